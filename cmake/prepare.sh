@@ -1,0 +1,31 @@
+# Sourced by ./test and ./run: installs the Debian packages the build needs when they are
+# missing (one apt-get update, then one apt-get install), then configures and builds in Release.
+# BUILD_DIR selects the build folder (default: build).
+
+ARDEL_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev
+  qt6-base-dev libqt6sql6-sqlite
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+)
+
+ardel_install_missing() {
+  local missing=()
+  for p in "${ARDEL_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+ardel_build() {
+  local root="$1"
+  BUILD_DIR="${BUILD_DIR:-$root/build}"
+  cmake -S "$root" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  cmake --build "$BUILD_DIR" -j "$(nproc)" || return 1
+}

@@ -1,0 +1,59 @@
+#include "runtime/msgbox.h"
+
+#include <iostream>
+
+namespace rt {
+
+int MessageBoxCall::DefaultAnswer() const {
+  static const int kButtons[6][3] = {
+      {vbOK, vbOK, vbOK},         {vbOK, vbCancel, vbCancel},    {vbAbort, vbRetry, vbIgnore},
+      {vbYes, vbNo, vbCancel},    {vbYes, vbNo, vbNo},           {vbRetry, vbCancel, vbCancel},
+  };
+  const int b = Buttons() <= 5 ? Buttons() : 0;
+  const int d = (style >> 8) & 3;
+  return kButtons[b][d > 2 ? 0 : d];
+}
+
+namespace {
+int HeadlessBox(const MessageBoxCall& c) {
+  std::cerr << "[" << (c.title.empty() ? "ARDEL" : c.title) << "] " << c.text << std::endl;
+  return c.DefaultAnswer();
+}
+
+MsgBoxHandler& Current() {
+  static MsgBoxHandler h;
+  return h;
+}
+}  // namespace
+
+int MsgBox(const std::string& text, int style, const std::string& title) {
+  MessageBoxCall c{text, style, title};
+  if (Current()) return Current()(c);
+  return HeadlessBox(c);
+}
+
+MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler h) {
+  MsgBoxHandler old = std::move(Current());
+  Current() = std::move(h);
+  return old;
+}
+
+void ErrorBox(const std::string& step, const std::string& description, const std::string& title) {
+  MsgBox(step + "\r\n" + description, vbCritical, title);
+}
+
+MsgBoxRecorder::MsgBoxRecorder() {
+  previous_ = SetMsgBoxHandler([this](const MessageBoxCall& c) {
+    calls.push_back(c);
+    if (!answers_.empty()) {
+      const int a = answers_.front();
+      answers_.pop_front();
+      return a;
+    }
+    return c.DefaultAnswer();
+  });
+}
+
+MsgBoxRecorder::~MsgBoxRecorder() { SetMsgBoxHandler(std::move(previous_)); }
+
+}  // namespace rt

@@ -1,0 +1,25 @@
+#pragma once
+// Number text of the original runtime, independent of the machine's locale.
+
+#include <string>
+
+namespace rt {
+
+// Str: a blank before a number that is zero or positive, "-" before a negative one; "." as
+// decimal separator; up to 15 significant digits without trailing zeros; no zero before the
+// point below 1 (" .25", "-.001"); exponent form outside 1E-05 <= |v| < 1E+15
+// (" 1E-05", " 1.23456789012346E+17").
+std::string Str(double v);
+// CStr of a number: the same text without the leading blank of non-negative numbers.
+std::string CStr(double v);
+
+// Val: the lenient reader. Blanks, tabs and line feeds are skipped wherever they stand; the
+// longest leading part that forms a decimal number (sign, digits, ".", digits, exponent with
+// E or D) is converted and the rest ignored; no number at all gives 0. "1,5" reads 1.
+double Val(const std::string& s);
+
+// Strict reading of a whole text as a number (blanks around it allowed): false when the text
+// is not exactly one decimal number.
+bool ParseNumber(const std::string& s, double& out);
+
+}  // namespace rt

@@ -1,0 +1,28 @@
+#pragma once
+// The settings store that stands in for the registry: string values under a hive code
+// (1 the current user, 2 the machine), a key path and a value name, all kept as the system
+// names them ("Software\CORVANE\ARDEL_SW\Settings", "Simulation"). Key paths and names match
+// without regard to case. The store is one file in the user's configuration folder
+// ($XDG_CONFIG_HOME or ~/.config, then "ardel/registre.txt"), so both hives are writable
+// without administrator rights.
+
+#include <optional>
+#include <string>
+
+namespace rt {
+
+constexpr int HKEY_CURRENT_USER_CODE = 1;
+constexpr int HKEY_LOCAL_MACHINE_CODE = 2;
+
+// The value, or nothing when the key or the value does not exist.
+std::optional<std::string> ReadSetting(int hive, const std::string& key, const std::string& name);
+// Creates the key when needed and writes the value (the file is rewritten atomically).
+void WriteSetting(int hive, const std::string& key, const std::string& name,
+                  const std::string& value);
+void DeleteSetting(int hive, const std::string& key, const std::string& name);
+
+// Tests point the store at a file of their own; an empty path restores the default.
+void SetSettingsFile(const std::string& path);
+std::string SettingsFile();
+
+}  // namespace rt

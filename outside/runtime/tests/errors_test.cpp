@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+
+using namespace rt;
+
+namespace {
+int ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RuntimeError& e) {
+    return e.Number;
+  }
+  return 0;
+}
+}  // namespace
+
+TEST(Errors, CheckedArithmeticRaisesTheRuntimeErrors) {
+  struct Case {
+    const char* what;
+    std::function<void()> f;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"1/0", [] { Div(1, 0); }, 11},
+      {"0/0", [] { Div(0, 0); }, 6},
+      {"1e308/1e-308", [] { Div(1e308, 1e-308); }, 6},
+      {"sqrt(-1)", [] { Sqr(-1); }, 5},
+      {"log(0)", [] { Log(0); }, 5},
+      {"atn(1/0)", [] { AtnDiv(1, 0); }, 11},
+      {"CInt(32767.5)", [] { CInt(32767.5); }, 6},
+      {"CInt(-32768.6)", [] { CInt(-32768.6); }, 6},
+      {"CLng(3e9)", [] { CLng(3e9); }, 6},
+      {"null object", [] { std::shared_ptr<int> p; Obj(p); }, 91},
+      {"checked NaN", [] { Checked(std::nan("")); }, 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.f), c.error) << c.what;
+  EXPECT_EQ(RuntimeError(11).Description, "Division par zéro");
+  EXPECT_EQ(RuntimeError(9).Description, "L'indice n'appartient pas à la sélection");
+  EXPECT_EQ(RuntimeError(91).Description, "Variable objet ou variable de bloc With non définie");
+}
+
+TEST(Errors, IntegerConversionsRoundHalfToEvenAndFixTruncates) {
+  const std::pair<double, int> cint[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
+                                         {-2.5, -2}, {2.4999, 2}, {32767.4, 32767}, {-32768.4, -32768}};
+  for (auto [v, r] : cint) EXPECT_EQ(CInt(v), r) << v;
+  EXPECT_EQ(CLng(2147483647.4), 2147483647);
+  EXPECT_EQ(Fix(-2.7), -2);
+  EXPECT_EQ(Fix(2.7), 2);
+  EXPECT_EQ(Int(-2.7), -3);
+}
+
+TEST(MsgBoxService, RecorderAnswersFromScriptThenWithDefault) {
+  MsgBoxRecorder rec;
+  rec.Answer(vbNo);
+  EXPECT_EQ(MsgBox("SUPPRIMER ?", vbYesNo + vbQuestion, "ARDEL SW"), vbNo);
+  EXPECT_EQ(MsgBox("SUPPRIMER ?", vbYesNo + vbQuestion + vbDefaultButton2, "ARDEL SW"), vbNo);
+  EXPECT_EQ(MsgBox("SUPPRIMER ?", vbYesNo + vbQuestion, "ARDEL SW"), vbYes);
+  EXPECT_EQ(MsgBox("Fichier non trouvé"), vbOK);
+  ASSERT_EQ(rec.Count(), 4u);
+  EXPECT_EQ(rec.calls[0].Icon(), vbQuestion);
+  EXPECT_EQ(rec.calls[3].title, "");
+
+  try {
+    Div(1, 0);
+  } catch (const RuntimeError& e) {
+    ErrorBox("Décaler profil : erreur=3", e.Description);
+  }
+  EXPECT_EQ(rec.Last().text, "Décaler profil : erreur=3\r\nDivision par zéro");
+  EXPECT_EQ(rec.Last().style, vbCritical);
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+}
+
+TEST(MsgBoxService, RecorderRestoresPreviousHandler) {
+  MsgBoxRecorder outer;
+  {
+    MsgBoxRecorder inner;
+    MsgBox("a");
+    EXPECT_EQ(inner.Count(), 1u);
+  }
+  MsgBox("b");
+  ASSERT_EQ(outer.Count(), 1u);
+  EXPECT_EQ(outer.Last().text, "b");
+}

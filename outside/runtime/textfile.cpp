@@ -1,0 +1,253 @@
+#include "runtime/textfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+#include <unistd.h>
+
+#include "runtime/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+namespace {
+// Windows-1252 0x80..0x9F; 0 where the code page has no character.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void PutUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Next code point of valid UTF-8 text.
+char32_t NextUtf8(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : 3;
+  char32_t c = n == 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
+  ++i;
+  for (int k = 0; k < n && i < s.size(); ++k, ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return c;
+}
+
+[[noreturn]] void RaiseOpen(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec))
+    Raise(errPathNotFound);
+  if (!fs::exists(path, ec)) Raise(errFileNotFound);
+  Raise(errPathFileAccess);
+}
+
+std::string Encode(std::string_view text, Encoding enc) {
+  return enc == Encoding::Cp1252 ? Utf8ToCp1252(text) : std::string(text);
+}
+
+fs::path TempBeside(const fs::path& target) {
+  static unsigned counter = 0;
+  return target.parent_path() /
+         ("." + target.filename().string() + ".tmp" + std::to_string(getpid()) + "_" +
+          std::to_string(++counter));
+}
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n;
+    if (b < 0x80) n = 0;
+    else if (b >= 0xC2 && b <= 0xDF) n = 1;
+    else if (b >= 0xE0 && b <= 0xEF) n = 2;
+    else if (b >= 0xF0 && b <= 0xF4) n = 3;
+    else return false;
+    for (int k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+std::string Cp1252ToUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  for (char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    char32_t c = b;
+    if (b >= 0x80 && b < 0xA0) c = kHigh[b - 0x80] ? kHigh[b - 0x80] : b;
+    PutUtf8(out, c);
+  }
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const char32_t c = NextUtf8(s, i);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    char mapped = '?';
+    for (int k = 0; k < 32; ++k)
+      if (kHigh[k] == c) mapped = static_cast<char>(0x80 + k);
+    out.push_back(mapped);
+  }
+  return out;
+}
+
+std::string ReadTextFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) RaiseOpen(path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) Raise(errPathFileAccess);
+  std::string bytes = ss.str();
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  if (IsValidUtf8(bytes)) return bytes;
+  return Cp1252ToUtf8(bytes);
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  const std::string text = ReadTextFile(path);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    size_t end = nl == std::string::npos ? text.size() : nl;
+    size_t len = end - start;
+    if (len > 0 && text[start + len - 1] == '\r') --len;
+    lines.emplace_back(text, start, len);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  const fs::path temp = TempBeside(path);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) RaiseOpen(temp);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temp.c_str());
+      Raise(errPathFileAccess);
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    Raise(errPathFileAccess);
+  }
+}
+
+void WriteTextFile(const fs::path& path, std::string_view text, Encoding enc) {
+  WriteFileAtomic(path, Encode(text, enc));
+}
+
+void WriteLines(const fs::path& path, const std::vector<std::string>& lines, Encoding enc) {
+  std::string text;
+  for (const auto& l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  WriteTextFile(path, text, enc);
+}
+
+TextReader::TextReader(const fs::path& path) : lines_(ReadLines(path)) {}
+
+std::string TextReader::ReadLine() {
+  if (AtEndOfStream()) Raise(errPastEndOfFile);
+  return lines_[pos_++];
+}
+
+TextWriter::TextWriter(const fs::path& path, Encoding enc, bool atomic)
+    : target_(path), enc_(enc), atomic_(atomic) {
+  temp_ = atomic ? TempBeside(path) : path;
+  out_.open(temp_, std::ios::binary | std::ios::trunc);
+  if (!out_) RaiseOpen(temp_);
+  open_ = true;
+}
+
+TextWriter::~TextWriter() {
+  if (open_) {
+    out_.close();
+    if (atomic_) {
+      std::error_code ec;
+      fs::remove(temp_, ec);
+    }
+  }
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (!open_) Raise(errBadFileName);
+  const std::string bytes = Encode(text, enc_);
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out_) Raise(errPathFileAccess);
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextWriter::Close() {
+  if (!open_) return;
+  out_.flush();
+  const bool ok = static_cast<bool>(out_);
+  out_.close();
+  open_ = false;
+  std::error_code ec;
+  if (!ok) {
+    if (atomic_) fs::remove(temp_, ec);
+    Raise(errPathFileAccess);
+  }
+  if (atomic_) {
+    fs::rename(temp_, target_, ec);
+    if (ec) {
+      fs::remove(temp_, ec);
+      Raise(errPathFileAccess);
+    }
+  }
+}
+
+bool FileExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool FolderExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool FindNormalFile(const fs::path& path) {
+  if (!FileExists(path)) return false;
+  const std::string name = path.filename().string();
+  return !name.empty() && name[0] != '.';
+}
+
+}  // namespace rt
