@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Gives every plain member of a record a value of its own, different from the default and
+// from the other members (seed changes it per record).
+template <class R>
+void Fill(R& r, int seed) {
+  int k = 0;
+  for (const auto& f : R::Fields()) {
+    ++k;
+    std::visit(
+        [&](auto m) {
+          using T = std::decay_t<decltype(r.*m)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            r.*m = "Opération «" + std::to_string(seed) + "» n°" + std::to_string(k) + " \t\"'; DROP";
+          else if constexpr (std::is_same_v<T, double>)
+            r.*m = -1.0 / 3.0 * (seed * 100 + k);
+          else
+            r.*m = static_cast<T>(-(seed * 100 + k) % 32000);
+        },
+        f.member);
+  }
+}
+
+// Lists the members whose values differ.
+template <class R>
+std::vector<std::string> Differences(const R& a, const R& b) {
+  std::vector<std::string> out;
+  for (const auto& f : R::Fields())
+    std::visit([&](auto m) { if (!(a.*m == b.*m)) out.push_back(f.name); }, f.member);
+  return out;
+}
+
+template <class R>
+int DefaultCount(const R& r) {
+  int n = 0;
+  R fresh;
+  for (const auto& f : R::Fields())
+    std::visit([&](auto m) { n += (r.*m == fresh.*m); }, f.member);
+  return n;
+}
+
+class DocumentFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ardel_model_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static void FillDocument(ModeleDocument& d) {
+    Fill(d, 1);
+    for (int i = 0; i < 2; ++i) {
+      auto ph = std::make_shared<ModelePhase>(); Fill(*ph, 10 + i); d.Phases->Add(ph);
+      auto og = std::make_shared<ModeleOrigine>(); Fill(*og, 20 + i); d.Origines->Add(og);
+      auto eu = std::make_shared<ModeleEntite>(); Fill(*eu, 30 + i);
+      eu->colIDOper->Add(7 + i); eu->colIDOper->Add(-3);
+      eu->colFace->Add("Face<1>@Pièce-1"); eu->colFace->Add("");
+      eu->colProfils->Add(-2); eu->colProfils->Add(0.125 * i);
+      d.Entites->Add(eu);
+      auto op = std::make_shared<ModeleOperation>(); Fill(*op, 40 + i);
+      for (int v = 0; v < 24; ++v) op->colTrajet->Add(v * 0.001 - i);
+      op->colTrajet2->Add(-4);
+      d.Operations->Add(op);
+      auto ou = std::make_shared<ModeleOutil>(); Fill(*ou, 50 + i); d.Outils->Add(ou);
+      auto co = std::make_shared<ModeleComposant>(); Fill(*co, 60 + i); d.Composants->Add(co);
+    }
+    d.GeomCour->AddText("Face<3>");
+    d.GeomCour->Add(-2);
+    d.GeomCour->Add(0.5);
+    d.GeomCour->AddText("");
+  }
+
+  std::string File(const char* name) { return (dir / name).string(); }
+  fs::path dir;
+};
+
+template <class R>
+void ExpectSameRecords(const rt::Collection<std::shared_ptr<R>>& a, const rt::Collection<std::shared_ptr<R>>& b) {
+  ASSERT_EQ(a.Count(), b.Count());
+  for (long i = 1; i <= a.Count(); ++i) {
+    EXPECT_EQ(Differences(*a(i), *b(i)), std::vector<std::string>{}) << typeid(R).name() << " " << i;
+    EXPECT_EQ(DefaultCount(*b(i)), 0) << typeid(R).name() << " holds default values";
+  }
+}
+
+}  // namespace
+
+TEST_F(DocumentFile, RoundTripKeepsEveryMemberOfEveryRecord) {
+  ModeleDocument d;
+  FillDocument(d);
+  d.Sauver(File("doc.ardel"));
+
+  ModeleDocument e;
+  e.Charger(File("doc.ardel"));
+  EXPECT_EQ(Differences(d, e), std::vector<std::string>{});
+  EXPECT_EQ(DefaultCount(e), 0);
+  ExpectSameRecords(*d.Phases, *e.Phases);
+  ExpectSameRecords(*d.Origines, *e.Origines);
+  ExpectSameRecords(*d.Entites, *e.Entites);
+  ExpectSameRecords(*d.Operations, *e.Operations);
+  ExpectSameRecords(*d.Outils, *e.Outils);
+  ExpectSameRecords(*d.Composants, *e.Composants);
+  for (long i = 1; i <= 2; ++i) {
+    EXPECT_EQ(*d.Operations->Item(i)->colTrajet, *e.Operations->Item(i)->colTrajet);
+    EXPECT_EQ(*d.Operations->Item(i)->colTrajet2, *e.Operations->Item(i)->colTrajet2);
+    EXPECT_EQ(d.Entites->Item(i)->colIDOper->raw(), e.Entites->Item(i)->colIDOper->raw());
+    EXPECT_EQ(d.Entites->Item(i)->colFace->raw(), e.Entites->Item(i)->colFace->raw());
+    EXPECT_EQ(*d.Entites->Item(i)->colProfils, *e.Entites->Item(i)->colProfils);
+  }
+  EXPECT_EQ(*d.GeomCour, *e.GeomCour);
+  EXPECT_TRUE(e.GeomCour->IsText(1));
+  EXPECT_TRUE(e.Geometrie->IsText(4));
+}
+
+TEST_F(DocumentFile, AliasesShareOneStorage) {
+  ModelePhase p;
+  p.IDPhase = 4;
+  p.Designation = "Phase 1";
+  EXPECT_EQ(p.NumPhase, 4);
+  EXPECT_EQ(p.DesignPhase, "Phase 1");
+  ModeleDocument d;
+  d.OrigineCour = 3;
+  EXPECT_EQ(d.NumOrigineCour, 3);
+  d.Geometrie->Add(1.5);
+  EXPECT_EQ(d.GeomCour->Count(), 1);
+  // A new record holds zeros and empty texts; a toolpath collection is live.
+  ModeleOperation op;
+  EXPECT_EQ(op.Etat, 0);
+  EXPECT_EQ(op.NomOper, "");
+  rt::Values held = op.colTrajet;
+  held->Add(-2);
+  EXPECT_EQ(op.colTrajet->Count(), 1);
+}
+
+TEST_F(DocumentFile, SauverReplacesAGoodFileOnlyWhenComplete) {
+  ModeleDocument d;
+  FillDocument(d);
+  d.Sauver(File("doc.ardel"));
+  // A record that cannot be written (a null record) fails the save: the old file stays.
+  ModeleDocument bad;
+  bad.Operations->Add(nullptr);
+  EXPECT_THROW(bad.Sauver(File("doc.ardel")), rt::RuntimeError);
+  ModeleDocument e;
+  e.Charger(File("doc.ardel"));
+  EXPECT_EQ(e.Operations->Count(), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentFile, BadFilesRaiseAClearErrorAndLeaveTheDocumentAsItWas) {
+  ModeleDocument good;
+  FillDocument(good);
+  good.Sauver(File("good.ardel"));
+  const auto size = fs::file_size(File("good.ardel"));
+
+  std::ofstream(File("text.ardel")) << "Ceci n'est pas un document\r\n";
+  {  // another SQLite database
+    sqlite3* db;
+    sqlite3_open(File("other.db").c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  {  // a newer version
+    fs::copy_file(File("good.ardel"), File("newer.ardel"));
+    sqlite3* db;
+    sqlite3_open(File("newer.ardel").c_str(), &db);
+    sqlite3_exec(db, "UPDATE ardel_meta SET value = '99' WHERE key = 'version'", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  {  // truncated
+    fs::copy_file(File("good.ardel"), File("cut.ardel"));
+    fs::resize_file(File("cut.ardel"), size / 2);
+  }
+  {  // bytes overwritten in the middle
+    fs::copy_file(File("good.ardel"), File("garbled.ardel"));
+    std::fstream f(File("garbled.ardel"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(size / 2));
+    const std::string junk(4096, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(std::min<size_t>(junk.size(), size / 2 - 1)));
+  }
+  {  // a record removed behind the document's back
+    fs::copy_file(File("good.ardel"), File("missing.ardel"));
+    sqlite3* db;
+    sqlite3_open(File("missing.ardel").c_str(), &db);
+    sqlite3_exec(db, "DELETE FROM operations WHERE pos = 2", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+
+  struct Case {
+    const char* file;
+    int number;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"absent.ardel", 53, "Fichier introuvable"},
+      {"text.ardel", 321, "pas un document ARDEL"},
+      {"other.db", 321, "pas un document ARDEL"},
+      {"newer.ardel", 321, "version plus récente"},
+      {"cut.ardel", 321, "Document"},
+      {"garbled.ardel", 321, "Document"},
+      {"missing.ardel", 321, "incohérent"},
+  };
+  for (const Case& c : cases) {
+    ModeleDocument d;
+    d.Piece = "Pièce en cours";
+    auto op = std::make_shared<ModeleOperation>();
+    op->NomOper = "Contournage";
+    d.Operations->Add(op);
+    auto before = d.Operations;
+    try {
+      d.Charger(File(c.file));
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number, c.number) << c.file << ": " << e.Description;
+      EXPECT_NE(e.Description.find(c.fault), std::string::npos) << c.file << ": " << e.Description;
+      EXPECT_NE(e.Description.find(c.file), std::string::npos) << c.file << ": " << e.Description;
+    }
+    EXPECT_EQ(d.Piece, "Pièce en cours") << c.file;
+    EXPECT_EQ(d.Operations, before) << c.file;
+    EXPECT_EQ(d.Operations->Count(), 1) << c.file;
+  }
+}
