@@ -15,8 +15,12 @@
 #include "runtime/values.h"
 
 // Wire-library objects the data model holds by reference.
+namespace lintra {
 class LintraPath;
 class LintraWire;
+}  // namespace lintra
+using lintra::LintraPath;
+using lintra::LintraWire;
 
 // clang-format off
 #define MODELE_PHASE_FIELDS(F)                                                              \
