@@ -17,6 +17,7 @@
 // their failure result; the small access members trap silently. Each family of members lives
 // in its own source file (ClassGeom_<family>.cpp).
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,12 +61,94 @@ public:
   void AddStart(const std::vector<double>& tb, int profil);
   void DeplZ(double z, int profil);
 
+  // ---- profile text file (ClassGeom_file.cpp) ----
+  void Save(const std::string& nomfich);
+  void Load(const std::string& nomfich);
+
+  // ---- overlap of closed profiles (ClassGeom_overlap.cpp) ----
+  // The piece that runs on past the start for the length rec (behind a -3 record); empty
+  // when rec is below 0.0001 or on failure. ptSuiv receives the point after the cut.
+  GeomPtr Recouvre(double rec, ClassPoint& ptSuiv, int profil);
+  // (element, percent) where an overlap of length rec starting at (nsegA, posA) ends.
+  std::array<long, 2> FinRecouvre(long nsegA, int posA, double rec, int profil);
+
+  // ---- start point (ClassGeom_start.cpp) ----
+  bool Origine(bool retourne, int profil);
+  bool OrigineSurSommet(const ClassPoint& p0, int profil);
+  void InserePt(std::vector<double>& pt, int profil);
+
+  // ---- point on profile and tangent directions (ClassGeom_tangent.cpp) ----
+  // Tangent directions are radians; 1000 where no element arrives or leaves.
+  long IsOnProfil(const ClassPoint& pt, int profil);
+  std::array<double, 2> AngOnPt(int elem, int profil);
+  std::array<double, 2> AngleAuPoint(const ClassPoint& pt, int profil);
+
+  // ---- copies and passes (ClassGeom_copies.cpp) ----
+  void copie(ClassGeom& cgBase, double Plonge, double Remonte, double dz, bool NewProfil,
+             int profil);
+  void AjoutProfil(ClassGeom& cgBase, double dz, double gzAvant, double gzApres, int profil);
+  void CopiePasse(ClassGeom& cgBase, double gardAcc, double dz, double diam, int profil);
+  void Insere(ClassGeom& cgeo, int profil);
+  void Supprime(int profil);
+
+  // ---- closure, containment and check (ClassGeom_closure.cpp) ----
+  bool IsClose(int profil);
+  // -2 missing or open, 0 outside, 1 inside (ccw about the point), -1 inside (cw).
+  int IsIn(const ClassPoint& pt, int profil);
+  void VerifProfil();
+
+  // ---- line-profile intersections and extreme point (ClassGeom_lineinter.cpp) ----
+  std::shared_ptr<ClassPoint> PtExtreme(double ang, int profil);
+  int InterLP(const ClassPoint& pt1, const ClassPoint& pt2, ClassPoint& ptInter1,
+              ClassPoint& ptInter2, int profil);
+  int InterLP1(const ClassPoint& pt1, const ClassPoint& pt2, ClassPoint& ptInter, long ideb);
+
+  // ---- orientation and shape tests (ClassGeom_shape.cpp) ----
+  // 1 / -1 closed ccw / cw, 11 / -11 open (sense once closed by a line), 0 none.
+  int sens(int profil);
+  bool EstDroite(int profil);
+  void ScinderArc(int profil);
+  // 1 outer, -1 inner, -2 no answer.
+  int ProfilEstExter(int profil);
+
+  // ---- profile-profile intersection (ClassGeom_profinter.cpp) ----
+  // Appends x, y, z of every crossing to colcoord; returns its count / 3, -1 on error.
+  int InterPP(ClassGeom& cgeom2, const rt::Values& colcoord);
+
+  // ---- bounding box and nearest point (ClassGeom_box.cpp) ----
+  // xmin, ymin, xmax, ymax of the profile whose marker stands at ideb.
+  std::array<double, 4> GetBox(long ideb);
+  bool Proche(const ClassPoint& pt, ClassPoint& ptproche, int profil);
+
+  // ---- trimming (ClassGeom_trim.cpp) ----
+  bool CouperApres(const ClassPoint& pt, int profil);
+  bool CouperAvant(const ClassPoint& pt, int profil);
+
+  // ---- slot test (ClassGeom_slot.cpp) ----
+  double EstRainure();
+
+  // ---- cleaning (ClassGeom_clean.cpp) ----
+  void Clean();
+
+  // ---- ZX and XY conversion (ClassGeom_zx.cpp) ----
+  void GeomZX2cgXY(const rt::Values& geom, bool Ajout);
+  void CgXY2GeomZX(const rt::Values& geom, bool Ajout);
+
 private:
   // ---- lookups shared by every family ----
   long IndexElem(int elem, int profil);
   bool IsMarker(long i);  // value i is -2 or -4
   rt::ValueCollection& col() { return rt::Obj(colGeom); }
   double v(long i) { return col().Item(i); }  // raw value, error 9 outside the collection
+  // Vertex ([1] to [3]) and centre ([5] to [7]) of the record at index i.
+  ClassPoint VertexAt(long i);
+  ClassPoint CentreAt(long i);
+  // Replaces nremove values from position pos by ins, moving the following values once.
+  void Splice(long pos, long nremove, const std::vector<double>& ins);
+  // Plane length of the element leaving the record at i (line, or arc of its kind).
+  double ElementLength(long i);
+  // Index of the record ending the first element of the profile at m that holds pt; 0 none.
+  long FindElementHolding(const ClassPoint& pt, long m);
 };
 
 }  // namespace vektrajet

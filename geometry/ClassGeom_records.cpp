@@ -1,4 +1,5 @@
 // Storage and access members of the profile record collection.
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/ClassGeom.h"
@@ -12,6 +13,35 @@ ClassGeom::ClassGeom() : colGeom(rt::NewValues()) {}
 bool ClassGeom::IsMarker(long i) {
   const double t = v(i);
   return t == -2 || t == -4;
+}
+
+ClassPoint ClassGeom::VertexAt(long i) { return ClassPoint(v(i + 1), v(i + 2), v(i + 3)); }
+
+ClassPoint ClassGeom::CentreAt(long i) { return ClassPoint(v(i + 5), v(i + 6), v(i + 7)); }
+
+void ClassGeom::Splice(long pos, long nremove, const std::vector<double>& ins) {
+  rt::ValueCollection& c = col();
+  const long n = c.Count();
+  if (pos < 1 || nremove < 0 || pos - 1 + nremove > n) rt::Raise(rt::errSubscript);
+  // Raw values keep any text item of the collection as it is when moved.
+  const std::vector<double>& raw = c.raw();
+  const std::vector<double> tail(raw.begin() + (pos - 1 + nremove), raw.end());
+  const long newCount = pos - 1 + static_cast<long>(ins.size() + tail.size());
+  while (c.Count() < newCount) c.Add(0);
+  while (c.Count() > newCount) c.Remove(c.Count());
+  long j = pos;
+  for (double d : ins) c.Set(j++, d);
+  for (double d : tail) c.Set(j++, d);
+}
+
+double ClassGeom::ElementLength(long i) {
+  const ClassPoint a = VertexAt(i), b = VertexAt(i + 8);
+  const double t = v(i);
+  if (t == 0) return a.Distance(b);
+  const ClassPoint c = CentreAt(i);
+  double sweep = c.AngleSommet(a, b);
+  if (t == -1) sweep -= k2Pi;
+  return rt::Checked(c.Distance(a) * std::fabs(sweep));
 }
 
 void ClassGeom::Add(double dbl) { col().Add(dbl); }
@@ -173,8 +203,7 @@ void ClassGeom::AddEnd(const std::vector<double>& tb, int profil) {
   try {
     const long n = IndexElem(1, profil + 1);
     const long s = n != 0 ? n - 16 : col().Count() - 7;
-    for (int k = 0; k < 8; ++k) col().Remove(s);
-    for (size_t k = 0; k < tb.size(); ++k) col().Add(tb[k], rt::After{s - 1 + static_cast<long>(k)});
+    Splice(s, 8, tb);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Ajout en fin de profil", e.Description);
   }
@@ -187,7 +216,7 @@ void ClassGeom::AddStart(const std::vector<double>& tb, int profil) {
       rt::ErrorBox("Ajout en début de profil", "");
       return;
     }
-    for (size_t k = 0; k < tb.size(); ++k) col().Add(tb[k], rt::After{s - 1 + static_cast<long>(k)});
+    Splice(s, 0, tb);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Ajout en début de profil", e.Description);
   }
