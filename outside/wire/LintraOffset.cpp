@@ -1,0 +1,94 @@
+#include "wire/LintraOffset.h"
+
+#include <cmath>
+
+#include "runtime/errors.h"
+#include "wire/offset_engine.h"
+
+using namespace lintra::engine;
+
+namespace {
+
+std::vector<Path> Read(const std::shared_ptr<LintraWireCore>& wire, double* z) {
+  return PathsOfWire(rt::Obj(wire), z);
+}
+
+// Nesting depth of each loop: even for boundaries, odd for islands.
+std::vector<int> Depths(const std::vector<Path>& loops) {
+  std::vector<int> depth(loops.size(), 0);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (loops[i].segs.empty()) continue;
+    V2 probe = SegAt(loops[i].segs.front(), 0.5);
+    for (size_t j = 0; j < loops.size(); ++j)
+      if (j != i && std::fabs(SignedArea(loops[j])) > std::fabs(SignedArea(loops[i])) &&
+          Inside(probe, loops[j]))
+        ++depth[i];
+  }
+  return depth;
+}
+
+}  // namespace
+
+std::shared_ptr<LintraWire> LintraOffset::Offset(const std::shared_ptr<LintraWireCore>& wire,
+                                                 double d, int flag, int /*reserved*/) const {
+  rt::Checked(d);
+  double z = 0;
+  auto loops = Read(wire, &z);
+  return WireOfPaths(OffsetLoops(loops, d, flag != 0), z);
+}
+
+std::shared_ptr<LintraWire> LintraOffset::Clean(const std::shared_ptr<LintraWireCore>& wire) const {
+  double z = 0;
+  auto paths = Read(wire, &z);
+  std::vector<Path> out;
+  for (const auto& p : paths) {
+    Path c = CleanPath(p);
+    if (!c.segs.empty()) out.push_back(std::move(c));
+  }
+  return WireOfPaths(out, z);
+}
+
+std::shared_ptr<LintraWire> LintraOffset::OffsetEx(const std::shared_ptr<LintraWireCore>& wire,
+                                                   double d, int /*reserved*/, int mode) const {
+  rt::Checked(d);
+  double z = 0;
+  auto chains = Read(wire, &z);
+  std::vector<Path> out;
+  for (const auto& c : chains) {
+    auto r = OffsetChains({c}, d);
+    if (mode == 3 && (r.size() != 1 || r.front().closed)) rt::Raise(rt::errInvalidCall);
+    out.insert(out.end(), r.begin(), r.end());
+  }
+  return WireOfPaths(out, z);
+}
+
+std::shared_ptr<LintraWire> LintraOffset::MultiOffset(const std::shared_ptr<LintraWireCore>& wire,
+                                                      double D, double allowance,
+                                                      double overlap) const {
+  rt::Checked(D);
+  rt::Checked(allowance);
+  rt::Checked(overlap);
+  double step = (100.0 - overlap) / 100.0 * D;
+  if (!(D > 0) || !(step > 0)) rt::Raise(rt::errInvalidCall);
+  double z = 0;
+  auto loops = Read(wire, &z);
+  for (auto& l : loops) {
+    l.closed = true;
+    l = CleanPath(l);
+  }
+  // Boundaries run counter-clockwise and islands clockwise, so that the region lies to the
+  // left of every loop and one positive distance moves every loop into it.
+  auto depth = Depths(loops);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    bool ccw = SignedArea(loops[i]) > 0;
+    if (ccw != (depth[i] % 2 == 0)) loops[i] = Reversed(loops[i]);
+  }
+  std::vector<Path> passes;
+  for (long k = 0; k < 100000; ++k) {
+    double dist = allowance + D / 2 + k * step;
+    auto level = OffsetLoops(loops, dist, false);
+    if (level.empty()) break;
+    for (auto& p : level) passes.push_back(SignedArea(p) < 0 ? Reversed(p) : p);
+  }
+  return WireOfPaths(passes, z);
+}
