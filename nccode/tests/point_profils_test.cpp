@@ -1,0 +1,308 @@
+// The generator's point class, profile reversal, line-profile search and groove bridging.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nccode/EtatCodage.h"
+#include "nccode/PointCN.h"
+#include "nccode/Profils.h"
+#include "runtime/msgbox.h"
+
+using nc::point;
+
+namespace {
+
+struct Procede {
+  explicit Procede(const char* p) { nc::Etat().procede = p; }
+  ~Procede() { nc::Etat().procede.clear(); }
+};
+
+rt::ValueCollection Liste(std::vector<std::vector<double>> records) {
+  rt::ValueCollection l;
+  for (auto& r : records) {
+    r.resize(8, 0.0);
+    l.Append(r.data(), 8);
+  }
+  return l;
+}
+
+std::vector<double> Valeurs(const rt::ValueCollection& l) { return l.raw(); }
+
+}  // namespace
+
+TEST(PointCN, AnglesFollowTheProcessPlane) {
+  point o(0, 0, 0), p(5, 0, 0);
+  {
+    Procede t("T");
+    EXPECT_NEAR(o.Angle(p), nc::kPi / 2, 1e-12);  // +x is the second axis in ZX
+  }
+  {
+    Procede f("F");
+    EXPECT_EQ(o.Angle(p), 0.0);
+  }
+  // The tolerance applies: a tiny du counts as none.
+  Procede f("F");
+  EXPECT_NEAR(o.Angle(point(0.0000005, 1, 0)), nc::kPi / 2, 1e-15);
+  EXPECT_NEAR(o.Angle(point(-1, -1, 0)), 5 * nc::kPi / 4, 1e-12);
+  EXPECT_NEAR(o.Angle(point(1, -1, 0)), 7 * nc::kPi / 4, 1e-12);
+}
+
+TEST(PointCN, DistancesAndPolar) {
+  point a(0, 0, 0), b(0, 0, 5);
+  EXPECT_EQ(a.Distance(b), 0.0);
+  EXPECT_EQ(a.Distance3D(b), 5.0);
+  Procede t("T");
+  point p;
+  p.Polar(point(2, 7, 10), nc::kPi, 3);
+  EXPECT_NEAR(p.z, 7, 1e-12);
+  EXPECT_NEAR(p.x, 2, 1e-12);
+  EXPECT_EQ(p.y, 7);
+  EXPECT_NEAR(point(0, 0, 0).AngleSommet(point(0, 0, 1), point(1, 0, 0)), nc::kPi / 2, 1e-12);
+}
+
+TEST(PointCN, IsOnLineIsStricterThanTheProfilePoint) {
+  Procede f("F");
+  point p1(0, 0, 0), p2(10, 0, 0);
+  EXPECT_EQ(point(20, 0.0001, 0).IsOnLine(p1, p2), 0);
+  EXPECT_EQ(point(20, 0, 0).IsOnLine(p1, p2), 2);
+  EXPECT_EQ(point(-3, 0, 0).IsOnLine(p1, p2), -1);
+  EXPECT_EQ(point(4, 0, 0).IsOnLine(p1, p2), 1);
+}
+
+TEST(PointCN, IsOnArcBySense) {
+  Procede f("F");
+  point c(0, 0, 0), a(1, 0, 0), b(0, 1, 0);
+  point m(std::sqrt(0.5), std::sqrt(0.5), 0), n(-std::sqrt(0.5), -std::sqrt(0.5), 0);
+  EXPECT_EQ(m.IsOnArc(a, b, c, 1), 1);
+  EXPECT_EQ(n.IsOnArc(a, b, c, 1), 2);
+  EXPECT_EQ(n.IsOnArc(a, b, c, -1), 1);
+  EXPECT_EQ(point(2, 0, 0).IsOnArc(a, b, c, 1), 0);
+}
+
+TEST(PointCN, InterLLInTheZXPlane) {
+  Procede t("T");
+  point f;
+  // Lines given as (x, y, z).
+  EXPECT_EQ(f.InterLL(point(0, 0, 0), point(10, 0, 10), point(10, 0, 0), point(0, 0, 10)), 11);
+  EXPECT_NEAR(f.z, 5, 1e-12);
+  EXPECT_NEAR(f.x, 5, 1e-12);
+  point g;
+  EXPECT_EQ(g.InterLL(point(0, 0, 0), point(10, 0, 10), point(10, 0, 0), point(8, 0, 2)), 10);
+  EXPECT_NEAR(g.z, 5, 1e-12);
+  EXPECT_NEAR(g.x, 5, 1e-12);
+  // Both of constant x within 0.001: no crossing, point unchanged.
+  point h(1, 2, 3);
+  EXPECT_EQ(h.InterLL(point(0, 0, 0), point(0.0005, 0, 10), point(1, 0, 0), point(1, 0, 5)), 0);
+  EXPECT_EQ(h.x, 1);
+  EXPECT_EQ(h.z, 3);
+  // Parallel slopes.
+  EXPECT_EQ(h.InterLL(point(0, 0, 0), point(1, 0, 1), point(2, 0, 0), point(3, 0, 1)), 0);
+}
+
+// In turning the crossings of a line and an arc are found in the ZX plane, so they pass the
+// on-arc test (measured in the XY plane they would be placed off the circle).
+TEST(PointCN, InterLAInTurningMeasuresInTheZXPlane) {
+  Procede t("T");
+  // Arc of radius 5 about (x 0, z 0) from z 5 (x 0) to z -5 (x 0) through x 5: clockwise in ZX?
+  point c(0, 0, 0), a(0, 0, 5), b(0, 0, -5);
+  // Line x = 3 along z, from z 10 to z -10.
+  point p1(3, 0, 10), p2(3, 0, -10), f, q;
+  // Counter-clockwise from +z toward +x is sense 1.
+  const auto code = f.InterLA(q, p1, p2, a, b, c, 1);
+  EXPECT_EQ(code, 23);
+  EXPECT_NEAR(f.z, 4, 1e-9);  // P1's side
+  EXPECT_NEAR(f.x, 3, 1e-9);
+  EXPECT_NEAR(q.z, -4, 1e-9);
+  EXPECT_NEAR(q.x, 3, 1e-9);
+  // A line that misses the circle.
+  point g;
+  EXPECT_EQ(g.InterLA(q, point(6, 0, 10), point(6, 0, -10), a, b, c, 1), 0);
+}
+
+TEST(Reverse, OrientationCodes) {
+  rt::MsgBoxRecorder boxes;
+  for (auto [avant, apres] : std::vector<std::pair<double, double>>{
+           {1, 2}, {2, 1}, {3, 4}, {4, 3}, {101, 101}, {0, 0}}) {
+    auto l = Liste({{-2, 0, avant}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+    ASSERT_TRUE(nc::Reverse(l));
+    EXPECT_EQ(l.Item(3), apres) << avant;
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(Reverse, PointsCentresAndSensesRunBackward) {
+  // marker, P (line), Q (arc type 1 about K), R.
+  auto l = Liste({{-2, 7, 1},
+                  {0, 1, 1, 1, 0.1},
+                  {1, 2, 2, 2, 0.2, 9, 9, 9},
+                  {0, 3, 3, 3, 0.3}});
+  ASSERT_TRUE(nc::Reverse(l));
+  const auto attendu = Valeurs(Liste({{-2, 7, 2},
+                                      {-1, 3, 3, 3, 0.3, 9, 9, 9},
+                                      {0, 2, 2, 2, 0.2},
+                                      {0, 1, 1, 1, 0.1}}));
+  EXPECT_EQ(Valeurs(l), attendu);
+  EXPECT_FALSE(std::signbit(l.Item(17)));  // a line stays +0
+}
+
+TEST(Reverse, OnlyTheFirstProfileAndSinglePoints) {
+  auto l = Liste({{-2, 0, 3}, {0, 5, 0, 1, 0.5}, {-4, 0, 1}, {0, 7, 0, 7}, {0, 8, 0, 8}});
+  const auto avant = Valeurs(l);
+  ASSERT_TRUE(nc::Reverse(l));
+  const auto apres = Valeurs(l);
+  EXPECT_EQ(apres[2], 4);
+  EXPECT_EQ(std::vector<double>(apres.begin() + 8, apres.begin() + 16),
+            (std::vector<double>{0, 5, 0, 1, 0.5, 0, 0, 0}));
+  EXPECT_EQ(std::vector<double>(apres.begin() + 16, apres.end()),
+            std::vector<double>(avant.begin() + 16, avant.end()));
+}
+
+TEST(Reverse, ListEndingInsideARecordIsRefused) {
+  rt::MsgBoxRecorder boxes;
+  auto l = Liste({{-2, 0, 1}, {0, 1}, {0, 2}});
+  l.Add(5);
+  l.Add(6);
+  l.Add(7);
+  EXPECT_FALSE(nc::Reverse(l));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().style, rt::vbCritical);
+  EXPECT_EQ(boxes.Last().text.rfind("Retournement de profil\r\n", 0), 0u);
+}
+
+TEST(InterDroiteProfil, FindsTheFirstElementMet) {
+  Procede t("T");
+  // Profile in ZX (x, y, z): (20,-,0) -> (20,-,-10) -> (15,-,-10) -> (15,-,-20) -> (25,-,-20).
+  auto l = Liste({{-2, 112, 101}, {0, 20, 0, 0}, {0, 20, 0, -10}, {0, 15, 0, -10},
+                  {0, 15, 0, -20}, {0, 25, 0, -20}});
+  point f;
+  // Ray along -z at x 20 from just past (20, -10).
+  const point p1(20, 0, -10.0001), p2(20, 0, -10000);
+  EXPECT_EQ(nc::InterDroiteProfil(l, p1, p2, f, 17), 33);
+  EXPECT_NEAR(f.x, 20, 1e-9);
+  EXPECT_NEAR(f.z, -20, 1e-9);
+  // From the last point record nothing is tested.
+  EXPECT_EQ(nc::InterDroiteProfil(l, p1, p2, f, 41), 0);
+  // A segment that starts on the element it meets, and meets nothing else.
+  auto ligne = Liste({{-2, 112, 101}, {0, 0, 0, 0}, {0, 10, 0, 10}});
+  EXPECT_EQ(nc::InterDroiteProfil(ligne, point(5, 0, 5), point(0, 0, 10), f, 9), 0);
+}
+
+TEST(InterDroiteProfil, ArcCrossedTwiceFromItsOwnPoint) {
+  Procede t("T");
+  // Half circle of radius 5 about (x 0, z 0), from z 5 to z -5 through x 5, sense 1.
+  auto l = Liste({{-2, 112, 101}, {1, 0, 0, 5, 0, 0, 0, 0}, {0, 0, 0, -5}});
+  point f;
+  // Line x = 3 that starts on the arc at z 4: code 23, F takes the other crossing.
+  EXPECT_EQ(nc::InterDroiteProfil(l, point(3, 0, 4), point(3, 0, -10), f, 9), 9);
+  EXPECT_NEAR(f.z, -4, 1e-9);
+}
+
+TEST(ProfilSansGorge, KindsBelow112AreCopied) {
+  nc::Etat().L(8568) = -1;
+  auto l = Liste({{-2, 110, 101}, {0, 20, 3, 0, 0.5}, {0, 15, 0, -10}, {0, 25, 0, -20}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  EXPECT_EQ(Valeurs(sg), Valeurs(l));
+  nc::Etat().L(8568) = 0;
+}
+
+TEST(ProfilSansGorge, GrooveIsBridgedAndTheFlankSplit) {
+  Procede t("T");
+  nc::Etat().L(8568) = -1;
+  rt::MsgBoxRecorder boxes;
+  const double mm = 0.001;
+  auto l = Liste({{-2, 112, 101},
+                  {0, 20 * mm, 0, 0},
+                  {0, 20 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -20 * mm},
+                  {0, 25 * mm, 0, -20 * mm},
+                  {0, 25 * mm, 0, -30 * mm}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  EXPECT_EQ(boxes.Count(), 0u);
+  // Points: (20,0) (20,-10) bridge to (20,-20) (25,-20) (25,-30).
+  const std::vector<std::pair<double, double>> attendu = {
+      {20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}};
+  ASSERT_EQ(sg.Count(), 8 * 6);
+  EXPECT_EQ(sg.Item(3), 101);
+  for (size_t i = 0; i < attendu.size(); ++i) {
+    const long k = 8 * static_cast<long>(i + 1);
+    EXPECT_NEAR(sg.Item(k + 2) / mm, attendu[i].first, 1e-9) << i;
+    EXPECT_NEAR(sg.Item(k + 4) / mm, attendu[i].second, 1e-9) << i;
+    EXPECT_EQ(sg.Item(k + 1), 0);
+  }
+  // The climbing flank of the input is split at the bridge's end.
+  ASSERT_EQ(l.Count(), 8 * 8);
+  EXPECT_NEAR(l.Item(8 * 5 + 2) / mm, 20, 1e-9);
+  EXPECT_NEAR(l.Item(8 * 5 + 4) / mm, -20, 1e-9);
+  nc::Etat().L(8568) = 0;
+}
+
+// Bored profiles (orientation 104, toward +z and inward) have their grooves bridged too.
+TEST(ProfilSansGorge, Orientation104IsBridged) {
+  Procede t("T");
+  nc::Etat().L(8568) = -1;
+  rt::MsgBoxRecorder boxes;
+  const double mm = 0.001;
+  // Bore at radius 10 running toward +z, groove out to 14, back to 8.
+  auto l = Liste({{-2, 112, 104},
+                  {0, 10 * mm, 0, 0},
+                  {0, 10 * mm, 0, 10 * mm},
+                  {0, 14 * mm, 0, 10 * mm},
+                  {0, 14 * mm, 0, 20 * mm},
+                  {0, 8 * mm, 0, 20 * mm},
+                  {0, 8 * mm, 0, 30 * mm}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  EXPECT_EQ(boxes.Count(), 0u);
+  const std::vector<std::pair<double, double>> attendu = {
+      {10, 0}, {10, 10}, {10, 20}, {8, 20}, {8, 30}};
+  ASSERT_EQ(sg.Count(), 8 * 6);
+  for (size_t i = 0; i < attendu.size(); ++i) {
+    const long k = 8 * static_cast<long>(i + 1);
+    EXPECT_NEAR(sg.Item(k + 2) / mm, attendu[i].first, 1e-9) << i;
+    EXPECT_NEAR(sg.Item(k + 4) / mm, attendu[i].second, 1e-9) << i;
+  }
+  nc::Etat().L(8568) = 0;
+}
+
+TEST(ProfilSansGorge, OpenGrooveRunsToTheLastZ) {
+  Procede t("T");
+  nc::Etat().L(8568) = -1;
+  const double mm = 0.001;
+  auto l = Liste({{-2, 112, 101},
+                  {0, 20 * mm, 0, 0},
+                  {0, 20 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -30 * mm}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  // (20,0) (20,-10) then the bridge to (20,-30); no closing point at the end of pass 1.
+  ASSERT_EQ(sg.Count(), 8 * 4);
+  EXPECT_NEAR(sg.Item(8 * 3 + 2) / mm, 20, 1e-9);
+  EXPECT_NEAR(sg.Item(8 * 3 + 4) / mm, -30, 1e-9);
+  nc::Etat().L(8568) = 0;
+}
+
+TEST(ProfilSansGorge, NoGrooveKeepsThePointsWithZeroHeightAndY) {
+  Procede t("T");
+  nc::Etat().L(8568) = -1;
+  const double mm = 0.001;
+  auto l = Liste({{-2, 112, 101},
+                  {0, 20 * mm, 0.5, 0, 0.3},
+                  {0, 22 * mm, 0.5, -10 * mm, 0.3},
+                  {0, 25 * mm, 0, -20 * mm}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  const auto attendu = Valeurs(Liste({{-2, 112, 101},
+                                      {0, 20 * mm, 0, 0},
+                                      {0, 22 * mm, 0, -10 * mm},
+                                      {0, 25 * mm, 0, -20 * mm}}));
+  ASSERT_EQ(sg.Count(), 32);
+  for (long i = 1; i <= 32; ++i) EXPECT_NEAR(sg.Item(i), attendu[i - 1], 1e-15) << i;
+  nc::Etat().L(8568) = 0;
+}
