@@ -39,6 +39,7 @@ struct EtatCodage {
   double tempsCoupeOutil = 0, tempsHorsCoupeOutil = 0;
   double tempsCoupeProgramme = 0, tempsHorsCoupeProgramme = 0;
   double avanceCourante = 0;               // feed rate of the time computation
+  bool outilEnCours = false;               // a tool header is in the time file
 
   std::vector<PPToken> listeTokens;        // input of the evaluator
   bool substitution = false;               // while sub-syntax 2006 is written

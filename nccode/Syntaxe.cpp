@@ -1,0 +1,391 @@
+// Syntax emitter and word formatting.
+
+#include "nccode/Syntaxe.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "nccode/Coders.h"
+#include "nccode/EtatCodage.h"
+#include "nccode/Evaluation.h"
+#include "nccode/Temps.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+
+namespace nc {
+
+namespace {
+
+// The word object last looked up, named in the emitter's failure message.
+thread_local std::shared_ptr<PPWord> dernierMot;
+
+std::string Entier(long v) { return std::to_string(v); }
+
+// Number of characters of a UTF-8 text, and its first n characters.
+size_t NbCaracteres(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+std::string Gauche(const std::string& s, size_t n) {
+  size_t i = 0, k = 0;
+  while (i < s.size()) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (k == n) break;
+      ++k;
+    }
+    ++i;
+  }
+  return s.substr(0, i);
+}
+
+void EcrireLigne() {
+  auto& e = Etat();
+  if (!e.fichierCN) rt::Raise(rt::errBadFileName);
+  e.fichierCN->WriteLine(e.ligne);
+}
+
+}  // namespace
+
+std::string TextePlain(double a) {
+  if (a == 0) return "0";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", a);  // d.dddddddddddddde±x, locale-free digits
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  const int ex = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out;
+  if (ex < 0) {
+    out = "." + std::string(static_cast<size_t>(-ex - 1), '0') + digits;
+  } else {
+    const size_t ent = static_cast<size_t>(ex) + 1;
+    if (digits.size() <= ent) out = digits + std::string(ent - digits.size(), '0');
+    else out = digits.substr(0, ent) + "." + digits.substr(ent);
+  }
+  return out;
+}
+
+std::string FormatNumerique(double v, int d, int s, int z, int p) {
+  const double r = std::fabs(v) + 0.5 * std::pow(10.0, -d);
+  std::string t;
+  if (r < 1 && v != 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04ld", static_cast<long>(std::trunc(r * 10000)));
+    t = std::string("0.") + buf;
+  } else {
+    t = TextePlain(r);
+    if (t[0] == '.') t.insert(t.begin(), '0');
+  }
+  bool garder = false;
+  if (d > 4) {
+    garder = true;
+    d -= 4;
+  }
+  const size_t q = t.find('.');
+  int chiffres;
+  if (q != std::string::npos) {
+    chiffres = static_cast<int>(q);
+    t = d == 0 ? t.substr(0, q) : t.substr(0, q + 1 + static_cast<size_t>(d));
+    if (!garder && d > 0) {
+      while (!t.empty() && t.back() == '0') t.pop_back();
+      if (!t.empty() && t.back() == '.') {
+        t.pop_back();
+        t += std::string(".0000").substr(0, static_cast<size_t>(std::max(0, std::min(s, 5))));
+      }
+    }
+  } else {
+    // A whole number: its digits are the integer digits, so leading zeros pad it as they pad
+    // a number with decimals.
+    chiffres = static_cast<int>(t.size());
+  }
+  while (chiffres <= z) {
+    t.insert(t.begin(), '0');
+    ++chiffres;
+  }
+  if (v < -0.0001 && r != 0) t.insert(t.begin(), '-');
+  else if (p == 1) t.insert(t.begin(), '+');
+  return t;
+}
+
+std::string FormatAlpha(const std::string& t, int n, int a) {
+  try {
+    std::string r = t;
+    if (n != 0) {
+      if (n < 0) rt::Raise(rt::errInvalidCall);
+      r = Gauche(r, static_cast<size_t>(n));
+      if (a != 0) {
+        const size_t k = NbCaracteres(r);
+        if (k < static_cast<size_t>(n)) r.insert(0, static_cast<size_t>(n) - k, ' ');
+      }
+    }
+    return r;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Formatage d'un mot alphanumérique", e.Description);
+    return {};
+  }
+}
+
+std::string FormatDecimal(double v, int n) {
+  std::string t = TextePlain(std::fabs(v));
+  if (std::fabs(v) < 1 && v != 0) t.insert(t.begin(), '0');
+  const size_t q = t.find('.');
+  if (q != std::string::npos) t = n <= 0 ? t.substr(0, q) : t.substr(0, q + 1 + static_cast<size_t>(n));
+  if (v < 0) t.insert(t.begin(), '-');
+  return t;
+}
+
+bool EstNumerique(const std::string& t) {
+  int separateurs = 0, signes = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') continue;
+    if (c == ' ' && i == 0) continue;
+    if (c == '.' || c == ',') {
+      if (++separateurs > 1) return false;
+      continue;
+    }
+    if (c == '+' || c == '-') {
+      if (++signes > 1) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+void PositionPrecedente() {
+  auto& e = Etat();
+  e.V(8004) = e.V(8001);
+  e.V(8005) = e.V(8002);
+  e.V(8006) = e.V(8003);
+}
+
+bool RechercheMot(int n, std::shared_ptr<PPWord>& w) {
+  try {
+    auto& pp = Etat().pp;
+    if (n == 7000) {
+      static thread_local std::shared_ptr<PPWord> fin = std::make_shared<PPWord>();
+      fin->Numero = 7000;
+      w = fin;
+      return true;
+    }
+    if (n < 5000) {
+      w = pp.ListeMots4000.Item(n - 4000);
+      dernierMot = w;
+      return true;
+    }
+    if (n < 6000) {
+      w = pp.ListeMots5000.Item(n - 5000);
+      dernierMot = w;
+      return true;
+    }
+    auto& liste = n < 7000 ? pp.MotsNumeriques : pp.MotsTexte;
+    for (auto& m : liste)
+      if (m->Numero == n) {
+        w = m;
+        dernierMot = w;
+        return true;
+      }
+    return false;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Recherche du mot " + Entier(n), e.Description);
+    return false;
+  }
+}
+
+bool EvaluationMot(PPWord& w) {
+  auto& e = Etat();
+  try {
+    if (w.Numero == 7000) {
+      if (e.etatLigne > 1) {
+        EcrireLigne();
+        if (e.procede == "T") PositionPrecedente();
+        else CalculTemps();
+      } else if (e.etatLigne == 1) {
+        e.V(8065) -= e.pp.IncrementBloc;
+      }
+      e.ligne.clear();
+      e.etatLigne = 0;
+      return true;
+    }
+    if (w.Numero == 6000) {
+      e.V(8065) += e.pp.IncrementBloc;
+      e.etatLigne = 1;
+    }
+    std::string t = w.Espace == 1 ? " " + w.Adresse : w.Adresse;
+    double v = 0;
+    if (w.Numero >= 6000 && w.Numero <= 6999) {
+      e.listeTokens.assign(w.Expression.begin(), w.Expression.end());
+      if (!EvalExpression(v)) return false;
+      if (w.Maxi > w.Mini && (v > w.Maxi || v < w.Mini)) {
+        switch (w.ActionLimite) {
+          case 1: v = v > w.Maxi ? w.Maxi : w.Mini; break;
+          case 2:
+            if (!AfficherLimite(v, w.Mini, w.Maxi, w.Nom)) return false;
+            break;
+          case 3:
+            rt::MsgBox("DEPASSEMENT DE VALEUR\r\nAbandon du codage", rt::vbOKOnly);
+            return false;
+          default: break;
+        }
+      }
+      t += FormatNumerique(v, w.Decimales, w.SuffixeEntier, w.ZerosTete, w.Signe);
+    } else if (w.Numero >= 7001 && w.Numero <= 7999) {
+      if (w.Expression.Count() > 0) {
+        const PPToken& k = w.Expression(1);
+        if (w.Saisie == 1) t += k.Chaine;
+        else if (k.Code > 0) t += FormatAlpha(e.T(k.Code), w.Longueur, w.Cadrage);
+      }
+    }
+    if (v < 999999 &&
+        (w.Modal == 0 || w.Actif == 0 || std::fabs(v - w.DerniereValeur) > 0.001)) {
+      e.ligne += t;
+      w.DerniereValeur = v;
+      w.Actif = 1;
+      if (w.Numero != 6000 && e.etatLigne < 2) e.etatLigne += 2;
+      for (const auto n : w.MotsAnnules) {
+        std::shared_ptr<PPWord> a;
+        if (RechercheMot(n, a)) a->Actif = 0;
+      }
+    }
+    return true;
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Evaluation de mot", err.Description);
+    return false;
+  }
+}
+
+bool EvaluationSyntaxe(PPSyntax& s, int numero) {
+  auto& e = Etat();
+  int motCourant = 0;
+  std::string description;
+  try {
+    // Words to ask for first, all in one dialog.
+    std::vector<std::shared_ptr<PPWord>> colSaisie;
+    for (const auto n : s.Mots) {
+      if (n > 6000 && n != 7000) {
+        motCourant = n;
+        std::shared_ptr<PPWord> w;
+        if (!RechercheMot(n, w)) goto echec;
+        if (w->Saisie == 1) colSaisie.push_back(w);
+      }
+    }
+    if (!colSaisie.empty() && !AfficherSaisie(colSaisie)) return false;
+
+    bool r = true;
+    for (const auto n : s.Mots) {
+      motCourant = n;
+      switch (n) {
+        case 2010: r = RotationPortePiece(); break;
+        case 2012: r = CodageJauges(); break;
+        case 2013: r = DecalageOrigine(); break;
+        case 2016: r = Temporisation(); break;
+        case 2017: r = IndexationBroche(); break;
+        case 2104: r = AmenageBarre(); break;
+        case 2101: r = CodageProfil(numero == 1001 || numero == 1003); break;
+        case 2102: r = CodageProfilBrut(numero == 1001 || numero == 1003); break;
+        case 2500:
+          e.L(8521) = -1;
+          r = true;
+          if (numero == 2006) {
+            e.rapide = true;
+            r = CodageApproche();
+            e.rapide = false;
+          } else if (numero == 2007) {
+            e.rapide = true;
+            r = DegagementSecurite();
+            e.rapide = false;
+          } else if (numero == 1009) {
+            r = PercageDebourrage(true);
+          } else if (numero == 1010) {
+            r = PercageDebourrage(false);
+          } else if (numero == 1103) {
+            e.L(8557) = 0;
+          }
+          break;
+        case 2501:
+        case 2502: {
+          for (auto& p : e.profils)
+            if (p->IDProfil == e.V(8135)) {
+              const std::int16_t b = rt::CInt(e.V(8065));
+              if (n == 2501) p->Debut = b;
+              else p->Fin = b;
+              break;
+            }
+          r = true;
+          break;
+        }
+        default:
+          if (n >= 4000) {
+            std::shared_ptr<PPWord> w;
+            r = RechercheMot(n, w) && EvaluationMot(*w);
+          } else {
+            if (n == 2006) e.substitution = true;
+            if (n == 2006 || n == 2007 || n == 2008 || numero == 2006 || numero == 2007 ||
+                numero == 2008)
+              e.rapide = true;
+            int pos = 0;
+            for (long k = 1; k <= e.pp.Syntaxes.Count(); ++k)
+              if (e.pp.Syntaxes(k)->Numero == n) {
+                pos = static_cast<int>(k);
+                break;
+              }
+            if (pos > 0) r = RechercheSyntaxe(pos) != 0;
+            e.substitution = false;
+            e.rapide = false;
+          }
+          break;
+      }
+      if (!r) goto echec;
+    }
+    return true;
+  } catch (const rt::RuntimeError& err) {
+    description = err.Description;
+  }
+echec:
+  rt::ErrorBox("Evaluation de la syntaxe=" + Entier(numero) + "  mot=" + Entier(motCourant) + "  " +
+                   (dernierMot ? dernierMot->Nom : std::string()),
+               description);
+  return false;
+}
+
+std::int16_t RechercheSyntaxe(int p) {
+  auto& e = Etat();
+  try {
+    PPSyntax& s = *e.pp.Syntaxes.Item(p);
+    int r = 2;
+    PPSyntax* choisie = nullptr;
+    for (const auto n : s.NumerosVariantes) {
+      PPSyntax* v = nullptr;
+      for (auto& c : e.pp.Variantes)
+        if (c->Numero == n) {
+          v = c.get();
+          break;
+        }
+      rt::Obj(v);
+      e.listeTokens.assign(v->Condition.begin(), v->Condition.end());
+      const int c = EvalCondition();
+      if (c == -1) return 0;
+      if (c == 1) {
+        r = 1;
+        choisie = v;
+        break;
+      }
+      r = 0;
+    }
+    if (r == 1) return EvaluationSyntaxe(*choisie, choisie->Numero) ? -1 : 0;
+    if (r == 2) return EvaluationSyntaxe(s, s.Numero) ? -1 : 0;
+    return -1;
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Recherche syntaxe à évaluer : " + Entier(p), err.Description);
+    return 0;
+  }
+}
+
+}  // namespace nc

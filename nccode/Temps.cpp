@@ -1,0 +1,104 @@
+#include "nccode/Temps.h"
+
+#include <cmath>
+
+#include "nccode/EtatCodage.h"
+#include "nccode/Syntaxe.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+
+namespace nc {
+
+namespace {
+void Ligne(const std::string& t) {
+  auto& e = Etat();
+  if (!e.fichierTemps) rt::Raise(rt::errBadFileName);
+  e.fichierTemps->WriteLine(t);
+}
+
+void TempsOutil() {
+  auto& e = Etat();
+  Ligne(FormatDecimal(e.tempsCoupeOutil, 2));
+  Ligne(FormatDecimal(e.tempsHorsCoupeOutil, 2));
+  Ligne("***");
+  e.tempsCoupeProgramme += e.tempsCoupeOutil;
+  e.tempsHorsCoupeProgramme += e.tempsHorsCoupeOutil;
+  e.tempsCoupeOutil = 0;
+  e.tempsHorsCoupeOutil = 0;
+}
+}  // namespace
+
+void EcritureTemps() {
+  auto& e = Etat();
+  try {
+    // Every tool gets its time lines, zeros included: the reader of the file counts lines.
+    if (e.outilEnCours) {
+      TempsOutil();
+    } else {
+      e.tempsCoupeProgramme += e.tempsCoupeOutil;
+      e.tempsHorsCoupeProgramme += e.tempsHorsCoupeOutil;
+      e.tempsCoupeOutil = 0;
+      e.tempsHorsCoupeOutil = 0;
+    }
+    Ligne(e.T(9002));
+    Ligne(e.T(9011));
+    for (int code : {8038, 8041, 8042, 8044, 8045}) Ligne(FormatDecimal(e.V(code), 3));
+    Ligne(FormatDecimal(std::floor(e.V(8053)), 3));
+    Ligne(FormatDecimal(std::floor(e.V(8051)), 3));
+    Ligne(FormatDecimal(e.V(8054), 3));
+    Ligne(FormatDecimal(std::floor(e.V(8055)), 3));
+    e.outilEnCours = true;
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Ecriture du fichier temps", err.Description);
+  }
+}
+
+void FinTemps() {
+  auto& e = Etat();
+  try {
+    TempsOutil();
+    Ligne("******");
+    Ligne(FormatDecimal(e.tempsCoupeProgramme, 2));
+    Ligne(FormatDecimal(e.tempsHorsCoupeProgramme, 2));
+    Ligne("******");
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Ecriture du fichier temps", err.Description);
+  }
+}
+
+void CalculTemps() {
+  auto& e = Etat();
+  try {
+    if (e.suspendTemps) return;
+    const double x0 = e.V(8004), y0 = e.V(8005), z0 = e.V(8006);
+    const double x1 = e.V(8001), y1 = e.V(8002), z1 = e.V(8003);
+    if (x0 < 99999 && y0 < 99999 && z0 < 99999) {
+      const double d = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+      if (d < 0.01) return;
+      const bool rapide = e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1;
+      e.rapide = rapide;
+      const double vitesse = rapide ? e.pp.VitesseRapide : e.avanceCourante;
+      double longueur = d;
+      if (e.V(8084) != 0) {
+        const double cx = e.V(8008), cy = e.V(8009);
+        double a = std::atan2(y1 - cy, x1 - cx) - std::atan2(y0 - cy, x0 - cx);
+        const double deuxPi = 2 * 3.14159265358979;
+        while (a < 0) a += deuxPi;
+        while (a >= deuxPi) a -= deuxPi;
+        if (e.V(8084) == -1) a = deuxPi - a;
+        const double arc = e.V(8007) * a;
+        longueur = std::sqrt(arc * arc + (z1 - z0) * (z1 - z0));
+      }
+      const double t = vitesse > 0 ? longueur / vitesse : 0;
+      if (rapide) e.tempsHorsCoupeOutil += t;
+      else e.tempsCoupeOutil += t;
+    }
+    e.V(8004) = x1;
+    e.V(8005) = y1;
+    e.V(8006) = z1;
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Calcul du temps", err.Description);
+  }
+}
+
+}  // namespace nc
