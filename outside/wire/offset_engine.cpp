@@ -171,9 +171,7 @@ void HitsLineCircle(const Seg& line, const Seg& arc, bool swapped, std::vector<H
   }
   for (V2 p : pts) {
     if (swapped) {
-      std::vector<Hit> tmp;
-      Accept(arc, line, p, tmp);
-      for (auto& h2 : tmp) out.push_back({h2.t2, h2.t1, h2.p});
+      Accept(arc, line, p, out);  // the caller's order: the arc first
     } else {
       Accept(line, arc, p, out);
     }
