@@ -81,8 +81,9 @@ void ClassGeom::ScinderArc(int profil) {
       double sweep = c.AngleSommet(a, b);
       if (k == -1) sweep = k2Pi - sweep;
       if (sweep <= kPi && n != 2) continue;
+      const bool fullCircle = a.Distance(b) < 1e-6;
       ClassPoint mid;
-      if (sweep <= kPi) {
+      if (sweep <= kPi && !fullCircle) {
         // A single arc of at most a half turn: its own middle, turned from the start by half
         // the sweep in the arc's sense (the chord's middle may be the centre itself).
         mid.Polar(c, c.Angle(a) + k * sweep / 2, c.Distance(a));
