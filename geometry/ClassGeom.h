@@ -134,6 +134,35 @@ public:
   void GeomZX2cgXY(const rt::Values& geom, bool Ajout);
   void CgXY2GeomZX(const rt::Values& geom, bool Ajout);
 
+  // ---- offsets, classification and turning profiles (ClassGeom_offset.cpp,
+  //      ClassGeom_segoffset.cpp, ClassGeom_centre.cpp, ClassGeom_classify.cpp,
+  //      ClassGeom_turning.cpp, ClassGeom_groove.cpp) ----
+  // Profile profil (every profile when 0) offset by dec to the side its kind names; a copy
+  // when dec is 0; no object on failure or when nothing would be left.
+  GeomPtr Decale(double dec, int profil, bool Simul);
+  // The first element of a one-element profile offset by dec; no object on failure.
+  GeomPtr Decale1Seg(double dec);
+  // Angle-limited offset of one profile through the outside offset class, into cgDec.
+  bool Decaler(double dec, int profil, double angLim, int sens, int ElimineBoucle,
+               ClassGeom& cgDec);
+  // Centre of the bounding box of closed profile 1, arcs included.
+  bool ChercheCentre(ClassPoint& pt0);
+  // cgD receives profile 1 offset by the smaller allowance and shifted by the rest of the
+  // larger one (no object when the offset fails).
+  void DeplaceProfil(GeomPtr& cgD, double SurepX, double SurepZ);
+  // Continues the roughing path cgS along profile 1 from its end to pfin.
+  void CopierProfilEbauche(ClassGeom& cgS, const ClassPoint& pfin);
+  // Contours at even nesting depth counterclockwise, holes clockwise.
+  bool Classe(bool esquisse);
+  // The turning profile with its radial and face grooves bridged, into cgSG.
+  void ProfilSansGorge(ClassGeom& cgSG);
+  // Profile 1 limited to the plunge direction angPl (radians), into cgP2.
+  bool ProfilPenetration(ClassGeom& cgP2, double angPl, int SensApl, bool Frontale);
+  // Groove numGorge of the turning profile into cgp; the bottom's depth coordinate, its
+  // record index in ifond; -1000 when the groove is not found or on failure.
+  double ProfilGorgeRadiale(ClassGeom& cgp, int numGorge, int sp, int& ifond);
+  double ProfilGorgeFrontale(ClassGeom& cgp, int numGorge, int sp, int& ifond);
+
 private:
   // ---- lookups shared by every family ----
   long IndexElem(int elem, int profil);
