@@ -73,3 +73,18 @@ TEST(ProfileFile, SaveIntoMissingFolderReports) {
   EXPECT_EQ(rec.Last().style, rt::vbCritical);
   EXPECT_EQ(rec.Last().text.rfind("Sauvegarde dans un fichier\r\n", 0), 0u);
 }
+
+// A reversed line keeps the kind 0 and so saves as " 0", never "-0".
+TEST(ProfileFile, ReversedLinesSaveWithoutMinusZero) {
+  ClassGeom g;
+  g.AddVertex(-2, 0, 3, 0, 0, 0, 0, 0);
+  g.AddVertex(0, 0, 0, 0, 0, 0, 0, 0);
+  g.AddVertex(1, 1, 0, 0, 0, 1, 1, 0);
+  g.AddVertex(0, 2, 1, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(g.Reverse(1));
+  const fs::path f = TempFile("reversed.txt");
+  g.Save(f.string());
+  const std::string text = rt::ReadTextFile(f);
+  EXPECT_EQ(text.find("-0\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(0, 20), "-2\r\n 0\r\n 4\r\n 0\r\n 0\r\n");
+}

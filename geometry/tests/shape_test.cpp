@@ -182,3 +182,16 @@ TEST(Shape, ProfilEstExter) {
   EXPECT_EQ(withOpen.ProfilEstExter(3), -1);  // the first profile holds it already
   EXPECT_EQ(withOpen.ProfilEstExter(1), -2);  // the open one is met first
 }
+
+// The last record's kind describes no element: a stray arc kind there must not split anything
+// (nor read the next profile's marker as the arc's end).
+TEST(Shape, ScinderArcIgnoresTheLastRecordsKind) {
+  ClassGeom g;
+  Profile(g, {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}}, 3);
+  Square(g);
+  const auto before = g.colGeom->raw();
+  rt::MsgBoxRecorder rec;
+  g.ScinderArc(1);
+  EXPECT_EQ(g.colGeom->raw(), before);
+  EXPECT_EQ(rec.Count(), 0u);
+}
