@@ -28,11 +28,6 @@ constexpr const char* kFormat = "ARDEL CAM DOCUMENT";
 constexpr int kVersion = 1;
 constexpr int errBadFileFormat = 321;
 
-WireCodec& Codec() {
-  static WireCodec c;
-  return c;
-}
-
 [[noreturn]] void Fail(int number, const std::string& fault, const std::string& path) {
   rt::Raise(number, fault + " : " + path);
 }
@@ -286,11 +281,6 @@ Extras ExtrasOf() {
   else return {};
 }
 
-std::string EncodeWire(const std::shared_ptr<LintraPath>& w) {
-  if (!w || !Codec().encode) return {};
-  return Codec().encode(*w);
-}
-
 template <class R>
 void BindExtras(sqlite3_stmt* st, const R& r, int i) {
   if constexpr (std::is_same_v<R, ModeleEntite>) {
@@ -300,9 +290,13 @@ void BindExtras(sqlite3_stmt* st, const R& r, int i) {
   } else if constexpr (std::is_same_v<R, ModeleOperation>) {
     BindBlob(st, i, EncodeValues(*r.colTrajet));
     BindBlob(st, i + 1, EncodeValues(*r.colTrajet2));
-    const std::string w1 = EncodeWire(r.FilTrajet), w2 = EncodeWire(r.FilTrajet2);
-    if (r.FilTrajet && Codec().encode) BindBlob(st, i + 2, w1); else sqlite3_bind_null(st, i + 2);
-    if (r.FilTrajet2 && Codec().encode) BindBlob(st, i + 3, w2); else sqlite3_bind_null(st, i + 3);
+    for (int k = 0; k < 2; ++k) {
+      const auto& w = k == 0 ? r.FilTrajet : r.FilTrajet2;
+      if (w)
+        BindBlob(st, i + 2 + k, EncodePath(*w));
+      else
+        sqlite3_bind_null(st, i + 2 + k);
+    }
   }
 }
 
@@ -318,8 +312,8 @@ bool ReadExtras(sqlite3_stmt* st, R& r, int i) {
       return false;
     for (int k = 0; k < 2; ++k) {
       auto& w = k == 0 ? r.FilTrajet : r.FilTrajet2;
-      if (sqlite3_column_type(st, i + 2 + k) == SQLITE_NULL || !Codec().decode) continue;
-      w = Codec().decode(std::string(static_cast<const char*>(blob(i + 2 + k)), size(i + 2 + k)));
+      if (sqlite3_column_type(st, i + 2 + k) == SQLITE_NULL) continue;
+      w = DecodePath(std::string(static_cast<const char*>(blob(i + 2 + k)), size(i + 2 + k)));
       if (!w) return false;
     }
     return true;
@@ -389,9 +383,6 @@ void SyncFile(const fs::path& p) {
 }
 
 }  // namespace
-
-void SetWireCodec(WireCodec codec) { Codec() = std::move(codec); }
-const WireCodec& GetWireCodec() { return Codec(); }
 
 }  // namespace model
 

@@ -15,12 +15,8 @@
 #include "runtime/values.h"
 
 // Wire-library objects the data model holds by reference.
-namespace lintra {
 class LintraPath;
 class LintraWire;
-}  // namespace lintra
-using lintra::LintraPath;
-using lintra::LintraWire;
 
 // clang-format off
 #define MODELE_PHASE_FIELDS(F)                                                              \
@@ -208,14 +204,10 @@ private:
 
 namespace model {
 
-// The wire codec of the document file: the wire library installs it, so that toolpath wires
-// are saved and loaded with their operation. Without it, wires are not kept in the file.
-struct WireCodec {
-  std::function<std::string(const LintraPath&)> encode;
-  std::function<std::shared_ptr<LintraPath>(const std::string&)> decode;
-};
-void SetWireCodec(WireCodec codec);
-const WireCodec& GetWireCodec();
+// The bytes of a toolpath object in the document file, and back (nullptr for bytes that do
+// not form one).
+std::string EncodePath(const LintraPath& path);
+std::shared_ptr<LintraPath> DecodePath(const std::string& bytes);
 
 // Copies every plain member of a record into another (collections and wires are not copied).
 template <class R>

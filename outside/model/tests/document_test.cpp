@@ -7,6 +7,7 @@
 
 #include "model/modele.h"
 #include "runtime/errors.h"
+#include "wire/Lintra.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,39 @@ int DefaultCount(const R& r) {
   return n;
 }
 
+// A toolpath wire: an open curve (line then a quarter arc), a closed loop, a nested wire,
+// display attributes and a standard-plane vector.
+std::shared_ptr<LintraPath> SamplePath(double shift) {
+  auto w = std::make_shared<LintraWire>();
+  LintraCurve c;
+  c.AddLine({shift, 0, -0.005}, {0.01 + shift, 0, -0.005});
+  LintraAxis ax;
+  ax.Origin({0.01 + shift, 0.005, -0.005});
+  ax.Radius = 0.005;
+  c.ArcTo(ax, {0.015 + shift, 0.005, -0.005}, false);
+  w->Add(c);
+  LintraCurve l;
+  l.AddLine({0, 0, 0}, {0.02, 0, 0});
+  l.LineTo({0.02, 0.02, 0});
+  w->AddLoop(l.Loop());
+  auto inner = std::make_shared<LintraWire>();
+  LintraCurve ic;
+  LintraAxis circle;
+  circle.Origin({0.05, 0.05, 0});
+  circle.Radius = 0.003;
+  ic.AddArc(circle, {0.053, 0.05, 0}, {0.053, 0.05, 0}, true);  // full circle
+  inner->Add(ic);
+  w->AddWire(inner);
+  auto d = std::make_shared<LintraDisplay>();
+  d->Color({255, 0, 0, 0});
+  d->Width(2);
+  w->Display(d);
+  w->Translate(LintraPoint(0, 1.5707963267949, 0));
+  auto p = std::make_shared<LintraPath>();
+  p->SetWire(w);
+  return p;
+}
+
 class DocumentFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -74,6 +108,8 @@ protected:
       auto op = std::make_shared<ModeleOperation>(); Fill(*op, 40 + i);
       for (int v = 0; v < 24; ++v) op->colTrajet->Add(v * 0.001 - i);
       op->colTrajet2->Add(-4);
+      op->FilTrajet = SamplePath(i);
+      if (i == 0) op->FilTrajet2 = std::make_shared<LintraPath>();  // a path without wire
       d.Operations->Add(op);
       auto ou = std::make_shared<ModeleOutil>(); Fill(*ou, 50 + i); d.Outils->Add(ou);
       auto co = std::make_shared<ModeleComposant>(); Fill(*co, 60 + i); d.Composants->Add(co);
@@ -121,6 +157,26 @@ TEST_F(DocumentFile, RoundTripKeepsEveryMemberOfEveryRecord) {
     EXPECT_EQ(d.Entites->Item(i)->colFace->raw(), e.Entites->Item(i)->colFace->raw());
     EXPECT_EQ(*d.Entites->Item(i)->colProfils, *e.Entites->Item(i)->colProfils);
   }
+  // Wires: the same bytes again, and the geometry read back.
+  for (long i = 1; i <= 2; ++i) {
+    const auto& a = *d.Operations->Item(i);
+    const auto& b = *e.Operations->Item(i);
+    ASSERT_TRUE(b.FilTrajet && b.FilTrajet->Wire());
+    EXPECT_EQ(model::EncodePath(*a.FilTrajet), model::EncodePath(*b.FilTrajet));
+    const auto chains = b.FilTrajet->Wire()->Chains();
+    ASSERT_EQ(chains.size(), 3u);
+    EXPECT_FALSE(chains[0].closed);
+    EXPECT_TRUE(chains[1].closed);
+    ASSERT_EQ(chains[0].elements.size(), 2u);
+    EXPECT_DOUBLE_EQ(chains[0].elements[1].radius, 0.005);
+    EXPECT_DOUBLE_EQ(chains[0].elements[1].end.x, 0.015 + (i - 1));
+    EXPECT_TRUE(chains[2].elements[0].IsFullCircle());
+    EXPECT_DOUBLE_EQ(b.FilTrajet->Wire()->Display()->Color()[0], 1.0);
+    EXPECT_DOUBLE_EQ(b.FilTrajet->Wire()->StdPlane().y, 1.5707963267949);
+  }
+  ASSERT_TRUE(e.Operations->Item(1)->FilTrajet2);
+  EXPECT_FALSE(e.Operations->Item(1)->FilTrajet2->Wire());
+  EXPECT_FALSE(e.Operations->Item(2)->FilTrajet2);
   EXPECT_EQ(*d.GeomCour, *e.GeomCour);
   EXPECT_TRUE(e.GeomCour->IsText(1));
   EXPECT_TRUE(e.Geometrie->IsText(4));
@@ -191,6 +247,13 @@ TEST_F(DocumentFile, BadFilesRaiseAClearErrorAndLeaveTheDocumentAsItWas) {
     const std::string junk(4096, '\xA5');
     f.write(junk.data(), static_cast<std::streamsize>(std::min<size_t>(junk.size(), size / 2 - 1)));
   }
+  {  // a toolpath wire that no longer forms one
+    fs::copy_file(File("good.ardel"), File("wire.ardel"));
+    sqlite3* db;
+    sqlite3_open(File("wire.ardel").c_str(), &db);
+    sqlite3_exec(db, "UPDATE operations SET FilTrajet = substr(FilTrajet, 1, 40) WHERE pos = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
   {  // a record removed behind the document's back
     fs::copy_file(File("good.ardel"), File("missing.ardel"));
     sqlite3* db;
@@ -212,6 +275,7 @@ TEST_F(DocumentFile, BadFilesRaiseAClearErrorAndLeaveTheDocumentAsItWas) {
       {"cut.ardel", 321, "Document"},
       {"garbled.ardel", 321, "Document"},
       {"missing.ardel", 321, "incohérent"},
+      {"wire.ardel", 321, "incohérentes"},
   };
   for (const Case& c : cases) {
     ModeleDocument d;
