@@ -1,0 +1,278 @@
+// The general offset: profiles handed to the wire library's offset engine and read back,
+// with the preparation of open profiles the engine would mishandle, the fallbacks when it
+// fails or returns nothing, the start of closed results and the plunge profiles that stand
+// in for profiles too narrow for the offset.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/ClassGeom.h"
+#include "geometry/wire_routines.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "util/UtilGeom.h"
+#include "wire/LintraOffset.h"
+
+namespace vektrajet {
+namespace {
+
+// A conversion that answered False has shown its own message; the offset fails after it with
+// an empty description.
+struct ConversionFailed {};
+
+}  // namespace
+
+GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
+  int stage = 0;
+  try {
+    rt::ValueCollection& src = col();
+
+    // A zero distance asks for a copy.
+    if (dec == 0) {
+      auto res = std::make_shared<ClassGeom>();
+      const long start = profil < 2 ? 1 : IndexProfil(profil);
+      for (long i = start; i <= src.Count(); i += 8) {
+        if (profil > 0 && i > start && IsMarker(i)) break;
+        double rec[8];
+        for (int j = 0; j < 8; ++j) rec[j] = v(i + j);
+        res->col().Append(rec, 8);
+      }
+      return res;
+    }
+
+    stage = 1;
+    const int first = profil == 0 ? 1 : profil;
+    const int last = profil == 0 ? NbProfil() : profil;
+    auto res = std::make_shared<ClassGeom>();
+    rt::ValueCollection& out = res->col();
+    ClassTraj traj;
+    LintraOffset engine;
+    UtilGeom util;
+    ClassGeom work;
+    rt::ValueCollection& w = work.col();
+    // The points read back from the engine; empty optional where nothing was read.
+    std::optional<std::vector<double>> pts;
+
+    for (int p = first; p <= last; ++p) {
+      bool closed = IsClose(p);
+      const long m = p == 1 ? 1 : IndexProfil(p);
+      if (m == 0) continue;
+      const double kind = v(m + 2);
+      const double s = (kind == 1 || kind == 3) ? -1 : 1;
+      w.Clear();
+      long end = m + 8;
+      while (end <= src.Count() && !IsMarker(end)) end += 8;
+      if (v(m) == -4) {
+        // Plunge profiles are never offset: they come back unchanged, in their place.
+        for (long i = m; i < end; ++i) out.Add(v(i));
+        continue;
+      }
+      for (long i = m; i < end; ++i) w.Add(v(i));
+      bool allowed = true;
+      bool closedHere = false;
+      int sv = 0;
+      if (closed) sv = work.sens(1);
+
+      // Open profiles whose ends nearly meet.
+      if (!closed) {
+        ClassPoint p0, p1;
+        work.Point(p0, 1, 1);
+        work.DerPoint(p1, 1);
+        const double d = p0.Distance(p1);
+        if (dec > 0 && d < 2 * dec - 1e-6) {
+          if (w.Count() == 24) {
+            // One element: an arc on the offset side smaller than the offset vanishes.
+            ClassPoint c;
+            if (work.Centre(c, 1, 1)) {
+              const double r = c.Distance(p0);
+              const double t = w.Item(9);
+              if (dec + 1e-6 > r && ((t == 1 && kind == 4) || (t == -1 && kind == 3)))
+                allowed = false;
+            }
+          } else {
+            sv = work.sens(1);
+            if ((kind == 4 && sv == 11) || (kind == 3 && sv == -11)) {
+              const double a1 = work.AngOnPt(1, 1)[1];
+              const double a2 = work.AngOnPt(work.NbPoints(1), 1)[0];
+              ClassPoint q1, q2;
+              q1.Polar(p0, a1, 1);
+              q2.Polar(p0, a2, 1);
+              const double theta = sv == 11 ? p0.AngleSommet(q1, q2) : p0.AngleSommet(q2, q1);
+              if (rt::Checked(2 * dec * std::sin(theta / 2)) > d) {
+                // The offset would close the gap: offset it as a closed profile.
+                closed = true;
+                closedHere = true;
+                work.AddVertex(0, p0.x, p0.y, p0.z, w.Item(13), 0, 0, 0);
+              }
+            }
+          }
+        }
+      }
+
+      // Open profiles: an end arc on the offset side smaller than the offset becomes two
+      // lines through its middle.
+      if (!closed) {
+        const double t = w.Item(9);
+        if (t != 0) {
+          ClassPoint p0, p1, c, mid;
+          work.Point(p0, 1, 1);
+          work.Point(p1, 2, 1);
+          work.Centre(c, 1, 1);
+          const double r = p0.Distance(c);
+          if (s * t == 1 && r < dec && dec > 0) {
+            mid.MilieuArc(p0, p1, c, static_cast<int>(t));
+            for (long i : {9L, 14L, 15L, 16L}) w.Set(i, 0);
+            const double rec[8] = {0, mid.x, mid.y, mid.z, w.Item(13), 0, 0, 0};
+            for (int j = 0; j < 8; ++j) w.Add(rec[j], rt::After{16 + j});
+          }
+        }
+        const long i = w.Count() - 15;
+        const double ti = w.Item(i);
+        if (ti != 0) {
+          ClassPoint p0, p1, c, mid;
+          work.AvDerPoint(p0, 1);
+          work.DerPoint(p1, 1);
+          work.Centre(c, work.NbPoints(1) - 1, 1);
+          const double r = p0.Distance(c);
+          if (s * ti == 1 && r < dec && dec > 0) {
+            mid.MilieuArc(p0, p1, c, static_cast<int>(ti));
+            for (long k : {i, i + 5, i + 6, i + 7}) w.Set(k, 0);
+            const double rec[8] = {0, mid.x, mid.y, mid.z, w.Item(13), 0, 0, 0};
+            for (int j = 0; j < 8; ++j) w.Add(rec[j], rt::After{i + 7 + j});
+          }
+        }
+      }
+
+      if (closed && allowed) {
+        // Closed profiles through a loop wire.
+        stage = 2;
+        pts.reset();
+        auto wire = std::make_shared<LintraWire>();
+        if (!traj.CreeLoop(work, *wire)) throw ConversionFailed{};
+        stage = 3;
+        DeplaceWire(*wire, 0, 0, 0);
+        stage = 4;
+        const auto w1 = engine.Offset(wire, dec * s, Simul ? 0 : -1, 0);
+        const auto w2 = engine.Clean(w1);
+        pts = util.PointsDuWire(w2);
+        stage = 5;
+        if (pts->empty() && closedHere) {
+          // Nothing left of a profile closed here: it becomes a plunge profile.
+          allowed = false;
+          for (int j = 0; j < 8; ++j) w.Remove(w.Count());
+        } else if (closedHere) {
+          w.Set(8, 999);
+          w.Set(3, kind - 2);
+        } else if (pts->empty()) {
+          pts = util.PointsDuWire(w1);
+        }
+      } else if (!closed && allowed) {
+        // Open profiles through a wire; the engine's errors are absorbed.
+        pts.reset();
+        auto wire = std::make_shared<LintraWire>();
+        if (!traj.CreeWire(work, *wire)) throw ConversionFailed{};
+        stage = 3;
+        DeplaceWire(*wire, 0, 0, 0);
+        stage = 6;
+        std::shared_ptr<LintraWire> ow;
+        bool failed = false;
+        try {
+          ow = engine.OffsetEx(wire, dec * s, 0, 3);
+        } catch (const rt::RuntimeError&) {
+          failed = true;
+        }
+        try {
+          if (failed) {
+            stage = 7;
+            ow = engine.OffsetEx(wire, dec * s, 0, 0);
+            pts.reset();
+            pts = util.PointsDuWire(ow);
+          } else {
+            pts = util.PointsDuWire(ow);
+            if (pts->empty()) {
+              ow = engine.OffsetEx(wire, dec * s, 0, 0);
+              pts.reset();
+              pts = util.PointsDuWire(ow);
+            }
+          }
+        } catch (const rt::RuntimeError&) {
+          // The profile is read back as far as it got.
+        }
+      }
+
+      if (!allowed) {
+        // Plunge profile: the position where a tool of radius dec touches both ends.
+        stage = 8;
+        ClassPoint p0, p1, mid, c, e;
+        work.Point(p0, 1, 1);
+        work.DerPoint(p1, 1);
+        const double d = p0.Distance(p1);
+        if (2 * dec - 1e-6 > d) {
+          mid.Milieu(p0, p1);
+          const double h = rt::Sqr(rt::Checked(dec * dec - d * d / 4));
+          const double a = p0.Angle(p1);
+          c.Polar(mid, a + s * kPiSur2, h);
+          e.Polar(mid, mid.Angle(c), 1);
+          out.Add(-4);
+          for (long j = 2; j <= 5; ++j) out.Add(w.Item(j));
+          for (int j = 0; j < 3; ++j) out.Add(0);
+          res->AddVertex(0, e.x, e.y, e.z, 0, 0, 0, 0);
+          res->AddVertex(0, c.x, c.y, c.z, 0, 0, 0, 0);
+        }
+        continue;
+      }
+      if (!pts) continue;
+
+      // The offset profile.
+      stage = 9;
+      const long mi = out.Count() + 1;
+      const int newProfil = res->NbProfil() + 1;
+      for (long j = 1; j <= 8; ++j) out.Add(w.Item(j));
+      for (size_t j = 8; j < pts->size(); ++j) out.Add((*pts)[j]);
+      if (!closed) continue;
+
+      // Start of a closed result: the vertex nearest to a point dec away from the source's
+      // start on the offset side, weighted 3 to 2 towards the leaving tangent.
+      const ClassPoint p0(w.Item(10), w.Item(11), w.Item(12));
+      auto ang = work.AngOnPt(1, 1);
+      double a0 = ang[0], a1 = ang[1];
+      if (a1 < a0 && sv == 1)
+        a1 += k2Pi;
+      else if (a0 < a1 && sv == -1)
+        a0 += k2Pi;
+      const double alpha = (1.5 * a1 + a0) / 2.5 + s * kPiSur2;
+      ClassPoint q;
+      q.Polar(p0, alpha, dec);
+      res->OrigineSurSommet(q, newProfil);
+
+      // Round corner at the start of a tool-centre path: the result opens there.
+      if (!Simul || w.Item(8) == 999) continue;
+      if (out.Count() < mi + 23) continue;  // no element to open
+      const long i = out.Count() - 15;
+      const ClassPoint cLast(out.Item(i + 5), out.Item(i + 6), out.Item(i + 7));
+      const ClassPoint cFirst(out.Item(mi + 13), out.Item(mi + 14), out.Item(mi + 15));
+      auto openResult = [&]() {
+        for (int j = 0; j < 8; ++j) out.Remove(mi + 8);
+        out.Set(mi + 2, out.Item(mi + 2) == 1 ? 3 : 4);
+      };
+      if (out.Item(i) == 1 && cLast.Distance(p0) < 1e-6) {
+        for (long k : {i, i + 5, i + 6, i + 7}) out.Set(k, 0);
+        openResult();
+      } else if (out.Item(mi + 8) == 1 && cFirst.Distance(p0) < 1e-6) {
+        openResult();
+      }
+    }
+    if (out.Count() > 8) return res;
+    return nullptr;
+  } catch (const ConversionFailed&) {
+    rt::ErrorBox("Décaler profil : erreur=" + std::to_string(stage), "");
+    return nullptr;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Décaler profil : erreur=" + std::to_string(stage), e.Description);
+    return nullptr;
+  }
+}
+
+}  // namespace vektrajet
