@@ -1,0 +1,103 @@
+// Toolpath dispatch: the blocks of one operation, from its set-up words and start syntax
+// through the coder of its type to its retract.
+
+#include <cmath>
+
+#include "model/modele.h"
+#include "nccode/Coders.h"
+#include "nccode/Deplacement.h"
+#include "nccode/EtatCodage.h"
+#include "nccode/Syntaxe.h"
+#include "runtime/errors.h"
+
+namespace nc {
+
+namespace {
+
+// The toolpath with the X factor on the x of move records and the centre x of arcs; marker
+// records (types -2 to -6) keep their values.
+rt::ValueCollection ListeTravail(const rt::ValueCollection& src, double fx) {
+  rt::ValueCollection l;
+  for (long k = 1; k <= src.Count(); k += 8) {
+    const double t = src.Item(k);
+    const double r[8] = {t,
+                         t > -2 ? src.Item(k + 1) * fx : src.Item(k + 1),
+                         src.Item(k + 2),
+                         src.Item(k + 3),
+                         src.Item(k + 4),
+                         std::fabs(t) == 1 ? src.Item(k + 5) * fx : src.Item(k + 5),
+                         src.Item(k + 6),
+                         src.Item(k + 7)};
+    l.Append(r, 8);
+  }
+  return l;
+}
+
+bool Parmi(int t, std::initializer_list<int> liste) {
+  for (int v : liste)
+    if (v == t) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CodageTrajet(long position) {
+  auto& e = Etat();
+  auto& v = e;
+  const auto& op = rt::Obj(rt::Obj(rt::Obj(e.doc).Operations).Item(position));
+  const double fx = v.V(8145);
+  auto l = ListeTravail(rt::Obj(op.colTrajet), fx);
+  const int t = op.Typoper;
+  rt::ValueCollection l2;
+  if (t == 121 || t == 122) l2 = ListeTravail(rt::Obj(op.colTrajet2), fx);
+
+  e.rapide = true;
+  if (!RotationPortePiece()) return false;
+  if (!IndexationBroche()) return false;
+  if (!DecalageOrigine()) return false;
+
+  if (v.V(8091) != v.V(8090)) {
+    v.V(8090) = v.V(8091);
+    if (RechercheSyntaxe(8) == 0) return false;
+  }
+  // Approach mode: a tool at or above the safety Z needs no retract; a tool below the
+  // toolpath start goes up before it moves across.
+  if (v.V(8003) >= v.V(8025) && v.V(8024) == 0) v.V(8024) = 1;
+  if (v.V(8003) < v.V(8013) && v.V(8024) == 1) v.V(8024) = 2;
+
+  const std::int16_t debut = RechercheSyntaxe(10);
+  e.L(8521) = 0;
+  if (debut == 0) return false;
+
+  bool r = true;
+  if (Parmi(t, {10, 12, 20, 21, 22, 23, 44, 45, 74, 75, 101, 102, 103, 105, 120}))
+    r = CodageDeplacement(l, 13);
+  else if (Parmi(t, {15, 16, 25, 55, 64, 65, 84, 85}))
+    r = CodageDeplacement(l, 14);
+  else if (t == 100)
+    r = AmenageBarre();
+  else if (t == 104)
+    r = CodagePercageTrouCentre(l);
+  else if (t == 110)
+    r = CodageEbaucheParaxiale(l);
+  else if (t == 111)
+    r = CodageFinitionProfil(l);
+  else if (t == 112 || t == 113)
+    r = CodagePochageGorge(l);
+  else if (t == 121 || t == 122)
+    r = CodageDefoncageGorge(l, l2);
+  else if (t == 123 || t == 124)
+    r = CodageFinitionGorge(l);
+  else if (t == 130)
+    r = CodageFiletage(l);
+  else if (t >= 30)
+    // A cycle that cannot be written (or that the user abandons) stops the coding.
+    r = CycleFixe(t);
+
+  e.L(8521) = 0;
+  if (!r) return false;
+  if (v.V(8144) > 0) return RechercheSyntaxe(11) != 0;
+  return true;
+}
+
+}  // namespace nc

@@ -1,0 +1,197 @@
+// The driver over small documents whose toolpaths are written by hand, through the shipped
+// milling definition and small definitions of the tests.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "nccode/EtatCodage.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Record(rt::ValueCollection& c, double type, double x, double y, double z, double h = 0,
+            double cx = 0, double cy = 0, double cz = 0) {
+  for (double v : {type, x, y, z, h, cx, cy, cz}) c.Add(v);
+}
+
+std::shared_ptr<ModeleOutil> Outil(long id, int numero, long ordre, double diametre, double vc,
+                                   double vf) {
+  auto o = std::make_shared<ModeleOutil>();
+  o->IdOutil = id;
+  o->NumOutil = static_cast<std::int16_t>(numero);
+  o->NumOrdre = ordre;
+  o->NumPhase = 1;
+  o->NumPot = static_cast<std::int16_t>(numero);
+  o->Cor1 = static_cast<std::int16_t>(numero);
+  o->Diametre = diametre;
+  o->Vc = vc;
+  o->Vf = vf;
+  o->SensRot = -1;
+  o->Arrosage = 1;
+  o->JaugeX = 1;
+  o->JaugeZ = 100;
+  return o;
+}
+
+std::shared_ptr<ModeleOperation> Operation(long id, long outil, long rang, int type) {
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDOper = id;
+  op->NumOutil = outil;
+  op->OrdreOutil = rang;
+  op->Typoper = static_cast<std::int16_t>(type);
+  op->NumOrigine = 1;
+  op->Zsecu = 50;
+  op->DegageZ = 1;
+  op->SensRot = -1;
+  op->Arrosage = 1;
+  op->NomEU = "Poche";
+  op->NomOper = "Op" + std::to_string(id);
+  return op;
+}
+
+// Origin at (100, 50, 20) mm; a contour with a quarter arc and a three-quarter arc, and two
+// holes, one pecked and one drilled.
+std::shared_ptr<ModeleDocument> DocumentFraisage() {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->IDPhase = 1;
+  ph->TypePhase = "F";
+  doc->Phases->Add(ph);
+  auto o = std::make_shared<ModeleOrigine>();
+  o->NumOrigine = 1;
+  o->Nom = "G54 <Pièce>";
+  o->DecalX = 0.1;
+  o->DecalY = 0.05;
+  o->DecalZ = 0.02;
+  doc->Origines->Add(o);
+  auto fraise = Outil(11, 1, 1, 10, 200, 600);
+  fraise->Designation = "Fraise Ø10 (2 dents)";
+  fraise->VfPlonge = 200;
+  doc->Outils->Add(fraise);
+  auto foret = Outil(12, 2, 2, 8, 80, 150);
+  foret->Designation = "Foret 8";
+  doc->Outils->Add(foret);
+
+  auto contour = Operation(1, 11, 1, 10);
+  contour->Vc = 200;
+  contour->Vf = 600;
+  contour->VfPlonge = 200;
+  auto& c = *contour->colTrajet;
+  Record(c, -2, 0, 0, 0);
+  Record(c, 0, 0.100, 0.050, 0.025);            // (0, 0, 5) above the start
+  Record(c, 0, 0.100, 0.050, 0.018);            // down to Z -2
+  Record(c, 1, 0.130, 0.050, 0.018, 0, 0.130, 0.060, 0.018);   // (30, 0): quarter arc CCW
+  Record(c, 0, 0.140, 0.060, 0.018);            // (40, 10)
+  Record(c, -1, 0.140, 0.080, 0.018, 0, 0.130, 0.080, 0.018);  // (40, 30): 270° CW
+  Record(c, 0, 0.130, 0.090, 0.018);            // (30, 40)
+  Record(c, 0, 0.130, 0.090, 0.025);            // up to Z 5
+  doc->Operations->Add(contour);
+
+  auto peck = Operation(2, 12, 1, 43);
+  peck->Vc = 80;
+  peck->Vf = 150;
+  peck->Passe = 4;
+  peck->GardeZ = 2;
+  auto& p = *peck->colTrajet;
+  Record(p, -2, 0, 0, 0);
+  Record(p, 0, 0.150, 0.070, 0.025);
+  Record(p, 0, 0.150, 0.070, 0.005);            // bottom Z -15
+  Record(p, 0, 0.150, 0.070, 0.025);
+  doc->Operations->Add(peck);
+
+  auto drill = Operation(3, 12, 2, 40);
+  drill->Vc = 80;
+  drill->Vf = 150;
+  auto& d = *drill->colTrajet;
+  Record(d, -2, 0, 0, 0);
+  Record(d, 0, 0.120, 0.070, 0.025);
+  Record(d, 0, 0.120, 0.070, 0.010);            // bottom Z -10
+  Record(d, 0, 0.120, 0.070, 0.025);
+  doc->Operations->Add(drill);
+  return doc;
+}
+
+class Coder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vekcode_coder_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pp_F");
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_F/ISO_NGC.VekPPF", dir_ / "pp_F/ISO_NGC.VekPPF");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Codage Codeur(std::shared_ptr<ModeleDocument> doc, const std::string& fichier = "P1.nc") {
+    Codage c;
+    c.chPP = dir_.string() + "/";
+    c.nompp = "ISO_NGC";
+    c.fichCN = (dir_ / fichier).string();
+    c.Operateur = "Dupont";
+    c.Piece = "Bride (essai)";
+    c.Reference = "B-12";
+    c.Ensemble = "Banc";
+    c.NumProg = "1234";
+    c.doc = std::move(doc);
+    return c;
+  }
+  fs::path dir_;
+};
+
+std::vector<std::string> SansDate(std::vector<std::string> lignes) {
+  for (auto& l : lignes)
+    if (l.find("(DATE ") != std::string::npos) l = l.substr(0, l.find("(DATE ")) + "(DATE)";
+  return lignes;
+}
+
+TEST_F(Coder, GoldenMillingProgram) {
+  rt::MsgBoxRecorder boxes;
+  auto c = Codeur(DocumentFraisage());
+  const std::string chemin = c.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_EQ(chemin, (dir_ / "P1.ngc").string());
+  EXPECT_EQ(c.fichCN, "P1");
+  const auto lignes = SansDate(rt::ReadLines(chemin));
+  const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc";
+  if (std::getenv("VEKCODE_GOLDEN_UPDATE")) rt::WriteLines(golden, lignes);
+  EXPECT_EQ(lignes, rt::ReadLines(golden));
+  EXPECT_TRUE(fs::exists(dir_ / "P1.TPS"));
+}
+
+TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
+  const char* rs274 = "/usr/bin/rs274";
+  if (!fs::exists(rs274)) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc";
+  const auto sortie = dir_ / "canon.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "r", stdin);
+    std::freopen((dir_ / "stderr.txt").c_str(), "w", stderr);
+    std::freopen((dir_ / "stdout.txt").c_str(), "w", stdout);
+    execl(rs274, rs274, "-g", golden.c_str(), sortie.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  std::ifstream err(dir_ / "stderr.txt"), out(dir_ / "stdout.txt");
+  const std::string texte((std::istreambuf_iterator<char>(err)), {});
+  const std::string texte2((std::istreambuf_iterator<char>(out)), {});
+  EXPECT_EQ(WEXITSTATUS(status), 0) << texte << texte2;
+  const std::string canon = rt::ReadTextFile(sortie);
+  EXPECT_EQ(canon.find("error"), std::string::npos) << canon;
+  EXPECT_NE(canon.find("ARC_FEED"), std::string::npos);
+  EXPECT_NE(canon.find("PROGRAM_END"), std::string::npos) << canon;
+}
+
+}  // namespace
