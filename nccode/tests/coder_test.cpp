@@ -12,6 +12,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/EtatCodage.h"
+#include "post/PPDefinition.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
@@ -192,6 +193,27 @@ TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   EXPECT_EQ(canon.find("error"), std::string::npos) << canon;
   EXPECT_NE(canon.find("ARC_FEED"), std::string::npos);
   EXPECT_NE(canon.find("PROGRAM_END"), std::string::npos) << canon;
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped definitions load, and each has its machine file beside it.
+TEST(Definitions, ShippedDefinitionsLoad) {
+  const fs::path data = fs::path(ARDEL_SOURCE_DIR) / "data";
+  for (const char* f : {"pp_F/ISO_NGC.VekPPF", "pp_T/TOUR_ISO.VekPPT"}) {
+    PPDefinition d;
+    EXPECT_NO_THROW(d.Load((data / f).string())) << f;
+    EXPECT_GE(d.Syntaxes.Count(), 32) << f;
+    EXPECT_GE(d.ListeMots4000.Count(), 10) << f;
+    EXPECT_GE(d.ListeMots5000.Count(), 10) << f;
+    EXPECT_EQ(d.ListeMots4000(1)->Adresse, "G0") << f;
+    auto machine = (data / f).replace_extension(".dat");
+    ASSERT_TRUE(fs::exists(machine)) << machine;
+    EXPECT_EQ(rt::ReadLines(machine).at(0).size(), 5u);
+    EXPECT_TRUE(fs::exists(machine.replace_extension(".dmo")));
+  }
 }
 
 }  // namespace
