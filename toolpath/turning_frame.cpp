@@ -1,0 +1,60 @@
+// Shared pieces of the turning strategies.
+#include "toolpath/turning_frame.h"
+
+#include <cmath>
+
+namespace vektrajet::turning {
+
+void WireFailed() { throw rt::RuntimeError(0, ""); }
+
+void Refuse() { rt::Raise(rt::errInvalidCall); }
+
+void Refuse(const std::string& description) { rt::Raise(rt::errInvalidCall, description); }
+
+double Val(const rt::Values& v, long i) { return rt::Obj(v).Item(i); }
+
+void Marker(ClassGeom& cg, double type) { cg.AddVertex(type, 0, 0, 0, 0, 0, 0, 0); }
+
+void Pt(ClassGeom& cg, double x, double y) { cg.AddVertex(0, x, y, 0, 0, 0, 0, 0); }
+
+void PtAhead(ClassGeom& cg, double x, double y) {
+  rt::ValueCollection& c = rt::Obj(cg.colGeom);
+  const double rec[8] = {0, x, y, 0, 0, 0, 0, 0};
+  // Value by value behind the marker record: the last value goes in first.
+  for (int k = 7; k >= 0; --k) c.Add(rec[k], rt::After{8});
+}
+
+ClassPoint FirstPt(ClassGeom& cg) {
+  const rt::ValueCollection& c = rt::Obj(cg.colGeom);
+  return ClassPoint(c.Item(10), c.Item(11));
+}
+
+ClassPoint LastPt(ClassGeom& cg) {
+  const rt::ValueCollection& c = rt::Obj(cg.colGeom);
+  const long n = c.Count();
+  return ClassPoint(c.Item(n - 6), c.Item(n - 5));
+}
+
+PassPlan PlanPasses(double first, double final, double sign, double passe) {
+  PassPlan p;
+  // A first pass that would already reach the final level is made at the final level.
+  if (sign * first < sign * final + 1e-6) first = final;
+  const double total = std::fabs(first - final);
+  const double q = rt::Div(total * 1000, passe);
+  const double w = rt::Fix(q);
+  p.N = rt::CInt(std::fabs(w - q) < 0.1 ? w : w + 1);
+  // Less than a tenth of a pass in all: one pass, at the final level, so that the final
+  // size is reached.
+  if (p.N == 0) first = final;
+  p.first = first;
+  p.step = p.N > 0 ? total / p.N : 0;
+  return p;
+}
+
+std::shared_ptr<LintraPath> NewPath(const std::shared_ptr<LintraWire>& wire) {
+  auto path = std::make_shared<LintraPathEdit>();
+  path->SetWire(wire);
+  return path;
+}
+
+}  // namespace vektrajet::turning

@@ -1,0 +1,76 @@
+#pragma once
+// Shared pieces of the turning strategies: the error trap every strategy runs its body in,
+// the records of toolpath profiles, the equal-pass plan of the simple cycles and the storing
+// of wires and values into the operation.
+//
+// Working plane of the turning strategies: x = machine Z (axial), y = radius, metres.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "geometry/ClassGeom.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/values.h"
+#include "wire/Lintra.h"
+
+namespace vektrajet::turning {
+
+// Record types written into toolpath profiles.
+inline constexpr double kCut = -2;    // opens a cutting run
+inline constexpr double kRapid = -5;  // opens a run of positioning moves
+inline constexpr double kStock = -6;  // stock outline follows (roughing, colTrajet only)
+
+// Runs a strategy body. Any run-time error sets Etat to -1 and shows the strategy's step text,
+// CR LF and the error's description in a critical box titled "ERREUR ARDEL"; nothing escapes.
+template <class Body>
+void RunStrategy(ModeleOperation& op, const std::string& step, Body&& body) {
+  try {
+    std::forward<Body>(body)();
+  } catch (const rt::RuntimeError& e) {
+    op.Etat = -1;
+    rt::ErrorBox(step, e.Description);
+  } catch (const std::exception& e) {
+    op.Etat = -1;
+    rt::ErrorBox(step, e.what());
+  }
+}
+
+// A wire builder returned False: it has shown its own box, ours shows an empty description.
+[[noreturn]] void WireFailed();
+
+// Refuses values the strategy cannot work with (error path with the standard description of
+// an invalid call, or the given one).
+[[noreturn]] void Refuse();
+[[noreturn]] void Refuse(const std::string& description);
+
+// Value i of a collection, raising error 9 outside it.
+double Val(const rt::Values& v, long i);
+
+// Appends a marker record (type, then seven zeros) or a straight point record.
+void Marker(ClassGeom& cg, double type);
+void Pt(ClassGeom& cg, double x, double y);
+// Inserts a straight point record ahead of the profile's first point (at value 9).
+void PtAhead(ClassGeom& cg, double x, double y);
+// First and last point of the first profile (values 10, 11 and Count - 6, Count - 5).
+ClassPoint FirstPt(ClassGeom& cg);
+ClassPoint LastPt(ClassGeom& cg);
+
+// The equal-pass plan of the simple cycles: from the first level to the final one in steps of
+// at most Passe, a remainder under a tenth of a pass adding no pass. N (16-bit) steps; the
+// last level is always the final one.
+struct PassPlan {
+  std::int16_t N = 0;
+  double first = 0;  // level of the first pass
+  double step = 0;   // distance between levels (0 when N is 0)
+};
+// total: |first - final| in metres; passe in millimetres.
+PassPlan PlanPasses(double first, double final, double sign, double passe);
+
+// A new toolpath object holding the wire.
+std::shared_ptr<LintraPath> NewPath(const std::shared_ptr<LintraWire>& wire);
+
+}  // namespace vektrajet::turning
