@@ -1,0 +1,164 @@
+// Turning profiles in XY form (x axial, y radial): grooves bridged for roughing, and the
+// profile limited to a plunge direction.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/ClassGeom.h"
+#include "runtime/msgbox.h"
+
+using vektrajet::ClassGeom;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct Rec {
+  double kind, x, y, cx = 0, cy = 0;
+};
+
+ClassGeom Turning(std::initializer_list<Rec> recs, double kind = 101, double code = 112) {
+  ClassGeom g;
+  g.AddVertex(-2, code, kind, 5, 6, 0, 0, 0);
+  for (const Rec& r : recs) g.AddVertex(r.kind, r.x, r.y, 0.5, 0.25, r.cx, r.cy, 0.5);
+  return g;
+}
+
+std::vector<Rec> Records(ClassGeom& g) {
+  std::vector<Rec> out;
+  const auto& v = g.colGeom->raw();
+  for (size_t i = 8; i + 7 < v.size(); i += 8)
+    out.push_back({v[i], v[i + 1], v[i + 2], v[i + 5], v[i + 6]});
+  return out;
+}
+
+void ExpectRecords(ClassGeom& g, std::initializer_list<Rec> want) {
+  const auto got = Records(g);
+  ASSERT_EQ(got.size(), want.size());
+  size_t k = 0;
+  for (const Rec& w : want) {
+    EXPECT_EQ(got[k].kind, w.kind) << k;
+    EXPECT_NEAR(got[k].x, w.x, 1e-12) << k;
+    EXPECT_NEAR(got[k].y, w.y, 1e-12) << k;
+    ++k;
+  }
+}
+
+}  // namespace
+
+TEST(ProfilSansGorge, RadialGrooveIsBridgedAlongTheAxis) {
+  ClassGeom shaft = Turning({{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.007},
+                             {0, 0.025, 0.007}, {0, 0.025, 0.01}, {0, 0, 0.01}});
+  const auto before = shaft.colGeom->raw();
+  ClassGeom sg;
+  shaft.ProfilSansGorge(sg);
+  ExpectRecords(sg, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.025, 0.01}, {0, 0, 0.01}});
+  // The receiver's marker; z, Hauteur and centre z of the records are 0.
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(sg.item(j), shaft.item(j)) << j;
+  EXPECT_EQ(sg.item(12), 0);
+  EXPECT_EQ(sg.item(13), 0);
+  EXPECT_EQ(shaft.colGeom->raw(), before);  // landed on a vertex: nothing split
+}
+
+TEST(ProfilSansGorge, FarWallRisingThroughTheEntryIsSplit) {
+  ClassGeom g = Turning({{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.007}, {0, 0.025, 0.007},
+                         {0, 0.025, 0.012}, {0, 0, 0.012}});
+  const long before = g.colGeom->Count();
+  ClassGeom sg;
+  g.ProfilSansGorge(sg);
+  ExpectRecords(sg, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.025, 0.01}, {0, 0.025, 0.012},
+                     {0, 0, 0.012}});
+  // The receiver gained the split record at the crossing.
+  ASSERT_EQ(g.colGeom->Count(), before + 8);
+  EXPECT_NEAR(g.item(42), 0.025, 1e-15);
+  EXPECT_NEAR(g.item(43), 0.01, 1e-15);
+}
+
+TEST(ProfilSansGorge, FaceGrooveIsBridgedAcrossTheAxis) {
+  ClassGeom g = Turning({{0, 0, 0},
+                         {0, 0, 0.004},
+                         {0, -0.002, 0.004},
+                         {0, -0.002, 0.006},
+                         {0, 0, 0.006},
+                         {0, 0, 0.01},
+                         {0, -0.02, 0.01}});
+  ClassGeom sg;
+  g.ProfilSansGorge(sg);
+  ExpectRecords(sg, {{0, 0, 0}, {0, 0, 0.004}, {0, 0, 0.006}, {0, 0, 0.01}, {0, -0.02, 0.01}});
+}
+
+TEST(ProfilSansGorge, RayThatMeetsNothingEndsAtTheLastAbscissa) {
+  ClassGeom g = Turning({{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.007}, {0, 0, 0.007}});
+  ClassGeom sg;
+  g.ProfilSansGorge(sg);
+  ExpectRecords(sg, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0, 0.01}});
+}
+
+TEST(ProfilSansGorge, PlainCopyBelowShapeCode112) {
+  ClassGeom g = Turning({{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.007}, {0, 0, 0.007}},
+                        101, 111);
+  g.AddVertex(-2, 0, 3, 0, 0, 0, 0, 0);  // every profile is copied
+  g.AddVertex(0, 1, 1, 0, 0, 0, 0, 0);
+  ClassGeom sg;
+  g.ProfilSansGorge(sg);
+  EXPECT_EQ(sg.colGeom->raw(), g.colGeom->raw());
+  ClassGeom empty, sg2;
+  rt::MsgBoxRecorder rec;
+  empty.ProfilSansGorge(sg2);
+  EXPECT_EQ(sg2.colGeom->Count(), 0);
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+TEST(ProfilPenetration, UndercutFlankWithA30DegreeLimit) {
+  // The tool may go down no steeper than 30 degrees from the radial direction (240 degrees):
+  // the undercut flank is replaced by the plunge line down to the bottom line.
+  ClassGeom g = Turning({{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.022, 0.006}, {0, 0.01, 0.006},
+                         {0, 0.01, 0.01}, {0, 0, 0.01}});
+  ClassGeom out;
+  out.Add(99);
+  EXPECT_TRUE(g.ProfilPenetration(out, 240 * kPi / 180, 1, false));
+  const double xReentry = 0.02 - 0.004 / std::tan(60 * kPi / 180);
+  ExpectRecords(out, {{0, 0.03, 0.01},
+                      {0, 0.02, 0.01},
+                      {0, xReentry, 0.006},
+                      {0, 0.01, 0.006},
+                      {0, 0.01, 0.01},
+                      {0, 0, 0.01}});
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(out.item(j), g.item(j));
+  EXPECT_EQ(out.item(12), 0);  // z
+}
+
+TEST(ProfilPenetration, NothingBeyondTheLimit) {
+  // A 45 degree chamfer down (225 degrees) stays within the limit.
+  ClassGeom g = Turning({{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.016, 0.006}, {0, 0, 0.006}});
+  ClassGeom out;
+  EXPECT_TRUE(g.ProfilPenetration(out, 240 * kPi / 180, 1, false));
+  ExpectRecords(out, {{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.016, 0.006}, {0, 0, 0.006}});
+}
+
+TEST(ProfilPenetration, StretchOnTheLastPieceEndsOnTheVerticalThroughTheLastVertex) {
+  ClassGeom g = Turning({{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.022, 0.006}});
+  ClassGeom out;
+  EXPECT_TRUE(g.ProfilPenetration(out, 240 * kPi / 180, 1, false));
+  ExpectRecords(out, {{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.022, 0.01 + 0.002 * std::sqrt(3.0)}});
+}
+
+TEST(ProfilPenetration, PlungeLineThatNeverMeetsTheProfile) {
+  ClassGeom g = Turning({{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.022, 0.006}, {0, 0.03, 0.006}});
+  ClassGeom out;
+  rt::MsgBoxRecorder rec;
+  EXPECT_FALSE(g.ProfilPenetration(out, 240 * kPi / 180, 1, false));
+  EXPECT_EQ(rec.Count(), 0u);
+  ExpectRecords(out, {{0, 0.03, 0.01}, {0, 0.02, 0.01}});
+}
+
+TEST(ProfilPenetration, PlungeParallelToTheClosingLineFails) {
+  // A radial plunge (270 degrees) on the last piece never meets the vertical through the last
+  // vertex: there is no end point, so no profile.
+  ClassGeom g = Turning({{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.025, 0.005}});
+  ClassGeom out;
+  rt::MsgBoxRecorder rec;
+  EXPECT_FALSE(g.ProfilPenetration(out, 270 * kPi / 180, 1, false));
+  ExpectRecords(out, {{0, 0.03, 0.01}, {0, 0.02, 0.01}});
+}
