@@ -1,0 +1,151 @@
+// Turning profiles of the phase: one contour per machining entity that has a paraxial
+// roughing or groove pocketing operation, read before any block is written.
+
+#include <cmath>
+
+#include "model/modele.h"
+#include "nccode/Coders.h"
+#include "nccode/EtatCodage.h"
+#include "nccode/Profils.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+
+namespace nc {
+
+namespace {
+
+void Signes(double orientation, double& sZ, double& sX) {
+  sZ = (orientation == 102 || orientation == 104) ? -1 : 1;
+  sX = (orientation == 103 || orientation == 104) ? -1 : 1;
+}
+
+void AjouterRecord(rt::ValueCollection& l, double t, double x, double z) {
+  const double r[8] = {t, x, 0, z, 0, 0, 0, 0};
+  l.Append(r, 8);
+}
+
+}  // namespace
+
+void LectureProfils() {
+  auto& e = Etat();
+  try {
+    while (e.profils.Count() > 0) e.profils.Remove(1);
+    std::int16_t compteur = 0;
+    auto& doc = rt::Obj(e.doc);
+    rt::ValueCollection w;
+    const double fx = e.V(8145);
+    for (const auto& po : *doc.Operations) {
+      const auto& op = rt::Obj(po);
+      const int t = op.Typoper;
+      if (!(t == 110 || ((t == 112 || t == 113) && e.L(8568) == 0))) continue;
+      bool outil = false;
+      for (const auto& o : *doc.Outils)
+        if (o && o->IdOutil == op.NumOutil && o->NumPhase == doc.NumPhaseCour) {
+          outil = true;
+          break;
+        }
+      if (!outil) continue;
+
+      const std::int16_t ideu = rt::CInt(static_cast<double>(op.IDEU));
+      std::shared_ptr<classProfil> profil;
+      for (const auto& p : e.profils)
+        if (p->IDEU == ideu) {
+          profil = p;
+          break;
+        }
+      const bool existe = profil != nullptr;
+      if (!existe) {
+        profil = std::make_shared<classProfil>();
+        profil->IDEU = ideu;
+        profil->IDProfil = ++compteur;
+        for (const auto& o : *doc.Origines)
+          if (o && o->NumOrigine == op.NumOrigine) {
+            profil->decZ = o->DecalZ * 1000;
+            break;
+          }
+        profil->Inverse = (t == 110 && ((op.TypeEbauche == 0 && e.L(8570) != 0) ||
+                                        (op.TypeEbauche == 1 && e.L(8569) != 0)))
+                              ? 1
+                              : 0;
+        e.profils.Add(profil);
+      }
+      if (existe && t != 110) continue;
+
+      auto& pt = rt::Obj(profil->colPt);
+      auto& brut = rt::Obj(profil->colBrut);
+      pt.Clear();
+      brut.Clear();
+      std::shared_ptr<ModeleEntite> entite;
+      for (const auto& en : *doc.Entites)
+        if (en && en->IDEU == op.IDEU) {
+          entite = en;
+          break;
+        }
+      if (!entite) continue;
+      for (const auto id : *entite->colIDOper) profil->colIDOper->Add(id);
+
+      const auto& contour = rt::Obj(entite->colProfils);
+      std::int16_t n = 0;
+      for (long i = 1; i <= 8; ++i) pt.Add(contour.Item(i));
+      // The groove bridging works on a copy: coding a program leaves the document unchanged.
+      rt::ValueCollection copie = contour;
+      w.Clear();
+      if (!ProfilSansGorge(copie, w)) {
+        w.Clear();
+        for (long i = 1; i <= contour.Count(); ++i) w.Add(contour.Item(i));
+      }
+      double sZ = 1, sX = 1;
+      if (t == 110) {
+        Signes(contour.Item(3), sZ, sX);
+        AjouterRecord(pt, 0, w.Item(10) * fx, w.Item(12) + sZ * op.GardeDegage / 1000);
+        n = 1;
+      }
+      for (long k = 9; k <= w.Count(); k += 8) {
+        const double typ = w.Item(k);
+        const double r[8] = {typ,
+                             w.Item(k + 1) * fx,
+                             w.Item(k + 2),
+                             w.Item(k + 3),
+                             w.Item(k + 4),
+                             std::fabs(typ) == 1 ? w.Item(k + 5) * fx : w.Item(k + 5),
+                             w.Item(k + 6),
+                             w.Item(k + 7)};
+        pt.Append(r, 8);
+        ++n;
+      }
+      if (t == 110) {
+        const long c = w.Count();
+        if (std::fabs(op.Depasse) >= 0.000001) {
+          AjouterRecord(pt, 0, w.Item(c - 6) * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
+          ++n;
+        }
+        AjouterRecord(pt, 0, (w.Item(c - 6) + sX * op.GardeAccoste / 1000) * fx,
+                      w.Item(c - 4) - sZ * op.Depasse / 1000);
+        ++n;
+      }
+      profil->NbrePoints = n;
+      if (t == 110) {
+        const auto& traj = rt::Obj(op.colTrajet);
+        bool stock = false;
+        for (long k = 9; k + 7 <= traj.Count(); k += 8) {
+          const double typ = traj.Item(k);
+          if (typ == -6) stock = true;
+          if (!stock) continue;
+          const double r[8] = {typ,
+                               traj.Item(k + 1) * fx,
+                               traj.Item(k + 2),
+                               traj.Item(k + 3),
+                               traj.Item(k + 4),
+                               std::fabs(typ) == 1 ? traj.Item(k + 5) * fx : traj.Item(k + 5),
+                               traj.Item(k + 6),
+                               traj.Item(k + 7)};
+          brut.Append(r, 8);
+        }
+      }
+    }
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Lecture des profils", err.Description);
+  }
+}
+
+}  // namespace nc

@@ -1,0 +1,443 @@
+// Turning coders over hand-made toolpaths and a small definition whose syntaxes write their
+// own position and the point they work to: profile coders, turning cycles, turning time and
+// the reading of the turning profiles.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+#include "model/modele.h"
+#include "nccode/Coders.h"
+#include "nccode/Deplacement.h"
+#include "nccode/EtatCodage.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double mm = 0.001;
+constexpr double kPi = 3.14159265358979;
+
+void Record(rt::ValueCollection& c, double type, double x, double y, double z, double h = 0,
+            double cx = 0, double cy = 0, double cz = 0) {
+  for (double v : {type, x, y, z, h, cx, cy, cz}) c.Add(v);
+}
+
+// Record in millimetres (x, z), turning: y is 0.
+void R(rt::ValueCollection& c, double type, double x, double z, double cx = 0, double cz = 0) {
+  Record(c, type, x * mm, 0, z * mm, 0, cx * mm, 0, cz * mm);
+}
+
+// A turning generation state with a definition of 40 syntaxes: syntax p writes "S<p>", then
+// X (8001) and Z (8003), and the extra words given for it.
+class Banc : public ::testing::Test {
+protected:
+  void SetUp() override { Preparer({}); }
+
+  void Preparer(std::map<int, std::vector<int>> extras, const char* procede = "T") {
+    auto& e = nc::Etat();
+    e.fichierCN.reset();
+    e.num.fill(0);
+    e.log.fill(0);
+    for (auto& t : e.texte) t.clear();
+    e.procede = procede;
+    e.ligne.clear();
+    e.etatLigne = 0;
+    e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
+    e.suspendTemps = e.rapide = e.substitution = false;
+    while (e.profils.Count() > 0) e.profils.Remove(1);
+    e.pp.Clear();
+    e.V(8145) = 1;
+    e.V(8055) = 100;
+    e.pp.VitesseRapide = 1000;
+    const std::map<int, const char*> adresses = {{8001, "X"}, {8003, "Z"}, {8135, "P"},
+                                                 {8090, "D"}, {8083, "G"}};
+    for (const auto& [var, adresse] : adresses) {
+      auto w = std::make_shared<PPWord>();
+      w->Numero = static_cast<std::int16_t>(var - 2000);  // 6001, 6003, ...
+      w->Adresse = std::string(" ") + adresse;
+      w->Decimales = 3;
+      PPToken t;
+      t.Code = static_cast<std::int16_t>(var);
+      w->Expression.Add(t);
+      e.pp.MotsNumeriques.Add(w);
+    }
+    for (int p = 1; p <= 40; ++p) {
+      auto fixe = std::make_shared<PPWord>();
+      fixe->Numero = static_cast<std::int16_t>(4000 + p);
+      fixe->Adresse = "S" + std::to_string(p);
+      e.pp.ListeMots4000.Add(fixe);
+      auto s = std::make_shared<PPSyntax>();
+      s->Numero = static_cast<std::int16_t>(100 + p);
+      s->Mots.Add(static_cast<std::int16_t>(4000 + p));
+      s->Mots.Add(6001);
+      s->Mots.Add(6003);
+      for (int m : extras[p]) s->Mots.Add(static_cast<std::int16_t>(m));
+      s->Mots.Add(7000);
+      e.pp.Syntaxes.Add(s);
+    }
+    chemin_ = fs::temp_directory_path() / ("vekcode_tournage_" + std::to_string(getpid()));
+    e.fichierCN.emplace(chemin_, rt::Encoding::Cp1252, false);
+  }
+
+  void TearDown() override {
+    auto& e = nc::Etat();
+    e.fichierCN.reset();
+    e.pp.Clear();
+    e.procede.clear();
+    while (e.profils.Count() > 0) e.profils.Remove(1);
+    fs::remove(chemin_);
+  }
+
+  std::vector<std::string> Lignes() {
+    auto& e = nc::Etat();
+    e.fichierCN->Close();
+    e.fichierCN.reset();
+    return rt::ReadLines(chemin_);
+  }
+
+  double& V(int code) { return nc::Etat().V(code); }
+  std::int16_t& L(int code) { return nc::Etat().L(code); }
+
+  fs::path chemin_;
+};
+
+// A finishing toolpath: start, 10 mm along -z at radius 20, 5 mm out.
+rt::ValueCollection Finition() {
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 0, 20, 0);
+  R(l, 0, 20, -10);
+  R(l, 0, 25, -10);
+  return l;
+}
+
+// Threading toolpath of n passes, ten records a pass; the infeed deepens 0.3 mm a pass.
+rt::ValueCollection Filetage(int passes, double xDebut = 12, double zFin = 0) {
+  rt::ValueCollection l;
+  for (int p = 1; p <= passes; ++p) {
+    Record(l, -2, 0, 101, 0);
+    R(l, 0, 12, 25);
+    R(l, 0, xDebut - 0.3 * p, 25);
+    R(l, 0, xDebut - 0.3 * p, 22);
+    R(l, 0, 10 - 0.3 * p, zFin);
+    R(l, 0, 12, zFin);
+    R(l, -5, 0, 0);
+    R(l, 0, 12, zFin);
+    R(l, 0, 12, 25);
+    R(l, 0, 12, 25);
+  }
+  return l;
+}
+
+}  // namespace
+
+// ---- turning time ------------------------------------------------------------------------
+
+TEST_F(Banc, TurningTimeAtConstantCuttingSpeed) {
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 0, 10, 0);
+  R(l, 0, 20, 0);  // 10 mm at a mean radius of 15 mm: 150 mm²
+  V(8053) = 100;   // Vc
+  V(8054) = 0.2;   // f
+  L(8562) = -1;
+  nc::CalculTempsTournage(l);
+  const double k = 500 * 100 * 0.2 / kPi;
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 150 / k, 1e-12);
+  // Without constant cutting speed: the length at Vf.
+  nc::Etat().tempsCoupeOutil = 0;
+  L(8562) = 0;
+  nc::CalculTempsTournage(l);
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 10.0 / 100, 1e-12);
+}
+
+TEST_F(Banc, FacingAcrossTheLimitRadius) {
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 0, 30, 0);
+  R(l, 0, 0, 0);
+  V(8053) = 100;
+  V(8054) = 0.2;
+  const double nMax = 500 * 100 / (kPi * 5);  // limit radius 5 mm
+  V(8052) = nMax;
+  L(8562) = -1;
+  nc::CalculTempsTournage(l);
+  const double k = 500 * 100 * 0.2 / kPi;
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 5 / (0.2 * nMax) + 25 * (30 + 5) / 2.0 / k, 1e-12);
+}
+
+TEST_F(Banc, RapidMovesAfterAMarkerAreNonProductive) {
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 0, 20, 0);
+  R(l, 0, 10, 0);   // cut 10
+  R(l, -5, 0, 0);   // the move into it counts for nothing
+  R(l, 0, 10, 5);
+  R(l, 0, 20, 5);   // rapid 10
+  R(l, 0, 20, 0);   // rapid 5
+  R(l, 0, 25, 0);   // rapid 5
+  nc::CalculTempsTournage(l);
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 0.1, 1e-12);
+  EXPECT_NEAR(nc::Etat().tempsHorsCoupeOutil, 20.0 / 1000, 1e-12);
+  rt::ValueCollection seul;
+  R(seul, 0, 20, 0);
+  nc::Etat().tempsCoupeOutil = 0;
+  nc::CalculTempsTournage(seul);
+  EXPECT_EQ(nc::Etat().tempsCoupeOutil, 0.0);
+}
+
+TEST_F(Banc, ArcTimeIsItsLengthAtTheFeed) {
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 1, 10, 0, 10, -10);  // quarter circle of radius 10 about (10, -10), from +z to +x
+  R(l, 0, 20, -10);
+  nc::CalculTempsTournage(l);
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 10 * kPi / 2 / 100, 1e-12);
+}
+
+// The moves of a turning cycle coded one by one enter the time once.
+TEST_F(Banc, MovesCodedOneByOneAreCountedOnce) {
+  auto l = Finition();
+  ASSERT_TRUE(nc::CodageFinitionProfil(l));
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 15.0 / 100, 1e-12);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S14 X20 Z-10", "S14 X25 Z-10"}));
+  // The move coder alone (a turning type coded by the dispatch) counts them too, once.
+  Preparer({});
+  ASSERT_TRUE(nc::CodageDeplacement(l, 13));
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 15.0 / 100, 1e-12);
+}
+
+// ---- roughing and profile coders ----------------------------------------------------------
+
+TEST_F(Banc, RoughingWithAProfileWritesTheCycleOnly) {
+  auto l = Finition();
+  V(8135) = 1;
+  ASSERT_TRUE(nc::CodageEbaucheParaxiale(l));
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 0.15, 1e-12);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S20 X0 Z0"}));
+}
+
+TEST_F(Banc, RoughingCycleWithTheMoveWordWritesTheMovesToo) {
+  Preparer({{20, {2500}}});
+  auto l = Finition();
+  V(8135) = 1;
+  ASSERT_TRUE(nc::CodageEbaucheParaxiale(l));
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 0.15, 1e-12);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S20 X0 Z0", "S13 X20 Z-10", "S13 X25 Z-10"}));
+}
+
+TEST_F(Banc, RoughingWithoutAProfileCodesItsMoves) {
+  auto l = Finition();
+  ASSERT_TRUE(nc::CodageEbaucheParaxiale(l));
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 0.15, 1e-12);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S13 X20 Z-10", "S13 X25 Z-10"}));
+}
+
+TEST_F(Banc, ContoursOfAllProfilesWithTheirArcsWhole) {
+  Preparer({{24, {6135}}});
+  auto& e = nc::Etat();
+  for (int i = 1; i <= 2; ++i) {
+    auto p = std::make_shared<classProfil>();
+    p->IDProfil = static_cast<std::int16_t>(i);
+    p->decZ = 20;
+    p->NbrePoints = 2;
+    R(*p->colPt, -2, 0, 0);
+    // A three-quarter arc about (x 10, z 10): from (10, 20) counter-clockwise to (0, 10).
+    R(*p->colPt, 1, 10, 20, 10, 10);
+    R(*p->colPt, 0, 0, 10);
+    e.profils.Add(p);
+  }
+  ASSERT_TRUE(nc::CodageProfil(true));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S24 X10 Z0 P1", "S24 X0 Z-10 P1",
+                                                "S24 X10 Z0 P2", "S24 X0 Z-10 P2"}));
+  EXPECT_EQ(e.profils(1)->Etat, 1);
+  EXPECT_EQ(e.profils(2)->Etat, 1);
+  EXPECT_EQ(V(8138), 2);
+  EXPECT_NEAR(V(8007), 0, 1e-12);  // the last element is a line
+}
+
+TEST_F(Banc, SingleElementContourIsFirstAndLast) {
+  auto& e = nc::Etat();
+  auto p = std::make_shared<classProfil>();
+  R(*p->colPt, -2, 0, 0);
+  R(*p->colPt, 0, 10, 0);
+  p->colIDOper->Add(77);
+  e.profils.Add(p);
+  V(8086) = 77;
+  ASSERT_TRUE(nc::CodageProfil(false));
+  EXPECT_EQ(L(8564), -1);
+  EXPECT_EQ(L(8565), -1);
+  // An operation without a profile fails with the coder's message.
+  rt::MsgBoxRecorder boxes;
+  V(8086) = 78;
+  EXPECT_FALSE(nc::CodageProfil(false));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Codage Profil\r\n", 0), 0u);
+}
+
+TEST_F(Banc, StockContourIsWrittenFromItsLastPoint) {
+  auto& e = nc::Etat();
+  auto p = std::make_shared<classProfil>();
+  R(*p->colBrut, -6, 0, 0);
+  R(*p->colBrut, 0, 30, 0);
+  R(*p->colBrut, 0, 30, -20);
+  R(*p->colBrut, 0, 25, -20);
+  e.profils.Add(p);
+  V(8143) = 2;
+  L(8551) = -1;  // TypeEbauche 0
+  ASSERT_TRUE(nc::CodageProfilBrut(true));
+  EXPECT_EQ(V(8138), 3);
+  EXPECT_EQ(Lignes(),
+            (std::vector<std::string>{"S25 X25 Z-20", "S25 X30 Z-20", "S25 X30 Z0"}));
+  EXPECT_EQ(p->colBrut->Count(), 32);
+}
+
+// ---- turning cycles ------------------------------------------------------------------------
+
+TEST_F(Banc, ThreadingOfThreePassesNeeds240Values) {
+  rt::MsgBoxRecorder boxes;
+  for (int supplement : {-1, 1}) {
+    auto l = Filetage(3);
+    if (supplement < 0) l.Remove(l.Count());
+    else l.Add(0);
+    V(8131) = 3;
+    EXPECT_FALSE(nc::CodageFiletage(l));
+    ASSERT_EQ(boxes.Count(), supplement < 0 ? 1u : 2u);
+    EXPECT_EQ(boxes.Last().text, "TRAJECTOIRE DU FILETAGE INCORRECTE : codage impossible");
+    EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
+    EXPECT_EQ(boxes.Last().title, "ARDEL");
+  }
+  EXPECT_TRUE(Lignes().empty());
+}
+
+TEST_F(Banc, ThreadingPassByPassWithTwoStarts) {
+  auto l = Filetage(3);
+  ASSERT_EQ(l.Count(), 240);
+  V(8060) = 20;  // origin Z offset
+  V(8131) = 3;
+  V(8127) = 2;   // starts
+  V(8126) = 1.5; // pitch
+  nc::Etat().pp.FiletagePasses = 1;
+  ASSERT_TRUE(nc::CodageFiletage(l));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S23 X11.7 Z2", "S23 X11.4 Z2", "S23 X11.1 Z2",
+                                                "S23 X11.7 Z3.5", "S23 X11.4 Z3.5",
+                                                "S23 X11.1 Z3.5"}));
+  // Start and end of the thread in the move coders' convention (z × 1000 − origin).
+  EXPECT_NEAR(V(8139), 11.7, 1e-9);
+  EXPECT_NEAR(V(8140), 5, 1e-9);
+  EXPECT_NEAR(V(8141), 12, 1e-9);
+  EXPECT_NEAR(V(8142), -20, 1e-9);
+  EXPECT_NEAR(V(8014), 9.1, 1e-9);
+  EXPECT_NEAR(V(8016), -20, 1e-9);
+  EXPECT_NEAR(V(8134), std::atan(0.3 / 25) * 180 / kPi, 1e-9);
+}
+
+// The cycle and the moves of one operation share their Z: a thread's start Z is the Z the
+// move coder writes for the same record.
+TEST_F(Banc, ThreadStartZIsTheMoveCodersZ) {
+  auto l = Filetage(1);
+  V(8060) = 20;
+  V(8131) = 1;
+  ASSERT_TRUE(nc::CodageFiletage(l));
+  const double zCycle = V(8140);
+  Lignes();
+  Preparer({});
+  V(8060) = 20;
+  ASSERT_TRUE(nc::CodageDeplacement(l, 13));  // its first block is the thread's start record
+  const auto lignes = Lignes();
+  ASSERT_FALSE(lignes.empty());
+  EXPECT_EQ(lignes[0], "S13 X11.7 Z5");
+  EXPECT_NEAR(zCycle, 5, 1e-9);
+}
+
+TEST_F(Banc, ThreadingWholeCycleAndTaperAngles) {
+  auto l = Filetage(2);
+  V(8131) = 2;
+  ASSERT_TRUE(nc::CodageFiletage(l));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S23 X11.4 Z22"}));
+  Preparer({});
+  // Same X at start and end: no taper.
+  auto droit = Filetage(1, 12.3);
+  V(8131) = 1;
+  ASSERT_TRUE(nc::CodageFiletage(droit));
+  EXPECT_EQ(V(8134), 0);
+  // Same Z at start and end: a face thread.
+  auto face = Filetage(1, 12, 25);
+  ASSERT_TRUE(nc::CodageFiletage(face));
+  EXPECT_EQ(V(8134), 90);
+}
+
+TEST_F(Banc, GroovePocketingWhoseMovesFailStopsTheCoding) {
+  // Syntax 13 names a word that the definition lacks: its blocks cannot be written.
+  nc::Etat().pp.Syntaxes(13)->Mots.Add(4999, rt::Before{1});
+  rt::MsgBoxRecorder boxes;
+  auto l = Finition();
+  EXPECT_FALSE(nc::CodagePochageGorge(l));
+  EXPECT_GE(boxes.Count(), 1u);
+}
+
+TEST_F(Banc, GroovePocketingWithAProfileAndTheMoveWord) {
+  Preparer({{21, {2500}}});
+  auto l = Finition();
+  V(8135) = 1;
+  ASSERT_TRUE(nc::CodagePochageGorge(l));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S21 X0 Z0", "S13 X20 Z-10", "S13 X25 Z-10"}));
+}
+
+TEST_F(Banc, ShortPlungeToolpathIsCodedMoveByMove) {
+  auto l = Finition();
+  rt::ValueCollection l2;
+  L(8557) = -1;
+  ASSERT_TRUE(nc::CodageDefoncageGorge(l, l2));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S13 X20 Z-10", "S13 X25 Z-10"}));
+}
+
+TEST_F(Banc, PlungeWithoutSecondCorrectorCodesTheSecondList) {
+  // A plunging cycle syntax that holds nothing but the move word: the moves are coded.
+  auto& mots = nc::Etat().pp.Syntaxes(22)->Mots;
+  mots.Clear();
+  mots.Add(2500);
+  rt::ValueCollection col, col2;
+  R(col, -2, 0, 0);
+  for (int i = 0; i < 7; ++i) R(col, 0, 30 - i, -10);
+  R(col2, -2, 0, 0);
+  R(col2, 0, 30, -12);
+  R(col2, 0, 26, -12);
+  L(8557) = -1;
+  V(8042) = 0;
+  ASSERT_TRUE(nc::CodageDefoncageGorge(col, col2));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S13 X26 Z-12"}));
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 4.0 / 100, 1e-12);
+}
+
+TEST_F(Banc, GrooveFinishingOfOneProfileKeepsTheCorrector) {
+  Preparer({{14, {6083}}});
+  auto l = Finition();
+  V(8083) = 1;
+  V(8042) = 2;
+  ASSERT_TRUE(nc::CodageFinitionGorge(l));
+  EXPECT_EQ(V(8083), 1);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S14 X20 Z-10 G1", "S14 X25 Z-10 G1"}));
+}
+
+TEST_F(Banc, GrooveFinishingOfTwoFlanksSwitchesCorrectors) {
+  Preparer({{8, {6090}}, {14, {6083}}});
+  auto l = Finition();
+  R(l, -2, 0, 0);
+  R(l, 0, 30, -14);
+  R(l, 0, 25, -14);
+  V(8083) = 1;
+  V(8041) = 1;
+  V(8042) = 2;
+  ASSERT_TRUE(nc::CodageFinitionGorge(l));
+  EXPECT_EQ(V(8083), 1);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S8 X0 Z0 D2", "S14 X20 Z-10 G-1",
+                                                "S14 X25 Z-10 G-1", "S8 X25 Z-10 D1",
+                                                "S12 X30 Z-14", "S14 X25 Z-14 G1"}));
+}
