@@ -189,6 +189,12 @@ TEST(TurningDresser, PassesDownToTheAllowance) {
   ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
   EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
   ExpectSound(c.op->colTrajet);
+  // The part lies behind the face (Z < 0): no move comes nearer than the axial allowance.
+  const std::vector<std::pair<double, double>> part = {
+      {0, 0.020}, {0, 0}, {-0.050, 0}, {-0.050, 0.020}};
+  for (const auto& f : CheckMaterial(*ToXY(c.op->colTrajet), part,
+                                     *ToXY(Geom(100, 101, 0, kFace)), 0.1e-3))
+    ADD_FAILURE() << f;
 }
 
 TEST(TurningDresser, NoProfileFacesPastTheAxis) {
@@ -287,6 +293,8 @@ TEST(TurningTronconner, PlungeAndShifts) {
     const double z1 = -0.0401 + pc.e1 / 1000, z2 = -0.0401 + pc.e2 / 1000;
     ExpectPoints(*c.op->colTrajet, {{-2, 0.022, z1}, {-2, 0.0045, z1}, {-2, 0.022, z1}});
     ExpectPoints(*c.op->colTrajet2, {{-2, 0.022, z2}, {-2, 0.0045, z2}, {-2, 0.022, z2}});
+    ExpectSound(c.op->colTrajet);
+    ExpectSound(c.op->colTrajet2);
   }
 }
 
@@ -318,6 +326,7 @@ TEST(TurningButee, StopRecordsAppended) {
   for (long i = 1; i <= 24; ++i) EXPECT_NEAR(c.op->colTrajet->Item(i), want[i - 1], 1e-12) << i;
   ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
   EXPECT_EQ(c.op->FilTrajet, c.op->FilTrajet2);
+  for (const auto& f : toolpath_check::CheckStructure(*c.op->colTrajet)) ADD_FAILURE() << f;
   // The caller empties the collections: a second call appends.
   ClassTraj().TButee(*c.op, g, 100);
   EXPECT_EQ(c.op->colTrajet->Count(), 48);

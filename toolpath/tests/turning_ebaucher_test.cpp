@@ -155,4 +155,53 @@ TEST(TurningEbaucher, FailedSplitFailsTheOperation) {
   EXPECT_EQ(c.op->colTrajet->Count(), 0);
 }
 
+// A bore (kind 103) widened from r 8 mm: the levels climb toward the contour.
+const std::vector<ZX> kBore = {L(0.015, 0), L(0.015, -0.010), L(0.010, -0.010), L(0.010, -0.025)};
+const std::vector<std::pair<double, double>> kBoreWall = {
+    {0, 0.015}, {-0.010, 0.015}, {-0.010, 0.010}, {-0.025, 0.010}, {-0.025, 0.030}, {0, 0.030}};
+
+TEST(TurningEbaucher, BoreLongitudinal) {
+  Case c;
+  SetRough(*c.op);
+  const auto g = Geom(100, 103, 0, kBore);
+  ClassTraj().TEbaucher(*c.op, g, *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  std::vector<double> levels;
+  const auto p = Points(*c.op->colTrajet2);
+  for (size_t k = 0; k + 1 < p.size(); ++k)
+    if (p[k].run == -2 && std::fabs(p[k].z - 0.002) < 1e-12 &&
+        std::fabs(p[k + 1].r - p[k].r) < 1e-12)
+      levels.push_back(p[k].r);
+  ASSERT_GE(levels.size(), 5u);
+  for (size_t k = 0; k + 1 < levels.size(); ++k) EXPECT_NEAR(levels[k], 0.009 + 0.001 * k, 1e-12);
+  // The outline's marker carries kind 203; its top line lies 2 mm inside the last point.
+  const long m = c.op->colTrajet2->Count() + 1;
+  EXPECT_EQ(c.op->colTrajet->Item(m), -6);
+  EXPECT_EQ(c.op->colTrajet->Item(m + 2), 203);
+  EXPECT_NEAR(c.op->colTrajet->Item(m + 17), 0.008, 1e-15);
+  ExpectSoundRoughing(*c.op, g, kBoreWall, 0.2, 0.1);
+}
+
+// Transverse levels from the contour's end miss the outline: only the final pass along the
+// whole contour, and a bore retracts onto the side line itself.
+TEST(TurningEbaucher, LevelsMissingTheOutlineLeaveTheFinalPass) {
+  Case c;
+  SetRough(*c.op);
+  c.op->TypeEbauche = 2;
+  const auto g = Geom(100, 103, 0, kBore);
+  ClassTraj().TEbaucher(*c.op, g, *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto p = Points(*c.op->colTrajet2);
+  int cuts = 0, rapids = 0;
+  for (long i = 1; i <= c.op->colTrajet2->Count(); i += 8) {
+    cuts += c.op->colTrajet2->Item(i) == -2;
+    rapids += c.op->colTrajet2->Item(i) == -5;
+  }
+  EXPECT_EQ(cuts, 1);
+  EXPECT_EQ(rapids, 1);
+  EXPECT_NEAR(p.back().z, 0.002, 1e-12);
+  EXPECT_NEAR(p.back().r, 0.008, 1e-12);
+  ExpectSoundRoughing(*c.op, g, kBoreWall, 0.2, 0.1);
+}
+
 }  // namespace
