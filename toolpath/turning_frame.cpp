@@ -39,6 +39,8 @@ PassPlan PlanPasses(double first, double final, double sign, double passe) {
   PassPlan p;
   // A first pass that would already reach the final level is made at the final level.
   if (sign * first < sign * final + 1e-6) first = final;
+  // A negative depth of cut would plan no pass at all and leave an empty toolpath.
+  if (passe < 0) Refuse();
   const double total = std::fabs(first - final);
   const double q = rt::Div(total * 1000, passe);
   const double w = rt::Fix(q);

@@ -142,16 +142,30 @@ TEST(TurningCharioter, MirroredProfileGivesTheMirroredPath) {
   ExpectSameValues(*MirrorZ(*a.op->colTrajet), *b.op->colTrajet);
 }
 
-TEST(TurningCharioter, ZeroDepthOfCutFails) {
+TEST(TurningCharioter, DepthOfCutNotAboveZeroFails) {
+  for (const auto& [passe, description] :
+       std::vector<std::pair<double, std::string>>{
+           {0, "Division par zéro"}, {-1, "Argument ou appel de procédure incorrect"}}) {
+    SCOPED_TRACE(passe);
+    rt::MsgBoxRecorder boxes;
+    Case c;
+    SetCharioter(*c.op);
+    c.op->Passe = passe;
+    ClassTraj().TCharioter(*c.op, Geom(100, 101, 0, kCylinder), 0, *c.out);
+    EXPECT_EQ(c.op->Etat, -1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Tracé des passes de chariotage\r\n" + description);
+    EXPECT_EQ(c.op->colTrajet->Count(), 0);
+  }
+  // Facing plans its passes the same way.
   rt::MsgBoxRecorder boxes;
   Case c;
-  SetCharioter(*c.op);
-  c.op->Passe = 0;
-  ClassTraj().TCharioter(*c.op, Geom(100, 101, 0, kCylinder), 0, *c.out);
+  c.op->Passe = -1;
+  ClassTraj().TDresser(*c.op, Geom(100, 101, 0, {L(0.020, 0), L(0, 0)}), 0, 0, *c.out);
   EXPECT_EQ(c.op->Etat, -1);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Tracé des passes de chariotage\r\nDivision par zéro");
-  EXPECT_EQ(c.op->colTrajet->Count(), 0);
+  EXPECT_EQ(boxes.Last().text,
+            "Tracé des passes de dressage\r\nArgument ou appel de procédure incorrect");
 }
 
 // ---- facing ----------------------------------------------------------------------------
