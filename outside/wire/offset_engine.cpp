@@ -305,10 +305,24 @@ struct Piece {
   bool emit = true;  // false: only cuts the others (open-chain ends and other side)
 };
 
-void AddJoin(std::vector<Piece>& pieces, V2 v, V2 t1, V2 t2, V2 p1, V2 p2, double d, bool sharp,
-             bool emit) {
+// Signed curvature of an element: 1/r for a counter-clockwise arc, -1/r clockwise, 0 a line.
+double Curvature(const Seg& s) { return s.IsArc() ? (s.sw > 0 ? 1 : -1) / s.r : 0; }
+
+// Turn at a vertex from the arriving to the leaving element, in [-pi, pi]. At a cusp (the
+// leaving element goes straight back) the side is read from the curvatures: a leaving element
+// that bends to the left of the way back leaves a crack on the right (a turn of -pi), one that
+// bends to the right leaves a spike (+pi).
+double TurnAt(const Seg& in, const Seg& out, V2 t1, V2 t2, double d) {
   double phi = std::atan2(Cross(t1, t2), Dot(t1, t2));
-  if (std::fabs(phi) > kPi - 1e-12) phi = d > 0 ? -kPi : kPi;  // reversal: go round the end
+  if (kPi - std::fabs(phi) > 1e-9) return phi;
+  double kOut = Curvature(out), kBack = -Curvature(in);
+  if (std::fabs(kOut - kBack) <= 1e-12 * (std::fabs(kOut) + std::fabs(kBack)) || kOut == kBack)
+    return d > 0 ? -kPi : kPi;  // two lines straight back: go round the end
+  return kOut > kBack ? -kPi : kPi;
+}
+
+void AddJoin(std::vector<Piece>& pieces, V2 v, double phi, V2 t1, V2 t2, V2 p1, V2 p2, double d,
+             bool sharp, bool emit) {
   if (phi * d >= 0) return;                                    // concave: the offsets cross
   if (std::fabs(phi) * std::fabs(d) <= 1e-12) return;
   if (sharp && std::fabs(phi) < kPi * 0.99) {
@@ -361,7 +375,7 @@ void RawPieces(const Path& p, double d, bool sharp, bool emit, std::vector<Piece
       size_t ip = (i + n - 1) % n;
       V2 p1 = ok[ip] ? off[ip].b : v + Left(t1) * d;
       V2 p2 = ok[i] ? off[i].a : v + Left(t2) * d;
-      AddJoin(pieces, v, t1, t2, p1, p2, d, sharp, emit);
+      AddJoin(pieces, v, TurnAt(prev, s[i], t1, t2, d), t1, t2, p1, p2, d, sharp, emit);
     }
     if (ok[i]) pieces.push_back({off[i], emit});
   }

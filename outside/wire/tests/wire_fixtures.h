@@ -94,7 +94,7 @@ inline double DistToWire(double px, double py, const LintraWire& w) {
 inline bool InsideChain(double px, double py, const lintra::Chain& c) {
   int cross = 0;
   for (const auto& e : c.elements) {
-    int n = e.IsArc() ? 256 : 1;
+    int n = e.IsArc() ? 32 : 1;
     lintra::XYZ a = e.start;
     for (int k = 1; k <= n; ++k) {
       lintra::XYZ b = e.At(static_cast<double>(k) / n);
