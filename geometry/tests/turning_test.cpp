@@ -162,3 +162,28 @@ TEST(ProfilPenetration, PlungeParallelToTheClosingLineFails) {
   EXPECT_FALSE(g.ProfilPenetration(out, 270 * kPi / 180, 1, false));
   ExpectRecords(out, {{0, 0.03, 0.01}, {0, 0.02, 0.01}});
 }
+
+TEST(ProfilPenetration, ReentryInsideAnArcFollowsTheArc) {
+  // The bottom is a clockwise arc about (0.016, 0.012); the 240 degree plunge line from
+  // (0.02, 0.01) meets it inside, and the profile goes on along the arc from there.
+  ClassGeom g = Turning({{0, 0.03, 0.01},
+                         {0, 0.02, 0.01},
+                         {-1, 0.022, 0.006, 0.016, 0.012},
+                         {0, 0.01, 0.006},
+                         {0, 0.01, 0.01},
+                         {0, 0, 0.01}});
+  ClassGeom out;
+  EXPECT_TRUE(g.ProfilPenetration(out, 240 * kPi / 180, 1, false));
+  // Point of the line (0.02 - t/2, 0.01 - t*sqrt(3)/2) at distance sqrt(72e-6) from the centre.
+  const double h = std::sqrt(3.0) / 2;
+  const double b = 2 * (-0.5 * 0.004 + h * 0.002), c = 0.004 * 0.004 + 0.002 * 0.002 - 72e-6;
+  const double t = (-b + std::sqrt(b * b - 4 * c)) / 2;
+  ExpectRecords(out, {{0, 0.03, 0.01},
+                      {0, 0.02, 0.01},
+                      {-1, 0.02 - t / 2, 0.01 - t * h},
+                      {0, 0.01, 0.006},
+                      {0, 0.01, 0.01},
+                      {0, 0, 0.01}});
+  EXPECT_NEAR(out.item(30), 0.016, 1e-15);  // the arc keeps its centre
+  EXPECT_NEAR(out.item(31), 0.012, 1e-15);
+}
