@@ -1,0 +1,106 @@
+// Drilling: spotting, drilling, pecking, reaming, counterboring and tapping by straight moves
+// along the hole axis.
+#include <cmath>
+#include <string>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/milling_holes.h"
+#include "toolpath/strategy_frame.h"
+
+namespace vektrajet {
+
+namespace {
+constexpr const char* kEtapePercer = "Tracé de la trajectoire du trou";
+
+bool TypePointage(int typoper) { return typoper == 30 || typoper == 31 || typoper == 51; }
+}  // namespace
+
+void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2,
+                       double anglePointe) {
+  try {
+    const rt::ValueCollection& g = rt::Obj(geom);
+    const int typoper = op.Typoper;
+    double xc = 0, yc = 0;
+    long i = 0;
+    if (typoper == 72 || typoper == 73) {
+      // Counterbore on a circular outline: its axis is the outline's centre.
+      ClassGeom cgeo;
+      for (long k = 1; k <= g.Count(); ++k) cgeo.Add(g.Item(k));
+      ClassPoint centre;
+      if (!cgeo.ChercheCentre(centre)) {
+        // An open outline has no centre: the axis would fall on the origin.
+        RefusStrategie(op, std::string("PROFIL NON FERME : CENTRE INTROUVABLE\r\n") +
+                               "Opération non traitée");
+        return;
+      }
+      xc = centre.x;
+      yc = centre.y;
+      i = 9;
+    } else {
+      holes::Cylindre cyl;
+      if (!holes::ChercheCylindre(g, op.NumCyl, cyl)) {
+        holes::RefusCylindre(op);
+        return;
+      }
+      xc = g.Item(10);
+      yc = g.Item(11);
+      i = cyl.i;
+    }
+
+    // Axial length of the cone between the tip diameter and the hole diameter.
+    double L = 0;
+    if (anglePointe >= 1e-6)
+      L = rt::Div(op.Diam - diam2, 2000 * std::tan(anglePointe * kPi / 360));
+
+    const bool debouchant = g.Item(5) == 1;
+    double zs = 0, zb = 0;
+    if (TypePointage(typoper)) {
+      // Spotting and plunge chamfering work from the top edge when the description has one.
+      if (i > 8 && g.Item(i - 8) == 4) i -= 8;
+      const double z = g.Item(i + 3);
+      zs = z + op.GardeZ / 1000;
+      zb = debouchant ? z - L - op.Depasse / 1000 : z - L + op.SurepZ / 1000;
+    } else {
+      const double z = g.Item(i + 3);
+      const double H = g.Item(i + 4);
+      zs = z - H + op.Profondeur / 1000 + op.GardeZ / 1000;
+      zb = debouchant ? z - H - L - op.Depasse / 1000 : z - H - L + op.SurepZ / 1000;
+    }
+
+    ClassGeom trajet;
+    holes::AjouteMarqueur(trajet, g);
+    holes::Ligne(trajet, xc, yc, zs);
+
+    if (typoper == 42 || typoper == 43) {
+      const double d = op.DerPasse / 1000;
+      double p = op.Passe / 1000;
+      const double P = zs - zb - d;
+      const double q = rt::Div(P, p);
+      double n = rt::Fix(q);
+      if (q - n >= 0.1) n += 1;
+      if (n == 0) n = 1;
+      p = rt::Div(P, n);
+      int nb = rt::CInt(n);
+      if (d == 0) --nb;
+      double z = zs;
+      for (int k = 1; k <= nb; ++k) {
+        z -= p;
+        holes::Ligne(trajet, xc, yc, z);
+        if (typoper == 43) holes::Ligne(trajet, xc, yc, zs);
+      }
+    }
+
+    holes::Ligne(trajet, xc, yc, zb);
+    holes::Ligne(trajet, xc, yc, zs);
+
+    if (!StockerTrajetUnique(op, trajet)) EchecStrategie(op, kEtapePercer, "");
+  } catch (const rt::RuntimeError& e) {
+    EchecStrategie(op, kEtapePercer, e.Description);
+  } catch (const std::exception& e) {
+    EchecStrategie(op, kEtapePercer, e.what());
+  }
+}
+
+}  // namespace vektrajet

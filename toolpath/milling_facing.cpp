@@ -1,0 +1,300 @@
+// Face milling: each outline of the face (or the stock rectangle) cleared level by level, by
+// parallel passes (one-way or zigzag) clipped to the outline grown by the tool radius, or by a
+// spiral of offset loops.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/wire_routines.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/strategy_frame.h"
+#include "util/UtilGeom.h"
+#include "wire/LintraOffset.h"
+
+namespace vektrajet {
+
+namespace {
+constexpr const char* kEtapeSurfacer = "Tracé de la trajectoire de surfaçage";
+
+// A failure of one of the sweep procedures: the step names where it happened.
+struct EchecBalayage {
+  std::string description;
+  std::string etape;
+};
+}  // namespace
+
+void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double diam) {
+  try {
+    rt::ValueCollection& g = rt::Obj(geom);
+    ClassGeom cg;
+    double zTop = 0;
+    if (op.TypeEbauche == 2) {
+      const double x1 = g.Item(1), y1 = g.Item(2), x2 = g.Item(3), y2 = g.Item(4);
+      const double z = g.Item(5);
+      cg.AddVertex(-2, 5, 1, 0, 0, 0, 0, 0);
+      cg.AddVertex(0, x1, y1, z, 0, 0, 0, 0);
+      cg.AddVertex(0, x2, y1, z, 0, 0, 0, 0);
+      cg.AddVertex(0, x2, y2, z, 0, 0, 0, 0);
+      cg.AddVertex(0, x1, y2, z, 0, 0, 0, 0);
+      cg.AddVertex(0, x1, y1, z, 0, 0, 0, 0);
+      zTop = z;
+    } else {
+      TraiterProfilsCirculaires(geom);
+      // Only the outlines of kind 1 take part.
+      bool copie = false;
+      const long n = g.Count();
+      for (long i = 1; i + 7 <= n; i += 8) {
+        if (g.Item(i) == -2) copie = g.Item(i + 2) == 1;
+        if (copie)
+          for (long k = i; k < i + 8; ++k) cg.Add(g.Item(k));
+      }
+      zTop = rt::Obj(cg.colGeom).Item(12);
+    }
+    rt::ValueCollection& c = rt::Obj(cg.colGeom);
+
+    double prof = op.Profondeur / 1000;
+    if (prof < 0) {
+      zTop += prof;
+      prof = std::fabs(prof);
+    }
+    const double zClear = zTop + prof + op.GardeZ / 1000;
+    double derP = 0;
+    if (c.Item(5) == 1) {
+      zTop -= op.Depasse / 1000;
+      prof += op.Depasse / 1000;
+      derP = 0;
+    } else {
+      zTop += op.SurepZ / 1000;
+      derP = op.DerPasse / 1000;
+      prof = prof - op.SurepZ / 1000 - derP;
+    }
+    int n = NombrePasses(prof * 1000, op.Passe);
+    const double dz = n > 0 ? prof / n : 0;
+    if (c.Item(12) != zTop) cg.DeplZ(zTop, 0);
+    if (derP == 0) {
+      derP = dz;
+      n -= 1;
+    }
+    double zStep = dz;
+    double g1 = op.GardeZ / 1000 + dz;
+    double g2 = op.GardeZ / 1000 + derP;
+    if (n == 0) {
+      g1 = g2 = zClear - zTop;
+      zStep = derP;
+    }
+    const double R = g1;
+    const double H = zClear - zTop;
+    if (op.Accostage == 1 && op.GardeAccoste != 0)
+      g1 = g2 = op.GardeZ / 1000;
+    else
+      zStep = 0;
+
+    const double D = diam / 1000;
+    ClassGeom resultat;
+    const int nb = cg.NbProfil();
+    for (int p = 1; p <= nb; ++p) {
+      if (op.Balayage == 3) cg.Origine(false, p);
+      const int s = cg.sens(p);
+      const long m = cg.IndexProfil(p);
+      const double kind = c.Item(m + 2);
+      if ((kind == 1 && s == -1) || (kind == 2 && s == 1)) c.Set(m + 2, s == -1 ? 2 : 1);
+      cg.ScinderArc(p);
+      GeomPtr cgOut = std::make_shared<ClassGeom>();
+      const bool ok =
+          op.Balayage == 3
+              ? SurfacerEscargot(cg, cgOut, op.Pas, D, op.GardeAccoste / 1000, op.Accostage,
+                                 zStep, op.GardeDegage / 1000, p)
+              : SurfacerBalayage(cg, cgOut, op.AngBal, op.Pas, D, op.GardeAccoste / 1000,
+                                 op.Accostage, op.Balayage, zStep, op.GardeDegage / 1000, p);
+      if (!ok) {
+        // The sweep has reported its failure: the face is not machined.
+        op.Etat = -1;
+        return;
+      }
+      for (int k = 1; k <= n; ++k) resultat.copie(*cgOut, g1, R, (n - k) * dz + derP, true, 0);
+      resultat.copie(*cgOut, g2, H, 0, true, 0);
+    }
+
+    if (!StockerTrajetUnique(op, resultat)) EchecStrategie(op, kEtapeSurfacer, "");
+  } catch (const rt::RuntimeError& e) {
+    EchecStrategie(op, kEtapeSurfacer, e.Description);
+  } catch (const std::exception& e) {
+    EchecStrategie(op, kEtapeSurfacer, e.what());
+  }
+}
+
+bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, double pas,
+                                 double diam, double garde, double accost, int balayage,
+                                 double zStep, double degage, int profil) {
+  std::string etape;
+  try {
+    cgOut = std::make_shared<ClassGeom>();
+    ClassGeom& out = *cgOut;
+    rt::ValueCollection& c = rt::Obj(cg.colGeom);
+    const double D = diam;
+    double s = pas * D / 100;
+    const double th = ang * kPi / 180;
+    const double z = c.Item(12);
+
+    // Width of the outline across the passes.
+    const ClassPoint pA = rt::Obj(cg.PtExtreme(th + kPi / 2, profil));
+    const ClassPoint pB = rt::Obj(cg.PtExtreme(th - kPi / 2, profil));
+    ClassPoint across;
+    across.Polar(pB, th + kPi / 2, 1);
+    ClassPoint pD = pA;
+    pD.Project(pA, pB, across);
+    const double W = pB.Distance(pD);
+    ClassPoint pC;
+    pC.Polar(pD, th + kPi, 1);
+
+    // Number of passes and overhang of the first one.
+    double N = 0, m = 0;
+    if (degage < 0.9) {
+      if (D + 0.0001 > W + 2 * degage) {
+        N = 1;
+        m = D - W - degage;
+      } else {
+        const double span = W + 2 * degage - D;
+        const double q = rt::Div(span, s);
+        double Np = rt::Fix(q);
+        if (q - Np >= 0.01) Np += 1;
+        s = rt::Div(span, Np);
+        N = Np + 1;
+        m = degage;
+      }
+    } else {
+      if (s > D) {
+        N = 1;
+      } else {
+        const double q = rt::Div(W, s);
+        N = rt::Fix(q);
+        if (q - N >= 0.01) N += 1;
+      }
+      const double e = (N - 1) * s + D - W;
+      m = D - s >= e / 2 ? e - D + s : e / 2;
+    }
+    pC.Polar(pC, th + kPi / 2, m - D / 2 + s);
+    pD.Polar(pC, th, 1);
+
+    // Clipping outline: the outline grown by the tool radius (and the approach clearance).
+    ClassGeom copie;
+    copie.copie(cg, 0, 0, 0, true, profil);
+    if (copie.sens(1) == -1) {
+      etape = "Retournement du profil";
+      if (!copie.Reverse(1)) throw EchecBalayage{"", etape};
+      etape.clear();
+    }
+    auto loop = std::make_shared<LintraWire>();
+    ClassTraj conv;
+    if (!conv.CreeLoop(copie, *loop)) throw EchecBalayage{"", ""};
+    DeplaceWire(*loop, 0, 0, 0);
+    double r = D / 2;
+    if (accost != 0) r += garde;
+    // The copy now runs counter-clockwise: outside lies to the right of travel.
+    LintraOffset moteur;
+    auto off = moteur.Clean(moteur.Offset(loop, -r, 0, 0));
+    const std::vector<double> pts = UtilGeom().PointsDuWire(off);
+    if (pts.size() < 2) throw EchecBalayage{"", "Retour décalage"};
+    ClassGeom clip;
+    for (long k = 1; k <= 8; ++k) clip.Add(c.Item(k));
+    for (size_t k = 8; k < pts.size(); ++k) clip.Add(pts[k]);
+    if (rt::Obj(clip.colGeom).Count() <= 8) throw EchecBalayage{"", "Géométrie vide"};
+
+    // Passes. One that misses the clipping outline is left out.
+    bool sensInverse = false;
+    bool nouveau = false;
+    const int nPasses = rt::CInt(N);
+    for (int k = 1; k <= nPasses; ++k) {
+      pC.Polar(pC, th - kPi / 2, s);
+      pD.Polar(pD, th - kPi / 2, s);
+      const bool vide = rt::Obj(out.colGeom).Count() == 0;
+      const bool ouvre = vide || balayage == 1;
+      const bool inverse = !ouvre && balayage == 2 ? !sensInverse : sensInverse;
+      ClassPoint I1, I2;
+      const int nx = inverse ? clip.InterLP(pD, pC, I1, I2, 1) : clip.InterLP(pC, pD, I1, I2, 1);
+      if (nx == 0 || I1.Distance(I2) <= 1e-6) continue;
+      sensInverse = inverse;
+      if (ouvre) {
+        out.AddVertex(-2, 0, 0, 0, 0, 0, 0, 0);
+        nouveau = true;
+      }
+      if (zStep > 0 && nouveau) {
+        ClassPoint E;
+        E.Polar(I1, th, garde);
+        out.AddVertex(0, E.x, E.y, z + zStep, 0, 0, 0, 0);
+        nouveau = false;
+      }
+      out.AddVertex(0, I1.x, I1.y, z, 0, 0, 0, 0);
+      out.AddVertex(0, I2.x, I2.y, z, 0, 0, 0, 0);
+    }
+    return true;
+  } catch (const EchecBalayage& e) {
+    rt::MsgBox("Balayage du Surfaçage\r\n" + e.description + "\r\n" + e.etape, rt::vbCritical,
+               "ERREUR ARDEL");
+  } catch (const rt::RuntimeError& e) {
+    rt::MsgBox("Balayage du Surfaçage\r\n" + e.Description + "\r\n" + etape, rt::vbCritical,
+               "ERREUR ARDEL");
+  } catch (const std::exception& e) {
+    rt::MsgBox("Balayage du Surfaçage\r\n" + std::string(e.what()) + "\r\n" + etape,
+               rt::vbCritical, "ERREUR ARDEL");
+  }
+  return false;
+}
+
+bool ClassTraj::SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, double diam,
+                                 double garde, double /*accost*/, double zStep, double degage,
+                                 int profil) {
+  const std::string etape = "Surfaçage en escargot";
+  try {
+    cgOut = std::make_shared<ClassGeom>();
+    rt::ValueCollection& c = rt::Obj(cg.colGeom);
+    const double D = diam;
+    const double d0 = degage < 0.9 ? degage : (1 - pas / 100) * D;
+    GeomPtr premier = cg.Decale(d0, profil, true);
+    if (!premier) {
+      rt::ErrorBox(etape, "");
+      return false;
+    }
+    auto loop = std::make_shared<LintraWire>();
+    ClassTraj conv;
+    if (!conv.CreeLoop(*premier, *loop)) {
+      rt::ErrorBox(etape, "");
+      return false;
+    }
+    DeplaceWire(*loop, 0, 0, 0);
+    std::vector<double> pts =
+        UtilGeom().PointsDuWire(LintraOffset().MultiOffset(loop, D, 0, 100 - pas));
+    for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = c.Item(static_cast<long>(k) + 1);
+    GeomPtr spirale = conv.CreeCGeom(pts);
+    if (!spirale) {
+      rt::ErrorBox(etape, "");
+      return false;
+    }
+    cgOut = spirale;
+    ClassGeom& out = *cgOut;
+    const int nb = out.NbProfil();
+    for (int i = 1; i <= nb; ++i) {
+      out.Reverse(i);
+      const double alpha = out.AngOnPt(1, i)[1];
+      ClassPoint P;
+      out.Point(P, 1, i);
+      ClassPoint E;
+      if (zStep == 0)
+        E.Polar(P, alpha + kPi / 2, D + garde - d0);
+      else
+        E.Polar(P, alpha + kPi, garde);
+      out.AddStart({0, E.x, E.y, E.z + zStep, 0, 0, 0, 0}, i);
+    }
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox(etape, e.Description);
+  } catch (const std::exception& e) {
+    rt::ErrorBox(etape, e.what());
+  }
+  return false;
+}
+
+}  // namespace vektrajet

@@ -1,0 +1,293 @@
+// Open pockets: walls and open sides through which the tool may leave the material. One level
+// is cleared as a groove, by the outside calculator, by offset rings or by passes offset from
+// the walls towards the single opening; it is repeated at every depth level. When the offset
+// clearing cannot be built the operation becomes a contouring of the walls.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/strategy_frame.h"
+
+#if __has_include("util/PocheOuverteCalc.h")
+#include "util/PocheOuverteCalc.h"
+#define VEKTRAJET_POCHE_OUVERTE_CALC 1
+#endif
+
+namespace vektrajet {
+
+namespace {
+constexpr const char* kEtapeOuverte = "Tracé de la trajectoire de vidage de poche ouverte";
+
+// Inserts a straight record at p right after the last vertex of profile `profil`.
+void AjouteApresDernier(ClassGeom& cg, int profil, const ClassPoint& p) {
+  ClassPoint der;
+  const long pos = cg.DerPoint(der, profil);
+  rt::ValueCollection& c = rt::Obj(cg.colGeom);
+  const double rec[8] = {0, p.x, p.y, p.z, 0, 0, 0, 0};
+  const long apres = pos + 7;
+  for (long k = 0; k < 8; ++k) {
+    if (apres + k >= c.Count())
+      c.Add(rec[k]);
+    else
+      c.Add(rec[k], rt::After{apres + k});
+  }
+}
+
+void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage,
+                     ModeleOperation& op, double D);
+}  // namespace
+
+void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+  try {
+    rt::ValueCollection& g = rt::Obj(geom);
+    const double D = out.Diametre;
+    const double R = D / 2;
+    ClassGeom poche;
+    for (long k = 1; k <= g.Count(); ++k) poche.Add(g.Item(k));
+    rt::ValueCollection& pc = rt::Obj(poche.colGeom);
+
+    // Depths.
+    double zb = pc.Item(12);
+    double prof = op.Profondeur / 1000;
+    if (prof < 0) {
+      zb += prof;
+      prof = std::fabs(prof);
+    }
+    const double zSafe = zb + prof + op.GardeZ / 1000;
+    double derP = 0;
+    if (pc.Item(5) == 1) {
+      zb -= op.Depasse / 1000;
+      prof += op.Depasse / 1000;
+      derP = 0;
+    } else {
+      zb += op.SurepZ / 1000;
+      derP = op.DerPasse / 1000;
+      prof = prof - op.SurepZ / 1000 - derP;
+    }
+    int nPass = NombrePasses(prof * 1000, op.Passe);
+    const double step = nPass > 0 ? prof / nPass : 0;
+    if (pc.Item(12) != zb) poche.DeplZ(zb, 0);
+    if (derP == 0) {
+      derP = step;
+      nPass -= 1;
+    }
+    double zApp1 = op.GardeZ / 1000 + step;
+    double zApp2 = op.GardeZ / 1000 + derP;
+    if (nPass == 0) zApp1 = zApp2 = zSafe - zb;
+    const double H = zSafe - zb;
+    const double zRet = zApp1;
+    if (op.Accostage == 1 && op.GardeAccoste != 0) zApp1 = zApp2 = op.GardeZ / 1000;
+
+    for (int p = 1, n = poche.NbProfil(); p <= n; ++p) poche.ScinderArc(p);
+
+    GeomPtr vidage = std::make_shared<ClassGeom>();
+    bool pret = PocherRainure(poche, *vidage, op.GardeAccoste, op.SurepXY, D, op.Pas) != 0;
+
+    if (!pret) {
+      // Openings and walls.
+      ClassGeom ouvertures, parois;
+      int nbOuv = 0, nbFermes = 0;
+      ClassGeom* dest = &parois;
+      const long n = pc.Count();
+      for (long i = 1; i + 7 <= n; i += 8) {
+        if (pc.Item(i) == -2) {
+          const double kind = pc.Item(i + 2);
+          if (kind == 5) {
+            dest = &ouvertures;
+            ++nbOuv;
+          } else {
+            dest = &parois;
+            if (kind < 3) ++nbFermes;
+          }
+        }
+        for (long k = i; k < i + 8; ++k) dest->Add(pc.Item(k));
+      }
+
+#ifdef VEKTRAJET_POCHE_OUVERTE_CALC
+      if (nbOuv > 1 || nbFermes > 0) {
+        // The outside calculator: the open profiles first, then the closed ones.
+        std::vector<double> tab;
+        tab.reserve(static_cast<size_t>(n));
+        for (int passe = 0; passe < 2; ++passe) {
+          bool ferme = false;
+          for (long i = 1; i + 7 <= n; i += 8) {
+            if (pc.Item(i) == -2) {
+              const double kind = pc.Item(i + 2);
+              ferme = kind < 3 || kind == 6;
+            }
+            if (ferme == (passe == 1))
+              for (long k = i; k < i + 8; ++k) tab.push_back(pc.Item(k));
+          }
+        }
+        PocheOuverteCalc calc;
+        const long nb = calc.Calculer(tab, D / 1000, op.SurepXY / 1000, op.Pas,
+                                      op.GardeAccoste / 1000, D / 2000 + op.GardeAccoste / 1000,
+                                      0);
+        if (static_cast<int>(nb) > 0) {
+          const std::vector<double> traj = calc.Trajet();
+          if (traj.size() > 9) {
+            for (double v : traj) vidage->Add(v);
+            pret = true;
+          }
+        }
+      }
+#endif
+
+      if (!pret) {
+        int res = 0;
+        bool parOffsets = true;
+        if (ouvertures.IsClose(1) && nbOuv == 1)
+          res = PocheOuvertureTotale(ouvertures, parois, vidage, op.GardeAccoste, op.SurepXY, D,
+                                     op.Pas);
+        else if (nbOuv > 1 || nbFermes > 0)
+          res = PocheOuverturesMultiples(ouvertures, parois, vidage, op.GardeAccoste,
+                                         op.SurepXY, D, op.Pas);
+        else
+          parOffsets = false;
+
+        if (parOffsets && res == 0) {
+          // The walls are contoured instead.
+          op.Accostage = 1;
+          op.Typoper = 15;
+          op.Deport = (op.SensRot == 1 && op.Aval == 0) || (op.SensRot == -1 && op.Aval == 1)
+                          ? 1
+                          : -1;
+          const long ng = g.Count();
+          for (long i = 1; i + 7 <= ng; i += 8) {
+            if (g.Item(i) != -2) continue;
+            g.Set(i + 1, 1);
+            g.Set(i + 5, 1);
+            g.Set(i + 6, 50);
+          }
+          Contourner(op, geom, out);
+          return;
+        }
+        if (!parOffsets) OuvertureUnique(ouvertures, parois, *vidage, op, D);
+      }
+    }
+
+    // Every level.
+    if (rt::Obj(vidage->colGeom).Count() == 0) {
+      op.Etat = -1;
+      return;
+    }
+    ClassGeom trajet;
+    double z = (nPass - 1) * step + derP;
+    for (int k = 1; k <= nPass; ++k) {
+      trajet.copie(*vidage, zApp1, zRet, z, true, 0);
+      z -= step;
+    }
+    trajet.copie(*vidage, zApp2, H, 0, true, 0);
+    if (!StockerTrajetUnique(op, trajet)) EchecStrategie(op, kEtapeOuverte, "");
+  } catch (const rt::RuntimeError& e) {
+    EchecStrategie(op, kEtapeOuverte, e.Description);
+  } catch (const std::exception& e) {
+    EchecStrategie(op, kEtapeOuverte, e.what());
+  }
+}
+
+namespace {
+// Single opening: passes offset from the walls, cut to the outer limit of the opening.
+void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage,
+                     ModeleOperation& op, double D) {
+  const double R = D / 2;
+  // Outer limit of the opening, and the same pushed back towards the pocket.
+  GeomPtr off1 = ouvertures.Decale(-(R + op.GardeAccoste) / 1000, 0, true);
+  const double d1 = op.Pas < 50 ? (op.Pas * D / 100 + op.GardeAccoste) / 1000
+                                : (R + op.GardeAccoste) / 1000;
+  GeomPtr off2 = rt::Obj(off1).Decale(d1, 0, true);
+  ClassGeom& premier = *off1;
+  ClassGeom& second = rt::Obj(off2);
+
+  const int nbOuv = ouvertures.NbProfil();
+  for (int i = 1; i <= nbOuv; ++i) {
+    ClassPoint P0, P1;
+    ouvertures.Point(P0, 1, i);
+    ouvertures.DerPoint(P1, i);
+    if (P0.Distance(P1) <= 1e-6) continue;
+    premier.AddStart({0, P0.x, P0.y, P0.z, 0, 0, 0, 0}, i);
+    AjouteApresDernier(premier, i, P1);
+    ClassPoint q;
+    if (second.Point(q, 1, i) && q.Distance(P0) > 1e-6)
+      second.AddStart({0, P0.x, P0.y, P0.z, 0, 0, 0, 0}, i);
+    if (second.IndexProfil(i) != 0) {
+      second.DerPoint(q, i);
+      if (q.Distance(P1) > 1e-6) AjouteApresDernier(second, i, P1);
+    }
+  }
+
+  // Closed boundary: the walls, then the outer limit of the opening back to their start.
+  ClassGeom frontiere;
+  rt::ValueCollection& w = rt::Obj(parois.colGeom);
+  rt::ValueCollection& s2 = rt::Obj(second.colGeom);
+  for (long i = 1; i + 7 <= w.Count(); i += 8) {
+    if (w.Item(i) == -2 && i > 1) continue;
+    const bool dernier = i + 8 > w.Count() || w.Item(i + 8) == -2;
+    if (dernier) {
+      for (long k = 9; k <= s2.Count(); ++k) frontiere.Add(s2.Item(k));
+      continue;
+    }
+    for (long k = i; k < i + 8; ++k) frontiere.Add(w.Item(k));
+  }
+  premier.Reverse(1);
+
+  // The first wall runs on 1 m past both ends.
+  {
+    const double aDep = parois.AngOnPt(1, 1)[1] + kPi;
+    ClassPoint p, q;
+    parois.Point(p, 1, 1);
+    q.Polar(p, aDep, 1);
+    parois.AddStart({0, q.x, q.y, p.z, 0, 0, 0, 0}, 1);
+    const int np = parois.NbPoints(1);
+    const double aArr = parois.AngOnPt(np, 1)[0];
+    ClassPoint e, f;
+    parois.Point(e, np, 1);
+    f.Polar(e, aArr, 1);
+    parois.AddVertex(0, f.x, f.y, e.z, 0, 0, 0, 0);
+  }
+
+  // Passes offset from the walls, innermost first. A run-time error fails the operation.
+  double d = (op.SurepXY + R) / 1000;
+  const int s0 = parois.sens(1);
+  auto pts = rt::NewValues();
+  ClassGeom murs;
+  murs.colGeom = parois.colGeom;
+  for (int garde = 0; d != 0; ++garde) {
+    if (garde > 100000) rt::Raise(rt::errOverflow);
+    GeomPtr dec = murs.Decale(d, 0, false);
+    if (!dec) break;  // nothing of the walls is left at that distance
+    murs.colGeom = dec->colGeom;
+    if (murs.sens(1) != s0 && !murs.EstDroite(1)) break;
+    pts->Clear();
+    const int nx = murs.InterPP(frontiere, pts);
+    if (rt::Obj(vidage.colGeom).Count() > 0 && nx <= 0) break;
+    ClassGeom travail;
+    rt::ValueCollection& mc = rt::Obj(murs.colGeom);
+    for (long k = 1; k <= mc.Count(); ++k) travail.Add(mc.Item(k));
+    pts->Clear();
+    murs.InterPP(premier, pts);
+    bool coupe = false;
+    if (pts->Count() > 3) {
+      const long c = pts->Count();
+      const ClassPoint dernierPt(pts->Item(c - 2), pts->Item(c - 1), pts->Item(c));
+      const ClassPoint premierPt(pts->Item(1), pts->Item(2), pts->Item(3));
+      coupe = travail.CouperApres(dernierPt, 1) && travail.CouperAvant(premierPt, 1);
+    }
+    rt::ValueCollection& tc = rt::Obj(travail.colGeom);
+    if (!coupe || tc.Count() <= 16) break;
+    rt::ValueCollection& vc = rt::Obj(vidage.colGeom);
+    std::vector<double> tout(tc.raw());
+    tout.insert(tout.end(), vc.raw().begin(), vc.raw().end());
+    vc.Clear();
+    vc.Append(tout.data(), tout.size());
+    d = op.Pas * D / 100000;
+    if (mc.Count() < 24) break;
+  }
+}
+}  // namespace
+
+}  // namespace vektrajet

@@ -1,0 +1,436 @@
+// Closed pockets: an exterior profile and its islands cleared by inward offset rings of the
+// offset engine, level by level, with straight, helical or ramp plunges. A pocket exactly as
+// wide as the tool gets one pass (or one plunge) instead.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/milling_pocket.h"
+#include "toolpath/strategy_frame.h"
+#include "geometry/wire_routines.h"
+#include "util/UtilGeom.h"
+#include "wire/LintraOffset.h"
+
+namespace vektrajet {
+
+namespace {
+constexpr const char* kEtapePoche = "Création du trajet poche";
+
+ClassPoint PointAt(rt::ValueCollection& c, long i) {
+  return ClassPoint(c.Item(i + 1), c.Item(i + 2), c.Item(i + 3));
+}
+void AddPoint(ClassGeom& cg, const ClassPoint& p) { cg.AddVertex(0, p.x, p.y, p.z, 0, 0, 0, 0); }
+double DistanceLigne(const ClassPoint& p, const ClassPoint& a, const ClassPoint& b) {
+  ClassPoint h = p;
+  h.Project(p, a, b);
+  return p.Distance(h);
+}
+
+void RefusPoche(ModeleOperation& op) {
+  RefusStrategie(op, std::string("DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\n") +
+                         "Opération non traitée");
+}
+
+// Inserts the values of rec right after position pos (0: at the front).
+void InsereApres(rt::ValueCollection& c, long pos, const std::vector<double>& rec) {
+  for (size_t k = 0; k < rec.size(); ++k) {
+    if (pos + static_cast<long>(k) >= c.Count())
+      c.Add(rec[k]);
+    else
+      c.Add(rec[k], rt::Before{pos + static_cast<long>(k) + 1});
+  }
+}
+}  // namespace
+
+double DistanceAuxProfils(ClassGeom& profils, double x, double y) {
+  rt::ValueCollection& c = rt::Obj(profils.colGeom);
+  const long n = c.Count();
+  double best = 1e300;
+  for (long i = 9; i + 7 <= n; i += 8) {
+    const double t = c.Item(i - 8);
+    const double u = c.Item(i);
+    if (t <= -2 || u <= -2 || (t != 0 && t != 1 && t != -1)) continue;
+    // Element from the record before i to the record at i.
+    const double ax = c.Item(i - 7), ay = c.Item(i - 6);
+    const double bx = c.Item(i + 1), by = c.Item(i + 2);
+    double d = 0;
+    if (t == 0) {
+      const double vx = bx - ax, vy = by - ay;
+      const double l2 = vx * vx + vy * vy;
+      double k = l2 > 0 ? ((x - ax) * vx + (y - ay) * vy) / l2 : 0;
+      k = k < 0 ? 0 : (k > 1 ? 1 : k);
+      d = std::hypot(x - ax - k * vx, y - ay - k * vy);
+    } else {
+      const double cx = c.Item(i - 3), cy = c.Item(i - 2);
+      const double ra = std::hypot(bx - cx, by - cy);
+      double a0 = std::atan2(ay - cy, ax - cx), a1 = std::atan2(by - cy, bx - cx);
+      double ap = std::atan2(y - cy, x - cx);
+      // Sweep and position measured in the arc's own sense.
+      auto norm = [](double a) {
+        while (a < 0) a += 2 * kPi;
+        while (a >= 2 * kPi) a -= 2 * kPi;
+        return a;
+      };
+      double sweep = t > 0 ? norm(a1 - a0) : norm(a0 - a1);
+      if (sweep == 0) sweep = 2 * kPi;
+      const double pos = t > 0 ? norm(ap - a0) : norm(a0 - ap);
+      if (pos <= sweep)
+        d = std::fabs(std::hypot(x - cx, y - cy) - ra);
+      else
+        d = std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+    }
+    if (d < best) best = d;
+  }
+  return best;
+}
+
+void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
+                       double AngPlonge) {
+  try {
+    const rt::ValueCollection& g = rt::Obj(geom);
+    // 1. Working copy.
+    ClassGeom travail;
+    for (long k = 1; k <= g.Count(); ++k) travail.Add(g.Item(k));
+    rt::ValueCollection& w = rt::Obj(travail.colGeom);
+
+    // 2. Exterior profile first.
+    int nbProfils = 0;
+    if (travail.ProfilEstExter(1) == -1) {
+      nbProfils = travail.NbProfil();
+      int ext = 0;
+      for (int p = 2; p <= nbProfils && ext == 0; ++p)
+        if (travail.ProfilEstExter(p) == 1) ext = p;
+      if (ext == 0) {
+        // Every profile lies inside another: no exterior, no pocket.
+        RefusStrategie(op, std::string("PROFIL EXTERIEUR DE LA POCHE INTROUVABLE\r\n") +
+                               "Opération non traitée");
+        return;
+      }
+      const long debut = travail.IndexProfil(ext);
+      const long fin = ext < nbProfils ? travail.IndexProfil(ext + 1) - 1 : w.Count();
+      std::vector<double> vals;
+      for (long k = debut; k <= fin; ++k) vals.push_back(w.Item(k));
+      for (long k = fin; k >= debut; --k) w.Remove(k);
+      InsereApres(w, 0, vals);
+    }
+
+    // 3. Exterior counter-clockwise, islands clockwise.
+    if (travail.sens(1) == -1) travail.Reverse(1);
+    const int np = travail.NbProfil();
+    for (int p = 2; p <= np; ++p)
+      if (travail.sens(p) == 1) travail.Reverse(p);
+
+    const double rOutil = diam / 2000;
+    const double surep = op.SurepXY / 1000;
+    ClassTraj conv;
+
+    // 4. Pocket as wide as the tool.
+    auto passe = std::make_shared<ClassGeom>();
+    if (PocherPasseUnique(travail, *passe, op.SurepXY, diam) == 0) {
+      // 5. Does the tool fit?
+      auto loop = std::make_shared<LintraWire>();
+      if (!conv.CreeLoop(travail, *loop)) {
+        EchecStrategie(op, kEtapePoche, "");
+        return;
+      }
+      DeplaceWire(*loop, 0, 0, 0);
+      bool entre = true;
+      LintraOffset moteur;
+      UtilGeom util;
+      if (travail.NbPoints(1) == 2) {
+        ClassPoint pc, pt;
+        if (travail.Centre(pc, 1, 1) && travail.Point(pt, 1, 1)) {
+          const double R = pc.Distance(pt);
+          entre = !(op.SurepXY / 500 + diam / 2000 - R > 1e-6);
+        } else {
+          entre = false;
+        }
+      } else {
+        auto off = moteur.Offset(loop, surep + rOutil, -1, 0);
+        auto net = moteur.Clean(off);
+        entre = !util.PointsDuWire(net).empty();
+      }
+      // 6. Clearing passes.
+      std::vector<double> pts;
+      if (entre) pts = util.PointsDuWire(moteur.MultiOffset(loop, diam / 1000, surep, 100 - op.Pas));
+      if (pts.empty()) {
+        RefusPoche(op);
+        return;
+      }
+      for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = w.Item(k + 1);
+      passe = conv.CreeCGeom(pts);
+      if (!passe) {
+        EchecStrategie(op, kEtapePoche, "");
+        return;
+      }
+    }
+    ClassGeom& pg = *passe;
+
+    // 7. Levels.
+    double z0 = pg.item(12);
+    double p = op.Profondeur / 1000;
+    if (p < 0) {
+      z0 += p;
+      p = -p;
+    }
+    const double zStart = z0 + p + op.GardeZ / 1000;
+    double last = 0;
+    if (pg.item(5) != 1) {
+      z0 += op.SurepZ / 1000;
+      last = op.DerPasse / 1000;
+      p = p - op.SurepZ / 1000 - last;
+    } else {
+      z0 -= op.Depasse / 1000;
+      p += op.Depasse / 1000;
+      last = 0;
+    }
+    int n = NombrePasses(p * 1000, op.Passe);
+    const double step = n > 0 ? p / n : 0;
+    if (pg.item(12) != z0) pg.DeplZ(z0, 0);
+    if (last == 0) {
+      last = step;
+      n -= 1;
+    }
+    double plunge = op.GardeZ / 1000 + step;
+    double plungeLast = op.GardeZ / 1000 + last;
+    if (n == 0) plunge = plungeLast = zStart - z0;
+    const double retract = plunge;
+    const double height = zStart - z0;
+    double dz = (n - 1) * step + last;
+
+    // 8. Plunges.
+    pg.ScinderArc(nbProfils == 0 ? 1 : nbProfils);
+    if (op.Accostage == 2) {
+      PlongeHelice(pg, step, AngPlonge, op.Pas * diam / 100000, &travail, surep + rOutil);
+      plunge = plungeLast = op.GardeZ / 1000;
+    } else if (op.Accostage == 1) {
+      PlongeZigzag(pg, step, op.GardeAccoste / 1000);
+      plunge = plungeLast = op.GardeZ / 1000;
+    }
+
+    // 9. Every level from the top down, then the finishing level.
+    ClassGeom niveaux;
+    for (int k = 1; k <= n; ++k) {
+      niveaux.copie(pg, plunge, retract, dz, true, 0);
+      dz -= step;
+    }
+    niveaux.copie(pg, plungeLast, height, 0, true, 0);
+
+    // 10. Output.
+    if (!StockerTrajetUnique(op, niveaux)) EchecStrategie(op, kEtapePoche, "");
+  } catch (const rt::RuntimeError& e) {
+    EchecStrategie(op, kEtapePoche, e.Description);
+  } catch (const std::exception& e) {
+    EchecStrategie(op, kEtapePoche, e.what());
+  }
+}
+
+int ClassTraj::PocherPasseUnique(ClassGeom& travail, ClassGeom& passe, double surep,
+                                 double diametre) {
+  try {
+    rt::ValueCollection& c = rt::Obj(travail.colGeom);
+    const long n = c.Count();
+    for (long i = 9; i <= n; i += 8)
+      if (c.Item(i) == -2) return 0;
+    if (n != 48) return 0;
+    const double t1 = c.Item(9), t2 = c.Item(17), t3 = c.Item(25), t4 = c.Item(33);
+    enum { Oblong, Quadrilatere } forme;
+    long premier = 9;  // type value of the first of the four points
+    if (t1 == 0 && t2 == 1 && t3 == 0 && t4 == 1) {
+      forme = Oblong;
+    } else if (t1 == 1 && t2 == 0 && t3 == 1 && t4 == 0) {
+      forme = Oblong;
+      premier = 17;
+    } else if (t1 == 0 && t2 == 0 && t3 == 0 && t4 == 0) {
+      forme = Quadrilatere;
+    } else {
+      return 0;
+    }
+    ClassPoint P[4];
+    auto prendre = [&](long debut) {
+      for (int k = 0; k < 4; ++k) P[k] = PointAt(c, debut + 8 * k);
+    };
+    prendre(premier);
+    const double w1 = DistanceLigne(P[0], P[2], P[3]);
+    const double w1b = DistanceLigne(P[1], P[2], P[3]);
+    double largeur = 0;
+    bool carre = false;
+    if (forme == Oblong) {
+      if (std::fabs(w1 - w1b) > 1e-6) return 0;
+      largeur = w1;
+    } else {
+      const double w2 = DistanceLigne(P[1], P[3], P[0]);
+      const double w2b = DistanceLigne(P[2], P[3], P[0]);
+      const bool paire1 = std::fabs(w1 - w1b) <= 1e-6;
+      const bool paire2 = std::fabs(w2 - w2b) <= 1e-6;
+      if (!paire1 && !paire2) return 0;
+      if (!paire1) {
+        prendre(17);
+        largeur = w2;
+      } else if (paire2 && std::fabs(w1 - w2) >= 1e-6) {
+        largeur = std::min(w1, w2);
+        if (w2 < w1) prendre(17);
+      } else if (paire2) {
+        carre = true;
+        largeur = w1;
+      } else {
+        largeur = w1;
+      }
+    }
+    if (2 * surep + diametre - 1000 * largeur > 1e-6) return 0;
+    if (1000 * largeur - 2 * surep - diametre > 1e-6) return 0;
+
+    passe.AddVertex(-2, 0, 0, 0, 0, 0, 0, 0);
+    if (carre) {
+      ClassPoint m;
+      m.Milieu(P[0], P[2]);
+      AddPoint(passe, m);
+      return -1;
+    }
+    ClassPoint A, B;
+    if (forme == Oblong) {
+      A.Milieu(P[0], P[3]);
+      B.Milieu(P[1], P[2]);
+    } else {
+      const double d = surep / 1000 + diametre / 2000;
+      auto gauche = [&](const ClassPoint& a, const ClassPoint& b, ClassPoint& a2, ClassPoint& b2) {
+        const double ang = a.Angle(b) + kPi / 2;
+        a2.Polar(a, ang, d);
+        b2.Polar(b, ang, d);
+      };
+      ClassPoint Ap, Bp, Cp, Dp, Ep, Fp;
+      gauche(P[0], P[1], Ap, Bp);
+      gauche(P[3], P[0], Cp, Dp);
+      gauche(P[1], P[2], Ep, Fp);
+      A.InterLL(Ap, Bp, Cp, Dp);
+      B.InterLL(A, Bp, Ep, Fp);
+      A.z = P[0].z;
+      B.z = P[1].z;
+    }
+    AddPoint(passe, A);
+    AddPoint(passe, B);
+    return -1;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Rainure Oblongue", e.Description);
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Rainure Oblongue", e.what());
+  }
+  return 0;
+}
+
+void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, ClassGeom* poche,
+                             double garde) {
+  try {
+    rt::ValueCollection& c = rt::Obj(passe.colGeom);
+    double r = w / 2;
+    double drop = h, sweep = 0;
+    if (a > 0) {
+      const double t = std::tan(a * kPi / 180);
+      sweep = rt::Div(h, r * t);
+      const double turns = sweep / (2 * kPi);
+      drop = rt::Div(h, turns);
+    }
+    // The records are rebuilt once with the plunge records after every marker.
+    const std::vector<double> src = c.raw();
+    std::vector<double> out;
+    out.reserve(src.size() + 64);
+    const long n = static_cast<long>(src.size());
+    for (long i = 1; i <= n; i += 8) {
+      for (long k = i; k < i + 8 && k <= n; ++k) out.push_back(src[k - 1]);
+      if (src[i - 1] != -2 || i + 11 > n || src[i + 7] <= -2) continue;
+      const ClassPoint P = PointAt(c, i + 8);
+      // The helix turns about the first point of the pass when its whole circle stays in
+      // the material to be removed; else about a point beside it whose circle does; failing
+      // that the tool plunges straight onto the pass.
+      ClassPoint K = P;
+      bool place = poche == nullptr || r <= 0;
+      if (!place) {
+        auto libre = [&](const ClassPoint& k) {
+          return DistanceAuxProfils(*poche, k.x, k.y) >= garde + r - 1e-7;
+        };
+        place = libre(K);
+        for (int k = 0; k < 16 && !place; ++k) {
+          K.Polar(P, k * kPi / 8, r);
+          place = libre(K);
+        }
+      }
+      if (place) {
+        ClassPoint S, E;
+        S.Polar(K, 0, r);
+        S.z = P.z + h;
+        E.Polar(K, sweep, r);
+        E.z = P.z;
+        out.insert(out.end(), {7, S.x, S.y, S.z, drop, K.x, K.y, S.z, 0, E.x, E.y, E.z, 0, 0, 0, 0});
+      } else {
+        out.insert(out.end(), {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+      }
+    }
+    c.Clear();
+    c.Append(out.data(), out.size());
+  } catch (const rt::RuntimeError& e) {
+    rt::MsgBox("Plongée hélice" + e.Description, rt::vbCritical, "ERREUR ARDEL");
+  } catch (const std::exception& e) {
+    rt::MsgBox(std::string("Plongée hélice") + e.what(), rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g) {
+  try {
+    rt::ValueCollection& c = rt::Obj(passe.colGeom);
+    const std::vector<double> src = c.raw();
+    std::vector<double> out;
+    out.reserve(src.size() + 64);
+    const long n = static_cast<long>(src.size());
+    auto estMarqueur = [&](long k) { return src[k - 1] <= -2; };
+    for (long i = 1; i <= n; i += 8) {
+      for (long k = i; k < i + 8 && k <= n; ++k) out.push_back(src[k - 1]);
+      if (src[i - 1] != -2 || i + 11 > n || estMarqueur(i + 8)) continue;
+      const ClassPoint P1 = PointAt(c, i + 8);
+      ClassPoint P2 = i + 19 <= n && !estMarqueur(i + 16) ? PointAt(c, i + 16) : P1;
+      double t = src[i + 7];
+      if (t != 0) {
+        // A profile that starts with an arc ramps back along its last element when that is
+        // straight.
+        for (long k = i + 24; k + 3 <= n; k += 8) {
+          if (estMarqueur(k)) continue;
+          if (PointAt(c, k).Distance(P1) < 1e-6) {
+            if (src[k - 9] == 0) {
+              P2.x = src[k - 8];
+              P2.y = src[k - 7];
+              t = 0;
+            }
+            break;
+          }
+        }
+      }
+      const double L = P1.Distance(P2);
+      if (t != 0 || L < 1e-9) {
+        // No straight element to ramp along: a straight plunge onto the pass.
+        out.insert(out.end(), {0, P1.x, P1.y, P1.z + h, 0, 0, 0, 0});
+        continue;
+      }
+      const double N = rt::Fix(g / L) + 1;
+      const double leg = g / N, dh = h / N;
+      ClassPoint P3;
+      P3.Polar(P1, P1.Angle(P2), leg);
+      out.insert(out.end(), {0, P3.x, P3.y, P1.z + h, 0, 0, 0, 0});
+      const int nb = rt::CInt(N);
+      for (int k = 1; k <= nb - 1; ++k) {
+        const double zk = P1.z + h - k * dh;
+        out.insert(out.end(), {0, P1.x, P1.y, zk, 0, 0, 0, 0, 0, P3.x, P3.y, zk, 0, 0, 0, 0});
+      }
+    }
+    c.Clear();
+    c.Append(out.data(), out.size());
+  } catch (const rt::RuntimeError& e) {
+    rt::MsgBox("Plongée rampe" + e.Description, rt::vbCritical, "ERREUR ARDEL");
+  } catch (const std::exception& e) {
+    rt::MsgBox(std::string("Plongée rampe") + e.what(), rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+}  // namespace vektrajet

@@ -1,0 +1,600 @@
+// Drilling, helical interpolation, interpolated holes and circular pockets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "toolpath/tests/milling_test_util.h"
+
+using namespace vektrajet;
+using namespace milling_test;
+namespace tc = toolpath_check;
+
+namespace {
+
+constexpr double kTol = 1e-7;
+
+// z of the vertices in order.
+std::vector<double> Zs(const rt::ValueCollection& c) {
+  std::vector<double> z;
+  for (const Record& r : Vertices(c)) z.push_back(r[3]);
+  return z;
+}
+
+void ExpectSound(const ModeleOperation& op) {
+  EXPECT_EQ(op.Etat, 0);
+  EXPECT_EQ(Join(tc::CheckStructure(*op.colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op.colTrajet2)), "");
+  EXPECT_EQ(Join(tc::CheckJoins(*op.colTrajet2)), "");
+  ASSERT_TRUE(op.FilTrajet);
+  ASSERT_TRUE(op.FilTrajet2);
+}
+
+void ExpectSinglePath(const ModeleOperation& op) {
+  ExpectSound(op);
+  EXPECT_EQ(op.FilTrajet, op.FilTrajet2);
+  EXPECT_TRUE(tc::SameValues(*op.colTrajet, *op.colTrajet2));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- drilling
+
+TEST(Percer, BlindHoleWithPointedDrill) {
+  rt::MsgBoxRecorder boxes;
+  auto g = Trou(false, {{0.05, 0.03, 0, 0.02, 0.005}});
+  auto op = NewOperation(40);
+  op->Profondeur = 20;
+  op->GardeZ = 2;
+  op->Diam = 10;
+  ClassTraj t;
+  t.Percer(*op, g, 0, 118);
+  ExpectSinglePath(*op);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const auto recs = Records(*op->colTrajet);
+  ASSERT_EQ(recs.size(), 4u);
+  EXPECT_EQ(recs[0], (Record{-2, 0, 1, 0, 0, 0, 0, 0}));
+  const double L = 0.01 / (2 * std::tan(59 * kPi / 180));
+  EXPECT_NEAR(L, 0.003004, 1e-6);
+  const std::vector<double> expect = {0.002, -0.02 - L, 0.002};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(recs[k + 1][1], 0.05, kTol);
+    EXPECT_NEAR(recs[k + 1][2], 0.03, kTol);
+    EXPECT_NEAR(recs[k + 1][3], expect[k], kTol);
+  }
+  EXPECT_NEAR(recs[2][3], -0.023004, 1e-6);
+}
+
+TEST(Percer, PeckingTypes) {
+  // zs - zb = 0.021 with Passe 5: q = 4.2, five pecks of 4.2 mm, the last made by the final
+  // move to the bottom.
+  struct Case {
+    int type;
+    std::vector<double> z;
+  };
+  const double zs = 0.002, zb = -0.019;
+  const std::vector<Case> cases = {
+      {43, {zs, -0.0022, zs, -0.0064, zs, -0.0106, zs, -0.0148, zs, zb, zs}},
+      {42, {zs, -0.0022, -0.0064, -0.0106, -0.0148, zb, zs}},
+      {40, {zs, zb, zs}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto g = Trou(false, {{0, 0, 0, 0.019, 0.004}});
+    auto op = NewOperation(c.type);
+    op->Profondeur = 19;
+    op->GardeZ = 2;
+    op->Passe = 5;
+    op->Diam = 8;
+    ClassTraj t;
+    t.Percer(*op, g, 0, 0);
+    ExpectSinglePath(*op);
+    const auto z = Zs(*op->colTrajet);
+    ASSERT_EQ(z.size(), c.z.size());
+    for (size_t k = 0; k < z.size(); ++k) EXPECT_NEAR(z[k], c.z[k], kTol) << k;
+  }
+}
+
+TEST(Percer, SpottingTakesTheTopEdgeAndThroughHoleTheOverrun) {
+  // Type 30 spots at the top-edge record; a through hole goes Depasse below the cone.
+  struct Case {
+    int type;
+    bool through, arete;
+    double zs, zb;
+  };
+  const double L = 0.005;  // 90 degrees, Diam 10
+  const std::vector<Case> cases = {
+      {30, false, true, 0.001 + 0.002, 0.001 - L + 0.0005},
+      {30, false, false, 0.002, -L + 0.0005},
+      {40, true, false, -0.02 + 0.02 + 0.002, -0.02 - L - 0.001},
+      {40, false, false, 0.002, -0.02 - L + 0.0005},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Cyl cyl{0.01, 0.02, 0, 0.02, 0.005};
+    cyl.arete = c.arete;
+    cyl.zArete = 0.001;
+    auto g = Trou(c.through, {cyl});
+    auto op = NewOperation(c.type);
+    op->Profondeur = 20;
+    op->GardeZ = 2;
+    op->Diam = 10;
+    op->Depasse = 1;
+    op->SurepZ = 0.5;
+    ClassTraj t;
+    t.Percer(*op, g, 0, 90);
+    ExpectSinglePath(*op);
+    const auto z = Zs(*op->colTrajet);
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_NEAR(z[0], c.zs, kTol);
+    EXPECT_NEAR(z[1], c.zb, kTol);
+  }
+}
+
+TEST(Percer, CounterboreOnCircularOutlineUsesItsCentre) {
+  // A square outline centred on (0.02, 0.01): the axis is its centre.
+  auto g = tc::Build(tc::Profile(1, {tc::Line(0.015, 0.005), tc::Line(0.025, 0.005),
+                                     tc::Line(0.025, 0.015), tc::Line(0.015, 0.015),
+                                     tc::Line(0.015, 0.005)}));
+  auto op = NewOperation(72);
+  op->Profondeur = 5;
+  op->GardeZ = 2;
+  op->Diam = 10;
+  ClassTraj t;
+  t.Percer(*op, g, 0, 0);
+  ExpectSinglePath(*op);
+  for (const Record& r : Vertices(*op->colTrajet)) {
+    EXPECT_NEAR(r[1], 0.02, kTol);
+    EXPECT_NEAR(r[2], 0.01, kTol);
+  }
+  // An open outline has no centre: refused.
+  rt::MsgBoxRecorder boxes;
+  auto open = tc::Build(tc::Profile(3, {tc::Line(0, 0), tc::Line(0.01, 0)}));
+  auto op2 = NewOperation(72);
+  t.Percer(*op2, open, 0, 0);
+  EXPECT_EQ(op2->Etat, -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
+  EXPECT_EQ(op2->colTrajet->Count(), 0);
+}
+
+TEST(Percer, PeckingWithoutDepthOfCutFails) {
+  rt::MsgBoxRecorder boxes;
+  auto g = Trou(false, {{0, 0, 0, 0.019, 0.004}});
+  auto op = NewOperation(42);
+  op->Profondeur = 19;
+  op->Passe = 0;
+  ClassTraj t;
+  t.Percer(*op, g, 0, 0);
+  EXPECT_EQ(op->Etat, -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().text.rfind("Tracé de la trajectoire du trou\r\n", 0), 0u);
+}
+
+// A cylinder number that the description does not hold is refused by every hole strategy.
+TEST(HoleStrategies, MissingCylinderIsRefused) {
+  for (int numCyl : {0, 2, -1}) {
+    for (int s = 0; s < 5; ++s) {
+      SCOPED_TRACE(numCyl * 10 + s);
+      rt::MsgBoxRecorder boxes;
+      auto g = Trou(false, {{0, 0, 0, 0.02, 0.01}});
+      auto op = NewOperation(s == 0 ? 40 : s == 1 ? 64 : s == 2 ? 65 : s == 3 ? 45 : 44);
+      op->NumCyl = numCyl;
+      op->Passe = 2;
+      op->Pas = 50;
+      op->Deport = 1;
+      op->Profondeur = 20;
+      ClassTraj t;
+      switch (s) {
+        case 0: t.Percer(*op, g, 0, 118); break;
+        case 1: t.InterpolerHelice(*op, g, 8, 3, 0); break;
+        case 2: t.InterpolerTrou(*op, g, 8, 0, 0); break;
+        case 3: t.PocherCirc(*op, g, 8, 0); break;
+        default: t.PocherHelice(*op, g, 8, 3); break;
+      }
+      EXPECT_EQ(op->Etat, -1);
+      EXPECT_EQ(op->colTrajet->Count(), 0);
+      EXPECT_FALSE(op->FilTrajet);
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
+      EXPECT_EQ(boxes.Last().title, "ARDEL  : OP EU");
+    }
+  }
+}
+
+// ---------------------------------------------------------------- helical interpolation
+
+namespace {
+std::shared_ptr<ModeleOperation> HeliceOp(int type) {
+  auto op = NewOperation(type);
+  op->Profondeur = 20;
+  op->GardeZ = 2;
+  op->Passe = 2;
+  op->Deport = 1;
+  return op;
+}
+}  // namespace
+
+TEST(InterpolerHelice, PitchLimitedByPlungeAngle) {
+  auto g = Trou(false, {{0, 0, 0, 0.02, 0.01}});
+  auto op = HeliceOp(64);
+  ClassTraj t;
+  t.InterpolerHelice(*op, g, 8, 3, 0);
+  ExpectSound(*op);
+  EXPECT_NE(op->FilTrajet, op->FilTrajet2);
+  const double p = 2 * kPi * 0.006 * std::tan(3 * kPi / 180);
+  EXPECT_NEAR(p, 0.0019757, 1e-7);
+  EXPECT_NEAR(0.022 / p, 11.135, 1e-3);
+  // Tool-centre path: the axis at zs, the helix from T(0), T(phi) at zb, back to the axis.
+  const auto v = Vertices(*op->colTrajet2);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_EQ(v[0], (Record{0, 0, 0, 0.002, 0, 0, 0, 0}));
+  EXPECT_EQ(v[1][0], 7);
+  EXPECT_NEAR(v[1][1], 0.006, kTol);
+  EXPECT_NEAR(v[1][4], p, 1e-12);
+  const double phi = 2 * kPi * 0.022 / p;
+  EXPECT_NEAR(v[2][1], 0.006 * std::cos(phi), kTol);
+  EXPECT_NEAR(v[2][2], 0.006 * std::sin(phi), kTol);
+  EXPECT_NEAR(v[2][3], -0.02, kTol);
+  EXPECT_NEAR(v[3][1], 0, kTol);
+  EXPECT_NEAR(v[4][3], 0.002, kTol);
+  // Contour path on the wall.
+  const auto w = Vertices(*op->colTrajet);
+  EXPECT_NEAR(w[1][1], 0.01, kTol);
+  EXPECT_NEAR(std::hypot(w[2][1], w[2][2]), 0.01, kTol);
+  // The tool keeps its radius from the wall and reaches it on the helix.
+  auto wall = Cercle(0, 0, 0.01);
+  const double d = MinDistanceOfWire(*op->FilTrajet2->Wire(), *wall, 0.002 - 1e-9);
+  EXPECT_NEAR(d, 0.004, 1e-6);
+}
+
+TEST(InterpolerHelice, ThreadKeepsItsPitchAndRoughHoleLiftsTheLimit) {
+  struct Case {
+    int type, deport;
+    double rayonBrut, pitch;
+  };
+  const std::vector<Case> cases = {
+      {85, -1, 0, -0.002},     // right-hand thread, clockwise, pitch Passe
+      {84, 1, 0, 0.002},       // left-hand thread
+      {64, 1, 0.007, 0.002},   // the tool no longer cuts full material
+      {64, -1, 0, -2 * kPi * 0.006 * std::tan(3 * kPi / 180)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.deport);
+    auto g = Trou(false, {{0, 0, 0, 0.02, 0.01}});
+    auto op = HeliceOp(c.type);
+    op->Deport = c.deport;
+    ClassTraj t;
+    t.InterpolerHelice(*op, g, 8, 3, c.rayonBrut);
+    ExpectSound(*op);
+    const auto v = Vertices(*op->colTrajet2);
+    EXPECT_NEAR(v[1][4], c.pitch, 1e-12);
+  }
+}
+
+TEST(InterpolerHelice, TangentLeadsAndFinalCircle) {
+  // GardeAccoste 1 mm is below the tool radius: the lead arcs must still stay inside.
+  for (int accostage : {0, 1, 2, 3})
+  for (double garde : {1.0, 5.0}) {
+    SCOPED_TRACE(accostage * 10 + garde);
+    auto g = Trou(false, {{0.01, 0.02, 0, 0.02, 0.01}});
+    auto op = HeliceOp(64);
+    op->Accostage = accostage;
+    op->GardeAccoste = garde;
+    op->CercleFinal = 1;
+    ClassTraj t;
+    t.InterpolerHelice(*op, g, 8, 3, 0);
+    ExpectSound(*op);
+    auto wall = Cercle(0.01, 0.02, 0.01);
+    EXPECT_GE(MinDistanceOfWire(*op->FilTrajet2->Wire(), *wall, 0.002 - 1e-9), 0.004 - 1e-6);
+    // The full circle at the bottom: two half circles of the tool-centre radius.
+    int bottomArcs = 0;
+    for (const Record& r : Vertices(*op->colTrajet2))
+      if (r[0] == 1 && std::fabs(r[3] + 0.02) < kTol && std::fabs(r[5] - 0.01) < kTol &&
+          std::fabs(r[6] - 0.02) < kTol)
+        ++bottomArcs;
+    EXPECT_EQ(bottomArcs, 2);
+  }
+}
+
+TEST(InterpolerHelice, HelixWithoutSenseFails) {
+  rt::MsgBoxRecorder boxes;
+  auto g = Trou(false, {{0, 0, 0, 0.02, 0.01}});
+  auto op = HeliceOp(64);
+  op->Deport = 0;
+  ClassTraj t;
+  t.InterpolerHelice(*op, g, 8, 3, 0);
+  EXPECT_EQ(op->Etat, -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Interpolation hélicoïdale\r\nHélice de pas nul");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+}
+
+// ---------------------------------------------------------------- interpolated holes
+
+TEST(InterpolerTrou, LevelsOfABlindBore) {
+  auto g = Trou(false, {{0, 0, 0, 0.0215, 0.01}});
+  auto op = NewOperation(65);
+  op->Profondeur = 21.5;
+  op->GardeZ = 2;
+  op->DerPasse = 1;
+  op->Passe = 5;
+  op->Deport = 1;
+  ClassTraj t;
+  t.InterpolerTrou(*op, g, 8, 0, 0);
+  ExpectSound(*op);
+  const std::vector<double> expect = {0.002,   -0.0041, -0.0082, -0.0123,
+                                      -0.0164, -0.0205, -0.0215};
+  const auto z = tc::DistinctZ(*op->colTrajet2);
+  ASSERT_EQ(z.size(), expect.size());
+  for (size_t k = 0; k < z.size(); ++k) EXPECT_NEAR(z[k], expect[k], 1e-9);
+  // One profile per level; each level is a full circle at the tool-centre radius.
+  int markers = 0;
+  for (const Record& r : Records(*op->colTrajet2)) markers += r[0] == -2;
+  EXPECT_EQ(markers, 6);
+  auto wall = Cercle(0, 0, 0.01);
+  EXPECT_NEAR(MinDistanceOfWire(*op->FilTrajet2->Wire(), *wall, 0.002 - 1e-9), 0.004, 1e-6);
+  for (double zl : {-0.0082, -0.0215}) {
+    auto lvl = Niveau(*op->colTrajet2, zl);
+    EXPECT_LE(tc::MaxGap(*wall, *lvl, 0.004), 1e-6) << zl;
+  }
+}
+
+TEST(InterpolerTrou, ChamferAtTheTopEdge) {
+  Cyl cyl{0, 0, 0, 0.01, 0.005};
+  cyl.arete = true;
+  cyl.zArete = 0.001;
+  auto g = Trou(false, {cyl});
+  auto op = NewOperation(55);
+  op->GardeZ = 2;
+  op->Diam = 12;
+  op->Passe = 2;
+  op->Deport = -1;
+  op->Accostage = 3;
+  op->GardeAccoste = 1;
+  ClassTraj t;
+  t.InterpolerTrou(*op, g, 8, 2, 90);
+  ExpectSound(*op);
+  // L = (8 - 2) / (2000 tan 45) = 0.003; contour at the edge, tool tip L lower.
+  const auto zc = tc::DistinctZ(*op->colTrajet);
+  ASSERT_EQ(zc.size(), 2u);
+  EXPECT_NEAR(zc[0], 0.006, 1e-12);
+  EXPECT_NEAR(zc[1], 0.001, 1e-12);
+  const auto zt = tc::DistinctZ(*op->colTrajet2);
+  ASSERT_EQ(zt.size(), 2u);
+  EXPECT_NEAR(zt[0], 0.003, 1e-12);
+  EXPECT_NEAR(zt[1], -0.002, 1e-12);
+  // Clockwise circle of the contour path on R = Diam / 2.
+  bool onWall = false;
+  for (const Record& r : Vertices(*op->colTrajet))
+    if (r[0] == -1 && std::fabs(std::hypot(r[1], r[2]) - 0.006) < kTol) onWall = true;
+  EXPECT_TRUE(onWall);
+}
+
+TEST(InterpolerTrou, LevelsThatCannotReachTheBottomAreRefused) {
+  // A blind hole whose allowance and last pass exceed its height: the step would be negative.
+  rt::MsgBoxRecorder boxes;
+  auto g = Trou(false, {{0, 0, 0, 0.002, 0.01}});
+  auto op = NewOperation(65);
+  op->Profondeur = 2;
+  op->SurepZ = 1;
+  op->DerPasse = 2;
+  op->Passe = 5;
+  op->Deport = 1;
+  ClassTraj t;
+  t.InterpolerTrou(*op, g, 8, 0, 0);
+  EXPECT_EQ(op->Etat, -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
+  // Passe 0: one level at the bottom.
+  auto op2 = NewOperation(65);
+  op2->Profondeur = 20;
+  op2->Deport = 1;
+  auto g2 = Trou(false, {{0, 0, 0, 0.02, 0.01}});
+  t.InterpolerTrou(*op2, g2, 8, 0, 0);
+  ExpectSound(*op2);
+  EXPECT_EQ(tc::DistinctZ(*op2->colTrajet2).size(), 2u);
+}
+
+// ---------------------------------------------------------------- circular pockets
+
+namespace {
+std::shared_ptr<ModeleOperation> PocheOp(int type) {
+  auto op = NewOperation(type);
+  op->Profondeur = 10;
+  op->GardeZ = 2;
+  op->Passe = 4;
+  op->Pas = 50;
+  op->Deport = 1;
+  return op;
+}
+
+// Radii of the arcs that start on the +X side of the axis, at the given level.
+std::set<long> RayonsPlusX(const rt::ValueCollection& c, double z) {
+  std::set<long> out;
+  for (const Record& r : Vertices(c))
+    if ((r[0] == 1 || r[0] == -1) && std::fabs(r[3] - z) < 1e-9 && std::fabs(r[2]) < 1e-9 &&
+        r[1] > 0)
+      out.insert(std::lround(r[1] * 1e6));
+  return out;
+}
+}  // namespace
+
+TEST(PocherCirc, RadiiWithAndWithoutRoughHole) {
+  struct Case {
+    double rayonBrut;
+    std::set<long> radii;  // micrometres
+  };
+  const std::vector<Case> cases = {{0, {5000, 10000, 15000}}, {0.008, {7000, 11000, 15000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rayonBrut);
+    auto g = Trou(false, {{0, 0, 0, 0.01, 0.02}});
+    auto op = PocheOp(45);
+    ClassTraj t;
+    t.PocherCirc(*op, g, 10, c.rayonBrut);
+    ExpectSinglePath(*op);
+    const auto z = tc::DistinctZ(*op->colTrajet);
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_NEAR(z[0], 0.002, 1e-12);
+    EXPECT_NEAR(z[1], -0.01 / 3, 1e-9);
+    EXPECT_NEAR(z[2], -0.02 / 3, 1e-9);
+    EXPECT_NEAR(z[3], -0.01, 1e-12);
+    for (double zl : {z[1], z[3]}) EXPECT_EQ(RayonsPlusX(*op->colTrajet, zl), c.radii);
+    // No gouge of the wall, and the bottom level sweeps the whole pocket.
+    auto wall = Cercle(0, 0, 0.02);
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet2, *wall, 0.005, 0.002 - 1e-9)), "");
+    if (c.rayonBrut == 0) {
+      auto lvl = Niveau(*op->colTrajet, -0.01);
+      EXPECT_LE(Couverture(*lvl, -0.02, -0.02, 0.02, 0.02, 0.005,
+                           [](double x, double y) { return std::hypot(x, y) <= 0.02; }),
+                1e-6);
+    }
+  }
+}
+
+TEST(PocherHelice, SpiralAfterHelicalEntry) {
+  auto g = Trou(false, {{0, 0, 0, 0.01, 0.02}});
+  auto op = PocheOp(44);
+  ClassTraj t;
+  t.PocherHelice(*op, g, 10, 3);
+  ExpectSinglePath(*op);
+  // nR = 4, p = 0.015 / 3.5, r0 = p / 2, pitch 2 pi r0 tan 3.
+  const double p = 0.015 / 3.5, r0 = p / 2;
+  const double pitch = 2 * kPi * r0 * std::tan(3 * kPi / 180);
+  EXPECT_NEAR(pitch, 0.00070562, 1e-8);
+  int helices = 0;
+  for (const Record& r : Vertices(*op->colTrajet)) {
+    if (r[0] != 7) continue;
+    ++helices;
+    EXPECT_NEAR(r[4], pitch, 1e-12);
+    EXPECT_NEAR(std::hypot(r[1], r[2]), r0, 1e-9);
+    EXPECT_NEAR((r[3] - (r[3] - 0.01 / 3)) / pitch, 4.724, 1e-3);
+  }
+  EXPECT_EQ(helices, 3);
+  // The spiral ends on the finished radius, never beyond it.
+  auto wall = Cercle(0, 0, 0.02);
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *wall, 0.005, 0.002 - 1e-9)), "");
+  auto lvl = Niveau(*op->colTrajet, -0.01);
+  EXPECT_LE(tc::MaxGap(*wall, *lvl, 0.005), 1e-6);
+  EXPECT_LE(Couverture(*lvl, -0.02, -0.02, 0.02, 0.02, 0.005,
+                       [](double x, double y) { return std::hypot(x, y) <= 0.02; }),
+            1e-6);
+  EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *wall, 0.002 - 1e-9), 0.005 - 1e-6);
+}
+
+TEST(PocherHelice, NoPlungeAngleMakesOneTurnPerLevel) {
+  auto g = Trou(false, {{0, 0, 0, 0.01, 0.02}});
+  auto op = PocheOp(74);
+  ClassTraj t;
+  t.PocherHelice(*op, g, 10, 0);
+  ExpectSinglePath(*op);
+  for (const Record& r : Vertices(*op->colTrajet))
+    if (r[0] == 7) {
+      EXPECT_NEAR(r[4], 0.01 / 3, 1e-12);
+      EXPECT_NEAR(r[2], 0, 1e-12);  // starts at angle 0
+    }
+}
+
+TEST(CircularPockets, ToolAgainstTheFinishedWall) {
+  // 20 mm tool, cylinder radius 10.5 mm: the allowance decides.
+  struct Case {
+    double surep;
+    bool circOk, heliceOk;
+    double heliceRadius;  // single helix radius, 0: a plunge on the axis
+  };
+  const std::vector<Case> cases = {
+      {0.5, true, true, 0},        // fits the finished hole exactly: one plunge
+      {0.6, false, false, 0},      // too wide once the allowance stays on the wall
+      {0.3, true, true, 0.0002},   // single helix of radius R - S - r
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.surep);
+    for (bool helice : {false, true}) {
+      rt::MsgBoxRecorder boxes;
+      auto g = Trou(false, {{0, 0, 0, 0.01, 0.0105}});
+      auto op = PocheOp(helice ? 44 : 45);
+      op->SurepXY = c.surep;
+      op->Pas = 100;
+      ClassTraj t;
+      if (helice)
+        t.PocherHelice(*op, g, 20, 3);
+      else
+        t.PocherCirc(*op, g, 20, 0);
+      const bool ok = helice ? c.heliceOk : c.circOk;
+      if (!ok) {
+        EXPECT_EQ(op->Etat, -1);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().text,
+                  "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée");
+        continue;
+      }
+      ExpectSinglePath(*op);
+      const auto v = Vertices(*op->colTrajet);
+      if (c.heliceRadius == 0 || !helice) {
+        if (c.surep == 0.5) {
+          ASSERT_EQ(v.size(), 3u);
+          for (const Record& r : v) EXPECT_NEAR(std::hypot(r[1], r[2]), 0, 1e-12);
+        }
+      } else {
+        ASSERT_GE(v.size(), 2u);
+        EXPECT_EQ(v[1][0], 7);
+        EXPECT_NEAR(std::hypot(v[1][1], v[1][2]), c.heliceRadius, 1e-9);
+        auto wall = Cercle(0, 0, 0.0105);
+        EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *wall, 0.002 - 1e-9),
+                  0.01 + 0.0003 - 1e-6);
+      }
+    }
+  }
+}
+
+TEST(CircularPockets, UnendingLevelsAndPitchlessHelicesFail) {
+  struct Case {
+    bool helice;
+    double passe;
+    int deport;
+    double angle;
+    int icon;
+  };
+  const std::vector<Case> cases = {
+      {false, 0, 1, 3, rt::vbExclamation},  // no depth of cut: levels never end
+      {true, 0, 1, 3, rt::vbExclamation},
+      {true, 4, 0, 3, rt::vbCritical},      // no sense: the helix has no pitch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.helice * 100 + c.passe * 10 + c.deport);
+    rt::MsgBoxRecorder boxes;
+    auto g = Trou(false, {{0, 0, 0, 0.01, 0.02}});
+    auto op = PocheOp(c.helice ? 44 : 45);
+    op->Passe = c.passe;
+    op->Deport = c.deport;
+    ClassTraj t;
+    if (c.helice)
+      t.PocherHelice(*op, g, 10, c.angle);
+    else
+      t.PocherCirc(*op, g, 10, 0);
+    EXPECT_EQ(op->Etat, -1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().Icon(), c.icon);
+    EXPECT_FALSE(op->FilTrajet);
+  }
+}
+
+TEST(CircularPockets, ThroughHoleOverrunsOnlyAtTheLastCylinder) {
+  for (int num : {1, 2}) {
+    SCOPED_TRACE(num);
+    auto g = Trou(true, {{0, 0, 0, 0.01, 0.02}, {0, 0, -0.01, 0.01, 0.015}});
+    auto op = PocheOp(45);
+    op->NumCyl = num;
+    op->Depasse = 1;
+    op->SurepZ = 0.5;
+    op->Profondeur = 10;
+    ClassTraj t;
+    t.PocherCirc(*op, g, 10, 0);
+    ExpectSinglePath(*op);
+    const auto z = tc::DistinctZ(*op->colTrajet);
+    const double ztop = num == 1 ? 0 : -0.01;
+    EXPECT_NEAR(z.back(), num == 2 ? ztop - 0.01 - 0.001 : ztop - 0.01 + 0.0005, 1e-12);
+  }
+}
