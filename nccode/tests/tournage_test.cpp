@@ -15,97 +15,15 @@
 #include "nccode/EtatCodage.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
+#include "nccode/tests/banc.h"
 
-namespace fs = std::filesystem;
+using banc::Banc;
+using banc::R;
+using banc::Record;
+using banc::mm;
+using banc::kPi;
 
 namespace {
-
-constexpr double mm = 0.001;
-constexpr double kPi = 3.14159265358979;
-
-void Record(rt::ValueCollection& c, double type, double x, double y, double z, double h = 0,
-            double cx = 0, double cy = 0, double cz = 0) {
-  for (double v : {type, x, y, z, h, cx, cy, cz}) c.Add(v);
-}
-
-// Record in millimetres (x, z), turning: y is 0.
-void R(rt::ValueCollection& c, double type, double x, double z, double cx = 0, double cz = 0) {
-  Record(c, type, x * mm, 0, z * mm, 0, cx * mm, 0, cz * mm);
-}
-
-// A turning generation state with a definition of 40 syntaxes: syntax p writes "S<p>", then
-// X (8001) and Z (8003), and the extra words given for it.
-class Banc : public ::testing::Test {
-protected:
-  void SetUp() override { Preparer({}); }
-
-  void Preparer(std::map<int, std::vector<int>> extras, const char* procede = "T") {
-    auto& e = nc::Etat();
-    e.fichierCN.reset();
-    e.num.fill(0);
-    e.log.fill(0);
-    for (auto& t : e.texte) t.clear();
-    e.procede = procede;
-    e.ligne.clear();
-    e.etatLigne = 0;
-    e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
-    e.suspendTemps = e.rapide = e.substitution = false;
-    while (e.profils.Count() > 0) e.profils.Remove(1);
-    e.pp.Clear();
-    e.V(8145) = 1;
-    e.V(8055) = 100;
-    e.pp.VitesseRapide = 1000;
-    const std::map<int, const char*> adresses = {{8001, "X"}, {8003, "Z"}, {8135, "P"},
-                                                 {8090, "D"}, {8083, "G"}};
-    for (const auto& [var, adresse] : adresses) {
-      auto w = std::make_shared<PPWord>();
-      w->Numero = static_cast<std::int16_t>(var - 2000);  // 6001, 6003, ...
-      w->Adresse = std::string(" ") + adresse;
-      w->Decimales = 3;
-      PPToken t;
-      t.Code = static_cast<std::int16_t>(var);
-      w->Expression.Add(t);
-      e.pp.MotsNumeriques.Add(w);
-    }
-    for (int p = 1; p <= 40; ++p) {
-      auto fixe = std::make_shared<PPWord>();
-      fixe->Numero = static_cast<std::int16_t>(4000 + p);
-      fixe->Adresse = "S" + std::to_string(p);
-      e.pp.ListeMots4000.Add(fixe);
-      auto s = std::make_shared<PPSyntax>();
-      s->Numero = static_cast<std::int16_t>(100 + p);
-      s->Mots.Add(static_cast<std::int16_t>(4000 + p));
-      s->Mots.Add(6001);
-      s->Mots.Add(6003);
-      for (int m : extras[p]) s->Mots.Add(static_cast<std::int16_t>(m));
-      s->Mots.Add(7000);
-      e.pp.Syntaxes.Add(s);
-    }
-    chemin_ = fs::temp_directory_path() / ("vekcode_tournage_" + std::to_string(getpid()));
-    e.fichierCN.emplace(chemin_, rt::Encoding::Cp1252, false);
-  }
-
-  void TearDown() override {
-    auto& e = nc::Etat();
-    e.fichierCN.reset();
-    e.pp.Clear();
-    e.procede.clear();
-    while (e.profils.Count() > 0) e.profils.Remove(1);
-    fs::remove(chemin_);
-  }
-
-  std::vector<std::string> Lignes() {
-    auto& e = nc::Etat();
-    e.fichierCN->Close();
-    e.fichierCN.reset();
-    return rt::ReadLines(chemin_);
-  }
-
-  double& V(int code) { return nc::Etat().V(code); }
-  std::int16_t& L(int code) { return nc::Etat().L(code); }
-
-  fs::path chemin_;
-};
 
 // A finishing toolpath: start, 10 mm along -z at radius 20, 5 mm out.
 rt::ValueCollection Finition() {
