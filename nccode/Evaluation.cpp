@@ -314,9 +314,27 @@ double LireNombre(const std::string& s) {
   return v;
 }
 
+bool ValeurSimple(const PPToken& t, double& valeur) {
+  // Most words are one variable: read it as the passes would, without building the lists.
+  auto& e = Etat();
+  const int c = t.Code;
+  if (c >= 8001 && c <= 8150) {
+    if (e.substitution && c <= 8003) e.V(c) = e.V(c + 10);
+    valeur = e.V(c);
+    return true;
+  }
+  if (c == 8000) {
+    valeur = t.Valeur;
+    return true;
+  }
+  return false;
+}
+
 bool EvalExpression(double& valeur) {
   valeur = 0;
-  if (Etat().listeTokens.empty()) return false;
+  auto& e = Etat();
+  if (e.listeTokens.empty()) return false;
+  if (e.listeTokens.size() == 1 && ValeurSimple(e.listeTokens[0], valeur)) return true;
   Vider();
   if (!Passe("1° analyse des expressions numériques", AnalyseExpression1)) return false;
   if (!Passe("2° analyse des expressions numériques", AnalyseExpression2)) return false;
@@ -333,8 +351,42 @@ bool EvalExpression(double& valeur) {
   return false;
 }
 
+namespace {
+// Value of a numeric operand of a condition (a literal or a numeric variable in its table).
+bool OperandeNumerique(const PPToken& t, double& v) {
+  if (t.Code == 14) {
+    v = LireNombre(t.Texte);
+    return true;
+  }
+  if (t.Code >= 8000 && t.Code <= 8150) {
+    v = Etat().V(t.Code);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::int16_t EvalCondition() {
-  if (Etat().listeTokens.empty()) return -1;
+  auto& e = Etat();
+  const auto& k = e.listeTokens;
+  if (k.empty()) return -1;
+  // The common forms, read as the passes would: a logical variable, its negation, and one
+  // numeric comparison.
+  if (k.size() == 1 && k[0].Code >= 8500 && k[0].Code <= 8570) return e.L(k[0].Code) != 0 ? 1 : 0;
+  if (k.size() == 2 && k[0].Code == 8 && k[1].Code >= 8500 && k[1].Code <= 8570)
+    return static_cast<std::int16_t>(~e.L(k[1].Code)) != 0 ? 1 : 0;
+  double a = 0, b = 0;
+  if (k.size() == 3 && k[1].Code >= 0 && k[1].Code <= 5 && OperandeNumerique(k[0], a) &&
+      OperandeNumerique(k[2], b)) {
+    switch (k[1].Code) {
+      case 0: return a == b ? 1 : 0;
+      case 1: return a != b ? 1 : 0;
+      case 2: return a < b ? 1 : 0;
+      case 3: return a <= b ? 1 : 0;
+      case 4: return a >= b ? 1 : 0;
+      default: return a > b ? 1 : 0;
+    }
+  }
   Vider();
   if (!Passe("1° analyse des tests", AnalyseTest1)) return -1;
   if (!Passe("2° analyse des tests", AnalyseTest2)) return -1;

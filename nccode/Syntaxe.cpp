@@ -2,8 +2,10 @@
 
 #include "nccode/Syntaxe.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "nccode/Coders.h"
@@ -18,8 +20,18 @@ namespace nc {
 
 namespace {
 
-// The word object last looked up, named in the emitter's failure message.
-thread_local std::shared_ptr<PPWord> dernierMot;
+// The word object last looked up, named in the emitter's failure message (when it still
+// belongs to the definition).
+thread_local const PPWord* dernierMot = nullptr;
+
+std::string NomDernierMot() {
+  if (!dernierMot) return {};
+  auto& pp = Etat().pp;
+  for (auto* liste : {&pp.ListeMots4000, &pp.ListeMots5000, &pp.MotsNumeriques, &pp.MotsTexte})
+    for (const auto& m : *liste)
+      if (m.get() == dernierMot) return m->Nom;
+  return {};
+}
 
 std::string Entier(long v) { return std::to_string(v); }
 
@@ -52,8 +64,17 @@ void EcrireLigne() {
 
 std::string TextePlain(double a) {
   if (a == 0) return "0";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", a);  // d.dddddddddddddde±x, locale-free digits
+  char buf[48];
+  if (a >= 1e-4 && a < 1e15) {
+    // 15 significant digits without exponent in this range; trailing zeros already gone.
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::general, 15);
+    const std::string_view t(buf, static_cast<size_t>(res.ptr - buf));
+    if (t.find('e') == std::string_view::npos)
+      return std::string(t.size() >= 2 && t[0] == '0' && t[1] == '.' ? t.substr(1) : t);
+  }
+  // d.dddddddddddddde±x: 15 significant digits, correctly rounded, never the locale's.
+  const auto res = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14);
+  *res.ptr = '\0';
   std::string digits;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
@@ -72,7 +93,8 @@ std::string TextePlain(double a) {
 }
 
 std::string FormatNumerique(double v, int d, int s, int z, int p) {
-  const double r = std::fabs(v) + 0.5 * std::pow(10.0, -d);
+  static const double kDemi[] = {0.5, 0.05, 0.005, 5e-4, 5e-5, 5e-6, 5e-7, 5e-8, 5e-9, 5e-10};
+  const double r = std::fabs(v) + (d >= 0 && d <= 9 ? kDemi[d] : 0.5 * std::pow(10.0, -d));
   std::string t;
   if (r < 1 && v != 0) {
     char buf[16];
@@ -166,6 +188,32 @@ void PositionPrecedente() {
   e.V(8006) = e.V(8003);
 }
 
+// The word object of a number, or null; raises error 9 for a fixed word outside its list.
+PPWord* TrouverMot(int n) {
+  auto& pp = Etat().pp;
+  if (n == 7000) {
+    static thread_local PPWord fin;
+    fin.Numero = 7000;
+    return &fin;
+  }
+  PPWord* w = nullptr;
+  if (n < 5000) {
+    w = pp.ListeMots4000.Item(n - 4000).get();
+  } else if (n < 6000) {
+    w = pp.ListeMots5000.Item(n - 5000).get();
+  } else {
+    const auto& liste = n < 7000 ? pp.MotsNumeriques.raw() : pp.MotsTexte.raw();
+    for (const auto& m : liste)
+      if (m->Numero == n) {
+        w = m.get();
+        break;
+      }
+    if (!w) return nullptr;
+  }
+  dernierMot = w;
+  return w;
+}
+
 bool RechercheMot(int n, std::shared_ptr<PPWord>& w) {
   try {
     auto& pp = Etat().pp;
@@ -175,21 +223,17 @@ bool RechercheMot(int n, std::shared_ptr<PPWord>& w) {
       w = fin;
       return true;
     }
-    if (n < 5000) {
-      w = pp.ListeMots4000.Item(n - 4000);
-      dernierMot = w;
-      return true;
-    }
+    const auto& liste = n < 5000 ? pp.ListeMots4000 : n < 6000 ? pp.ListeMots5000
+                        : n < 7000 ? pp.MotsNumeriques : pp.MotsTexte;
     if (n < 6000) {
-      w = pp.ListeMots5000.Item(n - 5000);
-      dernierMot = w;
+      w = liste.Item(n < 5000 ? n - 4000 : n - 5000);
+      dernierMot = w.get();
       return true;
     }
-    auto& liste = n < 7000 ? pp.MotsNumeriques : pp.MotsTexte;
-    for (auto& m : liste)
+    for (const auto& m : liste)
       if (m->Numero == n) {
         w = m;
-        dernierMot = w;
+        dernierMot = w.get();
         return true;
       }
     return false;
@@ -198,6 +242,18 @@ bool RechercheMot(int n, std::shared_ptr<PPWord>& w) {
     return false;
   }
 }
+
+namespace {
+// The emitter's own lookup, without shared ownership; reports like RechercheMot.
+PPWord* Mot(int n) {
+  try {
+    return TrouverMot(n);
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Recherche du mot " + Entier(n), e.Description);
+    return nullptr;
+  }
+}
+}  // namespace
 
 bool EvaluationMot(PPWord& w) {
   auto& e = Etat();
@@ -220,9 +276,12 @@ bool EvaluationMot(PPWord& w) {
     }
     std::string t = w.Espace == 1 ? " " + w.Adresse : w.Adresse;
     double v = 0;
+    bool formater = false;  // numeric text made only for a word that is written
     if (w.Numero >= 6000 && w.Numero <= 6999) {
-      e.listeTokens.assign(w.Expression.begin(), w.Expression.end());
-      if (!EvalExpression(v)) return false;
+      if (!(w.Expression.Count() == 1 && ValeurSimple(w.Expression(1), v))) {
+        e.listeTokens.assign(w.Expression.begin(), w.Expression.end());
+        if (!EvalExpression(v)) return false;
+      }
       if (w.Maxi > w.Mini && (v > w.Maxi || v < w.Mini)) {
         switch (w.ActionLimite) {
           case 1: v = v > w.Maxi ? w.Maxi : w.Mini; break;
@@ -235,7 +294,7 @@ bool EvaluationMot(PPWord& w) {
           default: break;
         }
       }
-      t += FormatNumerique(v, w.Decimales, w.SuffixeEntier, w.ZerosTete, w.Signe);
+      formater = true;
     } else if (w.Numero >= 7001 && w.Numero <= 7999) {
       if (w.Expression.Count() > 0) {
         const PPToken& k = w.Expression(1);
@@ -245,14 +304,13 @@ bool EvaluationMot(PPWord& w) {
     }
     if (v < 999999 &&
         (w.Modal == 0 || w.Actif == 0 || std::fabs(v - w.DerniereValeur) > 0.001)) {
+      if (formater) t += FormatNumerique(v, w.Decimales, w.SuffixeEntier, w.ZerosTete, w.Signe);
       e.ligne += t;
       w.DerniereValeur = v;
       w.Actif = 1;
       if (w.Numero != 6000 && e.etatLigne < 2) e.etatLigne += 2;
-      for (const auto n : w.MotsAnnules) {
-        std::shared_ptr<PPWord> a;
-        if (RechercheMot(n, a)) a->Actif = 0;
-      }
+      for (const auto n : w.MotsAnnules)
+        if (PPWord* a = Mot(n)) a->Actif = 0;
     }
     return true;
   } catch (const rt::RuntimeError& err) {
@@ -271,9 +329,13 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
     for (const auto n : s.Mots) {
       if (n > 6000 && n != 7000) {
         motCourant = n;
-        std::shared_ptr<PPWord> w;
-        if (!RechercheMot(n, w)) goto echec;
-        if (w->Saisie == 1) colSaisie.push_back(w);
+        PPWord* w = Mot(n);
+        if (!w) goto echec;
+        if (w->Saisie == 1) {
+          std::shared_ptr<PPWord> p;
+          RechercheMot(n, p);
+          colSaisie.push_back(p);
+        }
       }
     }
     if (!colSaisie.empty() && !AfficherSaisie(colSaisie)) return false;
@@ -323,8 +385,8 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
         }
         default:
           if (n >= 4000) {
-            std::shared_ptr<PPWord> w;
-            r = RechercheMot(n, w) && EvaluationMot(*w);
+            PPWord* w = Mot(n);
+            r = w && EvaluationMot(*w);
           } else {
             if (n == 2006) e.substitution = true;
             if (n == 2006 || n == 2007 || n == 2008 || numero == 2006 || numero == 2007 ||
@@ -350,7 +412,7 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
   }
 echec:
   rt::ErrorBox("Evaluation de la syntaxe=" + Entier(numero) + "  mot=" + Entier(motCourant) + "  " +
-                   (dernierMot ? dernierMot->Nom : std::string()),
+                   NomDernierMot(),
                description);
   return false;
 }

@@ -2,6 +2,7 @@
 // through the coder of its type to its retract.
 
 #include <cmath>
+#include <vector>
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
@@ -15,9 +16,25 @@ namespace nc {
 namespace {
 
 // The toolpath with the X factor on the x of move records and the centre x of arcs; marker
-// records (types -2 to -6) keep their values.
-rt::ValueCollection ListeTravail(const rt::ValueCollection& src, double fx) {
-  rt::ValueCollection l;
+// records (types -2 to -6) keep their values. The working lists are kept from one operation
+// to the next, so a long toolpath does not claim fresh memory for every operation.
+rt::ValueCollection& ListeTravail(const rt::ValueCollection& src, double fx, int numero) {
+  thread_local rt::ValueCollection listes[2];
+  rt::ValueCollection& l = listes[numero];
+  l.Clear();
+  if (!src.HasTexts()) {
+    const auto& v = src.raw();
+    const size_t n = v.size() - v.size() % 8;
+    for (size_t k = 0; k < n; k += 8) {
+      double r[8];
+      for (int i = 0; i < 8; ++i) r[i] = v[k + i];
+      if (r[0] > -2) r[1] *= fx;
+      if (std::fabs(r[0]) == 1) r[5] *= fx;
+      l.Append(r, 8);
+    }
+    if (n == v.size()) return l;
+    l.Clear();
+  }
   for (long k = 1; k <= src.Count(); k += 8) {
     const double t = src.Item(k);
     const double r[8] = {t,
@@ -46,10 +63,10 @@ bool CodageTrajet(long position) {
   auto& v = e;
   const auto& op = rt::Obj(rt::Obj(rt::Obj(e.doc).Operations).Item(position));
   const double fx = v.V(8145);
-  auto l = ListeTravail(rt::Obj(op.colTrajet), fx);
+  rt::ValueCollection& l = ListeTravail(rt::Obj(op.colTrajet), fx, 0);
   const int t = op.Typoper;
-  rt::ValueCollection l2;
-  if (t == 121 || t == 122) l2 = ListeTravail(rt::Obj(op.colTrajet2), fx);
+  rt::ValueCollection vide;
+  rt::ValueCollection& l2 = (t == 121 || t == 122) ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1) : vide;
 
   e.rapide = true;
   if (!RotationPortePiece()) return false;
