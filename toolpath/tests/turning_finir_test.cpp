@@ -1,0 +1,214 @@
+// Contour finishing: extensions, lead-in and lead-out, side steps, nose radius, reversal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "toolpath/tests/turning_fixtures.h"
+
+namespace {
+
+using namespace turning_test;
+using vektrajet::ClassTraj;
+
+// Cylinder r 10 from Z0 to Z-20, then the shoulder up to r 15 (kind 101, run toward -Z).
+const std::vector<ZX> kStep = {L(0.010, 0), L(0.010, -0.020), L(0.015, -0.020)};
+
+void SetFinish(ModeleOperation& op) {
+  op.GardeAccoste = 1;
+  op.GardeDegage = 0.5;
+}
+
+// Sharp tool (no nose radius), no allowance: the contact path is the extended profile itself.
+TEST(TurningFinir, ExtensionsLeadsAndSideSteps) {
+  Case c;
+  SetFinish(*c.op);
+  c.op->ProlongDebut = 2;
+  c.op->Depasse = 1;
+  c.op->ProlongFin = 1.5;
+  ClassTraj().TFinir(*c.op, Geom(100, 101, 0, kStep), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  EXPECT_EQ(c.op->Deport, -1);
+  // Side step 1 mm a quarter turn clockwise from the pass direction (-Z), lead-in 1 mm,
+  // start extension 2 mm, the profile, overrun 1 mm, radial rise 1.5 mm, lead-out 0.5 mm,
+  // side step 1 mm back toward +Z.
+  const std::vector<P> want = {{-2, 0.011, 0.003},    {-2, 0.010, 0.003},   {-2, 0.010, 0.002},
+                               {-2, 0.010, 0},        {-2, 0.010, -0.020},  {-2, 0.015, -0.020},
+                               {-2, 0.015, -0.021},   {-2, 0.0165, -0.021}, {-2, 0.017, -0.021},
+                               {-2, 0.017, -0.020}};
+  ExpectPoints(*c.op->colTrajet, want);
+  ExpectPoints(*c.op->colTrajet2, want);
+  ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
+  EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
+  for (const auto& f : toolpath_check::CheckStructure(*ToXY(c.op->colTrajet))) ADD_FAILURE() << f;
+}
+
+TEST(TurningFinir, StartOnTheAxis) {
+  {
+    SCOPED_TRACE("profile off the axis: an axis point first");
+    Case c;
+    c.op->SensFilet = 1;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, kStep), *c.out);
+    // Side step without lead-in: a quarter turn from the first direction (toward +r).
+    ExpectPoints(*c.op->colTrajet, {{-2, 0, 0.001},
+                                    {-2, 0, 0},
+                                    {-2, 0.010, 0},
+                                    {-2, 0.010, -0.020},
+                                    {-2, 0.015, -0.020},
+                                    {-2, 0.015, -0.019}});
+  }
+  {
+    SCOPED_TRACE("profile on the axis: no axis point");
+    Case c;
+    c.op->SensFilet = 1;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {L(0, 0), L(0.010, 0), L(0.010, -0.020)}),
+                       *c.out);
+    ExpectPoints(*c.op->colTrajet, {{-2, 0, 0.001},
+                                    {-2, 0, 0},
+                                    {-2, 0.010, 0},
+                                    {-2, 0.010, -0.020},
+                                    {-2, 0.011, -0.020}});
+  }
+}
+
+// An outside contour ending on the axis leaves it along +Z, without a quarter turn.
+TEST(TurningFinir, OutsideContourEndingOnTheAxis) {
+  Case c;
+  c.op->GardeDegage = 0.5;
+  ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {L(0.010, 0), L(0, 0)}), *c.out);
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_NEAR(p.back().r, -0.0005, 1e-12);
+  EXPECT_NEAR(p.back().z, 0.001, 1e-12);
+  // Without a lead-out it follows its last element.
+  Case d;
+  ClassTraj().TFinir(*d.op, Geom(100, 101, 0, {L(0.010, 0), L(0, 0)}), *d.out);
+  const auto q = Points(*d.op->colTrajet);
+  EXPECT_NEAR(q.back().r, -0.001, 1e-12);
+  EXPECT_NEAR(q.back().z, 0, 1e-12);
+}
+
+// Run the other way, a kind-101 contour is finished as kind 102: offset side +1, side steps a
+// quarter turn counterclockwise.
+TEST(TurningFinir, ReversedContour) {
+  Case c;
+  SetFinish(*c.op);
+  c.op->TypeEbauche = 1;
+  ClassTraj().TFinir(*c.op, Geom(100, 101, 0, kStep), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  EXPECT_EQ(c.op->Deport, 1);
+  ExpectPoints(*c.op->colTrajet, {{-2, 0.016, -0.019},
+                                  {-2, 0.016, -0.020},
+                                  {-2, 0.015, -0.020},
+                                  {-2, 0.010, -0.020},
+                                  {-2, 0.010, 0},
+                                  {-2, 0.010, 0.0005},
+                                  {-2, 0.011, 0.0005}});
+  EXPECT_EQ(c.op->colTrajet->Item(3), 102);
+}
+
+// Reflected axially, kinds 101 and 102, 103 and 104 give reflected paths: the side steps of a
+// kind-104 bore lie on the side away from the material, as those of kind 103.
+TEST(TurningFinir, MirroredProfilesGiveMirroredPaths) {
+  const std::vector<std::pair<double, std::vector<ZX>>> fixtures = {
+      {101, kStep},
+      {103, {L(0.010, 0), L(0.010, -0.020), L(0.005, -0.020)}},
+  };
+  for (const auto& [kind, recs] : fixtures) {
+    for (int te : {0, 1}) {
+      SCOPED_TRACE(std::to_string(kind) + (te ? " reversed" : ""));
+      Case a, b;
+      SetFinish(*a.op);
+      SetFinish(*b.op);
+      a.op->TypeEbauche = b.op->TypeEbauche = static_cast<model::Integer>(te);
+      const auto g = Geom(100, kind, 0, recs);
+      ClassTraj().TFinir(*a.op, g, *a.out);
+      ClassTraj().TFinir(*b.op, MirrorZ(*g), *b.out);
+      ASSERT_EQ(a.op->Etat, 0);
+      ASSERT_EQ(b.op->Etat, 0);
+      ExpectSameValues(*MirrorZ(*a.op->colTrajet), *b.op->colTrajet, 1e-12);
+      ExpectSameValues(*MirrorZ(*a.op->colTrajet2), *b.op->colTrajet2, 1e-12);
+    }
+  }
+}
+
+// The side steps of a bore point toward the axis, away from the material.
+TEST(TurningFinir, BoreSideStepsTowardTheAxis) {
+  for (double kind : {103.0, 104.0}) {
+    SCOPED_TRACE(kind);
+    Case c;
+    SetFinish(*c.op);
+    const double s = kind == 103 ? 1 : -1;  // the profile runs toward -Z for 103
+    ClassTraj().TFinir(*c.op, Geom(100, kind, 0, {L(0.010, 0), L(0.010, -s * 0.020)}), *c.out);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_GE(p.size(), 4u);
+    EXPECT_NEAR(p.front().r, 0.009, 1e-12);
+    EXPECT_NEAR(p.back().r, 0.009, 1e-12);
+  }
+}
+
+// The frame's error path with the step text of finishing.
+TEST(TurningFinir, ErrorPathStepText) {
+  rt::MsgBoxRecorder boxes;
+  Case c;
+  ClassTraj().TFinir(*c.op, rt::NewValues(), *c.out);
+  EXPECT_EQ(c.op->Etat, -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text,
+            "Tracé du contour de finition\r\nL'indice n'appartient pas à la sélection");
+  EXPECT_EQ(boxes.Last().style, rt::vbCritical);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+}
+
+// With allowances, the contact path follows the contour moved by them: never nearer to the
+// part than the smaller allowance, and on the moved contour all along (within 1e-6).
+TEST(TurningFinir, ContactPathAtTheAllowances) {
+  const std::vector<ZX> shaft = {L(0.008, 0),         L(0.010, -0.002), L(0.010, -0.015),
+                                 A(1, 0.015, -0.015, 0.015, -0.020), L(0.020, -0.020),
+                                 L(0.020, -0.030)};
+  Case c;
+  SetFinish(*c.op);
+  c.op->SurepXY = 0.2;
+  c.op->SurepZ = 0.1;
+  const auto g = Geom(100, 101, 0, shaft);
+  ClassTraj().TFinir(*c.op, g, *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto xy = ToXY(c.op->colTrajet);
+  for (const auto& f : toolpath_check::CheckStructure(*xy)) ADD_FAILURE() << f;
+  for (const auto& f : CheckMaterial(*xy, PartUnder(shaft), *ToXY(g), 0.1e-3 - 1e-9))
+    ADD_FAILURE() << f;
+  ClassGeom w;
+  w.GeomZX2cgXY(g, false);
+  vektrajet::GeomPtr off;
+  w.DeplaceProfil(off, 0.0002, 0.0001);
+  ASSERT_TRUE(off);
+  EXPECT_LT(toolpath_check::MaxGap(*off->colGeom, *xy, 0), 1e-6);
+}
+
+// A shaft with a radial groove: entity codes from 112 on leave the groove out unless the
+// operation asks for it and the tool can plunge; below 112 the profile is followed as it is.
+TEST(TurningFinir, GroovesLeftOutOrFollowed) {
+  const std::vector<ZX> grooved = {L(0.010, 0),      L(0.010, -0.005), L(0.007, -0.005),
+                                   L(0.007, -0.008), L(0.010, -0.008), L(0.010, -0.015)};
+  struct G {
+    const char* name;
+    double entity;
+    int UsineGorge;
+    double toolPlunge;
+    double minR;
+  };
+  for (const G& gc : std::vector<G>{{"contour entity", 100, 0, 0, 0.007},
+                                    {"groove entity, grooves not machined", 112, 0, 45, 0.010},
+                                    {"groove entity, tool cannot plunge", 112, 1, 0, 0.010}}) {
+    SCOPED_TRACE(gc.name);
+    Case c;
+    c.op->UsineGorge = static_cast<model::Integer>(gc.UsineGorge);
+    c.out->AnglePlonge = gc.toolPlunge;
+    ClassTraj().TFinir(*c.op, Geom(gc.entity, 101, 0, grooved), *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    double minR = 1;
+    for (const auto& p : Points(*c.op->colTrajet)) minR = std::min(minR, p.r);
+    EXPECT_NEAR(minR, gc.minR, 1e-12);
+  }
+}
+
+}  // namespace

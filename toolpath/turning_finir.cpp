@@ -1,0 +1,213 @@
+// Finishing of a turning contour: one pass of the tool nose along the whole profile, extended
+// before its start and past its end, with a lead-in, a lead-out and a side step at both ends.
+// Two paths: the contact path (the profile at the allowances, rolled by the nose radius) and
+// the path of the tool's reference point.
+#include <cmath>
+
+#include "toolpath/ClassTraj.h"
+#include "toolpath/turning_frame.h"
+
+namespace vektrajet {
+
+using namespace turning;
+
+namespace {
+
+// Kind of the profile once run the other way.
+double KindReversed(double t) {
+  if (t == 101) return 102;
+  if (t == 102) return 101;
+  if (t == 103) return 104;
+  if (t == 104) return 103;
+  return t;
+}
+
+// Shift of the reference point of a round insert from its centre, by corner code.
+void CornerShift(int code, double rb, double& dx, double& dy) {
+  const double s = rb / 1000;
+  dx = dy = 0;
+  switch (code) {
+    case 10: case 15: case 20: case 26: dx = -s; dy = -s; break;
+    case 11: case 16: case 21: case 28: dx = s; dy = -s; break;
+    case 12: case 17: case 22: case 25: dx = -s; dy = s; break;
+    case 13: case 18: case 23: case 27: dx = s; dy = s; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+  RunStrategy(op, "Tracé du contour de finition", [&] {
+    // Set-up: signs from the profile kind.
+    const double t = Val(geom, 3);
+    double feed = 0, radial = 0;
+    if (t == 101) { feed = -1; radial = 1; }
+    if (t == 102) { feed = 1; radial = 1; }
+    if (t == 103) { feed = -1; radial = -1; }
+    if (t == 104) { feed = 1; radial = -1; }
+    op.Deport = static_cast<model::Integer>(feed * radial);
+
+    ClassGeom work;
+    work.GeomZX2cgXY(geom, false);
+    if (!ScinderArcsQuadrants(work)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
+
+    // Extensions of the working profile.
+    ClassPoint p0 = FirstPt(work);
+    if (op.SensFilet == 1 && p0.y > 0) {
+      PtAhead(work, p0.x, 0);
+      p0.y = 0;
+    }
+    if (op.ProlongDebut > 0) PtAhead(work, p0.x - feed * op.ProlongDebut / 1000, p0.y);
+    ClassPoint pE = LastPt(work);
+    if (op.Depasse > 0) {
+      pE.x = pE.x + feed * op.Depasse / 1000;
+      Pt(work, pE.x, pE.y);
+    }
+    if (op.ProlongFin > 0) Pt(work, pE.x, pE.y + radial * op.ProlongFin / 1000);
+
+    // Finishing profile: grooves left out or followed as far as the tool plunges.
+    ClassGeom fin;
+    if (work.item(2) < 112) {
+      *fin.colGeom = *work.colGeom;
+    } else if (op.UsineGorge != 1 || out.AnglePlonge == 0) {
+      work.ProfilSansGorge(fin);
+    } else {
+      double a = 0;
+      int s = 1;
+      if (feed == -1 && radial == 1) {
+        a = out.AnglePlonge;
+        s = 1;
+      } else if (feed == 1 && radial == 1) {
+        a = 540 - out.AnglePlonge;
+        s = -1;
+      } else if (feed == -1 && radial == -1) {
+        a = 360 - out.AnglePlonge;
+        s = -1;
+      } else {
+        a = op.AnglePlonge;
+        s = 1;
+      }
+      if (!work.ProfilPenetration(fin, a * kPi / 180, s, false) ||
+          rt::Obj(fin.colGeom).Count() < 24) {
+        *fin.colGeom = *work.colGeom;
+      }
+    }
+
+    double kind = t;
+    if (op.TypeEbauche == 1) {
+      if (!fin.Reverse(1)) {
+        op.Etat = -2;
+        return;
+      }
+      op.Deport = static_cast<model::Integer>(-op.Deport);
+      kind = KindReversed(t);
+      fin.Modif(3, kind);
+    }
+    // Side steps a quarter turn from the pass, on the side away from the material. Kind 104
+    // (a bore run toward +x) pairs with kind 101, as its offset side does.
+    double q = (kind == 101 || kind == 104) ? -kPi / 2 : kPi / 2;
+
+    // Lead-in and lead-out along the profile's own directions.
+    double aS = fin.AngOnPt(1, 1)[1];
+    if (op.GardeAccoste > 0) {
+      const ClassPoint P1 = FirstPt(fin);
+      ClassPoint PA;
+      PA.Polar(P1, aS + kPi, op.GardeAccoste / 1000);
+      const double rec[8] = {0, PA.x, PA.y, PA.z, 0, 0, 0, 0};
+      rt::ValueCollection& fc = rt::Obj(fin.colGeom);
+      for (int k = 7; k >= 0; --k) fc.Add(rec[k], rt::After{8});
+    }
+    double aE = fin.AngOnPt(fin.NbPoints(1), 1)[0];
+    if (op.GardeDegage > 0) {
+      ClassPoint PE;
+      fin.DerPoint(PE, 1);
+      ClassPoint PR;
+      PR.Polar(PE, aE, op.GardeDegage / 1000);
+      Pt(fin, PR.x, PR.y);
+    }
+
+    // Contact path at the allowances, then rolled by the nose radius.
+    GeomPtr contactP;
+    fin.DeplaceProfil(contactP, op.SurepXY / 1000, op.SurepZ / 1000);
+    GeomPtr contact = std::move(contactP);
+    rt::Obj(contact).Modif(3, kind);
+
+    const bool round = out.TypePlaquette == "R";
+    const double rb = round ? out.RayonBec : 0;
+    const int corner = (round && out.SousFamilOutil != "PR") ? out.CodeTour : 0;
+    const double dStep = rt::Int(rb + 0.5) / 1000 + 0.001;
+
+    GeomPtr ref = std::make_shared<ClassGeom>();
+    if (out.RayonBec == 0) {
+      *ref->colGeom = *contact->colGeom;
+    } else {
+      const double r = out.RayonBec / 1000;
+      if (!contact->Decaler(r, 1, 60, 1, 1, *ref)) {
+        op.Etat = -1;
+        return;
+      }
+      auto back = std::make_shared<ClassGeom>();
+      if (!ref->Decaler(r, 1, 30, -1, 1, *back)) {
+        op.Etat = -1;
+        return;
+      }
+      contact = back;
+      if (rb == 0) ref->Decaler(r, 1, 179, -1, 1, *ref);
+    }
+
+    // Reference point of a round insert taken on its edge instead of its centre.
+    if (corner >= 10 && corner <= 28) {
+      double dx, dy;
+      CornerShift(corner, rb, dx, dy);
+      rt::ValueCollection& rc = rt::Obj(ref->colGeom);
+      for (long i = 9; i <= rc.Count(); i += 8) {
+        rc.Set(i + 1, rc.Item(i + 1) + dx);
+        rc.Set(i + 2, rc.Item(i + 2) + dy);
+        if (rc.Item(i) != 0) {
+          rc.Set(i + 5, rc.Item(i + 5) + dx);
+          rc.Set(i + 6, rc.Item(i + 6) + dy);
+        }
+      }
+    }
+
+    // Side steps.
+    {
+      const ClassPoint P1 = FirstPt(*contact);
+      if (op.GardeAccoste < 1e-6) aS = contact->AngOnPt(1, 1)[1];
+      ClassPoint PA2;
+      PA2.Polar(P1, aS + q, dStep);
+      PtAhead(*contact, PA2.x, PA2.y);
+      PtAhead(*ref, PA2.x, PA2.y);
+    }
+    {
+      ClassPoint PE;
+      contact->DerPoint(PE, 1);
+      if (PE.y < 1e-6 && t < 103) {
+        // An outside contour that ends on the axis leaves it along the axis.
+        aE = 0;
+        q = 0;
+      }
+      if (op.GardeDegage < 1e-6) aE = contact->AngOnPt(contact->NbPoints(1), 1)[0];
+      ClassPoint PR2;
+      PR2.Polar(PE, aE + q, dStep);
+      Pt(*contact, PR2.x, PR2.y);
+      Pt(*ref, PR2.x, PR2.y);
+    }
+
+    auto wire1 = std::make_shared<LintraWire>();
+    if (!CreeWireTour(*contact, *wire1)) WireFailed();
+    op.FilTrajet = NewPath(wire1);
+    auto wire2 = std::make_shared<LintraWire>();
+    if (!CreeWireTour(*ref, *wire2)) WireFailed();
+    op.FilTrajet2 = NewPath(wire2);
+    contact->CgXY2GeomZX(op.colTrajet, false);
+    ref->CgXY2GeomZX(op.colTrajet2, false);
+  });
+}
+
+}  // namespace vektrajet
