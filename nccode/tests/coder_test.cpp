@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +215,70 @@ TEST(Definitions, ShippedDefinitionsLoad) {
     EXPECT_EQ(rt::ReadLines(machine).at(0).size(), 5u);
     EXPECT_TRUE(fs::exists(machine.replace_extension(".dmo")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A longitudinal turning pass through the shipped turning definition: diameter programming,
+// constant cutting speed under its limit.
+TEST(Definitions, TurningDefinitionCodesATurningPass) {
+  const auto dir = fs::temp_directory_path() / ("vekcode_tour_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pp_T");
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT", dir / "pp_T/TOUR_ISO.VekPPT");
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 3;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->IDPhase = 3;
+  ph->TypePhase = "T";
+  doc->Phases->Add(ph);
+  auto o = Outil(21, 4, 1, 0, 180, 300);
+  o->NumPhase = 3;
+  o->Cor1 = 4;
+  o->VcConstante = 1;
+  o->FreqMax = 3000;
+  o->Designation = "Outil à charioter";
+  doc->Outils->Add(o);
+  auto op = Operation(1, 21, 1, 101);
+  op->Vc = 180;
+  op->Vf = 300;
+  op->Zsecu = 5;
+  op->Approche = 12;
+  op->NumOrigine = 0;
+  auto& c = *op->colTrajet;
+  Record(c, -2, 0, 0, 0);
+  Record(c, 0, 0.021, 0, 0.002);   // X 42 (diameter), Z 2
+  Record(c, 0, 0.020, 0, 0.002);   // X 40
+  Record(c, 0, 0.020, 0, -0.030);  // Z -30
+  Record(c, 0, 0.022, 0, -0.030);  // X 44
+  doc->Operations->Add(op);
+
+  Codage codeur;
+  codeur.chPP = dir.string() + "/";
+  codeur.nompp = "TOUR_ISO";
+  codeur.fichCN = (dir / "T1.nc").string();
+  codeur.NumProg = "12";
+  codeur.doc = doc;
+  rt::MsgBoxRecorder boxes;
+  const std::string chemin = codeur.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_EQ(chemin, (dir / "T1.nc").string());
+  const auto l = rt::ReadLines(chemin);
+  auto contient = [&](const std::string& t) {
+    return std::any_of(l.begin(), l.end(), [&](const std::string& x) { return x.find(t) != std::string::npos; });
+  };
+  EXPECT_EQ(l.at(1), "O0012");
+  EXPECT_TRUE(contient(" T0404 (OUTIL A CHARIOTER)"));
+  EXPECT_TRUE(contient(" G50 S3000"));
+  EXPECT_TRUE(contient(" G96 S180 M3"));
+  EXPECT_TRUE(contient(" G0 X42 Z2"));
+  EXPECT_TRUE(contient(" G1 X40"));
+  EXPECT_TRUE(contient(" Z-30"));
+  EXPECT_TRUE(contient(" X44"));
+  EXPECT_EQ(l.back(), "%");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -254,6 +254,32 @@ TEST_F(Driver, RefusalsWriteNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "P1.TPS"));
 }
 
+TEST_F(Driver, FaultyDefinitionCodesNothing) {
+  std::string def = kMini;
+  def.replace(def.find("= V8040"), 7, "= V8040 + V8999");
+  rt::WriteTextFile(dir_ / "pp_F/MINI.VekPPF", def);
+  Doc d;
+  d.Outil(1, 1, 1);
+  d.Operation(1, 1, 1);
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(Coder(d.doc), "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  const std::string attendu = "Codage - erreur=3\r\nDéfinition " + (dir_ / "pp_F/MINI.VekPPF").string() +
+                              ", ligne 18 : variable hors table : V8999";
+  EXPECT_EQ(boxes.Last().text, attendu);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().style, rt::vbCritical);
+  EXPECT_FALSE(fs::exists(dir_ / "P1.iso"));
+  EXPECT_FALSE(fs::exists(dir_ / "P1.TPS"));
+}
+
+TEST_F(Driver, MissingDocumentIsReported) {
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(Coder(nullptr), "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Codage - erreur=2\r\n", 0), 0u);
+}
+
 TEST_F(Driver, ToolsAndOperationsOfTheSameRankAreAllCoded) {
   Doc d;
   d.Outil(1, 7, 2);
