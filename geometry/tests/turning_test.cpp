@@ -187,3 +187,15 @@ TEST(ProfilPenetration, ReentryInsideAnArcFollowsTheArc) {
   EXPECT_NEAR(out.item(30), 0.016, 1e-15);  // the arc keeps its centre
   EXPECT_NEAR(out.item(31), 0.012, 1e-15);
 }
+
+TEST(ProfilPenetration, FaceWorkClosesOnTheHorizontalThroughTheLastVertex) {
+  ClassGeom g = Turning({{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.022, 0.006}});
+  ClassGeom out;
+  EXPECT_TRUE(g.ProfilPenetration(out, 240 * kPi / 180, 1, true));
+  ExpectRecords(out, {{0, 0.03, 0.01}, {0, 0.02, 0.01}, {0, 0.02 - 0.004 / std::sqrt(3.0), 0.006}});
+  // A face limit below pi/2 counts as that direction plus a turn.
+  ClassGeom a, b;
+  g.ProfilPenetration(a, 0.3, -1, true);
+  g.ProfilPenetration(b, 0.3 + 6.28318530717958, -1, true);
+  EXPECT_EQ(a.colGeom->raw(), b.colGeom->raw());
+}
