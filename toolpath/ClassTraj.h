@@ -1,12 +1,25 @@
 #pragma once
 // The toolpath class of the library: stateless, one public procedure per strategy. Each call
-// receives an operation, the machining geometry and tool values and leaves its toolpath in the
-// operation. The profile-to-wire conversions live in ClassTraj_wire.cpp.
+// receives an operation, the machining geometry (a profile record collection, metres) and tool
+// values (millimetres, degrees) and leaves its whole toolpath in the operation (Etat,
+// colTrajet/colTrajet2, FilTrajet/FilTrajet2). No error leaves a strategy: each traps its
+// run-time errors, reports them in a message box and sets Etat to -1.
+//
+// Public members are declared in the order of the class's automation interface. Object
+// arguments are passed by reference and may be changed in place; numbers are passed by value.
+// The profile-to-wire conversions live in ClassTraj_wire.cpp.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/ClassGeom.h"
+#include "geometry/ClassPoint.h"
+#include "runtime/values.h"
 #include "wire/Lintra.h"
+
+class ModeleOperation;
+class ModeleOutil;
 
 namespace vektrajet {
 
@@ -21,6 +34,77 @@ public:
   // The profiles of cg as closed loops of the wire (only -2 markers end a loop).
   bool CreeLoop(ClassGeom& cg, LintraWire& wire);
 
+  // ---- preview wires (ClassTraj_preview.cpp); no object after an error ----
+  std::shared_ptr<LintraWire> WOutil(ClassGeom& cg, double diam, int deport, int profil);
+  std::shared_ptr<LintraWire> WAccostNormal(ClassGeom& cg, int segment, int posit, double garde,
+                                            double diam, int deport, int profil,
+                                            bool Accostage);
+  std::shared_ptr<LintraWire> WAccostTg(ClassGeom& cg, int segment, int posit, double garde,
+                                        double diam, int deport, int profil);
+  std::shared_ptr<LintraWire> WDegageTg(ClassGeom& cg, int segment, int posit, double garde,
+                                        double diam, int deport, int profil);
+
+  // ---- approach and retract moves (ClassTraj_approach.cpp) ----
+  void AccostTgF(ClassGeom& cgeo, ClassGeom& cgeoR, double garde, double diam, int deport,
+                 int profil);
+  void AccostNormal(ClassGeom& cgeo, ClassGeom& cgeoR, double garde, double diam, int deport,
+                    int profil);
+  void AccostAxial(ClassGeom& cg, double Zremonte, double diam, int deport, int profil);
+  void AccostRampeF(ClassGeom& cgeo, double gardAcc, double RayonOutil, int profil);
+  void PlongeRampe(ClassGeom& cgeo, ClassGeom& cgeoA, ClassGeom& cgeoAs, double zr, double gZ,
+                   double d, int deport, int profil);
+  void DegageRampe(ClassGeom& cgeo, ClassGeom& cgeoR, ClassGeom& cgeoRs, double degage,
+                   double zr, double diam, int deport, ClassPoint& ptSuiv, int profil);
+
+  // ---- contouring (ClassTraj_contour.cpp, ClassTraj_openleads.cpp) ----
+  void Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void ContAccostTgOuv(ClassGeom& cgeo, ClassGeom& cgeos, double gardAcc, double gardDeg,
+                       double diam, int deport, int profil);
+  void ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,
+                          ClassGeom& cgeoAs, ClassGeom& cgeoR, ClassGeom& cgeoRs, int accost,
+                          double gardAcc, double gardDeg, double ZAR, double pasZ, double diam,
+                          int deport, int profil);
+
+  // ---- free moves (ClassTraj_freemove.cpp) ----
+  void Deplacer(ModeleOperation& op, const rt::Values& geom, double diam);
+  void DeplRampe(ClassGeom& cgeo, ClassGeom& cgeoA, ClassGeom& cgeoR, double zr, double gZ,
+                 int profil);
+  void DeplAccostOuv(ClassGeom& cgeo, int accost, double gardAcc, double gardDeg,
+                     double passeZ, double diam, int profil);
+
+  // ---- face milling, pockets and holes ----
+  void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam);
+  void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void Pocher(ModeleOperation& op, const rt::Values& geom, double diam, double AngPlonge);
+  void Percer(ModeleOperation& op, const rt::Values& geom, double diam2, double anglePointe);
+  void InterpolerHelice(ModeleOperation& op, const rt::Values& geom, double diam,
+                        double AngPlonge, double rayonBrut);
+  void InterpolerTrou(ModeleOperation& op, const rt::Values& geom, double diam, double diam2,
+                      double anglePointe);
+  void PocherCirc(ModeleOperation& op, const rt::Values& geom, double diamOutil,
+                  double rayonBrut);
+  void PocherHelice(ModeleOperation& op, const rt::Values& geom, double diamOutil,
+                    double AngPlonge);
+
+  // ---- turning strategies (ZX profiles; stock values in millimetres) ----
+  void TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TCharioter(ModeleOperation& op, const rt::Values& geom, double Zmax, ModeleOutil& out);
+  void TDresser(ModeleOperation& op, const rt::Values& geom, double Zmax, double Diambrut,
+                ModeleOutil& out);
+  void TTronconner(ModeleOperation& op, const rt::Values& geom, double zmin, double Diambrut,
+                   ModeleOutil& out);
+  void TFileter(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TDefoncerR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TDefoncerF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TFinirGR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TFinirGF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TButee(ModeleOperation& op, const rt::Values& geom, double Zmax);
+  void TPercer(ModeleOperation& op, const rt::Values& geom, double zCompMax, ModeleOutil& out);
+
   // The conversions below serve the class's own strategies; they are not part of its
   // automation interface.
 
@@ -32,6 +116,51 @@ public:
   // first is non-zero (first is then cleared).
   void ArcEnPoints(LintraCurve& C, const LintraPoint& S, const LintraPoint& K,
                    const LintraPoint& E, double h, double s, int& first);
+
+private:
+  friend struct ClassTrajTestAccess;
+
+  // ---- contour lead-in and lead-out (ClassTraj_contleads.cpp) ----
+  void ContAccostTg(ClassGeom& cgeo, ClassGeom& cgeoRec, ClassGeom& cgeos, ClassGeom& cgeosRec,
+                    double garde, double diam, int deport, int profil);
+  void ContAccostArcTg(ClassGeom& cgeo, ClassGeom& cgeos, double garde, double longueur,
+                       double diam, int deport, int profil);
+  void ContAccostNormal(ClassGeom& cgeo, ClassGeom& cgeoRec, ClassGeom& cgeos,
+                        ClassGeom& cgeosRec, double garde, double diam, int deport, int profil);
+
+  // ---- input preparation (ClassTraj_prepare.cpp) ----
+  void TraiterProfilsCirculaires(const rt::Values& geom);
+
+  // ---- face milling, pockets and slots (milling_*.cpp) ----
+  friend struct MillingTestAccess;
+  // The sweep procedures answer false after reporting their failure.
+  bool SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, double pas, double diam,
+                        double garde, double accost, int balayage, double zStep, double degage,
+                        int profil);
+  bool SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, double diam, double garde,
+                        double accost, double zStep, double degage, int profil);
+  int PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois, GeomPtr& vidage,
+                               double GardeAccoste, double SurepXY, double D, double Pas);
+  int PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, GeomPtr& vidage,
+                           double GardeAccoste, double SurepXY, double D, double Pas);
+  int PocherRainure(ClassGeom& geometrie, ClassGeom& passes, double approche, double surep,
+                    double diametre, double pas);
+  int PocherPasseUnique(ClassGeom& travail, ClassGeom& passe, double surep, double diametre);
+  // poche and garde (optional): the pocket's profiles and the least distance of the tool
+  // centre from them, which the entry helix must keep.
+  void PlongeHelice(ClassGeom& passe, double h, double a, double w, ClassGeom* poche = nullptr,
+                    double garde = 0);
+  void PlongeZigzag(ClassGeom& passe, double h, double g);
+
+  // ---- turning: arcs split at the quarter turns (turning_quadrants.cpp) ----
+  friend struct TurningTestAccess;
+  bool ScinderArcsQuadrants(ClassGeom& cg);
+
+  // ---- groove widths between flanks (groove_walkers.cpp) ----
+  // n: value index where the walks from both ends meet; pt.x, pt.y the two flank positions.
+  friend struct GrooveTestAccess;
+  double LargeurGorge(ClassGeom& profile, std::int16_t n, ClassPoint& pt);
+  double LargeurGorgeFrontale(ClassGeom& profile, std::int16_t n, ClassPoint& pt);
 };
 
 }  // namespace vektrajet

@@ -1,0 +1,151 @@
+// Type code to strategy.
+#include "toolpath/dispatch.h"
+
+#include <string>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/strategy_frame.h"
+
+namespace vektrajet {
+
+Strategie StrategieDuType(int t) {
+  if (t < 10) return Strategie::Aucune;
+  if (t < 100) {
+    switch (t) {
+      case 10: return Strategie::Deplacer;
+      case 12: return Strategie::Surfacer;
+      case 15: case 16: case 25: return Strategie::Contourner;
+      case 20: case 21: case 22: return Strategie::Pocher;
+      case 23: return Strategie::PocheOuverte;
+      case 44: case 74: return Strategie::PocherHelice;
+      case 45: case 75: return Strategie::PocherCirc;
+      case 55: case 65: return Strategie::InterpolerTrou;
+      case 64: case 84: case 85: return Strategie::InterpolerHelice;
+      default: return Strategie::Percer;
+    }
+  }
+  if (t >= 140) return Strategie::TPercer;
+  switch (t) {
+    case 100: return Strategie::TButee;
+    case 101: return Strategie::TCharioter;
+    case 102: return Strategie::TDresser;
+    case 103: return Strategie::TTronconner;
+    case 104: case 105: return Strategie::TPercer;
+    case 110: return Strategie::TEbaucher;
+    case 111: return Strategie::TFinir;
+    case 112: return Strategie::TPocherR;
+    case 113: return Strategie::TPocherF;
+    case 120: return Strategie::TDefoncer1;
+    case 121: return Strategie::TDefoncerR;
+    case 122: return Strategie::TDefoncerF;
+    case 123: return Strategie::TFinirGR;
+    case 124: return Strategie::TFinirGF;
+    case 130: return Strategie::TFileter;
+    default: return Strategie::Aucune;
+  }
+}
+
+double DiametreChanfreinTrou(const ModeleOutil& out) {
+  return DiametrePointe(out.Diametre, out.diam2, out.JaugeX);
+}
+
+void PreparerOperation(ModeleOperation& op) {
+  op.Etat = 0;
+  rt::ValueCollection& c1 = rt::Obj(op.colTrajet);
+  while (c1.Count() >= 1) c1.Remove(1);
+  rt::ValueCollection& c2 = rt::Obj(op.colTrajet2);
+  while (c2.Count() >= 1) c2.Remove(1);
+  // A code without strategy must not keep the toolpath of an earlier computation.
+  op.FilTrajet = nullptr;
+  op.FilTrajet2 = nullptr;
+}
+
+Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
+                         ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
+  const Strategie s = StrategieDuType(op.Typoper);
+  switch (s) {
+    case Strategie::Aucune: break;
+    case Strategie::Deplacer: traj.Deplacer(op, geom, diam); break;
+    case Strategie::Surfacer:
+      if (op.TypeEbauche == 2) {
+        // Face milling of the component's extreme box: two opposite corners and the face Z.
+        auto box = rt::NewValues();
+        box->Add(ctx.extremesComp[0]);
+        box->Add(ctx.extremesComp[1]);
+        box->Add(ctx.extremesComp[3]);
+        box->Add(ctx.extremesComp[4]);
+        box->Add(rt::Obj(geom).Item(12));
+        traj.Surfacer(op, box, diam);
+      } else {
+        traj.Surfacer(op, geom, diam);
+      }
+      break;
+    case Strategie::Contourner: traj.Contourner(op, geom, out); break;
+    case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge); break;
+    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out); break;
+    case Strategie::PocherHelice: traj.PocherHelice(op, geom, diam, out.AnglePlonge); break;
+    case Strategie::PocherCirc: traj.PocherCirc(op, geom, diam, ctx.rayonBrut); break;
+    case Strategie::InterpolerTrou:
+      traj.InterpolerTrou(op, geom, op.Typoper == 55 ? DiametreChanfreinTrou(out) : diam,
+                          out.diam2, out.AnglePointe);
+      break;
+    case Strategie::InterpolerHelice:
+      traj.InterpolerHelice(op, geom, diam, out.AnglePlonge, ctx.rayonBrut);
+      break;
+    case Strategie::Percer: traj.Percer(op, geom, out.diam2, out.AnglePointe); break;
+    // Turning: the stock values come from the caller's measurement of the assembly.
+    case Strategie::TButee: traj.TButee(op, geom, ctx.ZMaxiPiece); break;
+    case Strategie::TCharioter: traj.TCharioter(op, geom, ctx.ZMaxiPiece, out); break;
+    case Strategie::TDresser: traj.TDresser(op, geom, ctx.ZMaxiPiece, ctx.DiamBrut, out); break;
+    case Strategie::TTronconner:
+      traj.TTronconner(op, geom, ctx.ZMiniPiece, ctx.DiamBrut, out);
+      break;
+    case Strategie::TPercer: traj.TPercer(op, geom, ctx.ZMaxiPiece, out); break;
+    case Strategie::TEbaucher: traj.TEbaucher(op, geom, out); break;
+    case Strategie::TFinir: traj.TFinir(op, geom, out); break;
+    case Strategie::TPocherR: traj.TPocherR(op, geom, out); break;
+    case Strategie::TPocherF: traj.TPocherF(op, geom, out); break;
+    case Strategie::TDefoncer1: traj.TDefoncer1(op, geom, out); break;
+    case Strategie::TDefoncerR: traj.TDefoncerR(op, geom, out); break;
+    case Strategie::TDefoncerF: traj.TDefoncerF(op, geom, out); break;
+    case Strategie::TFinirGR: traj.TFinirGR(op, geom, out); break;
+    case Strategie::TFinirGF: traj.TFinirGF(op, geom, out); break;
+    case Strategie::TFileter: traj.TFileter(op, geom, out); break;
+  }
+  return s;
+}
+
+void SignalerEchecs(int n) {
+  if (n <= 0) return;
+  if (n == 1)
+    rt::MsgBox("Une erreur de calcul de trajectoire a été générée\r\n1 opération ne peut être simulée",
+               rt::vbExclamation, "ARDEL SW");
+  else
+    rt::MsgBox("Des erreurs de calcul de trajectoire ont été générées\r\n" + std::to_string(n) +
+                   " opérations ne peuvent être simulées",
+               rt::vbExclamation, "ARDEL SW");
+}
+
+double RayonBrut(const std::vector<LigneTrou>& precedentes, int numCyl) {
+  double r = 0;
+  for (const LigneTrou& l : precedentes) {
+    if (l.NumCyl < numCyl) continue;
+    const int t = l.Typoper;
+    double d;
+    if ((t >= 40 && t <= 43) || (t >= 60 && t <= 62) || t == 70 || t == 71) {
+      if (!l.outilTrouve) continue;
+      d = l.DiametreOutil;
+    } else if (t == 44 || t == 45 || t == 64 || t == 65 || t == 74 || t == 75) {
+      d = l.Diam - 2 * l.SurepXY;
+    } else {
+      continue;
+    }
+    if (d / 2000 > r) r = d / 2000;
+  }
+  return r;
+}
+
+}  // namespace vektrajet

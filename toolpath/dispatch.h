@@ -1,0 +1,96 @@
+#pragma once
+// The one table that maps an operation type code to its strategy of ClassTraj. The operation
+// dialog and the recalculation of an entity's toolpaths both call it, so that they always
+// compute the same toolpath for the same operation.
+
+#include <array>
+#include <vector>
+
+#include "runtime/values.h"
+
+class ModeleOperation;
+class ModeleOutil;
+
+namespace vektrajet {
+
+class ClassTraj;
+
+enum class Strategie {
+  Aucune,
+  Deplacer,
+  Surfacer,
+  Contourner,
+  Pocher,
+  PocheOuverte,
+  PocherHelice,
+  PocherCirc,
+  InterpolerTrou,
+  InterpolerHelice,
+  Percer,
+  TButee,
+  TCharioter,
+  TDresser,
+  TTronconner,
+  TPercer,
+  TEbaucher,
+  TFinir,
+  TPocherR,
+  TPocherF,
+  TDefoncer1,
+  TDefoncerR,
+  TDefoncerF,
+  TFinirGR,
+  TFinirGF,
+  TFileter,
+};
+
+// The strategy of a type code (Aucune for the codes that get none).
+Strategie StrategieDuType(int typoper);
+
+// What the caller knows beyond the operation, its tool and the geometry.
+struct ContexteCalcul {
+  // Radius (m) of the hole that earlier operations of the entity already made (RayonBrut).
+  double rayonBrut = 0;
+  // The six values of the machined component's extreme box, in the order the assembly
+  // services give them; face milling of the box (TypeEbauche 2) takes values 1, 2, 4 and 5.
+  std::array<double, 6> extremesComp{};
+  // Turning: highest and lowest Z of the workpiece and the stock diameter (mm).
+  double ZMaxiPiece = 0;
+  double ZMiniPiece = 0;
+  double DiamBrut = 0;
+};
+
+// Before a strategy runs: Etat 0, both toolpath collections emptied, no toolpath objects.
+void PreparerOperation(ModeleOperation& op);
+
+// Calls the strategy of op's type code through traj with the document's current geometry,
+// the operation's tool and diam, the tool diameter (mm) the caller holds for the line.
+// Returns the strategy called. Raises only when face milling of the component box finds a
+// current geometry shorter than one record and a vertex.
+Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
+                         ModeleOutil& out, double diam, const ContexteCalcul& ctx);
+
+// The diameter passed to InterpolerTrou for type 55: the effective diameter of the pointed tool.
+double DiametreChanfreinTrou(const ModeleOutil& out);
+
+// After a computation pass: tells the user how many operations have no valid toolpath
+// (nothing when n is 0).
+void SignalerEchecs(int n);
+
+// One earlier operation line of the entity, as RayonBrut reads it.
+struct LigneTrou {
+  int Typoper = 0;
+  int NumCyl = 0;
+  // The Diametre of the line's tool; outilTrouve false when the line's tool is not found.
+  bool outilTrouve = true;
+  double DiametreOutil = 0;
+  double Diam = 0;     // mm
+  double SurepXY = 0;  // mm
+};
+
+// Radius (m) of the widest hole made by the earlier lines whose cylinder number is not below
+// numCyl: drilling lines by their tool's diameter, circular pockets and helical interpolations
+// by Diam - 2 SurepXY; 0 when there is none.
+double RayonBrut(const std::vector<LigneTrou>& precedentes, int numCyl);
+
+}  // namespace vektrajet

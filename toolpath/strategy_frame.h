@@ -1,0 +1,55 @@
+#pragma once
+// What every milling strategy shares: the failure and refusal reports, the storing of a
+// toolpath into the operation, the number of Z passes and the effective diameter of a pointed
+// tool. Internal to the toolpath library.
+
+#include <memory>
+#include <string>
+
+#include "geometry/ClassGeom.h"
+
+class ModeleOperation;
+class ModeleOutil;
+class LintraPath;
+
+namespace vektrajet {
+
+class ClassTraj;
+
+// A strategy failed: Etat -1 and the critical box "step CR LF description" titled
+// "ERREUR ARDEL".
+void EchecStrategie(ModeleOperation& op, const std::string& etape,
+                    const std::string& description);
+
+// A strategy refuses the geometry or the tool: Etat -1 and an exclamation box titled
+// "ARDEL  : " & NomOper & " " & NomEU.
+void RefusStrategie(ModeleOperation& op, const std::string& texte);
+
+// Number of roughing levels for a depth and a depth of cut in the same unit: 0 without a depth
+// of cut, else the quotient rounded up unless its fraction is below 0.01.
+int NombrePasses(double profondeur, double passe);
+
+// Effective cutting diameter (mm) of a pointed tool: half-way between its tip and its body
+// diameters when the gauge radius lies outside the tip or is unset, else twice the gauge radius.
+double DiametrePointe(double diametre, double diam2, double jaugeX);
+
+// Effective diameter (mm) and tip shift (m) of a contouring tool: a cylindrical tool (point
+// angle 0 or 180) cuts at its diameter; a pointed one at DiametrePointe, dz above its tip.
+struct OutilEffectif {
+  double D = 0;   // mm
+  double dz = 0;  // m
+};
+OutilEffectif OutilContournage(const ModeleOutil& out);
+
+// Converts a toolpath profile into a wire wrapped in a new toolpath object; nullptr when the
+// conversion reports failure.
+std::shared_ptr<LintraPath> CheminDe(ClassTraj& conv, ClassGeom& trajet);
+
+// Appends every value of the profile to the collection.
+void CopierValeurs(ClassGeom& trajet, rt::ValueCollection& dest);
+
+// Stores a single tool-centre path: one toolpath object in FilTrajet and FilTrajet2, the same
+// values in colTrajet and colTrajet2. False (nothing stored) when the wire cannot be built.
+bool StockerTrajetUnique(ModeleOperation& op, ClassGeom& trajet);
+
+}  // namespace vektrajet

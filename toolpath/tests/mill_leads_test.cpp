@@ -1,0 +1,224 @@
+// Lead moves of contouring, on the contact profile and its tool-centre companion at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "toolpath/ClassTraj.h"
+#include "toolpath/tests/toolpath_checker.h"
+#include "toolpath/tests/traj_access.h"
+
+using namespace vektrajet;
+using namespace toolpath_check;
+
+namespace {
+
+ClassGeom De(const std::vector<Record>& recs) {
+  ClassGeom g;
+  g.colGeom = Build(recs);
+  return g;
+}
+
+// A straight open profile from (0, y) to (0.05, y), kind 3.
+ClassGeom Droite(double y, double x1 = 0.05) {
+  return De(Profile(3, {Line(0, y), Line(x1, y)}));
+}
+
+Record Rec(ClassGeom& g, long k) {
+  Record r;
+  for (int j = 0; j < 8; ++j) r[j] = g.colGeom->Item(8 * (k - 1) + 1 + j);
+  return r;
+}
+
+void ExpectPt(ClassGeom& g, long k, double x, double y, double tol = 5e-6) {
+  const Record r = Rec(g, k);
+  EXPECT_NEAR(r[1], x, tol) << "record " << k;
+  EXPECT_NEAR(r[2], y, tol) << "record " << k;
+}
+
+long Records(ClassGeom& g) { return g.colGeom->Count() / 8; }
+
+}  // namespace
+
+TEST(ContAccostTg, CompanionArcsAboutTheSameCentres) {
+  ClassTraj t;
+  ClassGeom c = Droite(0, 0.02), s = Droite(0.005, 0.02), vide1, vide2;
+  ClassTrajTestAccess::ContAccostTg(t, c, vide1, s, vide2, 0.002, 0.01, 1, 1);
+  ASSERT_EQ(Records(c), 1 + 2 + 1 + 3);
+  ASSERT_EQ(Records(s), 1 + 2 + 1 + 3);
+  // Lead-in: both from the centre (0, 0.007), arcs of type 1 about it.
+  ExpectPt(c, 2, 0, 0.007);
+  ExpectPt(s, 2, 0, 0.007);
+  ExpectPt(c, 3, -0.00495, 0.00205);
+  ExpectPt(s, 3, -0.00141, 0.00559);
+  for (ClassGeom* g : {&c, &s}) {
+    EXPECT_EQ(Rec(*g, 3)[0], 1);
+    EXPECT_NEAR(Rec(*g, 3)[5], 0, 1e-12);
+    EXPECT_NEAR(Rec(*g, 3)[6], 0.007, 1e-12);
+  }
+  // Lead-out about (0.02, 0.007).
+  ExpectPt(c, 5, 0.02, 0);
+  ExpectPt(s, 5, 0.02, 0.005);
+  EXPECT_NEAR(Rec(s, 5)[5], 0.02, 1e-12);
+  ExpectPt(c, 6, 0.02495, 0.00205);
+  ExpectPt(s, 6, 0.02141, 0.00559);
+  ExpectPt(c, 7, 0.02, 0.007);
+  ExpectPt(s, 7, 0.02, 0.007);
+  // Both paths are sound and the centre stays half a diameter from the contact side.
+  EXPECT_TRUE(CheckStructure(*c.colGeom).empty());
+  EXPECT_TRUE(CheckStructure(*s.colGeom).empty());
+  auto line = Build(Profile(3, {Line(0, 0), Line(0.02, 0)}));
+  EXPECT_TRUE(CheckNoGouge(*s.colGeom, *line, 0.005, 1).empty());
+}
+
+TEST(ContAccostArcTg, RunLengthPutsAStraightRunBeforeTheArc) {
+  ClassTraj t;
+  // Run length 0: the same as the tangent lead-in without overlap.
+  ClassGeom c0 = Droite(0), s0 = Droite(0.005), c1 = Droite(0), s1 = Droite(0.005), v1, v2;
+  ClassTrajTestAccess::ContAccostArcTg(t, c0, s0, 0.002, 0, 0.01, 1, 1);
+  ClassTrajTestAccess::ContAccostTg(t, c1, v1, s1, v2, 0.002, 0.01, 1, 1);
+  EXPECT_EQ(c0.colGeom->raw(), c1.colGeom->raw());
+  EXPECT_EQ(s0.colGeom->raw(), s1.colGeom->raw());
+
+  ClassGeom c = Droite(0), s = Droite(0.005);
+  ClassTrajTestAccess::ContAccostArcTg(t, c, s, 0.002, 0.003, 0.01, 1, 1);
+  // Centre, arc start, then (-0.003, 0) and P1.
+  ExpectPt(c, 2, -0.003, 0.007);
+  EXPECT_NEAR(Rec(c, 3)[5], -0.003, 1e-12);
+  EXPECT_NEAR(Rec(c, 3)[6], 0.007, 1e-12);
+  ExpectPt(c, 4, -0.003, 0);
+  ExpectPt(c, 5, 0, 0);
+  ExpectPt(s, 4, -0.003, 0.005);
+  // The lead-out runs 0.003 beyond the end before its arc.
+  ExpectPt(c, 7, 0.053, 0);
+  EXPECT_NEAR(Rec(c, 7)[5], 0.053, 1e-12);
+  ExpectPt(s, 7, 0.053, 0.005);
+  EXPECT_TRUE(CheckStructure(*c.colGeom).empty());
+  EXPECT_TRUE(CheckStructure(*s.colGeom).empty());
+}
+
+TEST(ContAccostNormal, BothProfilesShareTheEndsOfTheLeads) {
+  ClassTraj t;
+  ClassGeom c = Droite(0), s = Droite(0.005), v1, v2;
+  ClassTrajTestAccess::ContAccostNormal(t, c, v1, s, v2, 0.002, 0.01, 1, 1);
+  ExpectPt(c, 2, 0, 0.007);
+  ExpectPt(s, 2, 0, 0.007);
+  const long n = Records(c);
+  ExpectPt(c, n, 0.05, 0.007);
+  ExpectPt(s, n, 0.05, 0.007);
+  ExpectPt(s, n - 1, 0.05, 0.005);
+}
+
+TEST(ContAccostNormal, OverlapPiecesGoInBeforeTheLeadOut) {
+  ClassTraj t;
+  ClassGeom c = De(Profile(1, {Line(0, 0), Line(0.02, 0), Line(0.02, 0.02), Line(0, 0)}));
+  ClassGeom s = De(Profile(1, {Line(0, -0.005), Line(0.02, -0.005), Line(0.025, 0.02),
+                               Line(0, -0.005)}));
+  ClassGeom rc = De({{-3, 0, 1, 0, 0, 0, 0, 0}, Line(0, 0), Line(0.003, 0)});
+  ClassGeom rs = De({{-3, 0, 1, 0, 0, 0, 0, 0}, Line(0, -0.005), Line(0.003, -0.005)});
+  ClassTrajTestAccess::ContAccostNormal(t, c, rc, s, rs, 0.002, 0.01, -1, 1);
+  const long n = Records(c);
+  ExpectPt(c, n - 1, 0.003, 0);
+  ExpectPt(c, n, 0.003, -0.007);
+  ExpectPt(s, n - 1, 0.003, -0.005);
+  EXPECT_TRUE(CheckJoins(*c.colGeom).empty());
+}
+
+TEST(ContAccostTgOuv, StraightProlongationsWithASideStep) {
+  ClassTraj t;
+  ClassGeom c = Droite(0), s = Droite(0.005);
+  t.ContAccostTgOuv(c, s, 0.005, 0.003, 0.01, 1, 1);
+  // Contact side (-10, 5) -> (-5, 0) -> (0, 0) ... (50, 0) -> (53, 0) -> (58, 5), in mm.
+  ASSERT_EQ(Records(c), 1 + 2 + 2 + 2);
+  ExpectPt(c, 2, -0.010, 0.005);
+  ExpectPt(c, 3, -0.005, 0);
+  ExpectPt(c, 4, 0, 0);
+  ExpectPt(c, 5, 0.05, 0);
+  ExpectPt(c, 6, 0.053, 0);
+  ExpectPt(c, 7, 0.058, 0.005);
+  // Centre side (-10, 5) -> (-5, 5) -> (0, 5) ... (50, 5) -> (53, 5) -> (58, 5).
+  ExpectPt(s, 2, -0.010, 0.005);
+  ExpectPt(s, 3, -0.005, 0.005);
+  ExpectPt(s, 5, 0.05, 0.005);
+  ExpectPt(s, 6, 0.053, 0.005);
+  ExpectPt(s, 7, 0.058, 0.005);
+  auto line = Build(Profile(3, {Line(0, 0), Line(0.05, 0)}));
+  EXPECT_TRUE(CheckNoGouge(*s.colGeom, *line, 0.005, 1).empty());
+}
+
+TEST(ContAccostTgOuv, NoSideMakesStraightLeads) {
+  ClassTraj t;
+  ClassGeom c = Droite(0), s = Droite(0);
+  t.ContAccostTgOuv(c, s, 0.005, 0.003, 0.01, 0, 1);
+  // The side points fall on the prolongation, onto their neighbours.
+  ExpectPt(c, 2, -0.005, 0);
+  ExpectPt(c, 3, -0.005, 0);
+  ExpectPt(s, 2, -0.005, 0);
+  ExpectPt(s, 3, 0, 0);
+  ExpectPt(c, 6, 0.053, 0);
+  ExpectPt(c, 7, 0.063, 0);
+  ExpectPt(s, 6, 0.058, 0);
+  ExpectPt(s, 7, 0.063, 0);
+}
+
+TEST(ContAccostRampeOuv, ApproachAndRetractPairsAtTheClearance) {
+  ClassTraj t;
+  ClassGeom c = Droite(0), s = Droite(0.005), a, as, r, rs;
+  t.ContAccostRampeOuv(c, s, a, as, r, rs, 3, 0.005, 0.003, 0.02, 0.002, 0.01, 1, 1);
+  // Code 3: the prolongations climb one pass depth away from the profile.
+  ExpectPt(c, 2, -0.005, 0);
+  EXPECT_NEAR(Rec(c, 2)[3], 0.002, 1e-12);
+  const long n = Records(c);
+  ExpectPt(c, n, 0.053, 0);
+  EXPECT_NEAR(Rec(c, n)[3], 0.002, 1e-12);
+  ExpectPt(s, 2, -0.005, 0.005);
+  // Approach pair: marker, then 1 mm + R back, 1 mm back, above the run-in start.
+  ASSERT_EQ(Records(a), 4);
+  EXPECT_EQ(Rec(a, 1)[0], -2);
+  EXPECT_EQ(Rec(a, 1)[2], 3);
+  ExpectPt(a, 2, -0.011, 0);
+  ExpectPt(a, 3, -0.006, 0);
+  ExpectPt(a, 4, -0.005, 0);
+  EXPECT_NEAR(Rec(a, 4)[3], 0.02, 1e-12);
+  ExpectPt(as, 2, -0.011, 0);
+  ExpectPt(as, 3, -0.006, 0.005);
+  ExpectPt(as, 4, -0.005, 0.005);
+  // Retract pair, no marker.
+  ASSERT_EQ(Records(r), 3);
+  ExpectPt(r, 1, 0.053, 0);
+  ExpectPt(r, 2, 0.054, 0);
+  ExpectPt(r, 3, 0.059, 0);
+  ExpectPt(rs, 1, 0.053, 0.005);
+  ExpectPt(rs, 2, 0.054, 0.005);
+  ExpectPt(rs, 3, 0.059, 0);
+
+  // Other codes keep the prolongations at the profile's Z.
+  for (int code : {2, 6, 7}) {
+    ClassGeom c2 = Droite(0), s2 = Droite(0.005), a2, as2, r2, rs2;
+    t.ContAccostRampeOuv(c2, s2, a2, as2, r2, rs2, code, 0.005, 0.003, 0.02, 0.002, 0.01, 1, 1);
+    EXPECT_NEAR(Rec(c2, 2)[3], 0, 1e-12) << code;
+  }
+}
+
+TEST(ContAccostRampeOuv, NoClearanceKeepsTheEnds) {
+  ClassTraj t;
+  ClassGeom c = Droite(0), s = Droite(0.005), a, as, r, rs;
+  t.ContAccostRampeOuv(c, s, a, as, r, rs, 2, 0, 0, 0.02, 0.002, 0.01, 1, 1);
+  EXPECT_EQ(Records(c), 3);
+  EXPECT_EQ(Records(s), 3);
+  ExpectPt(a, 4, 0, 0);  // straight above the first point
+  ExpectPt(r, 1, 0.05, 0);
+}
+
+TEST(ContAccostRampeOuv, SecondProfileReplacesTheApproachAndAddsToTheRetract) {
+  ClassTraj t;
+  auto recs = Profile(3, {Line(0, 0), Line(0.05, 0)});
+  auto second = Profile(4, {Line(0, 0.03), Line(0.05, 0.03)});
+  recs.insert(recs.end(), second.begin(), second.end());
+  ClassGeom c = De(recs), s = De(recs), a, as, r, rs;
+  t.ContAccostRampeOuv(c, s, a, as, r, rs, 2, 0.005, 0.003, 0.02, 0.002, 0.01, 1, 1);
+  t.ContAccostRampeOuv(c, s, a, as, r, rs, 2, 0.005, 0.003, 0.02, 0.002, 0.01, 1, 2);
+  EXPECT_EQ(Records(a), 4);
+  EXPECT_EQ(Rec(a, 1)[2], 3);  // the first profile's marker values
+  ExpectPt(a, 4, -0.005, 0.03);
+  EXPECT_EQ(Records(r), 6);
+}
