@@ -376,6 +376,8 @@ private:
     s->Numero = Integer(l.fields[2], "numéro de syntaxe");
     if (s->Numero <= 0 || s->Numero >= 4000) Fault("numéro de syntaxe hors de 1 à 3999");
     if (syntaxNumbers_.count(s->Numero)) Fault("numéro de syntaxe déjà employé : " + l.fields[2]);
+    for (const auto& [nom, numero] : SpecialWords())
+      if (numero == s->Numero) Fault("numéro de syntaxe réservé au mot spécial " + nom);
     syntaxNumbers_.insert({s->Numero, pos});
     if (l.fields.size() == 4) {
       if (!ValidName(l.fields[3])) Fault("nom de syntaxe incorrect : " + l.fields[3]);

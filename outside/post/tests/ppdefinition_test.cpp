@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"variant words beside the syntax's own",
                 "SYNTAXE 1 1001\nMOTS N\nVARIANTE 11 SI L8501\n", 6, "pas de MOTS propres"},
         BadCase{"variant without condition", "SYNTAXE 1 1001\nVARIANTE 11\n", 5, "SI"},
-        BadCase{"unterminated text", "MOT 4002 G1 \"G1\n", 4, "guillemet"}));
+        BadCase{"unterminated text", "MOT 4002 G1 \"G1\n", 4, "guillemet"},
+        BadCase{"syntax number of a special word", "SYNTAXE 1 2500\n", 4,
+                "réservé au mot spécial @MOUVEMENT"}));
 
 TEST(PPDefinition, MissingBlockNumberWordIsRefused) {
   PPDefinition d;
