@@ -41,6 +41,11 @@ public:
   // Writes the NC file and the time file of the document's current phase. Returns the NC
   // file's path, or an empty text when no complete program was written.
   std::string Coder();
+
+  // Profile services: the first profile of a list turned end for end in place, and a turning
+  // profile with its grooves bridged (into cgSG). False after a reported error.
+  bool Reverse(const rt::Values& colgeom);
+  bool ProfilSansGorge(const rt::Values& colgeom, const rt::Values& cgSG);
 };
 
 // Upper case without accents, for every text that goes into a text variable.

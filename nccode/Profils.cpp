@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nccode/Codage.h"
 #include "nccode/EtatCodage.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -237,3 +238,19 @@ bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG) {
 }
 
 }  // namespace nc
+
+bool Codage::Reverse(const rt::Values& colgeom) {
+  if (!colgeom) {
+    rt::ErrorBox("Retournement de profil", rt::ErrorDescription(rt::errObjectNotSet));
+    return false;
+  }
+  return nc::Reverse(*colgeom);
+}
+
+bool Codage::ProfilSansGorge(const rt::Values& colgeom, const rt::Values& cgSG) {
+  if (!colgeom || !cgSG) {
+    rt::ErrorBox("Profil sans gorge", rt::ErrorDescription(rt::errObjectNotSet));
+    return false;
+  }
+  return nc::ProfilSansGorge(*colgeom, *cgSG);
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nccode/Codage.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/PointCN.h"
 #include "nccode/Profils.h"
@@ -305,4 +306,20 @@ TEST(ProfilSansGorge, NoGrooveKeepsThePointsWithZeroHeightAndY) {
   ASSERT_EQ(sg.Count(), 32);
   for (long i = 1; i <= 32; ++i) EXPECT_NEAR(sg.Item(i), attendu[i - 1], 1e-15) << i;
   nc::Etat().L(8568) = 0;
+}
+
+TEST(Codage, ProfileServicesThroughThePublicClass) {
+  Codage c;
+  auto l = rt::NewValues();
+  *l = Liste({{-2, 0, 1}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+  ASSERT_TRUE(c.Reverse(l));
+  EXPECT_EQ(l->Item(3), 2);
+  EXPECT_EQ(l->Item(10), 2);
+  auto sg = rt::NewValues();
+  ASSERT_TRUE(c.ProfilSansGorge(l, sg));
+  EXPECT_EQ(sg->raw(), l->raw());  // kind below 112: copied
+  rt::MsgBoxRecorder boxes;
+  EXPECT_FALSE(c.Reverse(nullptr));
+  EXPECT_FALSE(c.ProfilSansGorge(l, nullptr));
+  EXPECT_EQ(boxes.Count(), 2u);
 }
