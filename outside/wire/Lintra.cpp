@@ -199,25 +199,27 @@ void LintraWire::Update() {
         rt::Raise(rt::errOverflow);
 }
 
-std::vector<lintra::Chain> LintraWire::Chains() const {
-  std::vector<lintra::Chain> out;
+void LintraWire::VisitChains(const std::function<void(const lintra::Chain&)>& f) const {
   for (const auto& item : items_->items) {
-    if (auto c = std::dynamic_pointer_cast<LintraSubCurve>(item)) {
-      out.push_back(c->chain);
-    } else if (auto w = std::dynamic_pointer_cast<LintraSubWire>(item)) {
-      if (w->wire) {
-        auto inner = w->wire->Chains();
-        out.insert(out.end(), inner.begin(), inner.end());
-      }
+    if (item->ItemKind() == LintraWireItem::Kind::SubCurve) {
+      f(static_cast<const LintraSubCurve&>(*item).chain);
+    } else if (item->ItemKind() == LintraWireItem::Kind::SubWire) {
+      const auto& inner = static_cast<const LintraSubWire&>(*item).wire;
+      if (inner && inner.get() != this) inner->VisitChains(f);
     }
   }
+}
+
+std::vector<lintra::Chain> LintraWire::Chains() const {
+  std::vector<lintra::Chain> out;
+  VisitChains([&](const lintra::Chain& c) { out.push_back(c); });
   return out;
 }
 
 bool LintraWire::Empty() const {
-  for (const auto& c : Chains())
-    if (!c.elements.empty()) return false;
-  return true;
+  bool empty = true;
+  VisitChains([&](const lintra::Chain& c) { empty = empty && c.elements.empty(); });
+  return empty;
 }
 
 std::vector<std::vector<XYZ>> LintraWire::Sample(double step) const {

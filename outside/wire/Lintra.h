@@ -12,6 +12,7 @@
 // engine.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,8 @@ public:
 
   // Read-back: every curve and loop in order, nested wires flattened in place.
   std::vector<lintra::Chain> Chains() const;
+  // The same walk without copies.
+  void VisitChains(const std::function<void(const lintra::Chain&)>& f) const;
   bool Empty() const;
   // Points along the wire, a chain after another, at most `step` apart (ends of elements
   // always included; a chain's points start at its first vertex).

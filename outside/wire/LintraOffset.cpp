@@ -41,8 +41,8 @@ std::shared_ptr<LintraWire> LintraOffset::Clean(const std::shared_ptr<LintraWire
   double z = 0;
   auto paths = Read(wire, &z);
   std::vector<Path> out;
-  for (const auto& p : paths) {
-    Path c = CleanPath(p);
+  for (auto& p : paths) {
+    Path c = CleanPath(std::move(p));
     if (!c.segs.empty()) out.push_back(std::move(c));
   }
   return WireOfPaths(out, z);
@@ -74,7 +74,7 @@ std::shared_ptr<LintraWire> LintraOffset::MultiOffset(const std::shared_ptr<Lint
   auto loops = Read(wire, &z);
   for (auto& l : loops) {
     l.closed = true;
-    l = CleanPath(l);
+    l = CleanPath(std::move(l));
   }
   // Boundaries run counter-clockwise and islands clockwise, so that the region lies to the
   // left of every loop and one positive distance moves every loop into it.

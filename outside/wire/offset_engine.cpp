@@ -26,8 +26,8 @@ V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
 V2 operator*(V2 a, double k) { return {a.x * k, a.y * k}; }
 double Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
 double Cross(V2 a, V2 b) { return a.x * b.y - a.y * b.x; }
-double Norm(V2 a) { return std::hypot(a.x, a.y); }
-double Dist(V2 a, V2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Norm(V2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+double Dist(V2 a, V2 b) { return Norm(a - b); }
 V2 Unit(V2 a) {
   double n = Norm(a);
   return n > 0 ? a * (1 / n) : V2{1, 0};
@@ -258,12 +258,21 @@ public:
     ny_ = std::clamp(static_cast<int>(h / cell) + 1, 1, 256);
     cw_ = w / nx_ + 1e-15;
     ch_ = h / ny_ + 1e-15;
-    cells_.assign(static_cast<size_t>(nx_) * ny_, {});
+    // Cells in one array: counts, offsets, then the element numbers.
+    start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
     for (size_t i = 0; i < segs.size(); ++i) {
       const Box& b = boxes_[i];
-      int i0 = Cx(b.x0), i1 = Cx(b.x1), j0 = Cy(b.y0), j1 = Cy(b.y1);
-      for (int j = j0; j <= j1; ++j)
-        for (int k = i0; k <= i1; ++k) cells_[static_cast<size_t>(j) * nx_ + k].push_back(static_cast<int>(i));
+      for (int j = Cy(b.y0); j <= Cy(b.y1); ++j)
+        for (int k = Cx(b.x0); k <= Cx(b.x1); ++k) ++start_[static_cast<size_t>(j) * nx_ + k + 1];
+    }
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    items_.resize(start_.back());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < segs.size(); ++i) {
+      const Box& b = boxes_[i];
+      for (int j = Cy(b.y0); j <= Cy(b.y1); ++j)
+        for (int k = Cx(b.x0); k <= Cx(b.x1); ++k)
+          items_[static_cast<size_t>(fill[static_cast<size_t>(j) * nx_ + k]++)] = static_cast<int>(i);
     }
     stamp_.assign(segs.size(), 0);
   }
@@ -275,7 +284,9 @@ public:
     int i0 = Cx(p.x - limit), i1 = Cx(p.x + limit), j0 = Cy(p.y - limit), j1 = Cy(p.y + limit);
     for (int j = j0; j <= j1; ++j)
       for (int k = i0; k <= i1; ++k)
-        for (int idx : cells_[static_cast<size_t>(j) * nx_ + k]) {
+        for (int c = start_[static_cast<size_t>(j) * nx_ + k], ce = start_[static_cast<size_t>(j) * nx_ + k + 1];
+             c < ce; ++c) {
+          int idx = items_[static_cast<size_t>(c)];
           if (stamp_[idx] == tick_) continue;
           stamp_[idx] = tick_;
           const Box& b = boxes_[idx];
@@ -291,7 +302,8 @@ private:
   int Cy(double y) const { return std::clamp(static_cast<int>((y - y0_) / ch_), 0, ny_ - 1); }
   const std::vector<Seg>& segs_;
   std::vector<Box> boxes_;
-  std::vector<std::vector<int>> cells_;
+  std::vector<int> start_;
+  std::vector<int> items_;
   std::vector<unsigned> stamp_;
   unsigned tick_ = 0;
   double x0_ = 0, y0_ = 0, cw_ = 1, ch_ = 1;
@@ -505,6 +517,7 @@ std::vector<Path> Stitch(const std::vector<Seg>& kept, double d, bool open) {
   };
   auto walk = [&](size_t first, bool wantClosed) {
     Path path;
+    path.segs.reserve(n - first);
     size_t cur = first;
     used[cur] = true;
     path.segs.push_back(kept[cur]);
@@ -547,7 +560,7 @@ std::vector<Seg> AllSegs(const std::vector<Path>& paths) {
 }
 
 // Light cleaning of an input path: micro-edges and merges, no loop removal.
-Path Prepare(const Path& p);
+Path Prepare(Path p);
 
 }  // namespace
 
@@ -585,9 +598,14 @@ double DistanceToSeg(const V2& p, const Seg& s) {
   double rc = Dist(p, s.c);
   if (std::fabs(s.sw) >= kTwoPi - 1e-12) return std::fabs(rc - s.r);
   if (rc > 0) {
-    double delta = Ang(s.c, p) - Ang(s.c, s.a);
-    delta = s.sw > 0 ? Mod2Pi(delta) : Mod2Pi(-delta);
-    if (delta <= std::fabs(s.sw)) return std::fabs(rc - s.r);
+    // Within the arc's sector, told by cross products (the arc run counter-clockwise from u
+    // to v).
+    V2 u = s.sw > 0 ? s.a - s.c : s.b - s.c;
+    V2 v = s.sw > 0 ? s.b - s.c : s.a - s.c;
+    V2 w = p - s.c;
+    bool in = std::fabs(s.sw) <= kPi ? (Cross(u, w) >= 0 && Cross(w, v) >= 0)
+                                     : !(Cross(v, w) > 0 && Cross(w, u) > 0);
+    if (in) return std::fabs(rc - s.r);
   }
   return std::min(Dist(p, s.a), Dist(p, s.b));
 }
@@ -662,9 +680,10 @@ std::vector<Path> PathsOfWire(const LintraWire& w, double* z) {
   std::vector<Path> out;
   bool haveZ = false;
   if (z) *z = 0;
-  for (const auto& c : w.Chains()) {
+  w.VisitChains([&](const lintra::Chain& c) {
     Path p;
     p.closed = c.closed;
+    p.segs.reserve(c.elements.size());
     for (const auto& e : c.elements) {
       if (!haveZ) {
         if (z) *z = e.start.z;
@@ -682,7 +701,7 @@ std::vector<Path> PathsOfWire(const LintraWire& w, double* z) {
       p.segs.push_back(s);
     }
     if (!p.segs.empty()) out.push_back(std::move(p));
-  }
+  });
   return out;
 }
 
@@ -690,7 +709,10 @@ std::shared_ptr<LintraWire> WireOfPaths(const std::vector<Path>& paths, double z
   auto w = std::make_shared<LintraWire>();
   for (const auto& p : paths) {
     if (p.segs.empty()) continue;
-    LintraCurve curve;
+    auto item = std::make_shared<LintraSubCurve>();
+    item->chain.closed = p.closed;
+    auto& els = item->chain.elements;
+    els.reserve(p.segs.size());
     for (const auto& s : p.segs) {
       Element e;
       e.start = {s.a.x, s.a.y, z};
@@ -702,10 +724,10 @@ std::shared_ptr<LintraWire> WireOfPaths(const std::vector<Path>& paths, double z
         e.radius = s.r;
         e.clockwise = s.sw < 0;
       }
-      curve.Append(e);
+      els.push_back(e);
     }
-    if (p.closed) w->AddLoop(curve.Loop());
-    else w->Add(curve);
+    if (p.closed) els.back().end = els.front().start;
+    w->AddItem(item);
   }
   return w;
 }
@@ -736,7 +758,7 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, bool s
   std::vector<Seg> source = AllSegs(loops);
   std::vector<Seg> kept = SplitAndFilter(pieces, source, d);
   std::vector<Path> out = Stitch(kept, d, false);
-  for (auto& p : out) p = CleanPath(p);
+  for (auto& p : out) p = CleanPath(std::move(p));
   out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.segs.empty(); }),
             out.end());
   return out;
@@ -767,7 +789,7 @@ std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d) {
   std::vector<Seg> source = AllSegs(chains);
   std::vector<Seg> kept = SplitAndFilter(pieces, source, d);
   std::vector<Path> out = Stitch(kept, d, true);
-  for (auto& p : out) p = CleanPath(p);
+  for (auto& p : out) p = CleanPath(std::move(p));
   out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.segs.empty(); }),
             out.end());
   return out;
@@ -845,19 +867,19 @@ Seg Merge(const Seg& a, const Seg& b) {
 
 void MergeRuns(Path& p) {
   auto& s = p.segs;
-  std::vector<Seg> out;
-  for (const auto& e : s) {
-    if (!out.empty() && Mergeable(out.back(), e)) out.back() = Merge(out.back(), e);
-    else out.push_back(e);
+  size_t w = 0;
+  for (size_t r = 0; r < s.size(); ++r) {
+    if (w > 0 && Mergeable(s[w - 1], s[r])) s[w - 1] = Merge(s[w - 1], s[r]);
+    else s[w++] = s[r];
   }
+  s.resize(w);
   if (p.closed) {
-    while (out.size() > 1 && Mergeable(out.back(), out.front())) {
-      out.front() = Merge(out.back(), out.front());
-      out.front().a = out.back().a;
-      out.pop_back();
+    while (s.size() > 1 && Mergeable(s.back(), s.front())) {
+      Seg m = Merge(s.back(), s.front());
+      s.front() = m;
+      s.pop_back();
     }
   }
-  s = std::move(out);
 }
 
 // Removes the loops a chain makes by crossing itself: the smaller side for a closed chain,
@@ -868,28 +890,35 @@ void DropLocalLoops(Path& p) {
     size_t n = s.size();
     if (n < 2) return;
     std::vector<Box> boxes(n);
-    for (size_t i = 0; i < n; ++i) boxes[i] = BoxOf(s[i]);
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+      boxes[i] = BoxOf(s[i]);
+      order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
     bool found = false;
     size_t fi = 0, fj = 0;
     Hit fh{};
     std::vector<Hit> hits;
-    for (size_t i = 0; i < n && !found; ++i) {
-      for (size_t j = i + 1; j < n && !found; ++j) {
-        if (boxes[j].x0 > boxes[i].x1 + kSnap || boxes[j].x1 < boxes[i].x0 - kSnap ||
-            boxes[j].y0 > boxes[i].y1 + kSnap || boxes[j].y1 < boxes[i].y0 - kSnap)
-          continue;
+    for (size_t oi = 0; oi < n; ++oi) {
+      for (size_t oj = oi + 1; oj < n; ++oj) {
+        size_t i = order[oi], j = order[oj];
+        if (boxes[j].x0 > boxes[i].x1 + kSnap) break;
+        if (boxes[j].y0 > boxes[i].y1 + kSnap || boxes[j].y1 < boxes[i].y0 - kSnap) continue;
+        if (i > j) std::swap(i, j);
         hits.clear();
         HitsOf(s[i], s[j], hits);
         for (const auto& h : hits) {
-          bool adjacent = (j == i + 1 && h.t1 >= 1 - 1e-12 && h.t2 <= 1e-12) ||
-                          (p.closed && i == 0 && j == n - 1 && h.t1 <= 1e-12 && h.t2 >= 1 - 1e-12);
+          bool adjacent = (j == i + 1 && h.t1 >= 1 - 1e-9 && h.t2 <= 1e-9) ||
+                          (p.closed && i == 0 && j == n - 1 && h.t1 <= 1e-9 && h.t2 >= 1 - 1e-9);
           if (adjacent) continue;
-          if (j == i + 1 && h.t1 >= 1 - 1e-9 && h.t2 <= 1e-9) continue;
-          found = true;
-          fi = i;
-          fj = j;
-          fh = h;
-          break;
+          // Keep the first crossing along the chain, so that cutting is stable.
+          if (!found || i < fi || (i == fi && h.t1 < fh.t1)) {
+            found = true;
+            fi = i;
+            fj = j;
+            fh = h;
+          }
         }
       }
     }
@@ -922,8 +951,7 @@ void DropLocalLoops(Path& p) {
   }
 }
 
-Path Prepare(const Path& in) {
-  Path p = in;
+Path Prepare(Path p) {
   DropMicro(p);
   MergeRuns(p);
   return p;
@@ -931,8 +959,7 @@ Path Prepare(const Path& in) {
 
 }  // namespace
 
-Path CleanPath(const Path& in) {
-  Path p = in;
+Path CleanPath(Path p) {
   DropMicro(p);
   MergeRuns(p);
   DropLocalLoops(p);

@@ -61,6 +61,6 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loops, double d, bool sha
 std::vector<Path> OffsetChains(const std::vector<Path>& chains, double d);
 // Zero-length elements, zero-radius arcs and local loops removed, collinear lines and
 // co-circular arcs merged.
-Path CleanPath(const Path& p);
+Path CleanPath(Path p);
 
 }  // namespace lintra::engine
