@@ -117,6 +117,32 @@ TEST(Pocher, IslandsAreSparedAndThePocketCleared) {
     EXPECT_LE(Couverture(*lvl, 0, 0, 0.1, 0.06, 0.005,
                          [&](double x, double y) { return DansPoche(x, y, s, 0.005); }),
               1e-6);
+    // Each loop but those of the first ring (which touch the pocket at tool radius plus
+    // allowance) lies within one step-over (50 % of 10 mm) of the loops before it.
+    const auto recs = Records(*lvl);
+    std::vector<Record> before;
+    int loops = 0;
+    for (size_t i = 0; i < recs.size();) {
+      size_t j = i + 1;
+      while (j < recs.size() && recs[j][0] != -2) ++j;
+      std::vector<Record> loop(recs.begin() + i, recs.begin() + j);
+      const auto samples = tc::SamplePath(*tc::Build(loop), 2e-4);
+      double toPocket = INFINITY;
+      for (const auto& p : samples)
+        toPocket = std::min(toPocket, tc::DistanceToPath(*g, p.x, p.y));
+      const bool firstRing = std::fabs(toPocket - (0.005 + s)) < 1e-6;
+      if (!firstRing) {
+        ASSERT_FALSE(before.empty());
+        auto prev = tc::Build(before);
+        double worst = 0;
+        for (const auto& p : samples) worst = std::max(worst, tc::DistanceToPath(*prev, p.x, p.y));
+        EXPECT_LE(worst, 0.005 + 1e-6) << loops;
+      }
+      before.insert(before.end(), loop.begin(), loop.end());
+      ++loops;
+      i = j;
+    }
+    EXPECT_GT(loops, 2);
   }
 }
 
