@@ -72,9 +72,11 @@ void CalculTemps() {
     if (e.suspendTemps) return;
     const double x0 = e.V(8004), y0 = e.V(8005), z0 = e.V(8006);
     const double x1 = e.V(8001), y1 = e.V(8002), z1 = e.V(8003);
-    if (x0 < 99999 && y0 < 99999 && z0 < 99999) {
-      const double d = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
-      if (d < 0.01) return;
+    const bool connu = x0 < 99999 && y0 < 99999 && z0 < 99999;
+    const double d = connu ? std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) +
+                                       (z1 - z0) * (z1 - z0))
+                           : 0;
+    if (connu && d >= 0.01) {
       const bool rapide = e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1;
       e.rapide = rapide;
       const double vitesse = rapide ? e.pp.VitesseRapide : e.avanceCourante;
@@ -93,6 +95,7 @@ void CalculTemps() {
       if (rapide) e.tempsHorsCoupeOutil += t;
       else e.tempsCoupeOutil += t;
     }
+    // A move too short to count still moves the tool: the next arc is measured from here.
     e.V(8004) = x1;
     e.V(8005) = y1;
     e.V(8006) = z1;

@@ -9,6 +9,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/Temps.h"
 #include "nccode/Variables.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -421,6 +422,30 @@ TEST(Variables, ToolFeedsFallBackOnTheFeedRate) {
   EXPECT_EQ(e.L(8561), -1);
   for (int c = 8001; c <= 8006; ++c) EXPECT_EQ(e.V(c), 999999);
   EXPECT_EQ(e.contexte[3], "CHANGEMENT D'OUTIL");
+}
+
+}  // namespace
+
+namespace {
+
+// An arc written after a move too short to take time starts where that move ended.
+TEST(Temps, ShortMoveStillMovesTheStartOfTheNextArc) {
+  auto& e = Etat();
+  e.pp.LoadText("VEKPP 1\nMOT 4001 G0 \"G0\"\nMOT 6000 N \"N\" = V8065\n", "t");
+  e.suspendTemps = false;
+  e.V(8084) = 0;
+  e.V(8004) = 10;
+  e.V(8005) = 0;
+  e.V(8006) = 0;
+  e.V(8001) = 10.005;
+  e.V(8002) = 0;
+  e.V(8003) = 0;
+  e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
+  e.avanceCourante = 100;
+  nc::CalculTemps();
+  EXPECT_EQ(e.tempsCoupeOutil, 0);
+  EXPECT_EQ(e.tempsHorsCoupeOutil, 0);
+  EXPECT_EQ(e.V(8004), 10.005);
 }
 
 }  // namespace
