@@ -167,7 +167,17 @@ TEST_F(Coder, GoldenMillingProgram) {
   const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc";
   if (std::getenv("VEKCODE_GOLDEN_UPDATE")) rt::WriteLines(golden, lignes);
   EXPECT_EQ(lignes, rt::ReadLines(golden));
-  EXPECT_TRUE(fs::exists(dir_ / "P1.TPS"));
+  // Times worked out by hand (minutes, truncated to 2 decimals). Tool 1: 7 mm down at 200,
+  // 30 + 15.708 + 20 + 2 x 23.562 + 7 mm at 600; 45 mm up at 10000. Tool 2: change 0.15; the
+  // peck cycle counts 25 mm at 150 and 65 mm rapid, the drilling cycle 15 mm at 150 and 15 mm
+  // rapid; moves of 45, 30, 45 and 45 mm rapid.
+  const std::vector<std::string> temps = {
+      "FRAISE D10  - 2 DENTS - ", "", "1", "1", "0", "1", "100", "200", "0", "0", "600",
+      "0.23", "0.00", "***",
+      "FORET 8", "", "2", "2", "0", "1", "100", "80", "0", "0", "150",
+      "0.26", "0.17", "***",
+      "******", "0.50", "0.17", "******"};
+  EXPECT_EQ(rt::ReadLines(dir_ / "P1.TPS"), temps);
 }
 
 TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
