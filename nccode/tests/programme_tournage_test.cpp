@@ -1,0 +1,251 @@
+// A turning program through the shipped turning definition: roughing with its contour written
+// after the cycle, finishing, groove pocketing, threading and centre drilling, over a document
+// whose toolpaths are written by hand.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <unistd.h>
+
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double mm = 0.001;
+
+// Turning record in millimetres: radius x, z.
+void R(rt::ValueCollection& c, double type, double x, double z, double cx = 0, double cz = 0) {
+  for (double v : {type, x * mm, 0.0, z * mm, 0.0, cx * mm, 0.0, cz * mm}) c.Add(v);
+}
+void Marqueur(rt::ValueCollection& c, double type, double genre, double orientation) {
+  for (double v : {type, genre, orientation, 0.0, 0.0, 0.0, 0.0, 0.0}) c.Add(v);
+}
+
+std::shared_ptr<ModeleOutil> Outil(long id, int numero, double vc, double f) {
+  auto o = std::make_shared<ModeleOutil>();
+  o->IdOutil = id;
+  o->NumOutil = static_cast<std::int16_t>(numero);
+  o->NumOrdre = numero;
+  o->NumPhase = 1;
+  o->NumPot = static_cast<std::int16_t>(numero);
+  o->Cor1 = static_cast<std::int16_t>(numero);
+  o->Vc = vc;
+  o->Fz = f;
+  o->Vf = 150;
+  o->FreqMax = 3000;
+  o->VcConstante = 1;
+  o->SensRot = -1;
+  o->Arrosage = 1;
+  o->JaugeX = 10 * numero;
+  o->JaugeZ = 100 + numero;
+  o->Designation = "Outil " + std::to_string(numero);
+  return o;
+}
+
+std::shared_ptr<ModeleOperation> Operation(long id, long outil, long ideu, int type) {
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDOper = id;
+  op->IDEU = ideu;
+  op->NumOutil = outil;
+  op->OrdreOutil = 1;
+  op->Typoper = static_cast<std::int16_t>(type);
+  op->NumOrigine = 1;
+  op->Approche = 12;
+  op->Zsecu = 10;
+  op->Xsecu = 30;
+  op->DegageZ = 4;
+  op->SensRot = -1;
+  op->Arrosage = 1;
+  op->Vc = 180;
+  op->Fz = 0.2;
+  op->Vf = 150;
+  op->Vcc = 1;
+  op->NomEU = "Arbre";
+  op->NomOper = "Op" + std::to_string(id);
+  return op;
+}
+
+// A shaft: Ø40 from z 50 to z 20 (programme Z 0 to -30 with the origin at z 50), shoulder to
+// Ø50; a groove at z 10 to 15 down to Ø44; an M40 thread; a centre hole on the face.
+std::shared_ptr<ModeleDocument> DocumentTournage() {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->IDPhase = 1;
+  ph->TypePhase = "T";
+  doc->Phases->Add(ph);
+  auto o = std::make_shared<ModeleOrigine>();
+  o->NumOrigine = 1;
+  o->Nom = "G54 <Broche>";
+  o->DecalZ = 0.05;
+  doc->Origines->Add(o);
+  for (auto outil : {Outil(21, 1, 180, 0.25), Outil(22, 2, 120, 0.08), Outil(23, 3, 100, 1.5),
+                     Outil(24, 4, 60, 0.05)})
+    doc->Outils->Add(outil);
+  doc->Outils->Item(4)->VcConstante = 0;
+  doc->Outils->Item(4)->Diametre = 4;
+
+  auto arbre = std::make_shared<ModeleEntite>();
+  arbre->IDEU = 7;
+  arbre->colIDOper->Add(31);
+  arbre->colIDOper->Add(32);
+  Marqueur(*arbre->colProfils, -2, 110, 101);
+  R(*arbre->colProfils, 0, 20, 50);
+  R(*arbre->colProfils, 0, 20, 20);
+  R(*arbre->colProfils, 0, 25, 20);
+  doc->Entites->Add(arbre);
+  auto gorge = std::make_shared<ModeleEntite>();
+  gorge->IDEU = 8;
+  gorge->colIDOper->Add(33);
+  Marqueur(*gorge->colProfils, -2, 112, 101);
+  R(*gorge->colProfils, 0, 25, 15);
+  R(*gorge->colProfils, 0, 22, 15);
+  R(*gorge->colProfils, 0, 22, 10);
+  R(*gorge->colProfils, 0, 25, 10);
+  doc->Entites->Add(gorge);
+
+  auto ebauche = Operation(31, 21, 7, 110);
+  ebauche->Passe = 2;
+  ebauche->SurepXY = 0.5;
+  ebauche->SurepZ = 0.1;
+  ebauche->GardeDegage = 2;
+  ebauche->GardeAccoste = 1;
+  auto& e = *ebauche->colTrajet;
+  Marqueur(e, -2, 0, 0);
+  R(e, 0, 26, 52);
+  R(e, 0, 22.5, 52);
+  R(e, 0, 22.5, 20.6);
+  R(e, 0, 26, 21);
+  R(e, 0, 26, 52);
+  R(e, 0, 20.5, 52);
+  R(e, 0, 20.5, 20.6);
+  R(e, 0, 26, 21);
+  Marqueur(e, -6, 0, 0);
+  R(e, 0, 25, 52);
+  R(e, 0, 25, 20);
+  doc->Operations->Add(ebauche);
+
+  auto finition = Operation(32, 21, 7, 111);
+  finition->OrdreOutil = 2;
+  finition->Deport = -1;
+  auto& f = *finition->colTrajet;
+  Marqueur(f, -2, 0, 0);
+  R(f, 0, 19, 52);
+  R(f, 0, 20, 50);
+  R(f, 0, 20, 20);
+  R(f, 1, 24, 20, 24, 21);  // a rounded corner of radius 1 into the shoulder
+  R(f, 0, 25, 21);
+  R(f, 0, 26, 21);
+  doc->Operations->Add(finition);
+
+  auto poche = Operation(33, 22, 8, 112);
+  poche->Passe = 1.5;
+  poche->Pas = 2;
+  auto& p = *poche->colTrajet;
+  Marqueur(p, -2, 0, 0);
+  R(p, 0, 26, 15);
+  R(p, 0, 22, 15);
+  R(p, 0, 26, 15);
+  doc->Operations->Add(poche);
+
+  auto filet = Operation(34, 23, 9, 130);
+  filet->NbPasse = 3;
+  filet->Pas = 1.5;
+  filet->UsineGorge = 1;
+  filet->ProfFilet = 0.92;
+  auto& t = *filet->colTrajet;
+  for (int passe = 1; passe <= 3; ++passe) {
+    const double x = 20 - 0.3 * passe;
+    Marqueur(t, -2, 101, 0);
+    R(t, 0, 21, 55);
+    R(t, 0, x, 55);
+    R(t, 0, x, 53);
+    R(t, 0, x, 30);
+    R(t, 0, 21, 30);
+    Marqueur(t, -5, 0, 0);
+    R(t, 0, 21, 30);
+    R(t, 0, 21, 55);
+    R(t, 0, 21, 55);
+  }
+  doc->Operations->Add(filet);
+
+  auto centre = Operation(35, 24, 10, 104);
+  auto& c = *centre->colTrajet;
+  Marqueur(c, -2, 0, 0);
+  R(c, 0, 0, 55);
+  R(c, 0, 0, 46);
+  R(c, 0, 0, 55);
+  doc->Operations->Add(centre);
+  return doc;
+}
+
+class ProgrammeTournage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vekcode_tournage_prog_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pp_T");
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT",
+                  dir_ / "pp_T/TOUR_ISO.VekPPT");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+std::vector<std::string> SansDate(std::vector<std::string> lignes) {
+  for (auto& l : lignes)
+    if (l.find("(DATE ") != std::string::npos) l = l.substr(0, l.find("(DATE ")) + "(DATE)";
+  return lignes;
+}
+
+long Numero(const std::string& ligne) {
+  std::smatch m;
+  if (!std::regex_search(ligne, m, std::regex("^N(\\d+)"))) return -1;
+  return std::stol(m[1]);
+}
+
+}  // namespace
+
+TEST_F(ProgrammeTournage, GoldenTurningProgram) {
+  rt::MsgBoxRecorder boxes;
+  Codage c;
+  c.chPP = dir_.string() + "/";
+  c.nompp = "TOUR_ISO";
+  c.fichCN = (dir_ / "T1.nc").string();
+  c.Operateur = "Dupont";
+  c.Piece = "Arbre";
+  c.NumProg = "77";
+  c.doc = DocumentTournage();
+  const std::string chemin = c.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_EQ(chemin, (dir_ / "T1.nc").string());
+  const auto lignes = SansDate(rt::ReadLines(chemin));
+  const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_tournage.nc";
+  if (std::getenv("VEKCODE_GOLDEN_UPDATE")) rt::WriteLines(golden, lignes);
+  EXPECT_EQ(lignes, rt::ReadLines(golden));
+
+  // The roughing cycle refers to the contour written right after it: P and Q are the first
+  // and the last block numbers of the contour.
+  size_t cycle = 0;
+  for (size_t i = 0; i < lignes.size(); ++i)
+    if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+  ASSERT_GT(cycle, 0u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(lignes[cycle], m, std::regex("P(\\d+)Q(\\d+)")));
+  const long p = std::stol(m[1]), q = std::stol(m[2]);
+  EXPECT_EQ(Numero(lignes[cycle + 1]), p);
+  // Lead-in, three contour points and the closing record: five blocks.
+  EXPECT_EQ(Numero(lignes[cycle + 5]), q);
+  // X at the diameter, Z from the origin: lead-in at Ø40, then the contour from Z0 to Z-30.
+  EXPECT_NE(lignes[cycle + 1].find(" X40"), std::string::npos) << lignes[cycle + 1];
+  EXPECT_NE(lignes[cycle + 2].find(" Z0"), std::string::npos) << lignes[cycle + 2];
+  EXPECT_NE(lignes[cycle + 3].find(" Z-30"), std::string::npos) << lignes[cycle + 3];
+  EXPECT_TRUE(fs::exists(dir_ / "T1.TPS"));
+}
