@@ -366,5 +366,11 @@ std::string Codage::Coder() {
     e.fichierTemps.reset();
     rt::ErrorBox("Codage - erreur=" + std::to_string(etape), err.Description);
     return {};
+  } catch (const std::exception& err) {
+    // Nothing leaves the component: any other failure is reported the same way.
+    e.fichierCN.reset();
+    e.fichierTemps.reset();
+    rt::ErrorBox("Codage - erreur=" + std::to_string(etape), err.what());
+    return {};
   }
 }
