@@ -232,3 +232,33 @@ TEST(Surfacer, OnlyOutlinesOfKindOneAndFailures) {
   EXPECT_EQ(boxes.Last().text.rfind("Tracé de la trajectoire de surfaçage\r\n", 0), 0u);
   EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
 }
+
+TEST(Surfacer, FailedSweepFailsTheOperation) {
+  // Clearances that shrink the face to nothing: the sweep reports and the face is not cut.
+  struct Case {
+    int balayage;
+    double garde, degage;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {2, -500, 999, "Balayage du Surfaçage\r\n\r\nRetour décalage"},
+      {3, 0, -500, "Surfaçage en escargot\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balayage);
+    rt::MsgBoxRecorder boxes;
+    auto g = tc::Build(Face(0, 0, 0.05, 0.03, 0));
+    auto op = FaceOp(c.balayage);
+    op->Accostage = 1;
+    op->GardeAccoste = c.garde;
+    op->GardeDegage = c.degage;
+    ClassTraj t;
+    t.Surfacer(*op, g, 10);
+    EXPECT_EQ(op->Etat, -1);
+    EXPECT_FALSE(op->FilTrajet);
+    EXPECT_EQ(op->colTrajet->Count(), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, c.text);
+    EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+  }
+}
