@@ -457,3 +457,57 @@ TEST_F(Dispatch, FailedCycleStopsTheOperation) {
   EXPECT_FALSE(nc::CodageTrajet(1));
   for (const auto& l : Lignes()) EXPECT_NE(l.substr(0, 4), "S11 ");
 }
+
+// ---- approach ------------------------------------------------------------------------------
+
+TEST_F(Fraisage, MillingApproachModes) {
+  struct Cas {
+    double mode, x, y, z;
+    std::vector<std::string> attendu;
+  };
+  const std::vector<Cas> cas = {
+      // Mode 0 with the tool already over the start: no retract, one plunge block.
+      {0, 10, 20, 30, {"S12 X10 Y20 Z5"}},
+      // Mode 0 from elsewhere below the safety Z: up, across, down.
+      {0, 0, 0, 2, {"S12 X0 Y0 Z50", "S12 X10 Y20 Z50", "S12 X10 Y20 Z5"}},
+      // Mode 3 on the start point: nothing.
+      {3, 10, 20, 5, {}},
+      {3, 0, 0, 0, {"S12 X10 Y20 Z5"}},
+      // Mode 2: down to the start Z, then across.
+      {2, 0, 0, 30, {"S12 X0 Y0 Z5", "S12 X10 Y20 Z5"}},
+  };
+  for (const auto& c : cas) {
+    Preparer({}, "F");
+    V(8024) = c.mode;
+    V(8025) = 50;
+    V(8011) = 10;
+    V(8012) = 20;
+    V(8013) = 5;
+    Depart(c.x, c.y, c.z);
+    ASSERT_TRUE(nc::CodageApproche()) << c.mode;
+    EXPECT_EQ(Lignes(), c.attendu) << c.mode << " " << c.x << " " << c.z;
+  }
+}
+
+TEST_F(Fraisage, TurningApproachOutToTheSafetyX) {
+  struct Cas {
+    double x;
+    std::vector<std::string> attendu;
+  };
+  // X is the second value, Z the third; the bench writes X, Z.
+  const std::vector<Cas> cas = {
+      {60, {"S12 X60 Z5", "S12 X40 Z5"}},                  // outside the safety X already
+      {20, {"S12 X50 Z80", "S12 X50 Z5", "S12 X40 Z5"}},   // out first
+  };
+  for (const auto& c : cas) {
+    Preparer({}, "T");
+    V(8024) = 13;
+    V(8026) = 50;
+    V(8011) = 40;
+    V(8013) = 5;
+    V(8004) = V(8001) = c.x;
+    V(8006) = V(8003) = 80;
+    ASSERT_TRUE(nc::CodageApproche());
+    EXPECT_EQ(Lignes(), c.attendu) << c.x;
+  }
+}

@@ -323,3 +323,38 @@ TEST(Codage, ProfileServicesThroughThePublicClass) {
   EXPECT_FALSE(c.ProfilSansGorge(l, nullptr));
   EXPECT_EQ(boxes.Count(), 2u);
 }
+
+// An arc that bulges out before a groove keeps its part up to its farthest point, and the
+// bridge starts there.
+TEST(ProfilSansGorge, BulgingArcKeepsItsRisingHalf) {
+  Procede t("T");
+  nc::Etat().L(8568) = -1;
+  rt::MsgBoxRecorder boxes;
+  const double mm = 0.001;
+  auto l = Liste({{-2, 112, 101},
+                  {0, 20 * mm, 0, 0},
+                  {1, 20 * mm, 0, -5 * mm, 0, 20 * mm, 0, -10 * mm},
+                  {0, 20 * mm, 0, -15 * mm},
+                  {0, 20 * mm, 0, -20 * mm},
+                  {0, 30 * mm, 0, -20 * mm},
+                  {0, 30 * mm, 0, -30 * mm}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  EXPECT_EQ(boxes.Count(), 0u);
+  struct P {
+    double type, x, z, cx, cz;
+  };
+  const std::vector<P> attendu = {{0, 20, 0, 0, 0},      {1, 20, -5, 20, -10},
+                                  {0, 25, -10, 0, 0},    {0, 25, -20, 0, 0},
+                                  {0, 30, -20, 0, 0},    {0, 30, -30, 0, 0}};
+  ASSERT_EQ(sg.Count(), 8 * 7);
+  for (size_t i = 0; i < attendu.size(); ++i) {
+    const long k = 8 * static_cast<long>(i + 1);
+    EXPECT_EQ(sg.Item(k + 1), attendu[i].type) << i;
+    EXPECT_NEAR(sg.Item(k + 2) / mm, attendu[i].x, 1e-9) << i;
+    EXPECT_NEAR(sg.Item(k + 4) / mm, attendu[i].z, 1e-9) << i;
+    EXPECT_NEAR(sg.Item(k + 6) / mm, attendu[i].cx, 1e-9) << i;
+    EXPECT_NEAR(sg.Item(k + 8) / mm, attendu[i].cz, 1e-9) << i;
+  }
+  nc::Etat().L(8568) = 0;
+}
