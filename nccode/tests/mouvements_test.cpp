@@ -511,3 +511,22 @@ TEST_F(Fraisage, TurningApproachOutToTheSafetyX) {
     EXPECT_EQ(Lignes(), c.attendu) << c.x;
   }
 }
+
+// A helix of negative height turns clockwise; its sweep is the partial arc plus its whole
+// turns, cut into equal steps, and it ends on its end point.
+TEST_F(Fraisage, ClockwiseHelixInQuarterTurns) {
+  rt::ValueCollection l;
+  M(l, -2, 0, 0, 0);
+  M(l, 0, 10, 0, 5);
+  M(l, 7, 10, 0, 0, -1, 0, 0, 0);
+  M(l, 0, 0, -10, -2.25);  // two turns and a quarter, clockwise
+  nc::Etat().pp.DecoupageHelice = 3;
+  Depart(10, 0, 5);
+  ASSERT_TRUE(nc::CodageDeplacement(l, 13));
+  const auto helice = Commencant(Lignes(), "S15");
+  ASSERT_EQ(helice.size(), 9u);
+  EXPECT_EQ(helice[0], "S15 X0 Y-10 Z-0.25");
+  EXPECT_EQ(helice[1], "S15 X-10 Y0 Z-0.5");
+  EXPECT_EQ(helice[7], "S15 X10 Y0 Z-2");
+  EXPECT_EQ(helice[8], "S15 X0 Y-10 Z-2.25");
+}
