@@ -34,7 +34,8 @@ std::shared_ptr<LintraWire> LintraOffset::Offset(const std::shared_ptr<LintraWir
   rt::Checked(d);
   double z = 0;
   auto loops = Read(wire, &z);
-  return WireOfPaths(OffsetLoops(loops, d, flag != 0), z);
+  // Sharp corners unless the corner nearly turns back (then round).
+  return WireOfPaths(OffsetLoops(loops, d, flag != 0 ? 3.2 : 0.0), z);
 }
 
 std::shared_ptr<LintraWire> LintraOffset::Clean(const std::shared_ptr<LintraWireCore>& wire) const {
@@ -86,7 +87,7 @@ std::shared_ptr<LintraWire> LintraOffset::MultiOffset(const std::shared_ptr<Lint
   std::vector<Path> passes;
   for (long k = 0; k < 100000; ++k) {
     double dist = allowance + D / 2 + k * step;
-    auto level = OffsetLoops(loops, dist, false);
+    auto level = OffsetLoops(loops, dist, 0.0);
     if (level.empty()) break;
     for (auto& p : level) passes.push_back(SignedArea(p) < 0 ? Reversed(p) : p);
   }

@@ -334,10 +334,10 @@ double TurnAt(const Seg& in, const Seg& out, V2 t1, V2 t2, double d) {
 }
 
 void AddJoin(std::vector<Piece>& pieces, V2 v, double phi, V2 t1, V2 t2, V2 p1, V2 p2, double d,
-             bool sharp, bool emit) {
+             double roundAbove, bool emit) {
   if (phi * d >= 0) return;                                    // concave: the offsets cross
   if (std::fabs(phi) * std::fabs(d) <= 1e-12) return;
-  if (sharp && std::fabs(phi) < kPi * 0.99) {
+  if (std::fabs(phi) <= roundAbove && std::fabs(phi) < kPi * 0.99) {
     double den = Cross(t1, t2);
     double lam = Cross(p2 - p1, t2) / den;
     if (lam >= 0 && lam < 1e3 * std::fabs(d)) {
@@ -372,7 +372,7 @@ void AddJoin(std::vector<Piece>& pieces, V2 v, double phi, V2 t1, V2 t2, V2 p1, 
 }
 
 // Raw offset pieces of one path (closed: joins at every vertex; open: interior ones only).
-void RawPieces(const Path& p, double d, bool sharp, bool emit, std::vector<Piece>& pieces) {
+void RawPieces(const Path& p, double d, double roundAbove, bool emit, std::vector<Piece>& pieces) {
   const auto& s = p.segs;
   size_t n = s.size();
   if (n == 0) return;
@@ -387,7 +387,7 @@ void RawPieces(const Path& p, double d, bool sharp, bool emit, std::vector<Piece
       size_t ip = (i + n - 1) % n;
       V2 p1 = ok[ip] ? off[ip].b : v + Left(t1) * d;
       V2 p2 = ok[i] ? off[i].a : v + Left(t2) * d;
-      AddJoin(pieces, v, TurnAt(prev, s[i], t1, t2, d), t1, t2, p1, p2, d, sharp, emit);
+      AddJoin(pieces, v, TurnAt(prev, s[i], t1, t2, d), t1, t2, p1, p2, d, roundAbove, emit);
     }
     if (ok[i]) pieces.push_back({off[i], emit});
   }
@@ -623,8 +623,8 @@ double SignedArea(const Path& p) {
 }
 
 bool Inside(const V2& p, const Path& loop) {
-  // Crossings of the ray from p towards +x; arcs are followed as fine chords, which is
-  // plenty for telling inside from outside.
+  // Crossings of the ray from p towards +x, half-open in y; arcs are cut at their highest and
+  // lowest points so that each piece crosses a horizontal line once at most.
   int crossings = 0;
   auto edge = [&](V2 a, V2 b) {
     if ((a.y > p.y) != (b.y > p.y)) {
@@ -637,15 +637,101 @@ bool Inside(const V2& p, const Path& loop) {
       edge(s.a, s.b);
       continue;
     }
-    int n = std::max(8, static_cast<int>(std::fabs(s.sw) * 32));
-    V2 prev = s.a;
-    for (int k = 1; k <= n; ++k) {
-      V2 q = k == n ? s.b : SegAt(s, static_cast<double>(k) / n);
-      edge(prev, q);
-      prev = q;
+    double a0 = Ang(s.c, s.a);
+    // Parameters of the arc where it passes the top and the bottom of its circle.
+    std::vector<double> cuts{0.0};
+    for (double q : {kPi / 2, -kPi / 2}) {
+      double delta = s.sw > 0 ? Mod2Pi(q - a0) : Mod2Pi(a0 - q);
+      if (delta > 0 && delta < std::fabs(s.sw)) cuts.push_back(delta / std::fabs(s.sw));
+    }
+    cuts.push_back(1.0);
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+      V2 a = SegAt(s, cuts[k]), b = SegAt(s, cuts[k + 1]);
+      if ((a.y > p.y) == (b.y > p.y)) continue;
+      double dy = p.y - s.c.y;
+      double h = std::sqrt(std::max(0.0, s.r * s.r - dy * dy));
+      V2 m = SegAt(s, (cuts[k] + cuts[k + 1]) / 2);
+      double x = m.x >= s.c.x ? s.c.x + h : s.c.x - h;
+      if (x > p.x) ++crossings;
     }
   }
   return crossings % 2 == 1;
+}
+
+Path RawOffset(const Path& p, double d, double roundAbove) {
+  std::vector<Piece> pieces;
+  RawPieces(p, d, roundAbove, true, pieces);
+  Path out;
+  out.closed = p.closed;
+  for (const auto& pc : pieces) {
+    if (!out.segs.empty() && Dist(out.segs.back().b, pc.s.a) > kSnap) {
+      Seg link;
+      link.a = out.segs.back().b;
+      link.b = pc.s.a;
+      out.segs.push_back(link);
+    }
+    out.segs.push_back(pc.s);
+  }
+  if (p.closed && !out.segs.empty() && Dist(out.segs.back().b, out.segs.front().a) > kSnap) {
+    Seg link;
+    link.a = out.segs.back().b;
+    link.b = out.segs.front().a;
+    out.segs.push_back(link);
+  }
+  return out;
+}
+
+void AppendRecords(const Path& p, double z, std::vector<double>& out) {
+  if (p.segs.empty()) return;
+  for (const auto& s : p.segs) {
+    if (!s.IsArc()) {
+      out.insert(out.end(), {0.0, s.a.x, s.a.y, z, 0.0, 0.0, 0.0, 0.0});
+      continue;
+    }
+    int parts = std::fabs(s.sw) > kPi + 1e-12 ? static_cast<int>(std::ceil(std::fabs(s.sw) / kPi - 1e-12)) : 1;
+    double kind = s.sw > 0 ? 1 : -1;
+    for (int k = 0; k < parts; ++k) {
+      V2 q = k == 0 ? s.a : SegAt(s, static_cast<double>(k) / parts);
+      out.insert(out.end(), {kind, q.x, q.y, z, 0.0, s.c.x, s.c.y, z});
+    }
+  }
+  V2 e = p.closed ? p.segs.front().a : p.segs.back().b;
+  out.insert(out.end(), {0.0, e.x, e.y, z, 0.0, 0.0, 0.0, 0.0});
+}
+
+Path PathOfRecords(const double* rec, size_t count) {
+  Path p;
+  size_t n = count / 8;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const double* r = rec + 8 * k;
+    const double* q = r + 8;
+    Seg s;
+    s.a = {r[1], r[2]};
+    s.b = {q[1], q[2]};
+    if (r[0] != 0) {
+      s.c = {r[5], r[6]};
+      s.r = Dist(s.a, s.c);
+      double delta = Ang(s.c, s.b) - Ang(s.c, s.a);
+      if (r[0] > 0) {
+        delta = Mod2Pi(delta);
+        if (delta * s.r < 1e-12) delta = kTwoPi;
+        s.sw = delta;
+      } else {
+        delta = Mod2Pi(-delta);
+        if (delta * s.r < 1e-12) delta = kTwoPi;
+        s.sw = -delta;
+      }
+      if (!(s.r > 0)) s.sw = 0;
+    }
+    p.segs.push_back(s);
+  }
+  if (n >= 2) {
+    const double* f = rec;
+    const double* l = rec + 8 * (n - 1);
+    p.closed = std::hypot(f[1] - l[1], f[2] - l[2]) <= 1e-9;
+  }
+  return p;
 }
 
 Path Reversed(const Path& p) {
@@ -734,7 +820,7 @@ std::shared_ptr<LintraWire> WireOfPaths(const std::vector<Path>& paths, double z
 
 // ---- offsets -------------------------------------------------------------------------------
 
-std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, bool sharp) {
+std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, double roundAbove) {
   std::vector<Path> loops;
   for (const auto& l : loopsIn) {
     Path p = Prepare(l);
@@ -754,7 +840,7 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, bool s
   if (loops.empty()) return {};
   if (d == 0) return loops;
   std::vector<Piece> pieces;
-  for (const auto& l : loops) RawPieces(l, d, sharp, true, pieces);
+  for (const auto& l : loops) RawPieces(l, d, roundAbove, true, pieces);
   std::vector<Seg> source = AllSegs(loops);
   std::vector<Seg> kept = SplitAndFilter(pieces, source, d);
   std::vector<Path> out = Stitch(kept, d, false);
@@ -764,7 +850,7 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, bool s
   return out;
 }
 
-std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d) {
+std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d, double roundAbove) {
   std::vector<Path> chains;
   for (const auto& c : chainsIn) {
     Path p = Prepare(c);
@@ -775,8 +861,8 @@ std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d) {
   if (d == 0) return chains;
   std::vector<Piece> pieces;
   for (const auto& c : chains) {
-    RawPieces(c, d, false, true, pieces);
-    RawPieces(c, -d, false, false, pieces);
+    RawPieces(c, d, roundAbove, true, pieces);
+    RawPieces(c, -d, 0, false, pieces);
     for (V2 v : {c.segs.front().a, c.segs.back().b}) {
       Seg circle;
       circle.a = circle.b = {v.x + std::fabs(d), v.y};

@@ -54,11 +54,20 @@ std::vector<V2> Intersections(const Seg& s1, const Seg& s2);
 std::vector<Path> PathsOfWire(const LintraWire& w, double* z);
 std::shared_ptr<LintraWire> WireOfPaths(const std::vector<Path>& paths, double z);
 
-// Closed loops at signed distance d (positive to the left of travel). sharp: corners extended
-// to the intersection of their tangents instead of round joins.
-std::vector<Path> OffsetLoops(const std::vector<Path>& loops, double d, bool sharp);
+// Closed loops at signed distance d (positive to the left of travel). Convex corners that turn
+// by more than roundAbove (radians) get a round join, the others are extended along their
+// tangents to the intersection (0: every corner round).
+std::vector<Path> OffsetLoops(const std::vector<Path>& loops, double d, double roundAbove = 0);
 // One-sided offset of open chains; the pieces that survive, in the order of the source.
-std::vector<Path> OffsetChains(const std::vector<Path>& chains, double d);
+std::vector<Path> OffsetChains(const std::vector<Path>& chains, double d, double roundAbove = 0);
+// The raw offset of one path: offset elements and corner joins in order, joined by straight
+// moves where they do not meet, loops and crossings kept.
+Path RawOffset(const Path& p, double d, double roundAbove = 0);
+// A path as 8-value profile records (kind, x, y, z, 0, centre x, y, z), the last record its end.
+void AppendRecords(const Path& p, double z, std::vector<double>& out);
+// A profile's element records (from the first vertex on) as a path; arcs take their radius
+// from the centre to their start.
+Path PathOfRecords(const double* rec, size_t count);
 // Zero-length elements, zero-radius arcs and local loops removed, collinear lines and
 // co-circular arcs merged.
 Path CleanPath(Path p);

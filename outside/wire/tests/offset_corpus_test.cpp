@@ -151,8 +151,9 @@ TEST(OffsetCorpus, ObroundBothSensesAndCollapse) {
       ASSERT_EQ(ch.size(), 1u);
       EXPECT_EQ(ch[0].elements.size(), 4u);
       EXPECT_EQ(ArcCount(ch[0]), 2u);
-      for (const auto& e : ch[0].elements)
+      for (const auto& e : ch[0].elements) {
         if (e.IsArc()) EXPECT_NEAR(e.radius, (10 - d) * mm, 1e-12);
+      }
       ExpectBox(ch[0], -10 + d, d, 60 - d, 20 - d);
       CheckOffset(*src, *r, d * mm);
       CheckRecords(r);
@@ -410,4 +411,40 @@ TEST(OffsetCorpus, CleanRemovesSliversLoopsAndMergesRuns) {
   // The loop's corner (2,30) is gone; the side runs from (0,60) to the crossing (0,30).
   for (const auto& e : c[0].elements) EXPECT_GT(std::hypot(e.end.x - 2 * mm, e.end.y - 30 * mm), 1e-3);
   EXPECT_NEAR(c[0].elements[3].end.y, 30 * mm, 1e-12);
+}
+
+// Pocket 100 x 60 with islands of radius 8 at (30,30) and (70,30), tool 10, step 50 %: loops
+// at 5, 10 and 15 from the walls: three, three, then the two pieces left between the grown
+// islands; at 20 nothing is left. Every loop runs counter-clockwise, the boundary first. The
+// islands may be given in either sense.
+TEST(OffsetCorpus, MultiOffsetOfAPocketWithTwoIslands) {
+  for (bool islandsCcw : {false, true}) {
+    auto src = LoopWire({Mm(Rect(0, 0, 100, 60)), Mm(Circle(30, 30, 8, islandsCcw)), Mm(Circle(70, 30, 8, islandsCcw))});
+    auto w = LintraOffset().MultiOffset(src, 10 * mm, 0, 50);
+    auto ch = w->Chains();
+    ASSERT_EQ(ch.size(), 8u);
+    for (const auto& c : ch) {
+      EXPECT_TRUE(c.closed);
+      EXPECT_GT(Area(c), 0);
+    }
+    ExpectBox(ch[0], 5, 5, 95, 55);
+    EXPECT_NEAR(ch[1].elements[0].radius, 13 * mm, 1e-12);
+    EXPECT_NEAR(ch[2].elements[0].radius, 13 * mm, 1e-12);
+    ExpectBox(ch[3], 10, 10, 90, 50);
+    EXPECT_NEAR(ch[4].elements[0].radius, 18 * mm, 1e-12);
+    for (size_t i = 6; i < 8; ++i) {
+      EXPECT_EQ(ch[i].elements.size(), 3u);
+      for (const auto& e : ch[i].elements)
+        for (double t : {0.0, 0.5}) {
+          auto p = e.At(t);
+          EXPECT_NEAR(DistToWire(p.x, p.y, *src), 15 * mm, 1e-9);
+        }
+    }
+    // An allowance moves every loop further in.
+    auto a = LintraOffset().MultiOffset(src, 10 * mm, 1 * mm, 50)->Chains();
+    ASSERT_FALSE(a.empty());
+    ExpectBox(a[0], 6, 6, 94, 54);
+  }
+  EXPECT_TRUE(LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 8, 8))}), 10 * mm, 0, 50)->Empty());
+  EXPECT_EQ(ErrorOf([] { LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 8, 8))}), 10 * mm, 0, 100); }), 5);
 }
