@@ -113,7 +113,10 @@ bool CodageDefoncageGorge(rt::ValueCollection& col, rt::ValueCollection& col2) {
         return r;
       }
       auto partieA = Extrait(col, 1, 56);
-      auto partieB = Extrait(col, 25, 32);
+      // The second flank runs from record 4 on through record 7 to the end. It keeps the
+      // profile's opening record, without which the move coder would have no syntax for it.
+      auto partieB = Extrait(col, 1, 8);
+      for (long i = 25; i <= 32; ++i) partieB.Add(col.Item(i));
       for (long i = 49; i <= col.Count(); ++i) partieB.Add(col.Item(i));
       V(8090) = V(8042);
       if (RechercheSyntaxe(8) == 0) return false;

@@ -359,3 +359,25 @@ TEST_F(Banc, GrooveFinishingOfTwoFlanksSwitchesCorrectors) {
                                                 "S14 X25 Z-10 G-1", "S8 X25 Z-10 D1",
                                                 "S12 X30 Z-14", "S14 X25 Z-14 G1"}));
 }
+
+// With a second corrector the plunge is coded in two parts; the second part, from record 4
+// through record 7 to the end, is coded as a profile of its own.
+TEST_F(Banc, PlungeWithSecondCorrectorInTwoParts) {
+  Preparer({{8, {6090}}});
+  auto& mots = nc::Etat().pp.Syntaxes(22)->Mots;
+  mots.Clear();
+  mots.Add(2500);
+  rt::ValueCollection col, col2;
+  R(col, -2, 0, 0);
+  for (int i = 2; i <= 9; ++i) R(col, 0, 30 - i, -10 - i);
+  L(8557) = -1;
+  V(8041) = 1;
+  V(8042) = 2;
+  ASSERT_TRUE(nc::CodageDefoncageGorge(col, col2));
+  // Part A to record 7, the corrector change, then part B from record 7 (reached from record
+  // 4) on.
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S8 X0 Z0 D2", "S13 X27 Z-13", "S13 X26 Z-14",
+                                                "S13 X25 Z-15", "S13 X24 Z-16", "S13 X23 Z-17",
+                                                "S8 X23 Z-17 D1", "S13 X23 Z-17", "S13 X22 Z-18",
+                                                "S13 X21 Z-19"}));
+}
