@@ -295,10 +295,16 @@ bool CodageInterpolationHelicoidale() {
   });
 }
 
-bool CodageDeplacement(rt::ValueCollection& l, int s) {
-  return Piege("Codage Déplacement", [&l, s] {
+bool CodageDeplacement(rt::ValueCollection& lv, int s) {
+  return Piege("Codage Déplacement", [&lv, s] {
     auto& e = Etat();
-    const long n = l.Count();
+    const long n = lv.Count();
+    // Values read in place when the list holds numbers only (checked reads otherwise).
+    const double* brut = lv.HasTexts() ? nullptr : lv.raw().data();
+    auto l = [&lv, brut, n](long i) {
+      if (brut && i >= 1 && i <= n) return brut[i - 1];
+      return lv.Item(i);
+    };
     const bool fraisage = Fraisage();
     e.V(8084) = 0;
     const double z0 = e.V(8013);
@@ -419,7 +425,7 @@ bool CodageDeplacement(rt::ValueCollection& l, int s) {
       k += 8;
     }
     if (e.L(8517) != 0 && e.V(8003) + 0.001 < e.V(8025)) r = Ecrire(11);
-    if (!fraisage) CalculTempsTournage(l);
+    if (!fraisage) CalculTempsTournage(lv);
     return r;
   });
 }

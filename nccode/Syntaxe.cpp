@@ -324,13 +324,19 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
   int motCourant = 0;
   std::string description;
   try {
-    // Words to ask for first, all in one dialog.
+    // Words to ask for first, all in one dialog. The words found here are not looked up again.
+    constexpr long kTrouves = 64;
+    PPWord* trouves[kTrouves];
     std::vector<std::shared_ptr<PPWord>> colSaisie;
+    long i = 0;
     for (const auto n : s.Mots) {
+      ++i;
+      if (i <= kTrouves) trouves[i - 1] = nullptr;
       if (n > 6000 && n != 7000) {
         motCourant = n;
         PPWord* w = Mot(n);
         if (!w) goto echec;
+        if (i <= kTrouves) trouves[i - 1] = w;
         if (w->Saisie == 1) {
           std::shared_ptr<PPWord> p;
           RechercheMot(n, p);
@@ -341,7 +347,9 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
     if (!colSaisie.empty() && !AfficherSaisie(colSaisie)) return false;
 
     bool r = true;
+    i = 0;
     for (const auto n : s.Mots) {
+      ++i;
       motCourant = n;
       switch (n) {
         case 2010: r = RotationPortePiece(); break;
@@ -385,7 +393,9 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
         }
         default:
           if (n >= 4000) {
-            PPWord* w = Mot(n);
+            PPWord* w = i <= kTrouves ? trouves[i - 1] : nullptr;
+            if (w) dernierMot = w;
+            else w = Mot(n);
             r = w && EvaluationMot(*w);
           } else {
             if (n == 2006) e.substitution = true;
