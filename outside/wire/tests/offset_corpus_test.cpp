@@ -152,7 +152,9 @@ TEST(OffsetCorpus, ObroundBothSensesAndCollapse) {
       EXPECT_EQ(ch[0].elements.size(), 4u);
       EXPECT_EQ(ArcCount(ch[0]), 2u);
       for (const auto& e : ch[0].elements) {
-        if (e.IsArc()) EXPECT_NEAR(e.radius, (10 - d) * mm, 1e-12);
+        if (e.IsArc()) {
+          EXPECT_NEAR(e.radius, (10 - d) * mm, 1e-12);
+        }
       }
       ExpectBox(ch[0], -10 + d, d, 60 - d, 20 - d);
       CheckOffset(*src, *r, d * mm);

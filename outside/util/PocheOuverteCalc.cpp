@@ -1,0 +1,192 @@
+#include "util/PocheOuverteCalc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wire/LintraOffset.h"
+#include "wire/offset_engine.h"
+
+using namespace lintra::engine;
+
+namespace {
+
+constexpr double kJoin = 1e-6;
+
+struct Piece {
+  Path path;
+  bool opening = false;
+};
+
+double Dist(V2 a, V2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Chains the open pieces end to end into one closed boundary; false when they do not close.
+bool Chain(std::vector<Piece> pieces, std::vector<Piece>& loop) {
+  if (pieces.empty()) return false;
+  loop.push_back(pieces.front());
+  pieces.erase(pieces.begin());
+  while (!pieces.empty()) {
+    V2 end = loop.back().path.segs.back().b;
+    bool found = false;
+    for (size_t i = 0; i < pieces.size() && !found; ++i) {
+      Piece p = pieces[i];
+      if (Dist(p.path.segs.back().b, end) <= kJoin && Dist(p.path.segs.front().a, end) > kJoin)
+        p.path = Reversed(p.path);
+      if (Dist(p.path.segs.front().a, end) <= kJoin) {
+        p.path.segs.front().a = end;
+        loop.push_back(p);
+        pieces.erase(pieces.begin() + static_cast<long>(i));
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return Dist(loop.back().path.segs.back().b, loop.front().path.segs.front().a) <= kJoin;
+}
+
+}  // namespace
+
+long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, double surep,
+                                double pas, double garde, double approche, double /*reserved*/) {
+  trajet_.clear();
+  for (double v : profils)
+    if (!std::isfinite(v)) return 0;
+  if (!(D > 0) || !std::isfinite(surep + pas + garde + approche) || !(pas > 0) || pas > 100) return 0;
+  (void)garde;
+  // Profiles of the array.
+  std::vector<Piece> open, islands;
+  std::vector<Path> openings;
+  double z = 0;
+  bool haveZ = false;
+  size_t n = profils.size() / 8;
+  for (size_t i = 0; i < n;) {
+    const double* m = profils.data() + 8 * i;
+    if (m[0] != -2 && m[0] != -4) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && profils[8 * j] != -2 && profils[8 * j] != -4) ++j;
+    if (j - i >= 3) {
+      Path p = PathOfRecords(profils.data() + 8 * (i + 1), 8 * (j - i - 1));
+      if (!haveZ) {
+        z = profils[8 * (i + 1) + 3];
+        haveZ = true;
+      }
+      Piece pc{p, m[2] == 5};
+      if (pc.opening) openings.push_back(p);
+      if (p.closed && !pc.opening) islands.push_back(pc);
+      else open.push_back(pc);
+    }
+    i = j;
+  }
+  // The boundary: the open pieces chained, or a closed opening alone.
+  std::vector<Piece> loop;
+  if (open.size() == 1 && open[0].path.closed) {
+    loop = open;
+  } else {
+    for (const auto& p : open)
+      if (p.path.closed) return 0;
+    if (!Chain(open, loop)) return 0;
+  }
+  Path whole;
+  whole.closed = true;
+  for (const auto& p : loop) whole.segs.insert(whole.segs.end(), p.path.segs.begin(), p.path.segs.end());
+  if (SignedArea(whole) < 0) {
+    std::reverse(loop.begin(), loop.end());
+    for (auto& p : loop) p.path = Reversed(p.path);
+  }
+  // Openings pushed out (to the right of the counter-clockwise boundary), joined to the walls
+  // by straight moves.
+  Path boundary;
+  boundary.closed = true;
+  auto append = [&](const Path& p) {
+    for (const auto& s : p.segs) {
+      if (!boundary.segs.empty() && Dist(boundary.segs.back().b, s.a) > 1e-9) {
+        Seg link;
+        link.a = boundary.segs.back().b;
+        link.b = s.a;
+        boundary.segs.push_back(link);
+      }
+      boundary.segs.push_back(s);
+    }
+  };
+  for (const auto& p : loop) {
+    if (!p.opening) {
+      append(p.path);
+      continue;
+    }
+    if (p.path.closed) {
+      auto out = OffsetLoops({p.path}, -approche);
+      if (out.empty()) return 0;
+      append(out.front());
+      continue;
+    }
+    Path o = p.path;
+    o.closed = false;
+    auto out = OffsetChains({o}, -approche);
+    if (out.empty()) return 0;
+    for (const auto& q : out) append(q);
+  }
+  if (boundary.segs.empty()) return 0;
+  if (Dist(boundary.segs.back().b, boundary.segs.front().a) > 1e-9) {
+    Seg link;
+    link.a = boundary.segs.back().b;
+    link.b = boundary.segs.front().a;
+    boundary.segs.push_back(link);
+  }
+  std::vector<Path> region{boundary};
+  for (const auto& is : islands) region.push_back(is.path);
+  auto wire = WireOfPaths(region, z);
+  auto passes = LintraOffset().MultiOffset(wire, D, surep, 100 - pas);
+  double dummy;
+  auto loops = PathsOfWire(*passes, &dummy);
+  if (loops.empty()) return 0;
+  // Entry and exit beyond the opening nearest to each pass.
+  long count = 0;
+  for (const auto& pass : loops) {
+    size_t bestK = 0;
+    double best = 1e300;
+    V2 bestO{}, bestN{0, 0};
+    for (size_t k = 0; k < pass.segs.size(); ++k) {
+      V2 v = pass.segs[k].a;
+      for (const auto& p : loop) {
+        if (!p.opening) continue;
+        for (const auto& s : p.path.segs) {
+          // Nearest point of the opening element and the outward normal there.
+          double dd = DistanceToSeg(v, s);
+          if (dd >= best) continue;
+          double lo = 0, hi = 1;
+          for (int it = 0; it < 60; ++it) {
+            double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (Dist(SegAt(s, m1), v) < Dist(SegAt(s, m2), v)) hi = m2;
+            else lo = m1;
+          }
+          double t = (lo + hi) / 2;
+          V2 o = SegAt(s, t);
+          V2 a = SegAt(s, std::max(0.0, t - 1e-6)), b = SegAt(s, std::min(1.0, t + 1e-6));
+          double len = Dist(a, b);
+          if (len <= 0) continue;
+          best = dd;
+          bestK = k;
+          bestO = o;
+          bestN = {(b.y - a.y) / len, -(b.x - a.x) / len};  // right of travel: outward
+        }
+      }
+    }
+    if (best == 1e300) {
+      // No opening (a closed opening pushed out): enter from the pass's first vertex outward.
+      bestO = pass.segs.front().a;
+    }
+    V2 q{bestO.x + bestN.x * approche, bestO.y + bestN.y * approche};
+    Path rot;
+    rot.closed = true;
+    for (size_t k = 0; k < pass.segs.size(); ++k) rot.segs.push_back(pass.segs[(bestK + k) % pass.segs.size()]);
+    trajet_.insert(trajet_.end(), {-2.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    trajet_.insert(trajet_.end(), {0.0, q.x, q.y, z, 0.0, 0.0, 0.0, 0.0});
+    AppendRecords(rot, z, trajet_);
+    trajet_.insert(trajet_.end(), {0.0, q.x, q.y, z, 0.0, 0.0, 0.0, 0.0});
+    // AppendRecords ends with the closing vertex (kind 0): the exit line leaves from it.
+    ++count;
+  }
+  return count;
+}

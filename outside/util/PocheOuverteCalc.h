@@ -1,0 +1,33 @@
+#pragma once
+// Clearing of an open pocket at one level: a pocket bounded by walls and by open sides
+// (openings) through which the tool may leave the material.
+//
+// Calculer(profils, D, surep, pas, garde, approche, reserved) -> the number of clearing passes
+//   (0 only when no path exists: no closed boundary can be made of the profiles, or the tool
+//   does not fit).
+//   profils: 0-based profile records (marker, element records): walls (open chains, profile
+//     kinds 3 and 4; closed ones, kinds 1, 2 and 6, are islands) and openings (kind 5), all at
+//     the pocket's bottom height, in any order and sense.
+//   D tool diameter, surep radial allowance, garde approach clearance, approche the distance
+//     of the entry point beyond an opening (tool radius + clearance), all in metres; pas the
+//     step-over in percent of D. The last argument is not used.
+//   The walls and openings are chained end to end into one closed boundary; each opening is
+//     pushed out by `approche`, so that the tool clears up to the opening and beyond it by the
+//     clearance; the region inside it, islands excepted, is cleared by MultiOffset (first pass
+//     at surep + D/2 from the walls, passes pas% of D apart, boundary first, counter-clockwise).
+// Trajet() -> the passes as profile records at the bottom height: per pass a marker
+//   (-2, 0, 1, 0, 0, 0, 0, 0), the entry point beyond the nearest opening, the closed pass
+//   from its vertex nearest that opening round to the same vertex, and the entry point again
+//   as exit. Empty when Calculer found nothing.
+
+#include <vector>
+
+class PocheOuverteCalc {
+public:
+  long Calculer(const std::vector<double>& profils, double D, double surep, double pas, double garde,
+                double approche, double reserved = 0);
+  std::vector<double> Trajet() const { return trajet_; }
+
+private:
+  std::vector<double> trajet_;
+};

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "util/PocheOuverteCalc.h"
+#include "util_fixtures.h"
+#include "wire/offset_engine.h"
+
+using namespace utiltest;
+
+namespace {
+
+constexpr double mm = 0.001;
+
+std::vector<double> Cat(std::initializer_list<std::vector<double>> parts) {
+  std::vector<double> a;
+  for (const auto& p : parts) a.insert(a.end(), p.begin(), p.end());
+  return a;
+}
+
+std::vector<R> Mm(std::vector<R> v) {
+  for (auto& r : v) {
+    r.x *= mm;
+    r.y *= mm;
+    r.cx *= mm;
+    r.cy *= mm;
+  }
+  return v;
+}
+
+struct Pass {
+  std::vector<std::vector<double>> rec;
+};
+
+std::vector<Pass> Passes(const std::vector<double>& t) {
+  std::vector<Pass> out;
+  for (size_t i = 0; i + 8 <= t.size(); i += 8) {
+    std::vector<double> r(t.begin() + i, t.begin() + i + 8);
+    if (r[0] == -2) out.push_back({});
+    else out.back().rec.push_back(r);
+  }
+  return out;
+}
+
+// Distance from a point to the walls and islands given as profile arrays (kinds other than 5).
+double DistToWalls(double x, double y, const std::vector<double>& profils) {
+  using namespace lintra::engine;
+  double best = 1e300;
+  size_t n = profils.size() / 8;
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && profils[8 * j] != -2) ++j;
+    if (profils[8 * i + 2] != 5) {
+      Path p = PathOfRecords(profils.data() + 8 * (i + 1), 8 * (j - i - 1));
+      for (const auto& s : p.segs) best = std::min(best, DistanceToSeg({x, y}, s));
+    }
+    i = j;
+  }
+  return best;
+}
+
+}  // namespace
+
+// A pocket 40 x 30 open on its right side, with a round island of radius 4 in the middle;
+// tool 6, step 50 %, clearance 2: the passes keep 3 from the walls and the island, reach 2
+// beyond the opening, and each is entered and left 5 beyond the opening.
+TEST(PocheOuverteCalc, OneOpeningAndAnIsland) {
+  auto walls = Profile(Mm({{0, 40, 0}, {0, 0, 0}, {0, 0, 30}, {0, 40, 30}}), 3);
+  auto opening = Profile(Mm({{0, 40, 30}, {0, 40, 0}}), 5);
+  auto island = Profile(Mm({{1, 24, 15, 20, 15}, {0, 24, 15}}), 1);
+  auto all = Cat({opening, walls, island});
+  PocheOuverteCalc calc;
+  long n = calc.Calculer(all, 6 * mm, 0, 50, 2 * mm, 5 * mm, 0);
+  ASSERT_GT(n, 0);
+  auto passes = Passes(calc.Trajet());
+  ASSERT_EQ(static_cast<long>(passes.size()), n);
+  double maxX = -1e300;
+  for (const auto& p : passes) {
+    ASSERT_GE(p.rec.size(), 4u);
+    const auto& in = p.rec.front();
+    const auto& out = p.rec.back();
+    EXPECT_NEAR(in[1], 45 * mm, 1e-9) << "entry 5 beyond the opening";
+    EXPECT_EQ(in[1], out[1]);
+    EXPECT_EQ(in[2], out[2]);
+    // The pass itself: from record 1 to the record before the exit, closed.
+    const auto& first = p.rec[1];
+    const auto& last = p.rec[p.rec.size() - 2];
+    EXPECT_EQ(first[1], last[1]);
+    EXPECT_EQ(first[2], last[2]);
+    for (size_t k = 1; k + 1 < p.rec.size(); ++k) {
+      EXPECT_GT(DistToWalls(p.rec[k][1], p.rec[k][2], all), 3 * mm - 1e-9);
+      maxX = std::max(maxX, p.rec[k][1]);
+    }
+  }
+  EXPECT_NEAR(maxX, 42 * mm, 1e-9);
+}
+
+// A slot open at both ends.
+TEST(PocheOuverteCalc, TwoOpenings) {
+  auto all = Cat({Profile(Mm({{0, 0, 0}, {0, 60, 0}}), 3), Profile(Mm({{0, 60, 20}, {0, 0, 20}}), 4),
+                  Profile(Mm({{0, 60, 0}, {0, 60, 20}}), 5), Profile(Mm({{0, 0, 20}, {0, 0, 0}}), 5)});
+  PocheOuverteCalc calc;
+  ASSERT_GT(calc.Calculer(all, 6 * mm, 0.5 * mm, 50, 1 * mm, 4 * mm, 0), 0);
+  for (const auto& p : Passes(calc.Trajet()))
+    for (size_t k = 1; k + 1 < p.rec.size(); ++k) {
+      EXPECT_GT(p.rec[k][2], 3.5 * mm - 1e-9);
+      EXPECT_LT(p.rec[k][2], 16.5 * mm + 1e-9);
+    }
+}
+
+TEST(PocheOuverteCalc, NoPathGivesZero) {
+  PocheOuverteCalc calc;
+  // Walls 4 apart for a tool of 6.
+  auto narrow = Cat({Profile(Mm({{0, 0, 0}, {0, 60, 0}}), 3), Profile(Mm({{0, 60, 4}, {0, 0, 4}}), 3),
+                     Profile(Mm({{0, 60, 0}, {0, 60, 4}}), 5), Profile(Mm({{0, 0, 4}, {0, 0, 0}}), 5)});
+  EXPECT_EQ(calc.Calculer(narrow, 6 * mm, 0, 50, 1 * mm, 4 * mm, 0), 0);
+  EXPECT_TRUE(calc.Trajet().empty());
+  // Walls that do not close.
+  auto gap = Cat({Profile(Mm({{0, 0, 0}, {0, 60, 0}}), 3), Profile(Mm({{0, 60, 20}, {0, 10, 20}}), 3)});
+  EXPECT_EQ(calc.Calculer(gap, 6 * mm, 0, 50, 1 * mm, 4 * mm, 0), 0);
+}
