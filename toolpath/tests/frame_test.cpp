@@ -28,6 +28,9 @@ TEST(Frame, PassCountRoundsUpUnlessTheFractionIsTiny) {
       {-1.5, 1, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(NombrePasses(c.p, c.passe), c.n) << c.p << "/" << c.passe;
+  // A quotient the runtime cannot hold is an overflow, not an endless number of passes.
+  EXPECT_THROW(NombrePasses(10, 1e-310), rt::RuntimeError);
+  EXPECT_THROW(NombrePasses(1e6, 1e-3), rt::RuntimeError);  // beyond a 16-bit count
 }
 
 TEST(Frame, EffectiveDiameterOfPointedTools) {

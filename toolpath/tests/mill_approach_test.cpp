@@ -6,6 +6,7 @@
 
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
+#include "toolpath/leads.h"
 #include "toolpath/tests/toolpath_checker.h"
 
 using namespace vektrajet;
@@ -241,4 +242,16 @@ TEST(Approach, FailureIsReportedWithTheStepText) {
     EXPECT_EQ(box.Last().title, "ERREUR ARDEL");
     EXPECT_EQ(box.Last().text.rfind(std::string(c.text) + "\r\n", 0), 0u) << box.Last().text;
   }
+}
+
+TEST(Approach, ProceduresTellTheStrategiesWhenAMoveFailed) {
+  // The strategies stop on a move that could not be built instead of storing a broken path.
+  rt::MsgBoxRecorder box;
+  ClassGeom g = Carre(), vide, a, as;
+  EXPECT_TRUE(leads::AccostNormal(g, vide, 0.002, 0.01, 1, 1));
+  EXPECT_FALSE(leads::AccostNormal(g, vide, 0.002, 0.01, 1, 3));
+  EXPECT_FALSE(leads::AccostTgF(g, vide, 0.002, 0.01, 1, 3));
+  EXPECT_FALSE(leads::PlongeRampe(g, a, as, 0.01, 0, 0.01, 1, 3));
+  EXPECT_FALSE(leads::DeplRampe(g, a, vide, 0.01, 0, 3));
+  EXPECT_EQ(box.Count(), 4u);
 }

@@ -1,0 +1,313 @@
+// Contouring: the side of the tool runs along every profile of the machining geometry, with the
+// lead-in and lead-out moves and the Z passes the operation asks for. Two toolpaths are kept:
+// the contour path (the line the cutting edge follows) in FilTrajet/colTrajet, and the tool
+// centre path in FilTrajet2/colTrajet2, lowered for a pointed tool so that it cuts at its
+// effective diameter.
+#include <cmath>
+#include <vector>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/decalage_inverse.h"
+#include "toolpath/leads.h"
+#include "toolpath/records.h"
+#include "toolpath/strategy_frame.h"
+
+namespace vektrajet {
+
+bool DecalageInverse = false;
+
+namespace {
+
+struct EchecEtape {};
+
+// Lead-in families: approach and retract pieces built apart (A), lead moves built into the
+// profile (B), ramp entry (C), approach segment of a -4 profile (D).
+enum class Famille { A, B, C, D };
+
+void Exiger(bool ok) {
+  if (!ok) throw EchecEtape{};
+}
+
+// Input copy: the profiles of geom whose -2 marker does not say "not machined" (kind 5); a -4
+// profile goes with the -2 profile before it.
+void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperation& op) {
+  const long n = g.Count();
+  bool pris = false;
+  for (long i = 1; i <= n; i += 8) {
+    double rec[8];
+    for (int j = 0; j < 8; ++j) rec[j] = g.Item(i + j);
+    if (rec[0] == -2) {
+      pris = rec[2] != 5;
+      // Type 16 sets the kind of closed profiles from the lead-in code.
+      if (op.Typoper == 16 && rec[2] < 3) rec[2] = op.Accostage > 3 ? 2 : 1;
+    }
+    if (pris) rt::Obj(in.colGeom).Append(rec, 8);
+  }
+}
+
+}  // namespace
+
+void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+  const char* const kEtape = "Tracé de la trajectoire de contournage";
+  try {
+    const OutilEffectif outil = OutilContournage(out);
+    const double R = outil.D / 2000;
+    const double Dm = outil.D / 1000;
+    const double dzPointe = outil.dz;
+    const double gardeAcc = op.GardeAccoste / 1000;
+    const double gardeDeg = op.GardeDegage / 1000;
+    const int deport = op.Deport;
+    const int accost = op.Accostage;
+    TraiterProfilsCirculaires(geom);
+
+    ClassGeom in;
+    CopieEntree(rt::Obj(geom), in, op);
+
+    // Preparation: sense, start point and arcs of each machined profile.
+    int nb = in.NbProfil();
+    std::vector<bool> retourneApres(static_cast<size_t>(nb) + 1, false);
+    for (int k = 1; k <= nb; ++k) {
+      const int kind = in.typegeom(k);
+      if (kind == 5) {
+        in.Supprime(k);
+        --nb;
+        --k;
+        continue;
+      }
+      if (kind == 1 || kind == 2) {
+        const int s = in.sens(k);
+        bool retourne = false;
+        if (s == -1) {
+          Exiger(in.Reverse(k));
+          retourne = true;
+        }
+        retourneApres[k] = (deport * s == 1 && kind == 1) || (deport * s == -1 && kind == 2);
+        Exiger(in.Origine(retourne, k));
+      } else if (kind == 3 || kind == 4) {
+        if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) Exiger(in.Reverse(k));
+      }
+      in.ScinderArc(k);
+    }
+
+    // Allowance contour, centre path, and the reachable contour (the centre path brought back
+    // by the tool radius: the allowance contour with a tool-radius arc in every corner the
+    // tool cannot reach).
+    DecalageInverse = false;
+    GeomPtr surep = in.Decale(op.SurepXY / 1000, 0, false);
+    Exiger(surep != nullptr);
+    GeomPtr centre = surep->Decale(R, 0, true);
+    Exiger(centre != nullptr);
+    DecalageInverse = true;
+    GeomPtr contact = centre->Decale(-R, 0, true);
+    DecalageInverse = false;
+    Exiger(contact != nullptr);
+    Exiger(rt::Obj(contact->colGeom).Count() >= 24);
+    ClassGeom& cc = *contact;
+    ClassGeom& cs = *centre;
+
+    // Z levels (metres): n roughing passes spaced by pas above a last pass of depth last at z0.
+    double z0 = cc.item(12);
+    double p = op.Profondeur / 1000;
+    if (p < 0) {
+      z0 += p;
+      p = -p;
+    }
+    const double zC = z0 + p + op.GardeZ / 1000 + dzPointe;
+    double last;
+    if (cc.item(5) == 1) {
+      z0 -= op.Depasse / 1000;
+      p += op.Depasse / 1000;
+      last = 0;
+    } else {
+      z0 += op.SurepZ / 1000;
+      last = op.DerPasse / 1000;
+      p -= op.SurepZ / 1000 + last;
+    }
+    int n = NombrePasses(p, op.Passe / 1000);
+    const double pas = n > 0 ? rt::Div(p, n) : 0;
+    if (cc.item(12) != z0) {
+      cc.DeplZ(z0, 0);
+      cs.DeplZ(z0, 0);
+    }
+    if (last == 0) {
+      last = pas;
+      n -= 1;
+    }
+
+    ClassGeom tc, tcs;  // contour toolpath, centre toolpath
+    const int nbProfils = cc.NbProfil();
+    for (int k = 1; k <= nbProfils; ++k) {
+      if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {
+        Exiger(surep->Reverse(k));
+        Exiger(cc.Reverse(k));
+        Exiger(cs.Reverse(k));
+      }
+      const long m = cc.IndexProfil(k);
+      const double marqueur = cc.item(m);
+
+      // End arcs of an open profile: the contour path starts and ends at the allowance
+      // contour's own end points, about the centre path's ends.
+      if ((accost < 2 || accost == 4 || accost == 5) && marqueur == -2 && !cc.IsClose(k)) {
+        const double h = cc.Hauteur(1, k);
+        ClassPoint P2 = PremierPoint(cc, k);
+        ClassPoint P1 = AvecZ(PremierPoint(*surep, k), P2.z);
+        ClassPoint P3 = PremierPoint(cs, k);
+        if (P1.Distance(P2) > 1e-6) InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
+        ClassPoint Pl;
+        const long il = cc.DerPoint(Pl, k);
+        P1 = AvecZ(DernierPoint(*surep, k), Pl.z);
+        P3 = DernierPoint(cs, k);
+        if (P1.Distance(Pl) > 1e-6) {
+          cc.Modif(il, 1);
+          cc.Modif(il + 5, P3.x);
+          cc.Modif(il + 6, P3.y);
+          cc.Modif(il + 7, P3.z);
+          InsererApres(cc, il + 7, {0, P1.x, P1.y, P1.z, h, 0, 0, 0});
+        }
+      }
+
+      // Overlap past the start of a closed profile.
+      const bool ferme = cc.typegeom(k) < 3;
+      double rec = op.Recouvre / 1000;
+      if ((accost == 3 || accost == 7) && ferme && cc.TypeElem(1, k) == 0) {
+        ClassPoint A, B;
+        cc.Point(A, 1, k);
+        cc.Point(B, 2, k);
+        const double AB = A.Distance(B);
+        rec += AB >= gardeAcc + R ? gardeAcc : AB;
+      }
+      GeomPtr recC = std::make_shared<ClassGeom>();
+      GeomPtr recS = std::make_shared<ClassGeom>();
+      ClassPoint suivant;
+      bool recouvrement = false;
+      if (ferme && rec > 0.0001) {
+        recC = cc.Recouvre(rec, suivant, k);
+        Exiger(recC != nullptr);
+        recS = rt::Obj(recC->colGeom).Count() == 24 ? recC->Decale1Seg(R)
+                                                      : recC->Decale(R, 1, false);
+        Exiger(recS != nullptr);
+        recouvrement = rt::Obj(recC->colGeom).Count() > 0;
+      } else {
+        cc.Point(suivant, 2, k);
+      }
+
+      // Lead-in, by the first matching case; a move that cannot be built fails the operation.
+      Famille fam;
+      ClassGeom apC, apS;  // approach pair
+      ClassPoint A;        // approach point of a -4 profile
+      if (marqueur == -4) {
+        ClassPoint B;
+        A = AvecZ(PremierPoint(cc, k), zC);
+        cc.Point(B, 2, k);
+        B.z = zC;
+        A = PolarDe(B, B.Angle(A), gardeAcc + op.SurepZ / 1000);
+        const long f = cc.IndexProfil(k) + 8;
+        cc.Modif(f + 1, A.x);
+        cc.Modif(f + 2, A.y);
+        const long fs = cs.IndexProfil(k) + 8;
+        cs.Modif(fs + 1, A.x);
+        cs.Modif(fs + 2, A.y);
+        fam = Famille::D;
+      } else if (cc.item(m + 7) == 999) {
+        Exiger(leads::PlongeRampe(cc, apC, apS, zC, 0, Dm, deport, k));
+        Exiger(leads::DegageRampe(cc, *recC, *recS, 0, zC, Dm, deport, suivant, k));
+        Exiger(leads::AccostRampeF(cc, 0, R, k) && leads::AccostRampeF(cs, 0, R, k));
+        fam = Famille::C;
+      } else if ((accost == 0 || accost == 4) && ferme) {
+        Exiger(leads::ContAccostTg(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+        fam = Famille::B;
+      } else if (accost == 1 || accost == 5) {
+        Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+        fam = Famille::B;
+      } else if (accost == 0) {
+        Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+        fam = Famille::B;
+      } else if (accost == 4) {
+        Exiger(leads::ContAccostArcTg(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+        fam = Famille::B;
+      } else if (ferme) {
+        Exiger(leads::PlongeRampe(cc, apC, apS, zC, recouvrement ? op.GardeZ / 1000 : 0, Dm,
+                                  deport, k));
+        Exiger(leads::DegageRampe(cc, *recC, *recS, gardeDeg, zC, Dm, deport, suivant, k));
+        Exiger(leads::AccostRampeF(cc, gardeAcc, R, k) && leads::AccostRampeF(cs, gardeAcc, R, k));
+        fam = Famille::C;
+      } else {
+        Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, gardeAcc,
+                                         gardeDeg, zC, pas, Dm, deport, k));
+        fam = Famille::A;
+      }
+
+      // Passes of profile k, from the top down.
+      // A -4 profile continues the toolpath profile that stands last; when it is the first one
+      // machined it opens the toolpath with its own marker, so that the path can be read.
+      bool nouveau = fam == Famille::B || fam == Famille::C ||
+                     (fam == Famille::D && rt::Obj(tc.colGeom).Count() == 0);
+      const bool plonge = fam == Famille::B && ferme && !recouvrement;
+      const double plongeEbauche = plonge ? pas : 0;
+      const double plongeFinition = plonge ? last : 0;
+      const int premier = tc.NbProfil() + 1;
+      double zs = (n - 1) * pas + last;
+      auto passe = [&](double plongee, double dz) {
+        if (fam == Famille::A) {
+          tc.copie(apC, 0, 0, 0, true, 1);
+          tcs.copie(apS, 0, 0, 0, true, 1);
+        }
+        tc.copie(cc, plongee, 0, dz, nouveau, k);
+        tcs.copie(cs, plongee, 0, dz, nouveau, k);
+        if (fam == Famille::A) {
+          AjouterTout(tc, *recC);
+          AjouterTout(tcs, *recS);
+        }
+      };
+      for (int q = 1; q <= n; ++q) {
+        passe(q == 1 ? 0 : plongeEbauche, zs);
+        zs -= pas;
+        if (fam == Famille::C) nouveau = false;
+        if (fam == Famille::D) nouveau = false;
+      }
+      passe(plongeFinition, 0);
+      if (fam == Famille::C) {
+        tc.Insere(apC, premier);
+        tcs.Insere(apS, premier);
+        tc.copie(*recC, 0, 0, 0, nouveau, 1);
+        tcs.copie(*recS, 0, 0, 0, nouveau, 1);
+      } else if (fam == Famille::D) {
+        std::vector<double> tb;
+        Droite(tb, A);
+        rt::Obj(tc.colGeom).Append(tb.data(), tb.size());
+        rt::Obj(tcs.colGeom).Append(tb.data(), tb.size());
+      }
+    }
+
+    // A pointed tool's centre runs lower than its cutting diameter.
+    if (dzPointe > 0) {
+      rt::ValueCollection& v = rt::Obj(tcs.colGeom);
+      for (long i = 9; i <= v.Count(); i += 8) {
+        const double t = v.Item(i);
+        if (t < -1) continue;
+        v.Set(i + 3, v.Item(i + 3) - dzPointe);
+        if (t == 1 || t == -1) v.Set(i + 7, v.Item(i + 7) - dzPointe);
+      }
+    }
+
+    ClassTraj conv;
+    auto chemin = CheminDe(conv, tc);
+    Exiger(chemin != nullptr);
+    op.FilTrajet = chemin;
+    auto chemin2 = CheminDe(conv, tcs);
+    Exiger(chemin2 != nullptr);
+    op.FilTrajet2 = chemin2;
+    CopierValeurs(tc, rt::Obj(op.colTrajet));
+    CopierValeurs(tcs, rt::Obj(op.colTrajet2));
+  } catch (const EchecEtape&) {
+    DecalageInverse = false;
+    EchecStrategie(op, kEtape, "");
+  } catch (const rt::RuntimeError& e) {
+    DecalageInverse = false;
+    EchecStrategie(op, kEtape, e.Description);
+  }
+}
+
+}  // namespace vektrajet

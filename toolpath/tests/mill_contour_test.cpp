@@ -1,0 +1,342 @@
+// Contouring: passes, tool side, lead moves and the two toolpaths, judged by the checker.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/modele.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/tests/toolpath_checker.h"
+#include "wire/Lintra.h"
+
+using namespace vektrajet;
+using namespace toolpath_check;
+
+namespace {
+
+// An obround at Z 0, kind 1 (machined from outside): a straight side of `side` m from (0, 0)
+// along +X, a half turn about (side, 0.01), the straight side back and a half turn home.
+// Its start joins a line and an arc, so every offset keeps it as a vertex.
+std::vector<Record> Oblong(double side = 0.02, int kind = 1, double through = 0) {
+  auto r = Profile(kind, {Line(0, 0), Arc(1, side, 0, side, 0.01), Line(side, 0.02),
+                          Arc(1, 0, 0.02, 0, 0.01), Line(0, 0)});
+  r[0][4] = through;
+  return r;
+}
+
+// Plane length of the elements of a piece that stay at height z.
+double LongueurAuNiveau(const std::vector<double>& v, size_t from, double z) {
+  double l = 0;
+  for (size_t i = from; i + 8 < v.size(); i += 8) {
+    if (v[i + 8] <= -2 || v[i] <= -2) break;
+    if (std::fabs(v[i + 3] - z) > 1e-9 || std::fabs(v[i + 11] - z) > 1e-9) break;
+    if (v[i] == 0) {
+      l += std::hypot(v[i + 9] - v[i + 1], v[i + 10] - v[i + 2]);
+    } else {
+      const double r = std::hypot(v[i + 1] - v[i + 5], v[i + 2] - v[i + 6]);
+      double a = std::atan2(v[i + 10] - v[i + 6], v[i + 9] - v[i + 5]) -
+                 std::atan2(v[i + 2] - v[i + 6], v[i + 1] - v[i + 5]);
+      if (v[i] > 0 && a < 0) a += 6.283185307179586;
+      if (v[i] < 0 && a > 0) a -= 6.283185307179586;
+      l += r * std::fabs(a);
+    }
+  }
+  return l;
+}
+
+struct Contour : ::testing::Test {
+  ModeleOperation op;
+  ModeleOutil out;
+  rt::MsgBoxRecorder box;
+  ClassTraj traj;
+
+  void SetUp() override {
+    op.Typoper = 15;
+    op.Profondeur = 10;
+    op.Passe = 4;
+    op.GardeZ = 5;
+    op.GardeAccoste = 2;
+    op.GardeDegage = 2;
+    op.Deport = -1;
+    op.Accostage = 0;
+    out.Diametre = 10;
+  }
+  void Run(const std::vector<Record>& recs) {
+    geom = Build(recs);
+    traj.Contourner(op, geom, out);
+  }
+  rt::Values geom;
+};
+
+}  // namespace
+
+TEST_F(Contour, OblongFromOutsideWithTangentLeads) {
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  EXPECT_EQ(box.Count(), 0u);
+  ASSERT_TRUE(op.FilTrajet && op.FilTrajet2);
+  EXPECT_NE(op.FilTrajet, op.FilTrajet2);
+  EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
+  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  // The centre never comes nearer than the radius to the profile below its top and reaches it.
+  auto carre = Build(Oblong());
+  EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *carre, 0.005, 0.010 - 1e-9).empty());
+  EXPECT_LT(MaxGap(*carre, *op.colTrajet2, 0.005), 1e-6);
+  // Levels: depth 10 in passes of 4: 3 passes of 3.333, the last at the profile's Z.
+  PassInput in;
+  in.profondeur = 10;
+  in.passe = 4;
+  const auto want = ExpectedLevels(in);
+  const auto got = DistinctZ(*op.colTrajet2);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9);
+}
+
+TEST_F(Contour, ThroughContourPassTable) {
+  // Depth 10, overrun 1, 4 per pass: 3 passes of 3.667 mm, the last 1 mm below the profile.
+  op.Depasse = 1;
+  op.SurepZ = 0.3;  // ignored when through
+  op.DerPasse = 0.5;
+  Run(Oblong(0.02, 1, 1));
+  ASSERT_EQ(op.Etat, 0);
+  const auto got = DistinctZ(*op.colTrajet2);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_NEAR(got[0], -0.001 + 0.022 / 3, 1e-9);
+  EXPECT_NEAR(got[1], -0.001 + 0.011 / 3, 1e-9);
+  EXPECT_NEAR(got[2], -0.001, 1e-9);
+}
+
+TEST_F(Contour, LastPassAndRoughingPasses) {
+  // Depth 10, last pass 0.5, 3 per pass: 4 passes of 2.375 above the 0.5 last pass.
+  op.DerPasse = 0.5;
+  op.Passe = 3;
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  const auto got = DistinctZ(*op.colTrajet2);
+  ASSERT_EQ(got.size(), 5u);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], 0.0005 + (3 - k) * 0.002375, 1e-9) << k;
+  EXPECT_NEAR(got[4], 0, 1e-9);
+}
+
+TEST_F(Contour, PassCountAtTheRoundingLimit) {
+  struct Case {
+    double profondeur;
+    size_t levels;
+  } cases[] = {{3.005, 3}, {3.02, 4}};
+  for (const Case& c : cases) {
+    op.Profondeur = c.profondeur;
+    op.Passe = 1;
+    op.Etat = 0;
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    Run(Oblong());
+    ASSERT_EQ(op.Etat, 0);
+    EXPECT_EQ(DistinctZ(*op.colTrajet2).size(), c.levels) << c.profondeur;
+  }
+}
+
+TEST_F(Contour, NoDepthOfCutMakesOnlyTheLastPass) {
+  op.Passe = 0;
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  const auto got = DistinctZ(*op.colTrajet2);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NEAR(got[0], 0, 1e-12);
+}
+
+TEST_F(Contour, PointedToolCutsHigherCentreRunsLower) {
+  // 90 degrees, no tip: D 5 mm, the centre 2.5 mm lower than the contact path.
+  out.AnglePointe = 90;
+  op.Passe = 0;
+  op.Profondeur = 0;
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  const auto z1 = DistinctZ(*op.colTrajet);
+  const auto z2 = DistinctZ(*op.colTrajet2);
+  ASSERT_EQ(z1.size(), z2.size());
+  for (size_t i = 0; i < z1.size(); ++i) EXPECT_NEAR(z2[i], z1[i] - 0.0025, 1e-12);
+  auto carre = Build(Oblong());
+  EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *carre, 0.0025, 1).empty());
+  EXPECT_LT(MaxGap(*carre, *op.colTrajet2, 0.0025), 1e-6);
+}
+
+TEST_F(Contour, CylindricalToolKeepsBothPathsAtTheSameZ) {
+  for (double a : {0.0, 180.0}) {
+    out.AnglePointe = a;
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    Run(Oblong());
+    ASSERT_EQ(op.Etat, 0);
+    EXPECT_EQ(DistinctZ(*op.colTrajet), DistinctZ(*op.colTrajet2));
+  }
+}
+
+TEST_F(Contour, KindFiveIsNotMachined) {
+  auto recs = Oblong();
+  auto other = Profile(5, {Line(0.1, 0), Line(0.12, 0), Line(0.12, 0.02), Line(0.1, 0)});
+  recs.insert(recs.end(), other.begin(), other.end());
+  Run(recs);
+  ASSERT_EQ(op.Etat, 0);
+  for (size_t i = 0; i < op.colTrajet->raw().size(); i += 8)
+    if (op.colTrajet->raw()[i] > -2) EXPECT_LT(op.colTrajet->raw()[i + 1], 0.05);
+  // Nothing but kind 5: the strategy fails.
+  op.colTrajet->Clear();
+  op.colTrajet2->Clear();
+  Run(other);
+  EXPECT_EQ(op.Etat, -1);
+  ASSERT_GE(box.Count(), 1u);
+  for (auto& b : box.calls) printf("BOX %s\n", b.text.c_str());
+  EXPECT_EQ(box.Last().text.rfind("Tracé de la trajectoire de contournage\r\n", 0), 0u);
+}
+
+TEST_F(Contour, EveryLeadInCodeSideAndOverlapGivesASoundPath) {
+  auto oblong = Build(Oblong());
+  for (int deport : {1, -1})
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7})
+      for (double recouvre : {0.0, 3.0}) {
+        SCOPED_TRACE("deport " + std::to_string(deport) + " code " + std::to_string(code) +
+                     " overlap " + std::to_string(recouvre));
+        op.Deport = static_cast<model::Integer>(deport);
+        op.Accostage = static_cast<model::Integer>(code);
+        op.Recouvre = recouvre;
+        op.colTrajet->Clear();
+        op.colTrajet2->Clear();
+        Run(Oblong());
+        ASSERT_EQ(op.Etat, 0);
+        EXPECT_EQ(box.Count(), 0u);
+        EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+        EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+        if (recouvre > 0 && code != 1 && code != 5) EXPECT_TRUE(CheckJoins(*op.colTrajet2).empty());
+        EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *oblong, 0.005, 0.010 - 1e-9).empty());
+        EXPECT_LT(MaxGap(*oblong, *op.colTrajet2, 0.005), 1e-6);
+        // The contact path never enters the material either.
+        EXPECT_TRUE(CheckNoGouge(*op.colTrajet, *oblong, 0, 0.010 - 1e-9).empty());
+      }
+}
+
+TEST_F(Contour, PlungeFromLevelToLevelOnlyWithoutOverlap) {
+  // Code 0, closed, no overlap: the second pass starts one step above its level.
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  const auto& v = op.colTrajet2->raw();
+  std::vector<size_t> markers;
+  for (size_t i = 0; i < v.size(); i += 8)
+    if (v[i] == -2) markers.push_back(i);
+  ASSERT_EQ(markers.size(), 3u);
+  const double step = 0.010 / 3;
+  EXPECT_NEAR(v[markers[0] + 11], v[markers[0] + 11 + 8], 1e-12);  // first pass: no plunge
+  EXPECT_NEAR(v[markers[1] + 11] - v[markers[1] + 19], step, 1e-9);
+  EXPECT_NEAR(v[markers[2] + 11] - v[markers[2] + 19], step, 1e-9);
+  // With an overlap the passes begin at their own level.
+  op.Recouvre = 2;
+  op.colTrajet->Clear();
+  op.colTrajet2->Clear();
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  const auto& w = op.colTrajet2->raw();
+  for (size_t i = 8; i < w.size(); i += 8)
+    if (w[i] == -2) EXPECT_NEAR(w[i + 11], w[i + 19], 1e-12);
+}
+
+TEST_F(Contour, RampOverlapTakesTheApproachClearanceOrTheFirstElement) {
+  // Code 3, R 4 mm, GardeAccoste 5, Recouvre 2: 7 mm on a 20 mm first side, 8 mm on a 6 mm one.
+  out.Diametre = 8;
+  op.Accostage = 3;
+  op.GardeAccoste = 5;
+  op.Recouvre = 2;
+  op.Passe = 0;
+  op.Profondeur = 0;
+  struct Case {
+    double side, overlap;
+  } cases[] = {{0.02, 0.007}, {0.006, 0.008}};
+  for (const Case& c : cases) {
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    Run(Oblong(c.side));
+    ASSERT_EQ(op.Etat, 0);
+    const auto& v = op.colTrajet->raw();
+    size_t piece = v.size();
+    for (size_t i = 0; i < v.size(); i += 8)
+      if (v[i] == -3) piece = i;
+    ASSERT_LT(piece, v.size());
+    EXPECT_NEAR(LongueurAuNiveau(v, piece + 8, 0), c.overlap, 1e-7) << c.side;
+    EXPECT_TRUE(CheckJoins(*op.colTrajet).empty());
+  }
+}
+
+TEST_F(Contour, ApproachSegmentProfile) {
+  // A -4 profile whose first two points are 30 mm apart: it starts 5.5 mm before the second
+  // point (GardeAccoste 5 + SurepZ 0.5) and both paths end back there at the clearance height.
+  op.SurepZ = 0.5;
+  op.GardeAccoste = 5;
+  op.Passe = 0;
+  auto recs = Oblong();
+  recs.push_back({-4, 0, 1, 0, 0, 0, 0, 0});
+  recs.push_back(Line(0.05, 0.04));
+  recs.push_back(Line(0.08, 0.04));
+  recs.push_back(Line(0.08, 0.06));
+  Run(recs);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  const double zC = 0.010 + 0.005;
+  for (const rt::Values& c : {op.colTrajet, op.colTrajet2}) {
+    const auto& v = c->raw();
+    const size_t n = v.size();
+    EXPECT_NEAR(v[n - 7], 0.0745, 1e-9);
+    EXPECT_NEAR(v[n - 6], 0.04, 1e-9);
+    EXPECT_NEAR(v[n - 5], zC, 1e-9);
+    bool found = false;
+    for (size_t i = 0; i < n; i += 8)
+      if (v[i] == 0 && std::fabs(v[i + 1] - 0.0745) < 1e-9 && std::fabs(v[i + 3] - 0.0005) < 1e-9)
+        found = true;
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST_F(Contour, DegenerateProfileFails) {
+  // An open profile of a single point leaves no reachable contour: the strategy fails.
+  Run(Profile(3, {Line(0, 0), Line(0, 0)}));
+  EXPECT_EQ(op.Etat, -1);
+  ASSERT_GE(box.Count(), 1u);
+  EXPECT_EQ(box.Last().text, "Tracé de la trajectoire de contournage\r\n");
+}
+
+TEST_F(Contour, CollapsedOpenProfileOpensTheToolpathWithItsMarker) {
+  // A U narrower than the tool: its centre offset leaves only a plunge profile (-4), the first
+  // profile machined. Its passes must not stand at the head of the toolpath without a marker.
+  out.Diametre = 6;
+  op.Passe = 0;
+  Run(Profile(3, {Line(0.002, 0.01), Line(0.002, 0), Line(-0.002, 0), Line(-0.002, 0.01)}));
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  EXPECT_LE(op.colTrajet->Item(1), -2);
+  EXPECT_LE(op.colTrajet2->Item(1), -2);
+  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  ASSERT_TRUE(op.FilTrajet);
+  EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
+}
+
+TEST_F(Contour, Type16SetsTheKindFromTheLeadInCode) {
+  // Type 16: a closed profile becomes kind 2 with code 5 (the tool inside) and kind 1 with code
+  // 1 (outside), whatever the geometry says.
+  op.Typoper = 16;
+  op.Passe = 0;
+  op.Profondeur = 0;
+  struct Case {
+    int code, kindGiven;
+    double y;
+  } cases[] = {{5, 1, 0.005}, {1, 2, -0.005}};
+  for (const Case& c : cases) {
+    op.Accostage = static_cast<model::Integer>(c.code);
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    Run(Oblong(0.02, c.kindGiven));
+    ASSERT_EQ(op.Etat, 0);
+    bool found = false;
+    const auto& v = op.colTrajet2->raw();
+    for (size_t i = 8; i < v.size(); i += 8)
+      if (v[i] > -2 && std::fabs(v[i + 1] - 0.02) < 1e-9 && std::fabs(v[i + 2] - c.y) < 1e-9)
+        found = true;
+    EXPECT_TRUE(found) << "code " << c.code;
+  }
+}
