@@ -7,6 +7,7 @@ target_sources(vektrajet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClassGeom_centre.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClassGeom_turning.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClassGeom_groove.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClassGeom_classify.cpp
 )
 target_link_libraries(vektrajet PUBLIC wire util)
 
@@ -17,4 +18,5 @@ ardel_test(geometry_offset_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/centre_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/turning_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/groove_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/classify_test.cpp
   LIBS vektrajet)
