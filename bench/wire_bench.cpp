@@ -119,6 +119,14 @@ void BM_OcctPocket5Levels(benchmark::State& st) {
       for (auto& r : runs) benchmark::DoNotOptimize(r->Run());
 }
 BENCHMARK(BM_OcctPocket5Levels)->Unit(benchmark::kMillisecond);
+
+void BM_OcctOffsetOpen200(benchmark::State& st) {
+  OcctOpenOffsetRunner run(*Wave(), 0.0005);
+  bool ok = run.Run();
+  st.SetLabel(ok ? "done" : "failed");
+  for (auto _ : st) benchmark::DoNotOptimize(run.Run());
+}
+BENCHMARK(BM_OcctOffsetOpen200)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -129,6 +129,8 @@ void LintraCurve::ArcTo(const LintraAxis& axis, const XYZ& end, bool clockwise) 
 
 void LintraCurve::Append(const Element& e) { elements_.push_back(e); }
 
+void LintraWireItem::Move(const std::shared_ptr<LintraPoint>& v) { Move(rt::Obj(v)); }
+
 std::shared_ptr<LintraSubCurve> LintraCurve::Loop() const {
   auto loop = std::make_shared<LintraSubCurve>();
   loop->chain.elements = elements_;
@@ -191,6 +193,8 @@ void LintraWire::AddWire(const std::shared_ptr<LintraWire>& wire) {
 }
 
 void LintraWire::Translate(const LintraPoint& v) { stdPlane_ = v.Value(); }
+
+void LintraWire::Translate(const std::shared_ptr<LintraPoint>& v) { Translate(rt::Obj(v)); }
 
 void LintraWire::Update() {
   for (const auto& c : Chains())

@@ -148,6 +148,7 @@ public:
   // Records a standard-plane vector on the item (as LintraWire.Translate does on the wire);
   // the item's geometry does not move.
   void Move(const LintraPoint& v) { moves_.push_back(v.Value()); }
+  void Move(const std::shared_ptr<LintraPoint>& v);
   const std::vector<lintra::XYZ>& Moves() const { return moves_; }
 
 private:
@@ -189,6 +190,7 @@ public:
   // in (radius, 0, axial) coordinates and a drilling wire built from the same ZX point thus
   // coincide.
   void Translate(const LintraPoint& v);
+  void Translate(const std::shared_ptr<LintraPoint>& v);
   lintra::XYZ StdPlane() const { return stdPlane_; }
 
   // Prepares the wire for the offset engine; the wire keeps no derived state, so this only

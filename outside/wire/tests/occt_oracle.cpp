@@ -154,4 +154,27 @@ bool OcctOffsetRunner::Run() {
   }
 }
 
+struct OcctOpenOffsetRunner::Impl {
+  TopoDS_Wire wire;
+  double value = 0;
+};
+
+OcctOpenOffsetRunner::OcctOpenOffsetRunner(const LintraWire& src, double d) : impl_(new Impl) {
+  auto chains = src.Chains();
+  impl_->wire = WireOf(chains[0]);
+  impl_->value = d;
+}
+
+OcctOpenOffsetRunner::~OcctOpenOffsetRunner() = default;
+
+bool OcctOpenOffsetRunner::Run() {
+  try {
+    BRepOffsetAPI_MakeOffset mo(impl_->wire, GeomAbs_Arc, Standard_True);
+    mo.Perform(impl_->value);
+    return mo.IsDone();
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
 }  // namespace wiretest

@@ -27,4 +27,17 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+// One-sided offset of an open chain by Open CASCADE (an open wire offset with an open result),
+// prepared once and run many times (benchmarks).
+class OcctOpenOffsetRunner {
+public:
+  OcctOpenOffsetRunner(const LintraWire& src, double d);
+  ~OcctOpenOffsetRunner();
+  bool Run();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace wiretest

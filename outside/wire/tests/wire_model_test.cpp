@@ -73,6 +73,7 @@ TEST(LintraCurve, ArcFromAPointBackToItIsAFullCircle) {
 
 TEST(LintraCurve, ContinuingAnEmptyCurveOrAZeroRadiusFails) {
   EXPECT_EQ(ErrorOf([] { LintraCurve().LineTo({1, 0, 0}); }), 91);
+  EXPECT_EQ(ErrorOf([] { LintraWire().Translate(std::shared_ptr<LintraPoint>()); }), 91);
   EXPECT_EQ(ErrorOf([] { LintraCurve().AddArc(AxisZ(0, 0, 0), {0, 0, 0}, {1, 0, 0}, false); }), 5);
 }
 
