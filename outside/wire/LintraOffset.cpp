@@ -9,8 +9,15 @@ using namespace lintra::engine;
 
 namespace {
 
+// The wire's loops and curves in the plane; a coordinate that is not a finite number raises 6
+// (sorting and intersecting need numbers).
 std::vector<Path> Read(const std::shared_ptr<LintraWireCore>& wire, double* z) {
-  return PathsOfWire(rt::Obj(wire), z);
+  auto paths = PathsOfWire(rt::Obj(wire), z);
+  for (const auto& p : paths)
+    for (const auto& s : p.segs)
+      if (!std::isfinite(s.a.x + s.a.y + s.b.x + s.b.y + s.c.x + s.c.y + s.r + s.sw))
+        rt::Raise(rt::errOverflow);
+  return paths;
 }
 
 // Nesting depth of each loop: even for boundaries, odd for islands.
@@ -85,11 +92,20 @@ std::shared_ptr<LintraWire> LintraOffset::MultiOffset(const std::shared_ptr<Lint
     if (ccw != (depth[i] % 2 == 0)) loops[i] = Reversed(loops[i]);
   }
   std::vector<Path> passes;
-  for (long k = 0; k < 100000; ++k) {
-    double dist = allowance + D / 2 + k * step;
+  double dist = allowance + D / 2;
+  bool last = false;
+  for (long k = 0; k < 100000 && !last; ++k) {
     auto level = OffsetLoops(loops, dist, 0.0);
+    if (level.empty() && k > 0 && step > D / 2) {
+      // A step wider than the tool's radius may leave a middle that the last pass does not
+      // reach: one more pass a radius further in takes it.
+      dist += D / 2 - step;
+      level = OffsetLoops(loops, dist, 0.0);
+      last = true;
+    }
     if (level.empty()) break;
     for (auto& p : level) passes.push_back(SignedArea(p) < 0 ? Reversed(p) : p);
+    dist += step;
   }
   return WireOfPaths(passes, z);
 }

@@ -24,7 +24,9 @@
 //                               by the loops (the outermost is the boundary, the loops inside
 //                               it islands, whatever their sense): the first loop at
 //                               allowance + D/2 from the boundary, each next one
-//                               (100 - overlap)% of D further in, until the region is used up.
+//                               (100 - overlap)% of D further in, until the region is used up
+//                               (with a step over D/2, a last pass D/2 beyond the previous one
+//                               takes what the passes left in the middle).
 //                               Loops come out ordered from the boundary inwards and run
 //                               counter-clockwise, one curve (loop) per pass.
 // Errors: a missing wire raises 91, a non-finite distance 6, a step that is not positive 5.

@@ -387,6 +387,14 @@ TEST(OffsetCorpus, ResultLiesInThePlaneOfTheFirstVertex) {
     }
 }
 
+TEST(OffsetCorpus, NonFiniteCoordinatesRaiseOverflow) {
+  auto w = LoopWire({{{0, 0, 0}, {0, NAN, 0}, {0, 1, 1}, {0, 0, 0}}});
+  EXPECT_EQ(ErrorOf([&] { LintraOffset().Offset(w, 0.1, 0, 0); }), 6);
+  EXPECT_EQ(ErrorOf([&] { LintraOffset().Clean(w); }), 6);
+  EXPECT_EQ(ErrorOf([&] { LintraOffset().Offset(LoopWire({Mm(Rect(0, 0, 1, 1))}), INFINITY, 0, 0); }), 6);
+  EXPECT_EQ(ErrorOf([&] { LintraOffset().Offset(nullptr, 0.1, 0, 0); }), 91);
+}
+
 TEST(OffsetCorpus, CleanRemovesSliversLoopsAndMergesRuns) {
   // Bottom side in two collinear pieces with a zero-length line between them, the right side a
   // half circle in two co-circular quarters, and a small local loop on the left side: down to
@@ -448,5 +456,13 @@ TEST(OffsetCorpus, MultiOffsetOfAPocketWithTwoIslands) {
     ExpectBox(a[0], 6, 6, 94, 54);
   }
   EXPECT_TRUE(LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 8, 8))}), 10 * mm, 0, 50)->Empty());
+  // Square 40, tool 10, step 80 %: passes at 5 and 13 reach 18 from the walls; the middle up
+  // to 20 gets a last pass at 18.
+  auto wide = LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 40, 40))}), 10 * mm, 0, 20)->Chains();
+  ASSERT_EQ(wide.size(), 3u);
+  ExpectBox(wide[1], 13, 13, 27, 27);
+  ExpectBox(wide[2], 18, 18, 22, 22);
+  // Square 36: the passes at 5 and 13 reach the middle; nothing more.
+  EXPECT_EQ(LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 36, 36))}), 10 * mm, 0, 20)->Chains().size(), 2u);
   EXPECT_EQ(ErrorOf([] { LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 8, 8))}), 10 * mm, 0, 100); }), 5);
 }
