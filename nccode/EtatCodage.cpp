@@ -17,7 +17,7 @@ std::string& EtatCodage::T(int code) {
   return texte[static_cast<size_t>(code - 9000)];
 }
 
-EtatCodage& Etat() {
+EtatCodage& EtatDuFil() {
   thread_local EtatCodage etat;
   return etat;
 }

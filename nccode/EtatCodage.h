@@ -62,7 +62,13 @@ struct EtatCodage {
   std::string& T(int code);
 };
 
-EtatCodage& Etat();
+EtatCodage& EtatDuFil();
+// The state of this thread (a plain pointer kept per thread, so that reaching it costs no call).
+inline EtatCodage& Etat() {
+  thread_local EtatCodage* etat = nullptr;
+  if (!etat) etat = &EtatDuFil();
+  return *etat;
+}
 
 // Boolean of a logical variable: -1 true, 0 false.
 inline std::int16_t Vrai(bool b) { return b ? -1 : 0; }

@@ -274,9 +274,9 @@ bool EvaluationMot(PPWord& w) {
       e.V(8065) += e.pp.IncrementBloc;
       e.etatLigne = 1;
     }
-    std::string t = w.Espace == 1 ? " " + w.Adresse : w.Adresse;
     double v = 0;
     bool formater = false;  // numeric text made only for a word that is written
+    std::string texte;      // text of a text word
     if (w.Numero >= 6000 && w.Numero <= 6999) {
       if (!(w.Expression.Count() == 1 && ValeurSimple(w.Expression(1), v))) {
         e.listeTokens.assign(w.Expression.begin(), w.Expression.end());
@@ -298,14 +298,16 @@ bool EvaluationMot(PPWord& w) {
     } else if (w.Numero >= 7001 && w.Numero <= 7999) {
       if (w.Expression.Count() > 0) {
         const PPToken& k = w.Expression(1);
-        if (w.Saisie == 1) t += k.Chaine;
-        else if (k.Code > 0) t += FormatAlpha(e.T(k.Code), w.Longueur, w.Cadrage);
+        if (w.Saisie == 1) texte = k.Chaine;
+        else if (k.Code > 0) texte = FormatAlpha(e.T(k.Code), w.Longueur, w.Cadrage);
       }
     }
     if (v < 999999 &&
         (w.Modal == 0 || w.Actif == 0 || std::fabs(v - w.DerniereValeur) > 0.001)) {
-      if (formater) t += FormatNumerique(v, w.Decimales, w.SuffixeEntier, w.ZerosTete, w.Signe);
-      e.ligne += t;
+      if (w.Espace == 1) e.ligne += ' ';
+      e.ligne += w.Adresse;
+      if (formater) e.ligne += FormatNumerique(v, w.Decimales, w.SuffixeEntier, w.ZerosTete, w.Signe);
+      else e.ligne += texte;
       w.DerniereValeur = v;
       w.Actif = 1;
       if (w.Numero != 6000 && e.etatLigne < 2) e.etatLigne += 2;

@@ -22,18 +22,16 @@ rt::ValueCollection& ListeTravail(const rt::ValueCollection& src, double fx, int
   thread_local rt::ValueCollection listes[2];
   rt::ValueCollection& l = listes[numero];
   l.Clear();
-  if (!src.HasTexts()) {
+  if (!src.HasTexts() && src.Count() % 8 == 0) {
     const auto& v = src.raw();
-    const size_t n = v.size() - v.size() % 8;
-    for (size_t k = 0; k < n; k += 8) {
-      double r[8];
-      for (int i = 0; i < 8; ++i) r[i] = v[k + i];
-      if (r[0] > -2) r[1] *= fx;
-      if (std::fabs(r[0]) == 1) r[5] *= fx;
-      l.Append(r, 8);
-    }
-    if (n == v.size()) return l;
-    l.Clear();
+    l.Append(v.data(), v.size());
+    if (fx != 1)
+      for (size_t k = 0; k < v.size(); k += 8) {
+        const long i = static_cast<long>(k) + 1;
+        if (v[k] > -2) l.Set(i + 1, v[k + 1] * fx);
+        if (std::fabs(v[k]) == 1) l.Set(i + 5, v[k + 5] * fx);
+      }
+    return l;
   }
   for (long k = 1; k <= src.Count(); k += 8) {
     const double t = src.Item(k);
