@@ -11,11 +11,7 @@
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/strategy_frame.h"
-
-#if __has_include("util/PocheOuverteCalc.h")
 #include "util/PocheOuverteCalc.h"
-#define VEKTRAJET_POCHE_OUVERTE_CALC 1
-#endif
 
 namespace vektrajet {
 
@@ -107,7 +103,6 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
         for (long k = i; k < i + 8; ++k) dest->Add(pc.Item(k));
       }
 
-#ifdef VEKTRAJET_POCHE_OUVERTE_CALC
       if (nbOuv > 1 || nbFermes > 0) {
         // The outside calculator: the open profiles first, then the closed ones.
         std::vector<double> tab;
@@ -135,7 +130,6 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
           }
         }
       }
-#endif
 
       if (!pret) {
         int res = 0;
