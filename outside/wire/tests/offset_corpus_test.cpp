@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "runtime/errors.h"
 #include "util/UtilGeom.h"
 #include "wire/LintraOffset.h"
+#include "wire/offset_engine.h"
 #include "wire_fixtures.h"
 
 using namespace wiretest;
@@ -465,4 +467,69 @@ TEST(OffsetCorpus, MultiOffsetOfAPocketWithTwoIslands) {
   // Square 36: the passes at 5 and 13 reach the middle; nothing more.
   EXPECT_EQ(LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 36, 36))}), 10 * mm, 0, 20)->Chains().size(), 2u);
   EXPECT_EQ(ErrorOf([] { LintraOffset().MultiOffset(LoopWire({Mm(Rect(0, 0, 8, 8))}), 10 * mm, 0, 100); }), 5);
+}
+
+// Random open chains of lines and arcs that do not cross themselves, offset to either side:
+// every result point lies |d| from the chain, and every point of an element's own offset that
+// lies |d| from the whole chain (a point the offset must pass through) is on the result.
+TEST(OffsetCorpus, RandomOpenChainsKeepEveryPointAtTheDistance) {
+  using namespace lintra::engine;
+  std::mt19937 rng(42);
+  std::uniform_real_distribution<double> U(0, 1);
+  int checked = 0;
+  for (int shape = 0; shape < 120; ++shape) {
+    std::vector<V> v;
+    double x = 0, y = 0, a = 0;
+    int n = 3 + static_cast<int>(U(rng) * 20);
+    for (int i = 0; i <= n; ++i) {
+      v.push_back({0, x, y});
+      a += (U(rng) - 0.5) * 2.2;
+      double len = (2 + 8 * U(rng)) * mm;
+      x += len * std::cos(a);
+      y += len * std::sin(a);
+    }
+    for (int i = 0; i < n; ++i) {
+      if (U(rng) < 0.5) continue;
+      double sweep = (U(rng) - 0.5) * 2.4;
+      if (std::fabs(sweep) < 0.1) continue;
+      double ax = v[i].x, ay = v[i].y, bx = v[i + 1].x, by = v[i + 1].y;
+      double chord = std::hypot(bx - ax, by - ay);
+      double rad = chord / (2 * std::sin(std::fabs(sweep) / 2));
+      double h = std::sqrt(std::max(0.0, rad * rad - chord * chord / 4));
+      double s = sweep > 0 ? 1 : -1;
+      v[i].kind = sweep > 0 ? 1 : -1;
+      v[i].cx = (ax + bx) / 2 - s * (by - ay) / chord * h;
+      v[i].cy = (ay + by) / 2 + s * (bx - ax) / chord * h;
+    }
+    auto src = ChainWire(v);
+    double z;
+    auto path = PathsOfWire(*src, &z)[0];
+    bool proper = true;
+    for (size_t i = 0; i < path.segs.size() && proper; ++i)
+      for (size_t j = i + 1; j < path.segs.size() && proper; ++j)
+        for (V2 p : Intersections(path.segs[i], path.segs[j]))
+          if (!(j == i + 1 && std::hypot(p.x - path.segs[j].a.x, p.y - path.segs[j].a.y) < 1e-9)) proper = false;
+    if (!proper) continue;
+    for (double d : {1.5 * mm, -2.5 * mm}) {
+      auto res = LintraOffset().OffsetEx(src, d, 0, 0);
+      for (const auto& c : res->Chains())
+        for (const auto& e : c.elements)
+          for (double t : {0.0, 0.5, 1.0}) {
+            auto p = e.At(t);
+            ASSERT_NEAR(DistToWire(p.x, p.y, *src), std::fabs(d), 1e-6) << shape;
+          }
+      for (const auto& s : path.segs) {
+        for (double t : {0.2, 0.5, 0.8}) {
+          V2 q = SegAt(s, t);
+          V2 tg = s.IsArc() ? V2{-(q.y - s.c.y) / s.r * (s.sw > 0 ? 1 : -1), (q.x - s.c.x) / s.r * (s.sw > 0 ? 1 : -1)}
+                            : V2{(s.b.x - s.a.x) / SegLength(s), (s.b.y - s.a.y) / SegLength(s)};
+          V2 o{q.x - tg.y * d, q.y + tg.x * d};
+          if (DistToWire(o.x, o.y, *src) < std::fabs(d) - 1e-7) continue;
+          EXPECT_LT(DistToWire(o.x, o.y, *res), 1e-6) << shape << " d " << d;
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 300);
 }
