@@ -9,6 +9,8 @@
 #include "toolpath/ClassTraj.h"
 #include "toolpath/dispatch.h"
 #include "toolpath/strategy_frame.h"
+#include "toolpath/tests/toolpath_checker.h"
+#include "wire/Lintra.h"
 
 using namespace vektrajet;
 
@@ -165,4 +167,36 @@ TEST(Dispatch, FailureCountMessage) {
   EXPECT_EQ(rec.Last().text,
             "Des erreurs de calcul de trajectoire ont été générées\r\n2 opérations ne peuvent "
             "être simulées");
+}
+
+TEST(Dispatch, ContouringKeepsTwoPathsFreeMovesOne) {
+  using namespace toolpath_check;
+  rt::MsgBoxRecorder box;
+  ClassTraj traj;
+  ModeleOutil out;
+  out.Diametre = 10;
+  auto obround = Profile(1, {Line(0, 0), Arc(1, 0.02, 0, 0.02, 0.01), Line(0.02, 0.02),
+                             Arc(1, 0, 0.02, 0, 0.01), Line(0, 0)});
+  for (int code : {10, 15}) {
+    ModeleOperation op;
+    op.Typoper = static_cast<model::Integer>(code);
+    op.Profondeur = 5;
+    op.Passe = 5;
+    op.GardeZ = 5;
+    PreparerOperation(op);
+    auto geom = Build(obround);
+    EXPECT_EQ(CalculerTrajet(traj, op, geom, out, 10, {}),
+              code == 10 ? Strategie::Deplacer : Strategie::Contourner);
+    ASSERT_EQ(op.Etat, 0) << code;
+    ASSERT_TRUE(op.FilTrajet && op.FilTrajet2);
+    EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+    if (code == 10) {
+      EXPECT_EQ(op.FilTrajet, op.FilTrajet2);
+      EXPECT_TRUE(SameValues(*op.colTrajet, *op.colTrajet2));
+    } else {
+      EXPECT_NE(op.FilTrajet, op.FilTrajet2);
+      EXPECT_FALSE(SameValues(*op.colTrajet, *op.colTrajet2));
+    }
+  }
+  EXPECT_EQ(box.Count(), 0u);
 }
