@@ -7,21 +7,9 @@
 #include "geometry/ClassGeom.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "util/ClassementProfils.h"
 
 namespace vektrajet {
-namespace {
-
-// Relation of two sketch profiles (2 or 6: the second inside the first, 3 or 7: the first
-// inside the second), given by the outside profile-classification class. That class is not
-// in the utility library yet: reaching it fails as a missing component does (429), and the
-// classification reports the failure.
-class SketchRelation {
-public:
-  SketchRelation() { rt::Raise(429); }
-  long Classer(const std::vector<double>&, const std::vector<double>&) { return 0; }
-};
-
-}  // namespace
 
 bool ClassGeom::Classe(bool esquisse) {
   try {
@@ -45,7 +33,7 @@ bool ClassGeom::Classe(bool esquisse) {
 
     if (nclosed >= 2) {
       for (int k = 1; k <= n; ++k) box[k] = GetBox(marker[k]);
-      std::unique_ptr<SketchRelation> classement;
+      std::unique_ptr<ClassementProfils> classement;
       // A profile as it stands in the collection, its kind set to 2 for the classification.
       auto profileArray = [&](int k) {
         std::vector<double> a;
@@ -71,7 +59,7 @@ bool ClassGeom::Classe(bool esquisse) {
             else if (r1 != 0 && r2 == 0)
               ++depth[k];
           } else {
-            if (!classement) classement = std::make_unique<SketchRelation>();
+            if (!classement) classement = std::make_unique<ClassementProfils>();
             if (arrayK.empty()) arrayK = profileArray(k);
             const long code = classement->Classer(arrayK, profileArray(m));
             if (code == 2 || code == 6)

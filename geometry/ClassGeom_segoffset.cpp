@@ -1,10 +1,13 @@
 // Offsets by the class's own plane geometry (one element) and through the outside
 // angle-limited offset.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "geometry/ClassGeom.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "util/DecalageProfil.h"
 
 namespace vektrajet {
 
@@ -36,6 +39,45 @@ GeomPtr ClassGeom::Decale1Seg(double dec) {
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Décaler recouvrement", e.Description);
     return nullptr;
+  }
+}
+
+bool ClassGeom::Decaler(double dec, int profil, double angLim, int sens, int ElimineBoucle,
+                        ClassGeom& cgDec) {
+  // One angle-limited offset object per thread, kept between calls.
+  thread_local std::unique_ptr<DecalageProfil> decalage;
+  try {
+    const long m = IndexProfil(profil);
+    if (m == 0) return false;
+    const long n = NbPoints(profil);
+    std::vector<double> arr(static_cast<size_t>((n + 1) * 8), 0.0);
+    const long count = col().Count();
+    for (long i = m; i <= count; i += 8) {
+      const double t = v(i);
+      // The next marker, or a continuation record, ends the profile handed over.
+      if (i > m && t > -7 && t < -1) break;
+      for (long j = 0; j < 8; ++j) {
+        const long k = i - m + j;
+        if (k >= static_cast<long>(arr.size())) rt::Raise(rt::errSubscript);
+        arr[static_cast<size_t>(k)] = v(i + j);
+      }
+    }
+    const double marker = arr.at(0);
+    arr[0] = -2;
+    if (!decalage) decalage = std::make_unique<DecalageProfil>();
+    std::vector<double> answer;
+    if (decalage->Calculer(arr, dec, angLim, sens, ElimineBoucle, answer) != 1) return false;
+    // The answer may be this very profile set: it was read whole above.
+    rt::ValueCollection& out = rt::Obj(cgDec.colGeom);
+    out.Clear();
+    for (size_t i = 0; i + 7 < answer.size(); i += 8) {
+      if (answer[i] == -2) answer[i] = marker;  // a -4 profile stays -4
+      out.Append(&answer[i], 8);
+    }
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Décaler profil", e.Description);
+    return false;
   }
 }
 

@@ -87,12 +87,22 @@ TEST(Classe, SketchMarkersWithoutNesting) {
   EXPECT_EQ(o.item(10), 0);
 }
 
-TEST(Classe, SketchNestingNeedsTheClassificationClass) {
+TEST(Classe, NestedSketchProfilesSharingAVertex) {
+  // A contour, a hole touching it at its corner (0, 0), and an island inside the hole touching
+  // the hole at (1, 1): the first vertex of each lies on the others, so only a classification
+  // of whole outlines can nest them.
   ClassGeom g;
-  Square(g, 0, 5, false, 1);
-  Square(g, 1, 4, false, 1);
-  rt::MsgBoxRecorder rec;
-  EXPECT_FALSE(g.Classe(true));
-  ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text.rfind("Classification des profils\r\n", 0), 0u);
+  Square(g, 0, 1, true, 2);     // hole, depth 1
+  Square(g, 0, 4, true, 2);     // contour, depth 0
+  g.AddVertex(-2, 0, 1, 0, 0, 0, 0, 0);  // island, depth 2: triangle (1,1) (0.5,0.2) (0.8,0.5)
+  for (auto [x, y] : {std::pair{1.0, 1.0}, {0.5, 0.2}, {0.8, 0.5}, {1.0, 1.0}})
+    g.AddVertex(0, x, y, 0, 0, 0, 0, 0);
+  EXPECT_TRUE(g.Classe(true));
+  EXPECT_EQ(g.sens(1), -1);
+  EXPECT_EQ(g.sens(2), 1);
+  EXPECT_EQ(g.sens(3), 1);
+  EXPECT_EQ(g.item(g.IndexProfil(1) + 2), 2);
+  EXPECT_EQ(g.item(g.IndexProfil(2) + 2), 1);
+  EXPECT_EQ(g.item(g.IndexProfil(3) + 2), 1);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(g.item(g.IndexProfil(k) + 1), 2) << k;
 }

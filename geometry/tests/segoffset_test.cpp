@@ -58,3 +58,110 @@ TEST(Decale1Seg, ArcThatWouldVanishHasNoOffset) {
     EXPECT_EQ(rec.Last().text.rfind("Décaler recouvrement\r\n", 0), 0u);
   }
 }
+
+namespace {
+
+struct Rec {
+  double kind, x, y, cx = 0, cy = 0;
+};
+
+// A shaft end run towards -x: a 1 mm chamfer, the 20 mm diameter, a shoulder up to 30 mm.
+ClassGeom ShoulderAndChamfer(double type = -2) {
+  ClassGeom g;
+  g.AddVertex(type, 0, 101, 0, 0, 0, 0, 0);
+  for (auto [x, y] : {std::pair{0.03, 0.009}, {0.029, 0.01}, {0.02, 0.01}, {0.02, 0.015},
+                      {0.01, 0.015}})
+    g.AddVertex(0, x, y, 0, 0, 0, 0, 0);
+  return g;
+}
+
+std::vector<Rec> Records(ClassGeom& g) {
+  std::vector<Rec> out;
+  const auto& v = g.colGeom->raw();
+  for (size_t i = 8; i + 7 < v.size(); i += 8)
+    out.push_back({v[i], v[i + 1], v[i + 2], v[i + 5], v[i + 6]});
+  return out;
+}
+
+void ExpectRecords(ClassGeom& g, const std::vector<Rec>& want) {
+  const auto got = Records(g);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].kind, want[k].kind) << k;
+    EXPECT_NEAR(got[k].x, want[k].x, 1e-9) << k;
+    EXPECT_NEAR(got[k].y, want[k].y, 1e-9) << k;
+    if (want[k].kind != 0) {
+      EXPECT_NEAR(got[k].cx, want[k].cx, 1e-9) << k;
+      EXPECT_NEAR(got[k].cy, want[k].cy, 1e-9) << k;
+    }
+  }
+}
+
+constexpr double kNose = 0.0008;
+
+}  // namespace
+
+TEST(Decaler, FinishingPairsOnAShoulderAndChamfer) {
+  const double c = kNose / std::sqrt(2.0);          // the chamfer's normal shift
+  const double t = kNose * std::tan(3.14159265358979 / 8);  // corner of a 45 degree turn
+  ClassGeom prof = ShoulderAndChamfer();
+
+  // Nose centre: away from the material; the 45 degree chamfer corner is extended, the
+  // 90 degree outer corner of the shoulder turns about its vertex (in two halves that meet on
+  // the corner's bisector), the inner one is trimmed.
+  ClassGeom out;
+  ASSERT_TRUE(prof.Decaler(kNose, 1, 60, 1, 1, out));
+  EXPECT_EQ(out.item(1), -2);
+  EXPECT_EQ(out.item(3), 101);
+  ExpectRecords(out, {{0, 0.03 + c, 0.009 + c},
+                      {0, 0.029 + t, 0.01 + kNose},
+                      {0, 0.02 + kNose, 0.01 + kNose},
+                      {1, 0.02 + kNose, 0.015, 0.02, 0.015},
+                      {1, 0.02 + c, 0.015 + c, 0.02, 0.015},
+                      {0, 0.02, 0.015 + kNose},
+                      {0, 0.01, 0.015 + kNose}});
+
+  // Back towards the material with a 30 degree limit: now the inner corner of the diameter
+  // turns by 90 degrees on the outside and gets the nose arc.
+  ClassGeom back;
+  ASSERT_TRUE(prof.Decaler(kNose, 1, 30, -1, 1, back));
+  ExpectRecords(back, {{0, 0.03 - c, 0.009 - c},
+                       {0, 0.029 - t, 0.01 - kNose},
+                       {-1, 0.02, 0.01 - kNose, 0.02, 0.01},
+                       {-1, 0.02 - c, 0.01 - c, 0.02, 0.01},
+                       {0, 0.02 - kNose, 0.01},
+                       {0, 0.02 - kNose, 0.015 - kNose},
+                       {0, 0.01, 0.015 - kNose}});
+
+  // With 179 degrees no corner is rounded.
+  ClassGeom sharp;
+  ASSERT_TRUE(prof.Decaler(kNose, 1, 179, -1, 1, sharp));
+  ExpectRecords(sharp, {{0, 0.03 - c, 0.009 - c},
+                        {0, 0.029 - t, 0.01 - kNose},
+                        {0, 0.02 - kNose, 0.01 - kNose},
+                        {0, 0.02 - kNose, 0.015 - kNose},
+                        {0, 0.01, 0.015 - kNose}});
+}
+
+TEST(Decaler, PlungeProfileStaysAPlungeProfile) {
+  ClassGeom prof = ShoulderAndChamfer(-4);
+  // The receiver itself may take the answer.
+  ASSERT_TRUE(prof.Decaler(kNose, 1, 179, 1, 1, prof));
+  EXPECT_EQ(prof.item(1), -4);
+  EXPECT_EQ(prof.NbProfil(), 1);
+}
+
+TEST(Decaler, MissingProfileOrNoAnswerLeavesTheTarget) {
+  ClassGeom prof = ShoulderAndChamfer();
+  ClassGeom out;
+  out.Add(5);
+  rt::MsgBoxRecorder rec;
+  EXPECT_FALSE(prof.Decaler(kNose, 2, 60, 1, 1, out));
+  // A single vertex cannot be offset: no answer.
+  ClassGeom dot;
+  dot.AddVertex(-2, 0, 101, 0, 0, 0, 0, 0);
+  dot.AddVertex(0, 1, 1, 0, 0, 0, 0, 0);
+  EXPECT_FALSE(dot.Decaler(kNose, 1, 60, 1, 1, out));
+  EXPECT_EQ(out.colGeom->raw(), std::vector<double>{5});
+  EXPECT_EQ(rec.Count(), 0u);
+}
