@@ -1,0 +1,183 @@
+// Form grooves (one plunge placed by the orientation code) and the groove width walkers.
+#include <gtest/gtest.h>
+
+#include "toolpath/tests/groove_fixtures.h"
+
+namespace vektrajet {
+struct GrooveTestAccess {
+  static double Largeur(ClassTraj& t, ClassGeom& g, std::int16_t n, ClassPoint& pt) {
+    return t.LargeurGorge(g, n, pt);
+  }
+  static double LargeurF(ClassTraj& t, ClassGeom& g, std::int16_t n, ClassPoint& pt) {
+    return t.LargeurGorgeFrontale(g, n, pt);
+  }
+};
+}  // namespace vektrajet
+
+namespace {
+
+using namespace groove_test;
+using vektrajet::ClassTraj;
+using vektrajet::GrooveTestAccess;
+
+struct FormCase {
+  const char* name;
+  double entity, kind;
+  std::vector<ZX> recs;
+  int code;
+  const char* insert;
+  double rayon;
+  std::vector<P> want;
+};
+
+// Radial: GardeAccoste 1 mm; face: GardeDegage 2 mm. Bottom of the flat radial groove r 15,
+// mouths Z -10 and Z -14; face groove bottom Z -5 between r 20 and r 24.
+TEST(GrooveForm, PlungePlacedByTheOrientationCode) {
+  const std::vector<FormCase> cases = {
+      {"radial code 10: smaller Z", 112, 101, FlatRadial(), 10, "", 0,
+       {{-2, 0.021, -0.014}, {-2, 0.015, -0.014}, {-2, 0.021, -0.014}}},
+      {"radial code 11: larger Z", 112, 101, FlatRadial(), 11, "", 0,
+       {{-2, 0.021, -0.010}, {-2, 0.015, -0.010}, {-2, 0.021, -0.010}}},
+      {"radial round insert code 30: middle, shifted by the nose radius", 112, 101,
+       FlatRadial(), 30, "R", 0.5,
+       {{-2, 0.0215, -0.012}, {-2, 0.0155, -0.012}, {-2, 0.0215, -0.012}}},
+      {"bore: approach towards the axis", 112, 103, FlipRadius(FlatRadial(), 0.020), 10, "", 0,
+       {{-2, 0.019, -0.014}, {-2, 0.025, -0.014}, {-2, 0.019, -0.014}}},
+      {"one arc, code 10: centre less the radius", 112, 101, OneArcRadial(), 10, "", 0,
+       {{-2, 0.021, -0.014}, {-2, 0.018, -0.014}, {-2, 0.021, -0.014}}},
+      {"one arc, round insert code 30: at the centre", 112, 101, OneArcRadial(), 30, "R", 0.5,
+       {{-2, 0.0215, -0.012}, {-2, 0.0185, -0.012}, {-2, 0.0215, -0.012}}},
+      // Codes 10, 15 and 26 hold the insert by the corner on the smaller radius, 12, 17 and 25
+      // by the corner on the larger radius (the same rule as face plunge roughing and face
+      // groove finishing).
+      {"face code 15: smaller radius", 114, 101, FlatFace(), 15, "", 0,
+       {{-2, 0.020, 0.002}, {-2, 0.020, -0.005}, {-2, 0.020, 0.002}}},
+      {"face code 26: smaller radius", 114, 101, FlatFace(), 26, "", 0,
+       {{-2, 0.020, 0.002}, {-2, 0.020, -0.005}, {-2, 0.020, 0.002}}},
+      {"face code 12: larger radius", 114, 101, FlatFace(), 12, "", 0,
+       {{-2, 0.024, 0.002}, {-2, 0.024, -0.005}, {-2, 0.024, 0.002}}},
+      {"face code 25: larger radius", 114, 101, FlatFace(), 25, "", 0,
+       {{-2, 0.024, 0.002}, {-2, 0.024, -0.005}, {-2, 0.024, 0.002}}},
+      {"face round insert code 35: middle, shifted along the axis", 114, 101, FlatFace(), 35,
+       "R", 0.5, {{-2, 0.022, 0.0025}, {-2, 0.022, -0.0045}, {-2, 0.022, 0.0025}}},
+  };
+  for (const FormCase& fc : cases) {
+    SCOPED_TRACE(fc.name);
+    rt::MsgBoxRecorder rec;
+    Case c;
+    c.op->GardeAccoste = 1;
+    c.op->GardeDegage = 2;
+    c.out->CodeTour = fc.code;
+    c.out->TypePlaquette = fc.insert;
+    c.out->RayonBec = fc.rayon;
+    ClassTraj().TDefoncer1(*c.op, Geom(fc.entity, fc.kind, 0, fc.recs), *c.out);
+    EXPECT_EQ(c.op->Etat, 0);
+    EXPECT_EQ(rec.Count(), 0u);
+    ExpectPoints(*c.op->colTrajet, fc.want, 1e-12);
+    ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
+    ASSERT_TRUE(c.op->FilTrajet);
+    EXPECT_EQ(c.op->FilTrajet, c.op->FilTrajet2);
+  }
+}
+
+// A groove whose mouth begins with a chamfer: the approach height comes from the top of the
+// first straight flank, the plunge position from the groove's first and last points.
+TEST(GrooveForm, ApproachHeightFromTheTopOfTheStraightFlank) {
+  Case c;
+  c.op->GardeAccoste = 1;
+  c.out->CodeTour = 11;
+  const std::vector<ZX> recs = {L(0.020, 0), L(0.020, -0.010), L(0.019, -0.011),
+                                L(0.015, -0.011), L(0.015, -0.014), L(0.020, -0.014),
+                                L(0.020, -0.030)};
+  ClassTraj().TDefoncer1(*c.op, Geom(112, 101, 0, recs), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  ExpectPoints(*c.op->colTrajet, {{-2, 0.020, -0.010}, {-2, 0.015, -0.010}, {-2, 0.020, -0.010}},
+               1e-12);
+}
+
+TEST(GrooveForm, RefusalsWriteNothing) {
+  struct Refusal {
+    const char* name;
+    std::vector<ZX> recs;
+    double entity;
+    int code;
+    const char* insert;
+    int etat;
+  };
+  const std::vector<Refusal> cases = {
+      {"no groove", {L(0.020, 0), L(0.020, -0.030)}, 112, 10, "", -2},
+      // Codes in neither table used to plunge at Z 0 or on the spindle axis.
+      {"radial code 14", FlatRadial(), 112, 14, "", -1},
+      {"radial round code without a round insert", FlatRadial(), 112, 30, "P", -1},
+      {"face code 30", FlatFace(), 114, 30, "R", -1},
+  };
+  for (const Refusal& r : cases) {
+    SCOPED_TRACE(r.name);
+    rt::MsgBoxRecorder rec;
+    Case c;
+    c.out->CodeTour = r.code;
+    c.out->TypePlaquette = r.insert;
+    ClassTraj().TDefoncer1(*c.op, Geom(r.entity, 101, 0, r.recs), *c.out);
+    EXPECT_EQ(c.op->Etat, r.etat);
+    EXPECT_EQ(c.op->colTrajet->Count(), 0);
+    EXPECT_EQ(c.op->colTrajet2->Count(), 0);
+    EXPECT_FALSE(c.op->FilTrajet);
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
+// The walkers on the groove profile that the profile class cuts out of a turning profile.
+TEST(GrooveWalkers, WidthBetweenTheFlanks) {
+  {
+    ClassGeom G;
+    G.GeomZX2cgXY(Geom(112, 101, 0, FlatRadial()), false);
+    ClassGeom P;
+    int b = 0;
+    ASSERT_NEAR(G.ProfilGorgeRadiale(P, 1, 1, b), 0.015, 1e-12);
+    ClassPoint pt;
+    ClassTraj t;
+    EXPECT_NEAR(GrooveTestAccess::Largeur(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
+    EXPECT_NEAR(pt.x, -0.014, 1e-12);
+    EXPECT_NEAR(pt.y, -0.010, 1e-12);
+  }
+  {
+    ClassGeom G;
+    G.GeomZX2cgXY(Geom(114, 101, 0, FlatFace()), false);
+    ClassGeom P;
+    int b = 0;
+    ASSERT_NEAR(G.ProfilGorgeFrontale(P, 1, 1, b), -0.005, 1e-12);
+    ClassPoint pt;
+    ClassTraj t;
+    EXPECT_NEAR(GrooveTestAccess::LargeurF(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
+    EXPECT_NEAR(pt.x, 0.020, 1e-12);
+    EXPECT_NEAR(pt.y, 0.024, 1e-12);
+  }
+  {
+    // Flanks that are arcs are not flanks: both sides keep the profile's ends.
+    ClassGeom G;
+    G.GeomZX2cgXY(Geom(112, 101, 0, OneArcRadial()), false);
+    ClassPoint pt;
+    ClassTraj t;
+    EXPECT_NEAR(GrooveTestAccess::Largeur(t, G, 17, pt), 0.004, 1e-12);
+    EXPECT_NEAR(pt.x, -0.014, 1e-12);
+    EXPECT_NEAR(pt.y, -0.010, 1e-12);
+  }
+}
+
+TEST(GrooveWalkers, IndexBelowTheFirstRecordIsReported) {
+  rt::MsgBoxRecorder rec;
+  ClassGeom G;
+  G.GeomZX2cgXY(Geom(112, 101, 0, OneArcRadial()), false);
+  ClassPoint pt(7, 8);
+  ClassTraj t;
+  EXPECT_EQ(GrooveTestAccess::Largeur(t, G, 1, pt), 0);
+  EXPECT_EQ(pt.x, 7);
+  EXPECT_EQ(pt.y, 8);
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(rec.Last().text.rfind("Calcul de la largeur de gorge\r\n", 0), 0u);
+  EXPECT_EQ(GrooveTestAccess::LargeurF(t, G, 0, pt), 0);
+  EXPECT_EQ(rec.Last().text.rfind("Calcul de la largeur de gorge frontale\r\n", 0), 0u);
+}
+
+}  // namespace

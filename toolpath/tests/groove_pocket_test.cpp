@@ -1,0 +1,253 @@
+// Groove pocketing in levels, radial and face.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "toolpath/tests/groove_fixtures.h"
+
+namespace {
+
+using namespace groove_test;
+using vektrajet::ClassTraj;
+
+void SetPocket(Case& c, double rayon, double angle) {
+  c.out->RayonBec = rayon;
+  c.op->AnglePlonge = angle;
+  c.op->Passe = 1.5;
+  c.op->GardeAccoste = 1;
+  c.op->GardeDegage = 1;
+  c.op->SurepXY = 0.2;
+  c.op->SurepZ = 0.1;
+  c.op->SurepPlonge = 0.1;
+}
+
+// Levels (radii) of the cutting moves that run straight across the groove (along the axis).
+std::set<long> LevelsAcross(const rt::ValueCollection& zx) {
+  std::set<long> levels;
+  const auto p = Points(zx);
+  for (size_t k = 1; k < p.size(); ++k)
+    if (p[k].run == -2 && p[k - 1].run == -2 && std::fabs(p[k].r - p[k - 1].r) < 1e-12 &&
+        std::fabs(p[k].z - p[k - 1].z) > 1e-4)
+      levels.insert(std::lround(p[k].r * 1e7));
+  return levels;
+}
+
+// Flat groove, nose radius 0.4, plunge angle 90: straight radial plunge line at the entry
+// flank's allowance, moved by dx = -(sin 45 + 1) x 0.4 mm = -0.00068284 m; levels 1.5 mm apart
+// from the approach height r 21 down to the bottom allowance r 15.2; T on the far flank's
+// allowance; the path ends back at S'.
+TEST(GroovePocketRadial, LevelsOfAFlatGroove) {
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetPocket(c, 0.4, 90);
+  ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, FlatRadial()), *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  EXPECT_EQ(rec.Count(), 0u);
+  const double dx = -(std::sin(90 * 3.14159265358979 / 360) + 1) * 0.4 / 1000;
+  EXPECT_NEAR(dx, -0.00068284, 1e-8);
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_NEAR(p[0].z, -0.0101, 1e-12);
+  EXPECT_NEAR(p[0].r, 0.021, 1e-12);
+  EXPECT_NEAR(p[1].z, -0.0101 + dx, 1e-12);
+  EXPECT_NEAR(p[1].r, 0.021, 1e-12);
+  EXPECT_NEAR(p.back().z, -0.0101 + dx, 1e-12);
+  EXPECT_NEAR(p.back().r, 0.021, 1e-12);
+  EXPECT_EQ(p.back().run, -5);
+  EXPECT_NEAR(c.op->Profondeur, -0.0139, 1e-12);
+  // The approach height r 21 (the step from S to S'), then the levels.
+  EXPECT_EQ(LevelsAcross(*c.op->colTrajet),
+            (std::set<long>{210000, 195000, 180000, 165000, 152000}));
+  // Every cut stays between the plunge line and the far flank's allowance, above the bottom's.
+  for (const auto& q : p) {
+    EXPECT_GE(q.z, -0.0139 - 1e-12);
+    EXPECT_LE(q.z, -0.0101 + 1e-12);
+    EXPECT_GE(q.r, 0.0152 - 1e-12);
+  }
+  ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
+  EXPECT_EQ(c.op->FilTrajet, c.op->FilTrajet2);
+}
+
+// A full-radius insert of sub-family "PR" pockets the profile offset by its radius: no nose
+// shift, no S'.
+TEST(GroovePocketRadial, FullRadiusInsertPocketsTheOffsetProfile) {
+  Case c;
+  SetPocket(c, 0.4, 90);
+  c.out->TypePlaquette = "R";
+  c.out->SousFamilOutil = "PR";
+  ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, FlatRadial()), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto p = Points(*c.op->colTrajet);
+  // The centre stays 0.4 mm off the flank on top of the allowance (-10 - 0.4 - 0.1) and the
+  // mouth moves out to r 20.4: approach r 21.4, first level r 19.9 straight below S (no S').
+  EXPECT_NEAR(p[0].z, -0.0105, 1e-9);
+  EXPECT_NEAR(p[0].r, 0.0214, 1e-9);
+  EXPECT_NEAR(p[1].r, 0.0199, 1e-9);
+  EXPECT_NEAR(p[1].z, -0.0105, 1e-9);
+}
+
+// A bore groove (kind 103): the approach lies at a smaller radius than the mouth and the
+// levels go towards larger radii.
+TEST(GroovePocketRadial, BoreGroove) {
+  Case c;
+  SetPocket(c, 0, 90);
+  ClassTraj().TPocherR(*c.op, Geom(112, 103, 0, FlipRadius(FlatRadial(), 0.020)), *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  const auto p = Points(*c.op->colTrajet);
+  EXPECT_NEAR(p[0].r, 0.019, 1e-12);
+  EXPECT_EQ(LevelsAcross(*c.op->colTrajet), (std::set<long>{205000, 220000, 235000, 248000}));
+}
+
+// A groove and its axial mirror, pocketed from the mirrored side, give mirrored paths.
+TEST(GroovePocketRadial, MirrorGivesMirroredPath) {
+  struct MirrorCase {
+    const char* name;
+    std::vector<ZX> recs;
+    double angle, rayon;
+    int usine;
+  };
+  for (const MirrorCase& m : {MirrorCase{"flat", FlatRadial(), 90, 0.4, 0},
+                              MirrorCase{"sloped", SlopedRadial(), 80, 0.4, 1},
+                              MirrorCase{"arc bottom", ArcBottomRadial(), 85, 0, 1}}) {
+    SCOPED_TRACE(m.name);
+    Case a, b;
+    SetPocket(a, m.rayon, m.angle);
+    SetPocket(b, m.rayon, m.angle);
+    a.op->UsineGorge = b.op->UsineGorge = static_cast<model::Integer>(m.usine);
+    a.op->TypeEbauche = 0;
+    b.op->TypeEbauche = 1;
+    ClassTraj().TPocherR(*a.op, Geom(112, 101, 0, m.recs), *a.out);
+    ClassTraj().TPocherR(*b.op, Geom(112, 102, 0, MirrorRecs(m.recs)), *b.out);
+    ASSERT_EQ(a.op->Etat, 0) << Dump(*a.op->colTrajet);
+    ASSERT_EQ(b.op->Etat, 0) << Dump(*b.op->colTrajet);
+    ExpectSameValues(*b.op->colTrajet, *MirrorZ(*a.op->colTrajet), 1e-9);
+    EXPECT_NEAR(b.op->Profondeur, -a.op->Profondeur, 1e-12);
+  }
+}
+
+TEST(GroovePocketRadial, Refusals) {
+  struct Refusal {
+    const char* name;
+    std::vector<ZX> recs;
+    double passe, garde;
+    int etat;
+  };
+  for (const Refusal& r : {Refusal{"no groove", {L(0.020, 0), L(0.020, -0.030)}, 1.5, 1, -2},
+                           // A depth of cut of 0 would never leave the first level.
+                           Refusal{"Passe 0", FlatRadial(), 0, 1, -1},
+                           Refusal{"negative Passe", FlatRadial(), -1, 1, -1},
+                           // An approach beyond the far flank's 1 m run-out: no crossing T,
+                           // which used to leave T at the origin.
+                           Refusal{"no crossing on the approach line", FlatRadial(), 1.5, 2000,
+                                   -1}}) {
+    SCOPED_TRACE(r.name);
+    rt::MsgBoxRecorder rec;
+    Case c;
+    SetPocket(c, 0.4, 90);
+    c.op->Passe = r.passe;
+    c.op->GardeAccoste = r.garde;
+    ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, r.recs), *c.out);
+    EXPECT_EQ(c.op->Etat, r.etat);
+    EXPECT_EQ(c.op->colTrajet->Count(), 0);
+    EXPECT_FALSE(c.op->FilTrajet);
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
+// UsineGorge not 0: the entry side follows the flank and the tool leaves radially from its
+// last point.
+TEST(GroovePocketRadial, FollowingTheFlankEndsRadially) {
+  Case c;
+  SetPocket(c, 0, 90);
+  c.op->UsineGorge = 1;
+  ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, FlatRadial()), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_EQ(p.back().run, -5);
+  EXPECT_NEAR(p.back().z, p[p.size() - 2].z, 1e-12);
+  EXPECT_NEAR(p.back().r, 0.021, 1e-12);
+}
+
+// Face groove r 20 to r 24, bottom Z -5, approach line GardeDegage 1 mm in front of the face:
+// axial plunge (theta 180 for A 90), levels 1.5 mm apart down to the bottom allowance Z -4.9,
+// Profondeur the approach line's position.
+TEST(GroovePocketFace, LevelsOfAFaceGroove) {
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetPocket(c, 0, 90);
+  ClassTraj().TPocherF(*c.op, Geom(113, 101, 0, FlatFace()), *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  EXPECT_EQ(rec.Count(), 0u);
+  EXPECT_NEAR(c.op->Profondeur, 0.001, 1e-12);
+  std::set<long> levels;
+  const auto p = Points(*c.op->colTrajet);
+  for (size_t k = 1; k < p.size(); ++k)
+    if (p[k].run == -2 && p[k - 1].run == -2 && std::fabs(p[k].z - p[k - 1].z) < 1e-12 &&
+        std::fabs(p[k].r - p[k - 1].r) > 1e-4)
+      levels.insert(std::lround(p[k].z * 1e7));
+  EXPECT_EQ(levels, (std::set<long>{-5000, -20000, -35000, -49000}));
+  for (const auto& q : p) {
+    EXPECT_GE(q.r, 0.0201 - 1e-12);
+    EXPECT_LE(q.r, 0.0238 + 1e-12);
+    EXPECT_GE(q.z, -0.0049 - 1e-12);
+  }
+}
+
+// The face groove and its axial mirror (kind 102), pocketed from the same flank: the paths
+// are mirrored. From the other flank the mirror takes the plunge direction A + 270. Both
+// allowances are kept whichever is the larger (the far flank of kind 102 used to be moved into
+// the material).
+TEST(GroovePocketFace, MirrorGivesMirroredPath) {
+  struct MirrorCase {
+    int typeEbauche;
+    double angle, xy, z;
+  };
+  for (const MirrorCase& m : {MirrorCase{1, 90, 0.2, 0.1}, {1, 80, 0.1, 0.3},
+                              {0, 90, 0.2, 0.1}, {0, 80, 0.1, 0.3}}) {
+    SCOPED_TRACE(testing::Message() << "TypeEbauche " << m.typeEbauche << " A " << m.angle
+                                    << " SurepZ " << m.z);
+    Case a, b;
+    for (Case* c : {&a, &b}) {
+      SetPocket(*c, 0.4, m.angle);
+      c->op->TypeEbauche = static_cast<model::Integer>(m.typeEbauche);
+      c->op->SurepXY = m.xy;
+      c->op->SurepZ = m.z;
+    }
+    ClassTraj().TPocherF(*a.op, Geom(113, 101, 0, FlatFace()), *a.out);
+    ClassTraj().TPocherF(*b.op, Geom(113, 102, 0, MirrorRecs(FlatFace())), *b.out);
+    ASSERT_EQ(a.op->Etat, 0) << Dump(*a.op->colTrajet);
+    ASSERT_EQ(b.op->Etat, 0) << Dump(*b.op->colTrajet);
+    ExpectSameValues(*b.op->colTrajet, *MirrorZ(*a.op->colTrajet), 1e-9);
+    // The far flank and the bottom keep their allowances.
+    const double farR = m.typeEbauche == 0 ? 0.024 - m.xy / 1000 : 0.020 + m.xy / 1000;
+    double reach = 0, bottom = 1;
+    for (const auto& q : Points(*a.op->colTrajet)) {
+      EXPECT_GE(q.z, -0.005 + m.z / 1000 - 1e-12);
+      if (q.z < 0) {  // inside the groove; the approach line lies in front of the face
+        EXPECT_GE(q.r, 0.020 + std::min(m.xy, 0.1) / 1000 - 1e-12);
+        EXPECT_LE(q.r, 0.024 - std::min(m.xy, 0.1) / 1000 + 1e-12);
+      }
+      bottom = std::min(bottom, q.z);
+      if (std::fabs(q.r - farR) < 1e-9) reach = 1;
+    }
+    EXPECT_NEAR(bottom, -0.005 + m.z / 1000, 1e-12);
+    EXPECT_EQ(reach, 1) << Dump(*a.op->colTrajet);
+  }
+}
+
+TEST(GroovePocketFace, DepthOfCutZeroRefused) {
+  {
+    rt::MsgBoxRecorder rec;
+    Case c;
+    SetPocket(c, 0, 90);
+    c.op->Passe = 0;
+    ClassTraj().TPocherF(*c.op, Geom(113, 101, 0, FlatFace()), *c.out);
+    EXPECT_EQ(c.op->Etat, -1);
+    EXPECT_EQ(c.op->colTrajet->Count(), 0);
+    EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
+}  // namespace
