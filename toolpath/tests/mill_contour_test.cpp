@@ -340,3 +340,16 @@ TEST_F(Contour, Type16SetsTheKindFromTheLeadInCode) {
     EXPECT_TRUE(found) << "code " << c.code;
   }
 }
+
+// A square started at a corner: the centre path is opened at its first corner and brought back
+// by the tool radius; the centre then cuts across that corner (0.38 mm too close with a 10 mm
+// tool). Enabled once the offsets keep the corner of such a path.
+TEST_F(Contour, DISABLED_SquareStartedAtACornerKeepsItsDistance) {
+  const auto carre = Profile(1, {Line(0, 0), Line(0.02, 0), Line(0.02, 0.02), Line(0, 0.02),
+                                 Line(0, 0)});
+  Run(carre);
+  ASSERT_EQ(op.Etat, 0);
+  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(carre), 0.005, 0.010 - 1e-9).empty());
+  EXPECT_LT(MaxGap(*Build(carre), *op.colTrajet2, 0.005), 1e-6);
+}

@@ -143,6 +143,8 @@ TEST(ContAccostTgOuv, StraightProlongationsWithASideStep) {
   ExpectPt(s, 7, 0.058, 0.005);
   auto line = Build(Profile(3, {Line(0, 0), Line(0.05, 0)}));
   EXPECT_TRUE(CheckNoGouge(*s.colGeom, *line, 0.005, 1).empty());
+  EXPECT_TRUE(CheckStructure(*c.colGeom).empty());
+  EXPECT_TRUE(CheckStructure(*s.colGeom).empty());
 }
 
 TEST(ContAccostTgOuv, NoSideMakesStraightLeads) {
