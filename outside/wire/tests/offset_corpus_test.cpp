@@ -378,7 +378,12 @@ TEST(OffsetCorpus, SourcesWithMicroEdges) {
 
 // The source's z: the offset lies in the plane of the first vertex.
 TEST(OffsetCorpus, ResultLiesInThePlaneOfTheFirstVertex) {
-  auto c = CurveOf(Mm(Rect(0, 0, 10, 10)), 0.02);
+  // Vertices at different heights: the first one's z wins.
+  LintraCurve c;
+  c.AddLine({0, 0, 0.02}, {0.01, 0, 0.03});
+  c.LineTo({0.01, 0.01, 0.01});
+  c.LineTo({0, 0.01, 0.05});
+  c.LineTo({0, 0, 0.02});
   auto w = std::make_shared<LintraWire>();
   w->AddLoop(c.Loop());
   auto r = LintraOffset().Offset(w, 1 * mm, 0, 0);
