@@ -84,3 +84,18 @@ TEST(Checker, GougeAndReach) {
   // Moves above zMax are not judged.
   EXPECT_TRUE(CheckNoGouge(*near, *square, 0.005, -1).empty());
 }
+
+TEST(Checker, TurningValuesInTheZXPlane) {
+  // A quarter arc of radius 5 mm in ZX form (x the radius, z the axis): from (x 10, z 0) about
+  // (x 10, z -5) to (x 15, z -5), counter-clockwise in the (z, x) working plane.
+  auto c = Build({{-2, 0, 101, 0, 0, 0, 0, 0}, {1, 0.010, 0, 0, 0, 0.010, 0, -0.005},
+                  {0, 0.015, 0, -0.005, 0, 0, 0, 0}, {0, 0.015, 0, -0.02, 0, 0, 0, 0}});
+  EXPECT_TRUE(CheckStructure(*c, 1e-6, Plan::ZX).empty());
+  EXPECT_FALSE(CheckStructure(*c).empty());  // read in XY the centre is nowhere near
+  // Distances are measured in the same plane: the point (z -5, x 10) is 5 mm from the arc.
+  EXPECT_NEAR(DistanceToPath(*c, -0.005, 0.010, Plan::ZX), 0.005, 1e-12);
+  // Clockwise the same ends are three quarters of a turn.
+  auto cw = Build({{-2, 0, 101, 0, 0, 0, 0, 0}, {-1, 0.010, 0, 0, 0, 0.010, 0, -0.005},
+                   {0, 0.015, 0, -0.005, 0, 0, 0, 0}});
+  EXPECT_FALSE(CheckStructure(*cw, 1e-6, Plan::ZX).empty());
+}

@@ -19,12 +19,22 @@ struct Rec {
   Record v;
 };
 
-std::vector<Rec> Records(const rt::ValueCollection& c) {
+// The records, with points and centres in the plane's own (u, v, w) coordinates.
+std::vector<Rec> Records(const rt::ValueCollection& c, Plan plan = Plan::XY) {
   std::vector<Rec> out;
   const auto& raw = c.raw();
   for (size_t i = 0; i + 8 <= raw.size(); i += 8) {
     Rec r{static_cast<long>(i + 1), {}};
     std::copy(raw.begin() + i, raw.begin() + i + 8, r.v.begin());
+    if (plan == Plan::ZX && !IsMarker(r.v[0])) {
+      const Record s = r.v;
+      r.v[1] = s[3];
+      r.v[2] = s[1];
+      r.v[3] = s[2];
+      r.v[5] = s[7];
+      r.v[6] = s[5];
+      r.v[7] = s[6];
+    }
     out.push_back(r);
   }
   return out;
@@ -110,10 +120,10 @@ std::vector<Record> Profile(int kind, const std::vector<Record>& vertices) {
   return out;
 }
 
-std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol) {
+std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol, Plan plan) {
   std::vector<std::string> faults;
   if (c.Count() % 8 != 0) faults.push_back("the values do not make whole records");
-  const auto recs = Records(c);
+  const auto recs = Records(c, plan);
   if (recs.empty()) {
     faults.push_back("no record");
     return faults;
@@ -145,9 +155,9 @@ std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol
   return faults;
 }
 
-std::vector<std::string> CheckJoins(const rt::ValueCollection& c, double tol) {
+std::vector<std::string> CheckJoins(const rt::ValueCollection& c, double tol, Plan plan) {
   std::vector<std::string> faults;
-  const auto recs = Records(c);
+  const auto recs = Records(c, plan);
   for (size_t i = 1; i + 1 < recs.size(); ++i) {
     if (recs[i].v[0] != -3) continue;
     const Record& before = recs[i - 1].v;
@@ -210,9 +220,9 @@ std::vector<double> DistinctZ(const rt::ValueCollection& c, double tol) {
   return zs;
 }
 
-std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step) {
+std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step, Plan plan) {
   std::vector<Sample> out;
-  const auto recs = Records(c);
+  const auto recs = Records(c, plan);
   for (const Elem& e : Elements(recs)) {
     const Record& a = e.from->v;
     const Record& b = e.to->v;
@@ -239,20 +249,20 @@ std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step) {
   return out;
 }
 
-double DistanceToPath(const rt::ValueCollection& c, double x, double y) {
+double DistanceToPath(const rt::ValueCollection& c, double x, double y, Plan plan) {
   double best = INFINITY;
-  const auto recs = Records(c);
+  const auto recs = Records(c, plan);
   for (const Elem& e : Elements(recs)) best = std::min(best, ElemDist(e, x, y));
   return best;
 }
 
 std::vector<std::string> CheckNoGouge(const rt::ValueCollection& centre,
                                       const rt::ValueCollection& machined, double clearance,
-                                      double zMax, double step, double tol) {
+                                      double zMax, double step, double tol, Plan plan) {
   std::vector<std::string> faults;
-  for (const Sample& s : SamplePath(centre, step)) {
+  for (const Sample& s : SamplePath(centre, step, plan)) {
     if (s.z >= zMax) continue;
-    const double d = DistanceToPath(machined, s.x, s.y);
+    const double d = DistanceToPath(machined, s.x, s.y, plan);
     if (d < clearance - tol) {
       std::ostringstream o;
       o << "centre (" << s.x << ", " << s.y << ", " << s.z << ") is " << d
@@ -265,10 +275,10 @@ std::vector<std::string> CheckNoGouge(const rt::ValueCollection& centre,
 }
 
 double MaxGap(const rt::ValueCollection& profile, const rt::ValueCollection& centre,
-              double clearance, double step) {
+              double clearance, double step, Plan plan) {
   double worst = 0;
-  for (const Sample& s : SamplePath(profile, step))
-    worst = std::max(worst, DistanceToPath(centre, s.x, s.y) - clearance);
+  for (const Sample& s : SamplePath(profile, step, plan))
+    worst = std::max(worst, DistanceToPath(centre, s.x, s.y, plan) - clearance);
   return worst;
 }
 

@@ -16,6 +16,12 @@ namespace toolpath_check {
 
 using Record = std::array<double, 8>;
 
+// The plane the paths lie in: XY (milling: arcs about Z), or ZX (turning values: x the radius,
+// z the axis, y 0; arcs are judged with z as the first and x as the second coordinate, the
+// working plane of the turning strategies). In ZX the samples and distances below are given
+// in (z, x, y) order.
+enum class Plan { XY, ZX };
+
 // A collection from records (test fixtures).
 rt::Values Build(const std::vector<Record>& records);
 // Marker -2 of the given kind, then the records.
@@ -27,10 +33,12 @@ inline Record Arc(int sense, double x, double y, double cx, double cy, double z 
 
 // Whole records, a marker first, known types, every arc's centre as far from its end as from
 // its start (within tol, XY) and no arc beyond a half turn.
-std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol = 1e-6);
+std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol = 1e-6,
+                                        Plan plan = Plan::XY);
 
 // A continuation piece (-3) starts where the path before it stops (within tol, 3-D).
-std::vector<std::string> CheckJoins(const rt::ValueCollection& c, double tol = 1e-6);
+std::vector<std::string> CheckJoins(const rt::ValueCollection& c, double tol = 1e-6,
+                                    Plan plan = Plan::XY);
 
 // The Z levels (metres) of the passes from the top down to the last, by the pass formula:
 // depth p below the profile's Z (negative depth: the profile is the top), through: p + overrun
@@ -55,21 +63,22 @@ struct Sample {
   double x, y, z;
 };
 // Points along every element, at most step apart (ends included), in order.
-std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step);
+std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step, Plan plan = Plan::XY);
 
 // Plane distance from (x, y) to the nearest element of the collection's profiles.
-double DistanceToPath(const rt::ValueCollection& c, double x, double y);
+double DistanceToPath(const rt::ValueCollection& c, double x, double y, Plan plan = Plan::XY);
 
 // No gouge: every sample of the centre path below zMax keeps at least `clearance` - tol from
 // the machined profile (clearance = tool radius + wall allowance).
 std::vector<std::string> CheckNoGouge(const rt::ValueCollection& centre,
                                       const rt::ValueCollection& machined, double clearance,
-                                      double zMax, double step = 2e-4, double tol = 1e-6);
+                                      double zMax, double step = 2e-4, double tol = 1e-6,
+                                      Plan plan = Plan::XY);
 
 // The largest plane distance from a sample of `profile` to the centre path, less `clearance`:
 // about 0 when the tool reaches every point of the profile.
 double MaxGap(const rt::ValueCollection& profile, const rt::ValueCollection& centre,
-              double clearance, double step = 2e-4);
+              double clearance, double step = 2e-4, Plan plan = Plan::XY);
 
 // The same values in the same order.
 bool SameValues(const rt::ValueCollection& a, const rt::ValueCollection& b);
