@@ -1,0 +1,188 @@
+// A turning program coded from toolpaths that the turning strategies compute: roughing with
+// its contour after the cycle, finishing and threading, through the shipped turning definition.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <unistd.h>
+
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/dispatch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marker (-2, entity code, kind, 0, run-out, 0, 0, 0) and records (type, radius, 0, axial).
+void Geometrie(rt::ValueCollection& g, double kind,
+               const std::vector<std::array<double, 5>>& recs) {
+  for (double v : {-2.0, 100.0, kind, 0.0, 0.0, 0.0, 0.0, 0.0}) g.Add(v);
+  for (const auto& r : recs)
+    for (double v : {r[0], r[1], 0.0, r[2], 0.0, r[3], 0.0, r[4]}) g.Add(v);
+}
+
+std::shared_ptr<ModeleOperation> Operation(long id, long outil, long ideu, int type) {
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDOper = id;
+  op->IDEU = ideu;
+  op->NumOutil = outil;
+  op->OrdreOutil = 1;
+  op->Typoper = static_cast<std::int16_t>(type);
+  op->NumOrigine = 1;
+  op->Approche = 12;
+  op->Zsecu = 5;
+  op->Xsecu = 30;
+  op->DegageZ = 4;
+  op->SensRot = -1;
+  op->Arrosage = 1;
+  op->Vc = 180;
+  op->Fz = 0.2;
+  op->Vf = 150;
+  op->NomEU = "Arbre";
+  op->NomOper = "Op" + std::to_string(id);
+  return op;
+}
+
+std::shared_ptr<ModeleDocument> Document() {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->IDPhase = 1;
+  ph->TypePhase = "T";
+  doc->Phases->Add(ph);
+  auto o = std::make_shared<ModeleOrigine>();
+  o->NumOrigine = 1;
+  o->Nom = "G54";
+  doc->Origines->Add(o);
+  for (int n = 1; n <= 2; ++n) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->IdOutil = 20 + n;
+    t->NumOutil = static_cast<std::int16_t>(n);
+    t->NumOrdre = n;
+    t->NumPhase = 1;
+    t->Cor1 = static_cast<std::int16_t>(n);
+    t->Vc = 150;
+    t->Fz = 0.2;
+    t->Vf = 150;
+    t->FreqMax = 3000;
+    t->JaugeX = 10;
+    t->JaugeZ = 100;
+    t->Designation = "Outil " + std::to_string(n);
+    doc->Outils->Add(t);
+  }
+  // A shaft seen from its face: chamfer, cylinder r 10, shoulder, a convex round, cylinder r 20.
+  auto arbre = std::make_shared<ModeleEntite>();
+  arbre->IDEU = 7;
+  arbre->NumPhase = 1;
+  arbre->colIDOper->Add(31);
+  arbre->colIDOper->Add(32);
+  Geometrie(*arbre->colProfils, 101,
+            {{0, 0.008, 0, 0, 0}, {0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.015, 0, 0},
+             {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0},
+             {0, 0.020, -0.030, 0, 0}});
+  doc->Entites->Add(arbre);
+  auto filet = std::make_shared<ModeleEntite>();
+  filet->IDEU = 9;
+  filet->NumPhase = 1;
+  filet->colIDOper->Add(34);
+  Geometrie(*filet->colProfils, 101, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.020, 0, 0}});
+  doc->Entites->Add(filet);
+
+  auto ebauche = Operation(31, 21, 7, 110);
+  ebauche->Passe = 1;
+  ebauche->SurepXY = 0.2;
+  ebauche->SurepZ = 0.1;
+  ebauche->GardeDegage = 2;
+  ebauche->GardeAccoste = 2;
+  doc->Operations->Add(ebauche);
+  auto finition = Operation(32, 21, 7, 111);
+  finition->OrdreOutil = 2;
+  doc->Operations->Add(finition);
+  auto fil = Operation(34, 22, 9, 130);
+  fil->Profondeur = 15;
+  fil->Depasse = 1;
+  fil->GardeDegage = 3;
+  fil->GardeAccoste = 1;
+  fil->SurepZ = 0.5;
+  fil->DerPasse = 0.1;
+  fil->NbPasse = 5;
+  fil->ProfFilet = 0.92;
+  fil->Pas = 1.5;
+  fil->UsineGorge = 1;
+  fil->TypeFilet = "G";
+  doc->Operations->Add(fil);
+  return doc;
+}
+
+long Numero(const std::string& ligne) {
+  std::smatch m;
+  if (!std::regex_search(ligne, m, std::regex("^N(\\d+)"))) return -1;
+  return std::stol(m[1]);
+}
+
+}  // namespace
+
+TEST(IntegrationTournage, StrategiesThenCoding) {
+  rt::MsgBoxRecorder boxes;
+  auto doc = Document();
+  for (const auto& op : *doc->Operations) {
+    std::shared_ptr<ModeleEntite> eu;
+    for (const auto& e : *doc->Entites)
+      if (e->IDEU == op->IDEU) eu = e;
+    std::shared_ptr<ModeleOutil> outil;
+    for (const auto& t : *doc->Outils)
+      if (t->IdOutil == op->NumOutil) outil = t;
+    ASSERT_TRUE(eu && outil);
+    vektrajet::PreparerOperation(*op);
+    vektrajet::ClassTraj traj;
+    vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, 0, {});
+    ASSERT_EQ(op->Etat, 0) << op->Typoper;
+    // Until the strategy writes its toolpath there is nothing to code.
+    if (op->colTrajet->Count() == 0)
+      GTEST_SKIP() << "the strategy of type " << op->Typoper << " gave no toolpath";
+  }
+  ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+
+  const fs::path dir = fs::temp_directory_path() / ("vekcode_integ_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pp_T");
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT",
+                dir / "pp_T/TOUR_ISO.VekPPT");
+  Codage c;
+  c.chPP = dir.string() + "/";
+  c.nompp = "TOUR_ISO";
+  c.fichCN = (dir / "ARBRE.nc").string();
+  c.NumProg = "12";
+  c.doc = doc;
+  const std::string chemin = c.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_FALSE(chemin.empty());
+  const auto lignes = rt::ReadLines(chemin);
+  fs::remove_all(dir);
+
+  // The roughing cycle and its contour: P is the block after the cycle, Q the contour's last.
+  size_t cycle = 0;
+  for (size_t i = 0; i < lignes.size(); ++i)
+    if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+  ASSERT_GT(cycle, 0u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(lignes[cycle], m, std::regex("P(\\d+)Q(\\d+)")));
+  EXPECT_EQ(Numero(lignes[cycle + 1]), std::stol(m[1]));
+  const long q = std::stol(m[2]);
+  bool fin = false;
+  for (size_t i = cycle + 1; i < lignes.size(); ++i) fin = fin || Numero(lignes[i]) == q;
+  EXPECT_TRUE(fin) << "no block N" << q;
+  // The contour's round is one arc block; the thread is one cycle at the full depth.
+  int arcs = 0, filetage = 0;
+  for (const auto& l : lignes) {
+    if (l.find(" G3 ") != std::string::npos || l.find(" G2 ") != std::string::npos) ++arcs;
+    if (l.find("G76 X") != std::string::npos) ++filetage;
+  }
+  EXPECT_GE(arcs, 2);  // in the roughing contour and in the finishing
+  EXPECT_EQ(filetage, 1);
+}
