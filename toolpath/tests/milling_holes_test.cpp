@@ -598,3 +598,27 @@ TEST(CircularPockets, ThroughHoleOverrunsOnlyAtTheLastCylinder) {
     EXPECT_NEAR(z.back(), num == 2 ? ztop - 0.01 - 0.001 : ztop - 0.01 + 0.0005, 1e-12);
   }
 }
+
+TEST(InterpolerTrou, ApproachFallsBackToTheAxisWhenTheClearanceDoesNotFit) {
+  // R 10, tool 8: a clearance of 7 mm puts the approach point beyond the axis.
+  for (double garde : {2.0, 7.0}) {
+    SCOPED_TRACE(garde);
+    auto g = Trou(false, {{0.01, 0.02, 0, 0.02, 0.01}});
+    auto op = NewOperation(65);
+    op->Profondeur = 20;
+    op->GardeZ = 2;
+    op->Passe = 10;
+    op->Deport = 1;
+    op->Accostage = 3;
+    op->GardeAccoste = garde;
+    ClassTraj t;
+    t.InterpolerTrou(*op, g, 8, 0, 0);
+    ExpectSound(*op);
+    const auto v = Vertices(*op->colTrajet2);
+    const double ax = garde == 2 ? 0.01 + 0.006 - 0.002 : 0.01;
+    EXPECT_NEAR(v[0][1], ax, 1e-12);
+    EXPECT_NEAR(v[0][2], 0.02, 1e-12);
+    auto wall = Cercle(0.01, 0.02, 0.01);
+    EXPECT_GE(MinDistanceOfWire(*op->FilTrajet2->Wire(), *wall, 0.002 - 1e-9), 0.004 - 1e-6);
+  }
+}

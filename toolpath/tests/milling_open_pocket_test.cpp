@@ -183,3 +183,24 @@ TEST(PocheOuverte, SingleOpening) {
   EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
   EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
 }
+
+TEST(PocheOuverte, OpeningAllRoundAnIsland) {
+  // A boss: the opening is a closed outline around a round wall.
+  auto g = Assemble({tc::Profile(5, {tc::Line(0, 0), tc::Line(0.06, 0), tc::Line(0.06, 0.04),
+                                     tc::Line(0, 0.04), tc::Line(0, 0)}),
+                     tc::Profile(2, {tc::Arc(-1, 0.04, 0.02, 0.03, 0.02),
+                                     tc::Arc(-1, 0.02, 0.02, 0.03, 0.02),
+                                     tc::Line(0.04, 0.02)})});
+  auto island = tc::Build(tc::Profile(2, {tc::Arc(-1, 0.04, 0.02, 0.03, 0.02),
+                                          tc::Arc(-1, 0.02, 0.02, 0.03, 0.02),
+                                          tc::Line(0.04, 0.02)}));
+  auto op = OuverteOp();
+  op->SurepXY = 0.5;
+  auto out = Outil(10);
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(op->Typoper, 23);
+  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *island, 0.0055, 0.01 - 1e-9)), "");
+}

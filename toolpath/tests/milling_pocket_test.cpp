@@ -299,3 +299,31 @@ TEST(Pocher, HelicalEntryStaysInTheMaterial) {
   EXPECT_GT(helices, 0);
   EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01), 0.0055 - 1e-6);
 }
+
+TEST(Pocher, PlungeModesKeepClearOfWallsAndIslands) {
+  struct Case {
+    int accostage;
+    double angle, garde;
+  };
+  const std::vector<Case> cases = {{0, 3, 0}, {1, 3, 8}, {1, 3, 30}, {2, 3, 0}, {2, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accostage * 100 + c.angle * 10 + c.garde);
+    auto g = Join({Rect(0, 0, 0.1, 0.06), Ilot(0.03, 0.03, 0.008), Ilot(0.07, 0.03, 0.008)});
+    auto op = PocheOp();
+    op->Accostage = c.accostage;
+    op->GardeAccoste = c.garde;
+    op->SurepXY = 0.5;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, c.angle);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01), 0.0055 - 1e-6);
+    if (c.accostage == 0) EXPECT_EQ(Levels(*op->colTrajet).size(), 3u);
+    EXPECT_NEAR(tc::DistinctZ(*op->colTrajet).back(), 0, 1e-12);
+    if (c.accostage == 2 && c.angle == 0) {
+      // No plunge angle: one turn per level depth.
+      for (const Record& r : Vertices(*op->colTrajet))
+        if (r[0] == 7) EXPECT_NEAR(r[4], 0.01 / 3, 1e-12);
+    }
+  }
+}
