@@ -119,20 +119,20 @@ TEST(Surfacer, EveryModeClearsTheWholeFace) {
   struct Case {
     int balayage;
     bool ccw;
-    double degage, ang;
+    double degage, ang, pas = 60;
   };
   const std::vector<Case> cases = {
       {1, true, 999, 0},  {1, false, 999, 0}, {2, true, 999, 30}, {2, false, 999, 30},
       {2, true, 2, 0},    {2, false, 20, 90}, {3, true, 999, 0},  {3, false, 999, 0},
-      {3, true, 2, 0},
+      {3, true, 2, 0},    {3, true, 999, 0, 70}, {3, false, 999, 0, 80}, {1, true, 999, 0, 80},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.balayage * 10000 + c.ccw * 1000 + c.degage + c.ang / 100);
+    SCOPED_TRACE(c.balayage * 10000 + c.ccw * 1000 + c.degage + c.ang / 100 + c.pas / 1e4);
     auto g = tc::Build(Face(0, 0, 0.05, 0.03, 0, c.ccw));
     auto op = FaceOp(c.balayage);
     op->GardeDegage = c.degage;
     op->AngBal = c.ang;
-    op->Pas = 60;
+    op->Pas = c.pas;
     ClassTraj t;
     t.Surfacer(*op, g, 10);
     ASSERT_EQ(op->Etat, 0);
