@@ -59,6 +59,8 @@ int RegionErrors(const LintraWire& src, const std::vector<lintra::Chain>& res, d
       bool got = false;
       for (const auto& c : res)
         if (InsideChain(x, y, c)) got = !got;
+      if (want != got && getenv("REGION_DEBUG"))
+        std::cout << "misjudged (" << x << "," << y << ") ds " << ds << " dr " << dr << " want " << want << "\n";
       errors += want != got;
     }
   return errors;
@@ -200,4 +202,37 @@ TEST(OffsetOracle, RandomOutlinesAgreeWithOpenCascade) {
   std::cout << "Open CASCADE agrees on " << compared << " of " << tried << " random offsets\n";
   EXPECT_GE(tried, 60);
   EXPECT_GE(compared, tried * 3 / 4) << "Open CASCADE answered too few cases";
+}
+
+// Random outlines with one or two round islands, offset into the region.
+TEST(OffsetOracle, RandomRegionsWithIslandsAgreeWithOpenCascade) {
+  std::mt19937 rng(1214);
+  std::uniform_real_distribution<double> U(0, 1);
+  int compared = 0, tried = 0;
+  for (int shape = 0; shape < 60; ++shape) {
+    int n = 8 + static_cast<int>(U(rng) * 20);
+    std::vector<V> v;
+    for (int i = 0; i < n; ++i) {
+      double a = 2 * kPi * (i + 0.2 + 0.6 * U(rng)) / n, r = 0.045 + 0.015 * U(rng);
+      v.push_back({0, r * std::cos(a), r * std::sin(a)});
+    }
+    v.push_back(v.front());
+    int islands = 1 + static_cast<int>(U(rng) * 2);
+    std::vector<std::vector<V>> loops{v};
+    for (int k = 0; k < islands; ++k) {
+      double a = 2 * kPi * U(rng), c = 0.012 + 0.012 * U(rng) + (islands == 2 ? 0.008 : 0);
+      if (islands == 2) a = k * kPi + 0.3 * U(rng);
+      loops.push_back(Circle(c * std::cos(a), c * std::sin(a), 0.004 + 0.004 * U(rng), false));
+    }
+    double deep = 0.004 + 0.01 * U(rng);
+    auto src = LoopWire(loops);
+    if (!ProperOutline(*LoopWire({v}))) continue;
+    for (double d : {0.002, deep}) {
+      ++tried;
+      compared += CompareWithOcct(src, d, "region " + std::to_string(shape) + " d=" + std::to_string(d), false);
+    }
+  }
+  std::cout << "Open CASCADE agrees on " << compared << " of " << tried << " offsets with islands\n";
+  EXPECT_GE(tried, 60);
+  EXPECT_GE(compared, tried * 3 / 4);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -94,7 +95,9 @@ inline double DistToWire(double px, double py, const LintraWire& w) {
 inline bool InsideChain(double px, double py, const lintra::Chain& c) {
   int cross = 0;
   for (const auto& e : c.elements) {
-    int n = e.IsArc() ? 32 : 1;
+    // Chords with a sagitta under 1e-6.
+    int n = 1;
+    if (e.IsArc()) n = std::max(8, static_cast<int>(e.Sweep() / (2 * std::sqrt(2e-6 / e.radius))) + 1);
     lintra::XYZ a = e.start;
     for (int k = 1; k <= n; ++k) {
       lintra::XYZ b = e.At(static_cast<double>(k) / n);
