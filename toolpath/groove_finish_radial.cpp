@@ -73,6 +73,13 @@ void RadialFinish::Run(ClassGeom& G) {
     G.Modif(3, g3r);
   }
 
+  // The groove searches read a profile of kind 104 (a bore run towards +Z, also a bore
+  // profile worked from its other end) as an outside
+  // profile and would hand over a groove cut into the material: no groove of this kind.
+  if (G.item(3) == 104) {
+    op.Etat = -2;
+    return;
+  }
   ClassGeom P;
   int b = 0;
   const double bottom = G.ProfilGorgeRadiale(P, 1, sz, b);

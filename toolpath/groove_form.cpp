@@ -34,6 +34,12 @@ void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOu
     const int sp = k == 102 ? -1 : 1;
     const bool face = Val(geom, 2) > 113;
 
+    // The groove searches read a profile of kind 104 (a bore run towards +Z) as an outside
+    // profile and would hand over a groove cut into the material: no groove of this kind.
+    if (k == 104) {
+      op.Etat = -2;
+      return;
+    }
     ClassGeom P;
     int ifond = 0;
     const double L = face ? G.ProfilGorgeFrontale(P, 1, s1, ifond)

@@ -63,6 +63,12 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
     if (s1 * A.y > s1 * E.y + 1e-6) Pt(G, E.x, A.y);
   }
 
+  // The groove searches read a profile of kind 104 (a bore run towards +Z) as an outside
+  // profile and would hand over a groove cut into the material: no groove of this kind.
+  if (k == 104) {
+    op.Etat = -2;
+    return;
+  }
   ClassGeom P;
   int ifond = 0;
   const double bottom = face ? G.ProfilGorgeFrontale(P, 1, sp, ifond)
@@ -143,19 +149,28 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
   if (n != 0) extend(H1, H2);
   const double an = std::fabs(n);
   GeomPtr H2d, H1d;
-  // The radial allowance of a face groove lies on its flanks, so its excess over the axial
-  // one must move each flank towards the other (the same sign for both halves would take it
-  // off one flank twice and cut into the finished wall); a radial groove keeps it on its
-  // bottom, in H2 alone.
-  double xy2 = an + op.SurepXY / 1000, xy1 = xy2;
-  if (face) {
-    const double ks = (k == 103 || k == 104) ? -1 : 1;
-    const double toE = ax.U(A0) > ax.U(E0) ? 1 : -1;  // from the exit flank into the groove
-    xy2 = toE * ks * xy2;
-    xy1 = -xy2;
-  }
-  H2.DeplaceProfil(H2d, xy2, an + op.SurepZ / 1000);
-  H1.DeplaceProfil(H1d, xy1, -op.SurepZ / 1000 - an);
+  // Both halves are offset into the groove and moved by the allowances: the flank allowance
+  // (axial SurepZ on a radial groove, radial SurepXY on a face groove) moves each flank
+  // towards the other, the bottom allowance moves the bottom towards the mouth. The side of
+  // the offset is read off the groove's course: the groove lies on the left of its bottom,
+  // run from the entry flank to the exit flank, when the turn from that run to the mouth is
+  // counterclockwise (kind 102), else on its right (kind 101). Reading it off the profile kind
+  // alone offset the halves of face grooves of kind 102 into the material, and taking the
+  // flank allowance with the same sign on both halves of a face groove left one flank without
+  // any.
+  const double dB = ax.U(E0) > ax.U(A0) ? 1 : -1;
+  const double turn = face ? -dB * sv : dB * sv;
+  const double kHalf = turn > 0 ? 102 : 101;
+  const double fx = kHalf == 102 ? -1 : 1;
+  // The radial allowance moves along y and the axial one along x, whichever is the flank's.
+  const double aY = an + op.SurepXY / 1000, aX = an + op.SurepZ / 1000;
+  // Wanted moves along x and y of each half, +1 or -1.
+  const double x2 = face ? sv : -dB, y2 = face ? -dB : sv;
+  const double x1 = face ? sv : dB, y1 = face ? dB : sv;
+  H2.Modif(3, kHalf);
+  H1.Modif(3, kHalf);
+  H2.DeplaceProfil(H2d, y2 * aY, x2 * fx * aX);
+  H1.DeplaceProfil(H1d, y1 * aY, x1 * fx * aX);
   ClassGeom& H2p = Need(H2d);
   ClassGeom& C = Need(H1d);
   H2p.Modif(3, kind);

@@ -75,6 +75,12 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   const int eR = face ? sE : -sE;
 
   step = 3;
+  // The groove searches read a profile of kind 104 (a bore run towards +Z) as an outside
+  // profile and would hand over a groove cut into the material: no groove of this kind.
+  if (G.item(3) == 104) {
+    op.Etat = -2;
+    return;
+  }
   ClassGeom P;
   int b = 0;
   const double res = face ? G.ProfilGorgeFrontale(P, 1, sE, b) : G.ProfilGorgeRadiale(P, 1, sE, b);
@@ -110,31 +116,28 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
 
   step = 6;
   const double g3 = Val(geom, 3);
-  // The far flank's kind names the side of its offset (into the pocket).
-  double kFar = far.item(3);
-  if (op.TypeEbauche == 0 && g3 == 102) {
-    kFar = 101;
-  } else if (op.TypeEbauche != 0 && g3 != 102) {
-    kFar = g3 + 1;
-  }
-  if (face && g3 == 102) {
-    // A face groove of kind 102 is the axial mirror of one of kind 101 run the same way
-    // radially: its far flank takes the mirrored side, 102 when pocketed from the first flank
-    // and 101 from the other (the radial rule would offset it into the material).
-    kFar = op.TypeEbauche == 0 ? 102 : 101;
-  }
+  // The far flank's kind names the side of its offset, and the allowance move shifts along x
+  // the other way for kind 102 and along y the other way for 103 and 104. Both are set from
+  // the far flank's own course so that it always moves into the pocket: its bottom towards the
+  // mouth and its wall towards the entry flank. For outside profiles this is the kind the
+  // profile and the side of work give (101, or 102 when the far flank runs the other way); the
+  // same rule read off the profile kind alone sent the far flank of bore and face grooves into
+  // the material.
+  //   lead-in along the bottom in the direction +eR (along u), mouth towards +sT (along v):
+  //   the pocket lies on the left of the far flank when the turn from one to the other is
+  //   counterclockwise.
+  const double turn = face ? -eR * sT : eR * sT;
+  const double kFar = turn > 0 ? 102 : 101;  // 101: offset to the right, 102: to the left
   far.Modif(3, kFar);
   step = 7;
   GeomPtr fbp;
-  if (face) {
-    // The allowance move shifts x the other way for kind 102 and y the other way for 103 and
-    // 104: the signs are set so that the bottom moves towards the mouth (+sT) and the far
-    // flank towards the entry flank (-sE) whatever kind the far flank carries.
+  {
     const double fx = kFar == 102 ? -1 : 1;
-    const double fy = (kFar == 103 || kFar == 104) ? -1 : 1;
-    far.DeplaceProfil(fbp, -sE * fy * op.SurepXY / 1000, sT * fx * op.SurepZ / 1000);
-  } else {
-    far.DeplaceProfil(fbp, op.SurepXY / 1000, op.SurepZ / 1000);
+    // Wanted shifts: along x (axial) and along y (radial), each +1 or -1.
+    const double wantX = face ? sT : -eR;
+    const double wantY = face ? -eR : sT;
+    const double xy = op.SurepXY / 1000, z = op.SurepZ / 1000;
+    far.DeplaceProfil(fbp, wantY * xy, wantX * fx * z);
   }
   ClassGeom& fb = Need(fbp);
   fb.Modif(3, g3);
