@@ -44,23 +44,25 @@ struct Box {
   double x0, y0, x1, y1;
 };
 
+// True when the direction w from an arc's centre falls within the arc's sweep (cross
+// products only: the arc is run counter-clockwise from u to v).
+bool InSweep(const Seg& s, V2 w) {
+  if (std::fabs(s.sw) >= kTwoPi - 1e-12) return true;
+  V2 u = s.sw > 0 ? s.a - s.c : s.b - s.c;
+  V2 v = s.sw > 0 ? s.b - s.c : s.a - s.c;
+  return std::fabs(s.sw) <= kPi ? (Cross(u, w) >= 0 && Cross(w, v) >= 0)
+                                : !(Cross(v, w) > 0 && Cross(w, u) > 0);
+}
+
 Box BoxOf(const Seg& s) {
   Box b{std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.x, s.b.x),
         std::max(s.a.y, s.b.y)};
   if (s.IsArc()) {
     // Extreme points of the circle that the arc passes.
-    double a0 = Ang(s.c, s.a);
-    for (int k = 0; k < 4; ++k) {
-      double q = k * kPi / 2;
-      double delta = s.sw > 0 ? Mod2Pi(q - a0) : Mod2Pi(a0 - q);
-      if (delta <= std::fabs(s.sw)) {
-        V2 p{s.c.x + s.r * std::cos(q), s.c.y + s.r * std::sin(q)};
-        b.x0 = std::min(b.x0, p.x);
-        b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x);
-        b.y1 = std::max(b.y1, p.y);
-      }
-    }
+    if (InSweep(s, {1, 0})) b.x1 = std::max(b.x1, s.c.x + s.r);
+    if (InSweep(s, {-1, 0})) b.x0 = std::min(b.x0, s.c.x - s.r);
+    if (InSweep(s, {0, 1})) b.y1 = std::max(b.y1, s.c.y + s.r);
+    if (InSweep(s, {0, -1})) b.y0 = std::min(b.y0, s.c.y - s.r);
   }
   return b;
 }
@@ -393,8 +395,11 @@ void RawPieces(const Path& p, double d, double roundAbove, bool emit, std::vecto
   }
 }
 
-struct Split {
-  std::vector<std::pair<double, V2>> cuts;
+// A point where a piece is cut: the piece, the parameter along it, the point.
+struct Cut {
+  size_t piece;
+  double t;
+  V2 p;
 };
 
 std::vector<Seg> SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Seg>& source,
@@ -407,7 +412,8 @@ std::vector<Seg> SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Se
     order[i] = i;
   }
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
-  std::vector<Split> splits(n);
+  std::vector<Cut> cuts;
+  cuts.reserve(2 * n);
   std::vector<Hit> hits;
   for (size_t oi = 0; oi < n; ++oi) {
     size_t i = order[oi];
@@ -421,20 +427,23 @@ std::vector<Seg> SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Se
       hits.clear();
       HitsOf(pieces[i].s, pieces[j].s, hits);
       for (const auto& h : hits) {
-        if (pieces[i].emit && h.t1 > 0 && h.t1 < 1) splits[i].cuts.push_back({h.t1, h.p});
-        if (pieces[j].emit && h.t2 > 0 && h.t2 < 1) splits[j].cuts.push_back({h.t2, h.p});
+        if (pieces[i].emit && h.t1 > 0 && h.t1 < 1) cuts.push_back({i, h.t1, h.p});
+        if (pieces[j].emit && h.t2 > 0 && h.t2 < 1) cuts.push_back({j, h.t2, h.p});
       }
     }
   }
   SourceGrid grid(source, std::fabs(d));
   double limit = std::fabs(d) - kKeep;
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
+    return a.piece != b.piece ? a.piece < b.piece : a.t < b.t;
+  });
   std::vector<Seg> kept;
-  kept.reserve(n * 2);
+  kept.reserve(n + cuts.size());
+  size_t ci = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!pieces[i].emit) continue;
     const Seg& s = pieces[i].s;
-    auto& cuts = splits[i].cuts;
-    std::sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    while (ci < cuts.size() && cuts[ci].piece < i) ++ci;
     double t0 = 0;
     V2 p0 = s.a;
     auto emitPart = [&](double t1, V2 p1) {
@@ -444,10 +453,10 @@ std::vector<Seg> SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Se
       if (!grid.Closer(m, limit)) kept.push_back(part);
       return true;
     };
-    for (const auto& c : cuts) {
-      if (emitPart(c.first, c.second)) {
-        t0 = c.first;
-        p0 = c.second;
+    for (; ci < cuts.size() && cuts[ci].piece == i; ++ci) {
+      if (emitPart(cuts[ci].t, cuts[ci].p)) {
+        t0 = cuts[ci].t;
+        p0 = cuts[ci].p;
       }
     }
     emitPart(1, s.b);
@@ -517,7 +526,6 @@ std::vector<Path> Stitch(const std::vector<Seg>& kept, double d, bool open) {
   };
   auto walk = [&](size_t first, bool wantClosed) {
     Path path;
-    path.segs.reserve(n - first);
     size_t cur = first;
     used[cur] = true;
     path.segs.push_back(kept[cur]);
@@ -597,16 +605,7 @@ double DistanceToSeg(const V2& p, const Seg& s) {
   }
   double rc = Dist(p, s.c);
   if (std::fabs(s.sw) >= kTwoPi - 1e-12) return std::fabs(rc - s.r);
-  if (rc > 0) {
-    // Within the arc's sector, told by cross products (the arc run counter-clockwise from u
-    // to v).
-    V2 u = s.sw > 0 ? s.a - s.c : s.b - s.c;
-    V2 v = s.sw > 0 ? s.b - s.c : s.a - s.c;
-    V2 w = p - s.c;
-    bool in = std::fabs(s.sw) <= kPi ? (Cross(u, w) >= 0 && Cross(w, v) >= 0)
-                                     : !(Cross(v, w) > 0 && Cross(w, u) > 0);
-    if (in) return std::fabs(rc - s.r);
-  }
+  if (rc > 0 && InSweep(s, p - s.c)) return std::fabs(rc - s.r);
   return std::min(Dist(p, s.a), Dist(p, s.b));
 }
 
@@ -840,6 +839,9 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, double
   if (loops.empty()) return {};
   if (d == 0) return loops;
   std::vector<Piece> pieces;
+  size_t total = 0;
+  for (const auto& l : loops) total += l.segs.size();
+  pieces.reserve(3 * total);
   for (const auto& l : loops) RawPieces(l, d, roundAbove, true, pieces);
   std::vector<Seg> source = AllSegs(loops);
   std::vector<Seg> kept = SplitAndFilter(pieces, source, d);
@@ -860,6 +862,9 @@ std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d, doub
   if (chains.empty()) return {};
   if (d == 0) return chains;
   std::vector<Piece> pieces;
+  size_t total = 0;
+  for (const auto& c : chains) total += c.segs.size();
+  pieces.reserve(6 * total + 2 * chains.size());
   for (const auto& c : chains) {
     RawPieces(c, d, roundAbove, true, pieces);
     RawPieces(c, -d, 0, false, pieces);
