@@ -274,6 +274,7 @@ void RadialFinish::TwoPasses(ClassGeom& F1, ClassGeom& F2) {
 
   // A "P" insert shares a flat stretch of bottom behind the junction between the passes.
   if (flat && F2.item(9) == 0) {
+    // B: the second point of the path, where the element that leaves the junction ends.
     ClassPoint B;
     F2.Point(B, 2, 1);
     const double h = std::fabs(J2.x - B.x) / 2;

@@ -319,10 +319,20 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   step = 31;
   Marker(path, kRapid);
   AddPt(path, C);
+  const ClassPoint up = ax.Pt(ax.U(C), ax.V(S));
+  // The straight retract, tried from just inside the pocket: it crosses the far boundary when
+  // the far flank overhangs.
+  const ClassPoint C1 = ax.Pt(ax.U(C) - eR * 1e-5, ax.V(C));
+  const ClassPoint up1 = ax.Pt(ax.U(C) - eR * 1e-5, ax.V(S));
+  ClassPoint hit;
   if (op.UsineGorge == 0) {
     AddPt(path, Sp);
+  } else if (fb.InterLP1(C1, up1, hit, 9) >= 9) {
+    // A far flank that overhangs the pocket (an undercut) stands in the way of the straight
+    // retract: the tool goes back to the start of the path instead, across the cleared pocket.
+    AddPt(path, Sp);
   } else {
-    AddPt(path, ax.Pt(ax.U(C), ax.V(S)));
+    AddPt(path, up);
   }
 
   step = 32;

@@ -85,6 +85,36 @@ TEST(GrooveFinishRadial, OnePassBothWays) {
   ExpectSamePoints(*a.op->colTrajet, *a.op->colTrajet2, 0);
 }
 
+// Round insert 2 wide (radius 1): entry and exit along the approach level, which a code of
+// 30 raises by the radius. Corner class 0 enters and leaves half the insert plus 1 mm inside
+// the mouths; class 1 (code 10) enters the width plus 1 mm in and leaves 1 mm in, class -1
+// (code 11) the other way round. The reference path is the insert's centre (offset by the
+// radius), moved to the corner of its class.
+TEST(GrooveFinishRadial, RoundInsertEntryAndReference) {
+  struct RoundCase {
+    int code;
+    double yA, zN, zX, refBottom;
+  };
+  for (const RoundCase& rc : {RoundCase{30, 0.022, -0.0121, -0.0119, 0.0162},
+                              RoundCase{10, 0.021, -0.0131, -0.0129, 0.0152},
+                              RoundCase{11, 0.021, -0.0111, -0.0109, 0.0152}}) {
+    SCOPED_TRACE(rc.code);
+    Case c;
+    SetFinish(c, rc.code, 2, 0.7, "R", 1);
+    ClassTraj().TFinirGR(*c.op, Geom(112, 101, 0, FlatRadial()), *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_NEAR(p.front().r, rc.yA, 1e-12);
+    EXPECT_NEAR(p.front().z, rc.zN, 1e-12);
+    EXPECT_NEAR(p.back().z, rc.zX, 1e-12);
+    EXPECT_NEAR(p[3].r, 0.0152, 1e-12);  // the contact path on the bottom allowance
+    double bottom = 1;
+    for (const auto& q : Points(*c.op->colTrajet2)) bottom = std::min(bottom, q.r);
+    EXPECT_NEAR(bottom, rc.refBottom, 1e-9);
+  }
+}
+
 // A groove and its axial mirror give mirrored paths. The mirror (kind 102, worked without
 // reversal) takes the penetration direction 360 - a; 540 - a pointed out of the groove and
 // failed every such groove.

@@ -231,6 +231,63 @@ TEST(GroovePlungeFace, RowOfPlungesOnAFaceGroove) {
   EXPECT_EQ(c.op->TypeEbauche, 1);
 }
 
+// Unequal allowances: each flank keeps its own (axial on a radial groove, radial on a face
+// groove) and the bottom its own, on grooves of every kind the entity writer gives.
+TEST(GroovePlungeRows, UnequalAllowancesOnBothFlanks) {
+  struct RowCase {
+    const char* name;
+    bool face;
+    double kind;
+    std::vector<ZX> recs;
+    double xy, z;
+    double flank1, flank2, bottom;  // plunge extremes and depth (axial or radial), m
+  };
+  const std::vector<RowCase> cases = {
+      {"radial 101, SurepZ larger", false, 101, FlatRadial(), 0.1, 0.3, -0.0103, -0.0137, 0.0151},
+      {"radial 102, SurepZ larger", false, 102, MirrorRecs(FlatRadial()), 0.1, 0.3, 0.0103, 0.0137,
+       0.0151},
+      {"bore 103, SurepZ larger", false, 103, FlipRadius(FlatRadial(), 0.020), 0.1, 0.3, -0.0103,
+       -0.0137, 0.0249},
+      {"face 101, SurepXY larger", true, 101, FlatFace(), 0.3, 0.1, 0.0203, 0.0237, -0.0049},
+      {"face 102, SurepXY larger", true, 102, MirrorRecs(FlatFace()), 0.3, 0.1, 0.0203, 0.0237,
+       0.0049},
+      {"face 101, SurepZ larger", true, 101, FlatFace(), 0.1, 0.3, 0.0201, 0.0239, -0.0047},
+  };
+  for (const RowCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    Case c;
+    SetRow(c, 99, 1, 1);
+    c.op->SurepXY = rc.xy;
+    c.op->SurepZ = rc.z;
+    const auto g = Geom(rc.face ? 113 : 112, rc.kind, 0, rc.recs);
+    if (rc.face) {
+      ClassTraj().TDefoncerF(*c.op, g, *c.out);
+    } else {
+      ClassTraj().TDefoncerR(*c.op, g, *c.out);
+    }
+    ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+    // Insert corners reached on both sides (first path: its corner on the starting flank;
+    // second path: the other corner), and the plunge depth.
+    // Outwards from the bottom along the plunge.
+    const double out = rc.face ? (rc.bottom < 0 ? 1 : -1) : (rc.kind == 103 ? -1 : 1);
+    double lo = 1, hi = -1;
+    bool reached = false;
+    for (const rt::Values& v : {c.op->colTrajet, c.op->colTrajet2})
+      for (const auto& q : Points(*v)) {
+        if (q.run != -2) continue;
+        const double u = rc.face ? q.r : q.z, d = rc.face ? q.z : q.r;
+        lo = std::min(lo, u);
+        hi = std::max(hi, u);
+        EXPECT_GE(out * (d - rc.bottom), -1e-12);
+        reached = reached || std::fabs(d - rc.bottom) < 1e-12;
+      }
+    // The plunges stop N micrometres short of the far flank.
+    EXPECT_NEAR(std::min(rc.flank1, rc.flank2), lo, 1e-5);
+    EXPECT_NEAR(std::max(rc.flank1, rc.flank2), hi, 1e-5);
+    EXPECT_TRUE(reached);
+  }
+}
+
 // Single plunge of a face groove: codes 12 and 25 on the larger mouth radius, 10 and 26 on
 // the smaller one, SurepZ inside the flank.
 TEST(GroovePlungeFace, SinglePlungeReferenceCorner) {

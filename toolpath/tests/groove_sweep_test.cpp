@@ -267,3 +267,46 @@ TEST(GrooveSweep, PocketRadial) { PocketSweep(false); }
 TEST(GrooveSweep, PocketFace) { PocketSweep(true); }
 
 }  // namespace
+
+namespace {
+
+// Sloped flank, arc bottom and undercut flank: every strategy that computes a path keeps
+// clear of the part and its allowances.
+TEST(GrooveSweep, ShapedGroovesKeepClear) {
+  struct Shape {
+    const char* name;
+    std::vector<ZX> recs;
+  };
+  for (const Shape& sh : {Shape{"sloped flank", SlopedRadial()},
+                          Shape{"arc bottom", ArcBottomRadial()},
+                          Shape{"undercut flank", UndercutRadial()}}) {
+    Fixture f = Make(101, sh.recs, {L(0.020, -0.010), L(0.020, -0.014)}, 0.020, false);
+    for (const Tool& t : {Tool{"", "", 10, 0.2}, Tool{"P", "", 11, 0}, Tool{"R", "PR", 30, 1}})
+      for (int te : {0, 1})
+        for (double angle : {90.0, 80.0}) {
+          SCOPED_TRACE(std::string(sh.name) + " " + Name(f, t, te) + " angle " +
+                       std::to_string(angle));
+          // (The form groove is left out: its insert has the groove's own shape.)
+          for (int strategy = 0; strategy < 3; ++strategy) {
+            SCOPED_TRACE(strategy);
+            Case c;
+            SetOp(c, t, te);
+            c.op->AnglePlonge = angle;
+            c.out->AnglePlonge = angle;
+            c.op->UsineGorge = static_cast<model::Integer>(te);
+            const auto g = Geom(112, 101, 0, sh.recs);
+            ClassTraj traj;
+            if (strategy == 0) traj.TPocherR(*c.op, g, *c.out);
+            if (strategy == 1) traj.TDefoncerR(*c.op, g, *c.out);
+            if (strategy == 2) traj.TFinirGR(*c.op, g, *c.out);
+            if (Refused(*c.op)) continue;
+            // The offset flanks meet the mouth's corners a few micrometres nearer than the
+            // allowance.
+            ExpectClear(c.op->colTrajet, f, 0.000195);
+            if (strategy == 1) ExpectClear(c.op->colTrajet2, f, 0.000195);
+          }
+        }
+  }
+}
+
+}  // namespace
