@@ -148,7 +148,9 @@ void Coder(const std::shared_ptr<ModeleDocument>& d, const fs::path& dossier, co
     Codage c;
     c.chPP = chPP;
     c.nompp = ph->TypePhase == "T" ? "TOUR_ISO" : "ISO_NGC";
-    const std::string base = nom + "_" + std::to_string(ph->NumPhase);
+    // The phase's own NC file name when it has one, else the document's name and the phase.
+    std::string base = fs::path(ph->FichCN).stem().string();
+    if (base.empty()) base = nom + "_" + std::to_string(ph->NumPhase);
     c.fichCN = (dossier / (base + ".nc")).string();
     c.Operateur = d->Operateur;
     c.Piece = d->Piece;

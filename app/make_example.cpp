@@ -1,6 +1,8 @@
 // Writes the bundled example CAM document: a milling phase on one origin, a plate 120 x 80
 // with an outer contour, a rectangular pocket and four holes, three tools and their operations.
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include "model/modele.h"
@@ -67,13 +69,132 @@ std::shared_ptr<ModeleOperation> Operation(long id, long tool, long eu, short ty
   return op;
 }
 
+// A turning profile: marker (-2, entity code, orientation, ...) and (type, radius, axial,
+// centre radius, centre axial) records, metres.
+void Tournage(rt::ValueCollection& c, double orientation,
+              std::initializer_list<std::array<double, 5>> recs) {
+  const double m[8] = {-2, 100, orientation, 0, 0, 0, 0, 0};
+  c.Append(m, 8);
+  for (const auto& e : recs) {
+    const double r[8] = {e[0], e[1], 0, e[2], 0, e[3], 0, e[4]};
+    c.Append(r, 8);
+  }
+}
+
+// The turning example: a shaft roughed from its face and threaded, on one origin at its face.
+int ExempleTournage(const char* chemin) {
+  ModeleDocument d;
+  d.Ensemble = "Exemple";
+  d.Piece = "Arbre";
+  d.Reference = "AR-40";
+  d.Serie = "10";
+  d.Operateur = "Atelier";
+  d.NumPhaseCour = 1;
+  d.NumOrigineCour = 1;
+
+  auto ph = std::make_shared<ModelePhase>();
+  ph->NumPhase = 1;
+  ph->TypePhase = "T";
+  ph->DesignPhase = "Tournage";
+  ph->FichCN = "ARBRE.NC";
+  ph->NumProg = "2000";
+  d.Phases->Add(ph);
+
+  auto og = std::make_shared<ModeleOrigine>();
+  og->NumOrigine = 1;
+  og->NumPhase = 1;
+  og->Nom = "G54";
+  og->NomComposant = "Arbre-1";
+  og->Transfo0 = og->Transfo4 = og->Transfo8 = 1;
+  d.Origines->Add(og);
+
+  auto part = std::make_shared<ModeleComposant>();
+  part->NomComposant = "Arbre-1";
+  part->NumPhase = 1;
+  part->TypeComposant = 2;
+  part->TypeBrut = "R";
+  part->DimBrutX = 42;
+  part->DimBrutZ = 35;
+  part->Matiere = "Acier C45";
+  d.Composants->Add(part);
+
+  auto ebaucheur = Tool(11, 1, "OUTIL EBAUCHE", "TE", 0, 0, 1);
+  ebaucheur->Vc = 180;
+  ebaucheur->Fz = 0.25;
+  ebaucheur->FreqMax = 3000;
+  ebaucheur->VcConstante = 1;
+  auto fileteur = Tool(12, 2, "OUTIL FILETAGE", "TF", 0, 0, 1);
+  fileteur->Vc = 100;
+  fileteur->FreqMax = 2000;
+  for (auto& t : {ebaucheur, fileteur}) {
+    t->SensRot = -1;
+    d.Outils->Add(t);
+  }
+
+  auto arbre = std::make_shared<ModeleEntite>();
+  arbre->IDEU = 1;
+  arbre->NumPhase = 1;
+  arbre->NomEU = "ARBRE";
+  arbre->NomComposant = "Arbre-1";
+  // Seen from its face (orientation 101, toward -Z): chamfer, Ø20, shoulder, round, Ø40.
+  Tournage(*arbre->colProfils, 101,
+           {{0, 0.008, 0, 0, 0}, {0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.015, 0, 0},
+            {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0},
+            {0, 0.020, -0.030, 0, 0}});
+  d.Entites->Add(arbre);
+  auto filet = std::make_shared<ModeleEntite>();
+  filet->IDEU = 2;
+  filet->NumPhase = 1;
+  filet->NomEU = "FILETAGE M20";
+  filet->NomComposant = "Arbre-1";
+  Tournage(*filet->colProfils, 101, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
+  d.Entites->Add(filet);
+
+  auto ebauche = Operation(1, 11, 1, 110, "EBAUCHE", 180, 0.25);
+  ebauche->Passe = 1.5;
+  ebauche->SurepXY = 0.2;
+  ebauche->SurepZ = 0.1;
+  ebauche->GardeDegage = 2;
+  ebauche->GardeAccoste = 2;
+  auto filetage = Operation(2, 12, 2, 130, "FILETAGE", 100, 0);
+  filetage->Profondeur = 12;
+  filetage->Depasse = 1;
+  filetage->GardeDegage = 3;
+  filetage->GardeAccoste = 1;
+  filetage->SurepZ = 0.5;
+  filetage->DerPasse = 0.1;
+  filetage->NbPasse = 5;
+  filetage->ProfFilet = 0.92;
+  filetage->Pas = 1.5;
+  filetage->UsineGorge = 1;
+  filetage->TypeFilet = "G";
+  for (const auto& op : {ebauche, filetage}) {
+    op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
+    op->Approche = 12;
+    op->Xsecu = 30;
+    op->DegageZ = 4;
+    op->SensRot = -1;
+    op->Vf = 150;
+    d.Operations->Add(op);
+    d.Entites->Item(op->IDEU)->colIDOper->Add(op->IDOper);
+  }
+  try {
+    d.Sauver(chemin);
+  } catch (const rt::RuntimeError& e) {
+    std::fprintf(stderr, "%s\n", e.Description.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ardel_exemple <document>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: ardel_exemple <document> [turning document]\n");
     return 2;
   }
+  if (argc == 3 && ExempleTournage(argv[2]) != 0) return 1;
   ModeleDocument d;
   d.Ensemble = "Exemple";
   d.Piece = "Plaque";
