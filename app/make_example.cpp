@@ -1,9 +1,11 @@
-// Writes the bundled example CAM document: a milling phase on one origin, a plate 120 x 80
-// with an outer contour, a rectangular pocket and four holes, three tools and their operations.
+// Writes the bundled example CAM documents: a milling phase on one origin, a plate 120 x 80
+// with an outer contour, a rectangular pocket and four holes, three tools and their
+// operations; and, given a second path, a turning phase: a shaft roughed and threaded.
 #include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -21,15 +23,13 @@ void Rectangle(rt::ValueCollection& c, double x0, double y0, double x1, double y
   }
 }
 
-void Hole(rt::ValueCollection& c, double x, double y, double z, double radius) {
-  const double m[8] = {-2, 0, 1, 0, 0, 0, 0, 0};
+// A through hole described by its cylinder: (2, x, y, top Z, height, radius, 0, 0).
+void Hole(rt::ValueCollection& c, double x, double y, double ztop, double height,
+          double radius) {
+  const double m[8] = {-2, 0, 1, 0, 1, 0, 0, 0};
   c.Append(m, 8);
-  const double a[8] = {1, x + radius, y, z, 0, x, y, z};
-  const double b[8] = {1, x - radius, y, z, 0, x, y, z};
-  const double e[8] = {0, x + radius, y, z, 0, 0, 0, 0};
-  c.Append(a, 8);
-  c.Append(b, 8);
-  c.Append(e, 8);
+  const double cyl[8] = {2, x, y, ztop, height, radius, 0, 0};
+  c.Append(cyl, 8);
 }
 
 std::shared_ptr<ModeleOutil> Tool(long id, short num, const char* designation, const char* fam,
@@ -234,13 +234,16 @@ int main(int argc, char** argv) {
   d.Outils->Add(Tool(1, 1, "FRAISE 2T D10", "FR", 10, 30, 2));
   d.Outils->Add(Tool(2, 2, "FORET D8.5", "FO", 8.5, 45, 2));
   d.Outils->Add(Tool(3, 3, "FRAISE 3T D16", "FR", 16, 40, 3));
+  d.Outils->Item(3)->AnglePlonge = 3;  // ramp angle of the pocket's entry
+  d.Outils->Item(2)->AnglePointe = 118;
 
   struct Eu {
     long id;
     short type;
     const char* name;
   };
-  const Eu eus[] = {{1, 1, "CONTOUR EXTERIEUR"}, {2, 2, "POCHE"}, {3, 3, "TROUS D8.5"}};
+  const Eu eus[] = {{1, 1, "CONTOUR EXTERIEUR"}, {2, 2, "POCHE"},   {3, 3, "TROU D8.5 1"},
+                    {4, 3, "TROU D8.5 2"},       {5, 3, "TROU D8.5 3"}, {6, 3, "TROU D8.5 4"}};
   for (const Eu& e : eus) {
     auto eu = std::make_shared<ModeleEntite>();
     eu->IDEU = e.id;
@@ -252,8 +255,9 @@ int main(int argc, char** argv) {
   }
   Rectangle(*d.Entites->Item(1)->colProfils, 0, 0, 0.12, 0.08, -0.02);
   Rectangle(*d.Entites->Item(2)->colProfils, 0.03, 0.02, 0.09, 0.06, -0.008);
+  long trou = 3;
   for (auto [x, y] : {std::pair{0.01, 0.01}, {0.11, 0.01}, {0.11, 0.07}, {0.01, 0.07}})
-    Hole(*d.Entites->Item(3)->colProfils, x, y, -0.02, 0.00425);
+    Hole(*d.Entites->Item(trou++)->colProfils, x, y, 0, 0.02, 0.00425);
 
   auto contour = Operation(1, 1, 1, 15, "CONTOURNAGE", 180, 0.05);
   contour->Passe = 5;
@@ -263,9 +267,22 @@ int main(int argc, char** argv) {
   pocket->Passe = 4;
   pocket->Profondeur = 8;
   pocket->Recouvre = 50;
-  auto drill = Operation(3, 2, 3, 40, "PERCAGE", 25, 0.12);
-  drill->Profondeur = 20;
-  for (const auto& op : {contour, pocket, drill}) {
+  pocket->Pas = 50;  // step over, % of the tool diameter
+  contour->Vf = 570;
+  contour->VfPlonge = 200;
+  pocket->Vf = 720;
+  pocket->VfPlonge = 250;
+  std::vector<std::shared_ptr<ModeleOperation>> ops = {contour, pocket};
+  for (long k = 0; k < 4; ++k) {
+    auto drill = Operation(3 + k, 2, 3 + k, 40, "PERCAGE", 25, 0.12);
+    drill->OrdreOutil = 1 + k;
+    drill->Profondeur = 20;
+    drill->NumCyl = 1;
+    drill->Vf = 110;
+    ops.push_back(drill);
+  }
+  for (const auto& op : ops) {
+    op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
     d.Operations->Add(op);
     d.Entites->Item(op->IDEU)->colIDOper->Add(op->IDOper);
   }
