@@ -30,8 +30,13 @@ double AreaXY(const lintra::Chain& c) {
 
 std::vector<double> UtilGeom::PointsDuWire(const std::shared_ptr<LintraWire>& wire) const {
   std::vector<double> out;
-  for (const auto& chain : rt::Obj(wire).Chains()) {
-    if (chain.elements.empty()) continue;
+  size_t records = 0;
+  rt::Obj(wire).VisitChains([&](const lintra::Chain& chain) {
+    if (!chain.elements.empty()) records += 2 + 2 * chain.elements.size();
+  });
+  out.reserve(8 * records);
+  rt::Obj(wire).VisitChains([&](const lintra::Chain& chain) {
+    if (chain.elements.empty()) return;
     double kind = chain.closed ? (AreaXY(chain) >= 0 ? 1 : 2) : 3;
     out.insert(out.end(), {-2.0, 0.0, kind, 0.0, 0.0, 0.0, 0.0, 0.0});
     for (const auto& e : chain.elements) {
@@ -48,7 +53,7 @@ std::vector<double> UtilGeom::PointsDuWire(const std::shared_ptr<LintraWire>& wi
     }
     lintra::XYZ end = chain.closed ? chain.elements.front().start : chain.elements.back().end;
     Record(out, 0, end, {0, 0, 0});
-  }
+  });
   return out;
 }
 

@@ -402,18 +402,37 @@ struct Cut {
   V2 p;
 };
 
-std::vector<Seg> SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Seg>& source,
-                                double d) {
+// Scratch arrays of one thread, kept from call to call: offsets come in series (a pocket's
+// passes, a profile's elements), and reusing the memory spares the system's page handling.
+struct Workspace {
+  std::vector<Piece> pieces;
+  std::vector<Box> boxes;
+  std::vector<size_t> order;
+  std::vector<Cut> cuts;
+  std::vector<Seg> kept;
+};
+
+Workspace& Work() {
+  thread_local Workspace w;
+  return w;
+}
+
+// Splits the pieces at their crossings and keeps the parts at |d| or more from the source;
+// the parts are left in Work().kept.
+const std::vector<Seg>& SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Seg>& source,
+                                       double d) {
   size_t n = pieces.size();
-  std::vector<Box> boxes(n);
-  std::vector<size_t> order(n);
+  auto& boxes = Work().boxes;
+  auto& order = Work().order;
+  boxes.resize(n);
+  order.resize(n);
   for (size_t i = 0; i < n; ++i) {
     boxes[i] = BoxOf(pieces[i].s);
     order[i] = i;
   }
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
-  std::vector<Cut> cuts;
-  cuts.reserve(2 * n);
+  auto& cuts = Work().cuts;
+  cuts.clear();
   std::vector<Hit> hits;
   for (size_t oi = 0; oi < n; ++oi) {
     size_t i = order[oi];
@@ -437,8 +456,8 @@ std::vector<Seg> SplitAndFilter(std::vector<Piece>& pieces, const std::vector<Se
   std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
     return a.piece != b.piece ? a.piece < b.piece : a.t < b.t;
   });
-  std::vector<Seg> kept;
-  kept.reserve(n + cuts.size());
+  auto& kept = Work().kept;
+  kept.clear();
   size_t ci = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!pieces[i].emit) continue;
@@ -838,13 +857,11 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, double
   }
   if (loops.empty()) return {};
   if (d == 0) return loops;
-  std::vector<Piece> pieces;
-  size_t total = 0;
-  for (const auto& l : loops) total += l.segs.size();
-  pieces.reserve(3 * total);
+  auto& pieces = Work().pieces;
+  pieces.clear();
   for (const auto& l : loops) RawPieces(l, d, roundAbove, true, pieces);
   std::vector<Seg> source = AllSegs(loops);
-  std::vector<Seg> kept = SplitAndFilter(pieces, source, d);
+  const std::vector<Seg>& kept = SplitAndFilter(pieces, source, d);
   std::vector<Path> out = Stitch(kept, d, false);
   for (auto& p : out) p = CleanPath(std::move(p));
   out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.segs.empty(); }),
@@ -861,10 +878,8 @@ std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d, doub
   }
   if (chains.empty()) return {};
   if (d == 0) return chains;
-  std::vector<Piece> pieces;
-  size_t total = 0;
-  for (const auto& c : chains) total += c.segs.size();
-  pieces.reserve(6 * total + 2 * chains.size());
+  auto& pieces = Work().pieces;
+  pieces.clear();
   for (const auto& c : chains) {
     RawPieces(c, d, roundAbove, true, pieces);
     RawPieces(c, -d, 0, false, pieces);
@@ -878,7 +893,7 @@ std::vector<Path> OffsetChains(const std::vector<Path>& chainsIn, double d, doub
     }
   }
   std::vector<Seg> source = AllSegs(chains);
-  std::vector<Seg> kept = SplitAndFilter(pieces, source, d);
+  const std::vector<Seg>& kept = SplitAndFilter(pieces, source, d);
   std::vector<Path> out = Stitch(kept, d, true);
   for (auto& p : out) p = CleanPath(std::move(p));
   out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.segs.empty(); }),
@@ -980,8 +995,10 @@ void DropLocalLoops(Path& p) {
     auto& s = p.segs;
     size_t n = s.size();
     if (n < 2) return;
-    std::vector<Box> boxes(n);
-    std::vector<size_t> order(n);
+    auto& boxes = Work().boxes;
+    auto& order = Work().order;
+    boxes.resize(n);
+    order.resize(n);
     for (size_t i = 0; i < n; ++i) {
       boxes[i] = BoxOf(s[i]);
       order[i] = i;
