@@ -211,4 +211,104 @@ TEST(TurningFinir, GroovesLeftOutOrFollowed) {
   }
 }
 
+// ---- nose radius ---------------------------------------------------------------------------
+
+// The shoulder's inner corner is out of reach of a nose of radius r: the contact path rounds it
+// with radius r and never enters the part; both paths start with the side step.
+TEST(TurningFinir, NoseRadiusOfASharpInsert) {
+  Case c;
+  SetFinish(*c.op);
+  c.out->TypePlaquette = "C";
+  c.out->RayonBec = 0.8;
+  const auto g = Geom(100, 101, 0, kStep);
+  ClassTraj().TFinir(*c.op, g, *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto contact = ToXY(c.op->colTrajet);
+  const auto ref = ToXY(c.op->colTrajet2);
+  for (const auto& f : toolpath_check::CheckStructure(*contact)) ADD_FAILURE() << f;
+  for (const auto& f : toolpath_check::CheckStructure(*ref)) ADD_FAILURE() << f;
+  const std::vector<std::pair<double, double>> part = {
+      {0, 0.010}, {-0.020, 0.010}, {-0.020, 0.015}, {-0.040, 0.015}, {-0.040, 0}, {0, 0}};
+  for (const auto& f : CheckMaterial(*contact, part, *ToXY(g), 0)) ADD_FAILURE() << f;
+  bool corner = false;
+  for (long i = 9; i + 15 <= contact->Count(); i += 8) {
+    const double t = contact->Item(i);
+    if (t == 1 || t == -1) {
+      const double rr = std::hypot(contact->Item(i + 1) - contact->Item(i + 5),
+                                   contact->Item(i + 2) - contact->Item(i + 6));
+      if (std::fabs(rr - 0.0008) < 1e-9) corner = true;
+    }
+  }
+  EXPECT_TRUE(corner) << "no fillet of the nose radius in the inner corner";
+  // Side steps of 1 mm (not a round insert).
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_NEAR(std::hypot(p[0].r - p[1].r, p[0].z - p[1].z), 0.001, 1e-12);
+  const auto q = Points(*c.op->colTrajet2);
+  EXPECT_NEAR(q.front().r, p.front().r, 1e-15);
+  EXPECT_NEAR(q.front().z, p.front().z, 1e-15);
+}
+
+// A round insert: the reference path is the path of the insert's centre, one radius from the
+// contour everywhere and reaching it; the side steps are one millimetre more than the radius.
+TEST(TurningFinir, RoundInsertCentrePath) {
+  // Chamfer and cylinder: no inner corner, the insert reaches every point.
+  const std::vector<ZX> convex = {L(0.008, 0), L(0.010, -0.002), L(0.010, -0.030)};
+  Case c;
+  c.out->TypePlaquette = "R";
+  c.out->SousFamilOutil = "PR";
+  c.out->RayonBec = 2;
+  c.out->CodeTour = 10;
+  const auto g = Geom(100, 101, 0, convex);
+  ClassTraj().TFinir(*c.op, g, *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto ref = ToXY(c.op->colTrajet2);
+  const auto contour = ToXY(g);
+  for (const auto& f : toolpath_check::CheckNoGouge(*ref, *contour, 0.002, 1e9))
+    ADD_FAILURE() << f;
+  EXPECT_LT(toolpath_check::MaxGap(*contour, *ref, 0.002), 1e-6);
+  // The contact path is the contour itself (convex, no allowance).
+  EXPECT_LT(toolpath_check::MaxGap(*contour, *ToXY(c.op->colTrajet), 0), 1e-6);
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_NEAR(std::hypot(p[0].r - p[1].r, p[0].z - p[1].z), 0.003, 1e-12);
+}
+
+// Corner codes of a round insert move the reference point from the centre to the insert's
+// edge; the side steps, added afterwards, stay where they were.
+TEST(TurningFinir, ReferencePointShiftByCornerCode) {
+  struct S {
+    int code;
+    double dz, dr;  // mm: working x (axial) and y (radial)
+  };
+  Case base;
+  base.out->TypePlaquette = "R";
+  base.out->SousFamilOutil = "PR";
+  base.out->RayonBec = 2;
+  const auto g = Geom(100, 101, 0, kStep);
+  ClassTraj().TFinir(*base.op, g, *base.out);
+  ASSERT_EQ(base.op->Etat, 0);
+  const auto centre = Points(*base.op->colTrajet2);
+  for (const S& sc : std::vector<S>{{10, -2, -2}, {15, -2, -2}, {26, -2, -2}, {11, 2, -2},
+                                    {28, 2, -2},  {12, -2, 2},  {25, -2, 2},  {13, 2, 2},
+                                    {27, 2, 2},   {14, 0, 0},   {24, 0, 0},   {0, 0, 0},
+                                    {30, 0, 0},   {55, 0, 0}}) {
+    SCOPED_TRACE(sc.code);
+    Case c;
+    c.out->TypePlaquette = "R";
+    c.out->SousFamilOutil = "PRA";
+    c.out->RayonBec = 2;
+    c.out->CodeTour = static_cast<model::Integer>(sc.code);
+    ClassTraj().TFinir(*c.op, g, *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet2);
+    ASSERT_EQ(p.size(), centre.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+      const bool sideStep = k == 0 || k + 1 == p.size();
+      EXPECT_NEAR(p[k].r, centre[k].r + (sideStep ? 0 : sc.dr / 1000), 1e-12) << k;
+      EXPECT_NEAR(p[k].z, centre[k].z + (sideStep ? 0 : sc.dz / 1000), 1e-12) << k;
+    }
+  }
+}
+
 }  // namespace
