@@ -29,7 +29,11 @@
 //                               takes what the passes left in the middle).
 //                               Loops come out ordered from the boundary inwards and run
 //                               counter-clockwise, one curve (loop) per pass.
-// Errors: a missing wire raises 91, a non-finite distance 6, a step that is not positive 5.
+// Inputs: elements shorter than 0.2 micrometre are dropped (their neighbours made to meet), a
+// loop that does not close is closed by a straight element, vertices at other heights are
+// taken in the plane of the first vertex.
+// Errors: a missing wire raises 91, a non-finite distance or coordinate 6, a step that is not
+// positive 5.
 
 #include <memory>
 
