@@ -381,3 +381,31 @@ TEST_F(Banc, PlungeWithSecondCorrectorInTwoParts) {
                                                 "S8 X23 Z-17 D1", "S13 X23 Z-17", "S13 X22 Z-18",
                                                 "S13 X21 Z-19"}));
 }
+
+// An arc whose ends both lie below the limit radius but that rises above it on its way round
+// is counted at constant cutting speed over the part above.
+TEST_F(Banc, ArcRisingAboveTheLimitRadiusBetweenItsEnds) {
+  const double xc = 10, zc = 0, r = 5, a0 = 0.3, b0 = 0.2;
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 1, xc + r * std::sin(a0), zc + r * std::cos(a0), xc, zc);  // almost a whole turn
+  R(l, 0, xc + r * std::sin(b0), zc + r * std::cos(b0));
+  V(8053) = 100;
+  V(8054) = 0.2;
+  const double rL = 12;
+  const double nMax = 500 * 100 / (kPi * rL);
+  V(8052) = nMax;
+  L(8562) = -1;
+  nc::CalculTempsTournage(l);
+  const double a = a0 - 2 * kPi, b = b0;
+  const double c1 = std::asin((rL - xc) / r) - 2 * kPi;       // up through the limit radius
+  const double c2 = kPi - std::asin((rL - xc) / r) - 2 * kPi;  // back down through it
+  auto integrale = [&](double u, double v) {
+    return r * xc * (v - u) - r * r * (std::cos(v) - std::cos(u));
+  };
+  const double k = 500 * 100 * 0.2 / kPi, f = 0.2 * nMax;
+  const double attendu = r * ((c1 - a) + (b - c2)) / f + integrale(c1, c2) / k;
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, attendu, 1e-9);
+  // Above the limit radius the feed falls below f x Nmax: slower than the whole arc at it.
+  EXPECT_GT(nc::Etat().tempsCoupeOutil, r * (b - a) / f);
+}
