@@ -1,5 +1,5 @@
 // A turning program coded from toolpaths that the turning strategies compute: roughing with
-// its contour after the cycle, and threading, through the shipped turning definition.
+// its contour after the cycle, finishing and threading, through the shipped turning definition.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,11 @@ std::shared_ptr<ModeleDocument> Document() {
   ebauche->GardeDegage = 2;
   ebauche->GardeAccoste = 2;
   doc->Operations->Add(ebauche);
+  auto finition = Operation(32, 21, 7, 111);
+  finition->OrdreOutil = 2;
+  finition->GardeDegage = 2;
+  finition->GardeAccoste = 2;
+  doc->Operations->Add(finition);
   auto fil = Operation(34, 22, 9, 130);
   fil->Profondeur = 15;
   fil->Depasse = 1;
@@ -180,6 +185,6 @@ TEST(IntegrationTournage, StrategiesThenCoding) {
     if (l.find(" G3 ") != std::string::npos || l.find(" G2 ") != std::string::npos) ++arcs;
     if (l.find("G76 X") != std::string::npos) ++filetage;
   }
-  EXPECT_GE(arcs, 1);
+  EXPECT_GE(arcs, 2);  // the round, in the roughing contour and in the finishing
   EXPECT_EQ(filetage, 1);
 }
