@@ -1,6 +1,6 @@
 // Writes the bundled example CAM documents: a milling phase on one origin, a plate 120 x 80
 // with an outer contour, a rectangular pocket and four holes, three tools and their
-// operations; and, given a second path, a turning phase: a shaft roughed and threaded.
+// operations; and, given a second path, a turning phase: a shaft roughed, finished and threaded.
 #include <array>
 #include <cstdio>
 #include <initializer_list>
@@ -81,7 +81,8 @@ void Tournage(rt::ValueCollection& c, double orientation,
   }
 }
 
-// The turning example: a shaft roughed from its face and threaded, on one origin at its face.
+// The turning example: a shaft roughed from its face, finished and threaded, on one origin at
+// its face.
 int ExempleTournage(const char* chemin) {
   ModeleDocument d;
   d.Ensemble = "Exemple";
@@ -156,6 +157,10 @@ int ExempleTournage(const char* chemin) {
   ebauche->SurepZ = 0.1;
   ebauche->GardeDegage = 2;
   ebauche->GardeAccoste = 2;
+  auto finition = Operation(3, 11, 1, 111, "FINITION", 220, 0.1);
+  finition->OrdreOutil = 2;
+  finition->GardeDegage = 2;
+  finition->GardeAccoste = 2;
   auto filetage = Operation(2, 12, 2, 130, "FILETAGE", 100, 0);
   filetage->Profondeur = 12;
   filetage->Depasse = 1;
@@ -168,7 +173,9 @@ int ExempleTournage(const char* chemin) {
   filetage->Pas = 1.5;
   filetage->UsineGorge = 1;
   filetage->TypeFilet = "G";
-  for (const auto& op : {ebauche, filetage}) {
+  ebauche->OrdreOutil = 1;
+  filetage->OrdreOutil = 1;
+  for (const auto& op : {ebauche, finition, filetage}) {
     op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
     op->Approche = 12;
     op->Xsecu = 30;
