@@ -1,6 +1,7 @@
 // Form grooves (one plunge placed by the orientation code) and the groove width walkers.
 #include <gtest/gtest.h>
 
+#include "toolpath/dispatch.h"
 #include "toolpath/tests/groove_fixtures.h"
 
 namespace vektrajet {
@@ -178,6 +179,47 @@ TEST(GrooveWalkers, IndexBelowTheFirstRecordIsReported) {
   EXPECT_EQ(rec.Last().text.rfind("Calcul de la largeur de gorge\r\n", 0), 0u);
   EXPECT_EQ(GrooveTestAccess::LargeurF(t, G, 0, pt), 0);
   EXPECT_EQ(rec.Last().text.rfind("Calcul de la largeur de gorge frontale\r\n", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each groove operation type reaches its strategy through the dispatch and gets a toolpath.
+TEST(GrooveDispatch, TypeCodesReachTheGrooveStrategies) {
+  struct Code {
+    int type;
+    vektrajet::Strategie s;
+    double entity;
+    std::vector<ZX> recs;
+  };
+  for (const Code& code : {Code{112, vektrajet::Strategie::TPocherR, 112, FlatRadial()},
+                           Code{113, vektrajet::Strategie::TPocherF, 113, FlatFace()},
+                           Code{120, vektrajet::Strategie::TDefoncer1, 112, FlatRadial()},
+                           Code{121, vektrajet::Strategie::TDefoncerR, 112, FlatRadial()},
+                           Code{122, vektrajet::Strategie::TDefoncerF, 113, FlatFace()},
+                           Code{123, vektrajet::Strategie::TFinirGR, 112, FlatRadial()},
+                           Code{124, vektrajet::Strategie::TFinirGF, 113, FlatFace()}}) {
+    SCOPED_TRACE(code.type);
+    rt::MsgBoxRecorder rec;
+    Case c;
+    c.op->Typoper = static_cast<model::Integer>(code.type);
+    c.op->Passe = 1;
+    c.op->AnglePlonge = 90;
+    c.op->GardeAccoste = c.op->GardeDegage = 1;
+    c.out->CodeTour = 10;
+    c.out->DimPlaquette = 2;
+    c.out->AnglePlonge = 90;
+    ClassTraj traj;
+    vektrajet::PreparerOperation(*c.op);
+    EXPECT_EQ(vektrajet::CalculerTrajet(traj, *c.op, Geom(code.entity, 101, 0, code.recs),
+                                        *c.out, 0, {}),
+              code.s);
+    EXPECT_EQ(c.op->Etat, 0);
+    EXPECT_GT(c.op->colTrajet->Count(), 8);
+    EXPECT_TRUE(c.op->FilTrajet);
+    EXPECT_EQ(rec.Count(), 0u);
+  }
 }
 
 }  // namespace

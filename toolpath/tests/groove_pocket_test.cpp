@@ -251,3 +251,24 @@ TEST(GroovePocketFace, DepthOfCutZeroRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run-time error reports the step reached: here the offset of the plunge side fails (an
+// allowance no number can hold) and its missing result stops the strategy at step 11.
+TEST(GroovePocketFace, ErrorReportCarriesTheStepNumber) {
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetPocket(c, 0, 90);
+  c.op->SurepPlonge = 1e300;
+  ClassTraj().TPocherF(*c.op, Geom(113, 101, 0, FlatFace()), *c.out);
+  EXPECT_EQ(c.op->Etat, -1);
+  EXPECT_EQ(c.op->colTrajet->Count(), 0);
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(rec.Last().style, rt::vbCritical);
+  EXPECT_EQ(rec.Last().text.rfind("Tracé de la trajectoire de pochage frontal - erreur=11\r\n", 0),
+            0u);
+}
+
+}  // namespace
