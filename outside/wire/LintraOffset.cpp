@@ -45,15 +45,55 @@ std::shared_ptr<LintraWire> LintraOffset::Offset(const std::shared_ptr<LintraWir
   return WireOfPaths(OffsetLoops(loops, d, flag != 0 ? 3.2 : 0.0), z);
 }
 
+namespace {
+
+// The curves and loops of a wire with the items that hold them (nested wires flattened).
+void Items(const LintraWire& w, std::vector<std::shared_ptr<LintraSubCurve>>& out) {
+  for (const auto& item : w.Items()->items) {
+    if (item->ItemKind() == LintraWireItem::Kind::SubCurve)
+      out.push_back(std::static_pointer_cast<LintraSubCurve>(item));
+    else if (item->ItemKind() == LintraWireItem::Kind::SubWire) {
+      const auto& inner = static_cast<const LintraSubWire&>(*item).wire;
+      if (inner && inner.get() != &w) Items(*inner, out);
+    }
+  }
+}
+
+bool SameAs(const Path& a, const Path& b, const lintra::Chain& c, double z) {
+  if (a.segs.size() != b.segs.size()) return false;
+  for (size_t i = 0; i < a.segs.size(); ++i) {
+    const Seg &s = a.segs[i], &t = b.segs[i];
+    if (s.a.x != t.a.x || s.a.y != t.a.y || s.b.x != t.b.x || s.b.y != t.b.y || s.sw != t.sw ||
+        s.r != t.r || s.c.x != t.c.x || s.c.y != t.c.y || s.cornerMiddle != t.cornerMiddle)
+      return false;
+    if (c.elements[i].start.z != z || c.elements[i].end.z != z) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<LintraWire> LintraOffset::Clean(const std::shared_ptr<LintraWireCore>& wire) const {
   double z = 0;
   auto paths = Read(wire, &z);
-  std::vector<Path> out;
-  for (auto& p : paths) {
-    Path c = CleanPath(std::move(p));
-    if (!c.segs.empty()) out.push_back(std::move(c));
+  std::vector<std::shared_ptr<LintraSubCurve>> items;
+  Items(*wire, items);
+  auto out = std::make_shared<LintraWire>();
+  size_t k = 0;
+  for (const auto& item : items) {
+    if (item->chain.elements.empty()) continue;
+    Path p = paths[k++];
+    Path c = CleanPath(paths[k - 1]);
+    if (c.segs.empty()) continue;
+    // A curve that cleaning leaves as it was is shared rather than copied.
+    if (SameAs(p, c, item->chain, z)) {
+      out->AddItem(item);
+      continue;
+    }
+    auto w = WireOfPaths({c}, z);
+    for (const auto& it : w->Items()->items) out->AddItem(it);
   }
-  return WireOfPaths(out, z);
+  return out;
 }
 
 std::shared_ptr<LintraWire> LintraOffset::OffsetEx(const std::shared_ptr<LintraWireCore>& wire,
