@@ -1,6 +1,7 @@
 // Writes the bundled example CAM documents: a milling phase on one origin, a plate 120 x 80
 // with an outer contour, a rectangular pocket and four holes, three tools and their
-// operations; and, given a second path, a turning phase: a shaft roughed, finished and threaded.
+// operations; and, given a second path, a turning phase: a shaft roughed, finished, grooved,
+// threaded and centre drilled.
 #include <array>
 #include <cstdio>
 #include <initializer_list>
@@ -81,8 +82,8 @@ void Tournage(rt::ValueCollection& c, double orientation,
   }
 }
 
-// The turning example: a shaft roughed from its face, finished and threaded, on one origin at
-// its face.
+// The turning example: a shaft roughed from its face, finished, grooved, threaded and centre
+// drilled, on one origin at its face.
 int ExempleTournage(const char* chemin) {
   ModeleDocument d;
   d.Ensemble = "Exemple";
@@ -120,6 +121,7 @@ int ExempleTournage(const char* chemin) {
   d.Composants->Add(part);
 
   auto ebaucheur = Tool(11, 1, "OUTIL EBAUCHE", "TE", 0, 0, 1);
+  ebaucheur->RayonBec = 0.4;
   ebaucheur->Vc = 180;
   ebaucheur->Fz = 0.25;
   ebaucheur->FreqMax = 3000;
@@ -127,7 +129,17 @@ int ExempleTournage(const char* chemin) {
   auto fileteur = Tool(12, 2, "OUTIL FILETAGE", "TF", 0, 0, 1);
   fileteur->Vc = 100;
   fileteur->FreqMax = 2000;
-  for (auto& t : {ebaucheur, fileteur}) {
+  auto gorge = Tool(13, 3, "OUTIL GORGE 2", "TG", 0, 0, 1);
+  gorge->Vc = 120;
+  gorge->Fz = 0.08;
+  gorge->FreqMax = 2500;
+  gorge->VcConstante = 1;
+  gorge->RayonBec = 0.2;
+  gorge->DimPlaquette = 2;
+  auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO", 4, 3, 2);  // 3 mm into the face
+  foret->Vc = 40;
+  foret->AnglePointe = 118;
+  for (auto& t : {ebaucheur, fileteur, gorge, foret}) {
     t->SensRot = -1;
     d.Outils->Add(t);
   }
@@ -150,6 +162,27 @@ int ExempleTournage(const char* chemin) {
   filet->NomComposant = "Arbre-1";
   Tournage(*filet->colProfils, 101, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
   d.Entites->Add(filet);
+  auto rainure = std::make_shared<ModeleEntite>();
+  rainure->IDEU = 3;
+  rainure->NumPhase = 1;
+  rainure->NomEU = "GORGE";
+  rainure->NomComposant = "Arbre-1";
+  // A groove 3 wide and 3 deep in the Ø40, between Z -24 and Z -27.
+  Tournage(*rainure->colProfils, 101,
+           {{0, 0.020, -0.020, 0, 0}, {0, 0.020, -0.024, 0, 0}, {0, 0.017, -0.024, 0, 0},
+            {0, 0.017, -0.027, 0, 0}, {0, 0.020, -0.027, 0, 0}, {0, 0.020, -0.030, 0, 0}});
+  rainure->colProfils->Set(2, 112);
+  d.Entites->Add(rainure);
+  auto centre = std::make_shared<ModeleEntite>();
+  centre->IDEU = 4;
+  centre->NumPhase = 1;
+  centre->NomEU = "CENTRE";
+  centre->NomComposant = "Arbre-1";
+  // The entry point of a hole on the axis, at the face, 5 mm deep.
+  for (double v : {-2.0, 0.0, 103.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.005, 0.0,
+                   0.0, 0.0})
+    centre->colProfils->Add(v);
+  d.Entites->Add(centre);
 
   auto ebauche = Operation(1, 11, 1, 110, "EBAUCHE", 180, 0.25);
   ebauche->Passe = 1.5;
@@ -173,9 +206,22 @@ int ExempleTournage(const char* chemin) {
   filetage->Pas = 1.5;
   filetage->UsineGorge = 1;
   filetage->TypeFilet = "G";
+  auto poche = Operation(4, 13, 3, 112, "GORGE", 120, 0.08);
+  poche->AnglePlonge = 90;
+  poche->Passe = 1.5;
+  poche->GardeAccoste = 1;
+  poche->GardeDegage = 1;
+  poche->SurepXY = 0.2;
+  poche->SurepZ = 0.1;
+  poche->SurepPlonge = 0.1;
+  auto pointage = Operation(5, 14, 4, 104, "POINTAGE", 40, 0.05);
+  pointage->Profondeur = 5;
+  pointage->GardeZ = 2;
   ebauche->OrdreOutil = 1;
   filetage->OrdreOutil = 1;
-  for (const auto& op : {ebauche, finition, filetage}) {
+  poche->OrdreOutil = 1;
+  pointage->OrdreOutil = 1;
+  for (const auto& op : {ebauche, finition, filetage, poche, pointage}) {
     op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
     op->Approche = 12;
     op->Xsecu = 30;
