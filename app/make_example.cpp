@@ -1,7 +1,7 @@
 // Writes the bundled example CAM documents: a milling phase on one origin, a plate 120 x 80
-// with an outer contour, a rectangular pocket and four holes, three tools and their
-// operations; and, given a second path, a turning phase: a shaft roughed, finished, grooved,
-// threaded and centre drilled.
+// with an outer contour, a rectangular pocket and four holes (two drilled and tapped, two
+// pecked), four tools and their operations; and, given a second path, a turning phase: a
+// shaft roughed, finished, grooved, threaded and centre drilled.
 #include <array>
 #include <cstdio>
 #include <initializer_list>
@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
   d.Outils->Add(Tool(1, 1, "FRAISE 2T D10", "FR", 10, 30, 2));
   d.Outils->Add(Tool(2, 2, "FORET D8.5", "FO", 8.5, 45, 2));
   d.Outils->Add(Tool(3, 3, "FRAISE 3T D16", "FR", 16, 40, 3));
+  d.Outils->Add(Tool(4, 4, "TARAUD M10", "TA", 10, 25, 1));
   d.Outils->Item(3)->AnglePlonge = 3;  // ramp angle of the pocket's entry
   d.Outils->Item(2)->AnglePointe = 118;
 
@@ -326,13 +327,26 @@ int main(int argc, char** argv) {
   pocket->Vf = 720;
   pocket->VfPlonge = 250;
   std::vector<std::shared_ptr<ModeleOperation>> ops = {contour, pocket};
+  // The first two holes drilled and tapped, the last two pecked.
   for (long k = 0; k < 4; ++k) {
-    auto drill = Operation(3 + k, 2, 3 + k, 40, "PERCAGE", 25, 0.12);
+    const bool peck = k >= 2;
+    auto drill = Operation(3 + k, 2, 3 + k, peck ? 43 : 40, peck ? "DEBOURRAGE" : "PERCAGE", 25,
+                           0.12);
     drill->OrdreOutil = 1 + k;
     drill->Profondeur = 20;
     drill->NumCyl = 1;
     drill->Vf = 110;
+    if (peck) drill->Passe = 6;
     ops.push_back(drill);
+  }
+  for (long k = 0; k < 2; ++k) {
+    auto tap = Operation(7 + k, 4, 3 + k, 80, "TARAUDAGE", 10, 1.5);
+    tap->OrdreOutil = 1 + k;
+    tap->Profondeur = 20;
+    tap->NumCyl = 1;
+    tap->Pas = 1.5;
+    tap->Vf = 480;
+    ops.push_back(tap);
   }
   for (const auto& op : ops) {
     op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
