@@ -119,3 +119,21 @@ TEST(PocheOuverteCalc, NoPathGivesZero) {
   auto gap = Cat({Profile(Mm({{0, 0, 0}, {0, 60, 0}}), 3), Profile(Mm({{0, 60, 20}, {0, 10, 20}}), 3)});
   EXPECT_EQ(calc.Calculer(gap, 6 * mm, 0, 50, 1 * mm, 4 * mm, 0), 0);
 }
+
+// A pocket open all round (its only opening a closed outline) with an island: the passes run
+// out to the clearance beyond the outline and keep the tool's radius from the island.
+TEST(PocheOuverteCalc, ClosedOpeningWithAnIsland) {
+  auto all = Cat({Profile(Mm({{0, 0, 0}, {0, 40, 0}, {0, 40, 40}, {0, 0, 40}, {0, 0, 0}}), 5),
+                  Profile(Mm({{1, 25, 20, 20, 20}, {0, 25, 20}}), 1)});
+  PocheOuverteCalc calc;
+  ASSERT_GT(calc.Calculer(all, 6 * mm, 0, 50, 1 * mm, 4 * mm, 0), 0);
+  double x0 = 1e300, x1 = -1e300;
+  for (const auto& p : Passes(calc.Trajet()))
+    for (size_t k = 1; k + 1 < p.rec.size(); ++k) {
+      EXPECT_GT(std::hypot(p.rec[k][1] - 0.02, p.rec[k][2] - 0.02), 8 * mm - 1e-9);
+      x0 = std::min(x0, p.rec[k][1]);
+      x1 = std::max(x1, p.rec[k][1]);
+    }
+  EXPECT_NEAR(x0, -1 * mm, 1e-9);
+  EXPECT_NEAR(x1, 41 * mm, 1e-9);
+}
