@@ -120,8 +120,15 @@ bool FaceFinish::FlankPaths(ClassGeom& P, long b, ClassGeom& F1, ClassGeom& F2) 
   CopyFrom(P, b, H2);
   CutAfterRecord(P, b);
 
+  // The allowance move shifts along x the other way for kind 102 and along y the other way
+  // for kinds 103 and 104; sx and sz already give the directions, so those factors are taken
+  // back out (else the larger allowance of such a profile moved its bottom or its flanks into
+  // the material).
+  const double hk = H2.item(3);
+  const double fx = hk == 102 ? -1 : 1;
+  const double fy = (hk == 103 || hk == 104) ? -1 : 1;
   GeomPtr f2;
-  H2.DeplaceProfil(f2, -sx * aX, sz * aZ);
+  H2.DeplaceProfil(f2, -sx * fy * aX, sz * fx * aZ);
   *F2.colGeom = *Need(f2).colGeom;
   F2.Modif(3, geomKind);
 
@@ -155,7 +162,7 @@ bool FaceFinish::FlankPaths(ClassGeom& P, long b, ClassGeom& F1, ClassGeom& F2) 
     return false;
   }
   GeomPtr f1;
-  pen.DeplaceProfil(f1, sx * aX, sz * aZ);
+  pen.DeplaceProfil(f1, sx * fy * aX, sz * fx * aZ);
   *F1.colGeom = *Need(f1).colGeom;
   F1.Modif(3, geomKind);
 

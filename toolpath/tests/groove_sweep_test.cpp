@@ -310,3 +310,34 @@ TEST(GrooveSweep, ShapedGroovesKeepClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unequal allowances: flanks and bottom each keep their own.
+TEST(GrooveSweep, FinishingUnequalAllowances) {
+  for (bool face : {false, true})
+    for (const Fixture& f : face ? FaceKinds() : RadialKinds())
+      for (auto [xy, z] : {std::pair{0.1, 0.3}, {0.3, 0.1}})
+        for (int te : {0, 1, 2}) {
+          SCOPED_TRACE(Name(f, kTools[0], te) + (face ? " face" : " radial") + " XY " +
+                       std::to_string(xy));
+          Case c;
+          SetOp(c, kTools[0], te);
+          c.op->SurepXY = xy;
+          c.op->SurepZ = z;
+          const auto g = Geom(face ? 113 : 112, f.kind, 0, f.recs);
+          if (face) {
+            ClassTraj().TFinirGF(*c.op, g, *c.out);
+          } else {
+            ClassTraj().TFinirGR(*c.op, g, *c.out);
+          }
+          if ((Unsupported(f.kind) || (f.kind == 103 && te == 2 && !face)) && Refused(*c.op))
+            continue;
+          ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+          ExpectClear(c.op->colTrajet, f, std::min(xy, z) / 1000);
+          ExpectFinished(c.op->colTrajet, f, std::min(xy, z) / 1000, std::max(xy, z) / 1000,
+                         te == 0 && face ? 0.002 : 0);
+        }
+}
+
+}  // namespace
