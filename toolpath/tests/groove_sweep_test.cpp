@@ -341,3 +341,37 @@ TEST(GrooveSweep, FinishingUnequalAllowances) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unequal allowances in roughing: no cut comes nearer the part than the smaller one.
+TEST(GrooveSweep, RoughingUnequalAllowances) {
+  for (bool face : {false, true})
+    for (const Fixture& f : face ? FaceKinds() : RadialKinds())
+      for (auto [xy, z] : {std::pair{0.1, 0.3}, {0.3, 0.1}})
+        for (int te : {0, 1})
+          for (int strategy = 0; strategy < 2; ++strategy) {
+            SCOPED_TRACE(Name(f, kTools[0], te) + (face ? " face" : " radial") + " XY " +
+                         std::to_string(xy) + (strategy == 0 ? " pocket" : " plunge"));
+            Case c;
+            SetOp(c, kTools[0], te);
+            c.op->SurepXY = xy;
+            c.op->SurepZ = z;
+            c.op->SurepPlonge = 0.1;
+            const auto g = Geom(face ? 113 : 112, f.kind, 0, f.recs);
+            ClassTraj traj;
+            if (strategy == 0) {
+              if (face) traj.TPocherF(*c.op, g, *c.out);
+              else traj.TPocherR(*c.op, g, *c.out);
+            } else {
+              if (face) traj.TDefoncerF(*c.op, g, *c.out);
+              else traj.TDefoncerR(*c.op, g, *c.out);
+            }
+            if (Unsupported(f.kind) && Refused(*c.op)) continue;
+            ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+            ExpectClear(c.op->colTrajet, f, 0.0001);
+            ExpectClear(c.op->colTrajet2, f, 0.0001);
+          }
+}
+
+}  // namespace
