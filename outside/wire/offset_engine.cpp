@@ -507,7 +507,13 @@ private:
   std::vector<double> xs_;
 };
 
-double Turn(V2 t1, V2 t2) { return std::atan2(Cross(t1, t2), Dot(t1, t2)); }
+// Turn from one direction to the next; going straight back counts as the sharpest turn to
+// the side being sought (left for d > 0), so that where two loops touch each closes on itself.
+double Turn(V2 t1, V2 t2, double d) {
+  double t = std::atan2(Cross(t1, t2), Dot(t1, t2));
+  if (kPi - std::fabs(t) < 1e-9) t = d > 0 ? kPi : -kPi;
+  return t;
+}
 
 // Stitches the kept pieces end to start. Closed loops come out as closed paths; with `open`
 // the chains that start where no piece ends come out first, as open paths.
@@ -526,14 +532,14 @@ std::vector<Path> Stitch(const std::vector<Seg>& kept, double d, bool open) {
     for (double tol : {kStitch, 1e-6}) {
       starts.Near(e, tol, [&](size_t i) {
         if (used[i]) return;
-        double t = Turn(te, StartTangent(kept[i]));
+        double t = Turn(te, StartTangent(kept[i]), d);
         if (best < 0 || (d > 0 ? t > bestTurn : t < bestTurn)) {
           best = static_cast<long>(i);
           bestTurn = t;
         }
       });
       if (!path.segs.empty() && Dist(path.segs.front().a, e) <= tol) {
-        double t = Turn(te, StartTangent(path.segs.front()));
+        double t = Turn(te, StartTangent(path.segs.front()), d);
         if (best < 0 || (d > 0 ? t >= bestTurn : t <= bestTurn)) {
           closes = true;
           return -1;
@@ -864,7 +870,14 @@ std::vector<Path> OffsetLoops(const std::vector<Path>& loopsIn, double d, double
   const std::vector<Seg>& kept = SplitAndFilter(pieces, source, d);
   std::vector<Path> out = Stitch(kept, d, false);
   for (auto& p : out) p = CleanPath(std::move(p));
-  out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.segs.empty(); }),
+  // Loops of no width (two arcs that cross by a hair, rounding at a touch) are no region.
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [](const Path& p) {
+                             if (p.segs.empty()) return true;
+                             double perimeter = 0;
+                             for (const auto& s : p.segs) perimeter += SegLength(s);
+                             return std::fabs(SignedArea(p)) < kKeep * perimeter / 2;
+                           }),
             out.end());
   return out;
 }

@@ -538,3 +538,26 @@ TEST(OffsetCorpus, RandomOpenChainsKeepEveryPointAtTheDistance) {
   }
   EXPECT_GT(checked, 300);
 }
+
+// Islands of radius 8, 40 apart, grown by 12 touch at (50,30), and by a hair more overlap by
+// nanometres: either way the pocket leaves four corner pieces and two middle pieces, above
+// and below the touching point; no piece is lost at the touch and no sliver loop is made.
+TEST(OffsetCorpus, IslandsGrownUntilTheyTouch) {
+  auto src = LoopWire({Mm(Rect(0, 0, 100, 60)), Mm(Circle(30, 30, 8, false)), Mm(Circle(70, 30, 8, false))});
+  for (double d : {12.0, 12.000001, 11.999999}) {
+    auto r = LintraOffset().Offset(src, d * mm, 0, 0);
+    auto ch = r->Chains();
+    ASSERT_EQ(ch.size(), d > 11.9999995 ? 6u : 5u) << d;
+    CheckOffset(*src, *r, d * mm);
+    int middle = 0;
+    for (const auto& c : ch) {
+      Box b = BoxOf(c);
+      if (b.x0 > 30 * mm && b.x1 < 70 * mm) {
+        ++middle;
+        EXPECT_NEAR(b.x0 + b.x1, 100 * mm, 1e-9);
+      }
+      EXPECT_GT(Area(c), 0);
+    }
+    EXPECT_EQ(middle, d > 11.9999995 ? 2 : 1) << d;
+  }
+}
