@@ -247,7 +247,9 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
       q.Polar(p0, alpha, dec);
       res->OrigineSurSommet(q, newProfil);
 
-      // Round corner at the start of a tool-centre path: the result opens there.
+      // Round corner at the start of a tool-centre path: the result opens there, on the
+      // corner's bisector. The half of the corner that ends the path stays an arc: a chord
+      // in its place would take the tool centre closer to the corner than the offset.
       if (!Simul || w.Item(8) == 999) continue;
       if (out.Count() < mi + 23) continue;  // no element to open
       const long i = out.Count() - 15;
@@ -258,7 +260,6 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
         out.Set(mi + 2, out.Item(mi + 2) == 1 ? 3 : 4);
       };
       if (out.Item(i) == 1 && cLast.Distance(p0) < 1e-6) {
-        for (long k : {i, i + 5, i + 6, i + 7}) out.Set(k, 0);
         openResult();
       } else if (out.Item(mi + 8) == 1 && cFirst.Distance(p0) < 1e-6) {
         openResult();

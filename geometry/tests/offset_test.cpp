@@ -1,6 +1,7 @@
 // The general offset through the wire library: the chain that contouring runs (allowance,
 // tool radius, back by the radius), nearly closed and too narrow profiles, copies and
 // failures.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,7 +111,7 @@ TEST(Decale, SquareChainKeepsEverySide) {
 
   // Tool centre: round corners about the allowance corners. Its start, at the corner of the
   // source's start, is opened: it starts where the bottom side begins and ends on the corner's
-  // bisector by a chord.
+  // bisector, along the corner's arc (a chord there would cut the corner).
   ClassGeom& ce = *c.centre;
   EXPECT_EQ(ce.item(3), 3);
   ClassPoint first, last;
@@ -128,15 +129,31 @@ TEST(Decale, SquareChainKeepsEverySide) {
   EXPECT_EQ(CountArcs(ce, 1, hi, lo, kR), 2);
   EXPECT_EQ(CountArcs(ce, 1, hi, hi, kR), 2);
   EXPECT_EQ(CountArcs(ce, 1, lo, hi, kR), 2);
-  EXPECT_EQ(CountArcs(ce, 1, lo, lo, kR), 0);
+  ASSERT_EQ(CountArcs(ce, 1, lo, lo, kR), 1);
+  EXPECT_EQ(Elements(ce).back().kind, 1);
+  // Nowhere is the tool centre closer to the allowance contour than the radius.
+  for (const Elem& e : Elements(ce)) {
+    for (const ClassPoint& p : {e.a, e.b}) {
+      const double dx = std::max({lo - p.x, p.x - hi, 0.0}), dy = std::max({lo - p.y, p.y - hi, 0.0});
+      EXPECT_GE(std::hypot(dx, dy), kR - 1e-12);
+    }
+    if (e.kind == 0) {
+      ClassPoint m((e.a.x + e.b.x) / 2, (e.a.y + e.b.y) / 2);
+      const double dx = std::max({lo - m.x, m.x - hi, 0.0}), dy = std::max({lo - m.y, m.y - hi, 0.0});
+      EXPECT_GE(std::hypot(dx, dy), kR - 1e-12);
+    }
+  }
 
-  // Back by the radius: the four sides of the allowance contour.
+  // Back by the radius: the allowance contour again, corners included, from its start.
   ClassGeom& re = *c.reach;
   EXPECT_EQ(re.item(3), 3);
-  EXPECT_TRUE(HasSide(re, false, lo, kL));
-  EXPECT_TRUE(HasSide(re, true, hi, kL));
-  EXPECT_TRUE(HasSide(re, false, hi, kL));
-  EXPECT_TRUE(HasSide(re, true, lo, kL * 0.9));
+  ASSERT_EQ(re.NbPoints(1), 5);
+  for (int k = 1; k <= 5; ++k) {
+    ClassPoint p;
+    re.Point(p, k, 1);
+    EXPECT_NEAR(p.x, corners[k - 1].first, 1e-12) << k;
+    EXPECT_NEAR(p.y, corners[k - 1].second, 1e-12) << k;
+  }
 }
 
 TEST(Decale, ObroundChainComesBackExactly) {
