@@ -311,4 +311,19 @@ TEST(TurningFinir, ReferencePointShiftByCornerCode) {
   }
 }
 
+// Arcs that cannot be split (an arc with no end point): the splitter reports it and the
+// operation fails, its offset side already stored.
+TEST(TurningFinir, FailedSplitFailsTheOperation) {
+  rt::MsgBoxRecorder boxes;
+  Case c;
+  ClassTraj().TFinir(*c.op, Geom(100, 103, 0, {L(0.010, 0), A(1, 0.010, -0.010, 0.005, -0.010)}),
+                     *c.out);
+  EXPECT_EQ(c.op->Etat, -1);
+  EXPECT_EQ(c.op->Deport, 1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Ajoute les quadrans aux arcs\r\n", 0), 0u);
+  EXPECT_FALSE(c.op->FilTrajet);
+  EXPECT_EQ(c.op->colTrajet->Count(), 0);
+}
+
 }  // namespace
