@@ -35,6 +35,28 @@ GeomPtr OffsetContour(const rt::Values& g, double sxy, double sz) {
   return off;
 }
 
+// Positioning moves of longitudinal roughing of an outside contour stay out of the stock not
+// yet removed: inside the outline (axial range zEnd..zSide), stock remains below the level of
+// the last cut, outside the part.
+void ExpectRapidsOutOfTheStock(const rt::ValueCollection& zx,
+                               const std::vector<std::pair<double, double>>& part, double zSide,
+                               double zEnd) {
+  const auto p = Points(zx);
+  double level = 1;
+  for (size_t k = 0; k < p.size(); ++k) {
+    if (p[k].run == -2 && (k == 0 || p[k - 1].run != -2)) level = p[k].r;
+    if (p[k].run != -5 || k + 1 >= p.size() || p[k + 1].run != -5) continue;
+    for (int j = 0; j <= 20; ++j) {
+      const double z = p[k].z + (p[k + 1].z - p[k].z) * j / 20;
+      const double r = p[k].r + (p[k + 1].r - p[k].r) * j / 20;
+      const bool inStock = z < zSide - 1e-9 && z > zEnd + 1e-9 && r < level - 1e-9 &&
+                           !InPolygon(part, z, r);
+      EXPECT_FALSE(inStock) << "positioning move through the stock at (" << r << ", " << z
+                            << "), level " << level;
+    }
+  }
+}
+
 void ExpectSoundRoughing(const ModeleOperation& op, const rt::Values& g,
                          const std::vector<std::pair<double, double>>& part, double sxy,
                          double sz) {
@@ -88,6 +110,7 @@ TEST(TurningEbaucher, LongitudinalPassesAndStockOutline) {
   EXPECT_NEAR(p.back().r, 0.021, 1e-12);
 
   ExpectSoundRoughing(*c.op, g, PartUnder(kShaft), 0.2, 0.1);
+  ExpectRapidsOutOfTheStock(c2, PartUnder(kShaft), 0.002, -0.030);
 }
 
 TEST(TurningEbaucher, TransverseLevelsOnTheReversedContour) {
