@@ -137,15 +137,20 @@ TEST(TurningEbaucher, TransverseLevelsOnTheReversedContour) {
 }
 
 TEST(TurningEbaucher, MirroredProfileGivesTheMirroredPath) {
-  Case a, b;
-  SetRough(*a.op);
-  SetRough(*b.op);
-  const auto g = Geom(100, 101, 0, kShaft);
-  ClassTraj().TEbaucher(*a.op, g, *a.out);
-  ClassTraj().TEbaucher(*b.op, MirrorZ(*g), *b.out);
-  ASSERT_EQ(a.op->Etat, 0);
-  ASSERT_EQ(b.op->Etat, 0);
-  ExpectSameValues(*MirrorZ(*a.op->colTrajet), *b.op->colTrajet, 1e-9);
+  for (int te : {0, 1}) {
+    SCOPED_TRACE(te);
+    Case a, b;
+    SetRough(*a.op);
+    SetRough(*b.op);
+    a.op->TypeEbauche = b.op->TypeEbauche = static_cast<model::Integer>(te);
+    a.op->Depasse = b.op->Depasse = 1;
+    const auto g = Geom(100, 101, 0, kShaft);
+    ClassTraj().TEbaucher(*a.op, g, *a.out);
+    ClassTraj().TEbaucher(*b.op, MirrorZ(*g), *b.out);
+    ASSERT_EQ(a.op->Etat, 0);
+    ASSERT_EQ(b.op->Etat, 0);
+    ExpectSameValues(*MirrorZ(*a.op->colTrajet), *b.op->colTrajet, 1e-9);
+  }
 }
 
 // Without a depth of cut the levels would never move: refused.
