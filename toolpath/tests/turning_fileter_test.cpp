@@ -99,6 +99,30 @@ TEST(TurningFileter, MovesOfAPass) {
     if (q.run == -5) EXPECT_GE(q.r, 0.010 - 1e-12);
 }
 
+// A thread in a bore: the passes cut outward from the bore's radius, the positioning moves
+// stay inside it.
+TEST(TurningFileter, ThreadInABore) {
+  Case c;
+  SetThread(*c.op);
+  ClassTraj().TFileter(*c.op, Geom(100, 103, 0, kShaft), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto d = Depths(*c.op->colTrajet, 0.010, -1);
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_NEAR(d[3], 0.82, 1e-9);
+  EXPECT_NEAR(d[4], 0.92, 1e-9);
+  const auto p = Points(*c.op->colTrajet);
+  const double dd = 0.92e-3;
+  const std::vector<P> want = {{-2, 0.009, 0.003},     {-2, 0.010, 0.003},
+                               {-2, 0.010 + dd, 0.003}, {-2, 0.010 + dd, -0.016},
+                               {-2, 0.010, -0.0165},   {-5, 0.010, -0.0165},
+                               {-5, 0.009, -0.0165},   {-5, 0.009, 0.003}};
+  for (size_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(p[32 + k].run, want[k].run) << k;
+    EXPECT_NEAR(p[32 + k].r, want[k].r, 1e-12) << k;
+    EXPECT_NEAR(p[32 + k].z, want[k].z, 1e-12) << k;
+  }
+}
+
 // Oblique infeed along the flank: the infeed point lies d tan 30 behind the start.
 TEST(TurningFileter, ObliqueInfeed) {
   Case c;
