@@ -163,7 +163,11 @@ bool ClassGeom::ProfilPenetration(ClassGeom& cgP2, double angPl, int SensApl, bo
     const long count = col().Count();
     const long n = count - 8;
     long i = 9;
+    // A scan that resumes on the same arc again and again must not hang the caller.
+    long passes = 0;
+    const long maxPasses = 16 * (count / 8) + 100;
     while (i <= n) {
+      if (++passes > maxPasses) rt::Raise(rt::errOverflow);
       long next = i + 8;
       const int elem = static_cast<int>((i - 1) / 8);
       double t1;

@@ -330,3 +330,13 @@ TEST(Decale, FailedConversionNamesTheStage) {
   EXPECT_EQ(rec.calls[1].title, "ERREUR ARDEL");
   EXPECT_EQ(rec.calls[1].style, rt::vbCritical);
 }
+
+TEST(Decale, NegativeDistancesNeverCloseAProfile) {
+  ClassGeom c;
+  Add(c, {{0, 0.0005, 0}, {0, 0.04, 0}, {0, 0.04, 0.04}, {0, 0, 0.04}, {0, 0, 0}}, 4);
+  auto r = c.Decale(-kR, 0, true);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->item(8), 0);
+  EXPECT_EQ(r->item(3), 4);
+  EXPECT_FALSE(r->IsClose(1));
+}
