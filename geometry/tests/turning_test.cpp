@@ -199,3 +199,21 @@ TEST(ProfilPenetration, FaceWorkClosesOnTheHorizontalThroughTheLastVertex) {
   g.ProfilPenetration(b, 0.3 + 6.28318530717958, -1, true);
   EXPECT_EQ(a.colGeom->raw(), b.colGeom->raw());
 }
+
+TEST(ProfilSansGorge, Kind103BridgesRisesOfTheRadius) {
+  // A bore: its grooves go outwards (y rises), and kind 103 bridges them.
+  ClassGeom bore = Turning({{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.013}, {0, 0.025, 0.013},
+                            {0, 0.025, 0.01}, {0, 0, 0.01}},
+                           103);
+  ClassGeom sg;
+  bore.ProfilSansGorge(sg);
+  ExpectRecords(sg, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.025, 0.01}, {0, 0, 0.01}});
+  // Under kind 101 the same shape is a collar: the drop after it is bridged along the axis to
+  // the end of the profile.
+  ClassGeom shaft = Turning({{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.013},
+                             {0, 0.025, 0.013}, {0, 0.025, 0.01}, {0, 0, 0.01}});
+  ClassGeom sg2;
+  shaft.ProfilSansGorge(sg2);
+  ExpectRecords(sg2, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.013}, {0, 0.025, 0.013},
+                      {0, 0, 0.013}});
+}
