@@ -342,9 +342,9 @@ TEST_F(Contour, Type16SetsTheKindFromTheLeadInCode) {
 }
 
 // A square started at a corner: the centre path is opened at its first corner and brought back
-// by the tool radius; the centre then cuts across that corner (0.38 mm too close with a 10 mm
-// tool). Enabled once the offsets keep the corner of such a path.
-TEST_F(Contour, DISABLED_SquareStartedAtACornerKeepsItsDistance) {
+// by the tool radius. The corner's last half arc must stay an arc; a chord in its place would
+// cut across the corner (0.38 mm too close with a 10 mm tool).
+TEST_F(Contour, SquareStartedAtACornerKeepsItsDistance) {
   const auto carre = Profile(1, {Line(0, 0), Line(0.02, 0), Line(0.02, 0.02), Line(0, 0.02),
                                  Line(0, 0)});
   Run(carre);
