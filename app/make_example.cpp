@@ -317,6 +317,13 @@ int main(int argc, char** argv) {
   contour->Passe = 5;
   contour->Profondeur = 20;
   contour->SurepXY = 0.2;
+  // SensRot 1 with Aval 0 gives Deport 1 (tool on the left of travel, radius compensation
+  // G41), as the operation dialog derives it; tangent lead-in and lead-out 5 mm long.
+  contour->Aval = 0;
+  contour->Deport = 1;
+  contour->Accostage = 0;
+  contour->GardeAccoste = 5;
+  contour->GardeDegage = 5;
   auto pocket = Operation(2, 3, 2, 20, "POCHE", 200, 0.06);
   pocket->Passe = 4;
   pocket->Profondeur = 8;
