@@ -46,7 +46,7 @@ std::shared_ptr<ModeleOutil> Tool(long id, short num, const char* designation, c
   t->LongUtil = length;
   t->NbDents = teeth;
   t->Cor1 = num;
-  t->SensRot = 1;
+  t->SensRot = -1;  // clockwise spindle (M3)
   t->Arrosage = 1;
   return t;
 }
@@ -64,8 +64,9 @@ std::shared_ptr<ModeleOperation> Operation(long id, long tool, long eu, short ty
   op->Vc = vc;
   op->Fz = fz;
   op->Zsecu = 5;
+  op->DegageZ = 1;  // retract to the safety Z at the end of the operation
   op->GardeZ = 2;
-  op->SensRot = 1;
+  op->SensRot = -1;  // clockwise spindle (M3)
   op->Arrosage = 1;
   return op;
 }
@@ -317,10 +318,11 @@ int main(int argc, char** argv) {
   contour->Passe = 5;
   contour->Profondeur = 20;
   contour->SurepXY = 0.2;
-  // SensRot 1 with Aval 0 gives Deport 1 (tool on the left of travel, radius compensation
-  // G41), as the operation dialog derives it; tangent lead-in and lead-out 5 mm long.
+  // A clockwise spindle (SensRot -1) with Aval 0 gives Deport -1 (tool on the right of travel,
+  // radius compensation G42), as the operation dialog derives it; tangent lead-in and lead-out
+  // 5 mm long.
   contour->Aval = 0;
-  contour->Deport = 1;
+  contour->Deport = -1;
   contour->Accostage = 0;
   contour->GardeAccoste = 5;
   contour->GardeDegage = 5;

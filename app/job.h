@@ -1,0 +1,44 @@
+#pragma once
+// The steps of the main job on a CAM document, shared by ./run and its tests.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/modele.h"
+#include "runtime/msgbox.h"
+
+namespace app {
+
+// The message boxes of a step, collected to be printed with its line (no one to answer them:
+// each takes its default answer).
+class Messages {
+public:
+  Messages() {
+    ancien_ = rt::SetMsgBoxHandler([this](const rt::MessageBoxCall& c) {
+      std::string t = c.text;
+      for (size_t p; (p = t.find("\r\n")) != std::string::npos;) t.replace(p, 2, " / ");
+      textes_.push_back((c.title.empty() ? "" : c.title + " : ") + t);
+      return c.DefaultAnswer();
+    });
+  }
+  ~Messages() { rt::SetMsgBoxHandler(std::move(ancien_)); }
+  std::vector<std::string> Prendre() { return std::exchange(textes_, {}); }
+
+private:
+  std::vector<std::string> textes_;
+  rt::MsgBoxHandler ancien_;
+};
+
+// Recomputes the toolpath of every operation through the shared dispatch, printing one line
+// per operation (name, strategy, status, records) and its messages.
+void Recalculer(ModeleDocument& d, Messages& messages);
+
+// Codes each phase through the shipped definition of its process into the folder `dossier`
+// (NC program and time file), printing the files written.
+void Coder(const std::shared_ptr<ModeleDocument>& d, const std::filesystem::path& dossier,
+           const std::string& nom, Messages& messages);
+
+}  // namespace app
