@@ -1,5 +1,5 @@
 // Writes the bundled example CAM documents: a milling phase on one origin, a plate 120 x 80
-// with an outer contour, a rectangular pocket and four holes (two drilled and tapped, two
+// with an outer contour and a pocket with rounded corners (helical plunge), four holes (two drilled and tapped, two
 // pecked), four tools and their operations; and, given a second path, a turning phase: a
 // shaft roughed, finished, grooved, threaded and centre drilled.
 #include <array>
@@ -13,14 +13,19 @@
 
 namespace {
 
-// A closed profile (counter-clockwise rectangle) in profile record layout, metres.
-void Rectangle(rt::ValueCollection& c, double x0, double y0, double x1, double y1, double z) {
-  const double m[8] = {-2, 0, 1, 0, 0, 0, 0, 0};  // marker: closed counter-clockwise
+// A closed counter-clockwise rectangle with its corners rounded by arcs of radius r.
+void RoundedRectangle(rt::ValueCollection& c, double x0, double y0, double x1, double y1,
+                      double r, double z) {
+  const double m[8] = {-2, 0, 1, 0, 0, 0, 0, 0};
   c.Append(m, 8);
-  const double pts[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-  for (const auto& p : pts) {
-    const double r[8] = {0, p[0], p[1], z, 0, 0, 0, 0};
-    c.Append(r, 8);
+  // Each vertex holds the kind and centre of the element that leaves it.
+  const double v[9][5] = {
+      {0, x0 + r, y0, 0, 0},          {1, x1 - r, y0, x1 - r, y0 + r}, {0, x1, y0 + r, 0, 0},
+      {1, x1, y1 - r, x1 - r, y1 - r}, {0, x1 - r, y1, 0, 0},          {1, x0 + r, y1, x0 + r, y1 - r},
+      {0, x0, y1 - r, 0, 0},          {1, x0, y0 + r, x0 + r, y0 + r}, {0, x0 + r, y0, 0, 0}};
+  for (const auto& p : v) {
+    const double rec[8] = {p[0], p[1], p[2], z, 0, p[3], p[4], p[0] != 0 ? z : 0};
+    c.Append(rec, 8);
   }
 }
 
@@ -308,8 +313,8 @@ int main(int argc, char** argv) {
     eu->NomComposant = "Plaque-1";
     d.Entites->Add(eu);
   }
-  Rectangle(*d.Entites->Item(1)->colProfils, 0, 0, 0.12, 0.08, -0.02);
-  Rectangle(*d.Entites->Item(2)->colProfils, 0.03, 0.02, 0.09, 0.06, -0.008);
+  RoundedRectangle(*d.Entites->Item(1)->colProfils, 0, 0, 0.12, 0.08, 0.008, -0.02);
+  RoundedRectangle(*d.Entites->Item(2)->colProfils, 0.03, 0.02, 0.09, 0.06, 0.01, -0.008);
   long trou = 3;
   for (auto [x, y] : {std::pair{0.01, 0.01}, {0.11, 0.01}, {0.11, 0.07}, {0.01, 0.07}})
     Hole(*d.Entites->Item(trou++)->colProfils, x, y, 0, 0.02, 0.00425);
@@ -331,6 +336,7 @@ int main(int argc, char** argv) {
   pocket->Profondeur = 8;
   pocket->Recouvre = 50;
   pocket->Pas = 50;  // step over, % of the tool diameter
+  pocket->Accostage = 2;  // helical plunge at every level
   contour->Vf = 570;
   contour->VfPlonge = 200;
   pocket->Vf = 720;
