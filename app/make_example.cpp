@@ -1,7 +1,7 @@
 // Writes the bundled example CAM documents: a milling phase on one origin, a plate 120 x 80
 // with an outer contour and a pocket with rounded corners (helical plunge), four holes (two
-// drilled and tapped, two pecked), four tools and their operations; and, given a second path, a turning phase: a
-// shaft roughed, finished, grooved, threaded and centre drilled.
+// drilled and tapped, two pecked), four tools and their operations; and, given a second path,
+// a turning phase: a shaft roughed, finished, grooved, threaded and centre drilled.
 #include <array>
 #include <cstdio>
 #include <initializer_list>
