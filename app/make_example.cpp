@@ -88,13 +88,14 @@ void Tournage(rt::ValueCollection& c, double orientation,
   }
 }
 
-// The turning example: a shaft roughed from its face, finished, grooved, threaded and centre
-// drilled, on one origin at its face.
-int ExempleTournage(const char* chemin) {
-  ModeleDocument d;
+// The header of an example document: one phase of the given kind and one origin, G54, on
+// the workpiece component.
+void UnePhase(ModeleDocument& d, const char* piece, const char* reference, const char* type,
+              const char* designation, const char* fichCN, const char* numProg,
+              const char* composant) {
   d.Ensemble = "Exemple";
-  d.Piece = "Arbre";
-  d.Reference = "AR-40";
+  d.Piece = piece;
+  d.Reference = reference;
   d.Serie = "10";
   d.Operateur = "Atelier";
   d.NumPhaseCour = 1;
@@ -102,19 +103,26 @@ int ExempleTournage(const char* chemin) {
 
   auto ph = std::make_shared<ModelePhase>();
   ph->NumPhase = 1;
-  ph->TypePhase = "T";
-  ph->DesignPhase = "Tournage";
-  ph->FichCN = "ARBRE.NC";
-  ph->NumProg = "2000";
+  ph->TypePhase = type;
+  ph->DesignPhase = designation;
+  ph->FichCN = fichCN;
+  ph->NumProg = numProg;
   d.Phases->Add(ph);
 
   auto og = std::make_shared<ModeleOrigine>();
   og->NumOrigine = 1;
   og->NumPhase = 1;
   og->Nom = "G54";
-  og->NomComposant = "Arbre-1";
-  og->Transfo0 = og->Transfo4 = og->Transfo8 = 1;
+  og->NomComposant = composant;
+  og->Transfo0 = og->Transfo4 = og->Transfo8 = 1;  // identity rotation
   d.Origines->Add(og);
+}
+
+// The turning example: a shaft roughed from its face, finished, grooved, threaded and centre
+// drilled, on one origin at its face.
+int ExempleTournage(const char* chemin) {
+  ModeleDocument d;
+  UnePhase(d, "Arbre", "AR-40", "T", "Tournage", "ARBRE.NC", "2000", "Arbre-1");
 
   auto part = std::make_shared<ModeleComposant>();
   part->NomComposant = "Arbre-1";
@@ -255,29 +263,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && ExempleTournage(argv[2]) != 0) return 1;
   ModeleDocument d;
-  d.Ensemble = "Exemple";
-  d.Piece = "Plaque";
-  d.Reference = "PL-120-80";
-  d.Serie = "10";
-  d.Operateur = "Atelier";
-  d.NumPhaseCour = 1;
-  d.NumOrigineCour = 1;
-
-  auto ph = std::make_shared<ModelePhase>();
-  ph->NumPhase = 1;
-  ph->TypePhase = "F";
-  ph->DesignPhase = "Fraisage dessus";
-  ph->FichCN = "PLAQUE.NC";
-  ph->NumProg = "1000";
-  d.Phases->Add(ph);
-
-  auto og = std::make_shared<ModeleOrigine>();
-  og->NumOrigine = 1;
-  og->NumPhase = 1;
-  og->Nom = "G54";
-  og->NomComposant = "Plaque-1";
-  og->Transfo0 = og->Transfo4 = og->Transfo8 = 1;  // identity rotation
-  d.Origines->Add(og);
+  UnePhase(d, "Plaque", "PL-120-80", "F", "Fraisage dessus", "PLAQUE.NC", "1000", "Plaque-1");
 
   auto part = std::make_shared<ModeleComposant>();
   part->NomComposant = "Plaque-1";
