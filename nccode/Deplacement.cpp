@@ -47,41 +47,32 @@ bool ApprocheFraisage() {
     e.substitution = false;
     const bool xyMeme = Egal(e.V(8004), e.V(8011)) && Egal(e.V(8005), e.V(8012));
     bool r = true;
+    // A rapid move straight up (or down) to z over the tool's current point; the target XY
+    // stays in 8001 and 8002 for the moves that follow.
+    auto Monter = [&](double z) {
+      const double x = e.V(8001), y = e.V(8002);
+      e.V(8001) = e.V(8004);
+      e.V(8002) = e.V(8005);
+      e.V(8003) = z;
+      const bool ok = Ecrire(12);
+      e.V(8001) = x;
+      e.V(8002) = y;
+      return ok;
+    };
     switch (static_cast<int>(e.V(8024))) {
       case 0:
         if (!xyMeme && e.V(8006) < e.V(8025) - kEps) {
-          const double x = e.V(8001), y = e.V(8002);
-          e.V(8001) = e.V(8004);
-          e.V(8002) = e.V(8005);
-          e.V(8003) = e.V(8025);
-          r = Ecrire(12);
-          e.V(8001) = x;
-          e.V(8002) = y;
-          if (!r) return false;
+          if (!Monter(e.V(8025))) return false;
         }
         break;
       case 1:
         if (e.V(8013) - kEps > e.V(8006)) {
-          const double x = e.V(8001), y = e.V(8002);
-          e.V(8001) = e.V(8004);
-          e.V(8002) = e.V(8005);
-          e.V(8003) = e.V(8013);
-          r = Ecrire(12);
-          e.V(8001) = x;
-          e.V(8002) = y;
-          if (!r) return false;
+          if (!Monter(e.V(8013))) return false;
         }
         break;
       case 2: {
         if (!Egal(e.V(8006), e.V(8013))) {
-          const double x = e.V(8001), y = e.V(8002);
-          e.V(8001) = e.V(8004);
-          e.V(8002) = e.V(8005);
-          e.V(8003) = e.V(8013);
-          r = Ecrire(12);
-          e.V(8001) = x;
-          e.V(8002) = y;
-          if (!r) return false;
+          if (!Monter(e.V(8013))) return false;
         }
         if (!(Egal(e.V(8004), e.V(8011)) && Egal(e.V(8005), e.V(8012)))) {
           e.V(8001) = e.V(8011);
