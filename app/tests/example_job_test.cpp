@@ -106,12 +106,13 @@ double DistanceToToolpath(const std::vector<Polyline>& paths, const Point3& p) {
   return best;
 }
 
-// Runs a program in the folder of its output (rs274 keeps its parameter file in the working
-// folder, so two runs side by side must not share one).
+// Runs a program in the folder of its output, which is also its home: rs274 keeps its tool
+// table in a file mapped from the home folder, so two runs side by side must not share one.
 int RunProgram(const std::vector<std::string>& args, const fs::path& out) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(out.parent_path().c_str()) != 0) _exit(126);
+    setenv("HOME", out.parent_path().c_str(), 1);
     std::freopen("/dev/null", "r", stdin);
     std::freopen(out.c_str(), "w", stdout);
     std::freopen(out.c_str(), "a", stderr);

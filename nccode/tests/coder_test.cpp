@@ -187,8 +187,9 @@ TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   const auto sortie = dir_ / "canon.txt";
   const pid_t pid = fork();
   if (pid == 0) {
-    // rs274 keeps its parameter file in the working folder: each run has its own.
+    // rs274 maps its tool table from a file in the home folder: each run has its own.
     if (chdir(dir_.c_str()) != 0) _exit(126);
+    setenv("HOME", dir_.c_str(), 1);
     std::freopen("/dev/null", "r", stdin);
     std::freopen((dir_ / "stderr.txt").c_str(), "w", stderr);
     std::freopen((dir_ / "stdout.txt").c_str(), "w", stdout);
