@@ -238,6 +238,10 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
       const ClassPoint p0(w.Item(10), w.Item(11), w.Item(12));
       auto ang = work.AngOnPt(1, 1);
       double a0 = ang[0], a1 = ang[1];
+      // A start where the arriving and leaving tangents agree (a line running into an arc on
+      // its tangent) does not turn: rounding that leaves a1 a hair below a0 must not make it a
+      // full turn, which would aim q across the profile and start the result a corner away.
+      if (std::fabs(std::remainder(a1 - a0, k2Pi)) < 1e-9) a1 = a0;
       if (a1 < a0 && sv == 1)
         a1 += k2Pi;
       else if (a0 < a1 && sv == -1)

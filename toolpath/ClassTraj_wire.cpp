@@ -95,6 +95,16 @@ void ClassTraj::ArcEnPoints(LintraCurve& C, const LintraPoint& S, const LintraPo
 namespace {
 
 // The open-curve walk shared by CreeWire and CreeWireTour.
+// An arc element that has shrunk to a point (its end on its start and on its centre, as a
+// lead-in of length 0 leaves it) has no circle to stand on: it is drawn as the zero-length
+// line it is, so that the path goes on from that point.
+bool PointArc(const LintraPoint& S, const LintraPoint& K, const LintraPoint& E) {
+  const auto d = [](const LintraPoint& a, const LintraPoint& b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z);
+  };
+  return d(S, E) < 1e-9 && d(K, E) < 1e-9;
+}
+
 void WalkOpenCurves(ClassTraj& traj, ClassGeom& cg, LintraWire& wire, bool turning) {
   RecordReader rd{rt::Obj(cg.colGeom), turning};
   const long n = rd.c.Count();
@@ -110,7 +120,7 @@ void WalkOpenCurves(ClassTraj& traj, ClassGeom& cg, LintraWire& wire, bool turni
       }
       const LintraPoint S = rd.Pt(i), K = rd.Ctr(i), E = rd.Pt(i + 8);
       const double u = rd.v(i);
-      if (u == 0) {
+      if (u == 0 || ((u == 1 || u == -1) && PointArc(S, K, E))) {
         C->AddLine(S.Value(), E.Value());
       } else if (u == 7) {
         int first = 1;
@@ -121,7 +131,7 @@ void WalkOpenCurves(ClassTraj& traj, ClassGeom& cg, LintraWire& wire, bool turni
       i += 8;
     } else {
       const LintraPoint S = rd.Pt(i - 8), K = rd.Ctr(i - 8), E = rd.Pt(i);
-      if (t == 0) {
+      if (t == 0 || ((t == 1 || t == -1) && PointArc(S, K, E))) {
         C->LineTo(E.Value());
       } else if (t == 1 || t == -1) {
         C->ArcTo(*ArcAxis(K, E, turning), E.Value(), t != 1);

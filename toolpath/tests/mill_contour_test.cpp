@@ -353,3 +353,43 @@ TEST_F(Contour, SquareStartedAtACornerKeepsItsDistance) {
   EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(carre), 0.005, 0.010 - 1e-9).empty());
   EXPECT_LT(MaxGap(*Build(carre), *op.colTrajet2, 0.005), 1e-6);
 }
+
+// A 100-sided polygon of radius 40 mm with every corner rounded by a 2 mm arc, started where a
+// side runs into a fillet on its tangent. Rounding leaves the leaving tangent a hair below the
+// arriving one there; the centre path must still start on the radial image of that point, so
+// that the lead arcs join both paths. With a clearance of 0 the lead of the centre path is a
+// point, which the wire conversion must take as such.
+TEST_F(Contour, PolygonWithFilletsStartedOnATangentJoin) {
+  std::vector<Record> recs;
+  const int n = 100;
+  const double R = 0.04, rf = 0.002, pi = 3.14159265358979, half = pi / n;
+  const double inset = rf / std::cos(half);
+  for (int k = 0; k <= n; ++k) {
+    const double a = 2 * pi * (k % n) / n;
+    const double cx = (R - inset) * std::cos(a), cy = (R - inset) * std::sin(a);
+    const double px = cx + rf * std::cos(a - half), py = cy + rf * std::sin(a - half);
+    if (k == n) {
+      recs.push_back(Line(px, py));
+      break;
+    }
+    recs.push_back(Arc(1, px, py, cx, cy));
+    recs.push_back(Line(cx + rf * std::cos(a + half), cy + rf * std::sin(a + half)));
+  }
+  const auto contour = Profile(1, recs);
+  for (double garde : {2.0, 0.0}) {
+    op.GardeAccoste = op.GardeDegage = garde;
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    box.Clear();
+    Run(contour);
+    ASSERT_EQ(op.Etat, 0) << "garde " << garde;
+    EXPECT_EQ(box.Count(), 0u) << "garde " << garde;
+    EXPECT_TRUE(CheckStructure(*op.colTrajet).empty()) << "garde " << garde;
+    // With no clearance the centre path's lead arc is the point the lead-in asks for (an arc
+    // of radius 0): the checker's rule on arcs holds only for a real lead.
+    if (garde > 0) EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+    EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(contour), 0.005, 0.010 - 1e-9).empty())
+        << "garde " << garde;
+    EXPECT_LT(MaxGap(*Build(contour), *op.colTrajet2, 0.005), 1e-6) << "garde " << garde;
+  }
+}
