@@ -108,32 +108,15 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     ClassGeom& cs = *centre;
 
     // Z levels (metres): n roughing passes spaced by pas above a last pass of depth last at z0.
-    double z0 = cc.item(12);
-    double p = op.Profondeur / 1000;
-    if (p < 0) {
-      z0 += p;
-      p = -p;
-    }
-    const double zC = z0 + p + op.GardeZ / 1000 + dzPointe;
-    double last;
-    if (cc.item(5) == 1) {
-      z0 -= op.Depasse / 1000;
-      p += op.Depasse / 1000;
-      last = 0;
-    } else {
-      z0 += op.SurepZ / 1000;
-      last = op.DerPasse / 1000;
-      p -= op.SurepZ / 1000 + last;
-    }
-    int n = NombrePasses(p, op.Passe / 1000);
-    const double pas = n > 0 ? rt::Div(p, n) : 0;
+    const NiveauxZ niv = PlanNiveaux(op, cc.item(12), cc.item(5) == 1);
+    const double z0 = niv.zBas;
+    const double zC = niv.zDegage + dzPointe;
+    int n = niv.n;
+    const double pas = niv.pas;
+    const double last = niv.derniere;
     if (cc.item(12) != z0) {
       cc.DeplZ(z0, 0);
       cs.DeplZ(z0, 0);
-    }
-    if (last == 0) {
-      last = pas;
-      n -= 1;
     }
 
     ClassGeom tc, tcs;  // contour toolpath, centre toolpath

@@ -123,30 +123,13 @@ void ClassTraj::Deplacer(ModeleOperation& op, const rt::Values& geom, double dia
     const double gardeZ = op.GardeZ / 1000;
 
     // Z levels, from the top of the material down to the profile.
-    double zTop = cg.item(12);
-    double prof = op.Profondeur / 1000;
-    if (prof < 0) {
-      zTop += prof;
-      prof = -prof;
-    }
-    const double zClear = zTop + prof + gardeZ;
-    double derP;
-    if (cg.item(5) == 1) {
-      zTop -= op.Depasse / 1000;
-      prof += op.Depasse / 1000;
-      derP = 0;
-    } else {
-      zTop += op.SurepZ / 1000;
-      derP = op.DerPasse / 1000;
-      prof -= op.SurepZ / 1000 + derP;
-    }
-    int n = NombrePasses(prof * 1000, op.Passe);
-    const double dz = n > 0 ? rt::Div(prof, n) : 0;
+    const NiveauxZ niv = PlanNiveaux(op, cg.item(12), cg.item(5) == 1);
+    const double zTop = niv.zBas;
+    const double zClear = niv.zDegage;
+    int n = niv.n;
+    const double dz = niv.pas;
+    const double derP = niv.derniere;
     if (cg.item(12) != zTop) cg.DeplZ(zTop, 0);
-    if (derP == 0) {
-      derP = dz;
-      n -= 1;
-    }
     double g1 = gardeZ + dz, g2 = gardeZ + derP;
     if (n == 0) g1 = g2 = zClear - zTop;
     const double H = zClear - zTop;

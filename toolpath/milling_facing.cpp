@@ -55,29 +55,13 @@ void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double dia
     }
     rt::ValueCollection& c = rt::Obj(cg.colGeom);
 
-    double prof = op.Profondeur / 1000;
-    if (prof < 0) {
-      zTop += prof;
-      prof = std::fabs(prof);
-    }
-    const double zClear = zTop + prof + op.GardeZ / 1000;
-    double derP = 0;
-    if (c.Item(5) == 1) {
-      zTop -= op.Depasse / 1000;
-      prof += op.Depasse / 1000;
-      derP = 0;
-    } else {
-      zTop += op.SurepZ / 1000;
-      derP = op.DerPasse / 1000;
-      prof = prof - op.SurepZ / 1000 - derP;
-    }
-    int n = NombrePasses(prof * 1000, op.Passe);
-    const double dz = n > 0 ? prof / n : 0;
+    const NiveauxZ niv = PlanNiveaux(op, zTop, c.Item(5) == 1);
+    zTop = niv.zBas;
+    const double zClear = niv.zDegage;
+    int n = niv.n;
+    const double dz = niv.pas;
+    double derP = niv.derniere;
     if (c.Item(12) != zTop) cg.DeplZ(zTop, 0);
-    if (derP == 0) {
-      derP = dz;
-      n -= 1;
-    }
     double zStep = dz;
     double g1 = op.GardeZ / 1000 + dz;
     double g2 = op.GardeZ / 1000 + derP;

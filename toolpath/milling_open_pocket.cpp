@@ -41,36 +41,18 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
   try {
     rt::ValueCollection& g = rt::Obj(geom);
     const double D = out.Diametre;
-    const double R = D / 2;
     ClassGeom poche;
     for (long k = 1; k <= g.Count(); ++k) poche.Add(g.Item(k));
     rt::ValueCollection& pc = rt::Obj(poche.colGeom);
 
     // Depths.
-    double zb = pc.Item(12);
-    double prof = op.Profondeur / 1000;
-    if (prof < 0) {
-      zb += prof;
-      prof = std::fabs(prof);
-    }
-    const double zSafe = zb + prof + op.GardeZ / 1000;
-    double derP = 0;
-    if (pc.Item(5) == 1) {
-      zb -= op.Depasse / 1000;
-      prof += op.Depasse / 1000;
-      derP = 0;
-    } else {
-      zb += op.SurepZ / 1000;
-      derP = op.DerPasse / 1000;
-      prof = prof - op.SurepZ / 1000 - derP;
-    }
-    int nPass = NombrePasses(prof * 1000, op.Passe);
-    const double step = nPass > 0 ? prof / nPass : 0;
+    const NiveauxZ niv = PlanNiveaux(op, pc.Item(12), pc.Item(5) == 1);
+    const double zb = niv.zBas;
+    const double zSafe = niv.zDegage;
+    int nPass = niv.n;
+    const double step = niv.pas;
+    double derP = niv.derniere;
     if (pc.Item(12) != zb) poche.DeplZ(zb, 0);
-    if (derP == 0) {
-      derP = step;
-      nPass -= 1;
-    }
     double zApp1 = op.GardeZ / 1000 + step;
     double zApp2 = op.GardeZ / 1000 + derP;
     if (nPass == 0) zApp1 = zApp2 = zSafe - zb;

@@ -31,6 +31,32 @@ int NombrePasses(double profondeur, double passe) {
   return static_cast<int>(n);
 }
 
+NiveauxZ PlanNiveaux(const ModeleOperation& op, double zProfil, bool debouchant) {
+  NiveauxZ z;
+  z.zBas = zProfil;
+  double prof = op.Profondeur / 1000;
+  if (prof < 0) {
+    z.zBas += prof;
+    prof = -prof;
+  }
+  z.zDegage = z.zBas + prof + op.GardeZ / 1000;
+  if (debouchant) {
+    z.zBas -= op.Depasse / 1000;
+    prof += op.Depasse / 1000;
+  } else {
+    z.zBas += op.SurepZ / 1000;
+    z.derniere = op.DerPasse / 1000;
+    prof -= op.SurepZ / 1000 + z.derniere;
+  }
+  z.n = NombrePasses(prof * 1000, op.Passe);
+  z.pas = z.n > 0 ? rt::Div(prof, z.n) : 0;
+  if (z.derniere == 0) {
+    z.derniere = z.pas;
+    z.n -= 1;
+  }
+  return z;
+}
+
 double DiametrePointe(double diametre, double diam2, double jaugeX) {
   if (diam2 / 2 > jaugeX || jaugeX < 1e-6) return (diam2 + diametre) / 2;
   return 2 * jaugeX;

@@ -29,6 +29,20 @@ void RefusStrategie(ModeleOperation& op, const std::string& texte);
 // of cut, else the quotient rounded up unless its fraction is below 0.01.
 int NombrePasses(double profondeur, double passe);
 
+// Z levels of a milling strategy (metres) from the z of its profile: the operation's depth
+// (its sign says on which side the profile lies), the overrun of a through profile (marker
+// value 5 is 1) or else the bottom allowance and the last pass. `zBas` is the level of the last
+// pass, `zDegage` the clearance height; `n` roughing levels `pas` apart lie above a last pass
+// of depth `derniere` (without a last pass of its own, the last roughing level takes its place).
+struct NiveauxZ {
+  double zBas = 0;
+  double zDegage = 0;
+  int n = 0;
+  double pas = 0;
+  double derniere = 0;
+};
+NiveauxZ PlanNiveaux(const ModeleOperation& op, double zProfil, bool debouchant);
+
 // Effective cutting diameter (mm) of a pointed tool: half-way between its tip and its body
 // diameters when the gauge radius lies outside the tip or is unset, else twice the gauge radius.
 double DiametrePointe(double diametre, double diam2, double jaugeX);
