@@ -47,6 +47,20 @@ void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperat
   }
 }
 
+// Continues the path to the first point of the retract piece when it stops elsewhere.
+void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
+  const rt::ValueCollection& r = rt::Obj(retrait.colGeom);
+  rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (r.Count() < 16 || t.Count() < 8 || r.Item(9) < -1) return;
+  const ClassPoint Q(r.Item(10), r.Item(11), r.Item(12));
+  const long l = t.Count() - 7;
+  const ClassPoint P(t.Item(l + 1), t.Item(l + 2), t.Item(l + 3));
+  if (P.Distance(Q) <= 1e-6 && std::fabs(P.z - Q.z) <= 1e-6) return;
+  std::vector<double> tb;
+  Droite(tb, Q);
+  t.Append(tb.data(), tb.size());
+}
+
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -254,6 +268,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       if (fam == Famille::C) {
         tc.Insere(apC, premier);
         tcs.Insere(apS, premier);
+        // Without an overlap the retract starts a clearance past the profile's end, on its
+        // first element, at the level of the last pass: the path runs on to it there (it
+        // finishes the wall the entry ramp left), so that the retract piece starts where the
+        // path stops.
+        JoindreRetrait(tc, *recC);
+        JoindreRetrait(tcs, *recS);
         tc.copie(*recC, 0, 0, 0, nouveau, 1);
         tcs.copie(*recS, 0, 0, 0, nouveau, 1);
       } else if (fam == Famille::D) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "model/modele.h"
 #include "runtime/msgbox.h"
@@ -25,6 +26,12 @@ std::vector<Record> Oblong(double side = 0.02, int kind = 1, double through = 0)
                           Arc(1, 0, 0.02, 0, 0.01), Line(0, 0)});
   r[0][4] = through;
   return r;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& e : v) s += e + "\n";
+  return s;
 }
 
 // Plane length of the elements of a piece that stay at height z.
@@ -64,9 +71,12 @@ struct Contour : ::testing::Test {
     op.Accostage = 0;
     out.Diametre = 10;
   }
+  // Every toolpath that contouring answers with passes the checker on both collections.
   void Run(const std::vector<Record>& recs) {
     geom = Build(recs);
     traj.Contourner(op, geom, out);
+    if (op.Etat == 0)
+      for (const auto& f : CheckStructure(op)) ADD_FAILURE() << f;
   }
   rt::Values geom;
 };
@@ -80,8 +90,7 @@ TEST_F(Contour, OblongFromOutsideWithTangentLeads) {
   ASSERT_TRUE(op.FilTrajet && op.FilTrajet2);
   EXPECT_NE(op.FilTrajet, op.FilTrajet2);
   EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
-  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
-  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  EXPECT_EQ(Join(CheckStructure(op)), "");
   // The centre never comes nearer than the radius to the profile below its top and reaches it.
   auto carre = Build(Oblong());
   EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *carre, 0.005, 0.010 - 1e-9).empty());
@@ -208,9 +217,7 @@ TEST_F(Contour, EveryLeadInCodeSideAndOverlapGivesASoundPath) {
         Run(Oblong());
         ASSERT_EQ(op.Etat, 0);
         EXPECT_EQ(box.Count(), 0u);
-        EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
-        EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
-        if (recouvre > 0 && code != 1 && code != 5) EXPECT_TRUE(CheckJoins(*op.colTrajet2).empty());
+        EXPECT_EQ(Join(CheckStructure(op)), "");
         EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *oblong, 0.005, 0.010 - 1e-9).empty());
         EXPECT_LT(MaxGap(*oblong, *op.colTrajet2, 0.005), 1e-6);
         // The contact path never enters the material either.
@@ -264,7 +271,7 @@ TEST_F(Contour, RampOverlapTakesTheApproachClearanceOrTheFirstElement) {
       if (v[i] == -3) piece = i;
     ASSERT_LT(piece, v.size());
     EXPECT_NEAR(LongueurAuNiveau(v, piece + 8, 0), c.overlap, 1e-7) << c.side;
-    EXPECT_TRUE(CheckJoins(*op.colTrajet).empty());
+    EXPECT_EQ(Join(CheckStructure(op)), "");
   }
 }
 
@@ -313,8 +320,7 @@ TEST_F(Contour, CollapsedOpenProfileOpensTheToolpathWithItsMarker) {
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   EXPECT_LE(op.colTrajet->Item(1), -2);
   EXPECT_LE(op.colTrajet2->Item(1), -2);
-  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
-  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  EXPECT_EQ(Join(CheckStructure(op)), "");
   ASSERT_TRUE(op.FilTrajet);
   EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
 }
@@ -352,8 +358,8 @@ TEST_F(Contour, SquareStartedAtACornerKeepsItsDistance) {
                                  Line(0, 0)});
   Run(carre);
   ASSERT_EQ(op.Etat, 0);
-  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
-  EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(carre), 0.005, 0.010 - 1e-9).empty());
+  EXPECT_EQ(Join(CheckStructure(op)), "");
+  EXPECT_EQ(Join(CheckNoGouge(op, *Build(carre), 0.005, 0.010 - 1e-9)), "");
   EXPECT_LT(MaxGap(*Build(carre), *op.colTrajet2, 0.005), 1e-6);
 }
 
@@ -387,10 +393,8 @@ TEST_F(Contour, PolygonWithFilletsStartedOnATangentJoin) {
     Run(contour);
     ASSERT_EQ(op.Etat, 0) << "garde " << garde;
     EXPECT_EQ(box.Count(), 0u) << "garde " << garde;
-    EXPECT_TRUE(CheckStructure(*op.colTrajet).empty()) << "garde " << garde;
-    // With no clearance the centre path's lead arc is the point the lead-in asks for (an arc
-    // of radius 0): the checker's rule on arcs holds only for a real lead.
-    if (garde > 0) EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+    // With no clearance the centre path's lead arc is a point of the path.
+    EXPECT_EQ(Join(CheckStructure(op)), "") << "garde " << garde;
     EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(contour), 0.005, 0.010 - 1e-9).empty())
         << "garde " << garde;
     EXPECT_LT(MaxGap(*Build(contour), *op.colTrajet2, 0.005), 1e-6) << "garde " << garde;
@@ -498,11 +502,10 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
         EXPECT_EQ(box.Count(), 0u);
         auto part = Build(Profile(kind, f.v));
-        for (const rt::Values& c : {op.colTrajet, op.colTrajet2}) {
-          for (const auto& e : CheckStructure(*c)) ADD_FAILURE() << e;
-          for (const auto& e : CheckNoGouge(*c, *part, c == op.colTrajet ? 0 : R, 0.005 - 1e-9))
-            ADD_FAILURE() << e;
-        }
+        EXPECT_EQ(Join(CheckStructure(op)), "");
+        EXPECT_EQ(Join(CheckNoGouge(op, *part, R, 0.005 - 1e-9)), "");
+        // The contour path touches the part and never enters it.
+        EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
         if (kind == 1) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
 
         const auto S = PointSur(f.v, d.elem, d.pct);

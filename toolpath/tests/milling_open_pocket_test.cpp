@@ -60,7 +60,7 @@ TEST(PocheOuverte, RoughingLevelCount) {
     ClassTraj t;
     t.PocheOuverte(*op, g, *out);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_TRUE(tc::SameValues(*op->colTrajet, *op->colTrajet2));
     const auto z = Levels(*op->colTrajet);
     ASSERT_EQ(z.size(), c.levels);
@@ -139,8 +139,8 @@ TEST(PocheOuverte, SeveralOpeningsClearedByOffsets) {
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Typoper, 23);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.0055, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.0055, 0.01 - 1e-9)), "");
   auto lvl = Niveau(*op->colTrajet, 0);
   EXPECT_LE(Couverture(*lvl, 0.0, 0.0005, 0.04, 0.0295, 0.005,
                        [](double, double) { return true; }),
@@ -165,8 +165,8 @@ TEST(PocheOuverte, IslandInAPocketWithOneOpening) {
   ClassTraj t;
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.005, 0.01 - 1e-9)), "");
 }
 
 TEST(PocheOuverte, SingleOpening) {
@@ -180,8 +180,8 @@ TEST(PocheOuverte, SingleOpening) {
   ClassTraj t;
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.005, 0.01 - 1e-9)), "");
 }
 
 TEST(PocheOuverte, OpeningAllRoundAnIsland) {
@@ -201,6 +201,6 @@ TEST(PocheOuverte, OpeningAllRoundAnIsland) {
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Typoper, 23);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *island, 0.0055, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *island, 0.0055, 0.01 - 1e-9)), "");
 }
