@@ -47,6 +47,57 @@ void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperat
   }
 }
 
+// Makes p a vertex of profile k, cutting the straight element it lies on (within 1e-6), and
+// starts the closed profile there. False when p lies on no straight element of the profile.
+bool DemarrerSur(ClassGeom& g, const ClassPoint& p, int k) {
+  rt::ValueCollection& c = rt::Obj(g.colGeom);
+  const long m = g.IndexProfil(k);
+  if (m == 0) return false;
+  for (long i = m + 8; i + 15 <= c.Count() && c.Item(i + 8) > -2; i += 8) {
+    if (c.Item(i) != 0) continue;
+    const double ax = c.Item(i + 1), ay = c.Item(i + 2);
+    const double dx = c.Item(i + 9) - ax, dy = c.Item(i + 10) - ay, l2 = dx * dx + dy * dy;
+    if (l2 <= 0) continue;
+    const double u = ((p.x - ax) * dx + (p.y - ay) * dy) / l2;
+    if (u <= 0 || u >= 1 || std::hypot(p.x - ax - u * dx, p.y - ay - u * dy) > 1e-6) continue;
+    InsererApres(g, i + 7, {0, p.x, p.y, c.Item(i + 3), c.Item(i + 4), 0, 0, 0});
+    return g.OrigineSurSommet(p, k);
+  }
+  return false;
+}
+
+// A closed centre path that starts on a sharp corner has the tool sitting in a corner of the
+// wall that it cannot reach: a tangent lead arc onto that start would cut the wall behind the
+// tool. Both paths then start further on along the side that leaves the corner, where the
+// lead-in arc (radius garde about its centre, an eighth of a turn) stays inside the corner.
+void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, double garde, double R, int deport,
+                  int k) {
+  const long m = centre.IndexProfil(k);
+  if (m == 0 || centre.TypeElem(1, k) != 0 || centre.NbPoints(k) < 3) return;
+  const auto ang = centre.AngOnPt(1, k);
+  const double aIn = AngleArrivee(centre, k), aOut = ang[1];
+  const double tour = std::remainder(aOut - aIn, 2 * kPi);
+  if (std::fabs(tour) < 1e-9) return;
+  // Angle of the wall's corner on the tool's side; the lead arc, swept back from the start,
+  // comes at most garde·sin 45° behind it and garde·(1 − cos 45°) off the side.
+  const double alpha = kPi - std::fabs(tour);
+  if (alpha < 1e-6) return;
+  const double cot = std::cos(alpha) / std::sin(alpha);
+  const double t = garde * (std::sin(kPi / 4) + std::max(0.0, cot) * (1 - std::cos(kPi / 4))) +
+                   1e-5;
+  ClassPoint V, V2;
+  centre.Point(V, 1, k);
+  centre.Point(V2, 2, k);
+  if (V.Distance(V2) <= t + 1e-6) return;
+  const ClassPoint Pc = PolarDe(V, aOut, t);
+  const ClassPoint Pk = PolarDe(Pc, aOut + deport * kPiSur2 + kPi, R);
+  ClassGeom essai;
+  rt::Obj(essai.colGeom) = rt::Obj(contact.colGeom);
+  if (!DemarrerSur(essai, Pk, k)) return;
+  if (!DemarrerSur(centre, Pc, k)) return;
+  rt::Obj(contact.colGeom) = rt::Obj(essai.colGeom);
+}
+
 // Continues the path to the first point of the retract piece when it stops elsewhere.
 void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
   const rt::ValueCollection& r = rt::Obj(retrait.colGeom);
@@ -164,6 +215,10 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           InsererApres(cc, il + 7, {0, P1.x, P1.y, P1.z, h, 0, 0, 0});
         }
       }
+
+      if ((accost == 0 || accost == 4) && marqueur == -2 && cc.typegeom(k) < 3 &&
+          cc.item(m + 7) != 999)
+        SortirDuCoin(cc, cs, gardeAcc, R, deport, k);
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;

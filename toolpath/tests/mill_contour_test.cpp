@@ -421,6 +421,21 @@ std::vector<Record> RectangleArrondi() {
           Arc(1, 0, r, r, r),              Line(r, 0),          Line(L - r, 0)};
 }
 
+// The same closed outline run the other way.
+std::vector<Record> Inverse(const std::vector<Record>& v) {
+  std::vector<Record> w;
+  const size_t n = v.size() - 1;
+  for (size_t j = 0; j < n; ++j) {
+    const Record& e = v[n - j - 1];  // the element that now runs from v[n - j] back to e
+    Record r = v[n - j];
+    r[0] = -e[0];
+    for (int k = 5; k < 8; ++k) r[k] = e[k];
+    w.push_back(r);
+  }
+  w.push_back(Line(v[0][1], v[0][2]));
+  return w;
+}
+
 // The point at `pct` percent along element `elem` of the vertex records (hand geometry).
 std::array<double, 2> PointSur(const std::vector<Record>& v, int elem, double pct) {
   const Record& a = v[elem - 1];
@@ -468,14 +483,17 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
   struct Forme {
     const char* nom;
     std::vector<Record> v;
-  } formes[] = {{"hexagon", Hexagone()}, {"rounded rectangle", RectangleArrondi()}};
+  } formes[] = {{"hexagon", Hexagone()},
+                {"rounded rectangle", RectangleArrondi()},
+                {"clockwise rounded rectangle", Inverse(RectangleArrondi())}};
   struct Depart {
     int forme, elem;
     double pct;
   } departs[] = {
       {0, 1, 0},  {0, 3, 0},  {0, 1, 50}, {0, 4, 50}, {0, 1, 99}, {0, 2, 1},   // hexagon
       {1, 1, 0},  {1, 2, 0},  {1, 2, 50}, {1, 8, 50}, {1, 8, 2},  {1, 1, 50},  // rectangle
-      {1, 3, 37.5}};
+      {1, 3, 37.5},
+      {2, 1, 0},  {2, 1, 50}, {2, 2, 50}, {2, 4, 10}, {2, 9, 0}};  // clockwise rectangle
   op.Passe = 2;
   op.Profondeur = 5;
   const double R = 0.005, garde = 0.002, r = garde + R;
@@ -483,9 +501,6 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
     for (int kind : {1, 2})
       for (int deport : {1, -1}) {
         const Forme& f = formes[d.forme];
-        // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner: no
-        // tangent lead reaches a start there without cutting the other side (left out here).
-        if (d.forme == 0 && kind == 2 && (d.pct < 2 || d.pct > 98)) continue;
         std::ostringstream nom;
         nom << f.nom << " kind " << kind << " Deport " << deport << " start " << d.elem << " at "
             << d.pct << "%";
@@ -508,7 +523,22 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
         if (kind == 1) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
 
-        const auto S = PointSur(f.v, d.elem, d.pct);
+        auto S = PointSur(f.v, d.elem, d.pct);
+        // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner, and
+        // a tangent lead arc onto a start there would cut the other side: the contour starts
+        // on the side that leaves the corner where the lead arc clears it, garde·sin 45 (plus
+        // 0.01 mm) further on.
+        if (d.forme == 0 && kind == 2 && (d.pct < 2 || d.pct > 98)) {
+          const auto& v = f.v[(d.pct < 2 ? d.elem : d.elem + 1) - 1];
+          const auto first = Passes(*op.colTrajet)[0];
+          ASSERT_GE(first.size(), 3u);
+          const Record& P1 = first[2];
+          EXPECT_NEAR(Dist(P1, v[1], v[2]), R / std::tan(3.14159265358979 / 3) +
+                                                garde * std::sin(3.14159265358979 / 4) + 1e-5,
+                      1e-9);
+          EXPECT_LT(DistanceToPath(*part, P1[1], P1[2]), 1e-9);
+          S = {P1[1], P1[2]};
+        }
         const auto contact = Passes(*op.colTrajet);
         const auto centre = Passes(*op.colTrajet2);
         ASSERT_EQ(contact.size(), 3u);
