@@ -474,11 +474,14 @@ bool ContourFerme(const rt::ValueCollection& c) { return c.Item(3) < 3; }
 }  // namespace
 
 // Closed contours started anywhere, under both tool sides (G41: Deport 1, G42: Deport -1),
-// machined from outside (kind 1) and from inside (kind 2): at a vertex, at the exact middle of
-// a side, near the end of a side, on a tangent join and inside an arc. Each pass enters on
-// its lead-in arc and leaves on its lead-out arc about one centre, both meeting the contour at
-// the chosen start point (the centre path at its image, half a diameter out on the normal),
-// and both collections pass the checker.
+// with the material on either side (kind 1 leaves it on the left of the outline's direction:
+// the counter-clockwise outlines are machined from outside, the clockwise one from inside,
+// kind 2 the other way round): at a vertex, at the exact middle of a side, near the end of a
+// side, on a tangent join and inside an arc. Each pass enters on its lead-in arc and leaves on
+// its lead-out arc about one centre, both meeting the contour at the chosen start point, the
+// centre path at its image half a diameter out on the normal; a contour started on a corner
+// that the tool goes round is machined open, in and out along the prolongations of its sides.
+// Both collections pass the checker.
 TEST_F(Contour, ClosedContoursStartedAnywhere) {
   struct Forme {
     const char* nom;
@@ -521,7 +524,8 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         EXPECT_EQ(Join(CheckNoGouge(op, *part, R, 0.005 - 1e-9)), "");
         // The contour path touches the part and never enters it.
         EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
-        if (kind == 1) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
+        // The tool reaches every point of the outline but the hexagon's corners from inside.
+        if (!(d.forme == 0 && kind == 2)) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
 
         auto S = PointSur(f.v, d.elem, d.pct);
         // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner, and
