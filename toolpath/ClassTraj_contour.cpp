@@ -66,25 +66,34 @@ bool DemarrerSur(ClassGeom& g, const ClassPoint& p, int k) {
   return false;
 }
 
+// How a closed profile is entered, for the room its lead-in needs beside a wall corner.
+enum class Entree { Tangente, Normale, Rampe };
+
 // A closed centre path that starts on a sharp corner has the tool sitting in a corner of the
-// wall that it cannot reach: a tangent lead arc onto that start would cut the wall behind the
-// tool. Both paths then start further on along the side that leaves the corner, where the
-// lead-in arc (radius garde about its centre, an eighth of a turn) stays inside the corner.
-void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, double garde, double R, int deport,
-                  int k) {
+// wall that it cannot reach, the contact path turning about it there: a tangent lead arc onto
+// that start would cut the wall behind the tool, a normal lead into an acute corner would cut
+// it too, and an overlap over that turn has no offset. Both paths then start further on,
+// along the side that leaves the corner, where the lead-in stays inside the corner (a
+// hundredth of a millimetre more, so that the overlap starts on the side itself).
+void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, Entree entree, double garde, double R,
+                  int deport, int k) {
   const long m = centre.IndexProfil(k);
   if (m == 0 || centre.TypeElem(1, k) != 0 || centre.NbPoints(k) < 3) return;
   const auto ang = centre.AngOnPt(1, k);
   const double aIn = AngleArrivee(centre, k), aOut = ang[1];
   const double tour = std::remainder(aOut - aIn, 2 * kPi);
   if (std::fabs(tour) < 1e-9) return;
-  // Angle of the wall's corner on the tool's side; the lead arc, swept back from the start,
-  // comes at most garde·sin 45° behind it and garde·(1 − cos 45°) off the side.
+  // Angle of the wall's corner on the tool's side. Swept back from the start, the tangent lead
+  // arc comes garde·sin 45° behind it and garde·(1 − cos 45°) off the side; the normal lead
+  // runs garde off the side.
   const double alpha = kPi - std::fabs(tour);
   if (alpha < 1e-6) return;
-  const double cot = std::cos(alpha) / std::sin(alpha);
-  const double t = garde * (std::sin(kPi / 4) + std::max(0.0, cot) * (1 - std::cos(kPi / 4))) +
-                   1e-5;
+  const double cot = std::max(0.0, std::cos(alpha) / std::sin(alpha));
+  double t = 1e-5;
+  if (entree == Entree::Tangente)
+    t += garde * (std::sin(kPi / 4) + cot * (1 - std::cos(kPi / 4)));
+  else if (entree == Entree::Normale)
+    t += garde * cot;
   ClassPoint V, V2;
   centre.Point(V, 1, k);
   centre.Point(V2, 2, k);
@@ -216,9 +225,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         }
       }
 
-      if ((accost == 0 || accost == 4) && marqueur == -2 && cc.typegeom(k) < 3 &&
-          cc.item(m + 7) != 999)
-        SortirDuCoin(cc, cs, gardeAcc, R, deport, k);
+      if (marqueur == -2 && cc.typegeom(k) < 3 && cc.item(m + 7) != 999) {
+        const Entree e = (accost == 0 || accost == 4) ? Entree::Tangente
+                         : (accost == 1 || accost == 5) ? Entree::Normale
+                                                         : Entree::Rampe;
+        SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
+      }
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;

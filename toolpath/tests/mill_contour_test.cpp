@@ -473,6 +473,27 @@ bool ContourFerme(const rt::ValueCollection& c) { return c.Item(3) < 3; }
 
 }  // namespace
 
+struct Forme {
+  const char* nom;
+  std::vector<Record> v;
+};
+std::vector<Forme> Formes() {
+  return {{"hexagon", Hexagone()},
+          {"rounded rectangle", RectangleArrondi()},
+          {"clockwise rounded rectangle", Inverse(RectangleArrondi())}};
+}
+// Start points: element and percentage along it.
+struct Depart {
+  int forme, elem;
+  double pct;
+};
+std::vector<Depart> Departs() {
+  return {{0, 1, 0},  {0, 3, 0},  {0, 1, 50}, {0, 4, 50}, {0, 1, 99}, {0, 2, 1},   // hexagon
+          {1, 1, 0},  {1, 2, 0},  {1, 2, 50}, {1, 8, 50}, {1, 8, 2},  {1, 1, 50},  // rectangle
+          {1, 3, 37.5},
+          {2, 1, 0},  {2, 1, 50}, {2, 2, 50}, {2, 4, 10}, {2, 9, 0}};  // clockwise rectangle
+}
+
 // Closed contours started anywhere, under both tool sides (G41: Deport 1, G42: Deport -1),
 // with the material on either side (kind 1 leaves it on the left of the outline's direction:
 // the counter-clockwise outlines are machined from outside, the clockwise one from inside,
@@ -483,24 +504,11 @@ bool ContourFerme(const rt::ValueCollection& c) { return c.Item(3) < 3; }
 // that the tool goes round is machined open, in and out along the prolongations of its sides.
 // Both collections pass the checker.
 TEST_F(Contour, ClosedContoursStartedAnywhere) {
-  struct Forme {
-    const char* nom;
-    std::vector<Record> v;
-  } formes[] = {{"hexagon", Hexagone()},
-                {"rounded rectangle", RectangleArrondi()},
-                {"clockwise rounded rectangle", Inverse(RectangleArrondi())}};
-  struct Depart {
-    int forme, elem;
-    double pct;
-  } departs[] = {
-      {0, 1, 0},  {0, 3, 0},  {0, 1, 50}, {0, 4, 50}, {0, 1, 99}, {0, 2, 1},   // hexagon
-      {1, 1, 0},  {1, 2, 0},  {1, 2, 50}, {1, 8, 50}, {1, 8, 2},  {1, 1, 50},  // rectangle
-      {1, 3, 37.5},
-      {2, 1, 0},  {2, 1, 50}, {2, 2, 50}, {2, 4, 10}, {2, 9, 0}};  // clockwise rectangle
+  const auto formes = Formes();
   op.Passe = 2;
   op.Profondeur = 5;
   const double R = 0.005, garde = 0.002, r = garde + R;
-  for (const Depart& d : departs)
+  for (const Depart& d : Departs())
     for (int kind : {1, 2})
       for (int deport : {1, -1}) {
         const Forme& f = formes[d.forme];
@@ -588,4 +596,42 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
           }
         }
       }
+}
+
+// Every lead-in code, with and without an overlap, from the same starts (5, 6 and 7 do what 1,
+// 2 and 2 or 3 do on these outlines): both collections pass
+// the checker (the fixture's Run) and neither path comes nearer the part than it may. An
+// overlap that runs from an arc onto the next side, or over the turn of the tool in a corner
+// it cannot reach, is offset as a whole piece.
+TEST_F(Contour, EveryLeadInCodeFromAnyStart) {
+  const auto formes = Formes();
+  op.Passe = 2;
+  op.Profondeur = 5;
+  for (int code = 0; code <= 4; ++code)
+    for (double recouvre : {0.0, 3.0})
+      for (const Depart& d : Departs())
+        for (int kind : {1, 2})
+          for (int deport : {1, -1}) {
+            const Forme& f = formes[d.forme];
+            std::ostringstream nom;
+            nom << f.nom << " kind " << kind << " Deport " << deport << " start " << d.elem
+                << " at " << d.pct << "% code " << code << " overlap " << recouvre;
+            SCOPED_TRACE(nom.str());
+            auto recs = Profile(kind, f.v);
+            recs[0][5] = d.elem;
+            recs[0][6] = d.pct;
+            op.Accostage = static_cast<model::Integer>(code);
+            op.Recouvre = recouvre;
+            op.Deport = static_cast<model::Integer>(deport);
+            op.Etat = 0;
+            op.colTrajet->Clear();
+            op.colTrajet2->Clear();
+            box.Clear();
+            Run(recs);
+            ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+            EXPECT_EQ(box.Count(), 0u);
+            auto part = Build(Profile(kind, f.v));
+            EXPECT_EQ(Join(CheckNoGouge(op, *part, 0.005, 0.005 - 1e-9)), "");
+            EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
+          }
 }
