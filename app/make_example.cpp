@@ -311,12 +311,14 @@ int main(int argc, char** argv) {
   contour->SurepXY = 0.2;
   // A clockwise spindle (SensRot -1) with Aval 0 gives Deport -1 (tool on the right of travel,
   // radius compensation G42), as the operation dialog derives it; tangent lead-in and lead-out
-  // 5 mm long.
+  // arcs. Their tool centre turns on a radius of GardeAccoste about the lead centre, reached
+  // by a radial line: a control compensating that line only meets the arc when the radius
+  // clearly exceeds the tool's (5 mm), hence 8 mm.
   contour->Aval = 0;
   contour->Deport = -1;
   contour->Accostage = 0;
-  contour->GardeAccoste = 5;
-  contour->GardeDegage = 5;
+  contour->GardeAccoste = 8;
+  contour->GardeDegage = 8;
   auto pocket = Operation(2, 3, 2, 20, "POCHE", 200, 0.06);
   pocket->Passe = 4;
   pocket->Profondeur = 8;
@@ -328,13 +330,18 @@ int main(int argc, char** argv) {
   pocket->Vf = 720;
   pocket->VfPlonge = 250;
   std::vector<std::shared_ptr<ModeleOperation>> ops = {contour, pocket};
-  // The first two holes drilled and tapped, the last two pecked.
+  // The first two holes drilled and tapped, the last two pecked. The holes run through the
+  // 20 mm plate: the drill's point length over its diameter is added to the depth, and the
+  // full Ø8.5 goes 4 mm below the plate, 1 mm below the end of the M10 tap, which itself
+  // runs 3 mm (two pitches, its lead) past the bottom face so that the thread is full there.
   for (long k = 0; k < 4; ++k) {
     const bool peck = k >= 2;
     auto drill = Operation(3 + k, 2, 3 + k, peck ? 43 : 40, peck ? "DEBOURRAGE" : "PERCAGE", 25,
                            0.12);
     drill->OrdreOutil = 1 + k;
     drill->Profondeur = 20;
+    drill->Diam = 8.5;
+    drill->Depasse = 4;
     drill->NumCyl = 1;
     drill->Vf = 110;
     if (peck) drill->Passe = 6;
@@ -344,6 +351,8 @@ int main(int argc, char** argv) {
     auto tap = Operation(7 + k, 4, 3 + k, 80, "TARAUDAGE", 10, 1.5);
     tap->OrdreOutil = 1 + k;
     tap->Profondeur = 20;
+    tap->Diam = 10;
+    tap->Depasse = 3;
     tap->NumCyl = 1;
     tap->Pas = 1.5;
     tap->Vf = 480;
