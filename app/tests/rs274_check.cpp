@@ -305,6 +305,22 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     ops.emplace(key, std::move(o));
   }
 
+  // The toolpaths beside the program and the interpreter's output, in millimetres, for
+  // whoever reads a fault.
+  {
+    std::ofstream out(folder / "trajets.txt");
+    out << std::fixed << std::setprecision(4);
+    for (const auto& [key, o] : ops)
+      for (const auto* col : {&*o.op->colTrajet, &*o.op->colTrajet2}) {
+        out << key << (col == &*o.op->colTrajet ? " colTrajet\n" : " colTrajet2\n");
+        const auto& v = col->raw();
+        for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+          out << std::setw(3) << v[i];
+          for (int k = 1; k < 8; ++k) out << " " << std::setw(10) << v[i + k] * (v[i] <= -2 ? 1 : 1000);
+          out << "\n";
+        }
+      }
+  }
   const auto motions = ParseCanon(lines);
   // An operation is compensated when its moves run under G41/G42, as the interpreter's
   // comments say.
