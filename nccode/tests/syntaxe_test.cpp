@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "nccode/Codage.h"
@@ -107,7 +109,11 @@ SYNTAXE 7 1007 SOUS
 class Emetteur : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / "vekcode_emetteur";
+    // One folder per process and test: tests of this suite run side by side under ctest -j.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vekcode_emetteur_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     auto& e = Etat();
     e.pp.LoadText(kDef, "test");
