@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/job.h"
@@ -72,6 +75,42 @@ TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
       EXPECT_NEAR(std::hypot(p.x - m.centre.x, p.y - m.centre.y), 5, 1e-3);
   }
   fs::remove_all(dir);
+}
+
+// The plate is 20 mm thick and its holes run through: each Ø8.5 drilling reaches its full
+// diameter below the bottom face (its point, 4.25 / tan 59° = 2.554 mm long, further down),
+// and each M10 tap ends past the bottom face yet above the drill's cone.
+TEST(ExampleJob, DrillingsRunThroughAndClearTheTaps) {
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  auto Fond = [](const ModeleOperation& op) {
+    double z = 0;
+    const auto& v = op.colTrajet->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8)
+      if (v[i] > -2) z = std::min(z, v[i + 3] * 1000);
+    return z;
+  };
+  const double pointe = 4.25 / std::tan(59 * M_PI / 180);
+  std::map<long, double> plein;  // entity -> depth of the drill's full diameter
+  int perces = 0, taraudes = 0;
+  for (const auto& op : *d->Operations)
+    if (op->Typoper == 40 || op->Typoper == 43) {
+      ++perces;
+      EXPECT_NEAR(Fond(*op), -20 - 4 - pointe, 1e-3) << op->NomEU;
+      plein[op->IDEU] = Fond(*op) + pointe;
+      EXPECT_LT(plein[op->IDEU], -20) << op->NomEU;
+    }
+  for (const auto& op : *d->Operations)
+    if (op->Typoper == 80) {
+      ++taraudes;
+      ASSERT_TRUE(plein.count(op->IDEU)) << op->NomEU;
+      EXPECT_NEAR(Fond(*op), -23, 1e-3) << op->NomEU;  // two pitches past the bottom face
+      EXPECT_GE(Fond(*op) - plein[op->IDEU], 1 - 1e-3) << op->NomEU;
+    }
+  EXPECT_EQ(perces, 4);
+  EXPECT_EQ(taraudes, 2);
 }
 
 TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {

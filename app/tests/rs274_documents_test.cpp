@@ -206,6 +206,39 @@ const Contour kContours[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, ContourCompense, ::testing::ValuesIn(kContours), NomCas);
 
+// The harness itself: a tool table a tenth of a millimetre wider than the tool the toolpath
+// was computed for puts the interpreted tool centre 0.05 mm off the centre path, and the
+// check says so.
+TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
+  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  const fs::path dir = Folder("rayon_faux");
+  auto d = Document("CONTOUR.NC");
+  d->Outils->Add(Fraise(10));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 1;
+  eu->NomEU = "FORME";
+  RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 0);
+  d->Entites->Add(eu);
+  auto op = Operation(15, "CONTOURNAGE");
+  op->Profondeur = 10;
+  op->Passe = 5;
+  op->Deport = -1;
+  op->GardeAccoste = 8;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  app::Coder(d, dir, "essai", messages);
+  d->Outils->Item(1)->Diametre = 10.1;
+  const auto rep = rs274_check::Check(*d, dir / "CONTOUR.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  ASSERT_FALSE(rep.faults.empty());
+  EXPECT_NE(rep.faults.front().find("mm off colTrajet2"), std::string::npos) << rep.faults.front();
+  fs::remove_all(dir);
+}
+
 class PocheIlot : public ::testing::TestWithParam<int> {};
 
 // A pocket 80 x 50 with corners of radius 6, 8 mm deep, round an island of Ø20 in its
