@@ -410,7 +410,8 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
       }
     }
     // No straight plunge into uncut material where a helix or ramp was asked for.
-    if (pocket && (o.op->Accostage == 1 || o.op->Accostage == 2) && m.kind != Motion::Traverse) {
+    // (A whole turn of a helix ends above its start: only straight feeds are plunges.)
+    if (pocket && (o.op->Accostage == 1 || o.op->Accostage == 2) && m.kind == Motion::Feed) {
       const bool vertical = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3;
       if (vertical && m.end.z < o.deepest - kTolerance) {
         std::ostringstream f;
