@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "nccode/Codage.h"
 #include "runtime/textfile.h"
 #include "toolpath/tests/toolpath_checker.h"
 
@@ -115,11 +116,6 @@ double DistanceToPaths(const std::vector<Polyline>& paths, const Point3& p) {
     }
   }
   return best;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string Fmt(const Point3& p) {
@@ -289,7 +285,9 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
   std::map<std::string, Operation> ops;
   for (const auto& op : *d.Operations) {
     if (!op) continue;
-    const std::string key = "OPERATION " + Upper(op->NomEU + " " + op->NomOper);
+    // The comment's text as the code generator writes it (upper case, accents and brackets
+    // replaced).
+    const std::string key = "OPERATION " + Majuscules(op->NomEU + " " + op->NomOper);
     if (ops.count(key)) {
       rep.faults.push_back("two operations are named \"" + key + "\": their moves cannot be told apart");
       return rep;

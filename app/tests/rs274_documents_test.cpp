@@ -258,7 +258,7 @@ TEST_P(PocheIlot, EnteredWithoutStraightPlunges) {
   RectangleArrondi(*eu->colProfils, 0, 0, 0.08, 0.05, 0.006, -0.008, 1, 0, 0);
   Ilot(*eu->colProfils, 0.04, 0.025, 0.01, -0.008);
   d->Entites->Add(eu);
-  auto op = Operation(20, "POCHE");
+  auto op = Operation(20, "Poche (îlot)");  // "POCHE POCHE  - ILOT - " in the program
   op->NomEU = "POCHE";
   op->Profondeur = 8;
   op->Passe = 4;
