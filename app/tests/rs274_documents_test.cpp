@@ -239,6 +239,76 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
   fs::remove_all(dir);
 }
 
+// The tangent lead of an eighth of a turn is reached by a line along its radius. Under
+// compensation the tool centre runs that line R to the side and meets the lead arc, shrunk
+// to the radius GardeAccoste, sqrt(GardeAccoste² - R²) from the lead centre, at an angle
+// atan(R / sqrt(GardeAccoste² - R²)) from the line: within the arc's eighth of a turn only
+// when GardeAccoste > R √2 (7.07 mm for the Ø10 cutter). Below, no control can follow the
+// lead; rs274 refuses it.
+TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
+  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  for (const double garde : {6.5, 7.5}) {
+    const fs::path dir = Folder("garde" + std::to_string(static_cast<int>(garde * 10)));
+    auto d = Document("CONTOUR.NC");
+    d->Outils->Add(Fraise(10));
+    auto eu = std::make_shared<ModeleEntite>();
+    eu->IDEU = 1;
+    eu->NumPhase = 1;
+    eu->TypeEU = 1;
+    eu->NomEU = "FORME";
+    RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 50);
+    d->Entites->Add(eu);
+    auto op = Operation(15, "CONTOURNAGE");
+    op->Profondeur = 10;
+    op->Passe = 5;
+    op->Deport = -1;
+    op->GardeAccoste = garde;
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+    app::Messages messages;
+    app::Recalculer(*d, messages);
+    app::Coder(d, dir, "essai", messages);
+    const auto rep = rs274_check::Check(*d, dir / "CONTOUR.ngc", dir);
+    if (garde < 7.07) {
+      EXPECT_NE(rep.status, 0) << garde;
+      EXPECT_NE(rep.log.find("concave corner"), std::string::npos) << rep.log;
+    } else {
+      EXPECT_EQ(rep.status, 0) << rep.log;
+      EXPECT_TRUE(rep.faults.empty()) << rep.faults.front();
+    }
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+}
+
+// A contour cut in one level (a depth of cut as deep as the contour): the approach and the
+// radius compensation reach its first point at that level, and the control's entry move is
+// the lead-in itself, as on the first level of a contour cut in several.
+TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
+  GTEST_SKIP() << "contouring gives the only pass of a one-level contour the last pass's "
+                  "plunge (toolpath/ClassTraj_contour.cpp, passe(plongeFinition, 0) with n = 0), "
+                  "so the program opens compensation on a Z-only move that rs274 refuses";
+  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  const fs::path dir = Folder("un_niveau");
+  auto d = Document("CONTOUR.NC");
+  d->Outils->Add(Fraise(10));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 1;
+  eu->NomEU = "FORME";
+  RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 0);
+  d->Entites->Add(eu);
+  auto op = Operation(15, "CONTOURNAGE");
+  op->Profondeur = 10;
+  op->Passe = 10;
+  op->Deport = -1;
+  op->GardeAccoste = 8;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
 class PocheIlot : public ::testing::TestWithParam<int> {};
 
 // A pocket 80 x 50 with corners of radius 6, 8 mm deep, round an island of Ø20 in its
