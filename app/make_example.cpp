@@ -312,13 +312,15 @@ int main(int argc, char** argv) {
   // A clockwise spindle (SensRot -1) with Aval 0 gives Deport -1 (tool on the right of travel,
   // radius compensation G42), as the operation dialog derives it; tangent lead-in and lead-out
   // arcs. Their tool centre turns on a radius of GardeAccoste about the lead centre, reached
-  // by a radial line: a control compensating that line only meets the arc when the radius
-  // clearly exceeds the tool's (5 mm), hence 8 mm.
+  // by a line along the radius: a control compensating that line meets the eighth of a turn
+  // only when GardeAccoste exceeds the tool radius times √2 (7.07 mm), and between two levels
+  // it goes down where the two compensated lines cross, GardeAccoste - 7.07 mm outside the
+  // wall: 10 mm keeps that plunge 2.9 mm off the wall, clear of the 1 mm of stock.
   contour->Aval = 0;
   contour->Deport = -1;
   contour->Accostage = 0;
-  contour->GardeAccoste = 8;
-  contour->GardeDegage = 8;
+  contour->GardeAccoste = 10;
+  contour->GardeDegage = 10;
   auto pocket = Operation(2, 3, 2, 20, "POCHE", 200, 0.06);
   pocket->Passe = 4;
   pocket->Profondeur = 8;
