@@ -310,10 +310,31 @@ bool CodageFiletage(rt::ValueCollection& l) {
       return r != 0;
     }
     const long rec4 = (n - 55 + 7) / 8;  // record 4 of the last pass
-    V(8001) = X(l, rec4);
-    V(8003) = Z(l, rec4);
-    V(8002) = 0;
-    const std::int16_t r = CycleSuspendu(23);
+    // A thread of several starts is one cycle per start (at the lead, pitch times starts, that
+    // the definition writes), each begun one pitch further along the axis from the cycle's
+    // start point, where the control brings the tool back after the previous one.
+    const double xDepart = V(8004), zDepart = V(8006);
+    const double o = l.Item(3);
+    const double s = (o == 101 || o == 103) ? 1 : -1;
+    const long debuts = std::max<long>(1, static_cast<long>(rt::Fix(V(8127))));
+    std::int16_t r = 0;
+    for (long k = 1; k <= debuts; ++k) {
+      const double d = static_cast<double>(k - 1) * V(8126);
+      if (k > 1) {
+        V(8001) = xDepart;
+        V(8003) = zDepart + s * d;
+        if (RechercheSyntaxe(12) == 0) return false;
+      }
+      V(8001) = X(l, rec4);
+      V(8003) = Z(l, rec4) + s * d;
+      V(8002) = 0;
+      r = CycleSuspendu(23);
+      if (r == 0) return false;
+      if (k < debuts) {
+        V(8004) = xDepart;
+        V(8006) = zDepart + s * d;
+      }
+    }
     CalculTempsTournage(l);
     return r != 0;
   } catch (const rt::RuntimeError& err) {

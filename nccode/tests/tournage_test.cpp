@@ -316,6 +316,20 @@ TEST_F(Banc, ThreadingWholeCycleAndTaperAngles) {
   EXPECT_EQ(V(8134), 90);
 }
 
+// A whole-cycle thread of two starts: the second cycle starts one pitch further from the part
+// (orientation 101), after a rapid move there from the first cycle's start.
+TEST_F(Banc, ThreadingWholeCycleOncePerStart) {
+  auto l = Filetage(2);
+  V(8131) = 2;
+  V(8127) = 2;
+  V(8126) = 1.5;
+  V(8004) = 12;  // the approach has left the tool on the toolpath's first point
+  V(8006) = 25;
+  ASSERT_TRUE(nc::CodageFiletage(l));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S23 X11.4 Z22", "S12 X12 Z26.5",
+                                                "S23 X11.4 Z23.5"}));
+}
+
 TEST_F(Banc, GroovePocketingWhoseMovesFailStopsTheCoding) {
   // Syntax 13 names a word that the definition lacks: its blocks cannot be written.
   nc::Etat().pp.Syntaxes(13)->Mots.Add(4999, rt::Before{1});
