@@ -582,3 +582,40 @@ TEST(PlongeHelice, HelixAboutTheRingsStartWouldCutTheWall) {
     }
   }
 }
+
+TEST(PlongeHelice, RingStartingOnACornerGoesBackRoundTheCorner) {
+  // The same ring started at the beginning of its lower left corner arc (5, 6): the helix still
+  // turns about (7.5, 7.5) and ends at (7.5, 5); the tool then goes back along the bottom
+  // side and round the corner, clockwise about (6, 6), to the ring's start.
+  const double z = 0;
+  auto ring = tc::Profile(
+      1, {tc::Arc(1, 0.005, 0.006, 0.006, 0.006, z), tc::Line(0.006, 0.005, z),
+          tc::Arc(1, 0.074, 0.005, 0.074, 0.006, z), tc::Line(0.075, 0.006, z),
+          tc::Arc(1, 0.075, 0.044, 0.074, 0.044, z), tc::Line(0.074, 0.045, z),
+          tc::Arc(1, 0.006, 0.045, 0.006, 0.044, z), tc::Line(0.005, 0.044, z),
+          tc::Line(0.005, 0.006, z)});
+  ClassGeom pass;
+  pass.colGeom = tc::Build(ring);
+  ClassGeom poche;
+  poche.colGeom = PocheIlot();
+  ClassTraj t;
+  MillingTestAccess::PlongeHelice(t, pass, 0.003, 3, 0.005, &poche, 0.005);
+  EXPECT_EQ(Join(tc::CheckStructure(*pass.colGeom)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*pass.colGeom, *poche.colGeom, 0.005, 1)), "");
+  const auto v = Vertices(*pass.colGeom);
+  ASSERT_GE(v.size(), 4u);
+  EXPECT_EQ(v[0][0], 7);
+  EXPECT_NEAR(v[0][5], 0.0075, 1e-9);
+  EXPECT_NEAR(v[0][6], 0.0075, 1e-9);
+  EXPECT_NEAR(v[1][1], 0.0075, 1e-9);
+  EXPECT_NEAR(v[1][2], 0.005, 1e-9);
+  EXPECT_EQ(v[1][0], 0);
+  EXPECT_NEAR(v[2][1], 0.006, 1e-9);
+  EXPECT_NEAR(v[2][2], 0.005, 1e-9);
+  EXPECT_EQ(v[2][0], -1);
+  EXPECT_NEAR(v[2][5], 0.006, 1e-9);
+  EXPECT_NEAR(v[2][6], 0.006, 1e-9);
+  EXPECT_NEAR(v[3][1], 0.005, 1e-9);
+  EXPECT_NEAR(v[3][2], 0.006, 1e-9);
+  EXPECT_EQ(v[3][0], 1);
+}
