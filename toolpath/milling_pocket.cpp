@@ -332,7 +332,7 @@ namespace {
 struct Troncon {
   ClassPoint a, b, c;
   double t = 0;
-  double rayon = 0, balayage = 0;  // arcs: radius and sweep (radians, positive)
+  double rayon = 0;  // arcs
   double longueur = 0;
 };
 
@@ -356,7 +356,6 @@ std::vector<Troncon> TronconsDuProfil(const std::vector<double>& src, long i) {
       while (sw > 2 * kPi) sw -= 2 * kPi;
       // A start on the end is a full turn.
       if (e.a.Distance(e.b) < 1e-9) sw = 2 * kPi;
-      e.balayage = sw;
       e.longueur = e.rayon * sw;
     } else if (e.t == 0) {
       e.longueur = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
@@ -430,7 +429,7 @@ PlaceHelice ChercheHelice(const std::vector<Troncon>& el, const ClassPoint& P, d
   for (size_t j = 0; j < el.size(); ++j) {
     const Troncon& e = el[j];
     if (e.longueur < 1e-12) continue;
-    const int nb = std::max(1, static_cast<int>(std::ceil(e.longueur / (r / 8))));
+    const int nb = std::clamp(static_cast<int>(std::ceil(e.longueur / (r / 8))), 1, 4096);
     for (int k = 1; k <= nb; ++k) {
       const double s = e.longueur * k / nb;
       for (int cote : {1, -1}) {
