@@ -388,24 +388,27 @@ TEST(Pocher, IslandPocketIsEnteredByHelixOrRampInTheMaterial) {
   // Tool 10, 10 mm deep in passes of 4: levels 20/3, 10/3 and 0 mm.
   struct Case {
     int accostage;
-    double angle, garde, surep;
+    double angle, garde, surep, pas = 50, diam = 10;
   };
-  const std::vector<Case> cases = {{2, 3, 0, 0},  {2, 3, 0, 0.5}, {2, 0, 0, 0},
-                                   {2, 10, 0, 0}, {1, 3, 8, 0},   {1, 3, 30, 0.5}};
+  const std::vector<Case> cases = {{2, 3, 0, 0},          {2, 3, 0, 0.5},      {2, 0, 0, 0},
+                                   {2, 10, 0, 0},         {2, 3, 0, 0, 100},   {2, 3, 0, 0, 80, 8},
+                                   {1, 3, 8, 0},          {1, 3, 30, 0.5},     {1, 3, 8, 0, 80, 8}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.accostage * 1000 + c.angle * 100 + c.garde + c.surep / 10);
+    SCOPED_TRACE(c.accostage * 1000 + c.angle * 100 + c.garde + c.surep / 10 + c.pas / 1000 +
+                 c.diam / 1e5);
     rt::MsgBoxRecorder boxes;
     auto g = PocheIlot();
     auto op = PocheOp();
     op->Accostage = c.accostage;
     op->GardeAccoste = c.garde;
     op->SurepXY = c.surep;
+    op->Pas = c.pas;
     ClassTraj t;
-    t.Pocher(*op, g, 10, c.angle);
+    t.Pocher(*op, g, c.diam, c.angle);
     ASSERT_EQ(op->Etat, 0);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    const double garde = 0.005 + c.surep / 1000;
+    const double garde = c.diam / 2000 + c.surep / 1000;
     // Helices and ramps included, from the top down.
     EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, garde, 0.01 + 1e-9)), "");
     EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01 + 1e-9), garde - 1e-6);
