@@ -328,6 +328,13 @@ int ClassTraj::PocherPasseUnique(ClassGeom& travail, ClassGeom& passe, double su
 
 namespace {
 
+// Metres. How far an entry move may come short of its clearance (rounding only), and the
+// length below which an element or a distance along it counts as none.
+constexpr double kJeuEntree = 1e-9;
+constexpr double kLongueurNulle = 1e-12;
+// Step at which a straight ramp is checked against the walls and islands.
+constexpr double kPasControle = 2e-5;
+
 // One element of a pass profile, from a to b: straight (t 0) or an arc about c in the sense t.
 struct Troncon {
   ClassPoint a, b, c;
@@ -428,7 +435,7 @@ PlaceHelice ChercheHelice(const std::vector<Troncon>& el, const ClassPoint& P, d
   };
   for (size_t j = 0; j < el.size(); ++j) {
     const Troncon& e = el[j];
-    if (e.longueur < 1e-12) continue;
+    if (e.longueur < kLongueurNulle) continue;
     const int nb = std::clamp(static_cast<int>(std::ceil(e.longueur / (r / 8))), 1, 4096);
     for (int k = 1; k <= nb; ++k) {
       const double s = e.longueur * k / nb;
@@ -437,7 +444,7 @@ PlaceHelice ChercheHelice(const std::vector<Troncon>& el, const ClassPoint& P, d
         if (!libre(centre(e, s, cote, q))) continue;
         // The first length that fits, to well below a micrometre.
         double lo = e.longueur * (k - 1) / nb, hi = s;
-        for (int it = 0; it < 60 && hi - lo > 1e-12; ++it) {
+        for (int it = 0; it < 60 && hi - lo > kLongueurNulle; ++it) {
           const double m = (lo + hi) / 2;
           if (libre(centre(e, m, cote, q)))
             hi = m;
@@ -458,11 +465,11 @@ PlaceHelice ChercheHelice(const std::vector<Troncon>& el, const ClassPoint& P, d
 // The straight move of length l from p in direction d keeps the tool centre at least garde
 // from the pocket's profiles.
 bool SegmentLibre(ClassGeom& poche, const ClassPoint& p, double d, double l, double garde) {
-  const int nb = std::max(1, static_cast<int>(std::ceil(l / 2e-5)));
+  const int nb = std::max(1, static_cast<int>(std::ceil(l / kPasControle)));
   for (int k = 0; k <= nb; ++k) {
     const double s = l * k / nb;
-    if (DistanceAuxProfils(poche, p.x + s * std::cos(d), p.y + s * std::sin(d)) < garde - 1e-9)
-      return false;
+    const double x = p.x + s * std::cos(d), y = p.y + s * std::sin(d);
+    if (DistanceAuxProfils(poche, x, y) < garde - kJeuEntree) return false;
   }
   return true;
 }
@@ -488,7 +495,7 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
     // The whole circle of the helix keeps the tool off the walls and the islands, allowance
     // included.
     auto libre = [&](const ClassPoint& k) {
-      return DistanceAuxProfils(*poche, k.x, k.y) >= garde + r - 1e-9;
+      return DistanceAuxProfils(*poche, k.x, k.y) >= garde + r - kJeuEntree;
     };
     // The records are rebuilt once with the plunge records after every marker.
     const std::vector<double> src = c.raw();
@@ -527,7 +534,7 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
       for (long j = pl.elem; j >= 0; --j) {
         const Troncon& e = el[static_cast<size_t>(j)];
         const ClassPoint& q = j == pl.elem ? pl.Q : e.b;
-        if (j == pl.elem && pl.s < 1e-12) continue;
+        if (j == pl.elem && pl.s < kLongueurNulle) continue;
         if (e.t == 0)
           Ajoute(out, {0, q.x, q.y, P.z, 0, 0, 0, 0});
         else
