@@ -20,20 +20,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Folder(const std::string& name) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("ardel_" + name + "_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A folder of the test's own, removed whatever the test's outcome.
+struct Dossier {
+  explicit Dossier(const std::string& name)
+      : p(fs::temp_directory_path() / ("ardel_" + name + "_" + std::to_string(getpid()))) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
+  ~Dossier() {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+  }
+  fs::path p;
+};
 
 // A rectangle 50 x 40 contoured outside under G42 with a tool of diameter 10 mm from the
 // table: the interpreter reads the table's D in inches, so 10 / 25.4 gives a tool centre 5 mm
 // off the programmed line, rounded about the convex corner at (50, -10) with a radius of 5.
 TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
   if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  const fs::path dir = Folder("rs274_hand");
+  const Dossier dossier("rs274_hand");
+  const fs::path& dir = dossier.p;
   ModeleDocument d;
   auto t = std::make_shared<ModeleOutil>();
   t->IdOutil = 7;
@@ -74,7 +81,6 @@ TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
     for (const auto& p : rs274_check::Sample(m, 0.25))
       EXPECT_NEAR(std::hypot(p.x - m.centre.x, p.y - m.centre.y), 5, 1e-3);
   }
-  fs::remove_all(dir);
 }
 
 // The plate is 20 mm thick and its holes run through: each Ø8.5 drilling reaches its full
@@ -114,7 +120,8 @@ TEST(ExampleJob, DrillingsRunThroughAndClearTheTaps) {
 }
 
 TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
-  const fs::path dir = Folder("job");
+  const Dossier dossier("job");
+  const fs::path& dir = dossier.p;
   auto d = std::make_shared<ModeleDocument>();
   d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
   app::Messages messages;
@@ -132,7 +139,6 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
   for (const auto& f : rep.faults) ADD_FAILURE() << f;
   EXPECT_GT(rep.feedMoves, 50);
   EXPECT_GT(rep.arcs, 8);  // rounded corners of the contour and pocket, helical plunges
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -120,12 +120,19 @@ void Ilot(rt::ValueCollection& c, double cx, double cy, double r, double z) {
   Add(c, {0, cx + r, cy, z, 0, 0, 0, 0});
 }
 
-fs::path Folder(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("ardel_rs274_" + name + "_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A folder of the test's own, removed whatever the test's outcome.
+struct Dossier {
+  explicit Dossier(const std::string& name)
+      : p(fs::temp_directory_path() / ("ardel_rs274_" + name + "_" + std::to_string(getpid()))) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
+  ~Dossier() {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+  }
+  fs::path p;
+};
 
 // Computes, codes and runs the document; returns the program's text.
 std::string CalculerEtVerifier(const std::shared_ptr<ModeleDocument>& d, const fs::path& dir,
@@ -166,7 +173,8 @@ class ContourCompense : public ::testing::TestWithParam<Contour> {};
 TEST_P(ContourCompense, RunsOnTheCentrePathClearOfThePart) {
   if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   const Contour& cas = GetParam();
-  const fs::path dir = Folder(NomCas({cas, 0}));
+  const Dossier dossier(NomCas({cas, 0}));
+  const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
   d->Outils->Add(Fraise(10));
   auto eu = std::make_shared<ModeleEntite>();
@@ -191,7 +199,6 @@ TEST_P(ContourCompense, RunsOnTheCentrePathClearOfThePart) {
   eu->colIDOper->Add(op->IDOper);
   const std::string texte = CalculerEtVerifier(d, dir, "CONTOUR.ngc");
   EXPECT_NE(texte.find(cas.deport == 1 ? "G41 D1" : "G42 D1"), std::string::npos) << texte;
-  if (!HasFailure()) fs::remove_all(dir);
 }
 
 const Contour kContours[] = {
@@ -211,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Rs274, ContourCompense, ::testing::ValuesIn(kContours),
 // check says so.
 TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
   if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  const fs::path dir = Folder("rayon_faux");
+  const Dossier dossier("rayon_faux");
+  const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
   d->Outils->Add(Fraise(10));
   auto eu = std::make_shared<ModeleEntite>();
@@ -236,7 +244,6 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
   EXPECT_EQ(rep.status, 0) << rep.log;
   ASSERT_FALSE(rep.faults.empty());
   EXPECT_NE(rep.faults.front().find("mm off colTrajet2"), std::string::npos) << rep.faults.front();
-  fs::remove_all(dir);
 }
 
 // The tangent lead of an eighth of a turn is reached by a line along its radius. Under
@@ -248,7 +255,8 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
 TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
   if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   for (const double garde : {6.5, 7.5}) {
-    const fs::path dir = Folder("garde" + std::to_string(static_cast<int>(garde * 10)));
+    const Dossier dossier("garde" + std::to_string(static_cast<int>(garde * 10)));
+    const fs::path& dir = dossier.p;
     auto d = Document("CONTOUR.NC");
     d->Outils->Add(Fraise(10));
     auto eu = std::make_shared<ModeleEntite>();
@@ -276,7 +284,6 @@ TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
       EXPECT_EQ(rep.status, 0) << rep.log;
       EXPECT_TRUE(rep.faults.empty()) << rep.faults.front();
     }
-    if (!HasFailure()) fs::remove_all(dir);
   }
 }
 
@@ -288,7 +295,8 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
                   "plunge (toolpath/ClassTraj_contour.cpp, passe(plongeFinition, 0) with n = 0), "
                   "so the program opens compensation on a Z-only move that rs274 refuses";
   if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  const fs::path dir = Folder("un_niveau");
+  const Dossier dossier("un_niveau");
+  const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
   d->Outils->Add(Fraise(10));
   auto eu = std::make_shared<ModeleEntite>();
@@ -306,7 +314,6 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
   d->Operations->Add(op);
   eu->colIDOper->Add(op->IDOper);
   CalculerEtVerifier(d, dir, "CONTOUR.ngc");
-  if (!HasFailure()) fs::remove_all(dir);
 }
 
 class PocheIlot : public ::testing::TestWithParam<int> {};
@@ -317,7 +324,8 @@ class PocheIlot : public ::testing::TestWithParam<int> {};
 TEST_P(PocheIlot, EnteredWithoutStraightPlunges) {
   if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   const int accostage = GetParam();
-  const fs::path dir = Folder("poche" + std::to_string(accostage));
+  const Dossier dossier("poche" + std::to_string(accostage));
+  const fs::path& dir = dossier.p;
   auto d = Document("POCHE.NC");
   d->Outils->Add(Fraise(10));
   auto eu = std::make_shared<ModeleEntite>();
@@ -343,7 +351,6 @@ TEST_P(PocheIlot, EnteredWithoutStraightPlunges) {
   if (accostage == 2) {
     EXPECT_NE(texte.find(" G3 Z"), std::string::npos) << texte;  // helices
   }
-  if (!HasFailure()) fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
