@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -32,7 +31,9 @@ constexpr size_t kFaultsShown = 12;
 
 using Polyline = std::vector<Point3>;
 
-double Dist(const Point3& a, const Point3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+double Dist(const Point3& a, const Point3& b) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
 
 // Sweep of an arc from a to b about c, signed by its sense, with `extra` whole turns; an arc
 // whose ends coincide is a whole turn.
@@ -84,7 +85,8 @@ std::vector<Polyline> Polylines(const rt::ValueCollection& col) {
       AppendArc(paths.back(), a, b, c, Sweep(a, b, c, v[i] > 0 ? 1 : -1, 0));
     } else if (v[i] == 7 && v[i + 4] != 0) {
       const double pitch = v[i + 4] * 1000;
-      const double sweep = (pitch > 0 ? 1 : -1) * 2 * M_PI * std::fabs(a.z - b.z) / std::fabs(pitch);
+      const double sweep =
+          (pitch > 0 ? 1 : -1) * 2 * M_PI * std::fabs(a.z - b.z) / std::fabs(pitch);
       AppendArc(paths.back(), a, b, c, sweep);
     } else {
       paths.back().push_back(b);
@@ -139,7 +141,9 @@ double TopOfMaterial(const ModeleEntite& eu, const ModeleOperation& op) {
   return op.Profondeur < 0 ? z0 : z0 + op.Profondeur;
 }
 
-bool Among(int t, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), t) != l.end(); }
+bool Among(int t, std::initializer_list<int> l) {
+  return std::find(l.begin(), l.end(), t) != l.end();
+}
 
 }  // namespace
 
@@ -242,8 +246,8 @@ void WriteToolTable(const ModeleDocument& d, const fs::path& file) {
 
 int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
         const fs::path& canon, const fs::path& log) {
-  const std::vector<std::string> args = {kInterpreter, "-t", table.string(), "-g",
-                                         program.string(), canon.string()};
+  const std::vector<std::string> args = {
+      kInterpreter, "-t", table.string(), "-g", program.string(), canon.string()};
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -289,7 +293,8 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     // replaced).
     const std::string key = "OPERATION " + Majuscules(op->NomEU + " " + op->NomOper);
     if (ops.count(key)) {
-      rep.faults.push_back("two operations are named \"" + key + "\": their moves cannot be told apart");
+      rep.faults.push_back("two operations are named \"" + key +
+                           "\": their moves cannot be told apart");
       return rep;
     }
     Operation o;
@@ -314,7 +319,8 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
         const auto& v = col->raw();
         for (size_t i = 0; i + 8 <= v.size(); i += 8) {
           out << std::setw(3) << v[i];
-          for (int k = 1; k < 8; ++k) out << " " << std::setw(10) << v[i + k] * (v[i] <= -2 ? 1 : 1000);
+          for (int k = 1; k < 8; ++k)
+            out << " " << std::setw(10) << v[i + k] * (v[i] <= -2 ? 1 : 1000);
           out << "\n";
         }
       }
@@ -386,8 +392,8 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
       }
       if (worst > kTolerance) {
         std::ostringstream f;
-        f << m.operation << ": " << Fmt(at) << " is " << std::setprecision(4) << worst
-          << " mm off " << (o.compensated ? "colTrajet2" : "colTrajet") << " on " << m.line;
+        f << m.operation << ": " << Fmt(at) << " is " << std::setprecision(4) << worst << " mm off "
+          << (o.compensated ? "colTrajet2" : "colTrajet") << " on " << m.line;
         Fault(f.str());
       }
     }

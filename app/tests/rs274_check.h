@@ -6,7 +6,9 @@
 //   centre path: `colTrajet2` for an operation coded under radius compensation (the
 //   interpreter turns the programmed contour into the tool centre), `colTrajet` otherwise;
 //   the moves on which compensation is switched on or off are left out of this test, since
-//   controls differ there;
+//   controls differ there, and so is a change of level under compensation (the move down and
+//   the moves either side of it): the control goes down where the compensated lines into and
+//   out of the lead centre cross, not at the lead centre;
 // - the tool centre never comes closer to the machined profile than the tool radius plus the
 //   wall allowance, below the top of the material, those moves and rapid moves included
 //   (contours and pockets);
@@ -32,11 +34,11 @@ struct Point3 {
 struct Motion {
   enum Kind { Traverse, Feed, Arc } kind = Feed;
   Point3 start, end;
-  Point3 centre;      // arcs: centre in the plane (z unused)
-  int rotation = 0;   // arcs: > 0 counter-clockwise, < 0 clockwise; |n| - 1 extra whole turns
-  std::string operation;  // text of the last "OPERATION ..." comment before it
-  bool switching = false; // compensation is switched on or off on this move
-  std::string line;       // the canonical line
+  Point3 centre;           // arcs: centre in the plane (z unused)
+  int rotation = 0;        // arcs: > 0 counter-clockwise, < 0 clockwise; |n| - 1 extra whole turns
+  std::string operation;   // text of the last "OPERATION ..." comment before it
+  bool switching = false;  // compensation is switched on or off on this move
+  std::string line;        // the canonical line
 };
 
 // Motions of the canonical output, in order, from the origin where the interpreter starts.
@@ -58,9 +60,9 @@ int Run(const std::filesystem::path& program, const std::filesystem::path& table
         const std::filesystem::path& log);
 
 struct Report {
-  int status = -1;           // exit status of rs274
-  std::string log;           // its messages (the block where it stopped)
-  bool ended = false;        // the program ran to PROGRAM_END
+  int status = -1;     // exit status of rs274
+  std::string log;     // its messages (the block where it stopped)
+  bool ended = false;  // the program ran to PROGRAM_END
   int feedMoves = 0, arcs = 0, samples = 0;
   std::vector<std::string> faults;  // each fault in words; empty: the program is sound
 };
