@@ -38,7 +38,7 @@ struct Dossier {
 // table: the interpreter reads the table's D in inches, so 10 / 25.4 gives a tool centre 5 mm
 // off the programmed line, rounded about the convex corner at (50, -10) with a radius of 5.
 TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("rs274_hand");
   const fs::path& dir = dossier.p;
   ModeleDocument d;
@@ -132,7 +132,7 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
   const fs::path program = dir / "PLAQUE.ngc";
   ASSERT_TRUE(fs::exists(program));
 
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   const auto rep = rs274_check::Check(*d, program, dir);
   EXPECT_EQ(rep.status, 0) << rep.log;
   EXPECT_TRUE(rep.ended);

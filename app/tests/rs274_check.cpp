@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -148,6 +149,11 @@ bool Among(int t, std::initializer_list<int> l) {
 }  // namespace
 
 bool Available() { return fs::exists(kInterpreter); }
+
+bool Required() {
+  const char* v = std::getenv("ARDEL_REQUIRE_RS274");
+  return v && std::string(v) == "1";
+}
 
 std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
   static const std::regex straight(

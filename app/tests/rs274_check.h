@@ -26,6 +26,23 @@ namespace rs274_check {
 // The interpreter is installed (package linuxcnc-uspace).
 bool Available();
 
+// True when the run requires the interpreter (./test sets ARDEL_REQUIRE_RS274=1 after installing
+// it): a missing interpreter is then a failure, never a skip.
+bool Required();
+
+}  // namespace rs274_check
+
+// Skips the test when rs274 is not installed, or fails it when the run requires it.
+#define RS274_REQUIRE_OR_SKIP()                                                    \
+  do {                                                                             \
+    if (!rs274_check::Available()) {                                               \
+      if (rs274_check::Required()) FAIL() << "rs274 (linuxcnc-uspace) is not installed"; \
+      GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";                  \
+    }                                                                              \
+  } while (false)
+
+namespace rs274_check {
+
 struct Point3 {
   double x = 0, y = 0, z = 0;
 };

@@ -171,7 +171,7 @@ class ContourCompense : public ::testing::TestWithParam<Contour> {};
 // A hexagon of circumradius 30 mm and a rectangle 60 x 40 with corners of radius 6, 10 mm
 // high, contoured outside in two levels with a Ø10 cutter, tangent leads of radius 8 + 5.
 TEST_P(ContourCompense, RunsOnTheCentrePathClearOfThePart) {
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   const Contour& cas = GetParam();
   const Dossier dossier(NomCas({cas, 0}));
   const fs::path& dir = dossier.p;
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Rs274, ContourCompense, ::testing::ValuesIn(kContours),
 // was computed for puts the interpreted tool centre 0.05 mm off the centre path, and the
 // check says so.
 TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("rayon_faux");
   const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
@@ -253,7 +253,7 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
 // when GardeAccoste > R √2 (7.07 mm for the Ø10 cutter). Below, no control can follow the
 // lead; rs274 refuses it.
 TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   for (const double garde : {6.5, 7.5}) {
     const Dossier dossier("garde" + std::to_string(static_cast<int>(garde * 10)));
     const fs::path& dir = dossier.p;
@@ -294,7 +294,7 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
   GTEST_SKIP() << "contouring gives the only pass of a one-level contour the last pass's "
                   "plunge (toolpath/ClassTraj_contour.cpp, passe(plongeFinition, 0) with n = 0), "
                   "so the program opens compensation on a Z-only move that rs274 refuses";
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("un_niveau");
   const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
@@ -322,7 +322,7 @@ class PocheIlot : public ::testing::TestWithParam<int> {};
 // middle, cleared with a Ø10 cutter in two levels of 4 mm; Accostage 2 enters each ring by a
 // helix, 1 by a ramp 10 mm long.
 TEST_P(PocheIlot, EnteredWithoutStraightPlunges) {
-  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  RS274_REQUIRE_OR_SKIP();
   const int accostage = GetParam();
   const Dossier dossier("poche" + std::to_string(accostage));
   const fs::path& dir = dossier.p;
