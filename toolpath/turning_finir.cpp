@@ -174,8 +174,16 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
     }
 
     // Contact path at the allowances, then rolled by the nose radius.
+    // The allowance move turns the axial allowance for a profile of kind 102 only, and reads
+    // the kind after any reversal; the faces look the way the entity's own kind says (towards
+    // -x for 102 and 104), whichever way the pass runs. The axial allowance is signed so that
+    // it lands on the faces' side: read off the finishing profile's kind alone, it moved the
+    // faces into the part by the excess of SurepZ over SurepXY for kind 104 and for reversed
+    // passes of kinds 101 and 102.
+    const double zApplied = kind == 102 ? -1 : 1;
+    const double zWanted = (t == 102 || t == 104) ? -1 : 1;
     GeomPtr contactP;
-    fin.DeplaceProfil(contactP, op.SurepXY / 1000, op.SurepZ / 1000);
+    fin.DeplaceProfil(contactP, op.SurepXY / 1000, zApplied * zWanted * op.SurepZ / 1000);
     GeomPtr contact = std::move(contactP);
     rt::Obj(contact).Modif(3, kind);
 

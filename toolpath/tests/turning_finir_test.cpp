@@ -190,6 +190,46 @@ TEST(TurningFinir, ContactPathAtTheAllowances) {
   EXPECT_LT(toolpath_check::MaxGap(*off->colGeom, *xy, 0), 1e-6);
 }
 
+// SurepZ 0.5 over SurepXY 0.1: the shoulder of the step (outside r 10 to r 15, or a bore r 30
+// to r 25, at Z -20 or mirrored at Z 20) is finished 0.5 mm off its face, on the side away from
+// the part, whichever way the pass runs; the cylinder 0.1 mm off. A reversed pass of kind 101
+// or 102 and every pass of kind 104 used to take the shoulder 0.3 mm into the part.
+TEST(TurningFinir, AxialAllowanceOnTheShoulderEitherWay) {
+  struct K {
+    double kind;
+    double sz;  // +1: shoulder face at Z -20 looking towards +Z; -1: mirrored
+    double rCyl, rTop;
+  };
+  for (const K& k : {K{101, 1, 0.0101, 0.015}, K{102, -1, 0.0101, 0.015},
+                     K{103, 1, 0.0299, 0.025}, K{104, -1, 0.0299, 0.025}})
+    for (int te : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "kind " << k.kind << " TypeEbauche " << te);
+      std::vector<ZX> recs = kStep;
+      for (ZX& e : recs) {
+        if (k.rTop > 0.02) e.r = 0.040 - e.r;
+        if (k.sz < 0) e.z = e.z == 0 ? 0 : -e.z;
+      }
+      Case c;
+      c.op->SurepXY = 0.1;
+      c.op->SurepZ = 0.5;
+      c.op->TypeEbauche = static_cast<model::Integer>(te);
+      ClassTraj().TFinir(*c.op, Geom(100, k.kind, 0, recs), *c.out);
+      ASSERT_EQ(c.op->Etat, 0);
+      const double zs = -k.sz * 0.0195;
+      const auto p = Points(*c.op->colTrajet);
+      bool shoulder = false;
+      for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_LE(k.sz * zs, k.sz * p[i].z + 1e-12) << "point " << i << " in the part";
+        if (i > 0 && std::fabs(p[i].z - zs) < 1e-12 && std::fabs(p[i - 1].z - zs) < 1e-12) {
+          const double a = std::min(p[i].r, p[i - 1].r), b = std::max(p[i].r, p[i - 1].r);
+          shoulder |= std::fabs(a - std::min(k.rCyl, k.rTop)) < 1e-12 &&
+                      std::fabs(b - std::max(k.rCyl, k.rTop)) < 1e-12;
+        }
+      }
+      EXPECT_TRUE(shoulder) << "no cut along the shoulder at Z " << zs;
+    }
+}
+
 // A shaft with a radial groove: entity codes from 112 on leave the groove out unless the
 // operation asks for it and the tool can plunge; below 112 the profile is followed as it is.
 TEST(TurningFinir, GroovesLeftOutOrFollowed) {
