@@ -111,6 +111,40 @@ TEST(CalculerTrajetTournage, Facing) {
   EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
 }
 
+// The face of a bore from r 15 out to r 25 at Z 0: kind 103 looks towards +Z and is faced from
+// the axis side outwards, starting GardeDegage 2 in front of it: the first cut at Z 2 - 1.5
+// = 0.5, the last at SurepZ 0.2, from r 15 - 1 (GardeAccoste) out to r 25 - 0.3 (SurepXY). The
+// same face of a bore run towards +Z (kind 104, the axial mirror) gets the mirrored path: it
+// used to be faced from inside the part, from r 26 inwards.
+TEST(CalculerTrajetTournage, FacingABoreFaceEitherWay) {
+  const auto face = Geom(100, 103, 0, {L(0.015, 0), L(0.025, 0)});
+  Case a, b;
+  for (Case* c : {&a, &b}) {
+    c->op->Typoper = 102;
+    c->op->GardeAccoste = 1;
+    c->op->GardeDegage = 2;
+    c->op->Passe = 1.5;
+    c->op->SurepZ = 0.2;
+    c->op->SurepXY = 0.3;
+    c->op->TypeEbauche = 1;
+    vektrajet::PreparerOperation(*c->op);
+  }
+  ClassTraj traj;
+  CalculerTrajet(traj, *a.op, face, *a.out, 0, Workpiece());
+  CalculerTrajet(traj, *b.op, MirrorZ(*face), *b.out, 0, Workpiece());
+  ASSERT_EQ(a.op->Etat, 0);
+  ASSERT_EQ(b.op->Etat, 0);
+  // 0.3 / 1.5 = 0.2 rounds to one step: passes at Z 0.5 and 0.2, each retracted by Passe
+  // along the axis (TypeEbauche 1).
+  const std::vector<P> want = {{-2, 0.014, 0.0005},  {-2, 0.0247, 0.0005}, {-2, 0.0247, 0.002},
+                               {-5, 0.0247, 0.002},  {-5, 0.014, 0.002},   {-5, 0.014, 0.0002},
+                               {-2, 0.014, 0.0002},  {-2, 0.0247, 0.0002}, {-2, 0.0247, 0.0017},
+                               {-5, 0.0247, 0.0017}, {-5, 0.014, 0.0017}};
+  ExpectPoints(*a.op->colTrajet, want, 1e-12);
+  ExpectSameValues(*MirrorZ(*a.op->colTrajet), *b.op->colTrajet);
+  ExpectSameValues(*MirrorZ(*a.op->colTrajet2), *b.op->colTrajet2);
+}
+
 // Type 103 on an entity without profile: the cut at the workpiece's smallest Z (-50) less
 // SurepZ 0.2, from the stock radius 20 plus GardeAccoste 2 down to Depasse 0.5 past the axis
 // and back out. Another corrector with orientation 11 shifts the first path by the insert
