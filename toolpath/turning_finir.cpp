@@ -64,6 +64,7 @@ void Mirror(ClassGeom& cg, bool mx, bool my) {
 bool FollowableProfile(ClassGeom& work, ClassGeom& fin, double a, int s, double feed,
                        double radial) {
   const bool mx = feed == 1, my = radial == -1;
+  if (!mx && !my) return work.ProfilPenetration(fin, a, s, false);
   ClassGeom w;
   *w.colGeom = *work.colGeom;
   Mirror(w, mx, my);
