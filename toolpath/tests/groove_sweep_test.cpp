@@ -154,8 +154,8 @@ TEST(GrooveSweep, FinishingRadial) {
         Case c;
         SetOp(c, t, te);
         ClassTraj().TFinirGR(*c.op, Geom(112, f.kind, 0, f.recs), *c.out);
-        // Worked from its other end a bore profile becomes a profile of kind 104.
-                ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+        // Worked from its other end a bore profile becomes one of kind 104: it is finished too.
+        ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
                        te == 0 && std::string(t.insert) == "P" ? 0.002 : 0);
@@ -170,7 +170,7 @@ TEST(GrooveSweep, FinishingFace) {
         Case c;
         SetOp(c, t, te);
         ClassTraj().TFinirGF(*c.op, Geom(113, f.kind, 0, f.recs), *c.out);
-                ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+        ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
                        te == 0 && std::string(t.insert) != "R" ? 0.002 : 0);
@@ -204,7 +204,7 @@ void PlungeSweep(bool face) {
       } else {
         ClassTraj().TDefoncerR(*c.op, g, *c.out);
       }
-            ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+      ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
       ExpectClear(c.op->colTrajet, f, 0.0002);
       ExpectClear(c.op->colTrajet2, f, 0.0002);
       // The plunges of the second path (one insert corner) step by at most Passe.
@@ -233,7 +233,7 @@ void PocketSweep(bool face) {
           } else {
             ClassTraj().TPocherR(*c.op, g, *c.out);
           }
-                    ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+          ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, 0.0002);
           // Levels: the depth coordinate of the moves across the groove, at most Passe apart.
           std::set<long> lv;
@@ -355,7 +355,7 @@ TEST(GrooveSweep, RoughingUnequalAllowances) {
               if (face) traj.TDefoncerF(*c.op, g, *c.out);
               else traj.TDefoncerR(*c.op, g, *c.out);
             }
-                        ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+            ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
             ExpectClear(c.op->colTrajet, f, 0.0001);
             ExpectClear(c.op->colTrajet2, f, 0.0001);
           }
