@@ -204,3 +204,227 @@ TEST(PocheOuverte, OpeningAllRoundAnIsland) {
   EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
   EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *island, 0.0055, 0.01 - 1e-9)), "");
 }
+
+// ---- clearing by offset rings, one level ----
+
+namespace {
+
+GeomPtr Geom(const rt::Values& v) {
+  auto g = std::make_shared<ClassGeom>();
+  for (double x : v->raw()) g->Add(x);
+  return g;
+}
+
+// The profiles of a collection, each as its vertex records.
+std::vector<std::vector<Record>> Passes(const rt::ValueCollection& c) {
+  std::vector<std::vector<Record>> out;
+  for (const Record& r : Records(c)) {
+    if (r[0] <= -2)
+      out.emplace_back();
+    else if (!out.empty())
+      out.back().push_back(r);
+  }
+  return out;
+}
+
+// The points of a pass (x, y), for comparison with hand-worked ones.
+void ExpectPoints(const std::vector<Record>& pass, const std::vector<std::array<double, 2>>& pts) {
+  ASSERT_EQ(pass.size(), pts.size());
+  for (size_t k = 0; k < pts.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(pass[k][1], pts[k][0], 1e-9);
+    EXPECT_NEAR(pass[k][2], pts[k][1], 1e-9);
+  }
+}
+
+// The 40 x 30 pocket open on its two short sides, walls and openings chained
+// counter-clockwise, or the same run clockwise.
+struct DeuxCotes {
+  GeomPtr ouvertures, parois;
+};
+DeuxCotes PocheDeuxCotes(bool horaire) {
+  if (!horaire)
+    return {Geom(Assemble({tc::Profile(5, {tc::Line(0.04, 0), tc::Line(0.04, 0.03)}),
+                           tc::Profile(5, {tc::Line(0, 0.03), tc::Line(0, 0)})})),
+            Geom(Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)}),
+                           tc::Profile(3, {tc::Line(0.04, 0.03), tc::Line(0, 0.03)})}))};
+  return {Geom(Assemble({tc::Profile(5, {tc::Line(0, 0), tc::Line(0, 0.03)}),
+                         tc::Profile(5, {tc::Line(0.04, 0.03), tc::Line(0.04, 0)})})),
+          Geom(Assemble({tc::Profile(4, {tc::Line(0, 0.03), tc::Line(0.04, 0.03)}),
+                         tc::Profile(4, {tc::Line(0.04, 0), tc::Line(0, 0)})}))};
+}
+
+rt::Values Murs40x30() {
+  return Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)}),
+                   tc::Profile(3, {tc::Line(0.04, 0.03), tc::Line(0, 0.03)})});
+}
+
+}  // namespace
+
+TEST(PocheOuvertureOffsets, TwoOppositeOpeningsEnteredFromOutside) {
+  // Tool 10, allowance 0.5, approach clearance 2, step 50 %. The boundary runs along the walls
+  // and 7 mm (R + GardeAccoste) beyond each opening; the first ring lies 5.5 mm inside it:
+  // x -1.5 .. 41.5, y 5.5 .. 24.5; the second 5 mm further in: x 3.5 .. 36.5, y 10.5 .. 19.5;
+  // a third would be empty. The first ring crosses an opening and starts there, entered from
+  // 7 mm outside it; the second meets no opening and gets no approach.
+  struct Case {
+    bool horaire;
+    std::vector<std::array<double, 2>> premier;
+  };
+  const std::vector<Case> cases = {
+      {false,
+       {{-0.007, 0.0055}, {0, 0.0055}, {-0.0015, 0.0055}, {-0.0015, 0.0245}, {0.0415, 0.0245},
+        {0.0415, 0.0055}, {0, 0.0055}, {-0.007, 0.0055}}},
+      // Clockwise: the openings are pushed out to their left, the entry too.
+      {true,
+       {{0.047, 0.0245}, {0.04, 0.0245}, {0.0415, 0.0245}, {0.0415, 0.0055}, {-0.0015, 0.0055},
+        {-0.0015, 0.0245}, {0.04, 0.0245}, {0.047, 0.0245}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horaire);
+    rt::MsgBoxRecorder boxes;
+    DeuxCotes p = PocheDeuxCotes(c.horaire);
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *p.ouvertures, *p.parois, v, 2, 0.5,
+                                                          10, 50),
+              -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    rt::ValueCollection& c1 = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(c1)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(c1, *Murs40x30(), 0.0055, 1)), "");
+    // The tool sweeps the pocket up to its allowance.
+    EXPECT_LE(Couverture(c1, 0.0, 0.0005, 0.04, 0.0295, 0.005,
+                         [](double, double) { return true; }),
+              1e-6);
+    const auto passes = Passes(c1);
+    ASSERT_EQ(passes.size(), 2u);
+    ExpectPoints(passes[0], c.premier);
+    if (c.horaire)
+      ExpectPoints(passes[1], {{0.0365, 0.0195}, {0.0365, 0.0105}, {0.0035, 0.0105},
+                               {0.0035, 0.0195}, {0.0365, 0.0195}});
+    else
+      ExpectPoints(passes[1], {{0.0035, 0.0105}, {0.0035, 0.0195}, {0.0365, 0.0195},
+                               {0.0365, 0.0105}, {0.0035, 0.0105}});
+    // The passes carry the marker values of the first wall, reversed with their pass.
+    EXPECT_EQ(c1.Item(3), c.horaire ? 3 : 4);
+  }
+}
+
+TEST(PocheOuvertureOffsets, OneOpeningAndAnIsland) {
+  // A 60 x 40 U open on the right (x = 60), walls counter-clockwise, a round island of
+  // radius 5 at (30, 20). Tool 10, no allowance, clearance 2, step 50 %.
+  auto murs = tc::Profile(3, {tc::Line(0.06, 0.04), tc::Line(0, 0.04), tc::Line(0, 0),
+                              tc::Line(0.06, 0)});
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.035, 0.02, 0.03, 0.02),
+                              tc::Arc(-1, 0.025, 0.02, 0.03, 0.02), tc::Line(0.035, 0.02)});
+  auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.06, 0.04)})}));
+  auto w = Geom(Assemble({murs, ilot}));
+  rt::MsgBoxRecorder boxes;
+  GeomPtr v = std::make_shared<ClassGeom>();
+  ClassTraj t;
+  ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  // The island left the walls.
+  EXPECT_EQ(w->NbProfil(), 1);
+  rt::ValueCollection& c = rt::Obj(v->colGeom);
+  EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(c, *Assemble({murs, ilot}), 0.005, 1)), "");
+  // Everything but the two inner corners, which a round tool cannot reach.
+  EXPECT_LE(Couverture(c, 0.0, 0.0, 0.06, 0.04, 0.005,
+                       [](double x, double y) {
+                         const bool coin = x < 0.005 && (y < 0.005 || y > 0.035);
+                         return !coin && std::hypot(x - 0.03, y - 0.02) > 0.005;
+                       }),
+            1e-6);
+  const auto passes = Passes(c);
+  ASSERT_GE(passes.size(), 3u);
+  // First ring: 5 mm inside the walls and 7 - 5 = 2 mm beyond the opening (x 5 .. 62, y 5 .. 35),
+  // entered at its crossing with the opening from 7 mm outside it.
+  ExpectPoints(passes[0], {{0.067, 0.035}, {0.06, 0.035}, {0.062, 0.035}, {0.062, 0.005},
+                           {0.005, 0.005}, {0.005, 0.035}, {0.06, 0.035}, {0.067, 0.035}});
+  // Round the island at 5 + 5 mm: two half turns, no approach (it meets no opening).
+  ASSERT_EQ(passes[1].size(), 3u);
+  for (const Record& r : passes[1]) EXPECT_NEAR(std::hypot(r[1] - 0.03, r[2] - 0.02), 0.01, 1e-9);
+  EXPECT_EQ(passes[1][0][0], -1);
+  EXPECT_NEAR(passes[1][0][5], 0.03, 1e-12);
+}
+
+TEST(PocheOuvertureOffsets, OpeningAllRoundAnIsland) {
+  // A 60 x 40 outline open all round with a round island of radius 10 at (30, 20). Tool 10,
+  // allowance 0.5, clearance 2, step 50 %. The boundary is the outline pushed out by
+  // R + allowance and the island grown by the allowance, so the first ring runs on the outline
+  // itself and round the island at 10.5 + 5.5 = 16 mm.
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.04, 0.02, 0.03, 0.02),
+                              tc::Arc(-1, 0.02, 0.02, 0.03, 0.02), tc::Line(0.04, 0.02)});
+  struct Case {
+    bool horaire;
+    std::vector<Record> contour;
+  };
+  const std::vector<Case> cases = {
+      {true, {tc::Line(0, 0), tc::Line(0, 0.04), tc::Line(0.06, 0.04), tc::Line(0.06, 0),
+              tc::Line(0, 0)}},
+      {false, {tc::Line(0, 0), tc::Line(0.06, 0), tc::Line(0.06, 0.04), tc::Line(0, 0.04),
+               tc::Line(0, 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horaire);
+    auto o = Geom(tc::Build(tc::Profile(5, c.contour)));
+    auto w = Geom(tc::Build(ilot));
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuvertureTotale(t, *o, *w, v, 2, 0.5, 10, 50), -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    rt::ValueCollection& r = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(r, *tc::Build(ilot), 0.0055, 1)), "");
+    // The island keeps its allowance twice (walls grown by it, then the rings' own).
+    EXPECT_LE(Couverture(r, 0.0, 0.0, 0.06, 0.04, 0.005,
+                         [](double x, double y) { return std::hypot(x - 0.03, y - 0.02) > 0.011; }),
+              1e-6);
+    // The passes carry the opening's marker values.
+    EXPECT_EQ(r.Item(3), 5);
+    const auto passes = Passes(r);
+    ASSERT_EQ(passes.size(), 4u);
+    // The outline, entered from 7 mm outside its first element.
+    const auto& p = passes[0];
+    if (c.horaire) {
+      ExpectPoints(p, {{-0.007, 0}, {0, 0}, {0, 0.04}, {0.06, 0.04}, {0.06, 0}, {0, 0},
+                       {-0.007, 0}});
+    } else {
+      // The pass starts on the bottom element, a hair past the corner; the entry lies straight
+      // below it.
+      ASSERT_GE(p.size(), 4u);
+      EXPECT_NEAR(p[1][2], 0, 1e-9);
+      EXPECT_GT(p[1][1], 0);
+      EXPECT_LT(p[1][1], 0.06);
+      EXPECT_NEAR(p[0][1], p[1][1], 1e-9);
+      EXPECT_NEAR(p[0][2], -0.007, 1e-9);
+      EXPECT_NEAR(p[p.size() - 2][1], p[1][1], 1e-9);
+      EXPECT_NEAR(p[p.size() - 2][2], 0, 1e-9);
+      EXPECT_NEAR(p.back()[2], -0.007, 1e-9);
+    }
+    // Round the island at 16 mm, no approach.
+    ASSERT_EQ(passes[1].size(), 3u);
+    for (const Record& q : passes[1])
+      EXPECT_NEAR(std::hypot(q[1] - 0.03, q[2] - 0.02), 0.016, 1e-9);
+  }
+}
+
+TEST(PocheOuvertureOffsets, NoRoomForTheToolWarns) {
+  // 8 mm between the walls for a 10 mm tool: the probe finds nothing.
+  auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.05, 0), tc::Line(0.05, 0.008)}),
+                          tc::Profile(5, {tc::Line(0, 0.008), tc::Line(0, 0)})}));
+  auto w = Geom(Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.05, 0)}),
+                          tc::Profile(3, {tc::Line(0.05, 0.008), tc::Line(0, 0.008)})}));
+  rt::MsgBoxRecorder boxes;
+  GeomPtr v = std::make_shared<ClassGeom>();
+  ClassTraj t;
+  EXPECT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois");
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
+  EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+}
