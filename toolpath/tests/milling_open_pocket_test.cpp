@@ -124,7 +124,7 @@ TEST(PocheOuverte, NarrowPocketFallsBackToContouring) {
   }
 }
 
-TEST(PocheOuverte, SeveralOpeningsClearedByOffsets) {
+TEST(PocheOuverte, SeveralOpeningsClearedByTheCalculator) {
   // A 40 x 30 pocket open on its two short sides.
   auto g = Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)}),
                      tc::Profile(5, {tc::Line(0.04, 0), tc::Line(0.04, 0.03)}),
@@ -427,4 +427,67 @@ TEST(PocheOuvertureOffsets, NoRoomForTheToolWarns) {
             "TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois");
   EXPECT_EQ(boxes.calls[0].title, "ARDEL");
   EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+}
+
+TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
+  // A 30 x 40 U whose open side is a half circle of radius 20 about (30, 20), bulging out;
+  // an island keeps the pocket on the offset road. Tool 10, no allowance, clearance 2. The
+  // boundary runs on past the ends of the walls (x = 30) onto the opening pushed out to
+  // radius 27, so the first ring goes round each wall end at 5 mm and on a radius of
+  // 27 - 5 = 22 mm. It first meets the opening where it goes round a wall end: circles of
+  // radius 5 about (30, 0) or (30, 40) and of radius 20 about (30, 20) cross 19.375 mm from
+  // the opening's centre, at x = 30 + sqrt(5^2 - 0.625^2). The pass starts there and is entered
+  // from 7 mm further out along the opening's radius. Counter-clockwise and clockwise alike.
+  const double xc = 0.03 + std::sqrt(0.005 * 0.005 - 0.000625 * 0.000625);
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.017, 0.02, 0.015, 0.02),
+                              tc::Arc(-1, 0.013, 0.02, 0.015, 0.02), tc::Line(0.017, 0.02)});
+  for (bool horaire : {false, true}) {
+    SCOPED_TRACE(horaire);
+    auto murs = horaire ? tc::Profile(4, {tc::Line(0.03, 0), tc::Line(0, 0), tc::Line(0, 0.04),
+                                          tc::Line(0.03, 0.04)})
+                        : tc::Profile(3, {tc::Line(0.03, 0.04), tc::Line(0, 0.04), tc::Line(0, 0),
+                                          tc::Line(0.03, 0)});
+    auto ouverture = horaire ? tc::Profile(5, {tc::Arc(-1, 0.03, 0.04, 0.03, 0.02),
+                                               tc::Line(0.03, 0)})
+                             : tc::Profile(5, {tc::Arc(1, 0.03, 0, 0.03, 0.02),
+                                               tc::Line(0.03, 0.04)});
+    auto o = Geom(tc::Build(ouverture));
+    auto w = Geom(Assemble({murs, ilot}));
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    rt::ValueCollection& c = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(c, *Assemble({murs, ilot}), 0.005, 1)), "");
+    const auto p = Passes(c).at(0);
+    ASSERT_GE(p.size(), 5u);
+    // P0 on the opening, near one wall end.
+    EXPECT_NEAR(p[1][1], xc, 1e-9);
+    EXPECT_NEAR(std::fabs(p[1][2] - 0.02), 0.019375, 1e-9);
+    EXPECT_NEAR(std::hypot(p[1][1] - 0.03, p[1][2] - 0.02), 0.02, 1e-12);
+    // Q 7 mm out along the radius through P0; the pass comes back to P0 and leaves to Q.
+    EXPECT_NEAR(p[0][1], 0.03 + (xc - 0.03) * 0.027 / 0.02, 1e-9);
+    EXPECT_NEAR(p[0][2], 0.02 + (p[1][2] - 0.02) * 0.027 / 0.02, 1e-9);
+    EXPECT_NEAR(p[p.size() - 2][1], p[1][1], 1e-12);
+    EXPECT_NEAR(p[p.size() - 2][2], p[1][2], 1e-12);
+    EXPECT_NEAR(p.back()[1], p[0][1], 1e-12);
+    EXPECT_NEAR(p.back()[2], p[0][2], 1e-12);
+    // The ring's arcs: 5 mm round a wall end, or 22 mm from the opening's centre.
+    int grands = 0;
+    for (const Record& r : p) {
+      if (r[0] == 0) continue;
+      const double rho = std::hypot(r[1] - r[5], r[2] - r[6]);
+      if (r[5] == 0.03 && r[6] == 0.02) {
+        EXPECT_NEAR(rho, 0.022, 1e-9);
+        ++grands;
+      } else {
+        EXPECT_NEAR(rho, 0.005, 1e-9);
+        EXPECT_NEAR(r[5], 0.03, 1e-12);
+        EXPECT_NEAR(std::fabs(r[6] - 0.02), 0.02, 1e-12);
+      }
+    }
+    EXPECT_GE(grands, 1);
+  }
 }
