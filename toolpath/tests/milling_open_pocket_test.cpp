@@ -491,3 +491,42 @@ TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
     EXPECT_GE(grands, 1);
   }
 }
+
+TEST(PocheOuvertureOffsets, FailuresAreReportedWithTheirStep) {
+  // A step-over of 0 leaves the offset engine without a step (error 5); an all-round opening
+  // with no wall gives no wall offset. Each procedure reports under its own step and answers 0.
+  struct Case {
+    bool totale;
+    double pas;
+    std::string texte;
+  };
+  const std::vector<Case> cases = {
+      {false, 0, "Poche à Ouvertures Multiples\r\nArgument ou appel de procédure incorrect"},
+      {true, 50, "Poche à Ouverture Totale\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texte);
+    GeomPtr o, w;
+    if (c.totale) {
+      o = Geom(tc::Build(tc::Profile(5, {tc::Line(0, 0), tc::Line(0.06, 0), tc::Line(0.06, 0.04),
+                                         tc::Line(0, 0.04), tc::Line(0, 0)})));
+      w = std::make_shared<ClassGeom>();
+    } else {
+      DeuxCotes p = PocheDeuxCotes(false);
+      o = p.ouvertures;
+      w = p.parois;
+    }
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    const int r = c.totale
+                      ? MillingTestAccess::PocheOuvertureTotale(t, *o, *w, v, 2, 0.5, 10, c.pas)
+                      : MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0.5, 10, c.pas);
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
+    EXPECT_EQ(boxes.calls[0].text, c.texte);
+    EXPECT_EQ(boxes.calls[0].Icon(), rt::vbCritical);
+    EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+  }
+}
