@@ -41,6 +41,17 @@ double AbscisseSur(const eng::Seg& s, const eng::V2& p) {
   return a * s.r;
 }
 
+// Sense of the first profile by its area (arcs included): 1 counter-clockwise, -1 clockwise.
+// The chains built here repeat points where walls meet openings, which the area ignores.
+int SensParAire(ClassGeom& g) {
+  const std::vector<double>& v = rt::Obj(g.colGeom).raw();
+  const size_t n = v.size() / 8;
+  size_t j = 1;
+  while (j < n && v[8 * j] > -2) ++j;
+  if (j < 3) return 1;
+  return eng::SignedArea(eng::PathOfRecords(v.data() + 8, 8 * (j - 1))) < 0 ? -1 : 1;
+}
+
 // The opening elements as plane elements.
 std::vector<eng::Seg> ElementsOuvertures(rt::ValueCollection& o) {
   std::vector<eng::Seg> out;
@@ -274,7 +285,7 @@ int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois
     // counter-clockwise, to their left when it runs clockwise.
     ClassGeom brute;
     chaine(brute, 0);
-    const int cote = brute.sens(1) < 0 ? -1 : 1;
+    const int cote = SensParAire(brute);
     ClassGeom frontiere;
     chaine(frontiere, -d * cote);
     rt::ValueCollection& il = rt::Obj(ilots.colGeom);
@@ -297,7 +308,7 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
   const std::string etape = "Poche à Ouverture Totale";
   try {
     // Outside the opening: to its right when it runs counter-clockwise, else to its left.
-    const int cote = ouvertures.sens(1) < 0 ? -1 : 1;
+    const int cote = SensParAire(ouvertures);
     GeomPtr ext = ouvertures.Decale(-cote * (D / 2 + SurepXY) / 1000, 1, true);
     GeomPtr murs = parois.Decale(SurepXY / 1000, 0, false);
     if (!ext || !murs) throw EchecVidage{};
