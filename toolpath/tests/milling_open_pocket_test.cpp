@@ -530,3 +530,54 @@ TEST(PocheOuvertureOffsets, FailuresAreReportedWithTheirStep) {
     EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
   }
 }
+
+TEST(PocheOuverte, SingleOpeningPassesRunOutPastTheOpening) {
+  // A 60 x 40 U open on the right, whatever the sense of its walls and their kind. Tool 10, no
+  // allowance, clearance 2, step 50 %, one level (Passe 0). The outer limit of the opening lies
+  // R + GardeAccoste = 7 mm beyond it, at x = 67; the passes are the walls offset by 5, 10 and
+  // 15 mm, cut there, the innermost first; each is plunged 2 mm above its start, outside the
+  // part, and left to the clearance height 12 mm.
+  struct Case {
+    bool horaire;
+    int kind;
+  };
+  for (const Case& c : std::vector<Case>{{true, 3}, {false, 3}, {false, 4}, {true, 4}}) {
+    SCOPED_TRACE(c.horaire * 10 + c.kind);
+    auto murs = c.horaire ? tc::Profile(c.kind, {tc::Line(0.06, 0), tc::Line(0, 0),
+                                                 tc::Line(0, 0.04), tc::Line(0.06, 0.04)})
+                          : tc::Profile(c.kind, {tc::Line(0.06, 0.04), tc::Line(0, 0.04),
+                                                 tc::Line(0, 0), tc::Line(0.06, 0)});
+    auto ouv = c.horaire ? tc::Profile(5, {tc::Line(0.06, 0.04), tc::Line(0.06, 0)})
+                         : tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.06, 0.04)});
+    auto g = Assemble({murs, ouv});
+    auto op = OuverteOp();
+    op->Passe = 0;
+    auto out = Outil(10);
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(op->Typoper, 23);
+    const rt::ValueCollection& r = *op->colTrajet;
+    EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(r, *tc::Build(murs), 0.005, 1)), "");
+    auto lvl = Niveau(r, 0);
+    EXPECT_LE(Couverture(*lvl, 0.0, 0.0, 0.06, 0.04, 0.005,
+                         [](double x, double y) { return !(x < 0.005 && (y < 0.005 || y > 0.035)); }),
+              1e-6);
+    const auto passes = Passes(r);
+    ASSERT_EQ(passes.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const double e = 0.015 - 0.005 * k;  // offset from the walls
+      std::vector<std::array<double, 2>> pts = {{0.067, e}, {e, e}, {e, 0.04 - e}, {0.067, 0.04 - e}};
+      // The walls' direction decides which end a pass starts from.
+      if (passes[k].size() == 6 && passes[k][1][2] > 0.02) std::reverse(pts.begin(), pts.end());
+      std::vector<std::array<double, 2>> all = {pts.front()};
+      all.insert(all.end(), pts.begin(), pts.end());
+      all.push_back(pts.back());
+      ExpectPoints(passes[k], all);
+      EXPECT_NEAR(passes[k].front()[3], 0.002, 1e-12);
+      EXPECT_NEAR(passes[k].back()[3], 0.012, 1e-12);
+    }
+  }
+}
