@@ -581,3 +581,52 @@ TEST(PocheOuverte, SingleOpeningPassesRunOutPastTheOpening) {
     }
   }
 }
+
+TEST(PocheOuverte, GapInTheOutlineClearedByOffsetRings) {
+  // A 40 x 30 pocket open on the right with a round island, whose left side is missing: the
+  // calculator cannot close the outline, so the offset rings take over and join the walls
+  // straight across the gap. Tool 6, no allowance, clearance 2: the first ring runs 3 mm
+  // inside the walls and the gap and 5 - 3 = 2 mm past the opening (x 3 .. 42, y 3 .. 27); it
+  // crosses the opening and is entered 5 mm outside it at every level.
+  auto bas = tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)});
+  auto haut = tc::Profile(3, {tc::Line(0.04, 0.03), tc::Line(0, 0.03)});
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.023, 0.015, 0.02, 0.015),
+                              tc::Arc(-1, 0.017, 0.015, 0.02, 0.015), tc::Line(0.023, 0.015)});
+  auto g = Assemble({bas, tc::Profile(5, {tc::Line(0.04, 0), tc::Line(0.04, 0.03)}), haut, ilot});
+  auto op = OuverteOp();
+  auto out = Outil(6);
+  rt::MsgBoxRecorder boxes;
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(op->Typoper, 23);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const rt::ValueCollection& r = *op->colTrajet;
+  EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+  EXPECT_TRUE(tc::SameValues(r, *op->colTrajet2));
+  auto gap = tc::Profile(3, {tc::Line(0, 0.03), tc::Line(0, 0)});
+  EXPECT_EQ(Join(tc::CheckNoGouge(r, *Assemble({bas, haut, ilot, gap}), 0.003, 0.01 - 1e-9)), "");
+  // Depth 10 in passes of 4: three levels of 10/3 mm.
+  const auto z = Levels(r);
+  ASSERT_EQ(z.size(), 3u);
+  const auto passes = Passes(r);
+  int entrees = 0;
+  for (const auto& p : passes) {
+    // plunge, Q, P0 ... P0, Q, retract
+    if (p.size() < 6 || std::fabs(p[1][1] - 0.045) > 1e-9) continue;
+    ++entrees;
+    EXPECT_NEAR(p[0][1], 0.045, 1e-9);  // plunged above Q
+    EXPECT_NEAR(p[2][1], 0.04, 1e-9);   // P0 on the opening
+    EXPECT_NEAR(p[2][2], p[1][2], 1e-12);
+    EXPECT_GT(p[0][3], p[1][3]);
+    EXPECT_NEAR(p[p.size() - 3][1], 0.04, 1e-9);
+    EXPECT_NEAR(p[p.size() - 2][1], 0.045, 1e-9);
+  }
+  EXPECT_EQ(entrees, 3);  // the first ring at each level
+  EXPECT_LE(Couverture(*Niveau(r, 0), 0.0, 0.0, 0.04, 0.03, 0.003,
+                       [](double x, double y) {
+                         const bool coin = x < 0.003 && (y < 0.003 || y > 0.027);
+                         return !coin && std::hypot(x - 0.02, y - 0.015) > 0.003;
+                       }),
+            1e-6);
+}
