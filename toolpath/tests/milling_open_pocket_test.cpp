@@ -630,3 +630,47 @@ TEST(PocheOuverte, GapInTheOutlineClearedByOffsetRings) {
                        }),
             1e-6);
 }
+
+TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
+  // A closed opening and no wall goes to the total-opening clearing. Without allowance the
+  // walls' offset is an empty copy and the rings clear the outline, the first one on the
+  // outline itself, entered R + GardeAccoste = 7 mm outside it. With an allowance there is no
+  // wall to offset: the clearing reports under its step and the operation becomes a
+  // contouring.
+  for (double surep : {0.0, 0.5}) {
+    SCOPED_TRACE(surep);
+    auto g = tc::Build(tc::Profile(5, {tc::Line(0, 0), tc::Line(0, 0.04), tc::Line(0.06, 0.04),
+                                       tc::Line(0.06, 0), tc::Line(0, 0)}));
+    auto op = OuverteOp();
+    op->SurepXY = surep;
+    op->Passe = 0;
+    auto out = Outil(10);
+    rt::MsgBoxRecorder boxes;
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    if (surep == 0) {
+      ASSERT_EQ(op->Etat, 0);
+      EXPECT_EQ(op->Typoper, 23);
+      EXPECT_EQ(boxes.Count(), 0u);
+      EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+      EXPECT_LE(Couverture(*Niveau(*op->colTrajet, 0), 0.0, 0.0, 0.06, 0.04, 0.005,
+                           [](double, double) { return true; }),
+                1e-6);
+      const auto p = Passes(*op->colTrajet).at(0);
+      ExpectPoints(p, {{-0.007, 0}, {-0.007, 0}, {0, 0}, {0, 0.04}, {0.06, 0.04}, {0.06, 0},
+                       {0, 0}, {-0.007, 0}, {-0.007, 0}});
+      EXPECT_NEAR(p.front()[3], 0.002, 1e-12);
+      EXPECT_NEAR(p.back()[3], 0.012, 1e-12);
+      continue;
+    }
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
+    EXPECT_EQ(boxes.calls[0].text, "Poche à Ouverture Totale\r\n");
+    EXPECT_EQ(op->Typoper, 15);
+    EXPECT_EQ(op->Accostage, 1);
+    const Record m = Records(*g)[0];
+    EXPECT_EQ(m[1], 1);
+    EXPECT_EQ(m[5], 1);
+    EXPECT_EQ(m[6], 50);
+  }
+}
