@@ -129,13 +129,15 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
       coupe = false;
     }
     if (!coupe) {
-      for (size_t k = 0; k < ne; ++k) out.insert(out.end(), record(first + k), record(first + k) + 8);
+      for (size_t k = 0; k < ne; ++k)
+        out.insert(out.end(), record(first + k), record(first + k) + 8);
       const double* s = record(first);
       out.insert(out.end(), {0.0, s[1], s[2], s[3], 0.0, 0.0, 0.0, 0.0});
     } else {
       const double* e = record(first);
       out.insert(out.end(), {e[0], x.x, x.y, z, e[4], e[5], e[6], e[7]});
-      for (size_t k = 1; k <= ne; ++k) out.insert(out.end(), record(first + k), record(first + k) + 8);
+      for (size_t k = 1; k <= ne; ++k)
+        out.insert(out.end(), record(first + k), record(first + k) + 8);
       out.insert(out.end(), {0.0, x.x, x.y, z, 0.0, 0.0, 0.0, 0.0});
     }
     i = j;

@@ -1,6 +1,8 @@
 // Open pockets: levels, grooves, clearing by offsets and the fallback to contouring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "toolpath/tests/milling_test_util.h"
@@ -521,7 +523,8 @@ TEST(PocheOuvertureOffsets, FailuresAreReportedWithTheirStep) {
     ClassTraj t;
     const int r = c.totale
                       ? MillingTestAccess::PocheOuvertureTotale(t, *o, *w, v, 2, 0.5, 10, c.pas)
-                      : MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0.5, 10, c.pas);
+                      : MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0.5, 10,
+                                                                    c.pas);
     EXPECT_EQ(r, 0);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
@@ -562,14 +565,17 @@ TEST(PocheOuverte, SingleOpeningPassesRunOutPastTheOpening) {
     EXPECT_EQ(Join(tc::CheckNoGouge(r, *tc::Build(murs), 0.005, 1)), "");
     auto lvl = Niveau(r, 0);
     EXPECT_LE(Couverture(*lvl, 0.0, 0.0, 0.06, 0.04, 0.005,
-                         [](double x, double y) { return !(x < 0.005 && (y < 0.005 || y > 0.035)); }),
+                         [](double x, double y) {
+                           return !(x < 0.005 && (y < 0.005 || y > 0.035));
+                         }),
               1e-6);
     const auto passes = Passes(r);
     ASSERT_EQ(passes.size(), 3u);
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(k);
       const double e = 0.015 - 0.005 * k;  // offset from the walls
-      std::vector<std::array<double, 2>> pts = {{0.067, e}, {e, e}, {e, 0.04 - e}, {0.067, 0.04 - e}};
+      std::vector<std::array<double, 2>> pts = {
+          {0.067, e}, {e, e}, {e, 0.04 - e}, {0.067, 0.04 - e}};
       // The walls' direction decides which end a pass starts from.
       if (passes[k].size() == 6 && passes[k][1][2] > 0.02) std::reverse(pts.begin(), pts.end());
       std::vector<std::array<double, 2>> all = {pts.front()};
