@@ -239,6 +239,40 @@ void ExpectPoints(const std::vector<Record>& pass, const std::vector<std::array<
   }
 }
 
+// The first pass over a 60 x 40 outline with a corner at the origin, records from `o` on: it
+// starts on the outline near that corner (the offset of the outline rounds its start corner
+// off), is entered from 7 mm straight outside it, goes round by the three other corners and
+// comes back to its start and out to the entry.
+void ExpectTourDuContour(const std::vector<Record>& p, size_t o) {
+  ASSERT_GE(p.size(), o + 7);
+  const Record &q = p[o], &p0 = p[o + 1];
+  const bool bas = std::fabs(p0[2]) < 1e-9;
+  if (bas) {
+    EXPECT_GE(p0[1], 0);
+    EXPECT_LT(p0[1], 0.003);
+    EXPECT_NEAR(q[1], p0[1], 1e-9);
+    EXPECT_NEAR(q[2], -0.007, 1e-9);
+  } else {
+    EXPECT_NEAR(p0[1], 0, 1e-9);
+    EXPECT_GE(p0[2], 0);
+    EXPECT_LT(p0[2], 0.003);
+    EXPECT_NEAR(q[1], -0.007, 1e-9);
+    EXPECT_NEAR(q[2], p0[2], 1e-9);
+  }
+  const size_t n = p.size() - o;
+  EXPECT_NEAR(p[n - 2][1], p0[1], 1e-12);
+  EXPECT_NEAR(p[n - 2][2], p0[2], 1e-12);
+  EXPECT_NEAR(p[n - 1][1], q[1], 1e-12);
+  EXPECT_NEAR(p[n - 1][2], q[2], 1e-12);
+  for (const std::array<double, 2> c :
+       std::vector<std::array<double, 2>>{{0, 0.04}, {0.06, 0.04}, {0.06, 0}}) {
+    bool vu = false;
+    for (size_t k = o + 1; k + 2 < n; ++k)
+      vu = vu || (std::fabs(p[k][1] - c[0]) < 1e-9 && std::fabs(p[k][2] - c[1]) < 1e-9);
+    EXPECT_TRUE(vu) << c[0] << " " << c[1];
+  }
+}
+
 // The 40 x 30 pocket open on its two short sides, walls and openings chained
 // counter-clockwise, or the same run clockwise.
 struct DeuxCotes {
@@ -389,24 +423,8 @@ TEST(PocheOuvertureOffsets, OpeningAllRoundAnIsland) {
     EXPECT_EQ(r.Item(3), 5);
     const auto passes = Passes(r);
     ASSERT_EQ(passes.size(), 4u);
-    // The outline, entered from 7 mm outside its first element.
-    const auto& p = passes[0];
-    if (c.horaire) {
-      ExpectPoints(p, {{-0.007, 0}, {0, 0}, {0, 0.04}, {0.06, 0.04}, {0.06, 0}, {0, 0},
-                       {-0.007, 0}});
-    } else {
-      // The pass starts on the bottom element, a hair past the corner; the entry lies straight
-      // below it.
-      ASSERT_GE(p.size(), 4u);
-      EXPECT_NEAR(p[1][2], 0, 1e-9);
-      EXPECT_GT(p[1][1], 0);
-      EXPECT_LT(p[1][1], 0.06);
-      EXPECT_NEAR(p[0][1], p[1][1], 1e-9);
-      EXPECT_NEAR(p[0][2], -0.007, 1e-9);
-      EXPECT_NEAR(p[p.size() - 2][1], p[1][1], 1e-9);
-      EXPECT_NEAR(p[p.size() - 2][2], 0, 1e-9);
-      EXPECT_NEAR(p.back()[2], -0.007, 1e-9);
-    }
+    // The outline itself, entered from 7 mm outside it.
+    ExpectTourDuContour(passes[0], 0);
     // Round the island at 16 mm, no approach.
     ASSERT_EQ(passes[1].size(), 3u);
     for (const Record& q : passes[1])
@@ -663,8 +681,7 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
                            [](double, double) { return true; }),
                 1e-6);
       const auto p = Passes(*op->colTrajet).at(0);
-      ExpectPoints(p, {{-0.007, 0}, {-0.007, 0}, {0, 0}, {0, 0.04}, {0.06, 0.04}, {0.06, 0},
-                       {0, 0}, {-0.007, 0}, {-0.007, 0}});
+      ExpectTourDuContour(p, 1);
       EXPECT_NEAR(p.front()[3], 0.002, 1e-12);
       EXPECT_NEAR(p.back()[3], 0.012, 1e-12);
       continue;
