@@ -150,7 +150,7 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
 // the opening for every pass. 0 after a warning; EchecVidage for a failure.
 // cote: 1 when the pocket lies to the left of its openings (profiles counter-clockwise round
 // it), -1 when to their right; outside the opening is the other side.
-int VidageDeFrontiere(ClassTraj& self, ClassGeom& frontiere, ClassGeom& ouvertures,
+int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouvertures,
                       rt::ValueCollection& source, GeomPtr& vidage, double GardeAccoste,
                       double SurepXY, double D, double Pas, int cote) {
   double marque[4];
