@@ -31,6 +31,14 @@ struct MillingTestAccess {
   static void PlongeZigzag(ClassTraj& t, ClassGeom& p, double h, double g) {
     t.PlongeZigzag(p, h, g);
   }
+  static int PocheOuverturesMultiples(ClassTraj& t, ClassGeom& o, ClassGeom& w, GeomPtr& v,
+                                      double garde, double surep, double D, double pas) {
+    return t.PocheOuverturesMultiples(o, w, v, garde, surep, D, pas);
+  }
+  static int PocheOuvertureTotale(ClassTraj& t, ClassGeom& o, ClassGeom& w, GeomPtr& v,
+                                  double garde, double surep, double D, double pas) {
+    return t.PocheOuvertureTotale(o, w, v, garde, surep, D, pas);
+  }
 };
 
 }  // namespace vektrajet
