@@ -197,6 +197,12 @@ bool Component::IsShown() const {
   return true;
 }
 
+bool Component::IsResolvedToTop() const {
+  for (const Component* c = this; c && !c->is_root_; c = c->parent_)
+    if (c->suppression_ != 2) return false;
+  return true;
+}
+
 void Component::BuildChildren() {
   children_.clear();
   auto sub = std::dynamic_pointer_cast<AssemblyDoc>(doc_);

@@ -219,7 +219,7 @@ void IndexFace(Topo& t, int f) {
 
   const TopoDS_Wire outer = BRepTools::OuterWire(fd.face);
   std::vector<std::vector<Use>> outerChains, innerChains;
-  bool pole = false;
+  std::vector<int> poles;  // degenerate edges of an apex or pole, one loop each
   // Orientation of each edge in the face, composed through face and wire.
   std::vector<std::pair<int, TopAbs_Orientation>> sense;
   for (TopExp_Explorer ex(fd.face, TopAbs_EDGE); ex.More(); ex.Next())
@@ -238,7 +238,8 @@ void IndexFace(Topo& t, int f) {
       if (ei < 0) continue;
       EdgeData& ed = t.edges[ei];
       if (ed.degenerate) {
-        pole = pole || fd.kind == SurfKind::Cone || fd.kind == SurfKind::Sphere || fd.kind == SurfKind::Torus;
+        const bool polar = fd.kind == SurfKind::Cone || fd.kind == SurfKind::Sphere || fd.kind == SurfKind::Torus;
+        if (polar && std::find(poles.begin(), poles.end(), ei) == poles.end()) poles.push_back(ei);
         continue;
       }
       if (BRep_Tool::IsClosed(e, fd.face)) {
@@ -272,7 +273,7 @@ void IndexFace(Topo& t, int f) {
   };
   for (const auto& c : outerChains) add(c, true);
   for (const auto& c : innerChains) add(c, false);
-  if (pole) {
+  for (size_t i = 0; i < poles.size(); ++i) {
     LoopData l;
     l.pole = true;
     fd.loops.push_back(l);

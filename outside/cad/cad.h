@@ -311,6 +311,17 @@ public:
   std::vector<Item> items_;
 };
 
+// ---- display -------------------------------------------------------------------------------
+
+// A coloured polyline of the host view: x, y, z one after the other, assembly frame.
+struct ScenePolyline {
+  long colour = 0;
+  std::vector<double> points;
+};
+
+// What the add-in host adds to the view (the CAM document's displayed wires).
+using DisplayProvider = std::function<std::vector<ScenePolyline>()>;
+
 // ---- documents -----------------------------------------------------------------------------
 
 class ModelDoc : public Object {
@@ -350,9 +361,13 @@ public:
 
   // Ours.
   int RedrawCount() const { return redraws_; }
+  // The edges of the shown resolved components (0.1 mm chord, black), then the provider's
+  // polylines. (scene.cpp)
+  std::vector<ScenePolyline> Scene() const;
+  void SetDisplayProvider(DisplayProvider p) { provider_ = std::move(p); }
+  DisplayProvider provider_;
   std::string GetCustomProperty(const std::string& name) const;
   void SetCustomProperty(const std::string& name, const std::string& value);
-  std::shared_ptr<Object> PickResult(const std::shared_ptr<Object>& o, int& type) const;
   // Selects as a click in the host view would: point in the assembly frame.
   bool Pick(const std::shared_ptr<Object>& object, const std::vector<double>& point, bool append);
 
@@ -484,6 +499,7 @@ public:
   std::vector<std::shared_ptr<Component>> children_;
   bool is_root_ = false;
   bool IsShown() const;              // shown, with every parent shown
+  bool IsResolvedToTop() const;      // resolved, with every parent resolved
   void BuildChildren();              // instances of a sub-assembly's components
 };
 

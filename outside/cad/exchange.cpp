@@ -83,13 +83,9 @@ int ExportStl(ModelDoc& doc, const std::string& nativePath) {
   } else if (auto a = dynamic_cast<AssemblyDoc*>(&doc)) {
     for (const auto& c : a->AllComponents()) {
       auto p = std::dynamic_pointer_cast<PartDoc>(c->doc_);
-      if (!p || !p->topo_ || c->suppression_ != 2) continue;
-      if (shownOnly && !c->IsShown()) continue;
       // A lightweight or suppressed parent leaves its children out.
-      bool resolved = true;
-      for (const Component* q = c->parent_; q && !q->is_root_; q = q->parent_)
-        if (q->suppression_ != 2) resolved = false;
-      if (!resolved) continue;
+      if (!p || !p->topo_ || !c->IsResolvedToTop()) continue;
+      if (shownOnly && !c->IsShown()) continue;
       if (ownFrame) shapes.push_back(p->topo_->shape);
       else shapes.push_back(BRepBuilderAPI_Transform(p->topo_->shape, TrsfOf(Xform::From(c->GetXform())), true).Shape());
     }

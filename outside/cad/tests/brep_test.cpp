@@ -339,3 +339,121 @@ TEST_F(Samples, EntitiesOfAClosedOrRebuiltDocumentRaise91) {
 }
 
 }  // namespace
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
+namespace {
+
+TEST_F(Samples, ReversedLoopOrderKeepsThePoleLast) {
+  auto cone = FaceWhere(plaque->body(), [](const auto& f) { return f->GetSurface()->IsCone(); });
+  auto top = FaceWhere(plaque->body(), PlaneAt(0, 1));
+  const auto firstEdge = Loops(top)[0]->GetEdges()[0];
+  plaque->ReverseLoopOrder(true);
+  auto after = Loops(FaceWhere(plaque->body(), PlaneAt(0, 1)));
+  ASSERT_EQ(after.size(), 8u);
+  EXPECT_FALSE(after[0]->IsOuter());
+  EXPECT_TRUE(after[7]->IsOuter());
+  EXPECT_TRUE(after[7]->GetEdges()[0]->IsSame(firstEdge));
+  auto loops = Loops(FaceWhere(plaque->body(), [](const auto& f) { return f->GetSurface()->IsCone(); }));
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_TRUE(loops[1]->GetEdges().empty());
+  (void)cone;
+}
+
+TEST_F(Samples, CylinderAxisPointAtItsLowestBoundary) {
+  auto body = plaque->body();
+  ExpectNear(FaceWhere(body, CylinderOf(0.01, 0.01, 0.00425))->GetSurface()->CylinderParams(),
+             {0.01, 0.01, -0.02, 0, 0, 1, 0.00425}, 1e-12, "through hole");
+  ExpectNear(FaceWhere(body, CylinderOf(0.105, 0.04, 0.009))->GetSurface()->CylinderParams(),
+             {0.105, 0.04, -0.006, 0, 0, 1, 0.009}, 1e-12, "counterbore");
+  ExpectNear(FaceWhere(body, CylinderOf(0.06, 0.04, 0.008))->GetSurface()->CylinderParams(),
+             {0.06, 0.04, -0.008, 0, 0, 1, 0.008}, 1e-12, "island");
+}
+
+// A prism over a B-spline profile: its B-curve parameters rebuild the same curve.
+TEST(CadBrep, BCurveParamsRebuildTheEdge) {
+  TColgp_Array1OfPnt pts(1, 5);
+  const double xs[5] = {0, 0.01, 0.02, 0.03, 0.04}, ys[5] = {0, 0.005, -0.002, 0.004, 0};
+  for (int i = 0; i < 5; ++i) pts(i + 1) = gp_Pnt(xs[i], ys[i], 0);
+  Handle(Geom_BSplineCurve) spline = GeomAPI_PointsToBSpline(pts).Curve();
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(spline).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.04, 0, 0), gp_Pnt(0.04, -0.01, 0)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.04, -0.01, 0), gp_Pnt(0, -0.01, 0)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, -0.01, 0), gp_Pnt(0, 0, 0)).Edge());
+  const TopoDS_Shape solid =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(w.Wire(), true).Face(), gp_Vec(0, 0, 0.01)).Shape();
+  cad::Application app;
+  auto part = app.NewPart();
+  ASSERT_TRUE(part->SetSolid(cad::ShapeToBlob(solid), "Solid"));
+  int bcurves = 0;
+  for (const auto& f : Faces(part->body()))
+    for (const auto& l : Loops(f))
+      for (const auto& e : l->GetEdges()) {
+        auto c = e->GetCurve();
+        if (!c->IsBcurve()) continue;
+        ++bcurves;
+        std::int32_t low, high;
+        ExtraitEntiers(e->GetCurveParams2()[8], low, high);
+        EXPECT_EQ(high, 3005);
+        const auto v = c->GetBCurveParams(false);
+        std::int32_t dim, order, count, periodic;
+        ExtraitEntiers(v[0], dim, order);
+        ExtraitEntiers(v[1], count, periodic);
+        EXPECT_EQ(dim, 3);
+        EXPECT_EQ(periodic, 0);
+        ASSERT_EQ(v.size(), 2u + count + order + 3u * count);
+        // Rebuild with Open CASCADE from the flat knots and the poles.
+        TColgp_Array1OfPnt poles(1, count);
+        for (int i = 0; i < count; ++i) {
+          const size_t at = 2 + count + order + 3 * i;
+          poles(i + 1) = gp_Pnt(v[at], v[at + 1], v[at + 2]);
+        }
+        std::vector<double> knots;
+        std::vector<int> mults;
+        for (int i = 0; i < count + order; ++i) {
+          if (!knots.empty() && std::fabs(v[2 + i] - knots.back()) < 1e-15) ++mults.back();
+          else knots.push_back(v[2 + i]), mults.push_back(1);
+        }
+        TColStd_Array1OfReal k(1, static_cast<int>(knots.size()));
+        TColStd_Array1OfInteger m(1, static_cast<int>(knots.size()));
+        for (size_t i = 0; i < knots.size(); ++i) k(static_cast<int>(i) + 1) = knots[i], m(static_cast<int>(i) + 1) = mults[i];
+        Handle(Geom_BSplineCurve) rebuilt = new Geom_BSplineCurve(poles, k, m, order - 1);
+        const auto cp = e->GetCurveParams2();
+        for (int s = 0; s <= 8; ++s) {
+          const double t = cp[6] + (cp[7] - cp[6]) * s / 8;
+          const gp_Pnt p = rebuilt->Value(t);
+          ExpectNear({p.X(), p.Y(), p.Z()}, P(c->Evaluate(t), 0), 1e-9, "rebuilt");
+        }
+      }
+  EXPECT_EQ(bcurves, 4);  // two B-spline edges, each in two loops
+}
+
+TEST(CadBrep, SphereNormalsPointToTheCentre) {
+  cad::Application app;
+  auto part = app.NewPart();
+  ASSERT_TRUE(part->SetSolid(cad::ShapeToBlob(BRepPrimAPI_MakeSphere(gp_Pnt(0.1, 0, 0), 0.01).Shape()), "Solid"));
+  auto f = part->body()->GetFirstFace();
+  auto s = f->GetSurface();
+  ASSERT_TRUE(s->IsSphere());
+  ExpectNear(s->SphereParams(), {0.1, 0, 0, 0.01}, 1e-12, "sphere");
+  EXPECT_FALSE(f->FaceInSurfaceSense());  // a ball: its face looks away from the centre
+  ExpectNear(s->EvaluateAtPoint(0.2, 0, 0), {-1, 0, 0, 0.11, 0, 0}, 1e-12, "evaluate");
+  double x, y, z;
+  ASSERT_TRUE(part->body()->GetExtremePoint(0, 1, 1, x, y, z));
+  ExpectNear({x, y, z}, {0.1, 0.01 / std::sqrt(2.0), 0.01 / std::sqrt(2.0)}, 1e-9, "extreme");
+  // Two poles: edge-less loops, listed last, not outer.
+  int poles = 0;
+  for (const auto& l : Loops(f)) poles += l->GetEdges().empty() && !l->IsOuter();
+  EXPECT_EQ(poles, 2);
+}
+
+}  // namespace

@@ -197,3 +197,40 @@ TEST_F(Workshop, SystemOnAComponentFollowsAtRebuildOrSolve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Workshop, SceneShowsShownComponentsAndTheProvidersWires) {
+  int redraws = 0;
+  assembly->RedrawNotify.Connect([&] { ++redraws; });
+  assembly->GraphicsRedraw2();
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(assembly->RedrawCount(), 1);
+  auto box = [](const std::vector<cad::ScenePolyline>& s) {
+    std::vector<double> b = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
+    for (const auto& p : s)
+      for (size_t i = 0; i < p.points.size(); ++i) {
+        b[i % 3] = std::min(b[i % 3], p.points[i]);
+        b[3 + i % 3] = std::max(b[3 + i % 3], p.points[i]);
+      }
+    return b;
+  };
+  EXPECT_EQ(assembly->Scene().size(), 128u);  // 64 edges of each plate
+  b->Select(false);
+  assembly->HideComponent2();
+  auto scene = assembly->Scene();
+  EXPECT_EQ(scene.size(), 64u);
+  ExpectValues(box(scene), {0, 0, -0.02, 0.12, 0.08, 0}, 1e-9);
+  b->Select(false);
+  assembly->ShowComponent2();
+  a->SetSuppression(1);  // lightweight: not drawn
+  scene = assembly->Scene();
+  EXPECT_EQ(scene.size(), 64u);
+  ExpectValues(box(scene), {0.02, 0, 0.03, 0.1, 0.12, 0.05}, 1e-9);
+  assembly->SetDisplayProvider([] { return std::vector<cad::ScenePolyline>{{255, {0, 0, 0, 1, 1, 1}}}; });
+  scene = assembly->Scene();
+  ASSERT_EQ(scene.size(), 65u);
+  EXPECT_EQ(scene.back().colour, 255);
+}
+
+}  // namespace
