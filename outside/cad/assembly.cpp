@@ -92,28 +92,34 @@ bool Xform::Orthonormal() const {
 
 // ---- components --------------------------------------------------------------------------------
 
+AssemblyDoc* Component::Owner() const {
+  if (!owner_ || !owner_life_ || owner_life_->closed) rt::Raise(rt::errObjectNotSet);
+  return owner_;
+}
+
 std::string Component::Name() const {
-  if (parent_ && !parent_->is_root_) return parent_->Name() + "/" + name_;
+  const Component* up = Up();
+  if (up && !up->is_root_) return up->Name() + "/" + name_;
   return name_;
 }
 
 std::string Component::GetPathName() const { return WindowsPath(path_); }
 
 std::vector<double> Component::GetXform() const {
-  if (owner_ && owner_->life_->closed) rt::Raise(rt::errObjectNotSet);
+  Owner();
   Xform x = Xform::From(local_);
-  for (const Component* p = parent_; p && !p->is_root_; p = p->parent_) x = x.Then(Xform::From(p->local_));
+  for (const Component* p = Up(); p && !p->is_root_; p = p->Up()) x = x.Then(Xform::From(p->local_));
   return x.Values();
 }
 
 bool Component::SetXform(const std::vector<double>& values) {
-  if (owner_ && owner_->life_->closed) rt::Raise(rt::errObjectNotSet);
+  AssemblyDoc* owner = Owner();
   const Xform target = Xform::From(values);
   if (!target.Orthonormal()) return false;
   Xform parent;
-  for (const Component* p = parent_; p && !p->is_root_; p = p->parent_) parent = parent.Then(Xform::From(p->local_));
+  for (const Component* p = Up(); p && !p->is_root_; p = p->Up()) parent = parent.Then(Xform::From(p->local_));
   local_ = target.Then(parent.Inverse()).Values();
-  if (owner_) owner_->dirty_ = true;
+  owner->dirty_ = true;
   return true;
 }
 
@@ -123,7 +129,7 @@ bool Component::SetXformAndSolve(const std::vector<double>& values) {
     return false;
   }
   if (!SetXform(values)) return false;
-  if (owner_) owner_->UpdateSystems();
+  Owner()->UpdateSystems();
   return true;
 }
 
@@ -133,10 +139,11 @@ bool Component::SetTransformAndSolve2(const std::shared_ptr<MathTransform>& t) {
 }
 
 int Component::SetSuppression(int state) {
+  AssemblyDoc* owner = Owner();
   if (state < 0 || state > 2) rt::Raise(rt::errInvalidCall);
   if (state > 0 && !doc_) return 0;  // a missing file cannot be resolved
   suppression_ = state;
-  if (owner_) owner_->dirty_ = true;
+  owner->dirty_ = true;
   return 1;
 }
 
@@ -145,11 +152,11 @@ std::vector<std::shared_ptr<Component>> Component::GetChildren() const { return 
 std::shared_ptr<ModelDoc> Component::GetModelDoc() const { return suppression_ == 2 ? doc_ : nullptr; }
 
 std::shared_ptr<Body> Component::GetBody() {
-  if (owner_ && owner_->life_->closed) rt::Raise(rt::errObjectNotSet);
+  AssemblyDoc* owner = Owner();
   auto part = std::dynamic_pointer_cast<PartDoc>(doc_);
   if (suppression_ != 2 || !part || !part->topo_) return nullptr;
-  EntityContext c{owner_->life_, owner_->life_->generation,
-                  std::static_pointer_cast<ModelDoc>(owner_->shared_from_this()),
+  EntityContext c{owner->life_, owner->life_->generation,
+                  std::static_pointer_cast<ModelDoc>(owner->shared_from_this()),
                   std::static_pointer_cast<Component>(shared_from_this())};
   return std::make_shared<Body>(part->topo_, c);
 }
@@ -184,21 +191,18 @@ std::vector<double> Component::GetBox(bool, bool) const {
   return {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
 }
 
-bool Component::Select(bool append) {
-  if (!owner_) return false;
-  return owner_->SelectObject(shared_from_this(), append, {});
-}
+bool Component::Select(bool append) { return Owner()->SelectObject(shared_from_this(), append, {}); }
 
-bool Component::DeSelect() { return owner_ && owner_->DeSelectObject(shared_from_this()); }
+bool Component::DeSelect() { return Owner()->DeSelectObject(shared_from_this()); }
 
 bool Component::IsShown() const {
-  for (const Component* c = this; c && !c->is_root_; c = c->parent_)
+  for (const Component* c = this; c && !c->is_root_; c = c->Up())
     if (!c->visible_) return false;
   return true;
 }
 
 bool Component::IsResolvedToTop() const {
-  for (const Component* c = this; c && !c->is_root_; c = c->parent_)
+  for (const Component* c = this; c && !c->is_root_; c = c->Up())
     if (c->suppression_ != 2) return false;
   return true;
 }
@@ -216,8 +220,9 @@ void Component::BuildChildren() {
     c->fixed_ = k->fixed_;
     c->suppression_ = k->suppression_;
     c->visible_ = k->visible_;
-    c->parent_ = this;
+    c->parent_ = std::static_pointer_cast<Component>(shared_from_this());
     c->owner_ = owner_;
+    c->owner_life_ = owner_life_;
     c->BuildChildren();
     children_.push_back(c);
   }
@@ -228,6 +233,7 @@ void Component::BuildChildren() {
 AssemblyDoc::AssemblyDoc(Application* app) : ModelDoc(app, 2), root_(std::make_shared<Component>()) {
   root_->is_root_ = true;
   root_->owner_ = this;
+  root_->owner_life_ = life_;
   root_->local_ = Xform().Values();
   AddFeature("Contraintes", "Mates");
 }
@@ -296,8 +302,9 @@ std::vector<std::shared_ptr<Component>> AssemblyDoc::AddComponents(const std::ve
     c->path_ = native;
     c->doc_ = doc;
     c->local_ = x;
-    c->parent_ = root_.get();
+    c->parent_ = root_;
     c->owner_ = this;
+    c->owner_life_ = life_;
     c->BuildChildren();
     root_->children_.push_back(c);
     auto f = AddFeature(c->name_, "Reference");

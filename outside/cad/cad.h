@@ -251,7 +251,7 @@ struct CoordSysData;
 class Feature : public Object {
 public:
   std::string Name() const { return name_; }
-  void Name(const std::string& n) { name_ = n; }
+  void Name(const std::string& n);  // a coordinate system's name goes with it
   std::string GetTypeName() const { return type_; }
   std::shared_ptr<Feature> GetNextFeature() const;
   std::shared_ptr<Feature> GetFirstSubFeature() const { return subs_.empty() ? nullptr : subs_.front(); }
@@ -262,12 +262,14 @@ public:
   bool DeSelect();
 
   // Ours.
-  Feature(ModelDoc* owner, std::string name, std::string type) : owner_(owner), name_(std::move(name)), type_(std::move(type)) {}
+  Feature(ModelDoc* owner, std::string name, std::string type);
   std::weak_ptr<Component> component_;        // of a "Reference"
   std::shared_ptr<CoordSysData> coordsys_;    // of a "CoordSys"
   std::vector<std::shared_ptr<Feature>> subs_;
   Feature* parent_ = nullptr;
-  ModelDoc* owner_;
+  ModelDoc* owner_;                          // valid while life_ is open
+  std::shared_ptr<Lifetime> life_;
+  ModelDoc* Owner() const;                   // 91 once the document is closed
 
 private:
   std::string name_, type_;
@@ -284,12 +286,13 @@ private:
 
 class Configuration : public Object {
 public:
-  explicit Configuration(ModelDoc* d) : doc_(d) {}
+  explicit Configuration(ModelDoc* d);
   std::string Name() const { return "Défaut"; }
   std::shared_ptr<Component> GetRootComponent() const;
 
 private:
   ModelDoc* doc_;
+  std::shared_ptr<Lifetime> life_;
 };
 
 // ---- selection -----------------------------------------------------------------------------
@@ -494,8 +497,11 @@ public:
   bool fixed_ = false;
   int suppression_ = 2;
   bool visible_ = true;
-  Component* parent_ = nullptr;      // nothing for a top-level component or the root
-  AssemblyDoc* owner_ = nullptr;     // the top assembly
+  std::weak_ptr<Component> parent_;  // the root for a top-level component; nothing for the root
+  AssemblyDoc* owner_ = nullptr;     // the top assembly, valid while owner_life_ is open
+  std::shared_ptr<Lifetime> owner_life_;
+  const Component* Up() const { return parent_.lock().get(); }  // held by the tree above
+  AssemblyDoc* Owner() const;        // 91 once the assembly is closed
   std::vector<std::shared_ptr<Component>> children_;
   bool is_root_ = false;
   bool IsShown() const;              // shown, with every parent shown

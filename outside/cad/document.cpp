@@ -89,16 +89,34 @@ void ModelView::Orientation2(const std::vector<double>& v) {
   orientation_.resize(16, 0.0);
 }
 
+Configuration::Configuration(ModelDoc* d) : doc_(d), life_(d->life_) {}
+
 std::shared_ptr<Component> Configuration::GetRootComponent() const {
+  if (life_->closed) rt::Raise(rt::errObjectNotSet);
   if (auto a = dynamic_cast<AssemblyDoc*>(doc_)) return a->root_;
   return nullptr;
 }
 
 // ---- features --------------------------------------------------------------------------------
 
+Feature::Feature(ModelDoc* owner, std::string name, std::string type)
+    : owner_(owner), life_(owner->life_), name_(std::move(name)), type_(std::move(type)) {}
+
+ModelDoc* Feature::Owner() const {
+  if (!life_ || life_->closed) rt::Raise(rt::errObjectNotSet);
+  return owner_;
+}
+
+void Feature::Name(const std::string& n) {
+  ModelDoc* owner = Owner();
+  name_ = n;
+  if (coordsys_) coordsys_->name = n;
+  owner->dirty_ = true;
+}
+
 std::shared_ptr<Feature> Feature::GetNextFeature() const {
   if (parent_) return nullptr;
-  auto& fs = owner_->features_;
+  auto& fs = Owner()->features_;
   for (size_t i = 0; i + 1 < fs.size(); ++i)
     if (fs[i].get() == this) return fs[i + 1];
   return nullptr;
@@ -118,12 +136,12 @@ std::shared_ptr<Object> Feature::GetSpecificFeature() const {
 }
 
 bool Feature::Select(bool append) {
-  if (owner_->life_->closed) rt::Raise(rt::errObjectNotSet);
+  ModelDoc* owner = Owner();
   if (type_ == "Reference") {
     auto c = component_.lock();
     return c && c->Select(append);
   }
-  return owner_->SelectObject(shared_from_this(), append, {});
+  return owner->SelectObject(shared_from_this(), append, {});
 }
 
 bool Feature::DeSelect() {
@@ -131,7 +149,7 @@ bool Feature::DeSelect() {
     auto c = component_.lock();
     return c && c->DeSelect();
   }
-  return owner_->DeSelectObject(shared_from_this());
+  return Owner()->DeSelectObject(shared_from_this());
 }
 
 // ---- model document --------------------------------------------------------------------------

@@ -267,8 +267,9 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         k->fixed_ = c.Int(3) != 0;
         k->suppression_ = c.Int(4);
         k->visible_ = c.Int(5) != 0;
-        k->parent_ = a->root_.get();
+        k->parent_ = a->root_;
         k->owner_ = a.get();
+        k->owner_life_ = a->life_;
         std::string why;
         auto sub = app.Load(k->path_, LowerExt(k->path_) == ".sldasm" ? 2 : 1, why);
         if (sub) {

@@ -176,6 +176,14 @@ TEST_F(Workshop, CoordinateSystems) {
   EXPECT_EQ(f1->Name(), "Système de coordonnées1");
   EXPECT_EQ(f2->Name(), "Système de coordonnées2");
   ExpectValues(assembly->GetCoordinateSystemXformByName(f2->Name()), Xf({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}));
+  // Renamed through its feature, it answers by its new name; deleted, by none.
+  f2->Name("Origine B");
+  EXPECT_FALSE(assembly->GetCoordinateSystemXformByName("Origine B").empty());
+  EXPECT_TRUE(assembly->GetCoordinateSystemXformByName("Système de coordonnées2").empty());
+  ASSERT_TRUE(assembly->SelectByID("Origine B@exemple", "COORDSYS", 0, 0, 0));
+  EXPECT_TRUE(assembly->DeleteSelection(false));
+  EXPECT_TRUE(assembly->GetCoordinateSystemXformByName("Origine B").empty());
+  EXPECT_FALSE(assembly->SelectByID("Origine B", "COORDSYS", 0, 0, 0));
 }
 
 TEST_F(Workshop, SystemOnAComponentFollowsAtRebuildOrSolve) {
@@ -231,6 +239,23 @@ TEST_F(Workshop, SceneShowsShownComponentsAndTheProvidersWires) {
   scene = assembly->Scene();
   ASSERT_EQ(scene.size(), 65u);
   EXPECT_EQ(scene.back().colour, 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Workshop, ObjectsOfAClosedAssemblyRaise91) {
+  auto feature = assembly->FirstFeature();
+  auto root = assembly->GetActiveConfiguration();
+  ASSERT_TRUE(app.CloseDocument(assembly->Title()));
+  assembly.reset();  // the document itself is gone
+  EXPECT_EQ(ErrorOf([&] { b->GetXform(); }), 91);
+  EXPECT_EQ(ErrorOf([&] { b->SetXform(Xf(kQuarterTurn, {0, 0, 0})); }), 91);
+  EXPECT_EQ(ErrorOf([&] { b->Select(false); }), 91);
+  EXPECT_EQ(ErrorOf([&] { b->GetBody(); }), 91);
+  EXPECT_EQ(ErrorOf([&] { feature->GetNextFeature(); }), 91);
+  EXPECT_EQ(ErrorOf([&] { root->GetRootComponent(); }), 91);
 }
 
 }  // namespace
