@@ -203,10 +203,14 @@ int ExempleTournage(const char* chemin) {
   ebauche->SurepXY = 0.2;
   ebauche->SurepZ = 0.1;
   ebauche->GardeDegage = 2;
-  ebauche->GardeAccoste = 2;
+  // The stock outline 3 mm above the Ø40: the roughing cycle starts at Ø43, clear of the Ø42
+  // bar, so that its first pass is no deeper than Passe.
+  ebauche->GardeAccoste = 3;
   auto finition = Operation(3, 11, 1, 111, "FINITION", 220, 0.1);
   finition->OrdreOutil = 2;
-  finition->GardeDegage = 2;
+  // The Ø40 ends at Z-30 against the unturned bar: the pass leaves it radially to Ø44.
+  finition->GardeDegage = 0;
+  finition->ProlongFin = 2;
   finition->GardeAccoste = 2;
   auto filetage = Operation(2, 12, 2, 130, "FILETAGE", 100, 0);
   filetage->Profondeur = 12;
@@ -238,7 +242,9 @@ int ExempleTournage(const char* chemin) {
   for (const auto& op : {ebauche, finition, filetage, poche, pointage}) {
     op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
     op->Approche = 12;
-    op->Xsecu = 30;
+    // Tool changes and retracts well clear of the bar and of the longest tool: X100 Z50.
+    op->Xsecu = 50;
+    op->Zsecu = 50;
     op->DegageZ = 4;
     op->SensRot = -1;
     op->Vf = 150;

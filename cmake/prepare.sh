@@ -25,6 +25,17 @@ ardel_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
 }
 
+# The NC program tests run their programs through rs274, which ardel_install_missing installs.
+# Where it should be there, a missing interpreter is an error: ARDEL_REQUIRE_RS274=1 makes
+# those tests fail instead of skipping.
+ardel_require_rs274() {
+  if [ ! -x /usr/bin/rs274 ]; then
+    echo "rs274 is missing (package linuxcnc-uspace): the NC program tests need it" >&2
+    return 1
+  fi
+  export ARDEL_REQUIRE_RS274=1
+}
+
 ardel_build() {
   local root="$1"
   BUILD_DIR="${BUILD_DIR:-$root/build}"

@@ -12,6 +12,7 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
+#include "toolpath/decalage_inverse.h"
 #include "util/UtilGeom.h"
 #include "wire/LintraOffset.h"
 
@@ -21,6 +22,48 @@ namespace {
 // A conversion that answered False has shown its own message; the offset fails after it with
 // an empty description.
 struct ConversionFailed {};
+
+// Makes q a vertex of the profile whose marker stands at mi, cutting the element it lies on
+// (within 1e-6) in two pieces of the same line or circle. False when q lies on no element.
+bool CouperSurPoint(rt::ValueCollection& c, long mi, const ClassPoint& q) {
+  constexpr double kTol = 1e-6;
+  long end = mi + 8;
+  while (end + 8 <= c.Count() && c.Item(end + 8) > -2) end += 8;
+  for (long i = mi + 8; i <= end; i += 8) {
+    const double ax = c.Item(i + 1), ay = c.Item(i + 2);
+    if (std::hypot(q.x - ax, q.y - ay) < kTol) return true;
+    if (i == end) break;
+    const double bx = c.Item(i + 9), by = c.Item(i + 10);
+    if (std::hypot(q.x - bx, q.y - by) < kTol) return true;
+    const double t = c.Item(i);
+    bool on = false;
+    if (t == 0) {
+      const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+      if (l2 <= 0) continue;
+      const double u = ((q.x - ax) * dx + (q.y - ay) * dy) / l2;
+      on = u > 0 && u < 1 && std::hypot(q.x - ax - u * dx, q.y - ay - u * dy) < kTol;
+    } else if (t == 1 || t == -1) {
+      const double cx = c.Item(i + 5), cy = c.Item(i + 6);
+      const double r = std::hypot(ax - cx, ay - cy);
+      if (std::fabs(std::hypot(q.x - cx, q.y - cy) - r) >= kTol) continue;
+      // Inside the sweep: counted from the start in the arc's own sense, before its end.
+      auto sweep = [&](double x, double y) {
+        double d = t * (std::atan2(y - cy, x - cx) - std::atan2(ay - cy, ax - cx));
+        d = std::fmod(d, k2Pi);
+        return d < 0 ? d + k2Pi : d;
+      };
+      const double sb = sweep(bx, by);
+      const double sq = sweep(q.x, q.y);
+      on = sq > 0 && (sb == 0 ? sq < k2Pi : sq < sb);
+    }
+    if (!on) continue;
+    const double rec[8] = {t, q.x, q.y, c.Item(i + 3), c.Item(i + 4),
+                           c.Item(i + 5), c.Item(i + 6), c.Item(i + 7)};
+    for (int j = 0; j < 8; ++j) c.Add(rec[j], rt::After{i + 7 + j});
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -249,25 +292,47 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
       const double alpha = (1.5 * a1 + a0) / 2.5 + s * kPiSur2;
       ClassPoint q;
       q.Polar(p0, alpha, dec);
+      // A start that does not turn (inside a side or an arc, or on a tangent join) has an
+      // exact image on the result, on its normal. The engine merges the two elements that
+      // met there when they continue each other: the result is cut again at that image,
+      // so that the start the user chose survives the offset and both ends of the path lie
+      // on the same normal (the lead moves are built about one centre).
+      if (a1 == a0) {
+        ClassPoint qn;
+        qn.Polar(p0, a1 + s * kPiSur2, dec);
+        if (CouperSurPoint(out, mi, qn)) q = qn;
+      }
       res->OrigineSurSommet(q, newProfil);
 
-      // Round corner at the start of a tool-centre path: the result opens there, on the
-      // corner's bisector. The half of the corner that ends the path stays an arc: a chord
-      // in its place would take the tool centre closer to the corner than the offset.
-      if (!Simul || w.Item(8) == 999) continue;
-      if (out.Count() < mi + 23) continue;  // no element to open
-      const long i = out.Count() - 15;
-      const ClassPoint cLast(out.Item(i + 5), out.Item(i + 6), out.Item(i + 7));
-      const ClassPoint cFirst(out.Item(mi + 13), out.Item(mi + 14), out.Item(mi + 15));
-      auto openResult = [&]() {
-        for (int j = 0; j < 8; ++j) out.Remove(mi + 8);
-        out.Set(mi + 2, out.Item(mi + 2) == 1 ? 3 : 4);
+      // Round corner at the start of a tool-centre path: the tool goes in along the first
+      // side and out along the last, so the path opens there and the corner's arc is left
+      // out: it starts on the normal of the side that leaves the corner and ends on the
+      // normal of the side that arrives, the images of the corner by the two sides. A tool
+      // coming in or going out on the prolongation of a side stays a radius off the corner;
+      // any piece of the corner's arc at either end would leave that line and the path
+      // would no longer be the offset of the prolonged contour.
+      // Brought back by the radius (the reachable contour), a sharp start corner of the
+      // centre path gives the arc the tool turns about there: that arc is the contour, so
+      // the result stays closed.
+      if (!Simul || w.Item(8) == 999 || DecalageInverse) continue;
+      auto arcDuCoin = [&](long rec) {
+        const double t = out.Item(rec);
+        if (t != 1 && t != -1) return false;
+        const ClassPoint c(out.Item(rec + 5), out.Item(rec + 6), out.Item(rec + 7));
+        return c.Distance(p0) < 1e-6;
       };
-      if (out.Item(i) == 1 && cLast.Distance(p0) < 1e-6) {
-        openResult();
-      } else if (out.Item(mi + 8) == 1 && cFirst.Distance(p0) < 1e-6) {
-        openResult();
+      bool ouvert = false;
+      while (out.Count() >= mi + 31 && arcDuCoin(mi + 8)) {
+        for (int j = 0; j < 8; ++j) out.Remove(mi + 8);
+        ouvert = true;
       }
+      while (out.Count() >= mi + 31 && arcDuCoin(out.Count() - 15)) {
+        const long l = out.Count() - 7;
+        for (int j = 0; j < 8; ++j) out.Remove(l);
+        for (long k : {l - 8, l - 3, l - 2, l - 1}) out.Set(k, 0);
+        ouvert = true;
+      }
+      if (ouvert) out.Set(mi + 2, out.Item(mi + 2) == 1 ? 3 : 4);
     }
     if (out.Count() > 8) return res;
     return nullptr;

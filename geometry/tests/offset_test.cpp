@@ -110,8 +110,9 @@ TEST(Decale, SquareChainKeepsEverySide) {
   }
 
   // Tool centre: round corners about the allowance corners. Its start, at the corner of the
-  // source's start, is opened: it starts where the bottom side begins and ends on the corner's
-  // bisector, along the corner's arc (a chord there would cut the corner).
+  // source's start, is opened: it starts where the bottom side begins and ends at the
+  // image of the corner on the left side's normal, without any piece of the corner's arc:
+  // the tool goes in and out on the prolongations of the two sides.
   ClassGeom& ce = *c.centre;
   EXPECT_EQ(ce.item(3), 3);
   ClassPoint first, last;
@@ -119,8 +120,8 @@ TEST(Decale, SquareChainKeepsEverySide) {
   ce.DerPoint(last, 1);
   EXPECT_NEAR(first.x, lo, 1e-12);
   EXPECT_NEAR(first.y, lo - kR, 1e-12);
-  EXPECT_NEAR(last.x, lo - kR / std::sqrt(2.0), 1e-12);
-  EXPECT_NEAR(last.y, lo - kR / std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(last.x, lo - kR, 1e-12);
+  EXPECT_NEAR(last.y, lo, 1e-12);
   EXPECT_TRUE(HasSide(ce, false, lo - kR, kL));  // bottom
   EXPECT_TRUE(HasSide(ce, true, hi + kR, kL));   // right
   EXPECT_TRUE(HasSide(ce, false, hi + kR, kL));  // top
@@ -129,8 +130,8 @@ TEST(Decale, SquareChainKeepsEverySide) {
   EXPECT_EQ(CountArcs(ce, 1, hi, lo, kR), 2);
   EXPECT_EQ(CountArcs(ce, 1, hi, hi, kR), 2);
   EXPECT_EQ(CountArcs(ce, 1, lo, hi, kR), 2);
-  ASSERT_EQ(CountArcs(ce, 1, lo, lo, kR), 1);
-  EXPECT_EQ(Elements(ce).back().kind, 1);
+  EXPECT_EQ(CountArcs(ce, 1, lo, lo, kR), 0);
+  EXPECT_EQ(Elements(ce).back().kind, 0);
   // Nowhere is the tool centre closer to the allowance contour than the radius.
   for (const Elem& e : Elements(ce)) {
     for (const ClassPoint& p : {e.a, e.b}) {

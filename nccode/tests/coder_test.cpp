@@ -127,7 +127,9 @@ std::shared_ptr<ModeleDocument> DocumentFraisage() {
 class Coder : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vekcode_coder_" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() /
+           ("vekcode_coder_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pp_F");
     fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_F/ISO_NGC.VekPPF", dir_ / "pp_F/ISO_NGC.VekPPF");
@@ -182,7 +184,13 @@ TEST_F(Coder, GoldenMillingProgram) {
 
 TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   const char* rs274 = "/usr/bin/rs274";
-  if (!fs::exists(rs274)) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  if (!fs::exists(rs274)) {
+    // ./test installs the interpreter and sets ARDEL_REQUIRE_RS274: there a missing
+    // interpreter is a failure, never a skip.
+    const char* requis = std::getenv("ARDEL_REQUIRE_RS274");
+    if (requis && std::string(requis) == "1") FAIL() << "rs274 (linuxcnc-uspace) is not installed";
+    GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  }
   const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc";
   const auto sortie = dir_ / "canon.txt";
   const pid_t pid = fork();
@@ -237,9 +245,17 @@ namespace {
 // A longitudinal turning pass through the shipped turning definition: diameter programming,
 // constant cutting speed under its limit.
 TEST(Definitions, TurningDefinitionCodesATurningPass) {
-  const auto dir = fs::temp_directory_path() / ("vekcode_tour_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "pp_T");
+  // A folder of this process and test, removed at the end even when an assertion fails.
+  struct Dossier {
+    fs::path p = fs::temp_directory_path() /
+                 ("vekcode_tour_" + std::to_string(getpid()) + "_TurningDefinitionCodesATurningPass");
+    Dossier() {
+      fs::remove_all(p);
+      fs::create_directories(p / "pp_T");
+    }
+    ~Dossier() { fs::remove_all(p); }
+  } dossier;
+  const fs::path& dir = dossier.p;
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT", dir / "pp_T/TOUR_ISO.VekPPT");
   auto doc = std::make_shared<ModeleDocument>();
   doc->NumPhaseCour = 3;
@@ -291,7 +307,6 @@ TEST(Definitions, TurningDefinitionCodesATurningPass) {
   EXPECT_TRUE(contient(" Z-30"));
   EXPECT_TRUE(contient(" X44"));
   EXPECT_EQ(l.back(), "%");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -111,12 +111,6 @@ void ExpectFinished(const rt::Values& zx, const Fixture& f, double lo, double hi
   }
 }
 
-// The groove searches of the profile class read kind 104 (a bore profile run towards +Z, the
-// reversal of a kind 103 profile; the entity writer gives no such kind) as an outside profile:
-// its grooves are not always found as grooves of a bore. The strategies must then refuse
-// without a toolpath rather than cut; what they do compute is checked like any other path.
-bool Unsupported(double kind) { return kind == 104; }
-
 // A refusal leaves no toolpath.
 bool Refused(const ModeleOperation& op) {
   if (op.Etat == 0) return false;
@@ -161,8 +155,7 @@ TEST(GrooveSweep, FinishingRadial) {
         SetOp(c, t, te);
         ClassTraj().TFinirGR(*c.op, Geom(112, f.kind, 0, f.recs), *c.out);
         // Worked from its other end a bore profile becomes a profile of kind 104.
-        if ((Unsupported(f.kind) || (f.kind == 103 && te == 2)) && Refused(*c.op)) continue;
-        ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+                ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
                        te == 0 && std::string(t.insert) == "P" ? 0.002 : 0);
@@ -177,8 +170,7 @@ TEST(GrooveSweep, FinishingFace) {
         Case c;
         SetOp(c, t, te);
         ClassTraj().TFinirGF(*c.op, Geom(113, f.kind, 0, f.recs), *c.out);
-        if (Unsupported(f.kind) && Refused(*c.op)) continue;
-        ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+                ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
                        te == 0 && std::string(t.insert) != "R" ? 0.002 : 0);
@@ -212,8 +204,7 @@ void PlungeSweep(bool face) {
       } else {
         ClassTraj().TDefoncerR(*c.op, g, *c.out);
       }
-      if (Unsupported(f.kind) && Refused(*c.op)) continue;
-      ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+            ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
       ExpectClear(c.op->colTrajet, f, 0.0002);
       ExpectClear(c.op->colTrajet2, f, 0.0002);
       // The plunges of the second path (one insert corner) step by at most Passe.
@@ -242,8 +233,7 @@ void PocketSweep(bool face) {
           } else {
             ClassTraj().TPocherR(*c.op, g, *c.out);
           }
-          if (Unsupported(f.kind) && Refused(*c.op)) continue;
-          ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+                    ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, 0.0002);
           // Levels: the depth coordinate of the moves across the groove, at most Passe apart.
           std::set<long> lv;
@@ -331,8 +321,6 @@ TEST(GrooveSweep, FinishingUnequalAllowances) {
           } else {
             ClassTraj().TFinirGR(*c.op, g, *c.out);
           }
-          if ((Unsupported(f.kind) || (f.kind == 103 && te == 2 && !face)) && Refused(*c.op))
-            continue;
           ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, std::min(xy, z) / 1000);
           ExpectFinished(c.op->colTrajet, f, std::min(xy, z) / 1000, std::max(xy, z) / 1000,
@@ -367,8 +355,7 @@ TEST(GrooveSweep, RoughingUnequalAllowances) {
               if (face) traj.TDefoncerF(*c.op, g, *c.out);
               else traj.TDefoncerR(*c.op, g, *c.out);
             }
-            if (Unsupported(f.kind) && Refused(*c.op)) continue;
-            ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+                        ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
             ExpectClear(c.op->colTrajet, f, 0.0001);
             ExpectClear(c.op->colTrajet2, f, 0.0001);
           }

@@ -1,7 +1,10 @@
 // Contouring: passes, tool side, lead moves and the two toolpaths, judged by the checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <sstream>
 
 #include "model/modele.h"
 #include "runtime/msgbox.h"
@@ -392,4 +395,160 @@ TEST_F(Contour, PolygonWithFilletsStartedOnATangentJoin) {
         << "garde " << garde;
     EXPECT_LT(MaxGap(*Build(contour), *op.colTrajet2, 0.005), 1e-6) << "garde " << garde;
   }
+}
+
+namespace {
+
+// A regular hexagon of radius 20 mm about the origin, counter-clockwise from (20, 0).
+std::vector<Record> Hexagone() {
+  std::vector<Record> recs;
+  const double pi = 3.14159265358979;
+  for (int k = 0; k <= 6; ++k)
+    recs.push_back(Line(0.02 * std::cos(pi * (k % 6) / 3), 0.02 * std::sin(pi * (k % 6) / 3)));
+  return recs;
+}
+
+// A rectangle 60 x 40 mm with corners rounded by 8 mm, counter-clockwise; its first vertex is
+// where the bottom side runs into the fillet of the corner (60, 0) on its tangent.
+std::vector<Record> RectangleArrondi() {
+  const double L = 0.06, H = 0.04, r = 0.008;
+  return {Arc(1, L - r, 0, L - r, r),      Line(L, r),          Arc(1, L, H - r, L - r, H - r),
+          Line(L - r, H),                  Arc(1, r, H, r, H - r), Line(0, H - r),
+          Arc(1, 0, r, r, r),              Line(r, 0),          Line(L - r, 0)};
+}
+
+// The point at `pct` percent along element `elem` of the vertex records (hand geometry).
+std::array<double, 2> PointSur(const std::vector<Record>& v, int elem, double pct) {
+  const Record& a = v[elem - 1];
+  const Record& b = v[elem];
+  const double t = pct / 100;
+  if (a[0] == 0) return {a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+  double s = std::atan2(b[2] - a[6], b[1] - a[5]) - std::atan2(a[2] - a[6], a[1] - a[5]);
+  if (a[0] > 0 && s < 0) s += 6.283185307179586;
+  if (a[0] < 0 && s > 0) s -= 6.283185307179586;
+  const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
+  const double a0 = std::atan2(a[2] - a[6], a[1] - a[5]) + t * s;
+  return {a[5] + r * std::cos(a0), a[6] + r * std::sin(a0)};
+}
+
+// The vertex records of each pass of a contouring path (one -2 profile per pass).
+std::vector<std::vector<Record>> Passes(const rt::ValueCollection& c) {
+  std::vector<std::vector<Record>> out;
+  const auto& v = c.raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    Record r;
+    std::copy(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(i) + 8, r.begin());
+    if (r[0] == -2) {
+      out.emplace_back();
+    } else if (!out.empty()) {
+      out.back().push_back(r);
+    }
+  }
+  return out;
+}
+
+double Dist(const Record& r, double x, double y) { return std::hypot(r[1] - x, r[2] - y); }
+
+// The kind of the path's first profile is that of a closed contour (1 or 2).
+bool ContourFerme(const rt::ValueCollection& c) { return c.Item(3) < 3; }
+
+}  // namespace
+
+// Closed contours started anywhere, under both tool sides (G41: Deport 1, G42: Deport -1),
+// machined from outside (kind 1) and from inside (kind 2): at a vertex, at the exact middle of
+// a side, near the end of a side, on a tangent join and inside an arc. Each pass enters on
+// its lead-in arc and leaves on its lead-out arc about one centre, both meeting the contour at
+// the chosen start point (the centre path at its image, half a diameter out on the normal),
+// and both collections pass the checker.
+TEST_F(Contour, ClosedContoursStartedAnywhere) {
+  struct Forme {
+    const char* nom;
+    std::vector<Record> v;
+  } formes[] = {{"hexagon", Hexagone()}, {"rounded rectangle", RectangleArrondi()}};
+  struct Depart {
+    int forme, elem;
+    double pct;
+  } departs[] = {
+      {0, 1, 0},  {0, 3, 0},  {0, 1, 50}, {0, 4, 50}, {0, 1, 99}, {0, 2, 1},   // hexagon
+      {1, 1, 0},  {1, 2, 0},  {1, 2, 50}, {1, 8, 50}, {1, 8, 2},  {1, 1, 50},  // rectangle
+      {1, 3, 37.5}};
+  op.Passe = 2;
+  op.Profondeur = 5;
+  const double R = 0.005, garde = 0.002, r = garde + R;
+  for (const Depart& d : departs)
+    for (int kind : {1, 2})
+      for (int deport : {1, -1}) {
+        const Forme& f = formes[d.forme];
+        // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner: no
+        // tangent lead reaches a start there without cutting the other side (left out here).
+        if (d.forme == 0 && kind == 2 && (d.pct < 2 || d.pct > 98)) continue;
+        std::ostringstream nom;
+        nom << f.nom << " kind " << kind << " Deport " << deport << " start " << d.elem << " at "
+            << d.pct << "%";
+        SCOPED_TRACE(nom.str());
+        auto recs = Profile(kind, f.v);
+        recs[0][5] = d.elem;
+        recs[0][6] = d.pct;
+        op.Deport = static_cast<model::Integer>(deport);
+        op.Etat = 0;
+        op.colTrajet->Clear();
+        op.colTrajet2->Clear();
+        box.Clear();
+        Run(recs);
+        ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+        EXPECT_EQ(box.Count(), 0u);
+        auto part = Build(Profile(kind, f.v));
+        for (const rt::Values& c : {op.colTrajet, op.colTrajet2}) {
+          for (const auto& e : CheckStructure(*c)) ADD_FAILURE() << e;
+          for (const auto& e : CheckNoGouge(*c, *part, c == op.colTrajet ? 0 : R, 0.005 - 1e-9))
+            ADD_FAILURE() << e;
+        }
+        if (kind == 1) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
+
+        const auto S = PointSur(f.v, d.elem, d.pct);
+        const auto contact = Passes(*op.colTrajet);
+        const auto centre = Passes(*op.colTrajet2);
+        ASSERT_EQ(contact.size(), 3u);
+        ASSERT_EQ(centre.size(), 3u);
+        // A contour started at a corner on the tool's side is machined as an open path, in
+        // and out along the prolongations of its sides; any other start keeps it closed,
+        // with lead arcs about one centre.
+        const bool ferme = ContourFerme(*op.colTrajet);
+        EXPECT_EQ(ferme, !(kind == 1 && d.forme == 0 && d.pct == 0));
+        for (size_t p = 0; p < contact.size(); ++p) {
+          const auto& c = contact[p];
+          const auto& s = centre[p];
+          const size_t n = c.size(), ns = s.size();
+          ASSERT_GE(n, 7u);
+          ASSERT_GE(ns, 7u);
+          // After the plunge of a later pass (closed contour), the lead-in: C, D (arc about
+          // C) onto P1, or the open path's side step and prolongation onto P1; the lead-out
+          // leaves P_L (arc about C2, or the prolongation), then E and C2.
+          const size_t i1 = ferme && p > 0 ? 3 : 2;
+          const Record& in = c[i1 - 1];
+          const Record& outR = c[n - 3];
+          EXPECT_LT(Dist(c[i1], S[0], S[1]), 1e-6) << "lead-in meets the contour away from S";
+          EXPECT_LT(Dist(outR, S[0], S[1]), 1e-6) << "lead-out leaves away from S";
+          EXPECT_NEAR(Dist(s[i1], S[0], S[1]), R, 1e-6);
+          EXPECT_NEAR(Dist(s[ns - 3], S[0], S[1]), R, 1e-6);
+          if (ferme) {
+            EXPECT_EQ(in[0], deport);
+            EXPECT_EQ(outR[0], deport);
+            EXPECT_LT(std::hypot(in[5] - outR[5], in[6] - outR[6]), 1e-6) << "lead centres differ";
+            EXPECT_NEAR(Dist(c[i1], in[5], in[6]), r, 1e-6);
+            // The centre path turns about the same centres and closes on its own start.
+            EXPECT_LT(std::hypot(s[i1 - 1][5] - in[5], s[i1 - 1][6] - in[6]), 1e-9);
+            EXPECT_LT(std::hypot(s[ns - 3][5] - outR[5], s[ns - 3][6] - outR[6]), 1e-9);
+            EXPECT_LT(Dist(s[i1], s[ns - 3][1], s[ns - 3][2]), 1e-6);
+            // Every pass starts where the one before it ended (the lead centre).
+            if (p > 0) EXPECT_LT(Dist(contact[p - 1].back(), c[0][1], c[0][2]), 1e-9);
+          } else {
+            // The prolongations: the centre path a radius beside the contact path.
+            EXPECT_EQ(in[0], 0);
+            EXPECT_EQ(outR[0], 0);
+            EXPECT_NEAR(Dist(s[i1 - 1], in[1], in[2]), R, 1e-6);
+            EXPECT_NEAR(Dist(s[ns - 2], c[n - 2][1], c[n - 2][2]), R, 1e-6);
+          }
+        }
+      }
 }

@@ -24,8 +24,9 @@ struct MillingTestAccess {
                                double diametre) {
     return t.PocherPasseUnique(g, p, surep, diametre);
   }
-  static void PlongeHelice(ClassTraj& t, ClassGeom& p, double h, double a, double w) {
-    t.PlongeHelice(p, h, a, w);
+  static void PlongeHelice(ClassTraj& t, ClassGeom& p, double h, double a, double w,
+                           ClassGeom* poche = nullptr, double garde = 0) {
+    t.PlongeHelice(p, h, a, w, poche, garde);
   }
   static void PlongeZigzag(ClassTraj& t, ClassGeom& p, double h, double g) {
     t.PlongeZigzag(p, h, g);
