@@ -392,20 +392,16 @@ bool InRange(double t, double first, double last, double period, double& out) {
 
 // Highest point of one edge along d (its ends are vertices, looked at apart).
 void EdgeCandidates(const EdgeData& e, const gp_Vec& d, std::vector<Candidate>& out) {
-  if (e.degenerate || e.curve.IsNull()) return;
-  GeomAdaptor_Curve a(e.curve);
+  if (e.degenerate || e.curve.IsNull() || e.kind == CurveKind::Line) return;
   auto push = [&](double t) {
     const gp_Pnt p = e.curve->Value(t);
     out.push_back({gp_Vec(p.XYZ()).Dot(d), 1, p});
   };
-  switch (a.GetType()) {
-    case GeomAbs_Line: return;
-    case GeomAbs_Circle:
-    case GeomAbs_Ellipse: {
-      const gp_Ax2 pos = a.GetType() == GeomAbs_Circle ? a.Circle().Position() : a.Ellipse().Position();
-      const double ra = a.GetType() == GeomAbs_Circle ? a.Circle().Radius() : a.Ellipse().MajorRadius();
-      const double rb = a.GetType() == GeomAbs_Circle ? a.Circle().Radius() : a.Ellipse().MinorRadius();
-      const double cx = ra * d.Dot(gp_Vec(pos.XDirection())), cy = rb * d.Dot(gp_Vec(pos.YDirection()));
+  switch (e.kind) {
+    case CurveKind::Circle:
+    case CurveKind::Ellipse: {
+      // c + ra.cos(t).X + rb.sin(t).Y: highest at t = atan2(rb.d.Y, ra.d.X).
+      const double cx = e.ra * d.Dot(gp_Vec(e.conic.XDirection())), cy = e.rb * d.Dot(gp_Vec(e.conic.YDirection()));
       if (std::hypot(cx, cy) < 1e-15) return;
       double t;
       if (InRange(std::atan2(cy, cx), e.first, e.last, 2 * kPi, t)) push(t);
@@ -441,12 +437,11 @@ bool InsideFace(const TopoDS_Face& f, double u, double v) {
 // Interior maxima of faces that can have one: spheres and tori (exact), other surfaces that
 // are not ruled (sampled and refined).
 void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>& out) {
+  // Planes, cylinders and cones reach their maxima on their boundary.
+  if (fd.kind == SurfKind::Plane || fd.kind == SurfKind::Cylinder || fd.kind == SurfKind::Cone) return;
   GeomAdaptor_Surface a(fd.surface);
   gp_Pnt p;
   switch (fd.kind) {
-    case SurfKind::Plane:
-    case SurfKind::Cylinder:
-    case SurfKind::Cone: return;  // maxima reach the boundary
     case SurfKind::Sphere: {
       const gp_Sphere s = a.Sphere();
       p = s.Location().Translated(d * s.Radius());

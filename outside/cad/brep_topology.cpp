@@ -200,10 +200,15 @@ void IndexEdge(Topo& t, int e) {
     case GeomAbs_Circle:
       d.kind = CurveKind::Circle;
       d.reversed = !FollowsDirectionRule(gp_Vec(ad.Circle().Axis().Direction()));
+      d.conic = ad.Circle().Position();
+      d.ra = d.rb = ad.Circle().Radius();
       break;
     case GeomAbs_Ellipse:
       d.kind = CurveKind::Ellipse;
       d.reversed = !FollowsDirectionRule(gp_Vec(ad.Ellipse().Axis().Direction()));
+      d.conic = ad.Ellipse().Position();
+      d.ra = ad.Ellipse().MajorRadius();
+      d.rb = ad.Ellipse().MinorRadius();
       break;
     default: d.kind = CurveKind::Other; d.reversed = false;
   }

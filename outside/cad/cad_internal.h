@@ -7,6 +7,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -57,6 +58,8 @@ struct EdgeData {
   bool reversed = false;          // the system's curve is Open CASCADE's reversed
   bool degenerate = false;
   bool seam = false;              // a seam of some face: never in a loop
+  gp_Ax2 conic;                   // circle or ellipse: its frame and radii (extreme points)
+  double ra = 0, rb = 0;
   int v0 = -1, v1 = -1;           // vertices at the start and end in the edge's direction
   std::vector<int> faces;         // faces whose loops use it, in face order
 };
