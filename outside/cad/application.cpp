@@ -103,7 +103,7 @@ std::shared_ptr<AssemblyDoc> Application::NewAssembly() {
 
 std::shared_ptr<ModelDoc> Application::FindOpen(const std::string& nativePath) const {
   for (const auto& d : docs_)
-    if (!d->path_.empty() && d->path_ == nativePath) return d;
+    if ((!d->path_.empty() && d->path_ == nativePath) || (!d->source_.empty() && d->source_ == nativePath)) return d;
   return nullptr;
 }
 
@@ -138,6 +138,7 @@ std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int typ
     if (!ImportStep(native, solid, fault)) return fail(kGenericError, fault);
     auto d = std::make_shared<PartDoc>(this);
     d->untitled_ = fs::path(native).stem().string();
+    d->source_ = native;
     if (!d->SetSolid(ShapeToBlob(solid), "Importer1")) return fail(kGenericError, "solide illisible");
     d->dirty_ = false;
     docs_.push_back(d);

@@ -103,8 +103,6 @@ std::string Component::Name() const {
   return name_;
 }
 
-std::string Component::GetPathName() const { return WindowsPath(path_); }
-
 std::vector<double> Component::GetXform() const {
   Owner();
   Xform x = Xform::From(local_);

@@ -89,15 +89,6 @@ int Curve::Identity() const {
   return static_cast<int>(topo_->edges[edge_].kind);
 }
 
-std::vector<double> Curve::LineParams() const {
-  ctx_.Check();
-  const auto& e = topo_->edges[edge_];
-  if (e.kind != CurveKind::Line) return {};
-  GeomAdaptor_Curve a(topo_->OurCurve(edge_));
-  const gp_Lin l = a.Line();
-  return {l.Location().X(), l.Location().Y(), l.Location().Z(), l.Direction().X(), l.Direction().Y(), l.Direction().Z()};
-}
-
 std::vector<double> Curve::CircleParams() const {
   ctx_.Check();
   if (topo_->edges[edge_].kind != CurveKind::Circle) return {};

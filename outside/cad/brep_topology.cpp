@@ -326,11 +326,6 @@ std::shared_ptr<Face> Body::GetFirstFace() const {
   return std::make_shared<Face>(topo_, 0, ctx_);
 }
 
-int Body::GetFaceCount() const {
-  ctx_.Check();
-  return topo_ ? static_cast<int>(topo_->faces.size()) : 0;
-}
-
 // ---- face ------------------------------------------------------------------------------------
 
 std::shared_ptr<Face> Face::GetNextFace() const {
@@ -342,11 +337,6 @@ std::shared_ptr<Face> Face::GetNextFace() const {
 std::shared_ptr<Surface> Face::GetSurface() const {
   ctx_.Check();
   return std::make_shared<Surface>(topo_, index_, ctx_);
-}
-
-int Face::GetLoopCount() const {
-  ctx_.Check();
-  return topo_->LoopCount(index_);
 }
 
 std::shared_ptr<Loop> Face::GetFirstLoop() const {
@@ -415,11 +405,6 @@ std::vector<std::shared_ptr<Edge>> Loop::GetEdges() const {
   std::vector<std::shared_ptr<Edge>> out;
   for (const auto& u : topo_->LoopAt(face_, loop_).uses) out.push_back(std::make_shared<Edge>(topo_, u.edge, ctx_));
   return out;
-}
-
-int Loop::GetEdgeCount() const {
-  ctx_.Check();
-  return static_cast<int>(topo_->LoopAt(face_, loop_).uses.size());
 }
 
 // ---- edge and vertex -------------------------------------------------------------------------

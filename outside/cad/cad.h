@@ -116,8 +116,6 @@ public:
   bool IsLine() const { return Identity() == 3001; }
   bool IsCircle() const { return Identity() == 3002; }
   bool IsBcurve() const { return Identity() == 3005; }
-  // Line: point 0-2, direction 3-5 (the direction rule).
-  std::vector<double> LineParams() const;
   // Centre 0-2, axis 3-5 (first non-zero of z, y, x positive), radius 6; the circle runs
   // counter-clockwise about the axis.
   std::vector<double> CircleParams() const;
@@ -172,7 +170,6 @@ public:
   bool IsOuter() const;
   std::shared_ptr<Loop> GetNext() const;
   std::vector<std::shared_ptr<Edge>> GetEdges() const;
-  int GetEdgeCount() const;
 
 private:
   std::shared_ptr<Topo> topo_;
@@ -214,7 +211,6 @@ public:
   std::vector<double> normal() const;  // unit, out of the material
   bool FaceInSurfaceSense() const;
   std::shared_ptr<Loop> GetFirstLoop() const;
-  int GetLoopCount() const;
   std::vector<double> GetClosestPointOn(double x, double y, double z) const;  // x, y, z
   bool IsSame(const std::shared_ptr<Face>& other) const;
   bool Select(bool append);
@@ -234,7 +230,6 @@ class Body : public Object {
 public:
   Body(std::shared_ptr<Topo> t, EntityContext c) : topo_(std::move(t)), ctx_(std::move(c)) {}
   std::shared_ptr<Face> GetFirstFace() const;
-  int GetFaceCount() const;
   // The body's farthest point along (dx, dy, dz): among equals a vertex, then an edge point,
   // then a face point, then the lowest x, y, z. False for a zero direction.
   bool GetExtremePoint(double dx, double dy, double dz, double& x, double& y, double& z) const;
@@ -340,7 +335,6 @@ public:
   std::shared_ptr<Feature> FirstFeature() const;
   std::string GetEntityName(const std::shared_ptr<Object>& entity) const;
   void SetSaveFlag() { dirty_ = true; }
-  bool GetSaveFlag() const { return dirty_; }
   bool Save2(bool silent);
   // 0 when written: a document file (".sldprt", ".SLDASM", ".SLDDRW") or an STL file.
   int SaveAs2(const std::string& path, int version, bool asCopy, bool silent);
@@ -355,7 +349,6 @@ public:
   bool NameView(const std::string& name);
   std::vector<std::string> GetModelViewNames() const;
   int GetModelViewCount() const { return static_cast<int>(views_.size()); }
-  bool ShowNamedView2(const std::string& name);
 
   Notify DestroyNotify;
   Notify RegenPostNotify;
@@ -379,6 +372,7 @@ public:
   Application* app_;
   int type_;
   std::string path_;  // native path, "" when never saved
+  std::string source_;  // native path of the STEP file it was imported from
   std::string untitled_;
   bool dirty_ = false;
   bool opened_by_user_ = true;
@@ -471,7 +465,6 @@ public:
 class Component : public Object {
 public:
   std::string Name() const;   // "base-n"; a child of a sub-assembly: "sub-1/child-1"
-  std::string Name2() const { return name_; }
   std::vector<double> GetXform() const;  // composed up to the top assembly
   bool SetXform(const std::vector<double>& x);
   bool SetXformAndSolve(const std::vector<double>& x);
@@ -487,7 +480,6 @@ public:
   std::vector<double> GetBox(bool includePlanes, bool includeSketches) const;
   bool Select(bool append);
   bool DeSelect();
-  std::string GetPathName() const;
 
   // Ours.
   std::string name_;                 // instance name within its parent

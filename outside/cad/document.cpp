@@ -340,15 +340,6 @@ bool ModelDoc::NameView(const std::string& name) {
   return true;
 }
 
-bool ModelDoc::ShowNamedView2(const std::string& name) {
-  for (auto& v : views_)
-    if (v.first == name) {
-      view_->Orientation2(v.second);
-      return true;
-    }
-  return false;
-}
-
 std::vector<std::string> ModelDoc::GetModelViewNames() const {
   std::vector<std::string> out;
   for (const auto& v : views_) out.push_back(v.first);

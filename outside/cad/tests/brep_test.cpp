@@ -308,6 +308,17 @@ TEST_F(Samples, ClosestPoints) {
   const auto cp = rim->GetCurve()->GetClosestPointOn(0.05, 0.01, 0);
   ExpectNear(cp, {0.01425, 0.01, 0}, 1e-9, "curve");
   ExpectNear(P(rim->GetCurve()->Evaluate(cp[3]), 0), {0.01425, 0.01, 0}, 1e-9, "curve parameter");
+  EXPECT_NEAR(rim->GetCurve()->GetParameter(0.05, 0.01, 0)[0], cp[3], 1e-12);
+  // A quarter of the rim, counter-clockwise from +X to +Y: chords within 1e-5, steps of 1 mm.
+  const auto pts = rim->GetCurve()->PointsBetween({0.01425, 0.01, 0}, {0.01, 0.01425, 0}, 1e-5, 0.001);
+  ASSERT_GE(pts.size(), 3u * 7);  // a 6.7 mm arc in steps of at most 1 mm
+  ExpectNear({pts[0], pts[1], pts[2]}, {0.01425, 0.01, 0}, 1e-12, "first");
+  ExpectNear({pts[pts.size() - 3], pts[pts.size() - 2], pts[pts.size() - 1]}, {0.01, 0.01425, 0}, 1e-12, "last");
+  for (size_t i = 0; i < pts.size(); i += 3) {
+    EXPECT_NEAR(std::hypot(pts[i] - 0.01, pts[i + 1] - 0.01), 0.00425, 1e-12);
+    EXPECT_GE(pts[i + 1], 0.01 - 1e-12);  // the short way round
+    if (i > 0) EXPECT_LE(std::hypot(pts[i] - pts[i - 3], pts[i + 1] - pts[i - 2]), 0.001 + 1e-12);
+  }
 }
 
 TEST_F(Samples, ExtremePoints) {

@@ -99,7 +99,7 @@ TEST_F(Workshop, InstancesAndTheirTransforms) {
   ExpectValues(box, {0.1 - 0.08, 0, 0.05 - 0.02, 0.1, 0.12, 0.05}, 1e-9);
   EXPECT_TRUE(b->GetBody());
   EXPECT_TRUE(b->GetChildren().empty());
-  EXPECT_EQ(std::dynamic_pointer_cast<cad::PartDoc>(b->GetModelDoc())->body()->GetFaceCount(), 30);
+  EXPECT_EQ(cadtest::Faces(std::dynamic_pointer_cast<cad::PartDoc>(b->GetModelDoc())->body()).size(), 30u);
   // A third instance numbers on from the greatest.
   auto c = assembly->AddComponents({partPath}, Xf({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}));
   EXPECT_EQ(c[0]->Name(), "Plaque-3");

@@ -152,6 +152,8 @@ TEST(CadExchange, StepImportKeepsTheInventory) {
   int solids = 0;
   for (auto f = doc->FirstFeature(); f; f = f->GetNextFeature()) solids += f->GetTypeName() == "Solid";
   EXPECT_EQ(solids, 1);
+  // One document per file.
+  EXPECT_EQ(app.OpenDoc3(cad::WindowsPath(path), 1, false, false, false, true, errors), doc);
 }
 
 TEST(CadExchange, StepWithoutASolidOpensNothing) {

@@ -207,7 +207,7 @@ TEST(CadFile, FailedSavesLeaveNoFileAndTheOldFileWhole) {
   part->SetCustomProperty("a", "b");
   EXPECT_FALSE(part->Save2(true));
   EXPECT_EQ(ReadAll(path), before);
-  EXPECT_TRUE(part->GetSaveFlag());
+  EXPECT_TRUE(part->dirty_);
 }
 
 }  // namespace

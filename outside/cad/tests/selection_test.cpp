@@ -105,7 +105,7 @@ TEST_F(Selections, NotificationsInOrder) {
 }
 
 TEST_F(Selections, HideShowFixOnEverySelectedComponent) {
-  auto second = assembly->AddComponents({comp->GetPathName()}, Xf({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.2, 0, 0}))[0];
+  auto second = assembly->AddComponents({comp->path_}, Xf({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.2, 0, 0}))[0];
   comp->Select(false);
   second->Select(true);
   EXPECT_TRUE(assembly->HideComponent2());
