@@ -176,26 +176,34 @@ std::shared_ptr<ModelDoc> Application::ActivateDoc2(const std::string& pathOrTit
   return nullptr;
 }
 
+bool Application::UsedByAnAssembly(const std::shared_ptr<ModelDoc>& d) const {
+  for (const auto& other : docs_) {
+    auto a = std::dynamic_pointer_cast<AssemblyDoc>(other);
+    if (!a || other == d) continue;
+    for (const auto& c : a->AllComponents())
+      if (c->doc_ == d) return true;
+  }
+  return false;
+}
+
 void Application::Close(std::shared_ptr<ModelDoc> d) {
   auto it = std::find(docs_.begin(), docs_.end(), d);
   if (it == docs_.end()) return;
-  docs_.erase(it);
-  d->life_->closed = true;
-  d->DestroyNotify.Fire();
+  if (UsedByAnAssembly(d)) {
+    // An open assembly still shows it: it stays loaded, no longer the user's.
+    d->opened_by_user_ = false;
+  } else {
+    docs_.erase(it);
+    d->life_->closed = true;
+    d->DestroyNotify.Fire();
+  }
   // Parts that were loaded only for assemblies go when no open assembly uses them.
   for (bool again = true; again;) {
     again = false;
     for (auto jt = docs_.begin(); jt != docs_.end(); ++jt) {
       auto doc = *jt;
       if (doc->opened_by_user_) continue;
-      bool used = false;
-      for (const auto& other : docs_) {
-        auto a = std::dynamic_pointer_cast<AssemblyDoc>(other);
-        if (!a) continue;
-        for (const auto& c : a->AllComponents())
-          if (c->doc_ == doc) used = true;
-      }
-      if (!used) {
+      if (!UsedByAnAssembly(doc)) {
         docs_.erase(jt);
         doc->life_->closed = true;
         doc->DestroyNotify.Fire();

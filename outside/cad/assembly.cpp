@@ -153,9 +153,9 @@ std::shared_ptr<Body> Component::GetBody() {
   AssemblyDoc* owner = Owner();
   auto part = std::dynamic_pointer_cast<PartDoc>(doc_);
   if (suppression_ != 2 || !part || !part->topo_) return nullptr;
-  EntityContext c{owner->life_, owner->life_->generation,
+  EntityContext c{part->life_, part->life_->generation,
                   std::static_pointer_cast<ModelDoc>(owner->shared_from_this()),
-                  std::static_pointer_cast<Component>(shared_from_this())};
+                  std::static_pointer_cast<Component>(shared_from_this()), owner->life_};
   return std::make_shared<Body>(part->topo_, c);
 }
 

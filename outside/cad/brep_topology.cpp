@@ -32,6 +32,7 @@ void RaiseTypeMismatch() { rt::Raise(rt::errTypeMismatch); }
 
 void EntityContext::Check() const {
   if (!life || life->closed || life->generation != generation) rt::Raise(rt::errObjectNotSet);
+  if (assembly && assembly->closed) rt::Raise(rt::errObjectNotSet);
 }
 
 bool FollowsDirectionRule(const gp_Vec& v) {

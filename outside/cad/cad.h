@@ -65,14 +65,17 @@ private:
   int next_ = 1;
 };
 
-// Context of an entity: the document that must still be open and unrebuilt, the document
-// whose selection it joins, and the component it was reached through (nothing for a part).
+// Context of an entity: the part document that must still be open and unrebuilt, the
+// document whose selection it joins, the component it was reached through (nothing for a
+// part) and that assembly, which must still be open. Rebuilding an assembly moves its
+// components but leaves their parts' entities as they are.
 struct EntityContext {
   std::shared_ptr<Lifetime> life;
   int generation = 0;
   std::weak_ptr<ModelDoc> doc;
   std::shared_ptr<Component> component;
-  void Check() const;  // 91 when the document closed or rebuilt since
+  std::shared_ptr<Lifetime> assembly;
+  void Check() const;  // 91 when the part closed or rebuilt since, or the assembly closed
 };
 
 // ---- math utility ------------------------------------------------------------------------
@@ -252,11 +255,13 @@ public:
   std::shared_ptr<Feature> GetFirstSubFeature() const { return subs_.empty() ? nullptr : subs_.front(); }
   std::shared_ptr<Feature> GetNextSubFeature() const;
   std::shared_ptr<Object> GetSpecificFeature() const;
-  std::shared_ptr<Component> GetComponent() const { return nullptr; }
+  // The component a feature of a part was reached through in an assembly; nothing otherwise.
+  std::shared_ptr<Component> GetComponent() const { return in_component_.lock(); }
   bool Select(bool append);
   bool DeSelect();
 
   // Ours.
+  std::weak_ptr<Component> in_component_;
   Feature(ModelDoc* owner, std::string name, std::string type);
   std::weak_ptr<Component> component_;        // of a "Reference"
   std::shared_ptr<CoordSysData> coordsys_;    // of a "CoordSys"
@@ -539,6 +544,7 @@ public:
   std::shared_ptr<ModelDoc> Load(const std::string& nativePath, int type, std::string& fault);
   void Activate(const std::shared_ptr<ModelDoc>& d);
   void Close(std::shared_ptr<ModelDoc> d);
+  bool UsedByAnAssembly(const std::shared_ptr<ModelDoc>& d) const;
 };
 
 // Names of the sample solids: "Plaque", "Arbre". A new part holding the sample, or nothing.

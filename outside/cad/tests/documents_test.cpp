@@ -208,6 +208,17 @@ TEST_F(Workshop, SystemOnAComponentFollowsAtRebuildOrSolve) {
 
 namespace {
 
+TEST_F(Workshop, ClosingAPartAnAssemblyShowsKeepsItLoaded) {
+  auto part = a->GetModelDoc();
+  ASSERT_TRUE(app.CloseDocument(part->Title()));
+  EXPECT_TRUE(a->GetBody()->GetFirstFace());
+  EXPECT_EQ(app.ActiveDoc(), assembly);
+  // Closing the assembly lets it go.
+  ASSERT_TRUE(app.CloseDocument(assembly->Title()));
+  EXPECT_TRUE(app.docs_.empty());
+  EXPECT_EQ(app.ActiveDoc(), nullptr);
+}
+
 TEST_F(Workshop, SceneShowsShownComponentsAndTheProvidersWires) {
   int redraws = 0;
   assembly->RedrawNotify.Connect([&] { ++redraws; });

@@ -90,6 +90,19 @@ TEST_F(Selections, SelectAppendReplaceAndPoints) {
   EXPECT_EQ(Sel()->GetSelectedObjectType2(4), 20);
 }
 
+TEST_F(Selections, FacesOfAComponentOutliveAnAssemblyRebuildNotItsPart) {
+  auto f = comp->GetBody()->GetFirstFace();
+  ASSERT_TRUE(comp->SetXform(Xf({0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 0, 0})));
+  assembly->EditRebuild();
+  EXPECT_TRUE(f->Select(false));  // the component moved; its part did not change
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc());
+  part->EditRebuild();
+  EXPECT_EQ(cadtest::ErrorOf([&] { f->Select(false); }), 91);
+  auto g = comp->GetBody()->GetFirstFace();
+  ASSERT_TRUE(app.CloseDocument(assembly->Title()));
+  EXPECT_EQ(cadtest::ErrorOf([&] { g->GetNextFace(); }), 91);
+}
+
 TEST_F(Selections, NotificationsInOrder) {
   auto f = comp->GetBody()->GetFirstFace();
   f->Select(false);                                         // selection
