@@ -171,7 +171,7 @@ std::vector<double> Component::GetBox(bool, bool) const {
     auto part = std::dynamic_pointer_cast<PartDoc>(c->doc_);
     if (c->suppression_ != 2 || !part || !part->topo_) continue;
     const Xform x = Xform::From(c->GetXform());
-    Body body(part->topo_, EntityContext{part->life_, part->life_->generation, {}, nullptr});
+    Body body(part->topo_, EntityContext{part->life_, part->life_->generation, {}, nullptr, nullptr});
     for (int axis = 0; axis < 3; ++axis)
       for (int sign : {-1, 1}) {
         // The assembly axis in the component's frame: row i of R dotted with it.

@@ -369,7 +369,7 @@ PartDoc::PartDoc(Application* app) : ModelDoc(app, 1) {}
 std::shared_ptr<Body> PartDoc::body() {
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
   if (!topo_) return nullptr;
-  EntityContext c{life_, life_->generation, std::static_pointer_cast<ModelDoc>(shared_from_this()), nullptr};
+  EntityContext c{life_, life_->generation, std::static_pointer_cast<ModelDoc>(shared_from_this()), nullptr, nullptr};
   return std::make_shared<Body>(topo_, c);
 }
 
@@ -401,7 +401,7 @@ std::shared_ptr<Object> PartDoc::GetEntityByName(const std::string& name, int ki
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
   for (const auto& n : names_) {
     if (n.kind != kind || n.name != name || !topo_) continue;
-    EntityContext c{life_, life_->generation, std::static_pointer_cast<ModelDoc>(shared_from_this()), nullptr};
+    EntityContext c{life_, life_->generation, std::static_pointer_cast<ModelDoc>(shared_from_this()), nullptr, nullptr};
     if (kind == 1) return std::make_shared<Edge>(topo_, n.index, c);
     if (kind == 2) return std::make_shared<Face>(topo_, n.index, c);
     if (kind == 3) return std::make_shared<Vertex>(topo_, n.index, c);

@@ -317,7 +317,9 @@ TEST_F(Samples, ClosestPoints) {
   for (size_t i = 0; i < pts.size(); i += 3) {
     EXPECT_NEAR(std::hypot(pts[i] - 0.01, pts[i + 1] - 0.01), 0.00425, 1e-12);
     EXPECT_GE(pts[i + 1], 0.01 - 1e-12);  // the short way round
-    if (i > 0) EXPECT_LE(std::hypot(pts[i] - pts[i - 3], pts[i + 1] - pts[i - 2]), 0.001 + 1e-12);
+    if (i > 0) {
+      EXPECT_LE(std::hypot(pts[i] - pts[i - 3], pts[i + 1] - pts[i - 2]), 0.001 + 1e-12);
+    }
   }
 }
 
