@@ -258,7 +258,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         const std::string stored_path = c.Text(1);
         const fs::path p = fs::path(stored_path).is_absolute() ? fs::path(stored_path)
                                                                : fs::path(nativePath).parent_path() / stored_path;
-        k->path_ = p.lexically_normal().string();
+        k->path_ = NativeOf(p.lexically_normal().string());  // names matched without regard to case
         k->local_ = Doubles(c.Blob(2));
         if (k->local_.size() != 16) {
           fault = "composant illisible";

@@ -129,6 +129,28 @@ TEST(CadFile, NamesSurviveReopening) {
   EXPECT_FALSE(part->SetEntityName(part->body()->GetFirstFace()->GetNextFace(), "P0"));
 }
 
+TEST(CadFile, SavingAnAssemblySavesItsModifiedParts) {
+  cadtest::TempDir dir;
+  const std::string plate = dir / "Plaque.sldprt", assembly = dir / "A.sldasm";
+  {
+    cad::Application app;
+    auto part = cad::NewSamplePart(app, "Plaque");
+    ASSERT_EQ(part->SaveAs2(plate, 0, false, true), 0);
+    auto a = app.NewAssembly();
+    auto c = a->AddComponents({plate}, Xf(kIdentity, {0, 0, 0}))[0];
+    ASSERT_EQ(a->SaveAs2(assembly, 0, false, true), 0);
+    // Named through the assembly's component, saved with the assembly.
+    ASSERT_TRUE(part->SetEntityName(c->GetBody()->GetFirstFace(), "Dessus"));
+    ASSERT_TRUE(a->Save2(true));
+    EXPECT_FALSE(part->dirty_);
+  }
+  cad::Application app;
+  int errors = 0;
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(plate, 1, false, false, false, true, errors));
+  ASSERT_TRUE(part);
+  EXPECT_TRUE(part->GetEntityByName("Dessus", 2));
+}
+
 TEST(CadFile, BadFilesOpenNothing) {
   cadtest::TempDir dir;
   const std::string good = dir / "Bon.sldprt";
