@@ -4,6 +4,8 @@
 #include <map>
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Trsf.hxx>
+#include <TopLoc_Location.hxx>
 #include <gp_Ax2.hxx>
 
 #include "cad/cad_internal.h"
@@ -467,6 +469,42 @@ TEST(CadBrep, SphereNormalsPointToTheCentre) {
   int poles = 0;
   for (const auto& l : Loops(f)) poles += l->GetEdges().empty() && !l->IsOuter();
   EXPECT_EQ(poles, 2);
+}
+
+}  // namespace
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+
+namespace {
+
+// A cylinder cut by a plane at 45 degrees: its top edge is an ellipse.
+TEST(CadBrep, EllipseEdgeOfAnObliqueCut) {
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.01, 0.05).Shape();
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0.03), gp_Dir(0, 1, 0)), 3.14159265358979323846 / 4);
+  const TopoDS_Shape cutter = BRepPrimAPI_MakeBox(gp_Pnt(-0.1, -0.1, 0.03), 0.2, 0.2, 0.1).Shape().Moved(TopLoc_Location(turn));
+  cad::Application app;
+  auto part = app.NewPart();
+  ASSERT_TRUE(part->SetSolid(cad::ShapeToBlob(BRepAlgoAPI_Cut(cyl, cutter).Shape()), "Solid"));
+  int ellipses = 0;
+  for (const auto& f : Faces(part->body()))
+    for (const auto& l : Loops(f))
+      for (const auto& e : l->GetEdges()) {
+        if (e->GetCurve()->Identity() != 3003) continue;
+        ++ellipses;
+        std::int32_t low, high;
+        ExtraitEntiers(e->GetCurveParams2()[8], low, high);
+        EXPECT_EQ(high, 3003);
+        EXPECT_FALSE(e->GetCurve()->IsCircle() || e->GetCurve()->IsLine() || e->GetCurve()->IsBcurve());
+      }
+  EXPECT_EQ(ellipses, 2);  // one edge, in two loops
+  // The highest point: on the ellipse above x = -0.01, z = 0.03 + 0.01.
+  double x, y, z;
+  ASSERT_TRUE(part->body()->GetExtremePoint(0, 0, 1, x, y, z));
+  ExpectNear({x, y, z}, {-0.01, 0, 0.04}, 1e-9, "top");
+  ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 1, x, y, z));
+  ExpectNear({x, y, z}, {0.01, 0, 0.02}, 1e-9, "along the cut: its lowest x, y, z first");
 }
 
 }  // namespace
