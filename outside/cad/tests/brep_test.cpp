@@ -147,6 +147,10 @@ TEST_F(Samples, PlateLoopsByFace) {
   ASSERT_TRUE(cone);
   ExpectNear(cone->GetSurface()->ConeParams(), {0.015, 0.04, -0.012, 0, 0, -1, 0.003, 59 * kPi / 180}, 1e-9, "cone");
   EXPECT_NEAR(cone->GetSurface()->ConeParams()[7], 1.029744, 1e-6);
+  EXPECT_TRUE(cone->FaceInSurfaceSense());
+  // The normal in the surface's sense points towards the axis.
+  ExpectNear(cone->GetSurface()->EvaluateAtPoint(0.015 + 0.001, 0.04, -0.0125),
+             {-std::cos(59 * kPi / 180), 0, std::sin(59 * kPi / 180)}, 1e-9, "cone normal");
   loops = Loops(cone);
   ASSERT_EQ(loops.size(), 2u);
   EXPECT_EQ(loops[1]->GetEdges().size(), 0u);
@@ -177,6 +181,7 @@ TEST_F(Samples, ShaftTorusAndChamfer) {
   });
   ASSERT_TRUE(chamfer);
   ExpectNear(chamfer->GetSurface()->ConeParams(), {0, 0, -0.002, 0, 0, 1, 0.010, kPi / 4}, 1e-9, "chamfer");
+  EXPECT_FALSE(chamfer->FaceInSurfaceSense());  // a boss
   ExpectNear(chamfer->GetClosestPointOn(0.05, 0, 0.05), {0.008, 0, 0}, 1e-9, "chamfer closest");
   ExpectNear(P(chamfer->GetSurface()->EvaluateAtPoint(0.05, 0, 0.05), 3), {0.004, 0, 0.004}, 1e-9, "unbounded");
   // The drill point's cone: apex down, centre on its circle.
@@ -186,6 +191,7 @@ TEST_F(Samples, ShaftTorusAndChamfer) {
   });
   ASSERT_TRUE(point);
   ExpectNear(point->GetSurface()->ConeParams(), {0, 0, -0.005, 0, 0, -1, 0.002, 59 * kPi / 180}, 1e-9, "point");
+  EXPECT_TRUE(point->FaceInSurfaceSense());  // hollow
 }
 
 // Every circular edge: packed kind 3002, sense 1 exactly when it turns counter-clockwise about
@@ -505,6 +511,39 @@ TEST(CadBrep, EllipseEdgeOfAnObliqueCut) {
   ExpectNear({x, y, z}, {-0.01, 0, 0.04}, 1e-9, "top");
   ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 1, x, y, z));
   ExpectNear({x, y, z}, {0.01, 0, 0.02}, 1e-9, "along the cut: its lowest x, y, z first");
+}
+
+}  // namespace
+
+#include <BRepPrimAPI_MakeRevol.hxx>
+
+namespace {
+
+// A B-spline profile turned about Z: a surface of revolution, reported with its axis.
+TEST(CadBrep, SurfaceOfRevolution) {
+  TColgp_Array1OfPnt pts(1, 4);
+  pts(1) = gp_Pnt(0.01, 0, 0);
+  pts(2) = gp_Pnt(0.012, 0, 0.01);
+  pts(3) = gp_Pnt(0.011, 0, 0.02);
+  pts(4) = gp_Pnt(0.01, 0, 0.03);
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(GeomAPI_PointsToBSpline(pts).Curve()).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.01, 0, 0.03), gp_Pnt(0, 0, 0.03)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0.03), gp_Pnt(0, 0, 0)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0.01, 0, 0)).Edge());
+  const TopoDS_Shape solid = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(w.Wire(), true).Face(),
+                                                   gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+  cad::Application app;
+  auto part = app.NewPart();
+  ASSERT_TRUE(part->SetSolid(cad::ShapeToBlob(solid), "Solid"));
+  auto f = FaceWhere(part->body(), [](const auto& g) { return g->GetSurface()->IsRevolved(); });
+  ASSERT_TRUE(f);
+  ExpectNear(f->GetSurface()->GetRevsurfParams(), {0, 0, 0, 0, 0, 1}, 1e-12, "axis");
+  EXPECT_FALSE(f->GetSurface()->IsCylinder() || f->GetSurface()->IsParametric() || f->GetSurface()->IsBlending());
+  EXPECT_EQ(Loops(f).size(), 2u);  // the two circles, both outer
+  double x, y, z;
+  ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 0, x, y, z));
+  EXPECT_GT(x, 0.012 - 1e-4);  // the bulge of the profile
 }
 
 }  // namespace
