@@ -8,6 +8,7 @@ ARDEL_PACKAGES=(
   libsqlite3-dev
   qt6-base-dev libqt6sql6-sqlite
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libocct-data-exchange-dev  # STEP import and STL export of the CAD host
   linuxcnc-uspace  # rs274, the RS274/NGC interpreter the NC program tests run the programs through
 )
 
@@ -22,6 +23,17 @@ ardel_install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq || return 1
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+# The NC program tests run their programs through rs274, which ardel_install_missing installs.
+# Where it should be there, a missing interpreter is an error: ARDEL_REQUIRE_RS274=1 makes
+# those tests fail instead of skipping.
+ardel_require_rs274() {
+  if [ ! -x /usr/bin/rs274 ]; then
+    echo "rs274 is missing (package linuxcnc-uspace): the NC program tests need it" >&2
+    return 1
+  fi
+  export ARDEL_REQUIRE_RS274=1
 }
 
 ardel_build() {

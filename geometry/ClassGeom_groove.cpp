@@ -18,8 +18,11 @@ double ExtractGroove(ClassGeom& self, ClassGeom& cgp, int numGorge, int sp, int&
   step = 1;
   rt::ValueCollection& src = rt::Obj(self.colGeom);
   const double kind = src.Item(3);
-  const double sx = kind == 102 ? -1 : 1;
-  const double sy = kind == 103 ? -1 : 1;
+  // Kind 104 is a bore run towards +x, kind 101 mirrored along both axes: its grooves go
+  // down towards +y (radial) and +x (face), and its far walls lie towards +x. Read as an
+  // outside profile, it handed over lands of the bore as grooves.
+  const double sx = (kind == 102 || kind == 104) ? -1 : 1;
+  const double sy = (kind == 103 || kind == 104) ? -1 : 1;
   const double d = face ? sx : sy;
   const double rayAngle = face ? -sy * kPiSur2 : (sx == 1 ? kPi : 0);
   double R = 10 * d;

@@ -106,6 +106,11 @@ void ClassGeom::ProfilSansGorge(ClassGeom& cgSG) {
     } else if (kind == 103) {
       s1 = -1;
       a1 = kPi;
+    } else if (kind == 104) {
+      // A bore run towards +x (kind 101 mirrored along both axes): grooves rise in y and their
+      // far walls lie towards +x. Left unread, its grooves were never bridged.
+      s1 = -1;
+      a1 = 0;
     }
     BridgeScan{*this, W, true, s1, a1}.Run();
     W.Reverse(1);
@@ -119,6 +124,9 @@ void ClassGeom::ProfilSansGorge(ClassGeom& cgSG) {
       a2 = k3PiSur2;
     } else if (kind == 103) {
       s2 = 1;
+      a2 = kPiSur2;
+    } else if (kind == 104) {
+      s2 = -1;
       a2 = kPiSur2;
     }
     BridgeScan{W, cgSG, false, s2, a2}.Run();

@@ -58,8 +58,10 @@ void FaceFinish::Run(ClassGeom& G) {
 
   const double t = G.item(3);
   geomKind = Val(geom, 3);
-  sx = t == 103 ? -1 : 1;
-  sz = t == 102 ? -1 : 1;
+  // Kind 104, a bore run towards +x, is kind 101 mirrored along both axes: the radial sign
+  // of a bore and the axial sign of kind 102.
+  sx = (t == 103 || t == 104) ? -1 : 1;
+  sz = (t == 102 || t == 104) ? -1 : 1;
   s3 = (geomKind == 101 || geomKind == 104) ? 1 : -1;
   k = CornerClass(code);
   const double dr = (round && In(code, {35, 36, 40, 41, 42, 43})) ? sx * r : 0;

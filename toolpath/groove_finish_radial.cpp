@@ -73,13 +73,6 @@ void RadialFinish::Run(ClassGeom& G) {
     G.Modif(3, g3r);
   }
 
-  // The groove searches read a profile of kind 104 (a bore run towards +Z, also a bore
-  // profile worked from its other end) as an outside
-  // profile and would hand over a groove cut into the material: no groove of this kind.
-  if (G.item(3) == 104) {
-    op.Etat = -2;
-    return;
-  }
   ClassGeom P;
   int b = 0;
   const double bottom = G.ProfilGorgeRadiale(P, 1, sz, b);
@@ -141,8 +134,12 @@ bool RadialFinish::FlankPaths(ClassGeom& P, long b, ClassGeom& F1, ClassGeom& F2
   CopyFrom(P, b, H2);
   CutAfterRecord(P, b);
 
+  // The allowance move takes the axial allowance the other way for kind 102 only; kind 104
+  // runs towards +x too, so its axial allowance is turned here (else its flanks moved out of
+  // the groove into the material).
+  const double fz = H2.item(3) == 104 ? -1 : 1;
   GeomPtr f2;
-  H2.DeplaceProfil(f2, op.SurepXY / 1000, op.SurepZ / 1000);
+  H2.DeplaceProfil(f2, op.SurepXY / 1000, fz * op.SurepZ / 1000);
   *F2.colGeom = *Need(f2).colGeom;
   F2.Modif(3, geomKind);
 
@@ -177,7 +174,7 @@ bool RadialFinish::FlankPaths(ClassGeom& P, long b, ClassGeom& F1, ClassGeom& F2
     return false;
   }
   GeomPtr f1;
-  pen.DeplaceProfil(f1, op.SurepXY / 1000, -op.SurepZ / 1000);
+  pen.DeplaceProfil(f1, op.SurepXY / 1000, -fz * op.SurepZ / 1000);
   *F1.colGeom = *Need(f1).colGeom;
   F1.Modif(3, geomKind);
 

@@ -30,16 +30,12 @@ void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOu
     const bool round = out.TypePlaquette == "R";
 
     const double k = G.item(3);
-    const int s1 = k == 103 ? -1 : 1;
-    const int sp = k == 102 ? -1 : 1;
+    // Kind 104, a bore run towards +x, is kind 101 mirrored along both axes: the radial sign
+    // of a bore and the axial sign of kind 102.
+    const int s1 = (k == 103 || k == 104) ? -1 : 1;
+    const int sp = (k == 102 || k == 104) ? -1 : 1;
     const bool face = Val(geom, 2) > 113;
 
-    // The groove searches read a profile of kind 104 (a bore run towards +Z) as an outside
-    // profile and would hand over a groove cut into the material: no groove of this kind.
-    if (k == 104) {
-      op.Etat = -2;
-      return;
-    }
     ClassGeom P;
     int ifond = 0;
     const double L = face ? G.ProfilGorgeFrontale(P, 1, s1, ifond)
@@ -51,7 +47,7 @@ void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOu
 
     double phi;
     if (face) {
-      phi = k == 102 ? 0 : kPi;
+      phi = (k == 102 || k == 104) ? 0 : kPi;
     } else {
       phi = (k == 103 || k == 104) ? kPiSur2 : 4.712388980384685;
     }

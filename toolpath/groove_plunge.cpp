@@ -40,8 +40,10 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
   double w = out.DimPlaquette / 1000;
 
   const double k = G.item(3);
-  const int s1 = k == 103 ? -1 : 1;
-  const int sp = k == 102 ? -1 : 1;
+  // Kind 104, a bore run towards +x, takes the radial sign of a bore and the axial sign of a
+  // profile run towards +x.
+  const int s1 = (k == 103 || k == 104) ? -1 : 1;
+  const int sp = (k == 102 || k == 104) ? -1 : 1;
   // Sign from the groove out along the plunge.
   const int sv = face ? sp : s1;
   const double kind = Val(geom, 3);
@@ -63,12 +65,6 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
     if (s1 * A.y > s1 * E.y + 1e-6) Pt(G, E.x, A.y);
   }
 
-  // The groove searches read a profile of kind 104 (a bore run towards +Z) as an outside
-  // profile and would hand over a groove cut into the material: no groove of this kind.
-  if (k == 104) {
-    op.Etat = -2;
-    return;
-  }
   ClassGeom P;
   int ifond = 0;
   const double bottom = face ? G.ProfilGorgeFrontale(P, 1, sp, ifond)

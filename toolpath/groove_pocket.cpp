@@ -52,7 +52,10 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   }
 
   step = 2;
-  const int sT = G.item(3) == (face ? 102.0 : 103.0) ? -1 : 1;
+  // Side of the mouth: a bore (103, 104) opens towards the axis, a face groove of a profile
+  // run towards +x (102, 104) towards -x. Kind 104 is both mirrors of 101.
+  const double kG = G.item(3);
+  const int sT = (kG == 104 || kG == (face ? 102.0 : 103.0)) ? -1 : 1;
   const int sE = op.TypeEbauche == 0 ? 1 : -1;
   const double A = op.AnglePlonge;
   double thetaDeg;
@@ -75,12 +78,6 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   const int eR = face ? sE : -sE;
 
   step = 3;
-  // The groove searches read a profile of kind 104 (a bore run towards +Z) as an outside
-  // profile and would hand over a groove cut into the material: no groove of this kind.
-  if (G.item(3) == 104) {
-    op.Etat = -2;
-    return;
-  }
   ClassGeom P;
   int b = 0;
   const double res = face ? G.ProfilGorgeFrontale(P, 1, sE, b) : G.ProfilGorgeRadiale(P, 1, sE, b);

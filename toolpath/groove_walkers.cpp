@@ -16,7 +16,7 @@ double Walk(ClassGeom& profile, long n, ClassPoint& pt, bool face) {
   const double k = profile.item(3);
   double phi;
   if (face) {
-    phi = k == 102 ? 0 : kPi;
+    phi = (k == 102 || k == 104) ? 0 : kPi;
   } else {
     phi = (k == 103 || k == 104) ? kPiSur2 : 4.712388980384685;
   }

@@ -1,4 +1,6 @@
 // Profile text file: saved texts, lenient reading, messages.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -10,15 +12,22 @@
 using vektrajet::ClassGeom;
 namespace fs = std::filesystem;
 
-namespace {
-fs::path TempFile(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / "geometry_file_test";
-  fs::create_directories(dir);
-  return dir / name;
-}
-}  // namespace
+// Each test writes into a folder of its own (process and test name), removed when it ends.
+class ProfileFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("geometry_file_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path TempFile(const std::string& name) const { return dir_ / name; }
+  fs::path dir_;
+};
 
-TEST(ProfileFile, SaveWritesOneValuePerLine) {
+TEST_F(ProfileFile, SaveWritesOneValuePerLine) {
   ClassGeom g;
   g.AddVertex(-2, 0, 1.5, -0.25, 0, 0, 0, 0);
   g.AddVertex(0, 0.00001, 1, -0.001, 123456789, 0, 0, 0);
@@ -35,7 +44,7 @@ TEST(ProfileFile, SaveWritesOneValuePerLine) {
   EXPECT_EQ(rec.Last().style, rt::vbOKOnly);
 }
 
-TEST(ProfileFile, LoadReadsLeniently) {
+TEST_F(ProfileFile, LoadReadsLeniently) {
   const fs::path f = TempFile("lenient.txt");
   rt::WriteTextFile(f, "1,5\nabc\n\n 2.5E1 x\n-.5\n");
   ClassGeom g;
@@ -46,7 +55,7 @@ TEST(ProfileFile, LoadReadsLeniently) {
   EXPECT_EQ(rec.Last().text, "Nombre de vertex chargés = 5");
 }
 
-TEST(ProfileFile, EmptyAndMissingFiles) {
+TEST_F(ProfileFile, EmptyAndMissingFiles) {
   rt::MsgBoxRecorder rec;
   ClassGeom g;
   const fs::path f = TempFile("empty.txt");
@@ -63,7 +72,7 @@ TEST(ProfileFile, EmptyAndMissingFiles) {
   EXPECT_EQ(rec.Last().text, "Fichier non trouvé");
 }
 
-TEST(ProfileFile, SaveIntoMissingFolderReports) {
+TEST_F(ProfileFile, SaveIntoMissingFolderReports) {
   rt::MsgBoxRecorder rec;
   ClassGeom g;
   g.Add(1);
@@ -75,7 +84,7 @@ TEST(ProfileFile, SaveIntoMissingFolderReports) {
 }
 
 // A reversed line keeps the kind 0 and so saves as " 0", never "-0".
-TEST(ProfileFile, ReversedLinesSaveWithoutMinusZero) {
+TEST_F(ProfileFile, ReversedLinesSaveWithoutMinusZero) {
   ClassGeom g;
   g.AddVertex(-2, 0, 3, 0, 0, 0, 0, 0);
   g.AddVertex(0, 0, 0, 0, 0, 0, 0, 0);

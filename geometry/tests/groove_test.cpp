@@ -195,3 +195,52 @@ TEST(ProfilGorgeFrontale, ArcBottomTakesTheCircleBeyondItsCentreAlongTheAxis) {
   EXPECT_NEAR(cgp.item(ifond + 5), -0.002, 1e-15);
   EXPECT_NEAR(cgp.item(ifond + 6), 0.005, 1e-15);
 }
+
+// Kind 104 is a bore run towards +x: its radial grooves go down towards larger radii and its
+// far walls lie towards +x; the land at x 0.035 to 0.04 (towards the axis) is no groove.
+TEST(ProfilGorgeRadiale, BoreRunTowardsPlusX) {
+  ClassGeom g = Turning({{0, 0, 0.01},
+                         {0, 0.025, 0.01},
+                         {0, 0.025, 0.013},
+                         {0, 0.03, 0.013},
+                         {0, 0.03, 0.01},
+                         {0, 0.035, 0.01},
+                         {0, 0.035, 0.008},
+                         {0, 0.04, 0.008},
+                         {0, 0.04, 0.01},
+                         {0, 0.05, 0.01}},
+                        104);
+  ClassGeom cgp;
+  int ifond = 0;
+  // sx x sp = +1: the receiver's direction.
+  EXPECT_DOUBLE_EQ(g.ProfilGorgeRadiale(cgp, 1, -1, ifond), 0.013);
+  ExpectRecords(cgp, {{0, 0.025, 0.01}, {0, 0.025, 0.013}, {0, 0.03, 0.013}, {0, 0.03, 0.01}});
+  EXPECT_EQ(cgp.item(3), 104);
+  EXPECT_EQ(ifond, 17);
+  ClassGeom rev;
+  EXPECT_DOUBLE_EQ(g.ProfilGorgeRadiale(rev, 1, 1, ifond), 0.013);
+  ExpectRecords(rev, {{0, 0.03, 0.01}, {0, 0.03, 0.013}, {0, 0.025, 0.013}, {0, 0.025, 0.01}});
+  EXPECT_EQ(ifond, 17);
+}
+
+// The face of a bore run towards +x looks towards -x and its grooves go down towards +x; the
+// far wall is searched towards larger radii.
+TEST(ProfilGorgeFrontale, BoreRunTowardsPlusX) {
+  ClassGeom g = Turning({{0, 0, 0.02},
+                         {0, 0, 0.016},
+                         {0, 0.002, 0.016},
+                         {0, 0.002, 0.014},
+                         {0, 0, 0.014},
+                         {0, 0, 0.01},
+                         {0, 0.02, 0.01}},
+                        104);
+  ClassGeom cgp;
+  int ifond = 0;
+  // sy x sp = +1: the receiver's direction.
+  EXPECT_DOUBLE_EQ(g.ProfilGorgeFrontale(cgp, 1, -1, ifond), 0.002);
+  ExpectRecords(cgp, {{0, 0, 0.016}, {0, 0.002, 0.016}, {0, 0.002, 0.014}, {0, 0, 0.014}});
+  EXPECT_EQ(ifond, 17);
+  ClassGeom rev;
+  EXPECT_DOUBLE_EQ(g.ProfilGorgeFrontale(rev, 1, 1, ifond), 0.002);
+  ExpectRecords(rev, {{0, 0, 0.014}, {0, 0.002, 0.014}, {0, 0.002, 0.016}, {0, 0, 0.016}});
+}

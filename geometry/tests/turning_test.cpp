@@ -217,3 +217,27 @@ TEST(ProfilSansGorge, Kind103BridgesRisesOfTheRadius) {
   ExpectRecords(sg2, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0.03, 0.013}, {0, 0.025, 0.013},
                       {0, 0, 0.013}});
 }
+
+// Kind 104, a bore run towards +x, is kind 101 mirrored along both axes: its radial grooves
+// rise in y and are bridged towards +x, its face grooves go towards +x and are bridged towards
+// larger radii.
+TEST(ProfilSansGorge, Kind104BridgesTheGroovesOfABoreRunTowardsPlusX) {
+  ClassGeom radial = Turning({{0, 0, 0.01}, {0, 0.025, 0.01}, {0, 0.025, 0.013},
+                              {0, 0.03, 0.013}, {0, 0.03, 0.01}, {0, 0.05, 0.01}},
+                             104);
+  ClassGeom sg;
+  radial.ProfilSansGorge(sg);
+  ExpectRecords(sg, {{0, 0, 0.01}, {0, 0.025, 0.01}, {0, 0.03, 0.01}, {0, 0.05, 0.01}});
+  ClassGeom face = Turning({{0, 0, 0.02},
+                            {0, 0, 0.016},
+                            {0, 0.002, 0.016},
+                            {0, 0.002, 0.014},
+                            {0, 0, 0.014},
+                            {0, 0, 0.01},
+                            {0, 0.02, 0.01}},
+                           104);
+  ClassGeom sg2;
+  face.ProfilSansGorge(sg2);
+  ExpectRecords(sg2, {{0, 0, 0.02}, {0, 0, 0.016}, {0, 0, 0.014}, {0, 0, 0.01}, {0, 0.02, 0.01}});
+  EXPECT_EQ(sg2.item(3), 104);
+}

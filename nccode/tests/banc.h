@@ -82,7 +82,10 @@ protected:
       s->Mots.Add(7000);
       e.pp.Syntaxes.Add(s);
     }
-    chemin_ = fs::temp_directory_path() / ("vekcode_tournage_" + std::to_string(getpid()));
+    // One file per process and test: tests run side by side under ctest -j.
+    chemin_ = fs::temp_directory_path() /
+              ("vekcode_tournage_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     e.fichierCN.emplace(chemin_, rt::Encoding::Cp1252, false);
   }
 

@@ -127,7 +127,9 @@ std::shared_ptr<ModeleDocument> DocumentFraisage() {
 class Coder : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vekcode_coder_" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() /
+           ("vekcode_coder_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pp_F");
     fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_F/ISO_NGC.VekPPF", dir_ / "pp_F/ISO_NGC.VekPPF");
@@ -182,7 +184,13 @@ TEST_F(Coder, GoldenMillingProgram) {
 
 TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   const char* rs274 = "/usr/bin/rs274";
-  if (!fs::exists(rs274)) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  if (!fs::exists(rs274)) {
+    // ./test installs the interpreter and sets ARDEL_REQUIRE_RS274: there a missing
+    // interpreter is a failure, never a skip.
+    const char* requis = std::getenv("ARDEL_REQUIRE_RS274");
+    if (requis && std::string(requis) == "1") FAIL() << "rs274 (linuxcnc-uspace) is not installed";
+    GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  }
   const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc";
   const auto sortie = dir_ / "canon.txt";
   const pid_t pid = fork();
@@ -207,6 +215,46 @@ TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   EXPECT_EQ(canon.find("error"), std::string::npos) << canon;
   EXPECT_NE(canon.find("ARC_FEED"), std::string::npos);
   EXPECT_NE(canon.find("PROGRAM_END"), std::string::npos) << canon;
+}
+
+// A pocket whose two rings start 30 mm apart: the second ring is reached by a new approach
+// (the operation's start syntax again), which brings the spindle, coolant and approach words
+// but not a second comment naming the operation; the block numbers run on without a gap.
+TEST_F(Coder, OperationCommentOncePerOperation) {
+  auto doc = DocumentFraisage();
+  while (doc->Operations->Count() > 0) doc->Operations->Remove(1);
+  auto poche = Operation(1, 11, 1, 20);
+  poche->Vc = 200;
+  poche->Vf = 600;
+  poche->GardeZ = 2;
+  auto& c = *poche->colTrajet;
+  for (double x0 : {0.100, 0.130}) {
+    Record(c, -2, 0, 0, 0);
+    Record(c, 0, x0, 0.050, 0.022);
+    Record(c, 0, x0, 0.050, 0.018);
+    Record(c, 0, x0 + 0.010, 0.050, 0.018);
+    Record(c, 0, x0 + 0.010, 0.050, 0.022);
+  }
+  doc->Operations->Add(poche);
+  rt::MsgBoxRecorder boxes;
+  auto codeur = Codeur(doc);
+  const std::string chemin = codeur.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_FALSE(chemin.empty());
+  int commentaires = 0, approches = 0, numero = 0;
+  for (const auto& l : rt::ReadLines(chemin)) {
+    if (l.find("(OPERATION POCHE OP1)") != std::string::npos) ++commentaires;
+    if (l.find(" G0 X") != std::string::npos) ++approches;
+    if (l.size() > 1 && l[0] == 'N') {
+      const int n = std::stoi(l.substr(1));
+      if (numero > 0) {
+        EXPECT_EQ(n, numero + 10) << l;
+      }
+      numero = n;
+    }
+  }
+  EXPECT_EQ(commentaires, 1);
+  EXPECT_EQ(approches, 2);  // (0, 0) and (30, 0), each from the safety Z
 }
 
 }  // namespace
@@ -237,9 +285,17 @@ namespace {
 // A longitudinal turning pass through the shipped turning definition: diameter programming,
 // constant cutting speed under its limit.
 TEST(Definitions, TurningDefinitionCodesATurningPass) {
-  const auto dir = fs::temp_directory_path() / ("vekcode_tour_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "pp_T");
+  // A folder of this process and test, removed at the end even when an assertion fails.
+  struct Dossier {
+    fs::path p = fs::temp_directory_path() /
+                 ("vekcode_tour_" + std::to_string(getpid()) + "_TurningDefinitionCodesATurningPass");
+    Dossier() {
+      fs::remove_all(p);
+      fs::create_directories(p / "pp_T");
+    }
+    ~Dossier() { fs::remove_all(p); }
+  } dossier;
+  const fs::path& dir = dossier.p;
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT", dir / "pp_T/TOUR_ISO.VekPPT");
   auto doc = std::make_shared<ModeleDocument>();
   doc->NumPhaseCour = 3;
@@ -291,7 +347,6 @@ TEST(Definitions, TurningDefinitionCodesATurningPass) {
   EXPECT_TRUE(contient(" Z-30"));
   EXPECT_TRUE(contient(" X44"));
   EXPECT_EQ(l.back(), "%");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -132,7 +132,9 @@ struct Doc {
 class Driver : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vekcode_driver_" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() /
+           ("vekcode_driver_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pp_F");
     rt::WriteTextFile(dir_ / "pp_F/MINI.VekPPF", kMini);

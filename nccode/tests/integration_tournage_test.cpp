@@ -144,15 +144,23 @@ TEST(IntegrationTournage, StrategiesThenCoding) {
     vektrajet::ClassTraj traj;
     vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, 0, {});
     ASSERT_EQ(op->Etat, 0) << op->Typoper;
-    // Until the strategy writes its toolpath there is nothing to code.
-    if (op->colTrajet->Count() == 0)
-      GTEST_SKIP() << "the strategy of type " << op->Typoper << " gave no toolpath";
+    // Every strategy of this document gives a toolpath: an empty one is a regression.
+    ASSERT_GT(op->colTrajet->Count(), 0) << "the strategy of type " << op->Typoper
+                                         << " gave no toolpath";
   }
   ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
 
-  const fs::path dir = fs::temp_directory_path() / ("vekcode_integ_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "pp_T");
+  // A folder of this process and test, removed at the end even when an assertion fails.
+  struct Dossier {
+    fs::path p = fs::temp_directory_path() /
+                 ("vekcode_integ_" + std::to_string(getpid()) + "_StrategiesThenCoding");
+    Dossier() {
+      fs::remove_all(p);
+      fs::create_directories(p / "pp_T");
+    }
+    ~Dossier() { fs::remove_all(p); }
+  } dossier;
+  const fs::path& dir = dossier.p;
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT",
                 dir / "pp_T/TOUR_ISO.VekPPT");
   Codage c;
@@ -165,7 +173,6 @@ TEST(IntegrationTournage, StrategiesThenCoding) {
   for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
   ASSERT_FALSE(chemin.empty());
   const auto lignes = rt::ReadLines(chemin);
-  fs::remove_all(dir);
 
   // The roughing cycle and its contour: P is the block after the cycle, Q the contour's last.
   size_t cycle = 0;

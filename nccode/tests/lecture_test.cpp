@@ -156,3 +156,104 @@ TEST_F(Lecture, DocumentContourIsLeftUnchanged) {
   EXPECT_NEAR(nc::Etat().profils(1)->colPt->Item(8 * 4 + 2), 0.040, 1e-12);  // bridge at Ø40
   EXPECT_NEAR(nc::Etat().profils(1)->colPt->Item(8 * 4 + 4), -0.020, 1e-12);
 }
+
+// ---- dispatch of the bar feed and the groove coders ----------------------------------------
+
+namespace {
+
+// A turning operation coded through the dispatch, X in diameter: syntax p writes "S<p> X Z"
+// (banc), with the corrector D (8090) and the offset side G (8083) on syntax 8 and the groove
+// bottom U (8014) and W (8016) on syntax 22.
+class DispatchTournage : public banc::Banc {
+protected:
+  void SetUp() override { Definir(); }
+  void Definir() {
+    Preparer({{8, {6090, 6083}}, {22, {6014, 6016}}});
+    for (auto [numero, adresse, variable] :
+         {std::tuple{6014, " U", 8014}, std::tuple{6016, " W", 8016}}) {
+      auto w = std::make_shared<PPWord>();
+      w->Numero = static_cast<std::int16_t>(numero);
+      w->Adresse = adresse;
+      w->Decimales = 3;
+      PPToken t;
+      t.Code = static_cast<std::int16_t>(variable);
+      w->Expression.Add(t);
+      nc::Etat().pp.MotsNumeriques.Add(w);
+    }
+    nc::Etat().pp.TempsTour1 = 0.05;
+    V(8145) = 2;
+  }
+  void TearDown() override {
+    nc::Etat().doc.reset();
+    Banc::TearDown();
+  }
+};
+
+// Records in millimetres (x as a radius, z); a -2 marker opens each profile.
+using Points = std::vector<std::pair<double, double>>;
+void Profils(rt::ValueCollection& c, const std::vector<Points>& profils) {
+  for (const auto& p : profils) {
+    R(c, -2, 0.5, 0);  // a marker keeps its x: never doubled, never written
+    for (auto [x, z] : p) R(c, 0, x, z);
+  }
+}
+
+}  // namespace
+
+TEST_F(DispatchTournage, BarFeedAndGrooveCoders) {
+  // A plunged groove: in at Z -10 and at Z -14 (records 3 to 7 after the start).
+  const Points plonge = {{12, 2}, {12, -10}, {10, -10}, {12, -10}, {12, -14}, {10, -14}, {12, -14}};
+  struct Cas {
+    int type;
+    std::int16_t cycle;  // logical 8557
+    double cor2;         // 8042
+    std::vector<Points> trajet, trajet2;
+    std::vector<std::string> attendu;
+  };
+  const std::vector<Cas> cas = {
+      {100, 0, 0, {}, {}, {"S10 X0 Z0", "S32 X0 Z0", "S11 X0 Z0"}},
+      // Plunging as a cycle: bottom from record 6, end at the last record but one, reached by a
+      // rapid block first.
+      {121, -1, 0, {plonge}, {}, {"S10 X0 Z0", "S12 X20 Z-14", "S22 X20 Z-14 U24 W-14", "S11 X20 Z-14"}},
+      // Move by move without a second corrector: the second list.
+      {122, 0, 0, {plonge}, {{{10, -2}, {10, -5}, {12, -5}}},
+       {"S10 X0 Z0", "S13 X20 Z-5", "S13 X24 Z-5", "S11 X24 Z-5"}},
+      // With a second corrector: records 1 to 7 on corrector 2, then record 4 (the start) and
+      // records 7 to the end on corrector 1.
+      {122, 0, 3, {plonge}, {},
+       {"S10 X0 Z0", "S8 X0 Z0 D3 G1", "S13 X24 Z-10", "S13 X20 Z-10", "S13 X24 Z-10",
+        "S13 X24 Z-14", "S13 X20 Z-14", "S8 X20 Z-14 D1 G1", "S13 X20 Z-14", "S13 X24 Z-14",
+        "S11 X24 Z-14"}},
+      // Finishing one flank: no corrector change.
+      {123, 0, 3, {{{12, 2}, {12, -10}, {10, -10}}}, {},
+       {"S10 X0 Z0", "S14 X24 Z-10", "S14 X20 Z-10", "S11 X20 Z-10"}},
+      // Two flanks: the first on corrector 2 with the offset side reversed, a rapid block to the
+      // second flank's start, the second on corrector 1 with the side restored.
+      {124, 0, 3, {{{12, 2}, {12, -10}, {10, -10}}, {{12, -20}, {12, -14}, {10, -14}}}, {},
+       {"S10 X0 Z0", "S8 X0 Z0 D3 G-1", "S14 X24 Z-10", "S14 X20 Z-10", "S8 X20 Z-10 D1 G-1",
+        "S12 X24 Z-20", "S14 X24 Z-14", "S14 X20 Z-14", "S11 X20 Z-14"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.type * 10 + c.cor2);
+    Definir();
+    auto doc = std::make_shared<ModeleDocument>();
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = static_cast<std::int16_t>(c.type);
+    Profils(*op->colTrajet, c.trajet);
+    Profils(*op->colTrajet2, c.trajet2);
+    doc->Operations->Add(op);
+    nc::Etat().doc = doc;
+    L(8557) = c.cycle;
+    V(8041) = 1;
+    V(8042) = c.cor2;
+    V(8083) = 1;
+    V(8144) = 1;
+    rt::MsgBoxRecorder boxes;
+    ASSERT_TRUE(nc::CodageTrajet(1));
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Lignes(), c.attendu);
+    EXPECT_EQ(V(8083), 1);
+    EXPECT_EQ(L(8521), 0);
+    if (c.type == 100) EXPECT_NEAR(nc::Etat().tempsHorsCoupeOutil, 0.05, 1e-12);
+  }
+}

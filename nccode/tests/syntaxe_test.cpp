@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
+#include <map>
+
+#include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/Coders.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/msgbox.h"
@@ -107,7 +112,11 @@ SYNTAXE 7 1007 SOUS
 class Emetteur : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / "vekcode_emetteur";
+    // One folder per process and test: tests of this suite run side by side under ctest -j.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vekcode_emetteur_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     auto& e = Etat();
     e.pp.LoadText(kDef, "test");
@@ -208,6 +217,220 @@ TEST_F(Emetteur, InputWordsGoThroughTheDialog) {
   nc::SetSaisieHandler(old);
   EXPECT_EQ(noms, std::vector<std::string>{"Q"});
   EXPECT_EQ(Lignes(), std::vector<std::string>{"N10 Q42"});
+}
+
+// ---- special words reached from a syntax ---------------------------------------------------
+
+// A definition of `count` syntaxes: the given ones at their positions, empty ones (numbered
+// 1100 + position) elsewhere, then the sub-syntaxes.
+std::string Definition(const std::string& tete, const std::map<int, std::string>& syntaxes,
+                       int count, const std::string& sousSyntaxes = "") {
+  std::string t = "VEKPP 1\n" + tete;
+  for (int p = 1; p <= count; ++p) {
+    const auto it = syntaxes.find(p);
+    t += it != syntaxes.end() ? it->second
+                              : "SYNTAXE " + std::to_string(p) + " " + std::to_string(1100 + p) + "\n";
+  }
+  return t + sousSyntaxes;
+}
+
+// Milling: the technology words in the operation start (position 10), and the peck drilling
+// of sub-syntaxes 1009 and 1010 reached from the cycle syntaxes 18 and 19.
+const std::string kFraisage = Definition(R"DEF(IncrementBloc 10
+TempsRotation1 0.1
+TempsTour1 0.4
+MOT 4001 G0 "G0" espace modal annule=G1
+MOT 4002 G1 "G1" espace modal annule=G0
+MOT 4003 G4 "G4" espace
+MOT 4004 G10 "G10" espace
+MOT 4005 M19 "M19" espace
+MOT 5001 M11 "M11" espace
+MOT 5002 FERME ")"
+MOT 6000 N "N" decimales=0 = V8065
+MOT 6001 X "X" espace decimales=3 = V8001
+MOT 6002 Z "Z" espace decimales=3 = V8003
+MOT 6003 A "A" espace decimales=3 = V8070
+MOT 6004 B "B" espace decimales=3 = V8071
+MOT 6005 R "R" espace decimales=3 = V8076
+MOT 6006 P "P" espace decimales=0 = V8041
+MOT 6007 XJ "X" espace decimales=3 = V8044
+MOT 6008 PT "P" espace decimales=3 = V8048
+MOT 7001 ORIG " (" = T9004
+)DEF",
+    {{10, "SYNTAXE 10 1110 DEBUT_OPERATION\n"
+          "  MOTS @ROTATION @INDEXATION @DECALAGE @JAUGES @TEMPO @BARRE N G1 X @FIN_BLOC\n"},
+     {12, "SYNTAXE 12 1012 RAPIDE\n  MOTS N G0 Z @FIN_BLOC\n"},
+     {13, "SYNTAXE 13 1013 TRAVAIL\n  MOTS N G1 Z @FIN_BLOC\n"},
+     {18, "SYNTAXE 18 1018 DEBOURRAGE\n  MOTS PAS_RETRAIT\n"},
+     {19, "SYNTAXE 19 1019 BRISE_COPEAUX\n  MOTS PAS_TEMPO\n"},
+     {23, "SYNTAXE 23 1023 ROTATION\n  MOTS N G0 A B @FIN_BLOC\n"},
+     {25, "SYNTAXE 25 1025 JAUGE\n  MOTS N G10 P XJ @FIN_BLOC\n"},
+     {26, "SYNTAXE 26 1026 ORIGINE\n  MOTS N ORIG FERME @FIN_BLOC\n"},
+     {29, "SYNTAXE 29 1029 TEMPORISATION\n  MOTS N G4 PT @FIN_BLOC\n"},
+     {30, "SYNTAXE 30 1030 INDEXATION\n  MOTS N M19 R @FIN_BLOC\n"},
+     {32, "SYNTAXE 32 1032 BARRE\n  MOTS N M11 @FIN_BLOC\n"}},
+    32,
+    "SYNTAXE 33 1009 PAS_RETRAIT\n  MOTS @MOUVEMENT\n"
+    "SYNTAXE 34 1010 PAS_TEMPO\n  MOTS @MOUVEMENT\n"
+    "SYNTAXE 35 1040 MARQUEUR\n  MOTS @MOUVEMENT\n");
+
+// Turning: the stock contours written at the program end (syntax 1003: all profiles) and
+// after the roughing cycle (syntax 1020: the operation's profile), their first and last
+// block numbers recorded by the words 2501 and 2502.
+const std::string kTournage = Definition(R"DEF(IncrementBloc 10
+MOT 4001 G71 "G71" espace
+MOT 5001 M30 "M30" espace
+MOT 6000 N "N" decimales=0 = V8065
+MOT 6001 X "X" espace decimales=3 = V8001
+MOT 6002 Z "Z" espace decimales=3 = V8003
+)DEF",
+    {{3, "SYNTAXE 3 1003 FIN_PROGRAMME\n  MOTS N M30 @FIN_BLOC @PROFIL_BRUT\n"},
+     {20, "SYNTAXE 20 1020 EBAUCHE\n  MOTS N G71 @FIN_BLOC @PROFIL_BRUT\n"},
+     {25, "SYNTAXE 25 1025 ELEMENT_BRUT\n"
+          "  VARIANTE 1251 SI L8564\n    MOTS N @DEBUT_PROFIL X Z @FIN_BLOC\n"
+          "  VARIANTE 1252 SI L8565\n    MOTS N @FIN_PROFIL X Z @FIN_BLOC\n"
+          "  VARIANTE 1253 SI NOT L8564\n    MOTS N X Z @FIN_BLOC\n"}},
+    32);
+
+class MotsSpeciaux : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vekcode_speciaux_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void Preparer(const std::string& definition, const char* procede) {
+    auto& e = Etat();
+    e.pp.LoadText(definition, "test");
+    e.num.fill(0);
+    e.log.fill(0);
+    for (auto& t : e.texte) t.clear();
+    e.procede = procede;
+    e.ligne.clear();
+    e.etatLigne = 0;
+    e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
+    e.avanceCourante = 0;
+    e.rapide = e.substitution = e.suspendTemps = false;
+    while (e.profils.Count() > 0) e.profils.Remove(1);
+    e.fichierCN.emplace(dir_ / "prog.nc", rt::Encoding::Cp1252, false);
+  }
+  void TearDown() override {
+    auto& e = Etat();
+    e.fichierCN.reset();
+    e.doc.reset();
+    e.tableOutils.clear();
+    while (e.profils.Count() > 0) e.profils.Remove(1);
+    e.pp.Clear();
+    std::filesystem::remove_all(dir_);
+  }
+  std::vector<std::string> Lignes() {
+    Etat().fichierCN->Close();
+    return rt::ReadLines(dir_ / "prog.nc");
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(MotsSpeciaux, TechnologyWordsOfTheOperationStart) {
+  Preparer(kFraisage, "F");
+  auto& e = Etat();
+  auto doc = std::make_shared<ModeleDocument>();
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->NumOutil = 3;
+  outil->Cor1 = 3;
+  outil->JaugeX = 12.5;
+  outil->JaugeZ = 100;
+  doc->Outils->Add(outil);
+  e.doc = doc;
+  e.tableOutils = {0, 1, 0};
+  e.L(8561) = -1;  // rotary axes
+  e.V(8070) = 90;
+  e.V(8076) = 45;
+  e.T(9004) = "G55 <PIECE>";
+  e.V(8048) = 2;
+  e.V(8041) = 7;   // the gauge block borrows 8041 and gives it back
+  e.V(8001) = e.V(8004) = 5;  // the tool stands at X5: the blocks move nothing
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(nc::RechercheSyntaxe(10), -1);
+  // Unchanged rotation and indexing, and the same origin under another name: not written again.
+  e.T(9004) = "G55 <AUTRE>";
+  EXPECT_EQ(nc::RechercheSyntaxe(10), -1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const std::vector<std::string> attendu = {
+      "N10 G0 A90 B0", "N20 M19 R45", "N30 (G55 <PIECE>)", "N40 G10 P3 X12.5", "N50 G4 P2",
+      "N60 M11",       "N70 G1 X5",
+      "N80 G10 P3 X12.5", "N90 G4 P2", "N100 M11", "N110 X5"};
+  EXPECT_EQ(Lignes(), attendu);
+  EXPECT_EQ(e.V(8073), 90);
+  EXPECT_EQ(e.V(8079), 45);
+  EXPECT_EQ(e.T(9013), "G55 <PIECE>");  // the code last written
+  EXPECT_EQ(e.V(8041), 7);
+  // Rotation 0.1 + 90 / 360 x 0.4, then two bar feeds of 0.4; two dwells of 2 s at work.
+  EXPECT_NEAR(e.tempsHorsCoupeOutil, 0.2 + 0.4 + 0.4, 1e-12);
+  EXPECT_NEAR(e.tempsCoupeOutil, 4.0 / 60, 1e-12);
+}
+
+TEST_F(MotsSpeciaux, PeckDrillingOfSyntaxes1009And1010) {
+  Preparer(kFraisage, "F");
+  auto& e = Etat();
+  // Start 5, clearance 2 (top 3), bottom -20, pecks of at most 10: three pecks of 23 / 3.
+  e.V(8013) = 5;
+  e.V(8017) = 2;
+  e.V(8016) = -20;
+  e.V(8018) = 10;
+  e.V(8003) = e.V(8006) = 5;
+  EXPECT_EQ(nc::RechercheSyntaxe(18), -1);  // its sub-syntax 1009: out to 5 after each peck
+  EXPECT_EQ(e.L(8521), -1);
+  EXPECT_EQ(nc::RechercheSyntaxe(19), -1);  // its sub-syntax 1010: a dwell after each peck
+  EXPECT_EQ(e.V(8048), 0.5);
+  // The move word in a syntax of another number only marks the moves.
+  e.L(8521) = 0;
+  EXPECT_EQ(nc::RechercheSyntaxe(35), -1);
+  EXPECT_EQ(e.L(8521), -1);
+  const std::vector<std::string> attendu = {
+      "N10 G1 Z-4.667",  "N20 G0 Z5",  "N30 Z-3.667",   "N40 G1 Z-12.333", "N50 G0 Z5",
+      "N60 Z-11.333",    "N70 G1 Z-20", "N80 G0 Z5",    "N90 Z-19",        "N100 Z5",
+      "N110 G1 Z-4.667", "N120 G4 P0.5", "N130 Z-12.333", "N140 G4 P0.5",  "N150 Z-20",
+      "N160 G4 P0.5",    "N170 G0 Z5"};
+  EXPECT_EQ(Lignes(), attendu);
+  EXPECT_NEAR(e.tempsCoupeOutil, 3 * 0.5 / 60, 1e-12);
+}
+
+TEST_F(MotsSpeciaux, StockContoursAndTheirBlockNumbers) {
+  Preparer(kTournage, "T");
+  auto& e = Etat();
+  auto profil = [&](std::int16_t id, double decZ, std::int32_t oper,
+                    std::vector<std::pair<double, double>> points) {
+    auto p = std::make_shared<classProfil>();
+    p->IDProfil = id;
+    p->decZ = decZ;
+    p->colIDOper->Add(oper);
+    for (double v : {-6.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}) p->colBrut->Add(v);
+    for (auto [x, z] : points)
+      for (double v : {0.0, x / 1000, 0.0, z / 1000, 0.0, 0.0, 0.0, 0.0}) p->colBrut->Add(v);
+    e.profils.Add(p);
+    return p;
+  };
+  auto p1 = profil(1, 0, 31, {{30, 0}, {30, -20}, {25, -20}});
+  auto p2 = profil(2, 20, 41, {{50, -30}, {40, -30}});  // its origin 20 mm higher
+  EXPECT_EQ(nc::RechercheSyntaxe(3), -1);    // program end: every profile
+  EXPECT_EQ(p1->Debut, 20);
+  EXPECT_EQ(p1->Fin, 40);
+  EXPECT_EQ(p2->Debut, 50);
+  EXPECT_EQ(p2->Fin, 60);
+  e.V(8086) = 41;
+  EXPECT_EQ(nc::RechercheSyntaxe(20), -1);   // roughing cycle: the operation's profile only
+  EXPECT_EQ(p2->Debut, 80);
+  EXPECT_EQ(p2->Fin, 90);
+  EXPECT_EQ(p1->Debut, 20);
+  EXPECT_EQ(p1->Fin, 40);
+  EXPECT_EQ(e.V(8135), 2);
+  EXPECT_EQ(e.V(8138), 2);
+  const std::vector<std::string> attendu = {"N10 M30",     "N20 X30 Z0",  "N30 X30 Z-20",
+                                            "N40 X25 Z-20", "N50 X50 Z-50", "N60 X40 Z-50",
+                                            "N70 G71",     "N80 X50 Z-50", "N90 X40 Z-50"};
+  EXPECT_EQ(Lignes(), attendu);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "runtime/errors.h"
+
 namespace rt {
 
 namespace {
@@ -94,6 +96,26 @@ double Val(const std::string& s) {
   t.reserve(s.size());
   for (char c : s)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t.push_back(c);
+
+  // "&H" and "&O" read a hexadecimal or octal whole number, 16-bit when it fits in four hex
+  // digits, else 32-bit, as the original's literals; a larger one overflows.
+  if (t.size() >= 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
+    const bool hex = t[1] == 'H' || t[1] == 'h';
+    unsigned long long v = 0;
+    for (size_t k = 2; k < t.size(); ++k) {
+      int d;
+      const char c = t[k];
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else break;
+      if (!hex && d > 7) break;
+      v = v * (hex ? 16 : 8) + static_cast<unsigned>(d);
+      if (v > 0xFFFFFFFFull) Raise(errOverflow);
+    }
+    if (v <= 0xFFFF) return v > 0x7FFF ? static_cast<double>(v) - 65536.0 : static_cast<double>(v);
+    return v > 0x7FFFFFFF ? static_cast<double>(v) - 4294967296.0 : static_cast<double>(v);
+  }
 
   size_t i = 0;
   std::string num;

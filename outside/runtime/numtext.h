@@ -16,6 +16,8 @@ std::string CStr(double v);
 // Val: the lenient reader. Blanks, tabs and line feeds are skipped wherever they stand; the
 // longest leading part that forms a decimal number (sign, digits, ".", digits, exponent with
 // E or D) is converted and the rest ignored; no number at all gives 0. "1,5" reads 1.
+// A leading "&H" or "&O" reads a hexadecimal or octal whole number ("&H1F" 31, "&O17" 15,
+// "&HFFFF" -1 as a 16-bit literal); one beyond 32 bits raises 6.
 double Val(const std::string& s);
 
 // Strict reading of a whole text as a number (blanks around it allowed): false when the text

@@ -85,6 +85,50 @@ TEST(GrooveFinishRadial, OnePassBothWays) {
   ExpectSamePoints(*a.op->colTrajet, *a.op->colTrajet2, 0);
 }
 
+// Bore grooves: mouth r 20, bottom r 25, approach level r 19 (GardeAccoste 1 towards the
+// axis), flanks at their allowance 0.1 inside, bottom at r 24.8. TypeEbauche 1 runs the pass
+// along the bottom towards -Z, 2 towards +Z, whichever way the profile runs: a bore run
+// towards +Z (kind 104) is reversed for 1 and becomes a bore run towards -Z (103), a bore run
+// towards -Z is reversed for 2 and becomes one of kind 104. Entry 1.2 mm inside the first
+// mouth's allowance (nose radius 0.2 + 1), the corner of the run-out onto the flank 0.1 inside
+// the mouth.
+TEST(GrooveFinishRadial, BoreGroovesEitherWayAlongTheAxis) {
+  // Groove between Z 10 and Z 14 (kind 104) or Z -14 and Z -10 (kind 103).
+  auto pass = [](double zFirst, double zSecond, double in) {
+    return std::vector<P>{{-2, 0.019, zFirst - in}, {-2, 0.019, zFirst},
+                          {-2, 0.0199, zFirst},     {-2, 0.0248, zFirst},
+                          {-2, 0.0248, zSecond},    {-2, 0.0199, zSecond},
+                          {-2, 0.019, zSecond},     {-2, 0.019, zSecond + in}};
+  };
+  struct BoreCase {
+    const char* name;
+    double kind;
+    int te;
+    std::vector<P> want;
+    int deport;
+  };
+  const auto bore = FlipRadius(FlatRadial(), 0.020);
+  const std::vector<BoreCase> cases = {
+      {"kind 104, towards -Z", 104, 1, pass(0.0139, 0.0101, 0.0012), 1},
+      {"kind 104, towards +Z", 104, 2, pass(0.0101, 0.0139, -0.0012), -1},
+      {"kind 103, towards -Z", 103, 1, pass(-0.0101, -0.0139, 0.0012), 1},
+      {"kind 103, towards +Z", 103, 2, pass(-0.0139, -0.0101, -0.0012), -1},
+  };
+  for (const BoreCase& bc : cases) {
+    SCOPED_TRACE(bc.name);
+    rt::MsgBoxRecorder rec;
+    Case c;
+    SetFinish(c, 10, 3, 0.2, "", bc.te);
+    ClassTraj().TFinirGR(*c.op, Geom(112, bc.kind, 0, bc.kind == 104 ? MirrorRecs(bore) : bore),
+                         *c.out);
+    ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+    EXPECT_EQ(rec.Count(), 0u);
+    ExpectPoints(*c.op->colTrajet, bc.want, 1e-12);
+    EXPECT_EQ(c.op->Deport, bc.deport);
+    ExpectSamePoints(*c.op->colTrajet, *c.op->colTrajet2, 0);
+  }
+}
+
 // Round insert 2 wide (radius 1): entry and exit along the approach level, which a code of
 // 30 raises by the radius. Corner class 0 enters and leaves half the insert plus 1 mm inside
 // the mouths; class 1 (code 10) enters the width plus 1 mm in and leaves 1 mm in, class -1
@@ -256,6 +300,37 @@ TEST(GrooveFinishFace, OnePassBothWays) {
   ASSERT_GE(ref.size(), 4u);
   EXPECT_NEAR(ref[2].r, 0.0202 + 0.0002 + 0.0002, 1e-9);
   EXPECT_NEAR(ref[2].z, -0.0049 + 0.0002 - 0.0002, 1e-9);
+}
+
+// The face groove of a bore profile run towards +Z (kind 104): face at Z 0 from r 50 down to
+// r 30, groove r 36 to r 40 going towards +Z, bottom Z 5. Retract level GardeDegage 1 mm in
+// front of the face at Z -1; flanks at SurepXY 0.2 inside (r 36.2, r 39.8), bottom at SurepZ
+// 0.1 (Z 4.9); entry and exit 2.1 x 0.2 mm inside the flanks' allowances. TypeEbauche 1
+// starts on the smaller radius, 2 on the larger; the offset side is the mirror of the outside
+// face groove's.
+TEST(GrooveFinishFace, BoreFaceGrooveRunTowardsPlusZ) {
+  Case a, b;
+  SetFinish(a, 12, 3, 0.2, "", 1);
+  SetFinish(b, 12, 3, 0.2, "", 2);
+  const auto g = Geom(113, 104, 0, MirrorRecs(FlipRadius(FlatFace(), 0.030)));
+  ClassTraj().TFinirGF(*a.op, g, *a.out);
+  ClassTraj().TFinirGF(*b.op, g, *b.out);
+  ASSERT_EQ(a.op->Etat, 0) << Dump(*a.op->colTrajet);
+  ASSERT_EQ(b.op->Etat, 0) << Dump(*b.op->colTrajet);
+  const std::vector<P> pass = {{-2, 0.03662, -0.001}, {-2, 0.0362, -0.001},
+                               {-2, 0.0362, 0},       {-2, 0.0362, 0.0049},
+                               {-2, 0.0398, 0.0049},  {-2, 0.0398, 0},
+                               {-2, 0.0398, -0.001},  {-2, 0.03938, -0.001}};
+  ExpectPoints(*a.op->colTrajet, pass, 1e-12);
+  std::vector<P> back(pass.rbegin(), pass.rend());
+  ExpectPoints(*b.op->colTrajet, back, 1e-12);
+  EXPECT_EQ(a.op->Deport, -1);
+  EXPECT_EQ(b.op->Deport, 1);
+  // Reference: the nose centre 0.2 inside the contact path, then (+0.2, +0.2) to the corner.
+  const auto ref = Points(*a.op->colTrajet2);
+  ASSERT_GE(ref.size(), 4u);
+  EXPECT_NEAR(ref[2].r, 0.0362 + 0.0002 + 0.0002, 1e-9);
+  EXPECT_NEAR(ref[2].z, 0.0049 - 0.0002 + 0.0002, 1e-9);
 }
 
 // Two passes on a flat bottom: the junction is found with the first pass moved by the insert

@@ -48,6 +48,17 @@ TEST(GrooveForm, PlungePlacedByTheOrientationCode) {
        {{-2, 0.021, -0.014}, {-2, 0.018, -0.014}, {-2, 0.021, -0.014}}},
       {"one arc, round insert code 30: at the centre", 112, 101, OneArcRadial(), 30, "R", 0.5,
        {{-2, 0.0215, -0.012}, {-2, 0.0185, -0.012}, {-2, 0.0215, -0.012}}},
+      // A bore run towards +Z (kind 104): groove Z 10 to Z 14, mouth r 20, bottom r 25; the
+      // approach lies towards the axis.
+      {"bore run towards +Z, code 10: smaller Z", 112, 104,
+       MirrorRecs(FlipRadius(FlatRadial(), 0.020)), 10, "", 0,
+       {{-2, 0.019, 0.010}, {-2, 0.025, 0.010}, {-2, 0.019, 0.010}}},
+      {"bore run towards +Z, code 11: larger Z", 112, 104,
+       MirrorRecs(FlipRadius(FlatRadial(), 0.020)), 11, "", 0,
+       {{-2, 0.019, 0.014}, {-2, 0.025, 0.014}, {-2, 0.019, 0.014}}},
+      {"bore run towards +Z, round insert code 30: middle, towards the axis", 112, 104,
+       MirrorRecs(FlipRadius(FlatRadial(), 0.020)), 30, "R", 0.5,
+       {{-2, 0.0185, 0.012}, {-2, 0.0245, 0.012}, {-2, 0.0185, 0.012}}},
       // Codes 10, 15 and 26 hold the insert by the corner on the smaller radius, 12, 17 and 25
       // by the corner on the larger radius (the same rule as face plunge roughing and face
       // groove finishing).
@@ -61,6 +72,17 @@ TEST(GrooveForm, PlungePlacedByTheOrientationCode) {
        {{-2, 0.024, 0.002}, {-2, 0.024, -0.005}, {-2, 0.024, 0.002}}},
       {"face round insert code 35: middle, shifted along the axis", 114, 101, FlatFace(), 35,
        "R", 0.5, {{-2, 0.022, 0.0025}, {-2, 0.022, -0.0045}, {-2, 0.022, 0.0025}}},
+      // The face groove of a bore run towards +Z (kind 104): r 36 to r 40, bottom Z 5, the
+      // face at Z 0 looking towards -Z: approach GardeDegage 2 mm in front of it at Z -2.
+      {"face of a bore run towards +Z, code 15: smaller radius", 114, 104,
+       MirrorRecs(FlipRadius(FlatFace(), 0.030)), 15, "", 0,
+       {{-2, 0.036, -0.002}, {-2, 0.036, 0.005}, {-2, 0.036, -0.002}}},
+      {"face of a bore run towards +Z, code 12: larger radius", 114, 104,
+       MirrorRecs(FlipRadius(FlatFace(), 0.030)), 12, "", 0,
+       {{-2, 0.040, -0.002}, {-2, 0.040, 0.005}, {-2, 0.040, -0.002}}},
+      {"face of a bore run towards +Z, round insert code 35: middle, shifted towards -Z", 114,
+       104, MirrorRecs(FlipRadius(FlatFace(), 0.030)), 35, "R", 0.5,
+       {{-2, 0.038, -0.0025}, {-2, 0.038, 0.0045}, {-2, 0.038, -0.0025}}},
   };
   for (const FormCase& fc : cases) {
     SCOPED_TRACE(fc.name);
@@ -152,6 +174,31 @@ TEST(GrooveWalkers, WidthBetweenTheFlanks) {
     EXPECT_NEAR(GrooveTestAccess::LargeurF(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
     EXPECT_NEAR(pt.x, 0.020, 1e-12);
     EXPECT_NEAR(pt.y, 0.024, 1e-12);
+  }
+  {
+    // A bore run towards +Z (kind 104): the groove profile runs down its flanks towards +y
+    // (radial, bottom r 25) and +x (face, bottom Z 5).
+    ClassGeom G;
+    G.GeomZX2cgXY(Geom(112, 104, 0, MirrorRecs(FlipRadius(FlatRadial(), 0.020))), false);
+    ClassGeom P;
+    int b = 0;
+    ASSERT_NEAR(G.ProfilGorgeRadiale(P, 1, -1, b), 0.025, 1e-12);
+    ClassPoint pt;
+    ClassTraj t;
+    EXPECT_NEAR(GrooveTestAccess::Largeur(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
+    EXPECT_NEAR(pt.x, 0.010, 1e-12);
+    EXPECT_NEAR(pt.y, 0.014, 1e-12);
+    // A chamfer from r 41 at the face to r 40 at Z 1 opens the face groove: the walk finds
+    // the straight flank under it, not the chamfer's start.
+    const std::vector<ZX> chamfered = {L(0.010, 0),       L(0.019, 0),       L(0.020, -0.001),
+                                       L(0.020, -0.005), L(0.024, -0.005), L(0.024, 0),
+                                       L(0.030, 0)};
+    ClassGeom F;
+    F.GeomZX2cgXY(Geom(114, 104, 0, MirrorRecs(FlipRadius(chamfered, 0.030))), false);
+    ASSERT_NEAR(F.ProfilGorgeFrontale(P, 1, -1, b), 0.005, 1e-12);
+    EXPECT_NEAR(GrooveTestAccess::LargeurF(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
+    EXPECT_NEAR(pt.x, 0.036, 1e-12);
+    EXPECT_NEAR(pt.y, 0.040, 1e-12);
   }
   {
     // Flanks that are arcs are not flanks: both sides keep the profile's ends.

@@ -57,6 +57,46 @@ TEST(GroovePlungeRadial, RowOfPlungesOnAFlatGroove) {
   EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
 }
 
+// A bore groove run towards +Z (kind 104): mouth r 20 between Z 10 and Z 14, bottom r 25.
+// Insert 3 with its reference corner on the smaller Z (code 10): the approach point at Z 12 -
+// 1.5 and r 19 (GardeAccoste 1 towards the axis); plunges towards larger radii down to the
+// bottom allowance r 24.8, the first at the flank Z 10.1 (SurepZ 0.1), the second path at the
+// insert's other corner Z 13.1; room 3.8 - 3 = 0.8 is one step, to the other flank Z 13.9
+// less 1e-6.
+TEST(GroovePlungeRadial, BoreGrooveRunTowardsPlusZ) {
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetRow(c, 10, 3, 1.5);
+  ClassTraj().TDefoncerR(*c.op, Geom(112, 104, 0, MirrorRecs(FlipRadius(FlatRadial(), 0.020))),
+                         *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  EXPECT_EQ(rec.Count(), 0u);
+  const double x2 = 0.0139 - 1e-6;
+  ExpectPoints(*c.op->colTrajet, {{-5, 0.019, 0.0105},
+                                  {-5, 0.019, 0.0101},
+                                  {-2, 0.019, 0.0101},
+                                  {-2, 0.0248, 0.0101},
+                                  {-2, 0.019, 0.0101},
+                                  {-2, 0.019, x2},
+                                  {-2, 0.0248, x2},
+                                  {-2, 0.019, x2},
+                                  {-5, 0.019, x2},
+                                  {-5, 0.019, 0.0105}},
+               1e-12);
+  ExpectPoints(*c.op->colTrajet2, {{-5, 0.019, 0.0105},
+                                   {-5, 0.019, 0.0131},
+                                   {-2, 0.019, 0.0131},
+                                   {-2, 0.0248, 0.0131},
+                                   {-2, 0.019, 0.0131},
+                                   {-2, 0.019, x2},
+                                   {-2, 0.0248, x2},
+                                   {-2, 0.019, x2},
+                                   {-5, 0.019, x2},
+                                   {-5, 0.019, 0.0105}},
+               1e-12);
+  EXPECT_EQ(c.op->TypeEbauche, 1);
+}
+
 // The insert fills the groove once the flank allowances are taken off: one plunge, at the flank
 // of the reference corner moved in by SurepZ, down to the bottom raised by SurepXY.
 TEST(GroovePlungeRadial, SinglePlungeOnTheReferenceFlank) {

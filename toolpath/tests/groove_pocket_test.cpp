@@ -99,6 +99,70 @@ TEST(GroovePocketRadial, BoreGroove) {
   EXPECT_EQ(LevelsAcross(*c.op->colTrajet), (std::set<long>{205000, 220000, 235000, 248000}));
 }
 
+// A bore groove run towards +Z (kind 104): mouth r 20 between Z 10 and Z 14, bottom r 25.
+// Pocketed from the first flank (TypeEbauche 0) the entry flank is the one at Z 14: the plunge
+// line at Z 13.9 (SurepPlonge 0.1) goes towards larger radii (theta 180 - 90 = 90 degrees)
+// from the approach height r 19 (GardeAccoste 1 towards the axis); the nose shift dx = -(sin
+// 45 + 1) x 0.4 mm moves it to Z 13.21716 towards the far flank, which lies at Z 10.1
+// (SurepZ 0.1) over the bottom allowance r 24.8 (SurepXY 0.2). Levels 1.5 mm apart: r 20.5,
+// 22, 23.5, then the bottom pass at r 24.8.
+TEST(GroovePocketRadial, BoreGrooveRunTowardsPlusZ) {
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetPocket(c, 0.4, 90);
+  c.op->SurepZ = 0.1;
+  ClassTraj().TPocherR(*c.op, Geom(112, 104, 0, MirrorRecs(FlipRadius(FlatRadial(), 0.020))),
+                       *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  EXPECT_EQ(rec.Count(), 0u);
+  const double sp = 0.0139 - 0.00068284271247;
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_EQ(p[0].run, -2);
+  EXPECT_NEAR(p[0].z, 0.0139, 1e-12);
+  EXPECT_NEAR(p[0].r, 0.019, 1e-12);
+  EXPECT_NEAR(p[1].z, sp, 1e-11);
+  EXPECT_NEAR(p[1].r, 0.019, 1e-12);
+  // Down the plunge line to the first level, across to the far flank, back up to T.
+  EXPECT_NEAR(p[2].z, sp, 1e-11);
+  EXPECT_NEAR(p[2].r, 0.0205, 1e-12);
+  EXPECT_NEAR(p[3].z, 0.0101, 1e-12);
+  EXPECT_NEAR(p[3].r, 0.0205, 1e-12);
+  EXPECT_NEAR(p.back().z, sp, 1e-11);
+  EXPECT_NEAR(p.back().r, 0.019, 1e-12);
+  EXPECT_EQ(p.back().run, -5);
+  EXPECT_NEAR(c.op->Profondeur, 0.0101, 1e-12);
+  EXPECT_EQ(LevelsAcross(*c.op->colTrajet),
+            (std::set<long>{190000, 205000, 220000, 235000, 248000}));
+  for (const auto& q : p) {
+    EXPECT_GE(q.z, 0.0101 - 1e-12);
+    EXPECT_LE(q.z, 0.0139 + 1e-12);
+    EXPECT_GE(q.r, 0.019 - 1e-12);
+    EXPECT_LE(q.r, 0.0248 + 1e-12);
+  }
+}
+
+// The bore groove run towards +Z is the axial mirror of the bore groove run towards -Z
+// (kind 103), pocketed from the mirrored side: mirrored paths.
+TEST(GroovePocketRadial, BoreGrooveMirrorGivesMirroredPath) {
+  for (int usine : {0, 1}) {
+    SCOPED_TRACE(usine);
+    Case a, b;
+    SetPocket(a, 0.4, 80);
+    SetPocket(b, 0.4, 80);
+    a.op->UsineGorge = b.op->UsineGorge = static_cast<model::Integer>(usine);
+    a.op->TypeEbauche = 0;
+    b.op->TypeEbauche = 1;
+    const auto bore = FlipRadius(SlopedRadial(), 0.020);
+    ClassTraj().TPocherR(*a.op, Geom(112, 103, 0, bore), *a.out);
+    ClassTraj().TPocherR(*b.op, Geom(112, 104, 0, MirrorRecs(bore)), *b.out);
+    ASSERT_EQ(a.op->Etat, 0) << Dump(*a.op->colTrajet);
+    ASSERT_EQ(b.op->Etat, 0) << Dump(*b.op->colTrajet);
+    ExpectSameValues(*b.op->colTrajet, *MirrorZ(*a.op->colTrajet), 1e-9);
+    EXPECT_NEAR(b.op->Profondeur, -a.op->Profondeur, 1e-12);
+  }
+}
+
 // A groove and its axial mirror, pocketed from the mirrored side, give mirrored paths.
 TEST(GroovePocketRadial, MirrorGivesMirroredPath) {
   struct MirrorCase {
@@ -235,6 +299,46 @@ TEST(GroovePocketFace, MirrorGivesMirroredPath) {
     EXPECT_NEAR(bottom, -0.005 + m.z / 1000, 1e-12);
     EXPECT_EQ(reach, 1) << Dump(*a.op->colTrajet);
   }
+}
+
+// A face groove of a bore profile run towards +Z (kind 104): face at Z 0 from r 50 down to
+// r 30, groove r 36 to r 40 going towards +Z, bottom Z 5. The approach line lies 1 mm in
+// front of the face at Z -1 (Profondeur); from the first flank (TypeEbauche 0) the entry
+// side is the smaller radius, as for an outside face groove: r 36.1 (SurepPlonge 0.1), the far
+// flank r 39.8 (SurepXY 0.2); levels 1.5 mm apart towards +Z down to the bottom allowance Z
+// 4.9 (SurepZ 0.1).
+TEST(GroovePocketFace, BoreFaceGrooveRunTowardsPlusZ) {
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetPocket(c, 0, 90);
+  ClassTraj().TPocherF(*c.op, Geom(113, 104, 0, MirrorRecs(FlipRadius(FlatFace(), 0.030))),
+                       *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  EXPECT_EQ(rec.Count(), 0u);
+  EXPECT_NEAR(c.op->Profondeur, -0.001, 1e-12);
+  std::set<long> levels;
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_NEAR(p[0].r, 0.0361, 1e-12);
+  EXPECT_NEAR(p[0].z, -0.001, 1e-12);
+  for (size_t k = 1; k < p.size(); ++k)
+    if (p[k].run == -2 && p[k - 1].run == -2 && std::fabs(p[k].z - p[k - 1].z) < 1e-12 &&
+        std::fabs(p[k].r - p[k - 1].r) > 1e-4)
+      levels.insert(std::lround(p[k].z * 1e7));
+  EXPECT_EQ(levels, (std::set<long>{5000, 20000, 35000, 49000}));
+  for (const auto& q : p) {
+    EXPECT_GE(q.r, 0.0361 - 1e-12);
+    EXPECT_LE(q.r, 0.0398 + 1e-12);
+    EXPECT_LE(q.z, 0.0049 + 1e-12);
+    EXPECT_GE(q.z, -0.001 - 1e-12);
+  }
+  // The bottom pass runs along the bottom allowance from the entry side to the far flank.
+  bool bottomAcross = false;
+  for (size_t k = 1; k < p.size(); ++k)
+    bottomAcross |= p[k].run == -2 && std::fabs(p[k - 1].z - 0.0049) < 1e-12 &&
+                    std::fabs(p[k].z - 0.0049) < 1e-12 &&
+                    std::fabs(p[k - 1].r - 0.0361) < 1e-12 && std::fabs(p[k].r - 0.0398) < 1e-12;
+  EXPECT_TRUE(bottomAcross) << Dump(*c.op->colTrajet);
 }
 
 TEST(GroovePocketFace, DepthOfCutZeroRefused) {

@@ -116,12 +116,6 @@ void ExpectFinished(const rt::Values& zx, const Fixture& f, double lo, double hi
   }
 }
 
-// The groove searches of the profile class read kind 104 (a bore profile run towards +Z, the
-// reversal of a kind 103 profile; the entity writer gives no such kind) as an outside profile:
-// its grooves are not always found as grooves of a bore. The strategies must then refuse
-// without a toolpath rather than cut; what they do compute is checked like any other path.
-bool Unsupported(double kind) { return kind == 104; }
-
 // A refusal leaves no toolpath.
 bool Refused(const ModeleOperation& op) {
   if (op.Etat == 0) return false;
@@ -165,8 +159,7 @@ TEST(GrooveSweep, FinishingRadial) {
         Case c;
         SetOp(c, t, te);
         ClassTraj().TFinirGR(*c.op, Geom(112, f.kind, 0, f.recs), *c.out);
-        // Worked from its other end a bore profile becomes a profile of kind 104.
-        if ((Unsupported(f.kind) || (f.kind == 103 && te == 2)) && Refused(*c.op)) continue;
+        // Worked from its other end a bore profile becomes one of kind 104: it is finished too.
         ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectSound(*c.op);
@@ -183,7 +176,6 @@ TEST(GrooveSweep, FinishingFace) {
         Case c;
         SetOp(c, t, te);
         ClassTraj().TFinirGF(*c.op, Geom(113, f.kind, 0, f.recs), *c.out);
-        if (Unsupported(f.kind) && Refused(*c.op)) continue;
         ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectSound(*c.op);
@@ -219,7 +211,6 @@ void PlungeSweep(bool face) {
       } else {
         ClassTraj().TDefoncerR(*c.op, g, *c.out);
       }
-      if (Unsupported(f.kind) && Refused(*c.op)) continue;
       ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
       ExpectClear(c.op->colTrajet, f, 0.0002);
       ExpectSound(*c.op);
@@ -250,7 +241,6 @@ void PocketSweep(bool face) {
           } else {
             ClassTraj().TPocherR(*c.op, g, *c.out);
           }
-          if (Unsupported(f.kind) && Refused(*c.op)) continue;
           ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, 0.0002);
           ExpectSound(*c.op);
@@ -341,8 +331,6 @@ TEST(GrooveSweep, FinishingUnequalAllowances) {
           } else {
             ClassTraj().TFinirGR(*c.op, g, *c.out);
           }
-          if ((Unsupported(f.kind) || (f.kind == 103 && te == 2 && !face)) && Refused(*c.op))
-            continue;
           ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, std::min(xy, z) / 1000);
           ExpectSound(*c.op);
@@ -378,7 +366,6 @@ TEST(GrooveSweep, RoughingUnequalAllowances) {
               if (face) traj.TDefoncerF(*c.op, g, *c.out);
               else traj.TDefoncerR(*c.op, g, *c.out);
             }
-            if (Unsupported(f.kind) && Refused(*c.op)) continue;
             ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
             ExpectClear(c.op->colTrajet, f, 0.0001);
             ExpectSound(*c.op);

@@ -460,19 +460,32 @@ TEST(PocherHelice, SpiralAfterHelicalEntry) {
   ClassTraj t;
   t.PocherHelice(*op, g, 10, 3);
   ExpectSinglePath(*op);
-  // nR = 4, p = 0.015 / 3.5, r0 = p / 2, pitch 2 pi r0 tan 3.
-  const double p = 0.015 / 3.5, r0 = p / 2;
-  const double pitch = 2 * kPi * r0 * std::tan(3 * kPi / 180);
-  EXPECT_NEAR(pitch, 0.00070562, 1e-8);
-  int helices = 0;
-  for (const Record& r : Vertices(*op->colTrajet)) {
+  // Worked by hand: nR = 4, p = 0.015 / 3.5, r0 = p / 2 = 0.00214286; each level's helix
+  // descends dz = 0.01 / 3 at 3 degrees: theta = dz / (r0 tan 3) = 29.68177 rad = 4.724 turns,
+  // pitch 2 pi dz / theta = 0.00070562. It starts at -theta, that is at 99.36 degrees
+  // (-0.00034851, 0.00211433), and ends at angle 0, where the full circle of radius r0 begins.
+  const std::vector<double> hauteurs = {0, -0.01 / 3, -0.02 / 3};  // top of material, levels
+  const auto v = Vertices(*op->colTrajet);
+  size_t helices = 0;
+  for (size_t k = 0; k + 1 < v.size(); ++k) {
+    const Record& r = v[k];
     if (r[0] != 7) continue;
+    SCOPED_TRACE(helices);
+    ASSERT_LT(helices, hauteurs.size());
+    EXPECT_NEAR(r[4], 0.00070562, 1e-8);
+    EXPECT_NEAR(r[1], -0.00034851, 1e-8);
+    EXPECT_NEAR(r[2], 0.00211433, 1e-8);
+    EXPECT_NEAR(r[3], hauteurs[helices], 1e-9);
+    // The helix ends on the next vertex: at angle 0 on r0, one level step lower, after 4.724
+    // turns of the pitch the code wrote.
+    const Record& fin = v[k + 1];
+    EXPECT_NEAR(fin[1], 0.00214286, 1e-8);
+    EXPECT_NEAR(fin[2], 0, 1e-12);
+    EXPECT_NEAR(fin[3], hauteurs[helices] - 0.01 / 3, 1e-9);
+    EXPECT_NEAR((r[3] - fin[3]) / r[4], 4.724, 1e-3);
     ++helices;
-    EXPECT_NEAR(r[4], pitch, 1e-12);
-    EXPECT_NEAR(std::hypot(r[1], r[2]), r0, 1e-9);
-    EXPECT_NEAR((r[3] - (r[3] - 0.01 / 3)) / pitch, 4.724, 1e-3);
   }
-  EXPECT_EQ(helices, 3);
+  EXPECT_EQ(helices, 3u);
   // The spiral ends on the finished radius, never beyond it.
   auto wall = Cercle(0, 0, 0.02);
   EXPECT_EQ(Join(tc::CheckNoGouge(*op, *wall, 0.005, 0.002 - 1e-9)), "");

@@ -106,6 +106,41 @@ std::string Where(long pos) {
   return s.str();
 }
 
+// Helix elements (type 7): about the centre (values 6, 7) from the start's angle, turning
+// (start z - end z) / drop turns, counter-clockwise for a positive drop, linearly down to the
+// end's z. A zero drop describes no helix.
+bool IsHelix(const Record& a) { return a[0] == 7 && a[4] != 0; }
+double HelixSweep(const Record& a, const Record& b) { return kTwoPi * (a[3] - b[3]) / a[4]; }
+
+std::vector<Sample> SampleHelix(const Record& a, const Record& b, double step) {
+  std::vector<Sample> out;
+  const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
+  const double a0 = std::atan2(a[2] - a[6], a[1] - a[5]);
+  const double sw = HelixSweep(a, b);
+  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sw) * r / step)));
+  for (int k = 0; k <= n; ++k) {
+    const double t = static_cast<double>(k) / n;
+    out.push_back({a[5] + r * std::cos(a0 + t * sw), a[6] + r * std::sin(a0 + t * sw),
+                   a[3] + t * (b[3] - a[3])});
+  }
+  return out;
+}
+
+// The helix must end where its turns bring it: on its circle, at the start angle plus the sweep.
+void HelixFaults(const Elem& e, double tol, std::vector<std::string>& faults) {
+  const Record& a = e.from->v;
+  const Record& b = e.to->v;
+  if (!IsHelix(a)) return;
+  const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
+  const double ang = std::atan2(a[2] - a[6], a[1] - a[5]) + HelixSweep(a, b);
+  const double d = std::hypot(a[5] + r * std::cos(ang) - b[1], a[6] + r * std::sin(ang) - b[2]);
+  if (d > tol) {
+    std::ostringstream s;
+    s << Where(e.from->pos) << "helix ends " << d << " away from its next record";
+    faults.push_back(s.str());
+  }
+}
+
 }  // namespace
 
 rt::Values Build(const std::vector<Record>& records) {
@@ -141,6 +176,7 @@ std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol
   for (const Elem& e : Elements(recs)) {
     const Record& a = e.from->v;
     const Record& b = e.to->v;
+    HelixFaults(e, tol, faults);
     if (a[0] != 1 && a[0] != -1) continue;
     const double ra = std::hypot(a[1] - a[5], a[2] - a[6]);
     const double rb = std::hypot(b[1] - a[5], b[2] - a[6]);
@@ -228,7 +264,10 @@ std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step, Plan p
   for (const Elem& e : Elements(recs)) {
     const Record& a = e.from->v;
     const Record& b = e.to->v;
-    if (a[0] == 1 || a[0] == -1) {
+    if (IsHelix(a)) {
+      const auto h = SampleHelix(a, b, step);
+      out.insert(out.end(), h.begin(), h.end());
+    } else if (a[0] == 1 || a[0] == -1) {
       const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
       const double sw = Sweep(e);
       const double a0 = std::atan2(a[2] - a[6], a[1] - a[5]);

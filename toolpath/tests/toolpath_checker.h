@@ -34,7 +34,8 @@ inline Record Arc(int sense, double x, double y, double cx, double cy, double z 
 }
 
 // Whole records, a marker first, known types, every arc's centre as far from its end as from
-// its start (within tol, XY) and no arc beyond a half turn.
+// its start (within tol, XY), no arc beyond a half turn, and every helix ending on its circle
+// where its drop per turn brings it.
 std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol = 1e-6,
                                         Plan plan = Plan::XY);
 
@@ -64,7 +65,8 @@ std::vector<double> DistinctZ(const rt::ValueCollection& c, double tol = 1e-7);
 struct Sample {
   double x, y, z;
 };
-// Points along every element, at most step apart (ends included), in order.
+// Points along every element (helices along their turns), at most step apart (ends
+// included), in order.
 std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step, Plan plan = Plan::XY);
 
 // Plane distance from (x, y) to the nearest element of the collection's profiles.

@@ -201,7 +201,8 @@ TEST(WireConversion, ClimbingHelix) {
     }
     if (c.points == 1) {
       // The one point lies a whole (negative) helix sweep away, at the end height.
-      const auto& p = Chains(w)[0].elements[1].end;
+      const auto chains = Chains(w);  // returned by value: keep it while p is read
+      const auto& p = chains[0].elements[1].end;
       ExpectXYZ(p, 0.01 * std::cos(2 * kPi * turns), 0.01 * std::sin(2 * kPi * turns), endZ,
                 1e-12);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -228,8 +230,17 @@ TEST(PPDefinition, FormatTagIsRequired) {
 }
 
 TEST(PPDefinition, LoadReadsAFileAndNamesIt) {
-  const auto dir = std::filesystem::temp_directory_path() / "post_test_load";
-  std::filesystem::create_directories(dir);
+  // A folder of this process and test only, removed at the end even when an assertion fails.
+  struct Dossier {
+    std::filesystem::path p = std::filesystem::temp_directory_path() /
+                              ("post_test_load_" + std::to_string(getpid()));
+    Dossier() {
+      std::filesystem::remove_all(p);
+      std::filesystem::create_directories(p);
+    }
+    ~Dossier() { std::filesystem::remove_all(p); }
+  } dossier;
+  const auto& dir = dossier.p;
   const auto file = dir / "Essai.VekPPF";
   {
     std::ofstream f(file, std::ios::binary);
@@ -245,7 +256,6 @@ TEST(PPDefinition, LoadReadsAFileAndNamesIt) {
         << e.Description;
   }
   EXPECT_THROW(d.Load((dir / "Absent.VekPPF").string()), rt::RuntimeError);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PPDefinition, ExpressionCompilerKeepsTheEvaluatorsCodes) {

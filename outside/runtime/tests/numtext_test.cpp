@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "runtime/errors.h"
 #include "runtime/numtext.h"
 
 using namespace rt;
@@ -60,4 +61,15 @@ TEST(NumberText, StrictParse) {
   EXPECT_TRUE(ParseNumber("+3", d));
   EXPECT_DOUBLE_EQ(d, 3);
   for (const char* bad : {"", "abc", "1,5", "12a", "inf", "0x10"}) EXPECT_FALSE(ParseNumber(bad, d)) << bad;
+}
+
+TEST(NumberText, ValReadsHexadecimalAndOctalWholeNumbers) {
+  const std::pair<const char*, double> cases[] = {
+      {"&H1F", 31},      {"&h1f", 31},        {"&O17", 15},     {"&o777", 511},
+      {"&H", 0},         {"&H1G", 1},         {"&O19", 1},      {"&HFFFF", -1},
+      {"&H7FFF", 32767}, {"&H10000", 65536},  {"&HFFFFFFFF", -1}, {"& H 1 0", 16},
+      {"&H7FFFFFFF", 2147483647.0},
+  };
+  for (auto [s, v] : cases) EXPECT_DOUBLE_EQ(Val(s), v) << s;
+  EXPECT_THROW(Val("&H100000000"), RuntimeError);
 }

@@ -1,0 +1,528 @@
+// The milling control: creation, tool picture, field layout by operation type, passes, hole
+// cycles and raw-stock extension. The approach and lead-in half is OperFraisage_accostage.cpp.
+
+#include "controls/OperFraisage.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <charconv>
+#include <cmath>
+
+#include "controls/PetitsControles.h"
+#include "controls/VekUtil.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+
+namespace vek {
+
+namespace {
+
+QPushButton* BoutonImage(QWidget* parent, const QString& name, int left, int top) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(name);
+  Place(b, left, top, 615, 615);
+  return b;
+}
+
+QLabel* Etiquette(QWidget* parent, const QString& name, int left, int top, int width = 1200,
+                  int height = 285) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  Place(l, left, top, width, height);
+  return l;
+}
+
+// Where the nine fields sit around the passes picture (left, top in twips inside pFraisage).
+constexpr int kPosChamps[9][2] = {{3360, 240},  {3360, 1200}, {3360, 1920},
+                                  {3360, 2400}, {3360, 3600}, {120, 1440},
+                                  {120, 2280},  {3360, 4200}, {120, 3360 - 360}};
+
+// Visibility of fields 1 to 7 for one type: hidden, shown, shown on a blind shape only, shown on
+// a through shape only.
+enum Vis : char { N = 0, O = 1, B = 2, D = 3 };
+
+struct Disposition {
+  std::string cle;     // picture key, suffix included
+  Vis champs[8];       // index 1..7 used
+  bool diametre;       // tDiamTrou shown
+  bool passes;         // AffPasses
+  const char* cleExt;  // CleExtBrut
+};
+
+// The layout table of the operation types; false for a code outside the vocabulary.
+bool DispositionDuType(int t, bool debouchant, int attr, Disposition& d) {
+  const std::string s = debouchant ? "D" : "B";
+  auto mk = [&](std::string cle, std::initializer_list<std::pair<int, Vis>> vis, bool diam,
+                bool passes, const char* ext) {
+    d.cle = std::move(cle);
+    for (auto& v : d.champs) v = N;
+    for (auto [i, v] : vis) d.champs[i] = v;
+    d.diametre = diam;
+    d.passes = passes;
+    d.cleExt = ext;
+    return true;
+  };
+  const char* P = "EXTBRUT_PROFIL_";
+  const char* T = "EXTBRUT_TROU_";
+  const Vis quatre3 = attr == 3 ? N : B;
+  switch (t) {
+    case 10: case 11: return mk("DEPLACER", {{1, O}, {2, O}, {3, O}, {4, O}}, false, true, P);
+    case 12: return mk("SURFACER", {{1, O}, {2, O}, {3, O}, {4, O}}, false, true, "EXTBRUT_SURF_");
+    case 15: case 16: case 23:
+      return mk("CONTOURNER_" + s, {{1, O}, {2, O}, {3, O}, {4, B}, {5, O}, {7, D}}, false, true, P);
+    case 20: case 22:
+      return mk("POCHE_E_" + s, {{1, O}, {2, O}, {3, O}, {4, B}, {5, O}, {7, D}}, false, true, P);
+    case 21: return mk("POCHE_F_" + s, {{1, O}, {4, O}, {5, O}}, false, false, "");
+    case 25:
+      return mk("POCHE_P_" + s, {{1, O}, {2, O}, {3, O}, {4, B}, {5, O}, {7, D}}, false, true, P);
+    case 30: return mk("POINTER_" + s, {{1, O}, {6, O}}, false, false, T);
+    case 31: return mk("POINTER_CH_" + s, {{1, O}, {6, O}}, false, false, T);
+    case 40: case 41: return mk("PERCER_" + s, {{1, O}, {7, D}}, true, false, T);
+    case 42: case 43:
+      return mk("PERCER_D_" + s, {{1, O}, {2, O}, {3, O}, {7, D}}, true, true, T);
+    case 44:
+      return mk("HELICE_" + s, {{1, O}, {2, O}, {3, O}, {4, B}, {5, O}, {7, D}}, true, true, T);
+    case 45:
+      return mk("PERCER_C_" + s, {{1, O}, {2, O}, {3, O}, {4, B}, {5, O}, {7, D}}, true, true, T);
+    case 51: case 55: return mk("CHANFREINER_" + s, {{1, O}, {6, O}}, false, false, T);
+    case 60: case 61: case 62: return mk("ALESER_" + s, {{1, O}, {4, B}, {7, D}}, true, false, T);
+    case 64: return mk("ALESER_H_" + s, {{1, O}, {2, O}, {4, B}, {5, O}, {7, D}}, true, true, T);
+    case 65:
+      return mk("ALESER_C_" + s, {{1, O}, {2, O}, {3, O}, {4, B}, {5, O}, {7, D}}, true, true, T);
+    case 70: case 71: return mk(attr == 4 ? "LAMERSP_P" : "LAMER_P", {{1, O}}, true, false, T);
+    case 72: case 73: return mk("LAMER_BOSSAGE", {{1, O}}, true, false, T);
+    case 74:
+      return mk(attr == 4 ? "LAMERSP_H" : "LAMER_H", {{1, O}, {2, O}, {4, O}, {5, O}}, true, true, T);
+    case 75:
+      return mk(attr == 4 ? "LAMERSP_C" : "LAMER_C", {{1, O}, {2, O}, {4, O}, {5, O}}, true, true, T);
+    case 80:
+      return mk((attr == 3 ? "TARAUDER_A_" : "TARAUDER_") + s, {{1, O}, {4, quatre3}, {7, D}},
+                true, false, T);
+    case 84: case 85:
+      return mk((attr == 3 ? "FILETER_A_" : "FILETER_") + s,
+                {{1, O}, {2, O}, {4, quatre3}, {7, D}}, true, false, T);
+    default: return false;
+  }
+}
+
+// The hole-cycle families: caption, tooltip of each button ("" leaves it), enabled buttons and
+// buttons carrying an icon.
+struct Famille {
+  const char* titre;
+  const char* tips[6];
+  bool actif[6];
+};
+
+const Famille* FamilleTrous(int f) {
+  static const Famille pointer{"POINTER", {"Pointer", "Pointer-Chanfreiner", "", "", "", ""},
+                               {true, true, false, false, false, false}};
+  static const Famille percer{"PERCER",
+                              {"Percer", "Percer - Chambrer", "Percer avec Brise copeaux",
+                               "Percer avec Débourrage", "Percer en plongée hélicoïdale + spirale",
+                               "Percer en vidage de poche circulaire"},
+                              {true, true, true, true, true, true}};
+  static const Famille chanfreiner{
+      "CHANFREINER", {"", "Chanfreiner en plongée", "", "", "", "Chanfreiner en contournage"},
+      {false, true, false, false, false, true}};
+  static const Famille aleser{"ALESER",
+                              {"Aléser avec retour rapide", "Aléser avec retour travail",
+                               "Aléser avec retour indéxé", "", "Aléser en interpolation hélicoïdale",
+                               "Aléser en contournage"},
+                              {true, true, true, false, true, true}};
+  static const Famille lamer{"LAMER",
+                             {"Lamer en plongée", "Lamer en plongée avec Chambrage",
+                              "Lamer en plongée", "Lamer en plongée avec Chambrage",
+                              "Lamer en plongée hélicoïdale + spirale",
+                              "Lamer en vidage de poche circulaire"},
+                             {true, true, true, true, true, true}};
+  static const Famille tarauder{"TARAUDER",
+                                {"Tarauder", "", "", "", "Fileter à la fraise - filet à gauche",
+                                 "Fileter à la fraise - filet à droite"},
+                                {true, false, false, false, true, true}};
+  switch (f) {
+    case 3: return &pointer;
+    case 4: return &percer;
+    case 5: case 9: return &chanfreiner;
+    case 6: return &aleser;
+    case 7: return &lamer;
+    case 8: return &tarauder;
+    default: return nullptr;
+  }
+}
+
+// Whether button i of the current type carries an icon.
+bool PorteIcone(int typoper, int i) {
+  const int f = typoper / 10;
+  if (f == 7) {
+    const bool bossage = typoper == 72 || typoper == 73;
+    return bossage ? (i == 2 || i == 3) : (i != 2 && i != 3);
+  }
+  const Famille* fam = FamilleTrous(f);
+  return fam && fam->actif[i];
+}
+
+// "#0.000" with a point, halves away from zero.
+std::string TroisDecimales(double v) {
+  const double r = std::trunc(v * 1000 + (v < 0 ? -0.5 : 0.5)) / 1000;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 3);
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
+  setObjectName("OperFraisage");
+  Place(this, 0, 0, 9540, 5070);
+
+  pFraisage = new QWidget(this);
+  pFraisage->setObjectName("pFraisage");
+  Place(pFraisage, 5280, 0, 4215, 5055);
+  pOutil = Etiquette(pFraisage, "pOutil", 840, 0, 2445, 1845);
+  pOutil->setScaledContents(true);
+  pPasses = Etiquette(pFraisage, "pPasses", 840, 1845, 2445, 2790);
+  pPasses->setScaledContents(true);
+  static const char* tips[9] = {"Z de sécurité", "Garde d'approche en Z",
+                                "Profondeur maxi des passes", "Profondeur de la dernière passe",
+                                "Surépaisseur en fond", "Surépaisseur en latérale",
+                                "Diamètre de pointage", "Dépassement en fond",
+                                "Surépaisseur totale à enlever"};
+  for (int i = 0; i < 9; ++i) {
+    tbVal[i] = new QLineEdit(pFraisage);
+    tbVal[i]->setObjectName(QString("tbVal_%1").arg(i));
+    Place(tbVal[i], kPosChamps[i][0], kPosChamps[i][1], 735, 285);
+    tbVal[i]->setToolTip(QString::fromUtf8(tips[i]));
+    connect(tbVal[i], &QLineEdit::textChanged, this, [this, i] { tbVal_Change(i); });
+  }
+  tProf = Etiquette(pFraisage, "tProf", 120, 3000, 700);
+  tProf->setToolTip("Profondeur du trou");
+  tDiamTrou = Etiquette(pFraisage, "tDiamTrou", 120, 1920, 700);
+  tDiamTrou->setToolTip(QString::fromUtf8("Diamètre du trou"));
+  tNbPasses = Etiquette(pFraisage, "tNbPasses", 2880, 3045, 1245);
+  tNbPasses->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  tNbPasses->setToolTip(QString::fromUtf8("Nombre et profondeur des passes d'ébauche"));
+  bExtBrut = BoutonImage(pFraisage, "bExtBrut", 120, 3360);
+  bExtBrut->setToolTip("Etendre au brut");
+  connect(bExtBrut, &QPushButton::clicked, this, [this] { bExtBrut_Click(); });
+
+  pTrou = new QWidget(this);
+  pTrou->setObjectName("pTrou");
+  Place(pTrou, 0, 1200, 2440, 3015);
+  tTrou = Etiquette(pTrou, "tTrou", 0, 360, 2415);
+  tTrou->setAlignment(Qt::AlignCenter);
+  QFont gras = tTrou->font();
+  gras.setBold(true);
+  tTrou->setFont(gras);
+  tTrou->setText("PERCAGE");
+  const int posTrou[6][2] = {{600, 840}, {1200, 840}, {600, 1440}, {1200, 1440}, {600, 2040}, {1200, 2040}};
+  for (int k = 0; k < 6; ++k) {
+    bTrou[k] = BoutonImage(pTrou, QString("bTrou_%1").arg(k), posTrou[k][0], posTrou[k][1]);
+    connect(bTrou[k], &QPushButton::clicked, this, [this, k] { bTrou_Click(k); });
+  }
+
+  Avalant1 = new Avalant(this);
+  Avalant1->setObjectName("Avalant1");
+  Place(Avalant1, 600, 4440, 2400, 615);
+
+  // Approach, retract, lead-in and facing sweep.
+  struct B { QPushButton** b; const char* name; int left; const char* tip; };
+  const B appro[5] = {
+      {&bApproZsecu, "bApproZsecu", 600, "Dégagement au Z de sécurité,Approche XY puis Plongée en Z"},
+      {&bApproXYZ, "bApproXYZ", 1215, "Approche XY puis Plongée en Z"},
+      {&bApproZXY, "bApproZXY", 1830, "Plongée en Z puisApproche XY"},
+      {&bAppro3D, "bAppro3D", 2445, "Approche XYZ simultanément"},
+      {&bDegageZsecu, "bDegageZsecu", 3840, "Dégagement au Z de sécurité en fin d'opération"}};
+  for (int m = 0; m < 5; ++m) {
+    *appro[m].b = BoutonImage(this, appro[m].name, appro[m].left, 0);
+    (*appro[m].b)->setToolTip(QString::fromUtf8(appro[m].tip));
+    if (m < 4) connect(*appro[m].b, &QPushButton::clicked, this, [this, m] { bAppro_Click(m); });
+  }
+  connect(bDegageZsecu, &QPushButton::clicked, this, [this] { bDegageZsecu_Click(); });
+
+  cAccostage = new QComboBox(this);
+  cAccostage->setObjectName("cAccostage");
+  Place(cAccostage, 2640, 840, 2445, 315);
+  cAccostage->setToolTip(QString::fromUtf8("Définit le mode d'accostage et de dégagement du profil"));
+  connect(cAccostage, &QComboBox::currentIndexChanged, this, [this] { cAccostage_Click(); });
+  pAccoste = new QWidget(this);
+  pAccoste->setObjectName("pAccoste");
+  Place(pAccoste, 2640, 1200, 2445, 3015);
+  imgAccoste = Etiquette(pAccoste, "imgAccoste", 0, 0, 2445, 2400);
+  imgAccoste->setScaledContents(true);
+  auto champ = [this](const char* name, int left, int top, const char* tip) {
+    auto* t = new QLineEdit(pAccoste);
+    t->setObjectName(name);
+    Place(t, left, top, 735, 285);
+    t->setToolTip(QString::fromUtf8(tip));
+    return t;
+  };
+  tbGardeAcc = champ("tbGardeAcc", 50, 2640, "Distance d'accostage du profil");
+  tbGardeDeg = champ("tbGardeDeg", 1680, 2640, "Distance de dégagement du profil");
+  tbRecouvre = champ("tbRecouvre", 2250, 2640, "Distance de recouvrement du profil");
+  tbAngBal = champ("tbAngBal", 4450, 1320, "Angle de balayage / OX");
+  connect(tbGardeAcc, &QLineEdit::textChanged, this, [this] { tbGardeAcc_Change(); });
+  tbGardeDeg->installEventFilter(this);
+  bSurf = BoutonImage(this, "bSurf", 4440, 4440);
+  bSurf->setToolTip(QString::fromUtf8("Sens de Surfaçage Unique / ZigZag"));
+  connect(bSurf, &QPushButton::clicked, this, [this] { bSurf_Click(); });
+}
+
+bool OperFraisage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tbGardeDeg && event->type() == QEvent::FocusOut) tbGardeDeg_LostFocus();
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- tool picture and loading ---------------------------------------------------------------
+
+void OperFraisage::SetOutil(const std::string& outil) {
+  Piege(kTitreRoza, EtapeSeule("Initialisation image outil"), [&] {
+    CleOutil_ = outil;
+    MontreImage(pOutil, chbmp, "OP_" + outil);
+  });
+}
+
+void OperFraisage::SetPasses(const std::string& outil, const std::vector<double>& tabval) {
+  Piege(kTitreRoza, EtapeSeule("Affectation des passes"), [&] {
+    auto element = [&](size_t i) {
+      if (i >= tabval.size()) rt::Raise(rt::errSubscript);
+      return tabval[i];
+    };
+    CleOutil_ = outil;
+    if (!sZmaxi.empty()) {
+      tbVal[0]->setToolTip(tbVal[0]->toolTip() + " > " + QString::fromStdString(sZmaxi));
+      sZmaxi.clear();
+    }
+    MontreImage(pOutil, chbmp, "OP_" + outil);
+    for (int i = 0; i < 9; ++i) tbVal[i]->setText(Texte(element(static_cast<size_t>(i))));
+    TexteProfBrut_ = FormatNombre(element(9));
+    Avalant1->setHidden(!(Typoper % 10 > 3 && Typoper > 14 && Typoper < 80));
+    if (Typoper < 30 || Typoper >= 100) {
+      pTrou->hide();
+      InitPasses();
+    } else {
+      InitTrous();
+    }
+    const int t = Typoper;
+    const int dizaine = t / 10;
+    if (t == 10 || t == 11 || t == 12 || t == 16 || t == 22 || t == 72 || t == 73) {
+      tProf->clear();
+      tbVal[8]->show();
+    } else if (dizaine == 3 || dizaine == 5 || dizaine == 9) {
+      tProf->clear();
+      tbVal[8]->hide();
+    } else {
+      tProf->setText(Texte(element(10)));
+      tbVal[8]->show();
+    }
+    tDiamTrou->setText(tbVal[6]->text());
+    if (CleExtBrut_.empty() || ExtBrut == 0 || t == 30 || t == 31 || t == 51 || t == 55) {
+      bExtBrut->hide();
+    } else {
+      bExtBrut->show();
+      MontreIcone(bExtBrut, CleExtBrut_ + (ExtBrut == 1 ? "OFF" : "ON"));
+    }
+  });
+}
+
+void OperFraisage::InitPasses() {
+  Piege(kTitreRoza, EtapeSeule("Initialisation des passes"), [&] {
+    Disposition d;
+    if (!DispositionDuType(Typoper, debouchant, AttrImage, d)) rt::Raise(rt::errSubscript);
+    const int t = Typoper;
+    CleExtBrut_ = d.cleExt;
+    switch (t) {
+      case 15: case 16: case 23: tProf->setToolTip("Hauteur du profil"); break;
+      case 20: case 21: case 22: case 25: case 45: tProf->setToolTip("Profondeur de la poche"); break;
+      case 30: case 31: tbVal[6]->setToolTip(QString::fromUtf8("Diamètre de pointage")); break;
+      case 51: case 55: tbVal[6]->setToolTip(QString::fromUtf8("Diamètre de chanfrein")); break;
+      case 80: case 84: case 85:
+        if (AttrImage == 3) {
+          tDiamTrou->setToolTip(QString::fromUtf8("Diamètre du taraudage"));
+          tProf->setToolTip("Longueur du taraudage");
+        } else {
+          tDiamTrou->setToolTip(QString::fromUtf8("Diamètre du trou"));
+          if (t == 80) tProf->setToolTip("Profondeur du trou");
+        }
+        break;
+      default: break;
+    }
+    if (t > 29) {
+      if (AttrImage != 3) tProf->setToolTip("Profondeur du trou");
+      CleExtBrut_ = "EXTBRUT_TROU_";
+    }
+    MontreImage(pPasses, chbmp, d.cle);
+    bool vis[8] = {true};
+    for (int i = 1; i <= 7; ++i) {
+      switch (d.champs[i]) {
+        case N: vis[i] = false; break;
+        case O: vis[i] = true; break;
+        case B: vis[i] = !debouchant; break;
+        case D: vis[i] = debouchant; break;
+      }
+    }
+    if (debouchant) vis[3] = false;
+    for (int i = 0; i <= 7; ++i) tbVal[i]->setHidden(!vis[i]);
+    tDiamTrou->setHidden(!d.diametre);
+    AffPasses_ = d.passes;
+    if (AffPasses_) {
+      tNbPasses->show();
+      CalculPasses();
+    } else {
+      tNbPasses->hide();
+    }
+  });
+}
+
+void OperFraisage::InitTrous() {
+  Piege(kTitreRoza, EtapeSeule("Initialisation des trous"), [&] {
+    pTrou->show();
+    bTrou_Click(Typoper % 10);
+    const Famille* fam = FamilleTrous(Typoper / 10);
+    if (!fam) rt::Raise(rt::errSubscript);
+    const bool bossage = Typoper == 72 || Typoper == 73;
+    for (int i = 0; i < 6; ++i) {
+      if (*fam->tips[i]) bTrou[i]->setToolTip(QString::fromUtf8(fam->tips[i]));
+      bTrou[i]->setEnabled(Typoper / 10 == 7 ? !bossage : fam->actif[i]);
+    }
+    tTrou->setText(fam->titre);
+  });
+}
+
+void OperFraisage::bTrou_Click(int k) {
+  int etape = 0;
+  Piege(kTitreRoza,
+        [&etape](const std::string& d) {
+          return "Sélection d'un trou : erreur=" + std::to_string(etape) + "\r\n" + d;
+        },
+        [&] {
+          etape = 1;
+          const int f = Typoper / 10;
+          etape = 2;
+          for (int i = 0; i < 6; ++i) {
+            if (PorteIcone(Typoper, i)) {
+              const std::string nom = "TROU_" + std::to_string(f) + std::to_string(i);
+              MontreIcone(bTrou[i], nom + (i == k ? "_ON" : "_OFF"));
+              if (i == k) {
+                Typoper = static_cast<short>(f * 10 + k);
+                InitPasses();
+              }
+            } else {
+              EffaceIcone(bTrou[i]);
+            }
+          }
+          etape = 3;
+          Avalant1->setHidden(!(Typoper % 10 >= 4 && Typoper < 80));
+          etape = 4;
+          const int t = Typoper;
+          if (t == 55 || t == 64 || t == 65 || t == 84 || t == 85) {
+            etape = 5;
+            const short acc = GetAccostage();
+            etape = 6;
+            if (acc == -1 && cAccostage->count() > 0) SelectionneAccostage(0);
+            etape = 7;
+            cAccostage->show();
+            pAccoste->show();
+          } else {
+            cAccostage->hide();
+            pAccoste->hide();
+          }
+        });
+}
+
+void OperFraisage::CalculPasses() {
+  Piege(kTitreRoza, EtapeSeule("Calcul des passes"), [&] {
+    const double P = std::fabs(LireChamp(2));
+    const double L = std::fabs(LireChamp(3));
+    const double S = LireChamp(4);
+    const double Ov = LireChamp(7);
+    const double Dp = std::fabs(LireChamp(8));
+    double T, R;
+    const char* message;
+    if (debouchant) {
+      T = Dp + Ov;
+      R = T;
+      message = "Dépassement de fond incorrect : USINAGE IMPOSSIBLE";
+    } else {
+      R = Dp - S;
+      T = R - L;
+      message = "Surépaisseur de fond incorrecte : USINAGE IMPOSSIBLE";
+    }
+    std::string texte;
+    if (P > 0 && T > 0) {
+      const double q = rt::Checked(T / P);
+      // Counted in 64 bits: a tiny pass on a deep shape must not overflow the count.
+      long long n = static_cast<long long>(rt::Fix(q));
+      if (std::fabs(q - rt::Fix(q)) >= 0.01) n += 1;
+      if (n == 0) n = 1;
+      const double p = T / static_cast<double>(n);
+      texte = std::to_string(n) + "*" + TroisDecimales(p);
+    }
+    if (Dp > 0.0000001 && R <= -0.0000001)
+      rt::MsgBox(message, rt::vbExclamation | rt::vbOKOnly, "AVERTISSEMENT ARDEL");
+    tNbPasses->setText(QString::fromStdString(texte));
+  });
+}
+
+double OperFraisage::LireChamp(int i) { return Nombre(tbVal[i]->text()); }
+
+double OperFraisage::ValeurChamp(int i) {
+  double v = 0;
+  Piege(kTitreRoza, EtapeSeule("Retour de valeur " + std::to_string(i)), [&] {
+    v = tbVal[i]->isHidden() ? 0 : LireChamp(i);
+  });
+  return v;
+}
+
+// The three getters that read their field even when hidden report like the others rather
+// than let a failure out of the control.
+double OperFraisage::GetZsecu() {
+  double v = 0;
+  Piege(kTitreRoza, EtapeSeule("Retour de valeur 0"), [&] { v = LireChamp(0); });
+  return v;
+}
+double OperFraisage::GetGardeZ() { return ValeurChamp(1); }
+double OperFraisage::GetPasse() { return ValeurChamp(2); }
+double OperFraisage::GetDerpasse() { return ValeurChamp(3); }
+double OperFraisage::GetSurepZ() { return ValeurChamp(4); }
+double OperFraisage::GetSurepXY() { return ValeurChamp(5); }
+double OperFraisage::GetDiam() {
+  double v = 0;
+  Piege(kTitreRoza, EtapeSeule("Retour de valeur 6"), [&] { v = LireChamp(6); });
+  return v;
+}
+double OperFraisage::GetDepasse() { return ValeurChamp(7); }
+double OperFraisage::GetProfondeur() {
+  double v = 0;
+  Piege(kTitreRoza, EtapeSeule("Retour de valeur 8"), [&] { v = LireChamp(8); });
+  return v;
+}
+
+void OperFraisage::tbVal_Change(int i) {
+  Piege(kTitreRoza, EtapeSeule("Changement de valeur"), [&] {
+    if (AffPasses_ && (i == 2 || i == 3 || i == 4 || i == 5 || i == 7 || i == 8)) CalculPasses();
+  });
+}
+
+void OperFraisage::bExtBrut_Click() {
+  Piege(kTitreRoza, EtapeSeule("Extension au brut"), [&] {
+    if (CleExtBrut_.empty() || ExtBrut == 0) {
+      bExtBrut->hide();
+      return;
+    }
+    if (ExtBrut == 1) {
+      ExtBrut = 2;
+      MontreIcone(bExtBrut, CleExtBrut_ + "ON");
+      tbVal[8]->setText(QString::fromStdString(TexteProfBrut_));
+    } else {
+      ExtBrut = 1;
+      MontreIcone(bExtBrut, CleExtBrut_ + "OFF");
+      tbVal[8]->setText(tProf->text());
+    }
+  });
+}
+
+}  // namespace vek
