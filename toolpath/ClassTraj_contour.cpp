@@ -331,7 +331,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::C) nouveau = false;
         if (fam == Famille::D) nouveau = false;
       }
-      passe(plongeFinition, 0);
+      // Without a roughing pass the last pass is the first: it starts at its own level.
+      passe(n > 0 ? plongeFinition : 0, 0);
       if (fam == Famille::C) {
         tc.Insere(apC, premier);
         tcs.Insere(apS, premier);

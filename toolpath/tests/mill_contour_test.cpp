@@ -225,6 +225,23 @@ TEST_F(Contour, EveryLeadInCodeSideAndOverlapGivesASoundPath) {
       }
 }
 
+// A contour cut in one pass as deep as the contour: its only pass is its first and starts at
+// its own level, without the plunge the later passes take.
+TEST_F(Contour, OnePassStartsAtItsLevel) {
+  op.Profondeur = 10;
+  op.Passe = 10;
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  for (const rt::Values& c : {op.colTrajet, op.colTrajet2}) {
+    const auto& v = c->raw();
+    ASSERT_GE(v.size(), 24u);
+    EXPECT_EQ(v[0], -2);
+    EXPECT_NEAR(v[8 + 3], 0, 1e-12);
+    EXPECT_NEAR(v[16 + 3], 0, 1e-12);
+    EXPECT_EQ(DistinctZ(*c).size(), 1u);
+  }
+}
+
 TEST_F(Contour, PlungeFromLevelToLevelOnlyWithoutOverlap) {
   // Code 0, closed, no overlap: the second pass starts one step above its level.
   Run(Oblong());
