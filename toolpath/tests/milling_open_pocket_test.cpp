@@ -676,7 +676,7 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
       ASSERT_EQ(op->Etat, 0);
       EXPECT_EQ(op->Typoper, 23);
       EXPECT_EQ(boxes.Count(), 0u);
-      EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+      EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
       EXPECT_LE(Couverture(*Niveau(*op->colTrajet, 0), 0.0, 0.0, 0.06, 0.04, 0.005,
                            [](double, double) { return true; }),
                 1e-6);

@@ -407,10 +407,10 @@ TEST(Pocher, IslandPocketIsEnteredByHelixOrRampInTheMaterial) {
     t.Pocher(*op, g, c.diam, c.angle);
     ASSERT_EQ(op->Etat, 0);
     EXPECT_EQ(boxes.Count(), 0u);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     const double garde = c.diam / 2000 + c.surep / 1000;
     // Helices and ramps included, from the top down.
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, garde, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, garde, 0.01 + 1e-9)), "");
     EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01 + 1e-9), garde - 1e-6);
     const std::vector<double> niveaux = {0.02 / 3, 0.01 / 3, 0};
     EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, niveaux, 0.01)), "");
@@ -526,8 +526,8 @@ TEST(Pocher, HelixOnlyWhereItFits) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.0055, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0055, 0.01 + 1e-9)), "");
     int helices = 0;
     for (const Record& r : Records(*op->colTrajet)) helices += r[0] == 7;
     EXPECT_EQ(helices > 0, c.helix);
@@ -550,7 +550,7 @@ TEST(Pocher, SingleLevelIsEnteredFromTheTop) {
     ASSERT_EQ(op->Etat, 0);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0}, 0.01)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.005, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.005, 0.01 + 1e-9)), "");
     const auto p = Profils(*op->colTrajet).front();
     EXPECT_NEAR(p[2][3], 0.01, 1e-12);
     if (acc == 2) {
