@@ -77,6 +77,7 @@ enum class Entree { Tangente, Normale, Rampe };
 // hundredth of a millimetre more, so that the overlap starts on the side itself).
 void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, Entree entree, double garde, double R,
                   int deport, int k) {
+  if (deport == 0) return;  // no side for the tool: nothing to go round
   const long m = centre.IndexProfil(k);
   if (m == 0 || centre.TypeElem(1, k) != 0 || centre.NbPoints(k) < 3) return;
   const auto ang = centre.AngOnPt(1, k);
@@ -98,13 +99,17 @@ void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, Entree entree, double g
   centre.Point(V, 1, k);
   centre.Point(V2, 2, k);
   if (V.Distance(V2) <= t + 1e-6) return;
+  // The contact path runs a radius beside the centre path, on the side away from the tool.
   const ClassPoint Pc = PolarDe(V, aOut, t);
-  const ClassPoint Pk = PolarDe(Pc, aOut + deport * kPiSur2 + kPi, R);
-  ClassGeom essai;
-  rt::Obj(essai.colGeom) = rt::Obj(contact.colGeom);
-  if (!DemarrerSur(essai, Pk, k)) return;
-  if (!DemarrerSur(centre, Pc, k)) return;
-  rt::Obj(contact.colGeom) = rt::Obj(essai.colGeom);
+  for (const double cote : {-1.0, 1.0}) {
+    const ClassPoint Pk = PolarDe(Pc, aOut + cote * deport * kPiSur2, R);
+    ClassGeom essai;
+    rt::Obj(essai.colGeom) = rt::Obj(contact.colGeom);
+    if (!DemarrerSur(essai, Pk, k)) continue;
+    if (!DemarrerSur(centre, Pc, k)) return;
+    rt::Obj(contact.colGeom) = rt::Obj(essai.colGeom);
+    return;
+  }
 }
 
 // Continues the path to the first point of the retract piece when it stops elsewhere.
