@@ -6,6 +6,8 @@
 #include "cad/cad_internal.h"
 #include "cad_test_util.h"
 #include "runtime/errors.h"
+#include "../../util/tests/approx_check.h"
+#include "util/ApproxEsquisse.h"
 #include "util/UtilGeom.h"
 
 namespace {
@@ -171,6 +173,41 @@ TEST_F(PlateSketches, DiscretiserOnTheTextSpline) {
     ExpectValues({pts[3 * n - 3], pts[3 * n - 2], pts[3 * n - 1]}, {cp[3], cp[4], cp[5]}, 1e-12, "end");
     for (size_t k = 1; k < n; ++k)
       EXPECT_LE(std::hypot(pts[3 * k] - pts[3 * k - 3], pts[3 * k + 1] - pts[3 * k - 2]), 0.001 + 1e-12);
+  }
+}
+
+// The approximators on the sketch's spline (its GetBCurveParams) and its full ellipse (the
+// 12-value description of the segment record).
+TEST_F(PlateSketches, SplineAndEllipseApproximated) {
+  const auto segs = s2->GetSketchSegments();
+  const auto curve = segs[2]->GetCurve();
+  const auto b = curve->GetBCurveParams(true);
+  std::int32_t dim, order, count, hi;
+  ExtraitEntiers(b[0], dim, order);
+  ExtraitEntiers(b[1], count, hi);
+  const double t0 = b[2], t1 = b[2 + count + order - 1];
+  std::vector<approxtest::P> spline;
+  for (int k = 0; k <= 4000; ++k) {
+    const auto p = curve->Evaluate(t0 + (t1 - t0) * k / 4000);
+    spline.push_back({p[0], p[1], p[2]});
+  }
+  std::vector<approxtest::P> ellipse;
+  for (int k = 0; k <= 8000; ++k) {
+    const double t = 2 * 3.14159265358979323846 * k / 8000;
+    ellipse.push_back({0.015 + 0.008 * std::cos(t), 0.03 + 0.004 * std::sin(t), 0});
+  }
+  const std::vector<double> description{0.023, 0.03, 0.023, 0.03, 0.023, 0.03, 0.015, 0.034, 0.015, 0.03, 0, 1};
+  for (double dev : {0.0005, 0.0001}) {
+    SCOPED_TRACE(dev);
+    std::vector<double> r;
+    ASSERT_TRUE(ApproxEsquisse().ApproxArcs(b, dev, 0.002, r));
+    approxtest::CheckApprox(r, spline, dev, 0.002, false, true);
+    ASSERT_TRUE(ApproxEsquisse().ApproxSegments(b, dev, 0.002, r));
+    approxtest::CheckApprox(r, spline, dev, 0.002, true, dev > 0.0002);
+    ASSERT_TRUE(ApproxEsquisse2().ApproxArcs(description, dev, 0.002, r));
+    approxtest::CheckApprox(r, ellipse, dev, 0.002, false, false);
+    ASSERT_TRUE(ApproxEsquisse2().ApproxSegments(description, dev, 0.002, r));
+    approxtest::CheckApprox(r, ellipse, dev, 0.002, true, false);
   }
 }
 
