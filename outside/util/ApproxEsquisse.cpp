@@ -173,42 +173,59 @@ struct Approximator {
     return 1;
   }
 
-  bool Run(std::vector<double>& out) const {
-    std::vector<double> rec;
+  // The longest element from sample i: doubling, then halving between the last fit and the
+  // first miss.
+  int Longest(int i) const {
     const int last = static_cast<int>(pts.size()) - 1;
-    int i = 0;
     Arc arc;
-    while (i < last) {
-      // The longest element from i: doubling, then halving between the last fit and the first
-      // miss.
-      int good = i + 1, step = 1;
-      int bad = -1;
-      while (true) {
-        const int j = std::min(last, i + step);
-        if (Fit(i, j, arc) >= 0) {
-          good = j;
-          if (j == last) break;
-          step *= 2;
-        } else {
-          bad = j;
+    int good = i + 1, step = 1, bad = -1;
+    while (true) {
+      const int j = std::min(last, i + step);
+      if (Fit(i, j, arc) >= 0) {
+        good = j;
+        if (j == last) break;
+        step *= 2;
+      } else {
+        bad = j;
+        break;
+      }
+    }
+    if (bad > 0) {
+      while (bad - good > 1) {
+        const int j = (good + bad) / 2;
+        if (Fit(i, j, arc) >= 0) good = j;
+        else bad = j;
+      }
+    }
+    return good;
+  }
+
+  bool Run(double minLength, std::vector<double>& out) const {
+    const int last = static_cast<int>(pts.size()) - 1;
+    std::vector<int> cuts{0};
+    while (cuts.back() < last) cuts.push_back(Longest(cuts.back()));
+    // A last element shorter than the minimum length: the cut before it moved back until the
+    // last element is long enough, when both elements still fit there.
+    const size_t n = cuts.size();
+    Arc arc;
+    if (n >= 3 && Dist(pts[cuts[n - 2]], pts[last]) < minLength) {
+      for (int k = cuts[n - 2] - 1; k > cuts[n - 3]; --k) {
+        if (Fit(k, last, arc) < 0) break;
+        if (Dist(pts[k], pts[last]) >= minLength) {
+          if (Fit(cuts[n - 3], k, arc) >= 0 && Dist(pts[cuts[n - 3]], pts[k]) >= minLength) cuts[n - 2] = k;
           break;
         }
       }
-      if (bad > 0) {
-        while (bad - good > 1) {
-          const int j = (good + bad) / 2;
-          if (Fit(i, j, arc) >= 0) good = j;
-          else bad = j;
-        }
-      }
-      const int kind = Fit(i, good, arc);
-      const P& s = pts[i];
+    }
+    std::vector<double> rec;
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+      const int kind = Fit(cuts[c], cuts[c + 1], arc);
+      const P& s = pts[cuts[c]];
       if (kind == 1) {
         rec.insert(rec.end(), {arc.sweep > 0 ? 1.0 : -1.0, s[0], s[1], s[2], 0, arc.c[0], arc.c[1], arc.c[2]});
       } else {
         rec.insert(rec.end(), {0, s[0], s[1], s[2], 0, 0, 0, 0});
       }
-      i = good;
     }
     const P& e = pts[last];
     rec.insert(rec.end(), {0, e[0], e[1], e[2], 0, 0, 0, 0});
@@ -224,9 +241,8 @@ bool Approximate(const std::function<P(double)>& curve, double t0, double t1, do
   Approximator a{{}, deviation, arcs};
   for (int k = 0; k <= kSamples; ++k) a.pts.push_back(curve(t0 + (t1 - t0) * k / kSamples));
   // Each element is the longest the deviation allows, so one shorter than the minimum length
-  // is one the deviation forbids to lengthen (or the last).
-  (void)minLength;
-  return a.Run(result);
+  // is one the deviation forbids to lengthen, or the last.
+  return a.Run(minLength, result);
 }
 
 bool BadSettings(double deviation, double minLength) {

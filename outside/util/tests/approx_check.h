@@ -48,7 +48,7 @@ inline std::vector<std::vector<P>> ElementPoints(const std::vector<double>& r, i
 
 // Records joined head to tail from the curve's start to its end, both ways within the
 // deviation, arcs of at most half a turn with their centre equidistant from their ends,
-// elements not shorter than the minimum length but the last; lines only when asked.
+// lines only when asked; with minLengthHolds, no element shorter than the minimum length.
 inline void CheckApprox(const std::vector<double>& r, const std::vector<P>& curve, double deviation, double minLength,
                         bool linesOnly, bool minLengthHolds) {
   ASSERT_EQ(r.size() % 8, 0u);
@@ -67,7 +67,7 @@ inline void CheckApprox(const std::vector<double>& r, const std::vector<P>& curv
     EXPECT_EQ(r[i + 4], 0.0);
     if (linesOnly) EXPECT_EQ(type, 0.0) << i;
     const double len = std::hypot(r[i + 9] - r[i + 1], r[i + 10] - r[i + 2]);
-    if (minLengthHolds && i + 16 < r.size()) EXPECT_GE(len + 1e-12, minLength) << i;
+    if (minLengthHolds) EXPECT_GE(len + 1e-12, minLength) << i;  // the last one too, when it can
     if (type == 0) {
       EXPECT_EQ(r[i + 5], 0.0);
     } else {
