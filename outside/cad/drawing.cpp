@@ -644,6 +644,23 @@ DrawingDoc::Hit DrawingDoc::HitTest(double x, double y, double tol) {
     for (const auto& g : n.sketch)
       if (segHit(*g, toSheet, n.scale)) return {segObject(g), kDrSelSketchSegment};
   }
+  // Ends of the sheet's and the views' sketch segments are sketch points, in the sketch's units.
+  auto pointHit = [&](const DrSegmentData& g, auto toSheet) -> std::shared_ptr<DrSketchPoint> {
+    if (!g.shown || g.full) return nullptr;
+    for (const auto& e : {std::pair{g.x0, g.y0}, std::pair{g.x1, g.y1}}) {
+      double X, Y;
+      toSheet(e.first, e.second, X, Y);
+      if (std::sqrt(Dist2(x, y, X, Y)) <= tol) return std::make_shared<DrSketchPoint>(e.first, e.second);
+    }
+    return nullptr;
+  };
+  for (const auto& g : s->own->sketch)
+    if (auto p = pointHit(*g, [](double u, double v, double& X, double& Y) { X = u, Y = v; }))
+      return {p, kDrSelSketchPoint};
+  for (const auto& v : s->views)
+    for (const auto& g : v->sketch)
+      if (auto p = pointHit(*g, [&](double u, double w, double& X, double& Y) { ViewToSheet(*v, u, w, X, Y); }))
+        return {p, kDrSelSketchPoint};
   for (const auto& g : s->own->sketch) {
     auto toSheet = [](double u, double v, double& X, double& Y) { X = u, Y = v; };
     if (segHit(*g, toSheet, 1.0)) return {segObject(g), kDrSelSketchSegment};

@@ -156,6 +156,7 @@ TEST_F(Drawings, ClicksPickInOrderAndSetTheSelection) {
       {"vertex", onVertex[0] + 0.0002, onVertex[1], 3},
       {"note", 0.025, 0.268, 15},
       {"sketch segment", 0.05, 0.0205, 10},
+      {"sketch point", 0.0802, 0.02, 11},
       {"view", inView[0], inView[1], 12},
       {"empty paper", 0.15, 0.05, 19},
   };
@@ -196,6 +197,10 @@ TEST_F(Drawings, ClicksPickInOrderAndSetTheSelection) {
   EXPECT_EQ(sel->GetSelectedObject3(1), note);
   dwg->Click(0.05, 0.0205, tol, false);
   EXPECT_EQ(sel->GetSelectedObject3(1), line);
+  dwg->Click(0.0802, 0.02, tol, false);
+  auto point = cad::Cast<cad::DrSketchPoint>(sel->GetSelectedObject3(1));
+  EXPECT_EQ(point->x(), 0.08);
+  EXPECT_EQ(point->Y(), 0.02);
   dwg->Click(inView[0], inView[1], tol, false);
   EXPECT_EQ(sel->GetSelectedObject3(1), view);
   // Ctrl appends, one notification per change.
