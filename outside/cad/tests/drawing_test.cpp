@@ -216,6 +216,33 @@ TEST_F(Drawings, ClicksPickInOrderAndSetTheSelection) {
   EXPECT_EQ(sel->GetSelectedObjectCount(), 0);
 }
 
+TEST_F(Drawings, AssemblyViewGivesEdgesInTheAssemblyFrame) {
+  auto a = app.NewAssembly();
+  a->AddComponents({plate}, cadtest::Xf({0, 1, 0, -1, 0, 0, 0, 0, 1}, {0.1, 0, 0.05}));
+  const std::string asmPath = dir / "Montage.SLDASM";
+  ASSERT_EQ(a->SaveAs2(asmPath, 0, false, true), 0);
+  auto v = dwg->CreateView(asmPath, "top", 0.05, 0.05, 1, 0);
+  // The plate's edge y = 0 lies at x = 0.1, y 0.008 to 0.112, z = 0.05 in the assembly.
+  const auto o = v->GetOutline();
+  EXPECT_NEAR(o[0], 0.05 + 0.02, 1e-6);
+  EXPECT_NEAR(o[2], 0.05 + 0.1, 1e-6);
+  EXPECT_NEAR(o[1], 0.05, 1e-6);
+  EXPECT_NEAR(o[3], 0.05 + 0.12, 1e-6);
+  ASSERT_TRUE(dwg->Click(0.15, 0.11, 0.0005, false));
+  ASSERT_EQ(dwg->SelectionManager()->GetSelectedObjectType2(1), 1);
+  const auto p = cad::Cast<cad::Edge>(dwg->SelectionManager()->GetSelectedObject3(1))->GetCurveParams2();
+  EXPECT_NEAR(p[0], 0.1, 1e-9);
+  EXPECT_NEAR(p[2], 0.05, 1e-9);
+  EXPECT_NEAR(p[3], 0.1, 1e-9);
+  EXPECT_NEAR(p[5], 0.05, 1e-9);
+  EXPECT_NEAR(std::min(p[1], p[4]), 0.008, 1e-9);
+  EXPECT_NEAR(std::max(p[1], p[4]), 0.112, 1e-9);
+  // A rebuild of the drawing retires the edges handed out before it.
+  auto e = cad::Cast<cad::Edge>(dwg->SelectionManager()->GetSelectedObject3(1));
+  dwg->EditRebuild();
+  EXPECT_EQ(cadtest::ErrorOf([&] { e->GetCurveParams2(); }), 91);
+}
+
 TEST_F(Drawings, SelectByIdKinds) {
   dwg->CreateView(plate, "top", 0.1, 0.15, 0.5, 0);
   auto a = dwg->CreateText2("A", 0.05, 0.05, 0, 0.0035, 0);

@@ -101,6 +101,28 @@ TEST(SheetRender, PngShowsTheRedLineAndTheText) {
   EXPECT_EQ(above, 0);
 }
 
+TEST(SheetRender, ViewPointsLandWhereTheViewTransformPutsThem) {
+  cad::Application app;
+  Folder dir;
+  const std::string plate = (dir.path / "plaque.sldprt").string();
+  ASSERT_EQ(cad::NewSamplePart(app, "Plaque")->SaveAs2(plate, 0, false, true), 0);
+  auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(app.NewDrawing2(13, "", 7, 0.21, 0.297));
+  const auto t = d->CreateView(plate, "top", 0.1, 0.15, 0.5, M_PI / 2)->GetViewXform();
+  // PointVersGeneral: p.Rinv (R orthonormal: its transpose), times the scale, plus t.
+  const double p[3] = {0.12, 0.04, 0};  // on the plate's edge x = 0.12
+  double r[3];
+  for (int k = 0; k < 3; ++k) r[k] = (p[0] * t[k] + p[1] * t[3 + k] + p[2] * t[6 + k]) * t[12] + t[9 + k];
+  EXPECT_NEAR(r[0], 0.08, 1e-12);
+  EXPECT_NEAR(r[1], 0.21, 1e-12);
+  const double dpi = 300, k = dpi / 0.0254;
+  const QImage img = cadrender::SheetImage(*d, -1, dpi);
+  auto dark = [&](double x, double y) {
+    return img.pixelColor(static_cast<int>(x * k), static_cast<int>((0.297 - y) * k)).lightness() < 128;
+  };
+  EXPECT_TRUE(dark(r[0], r[1]));
+  EXPECT_FALSE(dark(r[0], r[1] + 0.001));  // 1 mm outside the plate
+}
+
 TEST(SheetRender, PdfHasOnePageASheet) {
   cad::Application app;
   auto d = Sample(app);
