@@ -223,6 +223,7 @@ struct DrModelEdge {
   int body = 0, edge = 0;
   std::vector<double> pts;  // x, y of the edge's projection on the sheet
   double depth = 0;         // highest point towards the viewer: the front one of coincident edges wins
+  std::array<double, 4> box = {0, 0, 0, 0};  // of pts, so that a click far from it skips it
 };
 
 struct DrBody;

@@ -397,16 +397,32 @@ std::shared_ptr<DrBlock> DrawingDoc::InsertBlock(const std::string& path, double
   b->x = x, b->y = y, b->angle = angle, b->scale = scale > 0 ? scale : 1;
   b->id = next_block_id_++;
   b->layer = template_mode_ ? 1 : 0;
+  // The block belongs to the model view under its point, else to the nearest one, else to
+  // the sheet.
+  double best = 1e300;
+  for (const auto& v : s->views) {
+    const auto& o = v->outline;
+    const double dx = x < o[0] ? o[0] - x : (x > o[2] ? x - o[2] : 0);
+    const double dy = y < o[1] ? o[1] - y : (y > o[3] ? y - o[3] : 0);
+    const double d = std::hypot(dx, dy);
+    if (d < best) {
+      best = d;
+      b->view = v->name;
+      if (d == 0) break;
+    }
+  }
   s->blocks.push_back(b);
   dirty_ = true;
   auto o = std::make_shared<DrBlock>(b, this);
   b->handle = o;
+  // The block just inserted is the selection.
+  SetSelection({{o, kDrSelBlock, {x, y, 0}}});
   return o;
 }
 
 std::shared_ptr<DrBlock> DrawingDoc::InsertSymbol(const std::string& path) {
-  const std::vector<double> p = insertion_.size() >= 2 ? insertion_ : std::vector<double>{0, 0, 0};
-  return InsertBlock(path, p[0], p[1], 0, 1);
+  if (insertion_.size() < 2) return nullptr;  // no point picked yet
+  return InsertBlock(path, insertion_[0], insertion_[1], 0, 1);
 }
 
 bool DrawingDoc::AndSelectByID(const std::string& name, const std::string& kind, double x, double y, double z) {
@@ -703,6 +719,8 @@ DrawingDoc::Hit DrawingDoc::HitTest(double x, double y, double tol) {
     int best = -1;
     double bestD = tol, bestDepth = -1e300;
     for (size_t i = 0; i < v->edges.size(); ++i) {
+      const auto& b = v->edges[i].box;
+      if (x < b[0] - tol || x > b[2] + tol || y < b[1] - tol || y > b[3] + tol) continue;
       const double d = PolyDist(x, y, v->edges[i].pts);
       if (d <= tol && better(d, v->edges[i].depth, bestD, bestDepth)) {
         bestD = d;

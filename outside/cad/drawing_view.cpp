@@ -169,6 +169,11 @@ void DrawingDoc::ComputeView(DrViewData& v) {
         me.pts.push_back(X);
         me.pts.push_back(Y);
       }
+      me.box = {1e300, 1e300, -1e300, -1e300};
+      for (size_t i = 0; i + 1 < me.pts.size(); i += 2) {
+        me.box[0] = std::min(me.box[0], me.pts[i]), me.box[1] = std::min(me.box[1], me.pts[i + 1]);
+        me.box[2] = std::max(me.box[2], me.pts[i]), me.box[3] = std::max(me.box[3], me.pts[i + 1]);
+      }
       v.edges.push_back(std::move(me));
     }
     for (size_t k = 0; k < topo.vertices.size(); ++k) {

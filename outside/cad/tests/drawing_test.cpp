@@ -363,6 +363,7 @@ TEST_F(Drawings, BadFormatAndSymbolFilesNameFileLineAndFault) {
   EXPECT_EQ(cadtest::ErrorOf([&] { dwg->InsertBlock(sym, 0, 0, 0, 1); }), 321);
   WriteText(sym, "SLDDRT 1\nPAPER 1 1\n");
   EXPECT_EQ(cadtest::ErrorOf([&] { dwg->InsertBlock(sym, 0, 0, 0, 1); }), 321);
+  dwg->Click(0.1, 0.1, 0.001, false);
   EXPECT_EQ(cadtest::ErrorOf([&] { dwg->InsertSymbol(dir / "absent.Sldsym"); }), 53);
   EXPECT_FALSE(dwg->GetFirstView()->GetFirstAnnotation());
 }
@@ -538,11 +539,12 @@ TEST_F(Drawings, RoundTripKeepsEveryItem) {
   EXPECT_TRUE(sk[2]->full);
   EXPECT_FALSE(c->GetNext());
   // The block and its annotation.
-  auto ann = d->GetFirstView()->GetFirstAnnotation();
   int annotations = 0;
-  std::shared_ptr<cad::DrAnnotation> last;
-  for (auto a = ann; a; a = a->GetNext()) ++annotations, last = a;
-  EXPECT_EQ(annotations, 3);
+  for (auto a = d->GetFirstView()->GetFirstAnnotation(); a; a = a->GetNext()) ++annotations;
+  EXPECT_EQ(annotations, 2);  // the two notes; the block went to the view nearest its point
+  auto last = d->GetFirstView()->GetNextView()->GetFirstAnnotation();
+  ASSERT_TRUE(last);
+  EXPECT_FALSE(last->GetNext());
   EXPECT_EQ(last->GetPosition(), (std::vector<double>{0.18, 0.1, 0}));
   EXPECT_EQ(last->Color(), 0xFF);
   EXPECT_NEAR(last->GetAngle(), kPi / 4, 1e-15);
@@ -555,6 +557,33 @@ TEST_F(Drawings, RoundTripKeepsEveryItem) {
   }
   ASSERT_EQ(after.texts.size(), displayBefore.texts.size());
   for (size_t i = 0; i < after.texts.size(); ++i) EXPECT_EQ(after.texts[i].text, displayBefore.texts[i].text);
+}
+
+TEST_F(Drawings, SymbolsGoToTheViewUnderTheirPointAndAreSelected) {
+  auto v = dwg->CreateView(plate, "top", 0.05, 0.05, 1, 0);  // outline 0.05-0.17 x 0.05-0.13
+  ASSERT_TRUE(dwg->Click(0.1, 0.2, 0.0005, false));            // above the view: the sheet
+  auto b = dwg->InsertSymbol(Symbol());
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetAnnotation()->GetPosition(), (std::vector<double>{0.1, 0.2, 0}));
+  EXPECT_EQ(dwg->SelectionManager()->GetSelectedObjectType2(1), 60);
+  EXPECT_EQ(dwg->SelectionManager()->GetSelectedObject3(1), b);
+  // The nearest view owns it: it is the view's last annotation.
+  std::shared_ptr<cad::DrAnnotation> last;
+  for (auto a = v->GetFirstAnnotation(); a; a = a->GetNext()) last = a;
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetSpecificAnnotation(), b);
+  last->SetAngle(kPi / 2);
+  last->SetScale(2);
+  // Its content, millimetres about the point, turned and scaled: the line (0, 0)-(10, 0).
+  bool found = false;
+  for (const auto& l : dwg->SheetDisplay().lines)
+    if (l.pts.size() == 4 && std::abs(l.pts[0] - 0.1) < 1e-12 && std::abs(l.pts[3] - 0.22) < 1e-12) found = true;
+  EXPECT_TRUE(found);
+  // Without a picked point there is nowhere to insert.
+  cad::Application other;
+  auto fresh = std::dynamic_pointer_cast<cad::DrawingDoc>(other.NewDrawing2(13, "", 7, 0.21, 0.297));
+  EXPECT_TRUE(fresh->GetInsertionPoint().empty());
+  EXPECT_FALSE(fresh->InsertSymbol(Symbol()));
 }
 
 TEST_F(Drawings, BadDrawingFilesFailAsDocumentsDo) {
