@@ -174,7 +174,7 @@ void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
     }
   }
   if (auto d = dynamic_cast<DrawingDoc*>(&doc)) {
-    const std::string fault = WriteDrawingTables(db.get(), *d);
+    const std::string fault = WriteDrawingTables(db.get(), *d, nativePath);
     if (!fault.empty()) throw DbError{fault};
   }
   db.Exec("COMMIT");

@@ -435,11 +435,12 @@ bool DrawingDoc::SelectDrawingByID(const std::string& name, const std::string& k
   std::shared_ptr<Object> found;
   DrSheetData* cur = Current();
   if (kind == "SHEET") {
+    const int keep = current_;
     for (size_t i = 0; i < sheets_.size() && !found; ++i)
       if (sheets_[i]->name == name) {
-        auto o = std::make_shared<DrSheet>(sheets_[i].get(), this);
-        if (auto h = std::dynamic_pointer_cast<DrSheet>(sheets_[i]->handle.lock())) found = h;
-        else sheets_[i]->handle = o, found = o;
+        current_ = static_cast<int>(i);
+        found = GetCurrentSheet();  // the sheet's one object
+        current_ = keep;
       }
   } else if (kind == "DRAWINGVIEW") {
     for (const auto& s : sheets_)

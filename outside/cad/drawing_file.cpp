@@ -114,7 +114,7 @@ std::string RelativeTo(const std::string& file, const std::string& docPath) {
 
 }  // namespace
 
-std::string WriteDrawingTables(sqlite3* db, DrawingDoc& doc) {
+std::string WriteDrawingTables(sqlite3* db, DrawingDoc& doc, const std::string& nativePath) {
   try {
     Exec(db, kDrawingSchema);
     Q info(db, "INSERT INTO drawing_info(key, value) VALUES(?, ?)");
@@ -129,7 +129,8 @@ std::string WriteDrawingTables(sqlite3* db, DrawingDoc& doc) {
     Q sg(db, "INSERT INTO drawing_segments VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Q bl(db, "INSERT INTO drawing_blocks VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Q ov(db, "INSERT INTO drawing_overrides VALUES(?, ?, ?, ?, ?, ?)");
-    const std::string docPath = doc.path_.empty() ? std::string() : doc.path_;
+    // Model paths relative to the file being written (SaveAs2 writes before the path changes).
+    const std::string& docPath = nativePath;
     auto texts = [&](int kind, int owner, const std::vector<DrText>& ts) {
       int pos = 0;
       for (const auto& t : ts)
@@ -152,7 +153,7 @@ std::string WriteDrawingTables(sqlite3* db, DrawingDoc& doc) {
       segments(si, kOwnSheet, "", s.own->sketch);
       int pos = 0;
       for (const auto& v : s.views) {
-        vw.B(1, si).B(2, pos++).B(3, v->name).B(4, RelativeTo(v->model, docPath.empty() ? v->model : docPath))
+        vw.B(1, si).B(2, pos++).B(3, v->name).B(4, RelativeTo(v->model, docPath))
             .B(5, v->orientation).B(6, v->x).B(7, v->y).B(8, v->scale).B(9, v->angle).Run();
         segments(si, kOwnView, v->name, v->sketch);
         for (const auto& o : v->overrides) ov.B(1, si).B(2, v->name).B(3, o.body).B(4, o.edge).B(5, o.colour).B(6, o.width).Run();

@@ -32,7 +32,7 @@ std::vector<DrTextLine> NoteLines(const DrNoteData& n, const DrawingDoc& doc, do
 void ViewToSheet(const DrViewData& v, double px, double py, double& x, double& y);
 
 // Drawing tables of the document file: "" when done, else the fault.
-std::string WriteDrawingTables(sqlite3* db, DrawingDoc& doc);
+std::string WriteDrawingTables(sqlite3* db, DrawingDoc& doc, const std::string& nativePath);
 std::string ReadDrawingTables(sqlite3* db, DrawingDoc& doc, Application& app);
 
 // The model document of a view, loaded when needed (nothing when it cannot be).

@@ -453,7 +453,9 @@ TEST_F(Drawings, LineColourAndWidthOfSelectedEdgesSegmentsAndNotes) {
 }
 
 TEST_F(Drawings, RoundTripKeepsEveryItem) {
-  const std::string path = dir / "Montage.SLDDRW";
+  // In a folder of its own: the model's path is kept relative to the drawing's.
+  std::filesystem::create_directories(dir.path() / "dessins");
+  const std::string path = dir / "dessins/Montage.SLDDRW";
   auto front = dwg->CreateView(plate, "front", 0.05, 0.2, 1, 0);
   auto top = dwg->CreateView(plate, "top", 0.1, 0.15, 0.5, kPi / 2);
   auto note = dwg->CreateText2("Plaque", 0.02, 0.28, 0, 0.005, 0.1);
