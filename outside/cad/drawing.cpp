@@ -525,27 +525,52 @@ bool DrawingDoc::DeleteSelection(bool) {
   return any;
 }
 
+namespace {
+
+// The display overrides of the selected model edges and silhouettes: each one's entry, made
+// when missing.
+std::vector<std::pair<DrViewData*, size_t>> SelectedOverrides(DrawingDoc& doc) {
+  std::vector<std::pair<DrViewData*, size_t>> out;
+  for (const auto& it : doc.selection_->items_) {
+    auto e = std::dynamic_pointer_cast<Edge>(it.object);
+    auto sil = std::dynamic_pointer_cast<DrSilhouette>(it.object);
+    if (!e && !sil) continue;
+    for (const auto& s : doc.sheets_)
+      for (auto& v : s->views) {
+        int body = -1, edge = -1;
+        if (e) {
+          for (size_t b = 0; b < v->bodies.size(); ++b)
+            if (v->bodies[b]->topo == e->TopoData()) body = static_cast<int>(b), edge = e->Index();
+        } else if (sil->view == v->name) {
+          for (size_t k = 0; k < v->silhouettes.size(); ++k)
+            if (v->silhouettes[k] == sil->points) edge = static_cast<int>(k);
+        }
+        if (edge < 0) continue;
+        auto o = std::find_if(v->overrides.begin(), v->overrides.end(),
+                              [&](const auto& x) { return x.body == body && x.edge == edge; });
+        size_t at = static_cast<size_t>(o - v->overrides.begin());
+        if (o == v->overrides.end()) {
+          at = v->overrides.size();
+          v->overrides.push_back({body, edge, 0, 0});
+        }
+        out.emplace_back(v.get(), at);
+      }
+  }
+  return out;
+}
+
+}  // namespace
+
 bool DrawingDoc::SetLineColor(long colour) {
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
   bool any = false;
+  for (auto [v, i] : SelectedOverrides(*this)) v->overrides[i].colour = colour, any = true;
   for (const auto& it : selection_->items_) {
-    if (auto e = std::dynamic_pointer_cast<Edge>(it.object)) {
-      for (const auto& s : sheets_)
-        for (auto& v : s->views)
-          for (size_t b = 0; b < v->bodies.size(); ++b) {
-            if (v->bodies[b]->topo != e->TopoData()) continue;
-            auto o = std::find_if(v->overrides.begin(), v->overrides.end(), [&](const auto& x) {
-              return x.body == static_cast<int>(b) && x.edge == e->Index();
-            });
-            if (o == v->overrides.end()) v->overrides.push_back({static_cast<int>(b), e->Index(), colour, 0});
-            else o->colour = colour;
-            any = true;
-          }
-    } else if (auto g = std::dynamic_pointer_cast<DrSketchSegment>(it.object)) {
+    if (auto g = std::dynamic_pointer_cast<DrSketchSegment>(it.object)) {
       g->Data()->colour = colour;
       any = true;
     } else if (auto n = std::dynamic_pointer_cast<DrNote>(it.object)) {
-      n->Data()->colour = colour;
+      n->Data()->colour = colour;  // the note as a whole
       any = true;
     }
   }
@@ -556,24 +581,12 @@ bool DrawingDoc::SetLineColor(long colour) {
 bool DrawingDoc::SetLineWidth(int width) {
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
   bool any = false;
-  for (const auto& it : selection_->items_) {
-    if (auto e = std::dynamic_pointer_cast<Edge>(it.object)) {
-      for (const auto& s : sheets_)
-        for (auto& v : s->views)
-          for (size_t b = 0; b < v->bodies.size(); ++b) {
-            if (v->bodies[b]->topo != e->TopoData()) continue;
-            auto o = std::find_if(v->overrides.begin(), v->overrides.end(), [&](const auto& x) {
-              return x.body == static_cast<int>(b) && x.edge == e->Index();
-            });
-            if (o == v->overrides.end()) v->overrides.push_back({static_cast<int>(b), e->Index(), 0, width});
-            else o->width = width;
-            any = true;
-          }
-    } else if (auto g = std::dynamic_pointer_cast<DrSketchSegment>(it.object)) {
+  for (auto [v, i] : SelectedOverrides(*this)) v->overrides[i].width = width, any = true;
+  for (const auto& it : selection_->items_)
+    if (auto g = std::dynamic_pointer_cast<DrSketchSegment>(it.object)) {
       g->Data()->width = width;
       any = true;
     }
-  }
   if (any) dirty_ = true;
   return any;
 }

@@ -122,9 +122,12 @@ DrDisplay DrawingDoc::SheetDisplay(int sheet) const {
   for (const auto& v : s.views) {
     for (const auto& p : v->visible) d.lines.push_back({p, 0, 1});
     for (const auto& p : v->silhouettes) d.lines.push_back({p, 0, 1});
-    for (const auto& o : v->overrides)
+    for (const auto& o : v->overrides) {
+      if (o.body < 0 && o.edge >= 0 && o.edge < static_cast<int>(v->silhouettes.size()))
+        d.lines.push_back({v->silhouettes[o.edge], o.colour, o.width});  // a silhouette line
       for (const auto& e : v->edges)
         if (e.body == o.body && e.edge == o.edge) d.lines.push_back({e.pts, o.colour, o.width});
+    }
     for (const auto& g : v->sketch)
       addSegment(*g, [&](double u, double w, double& X, double& Y) { ViewToSheet(*v, u, w, X, Y); });
   }
@@ -155,9 +158,8 @@ DrDisplay DrawingDoc::SheetDisplay(int sheet) const {
       if (n->draw_sketch) {
         const double c = std::cos(n->angle), sn = std::sin(n->angle);
         for (const auto& g : n->sketch) {
-          DrSegmentData copy = *g;
-          if (n->colour != 0 && copy.colour == 0) copy.colour = n->colour;
-          addSegment(copy, [&](double u, double v, double& X, double& Y) {
+          // The note's colour is its texts'; its segments keep their own.
+          addSegment(*g, [&](double u, double v, double& X, double& Y) {
             X = n->x + n->scale * (u * c - v * sn);
             Y = n->y + n->scale * (u * sn + v * c);
           });

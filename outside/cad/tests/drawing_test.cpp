@@ -452,6 +452,21 @@ TEST_F(Drawings, LineColourAndWidthOfSelectedEdgesSegmentsAndNotes) {
   EXPECT_EQ(dwg->SelectionManager()->GetSelectedObjectCount(), 2);
 }
 
+TEST_F(Drawings, SilhouettesArePickedAndColoured) {
+  const std::string shaft = dir / "arbre.sldprt";
+  ASSERT_EQ(cad::NewSamplePart(app, "Arbre")->SaveAs2(shaft, 0, false, true), 0);
+  dwg->CreateView(shaft, "front", 0.1, 0.2, 1, 0);
+  // The shaft's side at x = -0.02 between z -0.06 and -0.027: an outline, no model edge.
+  ASSERT_TRUE(dwg->Click(0.1 - 0.02, 0.2 - 0.04, 0.0005, false));
+  ASSERT_EQ(dwg->SelectionManager()->GetSelectedObjectType2(1), 46);
+  EXPECT_TRUE(dwg->SetLineColor(0xFF));
+  EXPECT_TRUE(dwg->SetLineWidth(4));
+  int red = 0;
+  for (const auto& l : dwg->SheetDisplay().lines)
+    if (l.colour == 0xFF && l.width == 4 && std::abs(l.pts[0] - 0.08) < 1e-6) ++red;
+  EXPECT_EQ(red, 1);
+}
+
 TEST_F(Drawings, RoundTripKeepsEveryItem) {
   // In a folder of its own: the model's path is kept relative to the drawing's.
   std::filesystem::create_directories(dir.path() / "dessins");
