@@ -2,6 +2,7 @@
 // sheet, frame state 1 minimises.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTabBar>
 #include <QTest>
 
@@ -73,6 +74,18 @@ TEST_F(Window, TabsFollowTheSheets) {
   EXPECT_EQ(dwg->GetCurrentSheet()->GetName(), "Feuille1");
   dwg->ActivateSheet("Feuille2");
   EXPECT_EQ(w->Tabs()->currentIndex(), 1);
+}
+
+TEST_F(Window, PaintsTheCurrentSheet) {
+  auto l = dwg->CreateLine2(0.02, 0.1, 0, 0.19, 0.1, 0);
+  l->Color(0x0000FF);
+  l->Width(6);
+  const QImage img = w->grab().toImage();
+  const QPoint on = w->WidgetPoint(0.1, 0.1).toPoint(), off = w->WidgetPoint(0.1, 0.12).toPoint();
+  EXPECT_GT(img.pixelColor(on).red(), 200);
+  EXPECT_LT(img.pixelColor(on).green(), 80);
+  EXPECT_EQ(img.pixelColor(off).rgb(), QColor(Qt::white).rgb());
+  EXPECT_NE(img.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());  // outside the paper
 }
 
 TEST_F(Window, FrameStateOneMinimises) {
