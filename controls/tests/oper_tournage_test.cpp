@@ -268,8 +268,11 @@ TEST_F(Tournage, PitchesOfferedByDiameterAndSide) {
                      {"E", 11, "1.75"}, {"E", 9, "1.5"}, {"E", 13, ""}};
   for (const C& k : cases) {
     Op op(130);
-    op.td[12] = k.d;
+    op.td[12] = 10;
     Load(op, k.profil, "50_ABCDE");
+    // The diameter is read from the label; a load writes it with three decimals at most.
+    c->tDiamBrut->setText(QString::number(k.d, 'g', 10));
+    c->ChargeFilets(k.profil, 0, 0, 0);
     std::string got;
     for (int i = 0; i < c->cbPas->count(); ++i) got += (i ? " " : "") + c->cbPas->itemText(i).toStdString();
     EXPECT_EQ(got, k.pitches) << k.profil << " " << k.d;
