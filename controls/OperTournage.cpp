@@ -228,7 +228,11 @@ void OperTournage::SetOperTourEtapes(const std::string& outil, const std::string
   tbXsecu->setText(Texte(D(0)));
   tbZsecu->setText(Texte(D(1)));
 
+  // A new load closes the thread detail page: what the page hid comes back.
   picOper->show();
+  bDegage->show();
+  Line1->show();
+  Line2->show();
   bAppro_Click(TypeAppro_ - 10);
 
   DiamBrut_ = D(2);
@@ -323,7 +327,7 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
     else if (deux == "15") top = poche ? 2055 : 990;
     else if (deux == "17") top = poche ? 2550 : 1485;
     else if (deux == "25" && poche) top = 2550;
-    if (top != 0) SetTopOutil(top);
+    SetTopOutil(top != 0 ? top : topOutil_);  // the outside picture follows the inside one
   };
 
   switch (t) {

@@ -667,3 +667,27 @@ TEST_F(Tournage, Getters) {
   EXPECT_EQ(c->GetProfFilet(), 4);
   EXPECT_EQ(c->GetDepasseZ(), 0);
 }
+
+TEST_F(Tournage, ThreadTypeThatLeavesTheFolderLoadsNothing) {
+  Op op(130);
+  op.td[12] = 10;
+  Load(op, "E", "50_ABCDE", "..\\..\\M");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Initialisation opération Tournage\r\n", 0), 0u);
+  EXPECT_EQ(NomImage(c->picFilet), "");
+}
+
+TEST_F(Tournage, ANewLoadClosesTheThreadPage) {
+  Op op(130);
+  op.td[12] = 10;
+  Load(op, "E", "50_ABCDE");
+  c->bFiletage_Click();
+  EXPECT_TRUE(c->bDegage->isHidden());
+  EXPECT_FALSE(c->lPasFilet->isHidden());
+  Load(op, "E", "50_ABCDE");
+  EXPECT_FALSE(c->picOper->isHidden());
+  EXPECT_FALSE(c->bDegage->isHidden());
+  EXPECT_TRUE(c->lPasFilet->isHidden());
+  EXPECT_EQ(c->bFiletage->text(), QString::fromUtf8("Détails Filetage >>"));
+  EXPECT_FALSE(c->EnChargement());
+}
