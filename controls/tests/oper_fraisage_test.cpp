@@ -10,6 +10,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <clocale>
+#include <filesystem>
+#include <unistd.h>
+
+#include <QImage>
 
 #include "controls/OperFraisage.h"
 #include "controls/PetitsControles.h"
@@ -484,4 +488,27 @@ TEST(OperFraisageAccostage, ClimbControlThroughSetAval) {
   f.SetAval(-1);
   EXPECT_TRUE(f.Avalant1->bAval->isHidden());
   EXPECT_EQ(f.GetAval(), 0);
+}
+
+TEST(OperFraisagePictures, JpegFirstThenBmpElseCleared) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vekroza_" + std::to_string(getpid()) + "_bmp");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bmp");
+  fs::create_directories(dir / "jpeg");
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(QString::fromStdString((dir / "bmp" / "OP_FMFT.bmp").string()), "BMP"));
+  ASSERT_TRUE(img.save(QString::fromStdString((dir / "bmp" / "OP_FMFR.bmp").string()), "BMP"));
+  ASSERT_TRUE(img.save(QString::fromStdString((dir / "jpeg" / "OP_FMFR.jpg").string()), "JPG"));
+  OperFraisage f;
+  f.chbmp = dir.string() + "/";
+  f.SetOutil("FMFT");
+  EXPECT_NE(f.pOutil->property("fichier").toString().toStdString().find("OP_FMFT.bmp"), std::string::npos);
+  f.SetOutil("FMFR");
+  EXPECT_NE(f.pOutil->property("fichier").toString().toStdString().find("OP_FMFR.jpg"), std::string::npos);
+  f.SetOutil("FMXX");
+  EXPECT_EQ(f.pOutil->property("fichier").toString(), "");
+  EXPECT_TRUE(f.pOutil->pixmap().isNull());
+  fs::remove_all(dir);
 }
