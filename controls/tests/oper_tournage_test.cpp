@@ -691,3 +691,84 @@ TEST_F(Tournage, ANewLoadClosesTheThreadPage) {
   EXPECT_EQ(c->bFiletage->text(), QString::fromUtf8("Détails Filetage >>"));
   EXPECT_FALSE(c->EnChargement());
 }
+
+TEST(TourneLayout, GivenLayouts) {
+  struct Place { int i, left, top; };
+  struct C {
+    int type;
+    const char* profil;
+    const char* variante;
+    double outilLeft, outilTop;
+    std::vector<Place> champs;
+    int passLeft, passTop;
+  };
+  const C cases[] = {
+      {100, "F", "", 4710, 2570, {{0, 3260, 2280}, {1, 4920, 1890}}, 0, 0},
+      {104, "F", "", 4710, 3090, {{1, 4920, 1890}, {3, 2550, 3540}, {5, 3240, 2240}}, 0, 0},
+      {101, "E", "0", 4420, 720,
+       {{0, 20, 2040}, {1, 4920, 3135}, {2, 4920, 2430}, {3, 20, 3490}, {7, 2880, 3135}}, 5760, 2460},
+      {170, "E", "0", 2770, 0, {{1, 5040, 1470}}, 0, 0},
+      {170, "I", "0", 2770, 0, {{1, 5040, 1470}}, 0, 0},
+      {170, "F", "0", 4710, 3090, {{1, 4920, 1890}}, 0, 0},
+  };
+  for (const C& k : cases) {
+    vek::EtatDessin e;
+    e.NumOp = k.type, e.Profil = k.profil, e.Variante = k.variante;
+    const auto m = vek::MiseEnPageTournage(e);
+    EXPECT_TRUE(m.definie);
+    EXPECT_EQ(m.outilLeft, k.outilLeft) << k.type << k.profil;
+    EXPECT_EQ(m.outilTop, k.outilTop) << k.type << k.profil;
+    int shown = 0;
+    for (const auto& c : m.champs) shown += c.visible;
+    EXPECT_EQ(shown, static_cast<int>(k.champs.size())) << k.type;
+    for (const Place& p : k.champs) {
+      EXPECT_TRUE(m.champs[p.i].visible) << k.type << " " << p.i;
+      EXPECT_EQ(m.champs[p.i].left, p.left) << k.type << " " << p.i;
+      EXPECT_EQ(m.champs[p.i].top, p.top) << k.type << " " << p.i;
+    }
+    if (k.passLeft) {
+      EXPECT_TRUE(m.passes);
+      EXPECT_EQ(m.passLeft, k.passLeft);
+      EXPECT_EQ(m.passTop, k.passTop);
+    }
+  }
+  vek::EtatDessin autre;
+  autre.NumOp = 106, autre.Variante = "0";
+  const auto m = vek::MiseEnPageTournage(autre);
+  EXPECT_EQ(m.cle, "0");
+  EXPECT_EQ(m.outilLeft, 0);
+  EXPECT_EQ(m.outilTop, 0);
+  for (const auto& c : m.champs) {
+    EXPECT_FALSE(c.visible);
+    EXPECT_EQ(c.left, 0);
+    EXPECT_EQ(c.top, 0);
+  }
+  vek::EtatDessin p1;
+  p1.NumOp = 142, p1.Profil = "E", p1.Variante = "1";
+  EXPECT_EQ(vek::MiseEnPageTournage(p1).cle, "T_PERCERMP_E1");
+  vek::EtatDessin t130;
+  t130.NumOp = 130, t130.Profil = "E", t130.Variante = "1";
+  auto f = vek::MiseEnPageTournage(t130);
+  std::string vis;
+  for (int i = 0; i < 8; ++i) vis += f.champs[i].visible ? char('0' + i) : '.';
+  EXPECT_EQ(vis, "012.4.6.");
+  t130.listeFilets = true;
+  f = vek::MiseEnPageTournage(t130);
+  EXPECT_TRUE(f.champs[3].visible);
+}
+
+TEST_F(Tournage, UndefinedLayoutLoadsThePictureAndReports) {
+  inst->Picture("T_FINIR_F.bmp");
+  Op op(104);
+  Load(op, "F");
+  const int left = vek::TwipsLeft(c->tbPara[1]);
+  boxes.Clear();
+  Op fin(111);
+  Load(fin, "F");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().text.rfind("Affichage opération TOURNAGE\r\n", 0), 0u);
+  EXPECT_EQ(NomImage(c->picOper), "T_FINIR_F");
+  EXPECT_FALSE(c->picOper->pixmap().isNull());
+  EXPECT_EQ(vek::TwipsLeft(c->tbPara[1]), left);  // the fields keep their places
+}
