@@ -1,5 +1,5 @@
-// Names of the turning control's icons and bitmaps: approach, retract and thread-type buttons,
-// machining directions and the option buttons.
+// Names of the library's icons and bitmaps, as the controls name them. No Qt: the icon
+// generator draws one picture per name, and the library holds them as its Qt resources.
 
 #include "controls/Icones.h"
 
@@ -23,6 +23,24 @@ std::vector<std::string> NomsBitmapsTournage() {
                         "T_PERCER_ED", "T_PERCER_FB", "T_PERCER_FD", "T_TARAUDER_EB",
                         "T_TARAUDER_ED", "T_TARAUDER_FB", "T_TARAUDER_FD"})
     n.push_back(s);
+  return n;
+}
+
+std::vector<std::string> NomsIconesListe() {
+  std::vector<std::string> n = {"AVALANT", "OPPOSITION", "ARRO_0", "ARRO_1", "ARRO_2", "ARRO_3"};
+  for (const char* p : {"SROT_T_", "SROT_F_"})
+    for (const char* q : {"H", "A", "T", "OFF"}) n.push_back(std::string(p) + q);
+  for (const char* p : {"EXTBRUT_PROFIL_", "EXTBRUT_SURF_", "EXTBRUT_TROU_", "APPRO_ZSECU_",
+                        "APPRO_XY_Z_", "APPRO_Z_XY_", "APPRO_XYZ_", "DEG_ZSECU_"})
+    for (const char* q : {"ON", "OFF"}) n.push_back(std::string(p) + q);
+  for (int t : {30, 31, 40, 41, 42, 43, 44, 45, 51, 55, 60, 61, 62, 64, 65, 70, 71, 72, 73, 74,
+                75, 80, 84, 85})
+    for (const char* q : {"_ON", "_OFF"}) n.push_back("TROU_" + std::to_string(t) + q);
+  for (const char* s : {"SURF_1", "SURF_2", "SURF_3"}) n.push_back(s);
+  for (auto& s : NomsBitmapsTournage()) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    n.push_back(s);
+  }
   return n;
 }
 
