@@ -203,10 +203,14 @@ int ExempleTournage(const char* chemin) {
   ebauche->SurepXY = 0.2;
   ebauche->SurepZ = 0.1;
   ebauche->GardeDegage = 2;
-  ebauche->GardeAccoste = 2;
+  // The stock outline 3 mm above the Ø40: the roughing cycle starts at Ø43, clear of the Ø42
+  // bar, so that its first pass is no deeper than Passe.
+  ebauche->GardeAccoste = 3;
   auto finition = Operation(3, 11, 1, 111, "FINITION", 220, 0.1);
   finition->OrdreOutil = 2;
-  finition->GardeDegage = 2;
+  // The Ø40 ends at Z-30 against the unturned bar: the pass leaves it radially to Ø44.
+  finition->GardeDegage = 0;
+  finition->ProlongFin = 2;
   finition->GardeAccoste = 2;
   auto filetage = Operation(2, 12, 2, 130, "FILETAGE", 100, 0);
   filetage->Profondeur = 12;
@@ -238,7 +242,9 @@ int ExempleTournage(const char* chemin) {
   for (const auto& op : {ebauche, finition, filetage, poche, pointage}) {
     op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
     op->Approche = 12;
-    op->Xsecu = 30;
+    // Tool changes and retracts well clear of the bar and of the longest tool: X100 Z50.
+    op->Xsecu = 50;
+    op->Zsecu = 50;
     op->DegageZ = 4;
     op->SensRot = -1;
     op->Vf = 150;
@@ -311,12 +317,16 @@ int main(int argc, char** argv) {
   contour->SurepXY = 0.2;
   // A clockwise spindle (SensRot -1) with Aval 0 gives Deport -1 (tool on the right of travel,
   // radius compensation G42), as the operation dialog derives it; tangent lead-in and lead-out
-  // 5 mm long.
+  // arcs. Their tool centre turns on a radius of GardeAccoste about the lead centre, reached
+  // by a line along the radius: a control compensating that line meets the eighth of a turn
+  // only when GardeAccoste exceeds the tool radius times √2 (7.07 mm), and between two levels
+  // it goes down where the two compensated lines cross, GardeAccoste - 7.07 mm outside the
+  // wall: 10 mm keeps that plunge 2.9 mm off the wall, clear of the 1 mm of stock.
   contour->Aval = 0;
   contour->Deport = -1;
   contour->Accostage = 0;
-  contour->GardeAccoste = 5;
-  contour->GardeDegage = 5;
+  contour->GardeAccoste = 10;
+  contour->GardeDegage = 10;
   auto pocket = Operation(2, 3, 2, 20, "POCHE", 200, 0.06);
   pocket->Passe = 4;
   pocket->Profondeur = 8;
@@ -328,13 +338,18 @@ int main(int argc, char** argv) {
   pocket->Vf = 720;
   pocket->VfPlonge = 250;
   std::vector<std::shared_ptr<ModeleOperation>> ops = {contour, pocket};
-  // The first two holes drilled and tapped, the last two pecked.
+  // The first two holes drilled and tapped, the last two pecked. The holes run through the
+  // 20 mm plate: the drill's point length over its diameter is added to the depth, and the
+  // full Ø8.5 goes 4 mm below the plate, 1 mm below the end of the M10 tap, which itself
+  // runs 3 mm (two pitches, its lead) past the bottom face so that the thread is full there.
   for (long k = 0; k < 4; ++k) {
     const bool peck = k >= 2;
     auto drill = Operation(3 + k, 2, 3 + k, peck ? 43 : 40, peck ? "DEBOURRAGE" : "PERCAGE", 25,
                            0.12);
     drill->OrdreOutil = 1 + k;
     drill->Profondeur = 20;
+    drill->Diam = 8.5;
+    drill->Depasse = 4;
     drill->NumCyl = 1;
     drill->Vf = 110;
     if (peck) drill->Passe = 6;
@@ -344,6 +359,8 @@ int main(int argc, char** argv) {
     auto tap = Operation(7 + k, 4, 3 + k, 80, "TARAUDAGE", 10, 1.5);
     tap->OrdreOutil = 1 + k;
     tap->Profondeur = 20;
+    tap->Diam = 10;
+    tap->Depasse = 3;
     tap->NumCyl = 1;
     tap->Pas = 1.5;
     tap->Vf = 480;

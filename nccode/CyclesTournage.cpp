@@ -2,7 +2,9 @@
 // finishing and threading. Each writes the definition's cycle or the moves themselves, then
 // adds the time of the whole toolpath.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
@@ -57,6 +59,80 @@ rt::ValueCollection Extrait(const rt::ValueCollection& l, long de, long a) {
   return r;
 }
 
+// The depth plan of a thread as its toolpath holds it, for a control's threading cycle: 8147 the
+// first cut, 8148 the smallest step of the roughing passes, 8149 the finishing allowance (full
+// depth less the deepest roughing pass), 8150 the number of passes at the full depth. Depths
+// are radial, in mm, from the thread's cylinder (record 3 of a pass) to the cut (record 5).
+void PlanDeFiletage(const rt::ValueCollection& l) {
+  const double fx = V(8145) > 0 ? V(8145) : 1;
+  std::vector<double> prof;
+  for (long p = 1; 80 * p <= l.Count(); ++p) {
+    const long base = 10 * (p - 1);
+    prof.push_back(std::fabs(X(l, base + 3) - X(l, base + 5)) / fx);
+  }
+  if (prof.empty()) return;
+  const double pleine = *std::max_element(prof.begin(), prof.end());
+  double derniere = 0, pasMini = -1;
+  long finitions = 0;
+  for (double d : prof) {
+    if (d > pleine - 0.0005) {
+      ++finitions;
+      continue;
+    }
+    const double pas = d - derniere;
+    if (pas > 0.0005 && (pasMini < 0 || pas < pasMini)) pasMini = pas;
+    derniere = std::max(derniere, d);
+  }
+  V(8147) = prof.front();
+  V(8148) = pasMini < 0 ? prof.front() : pasMini;
+  V(8149) = derniere > 0 ? pleine - derniere : 0;
+  V(8150) = static_cast<double>(finitions);
+}
+
+// A groove pocket seen as a plunging cycle's rectangle: the start of the first plunge (at the
+// approach diameter), the bottom diameter and the far end.
+struct Poche {
+  double xDebut = 0, zDebut = 0, xFond = 0, zFin = 0;
+};
+
+// The rectangle of a pocketing toolpath; false when its cutting runs are not made of moves
+// along the axes inside that rectangle, which a plunging cycle could not reproduce.
+bool CadrePoche(const rt::ValueCollection& l, Poche& p) {
+  const long n = l.Count() / 8;
+  if (n < 3 || l.Item(1) != -2) return false;
+  p.xDebut = X(l, 2);
+  p.zDebut = Z(l, 2);
+  // The start is the last point of the opening run at the approach diameter.
+  long debut = 2;
+  for (long k = 3; k <= n && l.Item(8 * k - 7) > -2 && std::fabs(X(l, k) - p.xDebut) < 1e-6; ++k)
+    debut = k;
+  p.zDebut = Z(l, debut);
+  p.xFond = p.xDebut;
+  p.zFin = p.zDebut;
+  for (long r = debut; r <= n; ++r) {
+    if (l.Item(8 * r - 7) <= -2) continue;
+    if (std::fabs(X(l, r) - p.xDebut) > std::fabs(p.xFond - p.xDebut)) p.xFond = X(l, r);
+    if (std::fabs(Z(l, r) - p.zDebut) > std::fabs(p.zFin - p.zDebut)) p.zFin = Z(l, r);
+  }
+  if (std::fabs(p.xFond - p.xDebut) < 1e-6 || std::fabs(p.zFin - p.zDebut) < 1e-6) return false;
+  const double xMin = std::min(p.xDebut, p.xFond), xMax = std::max(p.xDebut, p.xFond);
+  const double zMin = std::min(p.zDebut, p.zFin), zMax = std::max(p.zDebut, p.zFin);
+  bool coupe = true;
+  for (long r = debut; r <= n; ++r) {
+    const double t = l.Item(8 * r - 7);
+    if (t == -2 || t == -5) {
+      coupe = t == -2;
+      continue;
+    }
+    const double x = X(l, r), z = Z(l, r);
+    if (x < xMin - 1e-6 || x > xMax + 1e-6 || z < zMin - 1e-6 || z > zMax + 1e-6) return false;
+    if (!coupe || r == n || l.Item(8 * r + 1) <= -2) continue;
+    if (t != 0) return false;
+    if (std::fabs(X(l, r + 1) - x) > 1e-6 && std::fabs(Z(l, r + 1) - z) > 1e-6) return false;
+  }
+  return true;
+}
+
 void Echec(const char* contexte, const rt::RuntimeError& err) {
   Etat().suspendTemps = false;
   rt::ErrorBox(contexte, err.Description);
@@ -79,9 +155,21 @@ bool CodageFinitionProfil(rt::ValueCollection& l) {
 bool CodagePochageGorge(rt::ValueCollection& l) {
   try {
     auto& e = Etat();
-    if (V(8135) > 0) {
+    Poche poche;
+    if (V(8135) > 0 && CadrePoche(l, poche)) {
+      // The tool stands at the approach point: it goes to the start of the first plunge, the
+      // cycle works to the bottom at the far end, and the control brings it back to the start.
+      V(8001) = poche.xDebut;
+      V(8003) = poche.zDebut;
+      if (!TestDistance()) return false;
+      V(8001) = poche.xFond;
+      V(8003) = poche.zFin;
       if (CycleSuspendu(21) == 0) return false;
+      V(8001) = V(8004) = poche.xDebut;
+      V(8003) = V(8006) = poche.zDebut;
     } else {
+      // No profile, or a pocket that a plunging cycle cannot cut (arcs, sloping flanks or
+      // entry): the moves themselves.
       e.L(8521) = -1;
     }
     // Moves that cannot be written stop the coding like a failed cycle does.
@@ -196,6 +284,7 @@ bool CodageFiletage(rt::ValueCollection& l) {
     V(8014) = X(l, rec5);
     V(8016) = Z(l, rec5);
     V(8015) = 0;
+    PlanDeFiletage(l);
     if (std::fabs(V(8139) - V(8141)) < 0.001) V(8134) = 0;
     else if (std::fabs(V(8140) - V(8142)) < 0.001) V(8134) = 90;
     else V(8134) = std::atan((V(8141) - V(8139)) / std::fabs(V(8142) - V(8140))) * 180 / kPi;
@@ -221,10 +310,31 @@ bool CodageFiletage(rt::ValueCollection& l) {
       return r != 0;
     }
     const long rec4 = (n - 55 + 7) / 8;  // record 4 of the last pass
-    V(8001) = X(l, rec4);
-    V(8003) = Z(l, rec4);
-    V(8002) = 0;
-    const std::int16_t r = CycleSuspendu(23);
+    // A thread of several starts is one cycle per start (at the lead, pitch times starts, that
+    // the definition writes), each begun one pitch further along the axis from the cycle's
+    // start point, where the control brings the tool back after the previous one.
+    const double xDepart = V(8004), zDepart = V(8006);
+    const double o = l.Item(3);
+    const double s = (o == 101 || o == 103) ? 1 : -1;
+    const long debuts = std::max<long>(1, static_cast<long>(rt::Fix(V(8127))));
+    std::int16_t r = 0;
+    for (long k = 1; k <= debuts; ++k) {
+      const double d = static_cast<double>(k - 1) * V(8126);
+      if (k > 1) {
+        V(8001) = xDepart;
+        V(8003) = zDepart + s * d;
+        if (RechercheSyntaxe(12) == 0) return false;
+      }
+      V(8001) = X(l, rec4);
+      V(8003) = Z(l, rec4) + s * d;
+      V(8002) = 0;
+      r = CycleSuspendu(23);
+      if (r == 0) return false;
+      if (k < debuts) {
+        V(8004) = xDepart;
+        V(8006) = zDepart + s * d;
+      }
+    }
     CalculTempsTournage(l);
     return r != 0;
   } catch (const rt::RuntimeError& err) {

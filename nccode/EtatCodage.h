@@ -45,6 +45,8 @@ struct EtatCodage {
   bool substitution = false;               // while sub-syntax 2006 is written
   bool rapide = false;                     // non-productive moves (approach, retract)
   bool suspendTemps = false;               // the coders add their own times
+  bool reprise = false;                    // a later approach inside the same operation
+  bool blocOmis = false;                   // the current block is not written
 
   rt::Collection<std::shared_ptr<classProfil>> profils;
 

@@ -240,6 +240,14 @@ bool EvaluationOperation(long position) {
         break;
       }
     }
+    if (type == 130 && traj.Count() >= 48) {
+      // A thread's start and end are known before its first block, so that its spindle speed
+      // can be set from the thread's diameter; the threading coder sets them again.
+      e.V(8139) = traj.Item(18) * 1000 * e.V(8145);
+      e.V(8140) = traj.Item(20) * 1000 - e.V(8060);
+      e.V(8141) = traj.Item(42) * 1000 * e.V(8145);
+      e.V(8142) = traj.Item(44) * 1000 - e.V(8060);
+    }
     e.V(8144) = op.DegageZ;
 
     etape = 7;

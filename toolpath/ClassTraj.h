@@ -147,10 +147,11 @@ private:
                     double diametre, double pas);
   int PocherPasseUnique(ClassGeom& travail, ClassGeom& passe, double surep, double diametre);
   // poche and garde (optional): the pocket's profiles and the least distance of the tool
-  // centre from them, which the entry helix must keep.
+  // centre from them, which the entry helix or ramp must keep.
   void PlongeHelice(ClassGeom& passe, double h, double a, double w, ClassGeom* poche = nullptr,
                     double garde = 0);
-  void PlongeZigzag(ClassGeom& passe, double h, double g);
+  void PlongeZigzag(ClassGeom& passe, double h, double g, ClassGeom* poche = nullptr,
+                    double garde = 0);
 
   // ---- turning: arcs split at the quarter turns (turning_quadrants.cpp) ----
   friend struct TurningTestAccess;

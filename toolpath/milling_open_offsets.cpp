@@ -11,6 +11,7 @@
 #include "toolpath/ClassTraj.h"
 #include "util/UtilGeom.h"
 #include "wire/LintraOffset.h"
+#include "wire/offset_engine.h"
 
 namespace vektrajet {
 
@@ -27,12 +28,133 @@ void AvertissementVide() {
 
 struct EchecVidage {};
 
+namespace eng = lintra::engine;
+
+// Distance along element s from its start to its point p.
+double AbscisseSur(const eng::Seg& s, const eng::V2& p) {
+  if (!s.IsArc()) return std::hypot(p.x - s.a.x, p.y - s.a.y);
+  double a = std::atan2(p.y - s.c.y, p.x - s.c.x) - std::atan2(s.a.y - s.c.y, s.a.x - s.c.x);
+  if (s.sw < 0) a = -a;
+  a = std::fmod(a, 2 * kPi);
+  if (a < 0) a += 2 * kPi;
+  if (a > std::fabs(s.sw) + 1e-9) a = 0;  // rounding just before the start
+  return a * s.r;
+}
+
+// Sense of the first profile by its area (arcs included): 1 counter-clockwise, -1 clockwise.
+// The chains built here repeat points where walls meet openings, which the area ignores.
+int SensParAire(ClassGeom& g) {
+  const std::vector<double>& v = rt::Obj(g.colGeom).raw();
+  const size_t n = v.size() / 8;
+  size_t j = 1;
+  while (j < n && v[8 * j] > -2) ++j;
+  if (j < 3) return 1;
+  return eng::SignedArea(eng::PathOfRecords(v.data() + 8, 8 * (j - 1))) < 0 ? -1 : 1;
+}
+
+// The opening elements as plane elements.
+std::vector<eng::Seg> ElementsOuvertures(rt::ValueCollection& o) {
+  std::vector<eng::Seg> out;
+  const std::vector<double>& v = o.raw();
+  size_t i = 0;
+  const size_t n = v.size() / 8;
+  while (i < n) {
+    if (v[8 * i] > -2) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && v[8 * j] > -2) ++j;
+    if (j - i >= 3) {
+      const eng::Path p = eng::PathOfRecords(v.data() + 8 * (i + 1), 8 * (j - i - 1));
+      out.insert(out.end(), p.segs.begin(), p.segs.end());
+    }
+    i = j;
+  }
+  return out;
+}
+
+// The offset engine starts its rings anywhere. A closed pass that meets an opening is turned
+// to start where it first meets it, so that it can be entered from outside the material.
+std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
+                                        const std::vector<eng::Seg>& ouv) {
+  std::vector<double> out;
+  out.reserve(v.size() + 16);
+  const size_t n = v.size() / 8;
+  size_t i = 0;
+  while (i < n) {
+    size_t j = i + 1;
+    while (j < n && v[8 * j] > -2) ++j;
+    const double* m = v.data() + 8 * i;
+    out.insert(out.end(), m, m + 8);
+    const double* rec = m + 8;
+    const size_t nr = j - i - 1;  // vertex records, the last repeating the first
+    const eng::Path pass = nr >= 3 ? eng::PathOfRecords(rec, 8 * nr) : eng::Path{};
+    long elem = -1;
+    eng::V2 x{};
+    double u = 0;
+    for (size_t e = 0; pass.closed && e < pass.segs.size() && elem < 0; ++e) {
+      double best = INFINITY;
+      for (const eng::Seg& s : ouv) {
+        if (eng::DistanceToSeg(pass.segs[e].a, s) < 1e-9) {
+          best = 0;
+          x = pass.segs[e].a;
+          break;
+        }
+        for (const eng::V2& p : eng::Intersections(pass.segs[e], s)) {
+          const double a = AbscisseSur(pass.segs[e], p);
+          if (a < best) {
+            best = a;
+            x = p;
+          }
+        }
+      }
+      if (best < INFINITY) {
+        elem = static_cast<long>(e);
+        u = best;
+      }
+    }
+    if (elem < 0) {
+      out.insert(out.end(), rec, rec + 8 * nr);
+      i = j;
+      continue;
+    }
+    const size_t ne = nr - 1;  // elements
+    auto record = [&](size_t k) { return rec + 8 * (k % ne); };
+    const double z = rec[3];
+    size_t first = static_cast<size_t>(elem);
+    bool coupe = u > 1e-9;
+    if (coupe && std::hypot(x.x - pass.segs[first].b.x, x.y - pass.segs[first].b.y) < 1e-9) {
+      first = (first + 1) % ne;
+      coupe = false;
+    }
+    if (!coupe) {
+      for (size_t k = 0; k < ne; ++k)
+        out.insert(out.end(), record(first + k), record(first + k) + 8);
+      const double* s = record(first);
+      out.insert(out.end(), {0.0, s[1], s[2], s[3], 0.0, 0.0, 0.0, 0.0});
+    } else {
+      const double* e = record(first);
+      out.insert(out.end(), {e[0], x.x, x.y, z, e[4], e[5], e[6], e[7]});
+      for (size_t k = 1; k <= ne; ++k)
+        out.insert(out.end(), record(first + k), record(first + k) + 8);
+      out.insert(out.end(), {0.0, x.x, x.y, z, 0.0, 0.0, 0.0, 0.0});
+    }
+    i = j;
+  }
+  return out;
+}
+
 // What both procedures do once their boundary is built: the clearing passes of the offset
 // engine, their marker values taken from `source`, and an approach and retract point outside
 // the opening for every pass. 0 after a warning; EchecVidage for a failure.
-int VidageDeFrontiere(ClassTraj& self, ClassGeom& frontiere, ClassGeom& ouvertures,
+// cote: 1 when the pocket lies to the left of its openings (profiles counter-clockwise round
+// it), -1 when to their right; outside the opening is the other side.
+int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouvertures,
                       rt::ValueCollection& source, GeomPtr& vidage, double GardeAccoste,
-                      double SurepXY, double D, double Pas) {
+                      double SurepXY, double D, double Pas, int cote) {
+  double marque[4];
+  for (long k = 0; k < 4; ++k) marque[k] = source.Item(k + 2);
   // The offset engine offsets to the left of travel: the boundary runs counter-clockwise and
   // the islands clockwise, so that inward is the same side for all.
   if (frontiere.sens(1) < 0) frontiere.Reverse(1);
@@ -58,13 +180,14 @@ int VidageDeFrontiere(ClassTraj& self, ClassGeom& frontiere, ClassGeom& ouvertur
     AvertissementVide();
     return 0;
   }
-  for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = source.Item(k + 1);
+  rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
+  pts = DebutsSurOuvertures(pts, ElementsOuvertures(o));
+  for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];
   GeomPtr passes = conv.CreeCGeom(pts);
   if (!passes) throw EchecVidage{};
   vidage = passes;
 
   rt::ValueCollection& c = rt::Obj(vidage->colGeom);
-  rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
   const double garde = GardeAccoste / 1000 + D / 2000;
   int profil = 0;
   for (long i = 1; i <= c.Count(); i += 8) {
@@ -89,6 +212,7 @@ int VidageDeFrontiere(ClassTraj& self, ClassGeom& frontiere, ClassGeom& ouvertur
         dir = C.Angle(P0);
       else
         dir = P0.Angle(C);
+      if (cote < 0) dir += kPi;
       trouve = true;
       break;
     }
@@ -132,37 +256,45 @@ int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois
 
     const ClassPoint P(w.Item(10), w.Item(11), w.Item(12));
     rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
-    ClassGeom frontiere;
-    // The outer offset of the opening that starts where a wall ends.
-    auto ouvertureApres = [&](const ClassPoint& E) {
-      int num = 0;
-      for (long k = 1; k + 11 <= o.Count(); k += 8) {
-        if (o.Item(k) != -2) continue;
-        ++num;
-        if (PointAt(o, k + 8).Distance(E) < 1e-6) {
-          GeomPtr off = ouvertures.Decale(-d, num, false);
-          if (!off) throw EchecVidage{};
-          rt::ValueCollection& oc = rt::Obj(off->colGeom);
-          for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
-          return;
+    // The chain: each wall, then the opening that starts where it ends offset by `dec`.
+    auto chaine = [&](ClassGeom& frontiere, double dec) {
+      auto ouvertureApres = [&](const ClassPoint& E) {
+        int num = 0;
+        for (long k = 1; k + 11 <= o.Count(); k += 8) {
+          if (o.Item(k) != -2) continue;
+          ++num;
+          if (PointAt(o, k + 8).Distance(E) < 1e-6) {
+            GeomPtr off = ouvertures.Decale(dec, num, false);
+            if (!off) throw EchecVidage{};
+            rt::ValueCollection& oc = rt::Obj(off->colGeom);
+            for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
+            return;
+          }
         }
+      };
+      const long n = w.Count();
+      for (long i = 1; i + 7 <= n; i += 8) {
+        if (w.Item(i) == -2 && i > 1) {
+          ouvertureApres(PointAt(w, i - 8));
+          continue;
+        }
+        for (long k = i; k < i + 8; ++k) frontiere.Add(w.Item(k));
       }
+      ouvertureApres(ClassPoint(w.Item(n - 6), w.Item(n - 5), w.Item(n - 4)));
+      frontiere.AddVertex(0, P.x, P.y, P.z, 0, 0, 0, 0);
     };
-    const long n = w.Count();
-    for (long i = 1; i + 7 <= n; i += 8) {
-      if (w.Item(i) == -2 && i > 1) {
-        ouvertureApres(PointAt(w, i - 8));
-        continue;
-      }
-      for (long k = i; k < i + 8; ++k) frontiere.Add(w.Item(k));
-    }
-    ouvertureApres(ClassPoint(w.Item(n - 6), w.Item(n - 5), w.Item(n - 4)));
-    frontiere.AddVertex(0, P.x, P.y, P.z, 0, 0, 0, 0);
+    // The openings are pushed out of the pocket: to their right when the chain runs
+    // counter-clockwise, to their left when it runs clockwise.
+    ClassGeom brute;
+    chaine(brute, 0);
+    const int cote = SensParAire(brute);
+    ClassGeom frontiere;
+    chaine(frontiere, -d * cote);
     rt::ValueCollection& il = rt::Obj(ilots.colGeom);
     for (long k = 1; k <= il.Count(); ++k) frontiere.Add(il.Item(k));
 
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(frontiere.colGeom), vidage,
-                             GardeAccoste, SurepXY, D, Pas);
+                             GardeAccoste, SurepXY, D, Pas, cote);
   } catch (const EchecVidage&) {
     rt::ErrorBox(etape, "");
   } catch (const rt::RuntimeError& e) {
@@ -177,7 +309,9 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
                                     double GardeAccoste, double SurepXY, double D, double Pas) {
   const std::string etape = "Poche à Ouverture Totale";
   try {
-    GeomPtr ext = ouvertures.Decale(-(D / 2 + SurepXY) / 1000, 1, true);
+    // Outside the opening: to its right when it runs counter-clockwise, else to its left.
+    const int cote = SensParAire(ouvertures);
+    GeomPtr ext = ouvertures.Decale(-cote * (D / 2 + SurepXY) / 1000, 1, true);
     GeomPtr murs = parois.Decale(SurepXY / 1000, 0, false);
     if (!ext || !murs) throw EchecVidage{};
     ClassGeom frontiere;
@@ -186,7 +320,7 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
       for (long k = 1; k <= c.Count(); ++k) frontiere.Add(c.Item(k));
     }
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(ouvertures.colGeom), vidage,
-                             GardeAccoste, SurepXY, D, Pas);
+                             GardeAccoste, SurepXY, D, Pas, cote);
   } catch (const EchecVidage&) {
     rt::ErrorBox(etape, "");
   } catch (const rt::RuntimeError& e) {

@@ -12,6 +12,7 @@
 #include "toolpath/ClassTraj.h"
 #include "toolpath/strategy_frame.h"
 #include "util/PocheOuverteCalc.h"
+#include "wire/offset_engine.h"
 
 namespace vektrajet {
 
@@ -35,6 +36,23 @@ void AjouteApresDernier(ClassGeom& cg, int profil, const ClassPoint& p) {
 
 void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage,
                      ModeleOperation& op, double D);
+
+// Sense of the pocket that the walls run round, the gap between their ends closed straight
+// (across the opening): 1 counter-clockwise, -1 clockwise.
+int SensDesParois(ClassGeom& parois) {
+  const std::vector<double>& v = rt::Obj(parois.colGeom).raw();
+  std::vector<double> recs;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2) recs.insert(recs.end(), v.begin() + static_cast<long>(i),
+                               v.begin() + static_cast<long>(i) + 8);
+  if (recs.size() < 16) return 1;
+  recs.insert(recs.end(), {0.0, recs[1], recs[2], recs[3], 0.0, 0.0, 0.0, 0.0});
+  const lintra::engine::Path p = lintra::engine::PathOfRecords(recs.data(), recs.size());
+  return lintra::engine::SignedArea(p) < 0 ? -1 : 1;
+}
+
+// The side factor that the offset of a profile of this kind applies to its distance.
+double FacteurCote(double kind) { return kind == 1 || kind == 3 ? -1 : 1; }
 }  // namespace
 
 void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -171,11 +189,16 @@ namespace {
 void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage,
                      ModeleOperation& op, double D) {
   const double R = D / 2;
+  // The pocket lies to the left of its walls and opening when they run counter-clockwise
+  // round it: the opening is pushed out to its right and the walls offset to their left;
+  // clockwise, the other way round. The offsets take their side from the profiles' kinds,
+  // which need not agree with the sense of the walls.
+  const int cote = SensDesParois(parois);
   // Outer limit of the opening, and the same pushed back towards the pocket.
-  GeomPtr off1 = ouvertures.Decale(-(R + op.GardeAccoste) / 1000, 0, true);
+  GeomPtr off1 = ouvertures.Decale(-cote * (R + op.GardeAccoste) / 1000, 0, true);
   const double d1 = op.Pas < 50 ? (op.Pas * D / 100 + op.GardeAccoste) / 1000
                                 : (R + op.GardeAccoste) / 1000;
-  GeomPtr off2 = rt::Obj(off1).Decale(d1, 0, true);
+  GeomPtr off2 = rt::Obj(off1).Decale(cote * d1, 0, true);
   ClassGeom& premier = *off1;
   ClassGeom& second = rt::Obj(off2);
 
@@ -228,13 +251,14 @@ void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage
 
   // Passes offset from the walls, innermost first. A run-time error fails the operation.
   double d = (op.SurepXY + R) / 1000;
+  const double versPoche = cote * FacteurCote(parois.typegeom(1));
   const int s0 = parois.sens(1);
   auto pts = rt::NewValues();
   ClassGeom murs;
   murs.colGeom = parois.colGeom;
   for (int garde = 0; d != 0; ++garde) {
     if (garde > 100000) rt::Raise(rt::errOverflow);
-    GeomPtr dec = murs.Decale(d, 0, false);
+    GeomPtr dec = murs.Decale(versPoche * d, 0, false);
     if (!dec) break;  // nothing of the walls is left at that distance
     murs.colGeom = dec->colGeom;
     if (murs.sens(1) != s0 && !murs.EstDroite(1)) break;

@@ -1,6 +1,7 @@
 // Closed pockets: an exterior profile and its islands cleared by inward offset rings of the
 // offset engine, level by level, with straight, helical or ramp plunges. A pocket exactly as
 // wide as the tool gets one pass (or one plunge) instead.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -204,11 +205,14 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
 
     // 8. Plunges.
     pg.ScinderArc(nbProfils == 0 ? 1 : nbProfils);
+    // Each entry descends from the level above: one step, the finishing pass when that is
+    // deeper, and the whole depth below the top when the finishing level is the only one.
+    const double descente = n <= 0 ? height - op.GardeZ / 1000 : std::max(step, last);
     if (op.Accostage == 2) {
-      PlongeHelice(pg, step, AngPlonge, op.Pas * diam / 100000, &travail, surep + rOutil);
+      PlongeHelice(pg, descente, AngPlonge, op.Pas * diam / 100000, &travail, surep + rOutil);
       plunge = plungeLast = op.GardeZ / 1000;
     } else if (op.Accostage == 1) {
-      PlongeZigzag(pg, step, op.GardeAccoste / 1000);
+      PlongeZigzag(pg, descente, op.GardeAccoste / 1000, &travail, surep + rOutil);
       plunge = plungeLast = op.GardeZ / 1000;
     }
 
@@ -322,6 +326,160 @@ int ClassTraj::PocherPasseUnique(ClassGeom& travail, ClassGeom& passe, double su
   return 0;
 }
 
+namespace {
+
+// Metres. How far an entry move may come short of its clearance (rounding only), and the
+// length below which an element or a distance along it counts as none.
+constexpr double kJeuEntree = 1e-9;
+constexpr double kLongueurNulle = 1e-12;
+// Step at which a straight ramp is checked against the walls and islands.
+constexpr double kPasControle = 2e-5;
+
+// One element of a pass profile, from a to b: straight (t 0) or an arc about c in the sense t.
+struct Troncon {
+  ClassPoint a, b, c;
+  double t = 0;
+  double rayon = 0;  // arcs
+  double longueur = 0;
+};
+
+// The elements of the profile whose first vertex record is at position i (1-based) of src,
+// up to its next marker or to the first element that is neither straight nor an arc.
+std::vector<Troncon> TronconsDuProfil(const std::vector<double>& src, long i) {
+  std::vector<Troncon> out;
+  const long n = static_cast<long>(src.size());
+  auto v = [&](long k) { return src[k - 1]; };
+  for (long k = i; k + 15 <= n && v(k) > -2 && v(k + 8) > -2; k += 8) {
+    Troncon e;
+    e.t = v(k);
+    e.a = ClassPoint(v(k + 1), v(k + 2), v(k + 3));
+    e.b = ClassPoint(v(k + 9), v(k + 10), v(k + 11));
+    if (e.t == 1 || e.t == -1) {
+      e.c = ClassPoint(v(k + 5), v(k + 6), v(k + 7));
+      e.rayon = std::hypot(e.a.x - e.c.x, e.a.y - e.c.y);
+      double sw = e.t * (std::atan2(e.b.y - e.c.y, e.b.x - e.c.x) -
+                         std::atan2(e.a.y - e.c.y, e.a.x - e.c.x));
+      while (sw < 0) sw += 2 * kPi;
+      while (sw > 2 * kPi) sw -= 2 * kPi;
+      // A start on the end is a full turn.
+      if (e.a.Distance(e.b) < 1e-9) sw = 2 * kPi;
+      e.longueur = e.rayon * sw;
+    } else if (e.t == 0) {
+      e.longueur = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+    } else {
+      break;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The point at length s from the element's start, and the unit direction of travel there.
+ClassPoint PointSur(const Troncon& e, double s, double& tx, double& ty) {
+  ClassPoint q;
+  if (e.t == 0) {
+    const double l = e.longueur > 0 ? e.longueur : 1;
+    tx = (e.b.x - e.a.x) / l;
+    ty = (e.b.y - e.a.y) / l;
+    q = ClassPoint(e.a.x + s * tx, e.a.y + s * ty, e.a.z);
+  } else {
+    const double ang = std::atan2(e.a.y - e.c.y, e.a.x - e.c.x) + e.t * s / e.rayon;
+    q = ClassPoint(e.c.x + e.rayon * std::cos(ang), e.c.y + e.rayon * std::sin(ang), e.a.z);
+    tx = -e.t * std::sin(ang);
+    ty = e.t * std::cos(ang);
+  }
+  return q;
+}
+
+// Where the entry helix of a pass profile goes: its centre K and the point Q where it ends,
+// either the profile's first point (elem = -1) or the point at length s along element elem,
+// from which the tool goes back along the profile to its first point.
+struct PlaceHelice {
+  bool trouvee = false;
+  ClassPoint K, Q;
+  long elem = -1;
+  double s = 0;
+};
+
+// The nearest place to the profile's first point P where a helix of radius r fits (libre(K)
+// says that the whole circle about K does): a circle through P first, centred on a normal of
+// the first or the last element when one fits; else a circle touching the profile further
+// along it, at the first length that fits.
+template <class F>
+PlaceHelice ChercheHelice(const std::vector<Troncon>& el, const ClassPoint& P, double r,
+                          F libre) {
+  PlaceHelice res;
+  std::vector<double> dirs;
+  double tx = 0, ty = 0;
+  if (!el.empty()) {
+    PointSur(el.front(), 0, tx, ty);
+    const double f = std::atan2(ty, tx);
+    PointSur(el.back(), el.back().longueur, tx, ty);
+    const double l = std::atan2(ty, tx);
+    dirs = {f + kPi / 2, f - kPi / 2, l + kPi / 2, l - kPi / 2};
+  }
+  for (int k = 0; k < 72; ++k) dirs.push_back(k * kPi / 36);
+  for (double d : dirs) {
+    ClassPoint K;
+    K.Polar(P, d, r);
+    if (libre(K)) {
+      res.trouvee = true;
+      res.K = K;
+      res.Q = P;
+      return res;
+    }
+  }
+  auto centre = [&](const Troncon& e, double s, int cote, ClassPoint& q) {
+    q = PointSur(e, s, tx, ty);
+    return ClassPoint(q.x - cote * r * ty, q.y + cote * r * tx, q.z);
+  };
+  for (size_t j = 0; j < el.size(); ++j) {
+    const Troncon& e = el[j];
+    if (e.longueur < kLongueurNulle) continue;
+    const int nb = std::clamp(static_cast<int>(std::ceil(e.longueur / (r / 8))), 1, 4096);
+    for (int k = 1; k <= nb; ++k) {
+      const double s = e.longueur * k / nb;
+      for (int cote : {1, -1}) {
+        ClassPoint q;
+        if (!libre(centre(e, s, cote, q))) continue;
+        // The first length that fits, to well below a micrometre.
+        double lo = e.longueur * (k - 1) / nb, hi = s;
+        for (int it = 0; it < 60 && hi - lo > kLongueurNulle; ++it) {
+          const double m = (lo + hi) / 2;
+          if (libre(centre(e, m, cote, q)))
+            hi = m;
+          else
+            lo = m;
+        }
+        res.trouvee = true;
+        res.K = centre(e, hi, cote, res.Q);
+        res.elem = static_cast<long>(j);
+        res.s = hi;
+        return res;
+      }
+    }
+  }
+  return res;
+}
+
+// The straight move of length l from p in direction d keeps the tool centre at least garde
+// from the pocket's profiles.
+bool SegmentLibre(ClassGeom& poche, const ClassPoint& p, double d, double l, double garde) {
+  const int nb = std::max(1, static_cast<int>(std::ceil(l / kPasControle)));
+  for (int k = 0; k <= nb; ++k) {
+    const double s = l * k / nb;
+    const double x = p.x + s * std::cos(d), y = p.y + s * std::sin(d);
+    if (DistanceAuxProfils(poche, x, y) < garde - kJeuEntree) return false;
+  }
+  return true;
+}
+
+void Ajoute(std::vector<double>& out, std::initializer_list<double> rec) {
+  out.insert(out.end(), rec);
+}
+
+}  // namespace
+
 void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, ClassGeom* poche,
                              double garde) {
   try {
@@ -334,6 +492,11 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
       const double turns = sweep / (2 * kPi);
       drop = rt::Div(h, turns);
     }
+    // The whole circle of the helix keeps the tool off the walls and the islands, allowance
+    // included.
+    auto libre = [&](const ClassPoint& k) {
+      return DistanceAuxProfils(*poche, k.x, k.y) >= garde + r - kJeuEntree;
+    };
     // The records are rebuilt once with the plunge records after every marker.
     const std::vector<double> src = c.raw();
     std::vector<double> out;
@@ -343,30 +506,39 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
       for (long k = i; k < i + 8 && k <= n; ++k) out.push_back(src[k - 1]);
       if (src[i - 1] != -2 || i + 11 > n || src[i + 7] <= -2) continue;
       const ClassPoint P = PointAt(c, i + 8);
-      // The helix turns about the first point of the pass when its whole circle stays in
-      // the material to be removed; else about a point beside it whose circle does; failing
-      // that the tool plunges straight onto the pass.
-      ClassPoint K = P;
-      bool place = poche == nullptr || r <= 0;
-      if (!place) {
-        auto libre = [&](const ClassPoint& k) {
-          return DistanceAuxProfils(*poche, k.x, k.y) >= garde + r - 1e-7;
-        };
-        place = libre(K);
-        for (int k = 0; k < 16 && !place; ++k) {
-          K.Polar(P, k * kPi / 8, r);
-          place = libre(K);
-        }
-      }
-      if (place) {
+      if (poche == nullptr || r <= 0 || libre(P)) {
+        // About the first point, then straight onto it.
         ClassPoint S, E;
-        S.Polar(K, 0, r);
+        S.Polar(P, 0, r);
         S.z = P.z + h;
-        E.Polar(K, sweep, r);
+        E.Polar(P, sweep, r);
         E.z = P.z;
-        out.insert(out.end(), {7, S.x, S.y, S.z, drop, K.x, K.y, S.z, 0, E.x, E.y, E.z, 0, 0, 0, 0});
-      } else {
-        out.insert(out.end(), {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+        Ajoute(out, {7, S.x, S.y, S.z, drop, P.x, P.y, S.z, 0, E.x, E.y, E.z, 0, 0, 0, 0});
+        continue;
+      }
+      // The first point lies too close to a wall (the outermost ring, the rings about the
+      // islands): the helix is moved inwards so that it ends on the profile.
+      const std::vector<Troncon> el = TronconsDuProfil(src, i + 8);
+      const PlaceHelice pl = ChercheHelice(el, P, r, libre);
+      if (!pl.trouvee) {
+        // No room for a helix anywhere along the profile: a straight plunge onto it.
+        Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+        continue;
+      }
+      const double fin = std::atan2(pl.Q.y - pl.K.y, pl.Q.x - pl.K.x);
+      ClassPoint S;
+      S.Polar(pl.K, fin - sweep, r);
+      S.z = P.z + h;
+      Ajoute(out, {7, S.x, S.y, S.z, drop, pl.K.x, pl.K.y, S.z});
+      // Back along the profile from the helix's end to the first point.
+      for (long j = pl.elem; j >= 0; --j) {
+        const Troncon& e = el[static_cast<size_t>(j)];
+        const ClassPoint& q = j == pl.elem ? pl.Q : e.b;
+        if (j == pl.elem && pl.s < kLongueurNulle) continue;
+        if (e.t == 0)
+          Ajoute(out, {0, q.x, q.y, P.z, 0, 0, 0, 0});
+        else
+          Ajoute(out, {-e.t, q.x, q.y, P.z, 0, e.c.x, e.c.y, P.z});
       }
     }
     c.Clear();
@@ -378,7 +550,8 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
   }
 }
 
-void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g) {
+void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g, ClassGeom* poche,
+                             double garde) {
   try {
     rt::ValueCollection& c = rt::Obj(passe.colGeom);
     const std::vector<double> src = c.raw();
@@ -392,6 +565,7 @@ void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g) {
       const ClassPoint P1 = PointAt(c, i + 8);
       ClassPoint P2 = i + 19 <= n && !estMarqueur(i + 16) ? PointAt(c, i + 16) : P1;
       double t = src[i + 7];
+      double L = 0, N = 0;
       if (t != 0) {
         // A profile that starts with an arc ramps back along its last element when that is
         // straight.
@@ -407,13 +581,38 @@ void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g) {
           }
         }
       }
-      const double L = P1.Distance(P2);
+      if (t != 0 && poche != nullptr && g > 1e-9) {
+        // Arcs at both ends: the ramp runs straight from the first point, along the first
+        // arc's tangent when that keeps clear of the walls and islands, else along the first
+        // direction that does, in as few legs of the same slope as fit.
+        const std::vector<Troncon> el = TronconsDuProfil(src, i + 8);
+        std::vector<double> dirs;
+        if (!el.empty()) {
+          double tx, ty;
+          PointSur(el.front(), 0, tx, ty);
+          dirs = {std::atan2(-ty, -tx), std::atan2(ty, tx)};
+        }
+        for (int k = 0; k < 72; ++k) dirs.push_back(k * kPi / 36);
+        bool place = false;
+        for (int nb = 1; nb <= 8 && !place; ++nb) {
+          const double leg = g / nb;
+          for (double d : dirs) {
+            if (!SegmentLibre(*poche, P1, d, leg, garde)) continue;
+            P2.Polar(P1, d, leg);
+            N = nb;
+            t = 0;
+            place = true;
+            break;
+          }
+        }
+      }
+      L = P1.Distance(P2);
       if (t != 0 || L < 1e-9) {
-        // No straight element to ramp along: a straight plunge onto the pass.
+        // No element to ramp along: a straight plunge onto the pass.
         out.insert(out.end(), {0, P1.x, P1.y, P1.z + h, 0, 0, 0, 0});
         continue;
       }
-      const double N = rt::Fix(g / L) + 1;
+      if (N == 0) N = rt::Fix(g / L) + 1;
       const double leg = g / N, dh = h / N;
       ClassPoint P3;
       P3.Polar(P1, P1.Angle(P2), leg);

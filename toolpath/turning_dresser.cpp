@@ -20,8 +20,11 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
   RunStrategy(op, "Tracé des passes de dressage", [&] {
     const double t = Val(geom, 3);
     const double runOut = Val(geom, 5);
-    const double sZ = t == 102 ? -1 : 1;
-    const double sR = t == 103 ? -1 : 1;
+    // Kind 104, a bore run towards +Z, is the axial mirror of 103: its faces look towards -Z
+    // and are faced from the axis side. Taken with the signs of an outside profile, its cuts
+    // started inside the part.
+    const double sZ = (t == 102 || t == 104) ? -1 : 1;
+    const double sR = (t == 103 || t == 104) ? -1 : 1;
 
     // Insert-width shifts of the two paths.
     double w = 0;

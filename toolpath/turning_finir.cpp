@@ -35,6 +35,49 @@ void CornerShift(int code, double rb, double& dx, double& dy) {
   }
 }
 
+// Mirrors every record of profile set cg from value 9 on: x about 0 when mx, y about 0 when my
+// (points and arc centres); each mirror turns the arcs the other way.
+void Mirror(ClassGeom& cg, bool mx, bool my) {
+  if (!mx && !my) return;
+  rt::ValueCollection& c = rt::Obj(cg.colGeom);
+  for (long i = 9; i + 7 <= c.Count(); i += 8) {
+    if (c.Item(i) < -1) continue;  // a marker
+    if (mx) {
+      c.Set(i + 1, -c.Item(i + 1));
+      c.Set(i + 5, -c.Item(i + 5));
+    }
+    if (my) {
+      c.Set(i + 2, -c.Item(i + 2));
+      c.Set(i + 6, -c.Item(i + 6));
+    }
+    if ((c.Item(i) == 1 || c.Item(i) == -1) && mx != my) c.Set(i, -c.Item(i));
+  }
+}
+
+// The profile that the tool can follow with the plunge limit a (radians) in the sense s, as
+// the plunge-limited profile gives it for a contour run towards -x on an outside diameter:
+// the profile of any other kind is mirrored into that position first (with the limit), and
+// the result back. Taken as it stands, the limit's window of directions counted an exit
+// flank climbing straight out of a groove of a profile run towards +x or of a bore as beyond
+// the limit: the pass then fell back on the whole profile and went straight down every
+// groove whatever the tool's plunge angle.
+bool FollowableProfile(ClassGeom& work, ClassGeom& fin, double a, int s, double feed,
+                       double radial) {
+  const bool mx = feed == 1, my = radial == -1;
+  if (!mx && !my) return work.ProfilPenetration(fin, a, s, false);
+  ClassGeom w;
+  *w.colGeom = *work.colGeom;
+  Mirror(w, mx, my);
+  if (mx) a = kPi - a;
+  if (my) a = -a;
+  if (mx != my) s = -s;
+  while (a < 0) a += 2 * kPi;
+  while (a >= 2 * kPi) a -= 2 * kPi;
+  if (!w.ProfilPenetration(fin, a, s, false)) return false;
+  Mirror(fin, mx, my);
+  return true;
+}
+
 }  // namespace
 
 void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -92,7 +135,7 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
         a = op.AnglePlonge;
         s = 1;
       }
-      if (!work.ProfilPenetration(fin, a * kPi / 180, s, false) ||
+      if (!FollowableProfile(work, fin, a * kPi / 180, s, feed, radial) ||
           rt::Obj(fin.colGeom).Count() < 24) {
         *fin.colGeom = *work.colGeom;
       }
@@ -132,8 +175,16 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
     }
 
     // Contact path at the allowances, then rolled by the nose radius.
+    // The allowance move turns the axial allowance for a profile of kind 102 only, and reads
+    // the kind after any reversal; the faces look the way the entity's own kind says (towards
+    // -x for 102 and 104), whichever way the pass runs. The axial allowance is signed so that
+    // it lands on the faces' side: read off the finishing profile's kind alone, it moved the
+    // faces into the part by the excess of SurepZ over SurepXY for kind 104 and for reversed
+    // passes of kinds 101 and 102.
+    const double zApplied = kind == 102 ? -1 : 1;
+    const double zWanted = (t == 102 || t == 104) ? -1 : 1;
     GeomPtr contactP;
-    fin.DeplaceProfil(contactP, op.SurepXY / 1000, op.SurepZ / 1000);
+    fin.DeplaceProfil(contactP, op.SurepXY / 1000, zApplied * zWanted * op.SurepZ / 1000);
     GeomPtr contact = std::move(contactP);
     rt::Obj(contact).Modif(3, kind);
 

@@ -1,136 +1,127 @@
 // The main job on the bundled milling example: every operation gets a valid toolpath, the
-// program is written, and an RS274/NGC interpreter (rs274, when installed) runs it to the end
-// with every interpreted feed move ending on the toolpath (lines, arcs and helices of its
-// records) within 0.001 mm. The intermediate
-// pecks of a canned peck cycle are the controller's own (it steps from the R plane); only the
-// cycle's final depth is the toolpath's.
+// program is written, and rs274 (when installed) runs it to the end with the tools' real
+// radii, its motion on the toolpaths and clear of the part. Also the harness itself on a hand
+// case: the tool table in inches and the compensated tool centre worked out by hand.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <set>
+#include <map>
+#include <string>
 
 #include "app/job.h"
-#include "runtime/errors.h"
+#include "app/tests/rs274_check.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Point3 {
-  double x, y, z;
+// A folder of the test's own, removed whatever the test's outcome.
+struct Dossier {
+  explicit Dossier(const std::string& name)
+      : p(fs::temp_directory_path() / ("ardel_" + name + "_" + std::to_string(getpid()))) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
+  ~Dossier() {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+  }
+  fs::path p;
 };
 
-// Every toolpath of the document as polylines in millimetres: lines as they are, arcs (kinds 1
-// and -1) and helices (kind 7: centre, pitch in the height value) sampled finely enough that
-// the chords stay within a micrometre of the curve.
-using Polyline = std::vector<Point3>;
-
-void SampleArc(Polyline& out, const Point3& a, const Point3& b, const Point3& c, int sense,
-               double turns) {
-  const double r = std::hypot(a.x - c.x, a.y - c.y);
-  const double a0 = std::atan2(a.y - c.y, a.x - c.x);
-  double sweep;
-  if (turns > 0) {
-    sweep = sense * 2 * M_PI * turns;
-  } else {
-    double a1 = std::atan2(b.y - c.y, b.x - c.x);
-    sweep = a1 - a0;
-    if (sense > 0 && sweep <= 1e-12) sweep += 2 * M_PI;
-    if (sense < 0 && sweep >= -1e-12) sweep -= 2 * M_PI;
+// A rectangle 50 x 40 contoured outside under G42 with a tool of diameter 10 mm from the
+// table: the interpreter reads the table's D in inches, so 10 / 25.4 gives a tool centre 5 mm
+// off the programmed line, rounded about the convex corner at (50, -10) with a radius of 5.
+TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("rs274_hand");
+  const fs::path& dir = dossier.p;
+  ModeleDocument d;
+  auto t = std::make_shared<ModeleOutil>();
+  t->IdOutil = 7;
+  t->NumOutil = 1;
+  t->Diametre = 10;
+  d.Outils->Add(t);
+  rs274_check::WriteToolTable(d, dir / "outils.tbl");
+  const auto table = rt::ReadTextFile(dir / "outils.tbl");
+  EXPECT_NE(table.find("T1 P1 Z0 D0.393700787"), std::string::npos) << table;
+  {
+    std::ofstream p(dir / "carre.ngc");
+    p << "G17 G21 G40 G49 G80 G90 G94\nT1 M6\nG0 X-20 Y-20 Z5\nG1 Z0 F100\n"
+         "G42 D1\nG1 X0 Y-10\nX50\nY30\nX0\nG40\nG0 Z5\nM2\n";
   }
-  const int n = std::max(2, static_cast<int>(std::fabs(sweep) / (0.25 * M_PI / 180)));
-  for (int k = 1; k <= n; ++k) {
-    const double t = static_cast<double>(k) / n;
-    out.push_back({c.x + r * std::cos(a0 + t * sweep), c.y + r * std::sin(a0 + t * sweep),
-                   a.z + t * (b.z - a.z)});
+  ASSERT_EQ(rs274_check::Run(dir / "carre.ngc", dir / "outils.tbl", dir, dir / "canon.txt",
+                             dir / "log.txt"),
+            0)
+      << rt::ReadTextFile(dir / "log.txt");
+  const auto motions = rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"));
+  // The feed along X runs 5 mm outside (right of travel, Y-15), the corner arc about
+  // (50, -10) brings it to X55.
+  bool side = false, corner = false, entry = false;
+  for (const auto& m : motions) {
+    if (m.kind == rs274_check::Motion::Feed && std::fabs(m.end.x - 50) < 1e-4 &&
+        std::fabs(m.end.y + 15) < 1e-4)
+      side = true;
+    if (m.kind == rs274_check::Motion::Arc && std::fabs(m.centre.x - 50) < 1e-4 &&
+        std::fabs(m.centre.y + 10) < 1e-4 && std::fabs(m.end.x - 55) < 1e-4 && m.rotation == 1)
+      corner = true;
+    if (m.switching && m.kind == rs274_check::Motion::Feed && entry == false) entry = true;
+  }
+  EXPECT_TRUE(side);
+  EXPECT_TRUE(corner);
+  EXPECT_TRUE(entry);  // the entry move is told apart
+  // Samples of an arc stay on it.
+  for (const auto& m : motions) {
+    if (m.kind != rs274_check::Motion::Arc) continue;
+    for (const auto& p : rs274_check::Sample(m, 0.25))
+      EXPECT_NEAR(std::hypot(p.x - m.centre.x, p.y - m.centre.y), 5, 1e-3);
   }
 }
 
-std::vector<Polyline> ToolpathPolylines(const ModeleDocument& d) {
-  std::vector<Polyline> paths;
-  for (const auto& op : *d.Operations)
-    for (const auto& col : {op->colTrajet, op->colTrajet2}) {
-      const auto& v = col->raw();
-      auto P = [&](size_t i) { return Point3{v[i + 1] * 1000, v[i + 2] * 1000, v[i + 3] * 1000}; };
-      for (size_t i = 0; i + 7 < v.size(); i += 8) {
-        if (v[i] <= -2) {  // a marker opens a new path
-          paths.emplace_back();
-          continue;
-        }
-        if (paths.empty()) paths.emplace_back();
-        const Point3 a = P(i);
-        const bool next = i + 15 < v.size() && (v[i + 8] >= -1);
-        if (paths.back().empty()) paths.back().push_back(a);
-        if (!next) continue;
-        const Point3 b = P(i + 8), c{v[i + 5] * 1000, v[i + 6] * 1000, a.z};
-        if (v[i] == 1 || v[i] == -1) {
-          SampleArc(paths.back(), a, b, c, v[i] > 0 ? 1 : -1, 0);
-        } else if (v[i] == 7 && v[i + 4] > 0) {
-          // A helix: either sense, as many turns as the drop makes at its pitch.
-          Polyline other = {a};
-          const double turns = std::fabs(a.z - b.z) / (v[i + 4] * 1000);
-          SampleArc(paths.back(), a, b, c, 1, turns);
-          SampleArc(other, a, b, c, -1, turns);
-          paths.push_back(other);
-          paths.emplace_back(Polyline{b});
-          continue;
-        }
-        paths.back().push_back(b);
-      }
+// The plate is 20 mm thick and its holes run through: each Ø8.5 drilling reaches its full
+// diameter below the bottom face (its point, 4.25 / tan 59° = 2.554 mm long, further down),
+// and each M10 tap ends past the bottom face yet above the drill's cone.
+TEST(ExampleJob, DrillingsRunThroughAndClearTheTaps) {
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  auto Fond = [](const ModeleOperation& op) {
+    double z = 0;
+    const auto& v = op.colTrajet->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8)
+      if (v[i] > -2) z = std::min(z, v[i + 3] * 1000);
+    return z;
+  };
+  const double pointe = 4.25 / std::tan(59 * M_PI / 180);
+  std::map<long, double> plein;  // entity -> depth of the drill's full diameter
+  int perces = 0, taraudes = 0;
+  for (const auto& op : *d->Operations)
+    if (op->Typoper == 40 || op->Typoper == 43) {
+      ++perces;
+      EXPECT_NEAR(Fond(*op), -20 - 4 - pointe, 1e-3) << op->NomEU;
+      plein[op->IDEU] = Fond(*op) + pointe;
+      EXPECT_LT(plein[op->IDEU], -20) << op->NomEU;
     }
-  return paths;
+  for (const auto& op : *d->Operations)
+    if (op->Typoper == 80) {
+      ++taraudes;
+      ASSERT_TRUE(plein.count(op->IDEU)) << op->NomEU;
+      EXPECT_NEAR(Fond(*op), -23, 1e-3) << op->NomEU;  // two pitches past the bottom face
+      EXPECT_GE(Fond(*op) - plein[op->IDEU], 1 - 1e-3) << op->NomEU;
+    }
+  EXPECT_EQ(perces, 4);
+  EXPECT_EQ(taraudes, 2);
 }
 
-double SegmentDistance(const Point3& p, const Point3& a, const Point3& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  const double l2 = dx * dx + dy * dy + dz * dz;
-  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / l2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy, p.z - a.z - t * dz);
-}
-
-double DistanceToToolpath(const std::vector<Polyline>& paths, const Point3& p) {
-  double best = 1e300;
-  for (const auto& path : paths) {
-    if (path.size() == 1) best = std::min(best, SegmentDistance(p, path[0], path[0]));
-    for (size_t i = 1; i < path.size(); ++i) best = std::min(best, SegmentDistance(p, path[i - 1], path[i]));
-  }
-  return best;
-}
-
-// Runs a program in the folder of its output, which is also its home: rs274 keeps its tool
-// table in a file mapped from the home folder, so two runs side by side must not share one.
-int RunProgram(const std::vector<std::string>& args, const fs::path& out) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(out.parent_path().c_str()) != 0) _exit(126);
-    setenv("HOME", out.parent_path().c_str(), 1);
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen(out.c_str(), "w", stdout);
-    std::freopen(out.c_str(), "a", stderr);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(ExampleJob, MillingProgramRunsOnTheToolpath) {
-  const fs::path dir = fs::temp_directory_path() / ("ardel_job_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
+  const Dossier dossier("job");
+  const fs::path& dir = dossier.p;
   auto d = std::make_shared<ModeleDocument>();
   d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
   app::Messages messages;
@@ -141,60 +132,13 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpath) {
   const fs::path program = dir / "PLAQUE.ngc";
   ASSERT_TRUE(fs::exists(program));
 
-  const char* rs274 = "/usr/bin/rs274";
-  if (!fs::exists(rs274)) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  // Tools of radius 0: the interpreted moves are the programmed ones, compensation included.
-  {
-    std::ofstream table(dir / "outils.tbl");
-    for (int t = 1; t <= 9; ++t) table << "T" << t << " P" << t << " Z0 D0 ;\n";
-  }
-  const fs::path canon = dir / "canon.txt", log = dir / "rs274.txt";
-  const int rc = RunProgram({rs274, "-t", (dir / "outils.tbl").string(), "-g", program.string(), canon.string()}, log);
-  EXPECT_EQ(rc, 0) << rt::ReadTextFile(log);
-
-  const auto paths = ToolpathPolylines(*d);
-  const std::regex feed(R"(STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
-  const std::regex arc(R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), [-0-9.]+, [-0-9.]+, -?\d+, ([-0-9.]+),)");
-  // Blocks of canned peck cycles, and the last feed line of each in the interpreter's output.
-  std::set<std::string> peckBlocks;
-  const std::regex blockNumber(R"(^(N\d+) .*G(73|83) )");
-  for (const auto& line : rt::ReadLines(program)) {
-    std::smatch m;
-    if (std::regex_search(line, m, blockNumber)) peckBlocks.insert(m[1]);
-  }
-  const auto lines = rt::ReadLines(canon);
-  const std::regex canonBlock(R"(^\s*\d+ (N\d+) )");
-  auto BlockOf = [&](const std::string& line) {
-    std::smatch m;
-    return std::regex_search(line, m, canonBlock) ? std::string(m[1]) : std::string();
-  };
-  int moves = 0, arcs = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::string block = BlockOf(line);
-    if (peckBlocks.count(block) && line.find("STRAIGHT_FEED") != std::string::npos) {
-      bool lastFeed = true;
-      for (size_t j = i + 1; j < lines.size() && BlockOf(lines[j]) == block; ++j)
-        if (lines[j].find("STRAIGHT_FEED") != std::string::npos) lastFeed = false;
-      if (!lastFeed) continue;
-    }
-    std::smatch m;
-    Point3 p;
-    if (std::regex_search(line, m, feed)) {
-      p = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
-    } else if (std::regex_search(line, m, arc)) {
-      p = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
-      ++arcs;
-    } else {
-      continue;
-    }
-    ++moves;
-    EXPECT_LE(DistanceToToolpath(paths, p), 0.001) << line;
-  }
-  EXPECT_GT(moves, 50);
-  EXPECT_GT(arcs, 8);  // rounded corners of the contour and pocket, helical plunges
-  EXPECT_NE(rt::ReadTextFile(canon).find("PROGRAM_END"), std::string::npos);
-  fs::remove_all(dir);
+  RS274_REQUIRE_OR_SKIP();
+  const auto rep = rs274_check::Check(*d, program, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  EXPECT_GT(rep.feedMoves, 50);
+  EXPECT_GT(rep.arcs, 8);  // rounded corners of the contour and pocket, helical plunges
 }
 
 }  // namespace

@@ -217,6 +217,46 @@ TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   EXPECT_NE(canon.find("PROGRAM_END"), std::string::npos) << canon;
 }
 
+// A pocket whose two rings start 30 mm apart: the second ring is reached by a new approach
+// (the operation's start syntax again), which brings the spindle, coolant and approach words
+// but not a second comment naming the operation; the block numbers run on without a gap.
+TEST_F(Coder, OperationCommentOncePerOperation) {
+  auto doc = DocumentFraisage();
+  while (doc->Operations->Count() > 0) doc->Operations->Remove(1);
+  auto poche = Operation(1, 11, 1, 20);
+  poche->Vc = 200;
+  poche->Vf = 600;
+  poche->GardeZ = 2;
+  auto& c = *poche->colTrajet;
+  for (double x0 : {0.100, 0.130}) {
+    Record(c, -2, 0, 0, 0);
+    Record(c, 0, x0, 0.050, 0.022);
+    Record(c, 0, x0, 0.050, 0.018);
+    Record(c, 0, x0 + 0.010, 0.050, 0.018);
+    Record(c, 0, x0 + 0.010, 0.050, 0.022);
+  }
+  doc->Operations->Add(poche);
+  rt::MsgBoxRecorder boxes;
+  auto codeur = Codeur(doc);
+  const std::string chemin = codeur.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_FALSE(chemin.empty());
+  int commentaires = 0, approches = 0, numero = 0;
+  for (const auto& l : rt::ReadLines(chemin)) {
+    if (l.find("(OPERATION POCHE OP1)") != std::string::npos) ++commentaires;
+    if (l.find(" G0 X") != std::string::npos) ++approches;
+    if (l.size() > 1 && l[0] == 'N') {
+      const int n = std::stoi(l.substr(1));
+      if (numero > 0) {
+        EXPECT_EQ(n, numero + 10) << l;
+      }
+      numero = n;
+    }
+  }
+  EXPECT_EQ(commentaires, 1);
+  EXPECT_EQ(approches, 2);  // (0, 0) and (30, 0), each from the safety Z
+}
+
 }  // namespace
 
 namespace {

@@ -91,6 +91,7 @@ std::shared_ptr<ModeleDocument> DocumentTournage() {
     doc->Outils->Add(outil);
   doc->Outils->Item(4)->VcConstante = 0;
   doc->Outils->Item(4)->Diametre = 4;
+  doc->Outils->Item(2)->DimPlaquette = 3;  // the grooving insert is 3 wide
 
   auto arbre = std::make_shared<ModeleEntite>();
   arbre->IDEU = 7;
@@ -145,33 +146,58 @@ std::shared_ptr<ModeleDocument> DocumentTournage() {
   R(f, 0, 26, 21);
   doc->Operations->Add(finition);
 
+  // The groove pocketed in levels 1.5 deep from the approach radius 26 down to radius 22,
+  // between z 15 and z 10 (programme Z -35 to -40).
   auto poche = Operation(33, 22, 8, 112);
   poche->Passe = 1.5;
   poche->Pas = 2;
   auto& p = *poche->colTrajet;
   Marqueur(p, -2, 0, 0);
   R(p, 0, 26, 15);
+  R(p, 0, 24.5, 15);
+  R(p, 0, 24.5, 10);
+  R(p, 0, 26, 10);
+  Marqueur(p, -5, 0, 0);
+  R(p, 0, 26, 10);
+  R(p, 0, 24.5, 15);
+  Marqueur(p, -2, 0, 0);
+  R(p, 0, 24.5, 15);
+  R(p, 0, 23, 15);
+  R(p, 0, 23, 10);
+  R(p, 0, 24.5, 10);
+  Marqueur(p, -5, 0, 0);
+  R(p, 0, 24.5, 10);
+  R(p, 0, 23, 15);
+  Marqueur(p, -2, 0, 0);
+  R(p, 0, 23, 15);
   R(p, 0, 22, 15);
+  R(p, 0, 22, 10);
+  R(p, 0, 23, 10);
+  Marqueur(p, -5, 0, 0);
+  R(p, 0, 23, 10);
   R(p, 0, 26, 15);
   doc->Operations->Add(poche);
 
+  // An M40x1.5 thread on the Ø40 from z 55 (programme Z 5) to z 30, run out over 1 mm: three
+  // passes, 0.5 and 0.8 deep, then the full depth 0.92; radial infeed.
   auto filet = Operation(34, 23, 9, 130);
   filet->NbPasse = 3;
   filet->Pas = 1.5;
   filet->UsineGorge = 1;
   filet->ProfFilet = 0.92;
+  filet->DerPasse = 0.12;
+  filet->Vc = 100;
   auto& t = *filet->colTrajet;
-  for (int passe = 1; passe <= 3; ++passe) {
-    const double x = 20 - 0.3 * passe;
+  for (double d : {0.5, 0.8, 0.92}) {
     Marqueur(t, -2, 101, 0);
     R(t, 0, 21, 55);
-    R(t, 0, x, 55);
-    R(t, 0, x, 53);
-    R(t, 0, x, 30);
-    R(t, 0, 21, 30);
+    R(t, 0, 20, 55);
+    R(t, 0, 20 - d, 55);
+    R(t, 0, 20 - d, 30);
+    R(t, 0, 20, 29);
     Marqueur(t, -5, 0, 0);
-    R(t, 0, 21, 30);
-    R(t, 0, 21, 55);
+    R(t, 0, 20, 29);
+    R(t, 0, 21, 29);
     R(t, 0, 21, 55);
   }
   doc->Operations->Add(filet);

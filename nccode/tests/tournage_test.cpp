@@ -53,6 +53,31 @@ rt::ValueCollection Filetage(int passes, double xDebut = 12, double zFin = 0) {
   return l;
 }
 
+// A groove pocketed in two levels from the approach radius 26 down to radius 23, between z 14.6
+// (the start of the plunges, beside the approach point at z 15) and z 10. `pente` leans the far
+// flank: its levels end 0.5 mm short of z 10 at the top.
+rt::ValueCollection Poche(double pente = 0) {
+  rt::ValueCollection l;
+  R(l, -2, 0, 0);
+  R(l, 0, 26, 15);
+  R(l, 0, 26, 14.6);
+  R(l, 0, 24.5, 14.6);
+  R(l, 0, 24.5, 10 + pente);
+  R(l, 0, 26, 10 + 2 * pente);
+  R(l, -5, 0, 0);
+  R(l, 0, 26, 10 + 2 * pente);
+  R(l, 0, 24.5, 14.6);
+  R(l, -2, 0, 0);
+  R(l, 0, 24.5, 14.6);
+  R(l, 0, 23, 14.6);
+  R(l, 0, 23, 10);
+  R(l, 0, 24.5, 10 + pente);
+  R(l, -5, 0, 0);
+  R(l, 0, 24.5, 10 + pente);
+  R(l, 0, 26, 14.6);
+  return l;
+}
+
 }  // namespace
 
 // ---- turning time ------------------------------------------------------------------------
@@ -291,6 +316,20 @@ TEST_F(Banc, ThreadingWholeCycleAndTaperAngles) {
   EXPECT_EQ(V(8134), 90);
 }
 
+// A whole-cycle thread of two starts: the second cycle starts one pitch further from the part
+// (orientation 101), after a rapid move there from the first cycle's start.
+TEST_F(Banc, ThreadingWholeCycleOncePerStart) {
+  auto l = Filetage(2);
+  V(8131) = 2;
+  V(8127) = 2;
+  V(8126) = 1.5;
+  V(8004) = 12;  // the approach has left the tool on the toolpath's first point
+  V(8006) = 25;
+  ASSERT_TRUE(nc::CodageFiletage(l));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S23 X11.4 Z22", "S12 X12 Z26.5",
+                                                "S23 X11.4 Z23.5"}));
+}
+
 TEST_F(Banc, GroovePocketingWhoseMovesFailStopsTheCoding) {
   // Syntax 13 names a word that the definition lacks: its blocks cannot be written.
   nc::Etat().pp.Syntaxes(13)->Mots.Add(4999, rt::Before{1});
@@ -302,10 +341,90 @@ TEST_F(Banc, GroovePocketingWhoseMovesFailStopsTheCoding) {
 
 TEST_F(Banc, GroovePocketingWithAProfileAndTheMoveWord) {
   Preparer({{21, {2500}}});
-  auto l = Finition();
+  auto l = Poche();
   V(8135) = 1;
+  V(8004) = 26;
+  V(8006) = 15;
   ASSERT_TRUE(nc::CodagePochageGorge(l));
-  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S21 X0 Z0", "S13 X20 Z-10", "S13 X25 Z-10"}));
+  // The cycle from the start of the plunges, then every move of the toolpath.
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{
+                          "S12 X26 Z14.6", "S21 X23 Z10", "S13 X26 Z14.6", "S13 X24.5 Z14.6",
+                          "S13 X24.5 Z10", "S13 X26 Z10", "S12 X24.5 Z14.6", "S13 X23 Z14.6",
+                          "S13 X23 Z10", "S13 X24.5 Z10", "S12 X26 Z14.6"}));
+}
+
+// The pocketing cycle plunges from the start of the toolpath's first level down to its bottom
+// and steps to its far end; the control brings the tool back to the start.
+TEST_F(Banc, GroovePocketingCycleReachesTheBottomAndTheFarEnd) {
+  auto l = Poche();
+  V(8135) = 1;
+  V(8060) = 5;  // origin Z offset
+  V(8004) = 26;  // the approach has left the tool on the toolpath's first point
+  V(8006) = 10;
+  ASSERT_TRUE(nc::CodagePochageGorge(l));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S12 X26 Z9.6", "S21 X23 Z5"}));
+  EXPECT_NEAR(V(8001), 26, 1e-9);
+  EXPECT_NEAR(V(8003), 9.6, 1e-9);
+  EXPECT_NEAR(V(8006), 9.6, 1e-9);
+  // 0.4 mm along the approach height, then two levels of 1.5 down, 4.6 across and 1.5 up, at
+  // the feed 100; the moves into the rapid runs are not counted.
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, (0.4 + 2 * (1.5 + 4.6 + 1.5)) / 100, 1e-12);
+}
+
+// A far flank that leans cannot be cut by a plunging cycle: the moves themselves are coded.
+TEST_F(Banc, GroovePocketThatIsNoRectangleIsCodedMoveByMove) {
+  auto l = Poche(0.5);
+  V(8135) = 1;
+  V(8004) = 26;
+  V(8006) = 15;
+  ASSERT_TRUE(nc::CodagePochageGorge(l));
+  const auto lignes = Lignes();
+  ASSERT_FALSE(lignes.empty());
+  for (const auto& ligne : lignes) EXPECT_EQ(ligne.rfind("S21", 0), std::string::npos) << ligne;
+  EXPECT_EQ(lignes[0], "S13 X26 Z14.6");
+}
+
+// The plunging cycle: the tool goes to the top of the last plunge, and the cycle works back to
+// the bottom of the first one (8014, 8016); X and Z in the programme's units.
+TEST_F(Banc, PlungeCycleFromTheLastPlungeToTheFirst) {
+  Preparer({{22, {6014, 6016}}});
+  for (auto [code, adresse] : {std::pair{8014, " U"}, {8016, " W"}}) {
+    auto w = std::make_shared<PPWord>();
+    w->Numero = static_cast<std::int16_t>(code - 2000);
+    w->Adresse = adresse;
+    w->Decimales = 3;
+    PPToken t;
+    t.Code = static_cast<std::int16_t>(code);
+    w->Expression.Add(t);
+    nc::Etat().pp.MotsNumeriques.Add(w);
+  }
+  // A plunge row as the plunging strategy writes it: approach to the middle of the groove,
+  // along to the first plunge, three plunges 2 mm apart from radius 26 to radius 20, back.
+  rt::ValueCollection col, col2;
+  R(col, -5, 0, 0);
+  R(col, 0, 26, -13);
+  R(col, 0, 26, -11);
+  R(col, -2, 0, 0);
+  for (double z : {-11.0, -13.0, -15.0}) {
+    R(col, 0, 26, z);
+    R(col, 0, 20, z);
+    R(col, 0, 26, z);
+  }
+  R(col, -5, 0, 0);
+  R(col, 0, 26, -15);
+  R(col, 0, 26, -13);
+  ASSERT_EQ(col.Count(), 128);
+  L(8557) = -1;
+  V(8060) = 5;
+  V(8004) = 26;
+  V(8006) = -18;  // the approach point -13 less the origin's 5
+  ASSERT_TRUE(nc::CodageDefoncageGorge(col, col2));
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S12 X26 Z-20", "S22 X26 Z-20 U20 W-16"}));
+  EXPECT_NEAR(V(8014), 20, 1e-9);
+  EXPECT_NEAR(V(8016), -16, 1e-9);
+  // Six plunges of 6 mm and two steps of 2 mm at the feed 100; 4 mm of rapid moves.
+  EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 40.0 / 100, 1e-12);
+  EXPECT_NEAR(nc::Etat().tempsHorsCoupeOutil, 4.0 / 1000, 1e-12);
 }
 
 TEST_F(Banc, ShortPlungeToolpathIsCodedMoveByMove) {

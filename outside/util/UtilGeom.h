@@ -22,4 +22,14 @@ public:
   // points of the step-by-step mode), the last sample of the wire -1, any other 0.
   // A step that is not positive raises error 5; a missing wire 91.
   std::vector<double> DiscretiserWire(const std::shared_ptr<LintraWire>& wire, double step) const;
+
+  // Points (3 Doubles each) through a CAD transform of 16 values (0-8 rotation row by row,
+  // 9-11 translation, 12 scale): mode 0 gives s.(p.R) + t, mode 1 its inverse. Fewer than 13
+  // values raise 9; a scale not above 0, a point array not made of triples or another mode 5.
+  // (UtilGeom_transform.cpp)
+  std::vector<double> Transformer(const std::vector<double>& xform, const std::vector<double>& points,
+                                  int mode) const;
+
+  // Inverse of a 3 x 3 matrix given row by row; a singular matrix raises 11.
+  std::vector<double> InverserMatrice(const std::vector<double>& m) const;
 };

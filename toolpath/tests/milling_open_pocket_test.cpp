@@ -1,6 +1,8 @@
 // Open pockets: levels, grooves, clearing by offsets and the fallback to contouring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "toolpath/tests/milling_test_util.h"
@@ -60,7 +62,7 @@ TEST(PocheOuverte, RoughingLevelCount) {
     ClassTraj t;
     t.PocheOuverte(*op, g, *out);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_TRUE(tc::SameValues(*op->colTrajet, *op->colTrajet2));
     const auto z = Levels(*op->colTrajet);
     ASSERT_EQ(z.size(), c.levels);
@@ -124,7 +126,7 @@ TEST(PocheOuverte, NarrowPocketFallsBackToContouring) {
   }
 }
 
-TEST(PocheOuverte, SeveralOpeningsClearedByOffsets) {
+TEST(PocheOuverte, SeveralOpeningsClearedByTheCalculator) {
   // A 40 x 30 pocket open on its two short sides.
   auto g = Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)}),
                      tc::Profile(5, {tc::Line(0.04, 0), tc::Line(0.04, 0.03)}),
@@ -139,8 +141,8 @@ TEST(PocheOuverte, SeveralOpeningsClearedByOffsets) {
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Typoper, 23);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.0055, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.0055, 0.01 - 1e-9)), "");
   auto lvl = Niveau(*op->colTrajet, 0);
   EXPECT_LE(Couverture(*lvl, 0.0, 0.0005, 0.04, 0.0295, 0.005,
                        [](double, double) { return true; }),
@@ -165,8 +167,8 @@ TEST(PocheOuverte, IslandInAPocketWithOneOpening) {
   ClassTraj t;
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.005, 0.01 - 1e-9)), "");
 }
 
 TEST(PocheOuverte, SingleOpening) {
@@ -180,8 +182,8 @@ TEST(PocheOuverte, SingleOpening) {
   ClassTraj t;
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.005, 0.01 - 1e-9)), "");
 }
 
 TEST(PocheOuverte, OpeningAllRoundAnIsland) {
@@ -201,6 +203,497 @@ TEST(PocheOuverte, OpeningAllRoundAnIsland) {
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Typoper, 23);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *island, 0.0055, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *island, 0.0055, 0.01 - 1e-9)), "");
+}
+
+// ---- clearing by offset rings, one level ----
+
+namespace {
+
+GeomPtr Geom(const rt::Values& v) {
+  auto g = std::make_shared<ClassGeom>();
+  for (double x : v->raw()) g->Add(x);
+  return g;
+}
+
+// The profiles of a collection, each as its vertex records.
+std::vector<std::vector<Record>> Passes(const rt::ValueCollection& c) {
+  std::vector<std::vector<Record>> out;
+  for (const Record& r : Records(c)) {
+    if (r[0] <= -2)
+      out.emplace_back();
+    else if (!out.empty())
+      out.back().push_back(r);
+  }
+  return out;
+}
+
+// The points of a pass (x, y), for comparison with hand-worked ones.
+void ExpectPoints(const std::vector<Record>& pass, const std::vector<std::array<double, 2>>& pts) {
+  ASSERT_EQ(pass.size(), pts.size());
+  for (size_t k = 0; k < pts.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(pass[k][1], pts[k][0], 1e-9);
+    EXPECT_NEAR(pass[k][2], pts[k][1], 1e-9);
+  }
+}
+
+// The first pass over a 60 x 40 outline with a corner at the origin, records from `o` on: it
+// starts on the outline near that corner (the offset of the outline rounds its start corner
+// off), is entered from 7 mm straight outside it, goes round by the three other corners and
+// comes back to its start and out to the entry.
+void ExpectTourDuContour(const std::vector<Record>& p, size_t o) {
+  ASSERT_GE(p.size(), o + 7);
+  const Record &q = p[o], &p0 = p[o + 1];
+  const bool bas = std::fabs(p0[2]) < 1e-9;
+  if (bas) {
+    EXPECT_GE(p0[1], 0);
+    EXPECT_LT(p0[1], 0.003);
+    EXPECT_NEAR(q[1], p0[1], 1e-9);
+    EXPECT_NEAR(q[2], -0.007, 1e-9);
+  } else {
+    EXPECT_NEAR(p0[1], 0, 1e-9);
+    EXPECT_GE(p0[2], 0);
+    EXPECT_LT(p0[2], 0.003);
+    EXPECT_NEAR(q[1], -0.007, 1e-9);
+    EXPECT_NEAR(q[2], p0[2], 1e-9);
+  }
+  const size_t n = p.size() - o;
+  EXPECT_NEAR(p[n - 2][1], p0[1], 1e-12);
+  EXPECT_NEAR(p[n - 2][2], p0[2], 1e-12);
+  EXPECT_NEAR(p[n - 1][1], q[1], 1e-12);
+  EXPECT_NEAR(p[n - 1][2], q[2], 1e-12);
+  for (const std::array<double, 2> c :
+       std::vector<std::array<double, 2>>{{0, 0.04}, {0.06, 0.04}, {0.06, 0}}) {
+    bool vu = false;
+    for (size_t k = o + 1; k + 2 < n; ++k)
+      vu = vu || (std::fabs(p[k][1] - c[0]) < 1e-9 && std::fabs(p[k][2] - c[1]) < 1e-9);
+    EXPECT_TRUE(vu) << c[0] << " " << c[1];
+  }
+}
+
+// The 40 x 30 pocket open on its two short sides, walls and openings chained
+// counter-clockwise, or the same run clockwise.
+struct DeuxCotes {
+  GeomPtr ouvertures, parois;
+};
+DeuxCotes PocheDeuxCotes(bool horaire) {
+  if (!horaire)
+    return {Geom(Assemble({tc::Profile(5, {tc::Line(0.04, 0), tc::Line(0.04, 0.03)}),
+                           tc::Profile(5, {tc::Line(0, 0.03), tc::Line(0, 0)})})),
+            Geom(Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)}),
+                           tc::Profile(3, {tc::Line(0.04, 0.03), tc::Line(0, 0.03)})}))};
+  return {Geom(Assemble({tc::Profile(5, {tc::Line(0, 0), tc::Line(0, 0.03)}),
+                         tc::Profile(5, {tc::Line(0.04, 0.03), tc::Line(0.04, 0)})})),
+          Geom(Assemble({tc::Profile(4, {tc::Line(0, 0.03), tc::Line(0.04, 0.03)}),
+                         tc::Profile(4, {tc::Line(0.04, 0), tc::Line(0, 0)})}))};
+}
+
+rt::Values Murs40x30() {
+  return Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)}),
+                   tc::Profile(3, {tc::Line(0.04, 0.03), tc::Line(0, 0.03)})});
+}
+
+}  // namespace
+
+TEST(PocheOuvertureOffsets, TwoOppositeOpeningsEnteredFromOutside) {
+  // Tool 10, allowance 0.5, approach clearance 2, step 50 %. The boundary runs along the walls
+  // and 7 mm (R + GardeAccoste) beyond each opening; the first ring lies 5.5 mm inside it:
+  // x -1.5 .. 41.5, y 5.5 .. 24.5; the second 5 mm further in: x 3.5 .. 36.5, y 10.5 .. 19.5;
+  // a third would be empty. The first ring crosses an opening and starts there, entered from
+  // 7 mm outside it; the second meets no opening and gets no approach.
+  struct Case {
+    bool horaire;
+    std::vector<std::array<double, 2>> premier;
+  };
+  const std::vector<Case> cases = {
+      {false,
+       {{-0.007, 0.0055}, {0, 0.0055}, {-0.0015, 0.0055}, {-0.0015, 0.0245}, {0.0415, 0.0245},
+        {0.0415, 0.0055}, {0, 0.0055}, {-0.007, 0.0055}}},
+      // Clockwise: the openings are pushed out to their left, the entry too.
+      {true,
+       {{0.047, 0.0245}, {0.04, 0.0245}, {0.0415, 0.0245}, {0.0415, 0.0055}, {-0.0015, 0.0055},
+        {-0.0015, 0.0245}, {0.04, 0.0245}, {0.047, 0.0245}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horaire);
+    rt::MsgBoxRecorder boxes;
+    DeuxCotes p = PocheDeuxCotes(c.horaire);
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *p.ouvertures, *p.parois, v, 2, 0.5,
+                                                          10, 50),
+              -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    rt::ValueCollection& c1 = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(c1)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(c1, *Murs40x30(), 0.0055, 1)), "");
+    // The tool sweeps the pocket up to its allowance.
+    EXPECT_LE(Couverture(c1, 0.0, 0.0005, 0.04, 0.0295, 0.005,
+                         [](double, double) { return true; }),
+              1e-6);
+    const auto passes = Passes(c1);
+    ASSERT_EQ(passes.size(), 2u);
+    ExpectPoints(passes[0], c.premier);
+    if (c.horaire)
+      ExpectPoints(passes[1], {{0.0365, 0.0195}, {0.0365, 0.0105}, {0.0035, 0.0105},
+                               {0.0035, 0.0195}, {0.0365, 0.0195}});
+    else
+      ExpectPoints(passes[1], {{0.0035, 0.0105}, {0.0035, 0.0195}, {0.0365, 0.0195},
+                               {0.0365, 0.0105}, {0.0035, 0.0105}});
+    // The passes carry the marker values of the first wall, reversed with their pass.
+    EXPECT_EQ(c1.Item(3), c.horaire ? 3 : 4);
+  }
+}
+
+TEST(PocheOuvertureOffsets, OneOpeningAndAnIsland) {
+  // A 60 x 40 U open on the right (x = 60), walls counter-clockwise, a round island of
+  // radius 5 at (30, 20). Tool 10, no allowance, clearance 2, step 50 %.
+  auto murs = tc::Profile(3, {tc::Line(0.06, 0.04), tc::Line(0, 0.04), tc::Line(0, 0),
+                              tc::Line(0.06, 0)});
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.035, 0.02, 0.03, 0.02),
+                              tc::Arc(-1, 0.025, 0.02, 0.03, 0.02), tc::Line(0.035, 0.02)});
+  auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.06, 0.04)})}));
+  auto w = Geom(Assemble({murs, ilot}));
+  rt::MsgBoxRecorder boxes;
+  GeomPtr v = std::make_shared<ClassGeom>();
+  ClassTraj t;
+  ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  // The island left the walls.
+  EXPECT_EQ(w->NbProfil(), 1);
+  rt::ValueCollection& c = rt::Obj(v->colGeom);
+  EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(c, *Assemble({murs, ilot}), 0.005, 1)), "");
+  // Everything but the two inner corners, which a round tool cannot reach.
+  EXPECT_LE(Couverture(c, 0.0, 0.0, 0.06, 0.04, 0.005,
+                       [](double x, double y) {
+                         const bool coin = x < 0.005 && (y < 0.005 || y > 0.035);
+                         return !coin && std::hypot(x - 0.03, y - 0.02) > 0.005;
+                       }),
+            1e-6);
+  const auto passes = Passes(c);
+  ASSERT_GE(passes.size(), 3u);
+  // First ring: 5 mm inside the walls and 7 - 5 = 2 mm beyond the opening (x 5 .. 62, y 5 .. 35),
+  // entered at its crossing with the opening from 7 mm outside it.
+  ExpectPoints(passes[0], {{0.067, 0.035}, {0.06, 0.035}, {0.062, 0.035}, {0.062, 0.005},
+                           {0.005, 0.005}, {0.005, 0.035}, {0.06, 0.035}, {0.067, 0.035}});
+  // Round the island at 5 + 5 mm: two half turns, no approach (it meets no opening).
+  ASSERT_EQ(passes[1].size(), 3u);
+  for (const Record& r : passes[1]) EXPECT_NEAR(std::hypot(r[1] - 0.03, r[2] - 0.02), 0.01, 1e-9);
+  EXPECT_EQ(passes[1][0][0], -1);
+  EXPECT_NEAR(passes[1][0][5], 0.03, 1e-12);
+}
+
+TEST(PocheOuvertureOffsets, OpeningAllRoundAnIsland) {
+  // A 60 x 40 outline open all round with a round island of radius 10 at (30, 20). Tool 10,
+  // allowance 0.5, clearance 2, step 50 %. The boundary is the outline pushed out by
+  // R + allowance and the island grown by the allowance, so the first ring runs on the outline
+  // itself and round the island at 10.5 + 5.5 = 16 mm.
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.04, 0.02, 0.03, 0.02),
+                              tc::Arc(-1, 0.02, 0.02, 0.03, 0.02), tc::Line(0.04, 0.02)});
+  struct Case {
+    bool horaire;
+    std::vector<Record> contour;
+  };
+  const std::vector<Case> cases = {
+      {true, {tc::Line(0, 0), tc::Line(0, 0.04), tc::Line(0.06, 0.04), tc::Line(0.06, 0),
+              tc::Line(0, 0)}},
+      {false, {tc::Line(0, 0), tc::Line(0.06, 0), tc::Line(0.06, 0.04), tc::Line(0, 0.04),
+               tc::Line(0, 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horaire);
+    auto o = Geom(tc::Build(tc::Profile(5, c.contour)));
+    auto w = Geom(tc::Build(ilot));
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuvertureTotale(t, *o, *w, v, 2, 0.5, 10, 50), -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    rt::ValueCollection& r = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(r, *tc::Build(ilot), 0.0055, 1)), "");
+    // The island keeps its allowance twice (walls grown by it, then the rings' own).
+    EXPECT_LE(Couverture(r, 0.0, 0.0, 0.06, 0.04, 0.005,
+                         [](double x, double y) { return std::hypot(x - 0.03, y - 0.02) > 0.011; }),
+              1e-6);
+    // The passes carry the opening's marker values.
+    EXPECT_EQ(r.Item(3), 5);
+    const auto passes = Passes(r);
+    ASSERT_EQ(passes.size(), 4u);
+    // The outline itself, entered from 7 mm outside it.
+    ExpectTourDuContour(passes[0], 0);
+    // Round the island at 16 mm, no approach.
+    ASSERT_EQ(passes[1].size(), 3u);
+    for (const Record& q : passes[1])
+      EXPECT_NEAR(std::hypot(q[1] - 0.03, q[2] - 0.02), 0.016, 1e-9);
+  }
+}
+
+TEST(PocheOuvertureOffsets, NoRoomForTheToolWarns) {
+  // 8 mm between the walls for a 10 mm tool: the probe finds nothing.
+  auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.05, 0), tc::Line(0.05, 0.008)}),
+                          tc::Profile(5, {tc::Line(0, 0.008), tc::Line(0, 0)})}));
+  auto w = Geom(Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.05, 0)}),
+                          tc::Profile(3, {tc::Line(0.05, 0.008), tc::Line(0, 0.008)})}));
+  rt::MsgBoxRecorder boxes;
+  GeomPtr v = std::make_shared<ClassGeom>();
+  ClassTraj t;
+  EXPECT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois");
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
+  EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+}
+
+TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
+  // A 30 x 40 U whose open side is a half circle of radius 20 about (30, 20), bulging out;
+  // an island keeps the pocket on the offset road. Tool 10, no allowance, clearance 2. The
+  // boundary runs on past the ends of the walls (x = 30) onto the opening pushed out to
+  // radius 27, so the first ring goes round each wall end at 5 mm and on a radius of
+  // 27 - 5 = 22 mm. It first meets the opening where it goes round a wall end: circles of
+  // radius 5 about (30, 0) or (30, 40) and of radius 20 about (30, 20) cross 19.375 mm from
+  // the opening's centre, at x = 30 + sqrt(5^2 - 0.625^2). The pass starts there and is entered
+  // from 7 mm further out along the opening's radius. Counter-clockwise and clockwise alike.
+  const double xc = 0.03 + std::sqrt(0.005 * 0.005 - 0.000625 * 0.000625);
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.017, 0.02, 0.015, 0.02),
+                              tc::Arc(-1, 0.013, 0.02, 0.015, 0.02), tc::Line(0.017, 0.02)});
+  for (bool horaire : {false, true}) {
+    SCOPED_TRACE(horaire);
+    auto murs = horaire ? tc::Profile(4, {tc::Line(0.03, 0), tc::Line(0, 0), tc::Line(0, 0.04),
+                                          tc::Line(0.03, 0.04)})
+                        : tc::Profile(3, {tc::Line(0.03, 0.04), tc::Line(0, 0.04), tc::Line(0, 0),
+                                          tc::Line(0.03, 0)});
+    auto ouverture = horaire ? tc::Profile(5, {tc::Arc(-1, 0.03, 0.04, 0.03, 0.02),
+                                               tc::Line(0.03, 0)})
+                             : tc::Profile(5, {tc::Arc(1, 0.03, 0, 0.03, 0.02),
+                                               tc::Line(0.03, 0.04)});
+    auto o = Geom(tc::Build(ouverture));
+    auto w = Geom(Assemble({murs, ilot}));
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    rt::ValueCollection& c = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(c, *Assemble({murs, ilot}), 0.005, 1)), "");
+    const auto p = Passes(c).at(0);
+    ASSERT_GE(p.size(), 5u);
+    // P0 on the opening, near one wall end.
+    EXPECT_NEAR(p[1][1], xc, 1e-9);
+    EXPECT_NEAR(std::fabs(p[1][2] - 0.02), 0.019375, 1e-9);
+    EXPECT_NEAR(std::hypot(p[1][1] - 0.03, p[1][2] - 0.02), 0.02, 1e-12);
+    // Q 7 mm out along the radius through P0; the pass comes back to P0 and leaves to Q.
+    EXPECT_NEAR(p[0][1], 0.03 + (xc - 0.03) * 0.027 / 0.02, 1e-9);
+    EXPECT_NEAR(p[0][2], 0.02 + (p[1][2] - 0.02) * 0.027 / 0.02, 1e-9);
+    EXPECT_NEAR(p[p.size() - 2][1], p[1][1], 1e-12);
+    EXPECT_NEAR(p[p.size() - 2][2], p[1][2], 1e-12);
+    EXPECT_NEAR(p.back()[1], p[0][1], 1e-12);
+    EXPECT_NEAR(p.back()[2], p[0][2], 1e-12);
+    // The ring's arcs: 5 mm round a wall end, or 22 mm from the opening's centre.
+    int grands = 0;
+    for (const Record& r : p) {
+      if (r[0] == 0) continue;
+      const double rho = std::hypot(r[1] - r[5], r[2] - r[6]);
+      if (r[5] == 0.03 && r[6] == 0.02) {
+        EXPECT_NEAR(rho, 0.022, 1e-9);
+        ++grands;
+      } else {
+        EXPECT_NEAR(rho, 0.005, 1e-9);
+        EXPECT_NEAR(r[5], 0.03, 1e-12);
+        EXPECT_NEAR(std::fabs(r[6] - 0.02), 0.02, 1e-12);
+      }
+    }
+    EXPECT_GE(grands, 1);
+  }
+}
+
+TEST(PocheOuvertureOffsets, FailuresAreReportedWithTheirStep) {
+  // A step-over of 0 leaves the offset engine without a step (error 5); an all-round opening
+  // with no wall gives no wall offset. Each procedure reports under its own step and answers 0.
+  struct Case {
+    bool totale;
+    double pas;
+    std::string texte;
+  };
+  const std::vector<Case> cases = {
+      {false, 0, "Poche à Ouvertures Multiples\r\nArgument ou appel de procédure incorrect"},
+      {true, 50, "Poche à Ouverture Totale\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texte);
+    GeomPtr o, w;
+    if (c.totale) {
+      o = Geom(tc::Build(tc::Profile(5, {tc::Line(0, 0), tc::Line(0.06, 0), tc::Line(0.06, 0.04),
+                                         tc::Line(0, 0.04), tc::Line(0, 0)})));
+      w = std::make_shared<ClassGeom>();
+    } else {
+      DeuxCotes p = PocheDeuxCotes(false);
+      o = p.ouvertures;
+      w = p.parois;
+    }
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    const int r = c.totale
+                      ? MillingTestAccess::PocheOuvertureTotale(t, *o, *w, v, 2, 0.5, 10, c.pas)
+                      : MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0.5, 10,
+                                                                    c.pas);
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
+    EXPECT_EQ(boxes.calls[0].text, c.texte);
+    EXPECT_EQ(boxes.calls[0].Icon(), rt::vbCritical);
+    EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+  }
+}
+
+TEST(PocheOuverte, SingleOpeningPassesRunOutPastTheOpening) {
+  // A 60 x 40 U open on the right, whatever the sense of its walls and their kind. Tool 10, no
+  // allowance, clearance 2, step 50 %, one level (Passe 0). The outer limit of the opening lies
+  // R + GardeAccoste = 7 mm beyond it, at x = 67; the passes are the walls offset by 5, 10 and
+  // 15 mm, cut there, the innermost first; each is plunged 2 mm above its start, outside the
+  // part, and left to the clearance height 12 mm.
+  struct Case {
+    bool horaire;
+    int kind;
+  };
+  for (const Case& c : std::vector<Case>{{true, 3}, {false, 3}, {false, 4}, {true, 4}}) {
+    SCOPED_TRACE(c.horaire * 10 + c.kind);
+    auto murs = c.horaire ? tc::Profile(c.kind, {tc::Line(0.06, 0), tc::Line(0, 0),
+                                                 tc::Line(0, 0.04), tc::Line(0.06, 0.04)})
+                          : tc::Profile(c.kind, {tc::Line(0.06, 0.04), tc::Line(0, 0.04),
+                                                 tc::Line(0, 0), tc::Line(0.06, 0)});
+    auto ouv = c.horaire ? tc::Profile(5, {tc::Line(0.06, 0.04), tc::Line(0.06, 0)})
+                         : tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.06, 0.04)});
+    auto g = Assemble({murs, ouv});
+    auto op = OuverteOp();
+    op->Passe = 0;
+    auto out = Outil(10);
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(op->Typoper, 23);
+    const rt::ValueCollection& r = *op->colTrajet;
+    EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(r, *tc::Build(murs), 0.005, 1)), "");
+    auto lvl = Niveau(r, 0);
+    EXPECT_LE(Couverture(*lvl, 0.0, 0.0, 0.06, 0.04, 0.005,
+                         [](double x, double y) {
+                           return !(x < 0.005 && (y < 0.005 || y > 0.035));
+                         }),
+              1e-6);
+    const auto passes = Passes(r);
+    ASSERT_EQ(passes.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const double e = 0.015 - 0.005 * k;  // offset from the walls
+      std::vector<std::array<double, 2>> pts = {
+          {0.067, e}, {e, e}, {e, 0.04 - e}, {0.067, 0.04 - e}};
+      // The walls' direction decides which end a pass starts from.
+      if (passes[k].size() == 6 && passes[k][1][2] > 0.02) std::reverse(pts.begin(), pts.end());
+      std::vector<std::array<double, 2>> all = {pts.front()};
+      all.insert(all.end(), pts.begin(), pts.end());
+      all.push_back(pts.back());
+      ExpectPoints(passes[k], all);
+      EXPECT_NEAR(passes[k].front()[3], 0.002, 1e-12);
+      EXPECT_NEAR(passes[k].back()[3], 0.012, 1e-12);
+    }
+  }
+}
+
+TEST(PocheOuverte, GapInTheOutlineClearedByOffsetRings) {
+  // A 40 x 30 pocket open on the right with a round island, whose left side is missing: the
+  // calculator cannot close the outline, so the offset rings take over and join the walls
+  // straight across the gap. Tool 6, no allowance, clearance 2: the first ring runs 3 mm
+  // inside the walls and the gap and 5 - 3 = 2 mm past the opening (x 3 .. 42, y 3 .. 27); it
+  // crosses the opening and is entered 5 mm outside it at every level.
+  auto bas = tc::Profile(3, {tc::Line(0, 0), tc::Line(0.04, 0)});
+  auto haut = tc::Profile(3, {tc::Line(0.04, 0.03), tc::Line(0, 0.03)});
+  auto ilot = tc::Profile(2, {tc::Arc(-1, 0.023, 0.015, 0.02, 0.015),
+                              tc::Arc(-1, 0.017, 0.015, 0.02, 0.015), tc::Line(0.023, 0.015)});
+  auto g = Assemble({bas, tc::Profile(5, {tc::Line(0.04, 0), tc::Line(0.04, 0.03)}), haut, ilot});
+  auto op = OuverteOp();
+  auto out = Outil(6);
+  rt::MsgBoxRecorder boxes;
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(op->Typoper, 23);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const rt::ValueCollection& r = *op->colTrajet;
+  EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+  EXPECT_TRUE(tc::SameValues(r, *op->colTrajet2));
+  auto gap = tc::Profile(3, {tc::Line(0, 0.03), tc::Line(0, 0)});
+  EXPECT_EQ(Join(tc::CheckNoGouge(r, *Assemble({bas, haut, ilot, gap}), 0.003, 0.01 - 1e-9)), "");
+  // Depth 10 in passes of 4: three levels of 10/3 mm.
+  const auto z = Levels(r);
+  ASSERT_EQ(z.size(), 3u);
+  const auto passes = Passes(r);
+  int entrees = 0;
+  for (const auto& p : passes) {
+    // plunge, Q, P0 ... P0, Q, retract
+    if (p.size() < 6 || std::fabs(p[1][1] - 0.045) > 1e-9) continue;
+    ++entrees;
+    EXPECT_NEAR(p[0][1], 0.045, 1e-9);  // plunged above Q
+    EXPECT_NEAR(p[2][1], 0.04, 1e-9);   // P0 on the opening
+    EXPECT_NEAR(p[2][2], p[1][2], 1e-12);
+    EXPECT_GT(p[0][3], p[1][3]);
+    EXPECT_NEAR(p[p.size() - 3][1], 0.04, 1e-9);
+    EXPECT_NEAR(p[p.size() - 2][1], 0.045, 1e-9);
+  }
+  EXPECT_EQ(entrees, 3);  // the first ring at each level
+  EXPECT_LE(Couverture(*Niveau(r, 0), 0.0, 0.0, 0.04, 0.03, 0.003,
+                       [](double x, double y) {
+                         const bool coin = x < 0.003 && (y < 0.003 || y > 0.027);
+                         return !coin && std::hypot(x - 0.02, y - 0.015) > 0.003;
+                       }),
+            1e-6);
+}
+
+TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
+  // A closed opening and no wall goes to the total-opening clearing. Without allowance the
+  // walls' offset is an empty copy and the rings clear the outline, the first one on the
+  // outline itself, entered R + GardeAccoste = 7 mm outside it. With an allowance there is no
+  // wall to offset: the clearing reports under its step and the operation becomes a
+  // contouring.
+  for (double surep : {0.0, 0.5}) {
+    SCOPED_TRACE(surep);
+    auto g = tc::Build(tc::Profile(5, {tc::Line(0, 0), tc::Line(0, 0.04), tc::Line(0.06, 0.04),
+                                       tc::Line(0.06, 0), tc::Line(0, 0)}));
+    auto op = OuverteOp();
+    op->SurepXY = surep;
+    op->Passe = 0;
+    auto out = Outil(10);
+    rt::MsgBoxRecorder boxes;
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    if (surep == 0) {
+      ASSERT_EQ(op->Etat, 0);
+      EXPECT_EQ(op->Typoper, 23);
+      EXPECT_EQ(boxes.Count(), 0u);
+      EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+      EXPECT_LE(Couverture(*Niveau(*op->colTrajet, 0), 0.0, 0.0, 0.06, 0.04, 0.005,
+                           [](double, double) { return true; }),
+                1e-6);
+      const auto p = Passes(*op->colTrajet).at(0);
+      ExpectTourDuContour(p, 1);
+      EXPECT_NEAR(p.front()[3], 0.002, 1e-12);
+      EXPECT_NEAR(p.back()[3], 0.012, 1e-12);
+      continue;
+    }
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
+    EXPECT_EQ(boxes.calls[0].text, "Poche à Ouverture Totale\r\n");
+    EXPECT_EQ(op->Typoper, 15);
+    EXPECT_EQ(op->Accostage, 1);
+    const Record m = Records(*g)[0];
+    EXPECT_EQ(m[1], 1);
+    EXPECT_EQ(m[5], 1);
+    EXPECT_EQ(m[6], 50);
+  }
 }

@@ -78,7 +78,7 @@ TEST(Pocher, LevelTable) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_TRUE(tc::SameValues(*op->colTrajet, *op->colTrajet2));
     tc::PassInput in;
     in.zProfil = -0.01;
@@ -110,8 +110,8 @@ TEST(Pocher, IslandsAreSparedAndThePocketCleared) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.005 + S / 1000, 0.01 - 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.005 + S / 1000, 0.01 - 1e-9)), "");
     auto lvl = Niveau(*op->colTrajet, 0);
     const double s = S / 1000;
     EXPECT_LE(Couverture(*lvl, 0, 0, 0.1, 0.06, 0.005,
@@ -189,8 +189,8 @@ TEST(Pocher, PocketAsWideAsTheTool) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.0055, 0.01 - 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0055, 0.01 - 1e-9)), "");
     auto lvl = Niveau(*op->colTrajet, 0);
     const auto v = Vertices(*lvl);
     if (c.pass.empty()) {
@@ -225,7 +225,7 @@ TEST(Pocher, FullCircleFitTestCountsTheAllowanceTwice) {
       // The engine then finds no room and the pocket is refused all the same, or cut: either
       // way no gouge.
       if (op->Etat == 0)
-        EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.0075, 0.01 - 1e-9)), "");
+        EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0075, 0.01 - 1e-9)), "");
     }
   }
 }
@@ -293,7 +293,7 @@ TEST(Pocher, HelicalEntryStaysInTheMaterial) {
   ClassTraj t;
   t.Pocher(*op, g, 10, 3);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
   int helices = 0;
   for (const Record& r : Vertices(*op->colTrajet)) helices += r[0] == 7;
   EXPECT_GT(helices, 0);
@@ -316,7 +316,7 @@ TEST(Pocher, PlungeModesKeepClearOfWallsAndIslands) {
     ClassTraj t;
     t.Pocher(*op, g, 10, c.angle);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01), 0.0055 - 1e-6);
     if (c.accostage == 0) EXPECT_EQ(Levels(*op->colTrajet).size(), 3u);
     EXPECT_NEAR(tc::DistinctZ(*op->colTrajet).back(), 0, 1e-12);
@@ -326,4 +326,299 @@ TEST(Pocher, PlungeModesKeepClearOfWallsAndIslands) {
         if (r[0] == 7) EXPECT_NEAR(r[4], 0.01 / 3, 1e-12);
     }
   }
+}
+
+
+namespace {
+
+// A rectangle with rounded corners run counter-clockwise, from the end of its lower left
+// corner.
+std::vector<Record> RectArrondi(double x0, double y0, double x1, double y1, double r) {
+  return tc::Profile(1, {tc::Line(x0 + r, y0), tc::Arc(1, x1 - r, y0, x1 - r, y0 + r),
+                         tc::Line(x1, y0 + r), tc::Arc(1, x1, y1 - r, x1 - r, y1 - r),
+                         tc::Line(x1 - r, y1), tc::Arc(1, x0 + r, y1, x0 + r, y1 - r),
+                         tc::Line(x0, y1 - r), tc::Arc(1, x0, y0 + r, x0 + r, y0 + r),
+                         tc::Line(x0 + r, y0)});
+}
+
+// 80 x 50 with corners of radius 6 and a round island of diameter 20 in the middle.
+rt::Values PocheIlot() {
+  return Join({RectArrondi(0, 0, 0.08, 0.05, 0.006), Ilot(0.04, 0.025, 0.01)});
+}
+
+// The profiles of a toolpath, each as its records from its marker on.
+std::vector<std::vector<Record>> Profils(const rt::ValueCollection& c) {
+  std::vector<std::vector<Record>> out;
+  for (const Record& r : Records(c)) {
+    if (r[0] == -2) out.emplace_back();
+    if (!out.empty()) out.back().push_back(r);
+  }
+  return out;
+}
+
+// Straight vertical moves that end below the level cut before theirs (the top for the first
+// level): plunges into material that no pass has removed yet.
+std::vector<std::string> PlongeesDansLaMatiere(const rt::ValueCollection& c,
+                                               const std::vector<double>& niveaux,
+                                               double dessus) {
+  std::vector<std::string> faults;
+  for (const auto& p : Profils(c)) {
+    double zl = INFINITY;
+    for (const Record& r : p)
+      if (r[0] != -2) zl = std::min(zl, r[3]);
+    double avant = dessus;
+    for (double z : niveaux)
+      if (z > zl + 1e-9) avant = std::min(avant, z);
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+      const Record& a = p[k];
+      const Record& b = p[k + 1];
+      if (a[0] != 0 || std::hypot(b[1] - a[1], b[2] - a[2]) > 1e-9) continue;
+      if (b[3] < a[3] - 1e-9 && b[3] < avant - 1e-9)
+        faults.push_back("straight plunge to " + std::to_string(b[3]) + " below " +
+                         std::to_string(avant) + " at (" + std::to_string(b[1]) + ", " +
+                         std::to_string(b[2]) + ")");
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+TEST(Pocher, IslandPocketIsEnteredByHelixOrRampInTheMaterial) {
+  // Tool 10, 10 mm deep in passes of 4: levels 20/3, 10/3 and 0 mm.
+  struct Case {
+    int accostage;
+    double angle, garde, surep, pas = 50, diam = 10;
+  };
+  const std::vector<Case> cases = {{2, 3, 0, 0},          {2, 3, 0, 0.5},      {2, 0, 0, 0},
+                                   {2, 10, 0, 0},         {2, 3, 0, 0, 100},   {2, 3, 0, 0, 80, 8},
+                                   {1, 3, 8, 0},          {1, 3, 30, 0.5},     {1, 3, 8, 0, 80, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accostage * 1000 + c.angle * 100 + c.garde + c.surep / 10 + c.pas / 1000 +
+                 c.diam / 1e5);
+    rt::MsgBoxRecorder boxes;
+    auto g = PocheIlot();
+    auto op = PocheOp();
+    op->Accostage = c.accostage;
+    op->GardeAccoste = c.garde;
+    op->SurepXY = c.surep;
+    op->Pas = c.pas;
+    ClassTraj t;
+    t.Pocher(*op, g, c.diam, c.angle);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    const double garde = c.diam / 2000 + c.surep / 1000;
+    // Helices and ramps included, from the top down.
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, garde, 0.01 + 1e-9)), "");
+    EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01 + 1e-9), garde - 1e-6);
+    const std::vector<double> niveaux = {0.02 / 3, 0.01 / 3, 0};
+    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, niveaux, 0.01)), "");
+    const auto profils = Profils(*op->colTrajet);
+    EXPECT_EQ(profils.size() % 3, 0u);
+    EXPECT_GT(profils.size(), 3u);
+    for (const auto& p : profils) {
+      int helices = 0;
+      for (const Record& r : p) helices += r[0] == 7;
+      EXPECT_EQ(helices, c.accostage == 2 ? 1 : 0);
+    }
+  }
+}
+
+TEST(Pocher, OuterRingHelixWorkedByHand) {
+  // Helix radius 2.5 mm (50 % of the tool radius). The outer ring, at tool radius plus
+  // allowance a from the walls, starts at (6, 5 + a) right after its lower left corner; the
+  // helix keeps 7.5 + a from the walls, so its centre can come no nearer than (7.5 + a,
+  // 7.5 + a): it ends on the ring at (7.5 + a, 5 + a) and goes back along the ring to its
+  // start. The ring about the island (radius 15 + a) starts at (55 + a, 25) and its helix is
+  // centred 2.5 outwards, at (57.5 + a, 25), ending on that start. Drop per turn 2 pi r tan 3.
+  for (double a : {0.0, 0.5}) {
+    SCOPED_TRACE(a);
+    const double s = a / 1000;
+    auto g = PocheIlot();
+    auto op = PocheOp();
+    op->Accostage = 2;
+    op->SurepXY = a;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, 3);
+    ASSERT_EQ(op->Etat, 0);
+    const auto profils = Profils(*op->colTrajet);
+    ASSERT_GE(profils.size(), 2u);
+    const double drop = 2 * 3.14159265358979 * 0.0025 * std::tan(3 * 3.14159265358979 / 180);
+    const double z = 0.02 / 3;
+    struct Attendu {
+      double kx, ky, ex, ey;
+      bool retour;
+    };
+    const Attendu att[2] = {{0.0075 + s, 0.0075 + s, 0.0075 + s, 0.005 + s, true},
+                            {0.0575 + s, 0.025, 0.055 + s, 0.025, false}};
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      const auto& p = profils[static_cast<size_t>(k)];
+      ASSERT_GE(p.size(), 5u);
+      const Record& h = p[2];
+      ASSERT_EQ(h[0], 7);
+      EXPECT_NEAR(h[5], att[k].kx, 1e-9);
+      EXPECT_NEAR(h[6], att[k].ky, 1e-9);
+      EXPECT_NEAR(h[4], drop, 1e-12);
+      EXPECT_NEAR(std::hypot(h[1] - h[5], h[2] - h[6]), 0.0025, 1e-12);
+      EXPECT_NEAR(h[3], 0.01, 1e-12);  // from the top down to the first level
+      EXPECT_NEAR(p[3][1], att[k].ex, 1e-9);
+      EXPECT_NEAR(p[3][2], att[k].ey, 1e-9);
+      EXPECT_NEAR(p[3][3], z, 1e-12);
+      if (att[k].retour) {
+        EXPECT_NEAR(p[4][1], 0.006, 1e-9);
+        EXPECT_NEAR(p[4][2], 0.005 + s, 1e-9);
+        EXPECT_NEAR(p[4][3], z, 1e-12);
+      }
+      // The profile's own end: the ring closes on its start.
+      EXPECT_NEAR(p[p.size() - 2][1], att[k].retour ? 0.006 : att[k].ex, 1e-9);
+    }
+  }
+}
+
+TEST(Pocher, RampAboutTheIslandRunsOnTheRingsTangent) {
+  // The ring about the island is two arcs: the 8 mm ramp runs straight back along its
+  // tangent at its start (55, 25), counter-clockwise there, so down from (55, 17).
+  auto g = PocheIlot();
+  auto op = PocheOp();
+  op->Accostage = 1;
+  op->GardeAccoste = 8;
+  ClassTraj t;
+  t.Pocher(*op, g, 10, 3);
+  ASSERT_EQ(op->Etat, 0);
+  const auto profils = Profils(*op->colTrajet);
+  ASSERT_GE(profils.size(), 2u);
+  const auto& p = profils[1];
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_NEAR(p[2][1], 0.055, 1e-9);
+  EXPECT_NEAR(p[2][2], 0.017, 1e-9);
+  EXPECT_NEAR(p[2][3], 0.01, 1e-12);
+  EXPECT_NEAR(p[3][1], 0.055, 1e-9);
+  EXPECT_NEAR(p[3][2], 0.025, 1e-9);
+  EXPECT_NEAR(p[3][3], 0.02 / 3, 1e-12);
+  EXPECT_EQ(p[3][0], 1);
+}
+
+TEST(Pocher, HelixOnlyWhereItFits) {
+  // Tool 10, allowance 0.5, helix radius 2.5: a pocket as wide as the tool has no room for
+  // any helix and is entered straight; a 20 mm square has.
+  struct Case {
+    const char* name;
+    std::vector<Record> profile;
+    bool helix;
+  };
+  const double w = 0.011;
+  const std::vector<Case> cases = {
+      {"slot",
+       tc::Profile(1, {tc::Line(0, 0), tc::Arc(1, 0.04, 0, 0.04, w / 2), tc::Line(0.04, w),
+                       tc::Arc(1, 0, w, 0, w / 2), tc::Line(0, 0)}),
+       false},
+      {"rectangle", Rect(0, 0, 0.04, w), false},
+      {"square", Rect(0, 0, w, w), false},
+      {"larger square", Rect(0, 0, 0.02, 0.02), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = tc::Build(c.profile);
+    auto op = PocheOp();
+    op->SurepXY = 0.5;
+    op->Accostage = 2;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, 3);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0055, 0.01 + 1e-9)), "");
+    int helices = 0;
+    for (const Record& r : Records(*op->colTrajet)) helices += r[0] == 7;
+    EXPECT_EQ(helices > 0, c.helix);
+  }
+}
+
+TEST(Pocher, SingleLevelIsEnteredFromTheTop) {
+  // Passe 0: one level at the bottom; the helix or ramp descends the whole 10 mm from the top
+  // (it had no depth and the helix failed on a division by zero).
+  for (int acc : {2, 1}) {
+    SCOPED_TRACE(acc);
+    rt::MsgBoxRecorder boxes;
+    auto g = PocheIlot();
+    auto op = PocheOp();
+    op->Passe = 0;
+    op->Accostage = acc;
+    op->GardeAccoste = 8;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, 3);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0}, 0.01)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.005, 0.01 + 1e-9)), "");
+    const auto p = Profils(*op->colTrajet).front();
+    EXPECT_NEAR(p[2][3], 0.01, 1e-12);
+    if (acc == 2) {
+      EXPECT_EQ(p[2][0], 7);
+    }
+  }
+}
+
+TEST(PlongeHelice, HelixAboutTheRingsStartWouldCutTheWall) {
+  // The outer ring of the islands pocket alone: a helix about its start (6, 5) reaches 2.5 mm
+  // past the ring towards the wall, which the gouge test sees; kept off the walls it turns
+  // about (7.5, 7.5) and ends on the ring at (7.5, 5).
+  auto g = PocheIlot();
+  for (bool garde : {false, true}) {
+    SCOPED_TRACE(garde);
+    ClassGeom pass;
+    pass.colGeom = Join({RectArrondi(0.005, 0.005, 0.075, 0.045, 0.001)});
+    ClassGeom poche;
+    poche.colGeom = PocheIlot();
+    ClassTraj t;
+    MillingTestAccess::PlongeHelice(t, pass, 0.003, 3, 0.005, garde ? &poche : nullptr, 0.005);
+    EXPECT_EQ(Join(tc::CheckStructure(*pass.colGeom)), "");
+    const auto faults = tc::CheckNoGouge(*pass.colGeom, *g, 0.005, 1);
+    EXPECT_EQ(faults.empty(), garde);
+    const auto v = Vertices(*pass.colGeom);
+    ASSERT_EQ(v[0][0], 7);
+    EXPECT_NEAR(v[0][5], garde ? 0.0075 : 0.006, 1e-9);
+    EXPECT_NEAR(v[0][6], garde ? 0.0075 : 0.005, 1e-9);
+    if (garde) {
+      EXPECT_NEAR(v[1][1], 0.0075, 1e-9);
+      EXPECT_NEAR(v[1][2], 0.005, 1e-9);
+    }
+  }
+}
+
+TEST(PlongeHelice, RingStartingOnACornerGoesBackRoundTheCorner) {
+  // The same ring started at the beginning of its lower left corner arc (5, 6): the helix still
+  // turns about (7.5, 7.5) and ends at (7.5, 5); the tool then goes back along the bottom
+  // side and round the corner, clockwise about (6, 6), to the ring's start.
+  const double z = 0;
+  auto ring = tc::Profile(
+      1, {tc::Arc(1, 0.005, 0.006, 0.006, 0.006, z), tc::Line(0.006, 0.005, z),
+          tc::Arc(1, 0.074, 0.005, 0.074, 0.006, z), tc::Line(0.075, 0.006, z),
+          tc::Arc(1, 0.075, 0.044, 0.074, 0.044, z), tc::Line(0.074, 0.045, z),
+          tc::Arc(1, 0.006, 0.045, 0.006, 0.044, z), tc::Line(0.005, 0.044, z),
+          tc::Line(0.005, 0.006, z)});
+  ClassGeom pass;
+  pass.colGeom = tc::Build(ring);
+  ClassGeom poche;
+  poche.colGeom = PocheIlot();
+  ClassTraj t;
+  MillingTestAccess::PlongeHelice(t, pass, 0.003, 3, 0.005, &poche, 0.005);
+  EXPECT_EQ(Join(tc::CheckStructure(*pass.colGeom)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*pass.colGeom, *poche.colGeom, 0.005, 1)), "");
+  const auto v = Vertices(*pass.colGeom);
+  ASSERT_GE(v.size(), 4u);
+  EXPECT_EQ(v[0][0], 7);
+  EXPECT_NEAR(v[0][5], 0.0075, 1e-9);
+  EXPECT_NEAR(v[0][6], 0.0075, 1e-9);
+  EXPECT_NEAR(v[1][1], 0.0075, 1e-9);
+  EXPECT_NEAR(v[1][2], 0.005, 1e-9);
+  EXPECT_EQ(v[1][0], 0);
+  EXPECT_NEAR(v[2][1], 0.006, 1e-9);
+  EXPECT_NEAR(v[2][2], 0.005, 1e-9);
+  EXPECT_EQ(v[2][0], -1);
+  EXPECT_NEAR(v[2][5], 0.006, 1e-9);
+  EXPECT_NEAR(v[2][6], 0.006, 1e-9);
+  EXPECT_NEAR(v[3][1], 0.005, 1e-9);
+  EXPECT_NEAR(v[3][2], 0.006, 1e-9);
+  EXPECT_EQ(v[3][0], 1);
 }

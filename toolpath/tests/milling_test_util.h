@@ -24,11 +24,20 @@ struct MillingTestAccess {
                                double diametre) {
     return t.PocherPasseUnique(g, p, surep, diametre);
   }
-  static void PlongeHelice(ClassTraj& t, ClassGeom& p, double h, double a, double w) {
-    t.PlongeHelice(p, h, a, w);
+  static void PlongeHelice(ClassTraj& t, ClassGeom& p, double h, double a, double w,
+                           ClassGeom* poche = nullptr, double garde = 0) {
+    t.PlongeHelice(p, h, a, w, poche, garde);
   }
   static void PlongeZigzag(ClassTraj& t, ClassGeom& p, double h, double g) {
     t.PlongeZigzag(p, h, g);
+  }
+  static int PocheOuverturesMultiples(ClassTraj& t, ClassGeom& o, ClassGeom& w, GeomPtr& v,
+                                      double garde, double surep, double D, double pas) {
+    return t.PocheOuverturesMultiples(o, w, v, garde, surep, D, pas);
+  }
+  static int PocheOuvertureTotale(ClassTraj& t, ClassGeom& o, ClassGeom& w, GeomPtr& v,
+                                  double garde, double surep, double D, double pas) {
+    return t.PocheOuvertureTotale(o, w, v, garde, surep, D, pas);
   }
 };
 

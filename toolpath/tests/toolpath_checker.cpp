@@ -6,6 +6,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "model/modele.h"
+
 namespace toolpath_check {
 
 namespace {
@@ -104,6 +106,41 @@ std::string Where(long pos) {
   return s.str();
 }
 
+// Helix elements (type 7): about the centre (values 6, 7) from the start's angle, turning
+// (start z - end z) / drop turns, counter-clockwise for a positive drop, linearly down to the
+// end's z. A zero drop describes no helix.
+bool IsHelix(const Record& a) { return a[0] == 7 && a[4] != 0; }
+double HelixSweep(const Record& a, const Record& b) { return kTwoPi * (a[3] - b[3]) / a[4]; }
+
+std::vector<Sample> SampleHelix(const Record& a, const Record& b, double step) {
+  std::vector<Sample> out;
+  const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
+  const double a0 = std::atan2(a[2] - a[6], a[1] - a[5]);
+  const double sw = HelixSweep(a, b);
+  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sw) * r / step)));
+  for (int k = 0; k <= n; ++k) {
+    const double t = static_cast<double>(k) / n;
+    out.push_back({a[5] + r * std::cos(a0 + t * sw), a[6] + r * std::sin(a0 + t * sw),
+                   a[3] + t * (b[3] - a[3])});
+  }
+  return out;
+}
+
+// The helix must end where its turns bring it: on its circle, at the start angle plus the sweep.
+void HelixFaults(const Elem& e, double tol, std::vector<std::string>& faults) {
+  const Record& a = e.from->v;
+  const Record& b = e.to->v;
+  if (!IsHelix(a)) return;
+  const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
+  const double ang = std::atan2(a[2] - a[6], a[1] - a[5]) + HelixSweep(a, b);
+  const double d = std::hypot(a[5] + r * std::cos(ang) - b[1], a[6] + r * std::sin(ang) - b[2]);
+  if (d > tol) {
+    std::ostringstream s;
+    s << Where(e.from->pos) << "helix ends " << d << " away from its next record";
+    faults.push_back(s.str());
+  }
+}
+
 }  // namespace
 
 rt::Values Build(const std::vector<Record>& records) {
@@ -139,6 +176,7 @@ std::vector<std::string> CheckStructure(const rt::ValueCollection& c, double tol
   for (const Elem& e : Elements(recs)) {
     const Record& a = e.from->v;
     const Record& b = e.to->v;
+    HelixFaults(e, tol, faults);
     if (a[0] != 1 && a[0] != -1) continue;
     const double ra = std::hypot(a[1] - a[5], a[2] - a[6]);
     const double rb = std::hypot(b[1] - a[5], b[2] - a[6]);
@@ -226,7 +264,10 @@ std::vector<Sample> SamplePath(const rt::ValueCollection& c, double step, Plan p
   for (const Elem& e : Elements(recs)) {
     const Record& a = e.from->v;
     const Record& b = e.to->v;
-    if (a[0] == 1 || a[0] == -1) {
+    if (IsHelix(a)) {
+      const auto h = SampleHelix(a, b, step);
+      out.insert(out.end(), h.begin(), h.end());
+    } else if (a[0] == 1 || a[0] == -1) {
       const double r = std::hypot(a[1] - a[5], a[2] - a[6]);
       const double sw = Sweep(e);
       const double a0 = std::atan2(a[2] - a[6], a[1] - a[5]);
@@ -284,6 +325,72 @@ double MaxGap(const rt::ValueCollection& profile, const rt::ValueCollection& cen
 
 bool SameValues(const rt::ValueCollection& a, const rt::ValueCollection& b) {
   return a.raw() == b.raw();
+}
+
+// ---- Both toolpaths of an operation ----
+
+namespace {
+
+void Named(std::vector<std::string>& faults, const char* name,
+           const std::vector<std::string>& found) {
+  for (const std::string& f : found) faults.push_back(std::string(name) + ": " + f);
+}
+
+// Operation types whose colTrajet is the contour and colTrajet2 the tool-centre path:
+// contouring, interpolated holes, helical interpolation.
+bool ContourEtCentre(int typoper) {
+  for (int t : {15, 16, 25, 55, 65, 64, 84, 85})
+    if (typoper == t) return true;
+  return false;
+}
+
+int ProfileCount(const rt::ValueCollection& c) {
+  int n = 0;
+  const auto& v = c.raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] == -2 || v[i] == -4) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckStructure(const ModeleOperation& op, double tol, Plan plan) {
+  std::vector<std::string> faults;
+  const struct {
+    const char* name;
+    const rt::Values& c;
+  } paths[] = {{"colTrajet", op.colTrajet}, {"colTrajet2", op.colTrajet2}};
+  for (const auto& p : paths) {
+    if (!p.c || p.c->Count() == 0) {
+      faults.push_back(std::string(p.name) + ": empty");
+      continue;
+    }
+    Named(faults, p.name, CheckStructure(*p.c, tol, plan));
+    Named(faults, p.name, CheckJoins(*p.c, tol, plan));
+  }
+  if (faults.empty() && ProfileCount(*op.colTrajet) != ProfileCount(*op.colTrajet2)) {
+    std::ostringstream s;
+    s << "colTrajet opens " << ProfileCount(*op.colTrajet) << " profiles, colTrajet2 "
+      << ProfileCount(*op.colTrajet2);
+    faults.push_back(s.str());
+  }
+  return faults;
+}
+
+std::vector<std::string> CheckNoGouge(const ModeleOperation& op,
+                                      const rt::ValueCollection& machined, double clearance,
+                                      double zMax, double step, double tol, Plan plan) {
+  std::vector<std::string> faults;
+  if (!op.colTrajet2 || op.colTrajet2->Count() == 0) {
+    faults.push_back("colTrajet2: empty");
+    return faults;
+  }
+  Named(faults, "colTrajet2",
+        CheckNoGouge(*op.colTrajet2, machined, clearance, zMax, step, tol, plan));
+  if (!ContourEtCentre(op.Typoper) && op.colTrajet && !SameValues(*op.colTrajet, *op.colTrajet2))
+    Named(faults, "colTrajet",
+          CheckNoGouge(*op.colTrajet, machined, clearance, zMax, step, tol, plan));
+  return faults;
 }
 
 }  // namespace toolpath_check

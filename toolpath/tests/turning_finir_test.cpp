@@ -13,6 +13,12 @@ using vektrajet::ClassTraj;
 // Cylinder r 10 from Z0 to Z-20, then the shoulder up to r 15 (kind 101, run toward -Z).
 const std::vector<ZX> kStep = {L(0.010, 0), L(0.010, -0.020), L(0.015, -0.020)};
 
+// Outside diameter r 20 from Z 0 to Z -30 with a groove 4 wide (Z -10 to -14) and 5 deep.
+std::vector<ZX> FlatRadialGroove() {
+  return {L(0.020, 0), L(0.020, -0.010), L(0.015, -0.010), L(0.015, -0.014), L(0.020, -0.014),
+          L(0.020, -0.030)};
+}
+
 void SetFinish(ModeleOperation& op) {
   op.GardeAccoste = 1;
   op.GardeDegage = 0.5;
@@ -39,7 +45,8 @@ TEST(TurningFinir, ExtensionsLeadsAndSideSteps) {
   ExpectPoints(*c.op->colTrajet2, want);
   ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
   EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
-  for (const auto& f : toolpath_check::CheckStructure(*ToXY(c.op->colTrajet))) ADD_FAILURE() << f;
+  for (const auto& f : toolpath_check::CheckStructure(*c.op, 1e-6, toolpath_check::Plan::ZX))
+    ADD_FAILURE() << f;
 }
 
 TEST(TurningFinir, StartOnTheAxis) {
@@ -184,6 +191,46 @@ TEST(TurningFinir, ContactPathAtTheAllowances) {
   EXPECT_LT(toolpath_check::MaxGap(*off->colGeom, *xy, 0), 1e-6);
 }
 
+// SurepZ 0.5 over SurepXY 0.1: the shoulder of the step (outside r 10 to r 15, or a bore r 30
+// to r 25, at Z -20 or mirrored at Z 20) is finished 0.5 mm off its face, on the side away from
+// the part, whichever way the pass runs; the cylinder 0.1 mm off. A reversed pass of kind 101
+// or 102 and every pass of kind 104 used to take the shoulder 0.3 mm into the part.
+TEST(TurningFinir, AxialAllowanceOnTheShoulderEitherWay) {
+  struct K {
+    double kind;
+    double sz;  // +1: shoulder face at Z -20 looking towards +Z; -1: mirrored
+    double rCyl, rTop;
+  };
+  for (const K& k : {K{101, 1, 0.0101, 0.015}, K{102, -1, 0.0101, 0.015},
+                     K{103, 1, 0.0299, 0.025}, K{104, -1, 0.0299, 0.025}})
+    for (int te : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "kind " << k.kind << " TypeEbauche " << te);
+      std::vector<ZX> recs = kStep;
+      for (ZX& e : recs) {
+        if (k.rTop > 0.02) e.r = 0.040 - e.r;
+        if (k.sz < 0) e.z = e.z == 0 ? 0 : -e.z;
+      }
+      Case c;
+      c.op->SurepXY = 0.1;
+      c.op->SurepZ = 0.5;
+      c.op->TypeEbauche = static_cast<model::Integer>(te);
+      ClassTraj().TFinir(*c.op, Geom(100, k.kind, 0, recs), *c.out);
+      ASSERT_EQ(c.op->Etat, 0);
+      const double zs = -k.sz * 0.0195;
+      const auto p = Points(*c.op->colTrajet);
+      bool shoulder = false;
+      for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_LE(k.sz * zs, k.sz * p[i].z + 1e-12) << "point " << i << " in the part";
+        if (i > 0 && std::fabs(p[i].z - zs) < 1e-12 && std::fabs(p[i - 1].z - zs) < 1e-12) {
+          const double a = std::min(p[i].r, p[i - 1].r), b = std::max(p[i].r, p[i - 1].r);
+          shoulder |= std::fabs(a - std::min(k.rCyl, k.rTop)) < 1e-12 &&
+                      std::fabs(b - std::max(k.rCyl, k.rTop)) < 1e-12;
+        }
+      }
+      EXPECT_TRUE(shoulder) << "no cut along the shoulder at Z " << zs;
+    }
+}
+
 // A shaft with a radial groove: entity codes from 112 on leave the groove out unless the
 // operation asks for it and the tool can plunge; below 112 the profile is followed as it is.
 TEST(TurningFinir, GroovesLeftOutOrFollowed) {
@@ -208,6 +255,56 @@ TEST(TurningFinir, GroovesLeftOutOrFollowed) {
     double minR = 1;
     for (const auto& p : Points(*c.op->colTrajet)) minR = std::min(minR, p.r);
     EXPECT_NEAR(minR, gc.minR, 1e-12);
+  }
+}
+
+// Grooves followed as far as the tool plunges (UsineGorge 1). Groove 4 wide (Z 10 to 14 from
+// the mouth r 20) and 5 deep, for the four kinds: outside (bottom r 15) or bore (bottom r 25),
+// run towards -Z (groove Z -10 to -14) or +Z. The tool goes down no steeper than 30 degrees
+// off the radius: the plunge direction is the tool's 240 degrees for kind 101, 540 - 240 for
+// 102, 360 - 240 for 103, and the operation's own angle (60) for 104. The pass leaves the
+// entry corner of the groove along that direction and meets the bottom 5 / tan 60 = 2.88675
+// mm further on, follows the bottom and climbs the far flank. Lead-in and lead-out 1 mm, side
+// steps 1 mm a quarter turn away from the material.
+TEST(TurningFinir, GroovesFollowedAsFarAsTheToolPlunges) {
+  const double reach = 0.005 / std::tan(60 * 3.14159265358979 / 180);
+  EXPECT_NEAR(reach, 0.00288675, 1e-8);
+  struct K {
+    double kind;
+    double sz;  // +1: run towards -Z, groove Z -10 to -14; -1: run towards +Z
+    double sr;  // +1: outside, the side steps outwards; -1: bore
+    int deport;
+  };
+  for (const K& k : {K{101, 1, 1, -1}, K{102, -1, 1, 1}, K{103, 1, -1, 1}, K{104, -1, -1, -1}}) {
+    SCOPED_TRACE(k.kind);
+    std::vector<ZX> recs = FlatRadialGroove();
+    if (k.sr < 0)
+      for (ZX& e : recs) e.r = 0.040 - e.r;
+    if (k.sz < 0)
+      for (ZX& e : recs) e.z = e.z == 0 ? 0 : -e.z;
+    Case c;
+    c.op->UsineGorge = 1;
+    c.op->GardeAccoste = 1;
+    c.op->GardeDegage = 1;
+    c.op->AnglePlonge = 60;
+    c.out->AnglePlonge = 240;
+    ClassTraj().TFinir(*c.op, Geom(112, k.kind, 0, recs), *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    EXPECT_EQ(c.op->Deport, k.deport);
+    const double r0 = 0.020, rB = 0.020 - k.sr * 0.005, z = -k.sz;
+    const std::vector<P> want = {{-2, r0 + k.sr * 0.001, z * -0.001},
+                                 {-2, r0, z * -0.001},
+                                 {-2, r0, 0},
+                                 {-2, r0, z * 0.010},
+                                 {-2, rB, z * (0.010 + reach)},
+                                 {-2, rB, z * 0.014},
+                                 {-2, r0, z * 0.014},
+                                 {-2, r0, z * 0.030},
+                                 {-2, r0, z * 0.031},
+                                 {-2, r0 + k.sr * 0.001, z * 0.031}};
+    ExpectPoints(*c.op->colTrajet, want, 1e-9);
+    ExpectPoints(*c.op->colTrajet2, want, 1e-9);
+    ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
   }
 }
 

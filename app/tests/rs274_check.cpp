@@ -1,0 +1,440 @@
+// The interpreter run and the checks of its motion against the document's toolpaths.
+#include "app/tests/rs274_check.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "nccode/Codage.h"
+#include "runtime/textfile.h"
+#include "toolpath/tests/toolpath_checker.h"
+
+namespace fs = std::filesystem;
+
+namespace rs274_check {
+
+namespace {
+
+constexpr const char* kInterpreter = "/usr/bin/rs274";
+constexpr double kTolerance = 0.01;  // mm
+constexpr double kStep = 0.25;       // mm between samples of an interpreted move
+constexpr size_t kFaultsShown = 12;
+
+using Polyline = std::vector<Point3>;
+
+double Dist(const Point3& a, const Point3& b) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// Sweep of an arc from a to b about c, signed by its sense, with `extra` whole turns; an arc
+// whose ends coincide is a whole turn.
+double Sweep(const Point3& a, const Point3& b, const Point3& c, int sense, int extra) {
+  const double a0 = std::atan2(a.y - c.y, a.x - c.x), a1 = std::atan2(b.y - c.y, b.x - c.x);
+  double s = a1 - a0;
+  if (sense > 0) {
+    while (s <= 1e-9) s += 2 * M_PI;
+  } else {
+    while (s >= -1e-9) s -= 2 * M_PI;
+  }
+  return s + sense * 2 * M_PI * extra;
+}
+
+// Points of an arc or helix from a, about c, through `sweep`, to b (z linear with the angle),
+// no chord more than about a micrometre from the curve.
+void AppendArc(Polyline& out, const Point3& a, const Point3& b, const Point3& c, double sweep) {
+  const double r = std::hypot(a.x - c.x, a.y - c.y);
+  const double a0 = std::atan2(a.y - c.y, a.x - c.x);
+  const double da = r > 1e-3 ? 2 * std::sqrt(2 * 1e-3 / r) : M_PI / 8;
+  const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / std::min(da, M_PI / 8))));
+  for (int k = 1; k < n; ++k) {
+    const double t = static_cast<double>(k) / n;
+    out.push_back({c.x + r * std::cos(a0 + t * sweep), c.y + r * std::sin(a0 + t * sweep),
+                   a.z + t * (b.z - a.z)});
+  }
+  out.push_back(b);
+}
+
+// A toolpath collection as polylines in millimetres: a marker opens a new polyline; arcs
+// (1 counter-clockwise, -1 clockwise) and helices (7: the pitch in the height value, its sign
+// the sense, as the helix coder reads it) are sampled.
+std::vector<Polyline> Polylines(const rt::ValueCollection& col) {
+  std::vector<Polyline> paths;
+  const auto& v = col.raw();
+  auto P = [&](size_t i) { return Point3{v[i + 1] * 1000, v[i + 2] * 1000, v[i + 3] * 1000}; };
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2 || v[i] == -3) {
+      paths.emplace_back();
+      continue;
+    }
+    if (paths.empty()) paths.emplace_back();
+    const Point3 a = P(i);
+    if (paths.back().empty()) paths.back().push_back(a);
+    const bool next = i + 16 <= v.size() && v[i + 8] > -2 && v[i + 8] != -3;
+    if (!next) continue;
+    const Point3 b = P(i + 8), c{v[i + 5] * 1000, v[i + 6] * 1000, a.z};
+    if (v[i] == 1 || v[i] == -1) {
+      AppendArc(paths.back(), a, b, c, Sweep(a, b, c, v[i] > 0 ? 1 : -1, 0));
+    } else if (v[i] == 7 && v[i + 4] != 0) {
+      const double pitch = v[i + 4] * 1000;
+      const double sweep =
+          (pitch > 0 ? 1 : -1) * 2 * M_PI * std::fabs(a.z - b.z) / std::fabs(pitch);
+      AppendArc(paths.back(), a, b, c, sweep);
+    } else {
+      paths.back().push_back(b);
+    }
+  }
+  return paths;
+}
+
+double SegmentDistance(const Point3& p, const Point3& a, const Point3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const double l2 = dx * dx + dy * dy + dz * dz;
+  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy, p.z - a.z - t * dz);
+}
+
+double DistanceToPaths(const std::vector<Polyline>& paths, const Point3& p) {
+  double best = INFINITY;
+  for (const auto& path : paths) {
+    if (path.size() == 1) best = std::min(best, Dist(p, path[0]));
+    for (size_t i = 1; i < path.size(); ++i) {
+      const Point3 &a = path[i - 1], &b = path[i];
+      // Cheap rejection: the segment's box is farther than the best distance.
+      if (p.x < std::min(a.x, b.x) - best || p.x > std::max(a.x, b.x) + best ||
+          p.y < std::min(a.y, b.y) - best || p.y > std::max(a.y, b.y) + best ||
+          p.z < std::min(a.z, b.z) - best || p.z > std::max(a.z, b.z) + best)
+        continue;
+      best = std::min(best, SegmentDistance(p, a, b));
+    }
+  }
+  return best;
+}
+
+std::string Fmt(const Point3& p) {
+  std::ostringstream o;
+  o << std::fixed << std::setprecision(3) << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return o.str();
+}
+
+template <class T>
+std::shared_ptr<T> Find(const ModeleCollection<T>& c, auto f) {
+  for (const auto& r : *c)
+    if (r && f(*r)) return r;
+  return nullptr;
+}
+
+// The top of the material over an entity's profile (mm): the profile lies at the bottom of
+// the cut, or at its top when the depth is negative.
+double TopOfMaterial(const ModeleEntite& eu, const ModeleOperation& op) {
+  const auto& v = eu.colProfils->raw();
+  const double z0 = v.size() >= 12 ? v[11] * 1000 : 0;
+  return op.Profondeur < 0 ? z0 : z0 + op.Profondeur;
+}
+
+bool Among(int t, std::initializer_list<int> l) {
+  return std::find(l.begin(), l.end(), t) != l.end();
+}
+
+}  // namespace
+
+bool Available() { return fs::exists(kInterpreter); }
+
+bool Required() {
+  const char* v = std::getenv("ARDEL_REQUIRE_RS274");
+  return v && std::string(v) == "1";
+}
+
+std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
+  static const std::regex straight(
+      R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  static const std::regex arc(
+      R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+), (-?\d+), ([-0-9.]+),)");
+  static const std::regex comment(R"re(COMMENT\("(.*)"\))re");
+  std::vector<Motion> out;
+  Point3 here;
+  std::string operation;
+  bool compensated = false, switchOn = false, switchOff = false;
+  for (const auto& line : lines) {
+    std::smatch m;
+    if (std::regex_search(line, m, comment)) {
+      const std::string text = m[1];
+      if (text.rfind("OPERATION ", 0) == 0) operation = text;
+      if (text.find("cutter radius compensation on") != std::string::npos) {
+        compensated = true;
+        switchOn = true;
+      } else if (text.find("cutter radius compensation off") != std::string::npos && compensated) {
+        compensated = false;
+        // The last move under compensation and the move that leaves it.
+        if (!out.empty()) out.back().switching = true;
+        switchOff = true;
+      }
+      continue;
+    }
+    Motion mo;
+    if (std::regex_search(line, m, straight)) {
+      mo.kind = m[1] == "STRAIGHT_FEED" ? Motion::Feed : Motion::Traverse;
+      mo.end = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    } else if (std::regex_search(line, m, arc)) {
+      mo.kind = Motion::Arc;
+      mo.end = {std::stod(m[1]), std::stod(m[2]), std::stod(m[6])};
+      mo.centre = {std::stod(m[3]), std::stod(m[4]), 0};
+      mo.rotation = std::stoi(m[5]);
+    } else {
+      continue;
+    }
+    mo.start = here;
+    mo.operation = operation;
+    mo.line = line;
+    mo.switching = switchOn || switchOff;
+    switchOn = switchOff = false;
+    here = mo.end;
+    out.push_back(mo);
+  }
+  return out;
+}
+
+std::vector<Point3> Sample(const Motion& m, double step) {
+  std::vector<Point3> pts{m.start};
+  if (m.kind == Motion::Arc && m.rotation != 0) {
+    const int sense = m.rotation > 0 ? 1 : -1;
+    const Point3 c{m.centre.x, m.centre.y, m.start.z};
+    const double sweep = Sweep(m.start, m.end, c, sense, std::abs(m.rotation) - 1);
+    const double r = std::hypot(m.start.x - c.x, m.start.y - c.y);
+    const double len = std::hypot(std::fabs(sweep) * r, m.end.z - m.start.z);
+    const int n = std::max(1, static_cast<int>(std::ceil(len / step)));
+    const double a0 = std::atan2(m.start.y - c.y, m.start.x - c.x);
+    for (int k = 1; k < n; ++k) {
+      const double t = static_cast<double>(k) / n;
+      pts.push_back({c.x + r * std::cos(a0 + t * sweep), c.y + r * std::sin(a0 + t * sweep),
+                     m.start.z + t * (m.end.z - m.start.z)});
+    }
+  } else {
+    const int n = std::max(1, static_cast<int>(std::ceil(Dist(m.start, m.end) / step)));
+    for (int k = 1; k < n; ++k) {
+      const double t = static_cast<double>(k) / n;
+      pts.push_back({m.start.x + t * (m.end.x - m.start.x), m.start.y + t * (m.end.y - m.start.y),
+                     m.start.z + t * (m.end.z - m.start.z)});
+    }
+  }
+  pts.push_back(m.end);
+  return pts;
+}
+
+void WriteToolTable(const ModeleDocument& d, const fs::path& file) {
+  std::map<int, double> diametres;  // tool or corrector number -> diameter (mm)
+  for (const auto& t : *d.Outils) {
+    if (!t) continue;
+    diametres.emplace(t->NumOutil, t->Diametre);
+    if (t->Cor1 > 0) diametres.emplace(t->Cor1, t->Diametre);
+  }
+  for (const auto& op : *d.Operations) {
+    if (!op || op->Cor1 <= 0) continue;
+    if (auto t = Find(d.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op->NumOutil; }))
+      diametres.emplace(op->Cor1, t->Diametre);
+  }
+  std::ofstream table(file);
+  table << std::fixed << std::setprecision(9);
+  int pocket = 0;
+  for (const auto& [n, diam] : diametres)
+    table << "T" << n << " P" << ++pocket << " Z0 D" << diam / 25.4 << " ;\n";
+}
+
+int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
+        const fs::path& canon, const fs::path& log) {
+  const std::vector<std::string> args = {
+      kInterpreter, "-t", table.string(), "-g", program.string(), canon.string()};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("HOME", folder.c_str(), 1);
+    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(log.c_str(), "w", stdout) ||
+        !std::freopen(log.c_str(), "a", stderr))
+      _exit(126);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& folder) {
+  Report rep;
+  const fs::path table = folder / "outils.tbl", canon = folder / "canon.txt",
+                 log = folder / "rs274.txt";
+  WriteToolTable(d, table);
+  rep.status = Run(program, table, folder, canon, log);
+  rep.log = rt::ReadTextFile(log);
+  const auto lines = rt::ReadLines(canon);
+  for (const auto& l : lines)
+    if (l.find("PROGRAM_END") != std::string::npos) rep.ended = true;
+
+  // What each operation's moves are held against.
+  struct Operation {
+    std::shared_ptr<ModeleOperation> op;
+    std::shared_ptr<ModeleEntite> eu;
+    double radius = 0;
+    std::vector<Polyline> contour, centre;
+    bool compensated = false;
+    double deepest = 0;  // deepest Z cut so far (mm)
+  };
+  std::map<std::string, Operation> ops;
+  for (const auto& op : *d.Operations) {
+    if (!op) continue;
+    // The comment's text as the code generator writes it (upper case, accents and brackets
+    // replaced).
+    const std::string key = "OPERATION " + Majuscules(op->NomEU + " " + op->NomOper);
+    if (ops.count(key)) {
+      rep.faults.push_back("two operations are named \"" + key +
+                           "\": their moves cannot be told apart");
+      return rep;
+    }
+    Operation o;
+    o.op = op;
+    o.eu = Find(d.Entites, [&](const ModeleEntite& e) { return e.IDEU == op->IDEU; });
+    if (auto t = Find(d.Outils, [&](const ModeleOutil& t) { return t.IdOutil == op->NumOutil; }))
+      o.radius = t->Diametre / 2;
+    o.contour = Polylines(*op->colTrajet);
+    o.centre = Polylines(*op->colTrajet2);
+    o.deepest = o.eu ? TopOfMaterial(*o.eu, *op) : 0;
+    ops.emplace(key, std::move(o));
+  }
+
+  // The toolpaths beside the program and the interpreter's output, in millimetres, for
+  // whoever reads a fault.
+  {
+    std::ofstream out(folder / "trajets.txt");
+    out << std::fixed << std::setprecision(4);
+    for (const auto& [key, o] : ops)
+      for (const auto* col : {&*o.op->colTrajet, &*o.op->colTrajet2}) {
+        out << key << (col == &*o.op->colTrajet ? " colTrajet\n" : " colTrajet2\n");
+        const auto& v = col->raw();
+        for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+          out << std::setw(3) << v[i];
+          for (int k = 1; k < 8; ++k)
+            out << " " << std::setw(10) << v[i + k] * (v[i] <= -2 ? 1 : 1000);
+          out << "\n";
+        }
+      }
+  }
+  const auto motions = ParseCanon(lines);
+  // An operation is compensated when its moves run under G41/G42, as the interpreter's
+  // comments say.
+  {
+    std::string operation;
+    for (const auto& l : lines) {
+      const auto p = l.find("COMMENT(\"OPERATION ");
+      if (p != std::string::npos) operation = l.substr(p + 9, l.rfind("\")") - p - 9);
+      if (l.find("cutter radius compensation on") != std::string::npos)
+        if (auto it = ops.find(operation); it != ops.end()) it->second.compensated = true;
+    }
+  }
+
+  // Under compensation a change of level inside one profile is a re-entry: the control meets
+  // the line back to the lead centre and the line out of it where their offsets cross and
+  // goes down there, not at the lead centre that the centre path names. The move down and the
+  // moves on either side of it are left out of the path test like the switching moves.
+  std::vector<bool> reentry(motions.size(), false);
+  for (size_t i = 0; i < motions.size(); ++i) {
+    const Motion& m = motions[i];
+    auto it = ops.find(m.operation);
+    if (it == ops.end() || !it->second.compensated || m.kind != Motion::Feed) continue;
+    if (std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) > 1e-3 ||
+        std::fabs(m.end.z - m.start.z) < 1e-3)
+      continue;
+    reentry[i] = true;
+    if (i > 0 && motions[i - 1].kind != Motion::Traverse) reentry[i - 1] = true;
+    if (i + 1 < motions.size() && motions[i + 1].kind != Motion::Traverse) reentry[i + 1] = true;
+  }
+
+  size_t shown = 0, hidden = 0;
+  auto Fault = [&](const std::string& f) {
+    if (shown < kFaultsShown) {
+      rep.faults.push_back(f);
+      ++shown;
+    } else {
+      ++hidden;
+    }
+  };
+  for (size_t i = 0; i < motions.size(); ++i) {
+    const Motion& m = motions[i];
+    if (m.kind != Motion::Traverse) ++rep.feedMoves;
+    if (m.kind == Motion::Arc) ++rep.arcs;
+    auto it = ops.find(m.operation);
+    if (it == ops.end()) {
+      if (m.kind != Motion::Traverse) Fault("feed move outside any operation: " + m.line);
+      continue;
+    }
+    Operation& o = it->second;
+    const int type = o.op->Typoper;
+    const bool milled = o.eu && (Among(type, {15, 16, 25}) || Among(type, {20, 21, 22}));
+    const bool pocket = Among(type, {20, 21, 22});
+    const double top = o.eu ? TopOfMaterial(*o.eu, *o.op) : 0;
+    const auto pts = Sample(m, kStep);
+
+    // On the toolpath.
+    if (m.kind != Motion::Traverse && !m.switching && !reentry[i]) {
+      const auto& paths = o.compensated ? o.centre : o.contour;
+      double worst = 0;
+      Point3 at;
+      for (const auto& p : pts) {
+        ++rep.samples;
+        const double dd = DistanceToPaths(paths, p);
+        if (dd > worst) worst = dd, at = p;
+      }
+      if (worst > kTolerance) {
+        std::ostringstream f;
+        f << m.operation << ": " << Fmt(at) << " is " << std::setprecision(4) << worst << " mm off "
+          << (o.compensated ? "colTrajet2" : "colTrajet") << " on " << m.line;
+        Fault(f.str());
+      }
+    }
+    // Clear of the part.
+    if (milled) {
+      const double clearance = o.radius + o.op->SurepXY;
+      for (const auto& p : pts) {
+        if (p.z >= top - 1e-3) continue;
+        const double dd =
+            toolpath_check::DistanceToPath(*o.eu->colProfils, p.x / 1000, p.y / 1000) * 1000;
+        if (dd < clearance - kTolerance) {
+          std::ostringstream f;
+          f << m.operation << ": the tool centre at " << Fmt(p) << " is " << std::setprecision(4)
+            << dd << " mm from the part, less than " << clearance << " on " << m.line;
+          Fault(f.str());
+          break;
+        }
+      }
+    }
+    // No straight plunge into uncut material where a helix or ramp was asked for.
+    // (A whole turn of a helix ends above its start: only straight feeds are plunges.)
+    if (pocket && (o.op->Accostage == 1 || o.op->Accostage == 2) && m.kind == Motion::Feed) {
+      const bool vertical = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3;
+      if (vertical && m.end.z < o.deepest - kTolerance) {
+        std::ostringstream f;
+        f << m.operation << ": straight plunge from Z" << m.start.z << " to Z" << m.end.z
+          << " below the deepest level cut (Z" << o.deepest << ") on " << m.line;
+        Fault(f.str());
+      }
+    }
+    if (m.kind != Motion::Traverse)
+      for (const auto& p : pts) o.deepest = std::min(o.deepest, p.z);
+  }
+  if (hidden > 0) rep.faults.push_back("... and " + std::to_string(hidden) + " more");
+  return rep;
+}
+
+}  // namespace rs274_check

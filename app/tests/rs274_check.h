@@ -1,0 +1,93 @@
+#pragma once
+// Runs a coded milling program through rs274, the stand-alone RS274/NGC interpreter of
+// LinuxCNC, with every tool of the document at its real radius in the interpreter's tool
+// table, and checks the interpreted motion against the toolpaths of the operations:
+// - every interpreted feed move, sampled along its length, lies within 0.01 mm of the tool
+//   centre path: `colTrajet2` for an operation coded under radius compensation (the
+//   interpreter turns the programmed contour into the tool centre), `colTrajet` otherwise;
+//   the moves on which compensation is switched on or off are left out of this test, since
+//   controls differ there, and so is a change of level under compensation (the move down and
+//   the moves either side of it): the control goes down where the compensated lines into and
+//   out of the lead centre cross, not at the lead centre;
+// - the tool centre never comes closer to the machined profile than the tool radius plus the
+//   wall allowance, below the top of the material, those moves and rapid moves included
+//   (contours and pockets);
+// - a pocket entered by helix or ramp is never entered by a straight plunge below the deepest
+//   level already cut.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/modele.h"
+
+namespace rs274_check {
+
+// The interpreter is installed (package linuxcnc-uspace).
+bool Available();
+
+// True when the run requires the interpreter (./test sets ARDEL_REQUIRE_RS274=1 after installing
+// it): a missing interpreter is then a failure, never a skip.
+bool Required();
+
+}  // namespace rs274_check
+
+// Skips the test when rs274 is not installed, or fails it when the run requires it.
+#define RS274_REQUIRE_OR_SKIP()                                                    \
+  do {                                                                             \
+    if (!rs274_check::Available()) {                                               \
+      if (rs274_check::Required()) FAIL() << "rs274 (linuxcnc-uspace) is not installed"; \
+      GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";                  \
+    }                                                                              \
+  } while (false)
+
+namespace rs274_check {
+
+struct Point3 {
+  double x = 0, y = 0, z = 0;
+};
+
+// One motion of the interpreter's canonical output, in millimetres.
+struct Motion {
+  enum Kind { Traverse, Feed, Arc } kind = Feed;
+  Point3 start, end;
+  Point3 centre;           // arcs: centre in the plane (z unused)
+  int rotation = 0;        // arcs: > 0 counter-clockwise, < 0 clockwise; |n| - 1 extra whole turns
+  std::string operation;   // text of the last "OPERATION ..." comment before it
+  bool switching = false;  // compensation is switched on or off on this move
+  std::string line;        // the canonical line
+};
+
+// Motions of the canonical output, in order, from the origin where the interpreter starts.
+std::vector<Motion> ParseCanon(const std::vector<std::string>& lines);
+
+// Points along a motion, at most `step` mm apart, both ends included.
+std::vector<Point3> Sample(const Motion& m, double step);
+
+// Writes the interpreter's tool table: one entry per tool number and per corrector number
+// used by the document, with the tool's diameter. The stand-alone interpreter reads the table
+// in inches whatever the program's units, so millimetres are divided by 25.4.
+void WriteToolTable(const ModeleDocument& d, const std::filesystem::path& file);
+
+// Runs rs274 on `program` with the tool table `table`, in `folder` (also its home: it keeps
+// its tool table in a file mapped from there, so runs side by side must not share one).
+// Returns the exit status; the canonical output goes to `canon`, the messages to `log`.
+int Run(const std::filesystem::path& program, const std::filesystem::path& table,
+        const std::filesystem::path& folder, const std::filesystem::path& canon,
+        const std::filesystem::path& log);
+
+struct Report {
+  int status = -1;     // exit status of rs274
+  std::string log;     // its messages (the block where it stopped)
+  bool ended = false;  // the program ran to PROGRAM_END
+  int feedMoves = 0, arcs = 0, samples = 0;
+  std::vector<std::string> faults;  // each fault in words; empty: the program is sound
+};
+
+// Writes the tool table, runs the program and checks its motion against the document (whose
+// toolpaths are computed). The operations are told apart by the "OPERATION <entity>
+// <operation>" comment that starts each of them; the names must be unique in the document.
+Report Check(const ModeleDocument& d, const std::filesystem::path& program,
+             const std::filesystem::path& folder);
+
+}  // namespace rs274_check

@@ -1,0 +1,358 @@
+// Milling documents built here, computed, coded through the shipped definition and run
+// through rs274 with each tool's real radius: a hexagon and a rounded rectangle contoured
+// outside under G41 and under G42 from several kinds of start point, and a pocket with an
+// island entered by helix and by ramp. The interpreted motion must lie on the tool centre
+// path and keep clear of the part (rs274_check.h).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "app/tests/rs274_check.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The document's header: one milling phase, its NC file, one origin G54 with no offset.
+std::shared_ptr<ModeleDocument> Document(const std::string& fichCN) {
+  auto d = std::make_shared<ModeleDocument>();
+  d->Ensemble = "Essai";
+  d->Piece = "Essai";
+  d->NumPhaseCour = 1;
+  d->NumOrigineCour = 1;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->NumPhase = 1;
+  ph->TypePhase = "F";
+  ph->DesignPhase = "Fraisage";
+  ph->FichCN = fichCN;
+  ph->NumProg = "1";
+  d->Phases->Add(ph);
+  auto og = std::make_shared<ModeleOrigine>();
+  og->NumOrigine = 1;
+  og->NumPhase = 1;
+  og->Nom = "G54";
+  og->Transfo0 = og->Transfo4 = og->Transfo8 = 1;
+  d->Origines->Add(og);
+  return d;
+}
+
+std::shared_ptr<ModeleOutil> Fraise(double diametre) {
+  auto t = std::make_shared<ModeleOutil>();
+  t->IdOutil = 1;
+  t->NumOutil = 1;
+  t->NumOrdre = 1;
+  t->NumPhase = 1;
+  t->Designation = "FRAISE";
+  t->FamilOutil = "FR";
+  t->Diametre = diametre;
+  t->LongUtil = 30;
+  t->NbDents = 2;
+  t->Cor1 = 1;
+  t->SensRot = -1;
+  t->Arrosage = 1;
+  t->AnglePlonge = 3;
+  return t;
+}
+
+std::shared_ptr<ModeleOperation> Operation(short type, const char* name) {
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDOper = 1;
+  op->NumOutil = 1;
+  op->OrdreOutil = 1;
+  op->IDEU = 1;
+  op->NumOrigine = 1;
+  op->Typoper = type;
+  op->NomOper = name;
+  op->NomEU = "FORME";
+  op->Vc = 180;
+  op->Fz = 0.05;
+  op->Vf = 570;
+  op->VfPlonge = 200;
+  op->Zsecu = 5;
+  op->DegageZ = 1;
+  op->GardeZ = 2;
+  op->SensRot = -1;
+  op->Arrosage = 1;
+  return op;
+}
+
+void Add(rt::ValueCollection& c, std::initializer_list<double> rec) {
+  for (double v : rec) c.Add(v);
+}
+
+// A profile marker: closed kind, start element and percentage along it.
+void Marker(rt::ValueCollection& c, int kind, int element, double pourcent) {
+  Add(c, {-2, 0, static_cast<double>(kind), 0, 0, static_cast<double>(element), pourcent, 0});
+}
+
+// A regular hexagon of circumradius a about (cx, cy), counter-clockwise from its vertex on +X
+// (metres).
+void Hexagone(rt::ValueCollection& c, double cx, double cy, double a, double z, int element,
+              double pourcent) {
+  Marker(c, 1, element, pourcent);
+  for (int k = 0; k <= 6; ++k)
+    Add(c, {0, cx + a * std::cos(k * M_PI / 3), cy + a * std::sin(k * M_PI / 3), z, 0, 0, 0, 0});
+}
+
+// A rectangle with corners rounded by r, counter-clockwise from the start of its bottom side;
+// elements 1, 3, 5, 7 are sides, 2, 4, 6, 8 corner arcs.
+void RectangleArrondi(rt::ValueCollection& c, double x0, double y0, double x1, double y1,
+                      double r, double z, int kind, int element, double pourcent) {
+  Marker(c, kind, element, pourcent);
+  const double v[9][5] = {
+      {0, x0 + r, y0, 0, 0},           {1, x1 - r, y0, x1 - r, y0 + r}, {0, x1, y0 + r, 0, 0},
+      {1, x1, y1 - r, x1 - r, y1 - r}, {0, x1 - r, y1, 0, 0},           {1, x0 + r, y1, x0 + r, y1 - r},
+      {0, x0, y1 - r, 0, 0},           {1, x0, y0 + r, x0 + r, y0 + r}, {0, x0 + r, y0, 0, 0}};
+  for (const auto& p : v) Add(c, {p[0], p[1], p[2], z, 0, p[3], p[4], p[0] != 0 ? z : 0});
+}
+
+// A round island of radius r about (cx, cy), clockwise, as two half circles.
+void Ilot(rt::ValueCollection& c, double cx, double cy, double r, double z) {
+  Marker(c, 2, 0, 0);
+  Add(c, {-1, cx + r, cy, z, 0, cx, cy, z});
+  Add(c, {-1, cx - r, cy, z, 0, cx, cy, z});
+  Add(c, {0, cx + r, cy, z, 0, 0, 0, 0});
+}
+
+// A folder of the test's own, removed whatever the test's outcome.
+struct Dossier {
+  explicit Dossier(const std::string& name)
+      : p(fs::temp_directory_path() / ("ardel_rs274_" + name + "_" + std::to_string(getpid()))) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
+  ~Dossier() {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+  }
+  fs::path p;
+};
+
+// Computes, codes and runs the document; returns the program's text.
+std::string CalculerEtVerifier(const std::shared_ptr<ModeleDocument>& d, const fs::path& dir,
+                               const std::string& programme) {
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  app::Coder(d, dir, "essai", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  const fs::path program = dir / programme;
+  EXPECT_TRUE(fs::exists(program));
+  if (!fs::exists(program)) return {};
+  const std::string texte = rt::ReadTextFile(program);
+  const auto rep = rs274_check::Check(*d, program, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log << texte;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  EXPECT_GT(rep.samples, 100);
+  return texte;
+}
+
+struct Contour {
+  const char* nom;
+  bool hexagone;
+  int element;
+  double pourcent;
+  int deport;  // 1: tool left of travel (G41), -1: right (G42); outside the part either way
+};
+
+std::string NomCas(const ::testing::TestParamInfo<Contour>& i) {
+  return std::string(i.param.nom) + (i.param.deport == 1 ? "_G41" : "_G42");
+}
+
+class ContourCompense : public ::testing::TestWithParam<Contour> {};
+
+// A hexagon of circumradius 30 mm and a rectangle 60 x 40 with corners of radius 6, 10 mm
+// high, contoured outside in two levels with a Ø10 cutter, tangent leads of radius 8 + 5.
+TEST_P(ContourCompense, RunsOnTheCentrePathClearOfThePart) {
+  RS274_REQUIRE_OR_SKIP();
+  const Contour& cas = GetParam();
+  const Dossier dossier(NomCas({cas, 0}));
+  const fs::path& dir = dossier.p;
+  auto d = Document("CONTOUR.NC");
+  d->Outils->Add(Fraise(10));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 1;
+  eu->NomEU = "FORME";
+  if (cas.hexagone)
+    Hexagone(*eu->colProfils, 0.05, 0.04, 0.03, -0.01, cas.element, cas.pourcent);
+  else
+    RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, cas.element,
+                     cas.pourcent);
+  d->Entites->Add(eu);
+  auto op = Operation(15, "CONTOURNAGE");
+  op->Profondeur = 10;
+  op->Passe = 5;
+  op->Deport = cas.deport;
+  op->Accostage = 0;
+  op->GardeAccoste = 8;
+  op->GardeDegage = 8;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  const std::string texte = CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+  EXPECT_NE(texte.find(cas.deport == 1 ? "G41 D1" : "G42 D1"), std::string::npos) << texte;
+}
+
+const Contour kContours[] = {
+    {"HexagoneSommet", true, 1, 0, 1},         {"HexagoneSommet", true, 1, 0, -1},
+    {"HexagoneMilieu", true, 1, 50, 1},        {"HexagoneMilieu", true, 1, 50, -1},
+    {"HexagoneAvantSommet", true, 1, 97, 1},   {"HexagoneAvantSommet", true, 1, 97, -1},
+    {"HexagoneApresSommet", true, 1, 3, 1},    {"HexagoneApresSommet", true, 1, 3, -1},
+    {"RectangleTangence", false, 1, 0, 1},     {"RectangleTangence", false, 1, 0, -1},
+    {"RectangleMilieu", false, 1, 50, 1},      {"RectangleMilieu", false, 1, 50, -1},
+    {"RectanglePresDuCoin", false, 1, 97, 1},  {"RectanglePresDuCoin", false, 1, 97, -1},
+    {"RectangleMilieuArc", false, 2, 50, 1},   {"RectangleMilieuArc", false, 2, 50, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Rs274, ContourCompense, ::testing::ValuesIn(kContours), NomCas);
+
+// The harness itself: a tool table a tenth of a millimetre wider than the tool the toolpath
+// was computed for puts the interpreted tool centre 0.05 mm off the centre path, and the
+// check says so.
+TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("rayon_faux");
+  const fs::path& dir = dossier.p;
+  auto d = Document("CONTOUR.NC");
+  d->Outils->Add(Fraise(10));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 1;
+  eu->NomEU = "FORME";
+  RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 0);
+  d->Entites->Add(eu);
+  auto op = Operation(15, "CONTOURNAGE");
+  op->Profondeur = 10;
+  op->Passe = 5;
+  op->Deport = -1;
+  op->GardeAccoste = 8;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  app::Coder(d, dir, "essai", messages);
+  d->Outils->Item(1)->Diametre = 10.1;
+  const auto rep = rs274_check::Check(*d, dir / "CONTOUR.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  ASSERT_FALSE(rep.faults.empty());
+  EXPECT_NE(rep.faults.front().find("mm off colTrajet2"), std::string::npos) << rep.faults.front();
+}
+
+// The tangent lead of an eighth of a turn is reached by a line along its radius. Under
+// compensation the tool centre runs that line R to the side and meets the lead arc, shrunk
+// to the radius GardeAccoste, sqrt(GardeAccoste² - R²) from the lead centre, at an angle
+// atan(R / sqrt(GardeAccoste² - R²)) from the line: within the arc's eighth of a turn only
+// when GardeAccoste > R √2 (7.07 mm for the Ø10 cutter). Below, no control can follow the
+// lead; rs274 refuses it.
+TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
+  RS274_REQUIRE_OR_SKIP();
+  for (const double garde : {6.5, 7.5}) {
+    const Dossier dossier("garde" + std::to_string(static_cast<int>(garde * 10)));
+    const fs::path& dir = dossier.p;
+    auto d = Document("CONTOUR.NC");
+    d->Outils->Add(Fraise(10));
+    auto eu = std::make_shared<ModeleEntite>();
+    eu->IDEU = 1;
+    eu->NumPhase = 1;
+    eu->TypeEU = 1;
+    eu->NomEU = "FORME";
+    RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 50);
+    d->Entites->Add(eu);
+    auto op = Operation(15, "CONTOURNAGE");
+    op->Profondeur = 10;
+    op->Passe = 5;
+    op->Deport = -1;
+    op->GardeAccoste = garde;
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+    app::Messages messages;
+    app::Recalculer(*d, messages);
+    app::Coder(d, dir, "essai", messages);
+    const auto rep = rs274_check::Check(*d, dir / "CONTOUR.ngc", dir);
+    if (garde < 7.07) {
+      EXPECT_NE(rep.status, 0) << garde;
+      EXPECT_NE(rep.log.find("concave corner"), std::string::npos) << rep.log;
+    } else {
+      EXPECT_EQ(rep.status, 0) << rep.log;
+      EXPECT_TRUE(rep.faults.empty()) << rep.faults.front();
+    }
+  }
+}
+
+// A contour cut in one level (a depth of cut as deep as the contour): the approach and the
+// radius compensation reach its first point at that level, and the control's entry move is
+// the lead-in itself, as on the first level of a contour cut in several.
+TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("un_niveau");
+  const fs::path& dir = dossier.p;
+  auto d = Document("CONTOUR.NC");
+  d->Outils->Add(Fraise(10));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 1;
+  eu->NomEU = "FORME";
+  RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 0);
+  d->Entites->Add(eu);
+  auto op = Operation(15, "CONTOURNAGE");
+  op->Profondeur = 10;
+  op->Passe = 10;
+  op->Deport = -1;
+  op->GardeAccoste = 8;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+}
+
+class PocheIlot : public ::testing::TestWithParam<int> {};
+
+// A pocket 80 x 50 with corners of radius 6, 8 mm deep, round an island of Ø20 in its
+// middle, cleared with a Ø10 cutter in two levels of 4 mm; Accostage 2 enters each ring by a
+// helix, 1 by a ramp 10 mm long.
+TEST_P(PocheIlot, EnteredWithoutStraightPlunges) {
+  RS274_REQUIRE_OR_SKIP();
+  const int accostage = GetParam();
+  const Dossier dossier("poche" + std::to_string(accostage));
+  const fs::path& dir = dossier.p;
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(10));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 2;
+  eu->NomEU = "POCHE";
+  RectangleArrondi(*eu->colProfils, 0, 0, 0.08, 0.05, 0.006, -0.008, 1, 0, 0);
+  Ilot(*eu->colProfils, 0.04, 0.025, 0.01, -0.008);
+  d->Entites->Add(eu);
+  auto op = Operation(20, "Poche (îlot)");  // "POCHE POCHE  - ILOT - " in the program
+  op->NomEU = "POCHE";
+  op->Profondeur = 8;
+  op->Passe = 4;
+  op->Pas = 50;
+  op->Accostage = static_cast<short>(accostage);
+  op->GardeAccoste = 10;
+  op->Vf = 720;
+  op->VfPlonge = 250;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  const std::string texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  if (accostage == 2) {
+    EXPECT_NE(texte.find(" G3 Z"), std::string::npos) << texte;  // helices
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return i.param == 2 ? std::string("Helice") : std::string("Rampe");
+                         });
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The turning cycles of the bundled turning example, with a second thread (internal, cut with
+// the spindle reversed: left-hand), as the shipped turning definition codes them from the
+// toolpaths that the strategies compute: every word of the threading and grooving cycles
+// comes from the operation, its tool and its toolpath, and threading and drilling on the axis
+// run at a constant spindle speed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/job.h"
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The words of a block: address letter to value (the last one of each letter), and the G codes.
+struct Bloc {
+  std::string texte;
+  std::map<char, double> mots;
+  std::vector<int> g;
+};
+
+Bloc Lire(const std::string& ligne) {
+  Bloc b;
+  b.texte = std::regex_replace(ligne, std::regex("^N\\d+ "), "");
+  if (b.texte.find('(') != std::string::npos) return b;
+  static const std::regex mot("([A-Z])(-?[0-9.]+)");
+  for (auto it = std::sregex_iterator(b.texte.begin(), b.texte.end(), mot);
+       it != std::sregex_iterator(); ++it) {
+    const char a = (*it)[1].str()[0];
+    const double v = std::stod((*it)[2]);
+    if (a == 'G') b.g.push_back(static_cast<int>(v));
+    else b.mots[a] = v;
+  }
+  return b;
+}
+
+bool A(const Bloc& b, int g) {
+  for (int c : b.g)
+    if (c == g) return true;
+  return false;
+}
+
+// Record rec (1-based) of a toolpath: radius and axial coordinate in mm.
+double Rayon(const rt::ValueCollection& t, long rec) { return t.Item(8 * rec - 6) * 1000; }
+double Axe(const rt::ValueCollection& t, long rec) { return t.Item(8 * rec - 4) * 1000; }
+
+class CyclesTournage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vekcode_cycles_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pp_T");
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT",
+                  dir_ / "pp_T/TOUR_ISO.VekPPT");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The shipped example, with an M18x1.5 internal thread in a Ø16 bore 10 deep, cut toward the
+  // chuck with the spindle reversed (M4), oblique infeed at 30°, a spring pass and no run-out,
+  // by a tool that asks for a constant cutting speed.
+  std::shared_ptr<ModeleDocument> Exemple() {
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples/exemple_tournage.ardel").string());
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->IdOutil = 15;
+    outil->NumOutil = 5;
+    outil->NumOrdre = 5;
+    outil->NumPot = 5;
+    outil->NumPhase = 1;
+    outil->Cor1 = 5;
+    outil->Designation = "OUTIL FILETAGE INTERIEUR";
+    outil->FamilOutil = "TF";
+    outil->Vc = 80;
+    outil->FreqMax = 2500;
+    outil->VcConstante = 1;
+    outil->SensRot = 1;
+    outil->Arrosage = 1;
+    d->Outils->Add(outil);
+    auto alesage = std::make_shared<ModeleEntite>();
+    alesage->IDEU = 6;
+    alesage->NumPhase = 1;
+    alesage->NomEU = "FILETAGE INT M18";
+    alesage->NomComposant = "Arbre-1";
+    for (double v : {-2.0, 100.0, 103.0, 0.0, 0.0, 0.0, 0.0, 0.0,  //
+                     0.0, 0.008, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,     //
+                     0.0, 0.008, 0.0, -0.010, 0.0, 0.0, 0.0, 0.0})
+      alesage->colProfils->Add(v);
+    alesage->colIDOper->Add(6);
+    d->Entites->Add(alesage);
+    auto op = std::make_shared<ModeleOperation>();
+    op->IDOper = 6;
+    op->IDEU = 6;
+    op->NumOutil = 15;
+    op->OrdreOutil = 1;
+    op->NumOrigine = 1;
+    op->Typoper = 130;
+    op->NomEU = alesage->NomEU;
+    op->NomOper = "FILETAGE A GAUCHE";
+    op->Vc = 80;
+    op->Vf = 150;
+    op->Approche = 12;
+    op->Xsecu = 50;
+    op->Zsecu = 50;
+    op->DegageZ = 4;
+    op->SensRot = 1;
+    op->Arrosage = 1;
+    op->NumCyl = 1;
+    op->Profondeur = 8;
+    op->GardeDegage = 3;
+    op->GardeAccoste = 1;
+    op->NbPasse = 4;
+    op->DerPasse = 0;
+    op->ProfFilet = 0.92;
+    op->Pas = 1.5;
+    op->UsineGorge = 1;
+    op->TypeFilet = "M";
+    op->TypeEbauche = 1;
+    op->AnglePlonge = 30;
+    d->Operations->Add(op);
+    return d;
+  }
+
+  std::vector<std::string> Programme(const std::shared_ptr<ModeleDocument>& d) {
+    {
+      app::Messages messages;
+      app::Recalculer(*d, messages);
+    }
+    for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    rt::MsgBoxRecorder boxes;
+    Codage c;
+    c.chPP = dir_.string() + "/";
+    c.nompp = "TOUR_ISO";
+    const std::string fichier = (dir_ / "ARBRE.nc").string();
+    c.fichCN = fichier;
+    c.NumProg = "2000";
+    c.doc = d;
+    const std::string chemin = c.Coder();
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+    EXPECT_EQ(chemin, fichier);
+    return chemin.empty() ? std::vector<std::string>{} : rt::ReadLines(chemin);
+  }
+
+  // The blocks of one operation: from its "(OPERATION ...)" line to the next one.
+  static std::vector<Bloc> Operation(const std::vector<std::string>& lignes,
+                                     const std::string& titre) {
+    std::vector<Bloc> blocs;
+    bool dedans = false;
+    for (const auto& l : lignes) {
+      if (l.find("(OPERATION ") != std::string::npos) {
+        if (dedans) break;
+        dedans = l.find("(OPERATION " + titre + ")") != std::string::npos;
+        continue;
+      }
+      if (dedans) blocs.push_back(Lire(l));
+    }
+    return blocs;
+  }
+
+  fs::path dir_;
+};
+
+std::shared_ptr<ModeleOperation> Op(const ModeleDocument& d, long id) {
+  for (const auto& op : *d.Operations)
+    if (op->IDOper == id) return op;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
+  auto d = Exemple();
+  const auto lignes = Programme(d);
+  ASSERT_FALSE(lignes.empty());
+
+  // Threads. Worked by hand from the operations:
+  // - M20x1.5 outside (example): passes 0.41, 0.58, 0.71, 0.82 deep (0.82·√(i/4)), then 0.92;
+  //   smallest step 0.82 − 0.71 = 0.1099; one finishing pass, allowance 0.1; run-out 0.5 =
+  //   3 tenths of the pitch; radial infeed; root Ø20 − 2·0.92; end Z −12 −1 −0.5;
+  //   1000·100 / (π·20) = 1592 rpm.
+  // - M18x1.5 inside: passes 0.87·√(1/2) = 0.615 and 0.87, then 0.92 twice (spring pass):
+  //   smallest step 0.255, allowance 0.05, two finishing passes; no run-out; infeed along the
+  //   flank at 30° (tool angle 60); root Ø16 + 2·0.92; end Z −8; 1000·80 / (π·16) = 1592 rpm,
+  //   spindle reversed.
+  struct Filet {
+    long id;
+    const char* titre;
+    const char* broche;
+    const char* tete;
+    const char* cycle;
+  };
+  const Filet filets[] = {
+      {2, "FILETAGE M20 FILETAGE", "G97 S1592 M3", "G76 P010300 Q109 R0.1",
+       "G76 X18.16 Z-13.5 P920 Q410 F1.5"},
+      {6, "FILETAGE INT M18 FILETAGE A GAUCHE", "G97 S1592 M4", "G76 P020060 Q254 R0.05",
+       "G76 X17.84 Z-8 P920 Q615 F1.5"},
+  };
+  for (const auto& f : filets) {
+    SCOPED_TRACE(f.titre);
+    const auto blocs = Operation(lignes, f.titre);
+    ASSERT_FALSE(blocs.empty());
+    // Constant spindle speed from the operation's first spindle block on.
+    size_t i = 0;
+    while (i < blocs.size() && !blocs[i].mots.count('S')) ++i;
+    ASSERT_LT(i, blocs.size());
+    EXPECT_EQ(blocs[i].texte, f.broche);
+    for (const auto& b : blocs) EXPECT_FALSE(A(b, 96)) << b.texte;
+    std::vector<const Bloc*> g76;
+    for (const auto& b : blocs)
+      if (A(b, 76)) g76.push_back(&b);
+    ASSERT_EQ(g76.size(), 2u);
+    EXPECT_EQ(g76[0]->texte, f.tete);
+    EXPECT_EQ(g76[1]->texte, f.cycle);
+    // The same words read from the toolpath: root diameter (record 5 of the last pass), end
+    // of the thread (record 6), first cut (records 3 and 5 of the first pass).
+    const auto op = Op(*d, f.id);
+    const auto& t = *op->colTrajet;
+    const long der = t.Count() / 8 - 10;
+    EXPECT_NEAR(g76[1]->mots.at('X'), 2 * Rayon(t, der + 5), 0.0005);
+    EXPECT_NEAR(g76[1]->mots.at('Z'), Axe(t, 6), 0.0005);
+    EXPECT_NEAR(g76[1]->mots.at('Q'), std::fabs(Rayon(t, 3) - Rayon(t, 5)) * 1000, 0.5);
+    EXPECT_GT(g76[1]->mots.at('Q'), 0);
+    EXPECT_EQ(g76[1]->mots.at('P'), op->ProfFilet * 1000);
+    EXPECT_EQ(g76[1]->mots.at('F'), op->Pas);
+    EXPECT_EQ(g76[0]->mots.at('R'), op->DerPasse > 0 ? op->DerPasse : 0.05);
+  }
+
+  // Groove: from the start of its first level (Z −24.441 beside the approach at Z −24.1) to
+  // the bottom Ø34.4 (Ø34 + 2·0.2) at the far end Z −26.9 (−27 + 0.1); pecks of Passe 1.5
+  // and steps of 80 % of the 2 mm insert.
+  {
+    const auto blocs = Operation(lignes, "GORGE GORGE");
+    std::vector<std::string> textes;
+    for (const auto& b : blocs) textes.push_back(b.texte);
+    const std::vector<std::string> attendu = {"G0 X42 Z-24.1", "G0 Z-24.441", "G75 R0.5",
+                                              "G75 X34.4 Z-26.9 P1500 Q1600 F150"};
+    EXPECT_NE(std::search(textes.begin(), textes.end(), attendu.begin(), attendu.end()),
+              textes.end());
+    const auto op = Op(*d, 4);
+    const auto& t = *op->colTrajet;
+    double fond = 1e9, fin = 0;
+    for (long r = 1; r <= t.Count() / 8; ++r)
+      if (t.Item(8 * r - 7) > -2) {
+        fond = std::min(fond, Rayon(t, r));
+        fin = std::min(fin, Axe(t, r));
+      }
+    for (const auto& b : blocs)
+      if (A(b, 75) && b.mots.count('X')) {
+        EXPECT_NEAR(b.mots.at('X'), 2 * fond, 0.0005);
+        EXPECT_NEAR(b.mots.at('Z'), fin, 0.0005);
+        EXPECT_GT(b.mots.at('Q'), 0);
+        EXPECT_LE(b.mots.at('Q'), 2 * 1000);  // the insert is 2 wide
+      }
+  }
+
+  // Centre drilling on the axis: 1000·40 / (π·4) = 3183 rpm.
+  {
+    const auto blocs = Operation(lignes, "CENTRE POINTAGE");
+    size_t i = 0;
+    while (i < blocs.size() && !blocs[i].mots.count('S')) ++i;
+    ASSERT_LT(i, blocs.size());
+    EXPECT_EQ(blocs[i].texte, "G97 S3183 M3");
+  }
+
+  // No cycle ends where it starts: the tool stands where the last rapid block left it.
+  double x = 0, z = 0;
+  int cycles = 0;
+  for (const auto& l : lignes) {
+    const Bloc b = Lire(l);
+    if ((A(b, 75) || A(b, 76) || A(b, 74)) && b.mots.count('X') + b.mots.count('Z') > 0) {
+      ++cycles;
+      EXPECT_TRUE(!b.mots.count('X') || std::fabs(b.mots.at('X') - x) > 0.001) << l;
+      EXPECT_TRUE(!b.mots.count('Z') || std::fabs(b.mots.at('Z') - z) > 0.001) << l;
+    } else if (A(b, 0)) {
+      if (b.mots.count('X')) x = b.mots.at('X');
+      if (b.mots.count('Z')) z = b.mots.at('Z');
+    }
+  }
+  EXPECT_EQ(cycles, 3);
+}

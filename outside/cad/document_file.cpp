@@ -1,0 +1,333 @@
+// The document file: one SQLite database per document (application id, version), the B-rep
+// as an Open CASCADE binary blob, the feature tree, entity names, components, coordinate
+// systems, model views and custom properties. Written to a temporary file and renamed.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "cad/cad_internal.h"
+#include "runtime/errors.h"
+
+namespace cad {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kApplicationId = 0x41434144;  // "ACAD"
+constexpr int kVersion = 1;
+
+struct DbError {
+  std::string what;
+};
+
+class Db {
+public:
+  Db(const std::string& path, int flags) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      std::string m = db_ ? sqlite3_errmsg(db_) : "ouverture impossible";
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw DbError{m};
+    }
+  }
+  ~Db() { sqlite3_close(db_); }
+  void Exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string m = err ? err : "erreur SQLite";
+      sqlite3_free(err);
+      throw DbError{m};
+    }
+  }
+  int Int(const std::string& sql) {
+    sqlite3_stmt* st = Prepare(sql);
+    int v = 0;
+    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
+  }
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw DbError{sqlite3_errmsg(db_)};
+    return st;
+  }
+  sqlite3* get() { return db_; }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+// A prepared statement with bound parameters.
+class Stmt {
+public:
+  Stmt(Db& db, const std::string& sql) : db_(db), st_(db.Prepare(sql)) {}
+  ~Stmt() { sqlite3_finalize(st_); }
+  Stmt& Bind(int i, const std::string& s) {
+    sqlite3_bind_text(st_, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Stmt& Bind(int i, int v) {
+    sqlite3_bind_int(st_, i, v);
+    return *this;
+  }
+  Stmt& BindBlob(int i, const std::string& b) {
+    sqlite3_bind_blob(st_, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  void Run() {
+    if (sqlite3_step(st_) != SQLITE_DONE) throw DbError{sqlite3_errmsg(db_.get())};
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+  }
+  bool Row() {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) throw DbError{sqlite3_errmsg(db_.get())};
+    return false;
+  }
+  std::string Text(int c) {
+    const auto* p = sqlite3_column_text(st_, c);
+    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : std::string();
+  }
+  int Int(int c) { return sqlite3_column_int(st_, c); }
+  std::string Blob(int c) {
+    const void* p = sqlite3_column_blob(st_, c);
+    return p ? std::string(static_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : std::string();
+  }
+
+private:
+  Db& db_;
+  sqlite3_stmt* st_;
+};
+
+std::string Doubles(const std::vector<double>& v) {
+  std::string b(v.size() * sizeof(double), '\0');
+  if (!v.empty()) std::memcpy(b.data(), v.data(), b.size());
+  return b;
+}
+
+std::vector<double> Doubles(const std::string& b) {
+  std::vector<double> v(b.size() / sizeof(double));
+  if (!v.empty()) std::memcpy(v.data(), b.data(), v.size() * sizeof(double));
+  return v;
+}
+
+const char* kSchema = R"(
+CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE body(shape BLOB);
+CREATE TABLE features(pos INTEGER, name TEXT, type TEXT);
+CREATE TABLE names(kind INTEGER, idx INTEGER, name TEXT);
+CREATE TABLE components(pos INTEGER, name TEXT, path TEXT, xform BLOB, fixed INTEGER,
+                        suppression INTEGER, visible INTEGER);
+CREATE TABLE coordsys(name TEXT, component TEXT, local BLOB, placed BLOB);
+CREATE TABLE views(name TEXT, orientation BLOB);
+CREATE TABLE properties(name TEXT, value TEXT);
+)";
+
+void WriteCommon(Db& db, ModelDoc& doc) {
+  Stmt info(db, "INSERT INTO info(key, value) VALUES(?, ?)");
+  info.Bind(1, "type").Bind(2, std::to_string(doc.type_)).Run();
+  info.Bind(1, "view").BindBlob(2, Doubles(doc.view_->Orientation2())).Run();
+  Stmt f(db, "INSERT INTO features(pos, name, type) VALUES(?, ?, ?)");
+  int pos = 0;
+  for (const auto& x : doc.features_) f.Bind(1, pos++).Bind(2, x->Name()).Bind(3, x->GetTypeName()).Run();
+  Stmt v(db, "INSERT INTO views(name, orientation) VALUES(?, ?)");
+  for (const auto& x : doc.views_) v.Bind(1, x.first).BindBlob(2, Doubles(x.second)).Run();
+  Stmt p(db, "INSERT INTO properties(name, value) VALUES(?, ?)");
+  for (const auto& x : doc.properties_) p.Bind(1, x.first).Bind(2, x.second).Run();
+}
+
+// Path of a component's file as stored: relative to the assembly's folder.
+std::string Relative(const std::string& file, const std::string& assemblyPath) {
+  std::error_code ec;
+  const fs::path rel = fs::path(file).lexically_relative(fs::path(assemblyPath).parent_path());
+  return rel.empty() ? file : rel.generic_string();
+}
+
+void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
+  db.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  db.Exec("PRAGMA user_version = " + std::to_string(kVersion));
+  db.Exec("BEGIN");
+  db.Exec(kSchema);
+  WriteCommon(db, doc);
+  if (auto part = dynamic_cast<PartDoc*>(&doc)) {
+    Stmt b(db, "INSERT INTO body(shape) VALUES(?)");
+    b.BindBlob(1, part->SolidBlob()).Run();
+    Stmt n(db, "INSERT INTO names(kind, idx, name) VALUES(?, ?, ?)");
+    for (const auto& x : part->names_) n.Bind(1, x.kind).Bind(2, x.index).Bind(3, x.name).Run();
+  }
+  if (auto a = dynamic_cast<AssemblyDoc*>(&doc)) {
+    Stmt c(db, "INSERT INTO components(pos, name, path, xform, fixed, suppression, visible) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    int pos = 0;
+    for (const auto& x : a->root_->children_)
+      c.Bind(1, pos++).Bind(2, x->name_).Bind(3, Relative(x->path_, nativePath)).BindBlob(4, Doubles(x->local_))
+          .Bind(5, x->fixed_ ? 1 : 0).Bind(6, x->suppression_).Bind(7, x->visible_ ? 1 : 0).Run();
+    Stmt s(db, "INSERT INTO coordsys(name, component, local, placed) VALUES(?, ?, ?, ?)");
+    for (const auto& x : a->systems_) {
+      auto comp = x->component.lock();
+      s.Bind(1, x->name).Bind(2, comp ? comp->Name() : std::string()).BindBlob(3, Doubles(x->local))
+          .BindBlob(4, Doubles(x->placed)).Run();
+    }
+  }
+  db.Exec("COMMIT");
+}
+
+}  // namespace
+
+void WriteDocFile(ModelDoc& doc, const std::string& nativePath) {
+  // Saving an assembly saves its modified parts first.
+  if (auto a = dynamic_cast<AssemblyDoc*>(&doc)) {
+    for (const auto& c : a->AllComponents())
+      if (c->doc_ && c->doc_->dirty_ && !c->doc_->path_.empty()) c->doc_->Save2(true);
+  }
+  const std::string tmp = nativePath + ".tmp" + std::to_string(::getpid());
+  std::error_code ec;
+  fs::remove(tmp, ec);
+  try {
+    {
+      Db db(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      WriteTables(db, doc, nativePath);
+    }
+    fs::rename(tmp, nativePath, ec);
+    if (ec) throw DbError{ec.message()};
+  } catch (const DbError& e) {
+    fs::remove(tmp, ec);
+    rt::Raise(rt::errPathFileAccess, "écriture impossible : " + e.what);
+  }
+}
+
+std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativePath, int type, std::string& fault) {
+  fault.clear();
+  std::error_code ec;
+  if (!fs::is_regular_file(nativePath, ec)) {
+    fault = "fichier introuvable";
+    return nullptr;
+  }
+  try {
+    Db db(nativePath, SQLITE_OPEN_READONLY);
+    if (db.Int("PRAGMA application_id") != kApplicationId) {
+      fault = "fichier non reconnu";
+      return nullptr;
+    }
+    if (db.Int("PRAGMA user_version") > kVersion) {
+      fault = "version de fichier plus récente";
+      return nullptr;
+    }
+    int stored = 0;
+    std::vector<double> orientation;
+    {
+      Stmt s(db, "SELECT key, value FROM info");
+      while (s.Row()) {
+        if (s.Text(0) == "type") stored = std::atoi(s.Text(1).c_str());
+        if (s.Text(0) == "view") orientation = Doubles(s.Blob(1));
+      }
+    }
+    if (stored != 1 && stored != 2) {
+      fault = "fichier non reconnu";
+      return nullptr;
+    }
+    if (type != 0 && type != stored) {
+      fault = "type de document incorrect";
+      return nullptr;
+    }
+    std::shared_ptr<ModelDoc> doc;
+    std::string faults;
+    if (stored == 1) {
+      auto part = std::make_shared<PartDoc>(&app);
+      Stmt b(db, "SELECT shape FROM body");
+      if (b.Row()) {
+        const std::string blob = b.Blob(0);
+        if (!blob.empty() && !part->SetSolid(blob, "")) {
+          fault = "corps illisible";
+          return nullptr;
+        }
+      }
+      Stmt n(db, "SELECT kind, idx, name FROM names");
+      while (n.Row()) part->names_.push_back({n.Int(0), n.Int(1), n.Text(2)});
+      doc = part;
+    } else {
+      auto a = std::make_shared<AssemblyDoc>(&app);
+      a->path_ = nativePath;
+      Stmt c(db, "SELECT name, path, xform, fixed, suppression, visible FROM components ORDER BY pos");
+      while (c.Row()) {
+        auto k = std::make_shared<Component>();
+        k->name_ = c.Text(0);
+        const std::string stored_path = c.Text(1);
+        const fs::path p = fs::path(stored_path).is_absolute() ? fs::path(stored_path)
+                                                               : fs::path(nativePath).parent_path() / stored_path;
+        k->path_ = NativeOf(p.lexically_normal().string());  // names matched without regard to case
+        k->local_ = Doubles(c.Blob(2));
+        if (k->local_.size() != 16) {
+          fault = "composant illisible";
+          return nullptr;
+        }
+        k->fixed_ = c.Int(3) != 0;
+        k->suppression_ = c.Int(4);
+        k->visible_ = c.Int(5) != 0;
+        k->parent_ = a->root_;
+        k->owner_ = a.get();
+        k->owner_life_ = a->life_;
+        std::string why;
+        auto sub = app.Load(k->path_, LowerExt(k->path_) == ".sldasm" ? 2 : 1, why);
+        if (sub) {
+          sub->opened_by_user_ = false;
+          k->doc_ = sub;
+          k->BuildChildren();
+        } else {
+          k->suppression_ = 0;
+          faults += (faults.empty() ? "" : " ; ") + WindowsPath(k->path_) + " : " + why;
+        }
+        a->root_->children_.push_back(k);
+      }
+      Stmt s(db, "SELECT name, component, local, placed FROM coordsys");
+      while (s.Row()) {
+        auto x = std::make_shared<CoordSysData>();
+        x->name = s.Text(0);
+        const std::string comp = s.Text(1);
+        if (!comp.empty()) x->component = a->ComponentByPath(comp);
+        x->local = Doubles(s.Blob(2));
+        x->placed = Doubles(s.Blob(3));
+        if (x->local.size() != 9 || x->placed.size() != 9) {
+          fault = "système de coordonnées illisible";
+          return nullptr;
+        }
+        a->systems_.push_back(x);
+      }
+      doc = a;
+    }
+    // The feature tree, linked to components and systems by name.
+    doc->features_.clear();
+    Stmt f(db, "SELECT name, type FROM features ORDER BY pos");
+    auto a = std::dynamic_pointer_cast<AssemblyDoc>(doc);
+    while (f.Row()) {
+      auto feat = std::make_shared<Feature>(doc.get(), f.Text(0), f.Text(1));
+      if (a && feat->GetTypeName() == "Reference") feat->component_ = a->ComponentByPath(feat->Name());
+      if (a && feat->GetTypeName() == "CoordSys")
+        for (const auto& s : a->systems_)
+          if (s->name == feat->Name()) feat->coordsys_ = s;
+      doc->features_.push_back(feat);
+    }
+    Stmt v(db, "SELECT name, orientation FROM views");
+    while (v.Row()) doc->views_.emplace_back(v.Text(0), Doubles(v.Blob(1)));
+    Stmt p(db, "SELECT name, value FROM properties");
+    while (p.Row()) doc->properties_.emplace_back(p.Text(0), p.Text(1));
+    if (orientation.size() >= 9) doc->view_->Orientation2(orientation);
+    doc->path_ = nativePath;
+    doc->dirty_ = false;
+    fault = faults;
+    return doc;
+  } catch (const DbError& e) {
+    fault = "fichier illisible : " + e.what;
+    return nullptr;
+  }
+}
+
+}  // namespace cad
+
+namespace cad {
+void PartDoc::WriteFile(const std::string& nativePath) { WriteDocFile(*this, nativePath); }
+void AssemblyDoc::WriteFile(const std::string& nativePath) { WriteDocFile(*this, nativePath); }
+}  // namespace cad
