@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <clocale>
+#include <locale>
+#include <stdexcept>
 #include <filesystem>
 #include <unistd.h>
 
@@ -90,7 +92,13 @@ TEST(OperFraisagePasses, PassTable) {
 TEST(OperFraisagePasses, DecimalCommaSettingsLeaveThePoint) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  // The C and C++ locales take a decimal comma where the machine has one installed.
   std::setlocale(LC_ALL, "fr_FR.UTF-8");
+  const std::locale cpp;
+  try {
+    std::locale::global(std::locale("fr_FR.UTF-8"));
+  } catch (const std::runtime_error&) {
+  }
   {
     rt::MsgBoxRecorder boxes;
     OperFraisage f;
@@ -104,6 +112,7 @@ TEST(OperFraisagePasses, DecimalCommaSettingsLeaveThePoint) {
     EXPECT_EQ(f.tbVal[8]->text(), "7.5");
     EXPECT_EQ(f.tNbPasses->text(), "4*1.875");
   }
+  std::locale::global(cpp);
   std::setlocale(LC_ALL, "C");
   QLocale::setDefault(before);
 }
