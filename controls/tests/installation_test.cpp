@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "controls/FraisageLayout.h"
 #include "controls/Icones.h"
@@ -208,4 +210,18 @@ TEST(Installation, ExampleMillingOperationsComeBackThroughTheGetters) {
   }
   EXPECT_GT(vues, 0);
   for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+}
+
+TEST(Installation, ToolPictureNamesComeFromTheCodeLinesOfTheToolList) {
+  const fs::path dir = fs::temp_directory_path() / ("vekroza_" + std::to_string(getpid()) + "_lst");
+  fs::create_directories(dir);
+  {
+    std::ofstream f(dir / "Outil.lst", std::ios::binary);
+    f << "Liste des outils\r\nFMFT\r\nFraise 2 tailles\r\nFMFB\r\nFraise boule\r\n***\r\n"
+         "commentaire\r\nFOFO\r\nForet\r\n***\r\n";
+  }
+  const auto noms = vek::NomsImagesOutils((dir / "Outil.lst").string());
+  EXPECT_EQ(noms, (std::vector<std::string>{"OP_FMFT", "OP_FMFB", "OP_FOFO"}));
+  EXPECT_TRUE(vek::NomsImagesOutils((dir / "absent.lst").string()).empty());
+  fs::remove_all(dir);
 }
