@@ -32,7 +32,7 @@ struct Lecteur {
   std::string chemin;
   rt::TextReader in;
   int numero = 0;
-  explicit Lecteur(const std::string& c) : chemin(c), in(rt::NativePath(c)) {}
+  explicit Lecteur(const std::string& c) : chemin(rt::NativePath(c).string()), in(rt::NativePath(c)) {}
   bool Fin() const { return in.AtEndOfStream(); }
   std::string Ligne() {
     ++numero;
