@@ -124,7 +124,9 @@ void Banc::Exemple(const std::string& assemblage, const std::string& document, c
 }
 
 std::string Banc::FichierCN() {
-  const fs::path p = racine / "cn" / doc->Phases->Item(1)->FichCN;
+  std::string nom = doc->Phases->Item(1)->FichCN;
+  nom = nom.substr(nom.find_last_of("\\/") + 1);
+  const fs::path p = racine / "cn" / nom;
   if (!fs::exists(p)) Ecrire(p, "%\r\nO1000\r\nG0 G90 X0 Y0\r\nM30\r\n%\r\n");
   return p.string();
 }
