@@ -74,3 +74,28 @@ TEST_F(Reco, ExploreHoles) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Reco, ExploreWalls) {
+  formetest::Scene s(dir);
+  struct C { const char* n; double x, y, z; int kind; } cas[] = {
+    {"B by bottom", 0.05, 0.03, 0.02, 0},
+    {"B by plane wall", 0.05, 0.01, 0.025, 1},
+    {"B by corner", 0.02 + 0.005 - 0.005 * std::sqrt(0.5), 0.01 + 0.005 - 0.005 * std::sqrt(0.5), 0.025, 1},
+    {"A by wall", 0.05, 0.06, 0.025, 1},
+    {"slot", 0.1, 0.06, 0.02, 0},
+    {"top", 0.15, 0.11, 0.03, 0},
+  };
+  for (auto& c : cas) {
+    formetest::NouvelleSelection(s.comp->GetXform());
+    boxes.Clear();
+    auto f = s.Pick(c.x, c.y, c.z);
+    Global().NumProfil = 1;
+    f->idProfil = 1;
+    int r = c.kind == 0 ? AnalyseFond(f, s.part, 1) : AnalyseParois(f, s.part);
+    printf("=== %s result %d ZFond %f ZHautMin %f\n", c.n, r, Global().ZFond, Global().ZHautMin);
+    Dump();
+    for (auto& b : boxes.calls) printf("BOX %s\n", b.text.c_str());
+  }
+}
+}  // namespace
