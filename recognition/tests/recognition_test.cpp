@@ -1,4 +1,5 @@
-// Recognition on a real B-rep: the block placed in an assembly, results in the general frame.
+// The recognisers on a real B-rep: the block placed in an assembly by a quarter turn about Z
+// plus (0.5, 0.2, 0.1); results checked in the general frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,90 +13,343 @@ using formetest::Gen;
 
 namespace {
 
+constexpr double kPi = 3.14159265358979;
+const double c45 = std::sqrt(0.5);
+
 class Reco : public ::testing::Test {
 protected:
   formetest::TempDir dir;
   rt::MsgBoxRecorder boxes;
+  std::string Boxes() const {
+    std::string s;
+    for (const auto& b : boxes.calls) s += b.text + " | ";
+    return s;
+  }
 };
 
-void Dump() {
+void ExpectXY(const ClassRfPoint& p, double x, double y, const char* quoi = "") {
+  EXPECT_NEAR(p.x, x, 1e-9) << quoi;
+  EXPECT_NEAR(p.y, y, 1e-9) << quoi;
+}
+
+// Walls linked in a ring: each names the next, whose start is its end.
+void ExpectRing(const ColFaces& c, long first, long n) {
+  for (long k = 0; k < n; ++k) {
+    const auto& a = *c.Item(first + k);
+    const auto& b = *c.Item(first + (k + 1) % n);
+    EXPECT_EQ(a.FaceSuiv, b.nomface) << "wall " << k;
+    EXPECT_EQ(b.FacePrec, a.nomface) << "wall " << k;
+    EXPECT_NEAR(a.ptmax->x, b.ptmin->x, 1e-9) << "wall " << k;
+    EXPECT_NEAR(a.ptmax->y, b.ptmin->y, 1e-9) << "wall " << k;
+  }
+}
+
+// ---- bottoms -------------------------------------------------------------------------------
+
+TEST_F(Reco, PocketAByItsBottom) {
+  formetest::Scene s(dir);
   auto& g = Global();
-  auto show = [](const char* n, const ColFaces& c) {
-    for (long i = 1; i <= c.Count(); ++i) {
-      auto& r = *c.Item(i);
-      printf("%s[%ld] %s t%d prof%d id%d etat%d cc%d deb%d z %.6f..%.6f ptmin(%.5f %.5f %.5f) ptmax(%.5f %.5f %.5f) ptc(%.5f %.5f %.5f) r1 %.5f r2 %.5f prec=%s suiv=%s ref=%s\n",
-             n, i, r.nomface.c_str(), r.typeFace, r.profil, r.idProfil, r.Etat, r.concave, r.debouchant, r.zmin, r.zmax,
-             r.ptmin->x, r.ptmin->y, r.ptmin->z, r.ptmax->x, r.ptmax->y, r.ptmax->z, r.ptc->x, r.ptc->y, r.ptc->z, r.r1,
-             r.r2, r.FacePrec.c_str(), r.FaceSuiv.c_str(), r.NomFaceRef.c_str());
-    }
-  };
-  show("fond", g.colFond);
-  show("parois", g.colParois);
-  show("paroisFond", g.colParoisFond);
-  show("contour", g.colParoisContour);
-  show("raccords", g.colRaccords);
-  show("trous", g.colTrous);
-}
-
-TEST_F(Reco, Explore) {
-  formetest::Scene s(dir);
-  int n = 0;
-  for (auto f = s.part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
-    RfFace r = NewRfFace();
-    r->LireFace(f, s.part, 0);
-    printf("face %d %s type %d ptc %.5f %.5f %.5f V %.3f %.3f %.3f r1 %.5f R3 %.5f cc %d\n", n++, r->nomface.c_str(),
-           r->typeFace, r->ptc->x, r->ptc->y, r->ptc->z, r->Vect->vx, r->Vect->vy, r->Vect->vz, r->r1, r->R3,
-           r->concave);
-  }
-  for (auto& b : boxes.calls) printf("BOX %s\n", b.text.c_str());
-}
-
-TEST_F(Reco, ExplorePocketA) {
-  formetest::Scene s(dir);
   auto fond = s.Pick(0.03, 0.07, 0.02);
-  int r = AnalyseFond(fond, s.part, 1);
-  printf("result %d ZFond %f\n", r, Global().ZFond);
-  Dump();
-  for (auto& b : boxes.calls) printf("BOX %s\n", b.text.c_str());
+  ASSERT_EQ(fond->typeFace, 10);
+  EXPECT_EQ(AnalyseFond(fond, s.part, 1), 3) << Boxes();
+  EXPECT_NEAR(g.ZFond, 0.12, 1e-12);
+  ASSERT_EQ(g.colFond.Count(), 10);
+  EXPECT_EQ(g.colFond.Item(1), fond);
+  EXPECT_EQ(fond->profil, -1);
+  // Outer loop: 4 lines and 4 arcs of radius 0.005, counter-clockwise from above, each
+  // starting where the last ends.
+  int arcs = 0;
+  const auto premier = g.colFond.Item(2)->idProfil;
+  for (long i = 2; i <= 9; ++i) {
+    const auto& e = *g.colFond.Item(i);
+    const auto& next = *g.colFond.Item(i == 9 ? 2 : i + 1);
+    EXPECT_EQ(e.nomface, fond->nomface);
+    EXPECT_EQ(e.typeFace, 10);
+    EXPECT_EQ(e.profil, 1);
+    EXPECT_EQ(e.idProfil, premier);
+    EXPECT_NEAR(e.ptmin->z, 0.12, 1e-12);
+    EXPECT_NEAR(e.zmin, 0.12, 1e-12);
+    ExpectXY(*e.ptmax, next.ptmin->x, next.ptmin->y);
+    if (e.r1 > 0) {
+      ++arcs;
+      EXPECT_NEAR(e.r1, 0.005, 1e-12);
+      EXPECT_EQ(e.concave, 1);
+      EXPECT_NEAR(e.ptmin->Distance(*e.ptc), 0.005, 1e-9);
+    }
+    // Counter-clockwise about the pocket's centre (general frame).
+    const auto c = Gen(0.05, 0.08, 0);
+    const double cross = (e.ptmin->x - c[0]) * (e.ptmax->y - c[1]) - (e.ptmin->y - c[1]) * (e.ptmax->x - c[0]);
+    EXPECT_GT(cross, 0);
+  }
+  EXPECT_EQ(arcs, 4);
+  // The island: a circle of its own profile.
+  const auto& ile = *g.colFond.Item(10);
+  EXPECT_EQ(ile.profil, 2);
+  EXPECT_NE(ile.idProfil, premier);
+  EXPECT_NEAR(ile.r1, 0.005, 1e-12);
+  ExpectXY(*ile.ptc, Gen(0.05, 0.08, 0)[0], Gen(0.05, 0.08, 0)[1]);
+  // The walls: the ring of eight, then the island wall.
+  ASSERT_EQ(g.colParois.Count(), 9);
+  ExpectRing(g.colParois, 1, 8);
+  for (long i = 1; i <= 8; ++i) {
+    EXPECT_NEAR(g.colParois.Item(i)->zmin, 0.12, 1e-12);
+    EXPECT_NEAR(g.colParois.Item(i)->zmax, 0.13, 1e-12);
+    EXPECT_EQ(g.colParois.Item(i)->Etat, 1);
+  }
+  EXPECT_EQ(g.colParois.Item(9)->typeFace, 20);
+  EXPECT_NEAR(g.colParois.Item(9)->zmax, 0.125, 1e-12);
+  EXPECT_EQ(g.colRaccords.Count(), 0);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
-TEST_F(Reco, ExploreHoles) {
+TEST_F(Reco, SlotAndTop) {
   formetest::Scene s(dir);
-  for (auto c : {Bloc::kTraversant, Bloc::kBorgne, Bloc::kBorgneRaccord, Bloc::kPointe, Bloc::kLamage, Bloc::kFraisure, Bloc::kChanfrein, Bloc::kCroise}) {
+  EXPECT_EQ(AnalyseFond(s.Pick(0.1, 0.06, 0.02), s.part, 1), 4);
+  auto& g = Global();
+  EXPECT_EQ(g.colParois.Count(), 2);  // the two sides of the slot, not linked
+  EXPECT_EQ(g.colParois.Item(1)->FaceSuiv, "");
+  formetest::NouvelleSelection(s.comp->GetXform());
+  EXPECT_EQ(AnalyseFond(s.Pick(0.15, 0.11, 0.03), s.part, 1), 5);
+  EXPECT_NEAR(g.ZFond, 0.13, 1e-12);
+  EXPECT_EQ(g.colParois.Count(), 0);
+  EXPECT_EQ(g.colParoisFond.Count(), 0);
+  for (long i = 2; i <= g.colFond.Count(); ++i) EXPECT_EQ(g.colFond.Item(i)->profil, 3);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+TEST_F(Reco, PocketBByItsBottom) {
+  formetest::Scene s(dir);
+  auto& g = Global();
+  EXPECT_EQ(AnalyseFond(s.Pick(0.05, 0.03, 0.02), s.part, 1), 3);
+  // The floor's contour runs 0.002 inside the walls.
+  ASSERT_EQ(g.colFond.Count(), 9);
+  const auto a = Gen(0.025, 0.012, 0), b = Gen(0.075, 0.012, 0);
+  ExpectXY(*g.colFond.Item(2)->ptmin, a[0], a[1]);
+  ExpectXY(*g.colFond.Item(2)->ptmax, b[0], b[1]);
+  for (long i = 2; i <= 9; ++i) {
+    if (g.colFond.Item(i)->r1 > 0) EXPECT_NEAR(g.colFond.Item(i)->r1, 0.003, 1e-12);
+  }
+  // Four edge fillets and four corner fillets.
+  ASSERT_EQ(g.colRaccords.Count(), 8);
+  int tores = 0;
+  for (const auto& r : g.colRaccords) {
+    EXPECT_EQ(r->profil, 5);
+    EXPECT_EQ(r->Etat, 0);
+    tores += r->typeFace == 41;
+  }
+  EXPECT_EQ(tores, 4);
+  // The walls are found across the fillets.
+  EXPECT_EQ(g.colParois.Count(), 8);
+  EXPECT_EQ(g.colParoisFond.Count(), 8);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+// ---- walls ---------------------------------------------------------------------------------
+
+TEST_F(Reco, PocketBByAPlaneWall) {
+  formetest::Scene s(dir);
+  auto& g = Global();
+  auto paroi = s.Pick(0.05, 0.01, 0.025);
+  g.NumProfil = 1;
+  paroi->idProfil = 1;
+  EXPECT_EQ(AnalyseParois(paroi, s.part), 1) << Boxes();
+  EXPECT_NEAR(g.ZFond, 0.12, 1e-12);
+  ASSERT_EQ(g.colParoisContour.Count(), 8);
+  EXPECT_EQ(g.colParoisContour.Item(1), paroi);
+  EXPECT_EQ(paroi->Etat, 1);
+  ExpectRing(g.colParoisContour, 1, 8);
+  for (const auto& r : g.colParoisContour) EXPECT_NEAR(r->zmin, 0.12, 1e-12);
+  // The picked wall runs from (0.075, 0.01) to (0.025, 0.01): the material on its left.
+  ExpectXY(*paroi->ptmin, Gen(0.075, 0.01, 0)[0], Gen(0.075, 0.01, 0)[1]);
+  ExpectXY(*paroi->ptmax, Gen(0.025, 0.01, 0)[0], Gen(0.025, 0.01, 0)[1]);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+TEST_F(Reco, PocketBByACorner) {
+  formetest::Scene s(dir);
+  auto& g = Global();
+  auto coin = s.Pick(0.025 - 0.005 * c45, 0.015 - 0.005 * c45, 0.025);
+  ASSERT_EQ(coin->typeFace, 21);
+  g.NumProfil = 1;
+  coin->idProfil = 1;
+  EXPECT_EQ(AnalyseParois(coin, s.part), 1) << Boxes();
+  // A torus at its foot: no bottom, the ring goes to colParois.
+  EXPECT_EQ(g.colParoisContour.Count(), 0);
+  ASSERT_EQ(g.colParois.Count(), 8);
+  EXPECT_EQ(g.colParois.Item(1), coin);
+  ExpectRing(g.colParois, 1, 8);
+  for (const auto& r : g.colParois) {
+    EXPECT_NEAR(r->zmin, 0.122, 1e-12);
+    EXPECT_NEAR(r->zmax, 0.13, 1e-12);
+  }
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+TEST_F(Reco, PocketAByOneWallStopsAtTwoProfiles) {
+  formetest::Scene s(dir);
+  auto& g = Global();
+  auto paroi = s.Pick(0.05, 0.06, 0.025);
+  g.NumProfil = 1;
+  paroi->idProfil = 1;
+  EXPECT_EQ(AnalyseParois(paroi, s.part), 3);
+  EXPECT_EQ(colChaineParois().Count(), 0);  // no walk
+  EXPECT_EQ(g.colParoisContour.Count(), 0);
+  EXPECT_EQ(g.colParois.Count(), 9);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+// ---- holes ---------------------------------------------------------------------------------
+
+struct Attendu {
+  int type;
+  double zmin, zmax, r1, r2;  // part-frame heights
+  int idProfil, Etat, debouchant;
+};
+
+void ExpectTrou(const std::vector<Attendu>& att, const double centre[2]) {
+  const auto& c = Global().colTrous;
+  ASSERT_EQ(c.Count(), static_cast<long>(att.size()));
+  const auto g = Gen(centre[0], centre[1], 0);
+  for (size_t i = 0; i < att.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i + 1));
+    const auto& r = *c.Item(static_cast<long>(i) + 1);
+    EXPECT_EQ(r.typeFace, att[i].type);
+    EXPECT_NEAR(r.zmin, att[i].zmin + 0.1, 1e-7);
+    EXPECT_NEAR(r.zmax, att[i].zmax + 0.1, 1e-7);
+    EXPECT_NEAR(r.r1, att[i].r1, 1e-7);
+    EXPECT_NEAR(r.r2, att[i].r2, 1e-7);
+    EXPECT_EQ(r.idProfil, att[i].idProfil);
+    EXPECT_EQ(r.Etat, att[i].Etat);
+    EXPECT_EQ(r.debouchant, att[i].debouchant);
+    ExpectXY(*r.ptc, g[0], g[1]);
+  }
+}
+
+class Trous : public Reco {
+protected:
+  // Picks the face of a hole through a point at radius r, height z (part frame).
+  std::int16_t Analyse(formetest::Scene& s, const double c[2], double r, double z) {
     formetest::NouvelleSelection(s.comp->GetXform());
-    double r = c == Bloc::kLamage ? 0.0055 : c == Bloc::kTraversant || c == Bloc::kChanfrein || c == Bloc::kCroise ? 0.005 : c == Bloc::kFraisure ? 0.0033 : 0.004;
-    double z = c == Bloc::kFraisure ? 0.01 : c == Bloc::kCroise ? 0.02 : 0.025;
     auto f = s.Pick(c[0] + r, c[1], z);
-    int res = AnalyseTrou(f, s.part);
-    printf("=== hole %f %f result %d\n", c[0], c[1], res);
-    Dump();
+    return AnalyseTrou(f, s.part);
   }
-  for (auto& b : boxes.calls) printf("BOX %s\n", b.text.c_str());
-}
+};
 
-}  // namespace
-
-namespace {
-TEST_F(Reco, ExploreWalls) {
+TEST_F(Trous, ThroughBlindFilletedPointed) {
   formetest::Scene s(dir);
-  struct C { const char* n; double x, y, z; int kind; } cas[] = {
-    {"B by bottom", 0.05, 0.03, 0.02, 0},
-    {"B by plane wall", 0.05, 0.01, 0.025, 1},
-    {"B by corner", 0.02 + 0.005 - 0.005 * std::sqrt(0.5), 0.01 + 0.005 - 0.005 * std::sqrt(0.5), 0.025, 1},
-    {"A by wall", 0.05, 0.06, 0.025, 1},
-    {"slot", 0.1, 0.06, 0.02, 0},
-    {"top", 0.15, 0.11, 0.03, 0},
-  };
-  for (auto& c : cas) {
-    formetest::NouvelleSelection(s.comp->GetXform());
-    boxes.Clear();
-    auto f = s.Pick(c.x, c.y, c.z);
-    Global().NumProfil = 1;
-    f->idProfil = 1;
-    int r = c.kind == 0 ? AnalyseFond(f, s.part, 1) : AnalyseParois(f, s.part);
-    printf("=== %s result %d ZFond %f ZHautMin %f\n", c.n, r, Global().ZFond, Global().ZHautMin);
-    Dump();
-    for (auto& b : boxes.calls) printf("BOX %s\n", b.text.c_str());
-  }
+  EXPECT_EQ(Analyse(s, Bloc::kTraversant, 0.005, 0.02), 6);
+  ExpectTrou({{20, 0, 0.03, 0.005, 0.005, 1, 1, 1}}, Bloc::kTraversant);
+  EXPECT_EQ(Analyse(s, Bloc::kBorgne, 0.004, 0.025), 6);
+  ExpectTrou({{20, 0.018, 0.03, 0.004, 0.004, 1, 1, 1}, {10, 0.018, 0.018, 0.004, 0, 1, 1, 0}}, Bloc::kBorgne);
+  EXPECT_EQ(Analyse(s, Bloc::kBorgneRaccord, 0.004, 0.025), 6);
+  ExpectTrou({{20, 0.019, 0.03, 0.004, 0.004, 1, 1, 1},
+              {40, 0.018, 0.019, 0.004, 0.003, 1, 1, 0},
+              {10, 0.018, 0.018, 0.003, 0, 1, 1, 0}},
+             Bloc::kBorgneRaccord);
+  EXPECT_EQ(Analyse(s, Bloc::kPointe, 0.004, 0.025), 6);
+  const double pointe = 0.018 - 0.004 / std::tan(59 * kPi / 180);
+  EXPECT_NEAR(pointe, 0.0155966, 1e-7);
+  ExpectTrou({{20, 0.018, 0.03, 0.004, 0.004, 1, 1, 1}, {32, pointe, 0.018, 0.004, 0, 1, 1, 0}}, Bloc::kPointe);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
+
+TEST_F(Trous, CounterboreInBothLoopOrders) {
+  for (const bool inverse : {false, true}) {
+    SCOPED_TRACE(inverse ? "loops last to first" : "loops in stored order");
+    formetest::TempDir d2;
+    formetest::Scene s(d2, inverse);
+    // Picking the large bore marks it and its shoulder.
+    EXPECT_EQ(Analyse(s, Bloc::kLamage, 0.0055, 0.027), 6);
+    ExpectTrou({{20, 0.024, 0.03, 0.0055, 0.0055, 1, 1, 1},
+                {10, 0.024, 0.024, 0.0055, 0.0033, 1, 1, 0},
+                {20, 0, 0.024, 0.0033, 0.0033, 2, 0, 1}},
+               Bloc::kLamage);
+    // Picking the small bore marks it alone.
+    EXPECT_EQ(Analyse(s, Bloc::kLamage, 0.0033, 0.01), 6);
+    ASSERT_EQ(Global().colTrous.Count(), 3);
+    EXPECT_EQ(Global().colTrous.Item(1)->Etat, 0);
+    EXPECT_EQ(Global().colTrous.Item(2)->Etat, 0);
+    EXPECT_EQ(Global().colTrous.Item(3)->Etat, 1);
+  }
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+TEST_F(Trous, CountersinkAndChamfer) {
+  formetest::Scene s(dir);
+  EXPECT_EQ(Analyse(s, Bloc::kFraisure, 0.0033, 0.01), 6);
+  ExpectTrou({{30, 0.0273, 0.03, 0.006, 0.0033, 1, 1, 0}, {20, 0, 0.0273, 0.0033, 0.0033, 1, 1, 1}}, Bloc::kFraisure);
+  EXPECT_EQ(Analyse(s, Bloc::kChanfrein, 0.005, 0.01), 6);
+  ExpectTrou({{30, 0.0295, 0.03, 0.0055, 0.005, 1, 1, 0}, {20, 0, 0.0295, 0.005, 0.005, 1, 1, 1}}, Bloc::kChanfrein);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+TEST_F(Trous, CrossedHole) {
+  formetest::Scene s(dir);
+  EXPECT_EQ(Analyse(s, Bloc::kCroise, 0.005, 0.02), 6);
+  const auto& c = Global().colTrous;
+  ASSERT_EQ(c.Count(), 2);
+  const auto &haut = *c.Item(1), &bas = *c.Item(2);
+  EXPECT_EQ(haut.typeFace, 20);
+  EXPECT_EQ(bas.typeFace, 20);
+  EXPECT_NEAR(haut.r1, 0.005, 1e-12);
+  EXPECT_NEAR(bas.r1, 0.005, 1e-12);
+  EXPECT_EQ(bas.NomFaceRef, haut.nomface);
+  EXPECT_EQ(bas.idProfil, haut.idProfil);
+  EXPECT_NEAR(haut.zmax, 0.13, 1e-12);
+  EXPECT_NEAR(bas.zmin, 0.1, 1e-12);
+  EXPECT_EQ(haut.Etat, 1);
+  EXPECT_EQ(bas.Etat, 0);  // it continues the picked face across the gap
+  EXPECT_EQ(bas.debouchant, 1);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+TEST_F(Trous, TurningPhaseBottomsStayBottoms) {
+  formetest::Scene s(dir);
+  formetest::NouvelleSelection(s.comp->GetXform(), "T");
+  auto f = s.Pick(Bloc::kLamage[0] + 0.0055, Bloc::kLamage[1], 0.027);
+  ASSERT_EQ(f->typeFace, 20);  // off the Z axis: the milling code stays
+  EXPECT_EQ(AnalyseTrou(f, s.part), 6);
+  const auto& c = Global().colTrous;
+  ASSERT_EQ(c.Count(), 3);
+  EXPECT_EQ(c.Item(2)->typeFace, 110);
+  EXPECT_EQ(c.Item(1)->idProfil, 1);
+  EXPECT_EQ(c.Item(2)->idProfil, 1);
+  EXPECT_EQ(c.Item(3)->idProfil, 2);
+  EXPECT_EQ(c.Item(3)->typeFace, 20);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+// ---- bad input -----------------------------------------------------------------------------
+
+TEST_F(Reco, FailuresStayInside) {
+  formetest::Scene s(dir);
+  auto perdu = NewRfFace();
+  perdu->nomface = "introuvable";
+  EXPECT_EQ(AnalyseFond(perdu, s.part, 1), -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Analyse fond - erreur=2\r\n", 0), 0u);
+  EXPECT_EQ(Global().colFond.Count(), 1);  // as far as filled
+  boxes.Clear();
+  EXPECT_EQ(AnalyseTrou(perdu, s.part), -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Analyse trou\r\n", 0), 0u);
+  boxes.Clear();
+  EXPECT_EQ(AnalyseParois(perdu, s.part), -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Recherche d'un fond\r\n", 0), 0u);
+  boxes.Clear();
+  EXPECT_EQ(AnalyseFond(s.Pick(0.03, 0.07, 0.02), nullptr, 1), -1);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(Reco, HoleWithoutAxisFailsQuietly) {
+  formetest::Scene s(dir);
+  // A face without an axis: no hole, no box of its own (the caller reports the failure).
+  EXPECT_EQ(AnalyseTrou(s.Pick(0.15, 0.11, 0.03), s.part), -1);
+  EXPECT_EQ(Global().colTrous.Count(), 0);
+  // A convex face on an axis: nothing collected.
+  EXPECT_EQ(AnalyseTrou(s.Pick(0.055, 0.08, 0.022), s.part), -1);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
 }  // namespace
