@@ -353,3 +353,39 @@ TEST_F(Reco, HoleWithoutAxisFailsQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A neighbour's provisional far end lies 1 mm into the neighbour, whichever side of the
+// wall the surface normal gives, never back on the shared edge.
+TEST_F(Reco, ProvisionalEndOfANeighbourLiesInsideIt) {
+  formetest::Scene s(dir);
+  auto& g = Global();
+  g.ZFond = 0.12;
+  auto coin = s.Pick(0.075 + 0.005 * c45, 0.065 - 0.005 * c45, 0.025);
+  auto plan = s.FaceAt(0.05, 0.06, 0.025);
+  std::shared_ptr<cad::Edge> arete;
+  for (auto l = plan->GetFirstLoop(); l; l = l->GetNext())
+    for (const auto& e : l->GetEdges()) {
+      const auto q = e->GetClosestPointOn(0.075, 0.06, 0.025);
+      if (std::hypot(q[0] - 0.075, q[1] - 0.06, q[2] - 0.025) < 1e-9) arete = e;
+    }
+  ASSERT_TRUE(arete);
+  const auto joint = Gen(0.075, 0.06, 0.02);
+  for (const bool suivante : {true, false}) {
+    auto R = NewRfFace();
+    InitParoiSuivante(R, plan, arete, s.part, joint[0], joint[1], 0.12, suivante, coin);
+    EXPECT_EQ(R->typeFace, 12);
+    EXPECT_FALSE(R->nomface.empty());
+    const ClassRfPoint& bout = suivante ? *R->ptmax : *R->ptmin;
+    const ClassRfPoint& depart = suivante ? *R->ptmin : *R->ptmax;
+    ExpectXY(depart, joint[0], joint[1]);
+    // 1 mm along the wall, towards the wall's far end at part x 0.025.
+    const auto dedans = Gen(0.074, 0.06, 0.02);
+    ExpectXY(bout, dedans[0], dedans[1]);
+    EXPECT_EQ(suivante ? R->FacePrec : R->FaceSuiv, coin->nomface);
+  }
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+}  // namespace
