@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "fixtures.h"
 #include "runtime/msgbox.h"
@@ -385,6 +386,47 @@ TEST_F(Reco, ProvisionalEndOfANeighbourLiesInsideIt) {
     ExpectXY(bout, dedans[0], dedans[1]);
     EXPECT_EQ(suivante ? R->FacePrec : R->FaceSuiv, coin->nomface);
   }
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+}  // namespace
+
+namespace {
+
+int SensCourbe(const std::shared_ptr<cad::Edge>& e) {
+  const double packed = e->GetCurveParams2().at(10);
+  std::int32_t w[2];
+  std::memcpy(w, &packed, sizeof packed);
+  return w[1];
+}
+
+// The turning sense of a circular element follows the travel along the loop, whichever way
+// the edge runs along its curve: checked on every arc with a vertical axis, from the loop's
+// start, middle and end points.
+TEST_F(Reco, CircularElementsTurnWithTheTravel) {
+  formetest::Scene s(dir);
+  int contre = 0, arcs = 0;
+  for (auto f = s.part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
+    for (auto l = f->GetFirstLoop(); l; l = l->GetNext()) {
+      for (const auto& e : l->GetEdges()) {
+        if (!e->GetCurve()->IsCircle() || std::fabs(e->GetCurve()->CircleParams()[5]) < 0.5) continue;
+        const auto p = e->GetCurveParams2();
+        if (std::hypot(p[0] - p[3], p[1] - p[4]) < 1e-9) continue;  // full circles
+        ++arcs;
+        contre += SensCourbe(e) == 0;
+        auto rec = NewRfFace();
+        rec->typeFace = 10;
+        MemoriseArete(f, e, rec);
+        const auto m = e->Evaluate((p[6] + p[7]) / 2);
+        const auto mg = Gen(m[0], m[1], m[2]);
+        const double aire = (mg[0] - rec->ptmin->x) * (rec->ptmax->y - rec->ptmin->y) -
+                            (mg[1] - rec->ptmin->y) * (rec->ptmax->x - rec->ptmin->x);
+        EXPECT_EQ(rec->concave, aire > 0 ? 1 : -1) << "face " << s.part->GetEntityName(f);
+      }
+    }
+  }
+  EXPECT_GT(arcs, 16);
+  EXPECT_GT(contre, 0) << "the fixture should hold an arc run against its curve";
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
