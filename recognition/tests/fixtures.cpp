@@ -188,3 +188,14 @@ void NouvelleSelection(const std::vector<double>& xform, const std::string& phas
 }
 
 }  // namespace formetest
+
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+
+namespace formetest {
+
+std::string BoiteNurbsBlob() {
+  const TopoDS_Shape b = BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape();
+  return cad::ShapeToBlob(BRepBuilderAPI_NurbsConvert(b).Shape());
+}
+
+}  // namespace formetest

@@ -65,3 +65,8 @@ struct Scene {
 void NouvelleSelection(const std::vector<double>& xform, const std::string& phase = "F");
 
 }  // namespace formetest
+
+namespace formetest {
+// A box 0.01 m whose faces are all B-spline surfaces (none of the analytic kinds).
+std::string BoiteNurbsBlob();
+}  // namespace formetest

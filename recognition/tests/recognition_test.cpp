@@ -431,3 +431,54 @@ TEST_F(Reco, CircularElementsTurnWithTheTravel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A face of a spline surface: code 0, a False result, and nothing but Etat, nomface and
+// typeFace written.
+TEST_F(Reco, UnreadableSurface) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::BoiteNurbsBlob(), "Boite");
+  formetest::NouvelleSelection({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  ClassRfFace r;
+  r.concave = 5;
+  r.r1 = 7;
+  EXPECT_FALSE(r.LireFace(part->body()->GetFirstFace(), part, 3));
+  EXPECT_EQ(r.typeFace, 0);
+  EXPECT_EQ(r.Etat, 3);
+  EXPECT_FALSE(r.nomface.empty());
+  EXPECT_EQ(r.concave, 5);
+  EXPECT_EQ(r.r1, 7);
+  EXPECT_EQ(r.ptc->x, 0);
+  EXPECT_EQ(r.Vect->vz, 0);
+  formetest::NouvelleSelection({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "T");
+  ClassRfFace t;
+  EXPECT_FALSE(t.LireFace(part->body()->GetFirstFace(), part, 0));
+  EXPECT_EQ(t.typeFace, -1);
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+// Profile numbers are 16-bit: running past 32767 is error 6, reported by the bottom's box.
+TEST_F(Reco, ProfileCounterOverflow) {
+  formetest::Scene s(dir);
+  auto fond = s.Pick(0.03, 0.07, 0.02);
+  Global().NumProfil = 32767;
+  EXPECT_EQ(AnalyseFond(fond, s.part, 1), -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Analyse fond - erreur=18\r\n" + rt::ErrorDescription(6));
+}
+
+// The top: island loops (holes, pockets) meet it at convex edges and give no element.
+TEST_F(Reco, TopKeepsOnlyItsOuterLoop) {
+  formetest::Scene s(dir);
+  auto top = s.FaceAt(0.15, 0.11, 0.03);
+  int exterieures = 0, interieures = 0;
+  for (auto l = top->GetFirstLoop(); l; l = l->GetNext())
+    (l->IsOuter() ? exterieures : interieures) += static_cast<int>(l->GetEdges().size());
+  ASSERT_GT(interieures, 0);
+  EXPECT_EQ(AnalyseFond(s.Pick(0.15, 0.11, 0.03), s.part, 1), 5);
+  EXPECT_EQ(Global().colFond.Count(), 1 + exterieures);
+}
+
+}  // namespace
