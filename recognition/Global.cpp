@@ -26,8 +26,14 @@ std::shared_ptr<cad::Face> FaceParNom(const std::shared_ptr<cad::PartDoc>& part,
   return f;
 }
 
+const UtilGeom& Util() {
+  // One per thread, made once: every point goes through it.
+  thread_local const UtilGeom util;
+  return util;
+}
+
 ClassRfPoint VersGeneral(double x, double y, double z) {
-  const auto r = UtilGeom().Transformer(Global().XformComposant, {x, y, z}, 0);
+  const auto r = Util().Transformer(Global().XformComposant, {x, y, z}, 0);
   return ClassRfPoint(r[0], r[1], r[2]);
 }
 
@@ -69,7 +75,7 @@ std::string NommeFace(const std::shared_ptr<cad::Face>& face, const std::shared_
 
 void TransVecteurPG(const std::vector<double>& dir, ClassRfVect& v) {
   TrapVoid("Transformation d'un vecteur : pièce vers général", [&] {
-    const auto r = UtilGeom().Transformer(Global().XformComposant, {0, 0, 0, dir.at(0), dir.at(1), dir.at(2)}, 0);
+    const auto r = Util().Transformer(Global().XformComposant, {0, 0, 0, dir.at(0), dir.at(1), dir.at(2)}, 0);
     v.vx = r[3] - r[0];
     v.vy = r[4] - r[1];
     v.vz = r[5] - r[2];

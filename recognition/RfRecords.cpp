@@ -35,7 +35,7 @@ void ClassRfPoint::Polar(const ClassRfPoint& P, double a, double d) {
 static void TransformeSurPlace(ClassRfPoint& p, bool force, int flag) {
   auto& g = Global();
   if (g.colTextes.Count() >= 1 && !force) return;
-  const auto r = UtilGeom().Transformer(g.XformComposant, {p.x, p.y, p.z}, flag);
+  const auto r = Util().Transformer(g.XformComposant, {p.x, p.y, p.z}, flag);
   p.x = r.at(0);
   p.y = r.at(1);
   p.z = r.at(2);

@@ -10,7 +10,12 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
+class UtilGeom;
+
 namespace forme {
+
+// The outside geometry utility of this thread.
+const UtilGeom& Util();
 
 // The system writes pi with 15 digits.
 constexpr double kPi = 3.14159265358979;
