@@ -154,9 +154,16 @@ namespace forme {
 GardeRecursion::GardeRecursion(int& profondeur, int& limite, const std::shared_ptr<cad::PartDoc>& part)
     : profondeur_(profondeur) {
   if (profondeur == 0) {
-    int n = 0;
-    for (auto f = rt::Obj(rt::Obj(part).body()).GetFirstFace(); f; f = f->GetNextFace()) ++n;
-    limite = 2 * n;
+    // The face count of the last body walked, kept while the part keeps its B-rep.
+    thread_local std::weak_ptr<cad::Topo> dernier;
+    thread_local int faces = 0;
+    auto& p = rt::Obj(part);
+    if (!p.topo_ || dernier.expired() || dernier.lock() != p.topo_) {
+      faces = 0;
+      for (auto f = rt::Obj(p.body()).GetFirstFace(); f; f = f->GetNextFace()) ++faces;
+      dernier = p.topo_;
+    }
+    limite = 2 * faces;
   }
   ++profondeur;
   if (profondeur > limite) {
