@@ -482,3 +482,29 @@ TEST_F(Reco, TopKeepsOnlyItsOuterLoop) {
 }
 
 }  // namespace
+
+#include "recognition/internal.h"
+
+namespace {
+
+// The wall walks nest at most twice the body's face count deep.
+TEST_F(Reco, RecursionBoundIsTwiceTheFaceCount) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::BoiteNurbsBlob(), "Boite");  // six faces
+  int profondeur = 0, limite = 0;
+  std::vector<std::unique_ptr<GardeRecursion>> niveaux;
+  for (int i = 0; i < 12; ++i) niveaux.push_back(std::make_unique<GardeRecursion>(profondeur, limite, part));
+  EXPECT_EQ(limite, 12);
+  try {
+    GardeRecursion trop(profondeur, limite, part);
+    ADD_FAILURE() << "a 13th level was accepted";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, 28);
+  }
+  EXPECT_EQ(profondeur, 12);
+  niveaux.clear();
+  EXPECT_EQ(profondeur, 0);
+}
+
+}  // namespace
