@@ -172,6 +172,7 @@ void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
           .BindBlob(4, Doubles(x->placed)).Run();
     }
   }
+  if (const std::string e = WriteSketchTables(db.get(), doc); !e.empty()) throw DbError{e};
   db.Exec("COMMIT");
 }
 
@@ -315,6 +316,10 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     Stmt p(db, "SELECT name, value FROM properties");
     while (p.Row()) doc->properties_.emplace_back(p.Text(0), p.Text(1));
     if (orientation.size() >= 9) doc->view_->Orientation2(orientation);
+    if (const std::string e = ReadSketchTables(db.get(), *doc); !e.empty()) {
+      fault = e;
+      return nullptr;
+    }
     doc->path_ = nativePath;
     doc->dirty_ = false;
     fault = faults;
