@@ -38,12 +38,8 @@ ClassRfPoint VersGeneral(double x, double y, double z) {
 }
 
 std::vector<double> DiscretiserArete(const std::shared_ptr<cad::Edge>& edge, double tol1, double tol2) {
-  // Sampling of curves other than lines and circles comes with UtilGeom.Discretiser; until
-  // then an edge gives nothing between its ends.
-  (void)edge;
-  (void)tol1;
-  (void)tol2;
-  return {};
+  // The smaller tolerance bounds the chords, the larger the steps.
+  return Util().Discretiser(edge, tol1, tol2);
 }
 
 std::string NommeFace(const std::shared_ptr<cad::Face>& face, const std::shared_ptr<cad::PartDoc>& doc) {

@@ -199,3 +199,29 @@ std::string BoiteNurbsBlob() {
 }
 
 }  // namespace formetest
+
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
+namespace formetest {
+
+std::string BossageSplineBlob() {
+  const double z = 0.01;
+  TColgp_Array1OfPnt pts(1, 5);
+  pts.SetValue(1, gp_Pnt(0.08, 0.02, z));
+  pts.SetValue(2, gp_Pnt(0.065, 0.008, z));
+  pts.SetValue(3, gp_Pnt(0.05, 0.005, z));
+  pts.SetValue(4, gp_Pnt(0.035, 0.009, z));
+  pts.SetValue(5, gp_Pnt(0.02, 0.02, z));
+  Handle(Geom_BSplineCurve) c = GeomAPI_PointsToBSpline(pts).Curve();
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.02, 0.02, z), gp_Pnt(0.02, 0.08, z)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.02, 0.08, z), gp_Pnt(0.08, 0.08, z)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.08, 0.08, z), gp_Pnt(0.08, 0.02, z)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(c).Edge());
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+  return cad::ShapeToBlob(BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 0.01)).Shape());
+}
+
+}  // namespace formetest

@@ -70,3 +70,9 @@ namespace formetest {
 // A box 0.01 m whose faces are all B-spline surfaces (none of the analytic kinds).
 std::string BoiteNurbsBlob();
 }  // namespace formetest
+
+namespace formetest {
+// A boss standing from z 0.01 to 0.02 on the square 0.02-0.08, one side of which is a
+// B-spline curve from (0.08, 0.02) to (0.02, 0.02) bulging to y 0.005 (part frame).
+std::string BossageSplineBlob();
+}  // namespace formetest
