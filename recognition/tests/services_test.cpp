@@ -334,3 +334,31 @@ TEST_F(BRepServices, AfficheSelectionSelectsEachShownFaceOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Smooth junctions of a convex round: the shaft's shoulder round meets its cylinder and its
+// flat tangentially, on the outside of the material.
+TEST_F(BRepServices, PositionRelativeAtAConvexRound) {
+  cad::Application app;
+  auto part = cad::NewSamplePart(app, "Arbre");
+  auto at = [&](double x, double y, double z) {
+    for (auto f = part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
+      const auto q = f->GetClosestPointOn(x, y, z);
+      if (std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) return f;
+    }
+    return std::shared_ptr<cad::Face>();
+  };
+  const double c45 = std::sqrt(0.5);
+  auto rond = at(0.015 + 0.005 * c45, 0, -0.02 + 0.005 * c45);
+  auto cyl = at(0.02, 0, -0.022);
+  auto plat = at(0.0125, 0, -0.015);
+  ASSERT_TRUE(rond && cyl && plat);
+  EXPECT_FALSE(rond->FaceInSurfaceSense());
+  EXPECT_EQ(PositionRelative(rond, cyl, EdgeAt(rond, 0.02, 0, -0.02)), 2);
+  EXPECT_EQ(PositionRelative(cyl, rond, EdgeAt(rond, 0.02, 0, -0.02)), 2);
+  EXPECT_EQ(PositionRelative(plat, rond, EdgeAt(rond, 0.015, 0, -0.015)), 2);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+}  // namespace
