@@ -300,14 +300,21 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
         for (int i = 0; i < nb && fondIdx < 0; ++i)
           if (TrouveEdge(edges[i], Ap, Bp)) fondIdx = i;
         if (fondIdx < 0) {
+          // The wall's foot above the bottom (a fillet between them): the lowest edge from A
+          // or B. At equal heights the edge that stays level is the foot, not a vertical edge
+          // rising from the same point.
           double zBas = 10.0;
+          bool fondPlat = false;
           for (int i = 0; i < nb; ++i) {
             const auto cp = edges[i]->GetCurveParams2();
             const bool surA = std::fabs(cp.at(0) - Ap.x) < kTol && std::fabs(cp.at(1) - Ap.y) < kTol;
             const bool surB = std::fabs(cp.at(0) - Bp.x) < kTol && std::fabs(cp.at(1) - Bp.y) < kTol;
-            if ((surA || surB) && cp.at(2) < zBas + kTol) {
+            const bool plat = std::fabs(cp.at(5) - cp.at(2)) < kTol;
+            const bool egal = std::fabs(cp.at(2) - zBas) < kTol;
+            if ((surA || surB) && cp.at(2) < zBas + kTol && !(egal && fondPlat && !plat)) {
               zBas = cp.at(2);
               fondIdx = i;
+              fondPlat = plat;
             }
           }
           if (fondIdx >= 0) candidatPrecedent = edges[fondIdx];

@@ -139,9 +139,14 @@ TEST_F(Reco, PocketBByItsBottom) {
     tores += r->typeFace == 41;
   }
   EXPECT_EQ(tores, 4);
-  // The walls are found across the fillets.
-  EXPECT_EQ(g.colParois.Count(), 8);
+  // The walls are found across the fillets, and linked in a ring.
+  ASSERT_EQ(g.colParois.Count(), 8);
   EXPECT_EQ(g.colParoisFond.Count(), 8);
+  ExpectRing(g.colParois, 1, 8);
+  for (const auto& r : g.colParois) {
+    EXPECT_NEAR(r->zmin, 0.12, 1e-12);
+    EXPECT_NEAR(r->zmax, 0.13, 1e-12);
+  }
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
