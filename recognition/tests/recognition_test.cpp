@@ -156,10 +156,14 @@ TEST_F(Reco, PocketBByAPlaneWall) {
   formetest::Scene s(dir);
   auto& g = Global();
   auto paroi = s.Pick(0.05, 0.01, 0.025);
+  g.colFacesSel.Add(paroi);
   g.NumProfil = 1;
   paroi->idProfil = 1;
   EXPECT_EQ(AnalyseParois(paroi, s.part), 1) << Boxes();
   EXPECT_NEAR(g.ZFond, 0.12, 1e-12);
+  // The bottom's own walls: state 0, the picked one 1.
+  ASSERT_EQ(g.colParois.Count(), 8);
+  for (const auto& r : g.colParois) EXPECT_EQ(r->Etat, r->nomface == paroi->nomface ? 1 : 0);
   ASSERT_EQ(g.colParoisContour.Count(), 8);
   EXPECT_EQ(g.colParoisContour.Item(1), paroi);
   EXPECT_EQ(paroi->Etat, 1);
