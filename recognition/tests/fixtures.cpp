@@ -225,3 +225,19 @@ std::string BossageSplineBlob() {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string PocheOuverteBlob(int cote) {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.03)).Shape();
+  gp_Pnt a(0.03, 0.03, 0.02), b(0.07, 0.07, 0.04);
+  switch (cote) {
+    case 0: b.SetY(0.11); break;
+    case 1: a.SetY(-0.01); break;
+    case 2: b.SetX(0.11); break;
+    default: a.SetX(-0.01); break;
+  }
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {BRepPrimAPI_MakeBox(a, b).Shape()})));
+}
+
+}  // namespace formetest

@@ -76,3 +76,9 @@ namespace formetest {
 // B-spline curve from (0.08, 0.02) to (0.02, 0.02) bulging to y 0.005 (part frame).
 std::string BossageSplineBlob();
 }  // namespace formetest
+
+namespace formetest {
+// A block 0.1 x 0.1 x 0.03 with a pocket x 0.03-0.07, floor at z 0.02, running out of the
+// block on one side: side 0 to +Y, 1 to -Y, 2 to +X, 3 to -X.
+std::string PocheOuverteBlob(int cote);
+}  // namespace formetest

@@ -517,3 +517,51 @@ TEST_F(Reco, RecursionBoundIsTwiceTheFaceCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pocket running out of the block on one side (each side in turn, so that the floor's loop
+// starts inside the run of walls for some of them): one open element, the three walls one
+// run of one profile, chained.
+TEST_F(Reco, OpenPocketKeepsItsWallRunTogether) {
+  for (int cote = 0; cote < 4; ++cote) {
+    SCOPED_TRACE("open side " + std::to_string(cote));
+    cad::Application app;
+    auto part = app.NewPart();
+    part->SetSolid(formetest::PocheOuverteBlob(cote), "Poche");
+    formetest::NouvelleSelection({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    std::shared_ptr<cad::Face> sol;
+    for (auto f = part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
+      const auto q = f->GetClosestPointOn(0.05, 0.05, 0.02);
+      if (std::hypot(q[0] - 0.05, q[1] - 0.05, q[2] - 0.02) < 1e-9) sol = f;
+    }
+    ASSERT_TRUE(sol);
+    auto fond = NewRfFace();
+    ASSERT_TRUE(fond->LireFace(sol, part, 1));
+    EXPECT_EQ(AnalyseFond(fond, part, 1), 4);
+    const auto& c = Global().colFond;
+    ASSERT_EQ(c.Count(), 5);
+    // The open element at one end of the loop, the walls' run contiguous.
+    const bool ouvertDevant = c.Item(2)->profil == 3;
+    EXPECT_EQ((ouvertDevant ? c.Item(2) : c.Item(5))->profil, 3);
+    const long premier = ouvertDevant ? 3 : 2;
+    const auto num = c.Item(premier)->idProfil;
+    for (long i = premier; i < premier + 3; ++i) {
+      EXPECT_EQ(c.Item(i)->profil, 1);
+      EXPECT_EQ(c.Item(i)->idProfil, num);
+      EXPECT_NEAR(c.Item(i)->ptmax->x, c.Item(i + 1 == 6 ? 2 : i + 1)->ptmin->x, 1e-12);
+      EXPECT_NEAR(c.Item(i)->ptmax->y, c.Item(i + 1 == 6 ? 2 : i + 1)->ptmin->y, 1e-12);
+    }
+    EXPECT_NE((ouvertDevant ? c.Item(2) : c.Item(5))->idProfil, num);
+    const auto& murs = Global().colParois;
+    ASSERT_EQ(murs.Count(), 3);
+    for (long i = 1; i <= 3; ++i) EXPECT_EQ(murs.Item(i)->idProfil, num);
+    EXPECT_EQ(murs.Item(1)->FaceSuiv, murs.Item(2)->nomface);
+    EXPECT_EQ(murs.Item(2)->FaceSuiv, murs.Item(3)->nomface);
+    EXPECT_EQ(murs.Item(1)->FacePrec, "");
+    EXPECT_EQ(murs.Item(3)->FaceSuiv, "");
+  }
+  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+}
+
+}  // namespace
