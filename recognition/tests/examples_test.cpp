@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-class Exemples : public ::testing::Test {
+class RecoExemples : public ::testing::Test {
 protected:
   formetest::TempDir dir;
   rt::MsgBoxRecorder boxes;
@@ -87,7 +87,7 @@ protected:
   }
 };
 
-TEST_F(Exemples, PlateHoles) {
+TEST_F(RecoExemples, PlateHoles) {
   Ouvre("exemple.SLDASM");
   for (const auto& [x, y] : {std::pair{0.01, 0.01}, {0.11, 0.01}, {0.11, 0.07}, {0.01, 0.07}})
     Trou(x, y, 0.00425, -0.01, {{20, -0.02, 0, 0.00425, 0.00425, 1, 1, 1}});
@@ -100,7 +100,7 @@ TEST_F(Exemples, PlateHoles) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(Exemples, PlatePocket) {
+TEST_F(RecoExemples, PlatePocket) {
   Ouvre("exemple.SLDASM");
   auto& g = Global();
   auto fond = Pick(0.04, 0.03, -0.008);
@@ -144,7 +144,7 @@ TEST_F(Exemples, PlatePocket) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(Exemples, ShaftCentreDrill) {
+TEST_F(RecoExemples, ShaftCentreDrill) {
   Ouvre("exemple_tournage.SLDASM");
   const double pointe = -0.005 - 0.002 / std::tan(59 * kPi / 180);
   EXPECT_NEAR(pointe, -0.0062017, 1e-7);

@@ -235,7 +235,7 @@ void ExpectTrou(const std::vector<Attendu>& att, const double centre[2]) {
   }
 }
 
-class Trous : public Reco {
+class RecoTrous : public Reco {
 protected:
   // Picks the face of a hole through a point at radius r, height z (part frame).
   std::int16_t Analyse(formetest::Scene& s, const double c[2], double r, double z) {
@@ -245,7 +245,7 @@ protected:
   }
 };
 
-TEST_F(Trous, ThroughBlindFilletedPointed) {
+TEST_F(RecoTrous, ThroughBlindFilletedPointed) {
   formetest::Scene s(dir);
   EXPECT_EQ(Analyse(s, Bloc::kTraversant, 0.005, 0.02), 6);
   ExpectTrou({{20, 0, 0.03, 0.005, 0.005, 1, 1, 1}}, Bloc::kTraversant);
@@ -263,7 +263,7 @@ TEST_F(Trous, ThroughBlindFilletedPointed) {
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
-TEST_F(Trous, CounterboreInBothLoopOrders) {
+TEST_F(RecoTrous, CounterboreInBothLoopOrders) {
   for (const bool inverse : {false, true}) {
     SCOPED_TRACE(inverse ? "loops last to first" : "loops in stored order");
     formetest::TempDir d2;
@@ -284,7 +284,7 @@ TEST_F(Trous, CounterboreInBothLoopOrders) {
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
-TEST_F(Trous, CountersinkAndChamfer) {
+TEST_F(RecoTrous, CountersinkAndChamfer) {
   formetest::Scene s(dir);
   EXPECT_EQ(Analyse(s, Bloc::kFraisure, 0.0033, 0.01), 6);
   ExpectTrou({{30, 0.0273, 0.03, 0.006, 0.0033, 1, 1, 0}, {20, 0, 0.0273, 0.0033, 0.0033, 1, 1, 1}}, Bloc::kFraisure);
@@ -293,7 +293,7 @@ TEST_F(Trous, CountersinkAndChamfer) {
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
-TEST_F(Trous, CrossedHole) {
+TEST_F(RecoTrous, CrossedHole) {
   formetest::Scene s(dir);
   EXPECT_EQ(Analyse(s, Bloc::kCroise, 0.005, 0.02), 6);
   const auto& c = Global().colTrous;
@@ -313,7 +313,7 @@ TEST_F(Trous, CrossedHole) {
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
-TEST_F(Trous, TurningPhaseBottomsStayBottoms) {
+TEST_F(RecoTrous, TurningPhaseBottomsStayBottoms) {
   formetest::Scene s(dir);
   formetest::NouvelleSelection(s.comp->GetXform(), "T");
   auto f = s.Pick(Bloc::kLamage[0] + 0.0055, Bloc::kLamage[1], 0.027);

@@ -111,7 +111,7 @@ TEST(RfPoint, Trans2GWithAndWithoutTexts) {
   g.colTextes.Clear();
 }
 
-TEST(Services, FramesOfPointsAndVectors) {
+TEST(RecoServices, FramesOfPointsAndVectors) {
   auto& g = Global();
   g.XformComposant = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.5, 0.2, 0.1, 1, 0, 0, 0};
   // The translation point is the part origin.
@@ -132,7 +132,7 @@ TEST(Services, FramesOfPointsAndVectors) {
   EXPECT_NEAR(v.vy, 0, 1e-15);
 }
 
-TEST(Services, BrokenTransformReportsAndLeavesTheTarget) {
+TEST(RecoServices, BrokenTransformReportsAndLeavesTheTarget) {
   rt::MsgBoxRecorder boxes;
   auto& g = Global();
   g.XformComposant.clear();
@@ -149,7 +149,7 @@ TEST(Services, BrokenTransformReportsAndLeavesTheTarget) {
   EXPECT_EQ(boxes.calls[1].text.rfind("Transformation d'un point : général vers pièce\r\n", 0), 0u);
 }
 
-TEST(Services, LookupsByName) {
+TEST(RecoServices, LookupsByName) {
   auto& g = Global();
   g.ClearFaces();
   for (const char* n : {"a", "b", "a"}) {
@@ -173,7 +173,7 @@ TEST(Services, LookupsByName) {
   EXPECT_EQ(g.colParoisFond.Count(), 0);
 }
 
-TEST(Services, StatePerThread) {
+TEST(RecoServices, StatePerThread) {
   Global().NumProfil = 7;
   int ailleurs = -1;
   std::thread t([&] { ailleurs = Global().NumProfil; });

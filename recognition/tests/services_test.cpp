@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-class BRepServices : public ::testing::Test {
+class RecoBRep : public ::testing::Test {
 protected:
   formetest::TempDir dir;
   rt::MsgBoxRecorder boxes;
@@ -29,7 +29,7 @@ void SurNouveauFil(F f) {
   t.join();
 }
 
-TEST_F(BRepServices, NommeFaceNamesOnceAndSkipsTakenNames) {
+TEST_F(RecoBRep, NommeFaceNamesOnceAndSkipsTakenNames) {
   cad::Application app;
   auto part = cad::NewSamplePart(app, "Plaque");
   auto f1 = part->body()->GetFirstFace();
@@ -53,7 +53,7 @@ TEST_F(BRepServices, NommeFaceNamesOnceAndSkipsTakenNames) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(BRepServices, NommeFaceGivesUpAfterElevenRefusals) {
+TEST_F(RecoBRep, NommeFaceGivesUpAfterElevenRefusals) {
   cad::Application app;
   auto part = cad::NewSamplePart(app, "Plaque");
   auto f = part->body()->GetFirstFace();
@@ -68,7 +68,7 @@ TEST_F(BRepServices, NommeFaceGivesUpAfterElevenRefusals) {
   SurNouveauFil([&] { EXPECT_EQ(NommeFace(f, part), "1"); });
 }
 
-TEST_F(BRepServices, NommeFaceRefusesWithoutDocument) {
+TEST_F(RecoBRep, NommeFaceRefusesWithoutDocument) {
   cad::Application app;
   auto part = cad::NewSamplePart(app, "Plaque");
   EXPECT_EQ(NommeFace(part->body()->GetFirstFace(), nullptr), "");
@@ -78,7 +78,7 @@ TEST_F(BRepServices, NommeFaceRefusesWithoutDocument) {
 
 // Face records of the block read through the component: code, reference point, direction
 // and radii in the general frame.
-TEST_F(BRepServices, LireFaceTable) {
+TEST_F(RecoBRep, LireFaceTable) {
   formetest::Scene s(dir);
   struct Cas {
     const char* quoi;
@@ -140,7 +140,7 @@ TEST_F(BRepServices, LireFaceTable) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(BRepServices, LireFaceInTurning) {
+TEST_F(RecoBRep, LireFaceInTurning) {
   formetest::Scene s(dir);
   formetest::NouvelleSelection(s.comp->GetXform(), "T");
   struct Cas {
@@ -165,7 +165,7 @@ TEST_F(BRepServices, LireFaceInTurning) {
   EXPECT_EQ(r.typeFace, 120);
 }
 
-TEST_F(BRepServices, ComparisonsOfRecords) {
+TEST_F(RecoBRep, ComparisonsOfRecords) {
   formetest::Scene s(dir);
   auto lit = [&](double x, double y, double z) {
     ClassRfFace r;
@@ -187,7 +187,7 @@ TEST_F(BRepServices, ComparisonsOfRecords) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(BRepServices, PositionRelativeAtEdges) {
+TEST_F(RecoBRep, PositionRelativeAtEdges) {
   formetest::Scene s(dir);
   // Each case: two faces by a point and a point of their shared edge (part frame).
   auto edgeAt = [&](const std::shared_ptr<cad::Face>& f, double x, double y, double z) {
@@ -236,7 +236,7 @@ std::shared_ptr<cad::Edge> EdgeAt(const std::shared_ptr<cad::Face>& f, double x,
   return nullptr;
 }
 
-TEST_F(BRepServices, AnalyseAreteExtents) {
+TEST_F(RecoBRep, AnalyseAreteExtents) {
   formetest::Scene s(dir);
   // A vertical edge of the block: True, P1 below P2 at the same x and y.
   auto side = s.FaceAt(0.2, 0.11, 0.02);
@@ -269,7 +269,7 @@ TEST_F(BRepServices, AnalyseAreteExtents) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(BRepServices, AnalyseAreteRevolutionQuarterCircles) {
+TEST_F(RecoBRep, AnalyseAreteRevolutionQuarterCircles) {
   formetest::Scene s(dir);
   // A corner arc of pocket A's floor: counter-clockwise along the floor's loop, clockwise
   // along the corner wall's.
@@ -296,7 +296,7 @@ TEST_F(BRepServices, AnalyseAreteRevolutionQuarterCircles) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(BRepServices, AnalysesTrapFailures) {
+TEST_F(RecoBRep, AnalysesTrapFailures) {
   formetest::Scene s(dir);
   ClassRfPoint P1, P2, C, X;
   EXPECT_FALSE(AnalyseArete(nullptr, P1, P2));
@@ -314,7 +314,7 @@ TEST_F(BRepServices, AnalysesTrapFailures) {
   EXPECT_EQ(SurfacesCoaxialesG(up->GetSurface(), s.FaceAt(0.15, 0.11, 0.03)->GetSurface()), 0);
 }
 
-TEST_F(BRepServices, AfficheSelectionSelectsEachShownFaceOnce) {
+TEST_F(RecoBRep, AfficheSelectionSelectsEachShownFaceOnce) {
   formetest::Scene s(dir);
   auto& g = Global();
   auto fond = s.Pick(0.03, 0.07, 0.02);
@@ -339,7 +339,7 @@ namespace {
 
 // Smooth junctions of a convex round: the shaft's shoulder round meets its cylinder and its
 // flat tangentially, on the outside of the material.
-TEST_F(BRepServices, PositionRelativeAtAConvexRound) {
+TEST_F(RecoBRep, PositionRelativeAtAConvexRound) {
   cad::Application app;
   auto part = cad::NewSamplePart(app, "Arbre");
   auto at = [&](double x, double y, double z) {

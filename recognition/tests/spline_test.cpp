@@ -11,7 +11,7 @@ using formetest::Bloc;
 
 namespace {
 
-class Spline : public ::testing::Test {
+class RecoSpline : public ::testing::Test {
 protected:
   formetest::TempDir dir;
   rt::MsgBoxRecorder boxes;
@@ -27,7 +27,7 @@ std::shared_ptr<cad::Face> FaceAt(const std::shared_ptr<cad::PartDoc>& part, dou
 
 // The spline side of the boss's top becomes a polyline of pieces in loop order, each
 // starting where the last ends, all of the top's name and profile.
-TEST_F(Spline, BottomContourCutIntoPieces) {
+TEST_F(RecoSpline, BottomContourCutIntoPieces) {
   cad::Application app;
   auto part = app.NewPart();
   part->SetSolid(formetest::BossageSplineBlob(), "Poche");
@@ -64,7 +64,7 @@ TEST_F(Spline, BottomContourCutIntoPieces) {
 }
 
 // The same edge along the wall's loop runs the other way: its pieces follow that loop.
-TEST_F(Spline, PiecesFollowTheLoopOfTheGivenFace) {
+TEST_F(RecoSpline, PiecesFollowTheLoopOfTheGivenFace) {
   cad::Application app;
   auto part = app.NewPart();
   part->SetSolid(formetest::BossageSplineBlob(), "Poche");
@@ -98,7 +98,7 @@ TEST_F(Spline, PiecesFollowTheLoopOfTheGivenFace) {
 }
 
 // The crossed hole: the upper part ends at the lowest point of the intersection curve.
-TEST_F(Spline, CrossedHoleHeights) {
+TEST_F(RecoSpline, CrossedHoleHeights) {
   formetest::Scene s(dir);
   formetest::NouvelleSelection(s.comp->GetXform());
   auto f = s.Pick(Bloc::kCroise[0] + 0.005, Bloc::kCroise[1], 0.02);
