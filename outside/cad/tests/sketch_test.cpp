@@ -218,12 +218,24 @@ TEST_F(PlateSketches, ZeroLengthsAndRadiiRefused) {
       {"arc ends", [&] { s2->AddArc({0, 0, 0}, {0.01, 0, 0}, {0, 0.02, 0}, 1); }},
       {"ellipse minor", [&] { s2->AddEllipse({0, 0, 0}, {0.01, 0, 0}, {0, 0, 0}, {0.01, 0, 0}, {0.01, 0, 0}); }},
       {"ellipse major", [&] { s2->AddEllipse({0, 0, 0}, {0, 0, 0}, {0, 0.01, 0}, {0, 0, 0}, {0, 0, 0}); }},
+      {"ellipse start off it", [&] { s2->AddEllipse({0, 0, 0}, {0.01, 0, 0}, {0, 0.005, 0}, {0.009, 0, 0}, {0, 0.005, 0}); }},
       {"spline twice a point", [&] { s2->AddSpline({0, 0, 0, 0, 0, 0, 0.01, 0, 0}); }},
       {"spline one point", [&] { s2->AddSpline({0, 0, 0}); }},
       {"sketch normal", [&] { cad::NewSketch(*part, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}); }},
   };
   for (const auto& [what, f] : cases) EXPECT_EQ(ErrorOf(f), 5) << what;
   EXPECT_EQ(s2->GetSketchSegments().size(), 6u);  // nothing added
+  // A quarter of an ellipse, counter-clockwise from the major to the minor point.
+  auto quarter = s2->AddEllipse({0, 0, 0}, {0.01, 0, 0}, {0, 0.005, 0}, {0.01, 0, 0}, {0, 0.005, 0});
+  ExpectPoint(quarter->GetStartPoint2(), -0.05, -0.04, "quarter start");
+  ExpectPoint(quarter->GetEndPoint2(), -0.06, -0.035, "quarter end");
+  // The curve runs counter-clockwise: from start to end through the first quadrant.
+  const auto pts = quarter->GetCurve()->PointsBetween(quarter->GetStartPoint(), quarter->GetEndPoint(), 1e-5, 0);
+  ASSERT_GE(pts.size(), 9u);
+  for (size_t k = 3; k + 3 < pts.size(); k += 3) {
+    EXPECT_GT(pts[k], -0.06);
+    EXPECT_GT(pts[k + 1], -0.04);
+  }
 }
 
 TEST_F(PlateSketches, SavedAndReopened) {
