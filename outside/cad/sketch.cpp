@@ -4,6 +4,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <Standard_Failure.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS.hxx>
@@ -179,7 +180,11 @@ std::vector<std::shared_ptr<SketchSegment>> Sketch::GetSketchSegments() {
 
 std::shared_ptr<SketchSegment> Sketch::Add(SegmentData d) {
   ModelDoc* doc = Doc();
-  d.topo = BuildSegment(d);
+  try {
+    d.topo = BuildSegment(d);
+  } catch (const Standard_Failure&) {
+    rt::Raise(rt::errInvalidCall);  // no curve through these points
+  }
   segments_.push_back(std::move(d));
   doc->dirty_ = true;
   return std::make_shared<SketchSegment>(std::static_pointer_cast<Sketch>(shared_from_this()),
