@@ -283,8 +283,16 @@ class ModelView : public Object {
 public:
   std::vector<double> Orientation2() const { return orientation_; }
   void Orientation2(const std::vector<double>& v);
+  // Window state of the document's view: 0 normal, 1 minimised, 2 maximised.
+  int FrameState() const { return frame_state_; }
+  void FrameState(int s) {
+    frame_state_ = s;
+    FrameStateNotify.Fire();
+  }
+  Notify FrameStateNotify;  // ours: the window that shows the view follows it
 
 private:
+  int frame_state_ = 0;
   std::vector<double> orientation_ = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
@@ -544,6 +552,16 @@ public:
   std::shared_ptr<PartDoc> NewPart();
   std::shared_ptr<AssemblyDoc> NewAssembly();
 
+  // ---- drawings (drawing.cpp) ----
+  // A drawing with one sheet "Feuille1" of width x height metres; nothing when it fails.
+  std::shared_ptr<ModelDoc> NewDrawing2(int templateCode, const std::string& templateName, int paperSize,
+                                        double width, double height);
+  // Ours: a message box; icon 1 exclamation, 2 information, 3 question, 4 stop; buttons 2 OK,
+  // 3 OK and Cancel, 5 Yes and No, 6 Yes, No and Cancel. Answers the box's answer code.
+  int SendMsgToUser2(const std::string& text, int icon, int buttons);
+  int untitled_drawings_ = 0;
+  // ---- end of drawings ----
+
   // Shared with the library.
   std::vector<std::shared_ptr<ModelDoc>> docs_;
   std::shared_ptr<ModelDoc> active_;
@@ -568,3 +586,5 @@ std::string WindowsPath(const std::string& nativePath);
 }  // namespace cad
 
 #include "cad/cad_sketch.h"
+// ---- drawings ------------------------------------------------------------------------------
+#include "cad/cad_drawing.h"

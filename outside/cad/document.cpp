@@ -190,6 +190,7 @@ std::string ModelDoc::Title() const { return path_.empty() ? untitled_ : fs::pat
 std::shared_ptr<Feature> ModelDoc::FirstFeature() const { return features_.empty() ? nullptr : features_.front(); }
 
 int ModelDoc::DocSelectType(const std::shared_ptr<Object>& o) const {
+  if (const int t = DrawingSelectType(o)) return t;
   if (std::dynamic_pointer_cast<Edge>(o)) return kSelEdge;
   if (std::dynamic_pointer_cast<Face>(o)) return kSelFace;
   if (std::dynamic_pointer_cast<Vertex>(o)) return kSelVertex;
@@ -245,6 +246,7 @@ void ModelDoc::ClearSelection() { SetSelection({}); }
 
 bool ModelDoc::SelectByID(const std::string& name, const std::string& kind, double x, double y, double z) {
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
+  if (auto d = dynamic_cast<DrawingDoc*>(this)) return d->SelectDrawingByID(name, kind, x, y, z, false);
   std::shared_ptr<Object> found;
   const size_t at = name.rfind('@');
   const std::string head = at == std::string::npos ? name : name.substr(0, at);
