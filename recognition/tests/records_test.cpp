@@ -184,3 +184,16 @@ TEST(RecoServices, StatePerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RfPoint, VerifPtShowsTheCoordinates) {
+  rt::MsgBoxRecorder boxes;
+  ClassRfPoint(1, 0.5, -2).VerifPt("P = ");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "P = 1  ,  0.5  ,   -2");
+  EXPECT_EQ(boxes.Last().style, rt::vbOKOnly);
+  EXPECT_EQ(boxes.Last().title, "");
+}
+
+}  // namespace
