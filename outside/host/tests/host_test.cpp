@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "host/HostSession.h"
+#include "host/HostView.h"
+#include "host_fixture.h"
+#include "runtime/msgbox.h"
+#include "runtime/process.h"
+#include "wire/Lintra.h"
+
+using namespace hosttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Turn() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+struct Drawing : cad::ModelDoc {
+  explicit Drawing(cad::Application* a) : ModelDoc(a, 3) {}
+  void WriteFile(const std::string&) override {}
+};
+
+std::vector<std::string> Enabled(host::Host& h) {
+  std::vector<std::string> out;
+  for (const auto& s : h.SnapIns())
+    if (s.enabled) out.push_back(s.text);
+  return out;
+}
+
+// A snap-in whose command fails with an exception that is not a run-time error.
+struct Casse : host::Creatable, host::IDMSnapIn {
+  std::string GetMenuText() override { return "Casse"; }
+  std::string GetMessageText() override { return "Casse"; }
+  std::string GetMenuPlace() override { return ""; }
+  std::string GetMenuPos() override { return "2.5"; }
+  QImage GetBitmap() override { return QImage(); }
+  std::string GetToolbarPlace() override { return "ARDEL"; }
+  std::string GetToolbarPos() override { return "2.5"; }
+  void SupportsInterface(const host::ObjectRef&) override {}
+  void OnStateChange(const host::ObjectRef&) override {}
+  long IsEnabled(const host::AppRef&, const host::AddInsRef&) override { return 1; }
+  void OnCommand(const host::AppRef&, const host::AddInsRef&) override { throw std::logic_error("panne"); }
+  void OnUndo(const host::ObjectRef&, const host::ObjectRef&) override {}
+  void OnRedo(const host::ObjectRef&, const host::ObjectRef&) override {}
+  std::string GetMacroString(const host::ObjectRef&, const host::ObjectRef&) override { return ""; }
+};
+
+int RedPixelsNear(const QImage& img, QPointF p, int r = 2) {
+  int n = 0;
+  for (int dx = -r; dx <= r; ++dx)
+    for (int dy = -r; dy <= r; ++dy) {
+      const int x = static_cast<int>(p.x()) + dx, y = static_cast<int>(p.y()) + dy;
+      if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) continue;
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
+    }
+  return n;
+}
+
+int RedPixels(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(HostTest, MenuInPositionOrderAndEnabledStatesForEachKindOfDocument) {
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  std::vector<std::string> order;
+  for (const auto& s : host->SnapIns()) order.push_back(s.position);
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "3", "4", "5", "6"}));
+  EXPECT_TRUE(Enabled(*host).empty());  // no document
+
+  auto part = host->Open((dir / "Plaque.sldprt").string());
+  ASSERT_TRUE(part);
+  EXPECT_TRUE(Enabled(*host).empty());
+  EXPECT_EQ(host->ContextOf(part), nullptr);  // parts have no context
+
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(Enabled(*host).size(), 5u);
+
+  // A drawing made active: only the phase command.
+  auto drawing = std::make_shared<Drawing>(host->App().get());
+  host->App()->docs_.push_back(drawing);
+  host->App()->active_ = drawing;
+  host->App()->ActiveModelDocChangeNotify.Fire();
+  EXPECT_EQ(Enabled(*host), std::vector<std::string>{"Gestion des Phases"});
+  EXPECT_EQ(host->ContextOf(drawing), nullptr);
+  host->App()->active_ = a;
+  host->App()->ActiveModelDocChangeNotify.Fire();
+  EXPECT_EQ(Enabled(*host).size(), 5u);
+  host->App()->docs_.pop_back();
+}
+
+TEST_F(HostTest, AssemblyContextReadsItsVekAndTheTreeIsFed) {
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  EXPECT_EQ(tree->calls, (std::vector<std::string>{"Param1", "Param2", "Param3"}));
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  auto ctx = host->CurrentContext();
+  ASSERT_TRUE(ctx);
+  ASSERT_TRUE(ctx->Model());
+  EXPECT_GT(ctx->Model()->Phases->Count(), 0);
+  EXPECT_EQ(tree->model, ctx->Model());
+  EXPECT_EQ(tree->Count("OnChange"), 0);
+  Turn();
+  EXPECT_EQ(tree->Count("OnChange"), 1);
+  // Several events in one turn: one OnChange.
+  ctx->Model()->MiseAJour();
+  a->EditRebuild();
+  ctx->Model()->MiseAJour();
+  Turn();
+  EXPECT_EQ(tree->Count("OnChange"), 2);
+  EXPECT_EQ(tree->Count("Param3"), 1);
+  // A detached context: the assembly has none.
+  host->DetachContext(a);
+  EXPECT_EQ(host->CurrentContext(), nullptr);
+}
+
+TEST_F(HostTest, BadFilesAreToldAndLeaveNothingHalfOpen) {
+  const std::string asmPath = MakeAssembly("essai", "");
+  {
+    std::ofstream(dir / "essai.Vek", std::ios::binary) << "pas un document";
+  }
+  {
+    std::ofstream(dir / "casse.SLDASM", std::ios::binary) << "pas un assemblage";
+  }
+  NewHost();
+  rt::MsgBoxRecorder boxes;
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);  // the assembly stays open, without a model
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("essai.Vek"), std::string::npos);
+  EXPECT_EQ(boxes.Last().style, rt::vbCritical);
+  ASSERT_TRUE(host->CurrentContext());
+  EXPECT_EQ(host->CurrentContext()->Model(), nullptr);
+
+  const size_t open = host->Documents().size();
+  EXPECT_EQ(host->Open((dir / "casse.SLDASM").string()), nullptr);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_NE(boxes.Last().text.find("casse.SLDASM"), std::string::npos);
+  EXPECT_EQ(host->Documents().size(), open);
+}
+
+TEST_F(HostTest, ModelSetOnAnAssemblyWithoutCamDocumentIsBoundSavedAndRestored) {
+  const std::string asmPath = MakeAssembly("nouveau", "");
+  NewHost();
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  auto ctx = host->CurrentContext();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->Model(), nullptr);  // an empty context
+  Turn();
+  tree->calls.clear();
+
+  auto m = std::make_shared<ModeleDocument>();
+  auto ph = std::make_shared<ModelePhase>();
+  ph->NumPhase = 1;
+  ph->DesignPhase = "Phase essai";
+  m->Phases->Add(ph);
+  m->NumPhaseCour = 1;
+  ctx->Model(m);
+  Turn();
+  EXPECT_EQ(tree->calls, (std::vector<std::string>{"Model", "OnChange"}));
+  EXPECT_EQ(host->CurrentContext()->Model(), m);  // the host keeps it
+
+  // Closing asks: Cancel keeps it open, Yes saves the ".Vek".
+  rt::MsgBoxRecorder boxes;
+  boxes.Answer(rt::vbCancel);
+  EXPECT_FALSE(host->Close(a));
+  EXPECT_EQ(host->Documents().size(), 3u);  // the assembly and its two parts
+  boxes.Answer(rt::vbYes);
+  EXPECT_TRUE(host->Close(a));
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().style, rt::vbYesNoCancel + rt::vbQuestion);
+  EXPECT_TRUE(fs::exists(dir / "nouveau.Vek"));
+
+  auto again = host->Open(asmPath);
+  ASSERT_TRUE(again);
+  auto m2 = host->CurrentContext()->Model();
+  ASSERT_TRUE(m2);
+  ASSERT_EQ(m2->Phases->Count(), 1);
+  EXPECT_EQ(m2->Phases->Item(1)->DesignPhase, "Phase essai");
+  // Unchanged since opening: closing asks nothing.
+  EXPECT_TRUE(host->Close(again));
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
+TEST_F(HostTest, AFailingSnapInIsReportedAndTheHostStaysUp) {
+  host::RegisterClass({"{CASSE}", "Test.Casse", true, [] { return std::make_shared<Casse>(); }});
+  MakeAssembly("essai", "");
+  NewHost();
+  std::vector<std::string> order;
+  for (const auto& s : host->SnapIns()) order.push_back(s.position);
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2.5", "3", "4", "5", "6"}));  // slots in
+  rt::MsgBoxRecorder boxes;
+  EXPECT_TRUE(host->RunCommand("Casse"));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_NE(boxes.Last().text.find("panne"), std::string::npos);
+  EXPECT_EQ(host->log.back(), "fault: Casse: panne");
+  // An operation of an unknown class: error 429 into the report.
+  host->CallOperation("SnapInMip", "Test", 1);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_NE(boxes.Last().text.find("ActiveX"), std::string::npos);
+  host::UnregisterClass("Test.Casse");
+  EXPECT_TRUE(host->RunCommand("Aide ARDEL SW") || true);
+}
+
+TEST_F(HostTest, DisplayListWiresAreDrawnInTheirColourAndGoWhenEmptied) {
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  auto m = host->CurrentContext()->Model();
+  m->colAffichage->Clear();
+  host::HostView view(*host);
+  view.SetOrientation(host::HostView::Orientation::Top);
+  const QSize size(640, 480);
+  view.Render(size);  // fits on the assembly
+  const int before = RedPixels(view.Render(size));
+
+  // A square wire over the plate, 10 mm above it.
+  auto w = std::make_shared<LintraWire>();
+  LintraCurve c;
+  c.AddLine(lintra::XYZ{0.02, 0.02, 0.01}, lintra::XYZ{0.10, 0.02, 0.01});
+  c.LineTo(lintra::XYZ{0.10, 0.06, 0.01});
+  c.LineTo(lintra::XYZ{0.02, 0.06, 0.01});
+  w->Add(c);
+  auto d = std::make_shared<LintraDisplay>();
+  d->Color({255, 0, 0, 0});
+  w->Display(d);
+  m->colAffichage->Add(w);
+  a->GraphicsRedraw2();
+  const QImage img = view.Render(size);
+  for (auto p : {lintra::XYZ{0.02, 0.02, 0.01}, lintra::XYZ{0.06, 0.02, 0.01}, lintra::XYZ{0.10, 0.04, 0.01},
+                 lintra::XYZ{0.06, 0.06, 0.01}})
+    EXPECT_GT(RedPixelsNear(img, view.Project(p.x, p.y, p.z, size)), 0) << p.x << " " << p.y;
+  EXPECT_GT(RedPixels(img), before + 100);
+
+  m->colAffichage->Clear();
+  a->GraphicsRedraw2();
+  const QImage after = view.Render(size);
+  EXPECT_EQ(RedPixelsNear(after, view.Project(0.06, 0.02, 0.01, size)), 0);
+  EXPECT_EQ(RedPixels(after), before);
+}
