@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenuBar>
+#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/HostSession.h"
 #include "host/HostView.h"
+#include "host/HostWindow.h"
 #include "host_fixture.h"
 #include "runtime/msgbox.h"
 #include "runtime/process.h"
@@ -259,4 +262,34 @@ TEST_F(HostTest, DisplayListWiresAreDrawnInTheirColourAndGoWhenEmptied) {
   const QImage after = view.Render(size);
   EXPECT_EQ(RedPixelsNear(after, view.Project(0.06, 0.02, 0.01, size)), 0);
   EXPECT_EQ(RedPixels(after), before);
+}
+
+TEST_F(HostTest, WindowShowsTheArdelMenuAndToolbarAndFollowsTheDocuments) {
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  host::HostWindow w(*host);
+  auto menus = w.menuBar()->actions();
+  QStringList titles;
+  for (auto* m : menus) titles << m->text();
+  EXPECT_EQ(titles, (QStringList{"&Fichier", "&Affichage", "ARDEL", "Fe&nêtre"}));
+  auto* bar = w.findChild<QToolBar*>("ARDEL");
+  ASSERT_TRUE(bar);
+  QStringList buttons;
+  for (auto* a : bar->actions()) buttons << a->text();
+  EXPECT_EQ(buttons, (QStringList{"Gestion des Phases", "Nouvel Outil", "Opérations d'usinage", "Simulation",
+                                  "Aide ARDEL SW"}));
+  for (auto* a : bar->actions()) {
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(a->icon().isNull());
+    EXPECT_EQ(a->statusTip(), a->text());
+  }
+  ASSERT_TRUE(host->Open(asmPath));
+  for (auto* a : bar->actions()) EXPECT_TRUE(a->isEnabled());
+  QStringList windows;
+  for (auto* a : w.WindowMenu()->actions()) windows << a->text();
+  EXPECT_TRUE(windows.contains("essai.SLDASM"));
+  w.resize(1000, 700);
+  w.show();
+  const QImage shot = w.grab().toImage();
+  EXPECT_TRUE(shot.save(QString::fromStdString((dir / "fenetre.png").string())));
 }
