@@ -272,6 +272,11 @@ bool HostSession::Step(const std::string& raw, int n) {
     view_->FitAll();
     if (!view_->ExportPng(Path(t[0]), QSize(static_cast<int>(w), static_cast<int>(h))))
       return Fail(n, "cannot write " + t[0]);
+  } else if (verb == "expect") {
+    // A line of the log so far holds the text.
+    bool found = false;
+    for (const auto& l : host_.log) found = found || l.find(rest) != std::string::npos;
+    if (!found) return Fail(n, "not in the log: " + rest);
   } else {
     return Fail(n, "unknown step: " + verb);
   }

@@ -9,6 +9,7 @@
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)
 //   dialog <objectName>=<value> ... [button <objectName>]   (the next modal dialog)
 //   png <file> [<width> <height>]
+//   expect <text>                    (a line of the log so far holds the text)
 // The log keeps every box (text, style, title), program start and command. A step that does
 // not happen stops the session with its line number.
 
