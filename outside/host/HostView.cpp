@@ -111,7 +111,6 @@ void HostView::Paint(QPainter& p, const QSize& size) {
     for (size_t i = 0; i + 2 < pl.points.size(); i += 3) pts.push_back(Project(pl.points[i], pl.points[i + 1], pl.points[i + 2], size));
     if (pts.size() < 2) continue;
     pen.setColor(FromColourRef(pl.colour));
-    pen.setWidth(pl.colour == 0 ? 0 : 2);
     p.setPen(pen);
     p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
   }
