@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "cad/cad.h"
+#include "host/FaceMesh.h"
 #include "host/Host.h"
 
 namespace host {
@@ -22,6 +23,41 @@ std::array<double, 3> Place(const std::vector<double>& x, double px, double py, 
   const double s = x[12];
   return {s * (px * x[0] + py * x[3] + pz * x[6]) + x[9], s * (px * x[1] + py * x[4] + pz * x[7]) + x[10],
           s * (px * x[2] + py * x[5] + pz * x[8]) + x[11]};
+}
+
+// A face triangle placed in the assembly, with what picking needs.
+struct PlacedTriangle {
+  double p[9];
+  int face;
+  std::shared_ptr<cad::Component> comp;  // nothing for a part document
+};
+
+std::vector<PlacedTriangle> PlacedTriangles(const std::shared_ptr<cad::ModelDoc>& doc) {
+  std::vector<PlacedTriangle> out;
+  auto add = [&](const std::shared_ptr<cad::Topo>& topo, const std::vector<double>& x,
+                 const std::shared_ptr<cad::Component>& comp) {
+    for (const auto& t : PartTriangles(topo)) {
+      PlacedTriangle pt;
+      pt.face = t.face;
+      pt.comp = comp;
+      for (int k = 0; k < 3; ++k) {
+        const auto w = Place(x, t.p[3 * k], t.p[3 * k + 1], t.p[3 * k + 2]);
+        pt.p[3 * k] = w[0];
+        pt.p[3 * k + 1] = w[1];
+        pt.p[3 * k + 2] = w[2];
+      }
+      out.push_back(std::move(pt));
+    }
+  };
+  if (auto part = std::dynamic_pointer_cast<cad::PartDoc>(doc)) {
+    add(part->topo_, {}, nullptr);
+  } else if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc)) {
+    for (const auto& c : a->AllComponents()) {
+      auto p = std::dynamic_pointer_cast<cad::PartDoc>(c->doc_);
+      if (p && p->topo_ && c->IsShown() && c->IsResolvedToTop()) add(p->topo_, c->GetXform(), c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -102,6 +138,39 @@ void HostView::Paint(QPainter& p, const QSize& size) {
   }
   if (!fitted_) FitTo(size);
 
+  // Faces, shaded by their slope to the viewer, far ones first; their edges come on top.
+  {
+    struct Screen {
+      QPointF q[3];
+      double depth;
+      QColor fill;
+    };
+    std::vector<Screen> tris;
+    for (const auto& t : PlacedTriangles(doc)) {
+      Screen s;
+      double depth = 0;
+      for (int k = 0; k < 3; ++k) {
+        s.q[k] = Project(t.p[3 * k], t.p[3 * k + 1], t.p[3 * k + 2], size);
+        depth += rot[6] * t.p[3 * k] + rot[7] * t.p[3 * k + 1] + rot[8] * t.p[3 * k + 2];
+      }
+      s.depth = depth;
+      const double ux = t.p[3] - t.p[0], uy = t.p[4] - t.p[1], uz = t.p[5] - t.p[2];
+      const double vx = t.p[6] - t.p[0], vy = t.p[7] - t.p[1], vz = t.p[8] - t.p[2];
+      const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+      const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+      const double i = len > 0 ? std::fabs(nx * rot[6] + ny * rot[7] + nz * rot[8]) / len : 0;
+      s.fill = QColor(static_cast<int>(165 + 75 * i), static_cast<int>(175 + 70 * i), static_cast<int>(190 + 60 * i));
+      tris.push_back(s);
+    }
+    std::sort(tris.begin(), tris.end(), [](const Screen& a, const Screen& b) { return a.depth < b.depth; });
+    p.setPen(Qt::NoPen);
+    for (const auto& s : tris) {
+      p.setBrush(s.fill);
+      p.drawPolygon(s.q, 3);
+    }
+    p.setBrush(Qt::NoBrush);
+  }
+
   const auto scene = doc->Scene();
   std::vector<QPointF> pts;
   QPen pen(Qt::black, 0);
@@ -180,7 +249,58 @@ void HostView::paintEvent(QPaintEvent*) {
   Paint(p, size());
 }
 
-void HostView::mousePressEvent(QMouseEvent* e) { last_ = e->position().toPoint(); }
+bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {
+  auto doc = host_.App()->ActiveDoc();
+  if (!doc || doc->GetType() == 3) return false;
+  const PlacedTriangle* best = nullptr;
+  double bestDepth = -std::numeric_limits<double>::max(), bw[3] = {0, 0, 0};
+  const auto tris = PlacedTriangles(doc);
+  for (const auto& t : tris) {
+    QPointF q[3];
+    for (int k = 0; k < 3; ++k) q[k] = Project(t.p[3 * k], t.p[3 * k + 1], t.p[3 * k + 2], size);
+    const double d = (q[1].y() - q[2].y()) * (q[0].x() - q[2].x()) + (q[2].x() - q[1].x()) * (q[0].y() - q[2].y());
+    if (std::fabs(d) < 1e-12) continue;
+    const double w0 = ((q[1].y() - q[2].y()) * (pos.x() - q[2].x()) + (q[2].x() - q[1].x()) * (pos.y() - q[2].y())) / d;
+    const double w1 = ((q[2].y() - q[0].y()) * (pos.x() - q[2].x()) + (q[0].x() - q[2].x()) * (pos.y() - q[2].y())) / d;
+    const double w2 = 1 - w0 - w1;
+    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+    double depth = 0;
+    const double w[3] = {w0, w1, w2};
+    for (int k = 0; k < 3; ++k) depth += w[k] * (rot[6] * t.p[3 * k] + rot[7] * t.p[3 * k + 1] + rot[8] * t.p[3 * k + 2]);
+    if (depth > bestDepth) {
+      bestDepth = depth;
+      best = &t;
+      std::copy(w, w + 3, bw);
+    }
+  }
+  if (!best) return false;
+  std::vector<double> point(3, 0);
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 3; ++c) point[c] += bw[k] * best->p[3 * k + c];
+  bool picked = false;
+  host_.Guarded("Sélection", [&] {
+    std::shared_ptr<cad::Body> body;
+    if (best->comp) body = best->comp->GetBody();
+    else if (auto part = std::dynamic_pointer_cast<cad::PartDoc>(doc)) body = part->body();
+    if (!body) return;
+    for (auto f = body->GetFirstFace(); f; f = f->GetNextFace())
+      if (f->Index() == best->face) {
+        picked = doc->Pick(f, point, append);
+        break;
+      }
+  });
+  return picked;
+}
+
+void HostView::mousePressEvent(QMouseEvent* e) {
+  last_ = pressed_ = e->position().toPoint();
+}
+
+void HostView::mouseReleaseEvent(QMouseEvent* e) {
+  // A click, not a drag: select the face under the cursor; Ctrl adds to the selection.
+  if (e->button() == Qt::LeftButton && (e->position().toPoint() - pressed_).manhattanLength() <= 3)
+    PickAt(e->position(), size(), e->modifiers() & Qt::ControlModifier);
+}
 
 void HostView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();

@@ -31,6 +31,9 @@ public:
 
   // Screen position of a point of the assembly frame for a view of the given size.
   QPointF Project(double x, double y, double z, const QSize& size) const;
+  // Selects the face under a screen point (the nearest one), adding to the selection when
+  // append; false when no face lies there.
+  bool PickAt(QPointF pos, const QSize& size, bool append);
 
   // Camera: screen right, screen up, towards the viewer (unit rows); pixels per metre; the
   // point at the centre of the view.
@@ -43,11 +46,12 @@ protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
   void FitTo(const QSize& size);
   Host& host_;
-  QPoint last_;
+  QPoint last_, pressed_;
   bool fitted_ = false;
 };
 

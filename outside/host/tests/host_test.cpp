@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -292,4 +293,49 @@ TEST_F(HostTest, WindowShowsTheArdelMenuAndToolbarAndFollowsTheDocuments) {
   w.show();
   const QImage shot = w.grab().toImage();
   EXPECT_TRUE(shot.save(QString::fromStdString((dir / "fenetre.png").string())));
+}
+
+TEST_F(HostTest, AClickSelectsTheFaceUnderTheCursorAndCtrlAdds) {
+  const std::string asmPath = MakeAssembly("essai", "");
+  NewHost();
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  host::HostView v(*host);
+  v.resize(640, 480);
+  v.SetOrientation(host::HostView::Orientation::Front);  // looking down z at the plate
+  v.show();
+  v.Render(v.size());
+  auto sel = a->SelectionManager();
+
+  // The plate's top face, away from its holes and pocket.
+  ASSERT_TRUE(v.PickAt(v.Project(0.025, 0.07, 0, v.size()), v.size(), false));
+  ASSERT_EQ(sel->GetSelectedObjectCount(), 1);
+  EXPECT_EQ(sel->GetSelectedObjectType2(1), 2);
+  auto top = cad::Cast<cad::Face>(sel->GetSelectedObject3(1));
+  EXPECT_NEAR(top->normal()[2], 1, 1e-9);
+  EXPECT_NEAR(sel->GetSelectionPoint(1)[2], 0, 1e-6);
+
+  // Ctrl and a click on the pocket floor: added.
+  QTest::mouseClick(&v, Qt::LeftButton, Qt::ControlModifier, v.Project(0.04, 0.03, -0.008, v.size()).toPoint());
+  ASSERT_EQ(sel->GetSelectedObjectCount(), 2);
+  auto floor = cad::Cast<cad::Face>(sel->GetSelectedObject3(2));
+  EXPECT_NEAR(floor->normal()[2], 1, 1e-9);
+  EXPECT_NEAR(sel->GetSelectionPoint(2)[2], -0.008, 1e-4);
+  EXPECT_FALSE(floor->IsSame(top));
+
+  // Without Ctrl: replaces. Outside the part: nothing picked, the selection stays.
+  QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.Project(0.025, 0.07, 0, v.size()).toPoint());
+  EXPECT_EQ(sel->GetSelectedObjectCount(), 1);
+  EXPECT_FALSE(v.PickAt(QPointF(2, 2), v.size(), false));
+  EXPECT_EQ(sel->GetSelectedObjectCount(), 1);
+
+  // The selected face is highlighted in the view.
+  const QImage img = v.Render(v.size());
+  const QPointF corner = v.Project(0.0, 0.04, 0, v.size());  // on the plate's left edge
+  bool blue = false;
+  for (int dx = -2; dx <= 2; ++dx) {
+    const QColor c = img.pixelColor(static_cast<int>(corner.x()) + dx, static_cast<int>(corner.y()));
+    blue = blue || (c.blue() > 200 && c.red() < 60);
+  }
+  EXPECT_TRUE(blue);
 }
