@@ -85,6 +85,18 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
       return res;
     }
 
+    // A continuation piece (the overlap of a closed contour) opens with a -3 record, which the
+    // profile members do not count as a profile: it is offset as the profile it stands for and
+    // keeps its own marker.
+    if (profil <= 1 && src.Count() >= 16 && v(1) == -3) {
+      ClassGeom piece;
+      piece.col() = src;
+      piece.col().Set(1, -2);
+      GeomPtr res = piece.Decale(dec, 1, Simul);
+      if (res && res->col().Count() >= 8) res->col().Set(1, -3);
+      return res;
+    }
+
     stage = 1;
     const int first = profil == 0 ? 1 : profil;
     const int last = profil == 0 ? NbProfil() : profil;

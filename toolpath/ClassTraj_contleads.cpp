@@ -11,6 +11,16 @@ namespace vektrajet::leads {
 
 namespace {
 
+// The companion's lead arc about C from a point garde away; with no clearance the arc has no
+// radius and stays a point of the path, written as a straight record.
+void ArcCompagnon(std::vector<double>& tb, int deport, const ClassPoint& p, const ClassPoint& C,
+                  double garde) {
+  if (garde > 1e-9)
+    ArcDe(tb, deport, p, C);
+  else
+    Droite(tb, p);
+}
+
 // Tangent lead-in of both profiles onto their first points, the contact profile starting at S0.
 void LeadInTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& S0, double a1, double garde,
                    double r, int deport, int profil) {
@@ -23,7 +33,7 @@ void LeadInTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& S0, double a1, 
   const ClassPoint Q = AvecZ(PolarDe(C, C.Angle(D), garde), D.z);
   tb.clear();
   Droite(tb, C);
-  ArcDe(tb, deport, Q, C);
+  ArcCompagnon(tb, deport, Q, C, garde);
   s.AddStart(tb, profil);
 }
 
@@ -40,7 +50,7 @@ void LeadOutTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& X, double aN, 
   const ClassPoint Xs = AvecZ(DernierPoint(s, profil), X.z);
   const ClassPoint Q2 = AvecZ(PolarDe(C2, C2.Angle(E), garde), E.z);
   tb.clear();
-  ArcDe(tb, deport, Xs, C2);
+  ArcCompagnon(tb, deport, Xs, C2, garde);
   Droite(tb, Q2);
   Droite(tb, C2);
   s.AddEnd(tb, profil);

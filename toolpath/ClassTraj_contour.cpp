@@ -47,6 +47,85 @@ void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperat
   }
 }
 
+// Makes p a vertex of profile k, cutting the straight element it lies on (within 1e-6), and
+// starts the closed profile there. False when p lies on no straight element of the profile.
+bool DemarrerSur(ClassGeom& g, const ClassPoint& p, int k) {
+  rt::ValueCollection& c = rt::Obj(g.colGeom);
+  const long m = g.IndexProfil(k);
+  if (m == 0) return false;
+  for (long i = m + 8; i + 15 <= c.Count() && c.Item(i + 8) > -2; i += 8) {
+    if (c.Item(i) != 0) continue;
+    const double ax = c.Item(i + 1), ay = c.Item(i + 2);
+    const double dx = c.Item(i + 9) - ax, dy = c.Item(i + 10) - ay, l2 = dx * dx + dy * dy;
+    if (l2 <= 0) continue;
+    const double u = ((p.x - ax) * dx + (p.y - ay) * dy) / l2;
+    if (u <= 0 || u >= 1 || std::hypot(p.x - ax - u * dx, p.y - ay - u * dy) > 1e-6) continue;
+    InsererApres(g, i + 7, {0, p.x, p.y, c.Item(i + 3), c.Item(i + 4), 0, 0, 0});
+    return g.OrigineSurSommet(p, k);
+  }
+  return false;
+}
+
+// How a closed profile is entered, for the room its lead-in needs beside a wall corner.
+enum class Entree { Tangente, Normale, Rampe };
+
+// A closed centre path that starts on a sharp corner has the tool sitting in a corner of the
+// wall that it cannot reach, the contact path turning about it there: a tangent lead arc onto
+// that start would cut the wall behind the tool, a normal lead into an acute corner would cut
+// it too, and an overlap over that turn has no offset. Both paths then start further on,
+// along the side that leaves the corner, where the lead-in stays inside the corner (a
+// hundredth of a millimetre more, so that the overlap starts on the side itself).
+void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, Entree entree, double garde, double R,
+                  int deport, int k) {
+  if (deport == 0) return;  // no side for the tool: nothing to go round
+  const long m = centre.IndexProfil(k);
+  if (m == 0 || centre.TypeElem(1, k) != 0 || centre.NbPoints(k) < 3) return;
+  const auto ang = centre.AngOnPt(1, k);
+  const double aIn = AngleArrivee(centre, k), aOut = ang[1];
+  const double tour = std::remainder(aOut - aIn, 2 * kPi);
+  if (std::fabs(tour) < 1e-9) return;
+  // Angle of the wall's corner on the tool's side. Swept back from the start, the tangent lead
+  // arc comes garde·sin 45° behind it and garde·(1 − cos 45°) off the side; the normal lead
+  // runs garde off the side.
+  const double alpha = kPi - std::fabs(tour);
+  if (alpha < 1e-6) return;
+  const double cot = std::max(0.0, std::cos(alpha) / std::sin(alpha));
+  double t = 1e-5;
+  if (entree == Entree::Tangente)
+    t += garde * (std::sin(kPi / 4) + cot * (1 - std::cos(kPi / 4)));
+  else if (entree == Entree::Normale)
+    t += garde * cot;
+  ClassPoint V, V2;
+  centre.Point(V, 1, k);
+  centre.Point(V2, 2, k);
+  if (V.Distance(V2) <= t + 1e-6) return;
+  // The contact path runs a radius beside the centre path, on the side away from the tool.
+  const ClassPoint Pc = PolarDe(V, aOut, t);
+  for (const double cote : {-1.0, 1.0}) {
+    const ClassPoint Pk = PolarDe(Pc, aOut + cote * deport * kPiSur2, R);
+    ClassGeom essai;
+    rt::Obj(essai.colGeom) = rt::Obj(contact.colGeom);
+    if (!DemarrerSur(essai, Pk, k)) continue;
+    if (!DemarrerSur(centre, Pc, k)) return;
+    rt::Obj(contact.colGeom) = rt::Obj(essai.colGeom);
+    return;
+  }
+}
+
+// Continues the path to the first point of the retract piece when it stops elsewhere.
+void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
+  const rt::ValueCollection& r = rt::Obj(retrait.colGeom);
+  rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (r.Count() < 16 || t.Count() < 8 || r.Item(9) < -1) return;
+  const ClassPoint Q(r.Item(10), r.Item(11), r.Item(12));
+  const long l = t.Count() - 7;
+  const ClassPoint P(t.Item(l + 1), t.Item(l + 2), t.Item(l + 3));
+  if (P.Distance(Q) <= 1e-6 && std::fabs(P.z - Q.z) <= 1e-6) return;
+  std::vector<double> tb;
+  Droite(tb, Q);
+  t.Append(tb.data(), tb.size());
+}
+
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -151,6 +230,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         }
       }
 
+      if (marqueur == -2 && cc.typegeom(k) < 3 && cc.item(m + 7) != 999) {
+        const Entree e = (accost == 0 || accost == 4) ? Entree::Tangente
+                         : (accost == 1 || accost == 5) ? Entree::Normale
+                                                         : Entree::Rampe;
+        SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
+      }
+
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;
       double rec = op.Recouvre / 1000;
@@ -250,10 +336,17 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::C) nouveau = false;
         if (fam == Famille::D) nouveau = false;
       }
-      passe(plongeFinition, 0);
+      // Without a roughing pass the last pass is the first: it starts at its own level.
+      passe(n > 0 ? plongeFinition : 0, 0);
       if (fam == Famille::C) {
         tc.Insere(apC, premier);
         tcs.Insere(apS, premier);
+        // Without an overlap the retract starts a clearance past the profile's end, on its
+        // first element, at the level of the last pass: the path runs on to it there (it
+        // finishes the wall the entry ramp left), so that the retract piece starts where the
+        // path stops.
+        JoindreRetrait(tc, *recC);
+        JoindreRetrait(tcs, *recS);
         tc.copie(*recC, 0, 0, 0, nouveau, 1);
         tcs.copie(*recS, 0, 0, 0, nouveau, 1);
       } else if (fam == Famille::D) {

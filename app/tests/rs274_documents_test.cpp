@@ -291,9 +291,6 @@ TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
 // radius compensation reach its first point at that level, and the control's entry move is
 // the lead-in itself, as on the first level of a contour cut in several.
 TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
-  GTEST_SKIP() << "contouring gives the only pass of a one-level contour the last pass's "
-                  "plunge (toolpath/ClassTraj_contour.cpp, passe(plongeFinition, 0) with n = 0), "
-                  "so the program opens compensation on a Z-only move that rs274 refuses";
   RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("un_niveau");
   const fs::path& dir = dossier.p;

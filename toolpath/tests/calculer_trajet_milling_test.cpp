@@ -216,7 +216,7 @@ TEST(CalculerTrajetFraisage, ChamferByContouringCutsAtTheGaugeDiameter) {
   out.JaugeX = 4;
   ASSERT_EQ(Calculer(*op, geom, out, 12), Strategie::InterpolerTrou);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
   EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet2)), "");
   ASSERT_NE(op->FilTrajet, nullptr);
   ASSERT_NE(op->FilTrajet2, nullptr);

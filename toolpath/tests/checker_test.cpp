@@ -1,6 +1,7 @@
 // The toolpath checker itself: it must catch each kind of fault it claims to.
 #include <gtest/gtest.h>
 
+#include "model/modele.h"
 #include "toolpath/tests/toolpath_checker.h"
 
 using namespace toolpath_check;
@@ -98,4 +99,58 @@ TEST(Checker, TurningValuesInTheZXPlane) {
   auto cw = Build({{-2, 0, 101, 0, 0, 0, 0, 0}, {-1, 0.010, 0, 0, 0, 0.010, 0, -0.005},
                    {0, 0.015, 0, -0.005, 0, 0, 0, 0}});
   EXPECT_FALSE(CheckStructure(*cw, 1e-6, Plan::ZX).empty());
+}
+
+// The checks of an operation judge both of its toolpaths: a fault of the tool-centre path
+// (colTrajet2) is caught though the coded path (colTrajet) is sound.
+TEST(Checker, OperationChecksBothToolpaths) {
+  auto sound = Profile(1, {Arc(1, 0.01, 0, 0, 0), Arc(1, -0.01, 0, 0, 0), Line(0.01, 0)});
+  ModeleOperation op;
+  op.Typoper = 15;
+  op.colTrajet = Build(sound);
+  op.colTrajet2 = Build(sound);
+  EXPECT_TRUE(CheckStructure(op).empty());
+  // A lead arc of the centre path 10.58 mm from its centre at its start, 8 at its end.
+  op.colTrajet2 = Build(Profile(1, {Arc(-1, 0.01058, 0, 0, 0), Line(0, -0.008)}));
+  auto f = CheckStructure(op);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].rfind("colTrajet2: ", 0), 0u) << f[0];
+  // An empty centre path, and a centre path with a profile less.
+  op.colTrajet2 = rt::NewValues();
+  EXPECT_EQ(CheckStructure(op), std::vector<std::string>{"colTrajet2: empty"});
+  auto two = sound;
+  two.insert(two.end(), sound.begin(), sound.end());
+  op.colTrajet = Build(two);
+  op.colTrajet2 = Build(sound);
+  EXPECT_EQ(CheckStructure(op).size(), 1u);
+  // A piece of the centre path that starts away from the path's end.
+  op.colTrajet = Build(sound);
+  auto broken = sound;
+  broken.push_back({-3, 0, 1, 0, 0, 0, 0, 0});
+  broken.push_back(Line(0.012, 0));
+  broken.push_back(Line(0.012, 0.01));
+  op.colTrajet2 = Build(broken);
+  EXPECT_EQ(CheckStructure(op).size(), 1u);
+}
+
+// Gouges: the centre path always; colTrajet too unless the operation codes the contour there.
+TEST(Checker, OperationGougeByType) {
+  auto part = Build(Profile(1, {Line(0, 0), Line(0.02, 0), Line(0.02, 0.02), Line(0, 0.02),
+                                Line(0, 0)}));
+  // The centre 5 mm out of the bottom side, the contour on it.
+  auto centre = Build(Profile(3, {Line(0, -0.005), Line(0.02, -0.005)}));
+  auto contour = Build(Profile(3, {Line(0, 0), Line(0.02, 0)}));
+  ModeleOperation op;
+  op.colTrajet = contour;
+  op.colTrajet2 = centre;
+  for (int t : {15, 16, 25, 55, 65, 64, 84, 85}) {
+    op.Typoper = static_cast<model::Integer>(t);
+    EXPECT_TRUE(CheckNoGouge(op, *part, 0.005, 1).empty()) << t;
+  }
+  op.Typoper = 20;  // a pocket stores the centre path in both
+  EXPECT_FALSE(CheckNoGouge(op, *part, 0.005, 1).empty());
+  op.colTrajet = centre;
+  op.colTrajet2 = contour;
+  op.Typoper = 15;
+  EXPECT_FALSE(CheckNoGouge(op, *part, 0.005, 1).empty());
 }

@@ -189,7 +189,7 @@ TEST(Dispatch, ContouringKeepsTwoPathsFreeMovesOne) {
               code == 10 ? Strategie::Deplacer : Strategie::Contourner);
     ASSERT_EQ(op.Etat, 0) << code;
     ASSERT_TRUE(op.FilTrajet && op.FilTrajet2);
-    EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+    EXPECT_TRUE(CheckStructure(op).empty());
     if (code == 10) {
       EXPECT_EQ(op.FilTrajet, op.FilTrajet2);
       EXPECT_TRUE(SameValues(*op.colTrajet, *op.colTrajet2));

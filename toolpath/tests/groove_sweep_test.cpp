@@ -78,6 +78,11 @@ void Report(const std::vector<std::string>& faults, const rt::ValueCollection& z
   for (const auto& f : faults) ADD_FAILURE() << f << "\n" << Dump(zx);
 }
 
+// Both toolpaths of the operation are sound records.
+void ExpectSound(const ModeleOperation& op) {
+  Report(toolpath_check::CheckStructure(op, 1e-6, toolpath_check::Plan::ZX), *op.colTrajet2);
+}
+
 // No sample of the path inside the part or closer to its contour than the allowance.
 void ExpectClear(const rt::Values& zx, const Fixture& f, double allowance) {
   const auto contour = ToXY(Geom(112, f.kind, 0, f.recs));
@@ -157,6 +162,7 @@ TEST(GrooveSweep, FinishingRadial) {
         // Worked from its other end a bore profile becomes one of kind 104: it is finished too.
         ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
+        ExpectSound(*c.op);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
                        te == 0 && std::string(t.insert) == "P" ? 0.002 : 0);
       }
@@ -172,6 +178,7 @@ TEST(GrooveSweep, FinishingFace) {
         ClassTraj().TFinirGF(*c.op, Geom(113, f.kind, 0, f.recs), *c.out);
         ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
         ExpectClear(c.op->colTrajet, f, 0.0002);
+        ExpectSound(*c.op);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
                        te == 0 && std::string(t.insert) != "R" ? 0.002 : 0);
       }
@@ -206,6 +213,7 @@ void PlungeSweep(bool face) {
       }
       ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
       ExpectClear(c.op->colTrajet, f, 0.0002);
+      ExpectSound(*c.op);
       ExpectClear(c.op->colTrajet2, f, 0.0002);
       // The plunges of the second path (one insert corner) step by at most Passe.
       const auto u = Plunges(*c.op->colTrajet2, face);
@@ -235,6 +243,7 @@ void PocketSweep(bool face) {
           }
           ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, 0.0002);
+          ExpectSound(*c.op);
           // Levels: the depth coordinate of the moves across the groove, at most Passe apart.
           std::set<long> lv;
           const auto p = Points(*c.op->colTrajet);
@@ -293,6 +302,7 @@ TEST(GrooveSweep, ShapedGroovesKeepClear) {
             // The offset flanks meet the mouth's corners a few micrometres nearer than the
             // allowance.
             ExpectClear(c.op->colTrajet, f, 0.000195);
+            ExpectSound(*c.op);
             if (strategy == 1) ExpectClear(c.op->colTrajet2, f, 0.000195);
           }
         }
@@ -323,6 +333,7 @@ TEST(GrooveSweep, FinishingUnequalAllowances) {
           }
           ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, std::min(xy, z) / 1000);
+          ExpectSound(*c.op);
           ExpectFinished(c.op->colTrajet, f, std::min(xy, z) / 1000, std::max(xy, z) / 1000,
                          te == 0 && face ? 0.002 : 0);
         }
@@ -357,6 +368,7 @@ TEST(GrooveSweep, RoughingUnequalAllowances) {
             }
             ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
             ExpectClear(c.op->colTrajet, f, 0.0001);
+            ExpectSound(*c.op);
             ExpectClear(c.op->colTrajet2, f, 0.0001);
           }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "model/modele.h"
 #include "runtime/msgbox.h"
@@ -25,6 +26,12 @@ std::vector<Record> Oblong(double side = 0.02, int kind = 1, double through = 0)
                           Arc(1, 0, 0.02, 0, 0.01), Line(0, 0)});
   r[0][4] = through;
   return r;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& e : v) s += e + "\n";
+  return s;
 }
 
 // Plane length of the elements of a piece that stay at height z.
@@ -64,9 +71,12 @@ struct Contour : ::testing::Test {
     op.Accostage = 0;
     out.Diametre = 10;
   }
+  // Every toolpath that contouring answers with passes the checker on both collections.
   void Run(const std::vector<Record>& recs) {
     geom = Build(recs);
     traj.Contourner(op, geom, out);
+    if (op.Etat == 0)
+      for (const auto& f : CheckStructure(op)) ADD_FAILURE() << f;
   }
   rt::Values geom;
 };
@@ -80,8 +90,7 @@ TEST_F(Contour, OblongFromOutsideWithTangentLeads) {
   ASSERT_TRUE(op.FilTrajet && op.FilTrajet2);
   EXPECT_NE(op.FilTrajet, op.FilTrajet2);
   EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
-  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
-  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  EXPECT_EQ(Join(CheckStructure(op)), "");
   // The centre never comes nearer than the radius to the profile below its top and reaches it.
   auto carre = Build(Oblong());
   EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *carre, 0.005, 0.010 - 1e-9).empty());
@@ -208,14 +217,29 @@ TEST_F(Contour, EveryLeadInCodeSideAndOverlapGivesASoundPath) {
         Run(Oblong());
         ASSERT_EQ(op.Etat, 0);
         EXPECT_EQ(box.Count(), 0u);
-        EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
-        EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
-        if (recouvre > 0 && code != 1 && code != 5) EXPECT_TRUE(CheckJoins(*op.colTrajet2).empty());
+        EXPECT_EQ(Join(CheckStructure(op)), "");
         EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *oblong, 0.005, 0.010 - 1e-9).empty());
         EXPECT_LT(MaxGap(*oblong, *op.colTrajet2, 0.005), 1e-6);
         // The contact path never enters the material either.
         EXPECT_TRUE(CheckNoGouge(*op.colTrajet, *oblong, 0, 0.010 - 1e-9).empty());
       }
+}
+
+// A contour cut in one pass as deep as the contour: its only pass is its first and starts at
+// its own level, without the plunge the later passes take.
+TEST_F(Contour, OnePassStartsAtItsLevel) {
+  op.Profondeur = 10;
+  op.Passe = 10;
+  Run(Oblong());
+  ASSERT_EQ(op.Etat, 0);
+  for (const rt::Values& c : {op.colTrajet, op.colTrajet2}) {
+    const auto& v = c->raw();
+    ASSERT_GE(v.size(), 24u);
+    EXPECT_EQ(v[0], -2);
+    EXPECT_NEAR(v[8 + 3], 0, 1e-12);
+    EXPECT_NEAR(v[16 + 3], 0, 1e-12);
+    EXPECT_EQ(DistinctZ(*c).size(), 1u);
+  }
 }
 
 TEST_F(Contour, PlungeFromLevelToLevelOnlyWithoutOverlap) {
@@ -264,7 +288,7 @@ TEST_F(Contour, RampOverlapTakesTheApproachClearanceOrTheFirstElement) {
       if (v[i] == -3) piece = i;
     ASSERT_LT(piece, v.size());
     EXPECT_NEAR(LongueurAuNiveau(v, piece + 8, 0), c.overlap, 1e-7) << c.side;
-    EXPECT_TRUE(CheckJoins(*op.colTrajet).empty());
+    EXPECT_EQ(Join(CheckStructure(op)), "");
   }
 }
 
@@ -313,8 +337,7 @@ TEST_F(Contour, CollapsedOpenProfileOpensTheToolpathWithItsMarker) {
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   EXPECT_LE(op.colTrajet->Item(1), -2);
   EXPECT_LE(op.colTrajet2->Item(1), -2);
-  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
-  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+  EXPECT_EQ(Join(CheckStructure(op)), "");
   ASSERT_TRUE(op.FilTrajet);
   EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
 }
@@ -352,8 +375,8 @@ TEST_F(Contour, SquareStartedAtACornerKeepsItsDistance) {
                                  Line(0, 0)});
   Run(carre);
   ASSERT_EQ(op.Etat, 0);
-  EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
-  EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(carre), 0.005, 0.010 - 1e-9).empty());
+  EXPECT_EQ(Join(CheckStructure(op)), "");
+  EXPECT_EQ(Join(CheckNoGouge(op, *Build(carre), 0.005, 0.010 - 1e-9)), "");
   EXPECT_LT(MaxGap(*Build(carre), *op.colTrajet2, 0.005), 1e-6);
 }
 
@@ -387,10 +410,8 @@ TEST_F(Contour, PolygonWithFilletsStartedOnATangentJoin) {
     Run(contour);
     ASSERT_EQ(op.Etat, 0) << "garde " << garde;
     EXPECT_EQ(box.Count(), 0u) << "garde " << garde;
-    EXPECT_TRUE(CheckStructure(*op.colTrajet).empty()) << "garde " << garde;
-    // With no clearance the centre path's lead arc is the point the lead-in asks for (an arc
-    // of radius 0): the checker's rule on arcs holds only for a real lead.
-    if (garde > 0) EXPECT_TRUE(CheckStructure(*op.colTrajet2).empty());
+    // With no clearance the centre path's lead arc is a point of the path.
+    EXPECT_EQ(Join(CheckStructure(op)), "") << "garde " << garde;
     EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(contour), 0.005, 0.010 - 1e-9).empty())
         << "garde " << garde;
     EXPECT_LT(MaxGap(*Build(contour), *op.colTrajet2, 0.005), 1e-6) << "garde " << garde;
@@ -415,6 +436,21 @@ std::vector<Record> RectangleArrondi() {
   return {Arc(1, L - r, 0, L - r, r),      Line(L, r),          Arc(1, L, H - r, L - r, H - r),
           Line(L - r, H),                  Arc(1, r, H, r, H - r), Line(0, H - r),
           Arc(1, 0, r, r, r),              Line(r, 0),          Line(L - r, 0)};
+}
+
+// The same closed outline run the other way.
+std::vector<Record> Inverse(const std::vector<Record>& v) {
+  std::vector<Record> w;
+  const size_t n = v.size() - 1;
+  for (size_t j = 0; j < n; ++j) {
+    const Record& e = v[n - j - 1];  // the element that now runs from v[n - j] back to e
+    Record r = v[n - j];
+    r[0] = -e[0];
+    for (int k = 5; k < 8; ++k) r[k] = e[k];
+    w.push_back(r);
+  }
+  w.push_back(Line(v[0][1], v[0][2]));
+  return w;
 }
 
 // The point at `pct` percent along element `elem` of the vertex records (hand geometry).
@@ -454,34 +490,45 @@ bool ContourFerme(const rt::ValueCollection& c) { return c.Item(3) < 3; }
 
 }  // namespace
 
+struct Forme {
+  const char* nom;
+  std::vector<Record> v;
+};
+std::vector<Forme> Formes() {
+  return {{"hexagon", Hexagone()},
+          {"rounded rectangle", RectangleArrondi()},
+          {"clockwise rounded rectangle", Inverse(RectangleArrondi())}};
+}
+// Start points: element and percentage along it.
+struct Depart {
+  int forme, elem;
+  double pct;
+};
+std::vector<Depart> Departs() {
+  return {{0, 1, 0},  {0, 3, 0},  {0, 1, 50}, {0, 4, 50}, {0, 1, 99}, {0, 2, 1},   // hexagon
+          {1, 1, 0},  {1, 2, 0},  {1, 2, 50}, {1, 8, 50}, {1, 8, 2},  {1, 1, 50},  // rectangle
+          {1, 3, 37.5},
+          {2, 1, 0},  {2, 1, 50}, {2, 2, 50}, {2, 4, 10}, {2, 9, 0}};  // clockwise rectangle
+}
+
 // Closed contours started anywhere, under both tool sides (G41: Deport 1, G42: Deport -1),
-// machined from outside (kind 1) and from inside (kind 2): at a vertex, at the exact middle of
-// a side, near the end of a side, on a tangent join and inside an arc. Each pass enters on
-// its lead-in arc and leaves on its lead-out arc about one centre, both meeting the contour at
-// the chosen start point (the centre path at its image, half a diameter out on the normal),
-// and both collections pass the checker.
+// with the material on either side (kind 1 leaves it on the left of the outline's direction:
+// the counter-clockwise outlines are machined from outside, the clockwise one from inside,
+// kind 2 the other way round): at a vertex, at the exact middle of a side, near the end of a
+// side, on a tangent join and inside an arc. Each pass enters on its lead-in arc and leaves on
+// its lead-out arc about one centre, both meeting the contour at the chosen start point, the
+// centre path at its image half a diameter out on the normal; a contour started on a corner
+// that the tool goes round is machined open, in and out along the prolongations of its sides.
+// Both collections pass the checker.
 TEST_F(Contour, ClosedContoursStartedAnywhere) {
-  struct Forme {
-    const char* nom;
-    std::vector<Record> v;
-  } formes[] = {{"hexagon", Hexagone()}, {"rounded rectangle", RectangleArrondi()}};
-  struct Depart {
-    int forme, elem;
-    double pct;
-  } departs[] = {
-      {0, 1, 0},  {0, 3, 0},  {0, 1, 50}, {0, 4, 50}, {0, 1, 99}, {0, 2, 1},   // hexagon
-      {1, 1, 0},  {1, 2, 0},  {1, 2, 50}, {1, 8, 50}, {1, 8, 2},  {1, 1, 50},  // rectangle
-      {1, 3, 37.5}};
+  const auto formes = Formes();
   op.Passe = 2;
   op.Profondeur = 5;
   const double R = 0.005, garde = 0.002, r = garde + R;
-  for (const Depart& d : departs)
+  for (const Depart& d : Departs())
     for (int kind : {1, 2})
       for (int deport : {1, -1}) {
         const Forme& f = formes[d.forme];
-        // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner: no
-        // tangent lead reaches a start there without cutting the other side (left out here).
-        if (d.forme == 0 && kind == 2 && (d.pct < 2 || d.pct > 98)) continue;
         std::ostringstream nom;
         nom << f.nom << " kind " << kind << " Deport " << deport << " start " << d.elem << " at "
             << d.pct << "%";
@@ -498,14 +545,29 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
         EXPECT_EQ(box.Count(), 0u);
         auto part = Build(Profile(kind, f.v));
-        for (const rt::Values& c : {op.colTrajet, op.colTrajet2}) {
-          for (const auto& e : CheckStructure(*c)) ADD_FAILURE() << e;
-          for (const auto& e : CheckNoGouge(*c, *part, c == op.colTrajet ? 0 : R, 0.005 - 1e-9))
-            ADD_FAILURE() << e;
-        }
-        if (kind == 1) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
+        EXPECT_EQ(Join(CheckStructure(op)), "");
+        EXPECT_EQ(Join(CheckNoGouge(op, *part, R, 0.005 - 1e-9)), "");
+        // The contour path touches the part and never enters it.
+        EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
+        // The tool reaches every point of the outline but the hexagon's corners from inside.
+        if (!(d.forme == 0 && kind == 2)) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
 
-        const auto S = PointSur(f.v, d.elem, d.pct);
+        auto S = PointSur(f.v, d.elem, d.pct);
+        // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner, and
+        // a tangent lead arc onto a start there would cut the other side: the contour starts
+        // on the side that leaves the corner where the lead arc clears it, garde·sin 45 (plus
+        // 0.01 mm) further on.
+        if (d.forme == 0 && kind == 2 && (d.pct < 2 || d.pct > 98)) {
+          const auto& v = f.v[(d.pct < 2 ? d.elem : d.elem + 1) - 1];
+          const auto first = Passes(*op.colTrajet)[0];
+          ASSERT_GE(first.size(), 3u);
+          const Record& P1 = first[2];
+          EXPECT_NEAR(Dist(P1, v[1], v[2]), R / std::tan(3.14159265358979 / 3) +
+                                                garde * std::sin(3.14159265358979 / 4) + 1e-5,
+                      1e-9);
+          EXPECT_LT(DistanceToPath(*part, P1[1], P1[2]), 1e-9);
+          S = {P1[1], P1[2]};
+        }
         const auto contact = Passes(*op.colTrajet);
         const auto centre = Passes(*op.colTrajet2);
         ASSERT_EQ(contact.size(), 3u);
@@ -551,4 +613,42 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
           }
         }
       }
+}
+
+// Every lead-in code, with and without an overlap, from the same starts (5, 6 and 7 do what 1,
+// 2 and 2 or 3 do on these outlines): both collections pass
+// the checker (the fixture's Run) and neither path comes nearer the part than it may. An
+// overlap that runs from an arc onto the next side, or over the turn of the tool in a corner
+// it cannot reach, is offset as a whole piece.
+TEST_F(Contour, EveryLeadInCodeFromAnyStart) {
+  const auto formes = Formes();
+  op.Passe = 2;
+  op.Profondeur = 5;
+  for (int code = 0; code <= 4; ++code)
+    for (double recouvre : {0.0, 3.0})
+      for (const Depart& d : Departs())
+        for (int kind : {1, 2})
+          for (int deport : {1, -1}) {
+            const Forme& f = formes[d.forme];
+            std::ostringstream nom;
+            nom << f.nom << " kind " << kind << " Deport " << deport << " start " << d.elem
+                << " at " << d.pct << "% code " << code << " overlap " << recouvre;
+            SCOPED_TRACE(nom.str());
+            auto recs = Profile(kind, f.v);
+            recs[0][5] = d.elem;
+            recs[0][6] = d.pct;
+            op.Accostage = static_cast<model::Integer>(code);
+            op.Recouvre = recouvre;
+            op.Deport = static_cast<model::Integer>(deport);
+            op.Etat = 0;
+            op.colTrajet->Clear();
+            op.colTrajet2->Clear();
+            box.Clear();
+            Run(recs);
+            ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+            EXPECT_EQ(box.Count(), 0u);
+            auto part = Build(Profile(kind, f.v));
+            EXPECT_EQ(Join(CheckNoGouge(op, *part, 0.005, 0.005 - 1e-9)), "");
+            EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
+          }
 }

@@ -69,7 +69,7 @@ TEST_F(FreeMove, OpenProfileAxialStaysOnTheProfile) {
   // One path: the same object and values in both slots.
   EXPECT_EQ(op.FilTrajet, op.FilTrajet2);
   EXPECT_TRUE(SameValues(*op.colTrajet, *op.colTrajet2));
-  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+  EXPECT_TRUE(CheckStructure(op).empty());
   PassInput in;
   in.profondeur = 10;
   in.passe = 5;
@@ -119,7 +119,7 @@ TEST_F(FreeMove, ClosedAxialRunsOnOverTheOverlap) {
     EXPECT_NEAR(v[k + 2][2], 0, 1e-12);
   }
   EXPECT_EQ(pieces, 2);
-  EXPECT_TRUE(CheckJoins(*op.colTrajet).empty());
+  EXPECT_TRUE(CheckStructure(op).empty());
 }
 
 TEST_F(FreeMove, ClosedWithoutOverlapGoesStraightDownBetweenLevels) {
@@ -185,7 +185,7 @@ TEST_F(FreeMove, RampOnACircleEndsAtTheClearance) {
   op.Accostage = 3;
   Run({{-2, 0, 1, 0, 0, 0, 0, 0}, Arc(1, 0.01, 0, 0, 0), Line(0.01, 0)});
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
-  EXPECT_TRUE(CheckStructure(*op.colTrajet).empty());
+  EXPECT_TRUE(CheckStructure(op).empty());
   const auto v = Vertices();
   EXPECT_NEAR(v.back()[1], 0.01, 1e-9);
   EXPECT_NEAR(v.back()[3], 0.015, 1e-12);

@@ -70,6 +70,25 @@ TEST(ContAccostTg, CompanionArcsAboutTheSameCentres) {
   EXPECT_TRUE(CheckNoGouge(*s.colGeom, *line, 0.005, 1).empty());
 }
 
+// With no clearance the companion's lead arcs have no radius: the tool centre stays on the
+// lead centre, written as straight records (points of the path) while the contact profile
+// keeps its arcs of radius diam/2.
+TEST(ContAccostTg, NoClearanceLeavesTheCentreOnTheLeadCentre) {
+  ClassTraj t;
+  ClassGeom c = Droite(0, 0.02), s = Droite(0.005, 0.02), vide1, vide2;
+  ClassTrajTestAccess::ContAccostTg(t, c, vide1, s, vide2, 0, 0.01, 1, 1);
+  ASSERT_EQ(Records(c), 1 + 2 + 1 + 3);
+  ASSERT_EQ(Records(s), 1 + 2 + 1 + 3);
+  EXPECT_EQ(Rec(c, 3)[0], 1);
+  EXPECT_EQ(Rec(c, 5)[0], 1);
+  for (long k : {2, 3}) ExpectPt(s, k, 0, 0.005);
+  for (long k : {5, 6, 7}) ExpectPt(s, k, 0.02, 0.005);
+  EXPECT_EQ(Rec(s, 3)[0], 0);
+  EXPECT_EQ(Rec(s, 5)[0], 0);
+  EXPECT_TRUE(CheckStructure(*c.colGeom).empty());
+  EXPECT_TRUE(CheckStructure(*s.colGeom).empty());
+}
+
 TEST(ContAccostArcTg, RunLengthPutsAStraightRunBeforeTheArc) {
   ClassTraj t;
   // Run length 0: the same as the tangent lead-in without overlap.

@@ -67,7 +67,7 @@ TEST(Surfacer, LevelsFromTheTopDown) {
     ClassTraj t;
     t.Surfacer(*op, g, 10);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_TRUE(tc::SameValues(*op->colTrajet, *op->colTrajet2));
     EXPECT_EQ(op->FilTrajet, op->FilTrajet2);
     const auto got = Levels(*op->colTrajet);
@@ -136,7 +136,7 @@ TEST(Surfacer, EveryModeClearsTheWholeFace) {
     ClassTraj t;
     t.Surfacer(*op, g, 10);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     auto lvl = Niveau(*op->colTrajet, 0);
     EXPECT_LE(Couverture(*lvl, 0, 0, 0.05, 0.03, 0.005, [](double, double) { return true; }),
               1e-6);
@@ -181,7 +181,7 @@ TEST(Surfacer, StockRectangleAndRampEntry) {
   ClassTraj t;
   t.Surfacer(*op, g, 10);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
   const auto recs = Records(*op->colTrajet);
   int profiles = 0;
   for (size_t i = 0; i < recs.size(); ++i) {

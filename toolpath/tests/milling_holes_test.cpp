@@ -24,7 +24,7 @@ std::vector<double> Zs(const rt::ValueCollection& c) {
 
 void ExpectSound(const ModeleOperation& op) {
   EXPECT_EQ(op.Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op.colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(op)), "");
   EXPECT_EQ(Join(tc::CheckStructure(*op.colTrajet2)), "");
   EXPECT_EQ(Join(tc::CheckJoins(*op.colTrajet2)), "");
   ASSERT_TRUE(op.FilTrajet);
@@ -444,7 +444,7 @@ TEST(PocherCirc, RadiiWithAndWithoutRoughHole) {
     for (double zl : {z[1], z[3]}) EXPECT_EQ(RayonsPlusX(*op->colTrajet, zl), c.radii);
     // No gouge of the wall, and the bottom level sweeps the whole pocket.
     auto wall = Cercle(0, 0, 0.02);
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet2, *wall, 0.005, 0.002 - 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *wall, 0.005, 0.002 - 1e-9)), "");
     if (c.rayonBrut == 0) {
       auto lvl = Niveau(*op->colTrajet, -0.01);
       EXPECT_LE(Couverture(*lvl, -0.02, -0.02, 0.02, 0.02, 0.005,
@@ -488,7 +488,7 @@ TEST(PocherHelice, SpiralAfterHelicalEntry) {
   EXPECT_EQ(helices, 3u);
   // The spiral ends on the finished radius, never beyond it.
   auto wall = Cercle(0, 0, 0.02);
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *wall, 0.005, 0.002 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *wall, 0.005, 0.002 - 1e-9)), "");
   auto lvl = Niveau(*op->colTrajet, -0.01);
   EXPECT_LE(tc::MaxGap(*wall, *lvl, 0.005), 1e-6);
   EXPECT_LE(Couverture(*lvl, -0.02, -0.02, 0.02, 0.02, 0.005,

@@ -62,7 +62,7 @@ TEST(PocheOuverte, RoughingLevelCount) {
     ClassTraj t;
     t.PocheOuverte(*op, g, *out);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_TRUE(tc::SameValues(*op->colTrajet, *op->colTrajet2));
     const auto z = Levels(*op->colTrajet);
     ASSERT_EQ(z.size(), c.levels);
@@ -141,8 +141,8 @@ TEST(PocheOuverte, SeveralOpeningsClearedByTheCalculator) {
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Typoper, 23);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.0055, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.0055, 0.01 - 1e-9)), "");
   auto lvl = Niveau(*op->colTrajet, 0);
   EXPECT_LE(Couverture(*lvl, 0.0, 0.0005, 0.04, 0.0295, 0.005,
                        [](double, double) { return true; }),
@@ -167,8 +167,8 @@ TEST(PocheOuverte, IslandInAPocketWithOneOpening) {
   ClassTraj t;
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.005, 0.01 - 1e-9)), "");
 }
 
 TEST(PocheOuverte, SingleOpening) {
@@ -182,8 +182,8 @@ TEST(PocheOuverte, SingleOpening) {
   ClassTraj t;
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *walls, 0.005, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *walls, 0.005, 0.01 - 1e-9)), "");
 }
 
 TEST(PocheOuverte, OpeningAllRoundAnIsland) {
@@ -203,8 +203,8 @@ TEST(PocheOuverte, OpeningAllRoundAnIsland) {
   t.PocheOuverte(*op, g, *out);
   ASSERT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Typoper, 23);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *island, 0.0055, 0.01 - 1e-9)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *island, 0.0055, 0.01 - 1e-9)), "");
 }
 
 // ---- clearing by offset rings, one level ----
@@ -676,7 +676,7 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
       ASSERT_EQ(op->Etat, 0);
       EXPECT_EQ(op->Typoper, 23);
       EXPECT_EQ(boxes.Count(), 0u);
-      EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+      EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
       EXPECT_LE(Couverture(*Niveau(*op->colTrajet, 0), 0.0, 0.0, 0.06, 0.04, 0.005,
                            [](double, double) { return true; }),
                 1e-6);

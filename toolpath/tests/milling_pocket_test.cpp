@@ -78,7 +78,7 @@ TEST(Pocher, LevelTable) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_TRUE(tc::SameValues(*op->colTrajet, *op->colTrajet2));
     tc::PassInput in;
     in.zProfil = -0.01;
@@ -110,8 +110,8 @@ TEST(Pocher, IslandsAreSparedAndThePocketCleared) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.005 + S / 1000, 0.01 - 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.005 + S / 1000, 0.01 - 1e-9)), "");
     auto lvl = Niveau(*op->colTrajet, 0);
     const double s = S / 1000;
     EXPECT_LE(Couverture(*lvl, 0, 0, 0.1, 0.06, 0.005,
@@ -189,8 +189,8 @@ TEST(Pocher, PocketAsWideAsTheTool) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.0055, 0.01 - 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0055, 0.01 - 1e-9)), "");
     auto lvl = Niveau(*op->colTrajet, 0);
     const auto v = Vertices(*lvl);
     if (c.pass.empty()) {
@@ -225,7 +225,7 @@ TEST(Pocher, FullCircleFitTestCountsTheAllowanceTwice) {
       // The engine then finds no room and the pocket is refused all the same, or cut: either
       // way no gouge.
       if (op->Etat == 0)
-        EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.0075, 0.01 - 1e-9)), "");
+        EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0075, 0.01 - 1e-9)), "");
     }
   }
 }
@@ -293,7 +293,7 @@ TEST(Pocher, HelicalEntryStaysInTheMaterial) {
   ClassTraj t;
   t.Pocher(*op, g, 10, 3);
   ASSERT_EQ(op->Etat, 0);
-  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
   int helices = 0;
   for (const Record& r : Vertices(*op->colTrajet)) helices += r[0] == 7;
   EXPECT_GT(helices, 0);
@@ -316,7 +316,7 @@ TEST(Pocher, PlungeModesKeepClearOfWallsAndIslands) {
     ClassTraj t;
     t.Pocher(*op, g, 10, c.angle);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01), 0.0055 - 1e-6);
     if (c.accostage == 0) EXPECT_EQ(Levels(*op->colTrajet).size(), 3u);
     EXPECT_NEAR(tc::DistinctZ(*op->colTrajet).back(), 0, 1e-12);
@@ -407,10 +407,10 @@ TEST(Pocher, IslandPocketIsEnteredByHelixOrRampInTheMaterial) {
     t.Pocher(*op, g, c.diam, c.angle);
     ASSERT_EQ(op->Etat, 0);
     EXPECT_EQ(boxes.Count(), 0u);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     const double garde = c.diam / 2000 + c.surep / 1000;
     // Helices and ramps included, from the top down.
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, garde, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, garde, 0.01 + 1e-9)), "");
     EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *g, 0.01 + 1e-9), garde - 1e-6);
     const std::vector<double> niveaux = {0.02 / 3, 0.01 / 3, 0};
     EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, niveaux, 0.01)), "");
@@ -526,8 +526,8 @@ TEST(Pocher, HelixOnlyWhereItFits) {
     ClassTraj t;
     t.Pocher(*op, g, 10, 3);
     ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.0055, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0055, 0.01 + 1e-9)), "");
     int helices = 0;
     for (const Record& r : Records(*op->colTrajet)) helices += r[0] == 7;
     EXPECT_EQ(helices > 0, c.helix);
@@ -550,7 +550,7 @@ TEST(Pocher, SingleLevelIsEnteredFromTheTop) {
     ASSERT_EQ(op->Etat, 0);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0}, 0.01)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *g, 0.005, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.005, 0.01 + 1e-9)), "");
     const auto p = Profils(*op->colTrajet).front();
     EXPECT_NEAR(p[2][3], 0.01, 1e-12);
     if (acc == 2) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "model/modele.h"
+
 namespace toolpath_check {
 
 namespace {
@@ -323,6 +325,72 @@ double MaxGap(const rt::ValueCollection& profile, const rt::ValueCollection& cen
 
 bool SameValues(const rt::ValueCollection& a, const rt::ValueCollection& b) {
   return a.raw() == b.raw();
+}
+
+// ---- Both toolpaths of an operation ----
+
+namespace {
+
+void Named(std::vector<std::string>& faults, const char* name,
+           const std::vector<std::string>& found) {
+  for (const std::string& f : found) faults.push_back(std::string(name) + ": " + f);
+}
+
+// Operation types whose colTrajet is the contour and colTrajet2 the tool-centre path:
+// contouring, interpolated holes, helical interpolation.
+bool ContourEtCentre(int typoper) {
+  for (int t : {15, 16, 25, 55, 65, 64, 84, 85})
+    if (typoper == t) return true;
+  return false;
+}
+
+int ProfileCount(const rt::ValueCollection& c) {
+  int n = 0;
+  const auto& v = c.raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] == -2 || v[i] == -4) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckStructure(const ModeleOperation& op, double tol, Plan plan) {
+  std::vector<std::string> faults;
+  const struct {
+    const char* name;
+    const rt::Values& c;
+  } paths[] = {{"colTrajet", op.colTrajet}, {"colTrajet2", op.colTrajet2}};
+  for (const auto& p : paths) {
+    if (!p.c || p.c->Count() == 0) {
+      faults.push_back(std::string(p.name) + ": empty");
+      continue;
+    }
+    Named(faults, p.name, CheckStructure(*p.c, tol, plan));
+    Named(faults, p.name, CheckJoins(*p.c, tol, plan));
+  }
+  if (faults.empty() && ProfileCount(*op.colTrajet) != ProfileCount(*op.colTrajet2)) {
+    std::ostringstream s;
+    s << "colTrajet opens " << ProfileCount(*op.colTrajet) << " profiles, colTrajet2 "
+      << ProfileCount(*op.colTrajet2);
+    faults.push_back(s.str());
+  }
+  return faults;
+}
+
+std::vector<std::string> CheckNoGouge(const ModeleOperation& op,
+                                      const rt::ValueCollection& machined, double clearance,
+                                      double zMax, double step, double tol, Plan plan) {
+  std::vector<std::string> faults;
+  if (!op.colTrajet2 || op.colTrajet2->Count() == 0) {
+    faults.push_back("colTrajet2: empty");
+    return faults;
+  }
+  Named(faults, "colTrajet2",
+        CheckNoGouge(*op.colTrajet2, machined, clearance, zMax, step, tol, plan));
+  if (!ContourEtCentre(op.Typoper) && op.colTrajet && !SameValues(*op.colTrajet, *op.colTrajet2))
+    Named(faults, "colTrajet",
+          CheckNoGouge(*op.colTrajet, machined, clearance, zMax, step, tol, plan));
+  return faults;
 }
 
 }  // namespace toolpath_check

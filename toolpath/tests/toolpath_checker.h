@@ -12,6 +12,8 @@
 
 #include "runtime/values.h"
 
+class ModeleOperation;
+
 namespace toolpath_check {
 
 using Record = std::array<double, 8>;
@@ -84,5 +86,25 @@ double MaxGap(const rt::ValueCollection& profile, const rt::ValueCollection& cen
 
 // The same values in the same order.
 bool SameValues(const rt::ValueCollection& a, const rt::ValueCollection& b);
+
+// ---- Both toolpaths of an operation ----
+// A milling strategy stores two toolpaths: colTrajet, the path the NC program is coded from
+// (for contouring, helical interpolation and interpolated holes the contour, which a control
+// offsets by the tool radius under compensation), and colTrajet2, the tool-centre path (what
+// the tool does, and what a compensating control must reproduce); the other strategies store
+// the tool-centre path in both. Each check below judges both collections, every fault named
+// after its collection.
+
+// CheckStructure and CheckJoins of colTrajet and of colTrajet2; neither may be empty, and the
+// two open the same number of profiles (the passes of one pair, built together).
+std::vector<std::string> CheckStructure(const ModeleOperation& op, double tol = 1e-6,
+                                        Plan plan = Plan::XY);
+
+// No gouge by the tool-centre path colTrajet2 (clearance = tool radius + wall allowance), and
+// by colTrajet too unless the operation's type stores the contour there.
+std::vector<std::string> CheckNoGouge(const ModeleOperation& op,
+                                      const rt::ValueCollection& machined, double clearance,
+                                      double zMax, double step = 2e-4, double tol = 1e-6,
+                                      Plan plan = Plan::XY);
 
 }  // namespace toolpath_check

@@ -11,6 +11,11 @@ using vektrajet::ClassTraj;
 void ExpectSound(const rt::Values& zx) {
   for (const auto& f : toolpath_check::CheckStructure(*ToXY(zx))) ADD_FAILURE() << f;
 }
+// Both toolpaths of the operation.
+void ExpectSound(const ModeleOperation& op) {
+  for (const auto& f : toolpath_check::CheckStructure(op, 1e-6, toolpath_check::Plan::ZX))
+    ADD_FAILURE() << f;
+}
 
 // ---- longitudinal turning ----------------------------------------------------------------
 
@@ -45,7 +50,7 @@ TEST(TurningCharioter, PassesDownToTheAllowance) {
   ASSERT_TRUE(c.op->FilTrajet);
   EXPECT_EQ(c.op->FilTrajet, c.op->FilTrajet2);
   EXPECT_FALSE(c.op->FilTrajet->Wire()->Empty());
-  ExpectSound(c.op->colTrajet);
+  ExpectSound(*c.op);
   const auto part = PartUnder(kCylinder);
   for (const auto& f : CheckMaterial(*ToXY(c.op->colTrajet), part,
                                      *ToXY(Geom(100, 101, 0, kCylinder)), 0.1e-3))
@@ -202,7 +207,7 @@ TEST(TurningDresser, PassesDownToTheAllowance) {
   ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
   ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
   EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
-  ExpectSound(c.op->colTrajet);
+  ExpectSound(*c.op);
   // The part lies behind the face (Z < 0): no move comes nearer than the axial allowance.
   const std::vector<std::pair<double, double>> part = {
       {0, 0.020}, {0, 0}, {-0.050, 0}, {-0.050, 0.020}};
@@ -309,6 +314,7 @@ TEST(TurningTronconner, PlungeAndShifts) {
     ExpectPoints(*c.op->colTrajet2, {{-2, 0.022, z2}, {-2, 0.0045, z2}, {-2, 0.022, z2}});
     ExpectSound(c.op->colTrajet);
     ExpectSound(c.op->colTrajet2);
+    ExpectSound(*c.op);
   }
 }
 
@@ -340,7 +346,7 @@ TEST(TurningButee, StopRecordsAppended) {
   for (long i = 1; i <= 24; ++i) EXPECT_NEAR(c.op->colTrajet->Item(i), want[i - 1], 1e-12) << i;
   ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
   EXPECT_EQ(c.op->FilTrajet, c.op->FilTrajet2);
-  for (const auto& f : toolpath_check::CheckStructure(*c.op->colTrajet)) ADD_FAILURE() << f;
+  for (const auto& f : toolpath_check::CheckStructure(*c.op)) ADD_FAILURE() << f;
   // The caller empties the collections: a second call appends.
   ClassTraj().TButee(*c.op, g, 100);
   EXPECT_EQ(c.op->colTrajet->Count(), 48);

@@ -61,7 +61,8 @@ void ExpectSoundRoughing(const ModeleOperation& op, const rt::Values& g,
                          const std::vector<std::pair<double, double>>& part, double sxy,
                          double sz) {
   const auto xy = ToXY(op.colTrajet2);
-  for (const auto& f : toolpath_check::CheckStructure(*ToXY(op.colTrajet))) ADD_FAILURE() << f;
+  for (const auto& f : toolpath_check::CheckStructure(op, 1e-6, toolpath_check::Plan::ZX))
+    ADD_FAILURE() << f;
   for (const auto& f : CheckMaterial(*xy, part, *ToXY(g), std::min(sxy, sz) / 1000 - 1e-9))
     ADD_FAILURE() << f;
   // Every point of the contour at the allowances is reached: no step is left on it.

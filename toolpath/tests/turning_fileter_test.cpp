@@ -93,7 +93,8 @@ TEST(TurningFileter, MovesOfAPass) {
   }
   EXPECT_EQ(c.op->FilTrajet, c.op->FilTrajet2);
   ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
-  for (const auto& f : toolpath_check::CheckStructure(*ToXY(c.op->colTrajet))) ADD_FAILURE() << f;
+  for (const auto& f : toolpath_check::CheckStructure(*c.op, 1e-6, toolpath_check::Plan::ZX))
+    ADD_FAILURE() << f;
   // Positioning moves stay on or outside the cylinder.
   for (const auto& q : p)
     if (q.run == -5) EXPECT_GE(q.r, 0.010 - 1e-12);

@@ -45,7 +45,8 @@ TEST(TurningFinir, ExtensionsLeadsAndSideSteps) {
   ExpectPoints(*c.op->colTrajet2, want);
   ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
   EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
-  for (const auto& f : toolpath_check::CheckStructure(*ToXY(c.op->colTrajet))) ADD_FAILURE() << f;
+  for (const auto& f : toolpath_check::CheckStructure(*c.op, 1e-6, toolpath_check::Plan::ZX))
+    ADD_FAILURE() << f;
 }
 
 TEST(TurningFinir, StartOnTheAxis) {

@@ -68,7 +68,7 @@ TEST(TurningPercer, PeckTables) {
     std::vector<std::pair<double, double>> want = {{0, 0}};
     for (double z : pc.z) want.push_back({0, z / 1000});
     ExpectPath(*c.op->colTrajet, want);
-    for (const auto& f : toolpath_check::CheckStructure(*c.op->colTrajet)) ADD_FAILURE() << f;
+    for (const auto& f : toolpath_check::CheckStructure(*c.op)) ADD_FAILURE() << f;
     ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
     ASSERT_TRUE(c.op->FilTrajet && c.op->FilTrajet2);
     EXPECT_NE(c.op->FilTrajet, c.op->FilTrajet2);
