@@ -97,7 +97,12 @@ std::vector<cad::ScenePolyline> DisplayListPolylines(const ModeleDocument& doc) 
 
 // ---- context ---------------------------------------------------------------------------------
 
+DocContext::~DocContext() {
+  if (model_) model_->OnMiseAJour = nullptr;  // the document may outlive its context
+}
+
 void DocContext::Attach(const std::shared_ptr<ModeleDocument>& m) {
+  if (model_ && model_ != m) model_->OnMiseAJour = nullptr;
   model_ = m;
   if (model_) {
     model_->OnMiseAJour = [this] {
@@ -118,7 +123,7 @@ void DocContext::Model(const std::shared_ptr<ModeleDocument>& m) {
 // ---- host --------------------------------------------------------------------------------------
 
 Host::Host() : app_(std::make_shared<cad::Application>()), addIns_(std::make_shared<HostAddIns>(this)) {
-  app_->ActiveModelDocChangeNotify.Connect([this] { ActiveChanged(); });
+  activeWatch_ = app_->ActiveModelDocChangeNotify.Connect([this] { ActiveChanged(); });
   LoadSnapIns();
   if (IsRegistered(kTreeControlProgId)) {
     Guarded("Arbre", [this] {
@@ -132,6 +137,11 @@ Host::Host() : app_(std::make_shared<cad::Application>()), addIns_(std::make_sha
 }
 
 Host::~Host() {
+  // The application may outlive the host (a command kept it): leave no call into it behind.
+  app_->ActiveModelDocChangeNotify.Disconnect(activeWatch_);
+  for (auto& [key, w] : watched_)
+    if (auto d = w.doc.lock()) d->SetDisplayProvider(nullptr);
+  while (!watched_.empty()) Unwatch(watched_.begin()->first);
   contexts_.clear();
   app_.reset();
 }
@@ -171,9 +181,18 @@ void Host::Guarded(const std::string& what, const std::function<void()>& call) {
 }
 
 std::shared_ptr<DocContext> Host::ContextOf(const std::shared_ptr<cad::ModelDoc>& doc) {
-  if (!doc || doc->GetType() != 2 || detached_.count(doc.get())) return nullptr;
+  if (!doc || doc->GetType() != 2) return nullptr;
+  // Entries are keyed by address: one left by a document closed behind the host goes.
+  auto det = detached_.find(doc.get());
+  if (det != detached_.end()) {
+    if (det->second.lock() == doc) return nullptr;
+    detached_.erase(det);
+  }
   auto it = contexts_.find(doc.get());
-  if (it != contexts_.end()) return it->second;
+  if (it != contexts_.end()) {
+    if (it->second->Of(doc)) return it->second;
+    contexts_.erase(it);
+  }
   auto ctx = std::make_shared<DocContext>(this, doc, doc->path_.empty() ? "" : VekPathOf(doc->path_));
   contexts_[doc.get()] = ctx;
   if (!ctx->VekPath().empty() && std::filesystem::exists(ctx->VekPath())) {
@@ -199,7 +218,7 @@ std::shared_ptr<IDMDocContext> Host::CurrentContext() { return ContextOf(app_->A
 
 void Host::DetachContext(const std::shared_ptr<cad::ModelDoc>& doc) {
   if (!doc) return;
-  detached_[doc.get()] = true;
+  detached_[doc.get()] = doc;
   contexts_.erase(doc.get());
   doc->SetDisplayProvider(nullptr);
 }
@@ -247,7 +266,7 @@ bool Host::Close(const std::shared_ptr<cad::ModelDoc>& doc) {
   }
   contexts_.erase(doc.get());
   detached_.erase(doc.get());
-  watched_.erase(doc.get());
+  Unwatch(doc.get());
   doc->SetDisplayProvider(nullptr);
   const std::string key = doc->path_.empty() ? doc->Title() : doc->path_;
   app_->CloseDocument(key);
@@ -262,25 +281,43 @@ bool Host::Activate(const std::shared_ptr<cad::ModelDoc>& doc) {
   return d != nullptr;
 }
 
+void Host::Unwatch(const cad::ModelDoc* key) {
+  auto it = watched_.find(key);
+  if (it == watched_.end()) return;
+  if (auto d = it->second.doc.lock()) {
+    d->NewSelectionNotify.Disconnect(it->second.selection);
+    d->RegenPostNotify.Disconnect(it->second.regen);
+    d->RedrawNotify.Disconnect(it->second.redraw);
+  }
+  watched_.erase(it);
+}
+
 void Host::WatchDocument(const std::shared_ptr<cad::ModelDoc>& doc) {
-  if (!doc || watched_.count(doc.get())) return;
-  watched_[doc.get()] = true;
+  if (!doc) return;
+  auto it = watched_.find(doc.get());
+  if (it != watched_.end()) {
+    if (it->second.doc.lock() == doc) return;
+    watched_.erase(it);  // a document closed behind the host, its address reused
+  }
   auto redraw = [this] {
     if (onRedraw) onRedraw();
   };
-  doc->NewSelectionNotify.Connect([this, redraw] {
+  Watch w;
+  w.doc = doc;
+  w.selection = doc->NewSelectionNotify.Connect([this, redraw] {
     redraw();
     RefreshEnabled();
   });
-  doc->RegenPostNotify.Connect([this, redraw] {
+  w.regen = doc->RegenPostNotify.Connect([this, redraw] {
     redraw();
     RefreshEnabled();
     RequestTreeChange();
   });
-  doc->RedrawNotify.Connect([this, redraw] {
+  w.redraw = doc->RedrawNotify.Connect([this, redraw] {
     redraw();
     RefreshEnabled();
   });
+  watched_[doc.get()] = w;
 }
 
 void Host::ActiveChanged() {

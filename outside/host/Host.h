@@ -25,6 +25,7 @@ class DocContext : public IDMDocContext {
 public:
   DocContext(Host* h, std::weak_ptr<cad::ModelDoc> d, std::string vek)
       : host_(h), doc_(std::move(d)), vekPath_(std::move(vek)) {}
+  ~DocContext() override;
   std::shared_ptr<ModeleDocument> Model() const override { return model_; }
   // The host keeps the document, binds it to the tree and follows its updates.
   void Model(const std::shared_ptr<ModeleDocument>& m) override;
@@ -34,6 +35,7 @@ public:
   void ClearModified() { modified_ = false; }
   // Without binding (the document read when the assembly opens).
   void Attach(const std::shared_ptr<ModeleDocument>& m);
+  bool Of(const std::shared_ptr<cad::ModelDoc>& d) const { return doc_.lock() == d; }
 
 private:
   Host* host_;
@@ -107,6 +109,7 @@ private:
   void WatchDocument(const std::shared_ptr<cad::ModelDoc>& doc);
   void LoadSnapIns();
   void BindTree(const std::shared_ptr<ModeleDocument>& m);
+  void Unwatch(const cad::ModelDoc* key);
   friend class DocContext;
 
   std::shared_ptr<cad::Application> app_;
@@ -114,8 +117,14 @@ private:
   std::shared_ptr<ITreeControl> tree_;
   std::vector<SnapInSlot> snapIns_;
   std::map<const cad::ModelDoc*, std::shared_ptr<DocContext>> contexts_;
-  std::map<const cad::ModelDoc*, bool> detached_;
-  std::map<const cad::ModelDoc*, bool> watched_;
+  std::map<const cad::ModelDoc*, std::weak_ptr<cad::ModelDoc>> detached_;
+  // The notifications the host listens to, dropped when it goes.
+  struct Watch {
+    std::weak_ptr<cad::ModelDoc> doc;
+    int selection, regen, redraw;
+  };
+  std::map<const cad::ModelDoc*, Watch> watched_;
+  int activeWatch_ = 0;
   bool treePending_ = false;
   int treeChanges_ = 0;
 };
