@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -338,4 +339,47 @@ TEST_F(HostTest, AClickSelectsTheFaceUnderTheCursorAndCtrlAdds) {
     blue = blue || (c.blue() > 200 && c.red() < 60);
   }
   EXPECT_TRUE(blue);
+}
+
+TEST_F(HostTest, CoordinateSystemsAreDrawnAndTheSideListSelects) {
+  MakeAssembly("essai", "");
+  {
+    // A system at the plate's corner (0.12, 0, 0), x along y.
+    cad::Application app;
+    int errors = 0;
+    auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+        app.OpenDoc3((dir / "essai.SLDASM").string(), 2, false, false, false, true, errors));
+    ASSERT_TRUE(a);
+    a->AddCoordinateSystem("Origine usinage", nullptr, {0.12, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+    ASSERT_TRUE(a->Save2(true));
+  }
+  NewHost();
+  host::HostWindow w(*host);
+  auto a = host->Open((dir / "essai.SLDASM").string());
+  ASSERT_TRUE(a);
+  auto* list = w.findChild<QListWidget*>("listeAssemblage");
+  ASSERT_TRUE(list);
+  QStringList names;
+  for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"Plaque-1", "Arbre-1", "Origine usinage"}));
+  auto sel = a->SelectionManager();
+  const std::pair<int, int> clicks[] = {{1, 20}, {2, 61}, {0, 20}};
+  for (auto [row, type] : clicks) {
+    emit list->itemClicked(list->item(row));
+    ASSERT_EQ(sel->GetSelectedObjectCount(), 1) << row;
+    EXPECT_EQ(sel->GetSelectedObjectType2(1), type) << row;
+  }
+
+  // Its x axis is drawn in red from its origin along y, away from the part's edges.
+  host::HostView& v = *w.View();
+  v.SetOrientation(host::HostView::Orientation::Front);
+  const QSize size(640, 480);
+  const QImage img = v.Render(size);
+  const QPointF o = v.Project(0.12, 0, 0, size);
+  int red = 0;
+  for (int k = 8; k <= 24; k += 4) {
+    const QColor c = img.pixelColor(static_cast<int>(o.x()), static_cast<int>(o.y()) - k);  // up the screen: +y
+    red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+  }
+  EXPECT_GE(red, 4);
 }
