@@ -1,6 +1,7 @@
 #include "host/HostWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QListWidget>
@@ -103,6 +104,17 @@ void HostWindow::OpenFile() {
 void HostWindow::SaveActive() { host_.Save(host_.App()->ActiveDoc()); }
 
 void HostWindow::CloseActive() { host_.Close(host_.App()->ActiveDoc()); }
+
+void HostWindow::closeEvent(QCloseEvent* e) {
+  for (const auto& d : host_.Documents()) {
+    if (d->GetType() == 1) continue;  // parts go with their assemblies or at the end
+    if (!host_.Close(d)) {
+      e->ignore();
+      return;
+    }
+  }
+  e->accept();
+}
 
 void HostWindow::RefreshEnabled() {
   for (const auto& s : host_.SnapIns())

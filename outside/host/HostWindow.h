@@ -30,6 +30,11 @@ public:
   void RefreshEnabled();
   void RefreshSideList();
 
+protected:
+  // Closing the window closes every document, asking to save changed CAM documents first;
+  // a cancelled question keeps the window.
+  void closeEvent(QCloseEvent* e) override;
+
 private:
   Host& host_;
   HostView* view_;

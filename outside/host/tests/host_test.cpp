@@ -383,3 +383,42 @@ TEST_F(HostTest, CoordinateSystemsAreDrawnAndTheSideListSelects) {
   }
   EXPECT_GE(red, 4);
 }
+
+TEST_F(HostTest, ClosingTheWindowAsksForChangedCamDocumentsAndADrawingShowsItsSheet) {
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  host::HostWindow w(*host);
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  host->CurrentContext()->Model()->MiseAJour();
+  rt::MsgBoxRecorder boxes;
+  boxes.Answer(rt::vbCancel);
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(host->App()->ActiveDoc(), a);
+
+  // A drawing, until its rendering exists: the outline of its sheet, upright.
+  auto drawing = std::make_shared<Drawing>(host->App().get());
+  host->App()->docs_.push_back(drawing);
+  host->App()->active_ = drawing;
+  const QImage img = w.View()->Render(QSize(400, 400));
+  auto dark = [&](int x, int y) {
+    bool any = false;
+    for (int d = -1; d <= 1; ++d) any = any || qGray(img.pixel(x + d, y)) < 128 || qGray(img.pixel(x, y + d)) < 128;
+    return any;
+  };
+  const int top = static_cast<int>(400 * 0.05), h = static_cast<int>(400 * 0.9);
+  const int width = static_cast<int>(h * 0.21 / 0.297), left = (400 - width) / 2;
+  EXPECT_TRUE(dark(200, top));
+  EXPECT_TRUE(dark(200, top + h));
+  EXPECT_TRUE(dark(left, 200));
+  EXPECT_TRUE(dark(left + width, 200));
+  EXPECT_FALSE(dark(200, 200));
+  host->App()->active_ = a;
+  host->App()->docs_.pop_back();
+
+  boxes.Answer(rt::vbNo);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(boxes.Count(), 2u);
+  EXPECT_FALSE(host->App()->ActiveDoc() && host->App()->ActiveDoc()->GetType() == 2);
+}
