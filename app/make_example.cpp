@@ -118,6 +118,16 @@ void UnePhase(ModeleDocument& d, const char* piece, const char* reference, const
   d.Origines->Add(og);
 }
 
+// A component of the CAD assembly other than the part to machine, in phase 1: 1 a fixture,
+// 3 a stock.
+void Composant(ModeleDocument& d, const char* nom, long role) {
+  auto c = std::make_shared<ModeleComposant>();
+  c->NomComposant = nom;
+  c->NumPhase = 1;
+  c->TypeComposant = role;
+  d.Composants->Add(c);
+}
+
 // The turning example: a shaft roughed from its face, finished, grooved, threaded and centre
 // drilled, on one origin at its face.
 int ExempleTournage(const char* chemin) {
@@ -133,6 +143,7 @@ int ExempleTournage(const char* chemin) {
   part->DimBrutZ = 35;
   part->Matiere = "Acier C45";
   d.Composants->Add(part);
+  Composant(d, "Brut_Arbre-1", 3);  // the bar stock
 
   auto ebaucheur = Tool(11, 1, "OUTIL EBAUCHE", "TE", 0, 0, 1);
   ebaucheur->RayonBec = 0.4;
@@ -281,6 +292,8 @@ int main(int argc, char** argv) {
   part->DimBrutZ = 22;
   part->Matiere = "Acier C45";
   d.Composants->Add(part);
+  Composant(d, "Etau-1", 1);         // the vise
+  Composant(d, "Brut_Plaque-1", 3);  // the stock
 
   d.Outils->Add(Tool(1, 1, "FRAISE 2T D10", "FR", 10, 30, 2));
   d.Outils->Add(Tool(2, 2, "FORET D8.5", "FO", 8.5, 45, 2));

@@ -9,6 +9,7 @@ ARDEL_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev  # STEP import and STL export of the CAD host
+  fonts-dejavu-core  # a font, so that drawing sheets render their texts offscreen
   linuxcnc-uspace  # rs274, the RS274/NGC interpreter the NC program tests run the programs through
 )
 

@@ -10,6 +10,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <clocale>
+#include <locale>
+#include <stdexcept>
+#include <filesystem>
+#include <unistd.h>
+
+#include <QImage>
 
 #include "controls/OperFraisage.h"
 #include "controls/PetitsControles.h"
@@ -86,7 +92,13 @@ TEST(OperFraisagePasses, PassTable) {
 TEST(OperFraisagePasses, DecimalCommaSettingsLeaveThePoint) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  // The C and C++ locales take a decimal comma where the machine has one installed.
   std::setlocale(LC_ALL, "fr_FR.UTF-8");
+  const std::locale cpp;
+  try {
+    std::locale::global(std::locale("fr_FR.UTF-8"));
+  } catch (const std::runtime_error&) {
+  }
   {
     rt::MsgBoxRecorder boxes;
     OperFraisage f;
@@ -100,6 +112,7 @@ TEST(OperFraisagePasses, DecimalCommaSettingsLeaveThePoint) {
     EXPECT_EQ(f.tbVal[8]->text(), "7.5");
     EXPECT_EQ(f.tNbPasses->text(), "4*1.875");
   }
+  std::locale::global(cpp);
   std::setlocale(LC_ALL, "C");
   QLocale::setDefault(before);
 }
@@ -484,4 +497,27 @@ TEST(OperFraisageAccostage, ClimbControlThroughSetAval) {
   f.SetAval(-1);
   EXPECT_TRUE(f.Avalant1->bAval->isHidden());
   EXPECT_EQ(f.GetAval(), 0);
+}
+
+TEST(OperFraisagePictures, JpegFirstThenBmpElseCleared) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vekroza_" + std::to_string(getpid()) + "_bmp");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bmp");
+  fs::create_directories(dir / "jpeg");
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(QString::fromStdString((dir / "bmp" / "OP_FMFT.bmp").string()), "BMP"));
+  ASSERT_TRUE(img.save(QString::fromStdString((dir / "bmp" / "OP_FMFR.bmp").string()), "BMP"));
+  ASSERT_TRUE(img.save(QString::fromStdString((dir / "jpeg" / "OP_FMFR.jpg").string()), "JPG"));
+  OperFraisage f;
+  f.chbmp = dir.string() + "/";
+  f.SetOutil("FMFT");
+  EXPECT_NE(f.pOutil->property("fichier").toString().toStdString().find("OP_FMFT.bmp"), std::string::npos);
+  f.SetOutil("FMFR");
+  EXPECT_NE(f.pOutil->property("fichier").toString().toStdString().find("OP_FMFR.jpg"), std::string::npos);
+  f.SetOutil("FMXX");
+  EXPECT_EQ(f.pOutil->property("fichier").toString(), "");
+  EXPECT_TRUE(f.pOutil->pixmap().isNull());
+  fs::remove_all(dir);
 }

@@ -443,6 +443,9 @@ void AssemblyDoc::UpdateSystems() {
   }
 }
 
-void AssemblyDoc::OnRebuild() { UpdateSystems(); }
+void AssemblyDoc::OnRebuild() {
+  UpdateSystems();
+  NoteReferencedConfigurations(*this);
+}
 
 }  // namespace cad

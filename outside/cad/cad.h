@@ -35,6 +35,9 @@ class Vertex;
 class Curve;
 class Surface;
 class SelectionMgr;
+class Sketch;           // cad_sketch.h
+class Dimension;
+struct PartParams;
 
 // Every object that a selection can hold; callers cast it with a checked cast.
 class Object : public std::enable_shared_from_this<Object> {
@@ -265,6 +268,7 @@ public:
   Feature(ModelDoc* owner, std::string name, std::string type);
   std::weak_ptr<Component> component_;        // of a "Reference"
   std::shared_ptr<CoordSysData> coordsys_;    // of a "CoordSys"
+  std::shared_ptr<Object> specific_;          // of a "ProfileFeature": its Sketch
   std::vector<std::shared_ptr<Feature>> subs_;
   Feature* parent_ = nullptr;
   ModelDoc* owner_;                          // valid while life_ is open
@@ -279,15 +283,23 @@ class ModelView : public Object {
 public:
   std::vector<double> Orientation2() const { return orientation_; }
   void Orientation2(const std::vector<double>& v);
+  // Window state of the document's view: 0 normal, 1 minimised, 2 maximised.
+  int FrameState() const { return frame_state_; }
+  void FrameState(int s) {
+    frame_state_ = s;
+    FrameStateNotify.Fire();
+  }
+  Notify FrameStateNotify;  // ours: the window that shows the view follows it
 
 private:
+  int frame_state_ = 0;
   std::vector<double> orientation_ = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
 class Configuration : public Object {
 public:
   explicit Configuration(ModelDoc* d);
-  std::string Name() const { return "Défaut"; }
+  std::string Name() const;  // the part's active configuration, else "Défaut"
   std::shared_ptr<Component> GetRootComponent() const;
 
 private:
@@ -354,6 +366,12 @@ public:
   bool NameView(const std::string& name);
   std::vector<std::string> GetModelViewNames() const;
   int GetModelViewCount() const { return static_cast<int>(views_.size()); }
+  // Dimensions and configurations (configuration.cpp). "Dim@Esquisse1" on a part (anything
+  // after a second '@' ignored), "Dim@Esquisse1@comp" on an assembly; nothing when unknown.
+  std::shared_ptr<Dimension> Parameter(const std::string& name);
+  int GetConfigurationCount() const;
+  bool ShowConfiguration2(const std::string& name);
+  std::shared_ptr<PartParams> params_;  // nothing: no dimensions, one configuration
 
   Notify DestroyNotify;
   Notify RegenPostNotify;
@@ -485,8 +503,10 @@ public:
   std::vector<double> GetBox(bool includePlanes, bool includeSketches) const;
   bool Select(bool append);
   bool DeSelect();
+  std::string ReferencedConfiguration() const;  // what its part showed at the last rebuild
 
   // Ours.
+  std::string referenced_config_;    // set by each rebuild of the assembly
   std::string name_;                 // instance name within its parent
   std::string path_;                 // native path of its file
   std::shared_ptr<ModelDoc> doc_;    // nothing when the file is missing
@@ -532,6 +552,16 @@ public:
   std::shared_ptr<PartDoc> NewPart();
   std::shared_ptr<AssemblyDoc> NewAssembly();
 
+  // ---- drawings (drawing.cpp) ----
+  // A drawing with one sheet "Feuille1" of width x height metres; nothing when it fails.
+  std::shared_ptr<ModelDoc> NewDrawing2(int templateCode, const std::string& templateName, int paperSize,
+                                        double width, double height);
+  // Ours: a message box; icon 1 exclamation, 2 information, 3 question, 4 stop; buttons 2 OK,
+  // 3 OK and Cancel, 5 Yes and No, 6 Yes, No and Cancel. Answers the box's answer code.
+  int SendMsgToUser2(const std::string& text, int icon, int buttons);
+  int untitled_drawings_ = 0;
+  // ---- end of drawings ----
+
   // Shared with the library.
   std::vector<std::shared_ptr<ModelDoc>> docs_;
   std::shared_ptr<ModelDoc> active_;
@@ -554,3 +584,7 @@ std::shared_ptr<PartDoc> NewSamplePart(Application& app, const std::string& name
 std::string WindowsPath(const std::string& nativePath);
 
 }  // namespace cad
+
+#include "cad/cad_sketch.h"
+// ---- drawings ------------------------------------------------------------------------------
+#include "cad/cad_drawing.h"

@@ -17,6 +17,8 @@
 
 #include "cad/cad.h"
 
+struct sqlite3;
+
 namespace cad {
 
 struct Lifetime {
@@ -119,5 +121,21 @@ int ExportStl(ModelDoc& doc, const std::string& nativePath);
 void WriteDocFile(ModelDoc& doc, const std::string& nativePath);
 std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativePath, int type,
                                       std::string& fault);
+
+// ---- sketches, dimensions, configurations, generated parts (sketch.cpp, configuration.cpp,
+// toolparts.cpp) ---------------------------------------------------------------------------------
+
+// The sketch feature of that name (3 levels of sub-features), or through "sketch@comp" the
+// component's one, as the selection gives it (GetComponent answers the component).
+std::shared_ptr<Feature> FindSketchFeature(ModelDoc& doc, const std::string& name);
+// A parametric part's body made again from its dimensions: false (nothing changed) when they
+// give no valid solid; true for any other document.
+bool RegenerateBody(ModelDoc& doc);
+void NoteReferencedConfigurations(AssemblyDoc& a);
+// Extra tables of the document file; "" when done, else the fault.
+std::string WriteSketchTables(sqlite3* db, ModelDoc& doc);
+std::string ReadSketchTables(sqlite3* db, ModelDoc& doc);
+// The solid of a generator from its dimensions; false when they give no valid solid.
+bool GenerateBody(const std::string& generator, const std::vector<ParamDim>& dims, TopoDS_Shape& solid);
 
 }  // namespace cad

@@ -15,7 +15,8 @@ namespace {
 
 // Selection types of the host.
 constexpr int kSelEdge = 1, kSelFace = 2, kSelVertex = 3, kSelPlane = 4, kSelBodyFeature = 22,
-              kSelComponent = 20, kSelCoordSys = 61;
+              kSelComponent = 20, kSelCoordSys = 61,
+              kSelSketch = 9, kSelSketchSegment = 10, kSelSketchPoint = 11;
 
 bool SameObject(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
   if (a == b) return true;
@@ -132,6 +133,7 @@ std::shared_ptr<Feature> Feature::GetNextSubFeature() const {
 
 std::shared_ptr<Object> Feature::GetSpecificFeature() const {
   if (type_ == "Reference") return component_.lock();
+  if (specific_) return specific_;
   return std::const_pointer_cast<Object>(shared_from_this());
 }
 
@@ -188,12 +190,16 @@ std::string ModelDoc::Title() const { return path_.empty() ? untitled_ : fs::pat
 std::shared_ptr<Feature> ModelDoc::FirstFeature() const { return features_.empty() ? nullptr : features_.front(); }
 
 int ModelDoc::DocSelectType(const std::shared_ptr<Object>& o) const {
+  if (const int t = DrawingSelectType(o)) return t;
   if (std::dynamic_pointer_cast<Edge>(o)) return kSelEdge;
   if (std::dynamic_pointer_cast<Face>(o)) return kSelFace;
   if (std::dynamic_pointer_cast<Vertex>(o)) return kSelVertex;
   if (std::dynamic_pointer_cast<Component>(o)) return kSelComponent;
+  if (std::dynamic_pointer_cast<SketchSegment>(o)) return kSelSketchSegment;
+  if (std::dynamic_pointer_cast<SketchPoint>(o)) return kSelSketchPoint;
   if (auto f = std::dynamic_pointer_cast<Feature>(o)) {
     if (f->GetTypeName() == "CoordSys") return kSelCoordSys;
+    if (f->GetTypeName() == "ProfileFeature") return kSelSketch;
     if (f->GetTypeName() == "Plane") return kSelPlane;
     return kSelBodyFeature;
   }
@@ -240,6 +246,7 @@ void ModelDoc::ClearSelection() { SetSelection({}); }
 
 bool ModelDoc::SelectByID(const std::string& name, const std::string& kind, double x, double y, double z) {
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
+  if (auto d = dynamic_cast<DrawingDoc*>(this)) return d->SelectDrawingByID(name, kind, x, y, z, false);
   std::shared_ptr<Object> found;
   const size_t at = name.rfind('@');
   const std::string head = at == std::string::npos ? name : name.substr(0, at);
@@ -252,6 +259,8 @@ bool ModelDoc::SelectByID(const std::string& name, const std::string& kind, doub
     if (docMatches)
       for (const auto& f : features_)
         if (f->GetTypeName() == "CoordSys" && f->Name() == head) found = f;
+  } else if (kind == "SKETCH") {
+    if (docMatches) found = FindSketchFeature(*this, head);
   }
   if (!found) {
     SetSelection({});
@@ -317,6 +326,7 @@ void ModelDoc::Rebuilt() {
 
 bool ModelDoc::EditRebuild() {
   if (life_->closed) rt::Raise(rt::errObjectNotSet);
+  if (!RegenerateBody(*this)) return false;  // the previous body stays
   Rebuilt();
   return true;
 }

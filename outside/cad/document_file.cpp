@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cad/cad_internal.h"
+#include "cad/drawing_internal.h"
 #include "runtime/errors.h"
 
 namespace cad {
@@ -172,6 +173,11 @@ void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
           .BindBlob(4, Doubles(x->placed)).Run();
     }
   }
+  if (const std::string e = WriteSketchTables(db.get(), doc); !e.empty()) throw DbError{e};
+  if (auto d = dynamic_cast<DrawingDoc*>(&doc)) {
+    const std::string fault = WriteDrawingTables(db.get(), *d, nativePath);
+    if (!fault.empty()) throw DbError{fault};
+  }
   db.Exec("COMMIT");
 }
 
@@ -225,7 +231,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         if (s.Text(0) == "view") orientation = Doubles(s.Blob(1));
       }
     }
-    if (stored != 1 && stored != 2) {
+    if (stored != 1 && stored != 2 && stored != 3) {
       fault = "fichier non reconnu";
       return nullptr;
     }
@@ -248,6 +254,15 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
       Stmt n(db, "SELECT kind, idx, name FROM names");
       while (n.Row()) part->names_.push_back({n.Int(0), n.Int(1), n.Text(2)});
       doc = part;
+    } else if (stored == 3) {
+      auto d = std::make_shared<DrawingDoc>(&app);
+      d->path_ = nativePath;
+      const std::string why = ReadDrawingTables(db.get(), *d, app);
+      if (!why.empty()) {
+        fault = why;
+        return nullptr;
+      }
+      doc = d;
     } else {
       auto a = std::make_shared<AssemblyDoc>(&app);
       a->path_ = nativePath;
@@ -314,7 +329,12 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     while (v.Row()) doc->views_.emplace_back(v.Text(0), Doubles(v.Blob(1)));
     Stmt p(db, "SELECT name, value FROM properties");
     while (p.Row()) doc->properties_.emplace_back(p.Text(0), p.Text(1));
+    if (auto d = std::dynamic_pointer_cast<DrawingDoc>(doc)) d->RebuildFeatures();  // sheets, not stored rows
     if (orientation.size() >= 9) doc->view_->Orientation2(orientation);
+    if (const std::string e = ReadSketchTables(db.get(), *doc); !e.empty()) {
+      fault = e;
+      return nullptr;
+    }
     doc->path_ = nativePath;
     doc->dirty_ = false;
     fault = faults;

@@ -1,10 +1,15 @@
 #pragma once
 // Geometry utility: a wire read back as profile records, and a wire sampled for animation.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class LintraWire;
+namespace cad {
+class Application;
+class Edge;
+}  // namespace cad
 
 class UtilGeom {
 public:
@@ -32,4 +37,27 @@ public:
 
   // Inverse of a 3 x 3 matrix given row by row; a singular matrix raises 11.
   std::vector<double> InverserMatrice(const std::vector<double>& m) const;
+
+  // ---- sampling of CAD edges, clock, objects handed over ------------------------------------
+
+  // Points along a CAD edge, x, y, z one after the other in the part frame, from the edge's
+  // start to its end (a line gives its two ends): chords within `chord` of the edge, steps
+  // not longer than `step`. A missing edge raises 91, a tolerance not above 0 raises 5.
+  // (UtilGeom_discretiser.cpp, library util_cad)
+  std::vector<double> Discretiser(const std::shared_ptr<cad::Edge>& edge, double chord, double step) const;
+
+  // Seconds of a monotonic clock. Tests put a clock of their own in (nothing: the system's).
+  // (UtilGeom_temps.cpp)
+  double Temps() const;
+  static void SetClock(std::function<double()> clock);
+
+  // The CAD application and an object the callers hand over: kept, nothing else.
+  void TransmettreApp(const std::shared_ptr<cad::Application>& app) { app_ = app; }
+  void TransmettreParam(const std::shared_ptr<void>& param) { param_ = param; }
+  const std::shared_ptr<cad::Application>& App() const { return app_; }
+  const std::shared_ptr<void>& Param() const { return param_; }
+
+private:
+  std::shared_ptr<cad::Application> app_;
+  std::shared_ptr<void> param_;
 };

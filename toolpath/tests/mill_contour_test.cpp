@@ -453,10 +453,11 @@ std::vector<Record> Inverse(const std::vector<Record>& v) {
   return w;
 }
 
-// The point at `pct` percent along element `elem` of the vertex records (hand geometry).
+// The point at `pct` percent along element `elem` of the vertex records (hand geometry); the
+// last element closes the outline on the first vertex.
 std::array<double, 2> PointSur(const std::vector<Record>& v, int elem, double pct) {
   const Record& a = v[elem - 1];
-  const Record& b = v[elem];
+  const Record& b = v[elem % v.size()];
   const double t = pct / 100;
   if (a[0] == 0) return {a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
   double s = std::atan2(b[2] - a[6], b[1] - a[5]) - std::atan2(a[2] - a[6], a[1] - a[5]);

@@ -1,0 +1,163 @@
+// The turning control's pictures and thread tables: the operation picture and the layout of
+// the eight fields, the thread table of a side and its pitches, the thread list, and the
+// turning-tool picture from the outside picture classes.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <cmath>
+
+#include "controls/OperTournage.h"
+#include "controls/TourneLayout.h"
+#include "controls/VekUtil.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+#include "util/ImagesTour.h"
+
+namespace vek {
+
+void OperTournage::DessineOperation() {
+  Piege(kTitreArdel, EtapeEtDescription("Affichage opération TOURNAGE"), [&] {
+    EtatDessin e;
+    e.NumOp = NumOp;
+    e.Profil = Profil_;
+    e.Variante = Variante_;
+    e.premier = PremierSens();
+    e.second = SecondSens();
+    e.sensFilet = tbSensFilet->text().toStdString();
+    e.listeFilets = !lPasFilet->isHidden();
+    e.topOutil = topOutil_;
+    const MiseEnPage m = MiseEnPageTournage(e);
+
+    if (m.passes) {
+      tPasses->show();
+      Place(tPasses, m.passLeft, m.passTop);
+      tbPara_Change(2);
+    }
+    if (m.definie) DeplaceOutils(m.outilLeft, m.outilTop);
+
+    picOper->setProperty("image", QString::fromStdString(m.cle));
+    picOper->clear();
+    if (NomSur(m.cle)) {
+      for (const char* ext : {".jpg", ".bmp"}) {
+        const auto path = rt::NativePath(chbmp + m.cle + ext);
+        QPixmap p;
+        if (rt::FileExists(path) && p.load(QString::fromStdString(path.string()))) {
+          picOper->setPixmap(p);
+          picOper->setProperty("fichier", QString::fromStdString(path.string()));
+          break;
+        }
+      }
+    }
+    if (!m.definie) rt::Raise(rt::errSubscript);
+    for (int i = 0; i < 8; ++i) {
+      Place(tbPara[i], m.champs[i].left, m.champs[i].top);
+      tbPara[i]->setHidden(!m.champs[i].visible);
+    }
+  });
+}
+
+void OperTournage::ChargeFilets(const std::string& side, double pas, double prof, double garde) {
+  colFilets_.Clear();
+  lPasFilet->clear();
+  const double D = Nombre(tDiamBrut->text());
+  const double k = FacteurFilet(TypeFilet_);
+  const std::string s = side == "I" ? "I" : "E";
+  const std::string chemin = DirSld + "user\\Filet_" + s + ".dat";
+  const auto path = rt::NativePath(chemin);
+  if (!rt::FileExists(path)) {
+    rt::MsgBox("Fichier " + chemin + " non trouvé", rt::vbOKOnly, "VEK_Roza");
+    return;
+  }
+  Piege(kTitreArdel, EtapeEtDescription("Lecture du fichier FILET_" + s + ".DAT"), [&] {
+    rt::TextReader f(path);
+    cbPas->clear();
+    std::string ligne = f.ReadLine();
+    while (!f.AtEndOfStream() && !ligne.empty() && ligne[0] == ';') ligne = f.ReadLine();
+    while (!f.AtEndOfStream()) {
+      auto filet = std::make_shared<classFilet>();
+      filet->nom = f.ReadLine();
+      filet->Pas = rt::Val(f.ReadLine());
+      filet->Profondeur = rt::Val(f.ReadLine());
+      double n = 0;
+      if (!rt::ParseNumber(f.ReadLine(), n)) rt::Raise(rt::errTypeMismatch);
+      filet->NbPasses = rt::CInt(n);
+      filet->DerPasse = rt::Val(f.ReadLine());
+      filet->Dmin = rt::Val(f.ReadLine());
+      filet->Dmax = rt::Val(f.ReadLine());
+      colFilets_.Add(filet);
+      if (!TypeFilet_.empty() && !filet->nom.empty() && filet->nom[0] == TypeFilet_[0]) {
+        const double d = s == "E" ? D : DiametreFilete(D, k, filet->Pas);
+        if (filet->Dmin <= d && d < filet->Dmax) cbPas->addItem(Texte(filet->Pas));
+      }
+      f.ReadLine();  // separator
+    }
+    f.Close();
+    if (pas < 0.0000001) {
+      const int last = cbPas->count() - 1;
+      if (last >= 0) {
+        if (cbPas->currentIndex() == last) cbPas_Click();
+        else cbPas->setCurrentIndex(last);
+      }
+    } else {
+      cbPas->setEditText(Texte(pas));
+      if (garde == 0) tbPara[2]->setText(Texte(prof));
+    }
+  });
+}
+
+void OperTournage::lPasFilet_Click() {
+  if (EnChargement_) return;
+  Piege(kTitreArdel, EtapeEtDescription("Sélection d'un filet"), [&] {
+    long n = 0;
+    for (long i = 1; i <= colFilets_.Count() && n == 0; ++i)
+      if (colFilets_.Item(i)->nom.rfind(TypeFilet_, 0) == 0) n = i;
+    if (n == 0) rt::Raise(rt::errSubscript);
+    const auto& f = colFilets_.Item(n + lPasFilet->currentRow());
+    cbPas->setEditText(Texte(f->Pas));
+    tbPara[2]->setText(Texte(f->Profondeur));
+    tbPara[3]->setText(Texte(f->DerPasse));
+    tbNbPasseFilet->setText(Texte(f->NbPasses));
+  });
+}
+
+void OperTournage::ImageOutil(const std::string& outil) {
+  Piege(kTitreRoza, EtapeEtDescription("Initialisation image outil"), [&] {
+    if (outil.size() < 7) {
+      picOutilTE->hide();
+      picOutilTI->hide();
+      return;
+    }
+    double v = 0;
+    if (!rt::ParseNumber(outil.substr(0, 2), v)) rt::Raise(rt::errTypeMismatch);
+    const int n = rt::CInt(v);
+    auto classe = CreeImagesTour(n == 50 ? "ImagesTour50" : n == 55 ? "ImagesTour55" : "ImagesTourAutres");
+    std::string code = outil;
+    const auto octets = classe->ChargeImage(code);
+    QPixmap p;
+    const bool image = octets && p.loadFromData(reinterpret_cast<const uchar*>(octets->data()),
+                                                static_cast<uint>(octets->size()));
+    static const int exterieurs[] = {10, 11, 12, 13, 20, 21, 22, 23, 30, 32, 40, 41, 42, 43, 50, 52};
+    const bool ext = std::find(std::begin(exterieurs), std::end(exterieurs), n) != std::end(exterieurs);
+    QLabel* montre = ext ? picOutilTE : picOutilTI;
+    QLabel* cache = ext ? picOutilTI : picOutilTE;
+    cache->clear();
+    cache->setProperty("image", QString());
+    cache->hide();
+    montre->show();
+    if (image) {
+      montre->setPixmap(p);
+      montre->setProperty("image", QString::fromStdString(outil));
+    } else {
+      montre->clear();
+      montre->setProperty("image", QString());
+    }
+  });
+}
+
+}  // namespace vek

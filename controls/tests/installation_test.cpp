@@ -1,0 +1,227 @@
+// What the installation folder gives the controls: every picture name they can form, every
+// icon name, the installed thread tables; and the example document's milling operations
+// loaded and read back.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "controls/FraisageLayout.h"
+#include "controls/Icones.h"
+#include "controls/ImagesListe.h"
+#include "controls/OperFraisage.h"
+#include "controls/OperTournage.h"
+#include "controls/VekUtil.h"
+#include "fixture_tournage.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "model/modele.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "runtime/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDist = ARDEL_DIST_DIR;
+
+bool Charge(const fs::path& p) {
+  QPixmap px;
+  return fs::exists(p) && px.load(QString::fromStdString(p.string()));
+}
+
+}  // namespace
+
+TEST(Installation, EveryMillingPictureIsInstalled) {
+  auto noms = vek::NomsImagesFraisage();
+  const auto outils = vek::NomsImagesOutils(std::string(ARDEL_SOURCE_DIR) + "/data/VEKOutil/Outil.lst");
+  noms.insert(noms.end(), outils.begin(), outils.end());
+  ASSERT_GT(noms.size(), 60u);
+  for (const auto& n : noms) {
+    const bool found = Charge(fs::path(kDist) / "VekOper" / "jpeg" / (n + ".jpg")) ||
+                       Charge(fs::path(kDist) / "VekOper" / "bmp" / (n + ".bmp"));
+    EXPECT_TRUE(found) << n;
+  }
+}
+
+TEST(Installation, TheMillingControlFindsThePicturesItForms) {
+  rt::MsgBoxRecorder boxes;
+  vek::OperFraisage f;
+  f.chbmp = kDist + "/VekOper\\";
+  for (int t : vek::kTypesFraisage)
+    for (bool deb : {false, true})
+      for (short attr : {0, 3, 4}) {
+        f.debouchant = deb;
+        f.AttrImage = attr;
+        f.Typoper = static_cast<short>(t);
+        f.SetPasses("FM", std::vector<double>(11, 1.0));
+        EXPECT_NE(f.pPasses->property("fichier").toString(), "") << t << deb << attr;
+        for (short ferme : {0, 1}) {
+          f.SetAccostage(0, 1, 1, 0, 0, 1, ferme);
+          for (int i = 0; i < f.cAccostage->count(); ++i) {
+            f.cAccostage->setCurrentIndex(i);
+            EXPECT_NE(f.imgAccoste->property("fichier").toString(), "")
+                << vek::NomImage(f.imgAccoste);
+          }
+        }
+      }
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(Installation, EveryTurningPictureIsInstalled) {
+  const auto noms = vek::NomsImagesTournage();
+  ASSERT_GT(noms.size(), 150u);
+  const fs::path dir = fs::path(kDist) / "VekOper" / "Tournage";
+  for (const auto& im : noms) {
+    const bool found = Charge(dir / (im.nom + ".bmp")) || (!im.bmp && Charge(dir / (im.nom + ".jpg")));
+    EXPECT_TRUE(found) << im.nom;
+  }
+}
+
+TEST(Installation, TheTurningControlLoadsItsPictures) {
+  rt::MsgBoxRecorder boxes;
+  vek::OperTournage c;
+  c.chbmp = kDist + "/VekOper\\Tournage\\";
+  c.DirSld = kDist + "/";
+  struct C { short type; const char* profil; short variante; };
+  const C cases[] = {{100, "F", 0}, {101, "E", 0}, {101, "B", 1}, {102, "I", 1}, {103, "B", 0},
+                     {104, "F", 0}, {105, "E", 0}, {110, "E", 0}, {111, "I", 0}, {112, "E", 0},
+                     {113, "F", 0}, {120, "F", 0}, {121, "E", 0}, {123, "I", 0}, {130, "E", 0},
+                     {130, "I", 1}, {141, "E", 1}, {147, "F", 0}, {150, "F", 0}, {170, "E", 1},
+                     {180, "E", 0}, {180, "F", 1}};
+  for (const C& k : cases) {
+    std::vector<double> td(16, 0.0);
+    std::vector<short> ti(8, 0);
+    ti[0] = k.type, ti[1] = 11, ti[7] = k.variante;
+    td[2] = 40, td[12] = 20;
+    c.SetOperTour("10_TETRP", k.profil, k.type == 180 ? "M" : "", td, ti);
+    EXPECT_NE(c.picOper->property("fichier").toString(), "") << k.type << k.profil << " "
+                                                               << vek::NomImage(c.picOper);
+  }
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+}
+
+TEST(Installation, EveryIconNameIsAResource) {
+  std::vector<std::string> noms = {
+      "AVALANT", "OPPOSITION", "ARRO_0", "ARRO_1", "ARRO_2", "ARRO_3", "SURF_1", "SURF_2",
+      "SURF_3", "DEG_ZSECU_ON", "DEG_ZSECU_OFF", "T_DEG_E0", "T_DEG_E3", "T_DEG_E4",
+      "T_DEG_I0", "T_DEG_I1", "T_DEG_I2", "T_SENS_2XM", "T_SENS_2XP", "T_SENS_2ZM", "T_SENS_O1",
+      "T_SENS_O2", "T_SENS_O3", "T_SENS_O4", "T_SENS_XM", "T_SENS_XMO1", "T_SENS_XMO2",
+      "T_SENS_XMZM", "T_SENS_XMZMXP", "T_SENS_XMZP", "T_SENS_XMZPXP", "T_SENS_XP",
+      "T_SENS_XPO4", "T_SENS_XPZMXM", "T_SENS_XPZP", "T_SENS_XPZPXM", "T_SENS_ZM",
+      "T_SENS_ZMO1", "T_SENS_ZMO4", "T_SENS_ZMXM", "T_SENS_ZMXMZP", "T_SENS_ZMXP",
+      "T_SENS_ZMXPZP", "T_SENS_ZP", "T_SENS_ZPO2", "T_SENS_ZPXP", "T_DRESSER_3", "T_DRESSER_4",
+      "T_TRONCONNER_2", "T_TRONCONNER_3", "T_GORGE_G0", "T_GORGE_G1", "T_POCHE_0", "T_POCHE_1",
+      "T_PERCER_EB", "T_PERCER_ED", "T_PERCER_FB", "T_PERCER_FD", "T_TARAUDER_EB",
+      "T_TARAUDER_ED", "T_TARAUDER_FB", "T_TARAUDER_FD"};
+  for (const char* s : {"SROT_T_", "SROT_F_"})
+    for (const char* q : {"H", "A", "T", "OFF"}) noms.push_back(std::string(s) + q);
+  for (const char* s : {"EXTBRUT_PROFIL_", "EXTBRUT_SURF_", "EXTBRUT_TROU_", "APPRO_ZSECU_",
+                        "APPRO_XY_Z_", "APPRO_Z_XY_", "APPRO_XYZ_"})
+    for (const char* q : {"ON", "OFF"}) noms.push_back(std::string(s) + q);
+  for (int t : {30, 31, 40, 41, 42, 43, 44, 45, 51, 55, 60, 61, 62, 64, 65, 70, 71, 72, 73, 74,
+                75, 80, 84, 85})
+    for (const char* q : {"_ON", "_OFF"}) noms.push_back("TROU_" + std::to_string(t) + q);
+  for (int i = 0; i < 4; ++i)
+    for (const char* q : {"_ON", "_OFF"}) noms.push_back("T_APPRO_" + std::to_string(i) + q);
+  for (const char* f : {"M", "G", "T", "R"})
+    for (const char* q : {"_ON", "_OFF"}) noms.push_back(std::string("FILET_") + f + q);
+  for (const auto& n : noms) {
+    EXPECT_TRUE(vek::EstIcone(n)) << n;
+    EXPECT_EQ(vek::Icone(n).size(), QSize(32, 32)) << n;
+  }
+  EXPECT_EQ(vek::NomsIcones().size(), noms.size());  // and nothing else
+}
+
+TEST(Installation, ThreadTables) {
+  rt::MsgBoxRecorder boxes;
+  fixture::Installation inst("InstalledThreadTables");
+  vek::OperTournage c;
+  c.chbmp = inst.chbmp();
+  c.DirSld = kDist + "/";
+  std::vector<double> td(16, 0.0);
+  std::vector<short> ti(8, 0);
+  ti[0] = 130, ti[1] = 11;
+  td[12] = 20;
+  c.SetOperTour("50_ABCDE", "E", "M", td, ti);
+  std::string pas;
+  for (int i = 0; i < c.cbPas->count(); ++i) pas += (i ? " " : "") + c.cbPas->itemText(i).toStdString();
+  EXPECT_EQ(pas, "2.5 2 1.5 1");
+  td[12] = 10;
+  c.SetOperTour("50_ABCDE", "E", "M", td, ti);
+  ASSERT_GE(c.cbPas->count(), 1);
+  EXPECT_EQ(c.cbPas->itemText(0), "1.5");
+  c.cbPas->setCurrentIndex(0);
+  EXPECT_EQ(c.tbPara[2]->text(), "0.92");
+  EXPECT_EQ(c.tbNbPasseFilet->text(), "8");
+  EXPECT_EQ(c.tbPara[3]->text(), "0.05");
+  // Inside: a bore of 8.376 takes an M10 x 1.5 (8.376 + 1.0825 x 1.5 = 10.0).
+  td[12] = 8.376;
+  c.SetOperTour("55_ABCDE", "I", "M", td, ti);
+  ASSERT_GE(c.cbPas->count(), 1);
+  EXPECT_EQ(c.cbPas->itemText(0), "1.5");
+  EXPECT_GT(c.colFilets().Count(), 80);
+  for (const char* t : {"M", "G", "T", "R"}) {
+    bool any = false;
+    for (const auto& f : c.colFilets()) any = any || f->nom.rfind(t, 0) == 0;
+    EXPECT_TRUE(any) << t;
+  }
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+}
+
+TEST(Installation, ExampleMillingOperationsComeBackThroughTheGetters) {
+  rt::MsgBoxRecorder boxes;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  int vues = 0;
+  for (const auto& op : *d->Operations) {
+    if (op->Typoper >= 100) continue;
+    ++vues;
+    vek::OperFraisage f;
+    f.chbmp = kDist + "/VekOper\\";
+    f.debouchant = false;
+    f.AttrImage = op->Ferme;
+    f.Typoper = op->Typoper;
+    f.ExtBrut = op->TypeEbauche;
+    const double v[9] = {op->Zsecu, op->GardeZ, op->Passe, op->DerPasse, op->SurepZ,
+                         op->SurepXY, op->Diam, op->Depasse, op->Profondeur};
+    f.SetPasses("FM", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[8], v[8]});
+    auto attendu = [&](int i, bool toujours) {
+      if (!toujours && f.tbVal[i]->isHidden()) return 0.0;
+      return rt::Val(corvane::FormatNombre(v[i]));
+    };
+    EXPECT_EQ(f.GetZsecu(), attendu(0, true)) << op->NomOper;
+    EXPECT_EQ(f.GetGardeZ(), attendu(1, false)) << op->NomOper;
+    EXPECT_EQ(f.GetPasse(), attendu(2, false)) << op->NomOper;
+    EXPECT_EQ(f.GetDerpasse(), attendu(3, false)) << op->NomOper;
+    EXPECT_EQ(f.GetSurepZ(), attendu(4, false)) << op->NomOper;
+    EXPECT_EQ(f.GetSurepXY(), attendu(5, false)) << op->NomOper;
+    EXPECT_EQ(f.GetDiam(), attendu(6, true)) << op->NomOper;
+    EXPECT_EQ(f.GetDepasse(), attendu(7, false)) << op->NomOper;
+    EXPECT_EQ(f.GetProfondeur(), attendu(8, true)) << op->NomOper;
+    EXPECT_EQ(f.Typoper, op->Typoper);
+    EXPECT_NE(f.pPasses->property("fichier").toString(), "") << op->Typoper;
+  }
+  EXPECT_GT(vues, 0);
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+}
+
+TEST(Installation, ToolPictureNamesComeFromTheCodeLinesOfTheToolList) {
+  const fs::path dir = fs::temp_directory_path() / ("vekroza_" + std::to_string(getpid()) + "_lst");
+  fs::create_directories(dir);
+  {
+    std::ofstream f(dir / "Outil.lst", std::ios::binary);
+    f << "Liste des outils\r\nFMFT\r\nFraise 2 tailles\r\nFMFB\r\nFraise boule\r\n***\r\n"
+         "commentaire\r\nFOFO\r\nForet\r\n***\r\n";
+  }
+  const auto noms = vek::NomsImagesOutils((dir / "Outil.lst").string());
+  EXPECT_EQ(noms, (std::vector<std::string>{"OP_FMFT", "OP_FMFB", "OP_FOFO"}));
+  EXPECT_TRUE(vek::NomsImagesOutils((dir / "absent.lst").string()).empty());
+  fs::remove_all(dir);
+}
