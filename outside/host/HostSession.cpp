@@ -269,7 +269,11 @@ bool HostSession::Step(const std::string& raw, int n) {
     if (t.empty()) return Fail(n, "png takes a file");
     double w = 800, h = 600;
     if (t.size() >= 3 && (!Number(t[1], w) || !Number(t[2], h))) return Fail(n, "bad size");
-    view_->FitAll();
+    // Fitted once per document shown, so that successive exports compare.
+    if (active != viewed_.lock()) {
+      view_->FitAll();
+      viewed_ = active;
+    }
     if (!view_->ExportPng(Path(t[0]), QSize(static_cast<int>(w), static_cast<int>(h))))
       return Fail(n, "cannot write " + t[0]);
   } else if (verb == "expect") {

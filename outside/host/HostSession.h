@@ -23,6 +23,10 @@
 #include "runtime/msgbox.h"
 #include "runtime/process.h"
 
+namespace cad {
+class ModelDoc;
+}
+
 namespace host {
 
 class Host;
@@ -62,6 +66,7 @@ private:
   Host& host_;
   std::string folder_;
   std::unique_ptr<HostView> view_;
+  std::weak_ptr<cad::ModelDoc> viewed_;
   std::deque<int> answers_;
   std::deque<ScriptedDialog> dialogs_;
   std::string dialogFault_;

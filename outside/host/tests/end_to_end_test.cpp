@@ -26,16 +26,24 @@ int InkNear(const QImage& img, QPointF p, int r = 3) {
   return n;
 }
 
-}  // namespace
-
-TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
-  MakeAssembly("exemple", ExamplePath("exemple.ardel"));
-  NewHost();
+// The whole road on an assembly named exemple.SLDASM in the test's folder whose tool is the
+// component "Arbre-1", standing at (0.06, 0.04, 0.05).
+void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::filesystem::path& dir,
+                        bool addTool) {
   // The tool goes to x 0.03, y 0.03 while it animates (from 0.06, 0.04).
   ScriptedSimul::toolMove = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.03, 0.03, 0.05, 1, 0, 0, 0};
-  host::HostSession s(*host, dir.string());
-  ASSERT_TRUE(s.Run("open exemple.SLDASM\n"
-                    "png avant.png 640 480\n"
+  host::HostSession s(h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.error;
+  if (addTool) {
+    // As the tool command inserts a tool component: the shaft stands in for it.
+    auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(h.App()->ActiveDoc());
+    a->AddComponents({(dir / "Arbre.sldprt").string()}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.06, 0.04, 0.05, 1, 0, 0, 0});
+    ASSERT_TRUE(a->ComponentByPath("Arbre-1"));
+  }
+  (void)t;
+  auto* host = &h;
+  auto* treeP = &tree;
+  ASSERT_TRUE(s.Run("png avant.png 640 480\n"
                     "command Gestion des Phases\n"
                     "command Nouvel Outil\n"
                     "command Opérations d'usinage\n"))
@@ -44,7 +52,7 @@ TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
   ASSERT_TRUE(model);
   const long phase = model->NumPhaseCour;
   ASSERT_GT(phase, 0);
-  const int changes = tree->Count("OnChange");
+  const int changes = treeP->Count("OnChange");
 
   ASSERT_TRUE(s.Run("command Simulation\n")) << s.errorLine << ": " << s.error;
   EXPECT_EQ(ScriptedSimul::shown, 1);
@@ -53,7 +61,7 @@ TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
   EXPECT_EQ(ScriptedSimul::dir, dir.string() + "/");
   EXPECT_EQ(ScriptedSimul::addIns, host->AddIns());
   EXPECT_EQ(model->NumPhaseCour, -phase);
-  EXPECT_EQ(tree->Count("OnChange"), changes + 1);  // after the command
+  EXPECT_EQ(treeP->Count("OnChange"), changes + 1);  // after the command
   EXPECT_TRUE(s.Boxes().empty());
 
   // While it is open: every command but help returns silently.
@@ -86,9 +94,10 @@ TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
     }
     return n;
   };
-  v.Render(size);  // the session's view keeps the fit of its last export
+  // Both exports share the view's camera (fitted when the document was first shown).
   EXPECT_GE(ringInk(during, 0.03, 0.03, 0.05), 10);
-  EXPECT_LE(ringInk(during, 0.06, 0.04, 0.05), 6);
+  EXPECT_LE(ringInk(before, 0.03, 0.03, 0.05), 6);
+  EXPECT_GE(ringInk(before, 0.06, 0.04, 0.05), 10);
   EXPECT_NE(before, during);
 
   // The dialog closes: the phase number is positive again and commands run again.
@@ -96,4 +105,19 @@ TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
   EXPECT_EQ(model->NumPhaseCour, phase);
   ASSERT_TRUE(s.Run("command Simulation\n")) << s.errorLine << ": " << s.error;
   EXPECT_EQ(ScriptedSimul::shown, 2);
+  ScriptedSimul::Close();
+}
+
+}  // namespace
+
+TEST_F(HostTest, EndToEndSimulationOnAnAssemblyOfTheSampleSolids) {
+  MakeAssembly("exemple", ExamplePath("exemple.ardel"));
+  NewHost();
+  SimulationEndToEnd(*this, *host, *tree, dir, false);
+}
+
+TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
+  CopyExamples();
+  NewHost();
+  SimulationEndToEnd(*this, *host, *tree, dir, true);
 }

@@ -72,6 +72,17 @@ void HostTest::TearDown() {
   fs::remove_all(dir);
 }
 
+void HostTest::CopyExamples() {
+  for (const auto& e : fs::directory_iterator(std::string(ARDEL_SOURCE_DIR) + "/examples")) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".sldprt" || ext == ".SLDASM")
+      fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  fs::copy_file(ExamplePath("exemple.ardel"), dir / "exemple.Vek", fs::copy_options::overwrite_existing);
+  fs::copy_file(ExamplePath("exemple_tournage.ardel"), dir / "exemple_tournage.Vek",
+                fs::copy_options::overwrite_existing);
+}
+
 std::string HostTest::MakeAssembly(const std::string& name, const std::string& vek) {
   cad::Application app;
   const std::string plaque = (dir / "Plaque.sldprt").string(), arbre = (dir / "Arbre.sldprt").string();

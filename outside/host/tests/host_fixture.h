@@ -60,6 +60,9 @@ protected:
   // Builds "<name>.SLDASM" in the folder, with "Plaque-1" and "Arbre-1" (the tool, moved up
   // 0.05 m along z); with a CAM document copied from `vek` when not empty.
   std::string MakeAssembly(const std::string& name, const std::string& vek);
+  // Copies the example assemblies and their parts into the folder, with the CAM documents
+  // beside them as "exemple.Vek" and "exemple_tournage.Vek".
+  void CopyExamples();
   std::filesystem::path dir;
   std::unique_ptr<host::Host> host;
   std::shared_ptr<FakeTree> tree;
