@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "cad/cad.h"
+#include "cad/cad_drawing.h"
+#include "cad/render/sheet_render.h"
 #include "host/FaceMesh.h"
 #include "host/Host.h"
 
@@ -128,8 +130,22 @@ void HostView::Paint(QPainter& p, const QSize& size) {
   p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
   auto doc = host_.App()->ActiveDoc();
   if (!doc) return;
+  if (auto drawing = std::dynamic_pointer_cast<cad::DrawingDoc>(doc)) {
+    // A drawing: its current sheet, centred, through the sheet renderer.
+    const cad::DrDisplay d = drawing->SheetDisplay();
+    if (d.width > 0 && d.height > 0) {
+      const double s = 0.9 * std::min(size.width() / d.width, size.height() / d.height);
+      p.save();
+      p.translate((size.width() - s * d.width) / 2, (size.height() - s * d.height) / 2);
+      p.setPen(QPen(Qt::black, 0));
+      p.drawRect(QRectF(0, 0, s * d.width, s * d.height));
+      cadrender::PaintSheet(p, d, s);
+      p.restore();
+    }
+    return;
+  }
   if (doc->GetType() == 3) {
-    // A drawing: its sheet's outline (A4 upright).
+    // A drawing kind without a sheet to render: an A4 upright outline.
     const double h = size.height() * 0.9, w = h * 0.21 / 0.297;
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(QRectF((size.width() - w) / 2, size.height() * 0.05, w, h));

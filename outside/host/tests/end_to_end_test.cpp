@@ -3,12 +3,16 @@
 // is open, the tool moved in the exported view, the tree refreshed after the command.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <cmath>
 
 #include "host/HostSession.h"
 #include "host/HostView.h"
+#include "cad/cad.h"
+#include "cad/cad_drawing.h"
 #include "host_fixture.h"
+#include "wire/Lintra.h"
 
 using namespace hosttest;
 
@@ -120,4 +124,87 @@ TEST_F(HostTest, EndToEndSimulationOfTheMillingExample) {
   CopyExamples();
   NewHost();
   SimulationEndToEnd(*this, *host, *tree, dir, true);
+}
+
+// The example assembly: only the phase command on a drawing, which the view renders; wires of
+// the display list drawn and removed; a CAM document set on an assembly without one is bound,
+// saved with it and read back.
+TEST_F(HostTest, EndToEndDisplayDrawingAndNewCamDocumentOnTheMillingExample) {
+  CopyExamples();
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.error;
+  auto a = host->App()->ActiveDoc();
+  auto m = host->CurrentContext()->Model();
+  ASSERT_TRUE(m);
+
+  // A wire added to the display list, then a redraw: red pixels at its projected points.
+  host::HostView v(*host);
+  v.SetOrientation(host::HostView::Orientation::Front);
+  const QSize size(800, 600);
+  v.Render(size);
+  m->colAffichage->Clear();
+  auto w = std::make_shared<LintraWire>();
+  LintraCurve c;
+  c.AddLine(lintra::XYZ{0.0, -0.01, 0.005}, lintra::XYZ{0.12, -0.01, 0.005});
+  w->Add(c);  // no display attributes: the library's red
+  m->colAffichage->Add(w);
+  const int redraws = a->RedrawCount();
+  a->GraphicsRedraw2();
+  EXPECT_EQ(a->RedrawCount(), redraws + 1);
+  QImage img = v.Render(size);
+  for (double x : {0.01, 0.06, 0.11}) {
+    const QPointF q = v.Project(x, -0.01, 0.005, size);
+    const QColor col = img.pixelColor(q.toPoint());
+    EXPECT_TRUE(col.red() > 200 && col.green() < 80 && col.blue() < 80) << x;
+  }
+  m->colAffichage->Clear();
+  a->GraphicsRedraw2();
+  img = v.Render(size);
+  const QColor gone = img.pixelColor(v.Project(0.06, -0.01, 0.005, size).toPoint());
+  EXPECT_FALSE(gone.red() > 200 && gone.green() < 80 && gone.blue() < 80);
+
+  // A drawing made active (as the phase command makes one): only "Gestion des Phases".
+  auto drawing = host->App()->NewDrawing2(13, "", 7, 0.21, 0.297);
+  ASSERT_TRUE(drawing);
+  ASSERT_EQ(host->App()->ActiveDoc(), drawing);
+  for (const auto& slot : host->SnapIns()) EXPECT_EQ(slot.enabled, slot.text == "Gestion des Phases") << slot.text;
+  auto dd = std::dynamic_pointer_cast<cad::DrawingDoc>(drawing);
+  ASSERT_TRUE(dd);
+  auto ink = [&] {
+    const QImage sheet = v.Render(QSize(400, 566));
+    int n = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+      for (int x = 0; x < sheet.width(); ++x) n += qGray(sheet.pixel(x, y)) < 128;
+    return n;
+  };
+  const int empty = ink();
+  EXPECT_GT(empty, 1000);  // the sheet's outline
+  dd->CreateView((dir / "exemple.SLDASM").string(), "front", 0.105, 0.15, 1, 0);
+  EXPECT_GT(ink(), empty + 500);  // the view's edges
+  ASSERT_TRUE(host->Activate(a));
+  EXPECT_EQ(host->SnapIns().front().enabled, true);
+
+  // The example without its CAM document: Model set by the phase dialog's OK.
+  ASSERT_TRUE(host->Close(drawing));
+  ASSERT_TRUE(host->Close(a));
+  std::filesystem::remove(dir / "exemple.Vek");
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.error;
+  auto ctx = host->CurrentContext();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->Model(), nullptr);
+  QCoreApplication::processEvents();
+  tree->calls.clear();
+  auto fresh = std::make_shared<ModeleDocument>();
+  fresh->Charger(ExamplePath("exemple.ardel"));
+  fresh->Operateur = "Essai";
+  ctx->Model(fresh);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tree->calls, (std::vector<std::string>{"Model", "OnChange"}));
+  ASSERT_TRUE(s.Run("save\nclose\nopen exemple.SLDASM\n")) << s.errorLine << ": " << s.error;
+  auto back = host->CurrentContext()->Model();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Operateur, "Essai");
+  EXPECT_EQ(back->Operations->Count(), fresh->Operations->Count());
 }
