@@ -73,22 +73,15 @@ std::vector<cad::ScenePolyline> DisplayListPolylines(const ModeleDocument& doc) 
       auto byte = [](double v) { return static_cast<long>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
       colour = byte(c[0]) | (byte(c[1]) << 8) | (byte(c[2]) << 16);
     }
-    // The standard plane: rotations about X, then Y, then Z.
-    const auto a = wire->StdPlane();
-    const double cx = std::cos(a.x), sx = std::sin(a.x), cy = std::cos(a.y), sy = std::sin(a.y),
-                 cz = std::cos(a.z), sz = std::sin(a.z);
+    // The recorded standard plane names the plane the wire was built in: the lathe's ZX plane
+    // (0, pi/2, pi/2) for turning wires, built as (radius, 0, axial), which is the turned
+    // part's own XZ plane; the XY plane (0, 0, 0) for the others. The library never moves the
+    // geometry for it, so both kinds already lie in the part's frame and are drawn as they are.
     for (const auto& chain : wire->Sample(5e-4)) {
       cad::ScenePolyline pl;
       pl.colour = colour;
       pl.points.reserve(chain.size() * 3);
-      for (const auto& p : chain) {
-        double x = p.x, y = cx * p.y - sx * p.z, z = sx * p.y + cx * p.z;
-        double x2 = cy * x + sy * z, z2 = -sy * x + cy * z;
-        x = x2;
-        z = z2;
-        const double x3 = cz * x - sz * y, y3 = sz * x + cz * y;
-        pl.points.insert(pl.points.end(), {x3, y3, z});
-      }
+      for (const auto& p : chain) pl.points.insert(pl.points.end(), {p.x, p.y, p.z});
       out.push_back(std::move(pl));
     }
   }

@@ -133,7 +133,7 @@ private:
 std::string VekPathOf(const std::string& nativeAssemblyPath);
 
 // The polylines of a CAM document's display list: each wire sampled, in its display colour
-// (0xBBGGRR), placed by its recorded standard plane.
+// (0xBBGGRR), in the part frame its standard plane names (see Host.cpp).
 std::vector<cad::ScenePolyline> DisplayListPolylines(const ModeleDocument& doc);
 
 }  // namespace host

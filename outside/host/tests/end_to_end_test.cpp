@@ -12,6 +12,7 @@
 #include "cad/cad.h"
 #include "cad/cad_drawing.h"
 #include "host_fixture.h"
+#include "app/job.h"
 #include "wire/Lintra.h"
 
 using namespace hosttest;
@@ -207,4 +208,60 @@ TEST_F(HostTest, EndToEndDisplayDrawingAndNewCamDocumentOnTheMillingExample) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Operateur, "Essai");
   EXPECT_EQ(back->Operations->Count(), fresh->Operations->Count());
+}
+
+// The turning example: its roughing toolpath, shown through the display list, lies in the
+// shaft's section (radius, 0, axial), within the stock's outline but for the approach and
+// clearance moves.
+TEST_F(HostTest, EndToEndTurningRoughingWireLiesWithinThePartOutline) {
+  CopyExamples();
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open exemple_tournage.SLDASM\n")) << s.error;
+  auto m = host->CurrentContext()->Model();
+  ASSERT_TRUE(m);
+  {
+    app::Messages messages;
+    app::Recalculer(*m, messages);
+  }
+  std::shared_ptr<ModeleOperation> roughing;
+  for (long i = 1; i <= m->Operations->Count(); ++i)
+    if (m->Operations->Item(i)->Typoper == 110) roughing = m->Operations->Item(i);
+  ASSERT_TRUE(roughing && roughing->FilTrajet && roughing->FilTrajet->Wire());
+  m->colAffichage->Clear();
+  m->colAffichage->Add(roughing->FilTrajet->Wire());
+  host->App()->ActiveDoc()->GraphicsRedraw2();
+
+  auto polylines = host::DisplayListPolylines(*m);
+  ASSERT_FALSE(polylines.empty());
+  const double stockR = 0.021, stockTop = 0.001, clearance = 0.0025;
+  size_t points = 0, inStock = 0;
+  for (const auto& pl : polylines) {
+    EXPECT_EQ(pl.colour, 0x0000FF);
+    for (size_t i = 0; i + 2 < pl.points.size(); i += 3) {
+      const double x = pl.points[i], y = pl.points[i + 1], z = pl.points[i + 2];
+      ++points;
+      EXPECT_NEAR(y, 0, 1e-12);
+      EXPECT_GE(x, 0);
+      EXPECT_LE(x, stockR + clearance);
+      EXPECT_GE(z, -0.06);
+      EXPECT_LE(z, stockTop + clearance);
+      inStock += x <= stockR + 1e-9 && z <= stockTop + 1e-9;
+    }
+  }
+  EXPECT_GT(inStock, points / 2);  // the cutting passes; the rest is approach and clearance
+
+  // In the front view, the wire's red lies over the shaft's section.
+  host::HostView v(*host);
+  v.SetOrientation(host::HostView::Orientation::Front);
+  const QSize size(800, 600);
+  v.Render(size);
+  const QImage img = v.Render(size);
+  int red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    }
+  EXPECT_GT(red, 20);
 }
