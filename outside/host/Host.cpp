@@ -394,19 +394,29 @@ void Host::RequestTreeChange() {
 }
 
 void Host::ProgramEnded(const std::vector<std::string>& args) {
+  auto previous = app_->ActiveDoc();
+  bool reloaded = false;
   for (const auto& a : args) {
     const std::string native = rt::NativePath(a).string();
     for (const auto& d : std::vector<std::shared_ptr<cad::ModelDoc>>(app_->docs_)) {
       if (d->GetType() != 3 || d->path_.empty() || !rt::SameNameIgnoringCase(d->path_, native)) continue;
       const std::string path = d->path_;
+      const bool wasActive = d == previous;
+      Unwatch(d.get());
       app_->CloseDocument(path);
       int errors = 0;
       auto again = app_->OpenDoc3(path, 3, false, false, false, true, errors);
-      if (!again) rt::MsgBox(app_->LastError(), rt::vbCritical, "ARDEL");
-      if (again) Log("reloaded: " + path);
+      if (!again) {
+        rt::MsgBox(app_->LastError(), rt::vbCritical, "ARDEL");
+        continue;
+      }
+      Log("reloaded: " + path);
+      reloaded = true;
+      if (wasActive) previous = again;
     }
   }
-  if (onRedraw) onRedraw();
+  if (reloaded && previous && previous != app_->ActiveDoc()) Activate(previous);
+  if (reloaded) ActiveChanged();
 }
 
 }  // namespace host

@@ -265,3 +265,43 @@ TEST_F(HostTest, EndToEndTurningRoughingWireLiesWithinThePartOutline) {
     }
   EXPECT_GT(red, 20);
 }
+
+// A started program that rewrote a drawing named in its arguments: the host reads it again and
+// keeps the document that was active.
+TEST_F(HostTest, DrawingNamedByAnEndedProgramIsReadAgain) {
+  CopyExamples();
+  const std::string drw = (dir / "exemple.SLDDRW").string();
+  {
+    cad::Application app;
+    auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(app.NewDrawing2(13, "", 7, 0.21, 0.297));
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->SaveAs2(drw, 0, false, true), 0);
+  }
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDDRW\nopen exemple.SLDASM\n")) << s.error;
+  auto a = host->App()->ActiveDoc();
+  std::shared_ptr<cad::ModelDoc> before;
+  for (const auto& d : host->Documents())
+    if (d->GetType() == 3) before = d;
+  ASSERT_TRUE(before);
+  const size_t textsBefore = std::dynamic_pointer_cast<cad::DrawingDoc>(before)->SheetDisplay().texts.size();
+  {
+    // The outside program writes a note into the drawing (a CAD session of its own).
+    cad::Application other;
+    int errors = 0;
+    auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(other.OpenDoc3(drw, 3, false, false, false, true, errors));
+    ASSERT_TRUE(d);
+    d->CreateText2("Phase 10", 0.02, 0.02, 0, 0.005, 0);
+    ASSERT_TRUE(d->Save2(true));
+  }
+  host->ProgramEnded({"-x", drw});
+  std::shared_ptr<cad::ModelDoc> after;
+  for (const auto& d : host->Documents())
+    if (d->GetType() == 3) after = d;
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_GT(std::dynamic_pointer_cast<cad::DrawingDoc>(after)->SheetDisplay().texts.size(), textsBefore);
+  EXPECT_EQ(host->App()->ActiveDoc(), a);
+  EXPECT_EQ(host->log.back(), "reloaded: " + drw);
+}
