@@ -17,6 +17,7 @@
 #include "host/Host.h"
 #include "host/HostView.h"
 #include "runtime/numtext.h"
+#include "runtime/paths.h"
 
 namespace host {
 
@@ -216,11 +217,18 @@ bool HostSession::Step(const std::string& raw, int n) {
         auto c = a ? a->ComponentByPath(t[1]) : nullptr;
         selected = c && c->Select(true);
       } else {
-        std::string kind = t[0] == "component" ? "COMPONENT" : t[0] == "coordsys" ? "COORDSYS" : t[0];
+        std::string kind = t[0] == "component" ? "COMPONENT"
+                           : t[0] == "coordsys"  ? "COORDSYS"
+                           : t[0] == "sketch"    ? "SKETCH"
+                                                 : t[0];
         std::string name = t[1];
-        if (kind == "COMPONENT" && name.find('@') == std::string::npos) {
+        if (kind == "COMPONENT" || kind == "SKETCH") {
+          // The assembly's name after the last "@", written or not.
           const std::string title = active->Title();
-          name += "@" + title.substr(0, title.find_last_of('.'));
+          const std::string suffix = "@" + title.substr(0, title.find_last_of('.'));
+          const bool has = name.size() > suffix.size() &&
+                           rt::SameNameIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
+          if (!has) name += suffix;
         }
         selected = active->SelectByID(name, kind, 0, 0, 0);
       }

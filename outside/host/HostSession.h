@@ -3,7 +3,7 @@
 // line ('#' starts a comment); paths are taken relative to the script's folder:
 //   open <path>                      save                         close [<title>]
 //   activate <title>                 redraw                       rebuild
-//   select component|coordsys <name> [append]                     select none
+//   select component|coordsys|sketch <name> [append]              select none
 //   transform <component> <16 values>                (SetXform, then a redraw)
 //   command <menu text>              call <class> <operation> <index>
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <functional>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
@@ -143,6 +144,22 @@ void HostWindow::RefreshSideList() {
     auto* item = new QListWidgetItem(QString::fromStdString(c->Name()), side_);
     item->setData(Qt::UserRole, QStringList{"COMPONENT", QString::fromStdString(c->Name() + "@" + asmName)});
   }
+  // Sketches: the assembly's own, then those of its components' parts.
+  std::function<void(const std::vector<std::shared_ptr<cad::Feature>>&, const std::string&, int)> sketches =
+      [&](const std::vector<std::shared_ptr<cad::Feature>>& fs, const std::string& comp, int level) {
+        for (const auto& f : fs) {
+          if (f->GetTypeName() == "ProfileFeature") {
+            const std::string label = comp.empty() ? f->Name() : f->Name() + " (" + comp + ")";
+            const std::string id = f->Name() + (comp.empty() ? "" : "@" + comp) + "@" + asmName;
+            auto* item = new QListWidgetItem(QString::fromStdString(label), side_);
+            item->setData(Qt::UserRole, QStringList{"SKETCH", QString::fromStdString(id)});
+          }
+          if (level < 3) sketches(f->subs_, comp, level + 1);
+        }
+      };
+  sketches(a->features_, "", 1);
+  for (const auto& c : a->AllComponents())
+    if (c->doc_ && c->doc_->GetType() == 1) sketches(c->doc_->features_, c->Name(), 1);
   for (const auto& cs : a->systems_) {
     auto* item = new QListWidgetItem(QString::fromStdString(cs->name), side_);
     item->setData(Qt::UserRole, QStringList{"COORDSYS", QString::fromStdString(cs->name)});

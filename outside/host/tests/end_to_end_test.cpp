@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QListWidget>
+#include <map>
 #include <cmath>
 
 #include "host/HostSession.h"
 #include "host/HostView.h"
+#include "host/HostWindow.h"
 #include "cad/cad.h"
 #include "cad/cad_drawing.h"
 #include "host_fixture.h"
@@ -304,4 +307,30 @@ TEST_F(HostTest, DrawingNamedByAnEndedProgramIsReadAgain) {
   EXPECT_GT(std::dynamic_pointer_cast<cad::DrawingDoc>(after)->SheetDisplay().texts.size(), textsBefore);
   EXPECT_EQ(host->App()->ActiveDoc(), a);
   EXPECT_EQ(host->log.back(), "reloaded: " + drw);
+}
+
+// The side list of the example: components, the plate's sketches, the work origins; each
+// selects its object.
+TEST_F(HostTest, SideListOfTheMillingExampleSelectsComponentsSketchesAndSystems) {
+  CopyExamples();
+  NewHost();
+  host::HostWindow w(*host);
+  auto a = host->Open((dir / "exemple.SLDASM").string());
+  ASSERT_TRUE(a);
+  auto* list = w.findChild<QListWidget*>("listeAssemblage");
+  ASSERT_TRUE(list);
+  std::map<std::string, int> typeOf;
+  auto sel = a->SelectionManager();
+  for (int i = 0; i < list->count(); ++i) {
+    emit list->itemClicked(list->item(i));
+    ASSERT_EQ(sel->GetSelectedObjectCount(), 1) << list->item(i)->text().toStdString();
+    typeOf[list->item(i)->text().toStdString()] = sel->GetSelectedObjectType2(1);
+  }
+  EXPECT_EQ(typeOf["Plaque-1"], 20);
+  EXPECT_EQ(typeOf["G54"], 61);
+  EXPECT_EQ(typeOf["G55"], 61);
+  EXPECT_EQ(typeOf.count("Esquisse1 (Plaque-1)"), 1u);
+  EXPECT_NE(typeOf["Esquisse1 (Plaque-1)"], 0);
+  host::HostSession s(*host, dir.string());
+  EXPECT_TRUE(s.Run("select sketch Esquisse2@Plaque-1\n")) << s.error;
 }
