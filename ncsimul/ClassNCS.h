@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "host/ClassRegistry.h"
+#include "host/DocContext.h"
 #include "ncsimul/Global.h"
 
 class ModeleDocument;
@@ -46,13 +48,6 @@ struct LigneCommande {
   std::string Texte() const;
 };
 
-// What GammeNCS needs of the host program: the CAM document of the active assembly (nothing
-// when it has none) and the machine settings (the registry: hive, key, value name).
-struct HoteNCS {
-  std::function<std::shared_ptr<ModeleDocument>()> Document;
-  std::function<std::string(int, const std::string&, const std::string&)> LireRegistre;
-};
-
 // The machine record of the phase's machine in NCSIMUL.DAT.
 struct MachineNCS {
   double x = 0, y = 0, z = 0;  // origin, millimetres
@@ -61,12 +56,17 @@ struct MachineNCS {
   int nbRegistres = 0;
 };
 
-class ClassNCS {
+// The class as the registry creates it by name (the phase dialog does).
+inline constexpr const char* kClassNCSProgId = "SimBridge.ClassNCS";
+inline constexpr const char* kClassNCSClsid = "{6F0A3C52-1D47-4B8E-A2C9-5E31D07B94F6}";
+
+class ClassNCS : public host::Creatable {
 public:
-  // fich: the version letter ("8": NCSimul 8, any other: 2000) followed by the NC file's path.
-  // Every refusal and error is shown here; the result is then empty.
+  // fich: the version letter ("8": NCSimul 8, any other: 2000) followed by the NC file's path;
+  // padin gives the CAM document. Every refusal and error is shown here; the result is then
+  // empty.
   LigneCommande GammeNCS(const std::string& fich, const std::shared_ptr<cad::Application>& pap,
-                         const HoteNCS& hote);
+                         const std::shared_ptr<host::IDMAddIns>& padin);
 
   // Members of one call.
   bool Version8 = false;
@@ -78,7 +78,7 @@ public:
   // NCSIMUL.DAT: VersionNCS, Utilisateur and the machine record; the refusal text, or nothing.
   std::optional<std::string> LireConfiguration(const std::string& machine, MachineNCS& m);
   // RepUsers, users.lst and the user's seven folders; the refusal text, or nothing.
-  std::optional<std::string> LireUtilisateurs(const HoteNCS& hote);
+  std::optional<std::string> LireUtilisateurs();
 
   // ---- element writers (ClassNCS_elements.cpp, ClassNCS_outil.cpp) ----
   bool EcrireBride8(const ModeleComposant& c, const std::shared_ptr<cad::Application>& pap);
@@ -94,11 +94,17 @@ public:
   // Colour text of an element: the number, then the user's colour value when defined.
   std::string LireCouleur(int n);
   // Shows the phase's fixtures and parts again and puts the STL toggles back.
-  void RestaurerAffichage(const std::shared_ptr<cad::Application>& pap, const std::shared_ptr<ModeleDocument>& doc);
+  void RestaurerAffichage(const std::shared_ptr<cad::Application>& pap, const std::shared_ptr<host::IDMAddIns>& padin);
 
 private:
   bool ExporterComposant(const ModeleComposant& c, cad::ModelDoc& doc, bool selectionner);
 };
+
+// Registers ClassNCS under its name and identifier.
+void RegisterSimBridge();
+
+// The CAM document of the add-ins object; an empty new document when the host has none.
+std::shared_ptr<ModeleDocument> DocumentCourant(const std::shared_ptr<host::IDMAddIns>& padin);
 
 // Where the prototypes and NCSIMUL.DAT lie: the installation folder's "SimBridge\".
 std::string DossierSimBridge();

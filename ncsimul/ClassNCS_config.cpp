@@ -8,6 +8,7 @@
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -154,13 +155,13 @@ const CleDossier kCles[] = {
 
 }  // namespace
 
-std::optional<std::string> ClassNCS::LireUtilisateurs(const HoteNCS& hote) {
+std::optional<std::string> ClassNCS::LireUtilisateurs() {
   ModuleNCS& g = Module();
   for (const auto& k : kCles) (g.*k.dossier).clear();
   g.RepUsers.clear();
   const std::string cle = Version8 ? "SOFTWARE\\SPRING Technologies\\NCSIMUL8"
                                    : "SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0";
-  g.RepUsers = hote.LireRegistre ? hote.LireRegistre(2, cle, "REPUSERS") : "";
+  g.RepUsers = rt::ReadRegString(rt::HKEY_LOCAL_MACHINE_CODE, cle, "REPUSERS");
   if (!MotifTrouveFichier(g.RepUsers)) return std::string("REPERTOIRE UTILISATEURS NCSIMUL NON TROUVE");
   const std::string liste = g.RepUsers + "users.lst";
   if (!rt::FileExists(rt::NativePath(liste)))

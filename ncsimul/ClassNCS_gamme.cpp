@@ -9,6 +9,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
 #include "runtime/textfile.h"
 
 namespace simbridge {
@@ -66,10 +67,20 @@ std::string LigneCommande::Texte() const {
   return t;
 }
 
+std::shared_ptr<ModeleDocument> DocumentCourant(const std::shared_ptr<host::IDMAddIns>& padin) {
+  auto contexte = rt::Obj(padin).CurrentContext();
+  auto doc = rt::Obj(contexte).Model();
+  return doc ? doc : std::make_shared<ModeleDocument>();
+}
+
+void RegisterSimBridge() {
+  host::RegisterClass({kClassNCSClsid, kClassNCSProgId, false, [] { return std::make_shared<ClassNCS>(); }});
+}
+
 std::string DossierSimBridge() { return rt::DirInstall() + "SimBridge\\"; }
 
 LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<cad::Application>& pap,
-                                 const HoteNCS& hote) {
+                                 const std::shared_ptr<host::IDMAddIns>& padin) {
   ModuleNCS& g = Module();
   int etape = 0;
   bool preferences = false;
@@ -94,8 +105,7 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
           throw Refus{"SIMULATION IMPOSSIBLE : fichier " + haut + " non trouvé"};
         }
       // 3. Document, active document and phase.
-      doc = hote.Document ? hote.Document() : nullptr;
-      if (!doc) doc = std::make_shared<ModeleDocument>();
+      doc = DocumentCourant(padin);
       auto actif = rt::Obj(pap).ActiveDoc();
       std::shared_ptr<ModelePhase> phase;
       for (long i = 1; i <= doc->Phases->Count(); ++i)
@@ -116,7 +126,7 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
       if (auto r = LireConfiguration(phase->Machine, machine)) throw Refus{*r};
       // 6. Users.
       etape = 3;
-      if (auto r = LireUtilisateurs(hote)) throw Refus{*r};
+      if (auto r = LireUtilisateurs()) throw Refus{*r};
       // 7. Names.
       NomAssemblage = ExtraireNom(rt::Obj(actif).GetPathName());
       g.NomGamme = ExtraireNom(phase->FichCN);
@@ -323,12 +333,10 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
       }
       // 13. The program.
       etape = 12;
-      const std::string dossier = hote.LireRegistre
-                                      ? hote.LireRegistre(2,
-                                                          Version8 ? "SOFTWARE\\SPRING Technologies\\NCSIMUL8"
-                                                                   : "SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0",
-                                                          "REPMAIN")
-                                      : "";
+      const std::string dossier =
+          rt::ReadRegString(rt::HKEY_LOCAL_MACHINE_CODE,
+                            Version8 ? "SOFTWARE\\SPRING Technologies\\NCSIMUL8" : "SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0",
+                            "REPMAIN");
       etape = 13;
       resultat.texteProgramme = dossier + (Version8 ? "Software\\ncsimul8.exe" : "Software\\ncsimul2000.exe");
       resultat.programme = Natif(resultat.texteProgramme);
@@ -362,14 +370,14 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
     } catch (const std::exception&) {
     }
   }
-  RestaurerAffichage(pap, doc);
+  RestaurerAffichage(pap, padin);
   return resultat;
 }
 
 void ClassNCS::RestaurerAffichage(const std::shared_ptr<cad::Application>& pap,
-                                  const std::shared_ptr<ModeleDocument>& doc) {
+                                  const std::shared_ptr<host::IDMAddIns>& padin) {
   try {
-    if (!doc) return;
+    const auto doc = DocumentCourant(padin);
     auto actif = rt::Obj(pap).ActiveDoc();
     auto& a = Assemblage(actif);
     const bool rev2 = NombreDebut(Module().RevisionSW) >= 8.4;

@@ -114,7 +114,7 @@ protected:
   std::optional<std::string> Lire(const std::string& user, bool v8 = true) {
     ncs_.Version8 = v8;
     ncs_.Utilisateur = user;
-    return ncs_.LireUtilisateurs(hote);
+    return ncs_.LireUtilisateurs();
   }
 };
 
@@ -149,15 +149,15 @@ TEST_F(Utilisateurs, Refusals) {
   EXPECT_EQ(Lire("ATELIER").value_or(""), "LISTE DES UTILISATEURS NCSIMUL NON TROUVEE\r\n" + liste);
   // The folder named without its final separator, an empty folder, no registry value.
   EcrireUtilisateurs();
-  registre["SOFTWARE\\SPRING Technologies\\NCSIMUL8|REPUSERS"] = users.substr(0, users.size() - 1);
+  Registre(kCle8, "REPUSERS", users.substr(0, users.size() - 1));
   EXPECT_EQ(Lire("ATELIER").value_or(""), "REPERTOIRE UTILISATEURS NCSIMUL NON TROUVE");
   fs::create_directories(racine / "vide");
-  registre["SOFTWARE\\SPRING Technologies\\NCSIMUL8|REPUSERS"] = (racine / "vide").string() + "/";
+  Registre(kCle8, "REPUSERS", (racine / "vide").string() + "/");
   EXPECT_EQ(Lire("ATELIER").value_or(""), "REPERTOIRE UTILISATEURS NCSIMUL NON TROUVE");
-  registre.erase("SOFTWARE\\SPRING Technologies\\NCSIMUL8|REPUSERS");
+  EffacerRegistre(kCle8, "REPUSERS");
   EXPECT_EQ(Lire("ATELIER").value_or(""), "REPERTOIRE UTILISATEURS NCSIMUL NON TROUVE");
   // The 2000 key is read for NCSimul 2000, and a "\" ends the folder as well as "/".
-  registre["SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0|REPUSERS"] = users.substr(0, users.size() - 1) + "\\";
+  Registre(kCle2000, "REPUSERS", users.substr(0, users.size() - 1) + "\\");
   EXPECT_FALSE(Lire("ATELIER", false));
 }
 

@@ -10,8 +10,39 @@
 
 #include "cad/cad_internal.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
 
 namespace ncstest {
+
+namespace {
+
+// The host's add-ins object as the job writer sees it: one context holding the document.
+class Contexte : public host::IDMDocContext {
+public:
+  explicit Contexte(std::shared_ptr<ModeleDocument>& d) : doc_(d) {}
+  std::shared_ptr<ModeleDocument> Model() const override { return doc_; }
+  void Model(const std::shared_ptr<ModeleDocument>& d) override { doc_ = d; }
+
+private:
+  std::shared_ptr<ModeleDocument>& doc_;
+};
+
+class AddIns : public host::IDMAddIns {
+public:
+  explicit AddIns(std::shared_ptr<ModeleDocument>& d) : ctx_(std::make_shared<Contexte>(d)) {}
+  std::shared_ptr<host::IDMDocContext> CurrentContext() const override { return ctx_; }
+
+private:
+  std::shared_ptr<Contexte> ctx_;
+};
+
+}  // namespace
+
+void Banc::Registre(const std::string& key, const std::string& name, const std::string& value) {
+  rt::WriteSetting(2, key, name, value);
+}
+
+void Banc::EffacerRegistre(const std::string& key, const std::string& name) { rt::DeleteSetting(2, key, name); }
 
 std::string Lire(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -66,16 +97,12 @@ void Banc::SetUp() {
   repmain = (racine / "Ncsimul 8").string() + "/";
   for (const char* d : {"Clamps", "Roughs", "Jobs", "Models", "Tools", "Parts", "Tapes"})
     fs::create_directories(racine / "ncs" / d);
-  for (const char* k : {"SOFTWARE\\SPRING Technologies\\NCSIMUL8", "SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0"}) {
-    registre[std::string(k) + "|REPUSERS"] = users;
-    registre[std::string(k) + "|REPMAIN"] = repmain;
+  rt::SetSettingsFile((racine / "registre.txt").string());
+  for (const char* k : {kCle8, kCle2000}) {
+    Registre(k, "REPUSERS", users);
+    Registre(k, "REPMAIN", repmain);
   }
-  hote.LireRegistre = [this](int hive, const std::string& key, const std::string& name) -> std::string {
-    if (hive != 2) return "";
-    auto it = registre.find(key + "|" + name);
-    return it == registre.end() ? "" : it->second;
-  };
-  hote.Document = [this] { return doc; };
+  padin = std::make_shared<AddIns>(doc);
   simbridge::Module() = simbridge::ModuleNCS{};
   EcrireUtilisateurs();
   app = std::make_shared<cad::Application>();
@@ -85,6 +112,7 @@ void Banc::TearDown() {
   simbridge::Module() = simbridge::ModuleNCS{};
   app.reset();
   rt::SetDirInstall("");
+  rt::SetSettingsFile("");
   std::error_code ec;
   fs::remove_all(racine, ec);
 }
@@ -132,7 +160,7 @@ std::string Banc::FichierCN() {
 }
 
 simbridge::LigneCommande Banc::Lancer(const std::string& version) {
-  return ncs_.GammeNCS(version + FichierCN(), app, hote);
+  return ncs_.GammeNCS(version + FichierCN(), app, padin);
 }
 
 std::string Banc::Fichier(const std::string& dossier, const std::string& nom) const {

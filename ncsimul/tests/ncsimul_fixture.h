@@ -14,7 +14,14 @@
 #include "model/modele.h"
 #include "ncsimul/ClassNCS.h"
 
+namespace host {
+class IDMAddIns;
+}
+
 namespace ncstest {
+
+inline constexpr const char* kCle8 = "SOFTWARE\\SPRING Technologies\\NCSIMUL8";
+inline constexpr const char* kCle2000 = "SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0";
 
 namespace fs = std::filesystem;
 
@@ -49,8 +56,10 @@ protected:
   std::string users;     // users folder, ending with '/'
   std::string ncs;       // user's folders below it
   std::string repmain;   // "Ncsimul 8/": a folder whose name holds a blank
-  std::map<std::string, std::string> registre;  // "key|name" -> value
-  simbridge::HoteNCS hote;
+  // The settings store in a file of the test: REPUSERS and REPMAIN of both versions.
+  void Registre(const std::string& key, const std::string& name, const std::string& value);
+  void EffacerRegistre(const std::string& key, const std::string& name);
+  std::shared_ptr<host::IDMAddIns> padin;
   std::shared_ptr<cad::Application> app;
   std::shared_ptr<ModeleDocument> doc;
   simbridge::ClassNCS ncs_;
