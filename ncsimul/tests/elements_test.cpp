@@ -154,6 +154,30 @@ TEST_F(Elements, StockBlocksAndCylinderWorkedByHand) {
   EXPECT_TRUE(A(Brut("ESSAI_Boite-4.rgh"), "bmax = 1.0 0.0 0.0"));
 }
 
+TEST_F(Elements, ModelledStockAndStockWithoutShape) {
+  doc->Composants->Item(3)->TypeBrut = "Q";
+  doc->Composants->Item(4)->TypeBrut = "Z";
+  rt::MsgBoxRecorder boxes;
+  ASSERT_FALSE(Lancer("8").Vide()) << boxes.Last().text;
+  auto b = Brut("ESSAI_Boite-2.rgh");
+  const std::vector<std::string> q = {"type = 3",   "bmin = 0.0 0.0 0.0", "bmax = 0.0 0.0 0.0", "rmin = 0.0",
+                                      "rmax = 0.0", "lmin = 0.0",         "lmax = 0.0",         "Nom = ESSAI_Boite-2.STL"};
+  auto it = std::find(b.begin(), b.end(), "type = 3");
+  ASSERT_NE(it, b.end());
+  EXPECT_EQ(std::vector<std::string>(it, it + q.size()), q);
+  const Stl m = LireStl(racine / "ncs" / "Models" / "ESSAI_Boite-2.STL");
+  EXPECT_EQ(m.triangles, 12);
+  EXPECT_NEAR(m.max[0], 100, 1e-6);
+  EXPECT_NEAR(m.max[1], 50, 1e-6);
+  EXPECT_NEAR(m.max[2], 20, 1e-6);
+  EXPECT_EQ(Composant("Boite-2")->Visible(), 0);
+  // Another letter: no shape lines at all.
+  b = Brut("ESSAI_Boite-3.rgh");
+  it = std::find(b.begin(), b.end(), "[element 0:nouvelle_section]");
+  ASSERT_NE(it, b.end());
+  EXPECT_EQ(*(it + 1), "offset = 0");
+}
+
 TEST_F(Elements, StlModelsHoldTheirComponentAloneInMillimetresInTheAssemblyFrame) {
   ASSERT_FALSE(Lancer("8").Vide());
   // The fixture box, turned +90 degrees about Z and moved by (200, 100, 50) mm.
