@@ -59,6 +59,89 @@ cad::AssemblyDoc& Assemblage(const std::shared_ptr<cad::ModelDoc>& d) {
   return *a;
 }
 
+// The element blocks of the job, line by line; each line is written for both versions (0),
+// NCSimul 8 only (8) or NCSimul 2000 only (2000). "nom = " is followed by the element's file.
+struct LigneBloc {
+  const char* texte;
+  int versions;
+};
+const LigneBloc kBlocBride[] = {
+    {"[element gamme Bride]", 0}, {"nom = ", 0},          {"m_use = 1", 8},           {"mep trans= 0 0 0", 0},
+    {"mep rotX= 0", 0},           {"mep rotY= 0", 0},     {"mep rotZ= 0", 0},         {"Numero Table = 0", 8},
+    {"Numero Machine = 0", 8},    {"affichage taille=1", 0}, {"affichage 0=2,1", 0}};
+const LigneBloc kBlocBrut[] = {
+    {"", 0},                 {"[element gamme Brut]", 0}, {"nom = ", 0},              {"m_use = 1", 8},
+    {"mep trans= 0.0 0.0 0.0", 0}, {"mep rotX= 0.0", 0},  {"mep rotY= 0.0", 0},       {"mep rotZ= 0.0", 0},
+    {"Numero Table = 0", 8}, {"Numero Machine = 0", 8},   {"affichage taille=1", 2000}, {"affichage 0=2,1", 2000}};
+const LigneBloc kBlocLibrairie[] = {{"", 0},          {"[element gamme Librairie outils]", 0}, {"nom = ", 0},
+                                    {"m_use = 1", 8}, {"affichage taille=1", 2000},            {"affichage 0=2,1", 2000}};
+const LigneBloc kBlocProgramme[] = {
+    {"", 0}, {"[element gamme Programme iso]", 0}, {"nom = ", 0}, {"m_use = 1", 8}, {"passant=0", 2000}};
+const LigneBloc kBlocPiece[] = {
+    {"", 0},                   {"[element gamme Piece]", 0}, {"nom = ", 0},                  {"m_use = 1", 8},
+    {"mep trans = 0.0 0.0 0.0", 0}, {"mep rotX = 0.0", 0},   {"mep rotY = 0.0", 0},          {"mep rotZ = 0.0", 0},
+    {"Numero Table = 0", 8},   {"Numero Machine = 0", 8},    {"affichage taille = 1", 2000}, {"affichage 0 = 2, 1", 2000}};
+
+template <size_t N>
+void EcrireBloc(rt::TextWriter& job, const LigneBloc (&bloc)[N], bool v8, const std::string& fichier) {
+  for (const auto& l : bloc) {
+    if (l.versions == (v8 ? 2000 : 8)) continue;
+    const std::string t = l.texte;
+    job.WriteLine(t == "nom = " ? t + fichier : t);
+  }
+}
+
+// The leading sections of the job: zoom (2000), machine, origin settings (8), the origins of
+// the phase and the tool settings (8), up to the prototype's last marker used.
+void EcrireEntete(Prototype& proto, rt::TextWriter& job, bool Version8, bool tour, const ModelePhase& phase,
+                  const MachineNCS& machine, const ModeleDocument& doc, int& etape) {
+  etape = 6;
+  proto.CopierJusquAuRepere(job);
+  if (!Version8) {
+    job.WriteLine(tour ? "Zoom = 1622.945435" : "Zoom = 1166.625977");
+    proto.CopierJusquAuRepere(job);
+  }
+  job.WriteLine("nom = " + phase.Machine + ".mac");
+  proto.CopierJusquAuRepere(job);
+  if (Version8) {
+    job.WriteLine("norg =" + Plain(machine.nbOrigines));
+    job.WriteLine("nreg =" + Plain(machine.nbRegistres));
+    job.WriteLine("use org = 1");
+    job.WriteLine("");
+    job.WriteLine("machorg = 1");
+    job.WriteLine("");
+  }
+  etape = 7;
+  int numero = 0;
+  for (long i = 1; i <= doc.Origines->Count(); ++i) {
+    auto o = doc.Origines->Item(i);
+    if (o->NumPhase != doc.NumPhaseCour) continue;
+    double v[3] = {machine.x, machine.y, machine.z};
+    if (machine.modeOrigine == "0") {
+      v[0] += o->DecalX * 1000;
+      v[1] += o->DecalY * 1000;
+      v[2] += o->DecalZ * 1000;
+    }
+    ++numero;
+    if (!Version8) {
+      job.WriteLine("Origine" + Plain(numero) + " = " + Plain(v[0]) + ";" + Plain(v[1]) + ";" + Plain(v[2]) + ";");
+      continue;
+    }
+    for (int k = 0; k < 3; ++k)
+      job.WriteLine("orgs" + std::to_string(k) + " = INIORGS[0," + std::to_string(k) + "]=" + TexteNombre(v[k]));
+    for (int r = 0; r < machine.nbOrigines; ++r)
+      for (int c = r == 0 ? 3 : 0; c < machine.nbRegistres; ++c)
+        job.WriteLine("orgs" + TexteNombre(machine.nbRegistres * r + c) + " = INIORGS[" + TexteNombre(r) + "," +
+                      TexteNombre(c) + "]=0.000000");
+    break;  // NCSimul 8 takes the first origin only
+  }
+  proto.CopierJusquAuRepere(job);
+  if (Version8) {
+    job.WriteLine(tour ? "m_tool = 2" : "m_tool = 5");
+    proto.CopierJusquAuRepere(job);
+  }
+}
+
 }  // namespace
 
 std::string LigneCommande::Texte() const {
@@ -187,68 +270,12 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
         Prototype proto(DossierSimBridge() + (Version8 ? "Proto_Gamme8.ncs" : "Proto_Gamme.ncs"));
         rt::TextWriter job(rt::NativePath(cheminGamme), rt::Encoding::Cp1252, true);
         const bool tour = TypePhaseCour == "T";
-        etape = 6;
-        proto.CopierJusquAuRepere(job);
-        if (!Version8) {
-          job.WriteLine(tour ? "Zoom = 1622.945435" : "Zoom = 1166.625977");
-          proto.CopierJusquAuRepere(job);
-        }
-        job.WriteLine("nom = " + phase->Machine + ".mac");
-        proto.CopierJusquAuRepere(job);
-        if (Version8) {
-          job.WriteLine("norg =" + Plain(machine.nbOrigines));
-          job.WriteLine("nreg =" + Plain(machine.nbRegistres));
-          job.WriteLine("use org = 1");
-          job.WriteLine("");
-          job.WriteLine("machorg = 1");
-          job.WriteLine("");
-        }
-        etape = 7;
-        int numero = 0;
-        for (long i = 1; i <= doc->Origines->Count(); ++i) {
-          auto o = doc->Origines->Item(i);
-          if (o->NumPhase != numPhase) continue;
-          double v[3] = {machine.x, machine.y, machine.z};
-          if (machine.modeOrigine == "0") {
-            v[0] += o->DecalX * 1000;
-            v[1] += o->DecalY * 1000;
-            v[2] += o->DecalZ * 1000;
-          }
-          ++numero;
-          if (!Version8) {
-            job.WriteLine("Origine" + Plain(numero) + " = " + Plain(v[0]) + ";" + Plain(v[1]) + ";" + Plain(v[2]) + ";");
-            continue;
-          }
-          for (int k = 0; k < 3; ++k)
-            job.WriteLine("orgs" + std::to_string(k) + " = INIORGS[0," + std::to_string(k) + "]=" + TexteNombre(v[k]));
-          for (int r = 0; r < machine.nbOrigines; ++r)
-            for (int c = r == 0 ? 3 : 0; c < machine.nbRegistres; ++c)
-              job.WriteLine("orgs" + TexteNombre(machine.nbRegistres * r + c) + " = INIORGS[" + TexteNombre(r) + "," +
-                            TexteNombre(c) + "]=0.000000");
-          break;  // NCSimul 8 takes the first origin only
-        }
-        proto.CopierJusquAuRepere(job);
-        if (Version8) {
-          job.WriteLine(tour ? "m_tool = 2" : "m_tool = 5");
-          proto.CopierJusquAuRepere(job);
-        }
+        EcrireEntete(proto, job, Version8, tour, *phase, machine, *doc, etape);
         // Fixtures.
         etape = 8;
         for (const auto& c : composants) {
           if (c->TypeComposant != 1) continue;
-          job.WriteLine("[element gamme Bride]");
-          job.WriteLine("nom = " + g.NomGamme + "_" + c->NomComposant + ".clp");
-          if (Version8) job.WriteLine("m_use = 1");
-          job.WriteLine("mep trans= 0 0 0");
-          job.WriteLine("mep rotX= 0");
-          job.WriteLine("mep rotY= 0");
-          job.WriteLine("mep rotZ= 0");
-          if (Version8) {
-            job.WriteLine("Numero Table = 0");
-            job.WriteLine("Numero Machine = 0");
-          }
-          job.WriteLine("affichage taille=1");
-          job.WriteLine("affichage 0=2,1");
+          EcrireBloc(job, kBlocBride, Version8, g.NomGamme + "_" + c->NomComposant + ".clp");
           if (!(Version8 ? EcrireBride8(*c, pap) : EcrireBride(*c, pap)))
             throw Refus{"Erreur en écriture du fichier BRIDE"};
         }
@@ -258,35 +285,14 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
         for (const auto& c : composants) {
           if (!(c->TypeComposant == 3 || (c->TypeComposant == 2 && (c->TypeBrut == "C" || c->TypeBrut == "P"))))
             continue;
-          job.WriteLine("");
-          job.WriteLine("[element gamme Brut]");
-          job.WriteLine("nom = " + g.NomGamme + "_" + c->NomComposant + ".rgh");
-          if (Version8) job.WriteLine("m_use = 1");
-          job.WriteLine("mep trans= 0.0 0.0 0.0");
-          job.WriteLine("mep rotX= 0.0");
-          job.WriteLine("mep rotY= 0.0");
-          job.WriteLine("mep rotZ= 0.0");
-          if (Version8) {
-            job.WriteLine("Numero Table = 0");
-            job.WriteLine("Numero Machine = 0");
-          } else {
-            job.WriteLine("affichage taille=1");
-            job.WriteLine("affichage 0=2,1");
-          }
+          EcrireBloc(job, kBlocBrut, Version8, g.NomGamme + "_" + c->NomComposant + ".rgh");
           if (!(Version8 ? EcrireBrut8(*c, pap) : EcrireBrut(*c, pap))) throw Refus{"Erreur en écriture du fichier BRUT"};
           brut = true;
         }
         if (!brut) throw Refus{"SIMULATION IMPOSSIBLE : Brut non défini"};
         // Tool library.
         etape = 10;
-        job.WriteLine("");
-        job.WriteLine("[element gamme Librairie outils]");
-        job.WriteLine("nom = " + g.NomGamme + ".lib");
-        if (Version8) job.WriteLine("m_use = 1");
-        else {
-          job.WriteLine("affichage taille=1");
-          job.WriteLine("affichage 0=2,1");
-        }
+        EcrireBloc(job, kBlocLibrairie, Version8, g.NomGamme + ".lib");
         int couleur = 15;
         bool premier = true;
         for (long i = 1; i <= doc->Outils->Count(); ++i) {
@@ -304,29 +310,12 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
         if (!FermerOutils()) throw Refus{"Erreur en écriture du fichier OUTIL"};
         // NC program.
         etape = 11;
-        job.WriteLine("");
-        job.WriteLine("[element gamme Programme iso]");
-        job.WriteLine("nom = " + NomFichierCN(fichCN));
-        job.WriteLine(Version8 ? "m_use = 1" : "passant=0");
+        EcrireBloc(job, kBlocProgramme, Version8, NomFichierCN(fichCN));
         CopierProgramme(fichCN, g.RepProgramme);
         // Parts.
         for (const auto& c : composants) {
           if (c->TypeComposant != 2) continue;
-          job.WriteLine("");
-          job.WriteLine("[element gamme Piece]");
-          job.WriteLine("nom = " + g.NomGamme + "_" + c->NomComposant + ".prt");
-          if (Version8) job.WriteLine("m_use = 1");
-          job.WriteLine("mep trans = 0.0 0.0 0.0");
-          job.WriteLine("mep rotX = 0.0");
-          job.WriteLine("mep rotY = 0.0");
-          job.WriteLine("mep rotZ = 0.0");
-          if (Version8) {
-            job.WriteLine("Numero Table = 0");
-            job.WriteLine("Numero Machine = 0");
-          } else {
-            job.WriteLine("affichage taille = 1");
-            job.WriteLine("affichage 0 = 2, 1");
-          }
+          EcrireBloc(job, kBlocPiece, Version8, g.NomGamme + "_" + c->NomComposant + ".prt");
           if (!(Version8 ? EcrirePiece8(*c, pap) : EcrirePiece(*c, pap))) throw Refus{"Erreur en écriture du fichier PIECE"};
         }
         job.Close();
