@@ -50,9 +50,9 @@ TEST_F(Config, SectionVersionUserAndMachineCases) {
     const char* machine;
     const char* type;
     const char* refus;   // nullptr: read
-    const char* version;
-    const char* user;
-    int norg, nreg;
+    const char* version = "";
+    const char* user = "";
+    int norg = 0, nreg = 0;
   } cas[] = {
       // The section as the very last line, in lower case, or after a blank is not found.
       {"T\nVERSION=1\nUTILISATEUR=A\n[NCSIMUL 8]", true, "M", "F", kRefusSection},
