@@ -207,6 +207,7 @@ bool ClassNCS::EcrireBrut8(const ModeleComposant& c, const std::shared_ptr<cad::
     // The geometry is read before the file is opened, so a silent end leaves no file.
     BlocBrut b = Forme(*this, c, pap, etape, &ClassNCS::ExporterComposant);
     if (!b.ok) return false;
+    etape = 1;
     auto out = Sortie(Module().RepBrut + s + ".rgh");
     etape = 2;
     Lignes(out, {"[[brut]]", "", "[Version]", "", "Version ft = 0.2", "Version = 1.1", "", "[General]", "num = 0"});

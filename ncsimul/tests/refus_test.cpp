@@ -49,8 +49,18 @@ TEST_F(Refus, RefusalsShowTheirTextAndLeaveNoJob) {
     bool avantMasquage;  // refused before anything is hidden or any toggle set
   };
   const std::vector<Cas> cas = {
+      {"8", [&] { fs::remove(proto / "Proto_Gamme8.ncs"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_GAMME8.NCS non trouvé", true},
       {"8", [&] { fs::remove(proto / "Proto_Outil8.lib"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_OUTIL8.LIB non trouvé", true},
+      {"2", [&] { fs::remove(proto / "Proto_Gamme.ncs"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_GAMME.NCS non trouvé", true},
+      {"2", [&] { fs::remove(proto / "Proto_Brut.rgh"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_BRUT.RGH non trouvé", true},
+      {"2", [&] { fs::remove(proto / "Proto_Piece.prt"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_PIECE.PRT non trouvé", true},
+      {"2", [&] { fs::remove(proto / "Proto_Outil.lib"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_OUTIL.LIB non trouvé", true},
       {"2", [&] { fs::remove(proto / "Proto_Bride.clp"); }, "SIMULATION IMPOSSIBLE : fichier PROTO_BRIDE.CLP non trouvé", true},
+      {"8", [&] { Registre(kCle8, "REPUSERS", ""); }, "REPERTOIRE UTILISATEURS NCSIMUL NON TROUVE", true},
+      {"8", [&] { Dat("UTILISATEUR = \"ATELIER\"", "UTILISATEUR = \"PERSONNE\""); },
+       "Utilisateur PERSONNE déclaré dans NCSIMUL.DAT\r\nnon trouvé dans " + users + "users.lst", true},
+      {"8", [&] { Dat("[NCSIMUL 8]", "[NCSIMUL 9]"); },
+       "SIMULATION IMPOSSIBLE : Rubrique [NCSIMUL 8] non trouvée dans NCSIMUL.DAT", true},
       {"8", [&] { doc->NumPhaseCour = 5; }, "Phase non trouvée", true},
       {"8", [&] { doc->Phases->Item(1)->TypePhase = "P"; }, "SIMULATION IMPOSSIBLE : Phase de Mirel", true},
       {"8", [&] { fs::remove(proto / "NCSIMUL.DAT"); }, "SIMULATION IMPOSSIBLE : fichier NCSIMUL.DAT non trouvé", true},
@@ -89,6 +99,34 @@ TEST_F(Refus, RefusalsShowTheirTextAndLeaveNoJob) {
       const auto apres = Etat();
       EXPECT_EQ(std::vector<int>(apres.end() - 4, apres.end()), std::vector<int>(avant.end() - 4, avant.end()));
     }
+  }
+}
+
+TEST_F(Refus, AWriterThatFailsShowsItsBoxThenTheRefusal) {
+  const struct {
+    const char* version;
+    const char* dossier;
+    const char* etape;
+    const char* refus;
+  } cas[] = {{"8", "Roughs", "Ecrire Brut - erreur=1\r\n", "Erreur en écriture du fichier BRUT"},
+             {"2", "Roughs", "Ecrire Brut - erreur=1\r\n", "Erreur en écriture du fichier BRUT"},
+             {"8", "Clamps", "Ecrire Bride\r\n", "Erreur en écriture du fichier BRIDE"},
+             {"2", "Tools", "Ecrire Outil\r\n", "Erreur en écriture du fichier OUTIL"},
+             {"8", "Parts", "Ecrire Pièce\r\n", "Erreur en écriture du fichier PIECE"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.refus);
+    TearDown();
+    SetUp();
+    fs::remove_all(racine / "ncs" / c.dossier);
+    rt::MsgBoxRecorder boxes;
+    EXPECT_TRUE(Lancer(c.version).Vide());
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.calls[0].text.rfind(c.etape, 0), 0u) << boxes.calls[0].text;
+    EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
+    EXPECT_EQ(boxes.calls[0].Icon(), rt::vbCritical);
+    EXPECT_EQ(boxes.calls[1].text, c.refus);
+    EXPECT_EQ(boxes.calls[1].Icon(), rt::vbExclamation);
+    EXPECT_FALSE(JobPresent());
   }
 }
 
