@@ -135,8 +135,11 @@ TEST_F(HostTest, DocumentsOpenedBehindTheHostGetAContextAndAWindowEntry) {
   EXPECT_TRUE(windows.contains("essai.SLDASM"));
   auto part = host->App()->ActivateDoc2((dir / "Plaque.sldprt").string(), true, errors);
   ASSERT_TRUE(part);
-  for (auto* act : w.WindowMenu()->actions())
-    if (act->text() == "essai.SLDASM") EXPECT_FALSE(act->isChecked());
+  for (auto* act : w.WindowMenu()->actions()) {
+    if (act->text() == "essai.SLDASM") {
+      EXPECT_FALSE(act->isChecked());
+    }
+  }
   // Switching back through the Fenêtre menu.
   for (auto* act : w.WindowMenu()->actions())
     if (act->text() == "essai.SLDASM") act->trigger();
