@@ -267,7 +267,8 @@ TEST_F(SnapInsTest, SimulationOfTheCurrentPhaseRepairsItsNumberAndThenIsGuarded)
 TEST_F(SnapInsTest, HelpOpensTheFileOfAFolderWithSpacesAsOneArgument) {
   rt::ProcessRecorder starts;
   rt::MsgBoxRecorder boxes;
-  host::IDMSnapIn& help = *host::CreateObjectAs<host::IDMSnapIn>("CorvaneGUI.SnapInHelp");
+  auto helpObject = host::CreateObjectAs<host::IDMSnapIn>("CorvaneGUI.SnapInHelp");
+  host::IDMSnapIn& help = *helpObject;
   help.OnCommand(nullptr, nullptr);  // no document needed
   host::CreateObjectAs<host::_SnapInHelp>("CorvaneGUI.SnapInHelp")->Test();
   ASSERT_EQ(starts.calls.size(), 2u);
