@@ -1,0 +1,220 @@
+// The setup-sheet writer on a drawing: sheets, notes and their places worked out by hand from
+// the installed Mirel.dat, a second run over the first, the drawing saved, reloaded and
+// rendered.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPdfWriter>
+#include <cmath>
+#include <fstream>
+
+#include "cad/render/sheet_render.h"
+#include "mirel_fixture.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+#include "setupdoc/sheets/ecriture.h"
+
+using namespace mirel;
+using mireltest::Installation;
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+struct NoteVue {
+  std::string nom, texte;
+  double x, y;
+  int layer;
+  long couleur;
+  bool compound;
+  std::vector<std::shared_ptr<cad::DrSegmentData>> sketch;
+};
+
+std::vector<NoteVue> Notes(cad::DrawingDoc& dwg, const std::string& feuille) {
+  std::vector<NoteVue> out;
+  for (const auto& s : dwg.sheets_)
+    if (s->name == feuille)
+      for (const auto& n : s->notes) {
+        std::string t;
+        for (size_t i = 0; i < n->texts.size(); ++i) t += (i ? "|" : "") + n->texts[i].text;
+        out.push_back({n->name, t, n->x, n->y, n->layer, n->colour, n->compound, n->sketch});
+      }
+  return out;
+}
+
+// The operation notes (the program's own) of a sheet, texts only.
+std::vector<NoteVue> NotesOper(cad::DrawingDoc& dwg, const std::string& feuille) {
+  std::vector<NoteVue> out;
+  for (const auto& n : Notes(dwg, feuille))
+    if (n.nom.size() >= 9 && n.nom.compare(n.nom.size() - 9, 9, "<VEKOper>") == 0) out.push_back(n);
+  return out;
+}
+
+const NoteVue* Trouver(const std::vector<NoteVue>& notes, const std::string& texte) {
+  for (const auto& n : notes)
+    if (n.texte == texte) return &n;
+  return nullptr;
+}
+
+// The note of the format whose name starts with the placeholder.
+std::string Cartouche(cad::DrawingDoc& dwg, const std::string& feuille, const std::string& repere) {
+  for (const auto& n : Notes(dwg, feuille))
+    if (n.nom.rfind(repere, 0) == 0 && n.layer == 1) return n.texte;
+  return "?";
+}
+
+struct Attendu {
+  std::string texte;
+  double x, y;
+};
+
+void Verifier(const std::vector<NoteVue>& notes, const std::vector<Attendu>& attendus, const std::string& ou) {
+  for (const auto& a : attendus) {
+    bool vu = false;
+    std::string places;
+    for (const auto& n : notes)
+      if (n.texte == a.texte) {
+        vu = vu || (std::fabs(n.x - a.x) < kTol && std::fabs(n.y - a.y) < kTol);
+        places += " (" + std::to_string(n.x) + ", " + std::to_string(n.y) + ")";
+      }
+    EXPECT_TRUE(vu) << ou << ": \"" << a.texte << "\" expected at (" << a.x << ", " << a.y << "), found at" << places;
+  }
+}
+
+struct Ecriture : ::testing::Test {
+  Installation inst;
+  rt::MsgBoxRecorder boxes;
+  cad::DrawingDoc& dwg() { return *inst.dwg; }
+  BilanEcriture Ecrire(const std::string& fond) { return EcrireDocument(inst.etat, fond); }
+};
+
+TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  inst.SauverDocument(m);
+  const auto b = Ecrire("Gamme");
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  ASSERT_TRUE(b.termine);
+  // Sheets named by phase number: the 4th phase (40) opens sheet 2.
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
+  EXPECT_EQ(dwg().CustomInfo2("", "GAMME"), "2");
+  EXPECT_FALSE(inst.etat.TraceEnCours);
+  ASSERT_FALSE(inst.etat.colAnnot.empty());
+  EXPECT_EQ(inst.etat.colAnnot.front()->TypeNote, "PHASE");  // the header is back at the head
+  EXPECT_EQ(dwg().ActiveView()->FrameState(), 1);
+  EXPECT_FALSE(dwg().EditingTemplate());
+
+  // Title block of sheet 1: values of the first phase.
+  const std::vector<std::pair<std::string, std::string>> cartouche = {
+      {"<ENSEMBLE>", "Etau"},        {"<PIECE>", "Plaque"},       {"<REFERENCE>", "PL-001"},
+      {"<SERIE>", " "},              {"<OPERATEUR>", "J. Martin"}, {"<MATIERE>", "AU4G"},
+      {"<NUMFEUILLE>", "1"},         {"<NBREFEUILLES>", "$PRP:\"GAMME\""}, {"<DATE>", "14/07/2026"},
+      {"<NUMPHASE>", "10"},          {"<NOMPHASE>", "Ebauche"},   {"<MACHINE>", "CU 3 axes"},
+      {"<COMMENTAIRE>", " "},        {"<FICHIERCN>", "O1234.nc"}, {"<%>", "1234"},
+      {"<TTC>", "12.34"},            {"<TTI>", "2.5"},            {"<TM>", "10"},
+      {"<TPHASE>", "24.84"}};
+  for (const auto& [repere, texte] : cartouche) EXPECT_EQ(Cartouche(dwg(), "Phase 10", repere), texte) << repere;
+  EXPECT_EQ(Cartouche(dwg(), "Phase 40", "<NUMFEUILLE>"), "2");
+  EXPECT_EQ(Cartouche(dwg(), "Phase 40", "<NUMPHASE>"), "40");
+  EXPECT_EQ(Cartouche(dwg(), "Phase 40", "<NOMPHASE>"), " ");
+
+  // Items: the item reference starts at 297 - 50 = 247 mm; slots of (297 - 50 - 7) / 3 = 80 mm.
+  // Phase items lie Y below it; the sub-items start 30 mm below (217 mm).
+  const auto s1 = NotesOper(dwg(), "Phase 10");
+  Verifier(s1,
+           {
+               // The page item: sub-item reference 217 + 12.
+               {" Liste des phases", 0.150, 0.229},
+               // Phase 10 at 247.
+               {"Phase 10", 0.008, 0.245},
+               {" Ebauche", 0.040, 0.245},
+               {"Repère A", 0.175, 0.245},
+               {"Machine : CU 3 axes", 0.008, 0.2375},
+               {"Programme % 1234", 0.080, 0.2375},
+               {"Fichier CN : O1234.nc", 0.130, 0.2375},
+               {"MIP 1 : Appui plan", 0.008, 0.2325},
+               {"Maintien : Etau", 0.008, 0.228},
+               {"Temps phase : 24.84 min", 0.140, 0.228},
+               // Tool A (rank 1) at 217, its first operation beside it.
+               {" A", 0.008, 0.217},
+               {" Fraise 2T D16", 0.013, 0.217},
+               {"T 01", 0.062, 0.217},
+               {"D 16 mm", 0.074, 0.217},
+               {"Réf. F16-2T", 0.013, 0.213},
+               {" a", 0.095, 0.217},
+               {" Surfaçage Face1", 0.100, 0.217},
+               {"Vc 130 m/min", 0.100, 0.213},
+               {"N 2600 tr/min", 0.128, 0.213},
+               {"Vf 0520 mm/min", 0.158, 0.213},
+               {"fz 0.1", 0.186, 0.213},
+               // Second operation under the first one's low point: 213 - 2 = 211.
+               {" b", 0.095, 0.211},
+               {" Contournage", 0.100, 0.211},
+               {"Vc 150 m/min", 0.100, 0.207},
+               // Tool B (the later of rank 2) under the lowest sub-item: 207 - 2 = 205.
+               {" B", 0.008, 0.205},
+               {" Foret 8.5", 0.013, 0.205},
+               {"T 04", 0.062, 0.205},
+               {"D 08.5 mm", 0.074, 0.205},
+               {" c", 0.095, 0.205},
+               {" Perçage Trous", 0.100, 0.205},
+               // Phase 20 one slot down (167), a documentation phase: no program number.
+               {"Phase 20", 0.008, 0.165},
+               {" Contrôle", 0.040, 0.165},
+               {"Repère B", 0.175, 0.165},
+               {"Programme %  ", 0.080, 0.1575},
+               {"Fichier CN :  ", 0.130, 0.1575},
+               // Phase 30 at 87; a program number that is not a number shows as stored.
+               {"Phase 30", 0.008, 0.085},
+               {"Programme % 12A", 0.080, 0.0775},
+               {"Repère C", 0.175, 0.085},
+               // Its tool without designation, rank 1, under 87 - 30 = 57.
+               {" A", 0.008, 0.057},
+               {" ", 0.013, 0.057},
+               {" Finition Poche", 0.100, 0.057},
+           },
+           "Phase 10");
+  // Nothing of the rank-0 tool, the replaced tool of rank 2 or the operation of rank 0.
+  for (const char* absent : {" Hors gamme", " Foret 8", " Sans rang X", "Réf. ", "Cor. 00"})
+    EXPECT_EQ(Trouver(s1, absent), nullptr) << absent;
+  // "D" item only on the first operation of each tool (a zero shows: the test is not "P").
+  Verifier(s1, {{"fz 0.1", 0.186, 0.213}, {"fz 0", 0.186, 0.201}, {"fz 0", 0.186, 0.053}}, "D");
+  int fz = 0;
+  for (const auto& n : s1) fz += n.texte.rfind("fz", 0) == 0;
+  EXPECT_EQ(fz, 3);
+  // Lines: the separator of each phase but the first of its sheet ("NP"), a grey line above
+  // each tool.
+  std::vector<std::pair<double, double>> lignes;
+  for (const auto& n : s1)
+    if (n.compound) {
+      ASSERT_EQ(n.sketch.size(), 1u);
+      EXPECT_EQ(n.layer, 1);
+      lignes.emplace_back(n.x, n.y);
+    }
+  const std::vector<std::pair<double, double>> attendues = {
+      {0.008, 0.218}, {0.008, 0.206}, {0.005, 0.167}, {0.005, 0.087}, {0.008, 0.058}};
+  ASSERT_EQ(lignes.size(), attendues.size());
+  for (size_t i = 0; i < lignes.size(); ++i) {
+    EXPECT_NEAR(lignes[i].first, attendues[i].first, kTol);
+    EXPECT_NEAR(lignes[i].second, attendues[i].second, kTol);
+  }
+
+  // Sheet 2: phase 40 first of its sheet (no separator), then the closing line on the first
+  // slot boundary under it (167), lowered by 2 mm.
+  const auto s2 = NotesOper(dwg(), "Phase 40");
+  Verifier(s2, {{"Phase 40", 0.008, 0.245}, {"Repère D", 0.175, 0.245}}, "Phase 40");
+  std::vector<NoteVue> lignes2;
+  for (const auto& n : s2)
+    if (n.compound) lignes2.push_back(n);
+  ASSERT_EQ(lignes2.size(), 1u);
+  EXPECT_NEAR(lignes2[0].x, 0.005, kTol);
+  EXPECT_NEAR(lignes2[0].y, 0.165, kTol);
+  const auto& seg = *lignes2[0].sketch[0];
+  EXPECT_NEAR(seg.x1 - seg.x0, 0.2, kTol);
+  EXPECT_EQ(seg.colour, 255);
+  EXPECT_EQ(seg.width, 3);
+  // Every note of the program ends its name with the tag and sits in the sheet format.
+  for (const auto& n : s2) EXPECT_EQ(n.layer, 1);
+}
+
+}  // namespace

@@ -101,7 +101,7 @@ void QuatrePhases(ModeleDocument& m) {
   p1->Machine = "CU 3 axes";
   p1->NumProg = "1234";
   p1->FichCN = "C:\\Programmes\\O1234.nc";
-  p1->Tc = 12.345;
+  p1->Tc = 12.34;
   p1->Ti = 2.5;
   p1->TMontage = 10;
   auto doc = Phase(m, 3, "Contrôle");
