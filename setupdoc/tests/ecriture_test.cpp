@@ -217,4 +217,145 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
   for (const auto& n : s2) EXPECT_EQ(n.layer, 1);
 }
 
+
+// Phase 10 with one tool of n operations, then phases without tools.
+void PhaseLongue(ModeleDocument& m, int n, int phases) {
+  mireltest::Phase(m, 1, "Ebauche");
+  mireltest::Outil(m, 1, 1, 1, "Fraise");
+  for (int k = 1; k <= n; ++k) mireltest::Operation(m, 1, k, "Op" + std::to_string(k), "EU")->Vc = 100;
+  for (int p = 2; p <= phases; ++p) mireltest::Phase(m, p, "P" + std::to_string(p));
+}
+
+TEST_F(Ecriture, APhaseThatRunsPastItsSlotCountsTwice) {
+  // Operation k's low point is 217 - 6k mm (two rows: 3 mm at its reference, 2 mm 4 mm
+  // below): 15 operations reach 127 mm, 120 mm below the phase's reference. Phase 20 then
+  // takes the third slot (87) and phase 30 opens sheet 2.
+  ModeleDocument m;
+  PhaseLongue(m, 15, 3);
+  inst.SauverDocument(m);
+  ASSERT_TRUE(Ecrire("Gamme").termine);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 30"}));
+  const auto s1 = NotesOper(dwg(), "Phase 10");
+  Verifier(s1, {{"Phase 20", 0.008, 0.085}, {" Op15 EU", 0.100, 0.217 - 0.006 * 14}}, "Phase 10");
+  Verifier(NotesOper(dwg(), "Phase 30"), {{"Phase 30", 0.008, 0.245}}, "Phase 30");
+  // With 8 operations (low point 169) the phase keeps to its slot: three phases on sheet 1.
+  Installation autre;
+  ModeleDocument m2;
+  PhaseLongue(m2, 8, 3);
+  autre.SauverDocument(m2);
+  ASSERT_TRUE(EcrireDocument(autre.etat, "Gamme").termine);
+  EXPECT_EQ(autre.dwg->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10"}));
+  Verifier(NotesOper(*autre.dwg, "Phase 10"), {{"Phase 20", 0.008, 0.165}, {"Phase 30", 0.008, 0.085}}, "8 ops");
+}
+
+TEST_F(Ecriture, ToolLayoutOpensASheetPerPhaseAndAtTheFreeFlowMargin) {
+  // One phase of 14 tools. The phase items end at 224.5 mm (times at 237 - 10, 2.5 high);
+  // each tool then takes 17.5 mm (its lowest row 15 mm below a point 2 mm under its
+  // reference, 2.5 high): tool k at 224.5 - 17.5 (k - 1). Tool 12 is at 32 mm, at or below
+  // the 40 mm margin: tool 13 opens sheet 2 at 247.
+  ModeleDocument m;
+  auto p = mireltest::Phase(m, 1, "Ebauche");
+  p->Tc = 5;
+  for (int k = 1; k <= 14; ++k) mireltest::Outil(m, 1, k, k, "Outil " + std::to_string(k));
+  mireltest::Phase(m, 2, "Finition");
+  inst.SauverDocument(m);
+  ASSERT_TRUE(Ecrire("Outils").termine);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Outils 1", "Outils 2", "Outils 3"}));
+  EXPECT_EQ(dwg().CustomInfo2("", "OUTILS"), "3");
+  const auto s1 = NotesOper(dwg(), "Outils 1");
+  Verifier(s1,
+           {{"Outils de la phase 10", 0.008, 0.245},
+            {"Tps coupe 5 min", 0.008, 0.227},
+            {" A", 0.008, 0.2225},
+            {" Outil 1\r\n ", 0.016, 0.2225},
+            {"Arrosage 0", 0.060, 0.2095},
+            {" L", 0.008, 0.2245 - 0.0175 * 11 - 0.002}},
+           "Outils 1");
+  EXPECT_EQ(Trouver(s1, " M"), nullptr);
+  const auto s2 = NotesOper(dwg(), "Outils 2");
+  // The phase's items are not repeated; the first tool of a sheet has no separator.
+  Verifier(s2, {{" M", 0.008, 0.245}, {" N", 0.008, 0.245 - 0.0175}}, "Outils 2");
+  EXPECT_EQ(Trouver(s2, "Outils de la phase 10"), nullptr);
+  int lignes = 0;
+  for (const auto& n : s2) lignes += n.compound;
+  EXPECT_EQ(lignes, 1);  // the separator above tool 14; no closing line on this sheet
+  // The second phase opens its own sheet.
+  Verifier(NotesOper(dwg(), "Outils 3"), {{"Outils de la phase 20", 0.008, 0.245}}, "Outils 3");
+}
+
+TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  inst.SauverDocument(m);
+  ASSERT_TRUE(Ecrire("Outils").termine);
+  ASSERT_TRUE(Ecrire("Operations").termine);
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  // Each phase opens a sheet in both layouts.
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Outils 1", "Outils 2", "Outils 3",
+                                                             "Outils 4", "Op 1", "Op 2", "Op 3", "Op 4"}));
+  EXPECT_EQ(dwg().CustomInfo2("", "OUTILS"), "4");
+  EXPECT_EQ(dwg().CustomInfo2("", "OPERATIONS"), "4");
+  // Operations in slots of (297 - 50 - 7) / 12 = 20 mm. The phase items reach 235 mm, so the
+  // first operation takes the next slot (227); operation marks run through the phase.
+  const auto op1 = NotesOper(dwg(), "Op 1");
+  Verifier(op1,
+           {{" Rep.  Opération / outil", 0.008, 0.244},
+            {"Phase 10", 0.008, 0.239},
+            {"Feuille 1", 0.170, 0.239},
+            {"sur $PRP:\"OPERATIONS\"", 0.186, 0.239},
+            {" A", 0.008, 0.224},
+            {" Surfaçage Face1", 0.016, 0.224},
+            {"Outil : Fraise 2T D16", 0.016, 0.2185},
+            {"T 01", 0.110, 0.224},
+            {"D 16 mm", 0.125, 0.224},
+            {"Vc 130 m/min", 0.110, 0.2185},
+            {"N 2600 tr/min", 0.140, 0.2185},
+            {"Vf 0520 mm/min", 0.172, 0.2185},
+            // Next slot; the tool's name only on its first operation ("D").
+            {" B", 0.008, 0.204},
+            {" Contournage", 0.016, 0.204},
+            {"Vc 150 m/min", 0.110, 0.1985},
+            // The next tool: its first operation in the next free slot.
+            {" C", 0.008, 0.184},
+            {" Perçage Trous", 0.016, 0.184},
+            {"Outil : Foret 8.5", 0.016, 0.1785},
+            {"D 08.5 mm", 0.125, 0.184}},
+           "Op 1");
+  int outil = 0;
+  for (const auto& n : op1) outil += n.texte.rfind("Outil :", 0) == 0;
+  EXPECT_EQ(outil, 2);
+  // The closing line lies on the last sheet, on the first slot boundary under phase 40's
+  // items (227), 1 mm lower.
+  std::vector<NoteVue> lignes;
+  for (const auto& n : NotesOper(dwg(), "Op 4"))
+    if (n.compound) lignes.push_back(n);
+  ASSERT_EQ(lignes.size(), 1u);
+  EXPECT_NEAR(lignes[0].y, 0.226, kTol);
+  EXPECT_EQ(lignes[0].sketch[0]->colour, 255);
+  // The tool without designation writes no tool name (its test is not empty).
+  const auto op3 = NotesOper(dwg(), "Op 3");
+  Verifier(op3, {{" Finition Poche", 0.016, 0.224}}, "Op 3");
+  for (const auto& n : op3) EXPECT_NE(n.texte.rfind("Outil :", 0), 0u) << n.texte;
+}
+
+TEST_F(Ecriture, TheMillingExampleWithEachFormat) {
+  std::filesystem::copy_file(std::filesystem::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel",
+                             inst.programme / "MirelTemp.Vek");
+  for (const char* fond : {"Gamme", "Outils", "Operations"}) {
+    const auto b = Ecrire(fond);
+    EXPECT_TRUE(b.termine) << fond;
+    EXPECT_EQ(b.pages.size(), 1u) << fond;
+  }
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Outils 1", "Op 1"}));
+  // Eight operations: marks A to H in slots of 20 mm from 227 down.
+  const auto op = NotesOper(dwg(), "Op 1");
+  const char* marques[] = {" A", " B", " C", " D", " E", " F", " G", " H"};
+  for (int k = 0; k < 8; ++k) Verifier(op, {{marques[k], 0.008, 0.224 - 0.02 * k}}, "exemple");
+  EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<NOMPHASE>"), "Fraisage dessus");
+  EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<FICHIERCN>"), "PLAQUE.NC");
+}
+
 }  // namespace
