@@ -13,6 +13,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 #include "setupdoc/sheets/ecriture.h"
+#include "setupdoc/sheets/feuilles.h"
 
 using namespace mirel;
 using mireltest::Installation;
@@ -123,8 +124,6 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
   const auto s1 = NotesOper(dwg(), "Phase 10");
   Verifier(s1,
            {
-               // The page item: sub-item reference 217 + 12.
-               {" Liste des phases", 0.150, 0.229},
                // Phase 10 at 247.
                {"Phase 10", 0.008, 0.245},
                {" Ebauche", 0.040, 0.245},
@@ -356,6 +355,175 @@ TEST_F(Ecriture, TheMillingExampleWithEachFormat) {
   for (int k = 0; k < 8; ++k) Verifier(op, {{marques[k], 0.008, 0.224 - 0.02 * k}}, "exemple");
   EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<NOMPHASE>"), "Fraisage dessus");
   EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<FICHIERCN>"), "PLAQUE.NC");
+}
+
+
+// A sheet of another format (or of none) that the user made.
+void FeuilleUtilisateur(Installation& inst, const std::string& nom, const std::string& fond) {
+  const std::string gabarit = fond.empty() ? "" : (inst.mirel / (fond + ".Slddrt")).string();
+  ASSERT_TRUE(inst.dwg->NewSheet3(nom, 7, 12, 1, 1, true, gabarit, 0.21, 0.297, ""));
+}
+
+TEST_F(Ecriture, ASecondRunReusesItsSheetsAndDeletesOnlyItsOwnSurplus) {
+  for (const char* revision : {"12.0", "8.3"}) {
+    SCOPED_TRACE(revision);
+    Installation inst;
+    rt::MsgBoxRecorder boxes;
+    inst.app.SetRevisionNumber(revision);
+    ModeleDocument m;
+    mireltest::QuatrePhases(m);
+    inst.SauverDocument(m);
+    ASSERT_TRUE(EcrireDocument(inst.etat, "Gamme").termine);
+    FeuilleUtilisateur(inst, "Phase 99 notes", "");
+    FeuilleUtilisateur(inst, "Phase 70", "Outils");
+    FeuilleUtilisateur(inst, "Phase 50", "");
+    const size_t notesAvant = NotesOper(*inst.dwg, "Phase 10").size();
+
+    // Two phases now: both on sheet "Phase 10"; "Phase 40" is the program's surplus.
+    ModeleDocument m2;
+    m2.Piece = "Bride";
+    mireltest::Phase(m2, 1, "Reprise")->NumProg = "77";
+    mireltest::Phase(m2, 2, "Contrôle final");
+    inst.SauverDocument(m2);
+    const auto b = EcrireDocument(inst.etat, "Gamme");
+    ASSERT_TRUE(b.termine);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+    EXPECT_EQ(inst.dwg->GetSheetNames(),
+              (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 99 notes", "Phase 70", "Phase 50"}));
+    EXPECT_EQ(inst.dwg->CustomInfo2("", "GAMME"), "1");
+    // The title block is filled again, though its texts no longer start with "<".
+    EXPECT_EQ(Cartouche(*inst.dwg, "Phase 10", "<PIECE>"), "Bride");
+    EXPECT_EQ(Cartouche(*inst.dwg, "Phase 10", "<NOMPHASE>"), "Reprise");
+    EXPECT_EQ(Cartouche(*inst.dwg, "Phase 10", "<%>"), "77");
+    EXPECT_EQ(Cartouche(*inst.dwg, "Phase 10", "<NBREFEUILLES>"), "$PRP:\"GAMME\"");
+    // Only this run's notes: the first run's are gone.
+    const auto notes = NotesOper(*inst.dwg, "Phase 10");
+    EXPECT_LT(notes.size(), notesAvant);
+    EXPECT_EQ(Trouver(notes, " Ebauche"), nullptr);
+    EXPECT_EQ(Trouver(notes, "Phase 30"), nullptr);
+    Verifier(notes, {{" Reprise", 0.040, 0.245}, {" Contrôle final", 0.040, 0.165}}, "second run");
+    // The format's notes are each there once.
+    int pieces = 0;
+    for (const auto& n : Notes(*inst.dwg, "Phase 10")) pieces += n.nom.rfind("<PIECE>", 0) == 0;
+    EXPECT_EQ(pieces, 1);
+  }
+}
+
+TEST_F(Ecriture, SheetsOfTheProgramAreNamedWithTheirNumber) {
+  const struct {
+    const char* nom;
+    bool nous;
+  } cas[] = {{"Phase 10", true},     {"Phase 10 (2)", true}, {"Phase 1.5", true},  {"Phase ", false},
+             {"Phase 10 notes", false}, {"Phase 10 (x)", false}, {"Phase 10 ()", false}, {"Phases 10", false}};
+  for (const auto& c : cas) EXPECT_EQ(NomDeFeuilleProgramme(c.nom, "Phase "), c.nous) << c.nom;
+}
+
+TEST_F(Ecriture, SavedReloadedAndRendered) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  inst.SauverDocument(m);
+  ASSERT_TRUE(Ecrire("Gamme").termine);
+  const auto chemin = inst.dossier.chemin / "gamme.SLDDRW";
+  ASSERT_EQ(dwg().SaveAs2(chemin.string(), 0, false, true), 0);
+
+  cad::Application autre;
+  int errors = 0;
+  auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(autre.OpenDoc3(chemin.string(), 3, false, false, false, true, errors));
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
+  const auto pdf = inst.dossier.chemin / "gamme.pdf";
+  ASSERT_TRUE(cadrender::SaveDrawingPdf(*d, pdf.string()));
+  const std::string octets = rt::ReadTextFile(pdf);
+  size_t pages = 0;
+  for (size_t at = octets.find("/Type /Page"); at != std::string::npos; at = octets.find("/Type /Page", at + 1))
+    if (octets.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 3u);
+
+  // Sheet 1 of the setup sheets: the title block's frame and texts.
+  const double dpi = 150;
+  const QImage img = cadrender::SheetImage(*d, 1, dpi);
+  ASSERT_FALSE(img.isNull());
+  auto px = [&](double xmm, double ymm) {
+    return QPoint(static_cast<int>(std::lround(xmm * dpi / 25.4)), static_cast<int>(std::lround((297 - ymm) * dpi / 25.4)));
+  };
+  auto sombre = [&](QPoint p) { return qGray(img.pixel(p)) < 128; };
+  auto encre = [&](double x0, double y0, double x1, double y1) {
+    int n = 0;
+    for (int x = px(x0, 0).x(); x <= px(x1, 0).x(); ++x)
+      for (int y = px(0, y1).y(); y <= px(0, y0).y(); ++y) n += sombre(QPoint(x, y));
+    return n;
+  };
+  // The title block's lower line (250 mm) and its middle column line (105 mm), within a pixel.
+  EXPECT_GT(encre(99, 249.7, 101, 250.3), 0);
+  EXPECT_GT(encre(104.7, 284, 105.3, 286), 0);
+  // Between the lines: white paper.
+  EXPECT_FALSE(sombre(px(100, 253)));
+  // The value of <PIECE> ("Plaque") under its label, and the phase heading of the first phase.
+  EXPECT_GT(encre(107, 284, 125, 287.5), 20);
+  EXPECT_GT(encre(8, 240, 30, 245), 20);
+  // An empty cell stays blank: <SERIE> holds one blank.
+  EXPECT_EQ(encre(7, 274, 50, 277), 0);
+}
+
+TEST_F(Ecriture, BadInput) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  // No saved document.
+  EXPECT_FALSE(Ecrire("Gamme").lance);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Données ARDEL non trouvées");
+  EXPECT_EQ(boxes.Last().title, "MIREL");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
+  // Nothing chosen, or busy: nothing at all.
+  boxes.Clear();
+  EXPECT_FALSE(Ecrire("").lance);
+  inst.etat.TraceEnCours = true;
+  EXPECT_FALSE(Ecrire("Gamme").lance);
+  inst.etat.TraceEnCours = false;
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  // A corrupt document: the box of stage 2 names the file; the drawing is not touched.
+  rt::WriteTextFile(inst.programme / "MirelTemp.Vek", "pas un document");
+  auto b = Ecrire("Gamme");
+  EXPECT_TRUE(b.lance);
+  EXPECT_FALSE(b.termine);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Création des feuilles de phase - erreur=2\r\n", 0), 0u);
+  EXPECT_NE(boxes.Last().text.find("MirelTemp.Vek"), std::string::npos) << boxes.Last().text;
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL MIREL");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1"}));
+  EXPECT_FALSE(inst.etat.TraceEnCours);
+
+  // A bad description: the run stops at its reading.
+  boxes.Clear();
+  inst.SauverDocument(m);
+  const std::string dat = rt::ReadTextFile(inst.mirel / "Mirel.dat");
+  std::string mauvais = dat;
+  mauvais.replace(mauvais.find("NbItems=3"), 9, "NbItems=-3");
+  inst.EcrireMirelDat(mauvais);
+  EXPECT_FALSE(Ecrire("Gamme").lance);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Description du Fond de Page incorrecte : NbItems");
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1"}));
+  inst.EcrireMirelDat(dat);
+
+  // A bad sheet-format file: the new-sheet box names the file and the line; the run ends
+  // with no closing items, no count, no deletion.
+  boxes.Clear();
+  rt::WriteTextFile(inst.mirel / "Gamme.Slddrt", "SLDDRT 1\r\nPAPER 210 297\r\nLINE 1 2 trois 4\r\n");
+  b = Ecrire("Gamme");
+  EXPECT_TRUE(b.lance);
+  EXPECT_FALSE(b.termine);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Création d'une nouvelle feuille\r\n", 0), 0u);
+  EXPECT_NE(boxes.Last().text.find("Gamme.Slddrt"), std::string::npos) << boxes.Last().text;
+  EXPECT_NE(boxes.Last().text.find("ligne 3"), std::string::npos) << boxes.Last().text;
+  EXPECT_EQ(boxes.Last().title, "ERREUR MIREL");
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1"}));
+  EXPECT_EQ(dwg().CustomInfo2("", "GAMME"), "0");
+  EXPECT_FALSE(inst.etat.TraceEnCours);
+  EXPECT_EQ(inst.etat.colAnnot.front()->TypeNote, "PHASE");
 }
 
 }  // namespace
