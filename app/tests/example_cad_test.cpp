@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cad/cad.h"
+#include "model/modele.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,32 @@ TEST(ExampleCad, TurningAssembly) {
   int faces = 0;
   for (auto f = top[0]->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) ++faces;
   EXPECT_EQ(faces, 14);
+}
+
+// The CAM documents name the assemblies' components: the part to machine (2), the vise (1),
+// the stocks (3).
+TEST(ExampleCad, CamDocumentsNameTheComponents) {
+  struct Case {
+    const char* cam;
+    const char* assembly;
+    std::vector<std::pair<std::string, long>> roles;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"exemple.ardel", "exemple.SLDASM", {{"Plaque-1", 2}, {"Etau-1", 1}, {"Brut_Plaque-1", 3}}},
+           {"exemple_tournage.ardel", "exemple_tournage.SLDASM", {{"Arbre-1", 2}, {"Brut_Arbre-1", 3}}}}) {
+    ModeleDocument d;
+    d.Charger((kExamples / c.cam).string());
+    std::vector<std::pair<std::string, long>> roles;
+    for (long i = 1; i <= d.Composants->Count(); ++i) {
+      const auto& k = d.Composants->Item(i);
+      roles.emplace_back(k->NomComposant, k->TypeComposant);
+    }
+    EXPECT_EQ(roles, c.roles) << c.cam;
+    cad::Application app;
+    auto a = Open(app, kExamples / c.assembly);
+    ASSERT_TRUE(a);
+    for (const auto& [name, role] : roles) EXPECT_TRUE(a->ComponentByPath(name)) << name;
+  }
 }
 
 TEST(ExampleCad, WrittenAgainTheSame) {

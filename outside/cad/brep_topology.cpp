@@ -363,8 +363,10 @@ bool Face::FaceInSurfaceSense() const {
 std::vector<double> Face::normal() const {
   ctx_.Check();
   const auto& fd = topo_->faces[index_];
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(fd.face, u0, u1, v0, v1);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  // A plane's normal is the same everywhere: no bounds needed (they cost a walk of every
+  // edge of the face).
+  if (fd.kind != SurfKind::Plane) BRepTools::UVBounds(fd.face, u0, u1, v0, v1);
   gp_Pnt p;
   gp_Vec du, dv;
   fd.surface->D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);

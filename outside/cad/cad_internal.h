@@ -137,5 +137,7 @@ std::string WriteSketchTables(sqlite3* db, ModelDoc& doc);
 std::string ReadSketchTables(sqlite3* db, ModelDoc& doc);
 // The solid of a generator from its dimensions; false when they give no valid solid.
 bool GenerateBody(const std::string& generator, const std::vector<ParamDim>& dims, TopoDS_Shape& solid);
+// The generated part's "Esquisse1" drawn again from its dimensions (profile or outline).
+void DrawGeneratedSketch(PartDoc& part);
 
 }  // namespace cad

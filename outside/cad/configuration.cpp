@@ -102,6 +102,7 @@ bool RegenerateBody(ModelDoc& doc) {
   part->topo_ = BuildTopo(solid);
   part->topo_->reverse_loops = part->reverse_loops_;
   part->names_.clear();
+  DrawGeneratedSketch(*part);
   return true;
 }
 

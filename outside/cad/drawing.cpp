@@ -794,15 +794,8 @@ bool DrawingDoc::Click(double x, double y, double tol, bool append) {
     if (!append) SetSelection({});
     return false;
   }
-  SelectionMgr::Item item{h.object, h.type, {x, y, 0}};
-  if (!append) {
-    SetSelection({item});
-    return true;
-  }
-  auto items = selection_->items_;
-  items.push_back(item);
-  SetSelection(std::move(items));
-  return true;
+  // Ctrl on something already selected leaves the selection as it is.
+  return SelectObject(h.object, append, {x, y, 0});
 }
 
 int DrawingSelectType(const std::shared_ptr<Object>& o) {

@@ -554,6 +554,7 @@ void DrView::Angle(double a) {
 
 double DrView::ScaleDecimal() const {
   Check();
+  if (d_ == sheet_->own) return sheet_->scale1 / sheet_->scale2;  // the sheet's own scale
   return d_->scale;
 }
 
@@ -587,7 +588,7 @@ std::string DrView::GetReferencedModelName() const {
 
 std::vector<double> DrView::GetXform() const {
   Check();
-  return {d_->x, d_->y, d_->scale};
+  return {d_->x, d_->y, ScaleDecimal()};
 }
 
 std::vector<double> DrView::GetViewXform() const {
@@ -596,7 +597,7 @@ std::vector<double> DrView::GetViewXform() const {
   v.push_back(d_->x);
   v.push_back(d_->y);
   v.push_back(0);
-  v.push_back(d_->scale);
+  v.push_back(ScaleDecimal());
   return v;
 }
 

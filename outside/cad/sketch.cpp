@@ -4,6 +4,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <Standard_Failure.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS.hxx>
@@ -179,7 +180,11 @@ std::vector<std::shared_ptr<SketchSegment>> Sketch::GetSketchSegments() {
 
 std::shared_ptr<SketchSegment> Sketch::Add(SegmentData d) {
   ModelDoc* doc = Doc();
-  d.topo = BuildSegment(d);
+  try {
+    d.topo = BuildSegment(d);
+  } catch (const Standard_Failure&) {
+    rt::Raise(rt::errInvalidCall);  // no curve through these points
+  }
   segments_.push_back(std::move(d));
   doc->dirty_ = true;
   return std::make_shared<SketchSegment>(std::static_pointer_cast<Sketch>(shared_from_this()),
@@ -224,6 +229,12 @@ std::shared_ptr<SketchSegment> Sketch::AddEllipse(const std::vector<double>& cen
   const double ma[2] = {d.major[0] - d.centre[0], d.major[1] - d.centre[1]};
   const double mi[2] = {d.minor[0] - d.centre[0], d.minor[1] - d.centre[1]};
   if (std::fabs(ma[0] * mi[0] + ma[1] * mi[1]) > 1e-9 * a * b + 1e-15) rt::Raise(rt::errInvalidCall);
+  // Start and end on the ellipse.
+  for (const double* p : {d.start, d.end}) {
+    const double q[2] = {p[0] - d.centre[0], p[1] - d.centre[1]};
+    const double u = (q[0] * ma[0] + q[1] * ma[1]) / (a * a), v = (q[0] * mi[0] + q[1] * mi[1]) / (b * b);
+    if (std::fabs(std::hypot(u, v) - 1) > 1e-6) rt::Raise(rt::errInvalidCall);
+  }
   return Add(std::move(d));
 }
 

@@ -189,9 +189,13 @@ std::string ReadSketchTables(sqlite3* db, ModelDoc& doc) {
         auto f = FeatureNamed(doc.features_, s.Text(0));
         const auto frame = s.Doubles(1);
         if (!f || f->GetTypeName() != "ProfileFeature" || frame.size() != 9) return "esquisse illisible";
-        f->specific_ = std::make_shared<Sketch>(&doc, std::vector<double>(frame.begin(), frame.begin() + 3),
-                                                std::vector<double>(frame.begin() + 3, frame.begin() + 6),
-                                                std::vector<double>(frame.begin() + 6, frame.end()));
+        try {
+          f->specific_ = std::make_shared<Sketch>(&doc, std::vector<double>(frame.begin(), frame.begin() + 3),
+                                                  std::vector<double>(frame.begin() + 3, frame.begin() + 6),
+                                                  std::vector<double>(frame.begin() + 6, frame.end()));
+        } catch (const rt::RuntimeError&) {
+          return "esquisse illisible";  // no frame
+        }
       }
     }
     {

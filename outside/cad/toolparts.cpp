@@ -32,12 +32,13 @@ constexpr double kTiny = 1e-7;  // shorter profile edges are left out
 using Dims = std::map<std::string, double>;
 
 // A point of a revolved profile (radius, height); `arc`: the edge to the next point is an arc
-// through `mid`.
+// through `mid` about `centre`, counter-clockwise seen from -Y.
 struct ProfilePt {
   double r, z;
   bool arc = false;
-  double mr = 0, mz = 0;
+  double mr = 0, mz = 0, cr = 0, cz = 0;
 };
+using Profile = std::vector<ProfilePt>;
 
 gp_Pnt XZ(double x, double z) { return gp_Pnt(x, 0, z); }
 
@@ -73,29 +74,40 @@ double Shank(double body) { return std::max(0.02, 4 * body); }
 
 // End mill or drill: Rayon1 tip radius, Chanfrein height of the tip cone up to Rayon2, the body
 // radius, over the useful length Longueur; the shank above.
-bool CutterF1(const Dims& d, TopoDS_Shape& s) {
+bool CutterF1(const Dims& d, Profile& p) {
   const double r1 = d.at("Rayon1"), l = d.at("Longueur"), r2 = d.at("Rayon2"), c = d.at("Chanfrein");
   if (!(r2 > kTiny) || r1 < 0 || r1 > r2 || !(c > 0) || !(l > c)) return false;
   const double top = l + Shank(r2);
-  return Revolve({{0, 0}, {r1, 0}, {r2, c}, {r2, l}, {r2, top}, {0, top}}, s);
+  p = {{0, 0}, {r1, 0}, {r2, c}, {r2, l}, {r2, top}, {0, top}};
+  return true;
 }
 
 // Ball or bull-nose cutter: Rayon1 radius, Rayon2 corner radius, Longueur useful length.
-bool CutterF2(const Dims& d, TopoDS_Shape& s) {
+bool CutterF2(const Dims& d, Profile& p) {
   const double r1 = d.at("Rayon1"), l = d.at("Longueur"), r2 = d.at("Rayon2");
   if (!(r1 > kTiny) || r2 < 0 || r2 > r1 || !(l > r2)) return false;
   const double top = l + Shank(r1);
   const double a = std::sqrt(0.5);
-  ProfilePt corner{r1 - r2, 0, r2 > kTiny, r1 - r2 + r2 * a, r2 - r2 * a};
-  return Revolve({{0, 0}, corner, {r1, r2}, {r1, l}, {r1, top}, {0, top}}, s);
+  ProfilePt corner{r1 - r2, 0, r2 > kTiny, r1 - r2 + r2 * a, r2 - r2 * a, r1 - r2, r2};
+  p = {{0, 0}, corner, {r1, r2}, {r1, l}, {r1, top}, {0, top}};
+  return true;
 }
 
 // Centre drill: Diam2 pilot radius over Longueur, Diametre body radius over LongCorps.
-bool CutterF3(const Dims& d, TopoDS_Shape& s) {
+bool CutterF3(const Dims& d, Profile& p) {
   const double rb = d.at("Diametre"), rp = d.at("Diam2"), l = d.at("Longueur"), lc = d.at("LongCorps");
   if (!(rp > kTiny) || !(rb > rp) || !(l > 0) || !(lc > 0)) return false;
   const double top = l + lc + Shank(rb);
-  return Revolve({{0, 0}, {rp, 0}, {rp, l}, {rb, l}, {rb, l + lc}, {rb, top}, {0, top}}, s);
+  p = {{0, 0}, {rp, 0}, {rp, l}, {rb, l}, {rb, l + lc}, {rb, top}, {0, top}};
+  return true;
+}
+
+// The profile of a generic cutter; false for another generator or dimensions that give none.
+bool CutterProfile(const std::string& generator, const Dims& d, Profile& p) {
+  if (generator == "VEKoutilF1") return CutterF1(d, p);
+  if (generator == "VEKoutilF2") return CutterF2(d, p);
+  if (generator == "VEKoutilF3") return CutterF3(d, p);
+  return false;
 }
 
 // The outline of an insert in the XZ plane, its cutting corner at the origin, first edge along
@@ -141,10 +153,19 @@ std::vector<std::pair<double, double>> InsertOutline(const std::string& shape, d
   return {};
 }
 
+bool Round(const std::string& shape) { return shape == "R" || shape == "RN"; }
+
+// The inscribed circle and thickness of an insert part: 1 mm (the insertion scales by the
+// insert size), F at its real size.
+void InsertSize(const std::string& shape, double& ic, double& thickness) {
+  ic = shape == "F" ? 0.009525 : 0.001;
+  thickness = shape == "F" ? 0.0035 : 0.0004;
+}
+
 bool InsertSolid(const std::string& shape, bool left, double ic, double thickness, TopoDS_Shape& s) {
   TopoDS_Face face;
   const double m = left ? -1 : 1;
-  if (shape == "R" || shape == "RN") {
+  if (Round(shape)) {
     const double c = ic / 2 * std::sqrt(0.5);
     const gp_Circ circ(gp_Ax2(XZ(m * c, c), gp_Dir(0, 1, 0)), ic / 2);
     face = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circ).Edge()).Wire()).Face();
@@ -243,18 +264,17 @@ bool GenerateBody(const std::string& generator, const std::vector<ParamDim>& dim
   Dims d;
   for (const auto& x : dims) d[x.name.substr(0, x.name.find('@'))] = x.metres;
   try {
-    if (generator == "VEKoutilF1") return CutterF1(d, solid);
-    if (generator == "VEKoutilF2") return CutterF2(d, solid);
-    if (generator == "VEKoutilF3") return CutterF3(d, solid);
+    Profile profile;
+    if (generator.rfind("VEKoutil", 0) == 0) return CutterProfile(generator, d, profile) && Revolve(profile, solid);
     if (generator.size() < 2) return false;
     const bool left = generator.back() == 'L';
     const std::string base = generator.substr(0, generator.size() - 1);
     if (base == "PCLN" || base == "SCLC") return Holder(base == "SCLC", left, d, solid);
     if (base.rfind("Plaquette_", 0) == 0) {
       const std::string shape = base.substr(10);
-      // Inscribed circle 1 mm (the insertion scales by the insert size), F at its real size.
-      if (shape == "F") return InsertSolid(shape, left, 0.009525, 0.0035, solid);
-      return InsertSolid(shape, left, 0.001, 0.0004, solid);
+      double ic, thickness;
+      InsertSize(shape, ic, thickness);
+      return InsertSolid(shape, left, ic, thickness, solid);
     }
   } catch (const Standard_Failure&) {
     return false;
@@ -262,6 +282,48 @@ bool GenerateBody(const std::string& generator, const std::vector<ParamDim>& dim
     return false;  // a dimension the generator needs is missing
   }
   return false;
+}
+
+void DrawGeneratedSketch(PartDoc& part) {
+  if (!part.params_) return;
+  const std::string& generator = part.params_->generator;
+  std::shared_ptr<Sketch> sketch;
+  for (const auto& f : part.features_)
+    for (const auto& sub : f->subs_)
+      if (sub->Name() == "Esquisse1") sketch = std::dynamic_pointer_cast<Sketch>(sub->specific_);
+  if (!sketch) return;
+  Dims d;
+  for (const auto& x : part.params_->dims) d[x.name.substr(0, x.name.find('@'))] = x.metres;
+  auto at = [](double x, double z) { return std::vector<double>{x, 0, z}; };
+  std::vector<SegmentData> before;
+  before.swap(sketch->segments_);
+  try {
+    Profile p;
+    if (CutterProfile(generator, d, p)) {
+      for (size_t i = 0; i < p.size(); ++i) {
+        const ProfilePt& a = p[i];
+        const ProfilePt& b = p[(i + 1) % p.size()];
+        if (std::hypot(a.r - b.r, a.z - b.z) < kTiny) continue;
+        if (a.arc) sketch->AddArc(at(a.cr, a.cz), at(a.r, a.z), at(b.r, b.z), 1);
+        else sketch->AddLine(at(a.r, a.z), at(b.r, b.z));
+      }
+    } else if (generator.size() > 11 && generator.rfind("Plaquette_", 0) == 0) {
+      const std::string shape = generator.substr(10, generator.size() - 11);
+      const double m = generator.back() == 'L' ? -1 : 1;
+      double ic, thickness;
+      InsertSize(shape, ic, thickness);
+      if (Round(shape)) {
+        const double c = ic / 2 * std::sqrt(0.5);
+        sketch->AddArc(at(m * c, c), at(0, 0), at(0, 0), 1);
+      } else {
+        const auto o = InsertOutline(shape, ic);
+        for (size_t i = 0; i < o.size(); ++i)
+          sketch->AddLine(at(m * o[i].first, o[i].second), at(m * o[(i + 1) % o.size()].first, o[(i + 1) % o.size()].second));
+      }
+    }
+  } catch (const rt::RuntimeError&) {
+    sketch->segments_.swap(before);  // the body stays the reference; the old drawing too
+  }
 }
 
 std::vector<std::string> GeneratedPartNames() {
@@ -288,6 +350,8 @@ std::shared_ptr<PartDoc> NewGeneratedPart(Application& app, const std::string& n
   part->params_ = params;
   // The sketch that names the dimensions, under the solid feature; XZ plane.
   NewSketch(*part, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}, part->features_.back());
+  DrawGeneratedSketch(*part);
+  part->dirty_ = true;
   return part;
 }
 

@@ -16,6 +16,8 @@ using P = std::array<double, 3>;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSamples = 4000;       // dense sampling of the whole curve
 constexpr double kFitShare = 0.9;    // share of the deviation the samples may use
+constexpr int kMaxOrder = 26;        // degree 25, the most a CAD curve carries
+constexpr int kMaxCount = 100000;
 
 void Unpack(double packed, std::int32_t& low, std::int32_t& high) {
   std::int32_t w[2];
@@ -46,7 +48,7 @@ struct BCurve {
     std::int32_t dim, order, count, periodic;
     Unpack(v[0], dim, order);
     Unpack(v[1], count, periodic);
-    if (dim != 3 || order < 2 || count < order || count > 100000) return false;
+    if (dim != 3 || order < 2 || order > kMaxOrder || count < order || count > kMaxCount) return false;
     degree = order - 1;
     const size_t nk = periodic ? count + 1 : count + order;
     if (v.size() != 2 + nk + 3 * static_cast<size_t>(count)) return false;

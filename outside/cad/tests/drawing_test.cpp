@@ -85,6 +85,10 @@ TEST_F(Drawings, NewDrawingHasOneSheetAsAFeatureWithItsFormat) {
   EXPECT_EQ(own->GetReferencedModelName(), "");
   EXPECT_EQ(own->GetOutline(), (std::vector<double>{0, 0, 0.21, 0.297}));
   EXPECT_FALSE(own->GetNextView());
+  EXPECT_EQ(own->GetXform(), (std::vector<double>{0, 0, 1}));
+  ASSERT_TRUE(dwg->NewSheet3("Echelle", 7, 12, 1, 2, true, "", 0.42, 0.297, ""));
+  EXPECT_EQ(dwg->GetFirstView()->ScaleDecimal(), 0.5);  // the sheet's own scale, 1:2
+  EXPECT_EQ(dwg->GetFirstView()->GetOutline(), (std::vector<double>{0, 0, 0.42, 0.297}));
   EXPECT_FALSE(app.NewDrawing2(13, "", 7, 0, 0.297));
 }
 
@@ -209,6 +213,9 @@ TEST_F(Drawings, ClicksPickInOrderAndSetTheSelection) {
   EXPECT_EQ(sel->GetSelectedObjectCount(), 2);
   EXPECT_EQ(sel->GetSelectedObjectType2(1), 12);
   EXPECT_EQ(sel->GetSelectedObjectType2(2), 15);
+  EXPECT_EQ(selections, before + 1);
+  dwg->Click(0.025, 0.268, tol, true);  // already selected: no change, no notification
+  EXPECT_EQ(sel->GetSelectedObjectCount(), 2);
   EXPECT_EQ(selections, before + 1);
   // A program's own change notifies too.
   dwg->ClearSelection();

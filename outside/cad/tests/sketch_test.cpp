@@ -1,5 +1,7 @@
 // Sketches: frames, segments and their curves, texts, bad input, the file, and the sketch
 // selection of parts and assemblies.
+#include <sqlite3.h>
+
 #include <cmath>
 #include <set>
 
@@ -218,12 +220,24 @@ TEST_F(PlateSketches, ZeroLengthsAndRadiiRefused) {
       {"arc ends", [&] { s2->AddArc({0, 0, 0}, {0.01, 0, 0}, {0, 0.02, 0}, 1); }},
       {"ellipse minor", [&] { s2->AddEllipse({0, 0, 0}, {0.01, 0, 0}, {0, 0, 0}, {0.01, 0, 0}, {0.01, 0, 0}); }},
       {"ellipse major", [&] { s2->AddEllipse({0, 0, 0}, {0, 0, 0}, {0, 0.01, 0}, {0, 0, 0}, {0, 0, 0}); }},
+      {"ellipse start off it", [&] { s2->AddEllipse({0, 0, 0}, {0.01, 0, 0}, {0, 0.005, 0}, {0.009, 0, 0}, {0, 0.005, 0}); }},
       {"spline twice a point", [&] { s2->AddSpline({0, 0, 0, 0, 0, 0, 0.01, 0, 0}); }},
       {"spline one point", [&] { s2->AddSpline({0, 0, 0}); }},
       {"sketch normal", [&] { cad::NewSketch(*part, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}); }},
   };
   for (const auto& [what, f] : cases) EXPECT_EQ(ErrorOf(f), 5) << what;
   EXPECT_EQ(s2->GetSketchSegments().size(), 6u);  // nothing added
+  // A quarter of an ellipse, counter-clockwise from the major to the minor point.
+  auto quarter = s2->AddEllipse({0, 0, 0}, {0.01, 0, 0}, {0, 0.005, 0}, {0.01, 0, 0}, {0, 0.005, 0});
+  ExpectPoint(quarter->GetStartPoint2(), -0.05, -0.04, "quarter start");
+  ExpectPoint(quarter->GetEndPoint2(), -0.06, -0.035, "quarter end");
+  // The curve runs counter-clockwise: from start to end through the first quadrant.
+  const auto pts = quarter->GetCurve()->PointsBetween(quarter->GetStartPoint(), quarter->GetEndPoint(), 1e-5, 0);
+  ASSERT_GE(pts.size(), 9u);
+  for (size_t k = 3; k + 3 < pts.size(); k += 3) {
+    EXPECT_GT(pts[k], -0.06);
+    EXPECT_GT(pts[k + 1], -0.04);
+  }
 }
 
 TEST_F(PlateSketches, SavedAndReopened) {
@@ -261,6 +275,32 @@ TEST_F(PlateSketches, SavedAndReopened) {
   EXPECT_EQ(sketch->ModelToSketchXform(), xform);
   EXPECT_FALSE(doc->SelectByID("Esquisse9", "SKETCH", 0, 0, 0));
   EXPECT_EQ(doc->SelectionManager()->GetSelectedObjectCount(), 0);
+}
+
+// Sketch tables that do not hold together: the file does not open and nothing stays open.
+TEST_F(PlateSketches, DamagedSketchTablesRefused) {
+  cadtest::TempDir dir;
+  ASSERT_EQ(part->SaveAs2(dir / "plaque.sldprt", 0, false, true), 0);
+  app.CloseDocument(part->GetPathName());
+  for (const char* damage : {"DELETE FROM features WHERE name = 'Esquisse2'", "UPDATE sketches SET frame = x'00'",
+                             "UPDATE sketches SET frame = zeroblob(72)",
+                             "UPDATE sketch_segments SET points = x'0000'",
+                             "UPDATE sketch_segments SET type = 0, points = zeroblob(120) WHERE pos = 0",
+                             "UPDATE params SET active = 3"}) {
+    const std::string file = dir / "abime.sldprt";
+    std::filesystem::copy_file(dir / "plaque.sldprt", file, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "INSERT INTO params(generator, active) VALUES('', -1)", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, damage, nullptr, nullptr, nullptr), SQLITE_OK) << damage;
+    sqlite3_close(db);
+    int err = 0;
+    const size_t open = app.docs_.size();
+    EXPECT_EQ(app.OpenDoc3(file, 1, false, false, false, true, err), nullptr) << damage;
+    EXPECT_NE(err, 0) << damage;
+    EXPECT_NE(app.LastError().find("abime"), std::string::npos) << damage;
+    EXPECT_EQ(app.docs_.size(), open) << damage;
+  }
 }
 
 TEST_F(PlateSketches, SelectedThroughAnAssembly) {

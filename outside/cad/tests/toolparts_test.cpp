@@ -54,6 +54,15 @@ TEST(ToolPartFiles, EveryNameOfTheToolInsertionIsInstalled) {
       EXPECT_NEAR(z, 0, 1e-12) << b;
       EXPECT_TRUE(part->Parameter("Longueur@Esquisse1")) << b;
     }
+    // "Esquisse1" under the solid feature; the cutters' profile and the inserts' outline drawn.
+    ASSERT_TRUE(doc->SelectByID("Esquisse1", "SKETCH", 0, 0, 0)) << b;
+    auto f = cad::Cast<cad::Feature>(doc->SelectionManager()->GetSelectedObject3(1));
+    auto sketch = std::dynamic_pointer_cast<cad::Sketch>(f->GetSpecificFeature());
+    ASSERT_TRUE(sketch) << b;
+    const size_t drawn = sketch->GetSketchSegments().size();
+    if (b.rfind("Plaquette_R", 0) == 0) EXPECT_EQ(drawn, 1u) << b;
+    else if (b.rfind("Plaquette_C", 0) == 0) EXPECT_EQ(drawn, 4u) << b;
+    else if (b.rfind("VEKoutil", 0) == 0) EXPECT_GE(drawn, 5u) << b;
     app.CloseDocument(doc->GetPathName());
   }
 }
@@ -170,6 +179,18 @@ TEST_F(ToolParts, EndMillAndDrillSizedThroughDimensions) {
   EXPECT_TRUE(cone);
   ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 0, x, y, z));
   EXPECT_NEAR(x, 0.004, 1e-9);
+  // "Esquisse1" under "Révolution1" drawn again: the tip cone from (Rayon1, 0) to (Rayon2,
+  // Chanfrein), sketch y along the tool's axis.
+  ASSERT_TRUE(part->SelectByID("Esquisse1", "SKETCH", 0, 0, 0));
+  auto sketch = std::dynamic_pointer_cast<cad::Sketch>(
+      cad::Cast<cad::Feature>(part->SelectionManager()->GetSelectedObject3(1))->GetSpecificFeature());
+  ASSERT_TRUE(sketch);
+  const auto tipCone = sketch->GetSketchSegments().at(1);
+  EXPECT_EQ(tipCone->GetType(), 0);
+  EXPECT_NEAR(tipCone->GetStartPoint2()->x, 0.000002, 1e-12);
+  EXPECT_NEAR(tipCone->GetStartPoint2()->y, 0, 1e-12);
+  EXPECT_NEAR(tipCone->GetEndPoint2()->x, 0.004, 1e-12);
+  EXPECT_NEAR(tipCone->GetEndPoint2()->y, 0.002402, 1e-12);
   ASSERT_TRUE(part->Save2(true));
 
   // No valid solid: False, the old body and its extents stay.
@@ -208,6 +229,14 @@ TEST_F(ToolParts, CornerRadiusAndCentreDrillFollowTheirDimensions) {
   double x, y, z;
   ASSERT_TRUE(f2->body()->GetExtremePoint(1, 0, -1, x, y, z));
   EXPECT_NEAR(std::hypot(x, z - 0.004), 0.004, 1e-9);  // on the sphere about (0, 0, 0.004)
+  ASSERT_TRUE(f2->SelectByID("Esquisse1", "SKETCH", 0, 0, 0));
+  auto sketch = std::dynamic_pointer_cast<cad::Sketch>(
+      cad::Cast<cad::Feature>(f2->SelectionManager()->GetSelectedObject3(1))->GetSpecificFeature());
+  const auto tip = sketch->GetSketchSegments().at(0);  // the ball: an arc from the tip
+  EXPECT_EQ(tip->GetType(), 1);
+  EXPECT_EQ(tip->GetRotationDir(), 1);
+  EXPECT_NEAR(tip->GetRadius(), 0.004, 1e-12);
+  EXPECT_NEAR(tip->GetCenterPoint2()->y, 0.004, 1e-12);
   auto f3 = std::static_pointer_cast<cad::PartDoc>(app.OpenDoc3(Path("VEKoutilF3"), 1, false, false, false, true, err));
   ASSERT_TRUE(f3);
   f3->Parameter("Diam2@Esquisse1")->Metres(0.0015);

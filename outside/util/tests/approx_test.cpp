@@ -86,6 +86,9 @@ TEST(ApproxEsquisse, BadInputsLeaveTheResult) {
   decreasing[6] = 2;
   auto dim2 = good;
   dim2[0] = Pack(2, 4);
+  auto huge = good;
+  huge[0] = Pack(3, 1 << 30);
+  huge[1] = Pack(1 << 30, 0);
   const std::vector<double> ellipse{0.018, 0.02, 0.018, 0.02, 0.018, 0.02, 0.01, 0.024, 0.01, 0.02, 0, 1};
   auto flat = ellipse;
   flat[7] = 0.02;  // minor point on the centre
@@ -99,6 +102,7 @@ TEST(ApproxEsquisse, BadInputsLeaveTheResult) {
       {"deviation 0", true, good, 0, 0.002},          {"negative deviation", true, good, -0.1, 0.002},
       {"negative minimum", true, good, 0.001, -1},    {"short array", true, shortArray, 0.001, 0.002},
       {"knots decreasing", true, decreasing, 0.001, 0.002}, {"dimension 2", true, dim2, 0.001, 0.002},
+      {"order and count out of reach", true, huge, 0.001, 0.002},
       {"empty", true, {}, 0.001, 0.002},              {"ellipse deviation 0", false, ellipse, 0, 0.002},
       {"ellipse 11 values", false, {ellipse.begin(), ellipse.end() - 1}, 0.001, 0.002},
       {"flat ellipse", false, flat, 0.001, 0.002},

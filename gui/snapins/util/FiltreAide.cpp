@@ -1,0 +1,66 @@
+#include "gui/snapins/util/FiltreAide.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace corvane {
+
+thread_local QWidget* hWndDlg = nullptr;
+
+namespace {
+
+constexpr const char* kFilterName = "ProcFenetre";
+
+// Installed on the application, so that it sees the events of the dialog's children too
+// (key presses go to the focus widget); a child of the dialog, so it dies with it.
+class ProcFenetre : public QObject {
+public:
+  explicit ProcFenetre(QWidget* dlg) : QObject(dlg), dlg_(dlg) { setObjectName(kFilterName); }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    const auto t = e->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride &&
+        t != QEvent::WhatsThis && t != QEvent::Shortcut)
+      return false;
+    if (!Inside(obj)) return false;
+    if (t == QEvent::WhatsThis) return true;
+    if (t == QEvent::Shortcut) {
+      auto* se = static_cast<QShortcutEvent*>(e);
+      return se->key() == QKeySequence(Qt::Key_F1);
+    }
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() != Qt::Key_F1) return false;
+    // An accepted override keeps the shortcut map from firing a shortcut on F1.
+    if (t == QEvent::ShortcutOverride) e->accept();
+    return true;
+  }
+
+private:
+  bool Inside(QObject* obj) const {
+    if (!dlg_) return false;
+    for (QObject* o = obj; o; o = o->parent())
+      if (o == dlg_) return true;
+    return false;
+  }
+
+  QPointer<QWidget> dlg_;
+};
+
+ProcFenetre* FilterOf(QWidget* w) {
+  return w ? w->findChild<ProcFenetre*>(kFilterName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+}  // namespace
+
+void InstalleProcFenetre() {
+  if (!hWndDlg || !qApp || FilterOf(hWndDlg)) return;
+  qApp->installEventFilter(new ProcFenetre(hWndDlg));
+}
+
+void RetireProcFenetre() {
+  if (auto* f = FilterOf(hWndDlg)) delete f;  // deleting a filter also uninstalls it
+}
+
+}  // namespace corvane

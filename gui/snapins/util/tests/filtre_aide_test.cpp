@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "gui/snapins/util/FiltreAide.h"
+
+using namespace corvane;
+
+namespace {
+
+// A dialog with a child that counts F1 presses and a shortcut on F1.
+class Dlg : public QDialog {
+public:
+  Dlg() {
+    auto* lay = new QVBoxLayout(this);
+    edit = new F1Edit(this);
+    lay->addWidget(edit);
+    shortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+    show();
+    QApplication::setActiveWindow(this);  // shortcuts of a window act only while it is active
+    edit->setFocus();
+  }
+  struct F1Edit : QLineEdit {
+    using QLineEdit::QLineEdit;
+    void keyPressEvent(QKeyEvent* e) override {
+      if (e->key() == Qt::Key_F1) ++presses;
+      QLineEdit::keyPressEvent(e);
+    }
+    int presses = 0;
+  };
+  F1Edit* edit;
+  QShortcut* shortcut;
+  int shortcuts = 0;
+};
+
+int Presses(Dlg& d) { return d.edit->presses; }
+
+}  // namespace
+
+TEST(FiltreAide, F1ReachesNeitherHandlerNorShortcutWhileInstalled) {
+  Dlg d;
+  // Without the filter: the shortcut takes F1 (the override is not accepted).
+  QTest::keyClick(d.edit, Qt::Key_F1);
+  const int shortcutsBefore = d.shortcuts;
+  EXPECT_EQ(shortcutsBefore, 1);
+  EXPECT_EQ(Presses(d), 0);
+
+  hWndDlg = &d;
+  InstalleProcFenetre();
+  InstalleProcFenetre();  // a second installation does nothing
+  QTest::keyClick(d.edit, Qt::Key_F1);
+  QTest::keyClick(&d, Qt::Key_F1);
+  EXPECT_EQ(d.shortcuts, shortcutsBefore);
+  EXPECT_EQ(Presses(d), 0);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(d.edit, &press);
+  EXPECT_EQ(Presses(d), 0);
+  // Other keys still work.
+  QTest::keyClicks(d.edit, "ab");
+  EXPECT_EQ(d.edit->text(), "ab");
+
+  RetireProcFenetre();
+  QTest::keyClick(d.edit, Qt::Key_F1);
+  EXPECT_EQ(d.shortcuts, shortcutsBefore + 1);
+  // Without a shortcut on F1 the key handler gets it.
+  delete d.shortcut;
+  QTest::keyClick(d.edit, Qt::Key_F1);
+  EXPECT_EQ(Presses(d), 1);
+  hWndDlg = nullptr;
+}
+
+TEST(FiltreAide, DestroyedWindowDropsItsFilter) {
+  auto d = std::make_unique<Dlg>();
+  hWndDlg = d.get();
+  InstalleProcFenetre();
+  d.reset();
+  hWndDlg = nullptr;
+  RetireProcFenetre();  // nothing to remove, no crash
+  Dlg other;
+  delete other.shortcut;
+  QTest::keyClick(other.edit, Qt::Key_F1);
+  EXPECT_EQ(Presses(other), 1);  // no filter of the destroyed window left behind
+}

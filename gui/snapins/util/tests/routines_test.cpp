@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "runtime/errors.h"
+
+using namespace corvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / ("corvaneutil_" + std::to_string(getpid()) + "_" + name)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
+
+}  // namespace
+
+TEST(NomDocument, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"C:\\x\\Piece.sldasm", "Piece"},
+      {"C:\\x\\Piece.SLDDRW", "Piece.SLDDRW"},
+      {"Piece.SLDASM", "Piece"},
+      {"/u/P.SLDASM", "P"},
+      {"\\atelier\\exemple.SLDASM", "exemple"},
+      {"C:\\x\\", ""},
+      {"/u/dossier/", ""},
+      {".SLDASM", ".SLDASM"},  // not longer than 7 characters: kept
+      {"a/b\\c.SlDaSm", "c"},
+      {"nom", "nom"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(NomDocument(in), out) << in;
+}
+
+TEST(Matrices, ProductsInRowOrder) {
+  // A rotation of 90 degrees about z, row by row, and a scale along x.
+  const std::vector<double> rz = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const std::vector<double> sx = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(ProduitMatrices(rz, sx), (std::vector<double>{0, 1, 0, -2, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(ProduitMatrices(sx, rz), (std::vector<double>{0, 2, 0, -1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(ProduitMatriceVecteur(rz, {1, 2, 3}), (std::vector<double>{2, -1, 3}));
+  for (auto bad : {std::vector<double>{1, 2, 3}, std::vector<double>{}}) {
+    try {
+      ProduitMatrices(rz, bad);
+      ADD_FAILURE();
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number, 9);
+    }
+  }
+  try {
+    ProduitMatriceVecteur(rz, {1, 2});
+    ADD_FAILURE();
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, 9);
+  }
+}
+
+TEST(FichierExiste, AnswersAndReadOnlyFlag) {
+  TempDir d("fichier");
+  Touch(d.path / "Piece.TXT");
+  fs::create_directories(d.path / "Sous");
+  const std::string base = d.path.string();
+  // Missing: 0 and nothing created; a folder is not a file; the path goes through NativePath
+  // (Windows separators, any case).
+  EXPECT_EQ(FichierExiste(base + "/absent.txt", 1), 0);
+  EXPECT_FALSE(fs::exists(d.path / "absent.txt"));
+  EXPECT_EQ(FichierExiste(base + "/Sous", 0), 0);
+  EXPECT_EQ(FichierExiste(base + "\\piece.txt", 0), 1);
+  EXPECT_EQ(FichierExiste(base + "/Piece.TXT/x", 0), 0);
+  EXPECT_EQ(FichierExiste(base + "/" + std::string(300, 'a'), 0), -1);  // invalid name
+
+  // Read-only: flag 0 leaves it so, flag 1 gives the owner's write right back.
+  fs::permissions(d.path / "Piece.TXT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(FichierExiste(base + "/Piece.TXT", 0), 1);
+  EXPECT_EQ(fs::status(d.path / "Piece.TXT").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(FichierExiste(base + "/Piece.TXT", 1), 1);
+  EXPECT_NE(fs::status(d.path / "Piece.TXT").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST(FichierExiste, UnreadableFolderGivesMinusOne) {
+  if (geteuid() == 0) GTEST_SKIP() << "the super-user reads every folder";
+  TempDir d("illisible");
+  fs::create_directories(d.path / "f");
+  Touch(d.path / "f" / "a.txt");
+  fs::permissions(d.path / "f", fs::perms::none);
+  EXPECT_EQ(FichierExiste((d.path / "f" / "a.txt").string(), 0), -1);
+}

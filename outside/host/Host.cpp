@@ -1,0 +1,422 @@
+#include "host/Host.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+#include "wire/Lintra.h"
+
+namespace host {
+
+namespace {
+
+class HostAddIns : public IDMAddIns {
+public:
+  explicit HostAddIns(Host* h) : host_(h) {}
+  std::shared_ptr<IDMDocContext> CurrentContext() const override { return host_->CurrentContext(); }
+
+private:
+  Host* host_;
+};
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int TypeOfPath(const std::string& path) {
+  const std::string l = Lower(path);
+  auto ends = [&](const std::string& e) { return l.size() >= e.size() && l.compare(l.size() - e.size(), e.size(), e) == 0; };
+  if (ends(".sldasm")) return 2;
+  if (ends(".slddrw")) return 3;
+  return 1;
+}
+
+double PositionValue(const std::string& pos) {
+  try {
+    size_t used = 0;
+    const double v = std::stod(pos, &used);
+    return used ? v : 1e9;
+  } catch (...) {
+    return 1e9;
+  }
+}
+
+std::string Describe(const std::exception& e) {
+  if (auto r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
+}  // namespace
+
+std::string VekPathOf(const std::string& nativeAssemblyPath) {
+  std::string p = nativeAssemblyPath;
+  const size_t slash = p.find_last_of('/');
+  const size_t dot = p.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.resize(dot);
+  return p + ".Vek";
+}
+
+std::vector<cad::ScenePolyline> DisplayListPolylines(const ModeleDocument& doc) {
+  std::vector<cad::ScenePolyline> out;
+  const auto& list = *doc.colAffichage;
+  for (long i = 1; i <= list.Count(); ++i) {
+    const auto& wire = list.Item(i);
+    if (!wire) continue;
+    long colour = 0x0000FF;  // red, the library's default
+    if (auto d = wire->Display()) {
+      const auto c = d->Color();
+      auto byte = [](double v) { return static_cast<long>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      colour = byte(c[0]) | (byte(c[1]) << 8) | (byte(c[2]) << 16);
+    }
+    // The recorded standard plane names the plane the wire was built in: the lathe's ZX plane
+    // (0, pi/2, pi/2) for turning wires, built as (radius, 0, axial), which is the turned
+    // part's own XZ plane; the XY plane (0, 0, 0) for the others. The library never moves the
+    // geometry for it, so both kinds already lie in the part's frame and are drawn as they are.
+    for (const auto& chain : wire->Sample(5e-4)) {
+      cad::ScenePolyline pl;
+      pl.colour = colour;
+      pl.points.reserve(chain.size() * 3);
+      for (const auto& p : chain) pl.points.insert(pl.points.end(), {p.x, p.y, p.z});
+      out.push_back(std::move(pl));
+    }
+  }
+  return out;
+}
+
+// ---- context ---------------------------------------------------------------------------------
+
+DocContext::~DocContext() {
+  if (model_) model_->OnMiseAJour = nullptr;  // the document may outlive its context
+}
+
+void DocContext::Attach(const std::shared_ptr<ModeleDocument>& m) {
+  if (model_ && model_ != m) model_->OnMiseAJour = nullptr;
+  model_ = m;
+  if (model_) {
+    model_->OnMiseAJour = [this] {
+      modified_ = true;
+      host_->RequestTreeChange();
+      if (host_->onRedraw) host_->onRedraw();
+    };
+  }
+}
+
+void DocContext::Model(const std::shared_ptr<ModeleDocument>& m) {
+  Attach(m);
+  modified_ = true;  // a new document to save with the assembly
+  auto d = doc_.lock();
+  if (d && d == host_->app_->ActiveDoc()) host_->BindTree(m);
+}
+
+// ---- host --------------------------------------------------------------------------------------
+
+Host::Host() : app_(std::make_shared<cad::Application>()), addIns_(std::make_shared<HostAddIns>(this)) {
+  activeWatch_ = app_->ActiveModelDocChangeNotify.Connect([this] { ActiveChanged(); });
+  LoadSnapIns();
+  if (IsRegistered(kTreeControlProgId)) {
+    Guarded("Arbre", [this] {
+      tree_ = CreateObjectAs<ITreeControl>(kTreeControlProgId);
+      tree_->Param1(addIns_);
+      tree_->Param2(app_);
+      tree_->Param3(app_);  // once, to the CAD application
+    });
+  }
+  RefreshEnabled();
+}
+
+Host::~Host() {
+  // The application may outlive the host (a command kept it): leave no call into it behind.
+  app_->ActiveModelDocChangeNotify.Disconnect(activeWatch_);
+  for (auto& [key, w] : watched_)
+    if (auto d = w.doc.lock()) d->SetDisplayProvider(nullptr);
+  while (!watched_.empty()) Unwatch(watched_.begin()->first);
+  contexts_.clear();
+  app_.reset();
+}
+
+void Host::Log(const std::string& line) { log.push_back(line); }
+
+void Host::LoadSnapIns() {
+  for (const auto& e : RegisteredClasses()) {
+    if (!e.snapIn) continue;
+    Guarded(e.progid, [&] {
+      SnapInSlot s;
+      s.progid = e.progid;
+      s.snapIn = CreateObjectAs<IDMSnapIn>(e.progid);
+      s.text = s.snapIn->GetMenuText();
+      s.tip = s.snapIn->GetMessageText();
+      s.position = s.snapIn->GetToolbarPos();
+      snapIns_.push_back(std::move(s));
+    });
+  }
+  std::stable_sort(snapIns_.begin(), snapIns_.end(), [](const SnapInSlot& a, const SnapInSlot& b) {
+    return PositionValue(a.position) < PositionValue(b.position);
+  });
+}
+
+void Host::Guarded(const std::string& what, const std::function<void()>& call) {
+  std::string fault;
+  try {
+    call();
+    return;
+  } catch (const std::exception& e) {
+    fault = Describe(e);
+  } catch (...) {
+    fault = "exception inconnue";
+  }
+  Log("fault: " + what + ": " + fault);
+  rt::MsgBox(what + "\r\n" + fault, rt::vbCritical, "ERREUR ARDEL");
+}
+
+std::shared_ptr<DocContext> Host::ContextOf(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc || doc->GetType() != 2) return nullptr;
+  // Entries are keyed by address: one left by a document closed behind the host goes.
+  auto det = detached_.find(doc.get());
+  if (det != detached_.end()) {
+    if (det->second.lock() == doc) return nullptr;
+    detached_.erase(det);
+  }
+  auto it = contexts_.find(doc.get());
+  if (it != contexts_.end()) {
+    if (it->second->Of(doc)) return it->second;
+    contexts_.erase(it);
+  }
+  auto ctx = std::make_shared<DocContext>(this, doc, doc->path_.empty() ? "" : VekPathOf(doc->path_));
+  contexts_[doc.get()] = ctx;
+  if (!ctx->VekPath().empty() && std::filesystem::exists(ctx->VekPath())) {
+    auto m = std::make_shared<ModeleDocument>();
+    try {
+      m->Charger(ctx->VekPath());
+      ctx->Attach(m);
+    } catch (const std::exception& e) {
+      // The assembly stays open, without a model.
+      rt::MsgBox(ctx->VekPath() + "\r\n" + Describe(e), rt::vbCritical, "ARDEL");
+    }
+  }
+  std::weak_ptr<DocContext> weak = ctx;
+  doc->SetDisplayProvider([weak] {
+    auto c = weak.lock();
+    auto m = c ? c->Model() : nullptr;
+    return m ? DisplayListPolylines(*m) : std::vector<cad::ScenePolyline>{};
+  });
+  return ctx;
+}
+
+std::shared_ptr<IDMDocContext> Host::CurrentContext() { return ContextOf(app_->ActiveDoc()); }
+
+void Host::DetachContext(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc) return;
+  detached_[doc.get()] = doc;
+  contexts_.erase(doc.get());
+  doc->SetDisplayProvider(nullptr);
+}
+
+std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
+  const std::string native = rt::NativePath(path).string();
+  int errors = 0;
+  auto doc = app_->OpenDoc3(native, TypeOfPath(native), false, false, false, true, errors);
+  if (!doc) {
+    std::string fault = app_->LastError();
+    if (fault.empty()) fault = native;
+    rt::MsgBox(fault, rt::vbCritical, "ARDEL");
+    Log("open failed: " + native);
+    return nullptr;
+  }
+  ContextOf(doc);
+  ActiveChanged();
+  return doc;
+}
+
+bool Host::Save(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc) return false;
+  try {
+    if (!doc->Save2(true)) rt::Raise(rt::errPathFileAccess, "Enregistrement impossible : " + doc->Title());
+    auto ctx = ContextOf(doc);
+    if (ctx && ctx->Model()) {
+      ctx->Model()->Sauver(ctx->VekPath());
+      ctx->ClearModified();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    rt::MsgBox(doc->Title() + "\r\n" + Describe(e), rt::vbCritical, "ARDEL");
+    return false;
+  }
+}
+
+bool Host::Close(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc) return false;
+  auto it = contexts_.find(doc.get());
+  if (it != contexts_.end() && it->second->Model() && it->second->Modified()) {
+    const int r = rt::MsgBox("Enregistrer les modifications de " + doc->Title() + " ?",
+                             rt::vbYesNoCancel + rt::vbQuestion, "ARDEL");
+    if (r == rt::vbCancel) return false;
+    if (r == rt::vbYes && !Save(doc)) return false;
+  }
+  contexts_.erase(doc.get());
+  detached_.erase(doc.get());
+  Unwatch(doc.get());
+  doc->SetDisplayProvider(nullptr);
+  const std::string key = doc->path_.empty() ? doc->Title() : doc->path_;
+  app_->CloseDocument(key);
+  ActiveChanged();
+  return true;
+}
+
+bool Host::Activate(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc) return false;
+  int errors = 0;
+  auto d = app_->ActivateDoc2(doc->path_.empty() ? doc->Title() : doc->path_, true, errors);
+  return d != nullptr;
+}
+
+void Host::Unwatch(const cad::ModelDoc* key) {
+  auto it = watched_.find(key);
+  if (it == watched_.end()) return;
+  if (auto d = it->second.doc.lock()) {
+    d->NewSelectionNotify.Disconnect(it->second.selection);
+    d->RegenPostNotify.Disconnect(it->second.regen);
+    d->RedrawNotify.Disconnect(it->second.redraw);
+  }
+  watched_.erase(it);
+}
+
+void Host::WatchDocument(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc) return;
+  auto it = watched_.find(doc.get());
+  if (it != watched_.end()) {
+    if (it->second.doc.lock() == doc) return;
+    watched_.erase(it);  // a document closed behind the host, its address reused
+  }
+  auto redraw = [this] {
+    if (onRedraw) onRedraw();
+  };
+  Watch w;
+  w.doc = doc;
+  w.selection = doc->NewSelectionNotify.Connect([this, redraw] {
+    redraw();
+    RefreshEnabled();
+  });
+  w.regen = doc->RegenPostNotify.Connect([this, redraw] {
+    redraw();
+    RefreshEnabled();
+    RequestTreeChange();
+  });
+  w.redraw = doc->RedrawNotify.Connect([this, redraw] {
+    redraw();
+    RefreshEnabled();
+  });
+  watched_[doc.get()] = w;
+}
+
+void Host::ActiveChanged() {
+  auto doc = app_->ActiveDoc();
+  WatchDocument(doc);
+  auto ctx = ContextOf(doc);
+  if (tree_) BindTree(ctx ? ctx->Model() : nullptr);
+  RefreshEnabled();
+  if (onDocumentsChanged) onDocumentsChanged();
+  if (onRedraw) onRedraw();
+}
+
+void Host::BindTree(const std::shared_ptr<ModeleDocument>& m) {
+  if (!tree_) return;
+  Guarded("Arbre", [&] { tree_->Model(m); });
+  RequestTreeChange();
+}
+
+void Host::RefreshEnabled() {
+  for (auto& s : snapIns_) {
+    long e = 0;
+    Guarded(s.text, [&] { e = s.snapIn->IsEnabled(app_, addIns_); });
+    s.enabled = e != 0;
+  }
+  if (onEnabledChanged) onEnabledChanged();
+}
+
+bool Host::RunCommand(const std::string& text) {
+  RefreshEnabled();
+  auto it = std::find_if(snapIns_.begin(), snapIns_.end(), [&](const SnapInSlot& s) { return s.text == text; });
+  if (it == snapIns_.end() || !it->enabled) return false;
+  Log("command: " + text);
+  auto snapIn = it->snapIn;
+  Guarded(text, [&] { snapIn->OnCommand(app_, addIns_); });
+  RequestTreeChange();
+  RefreshEnabled();
+  if (onRedraw) onRedraw();
+  return true;
+}
+
+void Host::CallOperation(const std::string& cls, const std::string& operation, long index) {
+  const std::string progid = cls.find('.') == std::string::npos ? "CorvaneGUI." + cls : cls;
+  Log("call: " + progid + " " + operation + " " + std::to_string(index));
+  Guarded(operation, [&] {
+    auto o = CreateObject(progid);
+    const AppRef pApp = app_;
+    const AddInsRef pAddIns = addIns_;
+    if (auto t = std::dynamic_pointer_cast<_SnapInOutil>(o)) {
+      if (operation == "ModifierOutil") return t->ModifierOutil(pApp, pAddIns, index);
+      if (operation == "CopierOutil") return t->CopierOutil(pApp, pAddIns, index);
+      if (operation == "SupprimerOutil") return t->SupprimerOutil(pApp, pAddIns, index);
+      if (operation == "SimulerOutil") return t->SimulerOutil(pApp, pAddIns, index);
+    }
+    if (auto t = std::dynamic_pointer_cast<_SnapInOper>(o)) {
+      if (operation == "ModifierOper") return t->ModifierOper(pApp, pAddIns, index);
+      if (operation == "SimulerOper") return t->SimulerOper(pApp, pAddIns, index);
+      if (operation == "ModifierEntus") return t->ModifierEntus(pApp, pAddIns, index);
+      if (operation == "SupprimerEU") return t->SupprimerEU(pApp, pAddIns, index);
+      if (operation == "SimulerEntus") return t->SimulerEntus(pApp, pAddIns, index);
+      if (operation == "AppliquerEntus") return t->AppliquerEntus(pApp, pAddIns, index);
+      if (operation == "RecalculerTout") return t->RecalculerTout(pApp, pAddIns);
+      if (operation == "RecalculerEntus") return t->RecalculerEntus(pApp, pAddIns, index);
+      if (operation == "ChangerOrig") return t->ChangerOrig(pApp, pAddIns, index);
+      if (operation == "VoirTrajet") return t->VoirTrajet(pApp, pAddIns, index);
+    }
+    rt::Raise(rt::errNotSupported);
+  });
+  RequestTreeChange();
+  RefreshEnabled();
+  if (onRedraw) onRedraw();
+}
+
+void Host::RequestTreeChange() {
+  if (!tree_ || treePending_) return;
+  treePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    treePending_ = false;
+    ++treeChanges_;
+    if (tree_) Guarded("Arbre", [this] { tree_->OnChange(); });
+  });
+}
+
+void Host::ProgramEnded(const std::vector<std::string>& args) {
+  auto previous = app_->ActiveDoc();
+  bool reloaded = false;
+  for (const auto& a : args) {
+    const std::string native = rt::NativePath(a).string();
+    for (const auto& d : std::vector<std::shared_ptr<cad::ModelDoc>>(app_->docs_)) {
+      if (d->GetType() != 3 || d->path_.empty() || !rt::SameNameIgnoringCase(d->path_, native)) continue;
+      const std::string path = d->path_;
+      const bool wasActive = d == previous;
+      Unwatch(d.get());
+      app_->CloseDocument(path);
+      int errors = 0;
+      auto again = app_->OpenDoc3(path, 3, false, false, false, true, errors);
+      if (!again) {
+        rt::MsgBox(app_->LastError(), rt::vbCritical, "ARDEL");
+        continue;
+      }
+      Log("reloaded: " + path);
+      reloaded = true;
+      if (wasActive) previous = again;
+    }
+  }
+  if (reloaded && previous && previous != app_->ActiveDoc()) Activate(previous);
+  if (reloaded) ActiveChanged();
+}
+
+}  // namespace host

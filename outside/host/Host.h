@@ -1,0 +1,139 @@
+#pragma once
+// The add-in host of the program ardel: it keeps the CAM document of each assembly (its
+// ".Vek" beside it), hands the snap-ins the CAD application and its add-ins object, shows the
+// snap-ins listed in the registry, hosts the tree control, and watches the CAD notifications,
+// the document updates, the commands' ends and the started programs' ends.
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/cad.h"
+#include "host/SnapInInterfaces.h"
+
+class ModeleDocument;
+
+namespace host {
+
+class Host;
+
+// The context of one assembly.
+class DocContext : public IDMDocContext {
+public:
+  DocContext(Host* h, std::weak_ptr<cad::ModelDoc> d, std::string vek)
+      : host_(h), doc_(std::move(d)), vekPath_(std::move(vek)) {}
+  ~DocContext() override;
+  std::shared_ptr<ModeleDocument> Model() const override { return model_; }
+  // The host keeps the document, binds it to the tree and follows its updates.
+  void Model(const std::shared_ptr<ModeleDocument>& m) override;
+
+  const std::string& VekPath() const { return vekPath_; }  // native path
+  bool Modified() const { return modified_; }
+  void ClearModified() { modified_ = false; }
+  // Without binding (the document read when the assembly opens).
+  void Attach(const std::shared_ptr<ModeleDocument>& m);
+  bool Of(const std::shared_ptr<cad::ModelDoc>& d) const { return doc_.lock() == d; }
+
+private:
+  Host* host_;
+  std::weak_ptr<cad::ModelDoc> doc_;
+  std::string vekPath_;
+  std::shared_ptr<ModeleDocument> model_;
+  bool modified_ = false;
+};
+
+// A snap-in shown in the menu and toolbar, in position order.
+struct SnapInSlot {
+  std::string progid;
+  std::shared_ptr<IDMSnapIn> snapIn;
+  std::string text, tip, position;
+  bool enabled = false;
+};
+
+class Host : public QObject {
+  Q_OBJECT
+public:
+  Host();
+  ~Host() override;
+
+  std::shared_ptr<cad::Application> App() const { return app_; }
+  AddInsRef AddIns() const { return addIns_; }
+  std::shared_ptr<ITreeControl> Tree() const { return tree_; }
+
+  // The context of a document: every assembly has one (created on first use, reading its
+  // ".Vek" when it exists); parts and drawings have none; nothing for a detached context.
+  std::shared_ptr<DocContext> ContextOf(const std::shared_ptr<cad::ModelDoc>& doc);
+  std::shared_ptr<IDMDocContext> CurrentContext();
+  void DetachContext(const std::shared_ptr<cad::ModelDoc>& doc);  // tests
+
+  // Fichier. Failures are told in a box naming the file and the fault; false then.
+  std::shared_ptr<cad::ModelDoc> Open(const std::string& path);
+  bool Save(const std::shared_ptr<cad::ModelDoc>& doc);
+  // Asks whether to save a CAM document changed since its last save; false when cancelled.
+  bool Close(const std::shared_ptr<cad::ModelDoc>& doc);
+  bool Activate(const std::shared_ptr<cad::ModelDoc>& doc);
+  std::vector<std::shared_ptr<cad::ModelDoc>> Documents() const { return app_->docs_; }
+
+  // The snap-ins, in numeric position order; enabled states as last asked.
+  const std::vector<SnapInSlot>& SnapIns() const { return snapIns_; }
+  void RefreshEnabled();
+  // Runs a command by its text: false when there is none or it is disabled.
+  bool RunCommand(const std::string& text);
+  // Calls a public operation as the tree does: Param2 as pApp, Param1 as pAddIns.
+  void CallOperation(const std::string& cls, const std::string& operation, long index);
+
+  // Runs a snap-in call: an escaping exception shows "ERREUR ARDEL", is logged as a fault, and
+  // the host stays up.
+  void Guarded(const std::string& what, const std::function<void()>& call);
+
+  // The tree's OnChange, at most once per event-loop turn.
+  void RequestTreeChange();
+  // A started program ended: open drawings named in its arguments are read again.
+  void ProgramEnded(const std::vector<std::string>& args);
+
+  // What happened, line by line (commands, faults); the session adds boxes and starts.
+  std::vector<std::string> log;
+  void Log(const std::string& line);
+
+  // Fired when the view must repaint, when enabled states changed, when the set of documents
+  // or the active one changed.
+  std::function<void()> onRedraw, onEnabledChanged, onDocumentsChanged;
+
+  int TreeChanges() const { return treeChanges_; }
+
+private:
+  void ActiveChanged();
+  void WatchDocument(const std::shared_ptr<cad::ModelDoc>& doc);
+  void LoadSnapIns();
+  void BindTree(const std::shared_ptr<ModeleDocument>& m);
+  void Unwatch(const cad::ModelDoc* key);
+  friend class DocContext;
+
+  std::shared_ptr<cad::Application> app_;
+  AddInsRef addIns_;
+  std::shared_ptr<ITreeControl> tree_;
+  std::vector<SnapInSlot> snapIns_;
+  std::map<const cad::ModelDoc*, std::shared_ptr<DocContext>> contexts_;
+  std::map<const cad::ModelDoc*, std::weak_ptr<cad::ModelDoc>> detached_;
+  // The notifications the host listens to, dropped when it goes.
+  struct Watch {
+    std::weak_ptr<cad::ModelDoc> doc;
+    int selection, regen, redraw;
+  };
+  std::map<const cad::ModelDoc*, Watch> watched_;
+  int activeWatch_ = 0;
+  bool treePending_ = false;
+  int treeChanges_ = 0;
+};
+
+// The path of an assembly's CAM document: the assembly's name with ".Vek", beside it.
+std::string VekPathOf(const std::string& nativeAssemblyPath);
+
+// The polylines of a CAM document's display list: each wire sampled, in its display colour
+// (0xBBGGRR), in the part frame its standard plane names (see Host.cpp).
+std::vector<cad::ScenePolyline> DisplayListPolylines(const ModeleDocument& doc);
+
+}  // namespace host

@@ -1,0 +1,80 @@
+#pragma once
+// A scripted session of the host, for tests and for `ardel --session <script>`. One step per
+// line ('#' starts a comment); paths are taken relative to the script's folder:
+//   open <path>                      save                         close [<title>]
+//   activate <title>                 redraw                       rebuild
+//   select component|coordsys|sketch <name> [append]              select none
+//   transform <component> <16 values>                (SetXform, then a redraw)
+//   command <menu text>              call <class> <operation> <index>
+//   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)
+//   dialog <objectName>=<value> ... [button <objectName>]   (the next modal dialog)
+//   png <file> [<width> <height>]
+//   expect <text>                    (a line of the log so far holds the text)
+// The log keeps every box (text, style, title), program start and command. A step that does
+// not happen stops the session with its line number.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "runtime/process.h"
+
+namespace cad {
+class ModelDoc;
+}
+
+namespace host {
+
+class Host;
+class HostView;
+
+class HostSession {
+public:
+  explicit HostSession(Host& host, std::string folder = "");
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // Runs the steps; false at the first one that does not happen (errorLine, error).
+  bool Run(const std::string& script);
+  bool RunFile(const std::string& path);
+  // One step, as a line of a script.
+  bool Step(const std::string& line, int lineNumber = 0);
+
+  int errorLine = 0;
+  std::string error;
+  std::vector<std::string>& Log();
+  bool WriteLog(const std::string& path) const;
+  HostView& View() { return *view_; }
+  const std::vector<rt::ProcessCall>& Starts() const { return starts_; }
+  const std::vector<rt::MessageBoxCall>& Boxes() const { return boxes_; }
+
+private:
+  struct ScriptedDialog {
+    int line = 0;
+    std::vector<std::pair<std::string, std::string>> values;
+    std::string button;
+  };
+  bool Fail(int line, const std::string& message);
+  std::string Path(const std::string& p) const;
+  int RunDialog(QDialog& d);
+
+  Host& host_;
+  std::string folder_;
+  std::unique_ptr<HostView> view_;
+  std::weak_ptr<cad::ModelDoc> viewed_;
+  std::deque<int> answers_;
+  std::deque<ScriptedDialog> dialogs_;
+  std::string dialogFault_;
+  std::vector<rt::ProcessCall> starts_;
+  std::vector<rt::MessageBoxCall> boxes_;
+  rt::MsgBoxHandler previousBox_;
+  rt::ProcessHandler previousProcess_;
+  rt::ModalRunner previousModal_;
+};
+
+}  // namespace host

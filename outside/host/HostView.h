@@ -1,0 +1,58 @@
+#pragma once
+// The view of the active document: the CAD scene (edges of the shown components, wires of the
+// CAM document's display list), the coordinate systems and the selected faces, painted with
+// QPainter so it renders offscreen as well. A person turns it (left button), pans it (right or
+// middle button) and zooms it (wheel).
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+namespace cad {
+class ModelDoc;
+}
+
+namespace host {
+
+class Host;
+
+class HostView : public QWidget {
+  Q_OBJECT
+public:
+  explicit HostView(Host& host, QWidget* parent = nullptr);
+
+  enum class Orientation { Front, Top, Right, Iso };
+  void SetOrientation(Orientation o);  // and fits all
+  void FitAll();
+  // Paints the active document into any device of the given size (the widget, an image).
+  void Paint(QPainter& p, const QSize& size);
+  QImage Render(const QSize& size);
+  bool ExportPng(const std::string& path, const QSize& size);
+
+  // Screen position of a point of the assembly frame for a view of the given size.
+  QPointF Project(double x, double y, double z, const QSize& size) const;
+  // Selects the face under a screen point (the nearest one), adding to the selection when
+  // append; false when no face lies there.
+  bool PickAt(QPointF pos, const QSize& size, bool append);
+
+  // Camera: screen right, screen up, towards the viewer (unit rows); pixels per metre; the
+  // point at the centre of the view.
+  std::array<double, 9> rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double scale = 2000;
+  std::array<double, 3> centre{0, 0, 0};
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+  void FitTo(const QSize& size);
+  Host& host_;
+  QPoint last_, pressed_;
+  bool fitted_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,169 @@
+#include "host/HostWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <functional>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "cad/cad.h"
+#include "host/Host.h"
+#include "host/HostView.h"
+
+namespace host {
+
+HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_(host) {
+  setWindowTitle("ardel");
+  view_ = new HostView(host, this);
+  setCentralWidget(view_);
+  statusBar();
+
+  QMenu* file = menuBar()->addMenu("&Fichier");
+  file->addAction("&Ouvrir...", this, &HostWindow::OpenFile);
+  file->addAction("&Enregistrer", this, &HostWindow::SaveActive);
+  file->addAction("&Fermer", this, &HostWindow::CloseActive);
+  file->addSeparator();
+  file->addAction("&Quitter", this, &QWidget::close);
+
+  QMenu* viewMenu = menuBar()->addMenu("&Affichage");
+  viewMenu->addAction("Face", [this] { view_->SetOrientation(HostView::Orientation::Front); });
+  viewMenu->addAction("Dessus", [this] { view_->SetOrientation(HostView::Orientation::Top); });
+  viewMenu->addAction("Droite", [this] { view_->SetOrientation(HostView::Orientation::Right); });
+  viewMenu->addAction("Isométrique", [this] { view_->SetOrientation(HostView::Orientation::Iso); });
+  viewMenu->addSeparator();
+  viewMenu->addAction("Tout ajuster", [this] { view_->FitAll(); });
+
+  // The snap-ins, in their position order, with texts, status tips and pictures.
+  QMenu* ardel = menuBar()->addMenu("ARDEL");
+  QToolBar* bar = addToolBar("ARDEL");
+  bar->setObjectName("ARDEL");
+  for (const auto& s : host_.SnapIns()) {
+    QImage img;
+    host_.Guarded(s.text, [&] { img = s.snapIn->GetBitmap(); });
+    auto* a = new QAction(QIcon(QPixmap::fromImage(img)), QString::fromStdString(s.text), this);
+    a->setStatusTip(QString::fromStdString(s.tip));
+    a->setToolTip(QString::fromStdString(s.tip));
+    const std::string text = s.text;
+    connect(a, &QAction::triggered, this, [this, text] { host_.RunCommand(text); });
+    ardel->addAction(a);
+    bar->addAction(a);
+    commands_[s.text] = a;
+  }
+
+  windowMenu_ = menuBar()->addMenu("Fe&nêtre");
+
+  // The tree dock: the hosted control's window, empty without one.
+  auto* treeDock = new QDockWidget("Usinage", this);
+  treeDock->setObjectName("tree");
+  QWidget* treeWidget = host_.Tree() ? host_.Tree()->Widget() : nullptr;
+  treeDock->setWidget(treeWidget ? treeWidget : new QWidget(treeDock));
+  addDockWidget(Qt::LeftDockWidgetArea, treeDock);
+
+  auto* sideDock = new QDockWidget("Assemblage", this);
+  sideDock->setObjectName("side");
+  side_ = new QListWidget(sideDock);
+  side_->setObjectName("listeAssemblage");
+  sideDock->setWidget(side_);
+  addDockWidget(Qt::LeftDockWidgetArea, sideDock);
+  connect(side_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    auto doc = host_.App()->ActiveDoc();
+    if (!doc) return;
+    const QStringList kind = item->data(Qt::UserRole).toStringList();
+    host_.Guarded("Sélection", [&] {
+      doc->SelectByID(kind.value(1).toStdString(), kind.value(0).toStdString(), 0, 0, 0);
+    });
+  });
+
+  host_.onRedraw = [this] { view_->update(); };
+  host_.onEnabledChanged = [this] { RefreshEnabled(); };
+  host_.onDocumentsChanged = [this] {
+    RefreshDocuments();
+    RefreshSideList();
+    view_->FitAll();
+  };
+  RefreshDocuments();
+  RefreshEnabled();
+  resize(1200, 800);
+}
+
+QAction* HostWindow::CommandAction(const std::string& text) const {
+  auto it = commands_.find(text);
+  return it == commands_.end() ? nullptr : it->second;
+}
+
+void HostWindow::OpenFile() {
+  const QString f = QFileDialog::getOpenFileName(this, "Ouvrir", QString(),
+                                                 "Documents (*.SLDASM *.sldasm *.sldprt *.SLDPRT *.SLDDRW *.slddrw *.step *.stp)");
+  if (!f.isEmpty()) host_.Open(f.toStdString());
+}
+
+void HostWindow::SaveActive() { host_.Save(host_.App()->ActiveDoc()); }
+
+void HostWindow::CloseActive() { host_.Close(host_.App()->ActiveDoc()); }
+
+void HostWindow::closeEvent(QCloseEvent* e) {
+  for (const auto& d : host_.Documents()) {
+    if (d->GetType() == 1) continue;  // parts go with their assemblies or at the end
+    if (!host_.Close(d)) {
+      e->ignore();
+      return;
+    }
+  }
+  e->accept();
+}
+
+void HostWindow::RefreshEnabled() {
+  for (const auto& s : host_.SnapIns())
+    if (auto* a = CommandAction(s.text)) a->setEnabled(s.enabled);
+}
+
+void HostWindow::RefreshDocuments() {
+  windowMenu_->clear();
+  auto active = host_.App()->ActiveDoc();
+  for (const auto& d : host_.Documents()) {
+    auto* a = windowMenu_->addAction(QString::fromStdString(d->Title()));
+    a->setCheckable(true);
+    a->setChecked(d == active);
+    std::weak_ptr<cad::ModelDoc> weak = d;
+    connect(a, &QAction::triggered, this, [this, weak] { host_.Activate(weak.lock()); });
+  }
+  setWindowTitle(active ? QString::fromStdString(active->Title()) + " - ardel" : "ardel");
+}
+
+void HostWindow::RefreshSideList() {
+  side_->clear();
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host_.App()->ActiveDoc());
+  if (!a) return;
+  const std::string asmName = a->Title().substr(0, a->Title().find_last_of('.'));
+  for (const auto& c : a->AllComponents()) {
+    auto* item = new QListWidgetItem(QString::fromStdString(c->Name()), side_);
+    item->setData(Qt::UserRole, QStringList{"COMPONENT", QString::fromStdString(c->Name() + "@" + asmName)});
+  }
+  // Sketches: the assembly's own, then those of its components' parts.
+  std::function<void(const std::vector<std::shared_ptr<cad::Feature>>&, const std::string&, int)> sketches =
+      [&](const std::vector<std::shared_ptr<cad::Feature>>& fs, const std::string& comp, int level) {
+        for (const auto& f : fs) {
+          if (f->GetTypeName() == "ProfileFeature") {
+            const std::string label = comp.empty() ? f->Name() : f->Name() + " (" + comp + ")";
+            const std::string id = f->Name() + (comp.empty() ? "" : "@" + comp) + "@" + asmName;
+            auto* item = new QListWidgetItem(QString::fromStdString(label), side_);
+            item->setData(Qt::UserRole, QStringList{"SKETCH", QString::fromStdString(id)});
+          }
+          if (level < 3) sketches(f->subs_, comp, level + 1);
+        }
+      };
+  sketches(a->features_, "", 1);
+  for (const auto& c : a->AllComponents())
+    if (c->doc_ && c->doc_->GetType() == 1) sketches(c->doc_->features_, c->Name(), 1);
+  for (const auto& cs : a->systems_) {
+    auto* item = new QListWidgetItem(QString::fromStdString(cs->name), side_);
+    item->setData(Qt::UserRole, QStringList{"COORDSYS", QString::fromStdString(cs->name)});
+  }
+}
+
+}  // namespace host

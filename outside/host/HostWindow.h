@@ -1,0 +1,46 @@
+#pragma once
+// The window of ardel: the view, the "ARDEL" menu and toolbar, Fichier, Affichage and Fenêtre
+// menus, the tree dock and a side list of components and coordinate systems.
+
+#include <QMainWindow>
+#include <map>
+
+class QListWidget;
+class QMenu;
+class QToolBar;
+class QAction;
+
+namespace host {
+
+class Host;
+class HostView;
+
+class HostWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit HostWindow(Host& host, QWidget* parent = nullptr);
+  HostView* View() const { return view_; }
+  QAction* CommandAction(const std::string& text) const;
+  QMenu* WindowMenu() const { return windowMenu_; }
+
+  void OpenFile();
+  void SaveActive();
+  void CloseActive();
+  void RefreshDocuments();
+  void RefreshEnabled();
+  void RefreshSideList();
+
+protected:
+  // Closing the window closes every document, asking to save changed CAM documents first;
+  // a cancelled question keeps the window.
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  Host& host_;
+  HostView* view_;
+  QMenu* windowMenu_;
+  QListWidget* side_;
+  std::map<std::string, QAction*> commands_;
+};
+
+}  // namespace host

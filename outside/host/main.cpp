@@ -1,0 +1,47 @@
+// ardel: the CAD host stand-in with the CAM add-in. `ardel [files...]` opens the window;
+// `ardel --session <script> [--log <file>]` runs a scripted session offscreen.
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "gui/snapins/SnapIns.h"
+#include "host/Host.h"
+#include "host/HostSession.h"
+#include "host/HostWindow.h"
+#include "ui/qt_process.h"
+#include "ui/qt_services.h"
+
+int main(int argc, char** argv) {
+  std::string script, logFile;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--session" && i + 1 < argc) script = argv[++i];
+    else if (a == "--log" && i + 1 < argc) logFile = argv[++i];
+    else files.push_back(a);
+  }
+  if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qapp(argc, argv);
+  corvane::RegisterCorvaneGUI();
+
+  if (!script.empty()) {
+    host::Host h;
+    host::HostSession session(h);
+    const bool ok = session.RunFile(script);
+    if (!logFile.empty()) session.WriteLog(logFile);
+    if (!ok) {
+      std::cerr << script << ":" << session.errorLine << ": " << session.error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
+  ui::InstallQtServices();
+  host::Host h;
+  ui::InstallQtProcessStarter([&h](const rt::ProcessCall& call, int) { h.ProgramEnded(call.args); });
+  host::HostWindow w(h);
+  for (const auto& f : files) h.Open(f);
+  w.show();
+  return qapp.exec();
+}

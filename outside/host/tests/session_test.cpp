@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "host/HostSession.h"
+#include "host/HostWindow.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "host_fixture.h"
+
+using namespace hosttest;
+
+TEST_F(HostTest, SessionStepThatDoesNotHappenFailsWithItsLine) {
+  MakeAssembly("essai", "");
+  NewHost();
+  struct Case {
+    const char* script;
+    int line;
+  } cases[] = {
+      {"open essai.SLDASM\n# comment\n\nselect component Absent-1\n", 4},
+      {"open essai.SLDASM\ncommand Inconnue\n", 2},
+      {"command Simulation\n", 1},  // disabled without a document
+      {"open absent.SLDASM\n", 1},
+      {"open essai.SLDASM\nfrobnicate\n", 2},
+      {"dialog a=1 button OK\nopen essai.SLDASM\n", 1},  // never shown
+      {"answer Peut-etre\n", 1},
+      {"open essai.SLDASM\ntransform Plaque-1 1 0 0\n", 2},
+  };
+  for (const auto& c : cases) {
+    NewHost();
+    host::HostSession s(*host, dir.string());
+    EXPECT_FALSE(s.Run(c.script)) << c.script;
+    EXPECT_EQ(s.errorLine, c.line) << c.script << s.error;
+  }
+}
+
+TEST_F(HostTest, SessionLogsBoxesStartsAndCommands) {
+  MakeAssembly("essai", "");
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open essai.SLDASM\n"
+                    "select component Plaque-1\n"
+                    "command Simulation\n"
+                    "command Aide ARDEL SW\n"
+                    "png vue.png 320 200\n"))
+      << s.errorLine << " " << s.error;
+  const auto& log = s.Log();
+  auto has = [&](const std::string& l) { return std::find(log.begin(), log.end(), l) != log.end(); };
+  EXPECT_TRUE(has("command: Simulation"));
+  EXPECT_TRUE(has("box: PHASE NON INITIALISEE | 48 | ERREUR ARDEL"));
+  EXPECT_TRUE(has("command: Aide ARDEL SW"));
+  EXPECT_TRUE(has("start: xdg-open \"" + dir.string() + "/ARDEL_SW.chm\""));
+  EXPECT_TRUE(std::filesystem::exists(dir / "vue.png"));
+  ASSERT_EQ(s.Starts().size(), 1u);
+}
+
+namespace {
+
+// A command that opens a modal dialog through the runtime and writes what it read into the log.
+struct Dialogue : host::Creatable, host::IDMSnapIn {
+  static inline std::vector<std::string> seen;
+  std::string GetMenuText() override { return "Dialogue"; }
+  std::string GetMessageText() override { return "Dialogue"; }
+  std::string GetMenuPlace() override { return ""; }
+  std::string GetMenuPos() override { return "7"; }
+  QImage GetBitmap() override { return QImage(); }
+  std::string GetToolbarPlace() override { return "ARDEL"; }
+  std::string GetToolbarPos() override { return "7"; }
+  void SupportsInterface(const host::ObjectRef&) override {}
+  void OnStateChange(const host::ObjectRef&) override {}
+  long IsEnabled(const host::AppRef&, const host::AddInsRef&) override { return 1; }
+  void OnCommand(const host::AppRef&, const host::AddInsRef&) override {
+    QDialog d;
+    d.setObjectName("DlgEssai");
+    auto* nom = new QLineEdit(&d);
+    nom->setObjectName("tbNom");
+    auto* coche = new QCheckBox(&d);
+    coche->setObjectName("chkSimul");
+    auto* ok = new QPushButton("OK", &d);
+    ok->setObjectName("bOK");
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    const int r = rt::RunModal(d);
+    seen.push_back(std::to_string(r) + " " + nom->text().toStdString() + " " + (coche->isChecked() ? "1" : "0"));
+    if (r == 1) rt::MsgBox("Valider ?", rt::vbYesNo, "Essai");
+  }
+  void OnUndo(const host::ObjectRef&, const host::ObjectRef&) override {}
+  void OnRedo(const host::ObjectRef&, const host::ObjectRef&) override {}
+  std::string GetMacroString(const host::ObjectRef&, const host::ObjectRef&) override { return ""; }
+};
+
+}  // namespace
+
+TEST_F(HostTest, SessionScriptsTheNextDialogAndQueuedAnswers) {
+  host::RegisterClass({"{DIALOGUE}", "Test.Dialogue", true, [] { return std::make_shared<Dialogue>(); }});
+  Dialogue::seen.clear();
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  const bool ok = s.Run("dialog tbNom=\"pièce 1\" chkSimul=1 button bOK\n"
+                        "answer No\n"
+                        "command Dialogue\n"
+                        "expect box: Valider ? | 4 | Essai\n");
+  host::UnregisterClass("Test.Dialogue");
+  ASSERT_TRUE(ok) << s.errorLine << ": " << s.error;
+  EXPECT_EQ(Dialogue::seen, std::vector<std::string>{"1 pièce 1 1"});
+  EXPECT_EQ(s.Log().end()[-1], "box: Valider ? | 4 | Essai");
+  // A dialog nobody scripted fails the step that showed it; a control that is not there too.
+  host::RegisterClass({"{DIALOGUE}", "Test.Dialogue", true, [] { return std::make_shared<Dialogue>(); }});
+  NewHost();
+  host::HostSession s2(*host, dir.string());
+  EXPECT_FALSE(s2.Run("command Dialogue\n"));
+  EXPECT_EQ(s2.errorLine, 1);
+  NewHost();
+  host::HostSession s3(*host, dir.string());
+  EXPECT_FALSE(s3.Run("dialog tbAbsent=1 button bOK\ncommand Dialogue\n"));
+  EXPECT_EQ(s3.errorLine, 2);
+  host::UnregisterClass("Test.Dialogue");
+}
+
+TEST_F(HostTest, DocumentsOpenedBehindTheHostGetAContextAndAWindowEntry) {
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  host::HostWindow w(*host);
+  int errors = 0;
+  // As a command would: straight through the CAD application.
+  auto a = host->App()->OpenDoc3(asmPath, 2, false, false, false, true, errors);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(host->CurrentContext());
+  EXPECT_TRUE(host->CurrentContext()->Model());
+  QStringList windows;
+  for (auto* act : w.WindowMenu()->actions()) windows << act->text();
+  EXPECT_TRUE(windows.contains("essai.SLDASM"));
+  auto part = host->App()->ActivateDoc2((dir / "Plaque.sldprt").string(), true, errors);
+  ASSERT_TRUE(part);
+  for (auto* act : w.WindowMenu()->actions()) {
+    if (act->text() == "essai.SLDASM") {
+      EXPECT_FALSE(act->isChecked());
+    }
+  }
+  // Switching back through the Fenêtre menu.
+  for (auto* act : w.WindowMenu()->actions())
+    if (act->text() == "essai.SLDASM") act->trigger();
+  EXPECT_EQ(host->App()->ActiveDoc(), a);
+}
+
+TEST_F(HostTest, SessionCallsOperationsAsTheTreeDoes) {
+  MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open essai.SLDASM\n"
+                    "call SnapInOper VoirTrajet 1\n"
+                    "call CorvaneGUI.SnapInOutil ModifierOutil 2\n"
+                    "expect call: CorvaneGUI.SnapInOper VoirTrajet 1\n"
+                    "expect call: CorvaneGUI.SnapInOutil ModifierOutil 2\n"))
+      << s.errorLine << ": " << s.error;
+  EXPECT_TRUE(s.Boxes().empty());
+  // An operation the class does not have: its report, and the host goes on.
+  ASSERT_TRUE(s.Run("call SnapInOutil VoirTrajet 1\n")) << s.error;
+  ASSERT_EQ(s.Boxes().size(), 1u);
+  EXPECT_EQ(s.Boxes()[0].title, "ERREUR ARDEL");
+  EXPECT_EQ(s.Boxes()[0].text.rfind("VoirTrajet\r\n", 0), 0u);
+}

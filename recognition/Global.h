@@ -1,0 +1,135 @@
+#pragma once
+// Shared recognition state (one per thread) and the services every recogniser calls:
+// entity names, frame changes, the selection display, lookups by name, and the analyses
+// of faces and edges met while walking from face to face.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recognition/RfRecords.h"
+#include "runtime/collection.h"
+
+namespace cad {
+class Component;
+class Edge;
+class Surface;
+}  // namespace cad
+
+namespace forme {
+
+class ClassRfEsq;  // sketch segment record, kept by the sketch reader
+
+using ColFaces = rt::Collection<RfFace>;
+
+// One set per thread, created empty on first use.
+struct RecognitionState {
+  RecognitionState() = default;
+  RecognitionState(const RecognitionState&) = delete;
+  RecognitionState& operator=(const RecognitionState&) = delete;
+
+  ColFaces colFacesSel;
+  ColFaces colParois;
+  ColFaces colFond;
+  ColFaces colParoisFond;
+  ColFaces colParoisContour;
+  ColFaces colRaccords;
+  ColFaces colCoin;
+  ColFaces colTrous;
+  rt::Collection<std::shared_ptr<ClassRfEsq>> colSegments;
+  rt::Collection<std::shared_ptr<void>> colProfilsEsq;
+  rt::Collection<std::shared_ptr<ClassRfEsq>> colTextes;
+  std::int16_t EtatLecture = 0;
+  std::int32_t NumNomFace = 0;
+  std::int16_t NumProfil = 0;
+  double ZFond = 0;
+  double ZHautMin = 0;
+  std::vector<double> XformComposant;
+  std::string PhaseSel;
+  double TolApprox = 0.0005;
+  double LongMinApprox = 0.002;
+  std::int16_t ModeApprox = 0;  // 0 arcs, 1 segments
+
+  // Second names of the same storage.
+  ColFaces& colface = colFacesSel;
+  ColFaces& colParoisCont = colParois;
+  ColFaces& colBoucle = colParoisContour;
+  ColFaces& colRaccord = colRaccords;
+  ColFaces& coltrou = colTrous;
+  ColFaces& colfond = colFond;
+  rt::Collection<std::shared_ptr<ClassRfEsq>>& coltexte = colTextes;
+  double& ZPalier = ZHautMin;
+  std::string& PhaseCour = PhaseSel;
+  double& TolSpline = TolApprox;
+  double& LongMinSpline = LongMinApprox;
+
+  // Empties the seven face collections, as a new selection does.
+  void ClearFaces();
+};
+
+RecognitionState& Global();
+
+// ---- services ------------------------------------------------------------------------------
+
+std::string NommeFace(const std::shared_ptr<cad::Face>& face, const std::shared_ptr<cad::PartDoc>& doc);
+void TransVecteurPG(const std::vector<double>& dir, ClassRfVect& v);
+void TransVecteurGP(double x, double y, double z, ClassRfVect& v);
+void TransPointGP(double x, double y, double z, ClassRfPoint& p);
+void AfficheSelection(const std::shared_ptr<cad::ModelDoc>& doc, const std::shared_ptr<cad::Component>& comp);
+int FaceDejaSelectionnee(const std::string& name);
+int ParoiDeFond(const std::string& name);
+
+// A part-frame point in the general frame (UtilGeom.Transformer, flag 0); no trap.
+ClassRfPoint VersGeneral(double x, double y, double z);
+// An edge sampled by UtilGeom.Discretiser: x, y, z in turn, part frame.
+std::vector<double> DiscretiserArete(const std::shared_ptr<cad::Edge>& edge, double tol1, double tol2);
+
+// ---- face and edge analyses ----------------------------------------------------------------
+
+std::shared_ptr<cad::Face> FaceAdjacente(const std::shared_ptr<cad::Face>& face, const std::shared_ptr<cad::Edge>& edge);
+int SurfacesCoaxialesG(const std::shared_ptr<cad::Surface>& s1, const std::shared_ptr<cad::Surface>& s2);
+int PositionRelative(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr<cad::Face>& f2,
+                     const std::shared_ptr<cad::Edge>& e);
+inline int PositionRelativeFaces(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr<cad::Face>& f2,
+                                 const std::shared_ptr<cad::Edge>& e) {
+  return PositionRelative(f1, f2, e);
+}
+bool AnalyseArete(const std::shared_ptr<cad::Edge>& e, ClassRfPoint& P1, ClassRfPoint& P2);
+bool AnalyseAreteRevolution(const std::shared_ptr<cad::Edge>& e, const std::shared_ptr<cad::Face>& f, ClassRfPoint& P1,
+                            ClassRfPoint& P2, ClassRfPoint& C, ClassRfPoint& X);
+
+// ---- recognisers ---------------------------------------------------------------------------
+
+// Bottom (SelectionFond).
+int AnalyseFond(const RfFace& fond, const std::shared_ptr<cad::PartDoc>& part, int etatParois);
+void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDoc>& part, bool exterieur);
+void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& part);
+void InitParoiSuivante(const RfFace& rec, const std::shared_ptr<cad::Face>& n, const std::shared_ptr<cad::Edge>& edge,
+                       const std::shared_ptr<cad::PartDoc>& part, double x, double y, double z, bool suivante,
+                       const RfFace& w);
+bool TrouveEdge(const std::shared_ptr<cad::Edge>& edge, const ClassRfPoint& P, const ClassRfPoint& Q);
+void MemoriseArete(const std::shared_ptr<cad::Face>& face, const std::shared_ptr<cad::Edge>& edge, const RfFace& rec);
+
+// Holes (SelectionTrou).
+std::int16_t AnalyseTrou(const RfFace& face, const std::shared_ptr<cad::PartDoc>& part);
+std::int16_t VerifGorge(const std::string& name);
+std::int16_t SurfacesCoaxialesTrou(const std::vector<double>& axe, const std::shared_ptr<cad::Surface>& surface);
+bool AnalyseSurfaceRevolution(const RfFace& rec, const std::shared_ptr<cad::Face>& face);
+void AjoutFondsPlats(const std::shared_ptr<cad::PartDoc>& part, std::int16_t code);
+void EnchainementFacesTrou();
+
+// Walls (SelectionParoi).
+std::int16_t AnalyseParois(const RfFace& face, const std::shared_ptr<cad::PartDoc>& part);
+int RechercheFond(const RfFace& face, const std::shared_ptr<cad::PartDoc>& part, const RfFace& fond);
+int InitParoiVoisine(const RfFace& rec, const std::shared_ptr<cad::Face>& adj, const std::shared_ptr<cad::PartDoc>& part,
+                     bool suivante, double x, double y, const RfFace& cur);
+int ParoiExiste(const std::string& name);
+void AjouteParoiPlaneSuivante(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& part);
+void AjouteParoiPlanePrecedente(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& part);
+void AjouteParoiCylSuivante(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& part);
+void AjouteParoiCylPrecedente(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& part);
+// The chain being built by the wall walk (per thread).
+ColFaces& colChaineParois();
+
+}  // namespace forme

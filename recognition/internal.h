@@ -1,0 +1,85 @@
+#pragma once
+// Private helpers of the recognition library.
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "cad/cad.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+
+class UtilGeom;
+
+namespace forme {
+
+// The outside geometry utility of this thread.
+const UtilGeom& Util();
+
+// The system writes pi with 15 digits.
+constexpr double kPi = 3.14159265358979;
+constexpr double k2Pi = 6.28318530717958;
+constexpr double k3Pi = 9.42477796076937;
+constexpr double kTol = 1e-6;
+
+// Description of a trapped failure: a run-time error's own text, or a generic one.
+inline std::string Describe(const std::exception& e) {
+  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
+// Runs f; a failure shows the step's critical box and gives `fail`.
+template <class R, class F>
+R Trap(const std::string& step, R fail, F&& f) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    rt::ErrorBox(step, Describe(e));
+    return fail;
+  }
+}
+
+template <class F>
+void TrapVoid(const std::string& step, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    rt::ErrorBox(step, Describe(e));
+  }
+}
+
+// 16-bit counter step: overflow raises 6.
+inline std::int16_t Inc16(std::int16_t v, int by = 1) {
+  const int r = static_cast<int>(v) + by;
+  if (r > std::numeric_limits<std::int16_t>::max() || r < std::numeric_limits<std::int16_t>::min())
+    rt::Raise(rt::errOverflow);
+  return static_cast<std::int16_t>(r);
+}
+inline std::int16_t To16(long v) {
+  if (v > std::numeric_limits<std::int16_t>::max() || v < std::numeric_limits<std::int16_t>::min())
+    rt::Raise(rt::errOverflow);
+  return static_cast<std::int16_t>(v);
+}
+
+// Face by entity name, raising 91 when the name finds nothing.
+std::shared_ptr<cad::Face> FaceParNom(const std::shared_ptr<cad::PartDoc>& part, const std::string& name);
+
+}  // namespace forme
+
+namespace forme {
+
+// Bound of the recursive wall walks: twice the body's face count. Reaching it raises an
+// error that the procedure of that level reports as its own.
+class GardeRecursion {
+public:
+  GardeRecursion(int& profondeur, int& limite, const std::shared_ptr<cad::PartDoc>& part);
+  ~GardeRecursion() { --profondeur_; }
+  GardeRecursion(const GardeRecursion&) = delete;
+  GardeRecursion& operator=(const GardeRecursion&) = delete;
+
+private:
+  int& profondeur_;
+};
+
+}  // namespace forme

@@ -1,0 +1,243 @@
+#include "fixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <BRep_Tool.hxx>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "cad/cad_internal.h"
+
+namespace formetest {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TopoDS_Shape Cut(const TopoDS_Shape& a, const std::vector<TopoDS_Shape>& tools) {
+  TopTools_ListOfShape args, tl;
+  args.Append(a);
+  for (const auto& t : tools) tl.Append(t);
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tl);
+  cut.Build();
+  return cut.Shape();
+}
+
+TopoDS_Face RoundedRect(double x0, double y0, double x1, double y1, double r, double z) {
+  BRepBuilderAPI_MakeWire w;
+  auto line = [&](double ax, double ay, double bx, double by) {
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(ax, ay, z), gp_Pnt(bx, by, z)).Edge());
+  };
+  auto arc = [&](double cx, double cy, double a0) {
+    const double am = a0 + kPi / 4, a1 = a0 + kPi / 2;
+    Handle(Geom_TrimmedCurve) c = GC_MakeArcOfCircle(gp_Pnt(cx + r * std::cos(a0), cy + r * std::sin(a0), z),
+                                                     gp_Pnt(cx + r * std::cos(am), cy + r * std::sin(am), z),
+                                                     gp_Pnt(cx + r * std::cos(a1), cy + r * std::sin(a1), z));
+    w.Add(BRepBuilderAPI_MakeEdge(c).Edge());
+  };
+  line(x0 + r, y0, x1 - r, y0);
+  arc(x1 - r, y0 + r, -kPi / 2);
+  line(x1, y0 + r, x1, y1 - r);
+  arc(x1 - r, y1 - r, 0);
+  line(x1 - r, y1, x0 + r, y1);
+  arc(x0 + r, y1 - r, kPi / 2);
+  line(x0, y1 - r, x0, y0 + r);
+  arc(x0 + r, y0 + r, kPi);
+  return BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+}
+
+TopoDS_Shape Cylindre(double x, double y, double r, double z0, double z1) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r, z1 - z0).Shape();
+}
+
+// A profile in the XZ plane (x the radius) turned about the vertical axis through (cx, cy).
+TopoDS_Shape Revolution(double cx, double cy, const std::vector<std::pair<double, double>>& rz) {
+  BRepBuilderAPI_MakePolygon poly;
+  for (const auto& [r, z] : rz) poly.Add(gp_Pnt(cx + r, cy, z));
+  poly.Close();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+  return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(cx, cy, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
+// The bottom edges of a tool (lowest z) filleted with radius r.
+TopoDS_Shape FilletBas(const TopoDS_Shape& tool, double zBas, double r) {
+  BRepFilletAPI_MakeFillet mk(tool);
+  for (TopExp_Explorer ex(tool, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull()) continue;
+    if (std::fabs(c->Value(f).Z() - zBas) < 1e-9 && std::fabs(c->Value(l).Z() - zBas) < 1e-9 &&
+        std::fabs(c->Value((f + l) / 2).Z() - zBas) < 1e-9)
+      mk.Add(r, e);
+  }
+  mk.Build();
+  return mk.Shape();
+}
+
+TopoDS_Shape Construit() {
+  const double h = Bloc::kHaut;
+  TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.2, 0.12, h)).Shape();
+  std::vector<TopoDS_Shape> outils;
+  // 45 degree chamfer of 3 mm on the top edge along y = 0.
+  {
+    BRepBuilderAPI_MakePolygon tri(gp_Pnt(-0.01, -0.01, h - 0.003 - 0.01), gp_Pnt(-0.01, 0.013, h + 0.01),
+                                   gp_Pnt(-0.01, -0.01, h + 0.01), true);
+    const TopoDS_Face f = BRepBuilderAPI_MakeFace(tri.Wire(), true).Face();
+    outils.push_back(BRepPrimAPI_MakePrism(f, gp_Vec(0.22, 0, 0)).Shape());
+  }
+  // Pocket A with its island; pocket B with a bottom fillet; the slot.
+  outils.push_back(Cut(BRepPrimAPI_MakePrism(RoundedRect(0.02, 0.06, 0.08, 0.10, 0.005, 0.02), gp_Vec(0, 0, 0.02)).Shape(),
+                       {Cylindre(0.05, 0.08, 0.005, 0.01, 0.025)}));
+  outils.push_back(FilletBas(
+      BRepPrimAPI_MakePrism(RoundedRect(0.02, 0.01, 0.08, 0.05, 0.005, 0.02), gp_Vec(0, 0, 0.02)).Shape(), 0.02, 0.002));
+  outils.push_back(BRepPrimAPI_MakeBox(gp_Pnt(0.09, -0.01, 0.02), gp_Pnt(0.11, 0.13, 0.05)).Shape());
+  // Holes.
+  outils.push_back(Cylindre(Bloc::kTraversant[0], Bloc::kTraversant[1], 0.005, -0.01, 0.04));
+  outils.push_back(Cylindre(Bloc::kBorgne[0], Bloc::kBorgne[1], 0.004, 0.018, 0.04));
+  outils.push_back(FilletBas(Cylindre(Bloc::kBorgneRaccord[0], Bloc::kBorgneRaccord[1], 0.004, 0.018, 0.04), 0.018, 0.001));
+  const double apex = 0.018 - 0.004 / std::tan(59.0 * kPi / 180);
+  outils.push_back(Revolution(Bloc::kPointe[0], Bloc::kPointe[1], {{0, apex}, {0.004, 0.018}, {0.004, 0.04}, {0, 0.04}}));
+  outils.push_back(Cylindre(Bloc::kLamage[0], Bloc::kLamage[1], 0.0055, 0.024, 0.04));
+  outils.push_back(Cylindre(Bloc::kLamage[0], Bloc::kLamage[1], 0.0033, -0.01, 0.04));
+  outils.push_back(Revolution(Bloc::kFraisure[0], Bloc::kFraisure[1],
+                              {{0, -0.01}, {0.0033, -0.01}, {0.0033, 0.0273}, {0.0160, 0.04}, {0, 0.04}}));
+  outils.push_back(Revolution(Bloc::kChanfrein[0], Bloc::kChanfrein[1],
+                              {{0, -0.01}, {0.005, -0.01}, {0.005, 0.0295}, {0.0155, 0.04}, {0, 0.04}}));
+  outils.push_back(Cylindre(Bloc::kCroise[0], Bloc::kCroise[1], 0.005, -0.01, 0.04));
+  outils.push_back(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.17, Bloc::kCroise[1], 0.008), gp_Dir(1, 0, 0)), 0.006, 0.04).Shape());
+  return cad::UnifyFaces(Cut(bloc, outils));
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  for (auto& c : name)
+    if (c == '/') c = '_';
+  path_ = std::filesystem::temp_directory_path() / ("vekforme_" + std::to_string(::getpid()) + "_" + name);
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+const std::string& BlocBlob() {
+  static const std::string blob = cad::ShapeToBlob(Construit());
+  return blob;
+}
+
+std::vector<double> Placement() { return {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.5, 0.2, 0.1, 1, 0, 0, 0}; }
+
+std::vector<double> Gen(double x, double y, double z) { return {0.5 - y, 0.2 + x, z + 0.1}; }
+
+Scene::Scene(const TempDir& dir, bool reverseLoops) {
+  part = app.NewPart();
+  part->SetSolid(BlocBlob(), "Bloc");
+  if (reverseLoops) part->ReverseLoopOrder(true);
+  const std::string path = dir / "bloc.sldprt";
+  if (part->SaveAs2(path, 0, false, true) != 0) ADD_FAILURE() << "part not saved";
+  assembly = app.NewAssembly();
+  comp = assembly->AddComponents({path}, Placement()).at(0);
+  NouvelleSelection(comp->GetXform());
+}
+
+std::shared_ptr<cad::Face> Scene::FaceAt(double x, double y, double z) const {
+  for (auto f = part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
+    const auto q = f->GetClosestPointOn(x, y, z);
+    if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) return f;
+  }
+  return nullptr;
+}
+
+forme::RfFace Scene::Pick(double x, double y, double z) const {
+  auto f = FaceAt(x, y, z);
+  EXPECT_TRUE(f) << "no face at " << x << ", " << y << ", " << z;
+  auto r = forme::NewRfFace();
+  r->LireFace(f, part, 1);
+  return r;
+}
+
+void NouvelleSelection(const std::vector<double>& xform, const std::string& phase) {
+  auto& g = forme::Global();
+  g.ClearFaces();
+  while (forme::colChaineParois().Count() > 0) forme::colChaineParois().Remove(1);
+  g.NumProfil = 0;
+  g.EtatLecture = 1;
+  g.PhaseSel = phase;
+  g.XformComposant = xform;
+}
+
+}  // namespace formetest
+
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+
+namespace formetest {
+
+std::string BoiteNurbsBlob() {
+  const TopoDS_Shape b = BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape();
+  return cad::ShapeToBlob(BRepBuilderAPI_NurbsConvert(b).Shape());
+}
+
+}  // namespace formetest
+
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
+namespace formetest {
+
+std::string BossageSplineBlob() {
+  const double z = 0.01;
+  TColgp_Array1OfPnt pts(1, 5);
+  pts.SetValue(1, gp_Pnt(0.08, 0.02, z));
+  pts.SetValue(2, gp_Pnt(0.065, 0.008, z));
+  pts.SetValue(3, gp_Pnt(0.05, 0.005, z));
+  pts.SetValue(4, gp_Pnt(0.035, 0.009, z));
+  pts.SetValue(5, gp_Pnt(0.02, 0.02, z));
+  Handle(Geom_BSplineCurve) c = GeomAPI_PointsToBSpline(pts).Curve();
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.02, 0.02, z), gp_Pnt(0.02, 0.08, z)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.02, 0.08, z), gp_Pnt(0.08, 0.08, z)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.08, 0.08, z), gp_Pnt(0.08, 0.02, z)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(c).Edge());
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+  return cad::ShapeToBlob(BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 0.01)).Shape());
+}
+
+}  // namespace formetest
+
+namespace formetest {
+
+std::string PocheOuverteBlob(int cote) {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.03)).Shape();
+  gp_Pnt a(0.03, 0.03, 0.02), b(0.07, 0.07, 0.04);
+  switch (cote) {
+    case 0: b.SetY(0.11); break;
+    case 1: a.SetY(-0.01); break;
+    case 2: b.SetX(0.11); break;
+    default: a.SetX(-0.01); break;
+  }
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {BRepPrimAPI_MakeBox(a, b).Shape()})));
+}
+
+}  // namespace formetest

@@ -1,0 +1,84 @@
+#pragma once
+// Test fixtures of the recognition: a machined block built with Open CASCADE, placed in an
+// assembly by a quarter turn about Z plus (0.5, 0.2, 0.1) m. Open CASCADE stays in
+// fixtures.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/cad.h"
+#include "recognition/Global.h"
+
+namespace formetest {
+
+// A folder of its own for the running test, removed at the end.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+// Part-frame layout of the block (metres): 0.2 x 0.12 x 0.03, top at z 0.03.
+struct Bloc {
+  static constexpr double kHaut = 0.03;
+  // Holes: centres in the part frame.
+  static constexpr double kTraversant[2] = {0.13, 0.02};
+  static constexpr double kBorgne[2] = {0.13, 0.05};
+  static constexpr double kBorgneRaccord[2] = {0.13, 0.08};
+  static constexpr double kPointe[2] = {0.13, 0.105};
+  static constexpr double kLamage[2] = {0.16, 0.02};
+  static constexpr double kFraisure[2] = {0.16, 0.05};
+  static constexpr double kChanfrein[2] = {0.16, 0.085};
+  static constexpr double kCroise[2] = {0.185, 0.06};
+};
+
+// The block's B-rep blob (built once).
+const std::string& BlocBlob();
+
+// The quarter turn about Z plus (0.5, 0.2, 0.1).
+std::vector<double> Placement();
+// A part-frame point in the general frame of the placement.
+std::vector<double> Gen(double x, double y, double z);
+
+// An application with the block saved as a part and placed once in an assembly.
+struct Scene {
+  explicit Scene(const TempDir& dir, bool reverseLoops = false);
+  cad::Application app;
+  std::shared_ptr<cad::PartDoc> part;
+  std::shared_ptr<cad::AssemblyDoc> assembly;
+  std::shared_ptr<cad::Component> comp;
+  // The face of the part through which the part-frame point lies (nothing when none).
+  std::shared_ptr<cad::Face> FaceAt(double x, double y, double z) const;
+  // A record of that face read as a picked face (state 1).
+  forme::RfFace Pick(double x, double y, double z) const;
+};
+
+// Resets the thread's recognition state for a new selection: collections emptied, the
+// component's transform, the phase letter.
+void NouvelleSelection(const std::vector<double>& xform, const std::string& phase = "F");
+
+}  // namespace formetest
+
+namespace formetest {
+// A box 0.01 m whose faces are all B-spline surfaces (none of the analytic kinds).
+std::string BoiteNurbsBlob();
+}  // namespace formetest
+
+namespace formetest {
+// A boss standing from z 0.01 to 0.02 on the square 0.02-0.08, one side of which is a
+// B-spline curve from (0.08, 0.02) to (0.02, 0.02) bulging to y 0.005 (part frame).
+std::string BossageSplineBlob();
+}  // namespace formetest
+
+namespace formetest {
+// A block 0.1 x 0.1 x 0.03 with a pocket x 0.03-0.07, floor at z 0.02, running out of the
+// block on one side: side 0 to +Y, 1 to -Y, 2 to +X, 3 to -X.
+std::string PocheOuverteBlob(int cote);
+}  // namespace formetest
