@@ -12,6 +12,7 @@
 #include "mirel_fixture.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
+#include "setupdoc/sheets/annotations.h"
 #include "setupdoc/sheets/ecriture.h"
 #include "setupdoc/sheets/feuilles.h"
 
@@ -310,7 +311,7 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
             {"T 01", 0.110, 0.224},
             {"D 16 mm", 0.125, 0.224},
             {"Vc 130 m/min", 0.110, 0.2185},
-            {"N 2600 tr/min", 0.140, 0.2185},
+            {"S 2600 tr/min", 0.140, 0.2185},
             {"Vf 0520 mm/min", 0.172, 0.2185},
             // Next slot; the tool's name only on its first operation ("D").
             {" B", 0.008, 0.204},
@@ -524,6 +525,17 @@ TEST_F(Ecriture, BadInput) {
   EXPECT_EQ(dwg().CustomInfo2("", "GAMME"), "0");
   EXPECT_FALSE(inst.etat.TraceEnCours);
   EXPECT_EQ(inst.etat.colAnnot.front()->TypeNote, "PHASE");
+}
+
+TEST(Repere, LettersAndNumbers) {
+  const struct {
+    int n;
+    const char* format;
+    const char* texte;
+  } cas[] = {{1, "A", "A"},  {26, "A", "Z"},   {27, "A", "AA"}, {52, "A", "AZ"},  {53, "A", "BA"},
+             {702, "A", "ZZ"}, {703, "A", "703"}, {3, "a", "c"},   {28, "a", "ab"},  {3, "2.0", "3"},
+             {0, "A", "0"},   {12, "", "12"}};
+  for (const auto& c : cas) EXPECT_EQ(Repere(c.n, c.format), c.texte) << c.n << " " << c.format;
 }
 
 }  // namespace
