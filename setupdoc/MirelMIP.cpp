@@ -233,8 +233,9 @@ void MirelMIP::Quitter() {
   hide();
   // The drawing lives in this process: it is saved before the host reloads it.
   try {
-    if (etat.DwgDoc && !dessinFerme_ && etat.DwgDoc->dirty_ && !etat.DwgDoc->GetPathName().empty())
-      etat.DwgDoc->Save2(true);
+    if (etat.DwgDoc && !dessinFerme_ && etat.DwgDoc->dirty_ && !etat.DwgDoc->GetPathName().empty() &&
+        !etat.DwgDoc->Save2(true))
+      rt::Raise(rt::errPathFileAccess, rt::Obj(etat.AppSW).LastError());
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Enregistrement de la mise en plan", e.Description, kErreur);
   }

@@ -527,6 +527,18 @@ TEST_F(Ecriture, BadInput) {
   EXPECT_EQ(inst.etat.colAnnot.front()->TypeNote, "PHASE");
 }
 
+TEST_F(Ecriture, WritesIntoTheAttachedDrawingWhateverDocumentIsActive) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  inst.SauverDocument(m);
+  auto piece = inst.app.NewPart();
+  auto autre = inst.app.NewDrawing2(13, "", 7, 0.21, 0.297);  // the active document now
+  ASSERT_TRUE(Ecrire("Gamme").termine);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
+  EXPECT_EQ(std::dynamic_pointer_cast<cad::DrawingDoc>(autre)->GetSheetNames().size(), 1u);
+}
+
 TEST(Repere, LettersAndNumbers) {
   const struct {
     int n;

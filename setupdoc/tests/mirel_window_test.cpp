@@ -230,4 +230,19 @@ TEST_F(Fenetre, TheButtonWritesTheSheetsAndEndingSavesTheDrawing) {
   EXPECT_EQ(d->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
 }
 
+TEST_F(Fenetre, ASaveThatFailsIsReported) {
+  const auto dossier = inst.dossier.chemin / "parti";
+  std::filesystem::create_directories(dossier);
+  ASSERT_EQ(inst.dwg->SaveAs2((dossier / "dessin.SLDDRW").string(), 0, false, true), 0);
+  auto w = Ouvrir();
+  std::filesystem::remove_all(dossier);
+  inst.dwg->CreateText2("modifié", 0.1, 0.1, 0, 0.0035, 0);
+  boxes.Clear();
+  w->Quitter();
+  EXPECT_TRUE(w->Termine());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Enregistrement de la mise en plan\r\n", 0), 0u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL MIREL");
+}
+
 }  // namespace
