@@ -539,6 +539,33 @@ TEST_F(Ecriture, WritesIntoTheAttachedDrawingWhateverDocumentIsActive) {
   EXPECT_EQ(std::dynamic_pointer_cast<cad::DrawingDoc>(autre)->GetSheetNames().size(), 1u);
 }
 
+TEST_F(Ecriture, SubItemsPastTheirMarginContinueOnANumberedSheet) {
+  // Operations of 6 mm from 217 mm down reach the 7 mm margin after about 35: the next one
+  // opens "Phase 10 (2)" and starts 30 mm under its item reference; the phase is not repeated.
+  ModeleDocument m;
+  PhaseLongue(m, 50, 1);
+  inst.SauverDocument(m);
+  ASSERT_TRUE(Ecrire("Gamme").termine);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 10 (2)"}));
+  EXPECT_EQ(Cartouche(dwg(), "Phase 10 (2)", "<NUMFEUILLE>"), "2");
+  EXPECT_EQ(Cartouche(dwg(), "Phase 10 (2)", "<NUMPHASE>"), "10");
+  const auto s2 = NotesOper(dwg(), "Phase 10 (2)");
+  EXPECT_EQ(Trouver(s2, "Phase 10"), nullptr);
+  const NoteVue* premiere = nullptr;
+  for (const auto& n : s2)
+    if (n.texte.rfind(" Op", 0) == 0 && std::fabs(n.y - 0.217) < kTol) premiere = &n;
+  ASSERT_NE(premiere, nullptr);
+  // Every operation is written once, on one sheet or the other.
+  int ops = 0;
+  for (const char* f : {"Phase 10", "Phase 10 (2)"})
+    for (const auto& n : NotesOper(dwg(), f)) ops += n.texte.rfind(" Op", 0) == 0;
+  EXPECT_EQ(ops, 50);
+  // Nothing below the sheet's bottom edge.
+  for (const char* f : {"Phase 10", "Phase 10 (2)"})
+    for (const auto& n : NotesOper(dwg(), f)) EXPECT_GT(n.y, 0.0) << n.texte;
+}
+
 TEST(Repere, LettersAndNumbers) {
   const struct {
     int n;
