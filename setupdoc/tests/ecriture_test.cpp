@@ -213,8 +213,15 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
   EXPECT_NEAR(seg.x1 - seg.x0, 0.2, kTol);
   EXPECT_EQ(seg.colour, 255);
   EXPECT_EQ(seg.width, 3);
-  // Every note of the program ends its name with the tag and sits in the sheet format.
+  // Every note of the program ends its name with the tag and sits in the sheet format; the
+  // others are the format's own (39 in Gamme.Slddrt).
   for (const auto& n : s2) EXPECT_EQ(n.layer, 1);
+  EXPECT_EQ(Notes(dwg(), "Phase 40").size(), 39 + s2.size());
+  EXPECT_EQ(Notes(dwg(), "Phase 10").size(), 39 + s1.size());
+  // The sheet count shows through the property link.
+  bool compte = false;
+  for (const auto& t : dwg().SheetDisplay(1).texts) compte = compte || (t.text == "2" && std::fabs(t.x - 0.034) < kTol);
+  EXPECT_TRUE(compte);
 }
 
 
