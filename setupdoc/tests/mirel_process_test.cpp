@@ -99,8 +99,8 @@ TEST_F(Processus, OnAPartItRefusesAndEnds) {
                        "start\n"
                        "expect end\n");
   EXPECT_EQ(r.code, 0) << r.erreurs;
-  EXPECT_EQ(r.log, (std::vector<std::string>{"start", "box: Le document courant n'est pas une mise en plan | 48 | MIREL",
-                                             "end"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{
+                       "start", "box: Le document courant n'est pas une mise en plan | 48 | MIREL", "end"}));
   EXPECT_EQ(Contenu(piece), avant);  // nothing saved
 }
 
