@@ -364,6 +364,9 @@ bool AnalyseFace(const RfFace& recPtr, const std::shared_ptr<cad::Face>& face, c
     ExtremesFaceRevolution(face, recPtr, doc, Rayon);
     for (long i = 1; i <= chaine.Count(); ++i)
       if (Doublon(rec, rt::Obj(chaine.Item(i)))) return true;
+    // The face's own ends: a split moves the record's ends to the tube's quadrant points, but
+    // the walk goes on through the circles at the face's ends.
+    const ClassRfPoint bas0 = *rec.ptmin, haut0 = *rec.ptmax;
     RfFace q1, q2;
     // A groove bottom (a concave torus) may rise over its tube's top or dip under its bottom.
     if (rec.typeFace >= 140 && rec.typeFace <= 149 && rec.concave == -1)
@@ -391,8 +394,8 @@ bool AnalyseFace(const RfFace& recPtr, const std::shared_ptr<cad::Face>& face, c
         const auto C = VersGeneral(cp.at(0), cp.at(1), cp.at(2));
         if (!SurAxe(C)) continue;
         const double R = cp.at(6);
-        if (!(Egal(R, rec.ptmin->x) || Egal(R, rec.ptmax->x))) continue;
-        if (!(Egal(C.z, rec.ptmin->z) || Egal(C.z, rec.ptmax->z))) continue;
+        if (!(Egal(R, rec.ptmin->x) || Egal(R, rec.ptmax->x) || Egal(R, bas0.x) || Egal(R, haut0.x))) continue;
+        if (!(Egal(C.z, rec.ptmin->z) || Egal(C.z, rec.ptmax->z) || Egal(C.z, bas0.z) || Egal(C.z, haut0.z))) continue;
         auto other = FaceAdjacente(face, edge);
         const std::string name = rt::Obj(doc).GetEntityName(other);
         const int k = FaceDejaSelectionnee(name);
