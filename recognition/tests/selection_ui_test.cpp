@@ -257,3 +257,77 @@ TEST(DlgSelection, ControlsAndPicture) {
   EXPECT_FALSE(n.bSBas->isVisibleTo(&n));
   n.bCancel_Click();
 }
+
+namespace {
+std::vector<rt::Variant> Contenu(const ModeleDocument& doc) {
+  std::vector<rt::Variant> v;
+  for (long i = 1; i <= doc.Geometrie->Count(); ++i) v.push_back(doc.Geometrie->ItemVariant(i));
+  return v;
+}
+}  // namespace
+
+TEST(AnalyseSelection, StoredEntityRecognisedAgain) {
+  struct Cas {
+    const char* name;
+    double x, y, z;
+    int kind;
+  };
+  const Cas cas[] = {{"through hole", Bloc::kTraversant[0] + 0.005, Bloc::kTraversant[1], 0.01, 6},
+                     {"pocket A", 0.03, 0.07, 0.02, 3}};
+  for (const auto& c : cas) {
+    TempDir dir;
+    Scene s(dir);
+    ASSERT_EQ(s.assembly->SaveAs2(dir / "essai.SLDASM", 0, false, true), 0);
+    Clic(s, c.x, c.y, c.z);
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    ClasRfSel sel;
+    sel.phase = "F";
+    {
+      rt::ScopedModalRunner runner(Script({"bOK"}));
+      ASSERT_TRUE(sel.SelectFaceSuite(s.assembly, doc)) << c.name;
+    }
+    const auto ecrit = Contenu(doc);
+    const auto noms = Noms(doc);
+    ASSERT_FALSE(noms.empty());
+    auto recalcule = [&](const std::vector<std::string>& stored) {
+      doc.Geometrie->Clear();
+      for (const auto& n : stored) doc.Geometrie->AddText(n);
+      ClasRfSel again;
+      again.phase = "F";
+      again.NomComp = s.comp->Name();
+      again.TypeEU0 = static_cast<std::int16_t>(c.kind);
+      rt::ScopedModalRunner runner([](QDialog&) {
+        ADD_FAILURE() << "no dialog when recognising again";
+        return 0;
+      });
+      return again.SelectFaceSuite(s.assembly, doc);
+    };
+    EXPECT_TRUE(recalcule(noms)) << c.name;
+    EXPECT_EQ(Contenu(doc), ecrit) << c.name;
+    // The first stored face gone: the next one serves.
+    auto autres = noms;
+    autres.insert(autres.begin(), "disparue");
+    EXPECT_TRUE(recalcule(autres)) << c.name;
+    EXPECT_EQ(Contenu(doc), ecrit) << c.name;
+    // None left.
+    EXPECT_FALSE(recalcule({"disparue"})) << c.name;
+    EXPECT_EQ(doc.Geometrie->Count(), 0);
+    EXPECT_EQ(boxes.Count(), 0u) << c.name;
+  }
+}
+
+TEST(AnalyseSelection, UnknownComponentGivesNothing) {
+  TempDir dir;
+  Scene s(dir);
+  ASSERT_EQ(s.assembly->SaveAs2(dir / "essai.SLDASM", 0, false, true), 0);
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  doc.Geometrie->AddText("1");
+  ClasRfSel sel;
+  sel.NomComp = "Absent-1";
+  sel.TypeEU0 = 6;
+  EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
+  EXPECT_EQ(doc.Geometrie->Count(), 0);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
