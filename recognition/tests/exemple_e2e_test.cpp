@@ -15,6 +15,7 @@
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
+#include "recognition/Global.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
 
@@ -59,6 +60,8 @@ std::string Lit(const fs::path& p) {
 
 TEST(ExempleFraisage, PocketAndHoleSelectedByName) {
   formetest::TempDir dir;
+  // Names given to unnamed faces run on from the thread's counter: start it afresh.
+  forme::Global().NumNomFace = 0;
   const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
   for (const auto& e : fs::directory_iterator(src))
     if (e.is_regular_file() && e.path().extension() != ".ardel")
