@@ -247,6 +247,14 @@ TEST(DlgSelection, ControlsAndPicture) {
   EXPECT_EQ(d.bOK->geometry(), QRect(2040 / 15, 970 / 15, 975 / 15, 375 / 15));
   EXPECT_EQ(corvane::hWndDlg, &d);
   d.bCancel_Click();
+  for (int i = 0; i < 3; ++i) {
+    auto f = NewRfFace();
+    f->nomface = "W" + std::to_string(i);
+    *f->ptmin = ClassRfPoint(i, 0, 0);
+    *f->ptmax = ClassRfPoint(i + 1, 0, 0);
+    f->Etat = i == 1 ? 1 : 0;
+    Global().colParoisCont.Add(f);
+  }
   DlgSelection n;
   n.TypeSel = 3;
   n.Form_Activate();
@@ -255,7 +263,10 @@ TEST(DlgSelection, ControlsAndPicture) {
   if (out) n.grab().save(out);
   EXPECT_EQ(n.bSGauche->toolTip(), "Sélection de la face précédente");
   EXPECT_FALSE(n.bSBas->isVisibleTo(&n));
+  EXPECT_TRUE(n.bSGauche->isEnabled());
   n.bCancel_Click();
+  EXPECT_EQ(n.Valid, "");
+  Global().ClearFaces();
 }
 
 namespace {
