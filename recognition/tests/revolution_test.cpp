@@ -147,6 +147,30 @@ TEST(Revolution, RoundGrooveExtremesAndQuadrants) {
   EXPECT_EQ(q1->concave, -1);
   EXPECT_EQ(q2->nomface, r->nomface);
   EXPECT_EQ(boxes.Count(), 0u);
+
+  // A face that touches neither end of the chain cannot be chained: nothing changes.
+  auto loin = NewRfFace();
+  *loin->ptmin = ClassRfPoint(0.03, 0, 0.2);
+  *loin->ptmax = ClassRfPoint(0.03, 0, 0.3);
+  Global().colParoisCont.Add(loin);
+  auto r2 = NewRfFace();
+  r2->LireFace(face, p.part, 1);
+  ExtremesFaceRevolution(face, r2, p.part, -1000);
+  RfFace a, b;
+  EXPECT_FALSE(QuadranTore(r2, face, a, b));
+  EXPECT_FALSE(a || b);
+  ExpectPoint(*r2->ptmin, 0.02, 0.045 - kH);
+  // Touching the chain's last record by its lower end: the lower piece goes first, next to it.
+  *loin->ptmin = ClassRfPoint(0.02, 0, 0.03);
+  *loin->ptmax = ClassRfPoint(0.02, 0, 0.045 - kH);
+  auto tete = NewRfFace();
+  *tete->ptmin = ClassRfPoint(0.03, 0, 0.2);
+  *tete->ptmax = ClassRfPoint(0.03, 0, 0.3);
+  Global().colParoisCont.Add(tete, rt::Before{1});
+  ASSERT_TRUE(QuadranTore(r2, face, a, b));
+  ASSERT_TRUE(a && b);
+  ExpectPoint(*a->ptmax, 0.02, 0.045 - kH);
+  Global().colParoisCont.Clear();
 }
 
 TEST(Revolution, RoundGrooveReachedFromEitherSide) {

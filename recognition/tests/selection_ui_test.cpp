@@ -232,6 +232,17 @@ TEST(SelectFace, NoFailureLeavesTheEntry) {
   EXPECT_EQ(boxes.Last().text.rfind("Sélection\r\n", 0), 0u);
 }
 
+TEST(SelectFace, NoContextIsReportedNotThrown) {
+  TempDir dir;
+  Scene s(dir);
+  rt::MsgBoxRecorder boxes;
+  ClasRfSel sel;
+  EXPECT_FALSE(sel.SelectFace(s.assembly, nullptr));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Sélection\r\n", 0), 0u);
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+}
+
 TEST(DlgSelection, ControlsAndPicture) {
   Global().ClearFaces();
   DlgSelection d;
