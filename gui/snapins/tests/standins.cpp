@@ -64,27 +64,38 @@ public:
     ent->colIDOper->Clear();
     long idOper = 0;
     for (long i = 1; i <= doc.Operations->Count(); ++i) idOper = std::max<long>(idOper, doc.Operations->Item(i)->IDOper);
+    // Measured as the dialog measures when it becomes active.
+    if (doc.Phases->Count() > 0) {
+      corvane::RechercheZMaxi(pap, padin, Composant);
+      corvane::DimensionsBrut(pap, padin, Composant);
+      // A bar stock not described in the records: the phase's largest radius stands for it.
+      if (corvane::DiamBrut == 0) corvane::DiamBrut = 2 * corvane::RayonMaxiPhase;
+    }
+    std::shared_ptr<ModeleOutil> outil;
+    for (long i = 1; i <= doc.Outils->Count() && !outil; ++i)
+      if (doc.Outils->Item(i)->NumPhase == doc.NumPhaseCour) outil = doc.Outils->Item(i);
+    if (!outil && doc.Outils->Count() > 0) outil = doc.Outils->Item(1);
+    if (outil && s.insereOutil) outil->NomComposant = corvane::InsereOutil(pap, *outil);
     vektrajet::ClassTraj traj;
     for (int type : s.typesOper) {
       auto op = std::make_shared<ModeleOperation>();
       op->IDOper = static_cast<model::Long>(++idOper);
       op->IDEU = ent->IDEU;
       op->Typoper = static_cast<model::Integer>(type);
-      op->NumOutil = 1;
+      op->NumOutil = rt::Obj(outil).IdOutil;
       op->NumOrigine = doc.NumOrigineCour;
       op->NomEU = ent->NomEU;
+      if (s.regler) s.regler(*op);
       ent->colIDOper->Add(op->IDOper);
       doc.Operations->Add(op);
-      std::shared_ptr<ModeleOutil> outil;
-      for (long i = 1; i <= doc.Outils->Count() && !outil; ++i)
-        if (doc.Outils->Item(i)->IdOutil == op->NumOutil) outil = doc.Outils->Item(i);
       vektrajet::ContexteCalcul ctx;
       ctx.ZMaxiPiece = corvane::ZMaxi;
       ctx.ZMiniPiece = corvane::ZMini;
       ctx.DiamBrut = corvane::DiamBrut;
       vektrajet::PreparerOperation(*op);
       vektrajet::CalculerTrajet(traj, *op, doc.GeomCour, rt::Obj(outil), outil->Diametre, ctx);
-      corvane::AfficheTrajet(pap, padin, doc.Operations->Count(), false, 0);
+      // With the simulation asked for, the animation shows the toolpath instead.
+      if (!s.operSimul) corvane::AfficheTrajet(pap, padin, doc.Operations->Count(), false, 0);
     }
     doc.MiseAJour();
     ValidOK = s.operSimul;

@@ -46,6 +46,10 @@ struct Script {
   bool operSimul = false;
   std::vector<int> typesOper{100};
   std::string nomEU = "EU1";
+  // The values the user types for each new operation.
+  std::function<void(ModeleOperation&)> regler;
+  // The dialog inserts the tool's component (InsereOutil) into the assembly.
+  bool insereOutil = false;
   // The phase dialog's answers.
   bool mirel = false;
   LigneCommande exeNCS;
