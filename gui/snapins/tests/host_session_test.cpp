@@ -193,4 +193,36 @@ TEST_F(HostSessions, TurningExampleNewEntityRecalculationToolsOriginsAndPhases) 
   EXPECT_EQ(s.Starts().back().args, std::vector<std::string>{(dir / "Montage.SLDDRW").string()});
 }
 
+// 3. The milling example, a face of the plate picked in the view: the face road with the
+// recognition's result; the dialog inserts the tool's component, which the view shows and the
+// tool names.
+TEST_F(HostSessions, MillingExampleFacePickedInTheView) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\npng avant.png 640 480\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  auto face = a->ComponentByPath("Plaque-1")->GetBody()->GetFirstFace();
+  ASSERT_TRUE(a->Pick(face, {0.06, 0.04, 0}, false));
+  Courant().facesReconnues = {"Face-Dessus"};
+  Courant().geomReconnue = {-2, 3, 4, 1, 0, 0, 0, 0, 2, 0.01, 0.01, 0, 0.005, 0, 0, 0};
+  Courant().typesOper = {};
+  Courant().insereOutil = true;
+  const long entites = doc->Entites->Count();
+  const size_t lignes = a->Scene().size();
+  ASSERT_TRUE(s.Run("command Opérations d'usinage\npng apres.png 640 480\n")) << s.errorLine << s.error;
+  EXPECT_TRUE(s.Boxes().empty()) << s.Boxes().front().text;
+  ASSERT_GE(Courant().appels.size(), 2u);
+  EXPECT_EQ(Courant().appels[0].classe, "ClasRfSel");
+  EXPECT_EQ(Courant().appels[0].phase, "F");
+  EXPECT_EQ(Courant().appels[1].Composant, "Plaque-1");
+  EXPECT_EQ(Courant().appels[1].colFace, std::vector<std::string>{"Face-Dessus"});
+  EXPECT_EQ(doc->Entites->Count(), entites + 1);
+  EXPECT_EQ(doc->Outils->Item(1)->NomComposant, "VEKoutilF1-1");
+  auto outil = a->ComponentByPath("VEKoutilF1-1");
+  ASSERT_TRUE(outil);
+  EXPECT_NEAR(outil->GetXform()[9], 0.2, 1e-12);
+  // The cutter's edges join what the view draws.
+  EXPECT_GT(a->Scene().size(), lignes);
+}
+
 }  // namespace
