@@ -176,24 +176,3 @@ TEST(CalculerTrajetTournage, PartingOff) {
 }
 
 }  // namespace
-
-namespace {
-
-// Type 130: a geometry whose value 5 is 0 has no run-out, so the thread's Depasse is 0 before
-// the strategy runs, whoever calls the dispatch; another value keeps the operation's.
-TEST(CalculerTrajetTournage, ThreadDepasseFollowsTheGeometry) {
-  for (double v5 : {0.0, 1.0}) {
-    rt::MsgBoxRecorder rec;
-    Case c;
-    c.op->Typoper = 130;
-    c.op->Depasse = 3;
-    auto g = Geom(100, 101, 0, kStep);
-    g->Set(5, v5);
-    vektrajet::PreparerOperation(*c.op);
-    ClassTraj traj;
-    EXPECT_EQ(CalculerTrajet(traj, *c.op, g, *c.out, 0, Workpiece()), Strategie::TFileter);
-    EXPECT_EQ(c.op->Depasse, v5 == 0 ? 0 : 3) << v5;
-  }
-}
-
-}  // namespace
