@@ -19,6 +19,7 @@
 #include "toolpath/ClassTraj.h"
 #include "toolpath/dispatch.h"
 #include "wire/Lintra.h"
+#include "util/UtilGeom.h"
 
 using namespace corvane;
 namespace fs = std::filesystem;
@@ -631,6 +632,59 @@ TEST_F(Commandes, VoirTrajetShowsOneOperationInRed) {
   doc->colAffichage->Add(std::make_shared<LintraWire>());
   SnapInOper().VoirTrajet(app, addIns, 1);
   EXPECT_EQ(doc->colAffichage->Count(), 2);
+  (void)a;
+}
+
+}  // namespace
+
+namespace {
+
+// A turning profile (code 105) whose first point lies at 90 degrees about Z: an origin of
+// that angle is made from the current one and the part turned onto it.
+TEST_F(Commandes, TurningProfileTurnedAboutZBringsThePartOntoItsOrigin) {
+  auto a = Tournage();
+  auto face = a->ComponentByPath("Arbre-1")->GetBody()->GetFirstFace();
+  ASSERT_TRUE(a->Pick(face, {0, 0, 0}, false));
+  Courant().facesReconnues = {"F1"};
+  Courant().geomReconnue = {-2, 101, 105, 1, 0, 0, 0, 0, 0, 0.00000004, 0.02, 0, 0, 0, 0, 0};
+  Courant().typesOper = {};
+  UtilGeom::SetClock([] { return 0.0; });
+  SnapInOper().OnCommand(app, addIns);
+  UtilGeom::SetClock(nullptr);
+  EXPECT_TRUE(boxes.calls.empty()) << boxes.Last().text;
+  ASSERT_EQ(doc->Origines->Count(), 2);
+  EXPECT_EQ(doc->Origines->Item(2)->Nom, "G54 <C=90>");
+  EXPECT_EQ(doc->NumOrigineCour, 2);
+  // The shaft lies on the new origin's placement: turned by -90 degrees about Z.
+  const auto x = a->ComponentByPath("Arbre-1")->GetXform();
+  EXPECT_NEAR(x[0], 0, 1e-9);
+  EXPECT_NEAR(x[1], -1, 1e-9);
+  // A first point on +X: no turn.
+  Courant().geomReconnue = {-2, 101, 105, 2, 0, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, 0, 0};
+  a->Pick(face, {0, 0, 0}, false);
+  SnapInOper().OnCommand(app, addIns);
+  EXPECT_EQ(doc->Origines->Count(), 2);
+  EXPECT_EQ(doc->NumOrigineCour, 2);
+}
+
+// An origin made without a coordinate system keeps its offsets; the hole chamfer's diameter.
+TEST_F(Commandes, OriginWithoutCoordinateSystemKeepsItsOffsets) {
+  auto a = Tournage();
+  Entite(*doc, 1, {1}, 1);
+  auto o = doc->Origines->Item(1);
+  o->Nom = "OP0 - Arbre-1";
+  o->DecalX = 5;
+  o->DecalZ = 0.002;
+  SnapInOper().RecalculerEntus(app, addIns, 1);
+  EXPECT_EQ(o->DecalX, 5);
+  EXPECT_EQ(o->DecalZ, 0.002);
+  ModeleOutil t;
+  t.diam2 = 10;
+  t.JaugeX = 6;
+  t.Diametre = 20;
+  EXPECT_EQ(vektrajet::DiametreChanfreinTrou(t), 12);
+  t.JaugeX = 0;
+  EXPECT_EQ(vektrajet::DiametreChanfreinTrou(t), 15);
   (void)a;
 }
 

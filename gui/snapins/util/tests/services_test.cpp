@@ -242,6 +242,35 @@ TEST_F(Services, TurningToolsTakeTheirHandAndConfigurationAndNumberTheirInstance
   EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.Last().text);
 }
 
+TEST_F(Services, InsertPartsTurnedByTheCuttingEdgeAngle) {
+  auto a = Open("exemple_tournage.SLDASM");
+  const double r = -95 * kPi / 180, c = std::cos(r), s = std::sin(r);
+  struct C {
+    std::string famil, name;
+    std::vector<double> rows;
+  };
+  // Position 10, SensRot 1: the left hand; an inner tool takes the other hand and is turned
+  // half a turn about Z after the turn about Y.
+  const C cases[] = {{"TE", "Plaquette_CL-1", {c, 0, -s, 0, 1, 0, s, 0, c}},
+                     {"TI", "Plaquette_CR-1", {-c, 0, -s, 0, -1, 0, -s, 0, c}}};
+  for (const auto& k : cases) {
+    ModeleOutil t;
+    t.FichOutil = "ABSENT";
+    t.FamilOutil = k.famil;
+    t.TypePlaquette = "C";
+    t.CodeTour = 10;
+    t.SensRot = 1;
+    t.Numbroche = 1;
+    t.DimPlaquette = 1;
+    t.Kr = 95;
+    EXPECT_EQ(InsereOutil(app, t), k.name);
+    ASSERT_TRUE(a->ComponentByPath(k.name));
+    const auto x = a->ComponentByPath(k.name)->GetXform();
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(x[i], k.rows[i], 1e-12) << k.famil << " " << i;
+  }
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
 TEST_F(Services, InstanceNumbersMatchTheBaseADashAndDigitsOnly) {
   auto a = Open("exemple.SLDASM");
   fs::copy(dir / "VEKOutil" / "Part" / "VEKoutilF1.sldprt", dir / "VEKOutil" / "Part" / "FR10.sldprt");
@@ -532,6 +561,22 @@ TEST_F(Services, RotationComposantCSameAngleJumpsAndUnknownCurrentTakesThePhases
     EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
     EXPECT_EQ(cam->NumOrigineCour, c.cur);
   }
+}
+
+TEST_F(Services, RotationComposantCFailureRefixesTheComponents) {
+  auto a = Open("exemple_tournage.SLDASM");
+  cam->Composants->Add(Rec("Mandrin-1", 1));
+  cam->Origines->Add(Origine(1, "Arbre-1", 0, 0));
+  cam->Origines->Add(Origine(2, "Absent-1", 90, 0));  // no workpiece among the components
+  cam->NumOrigineCour = 1;
+  a->ComponentByPath("Mandrin-1")->fixed_ = true;
+  UtilGeom::SetClock([] { return 0.0; });
+  RotationComposantC(a, *cam, 2);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Simulation de rotation d'un composant autour de C - erreur=17\r\n", 0), 0u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_TRUE(a->ComponentByPath("Mandrin-1")->IsFixed());
+  EXPECT_EQ(cam->NumOrigineCour, 1);
 }
 
 TEST_F(Services, CreeOrigineCTurnsTheCurrentOriginAndNamesIt) {
