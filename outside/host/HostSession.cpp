@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "host/HostView.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "util/UtilGeom.h"
 
 namespace host {
 
@@ -19,6 +21,79 @@ using ui::LineTokens;
 using ui::TrimLine;
 
 bool Number(const std::string& t, double& v) { return rt::ParseNumber(t, v); }
+
+// How far a point given for a face may lie from it (metres).
+constexpr double kOnFace = 1e-6;
+
+// The component of the active assembly and its part; nothing with `why` otherwise.
+std::shared_ptr<cad::Component> PartComponent(const std::shared_ptr<cad::ModelDoc>& active, const std::string& path,
+                                              std::shared_ptr<cad::PartDoc>& part, std::string& why) {
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(active);
+  auto c = a ? a->ComponentByPath(path) : nullptr;
+  if (!c) {
+    why = "no component " + path;
+    return nullptr;
+  }
+  part = std::dynamic_pointer_cast<cad::PartDoc>(c->GetModelDoc());
+  if (!part || !c->GetBody()) {
+    why = "component " + path + " shows no part";
+    return nullptr;
+  }
+  return c;
+}
+
+// The face of the component's body that is the part's face `index`, as a click in the view
+// would reach it (through the component).
+std::shared_ptr<cad::Face> ComponentFace(cad::Component& c, int index) {
+  for (auto f = c.GetBody()->GetFirstFace(); f; f = f->GetNextFace())
+    if (f->Index() == index) return f;
+  return nullptr;
+}
+
+std::shared_ptr<cad::Face> NamedFace(const std::shared_ptr<cad::ModelDoc>& active, const std::string& path,
+                                     const std::string& name, std::string& why) {
+  std::shared_ptr<cad::PartDoc> part;
+  auto c = PartComponent(active, path, part, why);
+  if (!c) return nullptr;
+  auto named = std::dynamic_pointer_cast<cad::Face>(part->GetEntityByName(name, 2));
+  auto f = named ? ComponentFace(*c, named->Index()) : nullptr;
+  if (!f) why = "no face named " + name + " in " + path;
+  return f;
+}
+
+// Names the one face of the component through the point (assembly frame). A face already
+// named otherwise keeps its name: recognised entities refer to it.
+bool NameFaceAt(const std::shared_ptr<cad::ModelDoc>& active, const std::string& path, const std::vector<double>& p,
+                const std::string& name, std::string& why) {
+  std::shared_ptr<cad::PartDoc> part;
+  auto c = PartComponent(active, path, part, why);
+  if (!c) return false;
+  const auto local = UtilGeom().Transformer(c->GetXform(), p, 1);
+  std::shared_ptr<cad::Face> found;
+  int count = 0;
+  for (auto f = c->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
+    const auto q = f->GetClosestPointOn(local[0], local[1], local[2]);
+    if (q.size() >= 3 && std::hypot(q[0] - local[0], q[1] - local[1], q[2] - local[2]) <= kOnFace) {
+      found = f;
+      ++count;
+    }
+  }
+  if (count != 1) {
+    why = count == 0 ? "no face of " + path + " there" : "the point lies on " + std::to_string(count) + " faces";
+    return false;
+  }
+  const std::string had = part->GetEntityName(found);
+  if (had == name) return true;
+  if (!had.empty()) {
+    why = "the face is named " + had;
+    return false;
+  }
+  if (!part->SetEntityName(found, name)) {
+    why = "name refused: " + name;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -113,6 +188,18 @@ bool HostSession::Step(const std::string& raw, int n) {
     if (!active || t.empty()) return Fail(n, "select needs a document and a kind");
     if (t[0] == "none") {
       active->ClearSelection();
+    } else if (t[0] == "face") {
+      if (t.size() < 3 || t.size() > 4 || (t.size() == 4 && t[3] != "append"))
+        return Fail(n, "select face takes a component, a name and append or nothing");
+      std::string why;
+      try {
+        auto f = NamedFace(active, t[1], t[2], why);
+        if (!f) return Fail(n, why);
+        // As selected by name: no point picked.
+        if (!active->Pick(f, {0, 0, 0}, t.size() == 4)) return Fail(n, "nothing selected: " + rest);
+      } catch (const std::exception& e) {
+        return Fail(n, e.what());
+      }
     } else {
       if (t.size() < 2) return Fail(n, "select needs a name");
       const bool append = t.size() > 2 && t[2] == "append";
@@ -138,6 +225,18 @@ bool HostSession::Step(const std::string& raw, int n) {
         selected = active->SelectByID(name, kind, 0, 0, 0);
       }
       if (!selected) return Fail(n, "nothing selected: " + rest);
+    }
+  } else if (verb == "name") {
+    if (!active || t.size() != 6 || t[0] != "face")
+      return Fail(n, "name takes face, a component, a point and a name");
+    std::vector<double> p(3);
+    for (int i = 0; i < 3; ++i)
+      if (!Number(t[i + 2], p[i])) return Fail(n, "not a number: " + t[i + 2]);
+    std::string why;
+    try {
+      if (!NameFaceAt(active, t[1], p, t[5], why)) return Fail(n, why);
+    } catch (const std::exception& e) {
+      return Fail(n, e.what());
     }
   } else if (verb == "transform") {
     auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(active);

@@ -4,6 +4,9 @@
 //   open <path>                      save                         close [<title>]
 //   activate <title>                 redraw                       rebuild
 //   select component|coordsys|sketch <name> [append]              select none
+//   select face <component> <entity name> [append]  (a face of the component's part, by name)
+//   name face <component> <x> <y> <z> <entity name>  (names the face through that point, given
+//                                                    in the assembly frame)
 //   transform <component> <16 values>                (SetXform, then a redraw)
 //   command <menu text>              call <class> <operation> <index>
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)
