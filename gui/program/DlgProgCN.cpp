@@ -2,6 +2,8 @@
 #include "gui/program/DlgProgCN.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <functional>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -28,6 +30,9 @@
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
 #include "util/UtilGeom.h"
+
+// The button icons live in the library's resources; a static library needs them registered.
+static void InitImages() { Q_INIT_RESOURCE(progcn); }
 
 namespace progcn {
 
@@ -68,10 +73,24 @@ QPlainTextEdit* Texte(QWidget* parent, const char* nom) {
   return t;
 }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A label has no double-click signal: this filter gives it one.
+class DoubleClic : public QObject {
+public:
+  DoubleClic(QWidget* cible, std::function<void()> f) : QObject(cible), f_(std::move(f)) { cible->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonDblClick) f_();
+    return false;
+  }
+
+private:
+  std::function<void()> f_;
+};
 }  // namespace
 
 DlgProgCN::DlgProgCN(QWidget* parent) : QDialog(parent) {
   setObjectName("DlgProgCN");
+  InitImages();
   Construit();
   Relie();
   Form_Initialize();
@@ -475,7 +494,7 @@ void DlgProgCN::Relie() {
   for (auto* t : {tbDurete, tbRm}) connect(t, &QLineEdit::textChanged, this, [this] { ModifComposant = true; });
   for (auto* t : {tbMIP1, tbMIP2, tbMIP3, tbMAP, tbPortePiece}) connect(t, &QLineEdit::textChanged, this, [this] { MIPChange(); });
   connect(VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
-  connect(picLogo, &QLabel::linkActivated, this, [this](const QString&) { picLogo_DblClick(); });
+  new DoubleClic(picLogo, [this] { picLogo_DblClick(); });
 }
 
 void DlgProgCN::showEvent(QShowEvent* e) {
