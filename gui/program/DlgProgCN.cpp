@@ -196,10 +196,13 @@ void DlgProgCN::Construit() {
   pbBrut->setObjectName("pbBrut");
   pbBrut->setFrameShape(QFrame::StyledPanel);
   pbBrut->setFixedSize(Twips(6000), Twips(3600));
+  QFont petite = pbBrut->font();
+  petite.setPointSize(8);
+  pbBrut->setFont(petite);
   imgBrut = Etiquette(pbBrut, "imgBrut");
   imgBrut->setGeometry(Twips(1800), Twips(900), Twips(3000), Twips(1800));
   auto place = [&](QWidget* w, int l, int t) {
-    w->setGeometry(Twips(l), Twips(t), Twips(660), Twips(285));
+    w->setGeometry(Twips(l), Twips(t), Twips(480), Twips(240));
   };
   tbDimBrutX = Champ(pbBrut, "tbDimBrutX");
   tbDimBrutY = Champ(pbBrut, "tbDimBrutY");

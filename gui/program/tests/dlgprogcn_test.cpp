@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QImage>
+#include <cstdlib>
 #include <fstream>
 
 #include "gui/program/Imprimante.h"
@@ -518,4 +520,26 @@ TEST_F(DlgTest, DocumentationPhaseThroughSdlgMirel) {
   d->SSTab1->setCurrentIndex(3);
   EXPECT_EQ(d->SSTab1->currentIndex(), 1);
   EXPECT_EQ(d->HelpContextID, 3120);
+}
+
+// Every tab renders; PROGCN_CAPTURE names a folder that receives the pictures for a look.
+TEST_F(DlgTest, TabsRender) {
+  auto doc = Document({"A", "B"});
+  auto c = std::make_shared<ModeleComposant>();
+  c->NomComposant = "Bride-1";
+  c->NumPhase = 1;
+  c->TypeComposant = 2;
+  doc->Composants->Add(c);
+  auto d = Ouvre();
+  d->show();
+  d->listComp1->setCurrentRow(0);
+  d->bBrut_Click(0);
+  const char* env = std::getenv("PROGCN_CAPTURE");
+  for (int t = 0; t < d->SSTab1->count(); ++t) {
+    d->SSTab1->setCurrentIndex(t);
+    QImage img = d->grab().toImage();
+    EXPECT_FALSE(img.isNull());
+    if (env) img.save(QString("%1/tab%2.png").arg(env).arg(t));
+  }
+  boites.Clear();
 }
