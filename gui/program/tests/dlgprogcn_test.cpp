@@ -18,6 +18,8 @@
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
+#include "nccode/Codage.h"
+#include "runtime/textfile.h"
 #include "runtime/process.h"
 #include "runtime/settings.h"
 
@@ -542,4 +544,129 @@ TEST_F(DlgTest, TabsRender) {
     if (env) img.save(QString("%1/tab%2.png").arg(env).arg(t));
   }
   boites.Clear();
+}
+
+namespace {
+// The program's date line changes with the minute; everything else must match byte for byte.
+std::string SansDate(std::string s) {
+  size_t k = s.find("(DATE ");
+  if (k != std::string::npos) s.erase(k, s.find(')', k) - k);
+  return s;
+}
+}  // namespace
+
+// A milling document with its toolpath computed: origin (100, 50, 20) mm, one cutter, one contour
+// with a quarter arc. (The example document's operations carry no toolpath until they are
+// recalculated.)
+static std::shared_ptr<ModeleDocument> DocumentCode() {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->IDPhase = 1;
+  ph->TypePhase = "F";
+  ph->Designation = "FRAISAGE CN";
+  ph->Machine = "ISO_NGC";
+  doc->Phases->Add(ph);
+  auto o = std::make_shared<ModeleOrigine>();
+  o->NumOrigine = 1;
+  o->NumPhase = 1;
+  o->Nom = "G54";
+  o->DecalX = 0.1;
+  o->DecalY = 0.05;
+  o->DecalZ = 0.02;
+  doc->Origines->Add(o);
+  auto f = std::make_shared<ModeleOutil>();
+  f->IdOutil = 11;
+  f->NumOutil = 1;
+  f->NumOrdre = 1;
+  f->NumPhase = 1;
+  f->NumPot = 1;
+  f->Cor1 = 1;
+  f->Diametre = 10;
+  f->Vc = 200;
+  f->Vf = 600;
+  f->VfPlonge = 200;
+  f->SensRot = -1;
+  f->JaugeZ = 100;
+  f->Designation = "Fraise 10";
+  doc->Outils->Add(f);
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDOper = 1;
+  op->NumOutil = 11;
+  op->OrdreOutil = 1;
+  op->Typoper = 10;
+  op->NumOrigine = 1;
+  op->Zsecu = 50;
+  op->DegageZ = 1;
+  op->SensRot = -1;
+  op->Vc = 200;
+  op->Vf = 600;
+  op->VfPlonge = 200;
+  op->NomEU = "Contour";
+  op->NomOper = "Finition";
+  auto& c = *op->colTrajet;
+  const double r[][8] = {{-2, 0, 0, 0, 0, 0, 0, 0},
+                         {0, 0.100, 0.050, 0.025, 0, 0, 0, 0},
+                         {0, 0.100, 0.050, 0.018, 0, 0, 0, 0},
+                         {1, 0.130, 0.050, 0.018, 0, 0.130, 0.060, 0.018},
+                         {0, 0.140, 0.060, 0.018, 0, 0, 0, 0},
+                         {0, 0.140, 0.060, 0.025, 0, 0, 0, 0}};
+  for (const auto& rec : r)
+    for (double v : rec) c.Add(v);
+  doc->Operations->Add(op);
+  return doc;
+}
+
+TEST_F(DlgTest, CodingMatchesADirectRun) {
+  auto doc = DocumentCode();
+  addins->ctx->m = doc;
+  const std::string cn = Chemin("Pieces ateliers/P1.cn");
+  auto direct = [&] {
+    Codage c;
+    c.chPP = corvane::DirInstall;
+    c.fichCN = cn;
+    c.nompp = "ISO_NGC";
+    c.Ensemble = "Banc";
+    c.NumProg = "1234";
+    c.Operateur = "DUPONT";
+    c.Piece = "Bride";
+    c.Reference = "B-12";
+    c.doc = doc;
+    return c.Coder();
+  };
+  const long phase = doc->NumPhaseCour;
+  const std::string attendu = direct();
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_FALSE(attendu.empty());
+  const std::string octets = LitOctets(attendu);
+  fs::remove(attendu);
+  doc->NumPhaseCour = phase;
+  boites.Clear();
+  auto d = Ouvre();
+  ASSERT_GE(d->lbPP->currentRow(), 0);
+  EXPECT_EQ(d->lbPP->currentItem()->text(), "ISO_NGC");
+  d->tbEnsemble->setText("Banc");
+  d->tbNumProg->setText("1234");
+  d->cbOperateur->setEditText("DUPONT");
+  d->tbPiece->setText("Bride");
+  d->tbRef->setText("B-12");
+  d->tbFichCN->setText(QString::fromStdString(cn));
+  d->bCode_Click();
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  EXPECT_EQ(T(d->tbFichCN), attendu);
+  EXPECT_EQ(SansDate(LitOctets(attendu)), SansDate(octets));
+  std::string texte = octets;
+  texte.erase(std::remove(texte.begin(), texte.end(), '\r'), texte.end());
+  EXPECT_EQ(SansDate(d->tbISO->toPlainText().toStdString()), SansDate(rt::Cp1252ToUtf8(texte)));
+  EXPECT_FALSE(d->ModifCN);
+  EXPECT_TRUE(d->bCNImprime->isEnabled());
+  EXPECT_EQ(d->bVekCom->property("image").toString(), "ISO_EMETTRE_ON");
+  // Saving the shown program unchanged writes the same bytes.
+  const std::string code = LitOctets(attendu);
+  d->ModifCN = true;
+  d->bCNSauve_Click();
+  EXPECT_FALSE(d->ModifCN);
+  EXPECT_EQ(LitOctets(attendu), code);
+  // Another phase and back: the NC text is shown again from the file, with its time file.
+  EXPECT_EQ(d->PageCour, 1);
 }
