@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QEventLoop>
+#include <QTimer>
+#include "ui/qt_process.h"
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
@@ -669,4 +672,48 @@ TEST_F(DlgTest, CodingMatchesADirectRun) {
   EXPECT_EQ(LitOctets(attendu), code);
   // Another phase and back: the NC text is shown again from the file, with its time file.
   EXPECT_EQ(d->PageCour, 1);
+}
+
+// The real start through QProcess: the stand-in receives the path with its blanks as one
+// argument. The test waits for the program's end event, not for time.
+TEST_F(DlgTest, VekComStandInReceivesOneArgument) {
+  auto doc = Document({"A"});
+  const auto cn = Chemin("Pieces ateliers/prog A.cn");
+  std::ofstream(cn) << "G0\r\n";
+  doc->Phases->Item(1)->FichCN = cn;
+  fs::create_directories(install / "vekcom");
+  fs::copy_file(VEKCOM_STANDIN, install / "vekcom" / "vekcom.exe");
+  QEventLoop boucle;
+  int fin = -1;
+  ui::InstallQtProcessStarter([&](const rt::ProcessCall&, int code) {
+    fin = code;
+    boucle.quit();
+  });
+  auto d = Ouvre();
+  d->bVekCom_Click();
+  QTimer::singleShot(30000, &boucle, &QEventLoop::quit);  // a safety net only
+  boucle.exec();
+  rt::SetProcessHandler({});
+  EXPECT_EQ(fin, 0);
+  EXPECT_EQ(LitOctets(install / "vekcom" / "arguments.txt"), cn + "\n");
+}
+
+TEST_F(DlgTest, CreatedThroughTheRegistry) {
+  progcn::RegisterDlgProgCN();
+  auto d = host::CreateObjectAs<progcn::IDlgProgCN>(progcn::kDlgProgCN);
+  d->padin = addins;
+  d->pap = app;
+  d->nomfich = nomfich;
+  rt::ScopedModalRunner script([](QDialog& f) {
+    QMetaObject::invokeMethod(f.findChild<QPushButton*>("bPhase_1"), "click");
+    QMetaObject::invokeMethod(f.findChild<QPushButton*>("bOK"), "click");
+    return f.result();
+  });
+  EXPECT_EQ(d->Show(), 1);
+  EXPECT_FALSE(d->Mirel);
+  EXPECT_TRUE(d->exeNCS.Vide());
+  ASSERT_TRUE(addins->ctx->m);
+  EXPECT_EQ(addins->ctx->m->Phases->Item(1)->TypePhase, "T");
+  EXPECT_EQ(addins->ctx->m->Phases->Item(1)->Machine, "TOUR_ISO");
+  host::UnregisterClass(progcn::kDlgProgCN);
 }
