@@ -717,3 +717,49 @@ TEST_F(DlgTest, CreatedThroughTheRegistry) {
   EXPECT_EQ(addins->ctx->m->Phases->Item(1)->Machine, "TOUR_ISO");
   host::UnregisterClass(progcn::kDlgProgCN);
 }
+
+TEST_F(DlgTest, OkPlacesTheOriginShowsComponentsAndWritesMirelFile) {
+  auto doc = Document({"Tournage"});
+  doc->Phases->Item(1)->TypePhase = "T";
+  doc->Phases->Item(1)->Machine = "TOUR_ISO";
+  doc->NumOrigineCour = 9;  // carried by no origin
+  auto o = std::make_shared<ModeleOrigine>();
+  o->NumOrigine = 2;
+  o->NumPhase = 1;
+  o->NomComposant = "Socle-1";
+  const double x[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.25, 0, 1, 0, 0, 0};
+  double* t[16] = {&o->Transfo0, &o->Transfo1, &o->Transfo2,  &o->Transfo3,  &o->Transfo4,  &o->Transfo5,
+                   &o->Transfo6, &o->Transfo7, &o->Transfo8,  &o->Transfo9,  &o->Transfo10, &o->Transfo11,
+                   &o->Transfo12, &o->Transfo13, &o->Transfo14, &o->Transfo15};
+  for (int i = 0; i < 16; ++i) *t[i] = x[i];
+  doc->Origines->Add(o);
+  auto role = [&](const char* nom, int r) {
+    auto c = std::make_shared<ModeleComposant>();
+    c->NomComposant = nom;
+    c->NumPhase = 1;
+    c->TypeComposant = static_cast<int16_t>(r);
+    doc->Composants->Add(c);
+  };
+  role("Bride-1", 0);
+  role("Socle-1", 3);
+  auto socle = ensemble->ComponentByPath("Socle-1");
+  socle->Visible(0);
+  for (int fois = 0; fois < 2; ++fois) {
+    auto d = Ouvre();
+    d->Mirel = fois == 1;
+    d->bOK_Click();
+  }
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+  EXPECT_EQ(doc->NumOrigineCour, 2);
+  auto xf = socle->GetXform();
+  EXPECT_NEAR(xf[9], 0.5, 1e-12);
+  EXPECT_NEAR(xf[10], 0.25, 1e-12);
+  EXPECT_EQ(ensemble->ComponentByPath("Bride-1")->Visible(), 0);
+  EXPECT_EQ(socle->Visible(), 0);  // a stock is left as it is
+  auto vues = ensemble->GetModelViewNames();
+  EXPECT_EQ(std::count(vues.begin(), vues.end(), "TournageZX"), 1);
+  EXPECT_EQ(std::count(vues.begin(), vues.end(), "Tournage3D"), 1);
+  ModeleDocument relu;
+  relu.Charger((install / "Mirel" / "MirelTemp.Vek").string());
+  EXPECT_EQ(relu.Phases->Count(), 1);
+}
