@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "cad/cad.h"
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"

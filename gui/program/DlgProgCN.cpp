@@ -1,5 +1,5 @@
 // The phase dialog: controls, loading, first activation, OK and Cancel.
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -505,10 +505,10 @@ void DlgProgCN::showEvent(QShowEvent* e) {
   Form_Activate();
 }
 
-int DlgProgCN::Show() {
+void DlgProgCN::Show(int) {
   if (!PremiereActivation) Form_Load();
   Form_Activate();
-  return rt::RunModal(*this);
+  rt::RunModal(*this);
 }
 
 void DlgProgCN::Form_Initialize() {
@@ -884,7 +884,7 @@ std::shared_ptr<ModelePhase> DlgProgCN::PhaseALaPosition(int position) {
 }
 
 void RegisterDlgProgCN() {
-  host::RegisterClass({"{5D6A1C22-3F2B-4E0B-9D41-6B8A2E7C1F10}", kDlgProgCN, false,
+  host::RegisterClass({"{5D6A1C22-3F2B-4E0B-9D41-6B8A2E7C1F10}", kDlgProgCNProgId, false,
                        [] { return std::make_shared<DlgProgCN>(); }});
 }
 

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 #include "gui/program/Imprimante.h"
 #include "gui/program/ProgCN.h"
 #include "gui/snapins/util/CorvaneUtil.h"

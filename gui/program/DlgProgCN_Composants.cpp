@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "cad/cad.h"
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 #include "gui/program/ProgCN.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/IDMAddIns.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 #include "gui/program/Imprimante.h"
 #include "gui/program/ProgCN.h"
 #include "gui/snapins/util/CorvaneUtil.h"

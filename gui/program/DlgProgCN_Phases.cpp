@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 #include "gui/program/ProgCN.h"
 #include "gui/program/SdlgMirel.h"
 #include "gui/snapins/util/CorvaneUtil.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cad/cad.h"
-#include "gui/program/DlgProgCN.h"
+#include "gui/program/FormProgCN.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/modal.h"

@@ -28,7 +28,7 @@
 
 namespace fs = std::filesystem;
 using namespace progcntest;
-using progcn::DlgProgCN;
+
 
 namespace {
 std::vector<std::string> Lignes(QListWidget* l) {
@@ -406,7 +406,7 @@ TEST_F(DlgTest, VekComGetsThePathAsOneArgument) {
 namespace {
 struct NcsEnregistre : host::Creatable, progcn::IClassNCS {
   static inline std::vector<std::string> appels;
-  progcn::LigneCommande GammeNCS(const std::string& fich, const std::shared_ptr<cad::Application>&,
+  LigneCommande GammeNCS(const std::string& fich, const std::shared_ptr<cad::Application>&,
                                  const std::shared_ptr<host::IDMAddIns>&) override {
     appels.push_back(fich);
     return {"/opt/ncsimul/ncsimul", {"-uATELIER", "-jprog.ncs"}};
@@ -426,7 +426,7 @@ TEST_F(DlgTest, NcSimulThroughTheRegistry) {
   auto d = Ouvre();
   d->bNcSimul_Click();
   EXPECT_EQ(boites.Last().text, "Aucune opération à simuler dans la phase courante");
-  EXPECT_TRUE(d->exeNCS.Vide());
+  EXPECT_TRUE(d->exeNCS.programme.empty());
   auto outil = std::make_shared<ModeleOutil>();
   outil->NumPhase = 1;
   outil->IdOutil = 3;
@@ -443,7 +443,7 @@ TEST_F(DlgTest, NcSimulThroughTheRegistry) {
   host::UnregisterClass(progcn::kClassNCS);
   d->bNcSimul_Click();
   EXPECT_EQ(boites.Last().text.substr(0, 17), "Interface NCSIMUL");
-  EXPECT_TRUE(d->exeNCS.Vide());
+  EXPECT_TRUE(d->exeNCS.programme.empty());
   rt::SetSettingsFile("");
 }
 
@@ -700,7 +700,7 @@ TEST_F(DlgTest, VekComStandInReceivesOneArgument) {
 
 TEST_F(DlgTest, CreatedThroughTheRegistry) {
   progcn::RegisterDlgProgCN();
-  auto d = host::CreateObjectAs<progcn::IDlgProgCN>(progcn::kDlgProgCN);
+  auto d = host::CreateObjectAs<::DlgProgCN>(kDlgProgCNProgId);
   d->padin = addins;
   d->pap = app;
   d->nomfich = nomfich;
@@ -709,13 +709,13 @@ TEST_F(DlgTest, CreatedThroughTheRegistry) {
     QMetaObject::invokeMethod(f.findChild<QPushButton*>("bOK"), "click");
     return f.result();
   });
-  EXPECT_EQ(d->Show(), 1);
+  d->Show(1);
   EXPECT_FALSE(d->Mirel);
-  EXPECT_TRUE(d->exeNCS.Vide());
+  EXPECT_TRUE(d->exeNCS.programme.empty());
   ASSERT_TRUE(addins->ctx->m);
   EXPECT_EQ(addins->ctx->m->Phases->Item(1)->TypePhase, "T");
   EXPECT_EQ(addins->ctx->m->Phases->Item(1)->Machine, "TOUR_ISO");
-  host::UnregisterClass(progcn::kDlgProgCN);
+  host::UnregisterClass(kDlgProgCNProgId);
 }
 
 TEST_F(DlgTest, OkPlacesTheOriginShowsComponentsAndWritesMirelFile) {
