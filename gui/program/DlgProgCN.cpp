@@ -506,7 +506,7 @@ void DlgProgCN::showEvent(QShowEvent* e) {
 }
 
 void DlgProgCN::Show(int) {
-  if (!PremiereActivation) Form_Load();
+  if (!charge_) Form_Load();
   Form_Activate();
   rt::RunModal(*this);
 }
@@ -583,6 +583,7 @@ void DlgProgCN::Form_Load() {
   try {
     corvane::hWndDlg = this;
     corvane::InstalleProcFenetre();
+    charge_ = true;
     PremiereActivation = true;
     Mirel = false;
     SetIcone(bCode, "ISO_CODER");

@@ -214,6 +214,7 @@ private:
   void MetISO(const std::string& texte);
   void ImprimeTexte(const std::string& titre, const std::string& texte);
   int tabPrecedent = 1;
+  bool charge_ = false;  // Form_Load has run
   // A combo box being refilled: Qt selects its first entry by itself, which is no choice.
   bool remplissage = false;
 };

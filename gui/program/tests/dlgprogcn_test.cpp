@@ -763,3 +763,21 @@ TEST_F(DlgTest, OkPlacesTheOriginShowsComponentsAndWritesMirelFile) {
   relu.Charger((install / "Mirel" / "MirelTemp.Vek").string());
   EXPECT_EQ(relu.Phases->Count(), 1);
 }
+
+TEST_F(DlgTest, HelpContextsAndTestDump) {
+  auto doc = Document({"A"});
+  auto d = Ouvre();
+  for (int t : {0, 2, 3, 4, 1}) {
+    d->SSTab1->setCurrentIndex(t);
+    EXPECT_EQ(d->HelpContextID, 3110 + 10 * t);
+  }
+  d->picLogo_DblClick();  // no "test" folder: nothing
+  EXPECT_EQ(boites.Count(), 0u);
+  fs::create_directories(install / "test");
+  QTest::mouseDClick(d->picLogo, Qt::LeftButton);
+  EXPECT_EQ(boites.Last().text, "TEST ARDEL SW");
+  EXPECT_EQ(boites.Last().style, rt::vbInformation);
+  ModeleDocument relu;
+  relu.Charger((install / "test" / "TestDoc.vek").string());
+  EXPECT_EQ(relu.Phases->Count(), 1);
+}
