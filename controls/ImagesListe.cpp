@@ -26,11 +26,24 @@ std::vector<std::string> NomsImagesFraisage() {
   return {noms.begin(), noms.end()};
 }
 
+namespace {
+
+const char* const kFamilles[] = {"FM", "FP", "FO", "TA", "AL", "BA", "BP", "TE", "TI"};
+
+bool NomSur(const std::string& s) {
+  if (s.find_first_of("\\/:") != std::string::npos || s.find("..") != std::string::npos) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> NomsImagesOutils(const std::string& outilLst) {
   std::vector<std::string> noms;
   std::ifstream f(outilLst, std::ios::binary);
   if (!f) return noms;
-  static const std::set<std::string> familles = {"FM", "FP", "FO", "TA", "AL", "BA", "BP", "TE", "TI"};
+  static const std::set<std::string> familles(std::begin(kFamilles), std::end(kFamilles));
   std::string ligne;
   bool dansBloc = false, code = true;
   while (std::getline(f, ligne)) {
@@ -47,6 +60,46 @@ std::vector<std::string> NomsImagesOutils(const std::string& outilLst) {
     if (code && ligne.find_first_of("\\/:") == std::string::npos && ligne.find("..") == std::string::npos)
       noms.push_back("OP_" + ligne);
     code = !code;
+  }
+  return noms;
+}
+
+std::vector<int> PositionsOutilTour(const std::string& famille, const std::string& sousFamille) {
+  const bool pr = sousFamille.rfind("PR", 0) == 0;
+  if (famille == "TE")
+    return pr ? std::vector<int>{30, 35, 36} : std::vector<int>{10, 11, 15, 16, 17, 18};
+  if (famille == "TI")
+    return pr ? std::vector<int>{40, 41, 45, 46, 47, 48} : std::vector<int>{20, 21, 25, 26, 27, 28};
+  return {50, 55, 56};
+}
+
+std::vector<ImageOutilTour> NomsImagesOutilsTour(const std::string& outilLst) {
+  std::vector<ImageOutilTour> noms;
+  std::set<std::string> vus;
+  auto ajoute = [&](int pos, const std::string& fam, const std::string& sf, const std::string& pl) {
+    const std::string nom = std::to_string(pos) + "_" + fam + sf + pl;
+    if (vus.insert(nom).second) noms.push_back({nom, pos, fam, sf, pl});
+  };
+  // The codes the turning control forms itself: bar stop and parting off.
+  ajoute(55, "", "BUTE", "");
+  ajoute(10, "TE", "TR", "P");
+  // Sub-families of the tool-type list: code line = family + sub-family. A sub-family of one
+  // letter makes the 7 characters end in the insert type, so the family's picture serves it.
+  for (const auto& op : NomsImagesOutils(outilLst)) {
+    const std::string ligne = op.substr(3);
+    const std::string fam = ligne.substr(0, 2), sf = ligne.substr(2);
+    // Two bytes of a non-ASCII letter would cut it in half; the family's picture serves those.
+    if (fam == "BP" || sf.size() < 2 || !NomSur(sf) || static_cast<unsigned char>(sf[0]) >= 0x80 ||
+        static_cast<unsigned char>(sf[1]) >= 0x80)
+      continue;
+    for (int pos : PositionsOutilTour(fam, sf)) ajoute(pos, fam, sf.substr(0, 2), "");
+  }
+  for (const char* fam : kFamilles) {
+    if (std::string(fam) == "BP") continue;
+    std::set<int> positions;
+    for (const char* sf : {"", "PR"})
+      for (int pos : PositionsOutilTour(fam, sf)) positions.insert(pos);
+    for (int pos : positions) ajoute(pos, fam, "", "");
   }
   return noms;
 }

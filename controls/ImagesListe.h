@@ -23,4 +23,21 @@ struct ImageTournage {
 // operation dialog passes, the drilling-cycle pictures and the thread and groove details.
 std::vector<ImageTournage> NomsImagesTournage();
 
+// Turning-tool pictures under "VekOper\Tournage\Outils\" (".png"), as the tool picture classes
+// look for them: the tool code is the position, "_", the family, the sub-family and the insert
+// type ("10_TETRP"), and a code without a file of its own takes the picture of its first 7, then
+// 5 characters. So: the fixed codes of the bar stop and of parting off in full; for each
+// sub-family of the tool-type list its first two letters at each position the tool dialog keeps
+// for it; each family at each of its positions.
+struct ImageOutilTour {
+  std::string nom;          // file name without extension
+  int position;             // turning position code
+  std::string famille;      // "TE", "TI", "FO", ...; empty for "55_BUTE"
+  std::string sousFamille;  // the sub-family (two letters of it for a 7-character name), or ""
+  std::string plaquette;    // insert type of a full code, or ""
+};
+std::vector<ImageOutilTour> NomsImagesOutilsTour(const std::string& outilLst);
+// The positions the tool dialog keeps for a family and sub-family: radial then axial ones.
+std::vector<int> PositionsOutilTour(const std::string& famille, const std::string& sousFamille);
+
 }  // namespace vek

@@ -50,6 +50,7 @@ struct RecognitionState {
   double TolApprox = 0.0005;
   double LongMinApprox = 0.002;
   std::int16_t ModeApprox = 0;  // 0 arcs, 1 segments
+  std::string NomFaceDebut;     // the face last put at the front of a turning chain
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;
@@ -131,5 +132,25 @@ void AjouteParoiCylSuivante(const RfFace& rec, const std::shared_ptr<cad::PartDo
 void AjouteParoiCylPrecedente(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& part);
 // The chain being built by the wall walk (per thread).
 ColFaces& colChaineParois();
+
+// Turning profiles (SelectionRevolution).
+std::int16_t AnalyseRevolution(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& doc);
+void ZExtremesComposant(const std::shared_ptr<cad::PartDoc>& doc, double& ZMin, double& ZMax);
+bool AnalyseFace(const RfFace& rec, const std::shared_ptr<cad::Face>& face, const std::shared_ptr<cad::PartDoc>& doc,
+                 double Rayon);
+bool AretesCompatibles(const std::shared_ptr<cad::Face>& face);
+void ExtremesFaceRevolution(const std::shared_ptr<cad::Face>& face, const RfFace& rec,
+                            const std::shared_ptr<cad::PartDoc>& doc, double Rayon);
+bool QuadranTore(const RfFace& rec, const std::shared_ptr<cad::Face>& face, RfFace& q1, RfFace& q2);
+
+// Holes along an axis other than Z (SelectionTrouXY).
+std::int16_t AnalyseTrouXY(const RfFace& rec, const std::shared_ptr<cad::PartDoc>& doc);
+namespace trouxy {
+std::int16_t VerificationGorge(const std::string& name);
+std::int16_t SurfacesCoaxiales(const std::vector<double>& axe, const std::shared_ptr<cad::Surface>& surface);
+bool AnalyseSurfaceRevolution(const RfFace& rec, const std::shared_ptr<cad::Face>& face);
+void AjoutFondsPlats(const std::shared_ptr<cad::PartDoc>& doc, std::int16_t kind);
+void EnchainementFacesTrou();
+}  // namespace trouxy
 
 }  // namespace forme

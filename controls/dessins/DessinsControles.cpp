@@ -2,6 +2,7 @@
 //   VekOper/jpeg/      milling tool, passes and lead-in pictures
 //   VekOper/Tournage/  turning operation pictures, drilling-cycle pictures, thread and groove
 //                      details
+//   VekOper/Tournage/Outils/  turning-tool pictures (PNG) that the tool picture classes load
 // Usage: vekroza_dessins <installation folder> <data folder of the sources>
 // Each picture is a schematic of our own: the part's section, the tool, the passes and a
 // dimension mark where each field of the control sits.
@@ -19,6 +20,7 @@
 #include "controls/FraisageLayout.h"
 #include "controls/ImagesListe.h"
 #include "controls/TourneLayout.h"
+#include "controls/dessins/DessinsOutilsTour.h"
 
 namespace {
 
@@ -217,7 +219,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString dist = QString::fromLocal8Bit(argv[1]);
   const QString jpeg = dist + "/VekOper/jpeg", tour = dist + "/VekOper/Tournage";
-  if (!QDir().mkpath(jpeg) || !QDir().mkpath(tour)) return 1;
+  const QString outils = tour + "/Outils";
+  if (!QDir().mkpath(jpeg) || !QDir().mkpath(tour) || !QDir().mkpath(outils)) return 1;
   bool ok = true;
   for (const auto& nom : vek::NomsImagesFraisage()) {
     const QImage img = (nom.find('_') != std::string::npos &&
@@ -240,5 +243,7 @@ int main(int argc, char** argv) {
       ok &= Ecrit(DessinTournage(im), base + ".jpg", "JPG");
     }
   }
+  for (const auto& o : vek::NomsImagesOutilsTour(lst))
+    ok &= Ecrit(vek::DessinOutilTour(o), outils + "/" + QString::fromStdString(o.nom) + ".png", "PNG");
   return ok ? 0 : 1;
 }

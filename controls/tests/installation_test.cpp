@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 #include "controls/FraisageLayout.h"
@@ -24,6 +26,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "util/ImagesTour.h"
 
 namespace fs = std::filesystem;
 
@@ -224,4 +227,89 @@ TEST(Installation, ToolPictureNamesComeFromTheCodeLinesOfTheToolList) {
   EXPECT_EQ(noms, (std::vector<std::string>{"OP_FMFT", "OP_FMFB", "OP_FOFO"}));
   EXPECT_TRUE(vek::NomsImagesOutils((dir / "absent.lst").string()).empty());
   fs::remove_all(dir);
+}
+
+// Every tool code that reaches the control (the family key of a turning tool: position, "_",
+// family, sub-family, insert type; and the two codes the control forms itself) loads a picture
+// from the installation folder through the picture class the control creates for it.
+TEST(Installation, EveryToolCodeLoadsItsPicture) {
+  rt::SetDirInstall(kDist);
+  // The positions the tool dialog keeps, by family and sub-family.
+  auto positions = [](const std::string& fam, const std::string& sf) -> std::vector<int> {
+    const bool pr = sf.rfind("PR", 0) == 0;
+    if (fam == "TE")
+      return pr ? std::vector<int>{30, 35, 36} : std::vector<int>{10, 11, 15, 16, 17, 18};
+    if (fam == "TI")
+      return pr ? std::vector<int>{40, 41, 45, 46, 47, 48} : std::vector<int>{20, 21, 25, 26, 27, 28};
+    return {50, 55, 56};
+  };
+  // Sub-families: those of the installed tool-type list, and a few the list may not hold.
+  std::vector<std::pair<std::string, std::string>> sousFamilles;
+  for (const auto& op : vek::NomsImagesOutils(rt::NativePath(kDist + "/VEKOutil\\Outil.lst").string()))
+    sousFamilles.emplace_back(op.substr(3, 2), op.substr(5));
+  for (const char* fam : {"TE", "TI"})
+    for (const char* sf : {"CH", "GR", "GP", "TR", "FI", "PR", "PRR", "BUTE", "Z"})
+      sousFamilles.emplace_back(fam, sf);
+  for (const char* fam : {"FM", "FP", "FO", "TA", "AL", "BA"})
+    for (const char* sf : {"CE", "2T", "X"}) sousFamilles.emplace_back(fam, sf);
+  std::vector<std::string> codes = {"55_BUTE", "10_TETRP"};
+  for (const auto& [fam, sf] : sousFamilles)
+    for (const char* plaquette : {"", "C", "R", "P"})
+      for (int pos : positions(fam, sf)) {
+        const std::string code = std::to_string(pos) + "_" + fam + sf + plaquette;
+        if (code.size() >= 7) codes.push_back(code);  // shorter codes have no picture
+      }
+  ASSERT_GT(codes.size(), 500u);
+  for (const auto& code : codes) {
+    const int n = std::stoi(code.substr(0, 2));
+    auto classe =
+        CreeImagesTour(n == 50 ? "ImagesTour50" : n == 55 ? "ImagesTour55" : "ImagesTourAutres");
+    std::string c = code;
+    const auto octets = classe->ChargeImage(c);
+    QImage img;
+    const bool ok = octets && img.loadFromData(reinterpret_cast<const uchar*>(octets->data()),
+                                               static_cast<int>(octets->size()));
+    EXPECT_TRUE(ok) << code;
+    if (ok) {
+      EXPECT_EQ(img.size(), QSize(80, 60)) << code;
+    }
+  }
+  // The two codes of the control itself have pictures of their own, not a family's.
+  for (const char* code : {"55_BUTE", "10_TETRP"})
+    EXPECT_TRUE(fs::is_regular_file(
+        rt::NativePath(kDist + "/VekOper\\Tournage\\Outils\\" + code + ".png")))
+        << code;
+  // And the control shows them.
+  rt::MsgBoxRecorder boxes;
+  vek::OperTournage t;
+  t.ImageOutil("55_BUTE");
+  EXPECT_FALSE(t.picOutilTI->pixmap().isNull());
+  t.ImageOutil("26_TIGRC");
+  EXPECT_FALSE(t.picOutilTI->pixmap().isNull());
+  EXPECT_EQ(boxes.Count(), 0u);
+  rt::SetDirInstall("");
+}
+
+TEST(Installation, TurningToolPictureNamesFollowTheToolList) {
+  const fs::path dir = fs::temp_directory_path() / ("vekroza_" + std::to_string(getpid()) + "_lsttour");
+  fs::create_directories(dir);
+  {
+    std::ofstream f(dir / "Outil.lst", std::ios::binary);
+    f << "Liste\r\nTECH\r\nCharioter\r\nTEPRR\r\nCopier\r\nTEX\r\nUne lettre\r\n***\r\n"
+         "TIGR\r\nGorge\r\n***\r\nFOCE\r\nForet à centrer\r\n***\r\nBPXX\r\nTous\r\n***\r\n";
+  }
+  std::set<std::string> noms;
+  for (const auto& o : vek::NomsImagesOutilsTour((dir / "Outil.lst").string())) noms.insert(o.nom);
+  fs::remove_all(dir);
+  // Two letters of each sub-family at each position the dialog keeps for it; a round-insert
+  // sub-family only at the copying positions.
+  for (const char* n : {"10_TECH", "11_TECH", "15_TECH", "18_TECH", "30_TEPR", "36_TEPR", "20_TIGR",
+                        "28_TIGR", "50_FOCE", "55_FOCE", "56_FOCE"})
+    EXPECT_TRUE(noms.count(n)) << n;
+  for (const char* n : {"30_TECH", "10_TEPR", "12_TECH", "40_TIGR", "55_BPXX"})
+    EXPECT_FALSE(noms.count(n)) << n;
+  for (const auto& n : noms) EXPECT_TRUE(n.size() == 5 || n.size() == 7 || n == "10_TETRP") << n;
+  // Each family at each of its positions, for whatever the list does not hold.
+  for (const char* n : {"10_TE", "36_TE", "48_TI", "25_TI", "56_BA", "50_FM", "55_TA"})
+    EXPECT_TRUE(noms.count(n)) << n;
 }

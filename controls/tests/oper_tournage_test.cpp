@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "controls/VekUtil.h"
 #include "fixture_tournage.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
 
 using fixture::Header;
 using fixture::Installation;
@@ -52,6 +54,7 @@ struct Tournage : ::testing::Test {
   void TearDown() override {
     c.reset();
     inst.reset();
+    rt::SetDirInstall("");
   }
   void Load(Op& op, const std::string& profil = "E", const std::string& outil = "10_TETRP",
             const std::string& filet = "") {
@@ -528,17 +531,34 @@ TEST_F(Tournage, FaceGrooveToolAlternatesBetweenTwoHeights) {
 }
 
 TEST_F(Tournage, ToolPictures) {
+  // Tool pictures of the installation, each of its own width to tell them apart: a full code,
+  // and the 5 first characters of another.
+  const auto outils = inst->dir / "VekOper" / "Tournage" / "Outils";
+  std::filesystem::create_directories(outils);
+  for (auto [nom, w] : {std::pair{"10_TETRP", 11}, std::pair{"55_BUTE", 12}, std::pair{"50_AB", 13}}) {
+    QImage img(w, 9, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(QString::fromStdString((outils / (std::string(nom) + ".png")).string()), "PNG"));
+  }
+  rt::SetDirInstall(inst->DirSld());
   c->ImageOutil("10_TETRP");
   EXPECT_FALSE(c->picOutilTE->isHidden());
   EXPECT_TRUE(c->picOutilTI->isHidden());
-  EXPECT_FALSE(c->picOutilTE->pixmap().isNull());
+  EXPECT_EQ(c->picOutilTE->pixmap().width(), 11);
   c->ImageOutil("55_BUTE");
   EXPECT_TRUE(c->picOutilTE->isHidden());
   EXPECT_FALSE(c->picOutilTI->isHidden());
-  EXPECT_FALSE(c->picOutilTI->pixmap().isNull());
+  EXPECT_EQ(c->picOutilTI->pixmap().width(), 12);
+  EXPECT_TRUE(c->picOutilTE->pixmap().isNull());
   c->ImageOutil("50_ABCDE");
   EXPECT_FALSE(c->picOutilTE->isHidden());
   EXPECT_EQ(NomImage(c->picOutilTE), "50_ABCDE");
+  EXPECT_EQ(c->picOutilTE->pixmap().width(), 13);
+  // No picture for the code: the holder of its side is shown empty, and that is no error.
+  c->ImageOutil("11_TECHC");
+  EXPECT_FALSE(c->picOutilTE->isHidden());
+  EXPECT_TRUE(c->picOutilTE->pixmap().isNull());
+  EXPECT_EQ(NomImage(c->picOutilTE), "");
   EXPECT_EQ(boxes.Count(), 0u);
   c->ImageOutil("ABCDEFG");
   ASSERT_EQ(boxes.Count(), 1u);

@@ -496,6 +496,27 @@ bool DrawingDoc::DeleteSelection(bool) {
     sk.erase(it);
     return true;
   };
+  // Selected sheets go with everything on them; a drawing keeps at least one sheet.
+  bool sheetGone = false;
+  for (const auto& it : selection_->items_) {
+    auto sh = std::dynamic_pointer_cast<DrSheet>(it.object);
+    if (!sh || sheets_.size() < 2) continue;
+    auto jt = std::find_if(sheets_.begin(), sheets_.end(), [&](const auto& p) { return p.get() == sh->Data(); });
+    if (jt == sheets_.end()) continue;
+    const int at = static_cast<int>(jt - sheets_.begin());
+    if (open_sketch_) open_sketch_.reset();
+    active_view_.reset();
+    sheets_.erase(jt);
+    if (current_ > at || current_ >= static_cast<int>(sheets_.size())) current_ = std::max(0, current_ - 1);
+    sheetGone = any = true;
+  }
+  if (sheetGone) {
+    // The sheets' objects still in the selection must not be reached again.
+    std::vector<SelectionMgr::Item> keep;
+    for (const auto& it : selection_->items_)
+      if (!std::dynamic_pointer_cast<DrSheet>(it.object)) keep.push_back(it);
+    selection_->items_ = keep;
+  }
   for (const auto& it : selection_->items_) {
     for (const auto& s : sheets_) {
       if (auto n = std::dynamic_pointer_cast<DrNote>(it.object)) {
@@ -522,6 +543,10 @@ bool DrawingDoc::DeleteSelection(bool) {
   }
   if (any) dirty_ = true;
   SetSelection({});
+  if (sheetGone) {
+    RebuildFeatures();
+    RegenPostNotify.Fire();
+  }
   return any;
 }
 

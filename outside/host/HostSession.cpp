@@ -1,14 +1,6 @@
 #include "host/HostSession.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDoubleSpinBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,80 +15,25 @@ namespace host {
 
 namespace {
 
-std::vector<std::string> Tokens(const std::string& s) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    if (i >= s.size()) break;
-    std::string t;
-    if (s[i] == '"') {
-      ++i;
-      while (i < s.size() && s[i] != '"') t += s[i++];
-      ++i;
-    } else {
-      while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) {
-        if (s[i] == '"') {  // name="a value"
-          ++i;
-          while (i < s.size() && s[i] != '"') t += s[i++];
-          ++i;
-        } else {
-          t += s[i++];
-        }
-      }
-    }
-    out.push_back(t);
-  }
-  return out;
-}
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-int AnswerCode(const std::string& t) {
-  static const std::pair<const char*, int> names[] = {{"ok", 1},    {"cancel", 2}, {"abort", 3}, {"retry", 4},
-                                                      {"ignore", 5}, {"yes", 6},    {"no", 7}};
-  std::string l = t;
-  for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (auto [n, v] : names)
-    if (l == n) return v;
-  double d = 0;
-  return rt::ParseNumber(t, d) ? static_cast<int>(d) : 0;
-}
+using ui::LineTokens;
+using ui::TrimLine;
 
 bool Number(const std::string& t, double& v) { return rt::ParseNumber(t, v); }
 
 }  // namespace
 
-HostSession::HostSession(Host& host, std::string folder) : host_(host), folder_(std::move(folder)) {
+HostSession::HostSession(Host& host, std::string folder)
+    : host_(host), folder_(std::move(folder)), boxes_([this](const std::string& l) { host_.Log(l); }) {
   view_ = std::make_unique<HostView>(host_);
-  previousBox_ = rt::SetMsgBoxHandler([this](const rt::MessageBoxCall& c) {
-    boxes_.push_back(c);
-    host_.Log("box: " + c.text + " | " + std::to_string(c.style) + " | " + c.title);
-    if (!answers_.empty()) {
-      const int a = answers_.front();
-      answers_.pop_front();
-      return a;
-    }
-    return c.DefaultAnswer();
-  });
   previousProcess_ = rt::SetProcessHandler([this](const rt::ProcessCall& c) {
     starts_.push_back(c);
     std::string line = "start: " + c.program;
     for (const auto& a : c.args) line += " \"" + a + "\"";
     host_.Log(line);
   });
-  previousModal_ = rt::SetModalRunner([this](QDialog& d) { return RunDialog(d); });
 }
 
-HostSession::~HostSession() {
-  rt::SetMsgBoxHandler(std::move(previousBox_));
-  rt::SetProcessHandler(std::move(previousProcess_));
-  rt::SetModalRunner(std::move(previousModal_));
-}
+HostSession::~HostSession() { rt::SetProcessHandler(std::move(previousProcess_)); }
 
 std::vector<std::string>& HostSession::Log() { return host_.log; }
 
@@ -118,39 +55,6 @@ std::string HostSession::Path(const std::string& p) const {
   return (std::filesystem::path(folder_) / p).string();
 }
 
-int HostSession::RunDialog(QDialog& d) {
-  const std::string name = d.objectName().toStdString();
-  host_.Log("dialog: " + name);
-  if (dialogs_.empty()) {
-    dialogFault_ = "dialog not scripted: " + name;
-    return 0;
-  }
-  const ScriptedDialog s = dialogs_.front();
-  dialogs_.pop_front();
-  for (const auto& [field, value] : s.values) {
-    QWidget* w = d.findChild<QWidget*>(QString::fromStdString(field));
-    const QString v = QString::fromStdString(value);
-    if (!w) {
-      dialogFault_ = "line " + std::to_string(s.line) + ": no control " + field + " in " + name;
-      continue;
-    }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(v);
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(v);
-    else if (auto* sb = qobject_cast<QSpinBox*>(w)) sb->setValue(v.toInt());
-    else if (auto* db = qobject_cast<QDoubleSpinBox*>(w)) db->setValue(v.toDouble());
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(v == "1" || v.toLower() == "true");
-  }
-  if (!s.button.empty()) {
-    auto* b = d.findChild<QAbstractButton*>(QString::fromStdString(s.button));
-    if (!b) {
-      dialogFault_ = "line " + std::to_string(s.line) + ": no button " + s.button + " in " + name;
-      return 0;
-    }
-    b->click();
-  }
-  return d.result();
-}
-
 bool HostSession::RunFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return Fail(0, "cannot read " + path);
@@ -168,21 +72,22 @@ bool HostSession::Run(const std::string& script) {
     ++n;
     if (!Step(line, n)) return false;
   }
-  if (!dialogs_.empty()) return Fail(dialogs_.front().line, "the scripted dialog was never shown");
-  if (!answers_.empty()) return Fail(n, "message-box answers left unused");
+  int at = 0;
+  std::string unused;
+  if (!boxes_.AllUsed(n, at, unused)) return Fail(at, unused);
   return true;
 }
 
 bool HostSession::Step(const std::string& raw, int n) {
-  const std::string line = Trim(raw);
+  const std::string line = TrimLine(raw);
   if (line.empty() || line[0] == '#') return true;
   const size_t sp = line.find_first_of(" \t");
   const std::string verb = line.substr(0, sp);
-  const std::string rest = sp == std::string::npos ? "" : Trim(line.substr(sp));
-  const auto t = Tokens(rest);
+  const std::string rest = sp == std::string::npos ? "" : TrimLine(line.substr(sp));
+  const auto t = LineTokens(rest);
   auto app = host_.App();
   auto active = app->ActiveDoc();
-  dialogFault_.clear();
+  boxes_.TakeFault();
   bool ok = true;
 
   if (verb == "open") {
@@ -254,25 +159,9 @@ bool HostSession::Step(const std::string& raw, int n) {
     double index = 0;
     if (t.size() != 3 || !Number(t[2], index)) return Fail(n, "call takes a class, an operation and an index");
     host_.CallOperation(t[0], t[1], static_cast<long>(index));
-  } else if (verb == "answer") {
-    for (const auto& a : t) {
-      const int code = AnswerCode(a);
-      if (code < 1 || code > 7) return Fail(n, "not an answer: " + a);
-      answers_.push_back(code);
-    }
-  } else if (verb == "dialog") {
-    ScriptedDialog d;
-    d.line = n;
-    for (size_t i = 0; i < t.size(); ++i) {
-      if (t[i] == "button" && i + 1 < t.size()) {
-        d.button = t[++i];
-        continue;
-      }
-      const size_t eq = t[i].find('=');
-      if (eq == std::string::npos) return Fail(n, "expected name=value: " + t[i]);
-      d.values.emplace_back(t[i].substr(0, eq), t[i].substr(eq + 1));
-    }
-    dialogs_.push_back(std::move(d));
+  } else if (ui::ScriptedBoxes::Handles(verb)) {
+    std::string why;
+    if (!boxes_.Step(verb, t, n, why)) return Fail(n, why);
   } else if (verb == "png") {
     if (t.empty()) return Fail(n, "png takes a file");
     double w = 800, h = 600;
@@ -295,7 +184,7 @@ bool HostSession::Step(const std::string& raw, int n) {
   // Deferred work (the tree's OnChange) happens before the next step.
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
-  if (!dialogFault_.empty()) return Fail(n, dialogFault_);
+  if (const std::string fault = boxes_.TakeFault(); !fault.empty()) return Fail(n, fault);
   return ok;
 }
 

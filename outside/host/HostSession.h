@@ -13,15 +13,13 @@
 // The log keeps every box (text, style, title), program start and command. A step that does
 // not happen stops the session with its line number.
 
-#include <deque>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "runtime/modal.h"
 #include "runtime/msgbox.h"
 #include "runtime/process.h"
+#include "ui/session_script.h"
 
 namespace cad {
 class ModelDoc;
@@ -51,30 +49,20 @@ public:
   bool WriteLog(const std::string& path) const;
   HostView& View() { return *view_; }
   const std::vector<rt::ProcessCall>& Starts() const { return starts_; }
-  const std::vector<rt::MessageBoxCall>& Boxes() const { return boxes_; }
+  const std::vector<rt::MessageBoxCall>& Boxes() const { return boxes_.Boxes(); }
 
 private:
-  struct ScriptedDialog {
-    int line = 0;
-    std::vector<std::pair<std::string, std::string>> values;
-    std::string button;
-  };
   bool Fail(int line, const std::string& message);
   std::string Path(const std::string& p) const;
-  int RunDialog(QDialog& d);
 
   Host& host_;
   std::string folder_;
   std::unique_ptr<HostView> view_;
   std::weak_ptr<cad::ModelDoc> viewed_;
-  std::deque<int> answers_;
-  std::deque<ScriptedDialog> dialogs_;
-  std::string dialogFault_;
+  // Message-box answers and scripted dialogs, shared with the other programs' sessions.
+  ui::ScriptedBoxes boxes_;
   std::vector<rt::ProcessCall> starts_;
-  std::vector<rt::MessageBoxCall> boxes_;
-  rt::MsgBoxHandler previousBox_;
   rt::ProcessHandler previousProcess_;
-  rt::ModalRunner previousModal_;
 };
 
 }  // namespace host

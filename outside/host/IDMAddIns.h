@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/ClassRegistry.h"
+#include "host/DocContext.h"
 
 class ModeleDocument;
 namespace cad {
@@ -21,22 +22,6 @@ class IDMAddIns;
 using AppRef = std::shared_ptr<cad::Application>;   // pApp
 using AddInsRef = std::shared_ptr<IDMAddIns>;       // pAddIns
 using ObjectRef = std::shared_ptr<cad::Object>;
-
-// The context of one assembly: its CAM document, or nothing while it has none. Setting Model
-// hands the document to the host, which keeps it from then on.
-class IDMDocContext {
-public:
-  virtual ~IDMDocContext() = default;
-  virtual std::shared_ptr<ModeleDocument> Model() const = 0;
-  virtual void Model(const std::shared_ptr<ModeleDocument>& doc) = 0;
-};
-
-class IDMAddIns {
-public:
-  virtual ~IDMAddIns() = default;
-  // The context of the active document; nothing when the host has none.
-  virtual std::shared_ptr<IDMDocContext> CurrentContext() const = 0;
-};
 
 // Every snap-in class; the slots in their order.
 class IDMSnapIn {

@@ -38,6 +38,23 @@ MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler h) {
   return old;
 }
 
+namespace {
+BeepHandler& CurrentBeep() {
+  static BeepHandler h;
+  return h;
+}
+}  // namespace
+
+void Beep() {
+  if (CurrentBeep()) CurrentBeep()();
+}
+
+BeepHandler SetBeepHandler(BeepHandler h) {
+  BeepHandler old = std::move(CurrentBeep());
+  CurrentBeep() = std::move(h);
+  return old;
+}
+
 void ErrorBox(const std::string& step, const std::string& description, const std::string& title) {
   MsgBox(step + "\r\n" + description, vbCritical, title);
 }
@@ -52,8 +69,12 @@ MsgBoxRecorder::MsgBoxRecorder() {
     }
     return c.DefaultAnswer();
   });
+  previous_beep_ = SetBeepHandler([this] { ++beeps; });
 }
 
-MsgBoxRecorder::~MsgBoxRecorder() { SetMsgBoxHandler(std::move(previous_)); }
+MsgBoxRecorder::~MsgBoxRecorder() {
+  SetMsgBoxHandler(std::move(previous_));
+  SetBeepHandler(std::move(previous_beep_));
+}
 
 }  // namespace rt

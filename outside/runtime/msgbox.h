@@ -57,6 +57,12 @@ int MsgBox(const std::string& text, int style = vbOKOnly, const std::string& tit
 // Installs a handler; returns the previous one. An empty handler restores the headless default.
 MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler h);
 
+// The system's beep (a button that can do nothing). The handler is pluggable like the boxes';
+// the headless default does nothing; the recorder counts beeps.
+using BeepHandler = std::function<void()>;
+void Beep();
+BeepHandler SetBeepHandler(BeepHandler h);
+
 // The system's error report: a critical box titled "ERREUR ARDEL" (or the title given) whose
 // text is the step name, CR LF, and the error's description.
 void ErrorBox(const std::string& step, const std::string& description,
@@ -74,13 +80,18 @@ public:
   void Answer(int code) { answers_.push_back(code); }
 
   std::vector<MessageBoxCall> calls;
+  int beeps = 0;  // Beep calls while installed
   size_t Count() const { return calls.size(); }
   const MessageBoxCall& Last() const { return calls.back(); }
-  void Clear() { calls.clear(); }
+  void Clear() {
+    calls.clear();
+    beeps = 0;
+  }
 
 private:
   std::deque<int> answers_;
   MsgBoxHandler previous_;
+  BeepHandler previous_beep_;
 };
 
 }  // namespace rt

@@ -135,4 +135,15 @@ void DeleteSetting(int hive, const std::string& key, const std::string& name) {
   Store(rows);
 }
 
+std::string ReadRegString(int hive, const std::string& key, const std::string& name) {
+  if (hive != 1 && hive != 2) return "";
+  try {
+    auto v = ReadSetting(hive, key, name);
+    if (!v || v->size() > 255) return "";
+    return v->substr(0, v->find('\0'));
+  } catch (...) {
+    return "";
+  }
+}
+
 }  // namespace rt

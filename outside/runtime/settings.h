@@ -21,6 +21,11 @@ void WriteSetting(int hive, const std::string& key, const std::string& name,
                   const std::string& value);
 void DeleteSetting(int hive, const std::string& key, const std::string& name);
 
+// The registry read of the system: the value's text, "" for a hive other than 1 or 2, a missing
+// key or value, a value over 255 characters, or any failure (nothing is reported). The text
+// ends at its first zero character, as the original's fixed buffer gave it.
+std::string ReadRegString(int hive, const std::string& key, const std::string& name);
+
 // Tests point the store at a file of their own; an empty path restores the default.
 void SetSettingsFile(const std::string& path);
 std::string SettingsFile();

@@ -1,5 +1,6 @@
 #include "ui/qt_services.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,7 +64,10 @@ int ShowQtBox(const rt::MessageBoxCall& c) {
 
 }  // namespace
 
-void InstallQtMessageBox() { rt::SetMsgBoxHandler(ShowQtBox); }
+void InstallQtMessageBox() {
+  rt::SetMsgBoxHandler(ShowQtBox);
+  rt::SetBeepHandler([] { QApplication::beep(); });
+}
 
 void InstallQtModalRunner() {
   rt::SetModalRunner([](QDialog& d) { return d.exec(); });

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "cad/cad.h"
+#include "gui/snapins/CommonStart.h"
 #include "gui/snapins/SnapIns.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "model/modele.h"
@@ -265,7 +267,8 @@ TEST_F(SnapInsTest, SimulationOfTheCurrentPhaseRepairsItsNumberAndThenIsGuarded)
 TEST_F(SnapInsTest, HelpOpensTheFileOfAFolderWithSpacesAsOneArgument) {
   rt::ProcessRecorder starts;
   rt::MsgBoxRecorder boxes;
-  host::IDMSnapIn& help = *host::CreateObjectAs<host::IDMSnapIn>("CorvaneGUI.SnapInHelp");
+  auto helpObject = host::CreateObjectAs<host::IDMSnapIn>("CorvaneGUI.SnapInHelp");
+  host::IDMSnapIn& help = *helpObject;
   help.OnCommand(nullptr, nullptr);  // no document needed
   host::CreateObjectAs<host::_SnapInHelp>("CorvaneGUI.SnapInHelp")->Test();
   ASSERT_EQ(starts.calls.size(), 2u);
@@ -302,4 +305,48 @@ TEST_F(SnapInsTest, WithoutTheAnimationLibraryTheGuardReadsTheLibraryFlag) {
   Simulate();  // reaches the creation, which fails into the command's report
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Simulation\r\nUn composant ActiveX ne peut pas créer un objet");
+}
+
+TEST_F(SnapInsTest, CommonStartSteps) {
+  // C and M on missing objects fail with 91 into the caller's report.
+  for (auto f : {std::function<void()>([] { corvane::Context(nullptr); }), std::function<void()>([] { corvane::Document(nullptr); })}) {
+    try {
+      f();
+      ADD_FAILURE();
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number, 91);
+    }
+  }
+  WithAssembly(nullptr);
+  EXPECT_EQ(corvane::Context(addIns), addIns->ctx);
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(DocumentOrRefuse(addIns->ctx, "ARDEL : abandon de procédure"), nullptr);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ARDEL : abandon de procédure");
+
+  // T: the phase carrying the current number decides; none carrying it passes.
+  struct Case {
+    long cur;
+    const char* type1;
+    const char* type2;
+    bool documentation;
+  } cases[] = {{1, "P", "F", true}, {2, "P", "F", false}, {2, "F", "P", true}, {3, "P", "P", false}};
+  for (const auto& c : cases) {
+    ModeleDocument d;
+    d.Phases->Add(Phase(1, c.type1));
+    d.Phases->Add(Phase(2, c.type2));
+    d.NumPhaseCour = static_cast<model::Long>(c.cur);
+    EXPECT_EQ(InDocumentationPhase(d), c.documentation) << c.cur;
+  }
+  // N and Q.
+  ModeleDocument d;
+  d.NumPhaseCour = -3;
+  RepairPhaseNumber(d);
+  EXPECT_EQ(d.NumPhaseCour, 3);
+  EXPECT_FALSE(PhasesPresent(d, "ERREUR ARDEL"));
+  EXPECT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().text, "PHASE NON INITIALISEE");
+  d.Phases->Add(Phase(3));
+  EXPECT_TRUE(PhasesPresent(d, "ERREUR ARDEL"));
+  EXPECT_EQ(boxes.Count(), 2u);
 }

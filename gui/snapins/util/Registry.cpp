@@ -24,17 +24,9 @@ void WriteRegString(int& hive, std::string& key, std::string& name, std::string 
   }
 }
 
-std::string ReadRegString(int& hive, std::string& key, std::string& name) {
-  if (hive != 1 && hive != 2) return "";
-  try {
-    auto v = rt::ReadSetting(hive, key, name);
-    if (!v || v->size() > 255) return "";
-    // The text ends at its first zero character, as the buffer read gives it.
-    return v->substr(0, v->find('\0'));
-  } catch (...) {
-    return "";
-  }
-}
+// Lives beside the settings store, so that the libraries below this one (the NCSimul job
+// writer) read the same values.
+std::string ReadRegString(int& hive, std::string& key, std::string& name) { return rt::ReadRegString(hive, key, name); }
 
 int SimulationSetting(std::string mode, int value) {
   int hive = 2;

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -421,4 +425,63 @@ TEST_F(HostTest, ClosingTheWindowAsksForChangedCamDocumentsAndADrawingShowsItsSh
   EXPECT_TRUE(w.close());
   EXPECT_EQ(boxes.Count(), 2u);
   EXPECT_FALSE(host->App()->ActiveDoc() && host->App()->ActiveDoc()->GetType() == 2);
+}
+
+TEST_F(HostTest, ViewTurnsPansZoomsAndTakesTheStandardOrientations) {
+  const std::string asmPath = MakeAssembly("essai", "");
+  NewHost();
+  host::HostWindow w(*host);
+  ASSERT_TRUE(host->Open(asmPath));
+  host::HostView& v = *w.View();
+  v.resize(640, 480);
+  w.show();
+  auto trigger = [&](const QString& text) {
+    for (auto* m : w.menuBar()->actions())
+      if (m->text() == "&Affichage")
+        for (auto* a : m->menu()->actions())
+          if (a->text() == text) a->trigger();
+  };
+  trigger("Face");
+  EXPECT_EQ(v.rot, (std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  trigger("Dessus");
+  EXPECT_EQ(v.rot, (std::array<double, 9>{1, 0, 0, 0, 0, -1, 0, 1, 0}));
+  trigger("Droite");
+  EXPECT_EQ(v.rot, (std::array<double, 9>{0, 0, -1, 0, 1, 0, 1, 0, 0}));
+  trigger("Isométrique");
+  EXPECT_NEAR(v.rot[6], 1 / std::sqrt(3.0), 1e-12);  // looking along (-1, -1, -1)
+  trigger("Face");
+  v.Render(v.size());
+  // Fit all: every edge point of the scene within the view.
+  for (const auto& pl : host->App()->ActiveDoc()->Scene())
+    for (size_t i = 0; i + 2 < pl.points.size(); i += 3) {
+      const QPointF q = v.Project(pl.points[i], pl.points[i + 1], pl.points[i + 2], v.size());
+      ASSERT_TRUE(q.x() >= 0 && q.y() >= 0 && q.x() <= v.width() && q.y() <= v.height());
+    }
+
+  // Wheel: zoom in; right drag: pan by the mouse's motion; left drag: turn (rows stay unit).
+  const double scale = v.scale;
+  QWheelEvent wheel(QPointF(320, 240), v.mapToGlobal(QPointF(320, 240)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&v, &wheel);
+  EXPECT_GT(v.scale, scale);
+  const QPointF before = v.Project(0.06, 0.04, 0, v.size());
+  QTest::mousePress(&v, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(130, 90), v.mapToGlobal(QPointF(130, 90)), Qt::NoButton,
+                   Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&v, &move);
+  const QPointF after = v.Project(0.06, 0.04, 0, v.size());
+  EXPECT_NEAR(after.x() - before.x(), 30, 1e-6);
+  EXPECT_NEAR(after.y() - before.y(), -10, 1e-6);
+  QTest::mouseRelease(&v, Qt::RightButton, Qt::NoModifier, QPoint(130, 90));
+  QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QMouseEvent turn(QEvent::MouseMove, QPointF(140, 100), v.mapToGlobal(QPointF(140, 100)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&v, &turn);
+  EXPECT_NE(v.rot[0], 1);
+  for (int r = 0; r < 3; ++r)
+    EXPECT_NEAR(v.rot[3 * r] * v.rot[3 * r] + v.rot[3 * r + 1] * v.rot[3 * r + 1] + v.rot[3 * r + 2] * v.rot[3 * r + 2], 1,
+                1e-12);
+  // A drag is not a click: nothing selected.
+  QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
+  EXPECT_EQ(host->App()->ActiveDoc()->SelectionManager()->GetSelectedObjectCount(), 0);
 }

@@ -135,10 +135,31 @@ TEST_F(HostTest, DocumentsOpenedBehindTheHostGetAContextAndAWindowEntry) {
   EXPECT_TRUE(windows.contains("essai.SLDASM"));
   auto part = host->App()->ActivateDoc2((dir / "Plaque.sldprt").string(), true, errors);
   ASSERT_TRUE(part);
-  for (auto* act : w.WindowMenu()->actions())
-    if (act->text() == "essai.SLDASM") EXPECT_FALSE(act->isChecked());
+  for (auto* act : w.WindowMenu()->actions()) {
+    if (act->text() == "essai.SLDASM") {
+      EXPECT_FALSE(act->isChecked());
+    }
+  }
   // Switching back through the Fenêtre menu.
   for (auto* act : w.WindowMenu()->actions())
     if (act->text() == "essai.SLDASM") act->trigger();
   EXPECT_EQ(host->App()->ActiveDoc(), a);
+}
+
+TEST_F(HostTest, SessionCallsOperationsAsTheTreeDoes) {
+  MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open essai.SLDASM\n"
+                    "call SnapInOper VoirTrajet 1\n"
+                    "call CorvaneGUI.SnapInOutil ModifierOutil 2\n"
+                    "expect call: CorvaneGUI.SnapInOper VoirTrajet 1\n"
+                    "expect call: CorvaneGUI.SnapInOutil ModifierOutil 2\n"))
+      << s.errorLine << ": " << s.error;
+  EXPECT_TRUE(s.Boxes().empty());
+  // An operation the class does not have: its report, and the host goes on.
+  ASSERT_TRUE(s.Run("call SnapInOutil VoirTrajet 1\n")) << s.error;
+  ASSERT_EQ(s.Boxes().size(), 1u);
+  EXPECT_EQ(s.Boxes()[0].title, "ERREUR ARDEL");
+  EXPECT_EQ(s.Boxes()[0].text.rfind("VoirTrajet\r\n", 0), 0u);
 }

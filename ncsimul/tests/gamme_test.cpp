@@ -1,0 +1,64 @@
+// GammeNCS on the examples: golden jobs in both versions, visibility, toggles, STL models,
+// refusals and the command line.
+#include <gtest/gtest.h>
+
+#include "ncsimul_fixture.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+
+namespace ncstest {
+namespace {
+
+class Gamme : public Banc {
+protected:
+  // Golden files of ncsimul/tests/data/<sous-dossier>; NCSIMUL_GOLDEN=write rewrites them.
+  void Comparer(const std::string& golden, const std::string& dossier, const std::string& nom) {
+    const fs::path g = fs::path(ARDEL_SOURCE_DIR) / "ncsimul" / "tests" / "data" / golden / nom;
+    const std::string obtenu = Fichier(dossier, nom);
+    if (const char* w = std::getenv("NCSIMUL_GOLDEN"); w && std::string(w) == "write") Ecrire(g, obtenu);
+    EXPECT_EQ(obtenu, Lire(g)) << nom;
+  }
+  void MillingExample() {
+    Exemple("exemple.SLDASM", "exemple.ardel", "ISO_NGC");
+    // G54 50 mm from the machine's origin along X: the machine's 100 becomes 150.
+    doc->Origines->Item(1)->DecalX = 0.05;
+  }
+};
+
+TEST_F(Gamme, MillingExampleVersion8MatchesTheGoldenJob) {
+  MillingExample();
+  rt::MsgBoxRecorder boxes;
+  const auto cmd = Lancer("8");
+  ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  EXPECT_EQ(cmd.Texte(), repmain + "Software\\ncsimul8.exe -uATELIER -jPLAQUE.ncs");
+  for (const char* f : {"PLAQUE.ncs", "PLAQUE.wsp"}) Comparer("milling8", "Jobs", f);
+  Comparer("milling8", "Clamps", "PLAQUE_Etau-1.clp");
+  Comparer("milling8", "Roughs", "PLAQUE_Plaque-1.rgh");
+  Comparer("milling8", "Roughs", "PLAQUE_Brut_Plaque-1.rgh");
+  Comparer("milling8", "Parts", "PLAQUE_Plaque-1.prt");
+  Comparer("milling8", "Tools", "PLAQUE.lib");
+  EXPECT_EQ(Lire(racine / "ncs" / "Tapes" / "PLAQUE.NC"), Lire(FichierCN()));
+  for (const char* stl : {"PLAQUE_Etau-1.STL", "PLAQUE_Plaque-1.STL"})
+    EXPECT_TRUE(fs::exists(racine / "ncs" / "Models" / stl)) << stl;
+  // No temporary file is left beside the job.
+  for (const auto& e : fs::directory_iterator(racine / "ncs" / "Jobs"))
+    EXPECT_TRUE(e.path().extension() == ".ncs" || e.path().extension() == ".wsp") << e.path();
+}
+
+TEST_F(Gamme, MillingExampleVersion2000MatchesTheGoldenJob) {
+  MillingExample();
+  rt::MsgBoxRecorder boxes;
+  const auto cmd = Lancer("2");
+  ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  EXPECT_EQ(cmd.Texte(), repmain + "Software\\ncsimul2000.exe -uATELIER -jPLAQUE.ncs");
+  EXPECT_FALSE(fs::exists(racine / "ncs" / "Jobs" / "PLAQUE.wsp"));
+  Comparer("milling2000", "Jobs", "PLAQUE.ncs");
+  Comparer("milling2000", "Clamps", "PLAQUE_Etau-1.clp");
+  Comparer("milling2000", "Roughs", "PLAQUE_Plaque-1.rgh");
+  Comparer("milling2000", "Roughs", "PLAQUE_Brut_Plaque-1.rgh");
+  Comparer("milling2000", "Parts", "PLAQUE_Plaque-1.prt");
+  Comparer("milling2000", "Tools", "PLAQUE.lib");
+}
+
+}  // namespace
+}  // namespace ncstest

@@ -1,0 +1,200 @@
+#include "ui/session_script.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <cctype>
+
+#include "runtime/numtext.h"
+
+namespace ui {
+
+std::string TrimLine(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::vector<std::string> LineTokens(const std::string& s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= s.size()) break;
+    std::string t;
+    if (s[i] == '"') {
+      ++i;
+      while (i < s.size() && s[i] != '"') t += s[i++];
+      ++i;
+    } else {
+      while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) {
+        if (s[i] == '"') {  // name="a value"
+          ++i;
+          while (i < s.size() && s[i] != '"') t += s[i++];
+          ++i;
+        } else {
+          t += s[i++];
+        }
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+int AnswerCode(const std::string& t) {
+  static const std::pair<const char*, int> names[] = {{"ok", 1},    {"cancel", 2}, {"abort", 3}, {"retry", 4},
+                                                      {"ignore", 5}, {"yes", 6},    {"no", 7}};
+  std::string l = t;
+  for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto [n, v] : names)
+    if (l == n) return v;
+  double d = 0;
+  return rt::ParseNumber(t, d) ? static_cast<int>(d) : 0;
+}
+
+namespace {
+
+// A user reaches only what is shown and enabled (a scripted dialog is never shown itself, so
+// visibility is taken relative to the root).
+std::string Reachable(QWidget& root, QWidget& w, const std::string& name) {
+  if (&w != &root && !w.isVisibleTo(&root)) return name + " is hidden";
+  if (!w.isEnabled()) return name + " is disabled";
+  return "";
+}
+
+}  // namespace
+
+std::string SetWidget(QWidget& root, const std::string& name, const std::string& value, bool asUser) {
+  QWidget* w = root.findChild<QWidget*>(QString::fromStdString(name));
+  if (!w) return "no control " + name + " in " + root.objectName().toStdString();
+  if (asUser) {
+    const std::string why = Reachable(root, *w, name);
+    if (!why.empty()) return why;
+  }
+  const QString v = QString::fromStdString(value);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(v);
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    const int i = c->findText(v);
+    if (i < 0 && !c->isEditable()) return "no entry " + value + " in " + name;
+    c->setCurrentText(v);
+    if (asUser && i >= 0) emit c->activated(i);
+  } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
+    sb->setValue(v.toInt());
+  } else if (auto* db = qobject_cast<QDoubleSpinBox*>(w)) {
+    db->setValue(v.toDouble());
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setChecked(v == "1" || v.toLower() == "true");
+  } else {
+    return "cannot set " + name;
+  }
+  return "";
+}
+
+std::string PressButton(QWidget& root, const std::string& name) {
+  auto* b = root.findChild<QAbstractButton*>(QString::fromStdString(name));
+  if (!b) return "no button " + name + " in " + root.objectName().toStdString();
+  const std::string why = Reachable(root, *b, name);
+  if (!why.empty()) return why;
+  b->click();
+  return "";
+}
+
+ScriptedBoxes::ScriptedBoxes(LogLine log) : log_(std::move(log)) {
+  previousBox_ = rt::SetMsgBoxHandler([this](const rt::MessageBoxCall& c) {
+    boxes_.push_back(c);
+    log_("box: " + c.text + " | " + std::to_string(c.style) + " | " + c.title);
+    if (!answers_.empty()) {
+      const int a = answers_.front();
+      answers_.pop_front();
+      return a;
+    }
+    return c.DefaultAnswer();
+  });
+  previousModal_ = rt::SetModalRunner([this](QDialog& d) { return RunDialog(d); });
+}
+
+ScriptedBoxes::~ScriptedBoxes() {
+  rt::SetMsgBoxHandler(std::move(previousBox_));
+  rt::SetModalRunner(std::move(previousModal_));
+}
+
+bool ScriptedBoxes::Step(const std::string& verb, const std::vector<std::string>& t, int line, std::string& error) {
+  if (verb == "answer") {
+    for (const auto& a : t) {
+      const int code = AnswerCode(a);
+      if (code < 1 || code > 7) {
+        error = "not an answer: " + a;
+        return false;
+      }
+      answers_.push_back(code);
+    }
+    return true;
+  }
+  ScriptedDialog d;
+  d.line = line;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == "button" && i + 1 < t.size()) {
+      d.button = t[++i];
+      continue;
+    }
+    const size_t eq = t[i].find('=');
+    if (eq == std::string::npos) {
+      error = "expected name=value: " + t[i];
+      return false;
+    }
+    d.values.emplace_back(t[i].substr(0, eq), t[i].substr(eq + 1));
+  }
+  dialogs_.push_back(std::move(d));
+  return true;
+}
+
+std::string ScriptedBoxes::TakeFault() {
+  std::string f;
+  f.swap(fault_);
+  return f;
+}
+
+bool ScriptedBoxes::AllUsed(int lastLine, int& line, std::string& error) const {
+  if (!dialogs_.empty()) {
+    line = dialogs_.front().line;
+    error = "the scripted dialog was never shown";
+    return false;
+  }
+  if (!answers_.empty()) {
+    line = lastLine;
+    error = "message-box answers left unused";
+    return false;
+  }
+  return true;
+}
+
+int ScriptedBoxes::RunDialog(QDialog& d) {
+  const std::string name = d.objectName().toStdString();
+  log_("dialog: " + name);
+  if (dialogs_.empty()) {
+    fault_ = "dialog not scripted: " + name;
+    return 0;
+  }
+  const ScriptedDialog s = dialogs_.front();
+  dialogs_.pop_front();
+  const std::string at = "line " + std::to_string(s.line) + ": ";
+  for (const auto& [field, value] : s.values) {
+    const std::string why = SetWidget(d, field, value, false);
+    if (!why.empty() && fault_.empty()) fault_ = at + why;
+  }
+  if (!s.button.empty()) {
+    const std::string why = PressButton(d, s.button);
+    if (!why.empty()) {
+      if (fault_.empty()) fault_ = at + why;
+      return 0;
+    }
+  }
+  return d.result();
+}
+
+}  // namespace ui

@@ -1,0 +1,95 @@
+// The pieces of a scripted session shared by the programs: a window's controls set and pressed
+// as a user would, and the queued answers of the message boxes.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/session_script.h"
+
+namespace {
+
+struct Fenetre {
+  QWidget w;
+  QComboBox* choix = new QComboBox;
+  QPushButton* ecrire = new QPushButton("Ecrire");
+  QPushButton* cache = new QPushButton("Caché");
+  QLineEdit* texte = new QLineEdit;
+  std::vector<int> actives;
+  int clics = 0;
+  Fenetre() {
+    w.setObjectName("Fenetre");
+    auto* l = new QVBoxLayout(&w);
+    choix->setObjectName("cbChoix");
+    choix->addItems({"Gamme", "Outils"});
+    choix->setCurrentIndex(-1);
+    ecrire->setObjectName("bEcrire");
+    ecrire->setEnabled(false);
+    cache->setObjectName("bCache");
+    cache->hide();
+    texte->setObjectName("tbTexte");
+    for (QWidget* c : std::initializer_list<QWidget*>{choix, ecrire, cache, texte}) l->addWidget(c);
+    QObject::connect(choix, &QComboBox::activated, [this](int i) {
+      actives.push_back(i);
+      ecrire->setEnabled(true);
+    });
+    QObject::connect(ecrire, &QPushButton::clicked, [this] { ++clics; });
+    QObject::connect(cache, &QPushButton::clicked, [this] { ++clics; });
+  }
+};
+
+}  // namespace
+
+TEST(SessionScript, ControlsAreSetAndPressedAsAUserWould) {
+  Fenetre f;  // never shown: visibility counts from the window
+  EXPECT_EQ(ui::PressButton(f.w, "bEcrire"), "bEcrire is disabled");
+  EXPECT_EQ(ui::SetWidget(f.w, "cbChoix", "Outils", true), "");
+  EXPECT_EQ(f.actives, std::vector<int>{1});
+  EXPECT_EQ(ui::PressButton(f.w, "bEcrire"), "");
+  EXPECT_EQ(f.clics, 1);
+  // Refused, with nothing done.
+  EXPECT_EQ(ui::PressButton(f.w, "bCache"), "bCache is hidden");
+  EXPECT_EQ(ui::PressButton(f.w, "bAbsent"), "no button bAbsent in Fenetre");
+  EXPECT_EQ(ui::SetWidget(f.w, "cbChoix", "Inconnu", true), "no entry Inconnu in cbChoix");
+  f.choix->setEnabled(false);
+  EXPECT_EQ(ui::SetWidget(f.w, "cbChoix", "Gamme", true), "cbChoix is disabled");
+  EXPECT_EQ(f.clics, 1);
+  EXPECT_EQ(f.actives, std::vector<int>{1});
+  EXPECT_EQ(f.choix->currentText(), "Outils");
+  // A dialog's controls are filled without the user's signals, enabled or not.
+  EXPECT_EQ(ui::SetWidget(f.w, "cbChoix", "Gamme", false), "");
+  EXPECT_EQ(f.choix->currentText(), "Gamme");
+  EXPECT_EQ(f.actives, std::vector<int>{1});
+  EXPECT_EQ(ui::SetWidget(f.w, "tbTexte", "pièce 1", true), "");
+  EXPECT_EQ(f.texte->text(), "pièce 1");
+}
+
+TEST(SessionScript, QueuedAnswersGoToTheNextBoxesAndEveryBoxIsLogged) {
+  std::vector<std::string> log;
+  {
+    ui::ScriptedBoxes boxes([&](const std::string& l) { log.push_back(l); });
+    std::string error;
+    EXPECT_FALSE(boxes.Step("answer", {"Peut-etre"}, 1, error));
+    EXPECT_EQ(error, "not an answer: Peut-etre");
+    ASSERT_TRUE(boxes.Step("answer", {"No", "retry"}, 2, error));
+    EXPECT_EQ(rt::MsgBox("Valider ?", rt::vbYesNo, "Essai"), rt::vbNo);
+    int line = 0;
+    EXPECT_FALSE(boxes.AllUsed(9, line, error));
+    EXPECT_EQ(line, 9);
+    EXPECT_EQ(rt::MsgBox("Relire ?", rt::vbRetryCancel + rt::vbCritical, "Essai"), rt::vbRetry);
+    // Then the default button.
+    EXPECT_EQ(rt::MsgBox("Fin", rt::vbYesNoCancel + rt::vbDefaultButton2, "Essai"), rt::vbNo);
+    EXPECT_TRUE(boxes.AllUsed(9, line, error));
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"box: Valider ? | 4 | Essai", "box: Relire ? | 21 | Essai",
+                                           "box: Fin | 259 | Essai"}));
+  // The previous handler is back: nothing more reaches the log.
+  rt::MsgBoxRecorder after;
+  rt::MsgBox("Autre");
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(after.Count(), 1u);
+}

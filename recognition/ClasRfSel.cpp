@@ -1,0 +1,362 @@
+// The selection class: reading of the pick, classification, the recogniser that fits, the
+// selection dialog and the writer; and the re-recognition of a stored entity.
+#include "recognition/ClasRfSel.h"
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "host/IDMAddIns.h"
+#include "model/modele.h"
+#include "recognition/Global.h"
+#include "recognition/SelectionDlgLogic.h"
+#include "recognition/internal.h"
+
+namespace forme {
+
+namespace {
+
+void Message(const std::string& text, int icon = rt::vbExclamation) { rt::MsgBox(text, icon, "ARDEL"); }
+
+// Counts of the pick's classes (bottoms, walls, revolutions, off-axis cylinders, turning).
+struct Classes {
+  int fonds = 0, parois = 0, revolutions = 0, cylXY = 0, tournage = 0;
+};
+
+Classes Classer(ColFaces& col) {
+  Classes c;
+  for (long p = 1; p <= col.Count(); ++p) {
+    auto& r = rt::Obj(col.Item(p));
+    bool match = false;
+    for (long q = 1; q < p && !match; ++q) {
+      auto& o = rt::Obj(col.Item(q));
+      if (r.typeFace >= 20 && o.typeFace >= 20) match = r.FacesCoaxiales(o) != 0;
+      else if (r.typeFace < 12 && o.typeFace < 12) match = r.MemePlan(o) != 0;
+    }
+    switch (r.typeFace) {
+      case 20: case 30: case 40: case 50:
+        if (r.concave == 1) ++c.parois;
+        else if (!match) ++c.revolutions;
+        break;
+      case 10:
+        if (!match) ++c.fonds;
+        break;
+      case 12: case 21: ++c.parois; break;
+      case 22: ++c.cylXY; break;
+      default:
+        if (r.typeFace > 100) ++c.tournage;
+    }
+  }
+  return c;
+}
+
+void Vider(ColFaces& c) {
+  while (c.Count() > 0) c.Remove(1);
+}
+
+void ViderEtat() {
+  auto& g = Global();
+  for (ColFaces* c : {&g.colface, &g.colParoisCont, &g.colfond, &g.colRaccord, &g.colBoucle, &g.colCoin, &g.coltrou})
+    Vider(*c);
+}
+
+// A partial cylindrical wall picked alone whose chain is that face: a partial hole.
+bool TrouPartiel(const ClassRfFace& r) { return r.typeFace == 21 && r.concave == -1 && r.r1 < 0.025; }
+
+void ViderGeometrie(ModeleDocument& doc) {
+  auto& g = rt::Obj(doc.Geometrie);
+  while (g.Count() > 0) g.Remove(1);
+}
+
+}  // namespace
+
+bool ClasRfSel::SelectFace(const std::shared_ptr<cad::ModelDoc>& ass, const std::shared_ptr<host::IDMAddIns>& padin) {
+  // No failure may leave the library: the entry reports it as the selection's own.
+  try {
+    auto ctx = rt::Obj(padin).CurrentContext();
+    auto doc = rt::Obj(ctx).Model();
+    return SelectFaceSuite(ass, rt::Obj(doc));
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Sélection", Describe(e));
+    return false;
+  }
+}
+
+bool ClasRfSel::SelectFaceSuite(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc) {
+  try {
+    return SelectFaceSuiteCorps(ass, doc);
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Sélection", Describe(e));
+    return false;
+  }
+}
+
+bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc) {
+  auto& g = Global();
+  g.EtatLecture = 1;
+  g.PhaseCour = phase;
+  ViderEtat();
+  if (TypeEU0 != 0) return AnalyseSelection(ass, doc);
+
+  auto& a = rt::Obj(ass);
+  auto& sm = rt::Obj(a.SelectionManager());
+  const int count = sm.GetSelectedObjectCount();
+  if (count == 0) {
+    Message("Aucune face Sélectionnée");
+    return false;
+  }
+  const int type = sm.GetSelectedObjectType2(1);
+  if (type != 2) {
+    Message("Type Sélection = " + std::to_string(type));
+    return false;
+  }
+  NomComp.clear();
+  std::shared_ptr<cad::Component> premier;
+  std::shared_ptr<cad::PartDoc> part;
+  for (int i = 1; i <= count; ++i) {
+    auto face = cad::Cast<cad::Face>(sm.GetSelectedObject3(i));
+    auto comp = rt::Obj(face).GetComponent();
+    if (i == 1) {
+      premier = comp;
+      part = cad::Cast<cad::PartDoc>(rt::Obj(comp).GetModelDoc());
+      g.XformComposant = comp->GetXform();
+    }
+    if (!NomComp.empty() && rt::Obj(comp).Name() != NomComp) {
+      Message("Les faces sélectionnées doivent appartenir au même composant");
+      return false;
+    }
+    if (NomComp.empty()) NomComp = rt::Obj(premier).Name();
+    auto rec = NewRfFace();
+    if (rec->LireFace(face, part, g.EtatLecture) && rec->typeFace > 0) g.colface.Add(rec);
+  }
+  if (rt::Obj(part).GetConfigurationCount() > 1) {
+    part->ShowConfiguration2(premier->ReferencedConfiguration());
+    a.EditRebuild();
+  }
+  if (g.colface.Count() == 0) {
+    Message("ARDEL ne peut pas traiter cette sélection de faces");
+    return false;
+  }
+  Classes c = Classer(g.colface);
+  if ((g.colface.Count() > 1 && c.revolutions == 1) || c.revolutions >= 2 || c.fonds >= 2) {
+    Message("ARDEL ne peut pas traiter cette sélection multiple");
+    return false;
+  }
+  if (c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0 && c.cylXY == 0) {
+    Message("ARDEL SW ne peut pas traiter cette sélection de faces");
+    return false;
+  }
+
+  // Recognition.
+  int code = 0;
+  g.NumProfil = 0;
+  long debut = 0;
+  auto echec = [&](int k) {
+    if (k == -1) Message("ERREUR D'ANALYSE DE LA SELECTION", rt::vbCritical);
+    else if (k == -2)
+      Message("LA SELECTION DE FACE NE PEUT ETRE TRAITEE\r\nLa géométrie n'est pas assumée par cette version d'ARDEL",
+              rt::vbCritical);
+    return false;
+  };
+  auto rec = [&](long i) { return g.colface.Item(i); };
+  if (c.parois >= 2) {
+    for (long i = 1; i <= g.colface.Count(); ++i)
+      if (rec(i)->typeFace == 12) {
+        debut = i;
+        break;
+      }
+    // Without a plane wall every picked wall opens its own chain below.
+    if (debut > 0) {
+      g.NumProfil = 1;
+      rec(debut)->idProfil = 1;
+      code = AnalyseParois(rec(debut), part);
+      if (code < 1) return echec(code);
+    }
+  }
+  if (c.fonds == 1) {
+    for (long i = 1; i <= g.colface.Count(); ++i)
+      if (rec(i)->typeFace == 10) {
+        code = AnalyseFond(rec(i), part, 1);
+        break;
+      }
+    if (code < 1) return echec(code);
+  }
+  if (c.parois >= 1) {
+    for (long i = debut + 1; i <= g.colface.Count(); ++i) {
+      if (FaceDejaSelectionnee(rec(i)->nomface) != 0) continue;
+      g.NumProfil = Inc16(g.NumProfil);
+      rec(i)->idProfil = g.NumProfil;
+      code = AnalyseParois(rec(i), part);
+      if (code < 1) return echec(code);
+    }
+    if (code < 1) return echec(code);
+    if (g.colParoisCont.Count() == 1 && TrouPartiel(*rec(1))) {
+      for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.colRaccord, &g.colCoin}) Vider(*col);
+      code = AnalyseTrou(rec(1), part);
+      if (code < 1) return echec(code);
+      // The walls and the bottom are forgotten: the dialog opens on the hole.
+      c.parois = 0;
+      c.fonds = 0;
+    }
+  } else if (c.revolutions == 1) {
+    code = AnalyseTrou(rec(1), part);
+    if (code < 1) return echec(code);
+  } else if (c.cylXY >= 1) {
+    code = AnalyseTrouXY(rec(1), part);
+    if (code < 1) return echec(code);
+  } else if (c.tournage >= 1) {
+    code = AnalyseRevolution(rec(1), part);
+    if (code < 100) return echec(code);
+  }
+
+  // Dialog and writing.
+  AfficheSelection(ass, premier);
+  int typeSel = 0;
+  if (c.fonds == 1) typeSel = g.colCoin.Count() > 0 ? 2 : 1;
+  else if (code == 6) typeSel = 5;
+  else if (c.parois >= 1) typeSel = g.colfond.Count() > 0 ? 4 : 3;
+  else if (phase == "T") typeSel = 10;
+  std::string valid;
+  MontreDlgSelection(ass, premier, typeSel, valid);
+  if (typeSel == 6) code = 1;
+  if (valid != "OK") return false;
+  if (code < 6) return EcritureProfils(doc, To16(code));
+  if (code < 100) return EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
+  return EcritureRevolution(doc, To16(code));
+}
+
+// ---- re-recognition ----------------------------------------------------------------------
+
+bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc) {
+  try {
+    auto& g = Global();
+    g.EtatLecture = 1;
+    g.PhaseCour = phase;
+    auto& a = rt::Obj(ass);
+    auto& sm = rt::Obj(a.SelectionManager());
+    auto& geo = rt::Obj(doc.Geometrie);
+    auto noms = rt::NewValues();
+    for (long i = 1; i <= geo.Count(); ++i) noms->AddVariant(geo.ItemVariant(i));
+    auto echec = [&] {
+      ViderGeometrie(doc);
+      return false;
+    };
+    const std::string nomSel = NomComp + "@" + corvane::NomDocument(a.GetPathName());
+    if (!a.SelectByID(nomSel, "COMPONENT", 0, 0, 0)) return echec();
+    auto comp = cad::Cast<cad::Component>(sm.GetSelectedObject3(1));
+    if (!comp) return echec();
+    auto part = cad::Cast<cad::PartDoc>(comp->GetModelDoc());
+    g.XformComposant = comp->GetXform();
+    a.ClearSelection();
+    if (!part) return echec();
+    std::shared_ptr<cad::Face> face;
+    for (long i = 1; i <= geo.Count() && !face; ++i) {
+      if (!geo.IsText(i)) continue;
+      face = cad::Cast<cad::Face>(part->GetEntityByName(rt::CStr(geo.ItemVariant(i)), 2));
+    }
+    if (!face) return echec();
+    auto r = NewRfFace();
+    if (r->LireFace(face, part, g.EtatLecture) && r->typeFace >= 1) g.colface.Add(r);
+    const Classes c = Classer(g.colface);
+    g.NumProfil = 0;
+    int code = 0;
+    auto rec = [&](long i) { return g.colface.Item(i); };
+    if (c.fonds == 1) {
+      for (long i = 1; i <= g.colface.Count(); ++i)
+        if (rec(i)->typeFace == 10) {
+          code = AnalyseFond(rec(i), part, 1);
+          break;
+        }
+      if (code < 1) return echec();
+    }
+    if (c.parois >= 1) {
+      for (long i = 1; i <= g.colface.Count(); ++i) {
+        if (FaceDejaSelectionnee(rec(i)->nomface) != 0) continue;
+        g.NumProfil = Inc16(g.NumProfil);
+        rec(i)->idProfil = g.NumProfil;
+        code = AnalyseParois(rec(i), part);
+        if (code < 1) return echec();
+      }
+      // The same test as for a pick: a wall on a wide partial cylinder stays a wall.
+      if (g.colParoisCont.Count() == 1 && TrouPartiel(*rec(1))) {
+        for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.colRaccord, &g.colCoin}) Vider(*col);
+        code = AnalyseTrou(rec(1), part);
+        if (code < 1) return echec();
+      }
+    } else if (c.revolutions == 1) {
+      code = AnalyseTrou(rec(1), part);
+      if (code < 1) return echec();
+    } else if (c.cylXY >= 1) {
+      code = AnalyseTrouXY(rec(1), part);
+      if (code < 1) return echec();
+    } else if (c.tournage >= 1) {
+      code = AnalyseRevolution(rec(1), part);
+      if (code < 100) return echec();
+    }
+    if (code == 1 || ((code == 3 || code == 4) && TypeEU0 == -1)) LimitePropagationContour(noms);
+    else if (code == 3 || code == 4) PropagationPoche();
+    else if (code == 6) LimitePropagationTrou();
+    else if (code == 100) LimitePropagationRevolution(noms);
+    if (code < 1) return echec();
+    if (code < 6) return EcritureProfils(doc, To16(code));
+    if (code < 100) return EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
+    return EcritureRevolution(doc, To16(code));
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Analyse de la Sélection", Describe(e));
+    return false;
+  }
+}
+
+bool ClasRfSel::FaceOriginale(const rt::Values& noms, const std::string& nom) {
+  return Trap("Face originale", false, [&] {
+    const auto& n = rt::Obj(noms);
+    for (long i = 1; i <= n.Count(); ++i)
+      if (n.IsText(i) && rt::CStr(n.ItemVariant(i)) == nom) return true;
+    return false;
+  });
+}
+
+namespace {
+void LimiteChaine(ClasRfSel& self, const rt::Values& noms) {
+  auto& col = Global().colParoisCont;
+  long first = 0, last = 0;
+  int found = 0;
+  for (long p = 1; p <= col.Count(); ++p) {
+    if (!self.FaceOriginale(noms, rt::Obj(col.Item(p)).nomface)) continue;
+    ++found;
+    if (first == 0) first = p;
+    else last = p;
+  }
+  if (found < 2) return;
+  for (long p = first; p <= last; ++p) rt::Obj(col.Item(p)).Etat = 1;
+}
+}  // namespace
+
+void ClasRfSel::LimitePropagationContour(const rt::Values& noms) {
+  TrapVoid("Limitation de la propagation sur contour", [&] {
+    auto& col = Global().colParoisCont;
+    if (TypeEU0 == 1) {
+      for (long p = 1; p <= col.Count(); ++p) rt::Obj(col.Item(p)).Etat = 1;
+      return;
+    }
+    LimiteChaine(*this, noms);
+  });
+}
+
+void ClasRfSel::PropagationPoche() {
+  TrapVoid("Propagation sur poche", [&] {
+    auto& g = Global();
+    for (ColFaces* c : {&g.colParoisCont, &g.colfond})
+      for (long p = 1; p <= c->Count(); ++p) rt::Obj(c->Item(p)).Etat = 1;
+  });
+}
+
+void ClasRfSel::LimitePropagationTrou() {
+  TrapVoid("Limitation de la propagation sur trou", [&] {
+    auto& c = Global().coltrou;
+    for (long p = 1; p <= c.Count(); ++p) rt::Obj(c.Item(p)).Etat = 1;
+  });
+}
+
+void ClasRfSel::LimitePropagationRevolution(const rt::Values& noms) {
+  TrapVoid("Limitation de la propagation sur profil de révolution", [&] { LimiteChaine(*this, noms); });
+}
+
+}  // namespace forme

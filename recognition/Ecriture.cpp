@@ -1,0 +1,612 @@
+// Geometry writers of the selection class: contours and pockets, the surface size check,
+// holes and turning profiles, written into the document's current geometry.
+#include <cmath>
+#include <vector>
+
+#include "model/modele.h"
+#include "recognition/ClasRfSel.h"
+#include "recognition/Global.h"
+#include "recognition/internal.h"
+
+namespace forme {
+
+namespace {
+
+const char* const kEcriture = "Ecriture de la géométrie";
+
+// One run of consecutive faces written as one profile.
+struct ClassRfProfil {
+  bool Fond = false;
+  bool Ferme = false;
+  long ideb = 0;
+  long ifin = 0;
+  std::int16_t typeGeom = 0;
+};
+
+void Vider(ModeleDocument& doc) {
+  auto& g = rt::Obj(doc.Geometrie);
+  while (g.Count() > 0) g.Remove(1);
+}
+
+// Sense of an arc from its start to its end about its centre, read from the points: +1
+// counter-clockwise, -1 clockwise, 0 when the points cannot tell (a full circle, a half turn).
+int SensArc(const ClassRfFace& f) {
+  const double ax = f.ptmin->x - f.ptc->x, ay = f.ptmin->y - f.ptc->y;
+  const double bx = f.ptmax->x - f.ptc->x, by = f.ptmax->y - f.ptc->y;
+  const double c = ax * by - ay * bx;
+  const double r2 = ax * ax + ay * ay;
+  if (r2 < kTol * kTol || std::fabs(c) < kTol * std::sqrt(r2)) return 0;
+  return c > 0 ? 1 : -1;
+}
+
+void MarqueurBrut(ModeleDocument& doc, std::int16_t kind, std::int16_t typeGeom, std::int16_t through, double radius) {
+  auto& g = rt::Obj(doc.Geometrie);
+  const double origine = static_cast<double>(doc.OrigineCour);
+  const double rec[8] = {-2, double(kind), double(typeGeom), origine, double(through), 0, 0, radius};
+  g.Append(rec, 8);
+}
+
+void ElementBrut(ModeleDocument& doc, const ClassRfFace& f, double depth) {
+  const auto& st = Global();
+  int type = 0;
+  if (f.profil == 1 || f.profil == 2 || f.profil == 4) type = -f.concave;
+  else if (f.profil == 3 || f.profil == 5) type = f.concave;
+  // The table's sign holds only for rings traced round a pocket's bottom; the arc's own run
+  // from its start to its end decides when the points tell it.
+  if (type != 0 && f.ptmin && f.ptmax && f.ptc) {
+    const int s = SensArc(f);
+    if (s != 0) type = s;
+  }
+  const double z = st.ZFond;
+  const auto& P = rt::Obj(f.ptmin);
+  double rec[8] = {double(type), P.x, P.y, z, depth, 0, 0, 0};
+  if (f.concave != 0) {
+    rec[5] = rt::Obj(f.ptc).x;
+    rec[6] = f.ptc->y;
+    rec[7] = z;
+  }
+  rt::Obj(doc.Geometrie).Append(rec, 8);
+}
+
+void FinProfilBrut(ModeleDocument& doc, const ClassRfFace& f, double depth, const std::string& phase) {
+  const double z = phase == "T" ? rt::Obj(f.ptmax).z : Global().ZFond;
+  const auto& Q = rt::Obj(f.ptmax);
+  const double rec[8] = {0, Q.x, Q.y, z, depth, 0, 0, 0};
+  rt::Obj(doc.Geometrie).Append(rec, 8);
+}
+
+}  // namespace
+
+// ---- record writers --------------------------------------------------------------------
+
+void ClasRfSel::EcritureMarqueur(ModeleDocument& doc, std::int16_t kind, std::int16_t typeGeom, std::int16_t through,
+                                 double radius) {
+  TrapVoid(kEcriture, [&] { MarqueurBrut(doc, kind, typeGeom, through, radius); });
+}
+
+void ClasRfSel::EcritureElement(ModeleDocument& doc, const ClassRfFace& face, double depth) {
+  TrapVoid(kEcriture, [&] { ElementBrut(doc, face, depth); });
+}
+
+void ClasRfSel::EcritureFinProfil(ModeleDocument& doc, const ClassRfFace& face, double depth) {
+  TrapVoid(kEcriture, [&] { FinProfilBrut(doc, face, depth, phase); });
+}
+
+// ---- contours and pockets ----------------------------------------------------------------
+
+bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
+  try {
+    auto& st = Global();
+    auto& g = rt::Obj(doc.Geometrie);
+    Vider(doc);
+    auto& walls = st.colParoisCont;
+    auto& bottoms = st.colfond;
+    int kind = kindIn;
+    // Levels and depth.
+    double zA = -10;
+    st.NumProfil = 0;
+    const long n = walls.Count(), m = bottoms.Count();
+    if (kind == 1) {
+      st.ZFond = 10;
+      st.ZPalier = 10;
+    }
+    double zB = st.ZFond > -10 ? st.ZFond : 10;
+    if (n == 0) zA = st.ZFond;
+    auto wall = [&](long i) -> ClassRfFace& { return rt::Obj(walls.Item(i)); };
+    auto bottom = [&](long i) -> ClassRfFace& { return rt::Obj(bottoms.Item(i)); };
+    for (long i = 1; i <= n; ++i) {
+      auto& w = wall(i);
+      if (w.Etat <= 0) continue;
+      if (w.zmax > zA && w.zmax <= st.ZPalier) zA = w.zmax;
+      if (st.ZFond > -10 && w.zmin < zB) zB = w.zmin;
+    }
+    if (zA == -10 && n > 0 && (kind == 1 || kind == 3 || kind == 4)) {
+      for (long i = 1; i <= n; ++i) {
+        auto& w = wall(i);
+        if (w.zmax > zA && w.zmax <= st.ZPalier) zA = w.zmax;
+        if (w.Etat > 0 && st.ZFond > -10 && w.zmin < zB) zB = w.zmin;
+      }
+      if (zA == -10) zA = zB;
+    }
+    const double depth = zA - zB;
+    if (st.ZFond == 10) st.ZFond = zB;
+    const std::int16_t through = m == 0 ? 1 : 0;
+
+    // Kind adjustments.
+    auto bottomSelected = [&] {
+      for (long i = 1; i <= m; ++i)
+        if (bottom(i).Etat > 0) return true;
+      return false;
+    };
+    if (m >= 1 && kind == 1 && bottomSelected()) kind = 4;
+    if (kind == 4) {
+      long k = 0, stop = n;
+      for (long i = 1; i <= n; ++i) {
+        auto& w = wall(i);
+        if (w.Etat == 0 && w.profil == 1) {
+          stop = i;
+          break;
+        }
+        if (k == 0 && w.profil == 1) k = i;
+        else if (k != 0 && w.profil != 1) {
+          stop = i;
+          break;
+        }
+      }
+      if (k != 0) {
+        const auto& P = *wall(k).ptmin;
+        const auto& Q = *wall(stop).ptmax;
+        if (std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol) kind = 3;
+      }
+    }
+    if (kind == 4) {
+      kind = 1;
+      if (bottomSelected()) kind = 4;
+    } else if (kind == 3) {
+      for (long i = 1; i <= n; ++i)
+        if (wall(i).Etat == 0) {
+          kind = 1;
+          break;
+        }
+    }
+
+    // Runs.
+    std::vector<ClassRfProfil> runs;
+    ClassRfProfil cur;
+    bool open = false;
+    auto openRun = [&](bool fond, long i) {
+      cur = ClassRfProfil{};
+      cur.Fond = fond;
+      cur.ideb = i;
+      open = true;
+    };
+    auto closeRun = [&](long f, int forceType = 0) {
+      if (!open) return;  // nothing open: nothing to close
+      cur.ifin = f;
+      const auto& P = cur.Fond ? *bottom(cur.ideb).ptmin : *wall(cur.ideb).ptmin;
+      const auto& Q = cur.Fond ? *bottom(f).ptmax : *wall(f).ptmax;
+      cur.Ferme = std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol;
+      cur.typeGeom = forceType ? forceType : (cur.Ferme ? 2 : 4);
+      runs.push_back(cur);
+      open = false;
+    };
+    if (kind != 4) {
+      // Pass A, walls.
+      int s = 0;
+      for (long i = 1; i <= n; ++i) {
+        auto& w = wall(i);
+        if (s > 0) {
+          const bool same = w.idProfil == st.NumProfil && w.Etat != 0;
+          if (!(same && i < n)) {
+            if (same && i == n) {
+              closeRun(i, kind == 5 ? 5 : 0);
+              s = -1;
+            } else {
+              closeRun(i - 1, kind == 5 ? 5 : 0);
+              s = 0;
+            }
+          }
+        }
+        if (w.Etat > 0 && s == 0) {
+          openRun(false, i);
+          s = w.Etat;
+          st.NumProfil = w.idProfil;
+          if (n == 1 || i == n) {
+            cur.ifin = i;
+            cur.Ferme = w.ptmax->Distance(*w.ptmin) < kTol;
+            cur.typeGeom = cur.Ferme ? 2 : 4;
+            runs.push_back(cur);
+            open = false;
+          }
+        }
+      }
+      if (runs.empty() && !open) {
+        // Pass B, bottoms alone.
+        st.NumProfil = 0;
+        int e = 0;
+        for (long i = 1; i <= m; ++i) {
+          auto& b = bottom(i);
+          if (b.Etat == 1 && !open && i == m) openRun(true, i);
+          if (b.profil < 1 || (b.idProfil == st.NumProfil && i < m)) continue;
+          if (e >= 1 || i == m) closeRun(i == m ? i : i - 1, kind == 5 ? 1 : 0);
+          if (b.Etat == 1) openRun(true, i);
+          e = b.Etat;
+          st.NumProfil = b.idProfil;
+        }
+      }
+    } else {
+      // Pass C, bottoms replaced by their walls.
+      st.NumProfil = 0;
+      int s = 0;
+      bool d = false;
+      for (long i = 1; i <= m; ++i) {
+        auto& b = bottom(i);
+        if (b.idProfil == st.NumProfil || b.profil < 1) continue;
+        if (s >= 1 && !d && open) closeRun(i - 1, bottom(i - 1).profil == 3 ? 5 : 0);
+        if (b.Etat > 0) {
+          openRun(true, i);
+          d = false;
+        }
+        s = b.Etat;
+        st.NumProfil = b.idProfil;
+        if (b.profil == 3 || s < 1) continue;
+        long k = 0;
+        for (long j = 1; j <= n; ++j)
+          if (wall(j).idProfil == b.idProfil) {
+            k = j;
+            break;
+          }
+        if (k == 0 || wall(k).Etat < 1 || !open) {
+          d = false;
+          continue;
+        }
+        cur.Fond = false;
+        cur.ideb = k;
+        long last = k;
+        while (last < n && wall(last + 1).idProfil == b.idProfil) ++last;
+        closeRun(last);
+        if (wall(last).profil == 1 && runs.back().Ferme) kind = 3;
+        d = true;
+      }
+      if (open) closeRun(m, bottom(m).profil == 3 ? 5 : 0);
+    }
+
+    // Surface radius.
+    double radius = 0;
+    if (kind == 5) {
+      radius = VerificationSurface();
+      if (radius > 0) kind = 15;
+    }
+
+    // Records.
+    std::vector<std::string> wallNames, bottomNames;
+    for (const auto& r : runs) {
+      if (!r.Fond) {
+        MarqueurBrut(doc, To16(kind), r.typeGeom, through, 0);
+        for (long j = r.ideb; j <= r.ifin; ++j) {
+          wallNames.push_back(wall(j).nomface);
+          ElementBrut(doc, wall(j), depth);
+        }
+        FinProfilBrut(doc, wall(r.ifin), depth, phase);
+      } else {
+        bottomNames.push_back(bottom(r.ideb).nomface);
+        MarqueurBrut(doc, To16(kind), r.typeGeom, through, radius);
+        for (long j = r.ideb; j <= r.ifin; ++j) ElementBrut(doc, bottom(j), depth);
+        FinProfilBrut(doc, bottom(r.ifin), depth, phase);
+      }
+    }
+    const bool result = g.Count() > 15;
+    for (auto it = wallNames.rbegin(); it != wallNames.rend(); ++it) g.AddText(*it, rt::Before{1});
+    for (auto it = bottomNames.rbegin(); it != bottomNames.rend(); ++it) g.AddText(*it, rt::Before{1});
+    if (m > 0 && (kind == 3 || kind == 4)) g.AddText(bottom(1).nomface, rt::Before{1});
+    return result;
+  } catch (const std::exception& e) {
+    rt::ErrorBox(kEcriture, Describe(e));
+    // A short record would be read as a profile: nothing is better than half of one.
+    try {
+      Vider(doc);
+    } catch (const std::exception&) {
+    }
+    return false;
+  }
+}
+
+// ---- surface size ------------------------------------------------------------------------
+
+double ClasRfSel::VerificationSurface() {
+  return Trap("Vérification de la géométrie de la surface", 0.0, [&] {
+    auto& col = Global().colfond;
+    double xmin = 1000, ymin = 1000, xmax = -1000, ymax = -1000;
+    ClassRfPoint C;
+    auto take = [&](double x, double y) {
+      if (x < xmin) xmin = x;
+      if (x > xmax) xmax = x;
+      if (y < ymin) ymin = y;
+      if (y > ymax) ymax = y;
+    };
+    bool any = false;
+    for (long i = 1; i <= col.Count(); ++i) {
+      auto& b = rt::Obj(col.Item(i));
+      if (b.profil == -1) continue;
+      any = true;
+      C.z = b.ptmin->z;
+      take(b.ptmin->x, b.ptmin->y);
+      take(b.ptmax->x, b.ptmax->y);
+      if (b.concave == 0) continue;
+      const double r = b.ptc->Distance(*b.ptmin);
+      if (b.ptmin->Distance(*b.ptmax) < kTol) {
+        take(b.ptc->x + r, b.ptc->y + r);
+        take(b.ptc->x - r, b.ptc->y - r);
+        continue;
+      }
+      double a1 = b.ptc->Angle(*b.ptmin), a2 = b.ptc->Angle(*b.ptmax);
+      const double ex[4][2] = {{b.ptc->x + r, b.ptc->y}, {b.ptc->x, b.ptc->y + r}, {b.ptc->x - r, b.ptc->y},
+                               {b.ptc->x, b.ptc->y - r}};
+      for (int d = 0; d < 4; ++d) {
+        if ((b.concave == 1 && a2 < a1) || (b.concave == -1 && a1 < a2)) take(ex[d][0], ex[d][1]);
+        a1 -= kPi / 2;
+        a2 -= kPi / 2;
+        if (a1 < 0) a1 += k2Pi;
+        if (a2 < 0) a2 += k2Pi;
+      }
+    }
+    if (any) {
+      C.x = (xmin + xmax) / 2;
+      C.y = (ymin + ymax) / 2;
+    }
+    double R = 0;
+    for (long i = 1; i <= col.Count(); ++i) {
+      auto& b = rt::Obj(col.Item(i));
+      if (b.profil == -1) continue;
+      R = std::max({R, C.Distance(*b.ptmin), C.Distance(*b.ptmax)});
+      const double d = C.Distance(*b.ptc);
+      if (d > kTol && b.concave == 1) {
+        const double a0 = C.Angle(*b.ptc);
+        double a1 = b.ptc->Angle(*b.ptmin) - a0, a2 = b.ptc->Angle(*b.ptmax) - a0;
+        if (a1 < 0) a1 += k2Pi;
+        if (a2 < 0) a2 += k2Pi;
+        if (a2 < a1) R = std::max(R, b.ptc->Distance(*b.ptmin) + d);
+      }
+    }
+    return R <= 0.025 ? R : 0.0;
+  });
+}
+
+// ---- holes -------------------------------------------------------------------------------
+
+namespace {
+
+// Element code of a hole face, by its family; a face of no family (a plane off the axis,
+// a cone or torus off Z read as 0) gets 0.
+int CodeTrou(int typeFace) {
+  switch (typeFace) {
+    case 10: case 12: case 110: return 3;
+    case 20: case 21: case 22: case 23: return 2;
+    case 30: case 31: case 32: return 4;
+    case 40: case 41: return 5;
+    case 50: case 51: return 6;
+    default: return 0;
+  }
+}
+
+bool Cylindre(int typeFace) { return typeFace == 20 || typeFace == 21 || typeFace == 22 || typeFace == 23; }
+
+}  // namespace
+
+bool ClasRfSel::EcritureTrou(ModeleDocument& doc, std::int16_t code, bool ajout) {
+  return Trap(kEcriture, false, [&] {
+    auto& g = rt::Obj(doc.Geometrie);
+    auto& col = Global().coltrou;
+    long debut;
+    if (!ajout) {
+      Vider(doc);
+      debut = 1;
+    } else {
+      debut = g.Count() + 1;
+    }
+    int sections = 0, p = 0, grp = 0;
+    std::int16_t through = 0;
+    for (long i = 1; i <= col.Count(); ++i) {
+      auto& f = rt::Obj(col.Item(i));
+      if (f.Etat <= 0) continue;
+      const int family = f.typeFace / 10;
+      const bool same = f.idProfil == p && grp == 2;
+      if (Cylindre(f.typeFace) && !same) ++sections;
+      through = f.debouchant;
+      if (family == grp && f.idProfil == p && i > 1 && rt::Obj(col.Item(i - 1)).Etat == 1) {
+        rt::Obj(col.Item(i - 1)).zmin = f.zmin;
+        col.Remove(i);
+        --i;
+        continue;
+      }
+      if (f.Etat == 1) {
+        p = f.idProfil;
+        grp = family;
+      }
+    }
+    const bool tour = code >= 100;
+    MarqueurBrut(doc, To16((tour ? 104 : 4) + 2 * sections), tour ? 105 : 6, through, 0.0);
+    std::vector<std::string> noms;
+    for (long i = 1; i <= col.Count(); ++i) {
+      auto& f = rt::Obj(col.Item(i));
+      if (f.Etat < 1) continue;
+      const double rec[8] = {double(CodeTrou(f.typeFace)), f.ptc->x, f.ptc->y, f.zmax, f.zmax - f.zmin,
+                             f.r1, f.r2, f.R3};
+      g.Append(rec, 8);
+      noms.push_back(f.nomface);
+    }
+    const bool result = g.Count() >= 16;
+    for (auto it = noms.rbegin(); it != noms.rend(); ++it) g.AddText(*it, rt::Before{debut});
+    return result;
+  });
+}
+
+void ClasRfSel::AfficheGeometrie(const rt::Values& col) {
+  try {
+    const auto& c = rt::Obj(col);
+    std::string texte;
+    long i = 1;
+    for (; i <= c.Count() && c.IsText(i); ++i) texte += "\r\n" + rt::CStr(c.ItemVariant(i));
+    rt::MsgBox(texte, rt::vbOKOnly);
+    for (; i <= c.Count(); i += 8) {
+      std::string groupe;
+      for (long k = 0; k < 8; ++k) groupe += rt::CStr(c.ItemVariant(i + k)) + "\r\n";
+      if (rt::MsgBox(groupe, rt::vbYesNo) == rt::vbNo) break;
+    }
+  } catch (const std::exception& e) {
+    rt::MsgBox(Describe(e));
+  }
+}
+
+// ---- turning profiles --------------------------------------------------------------------
+
+void ClasRfSel::EcritureElementTour(ModeleDocument& doc, const ClassRfFace& f, int c) {
+  TrapVoid(kEcriture, [&] {
+    int e = 0;
+    if (f.typeFace >= 140) {
+      e = rt::Sgn(f.concave);
+      if (c != 101) e = -e;
+    }
+    double rec[8] = {double(e), f.ptmin->x, f.ptmin->y, f.ptmin->z, 0, 0, 0, 0};
+    if (e != 0) {
+      rec[5] = (f.typeFace >= 140 && f.typeFace <= 149) ? f.r1 : 0;
+      rec[7] = f.ptc->z;
+    }
+    rt::Obj(doc.Geometrie).Append(rec, 8);
+  });
+}
+
+bool ClasRfSel::EcritureRevolution(ModeleDocument& doc, std::int16_t codeIn) {
+  return Trap(kEcriture, false, [&] {
+    auto& g = rt::Obj(doc.Geometrie);
+    auto& col = Global().colParoisCont;
+    Vider(doc);
+    auto face = [&](long i) -> ClassRfFace& { return rt::Obj(col.Item(i)); };
+    const long N = col.Count();
+    int n = 0, c = 0;
+    double hm = 0, ht = 0, xmax = 0, zx = 0, zmax = -1000, zmin = 1000;
+    for (long i = 1; i <= N; ++i) {
+      auto& f = face(i);
+      if (f.Etat > 0) {
+        ++n;
+        c = f.profil;
+      }
+      if (f.Etat == 1) {
+        hm = (f.ptmin->z + f.ptmax->z) / 2;
+        ht = std::max(f.ptmin->z, f.ptmax->z);
+      }
+      for (const auto* P : {f.ptmax.get(), f.ptmin.get()}) {
+        if (P->x > xmax + kTol) {
+          xmax = P->x;
+          zx = P->z;
+        } else if (std::fabs(P->x - xmax) <= kTol && P->z < zx) {
+          zx = P->z;
+        }
+        if (P->z > zmax) zmax = P->z;
+        if (P->z < zmin) zmin = P->z;
+      }
+    }
+    if (c > 1000) c -= 1000;
+    if (c == 101 && n > 1 && zx > hm && std::fabs(zmax - ht) > 0.001) c = 102;
+    if (N > 1 && c != 102 && std::fabs(face(1).ptmin->z - zmax) >= kTol && std::fabs(face(1).ptmax->z - zmax) >= kTol) {
+      for (long i = 1; i < N; ++i) {
+        auto last = col.Item(N);
+        col.Remove(N);
+        col.Add(last, rt::Before{i});
+      }
+    }
+    const int d = c == 102 ? -1 : 1;
+    double z0 = c == 102 ? zmin : zmax;
+    const int s = c == 103 ? -1 : 1;
+    double x0 = 0;
+    if (N >= 1) {
+      auto& f = face(1);
+      if (f.typeFace < 120) x0 = std::min(f.ptmin->x, f.ptmax->x);
+      else x0 = std::fabs(f.ptmax->z - z0) < kTol ? f.ptmax->x : f.ptmin->x;
+    }
+    for (long i = 1; i <= N; ++i) {
+      auto& f = face(i);
+      if (std::fabs(f.ptmin->z - f.ptmax->z) < kTol) {
+        if (std::fabs(f.ptmax->x - x0) < kTol) std::swap(f.ptmin->x, f.ptmax->x);
+      } else if (std::fabs(f.ptmin->z - z0) > kTol) {
+        std::swap(f.ptmin->x, f.ptmax->x);
+        std::swap(f.ptmin->z, f.ptmax->z);
+      }
+      x0 = f.ptmax->x;
+      z0 = f.ptmax->z;
+    }
+    int code = codeIn;
+    std::int16_t flag = 0;
+    if (n == 1) {
+      long k = 0;
+      for (long i = 1; i <= N; ++i)
+        if (face(i).Etat == 1) {
+          k = i;
+          break;
+        }
+      if (k > 0) {
+        auto& f = face(k);
+        const int t = f.typeFace >= 1000 ? f.typeFace - 1000 : f.typeFace;
+        if (t == 110) code = 104;
+        else if (t == 111) {
+          code = 105;
+          c = 102;
+        } else if (t == 120 || t == 121) code = c == 103 ? 103 : 102;
+        else if (t > 129) code = c == 103 ? 111 : 110;
+        const auto& a = face(k > 1 ? k - 1 : k);
+        const auto& b = face(k < N ? k + 1 : k);
+        const ClassRfPoint* voisins[4] = {a.ptmin.get(), a.ptmax.get(), b.ptmin.get(), b.ptmax.get()};
+        bool passe = code >= 102 && code <= 105;
+        for (const auto* v : voisins) {
+          if (!passe) break;
+          switch (code) {
+            case 102: passe = f.ptmax->x + kTol > v->x; break;
+            case 103: passe = f.ptmax->x - kTol < v->x; break;
+            case 104: passe = f.ptmax->z + kTol > v->z; break;
+            case 105: passe = f.ptmax->z - kTol < v->z; break;
+          }
+        }
+        if (passe) flag = 1;
+      }
+    } else {
+      code = c == 103 ? 111 : 110;
+    }
+    if (code == 110 || code == 111) {
+      for (long i = 1; i <= N; ++i) {
+        auto& f = face(i);
+        if (f.Etat <= 0) continue;
+        int add = 0;
+        if (d * f.ptmax->z > d * f.ptmin->z + kTol) add = 4;
+        else if (s * f.ptmin->x > s * f.ptmax->x + kTol) add = 2;
+        else if (f.typeFace % 1000 >= 140) {
+          const double rc = f.typeFace > 149 ? f.ptc->x : f.r1;
+          if (std::fabs(f.ptmin->z - f.ptmax->z) < kTol) add = 4;
+          else if (std::fabs(f.ptmin->x - f.ptmax->x) < kTol) add = 2;
+          else if (f.concave == 1) {
+            if (s * rc > s * f.ptmin->x + kTol) add = 4;
+            else if (d * f.ptmax->z < d * f.ptc->z - kTol) add = 2;
+          } else {
+            if (d * f.ptmin->z > d * f.ptc->z + kTol) add = 2;
+            else if (s * f.ptmax->x > s * rc + kTol) add = 4;
+          }
+        }
+        if (add) {
+          code += add;
+          break;
+        }
+      }
+    }
+    MarqueurBrut(doc, To16(code), To16(c), flag, 0.0);
+    int written = 0;
+    for (long i = 1; i <= N && written < n; ++i) {
+      auto& f = face(i);
+      if (f.Etat <= 0) continue;
+      g.AddText(f.nomface, rt::Before{1});
+      EcritureElementTour(doc, f, c);
+      if (++written == n) FinProfilBrut(doc, f, 0.0, phase);
+    }
+    return g.Count() >= 16;
+  });
+}
+
+}  // namespace forme

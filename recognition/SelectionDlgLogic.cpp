@@ -1,0 +1,307 @@
+// The face-selection dialog's work on the selection state, without Qt.
+#include "recognition/SelectionDlgLogic.h"
+
+#include "recognition/Global.h"
+#include "recognition/internal.h"
+
+namespace forme {
+
+namespace {
+
+ClassRfFace& F(ColFaces& c, long i) { return rt::Obj(c.Item(i)); }
+
+bool Complet(ColFaces& chaine) {
+  for (long i = 1; i <= chaine.Count(); ++i)
+    if (F(chaine, i).Etat == 0) return false;
+  return true;
+}
+
+// Selects every unselected face of the collection at the step; True when one was.
+bool SelectionneTout(ColFaces& c, int etape) {
+  bool any = false;
+  for (long i = 1; i <= c.Count(); ++i)
+    if (F(c, i).Etat == 0) {
+      F(c, i).Etat = static_cast<std::int16_t>(etape);
+      any = true;
+    }
+  return any;
+}
+
+// Unselects the faces selected after the step; True when one was.
+bool Deselectionne(ColFaces& c, int etape) {
+  bool any = false;
+  for (long i = 1; i <= c.Count(); ++i)
+    if (F(c, i).Etat > etape) {
+      F(c, i).Etat = 0;
+      any = true;
+    }
+  return any;
+}
+
+}  // namespace
+
+ControlesDlgSelection ActivationSelection(DlgSelectionEtat& s) {
+  auto& g = Global();
+  ControlesDlgSelection c;
+  s.Etape = 1;
+  c.bSAnnule = {true, false, "SEL_ANNULE", "Annulation de la sélection précédente"};
+  c.bSBas.picture = "SEL_BAS";
+  c.bOK.picture = "";
+  c.bCancel.picture = "";
+  auto& chaine = g.colParoisCont;
+  if (s.TypeSel == 5) {
+    c.bSBoucle.picture = "SEL_HAUT";
+    c.bSBoucle.tooltip = "Sélection du tronçon supérieur";
+    c.bSBas.tooltip = "Sélection du tronçon inférieur";
+    c.bSGauche = {false, true, "SEL_GAUCHE", ""};
+    c.bSDroite = {false, true, "SEL_DROITE", ""};
+  } else {
+    c.bSGauche.picture = "SEL_GAUCHE";
+    c.bSGauche.tooltip = "Sélection de la face précédente";
+    c.bSBoucle.picture = "SEL_BOUCLE";
+    c.bSBoucle.tooltip = "Sélection du profil complet";
+    c.bSDroite.picture = "SEL_DROITE";
+    c.bSDroite.tooltip = "Sélection de la face suivante";
+    c.bSBas.tooltip = "Sélection du fond";
+    c.bSBas.visible = g.colfond.Count() > 0;
+    if (s.TypeSel == 2) c.bSGauche.visible = c.bSDroite.visible = false;
+    const bool chaineOk = chaine.Count() > 1 && s.TypeSel != 1;
+    c.bSGauche.enabled = c.bSDroite.enabled = c.bSBoucle.enabled = chaineOk;
+    c.bSBas.enabled = s.TypeSel == 4;
+    s.ProfilComplet = s.TypeSel == 1;
+  }
+  if (chaine.Count() > 0) {
+    if (F(chaine, 1).ptmin->Distance(*F(chaine, chaine.Count()).ptmax) < kTol) s.ProfilFerme = true;
+    s.ProfilComplet = Complet(chaine);
+  } else if (g.coltrou.Count() > 0) {
+    s.NivTroncon = 1;
+  }
+  if (g.colBoucle.Count() >= 2 && g.colRaccord.Count() == 1) c.bSBoucle.enabled = true;
+  return c;
+}
+
+bool SelectionPrecedente(DlgSelectionEtat& s) {
+  auto& chaine = Global().colParoisCont;
+  if (s.ProfilComplet) return false;
+  const long n = chaine.Count();
+  long k = 0;
+  while (k < n && F(chaine, k + 1).Etat == 0) ++k;
+  if (k == 0 && s.ProfilFerme) {
+    for (long i = n; i >= 1; --i)
+      if (F(chaine, i).Etat == 0) {
+        k = i;
+        break;
+      }
+  }
+  if (k == 0) return false;
+  ++s.Etape;
+  F(chaine, k).Etat = static_cast<std::int16_t>(s.Etape);
+  s.ProfilComplet = Complet(chaine);
+  return true;
+}
+
+bool SelectionSuivante(DlgSelectionEtat& s) {
+  auto& chaine = Global().colParoisCont;
+  if (s.ProfilComplet) return false;
+  const long n = chaine.Count();
+  bool vu = false;
+  long stop = 0;
+  // One pass, and on a closed chain a second one from the start: a chain with nothing
+  // selected ends there instead of turning for ever.
+  const int passes = s.ProfilFerme ? 2 : 1;
+  for (int pass = 0; pass < passes && stop == 0; ++pass) {
+    for (long i = 1; i <= n; ++i) {
+      auto& f = F(chaine, i);
+      if (f.Etat > 0) vu = true;
+      else if (vu) {
+        stop = i;
+        break;
+      }
+    }
+  }
+  if (stop == 0) return false;
+  ++s.Etape;
+  F(chaine, stop).Etat = static_cast<std::int16_t>(s.Etape);
+  s.ProfilComplet = Complet(chaine);
+  return true;
+}
+
+bool SelectionProfil(DlgSelectionEtat& s) {
+  auto& g = Global();
+  auto& chaine = g.colParoisCont;
+  const long n = chaine.Count();
+  bool any = false;
+  if (s.TypeSel == 10) {
+    long sp = 0;
+    bool wrap = false;
+    const auto etat = static_cast<std::int16_t>(s.Etape + 1);
+    for (long p = 1; p <= n; ++p) {
+      auto& f = F(chaine, p);
+      if (f.Etat == 1) {
+        sp = p;
+        if (p < n && f.profil > 1000) wrap = true;
+      }
+      if (p != n || f.typeFace >= 120) {
+        if (f.Etat == 0 && sp > 0) {
+          f.Etat = etat;
+          any = true;
+        }
+        if (f.profil > 1000 && sp > 0 && p > sp + 1) break;
+      } else {
+        if (p == sp + 1) wrap = false;
+        break;
+      }
+    }
+    if (!wrap) {
+      for (long p = sp - 1; p >= 1; --p) {
+        auto& f = F(chaine, p);
+        if (p == 1 && f.typeFace < 120) break;
+        if (f.Etat == 0) {
+          f.Etat = etat;
+          any = true;
+        }
+        if (f.profil > 1000 && p < sp - 1) break;
+      }
+    }
+    if (any) {
+      s.TypeSel = 11;
+      ++s.Etape;
+    }
+    return any;
+  }
+  if (s.TypeSel == 11) {
+    const auto etat = static_cast<std::int16_t>(s.Etape + 1);
+    for (long p = 1; p <= n; ++p) {
+      auto& f = F(chaine, p);
+      if ((p == 1 || p == n) && f.typeFace < 120) continue;
+      if (f.Etat == 0) {
+        f.Etat = etat;
+        any = true;
+      }
+    }
+    if (any) ++s.Etape;
+    s.TypeSel = 0;
+    return any;
+  }
+  if (s.TypeSel == 5) {
+    auto& trou = g.coltrou;
+    if (s.NivTroncon >= 2) return false;
+    long k = 0;
+    while (k < trou.Count() && F(trou, k + 1).Etat == 0) ++k;
+    if (k == 0) return false;
+    ++s.Etape;
+    ++s.NivTroncon;
+    const auto t = F(trou, k).idProfil;
+    for (long i = k; i >= 1 && F(trou, i).idProfil == t; --i) F(trou, i).Etat = static_cast<std::int16_t>(s.Etape);
+    return true;
+  }
+  if (s.TypeSel <= 0) return false;
+  ++s.Etape;
+  any = SelectionneTout(chaine, s.Etape);
+  any = SelectionneTout(g.colCoin, s.Etape) || any;
+  if (any) {
+    s.ProfilComplet = true;
+  } else if (g.colBoucle.Count() > 0 && s.ProfilComplet && !s.BoucleSel && !s.ProfilFerme) {
+    any = SelectionneTout(g.colBoucle, s.Etape);
+    s.BoucleSel = true;
+  }
+  if (!any) --s.Etape;
+  return any;
+}
+
+bool SelectionBas(DlgSelectionEtat& s) {
+  auto& g = Global();
+  if (s.FondSel || s.NivTroncon == 2 || s.BoucleSel) return false;
+  if (s.TypeSel == 5) {
+    auto& trou = g.coltrou;
+    if (s.NivTroncon >= 2) return false;
+    long k = 0;
+    int t = 0;
+    for (long i = 1; i <= trou.Count(); ++i) {
+      auto& f = F(trou, i);
+      if (f.Etat > 0) t = f.idProfil;
+      else if (t > 0) {
+        k = i;
+        break;
+      }
+    }
+    if (k == 0) return false;
+    ++s.Etape;
+    const auto etat = static_cast<std::int16_t>(s.Etape);
+    auto& fk = F(trou, k);
+    if (fk.idProfil == t) {
+      fk.Etat = etat;
+      const std::string ref = fk.NomFaceRef;
+      if (!ref.empty())
+        for (long i = k; i <= trou.Count() && F(trou, i).NomFaceRef == ref; ++i) F(trou, i).Etat = etat;
+    } else {
+      ++s.NivTroncon;
+      const auto t2 = fk.idProfil;
+      for (long i = k; i <= trou.Count() && F(trou, i).idProfil == t2; ++i) {
+        if (i > k && !F(trou, i).NomFaceRef.empty()) break;
+        F(trou, i).Etat = etat;
+      }
+    }
+    return true;
+  }
+  ++s.Etape;
+  bool any = SelectionneTout(g.colCoin, s.Etape);
+  if (SelectionneTout(g.colfond, s.Etape)) {
+    s.FondSel = true;
+    any = true;
+  }
+  any = SelectionneTout(g.colParoisCont, s.Etape) || any;
+  if (any) s.ProfilComplet = true;
+  else --s.Etape;
+  return any;
+}
+
+bool AnnulationSelection(DlgSelectionEtat& s) {
+  auto& g = Global();
+  --s.Etape;
+  if (Deselectionne(g.colParoisCont, s.Etape)) s.ProfilComplet = false;
+  if (s.BoucleSel) {
+    s.BoucleSel = false;
+    Deselectionne(g.colBoucle, s.Etape);
+  }
+  if (Deselectionne(g.colfond, s.Etape)) s.FondSel = false;
+  Deselectionne(g.colCoin, s.Etape);
+  Deselectionne(g.coltrou, s.Etape);
+  if (s.TypeSel == 5) --s.NivTroncon;
+  return s.Etape > 1;
+}
+
+void ValidationSelection(DlgSelectionEtat& s) {
+  auto& g = Global();
+  auto& chaine = g.colParoisCont;
+  auto& boucle = g.colBoucle;
+  if (s.BoucleSel)
+    for (long i = 1; i <= boucle.Count(); ++i) F(boucle, i).Etat = 1;
+  if (boucle.Count() > 0 && !s.FondSel && !s.BoucleSel) {
+    s.BoucleSel = true;
+    for (long i = 1; i <= chaine.Count(); ++i) {
+      auto& w = F(chaine, i);
+      for (long j = 1; j <= boucle.Count(); ++j)
+        if (F(boucle, j).nomface == w.nomface) {
+          F(boucle, j).Etat = w.Etat;
+          break;
+        }
+    }
+  }
+  if (s.BoucleSel) {
+    s.TypeSel = 6;
+    while (chaine.Count() > 0) chaine.Remove(1);
+    for (long j = 1; j <= boucle.Count(); ++j)
+      if (F(boucle, j).Etat > 0) chaine.Add(boucle.Item(j));
+  } else if (chaine.Count() >= 3 && s.ProfilFerme && !s.ProfilComplet) {
+    // The selected faces at the end go to the front, so the run does not cross the end.
+    for (long guard = chaine.Count(); guard > 0 && F(chaine, chaine.Count()).Etat >= 1; --guard) {
+      auto last = chaine.Item(chaine.Count());
+      chaine.Remove(chaine.Count());
+      chaine.Add(last, rt::Before{1});
+    }
+  }
+  s.Valid = "OK";
+}
+
+}  // namespace forme

@@ -1,0 +1,142 @@
+// A partial cylindrical wall picked alone: a hole when narrow, a wall contour when wide, on
+// a pick and when recognised again; and the configuration the component references.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "cad/cad_internal.h"
+#include "fixtures.h"
+#include "model/modele.h"
+#include "recognition/ClasRfSel.h"
+#include "recognition/Global.h"
+#include "recognition/dialog/DlgSelection.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+
+using formetest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A block 0.1 long, 0.03 high, whose side near x = 0 leans (x 0 at the foot, 0.005 at the
+// top), with a vertical notch of radius r in that side: the notch's neighbours are no walls.
+std::string Encoche(double r) {
+  TopTools_ListOfShape args, tools;
+  BRepBuilderAPI_MakePolygon poly(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0, 0), gp_Pnt(0.1, 0, 0.03), gp_Pnt(0.005, 0, 0.03), true);
+  args.Append(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(poly.Wire(), true).Face(), gp_Vec(0, 0.1, 0)).Shape());
+  tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0025, 0.05, -0.01), gp_Dir(0, 0, 1)), r, 0.05).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  return cad::ShapeToBlob(cad::UnifyFaces(cut.Shape()));
+}
+
+struct Montage {
+  Montage(const TempDir& dir, const std::string& blob) {
+    part = app.NewPart();
+    part->SetSolid(blob, "Bloc");
+    part->SaveAs2(dir / "encoche.sldprt", 0, false, true);
+    assembly = app.NewAssembly();
+    comp = assembly->AddComponents({dir / "encoche.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+    assembly->SaveAs2(dir / "encoche.SLDASM", 0, false, true);
+  }
+  void Clic(double x, double y, double z) {
+    assembly->ClearSelection();
+    for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
+      const auto q = f->GetClosestPointOn(x, y, z);
+      if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) {
+        f->Select(false);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no face";
+  }
+  cad::Application app;
+  std::shared_ptr<cad::PartDoc> part;
+  std::shared_ptr<cad::AssemblyDoc> assembly;
+  std::shared_ptr<cad::Component> comp;
+};
+
+}  // namespace
+
+TEST(ParoiPartielle, NarrowIsAHoleWideIsAWall) {
+  struct Cas {
+    double r;
+    int mode;   // dialog mode on a pick
+    int kind;   // kind written
+  };
+  for (const Cas c : {Cas{0.005, 5, 6}, Cas{0.03, 3, 1}}) {
+    TempDir dir;
+    Montage m(dir, Encoche(c.r));
+    m.Clic(0.0025 + c.r, 0.05, 0.015);
+    rt::MsgBoxRecorder boxes;
+    int mode = -1;
+    rt::ScopedModalRunner runner([&](QDialog& d) {
+      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
+      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+      return 1;
+    });
+    ModeleDocument doc;
+    forme::ClasRfSel sel;
+    sel.phase = "F";
+    ASSERT_TRUE(sel.SelectFaceSuite(m.assembly, doc)) << c.r;
+    EXPECT_EQ(mode, c.mode) << c.r;
+    long n = 1;
+    while (doc.Geometrie->IsText(n)) ++n;
+    const double kind = doc.Geometrie->Item(n + 1);
+    EXPECT_EQ(kind == 6 || kind == 8 ? 6 : kind, c.kind) << c.r;
+    // Recognised again from its names: the same kind, whatever the radius.
+    std::vector<std::string> noms;
+    for (long i = 1; i < n; ++i) noms.push_back(rt::CStr(doc.Geometrie->ItemVariant(i)));
+    const auto avant = *doc.Geometrie;
+    doc.Geometrie->Clear();
+    for (const auto& s : noms) doc.Geometrie->AddText(s);
+    forme::ClasRfSel again;
+    again.phase = "F";
+    again.NomComp = m.comp->Name();
+    again.TypeEU0 = static_cast<std::int16_t>(c.kind);
+    EXPECT_TRUE(again.SelectFaceSuite(m.assembly, doc)) << c.r;
+    EXPECT_TRUE(*doc.Geometrie == avant) << c.r;
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
+TEST(Configuration, ThePartShowsWhatTheComponentReferences) {
+  TempDir dir;
+  const fs::path outil = fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Part" / "PCLNR.sldprt";
+  ASSERT_TRUE(fs::exists(outil));
+  fs::copy_file(outil, dir / "PCLNR.sldprt");
+  cad::Application app;
+  auto assembly = app.NewAssembly();
+  auto comp = assembly->AddComponents({dir / "PCLNR.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+  ASSERT_TRUE(assembly->EditRebuild());
+  const std::string ref = comp->ReferencedConfiguration();
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc());
+  ASSERT_GT(part->GetConfigurationCount(), 1);
+  const std::string autre = ref == "25-12" ? "20-12" : "25-12";
+  ASSERT_TRUE(part->ShowConfiguration2(autre));
+  ASSERT_EQ(part->GetActiveConfiguration()->Name(), autre);
+  comp->GetBody()->GetFirstFace()->Select(false);
+  rt::MsgBoxRecorder boxes;
+  rt::ScopedModalRunner runner([](QDialog& d) {
+    QTest::mouseClick(d.findChild<QPushButton*>("bCancel"), Qt::LeftButton);
+    return 0;
+  });
+  ModeleDocument doc;
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  EXPECT_FALSE(sel.SelectFaceSuite(assembly, doc));
+  EXPECT_EQ(part->GetActiveConfiguration()->Name(), ref);
+  EXPECT_EQ(doc.Geometrie->Count(), 0);
+}

@@ -1,0 +1,92 @@
+// mirel <drawing> [<CAM document>]: the setup documentation program. It makes its own CAD
+// application, opens the drawing and shows it in a sheet window beside its own window.
+// `mirel <drawing> [<CAM document>] --session <script> [--log <file>]` runs a scripted session
+// offscreen instead of the event loop (setupdoc/session.h).
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "cad/cad.h"
+#include "cad/sheetwindow/sheet_window.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+#include "setupdoc/MirelMIP.h"
+#include "setupdoc/session.h"
+#include "setupdoc/sheets/description.h"
+#include "ui/qt_services.h"
+
+namespace {
+
+int TypeDuFichier(const std::string& path) {
+  const std::string ext = mirel::Majuscules(std::filesystem::path(path).extension().string());
+  if (ext == ".SLDPRT") return 1;
+  if (ext == ".SLDASM") return 2;
+  return 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string script, logFile;
+  std::vector<std::string> fichiers;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--session" && i + 1 < argc) script = argv[++i];
+    else if (a == "--log" && i + 1 < argc) logFile = argv[++i];
+    else fichiers.push_back(a);
+  }
+  if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qapp(argc, argv);
+  // A session answers the boxes and dialogs itself.
+  if (script.empty()) ui::InstallQtServices();
+
+  mirel::MirelEtat etat;
+  etat.RepProgramme = QCoreApplication::applicationDirPath().toStdString();
+  if (fichiers.size() >= 2) etat.DocumentCAM = std::filesystem::absolute(fichiers[1]).string();
+
+  std::unique_ptr<cad::Application> app;
+  mirel::Connexion cx;
+  if (!fichiers.empty()) {
+    app = std::make_unique<cad::Application>();
+    cx.app = app.get();
+    const std::string path = std::filesystem::absolute(fichiers[0]).string();
+    if (rt::FileExists(path)) {
+      int errors = 0;
+      if (!app->OpenDoc3(path, TypeDuFichier(path), false, false, false, true, errors))
+        cx.erreurOuverture = "Fichier " + path + " : " + app->LastError();
+    }
+  }
+
+  mirel::MirelMIP w(cx, etat);
+  std::unique_ptr<cadsheet::SheetWindow> feuille;
+  auto demarrer = [&] {
+    w.Demarrer();
+    if (w.Termine()) return;
+    if (w.etat.DwgDoc) {
+      feuille = std::make_unique<cadsheet::SheetWindow>(w.etat.DwgDoc);
+      feuille->setObjectName("FenetreDessin");
+      feuille->resize(700, 900);
+      feuille->show();
+    }
+    w.show();
+  };
+
+  if (!script.empty()) {
+    mirel::MirelSession session(w, demarrer);
+    const bool ok = session.RunFile(script);
+    if (!logFile.empty()) session.WriteLog(logFile);
+    if (!ok) {
+      std::cerr << script << ":" << session.errorLine << ": " << session.error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
+  demarrer();
+  if (w.Termine()) return 0;
+  return qapp.exec();
+}

@@ -1,0 +1,166 @@
+// The program as a separate process, driven by its scripted session: it refuses a part and
+// ends; on a drawing it writes the setup sheets, saves the drawing and ends.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cad/cad.h"
+#include "cad/cad_drawing.h"
+#include "mirel_fixture.h"
+
+namespace fs = std::filesystem;
+using mireltest::Installation;
+
+namespace {
+
+struct Resultat {
+  int code = -1;
+  std::string erreurs;
+  std::vector<std::string> log;
+};
+
+struct Processus : ::testing::Test {
+  Installation inst;
+  fs::path dossier = inst.dossier.chemin;
+
+  // Runs mirel on `fichiers` with the script; the installation is the test's own.
+  Resultat Mirel(const std::vector<fs::path>& fichiers, const std::string& script) {
+    const fs::path chemin = dossier / "session.txt";
+    const fs::path journal = dossier / "session.log";
+    std::ofstream(chemin, std::ios::binary) << script;
+    QStringList args;
+    for (const auto& f : fichiers) args << QString::fromStdString(f.string());
+    args << "--session" << QString::fromStdString(chemin.string()) << "--log"
+         << QString::fromStdString(journal.string());
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("ARDEL_DIR_INSTALL", QString::fromStdString(inst.racine.string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(MIREL_PROGRAM, args);
+    Resultat r;
+    EXPECT_TRUE(p.waitForFinished(-1));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    r.code = p.exitCode();
+    r.erreurs = p.readAllStandardError().toStdString();
+    std::ifstream f(journal, std::ios::binary);
+    for (std::string l; std::getline(f, l);) r.log.push_back(l);
+    return r;
+  }
+
+  // The drawing of the fixture, saved where mirel will open it.
+  fs::path DessinSauve() {
+    const fs::path chemin = dossier / "Plaque.SLDDRW";
+    EXPECT_EQ(inst.dwg->SaveAs2(chemin.string(), 0, false, true), 0);
+    return chemin;
+  }
+
+  fs::path Exemple(const std::string& nom) {
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "examples" / nom, dossier / nom);
+    return dossier / nom;
+  }
+};
+
+std::string Contenu(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Boites(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const auto& l : log)
+    if (l.rfind("box: ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+// The text of the title-block note of `feuille` whose name starts with `repere`.
+std::string Cartouche(cad::DrawingDoc& dwg, const std::string& feuille, const std::string& repere) {
+  for (const auto& s : dwg.sheets_)
+    if (s->name == feuille)
+      for (const auto& n : s->notes)
+        if (n->name.rfind(repere, 0) == 0 && n->layer == 1 && !n->texts.empty()) return n->texts[0].text;
+  return "?";
+}
+
+TEST_F(Processus, OnAPartItRefusesAndEnds) {
+  const fs::path piece = Exemple("Plaque.sldprt");
+  const std::string avant = Contenu(piece);
+  const auto r = Mirel({piece, Exemple("exemple.ardel")},
+                       "answer OK\n"
+                       "start\n"
+                       "expect end\n");
+  EXPECT_EQ(r.code, 0) << r.erreurs;
+  EXPECT_EQ(r.log, (std::vector<std::string>{
+                       "start", "box: Le document courant n'est pas une mise en plan | 48 | MIREL", "end"}));
+  EXPECT_EQ(Contenu(piece), avant);  // nothing saved
+}
+
+TEST_F(Processus, OnADrawingItWritesTheSheetsSavesAndEnds) {
+  const fs::path dessin = DessinSauve();
+  const auto r = Mirel({dessin, Exemple("exemple.ardel")},
+                       "start\n"
+                       "set cbFondPage=Gamme\n"
+                       "press bEcrireDoc\n"
+                       "set cbFondPage=Outils\n"
+                       "press bEcrireDoc\n"
+                       "set cbFondPage=Operations\n"
+                       "press bEcrireDoc\n"
+                       "close\n");
+  EXPECT_EQ(r.code, 0) << r.erreurs;
+  EXPECT_TRUE(Boites(r.log).empty()) << Boites(r.log)[0];
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log.back(), "end");
+  // Saved in place: no file left beside it.
+  std::vector<std::string> fichiers;
+  for (const auto& e : fs::directory_iterator(dossier)) fichiers.push_back(e.path().filename().string());
+  std::sort(fichiers.begin(), fichiers.end());
+  EXPECT_EQ(fichiers, (std::vector<std::string>{"Plaque.SLDDRW", "exemple.ardel", "install", "session.log",
+                                                "session.txt"}));
+
+  // The saved drawing, reopened: one sheet of each format after the user's own.
+  cad::Application app;
+  int errors = 0;
+  auto doc = app.OpenDoc3(dessin.string(), 3, false, false, false, true, errors);
+  ASSERT_TRUE(doc) << app.LastError();
+  auto dwg = std::dynamic_pointer_cast<cad::DrawingDoc>(doc);
+  ASSERT_TRUE(dwg);
+  EXPECT_EQ(dwg->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Outils 1", "Op 1"}));
+  EXPECT_EQ(dwg->SheetCount(), 4);
+  EXPECT_EQ(Cartouche(*dwg, "Phase 10", "<NOMPHASE>"), "Fraisage dessus");
+  EXPECT_EQ(Cartouche(*dwg, "Phase 10", "<FICHIERCN>"), "PLAQUE.NC");
+}
+
+TEST_F(Processus, AStepThatDoesNotHappenFailsWithItsLineAndNothingIsSaved) {
+  const fs::path dessin = DessinSauve();
+  const std::string avant = Contenu(dessin);
+  struct Cas {
+    const char* script;
+    const char* erreur;
+  } cas[] = {
+      // The drawing's sheet has no format: the button stays disabled.
+      {"start\npress bEcrireDoc\nclose\n", ":2: bEcrireDoc is disabled"},
+      {"start\nset cbFondPage=Inconnu\nclose\n", ":2: no entry Inconnu in cbFondPage"},
+      {"press bEcrireDoc\n", ":1: the program has not started"},
+      {"start\n", ":1: the program is still running"},
+      {"answer Yes\nstart\nclose\n", ":3: message-box answers left unused"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.script);
+    const auto r = Mirel({dessin, Exemple("exemple.ardel")}, c.script);
+    fs::remove(dossier / "exemple.ardel");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.erreurs.find(c.erreur), std::string::npos) << r.erreurs;
+    EXPECT_EQ(Contenu(dessin), avant);
+  }
+}
+
+}  // namespace
