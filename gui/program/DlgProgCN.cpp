@@ -336,11 +336,14 @@ void DlgProgCN::Construit() {
   bMobilite[0] = nullptr;
   auto* mob = new QHBoxLayout;
   for (int i = 0; i < 4; ++i) {
-    bMobilite[i] = Bouton(t2, "bMobilite_" + std::to_string(i), "M" + QString::number(i));
+    bMobilite[i] = Bouton(t2, "bMobilite_" + std::to_string(i));
+    bMobilite[i]->setIconSize(QSize(28, 28));
+    bMobilite[i]->setFixedSize(40, 36);
     mob->addWidget(bMobilite[i]);
   }
   tTypeCompos2 = Etiquette(t2, "tTypeCompos2");
   mob->addWidget(tTypeCompos2);
+  mob->addStretch();
   g2->addLayout(mob, 0, 1);
   frmMIP = new QFrame(t2);
   frmMIP->setObjectName("frmMIP");
