@@ -37,7 +37,7 @@ void DlgTest::SetUp() {
   auto outil = cad::NewSamplePart(*app, "Arbre");
   ASSERT_EQ(outil->SaveAs2(cad::WindowsPath((pieces / "VEKoutilF1.sldprt").string()), 0, false, true), 0);
   ensemble = app->NewAssembly();
-  std::vector<double> t = Xf(0, 0, 0), t2 = Xf(0.3, 0, 0), t3 = Xf(0, 0, 0.1);
+  std::vector<double> t = Xf(0, 0, 0), t2 = Xf(0, 0, 0), t3 = Xf(0, 0, 0.1);
   t.insert(t.end(), t2.begin(), t2.end());
   t.insert(t.end(), t3.begin(), t3.end());
   ensemble->AddComponents({(pieces / "Bride.sldprt").string(), (pieces / "Socle.sldprt").string(),

@@ -1,7 +1,8 @@
 #pragma once
 // Shared fixture of the phase dialog tests: a temporary installation folder (a copy of data/),
-// an assembly "Ens.SLDASM" holding Bride-1 (the sample plate), Socle-1 (the sample shaft) and
-// the tool part VEKoutilF1-1, and a host context that may hold a CAM document.
+// an assembly "Ens.SLDASM" holding Bride-1 (the sample plate) and Socle-1 (the sample shaft),
+// both at the origin, and the tool part VEKoutilF1-1; a host context that may hold a CAM
+// document.
 #include <gtest/gtest.h>
 
 #include <filesystem>
