@@ -781,3 +781,29 @@ TEST_F(DlgTest, HelpContextsAndTestDump) {
   relu.Charger((install / "test" / "TestDoc.vek").string());
   EXPECT_EQ(relu.Phases->Count(), 1);
 }
+
+TEST_F(DlgTest, FilesCutShortGiveTheirMessages) {
+  std::ofstream(install / "User" / "matiere.dat", std::ios::binary)
+      << "entete\r\n***\r\nP - Aciers\r\nC35\r\n11\r\nP\r\n160\r\n550\r\n";
+  std::ofstream(install / "pp_F" / "ISO_NGC.dmo", std::ios::binary) << "Titre\r\nA\r\n***\r\nB\r\n";
+  std::ofstream(install / "User" / "operateur.dat", std::ios::binary) << "";
+  auto doc = Document({"A"});
+  auto c = std::make_shared<ModeleComposant>();
+  c->NomComposant = "Bride-1";
+  c->NumPhase = 1;
+  c->TypeComposant = 2;
+  doc->Composants->Add(c);
+  auto d = Ouvre();
+  std::vector<std::string> textes;
+  for (const auto& b : boites.calls) textes.push_back(b.text.substr(0, b.text.find("\r\n")));
+  EXPECT_NE(std::find(textes.begin(), textes.end(), "Choix machine  -  erreur=8"), textes.end());
+  EXPECT_NE(std::find(textes.begin(), textes.end(), "Lecture du fichier Operateur " + d->Install("user\\operateur.dat")),
+            textes.end());
+  EXPECT_NE(boites.calls.back().text.find("erreur=2"), std::string::npos);
+  boites.Clear();
+  d->listComp1->setCurrentRow(0);
+  d->cbTypeMat->setCurrentIndex(0);
+  ASSERT_GE(boites.Count(), 1u);
+  EXPECT_EQ(boites.Last().text.rfind("Sélection d'un type de Matière\r\n", 0), 0u);
+  EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+}
