@@ -37,8 +37,6 @@ static void InitImages() { Q_INIT_RESOURCE(progcn); }
 namespace progcn {
 
 namespace {
-// The dialog's coordinates are written in twips; one conversion to pixels (96 dpi).
-int Twips(int t) { return t / 15; }
 
 QLineEdit* Champ(QWidget* parent, const char* nom, int largeur = 0) {
   auto* e = new QLineEdit(parent);

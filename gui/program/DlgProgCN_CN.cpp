@@ -406,9 +406,7 @@ void DlgProgCN::bPageUp_Click() {
 
 void DlgProgCN::VScroll1_Change() {
   const int v = VScroll1->value();
-  // Twips to pixels, the dialog's one conversion.
-  for (int i = 0; i < 4; ++i) picOut[i]->move(picOut[i]->x(), HautPicOut(i, v) / 15);
-  picOut[0]->setProperty("haut", HautPicOut(0, v));
+  for (int i = 0; i < 4; ++i) picOut[i]->move(picOut[i]->x(), Twips(HautPicOut(i, v)));
   for (int i = 0; i < 4; ++i) picOut[i]->setProperty("haut", HautPicOut(i, v));
   PicFichOut->update();
 }

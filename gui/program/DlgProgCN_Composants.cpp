@@ -25,7 +25,6 @@ namespace progcn {
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-int Twips(int t) { return t / 15; }
 const char* kRoles[4] = {"Composant Caché", "Porte-Pièce", "Pièce à Usiner", "Brut"};
 
 // The part's diameter about the assembly's Z axis, in millimetres.

@@ -83,6 +83,9 @@ ChoixMobilite Mobilite(const std::string& typeMachine, int stockee);
 // ---- times, paging --------------------------------------------------------------------------
 
 std::string TotalTemps(const std::string& ti, const std::string& tc, const std::string& tm);
+// The dialog's places are written in twips (1/1440 inch); the one conversion to pixels, at 96
+// pixels an inch.
+inline int Twips(int t) { return t / 15; }
 // Top of picOut(i) in twips for the scroll value v.
 int HautPicOut(int i, int v);
 
