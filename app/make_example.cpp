@@ -115,6 +115,7 @@ void UnePhase(ModeleDocument& d, const char* piece, const char* reference, const
   og->Nom = "G54";
   og->NomComposant = composant;
   og->Transfo0 = og->Transfo4 = og->Transfo8 = 1;  // identity rotation
+  og->Transfo12 = 1;                                // unit scale
   d.Origines->Add(og);
 }
 

@@ -359,4 +359,10 @@ void ClasRfSel::LimitePropagationRevolution(const rt::Values& noms) {
   TrapVoid("Limitation de la propagation sur profil de révolution", [&] { LimiteChaine(*this, noms); });
 }
 
+bool ClasRfSel::SelectEsquisse(const std::shared_ptr<cad::Sketch>&, std::vector<double>&) { return false; }
+
+void RegisterVekForme() {
+  host::RegisterClass({"{VEKFORME-CLASRFSEL}", kClasRfSelProgId, false, [] { return std::make_shared<ClasRfSel>(); }});
+}
+
 }  // namespace forme

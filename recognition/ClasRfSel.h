@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "recognition/ClasRfSelInterface.h"
 #include "runtime/values.h"
 
 class ModeleDocument;
@@ -23,16 +24,16 @@ namespace forme {
 
 class ClassRfFace;
 
-class ClasRfSel {
+// The class the snap-in commands create by name (kClasRfSelProgId); its properties (`phase`,
+// `TypeEU0`, `NomComp`) are the interface's.
+class ClasRfSel : public ::ClasRfSel {
 public:
-  // Properties, in slot order.
-  std::string phase;       // the current phase's type letter ("T" turning)
-  std::string NomComp;     // the component that holds the faces
-  std::int16_t TypeEU0 = 0;  // kind of the entity to recognise again; 0 for a pick
-
   // The faces picked in `ass` (the assembly), written into the document of the host's
   // current context. No failure leaves the call: it shows its box and gives False.
-  bool SelectFace(const std::shared_ptr<cad::ModelDoc>& ass, const std::shared_ptr<host::IDMAddIns>& padin);
+  bool SelectFace(const std::shared_ptr<cad::ModelDoc>& ass,
+                  const std::shared_ptr<host::IDMAddIns>& padin) override;
+  // Sketches are not read by this class yet: nothing is read and the answer is False.
+  bool SelectEsquisse(const std::shared_ptr<cad::Sketch>& sketch, std::vector<double>& records) override;
   bool SelectFaceSuite(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc);
 
   // ---- the class's own operations (reachable for tests) ---------------------------------
@@ -60,5 +61,8 @@ public:
 private:
   bool SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc);
 };
+
+// Fills the class registry with the classes of this library.
+void RegisterVekForme();
 
 }  // namespace forme

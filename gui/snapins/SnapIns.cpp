@@ -17,9 +17,6 @@ long SnapInBase::IsEnabled(const host::AppRef& pApp, const host::AddInsRef&) {
 QImage SnapInBase::GetBitmap() { return SnapInPicture(Picture()); }
 
 // The work of these commands comes with their dialogs.
-void SnapInProg::OnCommand(const host::AppRef&, const host::AddInsRef&) {}
-void SnapInOutil::OnCommand(const host::AppRef&, const host::AddInsRef&) {}
-void SnapInOper::OnCommand(const host::AppRef&, const host::AddInsRef&) {}
 
 namespace {
 

@@ -46,10 +46,10 @@ class SnapInOutil : public SnapInBase, public host::_SnapInOutil {
 public:
   void OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAddIns) override;
   void Test() override { OnCommand(nullptr, nullptr); }
-  void ModifierOutil(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void CopierOutil(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void SupprimerOutil(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void SimulerOutil(const host::AppRef&, const host::AddInsRef&, long) override {}
+  void ModifierOutil(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void CopierOutil(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void SupprimerOutil(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void SimulerOutil(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
 
 protected:
   std::string MenuText() const override { return "Nouvel Outil"; }
@@ -61,16 +61,20 @@ class SnapInOper : public SnapInBase, public host::_SnapInOper {
 public:
   void OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAddIns) override;
   void Test() override { OnCommand(nullptr, nullptr); }
-  void ModifierOper(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void SimulerOper(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void ModifierEntus(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void SupprimerEU(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void SimulerEntus(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void AppliquerEntus(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void RecalculerTout(const host::AppRef&, const host::AddInsRef&) override {}
-  void RecalculerEntus(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void ChangerOrig(const host::AppRef&, const host::AddInsRef&, long) override {}
-  void VoirTrajet(const host::AppRef&, const host::AddInsRef&, long) override {}
+  void ModifierOper(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void SimulerOper(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void ModifierEntus(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void SupprimerEU(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void SimulerEntus(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void AppliquerEntus(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void RecalculerTout(const host::AppRef& pApp, const host::AddInsRef& pAddIns) override;
+  void RecalculerEntus(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void ChangerOrig(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+  void VoirTrajet(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) override;
+
+  // One entity placed back, recognised again and recomputed: "", "EU idem" or the reason it
+  // was not recalculated.
+  std::string RecalculeEntite(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long position);
 
 protected:
   std::string MenuText() const override { return "Opérations d'usinage"; }

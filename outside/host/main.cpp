@@ -9,6 +9,8 @@
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
+#include "ncsimul/ClassNCS.h"
+#include "recognition/ClasRfSel.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
 
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
   corvane::RegisterCorvaneGUI();
+  forme::RegisterVekForme();
+  simbridge::RegisterSimBridge();
 
   if (!script.empty()) {
     host::Host h;

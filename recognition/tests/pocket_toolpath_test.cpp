@@ -105,7 +105,7 @@ ModeleDocument* Ecrit(Scene& s, double x, double y, double z, std::vector<std::s
     for (const auto& c : clics) QTest::mouseClick(d.findChild<QPushButton*>(c.c_str()), Qt::LeftButton);
     return 1;
   });
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.phase = "F";
   EXPECT_TRUE(sel.SelectFaceSuite(s.assembly, doc));
   s.assembly->ClearSelection();

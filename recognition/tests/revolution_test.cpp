@@ -225,7 +225,7 @@ TEST(Revolution, OuterCylinderGivesTheOutsideProfile) {
   SelectionProfil(s);
   EXPECT_EQ(s.TypeSel, 0);
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.phase = "T";
   EXPECT_TRUE(sel.EcritureRevolution(doc, 100));
   long m = 1;

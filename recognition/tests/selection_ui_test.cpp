@@ -96,7 +96,7 @@ TEST(SelectFace, Refusals) {
     rt::MsgBoxRecorder boxes;
     ModeleDocument doc;
     doc.Geometrie->AddText("avant");
-    ClasRfSel sel;
+    forme::ClasRfSel sel;
     sel.phase = "F";
     rt::ScopedModalRunner runner([](QDialog&) {
       ADD_FAILURE() << "no dialog expected";
@@ -122,7 +122,7 @@ TEST(SelectFace, FacesOfTwoComponents) {
   }
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Les faces sélectionnées doivent appartenir au même composant");
@@ -138,7 +138,7 @@ TEST(SelectFace, CoplanarBottomsAreOneBottom) {
   int mode = -1;
   rt::ScopedModalRunner runner(Script({"bOK"}, [&](DlgSelection& d) { mode = d.TypeSel; }));
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.phase = "F";
   EXPECT_TRUE(sel.SelectFaceSuite(s.assembly, doc));
   EXPECT_EQ(mode, 1);
@@ -153,7 +153,7 @@ TEST(SelectFace, HoleInTurningPhaseIsWrittenWith100More) {
   int mode = -1;
   rt::ScopedModalRunner runner(Script({"bOK"}, [&](DlgSelection& d) { mode = d.TypeSel; }));
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.phase = "T";
   EXPECT_TRUE(sel.SelectFaceSuite(s.assembly, doc));
   EXPECT_EQ(mode, 5);
@@ -169,7 +169,7 @@ TEST(SelectFace, CounterboreSectionsThroughTheDialog) {
   Clic(s, Bloc::kLamage[0] + 0.0055, Bloc::kLamage[1], 0.027);
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.phase = "F";
   {
     rt::ScopedModalRunner runner(Script({"bOK"}));
@@ -205,7 +205,7 @@ TEST(SelectFace, PlaneWallTakesTheLoopChainAsAContour) {
   Clic(s, 0.05, 0.01, 0.025);  // pocket B, a plane wall
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.phase = "F";
   rt::ScopedModalRunner runner(Script({"bSBoucle", "bOK"}));
   EXPECT_TRUE(sel.SelectFaceSuite(s.assembly, doc));
@@ -223,7 +223,7 @@ TEST(SelectFace, NoFailureLeavesTheEntry) {
   Clic(s, 0.03, 0.07, 0.02);
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   // No modal runner: the dialog cannot be shown.
   rt::ScopedModalRunner runner(nullptr);
   EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
@@ -236,7 +236,7 @@ TEST(SelectFace, NoContextIsReportedNotThrown) {
   TempDir dir;
   Scene s(dir);
   rt::MsgBoxRecorder boxes;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   EXPECT_FALSE(sel.SelectFace(s.assembly, nullptr));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text.rfind("Sélection\r\n", 0), 0u);
@@ -303,7 +303,7 @@ TEST(AnalyseSelection, StoredEntityRecognisedAgain) {
     Clic(s, c.x, c.y, c.z);
     rt::MsgBoxRecorder boxes;
     ModeleDocument doc;
-    ClasRfSel sel;
+    forme::ClasRfSel sel;
     sel.phase = "F";
     {
       rt::ScopedModalRunner runner(Script({"bOK"}));
@@ -315,7 +315,7 @@ TEST(AnalyseSelection, StoredEntityRecognisedAgain) {
     auto recalcule = [&](const std::vector<std::string>& stored) {
       doc.Geometrie->Clear();
       for (const auto& n : stored) doc.Geometrie->AddText(n);
-      ClasRfSel again;
+      forme::ClasRfSel again;
       again.phase = "F";
       again.NomComp = s.comp->Name();
       again.TypeEU0 = static_cast<std::int16_t>(c.kind);
@@ -346,7 +346,7 @@ TEST(AnalyseSelection, UnknownComponentGivesNothing) {
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
   doc.Geometrie->AddText("1");
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   sel.NomComp = "Absent-1";
   sel.TypeEU0 = 6;
   EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));

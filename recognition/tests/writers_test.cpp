@@ -55,7 +55,7 @@ protected:
   std::string Nom(long i) const { return rt::CStr(doc.Geometrie->ItemVariant(i)); }
 
   ModeleDocument doc;
-  ClasRfSel sel;
+  forme::ClasRfSel sel;
   rt::MsgBoxRecorder boxes;
 };
 

@@ -4,11 +4,23 @@
 // state that every command writes (installation folder, simulation object), one copy per
 // thread.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 class classSimul;
+class LintraWire;
+class ModeleDocument;
+class ModeleOutil;
+namespace cad {
+class Application;
+class Component;
+class ModelDoc;
+}  // namespace cad
+namespace host {
+class IDMAddIns;
+}  // namespace host
 
 namespace corvane {
 
@@ -47,5 +59,73 @@ std::string NomDocument(const std::string& path);
 // the separator) and the simulation object, created on its first reference.
 extern thread_local std::string DirInstall;
 extern thread_local std::shared_ptr<classSimul> objSimul;
+
+// The description of a trapped failure (a run-time error's own description).
+std::string DescriptionErreur(const std::exception& e);
+
+// ---- toolpath display -------------------------------------------------------------------
+
+// Shows the toolpath of operation `index` (from 1) of the active context's document: empties
+// the display list first when `clear`, then adds the wire of its first toolpath object in
+// colour row (colour mod 5, a negative colour counting as 0) when the operation is on the
+// current origin and valid. Returns the wire of its second toolpath object when shown, else
+// nothing. Failures: "Affichage de la Trajectoire de l'opération" ("ERREUR ARDEL").
+std::shared_ptr<LintraWire> AfficheTrajet(const std::shared_ptr<cad::Application>& app,
+                                          const std::shared_ptr<host::IDMAddIns>& addIns, long index,
+                                          bool clear, int colour);
+// The display colour of a row (0-1 components and a fourth 0).
+std::vector<double> CouleurTrajet(int colour);
+
+// ---- tool components ----------------------------------------------------------------------
+
+// Inserts the part that represents the tool into the active assembly and returns its
+// component name ("" when its file is missing or on a failure). Position code: the tool's
+// CodeTour; insert letter: its TypePlaquette. Part files under DirInstall "VEKOutil\Part\".
+std::string InsereOutil(const std::shared_ptr<cad::Application>& app, const ModeleOutil& outil);
+void ParamFraise(const std::shared_ptr<cad::Application>& app, const std::string& nom, const std::string& famil,
+                 const std::string& sousFamil, double diametre, double diam2, double longUtil, double anglePointe);
+void ParamFraiseSpherique(const std::shared_ptr<cad::Application>& app, const std::string& nom,
+                          const std::string& sousFamil, double diametre, double rayon, double longUtil);
+void ParamForetCentrer(const std::shared_ptr<cad::Application>& app, const std::string& nom, double diametre,
+                       double diam2, double longUtil);
+void ConfigOutil(const std::shared_ptr<cad::Application>& app, const std::string& nom, const std::string& config);
+
+// ---- component measurements ---------------------------------------------------------------
+
+// Module values, millimetres once the routine that writes them has ended; one set per thread.
+extern thread_local double ZMini;
+extern thread_local double ZMaxi;
+extern thread_local double RayonBrut;
+extern thread_local double DiamBrut;
+extern thread_local double ZMaxiPhase;
+extern thread_local double RayonMaxiPhase;
+extern thread_local double SurepZpBrut;
+extern thread_local double SurepZmBrut;
+
+// Largest diameter (mm) of the component about the assembly's Z axis, over a full turn of
+// directions; 0 after a failure ("Recherche du diamètre maxi").
+double DiametreExtreme(const std::shared_ptr<cad::Component>& k);
+// Z extent and radii of the components of the current phase: ZMini, ZMaxi, RayonBrut (of the
+// named component), ZMaxiPhase (from the current origin's Z offset), RayonMaxiPhase.
+void RechercheZMaxi(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                    const std::string& nom);
+// Stock diameter and Z allowances of a turned component: DiamBrut, SurepZpBrut, SurepZmBrut.
+void DimensionsBrut(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                    const std::string& nom);
+// Stock box of a milled component (metres): box(0) 1 when measured, 0 after a failure;
+// 1-3 the low corner, 4-6 the high corner, allowances included. At least 7 values.
+void ExtremesComposant(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                       const std::string& nom, std::vector<double>& box);
+
+// ---- origins ----------------------------------------------------------------------------
+
+// Places the workpiece at origin `num`, rebuilds and makes it current. False after a warning
+// or a failure.
+bool ActiveOrigine(const std::shared_ptr<cad::Application>& app, ModeleDocument& doc, long num);
+// Turns the phase components step by step about Y (milling, angle B) or Z (angle C) to origin
+// `num`, paced by UtilGeom.Temps, then places the workpiece there and makes it current.
+void RotationComposantC(const std::shared_ptr<cad::ModelDoc>& asmDoc, ModeleDocument& doc, long num);
+// Adds an origin turned by `d` degrees about Z from the current one, named "<base> <C=angle>".
+bool CreeOrigineC(ModeleDocument& doc, double d);
 
 }  // namespace corvane

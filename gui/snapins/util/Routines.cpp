@@ -53,6 +53,11 @@ int FichierExiste(const std::string& path, int clear) {
   }
 }
 
+std::string DescriptionErreur(const std::exception& e) {
+  if (auto r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
 std::string NomDocument(const std::string& path) {
   try {
     std::string s = path;

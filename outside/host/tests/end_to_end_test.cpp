@@ -17,10 +17,20 @@
 #include "host_fixture.h"
 #include "app/job.h"
 #include "wire/Lintra.h"
+#include "gui/program/DlgProgCN.h"
+#include "tools/classOutil.h"
 
 using namespace hosttest;
 
 namespace {
+
+// The phase and tool dialogs, closed by Cancel: their commands then change nothing.
+struct CancelledProgCN : DlgProgCN {
+  void Show(int) override {}
+};
+struct CancelledOutil : classOutil {
+  void DialOutil() override {}
+};
 
 // Dark pixels within r of a point.
 int InkNear(const QImage& img, QPointF p, int r = 3) {
@@ -40,6 +50,14 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
                         bool addTool) {
   // The tool goes to x 0.03, y 0.03 while it animates (from 0.06, 0.04).
   ScriptedSimul::toolMove = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.03, 0.03, 0.05, 1, 0, 0, 0};
+  host::RegisterClass({"{PROGCN-CANCEL}", kDlgProgCNProgId, false, [] { return std::make_shared<CancelledProgCN>(); }});
+  host::RegisterClass({"{OUTIL-CANCEL}", kClassOutilProgId, false, [] { return std::make_shared<CancelledOutil>(); }});
+  struct Unregister {
+    ~Unregister() {
+      host::UnregisterClass(kDlgProgCNProgId);
+      host::UnregisterClass(kClassOutilProgId);
+    }
+  } unregister;
   host::HostSession s(h, dir.string());
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.error;
   if (addTool) {
@@ -56,6 +74,9 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
                     "command Nouvel Outil\n"
                     "command Opérations d'usinage\n"))
       << s.errorLine << ": " << s.error;
+  // A milling phase with nothing selected: the operations command asks for a face.
+  ASSERT_EQ(s.Boxes().size(), 1u);
+  EXPECT_EQ(s.Boxes()[0].text, "Sélectionner une face à usiner ou une esquisse, SVP");
   auto model = host->CurrentContext()->Model();
   ASSERT_TRUE(model);
   const long phase = model->NumPhaseCour;
@@ -70,7 +91,7 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
   EXPECT_EQ(ScriptedSimul::addIns, host->AddIns());
   EXPECT_EQ(model->NumPhaseCour, -phase);
   EXPECT_EQ(treeP->Count("OnChange"), changes + 1);  // after the command
-  EXPECT_TRUE(s.Boxes().empty());
+  EXPECT_EQ(s.Boxes().size(), 1u);
 
   // While it is open: every command but help returns silently.
   const size_t logged = s.Log().size();
@@ -82,7 +103,7 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
                     "png pendant.png 640 480\n"))
       << s.errorLine << ": " << s.error;
   EXPECT_EQ(ScriptedSimul::shown, 1);
-  EXPECT_TRUE(s.Boxes().empty());
+  EXPECT_EQ(s.Boxes().size(), 1u);
   ASSERT_EQ(s.Starts().size(), 1u);
   EXPECT_EQ(s.Starts()[0].program, "xdg-open");
   EXPECT_EQ(s.Log().size(), logged + 6);  // five commands and the help's start

@@ -11,6 +11,7 @@
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
 #include "host_fixture.h"
+#include "tools/classOutil.h"
 
 using namespace hosttest;
 
@@ -147,6 +148,14 @@ TEST_F(HostTest, DocumentsOpenedBehindTheHostGetAContextAndAWindowEntry) {
 }
 
 TEST_F(HostTest, SessionCallsOperationsAsTheTreeDoes) {
+  // The tool library's dialog, closed at once: the edit then changes nothing.
+  struct CancelledOutil : classOutil {
+    void DialOutil() override {}
+  };
+  host::RegisterClass({"{OUTIL-CANCEL}", kClassOutilProgId, false, [] { return std::make_shared<CancelledOutil>(); }});
+  struct Unregister {
+    ~Unregister() { host::UnregisterClass(kClassOutilProgId); }
+  } unregister;
   MakeAssembly("essai", ExamplePath("exemple.ardel"));
   NewHost();
   host::HostSession s(*host, dir.string());

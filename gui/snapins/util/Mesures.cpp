@@ -1,0 +1,279 @@
+// Component measurement services: extreme diameter, Z extent and radii of the phase, stock
+// dimensions of a turned component and stock box of a milled one.
+#include <cmath>
+
+#include "cad/cad.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "host/IDMAddIns.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "util/UtilGeom.h"
+
+namespace corvane {
+
+thread_local double ZMini = 0;
+thread_local double ZMaxi = 0;
+thread_local double RayonBrut = 0;
+thread_local double DiamBrut = 0;
+thread_local double ZMaxiPhase = 0;
+thread_local double RayonMaxiPhase = 0;
+thread_local double SurepZpBrut = 0;
+thread_local double SurepZmBrut = 0;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// The body's extreme point along an assembly direction, in assembly coordinates.
+bool PointExtreme(const cad::Body& body, const std::vector<double>& x, const UtilGeom& util, double dx, double dy,
+                  double dz, std::vector<double>& p) {
+  if (x.size() < 13) rt::Raise(rt::errSubscript);
+  double px = 0, py = 0, pz = 0;
+  const bool ok = body.GetExtremePoint(dx * x[0] + dy * x[1] + dz * x[2], dx * x[3] + dy * x[4] + dz * x[5],
+                                       dx * x[6] + dy * x[7] + dz * x[8], px, py, pz);
+  p = util.Transformer(x, {px, py, pz}, 0);
+  return ok;
+}
+
+struct Extremes {
+  std::vector<double> xp, xm, yp, ym, zp, zm;
+};
+
+std::shared_ptr<ModeleDocument> CamDocument(const std::shared_ptr<host::IDMAddIns>& addIns) {
+  return rt::Obj(rt::Obj(addIns).CurrentContext()).Model();
+}
+
+std::string TypePhaseCourante(const ModeleDocument& doc) {
+  for (long i = 1; i <= doc.Phases->Count(); ++i) {
+    const auto& p = rt::Obj(doc.Phases->Item(i));
+    if (p.NumPhase == doc.NumPhaseCour) return p.TypePhase;
+  }
+  return "";
+}
+
+std::shared_ptr<ModeleComposant> Enregistrement(const ModeleDocument& doc, const std::string& nom) {
+  for (long i = 1; i <= doc.Composants->Count(); ++i) {
+    auto c = doc.Composants->Item(i);
+    if (rt::Obj(c).NomComposant == nom && c->NumPhase == doc.NumPhaseCour) return c;
+  }
+  return nullptr;
+}
+
+// The component selected by its selection name; nothing when the selection fails.
+std::shared_ptr<cad::Component> Selectionner(cad::ModelDoc& doc, const std::string& nom) {
+  if (!doc.SelectByID(nom + "@" + NomDocument(doc.GetPathName()), "COMPONENT", 0, 0, 0)) return nullptr;
+  return cad::Cast<cad::Component>(rt::Obj(doc.SelectionManager()).GetSelectedObject3(1));
+}
+
+void ZMaxiComposant(const std::shared_ptr<cad::Component>& k, bool named, const std::string& type) {
+  int stage = 1;
+  try {
+    auto& comp = rt::Obj(k);
+    if (comp.GetSuppression() == 0) return;
+    if (comp.GetSuppression() == 1) comp.SetSuppression(2);
+    stage = 2;
+    const auto children = comp.GetChildren();
+    stage = 3;
+    if (!children.empty()) {
+      for (const auto& c : children) ZMaxiComposant(c, named, type);
+      return;
+    }
+    stage = 4;
+    auto body = comp.GetBody();
+    stage = 5;
+    const auto x = comp.GetXform();
+    UtilGeom util;
+    std::vector<double> p;
+    stage = 6;
+    PointExtreme(rt::Obj(body), x, util, 0, 0, 1, p);
+    if (ZMaxiPhase < p[2]) ZMaxiPhase = p[2];
+    if (named && ZMaxi < p[2]) ZMaxi = p[2];
+    stage = 7;
+    if (type == "T") {
+      PointExtreme(*body, x, util, 0, 0, -1, p);
+      if (named && ZMini > p[2]) ZMini = p[2];
+    }
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche du Z maxi d'un composant - erreur=" + std::to_string(stage), DescriptionErreur(e));
+  }
+}
+
+void RayonMaxiComposant(const std::shared_ptr<cad::Component>& k, bool named) {
+  try {
+    const auto children = rt::Obj(k).GetChildren();
+    if (!children.empty()) {
+      for (const auto& c : children) RayonMaxiComposant(c, named);
+      return;
+    }
+    const double d = DiametreExtreme(k);
+    if (2 * RayonMaxiPhase < d) RayonMaxiPhase = d / 2;
+    if (named && 2 * RayonBrut < d) RayonBrut = d / 2;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche du Rayon maxi d'un composant", DescriptionErreur(e));
+  }
+}
+
+}  // namespace
+
+// A full turn of 720 directions: a body that is not of revolution is measured on every side.
+double DiametreExtreme(const std::shared_ptr<cad::Component>& k) {
+  try {
+    auto& comp = rt::Obj(k);
+    auto body = comp.GetBody();
+    const auto x = comp.GetXform();
+    auto& b = rt::Obj(body);
+    UtilGeom util;
+    double best = 0;
+    std::vector<double> p;
+    for (int i = 0; i < 720; ++i) {
+      const double t = i * kPi / 360;
+      if (!PointExtreme(b, x, util, std::cos(t), std::sin(t), 0, p)) break;
+      const double r = std::sqrt(p[0] * p[0] + p[1] * p[1]);
+      if (r > best) best = r;
+    }
+    return best * 2000;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche du diamètre maxi", DescriptionErreur(e));
+    return 0;
+  }
+}
+
+void RechercheZMaxi(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                    const std::string& nom) {
+  try {
+    auto docRef = rt::Obj(app).ActiveDoc();
+    auto& doc = rt::Obj(docRef);
+    auto camRef = CamDocument(addIns);
+    auto& cam = rt::Obj(camRef);
+    const std::string type = TypePhaseCourante(cam);
+    ZMaxiPhase = -99.9;
+    ZMaxi = -99.9;
+    ZMini = 99;
+    RayonMaxiPhase = 0;
+    RayonBrut = 0;
+    for (long i = 1; i <= cam.Composants->Count(); ++i) {
+      const auto& rec = rt::Obj(cam.Composants->Item(i));
+      if (rec.NumPhase != cam.NumPhaseCour || rec.TypeComposant <= 0) continue;
+      bool tool = false;
+      for (long j = 1; j <= cam.Outils->Count(); ++j)
+        if (rt::Obj(cam.Outils->Item(j)).NomComposant == rec.NomComposant) tool = true;
+      if (tool) continue;
+      const bool named = rec.NomComposant == nom;
+      auto comp = Selectionner(doc, rec.NomComposant);
+      if (!comp) continue;
+      if (comp->GetSuppression() == 1) comp->SetSuppression(2);
+      ZMaxiComposant(comp, named, type);
+      if (type == "T") {
+        if (rec.TypeBrut == "C" && rec.DimBrutY > 0) {
+          const double r = rec.DimBrutY / 2 - rec.SurepYm;
+          if (r > RayonMaxiPhase) RayonMaxiPhase = r;
+          if (named) RayonBrut = r;
+        } else {
+          RayonMaxiComposant(comp, named);
+        }
+      }
+    }
+    doc.ClearSelection();
+    // Millimetres whether or not an origin is current; the shift only from a current origin.
+    double decalZ = 0;
+    for (long i = 1; i <= cam.Origines->Count(); ++i) {
+      const auto& o = rt::Obj(cam.Origines->Item(i));
+      if (o.NumOrigine == cam.NumOrigineCour) {
+        decalZ = o.DecalZ;
+        break;
+      }
+    }
+    ZMaxiPhase = (ZMaxiPhase - decalZ) * 1000;
+    ZMini *= 1000;
+    ZMaxi *= 1000;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche du Z maxi", DescriptionErreur(e));
+  }
+}
+
+void DimensionsBrut(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                    const std::string& nom) {
+  try {
+    auto camRef = CamDocument(addIns);
+    auto rec = Enregistrement(rt::Obj(camRef), nom);
+    if (!rec) {
+      DiamBrut = SurepZpBrut = SurepZmBrut = 0;
+      return;
+    }
+    SurepZmBrut = rec->SurepZm;
+    SurepZpBrut = rec->SurepZp;
+    if (rec->TypeBrut == "C") {
+      DiamBrut = rec->DimBrutY;
+      if (DiamBrut == 0) {
+        auto comp = Selectionner(rt::Obj(rt::Obj(app).ActiveDoc()), nom);
+        if (!comp) return;
+        DiamBrut = rec->SurepYm + DiametreExtreme(comp) + rec->SurepYp;
+        rec->DimBrutY = DiamBrut;
+      }
+    } else if (rec->TypeBrut == "P") {
+      // A component that cannot be selected is not measured: no stock rather than another's.
+      DiamBrut = 0;
+      auto comp = Selectionner(rt::Obj(rt::Obj(app).ActiveDoc()), nom);
+      if (!comp) return;
+      const auto bodyRef = comp->GetBody();
+      auto& body = rt::Obj(bodyRef);
+      const auto x = comp->GetXform();
+      UtilGeom util;
+      std::vector<double> p;
+      PointExtreme(body, x, util, 1, 0, 0, p);
+      const double xp = p[0] + rec->SurepXp / 1000;
+      PointExtreme(body, x, util, -1, 0, 0, p);
+      const double xm = std::fabs(p[0] - rec->SurepXm / 1000);
+      const double hx = xm > xp ? xm : xp;
+      PointExtreme(body, x, util, 0, 1, 0, p);
+      const double yp = p[1] + rec->SurepYp / 1000;
+      PointExtreme(body, x, util, 0, -1, 0, p);
+      const double ym = std::fabs(p[1] - rec->SurepYm / 1000);
+      const double hy = ym > yp ? ym : yp;
+      DiamBrut = 2 * std::sqrt(hx * hx + hy * hy) * 1000;
+    } else {
+      DiamBrut = SurepZpBrut = SurepZmBrut = 0;
+    }
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche des dimensions brutes d'un composant", DescriptionErreur(e));
+  }
+}
+
+void ExtremesComposant(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                       const std::string& nom, std::vector<double>& box) {
+  try {
+    auto camRef = CamDocument(addIns);
+    auto rec = Enregistrement(rt::Obj(camRef), nom);
+    if (!rec) return;
+    if (box.size() < 7) rt::Raise(rt::errSubscript);
+    box[0] = 1;
+    auto comp = Selectionner(rt::Obj(rt::Obj(app).ActiveDoc()), nom);
+    if (!comp) {
+      box[0] = 0;  // not measured: no box rather than another component's
+      return;
+    }
+    const auto bodyRef = comp->GetBody();
+    auto& body = rt::Obj(bodyRef);
+    const auto x = comp->GetXform();
+    UtilGeom util;
+    std::vector<double> p;
+    PointExtreme(body, x, util, 0, 0, 1, p);
+    box[6] = p[2] + rec->SurepZp / 1000;
+    PointExtreme(body, x, util, 0, 0, -1, p);
+    box[3] = p[2] - rec->SurepZm / 1000;
+    PointExtreme(body, x, util, 1, 0, 0, p);
+    box[4] = p[0] + rec->SurepXp / 1000;
+    PointExtreme(body, x, util, -1, 0, 0, p);
+    box[1] = p[0] - rec->SurepXm / 1000;
+    PointExtreme(body, x, util, 0, 1, 0, p);
+    box[5] = p[1] + rec->SurepYp / 1000;
+    PointExtreme(body, x, util, 0, -1, 0, p);
+    box[2] = p[1] - rec->SurepYm / 1000;
+  } catch (const std::exception& e) {
+    if (!box.empty()) box[0] = 0;
+    rt::ErrorBox("Recherche des dimensions brutes d'un composant en fraisage", DescriptionErreur(e));
+  }
+}
+
+}  // namespace corvane
