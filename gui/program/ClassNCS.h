@@ -1,7 +1,7 @@
 #pragma once
-// The simulator job writer as the phase dialog calls it, created through the class registry by
-// kClassNCS: fich is the version character followed by the NC path; the result is the
-// simulator's start, empty when no job was prepared.
+// The simulator job writer is simbridge::ClassNCS, created through the class registry by
+// simbridge::kClassNCSProgId. A class registered under that name may instead offer this
+// interface (a job writer of another kind; the tests record the calls through it).
 
 #include <memory>
 #include <string>
@@ -13,10 +13,10 @@ namespace progcn {
 class IClassNCS {
 public:
   virtual ~IClassNCS() = default;
+  // fich: the version character followed by the NC path; the simulator's start, empty when
+  // no job was prepared.
   virtual LigneCommande GammeNCS(const std::string& fich, const std::shared_ptr<cad::Application>& pap,
                                  const std::shared_ptr<host::IDMAddIns>& padin) = 0;
 };
-
-inline constexpr const char* kClassNCS = "SimBridge.ClassNCS";
 
 }  // namespace progcn

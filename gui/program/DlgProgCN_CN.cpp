@@ -26,6 +26,7 @@
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "ncsimul/ClassNCS.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
@@ -241,8 +242,16 @@ void DlgProgCN::bNcSimul_Click() {
       exeNCS = {};
       return;
     }
-    auto ncs = host::CreateObjectAs<IClassNCS>(kClassNCS);
-    exeNCS = ncs->GammeNCS(version.substr(0, 1) + f, pap, padin);
+    const std::string fich = version.substr(0, 1) + f;
+    auto objet = host::CreateObject(simbridge::kClassNCSProgId);
+    if (auto ncs = std::dynamic_pointer_cast<simbridge::ClassNCS>(objet)) {
+      auto l = ncs->GammeNCS(fich, pap, padin);
+      exeNCS = {l.programme, l.arguments};
+    } else if (auto autre = std::dynamic_pointer_cast<IClassNCS>(objet)) {
+      exeNCS = autre->GammeNCS(fich, pap, padin);
+    } else {
+      rt::Raise(rt::errTypeMismatch);
+    }
   } catch (const rt::RuntimeError& e) {
     exeNCS = {};
     rt::ErrorBox("Interface NCSIMUL", e.Description);

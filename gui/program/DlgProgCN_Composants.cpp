@@ -27,10 +27,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 const char* kRoles[4] = {"Composant Caché", "Porte-Pièce", "Pièce à Usiner", "Brut"};
 
-// The part's diameter about the assembly's Z axis, in millimetres.
-double DiametreDuComposant(const std::shared_ptr<cad::Component>&) {
-  rt::Raise(rt::errNotSupported);
-}
 }  // namespace
 
 // ---- records ------------------------------------------------------------------------------
@@ -460,7 +456,7 @@ void DlgProgCN::bBrut_Click(int index) {
       forme = "P";
     } else if (index == 1) {
       double zmin = extreme(2, -1), zmax = extreme(2, 1);
-      double diametre = DiametreDuComposant(comp);
+      double diametre = corvane::DiametreExtreme(comp);
       tDimPieceX->setText(Q(corvane::FormatNombre(diametre)));
       tDimPieceY->setText(Q(corvane::FormatNombre(diametre)));
       tDimPieceZ->setText(Q(corvane::FormatNombre((zmax - zmin) * 1000)));

@@ -18,10 +18,12 @@
 #include <fstream>
 
 #include "gui/program/Imprimante.h"
+#include "gui/program/ProgCN.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "nccode/Codage.h"
+#include "ncsimul/ClassNCS.h"
 #include "runtime/textfile.h"
 #include "runtime/process.h"
 #include "runtime/settings.h"
@@ -294,6 +296,27 @@ TEST_F(DlgTest, StockOnTheSamplePlate) {
   EXPECT_EQ(Lignes(d->ListCompBrut), std::vector<std::string>{"Socle-1"});
 }
 
+TEST_F(DlgTest, StockOnTheSampleShaft) {
+  Document({"A"});
+  auto d = Ouvre();
+  d->listComp1->setCurrentRow(1);  // Socle-1, the shaft: 40 mm at most, 60 mm long, on Z
+  d->bBrut_Click(1);
+  EXPECT_EQ(d->tDimPieceY->text(), "40");
+  EXPECT_EQ(d->tDimPieceZ->text(), "60");
+  EXPECT_EQ(T(d->tbTypeBrut), "C");
+  EXPECT_EQ(d->tbDimBrutY->toolTip().toStdString(), "Diamètre du brut");
+  EXPECT_EQ(d->tbDimBrutZ->pos(), QPoint(progcn::Twips(120), progcn::Twips(3000)));
+  EXPECT_TRUE(d->tbDimBrutX->isHidden());
+  d->tbSurepYm->setText("2");
+  EXPECT_EQ(T(d->tbDimBrutY), "44");
+  EXPECT_EQ(T(d->tbSurepYp), "2");
+  EXPECT_EQ(T(d->tbSurepXm), "2");
+  EXPECT_EQ(T(d->tbSurepXp), "2");
+  EXPECT_EQ(T(d->tbDimBrutX), "44");
+  d->tbDimBrutZ->setText("66");
+  EXPECT_EQ(T(d->tbSurepZm), "3");
+}
+
 TEST_F(DlgTest, TimesAndPaging) {
   Document({"A"});
   auto d = Ouvre();
@@ -417,7 +440,7 @@ struct NcsEnregistre : host::Creatable, progcn::IClassNCS {
 TEST_F(DlgTest, NcSimulThroughTheRegistry) {
   rt::SetSettingsFile(Chemin("registre.txt"));
   rt::WriteSetting(rt::HKEY_LOCAL_MACHINE_CODE, "SOFTWARE\\SPRING Technologies\\NCSIMUL8", "REPMAIN", "/opt/ncsimul/");
-  host::RegisterClass({"{00000000-0000-0000-0000-0000000000AA}", progcn::kClassNCS, false,
+  host::RegisterClass({"{00000000-0000-0000-0000-0000000000AA}", simbridge::kClassNCSProgId, false,
                        [] { return std::make_shared<NcsEnregistre>(); }});
   auto doc = Document({"A"});
   const auto cn = Chemin("p.cn");
@@ -440,7 +463,7 @@ TEST_F(DlgTest, NcSimulThroughTheRegistry) {
   EXPECT_EQ(NcsEnregistre::appels[0], "8" + cn);
   EXPECT_EQ(d->exeNCS.programme, "/opt/ncsimul/ncsimul");
   EXPECT_EQ(d->exeNCS.arguments, (std::vector<std::string>{"-uATELIER", "-jprog.ncs"}));
-  host::UnregisterClass(progcn::kClassNCS);
+  host::UnregisterClass(simbridge::kClassNCSProgId);
   d->bNcSimul_Click();
   EXPECT_EQ(boites.Last().text.substr(0, 17), "Interface NCSIMUL");
   EXPECT_TRUE(d->exeNCS.programme.empty());
