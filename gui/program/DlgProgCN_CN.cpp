@@ -1,0 +1,423 @@
+// NC program actions (code, show, save, print, file name, NCSimul, documentation), the tab and
+// designation handlers, phase times, operators, machine communication, the time file and the
+// tool-sheet preview paging.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/program/FormProgCN.h"
+#include "gui/program/Imprimante.h"
+#include "gui/program/ProgCN.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/Registry.h"
+#include "host/IDMAddIns.h"
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "ncsimul/ClassNCS.h"
+#include "runtime/errors.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "runtime/paths.h"
+#include "runtime/process.h"
+#include "runtime/textfile.h"
+
+namespace progcn {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+std::string DlgProgCN::LitFichierCN(const std::string& chemin) {
+  std::ifstream f(rt::NativePath(chemin), std::ios::binary);
+  if (!f) rt::Raise(rt::errPathFileAccess);
+  std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string texte = rt::Cp1252ToUtf8(octets);
+  // The text box holds lines ended by LF; the file's CR LF come back on save.
+  texte.erase(std::remove(texte.begin(), texte.end(), '\r'), texte.end());
+  return texte;
+}
+
+void DlgProgCN::MetISO(const std::string& texte) {
+  int16_t garde = Chargement;
+  Chargement = 2;
+  tbISO->setPlainText(Q(texte));
+  Chargement = garde;
+}
+
+void DlgProgCN::bCode_Click() {
+  try {
+    if (colPhases.Count() == 0 || !doc) return;
+    if (tbNumProg->text().isEmpty()) {
+      rt::MsgBox("NUMERO DE PROGRAMME INCORRECT", rt::vbExclamation, "ARDEL");
+      return;
+    }
+    if (tbFichCN->text().isEmpty()) {
+      rt::MsgBox("CHOISIR UN NOM DE FICHIER", rt::vbExclamation, "ARDEL");
+      return;
+    }
+    MetISO("Un instant SVP...");
+    tbISO->repaint();
+    ModifCN = false;
+    SetIcone(bCNSauve, "ISO_SAUVER_OFF");
+    doc->NumPhaseCour = rt::CLng(rt::Val(S(tbIDPhase->text())));
+    Codage c;
+    c.chPP = corvane::DirInstall;
+    c.fichCN = S(tbFichCN->text());
+    c.nompp = lbPP->currentRow() >= 0 ? S(lbPP->currentItem()->text()) : "";
+    c.Ensemble = S(tbEnsemble->text());
+    c.NumProg = S(tbNumProg->text());
+    c.Operateur = S(cbOperateur->currentText());
+    c.Piece = S(tbPiece->text());
+    c.Reference = S(tbRef->text());
+    c.doc = rt::Obj(rt::Obj(padin).CurrentContext()).Model();
+    std::string r = c.Coder();
+    bool vide = r.empty() || corvane::FichierExiste(r, 0) < 1;
+    if (!vide) {
+      std::error_code ec;
+      vide = std::filesystem::file_size(rt::NativePath(r), ec) == 0 || ec;
+    }
+    if (vide) {
+      // No program: the box is emptied as code, not as an edit, so nothing asks to save it.
+      MetISO("");
+      return;
+    }
+    tbFichCN->setText(Q(r));
+    MetISO(LitFichierCN(r));
+    SetIcone(bVekCom, "ISO_EMETTRE_ON");
+    bCNImprime->setEnabled(!tbISO->document()->isEmpty());
+    LitFichierTemps();
+    PageCour = 0;
+    AffichePageOutil(1);
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Codage CN", e.Description);
+  }
+}
+
+void DlgProgCN::tbISO_Change() {
+  if (Chargement != 0) return;
+  SetIcone(bCNSauve, "ISO_SAUVER_ON");
+  ModifCN = true;
+}
+
+void DlgProgCN::bCNSauve_Click() {
+  try {
+    if (!ModifCN) return;
+    if (tbFichCN->text().isEmpty()) bFichCN_Click();
+    if (tbFichCN->text().isEmpty()) return;
+    const std::string chemin = S(tbFichCN->text());
+    std::string texte = S(tbISO->toPlainText()), octets, mauvais;
+    if (!VersCp1252(texte, octets, mauvais)) {
+      rt::MsgBox("CARACTERE IMPOSSIBLE A ENREGISTRER DANS LE FICHIER CN : " + mauvais, rt::vbExclamation, "ARDEL");
+      return;
+    }
+    std::string crlf;
+    crlf.reserve(octets.size() + octets.size() / 16);
+    for (char ch : octets) {
+      if (ch == '\n') crlf += '\r';
+      crlf += ch;
+    }
+    const auto natif = rt::NativePath(chemin);
+    std::error_code ec;
+    if (std::filesystem::exists(natif, ec)) {
+      auto perms = std::filesystem::status(natif, ec).permissions();
+      if ((perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+        if (rt::MsgBox("LE FICHIER " + chemin + " EST EN LECTURE SEULE\r\nVoulez-vous le remplacer?",
+                       rt::vbYesNo | rt::vbExclamation, "ARDEL") != rt::vbYes)
+          return;
+        corvane::FichierExiste(chemin, 1);
+      }
+    }
+    rt::WriteFileAtomic(natif, crlf);
+    ModifCN = false;
+    SetIcone(bCNSauve, "ISO_SAUVER_OFF");
+  } catch (const rt::RuntimeError&) {
+    rt::MsgBox("Sauvegarde du fichier CN", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void DlgProgCN::bCNImprime_Click() {
+  if (ImprimanteCourante().empty()) {
+    rt::MsgBox("L'imprimante courante n'est pas configurée", rt::vbExclamation, "ABANDON D'IMPRESSION");
+    return;
+  }
+  if (tbISO->document()->isEmpty()) return;
+  ImprimeTexte("Impression du programme CN", S(tbISO->toPlainText()));
+}
+
+void DlgProgCN::ImprimeTexte(const std::string& contexte, const std::string& texte) {
+  TravailImpression job;
+  try {
+    if (!job.Begin()) rt::Raise(rt::errPathFileAccess, "L'imprimante ne peut pas être ouverte");
+    QPainter& p = job.Painter();
+    QFont f("DejaVu Sans Mono");
+    f.setPointSizeF(10);
+    p.setFont(f);
+    // Line height in millimetres: the font's points are 1/72 inch.
+    const double ligne = 10.0 * 25.4 / 72.0 * 1.2, marge = 10.0;
+    double y = marge;
+    size_t debut = 0;
+    while (debut <= texte.size()) {
+      size_t fin = texte.find('\n', debut);
+      if (fin == std::string::npos) fin = texte.size();
+      if (y + ligne > job.HauteurMm() - marge) {
+        job.NewPage();
+        y = marge;
+      }
+      p.drawText(QPointF(marge, y + ligne * 0.8), Q(texte.substr(debut, fin - debut)));
+      y += ligne;
+      debut = fin + 1;
+    }
+    job.End();
+  } catch (const rt::RuntimeError& e) {
+    job.Cancel();
+    rt::ErrorBox(contexte, e.Description);
+  }
+}
+
+void DlgProgCN::bFichCN_Click() {
+  try {
+    std::string t = S(tbFichCN->text());
+    if (t.empty()) t = nomfich;
+    size_t k = DernierSeparateur(t);
+    if (k == std::string::npos) {
+      t = nomfich;
+      k = DernierSeparateur(t);
+    }
+    std::string dossier = k == std::string::npos ? "" : t.substr(0, k);
+    QFileDialog d(this, "FICHIER CODE ISO ARDEL", Q(rt::NativePath(dossier).string()));
+    d.setObjectName("CommonDialog1");
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);
+    d.setNameFilters({"Fichiers code ISO ARDEL (*.cn)", "Tous fichiers (*.*)"});
+    d.selectFile("");
+    std::string nom;
+    if (rt::RunModal(d) == QDialog::Accepted && !d.selectedFiles().isEmpty()) nom = S(d.selectedFiles().first());
+    if (!nom.empty() && !std::filesystem::is_directory(nom)) tbFichCN->setText(Q(nom));
+  } catch (const rt::RuntimeError&) {
+    rt::MsgBox("Choix du nom du fichier CN", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void DlgProgCN::bNcSimul_Click() {
+  try {
+    std::string version = corvane::ChoixNCSimul();
+    if (version.empty()) {
+      rt::MsgBox("NCSIMUL n'est pas installé", rt::vbExclamation, "ARDEL");
+      return;
+    }
+    if (colPhases.Count() == 0 || !doc) return;
+    if (tbTypePhase->text() != "T" && tbTypePhase->text() != "F") return;
+    bOK_Click();
+    const std::string f = S(tbFichCN->text());
+    if (f.empty() || corvane::FichierExiste(f, 0) != 1) {
+      exeNCS = {};
+      return;
+    }
+    bool trouve = false;
+    for (long i = 1; i <= doc->Outils->Count() && !trouve; ++i) {
+      auto o = doc->Outils->Item(i);
+      if (o->NumPhase != doc->NumPhaseCour) continue;
+      for (long j = 1; j <= doc->Operations->Count() && !trouve; ++j)
+        if (doc->Operations->Item(j)->NumOutil == o->IdOutil) trouve = true;
+    }
+    if (!trouve) {
+      rt::MsgBox("Aucune opération à simuler dans la phase courante", rt::vbExclamation, "ARDEL");
+      exeNCS = {};
+      return;
+    }
+    const std::string fich = version.substr(0, 1) + f;
+    auto objet = host::CreateObject(simbridge::kClassNCSProgId);
+    if (auto ncs = std::dynamic_pointer_cast<simbridge::ClassNCS>(objet)) {
+      auto l = ncs->GammeNCS(fich, pap, padin);
+      exeNCS = {l.programme, l.arguments};
+    } else if (auto autre = std::dynamic_pointer_cast<IClassNCS>(objet)) {
+      exeNCS = autre->GammeNCS(fich, pap, padin);
+    } else {
+      rt::Raise(rt::errTypeMismatch);
+    }
+  } catch (const rt::RuntimeError& e) {
+    exeNCS = {};
+    rt::ErrorBox("Interface NCSIMUL", e.Description);
+  }
+}
+
+void DlgProgCN::bMirel_Click() {
+  try {
+    Mirel = true;
+    bOK_Click();
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Edition des feuilles de phase", e.Description);
+  }
+}
+
+void DlgProgCN::picLogo_DblClick() {
+  try {
+    if (!rt::FolderExists(rt::NativePath(Install("test"))) || !doc) return;
+    doc->Sauver(Install("test\\TestDoc.vek"));
+    rt::MsgBox("TEST ARDEL SW", rt::vbInformation, "ARDEL");
+  } catch (const rt::RuntimeError&) {
+  }
+}
+
+void DlgProgCN::SSTab1_Click(int previousTab) {
+  if (SSTab1->currentIndex() == 3 && tbTypePhase->text() == "P") {
+    Bip();
+    SSTab1->setCurrentIndex(previousTab);
+  }
+  HelpContextID = 3110 + 10 * SSTab1->currentIndex();
+}
+
+void DlgProgCN::tbDesignPhase_Change() {
+  if (lbPhases->count() < 1 || Chargement != 0) return;
+  try {
+    std::string ligne = FormatLigne(S(tbDesignPhase->text()), lbPhases->currentRow() + 1);
+    tbPhaseCour->setText(Q(ligne));
+    if (auto* it = lbPhases->currentItem()) it->setText(Q(ligne));
+  } catch (const rt::RuntimeError&) {
+    rt::MsgBox("Modification de la désignation de la phase", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void DlgProgCN::TempsChange() {
+  tbTtotal->setText(Q(TotalTemps(S(tbTi->text()), S(tbTc->text()), S(tbTMontage->text()))));
+}
+
+// ---- operators and machine communication ---------------------------------------------------
+
+void DlgProgCN::LectureOperateurs() {
+  const std::string f = Install("user\\operateur.dat");
+  int etape = 0;
+  try {
+    if (corvane::FichierExiste(f, 0) != 1) return;
+    for (const auto& n : LitOperateurs(f, etape)) cbOperateur->addItem(Q(n));
+  } catch (const rt::RuntimeError& e) {
+    rt::MsgBox("Lecture du fichier Operateur " + f + "\r\nerreur=" + std::to_string(etape) + "\r\n" + e.Description,
+               rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void DlgProgCN::SauveOperateurs() {
+  try {
+    std::vector<std::string> noms;
+    for (int i = 0; i < cbOperateur->count(); ++i) noms.push_back(S(cbOperateur->itemText(i)));
+    EcritOperateurs(Install("user\\operateur.dat"), noms, S(cbOperateur->currentText()));
+  } catch (const rt::RuntimeError&) {
+    rt::MsgBox("Sauvegarde du fichier Operateur", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void DlgProgCN::bVekCom_Click() {
+  try {
+    if (colPhases.Count() == 0 || !doc) return;
+    const std::string f = S(tbFichCN->text());
+    if (f.empty() || corvane::FichierExiste(f, 0) != 1) return;
+    const std::string exe = Install("vekcom\\vekcom.exe");
+    if (corvane::FichierExiste(exe, 0) != 1) {
+      rt::MsgBox("Module de communication VEKCOM non trouvé", rt::vbCritical, "ERREUR ARDEL");
+      return;
+    }
+    // The path is one argument, blanks and all.
+    rt::StartProcess(rt::NativePath(exe).string(), {rt::NativePath(f).string()});
+  } catch (const rt::RuntimeError&) {
+    rt::MsgBox("Communication machine", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+// ---- machining-time file and tool-sheet preview ---------------------------------------------
+
+void DlgProgCN::LitFichierTemps() {
+  try {
+    colTempsOutils.clear();
+    std::string f = S(tbFichCN->text());
+    if (f.empty()) return;
+    size_t sep = DernierSeparateur(f);
+    size_t point = f.rfind('.');
+    if (point != std::string::npos && (sep == std::string::npos || point > sep)) f = f.substr(0, point + 1) + "TPS";
+    else f += ".TPS";
+    if (corvane::FichierExiste(f, 0) != 1) return;
+    rt::TextReader r(rt::NativePath(f));
+    while (!r.AtEndOfStream()) {
+      std::string l = r.ReadLine();
+      if (l == "******") break;
+      colTempsOutils.push_back(l);
+    }
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Lecture du fichier temps", e.Description);
+  }
+}
+
+void DlgProgCN::AffichePageOutil(int page) {
+  try {
+    std::vector<std::shared_ptr<ModeleOutil>> outils;
+    if (doc) {
+      const long phase = rt::CLng(rt::Val(S(tbIDPhase->text())));
+      for (long i = 1; i <= doc->Outils->Count(); ++i)
+        if (doc->Outils->Item(i)->NumPhase == phase) outils.push_back(doc->Outils->Item(i));
+      std::stable_sort(outils.begin(), outils.end(), [](const auto& a, const auto& b) { return a->NumOrdre < b->NumOrdre; });
+    }
+    const int n = static_cast<int>(outils.size());
+    if (page >= 1 && n >= 4 * page - 3) {
+      for (int i = 0; i < 4; ++i) {
+        int k = 4 * (page - 1) + i;
+        if (k < n) {
+          const auto& o = outils[k];
+          picOut[i]->setText(Q("T" + corvane::FormatNombre(o->NumOutil) + "  " + o->Designation));
+          picOut[i]->show();
+        } else {
+          picOut[i]->hide();
+        }
+      }
+      PageCour = static_cast<int16_t>(page);
+      tPage->setText(Q("Page " + corvane::FormatNombre(page) + "/" + corvane::FormatNombre((n + 3) / 4)));
+      PicFichOut->setEnabled(true);
+      bTpsImprime->setEnabled(true);
+    } else if (page >= 1) {
+      Bip();
+    } else {
+      for (auto* p : picOut) p->hide();
+      tPage->setText("Page 0/0");
+      PageCour = 0;
+      PicFichOut->setEnabled(false);
+      bTpsImprime->setEnabled(false);
+    }
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Affichage page outil", e.Description);
+  }
+}
+
+void DlgProgCN::bPageDown_Click() {
+  AffichePageOutil(PageCour + 1);
+  PicFichOut->update();
+}
+
+void DlgProgCN::bPageUp_Click() {
+  if (PageCour >= 2) AffichePageOutil(PageCour - 1);
+  else Bip();
+  PicFichOut->update();
+}
+
+void DlgProgCN::VScroll1_Change() {
+  const int v = VScroll1->value();
+  for (int i = 0; i < 4; ++i) picOut[i]->move(picOut[i]->x(), Twips(HautPicOut(i, v)));
+  for (int i = 0; i < 4; ++i) picOut[i]->setProperty("haut", HautPicOut(i, v));
+  PicFichOut->update();
+}
+
+}  // namespace progcn

@@ -1,0 +1,67 @@
+#include "gui/program/Imprimante.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <filesystem>
+
+#include "runtime/paths.h"
+#include "runtime/settings.h"
+
+namespace progcn {
+
+std::string ImprimanteCourante() {
+  auto v = rt::ReadSetting(rt::HKEY_CURRENT_USER_CODE, kCleImprimante, kValeurImprimante);
+  return v ? *v : "";
+}
+
+TravailImpression::TravailImpression() = default;
+TravailImpression::~TravailImpression() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+bool TravailImpression::Begin() {
+  const std::string nom = ImprimanteCourante();
+  if (nom.empty()) return false;
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (nom.rfind("PDF:", 0) == 0) {
+    pdf_ = rt::NativePath(nom.substr(4)).string();
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QString::fromStdString(pdf_));
+  } else {
+    printer_->setPrinterName(QString::fromStdString(nom));
+  }
+  printer_->setFullPage(true);
+  printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(printer_.get())) {
+    if (!pdf_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(pdf_, ec);
+    }
+    return false;
+  }
+  const double parMm = printer_->resolution() / 25.4;
+  painter_->scale(parMm, parMm);
+  return true;
+}
+
+QPainter& TravailImpression::Painter() { return *painter_; }
+
+bool TravailImpression::NewPage() { return printer_->newPage(); }
+
+void TravailImpression::End() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void TravailImpression::Cancel() {
+  if (printer_) printer_->abort();
+  if (painter_ && painter_->isActive()) painter_->end();
+  if (!pdf_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(pdf_, ec);
+  }
+}
+
+}  // namespace progcn
