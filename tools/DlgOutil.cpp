@@ -17,7 +17,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QSqlDriver>
 #include <atomic>
+#include <sqlite3.h>
 
 #include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -226,11 +228,17 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
 
-  static std::atomic<int> compteur{0};
-  connexion_ = "vekoutil_biblio_" + std::to_string(++compteur);
 }
 
-DlgOutil::~DlgOutil() { FermeConnexion(); }
+DlgOutil::~DlgOutil() {
+  DataGrid1->setModel(nullptr);
+  delete RsBiblio;
+  RsBiblio = nullptr;
+  if (!connexion_.empty()) {
+    QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
+    QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
+  }
+}
 
 QLineEdit* DlgOutil::Champ(const std::string& nom) const {
   auto it = champs.find(nom);
@@ -445,6 +453,7 @@ void DlgOutil::GereBoutonsImages() {
 void DlgOutil::bFamille_Click(int index) {
   RelireBiblio = true;
   BCEnAttente = true;
+  RequeteBiblio = {};
   FamilleCour = kCodes[index];
   TousOutils = FamilleCour == "BP";
   lSousFamille->clear();
@@ -484,6 +493,7 @@ void DlgOutil::bFamille_Click(int index) {
 void DlgOutil::lSousFamille_Click() {
   Piege("Choix d'une sous-famille d'outils", [&] {
     RelireBiblio = true;
+    RequeteBiblio = {};
     BCEnAttente = true;
     const std::string avant = SousFamilleCour;
     const int r = lSousFamille->currentRow();
@@ -536,41 +546,82 @@ void DlgOutil::RemetChamps() {
 }
 
 void DlgOutil::FermeConnexion() {
-  RsBiblio->clear();
-  if (QSqlDatabase::contains(QString::fromStdString(connexion_))) {
-    QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
-    QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
-  }
+  if (connexion_.empty()) return;
+  // A fresh model: the old one's query must not outlive its connection.
+  auto* m = new QSqlQueryModel(this);
+  DataGrid1->setModel(m);
+  delete RsBiblio;
+  RsBiblio = m;
+  QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
+  QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
+  connexion_.clear();
 }
 
+namespace {
+
+void FonctionMinuscule(sqlite3_context* ctx, int, sqlite3_value** v) {
+  const unsigned char* t = sqlite3_value_text(v[0]);
+  if (!t) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const std::string r = vekoutil::Minuscules(reinterpret_cast<const char*>(t));
+  sqlite3_result_text(ctx, r.c_str(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+}
+
+// A connection of its own for each opening; the grid keeps the previous one until the new
+// query has succeeded.
+std::string NouvelleConnexion() {
+  static std::atomic<int> compteur{0};
+  return "vekoutil_biblio_" + std::to_string(++compteur);
+}
+
+}  // namespace
+
 void DlgOutil::OuvrirBiblio() {
+  std::string nom;
   Piege("Ouverture de la bibliothèque", [&] {
-    FermeConnexion();
     IndexBiblio = 0;
-    if (NomBiblio.empty() || !vekoutil::NomSansChemin(NomBiblio)) return;
+    if (NomBiblio.empty() || !vekoutil::NomSansChemin(NomBiblio)) {
+      FermeConnexion();
+      return;
+    }
     const auto chemin = rt::NativePath(corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb");
     if (!rt::FileExists(chemin)) rt::Raise(rt::errFileNotFound);
+    std::vector<vekoutil::ValeurLiee> valeurs;
+    const std::string sql = vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs);
+    nom = NouvelleConnexion();
     {
-      auto db = QSqlDatabase::addDatabase("QSQLITE", QString::fromStdString(connexion_));
+      auto db = QSqlDatabase::addDatabase("QSQLITE", QString::fromStdString(nom));
       db.setDatabaseName(QString::fromStdString(chemin.string()));
       db.setConnectOptions("QSQLITE_OPEN_READONLY");
       if (!db.open()) rt::Raise(rt::errPathFileAccess, S(db.lastError().text()));
-      QSqlQuery q(db);
-      QString sql = "SELECT * FROM Outils";
-      if (!TousOutils) sql += " WHERE Famille = ? COLLATE NOCASE AND SousFamille = ? COLLATE NOCASE";
-      sql += " ORDER BY \"Index\"";
-      if (!q.prepare(sql)) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
-      if (!TousOutils) {
-        q.addBindValue(QString::fromStdString(FamilleCour));
-        q.addBindValue(QString::fromStdString(SousFamilleCour));
+      QVariant h = db.driver()->handle();
+      if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3* base = *static_cast<sqlite3**>(h.data());
+        if (base)
+          sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                  FonctionMinuscule, nullptr, nullptr);
       }
+      QSqlQuery q(db);
+      if (!q.prepare(QString::fromStdString(sql))) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+      for (const auto& v : valeurs)
+        q.addBindValue(v.texte ? QVariant(QString::fromStdString(v.s)) : QVariant(v.d));
       if (!q.exec()) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
-      if (q.record().count() < 58) rt::Raise(rt::errTypeMismatch, "Table Outils incomplète");
+      if (q.record().count() < 58) rt::Raise(rt::errTypeMismatch, "La table Outils n'a pas toutes ses colonnes");
+      const std::string ancienne = connexion_;
       RsBiblio->setQuery(std::move(q));
       while (RsBiblio->canFetchMore()) RsBiblio->fetchMore();
+      connexion_ = nom;
+      nom.clear();
+      if (!ancienne.empty()) QSqlDatabase::removeDatabase(QString::fromStdString(ancienne));
     }
     if (RsBiblio->rowCount() > 0) DataGrid1->selectRow(0);
   });
+  if (!nom.empty() && QSqlDatabase::contains(QString::fromStdString(nom))) {
+    QSqlDatabase::database(QString::fromStdString(nom), false).close();
+    QSqlDatabase::removeDatabase(QString::fromStdString(nom));
+  }
 }
 
 void DlgOutil::AfficheOutilBiblio() {

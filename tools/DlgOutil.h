@@ -67,7 +67,8 @@ public:
   int ArrosageCour = 0, SensRotCour = 0, OutilTournantCour = 0;
   bool RelireBiblio = true, SauterActivation = false, SelMultiple = false, TousOutils = false;
   bool InitOptions = true, BCEnAttente = false;
-  long IndexBiblio = 0;
+  long IndexBiblio = 0;  // 32-bit
+  vekoutil::RequeteBiblio RequeteBiblio;
   vekoutil::ValeursMachine Machine{0, 0, 0, 0};
   int HelpContext = 5110;
 
@@ -97,7 +98,6 @@ public:
 
 private:
   void RemetChamps();
-  void OuvreConnexion();
   void FermeConnexion();
   std::string connexion_;
 };

@@ -132,3 +132,100 @@ std::vector<std::string> ListeBibliotheques(const std::string& dirInstall) {
 }
 
 }  // namespace vekoutil
+
+namespace vekoutil {
+
+std::string Minuscules(const std::string& s) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      r += static_cast<char>(std::tolower(c));
+    } else if (c == 0xC3 && i + 1 < s.size()) {
+      // U+00C0..U+00DE (but ×) lower by 0x20: second byte 0x80..0x9E → 0xA0..0xBE.
+      unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+      r += static_cast<char>(c);
+      r += static_cast<char>(d);
+      ++i;
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+namespace {
+
+std::string EchappeLike(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '%' || c == '_' || c == '\\') r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+const char* const kColonnesOutils[] = {
+    "Désignation", "Référence", "Diamètre", "Longueur", "Plaquette", "RayonBec", "NbDents", "Diametre2",
+    "AnglePointe", "Kr", "DecCor2X", "DecCor2Z", "SectionCorps", "Famille", "SousFamille", "TypePlaquette",
+    "FichOutil", "NumOutil", "Cor1", "Cor2", "JaugeX", "JaugeZ", "Vc", "VcConstante", "Fb", "FreqMax", "Fz", "Vf",
+    "VfPlonge", "VfAccost", "VfMaxi", "ApMaxi", "Arrosage", "SensRot", "Nature", "K", "T", "Index", "AnglePlonge",
+    "AngleRemonte", "Adaptateur1", "Adaptateur2", "AdaptD1", "AdaptL1", "AdaptD2", "AdaptL2", "OptAdapt",
+    "Attachement", "AttacheD1", "AttacheL1", "AttacheD2", "AttacheL2", "OptAttache", "Tirette", "LongTotale",
+    "LongOutil", "HauteurCorps", "DiamCorps", "BanqueCoupe", "IndexBC"};
+
+bool ColonneConnue(const std::string& c) {
+  for (const char* k : kColonnesOutils)
+    if (c == k) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string SqlBiblio(const std::string& famille, const std::string& sousFamille, bool tous,
+                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs) {
+  valeurs.clear();
+  std::vector<std::string> clauses;
+  if (!tous) {
+    clauses.push_back("Famille = ? COLLATE NOCASE AND SousFamille = ? COLLATE NOCASE");
+    valeurs.push_back({true, famille, 0});
+    valeurs.push_back({true, sousFamille, 0});
+  }
+  auto contient = [&](const char* col, const std::string& t) {
+    if (t.empty()) return;
+    clauses.push_back(std::string("vek_minuscule(\"") + col + "\") LIKE ? ESCAPE '\\'");
+    valeurs.push_back({true, "%" + EchappeLike(Minuscules(t)) + "%", 0});
+  };
+  contient("Désignation", r.designation);
+  contient("Référence", r.reference);
+  for (const auto& l : r.limites) {
+    const bool col = l.colonne == "Diamètre" || l.colonne == "Longueur" || l.colonne == "Plaquette" ||
+                     l.colonne == "SectionCorps";
+    const bool op = l.op == "<" || l.op == "<=" || l.op == "=" || l.op == ">" || l.op == ">=";
+    if (!col || !op) rt::Raise(rt::errInvalidCall);
+    clauses.push_back("\"" + l.colonne + "\" " + l.op + " ?");
+    valeurs.push_back({false, "", l.valeur});
+  }
+  if (!r.typesPlaquette.empty()) {
+    std::string alt;
+    for (const auto& t : r.typesPlaquette) {
+      alt += alt.empty() ? "" : " OR ";
+      alt += "TypePlaquette = ? COLLATE NOCASE";
+      valeurs.push_back({true, t, 0});
+    }
+    clauses.push_back("(" + alt + ")");
+  }
+  std::string sql = "SELECT * FROM Outils";
+  for (size_t i = 0; i < clauses.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + clauses[i];
+  if (!r.tri.empty()) {
+    if (!ColonneConnue(r.tri)) rt::Raise(rt::errInvalidCall);
+    sql += " ORDER BY \"" + r.tri + "\"";
+  } else {
+    sql += " ORDER BY \"Index\"";
+  }
+  return sql;
+}
+
+}  // namespace vekoutil

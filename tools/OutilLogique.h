@@ -59,3 +59,37 @@ std::vector<std::string> ListeBibliotheques(const std::string& dirInstall);
 bool NomSansChemin(const std::string& nom);
 
 }  // namespace vekoutil
+
+namespace vekoutil {
+
+// The query criterion of the tool library (filled by the query dialog): every value is bound.
+struct RequeteBiblio {
+  struct Limite {
+    std::string colonne;  // "Diamètre", "Longueur", "Plaquette", "SectionCorps"
+    std::string op;       // "<", "<=", "=", ">", ">="
+    double valeur = 0;
+  };
+  std::string designation, reference;  // "contains", literal, without case (accents too)
+  std::vector<Limite> limites;
+  std::vector<std::string> typesPlaquette;  // alternatives of TypePlaquette
+  std::string tri;                          // a column of table Outils, "" for the library order
+  bool Vide() const { return designation.empty() && reference.empty() && limites.empty() && typesPlaquette.empty() && tri.empty(); }
+};
+
+// A value bound to the query: text or number.
+struct ValeurLiee {
+  bool texte = true;
+  std::string s;
+  double d = 0;
+};
+
+// The SELECT of the library grid and its bound values. Family and sub-family COLLATE NOCASE
+// unless `tous`; "contains" through vek_minuscule (registered on the connection) and LIKE with
+// '\' escaping '%', '_' and itself. An unknown column or operator raises 5.
+std::string SqlBiblio(const std::string& famille, const std::string& sousFamille, bool tous,
+                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs);
+
+// Lower case of UTF-8 text, accented capitals of Latin-1 included (É → é).
+std::string Minuscules(const std::string& s);
+
+}  // namespace vekoutil
