@@ -309,7 +309,10 @@ void DlgOutil::Form_Activate() {
       bFamille_Click(0);
       HelpContext = 5110;
     } else {
+      SSTab1->blockSignals(true);
       SSTab1->setCurrentIndex(1);
+      SSTab1->blockSignals(false);
+      ChargeOutil();
       HelpContext = 5120;
     }
     if (TypePhase != "F") {
@@ -674,6 +677,8 @@ bool DlgOutil::ValideOutil() {
     c.ArrosageCour = ArrosageCour;
     c.SensRotCour = SensRotCour;
     c.OutilTournantCour = OutilTournantCour;
+    c.OptAdapt = OptAdapt;
+    c.OptAttache = OptAttache;
     c.FamilleCour = FamilleCour;
     c.SousFamilleCour = SousFamilleCour;
     c.NomBiblio = NomBiblio;
@@ -734,4 +739,124 @@ void DlgOutil::bCancel_Click() {
   }
   Valid = false;
   reject();
+}
+
+void DlgOutil::ChargeOutil() {
+  Piege("Initialisation de l'outil à modifier", [&] {
+    const ModeleOutil& o = rt::Obj(rt::Obj(Doc).Outils->Item(Modif));
+    auto fn = [](double v) { return QString::fromStdString(corvane::FormatNombre(v)); };
+    auto set = [&](const char* n, const QString& t) { Champ(n)->setText(t); };
+    FamilleCour = o.FamilOutil;
+    for (int i = 0; i < 9; ++i)
+      if (FamilleCour == kCodes[i]) {
+        bFamille_Click(i);
+        break;
+      }
+    FamilleCour = o.FamilOutil;
+    SousFamilleCour = o.SousFamilOutil;
+    int n = 0;
+    for (int i = 0; i < 50; ++i)
+      if (TabSousFam[i].size() >= 2 && TabSousFam[i].substr(2) == SousFamilleCour) {
+        n = i;
+        break;
+      }
+    if (n < lSousFamille->count()) {
+      lSousFamille->setCurrentRow(n);
+      lSousFamille_Click();
+    }
+    FamilleCour = o.FamilOutil;
+    SousFamilleCour = o.SousFamilOutil;
+    RelireBiblio = false;
+    RequeteBiblio = {};
+    NomBiblio = o.Bibliotheque;
+    if (!NomBiblio.empty()) {
+      for (int i = 0; i < listBiblio->count(); ++i)
+        if (S(listBiblio->item(i)->text()) == NomBiblio) {
+          listBiblio->setCurrentRow(i);
+          OuvrirBiblio();
+          set("tbIndex", fn(o.Index));
+          break;
+        }
+    }
+    RelireBiblio = false;
+    CodeTour = o.CodeTour;
+    if (TypePhase == "F") CodeTour = 0;
+    else if (TypePhase == "T") GerePositionOutil();
+    ChampSaisi = 0;
+    Tourelle = o.NumPot;
+    set("tbPorteOutil", QString::fromStdString(o.PorteOutil));
+    set("tbNomOutil", QString::fromStdString(o.Designation));
+    set("tbRefOutil", QString::fromStdString(o.Reference));
+    set("tbTypePlaq", QString::fromStdString(o.TypePlaquette));
+    set("tbNomFich", QString::fromStdString(o.FichOutil));
+    set("tbDiam", fn(o.Diametre));
+    set("tbLongUtil", fn(o.LongUtil));
+    set("tbDimPlaquette", fn(o.DimPlaquette));
+    set("tbRayonBec", fn(o.RayonBec));
+    set("tbRayPlaq", fn(o.RayonBec));
+    set("tbNbDent", fn(o.NbDents));
+    set("tbDiam2", QString::fromStdString(rt::Str(o.diam2)));
+    set("tbAnglePointe", fn(o.AnglePointe));
+    set("tbKr", QString::fromStdString(rt::Str(o.Kr)));
+    set("tbDecCor2X", fn(o.DecCor2X));
+    set("tbDecCor2Z", fn(o.DecCor2Z));
+    set("tbSection", fn(o.Section));
+    set("tbAnglePlonge", fn(o.AnglePlonge));
+    set("tbAngleRemonte", fn(o.AngleRemonte));
+    set("tbNumOut", fn(o.NumOutil));
+    set("tbCor1", fn(o.Cor1));
+    set("tbCor2", fn(o.Cor2));
+    set("tbJaugeZ", fn(o.JaugeZ));
+    set("tbJaugeZ2", fn(o.JaugeZ));
+    double jx = o.JaugeX;
+    if (TypePhase == "F" && o.JaugeX == 0)
+      jx = (SousFamilleCour == "CH" || SousFamilleCour == "CH1" || SousFamilleCour == "CHT") ? (o.diam2 + o.Diametre) / 4
+                                                                                          : o.Diametre / 2;
+    set("tbJaugeX", fn(jx));
+    set("tbVc", fn(o.Vc));
+    VcConstante = o.VcConstante;
+    set("tbFb", fn(o.Fb));
+    set("tbFreqMax", fn(o.FreqMax));
+    set("tbFz", fn(o.Fz));
+    set("tbVf", fn(o.Vf));
+    set("tbVfPlonge", fn(o.VfPlonge));
+    set("tbVfAccost", fn(o.VfAccost));
+    set("tbVfMaxi", fn(o.VfMaxi));
+    set("tbApMaxi", fn(o.ApMaxi));
+    set("tbFRugo", Champ("tbFz")->text());
+    if (TypePhase == "T") {
+      VcConstante = (VcConstante + 1) & 1;
+      bVcc_Click();
+    }
+    int a = o.Arrosage, sr = o.SensRot, ot = o.OutilTournant;
+    SetArrosage(a);
+    SetSensRot(sr, ot);
+    set("tbNature", QString::number(o.Nature));
+    set("tbK", QString::fromStdString(rt::Str(o.K)));
+    set("tbT", QString::fromStdString(rt::Str(o.T)));
+    set("tbTirette", QString::fromStdString(o.Tirette));
+    set("tbAttachement", QString::fromStdString(o.Attachement));
+    set("tbAdaptateur1", QString::fromStdString(o.Adaptateur1));
+    set("tbAdaptateur2", QString::fromStdString(o.Adaptateur2));
+    set("tbAttacheD1", fn(o.AttacheD1));
+    set("tbAttacheL1", fn(o.AttacheL1));
+    set("tbAttacheD2", fn(o.AttacheD2));
+    set("tbAttacheL2", fn(o.AttacheL2));
+    set("tbAdaptD1", fn(o.AdaptD1));
+    set("tbAdaptL1", fn(o.AdaptL1));
+    set("tbAdaptD2", fn(o.AdaptD2));
+    set("tbAdaptL2", fn(o.AdaptL2));
+    OptAdapt = o.OptAdapt;
+    OptAttache = o.OptAttache;
+    set("tbLongOutil", fn(o.LongOutil > 0 ? o.LongOutil : (o.LongTotale > 0 ? o.LongTotale : o.LongUtil)));
+    if (o.DiamCorps > 0)
+      set("tbDiamCorps", fn(o.DiamCorps));
+    else if (o.LongOutil > 0)
+      set("tbDiamCorps", Champ("tbDiam")->text());
+    BanqueCoupe = o.BanqueCoupe;
+    tBCindex->setText(fn(o.IndexBC));
+    float ibc = static_cast<float>(o.IndexBC);
+    RelireBC(ibc);
+    BCEnAttente = false;
+  });
 }

@@ -58,6 +58,7 @@ public:
   void OuvrirBiblio();
   void AfficheOutilBiblio();
   bool ValideOutil();
+  void ChargeOutil();
 
   // Form state.
   std::string TypePhase, FamilleCour, SousFamilleCour, NomBiblio, BanqueCoupe;
@@ -65,6 +66,7 @@ public:
   std::shared_ptr<ModeleDocument> Doc;
   int VcConstante = 0, CodeTour = 0, Tourelle = 0, ChampSaisi = 0;
   int ArrosageCour = 0, SensRotCour = 0, OutilTournantCour = 0;
+  int OptAdapt = 0, OptAttache = 0;  // holder options (their buttons come with the holder tab)
   bool RelireBiblio = true, SauterActivation = false, SelMultiple = false, TousOutils = false;
   bool InitOptions = true, BCEnAttente = false;
   long IndexBiblio = 0;  // 32-bit
