@@ -1,5 +1,6 @@
 #include "tools/DlgOutil.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,6 +139,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   bSelectMult->setObjectName("bSelectMult");
   bSelectMult->setVisible(false);
   g0->addWidget(bSelectMult, 5, 0);
+  connect(bSelectMult, &QPushButton::clicked, this, [this] { bSelectMult_Click(); });
   SSTab1->addTab(t0, "BIBLIOTHEQUE");
 
   // Tab 1: library grid and tool fields; tab 2: holder and body.
@@ -214,6 +216,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   listSelectMult = new QListWidget(this);
   listSelectMult->setObjectName("listSelectMult");
   listSelectMult->setVisible(false);
+  listSelectMult->setSelectionMode(QAbstractItemView::MultiSelection);
   top->addWidget(listSelectMult);
 
   auto* boutons = new QHBoxLayout;
@@ -716,9 +719,10 @@ void DlgOutil::bOK_Click() {
         rt::MsgBox("Aucun outil sélectionné", rt::vbExclamation, "ERREUR ARDEL");
         return;
       }
-      return;  // multiple selection: not yet
+      r = ValideSelection();
+    } else {
+      r = ValideOutil();
     }
-    r = ValideOutil();
     if (r) {
       rt::Obj(Doc).MiseAJour();
       Valid = true;
@@ -859,4 +863,187 @@ void DlgOutil::ChargeOutil() {
     RelireBC(ibc);
     BCEnAttente = false;
   });
+}
+
+namespace {
+
+// The record's columns into a new tool; a Null where a value is read directly raises 94.
+std::shared_ptr<ModeleOutil> OutilDepuis(const QSqlRecord& r) {
+  auto o = std::make_shared<ModeleOutil>();
+  auto txt = [&](int c, bool nullVide) {
+    if (r.isNull(c)) {
+      if (!nullVide) rt::Raise(94, "Utilisation incorrecte de Null");
+      return std::string();
+    }
+    return S(r.value(c).toString());
+  };
+  auto num = [&](int c) {
+    if (r.isNull(c)) rt::Raise(94, "Utilisation incorrecte de Null");
+    return r.value(c).toDouble();
+  };
+  auto ent = [&](int c) { return rt::CInt(num(c)); };
+  auto lng = [&](int c) { return rt::CLng(num(c)); };
+  o->Designation = txt(0, false);
+  o->Reference = txt(1, false);
+  o->Diametre = num(2);
+  o->LongUtil = num(3);
+  o->DimPlaquette = num(4);
+  o->RayonBec = num(5);
+  o->NbDents = ent(6);
+  o->diam2 = num(7);
+  o->AnglePointe = num(8);
+  o->Kr = num(9);
+  o->DecCor2X = num(10);
+  o->DecCor2Z = num(11);
+  o->Section = num(12);
+  o->FamilOutil = txt(13, false);
+  o->SousFamilOutil = txt(14, false);
+  o->TypePlaquette = txt(15, true);
+  o->FichOutil = txt(16, true);
+  o->NumOutil = ent(17);
+  o->Cor1 = ent(18);
+  o->Cor2 = ent(19);
+  o->JaugeX = num(20);
+  o->JaugeZ = num(21);
+  o->Vc = num(22);
+  o->VcConstante = ent(23);
+  o->Fb = num(24);
+  o->FreqMax = num(25);
+  o->Fz = num(26);
+  o->Vf = num(27);
+  o->VfPlonge = num(28);
+  o->VfAccost = num(29);
+  o->VfMaxi = num(30);
+  o->ApMaxi = num(31);
+  o->Arrosage = ent(32);
+  o->SensRot = ent(33);
+  o->Nature = ent(34);
+  o->K = num(35);
+  o->T = num(36);
+  o->Index = lng(37);
+  o->AnglePlonge = num(38);
+  o->AngleRemonte = num(39);
+  o->Adaptateur1 = txt(40, true);
+  o->Adaptateur2 = txt(41, true);
+  o->AdaptD1 = num(42);
+  o->AdaptL1 = num(43);
+  o->AdaptD2 = num(44);
+  o->AdaptL2 = num(45);
+  o->OptAdapt = ent(46);
+  o->Attachement = txt(47, true);
+  o->AttacheD1 = num(48);
+  o->AttacheL1 = num(49);
+  o->AttacheD2 = num(50);
+  o->AttacheL2 = num(51);
+  o->OptAttache = ent(52);
+  o->Tirette = txt(53, true);
+  o->LongTotale = r.isNull(54) ? 0 : num(54);
+  o->LongOutil = num(55);
+  o->HauteurCorps = r.isNull(56) ? 0 : num(56);
+  o->DiamCorps = r.isNull(57) ? 0 : num(57);
+  if (r.count() > 58) {
+    o->BanqueCoupe = txt(58, true);
+    o->IndexBC = r.isNull(59) ? 0 : lng(59);
+  }
+  return o;
+}
+
+}  // namespace
+
+void DlgOutil::bSelectMult_Click() {
+  Piege("Liste de sélection multiple", [&] {
+    SelMultiple = true;
+    HelpContext = 5500;
+    SSTab1->setVisible(false);
+    listSelectMult->setVisible(true);
+    const std::string chemin = corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb";
+    if (!vekoutil::NomSansChemin(NomBiblio) || corvane::FichierExiste(chemin, 1) < 1) return;
+    RequeteBiblio = {};
+    const bool tous = TousOutils;
+    TousOutils = true;
+    OuvrirBiblio();
+    TousOutils = tous;
+    listSelectMult->clear();
+    enregistrements_.clear();
+    if (RsBiblio->rowCount() == 0) rt::Raise(3021, "Aucun enregistrement");
+    const QFontMetrics fm(listSelectMult->font());
+    auto complete = [&](QString t, int twips) {
+      while (fm.horizontalAdvance(t) * 15 < twips) t += ' ';
+      return t;
+    };
+    for (int i = 0; i < RsBiblio->rowCount(); ++i) {
+      const QSqlRecord r = RsBiblio->record(i);
+      QString t = complete("T" + r.value(17).toString(), 150) + '\t' + r.value(0).toString();
+      t = complete(t, 4100) + '\t' + r.value(1).toString();
+      auto* it = new QListWidgetItem(t, listSelectMult);
+      // Rows carry their record's Index, so rows and records stay bound whatever the order.
+      const qlonglong index = r.value(37).toLongLong();
+      it->setData(Qt::UserRole, index);
+      enregistrements_[index] = r;
+    }
+  });
+}
+
+int DlgOutil::AjouteOutilBiblio(const QSqlRecord& r, long rang, long id) {
+  int res = 1;
+  Piege("Validation outil d'une sélection multiple", [&] {
+    auto o = OutilDepuis(r);
+    o->NumPhase = rt::Obj(Doc).NumPhaseCour;
+    o->NumOrdre = rang;
+    o->IdOutil = id;
+    o->Bibliotheque = NomBiblio;
+    vekoutil::DonneesTournage(*o, TypePhase);
+    if (r.count() <= 58) {
+      o->BanqueCoupe = "BC_" + NomBiblio;
+      o->IndexBC = 0;
+    }
+    if (vekoutil::RecordRefuse(*o, TypePhase)) return;
+    o->NomComposant = pap ? corvane::InsereOutil(pap, *o) : std::string();
+    rt::Obj(Doc).Outils->Add(o);
+    res = 0;
+  });
+  // A record that could not be read is refused: it takes no rank nor identifier.
+  return res;
+}
+
+bool DlgOutil::ValideSelection() {
+  bool ok = false;
+  Piege("Validation sélection multiple", [&] {
+    auto& doc = rt::Obj(Doc);
+    long rang = 0, id = 0;
+    for (long i = 1; i <= doc.Outils->Count(); ++i) {
+      const auto& t = rt::Obj(doc.Outils->Item(i));
+      if (t.NumPhase == doc.NumPhaseCour && t.NumOrdre > rang) rang = t.NumOrdre;
+      if (t.IdOutil > id) id = t.IdOutil;
+    }
+    ++rang;
+    ++id;
+    int refuses = 0, selectionnes = 0;
+    std::vector<int> marques(listSelectMult->count(), 0);
+    for (int i = 0; i < listSelectMult->count(); ++i) {
+      auto* it = listSelectMult->item(i);
+      if (!it->isSelected()) continue;
+      ++selectionnes;
+      auto e = enregistrements_.find(it->data(Qt::UserRole).toLongLong());
+      marques[i] = e == enregistrements_.end() ? 1 : AjouteOutilBiblio(e->second, rang, id);
+      if (marques[i] == 1) {
+        ++refuses;
+      } else {
+        ++rang;
+        ++id;
+      }
+    }
+    const std::string msg = vekoutil::MessageRefus(refuses, selectionnes);
+    if (refuses == selectionnes) {
+      rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
+      return;
+    }
+    if (refuses > 0) {
+      for (int i = 0; i < listSelectMult->count(); ++i) listSelectMult->item(i)->setSelected(marques[i] == 1);
+      rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
+    }
+    hide();
+    ok = true;
+  });
+  return ok;
 }

@@ -2,6 +2,7 @@
 // The tool dialog: families and sub-families, the tool library grid, the tool's fields, OK
 // writes the tool into the CAM document. Handlers are public so tests call them directly.
 #include <QDialog>
+#include <QSqlRecord>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ public:
   void AfficheOutilBiblio();
   bool ValideOutil();
   void ChargeOutil();
+  void bSelectMult_Click();
+  bool ValideSelection();
+  int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
 
   // Form state.
   std::string TypePhase, FamilleCour, SousFamilleCour, NomBiblio, BanqueCoupe;
@@ -102,4 +106,5 @@ private:
   void RemetChamps();
   void FermeConnexion();
   std::string connexion_;
+  std::map<qlonglong, QSqlRecord> enregistrements_;  // records of the multiple selection by Index
 };

@@ -221,3 +221,38 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
 }
 
 }  // namespace vekoutil
+
+namespace vekoutil {
+
+void DonneesTournage(ModeleOutil& o, const std::string& typePhase) {
+  const bool pr = o.SousFamilOutil.rfind("PR", 0) == 0;
+  if (typePhase == "F") {
+    o.CodeTour = 0;
+    o.OutilTournant = 1;
+  } else if (o.FamilOutil == "TE") {
+    o.CodeTour = pr ? 30 : 10;
+    o.OutilTournant = 0;
+  } else if (o.FamilOutil == "TI") {
+    o.CodeTour = pr ? 45 : 25;
+    o.OutilTournant = 0;
+  } else {
+    o.CodeTour = 55;
+    o.OutilTournant = 1;
+  }
+}
+
+bool RecordRefuse(const ModeleOutil& o, const std::string& typePhase) {
+  if (o.Vc * o.Fz * o.Cor1 * o.NumOutil == 0) return true;
+  if (o.FamilOutil == "TI" || o.FamilOutil == "TE")
+    return !((o.VcConstante != 0 || o.Fb != 0) && o.DimPlaquette != 0 && typePhase != "F");
+  return o.Fb * o.Vf * o.Diametre * o.NbDents * o.LongUtil == 0;
+}
+
+std::string MessageRefus(int refuses, int selectionnes) {
+  if (refuses == 0) return "";
+  if (refuses == selectionnes) return "Aucun outil sélectionné n'est valide\r\nDonnées incomplètes";
+  if (refuses == 1) return "Un outil sélectionné n'est pas valide\r\nDonnées incomplètes";
+  return std::to_string(refuses) + " outils sélectionnés ne sont pas valides\r\nDonnées incomplètes";
+}
+
+}  // namespace vekoutil

@@ -47,3 +47,14 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
                 const std::string& typePhase, const Assemblage& assemblage);
 
 }  // namespace vekoutil
+
+namespace vekoutil {
+
+// A library record taken by the multiple selection: its turning data for the phase, then the
+// record's refusal ("" accepted, otherwise why).
+void DonneesTournage(ModeleOutil& o, const std::string& typePhase);
+bool RecordRefuse(const ModeleOutil& o, const std::string& typePhase);
+// The message after a multiple selection with `refuses` records refused.
+std::string MessageRefus(int refuses, int selectionnes);
+
+}  // namespace vekoutil
