@@ -12,6 +12,7 @@
 #include "host/HostWindow.h"
 #include "ncsimul/ClassNCS.h"
 #include "recognition/ClasRfSel.h"
+#include "tools/vekoutil.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   progcn::RegisterDlgProgCN();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
+  vekoutil::RegisterVekOutil();
 
   if (!script.empty()) {
     host::Host h;
