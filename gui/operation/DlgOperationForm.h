@@ -1,0 +1,121 @@
+#pragma once
+// The operation dialog: the entity's operations, their tools and parameters, edited on three
+// tabs over a private working document.
+#include <QDialog>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/operation/DlgOperation.h"
+#include "gui/operation/OperationLogic.h"
+#include "runtime/collection.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class ModeleDocument;
+namespace vek {
+class OperFraisage;
+class OperTournage;
+class SensRot;
+class Arrosage;
+}  // namespace vek
+
+namespace oper {
+
+// The operation grid with a flex grid's semantics: row 0 is the fixed header and counts in
+// Rows; Row/Col are the current cell; the last data row cannot be removed.
+class FlexGrid : public QTableWidget {
+public:
+  explicit FlexGrid(QWidget* parent = nullptr);
+  int Rows() const { return rowCount() + 1; }
+  void SetRows(int n);
+  int Row() const { return currentRow() + 1; }
+  void SetRow(int r);
+  int Col() const { return currentColumn() < 0 ? 0 : currentColumn(); }
+  void SetCol(int c);
+  std::string TextMatrix(int row, int col) const;
+  void SetTextMatrix(int row, int col, const std::string& s);
+  void AddItem(const std::string& tabSeparated);
+  // Removing the only data row raises 5, as the grid refuses it.
+  void RemoveItem(int row);
+};
+
+// The tab control; its handler gets the tab left behind.
+class OngletTabs : public QTabWidget {
+public:
+  explicit OngletTabs(QWidget* parent = nullptr);
+  int PreviousTab = 0;
+};
+
+class DlgOperationForm : public QDialog, public DlgOperation {
+public:
+  DlgOperationForm();
+  ~DlgOperationForm() override;
+
+  void Show(int modal) override;
+
+  // Controls, named as their objectName.
+  OngletTabs* Onglet;
+  QLineEdit* tbNomOper;
+  QListWidget* ListNewOPer;
+  QListWidget* ListOut;
+  QListWidget* ListEU;
+  QListWidget* ListEUins;
+  QPushButton *bNewOper, *bRemplaceOut, *bNewOutil, *bCopieOutil, *bSauveEU;
+  QLabel* lOperCour;
+  vek::OperFraisage* OperFraisage1;
+  vek::OperTournage* OperTournage1;
+  QPushButton *bAccostage, *bDeport;
+  QLineEdit *tbVc, *tbFb, *tbFz, *tbVf, *tbVfPlonge, *tbVfAccost, *tbCor1, *tbPas;
+  QLineEdit *tbNumCyl, *tbFerme, *tbEUordre, *tbEUout, *tbVcc;
+  QCheckBox* chCorAvance;
+  vek::SensRot* SensRot1;
+  vek::Arrosage* Arrosage1;
+  FlexGrid* flexLop;
+  QPushButton *bOpUp, *bOpDown, *bOpSup;
+  QLineEdit* tbEU;
+  QCheckBox *chkAppliquerEU, *chkSimul;
+  QPushButton *OK, *Annuler;
+
+  int HelpContextID = 0;
+
+  // Working state shared by the dialog's procedures.
+  std::shared_ptr<ModeleDocument> doc;
+  std::int16_t TypeEUCour = 0;
+  std::shared_ptr<ModeleDocument> docOper;
+  std::shared_ptr<rt::Collection<ClassEU>> LignesOper = std::make_shared<rt::Collection<ClassEU>>();
+  std::shared_ptr<rt::Collection<ClassEU>> colOutils = std::make_shared<rt::Collection<ClassEU>>();
+  std::vector<std::int16_t> LignesListeEU;
+  std::vector<std::int16_t> IndexEUins;
+  std::vector<std::int16_t> TypesNouvOper = std::vector<std::int16_t>(51);
+  std::vector<std::int16_t> CylNouvOper = std::vector<std::int16_t>(51);
+  bool ChargementEU = false;
+  std::int16_t NbCyl = 0;
+  std::int16_t TypeOperCour = 0;
+  std::string NumOutilCour, NomOutilCour, FamOutilCour;
+  double DiamOutilCour = 0;
+  std::int16_t NbDentsCour = 0;
+  std::string TypePhase;
+  std::vector<double> ExtremesComp = std::vector<double>(7);
+  double ProfSousBrut = 0, ProfTrou = 0;
+
+  // Handlers.
+  void Form_Load();
+  void Annuler_Click();
+
+  // The working document, created on first use.
+  ModeleDocument& DocOper();
+
+private:
+  bool windowProcInstalled_ = false;
+};
+
+// Registers the dialog under kDlgOperationProgId.
+void RegisterCorvaneOperation();
+
+}  // namespace oper
