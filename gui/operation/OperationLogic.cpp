@@ -95,4 +95,56 @@ std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& s, std::int32_t numPh
   return d;
 }
 
+std::int16_t CercleFinal(int t, bool debouchant, double depasse, double passe) {
+  if (t == 74) return 1;
+  if ((t == 44 || t == 64) && !(debouchant && depasse > passe)) return 1;
+  return 0;
+}
+
+std::int16_t DeportFraisage(int t, int sensRot, int aval) {
+  if (t % 10 < 4 || t < 15) return 0;
+  if (t == 84) return 1;
+  if (t == 85) return -1;
+  return ((sensRot == 1 && aval == 0) || (sensRot == -1 && aval == 1)) ? 1 : -1;
+}
+
+double Maxi3(double a, double b, double c) {
+  double m = a <= b ? b : a;
+  return c > m ? c : m;
+}
+
+double Mini3(double a, double b, double c) {
+  double m = a >= b ? b : a;
+  return c < m ? c : m;
+}
+
+double XMaxiProfil(const rt::ValueCollection& gc) {
+  double m = 0;
+  for (long i = 9; i <= gc.Count(); i += 8) {
+    if (std::fabs(gc(i)) > 1) break;  // the next profile's marker
+    if (i + 1 <= gc.Count() && gc(i + 1) > m) m = gc(i + 1);
+  }
+  return m * 2000;
+}
+
+std::string ProfilTournage(int g, int t, double gc2) {
+  std::string p;
+  if (g == 101 || g == 106) p = "E";
+  else if (g == 102) p = "B";
+  else if (g == 103 || g == 104) p = "I";
+  else if (g == 105) p = "F";
+  else if (g == 0) p = t == 105 ? "F" : "E";
+  if (t == 100 || t == 104) p = "F";
+  else if (t == 103) p = "B";
+  else if (t == 105) { if (p != "E") p = "F"; }
+  else if (t == 120) { if (gc2 > 113) p = "F"; }
+  else if (t == 113 || t == 122 || t == 124) p = "F";
+  else if (t >= 140) { if (p != "E") p = "F"; }
+  return p;
+}
+
+std::string LigneGrille(const std::string& nomOper, const std::string& outNom) {
+  return nomOper + "\t" + outNom;
+}
+
 }  // namespace oper

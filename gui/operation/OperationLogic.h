@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/modele.h"
+#include "runtime/values.h"
 
 namespace oper {
 
@@ -47,5 +48,20 @@ std::string TexteNombre(double v);
 std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& src);
 // A detached copy of a tool, in phase numPhaseCour; Objet is shared with the source.
 std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& src, std::int32_t numPhaseCour);
+
+// Milling: the final circle of a hole cycle (codes 44, 64 and 74).
+std::int16_t CercleFinal(int typoper, bool debouchant, double depasse, double passe);
+// Milling: side of the tool against the profile, from the type code, rotation and climb.
+std::int16_t DeportFraisage(int typoper, int sensRot, int aval);
+double Maxi3(double a, double b, double c);
+double Mini3(double a, double b, double c);
+// Largest x of the first profile's points of a geometry, as a diameter in mm (0 when none
+// is positive).
+double XMaxiProfil(const rt::ValueCollection& gc);
+// Turning: the side letter of the profile ("E", "I", "B", "F" or "") from the profile kind g,
+// the type code t and the entity kind gc2.
+std::string ProfilTournage(int g, int t, double gc2);
+// The operation's list label in the grid: name, tab, tool label.
+std::string LigneGrille(const std::string& nomOper, const std::string& outNom);
 
 }  // namespace oper

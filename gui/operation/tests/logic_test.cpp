@@ -96,3 +96,51 @@ TEST(CopieOutil, SharesObjetTakesCurrentPhaseAndLeavesHolderFields) {
   *static_cast<int*>(c->Objet.get()) = 5;
   EXPECT_EQ(*objet, 5);
 }
+
+TEST(CercleFinal, HoleCyclesByCodeAndThroughHole) {
+  struct Cas { int t; bool deb; double depasse, passe; int attendu; };
+  for (const Cas& c : {Cas{44, true, 3, 2, 0}, Cas{44, true, 2, 2, 1}, Cas{44, false, 3, 2, 1},
+                       Cas{64, true, 3, 2, 0}, Cas{74, true, 3, 2, 1}, Cas{45, false, 0, 0, 0}})
+    EXPECT_EQ(CercleFinal(c.t, c.deb, c.depasse, c.passe), c.attendu) << c.t << " " << c.depasse;
+}
+
+TEST(DeportFraisage, SideFromCodeRotationAndClimb) {
+  struct Cas { int t, sens, aval, attendu; };
+  for (const Cas& c : {Cas{16, 1, 0, 1}, Cas{16, 1, 1, -1}, Cas{16, -1, 1, 1}, Cas{16, -1, 0, -1},
+                       Cas{12, 1, 0, 0}, Cas{23, 1, 0, 0}, Cas{40, 1, 0, 0}, Cas{72, 1, 0, 0},
+                       Cas{84, -1, 0, 1}, Cas{85, 1, 0, -1}})
+    EXPECT_EQ(DeportFraisage(c.t, c.sens, c.aval), c.attendu) << c.t;
+}
+
+TEST(Maxi3Mini3, ThreeValues) {
+  EXPECT_EQ(Maxi3(1, 5, 3), 5);
+  EXPECT_EQ(Maxi3(7, 5, 9), 9);
+  EXPECT_EQ(Mini3(1, 5, 3), 1);
+  EXPECT_EQ(Mini3(7, 5, -2), -2);
+}
+
+TEST(XMaxiProfil, FirstProfileOnly) {
+  // marker, two points (x 0.01, 0.02), then a second profile whose point x 0.05 is ignored.
+  rt::ValueCollection gc;
+  auto rec = [&](double a, double b) { gc.Add(a); gc.Add(b); for (int k = 0; k < 6; ++k) gc.Add(0); };
+  rec(101, 110);
+  rec(1, 0.01);
+  rec(1, 0.02);
+  rec(101, 110);
+  rec(1, 0.05);
+  EXPECT_NEAR(XMaxiProfil(gc), 40, 1e-9);
+  rt::ValueCollection neg;
+  neg.Add(101); for (int k = 0; k < 7; ++k) neg.Add(0);
+  neg.Add(1); neg.Add(-0.01); for (int k = 0; k < 6; ++k) neg.Add(0);
+  EXPECT_EQ(XMaxiProfil(neg), 0);
+}
+
+TEST(ProfilTournage, SideLetterByKindThenCode) {
+  struct Cas { int g, t; double gc2; const char* attendu; };
+  for (const Cas& c : {Cas{101, 101, 110, "E"}, Cas{102, 101, 110, "B"}, Cas{103, 110, 110, "I"},
+                       Cas{105, 111, 110, "F"}, Cas{0, 105, 110, "F"}, Cas{0, 101, 110, "E"},
+                       Cas{107, 101, 110, ""}, Cas{103, 100, 110, "F"}, Cas{101, 103, 110, "B"},
+                       Cas{101, 105, 110, "E"}, Cas{103, 105, 110, "F"}, Cas{103, 120, 114, "F"},
+                       Cas{103, 120, 113, "I"}, Cas{101, 140, 110, "E"}, Cas{102, 150, 110, "F"}})
+    EXPECT_EQ(ProfilTournage(c.g, c.t, c.gc2), c.attendu) << c.g << " " << c.t;
+}
