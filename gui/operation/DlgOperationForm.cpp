@@ -145,26 +145,47 @@ DlgOperationForm::DlgOperationForm() {
   auto* pTech = new QWidget;
   auto* gTech = new QGridLayout(pTech);
   int ligne = 0;
-  auto boite = [&](QLineEdit*& b, const char* name, const char* label) {
-    gTech->addWidget(new QLabel(QString::fromUtf8(label)), ligne, 0);
+  auto boite = [&](QLineEdit*& b, const char* name, const char* label, const char* labelName = nullptr) {
+    auto* l = new QLabel(QString::fromUtf8(label));
+    if (labelName) l->setObjectName(labelName);
+    gTech->addWidget(l, ligne, 0);
     b = Named(new QLineEdit, name);
     gTech->addWidget(b, ligne++, 1);
+    return l;
   };
   boite(tbVc, "tbVc", "Vc   m/min");
-  boite(tbFb, "tbFb", "N     tr/min");
+  tFb = boite(tbFb, "tbFb", "N     tr/min", "tFb");
   boite(tbFz, "tbFz", "fz mm/dent");
-  boite(tbVf, "tbVf", "Vf  mm/min");
-  boite(tbVfPlonge, "tbVfPlonge", "Vf Plongée mm/min");
-  boite(tbVfAccost, "tbVfAccost", "Vf Accostage mm/min");
+  tVf = boite(tbVf, "tbVf", "Vf  mm/min", "tVf");
+  tVfPlonge = boite(tbVfPlonge, "tbVfPlonge", "Vf Plongée mm/min", "tVfPlonge");
+  tVfAccost = boite(tbVfAccost, "tbVfAccost", "Vf Accostage mm/min", "tVfAccost");
   boite(tbCor1, "tbCor1", "Correcteur");
-  boite(tbPas, "tbPas", "Pas de balayage en %");
+  tPas = boite(tbPas, "tbPas", "Pas de balayage en %", "tPas");
   // Boxes the operation stores without a place of their own on the other tabs.
-  boite(tbNumCyl, "tbNumCyl", "");
-  boite(tbFerme, "tbFerme", "");
-  boite(tbEUordre, "tbEUordre", "");
-  boite(tbEUout, "tbEUout", "");
-  boite(tbVcc, "tbVcc", "");
-  for (auto* b : {tbNumCyl, tbFerme, tbEUordre, tbEUout, tbVcc}) b->setVisible(false);
+  for (auto [b, name] : {std::pair{&tbNumCyl, "tbNumCyl"}, std::pair{&tbFerme, "tbFerme"},
+                         std::pair{&tbEUordre, "tbEUordre"}, std::pair{&tbEUout, "tbEUout"},
+                         std::pair{&tbVcc, "tbVcc"}}) {
+    *b = Named(new QLineEdit, name);
+    (*b)->setVisible(false);
+    gTech->addWidget(*b, ligne, 2);
+  }
+  // The tool of the operation on show.
+  auto etiquette = [&](QLabel*& l, const char* name, const char* caption) {
+    auto* c = new QLabel(QString::fromUtf8(caption));
+    gTech->addWidget(c, ligne, 2);
+    l = Named(new QLabel, name);
+    gTech->addWidget(l, ligne++, 3);
+    return c;
+  };
+  ligne = 0;
+  etiquette(tNomOutil, "tNomOutil", "Outil");
+  etiquette(tRefOutil, "tRefOutil", "Référence");
+  tOutil2 = Named(etiquette(tDiametre, "tDiametre", "Diamètre"), "tOutil2");
+  tOutil3 = Named(etiquette(tNbZ, "tNbZ", "Nombre de dents"), "tOutil3");
+  etiquette(tSensRot, "tSensRot", "Sens de rotation");
+  etiquette(tProfPasse, "tProfPasse", "Profondeur de passe");
+  etiquette(tAnglePlonge, "tAnglePlonge", "Angle de plongée");
+  ligne = 9;
   chCorAvance = Named(new QCheckBox(QString::fromUtf8("Correction d'avance")), "chCorAvance");
   gTech->addWidget(chCorAvance, ligne++, 0, 1, 2);
   SensRot1 = Named(new SensRot, "SensRot1");

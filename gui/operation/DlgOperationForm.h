@@ -81,6 +81,9 @@ public:
   QLineEdit* tbEU;
   QCheckBox *chkAppliquerEU, *chkSimul;
   QPushButton *OK, *Annuler;
+  // Tool labels and the captions that follow the boxes' visibility.
+  QLabel *tNomOutil, *tRefOutil, *tDiametre, *tNbZ, *tSensRot, *tProfPasse, *tAnglePlonge;
+  QLabel *tOutil2, *tOutil3, *tPas, *tFb, *tVf, *tVfPlonge, *tVfAccost;
 
   int HelpContextID = 0;
 
@@ -103,10 +106,21 @@ public:
   std::string TypePhase;
   std::vector<double> ExtremesComp = std::vector<double>(7);
   double ProfSousBrut = 0, ProfTrou = 0;
+  bool DebouchantCour = false;
+  std::int16_t ChampCoupeCour = 0;
 
   // Handlers.
   void Form_Load();
   void Annuler_Click();
+
+  // Shows the operation of row NumOper in the controls.
+  void AfficheOperation();
+  // Refills the grid from LignesOper and makes row (1 when out of range) the row on show.
+  void InitListeOperations(std::int16_t& row);
+  // Stores the controls into the operation on show, replacing it in docOper.
+  void MemoOperation();
+  // The tool of a row: in docOper for a template's tool, else in doc; null when none.
+  std::shared_ptr<ModeleOutil> OutilLigne(const ClassEU& eu) const;
 
   // The working document, created on first use.
   ModeleDocument& DocOper();
