@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -10,6 +11,8 @@
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "model/modele.h"
+#include <QLocale>
 
 using namespace oper;
 
@@ -69,4 +72,146 @@ TEST(DlgOperationForm, RegisteredAndCancelledThroughTheModalRunner) {
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(dlg->ValidOK);
   host::UnregisterClass(kDlgOperationProgId);
+}
+
+namespace {
+
+// A milling entity of two operations; the first has tool 5 of the document.
+struct Entite {
+  DlgOperationForm f;
+  Entite() {
+    f.doc = std::make_shared<ModeleDocument>();
+    f.TypePhase = "F";
+    f.ExtremesComp[0] = 1;
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->IdOutil = 5;
+    outil->NumOutil = 5;
+    outil->Designation = "Fraise D10";
+    outil->Reference = "F10";
+    outil->Diametre = 10;
+    outil->NbDents = 3;
+    outil->FamilOutil = "F";
+    outil->SousFamilOutil = "2";
+    outil->VcConstante = 0;
+    f.doc->Outils->Add(outil);
+    for (int i = 0; i < 2; ++i) {
+      auto op = std::make_shared<ModeleOperation>();
+      op->NomOper = i == 0 ? "Ebauche poche" : "Finition poche";
+      op->Typoper = i == 0 ? 20 : 25;
+      op->Zsecu = 10 + i;
+      op->Vc = 12.5;
+      op->Fz = 0.05;
+      op->Pas = 50;
+      op->Vcc = 7;
+      op->Profondeur = 8;
+      op->ProfFilet = 3;
+      f.DocOper().Operations->Add(op);
+      ClassEU eu;
+      eu.OpPos = i + 1;
+      if (i == 0) eu = EnregistrementOutil(*outil, 1, false), eu.OpPos = 1;
+      else eu.OutNom = "*ND*", eu.OpPos = 2;
+      f.LignesOper->Add(eu);
+    }
+  }
+  ModeleOperation& Op(long i) { return *f.DocOper().Operations->Item(i); }
+};
+
+}  // namespace
+
+TEST(AfficheOperation, MillingShowsBoxesToolAndWritesItsFields) {
+  Entite e;
+  std::int16_t row = 1;
+  e.f.InitListeOperations(row);
+  EXPECT_EQ(e.f.NumOper, 1);
+  EXPECT_EQ(e.f.flexLop->Rows(), 3);
+  EXPECT_EQ(e.f.flexLop->TextMatrix(1, 1), "T5   - Fraise D10");
+  EXPECT_EQ(e.f.flexLop->TextMatrix(2, 0), "Finition poche");
+  e.f.AfficheOperation();
+  EXPECT_EQ(e.f.tbNomOper->text(), "Ebauche poche");
+  EXPECT_EQ(e.f.tbVc->text(), "12.5");
+  EXPECT_EQ(e.f.tbFz->text(), "0.05");
+  EXPECT_EQ(e.f.tNomOutil->text(), "Fraise D10");
+  EXPECT_EQ(e.f.tDiametre->text(), "10");
+  EXPECT_EQ(e.f.DiamOutilCour, 10);
+  EXPECT_EQ(e.Op(1).Vcc, 0);          // the tool's constant cutting speed
+  EXPECT_EQ(e.Op(1).TypeEbauche, 1);  // workpiece measured
+  EXPECT_FALSE(e.f.tbPas->isHidden());
+  EXPECT_FALSE(e.f.OperFraisage1->isHidden());
+
+  // The second row has no tool: labels emptied, Vcc left alone.
+  row = 2;
+  e.f.InitListeOperations(row);
+  e.f.ExtremesComp[0] = 0;
+  e.f.AfficheOperation();
+  EXPECT_TRUE(e.f.tNomOutil->text().isEmpty());
+  EXPECT_EQ(e.f.DiamOutilCour, 0);
+  EXPECT_EQ(e.Op(2).Vcc, 7);
+  EXPECT_EQ(e.Op(2).TypeEbauche, 0);
+  EXPECT_EQ(e.Op(2).Xsecu, 3);  // not measured: Xsecu takes ProfFilet
+  EXPECT_TRUE(e.f.tbPas->isHidden());
+}
+
+TEST(InitListeOperations, EmptyListAndRowOutOfRange) {
+  Entite e;
+  e.f.LignesOper->Clear();
+  std::int16_t row = 3;
+  e.f.InitListeOperations(row);
+  EXPECT_EQ(e.f.flexLop->Rows(), 2);
+  EXPECT_EQ(e.f.flexLop->TextMatrix(1, 0), "");
+  EXPECT_EQ(row, 1);
+  Entite d;
+  row = 4;
+  d.f.InitListeOperations(row);
+  EXPECT_EQ(d.f.NumOper, 1);
+}
+
+TEST(MemoOperation, StoresBoxesAndGivesSafetyZToAll) {
+  Entite e;
+  std::int16_t row = 1;
+  e.f.InitListeOperations(row);
+  e.f.AfficheOperation();
+  auto ancienne = e.f.DocOper().Operations->Item(1);
+  e.f.tbPas->setText("250");
+  e.f.tbNumCyl->setText("2,9");
+  e.f.OperFraisage1->tbVal[0]->setText("15");
+  e.f.MemoOperation();
+  auto& op = e.Op(1);
+  EXPECT_NE(&op, ancienne.get());
+  EXPECT_EQ(op.Pas, 100);
+  EXPECT_EQ(op.NumCyl, 2);
+  EXPECT_EQ(op.Vc, 12.5);
+  EXPECT_EQ(op.Typoper, 20);
+  EXPECT_EQ(op.NomOper, "Ebauche poche");
+  EXPECT_EQ(op.Etat, 0);
+  EXPECT_EQ(op.Zsecu, 15);
+  EXPECT_EQ(e.Op(2).Zsecu, 15);
+  EXPECT_EQ(e.f.DocOper().Operations->Count(), 2);
+}
+
+TEST(MemoOperation, SixteenBitOverflowLeavesTheOperationOnShow) {
+  Entite e;
+  std::int16_t row = 1;
+  e.f.InitListeOperations(row);
+  e.f.AfficheOperation();
+  auto avant = e.f.DocOper().Operations->Item(1);
+  e.f.tbNumCyl->setText("99999");
+  rt::MsgBoxRecorder rec;
+  e.f.MemoOperation();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text, "Mémorisation opération");
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(e.f.DocOper().Operations->Item(1), avant);
+  EXPECT_EQ(e.Op(2).Zsecu, 11);
+}
+
+TEST(AfficheOperation, FrenchLocaleNumbersComeBackWhole) {
+  QLocale garde;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  Entite e;
+  std::int16_t row = 1;
+  e.f.InitListeOperations(row);
+  e.f.AfficheOperation();
+  e.f.MemoOperation();
+  EXPECT_EQ(e.Op(1).Vc, 12.5);
+  QLocale::setDefault(garde);
 }
