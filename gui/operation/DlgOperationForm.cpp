@@ -223,11 +223,16 @@ DlgOperationForm::DlgOperationForm() {
   main->addLayout(hBas);
 
   connect(Annuler, &QPushButton::clicked, this, [this] { Annuler_Click(); });
+  connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
   Form_Load();
 }
 
-DlgOperationForm::~DlgOperationForm() {
-  if (windowProcInstalled_) corvane::RetireProcFenetre();
+DlgOperationForm::~DlgOperationForm() { RetireFiltre(); }
+
+void DlgOperationForm::RetireFiltre() {
+  if (!windowProcInstalled_) return;
+  windowProcInstalled_ = false;
+  corvane::RetireProcFenetre();
 }
 
 void DlgOperationForm::Form_Load() {
@@ -271,6 +276,7 @@ void DlgOperationForm::Form_Load() {
 }
 
 void DlgOperationForm::Annuler_Click() {
+  RetireFiltre();
   ValidOK = false;
   reject();
 }

@@ -122,8 +122,32 @@ public:
   // The tool of a row: in docOper for a template's tool, else in doc; null when none.
   std::shared_ptr<ModeleOutil> OutilLigne(const ClassEU& eu) const;
 
+  // OK: stores, checks, then writes the entity, its tools and operations with their toolpaths.
+  void OK_Click();
+  // The operation rows as the checks read them.
+  std::string VerifOperations();
+  // Records the entity with n reserved operation identifiers; its IDEU, 0 after a failure.
+  std::int16_t SauveEntite(std::int16_t n);
+  // Writes the entity's tools and operations and computes their toolpaths; the number of
+  // operations without a valid toolpath. A failed run sets echecCalcul.
+  std::int16_t CalculTrajectoires(const std::vector<std::int16_t>& ordres);
+  // Tools of the current phase ranked at or after rank move one rank down.
+  void IncrementeOrdreOutils(std::int16_t rank);
+  // Radius (m) of the hole the rows before row (from 1) already made, for cylinder numCyl.
+  double RechercheDiamTrouAvant(int row, int numCyl);
+
+  // Roughing values handed to a following finishing operation.
+  double DepasseEbauche = 0, GardeAccosteEbauche = 0, GardeDegageEbauche = 0;
+  std::int16_t SensFiletEbauche = 0;
+  bool echecCalcul = false;
+  // Tool components inserted by the current run, taken out again if it fails.
+  std::vector<std::string> composantsInseres;
+
   // The working document, created on first use.
   ModeleDocument& DocOper();
+
+  // The help-key filter goes when the dialog closes.
+  void RetireFiltre();
 
 private:
   bool windowProcInstalled_ = false;
