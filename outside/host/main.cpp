@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "gui/operation/DlgOperationForm.h"
 #include "gui/snapins/SnapIns.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   corvane::RegisterCorvaneGUI();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
+  oper::RegisterCorvaneOperation();
 
   if (!script.empty()) {
     host::Host h;
