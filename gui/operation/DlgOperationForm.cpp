@@ -13,6 +13,7 @@
 #include "controls/OperFraisage.h"
 #include "controls/OperTournage.h"
 #include "controls/PetitsControles.h"
+#include "gui/snapins/CommonStart.h"
 #include "gui/snapins/util/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "model/modele.h"
@@ -287,6 +288,15 @@ ModeleDocument& DlgOperationForm::DocOper() {
 }
 
 void DlgOperationForm::Show(int modal) {
+  // The CAM document of the active assembly, unless the opener's set-up gave one.
+  if (!doc && padin) {
+    try {
+      doc = corvane::Document(corvane::Context(padin));
+    } catch (const std::exception& e) {
+      rt::ErrorBox("Chargement du dialogue opération", Describe(e));
+      return;
+    }
+  }
   if (modal == 1) {
     rt::RunModal(*this);
   } else {
