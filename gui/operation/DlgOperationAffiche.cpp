@@ -192,6 +192,7 @@ void DlgOperationForm::AfficheOperation() {
     if (t == 130) td[15] = std::fabs(GC(gc, 12) - GC(gc, 20)) * 1000;
     else if (t >= 140 && t <= 149) td[15] = GC(gc, 13) * 1000;
     else if (t == 104) td[15] = longUtil;
+    else if (t == 170) td[15] = CalculProfondeurTrou(170, op.NumCyl, static_cast<int>(LignesOper->Count()));
     ti[0] = static_cast<short>(t);
     ti[1] = op.Approche;
     ti[2] = op.DegageZ;
@@ -272,6 +273,10 @@ void DlgOperationForm::AfficheOperation() {
         if (gc2 == 103) {
           td[12] = GC(gc, 10) * 2000;
           td[15] = std::fabs(GC(gc, 12) - GC(gc, 20)) * 1000;
+        } else {
+          td[12] = RechercheDiamTrou(180, op.NumCyl, op.Ferme);
+          td[2] = td[12];
+          td[15] = CalculProfondeurTrou(180, op.NumCyl, static_cast<int>(LignesOper->Count()));
         }
         if (td[8] == 0) td[8] = td[15];
         if (ti[7] == 1 && std::fabs(td[15] - td[8]) > 1e-6) ti[7] = 2;

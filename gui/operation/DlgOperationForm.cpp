@@ -225,6 +225,14 @@ DlgOperationForm::DlgOperationForm() {
 
   connect(Annuler, &QPushButton::clicked, this, [this] { Annuler_Click(); });
   connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+  connect(bNewOper, &QPushButton::clicked, this, [this] { bNewOper_Click(); });
+  connect(ListNewOPer, &QListWidget::itemDoubleClicked, this, [this] { bNewOper_Click(); });
+  connect(Onglet, &QTabWidget::currentChanged, this, [this](int index) {
+    const int previous = Onglet->PreviousTab;
+    Onglet->PreviousTab = index;
+    Onglet_Click(previous);
+    Onglet->PreviousTab = Onglet->currentIndex();
+  });
   Form_Load();
 }
 

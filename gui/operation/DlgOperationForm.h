@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/operation/DlgOperation.h"
+#include "gui/operation/ChaineTrou.h"
 #include "gui/operation/OperationLogic.h"
 #include "runtime/collection.h"
 
@@ -135,6 +136,19 @@ public:
   void IncrementeOrdreOutils(std::int16_t rank);
   // Radius (m) of the hole the rows before row (from 1) already made, for cylinder numCyl.
   double RechercheDiamTrouAvant(int row, int numCyl);
+
+  // Hole chain over the list's rows: the depth of operation t on cylinder n after the first r
+  // rows (sets ProfTrou, ProfSousBrut), the cylinder's diameter, the counterbore state.
+  double CalculProfondeurTrou(int t, int n, int r);
+  double RechercheDiamTrou(int t, int n, int ferme = 0);
+  std::int16_t LamageSansPercage(int k, int n);
+
+  // Adding an operation of the type picked in ListNewOPer.
+  void bNewOper_Click();
+  void NouvelleOperFraisage(ModeleOperation& op);
+  void NouvelleOperTournage(ModeleOperation& op);
+  // The tab control's handler, given the tab left.
+  void Onglet_Click(int previousTab);
 
   // Roughing values handed to a following finishing operation.
   double DepasseEbauche = 0, GardeAccosteEbauche = 0, GardeDegageEbauche = 0;

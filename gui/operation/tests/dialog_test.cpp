@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
+#include "gui/snapins/util/CorvaneUtil.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -214,4 +216,139 @@ TEST(AfficheOperation, FrenchLocaleNumbersComeBackWhole) {
   e.f.MemoOperation();
   EXPECT_EQ(e.Op(1).Vc, 12.5);
   QLocale::setDefault(garde);
+}
+
+namespace {
+
+// A new milling entity on a pocket profile: marker (kind 3, open), first element at z 0.010
+// with height 0.008; the stock's top at 0.012.
+struct Nouvelle {
+  DlgOperationForm f;
+  Nouvelle() {
+    f.doc = std::make_shared<ModeleDocument>();
+    f.TypePhase = "F";
+    f.ExtremesComp[0] = 1;
+    f.ExtremesComp[6] = 0.012;
+    for (double v : {-2.0, 20.0, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.010, 0.008, 0.0, 0.0, 0.0})
+      f.doc->GeomCour->Add(v);
+    const char* noms[] = {"Surfaçage", "Poche", "Contour"};
+    const int types[] = {12, 20, 16};
+    for (int k = 0; k < 3; ++k) {
+      f.ListNewOPer->addItem(QString::fromUtf8(noms[k]));
+      f.TypesNouvOper[k] = static_cast<std::int16_t>(types[k]);
+    }
+    f.ChargementEU = false;
+  }
+  void Ajoute(int k) {
+    f.ListNewOPer->setCurrentRow(k);
+    f.bNewOper->click();
+  }
+};
+
+}  // namespace
+
+TEST(AjoutOperation, DefaultsAndMillingSetUp) {
+  corvane::ZMaxi = 42.3;
+  Nouvelle n;
+  n.f.bNewOper->click();  // nothing selected
+  EXPECT_EQ(n.f.LignesOper->Count(), 0);
+  n.Ajoute(1);
+  ASSERT_EQ(n.f.LignesOper->Count(), 1);
+  EXPECT_EQ(n.f.LignesOper->Item(1).OutNom, "*ND*");
+  EXPECT_EQ(n.f.LignesOper->Item(1).OutEu, -1);
+  auto& op = *n.f.DocOper().Operations->Item(1);
+  EXPECT_EQ(op.Typoper, 20);
+  EXPECT_EQ(op.NomOper, "Poche");
+  EXPECT_EQ(op.Zsecu, 47);   // Fix(42.3 + 0.5) + 5
+  EXPECT_EQ(op.Pas, 50);
+  EXPECT_NEAR(op.ProfFilet, 8, 1e-9);
+  EXPECT_NEAR(op.Xsecu, 2, 1e-9);  // (0.012 - 0.010) x 1000
+  EXPECT_EQ(op.Ferme, 0);          // open profile kind
+  EXPECT_EQ(op.TypeEbauche, 1);
+  EXPECT_EQ(n.f.NumOper, 1);
+  EXPECT_EQ(n.f.flexLop->TextMatrix(1, 0), "Poche");
+
+  // Facing after it: always GardeDegage 999 and Balayage 1, Zsecu copied from the one on show.
+  n.Ajoute(0);
+  auto& face = *n.f.DocOper().Operations->Item(2);
+  EXPECT_EQ(face.GardeDegage, 999);
+  EXPECT_EQ(face.Balayage, 1);
+  EXPECT_EQ(face.Zsecu, 47);
+  EXPECT_EQ(n.f.NumOper, 2);
+  // The double-click adds like the button.
+  emit n.f.ListNewOPer->itemDoubleClicked(n.f.ListNewOPer->item(2));
+  EXPECT_EQ(n.f.LignesOper->Count(), 3);
+  corvane::ZMaxi = 0;
+}
+
+TEST(AjoutOperation, TurningSafetyXFromTheStock) {
+  struct Cas { double diamBrut, rayonMaxi, xsecu; };
+  for (const Cas& c : {Cas{60, 28, 35}, Cas{60, 31.7, 37}}) {
+    corvane::DiamBrut = c.diamBrut;
+    corvane::RayonMaxiPhase = c.rayonMaxi;
+    Nouvelle n;
+    n.f.TypePhase = "T";
+    n.f.TypesNouvOper[0] = 130;
+    n.Ajoute(0);
+    auto& op = *n.f.DocOper().Operations->Item(1);
+    EXPECT_EQ(op.Xsecu, c.xsecu) << c.rayonMaxi;
+    EXPECT_EQ(op.Pas, 0);
+    EXPECT_EQ(op.TypeFilet, "M");
+    EXPECT_EQ(op.AnglePlonge, 30);
+    EXPECT_EQ(op.Approche, 12);
+  }
+  corvane::DiamBrut = 0;
+  corvane::RayonMaxiPhase = 0;
+}
+
+TEST(AjoutOperation, PreviousApproachModeMinusOneBelowThirty) {
+  Nouvelle n;
+  n.Ajoute(1);
+  n.f.DocOper().Operations->Item(1)->Accostage = -1;
+  n.f.OperFraisage1->SetAccostage(-1, 0, 0, 0, 0, 0, 0);
+  n.f.TypesNouvOper[2] = 40;
+  n.Ajoute(0);
+  EXPECT_EQ(n.f.DocOper().Operations->Item(2)->Accostage, 0);
+}
+
+TEST(Onglet, LeavingProcessusWithoutOperationBeeps) {
+  Nouvelle n;
+  rt::MsgBoxRecorder rec;
+  n.f.ChargementEU = true;
+  n.f.Onglet->setCurrentIndex(0);
+  n.f.Onglet->setCurrentIndex(2);
+  EXPECT_EQ(rec.beeps, 0);
+  EXPECT_EQ(n.f.Onglet->currentIndex(), 2);
+  n.f.ChargementEU = false;
+  n.f.Onglet->setCurrentIndex(0);
+  EXPECT_FALSE(n.f.bOpSup->isHidden());
+  EXPECT_EQ(n.f.HelpContextID, 6110);
+  n.f.Onglet->setCurrentIndex(1);
+  EXPECT_EQ(rec.beeps, 1);
+  EXPECT_EQ(n.f.Onglet->currentIndex(), 0);
+  n.Ajoute(1);
+  n.f.Onglet->setCurrentIndex(1);
+  EXPECT_EQ(rec.beeps, 1);
+  EXPECT_EQ(n.f.Onglet->currentIndex(), 1);
+  EXPECT_EQ(n.f.HelpContextID, 6120);
+  EXPECT_TRUE(n.f.bOpSup->isHidden());
+}
+
+TEST(ChaineTrouDialogue, HoleMadeBeforeFromTheRowsTool) {
+  DlgOperationForm f;
+  f.doc = std::make_shared<ModeleDocument>();
+  for (int i = 0; i < 2; ++i) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = i == 0 ? 40 : 74;
+    op->NumCyl = i == 0 ? 2 : 1;
+    op->Diam = 13;
+    f.DocOper().Operations->Add(op);
+    ClassEU eu;
+    eu.OpPos = i + 1;
+    eu.OutDiam = i == 0 ? 6.5 : 10;
+    f.LignesOper->Add(eu);
+  }
+  // The drill's operation holds no tool number yet (a template's): its row's diameter counts.
+  EXPECT_NEAR(f.RechercheDiamTrouAvant(2, 1), 0.00325, 1e-12);
+  EXPECT_EQ(f.RechercheDiamTrouAvant(1, 1), 0);
 }
