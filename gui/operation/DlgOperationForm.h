@@ -19,6 +19,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class ModeleDocument;
+namespace cad {
+class ModelDoc;
+}
 namespace vek {
 class OperFraisage;
 class OperTournage;
@@ -154,6 +157,12 @@ public:
   double DepasseEbauche = 0, GardeAccosteEbauche = 0, GardeDegageEbauche = 0;
   std::int16_t SensFiletEbauche = 0;
   bool echecCalcul = false;
+  bool echecPropagation = false;
+  // Takes out of the assembly the tool components inserted since index depuis.
+  void RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis);
+  // Like holes (chkAppliquerEU): one more entity per hole; the failures of their runs.
+  int Propagation(const std::shared_ptr<cad::ModelDoc>& actif, const std::string& nomEU,
+                  const std::vector<std::int16_t>& ordres);
   // Tool components inserted by the current run, taken out again if it fails.
   std::vector<std::string> composantsInseres;
 

@@ -7,6 +7,8 @@
 #include "cad/cad.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OperationChecks.h"
+#include "gui/operation/PropagationTrou.h"
+#include "recognition/ClasRfSelInterface.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "gui/snapins/util/FiltreAide.h"
 #include "gui/snapins/util/Registry.h"
@@ -35,13 +37,14 @@ struct Instantane {
   std::vector<std::shared_ptr<ModeleOutil>> outils;
   std::vector<::model::Long> rangs;  // NumOrdre of each tool, shifted in place by a run
   std::vector<std::shared_ptr<LintraWire>> affichage;
-  std::vector<double> geometrie;
+  std::vector<rt::Variant> geometrie;
   ::model::Long origineCour = 0;
 
   explicit Instantane(ModeleDocument& d)
       : entites(d.Entites->raw()), operations(d.Operations->raw()), outils(d.Outils->raw()),
-        affichage(d.colAffichage->raw()), geometrie(d.GeomCour->raw()), origineCour(d.NumOrigineCour) {
+        affichage(d.colAffichage->raw()), origineCour(d.NumOrigineCour) {
     for (auto& t : outils) rangs.push_back(t->NumOrdre);
+    for (long i = 1; i <= d.GeomCour->Count(); ++i) geometrie.push_back(d.GeomCour->ItemVariant(i));
   }
   void Restaure(ModeleDocument& d) const {
     d.Entites->raw() = entites;
@@ -50,7 +53,7 @@ struct Instantane {
     for (size_t i = 0; i < outils.size(); ++i) outils[i]->NumOrdre = rangs[i];
     d.colAffichage->raw() = affichage;
     d.GeomCour->Clear();
-    d.GeomCour->Append(geometrie.data(), geometrie.size());
+    for (const auto& v : geometrie) d.GeomCour->AddVariant(v);
     d.NumOrigineCour = origineCour;
   }
 };
@@ -301,6 +304,120 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
   }
 }
 
+void DlgOperationForm::RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis) {
+  auto ad = cad::Cast<cad::AssemblyDoc>(actif);
+  if (ad) {
+    const std::string nomAss = corvane::NomDocument(ad->GetPathName());
+    for (size_t i = depuis; i < composantsInseres.size(); ++i) {
+      ad->ClearSelection();
+      if (ad->SelectByID(composantsInseres[i] + "@" + nomAss, "COMPONENT", 0, 0, 0)) ad->DeleteSelection(false);
+    }
+  }
+  composantsInseres.resize(std::min(depuis, composantsInseres.size()));
+}
+
+int DlgOperationForm::Propagation(const std::shared_ptr<cad::ModelDoc>& actif, const std::string& nomEU,
+                                  const std::vector<std::int16_t>& ordres) {
+  auto& g = *doc->GeomCour;
+  const double kindAvant = g.Count() >= 3 ? g(3) : 0;
+  std::shared_ptr<IPropagationTrou> recherche;
+  try {
+    auto sel = host::CreateObjectAs<ClasRfSel>(kClasRfSelProgId);
+    sel->NomComp = Composant;
+    sel->phase = TypePhase;
+    recherche = std::dynamic_pointer_cast<IPropagationTrou>(sel);
+  } catch (const std::exception&) {
+    recherche.reset();
+  }
+  int k = 1, echecs = 0;
+  if (recherche && recherche->ProPagAutreTrou(actif, padin)) {
+    std::vector<rt::Variant> attente;
+    for (long i = 1; i <= g.Count(); ++i) attente.push_back(g.ItemVariant(i));
+    g.Clear();
+    const bool tournage = TypePhase == "T";
+    double A0 = 0;
+    if (tournage)
+      for (const auto& o : *doc->Origines)
+        if (o->NumOrigine == doc->NumOrigineCour) {
+          A0 = o->AngleC;
+          break;
+        }
+    double precedent = A0;
+    const long origineA0 = doc->NumOrigineCour;
+    size_t i = 0;
+    while (i < attente.size()) {
+      colFace = std::make_shared<rt::Collection<std::string>>();
+      g.Clear();
+      while (i < attente.size() && std::holds_alternative<std::string>(attente[i]))
+        colFace->Add(std::get<std::string>(attente[i++]));
+      while (i < attente.size() && !std::holds_alternative<std::string>(attente[i])) g.AddVariant(attente[i++]);
+      if (tournage && g.Count() >= 11) {
+        const double P = precedent;
+        if (g(2) < 100) {
+          g.Add(TypeEUCour, rt::Before{2});
+          g.Add(kindAvant, rt::Before{3});
+          g.Remove(4);
+          g.Remove(5);
+        }
+        double a = corvane::AngleVecteur(g(10), g(11)) * 180 / M_PI;
+        if (std::fabs(360 - std::fabs(a)) < 1e-6) a = 0;
+        long cible = 0;
+        if (std::fabs(a) > 1e-6) {
+          a = std::fmod(A0 + a, 360.0);
+          if (a < 0) a += 360;
+          for (const auto& o : *doc->Origines)
+            if (o->NomComposant == Composant && o->NumPhase == doc->NumPhaseCour && std::fabs(o->AngleC - a) < 1e-6) {
+              cible = o->NumOrigine;
+              break;
+            }
+          if (!cible && corvane::CreeOrigineC(*doc, std::round((a - P) * 10000) / 10000))
+            cible = doc->Origines->Item(doc->Origines->Count())->NumOrigine;
+        } else {
+          // On the first hole's angle: its origin again, the component turned back onto it.
+          cible = origineA0;
+          a = A0;
+        }
+        if (cible) {
+          // The rotation turns from the current origin to the target and makes it current.
+          if (cible != doc->NumOrigineCour) corvane::RotationComposantC(actif, *doc, cible);
+          doc->NumOrigineCour = cible;
+        }
+        precedent = a;
+      }
+      for (long j = 1; j <= LignesOper->Count(); ++j) {
+        auto& op = *DocOper().Operations->Item(LignesOper->Item(j).OpPos);
+        op.Profondeur = CalculProfondeurTrou(op.Typoper, op.NumCyl, static_cast<int>(j - 1));
+        if (!tournage) {
+          op.Xsecu = ProfSousBrut;
+          op.ProfFilet = ProfTrou;
+        }
+      }
+      ++k;
+      tbEU->setText(QString::fromStdString(nomEU + " (" + std::to_string(k) + ")"));
+      // A failed like-hole run takes back only its own records.
+      Instantane avantRun(*doc);
+      const size_t composants = composantsInseres.size();
+      echecs += CalculTrajectoires(ordres);
+      if (echecCalcul) {
+        avantRun.Restaure(*doc);
+        RetireComposants(actif, composants);
+        echecPropagation = true;
+        echecCalcul = false;
+        return echecs;
+      }
+    }
+  }
+  if (k == 1) {
+    // No like hole: the entity and its operations keep the name as typed.
+    tbEU->setText(QString::fromStdString(nomEU));
+    auto e = ModifEU == 0 ? doc->Entites->Item(doc->Entites->Count()) : doc->Entites->Item(ModifEU);
+    e->NomEU = nomEU;
+    for (auto& op : *doc->Operations)
+      if (op->IDEU == e->IDEU) op->NomEU = nomEU;
+  }
+  return echecs;
+}
+
 void DlgOperationForm::OK_Click() {
   std::unique_ptr<Instantane> avant;
   long nbEntites = 0;
@@ -328,6 +445,7 @@ void DlgOperationForm::OK_Click() {
     avant = std::make_unique<Instantane>(*doc);
     composantsInseres.clear();
     echecCalcul = false;
+    echecPropagation = false;
     std::vector<std::int16_t> ordres;
     if (ModifEU > 0) {
       auto e = doc->Entites->Item(ModifEU);
@@ -359,29 +477,26 @@ void DlgOperationForm::OK_Click() {
     std::shared_ptr<cad::ModelDoc> actif = pap ? pap->ActiveDoc() : nullptr;
     if (actif) actif->SetSaveFlag();
     RetireFiltre();
-    const int echecs = CalculTrajectoires(ordres);
+    const std::string nomEU = tbEU->text().toStdString();
+    const bool appliquer = chkAppliquerEU->isChecked();
+    if (appliquer) tbEU->setText(QString::fromStdString(nomEU + " (1)"));
+    int echecs = CalculTrajectoires(ordres);
+    if (!echecCalcul) nbEntites = doc->Entites->Count();
+    if (!echecCalcul && appliquer) echecs += Propagation(actif, nomEU, ordres);
     if (echecCalcul) {
       // The run reported its error; take back all it wrote.
       avant->Restaure(*doc);
-      if (actif) {
-        if (auto ad = cad::Cast<cad::AssemblyDoc>(actif)) {
-          const std::string nomAss = corvane::NomDocument(ad->GetPathName());
-          for (const auto& n : composantsInseres) {
-            ad->ClearSelection();
-            if (ad->SelectByID(n + "@" + nomAss, "COMPONENT", 0, 0, 0)) ad->DeleteSelection(false);
-          }
-        }
-      }
+      RetireComposants(actif, 0);
       // Nothing was added: ModifEU keeps naming the restored entity (edit) or none (new).
       ValidOK = false;
       doc->MiseAJour();
       done(QDialog::Accepted);
       return;
     }
-    nbEntites = doc->Entites->Count();
     doc->MiseAJour();
     if (actif) actif->EditRebuild();
     ModifEU = nbEntites;
+    if (echecPropagation) ValidOK = false;
     vektrajet::SignalerEchecs(echecs);
     done(QDialog::Accepted);
   } catch (const std::exception& e) {

@@ -11,6 +11,9 @@
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "runtime/settings.h"
+#include "gui/operation/PropagationTrou.h"
+#include "recognition/ClasRfSelInterface.h"
+#include "host/ClassRegistry.h"
 #include "gui/snapins/util/Registry.h"
 
 using namespace oper;
@@ -169,4 +172,68 @@ TEST_F(Confirmation, EditingKeepsRanksWhileTheTypesMatch) {
   EXPECT_EQ(doc->Operations->Item(1)->OrdreOutil, 7);
   EXPECT_EQ(doc->Operations->Item(1)->IDOper, 1);
   EXPECT_EQ(f->ModifEU, 1);
+}
+
+namespace {
+
+// The selection class with the like-hole search: writes the holes given into the geometry.
+struct Propagateur : ClasRfSel, IPropagationTrou {
+  static inline std::vector<std::vector<rt::Variant>> trous;
+  static inline std::shared_ptr<ModeleDocument> doc;
+  static inline int appels = 0;
+  bool SelectFace(const std::shared_ptr<cad::ModelDoc>&, const std::shared_ptr<host::IDMAddIns>&) override { return false; }
+  bool SelectEsquisse(const std::shared_ptr<cad::Sketch>&, std::vector<double>&) override { return false; }
+  bool ProPagAutreTrou(const std::shared_ptr<cad::ModelDoc>&, const std::shared_ptr<host::IDMAddIns>&) override {
+    ++appels;
+    if (trous.empty()) return false;
+    doc->GeomCour->Clear();
+    for (const auto& t : trous)
+      for (const auto& v : t) doc->GeomCour->AddVariant(v);
+    return true;
+  }
+};
+
+std::vector<rt::Variant> Trou(const std::string& face) {
+  std::vector<rt::Variant> v{face};
+  for (double x : {-2.0, 140.0, 105.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0, 0.01, 0.0, 0.0, 0.01, 0.004, 0.0, 0.0})
+    v.push_back(x);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Confirmation, LikeHolesGiveOneEntityEachNamedByTheCounter) {
+  Propagateur::doc = doc;
+  Propagateur::appels = 0;
+  Propagateur::trous = {Trou("Face-A"), Trou("Face-B")};
+  host::RegisterClass({"{TEST-PROPAG}", kClasRfSelProgId, false, [] { return std::make_shared<Propagateur>(); }});
+  f->chkAppliquerEU->setChecked(true);
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  host::UnregisterClass(kClasRfSelProgId);
+  EXPECT_EQ(Propagateur::appels, 1);
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  ASSERT_EQ(doc->Entites->Count(), 4);
+  EXPECT_EQ(doc->Entites->Item(2)->NomEU, "Gorge (1)");
+  EXPECT_EQ(doc->Entites->Item(3)->NomEU, "Gorge (2)");
+  EXPECT_EQ(doc->Entites->Item(4)->NomEU, "Gorge (3)");
+  EXPECT_EQ(doc->Entites->Item(4)->colFace->Count(), 1);
+  EXPECT_EQ(doc->Entites->Item(4)->colFace->Item(1), "Face-B");
+  EXPECT_EQ(doc->Operations->Count(), 1 + 3 * 3);
+  // The second run reuses the tools the first created: one copy of T1 only.
+  EXPECT_EQ(doc->Outils->Count(), 4);
+  EXPECT_EQ(f->ModifEU, 2);  // the entity of the first computation
+}
+
+TEST_F(Confirmation, NoLikeHoleKeepsTheTypedName) {
+  Propagateur::doc = doc;
+  Propagateur::trous = {};
+  host::RegisterClass({"{TEST-PROPAG}", kClasRfSelProgId, false, [] { return std::make_shared<Propagateur>(); }});
+  f->chkAppliquerEU->setChecked(true);
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  host::UnregisterClass(kClasRfSelProgId);
+  ASSERT_EQ(doc->Entites->Count(), 2);
+  EXPECT_EQ(doc->Entites->Item(2)->NomEU, "Gorge");
+  for (long i = 2; i <= doc->Operations->Count(); ++i) EXPECT_EQ(doc->Operations->Item(i)->NomEU, "Gorge");
 }
