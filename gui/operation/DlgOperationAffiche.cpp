@@ -9,6 +9,7 @@
 #include "controls/OperTournage.h"
 #include "controls/PetitsControles.h"
 #include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/ProfondeurPercage.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -283,12 +284,28 @@ void DlgOperationForm::AfficheOperation() {
         td[14] = DiamOutilCour;
         break;
       default:
+        if (t >= 140 && t <= 149) {
+          ti[7] = static_cast<short>(ProfondeurPercageOp(op, outil ? DiamOutilCour : 0, diam2, anglePointe));
+          td[2] = op.Diam;
+          td[3] = op.Profondeur;
+          td[4] = op.ProfFilet;
+          td[11] = op.ProfFilet - op.SurepZ;
+        }
         break;
     }
     OperTournage1->setVisible(true);
     OperTournage1->SetOperTour(FamOutilCour, profil, op.TypeFilet, td, ti);
   } catch (const std::exception& e) {
     rt::ErrorBox("Initialisation opération", Describe(e));
+  }
+}
+
+int DlgOperationForm::ProfondeurPercageOp(ModeleOperation& op, double D, double D2, double A) {
+  try {
+    return ProfondeurPercage(*doc->GeomCour, op, D, D2, A);
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Calcul de la profondeur de perçage", Describe(e));
+    return -1;
   }
 }
 

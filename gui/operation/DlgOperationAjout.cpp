@@ -9,6 +9,8 @@
 #include "controls/OperFraisage.h"
 #include "geometry/ClassGeom.h"
 #include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/RechercheOutil.h"
+#include "runtime/paths.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -65,6 +67,30 @@ std::int16_t DlgOperationForm::LamageSansPercage(int k, int n) {
   } catch (const std::exception&) {
     rt::MsgBox("Lamage sans perçage", rt::vbCritical, "ERREUR ARDEL");
     return 4;
+  }
+}
+
+void DlgOperationForm::RechercheOutilEU(const ModeleOperation& op, std::int16_t position) {
+  try {
+    const int t = op.Typoper;
+    const auto& g = *doc->GeomCour;
+    double E = 0, M = 0;
+    if (Parmi(t, {40, 41, 42, 43, 60, 61, 62, 70, 71, 80}) || (t > 139 && g.Count() >= 3 && g(3) == 105))
+      E = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
+    if (Parmi(t, {44, 45, 64, 65, 74, 75, 84, 85})) M = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
+    LignesOper->Add(ChoixOutilEU(*doc, DocOper(), op, position, E, M, TypePhase == "T",
+                                 rt::DirInstall() + "VEKOutil\\Outil.LST"));
+  } catch (const std::exception&) {
+    rt::MsgBox("Recherche outil", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+std::string DlgOperationForm::NomOutilGenerique(const std::string& key) {
+  try {
+    return oper::NomOutilGenerique(key, rt::DirInstall() + "VEKOutil\\Outil.LST");
+  } catch (const std::exception&) {
+    rt::MsgBox("Recherche nom outil générique", rt::vbCritical, "ERREUR ARDEL");
+    return "";
   }
 }
 

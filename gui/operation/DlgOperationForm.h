@@ -140,11 +140,17 @@ public:
   // Radius (m) of the hole the rows before row (from 1) already made, for cylinder numCyl.
   double RechercheDiamTrouAvant(int row, int numCyl);
 
+  // Axial drilling depth in the selected bore (-1 after its message).
+  int ProfondeurPercageOp(ModeleOperation& op, double D, double D2, double A);
   // Hole chain over the list's rows: the depth of operation t on cylinder n after the first r
   // rows (sets ProfTrou, ProfSousBrut), the cylinder's diameter, the counterbore state.
   double CalculProfondeurTrou(int t, int n, int r);
   double RechercheDiamTrou(int t, int n, int ferme = 0);
   std::int16_t LamageSansPercage(int k, int n);
+
+  // A template operation's row: a tool of the phase alike enough, the template's, or none.
+  void RechercheOutilEU(const ModeleOperation& op, std::int16_t position);
+  std::string NomOutilGenerique(const std::string& key);
 
   // Adding an operation of the type picked in ListNewOPer.
   void bNewOper_Click();
