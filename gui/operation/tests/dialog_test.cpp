@@ -352,3 +352,33 @@ TEST(ChaineTrouDialogue, HoleMadeBeforeFromTheRowsTool) {
   EXPECT_NEAR(f.RechercheDiamTrouAvant(2, 1), 0.00325, 1e-12);
   EXPECT_EQ(f.RechercheDiamTrouAvant(1, 1), 0);
 }
+
+TEST(AjoutOperation, ContourStartsItsProfilesMidFirstSegmentAndCancelKeepsIt) {
+  Nouvelle n;
+  // A closed profile of kind 1 with three elements and no approach point yet.
+  n.f.doc->GeomCour->Clear();
+  for (double v : {-2.0, 10.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0}) n.f.doc->GeomCour->Add(v);
+  for (int i = 0; i < 3; ++i)
+    for (double v : {0.0, 0.01 * i, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}) n.f.doc->GeomCour->Add(v);
+  n.f.TypesNouvOper[2] = 16;
+  n.Ajoute(2);
+  EXPECT_EQ((*n.f.doc->GeomCour)(6), 1);
+  EXPECT_EQ((*n.f.doc->GeomCour)(7), 50);
+  n.f.Annuler->click();
+  EXPECT_EQ((*n.f.doc->GeomCour)(7), 50);
+  EXPECT_FALSE(n.f.ValidOK);
+}
+
+TEST(AfficheOperation, BossDiameterFromTheGeometry) {
+  struct Cas { int t; double diam, attendu; };
+  for (const Cas& c : {Cas{73, 5, 5}, Cas{73, 0, 16}, Cas{72, 5, 16}}) {
+    Entite e;
+    for (double v : {-2.0, 20.0, 6.0, 0.0, 0.0, 0.0, 0.0, 0.008}) e.f.doc->GeomCour->Add(v);
+    e.Op(1).Typoper = static_cast<::model::Integer>(c.t);
+    e.Op(1).Diam = c.diam;
+    std::int16_t row = 1;
+    e.f.InitListeOperations(row);
+    e.f.AfficheOperation();
+    EXPECT_NEAR(e.Op(1).Diam, c.attendu, 1e-9) << c.t << " " << c.diam;
+  }
+}

@@ -237,3 +237,16 @@ TEST_F(Confirmation, NoLikeHoleKeepsTheTypedName) {
   EXPECT_EQ(doc->Entites->Item(2)->NomEU, "Gorge");
   for (long i = 2; i <= doc->Operations->Count(); ++i) EXPECT_EQ(doc->Operations->Item(i)->NomEU, "Gorge");
 }
+
+TEST_F(Confirmation, EntityIdentifierPastSixteenBitsAddsNothing) {
+  doc->Entites->Item(1)->IDEU = 32767;
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.calls.front().text, "Sauvegarde Entité d'usinage");
+  EXPECT_EQ(rec.calls.front().title, "ERREUR ARDEL");
+  EXPECT_FALSE(f->ValidOK);
+  EXPECT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Operations->Count(), 1);
+  EXPECT_EQ(doc->Outils->Count(), 3);
+}
