@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "gui/operation/DlgOperationForm.h"
 #include "gui/program/FormProgCN.h"
 #include "gui/snapins/SnapIns.h"
 #include "host/Host.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
   vekoutil::RegisterVekOutil();
+  oper::RegisterCorvaneOperation();
 
   if (!script.empty()) {
     host::Host h;
