@@ -92,6 +92,7 @@ void FlexGrid::RemoveItem(int row) {
 OngletTabs::OngletTabs(QWidget* parent) : QTabWidget(parent) {}
 
 DlgOperationForm::DlgOperationForm() {
+  setObjectName("DlgOperation");
   setWindowTitle(QString::fromUtf8(" ARDEL SW - Entité d'usinage"));
   auto* main = new QVBoxLayout(this);
   Onglet = Named(new OngletTabs(this), "Onglet");
