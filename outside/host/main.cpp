@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "gui/snapins/SnapIns.h"
+#include "treeview/CorvaneTreeView.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   corvane::RegisterCorvaneGUI();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
+  treeview::RegisterCorvaneTreeView();
 
   if (!script.empty()) {
     host::Host h;
