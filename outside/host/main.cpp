@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "gui/snapins/SnapIns.h"
+#include "gui/setup/SnapInMip.h"
 #include "treeview/CorvaneTreeView.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   corvane::RegisterCorvaneGUI();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
+  corvane::RegisterSetup();
   treeview::RegisterCorvaneTreeView();
 
   if (!script.empty()) {

@@ -1,0 +1,13 @@
+#include "gui/setup/DlgChangeOrigForm.h"
+#include "gui/setup/SnapInMip.h"
+
+namespace corvane {
+
+void RegisterSetup() {
+  host::RegisterClass({host::kSnapInMip.clsid, host::kSnapInMip.progid, true,
+                       [] { return std::make_shared<SnapInMip>(); }});
+  host::RegisterClass({"{CorvaneGUI-DlgChangeOrig}", kDlgChangeOrigProgId, false,
+                       [] { return std::make_shared<DlgChangeOrigForm>(); }});
+}
+
+}  // namespace corvane
