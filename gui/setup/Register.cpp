@@ -1,4 +1,5 @@
 #include "gui/setup/DlgChangeOrigForm.h"
+#include "gui/setup/DlgIndexerForm.h"
 #include "gui/setup/SnapInMip.h"
 
 namespace corvane {
@@ -8,6 +9,8 @@ void RegisterSetup() {
                        [] { return std::make_shared<SnapInMip>(); }});
   host::RegisterClass({"{CorvaneGUI-DlgChangeOrig}", kDlgChangeOrigProgId, false,
                        [] { return std::make_shared<DlgChangeOrigForm>(); }});
+  host::RegisterClass({"{CorvaneGUI-DlgIndexer}", kDlgIndexerProgId, false,
+                       [] { return std::make_shared<DlgIndexerForm>(); }});
 }
 
 }  // namespace corvane
