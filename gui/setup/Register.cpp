@@ -1,5 +1,6 @@
 #include "gui/setup/DlgChangeOrigForm.h"
 #include "gui/setup/DlgIndexerForm.h"
+#include "gui/setup/DlgMIPForm.h"
 #include "gui/setup/SnapInMip.h"
 
 namespace corvane {
@@ -11,6 +12,7 @@ void RegisterSetup() {
                        [] { return std::make_shared<DlgChangeOrigForm>(); }});
   host::RegisterClass({"{CorvaneGUI-DlgIndexer}", kDlgIndexerProgId, false,
                        [] { return std::make_shared<DlgIndexerForm>(); }});
+  host::RegisterClass({"{CorvaneGUI-DlgMIP}", kDlgMIPProgId, false, [] { return std::make_shared<DlgMIPForm>(); }});
 }
 
 }  // namespace corvane
