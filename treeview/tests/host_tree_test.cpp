@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include "cad/cad.h"
+#include "gui/setup/DlgIndexerForm.h"
+#include "gui/setup/DlgMIPForm.h"
+#include "gui/setup/SnapInMip.h"
 #include "gui/snapins/SnapIns.h"
 #include "host/Host.h"
 #include "host/HostWindow.h"
@@ -18,6 +21,9 @@
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "treeview/CorvaneTreeView.h"
+#include "util/UtilGeom.h"
+#include "runtime/modal.h"
+#include <QLineEdit>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +44,7 @@ protected:
     if (const char* inst = std::getenv("ARDEL_DIR_INSTALL")) rt::SetDirInstall(std::string(inst) + "/");
     corvane::RegisterCorvaneGUI();
     forme::RegisterVekForme();
+    corvane::RegisterSetup();
     treeview::RegisterCorvaneTreeView();
   }
   void TearDown() override {
@@ -124,6 +131,73 @@ TEST_F(HostTreeTest, ExampleInTheHostWindow) {
     w.grab().save(QString::fromStdString((fs::temp_directory_path() / "treeview_host.png").string()));
     for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
   }
+}
+
+// The setup end to end: placement by the host's command, then the tree's origin commands.
+TEST_F(HostTreeTest, SetupThroughTheHostAndTheTree) {
+  rt::MsgBoxRecorder boxes;
+  double now = 0;
+  UtilGeom::SetClock([now]() mutable { return now += 0.05; });
+  host::Host h;
+  auto tree = std::dynamic_pointer_cast<treeview::CorvaneTreeView>(h.Tree());
+  ASSERT_TRUE(tree);
+  auto asmDoc = std::dynamic_pointer_cast<cad::AssemblyDoc>(h.Open((dir / "exemple.SLDASM").string()));
+  ASSERT_TRUE(asmDoc);
+  QCoreApplication::processEvents();
+  auto doc = h.CurrentContext()->Model();
+  for (const auto& ph : *doc->Phases)
+    if (ph->NumPhase == doc->NumPhaseCour) ph->TypeMachine = 1110;
+  // A fresh setup: the plate has no origin yet.
+  doc->Origines->Clear();
+  doc->NumOrigineCour = 0;
+  auto plate = asmDoc->ComponentByPath("Plaque-1");
+  const auto x0 = plate->GetXform();
+  auto orig1 = asmDoc->AddCoordinateSystem("Orig1", plate, {x0[9] + 0.12, x0[10], x0[11]}, {0, 1, 0}, {-1, 0, 0});
+  plate->Select(false);
+  orig1->Select(true);
+  rt::ScopedModalRunner run([](QDialog& d) {
+    if (auto* m = dynamic_cast<corvane::DlgMIPForm*>(&d)) {
+      m->tbDecX->setText("100");
+      m->tbDecY->setText("50");
+      m->tbDecZ->setText("20");
+      m->bOK_Click();
+    } else if (auto* i = dynamic_cast<corvane::DlgIndexerForm*>(&d)) {
+      i->tbAngle->setText("90");
+      i->bOK_Click();
+    }
+    return d.result();
+  });
+  ASSERT_TRUE(h.RunCommand("Mise en place des composants"));
+  QCoreApplication::processEvents();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_TRUE(tree->FindItemByText("Orig1"));
+  const auto placed = plate->GetXform();
+  EXPECT_NEAR(placed[9], 0.1, 1e-9);
+
+  auto menu = [&](const char* item, const char* entry) {
+    treeview::SetPopupRunner([entry](const std::vector<treeview::MenuEntry>& m, QPoint) {
+      for (const auto& [id, text] : m)
+        if (text == entry) return id;
+      return 0;
+    });
+    auto* it = tree->FindItemByText(item);
+    ASSERT_TRUE(it) << item;
+    tree->OnRButtonDown(tree->visualItemRect(it).center());
+    QCoreApplication::processEvents();
+  };
+  menu("Orig1", "Indéxer autour de l'origine");
+  ASSERT_TRUE(tree->FindItemByText("Orig1 <B=270>"));
+  const auto turned = plate->GetXform();
+  EXPECT_NEAR(turned[5], -1, 1e-9);  // the plate turned onto the derived origin
+  menu("Orig1", "Rendre l'origine courante");
+  const auto back = plate->GetXform();
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(back[i], placed[i], 1e-9) << i;
+  boxes.Answer(rt::vbYes);
+  menu("Orig1 <B=270>", "Supprimer l'origine");
+  EXPECT_FALSE(tree->FindItemByText("Orig1 <B=270>"));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL : confirmation de suppression");
+  UtilGeom::SetClock(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -130,6 +131,7 @@ TEST_F(PlacementTest, PlacementByHandThenIndexingAndShift) {
     EXPECT_EQ(f.tbPosB0->text().toStdString(), "0");
     EXPECT_EQ(f.tbNomOrigine->text().toStdString(), "Orig1");
     EXPECT_TRUE(f.tbPosB0->isEnabled());
+    if (const char* grab = std::getenv("ARDEL_GRAB_DIR")) f.grab().save(QString(grab) + "/DlgMIP.png");
     f.tbDecX->setText("100");
     f.tbDecY->setText("50");
     f.tbDecZ->setText("20");
