@@ -137,7 +137,7 @@ void DlgMIPForm::Layout(int kind) {
   static const L k2{6390, 5685, 1360, 3680, 3480, 3000, 100, 2640, 3240, 1800, 960, 1080, 2760, 480, 4800, 6015, 4095, true};
   static const L kt{6390, 4980, 1480, 120, 180, 1440, 1800, 2880, 3480, 480, 600, 0, 2760, 960, 4080, 6015, 3375, false};
   const L& l = kind == 1 ? k1 : kind == 2 ? k2 : kt;
-  setFixedSize(Px(l.w), Px(l.h) - 30);
+  setFixedSize(Px(l.w), Px(l.h) - 25);  // less the caption
   if (l.xy) {
     tbDecX->move(Px(l.xl), Px(l.xt));
     tbDecY->move(Px(l.yl), Px(l.yt));
@@ -148,9 +148,9 @@ void DlgMIPForm::Layout(int kind) {
   tbNomOrigine->move(Px(l.nl), Px(l.nt));
   picOPp->move(Px(l.ppl), Px(l.ppt));
   picOP->move(Px(l.pl), Px(l.pt));
-  bDec0->setGeometry(Px(1200), Px(l.btop) - 30, Px(1215), Px(375));
-  bOK->setGeometry(Px(3360), Px(l.btop) - 30, Px(1215), Px(375));
-  bCancel->setGeometry(Px(5040), Px(l.btop) - 30, Px(1215), Px(375));
+  bDec0->setGeometry(Px(1200), Px(l.btop), Px(1215), Px(375));
+  bOK->setGeometry(Px(3360), Px(l.btop), Px(1215), Px(375));
+  bCancel->setGeometry(Px(5040), Px(l.btop), Px(1215), Px(375));
   Picture1->resize(Px(l.p1w), Px(l.p1h));
   imgPosUsinage->resize(Picture1->size());
 }
