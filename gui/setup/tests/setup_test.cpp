@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include "gui/setup/DlgChangeOrigForm.h"
+#include "gui/setup/SdlgPosition.h"
 #include "gui/setup/SetupDialogs.h"
+#include <QLineEdit>
 #include "gui/setup/SnapInMip.h"
 #include "model/modele.h"
 #include "runtime/modal.h"
@@ -187,6 +189,24 @@ TEST(DlgChangeOrigTest, ChoiceThroughTheCommandsInterface) {
     dlg->Show(1);
     EXPECT_EQ(dlg->iOrig, c.want) << c.row;
   }
+}
+
+TEST_F(SetupTest, PositioningDialogListsThePhaseOrigins) {
+  corvane::SdlgPosition dlg;
+  dlg.padin = addIns;
+  doc->NumOrigineCour = 2;
+  dlg.Form_Activate();
+  ASSERT_EQ(dlg.ListOrigine->count(), 2);
+  EXPECT_EQ(dlg.ListOrigine->item(1)->text().toStdString(), "G55");
+  EXPECT_EQ(dlg.tbAngB->text().toStdString(), " 0");
+  EXPECT_EQ(dlg.tbAngB->toolTip().toStdString(), "Angle B = position angulaire autour de l'axe des Y");
+  dlg.tbAngC->setText("45");
+  dlg.bOK_Click();
+  EXPECT_EQ(dlg.Applied(2), 45);
+  dlg.bCancel_Click();  // back to the initial zeros
+  EXPECT_EQ(dlg.tbAngC->text().toStdString(), " 0");
+  EXPECT_EQ(dlg.Applied(2), 0);
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 }  // namespace
