@@ -8,6 +8,8 @@
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/program/FormProgCN.h"
 #include "gui/snapins/SnapIns.h"
+#include "gui/setup/SnapInMip.h"
+#include "treeview/CorvaneTreeView.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   simbridge::RegisterSimBridge();
   vekoutil::RegisterVekOutil();
   oper::RegisterCorvaneOperation();
+  corvane::RegisterSetup();
+  treeview::RegisterCorvaneTreeView();
 
   if (!script.empty()) {
     host::Host h;
