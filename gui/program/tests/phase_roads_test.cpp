@@ -166,17 +166,19 @@ TEST_F(PhaseRoads, TheDocumentationButtonRunsMirelOnTheDrawingAndTheHostReloadsI
     h.ProgramEnded(c.args);
     boucle.quit();
   });
+  bool demarre = false;
   auto avant = rt::SetProcessHandler([&](const rt::ProcessCall& c) {
     lances.push_back(c);
     rt::ProcessCall x = c;
     for (const auto& a : {std::string("--session"), script.string(), std::string("--log"), journal.string()})
       x.args.push_back(a);
     qt(x);
+    demarre = true;  // its end will come back through the event loop
   });
   const bool ok = s.Run("open exemple.SLDASM\n"
                         "dialog SSTab1=PROCESSUS button bMirel\n"
                         "command Gestion des Phases\n");
-  if (!lances.empty()) boucle.exec();
+  if (demarre) boucle.exec();
   rt::SetProcessHandler(std::move(avant));
   if (ancien) setenv("ARDEL_DIR_INSTALL", dirAvant.c_str(), 1); else unsetenv("ARDEL_DIR_INSTALL");
   ASSERT_TRUE(ok) << s.errorLine << ": " << s.error;
