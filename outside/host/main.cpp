@@ -11,6 +11,7 @@
 #include "host/HostWindow.h"
 #include "ncsimul/ClassNCS.h"
 #include "recognition/ClasRfSel.h"
+#include "simulation/VekSimul.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   corvane::RegisterCorvaneGUI();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
+  veksimul::RegisterVekSimul();
 
   if (!script.empty()) {
     host::Host h;
