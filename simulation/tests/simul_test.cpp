@@ -419,3 +419,81 @@ TEST_F(SimulTest, ToolDisplayMessages) {
                 " est supprimé");
   d.Form_Unload();
 }
+
+// The setup turned onto another origin with a clock that does not move: one degree a pass the
+// short way, the workpiece placed exactly, fixed components fixed again.
+TEST_F(SimulTest, RotationOntoAnotherOrigin) {
+  UtilGeom::SetClock([] { return 100.0; });
+  veksimul::RevisionSW() = "10.0";
+  auto& o1 = *doc->Origines->Item(1);
+  auto etau = asmDoc->ComponentByPath("Etau-1");
+  ASSERT_TRUE(etau);
+  auto plaque = asmDoc->ComponentByPath("Plaque-1");
+  struct Case {
+    double c, t, turn;  // origin angles and the expected turn in degrees (sign: the step's)
+  };
+  for (const Case k : {Case{0, 270, 90}, Case{10, 200, 170}, Case{270, 0, -90}, Case{30, 30.0000001, 0}}) {
+    auto o2 = std::make_shared<ModeleOrigine>();
+    o2->NumOrigine = 7;
+    o2->NumPhase = 1;
+    o2->NomComposant = "Plaque-1";
+    o2->AngleB = k.t;
+    const double tr[16] = {0, 0, 1, 0, 1, 0, -1, 0, 0, 0.01, 0.02, 0.03, 1, 0, 0, 0};
+    o2->Transfo0 = tr[0]; o2->Transfo1 = tr[1]; o2->Transfo2 = tr[2]; o2->Transfo3 = tr[3];
+    o2->Transfo4 = tr[4]; o2->Transfo5 = tr[5]; o2->Transfo6 = tr[6]; o2->Transfo7 = tr[7];
+    o2->Transfo8 = tr[8]; o2->Transfo9 = tr[9]; o2->Transfo10 = tr[10]; o2->Transfo11 = tr[11];
+    o2->Transfo12 = tr[12]; o2->Transfo13 = tr[13]; o2->Transfo14 = tr[14]; o2->Transfo15 = tr[15];
+    while (doc->Origines->Count() > 1) doc->Origines->Remove(2);
+    doc->Origines->Add(o2);
+    o1.AngleB = k.c;
+    doc->OrigineCour = 1;
+    etau->SetXform({1, 0, 0, 0, 1, 0, 0, 0, 1, 0.1, 0.2, 0.3, 1, 0, 0, 0});
+    etau->fixed_ = true;
+    int redraws = 0;
+    const int id = asmDoc->RedrawNotify.Connect([&] { ++redraws; });
+    rt::MsgBoxRecorder boxes;
+    veksimul::RotationComposant(asmDoc, *doc, 7);
+    asmDoc->RedrawNotify.Disconnect(id);
+    EXPECT_EQ(boxes.Count(), 0u) << k.c;
+    EXPECT_EQ(doc->OrigineCour, 7);
+    EXPECT_TRUE(etau->IsFixed()) << k.c;
+    const auto x = etau->GetXform();
+    // M1 for a milling turn by a about Y: (cos a, 0, -sin a; 0, 1, 0; sin a, 0, cos a).
+    const double a = k.turn * M_PI / 180;
+    if (k.turn == 0) {
+      EXPECT_EQ(redraws, 0);
+      EXPECT_NEAR(x[0], 1, 1e-12);
+      continue;
+    }
+    EXPECT_NEAR(x[0], std::cos(a), 1e-9) << k.c;
+    EXPECT_NEAR(x[2], -std::sin(a), 1e-9) << k.c;
+    EXPECT_NEAR(x[6], std::sin(a), 1e-9) << k.c;
+    // The translation turned by M2 = (cos a, 0, sin a; 0, 1, 0; -sin a, 0, cos a).
+    EXPECT_NEAR(x[9], std::cos(a) * 0.1 + std::sin(a) * 0.3, 1e-9) << k.c;
+    EXPECT_NEAR(x[10], 0.2, 1e-12);
+    EXPECT_NEAR(x[11], -std::sin(a) * 0.1 + std::cos(a) * 0.3, 1e-9) << k.c;
+    // One degree a pass, the last pass covering the rest (two steps or less).
+    const int degres = static_cast<int>(std::fabs(k.turn));
+    EXPECT_GE(redraws, degres - 1) << k.c;
+    EXPECT_LE(redraws, degres + 1) << k.c;
+    const auto p = plaque->GetXform();
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(p[i], tr[i], 1e-12) << i;
+  }
+
+  // No workpiece among the listed components: the error, and the fixed ones are fixed again.
+  for (long i = 1; i <= doc->Composants->Count(); ++i)
+    if (std::string(doc->Composants->Item(i)->NomComposant) == "Plaque-1") doc->Composants->Item(i)->TypeComposant = 0;
+  o1.AngleB = 0;
+  doc->Origines->Item(2)->AngleB = 90;
+  doc->OrigineCour = 1;
+  etau->fixed_ = true;
+  rt::MsgBoxRecorder boxes;
+  veksimul::RotationComposant(asmDoc, *doc, 7);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Simulation de rotation d'un composant\r\n", 0), 0u);
+  EXPECT_TRUE(etau->IsFixed());
+
+  // No target origin.
+  veksimul::RotationComposant(asmDoc, *doc, 99);
+  EXPECT_EQ(boxes.Last().text, "ORIGINE NON TROUVEE");
+}
