@@ -32,7 +32,7 @@ public:
   // current context. No failure leaves the call: it shows its box and gives False.
   bool SelectFace(const std::shared_ptr<cad::ModelDoc>& ass,
                   const std::shared_ptr<host::IDMAddIns>& padin) override;
-  // Sketches are not read by this class yet: nothing is read and the answer is False.
+  // The sketch's profiles as profile records (model frame); False when it gives none.
   bool SelectEsquisse(const std::shared_ptr<cad::Sketch>& sketch, std::vector<double>& records) override;
   bool SelectFaceSuite(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc);
 
