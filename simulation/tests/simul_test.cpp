@@ -53,7 +53,12 @@ protected:
     corvane::RegisterCorvaneGUI();
     veksimul::RegisterVekSimul();
     corvane::objSimul.reset();
-    corvane::DirInstall = rt::DirInstall();
+    // The tool parts are sized and saved by the insertion: each test works on its own copy of
+    // the installation's parts.
+    fs::create_directories(dir / "inst" / "VEKOutil");
+    fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Part", dir / "inst" / "VEKOutil" / "Part",
+             fs::copy_options::recursive);
+    corvane::DirInstall = (dir / "inst").string() + "/";
     classSimul::ActiveFlag() = false;
     h = std::make_unique<host::Host>();
     s = std::make_unique<host::HostSession>(*h, dir.string());
