@@ -502,3 +502,31 @@ TEST_F(SimulTest, RotationOntoAnotherOrigin) {
   veksimul::RotationComposant(asmDoc, *doc, 99);
   EXPECT_EQ(boxes.Last().text, "ORIGINE NON TROUVEE");
 }
+
+// The linking moves of the worked case: step 0.0003 m, moves sampled every 3 mm.
+TEST(SimulSegments, WorkedLinkingMoves) {
+  DlgSimul d;
+  d.PasSim = 0.0003;
+  long i = d.AjoutSegment(0.1, 0, 0.135, 0.02, 0.02, 0.135, 0, true);  // across 0.0824621 m
+  EXPECT_EQ(i, 4 * 28);
+  const long across = i;
+  i = d.AjoutSegment(0.02, 0.02, 0.135, 0.02, 0.02, 0.025, i, true);  // down 0.11 m
+  EXPECT_EQ(i - across, 4 * 37);
+  EXPECT_EQ(d.TabPts[3], -1);
+  EXPECT_EQ(d.TabPts[across + 3], -1);
+  EXPECT_EQ(d.TabPts[7], 0);
+  EXPECT_NEAR(d.TabPts[4], 0.1 - 0.08 / 0.0824621 * 0.003, 1e-7);
+  // The end point is not written: the next move starts there.
+  EXPECT_NEAR(d.TabPts[i - 2], 0.025 + 0.003 * (0.11 / 0.003 - 36), 0.003);
+  const long avant = i;
+  i = d.AjoutSegment(0.02, 0.02, 0.025, 0.02, 0.02, 0.035, i, false);  // up 0.01 m
+  EXPECT_EQ(i - avant, 4 * 4);
+  EXPECT_EQ(d.TabPts[i - 1], -1);
+  EXPECT_NEAR(d.TabPts[i - 2], 0.035, 1e-12);
+  EXPECT_NEAR(d.TabPts[avant + 2], 0.025, 1e-12);  // the retract's first sample repeats its start
+  EXPECT_EQ(d.TabPts[avant + 3], 0);
+  // Shorter than 1e-6 m: nothing; exactly one step (10 x PasSim): two samples.
+  EXPECT_EQ(d.AjoutSegment(0, 0, 0, 0, 0, 5e-7, i, true), i);
+  EXPECT_EQ(d.AjoutSegment(0, 0, 0, 0.003, 0, 0, i, true), i + 8);
+  d.Form_Unload();
+}
