@@ -16,6 +16,7 @@
 #include "ncsimul/ClassNCS.h"
 #include "recognition/ClasRfSel.h"
 #include "tools/vekoutil.h"
+#include "simulation/VekSimul.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   oper::RegisterCorvaneOperation();
   corvane::RegisterSetup();
   treeview::RegisterCorvaneTreeView();
+  veksimul::RegisterVekSimul();
 
   if (!script.empty()) {
     host::Host h;
