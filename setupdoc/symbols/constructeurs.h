@@ -14,4 +14,10 @@ bool TraceOrigine(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole&
 bool TraceAxes2D(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
 bool TraceAxes3D(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
 
+// Reference normal from the front (tab 1, code 0), end-on (tab 1 code 1, tab 2 code 1), and
+// the orienters (tab 1, codes 2 to 4).
+bool TraceNormale(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+bool TraceNormaleBout(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+bool TraceOrienteur(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+
 }  // namespace mirel

@@ -44,6 +44,8 @@ struct EditeurSymbole {
   ClassPoint PtSommet2, PtSommet3;
   ClassPoint PtAppui1, PtAppui2;
   bool ModeEdition = false;
+  // What a builder asks of the invert-direction button of its tab: -1 leave, 0 hide, 1 show.
+  int InverserDirVisible = -1;
 };
 
 // The boxes and choices of the symbol tabs that the builders read, as the user left them.
@@ -55,6 +57,7 @@ struct EntreesSymbole {
   std::string tbNormale = "1";
   std::string tbDiam = "0";
   std::string tbAngle = "0";      // angle box of the current tab, degrees
+  bool tbAngleVisible = false;    // the angle box of the current tab is shown
   int cbTechno = 0;
   int cbContact = 0;
   bool opSurfaceBrute = true;     // opSurface(0)
