@@ -20,4 +20,41 @@ bool TraceNormale(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole&
 bool TraceNormaleBout(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
 bool TraceOrienteur(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
 
+// Tab 2: relieved centring (code 3), probes (6, 7), circular (4) and rectangular (5) support
+// areas, and the composite setup-or-holding symbol (0).
+bool TraceCentreurDegage(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+bool TracePalpeur(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+bool TraceAppuiCirculaire(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+bool TraceAppuiRectangulaire(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+bool TraceMipMap(EditeurSymbole& e, ListeAnnot& colAnnot, const EntreesSymbole& in);
+
+// Contact natures of the composite symbol, about the contact point (x, y) or the anchor,
+// along AngSymb. The V answers its depth (0 after an error).
+void TraceContactPonctuel(EditeurSymbole& e, const EntreesSymbole& in, double x, double y);
+void TraceContactSurfacique(EditeurSymbole& e, const EntreesSymbole& in, double x, double y);
+void TraceContactStrie(EditeurSymbole& e, const EntreesSymbole& in, double x, double y);
+void TracePointeFixe(EditeurSymbole& e, const EntreesSymbole& in);
+void TracePointeTournante(EditeurSymbole& e, const EntreesSymbole& in);
+void TraceContactDegage(EditeurSymbole& e, const EntreesSymbole& in, double r);
+void TraceContactCuvette(EditeurSymbole& e, const EntreesSymbole& in, double r);
+double TraceContactVe(EditeurSymbole& e, const EntreesSymbole& in, double r);
+
+// Technology marks behind the arrow, depth d.
+void TraceAppuiFixe(EditeurSymbole& e, const EntreesSymbole& in, double d);
+void TraceCentrageFixe(EditeurSymbole& e, const EntreesSymbole& in, double d);
+void TraceCentrageIrreversible(EditeurSymbole& e, const EntreesSymbole& in, double d);
+void TraceSystemeSerrage(EditeurSymbole& e, const EntreesSymbole& in, double d);
+void TraceSerrageConcentrique(EditeurSymbole& e, const EntreesSymbole& in, double d);
+void TraceSoutienIrreversible(EditeurSymbole& e, const EntreesSymbole& in, double d);
+void TraceSoutienReversible(EditeurSymbole& e, const EntreesSymbole& in, double d);
+
+// The arrow of the holding symbol, its tip d behind the anchor; the rocker (Ind true) or
+// orienter contacts on the two picked supports, answering the depth.
+void TraceFleche(EditeurSymbole& e, const EntreesSymbole& in, double d);
+double TraceContactPalonnier(EditeurSymbole& e, const EntreesSymbole& in, bool Ind);
+
+// Radius of a circular symbol: the picked circle (the anchor moves to its centre) or the
+// diameter box. Shows the diameter message and answers false when not positive.
+bool RayonSymbole(EditeurSymbole& e, const EntreesSymbole& in, double& R);
+
 }  // namespace mirel

@@ -46,6 +46,14 @@ struct EditeurSymbole {
   bool ModeEdition = false;
   // What a builder asks of the invert-direction button of its tab: -1 leave, 0 hide, 1 show.
   int InverserDirVisible = -1;
+  // A builder's new caption of tMessage (when tMessageChange), and its reset of cbContact.
+  std::string tMessage;
+  bool tMessageChange = false;
+  bool ContactAZero = false;
+  void Message(const std::string& m) {
+    tMessage = m;
+    tMessageChange = true;
+  }
 };
 
 // The boxes and choices of the symbol tabs that the builders read, as the user left them.
