@@ -45,6 +45,13 @@ bool EstNomSymbole(const std::string& nom) {
   return nom.rfind("<VekORIG", 0) == 0 || nom.rfind("<VekMIP1", 0) == 0;
 }
 
+bool EstNoteSymbole(const cad::DrNote& note) {
+  if (!note.IsCompoundNote() || !note.DrawSketch()) return false;
+  const std::string nom = note.GetName();
+  const std::string oper = "<VEKOper>";
+  return !(nom.size() >= oper.size() && nom.compare(nom.size() - oper.size(), oper.size(), oper) == 0);
+}
+
 bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnnot& colAnnot,
                   const std::array<std::int32_t, 4>& Couleurs,
                   const std::array<std::int16_t, 4>& Epaisseurs, const std::string& tag) {

@@ -15,6 +15,7 @@
 
 namespace cad {
 class DrawingDoc;
+class DrNote;
 }
 
 namespace mirel {
@@ -89,6 +90,10 @@ bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnno
 
 // Leading number of a box's text, 0 when none.
 double NombreBoite(const std::string& texte);
+
+// A symbol note of this program: a compound note drawn with its own sketch whose name does
+// not end with "<VEKOper>" (the setup sheets' notes).
+bool EstNoteSymbole(const cad::DrNote& note);
 
 // True when the name is a symbol note's of this program: "<VekORIG" or "<VekMIP1".
 bool EstNomSymbole(const std::string& nom);
