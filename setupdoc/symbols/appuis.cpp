@@ -149,12 +149,11 @@ bool TraceAppuiRectangulaire(EditeurSymbole& e, ListeAnnot&, const EntreesSymbol
       for (int garde = 0; garde < 100000; ++garde) {
         const ClassPoint N1 = Pol(M, sens + kPiSymb / 2, 10), N2 = Pol(M, sens - kPiSymb / 2, 10);
         ClassPoint P, Q;
+        // Each test reads the result of the intersection made last.
         int r = Inter(P, pA1, pA2, N1, N2);
         if (r != 11) r = Inter(P, pB1, pB2, N1, N2);
-        if (r == 11)
-          r = Inter(Q, qA1, qA2, N1, N2);
-        else
-          r = Inter(Q, qB1, qB2, N1, N2);
+        if (r == 11) r = Inter(Q, qA1, qA2, N1, N2);
+        if (r != 11) r = Inter(Q, qB1, qB2, N1, N2);
         if (r != 11) return;
         AjouterSegment(e.colSeg, 2, 0, "L", P, Q);
         M = Pol(M, sens, g);

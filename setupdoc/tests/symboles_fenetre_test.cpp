@@ -1,0 +1,264 @@
+// The symbol page in the window, on a drawing of the milling example's plate: picks on the
+// sheet, choices, Apply, the edit road, Invert and the machined-surface marks.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cmath>
+#include <cstdlib>
+
+#include "cad/render/sheet_render.h"
+#include "mirel_fixture.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "runtime/paths.h"
+#include "setupdoc/MirelMIP.h"
+#include "setupdoc/symbols/images.h"
+#include "setupdoc/symbols/page.h"
+
+using namespace mirel;
+using mireltest::Installation;
+
+namespace {
+
+const std::string kPlaque = std::string(ARDEL_SOURCE_DIR) + "/examples/Plaque.sldprt";
+
+struct Symboles : ::testing::Test {
+  Installation inst;
+  rt::MsgBoxRecorder boxes;
+  std::unique_ptr<MirelMIP> w;
+  PageSymboles* p = nullptr;
+  std::shared_ptr<cad::DrView> face, dessus;
+  Symboles() {
+    rt::SetDirInstall(inst.racine.string());
+    face = inst.dwg->CreateView(kPlaque, "front", 0.07, 0.22, 1, 0);
+    dessus = inst.dwg->CreateView(kPlaque, "top", 0.07, 0.09, 0.5, 0);
+    w = std::make_unique<MirelMIP>(Connexion{&inst.app, ""}, inst.etat);
+    w->etat.AppSW = nullptr;
+    w->etat.DwgDoc = nullptr;
+    w->Demarrer();
+    w->IgnoreSel = 0;
+    w->sstabMirel->setCurrentIndex(1);
+    p = w->symboles;
+  }
+  ~Symboles() override { rt::SetDirInstall(""); }
+  void Clic(double x, double y) { inst.dwg->Click(x, y, 0.0015, false); }
+  // The middle of the longest straight model edge of a view (its two ends on the sheet).
+  std::array<double, 4> AreteDroite(const cad::DrView& v) {
+    std::array<double, 4> best{};
+    double lmax = 0;
+    for (const auto& e : v.Data()->edges) {
+      if (e.pts.size() != 4) continue;
+      const double l = std::hypot(e.pts[2] - e.pts[0], e.pts[3] - e.pts[1]);
+      if (l > lmax) {
+        lmax = l;
+        best = {e.pts[0], e.pts[1], e.pts[2], e.pts[3]};
+      }
+    }
+    return best;
+  }
+  std::shared_ptr<cad::DrNoteData> DerniereNote() { return inst.dwg->sheets_[inst.dwg->current_]->notes.back(); }
+  std::size_t NbNotes() { return inst.dwg->sheets_[inst.dwg->current_]->notes.size(); }
+};
+
+}  // namespace
+
+TEST(SymboleImages, EveryPictureNameLoads) {
+  const auto noms = NomsImages();
+  EXPECT_EQ(noms.size(), 9u + 5 + 7 + 3 + 16 + 19 + 13);
+  for (const auto& n : noms) {
+    const QImage img = ImageSymbole(n);
+    EXPECT_FALSE(img.isNull()) << n;
+    // Something is drawn on the white paper.
+    bool encre = false;
+    for (int y = 0; y < img.height() && !encre; ++y)
+      for (int x = 0; x < img.width() && !encre; ++x) encre = img.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(encre) << n;
+  }
+  for (const char* faux : {"ORIG_3", "ORIG_30", "MIP1_5", "MIP2_M12B", "MIP2_P4", "MIP2_5D", "XX"})
+    EXPECT_THROW(ImageSymbole(faux), rt::RuntimeError) << faux;
+}
+
+TEST_F(Symboles, OriginButtonsAndRotation) {
+  w->sstabSymb->setCurrentIndex(0);
+  p->bOrigine[1]->click();
+  EXPECT_EQ(w->tbSymbole->text(), "10");
+  std::vector<std::string> codes;
+  for (int i = 0; i < 4; ++i) {
+    p->bRotOrig->click();
+    codes.push_back(w->tbSymbole->text().toStdString());
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"11", "12", "13", "10"}));
+  EXPECT_EQ(p->imgOrigine->property("image").toString(), "ORIG_10");
+  p->opBroche[1]->setChecked(true);
+  p->bOrigine[2]->click();
+  EXPECT_EQ(p->tbOrigine[1]->text(), "Y");
+  EXPECT_EQ(p->tbOrigine[3]->text(), "X");
+  EXPECT_TRUE(p->frBroche->isVisibleTo(w.get()) || !w->isVisible());
+  p->bOrigine[0]->click();
+  EXPECT_EQ(w->tbSymbole->text(), "0");
+  p->bRotOrig->click();
+  p->bRotOrig->click();
+  EXPECT_EQ(w->tbSymbole->text(), "2");
+  // Step 2 of the origin: the designation at the upper right, 1920, 120 twips.
+  EXPECT_EQ(p->tbOrigine[0]->pos(), QPoint(128, 8));
+  EXPECT_EQ(p->imgOrigine->property("image").toString(), "ORIG_0");
+}
+
+TEST_F(Symboles, AngleBoxAndSlider) {
+  struct Cas { const char* texte; int slider; };
+  for (const Cas c : {Cas{"370", 10}, Cas{"360", 360}, Cas{"360.4", 0}, Cas{"12.5", 12}, Cas{"13.5", 14}}) {
+    p->tbAngle[1]->setText(c.texte);
+    EXPECT_EQ(p->Slider[1]->value(), c.slider) << c.texte;
+    EXPECT_EQ(p->tbAngle[1]->text(), c.texte);
+  }
+  boxes.calls.clear();
+  p->tbAngle[1]->setText("-5");
+  EXPECT_EQ(p->Slider[1]->value(), 14);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text.rfind("Modification de l'angle d'insertion du symbole\r\n", 0), 0u);
+  EXPECT_FALSE(p->MajSlider);
+}
+
+TEST_F(Symboles, ContactChoicesAndPictures) {
+  w->sstabSymb->setCurrentIndex(2);
+  p->opMIP[1]->setChecked(true);
+  p->cbContact->setCurrentIndex(13);
+  EXPECT_TRUE(p->opMIP[0]->isChecked());
+  EXPECT_EQ(p->imgMip2C->property("image").toString(), "MIP2_P13B");
+  EXPECT_EQ(p->tMessage->text(), "Pointer le 1° Appui");
+  p->cbContact->setCurrentIndex(1);
+  EXPECT_EQ(p->tMessage->text(), "Pointer le 1° Appui");
+  EXPECT_EQ(w->EtapeSaisie, 10);
+  p->bMip2[0]->click();
+  EXPECT_EQ(p->tMessage->text(), "");
+  EXPECT_EQ(w->EtapeSaisie, 0);
+  p->bMip2[3]->click();
+  EXPECT_EQ(p->imgMip2T->property("image").toString(), "MIP2_3D");
+}
+
+TEST_F(Symboles, PickOnStraightEdgeThenApplyOriginAndEdit) {
+  const auto a = AreteDroite(*face);
+  ASSERT_GT(std::hypot(a[2] - a[0], a[3] - a[1]), 0.005);
+  w->sstabSymb->setCurrentIndex(0);
+  Clic((a[0] + a[2]) / 2, (a[1] + a[3]) / 2);
+  const ClassPoint A(a[0], a[1]), B(a[2], a[3]);
+  EXPECT_EQ(p->ed.PtSymb.IsOnLine(A, B), 1);
+  const double ang = rt::Val(p->tbAngle[1]->text().toStdString());
+  EXPECT_GE(ang, 90);
+  EXPECT_LE(ang, 450);
+  EXPECT_EQ(std::fmod(ang, 5), 0);
+  EXPECT_EQ(p->ed.VueCour, face->Name());
+  EXPECT_TRUE(w->bAppliquer->isEnabled());
+  const auto avant = NbNotes();
+  w->bAppliquer->click();
+  ASSERT_EQ(NbNotes(), avant + 1);
+  auto n = DerniereNote();
+  EXPECT_EQ(n->name.rfind("<VekORIG0>", 0), 0u) << n->name;
+  EXPECT_NEAR(n->x, p->ed.PtSymb.x, 1e-12);
+  EXPECT_EQ(n->texts[0].text, "OP");
+  EXPECT_FALSE(w->bAppliquer->isEnabled());
+  // A click elsewhere, then on the note: the edit road loads it.
+  Clic(0.2, 0.29);
+  EXPECT_FALSE(p->ed.ModeEdition);
+  inst.dwg->SelectByID("", "NOTE", n->x, n->y, 0);
+  EXPECT_TRUE(p->ed.ModeEdition);
+  EXPECT_FALSE(p->bOrigine[0]->isEnabled());
+  p->tbOrigine[0]->setText("OP2");
+  w->bAppliquer->click();
+  EXPECT_EQ(NbNotes(), avant + 1);
+  EXPECT_EQ(DerniereNote()->texts[0].text, "OP2");
+}
+
+TEST_F(Symboles, EditingLoadsCodeAndStep) {
+  struct Cas { const char* tag; int texts; const char* code; const char* image; };
+  for (const Cas c : {Cas{"<VekORIG12>", 3, "12", "ORIG_12"}, Cas{"<VekORIG2>", 1, "2", "ORIG_0"}}) {
+    auto note = inst.dwg->InsertCompoundNote(0.0005, 0.15, 0.28, 0);
+    note->DrawSketch(true);
+    for (int i = 0; i < c.texts; ++i) note->AddText("T" + std::to_string(i), 0, 0, 0);
+    note->SetName(c.tag + note->GetName());
+    inst.dwg->SelectByID("", "NOTE", 0.15, 0.28, 0);
+    EXPECT_EQ(w->tbSymbole->text(), c.code);
+    EXPECT_EQ(p->imgOrigine->property("image").toString(), c.image);
+    EXPECT_TRUE(p->ed.ModeEdition);
+    EXPECT_FALSE(p->bRotOrig->isEnabled());
+    note->Select(false);
+    inst.dwg->DeleteSelection(false);
+  }
+  // Code 2: the designation box at the third position (1920, 120 twips).
+  EXPECT_EQ(p->tbOrigine[0]->pos(), QPoint(128, 8));
+}
+
+TEST_F(Symboles, ApplyKeepsATitleBlockNoteAndInvertRefusesIt) {
+  auto titre = inst.dwg->CreateText2("Cartouche", 0.15, 0.02, 0, 0.003, 0);
+  ASSERT_TRUE(titre);
+  w->sstabSymb->setCurrentIndex(0);
+  inst.dwg->SelectByID("", "NOTE", 0.151, 0.021, 0);
+  const auto avant = NbNotes();
+  p->ed.PtSymb = ClassPoint(0.1, 0.25);
+  w->bAppliquer->setEnabled(true);
+  w->bAppliquer->click();
+  EXPECT_EQ(NbNotes(), avant + 1);  // the title-block note stays
+  inst.dwg->SelectByID("", "NOTE", 0.151, 0.021, 0);
+  w->sstabSymb->setCurrentIndex(1);
+  p->bInverserDir[1]->show();
+  p->bInverserDir[1]->click();
+  EXPECT_EQ(NbNotes(), avant + 1);
+}
+
+TEST_F(Symboles, EveryKindOnTheSheetRendered) {
+  const auto a = AreteDroite(*face);
+  // Origin on the edge.
+  w->sstabSymb->setCurrentIndex(0);
+  Clic((a[0] + a[2]) / 2, (a[1] + a[3]) / 2);
+  w->bAppliquer->click();
+  // 3D axis system on free paper.
+  p->bOrigine[2]->click();
+  Clic(0.03, 0.27);
+  w->bAppliquer->click();
+  // Reference normal and orienter on free paper, angle typed.
+  w->sstabSymb->setCurrentIndex(1);
+  Clic(0.17, 0.27);
+  p->tbAngle[1]->setText("270");
+  w->bAppliquer->click();
+  p->bMip1[2]->click();
+  Clic(0.17, 0.2);
+  w->bAppliquer->click();
+  // Composite setup symbol: striated contact, fixed support.
+  w->sstabSymb->setCurrentIndex(2);
+  p->cbContact->setCurrentIndex(3);
+  p->cbTechno->setCurrentIndex(1);
+  Clic(0.03, 0.15);
+  p->tbAngle[2]->setText("0");
+  w->bAppliquer->click();
+  // Circular area and probe.
+  p->bMip2[4]->click();
+  p->tbDiam->setText("12");
+  Clic(0.18, 0.12);
+  w->bAppliquer->click();
+  p->bMip2[7]->click();
+  Clic(0.18, 0.05);
+  w->bAppliquer->click();
+  // Rectangle by three picks.
+  p->bMip2[5]->click();
+  Clic(0.02, 0.03);
+  Clic(0.05, 0.03);
+  Clic(0.05, 0.05);
+  EXPECT_EQ(w->EtapeSaisie, 4);
+  EXPECT_TRUE(w->bAppliquer->isEnabled());
+  w->bAppliquer->click();
+  int symboles = 0;
+  for (const auto& n : inst.dwg->sheets_[inst.dwg->current_]->notes)
+    if (n->compound && !n->sketch.empty()) ++symboles;
+  EXPECT_EQ(symboles, 8);
+  const std::string png = (inst.dossier.chemin / "symboles.png").string();
+  ASSERT_TRUE(cadrender::SaveSheetPng(*inst.dwg, -1, png, 150));
+  if (const char* d = std::getenv("MIREL_PNG_DIR")) cadrender::SaveSheetPng(*inst.dwg, -1, std::string(d) + "/symboles.png", 150);
+}
