@@ -27,6 +27,7 @@
 #include "setupdoc/Util.h"
 #include "setupdoc/symbols/constructeurs.h"
 #include "setupdoc/symbols/images.h"
+#include "setupdoc/symbols/outil.h"
 
 namespace mirel {
 
@@ -305,7 +306,7 @@ void PageSymboles::EtatInitial() {
 // ---- tabs and choices ------------------------------------------------------------------
 
 void PageSymboles::sstabSymb_Change(int tab) {
-  w_.bAppliquer->setEnabled(tab == 3);
+  w_.bAppliquer->setEnabled(tab == 3 || (tab == 4 && OutilChoisi(w_)));
   if (tab == 0) bOrigine_Click(0);
   if (tab == 1) bMip1_Click(0);
   if (tab == 2) bMip2_Click(0);
@@ -478,6 +479,7 @@ void PageSymboles::GererInterface() {
       tbDiam->setVisible((ed.Rayon == 0 && ((n >= 2 && n <= 4) || (n == 0 && c >= 6 && c <= 8))) || ve);
       if (n >= 2 && n <= 4) Image(imgMip2T, "MIP2_" + std::to_string(n) + (ed.Rayon == 0 ? "D" : ""));
     }
+    if (tab == 4) MajPanneauOutil(w_);
     if (tab == 1) {
       const int n = Entier(S(w_.tbSymbole->text()));
       const bool angle = n != 1 && ed.AngLibre;

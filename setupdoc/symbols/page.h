@@ -88,6 +88,7 @@ public:
   QGroupBox* frSurfus = nullptr;
   std::array<QRadioButton*, 2> opSurfus{};
   std::array<QLabel*, 2> pSurfus{};
+  class PageOutils* outils = nullptr;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
