@@ -21,7 +21,12 @@
 #include "runtime/paths.h"
 #include "setupdoc/MirelMIP.h"
 #include "setupdoc/symbols/images.h"
+#include "setupdoc/symbols/constructeurs.h"
+#include "setupdoc/symbols/outil.h"
 #include "setupdoc/symbols/page.h"
+#include "runtime/textfile.h"
+#include <QListWidget>
+#include <filesystem>
 
 using namespace mirel;
 using mireltest::Installation;
@@ -261,4 +266,119 @@ TEST_F(Symboles, EveryKindOnTheSheetRendered) {
   const std::string png = (inst.dossier.chemin / "symboles.png").string();
   ASSERT_TRUE(cadrender::SaveSheetPng(*inst.dwg, -1, png, 150));
   if (const char* d = std::getenv("MIREL_PNG_DIR")) cadrender::SaveSheetPng(*inst.dwg, -1, std::string(d) + "/symboles.png", 150);
+}
+
+namespace {
+
+struct Outils : Symboles {
+  mirel::PageOutils* o = nullptr;
+  std::filesystem::path dossier;
+  Outils() {
+    dossier = inst.programme / "Outil";
+    std::filesystem::create_directories(dossier);
+    for (const auto& e : std::filesystem::directory_iterator(std::string(ARDEL_SOURCE_DIR) + "/data/Mirel/Outil"))
+      std::filesystem::copy_file(e.path(), dossier / e.path().filename());
+    o = mirel::Outils(*w);
+    w->sstabSymb->setCurrentIndex(4);
+  }
+  std::vector<std::string> Liste(QListWidget* l) {
+    std::vector<std::string> v;
+    for (int i = 0; i < l->count(); ++i) v.push_back(l->item(i)->text().toStdString());
+    return v;
+  }
+  std::shared_ptr<cad::DrBlockData> DernierBloc() {
+    auto& b = inst.dwg->sheets_[inst.dwg->current_]->blocks;
+    return b.empty() ? nullptr : b.back();
+  }
+};
+
+}  // namespace
+
+TEST_F(Outils, FamiliesListTheirFilesInStep) {
+  o->bFamille[6]->click();
+  EXPECT_EQ(Liste(o->listOutil), (std::vector<std::string>{"Charioter", "Gorge"}));
+  EXPECT_EQ(Liste(o->listFichierOutil), (std::vector<std::string>{"TE_01Charioter.Sldsym", "TG_01Gorge.Sldsym"}));
+  EXPECT_FALSE(w->bAppliquer->isEnabled());
+  o->bFamille[0]->click();
+  EXPECT_EQ(Liste(o->listOutil), (std::vector<std::string>{"Fraise 2 dents", "Fraise boule"}));
+  // A file name too short stops the listing; the two lists stay in step.
+  rt::WriteTextFile(dossier / "FM_0.Sldsym", "SLDSYM 1\n");
+  boxes.calls.clear();
+  o->bFamille[0]->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text.rfind("Choix d'une famille d'outil\r\n", 0), 0u);
+  EXPECT_EQ(o->listOutil->count(), o->listFichierOutil->count());
+}
+
+TEST_F(Outils, AngleChoicesFollowTheTool) {
+  o->bFamille[0]->click();
+  o->listOutil->setCurrentRow(0);
+  EXPECT_EQ(w->ChoixAngOutil, 1);
+  EXPECT_EQ(o->tbAngle->text(), "270");
+  EXPECT_FALSE(o->tbAngle->isVisibleTo(w->sstabSymb->widget(4)));
+  EXPECT_TRUE(w->bAppliquer->isEnabled());
+  o->bAngOutil[0]->click();
+  EXPECT_EQ(w->ChoixAngOutil, 0);
+  o->listOutil->setCurrentRow(1);
+  EXPECT_EQ(w->ChoixAngOutil, 0);
+  EXPECT_EQ(o->tbAngle->text(), "180");
+  o->bFamille[6]->click();
+  o->listOutil->setCurrentRow(1);  // TG
+  EXPECT_EQ(w->ChoixAngOutil, 4);
+  EXPECT_EQ(o->tbAngle->text(), "0");
+  EXPECT_EQ(o->bAngOutil[1]->toolTip(), "Outil à Gauche");
+  EXPECT_FALSE(o->bAngOutil[0]->isVisibleTo(w->sstabSymb->widget(4)));
+  EXPECT_TRUE(o->bAngOutil[2]->isVisibleTo(w->sstabSymb->widget(4)));
+  o->listOutil->setCurrentRow(0);  // TE
+  EXPECT_EQ(w->ChoixAngOutil, -1);
+  EXPECT_EQ(o->tDiamOut->text(), "Dimension plaquette");
+  for (auto* b : o->bAngOutil) EXPECT_FALSE(b->isVisibleTo(w->sstabSymb->widget(4)));
+}
+
+TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
+  inst.app.SetRevisionNumber("12.0");
+  o->bFamille[0]->click();
+  o->listOutil->setCurrentRow(0);
+  o->tbDiamOut->setText("8");
+  const auto c = dessus->GetOutline();
+  Clic((c[0] + c[2]) / 2, (c[1] + c[3]) / 2);  // in the view of scale 0.5
+  w->sstabSymb->setCurrentIndex(4);
+  w->bAppliquer->click();
+  auto b = DernierBloc();
+  ASSERT_TRUE(b);
+  EXPECT_NEAR(b->scale, 0.4, 1e-12);
+  EXPECT_NEAR(b->angle, 270 * mirel::kPiSymb / 180, 1e-12);
+  // Right hand of a TG tool: the TD file.
+  o->bFamille[6]->click();
+  o->listOutil->setCurrentRow(1);
+  o->bAngOutil[2]->click();
+  EXPECT_EQ(w->ChoixAngOutil, 5);
+  o->tbDiamOut->setText("10");
+  w->bAppliquer->click();
+  EXPECT_EQ(std::filesystem::path(DernierBloc()->path).filename().string(), "TD_01Gorge.Sldsym");
+  // Refusals.
+  const auto n = inst.dwg->sheets_[inst.dwg->current_]->blocks.size();
+  for (const char* d : {"0", "abc"}) {
+    boxes.calls.clear();
+    o->tbDiamOut->setText(d);
+    w->bAppliquer->click();
+    ASSERT_EQ(boxes.calls.size(), 1u) << d;
+    EXPECT_EQ(boxes.calls[0].text, "Diamètre outil incorrect");
+  }
+  std::filesystem::remove(dossier / "TD_01Gorge.Sldsym");
+  o->tbDiamOut->setText("10");
+  boxes.calls.clear();
+  w->bAppliquer->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Fichier outil non trouvé");
+  // A bad symbol file: the box names the file and the line; nothing inserted, preference back.
+  rt::WriteTextFile(dossier / "TG_01Gorge.Sldsym", "SLDSYM 1\nLINE 0 0 x 1\n");
+  o->bAngOutil[1]->click();
+  boxes.calls.clear();
+  w->bAppliquer->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text.rfind("Insertion d'un outil\r\n", 0), 0u) << boxes.calls[0].text;
+  EXPECT_NE(boxes.calls[0].text.find("TG_01Gorge.Sldsym"), std::string::npos) << boxes.calls[0].text;
+  EXPECT_NE(boxes.calls[0].text.find("2"), std::string::npos);
+  EXPECT_EQ(inst.dwg->sheets_[inst.dwg->current_]->blocks.size(), n);
 }
