@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <fstream>
@@ -65,7 +66,8 @@ bool MirelSession::Step(const std::string& raw, int n) {
   boxes_.TakeFault();
 
   const bool surLaFenetre =
-      verb == "set" || verb == "press" || verb == "close" || verb == "tab" || verb == "pick" || verb == "render";
+      verb == "set" || verb == "press" || verb == "close" || verb == "tab" || verb == "pick" || verb == "render" ||
+      verb == "choose";
   if (surLaFenetre) {
     if (!demarre_) return Fail(n, "the program has not started");
     if (w_.Termine()) return Fail(n, "the program has ended");
@@ -102,6 +104,16 @@ bool MirelSession::Step(const std::string& raw, int n) {
     if (i < 0 || i >= tw->count() || !tw->isTabEnabled(i)) return Fail(n, "no tab " + t[1] + " in " + t[0]);
     Log("tab " + t[0] + " " + t[1]);
     tw->setCurrentIndex(i);
+  } else if (verb == "choose") {
+    // An entry of a list box, as the user clicks it.
+    if (t.size() != 2) return Fail(n, "choose takes a list and an entry");
+    auto* l = w_.findChild<QListWidget*>(QString::fromStdString(t[0]));
+    if (!l) return Fail(n, "no list " + t[0]);
+    if (!l->isVisibleTo(&w_) || !l->isEnabled()) return Fail(n, t[0] + " is hidden or disabled");
+    const auto found = l->findItems(QString::fromStdString(t[1]), Qt::MatchExactly);
+    if (found.isEmpty()) return Fail(n, "no entry " + t[1] + " in " + t[0]);
+    Log("choose " + t[0] + " " + t[1]);
+    l->setCurrentItem(found.front());
   } else if (verb == "pick") {
     // A click of the sheet window at a point of the sheet in millimetres (ctrl: appended).
     if (t.size() < 2) return Fail(n, "pick takes x and y in millimetres");
