@@ -382,3 +382,53 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
   EXPECT_NE(boxes.calls[0].text.find("2"), std::string::npos);
   EXPECT_EQ(inst.dwg->sheets_[inst.dwg->current_]->blocks.size(), n);
 }
+
+TEST(SymboleImages, ToolPicturesLoad) {
+  std::vector<std::string> noms;
+  for (const char* c : {"FM", "FP", "FO", "AL", "TA", "BA", "TE", "TI"})
+    for (const char* e : {"_ON", "_OFF"}) noms.push_back(std::string("B_") + c + e);
+  for (int i = 0; i < 4; ++i)
+    for (const char* e : {"_ON", "_OFF"}) noms.push_back("OT" + std::to_string(i) + e);
+  for (const char* n : {"TG_ON", "TG_OFF", "TD_ON", "TD_OFF"}) noms.push_back(n);
+  for (const auto& n : noms) EXPECT_FALSE(mirel::ImageOutil(n).isNull()) << n;
+  EXPECT_THROW(mirel::ImageOutil("XX_ON"), rt::RuntimeError);
+}
+
+TEST_F(Symboles, OriginCodeThatIsNoNumberGivesTheApplyBox) {
+  w->sstabSymb->setCurrentIndex(0);
+  w->tbSymbole->setText("x1");
+  w->bAppliquer->setEnabled(true);
+  boxes.calls.clear();
+  const auto avant = NbNotes();
+  w->bAppliquer->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text.rfind("Tracé du symbole\r\n", 0), 0u);
+  EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL MIREL");
+  EXPECT_EQ(NbNotes(), avant);
+  EXPECT_FALSE(w->etat.TraceEnCours);
+  EXPECT_FALSE(w->bAppliquer->isEnabled());
+}
+
+TEST_F(Symboles, MachinedSurfaceMarksSketchLineAndEdges) {
+  // A sketch line of the sheet and a model edge selected, with a note: the note is dropped.
+  auto ligne = inst.dwg->CreateLine2(0.01, 0.28, 0, 0.05, 0.28, 0);
+  auto note = inst.dwg->CreateText2("N", 0.15, 0.02, 0, 0.003, 0);
+  const auto a = AreteDroite(*face);
+  w->sstabSymb->setCurrentIndex(3);
+  inst.dwg->Click(0.03, 0.28, 0.001, false);
+  inst.dwg->Click(a[0] + (a[2] - a[0]) / 4, a[1] + (a[3] - a[1]) / 4, 0.0015, true);
+  inst.dwg->Click(0.151, 0.021, 0.001, true);
+  auto& sm = *inst.dwg->SelectionManager();
+  ASSERT_EQ(sm.GetSelectedObjectCount(), 3);
+  w->bAppliquer->click();
+  EXPECT_EQ(sm.GetSelectedObjectCount(), 2);
+  EXPECT_EQ(ligne->Color(), 255);
+  EXPECT_EQ(ligne->Width(), 4);
+  bool rouge = false;
+  for (const auto& ov : face->Data()->overrides) rouge = rouge || (ov.colour == 255 && ov.width == 4);
+  EXPECT_TRUE(rouge);
+  p->opSurfus[1]->setChecked(true);
+  w->bAppliquer->click();
+  EXPECT_EQ(ligne->Color(), 0);
+  EXPECT_EQ(ligne->Width(), 1);
+}
