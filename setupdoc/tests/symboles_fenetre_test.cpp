@@ -432,3 +432,68 @@ TEST_F(Symboles, MachinedSurfaceMarksSketchLineAndEdges) {
   EXPECT_EQ(ligne->Color(), 0);
   EXPECT_EQ(ligne->Width(), 1);
 }
+
+TEST_F(Symboles, PlacementOnCirclesSketchAndNearestView) {
+  w->sstabSymb->setCurrentIndex(1);
+  // A circle of the top view (scale 0.5), seen face-on: the point on it, towards the click.
+  bool vu = false;
+  for (const auto& e : dessus->Data()->edges) {
+    if (e.pts.size() < 12) continue;
+    // Half way along the edge, away from its seam vertex.
+    const std::size_t m = (e.pts.size() / 4) * 2;
+    Clic(e.pts[m], e.pts[m + 1]);
+    if (p->ed.Rayon <= 0) continue;
+    vu = true;
+    EXPECT_NEAR(p->ed.PtSymb.Distance(p->ed.PtCentre), 0.5 * p->ed.Rayon, 1e-6);
+    EXPECT_DOUBLE_EQ(p->ed.echVue, 0.5);
+    EXPECT_EQ(p->ed.VueCour, dessus->Name());
+    break;
+  }
+  EXPECT_TRUE(vu);
+  // Free paper nearer the top view than the front one: that view's scale and name.
+  const auto o = dessus->GetOutline();
+  Clic(o[2] + 0.005, (o[1] + o[3]) / 2);
+  EXPECT_EQ(p->ed.VueCour, dessus->Name());
+  EXPECT_DOUBLE_EQ(p->ed.echVue, 0.5);
+  EXPECT_NEAR(p->ed.PtSymb.x, o[2] + 0.005, 1e-12);
+}
+
+TEST_F(Symboles, TwoSupportSequenceAndAFourthPick) {
+  w->sstabSymb->setCurrentIndex(2);
+  p->cbContact->setCurrentIndex(9);
+  EXPECT_EQ(w->EtapeSaisie, 10);
+  Clic(0.03, 0.27);
+  EXPECT_EQ(p->tMessage->text(), "Pointer le 2° Appui");
+  Clic(0.05, 0.27);
+  EXPECT_EQ(p->tMessage->text(), "Positionner la Flèche");
+  EXPECT_FALSE(w->bAppliquer->isEnabled());
+  p->tbAngle[2]->setText("90");
+  Clic(0.04, 0.25);
+  EXPECT_EQ(w->EtapeSaisie, 13);
+  EXPECT_TRUE(w->bAppliquer->isEnabled());
+  const auto avant = NbNotes();
+  w->bAppliquer->click();
+  EXPECT_EQ(NbNotes(), avant + 1);
+  EXPECT_EQ(w->EtapeSaisie, 0);
+  EXPECT_EQ(p->cbContact->currentIndex(), 0);
+  // The arrow between the supports along the axis: refused, the arrow placed again.
+  p->cbContact->setCurrentIndex(9);
+  Clic(0.195, 0.29);
+  Clic(0.195, 0.25);
+  p->tbAngle[2]->setText("90");
+  Clic(0.195, 0.27);
+  boxes.calls.clear();
+  w->bAppliquer->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Le point d'insertion de la flèche ne doit pas être entre les appuis");
+  EXPECT_EQ(p->tMessage->text(), "Repositionner la Flèche");
+  EXPECT_EQ(w->EtapeSaisie, 12);
+  // A pick after a complete rectangle disables Apply.
+  p->bMip2[5]->click();
+  Clic(0.02, 0.03);
+  Clic(0.05, 0.03);
+  Clic(0.05, 0.05);
+  EXPECT_TRUE(w->bAppliquer->isEnabled());
+  Clic(0.06, 0.06);
+  EXPECT_FALSE(w->bAppliquer->isEnabled());
+}
