@@ -41,7 +41,8 @@ public:
   void Rotate(const ClassPoint& pt, const ClassPoint& Centre, double ang);
 
   // ---- projection, position tests and intersections ----
-  bool Project(const ClassPoint& pt0, const ClassPoint& pt1, const ClassPoint& pt2);
+  // tol: below it the line or the point's offset counts as of no length.
+  bool Project(const ClassPoint& pt0, const ClassPoint& pt1, const ClassPoint& pt2, double tol = 1e-6);
   // 1 on the segment, 2 beyond pt2, -1 beyond pt1, 0 off the line.
   int IsOnLine(const ClassPoint& pt1, const ClassPoint& pt2) const;
   // 1 on the arc, 2 on the circle outside the arc, 0 off the circle.
@@ -51,8 +52,10 @@ public:
   int DeportA(const ClassPoint& pt1, const ClassPoint& pt2, const ClassPoint& Centre,
               int sens) const;
   // 0 parallel, 10 crossing outside a segment, 11 segments cross, -1 after an error.
+  // tol: both lines nearer vertical than it, or slopes closer than it, count as parallel; a
+  // line still counts as vertical below 1e-6.
   int InterLL(const ClassPoint& pt1, const ClassPoint& pt2, const ClassPoint& pt3,
-              const ClassPoint& pt4);
+              const ClassPoint& pt4, double tol = 1e-6);
   // 0 none, 10/11 one touching point, 20 + a + 2b for two points (a: receiver on both
   // elements, b: ptInter2 on both).
   int InterLA(ClassPoint& ptInter2, const ClassPoint& pt1, const ClassPoint& pt2,

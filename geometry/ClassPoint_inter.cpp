@@ -17,13 +17,14 @@ void Set(ClassPoint& p, const ClassPoint& v) {
 }
 }  // namespace
 
-bool ClassPoint::Project(const ClassPoint& pt0, const ClassPoint& pt1, const ClassPoint& pt2) {
+bool ClassPoint::Project(const ClassPoint& pt0, const ClassPoint& pt1, const ClassPoint& pt2,
+                         double tol) {
   const ClassPoint a = pt1, b = pt2;
   const double ux = Checked(b.x - a.x), uy = Checked(b.y - a.y), uz = Checked(b.z - a.z);
   const double wx = Checked(pt0.x - a.x), wy = Checked(pt0.y - a.y), wz = Checked(pt0.z - a.z);
   const double u2 = Checked(ux * ux + uy * uy + uz * uz);
   const double lu = rt::Sqr(u2), lw = rt::Sqr(Checked(wx * wx + wy * wy + wz * wz));
-  if (lw >= 1e-6 && lu >= 1e-6) {
+  if (lw >= tol && lu >= tol) {
     const double t = rt::Div(Checked(ux * wx + uy * wy + uz * wz), u2);
     x = Checked(a.x + ux * t);
     y = Checked(a.y + uy * t);
@@ -86,12 +87,13 @@ int ClassPoint::DeportA(const ClassPoint& pt1, const ClassPoint& pt2, const Clas
 }
 
 int ClassPoint::InterLL(const ClassPoint& pt1, const ClassPoint& pt2, const ClassPoint& pt3,
-                        const ClassPoint& pt4) {
+                        const ClassPoint& pt4, double tol) {
   try {
     const ClassPoint p1 = pt1, p2 = pt2, p3 = pt3, p4 = pt4;
-    const bool v1 = std::fabs(Checked(p2.x - p1.x)) < 1e-6;
-    const bool v2 = std::fabs(Checked(p4.x - p3.x)) < 1e-6;
-    if (v1 && v2) return 0;
+    const double dx1 = std::fabs(Checked(p2.x - p1.x)), dx2 = std::fabs(Checked(p4.x - p3.x));
+    if (dx1 < tol && dx2 < tol) return 0;
+    const bool v1 = dx1 < 1e-6;
+    const bool v2 = dx2 < 1e-6;
     double m1 = 0, b1 = 0, m2 = 0, b2 = 0;
     if (!v1) {
       m1 = rt::Div(p2.y - p1.y, p2.x - p1.x);
@@ -103,7 +105,7 @@ int ClassPoint::InterLL(const ClassPoint& pt1, const ClassPoint& pt2, const Clas
     }
     double ix, iy;
     if (!v1 && !v2) {
-      if (std::fabs(Checked(m1 - m2)) < 1e-6) return 0;
+      if (std::fabs(Checked(m1 - m2)) < tol) return 0;
       ix = rt::Div(b2 - b1, m1 - m2);
       iy = Checked(m1 * ix + b1);
     } else if (v2) {

@@ -71,6 +71,8 @@ public:
   QLineEdit* tbSymbole;
   QPushButton* bAppliquer;
   QTabWidget* sstabSymb;
+  // The symbol page's controls and editor state (made by the start).
+  class PageSymboles* symboles = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* e) override;

@@ -1,9 +1,17 @@
 #include "setupdoc/session.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabWidget>
 #include <fstream>
 #include <sstream>
 
+#include "cad/cad.h"
+#include "cad/render/sheet_render.h"
+#include "cad/sheetwindow/sheet_window.h"
+#include "runtime/numtext.h"
 #include "setupdoc/MirelMIP.h"
 
 namespace mirel {
@@ -57,7 +65,9 @@ bool MirelSession::Step(const std::string& raw, int n) {
   const auto t = ui::LineTokens(rest);
   boxes_.TakeFault();
 
-  const bool surLaFenetre = verb == "set" || verb == "press" || verb == "close";
+  const bool surLaFenetre =
+      verb == "set" || verb == "press" || verb == "close" || verb == "tab" || verb == "pick" || verb == "render" ||
+      verb == "choose";
   if (surLaFenetre) {
     if (!demarre_) return Fail(n, "the program has not started");
     if (w_.Termine()) return Fail(n, "the program has ended");
@@ -85,6 +95,44 @@ bool MirelSession::Step(const std::string& raw, int n) {
     Log("press " + t[0]);
     const std::string why = ui::PressButton(w_, t[0]);
     if (!why.empty()) return Fail(n, why);
+  } else if (verb == "tab") {
+    if (t.size() != 2) return Fail(n, "tab takes a tab control and an index");
+    auto* tw = w_.findChild<QTabWidget*>(QString::fromStdString(t[0]));
+    if (!tw) return Fail(n, "no tab control " + t[0]);
+    if (!tw->isVisibleTo(&w_) || !tw->isEnabled()) return Fail(n, t[0] + " is hidden or disabled");
+    const int i = static_cast<int>(rt::Val(t[1]));
+    if (i < 0 || i >= tw->count() || !tw->isTabEnabled(i)) return Fail(n, "no tab " + t[1] + " in " + t[0]);
+    Log("tab " + t[0] + " " + t[1]);
+    tw->setCurrentIndex(i);
+  } else if (verb == "choose") {
+    // An entry of a list box, as the user clicks it.
+    if (t.size() != 2) return Fail(n, "choose takes a list and an entry");
+    auto* l = w_.findChild<QListWidget*>(QString::fromStdString(t[0]));
+    if (!l) return Fail(n, "no list " + t[0]);
+    if (!l->isVisibleTo(&w_) || !l->isEnabled()) return Fail(n, t[0] + " is hidden or disabled");
+    const auto found = l->findItems(QString::fromStdString(t[1]), Qt::MatchExactly);
+    if (found.isEmpty()) return Fail(n, "no entry " + t[1] + " in " + t[0]);
+    Log("choose " + t[0] + " " + t[1]);
+    l->setCurrentItem(found.front());
+  } else if (verb == "pick") {
+    // A click of the sheet window at a point of the sheet in millimetres (ctrl: appended).
+    if (t.size() < 2) return Fail(n, "pick takes x and y in millimetres");
+    cadsheet::SheetWindow* fw = nullptr;
+    for (QWidget* tw : QApplication::topLevelWidgets())
+      if (tw->objectName() == "FenetreDessin") fw = dynamic_cast<cadsheet::SheetWindow*>(tw);
+    if (!fw) return Fail(n, "no sheet window");
+    const QPointF p = fw->WidgetPoint(rt::Val(t[0]) / 1000, rt::Val(t[1]) / 1000);
+    const bool ctrl = t.size() > 2 && t[2] == "ctrl";
+    Log("pick " + t[0] + " " + t[1] + (ctrl ? " ctrl" : ""));
+    QMouseEvent e(QEvent::MouseButtonPress, p, fw->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                  ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QApplication::sendEvent(fw, &e);
+  } else if (verb == "render") {
+    // The drawing's current sheet as a picture, for a person to look at.
+    if (t.size() != 1) return Fail(n, "render takes a PNG path");
+    if (!w_.etat.DwgDoc) return Fail(n, "no drawing");
+    Log("render " + t[0]);
+    if (!cadrender::SaveSheetPng(*w_.etat.DwgDoc, -1, t[0], 150)) return Fail(n, "cannot write " + t[0]);
   } else if (verb == "close") {
     Log("close");
     w_.close();

@@ -7,6 +7,10 @@
 //   start                            (the window's load, then the windows are shown)
 //   set <objectName>=<value> ...     (a control of the window, as the user sets it)
 //   press <objectName>               (a button of the window)
+//   tab <objectName> <index>         (a tab of a tab control, as the user clicks it)
+//   pick <x> <y> [ctrl]              (a click of the sheet window at sheet millimetres)
+//   choose <list> <entry>            (an entry of a list box)
+//   render <png>                     (the drawing's current sheet as a picture)
 //   close                            (the window's close box)
 //   expect <text>                    (a line of the log so far holds the text)
 // The log keeps every box (text, style, title), each step on the window and the program's end.

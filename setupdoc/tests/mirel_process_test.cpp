@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,3 +167,71 @@ TEST_F(Processus, AStepThatDoesNotHappenFailsWithItsLineAndNothingIsSaved) {
 }
 
 }  // namespace
+
+TEST_F(Processus, SymbolsPlacedAppliedSavedAndReopened) {
+  const std::string plaque = (fs::path(ARDEL_SOURCE_DIR) / "examples" / "Plaque.sldprt").string();
+  auto face = inst.dwg->CreateView(plaque, "front", 0.07, 0.22, 1, 0);
+  auto dessus = inst.dwg->CreateView(plaque, "top", 0.07, 0.09, 0.5, 0);
+  ASSERT_TRUE(face && dessus);
+  // The longest straight edge of the front view, and the middle of the top view.
+  std::array<double, 4> a{};
+  double lmax = 0;
+  for (const auto& e : face->Data()->edges)
+    if (e.pts.size() == 4 && std::hypot(e.pts[2] - e.pts[0], e.pts[3] - e.pts[1]) > lmax) {
+      lmax = std::hypot(e.pts[2] - e.pts[0], e.pts[3] - e.pts[1]);
+      a = {e.pts[0], e.pts[1], e.pts[2], e.pts[3]};
+    }
+  const auto o = dessus->GetOutline();
+  fs::create_directories(inst.programme / "Outil");
+  for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "data" / "Mirel" / "Outil"))
+    fs::copy_file(e.path(), inst.programme / "Outil" / e.path().filename());
+  const fs::path dessin = DessinSauve();
+  const fs::path png = dossier / "symboles.png";
+  auto mm = [](double m) { return std::to_string(m * 1000); };
+  const std::string bord = mm((a[0] + a[2]) / 2) + " " + mm((a[1] + a[3]) / 2);
+  // A quarter along the edge, away from the origin symbol put on its middle.
+  const std::string quart = mm(a[0] + (a[2] - a[0]) / 4) + " " + mm(a[1] + (a[3] - a[1]) / 4);
+  const std::string script =
+      "start\n"
+      "tab sstabMirel 1\n"
+      "tab sstabSymb 0\n"
+      "pick " + bord + "\n"
+      "press bAppliquer\n"
+      "tab sstabSymb 2\n"
+      "set cbContact=\"Appui Ponctuel\" cbTechno=\"Centrage Fixe\"\n"
+      "pick 30 150\n"
+      "set tbAngle_2=0\n"
+      "press bAppliquer\n"
+      "tab sstabSymb 4\n"
+      "choose listOutil \"Fraise 2 dents\"\n"
+      "pick " + mm((o[0] + o[2]) / 2) + " " + mm((o[1] + o[3]) / 2) + "\n"
+      "press bAppliquer\n"
+      "tab sstabSymb 3\n"
+      "pick " + quart + "\n"
+      "press bAppliquer\n"
+      "render " + png.string() + "\n"
+      "close\n";
+  const auto r = Mirel({dessin, Exemple("exemple.ardel")}, script);
+  ASSERT_EQ(r.code, 0) << r.erreurs;
+  EXPECT_TRUE(fs::exists(png));
+  if (const char* d = std::getenv("MIREL_PNG_DIR")) fs::copy_file(png, fs::path(d) / "session.png", fs::copy_options::overwrite_existing);
+  // Reopened: the origin note tagged, the setup symbol untagged, the tool block, the red edge.
+  cad::Application app;
+  int errors = 0;
+  auto doc = std::dynamic_pointer_cast<cad::DrawingDoc>(app.OpenDoc3(dessin.string(), 3, false, false, false, true, errors));
+  ASSERT_TRUE(doc);
+  const auto& feuille = *doc->sheets_[doc->current_];
+  int tagues = 0, symboles = 0;
+  for (const auto& n : feuille.notes) {
+    if (!n->compound || n->sketch.empty()) continue;
+    ++symboles;
+    if (n->name.rfind("<VekORIG0>", 0) == 0) ++tagues;
+  }
+  EXPECT_EQ(symboles, 2);
+  EXPECT_EQ(tagues, 1);
+  EXPECT_EQ(feuille.blocks.size(), 1u);
+  bool rouge = false;
+  for (const auto& v : feuille.views)
+    for (const auto& ov : v->overrides) rouge = rouge || (ov.colour == 255 && ov.width == 4);
+  EXPECT_TRUE(rouge);
+}
