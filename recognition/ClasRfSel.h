@@ -9,6 +9,7 @@
 #include <string>
 
 #include "recognition/ClasRfSelInterface.h"
+#include "recognition/PropagationTrou.h"
 #include "runtime/values.h"
 
 class ModeleDocument;
@@ -26,7 +27,7 @@ class ClassRfFace;
 
 // The class the snap-in commands create by name (kClasRfSelProgId); its properties (`phase`,
 // `TypeEU0`, `NomComp`) are the interface's.
-class ClasRfSel : public ::ClasRfSel {
+class ClasRfSel : public ::ClasRfSel, public IPropagationTrou {
 public:
   // The faces picked in `ass` (the assembly), written into the document of the host's
   // current context. No failure leaves the call: it shows its box and gives False.
@@ -37,7 +38,8 @@ public:
   bool SelectFaceSuite(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc);
   // The picked hole of the current geometry applied to the like holes of NomComp: their
   // blocks replace it, nearest first from the picked hole. False when none was written.
-  bool ProPagAutreTrou(const std::shared_ptr<cad::ModelDoc>& ass, const std::shared_ptr<host::IDMAddIns>& padin);
+  bool ProPagAutreTrou(const std::shared_ptr<cad::ModelDoc>& ass,
+                       const std::shared_ptr<host::IDMAddIns>& padin) override;
   static void ClassementTrous(rt::ValueCollection& geom, double X0, double Y0);
 
   // ---- the class's own operations (reachable for tests) ---------------------------------

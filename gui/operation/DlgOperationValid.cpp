@@ -7,7 +7,7 @@
 #include "cad/cad.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OperationChecks.h"
-#include "gui/operation/PropagationTrou.h"
+#include "recognition/PropagationTrou.h"
 #include "recognition/ClasRfSelInterface.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "gui/snapins/util/FiltreAide.h"

@@ -11,7 +11,7 @@
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "runtime/settings.h"
-#include "gui/operation/PropagationTrou.h"
+#include "recognition/PropagationTrou.h"
 #include "recognition/ClasRfSelInterface.h"
 #include "host/ClassRegistry.h"
 #include "gui/snapins/util/Registry.h"

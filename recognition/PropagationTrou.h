@@ -1,7 +1,7 @@
 #pragma once
-// The like-hole search that confirming with "Appliquer aux autres trous" relies on. The
-// selection class (kClasRfSelProgId) provides it when it implements this interface too; a
-// class without it finds no like hole.
+// The like-hole search that confirming with "Appliquer aux autres trous" relies on; the
+// selection class (kClasRfSelProgId) implements it beside its own interface. A class without
+// it finds no like hole.
 #include <memory>
 
 namespace cad {
