@@ -425,6 +425,7 @@ void DlgProgCN::Construit() {
     picOut[i]->setGeometry(0, Twips(i * 2760), Twips(9375), Twips(2715));
     picOut[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
+  ConstruitPanneauxOutils();
   VScroll1 = new QScrollBar(Qt::Vertical, PicFichOut);
   VScroll1->setObjectName("VScroll1");
   VScroll1->setRange(0, 100);

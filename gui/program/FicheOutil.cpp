@@ -107,4 +107,45 @@ LectureTemps AnalyseTemps(const std::vector<std::string>& lignes, const std::vec
   return r;
 }
 
+PlacesDimensions PlacementDimensions(const std::string& famille, const std::string& sf, int c) {
+  PlacesDimensions p;
+  auto pl = [](int l, int t) { return PlaceEtiquette{l, t, true}; };
+  const std::string deux = sf.substr(0, 2);
+  const bool gorge = deux == "GP" || deux == "GR" || deux == "GF";
+  if (c == 0) {
+    p = {{}, pl(8520, 1080), pl(7380, 2400), pl(6240, 1440)};
+  } else if (c == 10 || c == 20 || c == 40) {
+    p = {pl(8520, 1200), pl(7320, 2400), {}, pl(6240, 1200)};
+    if (gorge || deux == "TR") {
+      p.jaugeX.top = 1080;
+      p.longUtil.top = 1920;
+    }
+    if (sf == "BUTE") p.jaugeZ.top = 120;
+  } else if (c == 11 || c == 21 || c == 41) {
+    p = {pl(6240, 1200), pl(7320, 2400), {}, pl(8520, 1200)};
+    if (gorge || deux == "TR") {
+      p.jaugeX.top = 1080;
+      p.jaugeZ.left = 7740;
+      p.longUtil = pl(6840, 2400);
+    }
+  } else if ((c >= 15 && c <= 18) || (c >= 25 && c <= 28) || c == 35 || c == 36 || (c >= 45 && c <= 48)) {
+    p = {pl(8520, 720), pl(7200, 240), {}, pl(6240, 1800)};
+    if (gorge) p.longUtil = pl(7200, 720);
+    else if (sf == "FI") p.longUtil.top = 1950;
+  } else if (c == 30) {
+    p = {pl(8520, 960), pl(7440, 2400), {}, pl(6240, 2160)};
+  } else if (c == 50) {
+    p = {pl(8520, 1320), pl(7680, 120), pl(7200, 2400), pl(6240, 1320)};
+  } else if (c == 55 || c == 56) {
+    p = {pl(8520, 720), pl(7320, 120), pl(6240, 1950), pl(7200, 2400)};
+  } else {
+    return p;
+  }
+  if ((famille == "TI" || famille == "TE") && sf == "BUTE") {
+    p.diam.visible = false;
+    p.longUtil.visible = false;
+  }
+  return p;
+}
+
 }  // namespace progcn

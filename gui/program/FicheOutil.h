@@ -37,4 +37,15 @@ struct LectureTemps {
 // times. A malformed file gives no times, empty totals and erreur set (line numbers from 1).
 LectureTemps AnalyseTemps(const std::vector<std::string>& lignes, const std::vector<OutilFiche>& ordre);
 
+// Places of the preview's four dimension labels over the picture, twips inside the panel.
+struct PlaceEtiquette {
+  int left = 0, top = 0;
+  bool visible = false;
+};
+struct PlacesDimensions {
+  PlaceEtiquette jaugeX, jaugeZ, diam, longUtil;
+};
+// An orientation code outside the layout table places nothing: the labels stay hidden.
+PlacesDimensions PlacementDimensions(const std::string& famille, const std::string& sousFamille, int codeTour);
+
 }  // namespace progcn

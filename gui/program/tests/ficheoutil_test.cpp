@@ -194,3 +194,25 @@ TEST(ImageOutil, PremierFichierExistant) {
 }
 
 }  // namespace
+
+namespace {
+TEST(FicheOutil, PlacementDesEtiquettes) {
+  auto p = PlacementDimensions("FM", "CH", 0);
+  EXPECT_FALSE(p.jaugeX.visible);
+  EXPECT_EQ(p.jaugeZ.left, 8520);
+  EXPECT_EQ(p.diam.top, 2400);
+  EXPECT_EQ(p.longUtil.left, 6240);
+  p = PlacementDimensions("TE", "GRX", 11);  // GR by its first two letters
+  EXPECT_EQ(p.jaugeX.top, 1080);
+  EXPECT_EQ(p.jaugeZ.left, 7740);
+  EXPECT_EQ(p.longUtil.left, 6840);
+  EXPECT_EQ(p.longUtil.top, 2400);
+  p = PlacementDimensions("TI", "BUTE", 10);
+  EXPECT_EQ(p.jaugeZ.top, 120);
+  EXPECT_TRUE(p.jaugeZ.visible);
+  EXPECT_FALSE(p.longUtil.visible);
+  EXPECT_FALSE(p.diam.visible);
+  EXPECT_EQ(PlacementDimensions("TI", "FI", 25).longUtil.top, 1950);
+  EXPECT_FALSE(PlacementDimensions("TI", "FI", 7).jaugeZ.visible);
+}
+}  // namespace
