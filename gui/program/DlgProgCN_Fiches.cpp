@@ -76,6 +76,9 @@ std::string Entier(double v) { return corvane::FormatNombre(std::trunc(v)); }
 
 void DlgProgCN::ConstruitPanneauxOutils() {
   for (int i = 0; i < 4; ++i) {
+    QFont petite = picOut[i]->font();
+    petite.setPointSize(7);
+    picOut[i]->setFont(petite);
     for (const auto& c : kPanneau) {
       QWidget* w;
       if (c.cadre) {
