@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstdlib>
 #include <fstream>
 
 #include "gui/program/SdlgMirel.h"
@@ -29,6 +30,7 @@ TEST_F(DlgTest, SdlgMirelNewPhasePreselectsTheFirstProcess) {
     EXPECT_EQ(m.Procede, 114);
     m.lbMachine->setCurrentRow(1);
     EXPECT_EQ(m.tbMachine->text(), QString::fromUtf8("Tour à copier"));
+    if (const char* env = std::getenv("PROGCN_CAPTURE")) d.grab().save(QString("%1/sdlgmirel.png").arg(env));
     QMetaObject::invokeMethod(m.OKButton, "click");
     return d.result();
   });
