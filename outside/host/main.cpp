@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "gui/program/FormOperMirel.h"
 #include "gui/snapins/SnapIns.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
   corvane::RegisterCorvaneGUI();
+  progcn::RegisterDlgOperMirel();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
 
