@@ -1,11 +1,21 @@
 // The tool-sheet preview of the phase dialog: the machining-time file and the four tool panels.
+#include <QComboBox>
+#include <QDate>
 #include <QFrame>
+#include <QImage>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 
+#include "gui/program/FicheImpression.h"
 #include "gui/program/FicheOutil.h"
+#include "gui/program/Imprimante.h"
 #include "gui/program/FormProgCN.h"
 #include "gui/program/ProgCN.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -100,6 +110,7 @@ void DlgProgCN::ConstruitPanneauxOutils() {
     }
     picOut[i]->hide();
   }
+  connect(bTpsImprime, &QPushButton::clicked, this, [this] { bTpsImprime_Click(); });
 }
 
 QLabel* DlgProgCN::ChampOutil(const char* nom, int panneau) const {
@@ -230,6 +241,139 @@ void DlgProgCN::AffichePageOutil(int page) {
     tPage->setText(Q("Page " + std::to_string(page) + "/" + std::to_string((n + 3) / 4)));
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Affichage page outil", e.Description);
+  }
+}
+
+namespace {
+// The printed sheet on the current printer's painter (millimetres).
+class SurfacePeintre : public SurfacePages {
+public:
+  explicit SurfacePeintre(TravailImpression& t) : t_(t), p_(t.Painter()) {}
+  void Police(double points, bool gras) override {
+    QFont f("DejaVu Sans");
+    f.setPointSizeF(points);
+    f.setBold(gras);
+    p_.setFont(f);
+  }
+  void Texte(double x, double y, const std::string& t) override {
+    p_.setPen(QPen(Qt::black, 0));
+    p_.drawText(QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
+  }
+  double Largeur(const std::string& t) override {
+    return QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(Q(t)) / Echelle();
+  }
+  void Ligne(double x1, double y1, double x2, double y2, double plume) override {
+    p_.setPen(QPen(Qt::black, plume));
+    p_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  }
+  void Rectangle(double x1, double y1, double x2, double y2, double plume) override {
+    p_.setPen(QPen(Qt::black, plume));
+    p_.setBrush(Qt::NoBrush);
+    p_.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+  }
+  void Image(double x, double y, const std::string& fichier) override {
+    QImage img(Q(rt::NativePath(fichier).string()));
+    if (img.isNull()) return;
+    // its own size from its resolution, 96 dpi when it has none
+    const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 96 / 0.0254;
+    p_.drawImage(QRectF(x, y, img.width() / dpmX * 1000.0, img.height() / dpmY * 1000.0), img);
+  }
+  void NouvellePage() override { t_.NewPage(); }
+
+private:
+  // device pixels per millimetre of the painter's scale
+  double Echelle() const { return p_.device()->logicalDpiX() / 25.4; }
+  TravailImpression& t_;
+  QPainter& p_;
+};
+}  // namespace
+
+void DlgProgCN::bTpsImprime_Click() {
+  int etape = 0;
+  try {
+    if (ImprimanteCourante().empty()) {
+      rt::MsgBox("L'imprimante courante n'est pas configurée", rt::vbExclamation, "ABANDON D'IMPRESSION");
+      return;
+    }
+    etape = 1;
+    const long phase = rt::CLng(rt::Val(S(tbIDPhase->text())));
+    long rangMax = 0;
+    if (doc)
+      for (long i = 1; i <= doc->Outils->Count(); ++i)
+        if (doc->Outils->Item(i)->NumPhase == phase) rangMax = std::max<long>(rangMax, doc->Outils->Item(i)->NumOrdre);
+    if (rangMax <= 0) {
+      rt::MsgBox("Aucune fiche outil à imprimer", rt::vbExclamation, "ARDEL");
+      return;
+    }
+    etape = 2;
+    const auto ordre = OrdreOutilsFiche(*doc, phase);
+    etape = 4;
+    double x0 = 0, y0 = 0;
+    const std::string cfg = Install("User\\Mirel\\Mirel.cfg");
+    if (corvane::FichierExiste(cfg, 0) == 1) {
+      std::vector<std::string> l;
+      rt::TextReader r(rt::NativePath(cfg));
+      while (!r.AtEndOfStream()) l.push_back(r.ReadLine());
+      DecalagesImpression(l, x0, y0);
+    }
+    etape = 5;
+    std::vector<std::string> temps;
+    const std::string nc = S(tbFichCN->text());
+    if (!nc.empty()) {
+      const std::string f = NomFichierTemps(nc);
+      etape = 6;
+      if (corvane::FichierExiste(f, 0) == 1) {
+        std::vector<std::string> l;
+        rt::TextReader r(rt::NativePath(f));
+        while (!r.AtEndOfStream()) l.push_back(r.ReadLine());
+        temps = AnalyseTemps(l, ordre).colTemps;  // a malformed file: no times
+      }
+    }
+    etape = 7;
+    std::vector<OutilImprime> outils;
+    for (size_t k = 0; k < ordre.size(); ++k) {
+      OutilImprime o{ordre[k].outil.get(), "", ""};
+      if (temps.size() >= 2 * k + 2) {
+        o.tc = temps[2 * k];
+        o.ti = temps[2 * k + 1];
+      }
+      outils.push_back(o);
+    }
+    EnteteFiche e;
+    e.positionPhase = lbPhases->currentRow() + 1;
+    e.designation = S(tbDesignPhase->text());
+    e.machine = lbMachine->currentItem() ? S(lbMachine->currentItem()->text()) : "";
+    e.ensemble = S(tbEnsemble->text());
+    e.piece = S(tbPiece->text());
+    for (long i = 1; i <= doc->Composants->Count(); ++i) {
+      const auto& c = doc->Composants->Item(i);
+      if (c->NumPhase == phase && c->TypeComposant == 2) {
+        e.matiere = c->Matiere;
+        break;
+      }
+    }
+    e.serie = S(tbSerie->text());
+    e.numProg = S(tbNumProg->text());
+    e.fichierCN = NomSansDossier(nc);
+    e.operateur = S(cbOperateur->currentText());
+    e.date = S(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    for (const char* logo : {"User\\mirel\\logo.bmp", "mirel\\logo.bmp"})
+      if (e.logo.empty() && corvane::FichierExiste(Install(logo), 0) == 1) e.logo = Install(logo);
+    TravailImpression t;
+    if (!t.Begin()) rt::Raise(rt::errPathFileAccess);
+    try {
+      SurfacePeintre s(t);
+      ImprimeFichesOutils(s, x0, y0, outils, S(tbTypePhase->text()) == "T", e, corvane::DirInstall);
+    } catch (...) {
+      // one error abandons the whole run: no job
+      t.Cancel();
+      throw;
+    }
+    t.End();
+  } catch (const rt::RuntimeError& e) {
+    rt::MsgBox("Impression de la fiche outil - erreur=" + std::to_string(etape) + "\r\n" + e.Description,
+               rt::vbCritical, "ERREUR ARDEL");
   }
 }
 

@@ -141,6 +141,8 @@ public:
                               const std::string& typePlaquette, int codeTour, int panneau);
   // The control nom + "_" + panneau of a tool panel.
   QLabel* ChampOutil(const char* nom, int panneau) const;
+  // Prints the tool sheets of the phase on display.
+  void bTpsImprime_Click();
 
   // One beep for every refusal.
   void Bip();
