@@ -110,7 +110,6 @@ void DlgProgCN::ConstruitPanneauxOutils() {
     }
     picOut[i]->hide();
   }
-  connect(bTpsImprime, &QPushButton::clicked, this, [this] { bTpsImprime_Click(); });
 }
 
 QLabel* DlgProgCN::ChampOutil(const char* nom, int panneau) const {

@@ -149,3 +149,111 @@ TEST_F(DlgTest, MalformedTimeFileNamesFileAndLine) {
 
 }  // namespace
 }  // namespace progcntest
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <filesystem>
+
+#include "gui/program/FicheImpression.h"
+#include "gui/program/Imprimante.h"
+#include "runtime/paths.h"
+#include "runtime/settings.h"
+
+namespace progcntest {
+namespace {
+
+int PagesDuPdf(const std::filesystem::path& p) {
+  std::string s = LitOctets(p);
+  int n = 0;
+  for (size_t k = s.find("/Type /Page"); k != std::string::npos; k = s.find("/Type /Page", k + 1))
+    if (s.compare(k, 12, "/Type /Pages") != 0) ++n;
+  return n;
+}
+
+TEST_F(DlgTest, ToolSheetPrintToPdf) {
+  rt::SetSettingsFile(Chemin("registre.txt"));
+  auto doc = Document({"A"});
+  for (int i = 1; i <= 5; ++i) AjouteOutil(*doc, i, i, {0});
+  auto d = Ouvre();
+  d->tbIDPhase->setText("1");
+  d->bTpsImprime_Click();
+  EXPECT_EQ(boites.Last().text, "L'imprimante courante n'est pas configurée");
+  const auto pdf = dir / "fiches.pdf";
+  rt::WriteSetting(rt::HKEY_CURRENT_USER_CODE, progcn::kCleImprimante, progcn::kValeurImprimante, "PDF:" + pdf.string());
+  boites.Clear();
+  d->bTpsImprime_Click();
+  EXPECT_EQ(boites.Count(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(PagesDuPdf(pdf), 2);
+  doc->Outils->Remove(5);
+  d->bTpsImprime_Click();
+  EXPECT_EQ(PagesDuPdf(pdf), 1);
+  // no tool of positive rank: the message, no job
+  std::filesystem::remove(pdf);
+  d->tbIDPhase->setText("7");
+  d->bTpsImprime_Click();
+  EXPECT_EQ(boites.Last().text, "Aucune fiche outil à imprimer");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  // an unwritable path: the error, no file
+  const auto bad = dir / "absent" / "x.pdf";
+  rt::WriteSetting(rt::HKEY_CURRENT_USER_CODE, progcn::kCleImprimante, progcn::kValeurImprimante, "PDF:" + bad.string());
+  d->tbIDPhase->setText("1");
+  d->bTpsImprime_Click();
+  EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+  EXPECT_FALSE(std::filesystem::exists(bad));
+  rt::SetSettingsFile("");
+  boites.Clear();
+}
+
+// The sheet drawn on a picture at 4 pixels a millimetre, for a look (PROGCN_CAPTURE).
+struct SurfaceImage : progcn::SurfacePages {
+  QImage img{840, 1188, QImage::Format_RGB32};
+  QPainter p;
+  SurfaceImage() {
+    img.fill(Qt::white);
+    p.begin(&img);
+    p.scale(4, 4);
+  }
+  void Police(double pts, bool gras) override {
+    QFont f("DejaVu Sans");
+    f.setPointSizeF(pts * 25.4 / 72.0 / 1.0);  // points to millimetres at this scale
+    f.setBold(gras);
+    p.setFont(f);
+  }
+  void Texte(double x, double y, const std::string& t) override {
+    p.drawText(QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(t));
+  }
+  double Largeur(const std::string& t) override { return QFontMetricsF(p.font()).horizontalAdvance(QString::fromStdString(t)); }
+  void Ligne(double a, double b, double c, double e, double w) override {
+    p.setPen(QPen(Qt::black, w));
+    p.drawLine(QPointF(a, b), QPointF(c, e));
+  }
+  void Rectangle(double a, double b, double c, double e, double w) override {
+    p.setPen(QPen(Qt::black, w));
+    p.drawRect(QRectF(QPointF(a, b), QPointF(c, e)));
+  }
+  void Image(double x, double y, const std::string& f) override {
+    QImage i(QString::fromStdString(rt::NativePath(f).string()));
+    p.drawImage(QRectF(x, y, i.width() * 25.4 / 96, i.height() * 25.4 / 96), i);
+  }
+  void NouvellePage() override {}
+};
+
+TEST_F(DlgTest, ToolSheetLook) {
+  const char* env = std::getenv("PROGCN_CAPTURE");
+  if (!env) GTEST_SKIP();
+  auto doc = Document({"A"});
+  for (int i = 1; i <= 4; ++i) AjouteOutil(*doc, i, i, {0});
+  std::vector<progcn::OutilImprime> o;
+  for (int i = 1; i <= 4; ++i) o.push_back({doc->Outils->Item(i).get(), "1.25", "0.40"});
+  SurfaceImage s;
+  progcn::EnteteFiche e;
+  e.positionPhase = 1;
+  e.designation = "FRAISAGE CN";
+  progcn::ImprimeFichesOutils(s, 0, 0, o, false, e, corvane::DirInstall);
+  s.p.end();
+  s.img.save(QString("%1/fiche_outil.png").arg(env));
+}
+
+}  // namespace
+}  // namespace progcntest
