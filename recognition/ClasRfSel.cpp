@@ -5,6 +5,9 @@
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
+#include "cad/cad.h"
+#include "cad/cad_sketch.h"
+#include "recognition/Esquisse.h"
 #include "recognition/Global.h"
 #include "recognition/SelectionDlgLogic.h"
 #include "recognition/internal.h"
@@ -359,7 +362,22 @@ void ClasRfSel::LimitePropagationRevolution(const rt::Values& noms) {
   TrapVoid("Limitation de la propagation sur profil de révolution", [&] { LimiteChaine(*this, noms); });
 }
 
-bool ClasRfSel::SelectEsquisse(const std::shared_ptr<cad::Sketch>&, std::vector<double>&) { return false; }
+bool ClasRfSel::SelectEsquisse(const std::shared_ptr<cad::Sketch>& sketch, std::vector<double>& records) {
+  records.clear();
+  try {
+    ViderEsquisse();
+    if (!sketch) return false;
+    Global().XformComposant = sketch->ModelToSketchXform();
+    if (!AnalyseEsquisse(sketch) || ColSegment().empty()) return false;
+    auto r = EcritureEsquisse();
+    if (!r.EstTableau()) return false;
+    records = std::move(r.valeurs);
+    return true;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Sélection d'une esquisse", corvane::DescriptionErreur(e));
+    return false;
+  }
+}
 
 void RegisterVekForme() {
   host::RegisterClass({"{VEKFORME-CLASRFSEL}", kClasRfSelProgId, false, [] { return std::make_shared<ClasRfSel>(); }});

@@ -32,9 +32,13 @@ public:
   // current context. No failure leaves the call: it shows its box and gives False.
   bool SelectFace(const std::shared_ptr<cad::ModelDoc>& ass,
                   const std::shared_ptr<host::IDMAddIns>& padin) override;
-  // Sketches are not read by this class yet: nothing is read and the answer is False.
+  // The sketch's profiles as profile records (model frame); False when it gives none.
   bool SelectEsquisse(const std::shared_ptr<cad::Sketch>& sketch, std::vector<double>& records) override;
   bool SelectFaceSuite(const std::shared_ptr<cad::ModelDoc>& ass, ModeleDocument& doc);
+  // The picked hole of the current geometry applied to the like holes of NomComp: their
+  // blocks replace it, nearest first from the picked hole. False when none was written.
+  bool ProPagAutreTrou(const std::shared_ptr<cad::ModelDoc>& ass, const std::shared_ptr<host::IDMAddIns>& padin);
+  static void ClassementTrous(rt::ValueCollection& geom, double X0, double Y0);
 
   // ---- the class's own operations (reachable for tests) ---------------------------------
   // Re-recognition of a stored entity from the face names in the current geometry.

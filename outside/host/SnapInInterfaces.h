@@ -24,6 +24,8 @@ inline constexpr SnapInClassIds kSnapInOper{"CorvaneGUI.SnapInOper", "{252ED156-
                                             "_SnapInOper", "{252ED155-5464-11D7-A4CE-000000000000}"};
 inline constexpr SnapInClassIds kSnapInSimul{"CorvaneGUI.SnapInSimul", "{252ED15A-5464-11D7-A4CE-000000000000}",
                                              "_SnapInSimul", "{252ED159-5464-11D7-A4CE-000000000000}"};
+inline constexpr SnapInClassIds kSnapInMip{"CorvaneGUI.SnapInMip", "{252ED162-5464-11D7-A4CE-000000000000}",
+                                           "_SnapInMip", "{252ED161-5464-11D7-A4CE-000000000000}"};
 inline constexpr SnapInClassIds kSnapInHelp{"CorvaneGUI.SnapInHelp", "{252ED16E-5464-11D7-A4CE-000000000000}",
                                             "_SnapInHelp", "{252ED16D-5464-11D7-A4CE-000000000000}"};
 
@@ -57,6 +59,16 @@ public:
   virtual void RecalculerEntus(const AppRef& pApp, const AddInsRef& pAddIns, long Index) = 0;
   virtual void ChangerOrig(const AppRef& pApp, const AddInsRef& pAddIns, long Index) = 0;
   virtual void VoirTrajet(const AppRef& pApp, const AddInsRef& pAddIns, long Index) = 0;
+};
+
+class _SnapInMip {
+public:
+  virtual ~_SnapInMip() = default;
+  virtual void Test() = 0;
+  virtual void Taro(const ObjectRef& activeDocument) = 0;  // holds its slot only
+  virtual void OrigineCour(const AppRef& pApp, const AddInsRef& pAddIns, long Index) = 0;
+  virtual void IndexerOrigine(const AppRef& pApp, const AddInsRef& pAddIns, long Index) = 0;
+  virtual void SupprimerOrigine(const AppRef& pApp, const AddInsRef& pAddIns, long Index) = 0;
 };
 
 class _SnapInSimul {

@@ -5,13 +5,19 @@
 #include <filesystem>
 #include <iostream>
 
+#include "gui/operation/DlgOperationForm.h"
 #include "gui/program/FormOperMirel.h"
+#include "gui/program/FormProgCN.h"
 #include "gui/snapins/SnapIns.h"
+#include "gui/setup/SnapInMip.h"
+#include "treeview/CorvaneTreeView.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "ncsimul/ClassNCS.h"
 #include "recognition/ClasRfSel.h"
+#include "tools/vekoutil.h"
+#include "simulation/VekSimul.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
 
@@ -27,9 +33,15 @@ int main(int argc, char** argv) {
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
   corvane::RegisterCorvaneGUI();
+  progcn::RegisterDlgProgCN();
   progcn::RegisterDlgOperMirel();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
+  vekoutil::RegisterVekOutil();
+  oper::RegisterCorvaneOperation();
+  corvane::RegisterSetup();
+  treeview::RegisterCorvaneTreeView();
+  veksimul::RegisterVekSimul();
 
   if (!script.empty()) {
     host::Host h;

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <cctype>
 
 #include "runtime/numtext.h"
@@ -89,6 +90,12 @@ std::string SetWidget(QWidget& root, const std::string& name, const std::string&
     db->setValue(v.toDouble());
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setChecked(v == "1" || v.toLower() == "true");
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    // A tab is chosen by its caption, as a user clicks it.
+    int i = tabs->count() - 1;
+    while (i >= 0 && tabs->tabText(i) != v) --i;
+    if (i < 0) return "no tab " + value + " in " + name;
+    tabs->setCurrentIndex(i);
   } else {
     return "cannot set " + name;
   }

@@ -26,9 +26,9 @@ std::vector<std::string> LineTokens(const std::string& s);
 int AnswerCode(const std::string& t);
 
 // Sets the widget named `name` under `root`: a line edit's text, a drop-down's entry, a spin
-// box's value, a check or radio button ("1"/"true"). As a user (asUser), the widget must be
-// visible and enabled, and a drop-down reports the choice through its `activated` signal.
-// Gives "" or what did not happen.
+// box's value, a check or radio button ("1"/"true"), a tab widget's page (by its caption). As a
+// user (asUser), the widget must be visible and enabled, and a drop-down reports the choice
+// through its `activated` signal. Gives "" or what did not happen.
 std::string SetWidget(QWidget& root, const std::string& name, const std::string& value, bool asUser);
 // Clicks the button named `name` under `root`, which must be visible and enabled. Gives "" or
 // what did not happen.

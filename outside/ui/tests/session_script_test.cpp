@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -65,6 +66,27 @@ TEST(SessionScript, ControlsAreSetAndPressedAsAUserWould) {
   EXPECT_EQ(f.actives, std::vector<int>{1});
   EXPECT_EQ(ui::SetWidget(f.w, "tbTexte", "pièce 1", true), "");
   EXPECT_EQ(f.texte->text(), "pièce 1");
+}
+
+TEST(SessionScript, ATabIsChosenByItsCaptionAndItsButtonsBecomeReachable) {
+  QWidget w;
+  w.setObjectName("Dialogue");
+  auto* tabs = new QTabWidget(&w);
+  tabs->setObjectName("SSTab1");
+  tabs->addTab(new QWidget, "CODE ISO");
+  auto* page = new QWidget;
+  auto* b = new QPushButton("MIREL", page);
+  b->setObjectName("bMirel");
+  tabs->addTab(page, "PROCESSUS");
+  int clics = 0;
+  QObject::connect(b, &QPushButton::clicked, [&] { ++clics; });
+  EXPECT_EQ(ui::PressButton(w, "bMirel"), "bMirel is hidden");
+  EXPECT_EQ(ui::SetWidget(w, "SSTab1", "PLAN", true), "no tab PLAN in SSTab1");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(ui::SetWidget(w, "SSTab1", "PROCESSUS", true), "");
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(ui::PressButton(w, "bMirel"), "");
+  EXPECT_EQ(clics, 1);
 }
 
 TEST(SessionScript, QueuedAnswersGoToTheNextBoxesAndEveryBoxIsLogged) {

@@ -1,0 +1,27 @@
+#pragma once
+// The hole-making chain: depths and diameters of hole operations from the entity's cylinders
+// and from the operations listed before them.
+#include <vector>
+
+#include "runtime/values.h"
+
+namespace oper {
+
+// A listed operation as the chain reads it.
+struct OperTrou {
+  int Typoper = 0;
+  int NumCyl = 0;
+};
+
+// Depth (mm) that operation t on cylinder n cuts, after the operations of `avant` (the list rows
+// that may come before it); profTrou and profSousBrut receive the depth and the distance from
+// the top of the stock (zHautBrut, m). Raises when the geometry lacks the cylinder.
+double ProfondeurTrou(const rt::ValueCollection& g, int t, int n, const std::vector<OperTrou>& avant,
+                      double zHautBrut, double& profTrou, double& profSousBrut);
+// Diameter (mm) of the cylinder that operation t machines.
+double DiamTrou(const rt::ValueCollection& g, int t, int n);
+// 2 when an operation before the counterbore machines a deeper cylinder, else 4. lignes: the
+// whole list's count of rows.
+int LamageSansPercage(const std::vector<OperTrou>& avant, int lignes, int n);
+
+}  // namespace oper

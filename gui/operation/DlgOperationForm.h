@@ -1,0 +1,188 @@
+#pragma once
+// The operation dialog: the entity's operations, their tools and parameters, edited on three
+// tabs over a private working document.
+#include <QDialog>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/operation/DlgOperation.h"
+#include "gui/operation/ChaineTrou.h"
+#include "gui/operation/OperationLogic.h"
+#include "runtime/collection.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class ModeleDocument;
+namespace cad {
+class ModelDoc;
+}
+namespace vek {
+class OperFraisage;
+class OperTournage;
+class SensRot;
+class Arrosage;
+}  // namespace vek
+
+namespace oper {
+
+// The operation grid with a flex grid's semantics: row 0 is the fixed header and counts in
+// Rows; Row/Col are the current cell; the last data row cannot be removed.
+class FlexGrid : public QTableWidget {
+public:
+  explicit FlexGrid(QWidget* parent = nullptr);
+  int Rows() const { return rowCount() + 1; }
+  void SetRows(int n);
+  int Row() const { return currentRow() + 1; }
+  void SetRow(int r);
+  int Col() const { return currentColumn() < 0 ? 0 : currentColumn(); }
+  void SetCol(int c);
+  std::string TextMatrix(int row, int col) const;
+  void SetTextMatrix(int row, int col, const std::string& s);
+  void AddItem(const std::string& tabSeparated);
+  // Removing the only data row raises 5, as the grid refuses it.
+  void RemoveItem(int row);
+};
+
+// The tab control; its handler gets the tab left behind.
+class OngletTabs : public QTabWidget {
+public:
+  explicit OngletTabs(QWidget* parent = nullptr);
+  int PreviousTab = 0;
+};
+
+class DlgOperationForm : public QDialog, public DlgOperation {
+public:
+  DlgOperationForm();
+  ~DlgOperationForm() override;
+
+  void Show(int modal) override;
+
+  // Controls, named as their objectName.
+  OngletTabs* Onglet;
+  QLineEdit* tbNomOper;
+  QListWidget* ListNewOPer;
+  QListWidget* ListOut;
+  QListWidget* ListEU;
+  QListWidget* ListEUins;
+  QPushButton *bNewOper, *bRemplaceOut, *bNewOutil, *bCopieOutil, *bSauveEU;
+  QLabel* lOperCour;
+  vek::OperFraisage* OperFraisage1;
+  vek::OperTournage* OperTournage1;
+  QPushButton *bAccostage, *bDeport;
+  QLineEdit *tbVc, *tbFb, *tbFz, *tbVf, *tbVfPlonge, *tbVfAccost, *tbCor1, *tbPas;
+  QLineEdit *tbNumCyl, *tbFerme, *tbEUordre, *tbEUout, *tbVcc;
+  QCheckBox* chCorAvance;
+  vek::SensRot* SensRot1;
+  vek::Arrosage* Arrosage1;
+  FlexGrid* flexLop;
+  QPushButton *bOpUp, *bOpDown, *bOpSup;
+  QLineEdit* tbEU;
+  QCheckBox *chkAppliquerEU, *chkSimul;
+  QPushButton *OK, *Annuler;
+  // Tool labels and the captions that follow the boxes' visibility.
+  QLabel *tNomOutil, *tRefOutil, *tDiametre, *tNbZ, *tSensRot, *tProfPasse, *tAnglePlonge;
+  QLabel *tOutil2, *tOutil3, *tPas, *tFb, *tVf, *tVfPlonge, *tVfAccost;
+
+  int HelpContextID = 0;
+
+  // Working state shared by the dialog's procedures.
+  std::shared_ptr<ModeleDocument> doc;
+  std::int16_t TypeEUCour = 0;
+  std::shared_ptr<ModeleDocument> docOper;
+  std::shared_ptr<rt::Collection<ClassEU>> LignesOper = std::make_shared<rt::Collection<ClassEU>>();
+  std::shared_ptr<rt::Collection<ClassEU>> colOutils = std::make_shared<rt::Collection<ClassEU>>();
+  std::vector<std::int16_t> LignesListeEU;
+  std::vector<std::int16_t> IndexEUins;
+  std::vector<std::int16_t> TypesNouvOper = std::vector<std::int16_t>(51);
+  std::vector<std::int16_t> CylNouvOper = std::vector<std::int16_t>(51);
+  bool ChargementEU = false;
+  std::int16_t NbCyl = 0;
+  std::int16_t TypeOperCour = 0;
+  std::string NumOutilCour, NomOutilCour, FamOutilCour;
+  double DiamOutilCour = 0;
+  std::int16_t NbDentsCour = 0;
+  std::string TypePhase;
+  std::vector<double> ExtremesComp = std::vector<double>(7);
+  double ProfSousBrut = 0, ProfTrou = 0;
+  bool DebouchantCour = false;
+  std::int16_t ChampCoupeCour = 0;
+
+  // Handlers.
+  void Form_Load();
+  void Annuler_Click();
+
+  // Shows the operation of row NumOper in the controls.
+  void AfficheOperation();
+  // Refills the grid from LignesOper and makes row (1 when out of range) the row on show.
+  void InitListeOperations(std::int16_t& row);
+  // Stores the controls into the operation on show, replacing it in docOper.
+  void MemoOperation();
+  // The tool of a row: in docOper for a template's tool, else in doc; null when none.
+  std::shared_ptr<ModeleOutil> OutilLigne(const ClassEU& eu) const;
+
+  // OK: stores, checks, then writes the entity, its tools and operations with their toolpaths.
+  void OK_Click();
+  // The operation rows as the checks read them.
+  std::string VerifOperations();
+  // Records the entity with n reserved operation identifiers; its IDEU, 0 after a failure.
+  std::int16_t SauveEntite(std::int16_t n);
+  // Writes the entity's tools and operations and computes their toolpaths; the number of
+  // operations without a valid toolpath. A failed run sets echecCalcul.
+  std::int16_t CalculTrajectoires(const std::vector<std::int16_t>& ordres);
+  // Tools of the current phase ranked at or after rank move one rank down.
+  void IncrementeOrdreOutils(std::int16_t rank);
+  // Radius (m) of the hole the rows before row (from 1) already made, for cylinder numCyl.
+  double RechercheDiamTrouAvant(int row, int numCyl);
+
+  // Axial drilling depth in the selected bore (-1 after its message).
+  int ProfondeurPercageOp(ModeleOperation& op, double D, double D2, double A);
+  // Hole chain over the list's rows: the depth of operation t on cylinder n after the first r
+  // rows (sets ProfTrou, ProfSousBrut), the cylinder's diameter, the counterbore state.
+  double CalculProfondeurTrou(int t, int n, int r);
+  double RechercheDiamTrou(int t, int n, int ferme = 0);
+  std::int16_t LamageSansPercage(int k, int n);
+
+  // A template operation's row: a tool of the phase alike enough, the template's, or none.
+  void RechercheOutilEU(const ModeleOperation& op, std::int16_t position);
+  std::string NomOutilGenerique(const std::string& key);
+
+  // Adding an operation of the type picked in ListNewOPer.
+  void bNewOper_Click();
+  void NouvelleOperFraisage(ModeleOperation& op);
+  void NouvelleOperTournage(ModeleOperation& op);
+  // The tab control's handler, given the tab left.
+  void Onglet_Click(int previousTab);
+
+  // Roughing values handed to a following finishing operation.
+  double DepasseEbauche = 0, GardeAccosteEbauche = 0, GardeDegageEbauche = 0;
+  std::int16_t SensFiletEbauche = 0;
+  bool echecCalcul = false;
+  bool echecPropagation = false;
+  // Takes out of the assembly the tool components inserted since index depuis.
+  void RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis);
+  // Like holes (chkAppliquerEU): one more entity per hole; the failures of their runs.
+  int Propagation(const std::shared_ptr<cad::ModelDoc>& actif, const std::string& nomEU,
+                  const std::vector<std::int16_t>& ordres);
+  // Tool components inserted by the current run, taken out again if it fails.
+  std::vector<std::string> composantsInseres;
+
+  // The working document, created on first use.
+  ModeleDocument& DocOper();
+
+  // The help-key filter goes when the dialog closes.
+  void RetireFiltre();
+
+private:
+  bool windowProcInstalled_ = false;
+};
+
+// Registers the dialog under kDlgOperationProgId.
+void RegisterCorvaneOperation();
+
+}  // namespace oper

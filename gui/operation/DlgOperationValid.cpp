@@ -1,0 +1,509 @@
+// Confirming the dialog: checks, the entity record, its tools and operations with toolpaths.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+
+#include "cad/cad.h"
+#include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/OperationChecks.h"
+#include "gui/operation/PropagationTrou.h"
+#include "recognition/ClasRfSelInterface.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/FiltreAide.h"
+#include "gui/snapins/util/Registry.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/dispatch.h"
+#include "wire/Lintra.h"
+
+namespace oper {
+
+namespace {
+
+std::string Describe(const std::exception& e) {
+  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
+void Avertit(const std::string& texte) { rt::MsgBox(texte, rt::vbExclamation, "AVERTISSEMENT ARDEL"); }
+
+// What OK may change in the document, kept so that a failed confirmation leaves it as it was.
+struct Instantane {
+  std::vector<std::shared_ptr<ModeleEntite>> entites;
+  std::vector<std::shared_ptr<ModeleOperation>> operations;
+  std::vector<std::shared_ptr<ModeleOutil>> outils;
+  std::vector<::model::Long> rangs;  // NumOrdre of each tool, shifted in place by a run
+  std::vector<std::shared_ptr<LintraWire>> affichage;
+  std::vector<rt::Variant> geometrie;
+  ::model::Long origineCour = 0;
+
+  explicit Instantane(ModeleDocument& d)
+      : entites(d.Entites->raw()), operations(d.Operations->raw()), outils(d.Outils->raw()),
+        affichage(d.colAffichage->raw()), origineCour(d.NumOrigineCour) {
+    for (auto& t : outils) rangs.push_back(t->NumOrdre);
+    for (long i = 1; i <= d.GeomCour->Count(); ++i) geometrie.push_back(d.GeomCour->ItemVariant(i));
+  }
+  void Restaure(ModeleDocument& d) const {
+    d.Entites->raw() = entites;
+    d.Operations->raw() = operations;
+    d.Outils->raw() = outils;
+    for (size_t i = 0; i < outils.size(); ++i) outils[i]->NumOrdre = rangs[i];
+    d.colAffichage->raw() = affichage;
+    d.GeomCour->Clear();
+    for (const auto& v : geometrie) d.GeomCour->AddVariant(v);
+    d.NumOrigineCour = origineCour;
+  }
+};
+
+}  // namespace
+
+std::string DlgOperationForm::VerifOperations() {
+  std::vector<LigneVerif> lignes;
+  std::vector<std::shared_ptr<ModeleOutil>> outils;
+  for (const ClassEU& eu : *LignesOper) {
+    auto outil = OutilLigne(eu);
+    outils.push_back(outil);
+    lignes.push_back({DocOper().Operations->Item(eu.OpPos).get(), eu.OutDiam, eu.OutRbec, outil.get()});
+  }
+  double hauteur = 0;
+  for (const auto& o : *doc->Origines)
+    if (o->NumOrigine == doc->NumOrigineCour) {
+      hauteur = o->DecalZ * 1000;
+      break;
+    }
+  return oper::VerifOperations(lignes, *doc->GeomCour, TypePhase, hauteur, corvane::DiamBrut);
+}
+
+std::int16_t DlgOperationForm::SauveEntite(std::int16_t n) {
+  try {
+    auto e = std::make_shared<ModeleEntite>();
+    long maxEU = 0;
+    for (const auto& x : *doc->Entites) maxEU = std::max<long>(maxEU, x->IDEU);
+    if (maxEU + 1 > 32767) rt::Raise(rt::errOverflow);
+    e->IDEU = static_cast<::model::Long>(maxEU + 1);
+    long maxOp = 0;
+    for (const auto& o : *doc->Operations) maxOp = std::max<long>(maxOp, o->IDOper);
+    if (maxOp + n > 32767) rt::Raise(rt::errOverflow);
+    for (long i = 1; i <= n; ++i) e->colIDOper->Add(static_cast<::model::Long>(maxOp + i));
+    e->colFace = colFace;
+    e->Indicateur = 0;
+    e->NumPhase = doc->NumPhaseCour;
+    e->NomEU = tbEU->text().toStdString();
+    e->TypeEU = TypeEUCour;
+    e->NomComposant = Composant;
+    for (double v : doc->GeomCour->raw()) e->colProfils->Add(v);
+    if (ModifEU == 0 || ModifEU > doc->Entites->Count()) doc->Entites->Add(e);
+    else doc->Entites->Add(e, rt::Before{ModifEU});
+    return static_cast<std::int16_t>(e->IDEU);
+  } catch (const std::exception&) {
+    rt::MsgBox("Sauvegarde Entité d'usinage", rt::vbCritical, "ERREUR ARDEL");
+    return 0;
+  }
+}
+
+void DlgOperationForm::IncrementeOrdreOutils(std::int16_t rank) {
+  try {
+    for (auto& t : *doc->Outils)
+      if (t->NumPhase == doc->NumPhaseCour && t->NumOrdre >= rank) t->NumOrdre += 1;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Incrémentation de l'ordre des outils", Describe(e));
+  }
+}
+
+double DlgOperationForm::RechercheDiamTrouAvant(int row, int numCyl) {
+  std::vector<vektrajet::LigneTrou> avant;
+  for (int i = 1; i < row && i <= LignesOper->Count(); ++i) {
+    const ClassEU& eu = LignesOper->Item(i);
+    const auto& op = *DocOper().Operations->Item(eu.OpPos);
+    vektrajet::LigneTrou l;
+    l.Typoper = op.Typoper;
+    l.NumCyl = op.NumCyl;
+    l.DiametreOutil = eu.OutDiam;  // the row's own tool: templates leave NumOutil provisional
+    l.Diam = op.Diam;
+    l.SurepXY = op.SurepXY;
+    avant.push_back(l);
+  }
+  return vektrajet::RayonBrut(avant, numCyl);
+}
+
+std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t>& ordres) {
+  int etape = 1;
+  try {
+    long maxId = 0;
+    long maxOrdre = 0;
+    for (const auto& t : *doc->Outils) {
+      maxId = std::max<long>(maxId, t->IdOutil);
+      if (t->NumPhase == doc->NumPhaseCour) maxOrdre = std::max<long>(maxOrdre, t->NumOrdre);
+    }
+
+    etape = 2;
+    const std::int16_t ideu = SauveEntite(static_cast<std::int16_t>(LignesOper->Count()));
+    // Without its own record the run would number operations on another entity: it ends here.
+    if (ideu == 0) {
+      echecCalcul = true;
+      return 0;
+    }
+    auto entite = ModifEU == 0 ? doc->Entites->Item(doc->Entites->Count()) : doc->Entites->Item(ModifEU);
+    long idOper = entite->colIDOper->Count() > 0 ? entite->colIDOper->Item(1) : 1;
+
+    etape = 3;
+    std::shared_ptr<ModeleOrigine> origine;
+    for (const auto& o : *doc->Origines)
+      if (o->NumOrigine == doc->NumOrigineCour) {
+        origine = o;
+        break;
+      }
+    if (TypePhase == "T" && doc->GeomCour->Count() >= 8) {
+      doc->GeomCour->Set(6, corvane::RayonBrut / 1000);
+      doc->GeomCour->Set(7, corvane::ZMini / 1000);
+      doc->GeomCour->Set(8, corvane::ZMaxi / 1000);
+    }
+    long rang = 0;
+    int erreurs = 0;
+    bool pocheRemplacee = false;
+    struct Remplacement { long ancien, nouveau, position; };
+    std::vector<Remplacement> table;
+    std::unique_ptr<vektrajet::ClassTraj> traj;
+
+    for (long r = 1; r <= LignesOper->Count(); ++r) {
+      ClassEU& eu = LignesOper->Item(r);
+      etape = 4;
+      long id = eu.OutID, pos = eu.OutPos;
+      int outEu = eu.OutEu;
+      const double diam = eu.OutDiam;
+      for (const auto& e : table)
+        if (e.ancien == id) {
+          id = e.nouveau;
+          pos = e.position;
+          outEu = 0;
+        }
+
+      etape = 5;
+      std::shared_ptr<ModeleOutil> outil;
+      bool nouveau = false;
+      if (outEu == 0) {
+        auto t = doc->Outils->Item(pos);
+        if (t->NumOrdre < rang) {
+          outil = CopieOutil(*t, doc->NumPhaseCour);
+          nouveau = true;
+          rang += 1;
+        } else {
+          outil = t;
+          rang = t->NumOrdre;
+        }
+      } else {
+        outil = CopieOutil(*DocOper().Outils->Item(pos), doc->NumPhaseCour);
+        nouveau = true;
+        maxOrdre += 1;
+        rang = maxOrdre;
+      }
+
+      etape = 6;
+      if (nouveau) {
+        maxId += 1;
+        outil->IdOutil = static_cast<::model::Long>(maxId);
+        outil->NumOrdre = static_cast<::model::Long>(rang);
+        IncrementeOrdreOutils(static_cast<std::int16_t>(rang));
+        if (outEu == 1) {
+          outil->NomComposant = corvane::InsereOutil(pap, *outil);
+          if (!outil->NomComposant.empty()) composantsInseres.push_back(outil->NomComposant);
+        }
+        doc->Outils->Add(outil);
+        table.push_back({eu.OutID, maxId, doc->Outils->Count()});
+        eu.OutID = static_cast<std::int32_t>(maxId);
+        eu.OutPos = static_cast<std::int32_t>(doc->Outils->Count());
+        id = maxId;
+      }
+      eu.OutEu = 0;
+
+      etape = 7;
+      long ordre = 0;
+      if (ModifEU > 0 && r < static_cast<long>(ordres.size()) && ordres[r] > 0) {
+        ordre = ordres[r];
+      } else {
+        long m = 0;
+        for (const auto& o : *doc->Operations)
+          if (o->NumOutil == id) m = std::max<long>(m, o->OrdreOutil);
+        ordre = m + 1;
+      }
+
+      etape = 8;
+      auto op = CopieOperation(*DocOper().Operations->Item(eu.OpPos));
+      if (!origine) rt::Raise(rt::errObjectNotSet, "Aucune origine de numéro " + std::to_string(doc->NumOrigineCour));
+      vektrajet::PreparerOperation(*op);
+      op->NumOrigine = doc->NumOrigineCour;
+      op->OrigAngleA = origine->AngleA;
+      op->OrigAngleB = origine->AngleB;
+      op->OrigAngleC = origine->AngleC;
+
+      etape = 9;
+      const int t = op->Typoper;
+      if (t == 111) {
+        const int te = op->TypeEbauche;
+        op->Depasse = 0;
+        op->ProlongFin = 0;
+        op->ProlongDebut = 0;
+        if ((te == 0 && op->GardeDegage == 0) || (te == 1 && op->GardeAccoste == 0)) {
+          op->Depasse = DepasseEbauche;
+          op->ProlongFin = GardeAccosteEbauche;
+        }
+        if ((te == 0 && op->GardeAccoste == 0) || (te == 1 && op->GardeDegage == 0))
+          op->ProlongDebut = GardeDegageEbauche;
+        if (op->SensFilet != SensFiletEbauche) op->ProlongDebut = 0;
+      }
+      if (vektrajet::StrategieDuType(t) != vektrajet::Strategie::Aucune) {
+        if (!traj) traj = std::make_unique<vektrajet::ClassTraj>();
+        vektrajet::ContexteCalcul ctx;
+        ctx.rayonBrut = RechercheDiamTrouAvant(static_cast<int>(r), op->NumCyl);
+        for (int k = 0; k < 6; ++k) ctx.extremesComp[k] = ExtremesComp[k + 1];
+        ctx.ZMaxiPiece = corvane::ZMaxi;
+        ctx.ZMiniPiece = corvane::ZMini;
+        ctx.DiamBrut = corvane::DiamBrut;
+        vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx);
+      }
+      if (t == 23 && op->Typoper == 15) pocheRemplacee = true;
+      if (t == 110) {
+        DepasseEbauche = op->Depasse;
+        GardeAccosteEbauche = op->GardeAccoste;
+        GardeDegageEbauche = op->GardeDegage;
+        SensFiletEbauche = op->SensFilet;
+      }
+
+      etape = 10;
+      op->NomEU = tbEU->text().toStdString();
+      op->IDOper = static_cast<::model::Long>(idOper++);
+      op->NumOutil = static_cast<::model::Long>(id);
+      op->OrigineCreation = doc->NumOrigineCour;
+      op->IDEU = ideu;
+      op->OrdreOutil = static_cast<::model::Long>(ordre);
+      doc->Operations->Add(op);
+      if (!ValidOK) corvane::AfficheTrajet(pap, padin, doc->Operations->Count(), false, 0);
+      if (op->Etat != 0) ++erreurs;
+    }
+
+    etape = 11;
+    if (pocheRemplacee) {
+      const auto& g = *doc->GeomCour;
+      entite->TypeEU = static_cast<::model::Integer>(g.Count() >= 2 ? g(2) : 0);
+      entite->colProfils->Clear();
+      bool garde = true;
+      for (long i = 1; i + 7 <= g.Count(); i += 8) {
+        if (g(i) == -2) garde = g(i + 2) != 5;
+        if (garde)
+          for (long k = 0; k < 8; ++k) entite->colProfils->Add(g(i + k));
+      }
+    }
+    return static_cast<std::int16_t>(erreurs);
+  } catch (const std::exception& e) {
+    echecCalcul = true;
+    rt::ErrorBox("Sauvegarde opérations - erreur=" + std::to_string(etape), Describe(e));
+    return 0;
+  }
+}
+
+void DlgOperationForm::RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis) {
+  auto ad = cad::Cast<cad::AssemblyDoc>(actif);
+  if (ad) {
+    const std::string nomAss = corvane::NomDocument(ad->GetPathName());
+    for (size_t i = depuis; i < composantsInseres.size(); ++i) {
+      ad->ClearSelection();
+      if (ad->SelectByID(composantsInseres[i] + "@" + nomAss, "COMPONENT", 0, 0, 0)) ad->DeleteSelection(false);
+    }
+  }
+  composantsInseres.resize(std::min(depuis, composantsInseres.size()));
+}
+
+int DlgOperationForm::Propagation(const std::shared_ptr<cad::ModelDoc>& actif, const std::string& nomEU,
+                                  const std::vector<std::int16_t>& ordres) {
+  auto& g = *doc->GeomCour;
+  const double kindAvant = g.Count() >= 3 ? g(3) : 0;
+  std::shared_ptr<IPropagationTrou> recherche;
+  try {
+    auto sel = host::CreateObjectAs<ClasRfSel>(kClasRfSelProgId);
+    sel->NomComp = Composant;
+    sel->phase = TypePhase;
+    recherche = std::dynamic_pointer_cast<IPropagationTrou>(sel);
+  } catch (const std::exception&) {
+    recherche.reset();
+  }
+  int k = 1, echecs = 0;
+  if (recherche && recherche->ProPagAutreTrou(actif, padin)) {
+    std::vector<rt::Variant> attente;
+    for (long i = 1; i <= g.Count(); ++i) attente.push_back(g.ItemVariant(i));
+    g.Clear();
+    const bool tournage = TypePhase == "T";
+    double A0 = 0;
+    if (tournage)
+      for (const auto& o : *doc->Origines)
+        if (o->NumOrigine == doc->NumOrigineCour) {
+          A0 = o->AngleC;
+          break;
+        }
+    double precedent = A0;
+    const long origineA0 = doc->NumOrigineCour;
+    size_t i = 0;
+    while (i < attente.size()) {
+      colFace = std::make_shared<rt::Collection<std::string>>();
+      g.Clear();
+      while (i < attente.size() && std::holds_alternative<std::string>(attente[i]))
+        colFace->Add(std::get<std::string>(attente[i++]));
+      while (i < attente.size() && !std::holds_alternative<std::string>(attente[i])) g.AddVariant(attente[i++]);
+      if (tournage && g.Count() >= 11) {
+        const double P = precedent;
+        if (g(2) < 100) {
+          g.Add(TypeEUCour, rt::Before{2});
+          g.Add(kindAvant, rt::Before{3});
+          g.Remove(4);
+          g.Remove(5);
+        }
+        double a = corvane::AngleVecteur(g(10), g(11)) * 180 / M_PI;
+        if (std::fabs(360 - std::fabs(a)) < 1e-6) a = 0;
+        long cible = 0;
+        if (std::fabs(a) > 1e-6) {
+          a = std::fmod(A0 + a, 360.0);
+          if (a < 0) a += 360;
+          for (const auto& o : *doc->Origines)
+            if (o->NomComposant == Composant && o->NumPhase == doc->NumPhaseCour && std::fabs(o->AngleC - a) < 1e-6) {
+              cible = o->NumOrigine;
+              break;
+            }
+          if (!cible && corvane::CreeOrigineC(*doc, std::round((a - P) * 10000) / 10000))
+            cible = doc->Origines->Item(doc->Origines->Count())->NumOrigine;
+        } else {
+          // On the first hole's angle: its origin again, the component turned back onto it.
+          cible = origineA0;
+          a = A0;
+        }
+        if (cible) {
+          // The rotation turns from the current origin to the target and makes it current.
+          if (cible != doc->NumOrigineCour) corvane::RotationComposantC(actif, *doc, cible);
+          doc->NumOrigineCour = cible;
+        }
+        precedent = a;
+      }
+      for (long j = 1; j <= LignesOper->Count(); ++j) {
+        auto& op = *DocOper().Operations->Item(LignesOper->Item(j).OpPos);
+        op.Profondeur = CalculProfondeurTrou(op.Typoper, op.NumCyl, static_cast<int>(j - 1));
+        if (!tournage) {
+          op.Xsecu = ProfSousBrut;
+          op.ProfFilet = ProfTrou;
+        }
+      }
+      ++k;
+      tbEU->setText(QString::fromStdString(nomEU + " (" + std::to_string(k) + ")"));
+      // A failed like-hole run takes back only its own records.
+      Instantane avantRun(*doc);
+      const size_t composants = composantsInseres.size();
+      echecs += CalculTrajectoires(ordres);
+      if (echecCalcul) {
+        avantRun.Restaure(*doc);
+        RetireComposants(actif, composants);
+        echecPropagation = true;
+        echecCalcul = false;
+        return echecs;
+      }
+    }
+  }
+  if (k == 1) {
+    // No like hole: the entity and its operations keep the name as typed.
+    tbEU->setText(QString::fromStdString(nomEU));
+    auto e = ModifEU == 0 ? doc->Entites->Item(doc->Entites->Count()) : doc->Entites->Item(ModifEU);
+    e->NomEU = nomEU;
+    for (auto& op : *doc->Operations)
+      if (op->IDEU == e->IDEU) op->NomEU = nomEU;
+  }
+  return echecs;
+}
+
+void DlgOperationForm::OK_Click() {
+  std::unique_ptr<Instantane> avant;
+  long nbEntites = 0;
+  try {
+    DepasseEbauche = GardeAccosteEbauche = GardeDegageEbauche = 0;
+    SensFiletEbauche = 0;
+    if (LignesOper->Count() == 0) {
+      Avertit("Aucune opération n'est définie");
+      return;
+    }
+    MemoOperation();
+    for (const ClassEU& eu : *LignesOper)
+      if (eu.OutPos <= 0) {
+        Avertit("Outil Non Défini");
+        return;
+      }
+    std::string refus = tbEU->text().isEmpty() ? "La désignation de l'entité d'usinage ne doit pas être vide"
+                                              : VerifOperations();
+    if (!refus.empty()) {
+      Avertit(refus);
+      return;
+    }
+
+    // From here the document changes: keep it so that a failure can put it back.
+    avant = std::make_unique<Instantane>(*doc);
+    composantsInseres.clear();
+    echecCalcul = false;
+    echecPropagation = false;
+    std::vector<std::int16_t> ordres;
+    if (ModifEU > 0) {
+      auto e = doc->Entites->Item(ModifEU);
+      for (const auto& f : *e->colFace) colFace->Add(f);
+      const long m = e->colIDOper->Count();
+      ordres.assign(std::max<long>(LignesOper->Count(), m) + 2, 0);
+      bool meme = LignesOper->Count() >= m;
+      for (long i = 1; i <= m; ++i) {
+        auto& ops = *doc->Operations;
+        for (long k = 1; k <= ops.Count(); ++k) {
+          if (ops.Item(k)->IDOper != e->colIDOper->Item(i)) continue;
+          auto& old = *ops.Item(k);
+          if (meme && i <= LignesOper->Count() &&
+              DocOper().Operations->Item(LignesOper->Item(i).OpPos)->Typoper == old.Typoper) {
+            ordres[i] = static_cast<std::int16_t>(old.OrdreOutil);
+          } else {
+            meme = false;
+            ordres[i] = 0;
+          }
+          ops.Remove(k);
+          break;
+        }
+      }
+      doc->Entites->Remove(ModifEU);
+    }
+    corvane::SimulationSetting("w", chkSimul->isChecked() ? 1 : 0);
+    hide();
+    ValidOK = chkSimul->isChecked();
+    std::shared_ptr<cad::ModelDoc> actif = pap ? pap->ActiveDoc() : nullptr;
+    if (actif) actif->SetSaveFlag();
+    RetireFiltre();
+    const std::string nomEU = tbEU->text().toStdString();
+    const bool appliquer = chkAppliquerEU->isChecked();
+    if (appliquer) tbEU->setText(QString::fromStdString(nomEU + " (1)"));
+    int echecs = CalculTrajectoires(ordres);
+    if (!echecCalcul) nbEntites = doc->Entites->Count();
+    if (!echecCalcul && appliquer) echecs += Propagation(actif, nomEU, ordres);
+    if (echecCalcul) {
+      // The run reported its error; take back all it wrote.
+      avant->Restaure(*doc);
+      RetireComposants(actif, 0);
+      // Nothing was added: ModifEU keeps naming the restored entity (edit) or none (new).
+      ValidOK = false;
+      doc->MiseAJour();
+      done(QDialog::Accepted);
+      return;
+    }
+    doc->MiseAJour();
+    if (actif) actif->EditRebuild();
+    ModifEU = nbEntites;
+    if (echecPropagation) ValidOK = false;
+    vektrajet::SignalerEchecs(echecs);
+    done(QDialog::Accepted);
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Validation Entité d'usinage", Describe(e));
+    if (avant) avant->Restaure(*doc);
+    ValidOK = false;
+  }
+}
+
+}  // namespace oper

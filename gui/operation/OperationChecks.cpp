@@ -1,0 +1,180 @@
+#include "gui/operation/OperationChecks.h"
+
+#include <cmath>
+
+#include "geometry/ClassGeom.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+
+namespace oper {
+
+namespace {
+
+bool Parmi(int t, std::initializer_list<int> codes) {
+  for (int c : codes)
+    if (c == t) return true;
+  return false;
+}
+
+std::string Describe(const std::exception& e) {
+  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
+bool Question(const std::string& texte) {
+  return rt::MsgBox(texte, rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, "ARDEL") == rt::vbYes;
+}
+
+// The milling checks of one operation; "" when it passes, "-" when a tool was refused.
+std::string VerifFraisage(LigneVerif& l, const rt::ValueCollection& g, double& rayonFinition, int& coteFinition) {
+  ModeleOperation& op = *l.op;
+  const int t = op.Typoper, u = t % 10;
+  const double d = l.OutDiam;
+  if ((t < 21 || Parmi(t, {25, 42, 43}) || u == 4 || u == 5) && t != 55 && op.Passe + op.DerPasse < 0.001)
+    return "Profondeur de passe non définie";
+  if (Parmi(t, {15, 16, 25, 100})) {
+    if (op.GardeAccoste <= 0 && op.Accostage < 2) return "La garde d'accostage doit être > 0";
+    if (op.GardeDegage <= 0 && op.Accostage < 2) return "La garde de dégagement doit être > 0";
+  }
+  if (t == 12 && op.GardeAccoste <= 0 && op.Accostage == 0) return "La garde d'accostage doit être > 0";
+  if (t > 40 && (u == 4 || u == 5) && op.GardeAccoste <= 0 && (op.Accostage == 1 || op.Accostage == 3))
+    return "La garde d'accostage doit être > 0";
+  if (Parmi(t, {15, 16, 25}) && op.SurepXY == 0) {
+    rayonFinition = d / 2;
+    coteFinition = op.Deport;
+  }
+  if (t == 23 && g.Count() >= 2 && g(2) == 4) {
+    vektrajet::ClassGeom cg;
+    for (long i = 1; i <= g.Count(); ++i) cg.Add(g(i));
+    const double e = cg.EstRainure();
+    if (e > 1) {
+      const double w = (e - std::trunc(e)) * 1000;
+      if (1e-6 < w && w + 1e-6 < d)
+        return "Le diamètre de l'outil doit être < largeur de la rainure = " + rt::CStr(std::trunc(w * 1000) / 1000);
+    }
+  }
+  if ((t == 72 || t == 73) && g.Count() >= 8 && d < g(8) * 2000)
+    return "Le diamètre de l'outil doit être > diamètre du bossage";
+  if (t >= 40 && t <= 49) {
+    int n = 0;
+    double r = 0;
+    for (long i = 1; i + 7 <= g.Count() && n < op.NumCyl; i += 8) {
+      if (g(i) == 2) {
+        ++n;
+        r = g(i + 5);
+      }
+    }
+    if (op.NumCyl == 0) r = 0;
+    if (r > 0 && r * 2000 + 1e-6 < d &&
+        !Question(op.NomOper + "\r\nLE DIAMETRE DE L'OUTIL EST > DIAMETRE DU TROU\r\nAcceptez-vous cet outil ?"))
+      return "-";
+  }
+  return "";
+}
+
+std::string VerifTournage(LigneVerif& l, const rt::ValueCollection& g, double diamBrut, double& rayonFinition,
+                          int& coteFinition) {
+  ModeleOperation& op = *l.op;
+  const int t = op.Typoper;
+  const double K = g.Count() >= 3 ? g(3) : 0;
+  if (Parmi(t, {101, 102, 110, 112, 121}) && op.Passe <= 0) return "La profondeur de passe doit être > 0";
+  switch (t) {
+    case 101:
+      if (op.GardeAccoste <= 0) return "La surépaisseur radiale totale doit être > 0";
+      if (op.DerPasse <= 0 && K == 0) return "Le diamètre à charioter doit être > 0";
+      if (op.Profondeur <= 0 && K == 0) return "La longueur à charioter doit être > 0";
+      break;
+    case 102:
+      if (op.GardeDegage <= 0) return "La surépaisseur axiale totale doit être > 0";
+      if (op.GardeAccoste <= 0 && K == 0) return "Le rayon de début de dressage doit être > 0";
+      break;
+    case 103:
+      if (op.GardeAccoste <= 0 && diamBrut == 0) return "Le rayon de début de tronçonnage doit être > 0";
+      break;
+    case 104:
+      if (!l.outil) rt::Raise(rt::errObjectNotSet);
+      if (op.Diam + 1e-6 < l.outil->diam2)
+        return "Le diamètre de centrage doit être > " + corvane::FormatNombre(l.outil->diam2);
+      if (l.outil->Diametre + 1e-6 < op.Diam)
+        return "Le diamètre de centrage doit être <= " + corvane::FormatNombre(l.outil->Diametre);
+      break;
+    case 105:
+      if (l.OutDiam + 1e-6 < op.Diam) return "Le diamètre de pointage doit être <= " + corvane::FormatNombre(l.OutDiam);
+      break;
+    case 110:
+      if (op.GardeAccoste <= 0 || op.GardeDegage <= 0) return "Les gardes axiales et radiales doivent être > 0";
+      break;
+    case 111:
+    case 123:
+      rayonFinition = l.OutRbec;
+      coteFinition = (K == 101 || K == 104) ? -1 : 1;
+      if (op.TypeEbauche == 1) coteFinition = -coteFinition;
+      break;
+    case 130:
+      if (op.Profondeur <= 0) return "La longueur du filetage doit être > 0";
+      if (op.GardeAccoste <= 0) return "La garde d'accostage doit être > 0";
+      if (op.GardeDegage <= 0) return "La garde de dégagement doit être > 0";
+      if (op.ProfFilet <= 0) return "La profondeur du filet doit être > 0";
+      if (op.Pas <= 0) return "Le pas du filet doit être > 0";
+      if (op.NbPasse <= 0) return "Le nombre de passes doit être > 0";
+      if (op.UsineGorge <= 0) op.UsineGorge = 1;
+      break;
+    case 180:
+      if (op.Profondeur <= 0) return "La longueur du taraudage doit être > 0";
+      break;
+    default:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string VerifOperations(std::vector<LigneVerif>& lignes, const rt::ValueCollection& g,
+                            const std::string& typePhase, double hauteurOrigine, double diamBrut) {
+  try {
+    double rayonFinition = 0;
+    int coteFinition = 0;
+    for (LigneVerif& l : lignes) {
+      ModeleOperation& op = *l.op;
+      if (g.Count() > 8) {
+        double z = g(12) * 1000 - hauteurOrigine;
+        if (g(3) < 6) z += g(13) * 1000;
+        if (op.Approche == 0 && op.GardeZ + z - 1e-6 > op.Zsecu)
+          return op.NomOper + "\r\nZ sécurité doit être > Z approche";
+      }
+      std::string refus;
+      if (typePhase == "F") refus = VerifFraisage(l, g, rayonFinition, coteFinition);
+      else if (typePhase == "T") refus = VerifTournage(l, g, diamBrut, rayonFinition, coteFinition);
+      if (refus == "-") return "CHANGER L'OUTIL";
+      if (!refus.empty()) return op.NomOper + "\r\n" + refus;
+    }
+    if (rayonFinition <= 0) return "";
+    const double rm = (rayonFinition - 0.0001) / 1000;
+    int count = 0;
+    bool examine = false;
+    for (long i = 1; i + 7 <= g.Count(); i += 8) {
+      const double type = g(i);
+      if (type == -2) {
+        const double k = g(i + 2);
+        examine = k < 5 || (k > 100 && k < 105);
+        continue;
+      }
+      if (!examine || type * coteFinition != 1) continue;
+      const double a = g(i + 1) - g(i + 5);
+      const double b = typePhase == "F" ? g(i + 2) - g(i + 6) : g(i + 3) - g(i + 7);
+      if (rm - 1e-6 > std::sqrt(a * a + b * b)) ++count;
+    }
+    if (count == 0) return "";
+    std::string q = count == 1 ? "1 RAYON INTERNE DE LA GEOMETRIE EST < AU RAYON DE L'OUTIL DE FINITION"
+                               : std::to_string(count) +
+                                     " RAYONS INTERNES DE LA GEOMETRIE SONT < AU RAYON DE L'OUTIL DE FINITION";
+    return Question(q + "\r\nAcceptez-vous cet outil ?") ? "" : "CHANGER L'OUTIL DE FINITION";
+  } catch (const std::exception& e) {
+    return "Vérification des opérations\r\n" + Describe(e);
+  }
+}
+
+}  // namespace oper

@@ -1,0 +1,150 @@
+#include "gui/operation/OperationLogic.h"
+
+#include <cmath>
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "runtime/errors.h"
+#include "runtime/numtext.h"
+
+namespace oper {
+
+std::string LibelleOutil(double numOutil, const std::string& designation) {
+  std::string n = corvane::FormatNombre(numOutil);
+  n.resize(3, ' ');
+  return "T" + n + " - " + designation;
+}
+
+std::string FamilleOutil(const ModeleOutil& t, bool tournage) {
+  if (!tournage) return t.FamilOutil + t.SousFamilOutil;
+  return corvane::FormatNombre(t.CodeTour) + "_" + t.FamilOutil + t.SousFamilOutil + t.TypePlaquette;
+}
+
+ClassEU EnregistrementOutil(const ModeleOutil& t, std::int32_t pos, bool tournage) {
+  ClassEU e;
+  e.OutNom = LibelleOutil(t.NumOutil, t.Designation);
+  e.OutID = t.IdOutil;
+  e.OutPos = pos;
+  e.OutEu = 0;
+  e.OutFam = FamilleOutil(t, tournage);
+  e.OutDiam = t.Diametre;
+  e.OutNbDent = t.NbDents;
+  e.OutDimPlaq = t.DimPlaquette;
+  e.OutRbec = t.RayonBec;
+  return e;
+}
+
+std::int16_t LitEntier(const std::string& text) {
+  double v = std::trunc(rt::Val(text));
+  if (!(v >= -32768.0 && v <= 32767.0)) rt::Raise(rt::errOverflow);
+  return static_cast<std::int16_t>(v);
+}
+
+double LitReel(const std::string& text) { return rt::Val(text); }
+
+double LitPas(const std::string& text) {
+  double v = rt::Val(text), mini = 1, maxi = 100;
+  return corvane::Borne(v, mini, maxi);
+}
+
+std::string TexteNombre(double v) { return rt::CStr(v); }
+
+std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& s) {
+  auto d = std::make_shared<ModeleOperation>();
+  // Identifiers (IDOper, IDEU, OrdreOutil) and the toolpath stay those of a new record.
+  d->ValeurCN1 = s.ValeurCN1; d->ValeurCN2 = s.ValeurCN2; d->ValeurCN3 = s.ValeurCN3;
+  d->OrigAngleA = s.OrigAngleA; d->OrigAngleB = s.OrigAngleB; d->OrigAngleC = s.OrigAngleC;
+  d->Arrosage = s.Arrosage; d->Aval = s.Aval; d->AnglePlonge = s.AnglePlonge; d->AngBal = s.AngBal;
+  d->Balayage = s.Balayage; d->TexteLibre1 = s.TexteLibre1; d->TexteLibre2 = s.TexteLibre2;
+  d->CercleFinal = s.CercleFinal; d->Cor1 = s.Cor1; d->CorAvance = s.CorAvance; d->Diam = s.Diam;
+  d->Deport = s.Deport; d->DegageZ = s.DegageZ; d->DerPasse = s.DerPasse; d->Depasse = s.Depasse;
+  d->EUordre = s.EUordre; d->EUout = s.EUout; d->Fb = s.Fb; d->Ferme = s.Ferme; d->Fz = s.Fz;
+  d->GardeAccoste = s.GardeAccoste; d->GardeDegage = s.GardeDegage; d->GardeZ = s.GardeZ;
+  d->NumOutil = s.NumOutil; d->NumOrigine = s.NumOrigine; d->OrigineCreation = s.OrigineCreation;
+  d->GardeAccoste2 = s.GardeAccoste2; d->GardeDegage2 = s.GardeDegage2; d->NomEU = s.NomEU;
+  d->NomOper = s.NomOper; d->NumCyl = s.NumCyl; d->NbPasse = s.NbPasse; d->ProfFilet = s.ProfFilet;
+  d->Profondeur = s.Profondeur; d->Passe = s.Passe; d->ValeurCN = s.ValeurCN; d->Pas = s.Pas;
+  d->ProlongDebut = s.ProlongDebut; d->ProlongFin = s.ProlongFin; d->Recouvre = s.Recouvre;
+  d->SurepZ = s.SurepZ; d->SensRot = s.SensRot; d->SurepPlonge = s.SurepPlonge; d->Etat = s.Etat;
+  d->SurepXY = s.SurepXY; d->SensFilet = s.SensFilet; d->Typoper = s.Typoper;
+  d->TypeEbauche = s.TypeEbauche; d->Approche = s.Approche; d->TypeFilet = s.TypeFilet;
+  d->Accostage = s.Accostage; d->Degagement = s.Degagement; d->UsineGorge = s.UsineGorge;
+  d->Vcc = s.Vcc; d->Vc = s.Vc; d->Vf = s.Vf; d->VfPlonge = s.VfPlonge; d->VfAccost = s.VfAccost;
+  d->Xsecu = s.Xsecu; d->Zsecu = s.Zsecu;
+  return d;
+}
+
+std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& s, std::int32_t numPhaseCour) {
+  auto d = std::make_shared<ModeleOutil>();
+  // Holder, gauge-length and cutting-bank fields stay those of a new record.
+  d->AnglePlonge = s.AnglePlonge; d->AnglePointe = s.AnglePointe; d->AngleRemonte = s.AngleRemonte;
+  d->ApMaxi = s.ApMaxi; d->Arrosage = s.Arrosage; d->Bibliotheque = s.Bibliotheque;
+  d->Plaquette = s.Plaquette; d->NomComposant = s.NomComposant; d->Cor1 = s.Cor1; d->Cor2 = s.Cor2;
+  d->DecCor2X = s.DecCor2X; d->DecCor2Z = s.DecCor2Z; d->diam2 = s.diam2; d->Diametre = s.Diametre;
+  d->DimPlaquette = s.DimPlaquette; d->T = s.T; d->FamilOutil = s.FamilOutil;
+  d->FichOutil = s.FichOutil; d->Fb = s.Fb; d->FreqMax = s.FreqMax; d->Fz = s.Fz;
+  d->IdOutil = s.IdOutil; d->Index = s.Index; d->JaugeX = s.JaugeX; d->JaugeZ = s.JaugeZ;
+  d->Kr = s.Kr; d->Objet = s.Objet; d->LongUtil = s.LongUtil; d->Nature = s.Nature;
+  d->NbDents = s.NbDents; d->Designation = s.Designation; d->NumPot = s.NumPot;
+  d->NumOutil = s.NumOutil; d->NumOrdre = s.NumOrdre; d->TypePlaquette = s.TypePlaquette;
+  d->PorteOutil = s.PorteOutil; d->CodeTour = s.CodeTour; d->RayonBec = s.RayonBec;
+  d->Reference = s.Reference; d->Section = s.Section; d->SensRot = s.SensRot;
+  d->SousFamilOutil = s.SousFamilOutil; d->K = s.K; d->OutilTournant = s.OutilTournant;
+  d->VcConstante = s.VcConstante; d->Vc = s.Vc; d->Vf = s.Vf; d->VfAccost = s.VfAccost;
+  d->VfMaxi = s.VfMaxi; d->VfPlonge = s.VfPlonge;
+  d->NumPhase = numPhaseCour;
+  return d;
+}
+
+std::int16_t CercleFinal(int t, bool debouchant, double depasse, double passe) {
+  if (t == 74) return 1;
+  if ((t == 44 || t == 64) && !(debouchant && depasse > passe)) return 1;
+  return 0;
+}
+
+std::int16_t DeportFraisage(int t, int sensRot, int aval) {
+  if (t % 10 < 4 || t < 15) return 0;
+  if (t == 84) return 1;
+  if (t == 85) return -1;
+  return ((sensRot == 1 && aval == 0) || (sensRot == -1 && aval == 1)) ? 1 : -1;
+}
+
+double Maxi3(double a, double b, double c) {
+  double m = a <= b ? b : a;
+  return c > m ? c : m;
+}
+
+double Mini3(double a, double b, double c) {
+  double m = a >= b ? b : a;
+  return c < m ? c : m;
+}
+
+double XMaxiProfil(const rt::ValueCollection& gc) {
+  double m = 0;
+  for (long i = 9; i <= gc.Count(); i += 8) {
+    if (std::fabs(gc(i)) > 1) break;  // the next profile's marker
+    if (i + 1 <= gc.Count() && gc(i + 1) > m) m = gc(i + 1);
+  }
+  return m * 2000;
+}
+
+std::string ProfilTournage(int g, int t, double gc2) {
+  std::string p;
+  if (g == 101 || g == 106) p = "E";
+  else if (g == 102) p = "B";
+  else if (g == 103 || g == 104) p = "I";
+  else if (g == 105) p = "F";
+  else if (g == 0) p = t == 105 ? "F" : "E";
+  if (t == 100 || t == 104) p = "F";
+  else if (t == 103) p = "B";
+  else if (t == 105) { if (p != "E") p = "F"; }
+  else if (t == 120) { if (gc2 > 113) p = "F"; }
+  else if (t == 113 || t == 122 || t == 124) p = "F";
+  else if (t >= 140) { if (p != "E") p = "F"; }
+  return p;
+}
+
+std::string LigneGrille(const std::string& nomOper, const std::string& outNom) {
+  return nomOper + "\t" + outNom;
+}
+
+}  // namespace oper

@@ -1,0 +1,67 @@
+#pragma once
+// The operation dialog's work that needs no widget: the tool and row records, tool labels,
+// reading its boxes, and detached copies of operations and tools.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/modele.h"
+#include "runtime/values.h"
+
+namespace oper {
+
+// A tool record of the phase (colOutils) or a row of the operation list (LignesOper).
+struct ClassEU {
+  std::string OutNom;
+  std::int32_t OutID = 0;
+  std::int32_t OutPos = 0;
+  std::int16_t OutEu = 0;
+  std::string OutFam;
+  double OutDiam = 0;
+  std::int16_t OutNbDent = 0;
+  double OutDimPlaq = 0;
+  double OutRbec = 0;
+  std::int32_t OpPos = 0;
+};
+
+// "T" + the tool number in exactly three characters + " - " + the designation.
+std::string LibelleOutil(double numOutil, const std::string& designation);
+
+// The family text of a tool: milling FamilOutil & SousFamilOutil; turning CodeTour "_" family,
+// sub-family and insert type.
+std::string FamilleOutil(const ModeleOutil& t, bool tournage);
+
+// A tool record of the phase list, at position pos of the document's tools.
+ClassEU EnregistrementOutil(const ModeleOutil& t, std::int32_t pos, bool tournage);
+
+// A box read as an integer field: the leading number, truncated toward zero; outside 16 bits
+// raises error 6 (overflow).
+std::int16_t LitEntier(const std::string& text);
+// A box read as a real field: the leading number ("" and text give 0).
+double LitReel(const std::string& text);
+// The sweep step in % of the tool diameter: the number held within [1, 100].
+double LitPas(const std::string& text);
+// A number written into a box: always with a point, whatever the locale.
+std::string TexteNombre(double v);
+
+// A detached copy of an operation: no identifiers, links to the entity or toolpath.
+std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& src);
+// A detached copy of a tool, in phase numPhaseCour; Objet is shared with the source.
+std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& src, std::int32_t numPhaseCour);
+
+// Milling: the final circle of a hole cycle (codes 44, 64 and 74).
+std::int16_t CercleFinal(int typoper, bool debouchant, double depasse, double passe);
+// Milling: side of the tool against the profile, from the type code, rotation and climb.
+std::int16_t DeportFraisage(int typoper, int sensRot, int aval);
+double Maxi3(double a, double b, double c);
+double Mini3(double a, double b, double c);
+// Largest x of the first profile's points of a geometry, as a diameter in mm (0 when none
+// is positive).
+double XMaxiProfil(const rt::ValueCollection& gc);
+// Turning: the side letter of the profile ("E", "I", "B", "F" or "") from the profile kind g,
+// the type code t and the entity kind gc2.
+std::string ProfilTournage(int g, int t, double gc2);
+// The operation's list label in the grid: name, tab, tool label.
+std::string LigneGrille(const std::string& nomOper, const std::string& outNom);
+
+}  // namespace oper

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "gui/operation/OperationLogic.h"
+#include "runtime/errors.h"
+#include "wire/Lintra.h"
+
+using namespace oper;
+
+TEST(LibelleOutil, NumberPaddedOrCutToThreeCharacters) {
+  struct Cas { double n; const char* attendu; };
+  for (const Cas& c : {Cas{5, "T5   - Fraise"}, Cas{12, "T12  - Fraise"}, Cas{123, "T123 - Fraise"},
+                       Cas{1234, "T123 - Fraise"}})
+    EXPECT_EQ(LibelleOutil(c.n, "Fraise"), c.attendu) << c.n;
+}
+
+TEST(FamilleOutil, MillingAndTurning) {
+  ModeleOutil t;
+  t.FamilOutil = "F";
+  t.SousFamilOutil = "D";
+  t.CodeTour = 3;
+  t.TypePlaquette = "C";
+  EXPECT_EQ(FamilleOutil(t, false), "FD");
+  EXPECT_EQ(FamilleOutil(t, true), "3_FDC");
+}
+
+TEST(LitEntier, LeadingNumberTruncatedAndCheckedToSixteenBits) {
+  EXPECT_EQ(LitEntier("2.9"), 2);
+  EXPECT_EQ(LitEntier("-2.9"), -2);
+  EXPECT_EQ(LitEntier("2,9"), 2);
+  EXPECT_EQ(LitEntier(""), 0);
+  EXPECT_EQ(LitEntier("32767"), 32767);
+  EXPECT_EQ(LitEntier("-32768"), -32768);
+  try {
+    LitEntier("99999");
+    FAIL() << "no overflow";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, rt::errOverflow);
+  }
+}
+
+TEST(LitPas, HeldWithinOneAndHundred) {
+  EXPECT_EQ(LitPas("0.5"), 1);
+  EXPECT_EQ(LitPas("250"), 100);
+  EXPECT_EQ(LitPas(""), 1);
+  EXPECT_EQ(LitPas("37.5"), 37.5);
+}
+
+TEST(TexteNombre, PointUnderFrenchLocale) {
+  const char* avant = std::setlocale(LC_NUMERIC, nullptr);
+  std::string garde = avant ? avant : "C";
+  if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) GTEST_SKIP() << "no French locale";
+  EXPECT_EQ(TexteNombre(12.5), "12.5");
+  EXPECT_EQ(LitReel(TexteNombre(12.5)), 12.5);
+  std::setlocale(LC_NUMERIC, garde.c_str());
+}
+
+TEST(CopieOperation, FieldsCopiedButNoIdentifiersNorToolpath) {
+  ModeleOperation s;
+  s.IDOper = 7; s.IDEU = 3; s.OrdreOutil = 2;
+  s.NumOutil = 4; s.Etat = 1; s.Zsecu = 12.5; s.NomOper = "Poche"; s.Vc = 100; s.NumOrigine = 2;
+  s.colTrajet->Add(1.0);
+  s.FilTrajet = std::make_shared<LintraPath>();
+  auto c = CopieOperation(s);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->IDOper, 0);
+  EXPECT_EQ(c->IDEU, 0);
+  EXPECT_EQ(c->OrdreOutil, 0);
+  EXPECT_EQ(c->NumOutil, 4);
+  EXPECT_EQ(c->Etat, 1);
+  EXPECT_EQ(c->Zsecu, 12.5);
+  EXPECT_EQ(c->NomOper, "Poche");
+  EXPECT_EQ(c->Vc, 100);
+  EXPECT_EQ(c->NumOrigine, 2);
+  EXPECT_EQ(c->colTrajet->Count(), 0);
+  EXPECT_FALSE(c->FilTrajet);
+}
+
+TEST(CopieOutil, SharesObjetTakesCurrentPhaseAndLeavesHolderFields) {
+  ModeleOutil s;
+  s.IdOutil = 9; s.NumOrdre = 3; s.NumPhase = 1; s.Diametre = 10; s.Designation = "Foret";
+  s.NomComposant = "Outil-9"; s.Plaquette = "CNMG"; s.Adaptateur1 = "HSK"; s.LongTotale = 80;
+  auto objet = std::make_shared<int>(1);
+  s.Objet = objet;
+  auto c = CopieOutil(s, 2);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->IdOutil, 9);
+  EXPECT_EQ(c->NumOrdre, 3);
+  EXPECT_EQ(c->NumPhase, 2);
+  EXPECT_EQ(c->Diametre, 10);
+  EXPECT_EQ(c->NomComposant, "Outil-9");
+  EXPECT_EQ(c->Plaquette, "CNMG");
+  EXPECT_EQ(c->Adaptateur1, "");
+  EXPECT_EQ(c->LongTotale, 0);
+  *static_cast<int*>(c->Objet.get()) = 5;
+  EXPECT_EQ(*objet, 5);
+}
+
+TEST(CercleFinal, HoleCyclesByCodeAndThroughHole) {
+  struct Cas { int t; bool deb; double depasse, passe; int attendu; };
+  for (const Cas& c : {Cas{44, true, 3, 2, 0}, Cas{44, true, 2, 2, 1}, Cas{44, false, 3, 2, 1},
+                       Cas{64, true, 3, 2, 0}, Cas{74, true, 3, 2, 1}, Cas{45, false, 0, 0, 0}})
+    EXPECT_EQ(CercleFinal(c.t, c.deb, c.depasse, c.passe), c.attendu) << c.t << " " << c.depasse;
+}
+
+TEST(DeportFraisage, SideFromCodeRotationAndClimb) {
+  struct Cas { int t, sens, aval, attendu; };
+  for (const Cas& c : {Cas{16, 1, 0, 1}, Cas{16, 1, 1, -1}, Cas{16, -1, 1, 1}, Cas{16, -1, 0, -1},
+                       Cas{12, 1, 0, 0}, Cas{23, 1, 0, 0}, Cas{40, 1, 0, 0}, Cas{72, 1, 0, 0},
+                       Cas{84, -1, 0, 1}, Cas{85, 1, 0, -1}})
+    EXPECT_EQ(DeportFraisage(c.t, c.sens, c.aval), c.attendu) << c.t;
+}
+
+TEST(Maxi3Mini3, ThreeValues) {
+  EXPECT_EQ(Maxi3(1, 5, 3), 5);
+  EXPECT_EQ(Maxi3(7, 5, 9), 9);
+  EXPECT_EQ(Mini3(1, 5, 3), 1);
+  EXPECT_EQ(Mini3(7, 5, -2), -2);
+}
+
+TEST(XMaxiProfil, FirstProfileOnly) {
+  // marker, two points (x 0.01, 0.02), then a second profile whose point x 0.05 is ignored.
+  rt::ValueCollection gc;
+  auto rec = [&](double a, double b) { gc.Add(a); gc.Add(b); for (int k = 0; k < 6; ++k) gc.Add(0); };
+  rec(101, 110);
+  rec(1, 0.01);
+  rec(1, 0.02);
+  rec(101, 110);
+  rec(1, 0.05);
+  EXPECT_NEAR(XMaxiProfil(gc), 40, 1e-9);
+  rt::ValueCollection neg;
+  neg.Add(101); for (int k = 0; k < 7; ++k) neg.Add(0);
+  neg.Add(1); neg.Add(-0.01); for (int k = 0; k < 6; ++k) neg.Add(0);
+  EXPECT_EQ(XMaxiProfil(neg), 0);
+}
+
+TEST(ProfilTournage, SideLetterByKindThenCode) {
+  struct Cas { int g, t; double gc2; const char* attendu; };
+  for (const Cas& c : {Cas{101, 101, 110, "E"}, Cas{102, 101, 110, "B"}, Cas{103, 110, 110, "I"},
+                       Cas{105, 111, 110, "F"}, Cas{0, 105, 110, "F"}, Cas{0, 101, 110, "E"},
+                       Cas{107, 101, 110, ""}, Cas{103, 100, 110, "F"}, Cas{101, 103, 110, "B"},
+                       Cas{101, 105, 110, "E"}, Cas{103, 105, 110, "F"}, Cas{103, 120, 114, "F"},
+                       Cas{103, 120, 113, "I"}, Cas{101, 140, 110, "E"}, Cas{102, 150, 110, "F"}})
+    EXPECT_EQ(ProfilTournage(c.g, c.t, c.gc2), c.attendu) << c.g << " " << c.t;
+}

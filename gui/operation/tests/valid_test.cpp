@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "controls/OperTournage.h"
+#include "gui/operation/DlgOperationForm.h"
+#include "model/modele.h"
+#include "runtime/msgbox.h"
+#include "runtime/settings.h"
+#include "gui/operation/PropagationTrou.h"
+#include "recognition/ClasRfSelInterface.h"
+#include "host/ClassRegistry.h"
+#include "gui/snapins/util/Registry.h"
+
+using namespace oper;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A turning phase with tools T1, T2, T3 ranked 1, 2, 3 and an entity of three operations of a
+// code without toolpath (106), using T1, T2, then T1 again.
+struct Confirmation : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() /
+                 ("oper_valid_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::unique_ptr<DlgOperationForm> f = std::make_unique<DlgOperationForm>();
+  std::shared_ptr<ModeleDocument> doc = std::make_shared<ModeleDocument>();
+
+  void SetUp() override {
+    fs::create_directories(dir);
+    rt::SetSettingsFile((dir / "registre.txt").string());
+    doc->NumPhaseCour = 1;
+    doc->NumOrigineCour = 1;
+    auto o = std::make_shared<ModeleOrigine>();
+    o->NumOrigine = 1;
+    o->AngleC = 30;
+    doc->Origines->Add(o);
+    for (int i = 1; i <= 3; ++i) {
+      auto t = std::make_shared<ModeleOutil>();
+      t->IdOutil = i;
+      t->NumOutil = i;
+      t->NumOrdre = i;
+      t->NumPhase = 1;
+      t->Designation = "Outil " + std::to_string(i);
+      doc->Outils->Add(t);
+    }
+    // An entity already there, with one operation on T1 ranked 1.
+    auto e = std::make_shared<ModeleEntite>();
+    e->IDEU = 4;
+    e->colIDOper->Add(12);
+    doc->Entites->Add(e);
+    auto old = std::make_shared<ModeleOperation>();
+    old->IDOper = 12;
+    old->IDEU = 4;
+    old->NumOutil = 1;
+    old->OrdreOutil = 1;
+    doc->Operations->Add(old);
+
+    f->doc = doc;
+    f->TypePhase = "T";
+    f->ModifEU = 0;
+    f->tbEU->setText("Gorge");
+    const int outils[] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+      auto op = std::make_shared<ModeleOperation>();
+      op->Typoper = 106;
+      op->NomOper = "Op " + std::to_string(i + 1);
+      f->DocOper().Operations->Add(op);
+      ClassEU eu = EnregistrementOutil(*doc->Outils->Item(outils[i]), outils[i], true);
+      eu.OpPos = i + 1;
+      f->LignesOper->Add(eu);
+    }
+    std::int16_t row = 1;
+    f->InitListeOperations(row);
+    f->AfficheOperation();
+    f->chkSimul->setChecked(true);  // no display during the run
+  }
+  void TearDown() override {
+    rt::SetSettingsFile("");
+    fs::remove_all(dir);
+  }
+};
+
+}  // namespace
+
+TEST_F(Confirmation, ToolsRankedInTheOrderOfUseAndIdentifiersConsecutive) {
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  EXPECT_TRUE(f->ValidOK);
+  EXPECT_EQ(f->ModifEU, 2);
+  ASSERT_EQ(doc->Entites->Count(), 2);
+  auto& e = *doc->Entites->Item(2);
+  EXPECT_EQ(e.IDEU, 5);
+  EXPECT_EQ(e.NomEU, "Gorge");
+  ASSERT_EQ(e.colIDOper->Count(), 3);
+  EXPECT_EQ(e.colIDOper->Item(1), 13);
+  EXPECT_EQ(e.colIDOper->Item(3), 15);
+  // T1 comes back after T2: a copy of T1 with the next identifier and rank 3; T3 moves to 4.
+  ASSERT_EQ(doc->Outils->Count(), 4);
+  auto& copie = *doc->Outils->Item(4);
+  EXPECT_EQ(copie.IdOutil, 4);
+  EXPECT_EQ(copie.NumOrdre, 3);
+  EXPECT_EQ(copie.Designation, "Outil 1");
+  EXPECT_EQ(doc->Outils->Item(1)->NumOrdre, 1);
+  EXPECT_EQ(doc->Outils->Item(2)->NumOrdre, 2);
+  EXPECT_EQ(doc->Outils->Item(3)->NumOrdre, 4);
+  ASSERT_EQ(doc->Operations->Count(), 4);
+  struct Attendu { long id, outil, ordre; };
+  const Attendu attendus[] = {{13, 1, 2}, {14, 2, 1}, {15, 4, 1}};
+  for (int i = 0; i < 3; ++i) {
+    auto& op = *doc->Operations->Item(i + 2);
+    EXPECT_EQ(op.IDOper, attendus[i].id);
+    EXPECT_EQ(op.NumOutil, attendus[i].outil) << i;
+    EXPECT_EQ(op.OrdreOutil, attendus[i].ordre) << i;  // after the tool's existing operations
+    EXPECT_EQ(op.IDEU, 5);
+    EXPECT_EQ(op.Etat, 0);
+    EXPECT_EQ(op.NumOrigine, 1);
+    EXPECT_EQ(op.OrigAngleC, 30);
+    EXPECT_EQ(op.NomEU, "Gorge");
+  }
+  EXPECT_EQ(corvane::SimulationSetting("r", 0), 1);
+}
+
+TEST_F(Confirmation, NoOriginOfTheCurrentNumberLeavesTheDocumentAsItWas) {
+  doc->NumOrigineCour = 9;
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text.rfind("Sauvegarde opérations - erreur=8", 0), 0u) << rec.Last().text;
+  EXPECT_FALSE(f->ValidOK);
+  EXPECT_EQ(f->ModifEU, 0);
+  EXPECT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Operations->Count(), 1);
+  ASSERT_EQ(doc->Outils->Count(), 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(doc->Outils->Item(i)->NumOrdre, i);
+}
+
+TEST_F(Confirmation, RefusalsKeepTheDialogOpen) {
+  rt::MsgBoxRecorder rec;
+  f->tbEU->setText("");
+  f->OK_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text, "La désignation de l'entité d'usinage ne doit pas être vide");
+  EXPECT_EQ(rec.Last().title, "AVERTISSEMENT ARDEL");
+  f->tbEU->setText("Gorge");
+  f->LignesOper->Item(2).OutPos = 0;
+  f->OK_Click();
+  EXPECT_EQ(rec.Last().text, "Outil Non Défini");
+  f->LignesOper->Clear();
+  f->OK_Click();
+  EXPECT_EQ(rec.Last().text, "Aucune opération n'est définie");
+  EXPECT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Operations->Count(), 1);
+}
+
+TEST_F(Confirmation, EditingKeepsRanksWhileTheTypesMatch) {
+  // Edit the existing entity: its operation (type 106 now, rank 1 on T1) is replaced.
+  doc->Operations->Item(1)->Typoper = 106;
+  doc->Operations->Item(1)->OrdreOutil = 7;
+  f->ModifEU = 1;
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  ASSERT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Entites->Item(1)->IDEU, 1);
+  ASSERT_EQ(doc->Operations->Count(), 3);
+  EXPECT_EQ(doc->Operations->Item(1)->OrdreOutil, 7);
+  EXPECT_EQ(doc->Operations->Item(1)->IDOper, 1);
+  EXPECT_EQ(f->ModifEU, 1);
+}
+
+namespace {
+
+// The selection class with the like-hole search: writes the holes given into the geometry.
+struct Propagateur : ClasRfSel, IPropagationTrou {
+  static inline std::vector<std::vector<rt::Variant>> trous;
+  static inline std::shared_ptr<ModeleDocument> doc;
+  static inline int appels = 0;
+  bool SelectFace(const std::shared_ptr<cad::ModelDoc>&, const std::shared_ptr<host::IDMAddIns>&) override { return false; }
+  bool SelectEsquisse(const std::shared_ptr<cad::Sketch>&, std::vector<double>&) override { return false; }
+  bool ProPagAutreTrou(const std::shared_ptr<cad::ModelDoc>&, const std::shared_ptr<host::IDMAddIns>&) override {
+    ++appels;
+    if (trous.empty()) return false;
+    doc->GeomCour->Clear();
+    for (const auto& t : trous)
+      for (const auto& v : t) doc->GeomCour->AddVariant(v);
+    return true;
+  }
+};
+
+std::vector<rt::Variant> Trou(const std::string& face) {
+  std::vector<rt::Variant> v{face};
+  for (double x : {-2.0, 140.0, 105.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0, 0.01, 0.0, 0.0, 0.01, 0.004, 0.0, 0.0})
+    v.push_back(x);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Confirmation, LikeHolesGiveOneEntityEachNamedByTheCounter) {
+  Propagateur::doc = doc;
+  Propagateur::appels = 0;
+  Propagateur::trous = {Trou("Face-A"), Trou("Face-B")};
+  host::RegisterClass({"{TEST-PROPAG}", kClasRfSelProgId, false, [] { return std::make_shared<Propagateur>(); }});
+  f->chkAppliquerEU->setChecked(true);
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  host::UnregisterClass(kClasRfSelProgId);
+  EXPECT_EQ(Propagateur::appels, 1);
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  ASSERT_EQ(doc->Entites->Count(), 4);
+  EXPECT_EQ(doc->Entites->Item(2)->NomEU, "Gorge (1)");
+  EXPECT_EQ(doc->Entites->Item(3)->NomEU, "Gorge (2)");
+  EXPECT_EQ(doc->Entites->Item(4)->NomEU, "Gorge (3)");
+  EXPECT_EQ(doc->Entites->Item(4)->colFace->Count(), 1);
+  EXPECT_EQ(doc->Entites->Item(4)->colFace->Item(1), "Face-B");
+  EXPECT_EQ(doc->Operations->Count(), 1 + 3 * 3);
+  // The second run reuses the tools the first created: one copy of T1 only.
+  EXPECT_EQ(doc->Outils->Count(), 4);
+  EXPECT_EQ(f->ModifEU, 2);  // the entity of the first computation
+}
+
+TEST_F(Confirmation, NoLikeHoleKeepsTheTypedName) {
+  Propagateur::doc = doc;
+  Propagateur::trous = {};
+  host::RegisterClass({"{TEST-PROPAG}", kClasRfSelProgId, false, [] { return std::make_shared<Propagateur>(); }});
+  f->chkAppliquerEU->setChecked(true);
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  host::UnregisterClass(kClasRfSelProgId);
+  ASSERT_EQ(doc->Entites->Count(), 2);
+  EXPECT_EQ(doc->Entites->Item(2)->NomEU, "Gorge");
+  for (long i = 2; i <= doc->Operations->Count(); ++i) EXPECT_EQ(doc->Operations->Item(i)->NomEU, "Gorge");
+}
+
+TEST_F(Confirmation, EntityIdentifierPastSixteenBitsAddsNothing) {
+  doc->Entites->Item(1)->IDEU = 32767;
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.calls.front().text, "Sauvegarde Entité d'usinage");
+  EXPECT_EQ(rec.calls.front().title, "ERREUR ARDEL");
+  EXPECT_FALSE(f->ValidOK);
+  EXPECT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Operations->Count(), 1);
+  EXPECT_EQ(doc->Outils->Count(), 3);
+}

@@ -1,0 +1,227 @@
+// The placement dialog on the milling example: the proposals, OK's component transform and
+// origin record, the shift of a derived origin, renaming, refusals that leave components fixed.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "cad/cad.h"
+#include "gui/setup/DlgIndexerForm.h"
+#include "gui/setup/DlgMIPForm.h"
+#include "gui/setup/SnapInMip.h"
+#include "model/modele.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "util/UtilGeom.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ctx : host::IDMDocContext {
+  std::shared_ptr<ModeleDocument> m;
+  std::shared_ptr<ModeleDocument> Model() const override { return m; }
+  void Model(const std::shared_ptr<ModeleDocument>& d) override { m = d; }
+};
+struct AddIns : host::IDMAddIns {
+  std::shared_ptr<Ctx> ctx = std::make_shared<Ctx>();
+  std::shared_ptr<host::IDMDocContext> CurrentContext() const override { return ctx; }
+};
+
+int g_recalculs = 0;
+struct OperRecorder : host::Creatable, host::_SnapInOper {
+  void Test() override {}
+#define NOP(n) \
+  void n(const host::AppRef&, const host::AddInsRef&, long) override {}
+  NOP(ModifierOper) NOP(SimulerOper) NOP(ModifierEntus) NOP(SupprimerEU) NOP(SimulerEntus) NOP(AppliquerEntus)
+  NOP(RecalculerEntus) NOP(ChangerOrig) NOP(VoirTrajet)
+#undef NOP
+  void RecalculerTout(const host::AppRef&, const host::AddInsRef&) override { ++g_recalculs; }
+};
+
+class PlacementTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("setup_placement_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(std::string(ARDEL_SOURCE_DIR) + "/examples")) {
+      const std::string ext = e.path().extension().string();
+      if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), dir / e.path().filename());
+    }
+    int err = 0;
+    asmDoc = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+        app->OpenDoc3((dir / "exemple.SLDASM").string(), 2, false, false, false, true, err));
+    ASSERT_TRUE(asmDoc);
+    corvane::RegisterSetup();
+    g_recalculs = 0;
+    host::RegisterClass({host::kSnapInOper.clsid, host::kSnapInOper.progid, false,
+                         [] { return std::make_shared<OperRecorder>(); }});
+    plate = asmDoc->ComponentByPath("Plaque-1");
+    ASSERT_TRUE(plate);
+    plate->fixed_ = false;
+    ASSERT_TRUE(plate->SetXform({1, 0, 0, 0, 1, 0, 0, 0, 1, 0.2, 0.1, 0, 1, 0, 0, 0}));
+    orig1 = asmDoc->AddCoordinateSystem("Orig1", plate, {0.32, 0.1, 0}, {0, 1, 0}, {-1, 0, 0});
+    asmDoc->EditRebuild();
+    auto ph = std::make_shared<ModelePhase>();
+    ph->NumPhase = 1;
+    ph->TypePhase = "F";
+    ph->TypeMachine = 1110;
+    cam->Phases->Add(ph);
+    cam->NumPhaseCour = 1;
+    auto c = std::make_shared<ModeleComposant>();
+    c->NomComposant = "Plaque-1";
+    c->NumPhase = 1;
+    c->TypeComposant = 2;
+    cam->Composants->Add(c);
+    addIns->ctx->m = cam;
+    double now = 0;
+    UtilGeom::SetClock([now]() mutable { return now += 0.05; });
+  }
+  void TearDown() override {
+    UtilGeom::SetClock(nullptr);
+    host::UnregisterClass(host::kSnapInOper.clsid);
+    asmDoc.reset();
+    app.reset();
+    fs::remove_all(dir);
+  }
+  // The placement dialog on the plate and Orig1: `fill` sees it shown, then OK.
+  void Place(const std::function<void(corvane::DlgMIPForm&)>& fill) {
+    rt::ScopedModalRunner run([&](QDialog& d) {
+      auto& f = dynamic_cast<corvane::DlgMIPForm&>(d);
+      fill(f);
+      f.bOK_Click();
+      return d.result();
+    });
+    corvane::DlgMIPForm f;
+    f.Composant = plate;
+    f.Origine = orig1;
+    f.padin = addIns;
+    f.pap = app;
+    f.Show(1);
+  }
+  fs::path dir;
+  std::shared_ptr<cad::Application> app = std::make_shared<cad::Application>();
+  std::shared_ptr<cad::AssemblyDoc> asmDoc;
+  std::shared_ptr<cad::Component> plate;
+  std::shared_ptr<cad::Feature> orig1;
+  std::shared_ptr<ModeleDocument> cam = std::make_shared<ModeleDocument>();
+  std::shared_ptr<AddIns> addIns = std::make_shared<AddIns>();
+  rt::MsgBoxRecorder boxes;
+};
+
+std::vector<double> Transfo(const ModeleOrigine& o) {
+  return {o.Transfo0, o.Transfo1, o.Transfo2,  o.Transfo3,  o.Transfo4,  o.Transfo5,  o.Transfo6,  o.Transfo7,
+          o.Transfo8, o.Transfo9, o.Transfo10, o.Transfo11, o.Transfo12, o.Transfo13, o.Transfo14, o.Transfo15};
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_GE(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+}
+
+TEST_F(PlacementTest, PlacementByHandThenIndexingAndShift) {
+  Place([](corvane::DlgMIPForm& f) {
+    EXPECT_EQ(f.tbDecX->text().toStdString(), "100");
+    EXPECT_EQ(f.tbDecY->text().toStdString(), "-320");
+    EXPECT_EQ(f.tbDecZ->text().toStdString(), "0");
+    EXPECT_EQ(f.tbPosB0->text().toStdString(), "0");
+    EXPECT_EQ(f.tbNomOrigine->text().toStdString(), "Orig1");
+    EXPECT_TRUE(f.tbPosB0->isEnabled());
+    if (const char* grab = std::getenv("ARDEL_GRAB_DIR")) f.grab().save(QString(grab) + "/DlgMIP.png");
+    f.tbDecX->setText("100");
+    f.tbDecY->setText("50");
+    f.tbDecZ->setText("20");
+  });
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  const std::vector<double> X = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0.1, 0.17, 0.02, 1, 0, 0, 0};
+  ExpectNear(plate->GetXform(), X);
+  ASSERT_EQ(cam->Origines->Count(), 1);
+  const auto& o = *cam->Origines->Item(1);
+  EXPECT_EQ(o.Nom, "Orig1");
+  EXPECT_EQ(o.NumOrigine, 1);
+  EXPECT_EQ(o.NomComposant, "Plaque-1");
+  ExpectNear(Transfo(o), X);
+  EXPECT_NEAR(o.DecalX, 0.1, 1e-12);
+  EXPECT_NEAR(o.DecalY, 0.05, 1e-12);
+  EXPECT_NEAR(o.DecalZ, 0.02, 1e-12);
+  EXPECT_EQ(cam->NumOrigineCour, 1);
+  // Orig1 now lies at the offsets along the assembly's axes.
+  const auto O = asmDoc->GetCoordinateSystemXformByName("Orig1");
+  ExpectNear(UtilGeom().Transformer(O, {0, 0, 0}, 1), {0.1, 0.05, 0.02});
+  ExpectNear(std::vector<double>(O.begin(), O.begin() + 9), {1, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_EQ(g_recalculs, 0);
+
+  // Indexing by 90 derives "Orig1 <B=270>".
+  {
+    rt::ScopedModalRunner run([](QDialog& d) {
+      auto& f = dynamic_cast<corvane::DlgIndexerForm&>(d);
+      f.tbAngle->setText("90");
+      f.bOK_Click();
+      return d.result();
+    });
+    corvane::SnapInMip().IndexerOrigine(app, addIns, 1);
+  }
+  ASSERT_EQ(cam->Origines->Count(), 2);
+  EXPECT_EQ(cam->Origines->Item(2)->Nom, "Orig1 <B=270>");
+  EXPECT_EQ(cam->NumOrigineCour, 2);
+
+  // Back on Orig1, confirm it 10 mm further in X: the derived origin shifts as indexing the new
+  // base would give, and the phase is recalculated once.
+  {
+    rt::ScopedModalRunner run([](QDialog&) { return 0; });
+    corvane::SnapInMip().OrigineCour(app, addIns, 1);
+  }
+  EXPECT_EQ(cam->NumOrigineCour, 1);
+  const auto before = Transfo(*cam->Origines->Item(2));
+  Place([](corvane::DlgMIPForm& f) {
+    EXPECT_EQ(f.tbDecX->text().toStdString(), "100");
+    EXPECT_FALSE(f.tbPosB0->isEnabled());
+    f.tbDecX->setText("110");
+  });
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  const auto& derived = *cam->Origines->Item(2);
+  EXPECT_NEAR(derived.Transfo9 - before[9], 0, 1e-12);
+  EXPECT_NEAR(derived.Transfo10 - before[10], 0, 1e-12);
+  EXPECT_NEAR(derived.Transfo11 - before[11], -0.01, 1e-12);
+  EXPECT_NEAR(derived.DecalZ, -0.1 - 0.01, 1e-12);
+  EXPECT_EQ(g_recalculs, 1);
+
+  // Renaming Orig1 renames its derived origin, not a longer name that starts alike.
+  auto decoy = std::make_shared<ModeleOrigine>();
+  decoy->NumOrigine = 9;
+  decoy->NumPhase = 1;
+  decoy->Nom = "Orig12 <B=90>";
+  cam->Origines->Add(decoy);
+  Place([](corvane::DlgMIPForm& f) { f.tbNomOrigine->setText("Bride"); });
+  EXPECT_EQ(cam->Origines->Item(1)->Nom, "Bride");
+  EXPECT_EQ(cam->Origines->Item(2)->Nom, "Bride <B=270>");
+  EXPECT_EQ(cam->Origines->Item(3)->Nom, "Orig12 <B=90>");
+  EXPECT_EQ(orig1->Name(), "Bride");
+  EXPECT_EQ(asmDoc->GetCoordinateSystemXformByName("Bride").size(), 16u);
+}
+
+TEST_F(PlacementTest, RefusalsKeepComponentsFixed) {
+  auto etau = asmDoc->ComponentByPath("Etau-1");
+  ASSERT_TRUE(etau);
+  etau->fixed_ = true;
+  // "<" is refused with the dialog still shown.
+  Place([&](corvane::DlgMIPForm& f) {
+    f.tbNomOrigine->setText("Orig<1");
+    f.bOK_Click();
+    EXPECT_EQ(f.result(), 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Le caractère < est interdit pour le nom de l'origine");
+    // Then the name of another coordinate system of the assembly.
+    f.tbNomOrigine->setText("G54");
+  });
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  EXPECT_EQ(boxes.calls[1].text, "Une origine de même nom existe déjà");
+  EXPECT_TRUE(etau->IsFixed());
+  EXPECT_EQ(cam->Origines->Count(), 0);
+}
+
+}  // namespace

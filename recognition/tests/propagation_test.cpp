@@ -1,0 +1,167 @@
+// Propagation of a picked counterbored hole to the other 99 of a plate, nearest first.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Ax2.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cad/cad.h"
+#include "cad/cad_internal.h"
+#include "fixtures.h"
+#include "host/DocContext.h"
+#include "model/modele.h"
+#include "recognition/ClasRfSel.h"
+#include "recognition/Global.h"
+#include "runtime/msgbox.h"
+
+namespace {
+
+struct Contexte : host::IDMDocContext {
+  std::shared_ptr<ModeleDocument> doc = std::make_shared<ModeleDocument>();
+  std::shared_ptr<ModeleDocument> Model() const override { return doc; }
+  void Model(const std::shared_ptr<ModeleDocument>& d) override { doc = d; }
+};
+struct AddIns : host::IDMAddIns {
+  std::shared_ptr<Contexte> ctx = std::make_shared<Contexte>();
+  std::shared_ptr<host::IDMDocContext> CurrentContext() const override { return ctx; }
+};
+
+double X(int i) { return 0.02 + 0.026 * i; }
+double Y(int j) { return 0.02 + 0.017 * j; }
+
+class Propagation : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TopTools_ListOfShape args, tools;
+    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.3, 0.3, 0.02).Shape());
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j) {
+        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(X(i), Y(j), 0.014), gp_Dir(0, 0, 1)), 0.0055, 0.01).Shape());
+        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(X(i), Y(j), -0.01), gp_Dir(0, 0, 1)), 0.0033, 0.04).Shape());
+      }
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(args);
+    cut.SetTools(tools);
+    cut.Build();
+    part = app.NewPart();
+    part->SetSolid(cad::ShapeToBlob(cad::UnifyFaces(cut.Shape())), "Plaque");
+    const std::string path = dir / "Plaque.sldprt";
+    ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
+    assembly = app.NewAssembly();
+    ASSERT_EQ(assembly->SaveAs2(dir / "Ens.SLDASM", 0, false, true), 0);
+    // A quarter turn about Z plus (0.5, 0.2, 0.1).
+    comp = assembly->AddComponents({path}, formetest::Placement()).at(0);
+    auto& d = *addIns->ctx->doc;
+    auto ph = std::make_shared<ModelePhase>();
+    ph->NumPhase = 1;
+    ph->TypePhase = "F";
+    d.Phases->Add(ph);
+    d.NumPhaseCour = 1;
+  }
+
+  // The picked hole (i, j) written whole, its face names taken out as the caller does.
+  void Pique(int i, int j) {
+    formetest::NouvelleSelection(comp->GetXform());
+    std::shared_ptr<cad::Face> f;
+    for (auto a = part->body()->GetFirstFace(); a && !f; a = a->GetNextFace()) {
+      const auto q = a->GetClosestPointOn(X(i) + 0.0055, Y(j), 0.017);
+      if (q.size() >= 3 && std::hypot(q[0] - X(i) - 0.0055, q[1] - Y(j), q[2] - 0.017) < 1e-7) f = a;
+    }
+    ASSERT_TRUE(f);
+    auto r = forme::NewRfFace();
+    ASSERT_TRUE(r->LireFace(f, part, 1));
+    ASSERT_EQ(forme::AnalyseTrou(r, part), 6);
+    for (auto& t : forme::Global().coltrou) t->Etat = 1;
+    forme::ClasRfSel c;
+    auto& d = *addIns->ctx->doc;
+    ASSERT_TRUE(c.EcritureTrou(d, 6, false));
+    auto& g = *d.Geometrie;
+    while (g.Count() > 0 && g.IsText(1)) g.Remove(1);
+  }
+
+  // Hole blocks of the geometry: first face name and start point.
+  struct Bloc {
+    std::string nom;
+    double x, y;
+  };
+  std::vector<Bloc> Blocs() const {
+    std::vector<Bloc> b;
+    const auto& g = *addIns->ctx->doc->Geometrie;
+    for (long i = 1; i <= g.Count(); ++i)
+      if (g.IsText(i) && (i == 1 || !g.IsText(i - 1))) {
+        long k = i;
+        while (g.IsText(k)) ++k;
+        b.push_back({rt::CStr(g.ItemVariant(i)), g.Item(k + 9), g.Item(k + 10)});
+      }
+    return b;
+  }
+
+  formetest::TempDir dir;
+  cad::Application app;
+  std::shared_ptr<cad::PartDoc> part;
+  std::shared_ptr<cad::AssemblyDoc> assembly;
+  std::shared_ptr<cad::Component> comp;
+  std::shared_ptr<AddIns> addIns = std::make_shared<AddIns>();
+  rt::MsgBoxRecorder boxes;
+};
+
+}  // namespace
+
+TEST_F(Propagation, NinetyNineLikeHolesNearestFirst) {
+  Pique(4, 5);
+  const auto& g = *addIns->ctx->doc->Geometrie;
+  const double x0 = g.Item(10), y0 = g.Item(11);
+  forme::ClasRfSel c;
+  c.NomComp = comp->Name();
+  c.phase = "F";
+  ASSERT_TRUE(c.ProPagAutreTrou(assembly, addIns));
+  EXPECT_EQ(boxes.Count(), 0u);
+  auto b = Blocs();
+  ASSERT_EQ(b.size(), 99u);
+  // The walk: each block the nearest of those left (ties by the smaller direction angle).
+  double cx = x0, cy = y0;
+  for (size_t k = 0; k < b.size(); ++k) {
+    const double d = std::hypot(b[k].x - cx, b[k].y - cy);
+    EXPECT_GT(d, 1e-6);
+    for (size_t m = k + 1; m < b.size(); ++m) {
+      const double dm = std::hypot(b[m].x - cx, b[m].y - cy);
+      EXPECT_GE(dm, d - 1e-6) << k << " " << m;
+      if (std::fabs(dm - d) < 1e-6) {
+        forme::ClassRfPoint p(cx, cy, 0);
+        EXPECT_GE(p.Angle({b[m].x, b[m].y, 0}), p.Angle({b[k].x, b[k].y, 0}) - 1e-9) << k;
+      }
+    }
+    cx = b[k].x;
+    cy = b[k].y;
+  }
+  // The picked hole is not written again.
+  for (const auto& x : b) EXPECT_GT(std::hypot(x.x - x0, x.y - y0), 1e-6);
+
+  // A hole already used by a hole entity of the current phase is skipped; of another phase, kept.
+  const std::string utilise = b[10].nom;
+  for (int phase : {1, 2}) {
+    Pique(4, 5);
+    auto eu = std::make_shared<ModeleEntite>();
+    eu->TypeEU = 6;
+    eu->NumPhase = phase;
+    eu->colFace->Add(utilise);
+    auto& d = *addIns->ctx->doc;
+    while (d.Entites->Count() > 0) d.Entites->Remove(1);
+    d.Entites->Add(eu);
+    ASSERT_TRUE(c.ProPagAutreTrou(assembly, addIns));
+    auto bb = Blocs();
+    EXPECT_EQ(bb.size(), phase == 1 ? 98u : 99u);
+  }
+}
+
+TEST_F(Propagation, TooFewValuesChangeNothing) {
+  auto& g = *addIns->ctx->doc->Geometrie;
+  for (int k = 0; k < 7; ++k) g.Add(k);
+  forme::ClasRfSel c;
+  c.NomComp = comp->Name();
+  EXPECT_FALSE(c.ProPagAutreTrou(assembly, addIns));
+  EXPECT_EQ(g.Count(), 7);
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the animation class under kClassSimulProgId ("VekSimul.classSimul").
+namespace veksimul {
+void RegisterVekSimul();
+}

@@ -1,0 +1,1049 @@
+#include "tools/DlgOutil.h"
+
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QSqlDriver>
+#include <atomic>
+#include <sqlite3.h>
+
+#include "cad/cad.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "host/DocContext.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+#include "tools/EcritOutil.h"
+
+namespace {
+
+const char* const kCodes[9] = {"FM", "FP", "FO", "TA", "AL", "BA", "BP", "TE", "TI"};
+const char* const kTipsFamille[9] = {
+    "Sélection des Fraises monoblocs",     "Sélection des Fraises à plaquettes",
+    "Sélection des Forets",                "Sélection des Tarauds",
+    "Sélection des Alésoirs",              "Sélection des Barres à Aléser",
+    "Sélection de tous les Outils de la Bibliothèque", "Sélection des Outils de Tournage Extérieur",
+    "Sélection des Outils de Tournage Intérieur"};
+
+// Text boxes of the dialog: name, tooltip, tab (1 OUTIL, 2 PLUS).
+struct DefChamp {
+  const char* nom;
+  const char* tip;
+  int onglet;
+};
+const DefChamp kChamps[] = {
+    {"tbNomOutil", "Désignation de l'outil", 1}, {"tbRefOutil", "Référence outil", 1},
+    {"tbDiam", "Diamètre", 1}, {"tbLongUtil", "Longueur utile", 1},
+    {"tbDimPlaquette", "Dimension de plaquette", 1}, {"tbRayonBec", "Rayon du bec de l'outil", 1},
+    {"tbRayPlaq", "", 1}, {"tbNbDent", "", 1}, {"tbDiam2", "", 1}, {"tbAnglePointe", "", 1}, {"tbKr", "", 1},
+    {"tbDecCor2X", "", 1}, {"tbDecCor2Z", "", 1}, {"tbSection", "", 1}, {"tbTypePlaq", "", 1},
+    {"tbNomFich", "", 1}, {"tbNumOut", "", 1}, {"tbCor1", "", 1}, {"tbCor2", "", 1}, {"tbJaugeX", "", 1},
+    {"tbJaugeZ", "", 1}, {"tbJaugeZ2", "Jauge de Longueur", 2},
+    {"tbVc", "Vitesse de coupe en m/min", 1}, {"tbFb", "Fréquence de broche en tr/min", 1},
+    {"tbFreqMax", "", 1}, {"tbFz", "Avance en mm/tr ou mm/dent", 1}, {"tbVf", "Vitesse d'avance en mm/min", 1},
+    {"tbVfPlonge", "", 1}, {"tbVfAccost", "", 1}, {"tbVfMaxi", "", 1}, {"tbApMaxi", "", 1}, {"tbFRugo", "", 1},
+    {"tbDiamPiece", "", 1}, {"tbNature", "", 1}, {"tbK", "", 1}, {"tbT", "", 1}, {"tbIndex", "", 1},
+    {"tbAnglePlonge", "Angle de plongée maxi", 1}, {"tbAngleRemonte", "Angle de remontée de face maxi", 1},
+    {"tbPorteOutil", "", 2}, {"tbTirette", "Désignation de la Tirette", 2},
+    {"tbAttachement", "Désignation de l'Attachement", 2}, {"tbAdaptateur1", "Désignation du premier adaptateur", 2},
+    {"tbAdaptateur2", "Désignation du deuxième adaptateur", 2},
+    {"tbAttacheD1", "diamètre supérieur de l'attachement", 2}, {"tbAttacheL1", "longueur de l'élément supérieur de l'attachement", 2},
+    {"tbAttacheD2", "diamètre inférieur de l'attachement", 2}, {"tbAttacheL2", "longueur de l'élément inférieur de l'attachement", 2},
+    {"tbAdaptD1", "diamètre supérieur de l'adaptateur", 2}, {"tbAdaptL1", "longueur de l'élément supérieur de l'adaptateur", 2},
+    {"tbAdaptD2", "diamètre inférieur de l'adaptateur", 2}, {"tbAdaptL2", "longueur de l'élément inférieur de l'adaptateur", 2},
+    {"tbLongOutil", "Longueur de l'outil hors broche", 2}, {"tbDiamCorps", "Diamètre du corps d'outil", 2},
+    {"tbHauteurCorps", "", 2}, {"tbLongTotale", "", 2},
+};
+
+// Columns of table Outils shown in text boxes, by position.
+const char* const kColonnes[60] = {
+    "tbNomOutil", "tbRefOutil", "tbDiam", "tbLongUtil", "tbDimPlaquette", "tbRayonBec", "tbNbDent", "tbDiam2",
+    "tbAnglePointe", "tbKr", "tbDecCor2X", "tbDecCor2Z", "tbSection", nullptr, nullptr, "tbTypePlaq", "tbNomFich",
+    "tbNumOut", "tbCor1", "tbCor2", "tbJaugeX", "tbJaugeZ", "tbVc", nullptr, "tbFb", "tbFreqMax", "tbFz", "tbVf",
+    "tbVfPlonge", "tbVfAccost", "tbVfMaxi", "tbApMaxi", nullptr, nullptr, "tbNature", "tbK", "tbT", "tbIndex",
+    "tbAnglePlonge", "tbAngleRemonte", "tbAdaptateur1", "tbAdaptateur2", "tbAdaptD1", "tbAdaptL1", "tbAdaptD2",
+    "tbAdaptL2", nullptr, "tbAttachement", "tbAttacheD1", "tbAttacheL1", "tbAttacheD2", "tbAttacheL2", nullptr,
+    "tbTirette", "tbLongTotale", "tbLongOutil", "tbHauteurCorps", "tbDiamCorps", nullptr, nullptr};
+
+bool ColonneTexte(int c) { return c <= 1 || c == 13 || c == 14 || c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 58; }
+bool NullPermis(int c) { return c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 54 || (c >= 56 && c <= 59); }
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+template <class F>
+void Piege(const char* etape, F&& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox(etape, e.Description);
+  } catch (const std::exception& e) {
+    rt::ErrorBox(etape, e.what());
+  }
+}
+
+}  // namespace
+
+DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
+  setObjectName("DlgOutil");
+  setWindowTitle("Outil");
+  auto* top = new QVBoxLayout(this);
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setObjectName("SSTab1");
+  top->addWidget(SSTab1);
+
+  // Tab 0: families, sub-families, libraries.
+  auto* t0 = new QWidget;
+  auto* g0 = new QGridLayout(t0);
+  for (int i = 0; i < 9; ++i) {
+    bFamille[i] = new QPushButton(kCodes[i], t0);
+    bFamille[i]->setObjectName(QString("bFamille_%1").arg(i));
+    bFamille[i]->setToolTip(QString::fromUtf8(kTipsFamille[i]));
+    g0->addWidget(bFamille[i], i / 3, i % 3);
+    connect(bFamille[i], &QPushButton::clicked, this, [this, i] { bFamille_Click(i); });
+  }
+  lSousFamille = new QListWidget(t0);
+  lSousFamille->setObjectName("lSousFamille");
+  g0->addWidget(lSousFamille, 3, 0, 1, 2);
+  connect(lSousFamille, &QListWidget::itemClicked, this, [this] { lSousFamille_Click(); });
+  imgOutil = new QLabel(t0);
+  imgOutil->setObjectName("imgOutil");
+  imgOutil->setMinimumSize(160, 120);
+  g0->addWidget(imgOutil, 3, 2);
+  listBiblio = new QListWidget(t0);
+  listBiblio->setObjectName("listBiblio");
+  g0->addWidget(listBiblio, 4, 0, 1, 3);
+  connect(listBiblio, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+    NomBiblio = S(it->text());
+    RelireBiblio = true;
+    GereBoutonsImages();
+  });
+  bSelectMult = new QPushButton("Sélection multiple", t0);
+  bSelectMult->setObjectName("bSelectMult");
+  bSelectMult->setVisible(false);
+  g0->addWidget(bSelectMult, 5, 0);
+  connect(bSelectMult, &QPushButton::clicked, this, [this] { bSelectMult_Click(); });
+  SSTab1->addTab(t0, "BIBLIOTHEQUE");
+
+  // Tab 1: library grid and tool fields; tab 2: holder and body.
+  auto* t1 = new QWidget;
+  auto* l1 = new QVBoxLayout(t1);
+  DataGrid1 = new QTableView(t1);
+  DataGrid1->setObjectName("DataGrid1");
+  DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  l1->addWidget(DataGrid1);
+  RsBiblio = new QSqlQueryModel(this);
+  DataGrid1->setModel(RsBiblio);
+  connect(DataGrid1, &QTableView::clicked, this, [this](const QModelIndex&) { AfficheOutilBiblio(); });
+  auto* f1 = new QGridLayout;
+  l1->addLayout(f1);
+  auto* t2 = new QWidget;
+  auto* f2 = new QFormLayout(t2);
+  int n1 = 0;
+  for (const auto& c : kChamps) {
+    auto* e = new QLineEdit(c.onglet == 1 ? t1 : t2);
+    e->setObjectName(c.nom);
+    if (*c.tip) e->setToolTip(QString::fromUtf8(c.tip));
+    champs[c.nom] = e;
+    if (c.onglet == 1) {
+      f1->addWidget(new QLabel(QString(c.nom).mid(2)), n1 / 4, (n1 % 4) * 2);
+      f1->addWidget(e, n1 / 4, (n1 % 4) * 2 + 1);
+      ++n1;
+    } else {
+      f2->addRow(QString(c.nom).mid(2), e);
+    }
+  }
+  auto* ligne = new QHBoxLayout;
+  l1->addLayout(ligne);
+  tFz = new QLabel("f mm/tr", t1);
+  tFz->setObjectName("tFz");
+  bVcc = new QPushButton(t1);
+  bVcc->setObjectName("bVcc");
+  bVcc->setToolTip("Vitesse de coupe ou Fréquence constante");
+  connect(bVcc, &QPushButton::clicked, this, [this] { bVcc_Click(); });
+  tVcc = new QLabel(t1);
+  tVcc->setObjectName("tVcc");
+  bArro = new QPushButton(t1);
+  bArro->setObjectName("bArro");
+  bArro->setToolTip("Active ou désactive l'arrosage");
+  connect(bArro, &QPushButton::clicked, this, [this] {
+    int m = ArrosageCour >= 3 ? 0 : ArrosageCour + 1;
+    SetArrosage(m);
+  });
+  tArro = new QLabel(t1);
+  tArro->setObjectName("tArro");
+  bTourelle = new QPushButton("Tourelle", t1);
+  bTourelle->setObjectName("bTourelle");
+  connect(bTourelle, &QPushButton::clicked, this, [this] { bTourelle_Click(); });
+  for (int i = 0; i < 2; ++i) {
+    bPositOutil[i] = new QPushButton(t1);
+    bPositOutil[i]->setObjectName(QString("bPositOutil_%1").arg(i));
+    connect(bPositOutil[i], &QPushButton::clicked, this, [this, i] { bPositOutil_Click(i); });
+  }
+  tBCindex = new QLabel("0", t1);
+  tBCindex->setObjectName("tBCindex");
+  for (QWidget* w : std::initializer_list<QWidget*>{tFz, bVcc, tVcc, bArro, tArro, bTourelle, bPositOutil[0],
+                                                    bPositOutil[1], tBCindex})
+    ligne->addWidget(w);
+  SSTab1->addTab(t1, "OUTIL");
+  SSTab1->addTab(t2, " PLUS");
+  SSTab1->addTab(new QWidget, "BANQUE DE COUPE");
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(0); });
+
+  listBiblioD = new QListWidget(this);
+  listBiblioD->setObjectName("listBiblioD");
+  listBiblioD->setToolTip("Liste de sélection de la bibliothèque cible");
+  listBiblioD->setVisible(false);
+  listSelectMult = new QListWidget(this);
+  listSelectMult->setObjectName("listSelectMult");
+  listSelectMult->setVisible(false);
+  listSelectMult->setSelectionMode(QAbstractItemView::MultiSelection);
+  top->addWidget(listSelectMult);
+
+  auto* boutons = new QHBoxLayout;
+  bOK = new QPushButton("OK", this);
+  bOK->setObjectName("bOK");
+  bCancel = new QPushButton("Annuler", this);
+  bCancel->setObjectName("bCancel");
+  boutons->addStretch();
+  boutons->addWidget(bOK);
+  boutons->addWidget(bCancel);
+  top->addLayout(boutons);
+  connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
+  connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+
+}
+
+DlgOutil::~DlgOutil() {
+  DataGrid1->setModel(nullptr);
+  delete RsBiblio;
+  RsBiblio = nullptr;
+  if (!connexion_.empty()) {
+    QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
+    QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
+  }
+}
+
+QLineEdit* DlgOutil::Champ(const std::string& nom) const {
+  auto it = champs.find(nom);
+  if (it == champs.end()) rt::Raise(rt::errObjectNotSet);
+  return it->second;
+}
+
+void DlgOutil::Form_Load() {
+  Piege("Chargement dialogue", [&] {
+    VcConstante = 0;
+    RelireBiblio = true;
+    CodeTour = 0;
+    Tourelle = 0;
+    SelMultiple = false;
+    int a = 0;
+    SetArrosage(a);
+    NomBiblio.clear();
+    listBiblio->setToolTip("Liste des Bibliothèques d'outils");
+    lSousFamille->setToolTip("Liste de Sélection d'une Sous-Famille d'Outils");
+    imgOutil->setToolTip("Représentation de l'outil sélectionné");
+    bSelectMult->setToolTip("Sélection Multiple d'outils de la bibliothèque courante");
+    const auto noms = vekoutil::ListeBibliotheques(corvane::DirInstall);
+    if (!noms.empty()) {
+      listBiblio->clear();
+      listBiblioD->clear();
+      for (const auto& n : noms) {
+        listBiblio->addItem(QString::fromStdString(n));
+        listBiblioD->addItem(QString::fromStdString(n));
+      }
+      listBiblio->setCurrentRow(0);
+      NomBiblio = noms.front();
+    }
+  });
+}
+
+void DlgOutil::Form_Activate() {
+  if (SauterActivation) {
+    SauterActivation = false;
+    return;
+  }
+  bool lu = false;
+  Piege("Lecture dossier machine", [&] {
+    auto ctx = rt::Obj(padin).CurrentContext();
+    Doc = rt::Obj(ctx).Model();
+    auto& doc = rt::Obj(Doc);
+    std::shared_ptr<ModelePhase> phase;
+    for (long i = 1; i <= doc.Phases->Count(); ++i) {
+      phase = doc.Phases->Item(i);
+      if (rt::Obj(phase).NumPhase == doc.NumPhaseCour) break;
+    }
+    const auto& ph = rt::Obj(phase);
+    for (long i = 1; i <= doc.Composants->Count(); ++i) {
+      const auto& c = rt::Obj(doc.Composants->Item(i));
+      if (c.NumPhase == doc.NumPhaseCour) break;
+    }
+    InitOptions = false;
+    TypePhase = ph.TypePhase;
+    Machine = vekoutil::ValeursMachine{0, 0, 0, 0};
+    Machine = vekoutil::LireDossierMachine(corvane::DirInstall, TypePhase, ph.Machine, &Machine);
+    lu = true;
+  });
+  if (!lu) return;
+  Piege("Initialisation dialogue", [&] {
+    if (Modif < 1) {
+      SSTab1->blockSignals(true);
+      SSTab1->setCurrentIndex(0);
+      SSTab1->blockSignals(false);
+      bFamille_Click(0);
+      HelpContext = 5110;
+    } else {
+      SSTab1->blockSignals(true);
+      SSTab1->setCurrentIndex(1);
+      SSTab1->blockSignals(false);
+      ChargeOutil();
+      HelpContext = 5120;
+    }
+    if (TypePhase != "F") {
+      bPositOutil[0]->setToolTip("Position radiale de l'outil sur la tourelle");
+      bPositOutil[1]->setToolTip("Position axiale de l'outil sur la tourelle");
+      if (Modif == 0) Tourelle = 1;
+      SetTourelle();
+      Champ("tbJaugeZ")->setToolTip("Jauge en Z");
+      Champ("tbJaugeX")->setToolTip("Jauge en X");
+    } else {
+      Champ("tbJaugeZ")->setToolTip("Jauge de Longueur");
+    }
+    Champ("tbTirette")->setVisible(TypePhase == "F");
+    const bool t = TypePhase == "T";
+    bTourelle->setVisible(t);
+    bPositOutil[0]->setVisible(t);
+    bPositOutil[1]->setVisible(t);
+    Champ("tbAngleRemonte")->setVisible(t);
+  });
+}
+
+void DlgOutil::SetArrosage(int& mode) {
+  if (mode > 3) mode = 3;
+  if (mode < -1) mode = -1;
+  ArrosageCour = mode;
+  bArro->setVisible(mode != -1);
+  tArro->setVisible(mode != -1);
+  static const char* const cap[4] = {"Arrêt arrosage", "Arrosage 1", "Arrosage 2", "Arrosage 1 et 2"};
+  if (mode >= 0) {
+    tArro->setText(QString::fromUtf8(cap[mode]));
+    bArro->setProperty("icone", QString("ARRO_%1").arg(mode));
+  }
+}
+
+void DlgOutil::SetSensRot(int& sens, int& code) {
+  sens = std::clamp(sens, -1, 1);
+  code = std::clamp(code, -1, 3);
+  SensRotCour = sens;
+  OutilTournantCour = code;
+}
+
+void DlgOutil::bVcc_Click() {
+  VcConstante = VcConstante != 1 ? 1 : 0;
+  const QString cap = VcConstante == 1 ? "Vc constante" : "N constante";
+  tVcc->setText(cap);
+  bVcc->setText(cap);
+  bVcc->setProperty("icone", QString("VCC_%1").arg(VcConstante));
+  Champ("tbFb")->setVisible(VcConstante == 0);
+  Champ("tbDiamPiece")->setVisible(VcConstante == 1);
+}
+
+void DlgOutil::SetTourelle() {
+  Piege("Initialisation tourelle", [&] {
+    const int t = vekoutil::TourellesMachine(Machine);
+    if (t == 0 || Tourelle < 1) {
+      Tourelle = 0;
+      bTourelle->setVisible(false);
+      return;
+    }
+    bTourelle->setVisible(true);
+    if (t == 1) {
+      Tourelle = 1;
+      bTourelle->setToolTip("Tourelle Arrière (configuration machine)");
+    } else if (t == 2) {
+      Tourelle = 2;
+      bTourelle->setToolTip("Tourelle Avant (configuration machine)");
+    } else {
+      if (Tourelle > 1) Tourelle = 2;
+      bTourelle->setToolTip(Tourelle == 1 ? "Tourelle Arrière (ou Avant)" : "Tourelle Avant (ou Arrière)");
+    }
+    bTourelle->setProperty("icone", Tourelle == 1 ? "TOUREL_AR" : "TOUREL_AV");
+  });
+}
+
+void DlgOutil::bTourelle_Click() {
+  Piege("Sélection de la tourelle", [&] {
+    if (vekoutil::TourellesMachine(Machine) != 3) return;
+    if (Tourelle != 2) {
+      Tourelle = 2;
+      bTourelle->setProperty("icone", "TOUREL_AV");
+      bTourelle->setToolTip("Tourelle Avant (ou Arrière)");
+    } else {
+      Tourelle = 1;
+      bTourelle->setProperty("icone", "TOUREL_AR");
+      bTourelle->setToolTip("Tourelle Arrière (ou Avant)");
+    }
+    if (CodeTour % 10 < 5) GerePositionOutil();
+  });
+}
+
+void DlgOutil::GerePositionOutil() {
+  Piege("Gestion de la position de l'outil", [&] {
+    CodeTour = vekoutil::PositionBornee(CodeTour, FamilleCour, SousFamilleCour);
+    const auto im = vekoutil::ImagesPosition(CodeTour, Tourelle, FamilleCour, SousFamilleCour);
+    bPositOutil[0]->setProperty("icone", QString::fromStdString(im.first));
+    bPositOutil[1]->setProperty("icone", QString::fromStdString(im.second));
+    bPositOutil[0]->setText(QString::fromStdString(im.first));
+    bPositOutil[1]->setText(QString::fromStdString(im.second));
+  });
+}
+
+void DlgOutil::bPositOutil_Click(int index) {
+  Piege("Sélection de la position de l'outil", [&] {
+    CodeTour = vekoutil::ClicPosition(CodeTour, index, FamilleCour, SousFamilleCour);
+    GerePositionOutil();
+  });
+}
+
+void DlgOutil::GereBoutonsImages() {
+  Piege("Gestion des boutons et images", [&] {
+    const bool tournage = FamilleCour == "TI" || FamilleCour == "TE";
+    const bool coupe = SousFamilleCour != "BUTE";
+    const bool fraise = FamilleCour == "FM" || FamilleCour == "FP";
+    const bool tour = tournage || FamilleCour == "BA";
+    Champ("tbFz")->setToolTip("Avance en mm/tr");
+    tFz->setText("f mm/tr");
+    bVcc->setVisible(tournage && coupe);
+    tVcc->setVisible(tournage && coupe);
+    VcConstante = tournage ? 0 : 1;
+    bVcc_Click();
+    Champ("tbNbDent")->setVisible(fraise);
+    if (fraise) {
+      Champ("tbFz")->setToolTip("Avance en mm/dent");
+      tFz->setText("fz mm/dent");
+    }
+    Champ("tbRayPlaq")->setVisible(fraise || (tour && coupe));
+    Champ("tbRayonBec")->setVisible(tour && coupe);
+    if (TypePhase == "T") GerePositionOutil();
+    const bool t = TypePhase == "T" && coupe;
+    bTourelle->setVisible(t);
+    bPositOutil[0]->setVisible(t);
+    bPositOutil[1]->setVisible(t);
+    for (const char* n : {"tbFz", "tbVc"}) Champ(n)->setVisible(coupe);
+    tFz->setVisible(coupe);
+    bArro->setVisible(coupe);
+    tArro->setVisible(coupe);
+    if (!tournage) Champ("tbDiamPiece")->setVisible(false);
+  });
+}
+
+void DlgOutil::bFamille_Click(int index) {
+  RelireBiblio = true;
+  BCEnAttente = true;
+  RequeteBiblio = {};
+  FamilleCour = kCodes[index];
+  TousOutils = FamilleCour == "BP";
+  lSousFamille->clear();
+  const std::string fichier = corvane::DirInstall + "VEKOutil\\Outil.lst";
+  if (!corvane::FichierExiste(fichier, 0)) {
+    rt::MsgBox("Fichier OUTIL.LST absent");
+    return;
+  }
+  bool lu = false;
+  Piege("Lecture fichier OUTIL.LST", [&] {
+    const auto bloc = vekoutil::BlocFamille(fichier, FamilleCour);
+    for (auto& s : TabSousFam) s.clear();
+    for (size_t i = 0; i < bloc.size(); ++i) {
+      TabSousFam[i] = bloc[i].first;
+      lSousFamille->addItem(QString::fromStdString(bloc[i].second));
+    }
+    lu = true;
+  });
+  if (!lu) return;
+  Piege("Sélection d'une famille d'outil", [&] {
+    CodeTour = 0;
+    GereBoutonsImages();
+    if (lSousFamille->count() == 0) rt::Raise(rt::errSubscript);
+    lSousFamille->setCurrentRow(0);
+    lSousFamille_Click();
+    SousFamilleCour = TabSousFam[0].substr(std::min<size_t>(2, TabSousFam[0].size()));
+    QPixmap p(QString::fromStdString(rt::NativePath(corvane::DirInstall + "VEKOutil\\Jpeg\\OUT_" + FamilleCour + ".jpg").string()));
+    imgOutil->setPixmap(p);
+    for (int i = 0; i < 9; ++i) {
+      if (TypePhase == "F" && i >= 7) bFamille[i]->setVisible(false);
+      bFamille[i]->setStyleSheet(i == index ? "background-color: #FFFFFF" : "");
+    }
+    bSelectMult->setVisible(index == 6);
+  });
+}
+
+void DlgOutil::lSousFamille_Click() {
+  Piege("Choix d'une sous-famille d'outils", [&] {
+    RelireBiblio = true;
+    RequeteBiblio = {};
+    BCEnAttente = true;
+    const std::string avant = SousFamilleCour;
+    const int r = lSousFamille->currentRow();
+    if (r < 0 || r > 50) rt::Raise(rt::errSubscript);
+    const std::string code = TabSousFam[r];
+    SousFamilleCour = code.substr(std::min<size_t>(2, code.size()));
+    QPixmap p(QString::fromStdString(rt::NativePath(corvane::DirInstall + "VEKOutil\\Jpeg\\OUT_" + code + ".jpg").string()));
+    imgOutil->setPixmap(p);
+    Champ("tbTypePlaq")->clear();
+    CodeTour = 0;
+    if (TypePhase == "T") GerePositionOutil();
+    if (avant == "BUTE" || SousFamilleCour == "BUTE") GereBoutonsImages();
+  });
+}
+
+void DlgOutil::SSTab1_Click(int) {
+  Piege("Sélection d'un onglet", [&] {
+    const int tab = SSTab1->currentIndex();
+    HelpContext = 5110 + 10 * tab;
+    if (tab == 1 && RelireBiblio) {
+      RelireBiblio = false;
+      OuvrirBiblio();
+      if (RsBiblio->rowCount() > 0)
+        AfficheOutilBiblio();
+      else
+        RemetChamps();
+    } else if (tab == 3 && BCEnAttente) {
+      BCEnAttente = false;
+      AffBC();
+    }
+  });
+}
+
+void DlgOutil::RemetChamps() {
+  for (const char* n : {"tbNomOutil", "tbRefOutil", "tbTypePlaq", "tbNomFich", "tbNature", "tbTirette",
+                        "tbAttachement", "tbAdaptateur1", "tbAdaptateur2", "tbAttacheD1", "tbAttacheL1",
+                        "tbAttacheD2", "tbAttacheL2", "tbAdaptD1", "tbAdaptL1", "tbAdaptD2", "tbAdaptL2",
+                        "tbLongOutil", "tbDiamCorps", "tbHauteurCorps", "tbLongTotale"})
+    Champ(n)->clear();
+  for (const char* n : {"tbDiam", "tbLongUtil", "tbDimPlaquette", "tbRayonBec", "tbDiam2", "tbAnglePointe", "tbKr",
+                        "tbDecCor2X", "tbDecCor2Z", "tbSection", "tbNumOut", "tbCor1", "tbCor2", "tbJaugeZ",
+                        "tbJaugeZ2", "tbJaugeX", "tbVc", "tbFb", "tbFreqMax", "tbFz", "tbVf", "tbVfPlonge",
+                        "tbVfAccost", "tbVfMaxi", "tbApMaxi", "tbFRugo", "tbK", "tbT", "tbIndex", "tbAnglePlonge",
+                        "tbAngleRemonte"})
+    Champ(n)->setText("0");
+  tBCindex->setText("0");
+  Champ("tbNbDent")->setText("1");
+  int a = 0;
+  SetArrosage(a);
+}
+
+void DlgOutil::FermeConnexion() {
+  if (connexion_.empty()) return;
+  // A fresh model: the old one's query must not outlive its connection.
+  auto* m = new QSqlQueryModel(this);
+  DataGrid1->setModel(m);
+  delete RsBiblio;
+  RsBiblio = m;
+  QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
+  QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
+  connexion_.clear();
+}
+
+namespace {
+
+void FonctionMinuscule(sqlite3_context* ctx, int, sqlite3_value** v) {
+  const unsigned char* t = sqlite3_value_text(v[0]);
+  if (!t) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const std::string r = vekoutil::Minuscules(reinterpret_cast<const char*>(t));
+  sqlite3_result_text(ctx, r.c_str(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+}
+
+// A connection of its own for each opening; the grid keeps the previous one until the new
+// query has succeeded.
+std::string NouvelleConnexion() {
+  static std::atomic<int> compteur{0};
+  return "vekoutil_biblio_" + std::to_string(++compteur);
+}
+
+}  // namespace
+
+void DlgOutil::OuvrirBiblio() {
+  std::string nom;
+  Piege("Ouverture de la bibliothèque", [&] {
+    IndexBiblio = 0;
+    if (NomBiblio.empty() || !vekoutil::NomSansChemin(NomBiblio)) {
+      FermeConnexion();
+      return;
+    }
+    const auto chemin = rt::NativePath(corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb");
+    if (!rt::FileExists(chemin)) rt::Raise(rt::errFileNotFound);
+    std::vector<vekoutil::ValeurLiee> valeurs;
+    const std::string sql = vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs);
+    nom = NouvelleConnexion();
+    {
+      auto db = QSqlDatabase::addDatabase("QSQLITE", QString::fromStdString(nom));
+      db.setDatabaseName(QString::fromStdString(chemin.string()));
+      db.setConnectOptions("QSQLITE_OPEN_READONLY");
+      if (!db.open()) rt::Raise(rt::errPathFileAccess, S(db.lastError().text()));
+      QVariant h = db.driver()->handle();
+      if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3* base = *static_cast<sqlite3**>(h.data());
+        if (base)
+          sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                  FonctionMinuscule, nullptr, nullptr);
+      }
+      QSqlQuery q(db);
+      if (!q.prepare(QString::fromStdString(sql))) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+      for (const auto& v : valeurs)
+        q.addBindValue(v.texte ? QVariant(QString::fromStdString(v.s)) : QVariant(v.d));
+      if (!q.exec()) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+      if (q.record().count() < 58) rt::Raise(rt::errTypeMismatch, "La table Outils n'a pas toutes ses colonnes");
+      const std::string ancienne = connexion_;
+      RsBiblio->setQuery(std::move(q));
+      while (RsBiblio->canFetchMore()) RsBiblio->fetchMore();
+      connexion_ = nom;
+      nom.clear();
+      if (!ancienne.empty()) QSqlDatabase::removeDatabase(QString::fromStdString(ancienne));
+    }
+    if (RsBiblio->rowCount() > 0) DataGrid1->selectRow(0);
+  });
+  if (!nom.empty() && QSqlDatabase::contains(QString::fromStdString(nom))) {
+    QSqlDatabase::database(QString::fromStdString(nom), false).close();
+    QSqlDatabase::removeDatabase(QString::fromStdString(nom));
+  }
+}
+
+void DlgOutil::AfficheOutilBiblio() {
+  Piege("Affichage de l'outil", [&] {
+    int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
+    if (row < 0 || row >= RsBiblio->rowCount()) return;
+    const QSqlRecord r = RsBiblio->record(row);
+    const int n = std::min(r.count(), 60);
+    for (int c = 0; c < n; ++c) {
+      if (r.isNull(c) && !NullPermis(c) && !ColonneTexte(c)) rt::Raise(rt::errTypeMismatch);
+    }
+    for (int c = 0; c < n; ++c) {
+      if (!kColonnes[c]) continue;
+      QLineEdit* e = Champ(kColonnes[c]);
+      if (r.isNull(c)) {
+        e->clear();
+      } else if (ColonneTexte(c)) {
+        e->setText(r.value(c).toString());
+      } else if (c == 7) {
+        e->setText(QString::fromStdString(rt::Str(r.value(c).toDouble())));
+      } else {
+        e->setText(QString::fromStdString(corvane::FormatNombre(r.value(c).toDouble())));
+      }
+    }
+    Champ("tbRayPlaq")->setText(Champ("tbRayonBec")->text());
+    IndexBiblio = r.value(37).toLongLong();
+    FamilleCour = S(r.value(13).toString());
+    SousFamilleCour = S(r.value(14).toString());
+    int a = r.value(32).toInt();
+    SetArrosage(a);
+    int s = r.value(33).toInt(), k = (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : (TypePhase == "F" ? 1 : 2);
+    if (k == 2 && Machine.OutilsTournants1 + Machine.OutilsTournants2 != 0) k = 3;
+    SetSensRot(s, k);
+    if (n > 58) BanqueCoupe = r.isNull(58) ? "" : S(r.value(58).toString());
+    if (n > 59) tBCindex->setText(r.isNull(59) ? "0" : r.value(59).toString());
+    GereBoutonsImages();
+    VcConstante = r.value(23).toInt() == 1 && (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : r.value(23).toInt();
+    if (FamilleCour == "TE" || FamilleCour == "TI") bVcc_Click();
+  });
+}
+
+bool DlgOutil::ValideOutil() {
+  bool ok = false, cache = false;
+  Piege("Validation outil unique", [&] {
+    vekoutil::ContenuDialogue c;
+    for (const auto& [nom, e] : champs) c.textes[nom] = S(e->text());
+    c.Tourelle = Tourelle;
+    c.CodeTour = CodeTour;
+    c.VcConstante = VcConstante;
+    c.ArrosageCour = ArrosageCour;
+    c.SensRotCour = SensRotCour;
+    c.OutilTournantCour = OutilTournantCour;
+    c.OptAdapt = OptAdapt;
+    c.OptAttache = OptAttache;
+    c.FamilleCour = FamilleCour;
+    c.SousFamilleCour = SousFamilleCour;
+    c.NomBiblio = NomBiblio;
+    c.BanqueCoupe = BanqueCoupe;
+    c.IndexBC = S(tBCindex->text());
+    auto outil = vekoutil::ConstruitOutil(c);
+    const std::string msg = vekoutil::VerifieOutil(*outil, FamilleCour);
+    if (!msg.empty()) {
+      rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
+      return;
+    }
+    vekoutil::Assemblage a;
+    auto app = pap;
+    a.Insere = [app](const ModeleOutil& o) { return app ? corvane::InsereOutil(app, o) : std::string(); };
+    a.Supprime = [app](const std::string& nom) {
+      if (!app) return;
+      auto doc = app->ActiveDoc();
+      if (!doc) return;
+      doc->SelectByID(nom + "@" + corvane::NomDocument(doc->GetPathName()), "COMPONENT", 0, 0, 0);
+      if (auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc)) as->DeleteSelection(false);
+    };
+    vekoutil::EcritOutil(rt::Obj(Doc), outil, Modif, TypePhase, a);
+    ok = true;
+  });
+  // Hidden last: a failure leaves the dialog open and the document as it was.
+  if (ok && !cache) hide();
+  return ok;
+}
+
+void DlgOutil::bOK_Click() {
+  Piege("Validation outil", [&] {
+    bool r = false;
+    if (SelMultiple) {
+      if (listSelectMult->selectedItems().isEmpty()) {
+        rt::MsgBox("Aucun outil sélectionné", rt::vbExclamation, "ERREUR ARDEL");
+        return;
+      }
+      r = ValideSelection();
+    } else {
+      r = ValideOutil();
+    }
+    if (r) {
+      rt::Obj(Doc).MiseAJour();
+      Valid = true;
+      if (pap)
+        if (auto d = pap->ActiveDoc()) d->SetSaveFlag();
+      accept();
+    }
+  });
+}
+
+void DlgOutil::bCancel_Click() {
+  if (SelMultiple) {
+    SelMultiple = false;
+    listSelectMult->setVisible(false);
+    SSTab1->setVisible(true);
+    HelpContext = 5110;
+    return;
+  }
+  Valid = false;
+  reject();
+}
+
+void DlgOutil::ChargeOutil() {
+  Piege("Initialisation de l'outil à modifier", [&] {
+    const ModeleOutil& o = rt::Obj(rt::Obj(Doc).Outils->Item(Modif));
+    auto fn = [](double v) { return QString::fromStdString(corvane::FormatNombre(v)); };
+    auto set = [&](const char* n, const QString& t) { Champ(n)->setText(t); };
+    FamilleCour = o.FamilOutil;
+    for (int i = 0; i < 9; ++i)
+      if (FamilleCour == kCodes[i]) {
+        bFamille_Click(i);
+        break;
+      }
+    FamilleCour = o.FamilOutil;
+    SousFamilleCour = o.SousFamilOutil;
+    int n = 0;
+    for (int i = 0; i < 50; ++i)
+      if (TabSousFam[i].size() >= 2 && TabSousFam[i].substr(2) == SousFamilleCour) {
+        n = i;
+        break;
+      }
+    if (n < lSousFamille->count()) {
+      lSousFamille->setCurrentRow(n);
+      lSousFamille_Click();
+    }
+    FamilleCour = o.FamilOutil;
+    SousFamilleCour = o.SousFamilOutil;
+    RelireBiblio = false;
+    RequeteBiblio = {};
+    NomBiblio = o.Bibliotheque;
+    if (!NomBiblio.empty()) {
+      for (int i = 0; i < listBiblio->count(); ++i)
+        if (S(listBiblio->item(i)->text()) == NomBiblio) {
+          listBiblio->setCurrentRow(i);
+          OuvrirBiblio();
+          set("tbIndex", fn(o.Index));
+          break;
+        }
+    }
+    RelireBiblio = false;
+    CodeTour = o.CodeTour;
+    if (TypePhase == "F") CodeTour = 0;
+    else if (TypePhase == "T") GerePositionOutil();
+    ChampSaisi = 0;
+    Tourelle = o.NumPot;
+    set("tbPorteOutil", QString::fromStdString(o.PorteOutil));
+    set("tbNomOutil", QString::fromStdString(o.Designation));
+    set("tbRefOutil", QString::fromStdString(o.Reference));
+    set("tbTypePlaq", QString::fromStdString(o.TypePlaquette));
+    set("tbNomFich", QString::fromStdString(o.FichOutil));
+    set("tbDiam", fn(o.Diametre));
+    set("tbLongUtil", fn(o.LongUtil));
+    set("tbDimPlaquette", fn(o.DimPlaquette));
+    set("tbRayonBec", fn(o.RayonBec));
+    set("tbRayPlaq", fn(o.RayonBec));
+    set("tbNbDent", fn(o.NbDents));
+    set("tbDiam2", QString::fromStdString(rt::Str(o.diam2)));
+    set("tbAnglePointe", fn(o.AnglePointe));
+    set("tbKr", QString::fromStdString(rt::Str(o.Kr)));
+    set("tbDecCor2X", fn(o.DecCor2X));
+    set("tbDecCor2Z", fn(o.DecCor2Z));
+    set("tbSection", fn(o.Section));
+    set("tbAnglePlonge", fn(o.AnglePlonge));
+    set("tbAngleRemonte", fn(o.AngleRemonte));
+    set("tbNumOut", fn(o.NumOutil));
+    set("tbCor1", fn(o.Cor1));
+    set("tbCor2", fn(o.Cor2));
+    set("tbJaugeZ", fn(o.JaugeZ));
+    set("tbJaugeZ2", fn(o.JaugeZ));
+    double jx = o.JaugeX;
+    if (TypePhase == "F" && o.JaugeX == 0)
+      jx = (SousFamilleCour == "CH" || SousFamilleCour == "CH1" || SousFamilleCour == "CHT") ? (o.diam2 + o.Diametre) / 4
+                                                                                          : o.Diametre / 2;
+    set("tbJaugeX", fn(jx));
+    set("tbVc", fn(o.Vc));
+    VcConstante = o.VcConstante;
+    set("tbFb", fn(o.Fb));
+    set("tbFreqMax", fn(o.FreqMax));
+    set("tbFz", fn(o.Fz));
+    set("tbVf", fn(o.Vf));
+    set("tbVfPlonge", fn(o.VfPlonge));
+    set("tbVfAccost", fn(o.VfAccost));
+    set("tbVfMaxi", fn(o.VfMaxi));
+    set("tbApMaxi", fn(o.ApMaxi));
+    set("tbFRugo", Champ("tbFz")->text());
+    if (TypePhase == "T") {
+      VcConstante = (VcConstante + 1) & 1;
+      bVcc_Click();
+    }
+    int a = o.Arrosage, sr = o.SensRot, ot = o.OutilTournant;
+    SetArrosage(a);
+    SetSensRot(sr, ot);
+    set("tbNature", QString::number(o.Nature));
+    set("tbK", QString::fromStdString(rt::Str(o.K)));
+    set("tbT", QString::fromStdString(rt::Str(o.T)));
+    set("tbTirette", QString::fromStdString(o.Tirette));
+    set("tbAttachement", QString::fromStdString(o.Attachement));
+    set("tbAdaptateur1", QString::fromStdString(o.Adaptateur1));
+    set("tbAdaptateur2", QString::fromStdString(o.Adaptateur2));
+    set("tbAttacheD1", fn(o.AttacheD1));
+    set("tbAttacheL1", fn(o.AttacheL1));
+    set("tbAttacheD2", fn(o.AttacheD2));
+    set("tbAttacheL2", fn(o.AttacheL2));
+    set("tbAdaptD1", fn(o.AdaptD1));
+    set("tbAdaptL1", fn(o.AdaptL1));
+    set("tbAdaptD2", fn(o.AdaptD2));
+    set("tbAdaptL2", fn(o.AdaptL2));
+    OptAdapt = o.OptAdapt;
+    OptAttache = o.OptAttache;
+    set("tbLongOutil", fn(o.LongOutil > 0 ? o.LongOutil : (o.LongTotale > 0 ? o.LongTotale : o.LongUtil)));
+    if (o.DiamCorps > 0)
+      set("tbDiamCorps", fn(o.DiamCorps));
+    else if (o.LongOutil > 0)
+      set("tbDiamCorps", Champ("tbDiam")->text());
+    BanqueCoupe = o.BanqueCoupe;
+    tBCindex->setText(fn(o.IndexBC));
+    float ibc = static_cast<float>(o.IndexBC);
+    RelireBC(ibc);
+    BCEnAttente = false;
+  });
+}
+
+namespace {
+
+// The record's columns into a new tool; a Null where a value is read directly raises 94.
+std::shared_ptr<ModeleOutil> OutilDepuis(const QSqlRecord& r) {
+  auto o = std::make_shared<ModeleOutil>();
+  auto txt = [&](int c, bool nullVide) {
+    if (r.isNull(c)) {
+      if (!nullVide) rt::Raise(94, "Utilisation incorrecte de Null");
+      return std::string();
+    }
+    return S(r.value(c).toString());
+  };
+  auto num = [&](int c) {
+    if (r.isNull(c)) rt::Raise(94, "Utilisation incorrecte de Null");
+    return r.value(c).toDouble();
+  };
+  auto ent = [&](int c) { return rt::CInt(num(c)); };
+  auto lng = [&](int c) { return rt::CLng(num(c)); };
+  o->Designation = txt(0, false);
+  o->Reference = txt(1, false);
+  o->Diametre = num(2);
+  o->LongUtil = num(3);
+  o->DimPlaquette = num(4);
+  o->RayonBec = num(5);
+  o->NbDents = ent(6);
+  o->diam2 = num(7);
+  o->AnglePointe = num(8);
+  o->Kr = num(9);
+  o->DecCor2X = num(10);
+  o->DecCor2Z = num(11);
+  o->Section = num(12);
+  o->FamilOutil = txt(13, false);
+  o->SousFamilOutil = txt(14, false);
+  o->TypePlaquette = txt(15, true);
+  o->FichOutil = txt(16, true);
+  o->NumOutil = ent(17);
+  o->Cor1 = ent(18);
+  o->Cor2 = ent(19);
+  o->JaugeX = num(20);
+  o->JaugeZ = num(21);
+  o->Vc = num(22);
+  o->VcConstante = ent(23);
+  o->Fb = num(24);
+  o->FreqMax = num(25);
+  o->Fz = num(26);
+  o->Vf = num(27);
+  o->VfPlonge = num(28);
+  o->VfAccost = num(29);
+  o->VfMaxi = num(30);
+  o->ApMaxi = num(31);
+  o->Arrosage = ent(32);
+  o->SensRot = ent(33);
+  o->Nature = ent(34);
+  o->K = num(35);
+  o->T = num(36);
+  o->Index = lng(37);
+  o->AnglePlonge = num(38);
+  o->AngleRemonte = num(39);
+  o->Adaptateur1 = txt(40, true);
+  o->Adaptateur2 = txt(41, true);
+  o->AdaptD1 = num(42);
+  o->AdaptL1 = num(43);
+  o->AdaptD2 = num(44);
+  o->AdaptL2 = num(45);
+  o->OptAdapt = ent(46);
+  o->Attachement = txt(47, true);
+  o->AttacheD1 = num(48);
+  o->AttacheL1 = num(49);
+  o->AttacheD2 = num(50);
+  o->AttacheL2 = num(51);
+  o->OptAttache = ent(52);
+  o->Tirette = txt(53, true);
+  o->LongTotale = r.isNull(54) ? 0 : num(54);
+  o->LongOutil = num(55);
+  o->HauteurCorps = r.isNull(56) ? 0 : num(56);
+  o->DiamCorps = r.isNull(57) ? 0 : num(57);
+  if (r.count() > 58) {
+    o->BanqueCoupe = txt(58, true);
+    o->IndexBC = r.isNull(59) ? 0 : lng(59);
+  }
+  return o;
+}
+
+}  // namespace
+
+void DlgOutil::bSelectMult_Click() {
+  Piege("Liste de sélection multiple", [&] {
+    SelMultiple = true;
+    HelpContext = 5500;
+    SSTab1->setVisible(false);
+    listSelectMult->setVisible(true);
+    const std::string chemin = corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb";
+    if (!vekoutil::NomSansChemin(NomBiblio) || corvane::FichierExiste(chemin, 1) < 1) return;
+    RequeteBiblio = {};
+    const bool tous = TousOutils;
+    TousOutils = true;
+    OuvrirBiblio();
+    TousOutils = tous;
+    listSelectMult->clear();
+    enregistrements_.clear();
+    if (RsBiblio->rowCount() == 0) rt::Raise(3021, "Aucun enregistrement");
+    const QFontMetrics fm(listSelectMult->font());
+    auto complete = [&](QString t, int twips) {
+      while (fm.horizontalAdvance(t) * 15 < twips) t += ' ';
+      return t;
+    };
+    for (int i = 0; i < RsBiblio->rowCount(); ++i) {
+      const QSqlRecord r = RsBiblio->record(i);
+      QString t = complete("T" + r.value(17).toString(), 150) + '\t' + r.value(0).toString();
+      t = complete(t, 4100) + '\t' + r.value(1).toString();
+      auto* it = new QListWidgetItem(t, listSelectMult);
+      // Rows carry their record's Index, so rows and records stay bound whatever the order.
+      const qlonglong index = r.value(37).toLongLong();
+      it->setData(Qt::UserRole, index);
+      enregistrements_[index] = r;
+    }
+  });
+}
+
+int DlgOutil::AjouteOutilBiblio(const QSqlRecord& r, long rang, long id) {
+  int res = 1;
+  Piege("Validation outil d'une sélection multiple", [&] {
+    auto o = OutilDepuis(r);
+    o->NumPhase = rt::Obj(Doc).NumPhaseCour;
+    o->NumOrdre = rang;
+    o->IdOutil = id;
+    o->Bibliotheque = NomBiblio;
+    vekoutil::DonneesTournage(*o, TypePhase);
+    if (r.count() <= 58) {
+      o->BanqueCoupe = "BC_" + NomBiblio;
+      o->IndexBC = 0;
+    }
+    if (vekoutil::RecordRefuse(*o, TypePhase)) return;
+    o->NomComposant = pap ? corvane::InsereOutil(pap, *o) : std::string();
+    rt::Obj(Doc).Outils->Add(o);
+    res = 0;
+  });
+  // A record that could not be read is refused: it takes no rank nor identifier.
+  return res;
+}
+
+bool DlgOutil::ValideSelection() {
+  bool ok = false;
+  Piege("Validation sélection multiple", [&] {
+    auto& doc = rt::Obj(Doc);
+    long rang = 0, id = 0;
+    for (long i = 1; i <= doc.Outils->Count(); ++i) {
+      const auto& t = rt::Obj(doc.Outils->Item(i));
+      if (t.NumPhase == doc.NumPhaseCour && t.NumOrdre > rang) rang = t.NumOrdre;
+      if (t.IdOutil > id) id = t.IdOutil;
+    }
+    ++rang;
+    ++id;
+    int refuses = 0, selectionnes = 0;
+    std::vector<int> marques(listSelectMult->count(), 0);
+    for (int i = 0; i < listSelectMult->count(); ++i) {
+      auto* it = listSelectMult->item(i);
+      if (!it->isSelected()) continue;
+      ++selectionnes;
+      auto e = enregistrements_.find(it->data(Qt::UserRole).toLongLong());
+      marques[i] = e == enregistrements_.end() ? 1 : AjouteOutilBiblio(e->second, rang, id);
+      if (marques[i] == 1) {
+        ++refuses;
+      } else {
+        ++rang;
+        ++id;
+      }
+    }
+    const std::string msg = vekoutil::MessageRefus(refuses, selectionnes);
+    if (refuses == selectionnes) {
+      rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
+      return;
+    }
+    if (refuses > 0) {
+      for (int i = 0; i < listSelectMult->count(); ++i) listSelectMult->item(i)->setSelected(marques[i] == 1);
+      rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
+    }
+    hide();
+    ok = true;
+  });
+  return ok;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The tool dialog: families and sub-families, the tool library grid, the tool's fields, OK
+// writes the tool into the CAM document. Handlers are public so tests call them directly.
+#include <QDialog>
+#include <QSqlRecord>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tools/OutilLogique.h"
+
+class QTabWidget;
+class QPushButton;
+class QListWidget;
+class QLineEdit;
+class QLabel;
+class QTableView;
+class QSqlQueryModel;
+class ModeleDocument;
+namespace cad {
+class Application;
+}
+namespace host {
+class IDMAddIns;
+}
+
+class DlgOutil : public QDialog {
+  Q_OBJECT
+public:
+  explicit DlgOutil(QWidget* parent = nullptr);
+  ~DlgOutil() override;
+
+  // Public variables.
+  long Modif = 0;
+  std::shared_ptr<host::IDMAddIns> padin;
+  std::shared_ptr<cad::Application> pap;
+  bool Valid = false;
+
+  // Public procedures.
+  void SetTourelle();
+  void AffBC() {}
+  void RelireBC(float&) {}
+  void SetArrosage(int& mode);
+  void SetSensRot(int& sens, int& code);
+
+  // Events and handlers.
+  void Form_Load();
+  void Form_Activate();
+  void bOK_Click();
+  void bCancel_Click();
+  void bFamille_Click(int index);
+  void lSousFamille_Click();
+  void SSTab1_Click(int previous);
+  void bVcc_Click();
+  void bTourelle_Click();
+  void bPositOutil_Click(int index);
+  void GerePositionOutil();
+  void GereBoutonsImages();
+  void OuvrirBiblio();
+  void AfficheOutilBiblio();
+  bool ValideOutil();
+  void ChargeOutil();
+  void bSelectMult_Click();
+  bool ValideSelection();
+  int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
+
+  // Form state.
+  std::string TypePhase, FamilleCour, SousFamilleCour, NomBiblio, BanqueCoupe;
+  std::string TabSousFam[51];
+  std::shared_ptr<ModeleDocument> Doc;
+  int VcConstante = 0, CodeTour = 0, Tourelle = 0, ChampSaisi = 0;
+  int ArrosageCour = 0, SensRotCour = 0, OutilTournantCour = 0;
+  int OptAdapt = 0, OptAttache = 0;  // holder options (their buttons come with the holder tab)
+  bool RelireBiblio = true, SauterActivation = false, SelMultiple = false, TousOutils = false;
+  bool InitOptions = true, BCEnAttente = false;
+  long IndexBiblio = 0;  // 32-bit
+  vekoutil::RequeteBiblio RequeteBiblio;
+  vekoutil::ValeursMachine Machine{0, 0, 0, 0};
+  int HelpContext = 5110;
+
+  // Controls.
+  QTabWidget* SSTab1 = nullptr;
+  QPushButton* bFamille[9] = {};
+  QListWidget* lSousFamille = nullptr;
+  QListWidget* listBiblio = nullptr;
+  QListWidget* listBiblioD = nullptr;
+  QListWidget* listSelectMult = nullptr;
+  QLabel* imgOutil = nullptr;
+  QLabel* tArro = nullptr;
+  QLabel* tVcc = nullptr;
+  QLabel* tFz = nullptr;
+  QLabel* tBCindex = nullptr;
+  QTableView* DataGrid1 = nullptr;
+  QSqlQueryModel* RsBiblio = nullptr;
+  QPushButton* bOK = nullptr;
+  QPushButton* bCancel = nullptr;
+  QPushButton* bVcc = nullptr;
+  QPushButton* bArro = nullptr;
+  QPushButton* bTourelle = nullptr;
+  QPushButton* bPositOutil[2] = {};
+  QPushButton* bSelectMult = nullptr;
+  std::map<std::string, QLineEdit*> champs;  // text boxes by control name
+  QLineEdit* Champ(const std::string& nom) const;
+
+private:
+  void RemetChamps();
+  void FermeConnexion();
+  std::string connexion_;
+  std::map<qlonglong, QSqlRecord> enregistrements_;  // records of the multiple selection by Index
+};

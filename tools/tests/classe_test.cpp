@@ -1,0 +1,146 @@
+// The entry class through the registry: a new tool and a modified one, the dialog scripted.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <filesystem>
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "host/ClassRegistry.h"
+#include "host/DocContext.h"
+#include "model/modele.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "tools/DlgOutil.h"
+#include "tools/classOutil.h"
+#include "tools/vekoutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Contexte : host::IDMDocContext {
+  std::shared_ptr<ModeleDocument> doc;
+  std::shared_ptr<ModeleDocument> Model() const override { return doc; }
+  void Model(const std::shared_ptr<ModeleDocument>& d) override { doc = d; }
+};
+struct AddIns : host::IDMAddIns {
+  std::shared_ptr<Contexte> ctx = std::make_shared<Contexte>();
+  std::shared_ptr<host::IDMDocContext> CurrentContext() const override { return ctx; }
+};
+
+class Classe : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vekoutil_classe_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "User" / "BiblioOutil");
+    fs::create_directories(dir / "VEKOutil");
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/VEKOutil/Outil.lst", dir / "VEKOutil/Outil.lst");
+    fs::copy_file(fs::path(ARDEL_DIST_DIR) / "User/BiblioOutil/Fraisage.mdb", dir / "User/BiblioOutil/Fraisage.mdb");
+    vekoutil::RegisterVekOutil();
+    addins = std::make_shared<AddIns>();
+    doc = std::make_shared<ModeleDocument>();
+    addins->ctx->doc = doc;
+    auto ph = std::make_shared<ModelePhase>();
+    ph->NumPhase = 1;
+    ph->TypePhase = "F";
+    doc->Phases->Add(ph);
+    doc->NumPhaseCour = 1;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::shared_ptr<classOutil> Appel(long modif) {
+    auto c = host::CreateObjectAs<classOutil>(kClassOutilProgId);
+    c->Modif = modif;
+    c->padin = addins;
+    c->pap = nullptr;
+    c->DirSW = dir.string() + "/";
+    return c;
+  }
+  fs::path dir;
+  std::shared_ptr<AddIns> addins;
+  std::shared_ptr<ModeleDocument> doc;
+};
+
+}  // namespace
+
+TEST_F(Classe, NewToolThenModified) {
+  rt::MsgBoxRecorder rec;
+  {
+    rt::ScopedModalRunner run([](QDialog& q) {
+      auto& d = dynamic_cast<DlgOutil&>(q);
+      EXPECT_EQ(d.FamilleCour, "FM");
+      EXPECT_EQ(d.HelpContext, 5110);
+      d.SSTab1_Click(0);
+      d.SSTab1->setCurrentIndex(1);
+      for (int r = 0; r < d.RsBiblio->rowCount(); ++r)
+        if (d.RsBiblio->index(r, 2).data().toDouble() == 10) d.DataGrid1->selectRow(r);
+      d.AfficheOutilBiblio();
+      d.bOK_Click();
+      return d.result();
+    });
+    auto c = Appel(0);
+    c->DialOutil();
+    EXPECT_TRUE(c->Valid);
+  }
+  ASSERT_EQ(doc->Outils->Count(), 1);
+  auto vieux = doc->Outils->Item(1);
+  EXPECT_EQ(vieux->Designation, "Fraise 2 tailles Ø10");
+  EXPECT_EQ(vieux->IdOutil, 1);
+  // Operations on the tool: type 10 and type 35 on corrector 4 (the tool's), one on 5.
+  for (auto [type, cor] : {std::pair{10, 4}, {35, 4}, {10, 5}}) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->NumOutil = 1;
+    op->Typoper = static_cast<model::Integer>(type);
+    op->Cor1 = static_cast<model::Integer>(cor);
+    doc->Operations->Add(op);
+  }
+  auto autre = std::make_shared<ModeleOutil>();
+  autre->IdOutil = 2;
+  autre->NumOrdre = 2;
+  autre->NumPhase = 1;
+  doc->Outils->Add(autre);
+  {
+    rt::ScopedModalRunner run([](QDialog& q) {
+      auto& d = dynamic_cast<DlgOutil&>(q);
+      EXPECT_EQ(d.HelpContext, 5120);
+      EXPECT_EQ(d.Champ("tbNomOutil")->text().toStdString(), "Fraise 2 tailles Ø10");
+      EXPECT_EQ(d.Champ("tbDiam")->text().toStdString(), "10");
+      EXPECT_EQ(d.Champ("tbDiam2")->text().toStdString(), " 0");
+      EXPECT_EQ(d.Champ("tbJaugeX")->text().toStdString(), "5");  // milling: half the diameter
+      EXPECT_EQ(d.Champ("tbIndex")->text().toStdString(), "4");
+      d.Champ("tbDiam")->setText("12");
+      d.bOK_Click();
+      return d.result();
+    });
+    auto c = Appel(1);
+    c->DialOutil();
+    EXPECT_TRUE(c->Valid);
+  }
+  ASSERT_EQ(doc->Outils->Count(), 2);
+  auto nouveau = doc->Outils->Item(2);
+  EXPECT_NE(nouveau, vieux);
+  EXPECT_EQ(nouveau->IdOutil, 1);
+  EXPECT_EQ(nouveau->Diametre, 12);
+  EXPECT_EQ(nouveau->Index, 4);
+  EXPECT_EQ(doc->Operations->Item(1)->Etat, 1);
+  EXPECT_EQ(doc->Operations->Item(2)->Etat, 0);
+  EXPECT_EQ(doc->Operations->Item(3)->Cor1, 5);
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+TEST_F(Classe, CancelLeavesTheDocument) {
+  rt::ScopedModalRunner run([](QDialog& q) {
+    auto& d = dynamic_cast<DlgOutil&>(q);
+    d.bCancel_Click();
+    return d.result();
+  });
+  auto c = Appel(0);
+  c->DialOutil();
+  EXPECT_FALSE(c->Valid);
+  EXPECT_EQ(doc->Outils->Count(), 0);
+}

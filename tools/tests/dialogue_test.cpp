@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "model/modele.h"
+#include "runtime/msgbox.h"
+#include "tools/DlgOutil.h"
+
+namespace fs = std::filesystem;
+
+// The family display from the installed tool-type list.
+TEST(DlgOutil, FamilyButtonsFillSubFamilies) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  EXPECT_EQ(d.FamilleCour, "FM");
+  EXPECT_EQ(d.SousFamilleCour, "2T");
+  ASSERT_GT(d.lSousFamille->count(), 0);
+  EXPECT_EQ(d.lSousFamille->item(0)->text().toStdString(), "Fraise 2 tailles");
+  EXPECT_TRUE(d.bFamille[7]->isHidden());
+  EXPECT_EQ(d.VcConstante, 0);
+  d.bFamille_Click(6);
+  EXPECT_TRUE(d.TousOutils);
+  EXPECT_FALSE(d.bSelectMult->isHidden());
+  d.TypePhase = "T";
+  d.bFamille_Click(7);
+  EXPECT_EQ(d.CodeTour, 10);
+  EXPECT_EQ(d.VcConstante, 1);
+  d.bPositOutil_Click(0);
+  EXPECT_EQ(d.CodeTour, 11);
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+TEST(DlgOutil, OkRefusesAnEmptyToolAndKeepsTheDialog) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.Champ("tbNomOutil")->setText("Fraise");
+  d.bOK_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_FALSE(d.Valid);
+  EXPECT_EQ(d.Doc->Outils->Count(), 0);
+  for (auto [n, v] : {std::pair{"tbVc", "100"}, {"tbFz", "0.1"}, {"tbFb", "1000"}, {"tbVf", "200"}, {"tbCor1", "1"},
+                      {"tbNumOut", "1"}, {"tbDiam", "10"}, {"tbLongUtil", "20"}, {"tbNbDent", "2"}})
+    d.Champ(n)->setText(v);
+  d.bOK_Click();
+  EXPECT_TRUE(d.Valid);
+  ASSERT_EQ(d.Doc->Outils->Count(), 1);
+  EXPECT_EQ(d.Doc->Outils->Item(1)->IdOutil, 1);
+  EXPECT_EQ(d.Doc->Outils->Item(1)->FamilOutil, "FM");
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/errors.h"
+#include "tools/OutilLogique.h"
+
+namespace fs = std::filesystem;
+using namespace vekoutil;
+
+namespace {
+
+class Dossier : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vekoutil_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pp_T");
+    fs::create_directories(dir / "User" / "BiblioOutil");
+    inst = dir.string() + "/";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Ecrit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+  fs::path dir;
+  std::string inst;
+};
+
+}  // namespace
+
+TEST(LigneMachine, LenientHalfEvenAndOverflow) {
+  EXPECT_EQ(LigneMachine("2.5"), 2);
+  EXPECT_EQ(LigneMachine("3.5"), 4);
+  EXPECT_EQ(LigneMachine("mot"), 0);
+  EXPECT_EQ(LigneMachine("-0.4"), 0);
+  EXPECT_EQ(LigneMachine(" 1 2x"), 12);
+  EXPECT_EQ(LigneMachine("32767"), 32767);
+  try {
+    LigneMachine("32768");
+    FAIL();
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, 6);
+  }
+}
+
+TEST_F(Dossier, MachineFileValuesDefaultsAndFallback) {
+  auto v = LireDossierMachine(inst, "T", "TOUR");
+  EXPECT_EQ(v.TourelleArriere, 100);
+  EXPECT_EQ(v.TourelleAvant, 0);
+  EXPECT_EQ(v.OutilsTournants1, 1);
+  EXPECT_EQ(v.OutilsTournants2, 0);
+  Ecrit(dir / "pp_T" / "Defaut_T.dat", "a\r\nb\r\nc\r\nd\r\ne\r\n0\r\n5\r\n0\r\n0\r\n");
+  v = LireDossierMachine(inst, "T", "TOUR");
+  EXPECT_EQ(TourellesMachine(v), 2);
+  Ecrit(dir / "pp_T" / "TOUR.dat", "1\n2\n3\n4\n5\n2.5\n3.5\nmot\n-0.4\n");
+  v = LireDossierMachine(inst, "T", "TOUR");
+  EXPECT_EQ(v.TourelleArriere, 2);
+  EXPECT_EQ(v.TourelleAvant, 4);
+  EXPECT_EQ(v.OutilsTournants1, 0);
+  EXPECT_EQ(v.OutilsTournants2, 0);
+  // A name leaving its folder names no file: the default file serves.
+  v = LireDossierMachine(inst, "T", "..\\pp_T\\TOUR");
+  EXPECT_EQ(v.TourelleAvant, 5);
+  // Too short: the values read before stay, the rest 0.
+  Ecrit(dir / "pp_T" / "TOUR.dat", "1\n2\n3\n4\n5\n7\n");
+  ValeursMachine lues;
+  EXPECT_THROW(LireDossierMachine(inst, "T", "TOUR", &lues), rt::RuntimeError);
+  EXPECT_EQ(lues.TourelleArriere, 7);
+  EXPECT_EQ(lues.TourelleAvant, 0);
+  Ecrit(dir / "pp_T" / "TOUR.dat", "1\n2\n3\n4\n5\n1\n99999\n0\n0\n");
+  try {
+    LireDossierMachine(inst, "T", "TOUR");
+    FAIL();
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, 6);
+  }
+}
+
+TEST(Position, DefaultsAndClicks) {
+  struct Cas {
+    const char* fam;
+    const char* sf;
+    int code;
+    int attendu;
+  } cas[] = {{"TE", "CH", 0, 10}, {"TE", "TR", 0, 11}, {"TE", "PR", 0, 30}, {"TI", "CD", 0, 25},
+             {"TI", "PR", 0, 45},  {"FO", "CU", 0, 55}, {"TI", "CD", 12, 25}, {"FO", "TR", 0, 16 + 0}};
+  for (const auto& c : cas) EXPECT_EQ(PositionBornee(c.code, c.fam, c.sf), c.attendu) << c.fam << c.sf;
+  // TE CH: radial 10 → 11 → 10 → 11, axial 15 16 17 18 15, radial 10.
+  int code = PositionBornee(0, "TE", "CH");
+  std::vector<int> suite;
+  for (int idx : {0, 0, 0, 1, 1, 1, 1, 1, 0}) suite.push_back(code = ClicPosition(code, idx, "TE", "CH"));
+  EXPECT_EQ(suite, (std::vector<int>{11, 10, 11, 15, 16, 17, 18, 15, 10}));
+  // FO: 55, axial 56, 55, radial 50, 50.
+  code = 55;
+  suite.clear();
+  for (int idx : {1, 1, 0, 0}) suite.push_back(code = ClicPosition(code, idx, "FO", "CU"));
+  EXPECT_EQ(suite, (std::vector<int>{56, 55, 50, 50}));
+  EXPECT_EQ(ClicPosition(11, 1, "TE", "TR"), 11);
+  EXPECT_EQ(ImagesPosition(11, 2, "TE", "CH"), std::make_pair(std::string("POSIT_13"), std::string("POSIT_19")));
+  EXPECT_EQ(ImagesPosition(25, 1, "TI", "CD"), std::make_pair(std::string("POSIT_24"), std::string("POSIT_25")));
+}
+
+TEST_F(Dossier, FamilyBlockAndLibraries) {
+  Ecrit(dir / "Outil.lst", "entete\r\nFM2T\r\nFraise 2 tailles\r\nFMEB\r\nFraise d'ébauche\r\n***\r\nTEGR\r\nGorge\r\n");
+  auto b = BlocFamille(inst + "Outil.lst", "FM");
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[1].first, "FMEB");
+  EXPECT_EQ(b[1].second, "Fraise d'ébauche");
+  EXPECT_TRUE(BlocFamille(inst + "Outil.lst", "TA").empty());
+  EXPECT_THROW(BlocFamille(inst + "Outil.lst", "TE"), rt::RuntimeError);  // unclosed
+  EXPECT_THROW(BlocFamille(inst + "absent.lst", "FM"), rt::RuntimeError);
+  for (const char* n : {"Tour.MDB", "Atelier.mdb", "Essai.mdbx"}) Ecrit(dir / "User" / "BiblioOutil" / n, "");
+  EXPECT_EQ(ListeBibliotheques(inst), (std::vector<std::string>{"Atelier", "Tour"}));
+}
+
+TEST(InstalledList, EveryFamilyHasABlock) {
+  const std::string f = std::string(ARDEL_SOURCE_DIR) + "/data/VEKOutil/Outil.lst";
+  for (const char* fam : {"FM", "FP", "FO", "TA", "AL", "BA", "BP", "TE", "TI"}) {
+    auto b = BlocFamille(f, fam);
+    ASSERT_FALSE(b.empty()) << fam;
+    for (const auto& [code, label] : b) {
+      EXPECT_EQ(code.substr(0, 2), fam);
+      EXPECT_NE(label.substr(0, 2), "FM");
+    }
+  }
+  EXPECT_EQ(BlocFamille(f, "BP")[0], std::make_pair(std::string("BP"), std::string("Tous les outils")));
+}

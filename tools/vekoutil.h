@@ -1,0 +1,5 @@
+#pragma once
+// The tool library's registration: makes classOutil creatable by name.
+namespace vekoutil {
+void RegisterVekOutil();
+}
