@@ -1,6 +1,7 @@
 #include "gui/program/FicheImpression.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -16,8 +17,9 @@ std::string Jauge(double v) { return corvane::FormatNombre(std::nearbyint((v + 0
 // "#0.00" with a point whatever the locale.
 std::string DeuxDecimales(double v) {
   char b[64];
-  std::snprintf(b, sizeof b, "%.2f", v);
-  return b;
+  // to_chars ignores the C locale, which Qt sets from the environment
+  auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
+  return std::string(b, r.ptr);
 }
 // General form with a blank before a value that is not negative.
 std::string Generale(double v) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 
 #include "gui/program/FicheImpression.h"
 
@@ -129,6 +130,17 @@ TEST(FicheImpression, CoupeTexte) {
     EXPECT_EQ(t, c.premier) << c.texte;
     EXPECT_EQ(r, c.reste) << c.texte;
   }
+}
+
+TEST(FicheImpression, DeuxDecimalesAvecUnPointSousUneLocaleFrancaise) {
+  const char* fr = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  if (!fr) fr = std::setlocale(LC_NUMERIC, "fr_FR.utf8");
+  if (!fr) GTEST_SKIP() << "no French locale";
+  auto o = Outil(1);
+  Enregistreur s;
+  ImprimeOutil(s, 0, 0, *o, false, "", "", "/nulle/part/");
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_TRUE(s.A("0.10"));
 }
 
 TEST(FicheImpression, Decalages) {
