@@ -425,6 +425,7 @@ void DlgProgCN::Construit() {
     picOut[i]->setGeometry(0, Twips(i * 2760), Twips(9375), Twips(2715));
     picOut[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
+  ConstruitPanneauxOutils();
   VScroll1 = new QScrollBar(Qt::Vertical, PicFichOut);
   VScroll1->setObjectName("VScroll1");
   VScroll1->setRange(0, 100);
@@ -436,6 +437,7 @@ void DlgProgCN::Construit() {
   g4->addWidget(PicFichOut, 0, 2, 5, 1);
   tPage = Etiquette(t4, "tPage");
   bTpsImprime = Bouton(t4, "bTpsImprime", "Imprimer");
+  connect(bTpsImprime, &QPushButton::clicked, this, [this] { bTpsImprime_Click(); });
   g4->addWidget(tPage, 4, 0);
   g4->addWidget(bTpsImprime, 4, 1);
   SSTab1->addTab(t4, "FICHE TEMPS");

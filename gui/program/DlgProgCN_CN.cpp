@@ -342,66 +342,6 @@ void DlgProgCN::bVekCom_Click() {
 
 // ---- machining-time file and tool-sheet preview ---------------------------------------------
 
-void DlgProgCN::LitFichierTemps() {
-  try {
-    colTempsOutils.clear();
-    std::string f = S(tbFichCN->text());
-    if (f.empty()) return;
-    size_t sep = DernierSeparateur(f);
-    size_t point = f.rfind('.');
-    if (point != std::string::npos && (sep == std::string::npos || point > sep)) f = f.substr(0, point + 1) + "TPS";
-    else f += ".TPS";
-    if (corvane::FichierExiste(f, 0) != 1) return;
-    rt::TextReader r(rt::NativePath(f));
-    while (!r.AtEndOfStream()) {
-      std::string l = r.ReadLine();
-      if (l == "******") break;
-      colTempsOutils.push_back(l);
-    }
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox("Lecture du fichier temps", e.Description);
-  }
-}
-
-void DlgProgCN::AffichePageOutil(int page) {
-  try {
-    std::vector<std::shared_ptr<ModeleOutil>> outils;
-    if (doc) {
-      const long phase = rt::CLng(rt::Val(S(tbIDPhase->text())));
-      for (long i = 1; i <= doc->Outils->Count(); ++i)
-        if (doc->Outils->Item(i)->NumPhase == phase) outils.push_back(doc->Outils->Item(i));
-      std::stable_sort(outils.begin(), outils.end(), [](const auto& a, const auto& b) { return a->NumOrdre < b->NumOrdre; });
-    }
-    const int n = static_cast<int>(outils.size());
-    if (page >= 1 && n >= 4 * page - 3) {
-      for (int i = 0; i < 4; ++i) {
-        int k = 4 * (page - 1) + i;
-        if (k < n) {
-          const auto& o = outils[k];
-          picOut[i]->setText(Q("T" + corvane::FormatNombre(o->NumOutil) + "  " + o->Designation));
-          picOut[i]->show();
-        } else {
-          picOut[i]->hide();
-        }
-      }
-      PageCour = static_cast<int16_t>(page);
-      tPage->setText(Q("Page " + corvane::FormatNombre(page) + "/" + corvane::FormatNombre((n + 3) / 4)));
-      PicFichOut->setEnabled(true);
-      bTpsImprime->setEnabled(true);
-    } else if (page >= 1) {
-      Bip();
-    } else {
-      for (auto* p : picOut) p->hide();
-      tPage->setText("Page 0/0");
-      PageCour = 0;
-      PicFichOut->setEnabled(false);
-      bTpsImprime->setEnabled(false);
-    }
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox("Affichage page outil", e.Description);
-  }
-}
-
 void DlgProgCN::bPageDown_Click() {
   AffichePageOutil(PageCour + 1);
   PicFichOut->update();

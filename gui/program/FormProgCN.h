@@ -63,7 +63,7 @@ public:
   int iComposantCour = 0;
   std::array<int, 4> TabMobilite{-1, -1, -1, -1};
   std::vector<double> MatricePiece;
-  std::vector<std::string> colTempsOutils;  // lines of the machining-time file
+  std::vector<std::string> colTemps;  // cutting and non-cutting time, two per tool of the sheets
   int HelpContextID = 0;
   int nBips = 0;                   // beeps given, for tests
   bool chargementEchoue = false;   // the document's phases could not all be loaded
@@ -137,6 +137,12 @@ public:
   // Machining-time file and tool-sheet preview (completed with the phase documents).
   void LitFichierTemps();
   void AffichePageOutil(int page);
+  void AfficheDimensionsOutil(const std::string& famille, const std::string& sousFamille,
+                              const std::string& typePlaquette, int codeTour, int panneau);
+  // The control nom + "_" + panneau of a tool panel.
+  QLabel* ChampOutil(const char* nom, int panneau) const;
+  // Prints the tool sheets of the phase on display.
+  void bTpsImprime_Click();
 
   // One beep for every refusal.
   void Bip();
@@ -203,6 +209,7 @@ protected:
 
 private:
   void Construit();
+  void ConstruitPanneauxOutils();
   void Relie();
   std::shared_ptr<ModelePhase> PhaseALaPosition(int position);
   void SetListIndex(QListWidget* l, int i);

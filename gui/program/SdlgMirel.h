@@ -1,13 +1,18 @@
 #pragma once
-// SdlgMirel: the documentation-phase form (process, designation, machine of a phase that is
-// not programmed). The caller presets the variables (Modif True for an existing phase), shows
-// it through the modal runner and reads them back.
+// SdlgMirel: the documentation-phase form (designation, comment, and the process, phase and
+// machine of the installed catalogue). The caller presets the variables (Modif True for an
+// existing phase), shows it through the modal runner and reads them back when Modif is True.
 
 #include <QDialog>
 #include <cstdint>
 #include <string>
 
+#include "gui/program/Mirel.h"
+
+class QComboBox;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace progcn {
 
@@ -22,13 +27,26 @@ public:
   int16_t TypeMachine = 0;
   std::string Commentaire;
 
-  void bOK_Click();
-  void bCancel_Click();
+  void Form_Load();
+  void cbProcede_Click();
+  void lbPhase_Click();
+  void lbMachine_Click();
+  void OKButton_Click();
+  void CancelButton_Click();
 
-  QLineEdit *tbDesignation, *tbCommentaire, *tbMachine, *tbProcede, *tbTypeMachine;
+  QComboBox* cbProcede;
+  QListWidget *lbPhase, *lbMachine;
+  QLineEdit *tbPhase, *tbMachine, *tbComment;
+  QPushButton *OKButton, *CancelButton;
+
+  CatalogueProcessus colMachines;
 
 protected:
   void showEvent(class QShowEvent* e) override;
+
+private:
+  bool charge_ = false;
+  bool remplissage_ = false;  // the form fills a list itself: Qt's own selection is no choice
 };
 
 }  // namespace progcn

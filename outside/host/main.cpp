@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "gui/operation/DlgOperationForm.h"
+#include "gui/program/FormOperMirel.h"
 #include "gui/program/FormProgCN.h"
 #include "gui/snapins/SnapIns.h"
 #include "gui/setup/SnapInMip.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   corvane::RegisterCorvaneGUI();
   progcn::RegisterDlgProgCN();
+  progcn::RegisterDlgOperMirel();
   forme::RegisterVekForme();
   simbridge::RegisterSimBridge();
   vekoutil::RegisterVekOutil();

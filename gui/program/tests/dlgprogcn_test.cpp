@@ -530,11 +530,12 @@ TEST_F(DlgTest, DocumentationPhaseThroughSdlgMirel) {
   Document({"A"});
   auto d = Ouvre();
   rt::ScopedModalRunner script([](QDialog& f) {
-    f.findChild<QLineEdit*>("tbProcede")->setText("114");
-    f.findChild<QLineEdit*>("tbDesignation")->setText("TOURNAGE REPRISE");
-    f.findChild<QLineEdit*>("tbMachine")->setText("Tour parallèle");
-    f.findChild<QLineEdit*>("tbTypeMachine")->setText("30");
-    QMetaObject::invokeMethod(f.findChild<QPushButton*>("bOK"), "click");
+    f.show();  // the form loads when shown
+    // First process preselected: its first phase (114), its first machine (30).
+    f.findChild<QListWidget*>("lbPhase")->setCurrentRow(0);
+    f.findChild<QListWidget*>("lbMachine")->setCurrentRow(0);
+    f.findChild<QLineEdit*>("tbPhase")->setText("TOURNAGE REPRISE");
+    QMetaObject::invokeMethod(f.findChild<QPushButton*>("OKButton"), "click");
     return f.result();
   });
   d->bPhase_Click(2);

@@ -154,7 +154,7 @@ TEST_F(ProgCNTest, InstalledProcessFile) {
   EXPECT_EQ(lignes.back(), "***");
   std::vector<int> codes;
   for (size_t i = 0; i + 1 < lignes.size(); ++i)
-    if (lignes[i] == "***") codes.push_back(std::stoi(lignes[i + 1]));
+    if (lignes[i] == "***" && i + 2 < lignes.size()) codes.push_back(std::stoi(lignes[i + 2]));  // first phase
   ASSERT_EQ(codes.size(), 9u);
   for (int n = 1; n <= 9; ++n) {
     EXPECT_GE(codes[n - 1], n * 100);

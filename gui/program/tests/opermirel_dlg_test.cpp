@@ -1,0 +1,126 @@
+// The documentation-phase operations dialog driven through the modal runner's script.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdlib>
+
+#include "gui/program/FormOperMirel.h"
+#include "gui/program/tests/dlgprogcn_fixture.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "host/ClassRegistry.h"
+#include "runtime/modal.h"
+
+namespace progcntest {
+namespace {
+
+std::shared_ptr<ModeleDocument> PhaseMirel(std::shared_ptr<ModeleDocument> doc) {
+  auto ph = std::make_shared<ModelePhase>();
+  ph->IDPhase = 2;
+  ph->TypePhase = "P";
+  ph->Designation = "CONTROLE";
+  doc->Phases->Add(ph);
+  doc->NumPhaseCour = 2;
+  const char* noms[] = {"Fraise D10", "Foret D5"};
+  for (int i = 0; i < 2; ++i) {
+    auto o = std::make_shared<ModeleOutil>();
+    o->IdOutil = i + 1;
+    o->NumOutil = 5 + i;
+    o->Designation = noms[i];
+    o->NumPhase = 2;
+    doc->Outils->Add(o);
+  }
+  return doc;
+}
+
+std::vector<std::string> Colonne(QTableWidget* t, int c) {
+  std::vector<std::string> r;
+  for (int i = 0; i < t->rowCount(); ++i) r.push_back(t->item(i, c) ? t->item(i, c)->text().toStdString() : "");
+  return r;
+}
+
+TEST_F(DlgTest, OperMirelLinesWrittenAndReadBack) {
+  auto doc = PhaseMirel(Document({"A"}));
+  progcn::RegisterDlgOperMirel();
+  const char* env = std::getenv("PROGCN_CAPTURE");
+  {
+    auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+    dlg->padin = addins;
+    rt::ScopedModalRunner script([&](QDialog& d) {
+      auto& f = dynamic_cast<progcn::FormOperMirel&>(d);
+      EXPECT_EQ(f.ListNewOPer->count(), 15);
+      EXPECT_EQ(f.listMotCle->count(), 8);
+      EXPECT_EQ(f.ListOut->item(0)->text().toStdString(), "T5   - Fraise D10");
+      EXPECT_EQ(f.flexLop->rowCount(), 1);  // one empty line
+      f.tbNomOper->setText(" Montage");
+      EXPECT_EQ(f.tbNomOper->text().toStdString(), "Montage");
+      f.ListOut->setCurrentRow(0);
+      f.bRemplaceOut_Click();
+      f.ListNewOPer->setCurrentRow(11);  // Contrôle pièce
+      f.bNewOper_Click();
+      f.tbNomOper->setCursorPosition(8);
+      f.listMotCle->setCurrentRow(0);
+      f.bMotCle_Click();
+      EXPECT_EQ(f.tbNomOper->text().toStdString(), "Contrôle Serrer pièce");
+      EXPECT_EQ(f.tbNomOper->cursorPosition(), 15);
+      f.ListOut->setCurrentRow(1);
+      f.bRemplaceOut_Click();
+      // a copy of the first tool, kept whatever the end
+      boites.Answer(rt::vbYes);
+      f.ListOut->setCurrentRow(0);
+      f.bCopieOutil_Click();
+      EXPECT_EQ(f.ListOut->item(2)->text().toStdString(), "T5   - Copie de Fraise D10");
+      // no tool dialog registered: the error
+      boites.Clear();
+      f.bNewOutil_Click();
+      EXPECT_EQ(boites.Count(), 1u);
+      if (env) d.grab().save(QString("%1/opermirel.png").arg(env));
+      QMetaObject::invokeMethod(f.bOK, "click");
+      return d.result();
+    });
+    dlg->Show(1);
+  }
+  // The entity, its operations, the tools in their order.
+  ASSERT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Entites->Item(1)->NomEU, "MIREL");
+  ASSERT_EQ(doc->Operations->Count(), 2);
+  EXPECT_EQ(doc->Operations->Item(1)->NomOper, "Montage");
+  EXPECT_EQ(doc->Operations->Item(1)->NumOutil, 1);
+  EXPECT_EQ(doc->Operations->Item(2)->NomOper, "Contrôle Serrer pièce");
+  EXPECT_EQ(doc->Operations->Item(2)->NumOutil, 2);
+  EXPECT_EQ(doc->Outils->Count(), 3);
+  EXPECT_EQ(doc->Outils->Item(3)->Designation, "Copie de Fraise D10");
+  EXPECT_EQ(doc->Outils->Item(3)->NumOrdre, 3);
+
+  // Saved, loaded into a fresh document, reopened: the same lines and tools.
+  const std::string f = Chemin("mirel.ardel");
+  doc->Sauver(f);
+  auto relu = std::make_shared<ModeleDocument>();
+  relu->Charger(f);
+  addins->ctx->m = relu;
+  auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+  dlg->padin = addins;
+  rt::ScopedModalRunner script([&](QDialog& d) {
+    auto& f = dynamic_cast<progcn::FormOperMirel&>(d);
+    EXPECT_EQ(Colonne(f.flexLop, 0), (std::vector<std::string>{"Montage", "Contrôle Serrer pièce"}));
+    EXPECT_EQ(Colonne(f.flexLop, 1), (std::vector<std::string>{"T5   - Fraise D10", "T6   - Foret D5"}));
+    EXPECT_EQ(f.ListOut->count(), 3);
+    // deleting the only... every line, then OK: refused
+    boites.Answer(rt::vbYes);
+    boites.Answer(rt::vbYes);
+    f.bOpSup_Click();
+    f.bOpSup_Click();
+    EXPECT_EQ(f.flexLop->rowCount(), 1);
+    boites.Clear();
+    f.bOK_Click();
+    EXPECT_EQ(boites.Count(), 1u);
+    EXPECT_EQ(boites.Last().text, "Aucune opération n'est définie");
+    QMetaObject::invokeMethod(f.bCancel, "click");
+    return d.result();
+  });
+  dlg->Show(1);
+  EXPECT_EQ(relu->Operations->Count(), 2);  // Annuler changes nothing
+}
+
+}  // namespace
+}  // namespace progcntest
