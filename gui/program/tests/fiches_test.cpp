@@ -239,9 +239,10 @@ struct SurfaceImage : progcn::SurfacePages {
   void NouvellePage() override {}
 };
 
+// The four tools of a sheet drawn on an image: ink on the page (PROGCN_CAPTURE names a folder
+// where the picture is kept, to look at it).
 TEST_F(DlgTest, ToolSheetLook) {
   const char* env = std::getenv("PROGCN_CAPTURE");
-  if (!env) GTEST_SKIP();
   auto doc = Document({"A"});
   for (int i = 1; i <= 4; ++i) AjouteOutil(*doc, i, i, {0});
   std::vector<progcn::OutilImprime> o;
@@ -252,7 +253,12 @@ TEST_F(DlgTest, ToolSheetLook) {
   e.designation = "FRAISAGE CN";
   progcn::ImprimeFichesOutils(s, 0, 0, o, false, e, corvane::DirInstall);
   s.p.end();
-  s.img.save(QString("%1/fiche_outil.png").arg(env));
+  long ink = 0;
+  for (int y = 0; y < s.img.height(); ++y)
+    for (int x = 0; x < s.img.width(); ++x)
+      if (qGray(s.img.pixel(x, y)) < 128) ++ink;
+  EXPECT_GT(ink, 1000);
+  if (env) s.img.save(QString("%1/fiche_outil.png").arg(env));
 }
 
 }  // namespace
