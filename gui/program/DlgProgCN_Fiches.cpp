@@ -252,6 +252,8 @@ public:
     QFont f("DejaVu Sans");
     f.setPointSizeF(points);
     f.setBold(gras);
+    // The sheet's places were laid out for a narrower face than DejaVu Sans: condensed.
+    f.setStretch(QFont::Condensed);
     p_.setFont(f);
   }
   void Texte(double x, double y, const std::string& t) override {

@@ -218,6 +218,7 @@ struct SurfaceImage : progcn::SurfacePages {
     QFont f("DejaVu Sans");
     f.setPointSizeF(pts * 25.4 / 72.0 / 1.0);  // points to millimetres at this scale
     f.setBold(gras);
+    f.setStretch(QFont::Condensed);
     p.setFont(f);
   }
   void Texte(double x, double y, const std::string& t) override {
