@@ -127,3 +127,18 @@ TEST(InstalledList, EveryFamilyHasABlock) {
   }
   EXPECT_EQ(BlocFamille(f, "BP")[0], std::make_pair(std::string("BP"), std::string("Tous les outils")));
 }
+
+// The shipped machine files (and the defaults beside them) have their nine lines: a rear turret.
+TEST(LigneMachine, ShippedMachineFilesRead) {
+  const std::string data = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  for (const auto& [type, machine] : {std::pair<std::string, std::string>{"F", "ISO_NGC"}, {"F", "Defaut_F"},
+                                      {"T", "TOUR_ISO"}, {"T", "Defaut_T"}}) {
+    const auto chemin = fs::path(data) / ("pp_" + type) / (machine + ".dat");
+    ASSERT_TRUE(fs::exists(chemin)) << chemin;
+    ValeursMachine v;
+    ASSERT_NO_THROW(v = LireDossierMachine(data, type, machine)) << machine;
+    EXPECT_EQ(v.TourelleArriere, 100) << machine;
+    EXPECT_EQ(v.TourelleAvant, 0) << machine;
+    EXPECT_EQ(v.OutilsTournants1 + v.OutilsTournants2, 1) << machine;
+  }
+}
