@@ -862,7 +862,37 @@ void DlgOutil::ChargeOutil() {
     float ibc = static_cast<float>(o.IndexBC);
     RelireBC(ibc);
     BCEnAttente = false;
+    MontreComposantOutil();
   });
+}
+
+void DlgOutil::MontreComposantOutil() {
+  // The edited tool becomes the only tool component shown in the assembly.
+  if (!pap) return;
+  auto doc = pap->ActiveDoc();
+  if (!doc) return;
+  const std::string nomDoc = corvane::NomDocument(doc->GetPathName());
+  const bool recent = rt::Val(pap->RevisionNumber()) >= 8.4;
+  auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc);
+  const auto& outils = *rt::Obj(Doc).Outils;
+  for (const auto& t : outils) {
+    if (t->NomComposant.empty()) continue;
+    doc->SelectByID(t->NomComposant + "@" + nomDoc, "COMPONENT", 0, 0, 0);
+    if (as) {
+      if (recent) as->HideComponent2(); else as->HideComponent();
+    }
+  }
+  const ModeleOutil& o = rt::Obj(rt::Obj(Doc).Outils->Item(Modif));
+  doc->SelectByID(o.NomComposant + "@" + nomDoc, "COMPONENT", 0, 0, 0);
+  auto sel = doc->SelectionManager();
+  if (!sel || !sel->GetSelectedObject3(1)) {
+    rt::MsgBox("Composant Outil non trouvé", rt::vbOKOnly);
+    return;
+  }
+  if (as) {
+    if (recent) as->ShowComponent2(); else as->ShowComponent();
+  }
+  doc->ClearSelection();
 }
 
 namespace {

@@ -60,6 +60,7 @@ public:
   void AfficheOutilBiblio();
   bool ValideOutil();
   void ChargeOutil();
+  void MontreComposantOutil();
   void bSelectMult_Click();
   bool ValideSelection();
   int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
