@@ -24,6 +24,7 @@
 
 #include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/ImageDimensions.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -155,16 +156,28 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   DataGrid1->setModel(RsBiblio);
   connect(DataGrid1, &QTableView::clicked, this, [this](const QModelIndex&) { AfficheOutilBiblio(); });
   auto* f1 = new QGridLayout;
-  l1->addLayout(f1);
+  auto* h1 = new QHBoxLayout;
+  l1->addLayout(h1);
+  h1->addLayout(f1);
+  picDim = new QLabel(t1);
+  picDim->setObjectName("picDim");
+  picDim->setFixedSize(4500 / 15, 3000 / 15);
+  picDim->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  h1->addWidget(picDim);
   auto* t2 = new QWidget;
   auto* f2 = new QFormLayout(t2);
   int n1 = 0;
   for (const auto& c : kChamps) {
-    auto* e = new QLineEdit(c.onglet == 1 ? t1 : t2);
+    const std::string nom = c.nom;
+    const bool surImage =
+        nom == "tbJaugeX" || nom == "tbJaugeZ" || nom == "tbDiam" || nom == "tbLongUtil" || nom == "tbDimPlaquette";
+    auto* e = new QLineEdit(surImage ? picDim : c.onglet == 1 ? t1 : t2);
     e->setObjectName(c.nom);
     if (*c.tip) e->setToolTip(QString::fromUtf8(c.tip));
     champs[c.nom] = e;
-    if (c.onglet == 1) {
+    if (surImage) {
+      e->setFixedWidth(60);
+    } else if (c.onglet == 1) {
       f1->addWidget(new QLabel(QString(c.nom).mid(2)), n1 / 4, (n1 % 4) * 2);
       f1->addWidget(e, n1 / 4, (n1 % 4) * 2 + 1);
       ++n1;
@@ -414,6 +427,32 @@ void DlgOutil::GerePositionOutil() {
     bPositOutil[1]->setProperty("icone", QString::fromStdString(im.second));
     bPositOutil[0]->setText(QString::fromStdString(im.first));
     bPositOutil[1]->setText(QString::fromStdString(im.second));
+    AfficheDimensions();
+  });
+}
+
+void DlgOutil::AfficheDimensions() {
+  Piege("Affichage de l'outil", [&] {
+    const auto d = vekoutil::PlacesPourCode(CodeTour, SousFamilleCour);
+    auto place = [](QLineEdit* e, const vekoutil::Place& p, bool montre) {
+      if (p.x >= 0) e->move(p.x / 15, p.y / 15);
+      e->setVisible(montre && p.x >= 0);
+    };
+    const bool tour = FamilleCour == "TE" || FamilleCour == "TI";
+    const bool bute = tour && SousFamilleCour == "BUTE";
+    place(Champ("tbJaugeX"), d.JaugeX, true);
+    place(Champ("tbJaugeZ"), d.JaugeZ, true);
+    place(Champ("tbDiam"), d.Diam, !bute);
+    place(Champ("tbDimPlaquette"), d.Longueur, tour && !bute);
+    place(Champ("tbLongUtil"), d.Longueur, !tour);
+    // Placed first, then the picture.
+    const std::string image = corvane::ImageDimensions(corvane::DirInstall, FamilleCour, SousFamilleCour,
+                                                       S(Champ("tbTypePlaq")->text()), static_cast<int16_t>(CodeTour));
+    picDim->setProperty("image", QString::fromStdString(image));
+    if (image.empty())
+      picDim->clear();
+    else
+      picDim->setPixmap(QPixmap(QString::fromStdString(rt::NativePath(image).string())));
   });
 }
 
@@ -519,6 +558,7 @@ void DlgOutil::SSTab1_Click(int) {
   Piege("Sélection d'un onglet", [&] {
     const int tab = SSTab1->currentIndex();
     HelpContext = 5110 + 10 * tab;
+    AfficheDimensions();
     if (tab == 1 && RelireBiblio) {
       RelireBiblio = false;
       OuvrirBiblio();
@@ -666,6 +706,7 @@ void DlgOutil::AfficheOutilBiblio() {
     GereBoutonsImages();
     VcConstante = r.value(23).toInt() == 1 && (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : r.value(23).toInt();
     if (FamilleCour == "TE" || FamilleCour == "TI") bVcc_Click();
+    AfficheDimensions();
   });
 }
 
@@ -786,6 +827,7 @@ void DlgOutil::ChargeOutil() {
     CodeTour = o.CodeTour;
     if (TypePhase == "F") CodeTour = 0;
     else if (TypePhase == "T") GerePositionOutil();
+    AfficheDimensions();
     ChampSaisi = 0;
     Tourelle = o.NumPot;
     set("tbPorteOutil", QString::fromStdString(o.PorteOutil));

@@ -55,6 +55,7 @@ public:
   void bTourelle_Click();
   void bPositOutil_Click(int index);
   void GerePositionOutil();
+  void AfficheDimensions();
   void GereBoutonsImages();
   void OuvrirBiblio();
   void AfficheOutilBiblio();
@@ -87,6 +88,7 @@ public:
   QListWidget* listBiblioD = nullptr;
   QListWidget* listSelectMult = nullptr;
   QLabel* imgOutil = nullptr;
+  QLabel* picDim = nullptr;  // the dimension picture, the gauge and size fields over it
   QLabel* tArro = nullptr;
   QLabel* tVcc = nullptr;
   QLabel* tFz = nullptr;

@@ -142,3 +142,31 @@ TEST(LigneMachine, ShippedMachineFilesRead) {
     EXPECT_EQ(v.OutilsTournants1 + v.OutilsTournants2, 1) << machine;
   }
 }
+
+TEST(PlacesPourCode, LayoutTableAndAdjustments) {
+  struct Cas {
+    int code;
+    const char* sf;
+    Place jx, jz, diam, lg;
+  } cas[] = {
+      {0, "2T", {}, {3040, 1800}, {1470, 2640}, {40, 1800}},
+      {10, "CD", {3040, 1080}, {1560, 2640}, {}, {40, 1920}},
+      {20, "TR", {40, 1080}, {1560, 2640}, {}, {40, 2220}},
+      {40, "BUTE", {3040, 1080}, {1560, 120}, {}, {40, 1920}},
+      {11, "GRX", {40, 1080}, {1920, 2640}, {}, {40, 2370}},
+      {21, "TR", {3040, 1080}, {1920, 2640}, {}, {40, 2370}},
+      {15, "PR", {3040, 540}, {1440, 330}, {}, {40, 1200}},
+      {26, "GF", {3040, 540}, {1440, 330}, {}, {40, 810}},
+      {45, "FI", {3040, 540}, {1440, 330}, {}, {40, 1500}},
+      {30, "CD", {3040, 840}, {1740, 120}, {}, {40, 1800}},
+      {50, "", {1740, 120}, {3040, 1800}, {1350, 2640}, {40, 1800}},
+      {56, "", {3040, 840}, {1740, 120}, {40, 1400}, {1350, 2640}},
+  };
+  for (const auto& c : cas) {
+    const auto d = PlacesPourCode(c.code, c.sf);
+    EXPECT_EQ(d.JaugeX, c.jx) << c.code << c.sf;
+    EXPECT_EQ(d.JaugeZ, c.jz) << c.code << c.sf;
+    EXPECT_EQ(d.Diam, c.diam) << c.code << c.sf;
+    EXPECT_EQ(d.Longueur, c.lg) << c.code << c.sf;
+  }
+}
