@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/snapins/util/ImageDimensions.h"
 #include "runtime/errors.h"
 #include "tools/OutilLogique.h"
 
@@ -169,4 +170,30 @@ TEST(PlacesPourCode, LayoutTableAndAdjustments) {
     EXPECT_EQ(d.Diam, c.diam) << c.code << c.sf;
     EXPECT_EQ(d.Longueur, c.lg) << c.code << c.sf;
   }
+}
+
+// The picture choice: own JPEG, own bitmap, then the kind's generic JPEG by the code's last digit.
+TEST_F(Dossier, DimensionPictureChoice) {
+  fs::create_directories(dir / "VEKOutil" / "Jpeg");
+  fs::create_directories(dir / "VEKOutil" / "bmp");
+  for (const char* n : {"Jpeg/Dim0_TI.jpg", "Jpeg/Dim_F.jpg", "bmp/Dim11_TEGPR.bmp", "Jpeg/Dim_FMCH.jpg"})
+    Ecrit(dir / "VEKOutil" / n, "x");
+  struct Cas {
+    const char *fam, *sf, *plaq;
+    int16_t code;
+    const char* attendu;
+  } cas[] = {
+      {"TI", "BUTE", "", 15, "VEKOutil\\Jpeg\\Dim0_TI.jpg"},     // bar stop: code text "10"
+      {"TE", "GP", "", 11, "VEKOutil\\bmp\\Dim11_TEGPR.bmp"},    // insert letter R
+      {"TE", "GP", "X", 11, ""},                                   // own insert type kept; no "Dim1_TE"
+      {"FM", "CH", "C", 0, "VEKOutil\\Jpeg\\Dim_FMCH.jpg"},       // milling: no insert part
+      {"FM", "2T", "", 0, "VEKOutil\\Jpeg\\Dim_F.jpg"},
+      {"FM", "2T", "", 7, ""},                                     // a code of no kind: no generic
+  };
+  for (const auto& c : cas) {
+    const std::string r = corvane::ImageDimensions(inst, c.fam, c.sf, c.plaq, c.code);
+    EXPECT_EQ(r, *c.attendu ? inst + c.attendu : "") << c.fam << c.sf << c.code;
+  }
+  EXPECT_EQ(corvane::LettrePlaquette("GRX"), "");
+  EXPECT_EQ(corvane::GenreDimensions(36), "TI");
 }
