@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -359,7 +360,7 @@ void DlgOutil::SetArrosage(int& mode) {
   static const char* const cap[4] = {"Arrêt arrosage", "Arrosage 1", "Arrosage 2", "Arrosage 1 et 2"};
   if (mode >= 0) {
     tArro->setText(QString::fromUtf8(cap[mode]));
-    bArro->setProperty("icone", QString("ARRO_%1").arg(mode));
+    Icone(bArro, QString("ARRO_%1").arg(mode));
   }
 }
 
@@ -375,7 +376,7 @@ void DlgOutil::bVcc_Click() {
   const QString cap = VcConstante == 1 ? "Vc constante" : "N constante";
   tVcc->setText(cap);
   bVcc->setText(cap);
-  bVcc->setProperty("icone", QString("VCC_%1").arg(VcConstante));
+  Icone(bVcc, QString("VCC_%1").arg(VcConstante));
   Champ("tbFb")->setVisible(VcConstante == 0);
   Champ("tbDiamPiece")->setVisible(VcConstante == 1);
 }
@@ -399,7 +400,7 @@ void DlgOutil::SetTourelle() {
       if (Tourelle > 1) Tourelle = 2;
       bTourelle->setToolTip(Tourelle == 1 ? "Tourelle Arrière (ou Avant)" : "Tourelle Avant (ou Arrière)");
     }
-    bTourelle->setProperty("icone", Tourelle == 1 ? "TOUREL_AR" : "TOUREL_AV");
+    Icone(bTourelle, Tourelle == 1 ? "TOUREL_AR" : "TOUREL_AV");
   });
 }
 
@@ -408,11 +409,11 @@ void DlgOutil::bTourelle_Click() {
     if (vekoutil::TourellesMachine(Machine) != 3) return;
     if (Tourelle != 2) {
       Tourelle = 2;
-      bTourelle->setProperty("icone", "TOUREL_AV");
+      Icone(bTourelle, "TOUREL_AV");
       bTourelle->setToolTip("Tourelle Avant (ou Arrière)");
     } else {
       Tourelle = 1;
-      bTourelle->setProperty("icone", "TOUREL_AR");
+      Icone(bTourelle, "TOUREL_AR");
       bTourelle->setToolTip("Tourelle Arrière (ou Avant)");
     }
     if (CodeTour % 10 < 5) GerePositionOutil();
@@ -423,12 +424,21 @@ void DlgOutil::GerePositionOutil() {
   Piege("Gestion de la position de l'outil", [&] {
     CodeTour = vekoutil::PositionBornee(CodeTour, FamilleCour, SousFamilleCour);
     const auto im = vekoutil::ImagesPosition(CodeTour, Tourelle, FamilleCour, SousFamilleCour);
-    bPositOutil[0]->setProperty("icone", QString::fromStdString(im.first));
-    bPositOutil[1]->setProperty("icone", QString::fromStdString(im.second));
+    Icone(bPositOutil[0], QString::fromStdString(im.first));
+    Icone(bPositOutil[1], QString::fromStdString(im.second));
     bPositOutil[0]->setText(QString::fromStdString(im.first));
     bPositOutil[1]->setText(QString::fromStdString(im.second));
     AfficheDimensions();
   });
+}
+
+void DlgOutil::Icone(QPushButton* b, const QString& nom) {
+  // The installed icon when there is one; the name stays on the button for tests and scripts.
+  b->setProperty("icone", nom);
+  const QPixmap p(QString::fromStdString(
+      rt::NativePath(corvane::DirInstall + "VEKOutil\\Icones\\" + nom.toStdString() + ".png").string()));
+  b->setIcon(p.isNull() ? QIcon() : QIcon(p));
+  b->setIconSize(QSize(24, 24));
 }
 
 void DlgOutil::AfficheDimensions() {

@@ -56,6 +56,7 @@ public:
   void bPositOutil_Click(int index);
   void GerePositionOutil();
   void AfficheDimensions();
+  void Icone(QPushButton* b, const QString& nom);
   void GereBoutonsImages();
   void OuvrirBiblio();
   void AfficheOutilBiblio();

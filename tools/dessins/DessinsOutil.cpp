@@ -146,6 +146,40 @@ QImage DessinRugosite(bool tournage) {
   return img;
 }
 
+// A 32 x 32 button icon: the part's axis, the tool at the place its code names, and the code.
+QImage DessinIcone(const QString& nom) {
+  QImage img = Image(32, 32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kTrait, 1));
+  if (nom.startsWith("POSIT_")) {
+    const int code = nom.mid(6).toInt();
+    const int u = code % 10;
+    p.setPen(QPen(kTrait, 1, Qt::DashLine));
+    p.drawLine(2, 24, 30, 24);
+    p.setPen(QPen(kTrait, 1));
+    p.setBrush(kOutil);
+    const double x = (u == 1 || u == 6 || u == 9) ? 22 : 6, y = code / 10 == 1 || code / 10 == 3 ? 4 : 14;
+    p.drawPolygon(QPolygonF{QPointF(x, y), QPointF(x + 6, y + 8), QPointF(x - 2, y + 8)});
+    p.setFont(QFont("Sans", 6));
+    p.drawText(QRectF(0, 24, 32, 8), Qt::AlignCenter, QString::number(code));
+  } else if (nom.startsWith("ARRO_")) {
+    p.setBrush(QColor(60, 120, 220));
+    const int n = nom.mid(5).toInt();
+    for (int i = 0; i < n; ++i) p.drawEllipse(QPointF(8 + i * 8, 18), 3, 5);
+    if (n == 0) p.drawLine(6, 6, 26, 26);
+  } else if (nom.startsWith("VCC_")) {
+    p.setFont(QFont("Sans", 9, QFont::Bold));
+    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, nom.endsWith("1") ? "Vc" : "N");
+  } else {
+    p.setBrush(kOutil);
+    p.drawEllipse(QPointF(16, 14), 10, 10);
+    p.setFont(QFont("Sans", 7, QFont::Bold));
+    p.drawText(QRectF(0, 22, 32, 10), Qt::AlignCenter, nom.endsWith("AR") ? "AR" : "AV");
+  }
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,5 +216,17 @@ int main(int argc, char** argv) {
   ok &= Ecrit(DessinVcc(), jpeg + "/vcc.jpg");
   ok &= Ecrit(DessinRugosite(false), jpeg + "/Rugo_F.jpg");
   ok &= Ecrit(DessinRugosite(true), jpeg + "/Rugo_T.jpg");
+  // Button icons: positions, coolant, constant speed, turret.
+  const QString icones = QString::fromLocal8Bit(argv[1]) + "/VEKOutil/Icones";
+  if (!QDir().mkpath(icones)) return 1;
+  QStringList noms = {"ARRO_0", "ARRO_1", "ARRO_2", "ARRO_3", "VCC_0", "VCC_1", "TOUREL_AR", "TOUREL_AV"};
+  for (int c = 10; c <= 59; ++c) noms << QString("POSIT_%1").arg(c);
+  for (const auto& n : noms) {
+    const QString chemin = icones + "/" + n + ".png";
+    if (!DessinIcone(n).save(chemin, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", chemin.toLocal8Bit().constData());
+      ok = false;
+    }
+  }
   return ok ? 0 : 1;
 }
