@@ -4,7 +4,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,7 +222,50 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
     ligne->addWidget(w);
   SSTab1->addTab(t1, "OUTIL");
   SSTab1->addTab(t2, " PLUS");
-  SSTab1->addTab(new QWidget, "BANQUE DE COUPE");
+  auto* t3 = new QWidget;
+  auto* l3 = new QHBoxLayout(t3);
+  auto cadre = [&](const char* titre) {
+    auto* g = new QGroupBox(QString::fromUtf8(titre), t3);
+    l3->addWidget(g, 0, Qt::AlignTop);
+    return new QVBoxLayout(g);
+  };
+  const char* ef[3] = {"Ebauche", "Demi Finition", "Finition"};
+  const char* cond[3] = {"Bonnes", "Moyennes", "Difficiles"};
+  auto* vo = cadre("Opération");
+  auto* vc = cadre("Conditions");
+  for (int i = 0; i < 3; ++i) {
+    opBCEF[i] = new QRadioButton(ef[i]);
+    opBCEF[i]->setObjectName(QString("opBCEF_%1").arg(i));
+    vo->addWidget(opBCEF[i]);
+    opBCcond[i] = new QRadioButton(cond[i]);
+    opBCcond[i]->setObjectName(QString("opBCcond_%1").arg(i));
+    vc->addWidget(opBCcond[i]);
+  }
+  auto* vm = cadre("Matière");
+  auto etiquette = [&](const QString& nom, const QString& texte) {
+    auto* l = new QLabel(texte);
+    l->setObjectName(nom);
+    return l;
+  };
+  tBCmatiere[0] = etiquette("tBCmatiere_0", "Matière");
+  tBCmatiere[1] = etiquette("tBCmatiere_1", "");
+  tBCTypeMat = etiquette("tBCTypeMat", "");
+  tBChb[0] = etiquette("tBChb_0", "HB");
+  tBChb[1] = etiquette("tBChb_1", "");
+  tBCrm[0] = etiquette("tBCrm_0", "Rm");
+  tBCrm[1] = etiquette("tBCrm_1", "");
+  tBCiso = etiquette("tBCiso", "");
+  auto* gm = new QGridLayout;
+  vm->addLayout(gm);
+  gm->addWidget(tBCmatiere[0], 0, 0);
+  gm->addWidget(tBCmatiere[1], 0, 1);
+  gm->addWidget(tBCTypeMat, 1, 0, 1, 2);
+  gm->addWidget(tBChb[0], 2, 0);
+  gm->addWidget(tBChb[1], 2, 1);
+  gm->addWidget(tBCrm[0], 3, 0);
+  gm->addWidget(tBCrm[1], 3, 1);
+  gm->addWidget(tBCiso, 4, 0, 1, 2);
+  SSTab1->addTab(t3, "BANQUE DE COUPE");
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(0); });
 
   listBiblioD = new QListWidget(this);

@@ -11,6 +11,7 @@
 
 class QTabWidget;
 class QPushButton;
+class QRadioButton;
 class QListWidget;
 class QLineEdit;
 class QLabel;
@@ -94,6 +95,15 @@ public:
   QLabel* tVcc = nullptr;
   QLabel* tFz = nullptr;
   QLabel* tBCindex = nullptr;
+  // Tab 3: the operation and condition choices, the workpiece material (item 0 of tBChb and
+  // tBCrm is the caption, item 1 the value).
+  QRadioButton* opBCEF[3] = {};
+  QRadioButton* opBCcond[3] = {};
+  QLabel* tBCmatiere[2] = {};
+  QLabel* tBCTypeMat = nullptr;
+  QLabel* tBChb[2] = {};
+  QLabel* tBCrm[2] = {};
+  QLabel* tBCiso = nullptr;
   QTableView* DataGrid1 = nullptr;
   QSqlQueryModel* RsBiblio = nullptr;
   QPushButton* bOK = nullptr;
