@@ -38,15 +38,20 @@ void Hole(rt::ValueCollection& c, double x, double y, double ztop, double height
   c.Append(cyl, 8);
 }
 
-std::shared_ptr<ModeleOutil> Tool(long id, short num, const char* designation, const char* fam,
-                                  double diam, double length, short teeth) {
+// fam is "family/sub-family" of the tool dialog's buttons; index and library name the shipped
+// library record the tool was taken from.
+std::shared_ptr<ModeleOutil> Tool(long id, short num, const char* designation, const std::string& fam,
+                                  double diam, double length, short teeth, const char* library, long index) {
   auto t = std::make_shared<ModeleOutil>();
   t->IdOutil = id;
   t->NumOutil = num;
   t->NumOrdre = num;
   t->NumPhase = 1;
   t->Designation = designation;
-  t->FamilOutil = fam;
+  t->FamilOutil = fam.substr(0, fam.find('/'));
+  t->SousFamilOutil = fam.substr(fam.find('/') + 1);
+  t->Bibliotheque = library;
+  t->Index = index;
   t->Diametre = diam;
   t->LongUtil = length;
   t->NbDents = teeth;
@@ -146,23 +151,23 @@ int ExempleTournage(const char* chemin) {
   d.Composants->Add(part);
   Composant(d, "Brut_Arbre-1", 3);  // the bar stock
 
-  auto ebaucheur = Tool(11, 1, "OUTIL EBAUCHE", "TE", 0, 0, 1);
+  auto ebaucheur = Tool(11, 1, "OUTIL EBAUCHE", "TE/CD", 0, 0, 1, "Tournage", 1);
   ebaucheur->RayonBec = 0.4;
   ebaucheur->Vc = 180;
   ebaucheur->Fz = 0.25;
   ebaucheur->FreqMax = 3000;
   ebaucheur->VcConstante = 1;
-  auto fileteur = Tool(12, 2, "OUTIL FILETAGE", "TF", 0, 0, 1);
+  auto fileteur = Tool(12, 2, "OUTIL FILETAGE", "TE/FI", 0, 0, 1, "Tournage", 11);
   fileteur->Vc = 100;
   fileteur->FreqMax = 2000;
-  auto gorge = Tool(13, 3, "OUTIL GORGE 2", "TG", 0, 0, 1);
+  auto gorge = Tool(13, 3, "OUTIL GORGE 2", "TE/GR", 0, 0, 1, "Tournage", 18);
   gorge->Vc = 120;
   gorge->Fz = 0.08;
   gorge->FreqMax = 2500;
   gorge->VcConstante = 1;
   gorge->RayonBec = 0.2;
   gorge->DimPlaquette = 2;
-  auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO", 4, 3, 2);  // 3 mm into the face
+  auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO/AC", 4, 3, 2, "Fraisage", 46);  // 3 mm into the face
   foret->Vc = 40;
   foret->AnglePointe = 118;
   for (auto& t : {ebaucheur, fileteur, gorge, foret}) {
@@ -296,10 +301,10 @@ int main(int argc, char** argv) {
   Composant(d, "Etau-1", 1);         // the vise
   Composant(d, "Brut_Plaque-1", 3);  // the stock
 
-  d.Outils->Add(Tool(1, 1, "FRAISE 2T D10", "FR", 10, 30, 2));
-  d.Outils->Add(Tool(2, 2, "FORET D8.5", "FO", 8.5, 45, 2));
-  d.Outils->Add(Tool(3, 3, "FRAISE 3T D16", "FR", 16, 40, 3));
-  d.Outils->Add(Tool(4, 4, "TARAUD M10", "TA", 10, 25, 1));
+  d.Outils->Add(Tool(1, 1, "FRAISE 2T D10", "FM/2T", 10, 30, 2, "Fraisage", 4));
+  d.Outils->Add(Tool(2, 2, "FORET D8.5", "FO/CU", 8.5, 45, 2, "Fraisage", 31));
+  d.Outils->Add(Tool(3, 3, "FRAISE 3T D16", "FM/3T", 16, 40, 3, "Fraisage", 45));
+  d.Outils->Add(Tool(4, 4, "TARAUD M10", "TA/MA", 10, 25, 1, "Fraisage", 39));
   d.Outils->Item(3)->AnglePlonge = 3;  // ramp angle of the pocket's entry
   d.Outils->Item(2)->AnglePointe = 118;
 

@@ -4,7 +4,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QRadioButton>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +27,7 @@
 
 #include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/ImageOutil.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -155,16 +159,28 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   DataGrid1->setModel(RsBiblio);
   connect(DataGrid1, &QTableView::clicked, this, [this](const QModelIndex&) { AfficheOutilBiblio(); });
   auto* f1 = new QGridLayout;
-  l1->addLayout(f1);
+  auto* h1 = new QHBoxLayout;
+  l1->addLayout(h1);
+  h1->addLayout(f1);
+  picDim = new QLabel(t1);
+  picDim->setObjectName("picDim");
+  picDim->setFixedSize(4500 / 15, 3000 / 15);
+  picDim->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  h1->addWidget(picDim);
   auto* t2 = new QWidget;
   auto* f2 = new QFormLayout(t2);
   int n1 = 0;
   for (const auto& c : kChamps) {
-    auto* e = new QLineEdit(c.onglet == 1 ? t1 : t2);
+    const std::string nom = c.nom;
+    const bool surImage =
+        nom == "tbJaugeX" || nom == "tbJaugeZ" || nom == "tbDiam" || nom == "tbLongUtil" || nom == "tbDimPlaquette";
+    auto* e = new QLineEdit(surImage ? picDim : c.onglet == 1 ? t1 : t2);
     e->setObjectName(c.nom);
     if (*c.tip) e->setToolTip(QString::fromUtf8(c.tip));
     champs[c.nom] = e;
-    if (c.onglet == 1) {
+    if (surImage) {
+      e->setFixedWidth(60);
+    } else if (c.onglet == 1) {
       f1->addWidget(new QLabel(QString(c.nom).mid(2)), n1 / 4, (n1 % 4) * 2);
       f1->addWidget(e, n1 / 4, (n1 % 4) * 2 + 1);
       ++n1;
@@ -206,7 +222,50 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
     ligne->addWidget(w);
   SSTab1->addTab(t1, "OUTIL");
   SSTab1->addTab(t2, " PLUS");
-  SSTab1->addTab(new QWidget, "BANQUE DE COUPE");
+  auto* t3 = new QWidget;
+  auto* l3 = new QHBoxLayout(t3);
+  auto cadre = [&](const char* titre) {
+    auto* g = new QGroupBox(QString::fromUtf8(titre), t3);
+    l3->addWidget(g, 0, Qt::AlignTop);
+    return new QVBoxLayout(g);
+  };
+  const char* ef[3] = {"Ebauche", "Demi Finition", "Finition"};
+  const char* cond[3] = {"Bonnes", "Moyennes", "Difficiles"};
+  auto* vo = cadre("Opération");
+  auto* vc = cadre("Conditions");
+  for (int i = 0; i < 3; ++i) {
+    opBCEF[i] = new QRadioButton(ef[i]);
+    opBCEF[i]->setObjectName(QString("opBCEF_%1").arg(i));
+    vo->addWidget(opBCEF[i]);
+    opBCcond[i] = new QRadioButton(cond[i]);
+    opBCcond[i]->setObjectName(QString("opBCcond_%1").arg(i));
+    vc->addWidget(opBCcond[i]);
+  }
+  auto* vm = cadre("Matière");
+  auto etiquette = [&](const QString& nom, const QString& texte) {
+    auto* l = new QLabel(texte);
+    l->setObjectName(nom);
+    return l;
+  };
+  tBCmatiere[0] = etiquette("tBCmatiere_0", "Matière");
+  tBCmatiere[1] = etiquette("tBCmatiere_1", "");
+  tBCTypeMat = etiquette("tBCTypeMat", "");
+  tBChb[0] = etiquette("tBChb_0", "HB");
+  tBChb[1] = etiquette("tBChb_1", "");
+  tBCrm[0] = etiquette("tBCrm_0", "Rm");
+  tBCrm[1] = etiquette("tBCrm_1", "");
+  tBCiso = etiquette("tBCiso", "");
+  auto* gm = new QGridLayout;
+  vm->addLayout(gm);
+  gm->addWidget(tBCmatiere[0], 0, 0);
+  gm->addWidget(tBCmatiere[1], 0, 1);
+  gm->addWidget(tBCTypeMat, 1, 0, 1, 2);
+  gm->addWidget(tBChb[0], 2, 0);
+  gm->addWidget(tBChb[1], 2, 1);
+  gm->addWidget(tBCrm[0], 3, 0);
+  gm->addWidget(tBCrm[1], 3, 1);
+  gm->addWidget(tBCiso, 4, 0, 1, 2);
+  SSTab1->addTab(t3, "BANQUE DE COUPE");
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(0); });
 
   listBiblioD = new QListWidget(this);
@@ -346,7 +405,7 @@ void DlgOutil::SetArrosage(int& mode) {
   static const char* const cap[4] = {"Arrêt arrosage", "Arrosage 1", "Arrosage 2", "Arrosage 1 et 2"};
   if (mode >= 0) {
     tArro->setText(QString::fromUtf8(cap[mode]));
-    bArro->setProperty("icone", QString("ARRO_%1").arg(mode));
+    Icone(bArro, QString("ARRO_%1").arg(mode));
   }
 }
 
@@ -362,7 +421,7 @@ void DlgOutil::bVcc_Click() {
   const QString cap = VcConstante == 1 ? "Vc constante" : "N constante";
   tVcc->setText(cap);
   bVcc->setText(cap);
-  bVcc->setProperty("icone", QString("VCC_%1").arg(VcConstante));
+  Icone(bVcc, QString("VCC_%1").arg(VcConstante));
   Champ("tbFb")->setVisible(VcConstante == 0);
   Champ("tbDiamPiece")->setVisible(VcConstante == 1);
 }
@@ -386,7 +445,7 @@ void DlgOutil::SetTourelle() {
       if (Tourelle > 1) Tourelle = 2;
       bTourelle->setToolTip(Tourelle == 1 ? "Tourelle Arrière (ou Avant)" : "Tourelle Avant (ou Arrière)");
     }
-    bTourelle->setProperty("icone", Tourelle == 1 ? "TOUREL_AR" : "TOUREL_AV");
+    Icone(bTourelle, Tourelle == 1 ? "TOUREL_AR" : "TOUREL_AV");
   });
 }
 
@@ -395,11 +454,11 @@ void DlgOutil::bTourelle_Click() {
     if (vekoutil::TourellesMachine(Machine) != 3) return;
     if (Tourelle != 2) {
       Tourelle = 2;
-      bTourelle->setProperty("icone", "TOUREL_AV");
+      Icone(bTourelle, "TOUREL_AV");
       bTourelle->setToolTip("Tourelle Avant (ou Arrière)");
     } else {
       Tourelle = 1;
-      bTourelle->setProperty("icone", "TOUREL_AR");
+      Icone(bTourelle, "TOUREL_AR");
       bTourelle->setToolTip("Tourelle Arrière (ou Avant)");
     }
     if (CodeTour % 10 < 5) GerePositionOutil();
@@ -410,10 +469,45 @@ void DlgOutil::GerePositionOutil() {
   Piege("Gestion de la position de l'outil", [&] {
     CodeTour = vekoutil::PositionBornee(CodeTour, FamilleCour, SousFamilleCour);
     const auto im = vekoutil::ImagesPosition(CodeTour, Tourelle, FamilleCour, SousFamilleCour);
-    bPositOutil[0]->setProperty("icone", QString::fromStdString(im.first));
-    bPositOutil[1]->setProperty("icone", QString::fromStdString(im.second));
+    Icone(bPositOutil[0], QString::fromStdString(im.first));
+    Icone(bPositOutil[1], QString::fromStdString(im.second));
     bPositOutil[0]->setText(QString::fromStdString(im.first));
     bPositOutil[1]->setText(QString::fromStdString(im.second));
+    AfficheDimensions();
+  });
+}
+
+void DlgOutil::Icone(QPushButton* b, const QString& nom) {
+  // The installed icon when there is one; the name stays on the button for tests and scripts.
+  b->setProperty("icone", nom);
+  const QPixmap p(QString::fromStdString(
+      rt::NativePath(corvane::DirInstall + "VEKOutil\\Icones\\" + nom.toStdString() + ".png").string()));
+  b->setIcon(p.isNull() ? QIcon() : QIcon(p));
+  b->setIconSize(QSize(24, 24));
+}
+
+void DlgOutil::AfficheDimensions() {
+  Piege("Affichage de l'outil", [&] {
+    const auto d = vekoutil::PlacesPourCode(CodeTour, SousFamilleCour);
+    auto place = [](QLineEdit* e, const vekoutil::Place& p, bool montre) {
+      if (p.x >= 0) e->move(p.x / 15, p.y / 15);
+      e->setVisible(montre && p.x >= 0);
+    };
+    const bool tour = FamilleCour == "TE" || FamilleCour == "TI";
+    const bool bute = tour && SousFamilleCour == "BUTE";
+    place(Champ("tbJaugeX"), d.JaugeX, true);
+    place(Champ("tbJaugeZ"), d.JaugeZ, true);
+    place(Champ("tbDiam"), d.Diam, !bute);
+    place(Champ("tbDimPlaquette"), d.Longueur, tour && !bute);
+    place(Champ("tbLongUtil"), d.Longueur, !tour);
+    // Placed first, then the picture.
+    const std::string image = corvane::ImageDimensionsOutil(corvane::DirInstall, FamilleCour, SousFamilleCour,
+                                                       S(Champ("tbTypePlaq")->text()), static_cast<int16_t>(CodeTour));
+    picDim->setProperty("image", QString::fromStdString(image));
+    if (image.empty())
+      picDim->clear();
+    else
+      picDim->setPixmap(QPixmap(QString::fromStdString(rt::NativePath(image).string())));
   });
 }
 
@@ -519,6 +613,7 @@ void DlgOutil::SSTab1_Click(int) {
   Piege("Sélection d'un onglet", [&] {
     const int tab = SSTab1->currentIndex();
     HelpContext = 5110 + 10 * tab;
+    AfficheDimensions();
     if (tab == 1 && RelireBiblio) {
       RelireBiblio = false;
       OuvrirBiblio();
@@ -666,6 +761,7 @@ void DlgOutil::AfficheOutilBiblio() {
     GereBoutonsImages();
     VcConstante = r.value(23).toInt() == 1 && (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : r.value(23).toInt();
     if (FamilleCour == "TE" || FamilleCour == "TI") bVcc_Click();
+    AfficheDimensions();
   });
 }
 
@@ -786,6 +882,7 @@ void DlgOutil::ChargeOutil() {
     CodeTour = o.CodeTour;
     if (TypePhase == "F") CodeTour = 0;
     else if (TypePhase == "T") GerePositionOutil();
+    AfficheDimensions();
     ChampSaisi = 0;
     Tourelle = o.NumPot;
     set("tbPorteOutil", QString::fromStdString(o.PorteOutil));
@@ -862,7 +959,37 @@ void DlgOutil::ChargeOutil() {
     float ibc = static_cast<float>(o.IndexBC);
     RelireBC(ibc);
     BCEnAttente = false;
+    MontreComposantOutil();
   });
+}
+
+void DlgOutil::MontreComposantOutil() {
+  // The edited tool becomes the only tool component shown in the assembly.
+  if (!pap) return;
+  auto doc = pap->ActiveDoc();
+  if (!doc) return;
+  const std::string nomDoc = corvane::NomDocument(doc->GetPathName());
+  const bool recent = rt::Val(pap->RevisionNumber()) >= 8.4;
+  auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc);
+  const auto& outils = *rt::Obj(Doc).Outils;
+  for (const auto& t : outils) {
+    if (t->NomComposant.empty()) continue;
+    doc->SelectByID(t->NomComposant + "@" + nomDoc, "COMPONENT", 0, 0, 0);
+    if (as) {
+      if (recent) as->HideComponent2(); else as->HideComponent();
+    }
+  }
+  const ModeleOutil& o = rt::Obj(rt::Obj(Doc).Outils->Item(Modif));
+  doc->SelectByID(o.NomComposant + "@" + nomDoc, "COMPONENT", 0, 0, 0);
+  auto sel = doc->SelectionManager();
+  if (!sel || !sel->GetSelectedObject3(1)) {
+    rt::MsgBox("Composant Outil non trouvé", rt::vbOKOnly);
+    return;
+  }
+  if (as) {
+    if (recent) as->ShowComponent2(); else as->ShowComponent();
+  }
+  doc->ClearSelection();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 class QTabWidget;
 class QPushButton;
+class QRadioButton;
 class QListWidget;
 class QLineEdit;
 class QLabel;
@@ -55,11 +56,14 @@ public:
   void bTourelle_Click();
   void bPositOutil_Click(int index);
   void GerePositionOutil();
+  void AfficheDimensions();
+  void Icone(QPushButton* b, const QString& nom);
   void GereBoutonsImages();
   void OuvrirBiblio();
   void AfficheOutilBiblio();
   bool ValideOutil();
   void ChargeOutil();
+  void MontreComposantOutil();
   void bSelectMult_Click();
   bool ValideSelection();
   int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
@@ -86,10 +90,20 @@ public:
   QListWidget* listBiblioD = nullptr;
   QListWidget* listSelectMult = nullptr;
   QLabel* imgOutil = nullptr;
+  QLabel* picDim = nullptr;  // the dimension picture, the gauge and size fields over it
   QLabel* tArro = nullptr;
   QLabel* tVcc = nullptr;
   QLabel* tFz = nullptr;
   QLabel* tBCindex = nullptr;
+  // Tab 3: the operation and condition choices, the workpiece material (item 0 of tBChb and
+  // tBCrm is the caption, item 1 the value).
+  QRadioButton* opBCEF[3] = {};
+  QRadioButton* opBCcond[3] = {};
+  QLabel* tBCmatiere[2] = {};
+  QLabel* tBCTypeMat = nullptr;
+  QLabel* tBChb[2] = {};
+  QLabel* tBCrm[2] = {};
+  QLabel* tBCiso = nullptr;
   QTableView* DataGrid1 = nullptr;
   QSqlQueryModel* RsBiblio = nullptr;
   QPushButton* bOK = nullptr;

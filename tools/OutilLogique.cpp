@@ -228,4 +228,34 @@ std::string SqlBiblio(const std::string& famille, const std::string& sousFamille
   return sql;
 }
 
+PlacesDimensions PlacesPourCode(int c, const std::string& sf) {
+  const std::string p = sf.substr(0, 2);
+  const bool gorge = p == "GP" || p == "GR" || p == "GF";
+  PlacesDimensions d;
+  if (c == 10 || c == 20 || c == 40) {
+    d = {{3040, 1080}, {1560, 2640}, {}, {40, 1920}};
+    if (gorge || p == "TR") d.Longueur.y = 2220;
+    if (sf == "BUTE") d.JaugeZ.y = 120;
+    if (p == "TR") d.JaugeX.x = 40;
+  } else if (c == 11 || c == 21 || c == 41) {
+    d = {{40, 1080}, {1920, 2640}, {}, {3040, 1920}};
+    if (gorge || p == "TR") d.Longueur = {40, 2370};
+    if (p == "TR") d.JaugeX.x = 3040;
+  } else if ((c >= 15 && c <= 18) || (c >= 25 && c <= 28) || c == 35 || c == 36 || (c >= 45 && c <= 48)) {
+    d = {{3040, 540}, {1440, 330}, {}, {40, 1200}};
+    if (gorge) d.Longueur.y = 810;
+    else if (sf == "FI") d.Longueur.y = 1500;
+  } else if (c == 30) {
+    d = {{3040, 840}, {1740, 120}, {}, {40, 1800}};
+  } else if (c == 50) {
+    d = {{1740, 120}, {3040, 1800}, {1350, 2640}, {40, 1800}};
+  } else if (c == 55 || c == 56) {
+    d = {{3040, 840}, {1740, 120}, {40, 1400}, {1350, 2640}};
+  } else {
+    // Code 0, and codes no position handling produces: the milling layout.
+    d = {{}, {3040, 1800}, {1470, 2640}, {40, 1800}};
+  }
+  return d;
+}
+
 }  // namespace vekoutil

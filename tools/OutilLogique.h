@@ -92,4 +92,15 @@ std::string SqlBiblio(const std::string& famille, const std::string& sousFamille
 // Lower case of UTF-8 text, accented capitals of Latin-1 included (É → é).
 std::string Minuscules(const std::string& s);
 
+
+// Places (twips inside the dimension picture) of the gauge and size fields; x < 0 = hidden.
+struct Place {
+  int x = -1, y = -1;
+  bool operator==(const Place&) const = default;
+};
+struct PlacesDimensions {
+  Place JaugeX, JaugeZ, Diam, Longueur;  // Longueur: shared by the useful length and the insert size
+};
+PlacesDimensions PlacesPourCode(int codeTour, const std::string& sousFamille);
+
 }  // namespace vekoutil

@@ -97,7 +97,7 @@ TEST_F(Biblio, CriteriaAreBoundLiteralAndIgnoreCase) {
   struct Cas {
     std::string designation;
     int lignes;
-  } cas[] = {{"d'ébauche", 3}, {"D'ÉBAUCHE", 3}, {"%", 0}, {"_", 0}, {"Ø20", 5}, {"", 44}};
+  } cas[] = {{"d'ébauche", 3}, {"D'ÉBAUCHE", 3}, {"%", 0}, {"_", 0}, {"Ø20", 5}, {"", 46}};
   for (const auto& c : cas) {
     d.RequeteBiblio = {};
     d.RequeteBiblio.designation = c.designation;

@@ -8,7 +8,9 @@
 #include <QTableView>
 #include <filesystem>
 
+#include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/tests/solids.h"
 #include "host/ClassRegistry.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
@@ -143,4 +145,54 @@ TEST_F(Classe, CancelLeavesTheDocument) {
   c->DialOutil();
   EXPECT_FALSE(c->Valid);
   EXPECT_EQ(doc->Outils->Count(), 0);
+}
+
+// Modifying a tool leaves its component the only tool component shown; a tool without one in the
+// assembly is reported and the others stay hidden.
+TEST_F(Classe, ModifiedToolAloneShownInTheAssembly) {
+  auto app = std::make_shared<cad::Application>();
+  const std::string bloc = (dir / "Bloc.sldprt").string();
+  servicestest::SaveBoxPart(*app, bloc, 0, 0, 0, 0.01, 0.01, 0.01);
+  auto a = app->NewAssembly();
+  const std::vector<double> id{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  auto comps = a->AddComponents({bloc, bloc, bloc}, [&] {
+    std::vector<double> x;
+    for (int i = 0; i < 3; ++i) x.insert(x.end(), id.begin(), id.end());
+    return x;
+  }());
+  ASSERT_EQ(comps.size(), 3u);
+  ASSERT_EQ(a->SaveAs2((dir / "Essai.SLDASM").string(), 0, false, true), 0);
+  for (int i = 0; i < 3; ++i) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->IdOutil = i + 1;
+    t->NumOrdre = i + 1;
+    t->NumPhase = 1;
+    t->FamilOutil = "FM";
+    t->SousFamilOutil = "2T";
+    t->Designation = "Outil";
+    t->NomComposant = comps[i]->Name();
+    doc->Outils->Add(t);
+  }
+  struct Cas {
+    std::string revision;
+    long modif;
+    std::string nom;  // the edited tool's component name; "" keeps it (renamed: its old part is no tool)
+    int visibles[3];
+    size_t messages;
+  } cas[] = {{"10.0", 2, "", {0, 1, 0}, 0}, {"8.3", 3, "", {0, 0, 1}, 0}, {"10.0", 1, "Absent-1", {1, 0, 0}, 1}};
+  for (const auto& c : cas) {
+    for (auto& k : comps) k->Visible(1);
+    app->SetRevisionNumber(c.revision);
+    if (!c.nom.empty()) doc->Outils->Item(c.modif)->NomComposant = c.nom;
+    rt::MsgBoxRecorder rec;
+    rt::ScopedModalRunner run([&](QDialog& q) {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(comps[i]->Visible(), c.visibles[i]) << c.modif << " " << i;
+      return 0;
+    });
+    auto appel = Appel(c.modif);
+    appel->pap = app;
+    appel->DialOutil();
+    ASSERT_EQ(rec.Count(), c.messages) << c.modif;
+    if (c.messages) EXPECT_EQ(rec.Last().text, "Composant Outil non trouvé");
+  }
 }

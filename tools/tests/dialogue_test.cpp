@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "model/modele.h"
@@ -61,4 +63,44 @@ TEST(DlgOutil, OkRefusesAnEmptyToolAndKeepsTheDialog) {
   ASSERT_EQ(d.Doc->Outils->Count(), 1);
   EXPECT_EQ(d.Doc->Outils->Item(1)->IdOutil, 1);
   EXPECT_EQ(d.Doc->Outils->Item(1)->FamilOutil, "FM");
+}
+
+// The dimension picture of a turning tool: its own picture, the insert size in the length place;
+// without it, the generic picture of its kind; a milling tool keeps its useful length.
+TEST(DlgOutil, DimensionPictureAndPlaces) {
+  const fs::path dir = fs::temp_directory_path() / ("vekoutil_dim_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "VEKOutil" / "Jpeg");
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/VEKOutil/Outil.lst", dir / "VEKOutil/Outil.lst");
+  for (const char* n : {"Dim15_TIPRC.jpg", "Dim5_TI.jpg"}) std::ofstream(dir / "VEKOutil" / "Jpeg" / n) << "x";
+  corvane::DirInstall = dir.string() + "/";
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.FamilleCour = "TI";
+  d.SousFamilleCour = "PR";
+  d.CodeTour = 15;
+  d.Champ("tbTypePlaq")->setText("C");
+  d.AfficheDimensions();
+  const auto image = d.picDim->property("image").toString().toStdString();
+  EXPECT_EQ(image, corvane::DirInstall + "VEKOutil\\Jpeg\\Dim15_TIPRC.jpg");
+  EXPECT_FALSE(d.Champ("tbDimPlaquette")->isHidden());
+  EXPECT_TRUE(d.Champ("tbLongUtil")->isHidden());
+  EXPECT_EQ(d.Champ("tbDimPlaquette")->pos(), QPoint(40 / 15, 1200 / 15));
+  EXPECT_TRUE(d.Champ("tbDiam")->isHidden());
+  d.Champ("tbTypePlaq")->setText("D");
+  d.AfficheDimensions();
+  EXPECT_EQ(d.picDim->property("image").toString().toStdString(),
+            corvane::DirInstall + "VEKOutil\\Jpeg\\Dim5_TI.jpg");
+  d.FamilleCour = "FM";
+  d.SousFamilleCour = "2T";
+  d.CodeTour = 0;
+  d.AfficheDimensions();
+  EXPECT_TRUE(d.picDim->property("image").toString().isEmpty());
+  EXPECT_FALSE(d.Champ("tbLongUtil")->isHidden());
+  EXPECT_TRUE(d.Champ("tbDimPlaquette")->isHidden());
+  EXPECT_TRUE(d.Champ("tbJaugeX")->isHidden());
+  EXPECT_EQ(d.Champ("tbDiam")->pos(), QPoint(1470 / 15, 2640 / 15));
+  EXPECT_EQ(rec.Count(), 0u);
+  fs::remove_all(dir);
 }

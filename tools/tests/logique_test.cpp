@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/snapins/util/ImageOutil.h"
 #include "runtime/errors.h"
 #include "tools/OutilLogique.h"
 
@@ -126,4 +127,73 @@ TEST(InstalledList, EveryFamilyHasABlock) {
     }
   }
   EXPECT_EQ(BlocFamille(f, "BP")[0], std::make_pair(std::string("BP"), std::string("Tous les outils")));
+}
+
+// The shipped machine files (and the defaults beside them) have their nine lines: a rear turret.
+TEST(LigneMachine, ShippedMachineFilesRead) {
+  const std::string data = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  for (const auto& [type, machine] : {std::pair<std::string, std::string>{"F", "ISO_NGC"}, {"F", "Defaut_F"},
+                                      {"T", "TOUR_ISO"}, {"T", "Defaut_T"}}) {
+    const auto chemin = fs::path(data) / ("pp_" + type) / (machine + ".dat");
+    ASSERT_TRUE(fs::exists(chemin)) << chemin;
+    ValeursMachine v;
+    ASSERT_NO_THROW(v = LireDossierMachine(data, type, machine)) << machine;
+    EXPECT_EQ(v.TourelleArriere, 100) << machine;
+    EXPECT_EQ(v.TourelleAvant, 0) << machine;
+    EXPECT_EQ(v.OutilsTournants1 + v.OutilsTournants2, 1) << machine;
+  }
+}
+
+TEST(PlacesPourCode, LayoutTableAndAdjustments) {
+  struct Cas {
+    int code;
+    const char* sf;
+    Place jx, jz, diam, lg;
+  } cas[] = {
+      {0, "2T", {}, {3040, 1800}, {1470, 2640}, {40, 1800}},
+      {10, "CD", {3040, 1080}, {1560, 2640}, {}, {40, 1920}},
+      {20, "TR", {40, 1080}, {1560, 2640}, {}, {40, 2220}},
+      {40, "BUTE", {3040, 1080}, {1560, 120}, {}, {40, 1920}},
+      {11, "GRX", {40, 1080}, {1920, 2640}, {}, {40, 2370}},
+      {21, "TR", {3040, 1080}, {1920, 2640}, {}, {40, 2370}},
+      {15, "PR", {3040, 540}, {1440, 330}, {}, {40, 1200}},
+      {26, "GF", {3040, 540}, {1440, 330}, {}, {40, 810}},
+      {45, "FI", {3040, 540}, {1440, 330}, {}, {40, 1500}},
+      {30, "CD", {3040, 840}, {1740, 120}, {}, {40, 1800}},
+      {50, "", {1740, 120}, {3040, 1800}, {1350, 2640}, {40, 1800}},
+      {56, "", {3040, 840}, {1740, 120}, {40, 1400}, {1350, 2640}},
+  };
+  for (const auto& c : cas) {
+    const auto d = PlacesPourCode(c.code, c.sf);
+    EXPECT_EQ(d.JaugeX, c.jx) << c.code << c.sf;
+    EXPECT_EQ(d.JaugeZ, c.jz) << c.code << c.sf;
+    EXPECT_EQ(d.Diam, c.diam) << c.code << c.sf;
+    EXPECT_EQ(d.Longueur, c.lg) << c.code << c.sf;
+  }
+}
+
+// The picture choice: own JPEG, own bitmap, then the kind's generic JPEG by the code's last digit.
+TEST_F(Dossier, DimensionPictureChoice) {
+  fs::create_directories(dir / "VEKOutil" / "Jpeg");
+  fs::create_directories(dir / "VEKOutil" / "bmp");
+  for (const char* n : {"Jpeg/Dim0_TI.jpg", "Jpeg/Dim_F.jpg", "bmp/Dim11_TEGPR.bmp", "Jpeg/Dim_FMCH.jpg"})
+    Ecrit(dir / "VEKOutil" / n, "x");
+  struct Cas {
+    const char *fam, *sf, *plaq;
+    int16_t code;
+    const char* attendu;
+  } cas[] = {
+      {"TI", "BUTE", "", 15, "VEKOutil\\Jpeg\\Dim0_TI.jpg"},     // bar stop: code text "10"
+      {"TE", "GP", "", 11, "VEKOutil\\bmp\\Dim11_TEGPR.bmp"},    // insert letter R
+      {"TE", "GP", "X", 11, ""},                                   // own insert type kept; no "Dim1_TE"
+      {"FM", "CH", "C", 0, "VEKOutil\\Jpeg\\Dim_FMCH.jpg"},       // milling: no insert part
+      {"FM", "2T", "", 0, "VEKOutil\\Jpeg\\Dim_F.jpg"},
+      {"FM", "2T", "", 7, ""},                                     // a code of no kind: no generic
+  };
+  for (const auto& c : cas) {
+    const std::string r = corvane::ImageDimensionsOutil(inst, c.fam, c.sf, c.plaq, c.code);
+    EXPECT_EQ(r, *c.attendu ? inst + c.attendu : "") << c.fam << c.sf << c.code;
+  }
+  EXPECT_EQ(corvane::LettrePlaquette("GRX"), "");
+  EXPECT_EQ(corvane::GenreDimensionsOutil(36), "TI");
 }

@@ -12,7 +12,6 @@ std::string GenreDimensionsOutil(int c) {
   return "";
 }
 
-namespace {
 std::string LettrePlaquette(const std::string& sf) {
   if (sf == "CD") return "C";
   if (sf == "CO") return "D";
@@ -22,7 +21,6 @@ std::string LettrePlaquette(const std::string& sf) {
   if (sf == "GP") return "R";
   return "";
 }
-}  // namespace
 
 CandidatsImageOutil CandidatsDimensionsOutil(const std::string& famille, const std::string& sousFamille,
                                              const std::string& typePlaquette, int codeTour) {

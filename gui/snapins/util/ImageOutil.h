@@ -8,6 +8,9 @@ namespace corvane {
 // Layout kind of an orientation code: "F", "TE", "TI", "TN", or "" for a code outside the table.
 std::string GenreDimensionsOutil(int codeTour);
 
+// The insert letter of a turning sub-family without an insert type ("" for none).
+std::string LettrePlaquette(const std::string& sousFamille);
+
 // The three candidate files, relative to the installation folder, in the order they are tried.
 struct CandidatsImageOutil {
   std::string jpeg, bmp, generique;
