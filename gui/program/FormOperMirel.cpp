@@ -12,12 +12,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "host/IDMAddIns.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 #include "tools/classOutil.h"
@@ -132,6 +134,8 @@ void FormOperMirel::Form_Activate() {
     auto ctx = padin ? padin->CurrentContext() : nullptr;
     doc = ctx ? ctx->Model() : nullptr;
     if (!doc) rt::Raise(rt::errObjectRequired);
+    etape = 3;
+    MasqueComposantsOutils();
     etape = 4;
     InitOutils();
     etape = 5;
@@ -154,6 +158,24 @@ void FormOperMirel::Form_Activate() {
   } catch (const rt::RuntimeError& e) {
     rt::MsgBox("Initialisation du dialogue opération - erreur=" + std::to_string(etape) + "\r\n" + e.Description,
                rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void FormOperMirel::MasqueComposantsOutils() {
+  // Every tool component of the document, whatever its phase, is hidden while the phase is documented.
+  auto ad = pap ? pap->ActiveDoc() : nullptr;
+  if (!ad) return;
+  const std::string nomDoc = corvane::NomDocument(ad->GetPathName());
+  const bool recent = rt::Val(pap->RevisionNumber()) >= 8.4;
+  auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(ad);
+  for (long i = 1; i <= doc->Outils->Count(); ++i) {
+    const auto& t = doc->Outils->Item(i);
+    if (t->NomComposant.empty()) continue;
+    if (!ad->SelectByID(t->NomComposant + "@" + nomDoc, "COMPONENT", 0, 0, 0) || !as) continue;
+    if (recent)
+      as->HideComponent2();
+    else
+      as->HideComponent();
   }
 }
 

@@ -54,6 +54,7 @@ private:
   void MemoOperation();
   void InitOperation();
   void InitListeOperations(int r);
+  void MasqueComposantsOutils();
   void InitOutils();
   void MetLigneGrille(int row);
   bool init_ = true;        // until the end of the first activation, and while the name is rewritten

@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdlib>
+#include <map>
 
+#include "cad/cad.h"
 #include "gui/program/FormOperMirel.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -120,6 +122,39 @@ TEST_F(DlgTest, OperMirelLinesWrittenAndReadBack) {
   });
   dlg->Show(1);
   EXPECT_EQ(relu->Operations->Count(), 2);  // Annuler changes nothing
+}
+
+// On opening, every tool component of the document, whatever its phase, is hidden with the call of
+// the CAD revision; a tool whose component is not in the assembly and the other parts are left alone.
+TEST_F(DlgTest, OperMirelHidesToolComponentsOnOpening) {
+  auto doc = PhaseMirel(Document({"A"}));
+  doc->Outils->Item(1)->NomComposant = "VEKoutilF1-1";
+  doc->Outils->Item(2)->NomComposant = "Absent-1";
+  auto autre = std::make_shared<ModeleOutil>();
+  autre->IdOutil = 3;
+  autre->NumOutil = 1;
+  autre->Designation = "Outil phase 1";
+  autre->NumPhase = 1;
+  autre->NomComposant = "Socle-1";
+  doc->Outils->Add(autre);
+  ASSERT_EQ(app->ActiveDoc(), std::static_pointer_cast<cad::ModelDoc>(ensemble));
+  progcn::RegisterDlgOperMirel();
+  for (const char* revision : {"10.0", "8.3"}) {
+    for (auto& c : ensemble->AllComponents()) c->Visible(1);
+    app->SetRevisionNumber(revision);
+    std::map<std::string, int> vus;
+    auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+    dlg->padin = addins;
+    dlg->pap = app;
+    boites.Clear();
+    rt::ScopedModalRunner script([&](QDialog&) {
+      for (auto& c : ensemble->AllComponents()) vus[c->Name()] = c->Visible();
+      return 0;
+    });
+    dlg->Show(1);
+    EXPECT_EQ(boites.Count(), 0u) << revision;
+    EXPECT_EQ(vus, (std::map<std::string, int>{{"Bride-1", 1}, {"Socle-1", 0}, {"VEKoutilF1-1", 0}})) << revision;
+  }
 }
 
 }  // namespace
