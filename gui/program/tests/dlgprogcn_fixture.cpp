@@ -28,8 +28,9 @@ void DlgTest::SetUp() {
   fs::copy(fs::path(ARDEL_SOURCE_DIR) / "data", install, fs::copy_options::recursive);
   // The tool pictures are drawn into the installation folder at build time.
   fs::create_directories(install / "VEKOutil" / "Jpeg");
-  fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Jpeg", install / "VEKOutil" / "Jpeg",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  if (fs::exists(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Jpeg"))
+    fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Jpeg", install / "VEKOutil" / "Jpeg",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   corvane::DirInstall = install.string() + "/";
   app = std::make_shared<cad::Application>();
   const fs::path pieces = dir / "Pieces ateliers";
