@@ -19,6 +19,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QAction>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QSqlDriver>
@@ -145,6 +147,22 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   bSelectMult->setVisible(false);
   g0->addWidget(bSelectMult, 5, 0);
   connect(bSelectMult, &QPushButton::clicked, this, [this] { bSelectMult_Click(); });
+  // Library maintenance; button 2 is a separator.
+  Toolbar1 = new QToolBar(this);
+  Toolbar1->setObjectName("Toolbar1");
+  const char* const kCles[4] = {"BibNew", "BibCopy", "BibSave", "BibDel"};
+  const char* const kTips[4] = {"Crée une nouvelle bibliothèque", "Ajoute l'outil courant dans la bibliothèque cible",
+                                "Enregistre l'outil courant dans la bibliothèque",
+                                "Supprime l'outil courant de la bibliothèque"};
+  for (int i = 0; i < 4; ++i) {
+    if (i == 1) Toolbar1->addSeparator();
+    QAction* a = Toolbar1->addAction(kCles[i]);
+    a->setObjectName(kCles[i]);
+    a->setToolTip(QString::fromUtf8(kTips[i]));
+    const std::string cle = kCles[i];
+    connect(a, &QAction::triggered, this, [this, cle] { Toolbar1_ButtonClick(cle); });
+  }
+  top->insertWidget(0, Toolbar1);
   SSTab1->addTab(t0, "BIBLIOTHEQUE");
 
   // Tab 1: library grid and tool fields; tab 2: holder and body.
@@ -681,6 +699,17 @@ void DlgOutil::RemetChamps() {
   opAdapt[0]->setChecked(true);
 }
 
+void DlgOutil::Toolbar1_ButtonClick(const std::string& cle) {
+  if (cle == "BibNew")
+    CreeBibliotheque();
+  else if (cle == "BibSave")
+    ModifieEnregistrement();
+  else if (cle == "BibCopy")
+    AjouteEnregistrement();
+  else if (cle == "BibDel")
+    SupprimeEnregistrement();
+}
+
 void DlgOutil::opAdapt_Click(int index) { OptAdapt = index; }
 void DlgOutil::opAttache_Click(int index) { OptAttache = index; }
 
@@ -897,6 +926,7 @@ void DlgOutil::bCancel_Click() {
     SelMultiple = false;
     listSelectMult->setVisible(false);
     SSTab1->setVisible(true);
+    Toolbar1->setVisible(true);
     HelpContext = 5110;
     return;
   }
@@ -1146,6 +1176,7 @@ void DlgOutil::bSelectMult_Click() {
     SelMultiple = true;
     HelpContext = 5500;
     SSTab1->setVisible(false);
+    Toolbar1->setVisible(false);
     listSelectMult->setVisible(true);
     const std::string chemin = corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb";
     if (!vekoutil::NomSansChemin(NomBiblio) || corvane::FichierExiste(chemin, 1) < 1) return;

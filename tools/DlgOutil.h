@@ -10,6 +10,7 @@
 #include "tools/OutilLogique.h"
 
 class QTabWidget;
+class QToolBar;
 class QPushButton;
 class QRadioButton;
 class QListWidget;
@@ -68,6 +69,12 @@ public:
   void opAdapt_Click(int index);
   void opAttache_Click(int index);
   void CalculRugosite();
+  void Toolbar1_ButtonClick(const std::string& cle);
+  // The library maintenance behind Toolbar1 comes with the rest of the dialog.
+  void CreeBibliotheque() {}
+  void ModifieEnregistrement() {}
+  void AjouteEnregistrement() {}
+  void SupprimeEnregistrement() {}
   bool ValideSelection();
   int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
 
@@ -87,6 +94,7 @@ public:
 
   // Controls.
   QTabWidget* SSTab1 = nullptr;
+  QToolBar* Toolbar1 = nullptr;
   QPushButton* bFamille[9] = {};
   QListWidget* lSousFamille = nullptr;
   QListWidget* listBiblio = nullptr;

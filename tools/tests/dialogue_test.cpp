@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
+#include <QAction>
 #include <filesystem>
 #include <fstream>
 
@@ -130,5 +132,11 @@ TEST(DlgOutil, HolderOptionsAndRoughnessWiring) {
   d.Champ("tbFRugo")->setText("0.2");
   d.CalculRugosite();
   EXPECT_EQ(d.tRugoT->text().toStdString(), "6.25");
+  auto* tb = d.findChild<QToolBar*>("Toolbar1");
+  ASSERT_NE(tb, nullptr);
+  ASSERT_EQ(tb->actions().size(), 5);
+  EXPECT_TRUE(tb->actions()[1]->isSeparator());
+  EXPECT_EQ(tb->actions()[3]->objectName().toStdString(), "BibSave");
+  EXPECT_EQ(tb->actions()[4]->toolTip().toStdString(), "Supprime l'outil courant de la bibliothèque");
   EXPECT_EQ(rec.Count(), 0u);
 }
