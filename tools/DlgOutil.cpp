@@ -19,10 +19,13 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QAction>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QSqlDriver>
 #include <atomic>
+#include <cmath>
 #include <sqlite3.h>
 
 #include "cad/cad.h"
@@ -144,6 +147,22 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   bSelectMult->setVisible(false);
   g0->addWidget(bSelectMult, 5, 0);
   connect(bSelectMult, &QPushButton::clicked, this, [this] { bSelectMult_Click(); });
+  // Library maintenance; button 2 is a separator.
+  Toolbar1 = new QToolBar(this);
+  Toolbar1->setObjectName("Toolbar1");
+  const char* const kCles[4] = {"BibNew", "BibCopy", "BibSave", "BibDel"};
+  const char* const kTips[4] = {"Crée une nouvelle bibliothèque", "Ajoute l'outil courant dans la bibliothèque cible",
+                                "Enregistre l'outil courant dans la bibliothèque",
+                                "Supprime l'outil courant de la bibliothèque"};
+  for (int i = 0; i < 4; ++i) {
+    if (i == 1) Toolbar1->addSeparator();
+    QAction* a = Toolbar1->addAction(kCles[i]);
+    a->setObjectName(kCles[i]);
+    a->setToolTip(QString::fromUtf8(kTips[i]));
+    const std::string cle = kCles[i];
+    connect(a, &QAction::triggered, this, [this, cle] { Toolbar1_ButtonClick(cle); });
+  }
+  top->insertWidget(0, Toolbar1);
   SSTab1->addTab(t0, "BIBLIOTHEQUE");
 
   // Tab 1: library grid and tool fields; tab 2: holder and body.
@@ -188,8 +207,38 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
       f2->addRow(QString(c.nom).mid(2), e);
     }
   }
+  // Holder options: "Aucun", "Cylindrique", "Conique" for the adapter and the attachment.
+  const char* const kOptions[3] = {"Aucun", "Cylindrique", "Conique"};
+  for (int k = 0; k < 2; ++k) {
+    auto* box = new QGroupBox(k == 0 ? "Adaptateur" : "Attachement", t2);
+    auto* hb = new QHBoxLayout(box);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new QRadioButton(QString::fromUtf8(kOptions[i]), box);
+      b->setObjectName(QString(k == 0 ? "opAdapt_%1" : "opAttache_%1").arg(i));
+      hb->addWidget(b);
+      (k == 0 ? opAdapt : opAttache)[i] = b;
+      connect(b, &QRadioButton::toggled, this, [this, k, i](bool on) {
+        if (!on) return;
+        if (k == 0)
+          opAdapt_Click(i);
+        else
+          opAttache_Click(i);
+      });
+    }
+    f2->addRow(box);
+  }
+  opAdapt[0]->setChecked(true);
+  opAttache[0]->setChecked(true);
   auto* ligne = new QHBoxLayout;
   l1->addLayout(ligne);
+  tRugoT = new QLabel(t1);
+  tRugoT->setObjectName("tRugoT");
+  tRugoT->setToolTip("Rugosité totale en micron");
+  tRugoFval = new QLabel(t1);
+  tRugoFval->setObjectName("tRugoFval");
+  tRugoFval->setToolTip("Rugosité totale en micron");
+  ligne->addWidget(tRugoT);
+  ligne->addWidget(tRugoFval);
   tFz = new QLabel("f mm/tr", t1);
   tFz->setObjectName("tFz");
   bVcc = new QPushButton(t1);
@@ -537,6 +586,8 @@ void DlgOutil::GereBoutonsImages() {
     }
     Champ("tbRayPlaq")->setVisible(fraise || (tour && coupe));
     Champ("tbRayonBec")->setVisible(tour && coupe);
+    tRugoFval->setVisible(fraise);
+    tRugoT->setVisible(tour && coupe);
     if (TypePhase == "T") GerePositionOutil();
     const bool t = TypePhase == "T" && coupe;
     bTourelle->setVisible(t);
@@ -644,6 +695,44 @@ void DlgOutil::RemetChamps() {
   Champ("tbNbDent")->setText("1");
   int a = 0;
   SetArrosage(a);
+  opAttache[0]->setChecked(true);
+  opAdapt[0]->setChecked(true);
+}
+
+void DlgOutil::Toolbar1_ButtonClick(const std::string& cle) {
+  if (cle == "BibNew")
+    CreeBibliotheque();
+  else if (cle == "BibSave")
+    ModifieEnregistrement();
+  else if (cle == "BibCopy")
+    AjouteEnregistrement();
+  else if (cle == "BibDel")
+    SupprimeEnregistrement();
+}
+
+void DlgOutil::opAdapt_Click(int index) { OptAdapt = index; }
+void DlgOutil::opAttache_Click(int index) { OptAttache = index; }
+
+void DlgOutil::CalculRugosite() {
+  Piege("Calcul de la rugosité", [&] {
+    const double f = rt::Val(S(Champ("tbFRugo")->text()));
+    const double r = rt::Val(S(Champ("tbRayPlaq")->text()));
+    if (FamilleCour == "TE" || FamilleCour == "TI" || FamilleCour == "BA") {
+      const auto rt_ = vekoutil::RugositeTournage(f, r);
+      tRugoT->setText(rt_ ? QString::fromStdString(corvane::FormatNombre(*rt_)) : QString());
+    } else if (FamilleCour == "FM" || FamilleCour == "FP") {
+      const double z = std::trunc(rt::Val(S(Champ("tbNbDent")->text())));
+      const double d = rt::Val(S(Champ("tbDiam")->text()));
+      if (!(std::fabs(z) < 2147483647.0)) rt::Raise(rt::errOverflow);
+      const auto m = vekoutil::RugositeFraisage(f, static_cast<int>(z), d);
+      if (!m) {
+        tRugoFval->setText("");
+        return;
+      }
+      auto fn = [](double v) { return QString::fromStdString(corvane::FormatNombre(v)); };
+      tRugoFval->setText(fn((*m)[0]) + "\r\n\r\n" + fn((*m)[1]) + "\r\n" + fn((*m)[2]));
+    }
+  });
 }
 
 void DlgOutil::FermeConnexion() {
@@ -756,6 +845,9 @@ void DlgOutil::AfficheOutilBiblio() {
     int s = r.value(33).toInt(), k = (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : (TypePhase == "F" ? 1 : 2);
     if (k == 2 && Machine.OutilsTournants1 + Machine.OutilsTournants2 != 0) k = 3;
     SetSensRot(s, k);
+    const int oa = r.value(46).toInt(), ot = r.value(52).toInt();
+    opAdapt[oa >= 0 && oa <= 2 ? oa : 0]->setChecked(true);
+    opAttache[ot >= 0 && ot <= 2 ? ot : 0]->setChecked(true);
     if (n > 58) BanqueCoupe = r.isNull(58) ? "" : S(r.value(58).toString());
     if (n > 59) tBCindex->setText(r.isNull(59) ? "0" : r.value(59).toString());
     GereBoutonsImages();
@@ -834,6 +926,7 @@ void DlgOutil::bCancel_Click() {
     SelMultiple = false;
     listSelectMult->setVisible(false);
     SSTab1->setVisible(true);
+    Toolbar1->setVisible(true);
     HelpContext = 5110;
     return;
   }
@@ -935,6 +1028,7 @@ void DlgOutil::ChargeOutil() {
     set("tbNature", QString::number(o.Nature));
     set("tbK", QString::fromStdString(rt::Str(o.K)));
     set("tbT", QString::fromStdString(rt::Str(o.T)));
+    CalculRugosite();
     set("tbTirette", QString::fromStdString(o.Tirette));
     set("tbAttachement", QString::fromStdString(o.Attachement));
     set("tbAdaptateur1", QString::fromStdString(o.Adaptateur1));
@@ -947,8 +1041,8 @@ void DlgOutil::ChargeOutil() {
     set("tbAdaptL1", fn(o.AdaptL1));
     set("tbAdaptD2", fn(o.AdaptD2));
     set("tbAdaptL2", fn(o.AdaptL2));
-    OptAdapt = o.OptAdapt;
-    OptAttache = o.OptAttache;
+    opAdapt[o.OptAdapt >= 0 && o.OptAdapt <= 2 ? o.OptAdapt : 0]->setChecked(true);
+    opAttache[o.OptAttache >= 0 && o.OptAttache <= 2 ? o.OptAttache : 0]->setChecked(true);
     set("tbLongOutil", fn(o.LongOutil > 0 ? o.LongOutil : (o.LongTotale > 0 ? o.LongTotale : o.LongUtil)));
     if (o.DiamCorps > 0)
       set("tbDiamCorps", fn(o.DiamCorps));
@@ -1082,6 +1176,7 @@ void DlgOutil::bSelectMult_Click() {
     SelMultiple = true;
     HelpContext = 5500;
     SSTab1->setVisible(false);
+    Toolbar1->setVisible(false);
     listSelectMult->setVisible(true);
     const std::string chemin = corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb";
     if (!vekoutil::NomSansChemin(NomBiblio) || corvane::FichierExiste(chemin, 1) < 1) return;

@@ -10,6 +10,7 @@
 #include "tools/OutilLogique.h"
 
 class QTabWidget;
+class QToolBar;
 class QPushButton;
 class QRadioButton;
 class QListWidget;
@@ -65,6 +66,15 @@ public:
   void ChargeOutil();
   void MontreComposantOutil();
   void bSelectMult_Click();
+  void opAdapt_Click(int index);
+  void opAttache_Click(int index);
+  void CalculRugosite();
+  void Toolbar1_ButtonClick(const std::string& cle);
+  // The library maintenance behind Toolbar1 comes with the rest of the dialog.
+  void CreeBibliotheque() {}
+  void ModifieEnregistrement() {}
+  void AjouteEnregistrement() {}
+  void SupprimeEnregistrement() {}
   bool ValideSelection();
   int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
 
@@ -74,7 +84,7 @@ public:
   std::shared_ptr<ModeleDocument> Doc;
   int VcConstante = 0, CodeTour = 0, Tourelle = 0, ChampSaisi = 0;
   int ArrosageCour = 0, SensRotCour = 0, OutilTournantCour = 0;
-  int OptAdapt = 0, OptAttache = 0;  // holder options (their buttons come with the holder tab)
+  int OptAdapt = 0, OptAttache = 0;  // holder options, set by opAdapt / opAttache
   bool RelireBiblio = true, SauterActivation = false, SelMultiple = false, TousOutils = false;
   bool InitOptions = true, BCEnAttente = false;
   long IndexBiblio = 0;  // 32-bit
@@ -84,6 +94,7 @@ public:
 
   // Controls.
   QTabWidget* SSTab1 = nullptr;
+  QToolBar* Toolbar1 = nullptr;
   QPushButton* bFamille[9] = {};
   QListWidget* lSousFamille = nullptr;
   QListWidget* listBiblio = nullptr;
@@ -94,6 +105,10 @@ public:
   QLabel* tArro = nullptr;
   QLabel* tVcc = nullptr;
   QLabel* tFz = nullptr;
+  QLabel* tRugoT = nullptr;     // turning roughness
+  QLabel* tRugoFval = nullptr;  // milling roughness: with run-out, (empty), climb, conventional
+  QRadioButton* opAdapt[3] = {};
+  QRadioButton* opAttache[3] = {};
   QLabel* tBCindex = nullptr;
   // Tab 3: the operation and condition choices, the workpiece material (item 0 of tBChb and
   // tBCrm is the caption, item 1 the value).

@@ -1,6 +1,7 @@
 #include "tools/OutilLogique.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "runtime/errors.h"
@@ -256,6 +257,31 @@ PlacesDimensions PlacesPourCode(int c, const std::string& sf) {
     d = {{}, {3040, 1800}, {1470, 2640}, {40, 1800}};
   }
   return d;
+}
+
+namespace {
+double Arrondi2(double v) {
+  const double r = std::nearbyint(v * 100) / 100;  // the default mode rounds halves to even
+  if (!std::isfinite(r)) rt::Raise(rt::errOverflow);
+  return r;
+}
+double Divise(double a, double b) {
+  if (b == 0) rt::Raise(rt::errDivisionByZero);
+  return a / b;
+}
+}  // namespace
+
+std::optional<double> RugositeTournage(double f, double r) {
+  if (!(r > 0)) return std::nullopt;
+  return Arrondi2(125 * f * f / r);
+}
+
+std::optional<std::array<double, 3>> RugositeFraisage(double f, int z, double d) {
+  if (!(d > 0)) return std::nullopt;
+  const double pi = 3.14159265358979;
+  const double zf = z * f / pi;
+  return std::array<double, 3>{Arrondi2(250 * f * f * z * z / d), Arrondi2(Divise(125 * f * f, d / 2 - zf)),
+                               Arrondi2(Divise(125 * f * f, d / 2 + zf))};
 }
 
 }  // namespace vekoutil

@@ -1,6 +1,8 @@
 #pragma once
 // The tool dialog's rules that need no window: the machine file, the turning-tool positions,
 // the tool-type list and the library folder. The dialog calls them; tests call them directly.
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,5 +104,12 @@ struct PlacesDimensions {
   Place JaugeX, JaugeZ, Diam, Longueur;  // Longueur: shared by the useful length and the insert size
 };
 PlacesDimensions PlacesPourCode(int codeTour, const std::string& sousFamille);
+
+// Theoretical roughness in micrometres, rounded to two decimals half to even. Turning: Rt from
+// the feed f (mm/rev) and the nose radius r; none when r <= 0.
+std::optional<double> RugositeTournage(double f, double r);
+// Milling with the feed f (mm/tooth), Z teeth and the diameter D: with run-out, climb and
+// conventional milling; none when D <= 0. A zero divisor raises 11, an overflow 6.
+std::optional<std::array<double, 3>> RugositeFraisage(double f, int z, double d);
 
 }  // namespace vekoutil

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QAction>
 #include <filesystem>
 #include <fstream>
 
@@ -103,4 +106,37 @@ TEST(DlgOutil, DimensionPictureAndPlaces) {
   EXPECT_EQ(d.Champ("tbDiam")->pos(), QPoint(1470 / 15, 2640 / 15));
   EXPECT_EQ(rec.Count(), 0u);
   fs::remove_all(dir);
+}
+
+// The holder options and the roughness labels, found by their names as the form gives them.
+TEST(DlgOutil, HolderOptionsAndRoughnessWiring) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  auto* b = d.findChild<QRadioButton*>("opAdapt_2");
+  ASSERT_NE(b, nullptr);
+  b->click();
+  EXPECT_EQ(d.OptAdapt, 2);
+  d.findChild<QRadioButton*>("opAttache_1")->click();
+  EXPECT_EQ(d.OptAttache, 1);
+  d.Champ("tbFRugo")->setText("0.1");
+  d.Champ("tbNbDent")->setText("4");
+  d.Champ("tbDiam")->setText("20");
+  d.CalculRugosite();
+  EXPECT_EQ(d.findChild<QLabel*>("tRugoFval")->text().toStdString(), "2\r\n\r\n0.13\r\n0.12");
+  d.FamilleCour = "TE";
+  d.Champ("tbRayPlaq")->setText("0.8");
+  d.Champ("tbFRugo")->setText("0.2");
+  d.CalculRugosite();
+  EXPECT_EQ(d.tRugoT->text().toStdString(), "6.25");
+  auto* tb = d.findChild<QToolBar*>("Toolbar1");
+  ASSERT_NE(tb, nullptr);
+  ASSERT_EQ(tb->actions().size(), 5);
+  EXPECT_TRUE(tb->actions()[1]->isSeparator());
+  EXPECT_EQ(tb->actions()[3]->objectName().toStdString(), "BibSave");
+  EXPECT_EQ(tb->actions()[4]->toolTip().toStdString(), "Supprime l'outil courant de la bibliothèque");
+  EXPECT_EQ(rec.Count(), 0u);
 }

@@ -197,3 +197,28 @@ TEST_F(Dossier, DimensionPictureChoice) {
   EXPECT_EQ(corvane::LettrePlaquette("GRX"), "");
   EXPECT_EQ(corvane::GenreDimensionsOutil(36), "TI");
 }
+
+// Worked by hand: 125 * 0.2^2 / 0.8 = 6.25; milling f 0.1, Z 4, D 20: 250*0.01*16/20 = 2,
+// 1.25 / (10 - 0.4/pi) = 0.1266 -> 0.13, 1.25 / (10 + 0.4/pi) = 0.1234 -> 0.12.
+TEST(Rugosite, ValeursCalculeesALaMain) {
+  EXPECT_DOUBLE_EQ(*RugositeTournage(0.2, 0.8), 6.25);
+  EXPECT_FALSE(RugositeTournage(0.2, 0).has_value());
+  EXPECT_FALSE(RugositeTournage(0.2, -1).has_value());
+  auto m = RugositeFraisage(0.1, 4, 20);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_DOUBLE_EQ((*m)[0], 2);
+  EXPECT_DOUBLE_EQ((*m)[1], 0.13);
+  EXPECT_DOUBLE_EQ((*m)[2], 0.12);
+  EXPECT_FALSE(RugositeFraisage(0.1, 4, 0).has_value());
+}
+
+TEST(Rugosite, DiviseurNulLeveOnze) {
+  // D/2 equal to Z*f/pi: f = pi/4, Z = 4, D = 2.
+  const double f = 3.14159265358979 / 4;
+  try {
+    RugositeFraisage(f, 4, 2);
+    FAIL() << "no error";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, 11);
+  }
+}
