@@ -14,9 +14,11 @@
 namespace {
 
 // A closed counter-clockwise rectangle with its corners rounded by arcs of radius r.
+// The marker carries what face recognition writes: the entity kind, origin 1 and the through
+// flag (no bottom face); every element record carries the depth (Hauteur) of the walls.
 void RoundedRectangle(rt::ValueCollection& c, double x0, double y0, double x1, double y1,
-                      double r, double z) {
-  const double m[8] = {-2, 0, 1, 0, 0, 0, 0, 0};
+                      double r, double z, double kind, double through, double depth) {
+  const double m[8] = {-2, kind, 1, 1, through, 0, 0, 0};
   c.Append(m, 8);
   // Each vertex holds the kind and centre of the element that leaves it.
   const double v[9][5] = {
@@ -24,15 +26,16 @@ void RoundedRectangle(rt::ValueCollection& c, double x0, double y0, double x1, d
       {1, x1, y1 - r, x1 - r, y1 - r}, {0, x1 - r, y1, 0, 0},          {1, x0 + r, y1, x0 + r, y1 - r},
       {0, x0, y1 - r, 0, 0},          {1, x0, y0 + r, x0 + r, y0 + r}, {0, x0 + r, y0, 0, 0}};
   for (const auto& p : v) {
-    const double rec[8] = {p[0], p[1], p[2], z, 0, p[3], p[4], p[0] != 0 ? z : 0};
+    const double rec[8] = {p[0], p[1], p[2], z, depth, p[3], p[4], p[0] != 0 ? z : 0};
     c.Append(rec, 8);
   }
 }
 
-// A through hole described by its cylinder: (2, x, y, top Z, height, radius, 0, 0).
+// A through hole described by its cylinder: (2, x, y, top Z, height, radius, 0, 0), under the
+// marker of a one-cylinder hole as recognition writes it (kind 6, origin 1, through).
 void Hole(rt::ValueCollection& c, double x, double y, double ztop, double height,
           double radius) {
-  const double m[8] = {-2, 0, 1, 0, 1, 0, 0, 0};
+  const double m[8] = {-2, 6, 6, 1, 1, 0, 0, 0};
   c.Append(m, 8);
   const double cyl[8] = {2, x, y, ztop, height, radius, 0, 0};
   c.Append(cyl, 8);
@@ -178,6 +181,7 @@ int ExempleTournage(const char* chemin) {
   auto arbre = std::make_shared<ModeleEntite>();
   arbre->IDEU = 1;
   arbre->NumPhase = 1;
+  arbre->TypeEU = 100;  // the kind its first marker carries
   arbre->NomEU = "ARBRE";
   arbre->NomComposant = "Arbre-1";
   // Seen from its face (orientation 101, toward -Z): chamfer, Ø20, shoulder, round, Ø40.
@@ -189,6 +193,7 @@ int ExempleTournage(const char* chemin) {
   auto filet = std::make_shared<ModeleEntite>();
   filet->IDEU = 2;
   filet->NumPhase = 1;
+  filet->TypeEU = 100;  // the kind its first marker carries
   filet->NomEU = "FILETAGE M20";
   filet->NomComposant = "Arbre-1";
   Tournage(*filet->colProfils, 101, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
@@ -196,6 +201,7 @@ int ExempleTournage(const char* chemin) {
   auto rainure = std::make_shared<ModeleEntite>();
   rainure->IDEU = 3;
   rainure->NumPhase = 1;
+  rainure->TypeEU = 112;  // the kind its first marker carries
   rainure->NomEU = "GORGE";
   rainure->NomComposant = "Arbre-1";
   // A groove 3 wide and 3 deep in the Ø40, between Z -24 and Z -27.
@@ -313,8 +319,9 @@ int main(int argc, char** argv) {
     short type;
     const char* name;
   };
-  const Eu eus[] = {{1, 1, "CONTOUR EXTERIEUR"}, {2, 2, "POCHE"},   {3, 3, "TROU D8.5 1"},
-                    {4, 3, "TROU D8.5 2"},       {5, 3, "TROU D8.5 3"}, {6, 3, "TROU D8.5 4"}};
+  // Kinds as recognition gives them: 1 a wall contour, 3 a closed pocket, 6 a one-cylinder hole.
+  const Eu eus[] = {{1, 1, "CONTOUR EXTERIEUR"}, {2, 3, "POCHE"},   {3, 6, "TROU D8.5 1"},
+                    {4, 6, "TROU D8.5 2"},       {5, 6, "TROU D8.5 3"}, {6, 6, "TROU D8.5 4"}};
   for (const Eu& e : eus) {
     auto eu = std::make_shared<ModeleEntite>();
     eu->IDEU = e.id;
@@ -324,8 +331,8 @@ int main(int argc, char** argv) {
     eu->NomComposant = "Plaque-1";
     d.Entites->Add(eu);
   }
-  RoundedRectangle(*d.Entites->Item(1)->colProfils, 0, 0, 0.12, 0.08, 0.008, -0.02);
-  RoundedRectangle(*d.Entites->Item(2)->colProfils, 0.03, 0.02, 0.09, 0.06, 0.01, -0.008);
+  RoundedRectangle(*d.Entites->Item(1)->colProfils, 0, 0, 0.12, 0.08, 0.008, -0.02, 1, 1, 0.02);
+  RoundedRectangle(*d.Entites->Item(2)->colProfils, 0.03, 0.02, 0.09, 0.06, 0.01, -0.008, 3, 0, 0.008);
   long trou = 3;
   for (auto [x, y] : {std::pair{0.01, 0.01}, {0.11, 0.01}, {0.11, 0.07}, {0.01, 0.07}})
     Hole(*d.Entites->Item(trou++)->colProfils, x, y, 0, 0.02, 0.00425);

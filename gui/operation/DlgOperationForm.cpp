@@ -234,6 +234,7 @@ DlgOperationForm::DlgOperationForm() {
     Onglet_Click(previous);
     Onglet->PreviousTab = Onglet->currentIndex();
   });
+  ConnecteModeles();
   Form_Load();
 }
 

@@ -178,6 +178,34 @@ public:
   // The help-key filter goes when the dialog closes.
   void RetireFiltre();
 
+  // ---- Opening and entity templates: first activation, template list, load and save ----
+  // The first activation fills the dialog; later ones do nothing.
+  void Form_Activate();
+  void InitOutils();
+  void InitEntite();
+  // Connects the template lists and the save button (called by the constructor).
+  void ConnecteModeles();
+  std::int16_t ListeEU();
+  void ChargeEU(int k);
+  void ListEU_Click();
+  void ListEUins_Click();
+  void ListEU_DblClick();
+  void ListEUins_DblClick();
+  void bSauveEU_Click();
+  // The copy of an existing entity and the hole-depth pass as the opening and the lists need
+  // them.
+  void CopieEUOuverture(int i);
+  void ProfondeursTrousOuverture();
+  // Moves rows so that their operations follow ordre; false (after the step's message) when
+  // the identifiers and the rows disagree.
+  bool OrdonneLignes(std::vector<std::int32_t>& ids, const rt::Collection<std::int32_t>& ordre,
+                     const std::string& etape);
+  bool SectionOperTrouvee = false;
+  bool OuvertureFaite = false;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
 private:
   bool windowProcInstalled_ = false;
 };

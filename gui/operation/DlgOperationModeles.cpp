@@ -1,0 +1,248 @@
+// Entity templates in the operation dialog: the list of the entity's kind, loading one into
+// the working document, and the two entity lists of the PROCESSUS tab.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+#include <map>
+
+#include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/ListesEU.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+
+namespace oper {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Describe(const std::exception& e) {
+  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
+}  // namespace
+
+void DlgOperationForm::ConnecteModeles() {
+  connect(ListEU, &QListWidget::itemClicked, this, [this] { ListEU_Click(); });
+  connect(ListEUins, &QListWidget::itemClicked, this, [this] { ListEUins_Click(); });
+  connect(ListEU, &QListWidget::itemDoubleClicked, this, [this] { ListEU_DblClick(); });
+  connect(ListEUins, &QListWidget::itemDoubleClicked, this, [this] { ListEUins_DblClick(); });
+  connect(bSauveEU, &QPushButton::clicked, this, [this] { bSauveEU_Click(); });
+}
+
+std::int16_t DlgOperationForm::ListeEU() {
+  try {
+    ListEU->clear();
+    LignesListeEU.assign(51, 0);
+    const std::string dir = rt::DirInstall();
+    const std::string liste = dir + "User\\EU\\EU.LST";
+    if (corvane::FichierExiste(liste, 0) < 1) return -1;
+    const ListeModeles l = LitListeEU(rt::ReadLines(rt::NativePath(liste)), TypeEUCour, [&](const std::string& nom) {
+      return corvane::FichierExiste(dir + "user\\Eu\\" + nom + ".vekEU", 0) > 0;
+    });
+    for (size_t i = 0; i < l.entrees.size(); ++i) {
+      ListEU->addItem(Q(l.entrees[i].nom));
+      if (i + 1 >= LignesListeEU.size()) LignesListeEU.resize(LignesListeEU.size() + 10, 0);
+      LignesListeEU[i] = static_cast<std::int16_t>(l.entrees[i].lignesAvant);
+    }
+    LignesListeEU[l.entrees.size()] = -1;
+    return static_cast<std::int16_t>(l.defaut);
+  } catch (const std::exception& e) {
+    const auto* r = dynamic_cast<const rt::RuntimeError*>(&e);
+    rt::MsgBox("Lecture du fichier EU.LST - erreur=" + std::to_string(r ? r->Number : 0) + "\r\n" + Describe(e),
+               rt::vbCritical, "ERREUR ARDEL");
+    return -1;
+  }
+}
+
+void DlgOperationForm::ChargeEU(int k) {
+  try {
+    // Safety values: at least those of the operations already listed, and clear of the part.
+    double xmax = 0, zmax = 0;
+    for (const auto& op : *DocOper().Operations) {
+      xmax = std::max(xmax, static_cast<double>(op->Xsecu));
+      zmax = std::max(zmax, static_cast<double>(op->Zsecu));
+    }
+    if (corvane::RayonMaxiPhase + 5 > xmax) xmax = corvane::RayonMaxiPhase + 5;
+    if (corvane::ZMaxi + 5 > zmax) zmax = corvane::ZMaxi + 5;
+    xmax = std::floor(xmax + 0.5);
+    zmax = std::floor(zmax + 0.5);
+
+    const std::string dir = rt::DirInstall();
+    const std::string liste = dir + "User\\EU\\EU.LST";
+    if (corvane::FichierExiste(liste, 0) < 1) {
+      rt::MsgBox("Fichier " + liste + " non trouvé", rt::vbCritical, "ERREUR ARDEL");
+      return;
+    }
+    std::string nom, designation;
+    LitModele(rt::ReadLines(rt::NativePath(liste)), LignesListeEU.at(static_cast<size_t>(k)), nom, designation);
+    const std::string P = dir + "User\\EU\\" + nom + ".vekeu";
+    if (!rt::FileExists(rt::NativePath(P))) {
+      rt::MsgBox("Fichier " + P + " non trouvé", rt::vbExclamation, "ERREUR ARDEL");
+      return;
+    }
+    // Read into a document of its own: a file that does not load leaves the working state as it was.
+    auto modele = std::make_shared<ModeleDocument>();
+    modele->Charger(rt::NativePath(P).string());
+    tbEU->setText(Q(designation));
+    docOper = modele;
+
+    // The template's approach position goes to the closed profiles of the geometry.
+    double X = 50;
+    if (docOper->Entites->Count() > 0) {
+      const auto& p = *docOper->Entites->Item(1)->colProfils;
+      X = p.Count() >= 7 ? p(7) : 0;
+    }
+    if (X > 0) {
+      auto& g = *doc->GeomCour;
+      long marker = 0, elements = 0;
+      auto examine = [&] {
+        if (marker > 0 && elements > 2 && g(marker + 2) < 3) {
+          g.Set(marker + 5, 1);
+          g.Set(marker + 6, X);
+        }
+      };
+      const long count = g.Count();
+      for (long p = 1; p <= count; p += 8) {
+        if (!g.IsText(p) && g(p) == -2) {
+          if (p > 1) examine();
+          marker = p;
+          elements = 0;
+        } else {
+          ++elements;
+        }
+      }
+      examine();
+    }
+
+    LignesOper->Clear();
+    for (long i = colOutils->Count(); i >= 1; --i)
+      if (colOutils->Item(i).OutEu == 1) {
+        colOutils->Remove(i);
+        delete ListOut->takeItem(static_cast<int>(i - 1));
+      }
+
+    // The template's tools take identifiers above the document's.
+    std::int32_t M = 0;
+    for (const auto& t : *doc->Outils) M = std::max<std::int32_t>(M, t->IdOutil);
+    const bool tournage = TypePhase == "T";
+    std::map<std::int32_t, std::int32_t> nouveaux;
+    std::int32_t j = 0;
+    for (const auto& t : *docOper->Outils) {
+      ++M;
+      ++j;
+      ClassEU r = EnregistrementOutil(*t, j, tournage);
+      r.OutNom = "*EU* " + t->Designation;
+      r.OutID = M;
+      r.OutEu = 1;
+      nouveaux[t->IdOutil] = M;
+      t->IdOutil = M;
+      t->NumPhase = doc->NumPhaseCour;
+      colOutils->Add(r);
+      ListOut->addItem(Q(r.OutNom));
+    }
+
+    const auto& gc = *doc->GeomCour;
+    std::int16_t r = 0;
+    for (const auto& op : *docOper->Operations) {
+      ++r;
+      // One lookup of the saved identifier: old and new identifiers may overlap.
+      auto it = nouveaux.find(op->NumOutil);
+      if (it != nouveaux.end()) op->NumOutil = it->second;
+      if (tournage && op->Xsecu < xmax) op->Xsecu = xmax;
+      if (op->Zsecu < zmax) op->Zsecu = zmax;
+      RechercheOutilEU(*op, r);
+      const int t = op->Typoper;
+      if (t == 16) op->Ferme = 1;
+      if (t == 15 || t == 25) {
+        op->Ferme = 0;
+        for (long p = 1; p + 2 <= gc.Count(); p += 8)
+          if (!gc.IsText(p) && gc(p) == -2 && gc(p + 2) < 3) {
+            op->Ferme = 1;
+            break;
+          }
+      }
+      if (t == 130 && gc.Count() >= 5 && gc(5) == 0) op->Depasse = 0;
+      if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
+    }
+    NumOper = 1;
+    ProfondeursTrousOuverture();
+    for (const auto& op : *docOper->Operations) {
+      const int t = op->Typoper;
+      if ((t == 10 || t == 12 || t == 16 || t == 22) && op->Xsecu > 0) op->Profondeur = op->Xsecu;
+    }
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Chargement entité d'usinage", Describe(e));
+  }
+}
+
+void DlgOperationForm::ListEU_Click() {
+  if (ChargementEU) return;
+  ChargementEU = true;
+  const int i = ListEU->currentRow();
+  ListEUins->setCurrentRow(-1);
+  ListEUins->clearSelection();
+  ListEU->setCurrentRow(i);
+  ChargementEU = false;
+}
+
+void DlgOperationForm::ListEUins_Click() {
+  if (ChargementEU) return;
+  ChargementEU = true;
+  const int i = ListEUins->currentRow();
+  ListEU->setCurrentRow(-1);
+  ListEU->clearSelection();
+  ListEUins->setCurrentRow(i);
+  ChargementEU = false;
+}
+
+namespace {
+
+// Shows what a load or copy left: the list and its first row, or a disabled grid.
+void MontreListe(DlgOperationForm& f) {
+  if (f.DocOper().Operations->Count() > 0 && f.LignesOper->Count() > 0) {
+    std::int16_t row = static_cast<std::int16_t>(f.NumOper);
+    f.InitListeOperations(row);
+    f.AfficheOperation();
+  } else {
+    f.flexLop->setEnabled(false);
+  }
+}
+
+}  // namespace
+
+void DlgOperationForm::ListEU_DblClick() {
+  ChargementEU = true;
+  try {
+    const int i = ListEU->currentRow();
+    if (i >= 0 && !ListEU->selectedItems().isEmpty()) {
+      ChargeEU(i);
+      MontreListe(*this);
+    }
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Insertion d'une nouvelle entité d'usinage", Describe(e));
+  }
+  ChargementEU = false;
+}
+
+void DlgOperationForm::ListEUins_DblClick() {
+  ChargementEU = true;
+  try {
+    const int i = ListEUins->currentRow();
+    if (i >= 0 && !ListEUins->selectedItems().isEmpty()) {
+      CopieEUOuverture(i);
+      MontreListe(*this);
+    }
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Copie d'une entité d'usinage existante", Describe(e));
+  }
+  ChargementEU = false;
+}
+
+}  // namespace oper

@@ -1,0 +1,384 @@
+// The first activation of the operation dialog: document, phase, operation types of the
+// entity's kind, the phase's tools, then an existing entity, a copy of the last entity of the
+// same kind or the default template.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QShowEvent>
+#include <cmath>
+
+#include "cad/cad.h"
+#include "controls/OperFraisage.h"
+#include "controls/OperTournage.h"
+#include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/ListesEU.h"
+#include "gui/snapins/CommonStart.h"
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/Registry.h"
+#include "host/DocContext.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+
+namespace oper {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Describe(const std::exception& e) {
+  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
+  return e.what();
+}
+
+int Number(const std::exception& e) {
+  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Number;
+  return 0;
+}
+
+}  // namespace
+
+void DlgOperationForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  Form_Activate();
+}
+
+void DlgOperationForm::Form_Activate() {
+  // Runs once: a failed opening is not run again, which would fill the lists a second time.
+  if (!ChargementEU || OuvertureFaite) return;
+  OuvertureFaite = true;
+  try {
+    const std::string dir = rt::DirInstall();
+    corvane::DirInstall = dir;
+    chkSimul->setChecked(corvane::SimulationSetting("r", 0) == 1);
+    if (!doc && padin) doc = corvane::Document(corvane::Context(padin));
+    if (!doc) rt::Raise(rt::errObjectNotSet);
+    TypePhase.clear();
+    for (const auto& ph : *doc->Phases)
+      if (ph && ph->NumPhase == doc->NumPhaseCour) {
+        TypePhase = ph->TypePhase;
+        break;
+      }
+    if (TypePhase != "T") {
+      OperFraisage1->chbmp = dir + "VekOper\\";
+    } else {
+      OperTournage1->chbmp = dir + "VekOper\\Tournage\\";
+      OperTournage1->DirSld = dir;
+    }
+    std::shared_ptr<cad::ModelDoc> actif = pap ? pap->ActiveDoc() : nullptr;
+    if (ModifEU == -1) ModifEU = 0;
+    if (!Sketch.empty()) {
+      if (!colFace) colFace = std::make_shared<rt::Collection<std::string>>();
+      colFace->Add(Sketch);
+    }
+
+    // The tool components stay out of the way while the entity is edited.
+    if (actif) {
+      const std::string nomAss = corvane::NomDocument(actif->GetPathName());
+      actif->ClearSelection();
+      const bool recent = rt::Val(pap->RevisionNumber()) >= 8.4;
+      auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(actif);
+      for (const auto& t : *doc->Outils) {
+        if (!t || t->NomComposant.empty()) continue;
+        if (!actif->SelectByID(t->NomComposant + "@" + nomAss, "COMPONENT", 0, 0, 0) || !as) continue;
+        if (recent) as->HideComponent2();
+        else as->HideComponent();
+      }
+    }
+
+    const auto& gc = *doc->GeomCour;
+    TypeEUCour = gc.Count() >= 2 ? rt::CInt(gc(2)) : 0;
+
+    // Operation types of the entity's kind.
+    SectionOperTrouvee = false;
+    const std::string operLst = dir + "VekOper\\OPER.LST";
+    if (corvane::FichierExiste(operLst, 0) == 1) {
+      const SectionOper s = LitOperLst(rt::ReadLines(rt::NativePath(operLst)), TypeEUCour);
+      if (s.trouvee) {
+        SectionOperTrouvee = true;
+        tbEU->setText(Q(s.designation));
+        for (size_t i = 0; i < s.entrees.size(); ++i) {
+          TypesNouvOper[i] = s.entrees[i].Typoper;
+          CylNouvOper[i] = s.entrees[i].NumCyl;
+          ListNewOPer->addItem(Q(s.entrees[i].Libelle));
+        }
+      }
+    }
+
+    const std::int16_t defaut = ListeEU();
+
+    // Entities of the same kind in the phase.
+    IndexEUins.assign(static_cast<size_t>(doc->Entites->Count()) + 1, 0);
+    int n = -1;
+    for (long p = 1; p <= doc->Entites->Count(); ++p) {
+      const auto& e = doc->Entites->Item(p);
+      if (e && e->NumPhase == doc->NumPhaseCour && e->TypeEU == TypeEUCour) {
+        ListEUins->addItem(Q(e->NomEU));
+        IndexEUins[static_cast<size_t>(++n)] = static_cast<std::int16_t>(p);
+      }
+    }
+    ListEUins->setEnabled(n >= 0 && SectionOperTrouvee);
+    // The phase's tools are listed whether or not the kind has a section: without them an
+    // existing entity's operations could not find their tools.
+    InitOutils();
+    if (!SectionOperTrouvee) n = -1;
+
+    corvane::RechercheZMaxi(pap, padin, Composant);
+    if (TypePhase != "T") {
+      if (corvane::ZMaxi > -9999)
+        OperFraisage1->sZmaxi = rt::CStr(std::floor(corvane::ZMaxi + 0.5));
+      ExtremesComp[0] = 0;
+      corvane::ExtremesComposant(pap, padin, Composant, ExtremesComp);
+    } else {
+      corvane::DimensionsBrut(pap, padin, Composant);
+    }
+
+    if (ModifEU == 0 && n >= 0) {
+      CopieEUOuverture(n);
+    } else if (ModifEU == 0 && defaut >= 0) {
+      ListEU->setCurrentRow(defaut);
+      ChargeEU(defaut);
+    } else if (ModifEU > 0) {
+      InitEntite();
+    }
+
+    const double kind1 = gc.Count() >= 3 ? gc(3) : 0;
+    const bool trous = ModifEU == 0 && (kind1 == 6 || kind1 == 105);
+    chkAppliquerEU->setVisible(trous);
+    if (trous) chkAppliquerEU->setChecked(true);
+    NbCyl = 0;
+    for (long i = 1; i < gc.Count(); i += 8)
+      if (!gc.IsText(i) && gc(i) == 2) ++NbCyl;
+
+    if (DocOper().Operations->Count() > 0) {
+      std::int16_t row = static_cast<std::int16_t>(NumOper);
+      InitListeOperations(row);
+      AfficheOperation();
+    } else {
+      flexLop->setEnabled(false);
+      Onglet->setCurrentIndex(0);
+      HelpContextID = 6110;
+    }
+    ChargementEU = false;
+  } catch (const std::exception& e) {
+    ChargementEU = false;
+    rt::MsgBox("Initialisation du dialogue opération - erreur=" + std::to_string(Number(e)) + "\r\n" + Describe(e),
+               rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+void DlgOperationForm::InitOutils() {
+  try {
+    ListOut->clear();
+    colOutils->Clear();
+    const bool tournage = TypePhase == "T";
+    for (long p = 1; p <= doc->Outils->Count(); ++p) {
+      const auto& t = doc->Outils->Item(p);
+      if (!t || t->NumPhase != doc->NumPhaseCour) continue;
+      ClassEU eu = EnregistrementOutil(*t, static_cast<std::int32_t>(p), tournage);
+      colOutils->Add(eu);
+      ListOut->addItem(Q(eu.OutNom));
+    }
+  } catch (const std::exception&) {
+    rt::MsgBox("Initialisation outil", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
+bool DlgOperationForm::OrdonneLignes(std::vector<std::int32_t>& ids, const rt::Collection<std::int32_t>& ordre,
+                                     const std::string& etape) {
+  const long c = ordre.Count();
+  const long n = static_cast<long>(ids.size()) - 1;  // ids(1..n)
+  for (long i = 1; i <= c; ++i) {
+    long tours = 0;
+    while (i <= n && ids[static_cast<size_t>(i)] != ordre.Item(i)) {
+      // An identifier that no row carries, or one listed twice, would rotate for ever.
+      if (++tours > n) {
+        rt::ErrorBox(etape, "L'ordre des opérations de l'entité ne correspond pas à ses opérations");
+        return false;
+      }
+      ClassEU row = LignesOper->Item(i);
+      LignesOper->Remove(i);
+      LignesOper->Add(row);
+      const std::int32_t first = ids[static_cast<size_t>(i)];
+      for (long k = i; k < n; ++k) ids[static_cast<size_t>(k)] = ids[static_cast<size_t>(k + 1)];
+      ids[static_cast<size_t>(n)] = first;
+    }
+  }
+  return true;
+}
+
+void DlgOperationForm::InitEntite() {
+  try {
+    const auto& e = *doc->Entites->Item(ModifEU);
+    TypeEUCour = e.TypeEU;
+    tbEU->setText(Q(e.NomEU));
+    std::vector<std::int32_t> ids(1);
+    bool change = false;
+    long j = 0;
+    for (const auto& op : *doc->Operations) {
+      if (!op || op->IDEU != e.IDEU) continue;
+      ++j;
+      ids.push_back(op->IDOper);
+      const ClassEU* outil = nullptr;
+      for (const ClassEU& t : *colOutils)
+        if (t.OutID == op->NumOutil) {
+          outil = &t;
+          break;
+        }
+      if (TypePhase != "T") {
+        if (ExtremesComp[0] == 0) {
+          op->TypeEbauche = 0;
+        } else if (op->TypeEbauche == 0) {
+          op->TypeEbauche = 1;
+          change = true;
+        }
+      }
+      DocOper().Operations->Add(op);
+      ClassEU row;
+      if (outil) {
+        row = *outil;
+        row.OutEu = 0;
+      } else {
+        // Its tool is not among the phase's: listed without one, so that OK asks for it
+        // instead of dropping the operation.
+        row.OutNom = "*ND*";
+        row.OutPos = -1;
+        row.OutEu = 0;
+        row.OutNbDent = 1;
+        rt::ErrorBox("Initialisation entité d'usinage", rt::ErrorDescription(rt::errObjectNotSet));
+      }
+      row.OpPos = static_cast<std::int32_t>(j);
+      LignesOper->Add(row);
+    }
+    if (!OrdonneLignes(ids, *e.colIDOper, "Initialisation entité d'usinage")) return;
+    if (TypePhase != "T" && change) ProfondeursTrousOuverture();
+  } catch (const std::exception& ex) {
+    rt::ErrorBox("Initialisation entité d'usinage", Describe(ex));
+  }
+}
+
+void DlgOperationForm::ProfondeursTrousOuverture() {
+  try {
+    if (!ChargementEU && LignesOper->Count() > 0) MemoOperation();
+    for (long k = 1; k <= LignesOper->Count(); ++k) {
+      const ClassEU& row = LignesOper->Item(k);
+      if (row.OpPos < 1) continue;
+      auto& op = *DocOper().Operations->Item(row.OpPos);
+      const int t = op.Typoper;
+      op.Profondeur = CalculProfondeurTrou(t, op.NumCyl, static_cast<int>(k));
+      if (TypePhase != "T") {
+        op.ProfFilet = ProfTrou;
+        op.Xsecu = ProfSousBrut;
+      }
+      if (t / 10 == 7) op.Ferme = LamageSansPercage(static_cast<int>(k), op.NumCyl);
+      const auto& g = *doc->GeomCour;
+      if (ChargementEU && ((t > 30 && t < 100) || (t > 139 && g.Count() >= 3 && g(3) == 105)))
+        op.Diam = RechercheDiamTrou(t, op.NumCyl);
+    }
+    if (NumOper >= 1 && NumOper <= LignesOper->Count()) AfficheOperation();
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Calcul des profondeurs de trou", Describe(e));
+  }
+}
+
+void DlgOperationForm::CopieEUOuverture(int i) {
+  try {
+    auto& d = DocOper();
+    d.Operations->Clear();
+    d.Outils->Clear();
+    LignesOper->Clear();
+    for (long k = colOutils->Count(); k >= 1; --k)
+      if (colOutils->Item(k).OutEu == 1) {
+        colOutils->Remove(k);
+        delete ListOut->takeItem(static_cast<int>(k - 1));
+      }
+    const auto& e = *doc->Entites->Item(IndexEUins.at(static_cast<size_t>(i)));
+    std::vector<std::int32_t> ids(1);
+    tbEU->setText(Q(e.NomEU));
+    const auto& gc = *doc->GeomCour;
+    const int K = gc.Count() >= 2 ? rt::CInt(gc(2)) : 0;
+    long k = 0;
+    for (const auto& op : *doc->Operations) {
+      if (!op || op->IDEU != e.IDEU) continue;
+      ++k;
+      if (k > e.colIDOper->Count()) rt::Raise(rt::errSubscript);
+      ids.push_back(op->IDOper);
+      const ClassEU* outil = nullptr;
+      for (const ClassEU& t : *colOutils)
+        if (t.OutID == op->NumOutil) {
+          outil = &t;
+          break;
+        }
+      if (!outil) rt::Raise(rt::errSubscript);
+      auto c = CopieOperation(*op);
+      if (K == 1 || K == 4) {
+        c->Ferme = 0;
+        for (long p = 1; p + 2 <= gc.Count(); p += 8)
+          if (!gc.IsText(p) && gc(p) == -2 && gc(p + 2) < 3) {
+            c->Ferme = 1;
+            break;
+          }
+      } else if (K == 2 || K == 3 || K == 5) {
+        c->Ferme = 1;
+      } else if (K == 10) {
+        c->Ferme = 0;
+      } else if (K == 130) {
+        if (gc.Count() >= 5 && gc(5) == 0) c->Depasse = 0;
+      }
+      if (TypePhase != "T") {
+        if (ExtremesComp[0] != 0) {
+          if (c->TypeEbauche == 0) c->TypeEbauche = 1;
+        } else {
+          c->TypeEbauche = 0;
+        }
+      }
+      d.Operations->Add(c);
+      ClassEU row = *outil;
+      row.OutEu = 0;
+      row.OpPos = static_cast<std::int32_t>(k);
+      LignesOper->Add(row);
+    }
+    const int P = e.colProfils->Count() >= 7 ? rt::CInt(e.colProfils->Item(7)) : 0;
+    if (P >= 1 && K < 5) {
+      auto& g = *doc->GeomCour;
+      long marker = 0, elements = 0;
+      auto ferme = [&] {
+        if (marker > 0 && elements >= 3 && g(marker + 2) < 3) {
+          g.Set(marker + 5, 1);
+          g.Set(marker + 6, P);
+        }
+      };
+      const long count = g.Count();
+      for (long p = 1; p <= count; p += 8) {
+        if (!g.IsText(p) && g(p) == -2) {
+          ferme();
+          marker = p;
+          elements = 0;
+        } else {
+          ++elements;
+        }
+      }
+      ferme();
+    }
+    if (!OrdonneLignes(ids, *e.colIDOper, "Copie entité d'usinage")) return;
+    NumOper = 1;
+    NbCyl = 0;
+    for (long p = 1; p < gc.Count(); p += 8)
+      if (!gc.IsText(p) && gc(p) == 2) ++NbCyl;
+    ProfondeursTrousOuverture();
+    if (TypePhase != "T")
+      for (const auto& op : *d.Operations) {
+        if (op->TypeEbauche == 2 && op->Xsecu < 1e-6) op->TypeEbauche = 1;
+        const int t = op->Typoper;
+        if ((t == 10 || t == 12 || t == 16 || t == 22 || op->TypeEbauche == 2) && op->Xsecu > 0)
+          op->Profondeur = op->Xsecu;
+      }
+  } catch (const std::exception& ex) {
+    rt::ErrorBox("Copie entité d'usinage", Describe(ex));
+  }
+}
+
+}  // namespace oper

@@ -1,0 +1,172 @@
+// Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
+// given as argument: a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
+// and a turned shaft. The list that names them is data/User/EU/EU.LST.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "model/modele.h"
+#include "runtime/errors.h"
+
+namespace {
+
+struct Modele {
+  ModeleDocument d;
+  std::string nomEU;
+
+  // fam is "family/sub-family" as the tool list names them.
+  std::shared_ptr<ModeleOutil> Outil(const char* designation, const std::string& fam, double diam, short dents) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->IdOutil = static_cast<std::int32_t>(d.Outils->Count() + 1);
+    t->NumOutil = static_cast<std::int16_t>(t->IdOutil);
+    t->NumOrdre = t->NumOutil;
+    t->Designation = designation;
+    t->FamilOutil = fam.substr(0, fam.find('/'));
+    t->SousFamilOutil = fam.substr(fam.find('/') + 1);
+    t->Diametre = diam;
+    t->NbDents = dents;
+    t->LongUtil = 3 * diam + 10;
+    t->Cor1 = t->NumOutil;
+    t->SensRot = -1;
+    t->Arrosage = 1;
+    d.Outils->Add(t);
+    return t;
+  }
+
+  // Imposed tool parameters: 1 family, 2 sub-family, 4 diameter.
+  std::shared_ptr<ModeleOperation> Operation(const std::shared_ptr<ModeleOutil>& t, short type, const char* nom,
+                                             short numCyl, double vc, double fz, short euout) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->IDOper = static_cast<std::int32_t>(d.Operations->Count() + 1);
+    op->NumOutil = t->IdOutil;
+    op->Typoper = type;
+    op->NomOper = nom;
+    op->NomEU = nomEU;
+    op->NumCyl = numCyl;
+    op->Vc = vc;
+    op->Fz = fz;
+    op->Zsecu = 5;
+    op->GardeZ = 2;
+    op->DegageZ = 1;
+    op->SensRot = -1;
+    op->Arrosage = 1;
+    op->Cor1 = static_cast<std::int16_t>(t->NumOutil);
+    op->EUordre = 0;
+    op->EUout = euout;
+    d.Operations->Add(op);
+    return op;
+  }
+
+  void Entite(int type, double approche) {
+    auto e = std::make_shared<ModeleEntite>();
+    e->NomEU = nomEU;
+    e->TypeEU = static_cast<std::int16_t>(type);
+    for (double v : {-2.0, static_cast<double>(type), 0.0, 0.0, 0.0, 1.0, approche, 0.0}) e->colProfils->Add(v);
+    d.Entites->Add(e);
+  }
+};
+
+void Ecrit(Modele& m, const std::filesystem::path& dossier, const char* nom) {
+  m.d.Sauver((dossier / (std::string(nom) + ".vekeu")).string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: corvaneoper_modeles <installation folder>\n");
+    return 2;
+  }
+  const std::filesystem::path dossier = std::filesystem::path(argv[1]) / "User" / "EU";
+  try {
+    std::filesystem::create_directories(dossier);
+    {
+      Modele m;
+      m.nomEU = "TROU TARAUDE M10";
+      auto pointe = m.Outil("FORET A POINTER D10", "FO/PO", 10, 2);
+      pointe->AnglePointe = 90;
+      auto foret = m.Outil("FORET D8.5", "FO/CU", 8.5, 2);
+      foret->AnglePointe = 118;
+      auto taraud = m.Outil("TARAUD M10", "TA/MA", 10, 1);
+      auto a = m.Operation(pointe, 30, "POINTAGE", 1, 30, 0.05, 7);
+      a->Diam = 10;
+      auto b = m.Operation(foret, 40, "PERCAGE", 1, 25, 0.12, 3);
+      b->Depasse = 4;
+      auto c = m.Operation(taraud, 80, "TARAUDAGE", 1, 10, 1.5, 3);
+      c->Pas = 1.5;
+      c->Depasse = 3;
+      m.Entite(6, 0);
+      Ecrit(m, dossier, "TarM10");
+    }
+    {
+      Modele m;
+      m.nomEU = "TROU LAME M8";
+      auto pointe = m.Outil("FORET A POINTER D10", "FO/PO", 10, 2);
+      pointe->AnglePointe = 90;
+      auto foret = m.Outil("FORET D9", "FO/CU", 9, 2);
+      foret->AnglePointe = 118;
+      auto fraise = m.Outil("FRAISE 2T D14", "FM/2T", 14, 2);
+      auto a = m.Operation(pointe, 30, "POINTAGE", 1, 30, 0.05, 7);
+      a->Diam = 10;
+      auto b = m.Operation(foret, 40, "PERCAGE", 2, 25, 0.12, 3);
+      b->Depasse = 2;
+      auto c = m.Operation(fraise, 70, "LAMAGE", 1, 120, 0.03, 3);
+      c->Passe = 3;
+      m.Entite(8, 0);
+      Ecrit(m, dossier, "LamM8");
+    }
+    {
+      Modele m;
+      m.nomEU = "POCHE";
+      auto ebauche = m.Outil("FRAISE D'EBAUCHE D12", "FM/EB", 12, 3);
+      ebauche->AnglePlonge = 3;
+      auto finition = m.Outil("FRAISE 2T D10", "FM/2T", 10, 2);
+      auto a = m.Operation(ebauche, 20, "POCHE EBAUCHE", 0, 150, 0.06, 3);
+      a->Passe = 4;
+      a->SurepXY = 0.3;
+      a->SurepZ = 0.2;
+      a->Pas = 50;
+      a->Recouvre = 50;
+      a->Accostage = 2;
+      auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
+      b->Passe = 10;
+      b->GardeAccoste = 2;
+      b->GardeDegage = 2;
+      m.Entite(3, 0);
+      Ecrit(m, dossier, "PocheEbFi");
+    }
+    {
+      Modele m;
+      m.nomEU = "ARBRE";
+      auto charioter = m.Outil("OUTIL CHARIOTER-DRESSER", "TE/CD", 0, 1);
+      charioter->TypePlaquette = "C";
+      charioter->DimPlaquette = 12;
+      charioter->RayonBec = 0.8;
+      charioter->CodeTour = 11;
+      auto copier = m.Outil("OUTIL A COPIER", "TE/CO", 0, 1);
+      copier->TypePlaquette = "D";
+      copier->DimPlaquette = 11;
+      copier->RayonBec = 0.4;
+      copier->CodeTour = 11;
+      auto a = m.Operation(charioter, 110, "EBAUCHE", 0, 180, 0.25, 3);
+      a->Passe = 2;
+      a->SurepXY = 0.3;
+      a->SurepZ = 0.1;
+      a->Xsecu = 50;
+      a->Zsecu = 50;
+      auto b = m.Operation(copier, 111, "FINITION", 0, 220, 0.1, 3);
+      b->Xsecu = 50;
+      b->Zsecu = 50;
+      m.Entite(110, 0);
+      Ecrit(m, dossier, "Arbre");
+    }
+  } catch (const rt::RuntimeError& e) {
+    std::fprintf(stderr, "%s\n", e.Description.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,181 @@
+// The operation-type list and the template list, read and rewritten line by line; and the
+// shipped lists themselves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "gui/operation/ListesEU.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/textfile.h"
+
+using namespace oper;
+namespace fs = std::filesystem;
+
+namespace {
+
+int Erreur(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    return e.Number;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(EntierLigne, NumbersAndRefusals) {
+  const std::pair<const char*, int> bons[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"+4", 4}, {"12.5", 12},
+                                              {"13.5", 14}, {"2.4", 2}};
+  for (const auto& [t, v] : bons) EXPECT_EQ(EntierLigne(t), v) << t;
+  const std::pair<const char*, int> mauvais[] = {{"abc", 13}, {"", 13}, {"12a", 13}, {"1,5", 13}, {"99999", 6}};
+  for (const auto& [t, n] : mauvais) EXPECT_EQ(Erreur([&] { EntierLigne(t); }), n) << t;
+}
+
+TEST(LitOperLst, FirstSectionOfTheKindOnly) {
+  const std::vector<std::string> l = {"entête", "***", "1", "CONTOUR", "15", "0", "Contournage", "***",
+                                      "3", "POCHE", "20", "0", "Poche", "25", "1", "Contour de poche", "***",
+                                      "3", "AUTRE", "12", "0", "Surfaçage", "***"};
+  SectionOper s = LitOperLst(l, 3);
+  ASSERT_TRUE(s.trouvee);
+  EXPECT_EQ(s.designation, "POCHE");
+  ASSERT_EQ(s.entrees.size(), 2u);
+  EXPECT_EQ(s.entrees[1].Typoper, 25);
+  EXPECT_EQ(s.entrees[1].NumCyl, 1);
+  EXPECT_EQ(s.entrees[1].Libelle, "Contour de poche");
+  EXPECT_FALSE(LitOperLst(l, 6).trouvee);
+  // A last section without its closing line ends with the file.
+  s = LitOperLst({"***", "6", "TROU", "40", "1", "Perçage"}, 6);
+  ASSERT_EQ(s.entrees.size(), 1u);
+  EXPECT_EQ(s.entrees[0].Libelle, "Perçage");
+}
+
+TEST(LitOperLst, BadLinesAndTheFiftySecondEntry) {
+  EXPECT_EQ(Erreur([] { LitOperLst({"***", "x", "A", "***"}, 3); }), 13);                 // kind line
+  EXPECT_EQ(Erreur([] { LitOperLst({"***", "1", "A", "***", "y", "B", "***"}, 3); }), 13);  // a skipped section's kind
+  EXPECT_EQ(Erreur([] { LitOperLst({"***", "3", "P", "20", "un", "Poche", "***"}, 3); }), 13);
+  auto section = [](int n) {
+    std::vector<std::string> l = {"***", "3", "P"};
+    for (int i = 0; i < n; ++i) l.insert(l.end(), {"20", "0", "Poche " + std::to_string(i)});
+    l.push_back("***");
+    return l;
+  };
+  EXPECT_EQ(LitOperLst(section(51), 3).entrees.size(), 51u);
+  EXPECT_EQ(Erreur([&] { LitOperLst(section(52), 3); }), 9);
+}
+
+TEST(LitListeEU, ListedNamesLinesAndTheDefault) {
+  const std::vector<std::string> l = {
+      "x", "***",                                            // 0-1
+      "3", "A", "des A", "", "***",                          // 2-6
+      "3", "B", "des B", "Defaut", "suite", "***",           // 7-12
+      "6", "C", "des C", "Defaut", "***",                    // 13-17
+      "3", "D", "d", "Defaut", "***",                        // 18-22: its file is missing
+      "3", "..\\E", "e", "", "***",                          // 23-27: leaves the folder
+      "3", "sous/F", "f", "", "***",                         // 28-32
+      "3", "G", "g", "Defaut", "***"};                       // 33-37
+  std::vector<std::string> demandes;
+  ListeModeles m = LitListeEU(l, 3, [&](const std::string& n) {
+    demandes.push_back(n);
+    return n != "D";
+  });
+  ASSERT_EQ(m.entrees.size(), 3u);
+  EXPECT_EQ(m.entrees[0].nom, "A");
+  EXPECT_EQ(m.entrees[0].lignesAvant, 3);
+  EXPECT_EQ(m.entrees[1].nom, "B");
+  EXPECT_EQ(m.entrees[1].lignesAvant, 8);
+  EXPECT_EQ(m.entrees[2].nom, "G");
+  EXPECT_EQ(m.entrees[2].lignesAvant, 34);
+  EXPECT_EQ(m.defaut, 2);  // the later of B and G; D, missing, cannot be it
+  EXPECT_EQ(demandes, (std::vector<std::string>{"A", "B", "D", "G"}));  // unsafe names are never looked up
+
+  std::string nom, designation;
+  LitModele(l, m.entrees[1].lignesAvant, nom, designation);
+  EXPECT_EQ(nom, "B");
+  EXPECT_EQ(designation, "des B");
+
+  // None flagged: the first; none of the kind: empty, -1.
+  EXPECT_EQ(LitListeEU(l, 6, [](const std::string&) { return true; }).defaut, 0);
+  m = LitListeEU(l, 8, [](const std::string&) { return true; });
+  EXPECT_TRUE(m.entrees.empty());
+  EXPECT_EQ(m.defaut, -1);
+  EXPECT_EQ(LitListeEU({"x", "***"}, 3, [](const std::string&) { return true; }).defaut, -1);
+  EXPECT_EQ(Erreur([] { LitListeEU({"***", "trois", "A", "a", "", "***"}, 3, [](const std::string&) { return true; }); }),
+            13);
+}
+
+TEST(ReecritListeEU, ReplacedRecordLastOtherDefaultsClearedNewListStars) {
+  const std::vector<std::string> ancien = {"h", "***",
+                                           "3", "PocheA", "dA", "Defaut", "***",
+                                           "6", "Trou", "dT", "Defaut", "***",
+                                           "3", "Poche", "dP", "", "note", "***",
+                                           "3", "PocheB", "dB", "Defaut", "***"};
+  EXPECT_EQ(ReecritListeEU(&ancien, 3, "POCHE", "nouvelle", true),
+            (std::vector<std::string>{"h", "***",
+                                      "3", "PocheA", "dA", "", "***",
+                                      "6", "Trou", "dT", "Defaut", "***",
+                                      "3", "PocheB", "dB", "", "***",
+                                      "3", "POCHE", "nouvelle", "Defaut", "***"}));
+  // Not default: the others keep their flags.
+  auto sans = ReecritListeEU(&ancien, 6, "Trou2", "t2", false);
+  EXPECT_EQ(std::vector<std::string>(sans.begin(), sans.end() - 5), ancien);
+  EXPECT_EQ(ReecritListeEU(nullptr, 6, "M10", "TROU", false),
+            (std::vector<std::string>{"***", "6", "M10", "TROU", "", "***"}));
+}
+
+TEST(VerifNomFichier, RefusedCharacters) {
+  for (const char* n : {"", "a.b", "x!", "a*", "q?", "a,b", "a;b", "c:", "a/b", "a\\b", "a>b", "a<b", "a|b"})
+    EXPECT_TRUE(VerifNomFichier(n)) << n;
+  for (const char* n : {"Poche", "Trou M10", "Lamage_8", "Pièce-1"}) EXPECT_FALSE(VerifNomFichier(n)) << n;
+}
+
+// The shipped lists: every kind that recognition, sketches and the whole part give has its
+// section; every template of EU.LST has its file, loads and holds what its record says.
+TEST(ListesLivrees, OperLstSectionsAndTemplates) {
+  const fs::path dist(ARDEL_DIST_DIR);
+  const auto oper = rt::ReadLines(dist / "VEKOper" / "OPER.LST");
+  for (int kind : {1, 2, 3, 4, 5, 6, 8, 10, 15, 100, 102, 103, 104, 105, 106, 108, 110, 111, 112, 113, 114, 115}) {
+    SectionOper s = LitOperLst(oper, kind);
+    ASSERT_TRUE(s.trouvee) << kind;
+    EXPECT_FALSE(s.designation.empty()) << kind;
+    EXPECT_FALSE(s.entrees.empty()) << kind;
+    for (const auto& e : s.entrees) {
+      const bool tournage = kind >= 100;
+      EXPECT_EQ(e.Typoper >= 100, tournage) << kind << " " << e.Typoper;
+      EXPECT_FALSE(e.Libelle.empty());
+    }
+  }
+  std::set<int> trou;
+  for (const auto& e : LitOperLst(oper, 8).entrees)
+    if (e.Typoper / 10 == 7) trou.insert(e.NumCyl);
+  EXPECT_EQ(trou, std::set<int>{1});  // the counterbore is the first cylinder
+
+  const auto eu = rt::ReadLines(dist / "User" / "EU" / "EU.LST");
+  int modeles = 0;
+  for (int kind : {3, 6, 8, 110}) {
+    ListeModeles m = LitListeEU(eu, kind, [&](const std::string& n) {
+      return fs::exists(dist / "User" / "EU" / (n + ".vekeu"));
+    });
+    ASSERT_EQ(m.entrees.size(), 1u) << kind;
+    ++modeles;
+    ModeleDocument d;
+    d.Charger((dist / "User" / "EU" / (m.entrees[0].nom + ".vekeu")).string());
+    ASSERT_EQ(d.Entites->Count(), 1);
+    EXPECT_EQ(d.Entites->Item(1)->TypeEU, kind);
+    EXPECT_GE(d.Operations->Count(), 2);
+    for (long i = 1; i <= d.Operations->Count(); ++i) {
+      const auto& op = *d.Operations->Item(i);
+      EXPECT_EQ(op.IDOper, i);
+      EXPECT_GE(op.NumOutil, 1);
+      EXPECT_LE(op.NumOutil, d.Outils->Count());
+    }
+    for (long i = 1; i <= d.Outils->Count(); ++i) EXPECT_EQ(d.Outils->Item(i)->IdOutil, i);
+  }
+  EXPECT_EQ(modeles, 4);
+  // One default.
+  int defauts = 0;
+  for (const auto& l : eu) defauts += l == "Defaut";
+  EXPECT_EQ(defauts, 1);
+}

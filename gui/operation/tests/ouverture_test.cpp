@@ -1,0 +1,302 @@
+// The first activation of the operation dialog, shown as the commands show it.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "controls/OperFraisage.h"
+#include "gui/operation/tests/ouverture_fixture.h"
+#include "runtime/textfile.h"
+
+using namespace oper;
+using namespace ouverture;
+
+TEST_F(Ouverture, ExistingPocketOpensFilled) {
+  const long p = Entite("POCHE");
+  ASSERT_GT(p, 0);
+  Geometrie(*doc->Entites->Item(p));
+  auto poche = doc->Operations->Item(2);
+  rt::MsgBoxRecorder boxes;
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    EXPECT_FALSE(f.ChargementEU);
+    EXPECT_EQ(f.ModifEU, p);
+    EXPECT_EQ(f.TypePhase, "F");
+    EXPECT_EQ(f.TypeEUCour, 3);
+    EXPECT_EQ(f.tbEU->text().toStdString(), "POCHE");
+    EXPECT_EQ(Textes(f.ListNewOPer), (std::vector<std::string>{"Poche ébauche", "Poche ébauche zigzag",
+                                                               "Poche finition fond", "Contour de poche", "Surfaçage"}));
+    EXPECT_EQ(f.TypesNouvOper[3], 25);
+    EXPECT_EQ(Textes(f.ListOut), (std::vector<std::string>{"T1   - FRAISE 2T D10", "T2   - FORET D8.5",
+                                                           "T3   - FRAISE 3T D16", "T4   - TARAUD M10"}));
+    EXPECT_EQ(Textes(f.ListEU), std::vector<std::string>{"PocheEbFi"});
+    EXPECT_EQ(Textes(f.ListEUins), std::vector<std::string>{"POCHE"});
+    EXPECT_TRUE(f.ListEUins->isEnabled());
+    ASSERT_EQ(f.LignesOper->Count(), 1);
+    EXPECT_EQ(f.LignesOper->Item(1).OutNom, "T3   - FRAISE 3T D16");
+    EXPECT_EQ(f.LignesOper->Item(1).OutPos, 3);
+    // The document's own operation, until it is stored.
+    EXPECT_EQ(f.DocOper().Operations->Item(1).get(), poche.get());
+    EXPECT_TRUE(f.flexLop->isEnabled());
+    EXPECT_EQ(f.flexLop->TextMatrix(1, 0), "POCHE");
+    EXPECT_EQ(f.tbNomOper->text().toStdString(), "POCHE");
+    EXPECT_FALSE(f.OperFraisage1->isHidden());
+    EXPECT_EQ(f.OperFraisage1->Typoper, 20);
+    EXPECT_EQ(f.OperFraisage1->chbmp, rt::DirInstall() + "VekOper\\");
+    // The control takes the highest Z into the safety box's tip when it shows the passes.
+    EXPECT_TRUE(f.OperFraisage1->tbVal[0]->toolTip().endsWith(
+        QString::fromStdString(" > " + rt::CStr(std::floor(corvane::ZMaxi + 0.5)))))
+        << f.OperFraisage1->tbVal[0]->toolTip().toStdString();
+    EXPECT_EQ(f.ExtremesComp[0], 1);
+    EXPECT_TRUE(f.chkAppliquerEU->isHidden());
+    EXPECT_EQ(f.NbCyl, 0);
+    // Later activations do nothing: the lists are not filled twice.
+    f.hide();
+    f.show();
+    EXPECT_EQ(f.ListNewOPer->count(), 5);
+    EXPECT_EQ(f.ListOut->count(), 4);
+    EXPECT_EQ(f.LignesOper->Count(), 1);
+  });
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+}
+
+TEST_F(Ouverture, ToolComponentsHiddenWhenTheDialogOpens) {
+  const long p = Entite("POCHE");
+  Geometrie(*doc->Entites->Item(p));
+  // A tool whose component is in the assembly and one without any.
+  doc->Outils->Item(1)->NomComposant = "Etau-1";
+  auto etau = std::dynamic_pointer_cast<cad::AssemblyDoc>(asmDoc)->ComponentByPath("Etau-1");
+  ASSERT_TRUE(etau);
+  ASSERT_EQ(etau->Visible(), 1);
+  for (const char* revision : {"8.3", "8.4"}) {
+    etau->Visible(1);
+    app->SetRevisionNumber(revision);
+    Ouvre(p, 1, [&](DlgOperationForm&) { EXPECT_EQ(etau->Visible(), 0) << revision; });
+  }
+}
+
+TEST_F(Ouverture, EntityListedInItsOwnOperationOrder) {
+  const long p = Entite("TROU D8.5 1");
+  auto& e = *doc->Entites->Item(p);
+  ASSERT_EQ(e.colIDOper->Count(), 2);
+  // Stored drill first, tap second; the entity lists the tap first.
+  e.colIDOper->Clear();
+  e.colIDOper->Add(7);
+  e.colIDOper->Add(3);
+  Geometrie(e);
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    ASSERT_EQ(f.LignesOper->Count(), 2);
+    EXPECT_EQ(f.flexLop->TextMatrix(1, 0), "TARAUDAGE");
+    EXPECT_EQ(f.flexLop->TextMatrix(2, 0), "PERCAGE");
+    EXPECT_EQ(f.LignesOper->Item(1).OpPos, 2);
+    EXPECT_EQ(f.LignesOper->Item(1).OutNom, "T4   - TARAUD M10");
+    EXPECT_EQ(f.LignesOper->Item(2).OpPos, 1);
+    EXPECT_EQ(f.NbCyl, 1);
+    EXPECT_TRUE(f.chkAppliquerEU->isHidden());  // an existing entity never offers it
+  });
+}
+
+TEST_F(Ouverture, OrderNamingAnUnknownOperationStopsWithItsMessage) {
+  const long p = Entite("TROU D8.5 1");
+  auto& e = *doc->Entites->Item(p);
+  e.colIDOper->Clear();
+  e.colIDOper->Add(99);
+  e.colIDOper->Add(3);
+  Geometrie(e);
+  rt::MsgBoxRecorder boxes;
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    EXPECT_EQ(f.LignesOper->Count(), 2);
+    EXPECT_FALSE(f.ChargementEU);
+  });
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Initialisation entité d'usinage\r\n", 0), 0u) << boxes.Last().text;
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+}
+
+TEST_F(Ouverture, NewEntityCopiesTheLastOfItsKindBeforeTheDefaultTemplate) {
+  TrouLame();
+  const long avant = doc->Outils->Count();
+  rt::MsgBoxRecorder boxes;
+  // No counterbored hole in the phase: the default template of the kind.
+  Ouvre(-1, 0, [&](DlgOperationForm& f) {
+    EXPECT_EQ(f.ModifEU, 0);
+    EXPECT_EQ(f.TypeEUCour, 8);
+    EXPECT_EQ(f.ListEU->currentRow(), 0);
+    EXPECT_EQ(Textes(f.ListEU), std::vector<std::string>{"LamM8"});
+    EXPECT_FALSE(f.ListEUins->isEnabled());
+    EXPECT_EQ(f.tbEU->text().toStdString(), "TROU LAME M8");
+    ASSERT_EQ(f.LignesOper->Count(), 3);
+    EXPECT_EQ(f.LignesOper->Item(1).OutNom, "*EU* FORET A POINTER D10");
+    EXPECT_EQ(f.LignesOper->Item(2).OutNom, "*EU* FORET D9");
+    EXPECT_EQ(f.LignesOper->Item(3).OutNom, "*EU* FRAISE 2T D14");
+    // Identifiers above the document's four tools, in the template's order.
+    for (long i = 1; i <= 3; ++i) {
+      EXPECT_EQ(f.LignesOper->Item(i).OutID, 4 + i);
+      EXPECT_EQ(f.LignesOper->Item(i).OutEu, 1);
+      EXPECT_EQ(f.DocOper().Outils->Item(i)->IdOutil, 4 + i);
+    }
+    EXPECT_EQ(f.ListOut->count(), 7);
+    EXPECT_EQ(f.ListOut->item(6)->text().toStdString(), "*EU* FRAISE 2T D14");
+    EXPECT_EQ(f.NbCyl, 2);
+    EXPECT_FALSE(f.chkAppliquerEU->isHidden());
+    EXPECT_TRUE(f.chkAppliquerEU->isChecked());
+    // Depths from the hole: the counterbore 8, the drill through both cylinders.
+    EXPECT_NEAR(f.DocOper().Operations->Item(3)->Profondeur, 8, 1e-9);
+    EXPECT_NEAR(f.DocOper().Operations->Item(2)->Profondeur, 20, 1e-9);
+    EXPECT_NEAR(f.DocOper().Operations->Item(3)->Diam, 14, 1e-9);
+  });
+  EXPECT_EQ(doc->Outils->Count(), avant);  // the template's tools wait for OK
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+
+  // A counterbored hole already in the phase: it is copied instead.
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 7;
+  e->NumPhase = 1;
+  e->TypeEU = 8;
+  e->NomEU = "LAMAGE EXISTANT";
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDOper = 9;
+  op->IDEU = 7;
+  op->Typoper = 40;
+  op->NomOper = "PERCAGE D8.5";
+  op->NumOutil = 2;
+  op->NumCyl = 2;
+  doc->Operations->Add(op);
+  e->colIDOper->Add(9);
+  doc->Entites->Add(e);
+  Ouvre(-1, 0, [&](DlgOperationForm& f) {
+    EXPECT_EQ(f.tbEU->text().toStdString(), "LAMAGE EXISTANT");
+    ASSERT_EQ(f.LignesOper->Count(), 1);
+    EXPECT_EQ(f.LignesOper->Item(1).OutNom, "T2   - FORET D8.5");
+    EXPECT_NE(f.DocOper().Operations->Item(1).get(), op.get());  // a copy
+    EXPECT_EQ(f.ListOut->count(), 4);
+    EXPECT_TRUE(f.ListEUins->isEnabled());
+  });
+}
+
+TEST_F(Ouverture, SketchAppendedAfterThePickedFaces) {
+  Geometrie({-2, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, -0.005, 0, 0, 0, 0, 0, 0.01, 0, -0.005, 0, 0, 0, 0});
+  const std::pair<std::string, std::vector<std::string>> cas[] = {
+      {"", {"Face1"}}, {"Esquisse1@Plaque-1@exemple", {"Face1", "Esquisse1@Plaque-1@exemple"}}};
+  for (const auto& [sketch, faces] : cas) {
+    std::vector<std::string> lues;
+    Ouvre(
+        -1, 0, [&](DlgOperationForm& f) {
+          for (const auto& n : *f.colFace) lues.push_back(n);
+        },
+        [&](DlgOperationForm& f) {
+          f.Sketch = sketch;
+          f.colFace->Add("Face1");
+        });
+    EXPECT_EQ(lues, faces) << sketch;
+  }
+}
+
+TEST_F(Ouverture, HighestZRoundedToAWholeMillimetre) {
+  const long p = Entite("POCHE");
+  Geometrie(*doc->Entites->Item(p));
+  // Only the plate is measured; it is raised so that its top lies at the height wanted.
+  while (doc->Composants->Count() > 1) doc->Composants->Remove(2);
+  auto plaque = std::dynamic_pointer_cast<cad::AssemblyDoc>(asmDoc)->ComponentByPath("Plaque-1");
+  ASSERT_TRUE(plaque);
+  const auto x0 = plaque->GetXform();
+  corvane::RechercheZMaxi(app, addIns, "Plaque-1");
+  const double haut0 = corvane::ZMaxi;
+  const std::pair<double, std::string> cas[] = {{12.4, "12"}, {12.5, "13"}, {-7.5, "-7"}};
+  for (const auto& [z, texte] : cas) {
+    auto x = x0;
+    x[11] = x0[11] + (z - haut0) / 1000;
+    ASSERT_TRUE(plaque->SetXform(x));
+    Ouvre(p, 1, [&](DlgOperationForm& f) {
+      EXPECT_NEAR(corvane::ZMaxi, z, 1e-9);
+      EXPECT_TRUE(f.OperFraisage1->tbVal[0]->toolTip().endsWith(QString::fromStdString(" > " + texte)))
+          << z << " " << f.OperFraisage1->tbVal[0]->toolTip().toStdString();
+    });
+  }
+}
+
+TEST_F(Ouverture, EntityWithoutOperationsOpensOnProcessus) {
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 7;
+  e->NumPhase = 1;
+  e->TypeEU = 3;
+  e->NomEU = "POCHE VIDE";
+  doc->Entites->Add(e);
+  Geometrie(*doc->Entites->Item(Entite("POCHE")));
+  Ouvre(doc->Entites->Count(), 1, [&](DlgOperationForm& f) {
+    EXPECT_EQ(f.LignesOper->Count(), 0);
+    EXPECT_EQ(f.Onglet->currentIndex(), 0);
+    EXPECT_EQ(f.HelpContextID, 6110);
+    EXPECT_FALSE(f.flexLop->isEnabled());
+    EXPECT_EQ(f.tbEU->text().toStdString(), "POCHE VIDE");
+  });
+  // A new entity of a kind without section nor template: the same, and nothing to add.
+  Geometrie({-2, 99, 1, 1, 0, 0, 0, 0});
+  Ouvre(-1, 0, [&](DlgOperationForm& f) {
+    EXPECT_EQ(f.Onglet->currentIndex(), 0);
+    EXPECT_EQ(f.HelpContextID, 6110);
+    EXPECT_EQ(f.ListNewOPer->count(), 0);
+    EXPECT_EQ(f.ListEU->count(), 0);
+    EXPECT_EQ(f.ListOut->count(), 4);
+  });
+}
+
+TEST_F(Ouverture, ToolOutsideThePhaseLeavesARowWithoutToolThatOKRefuses) {
+  const long p = Entite("TROU D8.5 1");
+  Geometrie(*doc->Entites->Item(p));
+  doc->Operations->Item(7)->NumOutil = 42;  // the tap
+  rt::MsgBoxRecorder boxes;
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    ASSERT_EQ(f.LignesOper->Count(), 2);
+    EXPECT_EQ(f.LignesOper->Item(2).OutNom, "*ND*");
+    EXPECT_EQ(f.LignesOper->Item(2).OutPos, -1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text.rfind("Initialisation entité d'usinage\r\n", 0), 0u);
+    f.OK->click();
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Last().text, "Outil Non Défini");
+    EXPECT_TRUE(f.isVisible());
+  });
+  EXPECT_EQ(doc->Entites->Item(p)->colIDOper->Count(), 2);
+}
+
+TEST_F(Ouverture, WithoutASectionThePhaseToolsStillLoad) {
+  fs::remove(dir / "VEKOper" / "OPER.LST");
+  const long p = Entite("TROU D8.5 1");
+  Geometrie(*doc->Entites->Item(p));
+  rt::MsgBoxRecorder boxes;
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    EXPECT_EQ(f.ListNewOPer->count(), 0);
+    EXPECT_FALSE(f.ListEUins->isEnabled());
+    EXPECT_EQ(f.ListOut->count(), 4);
+    ASSERT_EQ(f.LignesOper->Count(), 2);
+    EXPECT_EQ(f.LignesOper->Item(1).OutPos, 2);
+    EXPECT_EQ(f.LignesOper->Item(2).OutPos, 4);
+  });
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(Ouverture, BadOperationListStopsTheOpeningOnce) {
+  const long p = Entite("POCHE");
+  Geometrie(*doc->Entites->Item(p));
+  std::vector<std::string> section = {"***", "3", "POCHE"};
+  for (int i = 0; i < 52; ++i) section.insert(section.end(), {"20", "0", "Poche"});
+  section.push_back("***");
+  const std::pair<std::vector<std::string>, std::string> cas[] = {
+      {{"***", "1", "CONTOUR", "15", "0", "Contournage", "***", "trois", "POCHE", "***"}, "erreur=13\r\n"},
+      {{"***", "3", "POCHE", "20", "zéro", "Poche", "***"}, "erreur=13\r\n"},
+      {section, "erreur=9\r\n"}};
+  for (const auto& [lignes, erreur] : cas) {
+    rt::WriteLines(dir / "VEKOper" / "OPER.LST", lignes);
+    rt::MsgBoxRecorder boxes;
+    Ouvre(p, 1, [&](DlgOperationForm& f) {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text.rfind("Initialisation du dialogue opération - " + erreur, 0), 0u) << boxes.Last().text;
+      EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+      const int n = f.ListNewOPer->count();
+      f.hide();
+      f.show();
+      EXPECT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(f.ListNewOPer->count(), n);
+    });
+  }
+}
