@@ -181,7 +181,6 @@ int ExempleTournage(const char* chemin) {
   auto arbre = std::make_shared<ModeleEntite>();
   arbre->IDEU = 1;
   arbre->NumPhase = 1;
-  arbre->TypeEU = 100;  // the kind its first marker carries
   arbre->NomEU = "ARBRE";
   arbre->NomComposant = "Arbre-1";
   // Seen from its face (orientation 101, toward -Z): chamfer, Ø20, shoulder, round, Ø40.
@@ -193,7 +192,6 @@ int ExempleTournage(const char* chemin) {
   auto filet = std::make_shared<ModeleEntite>();
   filet->IDEU = 2;
   filet->NumPhase = 1;
-  filet->TypeEU = 100;  // the kind its first marker carries
   filet->NomEU = "FILETAGE M20";
   filet->NomComposant = "Arbre-1";
   Tournage(*filet->colProfils, 101, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
@@ -201,7 +199,6 @@ int ExempleTournage(const char* chemin) {
   auto rainure = std::make_shared<ModeleEntite>();
   rainure->IDEU = 3;
   rainure->NumPhase = 1;
-  rainure->TypeEU = 112;  // the kind its first marker carries
   rainure->NomEU = "GORGE";
   rainure->NomComposant = "Arbre-1";
   // A groove 3 wide and 3 deep in the Ø40, between Z -24 and Z -27.

@@ -190,6 +190,15 @@ int ScriptedBoxes::RunDialog(QDialog& d) {
   const ScriptedDialog s = dialogs_.front();
   dialogs_.pop_front();
   const std::string at = "line " + std::to_string(s.line) + ": ";
+  // Shown while the script fills it, as the modal loop shows it: what a dialog does when it
+  // first shows (filling itself) happens before the script's values.
+  d.show();
+  struct Cache {
+    QDialog& d;
+    ~Cache() {
+      if (d.isVisible()) d.hide();
+    }
+  } cache{d};
   for (const auto& [field, value] : s.values) {
     const std::string why = SetWidget(d, field, value, false);
     if (!why.empty() && fault_.empty()) fault_ = at + why;

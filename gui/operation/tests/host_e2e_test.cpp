@@ -1,17 +1,22 @@
-// The operation dialog end to end through the host: the milling example's pocket entity opened
-// by the tree's operation command, the dialog's working state filled as its opening fills it
-// for an existing entity, a pass depth typed, OK.
+// The operation dialog end to end through the host, with the milling example: the pocket
+// entity opened by the tree's operation command and filled by the dialog's own opening, edited
+// and confirmed or cancelled; a new counterbored hole filled from its default template.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 
+#include "cad/cad.h"
 #include "controls/OperFraisage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/snapins/SnapIns.h"
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "host/ClassRegistry.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "model/modele.h"
@@ -34,12 +39,18 @@ protected:
           ("oper_host_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "VEKOutil");
+    fs::create_directories(dir / "VEKOper");
+    fs::create_directories(dir / "User");
     for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples")) {
       const auto ext = e.path().extension();
       if (ext == ".sldprt" || ext == ".SLDASM") fs::copy(e.path(), dir);
     }
     fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel", dir / "exemple.Vek");
-    fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
+    const fs::path dist(ARDEL_DIST_DIR);
+    fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
+    fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
+    fs::copy(dist / "VEKOper" / "OPER.LST", dir / "VEKOper" / "OPER.LST");
+    fs::copy(dist / "User" / "EU", dir / "User" / "EU");
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
     corvane::RegisterCorvaneGUI();
@@ -54,30 +65,41 @@ protected:
     fs::remove_all(dir);
   }
 
-  // The working state of an existing entity, as the dialog's opening builds it.
-  static void Ouvre(DlgOperationForm& f, ModeleDocument& doc, const ModeleEntite& e) {
-    f.ModifEU = f.ModifEU < 0 ? 0 : f.ModifEU;
-    f.TypePhase = "F";
-    f.TypeEUCour = e.TypeEU;
-    f.ExtremesComp[0] = 1;
-    f.tbEU->setText(QString::fromStdString(e.NomEU));
-    for (long i = 1; i <= e.colIDOper->Count(); ++i)
-      for (const auto& op : *doc.Operations)
-        if (op->IDOper == e.colIDOper->Item(i)) {
-          auto copie = CopieOperation(*op);
-          copie->Xsecu = op->Xsecu;
-          f.DocOper().Operations->Add(copie);
-          for (long k = 1; k <= doc.Outils->Count(); ++k)
-            if (doc.Outils->Item(k)->IdOutil == op->NumOutil) {
-              ClassEU eu = EnregistrementOutil(*doc.Outils->Item(k), static_cast<std::int32_t>(k), false);
-              eu.OpPos = static_cast<std::int32_t>(f.DocOper().Operations->Count());
-              f.LignesOper->Add(eu);
-            }
-        }
-    std::int16_t row = static_cast<std::int16_t>(f.NumOper);
-    f.InitListeOperations(row);
-    f.AfficheOperation();
-    f.ChargementEU = false;
+  // The pocket's first operation in the document and its entity's position.
+  void Poche(const ModeleDocument& doc, long& indexOper, long& posEntite) {
+    indexOper = posEntite = 0;
+    for (long i = 1; i <= doc.Operations->Count() && !indexOper; ++i) {
+      const int t = doc.Operations->Item(i)->Typoper;
+      if (t >= 20 && t <= 23) indexOper = i;
+    }
+    ASSERT_GT(indexOper, 0) << "no pocket in the example";
+    for (long i = 1; i <= doc.Entites->Count(); ++i)
+      if (doc.Entites->Item(i)->IDEU == doc.Operations->Item(indexOper)->IDEU) posEntite = i;
+    ASSERT_GT(posEntite, 0);
+  }
+
+  // The operation's toolpath computed again on its own through the shared dispatch.
+  static void MemeTrajet(const ModeleDocument& doc, const ModeleOperation& op) {
+    auto copie = CopieOperation(op);
+    std::shared_ptr<ModeleOutil> outil;
+    for (const auto& t : *doc.Outils)
+      if (t->IdOutil == op.NumOutil) outil = t;
+    ASSERT_TRUE(outil) << op.NomOper;
+    vektrajet::ClassTraj traj;
+    vektrajet::ContexteCalcul ctx;
+    vektrajet::PreparerOperation(*copie);
+    vektrajet::CalculerTrajet(traj, *copie, doc.GeomCour, *outil, outil->Diametre, ctx);
+    EXPECT_GT(op.colTrajet->Count(), 0) << op.NomOper;
+    EXPECT_EQ(copie->colTrajet->raw(), op.colTrajet->raw()) << op.NomOper;
+  }
+
+  // Every member of two records but the named ones.
+  template <class R>
+  static void Memes(const R& a, const R& b, const std::vector<std::string>& sauf, const std::string& quoi) {
+    for (const auto& f : R::Fields()) {
+      if (std::find(sauf.begin(), sauf.end(), f.name) != sauf.end()) continue;
+      std::visit([&](auto m) { EXPECT_EQ(a.*m, b.*m) << quoi << "." << f.name; }, f.member);
+    }
   }
 
   fs::path dir;
@@ -86,66 +108,185 @@ protected:
 
 }  // namespace
 
-TEST_F(OperationHost, PocketEntityConfirmedWithItsToolpaths) {
+TEST_F(OperationHost, PocketEntityOpensFilledAndIsConfirmedWithItsToolpaths) {
   host::HostSession s(*h, dir.string());
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
   auto doc = h->CurrentContext()->Model();
   ASSERT_TRUE(doc);
-  // The pocket entity and the index of its first operation in the document.
   long indexOper = 0, posEntite = 0;
-  for (long i = 1; i <= doc->Operations->Count() && !indexOper; ++i) {
-    const int t = doc->Operations->Item(i)->Typoper;
-    if (t >= 20 && t <= 23) indexOper = i;
-  }
-  ASSERT_GT(indexOper, 0) << "no pocket in the example";
-  const long ideu = doc->Operations->Item(indexOper)->IDEU;
-  for (long i = 1; i <= doc->Entites->Count(); ++i)
-    if (doc->Entites->Item(i)->IDEU == ideu) posEntite = i;
-  ASSERT_GT(posEntite, 0);
-  const long nbOps = doc->Entites->Item(posEntite)->colIDOper->Count();
+  Poche(*doc, indexOper, posEntite);
   const long entites = doc->Entites->Count();
+  const long operations = doc->Operations->Count();
 
   int ouvertures = 0;
   rt::ScopedModalRunner runner([&](QDialog& d) {
     auto* f = dynamic_cast<DlgOperationForm*>(&d);
     if (!f) return 0;
     ++ouvertures;
+    f->show();
+    // Filled by its opening.
     EXPECT_EQ(f->ModifEU, posEntite);
-    Ouvre(*f, *f->doc, *f->doc->Entites->Item(posEntite));
+    EXPECT_EQ(f->LignesOper->Count(), 1);
+    EXPECT_EQ(f->tbEU->text().toStdString(), "POCHE");
+    EXPECT_EQ(f->ListOut->count(), 4);
+    f->grab().save(QString::fromStdString((dir / "ouverture.png").string()));
     f->OperFraisage1->tbVal[2]->setText("1.5");
+    // A contour of the pocket, given the Ø10 cutter as the tool replacement gives it.
+    int k = 0;
+    while (k < f->ListNewOPer->count() && f->TypesNouvOper[k] != 25) ++k;
+    EXPECT_LT(k, f->ListNewOPer->count());
+    f->ListNewOPer->setCurrentRow(k);
+    f->ListNewOPer->item(k)->setSelected(true);
+    f->bNewOper->click();
+    EXPECT_EQ(f->LignesOper->Count(), 2);
+    ClassEU& row = f->LignesOper->Item(2);
+    const std::int32_t opPos = row.OpPos;
+    row = f->colOutils->Item(1);
+    row.OpPos = opPos;
+    f->DocOper().Operations->Item(opPos)->NumOutil = row.OutID;
+    f->AfficheOperation();
+    f->tbVc->setText("150");
+    f->OperFraisage1->tbVal[2]->setText("2");
     f->findChild<QPushButton*>("OK")->click();
     return d.result();
   });
   ASSERT_TRUE(s.Run("call SnapInOper ModifierOper " + std::to_string(indexOper) + "\n")) << s.errorLine << s.error;
   ASSERT_EQ(ouvertures, 1);
   for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+  QImage png(QString::fromStdString((dir / "ouverture.png").string()));
+  EXPECT_FALSE(png.isNull());
+  if (const char* garde = std::getenv("ARDEL_KEEP_PNG"))
+    fs::copy_file(dir / "ouverture.png", fs::path(garde) / "ouverture.png", fs::copy_options::overwrite_existing);
 
   ASSERT_EQ(doc->Entites->Count(), entites);
+  ASSERT_EQ(doc->Operations->Count(), operations + 1);
   const auto& e = *doc->Entites->Item(posEntite);
-  ASSERT_EQ(e.colIDOper->Count(), nbOps);
-  std::shared_ptr<ModeleOperation> poche;
+  ASSERT_EQ(e.colIDOper->Count(), 2);
+  std::shared_ptr<ModeleOperation> poche, contour;
   for (const auto& op : *doc->Operations)
     if (op->IDEU == e.IDEU) {
       EXPECT_EQ(op->Etat, 0) << op->NomOper;
       EXPECT_TRUE(op->FilTrajet) << op->NomOper;
-      if (op->Typoper >= 20 && op->Typoper <= 23 && !poche) poche = op;
+      if (op->Typoper == 25) contour = op;
+      else poche = op;
     }
-  ASSERT_TRUE(poche);
+  ASSERT_TRUE(poche && contour);
   EXPECT_EQ(poche->Passe, 1.5);
-  EXPECT_GT(poche->colTrajet->Count(), 0);
-  EXPECT_GT(doc->colAffichage->Count(), 0);  // chkSimul off: the wires are shown
-
-  // The same operation recomputed on its own through the shared dispatch gives the same values.
-  auto copie = CopieOperation(*poche);
-  std::shared_ptr<ModeleOutil> outil;
+  EXPECT_EQ(contour->Passe, 2);
+  EXPECT_EQ(contour->Vc, 150);
+  // The cutter comes after the pocket's in the tool order: it goes in as a copy of its own.
+  std::shared_ptr<ModeleOutil> fraise;
   for (const auto& t : *doc->Outils)
-    if (t->IdOutil == poche->NumOutil) outil = t;
-  ASSERT_TRUE(outil);
-  vektrajet::ClassTraj traj;
-  vektrajet::ContexteCalcul ctx;
-  vektrajet::PreparerOperation(*copie);
-  vektrajet::CalculerTrajet(traj, *copie, doc->GeomCour, *outil, outil->Diametre, ctx);
-  EXPECT_EQ(copie->colTrajet->raw(), poche->colTrajet->raw());
+    if (t->IdOutil == contour->NumOutil) fraise = t;
+  ASSERT_TRUE(fraise);
+  EXPECT_EQ(fraise->Designation, "FRAISE 2T D10");
+  EXPECT_EQ(contour->Ferme, 1);
+  EXPECT_GT(doc->colAffichage->Count(), 0);  // chkSimul off: the wires are shown
+  MemeTrajet(*doc, *poche);
+  MemeTrajet(*doc, *contour);
+
+  // Saved and read back, the operations and their toolpaths stay.
+  const fs::path f = dir / "relu.Vek";
+  doc->Sauver(f.string());
+  ModeleDocument relu;
+  relu.Charger(f.string());
+  ASSERT_EQ(relu.Operations->Count(), doc->Operations->Count());
+  for (long i = 1; i <= relu.Operations->Count(); ++i) {
+    const auto& a = *doc->Operations->Item(i);
+    const auto& b = *relu.Operations->Item(i);
+    Memes(a, b, {}, a.NomOper);
+    EXPECT_EQ(a.colTrajet->raw(), b.colTrajet->raw()) << a.NomOper;
+  }
+}
+
+TEST_F(OperationHost, CancelLeavesTheDocumentButTheDisplayWrites) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  long indexOper = 0, posEntite = 0;
+  Poche(*doc, indexOper, posEntite);
+  const fs::path avant = dir / "avant.Vek";
+  doc->Sauver(avant.string());
+  const long ideu = doc->Entites->Item(posEntite)->IDEU;
+  rt::ScopedModalRunner runner([&](QDialog& d) {
+    auto* f = dynamic_cast<DlgOperationForm*>(&d);
+    if (!f) return 0;
+    f->show();
+    EXPECT_EQ(f->LignesOper->Count(), 1);
+    f->OperFraisage1->tbVal[2]->setText("3");
+    f->tbVc->setText("99");
+    f->MemoOperation();
+    f->findChild<QPushButton*>("Annuler")->click();
+    return d.result();
+  });
+  ASSERT_TRUE(s.Run("call SnapInOper ModifierOper " + std::to_string(indexOper) + "\n")) << s.errorLine << s.error;
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+  ModeleDocument relu;
+  relu.Charger(avant.string());
+  ASSERT_EQ(doc->Entites->Count(), relu.Entites->Count());
+  ASSERT_EQ(doc->Operations->Count(), relu.Operations->Count());
+  ASSERT_EQ(doc->Outils->Count(), relu.Outils->Count());
+  for (long i = 1; i <= relu.Entites->Count(); ++i) {
+    Memes(*doc->Entites->Item(i), *relu.Entites->Item(i), {}, "entité");
+    EXPECT_EQ(doc->Entites->Item(i)->colIDOper->Count(), relu.Entites->Item(i)->colIDOper->Count());
+  }
+  // What the display and the hole-depth pass write into the edited entity's own operations stays.
+  const std::vector<std::string> affichage = {"Vcc", "TypeEbauche", "Xsecu", "Profondeur", "ProfFilet", "Diam",
+                                              "Ferme"};
+  for (long i = 1; i <= relu.Operations->Count(); ++i) {
+    const auto& a = *doc->Operations->Item(i);
+    Memes(a, *relu.Operations->Item(i), a.IDEU == ideu ? affichage : std::vector<std::string>{}, a.NomOper);
+  }
+  for (long i = 1; i <= relu.Outils->Count(); ++i) Memes(*doc->Outils->Item(i), *relu.Outils->Item(i), {}, "outil");
+}
+
+TEST_F(OperationHost, NewEntityFromItsDefaultTemplateInsertsItsToolParts) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  ASSERT_TRUE(assemblage);
+  // A counterbored hole in the plate as recognition writes it: Ø14 4 deep over a Ø9 through.
+  doc->GeomCour->Clear();
+  for (double v : {-2.0, 8.0, 6.0, 1.0, 1.0, 0.0, 0.0, 0.0,           //
+                   2.0, 0.06, 0.07, 0.0, 0.004, 0.007, 0.0, 0.0,       //
+                   2.0, 0.06, 0.07, -0.004, 0.016, 0.0045, 0.0, 0.0})
+    doc->GeomCour->Add(v);
+  const long outils = doc->Outils->Count(), entites = doc->Entites->Count();
+  auto dlg = host::CreateObjectAs<DlgOperation>(kDlgOperationProgId);
+  dlg->ModifEU = -1;
+  dlg->NumOper = 0;
+  dlg->padin = h->AddIns();
+  dlg->pap = h->App();
+  dlg->Composant = "Plaque-1";
+  rt::ScopedModalRunner runner([&](QDialog& d) {
+    auto* f = dynamic_cast<DlgOperationForm*>(&d);
+    if (!f) return 0;
+    f->show();
+    EXPECT_EQ(f->tbEU->text().toStdString(), "TROU LAME M8");
+    EXPECT_EQ(f->LignesOper->Count(), 3);
+    f->findChild<QPushButton*>("OK")->click();
+    return d.result();
+  });
+  dlg->Show(1);
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+  EXPECT_EQ(dlg->ModifEU, entites + 1);
+  ASSERT_EQ(doc->Entites->Count(), entites + 1);
+  const auto& e = *doc->Entites->Item(entites + 1);
+  EXPECT_EQ(e.NomEU, "TROU LAME M8");
+  EXPECT_EQ(e.colIDOper->Count(), 3);
+  // The template's three tools, each inserted into the assembly.
+  ASSERT_EQ(doc->Outils->Count(), outils + 3);
+  for (long i = outils + 1; i <= doc->Outils->Count(); ++i) {
+    const auto& t = *doc->Outils->Item(i);
+    EXPECT_FALSE(t.NomComposant.empty()) << t.Designation;
+    EXPECT_TRUE(assemblage->ComponentByPath(t.NomComposant)) << t.NomComposant;
+  }
+  for (const auto& op : *doc->Operations)
+    if (op->IDEU == e.IDEU) {
+      EXPECT_EQ(op->Etat, 0) << op->NomOper;
+      EXPECT_TRUE(op->FilTrajet) << op->NomOper;
+    }
 }
 
 TEST_F(OperationHost, NoOriginOfTheCurrentNumberLeavesTheDocumentUnchanged) {
@@ -153,18 +294,12 @@ TEST_F(OperationHost, NoOriginOfTheCurrentNumberLeavesTheDocumentUnchanged) {
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
   auto doc = h->CurrentContext()->Model();
   long indexOper = 0, posEntite = 0;
-  for (long i = 1; i <= doc->Operations->Count() && !indexOper; ++i) {
-    const int t = doc->Operations->Item(i)->Typoper;
-    if (t >= 20 && t <= 23) indexOper = i;
-  }
-  ASSERT_GT(indexOper, 0);
-  for (long i = 1; i <= doc->Entites->Count(); ++i)
-    if (doc->Entites->Item(i)->IDEU == doc->Operations->Item(indexOper)->IDEU) posEntite = i;
-  const fs::path avant = dir / "avant.Vek", apres = dir / "apres.Vek";
+  Poche(*doc, indexOper, posEntite);
+  const fs::path avant = dir / "avant.Vek";
   rt::ScopedModalRunner runner([&](QDialog& d) {
     auto* f = dynamic_cast<DlgOperationForm*>(&d);
     if (!f) return 0;
-    Ouvre(*f, *f->doc, *f->doc->Entites->Item(posEntite));
+    f->show();
     f->doc->Sauver(avant.string());
     f->doc->NumOrigineCour = 999;
     f->findChild<QPushButton*>("OK")->click();
@@ -189,5 +324,4 @@ TEST_F(OperationHost, NoOriginOfTheCurrentNumberLeavesTheDocumentUnchanged) {
     EXPECT_EQ(doc->Entites->Item(i)->IDEU, relu.Entites->Item(i)->IDEU);
   for (long i = 1; i <= relu.Outils->Count(); ++i)
     EXPECT_EQ(doc->Outils->Item(i)->NumOrdre, relu.Outils->Item(i)->NumOrdre);
-  (void)apres;
 }
