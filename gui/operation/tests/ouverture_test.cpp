@@ -300,3 +300,18 @@ TEST_F(Ouverture, BadOperationListStopsTheOpeningOnce) {
     });
   }
 }
+
+TEST_F(Ouverture, TemplateListWithAKindThatIsNotANumber) {
+  rt::WriteLines(dir / "User" / "EU" / "EU.LST", {"***", "trois", "PocheEbFi", "POCHE", "Defaut", "***"});
+  const long p = Entite("POCHE");
+  Geometrie(*doc->Entites->Item(p));
+  rt::MsgBoxRecorder boxes;
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text.rfind("Lecture du fichier EU.LST - erreur=13\r\n", 0), 0u) << boxes.Last().text;
+    EXPECT_EQ(f.ListEU->count(), 0);
+    // The rest of the opening goes on.
+    EXPECT_EQ(f.LignesOper->Count(), 1);
+    EXPECT_EQ(f.ListNewOPer->count(), 5);
+  });
+}
