@@ -369,3 +369,31 @@ TEST(SdlgSauveEU, TwoOperationsNeverFollowAnotherStoredRuleShownImposed) {
   EXPECT_EQ(s.docEU->Operations->Item(1)->EUordre, -1);
   s.Annuler->click();
 }
+
+TEST_F(Modeles, TheTwoEntityListsActAsOneSelection) {
+  const long p = Entite("POCHE");
+  Geometrie(*doc->Entites->Item(p));
+  Ouvre(-1, 0, [&](DlgOperationForm& f) {
+    ASSERT_EQ(f.ListEU->count(), 1);
+    ASSERT_EQ(f.ListEUins->count(), 1);
+    f.ListEUins->setCurrentRow(0);
+    f.ListEU->setCurrentRow(0);
+    f.ListEU_Click();
+    EXPECT_EQ(f.ListEU->currentRow(), 0);
+    EXPECT_TRUE(f.ListEUins->selectedItems().isEmpty());
+    f.ListEUins->setCurrentRow(0);
+    f.ListEUins_Click();
+    EXPECT_TRUE(f.ListEU->selectedItems().isEmpty());
+    EXPECT_EQ(f.ListEUins->currentRow(), 0);
+    // The template, then the phase's pocket copied back over it.
+    DoubleClic(f.ListEU, 0, [&] { f.ListEU_DblClick(); });
+    EXPECT_EQ(f.LignesOper->Count(), 2);
+    EXPECT_EQ(f.ListOut->count(), 6);
+    DoubleClic(f.ListEUins, 0, [&] { f.ListEUins_DblClick(); });
+    ASSERT_EQ(f.LignesOper->Count(), 1);
+    EXPECT_EQ(f.LignesOper->Item(1).OutNom, "T3   - FRAISE 3T D16");
+    EXPECT_EQ(f.ListOut->count(), 4);  // the template's tools gone
+    EXPECT_EQ(f.DocOper().Outils->Count(), 0);
+    EXPECT_FALSE(f.ChargementEU);
+  });
+}
