@@ -234,6 +234,7 @@ DlgOperationForm::DlgOperationForm() {
     Onglet_Click(previous);
     Onglet->PreviousTab = Onglet->currentIndex();
   });
+  BrancheListeOutilsCoupe();
   Form_Load();
 }
 
