@@ -139,7 +139,7 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
     NbCyl = 0;
     for (long i = 1; i <= gc.Count(); i += 8)
       if (Valeur(gc, i) == 2) ++NbCyl;
-    ProfondeursCopieEU();
+    CalculProfondeursTrous();
 
     if (TypePhase != "T") {
       for (const auto& op : *DocOper().Operations) {
@@ -151,31 +151,6 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
     }
   } catch (const std::exception& e) {
     rt::ErrorBox("Copie entité d'usinage", Describe(e));
-  }
-}
-
-void DlgOperationForm::ProfondeursCopieEU() {
-  try {
-    if (!ChargementEU) MemoOperation();
-    const auto& gc = rt::Obj(rt::Obj(doc).GeomCour);
-    for (long k = 1; k <= LignesOper->Count(); ++k) {
-      const ClassEU& eu = LignesOper->Item(k);
-      if (eu.OpPos < 1) continue;
-      auto& op = *DocOper().Operations->Item(eu.OpPos);
-      const int t = op.Typoper;
-      op.Profondeur = CalculProfondeurTrou(t, op.NumCyl, static_cast<int>(k));
-      if (TypePhase != "T") {
-        op.ProfFilet = ProfTrou;
-        op.Xsecu = ProfSousBrut;
-      }
-      if (t / 10 == 7) op.Ferme = LamageSansPercage(static_cast<int>(k), op.NumCyl);
-      if (ChargementEU && ((t > 30 && t < 100) || (t > 139 && Valeur(gc, 3) == 105)))
-        op.Diam = RechercheDiamTrou(t, op.NumCyl);
-    }
-    // An empty list has no row to show.
-    if (LignesOper->Count() > 0) AfficheOperation();
-  } catch (const std::exception& e) {
-    rt::ErrorBox("Calcul des profondeurs de trou", Describe(e));
   }
 }
 

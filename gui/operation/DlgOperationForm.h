@@ -213,7 +213,6 @@ public:
   void ListEUins_DblClick();
   // The hole-depth pass over the list after a copy; the row on show is shown again when the
   // list has one.
-  void ProfondeursCopieEU();
 
 private:
   bool windowProcInstalled_ = false;
