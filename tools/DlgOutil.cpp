@@ -785,6 +785,9 @@ void DlgOutil::OuvrirBiblio() {
       if (!ancienne.empty()) QSqlDatabase::removeDatabase(QString::fromStdString(ancienne));
     }
     if (RsBiblio->rowCount() > 0) DataGrid1->selectRow(0);
+    // An empty list disables the grid; the query stays at hand while a criterion is in force.
+    DataGrid1->setEnabled(RsBiblio->rowCount() > 0);
+    if (bRequete) bRequete->setEnabled(RsBiblio->rowCount() > 0 || !RequeteBiblio.Vide());
   });
   if (!nom.empty() && QSqlDatabase::contains(QString::fromStdString(nom))) {
     QSqlDatabase::database(QString::fromStdString(nom), false).close();

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "tools/BiblioOutil.h"
 #include "tools/OutilLogique.h"
 
 class QTabWidget;
@@ -20,6 +20,10 @@ class QLabel;
 class QTableView;
 class QSqlQueryModel;
 class ModeleDocument;
+namespace vekoutil {
+struct ContenuDialogue;
+struct ValeurColonne;
+}  // namespace vekoutil
 namespace cad {
 class Application;
 }

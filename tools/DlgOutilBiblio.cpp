@@ -20,6 +20,7 @@
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "tools/BiblioOutil.h"
 #include "tools/DlgOutil.h"
 #include "tools/DlgRequete.h"
 

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +352,13 @@ TEST_F(Maintenance, NewLibraryFromThePrototype) {
   EXPECT_EQ(d->listBiblioD->currentItem()->text(), "Atelier");
   EXPECT_EQ(d->listBiblio->currentItem()->text(), "Fraisage");
   EXPECT_FALSE(Actif(*d, "BibSave"));
+  if (const char* dossier = std::getenv("VEKOUTIL_PNG")) {
+    d->resize(900, 720);
+    d->SSTab1->setCurrentIndex(0);
+    d->show();
+    d->grab().save(QString(dossier) + "/bibliotheque.png");
+    d->SSTab1->setCurrentIndex(1);
+  }
   // The new library takes a tool.
   Choisit(*d, "Fraise 2 tailles Ø6");
   Bouton(*d, "BibCopy");

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -70,6 +71,10 @@ TEST(SdlgRequete, ThePartsExampleThroughItsControls) {
   for (const char* b : {"bPlaquette_6", "bPlaquette_0", "bPlaquette_2", "bPlaquette_2"}) Clic(d, b);
   EXPECT_EQ(Icone(d.bPlaquette[6]), "PLAQ_T_1");
   EXPECT_EQ(Icone(d.bPlaquette[2]), "PLAQ_K_0");
+  if (const char* dossier = std::getenv("VEKOUTIL_PNG")) {
+    d.show();
+    d.grab().save(QString(dossier) + "/requete.png");
+  }
   Clic(d, "bOK");
   EXPECT_EQ(d.Requete,
             " and Désignation Like '%FRAISE%' and Diamètre <20 and Diamètre >=10 and (TypePlaquette='C' or "
@@ -164,6 +169,7 @@ TEST_F(RequeteOutil, DesignationBoxNarrowsTheShippedLibrary) {
   });
   EXPECT_TRUE(Designations(d).empty());
   EXPECT_FALSE(d.DataGrid1->isEnabled());
+  EXPECT_TRUE(d.bRequete->isEnabled());  // a criterion in force keeps the query at hand
   EXPECT_EQ(d.Champ("tbNomOutil")->text(), "Fraise d'ébauche Ø16");  // the fields keep their values
   // Cancel keeps the criterion; an empty OK lifts it.
   Requete(d, [](SdlgRequete& r) { Clic(r, "bCancel"); });
@@ -179,5 +185,11 @@ TEST_F(RequeteOutil, DesignationBoxNarrowsTheShippedLibrary) {
   });
   EXPECT_EQ(Designations(d), (std::vector<std::string>{"Fraise 2 tailles Ø4", "Fraise 2 tailles Ø6",
                                                         "Fraise 2 tailles Ø8"}));
+  // A family without tools and no criterion: nothing to narrow.
+  d.SSTab1->setCurrentIndex(0);
+  d.bFamille_Click(7);  // outside turning: none in the milling library
+  d.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  EXPECT_FALSE(d.bRequete->isEnabled());
   EXPECT_EQ(rec.Count(), 0u);
 }
