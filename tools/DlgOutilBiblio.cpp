@@ -217,7 +217,10 @@ void DlgOutil::DataGrid1_HeadClick(int colonne) {
     OuvrirBiblio();
     RequeteBiblio = critere;
     const std::string sql = S(RsBiblio->query().lastQuery());
-    if (sql.find("ORDER BY \"" + nom + "\"") == std::string::npos) return;
+    if (sql.find("ORDER BY \"" + nom + "\"") == std::string::npos) {
+      IndexBiblio = garde;  // not sorted (reported by the opening): the grid is as it was
+      return;
+    }
     triBiblio_ = nom;
     sqlTri_ = sql;
     const int n = RsBiblio->rowCount();
