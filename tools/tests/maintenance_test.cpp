@@ -380,7 +380,7 @@ TEST_F(Maintenance, ABoxHoldingZeroEmptiesOnFocus) {
     const char* texte;
     const char* apres;
   } cas[] = {{"tbApMaxi", "0", ""},   {"tbJaugeZ2", "0", ""},   {"tbT", "0.0", "0.0"},
-             {"tbLongOutil", " 0", " 0"}, {"tbVc", "0", "0"}, {"tbRayPlaq", "0", ""}};
+             {"tbLongOutil", " 0", " 0"}, {"tbK", "0", "0"}, {"tbRayPlaq", "0", ""}};
   for (const auto& c : cas) {
     QLineEdit* e = d->Champ(c.boite);
     e->setText(c.texte);
