@@ -281,21 +281,25 @@ void SdlgAccostage::InitProfilCourant() {
     }
 
     Couleurs(profCour, true);
-    VEKview1->ActiveObjet(tabObjets[static_cast<size_t>(4 * profCour - 4)]);
+    VEKview1->ActiveObjet(Entree(4 * profCour - 4));
     VEKview1->ZoomTotal();
   });
 }
 
+int SdlgAccostage::Entree(int k) const {
+  return k >= 0 && k < static_cast<int>(tabObjets.size()) ? tabObjets[static_cast<size_t>(k)] : 0;
+}
+
 void SdlgAccostage::Couleurs(int profil, bool courant) {
-  const size_t b = static_cast<size_t>(4 * profil - 4);
-  if (tabObjets[b] > 0) {
-    if (courant) VEKview1->CouleurObjet(tabObjets[b], 0, 0.6f, 1);
-    else VEKview1->CouleurObjet(tabObjets[b], kGris, kGris, kGris);
+  const int b = 4 * profil - 4;
+  if (Entree(b) > 0) {
+    if (courant) VEKview1->CouleurObjet(Entree(b), 0, 0.6f, 1);
+    else VEKview1->CouleurObjet(Entree(b), kGris, kGris, kGris);
   }
-  for (size_t k = b + 1; k <= b + 3; ++k) {
-    if (tabObjets[k] <= 0) continue;
-    if (courant) VEKview1->CouleurObjet(tabObjets[k], 1, 0, 0);
-    else VEKview1->CouleurObjet(tabObjets[k], kGris, kGris, kGris);
+  for (int k = b + 1; k <= b + 3; ++k) {
+    if (Entree(k) <= 0) continue;
+    if (courant) VEKview1->CouleurObjet(Entree(k), 1, 0, 0);
+    else VEKview1->CouleurObjet(Entree(k), kGris, kGris, kGris);
   }
 }
 
@@ -304,6 +308,8 @@ void SdlgAccostage::Couleurs(int profil, bool courant) {
 void SdlgAccostage::MemoPointAccostage() {
   ClassGeom& g = Cg();
   const long m = g.IndexProfil(profCour);
+  // Without a profile there is no marker to write into.
+  if (m == 0) rt::Raise(rt::errSubscript);
   int seg = segCour, pos = Slider1->value();
   if (profInverse == 1) {
     seg = g.NbPoints(profCour) - seg;
@@ -325,7 +331,7 @@ void SdlgAccostage::ChangeProfil(int depart, int sens) {
   };
   pas();
   for (int k = 0; k < nbProf && g.typegeom(p) == 5; ++k) pas();
-  if (VEKview1->ActiveObjet(tabObjets[static_cast<size_t>(4 * p - 4)]) == 0) {
+  if (VEKview1->ActiveObjet(Entree(4 * p - 4)) == 0) {
     profCour = avant;
     return;
   }
@@ -388,15 +394,15 @@ void SdlgAccostage::AfficheAccostage() {
     const int pos = Slider1->value();
     const auto fin = g.FinRecouvre(segCour, pos, recouvre, profCour);
     const int s2 = static_cast<int>(fin[0]), d2 = static_cast<int>(fin[1]);
-    const size_t b = static_cast<size_t>(4 * profCour - 4);
+    const int b = 4 * profCour - 4;
     if (Accost == 0) {
-      WAccostTg(g, segCour, pos, garde, diam, deport, profCour, tabObjets[b + 1]);
-      WDegageTg(g, s2, d2, garde, diam, deport, profCour, tabObjets[b + 2]);
+      WAccostTg(g, segCour, pos, garde, diam, deport, profCour, Entree(b + 1));
+      WDegageTg(g, s2, d2, garde, diam, deport, profCour, Entree(b + 2));
     } else if (Accost >= 1 && Accost <= 3) {
-      WAccostNormal(g, segCour, pos, garde, diam, deport, profCour, true, tabObjets[b + 1]);
-      WAccostNormal(g, s2, d2, garde, diam, deport, profCour, false, tabObjets[b + 2]);
+      WAccostNormal(g, segCour, pos, garde, diam, deport, profCour, true, Entree(b + 1));
+      WAccostNormal(g, s2, d2, garde, diam, deport, profCour, false, Entree(b + 2));
     } else if (Accost == 10) {
-      WOutil(g, diam, deport, profCour, tabObjets[b + 3]);
+      WOutil(g, diam, deport, profCour, Entree(b + 3));
     }
   });
 }
@@ -447,12 +453,12 @@ void SdlgAccostage::bInvDeport_Click() {
     const int kind = static_cast<int>(g.item(m + 2));
     // Only an open profile has a side to change; a closed one (or one without approach)
     // keeps its kind and direction.
-    if (kind != 3 && kind != 4) return;
+    if ((kind != 3 && kind != 4) || profCour < 1 || profCour > nbProf) return;
     g.Modif(m + 2, kind == 3 ? 4 : 3);
     if (!g.Reverse(profCour)) rt::Raise(0, "");
     profInverse = 1 - profInverse;
     userInverted[static_cast<size_t>(profCour)] ^= 1;
-    WOutil(g, diam, deport, profCour, tabObjets[static_cast<size_t>(4 * profCour - 1)]);
+    WOutil(g, diam, deport, profCour, Entree(4 * profCour - 1));
   });
 }
 

@@ -114,6 +114,8 @@ private:
   // makes it current; the profile current before falls back when the view refuses it.
   void ChangeProfil(int depart, int sens);
   void Couleurs(int profil, bool courant);
+  // Entry k of tabObjets; 0 outside it.
+  int Entree(int k) const;
   void Coche(QAction* checked);
   // Runs one preview and returns the number of the object it added, 0 when it added none.
   int Ajout(bool drawn);

@@ -715,3 +715,31 @@ TEST(DlgOperationAccostage, ErrorsAreReportedUnderTheButtonsStep) {
     EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   }
 }
+
+TEST(SdlgAccostage, EmptyGeometryOpensWithNothingToDraw) {
+  rt::MsgBoxRecorder rec;
+  Dialogue t({}, 0, 1);
+  EXPECT_EQ(t.d.nbProf, 0);
+  EXPECT_EQ(t.d.VEKview1->NbObjets(), 0);
+  t.Click("bSegSuiv");
+  t.Glisse(40);
+  t.Click("bOK");
+  EXPECT_TRUE(t.d.Valid);
+  EXPECT_EQ(rt::Obj(t.d.Cg().colGeom).Count(), 0);  // nothing written into an empty copy
+}
+
+TEST(SdlgAccostage, ApproachKindsWithoutPreviewStillOfferThePoint) {
+  for (int accost : {-1, 4, 9}) {
+    std::vector<double> g;
+    Carre(g, 2, 2, 30);
+    Dialogue t(g, accost, 1);
+    EXPECT_EQ(t.d.tabObjets, (std::vector<int>{1, 0, 0, 0, 0})) << accost;
+    for (const char* n : {"bSegPrec", "bSegSuiv", "Slider1"}) EXPECT_FALSE(t.W_<QWidget>(n)->isHidden()) << n;
+    t.Click("bSegSuiv");
+    t.Glisse(70);
+    EXPECT_EQ(t.d.VEKview1->NbObjets(), 1) << accost;
+    t.Click("bOK");
+    EXPECT_EQ(t.Marqueur(1, 6), 3) << accost;
+    EXPECT_EQ(t.Marqueur(1, 7), 70) << accost;
+  }
+}
