@@ -230,12 +230,14 @@ DlgOperationForm::DlgOperationForm() {
   connect(bAccostage, &QPushButton::clicked, this, [this] { bAccostage_Click(); });
   connect(bDeport, &QPushButton::clicked, this, [this] { bDeport_Click(); });
   connect(ListNewOPer, &QListWidget::itemDoubleClicked, this, [this] { bNewOper_Click(); });
+  connect(ListEUins, &QListWidget::itemDoubleClicked, this, [this] { ListEUins_DblClick(); });
   connect(Onglet, &QTabWidget::currentChanged, this, [this](int index) {
     const int previous = Onglet->PreviousTab;
     Onglet->PreviousTab = index;
     Onglet_Click(previous);
     Onglet->PreviousTab = Onglet->currentIndex();
   });
+  BrancheListeOutilsCoupe();
   Form_Load();
 }
 
