@@ -520,7 +520,12 @@ void SdlgAccostage::Form_Resize() {
     if (w < 10305 || h < 1500) {
       w = std::max(w, 10305);
       h = std::max(h, 1500);
-      resize(w / kTwips, h / kTwips);
+      // The resize comes back here; a window system that refuses it must not loop.
+      if (!redim_) {
+        redim_ = true;
+        resize(w / kTwips, h / kTwips);
+        redim_ = false;
+      }
     }
     vek::Place(bOK, w - 3345, vek::TwipsTop(bOK), 1455, 375);
     vek::Place(bCancel, w - 1665, vek::TwipsTop(bCancel), 1455, 375);

@@ -122,6 +122,7 @@ private:
 
   bool active_ = false;
   bool reglage_ = false;  // the slider is being set by code
+  bool redim_ = false;    // the form is putting its own size back
 };
 
 }  // namespace oper
