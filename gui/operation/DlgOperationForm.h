@@ -178,6 +178,10 @@ public:
   // The help-key filter goes when the dialog closes.
   void RetireFiltre();
 
+  // Approach editing: the approach-point and offset-side buttons open SdlgAccostage.
+  void bAccostage_Click();
+  void bDeport_Click();
+
   // List editing, tools of the operation, cutting data, hole depths (DlgOperationListe.cpp,
   // DlgOperationOutils.cpp, DlgOperationCoupe.cpp).
   void flexLop_SelChange();
