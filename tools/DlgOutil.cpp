@@ -339,6 +339,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
 
+  ConstruitMaintenance();
 }
 
 DlgOutil::~DlgOutil() {
@@ -443,26 +444,6 @@ void DlgOutil::Form_Activate() {
     bPositOutil[1]->setVisible(t);
     Champ("tbAngleRemonte")->setVisible(t);
   });
-}
-
-void DlgOutil::SetArrosage(int& mode) {
-  if (mode > 3) mode = 3;
-  if (mode < -1) mode = -1;
-  ArrosageCour = mode;
-  bArro->setVisible(mode != -1);
-  tArro->setVisible(mode != -1);
-  static const char* const cap[4] = {"Arrêt arrosage", "Arrosage 1", "Arrosage 2", "Arrosage 1 et 2"};
-  if (mode >= 0) {
-    tArro->setText(QString::fromUtf8(cap[mode]));
-    Icone(bArro, QString("ARRO_%1").arg(mode));
-  }
-}
-
-void DlgOutil::SetSensRot(int& sens, int& code) {
-  sens = std::clamp(sens, -1, 1);
-  code = std::clamp(code, -1, 3);
-  SensRotCour = sens;
-  OutilTournantCour = code;
 }
 
 void DlgOutil::bVcc_Click() {
@@ -710,9 +691,6 @@ void DlgOutil::Toolbar1_ButtonClick(const std::string& cle) {
     SupprimeEnregistrement();
 }
 
-void DlgOutil::opAdapt_Click(int index) { OptAdapt = index; }
-void DlgOutil::opAttache_Click(int index) { OptAttache = index; }
-
 void DlgOutil::CalculRugosite() {
   Piege("Calcul de la rugosité", [&] {
     const double f = rt::Val(S(Champ("tbFRugo")->text()));
@@ -807,6 +785,9 @@ void DlgOutil::OuvrirBiblio() {
       if (!ancienne.empty()) QSqlDatabase::removeDatabase(QString::fromStdString(ancienne));
     }
     if (RsBiblio->rowCount() > 0) DataGrid1->selectRow(0);
+    // An empty list disables the grid; the query stays at hand while a criterion is in force.
+    DataGrid1->setEnabled(RsBiblio->rowCount() > 0);
+    if (bRequete) bRequete->setEnabled(RsBiblio->rowCount() > 0 || !RequeteBiblio.Vide());
   });
   if (!nom.empty() && QSqlDatabase::contains(QString::fromStdString(nom))) {
     QSqlDatabase::database(QString::fromStdString(nom), false).close();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/OutilLogique.h"
 
@@ -19,6 +20,10 @@ class QLabel;
 class QTableView;
 class QSqlQueryModel;
 class ModeleDocument;
+namespace vekoutil {
+struct ContenuDialogue;
+struct ValeurColonne;
+}  // namespace vekoutil
 namespace cad {
 class Application;
 }
@@ -70,11 +75,11 @@ public:
   void opAttache_Click(int index);
   void CalculRugosite();
   void Toolbar1_ButtonClick(const std::string& cle);
-  // The library maintenance behind Toolbar1 comes with the rest of the dialog.
-  void CreeBibliotheque() {}
-  void ModifieEnregistrement() {}
-  void AjouteEnregistrement() {}
-  void SupprimeEnregistrement() {}
+  // The library maintenance behind Toolbar1 (DlgOutilBiblio.cpp).
+  void CreeBibliotheque();
+  void ModifieEnregistrement();
+  void AjouteEnregistrement();
+  void SupprimeEnregistrement();
   bool ValideSelection();
   int AjouteOutilBiblio(const QSqlRecord& r, long rang, long id);
 
@@ -130,6 +135,30 @@ public:
   QPushButton* bSelectMult = nullptr;
   std::map<std::string, QLineEdit*> champs;  // text boxes by control name
   QLineEdit* Champ(const std::string& nom) const;
+
+  // Library maintenance, holder and adapter, coolant and rotation, the query dialog
+  // (DlgOutilBiblio.cpp, DlgOutilPorte.cpp).
+  void ConstruitMaintenance();  // their controls, placed by the constructor
+  vekoutil::ContenuDialogue Contenu() const;
+  std::vector<vekoutil::ValeurColonne> LectureOutilCourant();
+  void listBiblioD_Click();
+  void DataGrid1_HeadClick(int colonne);
+  void ChampRecoitFocus(QLineEdit* e);
+  void bRequete_Click();
+  void AfficheAttachement(const std::string& a, const std::string& b);
+  void bSensRot_Click(int index);
+  bool ChargementGrille = false;
+  QWidget* picCorpsOutil = nullptr;
+  QLabel* imgCorpsOutil = nullptr;
+  QWidget* frmAttache = nullptr;
+  QWidget* frmAdapt = nullptr;
+  QPushButton* bSensRot[2] = {};
+  QLabel* tSensRot[2] = {};
+  QPushButton* bRequete = nullptr;
+
+private:
+  void RelitBiblio(long long index, int ligne);
+  std::string triBiblio_, sqlTri_;  // the grid's sort column and the query it produced
 
 private:
   void RemetChamps();

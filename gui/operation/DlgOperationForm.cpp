@@ -227,13 +227,17 @@ DlgOperationForm::DlgOperationForm() {
   connect(Annuler, &QPushButton::clicked, this, [this] { Annuler_Click(); });
   connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
   connect(bNewOper, &QPushButton::clicked, this, [this] { bNewOper_Click(); });
+  connect(bAccostage, &QPushButton::clicked, this, [this] { bAccostage_Click(); });
+  connect(bDeport, &QPushButton::clicked, this, [this] { bDeport_Click(); });
   connect(ListNewOPer, &QListWidget::itemDoubleClicked, this, [this] { bNewOper_Click(); });
+  connect(ListEUins, &QListWidget::itemDoubleClicked, this, [this] { ListEUins_DblClick(); });
   connect(Onglet, &QTabWidget::currentChanged, this, [this](int index) {
     const int previous = Onglet->PreviousTab;
     Onglet->PreviousTab = index;
     Onglet_Click(previous);
     Onglet->PreviousTab = Onglet->currentIndex();
   });
+  BrancheListeOutilsCoupe();
   ConnecteModeles();
   Form_Load();
 }

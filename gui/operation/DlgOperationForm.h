@@ -178,6 +178,46 @@ public:
   // The help-key filter goes when the dialog closes.
   void RetireFiltre();
 
+  // Approach editing: the approach-point and offset-side buttons open SdlgAccostage.
+  void bAccostage_Click();
+  void bDeport_Click();
+
+  // List editing, tools of the operation, cutting data, hole depths (DlgOperationListe.cpp,
+  // DlgOperationOutils.cpp, DlgOperationCoupe.cpp).
+  void flexLop_SelChange();
+  void bOpUp_Click();
+  void bOpDown_Click();
+  void bOpSup_Click();
+  void tbNomOper_Change();
+  // Position of the tool row holding tool id with OutEu flag; 0 when none does.
+  std::int32_t RechercheLigneOutil(std::int32_t& id, std::int16_t& flag);
+  // Depths (and, while loading, diameters) of every listed operation from the geometry and order.
+  void CalculProfondeursTrous();
+  void bRemplaceOut_Click();
+  void ListOut_DblClick();
+  void bNewOutil_Click();
+  void bCopieOutil_Click();
+  // Refills ListOut from colOutils.
+  void RemplitListeOutils();
+  void tbVc_GotFocus();
+  void tbFb_GotFocus();
+  void tbFz_GotFocus();
+  void tbVf_GotFocus();
+  void tbVc_Change();
+  void tbFb_Change();
+  void tbFz_Change();
+  void tbVf_Change();
+  // Connects the handlers above to their widgets.
+  void BrancheListeOutilsCoupe();
+
+  // Copying an existing entity of the phase (ListEUins).
+  // Starts the list as copies of the operations of ListEUins entry index (from 0).
+  void CopieEU(std::int16_t index);
+  // Double-click on ListEUins: the copy of the selected entity; the grid disabled when empty.
+  void ListEUins_DblClick();
+  // The hole-depth pass over the list after a copy; the row on show is shown again when the
+  // list has one.
+
   // ---- Opening and entity templates: first activation, template list, load and save ----
   // The first activation fills the dialog; later ones do nothing.
   void Form_Activate();
@@ -190,12 +230,7 @@ public:
   void ListEU_Click();
   void ListEUins_Click();
   void ListEU_DblClick();
-  void ListEUins_DblClick();
   void bSauveEU_Click();
-  // The copy of an existing entity and the hole-depth pass as the opening and the lists need
-  // them.
-  void CopieEUOuverture(int i);
-  void ProfondeursTrousOuverture();
   // Moves rows so that their operations follow ordre; false (after the step's message) when
   // the identifiers and the rows disagree.
   bool OrdonneLignes(std::vector<std::int32_t>& ids, const rt::Collection<std::int32_t>& ordre,

@@ -32,7 +32,6 @@ void DlgOperationForm::ConnecteModeles() {
   connect(ListEU, &QListWidget::itemClicked, this, [this] { ListEU_Click(); });
   connect(ListEUins, &QListWidget::itemClicked, this, [this] { ListEUins_Click(); });
   connect(ListEU, &QListWidget::itemDoubleClicked, this, [this] { ListEU_DblClick(); });
-  connect(ListEUins, &QListWidget::itemDoubleClicked, this, [this] { ListEUins_DblClick(); });
   connect(bSauveEU, &QPushButton::clicked, this, [this] { bSauveEU_Click(); });
 }
 
@@ -172,7 +171,7 @@ void DlgOperationForm::ChargeEU(int k) {
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
     }
     NumOper = 1;
-    ProfondeursTrousOuverture();
+    CalculProfondeursTrous();
     for (const auto& op : *docOper->Operations) {
       const int t = op->Typoper;
       if ((t == 10 || t == 12 || t == 16 || t == 22) && op->Xsecu > 0) op->Profondeur = op->Xsecu;
@@ -227,20 +226,6 @@ void DlgOperationForm::ListEU_DblClick() {
     }
   } catch (const std::exception& e) {
     rt::ErrorBox("Insertion d'une nouvelle entité d'usinage", Describe(e));
-  }
-  ChargementEU = false;
-}
-
-void DlgOperationForm::ListEUins_DblClick() {
-  ChargementEU = true;
-  try {
-    const int i = ListEUins->currentRow();
-    if (i >= 0 && !ListEUins->selectedItems().isEmpty()) {
-      CopieEUOuverture(i);
-      MontreListe(*this);
-    }
-  } catch (const std::exception& e) {
-    rt::ErrorBox("Copie d'une entité d'usinage existante", Describe(e));
   }
   ChargementEU = false;
 }

@@ -137,7 +137,7 @@ void DlgOperationForm::Form_Activate() {
     }
 
     if (ModifEU == 0 && n >= 0) {
-      CopieEUOuverture(n);
+      CopieEU(static_cast<std::int16_t>(n));
     } else if (ModifEU == 0 && defaut >= 0) {
       ListEU->setCurrentRow(defaut);
       ChargeEU(defaut);
@@ -254,130 +254,9 @@ void DlgOperationForm::InitEntite() {
       LignesOper->Add(row);
     }
     if (!OrdonneLignes(ids, *e.colIDOper, "Initialisation entité d'usinage")) return;
-    if (TypePhase != "T" && change) ProfondeursTrousOuverture();
+    if (TypePhase != "T" && change) CalculProfondeursTrous();
   } catch (const std::exception& ex) {
     rt::ErrorBox("Initialisation entité d'usinage", Describe(ex));
-  }
-}
-
-void DlgOperationForm::ProfondeursTrousOuverture() {
-  try {
-    if (!ChargementEU && LignesOper->Count() > 0) MemoOperation();
-    for (long k = 1; k <= LignesOper->Count(); ++k) {
-      const ClassEU& row = LignesOper->Item(k);
-      if (row.OpPos < 1) continue;
-      auto& op = *DocOper().Operations->Item(row.OpPos);
-      const int t = op.Typoper;
-      op.Profondeur = CalculProfondeurTrou(t, op.NumCyl, static_cast<int>(k));
-      if (TypePhase != "T") {
-        op.ProfFilet = ProfTrou;
-        op.Xsecu = ProfSousBrut;
-      }
-      if (t / 10 == 7) op.Ferme = LamageSansPercage(static_cast<int>(k), op.NumCyl);
-      const auto& g = *doc->GeomCour;
-      if (ChargementEU && ((t > 30 && t < 100) || (t > 139 && g.Count() >= 3 && g(3) == 105)))
-        op.Diam = RechercheDiamTrou(t, op.NumCyl);
-    }
-    if (NumOper >= 1 && NumOper <= LignesOper->Count()) AfficheOperation();
-  } catch (const std::exception& e) {
-    rt::ErrorBox("Calcul des profondeurs de trou", Describe(e));
-  }
-}
-
-void DlgOperationForm::CopieEUOuverture(int i) {
-  try {
-    auto& d = DocOper();
-    d.Operations->Clear();
-    d.Outils->Clear();
-    LignesOper->Clear();
-    for (long k = colOutils->Count(); k >= 1; --k)
-      if (colOutils->Item(k).OutEu == 1) {
-        colOutils->Remove(k);
-        delete ListOut->takeItem(static_cast<int>(k - 1));
-      }
-    const auto& e = *doc->Entites->Item(IndexEUins.at(static_cast<size_t>(i)));
-    std::vector<std::int32_t> ids(1);
-    tbEU->setText(Q(e.NomEU));
-    const auto& gc = *doc->GeomCour;
-    const int K = gc.Count() >= 2 ? rt::CInt(gc(2)) : 0;
-    long k = 0;
-    for (const auto& op : *doc->Operations) {
-      if (!op || op->IDEU != e.IDEU) continue;
-      ++k;
-      if (k > e.colIDOper->Count()) rt::Raise(rt::errSubscript);
-      ids.push_back(op->IDOper);
-      const ClassEU* outil = nullptr;
-      for (const ClassEU& t : *colOutils)
-        if (t.OutID == op->NumOutil) {
-          outil = &t;
-          break;
-        }
-      if (!outil) rt::Raise(rt::errSubscript);
-      auto c = CopieOperation(*op);
-      if (K == 1 || K == 4) {
-        c->Ferme = 0;
-        for (long p = 1; p + 2 <= gc.Count(); p += 8)
-          if (!gc.IsText(p) && gc(p) == -2 && gc(p + 2) < 3) {
-            c->Ferme = 1;
-            break;
-          }
-      } else if (K == 2 || K == 3 || K == 5) {
-        c->Ferme = 1;
-      } else if (K == 10) {
-        c->Ferme = 0;
-      } else if (K == 130) {
-        if (gc.Count() >= 5 && gc(5) == 0) c->Depasse = 0;
-      }
-      if (TypePhase != "T") {
-        if (ExtremesComp[0] != 0) {
-          if (c->TypeEbauche == 0) c->TypeEbauche = 1;
-        } else {
-          c->TypeEbauche = 0;
-        }
-      }
-      d.Operations->Add(c);
-      ClassEU row = *outil;
-      row.OutEu = 0;
-      row.OpPos = static_cast<std::int32_t>(k);
-      LignesOper->Add(row);
-    }
-    const int P = e.colProfils->Count() >= 7 ? rt::CInt(e.colProfils->Item(7)) : 0;
-    if (P >= 1 && K < 5) {
-      auto& g = *doc->GeomCour;
-      long marker = 0, elements = 0;
-      auto ferme = [&] {
-        if (marker > 0 && elements >= 3 && g(marker + 2) < 3) {
-          g.Set(marker + 5, 1);
-          g.Set(marker + 6, P);
-        }
-      };
-      const long count = g.Count();
-      for (long p = 1; p <= count; p += 8) {
-        if (!g.IsText(p) && g(p) == -2) {
-          ferme();
-          marker = p;
-          elements = 0;
-        } else {
-          ++elements;
-        }
-      }
-      ferme();
-    }
-    if (!OrdonneLignes(ids, *e.colIDOper, "Copie entité d'usinage")) return;
-    NumOper = 1;
-    NbCyl = 0;
-    for (long p = 1; p < gc.Count(); p += 8)
-      if (!gc.IsText(p) && gc(p) == 2) ++NbCyl;
-    ProfondeursTrousOuverture();
-    if (TypePhase != "T")
-      for (const auto& op : *d.Operations) {
-        if (op->TypeEbauche == 2 && op->Xsecu < 1e-6) op->TypeEbauche = 1;
-        const int t = op->Typoper;
-        if ((t == 10 || t == 12 || t == 16 || t == 22 || op->TypeEbauche == 2) && op->Xsecu > 0)
-          op->Profondeur = op->Xsecu;
-      }
-  } catch (const std::exception& ex) {
-    rt::ErrorBox("Copie entité d'usinage", Describe(ex));
   }
 }
 

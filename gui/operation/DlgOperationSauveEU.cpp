@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <map>
-#include <utility>
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/SdlgSauveEU.h"
@@ -22,9 +21,10 @@ void DlgOperationForm::bSauveEU_Click() {
     }
     MemoOperation();
     auto D = std::make_shared<ModeleDocument>();
-    // A tool is told by its identifier and by where it lives: a phase tool and a template tool
-    // may carry the same identifier.
-    std::map<std::pair<std::int32_t, bool>, std::int32_t> cles;
+    // A tool is found by its row in the tool list (a phase tool and a template tool may carry
+    // the same identifier); a tool without a row keeps an identifier of its own.
+    std::map<std::int32_t, std::int32_t> cles;
+    std::int32_t sansLigne = 0;
     std::int32_t n = 0;
     const std::string nomEU = tbEU->text().toStdString();
     for (const ClassEU& R : *LignesOper) {
@@ -33,7 +33,10 @@ void DlgOperationForm::bSauveEU_Click() {
         return;
       }
       const bool eu = R.OutEu != 0;
-      const auto cle = std::make_pair(R.OutID, eu);
+      std::int32_t id0 = R.OutID;
+      std::int16_t flag = R.OutEu;
+      std::int32_t cle = RechercheLigneOutil(id0, flag);
+      if (cle == 0) cle = --sansLigne;
       std::int32_t id;
       auto it = cles.find(cle);
       if (it != cles.end()) {

@@ -131,7 +131,7 @@ TEST_F(OperationHost, PocketEntityOpensFilledAndIsConfirmedWithItsToolpaths) {
     EXPECT_EQ(f->ListOut->count(), 4);
     f->grab().save(QString::fromStdString((dir / "ouverture.png").string()));
     f->OperFraisage1->tbVal[2]->setText("1.5");
-    // A contour of the pocket, given the Ø10 cutter as the tool replacement gives it.
+    // A contour of the pocket, given the Ø10 cutter through the tool list.
     int k = 0;
     while (k < f->ListNewOPer->count() && f->TypesNouvOper[k] != 25) ++k;
     EXPECT_LT(k, f->ListNewOPer->count());
@@ -139,12 +139,12 @@ TEST_F(OperationHost, PocketEntityOpensFilledAndIsConfirmedWithItsToolpaths) {
     f->ListNewOPer->item(k)->setSelected(true);
     f->bNewOper->click();
     EXPECT_EQ(f->LignesOper->Count(), 2);
-    ClassEU& row = f->LignesOper->Item(2);
-    const std::int32_t opPos = row.OpPos;
-    row = f->colOutils->Item(1);
-    row.OpPos = opPos;
-    f->DocOper().Operations->Item(opPos)->NumOutil = row.OutID;
-    f->AfficheOperation();
+    f->ListOut->setCurrentRow(0);
+    f->ListOut->item(0)->setSelected(true);
+    f->bRemplaceOut->click();
+    EXPECT_EQ(f->LignesOper->Item(2).OutNom, "T1   - FRAISE 2T D10");
+    f->tbVc->setFocus();
+    f->tbVc_GotFocus();
     f->tbVc->setText("150");
     f->OperFraisage1->tbVal[2]->setText("2");
     f->findChild<QPushButton*>("OK")->click();

@@ -1,0 +1,262 @@
+#include "tools/BiblioOutil.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "runtime/errors.h"
+#include "runtime/paths.h"
+
+namespace vekoutil {
+
+namespace {
+
+// Raised by the database writes: the engine's own description, as the original showed it.
+constexpr int kErrBase = 3146;
+constexpr int kErrAucunEnregistrement = 3021;
+
+ValeurColonne Texte(const std::string& s) { return {ValeurColonne::Texte, s, 0}; }
+ValeurColonne TexteOuNul(const std::string& s) { return s.empty() ? ValeurColonne{} : Texte(s); }
+ValeurColonne Nombre(const std::string& s) { return {ValeurColonne::Nombre, "", NombreChamp(s)}; }
+ValeurColonne Entier(const std::string& s) { return {ValeurColonne::Nombre, "", std::trunc(NombreChamp(s))}; }
+ValeurColonne Etat(int v) { return {ValeurColonne::Entier, "", static_cast<double>(static_cast<int16_t>(v))}; }
+
+struct Fermeture {
+  void operator()(sqlite3* b) const { sqlite3_close(b); }
+};
+using Base = std::unique_ptr<sqlite3, Fermeture>;
+
+[[noreturn]] void ErreurBase(sqlite3* b) { rt::Raise(kErrBase, b ? sqlite3_errmsg(b) : "Erreur de base de données"); }
+
+Base Ouvre(const std::string& chemin) {
+  const auto natif = rt::NativePath(chemin);
+  if (!std::filesystem::is_regular_file(natif)) rt::Raise(rt::errFileNotFound);
+  sqlite3* b = nullptr;
+  const int rc = sqlite3_open_v2(natif.string().c_str(), &b, SQLITE_OPEN_READWRITE, nullptr);
+  Base base(b);
+  if (rc != SQLITE_OK) ErreurBase(b);
+  return base;
+}
+
+void Execute(sqlite3* b, const char* sql) {
+  if (sqlite3_exec(b, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ErreurBase(b);
+}
+
+struct Requete {
+  sqlite3_stmt* s = nullptr;
+  Requete(sqlite3* b, const std::string& sql) {
+    if (sqlite3_prepare_v2(b, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK) ErreurBase(b);
+  }
+  ~Requete() { sqlite3_finalize(s); }
+  Requete(const Requete&) = delete;
+  Requete& operator=(const Requete&) = delete;
+};
+
+std::string Quote(const std::string& nom) {
+  std::string r = "\"";
+  for (char c : nom) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+std::vector<std::string> Colonnes(sqlite3* b) {
+  std::vector<std::string> noms;
+  Requete q(b, "PRAGMA table_info(\"Outils\")");
+  int rc;
+  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW)
+    noms.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)));
+  if (rc != SQLITE_DONE) ErreurBase(b);
+  if (noms.empty()) rt::Raise(kErrBase, "La table Outils est introuvable");
+  if (static_cast<int>(noms.size()) < kColonnesAnciennes)
+    rt::Raise(kErrBase, "La table Outils n'a pas toutes ses colonnes");
+  return noms;
+}
+
+// Positions written for a table of `n` columns.
+std::vector<int> Positions(size_t n, const std::vector<ValeurColonne>& valeurs) {
+  std::vector<int> p;
+  for (int i = 0; i < kColonnesCompletes && i < static_cast<int>(n) && i < static_cast<int>(valeurs.size()); ++i)
+    if (i != kColonneIndex) p.push_back(i);
+  return p;
+}
+
+void Lie(sqlite3* b, sqlite3_stmt* s, int rang, const ValeurColonne& v) {
+  int rc = SQLITE_OK;
+  switch (v.genre) {
+    case ValeurColonne::Nul: rc = sqlite3_bind_null(s, rang); break;
+    case ValeurColonne::Texte:
+      rc = sqlite3_bind_text(s, rang, v.texte.c_str(), static_cast<int>(v.texte.size()), SQLITE_TRANSIENT);
+      break;
+    case ValeurColonne::Nombre: rc = sqlite3_bind_double(s, rang, v.nombre); break;
+    case ValeurColonne::Entier: rc = sqlite3_bind_int(s, rang, static_cast<int>(v.nombre)); break;
+  }
+  if (rc != SQLITE_OK) ErreurBase(b);
+}
+
+// Runs `f` inside a transaction of its own: any failure rolls everything back.
+template <class F>
+auto Transaction(sqlite3* b, F&& f) {
+  Execute(b, "BEGIN IMMEDIATE");
+  try {
+    auto r = f();
+    Execute(b, "COMMIT");
+    return r;
+  } catch (...) {
+    sqlite3_exec(b, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace
+
+std::vector<ValeurColonne> EnregistrementOutil(const ContenuDialogue& c) {
+  auto t = [&](const char* n) { return c.Texte(n); };
+  std::vector<ValeurColonne> v(kColonnesCompletes);
+  v[0] = Texte(t("tbNomOutil"));
+  v[1] = Texte(t("tbRefOutil"));
+  v[2] = Nombre(t("tbDiam"));
+  v[3] = Nombre(t("tbLongUtil"));
+  v[4] = Nombre(t("tbDimPlaquette"));
+  v[5] = Nombre(t("tbRayPlaq"));
+  v[6] = Entier(t("tbNbDent"));
+  v[7] = Nombre(t("tbDiam2"));
+  v[8] = Nombre(t("tbAnglePointe"));
+  v[9] = Nombre(t("tbKr"));
+  v[10] = Nombre(t("tbDecCor2X"));
+  v[11] = Nombre(t("tbDecCor2Z"));
+  v[12] = Nombre(t("tbSection"));
+  v[13] = Texte(c.FamilleCour);
+  v[14] = Texte(c.SousFamilleCour);
+  v[15] = Texte(t("tbTypePlaq"));
+  v[16] = Texte(t("tbNomFich"));
+  v[17] = Entier(t("tbNumOut"));
+  v[18] = Entier(t("tbCor1"));
+  v[19] = Entier(t("tbCor2"));
+  v[20] = Nombre(t("tbJaugeX"));
+  v[21] = Nombre(t("tbJaugeZ"));
+  v[22] = Nombre(t("tbVc"));
+  v[23] = Etat(c.VcConstante);
+  v[24] = Nombre(t("tbFb"));
+  v[25] = Nombre(t("tbFreqMax"));
+  v[26] = Nombre(t("tbFz"));
+  v[27] = Nombre(t("tbVf"));
+  v[28] = Nombre(t("tbVfPlonge"));
+  v[29] = Nombre(t("tbVfAccost"));
+  v[30] = Nombre(t("tbVfMaxi"));
+  v[31] = Nombre(t("tbApMaxi"));
+  v[32] = Etat(c.ArrosageCour);
+  v[33] = Etat(c.SensRotCour);
+  v[34] = Entier(t("tbNature"));
+  v[35] = Nombre(t("tbK"));
+  v[36] = Nombre(t("tbT"));
+  v[38] = Nombre(t("tbAnglePlonge"));
+  v[39] = Nombre(t("tbAngleRemonte"));
+  v[40] = TexteOuNul(t("tbAdaptateur1"));
+  v[41] = TexteOuNul(t("tbAdaptateur2"));
+  v[42] = Nombre(t("tbAdaptD1"));
+  v[43] = Nombre(t("tbAdaptL1"));
+  v[44] = Nombre(t("tbAdaptD2"));
+  v[45] = Nombre(t("tbAdaptL2"));
+  v[46] = Etat(c.OptAdapt == 2 ? 2 : c.OptAdapt == 1 ? 1 : 0);
+  v[47] = TexteOuNul(t("tbAttachement"));
+  v[48] = Nombre(t("tbAttacheD1"));
+  v[49] = Nombre(t("tbAttacheL1"));
+  v[50] = Nombre(t("tbAttacheD2"));
+  v[51] = Nombre(t("tbAttacheL2"));
+  v[52] = Etat(c.OptAttache == 2 ? 2 : c.OptAttache == 1 ? 1 : 0);
+  v[53] = TexteOuNul(t("tbTirette"));
+  v[54] = Nombre(t("tbLongTotale"));
+  v[55] = Nombre(t("tbLongOutil"));
+  v[56] = Nombre(t("tbHauteurCorps"));
+  v[57] = Nombre(t("tbDiamCorps"));
+  v[58] = TexteOuNul(c.BanqueCoupe);
+  v[59] = Entier(c.IndexBC);
+  return v;
+}
+
+std::string RefusNomBibliotheque(const std::string& nom) {
+  if (nom.find('\\') != std::string::npos) return "Le nom ne peut contenir le caractère \\";
+  if (nom.find('/') != std::string::npos) return "Le nom ne peut contenir le caractère /";
+  if (nom.find(':') != std::string::npos) return "Le nom ne peut contenir le caractère :";
+  if (nom.find("..") != std::string::npos) return "Le nom ne peut contenir la suite ..";
+  for (unsigned char c : nom)
+    if (c < 0x20 || c == 0x7F) return "Le nom ne peut contenir de caractère de contrôle";
+  return "";
+}
+
+std::vector<std::string> ColonnesOutils(const std::string& chemin) {
+  Base b = Ouvre(chemin);
+  return Colonnes(b.get());
+}
+
+long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne>& valeurs) {
+  Base b = Ouvre(chemin);
+  return Transaction(b.get(), [&] {
+    const auto noms = Colonnes(b.get());
+    const auto pos = Positions(noms.size(), valeurs);
+    std::string cols, marques;
+    for (int p : pos) {
+      cols += (cols.empty() ? "" : ",") + Quote(noms[p]);
+      marques += marques.empty() ? "?" : ",?";
+    }
+    {
+      Requete q(b.get(), "INSERT INTO \"Outils\" (" + cols + ") VALUES (" + marques + ")");
+      for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i]]);
+      if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
+    }
+    Requete q(b.get(), "SELECT " + Quote(noms[kColonneIndex]) + " FROM \"Outils\" WHERE rowid = ?");
+    sqlite3_bind_int64(q.s, 1, sqlite3_last_insert_rowid(b.get()));
+    if (sqlite3_step(q.s) != SQLITE_ROW) ErreurBase(b.get());
+    return static_cast<long long>(sqlite3_column_int64(q.s, 0));
+  });
+}
+
+void ModifieOutil(const std::string& chemin, long long index, const std::vector<ValeurColonne>& valeurs) {
+  Base b = Ouvre(chemin);
+  Transaction(b.get(), [&] {
+    const auto noms = Colonnes(b.get());
+    const auto pos = Positions(noms.size(), valeurs);
+    std::string sets;
+    for (int p : pos) sets += (sets.empty() ? "" : ",") + Quote(noms[p]) + " = ?";
+    Requete q(b.get(), "UPDATE \"Outils\" SET " + sets + " WHERE " + Quote(noms[kColonneIndex]) + " = ?");
+    for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i]]);
+    sqlite3_bind_int64(q.s, static_cast<int>(pos.size() + 1), index);
+    if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
+    if (sqlite3_changes(b.get()) != 1) rt::Raise(kErrAucunEnregistrement, "Aucun enregistrement en cours.");
+    return 0;
+  });
+}
+
+void SupprimeOutil(const std::string& chemin, long long index) {
+  Base b = Ouvre(chemin);
+  Transaction(b.get(), [&] {
+    const auto noms = Colonnes(b.get());
+    Requete q(b.get(), "DELETE FROM \"Outils\" WHERE " + Quote(noms[kColonneIndex]) + " = ?");
+    sqlite3_bind_int64(q.s, 1, index);
+    if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
+    if (sqlite3_changes(b.get()) != 1) rt::Raise(kErrAucunEnregistrement, "Aucun enregistrement en cours.");
+    return 0;
+  });
+}
+
+void CopieBibliotheque(const std::string& prototype, const std::string& cible) {
+  namespace fs = std::filesystem;
+  const fs::path source = rt::NativePath(prototype);
+  const fs::path dest = rt::NativePath(cible);
+  fs::create_directories(dest.parent_path());
+  const fs::path tmp = dest.string() + ".tmp";
+  std::error_code ec;
+  fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, dest, ec);
+  if (ec) {
+    std::error_code ignore;
+    fs::remove(tmp, ignore);
+    rt::Raise(rt::errPathFileAccess, ec.message());
+  }
+}
+
+}  // namespace vekoutil

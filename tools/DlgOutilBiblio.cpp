@@ -1,0 +1,300 @@
+// The tool dialog's library maintenance (Toolbar1, the target library, sorting the grid) and
+// its query button. The grid is a snapshot of its query: every write goes to the file through
+// its own connection and transaction, then the grid is read again.
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "gui/snapins/util/CorvaneUtil.h"
+#include "runtime/errors.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "tools/BiblioOutil.h"
+#include "tools/DlgOutil.h"
+#include "tools/DlgRequete.h"
+
+namespace {
+
+template <class F>
+void Piege(const char* etape, F&& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox(etape, e.Description);
+  } catch (const std::exception& e) {
+    rt::ErrorBox(etape, e.what());
+  }
+}
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+std::string CheminBiblio(const std::string& nom) { return corvane::DirInstall + "User\\BiblioOutil\\" + nom + ".mdb"; }
+
+// ChargementGrille for the length of a command, put back whatever happens.
+struct Chargement {
+  bool& drapeau;
+  bool avant;
+  explicit Chargement(bool& d) : drapeau(d), avant(d) { drapeau = true; }
+  ~Chargement() { drapeau = avant; }
+};
+
+// The input box: a prompt, a title, a default text. "" when cancelled.
+class SaisieTexte : public QDialog {
+public:
+  SaisieTexte(QWidget* parent, const QString& invite, const QString& titre, const QString& defaut) : QDialog(parent) {
+    setObjectName("InputBox");
+    setWindowTitle(titre);
+    auto* v = new QVBoxLayout(this);
+    auto* l = new QLabel(invite, this);
+    l->setObjectName("tInvite");
+    v->addWidget(l);
+    texte = new QLineEdit(defaut, this);
+    texte->setObjectName("tbSaisie");
+    v->addWidget(texte);
+    auto* h = new QHBoxLayout;
+    v->addLayout(h);
+    h->addStretch();
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("bOK");
+    auto* annuler = new QPushButton("Annuler", this);
+    annuler->setObjectName("bCancel");
+    h->addWidget(ok);
+    h->addWidget(annuler);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+  }
+  QLineEdit* texte;
+};
+
+void BoutonsBiblio(QToolBar* barre, bool actifs) {
+  for (const char* c : {"BibSave", "BibDel"})
+    if (auto* a = barre->findChild<QAction*>(c)) a->setEnabled(actifs);
+}
+
+}  // namespace
+
+vekoutil::ContenuDialogue DlgOutil::Contenu() const {
+  vekoutil::ContenuDialogue c;
+  for (const auto& [nom, e] : champs) c.textes[nom] = S(e->text());
+  c.Tourelle = Tourelle;
+  c.CodeTour = CodeTour;
+  c.VcConstante = VcConstante;
+  c.ArrosageCour = ArrosageCour;
+  c.SensRotCour = SensRotCour;
+  c.OutilTournantCour = OutilTournantCour;
+  c.OptAdapt = opAdapt[2]->isChecked() ? 2 : opAdapt[1]->isChecked() ? 1 : 0;
+  c.OptAttache = opAttache[2]->isChecked() ? 2 : opAttache[1]->isChecked() ? 1 : 0;
+  c.FamilleCour = FamilleCour;
+  c.SousFamilleCour = SousFamilleCour;
+  c.NomBiblio = NomBiblio;
+  c.BanqueCoupe = BanqueCoupe;
+  c.IndexBC = S(tBCindex->text());
+  return c;
+}
+
+std::vector<vekoutil::ValeurColonne> DlgOutil::LectureOutilCourant() {
+  // Empty after a failure, reported here: the caller then stores nothing.
+  std::vector<vekoutil::ValeurColonne> v;
+  Piege("lecture de l'outil courant", [&] { v = vekoutil::EnregistrementOutil(Contenu()); });
+  return v;
+}
+
+void DlgOutil::RelitBiblio(long long index, int ligne) {
+  // The grid read again in its order (a sort holds while its query is the grid's).
+  const bool trie = !sqlTri_.empty() && S(RsBiblio->query().lastQuery()) == sqlTri_;
+  const auto critere = RequeteBiblio;
+  if (trie) RequeteBiblio.tri = triBiblio_;
+  OuvrirBiblio();
+  RequeteBiblio = critere;
+  const int n = RsBiblio->rowCount();
+  DataGrid1->setEnabled(n > 0);
+  if (n == 0) {
+    IndexBiblio = 0;
+    return;
+  }
+  int r = -1;
+  for (int i = 0; i < n && index > 0; ++i)
+    if (RsBiblio->record(i).value(vekoutil::kColonneIndex).toLongLong() == index) r = i;
+  if (r < 0) r = std::clamp(ligne, 0, n - 1);
+  DataGrid1->selectRow(r);
+  DataGrid1->scrollTo(RsBiblio->index(r, 0));
+  IndexBiblio = RsBiblio->record(r).value(vekoutil::kColonneIndex).toLongLong();
+}
+
+void DlgOutil::ModifieEnregistrement() {
+  Piege("Modification de l'enregistrement courant", [&] {
+    if (FamilleCour.empty() || SousFamilleCour.empty() || Champ("tbNomOutil")->text().isEmpty()) {
+      rt::MsgBox("ENREGISTREMENT IMPOSSIBLE\r\nNom de l'Outil non défini", rt::vbExclamation, "ARDEL SW");
+      return;
+    }
+    const int ligne = DataGrid1->currentIndex().row();
+    if (ligne < 0 || ligne >= RsBiblio->rowCount()) rt::Raise(3021, "Aucun enregistrement en cours.");
+    const long long index = RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong();
+    const auto valeurs = LectureOutilCourant();
+    if (valeurs.empty()) return;
+    if (!vekoutil::NomSansChemin(NomBiblio)) rt::Raise(rt::errBadFileName);
+    Chargement c(ChargementGrille);
+    vekoutil::ModifieOutil(CheminBiblio(NomBiblio), index, valeurs);
+    RelitBiblio(index, ligne);
+    DataGrid1->setFocus();
+  });
+}
+
+void DlgOutil::AjouteEnregistrement() {
+  Piege("Ajout d'un nouvel enregistrement", [&] {
+    if (FamilleCour.empty() || SousFamilleCour.empty() || Champ("tbNomOutil")->text().isEmpty()) {
+      rt::MsgBox("AJOUT IMPOSSIBLE\r\nOutil non défini", rt::vbExclamation, "ARDEL SW");
+      return;
+    }
+    const std::string cible = listBiblioD->currentItem() ? S(listBiblioD->currentItem()->text()) : "";
+    const std::string chemin = CheminBiblio(cible);
+    if (cible.empty() || !vekoutil::NomSansChemin(cible) || corvane::FichierExiste(chemin, 0) != 1) {
+      rt::MsgBox("AJOUT D'UN NOUVEL OUTIL IMPOSSIBLE\r\nBibliothèque non trouvée", rt::vbExclamation, "ARDEL SW");
+      return;
+    }
+    const auto valeurs = LectureOutilCourant();
+    if (valeurs.empty()) return;
+    vekoutil::AjouteOutil(chemin, valeurs);
+    const std::string montre = listBiblio->currentItem() ? S(listBiblio->currentItem()->text()) : "";
+    if (cible != montre) {
+      rt::MsgBox("L'outil " + S(Champ("tbNomOutil")->text()) + "\r\na été ajouté à la bibliothèque " + cible,
+                 rt::vbInformation, "ARDEL SW");
+      return;
+    }
+    // The library shown: read again in its own order, the new tool on the last row.
+    Chargement c(ChargementGrille);
+    sqlTri_.clear();
+    OuvrirBiblio();
+    const int n = RsBiblio->rowCount();
+    DataGrid1->setEnabled(n > 0);
+    if (n == 0) return;
+    DataGrid1->selectRow(n - 1);
+    DataGrid1->scrollTo(RsBiblio->index(n - 1, 0));
+    IndexBiblio = RsBiblio->record(n - 1).value(vekoutil::kColonneIndex).toLongLong();
+  });
+}
+
+void DlgOutil::SupprimeEnregistrement() {
+  Piege("Suppression de l'enregistrement courant", [&] {
+    if (rt::MsgBox("Etes-vous sûr de vouloir supprimer l'outil courant ?", rt::vbYesNo, "ARDEL SW") != rt::vbYes)
+      return;
+    Chargement c(ChargementGrille);
+    const int ligne = DataGrid1->currentIndex().row();
+    if (ligne < 0 || ligne >= RsBiblio->rowCount()) rt::Raise(3021, "Aucun enregistrement en cours.");
+    if (!vekoutil::NomSansChemin(NomBiblio)) rt::Raise(rt::errBadFileName);
+    vekoutil::SupprimeOutil(CheminBiblio(NomBiblio),
+                            RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong());
+    // The row that followed the deleted one becomes current (the one before, at the end).
+    RelitBiblio(0, ligne);
+    if (RsBiblio->rowCount() == 0) return;
+    AfficheOutilBiblio();
+  });
+}
+
+void DlgOutil::DataGrid1_HeadClick(int colonne) {
+  Piege("Classement des outils", [&] {
+    if (colonne < 0 || colonne >= RsBiblio->record().count()) return;
+    const int ligne = DataGrid1->currentIndex().row();
+    const long long garde = ligne >= 0 && ligne < RsBiblio->rowCount()
+                                ? RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong()
+                                : 0;
+    // The column's own name, as the table holds it; the order holds for this query only.
+    const std::string nom = S(RsBiblio->record().fieldName(colonne));
+    Chargement c(ChargementGrille);
+    const auto critere = RequeteBiblio;
+    RequeteBiblio.tri = nom;
+    OuvrirBiblio();
+    RequeteBiblio = critere;
+    const std::string sql = S(RsBiblio->query().lastQuery());
+    if (sql.find("ORDER BY \"" + nom + "\"") == std::string::npos) {
+      IndexBiblio = garde;  // not sorted (reported by the opening): the grid is as it was
+      return;
+    }
+    triBiblio_ = nom;
+    sqlTri_ = sql;
+    const int n = RsBiblio->rowCount();
+    DataGrid1->setEnabled(n > 0);
+    for (int r = 0; r < n; ++r) {
+      if (RsBiblio->record(r).value(vekoutil::kColonneIndex).toLongLong() != garde) continue;
+      DataGrid1->selectRow(r);
+      DataGrid1->scrollTo(RsBiblio->index(r, 0));
+      IndexBiblio = garde;
+      DataGrid1->setFocus();
+      return;
+    }
+    // Not found: the walk ends past the last record, with no current row.
+    DataGrid1->clearSelection();
+    DataGrid1->setCurrentIndex(QModelIndex());
+  });
+}
+
+void DlgOutil::CreeBibliotheque() {
+  Piege("Création d'une nouvelle bibliothèque outil", [&] {
+    const std::string prototype = corvane::DirInstall + "VekOutil\\BiblioOutil.mdb";
+    std::string raison;
+    if (corvane::FichierExiste(prototype, 0) != 1) {
+      raison = "La bibliothèque prototype 'BiblioOutil.mdb' n'est pas trouvée";
+    } else {
+      SaisieTexte boite(this, "Nom de la nouvelle bibliothèque", QString::fromUtf8("ARDEL SW - Création Bibliothèque"), " ");
+      const std::string nom = rt::RunModal(boite) == 1 ? S(boite.texte->text()) : "";
+      if (nom.empty()) return;
+      const std::string chemin = CheminBiblio(nom);
+      if (nom == " ")
+        raison = "Nom de bibliothèque non définie";
+      else if (!(raison = vekoutil::RefusNomBibliotheque(nom)).empty())
+        ;
+      else if (corvane::FichierExiste(chemin, 0) == 1)  // names are matched without case
+        raison = "Cette bibliothèque existe déjà";
+      if (raison.empty()) {
+        vekoutil::CopieBibliotheque(prototype, chemin);
+        const QString n = QString::fromStdString(nom);
+        listBiblio->addItem(n);
+        listBiblioD->addItem(n);
+        const auto trouves = listBiblioD->findItems(n, Qt::MatchExactly);
+        if (!trouves.isEmpty()) listBiblioD->setCurrentItem(trouves.front());
+        listBiblioD_Click();
+        return;
+      }
+    }
+    rt::MsgBox("IMPOSSIBLE DE CREER UNE NOUVELLE BIBLIOTHEQUE\r\n" + raison, rt::vbExclamation, "ARDEL SW");
+  });
+}
+
+void DlgOutil::listBiblioD_Click() {
+  Piege("Choix de la bibliothèque outil", [&] {
+    BoutonsBiblio(Toolbar1, listBiblioD->currentRow() == listBiblio->currentRow());
+  });
+}
+
+void DlgOutil::bRequete_Click() {
+  Piege("Appel du dialogue de requête", [&] {
+    const auto garde = RequeteBiblio;
+    SauterActivation = true;
+    SdlgRequete d(this);
+    // Closed by its title bar: nothing is to change, as with Cancel.
+    if (rt::RunModal(d) != 1 && d.Requete.empty()) d.Requete = "Cancel";
+    if (d.Requete == "Cancel") {
+      RequeteBiblio = garde;
+      return;
+    }
+    RequeteBiblio = d.Critere;
+    sqlTri_.clear();
+    OuvrirBiblio();
+    DataGrid1->setEnabled(RsBiblio->rowCount() > 0);
+    if (RsBiblio->rowCount() > 0) {
+      IndexBiblio = RsBiblio->record(0).value(vekoutil::kColonneIndex).toLongLong();
+      AfficheOutilBiblio();
+    }
+  });
+}
