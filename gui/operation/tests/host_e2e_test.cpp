@@ -213,9 +213,23 @@ TEST_F(OperationHost, CancelLeavesTheDocumentButTheDisplayWrites) {
     if (!f) return 0;
     f->show();
     EXPECT_EQ(f->LignesOper->Count(), 1);
+    // A contour added and moved first, a value changed, the pocket's cutter replaced.
+    int k = 0;
+    while (k < f->ListNewOPer->count() && f->TypesNouvOper[k] != 25) ++k;
+    f->ListNewOPer->setCurrentRow(k);
+    f->ListNewOPer->item(k)->setSelected(true);
+    f->bNewOper->click();
+    f->bOpUp->click();
+    EXPECT_EQ(f->flexLop->TextMatrix(2, 0), "POCHE");
+    f->flexLop->SetRow(2);
+    f->flexLop_SelChange();
+    EXPECT_EQ(f->NumOper, 2);
     f->OperFraisage1->tbVal[2]->setText("3");
     f->tbVc->setText("99");
-    f->MemoOperation();
+    f->ListOut->setCurrentRow(0);
+    f->ListOut->item(0)->setSelected(true);
+    f->bRemplaceOut->click();
+    EXPECT_EQ(f->LignesOper->Item(2).OutNom, "T1   - FRAISE 2T D10");
     f->findChild<QPushButton*>("Annuler")->click();
     return d.result();
   });
