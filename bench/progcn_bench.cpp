@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
 
 #include "cad/cad.h"
 #include "gui/program/FormProgCN.h"
+#include "gui/program/NcTextView.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
@@ -68,7 +68,7 @@ void BM_AfficheProgrammeLong(benchmark::State& state) {
     d.nomfich = (b.dir / "Ens").string();
     d.Form_Load();
     d.Form_Activate();
-    benchmark::DoNotOptimize(d.tbISO->document()->blockCount());
+    benchmark::DoNotOptimize(d.tbISO->LineCount());
   }
 }
 BENCHMARK(BM_AfficheProgrammeLong)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "gui/program/Imprimante.h"
+#include "gui/program/NcTextView.h"
 #include "gui/program/ProgCN.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "gui/snapins/util/CorvaneUtil.h"
