@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <fstream>
 
@@ -146,6 +148,34 @@ TEST(NcTextView, MousePlacesTheCaretAndSelects) {
   // Below the last line: the last line.
   QTest::mouseClick(b.v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(static_cast<int>(4 + 2 * w), 190));
   EXPECT_EQ(b.v.CaretPosition(), 17u + 2);
+}
+
+// The lines in view are drawn, the selection on the highlight; PROGCN_CAPTURE names a folder
+// that receives the picture for a look.
+TEST(NcTextView, PaintsTheTextAndTheSelection) {
+  Boite b("N10 G0 X0\nN20 G1 X5 Y5\nN30 M30");
+  const QFontMetricsF fm(b.v.font());
+  const double w = fm.horizontalAdvance('M'), h = std::ceil(fm.lineSpacing());
+  b.v.SetCaretPosition(14);
+  b.v.SetCaretPosition(16, true);  // "G1" of line 2
+  const QImage img = b.v.viewport()->grab().toImage();
+  if (const char* env = std::getenv("PROGCN_CAPTURE")) img.save(QString("%1/nctextview.png").arg(env));
+  const QColor surligne = b.v.palette().color(QPalette::Highlight);
+  auto compte = [&](const QRect& r, auto test) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += test(img.pixelColor(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto estSurligne = [&](const QColor& c) { return c == surligne; };
+  auto estEncre = [&](const QColor& c) { return c.lightness() < 100 && c != surligne; };
+  const QRect selection(static_cast<int>(4 + 4 * w) + 1, static_cast<int>(h) + 1, static_cast<int>(2 * w) - 2,
+                        static_cast<int>(h) - 2);
+  EXPECT_GT(compte(selection, estSurligne), selection.width() * selection.height() / 3);  // glyphs apart
+  EXPECT_EQ(compte(QRect(0, 0, img.width(), static_cast<int>(h)), estSurligne), 0);  // line 1
+  EXPECT_GT(compte(QRect(0, 0, img.width(), static_cast<int>(h)), estEncre), 20);
+  EXPECT_GT(compte(QRect(0, static_cast<int>(2 * h), img.width(), static_cast<int>(h)), estEncre), 20);
+  EXPECT_EQ(compte(QRect(0, static_cast<int>(3 * h) + 1, img.width(), static_cast<int>(h)), estEncre), 0);
 }
 
 TEST(NcTextView, LongProgramScrollsToTheCaret) {
