@@ -17,6 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The test's own folder, removed however the test ends.
+struct Dossier {
+  fs::path p;
+  explicit Dossier(fs::path x) : p(std::move(x)) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
+  ~Dossier() { fs::remove_all(p); }
+};
+
 std::string Lit(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -25,8 +35,8 @@ std::string Lit(const fs::path& p) {
 }  // namespace
 
 TEST(DocumentationSession, NewPhaseAndItsOperationsReachTheSavedDocument) {
-  const fs::path dir = fs::temp_directory_path() / ("progcn_docsession_" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const Dossier dossier(fs::temp_directory_path() / ("progcn_docsession_" + std::to_string(getpid())));
+  const fs::path& dir = dossier.p;
   fs::create_directories(dir / "Installation");
   fs::copy(fs::path(ARDEL_SOURCE_DIR) / "data", dir / "Installation", fs::copy_options::recursive);
   const fs::path exemples = fs::path(ARDEL_SOURCE_DIR) / "examples";
@@ -95,5 +105,4 @@ TEST(DocumentationSession, NewPhaseAndItsOperationsReachTheSavedDocument) {
     EXPECT_EQ(outil->NumOrdre, k);
   }
   EXPECT_EQ(doc.Outils->Count(), avant.Outils->Count() + 2);
-  fs::remove_all(dir);
 }
