@@ -1,5 +1,6 @@
 // The phase dialog with a long NC program: showing a phase whose NC file has 1,000,000 lines
-// (read, converted, put into tbISO) and saving it unchanged (target: under 2 s and 1 s).
+// (read, converted, put into tbISO) and saving it unchanged (target: under 2 s and 1 s), and a
+// key typed into it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -88,6 +89,22 @@ void BM_SauveProgrammeLong(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SauveProgrammeLong)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One character typed at the start of the long program: what each key of the user costs.
+void BM_FrappeProgrammeLong(benchmark::State& state) {
+  auto& b = LeBanc();
+  rt::MsgBoxRecorder boites;
+  progcn::DlgProgCN d;
+  d.padin = b.addins;
+  d.pap = b.app;
+  d.nomfich = (b.dir / "Ens").string();
+  d.Form_Load();
+  d.Form_Activate();
+  d.tbISO->SetCaretPosition(0);
+  for (auto _ : state) d.tbISO->InsertText("N");
+  benchmark::DoNotOptimize(d.ModifCN);
+}
+BENCHMARK(BM_FrappeProgrammeLong)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
