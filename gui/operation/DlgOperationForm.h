@@ -178,6 +178,15 @@ public:
   // The help-key filter goes when the dialog closes.
   void RetireFiltre();
 
+  // Copying an existing entity of the phase (ListEUins).
+  // Starts the list as copies of the operations of ListEUins entry index (from 0).
+  void CopieEU(std::int16_t index);
+  // Double-click on ListEUins: the copy of the selected entity; the grid disabled when empty.
+  void ListEUins_DblClick();
+  // The hole-depth pass over the list after a copy; the row on show is shown again when the
+  // list has one.
+  void ProfondeursCopieEU();
+
 private:
   bool windowProcInstalled_ = false;
 };
