@@ -17,6 +17,7 @@ class QListWidget;
 class QLineEdit;
 class QLabel;
 class QTableView;
+class QTimer;
 class QSqlQueryModel;
 class ModeleDocument;
 namespace cad {
@@ -130,6 +131,15 @@ public:
   QPushButton* bSelectMult = nullptr;
   std::map<std::string, QLineEdit*> champs;  // text boxes by control name
   QLineEdit* Champ(const std::string& nom) const;
+
+  // Expert link (TOOLLight): bTool_0 on tab 0 asks for a tool, bTool_1 on tab 3 for cutting data.
+  QPushButton* bTool[2] = {};
+  QTimer* Timer1 = nullptr;
+  void CreeLienExpert();
+  void LireExpeto();
+  void bTool_Click(int Index);
+  void Timer1_Timer();
+  void MemoriseDonneesToolLight();
 
 private:
   void RemetChamps();
