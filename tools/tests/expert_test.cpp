@@ -431,3 +431,26 @@ TEST_F(Expert, CuttingDataWithoutCuttingSpeed) {
   d.MemoriseDonneesToolLight();
   EXPECT_EQ(rec.Count(), 1u);
 }
+
+// The expert outlives a dialog closed while it runs: it is neither killed nor waited for, its
+// answer is never read into that dialog, and the next opening deletes it.
+TEST_F(Expert, ExpertOutlivesAClosedDialog) {
+  rt::MsgBoxRecorder rec;
+  {
+    DlgOutil d;
+    Prepare(d, "T", 7);
+    Scenario("TR_porteoutil.exp");
+    d.bTool_Click(0);
+    ASSERT_NE(toollight::ProcessusExpert(), nullptr);
+  }
+  QProcess* p = toollight::ProcessusExpert();
+  ASSERT_NE(p, nullptr);
+  p->waitForFinished(-1);
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  EXPECT_TRUE(fs::exists(Fichier("atmslink.exp")));
+  DlgOutil e;
+  e.Form_Load();
+  EXPECT_FALSE(fs::exists(Fichier("atmslink.exp")));
+  EXPECT_EQ(rec.Count(), 0u);
+}
