@@ -30,7 +30,10 @@ W* ControleBanque(DlgOutil* d, const char* nom) {
   QWidget* onglet = d->SSTab1->widget(3);
   auto* w = new W(onglet);
   w->setObjectName(nom);
-  if (onglet && onglet->layout()) onglet->layout()->addWidget(w);
+  if (auto* l = onglet ? qobject_cast<QBoxLayout*>(onglet->layout()) : nullptr)
+    l->addWidget(w, 0, Qt::AlignTop);
+  else if (onglet && onglet->layout())
+    onglet->layout()->addWidget(w);
   return w;
 }
 
@@ -45,7 +48,7 @@ void DlgOutil::CreeLienExpert() {
     connect(bTool[i], &QPushButton::clicked, this, [this, i] { bTool_Click(i); });
   }
   if (auto* g = qobject_cast<QGridLayout*>(SSTab1->widget(0)->layout())) g->addWidget(bTool[0], 5, 2);
-  if (auto* l = SSTab1->widget(3)->layout()) l->addWidget(bTool[1]);
+  if (auto* l = qobject_cast<QBoxLayout*>(SSTab1->widget(3)->layout())) l->addWidget(bTool[1], 0, Qt::AlignTop);
   // The cutting-data answer's boxes and tool-life label.
   for (const char* n : {"tbBCap", "tbBCf", "tbBCVc"}) ControleBanque<QLineEdit>(this, n);
   ControleBanque<QLabel>(this, "tBCTvie");
