@@ -338,6 +338,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   top->addLayout(boutons);
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+  CreeLienExpert();
 
   ConstruitMaintenance();
 }
@@ -383,6 +384,7 @@ void DlgOutil::Form_Load() {
       listBiblio->setCurrentRow(0);
       NomBiblio = noms.front();
     }
+    LireExpeto();
   });
 }
 

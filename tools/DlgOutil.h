@@ -18,6 +18,7 @@ class QListWidget;
 class QLineEdit;
 class QLabel;
 class QTableView;
+class QTimer;
 class QSqlQueryModel;
 class ModeleDocument;
 namespace vekoutil {
@@ -155,6 +156,15 @@ public:
   QPushButton* bSensRot[2] = {};
   QLabel* tSensRot[2] = {};
   QPushButton* bRequete = nullptr;
+
+  // Expert link (TOOLLight): bTool_0 on tab 0 asks for a tool, bTool_1 on tab 3 for cutting data.
+  QPushButton* bTool[2] = {};
+  QTimer* Timer1 = nullptr;
+  void CreeLienExpert();
+  void LireExpeto();
+  void bTool_Click(int Index);
+  void Timer1_Timer();
+  void MemoriseDonneesToolLight();
 
 private:
   void RelitBiblio(long long index, int ligne);
