@@ -98,13 +98,13 @@ double ExposantTaylor(int nature, const std::string& fam) {
 
 std::optional<double> VitesseTaylor(double vc0, double t0, double t1, double k) {
   if (k >= 0 || t0 <= 0 || t1 <= 0) return std::nullopt;
-  const double vc1 = rt::Checked(vc0 * std::pow(t1 / t0, 1.0 / k));
+  const double vc1 = rt::Checked(vc0 * std::pow(rt::Div(t1, t0), rt::Div(1.0, k)));
   return std::trunc(rt::Checked(vc1 + 0.5));
 }
 
 std::optional<double> DureeVieTaylor(double vc0, double t0, double vc1, double k) {
   if (k >= 0 || t0 <= 0 || vc1 <= 0 || vc0 <= 0) return std::nullopt;
-  const double t1 = rt::Checked(t0 * std::pow(vc1 / vc0, k));
+  const double t1 = rt::Checked(t0 * std::pow(rt::Div(vc1, vc0), k));
   return std::trunc(rt::Checked(t1 + 0.5));
 }
 
