@@ -83,6 +83,7 @@ void DlgOutil::ConstruitBanque() {
   SSTab1->blockSignals(true);
   SSTab1->removeTab(3);
   v->addWidget(cadres);
+  cadres->setVisible(true);  // the tab widget hid the page it gave back
   SSTab1->insertTab(3, page, "BANQUE DE COUPE");
   SSTab1->blockSignals(false);
 
@@ -150,6 +151,7 @@ void DlgOutil::ConstruitBanque() {
   tbBCf = proposition("tbBCf", "Avance sélectionnée en mm/tr ou mm/dent", 1);
   tbBCVc = proposition("tbBCVc", "Vitesse de coupe sélectionnée en m/min", 2);
   tbBCap = proposition("tbBCap", "Profondeur de passe maxi sélectionnée en mm", 3);
+  g->setRowStretch(4, 1);
   auto* droite = new QVBoxLayout;
   bas->addLayout(droite);
   bBCaccept = new QPushButton("Accepter", page);

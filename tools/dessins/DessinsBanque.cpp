@@ -63,7 +63,7 @@ QImage DessinTaylor() {
   point(222, kPoint1);
   p.setPen(kTrait);
   p.setFont(QFont("Sans", 9, QFont::Bold));
-  p.drawText(QRectF(200, 60, 150, 18), Qt::AlignLeft, QString::fromUtf8("T = T0·(Vc/Vc0)^k"));
+  p.drawText(QRectF(72, 38, 160, 18), Qt::AlignLeft, QString::fromUtf8("T = T0·(Vc/Vc0)^k"));
   return img;
 }
 
