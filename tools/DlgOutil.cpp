@@ -597,6 +597,7 @@ void DlgOutil::GereBoutonsImages() {
     bArro->setVisible(coupe);
     tArro->setVisible(coupe);
     if (!tournage) Champ("tbDiamPiece")->setVisible(false);
+    AfficheRugosite(fraise, tour && coupe);
   });
 }
 
@@ -820,6 +821,7 @@ void DlgOutil::OuvrirBiblio() {
 void DlgOutil::AfficheOutilBiblio() {
   Piege("Affichage de l'outil", [&] {
     ChampSaisi = 0;  // filling the fields recomputes nothing
+    BCEnAttente = true;
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
     const QSqlRecord r = RsBiblio->record(row);

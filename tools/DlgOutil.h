@@ -137,6 +137,7 @@ public:
   void ConstruitConditions();
   void ConstruitBanque();
   void AfficheMatiere(const ModeleComposant& c);
+  void AfficheRugosite(bool fraise, bool tour);
   void DataGridBC_RowColChange();
   void tBCmin_Click(int index);
   void tBCchoix_Click(int index);
@@ -180,6 +181,7 @@ public:
   QWidget* pFreqVcc = nullptr;
   QLabel* tNLimite = nullptr;
   QLabel* tDLimite = nullptr;
+  QLabel* imgRugo = nullptr;
 
 private:
   void RemetChamps();

@@ -138,6 +138,10 @@ void DlgOutil::ConstruitConditions() {
   g->addLayout(lim, 2, 2);
   pFreqVcc->setVisible(false);
   rangee->addWidget(pFreqVcc);
+  imgRugo = new QLabel(t1);
+  imgRugo->setObjectName("imgRugo");
+  imgRugo->setToolTip(QString::fromUtf8("Rugosité Théorique"));
+  rangee->addWidget(imgRugo);
   auto* rugo = new QLabel("Rt", t1);
   rugo->setObjectName("tRugo");
   rugo->setToolTip(QString::fromUtf8("Rugosité totale en micron"));
@@ -391,6 +395,20 @@ void DlgOutil::bTaylor_Click() {
     SauterActivation = false;
     rt::ErrorBox("Appel du dialogue Usure d'outil", corvane::DescriptionErreur(e));
   }
+}
+
+// The roughness of the family: the milling or the turning picture and captions, and the Taylor
+// button for the tools whose life the dialog shows.
+void DlgOutil::AfficheRugosite(bool fraise, bool tour) {
+  const std::string image = corvane::DirInstall + (fraise ? "VEKOutil\\Jpeg\\Rugo_F.jpg" : "VEKOutil\\Jpeg\\Rugo_T.jpg");
+  imgRugo->setVisible(fraise || tour);
+  if ((fraise || tour) && corvane::FichierExiste(image, 0) >= 1)
+    imgRugo->setPixmap(QPixmap(Q(rt::NativePath(image).string())).scaledToHeight(60, Qt::SmoothTransformation));
+  else
+    imgRugo->clear();
+  findChild<QLabel*>("tRugoF")->setVisible(fraise);
+  findChild<QLabel*>("tRugo")->setVisible(tour);
+  bTaylor->setVisible(fraise || tour);
 }
 
 void DlgOutil::AfficheMatiere(const ModeleComposant& c) {

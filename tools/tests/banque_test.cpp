@@ -18,6 +18,8 @@
 #include <sstream>
 
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "host/DocContext.h"
+#include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "tools/BanqueCoupe.h"
 #include "tools/DlgOutil.h"
@@ -324,5 +326,64 @@ TEST_F(Banque, ShippedLibrariesNameRowsOfTheirBanks) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("shipped");
+  }
+}
+
+namespace {
+
+struct Contexte : host::IDMDocContext {
+  std::shared_ptr<ModeleDocument> doc;
+  std::shared_ptr<ModeleDocument> Model() const override { return doc; }
+  void Model(const std::shared_ptr<ModeleDocument>& d) override { doc = d; }
+};
+struct AddIns : host::IDMAddIns {
+  std::shared_ptr<Contexte> ctx = std::make_shared<Contexte>();
+  std::shared_ptr<host::IDMDocContext> CurrentContext() const override { return ctx; }
+};
+
+}  // namespace
+
+// The activation presets roughing under medium conditions without querying the bank, and shows
+// the material of the current phase's first component (its ISO class coloured).
+TEST_F(Banque, ActivationPresetsOptionsAndShowsTheMaterial) {
+  struct Cas {
+    const char* iso;
+    const char* texte;
+    const char* fond;
+  } cas[] = {{"M", "M", "#FFFF00"}, {"P", "P", "#0000FF"}, {"N", "", ""}};
+  for (const auto& c : cas) {
+    rt::MsgBoxRecorder rec;
+    auto addins = std::make_shared<AddIns>();
+    auto doc = std::make_shared<ModeleDocument>();
+    addins->ctx->doc = doc;
+    auto ph = std::make_shared<ModelePhase>();
+    ph->NumPhase = 2;
+    ph->TypePhase = "F";
+    doc->Phases->Add(ph);
+    doc->NumPhaseCour = 2;
+    for (int phase : {1, 2, 2}) {
+      auto k = std::make_shared<ModeleComposant>();
+      k->NumPhase = phase;
+      k->Matiere = phase == 1 ? "Autre" : (doc->Composants->Count() == 1 ? "C45" : "Second");
+      k->TypeMatiere = 112;
+      k->Durete = 210;
+      k->MatISO = c.iso;
+      doc->Composants->Add(k);
+    }
+    DlgOutil d;
+    d.padin = addins;
+    d.Form_Load();
+    d.Form_Activate();
+    EXPECT_TRUE(d.opBCEF[0]->isChecked());
+    EXPECT_TRUE(d.opBCcond[1]->isChecked());
+    EXPECT_FALSE(d.InitOptions);
+    EXPECT_EQ(d.RsBanque, nullptr);
+    EXPECT_EQ(d.tBCmatiere[1]->text().toStdString(), "C45");
+    EXPECT_EQ(d.tBCTypeMat->text().toStdString(), "12");
+    EXPECT_EQ(d.tBChb[1]->text().toStdString(), "210");
+    EXPECT_EQ(d.tBCrm[1]->text().toStdString(), "");
+    EXPECT_EQ(d.tBCiso->text().toStdString(), c.texte);
+    EXPECT_EQ(d.tBCiso->property("fond").toString().toStdString(), c.fond);
+    EXPECT_EQ(rec.Count(), 0u);
   }
 }
