@@ -843,6 +843,8 @@ void DlgOutil::AfficheOutilBiblio() {
       }
     }
     Champ("tbRayPlaq")->setText(Champ("tbRayonBec")->text());
+    Champ("tbFRugo")->setText(Champ("tbFz")->text());
+    CalculRugosite();
     IndexBiblio = r.value(37).toLongLong();
     FamilleCour = S(r.value(13).toString());
     SousFamilleCour = S(r.value(14).toString());

@@ -148,8 +148,15 @@ void DlgOutil::ConstruitConditions() {
   auto* rugoF = new QLabel(QString::fromUtf8("Avec Faux-rond\r\nSans Faux-rond\r\nAvalant\r\nOpposition"), t1);
   rugoF->setObjectName("tRugoF");
   rugoF->setToolTip(rugo->toolTip());
+  // The values stand beside their captions.
+  for (QLabel* l : {tRugoT, tRugoFval}) {
+    for (auto* lay : t1->findChildren<QBoxLayout*>())
+      if (lay->indexOf(l) >= 0) lay->removeWidget(l);
+  }
   rangee->addWidget(rugo);
+  rangee->addWidget(tRugoT);
   rangee->addWidget(rugoF);
+  rangee->addWidget(tRugoFval);
   bTaylor = new QPushButton("Usure Outil...", t1);
   bTaylor->setObjectName("bTaylor");
   rangee->addWidget(bTaylor);
