@@ -675,7 +675,8 @@ void DlgOutil::SSTab1_Click(int) {
     } else if (tab == 3 && BCEnAttente) {
       BCEnAttente = false;
       AffBC();
-    } else if (tab == 3 && !tBCindex->text().isEmpty() && tBCindex->text() != "0" && DataGridBC->currentIndex().isValid()) {
+    } else if (tab == 3 && !tBCindex->text().isEmpty() && tBCindex->text() != "0" &&
+               DataGridBC->currentIndex().isValid()) {
       DataGridBC->scrollTo(DataGridBC->currentIndex());
       DataGridBC->setFocus();
     }

@@ -180,7 +180,11 @@ void DlgOutil::ConstruitBanque() {
 }
 
 void DlgOutil::FermeBanque() {
-  if (DataGridBC) DataGridBC->setModel(nullptr);
+  if (DataGridBC) {
+    QItemSelectionModel* selection = DataGridBC->selectionModel();
+    DataGridBC->setModel(nullptr);
+    if (selection && selection != DataGridBC->selectionModel()) selection->deleteLater();
+  }
   delete RsBanque;
   RsBanque = nullptr;
   if (!cnxBanque_.empty()) {
@@ -270,15 +274,15 @@ void DlgOutil::AffBC() {
     c.diametre = rt::Val(S(Champ("tbDiam")->text()));
     c.dimPlaquette = S(Champ("tbDimPlaquette")->text());
     std::vector<vekoutil::ValeurLiee> valeurs;
-    // The query is built before the bank is opened: a text the bank would reject fails here.
-    std::string sql;
+    // No bank file: the grid hidden, no message. Otherwise a text the bank would reject fails
+    // while the query is built.
     std::string nom = BanqueCoupe;
     if (vekoutil::CheminBanque(corvane::DirInstall, nom).empty()) {
       BanqueCoupe = nom;
       DataGridBC->setVisible(false);
       return;
     }
-    sql = vekoutil::SqlBanque(c, valeurs);
+    const std::string sql = vekoutil::SqlBanque(c, valeurs);
     if (!OuvreBanque(sql, valeurs, true)) return;
     if (RsBanque->rowCount() > 0) {
       DataGridBC->setVisible(true);
