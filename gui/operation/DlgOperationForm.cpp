@@ -228,12 +228,14 @@ DlgOperationForm::DlgOperationForm() {
   connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
   connect(bNewOper, &QPushButton::clicked, this, [this] { bNewOper_Click(); });
   connect(ListNewOPer, &QListWidget::itemDoubleClicked, this, [this] { bNewOper_Click(); });
+  connect(ListEUins, &QListWidget::itemDoubleClicked, this, [this] { ListEUins_DblClick(); });
   connect(Onglet, &QTabWidget::currentChanged, this, [this](int index) {
     const int previous = Onglet->PreviousTab;
     Onglet->PreviousTab = index;
     Onglet_Click(previous);
     Onglet->PreviousTab = Onglet->currentIndex();
   });
+  BrancheListeOutilsCoupe();
   Form_Load();
 }
 

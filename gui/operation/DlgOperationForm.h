@@ -178,6 +178,43 @@ public:
   // The help-key filter goes when the dialog closes.
   void RetireFiltre();
 
+  // List editing, tools of the operation, cutting data, hole depths (DlgOperationListe.cpp,
+  // DlgOperationOutils.cpp, DlgOperationCoupe.cpp).
+  void flexLop_SelChange();
+  void bOpUp_Click();
+  void bOpDown_Click();
+  void bOpSup_Click();
+  void tbNomOper_Change();
+  // Position of the tool row holding tool id with OutEu flag; 0 when none does.
+  std::int32_t RechercheLigneOutil(std::int32_t& id, std::int16_t& flag);
+  // Depths (and, while loading, diameters) of every listed operation from the geometry and order.
+  void CalculProfondeursTrous();
+  void bRemplaceOut_Click();
+  void ListOut_DblClick();
+  void bNewOutil_Click();
+  void bCopieOutil_Click();
+  // Refills ListOut from colOutils.
+  void RemplitListeOutils();
+  void tbVc_GotFocus();
+  void tbFb_GotFocus();
+  void tbFz_GotFocus();
+  void tbVf_GotFocus();
+  void tbVc_Change();
+  void tbFb_Change();
+  void tbFz_Change();
+  void tbVf_Change();
+  // Connects the handlers above to their widgets.
+  void BrancheListeOutilsCoupe();
+
+  // Copying an existing entity of the phase (ListEUins).
+  // Starts the list as copies of the operations of ListEUins entry index (from 0).
+  void CopieEU(std::int16_t index);
+  // Double-click on ListEUins: the copy of the selected entity; the grid disabled when empty.
+  void ListEUins_DblClick();
+  // The hole-depth pass over the list after a copy; the row on show is shown again when the
+  // list has one.
+  void ProfondeursCopieEU();
+
 private:
   bool windowProcInstalled_ = false;
 };

@@ -9,6 +9,8 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 
@@ -382,6 +384,17 @@ void SyncFile(const fs::path& p) {
   }
 }
 
+// The current phase without the animation's sign (the lowest Long has no opposite: kept).
+Long PhasePositive(Long n) { return n < 0 && n != std::numeric_limits<Long>::min() ? -n : n; }
+
+// Position of NumPhaseCour among the document's fields, from 0.
+int ColonneNumPhaseCour() {
+  const auto& f = ModeleDocument::Fields();
+  for (size_t i = 0; i < f.size(); ++i)
+    if (std::string_view(f[i].name) == "NumPhaseCour") return static_cast<int>(i);
+  throw std::logic_error("NumPhaseCour absent des champs du document");
+}
+
 }  // namespace
 
 }  // namespace model
@@ -422,6 +435,9 @@ void ModeleDocument::Sauver(const std::string& path) {
         Stmt st(db.Prepare(InsertSql<ModeleDocument>("document", 1)));
         sqlite3_bind_int64(st.st, 1, 1);
         BindFields(st.st, *this, 2);
+        // A running animation marks the current phase by negating its number; the file keeps
+        // the phase itself.
+        sqlite3_bind_int64(st.st, 2 + ColonneNumPhaseCour(), PhasePositive(NumPhaseCour));
         BindBlob(st.st, 2 + static_cast<int>(Fields().size()), EncodeValues(*GeomCour));
         Step(db, st.st);
       }
@@ -474,6 +490,8 @@ void ModeleDocument::Charger(const std::string& path) {
       Stmt st(db.Prepare("SELECT * FROM document"));
       if (sqlite3_step(st.st) != SQLITE_ROW) db.Error("en-tête absent");
       ReadFields(st.st, loaded, 1, db);
+      // Files saved during an animation hold the negated number.
+      loaded.NumPhaseCour = PhasePositive(loaded.NumPhaseCour);
       const int g = 1 + static_cast<int>(Fields().size());
       if (!DecodeValues(sqlite3_column_blob(st.st, g), sqlite3_column_bytes(st.st, g), *loaded.GeomCour))
         db.Error("géométrie courante incohérente");

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -132,6 +134,96 @@ TEST_F(Esquisse, NothingToRead) {
   EXPECT_EQ(EcritureEsquisse().etat, ResultatEsq::Vide);
 }
 
+// A point of the model in the frame of the fixture's sketch (origin (0.01, 0.02, 0.03), x axis
+// turned 30 degrees about Z).
+std::array<double, 3> VersEsquisse(double x, double y, double z) {
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const double dx = x - 0.01, dy = y - 0.02;
+  return {dx * c + dy * s, -dx * s + dy * c, z - 0.03};
+}
+
+// Distance in the plane from (x, y) to the element that starts at record a and ends at record
+// b (8 values each: type, x, y, z, height, centre x, y, z).
+double DistanceElement(const double* a, const double* b, double x, double y) {
+  if (a[0] == 0) {
+    const double ux = b[1] - a[1], uy = b[2] - a[2], l2 = ux * ux + uy * uy;
+    const double t = l2 > 0 ? std::clamp(((x - a[1]) * ux + (y - a[2]) * uy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(x - a[1] - t * ux, y - a[2] - t * uy);
+  }
+  // Arc about (a[5], a[6]), counter-clockwise for 1: the point's angle within the sweep gives
+  // its distance to the circle, else the nearer end.
+  const double cx = a[5], cy = a[6], R = std::hypot(a[1] - cx, a[2] - cy);
+  auto angle = [&](double px, double py) { return std::atan2(py - cy, px - cx); };
+  auto ccw = [](double from, double to) {
+    double d = to - from;
+    while (d < 0) d += 2 * M_PI;
+    while (d >= 2 * M_PI) d -= 2 * M_PI;
+    return d;
+  };
+  const double a0 = angle(a[1], a[2]), a1 = angle(b[1], b[2]), ap = angle(x, y);
+  const bool dedans = a[0] > 0 ? ccw(a0, ap) <= ccw(a0, a1) : ccw(ap, a0) <= ccw(a1, a0);
+  if (dedans) return std::fabs(std::hypot(x - cx, y - cy) - R);
+  return std::min(std::hypot(x - a[1], y - a[2]), std::hypot(x - b[1], y - b[2]));
+}
+
+// The closed spline's profile of a capture, from (0.1, 0.1, 0.03) back to it, checked against
+// the exact curve (sketch frame): every point of each element within the deviation of the
+// curve, every point of the curve within the deviation of the elements, straight elements
+// only in mode 1, no element under the minimum length but the last.
+void VerifieSpline(const std::vector<double>& r, const cad::Curve& courbe, int mode) {
+  const double tol = Global().TolApprox, eps = 1e-9;
+  size_t debut = r.size();
+  for (size_t k = 0; k + 8 < r.size(); k += 8)
+    if (r[k] == -2 && std::hypot(r[k + 9] - 0.1, r[k + 10] - 0.1) < 1e-9) debut = k + 8;
+  ASSERT_LT(debut, r.size());
+  size_t fin = debut;
+  while (fin + 8 < r.size() && r[fin + 8] != -2) fin += 8;  // fin: the closing record
+  ASSERT_GT(fin, debut + 8);
+  EXPECT_NEAR(r[fin + 1], 0.1, 1e-9);
+  EXPECT_NEAR(r[fin + 2], 0.1, 1e-9);
+  EXPECT_EQ(r[fin], 0);
+  for (size_t k = debut; k < fin; k += 8) {
+    const double* a = &r[k];
+    const double* b = &r[k + 8];
+    if (mode == 1) EXPECT_EQ(a[0], 0) << k;
+    double longueur = std::hypot(b[1] - a[1], b[2] - a[2]);
+    if (a[0] != 0) {
+      const double R = std::hypot(a[1] - a[5], a[2] - a[6]);
+      longueur = 2 * R * std::asin(std::min(1.0, longueur / (2 * R)));
+    }
+    if (k + 8 < fin) EXPECT_GE(longueur, Global().LongMinApprox - eps) << k;
+    for (int i = 0; i <= 20; ++i) {
+      // Points along the element: chords of lines, for arcs the point on the circle.
+      double x = a[1] + (b[1] - a[1]) * i / 20, y = a[2] + (b[2] - a[2]) * i / 20;
+      if (a[0] != 0) {
+        const double R = std::hypot(a[1] - a[5], a[2] - a[6]), d = std::hypot(x - a[5], y - a[6]);
+        if (d > 1e-12) {
+          x = a[5] + (x - a[5]) * R / d;
+          y = a[6] + (y - a[6]) * R / d;
+        }
+      }
+      const auto p = VersEsquisse(x, y, a[3]);
+      const auto q = courbe.GetClosestPointOn(p[0], p[1], p[2]);
+      ASSERT_GE(q.size(), 3u);
+      EXPECT_LE(std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]), tol + eps) << k << " " << i;
+    }
+  }
+  // The curve over its knots, back in the model frame.
+  const auto bc = courbe.GetBCurveParams(false);
+  std::int16_t dimension = 0, ordre = 0, nombre = 0, zero = 0;
+  ExtraitEntiers(bc[0], dimension, ordre);
+  ExtraitEntiers(bc[1], nombre, zero);
+  const double t0 = bc[2], t1 = bc[2 + nombre + ordre - 1];
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  for (int i = 0; i <= 1000; ++i) {
+    const auto e = courbe.Evaluate(t0 + (t1 - t0) * i / 1000);
+    const double x = 0.01 + e[0] * c - e[1] * s, y = 0.02 + e[0] * s + e[1] * c;
+    double d = 1;
+    for (size_t k = debut; k < fin; k += 8) d = std::min(d, DistanceElement(&r[k], &r[k + 8], x, y));
+    EXPECT_LE(d, tol + eps) << i;
+  }
+}
+
 // Lines, an arc, a partial ellipse and a closed spline, then a text, then a line: all in the
 // model's frame, chained, each curve within the deviation of its approximation.
 TEST_F(Esquisse, MixedSketchInTheModelFrame) {
@@ -142,7 +234,8 @@ TEST_F(Esquisse, MixedSketchInTheModelFrame) {
   // right vertex and top point.
   ASSERT_NO_THROW(sk->AddEllipse({0.03, 0.01, z}, {0.05, 0.01, z}, {0.03, 0.02, z}, {0.05, 0.01, z}, {0.03, 0.02, z}));
   sk->AddLine({0.03, 0.02, z}, {0, 0, z});
-  ASSERT_NO_THROW(sk->AddSpline({0.1, 0.1, z, 0.13, 0.11, z, 0.12, 0.14, z, 0.09, 0.12, z, 0.1, 0.1, z}));
+  std::shared_ptr<cad::SketchSegment> spline;
+  ASSERT_NO_THROW(spline = sk->AddSpline({0.1, 0.1, z, 0.13, 0.11, z, 0.12, 0.14, z, 0.09, 0.12, z, 0.1, 0.1, z}));
   cad::TextEdge t;
   t.points = {0.2, 0.2, z, 0.21, 0.2, z, 0.2, 0.21, z, 0.2, 0.2, z};
   sk->AddText("A", {t});
@@ -178,6 +271,7 @@ TEST_F(Esquisse, MixedSketchInTheModelFrame) {
       }
     }
     EXPECT_GT(surEllipse, 0);
+    VerifieSpline(r, *spline->GetCurve(), mode);
     EXPECT_EQ(dialogues, 1);  // curves: the settings asked once
     // Profiles: the closed contour (line, arc, ellipse, line), the spline, the text's edge
     // and the last line.

@@ -530,3 +530,198 @@ TEST(SimulSegments, WorkedLinkingMoves) {
   EXPECT_EQ(d.AjoutSegment(0, 0, 0, 0.003, 0, 0, i, true), i + 8);
   d.Form_Unload();
 }
+
+namespace {
+
+// A dialog on the fixture's document with one tool group of one operation, the tool shown.
+struct Groupe {
+  std::shared_ptr<veksimul::ClassSim> outil = std::make_shared<veksimul::ClassSim>();
+  std::shared_ptr<veksimul::ClassSim> op = std::make_shared<veksimul::ClassSim>();
+  Groupe(long indexOutil, long indexOp, double pas) {
+    outil->IndexO = indexOutil;
+    outil->colop = std::make_shared<rt::Collection<std::shared_ptr<veksimul::ClassSim>>>();
+    op->IndexO = indexOp;
+    op->pas = pas;
+    outil->colop->Add(op);
+  }
+};
+
+}  // namespace
+
+// Each position shown skips NbPtsTop samples (NbPtsTop + 1 further on) unless a marked sample
+// comes first, which is shown next; NbPtsTop positions a tick; the last sample ends the
+// operation, the last of the tool silently.
+TEST_F(SimulTest, SamplesShownPerTickFollowTheSlider) {
+  struct Cas {
+    int curseur;
+    std::vector<std::vector<int>> ticks;  // the samples shown, tick by tick
+  };
+  const Cas cas[] = {
+      {50, {{0, 3}, {5, 8}, {11}}},           // NbPtsTop 2: three samples on, the mark at 5 reached
+      {61, {{0, 4, 5}, {9}}},                 // 3
+      {0, {{0}, {2}, {4}, {5}, {7}, {9}, {11}}},  // 1
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.curseur);
+    DlgSimul d;
+    d.pap = app;
+    d.padin = h->AddIns();
+    d.docSim = doc;
+    Groupe g(2, 3, 0.001);
+    d.colOutils = std::make_shared<rt::Collection<std::shared_ptr<veksimul::ClassSim>>>();
+    d.colOutils->Add(g.outil);
+    d.IndexOut = d.IndexOp = 1;
+    d.CompOutil = Tool(2);
+    ASSERT_TRUE(d.CompOutil);
+    const auto rot0 = d.CompOutil->GetXform();
+    // Twelve samples, x = n mm; the approach's start (0) and a linking start (5) marked.
+    for (int n = 0; n < 12; ++n) d.TabPts.insert(d.TabPts.end(), {n * 0.001, 0.002, 0.05, (n == 0 || n == 5) ? -1.0 : 0.0});
+    d.Slider1->setValue(c.curseur);
+    d.ModeSim = 1;
+    std::vector<int> montres;
+    const int id = asmDoc->RedrawNotify.Connect([&] {
+      montres.push_back(static_cast<int>(std::nearbyint(d.CompOutil->GetXform()[9] * 1000)));
+    });
+    rt::MsgBoxRecorder boxes;
+    d.Timer1->start();
+    for (size_t t = 0; t < c.ticks.size(); ++t) {
+      montres.clear();
+      d.Timer1_Timer();
+      EXPECT_EQ(montres, c.ticks[t]) << t;
+      const auto x = d.CompOutil->GetXform();
+      EXPECT_TRUE(std::equal(x.begin(), x.begin() + 9, rot0.begin()));
+      EXPECT_NEAR(x[10], 0.002, 1e-12);
+      EXPECT_NEAR(x[11], 0.05, 1e-12);
+    }
+    // The samples used up: the timer stops, in the same tick or the next, showing nothing more.
+    if (d.Timer1->isActive()) {
+      montres.clear();
+      d.Timer1_Timer();
+      EXPECT_TRUE(montres.empty());
+    }
+    EXPECT_FALSE(d.Timer1->isActive());
+    EXPECT_EQ(boxes.Count(), 0u);
+    asmDoc->RedrawNotify.Disconnect(id);
+    d.Form_Unload();
+  }
+}
+
+// The worked plate: origin offset (0, 0, 0.03), Zsecu 5, Xsecu 0, step 0.0003 m, a toolpath
+// starting with a line at (0.02, 0.02, 0.025), Approche 0. The tool starts at (0.1, 0, 0.135)
+// and the step mode stops at the approach's two corners, then at the first toolpath point.
+TEST_F(SimulTest, StepModeCoordinatesOnTheWorkedPlate) {
+  auto& op = *doc->Operations->Item(1);
+  long outil = 0;
+  for (long i = 1; i <= doc->Outils->Count(); ++i)
+    if (doc->Outils->Item(i)->IdOutil == op.NumOutil) outil = i;
+  ASSERT_GT(outil, 0);
+  std::shared_ptr<ModeleOrigine> origine;
+  for (const auto& o : *doc->Origines)
+    if (o->NumOrigine == doc->NumOrigineCour) origine = o;
+  ASSERT_TRUE(origine);
+  origine->DecalX = 0;
+  origine->DecalY = 0;
+  origine->DecalZ = 0.03;
+  op.NumOrigine = doc->NumOrigineCour;
+  op.Etat = 0;
+  op.Zsecu = 5;
+  op.Xsecu = 0;
+  op.Approche = 0;
+  op.DegageZ = 1;
+  LintraCurve c;
+  c.AddLine({0.02, 0.02, 0.025}, {0.05, 0.02, 0.025});
+  c.LineTo({0.05, 0.05, 0.025});
+  auto w = std::make_shared<LintraWire>();
+  w->Add(c);
+  auto path = std::make_shared<LintraPath>();
+  path->SetWire(w);
+  op.FilTrajet = path;
+  op.FilTrajet2 = path;
+
+  DlgSimul d;
+  d.pap = app;
+  d.padin = h->AddIns();
+  d.docSim = doc;
+  Groupe g(outil, 1, 0.0003);
+  d.colOutils = std::make_shared<rt::Collection<std::shared_ptr<veksimul::ClassSim>>>();
+  d.colOutils->Add(g.outil);
+  d.IndexOut = d.IndexOp = 1;
+  rt::MsgBoxRecorder boxes;
+  d.CalculSimulation();
+  ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  ASSERT_TRUE(d.CompOutil);
+  ASSERT_GE(d.TabPts.size(), 4u);
+  EXPECT_NEAR(d.TabPts[0], 0.1, 1e-12);
+  EXPECT_NEAR(d.TabPts[1], 0, 1e-12);
+  EXPECT_NEAR(d.TabPts[2], 0.135, 1e-12);
+  EXPECT_EQ(d.TabPts[3], -1);
+  // Across 0.0824621 m in 28 samples, down 0.11 m in 37.
+  EXPECT_EQ(d.TabPts[4 * 28 + 3], -1);
+  EXPECT_NEAR(d.TabPts[4 * 28], 0.02, 1e-12);
+  EXPECT_NEAR(d.TabPts[4 * 28 + 2], 0.135, 1e-12);
+  EXPECT_NEAR(d.TabPts[4 * 65], 0.02, 1e-12);
+  EXPECT_NEAR(d.TabPts[4 * 65 + 2], 0.025, 1e-12);
+
+  d.bSim_Click(4);
+  std::vector<std::string> arrets;
+  for (int i = 0; i < 1000 && arrets.size() < 3; ++i) {
+    d.Timer1_Timer();
+    if (!d.Timer1->isActive()) {
+      arrets.push_back(d.tCoord->text().toStdString());
+      d.bSim_Click(4);
+    }
+  }
+  EXPECT_EQ(arrets, (std::vector<std::string>{"X=100  Y=0  Z=105", "X=20  Y=20  Z=105", "X=20  Y=20  Z=-5"}));
+  EXPECT_EQ(boxes.Count(), 0u);
+  d.Form_Unload();
+}
+
+// Showing a tool sizes the generic end mill's part (VEKoutilF1) from the tool; a centre drill's
+// part (VEKoutilF3) keeps its own dimensions.
+TEST_F(SimulTest, GenericCutterResizedCentreDrillNot) {
+  long f1 = 0;
+  for (long i = 1; i <= doc->Outils->Count(); ++i)
+    if (std::string(doc->Outils->Item(i)->NomComposant).rfind("VEKoutilF1", 0) == 0) f1 = i;
+  ASSERT_GT(f1, 0);
+  auto& t = *doc->Outils->Item(f1);
+  t.FamilOutil = "FR";
+  t.SousFamilOutil = "";
+  t.Diametre = 14;
+  t.diam2 = 0;
+  t.LongUtil = 30;
+  t.AnglePointe = 0;
+  auto cote = [&](const std::string& comp, const std::string& dim) {
+    return asmDoc->ComponentByPath(comp)->GetModelDoc()->Parameter(dim + "@Esquisse1")->Value();
+  };
+  auto f3 = asmDoc->AddComponents({(dir / "inst" / "VEKOutil" / "Part" / "VEKoutilF3.sldprt").string()},
+                                  {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.1, 1, 0, 0, 0});
+  ASSERT_EQ(f3.size(), 1u);
+  ASSERT_TRUE(f3[0]);
+  const std::string nomF3 = f3[0]->Name();
+  ASSERT_EQ(nomF3.rfind("VEKoutilF3", 0), 0u);
+  long autre = f1 == 1 ? 2 : 1;
+  auto& t3 = *doc->Outils->Item(autre);
+  t3.NomComposant = nomF3;
+  t3.FamilOutil = "FR";
+  t3.Diametre = 30;
+  t3.diam2 = 10;
+  t3.LongUtil = 50;
+  const char* cotesF3[] = {"Diametre", "Diam2", "Longueur", "LongCorps"};
+  std::vector<double> avant;
+  for (const char* n : cotesF3) avant.push_back(cote(nomF3, n));
+
+  DlgSimul d;
+  d.pap = app;
+  d.docSim = doc;
+  rt::MsgBoxRecorder boxes;
+  d.AfficheOutil(f1);
+  ASSERT_TRUE(d.CompOutil);
+  EXPECT_NEAR(cote(t.NomComposant, "Rayon1"), 7, 1e-9);
+  EXPECT_NEAR(cote(t.NomComposant, "Rayon2"), 7, 1e-9);
+  EXPECT_NEAR(cote(t.NomComposant, "Longueur"), 30, 1e-9);
+  d.AfficheOutil(autre);
+  EXPECT_EQ(d.CompOutil, f3[0]);
+  for (size_t k = 0; k < avant.size(); ++k) EXPECT_EQ(cote(nomF3, cotesF3[k]), avant[k]) << cotesF3[k];
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  d.Form_Unload();
+}

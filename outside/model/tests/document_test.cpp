@@ -97,6 +97,7 @@ protected:
 
   static void FillDocument(ModeleDocument& d) {
     Fill(d, 1);
+    d.NumPhaseCour = 7;  // the file holds the current phase positive (a negated one: below)
     for (int i = 0; i < 2; ++i) {
       auto ph = std::make_shared<ModelePhase>(); Fill(*ph, 10 + i); d.Phases->Add(ph);
       auto og = std::make_shared<ModeleOrigine>(); Fill(*og, 20 + i); d.Origines->Add(og);
@@ -296,4 +297,42 @@ TEST_F(DocumentFile, BadFilesRaiseAClearErrorAndLeaveTheDocumentAsItWas) {
     EXPECT_EQ(d.Operations, before) << c.file;
     EXPECT_EQ(d.Operations->Count(), 1) << c.file;
   }
+}
+
+// While an animation runs the current phase number is negated; the file holds the phase itself,
+// and files written that way before are read back positive.
+TEST_F(DocumentFile, CurrentPhaseStoredPositive) {
+  auto colonne = [&](const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(File(name).c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT NumPhaseCour FROM document", -1, &st, nullptr);
+    long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -999;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+  };
+  struct Cas {
+    long memoire, fichier;
+  };
+  for (const Cas c : {Cas{-3, 3}, Cas{3, 3}, Cas{0, 0}, Cas{-1, 1}}) {
+    SCOPED_TRACE(c.memoire);
+    ModeleDocument d;
+    FillDocument(d);
+    d.NumPhaseCour = c.memoire;
+    d.Sauver(File("phase.ardel"));
+    EXPECT_EQ(d.NumPhaseCour, c.memoire);  // the open document keeps its mark
+    EXPECT_EQ(colonne("phase.ardel"), c.fichier);
+    ModeleDocument e;
+    e.Charger(File("phase.ardel"));
+    EXPECT_EQ(e.NumPhaseCour, c.fichier);
+  }
+  // An older file holding the negated number.
+  sqlite3* db = nullptr;
+  sqlite3_open(File("phase.ardel").c_str(), &db);
+  sqlite3_exec(db, "UPDATE document SET NumPhaseCour = -4", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ModeleDocument e;
+  e.Charger(File("phase.ardel"));
+  EXPECT_EQ(e.NumPhaseCour, 4);
 }
