@@ -33,6 +33,8 @@ MILL = [
     ("FM", "TO", "Fraise à tourillonner", 100, 0.04, 0.3, [(0, 0)], 0, 15),
     ("FM", "CY", "Fraise cylindrique", 100, 0.05, 0.8, [(0, 0)], 0, 15),
     ("FM", "CH", "Fraise à chanfreiner", 100, 0.04, 0.2, [(0, 0)], 0, 15),
+    ("FM", "CH1", "Fraise à chanfreiner à bout plat", 100, 0.04, 0.2, [(0, 0)], 0, 15),
+    ("FM", "CHT", "Fraise à chanfreiner et tourillonner", 90, 0.04, 0.3, [(0, 0)], 0, 15),
     ("FM", "", "Fraise monobloc (toute sous-famille)", 100, 0.04, 0.4, [(0, 0)], 0, 15),
     ("FP", "S45", "Surfaceuse à 45°", 220, 0.15, 0.06, [(0, 50), (50, 100)], 0.8, 30),
     ("FP", "S75", "Surfaceuse à 75°", 210, 0.14, 0.06, [(0, 0)], 0.8, 30),

@@ -387,3 +387,49 @@ TEST_F(Banque, ActivationPresetsOptionsAndShowsTheMaterial) {
     EXPECT_EQ(rec.Count(), 0u);
   }
 }
+
+// Every cutting tool of the shipped libraries finds conditions in its bank for roughing under
+// medium conditions, through the query of the bank tab.
+TEST(BanqueLivree, EveryShippedToolFindsConditions) {
+  for (const char* lib : {"Fraisage", "Tournage"}) {
+    std::vector<vekoutil::CritereBanque> outils;
+    std::vector<std::string> noms;
+    {
+      auto db = QSqlDatabase::addDatabase("QSQLITE", "livree_biblio");
+      db.setDatabaseName(QString::fromStdString(std::string(ARDEL_DIST_DIR) + "/User/BiblioOutil/" + lib + ".mdb"));
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec("SELECT * FROM Outils WHERE SousFamille <> 'BUTE'"));
+      while (q.next()) {
+        vekoutil::CritereBanque c;
+        c.operation = "R";
+        c.condition = 2;
+        c.famille = q.value(13).toString().toStdString();
+        c.sousFamille = q.value(14).toString().toStdString();
+        c.typePlaquette = q.value(15).toString().toStdString();
+        c.diametre = q.value(2).toDouble();
+        c.dimPlaquette = corvane::FormatNombre(q.value(4).toDouble());
+        outils.push_back(c);
+        noms.push_back(q.value(0).toString().toStdString());
+        EXPECT_EQ(q.value(58).toString().toStdString(), std::string("BC_") + lib);
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("livree_biblio");
+    ASSERT_GT(outils.size(), 10u) << lib;
+    auto db = QSqlDatabase::addDatabase("QSQLITE", "livree_banque");
+    db.setDatabaseName(QString::fromStdString(std::string(ARDEL_DIST_DIR) + "/User/BanqueCoupe/BC_" + lib + ".mdb"));
+    ASSERT_TRUE(db.open());
+    for (size_t i = 0; i < outils.size(); ++i) {
+      std::vector<vekoutil::ValeurLiee> v;
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.prepare(QString::fromStdString(vekoutil::SqlBanque(outils[i], v))));
+      for (const auto& x : v) q.addBindValue(x.texte ? QVariant(QString::fromStdString(x.s)) : QVariant(x.d));
+      ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+      EXPECT_TRUE(q.next()) << lib << ": " << noms[i];
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("livree_banque");
+  }
+}
