@@ -22,21 +22,6 @@ namespace {
 std::string S(const QString& q) { return q.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// A control of the cutting-data tab, found by its name; created on that tab when the dialog
-// has none yet, so that the answer always has somewhere to go.
-template <class W>
-W* ControleBanque(DlgOutil* d, const char* nom) {
-  if (auto* w = d->findChild<W*>(nom)) return w;
-  QWidget* onglet = d->SSTab1->widget(3);
-  auto* w = new W(onglet);
-  w->setObjectName(nom);
-  if (auto* l = onglet ? qobject_cast<QBoxLayout*>(onglet->layout()) : nullptr)
-    l->addWidget(w, 0, Qt::AlignTop);
-  else if (onglet && onglet->layout())
-    onglet->layout()->addWidget(w);
-  return w;
-}
-
 }  // namespace
 
 void DlgOutil::CreeLienExpert() {
@@ -49,9 +34,6 @@ void DlgOutil::CreeLienExpert() {
   }
   if (auto* g = qobject_cast<QGridLayout*>(SSTab1->widget(0)->layout())) g->addWidget(bTool[0], 5, 2);
   if (auto* l = qobject_cast<QBoxLayout*>(SSTab1->widget(3)->layout())) l->addWidget(bTool[1], 0, Qt::AlignTop);
-  // The cutting-data answer's boxes and tool-life label.
-  for (const char* n : {"tbBCap", "tbBCf", "tbBCVc"}) ControleBanque<QLineEdit>(this, n);
-  ControleBanque<QLabel>(this, "tBCTvie");
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -237,8 +219,8 @@ void DlgOutil::MemoriseDonneesToolLight() {
       if (corvane::FichierExiste(reponse, 0) != 1) return;
       flux = std::make_unique<FluxReponse>(reponse);
       auto lenient = [&](const char* cle) { return Q(corvane::FormatNombre(rt::Val(P(cle)))); };
-      auto* ap = ControleBanque<QLineEdit>(this, "tbBCap");
-      auto* f = ControleBanque<QLineEdit>(this, "tbBCf");
+      auto* ap = tbBCap;
+      auto* f = tbBCf;
       if (FamilleCour == "TI" || FamilleCour == "TE") {
         ap->setText(lenient("Ap="));
         f->setText(lenient("f="));
@@ -248,9 +230,9 @@ void DlgOutil::MemoriseDonneesToolLight() {
       } else if (FamilleCour == "FO") {
         f->setText(lenient("f="));
       }
-      ControleBanque<QLineEdit>(this, "tbBCVc")->setText(Q(corvane::FormatNombre(NombreExpert(P("Vc=")))));
+      tbBCVc->setText(Q(corvane::FormatNombre(NombreExpert(P("Vc=")))));
       const std::string vie = corvane::FormatNombre(NombreExpert(P("Time=")));
-      ControleBanque<QLabel>(this, "tBCTvie")->setText(Q("Durée de vie de l'outil en min = " + vie));
+      tBCTvie->setText(Q("Durée de vie de l'outil en min = " + vie));
       flux.reset();
     }
   } catch (const rt::RuntimeError& e) {
