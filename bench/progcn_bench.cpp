@@ -1,15 +1,16 @@
 // The phase dialog with a long NC program: showing a phase whose NC file has 1,000,000 lines
-// (read, converted, put into tbISO) and saving it unchanged (target: under 2 s and 1 s).
+// (read, converted, put into tbISO) and saving it unchanged (target: under 2 s and 1 s), and a
+// key typed into it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
 
 #include "cad/cad.h"
 #include "gui/program/FormProgCN.h"
+#include "gui/program/NcTextView.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
@@ -68,7 +69,7 @@ void BM_AfficheProgrammeLong(benchmark::State& state) {
     d.nomfich = (b.dir / "Ens").string();
     d.Form_Load();
     d.Form_Activate();
-    benchmark::DoNotOptimize(d.tbISO->document()->blockCount());
+    benchmark::DoNotOptimize(d.tbISO->LineCount());
   }
 }
 BENCHMARK(BM_AfficheProgrammeLong)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -88,6 +89,22 @@ void BM_SauveProgrammeLong(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SauveProgrammeLong)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One character typed at the start of the long program: what each key of the user costs.
+void BM_FrappeProgrammeLong(benchmark::State& state) {
+  auto& b = LeBanc();
+  rt::MsgBoxRecorder boites;
+  progcn::DlgProgCN d;
+  d.padin = b.addins;
+  d.pap = b.app;
+  d.nomfich = (b.dir / "Ens").string();
+  d.Form_Load();
+  d.Form_Activate();
+  d.tbISO->SetCaretPosition(0);
+  for (auto _ : state) d.tbISO->InsertText("N");
+  benchmark::DoNotOptimize(d.ModifCN);
+}
+BENCHMARK(BM_FrappeProgrammeLong)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -338,11 +338,14 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   top->addLayout(boutons);
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
-
+  ConstruitConditions();
+  ConstruitBanque();
+  CreeLienExpert();
   ConstruitMaintenance();
 }
 
 DlgOutil::~DlgOutil() {
+  FermeBanque();
   DataGrid1->setModel(nullptr);
   delete RsBiblio;
   RsBiblio = nullptr;
@@ -383,6 +386,7 @@ void DlgOutil::Form_Load() {
       listBiblio->setCurrentRow(0);
       NomBiblio = noms.front();
     }
+    LireExpeto();
   });
 }
 
@@ -404,7 +408,14 @@ void DlgOutil::Form_Activate() {
     const auto& ph = rt::Obj(phase);
     for (long i = 1; i <= doc.Composants->Count(); ++i) {
       const auto& c = rt::Obj(doc.Composants->Item(i));
-      if (c.NumPhase == doc.NumPhaseCour) break;
+      if (c.NumPhase == doc.NumPhaseCour) {
+        AfficheMatiere(c);
+        break;
+      }
+    }
+    if (InitOptions) {
+      opBCEF[0]->setChecked(true);
+      opBCcond[1]->setChecked(true);
     }
     InitOptions = false;
     TypePhase = ph.TypePhase;
@@ -444,16 +455,6 @@ void DlgOutil::Form_Activate() {
     bPositOutil[1]->setVisible(t);
     Champ("tbAngleRemonte")->setVisible(t);
   });
-}
-
-void DlgOutil::bVcc_Click() {
-  VcConstante = VcConstante != 1 ? 1 : 0;
-  const QString cap = VcConstante == 1 ? "Vc constante" : "N constante";
-  tVcc->setText(cap);
-  bVcc->setText(cap);
-  Icone(bVcc, QString("VCC_%1").arg(VcConstante));
-  Champ("tbFb")->setVisible(VcConstante == 0);
-  Champ("tbDiamPiece")->setVisible(VcConstante == 1);
 }
 
 void DlgOutil::SetTourelle() {
@@ -579,6 +580,7 @@ void DlgOutil::GereBoutonsImages() {
     bArro->setVisible(coupe);
     tArro->setVisible(coupe);
     if (!tournage) Champ("tbDiamPiece")->setVisible(false);
+    AfficheRugosite(fraise, tour && coupe);
   });
 }
 
@@ -656,11 +658,16 @@ void DlgOutil::SSTab1_Click(int) {
     } else if (tab == 3 && BCEnAttente) {
       BCEnAttente = false;
       AffBC();
+    } else if (tab == 3 && !tBCindex->text().isEmpty() && tBCindex->text() != "0" &&
+               DataGridBC->currentIndex().isValid()) {
+      DataGridBC->scrollTo(DataGridBC->currentIndex());
+      DataGridBC->setFocus();
     }
   });
 }
 
 void DlgOutil::RemetChamps() {
+  ChampSaisi = 0;
   for (const char* n : {"tbNomOutil", "tbRefOutil", "tbTypePlaq", "tbNomFich", "tbNature", "tbTirette",
                         "tbAttachement", "tbAdaptateur1", "tbAdaptateur2", "tbAttacheD1", "tbAttacheL1",
                         "tbAttacheD2", "tbAttacheL2", "tbAdaptD1", "tbAdaptL1", "tbAdaptD2", "tbAdaptL2",
@@ -797,6 +804,8 @@ void DlgOutil::OuvrirBiblio() {
 
 void DlgOutil::AfficheOutilBiblio() {
   Piege("Affichage de l'outil", [&] {
+    ChampSaisi = 0;  // filling the fields recomputes nothing
+    BCEnAttente = true;
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
     const QSqlRecord r = RsBiblio->record(row);
@@ -818,6 +827,8 @@ void DlgOutil::AfficheOutilBiblio() {
       }
     }
     Champ("tbRayPlaq")->setText(Champ("tbRayonBec")->text());
+    Champ("tbFRugo")->setText(Champ("tbFz")->text());
+    CalculRugosite();
     IndexBiblio = r.value(37).toLongLong();
     FamilleCour = S(r.value(13).toString());
     SousFamilleCour = S(r.value(14).toString());
@@ -1031,7 +1042,7 @@ void DlgOutil::ChargeOutil() {
       set("tbDiamCorps", Champ("tbDiam")->text());
     BanqueCoupe = o.BanqueCoupe;
     tBCindex->setText(fn(o.IndexBC));
-    float ibc = static_cast<float>(o.IndexBC);
+    long ibc = o.IndexBC;
     RelireBC(ibc);
     BCEnAttente = false;
     MontreComposantOutil();

@@ -18,12 +18,14 @@ class QListWidget;
 class QLineEdit;
 class QLabel;
 class QTableView;
+class QTimer;
 class QSqlQueryModel;
 class ModeleDocument;
 namespace vekoutil {
 struct ContenuDialogue;
 struct ValeurColonne;
 }  // namespace vekoutil
+class ModeleComposant;
 namespace cad {
 class Application;
 }
@@ -45,8 +47,8 @@ public:
 
   // Public procedures.
   void SetTourelle();
-  void AffBC() {}
-  void RelireBC(float&) {}
+  void AffBC();
+  void RelireBC(long& Index);
   void SetArrosage(int& mode);
   void SetSensRot(int& sens, int& code);
 
@@ -156,6 +158,67 @@ public:
   QLabel* tSensRot[2] = {};
   QPushButton* bRequete = nullptr;
 
+  // Expert link (TOOLLight): bTool_0 on tab 0 asks for a tool, bTool_1 on tab 3 for cutting data.
+  QPushButton* bTool[2] = {};
+  QTimer* Timer1 = nullptr;
+  void CreeLienExpert();
+  void LireExpeto();
+  void bTool_Click(int Index);
+  void Timer1_Timer();
+  void MemoriseDonneesToolLight();
+
+
+  // Cutting data (bank tab, cutting conditions, Taylor dialog): DlgOutilBanque.cpp,
+  // DlgOutilConditions.cpp.
+  void ConstruitConditions();
+  void ConstruitBanque();
+  void AfficheMatiere(const ModeleComposant& c);
+  void AfficheRugosite(bool fraise, bool tour);
+  void DataGridBC_RowColChange();
+  void tBCmin_Click(int index);
+  void tBCchoix_Click(int index);
+  void tBCmax_Click(int index);
+  void tBCap_Click(int index);
+  void bBCaccept_Click();
+  void bTaylor_Click();
+  void Champ_GotFocus(const std::string& nom);
+  void tbVc_Change();
+  void tbFb_Change();
+  void tbFz_Change();
+  void tbVf_Change();
+  void tbFRugo_Change();
+  void tbNbDent_Change();
+  void tbDiam_Change();
+  void tbDiamPiece_Change();
+  void tbRayonBec_Change();
+  void tbDimPlaquette_Change();
+  void tbFreqVcc_Change();
+  void tbDvcc_Change();
+  void tbFreqMax_Change();
+  void tbApMaxi_Change();
+  void tbNumOut_Change();
+  void tbCor1_Change();
+  void tbJaugeZ_Change();
+  void tbJaugeZ2_Change();
+  bool CorDistinct = false, SaisieJaugeZ = false;
+  QSqlQueryModel* RsBanque = nullptr;  // result of the last bank query; none before the first
+  QTableView* DataGridBC = nullptr;
+  QLabel* tBCvide = nullptr;
+  QLabel* tBCmin[2] = {};
+  QLabel* tBCchoix[2] = {};
+  QLabel* tBCmax[2] = {};
+  QLabel* tBCap[3] = {};
+  QLabel* tBCTvie = nullptr;
+  QLineEdit* tbBCf = nullptr;
+  QLineEdit* tbBCVc = nullptr;
+  QLineEdit* tbBCap = nullptr;
+  QPushButton* bBCaccept = nullptr;
+  QPushButton* bTaylor = nullptr;
+  QWidget* pFreqVcc = nullptr;
+  QLabel* tNLimite = nullptr;
+  QLabel* tDLimite = nullptr;
+  QLabel* imgRugo = nullptr;
+
 private:
   void RelitBiblio(long long index, int ligne);
   std::string triBiblio_, sqlTri_;  // the grid's sort column and the query it produced
@@ -165,4 +228,9 @@ private:
   void FermeConnexion();
   std::string connexion_;
   std::map<qlonglong, QSqlRecord> enregistrements_;  // records of the multiple selection by Index
+  std::string cnxBanque_;  // connection of RsBanque
+  void FermeBanque();
+  bool OuvreBanque(const std::string& sql, const std::vector<vekoutil::ValeurLiee>& valeurs, bool affiche);
+  void VideValeursBC();
+  int LigneBC() const;
 };

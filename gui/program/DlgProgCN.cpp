@@ -1,5 +1,6 @@
 // The phase dialog: controls, loading, first activation, OK and Cancel.
 #include "gui/program/FormProgCN.h"
+#include "gui/program/NcTextView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -385,8 +386,8 @@ void DlgProgCN::Construit() {
   ligne->addWidget(tbFichCN);
   ligne->addWidget(bFichCN);
   g3->addLayout(ligne, 0, 1);
-  tbISO = Texte(t3, "tbISO");
-  tbISO->setLineWrapMode(QPlainTextEdit::NoWrap);
+  tbISO = new NcTextView(t3);
+  tbISO->setObjectName("tbISO");
   QFont mono("DejaVu Sans Mono");
   mono.setStyleHint(QFont::Monospace);
   tbISO->setFont(mono);
@@ -490,7 +491,7 @@ void DlgProgCN::Relie() {
     tabPrecedent = SSTab1->currentIndex();
     SSTab1_Click(avant);
   });
-  connect(tbISO, &QPlainTextEdit::textChanged, this, [this] { tbISO_Change(); });
+  connect(tbISO, &NcTextView::textChanged, this, [this] { tbISO_Change(); });
   connect(tbDesignPhase, &QLineEdit::textChanged, this, [this] { tbDesignPhase_Change(); });
   for (auto* t : {tbTc, tbTi, tbTMontage}) connect(t, &QLineEdit::textChanged, this, [this] { TempsChange(); });
   for (auto* t : {tbDimBrutX, tbDimBrutY, tbDimBrutZ, tbSurepXm, tbSurepXp, tbSurepYm, tbSurepYp, tbSurepZm, tbSurepZp}) {

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -19,6 +18,7 @@
 #include <fstream>
 
 #include "gui/program/FormProgCN.h"
+#include "gui/program/NcTextView.h"
 #include "gui/program/Imprimante.h"
 #include "gui/program/ProgCN.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -52,10 +52,10 @@ std::string DlgProgCN::LitFichierCN(const std::string& chemin) {
   return texte;
 }
 
-void DlgProgCN::MetISO(const std::string& texte) {
+void DlgProgCN::MetISO(std::string texte) {
   int16_t garde = Chargement;
   Chargement = 2;
-  tbISO->setPlainText(Q(texte));
+  tbISO->SetText(std::move(texte));
   Chargement = garde;
 }
 
@@ -99,7 +99,7 @@ void DlgProgCN::bCode_Click() {
     tbFichCN->setText(Q(r));
     MetISO(LitFichierCN(r));
     SetIcone(bVekCom, "ISO_EMETTRE_ON");
-    bCNImprime->setEnabled(!tbISO->document()->isEmpty());
+    bCNImprime->setEnabled(!tbISO->isEmpty());
     LitFichierTemps();
     PageCour = 0;
     AffichePageOutil(1);
@@ -120,7 +120,8 @@ void DlgProgCN::bCNSauve_Click() {
     if (tbFichCN->text().isEmpty()) bFichCN_Click();
     if (tbFichCN->text().isEmpty()) return;
     const std::string chemin = S(tbFichCN->text());
-    std::string texte = S(tbISO->toPlainText()), octets, mauvais;
+    const std::string& texte = tbISO->Text();
+    std::string octets, mauvais;
     if (!VersCp1252(texte, octets, mauvais)) {
       rt::MsgBox("CARACTERE IMPOSSIBLE A ENREGISTRER DANS LE FICHIER CN : " + mauvais, rt::vbExclamation, "ARDEL");
       return;
@@ -155,8 +156,8 @@ void DlgProgCN::bCNImprime_Click() {
     rt::MsgBox("L'imprimante courante n'est pas configurée", rt::vbExclamation, "ABANDON D'IMPRESSION");
     return;
   }
-  if (tbISO->document()->isEmpty()) return;
-  ImprimeTexte("Impression du programme CN", S(tbISO->toPlainText()));
+  if (tbISO->isEmpty()) return;
+  ImprimeTexte("Impression du programme CN", tbISO->Text());
 }
 
 void DlgProgCN::ImprimeTexte(const std::string& contexte, const std::string& texte) {

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "gui/program/FormProgCN.h"
+#include "gui/program/NcTextView.h"
 #include "gui/program/ProgCN.h"
 #include "gui/program/SdlgMirel.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -81,7 +82,7 @@ void DlgProgCN::InitPhase(int position) {
       vide();
     }
     AffichePageOutil(PageCour);
-    bCNImprime->setEnabled(!tbISO->document()->isEmpty());
+    bCNImprime->setEnabled(!tbISO->isEmpty());
     etape = 6;
     if (type != "P" && ph->FichCN.empty())
       tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, static_cast<long>(ph->IDPhase) * 10)));
@@ -178,6 +179,7 @@ void DlgProgCN::bPhase_Click(int index) {
       tbMachine->show();
       SdlgMirel f;
       f.Modif = false;
+      f.Charge();
       bOK->hide();
       bCancel->hide();
       rt::RunModal(f);
@@ -434,6 +436,7 @@ void DlgProgCN::lbPhases_DblClick() {
     f.Machine = S(tbMachine->text());
     f.Procede = rt::CInt(std::trunc(rt::Val(S(tbProcede->text()))));
     f.TypeMachine = rt::CInt(std::trunc(rt::Val(S(tbTypeMachine->text()))));
+    f.Charge();
     rt::RunModal(f);
     if (f.Modif) {
       tbComment->setText(Q(f.Commentaire));

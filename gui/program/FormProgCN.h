@@ -34,6 +34,8 @@ class ModeleMachine;
 
 namespace progcn {
 
+class NcTextView;
+
 // Fills the class registry with the dialog, under kDlgProgCNProgId.
 void RegisterDlgProgCN();
 
@@ -184,7 +186,7 @@ public:
   // NC program.
   QLineEdit *tbNumProg, *tbFichCN;
   QPushButton *bFichCN, *bCode, *bCNSauve, *bCNImprime, *bVekCom, *bNcSimul;
-  QPlainTextEdit* tbISO;
+  NcTextView* tbISO;
   QLabel* picLogo;
   // Times and tool sheets.
   QLineEdit *tbTc, *tbTi, *tbTMontage;
@@ -218,7 +220,7 @@ private:
   void MontreMatiere(bool v);
   void PlaceZ(const std::string& forme);
   std::string LitFichierCN(const std::string& chemin);
-  void MetISO(const std::string& texte);
+  void MetISO(std::string texte);
   void ImprimeTexte(const std::string& titre, const std::string& texte);
   int tabPrecedent = 1;
   bool charge_ = false;  // Form_Load has run

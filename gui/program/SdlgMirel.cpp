@@ -73,10 +73,13 @@ SdlgMirel::SdlgMirel(QWidget* parent) : QDialog(parent) {
 
 void SdlgMirel::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!charge_) {
-    charge_ = true;
-    Form_Load();
-  }
+  Charge();
+}
+
+void SdlgMirel::Charge() {
+  if (charge_) return;
+  charge_ = true;
+  Form_Load();
 }
 
 void SdlgMirel::Form_Load() {

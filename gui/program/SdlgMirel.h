@@ -28,6 +28,10 @@ public:
   std::string Commentaire;
 
   void Form_Load();
+  // Loads the form once, with the variables as the caller preset them. The callers load it before
+  // the modal display, so that a runner that never shows it (a scripted session) finds the lists
+  // filled; showing it loads it otherwise.
+  void Charge();
   void cbProcede_Click();
   void lbPhase_Click();
   void lbMachine_Click();

@@ -70,12 +70,18 @@ Application::~Application() {
 std::shared_ptr<ModelDoc> Application::ActiveDoc() const { return active_; }
 
 bool Application::GetUserPreferenceToggle(int pref) const {
-  if (pref < kFirstToggle || pref >= kFirstToggle + 4) return false;
+  if (pref < kFirstToggle || pref >= kFirstToggle + 4) {
+    const auto it = other_toggles_.find(pref);
+    return it != other_toggles_.end() && it->second;
+  }
   return toggles_[pref - kFirstToggle];
 }
 
 void Application::SetUserPreferenceToggle(int pref, bool value) {
-  if (pref < kFirstToggle || pref >= kFirstToggle + 4) return;
+  if (pref < kFirstToggle || pref >= kFirstToggle + 4) {
+    other_toggles_[pref] = value;
+    return;
+  }
   toggles_[pref - kFirstToggle] = value;
 }
 

@@ -12,6 +12,7 @@
 // Open CASCADE stays in the .cpp files: entities hold our own private state (cad_internal.h).
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -569,6 +570,7 @@ public:
   std::string revision_ = "12.0";
   std::shared_ptr<MathUtility> math_ = std::make_shared<MathUtility>();
   bool toggles_[4] = {false, true, false, false};
+  std::map<int, bool> other_toggles_;  // every other toggle, off until set
   int untitled_parts_ = 0, untitled_assemblies_ = 0;
   std::shared_ptr<ModelDoc> FindOpen(const std::string& nativePath) const;
   std::shared_ptr<ModelDoc> Load(const std::string& nativePath, int type, std::string& fault);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <cctype>
@@ -84,6 +85,11 @@ std::string SetWidget(QWidget& root, const std::string& name, const std::string&
     if (i < 0 && !c->isEditable()) return "no entry " + value + " in " + name;
     c->setCurrentText(v);
     if (asUser && i >= 0) emit c->activated(i);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    const auto found = l->findItems(v, Qt::MatchExactly);
+    if (found.isEmpty()) return "no line " + value + " in " + name;
+    l->setCurrentItem(found.first());
+    if (asUser) emit l->itemClicked(found.first());
   } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
     sb->setValue(v.toInt());
   } else if (auto* db = qobject_cast<QDoubleSpinBox*>(w)) {
@@ -146,7 +152,7 @@ bool ScriptedBoxes::Step(const std::string& verb, const std::vector<std::string>
   d.line = line;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] == "button" && i + 1 < t.size()) {
-      d.button = t[++i];
+      d.steps.push_back({t[++i], "", true});
       continue;
     }
     const size_t eq = t[i].find('=');
@@ -154,7 +160,7 @@ bool ScriptedBoxes::Step(const std::string& verb, const std::vector<std::string>
       error = "expected name=value: " + t[i];
       return false;
     }
-    d.values.emplace_back(t[i].substr(0, eq), t[i].substr(eq + 1));
+    d.steps.push_back({t[i].substr(0, eq), t[i].substr(eq + 1), false});
   }
   dialogs_.push_back(std::move(d));
   return true;
@@ -199,12 +205,13 @@ int ScriptedBoxes::RunDialog(QDialog& d) {
       if (d.isVisible()) d.hide();
     }
   } cache{d};
-  for (const auto& [field, value] : s.values) {
-    const std::string why = SetWidget(d, field, value, false);
-    if (!why.empty() && fault_.empty()) fault_ = at + why;
-  }
-  if (!s.button.empty()) {
-    const std::string why = PressButton(d, s.button);
+  for (const auto& step : s.steps) {
+    if (!step.button) {
+      const std::string why = SetWidget(d, step.name, step.value, false);
+      if (!why.empty() && fault_.empty()) fault_ = at + why;
+      continue;
+    }
+    const std::string why = PressButton(d, step.name);
     if (!why.empty()) {
       if (fault_.empty()) fault_ = at + why;
       return 0;

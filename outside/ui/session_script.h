@@ -25,8 +25,9 @@ std::vector<std::string> LineTokens(const std::string& s);
 // OK, Cancel, Abort, Retry, Ignore, Yes, No (any case) or the code itself; 0 when none.
 int AnswerCode(const std::string& t);
 
-// Sets the widget named `name` under `root`: a line edit's text, a drop-down's entry, a spin
-// box's value, a check or radio button ("1"/"true"), a tab widget's page (by its caption). As a
+// Sets the widget named `name` under `root`: a line edit's text, a drop-down's entry, a list's
+// line (by its text), a spin box's value, a check or radio button ("1"/"true"), a tab widget's
+// page (by its caption). As a
 // user (asUser), the widget must be visible and enabled, and a drop-down reports the choice
 // through its `activated` signal. Gives "" or what did not happen.
 std::string SetWidget(QWidget& root, const std::string& name, const std::string& value, bool asUser);
@@ -37,8 +38,10 @@ std::string PressButton(QWidget& root, const std::string& name);
 // The verbs "answer" and "dialog", and the message-box handler and modal runner that serve
 // them. Installed for the lifetime of the object; the previous handlers come back after it.
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code> ...   (the next message boxes' answers)
-//   dialog <objectName>=<value> ... [button <objectName>]     (the next modal dialog)
-// A box without a queued answer gets its default answer.
+//   dialog <objectName>=<value> ... [button <objectName>] ...  (the next modal dialog)
+// A dialog's values and buttons are taken in their order on the line, so that one dialog can be
+// filled, pressed, filled again and confirmed. A box without a queued answer gets its default
+// answer.
 class ScriptedBoxes {
 public:
   using LogLine = std::function<void(const std::string&)>;
@@ -61,8 +64,12 @@ public:
 private:
   struct ScriptedDialog {
     int line = 0;
-    std::vector<std::pair<std::string, std::string>> values;
-    std::string button;
+    // In order: a value to set (name, value), or a button to press (name, no value).
+    struct Step {
+      std::string name, value;
+      bool button = false;
+    };
+    std::vector<Step> steps;
   };
   int RunDialog(QDialog& d);
 

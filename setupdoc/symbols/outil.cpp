@@ -28,6 +28,8 @@ namespace mirel {
 namespace {
 
 const char* const kErreur = "ERREUR ARDEL MIREL";
+// The second selection type of a block just inserted, beside cad::kDrSelBlock.
+constexpr int kDrSelBlocInsere = 62;
 const char* const kCodes[8] = {"FM", "FP", "FO", "AL", "TA", "BA", "TE", "TI"};
 const char* const kTips[8] = {"Fraises monoblocs", "Fraises à plaquettes", "Forets", "Alésoirs", "Tarauds",
                               "Barres d'alésage", "Outil de tournage extérieur", "Outil de tournage intérieur"};
@@ -271,6 +273,7 @@ void PageOutils::InsererOutil() {
     if (rev < 11) dwg.InsertSymbol(chemin);
     // The view under the point, else the nearest one that shows a model.
     auto premiere = dwg.GetFirstView();
+    auto vue = premiere;
     double ech = premiere ? premiere->GetXform()[2] : 1;
     double meilleure = 1000;
     for (auto v = premiere; v; v = v->GetNextView()) {
@@ -278,6 +281,7 @@ void PageOutils::InsererOutil() {
       const auto o = v->GetOutline();
       if (pt[0] >= o[0] && pt[0] <= o[2] && pt[1] >= o[1] && pt[1] <= o[3]) {
         ech = v->GetXform()[2];
+        vue = v;
         break;
       }
       const double dx = pt[0] < o[0] ? o[0] - pt[0] : (pt[0] > o[2] ? pt[0] - o[2] : 0);
@@ -286,6 +290,7 @@ void PageOutils::InsererOutil() {
       if (dist < meilleure) {
         meilleure = dist;
         ech = v->GetXform()[2];
+        vue = v;
       }
     }
     Page(w_)->ed.echVue = ech;
@@ -299,11 +304,18 @@ void PageOutils::InsererOutil() {
       const int t = sm.GetSelectedObjectType2(1);
       if (t != cad::kDrSelView && t != cad::kDrSelSheet) rt::Obj(ann).SetLeader3(true, 0, 0, 0, 0, 0);
     } else {
-      // Before revision 11 the symbol went in at the point; the selection holds it.
-      auto& sm = rt::Obj(dwg.SelectionManager());
-      if (sm.GetSelectedObjectType2(1) == cad::kDrSelBlock) {
-        auto bloc = cad::Cast<cad::DrBlock>(sm.GetSelectedObject3(1));
-        auto ann = rt::Obj(bloc).GetAnnotation();
+      // Before revision 11 the symbol went in at the point: below 10 it is the chosen view's
+      // last annotation, from 10 the selection holds it.
+      std::shared_ptr<cad::DrAnnotation> ann;
+      if (rev < 10) {
+        for (auto n = vue ? vue->GetFirstAnnotation() : nullptr; n; n = n->GetNext()) ann = n;
+      } else {
+        auto& sm = rt::Obj(dwg.SelectionManager());
+        const int t = sm.GetSelectedObjectType2(1);
+        if (t == cad::kDrSelBlock || t == kDrSelBlocInsere)
+          ann = rt::Obj(cad::Cast<cad::DrBlock>(sm.GetSelectedObject3(1))).GetAnnotation();
+      }
+      if (ann) {
         if (std::fabs(a) >= 0.000001) ann->SetAngle(a * kPiSymb / 180);
         if (std::fabs(f - 1) >= 0.000001) ann->SetScale(f);
         dwg.GraphicsRedraw2();

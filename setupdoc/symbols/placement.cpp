@@ -35,6 +35,15 @@ bool VersFeuille(const std::vector<double>& T, double x, double y, double z, Cla
   return true;
 }
 
+// A point on the line P1P2 as IsOnLine finds it, directions compared across 0 too: a point a
+// rounding error below a line running along +x has a direction just under 2 pi, not 0.
+bool SurLaDroite(const ClassPoint& p, const ClassPoint& P1, const ClassPoint& P2) {
+  if (p.IsOnLine(P1, P2) != 0) return true;
+  const double a = P1.Angle(p);
+  auto proche = [a](double b) { return std::fabs(std::remainder(a - b, 2 * kPiSymb)) < 1e-5; };
+  return proche(P1.Angle(P2)) || proche(P2.Angle(P1));
+}
+
 }  // namespace
 
 void PageSymboles::NouvelleSelection() {
@@ -158,7 +167,7 @@ void PageSymboles::NouvelleSelection() {
             if (j < ps.size()) {
               const ClassPoint P2 = ps[j];
               bool droit = true;
-              for (std::size_t i = j + 1; i < ps.size() && droit; ++i) droit = ps[i].IsOnLine(P1, P2) != 0;
+              for (std::size_t i = j + 1; i < ps.size() && droit; ++i) droit = SurLaDroite(ps[i], P1, P2);
               if (droit) {
                 ed.AngSymb = P1.Angle(P2) + kPiSymb / 2;
                 surLigne(P1, P2);

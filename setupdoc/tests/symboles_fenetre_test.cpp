@@ -374,13 +374,51 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
   // A bad symbol file: the box names the file and the line; nothing inserted, preference back.
   rt::WriteTextFile(dossier / "TG_01Gorge.Sldsym", "SLDSYM 1\nLINE 0 0 x 1\n");
   o->bAngOutil[1]->click();
+  inst.app.SetUserPreferenceToggle(1, true);
   boxes.calls.clear();
   w->bAppliquer->click();
+  EXPECT_TRUE(inst.app.GetUserPreferenceToggle(1));
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text.rfind("Insertion d'un outil\r\n", 0), 0u) << boxes.calls[0].text;
   EXPECT_NE(boxes.calls[0].text.find("TG_01Gorge.Sldsym"), std::string::npos) << boxes.calls[0].text;
   EXPECT_NE(boxes.calls[0].text.find("2"), std::string::npos);
   EXPECT_EQ(inst.dwg->sheets_[inst.dwg->current_]->blocks.size(), n);
+}
+
+// Before revision 11 the symbol goes in at the point and is then turned and scaled: below 10 it
+// is the chosen view's last annotation (a note of that view before it is left alone), at 10 the
+// block that the insertion selected. The user's preference toggle comes back either way.
+TEST_F(Outils, InsertionBeforeRevisionElevenTurnsTheInsertedBlock) {
+  // A note belonging to the top view, first among its annotations.
+  dessus->Select(false);
+  auto note = inst.dwg->InsertCompoundNote(0.003, 0.02, 0.03, 0);
+  ASSERT_TRUE(note);
+  inst.dwg->ClearSelection();
+  auto& notes = inst.dwg->sheets_[inst.dwg->current_]->notes;
+  ASSERT_EQ(notes.back()->view, dessus->Name());
+  o->bFamille[0]->click();
+  o->listOutil->setCurrentRow(0);
+  o->tbDiamOut->setText("8");
+  const auto c = dessus->GetOutline();
+  for (const char* revision : {"9.0", "10.0"}) {
+    inst.app.SetRevisionNumber(revision);
+    inst.app.SetUserPreferenceToggle(1, true);
+    Clic((c[0] + c[2]) / 2, (c[1] + c[3]) / 2);
+    w->sstabSymb->setCurrentIndex(4);
+    boxes.calls.clear();
+    const auto n = inst.dwg->sheets_[inst.dwg->current_]->blocks.size();
+    w->bAppliquer->click();
+    EXPECT_EQ(boxes.calls.size(), 0u) << revision;
+    ASSERT_EQ(inst.dwg->sheets_[inst.dwg->current_]->blocks.size(), n + 1) << revision;
+    auto b = DernierBloc();
+    EXPECT_EQ(b->view, dessus->Name()) << revision;
+    EXPECT_NEAR(b->x, (c[0] + c[2]) / 2, 1e-12) << revision;
+    EXPECT_NEAR(b->scale, 0.4, 1e-12) << revision;
+    EXPECT_NEAR(b->angle, 270 * mirel::kPiSymb / 180, 1e-12) << revision;
+    EXPECT_TRUE(inst.app.GetUserPreferenceToggle(1)) << revision;
+  }
+  EXPECT_EQ(notes.back()->angle, 0);
+  EXPECT_EQ(notes.back()->scale, 1);
 }
 
 TEST(SymboleImages, ToolPicturesLoad) {

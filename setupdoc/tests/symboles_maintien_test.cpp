@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "runtime/msgbox.h"
@@ -43,6 +44,37 @@ TEST(SymboleMaintien, RelievedCentringBandOffsets) {
     EXPECT_NEAR(s.pDeb.y, t, 1e-9);
     EXPECT_NEAR(s.pFin.x, std::sqrt(0.01 * 0.01 - t * t), 1e-9);
     EXPECT_NEAR(s.pDeb.x, -s.pFin.x, 1e-9);
+  }
+}
+
+// The band turns with the typed angle. At 90 degrees the strokes are the vertical chords x = -t;
+// at other angles each stroke is a chord of the circle along the angle, t from the centre on the
+// side of angle + 90 degrees.
+TEST(SymboleMaintien, RelievedCentringBandAtOtherAngles) {
+  const double rho = 0.01;
+  for (const char* angle : {"90", "30", "135", "225", "300"}) {
+    Cas c;
+    c.in.tbSymbole = "3";
+    c.in.tbDiam = "20";
+    c.in.tbAngle = angle;
+    ASSERT_TRUE(TraceCentreurDegage(c.e, c.a, c.in)) << angle;
+    ASSERT_EQ(c.e.colSeg.size(), 1u + 19) << angle;
+    const double phi = std::stod(angle) * 3.14159265358979 / 180;
+    for (int i = 0; i < 19; ++i) {
+      const double t = -0.0025 + 0.0003 * i, w = std::sqrt(rho * rho - t * t);
+      const auto& s = c.e.colSeg[1 + i];
+      if (std::string(angle) == "90") {
+        Point(s.pDeb, -t, -w, "start");
+        Point(s.pFin, -t, w, "end");
+        continue;
+      }
+      EXPECT_NEAR(std::hypot(s.pDeb.x, s.pDeb.y), rho, 1e-12) << angle << " " << i;
+      EXPECT_NEAR(std::hypot(s.pFin.x, s.pFin.y), rho, 1e-12) << angle << " " << i;
+      EXPECT_NEAR(std::atan2(s.pFin.y - s.pDeb.y, s.pFin.x - s.pDeb.x), std::atan2(std::sin(phi), std::cos(phi)), 1e-9)
+          << angle << " " << i;
+      const double mx = (s.pDeb.x + s.pFin.x) / 2, my = (s.pDeb.y + s.pFin.y) / 2;
+      EXPECT_NEAR(-mx * std::sin(phi) + my * std::cos(phi), t, 1e-12) << angle << " " << i;
+    }
   }
 }
 

@@ -182,6 +182,8 @@ QImage DessinIcone(const QString& nom) {
 
 }  // namespace
 
+bool DessinsBanque(const QString& dirInstall);  // DessinsBanque.cpp
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: vekoutil_dessins <installation folder> <data folder>\n");
@@ -228,5 +230,6 @@ int main(int argc, char** argv) {
       ok = false;
     }
   }
+  ok &= DessinsBanque(QString::fromLocal8Bit(argv[1]));
   return ok ? 0 : 1;
 }

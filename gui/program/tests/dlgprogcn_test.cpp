@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "gui/program/Imprimante.h"
+#include "gui/program/NcTextView.h"
 #include "gui/program/ProgCN.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -530,7 +531,8 @@ TEST_F(DlgTest, DocumentationPhaseThroughSdlgMirel) {
   Document({"A"});
   auto d = Ouvre();
   rt::ScopedModalRunner script([](QDialog& f) {
-    f.show();  // the form loads when shown
+    // Loaded before the modal display: a runner that never shows it finds the lists filled.
+    EXPECT_FALSE(f.isVisible());
     // First process preselected: its first phase (114), its first machine (30).
     f.findChild<QListWidget*>("lbPhase")->setCurrentRow(0);
     f.findChild<QListWidget*>("lbMachine")->setCurrentRow(0);
@@ -540,6 +542,17 @@ TEST_F(DlgTest, DocumentationPhaseThroughSdlgMirel) {
   });
   d->bPhase_Click(2);
   EXPECT_EQ(Lignes(d->lbPhases), (std::vector<std::string>{"010 A", "020 TOURNAGE REPRISE"}));
+  // Edited again (double click): the form opens loaded on the phase's own choices.
+  std::string procede, machine;
+  rt::ScopedModalRunner edition([&](QDialog& f) {
+    procede = f.findChild<QComboBox*>("cbProcede")->currentText().toStdString();
+    machine = f.findChild<QListWidget*>("lbMachine")->currentItem()->text().toStdString();
+    QMetaObject::invokeMethod(f.findChild<QPushButton*>("CancelButton"), "click");
+    return f.result();
+  });
+  d->lbPhases_DblClick();
+  EXPECT_EQ(procede, "TOURNAGE CONVENTIONNEL");
+  EXPECT_EQ(machine, "Tour parallèle");
   EXPECT_EQ(T(d->tbTypePhase), "P");
   EXPECT_EQ(Lignes(d->lbMachine), (std::vector<std::string>{"Tour parallèle", "Tour à copier"}));
   EXPECT_EQ(d->lbMachine->currentRow(), 0);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "runtime/modal.h"
 #include "ui/session_script.h"
 
 namespace {
@@ -114,4 +117,41 @@ TEST(SessionScript, QueuedAnswersGoToTheNextBoxesAndEveryBoxIsLogged) {
   rt::MsgBox("Autre");
   EXPECT_EQ(log.size(), 3u);
   EXPECT_EQ(after.Count(), 1u);
+}
+
+TEST(SessionScript, ADialogIsFilledAndPressedInTheOrderOfItsLine) {
+  QDialog d;
+  d.setObjectName("DlgLignes");
+  auto* l = new QVBoxLayout(&d);
+  auto* choix = new QListWidget;
+  choix->setObjectName("lbChoix");
+  choix->addItems({"Montage", QString::fromUtf8("Contrôle pièce")});
+  auto* nom = new QLineEdit;
+  nom->setObjectName("tbNom");
+  auto* ajout = new QPushButton("+");
+  ajout->setObjectName("bAjout");
+  auto* ok = new QPushButton("OK");
+  ok->setObjectName("bOK");
+  for (QWidget* c : std::initializer_list<QWidget*>{choix, nom, ajout, ok}) l->addWidget(c);
+  std::vector<std::string> lignes;
+  QObject::connect(ajout, &QPushButton::clicked, [&] {
+    lignes.push_back(choix->currentItem()->text().toStdString() + ":" + nom->text().toStdString());
+  });
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  std::vector<std::string> log;
+  ui::ScriptedBoxes boxes([&](const std::string& x) { log.push_back(x); });
+  std::string error;
+  ASSERT_TRUE(boxes.Step("dialog",
+                         {"lbChoix=Contrôle pièce", "tbNom=a", "button", "bAjout", "lbChoix=Montage", "tbNom=b",
+                          "button", "bAjout", "button", "bOK"},
+                         3, error));
+  EXPECT_EQ(rt::RunModal(d), QDialog::Accepted);
+  EXPECT_EQ(lignes, (std::vector<std::string>{"Contrôle pièce:a", "Montage:b"}));
+  EXPECT_EQ(boxes.TakeFault(), "");
+  // A line the list lacks is named, and the dialog is still pressed as scripted.
+  ASSERT_TRUE(boxes.Step("dialog", {"lbChoix=Perçage", "button", "bAjout"}, 4, error));
+  rt::RunModal(d);
+  EXPECT_EQ(boxes.TakeFault(), "line 4: no line Perçage in lbChoix");
+  EXPECT_EQ(lignes.size(), 3u);
+  EXPECT_EQ(log, (std::vector<std::string>{"dialog: DlgLignes", "dialog: DlgLignes"}));
 }
