@@ -128,7 +128,9 @@ TEST_F(HostTreeTest, ExampleInTheHostWindow) {
     w.resize(1100, 700);
     w.show();
     QCoreApplication::processEvents();
-    w.grab().save(QString::fromStdString((fs::temp_directory_path() / "treeview_host.png").string()));
+    // Into the test's own folder: a fixed name under the shared temporary folder is written by
+    // every build's run at once.
+    EXPECT_TRUE(w.grab().save(QString::fromStdString((dir / "treeview_host.png").string())));
     for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
   }
 }
