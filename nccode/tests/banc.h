@@ -47,8 +47,14 @@ protected:
     e.procede = procede;
     e.ligne.clear();
     e.etatLigne = 0;
+    // Everything a run resets at its start, so that no test sees the feed or the times of the
+    // test that ran before it in the same process.
     e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
+    e.tempsCoupeProgramme = e.tempsHorsCoupeProgramme = 0;
+    e.avanceCourante = 0;
+    e.outilEnCours = false;
     e.suspendTemps = e.rapide = e.substitution = false;
+    e.reprise = e.blocOmis = false;
     while (e.profils.Count() > 0) e.profils.Remove(1);
     e.pp.Clear();
     e.V(8145) = 1;

@@ -346,6 +346,13 @@ TEST(TreeParam3, FirstAndThirdAssignmentsAreHandedOver) {
   std::vector<host::AppRef> got;
   treeview::SetParam3Sink([&](const host::AppRef& a) { got.push_back(a); });
   CorvaneTreeView t;
+  // The alternation runs across the process: the tests before this one may have left it at
+  // the second of a pair. A probe handed over is followed by one that is not; one that is not
+  // handed over leaves the next pair to start.
+  auto probe = std::make_shared<cad::Application>();
+  t.Param3(probe);
+  if (!got.empty()) t.Param3(probe);
+  got.clear();
   auto a = std::make_shared<cad::Application>(), b = std::make_shared<cad::Application>(),
        c = std::make_shared<cad::Application>();
   t.Param3(a);
