@@ -1,8 +1,11 @@
 // The first activation of the operation dialog, shown as the commands show it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cmath>
+#include <cstdlib>
 
 #include "controls/OperFraisage.h"
 #include "gui/operation/tests/ouverture_fixture.h"
@@ -313,5 +316,31 @@ TEST_F(Ouverture, TemplateListWithAKindThatIsNotANumber) {
     // The rest of the opening goes on.
     EXPECT_EQ(f.LignesOper->Count(), 1);
     EXPECT_EQ(f.ListNewOPer->count(), 5);
+  });
+}
+
+// The grid opens on its first column, the operation names, although its tool column is the
+// current one after the opening and is wider than the grid; a later replacement of the tool,
+// which makes that column current again, leaves the columns where they are.
+TEST_F(Ouverture, GridOpensOnItsFirstColumn) {
+  const long p = Entite("POCHE");
+  ASSERT_GT(p, 0);
+  Geometrie(*doc->Entites->Item(p));
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    QApplication::processEvents();
+    if (const char* garde = std::getenv("ARDEL_KEEP_PNG"))
+      f.grab().save(QString::fromStdString((fs::path(garde) / "ouverture_grille.png").string()));
+    ASSERT_EQ(f.flexLop->Col(), 1);
+    ASSERT_GT(f.flexLop->horizontalScrollBar()->maximum(), 0) << "the grid is wide enough to scroll";
+    EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(f.flexLop->columnViewportPosition(0), 0);
+    f.flexLop->SetCol(0);
+    f.flexLop->SetCol(1);
+    f.flexLop->SetRow(1);
+    EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 0);
+    // The user's own scrolling stays too.
+    f.flexLop->horizontalScrollBar()->setValue(1);
+    f.flexLop->SetCol(0);
+    EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 1);
   });
 }
