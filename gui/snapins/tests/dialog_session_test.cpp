@@ -358,3 +358,44 @@ TEST_F(DialogSessions, MillingPocketBottomPickedRecognisedAndConfirmed) {
   EXPECT_EQ(doc->Outils->Count(), outils);
   EXPECT_GT(RedPixels(Png("apres.png")), RedPixels(Png("avant.png")) + 10);
 }
+
+// The plate's drilling axis, a sketch picked in the milling example: a hole of one section as
+// deep as the axis is long (12 mm). The dialog opens on a copy of the example's last hole, its
+// peck drilling with the Ø8.5 drill; confirmed, the new hole is drilled 12 deep with that drill.
+TEST_F(DialogSessions, MillingDrillingAxisSketchConfirmed) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\nselect sketch Esquisse3@Plaque-1\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  const long entites = doc->Entites->Count(), operations = doc->Operations->Count(), outils = doc->Outils->Count();
+  rt::ScopedModalRunner runner([&](QDialog& d) {
+    auto* f = dynamic_cast<DlgOperationForm*>(&d);
+    if (!f) return 0;
+    f->show();
+    EXPECT_EQ(f->TypeEUCour, 6);
+    EXPECT_EQ(f->LignesOper->Count(), 1);
+    EXPECT_EQ(f->flexLop->TextMatrix(1, 0), "DEBOURRAGE");
+    EXPECT_EQ(f->flexLop->TextMatrix(1, 1), "T2   - FORET D8.5");
+    f->OK->click();
+    return d.result();
+  });
+  ASSERT_TRUE(s.Run("command Opérations d'usinage\n")) << s.errorLine << s.error;
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+  ASSERT_EQ(doc->Entites->Count(), entites + 1);
+  ASSERT_EQ(doc->Operations->Count(), operations + 1);
+  EXPECT_EQ(doc->Outils->Count(), outils);
+  const auto& e = *doc->Entites->Item(entites + 1);
+  EXPECT_EQ(e.TypeEU, 6);
+  ASSERT_EQ(e.colFace->Count(), 1);
+  EXPECT_EQ(e.colFace->Item(1), "Esquisse3@Plaque-1@exemple");
+  // One point of kind 6, through, on origin 1, whose height is the axis' length.
+  const std::vector<double> point = {-2, 6, 6, 1, 1, 0, 0, 0, 2, 0.015, 0.04, 0, 0.012, 0, 0, 0};
+  ASSERT_EQ(e.colProfils->Count(), static_cast<long>(point.size()));
+  for (size_t i = 0; i < point.size(); ++i)
+    EXPECT_NEAR(e.colProfils->Item(static_cast<long>(i) + 1), point[i], 1e-9) << i;
+  Calculees(*doc, e, 1);
+  const auto& op = *doc->Operations->Item(operations + 1);
+  EXPECT_EQ(op.Typoper, 43);
+  EXPECT_EQ(op.Profondeur, 12);
+  EXPECT_EQ(Outil(*doc, op.NumOutil)->Designation, "FORET D8.5");
+}
