@@ -399,3 +399,36 @@ TEST_F(DialogSessions, MillingDrillingAxisSketchConfirmed) {
   EXPECT_EQ(op.Profondeur, 12);
   EXPECT_EQ(Outil(*doc, op.NumOutil)->Designation, "FORET D8.5");
 }
+
+// The shaft's finishing, the second operation of its entity, picked in the tree: the dialog
+// opens on that row; a groove tool refused for it keeps the roughing tool; confirmed, the
+// entity's two operations are computed again and nothing is animated.
+TEST_F(DialogSessions, TurningFinishingOperationOpensOnItsRow) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple_tournage.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->Operations->Item(2)->NomOper, "FINITION");
+  const long outil = doc->Operations->Item(2)->NumOutil;
+  rt::ScopedModalRunner runner([&](QDialog& d) {
+    auto* f = dynamic_cast<DlgOperationForm*>(&d);
+    if (!f) return 0;
+    f->show();
+    EXPECT_EQ(f->NumOper, 2);
+    EXPECT_EQ(f->flexLop->Row(), 2);
+    EXPECT_EQ(f->tbNomOper->text().toStdString(), "FINITION");
+    DonneOutil(*f, "T3 ");  // the grooving tool: the box asks, No keeps the tool
+    EXPECT_EQ(f->LignesOper->Item(2).OutNom, "T1   - OUTIL EBAUCHE");
+    f->OK->click();
+    return d.result();
+  });
+  ASSERT_TRUE(s.Run("call SnapInOper ModifierOper 2\n")) << s.errorLine << s.error;
+  ASSERT_EQ(s.Boxes().size(), 1u);
+  EXPECT_EQ(s.Boxes()[0].text,
+            "L'OUTIL CHOISI N'EST PAS COMPATIBLE AVEC L'OPERATION\r\nEtes-vous sûr de vouloir changer l'outil ?");
+  Calculees(*doc, *doc->Entites->Item(1), 2);
+  const long n = doc->Operations->Count();
+  EXPECT_EQ(doc->Operations->Item(n)->NomOper, "FINITION");
+  EXPECT_EQ(doc->Operations->Item(n)->NumOutil, outil);
+  EXPECT_TRUE(Courant().appels.empty());
+}
