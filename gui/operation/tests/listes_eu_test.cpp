@@ -135,7 +135,7 @@ TEST(VerifNomFichier, RefusedCharacters) {
 // section; every template of EU.LST has its file, loads and holds what its record says.
 TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   const fs::path dist(ARDEL_DIST_DIR);
-  const auto oper = rt::ReadLines(dist / "VEKOper" / "OPER.LST");
+  const auto oper = rt::ReadLines(dist / "VekOper" / "OPER.LST");
   for (int kind : {1, 2, 3, 4, 5, 6, 8, 10, 15, 100, 102, 103, 104, 105, 106, 108, 110, 111, 112, 113, 114, 115}) {
     SectionOper s = LitOperLst(oper, kind);
     ASSERT_TRUE(s.trouvee) << kind;
