@@ -179,3 +179,20 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   for (const auto& l : eu) defauts += l == "Defaut";
   EXPECT_EQ(defauts, 1);
 }
+
+// A template's rotating-tool operations come with their spindle speed and feed, worked from Vc,
+// fz and the tool: N = 1000·Vc / (π·D), Vf = N·fz·Z (a tap's fz is its pitch).
+TEST(ListesLivrees, TemplateSpeedsAndFeedsFollowVcAndFz) {
+  ModeleDocument d;
+  d.Charger((fs::path(ARDEL_DIST_DIR) / "User" / "EU" / "TarM10.vekeu").string());
+  ASSERT_EQ(d.Operations->Count(), 3);
+  struct Attendu {
+    double Fb, Vf;
+  } const attendus[] = {{955, 96}, {936, 225}, {318, 477}};  // Ø10 Vc 30 fz 0.05 Z2; Ø8.5 25 0.12 2; M10 10 1.5 1
+  for (long i = 1; i <= 3; ++i) {
+    const auto& op = *d.Operations->Item(i);
+    EXPECT_EQ(op.Fb, attendus[i - 1].Fb) << op.NomOper;
+    EXPECT_EQ(op.Vf, attendus[i - 1].Vf) << op.NomOper;
+    EXPECT_EQ(d.Outils->Item(op.NumOutil)->Fb, op.Fb) << op.NomOper;
+  }
+}
