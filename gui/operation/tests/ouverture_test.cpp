@@ -263,7 +263,7 @@ TEST_F(Ouverture, ToolOutsideThePhaseLeavesARowWithoutToolThatOKRefuses) {
 }
 
 TEST_F(Ouverture, WithoutASectionThePhaseToolsStillLoad) {
-  fs::remove(dir / "VEKOper" / "OPER.LST");
+  fs::remove(dir / "VekOper" / "OPER.LST");
   const long p = Entite("TROU D8.5 1");
   Geometrie(*doc->Entites->Item(p));
   rt::MsgBoxRecorder boxes;
@@ -289,7 +289,7 @@ TEST_F(Ouverture, BadOperationListStopsTheOpeningOnce) {
       {{"***", "3", "POCHE", "20", "zéro", "Poche", "***"}, "erreur=13\r\n"},
       {section, "erreur=9\r\n"}};
   for (const auto& [lignes, erreur] : cas) {
-    rt::WriteLines(dir / "VEKOper" / "OPER.LST", lignes);
+    rt::WriteLines(dir / "VekOper" / "OPER.LST", lignes);
     rt::MsgBoxRecorder boxes;
     Ouvre(p, 1, [&](DlgOperationForm& f) {
       ASSERT_EQ(boxes.Count(), 1u);
