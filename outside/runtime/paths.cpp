@@ -1,10 +1,8 @@
 #include "runtime/paths.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
-#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,39 +45,6 @@ std::string WithSlash(std::string s) {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) { return Fold(a) == Fold(b); }
 
-namespace {
-
-// The entries of `folder` other than `name` itself that name it ignoring case, in name order.
-std::vector<std::string> AutresCasses(const fs::path& folder, const std::string& name) {
-  const std::string want = Fold(name);
-  std::vector<std::string> v;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    if (n != name && Fold(n) == want) v.push_back(n);
-  }
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
-// The first spelling of names[i..] below `folder` that exists, the exact one first. Two folders
-// whose names differ only in case are one folder where the paths come from, so each is tried.
-bool Existant(const fs::path& folder, const std::vector<std::string>& names, size_t i, fs::path& out) {
-  if (i == names.size()) {
-    out = folder;
-    return true;
-  }
-  const std::string& name = names[i];
-  if (name == "." || name == "..") return Existant(folder / name, names, i + 1, out);
-  std::error_code ec;
-  if (fs::exists(folder / name, ec) && Existant(folder / name, names, i + 1, out)) return true;
-  for (const std::string& c : AutresCasses(folder.empty() ? fs::path(".") : folder, name))
-    if (Existant(folder / c, names, i + 1, out)) return true;
-  return false;
-}
-
-}  // namespace
-
 fs::path NativePath(const std::string& path) {
   std::string p = path;
   for (char& c : p)
@@ -89,32 +54,39 @@ fs::path NativePath(const std::string& path) {
     if (p.empty() || p[0] != '/') p.insert(p.begin(), '/');
   }
   const bool absolute = !p.empty() && p[0] == '/';
-  std::vector<std::string> names;
-  for (size_t start = absolute ? 1 : 0; start <= p.size();) {
+  fs::path out = absolute ? fs::path("/") : fs::path();
+  bool searching = true;  // once a name is missing, the rest cannot exist
+  size_t start = absolute ? 1 : 0;
+  while (start <= p.size()) {
     size_t slash = p.find('/', start);
     if (slash == std::string::npos) slash = p.size();
-    if (slash > start) names.push_back(p.substr(start, slash - start));
+    std::string name = p.substr(start, slash - start);
     start = slash + 1;
-  }
-  const fs::path root = absolute ? fs::path("/") : fs::path();
-  fs::path out;
-  if (Existant(root, names, 0, out)) return out;
-
-  // Nothing exists under any spelling (a file about to be written): each existing folder is
-  // taken under its first spelling, the rest as given.
-  out = root;
-  bool searching = true;  // once a name is missing, the rest cannot exist
-  for (const std::string& given : names) {
-    std::string name = given;
+    if (name.empty()) {
+      if (slash == p.size()) break;
+      continue;
+    }
     if (searching && name != "." && name != "..") {
+      const fs::path folder = out.empty() ? fs::path(".") : out;
       std::error_code ec;
-      if (!fs::exists(out / name, ec)) {
-        const auto c = AutresCasses(out.empty() ? fs::path(".") : out, name);
-        if (c.empty()) searching = false;
-        else name = c.front();
+      if (!fs::exists(folder / name, ec)) {
+        std::string found;
+        const std::string want = Fold(name);
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+          const std::string n = it->path().filename().string();
+          if (Fold(n) == want) {
+            found = n;
+            break;
+          }
+        }
+        if (found.empty())
+          searching = false;
+        else
+          name = found;
       }
     }
     out /= name;
+    if (slash == p.size()) break;
   }
   return out;
 }

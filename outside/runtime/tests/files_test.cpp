@@ -46,26 +46,6 @@ TEST_F(TempDir, NativePathMatchesNamesWithoutCase) {
   EXPECT_TRUE(FileExists(NativePath(base + "USER\\EU\\eu.lst")));
 }
 
-// The installation folder holds "VEKOper" (the shipped lists) and "VekOper" (the pictures drawn
-// at build time): one folder to the programs, which spell it either way.
-TEST_F(TempDir, NativePathFindsAFileInEitherOfTwoFoldersDifferingInCase) {
-  fs::create_directories(root / "VEKOper" / "Jpeg");
-  fs::create_directories(root / "VekOper" / "jpeg");
-  std::ofstream(root / "VEKOper" / "OPER.LST") << "x";
-  std::ofstream(root / "VEKOper" / "Jpeg" / "MIP_T.jpg") << "x";
-  std::ofstream(root / "VekOper" / "jpeg" / "Poche.jpg") << "x";
-  const std::string base = root.string() + "/";
-  const std::pair<std::string, fs::path> cases[] = {
-      {base + "VekOper\\OPER.LST", root / "VEKOper/OPER.LST"},
-      {base + "VEKOper\\jpeg\\Poche.jpg", root / "VekOper/jpeg/Poche.jpg"},
-      {base + "vekoper\\JPEG\\MIP_T.jpg", root / "VEKOper/Jpeg/MIP_T.jpg"},
-      {base + "VekOper\\jpeg\\Poche.jpg", root / "VekOper/jpeg/Poche.jpg"},
-      // Found nowhere: the exact spelling where it exists, as for a file about to be written.
-      {base + "VekOper\\Nouveau.LST", root / "VekOper/Nouveau.LST"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(NativePath(in), out) << in;
-}
-
 TEST_F(TempDir, TextFilesLinesAndEncodings) {
   // Installed data: UTF-8, CR LF; readers take LF too and fall back to Windows-1252.
   WriteLines(root / "a.txt", {"Opération", "", "***"});
