@@ -93,7 +93,7 @@ protected:
     dir = fs::temp_directory_path() / ("dialog_sessions_" + std::to_string(getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    for (const char* d : {"VEKOutil", "VEKOper", "User"}) fs::create_directories(dir / d);
+    for (const char* d : {"VEKOutil", "VekOper", "User"}) fs::create_directories(dir / d);
     for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples")) {
       const auto ext = e.path().extension();
       if (ext == ".sldprt" || ext == ".SLDASM") fs::copy(e.path(), dir);
@@ -103,7 +103,7 @@ protected:
     const fs::path dist(ARDEL_DIST_DIR);
     fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
     fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
-    fs::copy(dist / "VEKOper" / "OPER.LST", dir / "VEKOper" / "OPER.LST");
+    fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
     fs::copy(dist / "User" / "EU", dir / "User" / "EU");
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
