@@ -151,6 +151,14 @@ DlgOperationForm::DlgOperationForm() {
   hOper->addWidget(bAccostage);
   hOper->addWidget(bDeport);
   vOper->addLayout(hOper);
+  // The page keeps room for the larger control: which one shows is known only at the opening,
+  // after the dialog has taken its size.
+  {
+    const QMargins m = vOper->contentsMargins();
+    const QSize c = OperFraisage1->minimumSize().expandedTo(OperTournage1->minimumSize());
+    pOper->setMinimumSize(c.width() + m.left() + m.right(),
+                          c.height() + m.top() + m.bottom() + vOper->spacing() + bAccostage->sizeHint().height());
+  }
   Onglet->addTab(pOper, "OPERATION");
 
   // TECHNOLOGIE

@@ -344,3 +344,20 @@ TEST_F(Ouverture, GridOpensOnItsFirstColumn) {
     EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 1);
   });
 }
+
+// The operation control, shown by the opening after the dialog took its size, is not squeezed
+// below the fixed places of its parts: the depth fields at its right stay in view.
+TEST_F(Ouverture, OperationControlShowsWhole) {
+  const long p = Entite("POCHE");
+  ASSERT_GT(p, 0);
+  Geometrie(*doc->Entites->Item(p));
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    f.Onglet->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.OperFraisage1->isVisible());
+    EXPECT_GE(f.OperFraisage1->width(), 9540 / 15);
+    EXPECT_GE(f.OperFraisage1->height(), 5070 / 15);
+    const QRect page = f.Onglet->currentWidget()->rect();
+    EXPECT_TRUE(page.contains(f.OperFraisage1->geometry())) << f.OperFraisage1->geometry().width() << " in " << page.width();
+  });
+}
