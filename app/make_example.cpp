@@ -3,6 +3,7 @@
 // drilled and tapped, two pecked), four tools and their operations; and, given a second path,
 // a turning phase: a shaft roughed, finished, grooved, threaded and centre drilled.
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -84,11 +85,12 @@ std::shared_ptr<ModeleOperation> Operation(long id, long tool, long eu, short ty
   return op;
 }
 
-// A turning profile: marker (-2, entity code, orientation, ...) and (type, radius, axial,
-// centre radius, centre axial) records, metres.
-void Tournage(rt::ValueCollection& c, double orientation,
+// A turning profile as recognition writes it: marker (-2, entity kind, profile code, origin 1,
+// extremity flag, ...) and (type, radius, axial, centre radius, centre axial) records, metres.
+// Kind 100 is the whole part, a marker without elements: a profile never carries it.
+void Tournage(rt::ValueCollection& c, double kind, double orientation, double extremity,
               std::initializer_list<std::array<double, 5>> recs) {
-  const double m[8] = {-2, 100, orientation, 0, 0, 0, 0, 0};
+  const double m[8] = {-2, kind, orientation, 1, extremity, 0, 0, 0};
   c.Append(m, 8);
   for (const auto& e : recs) {
     const double r[8] = {e[0], e[1], 0, e[2], 0, e[3], 0, e[4]};
@@ -173,6 +175,11 @@ int ExempleTournage(const char* chemin) {
   auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO/AC", 4, 3, 2, "Fraisage", 46);  // 3 mm into the face
   foret->Vc = 40;
   foret->AnglePointe = 118;
+  // Turret positions as the tool library gives them (two digits, which the operation dialog
+  // reads the family behind): outside tools 10, the drill on the axis 55. The drill does not
+  // turn itself: the part turns, so no C orientation is programmed for it.
+  for (auto& t : {ebaucheur, fileteur, gorge}) t->CodeTour = 10;
+  foret->CodeTour = 55;
   for (auto& t : {ebaucheur, fileteur, gorge, foret}) {
     t->SensRot = -1;
     d.Outils->Add(t);
@@ -181,10 +188,11 @@ int ExempleTournage(const char* chemin) {
   auto arbre = std::make_shared<ModeleEntite>();
   arbre->IDEU = 1;
   arbre->NumPhase = 1;
+  arbre->TypeEU = 110;  // a profile read from the top whose radius only grows
   arbre->NomEU = "ARBRE";
   arbre->NomComposant = "Arbre-1";
   // Seen from its face (orientation 101, toward -Z): chamfer, Ø20, shoulder, round, Ø40.
-  Tournage(*arbre->colProfils, 101,
+  Tournage(*arbre->colProfils, 110, 101, 0,
            {{0, 0.008, 0, 0, 0}, {0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.015, 0, 0},
             {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0},
             {0, 0.020, -0.030, 0, 0}});
@@ -192,29 +200,35 @@ int ExempleTournage(const char* chemin) {
   auto filet = std::make_shared<ModeleEntite>();
   filet->IDEU = 2;
   filet->NumPhase = 1;
+  filet->TypeEU = 102;  // one outer cylinder, no neighbour outside it
   filet->NomEU = "FILETAGE M20";
   filet->NomComposant = "Arbre-1";
-  Tournage(*filet->colProfils, 101, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
+  Tournage(*filet->colProfils, 102, 101, 1, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
   d.Entites->Add(filet);
   auto rainure = std::make_shared<ModeleEntite>();
   rainure->IDEU = 3;
   rainure->NumPhase = 1;
+  rainure->TypeEU = 112;  // the radius shrinks going down: a groove
   rainure->NomEU = "GORGE";
   rainure->NomComposant = "Arbre-1";
   // A groove 3 wide and 3 deep in the Ø40, between Z -24 and Z -27.
-  Tournage(*rainure->colProfils, 101,
+  Tournage(*rainure->colProfils, 112, 101, 0,
            {{0, 0.020, -0.020, 0, 0}, {0, 0.020, -0.024, 0, 0}, {0, 0.017, -0.024, 0, 0},
             {0, 0.017, -0.027, 0, 0}, {0, 0.020, -0.027, 0, 0}, {0, 0.020, -0.030, 0, 0}});
-  rainure->colProfils->Set(2, 112);
   d.Entites->Add(rainure);
   auto centre = std::make_shared<ModeleEntite>();
   centre->IDEU = 4;
   centre->NumPhase = 1;
   centre->NomEU = "CENTRE";
   centre->NomComposant = "Arbre-1";
-  // The entry point of a hole on the axis, at the face, 5 mm deep.
-  for (double v : {-2.0, 0.0, 103.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.005, 0.0,
-                   0.0, 0.0})
+  centre->TypeEU = 106;  // a hole of one cylindrical section, on a lathe
+  // The centre hole on the axis as recognition writes it on a lathe: marker (-2, 106, 105,
+  // origin 1, not through), then each face (code, centre x, y, top Z, height, r1, r2, 0): the
+  // Ø4 cylinder 5 deep and the 118° point below it.
+  const double pointe = 0.002 / std::tan(59 * 3.14159265358979323846 / 180);
+  for (double v : {-2.0, 106.0, 105.0, 1.0, 0.0, 0.0, 0.0, 0.0,  //
+                   2.0, 0.0, 0.0, 0.0, 0.005, 0.002, 0.002, 0.0,  //
+                   4.0, 0.0, 0.0, -0.005, pointe, 0.002, 0.0, 0.0})
     centre->colProfils->Add(v);
   d.Entites->Add(centre);
 

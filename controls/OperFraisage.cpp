@@ -111,6 +111,8 @@ std::string TroisDecimales(double v) {
 OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   setObjectName("OperFraisage");
   Place(this, 0, 0, 9540, 5070);
+  // Its parts are placed at fixed positions: a layout must not squeeze it below them.
+  setMinimumSize(size());
 
   pFraisage = new QWidget(this);
   pFraisage->setObjectName("pFraisage");

@@ -75,6 +75,8 @@ double DiametreFilete(double d, double k, double pas) {
 OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   setObjectName("OperTournage");
   Place(this, 0, 0, 9615, 4695);
+  // Its parts are placed at fixed positions: a layout must not squeeze it below them.
+  setMinimumSize(size());
   picOper = Etiquette(this, "picOper", 0, 0, 9615, 4695);
   picOper->setScaledContents(true);
   picOutilTE = Etiquette(this, "picOutilTE", 4710, 2570, 1200, 900);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -312,4 +313,24 @@ TEST(Installation, TurningToolPictureNamesFollowTheToolList) {
   // Each family at each of its positions, for whatever the list does not hold.
   for (const char* n : {"10_TE", "36_TE", "48_TI", "25_TI", "56_BA", "50_FM", "55_TA"})
     EXPECT_TRUE(noms.count(n)) << n;
+}
+
+// Paths are matched without regard to case, as on the original platform: two names of one
+// folder that differ only by case would hide one another (a file laid out under "VEKOper" is
+// not found through "VekOper\..." when a folder "VekOper" exists beside it).
+TEST(Installation, NoTwoNamesOfAFolderDifferOnlyByCase) {
+  std::vector<std::string> doubles;
+  auto verifie = [&](const fs::path& dossier) {
+    std::map<std::string, std::string> vus;
+    for (const auto& e : fs::directory_iterator(dossier)) {
+      const std::string nom = e.path().filename().string();
+      std::string cle = nom;
+      for (char& c : cle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (auto [pos, neuf] = vus.emplace(cle, nom); !neuf) doubles.push_back((dossier / nom).string() + " / " + pos->second);
+    }
+  };
+  verifie(kDist);
+  for (fs::recursive_directory_iterator it(kDist), end; it != end; ++it)
+    if (it->is_directory()) verifie(it->path());
+  EXPECT_TRUE(doubles.empty()) << ::testing::PrintToString(doubles);
 }

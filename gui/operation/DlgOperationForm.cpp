@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "controls/OperFraisage.h"
@@ -57,6 +58,15 @@ void FlexGrid::SetRows(int n) { setRowCount(n > 1 ? n - 1 : 0); }
 void FlexGrid::SetRow(int r) { setCurrentCell(r - 1, Col()); }
 
 void FlexGrid::SetCol(int c) { setCurrentCell(currentRow() < 0 ? 0 : currentRow(), c); }
+
+// The current cell is brought into sight row-wise only: the columns stay where the user left
+// them, as a flex grid keeps them, instead of scrolling the wide tool column into view whenever
+// the code makes it current.
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const int gauche = horizontalScrollBar()->value();
+  QTableWidget::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(gauche);
+}
 
 std::string FlexGrid::TextMatrix(int row, int col) const {
   if (row == 0) {
@@ -141,6 +151,14 @@ DlgOperationForm::DlgOperationForm() {
   hOper->addWidget(bAccostage);
   hOper->addWidget(bDeport);
   vOper->addLayout(hOper);
+  // The page keeps room for the larger control: which one shows is known only at the opening,
+  // after the dialog has taken its size.
+  {
+    const QMargins m = vOper->contentsMargins();
+    const QSize c = OperFraisage1->minimumSize().expandedTo(OperTournage1->minimumSize());
+    pOper->setMinimumSize(c.width() + m.left() + m.right(),
+                          c.height() + m.top() + m.bottom() + vOper->spacing() + bAccostage->sizeHint().height());
+  }
   Onglet->addTab(pOper, "OPERATION");
 
   // TECHNOLOGIE

@@ -47,6 +47,7 @@ public:
   void AddItem(const std::string& tabSeparated);
   // Removing the only data row raises 5, as the grid refuses it.
   void RemoveItem(int row);
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
 // The tab control; its handler gets the tab left behind.

@@ -181,9 +181,9 @@ void DlgMIPForm::Form_Activate() {
     }
     step = 3;
     Layout(kind);
-    const std::string pic = kind == 1 ? "VEKOper\\Jpeg\\MIP_FH.jpg" : kind == 2 ? "VEKOper\\Jpeg\\MIP_FV.jpg"
-                                                                                : "VEKOper\\Jpeg\\MIP_T.jpg";
-    if (kind == 1) LoadPicture(imgB0, "VEKOper\\Jpeg\\MIP_B0.jpg");
+    const std::string pic = kind == 1 ? "VekOper\\jpeg\\MIP_FH.jpg" : kind == 2 ? "VekOper\\jpeg\\MIP_FV.jpg"
+                                                                                : "VekOper\\jpeg\\MIP_T.jpg";
+    if (kind == 1) LoadPicture(imgB0, "VekOper\\jpeg\\MIP_B0.jpg");
     step = 4;
     LoadPicture(imgPosUsinage, pic);
     step = 5;

@@ -260,7 +260,11 @@ bool HostSession::Step(const std::string& raw, int n) {
     host_.CallOperation(t[0], t[1], static_cast<long>(index));
   } else if (ui::ScriptedBoxes::Handles(verb)) {
     std::string why;
-    if (!boxes_.Step(verb, t, n, why)) return Fail(n, why);
+    // A dialog's picture goes beside the script, like the view's.
+    std::vector<std::string> pas = t;
+    for (size_t i = 0; i + 1 < pas.size(); ++i)
+      if (pas[i] == "grab") pas[i + 1] = Path(pas[i + 1]);
+    if (!boxes_.Step(verb, pas, n, why)) return Fail(n, why);
   } else if (verb == "png") {
     if (t.empty()) return Fail(n, "png takes a file");
     double w = 800, h = 600;

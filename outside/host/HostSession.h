@@ -10,8 +10,8 @@
 //   transform <component> <16 values>                (SetXform, then a redraw)
 //   command <menu text>              call <class> <operation> <index>
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)
-//   dialog <objectName>=<value> ... [button <objectName>] ...  (the next modal dialog; values
-//                                    and buttons in their order on the line)
+//   dialog <objectName>=<value> ... [button <objectName>] [grab <file>] ...  (the next modal
+//                                    dialog; values, buttons and pictures in their order)
 //   png <file> [<width> <height>]
 //   expect <text>                    (a line of the log so far holds the text)
 // The log keeps every box (text, style, title), program start and command. A step that does

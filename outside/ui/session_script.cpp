@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -155,6 +156,10 @@ bool ScriptedBoxes::Step(const std::string& verb, const std::vector<std::string>
       d.steps.push_back({t[++i], "", true});
       continue;
     }
+    if (t[i] == "grab" && i + 1 < t.size()) {
+      d.steps.push_back({t[++i], "", false, true});
+      continue;
+    }
     const size_t eq = t[i].find('=');
     if (eq == std::string::npos) {
       error = "expected name=value: " + t[i];
@@ -206,6 +211,11 @@ int ScriptedBoxes::RunDialog(QDialog& d) {
     }
   } cache{d};
   for (const auto& step : s.steps) {
+    if (step.grab) {
+      if (!d.grab().save(QString::fromStdString(step.name), "PNG") && fault_.empty())
+        fault_ = at + "cannot write " + step.name;
+      continue;
+    }
     if (!step.button) {
       const std::string why = SetWidget(d, step.name, step.value, false);
       if (!why.empty() && fault_.empty()) fault_ = at + why;

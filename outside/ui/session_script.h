@@ -38,9 +38,10 @@ std::string PressButton(QWidget& root, const std::string& name);
 // The verbs "answer" and "dialog", and the message-box handler and modal runner that serve
 // them. Installed for the lifetime of the object; the previous handlers come back after it.
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code> ...   (the next message boxes' answers)
-//   dialog <objectName>=<value> ... [button <objectName>] ...  (the next modal dialog)
-// A dialog's values and buttons are taken in their order on the line, so that one dialog can be
-// filled, pressed, filled again and confirmed. A box without a queued answer gets its default
+//   dialog <objectName>=<value> ... [button <objectName>] [grab <file>] ...  (the next modal dialog)
+// A dialog's values, buttons and pictures (the dialog as shown, saved as PNG) are taken in their
+// order on the line, so that one dialog can be filled, looked at, pressed, filled again and
+// confirmed. A box without a queued answer gets its default
 // answer.
 class ScriptedBoxes {
 public:
@@ -68,6 +69,7 @@ private:
     struct Step {
       std::string name, value;
       bool button = false;
+      bool grab = false;  // name is the picture's file
     };
     std::vector<Step> steps;
   };

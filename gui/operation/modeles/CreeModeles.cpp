@@ -1,7 +1,10 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
 // given as argument: a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
 // and a turned shaft. The list that names them is data/User/EU/EU.LST.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +49,18 @@ struct Modele {
     op->NumCyl = numCyl;
     op->Vc = vc;
     op->Fz = fz;
+    // A rotating tool's spindle speed and feed follow from Vc and fz, as the dialog links them
+    // (a tap's fz is its pitch, one tooth); turning keeps Vc constant and gives none.
+    if (t->Diametre > 0) {
+      op->Fb = std::round(1000 * vc / (std::numbers::pi * t->Diametre));
+      op->Vf = std::round(op->Fb * fz * std::max<short>(t->NbDents, 1));
+      op->VfPlonge = std::round(op->Vf / 2);
+      t->Vc = vc;
+      t->Fz = fz;
+      t->Fb = op->Fb;
+      t->Vf = op->Vf;
+      t->VfPlonge = op->VfPlonge;
+    }
     op->Zsecu = 5;
     op->GardeZ = 2;
     op->DegageZ = 1;

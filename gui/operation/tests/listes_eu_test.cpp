@@ -135,7 +135,7 @@ TEST(VerifNomFichier, RefusedCharacters) {
 // section; every template of EU.LST has its file, loads and holds what its record says.
 TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   const fs::path dist(ARDEL_DIST_DIR);
-  const auto oper = rt::ReadLines(dist / "VEKOper" / "OPER.LST");
+  const auto oper = rt::ReadLines(dist / "VekOper" / "OPER.LST");
   for (int kind : {1, 2, 3, 4, 5, 6, 8, 10, 15, 100, 102, 103, 104, 105, 106, 108, 110, 111, 112, 113, 114, 115}) {
     SectionOper s = LitOperLst(oper, kind);
     ASSERT_TRUE(s.trouvee) << kind;
@@ -178,4 +178,21 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   int defauts = 0;
   for (const auto& l : eu) defauts += l == "Defaut";
   EXPECT_EQ(defauts, 1);
+}
+
+// A template's rotating-tool operations come with their spindle speed and feed, worked from Vc,
+// fz and the tool: N = 1000·Vc / (π·D), Vf = N·fz·Z (a tap's fz is its pitch).
+TEST(ListesLivrees, TemplateSpeedsAndFeedsFollowVcAndFz) {
+  ModeleDocument d;
+  d.Charger((fs::path(ARDEL_DIST_DIR) / "User" / "EU" / "TarM10.vekeu").string());
+  ASSERT_EQ(d.Operations->Count(), 3);
+  struct Attendu {
+    double Fb, Vf;
+  } const attendus[] = {{955, 96}, {936, 225}, {318, 477}};  // Ø10 Vc 30 fz 0.05 Z2; Ø8.5 25 0.12 2; M10 10 1.5 1
+  for (long i = 1; i <= 3; ++i) {
+    const auto& op = *d.Operations->Item(i);
+    EXPECT_EQ(op.Fb, attendus[i - 1].Fb) << op.NomOper;
+    EXPECT_EQ(op.Vf, attendus[i - 1].Vf) << op.NomOper;
+    EXPECT_EQ(d.Outils->Item(op.NumOutil)->Fb, op.Fb) << op.NomOper;
+  }
 }

@@ -158,6 +158,10 @@ TEST_F(Modeles, TurningTemplateRaisesTheSafetyValues) {
   asmDoc = app->OpenDoc3((dir / "exemple_tournage.SLDASM").string(), 2, false, false, false, true, err);
   ASSERT_TRUE(asmDoc);
   doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.ardel").string());
+  // The example's shaft profile is of that kind: without it, the new entity is filled from the
+  // default template rather than copied from it.
+  for (long i = doc->Entites->Count(); i >= 1; --i)
+    if (doc->Entites->Item(i)->TypeEU == 110) doc->Entites->Remove(i);
   ModeleDocument t;
   t.Outils->Add(Outil(1, "OUTIL EBAUCHE", "TE", "CD", 0));
   t.Operations->Add(Oper(1, 1, 110, "EBAUCHE", 2, 10));

@@ -42,7 +42,7 @@ protected:
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "VEKOutil");
-    fs::create_directories(dir / "VEKOper");
+    fs::create_directories(dir / "VekOper");
     fs::create_directories(dir / "User");
     for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples")) {
       const auto ext = e.path().extension();
@@ -51,7 +51,7 @@ protected:
     const fs::path dist(ARDEL_DIST_DIR);
     fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
     fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
-    fs::copy(dist / "VEKOper" / "OPER.LST", dir / "VEKOper" / "OPER.LST");
+    fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
     fs::copy(dist / "User" / "EU", dir / "User" / "EU");
     rt::SetDirInstall(dir.string());
     corvane::DirInstall = rt::DirInstall();

@@ -1,8 +1,11 @@
 // The first activation of the operation dialog, shown as the commands show it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cmath>
+#include <cstdlib>
 
 #include "controls/OperFraisage.h"
 #include "gui/operation/tests/ouverture_fixture.h"
@@ -260,7 +263,7 @@ TEST_F(Ouverture, ToolOutsideThePhaseLeavesARowWithoutToolThatOKRefuses) {
 }
 
 TEST_F(Ouverture, WithoutASectionThePhaseToolsStillLoad) {
-  fs::remove(dir / "VEKOper" / "OPER.LST");
+  fs::remove(dir / "VekOper" / "OPER.LST");
   const long p = Entite("TROU D8.5 1");
   Geometrie(*doc->Entites->Item(p));
   rt::MsgBoxRecorder boxes;
@@ -286,7 +289,7 @@ TEST_F(Ouverture, BadOperationListStopsTheOpeningOnce) {
       {{"***", "3", "POCHE", "20", "zéro", "Poche", "***"}, "erreur=13\r\n"},
       {section, "erreur=9\r\n"}};
   for (const auto& [lignes, erreur] : cas) {
-    rt::WriteLines(dir / "VEKOper" / "OPER.LST", lignes);
+    rt::WriteLines(dir / "VekOper" / "OPER.LST", lignes);
     rt::MsgBoxRecorder boxes;
     Ouvre(p, 1, [&](DlgOperationForm& f) {
       ASSERT_EQ(boxes.Count(), 1u);
@@ -313,5 +316,48 @@ TEST_F(Ouverture, TemplateListWithAKindThatIsNotANumber) {
     // The rest of the opening goes on.
     EXPECT_EQ(f.LignesOper->Count(), 1);
     EXPECT_EQ(f.ListNewOPer->count(), 5);
+  });
+}
+
+// The grid opens on its first column, the operation names, although its tool column is the
+// current one after the opening and is wider than the grid; a later replacement of the tool,
+// which makes that column current again, leaves the columns where they are.
+TEST_F(Ouverture, GridOpensOnItsFirstColumn) {
+  const long p = Entite("POCHE");
+  ASSERT_GT(p, 0);
+  Geometrie(*doc->Entites->Item(p));
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    QApplication::processEvents();
+    if (const char* garde = std::getenv("ARDEL_KEEP_PNG"))
+      f.grab().save(QString::fromStdString((fs::path(garde) / "ouverture_grille.png").string()));
+    ASSERT_EQ(f.flexLop->Col(), 1);
+    ASSERT_GT(f.flexLop->horizontalScrollBar()->maximum(), 0) << "the grid is wide enough to scroll";
+    EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(f.flexLop->columnViewportPosition(0), 0);
+    f.flexLop->SetCol(0);
+    f.flexLop->SetCol(1);
+    f.flexLop->SetRow(1);
+    EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 0);
+    // The user's own scrolling stays too.
+    f.flexLop->horizontalScrollBar()->setValue(1);
+    f.flexLop->SetCol(0);
+    EXPECT_EQ(f.flexLop->horizontalScrollBar()->value(), 1);
+  });
+}
+
+// The operation control, shown by the opening after the dialog took its size, is not squeezed
+// below the fixed places of its parts: the depth fields at its right stay in view.
+TEST_F(Ouverture, OperationControlShowsWhole) {
+  const long p = Entite("POCHE");
+  ASSERT_GT(p, 0);
+  Geometrie(*doc->Entites->Item(p));
+  Ouvre(p, 1, [&](DlgOperationForm& f) {
+    f.Onglet->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.OperFraisage1->isVisible());
+    EXPECT_GE(f.OperFraisage1->width(), 9540 / 15);
+    EXPECT_GE(f.OperFraisage1->height(), 5070 / 15);
+    const QRect page = f.Onglet->currentWidget()->rect();
+    EXPECT_TRUE(page.contains(f.OperFraisage1->geometry())) << f.OperFraisage1->geometry().width() << " in " << page.width();
   });
 }

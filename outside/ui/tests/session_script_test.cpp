@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,4 +157,33 @@ TEST(SessionScript, ADialogIsFilledAndPressedInTheOrderOfItsLine) {
   EXPECT_EQ(boxes.TakeFault(), "line 4: no line Perçage in lbChoix");
   EXPECT_EQ(lignes.size(), 3u);
   EXPECT_EQ(log, (std::vector<std::string>{"dialog: DlgLignes", "dialog: DlgLignes"}));
+}
+
+TEST(SessionScript, ADialogIsPicturedAsShownAtItsPlaceInTheLine) {
+  QDialog d;
+  d.setObjectName("DlgImage");
+  d.resize(120, 80);
+  auto* l = new QVBoxLayout(&d);
+  auto* nom = new QLineEdit;
+  nom->setObjectName("tbNom");
+  auto* ok = new QPushButton("OK");
+  ok->setObjectName("bOK");
+  l->addWidget(nom);
+  l->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  const QString dir = QDir::temp().filePath(QString("session_grab_%1").arg(QCoreApplication::applicationPid()));
+  QDir().mkpath(dir);
+  const std::string png = (dir + "/dlg.png").toStdString();
+  ui::ScriptedBoxes boxes([](const std::string&) {});
+  std::string error;
+  ASSERT_TRUE(boxes.Step("dialog", {"tbNom=abc", "grab", png, "button", "bOK"}, 2, error));
+  EXPECT_EQ(rt::RunModal(d), QDialog::Accepted);
+  EXPECT_EQ(boxes.TakeFault(), "");
+  const QImage image(QString::fromStdString(png));
+  EXPECT_EQ(image.size(), d.size());
+  // A picture that cannot be written is the dialog's fault; the dialog is still pressed.
+  ASSERT_TRUE(boxes.Step("dialog", {"grab", (dir + "/absent/dlg.png").toStdString(), "button", "bOK"}, 3, error));
+  EXPECT_EQ(rt::RunModal(d), QDialog::Accepted);
+  EXPECT_EQ(boxes.TakeFault(), "line 3: cannot write " + (dir + "/absent/dlg.png").toStdString());
+  QDir(dir).removeRecursively();
 }
