@@ -1,0 +1,21 @@
+# The installation's data copy on an existing build: a file removed from data/ and a folder
+# renamed in case only leave no stale copy; a file the build generated into a copied folder
+# stays. Runs copy_data.cmake twice on a folder of its own (WORK).
+file(REMOVE_RECURSE "${WORK}")
+file(WRITE "${WORK}/src/A/B/x.txt" "1")
+file(WRITE "${WORK}/src/Oper/y z.txt" "2")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -DDST=${WORK}/dst -P ${SCRIPT} RESULT_VARIABLE r)
+if(NOT r EQUAL 0 OR NOT EXISTS "${WORK}/dst/A/B/x.txt")
+  message(FATAL_ERROR "first copy failed")
+endif()
+file(WRITE "${WORK}/dst/A/gen/g.bin" "generated")
+file(REMOVE_RECURSE "${WORK}/src/A/B")
+file(RENAME "${WORK}/src/Oper" "${WORK}/src/OPER")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -DDST=${WORK}/dst -P ${SCRIPT} RESULT_VARIABLE r)
+file(GLOB_RECURSE got RELATIVE "${WORK}/dst" "${WORK}/dst/*")
+list(SORT got)
+set(want ".data_files" "A/gen/g.bin" "OPER/y z.txt")
+if(NOT r EQUAL 0 OR NOT got STREQUAL want OR EXISTS "${WORK}/dst/A/B" OR EXISTS "${WORK}/dst/Oper")
+  message(FATAL_ERROR "after the second copy: ${got}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
