@@ -45,21 +45,23 @@ MILL = [
     ("FP", "TO", "Fraise torique à plaquettes", 200, 0.12, 0.1, [(0, 0)], 4, 30),
     ("FP", "FI", "Fraise de finition à plaquettes", 240, 0.08, 0.02, [(0, 0)], 0.8, 30),
     ("FO", "CU", "Foret carbure", 80, 0.014, 0, [(0, 5), (5, 10), (10, 20)], 0, 20),
-    ("FO", "AC", "Foret à centrer", 30, 0.004, 0, [(0, 0)], 0, 20),
+    ("FO", "CE", "Foret à centrer", 30, 0.004, 0, [(0, 0)], 0, 20),
     ("FO", "PO", "Foret à pointer", 40, 0.006, 0, [(0, 0)], 0, 20),
     ("FO", "AL", "Foret aléseur", 60, 0.012, 0, [(0, 0)], 0, 20),
-    ("FO", "CE", "Foret étagé", 70, 0.012, 0, [(0, 0)], 0, 20),
+    ("FO", "ETLA", "Foret étagé", 70, 0.012, 0, [(0, 0)], 0, 20),
     ("FO", "PL", "Foret à plaquettes", 180, 0.004, 0, [(0, 0)], 0, 20),
     ("TA", "MA", "Taraud machine", 10, 0, 0, [(0, 0)], 0, 60),
     ("TA", "FL", "Taraud à refouler", 15, 0, 0, [(0, 0)], 0, 60),
     ("AL", "CY", "Alésoir cylindrique", 12, 0.005, 0.1, [(0, 0)], 0, 45),
     ("BA", "AL", "Barre d'alésage", 150, 0.08, 1.0, [(0, 0)], 0.4, 20),
+    # Last, so that the rows before keep their Index.
+    ("FO", "AC", "Foret acier rapide", 25, 0.012, 0, [(0, 5), (5, 10), (10, 20)], 0, 20),
 ]
 
 def mill_rows(first_index_rows):
     # The rows named by the shipped libraries' IndexBC come first (Index 1 to 14).
     named = [("FM", "2T"), ("FM", "3T"), ("FM", "EB"), ("FM", "RA"), ("FM", "SPH"), ("FM", "CH"),
-             ("FP", "S45"), ("FP", "CY"), ("FO", "CU"), ("FO", "AC"), ("FO", "PL"), ("TA", "MA"),
+             ("FP", "S45"), ("FP", "CY"), ("FO", "CU"), ("FO", "CE"), ("FO", "PL"), ("TA", "MA"),
              ("AL", "CY"), ("BA", "AL")]
     base = {(m[0], m[1]): m for m in MILL}
     for fam, sf in named:
