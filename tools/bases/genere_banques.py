@@ -1,4 +1,5 @@
-# Generates the rows of the cutting-data banks (BC_Fraisage.sql, BC_Tournage.sql, BanqueCoupe.sql).
+# Generates the rows of the cutting-data banks (BC_Fraisage.sql, BC_Tournage.sql); the default
+# bank is built from both.
 # Run by hand when the rows change: python3 genere_banques.py <out.sql> fraisage|tournage|defaut
 import math, sys
 out = sys.argv[1]
@@ -158,12 +159,4 @@ elif kind == "tournage":
     turn_rows()
     write(out, "-- Cutting-data bank of the shipped turning library (BC_Tournage): rows 1 to 10 are the\n-- ones its tools name (IndexBC).\n")
 else:
-    mill_rows(True)
-    n = len(rows)
-    turn_rows()
-    # Default bank: the milling rows from 1, the turning rows from 1001.
-    with open(out, "w", encoding="utf-8", newline="\r\n") as fo:
-        fo.write("-- Default cutting-data bank (VEKOutil\\BanqueCoupe.mdb): milling rows from Index 1, turning\n-- rows from Index 1001.\n")
-        for i, r in enumerate(rows):
-            idx = i + 1 if i < n else 1001 + i - n
-            fo.write(f"INSERT INTO CondCoupe VALUES ({','.join(sql_value(v) for v in r + [idx])});\n")
+    sys.exit("kind: fraisage or tournage (the default bank is built from both, see tools/CMakeLists.txt)")
