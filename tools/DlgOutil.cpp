@@ -39,6 +39,9 @@
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 #include "tools/EcritOutil.h"
+#include "tools/Piege.h"
+
+using vekoutil::Piege;
 
 namespace {
 
@@ -94,17 +97,6 @@ bool ColonneTexte(int c) { return c <= 1 || c == 13 || c == 14 || c == 15 || c =
 bool NullPermis(int c) { return c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 54 || (c >= 56 && c <= 59); }
 
 std::string S(const QString& q) { return q.toStdString(); }
-
-template <class F>
-void Piege(const char* etape, F&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox(etape, e.Description);
-  } catch (const std::exception& e) {
-    rt::ErrorBox(etape, e.what());
-  }
-}
 
 }  // namespace
 
