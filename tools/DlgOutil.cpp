@@ -844,21 +844,10 @@ void DlgOutil::AfficheOutilBiblio() {
 bool DlgOutil::ValideOutil() {
   bool ok = false, cache = false;
   Piege("Validation outil unique", [&] {
-    vekoutil::ContenuDialogue c;
-    for (const auto& [nom, e] : champs) c.textes[nom] = S(e->text());
-    c.Tourelle = Tourelle;
-    c.CodeTour = CodeTour;
-    c.VcConstante = VcConstante;
-    c.ArrosageCour = ArrosageCour;
-    c.SensRotCour = SensRotCour;
-    c.OutilTournantCour = OutilTournantCour;
+    // The tool takes the holder shapes as last chosen (a library record takes the buttons').
+    vekoutil::ContenuDialogue c = Contenu();
     c.OptAdapt = OptAdapt;
     c.OptAttache = OptAttache;
-    c.FamilleCour = FamilleCour;
-    c.SousFamilleCour = SousFamilleCour;
-    c.NomBiblio = NomBiblio;
-    c.BanqueCoupe = BanqueCoupe;
-    c.IndexBC = S(tBCindex->text());
     auto outil = vekoutil::ConstruitOutil(c);
     const std::string msg = vekoutil::VerifieOutil(*outil, FamilleCour);
     if (!msg.empty()) {
