@@ -172,7 +172,7 @@ int ExempleTournage(const char* chemin) {
   gorge->VcConstante = 1;
   gorge->RayonBec = 0.2;
   gorge->DimPlaquette = 2;
-  auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO/AC", 4, 3, 2, "Fraisage", 46);  // 3 mm into the face
+  auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO/CE", 4, 3, 2, "Fraisage", 46);  // 3 mm into the face
   foret->Vc = 40;
   foret->AnglePointe = 118;
   // Turret positions as the tool library gives them (two digits, which the operation dialog

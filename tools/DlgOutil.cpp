@@ -39,6 +39,9 @@
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 #include "tools/EcritOutil.h"
+#include "tools/Piege.h"
+
+using vekoutil::Piege;
 
 namespace {
 
@@ -94,17 +97,6 @@ bool ColonneTexte(int c) { return c <= 1 || c == 13 || c == 14 || c == 15 || c =
 bool NullPermis(int c) { return c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 54 || (c >= 56 && c <= 59); }
 
 std::string S(const QString& q) { return q.toStdString(); }
-
-template <class F>
-void Piege(const char* etape, F&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox(etape, e.Description);
-  } catch (const std::exception& e) {
-    rt::ErrorBox(etape, e.what());
-  }
-}
 
 }  // namespace
 
@@ -852,21 +844,10 @@ void DlgOutil::AfficheOutilBiblio() {
 bool DlgOutil::ValideOutil() {
   bool ok = false, cache = false;
   Piege("Validation outil unique", [&] {
-    vekoutil::ContenuDialogue c;
-    for (const auto& [nom, e] : champs) c.textes[nom] = S(e->text());
-    c.Tourelle = Tourelle;
-    c.CodeTour = CodeTour;
-    c.VcConstante = VcConstante;
-    c.ArrosageCour = ArrosageCour;
-    c.SensRotCour = SensRotCour;
-    c.OutilTournantCour = OutilTournantCour;
+    // The tool takes the holder shapes as last chosen (a library record takes the buttons').
+    vekoutil::ContenuDialogue c = Contenu();
     c.OptAdapt = OptAdapt;
     c.OptAttache = OptAttache;
-    c.FamilleCour = FamilleCour;
-    c.SousFamilleCour = SousFamilleCour;
-    c.NomBiblio = NomBiblio;
-    c.BanqueCoupe = BanqueCoupe;
-    c.IndexBC = S(tBCindex->text());
     auto outil = vekoutil::ConstruitOutil(c);
     const std::string msg = vekoutil::VerifieOutil(*outil, FamilleCour);
     if (!msg.empty()) {

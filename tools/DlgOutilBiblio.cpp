@@ -23,19 +23,11 @@
 #include "tools/BiblioOutil.h"
 #include "tools/DlgOutil.h"
 #include "tools/DlgRequete.h"
+#include "tools/Piege.h"
+
+using vekoutil::Piege;
 
 namespace {
-
-template <class F>
-void Piege(const char* etape, F&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox(etape, e.Description);
-  } catch (const std::exception& e) {
-    rt::ErrorBox(etape, e.what());
-  }
-}
 
 std::string S(const QString& q) { return q.toStdString(); }
 

@@ -28,6 +28,9 @@
 #include "tools/BanqueCoupe.h"
 #include "tools/DlgOutil.h"
 #include "tools/DlgTaylor.h"
+#include "tools/Piege.h"
+
+using vekoutil::Piege;
 
 namespace {
 
@@ -36,17 +39,6 @@ constexpr double kPi = 3.14159265358979;
 std::string S(const QString& q) { return q.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Fn(double v) { return Q(corvane::FormatNombre(v)); }
-
-template <class F>
-void Piege(const char* etape, F&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox(etape, e.Description);
-  } catch (const std::exception& e) {
-    rt::ErrorBox(etape, e.what());
-  }
-}
 
 // Focus entering a line edit, reported by its name.
 class FiltreFocus : public QObject {

@@ -25,19 +25,11 @@
 #include "runtime/paths.h"
 #include "tools/DlgOutil.h"
 #include "tools/PorteOutil.h"
+#include "tools/Piege.h"
+
+using vekoutil::Piege;
 
 namespace {
-
-template <class F>
-void Piege(const char* etape, F&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox(etape, e.Description);
-  } catch (const std::exception& e) {
-    rt::ErrorBox(etape, e.what());
-  }
-}
 
 // Twips of the form's layout: 15 a pixel.
 int Px(int twips) { return twips / 15; }

@@ -12,6 +12,9 @@
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
+#include "tools/Piege.h"
+
+using vekoutil::Piege;
 
 extern char** environ;
 
@@ -38,17 +41,6 @@ std::string Trim(const std::string& s) {
 std::string Mid(const std::string& s, size_t debut) { return debut - 1 < s.size() ? s.substr(debut - 1) : ""; }
 
 bool Vide(const std::string& s) { return s.empty() || s == " "; }
-
-template <class F>
-void Piege(const char* etape, F&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox(etape, e.Description);
-  } catch (const std::exception& e) {
-    rt::ErrorBox(etape, e.what());
-  }
-}
 
 const char* const kAvertissementFin = "CONFIGURER TOOL AVANT DE LANCER CETTE COMMANDE";
 

@@ -31,11 +31,6 @@ namespace {
 const char* const kComposant = "Pivra-1";
 const char* const kCodesTrou[] = {"LA", "LB", "LC", "LD"};
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 std::string Code2(const std::string& nom) { return nom.substr(0, std::min<size_t>(2, nom.size())); }
 
 // Hole codes without toolpath from the plunge strategy: helical, circular pocketing,
@@ -238,7 +233,7 @@ void DlgAppliquerEntus::Form_Activate() {
     actif->ClearSelection();
     ListEntus_Click();
   } catch (const std::exception& e) {
-    rt::ErrorBox("Dialogue Appliquer Entité d'usinage", Describe(e));
+    rt::ErrorBox("Dialogue Appliquer Entité d'usinage", corvane::DescriptionErreur(e));
   }
 }
 
@@ -286,7 +281,7 @@ long DlgAppliquerEntus::RechercheOperation(long identifiant) {
     for (long i = 1; i <= ops.Count(); ++i)
       if (ops.Item(i)->IDOper == identifiant) return i;
   } catch (const std::exception& e) {
-    rt::ErrorBox("Recherche opération", Describe(e));
+    rt::ErrorBox("Recherche opération", corvane::DescriptionErreur(e));
   }
   return 0;
 }
@@ -317,7 +312,7 @@ std::int16_t DlgAppliquerEntus::SauveEntite(const std::string& code) {
     d.Entites->Add(e);
     return id;
   } catch (const std::exception& ex) {
-    rt::ErrorBox("Sauvegarde Entité d'usinage", Describe(ex));
+    rt::ErrorBox("Sauvegarde Entité d'usinage", corvane::DescriptionErreur(ex));
     return 0;
   }
 }
@@ -376,7 +371,7 @@ void DlgAppliquerEntus::bOK_Click() {
     }
     d.MiseAJour();
   } catch (const std::exception& e) {
-    rt::MsgBox("Sauvegarde opérations" + Describe(e), rt::vbCritical, "ERREUR ARDEL");
+    rt::MsgBox("Sauvegarde opérations" + corvane::DescriptionErreur(e), rt::vbCritical, "ERREUR ARDEL");
   }
 }
 
@@ -397,7 +392,7 @@ std::shared_ptr<LintraWire> DlgAppliquerEntus::CreeTrajetTrou(const std::string&
     rt::Obj(rt::Obj(pap).ActiveDoc()).GraphicsRedraw2();
     return w;
   } catch (const std::exception& e) {
-    rt::MsgBox("Création du trajet trou" + Describe(e), rt::vbCritical, "ERREUR ARDEL");
+    rt::MsgBox("Création du trajet trou" + corvane::DescriptionErreur(e), rt::vbCritical, "ERREUR ARDEL");
     return nullptr;
   }
 }

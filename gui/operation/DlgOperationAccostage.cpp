@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "gui/snapins/util/CorvaneUtil.h"
 
 namespace oper {
 
@@ -17,14 +18,9 @@ using vektrajet::ClassGeom;
 
 namespace {
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 // The approach dialog's error box: the description, a line break, then the step text.
 void Erreur(const std::string& step, const std::exception& e) {
-  rt::MsgBox(Describe(e) + "\r\n" + step, rt::vbCritical, "ERREUR ARDEL");
+  rt::MsgBox(corvane::DescriptionErreur(e) + "\r\n" + step, rt::vbCritical, "ERREUR ARDEL");
 }
 
 // Offset side of a milling operation: left of the travel for climb milling with a tool turning

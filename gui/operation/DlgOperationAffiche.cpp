@@ -20,11 +20,6 @@ namespace oper {
 
 namespace {
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Parmi(int t, std::initializer_list<int> codes) {
@@ -296,7 +291,7 @@ void DlgOperationForm::AfficheOperation() {
     OperTournage1->setVisible(true);
     OperTournage1->SetOperTour(FamOutilCour, profil, op.TypeFilet, td, ti);
   } catch (const std::exception& e) {
-    rt::ErrorBox("Initialisation opération", Describe(e));
+    rt::ErrorBox("Initialisation opération", corvane::DescriptionErreur(e));
   }
 }
 
@@ -304,7 +299,7 @@ int DlgOperationForm::ProfondeurPercageOp(ModeleOperation& op, double D, double 
   try {
     return ProfondeurPercage(*doc->GeomCour, op, D, D2, A);
   } catch (const std::exception& e) {
-    rt::ErrorBox("Calcul de la profondeur de perçage", Describe(e));
+    rt::ErrorBox("Calcul de la profondeur de perçage", corvane::DescriptionErreur(e));
     return -1;
   }
 }

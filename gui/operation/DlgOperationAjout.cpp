@@ -20,11 +20,6 @@ namespace oper {
 
 namespace {
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 bool Parmi(int t, std::initializer_list<int> codes) {
   for (int c : codes)
     if (c == t) return true;
@@ -42,7 +37,7 @@ double DlgOperationForm::CalculProfondeurTrou(int t, int n, int r) {
     }
     return ProfondeurTrou(*doc->GeomCour, t, n, avant, ExtremesComp[6], ProfTrou, ProfSousBrut);
   } catch (const std::exception& e) {
-    rt::ErrorBox("Calcul de la profondeur du trou", Describe(e));
+    rt::ErrorBox("Calcul de la profondeur du trou", corvane::DescriptionErreur(e));
     return 0;
   }
 }

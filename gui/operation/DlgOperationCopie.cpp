@@ -7,15 +7,11 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "gui/snapins/util/CorvaneUtil.h"
 
 namespace oper {
 
 namespace {
-
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
 
 // Value k of the geometry as a number, 0 past its end or for a face name.
 double Valeur(const rt::ValueCollection& g, long k) {
@@ -150,7 +146,7 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
       }
     }
   } catch (const std::exception& e) {
-    rt::ErrorBox("Copie entité d'usinage", Describe(e));
+    rt::ErrorBox("Copie entité d'usinage", corvane::DescriptionErreur(e));
   }
 }
 
@@ -175,7 +171,7 @@ void DlgOperationForm::ListEUins_DblClick() {
     ChargementEU = false;
   } catch (const std::exception& e) {
     ChargementEU = false;
-    rt::ErrorBox("Copie d'une entité d'usinage existante", Describe(e));
+    rt::ErrorBox("Copie d'une entité d'usinage existante", corvane::DescriptionErreur(e));
   }
 }
 

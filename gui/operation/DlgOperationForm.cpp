@@ -21,6 +21,7 @@
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "gui/snapins/util/CorvaneUtil.h"
 
 namespace oper {
 
@@ -39,10 +40,6 @@ W* Named(W* w, const char* name) {
   return w;
 }
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
 }  // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
@@ -304,7 +301,7 @@ void DlgOperationForm::Form_Load() {
     HelpContextID = 6000;
     ValidOK = false;
   } catch (const std::exception& e) {
-    rt::ErrorBox("Chargement du dialogue opération", Describe(e));
+    rt::ErrorBox("Chargement du dialogue opération", corvane::DescriptionErreur(e));
   }
 }
 
@@ -325,7 +322,7 @@ void DlgOperationForm::Show(int modal) {
     try {
       doc = corvane::Document(corvane::Context(padin));
     } catch (const std::exception& e) {
-      rt::ErrorBox("Chargement du dialogue opération", Describe(e));
+      rt::ErrorBox("Chargement du dialogue opération", corvane::DescriptionErreur(e));
       return;
     }
   }

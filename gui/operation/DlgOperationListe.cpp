@@ -10,15 +10,11 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "gui/snapins/util/CorvaneUtil.h"
 
 namespace oper {
 
 namespace {
-
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
 
 void Erreur(const char* etape) { rt::MsgBox(etape, rt::vbCritical, "ERREUR ARDEL"); }
 
@@ -147,7 +143,7 @@ void DlgOperationForm::CalculProfondeursTrous() {
     }
     if (ligneValide) AfficheOperation();
   } catch (const std::exception& e) {
-    rt::ErrorBox("Calcul des profondeurs de trou", Describe(e));
+    rt::ErrorBox("Calcul des profondeurs de trou", corvane::DescriptionErreur(e));
   }
 }
 

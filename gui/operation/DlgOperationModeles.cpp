@@ -21,11 +21,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 }  // namespace
 
 void DlgOperationForm::ConnecteModeles() {
@@ -54,7 +49,7 @@ std::int16_t DlgOperationForm::ListeEU() {
     return static_cast<std::int16_t>(l.defaut);
   } catch (const std::exception& e) {
     const auto* r = dynamic_cast<const rt::RuntimeError*>(&e);
-    rt::MsgBox("Lecture du fichier EU.LST - erreur=" + std::to_string(r ? r->Number : 0) + "\r\n" + Describe(e),
+    rt::MsgBox("Lecture du fichier EU.LST - erreur=" + std::to_string(r ? r->Number : 0) + "\r\n" + corvane::DescriptionErreur(e),
                rt::vbCritical, "ERREUR ARDEL");
     return -1;
   }
@@ -177,7 +172,7 @@ void DlgOperationForm::ChargeEU(int k) {
       if ((t == 10 || t == 12 || t == 16 || t == 22) && op->Xsecu > 0) op->Profondeur = op->Xsecu;
     }
   } catch (const std::exception& e) {
-    rt::ErrorBox("Chargement entité d'usinage", Describe(e));
+    rt::ErrorBox("Chargement entité d'usinage", corvane::DescriptionErreur(e));
   }
 }
 
@@ -225,7 +220,7 @@ void DlgOperationForm::ListEU_DblClick() {
       MontreListe(*this);
     }
   } catch (const std::exception& e) {
-    rt::ErrorBox("Insertion d'une nouvelle entité d'usinage", Describe(e));
+    rt::ErrorBox("Insertion d'une nouvelle entité d'usinage", corvane::DescriptionErreur(e));
   }
   ChargementEU = false;
 }

@@ -16,11 +16,6 @@ namespace oper {
 
 namespace {
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 // The entry of ListOut picked by the user, from 1; 0 when none is.
 long EntreeChoisie(QListWidget* l) {
   if (l->currentRow() < 0 || l->selectedItems().isEmpty()) return 0;
@@ -106,7 +101,7 @@ void DlgOperationForm::bNewOutil_Click() {
                                                            TypePhase == "T"), p);
     RemplitListeOutils();
   } catch (const std::exception& e) {
-    rt::ErrorBox("Nouvel outil", Describe(e));
+    rt::ErrorBox("Nouvel outil", corvane::DescriptionErreur(e));
   }
 }
 
@@ -136,7 +131,7 @@ void DlgOperationForm::bCopieOutil_Click() {
                      RangsOutilsDocument(*colOutils));
     RemplitListeOutils();
   } catch (const std::exception& e) {
-    rt::ErrorBox("Copie d'un outil", Describe(e));
+    rt::ErrorBox("Copie d'un outil", corvane::DescriptionErreur(e));
   }
 }
 

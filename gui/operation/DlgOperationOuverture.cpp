@@ -29,11 +29,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 int Number(const std::exception& e) {
   if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Number;
   return 0;
@@ -165,7 +160,7 @@ void DlgOperationForm::Form_Activate() {
     ChargementEU = false;
   } catch (const std::exception& e) {
     ChargementEU = false;
-    rt::MsgBox("Initialisation du dialogue opération - erreur=" + std::to_string(Number(e)) + "\r\n" + Describe(e),
+    rt::MsgBox("Initialisation du dialogue opération - erreur=" + std::to_string(Number(e)) + "\r\n" + corvane::DescriptionErreur(e),
                rt::vbCritical, "ERREUR ARDEL");
   }
 }
@@ -256,7 +251,7 @@ void DlgOperationForm::InitEntite() {
     if (!OrdonneLignes(ids, *e.colIDOper, "Initialisation entité d'usinage")) return;
     if (TypePhase != "T" && change) CalculProfondeursTrous();
   } catch (const std::exception& ex) {
-    rt::ErrorBox("Initialisation entité d'usinage", Describe(ex));
+    rt::ErrorBox("Initialisation entité d'usinage", corvane::DescriptionErreur(ex));
   }
 }
 

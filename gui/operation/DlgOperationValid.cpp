@@ -23,11 +23,6 @@ namespace oper {
 
 namespace {
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 void Avertit(const std::string& texte) { rt::MsgBox(texte, rt::vbExclamation, "AVERTISSEMENT ARDEL"); }
 
 // What OK may change in the document, kept so that a failed confirmation leaves it as it was.
@@ -109,7 +104,7 @@ void DlgOperationForm::IncrementeOrdreOutils(std::int16_t rank) {
     for (auto& t : *doc->Outils)
       if (t->NumPhase == doc->NumPhaseCour && t->NumOrdre >= rank) t->NumOrdre += 1;
   } catch (const std::exception& e) {
-    rt::ErrorBox("Incrémentation de l'ordre des outils", Describe(e));
+    rt::ErrorBox("Incrémentation de l'ordre des outils", corvane::DescriptionErreur(e));
   }
 }
 
@@ -299,7 +294,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     return static_cast<std::int16_t>(erreurs);
   } catch (const std::exception& e) {
     echecCalcul = true;
-    rt::ErrorBox("Sauvegarde opérations - erreur=" + std::to_string(etape), Describe(e));
+    rt::ErrorBox("Sauvegarde opérations - erreur=" + std::to_string(etape), corvane::DescriptionErreur(e));
     return 0;
   }
 }
@@ -500,7 +495,7 @@ void DlgOperationForm::OK_Click() {
     vektrajet::SignalerEchecs(echecs);
     done(QDialog::Accepted);
   } catch (const std::exception& e) {
-    rt::ErrorBox("Validation Entité d'usinage", Describe(e));
+    rt::ErrorBox("Validation Entité d'usinage", corvane::DescriptionErreur(e));
     if (avant) avant->Restaure(*doc);
     ValidOK = false;
   }

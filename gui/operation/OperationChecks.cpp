@@ -18,11 +18,6 @@ bool Parmi(int t, std::initializer_list<int> codes) {
   return false;
 }
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 bool Question(const std::string& texte) {
   return rt::MsgBox(texte, rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, "ARDEL") == rt::vbYes;
 }
@@ -173,7 +168,7 @@ std::string VerifOperations(std::vector<LigneVerif>& lignes, const rt::ValueColl
                                      " RAYONS INTERNES DE LA GEOMETRIE SONT < AU RAYON DE L'OUTIL DE FINITION";
     return Question(q + "\r\nAcceptez-vous cet outil ?") ? "" : "CHANGER L'OUTIL DE FINITION";
   } catch (const std::exception& e) {
-    return "Vérification des opérations\r\n" + Describe(e);
+    return "Vérification des opérations\r\n" + corvane::DescriptionErreur(e);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "ui/VEKview.h"
+#include "gui/snapins/util/CorvaneUtil.h"
 
 namespace oper {
 
@@ -32,11 +33,6 @@ constexpr float kGris = 0.7f;
 // Below this the two ends of a picked arc are one point: the arc is a whole circle.
 constexpr double kMemePoint = 1e-6;
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 // The dialog's error box: the description, a line break, then the step text.
 void Erreur(const std::string& step, const std::string& description) {
   rt::MsgBox(description + "\r\n" + step, rt::vbCritical, "ERREUR ARDEL");
@@ -49,7 +45,7 @@ bool Piege(const char* step, F&& body) {
     body();
     return true;
   } catch (const std::exception& e) {
-    Erreur(step, Describe(e));
+    Erreur(step, corvane::DescriptionErreur(e));
     return false;
   }
 }

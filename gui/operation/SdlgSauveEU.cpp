@@ -28,11 +28,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Describe(const std::exception& e) {
-  if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
-  return e.what();
-}
-
 template <class W>
 W* Named(W* w, const std::string& name) {
   w->setObjectName(Q(name));
@@ -114,7 +109,7 @@ void SdlgSauveEU::Form_Activate() {
       if (IndexOperCour < 0) ListOper_Click();
     }
   } catch (const std::exception& e) {
-    rt::ErrorBox("Initialisation Dialogue Sauve EU", Describe(e));
+    rt::ErrorBox("Initialisation Dialogue Sauve EU", corvane::DescriptionErreur(e));
   }
 }
 
@@ -149,7 +144,7 @@ void SdlgSauveEU::ListOper_Click() {
       cbOrdre->setCurrentIndex(regle - 1);
     }
   } catch (const std::exception& e) {
-    rt::ErrorBox("Sélection d'une opération", Describe(e));
+    rt::ErrorBox("Sélection d'une opération", corvane::DescriptionErreur(e));
   }
 }
 
@@ -171,7 +166,7 @@ void SdlgSauveEU::SauveOperation(int i) {
     op.EUordre = static_cast<std::int16_t>(regle);
     op.EUout = static_cast<std::int16_t>(flags);
   } catch (const std::exception& e) {
-    rt::ErrorBox("Sauvegarde de l'opération", Describe(e));
+    rt::ErrorBox("Sauvegarde de l'opération", corvane::DescriptionErreur(e));
   }
 }
 
@@ -210,7 +205,7 @@ void SdlgSauveEU::OK_Click() {
     rt::WriteLines(rt::NativePath(L), lignes);
     accept();
   } catch (const std::exception& e) {
-    rt::ErrorBox("Sauvegarde de l'entité d'usinage", Describe(e));
+    rt::ErrorBox("Sauvegarde de l'entité d'usinage", corvane::DescriptionErreur(e));
     reject();
   }
 }

@@ -1,4 +1,5 @@
-# Generates the rows of the cutting-data banks (BC_Fraisage.sql, BC_Tournage.sql, BanqueCoupe.sql).
+# Generates the rows of the cutting-data banks (BC_Fraisage.sql, BC_Tournage.sql); the default
+# bank is built from both.
 # Run by hand when the rows change: python3 genere_banques.py <out.sql> fraisage|tournage|defaut
 import math, sys
 out = sys.argv[1]
@@ -45,21 +46,23 @@ MILL = [
     ("FP", "TO", "Fraise torique à plaquettes", 200, 0.12, 0.1, [(0, 0)], 4, 30),
     ("FP", "FI", "Fraise de finition à plaquettes", 240, 0.08, 0.02, [(0, 0)], 0.8, 30),
     ("FO", "CU", "Foret carbure", 80, 0.014, 0, [(0, 5), (5, 10), (10, 20)], 0, 20),
-    ("FO", "AC", "Foret à centrer", 30, 0.004, 0, [(0, 0)], 0, 20),
+    ("FO", "CE", "Foret à centrer", 30, 0.004, 0, [(0, 0)], 0, 20),
     ("FO", "PO", "Foret à pointer", 40, 0.006, 0, [(0, 0)], 0, 20),
     ("FO", "AL", "Foret aléseur", 60, 0.012, 0, [(0, 0)], 0, 20),
-    ("FO", "CE", "Foret étagé", 70, 0.012, 0, [(0, 0)], 0, 20),
+    ("FO", "ETLA", "Foret étagé", 70, 0.012, 0, [(0, 0)], 0, 20),
     ("FO", "PL", "Foret à plaquettes", 180, 0.004, 0, [(0, 0)], 0, 20),
     ("TA", "MA", "Taraud machine", 10, 0, 0, [(0, 0)], 0, 60),
     ("TA", "FL", "Taraud à refouler", 15, 0, 0, [(0, 0)], 0, 60),
     ("AL", "CY", "Alésoir cylindrique", 12, 0.005, 0.1, [(0, 0)], 0, 45),
     ("BA", "AL", "Barre d'alésage", 150, 0.08, 1.0, [(0, 0)], 0.4, 20),
+    # Last, so that the rows before keep their Index.
+    ("FO", "AC", "Foret acier rapide", 25, 0.012, 0, [(0, 5), (5, 10), (10, 20)], 0, 20),
 ]
 
 def mill_rows(first_index_rows):
     # The rows named by the shipped libraries' IndexBC come first (Index 1 to 14).
     named = [("FM", "2T"), ("FM", "3T"), ("FM", "EB"), ("FM", "RA"), ("FM", "SPH"), ("FM", "CH"),
-             ("FP", "S45"), ("FP", "CY"), ("FO", "CU"), ("FO", "AC"), ("FO", "PL"), ("TA", "MA"),
+             ("FP", "S45"), ("FP", "CY"), ("FO", "CU"), ("FO", "CE"), ("FO", "PL"), ("TA", "MA"),
              ("AL", "CY"), ("BA", "AL")]
     base = {(m[0], m[1]): m for m in MILL}
     for fam, sf in named:
@@ -156,12 +159,4 @@ elif kind == "tournage":
     turn_rows()
     write(out, "-- Cutting-data bank of the shipped turning library (BC_Tournage): rows 1 to 10 are the\n-- ones its tools name (IndexBC).\n")
 else:
-    mill_rows(True)
-    n = len(rows)
-    turn_rows()
-    # Default bank: the milling rows from 1, the turning rows from 1001.
-    with open(out, "w", encoding="utf-8", newline="\r\n") as fo:
-        fo.write("-- Default cutting-data bank (VEKOutil\\BanqueCoupe.mdb): milling rows from Index 1, turning\n-- rows from Index 1001.\n")
-        for i, r in enumerate(rows):
-            idx = i + 1 if i < n else 1001 + i - n
-            fo.write(f"INSERT INTO CondCoupe VALUES ({','.join(sql_value(v) for v in r + [idx])});\n")
+    sys.exit("kind: fraisage or tournage (the default bank is built from both, see tools/CMakeLists.txt)")

@@ -314,8 +314,16 @@ TEST_F(Banque, ShippedLibrariesNameRowsOfTheirBanks) {
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QString("ATTACH DATABASE '%1/User/BanqueCoupe/BC_%2.mdb' AS bc").arg(ARDEL_DIST_DIR, lib)));
+    // The named row is one the bank tab's own query admits for the tool (its family; a milling
+    // sub-family or none, and the diameter range; a turning tool's grooving, threading or insert).
     q.prepare("SELECT count(*), sum(EXISTS (SELECT 1 FROM bc.CondCoupe c WHERE c.\"Index\" = o.IndexBC AND "
-              "c.Famille = o.Famille)), sum(o.BanqueCoupe = ?) FROM Outils o WHERE o.IndexBC IS NOT NULL");
+              "c.Famille = o.Famille AND CASE WHEN o.Famille NOT IN ('TE', 'TI') THEN "
+              "(c.SousFamille = o.SousFamille OR c.SousFamille = '') AND ((c.DimMini = 0 AND c.DimMaxi = 0) OR "
+              "(c.DimMini < o.\"Diamètre\" AND c.DimMaxi >= o.\"Diamètre\")) "
+              "WHEN o.SousFamille LIKE 'G%' THEN c.SousFamille LIKE 'G%' "
+              "WHEN o.SousFamille IN ('TR', 'FI') THEN c.SousFamille = o.SousFamille "
+              "ELSE c.Plaquette = o.TypePlaquette END)), "
+              "sum(o.BanqueCoupe = ?) FROM Outils o WHERE o.IndexBC IS NOT NULL");
     q.addBindValue(QString("BC_") + lib);
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     ASSERT_TRUE(q.next());

@@ -4,11 +4,15 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "model/modele.h"
@@ -137,4 +141,63 @@ TEST_F(Biblio, ForeignFileReportsAndKeepsTheGrid) {
   rec.Clear();
   d.OuvrirBiblio();
   EXPECT_EQ(rec.Count(), 0u);
+}
+
+// The drill sub-families of the tool-type list select library tools of their own kind: the
+// centre drills are "CE" (the code the centring operation and the tool-part insertion test),
+// the stepped drill a stepped code of more than two letters, and "AC" holds no centre drill.
+TEST_F(Biblio, DrillSubFamiliesSelectTheirOwnKindOfTool) {
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(2);  // drills
+  std::map<std::string, std::vector<std::string>> outils;  // sub-family -> designations
+  std::map<std::string, std::string> libelles;
+  for (int r = 0; r < d.lSousFamille->count(); ++r) {
+    d.lSousFamille->setCurrentRow(r);
+    d.lSousFamille_Click();
+    libelles[d.SousFamilleCour] = d.lSousFamille->item(r)->text().toStdString();
+    d.OuvrirBiblio();
+    for (int l = 0; l < d.RsBiblio->rowCount(); ++l) {
+      EXPECT_EQ(d.RsBiblio->index(l, 14).data().toString().toStdString(), d.SousFamilleCour);
+      outils[d.SousFamilleCour].push_back(d.RsBiblio->index(l, 0).data().toString().toStdString());
+    }
+  }
+  EXPECT_EQ(libelles["CE"], "Foret à centrer");
+  EXPECT_EQ(libelles["ETLA"], "Foret étagé");
+  EXPECT_EQ(outils["CE"], (std::vector<std::string>{"Foret à centrer Ø10", "Foret à centrer Ø4"}));
+  EXPECT_EQ(outils["ETLA"], std::vector<std::string>{"Foret étagé Ø6.6/11"});
+  for (const auto& [sf, noms] : outils)
+    for (const auto& n : noms) EXPECT_EQ(n.rfind("Foret à centrer", 0) == 0, sf == "CE") << sf << " " << n;
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+// The shipped cutting-data banks agree: their centre-drill rows are "CE", their "CE" rows centre
+// drills, and the stepped drill's rows carry its stepped code.
+TEST_F(Biblio, CuttingDataBanksNameCentreDrillsCE) {
+  for (const char* banque : {"VEKOutil/BanqueCoupe.mdb", "User/BanqueCoupe/BC_Fraisage.mdb"}) {
+    const QString nom = QString("verif_banque_%1").arg(getpid());
+    {
+      auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+      db.setDatabaseName(QString::fromStdString((fs::path(ARDEL_DIST_DIR) / banque).string()));
+      db.setConnectOptions("QSQLITE_OPEN_READONLY");
+      ASSERT_TRUE(db.open()) << banque;
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec("SELECT Commentaire, SousFamille FROM CondCoupe WHERE Famille = 'FO'")) << banque;
+      int centre = 0, etage = 0;
+      while (q.next()) {
+        const std::string comm = q.value(0).toString().toStdString(), sf = q.value(1).toString().toStdString();
+        EXPECT_EQ(comm.rfind("Foret à centrer", 0) == 0, sf == "CE") << banque << " " << comm << " " << sf;
+        if (sf == "CE") ++centre;
+        if (comm.rfind("Foret étagé", 0) == 0) {
+          EXPECT_EQ(sf, "ETLA") << banque;
+          ++etage;
+        }
+      }
+      EXPECT_EQ(centre, 5) << banque;  // the row the libraries name, one per material
+      EXPECT_EQ(etage, 4) << banque;
+    }
+    QSqlDatabase::removeDatabase(nom);
+  }
 }

@@ -219,6 +219,27 @@ TEST_F(Services, GenericCuttersAreSizedFromTheToolAndReadBackFromThePart) {
   EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.Last().text);
 }
 
+// The turning example's centre drill, as the example document holds it, gets the centre-drill
+// model: D 4, no second diameter (1 by default), useful length 3, body 2 D.
+TEST_F(Services, TheExampleCentreDrillTakesTheCentreDrillModel) {
+  ModeleDocument ex;
+  ex.Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.ardel").string());
+  std::shared_ptr<ModeleOutil> foret;
+  for (long i = 1; i <= ex.Operations->Count(); ++i) {
+    if (ex.Operations->Item(i)->Typoper != 104) continue;
+    for (long j = 1; j <= ex.Outils->Count(); ++j)
+      if (ex.Outils->Item(j)->IdOutil == ex.Operations->Item(i)->NumOutil) foret = ex.Outils->Item(j);
+  }
+  ASSERT_TRUE(foret);
+  EXPECT_EQ(foret->FamilOutil, "FO");
+  EXPECT_EQ(foret->SousFamilOutil, "CE");
+  auto a = Open("exemple_tournage.SLDASM");
+  EXPECT_EQ(InsereOutil(app, *foret), "VEKoutilF3-1");
+  const std::pair<const char*, double> cotes[] = {{"Diametre", 2}, {"Diam2", 0.5}, {"Longueur", 3}, {"LongCorps", 8}};
+  for (const auto& [dim, mm] : cotes) EXPECT_NEAR(Cote(a, "VEKoutilF3-1", dim), mm, 1e-9) << dim;
+  EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.Last().text);
+}
+
 TEST_F(Services, TurningToolsTakeTheirHandAndConfigurationAndNumberTheirInstances) {
   auto a = Open("exemple_tournage.SLDASM");
   auto t = std::make_shared<ModeleOutil>();
