@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/modele.h"
@@ -342,6 +343,12 @@ int main(int argc, char** argv) {
     eu->NomComposant = "Plaque-1";
     d.Entites->Add(eu);
   }
+  // The names recognition gave the entities' faces on the plate (the CAD example names them
+  // alike): the eight walls of the contour, the eight of the pocket, each hole's cylinder.
+  // Recalculating an entity recognises it again from them.
+  int face = 1;
+  for (long eu = 1; eu <= 6; ++eu)
+    for (int k = 0; k < (eu <= 2 ? 8 : 1); ++k) d.Entites->Item(eu)->colFace->Add(std::to_string(face++));
   RoundedRectangle(*d.Entites->Item(1)->colProfils, 0, 0, 0.12, 0.08, 0.008, -0.02, 1, 1, 0.02);
   RoundedRectangle(*d.Entites->Item(2)->colProfils, 0.03, 0.02, 0.09, 0.06, 0.01, -0.008, 3, 0, 0.008);
   long trou = 3;

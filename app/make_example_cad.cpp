@@ -71,6 +71,30 @@ void Outline(cad::Sketch& s) {
   s.AddArc({r, r, 0}, {0, r, 0}, {r, 0, 0}, 1);
 }
 
+// Names the plate's face through (x, y, z) as face recognition would have named it when the
+// entity was picked: the CAM document's entities list these names, and recalculating an
+// entity recognises it again from them.
+void NameFace(cad::PartDoc& part, const std::string& name, double x, double y, double z) {
+  for (auto f = part.body()->GetFirstFace(); f; f = f->GetNextFace()) {
+    const auto p = f->GetClosestPointOn(x, y, z);
+    if (p.size() >= 3 && std::hypot(p[0] - x, p[1] - y, p[2] - z) < 1e-7) {
+      if (!part.SetEntityName(f, name)) rt::Raise(rt::errInvalidCall, "face " + name);
+      return;
+    }
+  }
+  rt::Raise(rt::errInvalidCall, "face " + name + " introuvable");
+}
+
+// The walls of a rounded rectangle at height z, in the order of the entity's profile: first
+// side along -Y, then counter-clockwise, each corner after its side. Names from first on.
+int NameRoundedWalls(cad::PartDoc& part, int first, double x0, double y0, double x1, double y1, double r, double z) {
+  const double c = r * (1 - std::sqrt(0.5));  // a corner's middle, inside the box corner
+  const double pts[8][2] = {{(x0 + x1) / 2, y0}, {x1 - c, y0 + c}, {x1, (y0 + y1) / 2}, {x1 - c, y1 - c},
+                            {(x0 + x1) / 2, y1}, {x0 + c, y1 - c}, {x0, (y0 + y1) / 2}, {x0 + c, y0 + c}};
+  for (const auto& p : pts) NameFace(part, std::to_string(first++), p[0], p[1], z);
+  return first;
+}
+
 void Milling(Writer& w) {
   // The plate: the sample solid, its tree, the sketches of the sketch road.
   auto plate = w.app.NewPart();
@@ -90,6 +114,11 @@ void Milling(Writer& w) {
                      {false, {0.055, 0.066, 0, 0.058, 0.078, 0, 0.060, 0.078, 0, 0.056, 0.062, 0, 0.054, 0.062, 0}}});
   auto axis = cad::NewSketch(*plate, {0, 0.04, 0}, {1, 0, 0}, {0, -1, 0});
   axis->AddLine({0.015, 0.04, 0}, {0.015, 0.04, -0.012});
+  // The faces of the CAM document's entities: outer contour, pocket, the four holes.
+  int n = NameRoundedWalls(*plate, 1, 0, 0, 0.12, 0.08, 0.008, -0.01);
+  n = NameRoundedWalls(*plate, n, 0.03, 0.02, 0.09, 0.06, 0.01, -0.004);
+  for (auto [x, y] : {std::pair{0.01, 0.01}, {0.11, 0.01}, {0.11, 0.07}, {0.01, 0.07}})
+    NameFace(*plate, std::to_string(n++), x + 0.00425, y, -0.01);
   w.Save(plate, "Plaque.sldprt");
 
   // The vise: base under the stock, fixed jaw on the -Y side, moving jaw on the +Y side.

@@ -18,9 +18,10 @@ const ClassRfVect kZ(0, 0, 1);
 
 bool MemeXY(const ClassRfPoint& a, double x, double y) { return std::fabs(a.x - x) < kTol && std::fabs(a.y - y) < kTol; }
 
-// Turning sense of a wall of revolution along the contour, material on the left as for the
-// plane walls: -1 counter-clockwise (a convex face: the material lies on the axis side),
-// 1 clockwise (a concave one). Read from the face's normal, not from the surface's sense.
+// Turning sense of a wall of revolution along the contour, material on the right as for the
+// plane walls: 1 clockwise (a convex face: the material lies on the axis side), -1
+// counter-clockwise (a concave one), the values of the record's `concave`. Read from the
+// face's normal, not from the surface's sense.
 int SensMarche(const std::shared_ptr<cad::Face>& face, int repli) {
   auto& f = rt::Obj(face);
   auto surf = f.GetSurface();
@@ -43,12 +44,15 @@ int SensMarche(const std::shared_ptr<cad::Face>& face, int repli) {
                  ClassRfVect(axe.at(3), axe.at(4), axe.at(5)));
     const double radial = (n.at(3) - pied.x) * n.at(0) + (n.at(4) - pied.y) * n.at(1) + (n.at(5) - pied.z) * n.at(2);
     if (std::fabs(radial) < 1e-12) continue;
-    return k * radial > 0 ? -1 : 1;
+    return k * radial > 0 ? 1 : -1;
   }
   return repli;
 }
 
-// Direction of a plane wall at a part-frame point: Z x n with n the face's outward normal.
+// Direction of a plane wall at a part-frame point: Z x n with n the face's inward normal, so
+// that the material lies on the right. An outer boundary then runs clockwise and a pocket
+// counter-clockwise, the senses in which the bottom recognition hands them over and in which
+// the profile writer's kind 2 and arc types (minus `concave`) put the tool on the open side.
 ClassRfVect DirectionPlane(const std::shared_ptr<cad::Face>& face, const ClassRfPoint& Pp, bool avant) {
   auto& f = rt::Obj(face);
   auto surf = f.GetSurface();
@@ -56,8 +60,9 @@ ClassRfVect DirectionPlane(const std::shared_ptr<cad::Face>& face, const ClassRf
   ClassRfVect n;
   TransVecteurPG({ev.at(0), ev.at(1), ev.at(2)}, n);
   const bool sens = f.FaceInSurfaceSense();
-  // Forward: Z x n in the surface's sense, n x Z against it; backward the other way round.
-  const bool zFoisN = avant ? sens : !sens;
+  // The surface's normal in the face's sense points out of the material: forward n x Z in
+  // the surface's sense, Z x n against it; backward the other way round.
+  const bool zFoisN = avant ? !sens : sens;
   const auto d = zFoisN ? kZ.ProduitVectoriel(n) : n.ProduitVectoriel(kZ);
   return rt::Obj(d);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -123,14 +124,20 @@ TEST(ExampleCad, MillingAssembly) {
   EXPECT_LE(vise[5], -0.005 + 1e-12);
   ExpectNear(a->GetCoordinateSystemXformByName("G54"), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "G54");
   ExpectNear(a->GetCoordinateSystemXformByName("G55"), {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0.12, 0, 1, 0, 0, 0}, "G55");
-  // The plate's faces through the component, named through the assembly.
+  // The plate's faces through the component, named through the assembly: the faces of the
+  // CAM document's entities carry names "1" to "20", the others none.
   int faces = 0;
+  std::vector<std::string> named;
   for (auto f = top[0]->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
     ++faces;
-    EXPECT_EQ(a->GetEntityName(f), "");
+    if (const std::string n = a->GetEntityName(f); !n.empty()) named.push_back(n);
     EXPECT_EQ(f->GetComponent(), top[0]);
   }
   EXPECT_EQ(faces, 30);
+  std::sort(named.begin(), named.end(), [](const std::string& x, const std::string& y) { return std::stoi(x) < std::stoi(y); });
+  std::vector<std::string> want;
+  for (int i = 1; i <= 20; ++i) want.push_back(std::to_string(i));
+  EXPECT_EQ(named, want);
   // The sketches as the sketch road selects them.
   for (const char* name : {"Esquisse2@Plaque-1@exemple", "Esquisse1@Plaque-1@exemple", "Esquisse3@Plaque-1@exemple"}) {
     ASSERT_TRUE(a->SelectByID(name, "SKETCH", 0, 0, 0)) << name;
@@ -185,6 +192,40 @@ TEST(ExampleCad, CamDocumentsNameTheComponents) {
     auto a = Open(app, kExamples / c.assembly);
     ASSERT_TRUE(a);
     for (const auto& [name, role] : roles) EXPECT_TRUE(a->ComponentByPath(name)) << name;
+  }
+}
+
+// Recalculating an entity recognises it again from its face names: each milling entity names
+// faces of the plate that lie on its own profile (the contour's and the pocket's eight walls
+// through their elements' start points, each hole's cylinder about the hole's axis).
+TEST(ExampleCad, MillingEntitiesNameTheirFacesOnThePlate) {
+  ModeleDocument d;
+  d.Charger((kExamples / "exemple.ardel").string());
+  cad::Application app;
+  auto a = Open(app, kExamples / "exemple.SLDASM");
+  ASSERT_TRUE(a);
+  auto plate = std::dynamic_pointer_cast<cad::PartDoc>(a->ComponentByPath("Plaque-1")->GetModelDoc());
+  ASSERT_TRUE(plate);
+  ASSERT_EQ(d.Entites->Count(), 6);
+  for (long e = 1; e <= d.Entites->Count(); ++e) {
+    const auto& eu = *d.Entites->Item(e);
+    const auto& prof = *eu.colProfils;
+    ASSERT_EQ(eu.colFace->Count(), e <= 2 ? 8 : 1) << eu.NomEU;
+    for (long k = 1; k <= eu.colFace->Count(); ++k) {
+      const std::string name = eu.colFace->Item(k);
+      auto face = cad::Cast<cad::Face>(plate->GetEntityByName(name, 2));
+      ASSERT_TRUE(face) << eu.NomEU << " face " << name;
+      // The point the face must hold: element k's start (its record after the marker), at
+      // mid-depth; for a hole, a point of its wall.
+      const long r = 8 * k + 1;
+      const double x = e <= 2 ? prof.Item(r + 1) : prof.Item(10) + prof.Item(14);
+      const double y = e <= 2 ? prof.Item(r + 2) : prof.Item(11);
+      const double z = e <= 2 ? prof.Item(r + 3) + prof.Item(r + 4) / 2 : -0.01;
+      const auto p = face->GetClosestPointOn(x, y, z);
+      ASSERT_EQ(p.size(), 3u);
+      EXPECT_LT(std::hypot(p[0] - x, p[1] - y, p[2] - z), 1e-7) << eu.NomEU << " face " << name;
+      if (e > 2) EXPECT_TRUE(face->GetSurface()->IsCylinder()) << eu.NomEU;
+    }
   }
 }
 

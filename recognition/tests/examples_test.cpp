@@ -100,6 +100,44 @@ TEST_F(RecoExemples, PlateHoles) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// The plate's outline picked by its front wall (y = 0, the plate behind it): the walk keeps the
+// material on its right, so the outline comes out clockwise, its rounded corners convex
+// (`concave` 1, written as clockwise arcs), and the front wall runs from x 112 mm to 8 mm.
+TEST_F(RecoExemples, PlateOutlineRunsClockwise) {
+  Ouvre("exemple.SLDASM");
+  auto& g = Global();
+  auto paroi = Pick(0.06, 0, -0.005);
+  ASSERT_EQ(paroi->typeFace, 12);
+  g.NumProfil = 1;
+  paroi->idProfil = 1;
+  EXPECT_EQ(AnalyseParois(paroi, part), 1);
+  ASSERT_EQ(g.colParois.Count(), 8);
+  EXPECT_EQ(g.colParois.Item(1), paroi);
+  EXPECT_NEAR(paroi->ptmin->x, G(0.112, 0, 0)[0], 1e-9);
+  EXPECT_NEAR(paroi->ptmin->y, G(0.112, 0, 0)[1], 1e-9);
+  EXPECT_NEAR(paroi->ptmax->x, G(0.008, 0, 0)[0], 1e-9);
+  EXPECT_NEAR(paroi->ptmax->y, G(0.008, 0, 0)[1], 1e-9);
+  // Twice the signed area of the polygon through the joints: the 120 x 80 mm rectangle less
+  // its four 8 mm corner triangles, 2 x (0.0096 - 4 x 0.000032) m2, negative for clockwise.
+  double aire2 = 0;
+  int coins = 0;
+  for (long k = 1; k <= 8; ++k) {
+    const auto& a = *g.colParois.Item(k);
+    const auto& b = *g.colParois.Item(k % 8 + 1);
+    EXPECT_EQ(a.FaceSuiv, b.nomface);
+    EXPECT_NEAR(a.ptmax->x, b.ptmin->x, 1e-9);
+    EXPECT_NEAR(a.ptmax->y, b.ptmin->y, 1e-9);
+    aire2 += a.ptmin->x * a.ptmax->y - a.ptmax->x * a.ptmin->y;
+    if (a.typeFace != 12) {
+      ++coins;
+      EXPECT_EQ(a.concave, 1);
+    }
+  }
+  EXPECT_EQ(coins, 4);
+  EXPECT_NEAR(aire2, -2 * (0.0096 - 4 * 0.000032), 1e-9);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(RecoExemples, PlatePocket) {
   Ouvre("exemple.SLDASM");
   auto& g = Global();

@@ -169,9 +169,10 @@ TEST_F(Reco, PocketBByAPlaneWall) {
   EXPECT_EQ(paroi->Etat, 1);
   ExpectRing(g.colParoisContour, 1, 8);
   for (const auto& r : g.colParoisContour) EXPECT_NEAR(r->zmin, 0.12, 1e-12);
-  // The picked wall runs from (0.075, 0.01) to (0.025, 0.01): the material on its left.
-  ExpectXY(*paroi->ptmin, Gen(0.075, 0.01, 0)[0], Gen(0.075, 0.01, 0)[1]);
-  ExpectXY(*paroi->ptmax, Gen(0.025, 0.01, 0)[0], Gen(0.025, 0.01, 0)[1]);
+  // The picked wall runs from (0.025, 0.01) to (0.075, 0.01): the material on its right, the
+  // pocket walked counter-clockwise.
+  ExpectXY(*paroi->ptmin, Gen(0.025, 0.01, 0)[0], Gen(0.025, 0.01, 0)[1]);
+  ExpectXY(*paroi->ptmax, Gen(0.075, 0.01, 0)[0], Gen(0.075, 0.01, 0)[1]);
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 

@@ -116,6 +116,8 @@ TEST_F(HostTreeTest, ExampleInTheHostWindow) {
     auto part = std::dynamic_pointer_cast<cad::PartDoc>(plate->GetModelDoc());
     ASSERT_TRUE(part && part->SetEntityName(part->body()->GetFirstFace()->GetNextFace(), faceName));
     ASSERT_EQ(active->GetEntityName(face), faceName);
+    // The example's entity names its own faces already: this one name stands for them.
+    doc->Entites->Item(1)->colFace->Clear();
     doc->Entites->Item(1)->colFace->Add(faceName);
     tree->setCurrentItem(tree->FindItemByText("CONTOUR EXTERIEUR"));
     auto sel = active->SelectionManager();
