@@ -14,33 +14,16 @@
 #include "host/HostSession.h"
 #include "model/modele.h"
 #include "runtime/paths.h"
+#include "session_fixture.h"
 #include "standins.h"
 #include "wire/Lintra.h"
 
 namespace fs = std::filesystem;
 using standins::Courant;
+using standins::RedPixels;
+using standins::Tree;
 
 namespace {
-
-struct Tree : host::Creatable, host::ITreeControl {
-  int changes = 0;
-  std::shared_ptr<ModeleDocument> model;
-  void Model(const std::shared_ptr<ModeleDocument>& d) override { model = d; }
-  void Param1(const host::AddInsRef&) override {}
-  void Param2(const host::AppRef&) override {}
-  void Param3(const host::AppRef&) override {}
-  void OnChange() override { ++changes; }
-};
-
-int RedPixels(const QImage& img) {
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const QColor c = img.pixelColor(x, y);
-      n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-    }
-  return n;
-}
 
 class HostSessions : public ::testing::Test {
 protected:
