@@ -95,6 +95,12 @@ bool BlobToShape(const std::string& blob, TopoDS_Shape& s);
 // Faces of one surface merged, as the CAD host keeps its solids.
 TopoDS_Shape UnifyFaces(const TopoDS_Shape& s);
 
+// Solids for sample and test parts: a rounded rectangle x0..x1, y0..y1 (corner radius r) at height
+// z as a face; a vertical cylinder on (x, y) from z0 to z1; a shape with tools cut away.
+TopoDS_Face RoundedRect(double x0, double y0, double x1, double y1, double r, double z);
+TopoDS_Shape Cylinder(double x, double y, double r, double z0, double z1);
+TopoDS_Shape Cut(const TopoDS_Shape& a, const std::vector<TopoDS_Shape>& tools);
+
 // The transform of 16 values as a point mapping (rotation and scale may not be a rigid move).
 struct Xform {
   double r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -25,35 +25,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::string Blob(const TopoDS_Shape& s) { return ShapeToBlob(s); }
 
-// Rounded rectangle x0..x1, y0..y1 with corner radius r at height z, as a face.
-TopoDS_Face RoundedRect(double x0, double y0, double x1, double y1, double r, double z) {
-  BRepBuilderAPI_MakeWire w;
-  auto line = [&](double ax, double ay, double bx, double by) {
-    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(ax, ay, z), gp_Pnt(bx, by, z)).Edge());
-  };
-  auto arc = [&](double cx, double cy, double a0) {
-    const double am = a0 + kPi / 4, a1 = a0 + kPi / 2;
-    Handle(Geom_TrimmedCurve) c = GC_MakeArcOfCircle(gp_Pnt(cx + r * std::cos(a0), cy + r * std::sin(a0), z),
-                                                     gp_Pnt(cx + r * std::cos(am), cy + r * std::sin(am), z),
-                                                     gp_Pnt(cx + r * std::cos(a1), cy + r * std::sin(a1), z));
-    w.Add(BRepBuilderAPI_MakeEdge(c).Edge());
-  };
-  line(x0 + r, y0, x1 - r, y0);
-  arc(x1 - r, y0 + r, -kPi / 2);
-  line(x1, y0 + r, x1, y1 - r);
-  arc(x1 - r, y1 - r, 0);
-  line(x1 - r, y1, x0 + r, y1);
-  arc(x0 + r, y1 - r, kPi / 2);
-  line(x0, y1 - r, x0, y0 + r);
-  arc(x0 + r, y0 + r, kPi);
-  return BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
-}
-
 TopoDS_Shape Prism(const TopoDS_Face& f, double h) { return BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, h)).Shape(); }
-
-TopoDS_Shape Cylinder(double x, double y, double r, double z0, double z1) {
-  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r, z1 - z0).Shape();
-}
 
 // A closed profile in the XZ plane (x the radius) turned a full turn about Z.
 TopoDS_Shape Revolve(const std::vector<gp_Pnt>& pts, const TopoDS_Edge* arcAfter = nullptr, size_t arcAt = 0) {
@@ -69,17 +41,6 @@ TopoDS_Shape Revolve(const std::vector<gp_Pnt>& pts, const TopoDS_Edge* arcAfter
   }
   const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
   return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
-}
-
-TopoDS_Shape Cut(const TopoDS_Shape& a, const std::vector<TopoDS_Shape>& tools) {
-  TopTools_ListOfShape args, tl;
-  args.Append(a);
-  for (const auto& t : tools) tl.Append(t);
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(args);
-  cut.SetTools(tl);
-  cut.Build();
-  return cut.Shape();
 }
 
 TopoDS_Shape Moved(const TopoDS_Shape& s, double x, double y) {
@@ -122,6 +83,45 @@ TopoDS_Shape Arbre() {
 }
 
 }  // namespace
+
+// Rounded rectangle x0..x1, y0..y1 with corner radius r at height z, as a face.
+TopoDS_Face RoundedRect(double x0, double y0, double x1, double y1, double r, double z) {
+  BRepBuilderAPI_MakeWire w;
+  auto line = [&](double ax, double ay, double bx, double by) {
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(ax, ay, z), gp_Pnt(bx, by, z)).Edge());
+  };
+  auto arc = [&](double cx, double cy, double a0) {
+    const double am = a0 + kPi / 4, a1 = a0 + kPi / 2;
+    Handle(Geom_TrimmedCurve) c = GC_MakeArcOfCircle(gp_Pnt(cx + r * std::cos(a0), cy + r * std::sin(a0), z),
+                                                     gp_Pnt(cx + r * std::cos(am), cy + r * std::sin(am), z),
+                                                     gp_Pnt(cx + r * std::cos(a1), cy + r * std::sin(a1), z));
+    w.Add(BRepBuilderAPI_MakeEdge(c).Edge());
+  };
+  line(x0 + r, y0, x1 - r, y0);
+  arc(x1 - r, y0 + r, -kPi / 2);
+  line(x1, y0 + r, x1, y1 - r);
+  arc(x1 - r, y1 - r, 0);
+  line(x1 - r, y1, x0 + r, y1);
+  arc(x0 + r, y1 - r, kPi / 2);
+  line(x0, y1 - r, x0, y0 + r);
+  arc(x0 + r, y0 + r, kPi);
+  return BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+}
+
+TopoDS_Shape Cylinder(double x, double y, double r, double z0, double z1) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r, z1 - z0).Shape();
+}
+
+TopoDS_Shape Cut(const TopoDS_Shape& a, const std::vector<TopoDS_Shape>& tools) {
+  TopTools_ListOfShape args, tl;
+  args.Append(a);
+  for (const auto& t : tools) tl.Append(t);
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tl);
+  cut.Build();
+  return cut.Shape();
+}
 
 std::string ShapeToBlob(const TopoDS_Shape& s) {
   std::ostringstream out(std::ios::binary);

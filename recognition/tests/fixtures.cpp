@@ -1,6 +1,5 @@
 #include "fixtures.h"
 
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -10,7 +9,6 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
-#include <GC_MakeArcOfCircle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <BRep_Tool.hxx>
@@ -24,45 +22,10 @@ namespace formetest {
 
 namespace {
 
+using cad::Cut;
+using cad::RoundedRect;
+
 constexpr double kPi = 3.14159265358979323846;
-
-TopoDS_Shape Cut(const TopoDS_Shape& a, const std::vector<TopoDS_Shape>& tools) {
-  TopTools_ListOfShape args, tl;
-  args.Append(a);
-  for (const auto& t : tools) tl.Append(t);
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(args);
-  cut.SetTools(tl);
-  cut.Build();
-  return cut.Shape();
-}
-
-TopoDS_Face RoundedRect(double x0, double y0, double x1, double y1, double r, double z) {
-  BRepBuilderAPI_MakeWire w;
-  auto line = [&](double ax, double ay, double bx, double by) {
-    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(ax, ay, z), gp_Pnt(bx, by, z)).Edge());
-  };
-  auto arc = [&](double cx, double cy, double a0) {
-    const double am = a0 + kPi / 4, a1 = a0 + kPi / 2;
-    Handle(Geom_TrimmedCurve) c = GC_MakeArcOfCircle(gp_Pnt(cx + r * std::cos(a0), cy + r * std::sin(a0), z),
-                                                     gp_Pnt(cx + r * std::cos(am), cy + r * std::sin(am), z),
-                                                     gp_Pnt(cx + r * std::cos(a1), cy + r * std::sin(a1), z));
-    w.Add(BRepBuilderAPI_MakeEdge(c).Edge());
-  };
-  line(x0 + r, y0, x1 - r, y0);
-  arc(x1 - r, y0 + r, -kPi / 2);
-  line(x1, y0 + r, x1, y1 - r);
-  arc(x1 - r, y1 - r, 0);
-  line(x1 - r, y1, x0 + r, y1);
-  arc(x0 + r, y1 - r, kPi / 2);
-  line(x0, y1 - r, x0, y0 + r);
-  arc(x0 + r, y0 + r, kPi);
-  return BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
-}
-
-TopoDS_Shape Cylindre(double x, double y, double r, double z0, double z1) {
-  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r, z1 - z0).Shape();
-}
 
 // A profile in the XZ plane (x the radius) turned about the vertical axis through (cx, cy).
 TopoDS_Shape Revolution(double cx, double cy, const std::vector<std::pair<double, double>>& rz) {
@@ -102,23 +65,23 @@ TopoDS_Shape Construit() {
   }
   // Pocket A with its island; pocket B with a bottom fillet; the slot.
   outils.push_back(Cut(BRepPrimAPI_MakePrism(RoundedRect(0.02, 0.06, 0.08, 0.10, 0.005, 0.02), gp_Vec(0, 0, 0.02)).Shape(),
-                       {Cylindre(0.05, 0.08, 0.005, 0.01, 0.025)}));
+                       {cad::Cylinder(0.05, 0.08, 0.005, 0.01, 0.025)}));
   outils.push_back(FilletBas(
       BRepPrimAPI_MakePrism(RoundedRect(0.02, 0.01, 0.08, 0.05, 0.005, 0.02), gp_Vec(0, 0, 0.02)).Shape(), 0.02, 0.002));
   outils.push_back(BRepPrimAPI_MakeBox(gp_Pnt(0.09, -0.01, 0.02), gp_Pnt(0.11, 0.13, 0.05)).Shape());
   // Holes.
-  outils.push_back(Cylindre(Bloc::kTraversant[0], Bloc::kTraversant[1], 0.005, -0.01, 0.04));
-  outils.push_back(Cylindre(Bloc::kBorgne[0], Bloc::kBorgne[1], 0.004, 0.018, 0.04));
-  outils.push_back(FilletBas(Cylindre(Bloc::kBorgneRaccord[0], Bloc::kBorgneRaccord[1], 0.004, 0.018, 0.04), 0.018, 0.001));
+  outils.push_back(cad::Cylinder(Bloc::kTraversant[0], Bloc::kTraversant[1], 0.005, -0.01, 0.04));
+  outils.push_back(cad::Cylinder(Bloc::kBorgne[0], Bloc::kBorgne[1], 0.004, 0.018, 0.04));
+  outils.push_back(FilletBas(cad::Cylinder(Bloc::kBorgneRaccord[0], Bloc::kBorgneRaccord[1], 0.004, 0.018, 0.04), 0.018, 0.001));
   const double apex = 0.018 - 0.004 / std::tan(59.0 * kPi / 180);
   outils.push_back(Revolution(Bloc::kPointe[0], Bloc::kPointe[1], {{0, apex}, {0.004, 0.018}, {0.004, 0.04}, {0, 0.04}}));
-  outils.push_back(Cylindre(Bloc::kLamage[0], Bloc::kLamage[1], 0.0055, 0.024, 0.04));
-  outils.push_back(Cylindre(Bloc::kLamage[0], Bloc::kLamage[1], 0.0033, -0.01, 0.04));
+  outils.push_back(cad::Cylinder(Bloc::kLamage[0], Bloc::kLamage[1], 0.0055, 0.024, 0.04));
+  outils.push_back(cad::Cylinder(Bloc::kLamage[0], Bloc::kLamage[1], 0.0033, -0.01, 0.04));
   outils.push_back(Revolution(Bloc::kFraisure[0], Bloc::kFraisure[1],
                               {{0, -0.01}, {0.0033, -0.01}, {0.0033, 0.0273}, {0.0160, 0.04}, {0, 0.04}}));
   outils.push_back(Revolution(Bloc::kChanfrein[0], Bloc::kChanfrein[1],
                               {{0, -0.01}, {0.005, -0.01}, {0.005, 0.0295}, {0.0155, 0.04}, {0, 0.04}}));
-  outils.push_back(Cylindre(Bloc::kCroise[0], Bloc::kCroise[1], 0.005, -0.01, 0.04));
+  outils.push_back(cad::Cylinder(Bloc::kCroise[0], Bloc::kCroise[1], 0.005, -0.01, 0.04));
   outils.push_back(
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.17, Bloc::kCroise[1], 0.008), gp_Dir(1, 0, 0)), 0.006, 0.04).Shape());
   return cad::UnifyFaces(Cut(bloc, outils));

@@ -1,8 +1,5 @@
 // Propagation of a picked counterbored hole to the other 99 of a plate, nearest first.
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <TopTools_ListOfShape.hxx>
 #include <gp_Ax2.hxx>
 #include <gtest/gtest.h>
 
@@ -35,19 +32,15 @@ double Y(int j) { return 0.02 + 0.017 * j; }
 class Propagation : public ::testing::Test {
 protected:
   void SetUp() override {
-    TopTools_ListOfShape args, tools;
-    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.3, 0.3, 0.02).Shape());
+    std::vector<TopoDS_Shape> tools;
     for (int i = 0; i < 10; ++i)
       for (int j = 0; j < 10; ++j) {
-        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(X(i), Y(j), 0.014), gp_Dir(0, 0, 1)), 0.0055, 0.01).Shape());
-        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(X(i), Y(j), -0.01), gp_Dir(0, 0, 1)), 0.0033, 0.04).Shape());
+        tools.push_back(cad::Cylinder(X(i), Y(j), 0.0055, 0.014, 0.024));
+        tools.push_back(cad::Cylinder(X(i), Y(j), 0.0033, -0.01, 0.03));
       }
-    BRepAlgoAPI_Cut cut;
-    cut.SetArguments(args);
-    cut.SetTools(tools);
-    cut.Build();
+    const TopoDS_Shape plaque = cad::Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.3, 0.3, 0.02).Shape(), tools);
     part = app.NewPart();
-    part->SetSolid(cad::ShapeToBlob(cad::UnifyFaces(cut.Shape())), "Plaque");
+    part->SetSolid(cad::ShapeToBlob(cad::UnifyFaces(plaque)), "Plaque");
     const std::string path = dir / "Plaque.sldprt";
     ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
     assembly = app.NewAssembly();
@@ -226,20 +219,15 @@ const Trou kA{0.03, 0.03, 0.0055}, kB{0.09, 0.07, 0.0055}, kC{0.15, 0.03, 0.005}
 class PropagationDouble : public ::testing::Test {
 protected:
   void SetUp() override {
-    TopTools_ListOfShape args, tools;
-    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.2, 0.1, 0.02).Shape());
+    std::vector<TopoDS_Shape> tools;
     for (const Trou& t : {kA, kB, kC, kD}) {
-      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(t.x, t.y, 0.014), gp_Dir(0, 0, 1)), 0.008, 0.02).Shape());
-      if (t.rMilieu > 0)
-        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(t.x, t.y, 0.008), gp_Dir(0, 0, 1)), t.rMilieu, 0.02).Shape());
-      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(t.x, t.y, -0.01), gp_Dir(0, 0, 1)), 0.0033, 0.04).Shape());
+      tools.push_back(cad::Cylinder(t.x, t.y, 0.008, 0.014, 0.034));
+      if (t.rMilieu > 0) tools.push_back(cad::Cylinder(t.x, t.y, t.rMilieu, 0.008, 0.028));
+      tools.push_back(cad::Cylinder(t.x, t.y, 0.0033, -0.01, 0.03));
     }
-    BRepAlgoAPI_Cut cut;
-    cut.SetArguments(args);
-    cut.SetTools(tools);
-    cut.Build();
+    const TopoDS_Shape plaque = cad::Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.2, 0.1, 0.02).Shape(), tools);
     part = app.NewPart();
-    part->SetSolid(cad::ShapeToBlob(cad::UnifyFaces(cut.Shape())), "Plaque");
+    part->SetSolid(cad::ShapeToBlob(cad::UnifyFaces(plaque)), "Plaque");
     const std::string path = dir / "Double.sldprt";
     ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
     assembly = app.NewAssembly();
