@@ -11,6 +11,7 @@
 #include "gui/operation/DlgOperation.h"
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/OperationLogic.h"
+#include "gui/snapins/util/FiltreAide.h"
 #include "runtime/collection.h"
 
 class QCheckBox;
@@ -251,7 +252,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  bool windowProcInstalled_ = false;
+  corvane::FiltreAide filtreAide_{this};
   // Operations stored from the controls: they already hold what their display derived.
   std::vector<std::shared_ptr<ModeleOperation>> operationsStored_;
   // Operations of the entity being edited, as the document holds them.
