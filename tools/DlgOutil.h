@@ -68,6 +68,8 @@ public:
   void Icone(QPushButton* b, const QString& nom);
   void GereBoutonsImages();
   void OuvrirBiblio();
+  void listBiblio_Click();
+  void DataGrid1_RowColChange();
   void AfficheOutilBiblio();
   bool ValideOutil();
   void ChargeOutil();
@@ -225,7 +227,8 @@ private:
 
 private:
   void RemetChamps();
-  void FermeConnexion();
+  void FermeConnexion();  // the grid on a new, empty model; the library's connection closed
+  void LieGrille();       // the grid on RsBiblio, its row changes handled
   std::string connexion_;
   std::map<qlonglong, QSqlRecord> enregistrements_;  // records of the multiple selection by Index
   std::string cnxBanque_;  // connection of RsBanque

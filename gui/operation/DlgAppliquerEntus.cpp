@@ -145,10 +145,7 @@ DlgAppliquerEntus::DlgAppliquerEntus() {
   Form_Load();
 }
 
-DlgAppliquerEntus::~DlgAppliquerEntus() {
-  RetireFiltre();
-  if (corvane::hWndDlg == this) corvane::hWndDlg = nullptr;
-}
+DlgAppliquerEntus::~DlgAppliquerEntus() = default;
 
 bool DlgAppliquerEntus::event(QEvent* e) {
   const bool r = QDialog::event(e);
@@ -165,16 +162,10 @@ bool DlgAppliquerEntus::event(QEvent* e) {
 
 void DlgAppliquerEntus::Form_Load() {
   // The help key stays away from the dialog until OK or Annuler.
-  corvane::hWndDlg = this;
-  corvane::InstalleProcFenetre();
-  filtre_ = true;
+  filtreAide_.Installe();
 }
 
-void DlgAppliquerEntus::RetireFiltre() {
-  if (!filtre_) return;
-  filtre_ = false;
-  if (corvane::hWndDlg == this) corvane::RetireProcFenetre();
-}
+void DlgAppliquerEntus::RetireFiltre() { filtreAide_.Retire(); }
 
 void DlgAppliquerEntus::Form_Activate() {
   ouverture_ = false;

@@ -11,6 +11,7 @@
 #include "gui/operation/DlgOperation.h"
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/OperationLogic.h"
+#include "gui/snapins/util/FiltreAide.h"
 #include "runtime/collection.h"
 
 class QCheckBox;
@@ -243,7 +244,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  bool windowProcInstalled_ = false;
+  corvane::FiltreAide filtreAide_{this};
 };
 
 // Registers the dialog under kDlgOperationProgId.
