@@ -15,7 +15,7 @@ class Refus : public Banc {
 protected:
   void SetUp() override {
     Banc::SetUp();
-    Exemple("exemple.SLDASM", "exemple.ardel", "ISO_NGC");
+    Exemple("exemple.SLDASM", "exemple.Vek", "ISO_NGC");
   }
   // Visibility of every component and the four toggles: what a refusal must leave alone.
   std::vector<int> Etat() const {
@@ -212,7 +212,7 @@ TEST_F(Refus, ClassNCSIsCreatedByItsName) {
 class Tournage : public Banc {};
 
 TEST_F(Tournage, TheBarGivesTheCylinderAndTheQuarterTurn) {
-  Exemple("exemple_tournage.SLDASM", "exemple_tournage.ardel", "TOUR_ISO");
+  Exemple("exemple_tournage.SLDASM", "exemple_tournage.Vek", "TOUR_ISO");
   auto bar = doc->Composants->Item(2);
   ASSERT_EQ(bar->NomComposant, "Brut_Arbre-1");
   bar->TypeBrut = "C";

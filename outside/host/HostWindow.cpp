@@ -100,7 +100,8 @@ QAction* HostWindow::CommandAction(const std::string& text) const {
 
 void HostWindow::OpenFile() {
   const QString f = QFileDialog::getOpenFileName(this, "Ouvrir", QString(),
-                                                 "Documents (*.SLDASM *.sldasm *.sldprt *.SLDPRT *.SLDDRW *.slddrw *.step *.stp)");
+                                                 "Documents (*.SLDASM *.sldasm *.Vek *.vek *.sldprt *.SLDPRT *.SLDDRW *.slddrw *.step *.stp);;"
+                                                 "Assemblages (*.SLDASM *.sldasm);;Documents ARDEL (*.Vek *.vek)");
   if (!f.isEmpty()) host_.Open(f.toStdString());
 }
 

@@ -348,7 +348,7 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
 }
 
 TEST_F(Ecriture, TheMillingExampleWithEachFormat) {
-  std::filesystem::copy_file(std::filesystem::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel",
+  std::filesystem::copy_file(std::filesystem::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.Vek",
                              inst.programme / "MirelTemp.Vek");
   for (const char* fond : {"Gamme", "Outils", "Operations"}) {
     const auto b = Ecrire(fond);

@@ -1,8 +1,8 @@
 # Runs an ardel session in a fresh temporary folder of its own, so that parallel runs and the
-# documents an earlier run saved never meet: the example assemblies and parts, each CAM document
-# beside its assembly as "<assembly>.Vek", the script as session.txt. The session runs in that
-# folder (the phase dialog writes its programs there) with its own settings; then CHECK, when
-# given, is included with DIR naming the folder. The folder goes once everything passed, and
+# documents an earlier run saved never meet: the example assemblies, parts and CAM documents as
+# shipped, the script as session.txt. The session runs in that folder (the phase dialog writes
+# its programs there) with its own settings; then CHECK, when given, is included with DIR naming
+# the folder. The folder goes once everything passed, and
 # stays for a look when something failed.
 #   -DARDEL=<program> -DEXAMPLES=<folder> -DSCRIPT=<file> -DNAME=<test> [-DCHECK=<cmake file>]
 if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
@@ -17,15 +17,6 @@ if(NOT rc EQUAL 0 OR NOT IS_DIRECTORY "${DIR}")
 endif()
 file(GLOB parts ${EXAMPLES}/*.sldprt ${EXAMPLES}/*.SLDASM ${EXAMPLES}/*.Vek)
 file(COPY ${parts} DESTINATION ${DIR})
-# Documents still shipped under the generator's extension go beside their assembly as the
-# host looks for them.
-file(GLOB documents ${EXAMPLES}/*.ardel)
-foreach(d IN LISTS documents)
-  get_filename_component(stem ${d} NAME_WE)
-  if(NOT EXISTS ${DIR}/${stem}.Vek)
-    file(COPY_FILE ${d} ${DIR}/${stem}.Vek)
-  endif()
-endforeach()
 file(COPY_FILE ${SCRIPT} ${DIR}/session.txt)
 set(ENV{XDG_CONFIG_HOME} ${DIR}/config)
 set(ENV{QT_QPA_PLATFORM} offscreen)
