@@ -74,10 +74,8 @@ TEST(ReadOnlyInstallation, EveryCommandLeavesTheInstallationAsItWas) {
   const fs::path exemples = fs::path(ARDEL_SOURCE_DIR) / "examples";
   for (const auto& e : fs::directory_iterator(exemples)) {
     const std::string ext = e.path().extension().string();
-    if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), travail / e.path().filename());
+    if (ext == ".sldprt" || ext == ".SLDASM" || ext == ".Vek") fs::copy_file(e.path(), travail / e.path().filename());
   }
-  fs::copy_file(exemples / "exemple.ardel", travail / "exemple.Vek");
-  fs::copy_file(exemples / "exemple_tournage.ardel", travail / "exemple_tournage.Vek");
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "app/tests/data/session_lecture_seule.txt", travail / "session.txt");
   // The user's settings: the printer is a PDF file of the user's.
   const fs::path config = dir / "config";
