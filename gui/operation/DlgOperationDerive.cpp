@@ -79,6 +79,10 @@ void DlgOperationForm::DeriveFromEntityAndTool(ModeleOperation& op, const ClassE
   // and gives it back.
   if (outil && t != 102 && t != 103 && t != 110 && t != 111) op.SensFilet = outil->SensRot == 1 ? 1 : 0;
   switch (t) {
+    case 101:
+      // Without a profile one box shows the turning length and gives it back as both fields.
+      if (g == 0) op.AnglePlonge = op.Profondeur;
+      break;
     case 102: {
       op.DerPasse = 0;
       bool sens = false;

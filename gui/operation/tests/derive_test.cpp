@@ -231,6 +231,13 @@ TEST_F(Derive, TurningValuesOfAnUnshownLine) {
     EXPECT_DOUBLE_EQ(op.DerPasse, c.t == 102 || c.t == 103 ? 0 : 0.4) << c.t;
     EXPECT_EQ(op.Vcc, c.outil == 2 ? 1 : 0) << c.t;
   }
+  // Without a profile the turning length is the operation's: its box gives it back as both.
+  Geometrie({-2, 101, 0, 0, 0, 0, 0, 0});
+  ModeleOperation chariot;
+  chariot.Typoper = 101;
+  chariot.Profondeur = 30;
+  f->DeriveFromEntityAndTool(chariot, EnregistrementOutil(*tour, 1, true));
+  EXPECT_EQ(chariot.AnglePlonge, 30);
 }
 
 // What the derivation gives is what showing and storing the line gives, for each kind above.
@@ -244,34 +251,43 @@ TEST_F(Derive, SameAsShowingAndStoring) {
   lame->SousFamilOutil = "G";
   lame->DimPlaquette = 3;
   lame->RayonBec = 0.2;
-  Geometrie({-2, 101, 101, 0, 1, 0, 0, 0, 0, 0.01, 0, 0.005, 0, 0, 0, 0, 0, 0, 0, -0.02, 0, 0, 0, 0});
   corvane::ZMaxi = 0;
+  // A profile of kind 101, then none (kind 0).
+  const std::vector<double> geometries[] = {
+      {-2, 101, 101, 0, 1, 0, 0, 0, 0, 0.01, 0, 0.005, 0, 0, 0, 0, 0, 0, 0, -0.02, 0, 0, 0, 0},
+      {-2, 101, 0, 0, 0, 0, 0, 0}};
   const int types[] = {101, 102, 103, 110, 121};
-  for (int t : types) {
-    auto op = std::make_shared<ModeleOperation>();
-    op->Typoper = static_cast<std::int16_t>(t);
-    op->Profondeur = 12;
-    op->SensFilet = 1;
-    op->GardeAccoste = 1;
-    op->GardeDegage = 1;
-    op->Zsecu = 5;
-    op->Xsecu = 30;
-    Ligne(op, t == 121 ? 2 : 1);
-  }
   rt::MsgBoxRecorder rec;
-  for (long r = 1; r <= f->LignesOper->Count(); ++r) {
-    const ClassEU eu = f->LignesOper->Item(r);
-    auto copie = CopieOperation(*f->DocOper().Operations->Item(eu.OpPos));
-    ModeleOperation& derivee = *copie;
-    f->DeriveFromEntityAndTool(derivee, eu);
-    f->NumOper = static_cast<std::int16_t>(r);
-    f->AfficheOperation();
-    f->MemoOperation();
-    const auto& montree = *f->DocOper().Operations->Item(eu.OpPos);
-    EXPECT_EQ(derivee.Depasse, montree.Depasse) << derivee.Typoper;
-    EXPECT_EQ(derivee.Passe, montree.Passe) << derivee.Typoper;
-    EXPECT_EQ(derivee.DerPasse, montree.DerPasse) << derivee.Typoper;
-    EXPECT_EQ(derivee.SensFilet, montree.SensFilet) << derivee.Typoper;
+  for (const auto& g : geometries) {
+    Geometrie(g);
+    f->LignesOper->Clear();
+    for (int t : types) {
+      auto op = std::make_shared<ModeleOperation>();
+      op->Typoper = static_cast<std::int16_t>(t);
+      op->Profondeur = 12;
+      op->SensFilet = 1;
+      op->GardeAccoste = 1;
+      op->GardeDegage = 1;
+      op->Zsecu = 5;
+      op->Xsecu = 30;
+      Ligne(op, t == 121 ? 2 : 1);
+    }
+    for (long r = 1; r <= f->LignesOper->Count(); ++r) {
+      const ClassEU eu = f->LignesOper->Item(r);
+      auto copie = CopieOperation(*f->DocOper().Operations->Item(eu.OpPos));
+      ModeleOperation& derivee = *copie;
+      f->DeriveFromEntityAndTool(derivee, eu);
+      f->NumOper = static_cast<std::int16_t>(r);
+      f->AfficheOperation();
+      f->MemoOperation();
+      const auto& montree = *f->DocOper().Operations->Item(eu.OpPos);
+      SCOPED_TRACE("kind " + std::to_string(g[2]) + " code " + std::to_string(derivee.Typoper));
+      EXPECT_EQ(derivee.Depasse, montree.Depasse);
+      EXPECT_EQ(derivee.Passe, montree.Passe);
+      EXPECT_EQ(derivee.DerPasse, montree.DerPasse);
+      EXPECT_EQ(derivee.SensFilet, montree.SensFilet);
+      if (g[2] == 0 && derivee.Typoper == 101) EXPECT_EQ(derivee.AnglePlonge, montree.AnglePlonge);
+    }
   }
   EXPECT_EQ(rec.Count(), 0u) << rec.Last().text;
 }

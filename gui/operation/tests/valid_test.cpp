@@ -349,3 +349,50 @@ TEST_F(Confirmation, TwoDifferentToolsWithOneNumberAreRefused) {
   EXPECT_EQ(doc->Operations->Count(), 1);
   EXPECT_FALSE(f->ValidOK);
 }
+
+// Threading 20 mm of a shaft (radius 10 from Z 0 to Z -30) with an overrun of 2.5, confirmed:
+// ending at a shoulder (value 5 of the geometry 0) the passes stop at Z -20 and the operation
+// is written with no overrun; with a run-out they reach Z -22.5.
+TEST_F(Confirmation, ThreadEndingAtAShoulderIsCutToItsLength) {
+  for (double sortie : {0.0, 1.0}) {
+    SCOPED_TRACE(sortie);
+    TearDown();
+    f = std::make_unique<DlgOperationForm>();
+    doc = std::make_shared<ModeleDocument>();
+    SetUp();
+    f->LignesOper->Clear();
+    doc->GeomCour->Clear();
+    for (double v : {-2.0, 100.0, 101.0, 0.0, sortie, 0.0, 0.0, 0.0,  //
+                     0.0, 0.010, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,        //
+                     0.0, 0.010, 0.0, -0.030, 0.0, 0.0, 0.0, 0.0,     //
+                     0.0, 0.015, 0.0, -0.030, 0.0, 0.0, 0.0, 0.0})
+      doc->GeomCour->Add(v);
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 130;
+    op->NomOper = "FILETAGE";
+    op->Profondeur = 20;
+    op->Depasse = 2.5;
+    op->GardeDegage = 3;
+    op->GardeAccoste = 1;
+    op->DerPasse = 0.1;
+    op->NbPasse = 5;
+    op->ProfFilet = 0.92;
+    op->Pas = 1.5;
+    op->TypeFilet = "M";
+    f->DocOper().Operations->Add(op);
+    ClassEU eu = EnregistrementOutil(*doc->Outils->Item(1), 1, true);
+    eu.OpPos = static_cast<std::int32_t>(f->DocOper().Operations->Count());
+    f->LignesOper->Add(eu);
+    f->NumOper = 0;  // never shown: the operation goes as the template wrote it
+    rt::MsgBoxRecorder rec;
+    f->OK_Click();
+    ASSERT_EQ(doc->Operations->Count(), 2);
+    const auto& fil = *doc->Operations->Item(2);
+    ASSERT_EQ(fil.Etat, 0) << (rec.Count() ? rec.Last().text : "");
+    EXPECT_EQ(fil.Depasse, sortie == 0 ? 0 : 2.5);
+    double zMin = 1;
+    const auto& v = fil.colTrajet->raw();
+    for (size_t i = 8; i + 7 < v.size(); i += 8) zMin = std::min(zMin, v[i + 3]);  // Z of each record
+    EXPECT_NEAR(zMin, sortie == 0 ? -0.020 : -0.0225, 1e-12);
+  }
+}
