@@ -263,7 +263,7 @@ int ExempleTournage(const char* chemin) {
   finition->ProlongFin = 2;
   finition->GardeAccoste = 2;
   auto filetage = Operation(2, 12, 2, 130, "FILETAGE", 100, 0);
-  filetage->Profondeur = 12;
+  filetage->Profondeur = 10;  // the M20 runs from the chamfer (Z-2) to Z-12
   filetage->Depasse = 1;
   filetage->GardeDegage = 3;
   filetage->GardeAccoste = 1;
@@ -390,7 +390,10 @@ int main(int argc, char** argv) {
   pocket->Passe = 4;
   pocket->Profondeur = 8;
   pocket->Recouvre = 50;
-  pocket->Pas = 50;  // step over, % of the tool diameter
+  // Step over, % of the tool diameter, and the helix's diameter: 4.8 mm keeps the helix's
+  // whole circle 8 mm off the walls and the island (R 8 at (60, 40)) at the pocket's corners
+  // between them, where 8 mm (50 %) would leave no room and the tool would plunge straight.
+  pocket->Pas = 30;
   pocket->Accostage = 2;  // helical plunge at every level
   contour->Vf = 570;
   contour->VfPlonge = 200;
