@@ -277,7 +277,7 @@ TEST_F(HostTest, WindowShowsTheArdelMenuAndToolbarAndFollowsTheDocuments) {
   auto menus = w.menuBar()->actions();
   QStringList titles;
   for (auto* m : menus) titles << m->text();
-  EXPECT_EQ(titles, (QStringList{"&Fichier", "&Affichage", "ARDEL", "Fe&nêtre"}));
+  EXPECT_EQ(titles, (QStringList{"&Fichier", "&Insertion", "&Affichage", "ARDEL", "Fe&nêtre"}));
   auto* bar = w.findChild<QToolBar*>("ARDEL");
   ASSERT_TRUE(bar);
   QStringList buttons;
