@@ -127,6 +127,22 @@ void LignesHorsDesTextes(cad::DrawingDoc& dwg, int feuille, const std::string& n
     cadrender::SaveSheetPng(dwg, feuille, std::string(dossier) + "/" + nom + ".png", 150);
 }
 
+// No two texts of a sheet overlap: boxes as for the lines above.
+void TextesSansChevauchement(cad::DrawingDoc& dwg, int feuille, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const auto d = dwg.SheetDisplay(feuille);
+  constexpr double tol = 1e-6;
+  for (size_t i = 0; i < d.texts.size(); ++i)
+    for (size_t j = i + 1; j < d.texts.size(); ++j) {
+      const auto &a = d.texts[i], &b = d.texts[j];
+      if (a.text.empty() || b.text.empty() || a.angle != 0 || b.angle != 0) continue;
+      const bool x = a.x + tol < b.x + b.width && b.x + tol < a.x + a.width;
+      const bool y = a.y - 0.2 * a.height + tol < b.y + b.height && b.y - 0.2 * b.height + tol < a.y + a.height;
+      EXPECT_FALSE(x && y) << "\"" << a.text << "\" at (" << a.x << ", " << a.y << ") and \"" << b.text
+                           << "\" at (" << b.x << ", " << b.y << ")";
+    }
+}
+
 struct Ecriture : ::testing::Test {
   Installation inst;
   rt::MsgBoxRecorder boxes;
@@ -246,6 +262,7 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
     EXPECT_NEAR(lignes[i].second, attendues[i].second, kTol);
   }
   LignesHorsDesTextes(dwg(), 1, "Phase 10");
+  TextesSansChevauchement(dwg(), 1, "Phase 10");
 
   // Sheet 2: phase 40 first of its sheet (no separator), then the closing line on the first
   // slot boundary under it (167), lowered by 2 mm.
@@ -340,7 +357,10 @@ TEST_F(Ecriture, ToolLayoutOpensASheetPerPhaseAndAtTheFreeFlowMargin) {
   Verifier(NotesOper(dwg(), "Outils 3"), {{"Outils de la phase 20", 0.008, 0.245}}, "Outils 3");
   // The separator above each tool (from the second of a sheet) lies 1 mm under the previous
   // tool's last row and 1 mm above its own first.
-  for (int f = 1; f <= 3; ++f) LignesHorsDesTextes(dwg(), f, "Outils " + std::to_string(f));
+  for (int f = 1; f <= 3; ++f) {
+    LignesHorsDesTextes(dwg(), f, "Outils " + std::to_string(f));
+    TextesSansChevauchement(dwg(), f, "Outils " + std::to_string(f));
+  }
 }
 
 TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
@@ -359,7 +379,7 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
   // first operation takes the next slot (227); operation marks run through the phase.
   const auto op1 = NotesOper(dwg(), "Op 1");
   Verifier(op1,
-           {{" Rep.  Opération / outil", 0.008, 0.244},
+           {{" Rep.  Opération / outil", 0.008, 0.249},  // above the first operation of any sheet
             {"Phase 10", 0.008, 0.239},
             {"Feuille 1", 0.170, 0.239},
             {"sur $PRP:\"OPERATIONS\"", 0.186, 0.239},
@@ -392,7 +412,10 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
   ASSERT_EQ(lignes.size(), 1u);
   EXPECT_NEAR(lignes[0].y, 0.226, kTol);
   EXPECT_EQ(lignes[0].sketch[0]->colour, 255);
-  for (int f = 1; f <= 8; ++f) LignesHorsDesTextes(dwg(), f, dwg().GetSheetNames()[f]);
+  for (int f = 1; f <= 8; ++f) {
+    LignesHorsDesTextes(dwg(), f, dwg().GetSheetNames()[f]);
+    TextesSansChevauchement(dwg(), f, dwg().GetSheetNames()[f]);
+  }
   // The tool without designation writes no tool name (its test is not empty).
   const auto op3 = NotesOper(dwg(), "Op 3");
   Verifier(op3, {{" Finition Poche", 0.016, 0.224}}, "Op 3");
@@ -413,6 +436,11 @@ TEST_F(Ecriture, TheMillingExampleWithEachFormat) {
   const auto op = NotesOper(dwg(), "Op 1");
   const char* marques[] = {" A", " B", " C", " D", " E", " F", " G", " H"};
   for (int k = 0; k < 8; ++k) Verifier(op, {{marques[k], 0.008, 0.224 - 0.02 * k}}, "exemple");
+  // The example's sheets keep their lines and texts apart in each format.
+  for (int f = 1; f <= 3; ++f) {
+    LignesHorsDesTextes(dwg(), f, dwg().GetSheetNames()[f]);
+    TextesSansChevauchement(dwg(), f, dwg().GetSheetNames()[f]);
+  }
   EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<NOMPHASE>"), "Fraisage dessus");
   EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<FICHIERCN>"), "PLAQUE.NC");
 }
@@ -696,6 +724,7 @@ TEST_F(Ecriture, OperationSheetsStartAnewAboveTheMargin) {
       for (const auto& n : notes) marques += n.texte.rfind(" Op", 0) == 0;
       VerifierMarges(*inst.dwg, static_cast<int>(f) + 1, noms[f + 1]);
       LignesHorsDesTextes(*inst.dwg, static_cast<int>(f) + 1, noms[f + 1]);
+      TextesSansChevauchement(*inst.dwg, static_cast<int>(f) + 1, noms[f + 1]);
     }
     EXPECT_EQ(marques, c.outils * c.operations);  // each operation once
     const auto pdf = inst.dossier.chemin / "operations.pdf";
