@@ -1,5 +1,7 @@
 #include "host_fixture.h"
 
+#include "cad/steprun/step_process.h"
+
 #include <unistd.h>
 
 #include "gui/snapins/SnapIns.h"
@@ -48,6 +50,8 @@ void HostTest::SetUp() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   rt::SetDirInstall(dir.string() + "/");
+  // The build's STEP translator (the installation folder of the tests holds no programs).
+  previousTranslator_ = cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
   corvane::RegisterCorvaneGUI();
   host::RegisterClass({"{SIMUL-SCRIPT}", kClassSimulProgId, false, [] { return std::make_shared<ScriptedSimul>(); }});
   tree = std::make_shared<FakeTree>();
@@ -69,6 +73,7 @@ void HostTest::TearDown() {
   host::UnregisterClass(kClassSimulProgId);
   host::UnregisterClass(host::kTreeControlProgId);
   rt::SetDirInstall("");
+  cad::SetStepTranslator(previousTranslator_);
   fs::remove_all(dir);
 }
 
