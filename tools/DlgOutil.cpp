@@ -370,6 +370,7 @@ QLineEdit* DlgOutil::Champ(const std::string& nom) const {
 
 void DlgOutil::Form_Load() {
   Piege("Chargement dialogue", [&] {
+    filtreAide_.Installe();
     VcConstante = 0;
     RelireBiblio = true;
     CodeTour = 0;
@@ -819,6 +820,8 @@ bool DlgOutil::ValideOutil() {
 
 void DlgOutil::bOK_Click() {
   Piege("Validation outil", [&] {
+    // The help key is back from here on, also when the validation refuses and the dialog stays.
+    filtreAide_.Retire();
     bool r = false;
     if (SelMultiple) {
       if (listSelectMult->selectedItems().isEmpty()) {
@@ -848,6 +851,7 @@ void DlgOutil::bCancel_Click() {
     HelpContext = 5110;
     return;
   }
+  filtreAide_.Retire();
   Valid = false;
   reject();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/snapins/util/FiltreAide.h"
 #include "tools/OutilLogique.h"
 
 class QTabWidget;
@@ -222,6 +223,7 @@ public:
   QLabel* imgRugo = nullptr;
 
 private:
+  corvane::FiltreAide filtreAide_{this};  // F1 ignored from the load to OK or Cancel
   void RelitBiblio(long long index, int ligne);
   std::string triBiblio_, sqlTri_;  // the grid's sort column and the query it produced
 

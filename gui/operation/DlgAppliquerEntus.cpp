@@ -101,9 +101,10 @@ std::vector<double> GabaritTrou(const std::string& code) {
   } else {
     return {};
   }
+  // Two cylinder records (top Z, height, radius), as the hole strategies read a hole.
   return {-2, 8, 6, 1, 1, 0, 0, 0,                 //
-          0, x, y, 0.02, 0.006, v6, v6, 0,         //
-          0, x, y, 0.014, 0.014, 0.00325, 0.00325, 0};
+          2, x, y, 0.02, 0.006, v6, v6, 0,         //
+          2, x, y, 0.014, 0.014, 0.00325, 0.00325, 0};
 }
 
 std::array<double, 2> PositionApercu(const std::string& code) {
