@@ -9,7 +9,9 @@ ARDEL_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev  # STEP import and STL export of the CAD host
+  qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in French
   fonts-dejavu-core  # a font, so that drawing sheets render their texts offscreen
+  poppler-utils  # pdftoppm and pdftotext: the printout tests render their PDF and measure the page
   linuxcnc-uspace  # rs274, the RS274/NGC interpreter the NC program tests run the programs through
 )
 

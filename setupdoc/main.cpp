@@ -18,6 +18,7 @@
 #include "setupdoc/session.h"
 #include "setupdoc/sheets/description.h"
 #include "ui/qt_services.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   }
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
+  ui::InstallFrenchQtTranslations();
   // A session answers the boxes and dialogs itself.
   if (script.empty()) ui::InstallQtServices();
 

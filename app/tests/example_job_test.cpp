@@ -141,4 +141,60 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
   EXPECT_GT(rep.arcs, 8);  // rounded corners of the contour and pocket, helical plunges
 }
 
+// The pocket as the example stores it, coded without recalculating: a 60 x 40 pocket (walls
+// X30-90, Y20-60, 8 deep) round the plate's island, R 8 about (60, 40) up to Z-3, cut with
+// the D16 in two levels of 4 mm. The stored profile holds the island; rs274 moves the tool's
+// real radius (8 mm) round it: below the island's top the tool centre stays 16 mm or more
+// from its axis, and a pass runs along it; every level is entered on a helix.
+TEST(ExampleJob, StoredPocketGoesRoundItsIsland) {
+  const Dossier dossier("ilot");
+  const fs::path& dir = dossier.p;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
+  std::shared_ptr<ModeleOperation> poche;
+  for (const auto& op : *d->Operations)
+    if (op->NomOper == "POCHE") poche = op;
+  ASSERT_TRUE(poche);
+  ASSERT_EQ(poche->Etat, 0);
+  ASSERT_GT(poche->colTrajet->Count(), 0);  // stored, not computed here
+  // The entity's second profile is the island: a full circle about (60, 40), radius 8.
+  const auto& g = d->Entites->Item(poche->IDEU)->colProfils->raw();
+  bool ilot = false;
+  for (size_t i = 8; i + 16 <= g.size(); i += 8)
+    if (g[i] == -2 && std::fabs(g[i + 8]) == 1 && std::fabs(g[i + 13] - 0.06) < 1e-9 &&
+        std::fabs(g[i + 14] - 0.04) < 1e-9 && std::fabs(std::hypot(g[i + 9] - 0.06, g[i + 10] - 0.04) - 0.008) < 1e-9)
+      ilot = true;
+  EXPECT_TRUE(ilot);
+
+  app::Messages messages;
+  app::Coder(d, dir, "exemple", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc"));
+  RS274_REQUIRE_OR_SKIP();
+  const auto rep = rs274_check::Check(*d, dir / "PLAQUE.ngc", dir);
+  ASSERT_EQ(rep.status, 0) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+  ASSERT_EQ(rs274_check::Run(dir / "PLAQUE.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "log.txt"), 0);
+  double plusPres = 1e9, zMin = 0;
+  int helices = 0;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (m.operation.find("POCHE") == std::string::npos || m.kind == rs274_check::Motion::Traverse) continue;
+    if (m.kind == rs274_check::Motion::Arc && m.end.z < m.start.z - 1e-6) ++helices;
+    for (const auto& p : rs274_check::Sample(m, 0.25)) {
+      zMin = std::min(zMin, p.z);
+      if (p.z >= -3) continue;
+      plusPres = std::min(plusPres, std::hypot(p.x - 60, p.y - 40));
+      EXPECT_GE(p.x, 38 - 1e-3);
+      EXPECT_LE(p.x, 82 + 1e-3);
+      EXPECT_GE(p.y, 28 - 1e-3);
+      EXPECT_LE(p.y, 52 + 1e-3);
+    }
+  }
+  EXPECT_GE(plusPres, 16 - 1e-3);
+  EXPECT_LE(plusPres, 16 + 1e-3);
+  EXPECT_NEAR(zMin, -8, 1e-3);
+  EXPECT_GE(helices, 2);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "simulation/VekSimul.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   std::string script, logFile;
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   }
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
+  ui::InstallFrenchQtTranslations();
   corvane::RegisterCorvaneGUI();
   progcn::RegisterDlgProgCN();
   progcn::RegisterDlgOperMirel();

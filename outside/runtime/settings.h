@@ -26,6 +26,11 @@ void DeleteSetting(int hive, const std::string& key, const std::string& name);
 // ends at its first zero character, as the original's fixed buffer gave it.
 std::string ReadRegString(int hive, const std::string& key, const std::string& name);
 
+// The user's own folder of the program, the one that holds the settings store: what a session
+// writes for itself (temporary documents) goes there, never into the installation folder.
+// Created when missing.
+std::string UserFolder();
+
 // Tests point the store at a file of their own; an empty path restores the default.
 void SetSettingsFile(const std::string& path);
 std::string SettingsFile();
