@@ -209,8 +209,13 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
     if (surImage) {
       e->setFixedWidth(60);
     } else if (c.onglet == 1) {
-      f1->addWidget(new QLabel(QString::fromUtf8(legende.legende)), n1 / 4, (n1 % 4) * 2);
+      // Wide enough to read a designation or a number whole.
+      const bool texte = nom == "tbNomOutil" || nom == "tbRefOutil" || nom == "tbNomFich" || nom == "tbTypePlaq";
+      e->setMinimumWidth(texte ? 160 : 64);
+      auto* l = new QLabel(QString::fromUtf8(legende.legende));
+      f1->addWidget(l, n1 / 4, (n1 % 4) * 2);
       f1->addWidget(e, n1 / 4, (n1 % 4) * 2 + 1);
+      vekoutil::LieLegende(l, e);
       ++n1;
     } else {
       f2->addRow(QString::fromUtf8(legende.legende), e);

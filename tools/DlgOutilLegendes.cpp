@@ -1,5 +1,8 @@
 #include "tools/DlgOutilLegendes.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
 #include <cstring>
 
 namespace vekoutil {
@@ -78,7 +81,27 @@ const struct {
                 {"BibSave", "Enregistrer"},
                 {"BibDel", "Supprimer"}};
 
+// Lives on the box; hands its visibility to the caption.
+class SuiviVisibilite : public QObject {
+public:
+  SuiviVisibilite(QLabel* legende, QWidget* champ) : QObject(champ), legende_(legende) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (legende_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+      legende_->setVisible(e->type() == QEvent::ShowToParent);
+    return QObject::eventFilter(o, e);
+  }
+
+private:
+  QPointer<QLabel> legende_;
+};
+
 }  // namespace
+
+void LieLegende(QLabel* legende, QWidget* champ) {
+  legende->setBuddy(champ);
+  legende->setVisible(!champ->isHidden());
+  champ->installEventFilter(new SuiviVisibilite(legende, champ));
+}
 
 Legende LegendeChamp(const char* champ) {
   for (const auto& l : kLegendes)

@@ -2,6 +2,9 @@
 // What a machinist reads beside each text box of the tool dialog: a caption and a tooltip.
 // The control names stay the objects' names; no control name is ever shown.
 
+class QLabel;
+class QWidget;
+
 namespace vekoutil {
 
 struct Legende {
@@ -15,5 +18,9 @@ Legende LegendeChamp(const char* champ);
 
 // Caption of a button of the library toolbar (BibNew, BibCopy, BibSave, BibDel).
 const char* LegendeBouton(const char* cle);
+
+// The caption follows its box: shown and hidden with it, so no caption stands beside an empty
+// place when a family hides the box.
+void LieLegende(QLabel* legende, QWidget* champ);
 
 }  // namespace vekoutil

@@ -40,7 +40,8 @@ QString Legende(QLineEdit* e) {
 class Legendes : public ::testing::Test {
 protected:
   void SetUp() override {
-    corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+    // The installation of the build, with the pictures the boxes stand on.
+    corvane::DirInstall = std::string(ARDEL_DIST_DIR) + "/";
     d.Form_Load();
     d.TypePhase = "F";
     d.bFamille_Click(0);
@@ -64,6 +65,26 @@ TEST_F(Legendes, CaptionsAMachinistReads) {
              {"tbTirette", "Tirette"}};                // second tab, a form row
   for (const auto& c : cas) EXPECT_EQ(Legende(d.Champ(c.champ)).toStdString(), c.legende) << c.champ;
   EXPECT_EQ(d.Champ("tbDecCor2X")->toolTip().toStdString(), "Décalage du second correcteur en X, en mm");
+}
+
+// A caption is shown and hidden with its box, whichever family hides it.
+TEST_F(Legendes, CaptionFollowsItsBox) {
+  d.show();
+  for (const char* n : {"tbRayonBec", "tbRayPlaq", "tbNbDent", "tbDecCor2X"}) {
+    QLineEdit* e = d.Champ(n);
+    QWidget* l = nullptr;
+    for (auto* x : d.findChildren<QLabel*>())
+      if (x->buddy() == e) l = x;
+    ASSERT_TRUE(l) << n;
+    for (bool montre : {false, true, false}) {
+      e->setVisible(montre);
+      EXPECT_EQ(l->isVisible(), e->isVisible()) << n;
+    }
+  }
+  d.TypePhase = "T";
+  d.bFamille_Click(7);  // a turning tool: its own boxes
+  for (auto* x : d.findChildren<QLabel*>())
+    if (auto* e = x->buddy()) EXPECT_EQ(x->isVisible(), e->isVisible()) << e->objectName().toStdString();
 }
 
 TEST_F(Legendes, NoControlNameIsShown) {

@@ -88,8 +88,10 @@ std::shared_ptr<ModeleOperation> Contour(const std::string& nom, int sensRot, in
   op->Passe = 5;
   op->GardeZ = 2;
   op->Zsecu = 20;
-  op->GardeAccoste = 2;
-  op->GardeDegage = 2;
+  // Tangent leads a control's radius compensation can follow with the Ø10 cutter (above
+  // 5 √2 = 7.07 mm): a shorter one is enlarged with a warning.
+  op->GardeAccoste = 8;
+  op->GardeDegage = 8;
   op->Pas = 50;
   op->Deport = 0;  // what a template line holds before anyone shows it
   return op;
