@@ -295,7 +295,9 @@ int ExempleTournage(const char* chemin) {
     // Tool changes and retracts well clear of the bar and of the longest tool: X100 Z50.
     op->Xsecu = 50;
     op->Zsecu = 50;
-    op->DegageZ = 4;
+    // Outside the shaft the tools leave radially, then along the axis; the centre drill, on
+    // the axis inside the hole's profile, straight back along it.
+    op->DegageZ = op == pointage ? 1 : 4;
     op->SensRot = -1;
     op->Vf = 150;
     d.Operations->Add(op);

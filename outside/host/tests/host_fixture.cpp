@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "gui/snapins/SnapIns.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
@@ -52,6 +54,7 @@ void HostTest::SetUp() {
   rt::SetDirInstall(dir.string() + "/");
   // The build's STEP translator (the installation folder of the tests holds no programs).
   previousTranslator_ = cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
+  std::ofstream(dir / "ARDEL_SW.chm") << "aide";  // the installation's help file
   corvane::RegisterCorvaneGUI();
   host::RegisterClass({"{SIMUL-SCRIPT}", kClassSimulProgId, false, [] { return std::make_shared<ScriptedSimul>(); }});
   tree = std::make_shared<FakeTree>();
