@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   const fs::path source = argv[1];
   if (fs::is_directory(source)) {
     for (const auto& f : fs::directory_iterator(source))
-      if (f.path().extension() == ".ardel") documents.push_back(f.path());
+      // The CAM documents lie beside their assemblies as "<assembly>.Vek".
+      if (f.path().extension() == ".Vek") documents.push_back(f.path());
     std::sort(documents.begin(), documents.end());
   } else {
     documents.push_back(source);

@@ -106,6 +106,8 @@ bool RotationPortePiece() {
     if ((e.V(8070) == e.V(8073) && e.V(8071) == e.V(8074) && e.V(8072) == e.V(8075)) ||
         e.L(8561) == 0)
       return true;
+    // A machine whose definition has no rotary axis gets no rotation words at all.
+    if (e.pp.AxesRotatifs == 0) return true;
     const bool r = RechercheSyntaxe(Syntaxe(23, 26)) != 0;
     const auto& pp = e.pp;
     if (e.V(8070) != e.V(8073) && Fraisage())

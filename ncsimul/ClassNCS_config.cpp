@@ -56,6 +56,21 @@ int LireCompte(Lecteur& f, int defaut) {
   return std::stoi(s);
 }
 
+// A coordinate line of a machine's origin: the number that starts the line (blanks skipped).
+// A line that starts with anything else ("X=100") is refused: read as 0 it would move the
+// origin silently and the job would simulate a wrong machine.
+double LireCoordonnee(Lecteur& f) {
+  const std::string l = f.Ligne();
+  auto chiffre = [&](size_t k) { return k < l.size() && l[k] >= '0' && l[k] <= '9'; };
+  size_t i = l.find_first_not_of(' ');
+  if (i != std::string::npos && (l[i] == '-' || l[i] == '+')) ++i;
+  const bool nombre = i != std::string::npos && (chiffre(i) || (i < l.size() && l[i] == '.' && chiffre(i + 1)));
+  if (!nombre)
+    rt::Raise(rt::errTypeMismatch, rt::ErrorDescription(rt::errTypeMismatch) + " : " + f.chemin + ", ligne " +
+                                       std::to_string(f.numero) + " : \"" + l + "\"");
+  return rt::Val(l);
+}
+
 }  // namespace
 
 std::optional<std::string> ClassNCS::LireConfiguration(const std::string& machine, MachineNCS& m) {
@@ -95,9 +110,9 @@ std::optional<std::string> ClassNCS::LireConfiguration(const std::string& machin
   while (!f.Fin() && !trouvee) {
     if (Upper(l) == cherchee) {
       trouvee = true;
-      m.x = rt::Val(f.Ligne());
-      m.y = rt::Val(f.Ligne());
-      m.z = rt::Val(f.Ligne());
+      m.x = LireCoordonnee(f);
+      m.y = LireCoordonnee(f);
+      m.z = LireCoordonnee(f);
       const std::string mode = f.Ligne();
       m.modeOrigine = mode.empty() ? "" : mode.substr(mode.size() - 1);
       if (Version8) {

@@ -255,16 +255,16 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
         pap->SetUserPreferenceToggle(70, false);
         pap->SetUserPreferenceToggle(71, true);
         pap->SetUserPreferenceToggle(72, true);
-        // 11. Workspace.
+        // 11. Workspace: made here, written with the job once the job is complete, so that a
+        // refused job leaves no workspace behind.
+        std::string espace;
         if (Version8) {
           std::string texte = rt::ReadTextFile(rt::NativePath(DossierSimBridge() + "Proto8.wsp"));
-          std::string sortie;
           for (char c : texte) {
-            if (c == '@') sortie += g.NomGamme;
-            else if (c == '*') sortie += cheminGamme;
-            else sortie += c;
+            if (c == '@') espace += g.NomGamme;
+            else if (c == '*') espace += cheminGamme;
+            else espace += c;
           }
-          rt::WriteTextFile(rt::NativePath(g.RepGamme + g.NomGamme + ".wsp"), sortie, rt::Encoding::Cp1252);
         }
         // 12. The job, renamed into place once complete.
         Prototype proto(DossierSimBridge() + (Version8 ? "Proto_Gamme8.ncs" : "Proto_Gamme.ncs"));
@@ -319,6 +319,7 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
           if (!(Version8 ? EcrirePiece8(*c, pap) : EcrirePiece(*c, pap))) throw Refus{"Erreur en écriture du fichier PIECE"};
         }
         job.Close();
+        if (Version8) rt::WriteTextFile(rt::NativePath(g.RepGamme + g.NomGamme + ".wsp"), espace, rt::Encoding::Cp1252);
       }
       // 13. The program.
       etape = 12;

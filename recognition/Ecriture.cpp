@@ -28,15 +28,17 @@ void Vider(ModeleDocument& doc) {
   while (g.Count() > 0) g.Remove(1);
 }
 
-// Sense of an arc from its start to its end about its centre, read from the points: +1
-// counter-clockwise, -1 clockwise, 0 when the points cannot tell (a full circle, a half turn).
-int SensArc(const ClassRfFace& f) {
-  const double ax = f.ptmin->x - f.ptc->x, ay = f.ptmin->y - f.ptc->y;
-  const double bx = f.ptmax->x - f.ptc->x, by = f.ptmax->y - f.ptc->y;
-  const double c = ax * by - ay * bx;
-  const double r2 = ax * ax + ay * ay;
-  if (r2 < kTol * kTol || std::fabs(c) < kTol * std::sqrt(r2)) return 0;
-  return c > 0 ? 1 : -1;
+// Element type of a face: 0 straight, 1 or -1 an arc run counter-clockwise or clockwise. The
+// sense is the recogniser's, never the chord's (an arc of more than half a turn runs the long
+// way round): a bottom's edge carries the sense in which the bottom's loop runs it
+// (`concave` 1 counter-clockwise), a wall the walk's own, which keeps the material on its
+// right and so turns clockwise round a convex face (`concave` 1) and counter-clockwise inside
+// a concave one.
+int TypeElement(const ClassRfFace& f) {
+  if (f.typeFace == 10) return (f.profil >= 1 && f.profil <= 3) ? f.concave : 0;
+  if (f.profil == 1 || f.profil == 2 || f.profil == 4) return -f.concave;
+  if (f.profil == 3 || f.profil == 5) return f.concave;
+  return 0;
 }
 
 void MarqueurBrut(ModeleDocument& doc, std::int16_t kind, std::int16_t typeGeom, std::int16_t through, double radius) {
@@ -48,15 +50,7 @@ void MarqueurBrut(ModeleDocument& doc, std::int16_t kind, std::int16_t typeGeom,
 
 void ElementBrut(ModeleDocument& doc, const ClassRfFace& f, double depth) {
   const auto& st = Global();
-  int type = 0;
-  if (f.profil == 1 || f.profil == 2 || f.profil == 4) type = -f.concave;
-  else if (f.profil == 3 || f.profil == 5) type = f.concave;
-  // The table's sign holds only for rings traced round a pocket's bottom; the arc's own run
-  // from its start to its end decides when the points tell it.
-  if (type != 0 && f.ptmin && f.ptmax && f.ptc) {
-    const int s = SensArc(f);
-    if (s != 0) type = s;
-  }
+  const int type = TypeElement(f);
   const double z = st.ZFond;
   const auto& P = rt::Obj(f.ptmin);
   double rec[8] = {double(type), P.x, P.y, z, depth, 0, 0, 0};

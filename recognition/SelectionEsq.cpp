@@ -29,6 +29,16 @@ void Lit(ClassRfPoint& p, const std::shared_ptr<cad::SketchPoint>& s) {
 
 bool Coincide(const ClassRfPoint& a, const ClassRfPoint& b) { return a.Distance(b) < kTolEsq; }
 
+// The sketch's turning senses are about its own normal; the records hold them about the
+// model's Z. -1 when the normal points down the model's Z (the sketch's counter-clockwise is
+// then the model's clockwise), else 1.
+int SensDansModele() {
+  ClassRfPoint o(0, 0, 0), n(0, 0, 1);
+  o.Trans2G(true);
+  n.Trans2G(true);
+  return n.z - o.z < -kTolEsq ? -1 : 1;
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<ProfilEsq>>& ColProfil() {
@@ -73,7 +83,7 @@ bool ClassRfEsq::LireSeg(const std::shared_ptr<cad::SketchSegment>& seg) {
         Lit(*ptc, s.GetCenterPoint2());
         ptc->Trans2G(true);
       }
-      if (typeSeg == 2) sens = static_cast<std::int16_t>(s.GetRotationDir());
+      if (typeSeg == 2) sens = static_cast<std::int16_t>(s.GetRotationDir() * SensDansModele());
       if (typeSeg == 3) {
         ClassRfPoint ma, mi;
         Lit(ma, s.GetMajorPoint2());
@@ -86,6 +96,13 @@ bool ClassRfEsq::LireSeg(const std::shared_ptr<cad::SketchSegment>& seg) {
         }
         vSpline = {ptmin->x, ptmin->y, ptmax->x, ptmax->y, ma.x, ma.y, mi.x, mi.y, ptc->x, ptc->y, ptc->z, 1.0};
         sens = 1;
+        // The approximation runs counter-clockwise about the model's Z: an ellipse that turns
+        // the other way in the model is handed over from its end and its result read back.
+        if (SensDansModele() < 0) {
+          std::swap(vSpline[0], vSpline[2]);
+          std::swap(vSpline[1], vSpline[3]);
+          Reverse = true;
+        }
       }
     } else if (typeSeg == 4) {
       const auto pts = s.GetPoints2();
@@ -160,7 +177,10 @@ ResultatEsq ClassRfEsq::ApproxSpline() const {
     const bool ok = g.ModeApprox != 0 ? a.ApproxSegments(vSpline, g.TolApprox, g.LongMinApprox, r)
                                       : a.ApproxArcs(vSpline, g.TolApprox, g.LongMinApprox, r);
     if (!ok || r.empty() || r.size() % 8 != 0) return ResultatEsq::Null();
+    // Arcs come back turning about the sketch's normal.
+    const int sensModele = SensDansModele();
     for (size_t i = 0; i + 7 < r.size(); i += 8) {
+      if (sensModele < 0 && r[i] != 0) r[i] = -r[i];
       ClassRfPoint p(r[i + 1], r[i + 2], r[i + 3]);
       p.Trans2G(true);
       r[i + 1] = p.x;

@@ -197,7 +197,12 @@ void MirelMIP::AttacherSolidWorks() {
     etat.AppSW = cx_.app;
   }
   try {
-    if (!cx_.erreurOuverture.empty()) rt::Raise(rt::errFileNotFound, cx_.erreurOuverture);
+    if (!cx_.erreurOuverture.empty()) {
+      // Every later attempt (the sheet-format choice of the start) meets the same file: one box.
+      if (ouvertureSignalee_) return;
+      ouvertureSignalee_ = true;
+      rt::Raise(rt::errFileNotFound, cx_.erreurOuverture);
+    }
     cad::Application& app = *etat.AppSW;
     if (!lie_) {
       appChange_ = app.ActiveModelDocChangeNotify.Connect([this] { OnActiveDocChange(); });

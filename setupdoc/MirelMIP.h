@@ -83,6 +83,7 @@ private:
   bool dessinFerme_ = false;
   int appChange_ = 0, appDestroy_ = 0, dwgDestroy_ = 0, dwgRegen_ = 0, dwgSel_ = 0;
   bool lie_ = false;
+  bool ouvertureSignalee_ = false;  // the drawing that did not load is reported once
   void Deconnecter();
   void Occupee();
   void Libre();

@@ -113,7 +113,11 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
     case Strategie::TDefoncerF: traj.TDefoncerF(op, geom, out); break;
     case Strategie::TFinirGR: traj.TFinirGR(op, geom, out); break;
     case Strategie::TFinirGF: traj.TFinirGF(op, geom, out); break;
-    case Strategie::TFileter: traj.TFileter(op, geom, out); break;
+    case Strategie::TFileter:
+      // A thread without run-out (value 5 of the geometry 0) ends at a shoulder: no overrun.
+      if (rt::Obj(geom).Count() >= 5 && rt::Obj(geom).Item(5) == 0) op.Depasse = 0;
+      traj.TFileter(op, geom, out);
+      break;
   }
   return s;
 }

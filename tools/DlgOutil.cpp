@@ -93,6 +93,26 @@ const char* const kColonnes[60] = {
     "tbAdaptL2", nullptr, "tbAttachement", "tbAttacheD1", "tbAttacheL1", "tbAttacheD2", "tbAttacheL2", nullptr,
     "tbTirette", "tbLongTotale", "tbLongOutil", "tbHauteurCorps", "tbDiamCorps", nullptr, nullptr};
 
+// The step of the tool display that reads a column of the library.
+int EtapeColonne(int c) {
+  if (c == 6) return 4;
+  if (c <= 12) return 0;
+  if (c <= 14) return 1;
+  if (c == 20) return 3;
+  if (c <= 21) return 2;
+  if (c <= 32) return 5;
+  if (c == 33) return 6;
+  if (c <= 39) return 7;
+  if (c <= 46) return 8;
+  if (c <= 52) return 9;
+  if (c == 53) return 10;
+  if (c == 54) return 11;
+  if (c == 55) return 12;
+  if (c == 56) return 16;
+  if (c == 57) return 17;
+  return c == 58 ? 21 : 22;
+}
+
 bool ColonneTexte(int c) { return c <= 1 || c == 13 || c == 14 || c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 58; }
 bool NullPermis(int c) { return c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 54 || (c >= 56 && c <= 59); }
 
@@ -129,11 +149,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   listBiblio = new QListWidget(t0);
   listBiblio->setObjectName("listBiblio");
   g0->addWidget(listBiblio, 4, 0, 1, 3);
-  connect(listBiblio, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-    NomBiblio = S(it->text());
-    RelireBiblio = true;
-    GereBoutonsImages();
-  });
+  connect(listBiblio, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { listBiblio_Click(); });
   bSelectMult = new QPushButton("Sélection multiple", t0);
   bSelectMult->setObjectName("bSelectMult");
   bSelectMult->setVisible(false);
@@ -167,8 +183,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   l1->addWidget(DataGrid1);
   RsBiblio = new QSqlQueryModel(this);
-  DataGrid1->setModel(RsBiblio);
-  connect(DataGrid1, &QTableView::clicked, this, [this](const QModelIndex&) { AfficheOutilBiblio(); });
+  LieGrille();
   auto* f1 = new QGridLayout;
   auto* h1 = new QHBoxLayout;
   l1->addLayout(h1);
@@ -355,6 +370,7 @@ QLineEdit* DlgOutil::Champ(const std::string& nom) const {
 
 void DlgOutil::Form_Load() {
   Piege("Chargement dialogue", [&] {
+    filtreAide_.Installe();
     VcConstante = 0;
     RelireBiblio = true;
     CodeTour = 0;
@@ -376,6 +392,7 @@ void DlgOutil::Form_Load() {
         listBiblioD->addItem(QString::fromStdString(n));
       }
       listBiblio->setCurrentRow(0);
+      listBiblio_Click();
       NomBiblio = noms.front();
     }
     LireExpeto();
@@ -712,99 +729,25 @@ void DlgOutil::CalculRugosite() {
   });
 }
 
-void DlgOutil::FermeConnexion() {
-  if (connexion_.empty()) return;
-  // A fresh model: the old one's query must not outlive its connection.
-  auto* m = new QSqlQueryModel(this);
-  DataGrid1->setModel(m);
-  delete RsBiblio;
-  RsBiblio = m;
-  QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
-  QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
-  connexion_.clear();
-}
-
-namespace {
-
-void FonctionMinuscule(sqlite3_context* ctx, int, sqlite3_value** v) {
-  const unsigned char* t = sqlite3_value_text(v[0]);
-  if (!t) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  const std::string r = vekoutil::Minuscules(reinterpret_cast<const char*>(t));
-  sqlite3_result_text(ctx, r.c_str(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
-}
-
-// A connection of its own for each opening; the grid keeps the previous one until the new
-// query has succeeded.
-std::string NouvelleConnexion() {
-  static std::atomic<int> compteur{0};
-  return "vekoutil_biblio_" + std::to_string(++compteur);
-}
-
-}  // namespace
-
-void DlgOutil::OuvrirBiblio() {
-  std::string nom;
-  Piege("Ouverture de la bibliothèque", [&] {
-    IndexBiblio = 0;
-    if (NomBiblio.empty() || !vekoutil::NomSansChemin(NomBiblio)) {
-      FermeConnexion();
-      return;
-    }
-    const auto chemin = rt::NativePath(corvane::DirInstall + "User\\BiblioOutil\\" + NomBiblio + ".mdb");
-    if (!rt::FileExists(chemin)) rt::Raise(rt::errFileNotFound);
-    std::vector<vekoutil::ValeurLiee> valeurs;
-    const std::string sql = vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs);
-    nom = NouvelleConnexion();
-    {
-      auto db = QSqlDatabase::addDatabase("QSQLITE", QString::fromStdString(nom));
-      db.setDatabaseName(QString::fromStdString(chemin.string()));
-      db.setConnectOptions("QSQLITE_OPEN_READONLY");
-      if (!db.open()) rt::Raise(rt::errPathFileAccess, S(db.lastError().text()));
-      QVariant h = db.driver()->handle();
-      if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-        sqlite3* base = *static_cast<sqlite3**>(h.data());
-        if (base)
-          sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                  FonctionMinuscule, nullptr, nullptr);
-      }
-      QSqlQuery q(db);
-      if (!q.prepare(QString::fromStdString(sql))) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
-      for (const auto& v : valeurs)
-        q.addBindValue(v.texte ? QVariant(QString::fromStdString(v.s)) : QVariant(v.d));
-      if (!q.exec()) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
-      if (q.record().count() < 58) rt::Raise(rt::errTypeMismatch, "La table Outils n'a pas toutes ses colonnes");
-      const std::string ancienne = connexion_;
-      RsBiblio->setQuery(std::move(q));
-      while (RsBiblio->canFetchMore()) RsBiblio->fetchMore();
-      connexion_ = nom;
-      nom.clear();
-      if (!ancienne.empty()) QSqlDatabase::removeDatabase(QString::fromStdString(ancienne));
-    }
-    if (RsBiblio->rowCount() > 0) DataGrid1->selectRow(0);
-    // An empty list disables the grid; the query stays at hand while a criterion is in force.
-    DataGrid1->setEnabled(RsBiblio->rowCount() > 0);
-    if (bRequete) bRequete->setEnabled(RsBiblio->rowCount() > 0 || !RequeteBiblio.Vide());
-  });
-  if (!nom.empty() && QSqlDatabase::contains(QString::fromStdString(nom))) {
-    QSqlDatabase::database(QString::fromStdString(nom), false).close();
-    QSqlDatabase::removeDatabase(QString::fromStdString(nom));
-  }
-}
-
 void DlgOutil::AfficheOutilBiblio() {
-  Piege("Affichage de l'outil", [&] {
+  int etape = 0;
+  try {
     ChampSaisi = 0;  // filling the fields recomputes nothing
     BCEnAttente = true;
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
     const QSqlRecord r = RsBiblio->record(row);
     const int n = std::min(r.count(), 60);
-    for (int c = 0; c < n; ++c) {
-      if (r.isNull(c) && !NullPermis(c) && !ColonneTexte(c)) rt::Raise(rt::errTypeMismatch);
+    // A cell that cannot be read fails at the step that reads it, the earliest first.
+    int fautive = -1;
+    for (int c = 0; c < n; ++c)
+      if (r.isNull(c) && !NullPermis(c) && !ColonneTexte(c) && (fautive < 0 || EtapeColonne(c) < EtapeColonne(fautive)))
+        fautive = c;
+    if (fautive >= 0) {
+      etape = EtapeColonne(fautive);
+      rt::Raise(rt::errTypeMismatch);
     }
+    etape = 5;
     for (int c = 0; c < n; ++c) {
       if (!kColonnes[c]) continue;
       QLineEdit* e = Champ(kColonnes[c]);
@@ -822,23 +765,36 @@ void DlgOutil::AfficheOutilBiblio() {
     Champ("tbFRugo")->setText(Champ("tbFz")->text());
     CalculRugosite();
     IndexBiblio = r.value(37).toLongLong();
+    etape = 1;
     FamilleCour = S(r.value(13).toString());
     SousFamilleCour = S(r.value(14).toString());
+    etape = 5;
     int a = r.value(32).toInt();
     SetArrosage(a);
+    etape = 6;
     int s = r.value(33).toInt(), k = (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : (TypePhase == "F" ? 1 : 2);
     if (k == 2 && Machine.OutilsTournants1 + Machine.OutilsTournants2 != 0) k = 3;
     SetSensRot(s, k);
+    etape = 8;
     const int oa = r.value(46).toInt(), ot = r.value(52).toInt();
     opAdapt[oa >= 0 && oa <= 2 ? oa : 0]->setChecked(true);
+    etape = 9;
     opAttache[ot >= 0 && ot <= 2 ? ot : 0]->setChecked(true);
+    etape = 21;
     if (n > 58) BanqueCoupe = r.isNull(58) ? "" : S(r.value(58).toString());
+    etape = 22;
     if (n > 59) tBCindex->setText(r.isNull(59) ? "0" : r.value(59).toString());
+    etape = 24;
     GereBoutonsImages();
     VcConstante = r.value(23).toInt() == 1 && (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : r.value(23).toInt();
     if (FamilleCour == "TE" || FamilleCour == "TI") bVcc_Click();
+    etape = 25;
     AfficheDimensions();
-  });
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Affichage des données de l'outil - erreur=" + std::to_string(etape), e.Description);
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Affichage des données de l'outil - erreur=" + std::to_string(etape), e.what());
+  }
 }
 
 bool DlgOutil::ValideOutil() {
@@ -854,17 +810,7 @@ bool DlgOutil::ValideOutil() {
       rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
       return;
     }
-    vekoutil::Assemblage a;
-    auto app = pap;
-    a.Insere = [app](const ModeleOutil& o) { return app ? corvane::InsereOutil(app, o) : std::string(); };
-    a.Supprime = [app](const std::string& nom) {
-      if (!app) return;
-      auto doc = app->ActiveDoc();
-      if (!doc) return;
-      doc->SelectByID(nom + "@" + corvane::NomDocument(doc->GetPathName()), "COMPONENT", 0, 0, 0);
-      if (auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc)) as->DeleteSelection(false);
-    };
-    vekoutil::EcritOutil(rt::Obj(Doc), outil, Modif, TypePhase, a);
+    vekoutil::EcritOutil(rt::Obj(Doc), outil, Modif, TypePhase, vekoutil::AssemblageActif(pap));
     ok = true;
   });
   // Hidden last: a failure leaves the dialog open and the document as it was.
@@ -874,6 +820,8 @@ bool DlgOutil::ValideOutil() {
 
 void DlgOutil::bOK_Click() {
   Piege("Validation outil", [&] {
+    // The help key is back from here on, also when the validation refuses and the dialog stays.
+    filtreAide_.Retire();
     bool r = false;
     if (SelMultiple) {
       if (listSelectMult->selectedItems().isEmpty()) {
@@ -903,6 +851,7 @@ void DlgOutil::bCancel_Click() {
     HelpContext = 5110;
     return;
   }
+  filtreAide_.Retire();
   Valid = false;
   reject();
 }
@@ -941,6 +890,7 @@ void DlgOutil::ChargeOutil() {
           listBiblio->setCurrentRow(i);
           OuvrirBiblio();
           set("tbIndex", fn(o.Index));
+          IndexBiblio = o.Index;  // the tool on show is the record of this index
           break;
         }
     }

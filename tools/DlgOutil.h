@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/snapins/util/FiltreAide.h"
 #include "tools/OutilLogique.h"
 
 class QTabWidget;
@@ -68,6 +69,8 @@ public:
   void Icone(QPushButton* b, const QString& nom);
   void GereBoutonsImages();
   void OuvrirBiblio();
+  void listBiblio_Click();
+  void DataGrid1_RowColChange();
   void AfficheOutilBiblio();
   bool ValideOutil();
   void ChargeOutil();
@@ -220,12 +223,14 @@ public:
   QLabel* imgRugo = nullptr;
 
 private:
+  corvane::FiltreAide filtreAide_{this};  // F1 ignored from the load to OK or Cancel
   void RelitBiblio(long long index, int ligne);
   std::string triBiblio_, sqlTri_;  // the grid's sort column and the query it produced
 
 private:
   void RemetChamps();
-  void FermeConnexion();
+  void FermeConnexion();  // the grid on a new, empty model; the library's connection closed
+  void LieGrille();       // the grid on RsBiblio, its row changes handled
   std::string connexion_;
   std::map<qlonglong, QSqlRecord> enregistrements_;  // records of the multiple selection by Index
   std::string cnxBanque_;  // connection of RsBanque

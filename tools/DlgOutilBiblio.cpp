@@ -8,6 +8,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QItemSelectionModel>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -15,11 +19,15 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
 
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
 #include "tools/BiblioOutil.h"
 #include "tools/DlgOutil.h"
 #include "tools/DlgRequete.h"
@@ -32,6 +40,7 @@ namespace {
 std::string S(const QString& q) { return q.toStdString(); }
 
 std::string CheminBiblio(const std::string& nom) { return corvane::DirInstall + "User\\BiblioOutil\\" + nom + ".mdb"; }
+std::string CheminPrototype() { return corvane::DirInstall + "VekOutil\\BiblioOutil.mdb"; }
 
 // ChargementGrille for the length of a command, put back whatever happens.
 struct Chargement {
@@ -233,7 +242,7 @@ void DlgOutil::DataGrid1_HeadClick(int colonne) {
 
 void DlgOutil::CreeBibliotheque() {
   Piege("Création d'une nouvelle bibliothèque outil", [&] {
-    const std::string prototype = corvane::DirInstall + "VekOutil\\BiblioOutil.mdb";
+    const std::string prototype = CheminPrototype();
     std::string raison;
     if (corvane::FichierExiste(prototype, 0) != 1) {
       raison = "La bibliothèque prototype 'BiblioOutil.mdb' n'est pas trouvée";
@@ -289,4 +298,201 @@ void DlgOutil::bRequete_Click() {
       AfficheOutilBiblio();
     }
   });
+}
+
+namespace {
+
+void FonctionMinuscule(sqlite3_context* ctx, int, sqlite3_value** v) {
+  const unsigned char* t = sqlite3_value_text(v[0]);
+  if (!t) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const std::string r = vekoutil::Minuscules(reinterpret_cast<const char*>(t));
+  sqlite3_result_text(ctx, r.c_str(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+}
+
+// A connection of its own for each opening; the previous one closes once the new query holds.
+std::string NouvelleConnexion() {
+  static std::atomic<int> compteur{0};
+  return "vekoutil_biblio_" + std::to_string(++compteur);
+}
+
+}  // namespace
+
+void DlgOutil::LieGrille() {
+  QItemSelectionModel* ancienne = DataGrid1->selectionModel();
+  DataGrid1->setModel(RsBiblio);
+  if (ancienne && ancienne != DataGrid1->selectionModel()) ancienne->deleteLater();
+  // A change of the current cell, by mouse or keyboard, shows the tool of its row.
+  connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex&, const QModelIndex&) { DataGrid1_RowColChange(); });
+}
+
+void DlgOutil::FermeConnexion() {
+  // A fresh, empty model: the old one's query must not outlive its connection.
+  auto* ancien = RsBiblio;
+  RsBiblio = new QSqlQueryModel(this);
+  LieGrille();
+  delete ancien;
+  if (connexion_.empty()) return;
+  QSqlDatabase::database(QString::fromStdString(connexion_), false).close();
+  QSqlDatabase::removeDatabase(QString::fromStdString(connexion_));
+  connexion_.clear();
+}
+
+void DlgOutil::listBiblio_Click() {
+  if (ChargementGrille) return;
+  Piege("Choix de la bibliothèque outil", [&] {
+    const int ligne = listBiblio->currentRow();
+    if (ligne < 0) return;
+    NomBiblio = S(listBiblio->item(ligne)->text());
+    if (ligne < listBiblioD->count()) listBiblioD->setCurrentRow(ligne);
+    BoutonsBiblio(Toolbar1, true);
+    const bool present = vekoutil::NomSansChemin(NomBiblio) && corvane::FichierExiste(CheminBiblio(NomBiblio), 0) == 1;
+    if (!present) {
+      rt::MsgBox("Bibliothèque outil non trouvée", rt::vbExclamation, "ARDEL SW");
+      if (corvane::FichierExiste(CheminPrototype(), 0) != 1) {
+        // Nothing to show for this name: no record of the previous library stays on show
+        // under it, and the next visit of the tool tab clears the fields.
+        FermeConnexion();
+        DataGrid1->setEnabled(false);
+        DataGrid1->setVisible(false);
+        IndexBiblio = 0;
+        RelireBiblio = true;
+        return;
+      }
+    }
+    DataGrid1->setVisible(true);
+    if (TousOutils) {
+      FamilleCour = "BP";
+      SousFamilleCour.clear();
+      CodeTour = 0;
+      GereBoutonsImages();
+    }
+    RelireBiblio = true;
+    BCEnAttente = true;
+    RequeteBiblio = {};
+  });
+}
+
+void DlgOutil::DataGrid1_RowColChange() {
+  if (ChargementGrille) return;
+  Piege("Sélection d'un nouvel outil", [&] {
+    const int ligne = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : -1;
+    if (ligne < 0 || ligne >= RsBiblio->rowCount()) {
+      IndexBiblio = 0;
+      return;
+    }
+    bool ok = false;
+    const long long index = RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong(&ok);
+    if (!ok) rt::Raise(rt::errTypeMismatch);
+    // The tool already shown: nothing to do, unless it is the only one.
+    if (index == IndexBiblio && RsBiblio->rowCount() > 1) return;
+    IndexBiblio = static_cast<long>(index);
+    AfficheOutilBiblio();
+  });
+}
+
+namespace {
+
+// Columns 0 to 5 of the grid: width in twips and whether the family shows them.
+void DisposeGrille(QTableView& grille, int colonnes, const std::string& famille) {
+  const bool tour = famille == "TI" || famille == "TE";
+  const int largeurs[6] = {3720, 2880, 990, 990, 990, 990};
+  const bool visibles[6] = {true, true, !tour, !tour, tour || famille == "BP", tour || famille == "BP"};
+  for (int c = 0; c < colonnes; ++c) {
+    if (c < 6) {
+      grille.setColumnWidth(c, largeurs[c] / 15);
+      grille.setColumnHidden(c, !visibles[c]);
+    } else {
+      grille.setColumnHidden(c, true);
+    }
+  }
+}
+
+}  // namespace
+
+void DlgOutil::OuvrirBiblio() {
+  // The grid's own events are ignored while it is bound; put back as it was whatever happens.
+  const bool chargement = ChargementGrille;
+  ChargementGrille = true;
+  int etape = 1;
+  std::string nom;
+  try {
+    IndexBiblio = 0;
+    if (NomBiblio.empty() || !vekoutil::NomSansChemin(NomBiblio)) {
+      FermeConnexion();
+      DataGrid1->setEnabled(false);
+      ChargementGrille = chargement;
+      return;
+    }
+    // A user library that is not there is read from the prototype (reported at its choice).
+    std::string chemin = CheminBiblio(NomBiblio);
+    if (corvane::FichierExiste(chemin, 0) != 1) chemin = CheminPrototype();
+    const auto natif = rt::NativePath(chemin);
+    etape = 2;
+    nom = NouvelleConnexion();
+    auto db = QSqlDatabase::addDatabase("QSQLITE", QString::fromStdString(nom));
+    etape = 4;
+    if (!rt::FileExists(natif)) rt::Raise(rt::errFileNotFound);
+    db.setDatabaseName(QString::fromStdString(natif.string()));
+    db.setConnectOptions("QSQLITE_OPEN_READONLY");
+    if (!db.open()) rt::Raise(rt::errPathFileAccess, S(db.lastError().text()));
+    QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+      sqlite3* base = *static_cast<sqlite3**>(h.data());
+      if (base)
+        sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                FonctionMinuscule, nullptr, nullptr);
+    }
+    etape = 5;
+    std::vector<vekoutil::ValeurLiee> valeurs;
+    const std::string sql = vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs);
+    etape = 6;
+    QSqlQuery q(db);
+    if (!q.prepare(QString::fromStdString(sql))) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+    for (const auto& v : valeurs) q.addBindValue(v.texte ? QVariant(QString::fromStdString(v.s)) : QVariant(v.d));
+    etape = 8;
+    if (!q.exec()) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+    if (q.record().count() < 58) rt::Raise(rt::errTypeMismatch, "La table Outils n'a pas toutes ses colonnes");
+    etape = 9;
+    const std::string ancienne = connexion_;
+    RsBiblio->setQuery(std::move(q));
+    while (RsBiblio->canFetchMore()) RsBiblio->fetchMore();
+    connexion_ = nom;
+    nom.clear();
+    if (!ancienne.empty()) QSqlDatabase::removeDatabase(QString::fromStdString(ancienne));
+    etape = 11;
+    const int n = RsBiblio->rowCount();
+    DataGrid1->setEnabled(n > 0);
+    if (n > 0) {
+      DataGrid1->selectRow(0);
+      if (!SelMultiple) {
+        DataGrid1->setFocus();
+        IndexBiblio = static_cast<long>(RsBiblio->record(0).value(vekoutil::kColonneIndex).toLongLong());
+      }
+    }
+    ChargementGrille = chargement;
+    // The query stays at hand while a criterion is in force, to be changed.
+    etape = 12;
+    if (bRequete) bRequete->setEnabled(n > 0 || !RequeteBiblio.Vide());
+    etape = 13;
+    DisposeGrille(*DataGrid1, RsBiblio->columnCount(), FamilleCour);
+  } catch (const std::exception& e) {
+    ChargementGrille = chargement;
+    // The grid and the library name agree after a failure: no record of the library shown
+    // before stays on show (and could be written) under the new name.
+    FermeConnexion();
+    DataGrid1->setEnabled(false);
+    IndexBiblio = 0;
+    if (bRequete) bRequete->setEnabled(!RequeteBiblio.Vide());
+    const auto* r = dynamic_cast<const rt::RuntimeError*>(&e);
+    rt::ErrorBox("Affichage de la base de données outil - Erreur=" + std::to_string(etape),
+                 r ? r->Description : std::string(e.what()));
+  }
+  if (!nom.empty() && QSqlDatabase::contains(QString::fromStdString(nom))) {
+    QSqlDatabase::database(QString::fromStdString(nom), false).close();
+    QSqlDatabase::removeDatabase(QString::fromStdString(nom));
+  }
 }

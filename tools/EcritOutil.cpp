@@ -3,10 +3,25 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/cad.h"
+#include "gui/snapins/util/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 
 namespace vekoutil {
+
+Assemblage AssemblageActif(const std::shared_ptr<cad::Application>& app) {
+  Assemblage a;
+  a.Insere = [app](const ModeleOutil& o) { return app ? corvane::InsereOutil(app, o) : std::string(); };
+  a.Supprime = [app](const std::string& nom) {
+    if (!app) return;
+    auto doc = app->ActiveDoc();
+    if (!doc) return;
+    doc->SelectByID(nom + "@" + corvane::NomDocument(doc->GetPathName()), "COMPONENT", 0, 0, 0);
+    if (auto as = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc)) as->DeleteSelection(false);
+  };
+  return a;
+}
 
 std::string ContenuDialogue::Texte(const std::string& nom) const {
   auto it = textes.find(nom);
@@ -197,10 +212,12 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
     }
   }
   n.NumPhase = doc.NumPhaseCour;
-  // The assembly last but one: a failure there leaves the document as it was.
+  // The assembly last but one: a failure there leaves the document as it was. The new part
+  // goes in first and the old component comes out only once it is there, so a failed
+  // insertion leaves the assembly with the tool it had.
   if (change) {
-    if (!aSupprimer.empty() && assemblage.Supprime) assemblage.Supprime(aSupprimer);
     n.NomComposant = assemblage.Insere ? assemblage.Insere(n) : std::string();
+    if (!aSupprimer.empty() && assemblage.Supprime) assemblage.Supprime(aSupprimer);
   }
   for (const auto& m : majs) {
     auto& o = *m.op;

@@ -9,6 +9,10 @@
 
 #include "model/modele.h"
 
+namespace cad {
+class Application;
+}
+
 namespace vekoutil {
 
 // The dialog's texts by control name, and the form variables the tool takes.
@@ -39,6 +43,11 @@ struct Assemblage {
   std::function<std::string(const ModeleOutil&)> Insere;        // component name, "" for none
   std::function<void(const std::string& nomComposant)> Supprime;  // deletes a component
 };
+
+// The active assembly of the application: the tool's part inserted by the tool-part routine,
+// a component deleted by selecting it by name and deleting the selection. Without an
+// application nothing is inserted (empty name) nor deleted.
+Assemblage AssemblageActif(const std::shared_ptr<cad::Application>& app);
 
 // Writes a checked tool: a new one (modif < 1) numbered after the phase's tools, or the
 // replacement of the tool at position `modif` with its operations brought into line. Every

@@ -178,8 +178,8 @@ TEST(ExampleCad, CamDocumentsNameTheComponents) {
     std::vector<std::pair<std::string, long>> roles;
   };
   for (const Case& c : std::vector<Case>{
-           {"exemple.ardel", "exemple.SLDASM", {{"Plaque-1", 2}, {"Etau-1", 1}, {"Brut_Plaque-1", 3}}},
-           {"exemple_tournage.ardel", "exemple_tournage.SLDASM", {{"Arbre-1", 2}, {"Brut_Arbre-1", 3}}}}) {
+           {"exemple.Vek", "exemple.SLDASM", {{"Plaque-1", 2}, {"Etau-1", 1}, {"Brut_Plaque-1", 3}}},
+           {"exemple_tournage.Vek", "exemple_tournage.SLDASM", {{"Arbre-1", 2}, {"Brut_Arbre-1", 3}}}}) {
     ModeleDocument d;
     d.Charger((kExamples / c.cam).string());
     std::vector<std::pair<std::string, long>> roles;
@@ -200,7 +200,7 @@ TEST(ExampleCad, CamDocumentsNameTheComponents) {
 // through their elements' start points, each hole's cylinder about the hole's axis).
 TEST(ExampleCad, MillingEntitiesNameTheirFacesOnThePlate) {
   ModeleDocument d;
-  d.Charger((kExamples / "exemple.ardel").string());
+  d.Charger((kExamples / "exemple.Vek").string());
   cad::Application app;
   auto a = Open(app, kExamples / "exemple.SLDASM");
   ASSERT_TRUE(a);

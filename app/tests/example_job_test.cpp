@@ -88,7 +88,7 @@ TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
 // and each M10 tap ends past the bottom face yet above the drill's cone.
 TEST(ExampleJob, DrillingsRunThroughAndClearTheTaps) {
   auto d = std::make_shared<ModeleDocument>();
-  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
   app::Messages messages;
   app::Recalculer(*d, messages);
   auto Fond = [](const ModeleOperation& op) {
@@ -123,7 +123,7 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
   const Dossier dossier("job");
   const fs::path& dir = dossier.p;
   auto d = std::make_shared<ModeleDocument>();
-  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
   app::Messages messages;
   app::Recalculer(*d, messages);
   for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;

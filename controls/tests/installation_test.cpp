@@ -182,7 +182,7 @@ TEST(Installation, ThreadTables) {
 TEST(Installation, ExampleMillingOperationsComeBackThroughTheGetters) {
   rt::MsgBoxRecorder boxes;
   auto d = std::make_shared<ModeleDocument>();
-  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
   int vues = 0;
   for (const auto& op : *d->Operations) {
     if (op->Typoper >= 100) continue;

@@ -101,9 +101,10 @@ std::vector<double> GabaritTrou(const std::string& code) {
   } else {
     return {};
   }
+  // Two cylinder records (top Z, height, radius), as the hole strategies read a hole.
   return {-2, 8, 6, 1, 1, 0, 0, 0,                 //
-          0, x, y, 0.02, 0.006, v6, v6, 0,         //
-          0, x, y, 0.014, 0.014, 0.00325, 0.00325, 0};
+          2, x, y, 0.02, 0.006, v6, v6, 0,         //
+          2, x, y, 0.014, 0.014, 0.00325, 0.00325, 0};
 }
 
 std::array<double, 2> PositionApercu(const std::string& code) {
@@ -145,10 +146,7 @@ DlgAppliquerEntus::DlgAppliquerEntus() {
   Form_Load();
 }
 
-DlgAppliquerEntus::~DlgAppliquerEntus() {
-  RetireFiltre();
-  if (corvane::hWndDlg == this) corvane::hWndDlg = nullptr;
-}
+DlgAppliquerEntus::~DlgAppliquerEntus() = default;
 
 bool DlgAppliquerEntus::event(QEvent* e) {
   const bool r = QDialog::event(e);
@@ -165,16 +163,10 @@ bool DlgAppliquerEntus::event(QEvent* e) {
 
 void DlgAppliquerEntus::Form_Load() {
   // The help key stays away from the dialog until OK or Annuler.
-  corvane::hWndDlg = this;
-  corvane::InstalleProcFenetre();
-  filtre_ = true;
+  filtreAide_.Installe();
 }
 
-void DlgAppliquerEntus::RetireFiltre() {
-  if (!filtre_) return;
-  filtre_ = false;
-  if (corvane::hWndDlg == this) corvane::RetireProcFenetre();
-}
+void DlgAppliquerEntus::RetireFiltre() { filtreAide_.Retire(); }
 
 void DlgAppliquerEntus::Form_Activate() {
   ouverture_ = false;

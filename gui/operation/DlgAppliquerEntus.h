@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/snapins/util/FiltreAide.h"
+
 class QListWidget;
 class QPushButton;
 class LintraWire;
@@ -90,7 +92,7 @@ private:
   // The codes applied: the selected entries of a hole code, else CodeFace alone.
   std::array<std::string, 3> CodesCibles() const;
   void RetireFiltre();
-  bool filtre_ = false;
+  corvane::FiltreAide filtreAide_{this};
   bool active_ = false;       // the opening ran for this showing
   bool ouverture_ = false;    // the opening is selecting the list's entry
   std::exception_ptr echecListe_;

@@ -415,6 +415,7 @@ void DlgOperationForm::MemoOperation() {
     ops.Item(p);  // the row must designate an operation before anything changes
     ops.Add(op, rt::Before{p});
     ops.Remove(p + 1);
+    NoteStoredOperation(op);
     for (auto& o : ops) {
       o->Zsecu = z;
       if (TypePhase == "T") o->Xsecu = x;

@@ -257,18 +257,13 @@ DlgOperationForm::DlgOperationForm() {
   Form_Load();
 }
 
-DlgOperationForm::~DlgOperationForm() { RetireFiltre(); }
+DlgOperationForm::~DlgOperationForm() = default;
 
-void DlgOperationForm::RetireFiltre() {
-  if (!windowProcInstalled_) return;
-  windowProcInstalled_ = false;
-  corvane::RetireProcFenetre();
-}
+void DlgOperationForm::RetireFiltre() { filtreAide_.Retire(); }
 
 void DlgOperationForm::Form_Load() {
   try {
-    corvane::InstalleProcFenetre();
-    windowProcInstalled_ = true;
+    filtreAide_.Installe();
     auto tip = [](QWidget* w, const char* t) { w->setToolTip(QString::fromUtf8(t)); };
     tip(bOpSup, "Supprime l'opération");
     tip(bOpUp, "Met l'opération avant la précédente");

@@ -11,6 +11,7 @@
 #include "gui/operation/DlgOperation.h"
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/OperationLogic.h"
+#include "gui/snapins/util/FiltreAide.h"
 #include "runtime/collection.h"
 
 class QCheckBox;
@@ -124,6 +125,14 @@ public:
   void InitListeOperations(std::int16_t& row);
   // Stores the controls into the operation on show, replacing it in docOper.
   void MemoOperation();
+  // The values a display and a store of op would give it from the entity and the row's tool
+  // (Deport, final circle, turning overrun and the like), for an operation never shown.
+  // written: the operation comes from the document, where an earlier OK wrote it; the spot face
+  // diameter that its display would overwrite from the geometry (and the user may since have
+  // typed) stays as it is.
+  void DeriveFromEntityAndTool(ModeleOperation& op, const ClassEU& eu, bool written = false);
+  // Every row's operation that was never stored from the controls gets those values.
+  void DeriveEveryUnshownOperation();
   // The tool of a row: in docOper for a template's tool, else in doc; null when none.
   std::shared_ptr<ModeleOutil> OutilLigne(const ClassEU& eu) const;
 
@@ -243,7 +252,14 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  bool windowProcInstalled_ = false;
+  corvane::FiltreAide filtreAide_{this};
+  // Operations stored from the controls: they already hold what their display derived.
+  std::vector<std::shared_ptr<ModeleOperation>> operationsStored_;
+  // Operations of the entity being edited, as the document holds them.
+  std::vector<std::shared_ptr<ModeleOperation>> operationsLoaded_;
+  void NoteStoredOperation(const std::shared_ptr<ModeleOperation>& op);
+  void NoteLoadedOperation(const std::shared_ptr<ModeleOperation>& op);
+  bool OperationWasStored(const ModeleOperation& op) const;
 };
 
 // Registers the dialog under kDlgOperationProgId.

@@ -122,6 +122,10 @@ void DlgOperationForm::bCopieOutil_Click() {
     copie->NumOrdre = ordre + 1;
     copie->IdOutil = id + 1;
     copie->Designation += " *";
+    // Another occurrence is another tool of the magazine: it gets a number of its own.
+    const std::int16_t numero = copie->NumOutil;
+    copie->NumOutil = NumeroOutilLibre(*doc->Outils, doc->NumPhaseCour, numero);
+    if (copie->Cor1 == numero) copie->Cor1 = copie->NumOutil;
     doc->Outils->Add(copie);
     doc->MiseAJour();
 

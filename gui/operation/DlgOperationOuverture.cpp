@@ -232,6 +232,7 @@ void DlgOperationForm::InitEntite() {
         }
       }
       DocOper().Operations->Add(op);
+      NoteLoadedOperation(op);
       ClassEU row;
       if (outil) {
         row = *outil;

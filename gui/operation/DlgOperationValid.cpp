@@ -161,6 +161,9 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     bool pocheRemplacee = false;
     struct Remplacement { long ancien, nouveau, position; };
     std::vector<Remplacement> table;
+    // Template tools given another number: their operations' corrector follows the number.
+    struct Renumerotation { long id; std::int16_t ancien, nouveau; };
+    std::vector<Renumerotation> renumerotes;
     std::unique_ptr<vektrajet::ClassTraj> traj;
 
     for (long r = 1; r <= LignesOper->Count(); ++r) {
@@ -169,8 +172,10 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       long id = eu.OutID, pos = eu.OutPos;
       int outEu = eu.OutEu;
       const double diam = eu.OutDiam;
+      // One look-up of the row's own identifier, the last entry made winning: a replacement
+      // is never itself replaced (old -> A then A -> B must not send the row to B).
       for (const auto& e : table)
-        if (e.ancien == id) {
+        if (e.ancien == eu.OutID) {
           id = e.nouveau;
           pos = e.position;
           outEu = 0;
@@ -203,6 +208,13 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         outil->NumOrdre = static_cast<::model::Long>(rang);
         IncrementeOrdreOutils(static_cast<std::int16_t>(rang));
         if (outEu == 1) {
+          // A template's tool keeps its number only when no tool of the phase has it.
+          const std::int16_t numero = outil->NumOutil;
+          outil->NumOutil = NumeroOutilLibre(*doc->Outils, doc->NumPhaseCour, numero);
+          if (outil->NumOutil != numero) {
+            if (outil->Cor1 == numero) outil->Cor1 = outil->NumOutil;
+            renumerotes.push_back({maxId, numero, outil->NumOutil});
+          }
           outil->NomComposant = corvane::InsereOutil(pap, *outil);
           if (!outil->NomComposant.empty()) composantsInseres.push_back(outil->NomComposant);
         }
@@ -229,6 +241,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       auto op = CopieOperation(*DocOper().Operations->Item(eu.OpPos));
       if (!origine) rt::Raise(rt::errObjectNotSet, "Aucune origine de numéro " + std::to_string(doc->NumOrigineCour));
       vektrajet::PreparerOperation(*op);
+      for (const auto& n : renumerotes)
+        if (n.id == id && op->Cor1 == n.ancien) op->Cor1 = n.nouveau;
       op->NumOrigine = doc->NumOrigineCour;
       op->OrigAngleA = origine->AngleA;
       op->OrigAngleB = origine->AngleB;
@@ -429,8 +443,12 @@ void DlgOperationForm::OK_Click() {
         Avertit("Outil Non Défini");
         return;
       }
+    // Rows the user never showed are checked and computed with what showing them would give.
+    DeriveEveryUnshownOperation();
     std::string refus = tbEU->text().isEmpty() ? "La désignation de l'entité d'usinage ne doit pas être vide"
                                               : VerifOperations();
+    // A program that calls two tools by one number changes tools wrongly on the machine.
+    if (refus.empty()) refus = NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour);
     if (!refus.empty()) {
       Avertit(refus);
       return;

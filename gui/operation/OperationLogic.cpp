@@ -1,6 +1,7 @@
 #include "gui/operation/OperationLogic.h"
 
 #include <cmath>
+#include <vector>
 
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "runtime/errors.h"
@@ -93,6 +94,41 @@ std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& s, std::int32_t numPh
   d->VfMaxi = s.VfMaxi; d->VfPlonge = s.VfPlonge;
   d->NumPhase = numPhaseCour;
   return d;
+}
+
+std::int16_t NumeroOutilLibre(const rt::Collection<std::shared_ptr<ModeleOutil>>& outils, long phase,
+                              std::int16_t numero) {
+  auto pris = [&](long n) {
+    for (const auto& t : outils)
+      if (t && t->NumPhase == phase && t->NumOutil == n) return true;
+    return false;
+  };
+  if (!pris(numero)) return numero;
+  long n = numero;
+  do {
+    ++n;
+  } while (pris(n));
+  if (n > 32767) rt::Raise(rt::errOverflow);
+  return static_cast<std::int16_t>(n);
+}
+
+bool MemeOutil(const ModeleOutil& a, const ModeleOutil& b) {
+  return a.Designation == b.Designation && a.Reference == b.Reference && a.FamilOutil == b.FamilOutil &&
+         a.SousFamilOutil == b.SousFamilOutil && a.Diametre == b.Diametre && a.diam2 == b.diam2 &&
+         a.DimPlaquette == b.DimPlaquette && a.RayonBec == b.RayonBec && a.LongUtil == b.LongUtil;
+}
+
+std::string NumerosOutilsEnDouble(const rt::Collection<std::shared_ptr<ModeleOutil>>& outils, long phase) {
+  std::vector<const ModeleOutil*> du;
+  for (const auto& t : outils)
+    if (t && t->NumPhase == phase) du.push_back(t.get());
+  for (size_t i = 0; i < du.size(); ++i)
+    for (size_t j = i + 1; j < du.size(); ++j)
+      if (du[i]->NumOutil == du[j]->NumOutil && !MemeOutil(*du[i], *du[j]))
+        return "Deux outils différents de la phase ont le numéro T" + corvane::FormatNombre(du[i]->NumOutil) +
+               " :\r\n" + du[i]->Designation + "\r\n" + du[j]->Designation +
+               "\r\nChanger le numéro de l'un d'eux";
+  return "";
 }
 
 std::int16_t CercleFinal(int t, bool debouchant, double depasse, double passe) {

@@ -49,6 +49,18 @@ std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& src);
 // A detached copy of a tool, in phase numPhaseCour; Objet is shared with the source.
 std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& src, std::int32_t numPhaseCour);
 
+// Tool numbers of one phase (a lathe tool's number is its turret position). A tool brought into
+// phase `phase` keeps `numero` unless another tool of the phase has it; it then takes the first
+// number above it that no tool of the phase has.
+std::int16_t NumeroOutilLibre(const rt::Collection<std::shared_ptr<ModeleOutil>>& outils, long phase,
+                              std::int16_t numero);
+// Two tools of the same tool, as the ranking of a run copies them: same designation, reference,
+// family and dimensions.
+bool MemeOutil(const ModeleOutil& a, const ModeleOutil& b);
+// The refusal naming the first two different tools of the phase that share a number; "" when
+// every number of the phase designates one tool.
+std::string NumerosOutilsEnDouble(const rt::Collection<std::shared_ptr<ModeleOutil>>& outils, long phase);
+
 // Milling: the final circle of a hole cycle (codes 44, 64 and 74).
 std::int16_t CercleFinal(int typoper, bool debouchant, double depasse, double passe);
 // Milling: side of the tool against the profile, from the type code, rotation and climb.

@@ -585,8 +585,7 @@ void DlgProgCN::RazTemps() {
 
 void DlgProgCN::Form_Load() {
   try {
-    corvane::hWndDlg = this;
-    corvane::InstalleProcFenetre();
+    filtreAide_.Installe();
     charge_ = true;
     PremiereActivation = true;
     Mirel = false;
@@ -720,7 +719,7 @@ void DlgProgCN::MontreMatiere(bool v) {
 }
 
 void DlgProgCN::bCancel_Click() {
-  corvane::RetireProcFenetre();
+  filtreAide_.Retire();
   hide();
   reject();
 }
@@ -728,7 +727,7 @@ void DlgProgCN::bCancel_Click() {
 void DlgProgCN::bOK_Click() {
   int etape = 0;
   try {
-    corvane::RetireProcFenetre();
+    filtreAide_.Retire();
     hide();
     if (chargementEchoue) {
       // The working copy is incomplete: writing it back would lose phases.

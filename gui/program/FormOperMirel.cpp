@@ -120,6 +120,7 @@ FormOperMirel::FormOperMirel() {
   connect(bNewOutil, &QPushButton::clicked, this, [this] { bNewOutil_Click(); });
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+  filtreAide_.Installe();
 }
 
 void FormOperMirel::Show(int) {
@@ -432,6 +433,7 @@ void FormOperMirel::bOK_Click() {
     MemoOperation();
     EcritPhaseMirel(*doc, colOper, colOutils);
     doc->MiseAJour();
+    filtreAide_.Retire();
     hide();
     accept();
   } catch (const rt::RuntimeError& e) {
@@ -440,6 +442,7 @@ void FormOperMirel::bOK_Click() {
 }
 
 void FormOperMirel::bCancel_Click() {
+  filtreAide_.Retire();
   hide();
   reject();
 }

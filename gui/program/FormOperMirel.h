@@ -8,6 +8,7 @@
 
 #include "gui/program/DlgOperMirel.h"
 #include "gui/program/OperMirel.h"
+#include "gui/snapins/util/FiltreAide.h"
 
 class QLineEdit;
 class QListWidget;
@@ -51,6 +52,7 @@ public:
       *bCancel;
 
 private:
+  corvane::FiltreAide filtreAide_{this};  // F1 ignored from the load to OK or Cancel
   void MemoOperation();
   void InitOperation();
   void InitListeOperations(int r);

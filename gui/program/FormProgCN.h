@@ -13,6 +13,7 @@
 
 #include "gui/program/ClassNCS.h"
 #include "gui/program/DlgProgCN.h"
+#include "gui/snapins/util/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "runtime/collection.h"
 
@@ -224,6 +225,7 @@ private:
   void ImprimeTexte(const std::string& titre, const std::string& texte);
   int tabPrecedent = 1;
   bool charge_ = false;  // Form_Load has run
+  corvane::FiltreAide filtreAide_{this};
   // A combo box being refilled: Qt selects its first entry by itself, which is no choice.
   bool remplissage = false;
 };

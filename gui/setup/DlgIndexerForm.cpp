@@ -66,8 +66,7 @@ void DlgIndexerForm::Show(int) {
 
 void DlgIndexerForm::Form_Activate() {
   try {
-    hWndDlg = this;
-    InstalleProcFenetre();
+    filtreAide_.Installe();
     doc = rt::Obj(rt::Obj(padin).CurrentContext()).Model();
     auto& d = rt::Obj(doc);
     auto active = rt::Obj(pap).ActiveDoc();
@@ -92,13 +91,13 @@ void DlgIndexerForm::Form_Activate() {
 }
 
 void DlgIndexerForm::bCancel_Click() {
-  RetireProcFenetre();
+  filtreAide_.Retire();
   reject();
 }
 
 void DlgIndexerForm::bOK_Click() {
   try {
-    RetireProcFenetre();
+    filtreAide_.Retire();
     double a = rt::Val(tbAngle->text().toStdString());
     while (a >= 360) a -= 360;
     while (a < 0) a += 360;

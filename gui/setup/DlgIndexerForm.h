@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "gui/setup/SetupDialogs.h"
+#include "gui/snapins/util/FiltreAide.h"
 
 class ModeleDocument;
 class QLabel;
@@ -37,6 +38,7 @@ private:
   void Indexer(double a);
   std::shared_ptr<ModeleDocument> doc;
   std::string typePhase;
+  corvane::FiltreAide filtreAide_{this};
 };
 
 }  // namespace corvane

@@ -113,8 +113,7 @@ void DlgMIPForm::Show(int) {
 
 void DlgMIPForm::Form_Load() {
   try {
-    hWndDlg = this;
-    InstalleProcFenetre();
+    filtreAide_.Installe();
     picOPp->setToolTip("Origine Porte-Pièce");
     picOP->setToolTip("Origine Pièce");
     tbNomOrigine->setToolTip("Nom de l'Origine Pièce");
@@ -304,7 +303,7 @@ void DlgMIPForm::Form_Activate() {
 }
 
 void DlgMIPForm::bCancel_Click() {
-  RetireProcFenetre();
+  filtreAide_.Retire();
   reject();
 }
 

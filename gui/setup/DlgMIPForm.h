@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/setup/SetupDialogs.h"
+#include "gui/snapins/util/FiltreAide.h"
 
 class ModeleDocument;
 class QLabel;
@@ -57,6 +58,7 @@ private:
   std::shared_ptr<ModeleDocument> doc;
   std::string typePhase;
   bool activationRefused_ = false;  // the activation hid the form: Show returns at once
+  corvane::FiltreAide filtreAide_{this};
 };
 
 }  // namespace corvane

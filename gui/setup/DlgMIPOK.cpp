@@ -59,7 +59,7 @@ void DlgMIPForm::bOK_Click() {
     active->ClearSelection();
   };
   try {
-    RetireProcFenetre();
+    filtreAide_.Retire();
     accept();
     step = 2;
     active = std::dynamic_pointer_cast<cad::AssemblyDoc>(rt::Obj(pap).ActiveDoc());

@@ -261,6 +261,37 @@ TEST_F(Coder, OperationCommentOncePerOperation) {
 
 namespace {
 
+// Tools made with the tool dialog are rotating tools. On the 3-axis machine they get no A or
+// B word; the same definition declaring two rotary axes writes the first rotation G0 A0 B0.
+TEST_F(Coder, RotaryWordsOnlyForAMachineWithRotaryAxes) {
+  struct Cas {
+    const char* axes;
+    size_t rotations;
+  };
+  const std::string texte = rt::ReadTextFile(dir_ / "pp_F/ISO_NGC.VekPPF");
+  const std::string ligne = "AxesRotatifs      0";
+  ASSERT_NE(texte.find(ligne), std::string::npos);
+  for (const Cas& k : {Cas{"0", 0}, Cas{"2", 1}}) {
+    std::string t = texte;
+    t.replace(t.find(ligne), ligne.size(), std::string("AxesRotatifs ") + k.axes);
+    rt::WriteTextFile(dir_ / "pp_F/ISO_NGC.VekPPF", t);
+    rt::MsgBoxRecorder boxes;
+    auto doc = DocumentFraisage();
+    for (const auto& o : *doc->Outils) o->OutilTournant = 1;
+    auto c = Codeur(doc);
+    const auto lignes = rt::ReadLines(c.Coder());
+    size_t rotations = 0;
+    for (const auto& l : lignes) {
+      if (l.find(" G0 A0 B0") != std::string::npos) ++rotations;
+      // Outside comments, no word of a rotary axis.
+      const std::string mots = l.substr(0, l.find('('));
+      if (std::string(k.axes) == "0")
+        EXPECT_TRUE(mots.find(" A") == std::string::npos && mots.find(" B") == std::string::npos) << l;
+    }
+    EXPECT_EQ(rotations, k.rotations) << "rotary axes " << k.axes;
+  }
+}
+
 // The shipped definitions load, and each has its machine file beside it.
 TEST(Definitions, ShippedDefinitionsLoad) {
   const fs::path data = fs::path(ARDEL_SOURCE_DIR) / "data";

@@ -75,7 +75,7 @@ protected:
   // by a tool that asks for a constant cutting speed.
   std::shared_ptr<ModeleDocument> Exemple() {
     auto d = std::make_shared<ModeleDocument>();
-    d->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples/exemple_tournage.ardel").string());
+    d->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples/exemple_tournage.Vek").string());
     auto outil = std::make_shared<ModeleOutil>();
     outil->IdOutil = 15;
     outil->NumOutil = 5;

@@ -15,7 +15,7 @@ class Commande : public Banc {
 protected:
   void SetUp() override {
     Banc::SetUp();
-    Exemple("exemple.SLDASM", "exemple.ardel", "ISO_NGC");
+    Exemple("exemple.SLDASM", "exemple.Vek", "ISO_NGC");
     fs::create_directories(fs::path(repmain) / "Software");
     fs::copy_file(NCSIMUL_STANDIN, fs::path(repmain) / "Software" / "ncsimul8.exe");
   }

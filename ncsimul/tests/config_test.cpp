@@ -1,6 +1,8 @@
 // NCSIMUL.DAT and users.lst.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ncsimul_fixture.h"
 #include "runtime/msgbox.h"
 
@@ -106,6 +108,32 @@ TEST_F(Config, CountThatIsNoNumberIsAnErrorNamingFileAndLine) {
   } catch (const rt::RuntimeError& e) {
     EXPECT_EQ(e.Number, rt::errTypeMismatch);
     EXPECT_NE(e.Description.find("NCSIMUL.DAT, ligne 10"), std::string::npos) << e.Description;
+  }
+}
+
+TEST_F(Config, OriginLinesReadTheNumberThatStartsThemOrRefuse) {
+  const struct {
+    const char* ligne;
+    double x;  // NaN: refused
+  } cas[] = {{"100", 100},   {"  350", 350},     {"-5.5", -5.5}, {"+.5", 0.5},        {".25 mm", 0.25},
+             {"100 mm", 100}, {"X=100", NAN},    {"", NAN},      {"   ", NAN},        {"-x", NAN},
+             {".", NAN},      {"ORIGINE 100", NAN}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.ligne);
+    Dat(std::string("t\n[NCSIMUL 8]\nVERSION=4\nUTILISATEUR=A\nM\n") + c.ligne + "\n2\n3\n0");
+    if (std::isnan(c.x)) {
+      try {
+        Lire(true, "M");
+        ADD_FAILURE() << "read";
+      } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number, rt::errTypeMismatch);
+        EXPECT_NE(e.Description.find("NCSIMUL.DAT, ligne 6"), std::string::npos) << e.Description;
+      }
+      continue;
+    }
+    ASSERT_FALSE(Lire(true, "M"));
+    EXPECT_DOUBLE_EQ(m.x, c.x);
+    EXPECT_EQ(m.y, 2);
   }
 }
 

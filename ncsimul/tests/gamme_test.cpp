@@ -19,7 +19,7 @@ protected:
     EXPECT_EQ(obtenu, Lire(g)) << nom;
   }
   void MillingExample() {
-    Exemple("exemple.SLDASM", "exemple.ardel", "ISO_NGC");
+    Exemple("exemple.SLDASM", "exemple.Vek", "ISO_NGC");
     // G54 50 mm from the machine's origin along X: the machine's 100 becomes 150.
     doc->Origines->Item(1)->DecalX = 0.05;
   }

@@ -134,7 +134,7 @@ void Banc::Exemple(const std::string& assemblage, const std::string& document, c
   const fs::path cao = racine / "cao";
   fs::create_directories(cao);
   for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples"))
-    if (e.path().extension() != ".ardel") fs::copy_file(e.path(), cao / e.path().filename());
+    if (e.path().extension() != ".Vek") fs::copy_file(e.path(), cao / e.path().filename());
   doc = std::make_shared<ModeleDocument>();
   doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / document).string());
   doc->Phases->Item(1)->Machine = machine;

@@ -15,7 +15,7 @@ class Refus : public Banc {
 protected:
   void SetUp() override {
     Banc::SetUp();
-    Exemple("exemple.SLDASM", "exemple.ardel", "ISO_NGC");
+    Exemple("exemple.SLDASM", "exemple.Vek", "ISO_NGC");
   }
   // Visibility of every component and the four toggles: what a refusal must leave alone.
   std::vector<int> Etat() const {
@@ -24,11 +24,8 @@ protected:
     for (int t = 69; t <= 72; ++t) e.push_back(app->GetUserPreferenceToggle(t) ? 1 : 0);
     return e;
   }
-  bool JobPresent() const {
-    for (const auto& e : fs::directory_iterator(racine / "ncs" / "Jobs"))
-      if (e.path().extension() != ".wsp") return true;
-    return false;
-  }
+  // Any file of the jobs folder, the workspace included.
+  bool JobPresent() const { return !fs::is_empty(racine / "ncs" / "Jobs"); }
   void Dat(const std::string& de, const std::string& vers) {
     const fs::path p = racine / "install" / "SimBridge" / "NCSIMUL.DAT";
     std::string t = Lire(p);
@@ -142,6 +139,10 @@ TEST_F(Refus, ErrorsShowTheStageAndNameTheirCause) {
       {[&] { Ecrire(proto, "[[gamme]]\r\n***\r\n[General]\r\n"); }, "GammeNCS\r\nErreur=6\r\n", ""},
       // A count that is no number: nothing hidden yet, no toggle changed.
       {[&] { Dat("NORG = 7", "NORG = x7"); }, "GammeNCS\r\nErreur=2\r\n", "NCSIMUL.DAT, ligne 22 : \"NORG = x7\""},
+      // An origin written as a key and a value: read as 0 it would put the origin at 250 where
+      // the machine's 100 + 250 is 350; the job is refused instead.
+      {[&] { Dat("ISO_NGC\r\n100", "ISO_NGC\r\nX=100"); }, "GammeNCS\r\nErreur=2\r\n",
+       "NCSIMUL.DAT, ligne 18 : \"X=100\""},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.debut);
@@ -211,7 +212,7 @@ TEST_F(Refus, ClassNCSIsCreatedByItsName) {
 class Tournage : public Banc {};
 
 TEST_F(Tournage, TheBarGivesTheCylinderAndTheQuarterTurn) {
-  Exemple("exemple_tournage.SLDASM", "exemple_tournage.ardel", "TOUR_ISO");
+  Exemple("exemple_tournage.SLDASM", "exemple_tournage.Vek", "TOUR_ISO");
   auto bar = doc->Composants->Item(2);
   ASSERT_EQ(bar->NomComposant, "Brut_Arbre-1");
   bar->TypeBrut = "C";

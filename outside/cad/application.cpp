@@ -164,14 +164,9 @@ std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int typ
   const std::string ext = LowerExt(native);
   if (ext == ".step" || ext == ".stp") {
     if (type != 1) return fail(kInvalidFileType, "type de document incorrect");
-    TopoDS_Shape solid;
     std::string fault;
-    if (!ImportStep(native, solid, fault)) return fail(kGenericError, fault);
-    auto d = std::make_shared<PartDoc>(this);
-    d->untitled_ = fs::path(native).stem().string();
-    d->source_ = native;
-    if (!d->SetSolid(ShapeToBlob(solid), "Importer1")) return fail(kGenericError, "solide illisible");
-    d->dirty_ = false;
+    auto d = ImportStepFile(*this, native, fault);
+    if (!d) return fail(kGenericError, fault);
     docs_.push_back(d);
     Activate(d);
     return d;

@@ -581,6 +581,21 @@ public:
   bool UsedByAnAssembly(const std::shared_ptr<ModelDoc>& d) const;
 };
 
+// Ours: a planar face as a coordinate system is placed on it, in the frame of the assembly it
+// was reached through (a part's own frame otherwise): the centre of its area, its unit normal out
+// of the material, its corners in the order its loops run them (outer loop first), and the unit
+// directions of its straight edges in the sense the loops run them. False with the reason for a
+// face that is not planar.
+struct PlanarFaceFrame {
+  std::vector<double> centre, normal;
+  std::vector<std::vector<double>> vertices, edges;
+};
+bool PlanarFaceFrameOf(const Face& face, PlanarFaceFrame& out, std::string& why);
+
+// Ours: the document a STEP file translates to, not open yet: a part named after the file.
+// Nothing, with the reason, for a file that does not translate whole.
+std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why);
+
 // Names of the sample solids: "Plaque", "Arbre". A new part holding the sample, or nothing.
 std::shared_ptr<PartDoc> NewSamplePart(Application& app, const std::string& name);
 

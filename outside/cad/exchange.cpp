@@ -71,6 +71,21 @@ bool ImportStep(const std::string& nativePath, TopoDS_Shape& solid, std::string&
   return true;
 }
 
+std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why) {
+  const std::string native = NativeOf(path);
+  TopoDS_Shape solid;
+  if (!ImportStep(native, solid, why)) return nullptr;
+  auto d = std::make_shared<PartDoc>(&app);
+  d->untitled_ = fs::path(native).stem().string();
+  d->source_ = native;
+  if (!d->SetSolid(ShapeToBlob(solid), "Importer1")) {
+    why = "solide illisible";
+    return nullptr;
+  }
+  d->dirty_ = false;
+  return d;
+}
+
 int ExportStl(ModelDoc& doc, const std::string& nativePath) {
   Application& app = *doc.app_;
   const bool binary = app.GetUserPreferenceToggle(69);

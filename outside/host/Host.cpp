@@ -217,7 +217,10 @@ void Host::DetachContext(const std::shared_ptr<cad::ModelDoc>& doc) {
 }
 
 std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
-  const std::string native = rt::NativePath(path).string();
+  std::string native = rt::NativePath(path).string();
+  // A CAM document opens with the assembly it lies beside ("<assembly>.Vek"), which loads it.
+  if (const std::string l = Lower(native); l.size() > 4 && l.compare(l.size() - 4, 4, ".vek") == 0)
+    native = rt::NativePath(native.substr(0, native.size() - 4) + ".SLDASM").string();
   int errors = 0;
   auto doc = app_->OpenDoc3(native, TypeOfPath(native), false, false, false, true, errors);
   if (!doc) {

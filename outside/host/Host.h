@@ -31,6 +31,7 @@ public:
   void Model(const std::shared_ptr<ModeleDocument>& m) override;
 
   const std::string& VekPath() const { return vekPath_; }  // native path
+  void VekPath(std::string p) { vekPath_ = std::move(p); }  // the assembly saved elsewhere
   bool Modified() const { return modified_; }
   void ClearModified() { modified_ = false; }
   // Without binding (the document read when the assembly opens).
@@ -75,6 +76,25 @@ public:
   // Asks whether to save a CAM document changed since its last save; false when cancelled.
   bool Close(const std::shared_ptr<cad::ModelDoc>& doc);
   bool Activate(const std::shared_ptr<cad::ModelDoc>& doc);
+  // Saves under a new path (".sldprt" for a part, ".SLDASM" for an assembly); an assembly's
+  // CAM document follows it beside the new path.
+  bool SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path);
+
+  // Nouvel assemblage and Insertion: the host steps a person takes before the CAM commands.
+  std::shared_ptr<cad::AssemblyDoc> NewAssembly();
+  // Inserts a part or an assembly document at the active assembly's origin. A STEP file is
+  // first saved as a part document under its own name, beside the assembly (beside the STEP
+  // file while the assembly has no folder yet), so that the assembly refers to it and reopens it.
+  std::shared_ptr<cad::Component> InsertComponent(const std::string& path);
+  // "G54", then the next G number that no coordinate system of the assembly uses.
+  std::string NextCoordSysName(const std::shared_ptr<cad::AssemblyDoc>& a) const;
+  // A coordinate system given in the assembly frame (metres, unit axes), attached to the
+  // component when there is one; refused with a box when the name is empty or taken.
+  bool InsertCoordSys(const std::string& name, const std::shared_ptr<cad::Component>& comp,
+                      const std::vector<double>& origin, const std::vector<double>& xAxis,
+                      const std::vector<double>& yAxis);
+  // The active document as an assembly; nothing, with a box, when it is not one.
+  std::shared_ptr<cad::AssemblyDoc> ActiveAssembly(const std::string& what);
   std::vector<std::shared_ptr<cad::ModelDoc>> Documents() const { return app_->docs_; }
 
   // The snap-ins, in numeric position order; enabled states as last asked.

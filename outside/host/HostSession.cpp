@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cad/cad.h"
+#include "host/CoordSysDialog.h"
 #include "host/Host.h"
 #include "host/HostView.h"
 #include "runtime/numtext.h"
@@ -172,7 +173,24 @@ bool HostSession::Step(const std::string& raw, int n) {
     if (!host_.Open(Path(t[0]))) return Fail(n, "cannot open " + t[0]);
   } else if (verb == "save") {
     if (!active) return Fail(n, "no active document");
-    if (!host_.Save(active)) return Fail(n, "cannot save " + active->Title());
+    if (!t.empty()) {
+      if (t.size() != 2 || t[0] != "as") return Fail(n, "save takes nothing or as and a path");
+      if (!host_.SaveAs(active, Path(t[1]))) return Fail(n, "cannot save " + active->Title() + " as " + t[1]);
+    } else if (!host_.Save(active)) {
+      return Fail(n, "cannot save " + active->Title());
+    }
+  } else if (verb == "new") {
+    if (t.size() != 1 || t[0] != "assembly") return Fail(n, "new takes assembly");
+    host_.NewAssembly();
+  } else if (verb == "insert") {
+    if (t.size() == 2 && t[0] == "component") {
+      if (!host_.InsertComponent(Path(t[1]))) return Fail(n, "component not inserted: " + t[1]);
+    } else if (t.size() == 1 && t[0] == "coordsys") {
+      // Through the dialog, as a person does: the next "dialog" line fills it.
+      if (!InsertCoordSysCommand(host_, nullptr)) return Fail(n, "coordinate system not inserted");
+    } else {
+      return Fail(n, "insert takes component and a path, or coordsys");
+    }
   } else if (verb == "close" || verb == "activate") {
     std::shared_ptr<cad::ModelDoc> doc = active;
     if (!t.empty()) {

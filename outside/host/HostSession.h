@@ -1,7 +1,9 @@
 #pragma once
 // A scripted session of the host, for tests and for `ardel --session <script>`. One step per
 // line ('#' starts a comment); paths are taken relative to the script's folder:
-//   open <path>                      save                         close [<title>]
+//   open <path>                      save [as <path>]             close [<title>]
+//   new assembly                     insert component <path>      (a part, an assembly, a STEP file)
+//   insert coordsys                  (the dialog, filled by the "dialog" line before it)
 //   activate <title>                 redraw                       rebuild
 //   select component|coordsys|sketch <name> [append]              select none
 //   select face <component> <entity name> [append]  (a face of the component's part, by name)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <filesystem>
 #include <functional>
 #include <QFileDialog>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 
 #include "cad/cad.h"
+#include "host/CoordSysDialog.h"
 #include "host/Host.h"
 #include "host/HostView.h"
 
@@ -24,11 +26,17 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
   statusBar();
 
   QMenu* file = menuBar()->addMenu("&Fichier");
+  file->addAction("&Nouvel assemblage", this, &HostWindow::NewAssemblyCommand);
   file->addAction("&Ouvrir...", this, &HostWindow::OpenFile);
   file->addAction("&Enregistrer", this, &HostWindow::SaveActive);
+  file->addAction("Enregistrer &sous…", this, &HostWindow::SaveAsCommand);
   file->addAction("&Fermer", this, &HostWindow::CloseActive);
   file->addSeparator();
   file->addAction("&Quitter", this, &QWidget::close);
+
+  QMenu* insert = menuBar()->addMenu("&Insertion");
+  insert->addAction("Insérer un &composant…", this, &HostWindow::InsertComponentCommand);
+  insert->addAction("Insérer un &système de coordonnées…", this, &HostWindow::InsertCoordSysCommand);
 
   QMenu* viewMenu = menuBar()->addMenu("&Affichage");
   viewMenu->addAction("Face", [this] { view_->SetOrientation(HostView::Orientation::Front); });
@@ -98,11 +106,44 @@ QAction* HostWindow::CommandAction(const std::string& text) const {
 
 void HostWindow::OpenFile() {
   const QString f = QFileDialog::getOpenFileName(this, "Ouvrir", QString(),
-                                                 "Documents (*.SLDASM *.sldasm *.sldprt *.SLDPRT *.SLDDRW *.slddrw *.step *.stp)");
+                                                 "Documents (*.SLDASM *.sldasm *.Vek *.vek *.sldprt *.SLDPRT *.SLDDRW *.slddrw *.step *.stp);;"
+                                                 "Assemblages (*.SLDASM *.sldasm);;Documents ARDEL (*.Vek *.vek)");
   if (!f.isEmpty()) host_.Open(f.toStdString());
 }
 
+void HostWindow::NewAssemblyCommand() { host_.NewAssembly(); }
+
 void HostWindow::SaveActive() { host_.Save(host_.App()->ActiveDoc()); }
+
+void HostWindow::SaveAsCommand() {
+  auto doc = host_.App()->ActiveDoc();
+  if (!doc || doc->GetType() == 3) return;
+  const bool part = doc->GetType() == 1;
+  const QString ext = part ? ".sldprt" : ".SLDASM";
+  QString start = QString::fromStdString(doc->path_);
+  if (start.isEmpty()) {
+    // Beside the STEP file it came from, under its name.
+    const std::string stem = doc->Title();  // an unsaved document's title has no extension
+    const std::string folder =
+        doc->source_.empty() ? std::string() : std::filesystem::path(doc->source_).parent_path().string() + "/";
+    start = QString::fromStdString(folder + stem) + ext;
+  }
+  QString f = QFileDialog::getSaveFileName(this, "Enregistrer sous", start,
+                                           part ? "Pièces (*.sldprt)" : "Assemblages (*.SLDASM)");
+  if (f.isEmpty()) return;
+  if (!f.endsWith(ext, Qt::CaseInsensitive)) f += ext;
+  host_.SaveAs(doc, f.toStdString());
+}
+
+void HostWindow::InsertComponentCommand() {
+  if (!host_.ActiveAssembly("Insérer un composant")) return;
+  const QString f = QFileDialog::getOpenFileName(
+      this, "Insérer un composant", QString(),
+      "Pièces, assemblages et fichiers STEP (*.sldprt *.SLDPRT *.SLDASM *.sldasm *.step *.stp *.STEP *.STP)");
+  if (!f.isEmpty()) host_.InsertComponent(f.toStdString());
+}
+
+void HostWindow::InsertCoordSysCommand() { host::InsertCoordSysCommand(host_, this); }
 
 void HostWindow::CloseActive() { host_.Close(host_.App()->ActiveDoc()); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The window of ardel: the view, the "ARDEL" menu and toolbar, Fichier, Affichage and Fenêtre
-// menus, the tree dock and a side list of components and coordinate systems.
+// The window of ardel: the view, the "ARDEL" menu and toolbar, Fichier, Insertion, Affichage and
+// Fenêtre menus, the tree dock and a side list of components and coordinate systems.
 
 #include <QMainWindow>
 #include <map>
@@ -24,7 +24,11 @@ public:
   QMenu* WindowMenu() const { return windowMenu_; }
 
   void OpenFile();
+  void NewAssemblyCommand();
   void SaveActive();
+  void SaveAsCommand();
+  void InsertComponentCommand();
+  void InsertCoordSysCommand();
   void CloseActive();
   void RefreshDocuments();
   void RefreshEnabled();

@@ -182,7 +182,8 @@ private:
     static const std::map<std::string, std::int16_t PPDefinition::*> ints = {
         {"INCREMENTBLOC", &PPDefinition::IncrementBloc},
         {"DECOUPAGEHELICE", &PPDefinition::DecoupageHelice},
-        {"FILETAGEPASSES", &PPDefinition::FiletagePasses}};
+        {"FILETAGEPASSES", &PPDefinition::FiletagePasses},
+        {"AXESROTATIFS", &PPDefinition::AxesRotatifs}};
     static const std::map<std::string, double PPDefinition::*> reals = {
         {"VITESSERAPIDE", &PPDefinition::VitesseRapide},
         {"TEMPSCHANGEOUTIL1", &PPDefinition::TempsChangeOutil1},
@@ -193,6 +194,8 @@ private:
         {"TEMPSTOUR2", &PPDefinition::TempsTour2}};
     if (auto it = ints.find(key); it != ints.end()) {
       d_.*(it->second) = Integer(v, l.fields[0]);
+      if (key == "AXESROTATIFS" && (d_.AxesRotatifs < 0 || d_.AxesRotatifs > 3))
+        Fault(l.fields[0] + " attend un nombre de 0 à 3");
       return;
     }
     if (auto it = reals.find(key); it != reals.end()) {

@@ -87,6 +87,8 @@ public:
   std::int16_t IncrementBloc = 0;
   std::int16_t DecoupageHelice = 0;
   std::int16_t FiletagePasses = 0;
+  // Rotary axes of the machine (0 to 3); a definition that does not say has all three.
+  std::int16_t AxesRotatifs = 3;
   double VitesseRapide = 0.0;
   double TempsChangeOutil1 = 0.0;
   double TempsChangeOutil2 = 0.0;

@@ -122,9 +122,7 @@ DlgSelection::DlgSelection(QWidget* parent) : QDialog(parent) {
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
 }
 
-DlgSelection::~DlgSelection() {
-  if (corvane::hWndDlg == this) corvane::hWndDlg = nullptr;
-}
+DlgSelection::~DlgSelection() = default;
 
 void DlgSelection::Form_Activate() {
   try {
@@ -137,8 +135,7 @@ void DlgSelection::Form_Activate() {
     Applique(bSDroite, c.bSDroite);
     Applique(bSAnnule, c.bSAnnule);
     Applique(bSBas, c.bSBas);
-    corvane::hWndDlg = this;
-    corvane::InstalleProcFenetre();
+    filtreAide_.Installe();
   } catch (const std::exception& e) {
     hide();
     rt::ErrorBox("Chargement du dialogue de sélection de faces", Describe(e));
@@ -183,7 +180,7 @@ void DlgSelection::bSAnnule_Click() {
 
 void DlgSelection::bOK_Click() {
   Piege("Validation de la sélection", [&] {
-    corvane::RetireProcFenetre();
+    filtreAide_.Retire();
     ValidationSelection(etat_);
     TypeSel = etat_.TypeSel;
     Valid = etat_.Valid;
@@ -193,7 +190,7 @@ void DlgSelection::bOK_Click() {
 }
 
 void DlgSelection::bCancel_Click() {
-  corvane::RetireProcFenetre();
+  filtreAide_.Retire();
   Valid.clear();
   etat_.Valid.clear();
   hide();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/snapins/util/FiltreAide.h"
 #include "recognition/SelectionDlgLogic.h"
 
 class QPushButton;
@@ -54,6 +55,7 @@ private:
   // Ends a button: redraw and enable undo after a change, else beep.
   void Fin(bool changed);
   DlgSelectionEtat etat_;
+  corvane::FiltreAide filtreAide_{this};
 };
 
 // The 32 x 32 pictures of the dialog's buttons, drawn by us ("SEL_GAUCHE" ...).

@@ -360,3 +360,131 @@ TEST(EsquisseReglages, DialogStoresAndRefuses) {
   g.LongMinApprox = 0.002;
   g.ModeApprox = 0;
 }
+
+namespace {
+
+// Points along the elements of a capture's records (model frame), each arc walked in the
+// sense its type gives: an arc typed the wrong way runs round the rest of its circle.
+std::vector<std::array<double, 2>> Parcours(const std::vector<double>& r) {
+  std::vector<std::array<double, 2>> pts;
+  for (size_t k = 8; k + 8 < r.size(); k += 8) {
+    const double* a = &r[k];
+    const double* b = &r[k + 8];
+    if (b[0] == -2) continue;
+    for (int i = 0; i < 50; ++i) {
+      const double t = i / 50.0;
+      if (a[0] == 0) {
+        pts.push_back({a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t});
+        continue;
+      }
+      const double cx = a[5], cy = a[6], R = std::hypot(a[1] - cx, a[2] - cy);
+      const double a0 = std::atan2(a[2] - cy, a[1] - cx), a1 = std::atan2(b[2] - cy, b[1] - cx);
+      double balayage = a1 - a0;
+      if (a[0] > 0) {
+        while (balayage <= 1e-12) balayage += 2 * M_PI;
+      } else {
+        while (balayage >= -1e-12) balayage -= 2 * M_PI;
+      }
+      pts.push_back({cx + R * std::cos(a0 + balayage * t), cy + R * std::sin(a0 + balayage * t)});
+    }
+  }
+  pts.push_back({r[r.size() - 7], r[r.size() - 6]});
+  return pts;
+}
+
+// Twice the signed area closed by the centre (0, 0) and the walk: positive counter-clockwise.
+double Aire2(const std::vector<std::array<double, 2>>& p) {
+  double a = 0;
+  for (size_t i = 0; i + 1 < p.size(); ++i) a += p[i][0] * p[i + 1][1] - p[i + 1][0] * p[i][1];
+  return a;
+}
+
+class EsquisseNormale : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    part = app.NewPart();
+    sk = cad::NewSketch(*part, {0, 0, 0}, {1, 0, 0}, {0, 0, double(GetParam())});
+    Global().TolApprox = 0.0001;
+    Global().LongMinApprox = 0.001;
+    Global().ModeApprox = 0;
+  }
+  void TearDown() override {
+    Global().TolApprox = 0.0005;
+    Global().LongMinApprox = 0.002;
+  }
+  std::vector<double> Lire() {
+    forme::ClasRfSel c;
+    std::vector<double> r;
+    EXPECT_TRUE(c.SelectEsquisse(sk, r));
+    return r;
+  }
+  cad::Application app;
+  std::shared_ptr<cad::PartDoc> part;
+  std::shared_ptr<cad::Sketch> sk;
+  rt::MsgBoxRecorder boxes;
+  rt::ScopedModalRunner runner{[](QDialog& d) {
+    dynamic_cast<DlgApproxSpline&>(d).bOK_Click();
+    return 1;
+  }};
+};
+
+}  // namespace
+
+// The same arc, counter-clockwise about the sketch's normal from (0.01, 0) to (0, 0.01): seen
+// from above the model it is the quarter turn when the normal is +Z and the three-quarter turn
+// clockwise when it is -Z. The record says so in the model's own sense.
+TEST_P(EsquisseNormale, ArcSenseIsTheModels) {
+  sk->AddArc({0, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0}, 1);
+  const auto r = Lire();
+  ASSERT_EQ(r.size(), 24u);
+  const double type = GetParam() > 0 ? 1 : -1;
+  const std::vector<double> attendu{-2, 0, 0, 0, 0, 0, 0, 0, type, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0.01, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < 24; ++i) EXPECT_NEAR(r[i], attendu[i], 1e-12) << i;
+  // Swept area r^2 angle / 2: pi/4 * 1e-4 counter-clockwise, 3 pi/4 * 1e-4 clockwise.
+  const double aire = GetParam() > 0 ? M_PI / 4 * 1e-4 : -3 * M_PI / 4 * 1e-4;
+  EXPECT_NEAR(Aire2(Parcours(r)) / 2, aire, 0.005 * std::fabs(aire));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// An ellipse (semi-axes 0.02 along x, 0.01 along y) from its major point (0.02, 0) to its minor
+// point (0, 0.01), counter-clockwise about the sketch's normal: the quarter of area
+// pi * a * b / 4 counter-clockwise under +Z, three quarters clockwise under -Z; every point of
+// the approximation on the ellipse within the deviation.
+TEST_P(EsquisseNormale, EllipseRunsTheModelsWay) {
+  sk->AddEllipse({0, 0, 0}, {0.02, 0, 0}, {0, 0.01, 0}, {0.02, 0, 0}, {0, 0.01, 0});
+  const auto r = Lire();
+  ASSERT_GE(r.size(), 32u);
+  EXPECT_NEAR(r[9], 0.02, 1e-9);
+  EXPECT_NEAR(r[10], 0, 1e-9);
+  EXPECT_NEAR(r[r.size() - 7], 0, 1e-9);
+  EXPECT_NEAR(r[r.size() - 6], 0.01, 1e-9);
+  const auto p = Parcours(r);
+  const double quart = M_PI * 0.02 * 0.01 / 4;
+  EXPECT_NEAR(Aire2(p) / 2, GetParam() > 0 ? quart : -3 * quart, 0.02 * quart);
+  for (const auto& q : p) {
+    // Distance to the ellipse, near enough its radial gap scaled by the smaller semi-axis.
+    const double e = std::hypot(q[0] / 0.02, q[1] / 0.01);
+    EXPECT_NEAR(e, 1, 0.0001 / 0.01 * 2.1) << q[0] << " " << q[1];
+  }
+}
+
+// A spline on the plane: the arcs of its approximation stay on the curve whichever way the
+// sketch's normal points.
+TEST_P(EsquisseNormale, SplineArcsStayOnTheCurve) {
+  auto s = sk->AddSpline({0, 0, 0, 0.03, 0.01, 0, 0.06, -0.01, 0, 0.09, 0, 0});
+  const auto r = Lire();
+  ASSERT_GE(r.size(), 32u);
+  int arcs = 0;
+  for (size_t k = 8; k + 8 < r.size(); k += 8) arcs += r[k] != 0;
+  EXPECT_GT(arcs, 0);
+  const auto courbe = s->GetCurve();
+  for (const auto& q : Parcours(r)) {
+    // Into the sketch's frame: x along x, y along normal x x.
+    const double ys = GetParam() > 0 ? q[1] : -q[1];
+    const auto c = courbe->GetClosestPointOn(q[0], ys, 0);
+    ASSERT_GE(c.size(), 3u);
+    EXPECT_LE(std::hypot(c[0] - q[0], c[1] - ys), 0.0001 + 1e-9) << q[0] << " " << q[1];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Normales, EsquisseNormale, ::testing::Values(1, -1));

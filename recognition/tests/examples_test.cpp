@@ -29,7 +29,7 @@ protected:
   void Ouvre(const std::string& nom) {
     const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
     for (const auto& e : fs::directory_iterator(src))
-      if (e.is_regular_file() && e.path().extension() != ".ardel") fs::copy_file(e.path(), dir / e.path().filename().string());
+      if (e.is_regular_file() && e.path().extension() != ".Vek") fs::copy_file(e.path(), dir / e.path().filename().string());
     int errors = 0;
     assembly = std::dynamic_pointer_cast<cad::AssemblyDoc>(app.OpenDoc3(dir / nom, 2, false, false, false, true, errors));
     ASSERT_TRUE(assembly) << app.LastError();

@@ -64,7 +64,7 @@ TEST(ExempleFraisage, PocketAndHoleSelectedByName) {
   forme::Global().NumNomFace = 0;
   const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
   for (const auto& e : fs::directory_iterator(src))
-    if (e.is_regular_file() && e.path().extension() != ".ardel")
+    if (e.is_regular_file() && e.path().extension() != ".Vek")
       fs::copy_file(e.path(), dir / e.path().filename().string());
   cad::Application app;
   int errors = 0;

@@ -204,3 +204,28 @@ std::string PocheOuverteBlob(int cote) {
 }
 
 }  // namespace formetest
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_TrimmedCurve.hxx>
+
+namespace formetest {
+
+std::string DBlob(bool poche) {
+  const double z = poche ? 0.02 : 0.01, h = std::sqrt(0.015 * 0.015 - 0.01 * 0.01);
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.05 + h, 0.06, z), gp_Pnt(0.05 - h, 0.06, z)).Edge());
+  Handle(Geom_TrimmedCurve) arc =
+      GC_MakeArcOfCircle(gp_Pnt(0.05 - h, 0.06, z), gp_Pnt(0.05, 0.035, z), gp_Pnt(0.05 + h, 0.06, z));
+  w.Add(BRepBuilderAPI_MakeEdge(arc).Edge());
+  const TopoDS_Face d = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+  const TopoDS_Shape forme = BRepPrimAPI_MakePrism(d, gp_Vec(0, 0, poche ? 0.02 : 0.01)).Shape();
+  if (poche) {
+    const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.03)).Shape();
+    return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {forme})));
+  }
+  const TopoDS_Shape plaque = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.01)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(BRepAlgoAPI_Fuse(plaque, forme).Shape()));
+}
+
+}  // namespace formetest

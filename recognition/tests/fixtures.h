@@ -82,3 +82,10 @@ namespace formetest {
 // block on one side: side 0 to +Y, 1 to -Y, 2 to +X, 3 to -X.
 std::string PocheOuverteBlob(int cote);
 }  // namespace formetest
+
+namespace formetest {
+// A D: the circle of radius 0.015 about (0.05, 0.05) less what lies above the chord y 0.06, its
+// round side sweeping 263.6 degrees. As a pocket sunk 0.01 into a block 0.1 x 0.1 x 0.03 (floor
+// at z 0.02), or as a boss 0.01 high on a plate 0.1 x 0.1 x 0.01 (top at z 0.02).
+std::string DBlob(bool poche);
+}  // namespace formetest

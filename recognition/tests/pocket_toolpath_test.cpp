@@ -22,14 +22,15 @@ using formetest::TempDir;
 
 namespace {
 
-bool Clic(const Scene& s, double x, double y, double z) {
-  for (auto f = s.comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
+bool Clic(const std::shared_ptr<cad::Component>& comp, double x, double y, double z) {
+  for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
     const auto q = f->GetClosestPointOn(x, y, z);
     if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) return f->Select(true);
   }
   ADD_FAILURE() << "no face at " << x << ", " << y << ", " << z;
   return false;
 }
+bool Clic(const Scene& s, double x, double y, double z) { return Clic(s.comp, x, y, z); }
 
 // The records of the geometry (names left out), 8 values each.
 std::vector<std::array<double, 8>> Records(const ModeleDocument& doc) {
@@ -136,5 +137,111 @@ TEST(PocheEcrite, ByItsBottomAndByAWall) {
     ExpectContour(Records(doc), c.rayon, c.what);
     ExpectUsinable(doc, c.what);
     EXPECT_EQ(boxes.Count(), 0u) << c.what;
+  }
+}
+
+namespace {
+
+// A part of its own, placed unmoved in an assembly.
+struct SceneD {
+  explicit SceneD(const TempDir& dir, bool poche) {
+    part = app.NewPart();
+    part->SetSolid(formetest::DBlob(poche), "D");
+    const std::string path = dir / "d.sldprt";
+    if (part->SaveAs2(path, 0, false, true) != 0) ADD_FAILURE() << "part not saved";
+    assembly = app.NewAssembly();
+    comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+    formetest::NouvelleSelection(comp->GetXform());
+  }
+  cad::Application app;
+  std::shared_ptr<cad::PartDoc> part;
+  std::shared_ptr<cad::AssemblyDoc> assembly;
+  std::shared_ptr<cad::Component> comp;
+};
+
+// Twice the signed area of the first profile of the records, each arc walked the way its type
+// says (a wrong sense walks the rest of its circle).
+double Aire2Profil(const std::vector<std::array<double, 8>>& r) {
+  double a = 0;
+  auto ajoute = [&](double x0, double y0, double x1, double y1) { a += x0 * y1 - x1 * y0; };
+  for (size_t k = 1; k + 1 < r.size() && r[k + 1][0] != -2; ++k) {
+    const auto& p = r[k];
+    const auto& q = r[k + 1];
+    if (p[0] == 0) {
+      ajoute(p[1], p[2], q[1], q[2]);
+      continue;
+    }
+    const double cx = p[5], cy = p[6], R = std::hypot(p[1] - cx, p[2] - cy);
+    const double a0 = std::atan2(p[2] - cy, p[1] - cx);
+    double b = std::atan2(q[2] - cy, q[1] - cx) - a0;
+    if (p[0] > 0) {
+      while (b <= 1e-9) b += 2 * M_PI;
+    } else {
+      while (b >= -1e-9) b -= 2 * M_PI;
+    }
+    double x = p[1], y = p[2];
+    for (int i = 1; i <= 2000; ++i) {
+      const double xn = cx + R * std::cos(a0 + b * i / 2000), yn = cy + R * std::sin(a0 + b * i / 2000);
+      ajoute(x, y, xn, yn);
+      x = xn;
+      y = yn;
+    }
+  }
+  return a;
+}
+
+}  // namespace
+
+// The D (round side sweeping 263.6 degrees) picked as a pocket by its floor and as a boss by its
+// flat wall: one arc about (0.05, 0.05) and one line, the arc written the way the recognition
+// walks it, so that the profile encloses the D's own area: pi r^2 less the cap over the chord,
+// 706.858 - 112.5 (1.682137 - 0.993808) = 629.421 mm2, counter-clockwise for the pocket,
+// clockwise for the boss.
+TEST(PocheEcrite, DShapedPocketAndBossKeepTheirLongArc) {
+  struct Cas {
+    const char* what;
+    bool poche;
+    double x, y, z;
+    std::vector<std::string> clics;
+    double aire;
+  };
+  const double aireD = 629.4213e-6;
+  const Cas cas[] = {
+      {"D pocket by its floor", true, 0.05, 0.05, 0.02, {"bOK"}, aireD},
+      {"D boss by its flat wall", false, 0.05, 0.06, 0.015, {"bSBoucle", "bOK"}, -aireD},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    SceneD s(dir, c.poche);
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    Clic(s.comp, c.x, c.y, c.z);
+    rt::ScopedModalRunner runner([&c](QDialog& d) {
+      for (const auto& b : c.clics) QTest::mouseClick(d.findChild<QPushButton*>(b.c_str()), Qt::LeftButton);
+      return 1;
+    });
+    forme::ClasRfSel sel;
+    sel.phase = "F";
+    ASSERT_TRUE(sel.SelectFaceSuite(s.assembly, doc));
+    const auto r = Records(doc);
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[0][0], -2);
+    EXPECT_EQ(r[0][2], 2);
+    int arcs = 0, lignes = 0;
+    for (size_t k = 1; k + 1 < r.size() && r[k + 1][0] != -2; ++k) {
+      if (r[k][0] == 0) {
+        ++lignes;
+        continue;
+      }
+      ++arcs;
+      EXPECT_EQ(r[k][0], c.poche ? 1 : -1);
+      EXPECT_NEAR(r[k][5], 0.05, 1e-9);
+      EXPECT_NEAR(r[k][6], 0.05, 1e-9);
+    }
+    EXPECT_EQ(arcs, 1);
+    EXPECT_EQ(lignes, 1);
+    EXPECT_NEAR(Aire2Profil(r) / 2, c.aire, 0.002e-6);
+    EXPECT_EQ(boxes.Count(), 0u);
   }
 }

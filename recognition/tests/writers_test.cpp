@@ -124,22 +124,44 @@ TEST_F(Ecritures, FullCircleWallIsOneClosedRunOf24Values) {
   ExpectRecord(v, 16, {0, 0.01, 0, 0.02, 0.01, 0, 0, 0});
 }
 
-TEST_F(Ecritures, ArcsAreTypedByTheWayTheyRun) {
-  // Two quarter arcs of one ring, walked with the material on the left: the first runs
-  // counter-clockwise, the second clockwise, whatever the recogniser's side code says.
-  Rec a{"A", 20, 1, 1};
-  a.a = ClassRfPoint(0.01, 0, 0.02);
-  a.b = ClassRfPoint(0, 0.01, 0.02);
-  Rec b{"B", 20, 1, 1};
-  b.a = ClassRfPoint(0, 0.01, 0.02);
-  b.b = ClassRfPoint(-0.01, 0.02, 0.02);
-  b.c = ClassRfPoint(0, 0.02, 0);
-  Global().colParoisCont.Add(Face(a));
-  Global().colParoisCont.Add(Face(b));
-  EXPECT_TRUE(sel.EcritureProfils(doc, 1));
-  const auto v = Nombres(3);
-  EXPECT_EQ(v[8], 1);
-  EXPECT_EQ(v[16], -1);
+// An arc's sense is the recogniser's, whatever its chord says: a wall walked with the material
+// on its right turns clockwise round a convex face (`concave` 1) and counter-clockwise in a
+// concave one (`concave` -1); a bottom's edge carries its loop's own sense (`concave` 1
+// counter-clockwise). Arcs of a quarter, a half, 263.6 degrees (the round side of a D) and 350
+// degrees, each way, about (0.05, 0.05) with radius 0.01 from (0.06, 0.05).
+TEST_F(Ecritures, ArcSenseIsTheRecognisersWhateverItsSweep) {
+  for (const double degres : {90.0, 180.0, 263.6, 350.0}) {
+    for (const int sens : {1, -1}) {
+      for (const bool fond : {false, true}) {
+        SCOPED_TRACE(std::to_string(degres) + (sens > 0 ? " ccw" : " cw") + (fond ? " bottom" : " wall"));
+        Global().ClearFaces();
+        Global().ZFond = 10;
+        Global().ZPalier = 10;
+        doc.Geometrie->Clear();
+        const double a = sens * degres * M_PI / 180;
+        Rec r{"A", fond ? 10 : 21, 1, fond ? sens : -sens};
+        r.a = ClassRfPoint(0.06, 0.05, 0.02);
+        r.b = ClassRfPoint(0.05 + 0.01 * std::cos(a), 0.05 + 0.01 * std::sin(a), 0.02);
+        r.c = ClassRfPoint(0.05, 0.05, 0.02);
+        Global().colParoisCont.Add(Face(r));
+        if (fond) {
+          // A bottom alone: pass B writes it as a bottom run.
+          Global().colfond.Add(Global().colParoisCont.Item(1));
+          Global().colParoisCont.Remove(1);
+        }
+        EXPECT_TRUE(sel.EcritureProfils(doc, 1));
+        long premier = 1;
+        while (premier <= doc.Geometrie->Count() && doc.Geometrie->IsText(premier)) ++premier;
+        const auto v = Nombres(premier);
+        ASSERT_EQ(v.size(), 24u);
+        EXPECT_EQ(v[8], sens);
+        EXPECT_NEAR(v[9], 0.06, 1e-12);
+        EXPECT_NEAR(v[13], 0.05, 1e-12);
+        EXPECT_NEAR(v[14], 0.05, 1e-12);
+      }
+    }
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(Ecritures, SmallSurfaceIsKind15WithItsRadius) {

@@ -25,14 +25,22 @@ bool OuvrirFeuille(MirelEtat& etat, ClassDoc& doc, std::vector<ClassPage>& pages
   return true;
 }
 
+// Heights are sums of millimetre values read as metres: a slot that ends exactly on the margin
+// fits.
+constexpr double kTolMarge = 1e-9;
+
 // Items in slots: the next element starts at the first slot boundary below what was written.
-void Creneaux(ClassDoc& d, int& compteur, bool descendre) {
+// False when that slot would reach below the bottom margin: the element needs a new sheet.
+// (The count per sheet alone cannot tell, since the tool and operation counts start again for
+// each phase or tool while the sheet goes on.)
+bool Creneaux(ClassDoc& d, int& compteur, bool descendre) {
   const double bas = PlusBas(d);
   if (descendre) d.Yitem -= d.HautItem;
   while (bas < d.Yitem && d.Yitem > 0) {
     d.Yitem -= d.HautItem;
     ++compteur;
   }
+  return d.Yitem - d.HautItem >= d.MargeItem - kTolMarge;
 }
 
 }  // namespace
@@ -70,8 +78,9 @@ bool PlacerPhase(MirelEtat& etat, ClassDoc& d, Compteurs& c, std::vector<ClassPa
   }
   if (d.nbPhPage == 0) {
     d.Yitem = PlusBas(d);
-  } else {
-    Creneaux(d, c.phases, true);
+  } else if (!Creneaux(d, c.phases, true)) {
+    c.phases = 1;
+    return OuvrirFeuille(etat, d, pages, Variante::Phase);
   }
   return true;
 }
@@ -87,7 +96,10 @@ bool PlacerOutil(MirelEtat& etat, ClassDoc& d, Compteurs& c, std::vector<ClassPa
   if (d.Item != "OUTIL") {
     if (c.outils > 1) d.YsousItem = d.YminSousItem;
   } else if (d.nbOutPage >= 1) {
-    Creneaux(d, c.outils, c.outils > 1);
+    if (!Creneaux(d, c.outils, c.outils > 1)) {
+      c.outils = 1;
+      return OuvrirFeuille(etat, d, pages, Variante::Outil);
+    }
   } else {
     d.Yitem = PlusBas(d);
   }
@@ -105,7 +117,10 @@ bool PlacerOperation(MirelEtat& etat, ClassDoc& d, Compteurs& c, std::vector<Cla
   if (d.Item != "OPERATION") {
     if (c.operations > 1) d.YsousItem = d.YminSousItem;
   } else if (d.nbOpPage >= 1) {
-    Creneaux(d, c.operations, c.operations > 1);
+    if (!Creneaux(d, c.operations, c.operations > 1)) {
+      c.operations = 1;
+      return OuvrirFeuille(etat, d, pages, Variante::Operation);
+    }
   } else {
     d.Yitem = PlusBas(d);
   }

@@ -599,7 +599,23 @@ void PageSymboles::Reporter() {
   }
 }
 
+namespace {
+
+// The symbols are drawn in segments whose number grows with the scale (hatching, arcs): a scale
+// far beyond any sheet would fill the drawing's memory before anything showed.
+constexpr double kEchelleMax = 100;
+
+}  // namespace
+
 void PageSymboles::bAppliquer_Click() {
+  if (Onglet() <= 2) {
+    const double s = NombreBoite(S(w_.tbEchelle->text()));
+    if (s < 0 || s > kEchelleMax) {
+      rt::MsgBox("Echelle des symboles incorrecte\r\nElle doit être comprise entre 0 et 100", rt::vbExclamation,
+                 "MIREL");
+      return;
+    }
+  }
   if (ed.ModeEdition) {
     ModifierAnnotation();
     return;
@@ -656,8 +672,8 @@ void PageSymboles::bAppliquer_Click() {
     if (ok) CreerSymbole(dwg, ed, etat.colAnnot, etat.Couleurs, etat.Epaisseurs, tag);
     etat.TraceEnCours = false;
     QApplication::restoreOverrideCursor();
-    w_.bAppliquer->setEnabled((tab == 2 && AngleVisible(2)) || (tab == 1 && AngleVisible(1)) || tab == 3 ||
-                              (tab == 4 && OutilChoisi(w_)));
+    // A tool symbol is inserted once; the next one waits for a new choice of tool.
+    w_.bAppliquer->setEnabled((tab == 2 && AngleVisible(2)) || (tab == 1 && AngleVisible(1)) || tab == 3);
   } catch (const rt::RuntimeError& e) {
     etat.TraceEnCours = false;
     QApplication::restoreOverrideCursor();
@@ -690,8 +706,19 @@ void PageSymboles::bInverserDir_Click() {
       app.SendMsgToUser2(titre + "\r\nSélectionner un symbole", 1, 2);
       return;
     }
-    dwg.DeleteSelection(false);
+    // The angle is read first, and the deletion runs as a drawing of our own: the selection
+    // change it raises must not start a placement, which would reset the angle boxes.
     const std::string t = NombreTexte(rt::Val(S(tbAngle[1]->text())) + 180);
+    auto& etat = w_.etat;
+    const bool trace = etat.TraceEnCours;
+    etat.TraceEnCours = true;
+    try {
+      dwg.DeleteSelection(false);
+    } catch (...) {
+      etat.TraceEnCours = trace;
+      throw;
+    }
+    etat.TraceEnCours = trace;
     tbAngle[1]->setText(Q(t));
     tbAngle[2]->setText(Q(t));
     bAppliquer_Click();

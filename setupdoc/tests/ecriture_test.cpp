@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPdfWriter>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "cad/render/sheet_render.h"
@@ -83,6 +84,65 @@ void Verifier(const std::vector<NoteVue>& notes, const std::vector<Attendu>& att
   }
 }
 
+// Whether the segment (x0, y0)-(x1, y1) passes through the inside of the box [xa, xb] x [ya, yb]
+// (its edges excluded by tol): the segment clipped to the box keeps a part.
+bool TraverseBoite(double x0, double y0, double x1, double y1, double xa, double ya, double xb, double yb) {
+  constexpr double tol = 1e-6;
+  xa += tol, ya += tol, xb -= tol, yb -= tol;
+  if (xa >= xb || ya >= yb) return false;
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - xa, xb - x0, y0 - ya, yb - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  return t0 < t1;
+}
+
+// No line of a sheet, the format's or the program's, runs through a text: each text line's box
+// along its advance, from a fifth of its height below its baseline (the descenders: a line on
+// the baseline runs through "p" and "g") up by its height.
+void LignesHorsDesTextes(cad::DrawingDoc& dwg, int feuille, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const auto d = dwg.SheetDisplay(feuille);
+  int textes = 0;
+  for (const auto& t : d.texts) {
+    if (t.angle != 0 || t.text.empty()) continue;
+    ++textes;
+    for (const auto& l : d.lines)
+      for (size_t i = 0; i + 3 < l.pts.size(); i += 2)
+        EXPECT_FALSE(TraverseBoite(l.pts[i], l.pts[i + 1], l.pts[i + 2], l.pts[i + 3], t.x, t.y - 0.2 * t.height,
+                                   t.x + t.width, t.y + t.height))
+            << "\"" << t.text << "\" at (" << t.x << ", " << t.y << ") crossed by the line from (" << l.pts[i]
+            << ", " << l.pts[i + 1] << ") to (" << l.pts[i + 2] << ", " << l.pts[i + 3] << ")";
+  }
+  EXPECT_GT(textes, 0);
+  if (const char* dossier = std::getenv("MIREL_PNG_DIR"))
+    cadrender::SaveSheetPng(dwg, feuille, std::string(dossier) + "/" + nom + ".png", 150);
+}
+
+// No two texts of a sheet overlap: boxes as for the lines above.
+void TextesSansChevauchement(cad::DrawingDoc& dwg, int feuille, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const auto d = dwg.SheetDisplay(feuille);
+  constexpr double tol = 1e-6;
+  for (size_t i = 0; i < d.texts.size(); ++i)
+    for (size_t j = i + 1; j < d.texts.size(); ++j) {
+      const auto &a = d.texts[i], &b = d.texts[j];
+      if (a.text.empty() || b.text.empty() || a.angle != 0 || b.angle != 0) continue;
+      const bool x = a.x + tol < b.x + b.width && b.x + tol < a.x + a.width;
+      const bool y = a.y - 0.2 * a.height + tol < b.y + b.height && b.y - 0.2 * b.height + tol < a.y + a.height;
+      EXPECT_FALSE(x && y) << "\"" << a.text << "\" at (" << a.x << ", " << a.y << ") and \"" << b.text
+                           << "\" at (" << b.x << ", " << b.y << ")";
+    }
+}
+
 struct Ecriture : ::testing::Test {
   Installation inst;
   rt::MsgBoxRecorder boxes;
@@ -135,29 +195,31 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
                {"MIP 1 : Appui plan", 0.008, 0.2325},
                {"Maintien : Etau", 0.008, 0.228},
                {"Temps phase : 24.84 min", 0.140, 0.228},
-               // Tool A (rank 1) at 217, its first operation beside it.
-               {" A", 0.008, 0.217},
-               {" Fraise 2T D16", 0.013, 0.217},
-               {"T 01", 0.062, 0.217},
-               {"D 16 mm", 0.074, 0.217},
-               {"Réf. F16-2T", 0.013, 0.213},
-               {" a", 0.095, 0.217},
-               {" Surfaçage Face1", 0.100, 0.217},
-               {"Vc 130 m/min", 0.100, 0.213},
-               {"N 2600 tr/min", 0.128, 0.213},
-               {"Vf 0520 mm/min", 0.158, 0.213},
-               {"fz 0.1", 0.186, 0.213},
-               // Second operation under the first one's low point: 213 - 2 = 211.
-               {" b", 0.095, 0.211},
-               {" Contournage", 0.100, 0.211},
-               {"Vc 150 m/min", 0.100, 0.207},
-               // Tool B (the later of rank 2) under the lowest sub-item: 207 - 2 = 205.
-               {" B", 0.008, 0.205},
-               {" Foret 8.5", 0.013, 0.205},
-               {"T 04", 0.062, 0.205},
-               {"D 08.5 mm", 0.074, 0.205},
-               {" c", 0.095, 0.205},
-               {" Perçage Trous", 0.100, 0.205},
+               // Tool A (rank 1) at 217, its first row 1 mm below (216), the second 5 mm
+               // below (212); its first operation beside it.
+               {" A", 0.008, 0.216},
+               {" Fraise 2T D16", 0.013, 0.216},
+               {"T 01", 0.062, 0.216},
+               {"D 16 mm", 0.074, 0.216},
+               {"Réf. F16-2T", 0.013, 0.212},
+               {" a", 0.095, 0.216},
+               {" Surfaçage Face1", 0.100, 0.216},
+               {"Vc 130 m/min", 0.100, 0.212},
+               {"N 2600 tr/min", 0.128, 0.212},
+               {"Vf 0520 mm/min", 0.158, 0.212},
+               {"fz 0.1", 0.186, 0.212},
+               // Second operation under the first one's low point: 212 - 2 = 210, rows at 209
+               // and 205.
+               {" b", 0.095, 0.209},
+               {" Contournage", 0.100, 0.209},
+               {"Vc 150 m/min", 0.100, 0.205},
+               // Tool B (the later of rank 2) under the lowest sub-item: 205 - 2 = 203.
+               {" B", 0.008, 0.202},
+               {" Foret 8.5", 0.013, 0.202},
+               {"T 04", 0.062, 0.202},
+               {"D 08.5 mm", 0.074, 0.202},
+               {" c", 0.095, 0.202},
+               {" Perçage Trous", 0.100, 0.202},
                // Phase 20 one slot down (167), a documentation phase: no program number.
                {"Phase 20", 0.008, 0.165},
                {" Contrôle", 0.040, 0.165},
@@ -169,21 +231,22 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
                {"Programme % 12A", 0.080, 0.0775},
                {"Repère C", 0.175, 0.085},
                // Its tool without designation, rank 1, under 87 - 30 = 57.
-               {" A", 0.008, 0.057},
-               {" ", 0.013, 0.057},
-               {" Finition Poche", 0.100, 0.057},
+               {" A", 0.008, 0.056},
+               {" ", 0.013, 0.056},
+               {" Finition Poche", 0.100, 0.056},
            },
            "Phase 10");
   // Nothing of the rank-0 tool, the replaced tool of rank 2 or the operation of rank 0.
   for (const char* absent : {" Hors gamme", " Foret 8", " Sans rang X", "Réf. ", "Cor. 00"})
     EXPECT_EQ(Trouver(s1, absent), nullptr) << absent;
   // "D" item only on the first operation of each tool (a zero shows: the test is not "P").
-  Verifier(s1, {{"fz 0.1", 0.186, 0.213}, {"fz 0", 0.186, 0.201}, {"fz 0", 0.186, 0.053}}, "D");
+  Verifier(s1, {{"fz 0.1", 0.186, 0.212}, {"fz 0", 0.186, 0.198}, {"fz 0", 0.186, 0.052}}, "D");
   int fz = 0;
   for (const auto& n : s1) fz += n.texte.rfind("fz", 0) == 0;
   EXPECT_EQ(fz, 3);
-  // Lines: the separator of each phase but the first of its sheet ("NP"), a grey line above
-  // each tool.
+  // Lines: the separator of each phase but the first of its sheet ("NP") on the phase's
+  // reference, a grey line above each tool, half a millimetre under its reference: between the
+  // tool's first row and whatever was written above it.
   std::vector<std::pair<double, double>> lignes;
   for (const auto& n : s1)
     if (n.compound) {
@@ -192,12 +255,14 @@ TEST_F(Ecriture, PhaseLayoutThreePhasesASheetOnTheFourPhaseFixture) {
       lignes.emplace_back(n.x, n.y);
     }
   const std::vector<std::pair<double, double>> attendues = {
-      {0.008, 0.218}, {0.008, 0.206}, {0.005, 0.167}, {0.005, 0.087}, {0.008, 0.058}};
+      {0.008, 0.2165}, {0.008, 0.2025}, {0.005, 0.167}, {0.005, 0.087}, {0.008, 0.0565}};
   ASSERT_EQ(lignes.size(), attendues.size());
   for (size_t i = 0; i < lignes.size(); ++i) {
     EXPECT_NEAR(lignes[i].first, attendues[i].first, kTol);
     EXPECT_NEAR(lignes[i].second, attendues[i].second, kTol);
   }
+  LignesHorsDesTextes(dwg(), 1, "Phase 10");
+  TextesSansChevauchement(dwg(), 1, "Phase 10");
 
   // Sheet 2: phase 40 first of its sheet (no separator), then the closing line on the first
   // slot boundary under it (167), lowered by 2 mm.
@@ -234,8 +299,8 @@ void PhaseLongue(ModeleDocument& m, int n, int phases) {
 }
 
 TEST_F(Ecriture, APhaseThatRunsPastItsSlotCountsTwice) {
-  // Operation k's low point is 217 - 6k mm (two rows: 3 mm at its reference, 2 mm 4 mm
-  // below): 15 operations reach 127 mm, 120 mm below the phase's reference. Phase 20 then
+  // Operation k's low point is 217 - 7k mm (two rows: 3 mm 1 mm below its reference, 2 mm 5 mm
+  // below): 15 operations reach 112 mm, 135 mm below the phase's reference. Phase 20 then
   // takes the third slot (87) and phase 30 opens sheet 2.
   ModeleDocument m;
   PhaseLongue(m, 15, 3);
@@ -244,12 +309,12 @@ TEST_F(Ecriture, APhaseThatRunsPastItsSlotCountsTwice) {
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(dwg().GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 30"}));
   const auto s1 = NotesOper(dwg(), "Phase 10");
-  Verifier(s1, {{"Phase 20", 0.008, 0.085}, {" Op15 EU", 0.100, 0.217 - 0.006 * 14}}, "Phase 10");
+  Verifier(s1, {{"Phase 20", 0.008, 0.085}, {" Op15 EU", 0.100, 0.217 - 0.007 * 14 - 0.001}}, "Phase 10");
   Verifier(NotesOper(dwg(), "Phase 30"), {{"Phase 30", 0.008, 0.245}}, "Phase 30");
-  // With 8 operations (low point 169) the phase keeps to its slot: three phases on sheet 1.
+  // With 7 operations (low point 168) the phase keeps to its slot: three phases on sheet 1.
   Installation autre;
   ModeleDocument m2;
-  PhaseLongue(m2, 8, 3);
+  PhaseLongue(m2, 7, 3);
   autre.SauverDocument(m2);
   ASSERT_TRUE(EcrireDocument(autre.etat, "Gamme").termine);
   EXPECT_EQ(autre.dwg->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10"}));
@@ -290,6 +355,12 @@ TEST_F(Ecriture, ToolLayoutOpensASheetPerPhaseAndAtTheFreeFlowMargin) {
   EXPECT_EQ(lignes, 1);  // the separator above tool 14; no closing line on this sheet
   // The second phase opens its own sheet.
   Verifier(NotesOper(dwg(), "Outils 3"), {{"Outils de la phase 20", 0.008, 0.245}}, "Outils 3");
+  // The separator above each tool (from the second of a sheet) lies 1 mm under the previous
+  // tool's last row and 1 mm above its own first.
+  for (int f = 1; f <= 3; ++f) {
+    LignesHorsDesTextes(dwg(), f, "Outils " + std::to_string(f));
+    TextesSansChevauchement(dwg(), f, "Outils " + std::to_string(f));
+  }
 }
 
 TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
@@ -308,7 +379,7 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
   // first operation takes the next slot (227); operation marks run through the phase.
   const auto op1 = NotesOper(dwg(), "Op 1");
   Verifier(op1,
-           {{" Rep.  Opération / outil", 0.008, 0.244},
+           {{" Rep.  Opération / outil", 0.008, 0.249},  // above the first operation of any sheet
             {"Phase 10", 0.008, 0.239},
             {"Feuille 1", 0.170, 0.239},
             {"sur $PRP:\"OPERATIONS\"", 0.186, 0.239},
@@ -341,6 +412,10 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
   ASSERT_EQ(lignes.size(), 1u);
   EXPECT_NEAR(lignes[0].y, 0.226, kTol);
   EXPECT_EQ(lignes[0].sketch[0]->colour, 255);
+  for (int f = 1; f <= 8; ++f) {
+    LignesHorsDesTextes(dwg(), f, dwg().GetSheetNames()[f]);
+    TextesSansChevauchement(dwg(), f, dwg().GetSheetNames()[f]);
+  }
   // The tool without designation writes no tool name (its test is not empty).
   const auto op3 = NotesOper(dwg(), "Op 3");
   Verifier(op3, {{" Finition Poche", 0.016, 0.224}}, "Op 3");
@@ -348,7 +423,7 @@ TEST_F(Ecriture, EachFormatOnTheFourPhaseFixture) {
 }
 
 TEST_F(Ecriture, TheMillingExampleWithEachFormat) {
-  std::filesystem::copy_file(std::filesystem::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel",
+  std::filesystem::copy_file(std::filesystem::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.Vek",
                              inst.programme / "MirelTemp.Vek");
   for (const char* fond : {"Gamme", "Outils", "Operations"}) {
     const auto b = Ecrire(fond);
@@ -361,6 +436,11 @@ TEST_F(Ecriture, TheMillingExampleWithEachFormat) {
   const auto op = NotesOper(dwg(), "Op 1");
   const char* marques[] = {" A", " B", " C", " D", " E", " F", " G", " H"};
   for (int k = 0; k < 8; ++k) Verifier(op, {{marques[k], 0.008, 0.224 - 0.02 * k}}, "exemple");
+  // The example's sheets keep their lines and texts apart in each format.
+  for (int f = 1; f <= 3; ++f) {
+    LignesHorsDesTextes(dwg(), f, dwg().GetSheetNames()[f]);
+    TextesSansChevauchement(dwg(), f, dwg().GetSheetNames()[f]);
+  }
   EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<NOMPHASE>"), "Fraisage dessus");
   EXPECT_EQ(Cartouche(dwg(), "Phase 10", "<FICHIERCN>"), "PLAQUE.NC");
 }
@@ -547,8 +627,9 @@ TEST_F(Ecriture, WritesIntoTheAttachedDrawingWhateverDocumentIsActive) {
 }
 
 TEST_F(Ecriture, SubItemsPastTheirMarginContinueOnANumberedSheet) {
-  // Operations of 6 mm from 217 mm down reach the 7 mm margin after about 35: the next one
-  // opens "Phase 10 (2)" and starts 30 mm under its item reference; the phase is not repeated.
+  // Operations of 7 mm from 217 mm down reach the 7 mm margin after 30: the next one opens
+  // "Phase 10 (2)" and starts 30 mm under its item reference (its first row at 216); the phase
+  // is not repeated.
   ModeleDocument m;
   PhaseLongue(m, 50, 1);
   inst.SauverDocument(m);
@@ -561,7 +642,7 @@ TEST_F(Ecriture, SubItemsPastTheirMarginContinueOnANumberedSheet) {
   EXPECT_EQ(Trouver(s2, "Phase 10"), nullptr);
   const NoteVue* premiere = nullptr;
   for (const auto& n : s2)
-    if (n.texte.rfind(" Op", 0) == 0 && std::fabs(n.y - 0.217) < kTol) premiere = &n;
+    if (n.texte.rfind(" Op", 0) == 0 && std::fabs(n.y - 0.216) < kTol) premiere = &n;
   ASSERT_NE(premiere, nullptr);
   // Every operation is written once, on one sheet or the other.
   int ops = 0;
@@ -571,6 +652,109 @@ TEST_F(Ecriture, SubItemsPastTheirMarginContinueOnANumberedSheet) {
   // Nothing below the sheet's bottom edge.
   for (const char* f : {"Phase 10", "Phase 10 (2)"})
     for (const auto& n : NotesOper(dwg(), f)) EXPECT_GT(n.y, 0.0) << n.texte;
+}
+
+// Whether every text and line of a sheet keeps above the bottom margin, as drawn and as
+// rendered: nothing inked between the paper's edge and the frame (5 mm) nor, inside the
+// frame's sides (5 and 205 mm), between the frame and the 7 mm margin.
+void VerifierMarges(cad::DrawingDoc& dwg, int feuille, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  constexpr double kMarge = 0.007;
+  const auto d = dwg.SheetDisplay(feuille);
+  for (const auto& t : d.texts) EXPECT_GE(t.y, kMarge - kTol) << "\"" << t.text << "\"";
+  const double dpi = 150;
+  const QImage img = cadrender::SheetImage(dwg, feuille, dpi);
+  ASSERT_FALSE(img.isNull());
+  auto ligne = [&](double ymm) { return static_cast<int>(std::lround((297 - ymm) * dpi / 25.4)); };
+  auto colonne = [&](double xmm) { return static_cast<int>(std::lround(xmm * dpi / 25.4)); };
+  auto encre = [&](double x0, double x1, double y0, double y1) {
+    int n = 0;
+    for (int y = ligne(y1); y <= ligne(y0); ++y)
+      for (int x = colonne(x0); x <= colonne(x1); ++x) n += qGray(img.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_EQ(encre(0, 209.5, 0.5, 4.5), 0);
+  EXPECT_EQ(encre(5.5, 204.5, 5.5, 7.0), 0);
+  EXPECT_GT(encre(5.5, 204.5, 7.0, 240), 0);  // the sheet's own operations
+}
+
+// Tools of a phase and their operations, n tools of k operations, all in phase 1.
+void OutilsEtOperations(ModeleDocument& m, int outils, int operations) {
+  mireltest::Phase(m, 1, "Ebauche");
+  int op = 0;
+  for (int t = 1; t <= outils; ++t) {
+    mireltest::Outil(m, 1, t, t, "Fraise " + std::to_string(t));
+    for (int k = 1; k <= operations; ++k)
+      mireltest::Operation(m, t, k, "Op" + std::to_string(++op), "MIREL")->Vc = 100;
+  }
+}
+
+// The "Operations" format: 12 slots of (297 - 50 - 7) / 12 = 20 mm. The phase's items reach
+// 235 mm, so a sheet's first operation takes the slot at 227 and the eleventh the slot at 27,
+// whose 20 mm end on the 7 mm margin; the next operation starts a sheet, whatever tool it
+// belongs to (the count per sheet restarts with each tool). A sheet opened for an operation
+// puts it at 247, the next ones at 227, 207 ...; its mark is written 3 mm below.
+TEST_F(Ecriture, OperationSheetsStartAnewAboveTheMargin) {
+  const struct {
+    int outils, operations;
+    std::vector<std::vector<std::pair<const char*, double>>> feuilles;  // marks and their height
+  } cas[] = {
+      {7, 2, {{{" A", 0.224}, {" B", 0.204}, {" C", 0.184}, {" J", 0.044}, {" K", 0.024}},
+              {{" L", 0.244}, {" M", 0.224}, {" N", 0.204}}}},
+      {1, 30, {{{" A", 0.224}, {" K", 0.024}},
+               {{" L", 0.244}, {" M", 0.224}, {" W", 0.024}},
+               {{" X", 0.244}, {" AA", 0.184}, {" AD", 0.124}}}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.outils) + " x " + std::to_string(c.operations));
+    Installation inst;
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument m;
+    OutilsEtOperations(m, c.outils, c.operations);
+    inst.SauverDocument(m);
+    ASSERT_TRUE(EcrireDocument(inst.etat, "Operations").termine);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+    std::vector<std::string> noms{"Feuille1"};
+    for (size_t f = 1; f <= c.feuilles.size(); ++f) noms.push_back("Op " + std::to_string(f));
+    ASSERT_EQ(inst.dwg->GetSheetNames(), noms);
+    int marques = 0;
+    for (size_t f = 0; f < c.feuilles.size(); ++f) {
+      const auto notes = NotesOper(*inst.dwg, noms[f + 1]);
+      for (const auto& [texte, y] : c.feuilles[f]) Verifier(notes, {{texte, 0.008, y}}, noms[f + 1]);
+      for (const auto& n : notes) marques += n.texte.rfind(" Op", 0) == 0;
+      VerifierMarges(*inst.dwg, static_cast<int>(f) + 1, noms[f + 1]);
+      LignesHorsDesTextes(*inst.dwg, static_cast<int>(f) + 1, noms[f + 1]);
+      TextesSansChevauchement(*inst.dwg, static_cast<int>(f) + 1, noms[f + 1]);
+    }
+    EXPECT_EQ(marques, c.outils * c.operations);  // each operation once
+    const auto pdf = inst.dossier.chemin / "operations.pdf";
+    ASSERT_TRUE(cadrender::SaveDrawingPdf(*inst.dwg, pdf.string()));
+    if (const char* d = std::getenv("MIREL_PNG_DIR"))
+      for (size_t f = 1; f <= c.feuilles.size(); ++f)
+        cadrender::SaveSheetPng(*inst.dwg, static_cast<int>(f),
+                                std::string(d) + "/op_" + std::to_string(c.outils) + "x" +
+                                    std::to_string(c.operations) + "_" + std::to_string(f) + ".png",
+                                150);
+  }
+}
+
+TEST(LignesEtTextes, ASegmentCrossesABoxOnlyThroughItsInside) {
+  // The box from (10, 20) to (30, 25).
+  const struct {
+    double x0, y0, x1, y1;
+    bool traverse;
+  } cas[] = {{0, 22, 40, 22, true},     // straight through
+             {0, 25, 40, 25, false},    // along the top edge
+             {0, 20, 40, 20, false},    // along the baseline
+             {0, 26, 40, 26, false},    // above
+             {31, 22, 40, 22, false},   // beside
+             {20, 22, 25, 23, true},    // all inside
+             {0, 18, 40, 27, true},     // slanting through
+             {0, 10, 10, 20, false},    // ending on a corner
+             {15, 30, 15, 10, true}};   // vertical through
+  for (const auto& c : cas)
+    EXPECT_EQ(TraverseBoite(c.x0, c.y0, c.x1, c.y1, 10, 20, 30, 25), c.traverse)
+        << c.x0 << " " << c.y0 << " " << c.x1 << " " << c.y1;
 }
 
 TEST(Repere, LettersAndNumbers) {

@@ -97,7 +97,7 @@ std::string Cartouche(cad::DrawingDoc& dwg, const std::string& feuille, const st
 TEST_F(Processus, OnAPartItRefusesAndEnds) {
   const fs::path piece = Exemple("Plaque.sldprt");
   const std::string avant = Contenu(piece);
-  const auto r = Mirel({piece, Exemple("exemple.ardel")},
+  const auto r = Mirel({piece, Exemple("exemple.Vek")},
                        "answer OK\n"
                        "start\n"
                        "expect end\n");
@@ -109,7 +109,7 @@ TEST_F(Processus, OnAPartItRefusesAndEnds) {
 
 TEST_F(Processus, OnADrawingItWritesTheSheetsSavesAndEnds) {
   const fs::path dessin = DessinSauve();
-  const auto r = Mirel({dessin, Exemple("exemple.ardel")},
+  const auto r = Mirel({dessin, Exemple("exemple.Vek")},
                        "start\n"
                        "set cbFondPage=Gamme\n"
                        "press bEcrireDoc\n"
@@ -126,7 +126,7 @@ TEST_F(Processus, OnADrawingItWritesTheSheetsSavesAndEnds) {
   std::vector<std::string> fichiers;
   for (const auto& e : fs::directory_iterator(dossier)) fichiers.push_back(e.path().filename().string());
   std::sort(fichiers.begin(), fichiers.end());
-  EXPECT_EQ(fichiers, (std::vector<std::string>{"Plaque.SLDDRW", "exemple.ardel", "install", "session.log",
+  EXPECT_EQ(fichiers, (std::vector<std::string>{"Plaque.SLDDRW", "exemple.Vek", "install", "session.log",
                                                 "session.txt"}));
 
   // The saved drawing, reopened: one sheet of each format after the user's own.
@@ -158,8 +158,8 @@ TEST_F(Processus, AStepThatDoesNotHappenFailsWithItsLineAndNothingIsSaved) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.script);
-    const auto r = Mirel({dessin, Exemple("exemple.ardel")}, c.script);
-    fs::remove(dossier / "exemple.ardel");
+    const auto r = Mirel({dessin, Exemple("exemple.Vek")}, c.script);
+    fs::remove(dossier / "exemple.Vek");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.erreurs.find(c.erreur), std::string::npos) << r.erreurs;
     EXPECT_EQ(Contenu(dessin), avant);
@@ -211,7 +211,7 @@ TEST_F(Processus, SymbolsPlacedAppliedSavedAndReopened) {
       "press bAppliquer\n"
       "render " + png.string() + "\n"
       "close\n";
-  const auto r = Mirel({dessin, Exemple("exemple.ardel")}, script);
+  const auto r = Mirel({dessin, Exemple("exemple.Vek")}, script);
   ASSERT_EQ(r.code, 0) << r.erreurs;
   EXPECT_TRUE(fs::exists(png));
   if (const char* d = std::getenv("MIREL_PNG_DIR")) fs::copy_file(png, fs::path(d) / "session.png", fs::copy_options::overwrite_existing);

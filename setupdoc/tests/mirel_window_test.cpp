@@ -69,6 +69,10 @@ TEST_F(Fenetre, EachMessageOfTheStart) {
     EXPECT_EQ(boxes.calls[0].title, c.fin ? "MIREL" : "ERREUR ARDEL MIREL");
     EXPECT_EQ(w->Termine(), c.fin);
     if (c.fin) EXPECT_EQ(boxes.Count(), 1u);  // nothing of the start runs after the end
+    // Each message of the start is shown once.
+    size_t memes = 0;
+    for (const auto& b : boxes.calls) memes += b.text == c.texte;
+    EXPECT_EQ(memes, 1u);
     EXPECT_FALSE(w->sstabMirel->isEnabled());
   }
 }

@@ -218,6 +218,75 @@ TEST_F(Symboles, ApplyKeepsATitleBlockNoteAndInvertRefusesIt) {
   EXPECT_EQ(NbNotes(), avant + 1);
 }
 
+// Invert turns the selected reference normal by half a turn from whatever direction it had:
+// the angle box goes up by 180 and every segment of the new note is the old one turned about
+// the note's point, (x, y) to (-x, -y).
+TEST_F(Symboles, InvertTurnsTheNormalByHalfATurn) {
+  boxes.Clear();  // the window's start
+  w->sstabSymb->setCurrentIndex(1);
+  const struct {
+    const char* avant;
+    const char* apres;
+    double x, y;  // a free place of the paper for each
+  } cas[] = {{"0", "180", 0.03, 0.27}, {"90", "270", 0.10, 0.27}, {"180", "360", 0.17, 0.27}, {"270", "450", 0.17, 0.20}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.avant);
+    Clic(c.x, c.y);
+    p->tbAngle[1]->setText(c.avant);
+    p->bAppliquer_Click();
+    const auto vieille = DerniereNote();
+    ASSERT_FALSE(vieille->sketch.empty());
+    const auto avant = NbNotes();
+    p->bInverserDir_Click();
+    EXPECT_EQ(p->tbAngle[1]->text().toStdString(), c.apres);
+    EXPECT_EQ(p->tbAngle[2]->text().toStdString(), c.apres);
+    EXPECT_NEAR(p->ed.AngSymb, rt::Val(c.apres) * 3.14159265358979 / 180, 1e-12);
+    ASSERT_EQ(NbNotes(), avant);  // the old note replaced
+    const auto neuve = DerniereNote();
+    ASSERT_NE(neuve, vieille);
+    EXPECT_NEAR(neuve->x, vieille->x, 1e-12);
+    EXPECT_NEAR(neuve->y, vieille->y, 1e-12);
+    ASSERT_EQ(neuve->sketch.size(), vieille->sketch.size());
+    for (size_t i = 0; i < neuve->sketch.size(); ++i) {
+      const auto& a = *vieille->sketch[i];
+      const auto& b = *neuve->sketch[i];
+      EXPECT_NEAR(b.x0, -a.x0, 1e-9) << i;
+      EXPECT_NEAR(b.y0, -a.y0, 1e-9) << i;
+      EXPECT_NEAR(b.x1, -a.x1, 1e-9) << i;
+      EXPECT_NEAR(b.y1, -a.y1, 1e-9) << i;
+    }
+  }
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+}
+
+// The symbol scale is refused outside 0 to 100 before anything is drawn.
+TEST_F(Symboles, ScaleOutsideItsRangeIsRefused) {
+  w->sstabSymb->setCurrentIndex(1);
+  const struct {
+    const char* echelle;
+    bool cree;
+  } cas[] = {{"100000", false}, {"-1", false}, {"100.5", false}, {"100", true}, {"0.5", true}, {"2", true}};
+  double x = 0.03;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.echelle);
+    Clic(x, 0.27);
+    x += 0.03;
+    w->tbEchelle->setText(c.echelle);
+    p->tbAngle[1]->setText("0");
+    boxes.Clear();
+    const auto avant = NbNotes();
+    p->bAppliquer_Click();
+    EXPECT_EQ(NbNotes(), avant + (c.cree ? 1 : 0));
+    if (c.cree) {
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text, "Echelle des symboles incorrecte\r\nElle doit être comprise entre 0 et 100");
+      EXPECT_EQ(boxes.Last().title, "MIREL");
+    }
+  }
+}
+
 TEST_F(Symboles, EveryKindOnTheSheetRendered) {
   const auto a = AreteDroite(*face);
   // Origin on the edge.
@@ -356,11 +425,14 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
   o->tbDiamOut->setText("10");
   w->bAppliquer->click();
   EXPECT_EQ(std::filesystem::path(DernierBloc()->path).filename().string(), "TD_01Gorge.Sldsym");
+  // Apply is spent: the next symbol waits for a choice of tool.
+  EXPECT_FALSE(w->bAppliquer->isEnabled());
   // Refusals.
   const auto n = inst.dwg->sheets_[inst.dwg->current_]->blocks.size();
   for (const char* d : {"0", "abc"}) {
     boxes.calls.clear();
     o->tbDiamOut->setText(d);
+    o->listOutil_Click();
     w->bAppliquer->click();
     ASSERT_EQ(boxes.calls.size(), 1u) << d;
     EXPECT_EQ(boxes.calls[0].text, "Diamètre outil incorrect");
@@ -368,6 +440,7 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
   std::filesystem::remove(dossier / "TD_01Gorge.Sldsym");
   o->tbDiamOut->setText("10");
   boxes.calls.clear();
+  o->listOutil_Click();
   w->bAppliquer->click();
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, "Fichier outil non trouvé");
@@ -376,6 +449,7 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
   o->bAngOutil[1]->click();
   inst.app.SetUserPreferenceToggle(1, true);
   boxes.calls.clear();
+  o->listOutil_Click();
   w->bAppliquer->click();
   EXPECT_TRUE(inst.app.GetUserPreferenceToggle(1));
   ASSERT_EQ(boxes.calls.size(), 1u);
@@ -407,6 +481,7 @@ TEST_F(Outils, InsertionBeforeRevisionElevenTurnsTheInsertedBlock) {
     w->sstabSymb->setCurrentIndex(4);
     boxes.calls.clear();
     const auto n = inst.dwg->sheets_[inst.dwg->current_]->blocks.size();
+    o->listOutil_Click();
     w->bAppliquer->click();
     EXPECT_EQ(boxes.calls.size(), 0u) << revision;
     ASSERT_EQ(inst.dwg->sheets_[inst.dwg->current_]->blocks.size(), n + 1) << revision;

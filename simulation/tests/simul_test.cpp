@@ -49,7 +49,7 @@ protected:
       const std::string ext = e.path().extension().string();
       if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), dir / e.path().filename());
     }
-    fs::copy_file(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel", dir / "exemple.Vek");
+    fs::copy_file(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek", dir / "exemple.Vek");
     corvane::RegisterCorvaneGUI();
     veksimul::RegisterVekSimul();
     corvane::objSimul.reset();

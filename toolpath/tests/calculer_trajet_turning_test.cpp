@@ -176,3 +176,35 @@ TEST(CalculerTrajetTournage, PartingOff) {
 }
 
 }  // namespace
+
+// Threading 20 mm of the shaft with an overrun of 2.5: ending at a shoulder (no run-out,
+// value 5 of the geometry 0) the passes stop at Z -20, whatever the overrun says; with a
+// run-out they go on to Z -22.5. The operation keeps the overrun it was computed with.
+TEST(CalculerTrajetTournage, ThreadAtAShoulderHasNoOverrun) {
+  struct Cas {
+    double runOut, zFin, depasse;
+  };
+  for (const Cas& k : {Cas{0, -0.020, 0}, Cas{1, -0.0225, 2.5}}) {
+    Case c;
+    c.op->Typoper = 130;
+    c.op->Profondeur = 20;
+    c.op->Depasse = 2.5;
+    c.op->GardeDegage = 3;
+    c.op->GardeAccoste = 1;
+    c.op->DerPasse = 0.1;
+    c.op->NbPasse = 5;
+    c.op->ProfFilet = 0.92;
+    c.op->Pas = 1.5;
+    c.op->TypeFilet = "M";
+    vektrajet::PreparerOperation(*c.op);
+    ClassTraj traj;
+    const std::vector<ZX> arbre = {L(0.010, 0), L(0.010, -0.030), L(0.015, -0.030)};
+    EXPECT_EQ(CalculerTrajet(traj, *c.op, Geom(100, 101, k.runOut, arbre), *c.out, 0, Workpiece()),
+              Strategie::TFileter);
+    ASSERT_EQ(c.op->Etat, 0);
+    double zMin = 1;
+    for (const auto& p : Points(*c.op->colTrajet)) zMin = std::min(zMin, p.z);
+    EXPECT_NEAR(zMin, k.zFin, 1e-12) << "run-out " << k.runOut;
+    EXPECT_EQ(c.op->Depasse, k.depasse);
+  }
+}

@@ -9,6 +9,7 @@
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -121,21 +122,27 @@ TEST_F(Biblio, CriteriaAreBoundLiteralAndIgnoreCase) {
   EXPECT_EQ(rec.Count(), 0u);
 }
 
-TEST_F(Biblio, ForeignFileReportsAndKeepsTheGrid) {
+// A library that cannot be read is reported with the step of the opening, and the grid no
+// longer shows the records of the library shown before: the grid and the name agree.
+TEST_F(Biblio, ForeignFileReportsAndEmptiesTheGrid) {
   rt::MsgBoxRecorder rec;
   DlgOutil d;
   d.Form_Load();
   d.TypePhase = "F";
   d.bFamille_Click(0);
   d.OuvrirBiblio();
-  const int avant = d.RsBiblio->rowCount();
-  ASSERT_GT(avant, 0);
+  ASSERT_GT(d.RsBiblio->rowCount(), 0);
   std::ofstream(dir / "User/BiblioOutil/Essai.mdb") << "pas une base";
   d.NomBiblio = "Essai";
   d.OuvrirBiblio();
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text.rfind("Ouverture de la bibliothèque", 0), 0u);
-  EXPECT_EQ(d.RsBiblio->rowCount(), avant);
+  // The file opens; its statement cannot be made ready (step 6).
+  EXPECT_EQ(rec.Last().text.rfind("Affichage de la base de données outil - Erreur=6\r\n", 0), 0u) << rec.Last().text;
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  EXPECT_FALSE(d.DataGrid1->isEnabled());
+  EXPECT_EQ(d.IndexBiblio, 0);
+  EXPECT_FALSE(d.ChargementGrille);
   // A name leaving its folder opens nothing.
   d.NomBiblio = "..\\Fraisage";
   rec.Clear();
@@ -199,5 +206,207 @@ TEST_F(Biblio, CuttingDataBanksNameCentreDrillsCE) {
       EXPECT_EQ(etage, 4) << banque;
     }
     QSqlDatabase::removeDatabase(nom);
+  }
+}
+
+// Down in the grid shows the tool of the row it moves to, as a click does; OK writes that tool.
+TEST_F(Biblio, KeyboardInTheGridShowsTheCurrentRowsTool) {
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.Doc->NumPhaseCour = 1;
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.show();
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_EQ(Ligne(d, "Fraise 2 tailles Ø4"), 0);
+  ASSERT_EQ(Ligne(d, "Fraise 2 tailles Ø8"), 2);
+  // Away from row 0 first, so that the click on it is a change of row.
+  d.DataGrid1->setCurrentIndex(d.RsBiblio->index(4, 0));
+  QTest::mouseClick(d.DataGrid1->viewport(), Qt::LeftButton, {},
+                    d.DataGrid1->visualRect(d.RsBiblio->index(0, 0)).center());
+  EXPECT_EQ(Texte(d, "tbNomOutil"), "Fraise 2 tailles Ø4");
+  EXPECT_EQ(d.IndexBiblio, 1);
+  QTest::keyClick(d.DataGrid1, Qt::Key_Down);
+  QTest::keyClick(d.DataGrid1, Qt::Key_Down);
+  ASSERT_EQ(d.DataGrid1->currentIndex().row(), 2);
+  EXPECT_EQ(Texte(d, "tbNomOutil"), "Fraise 2 tailles Ø8");
+  EXPECT_EQ(Texte(d, "tbRefOutil"), "FM2T-08");
+  EXPECT_EQ(Texte(d, "tbDiam"), "8");
+  EXPECT_EQ(Texte(d, "tbIndex"), "3");
+  EXPECT_EQ(d.IndexBiblio, 3);  // the third record of the library
+  d.bOK_Click();
+  EXPECT_TRUE(d.Valid);
+  ASSERT_EQ(d.Doc->Outils->Count(), 1);
+  const auto& o = *d.Doc->Outils->Item(1);
+  EXPECT_EQ(o.Designation, "Fraise 2 tailles Ø8");
+  EXPECT_EQ(o.Diametre, 8);
+  EXPECT_EQ(o.Index, 3);
+  EXPECT_EQ(o.Bibliotheque, "Fraisage");
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+// Choosing a library drops the query in force and, with all tools chosen, comes back to them
+// even after a tool of another family was shown.
+TEST_F(Biblio, ChoosingALibraryClearsTheQueryAndComesBackToAllTools) {
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.TypePhase = "F";
+  d.bFamille_Click(6);
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 46);
+  d.RequeteBiblio.designation = "Ø20";
+  d.OuvrirBiblio();
+  ASSERT_EQ(d.RsBiblio->rowCount(), 5);
+  const int foret = Ligne(d, "Foret à plaquettes Ø20");
+  ASSERT_GE(foret, 0);
+  d.DataGrid1->setCurrentIndex(d.RsBiblio->index(foret, 0));
+  ASSERT_EQ(d.FamilleCour, "FO");
+  d.SSTab1->setCurrentIndex(0);
+  d.BCEnAttente = false;
+  d.RelireBiblio = false;
+  d.listBiblio->setCurrentRow(0);
+  d.listBiblio_Click();
+  EXPECT_EQ(d.NomBiblio, "Fraisage");
+  EXPECT_EQ(d.FamilleCour, "BP");
+  EXPECT_EQ(d.SousFamilleCour, "");
+  EXPECT_EQ(d.CodeTour, 0);
+  EXPECT_TRUE(d.BCEnAttente);
+  EXPECT_TRUE(d.RelireBiblio);
+  EXPECT_TRUE(d.RequeteBiblio.Vide());
+  d.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 46);
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+// A listed library whose file has gone: reported once at its choice, then the prototype's
+// (empty) table is shown; with no prototype either, the grid is hidden and holds nothing.
+TEST_F(Biblio, MissingLibraryFallsBackToThePrototype) {
+  fs::copy_file(fs::path(ARDEL_DIST_DIR) / "VEKOutil/BiblioOutil.mdb", dir / "VEKOutil/BiblioOutil.mdb");
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 6);
+  fs::remove(dir / "User/BiblioOutil/Tournage.mdb");
+  d.SSTab1->setCurrentIndex(0);
+  d.listBiblio->setCurrentRow(1);
+  d.listBiblio_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text, "Bibliothèque outil non trouvée");
+  EXPECT_EQ(rec.Last().title, "ARDEL SW");
+  EXPECT_EQ(rec.Last().Icon(), rt::vbExclamation);
+  EXPECT_EQ(d.NomBiblio, "Tournage");
+  EXPECT_EQ(d.listBiblioD->currentRow(), 1);
+  d.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  EXPECT_EQ(d.RsBiblio->columnCount(), 60);  // the prototype's table
+  EXPECT_FALSE(d.DataGrid1->isEnabled());
+  EXPECT_FALSE(d.DataGrid1->isHidden());
+  // Without the prototype: the grid is hidden, and the tool tab shows no tool of Fraisage
+  // under the name Tournage.
+  d.SSTab1->setCurrentIndex(0);
+  d.listBiblio->setCurrentRow(0);
+  d.listBiblio_Click();
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 6);
+  fs::remove(dir / "VEKOutil/BiblioOutil.mdb");
+  d.SSTab1->setCurrentIndex(0);
+  d.listBiblio->setCurrentRow(1);
+  rec.Clear();
+  d.listBiblio_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text, "Bibliothèque outil non trouvée");
+  EXPECT_TRUE(d.DataGrid1->isHidden());
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  d.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(Texte(d, "tbNomOutil"), "");
+  EXPECT_EQ(Texte(d, "tbIndex"), "0");
+}
+
+// A library that fails to open after another was shown: nothing of the first can be written
+// under the second's name.
+TEST_F(Biblio, FailedOpeningWritesNoToolOfThePreviousLibrary) {
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.Doc->NumPhaseCour = 1;
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  d.DataGrid1->setCurrentIndex(d.RsBiblio->index(Ligne(d, "Fraise 2 tailles Ø10"), 0));
+  ASSERT_EQ(Texte(d, "tbIndex"), "4");
+  {
+    std::ofstream f(dir / "User/BiblioOutil/Tournage.mdb", std::ios::trunc);
+    f << "pas une base";
+  }
+  d.SSTab1->setCurrentIndex(0);
+  d.listBiblio->setCurrentRow(1);
+  d.listBiblio_Click();
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text.rfind("Affichage de la base de données outil - Erreur=6\r\n", 0), 0u) << rec.Last().text;
+  EXPECT_EQ(d.NomBiblio, "Tournage");
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  EXPECT_FALSE(d.DataGrid1->isEnabled());
+  EXPECT_EQ(Texte(d, "tbIndex"), "0");
+  d.bOK_Click();
+  EXPECT_FALSE(d.Valid);
+  EXPECT_EQ(d.Doc->Outils->Count(), 0);
+  EXPECT_EQ(rec.Last().text, "Dimensions de l'outil incorrectes");
+  // The library list still answers.
+  d.SSTab1->setCurrentIndex(0);
+  d.listBiblio->setCurrentRow(0);
+  d.listBiblio_Click();
+  d.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 6);
+}
+
+// A record with an empty cell where a number is read: the display stops with its step.
+TEST_F(Biblio, UnreadableCellReportsTheStepOfTheDisplay) {
+  {
+    const QString nom = QString("vide_%1").arg(getpid());
+    {
+      auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+      db.setDatabaseName(QString::fromStdString((dir / "User/BiblioOutil/Fraisage.mdb").string()));
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      // A copy of the table without its NOT NULL constraints, then two empty cells.
+      for (const char* sql : {"CREATE TABLE t AS SELECT * FROM Outils", "DROP TABLE Outils",
+                              "ALTER TABLE t RENAME TO Outils",
+                              "UPDATE Outils SET \"Longueur\" = NULL WHERE \"Index\" = 1",
+                              "UPDATE Outils SET \"Vc\" = NULL WHERE \"Index\" = 2",
+                              "UPDATE Outils SET \"SensRot\" = NULL WHERE \"Index\" = 3"})
+        ASSERT_TRUE(q.exec(sql)) << sql;
+    }
+    QSqlDatabase::removeDatabase(nom);
+  }
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  const struct {
+    int index;
+    const char* texte;
+  } cas[] = {{2, "Affichage des données de l'outil - erreur=5\r\n"},   // cutting speed
+             {3, "Affichage des données de l'outil - erreur=6\r\n"},   // sense of rotation
+             {1, "Affichage des données de l'outil - erreur=0\r\n"}};  // useful length
+  for (const auto& c : cas) {
+    rec.Clear();
+    for (int r = 0; r < d.RsBiblio->rowCount(); ++r)
+      if (d.RsBiblio->index(r, 37).data().toInt() == c.index) d.DataGrid1->setCurrentIndex(d.RsBiblio->index(r, 0));
+    ASSERT_GE(rec.Count(), 1u) << c.index;
+    EXPECT_EQ(rec.Last().text.rfind(c.texte, 0), 0u) << rec.Last().text;
+    EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   }
 }

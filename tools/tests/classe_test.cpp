@@ -16,7 +16,9 @@
 #include "model/modele.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
+#include "runtime/errors.h"
 #include "tools/DlgOutil.h"
+#include "tools/EcritOutil.h"
 #include "tools/classOutil.h"
 #include "tools/vekoutil.h"
 
@@ -195,4 +197,75 @@ TEST_F(Classe, ModifiedToolAloneShownInTheAssembly) {
     ASSERT_EQ(rec.Count(), c.messages) << c.modif;
     if (c.messages) EXPECT_EQ(rec.Last().text, "Composant Outil non trouvé");
   }
+}
+
+namespace {
+
+std::vector<std::string> NomsComposants(const cad::AssemblyDoc& a) {
+  std::vector<std::string> noms;
+  for (const auto& c : a.AllComponents()) noms.push_back(c->Name());
+  return noms;
+}
+
+}  // namespace
+
+// A modified tool whose part changes: the new part goes in before the old component comes out,
+// so an insertion that fails leaves the assembly and the document with the tool they had.
+TEST_F(Classe, ReplacedPartLeavesTheOldComponentUntilTheNewOneIsIn) {
+  auto app = std::make_shared<cad::Application>();
+  const std::string bloc = (dir / "Bloc.sldprt").string();
+  servicestest::SaveBoxPart(*app, bloc, 0, 0, 0, 0.01, 0.01, 0.01);
+  auto a = app->NewAssembly();
+  const std::vector<double> id{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  ASSERT_EQ(a->AddComponents({bloc}, id).size(), 1u);
+  ASSERT_EQ(a->SaveAs2((dir / "Essai.SLDASM").string(), 0, false, true), 0);
+  ASSERT_EQ(NomsComposants(*a), std::vector<std::string>{"Bloc-1"});
+  auto vieux = std::make_shared<ModeleOutil>();
+  vieux->IdOutil = 1;
+  vieux->NumOrdre = 1;
+  vieux->NumPhase = 1;
+  vieux->Diametre = 10;
+  vieux->Cor1 = 1;
+  vieux->NomComposant = "Bloc-1";
+  doc->Outils->Add(vieux);
+  auto op = std::make_shared<ModeleOperation>();
+  op->NumOutil = 1;
+  op->Typoper = 10;
+  op->Cor1 = 1;
+  doc->Operations->Add(op);
+  auto nouveau = [] {
+    auto n = std::make_shared<ModeleOutil>();
+    n->Diametre = 12;  // a changed diameter changes the part
+    n->Cor1 = 2;
+    return n;
+  };
+  const vekoutil::Assemblage reel = vekoutil::AssemblageActif(app);
+
+  // The insertion fails: the old component is still there and the document as it was.
+  vekoutil::Assemblage echec = reel;
+  echec.Insere = [](const ModeleOutil&) -> std::string { rt::Raise(rt::errFileNotFound); };
+  EXPECT_THROW(vekoutil::EcritOutil(*doc, nouveau(), 1, "F", echec), rt::RuntimeError);
+  EXPECT_EQ(NomsComposants(*a), std::vector<std::string>{"Bloc-1"});
+  ASSERT_EQ(doc->Outils->Count(), 1);
+  EXPECT_EQ(doc->Outils->Item(1), vieux);
+  EXPECT_EQ(op->Cor1, 1);
+  EXPECT_EQ(op->Etat, 0);
+
+  // The insertion succeeds: it sees the old component, which then goes.
+  vekoutil::Assemblage succes = reel;
+  std::vector<std::string> vusALInsertion;
+  succes.Insere = [&](const ModeleOutil&) {
+    vusALInsertion = NomsComposants(*a);
+    a->AddComponents({bloc}, id);
+    return std::string("Bloc-2");
+  };
+  auto n = nouveau();
+  vekoutil::EcritOutil(*doc, n, 1, "F", succes);
+  EXPECT_EQ(vusALInsertion, std::vector<std::string>{"Bloc-1"});
+  EXPECT_EQ(NomsComposants(*a), std::vector<std::string>{"Bloc-2"});
+  ASSERT_EQ(doc->Outils->Count(), 1);
+  EXPECT_EQ(doc->Outils->Item(1), n);
+  EXPECT_EQ(n->NomComposant, "Bloc-2");
+  EXPECT_EQ(op->Cor1, 2);
+  EXPECT_EQ(op->Etat, 1);
 }

@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QAction>
+#include <QApplication>
+#include <QShortcut>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -139,4 +142,43 @@ TEST(DlgOutil, HolderOptionsAndRoughnessWiring) {
   EXPECT_EQ(tb->actions()[3]->objectName().toStdString(), "BibSave");
   EXPECT_EQ(tb->actions()[4]->toolTip().toStdString(), "Supprime l'outil courant de la bibliothèque");
   EXPECT_EQ(rec.Count(), 0u);
+}
+
+// F1 is kept from the tool dialog from its load: OK gives it back at once, even when the tool is
+// refused and the dialog stays; Cancel gives it back, but not while it only leaves the multiple
+// selection.
+TEST(DlgOutil, HelpKeyIgnoredFromTheLoadToOkOrCancel) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  for (const char* fin : {"OK", "Annuler"}) {
+    SCOPED_TRACE(fin);
+    DlgOutil d;
+    int aides = 0;
+    auto* raccourci = new QShortcut(QKeySequence(Qt::Key_F1), &d);
+    QObject::connect(raccourci, &QShortcut::activated, [&] { ++aides; });
+    auto f1 = [&] {
+      d.show();
+      QApplication::setActiveWindow(&d);
+      QTest::keyClick(d.lSousFamille, Qt::Key_F1);
+    };
+    d.Form_Load();
+    d.Doc = std::make_shared<ModeleDocument>();
+    d.TypePhase = "F";
+    d.bFamille_Click(6);
+    f1();
+    EXPECT_EQ(aides, 0);
+    if (std::string(fin) == "OK") {
+      d.bOK_Click();  // an empty tool: refused, the dialog stays open
+      EXPECT_FALSE(d.Valid);
+      EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+    } else {
+      d.bSelectMult_Click();
+      d.bCancel_Click();  // leaves the multiple selection only
+      f1();
+      EXPECT_EQ(aides, 0);
+      d.bCancel_Click();
+    }
+    f1();
+    EXPECT_EQ(aides, 1);
+  }
 }

@@ -48,7 +48,7 @@ TEST(Hote, BankConditionsKeptThroughSaveAndLoad) {
     const std::string ext = e.path().extension().string();
     if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), dir / e.path().filename());
   }
-  fs::copy_file(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel", dir / "exemple.Vek");
+  fs::copy_file(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek", dir / "exemple.Vek");
   rt::SetDirInstall(std::string(ARDEL_DIST_DIR) + "/");
   corvane::RegisterCorvaneGUI();
   vekoutil::RegisterVekOutil();

@@ -40,7 +40,7 @@ protected:
       const std::string ext = e.path().extension().string();
       if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), dir / e.path().filename());
     }
-    fs::copy_file(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel", dir / "exemple.Vek");
+    fs::copy_file(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek", dir / "exemple.Vek");
     if (const char* inst = std::getenv("ARDEL_DIR_INSTALL")) rt::SetDirInstall(std::string(inst) + "/");
     corvane::RegisterCorvaneGUI();
     forme::RegisterVekForme();

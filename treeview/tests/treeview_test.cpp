@@ -50,7 +50,7 @@ void RegisterRecorders() {
 
 std::shared_ptr<ModeleDocument> Example() {
   auto d = std::make_shared<ModeleDocument>();
-  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.ardel");
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
   return d;
 }
 

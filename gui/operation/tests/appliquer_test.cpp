@@ -75,9 +75,10 @@ TEST(AppliquerTables, HoleTemplatesAndPreviewPositions) {
                      {"LC", -0.019411, -0.072444, 0.0065, -19.411, -72.444},
                      {"LD", -0.07333, 0.01965, 0.0065, -72.444, 19.411}};
   for (const auto& c : cas) {
+    // Two cylinders (type 2): top Z, height, radius.
     const std::vector<double> attendu = {-2, 8, 6, 1, 1, 0, 0, 0,                                   //
-                                         0, c.x, c.y, 0.02, 0.006, c.v6, c.v6, 0,                   //
-                                         0, c.x, c.y, 0.014, 0.014, 0.00325, 0.00325, 0};
+                                         2, c.x, c.y, 0.02, 0.006, c.v6, c.v6, 0,                   //
+                                         2, c.x, c.y, 0.014, 0.014, 0.00325, 0.00325, 0};
     EXPECT_EQ(GabaritTrou(c.code), attendu) << c.code;
     EXPECT_EQ(PositionApercu(c.code), (std::array<double, 2>{c.px, c.py})) << c.code;
   }
@@ -356,6 +357,47 @@ TEST_F(Appliquer, OkOnTwoHoleEntriesCreatesTwoEntitiesInOrder) {
   ASSERT_EQ(doc->GeomCour->Count(), 24);
   EXPECT_EQ(doc->GeomCour->Item(10), gabaritLD[9]);
   EXPECT_EQ(miseAJour, 1);
+}
+
+// The copied drilling (40) and spotting (30) of the counterbore compute on the template's first
+// cylinder (top Z 20, 6 high, through) at the hole LA (19.411, 72.444) mm: drilling from
+// 20 - 6 + 6 + 2 = 22 down to 20 - 6 - 1 = 13, spotting from the top 20 + 2 down to 20 - 0.5.
+TEST_F(Appliquer, OkOnAHoleComputesTheCopiedHoleOperations) {
+  for (const auto& op : *doc->Operations) {
+    if (op->IDOper == 38) {
+      op->Profondeur = 6;
+      op->GardeZ = 2;
+      op->Depasse = 1;
+    } else if (op->IDOper == 12) {
+      op->GardeZ = 2;
+      op->Depasse = 0.5;
+    }
+  }
+  rt::MsgBoxRecorder rec;
+  auto d = Ouvre(7);  // "LB1"
+  d->ListEntus->item(1)->setSelected(false);
+  d->ListEntus->item(2)->setSelected(false);  // LA alone
+  rec.Clear();
+  d->bOK_Click();
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  ASSERT_EQ(doc->Operations->Count(), 7);
+  struct Attendu {
+    int type;
+    double zs, zb;
+  };
+  const Attendu attendus[] = {{40, 0.022, 0.013}, {30, 0.022, 0.0195}};
+  for (int i = 0; i < 2; ++i) {
+    const auto& op = *doc->Operations->Item(5 + i);
+    SCOPED_TRACE(op.NomOper);
+    EXPECT_EQ(op.Typoper, attendus[i].type);
+    EXPECT_EQ(op.Etat, 0);
+    ASSERT_EQ(op.colTrajet->Count(), 32);
+    const double xyz[][3] = {{0.019411, 0.072444, attendus[i].zs},
+                             {0.019411, 0.072444, attendus[i].zb},
+                             {0.019411, 0.072444, attendus[i].zs}};
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(op.colTrajet->Item(8 * (k + 1) + 2 + j), xyz[k][j], 1e-12) << k << j;
+  }
 }
 
 TEST_F(Appliquer, HoleWithNoEntrySelectedCreatesNothing) {

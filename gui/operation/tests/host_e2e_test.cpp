@@ -45,7 +45,7 @@ protected:
       const auto ext = e.path().extension();
       if (ext == ".sldprt" || ext == ".SLDASM") fs::copy(e.path(), dir);
     }
-    fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel", dir / "exemple.Vek");
+    fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.Vek", dir / "exemple.Vek");
     const fs::path dist(ARDEL_DIST_DIR);
     fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
     fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
@@ -338,4 +338,71 @@ TEST_F(OperationHost, NoOriginOfTheCurrentNumberLeavesTheDocumentUnchanged) {
     EXPECT_EQ(doc->Entites->Item(i)->IDEU, relu.Entites->Item(i)->IDEU);
   for (long i = 1; i <= relu.Outils->Count(); ++i)
     EXPECT_EQ(doc->Outils->Item(i)->NumOrdre, relu.Outils->Item(i)->NumOrdre);
+}
+
+// A pocket of 40 x 30 mm, 5 deep, as recognition writes it, confirmed with its template as loaded:
+// the finishing contour that nobody showed runs with its side, the Ø10 cutter's centre 5 mm
+// inside every wall on the floor, and the template's tools take numbers no other tool of the
+// phase has.
+TEST_F(OperationHost, ProposedPocketOperationsCutInsideAndNumberTheirTools) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  doc->GeomCour->Clear();
+  const double x0 = 0.02, y0 = 0.02, x1 = 0.06, y1 = 0.05, z = -0.005;
+  const double coins[][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  for (double v : {-2.0, 3.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0}) doc->GeomCour->Add(v);
+  for (const auto& c : coins)
+    for (double v : {0.0, c[0], c[1], z, 0.005, 0.0, 0.0, 0.0}) doc->GeomCour->Add(v);
+  const long entites = doc->Entites->Count();
+  auto dlg = host::CreateObjectAs<DlgOperation>(kDlgOperationProgId);
+  dlg->ModifEU = -1;
+  dlg->NumOper = 0;
+  dlg->padin = h->AddIns();
+  dlg->pap = h->App();
+  dlg->Composant = "Plaque-1";
+  std::vector<std::string> proposees;
+  rt::ScopedModalRunner runner([&](QDialog& d) {
+    auto* f = dynamic_cast<DlgOperationForm*>(&d);
+    if (!f) return 0;
+    f->show();
+    // The pocket's template, the one entry of the list for its kind, as the user takes it.
+    EXPECT_EQ(f->ListEU->count(), 1);
+    if (f->ListEU->count() == 1) {
+      f->ListEU->setCurrentRow(0);
+      f->ListEU->item(0)->setSelected(true);
+      f->ListEU_DblClick();
+    }
+    for (const ClassEU& eu : *f->LignesOper) proposees.push_back(f->DocOper().Operations->Item(eu.OpPos)->NomOper);
+    f->findChild<QPushButton*>("OK")->click();
+    return d.result();
+  });
+  dlg->Show(1);
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+  ASSERT_EQ(doc->Entites->Count(), entites + 1);
+  const auto& e = *doc->Entites->Item(entites + 1);
+  int contours = 0;
+  for (const auto& op : *doc->Operations) {
+    if (op->IDEU != e.IDEU) continue;
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    if (op->Typoper != 25) continue;
+    ++contours;
+    EXPECT_NE(op->Deport, 0);
+    double diametre = 0;
+    for (const auto& t : *doc->Outils)
+      if (t->IdOutil == op->NumOutil) diametre = t->Diametre;
+    const double r = diametre / 2000;
+    ASSERT_GT(r, 0);
+    double plusPres = 1;
+    const auto& v = op->colTrajet2->raw();
+    for (size_t i = 0; i + 7 < v.size(); i += 8) {
+      if (v[i] <= -2 || std::fabs(v[i + 3] - z) > 1e-9) continue;
+      const double mur = std::min(std::min(v[i + 1] - x0, x1 - v[i + 1]), std::min(v[i + 2] - y0, y1 - v[i + 2]));
+      EXPECT_GE(mur, r - 1e-6) << op->NomOper << " at " << v[i + 1] << ", " << v[i + 2];
+      plusPres = std::min(plusPres, mur);
+    }
+    EXPECT_NEAR(plusPres, r, 1e-6) << op->NomOper;
+  }
+  EXPECT_EQ(contours, 1) << ::testing::PrintToString(proposees);
+  EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
 }

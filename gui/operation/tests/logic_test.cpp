@@ -144,3 +144,48 @@ TEST(ProfilTournage, SideLetterByKindThenCode) {
                        Cas{103, 120, 113, "I"}, Cas{101, 140, 110, "E"}, Cas{102, 150, 110, "F"}})
     EXPECT_EQ(ProfilTournage(c.g, c.t, c.gc2), c.attendu) << c.g << " " << c.t;
 }
+
+// Phase 1 numbers 1, 2, 3 and 5; phase 2 has 4 and 6.
+TEST(NumeroOutilLibre, FirstFreeNumberAboveATakenOneInThePhase) {
+  rt::Collection<std::shared_ptr<ModeleOutil>> outils;
+  const int tools[][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {2, 4}, {2, 6}};
+  for (const auto& t : tools) {
+    auto o = std::make_shared<ModeleOutil>();
+    o->NumPhase = t[0];
+    o->NumOutil = static_cast<std::int16_t>(t[1]);
+    outils.Add(o);
+  }
+  struct Cas { long phase; int numero, attendu; };
+  for (const Cas& c : {Cas{1, 1, 4}, Cas{1, 4, 4}, Cas{1, 5, 6}, Cas{1, 30, 30}, Cas{2, 4, 5}, Cas{2, 1, 1},
+                       Cas{3, 1, 1}})
+    EXPECT_EQ(NumeroOutilLibre(outils, c.phase, static_cast<std::int16_t>(c.numero)), c.attendu)
+        << "phase " << c.phase << " T" << c.numero;
+}
+
+// A copy made for the ranking is the same tool; another designation or diameter is another.
+TEST(NumerosOutilsEnDouble, OnlyDifferentToolsSharingANumber) {
+  rt::Collection<std::shared_ptr<ModeleOutil>> outils;
+  auto ajoute = [&](long phase, int numero, const std::string& nom, double d) {
+    auto o = std::make_shared<ModeleOutil>();
+    o->NumPhase = phase;
+    o->NumOutil = static_cast<std::int16_t>(numero);
+    o->Designation = nom;
+    o->Diametre = d;
+    outils.Add(o);
+    return o;
+  };
+  ajoute(1, 1, "FRAISE D'EBAUCHE D12", 12);
+  ajoute(1, 1, "FRAISE D'EBAUCHE D12", 12);  // the same tool ranked twice
+  ajoute(2, 2, "FORET D8", 8);
+  ajoute(1, 2, "FORET D8", 8);  // the same number in another phase
+  EXPECT_EQ(NumerosOutilsEnDouble(outils, 1), "");
+  auto autre = ajoute(1, 2, "FORET D8", 8.5);
+  EXPECT_EQ(NumerosOutilsEnDouble(outils, 1),
+            "Deux outils différents de la phase ont le numéro T2 :\r\nFORET D8\r\nFORET D8\r\n"
+            "Changer le numéro de l'un d'eux");
+  autre->NumOutil = 3;
+  ajoute(1, 1, "FORET A POINTER D10", 10);
+  EXPECT_EQ(NumerosOutilsEnDouble(outils, 1),
+            "Deux outils différents de la phase ont le numéro T1 :\r\nFRAISE D'EBAUCHE D12\r\nFORET A POINTER D10\r\n"
+            "Changer le numéro de l'un d'eux");
+}

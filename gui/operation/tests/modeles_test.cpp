@@ -157,7 +157,7 @@ TEST_F(Modeles, TurningTemplateRaisesTheSafetyValues) {
   int err = 0;
   asmDoc = app->OpenDoc3((dir / "exemple_tournage.SLDASM").string(), 2, false, false, false, true, err);
   ASSERT_TRUE(asmDoc);
-  doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.ardel").string());
+  doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.Vek").string());
   // The example's shaft profile is of that kind: without it, the new entity is filled from the
   // default template rather than copied from it.
   for (long i = doc->Entites->Count(); i >= 1; --i)

@@ -256,11 +256,11 @@ TEST(OutilsOperation, CopyGoesBeforeTheTemplateToolsWhichMoveUp) {
   EXPECT_EQ(copie.Designation, "Foret D6.5 *");
   EXPECT_EQ(copie.IdOutil, 8);   // above every tool of the document
   EXPECT_EQ(copie.NumOrdre, 4);  // after the tools of this phase
-  EXPECT_EQ(copie.NumOutil, 2);  // the NC number stays the source's
+  EXPECT_EQ(copie.NumOutil, 4);  // another tool of the phase: T2 is taken, T3 too, T4 is free
   EXPECT_EQ(copie.NumPhase, 1);
   EXPECT_EQ(copie.Diametre, 6.5);
   EXPECT_EQ(a.Liste(), (std::vector<std::string>{"T1   - Fraise D10", "T2   - Foret D6.5", "T3   - Taraud M10",
-                                               "T2   - Foret D6.5 *", "T10  - Fraise D8 EU"}));
+                                               "T4   - Foret D6.5 *", "T10  - Fraise D8 EU"}));
   EXPECT_EQ(a.Identifiants(), (std::vector<std::int32_t>{1, 2, 3, 8, 11}));
   EXPECT_EQ(f.colOutils->Item(4).OutPos, 5);
   EXPECT_EQ(f.colOutils->Item(4).OutEu, 0);

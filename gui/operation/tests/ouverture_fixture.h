@@ -61,7 +61,7 @@ protected:
     asmDoc = app->OpenDoc3((dir / "exemple.SLDASM").string(), 2, false, false, false, true, err);
     ASSERT_TRUE(asmDoc) << app->LastError();
     doc = std::make_shared<ModeleDocument>();
-    doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel").string());
+    doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.Vek").string());
     addIns = std::make_shared<AddIns>();
     addIns->ctx->doc = doc;
   }

@@ -250,3 +250,149 @@ TEST_F(Confirmation, EntityIdentifierPastSixteenBitsAddsNothing) {
   EXPECT_EQ(doc->Operations->Count(), 1);
   EXPECT_EQ(doc->Outils->Count(), 3);
 }
+
+// Rows T2, T1, a template tool whose provisional identifier (4) is the one the copy of T1
+// gets, then T1 again: the last row uses that copy of T1, never the template tool that
+// replaced identifier 4 in turn.
+TEST_F(Confirmation, ReplacementTableIsLookedUpOnceForEachRow) {
+  f->LignesOper->Clear();
+  auto modele = std::make_shared<ModeleOutil>();
+  modele->IdOutil = 4;
+  modele->NumOutil = 7;
+  modele->Designation = "Modele";
+  f->DocOper().Outils->Add(modele);
+  const int outils[] = {2, 1, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 106;
+    op->NomOper = "Op " + std::to_string(i + 1);
+    f->DocOper().Operations->Add(op);
+    ClassEU eu = outils[i] ? EnregistrementOutil(*doc->Outils->Item(outils[i]), outils[i], true)
+                           : EnregistrementOutil(*modele, 1, true);
+    if (!outils[i]) eu.OutEu = 1;
+    eu.OpPos = static_cast<std::int32_t>(f->DocOper().Operations->Count());
+    f->LignesOper->Add(eu);
+  }
+  std::int16_t row = 1;
+  f->InitListeOperations(row);
+  f->AfficheOperation();
+  rt::MsgBoxRecorder rec;  // the template tool's part has no assembly to go into
+  f->OK_Click();
+  ASSERT_EQ(doc->Operations->Count(), 5);
+  // Identifier 4: the copy of T1 made for row 2 (rank 3); 5: the template tool of row 3
+  // (rank 4); 6: row 4's T1, found as 4 in the table and ranked before the template tool, so
+  // copied once more.
+  ASSERT_EQ(doc->Outils->Count(), 6);
+  const char* designations[] = {"Outil 1", "Modele", "Outil 1"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(doc->Outils->Item(4 + k)->IdOutil, 4 + k);
+    EXPECT_EQ(doc->Outils->Item(4 + k)->Designation, designations[k]);
+  }
+  const long attendus[] = {2, 4, 5, 6};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(doc->Operations->Item(i + 2)->NumOutil, attendus[i]) << "row " << i + 1;
+}
+
+// A template brings two tools whose numbers the phase already has (T1 and T3 of the phase's
+// T1, T2, T3): the first takes T4, the second T5 (4 is now taken), each corrector and its
+// operation's corrector following the number. The copy that ranks T2 again keeps T2.
+TEST_F(Confirmation, TemplateToolsTakeTheNextFreeNumbersOfThePhase) {
+  f->LignesOper->Clear();
+  const int numeros[] = {1, 3};
+  for (int k = 0; k < 2; ++k) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->IdOutil = 10 + k;
+    t->NumOutil = static_cast<std::int16_t>(numeros[k]);
+    t->Cor1 = static_cast<std::int16_t>(numeros[k]);
+    t->Designation = "Modele " + std::to_string(k + 1);
+    f->DocOper().Outils->Add(t);
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 106;
+    op->NomOper = "Op " + std::to_string(i + 1);
+    op->Cor1 = static_cast<std::int16_t>(i < 2 ? numeros[i] : 2);
+    f->DocOper().Operations->Add(op);
+    ClassEU eu = i < 2 ? EnregistrementOutil(*f->DocOper().Outils->Item(i + 1), i + 1, true)
+                       : EnregistrementOutil(*doc->Outils->Item(2), 2, true);
+    if (i < 2) eu.OutEu = 1;
+    eu.OpPos = static_cast<std::int32_t>(f->DocOper().Operations->Count());
+    f->LignesOper->Add(eu);
+  }
+  std::int16_t row = 1;
+  f->InitListeOperations(row);
+  f->AfficheOperation();
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  ASSERT_EQ(doc->Operations->Count(), 4);
+  ASSERT_EQ(doc->Outils->Count(), 6);
+  struct Attendu { const char* designation; int numero, cor; };
+  const Attendu outils[] = {{"Modele 1", 4, 4}, {"Modele 2", 5, 5}, {"Outil 2", 2, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const auto& t = *doc->Outils->Item(4 + k);
+    EXPECT_EQ(t.Designation, outils[k].designation);
+    EXPECT_EQ(t.NumOutil, outils[k].numero) << t.Designation;
+    EXPECT_EQ(t.Cor1, outils[k].cor) << t.Designation;
+  }
+  const int correcteurs[] = {4, 5, 2};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(doc->Operations->Item(i + 2)->Cor1, correcteurs[i]) << "row " << i + 1;
+}
+
+// Two different tools of the phase numbered 2: OK names them and writes nothing.
+TEST_F(Confirmation, TwoDifferentToolsWithOneNumberAreRefused) {
+  doc->Outils->Item(3)->NumOutil = 2;
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text,
+            "Deux outils différents de la phase ont le numéro T2 :\r\nOutil 2\r\nOutil 3\r\nChanger le numéro de l'un d'eux");
+  EXPECT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(doc->Operations->Count(), 1);
+  EXPECT_FALSE(f->ValidOK);
+}
+
+// Threading 20 mm of a shaft (radius 10 from Z 0 to Z -30) with an overrun of 2.5, confirmed:
+// ending at a shoulder (value 5 of the geometry 0) the passes stop at Z -20 and the operation
+// is written with no overrun; with a run-out they reach Z -22.5.
+TEST_F(Confirmation, ThreadEndingAtAShoulderIsCutToItsLength) {
+  for (double sortie : {0.0, 1.0}) {
+    SCOPED_TRACE(sortie);
+    TearDown();
+    f = std::make_unique<DlgOperationForm>();
+    doc = std::make_shared<ModeleDocument>();
+    SetUp();
+    f->LignesOper->Clear();
+    doc->GeomCour->Clear();
+    for (double v : {-2.0, 100.0, 101.0, 0.0, sortie, 0.0, 0.0, 0.0,  //
+                     0.0, 0.010, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,        //
+                     0.0, 0.010, 0.0, -0.030, 0.0, 0.0, 0.0, 0.0,     //
+                     0.0, 0.015, 0.0, -0.030, 0.0, 0.0, 0.0, 0.0})
+      doc->GeomCour->Add(v);
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 130;
+    op->NomOper = "FILETAGE";
+    op->Profondeur = 20;
+    op->Depasse = 2.5;
+    op->GardeDegage = 3;
+    op->GardeAccoste = 1;
+    op->DerPasse = 0.1;
+    op->NbPasse = 5;
+    op->ProfFilet = 0.92;
+    op->Pas = 1.5;
+    op->TypeFilet = "M";
+    f->DocOper().Operations->Add(op);
+    ClassEU eu = EnregistrementOutil(*doc->Outils->Item(1), 1, true);
+    eu.OpPos = static_cast<std::int32_t>(f->DocOper().Operations->Count());
+    f->LignesOper->Add(eu);
+    f->NumOper = 0;  // never shown: the operation goes as the template wrote it
+    rt::MsgBoxRecorder rec;
+    f->OK_Click();
+    ASSERT_EQ(doc->Operations->Count(), 2);
+    const auto& fil = *doc->Operations->Item(2);
+    ASSERT_EQ(fil.Etat, 0) << (rec.Count() ? rec.Last().text : "");
+    EXPECT_EQ(fil.Depasse, sortie == 0 ? 0 : 2.5);
+    double zMin = 1;
+    const auto& v = fil.colTrajet->raw();
+    for (size_t i = 8; i + 7 < v.size(); i += 8) zMin = std::min(zMin, v[i + 3]);  // Z of each record
+    EXPECT_NEAR(zMin, sortie == 0 ? -0.020 : -0.0225, 1e-12);
+  }
+}

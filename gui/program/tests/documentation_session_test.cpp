@@ -44,7 +44,7 @@ TEST(DocumentationSession, NewPhaseAndItsOperationsReachTheSavedDocument) {
     const std::string ext = e.path().extension().string();
     if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), dir / e.path().filename());
   }
-  fs::copy_file(exemples / "exemple.ardel", dir / "exemple.Vek");
+  fs::copy_file(exemples / "exemple.Vek", dir / "exemple.Vek");
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "gui/program/tests/data/session_documentation.txt", dir / "session.txt");
   ModeleDocument avant;
   avant.Charger((dir / "exemple.Vek").string());

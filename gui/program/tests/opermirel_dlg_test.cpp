@@ -2,7 +2,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
+#include <QTest>
 #include <cstdlib>
 #include <map>
 
@@ -10,6 +12,7 @@
 #include "gui/program/FormOperMirel.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "gui/snapins/util/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "runtime/modal.h"
 
@@ -39,6 +42,44 @@ std::vector<std::string> Colonne(QTableWidget* t, int c) {
   std::vector<std::string> r;
   for (int i = 0; i < t->rowCount(); ++i) r.push_back(t->item(i, c) ? t->item(i, c)->text().toStdString() : "");
   return r;
+}
+
+// F1 is kept from the dialog while it is open, and given back by OK and by Cancel: a shortcut
+// on F1 in the dialog fires only once the dialog has ended.
+TEST_F(DlgTest, OperMirelIgnoresTheHelpKeyUntilOkOrCancel) {
+  auto doc = PhaseMirel(Document({"A"}));
+  progcn::RegisterDlgOperMirel();
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Annuler");
+    auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+    dlg->padin = addins;
+    auto& f = dynamic_cast<progcn::FormOperMirel&>(*dlg);
+    int aides = 0;
+    auto* raccourci = new QShortcut(QKeySequence(Qt::Key_F1), &f);
+    QObject::connect(raccourci, &QShortcut::activated, [&] { ++aides; });
+    auto f1 = [&] {
+      f.show();
+      QApplication::setActiveWindow(&f);
+      QTest::keyClick(f.tbNomOper, Qt::Key_F1);
+    };
+    rt::ScopedModalRunner script([&](QDialog& d) {
+      f1();
+      EXPECT_EQ(aides, 0);
+      EXPECT_EQ(corvane::hWndDlg, &f);
+      if (ok) {
+        f.tbNomOper->setText("Montage");
+        f.bOK_Click();
+      } else {
+        f.bCancel_Click();
+      }
+      return d.result();
+    });
+    dlg->Show(1);
+    EXPECT_EQ(corvane::hWndDlg, nullptr);
+    f1();
+    EXPECT_EQ(aides, 1);
+    f.hide();
+  }
 }
 
 TEST_F(DlgTest, OperMirelLinesWrittenAndReadBack) {

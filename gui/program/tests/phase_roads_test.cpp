@@ -55,8 +55,8 @@ protected:
     fs::create_directories(cao);
     fs::copy(fs::path(ARDEL_SOURCE_DIR) / "data", install, fs::copy_options::recursive);
     for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples"))
-      if (e.path().extension() != ".ardel") fs::copy_file(e.path(), cao / e.path().filename());
-    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel", cao / "exemple.Vek");
+      if (e.path().extension() != ".Vek") fs::copy_file(e.path(), cao / e.path().filename());
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.Vek", cao / "exemple.Vek");
     rt::SetDirInstall(install.string() + "/");
     rt::SetSettingsFile((dir / "registre.txt").string());
     corvane::RegisterCorvaneGUI();

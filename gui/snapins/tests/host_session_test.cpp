@@ -36,8 +36,8 @@ protected:
       const auto ext = e.path().extension();
       if (ext == ".sldprt" || ext == ".SLDASM") fs::copy(e.path(), dir);
     }
-    fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.ardel", dir / "exemple.Vek");
-    fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.ardel", dir / "exemple_tournage.Vek");
+    fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.Vek", dir / "exemple.Vek");
+    fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.Vek", dir / "exemple_tournage.Vek");
     fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
     rt::SetDirInstall(dir.string());
     corvane::RegisterCorvaneGUI();

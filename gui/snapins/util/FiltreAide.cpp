@@ -1,13 +1,14 @@
 #include "gui/snapins/util/FiltreAide.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
 namespace corvane {
 
-thread_local QWidget* hWndDlg = nullptr;
+thread_local QPointer<QWidget> hWndDlg;
 
 namespace {
 
@@ -55,12 +56,35 @@ ProcFenetre* FilterOf(QWidget* w) {
 }  // namespace
 
 void InstalleProcFenetre() {
-  if (!hWndDlg || !qApp || FilterOf(hWndDlg)) return;
-  qApp->installEventFilter(new ProcFenetre(hWndDlg));
+  QWidget* w = hWndDlg;
+  if (!w || !qApp || FilterOf(w)) return;
+  qApp->installEventFilter(new ProcFenetre(w));
 }
 
 void RetireProcFenetre() {
   if (auto* f = FilterOf(hWndDlg)) delete f;  // deleting a filter also uninstalls it
 }
+
+FiltreAide::FiltreAide(QWidget* dlg) : dlg_(dlg) {
+  if (auto* d = qobject_cast<QDialog*>(dlg))
+    fin_ = QObject::connect(d, &QDialog::finished, d, [this] { Retire(); });
+}
+
+FiltreAide::~FiltreAide() {
+  QObject::disconnect(fin_);
+  Retire();
+}
+
+void FiltreAide::Installe() {
+  hWndDlg = dlg_;
+  InstalleProcFenetre();
+}
+
+void FiltreAide::Retire() {
+  if (auto* f = FilterOf(dlg_)) delete f;
+  if (hWndDlg == dlg_) hWndDlg = nullptr;
+}
+
+bool FiltreAide::Actif() const { return FilterOf(dlg_) != nullptr; }
 
 }  // namespace corvane

@@ -140,7 +140,7 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
 }  // namespace
 
 TEST_F(HostTest, EndToEndSimulationOnAnAssemblyOfTheSampleSolids) {
-  MakeAssembly("exemple", ExamplePath("exemple.ardel"));
+  MakeAssembly("exemple", ExamplePath("exemple.Vek"));
   NewHost();
   SimulationEndToEnd(*this, *host, *tree, dir, false);
 }
@@ -221,7 +221,7 @@ TEST_F(HostTest, EndToEndDisplayDrawingAndNewCamDocumentOnTheMillingExample) {
   QCoreApplication::processEvents();
   tree->calls.clear();
   auto fresh = std::make_shared<ModeleDocument>();
-  fresh->Charger(ExamplePath("exemple.ardel"));
+  fresh->Charger(ExamplePath("exemple.Vek"));
   fresh->Operateur = "Essai";
   ctx->Model(fresh);
   QCoreApplication::sendPostedEvents();

@@ -78,8 +78,8 @@ void HostTest::CopyExamples() {
     if (ext == ".sldprt" || ext == ".SLDASM")
       fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
   }
-  fs::copy_file(ExamplePath("exemple.ardel"), dir / "exemple.Vek", fs::copy_options::overwrite_existing);
-  fs::copy_file(ExamplePath("exemple_tournage.ardel"), dir / "exemple_tournage.Vek",
+  fs::copy_file(ExamplePath("exemple.Vek"), dir / "exemple.Vek", fs::copy_options::overwrite_existing);
+  fs::copy_file(ExamplePath("exemple_tournage.Vek"), dir / "exemple_tournage.Vek",
                 fs::copy_options::overwrite_existing);
 }
 

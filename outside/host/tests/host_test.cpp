@@ -87,7 +87,7 @@ int RedPixels(const QImage& img) {
 }  // namespace
 
 TEST_F(HostTest, MenuInPositionOrderAndEnabledStatesForEachKindOfDocument) {
-  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   std::vector<std::string> order;
   for (const auto& s : host->SnapIns()) order.push_back(s.position);
@@ -117,7 +117,7 @@ TEST_F(HostTest, MenuInPositionOrderAndEnabledStatesForEachKindOfDocument) {
 }
 
 TEST_F(HostTest, AssemblyContextReadsItsVekAndTheTreeIsFed) {
-  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   EXPECT_EQ(tree->calls, (std::vector<std::string>{"Param1", "Param2", "Param3"}));
   auto a = host->Open(asmPath);
@@ -233,7 +233,7 @@ TEST_F(HostTest, AFailingSnapInIsReportedAndTheHostStaysUp) {
 }
 
 TEST_F(HostTest, DisplayListWiresAreDrawnInTheirColourAndGoWhenEmptied) {
-  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   auto a = host->Open(asmPath);
   ASSERT_TRUE(a);
@@ -271,13 +271,13 @@ TEST_F(HostTest, DisplayListWiresAreDrawnInTheirColourAndGoWhenEmptied) {
 }
 
 TEST_F(HostTest, WindowShowsTheArdelMenuAndToolbarAndFollowsTheDocuments) {
-  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   host::HostWindow w(*host);
   auto menus = w.menuBar()->actions();
   QStringList titles;
   for (auto* m : menus) titles << m->text();
-  EXPECT_EQ(titles, (QStringList{"&Fichier", "&Affichage", "ARDEL", "Fe&nêtre"}));
+  EXPECT_EQ(titles, (QStringList{"&Fichier", "&Insertion", "&Affichage", "ARDEL", "Fe&nêtre"}));
   auto* bar = w.findChild<QToolBar*>("ARDEL");
   ASSERT_TRUE(bar);
   QStringList buttons;
@@ -389,7 +389,7 @@ TEST_F(HostTest, CoordinateSystemsAreDrawnAndTheSideListSelects) {
 }
 
 TEST_F(HostTest, ClosingTheWindowAsksForChangedCamDocumentsAndADrawingShowsItsSheet) {
-  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   host::HostWindow w(*host);
   auto a = host->Open(asmPath);

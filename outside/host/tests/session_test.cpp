@@ -128,7 +128,7 @@ TEST_F(HostTest, SessionScriptsTheNextDialogAndQueuedAnswers) {
 }
 
 TEST_F(HostTest, DocumentsOpenedBehindTheHostGetAContextAndAWindowEntry) {
-  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  const std::string asmPath = MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   host::HostWindow w(*host);
   int errors = 0;
@@ -162,7 +162,7 @@ TEST_F(HostTest, SessionCallsOperationsAsTheTreeDoes) {
   struct Unregister {
     ~Unregister() { host::UnregisterClass(kClassOutilProgId); }
   } unregister;
-  MakeAssembly("essai", ExamplePath("exemple.ardel"));
+  MakeAssembly("essai", ExamplePath("exemple.Vek"));
   NewHost();
   host::HostSession s(*host, dir.string());
   ASSERT_TRUE(s.Run("open essai.SLDASM\n"

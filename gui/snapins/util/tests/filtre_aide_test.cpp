@@ -88,3 +88,70 @@ TEST(FiltreAide, DestroyedWindowDropsItsFilter) {
   QTest::keyClick(other.edit, Qt::Key_F1);
   EXPECT_EQ(Presses(other), 1);  // no filter of the destroyed window left behind
 }
+
+// A dialog that owns its filter, as the snap-ins' dialogs do.
+struct Owner : Dlg {
+  FiltreAide filtre{this};
+};
+
+TEST(FiltreAide, EachDialogFiltersItselfWhateverTheOrderTheyClose) {
+  auto a = std::make_unique<Owner>();
+  a->filtre.Installe();
+  EXPECT_EQ(hWndDlg, a.get());
+  {
+    // A dialog opened from the first one takes the window slot, then gives it up at its OK.
+    Owner b;
+    b.filtre.Installe();
+    EXPECT_EQ(hWndDlg, &b);
+    EXPECT_TRUE(a->filtre.Actif());
+    EXPECT_TRUE(b.filtre.Actif());
+    b.filtre.Retire();
+    EXPECT_FALSE(b.filtre.Actif());
+    EXPECT_EQ(hWndDlg, nullptr);
+    // The first dialog still eats F1 and lets its shortcut sleep.
+    QApplication::setActiveWindow(a.get());
+    QTest::keyClick(a->edit, Qt::Key_F1);
+    EXPECT_EQ(a->shortcuts, 0);
+  }
+  // The first dialog's Cancel takes its own filter off although the slot no longer names it.
+  a->filtre.Retire();
+  a->filtre.Retire();  // a second removal does nothing
+  EXPECT_FALSE(a->filtre.Actif());
+  QTest::keyClick(a->edit, Qt::Key_F1);
+  EXPECT_EQ(a->shortcuts, 1);
+
+  // A dialog destroyed with its filter in place frees the slot: the next dialog's installation
+  // finds no window left behind.
+  a->filtre.Installe();
+  a.reset();
+  EXPECT_EQ(hWndDlg, nullptr);
+  Owner c;
+  c.filtre.Installe();
+  EXPECT_EQ(hWndDlg, &c);
+  c.filtre.Retire();
+}
+
+TEST(FiltreAide, ClosingTheWindowRemovesTheFilter) {
+  // Escape, the window's close button and done() all finish a dialog: none leaves F1 eaten.
+  for (int way = 0; way < 3; ++way) {
+    Owner d;
+    d.filtre.Installe();
+    ASSERT_TRUE(d.filtre.Actif());
+    if (way == 0) QTest::keyClick(d.edit, Qt::Key_Escape);
+    else if (way == 1) d.close();
+    else d.done(QDialog::Accepted);
+    EXPECT_FALSE(d.filtre.Actif()) << way;
+    EXPECT_EQ(hWndDlg, nullptr) << way;
+  }
+}
+
+TEST(FiltreAide, WindowSlotForgetsADestroyedWindow) {
+  // A caller that stores its window and never clears it leaves no dangling window: the next
+  // installation and removal act on nothing.
+  auto d = std::make_unique<Dlg>();
+  hWndDlg = d.get();
+  d.reset();
+  EXPECT_EQ(hWndDlg, nullptr);
+  InstalleProcFenetre();
+  RetireProcFenetre();
+}

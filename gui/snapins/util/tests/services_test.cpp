@@ -223,7 +223,7 @@ TEST_F(Services, GenericCuttersAreSizedFromTheToolAndReadBackFromThePart) {
 // model: D 4, no second diameter (1 by default), useful length 3, body 2 D.
 TEST_F(Services, TheExampleCentreDrillTakesTheCentreDrillModel) {
   ModeleDocument ex;
-  ex.Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.ardel").string());
+  ex.Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.Vek").string());
   std::shared_ptr<ModeleOutil> foret;
   for (long i = 1; i <= ex.Operations->Count(); ++i) {
     if (ex.Operations->Item(i)->Typoper != 104) continue;

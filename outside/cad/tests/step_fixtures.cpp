@@ -1,0 +1,269 @@
+#include "step_fixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepFilletAPI_MakeFillet2d.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TDF_ChildIterator.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace stepfix {
+
+namespace {
+
+void Units() {
+  STEPControl_Controller::Init();
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  Interface_Static::SetCVal("write.step.unit", "MM");
+  Interface_Static::SetCVal("write.step.schema", "AP214IS");
+}
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+void WriteShape(const TopoDS_Shape& s, const std::string& path) {
+  Units();
+  STEPControl_Writer w;
+  Check(w.Transfer(s, STEPControl_AsIs) == IFSelect_RetDone, "transfer " + path);
+  Check(w.Write(path.c_str()) == IFSelect_RetDone, "write " + path);
+}
+
+// A rounded rectangle at height z, swept up by h.
+TopoDS_Shape RoundedBlock(double x0, double y0, double x1, double y1, double r, double z, double h) {
+  BRepBuilderAPI_MakePolygon poly;
+  for (const auto& p : {gp_Pnt(x0, y0, z), gp_Pnt(x1, y0, z), gp_Pnt(x1, y1, z), gp_Pnt(x0, y1, z)}) poly.Add(p);
+  poly.Close();
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+  BRepFilletAPI_MakeFillet2d fillet(face);
+  TopTools_IndexedMapOfShape corners;
+  TopExp::MapShapes(face, TopAbs_VERTEX, corners);
+  for (int i = 1; i <= corners.Extent(); ++i) fillet.AddFillet(TopoDS::Vertex(corners(i)), r);
+  fillet.Build();
+  Check(fillet.IsDone(), "rounded corners");
+  return BRepPrimAPI_MakePrism(fillet.Shape(), gp_Vec(0, 0, h)).Shape();
+}
+
+TopoDS_Shape Cyl(double x, double y, double r, double z0, double z1) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z0), gp::DZ()), r, z1 - z0).Shape();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+  Check(static_cast<bool>(f), "write " + path);
+}
+
+// Where the data section's middle line starts.
+size_t MiddleOfData(const std::string& text) {
+  const size_t data = text.find("DATA;");
+  const size_t end = text.find("ENDSEC;", data);
+  Check(data != std::string::npos && end != std::string::npos, "no data section");
+  const size_t mid = text.find("\n#", data + (end - data) / 2);
+  Check(mid != std::string::npos && mid < end, "no middle line");
+  return mid + 1;
+}
+
+gp_Trsf TrsfOf(const std::array<double, 12>& p) {
+  gp_Trsf t;
+  t.SetValues(p[0], p[1], p[2], p[9], p[3], p[4], p[5], p[10], p[6], p[7], p[8], p[11]);
+  return t;
+}
+
+Handle(TDocStd_Document) NewXcafDocument() {
+  Handle(TDocStd_Document) doc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
+  return doc;
+}
+
+void WriteXcaf(const Handle(TDocStd_Document)& doc, const std::string& path) {
+  Units();
+  STEPCAFControl_Writer w;
+  w.SetNameMode(true);
+  Check(w.Transfer(doc, STEPControl_AsIs), "transfer " + path);
+  Check(w.Write(path.c_str()) == IFSelect_RetDone, "write " + path);
+}
+
+}  // namespace
+
+void WritePlate(const std::string& path, bool bspline) {
+  const double mm = 0.001;
+  TopoDS_Shape plate = BRepPrimAPI_MakeBox(120 * mm, 80 * mm, kPlateTop).Shape();
+  // The boss first, so that the cuts leave it whole.
+  plate = BRepAlgoAPI_Fuse(plate, Cyl(90 * mm, 60 * mm, 8 * mm, kPlateTop, kBossTop)).Shape();
+  const TopoDS_Shape pocket = RoundedBlock(10 * mm, 10 * mm, 60 * mm, 70 * mm, 5 * mm, kPocketFloor, 20 * mm);
+  plate = BRepAlgoAPI_Cut(plate, BRepAlgoAPI_Cut(pocket, Cyl(35 * mm, 40 * mm, 8 * mm, 0, kPlateTop)).Shape()).Shape();
+  plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 5 * mm, -mm, kPlateTop + mm)).Shape();
+  plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 9 * mm, kPlateTop - 5 * mm, kPlateTop + mm)).Shape();
+  TopoDS_Solid solid;
+  for (TopExp_Explorer x(plate, TopAbs_SOLID); x.More(); x.Next()) solid = TopoDS::Solid(x.Current());
+  Check(!solid.IsNull(), "plate solid");
+  if (bspline) {
+    BRepBuilderAPI_NurbsConvert nurbs(solid, true);
+    WriteShape(nurbs.Shape(), path);
+  } else {
+    WriteShape(solid, path);
+  }
+}
+
+void WriteAssembly(const std::string& path) {
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const TDF_Label bloc = tool->AddShape(BRepPrimAPI_MakeBox(0.040, 0.020, 0.010).Shape(), false);
+  TDataStd_Name::Set(bloc, "Bloc");
+  const TDF_Label axe = tool->AddShape(Cyl(0, 0, 0.005, 0, 0.030), false);
+  TDataStd_Name::Set(axe, "Axe");
+  const TDF_Label sub = tool->NewShape();
+  TDataStd_Name::Set(sub, "Sous-ensemble");
+  const TDF_Label root = tool->NewShape();
+  TDataStd_Name::Set(root, "Ensemble");
+  auto add = [&](const TDF_Label& parent, const TDF_Label& ref, const std::string& name,
+                 const std::array<double, 12>& place) {
+    const TDF_Label c = tool->AddComponent(parent, ref, TopLoc_Location(TrsfOf(place)));
+    TDataStd_Name::Set(c, name.c_str());
+  };
+  const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
+  add(sub, bloc, "Bloc-1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  add(sub, axe, "Axe-1", {1, 0, 0, 0, 0, -1, 0, 1, 0, 0.020, 0.010, 0.010});  // lying along -y... turned
+  add(root, axe, "Axe-1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.100, 0.050, 0});
+  add(root, sub, "Sous-ensemble-1", {c30, -s30, 0, s30, c30, 0, 0, 0, 1, 0.200, 0.030, 0.005});
+  add(root, bloc, "Bloc-1", {0, -1, 0, 1, 0, 0, 0, 0, 1, -0.050, 0, 0.001});
+  tool->UpdateAssemblies();
+  WriteXcaf(doc, path);
+}
+
+void WriteManyComponents(const std::string& path, int count) {
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const TDF_Label box = tool->AddShape(BRepPrimAPI_MakeBox(0.010, 0.010, 0.005).Shape(), false);
+  TDataStd_Name::Set(box, "Cale");
+  const TDF_Label root = tool->NewShape();
+  TDataStd_Name::Set(root, "Grille");
+  for (int i = 0; i < count; ++i) {
+    const std::array<double, 12> place = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.015 * (i % 20), 0.015 * (i / 20), 0};
+    const TDF_Label c = tool->AddComponent(root, box, TopLoc_Location(TrsfOf(place)));
+    TDataStd_Name::Set(c, ("Cale-" + std::to_string(i + 1)).c_str());
+  }
+  tool->UpdateAssemblies();
+  WriteXcaf(doc, path);
+}
+
+void WriteManyFaces(const std::string& path, int faces) {
+  const int sides = faces - 2;
+  BRepBuilderAPI_MakePolygon poly;
+  for (int i = 0; i < sides; ++i) {
+    const double a = 2 * M_PI * i / sides;
+    const double r = i % 2 ? 0.045 : 0.050;  // a star: no two neighbouring sides in line
+    poly.Add(gp_Pnt(r * std::cos(a), r * std::sin(a), 0));
+  }
+  poly.Close();
+  WriteShape(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(poly.Wire(), true).Face(), gp_Vec(0, 0, 0.01)).Shape(),
+             path);
+}
+
+void WriteTruncated(const std::string& sound, const std::string& path) {
+  const std::string text = ReadAll(sound);
+  WriteAll(path, text.substr(0, MiddleOfData(text)));
+}
+
+void WriteCutAndClosed(const std::string& sound, const std::string& path) {
+  const std::string text = ReadAll(sound);
+  WriteAll(path, text.substr(0, MiddleOfData(text)) + "ENDSEC;\nEND-ISO-10303-21;\n");
+}
+
+void WriteWrongSchema(const std::string& sound, const std::string& path, const std::string& schema) {
+  std::string text = ReadAll(sound);
+  const size_t at = text.find("FILE_SCHEMA");
+  const size_t open = text.find("'", at), close = text.find("'", open + 1);
+  Check(at != std::string::npos && close != std::string::npos, "no schema");
+  text.replace(open + 1, close - open - 1, schema);
+  WriteAll(path, text);
+}
+
+void WriteRandom(const std::string& path, int bytes) {
+  std::mt19937 gen(12345);
+  std::string s(static_cast<size_t>(bytes), '\0');
+  for (auto& c : s) c = static_cast<char>(gen() & 0xFF);
+  WriteAll(path, s);
+}
+
+void WriteEmpty(const std::string& path) { WriteAll(path, ""); }
+
+std::vector<Placed> ReadPlacements(const std::string& path) {
+  Units();
+  auto doc = NewXcafDocument();
+  STEPCAFControl_Reader r;
+  r.SetNameMode(true);
+  Check(r.ReadFile(path.c_str()) == IFSelect_RetDone, "read " + path);
+  Check(r.Transfer(doc), "transfer " + path);
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  TDF_LabelSequence roots;
+  tool->GetFreeShapes(roots);
+  std::vector<Placed> out;
+  auto name = [](const TDF_Label& l) {
+    Handle(TDataStd_Name) n;
+    return l.FindAttribute(TDataStd_Name::GetID(), n) ? TCollection_AsciiString(n->Get()).ToCString() : std::string();
+  };
+  std::function<void(const TDF_Label&, const std::string&, const gp_Trsf&)> walk =
+      [&](const TDF_Label& assembly, const std::string& prefix, const gp_Trsf& up) {
+        TDF_LabelSequence comps;
+        XCAFDoc_ShapeTool::GetComponents(assembly, comps);
+        for (int i = 1; i <= comps.Length(); ++i) {
+          TDF_Label ref;
+          XCAFDoc_ShapeTool::GetReferredShape(comps.Value(i), ref);
+          const gp_Trsf t = up * XCAFDoc_ShapeTool::GetLocation(comps.Value(i)).Transformation();
+          const std::string p = prefix + name(comps.Value(i));
+          if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+            walk(ref, p + "/", t);
+            continue;
+          }
+          Placed pl;
+          pl.path = p;
+          for (int row = 1; row <= 3; ++row)
+            for (int col = 1; col <= 3; ++col) pl.xform.push_back(t.Value(col, row));
+          pl.xform.insert(pl.xform.end(), {t.Value(1, 4), t.Value(2, 4), t.Value(3, 4), 1, 0, 0, 0});
+          out.push_back(pl);
+        }
+      };
+  for (int i = 1; i <= roots.Length(); ++i) walk(roots.Value(i), "", gp_Trsf());
+  return out;
+}
+
+}  // namespace stepfix

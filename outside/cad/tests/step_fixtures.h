@@ -1,0 +1,55 @@
+#pragma once
+// STEP files of our own making, written with Open CASCADE for the tests and the benchmarks of
+// the STEP import: a machining plate whose round faces are stored as B-splines, a small
+// assembly with a sub-assembly, large parts and assemblies, and the broken files a user may
+// hand over. Lengths in metres; the files are written in millimetres, as CAD systems write them.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace stepfix {
+
+// The plate, 120 x 80 x 20 mm, its top at z 20 mm: a pocket 10..60 x 10..70 mm, 8 mm deep,
+// with R5 corners and a round island of radius 8 mm at (35, 40) up to the top; a counterbored
+// hole at (90, 20) (diameter 10 through, counterbore diameter 18, 5 deep); a boss of radius
+// 8 mm at (90, 60), 10 mm high on the top. With `bspline`, every face and edge is written as a
+// B-spline surface or curve.
+void WritePlate(const std::string& path, bool bspline);
+// The plate's dimensions, for checks (metres).
+constexpr double kPlateTop = 0.020, kPocketFloor = 0.012, kBossTop = 0.030;
+
+// One node of an assembly as written: its instance name, its part ("" for a sub-assembly, named
+// by `sub`), and its placement in its parent (row-major 3x4: rotation rows then translation).
+struct Instance {
+  std::string name, part, sub;
+  std::array<double, 12> place;
+};
+
+// Two parts ("Bloc", a box 40 x 20 x 10 mm, and "Axe", a cylinder r 5 mm, 30 mm long), "Axe"
+// used twice, and a sub-assembly "Sous-ensemble" holding "Bloc" and "Axe", placed turned.
+void WriteAssembly(const std::string& path);
+// `count` instances of one box part, side by side, flat under the root.
+void WriteManyComponents(const std::string& path, int count);
+// A prism on a star-shaped polygon of faces - 2 sides: exactly `faces` faces.
+void WriteManyFaces(const std::string& path, int faces);
+
+// Broken files made from a sound one (`sound`, a STEP file): cut at the middle of its data
+// section and left so (truncated), or cut there and closed with the section's and the file's
+// ends (its references to the lost entities left dangling); its schema changed to another;
+// random bytes; nothing.
+void WriteTruncated(const std::string& sound, const std::string& path);
+void WriteCutAndClosed(const std::string& sound, const std::string& path);
+void WriteWrongSchema(const std::string& sound, const std::string& path, const std::string& schema);
+void WriteRandom(const std::string& path, int bytes);
+void WriteEmpty(const std::string& path);
+
+// Open CASCADE's own reading of an assembly file: every leaf part instance with its path of
+// instance names ("a/b") and its placement in the root (16 values, the host's layout).
+struct Placed {
+  std::string path;
+  std::vector<double> xform;
+};
+std::vector<Placed> ReadPlacements(const std::string& path);
+
+}  // namespace stepfix

@@ -1,0 +1,55 @@
+#pragma once
+// "Insérer un système de coordonnées" of the host window: a name, then either a planar face
+// picked in the view (origin at its centre or one of its corners, Z out of the material, X along
+// one of its straight edges) or a position typed in millimetres with three rotations in degrees
+// (about X, then Y, then Z of the assembly).
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/cad.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace host {
+
+class Host;
+
+class CoordSysDialog : public QDialog {
+  Q_OBJECT
+public:
+  // `face`: the picked face's frame (nothing when no planar face is picked).
+  // `taken`: the names of the assembly's systems, refused while the dialog stays open.
+  CoordSysDialog(const std::string& name, const cad::PlanarFaceFrame* face, std::vector<std::string> taken,
+                 QWidget* parent = nullptr);
+
+  // Read after OK: the name and the system in the assembly frame (metres, unit axes), and
+  // whether it rests on the picked face.
+  std::string nom;
+  std::vector<double> origin, xAxis, yAxis;
+  bool onFace = false;
+
+  void bOK_Click();
+  void Mode_Changed();
+
+private:
+  bool FromFace();
+  bool FromTyped();
+  cad::PlanarFaceFrame face_;
+  std::vector<std::string> taken_;
+  bool hasFace_ = false;
+  QLineEdit* tbNom_;
+  QRadioButton *optFace_, *optSaisie_;
+  QComboBox *cbOrigine_, *cbAxeX_;
+  QLineEdit* tb_[6];  // X, Y, Z (mm), A, B, C (degrees)
+};
+
+// The whole command: the picked face of the active assembly (when there is one), the dialog,
+// the system inserted. False when cancelled or refused.
+bool InsertCoordSysCommand(Host& host, QWidget* parent);
+
+}  // namespace host

@@ -1,0 +1,167 @@
+// The host steps a person takes before the CAM commands: a new assembly, its components (part
+// and assembly documents, STEP files), its coordinate systems, and saving under a new path.
+#include <filesystem>
+
+#include "host/Host.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTitle = "ARDEL";
+
+bool IsStep(const std::string& nativePath) {
+  std::string e = fs::path(nativePath).extension().string();
+  for (auto& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e == ".step" || e == ".stp";
+}
+
+// The work origins are numbered as the controls number them: G54, G55, ...
+constexpr int kFirstOrigin = 54;
+
+}  // namespace
+
+std::shared_ptr<cad::AssemblyDoc> Host::ActiveAssembly(const std::string& what) {
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(app_->ActiveDoc());
+  if (!a) rt::MsgBox(what + "\r\nAucun assemblage actif", rt::vbExclamation, kTitle);
+  return a;
+}
+
+std::shared_ptr<cad::AssemblyDoc> Host::NewAssembly() {
+  auto a = app_->NewAssembly();
+  Log("new assembly: " + a->Title());
+  ContextOf(a);
+  ActiveChanged();
+  return a;
+}
+
+bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path) {
+  if (!doc) return false;
+  const std::string native = rt::NativePath(path).lexically_normal().string();
+  try {
+    if (doc->SaveAs2(native, 0, false, true) != 0) {
+      std::string why = app_->LastError();
+      if (why.empty() || why.find(cad::WindowsPath(native)) == std::string::npos)
+        why = cad::WindowsPath(native) + " : enregistrement impossible";
+      rt::Raise(rt::errPathFileAccess, why);
+    }
+    if (auto ctx = ContextOf(doc)) {
+      ctx->VekPath(VekPathOf(doc->path_));
+      if (ctx->Model()) {
+        ctx->Model()->Sauver(ctx->VekPath());
+        ctx->ClearModified();
+      }
+    }
+  } catch (const std::exception& e) {
+    const auto* r = dynamic_cast<const rt::RuntimeError*>(&e);
+    rt::MsgBox(doc->Title() + "\r\n" + (r ? r->Description : std::string(e.what())), rt::vbCritical, kTitle);
+    return false;
+  }
+  Log("saved as: " + doc->path_);
+  ActiveChanged();
+  return true;
+}
+
+std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
+  auto a = ActiveAssembly("Insérer un composant");
+  if (!a) return nullptr;
+  std::string native = rt::NativePath(path).lexically_normal().string();
+  std::error_code ec;
+  if (!fs::is_regular_file(native, ec)) {
+    rt::MsgBox(cad::WindowsPath(native) + " : fichier introuvable", rt::vbCritical, kTitle);
+    return nullptr;
+  }
+  if (IsStep(native)) {
+    // The part document of the STEP file, under its own name beside the assembly.
+    const fs::path folder = a->path_.empty() ? fs::path(native).parent_path() : fs::path(a->path_).parent_path();
+    const std::string part = (folder / (fs::path(native).stem().string() + ".sldprt")).string();
+    auto open = app_->FindOpen(part);
+    const bool same = open && open->source_ == native;
+    if (!same) {
+      if (open) {
+        rt::MsgBox(cad::WindowsPath(part) + " est déjà ouvert", rt::vbExclamation, kTitle);
+        return nullptr;
+      }
+      if (fs::exists(part, ec) &&
+          rt::MsgBox(cad::WindowsPath(part) + " existe déjà. Le remplacer ?", rt::vbYesNo + rt::vbQuestion, kTitle) !=
+              rt::vbYes)
+        return nullptr;
+      std::string why;
+      auto doc = cad::ImportStepFile(*app_, native, why);
+      if (!doc) {
+        rt::MsgBox(cad::WindowsPath(native) + " : " + why, rt::vbCritical, kTitle);
+        Log("insert failed: " + native);
+        return nullptr;
+      }
+      if (doc->GetType() != 1) {
+        rt::MsgBox(cad::WindowsPath(native) + " : le fichier STEP décrit un assemblage ; ouvrez-le par Fichier › Ouvrir",
+                   rt::vbExclamation, kTitle);
+        return nullptr;
+      }
+      if (doc->SaveAs2(part, 0, false, true) != 0) {
+        rt::MsgBox(cad::WindowsPath(part) + " : enregistrement impossible", rt::vbCritical, kTitle);
+        return nullptr;
+      }
+    }
+    native = part;
+  }
+  std::shared_ptr<cad::Component> c;
+  Guarded("Insérer un composant", [&] {
+    const auto added = a->AddComponents({native}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    c = added.empty() ? nullptr : added.front();
+  });
+  if (!c) {
+    std::string why = app_->LastError();
+    if (why.empty()) why = cad::WindowsPath(native);
+    rt::MsgBox(why, rt::vbCritical, kTitle);
+    return nullptr;
+  }
+  Log("inserted: " + c->Name());
+  a->EditRebuild();
+  ActiveChanged();
+  return c;
+}
+
+std::string Host::NextCoordSysName(const std::shared_ptr<cad::AssemblyDoc>& a) const {
+  for (int n = kFirstOrigin;; ++n) {
+    const std::string name = "G" + std::to_string(n);
+    bool used = false;
+    if (a)
+      for (const auto& s : a->systems_) used = used || s->name == name;
+    if (!used) return name;
+  }
+}
+
+bool Host::InsertCoordSys(const std::string& name, const std::shared_ptr<cad::Component>& comp,
+                          const std::vector<double>& origin, const std::vector<double>& xAxis,
+                          const std::vector<double>& yAxis) {
+  auto a = ActiveAssembly("Insérer un système de coordonnées");
+  if (!a) return false;
+  if (name.empty()) {
+    rt::MsgBox("Le système de coordonnées doit avoir un nom", rt::vbExclamation, kTitle);
+    return false;
+  }
+  for (const auto& s : a->systems_) {
+    if (s->name != name) continue;
+    rt::MsgBox("Un système de coordonnées nommé " + name + " existe déjà", rt::vbExclamation, kTitle);
+    return false;
+  }
+  bool done = false;
+  Guarded("Insérer un système de coordonnées", [&] {
+    done = a->AddCoordinateSystem(name, comp, origin, xAxis, yAxis) != nullptr;
+  });
+  if (!done) return false;
+  Log("coordinate system: " + name);
+  a->GraphicsRedraw2();
+  if (onDocumentsChanged) onDocumentsChanged();
+  RequestTreeChange();
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,174 @@
+// The host steps a person takes before the CAM commands, through the scripted session as through
+// the window's menus: a new assembly, a STEP part inserted (saved as a part document first),
+// coordinate systems on a picked planar face or typed, saving under a path, reopening.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <cmath>
+#include <filesystem>
+
+#include "cad/cad.h"
+#include "host/HostSession.h"
+#include "host/HostWindow.h"
+#include "host_fixture.h"
+#include "step_fixtures.h"
+
+using namespace hosttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The system's transform (assembly point to system point) gives back its origin and axes.
+struct Frame {
+  double o[3], x[3], y[3], z[3];
+};
+
+Frame FrameOf(const std::vector<double>& v) {
+  // p_cs = p.R + t: the axes are R's columns, the origin -t.Rt.
+  Frame f{};
+  for (int i = 0; i < 3; ++i) {
+    f.x[i] = v[3 * i];
+    f.y[i] = v[3 * i + 1];
+    f.z[i] = v[3 * i + 2];
+  }
+  for (int i = 0; i < 3; ++i) f.o[i] = -(v[9] * f.x[i] + v[10] * f.y[i] + v[11] * f.z[i]);
+  return f;
+}
+
+void ExpectFrame(const std::vector<double>& xform, const Frame& want, const std::string& what) {
+  ASSERT_EQ(xform.size(), 16u) << what;
+  const Frame got = FrameOf(xform);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(got.o[i], want.o[i], 1e-9) << what << " origin " << i;
+    EXPECT_NEAR(got.x[i], want.x[i], 1e-9) << what << " x " << i;
+    EXPECT_NEAR(got.y[i], want.y[i], 1e-9) << what << " y " << i;
+    EXPECT_NEAR(got.z[i], want.z[i], 1e-9) << what << " z " << i;
+  }
+}
+
+}  // namespace
+
+TEST_F(HostTest, NewAssemblyTakesAStepPartAndItsCoordinateSystemsAndComesBackAfterSaving) {
+  stepfix::WritePlate((dir / "plaque.step").string(), false);
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  // The plate's top face (z 20 mm), its corner at the origin, X along its front edge; the boss's
+  // round top (its centre, no straight edge: the assembly's X); then two typed systems.
+  ASSERT_TRUE(s.Run("new assembly\n"
+                    "insert component plaque.step\n"
+                    "name face plaque-1 0.115 0.005 0.020 Dessus\n"
+                    "name face plaque-1 0.090 0.060 0.030 DessusBossage\n"
+                    "select face plaque-1 Dessus\n"
+                    "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 20)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+                    "insert coordsys\n"
+                    "select face plaque-1 DessusBossage\n"
+                    "dialog button bOK\n"
+                    "insert coordsys\n"
+                    "dialog optSaisie=1 tbX=10 tbY=20 tbZ=30 tbA=90 button bOK\n"
+                    "insert coordsys\n"
+                    "dialog optSaisie=1 tbNom=Tourne tbC=90 tbB=0 button bOK\n"
+                    "insert coordsys\n"
+                    "save as essai.SLDASM\n"))
+      << s.errorLine << ": " << s.error;
+  // The STEP part became a part document of its own beside it, under its name.
+  EXPECT_TRUE(fs::exists(dir / "plaque.sldprt"));
+  EXPECT_TRUE(fs::exists(dir / "essai.SLDASM"));
+  auto check = [&](const std::string& when) {
+    auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
+    ASSERT_TRUE(a) << when;
+    ASSERT_EQ(a->AllComponents().size(), 1u) << when;
+    EXPECT_EQ(a->AllComponents()[0]->Name(), "plaque-1") << when;
+    ASSERT_EQ(a->systems_.size(), 4u) << when;
+    // Default names: G54, then the next free one.
+    EXPECT_EQ(a->systems_[0]->name, "G54");
+    EXPECT_EQ(a->systems_[1]->name, "G55");
+    EXPECT_EQ(a->systems_[2]->name, "G56");
+    EXPECT_EQ(a->systems_[3]->name, "Tourne");
+    ExpectFrame(a->GetCoordinateSystemXformByName("G54"), {{0, 0, 0.02}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, when + " G54");
+    ExpectFrame(a->GetCoordinateSystemXformByName("G55"), {{0.09, 0.06, 0.03}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                when + " G55");
+    // Turned 90 degrees about X: Y goes to Z, Z to -Y.
+    ExpectFrame(a->GetCoordinateSystemXformByName("G56"), {{0.01, 0.02, 0.03}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+                when + " G56");
+    // Turned 90 degrees about Z: X goes to Y.
+    ExpectFrame(a->GetCoordinateSystemXformByName("Tourne"), {{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+                when + " Tourne");
+    // The features the phase dialog and the origin commands walk.
+    int coordsys = 0;
+    for (auto f = a->FirstFeature(); f; f = f->GetNextFeature()) coordsys += f->GetTypeName() == "CoordSys";
+    EXPECT_EQ(coordsys, 4) << when;
+  };
+  check("inserted");
+  ASSERT_TRUE(s.Run("close\nopen essai.SLDASM\n")) << s.errorLine << ": " << s.error;
+  check("reopened");
+
+  // A system on the face follows its component; a typed one stays in the assembly.
+  ASSERT_TRUE(s.Run("transform plaque-1 1 0 0 0 1 0 0 0 1 0.1 0 0 1 0 0 0\nrebuild\n")) << s.error;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
+  ExpectFrame(a->GetCoordinateSystemXformByName("G54"), {{0.1, 0, 0.02}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "moved");
+  ExpectFrame(a->GetCoordinateSystemXformByName("G56"), {{0.01, 0.02, 0.03}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+              "moved G56");
+}
+
+TEST_F(HostTest, CoordinateSystemsAreRefusedWithTheirReasons) {
+  stepfix::WritePlate((dir / "plaque.step").string(), false);
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  // Without an assembly; then a name taken, an empty name and a wrong number, each told and the
+  // dialog left open (cancelled after).
+  ASSERT_TRUE(s.Run("open plaque.step\n")) << s.error;
+  EXPECT_FALSE(s.Run("insert coordsys\n"));
+  ASSERT_FALSE(s.Boxes().empty());
+  EXPECT_EQ(s.Boxes().back().text, "Insérer un système de coordonnées\r\nAucun assemblage actif");
+  ASSERT_TRUE(s.Run("new assembly\n"
+                    "insert component plaque.step\n"
+                    "dialog optSaisie=1 button bOK\n"
+                    "insert coordsys\n"))
+      << s.errorLine << ": " << s.error;
+  EXPECT_FALSE(s.Run("dialog tbNom=G54 button bOK tbNom= button bOK tbNom=G60 tbX=1,5 button bOK button bAnnuler\n"
+                     "insert coordsys\n"));
+  EXPECT_EQ(s.error, "coordinate system not inserted");
+  const auto& b = s.Boxes();
+  ASSERT_GE(b.size(), 3u);
+  EXPECT_EQ(b[b.size() - 3].text, "Un système de coordonnées nommé G54 existe déjà");
+  EXPECT_EQ(b[b.size() - 2].text, "Le système de coordonnées doit avoir un nom");
+  EXPECT_EQ(b[b.size() - 1].text, "Valeur incorrecte : 1,5");
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
+  ASSERT_EQ(a->systems_.size(), 1u);
+  // A face that is not planar leaves only the typed form: its zeros, in the assembly.
+  ASSERT_TRUE(s.Run("name face plaque-1 0.098 0.060 0.025 FlancBossage\nselect face plaque-1 FlancBossage\n"
+                    "dialog button bOK\ninsert coordsys\n"))
+      << s.error;
+  ASSERT_EQ(a->systems_.size(), 2u);
+  EXPECT_EQ(a->systems_[1]->name, "G55");
+  EXPECT_FALSE(a->systems_[1]->component.lock());
+  ExpectFrame(a->GetCoordinateSystemXformByName("G55"), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "G55");
+}
+
+TEST_F(HostTest, TheWindowHasTheHostStepsInItsMenus) {
+  NewHost();
+  host::HostWindow w(*host);
+  std::map<std::string, std::vector<std::string>> menus;
+  for (QAction* m : w.menuBar()->actions())
+    if (m->menu())
+      for (QAction* a : m->menu()->actions())
+        if (!a->isSeparator()) menus[m->text().remove('&').toStdString()].push_back(a->text().remove('&').toStdString());
+  auto has = [&](const std::string& menu, const std::string& entry) {
+    const auto& v = menus[menu];
+    return std::find(v.begin(), v.end(), entry) != v.end();
+  };
+  EXPECT_TRUE(has("Fichier", "Nouvel assemblage"));
+  EXPECT_TRUE(has("Fichier", "Enregistrer sous…"));
+  EXPECT_TRUE(has("Insertion", "Insérer un composant…"));
+  EXPECT_TRUE(has("Insertion", "Insérer un système de coordonnées…"));
+  // The entry works as the session's step does.
+  for (QAction* m : w.menuBar()->actions())
+    if (m->menu())
+      for (QAction* a : m->menu()->actions())
+        if (a->text().remove('&') == "Nouvel assemblage") a->trigger();
+  auto a = host->App()->ActiveDoc();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->GetType(), 2);
+  EXPECT_EQ(a->Title(), "Assemblage1");
+}
