@@ -163,9 +163,16 @@ int ExempleTournage(const char* chemin) {
   ebaucheur->Fz = 0.25;
   ebaucheur->FreqMax = 3000;
   ebaucheur->VcConstante = 1;
+  ebaucheur->DimPlaquette = 12;  // a 12 mm insert
   auto fileteur = Tool(12, 2, "OUTIL FILETAGE", "TE/FI", 0, 0, 1, "Tournage", 11);
+  // Threading at a fixed speed: on the Ø20, N = 1000 Vc / (π 20) = 1592 rpm, one pitch
+  // (1.5 mm) a turn.
   fileteur->Vc = 100;
+  fileteur->Fz = 1.5;
+  fileteur->Fb = 1592;
+  fileteur->Vf = 2388;
   fileteur->FreqMax = 2000;
+  fileteur->DimPlaquette = 16;
   auto gorge = Tool(13, 3, "OUTIL GORGE 2", "TE/GR", 0, 0, 1, "Tournage", 18);
   gorge->Vc = 120;
   gorge->Fz = 0.08;
@@ -174,7 +181,11 @@ int ExempleTournage(const char* chemin) {
   gorge->RayonBec = 0.2;
   gorge->DimPlaquette = 2;
   auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO/CE", 4, 3, 2, "Fraisage", 46);  // 3 mm into the face
+  // N = 1000 × 40 / (π 4) = 3183 rpm, Vf = 3183 × 0.05 × 2 = 318 mm/min.
   foret->Vc = 40;
+  foret->Fz = 0.05;
+  foret->Fb = 3183;
+  foret->Vf = 318;
   foret->AnglePointe = 118;
   // Turret positions as the tool library gives them (two digits, which the operation dialog
   // reads the family behind): outside tools 10, the drill on the axis 55. The drill does not
@@ -192,11 +203,11 @@ int ExempleTournage(const char* chemin) {
   arbre->TypeEU = 110;  // a profile read from the top whose radius only grows
   arbre->NomEU = "ARBRE";
   arbre->NomComposant = "Arbre-1";
-  // Seen from its face (orientation 101, toward -Z): chamfer, Ø20, shoulder, round, Ø40.
+  // Seen from its face (orientation 101, toward -Z): chamfer, Ø20 (the thread's face, then the
+  // rest), shoulder, round, Ø40 down to the groove.
   Tournage(*arbre->colProfils, 110, 101, 0,
-           {{0, 0.008, 0, 0, 0}, {0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.015, 0, 0},
-            {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0},
-            {0, 0.020, -0.030, 0, 0}});
+           {{0, 0.008, 0, 0, 0}, {0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.012, 0, 0}, {0, 0.010, -0.015, 0, 0},
+            {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0}, {0, 0.020, -0.024, 0, 0}});
   d.Entites->Add(arbre);
   auto filet = std::make_shared<ModeleEntite>();
   filet->IDEU = 2;
@@ -204,7 +215,8 @@ int ExempleTournage(const char* chemin) {
   filet->TypeEU = 102;  // one outer cylinder, no neighbour outside it
   filet->NomEU = "FILETAGE M20";
   filet->NomComposant = "Arbre-1";
-  Tournage(*filet->colProfils, 102, 101, 1, {{0, 0.010, 0, 0, 0}, {0, 0.010, -0.012, 0, 0}});
+  // The thread's own cylinder, below the chamfer.
+  Tournage(*filet->colProfils, 102, 101, 1, {{0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.012, 0, 0}});
   d.Entites->Add(filet);
   auto rainure = std::make_shared<ModeleEntite>();
   rainure->IDEU = 3;
@@ -212,26 +224,29 @@ int ExempleTournage(const char* chemin) {
   rainure->TypeEU = 112;  // the radius shrinks going down: a groove
   rainure->NomEU = "GORGE";
   rainure->NomComposant = "Arbre-1";
-  // A groove 3 wide and 3 deep in the Ø40, between Z -24 and Z -27.
+  // A groove 3 wide and 3 deep in the Ø40, between Z -24 and Z -27: its two sides and bottom.
   Tournage(*rainure->colProfils, 112, 101, 0,
-           {{0, 0.020, -0.020, 0, 0}, {0, 0.020, -0.024, 0, 0}, {0, 0.017, -0.024, 0, 0},
-            {0, 0.017, -0.027, 0, 0}, {0, 0.020, -0.027, 0, 0}, {0, 0.020, -0.030, 0, 0}});
+           {{0, 0.020, -0.024, 0, 0}, {0, 0.017, -0.024, 0, 0}, {0, 0.017, -0.027, 0, 0}, {0, 0.020, -0.027, 0, 0}});
   d.Entites->Add(rainure);
   auto centre = std::make_shared<ModeleEntite>();
   centre->IDEU = 4;
   centre->NumPhase = 1;
   centre->NomEU = "CENTRE";
   centre->NomComposant = "Arbre-1";
-  centre->TypeEU = 106;  // a hole of one cylindrical section, on a lathe
-  // The centre hole on the axis as recognition writes it on a lathe: marker (-2, 106, 105,
-  // origin 1, not through), then each face (code, centre x, y, top Z, height, r1, r2, 0): the
-  // Ø4 cylinder 5 deep and the 118° point below it.
-  const double pointe = 0.002 / std::tan(59 * 3.14159265358979323846 / 180);
-  for (double v : {-2.0, 106.0, 105.0, 1.0, 0.0, 0.0, 0.0, 0.0,  //
-                   2.0, 0.0, 0.0, 0.0, 0.005, 0.002, 0.002, 0.0,  //
-                   4.0, 0.0, 0.0, -0.005, pointe, 0.002, 0.0, 0.0})
-    centre->colProfils->Add(v);
+  centre->TypeEU = 111;  // on a lathe, faces on the axis are read as an inside profile
+  // The centre hole as recognition reads it on a lathe: an inside profile (103) from the Ø4
+  // at the face down its 5 mm cylinder to the 118° point on the axis, which the drilling
+  // strategy takes as a hole on the axis.
+  const double pointe = -0.005 - 0.002 / std::tan(59 * 3.14159265358979323846 / 180);
+  Tournage(*centre->colProfils, 111, 103, 0, {{0, 0.002, 0, 0, 0}, {0, 0.002, -0.005, 0, 0}, {0, 0, pointe, 0, 0}});
   d.Entites->Add(centre);
+  // The names recognition gave the shaft's faces (the CAD example names them alike): the
+  // profile from its chamfer to the Ø40, the thread's cylinder, the groove's three faces, the
+  // centre hole's cylinder and point. Recalculating an entity recognises it again from them.
+  const std::vector<std::vector<const char*>> faces = {
+      {"1", "2", "3", "4", "5", "6"}, {"2"}, {"7", "8", "9"}, {"11", "12"}};
+  for (long eu = 1; eu <= 4; ++eu)
+    for (const char* f : faces[static_cast<size_t>(eu - 1)]) d.Entites->Item(eu)->colFace->Add(f);
 
   auto ebauche = Operation(1, 11, 1, 110, "EBAUCHE", 180, 0.25);
   ebauche->Passe = 1.5;
@@ -248,7 +263,7 @@ int ExempleTournage(const char* chemin) {
   finition->ProlongFin = 2;
   finition->GardeAccoste = 2;
   auto filetage = Operation(2, 12, 2, 130, "FILETAGE", 100, 0);
-  filetage->Profondeur = 12;
+  filetage->Profondeur = 10;  // the M20 runs from the chamfer (Z-2) to Z-12
   filetage->Depasse = 1;
   filetage->GardeDegage = 3;
   filetage->GardeAccoste = 1;
@@ -280,7 +295,9 @@ int ExempleTournage(const char* chemin) {
     // Tool changes and retracts well clear of the bar and of the longest tool: X100 Z50.
     op->Xsecu = 50;
     op->Zsecu = 50;
-    op->DegageZ = 4;
+    // Outside the shaft the tools leave radially, then along the axis; the centre drill, on
+    // the axis inside the hole's profile, straight back along it.
+    op->DegageZ = op == pointage ? 1 : 4;
     op->SensRot = -1;
     op->Vf = 150;
     d.Operations->Add(op);
@@ -375,7 +392,10 @@ int main(int argc, char** argv) {
   pocket->Passe = 4;
   pocket->Profondeur = 8;
   pocket->Recouvre = 50;
-  pocket->Pas = 50;  // step over, % of the tool diameter
+  // Step over, % of the tool diameter, and the helix's diameter: 4.8 mm keeps the helix's
+  // whole circle 8 mm off the walls and the island (R 8 at (60, 40)) at the pocket's corners
+  // between them, where 8 mm (50 %) would leave no room and the tool would plunge straight.
+  pocket->Pas = 30;
   pocket->Accostage = 2;  // helical plunge at every level
   contour->Vf = 570;
   contour->VfPlonge = 200;
@@ -412,6 +432,15 @@ int main(int argc, char** argv) {
   }
   for (const auto& op : ops) {
     op->NomEU = d.Entites->Item(op->IDEU)->NomEU;
+    // The spindle speed beside the feeds, N = 1000 Vc / (π D), and the tool's own cutting data
+    // those of its operation, as the operation dialog stores them.
+    auto& t = *d.Outils->Item(op->NumOutil);
+    op->Fb = std::round(1000 * op->Vc / (3.14159265358979323846 * t.Diametre));
+    t.Vc = op->Vc;
+    t.Fz = op->Fz;
+    t.Fb = op->Fb;
+    t.Vf = op->Vf;
+    t.VfPlonge = op->VfPlonge;
     d.Operations->Add(op);
     d.Entites->Item(op->IDEU)->colIDOper->Add(op->IDOper);
   }

@@ -146,6 +146,16 @@ void Milling(Writer& w) {
 void TurningParts(Writer& w) {
   auto shaft = w.app.NewPart();
   if (!shaft->SetSolid(cad::NewSamplePart(w.app, "Arbre")->SolidBlob(), "Révolution1")) rt::Raise(rt::errInvalidCall, "Arbre");
+  // The faces of the CAM document's entities, each named at a point of its generatrix (x the
+  // radius, z along the axis): the profile from the chamfer down to the Ø40, the thread's
+  // cylinder, the groove, the centre hole.
+  const double c = 0.005 / std::sqrt(2.0);  // the shoulder's round, at its middle
+  const double pointe = -0.005 - 0.001 / std::tan(59 * kPi / 180);
+  const double faces[][2] = {{0.009, -0.001},  {0.01, -0.007},   {0.01, -0.0135},  {0.0125, -0.015},
+                             {0.015 + c, -0.02 + c}, {0.02, -0.022}, {0.0185, -0.024}, {0.017, -0.0255},
+                             {0.0185, -0.027}, {0.02, -0.04},   {0.002, -0.0025}, {0.001, pointe}, {0.005, 0}};
+  int n = 1;
+  for (const auto& f : faces) NameFace(*shaft, std::to_string(n++), f[0], 0, f[1]);
   w.Save(shaft, "Arbre.sldprt");
   // The chuck behind z -0.045: body and three jaws gripping the bar.
   TopoDS_Shape chuck = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.125), gp_Dir(0, 0, 1)), 0.08, 0.06).Shape();

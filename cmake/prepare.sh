@@ -9,8 +9,11 @@ ARDEL_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev  # STEP import and STL export of the CAD host
+  qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in French
   fonts-dejavu-core  # a font, so that drawing sheets render their texts offscreen
+  poppler-utils  # pdftoppm and pdftotext: the printout tests render their PDF and measure the page
   linuxcnc-uspace  # rs274, the RS274/NGC interpreter the NC program tests run the programs through
+  locales  # fr_FR.UTF-8, under which the tests check that numbers keep their point
 )
 
 ardel_install_missing() {
@@ -35,6 +38,18 @@ ardel_require_rs274() {
     return 1
   fi
   export ARDEL_REQUIRE_RS274=1
+}
+
+# The number-text tests also run under a French locale (decimal comma), which a fresh machine
+# lacks: generate fr_FR.UTF-8 when it is missing.
+ardel_french_locale() {
+  locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if ! grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo "fr_FR.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null || return 1
+  fi
+  $sudo locale-gen >/dev/null || return 1
 }
 
 ardel_build() {

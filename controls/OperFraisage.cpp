@@ -135,6 +135,9 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   }
   tProf = Etiquette(pFraisage, "tProf", 120, 3000, 700);
   tProf->setToolTip("Profondeur du trou");
+  // tProf shares its place with tbVal_8, which shows the value to the user: the label keeps it
+  // under the box, never drawn over it (a doubled "8").
+  tProf->stackUnder(tbVal[8]);
   tDiamTrou = Etiquette(pFraisage, "tDiamTrou", 120, 1920, 700);
   tDiamTrou->setToolTip(QString::fromUtf8("Diamètre du trou"));
   tNbPasses = Etiquette(pFraisage, "tNbPasses", 2880, 3045, 1245);
@@ -199,6 +202,7 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   tbGardeDeg = champ("tbGardeDeg", 1680, 2640, "Distance de dégagement du profil");
   tbRecouvre = champ("tbRecouvre", 2250, 2640, "Distance de recouvrement du profil");
   tbAngBal = champ("tbAngBal", 4450, 1320, "Angle de balayage / OX");
+  Place(tbAngBal, 4450, 1320, 585, 285);  // ends inside the wide panel, as tbGardeDeg
   connect(tbGardeAcc, &QLineEdit::textChanged, this, [this] { tbGardeAcc_Change(); });
   tbGardeDeg->installEventFilter(this);
   bSurf = BoutonImage(this, "bSurf", 4440, 4440);

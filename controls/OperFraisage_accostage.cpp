@@ -190,11 +190,12 @@ void OperFraisage::SetAccostage(short Accostage, double GardeAccoste, double Gar
     if (large) {
       Place(pAccoste, 0, TwipsTop(pAccoste), 5055, TwipsHeight(pAccoste));
       Place(imgAccoste, 0, TwipsTop(imgAccoste), 4995, 2850);
-      Place(tbGardeDeg, 4450, TwipsTop(tbGardeDeg));
+      // Narrowed to end inside the panel (5055): at full width its digits were cut off.
+      Place(tbGardeDeg, 4450, TwipsTop(tbGardeDeg), 585, 285);
     } else {
       Place(pAccoste, 2615, TwipsTop(pAccoste), 2440, TwipsHeight(pAccoste));
       Place(imgAccoste, 0, TwipsTop(imgAccoste), 2385, 2400);
-      Place(tbGardeDeg, 1680, TwipsTop(tbGardeDeg));
+      Place(tbGardeDeg, 1680, TwipsTop(tbGardeDeg), 735, 285);
     }
     SelectionneAccostage(Accostage);
     cAccostage->setHidden(Accostage == -1);

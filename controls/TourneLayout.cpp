@@ -69,6 +69,11 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
       base = "T_DRESSER_";
       if (v == "1") Montre(m, {0, 1, 2, 4, 5});
       else Montre(m, {0, 1, 2, 5, 6});
+      // The direction and axis buttons stand at (4980, 2940) outside, (4980, 1560) inside and
+      // (300, 2040) on the other sides: the box they would cover goes below them.
+      if (p == "I") A(m, 4, 4920, 2100);
+      else if (p == "E") A(m, 1, 4920, 3600);
+      else A(m, 0, 20, 2640);
       m.passes = true;
       m.passLeft = 5760, m.passTop = p == "E" ? 1380 : 2460;
       m.outilTop = p == "E" ? 1200 : 2880;

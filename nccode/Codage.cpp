@@ -314,6 +314,12 @@ std::string Codage::Coder() {
           e.L(8504) = -1;
           if (r < nOps) e.L(8504) = Vrai(e.tableTypes[static_cast<size_t>(r + 1)] != typePrecedent);
           const std::int32_t position = e.tableOperations[static_cast<size_t>(r)];
+          // An operation whose toolpath was never computed (or was lost) has nothing to code:
+          // say which one and what to do, rather than the index fault reading it would give.
+          if (const auto& op = rt::Obj(rt::Obj(e.doc).Operations->Item(position));
+              !op.colTrajet || op.colTrajet->Count() < 16)
+            throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION " + op.NomEU + " " + op.NomOper +
+                        "\r\nTrajectoire non calculée : recalculer l'opération"};
           if (!EvaluationOperation(position)) throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION"};
           ++etape;
           if (r == 1) {

@@ -19,6 +19,7 @@
 #include "setupdoc/sheets/description.h"
 #include "ui/guarded_application.h"
 #include "ui/qt_services.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ui::GuardedApplication qapp(argc, argv, "MIREL");
   try {
+  ui::InstallFrenchQtTranslations();
   // A session answers the boxes and dialogs itself.
   if (script.empty()) ui::InstallQtServices();
 

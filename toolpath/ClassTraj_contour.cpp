@@ -3,14 +3,19 @@
 // the contour path (the line the cutting edge follows) in FilTrajet/colTrajet, and the tool
 // centre path in FilTrajet2/colTrajet2, lowered for a pointed tool so that it cuts at its
 // effective diameter.
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/modele.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/decalage_inverse.h"
 #include "toolpath/leads.h"
+#include "toolpath/milling_pocket.h"
 #include "toolpath/records.h"
 #include "toolpath/strategy_frame.h"
 
@@ -66,6 +71,22 @@ bool DemarrerSur(ClassGeom& g, const ClassPoint& p, int k) {
   return false;
 }
 
+// Starts both closed paths anew: the centre path at Pc, on a straight element running in the
+// direction dir, the contact path where it runs a radius beside it, on the side away from the
+// tool. Nothing changes when either point lies on no straight element.
+void DemarrerLesDeux(ClassGeom& contact, ClassGeom& centre, const ClassPoint& Pc, double dir, double R,
+                     int deport, int k) {
+  for (const double cote : {-1.0, 1.0}) {
+    const ClassPoint Pk = PolarDe(Pc, dir + cote * deport * kPiSur2, R);
+    ClassGeom essai;
+    rt::Obj(essai.colGeom) = rt::Obj(contact.colGeom);
+    if (!DemarrerSur(essai, Pk, k)) continue;
+    if (!DemarrerSur(centre, Pc, k)) return;
+    rt::Obj(contact.colGeom) = rt::Obj(essai.colGeom);
+    return;
+  }
+}
+
 // How a closed profile is entered, for the room its lead-in needs beside a wall corner.
 enum class Entree { Tangente, Normale, Rampe };
 
@@ -99,17 +120,244 @@ void SortirDuCoin(ClassGeom& contact, ClassGeom& centre, Entree entree, double g
   centre.Point(V, 1, k);
   centre.Point(V2, 2, k);
   if (V.Distance(V2) <= t + 1e-6) return;
-  // The contact path runs a radius beside the centre path, on the side away from the tool.
-  const ClassPoint Pc = PolarDe(V, aOut, t);
-  for (const double cote : {-1.0, 1.0}) {
-    const ClassPoint Pk = PolarDe(Pc, aOut + cote * deport * kPiSur2, R);
-    ClassGeom essai;
-    rt::Obj(essai.colGeom) = rt::Obj(contact.colGeom);
-    if (!DemarrerSur(essai, Pk, k)) continue;
-    if (!DemarrerSur(centre, Pc, k)) return;
-    rt::Obj(contact.colGeom) = rt::Obj(essai.colGeom);
-    return;
+  DemarrerLesDeux(contact, centre, PolarDe(V, aOut, t), aOut, R, deport, k);
+}
+
+// Leads a control's radius compensation can follow. The tangent lead's arc, an eighth of a turn
+// reached along its radius, shrinks under compensation to the clearance itself; the tool's
+// side line meets it within its eighth of a turn only when the clearance exceeds R √2. The
+// straight leads of an open profile end in a side step of R, which the control can follow
+// only from a clearance of (√2 − 1) R. Below, no control runs the program ("concave corner
+// cannot be reached"): the clearance is enlarged to its bound and a hundredth of a millimetre
+// more, and the operation says so.
+struct GardesCompensees {
+  double R = 0;
+  // Metres: the clearance asked for and the one used, for the approach and the retract (0:
+  // not enlarged).
+  double demandee[2] = {0, 0}, portee[2] = {0, 0};
+  double Tangente(double garde, int quelle) { return AuMoins(garde, R * std::sqrt(2.0), quelle); }
+  double Ouverte(double garde, int quelle) { return AuMoins(garde, (std::sqrt(2.0) - 1) * R, quelle); }
+  double AuMoins(double garde, double mini, int quelle) {
+    if (garde > mini) return garde;
+    const double g = mini + 1e-5;
+    demandee[quelle] = garde;
+    portee[quelle] = std::max(portee[quelle], g);
+    return g;
   }
+  // The message of the operation, empty when nothing was enlarged.
+  std::string Message() const {
+    std::string t;
+    const char* const noms[2] = {"GARDE D'ACCOSTAGE", "GARDE DE DEGAGEMENT"};
+    for (int q = 0; q < 2; ++q)
+      if (portee[q] > 0)
+        t += std::string("\r\n") + noms[q] + " PORTEE DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) +
+             " A " + rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
+    if (t.empty()) return t;
+    return t + "\r\nLa correction de rayon de la commande ne peut suivre un accostage plus court pour cet outil";
+  }
+};
+
+// A tangent lead arc touches the centre path at its start: beside a round of the centre path
+// that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
+// the clearance, a clearance enlarged for the control's compensation), the lead arc runs
+// outside that round and cuts the wall. The leads are tried on copies of both paths, and the
+// centre path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
+bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, double garde,
+                   double D, int deport, int k) {
+  ClassGeom c, s, vide1, vide2;
+  rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
+  rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
+  if (!leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k)) return false;
+  const long m = s.IndexProfil(k);
+  const rt::ValueCollection& v = rt::Obj(s.colGeom);
+  const double R = D / 2;
+  for (long i = m + 8; m > 0 && i + 15 <= v.Count() && v.Item(i + 8) > -2; i += 8) {
+    const double t = v.Item(i);
+    const ClassPoint A(v.Item(i + 1), v.Item(i + 2)), B(v.Item(i + 9), v.Item(i + 10));
+    const ClassPoint C(v.Item(i + 5), v.Item(i + 6));
+    double balayage = 0;
+    if (t == 1 || t == -1) {
+      balayage = std::atan2(B.y - C.y, B.x - C.x) - std::atan2(A.y - C.y, A.x - C.x);
+      if (t > 0) {
+        while (balayage < 0) balayage += 2 * kPi;
+      } else {
+        while (balayage > 0) balayage -= 2 * kPi;
+      }
+    } else if (t != 0) {
+      continue;
+    }
+    const double l = t == 0 ? A.Distance(B) : A.Distance(C) * std::fabs(balayage);
+    const int nb = std::max(1, static_cast<int>(std::ceil(l / 0.0002)));
+    for (int j = 0; j <= nb; ++j) {
+      ClassPoint q;
+      if (t == 0) {
+        q = ClassPoint(A.x + (B.x - A.x) * j / nb, A.y + (B.y - A.y) * j / nb);
+      } else {
+        const double a0 = std::atan2(A.y - C.y, A.x - C.x) + balayage * j / nb;
+        q = PolarDe(C, a0, A.Distance(C));
+      }
+      if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
+    }
+  }
+  return false;
+}
+
+// Both paths then start in the middle of the centre path's longest straight element, when the
+// lead arcs (each garde·sin 45° along it) fit on it; the start the operation chose is kept
+// otherwise.
+void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, double garde, double R, int deport, int k) {
+  const int n = centre.NbPoints(k);
+  if (n < 3 || deport == 0) return;
+  int meilleur = 0;
+  double longueur = 2 * garde;
+  for (int e = 1; e < n; ++e) {
+    if (centre.TypeElem(e, k) != 0) continue;
+    ClassPoint a, b;
+    centre.Point(a, e, k);
+    centre.Point(b, e + 1, k);
+    if (a.Distance(b) > longueur) {
+      longueur = a.Distance(b);
+      meilleur = e;
+    }
+  }
+  if (meilleur == 0) return;
+  ClassPoint a, b;
+  centre.Point(a, meilleur, k);
+  centre.Point(b, meilleur + 1, k);
+  DemarrerLesDeux(contact, centre, AvecZ(ClassPoint((a.x + b.x) / 2, (a.y + b.y) / 2), a.z), a.Angle(b), R,
+                  deport, k);
+}
+
+// Where the supports of two elements meet (a line through its ends, an arc's whole circle), the
+// meeting nearest to both a and b; false when they do not meet.
+struct Support {
+  bool droite;
+  double x, y, ux, uy;  // a line: a point and its unit direction; a circle: its centre, ux the radius
+};
+bool Rencontre(const Support& p, const Support& q, double ax, double ay, double bx, double by,
+               double& rx, double& ry) {
+  std::vector<std::pair<double, double>> cands;
+  auto droiteCercle = [&](const Support& d, const Support& c) {
+    const double fx = d.x - c.x, fy = d.y - c.y;
+    const double b = fx * d.ux + fy * d.uy, cc = fx * fx + fy * fy - c.ux * c.ux;
+    const double disc = b * b - cc;
+    if (disc < -1e-12) return;
+    const double r = std::sqrt(std::max(0.0, disc));
+    for (const double t : {-b - r, -b + r}) cands.emplace_back(d.x + t * d.ux, d.y + t * d.uy);
+  };
+  if (p.droite && q.droite) {
+    const double den = p.ux * q.uy - p.uy * q.ux;
+    if (std::fabs(den) < 1e-9) return false;
+    const double t = ((q.x - p.x) * q.uy - (q.y - p.y) * q.ux) / den;
+    cands.emplace_back(p.x + t * p.ux, p.y + t * p.uy);
+  } else if (p.droite || q.droite) {
+    droiteCercle(p.droite ? p : q, p.droite ? q : p);
+  } else {
+    const double dx = q.x - p.x, dy = q.y - p.y, d = std::hypot(dx, dy);
+    if (d < 1e-12 || d > p.ux + q.ux + 1e-12 || d < std::fabs(p.ux - q.ux) - 1e-12) return false;
+    const double a = (p.ux * p.ux - q.ux * q.ux + d * d) / (2 * d);
+    const double h = std::sqrt(std::max(0.0, p.ux * p.ux - a * a));
+    const double mx = p.x + a * dx / d, my = p.y + a * dy / d;
+    cands.emplace_back(mx - h * dy / d, my + h * dx / d);
+    cands.emplace_back(mx + h * dy / d, my - h * dx / d);
+  }
+  double best = 1e9;
+  for (const auto& [x, y] : cands) {
+    const double e = std::hypot(x - ax, y - ay) + std::hypot(x - bx, y - by);
+    if (e < best) {
+      best = e;
+      rx = x;
+      ry = y;
+    }
+  }
+  return best < 1e9;
+}
+
+// Under the control's radius compensation an arc of the programmed contour whose radius is the
+// tool's own, with the tool inside it (the reachable contour's arc round a corner the tool
+// cannot reach, a wall's round of exactly the tool's radius), leaves the control an offset arc
+// of no radius, which it refuses ("Tool radius not less than arc radius with comp"). The
+// contour is programmed through the corner itself instead, where the supports of the elements
+// either side meet: the control then stops the tool centre on the arc's centre, as the centre
+// path does.
+void CoinsAuRayonOutil(ClassGeom& contact, ClassGeom& centre, double R, int k) {
+  rt::ValueCollection& c = rt::Obj(contact.colGeom);
+  const long m = contact.IndexProfil(k);
+  if (m == 0) return;
+  const std::vector<double>& all = c.raw();
+  long fin = m + 8;
+  while (fin + 7 <= c.Count() && all[fin - 1] > -2) fin += 8;  // first index past the profile
+  std::vector<std::array<double, 8>> v;
+  for (long i = m + 8; i < fin; i += 8) {
+    std::array<double, 8> r;
+    for (int j = 0; j < 8; ++j) r[j] = all[i - 1 + j];
+    v.push_back(r);
+  }
+  // Vertices of the centre path of the same profile.
+  std::vector<std::pair<double, double>> sommets;
+  const rt::ValueCollection& s = rt::Obj(centre.colGeom);
+  const long ms = centre.IndexProfil(k);
+  for (long i = ms + 8; ms > 0 && i + 7 <= s.Count() && s.Item(i) > -2; i += 8)
+    sommets.emplace_back(s.Item(i + 1), s.Item(i + 2));
+  auto surCentre = [&](double x, double y) {
+    for (const auto& [sx, sy] : sommets)
+      if (std::hypot(sx - x, sy - y) < 1e-6) return true;
+    return false;
+  };
+  const bool ferme = v.size() >= 3 && std::hypot(v.front()[1] - v.back()[1], v.front()[2] - v.back()[2]) < 1e-9;
+  auto support = [&](size_t j) {
+    const auto& a = v[j];
+    const auto& b = v[j + 1];
+    Support sp{};
+    if (a[0] == 0) {
+      const double l = std::hypot(b[1] - a[1], b[2] - a[2]);
+      sp = {true, a[1], a[2], l > 0 ? (b[1] - a[1]) / l : 0, l > 0 ? (b[2] - a[2]) / l : 0};
+    } else {
+      sp = {false, a[5], a[6], std::hypot(a[1] - a[5], a[2] - a[6]), 0};
+    }
+    return sp;
+  };
+  bool change = false;
+  for (size_t i = 0; v.size() >= 3 && i + 1 < v.size(); ++i) {
+    const auto& e = v[i];
+    if (e[0] != 1 && e[0] != -1) continue;
+    if (std::fabs(std::hypot(e[1] - e[5], e[2] - e[6]) - R) > 1e-6 || !surCentre(e[5], e[6])) continue;
+    const size_t n = v.size();
+    const bool premier = i == 0, dernier = i + 2 == n;
+    if ((premier || dernier) && !ferme) continue;
+    const size_t ip = premier ? n - 2 : i - 1, in = dernier ? 0 : i + 1;
+    if (ip == i || in == i) continue;
+    const Support sp = support(ip), sn = support(in);
+    double x = 0, y = 0;
+    if (!Rencontre(sp, sn, e[1], e[2], v[i + 1][1], v[i + 1][2], x, y)) continue;
+    if (std::hypot(x - e[5], y - e[6]) > 4 * R) continue;
+    auto place = [&](std::array<double, 8>& r, const std::array<double, 8>& genre) {
+      r[0] = genre[0];
+      r[1] = x;
+      r[2] = y;
+      r[5] = genre[5];
+      r[6] = genre[6];
+      r[7] = genre[7];
+    };
+    if (dernier) {
+      // The arc closes the profile: the profile starts and ends on the corner.
+      place(v[i], {0, 0, 0, 0, 0, 0, 0, 0});
+      v.pop_back();
+      place(v[0], v[0]);
+    } else {
+      place(v[i], v[i + 1]);
+      v.erase(v.begin() + static_cast<long>(i) + 1);
+      if (premier) place(v.back(), {0, 0, 0, 0, 0, 0, 0, 0});
+    }
+    change = true;
+    --i;
+  }
+  if (!change) return;
+  std::vector<double> out(all.begin(), all.begin() + (m + 7));
+  for (const auto& r : v) out.insert(out.end(), r.begin(), r.end());
+  out.insert(out.end(), all.begin() + (fin - 1), all.end());
+  c.Clear();
+  c.Append(out.data(), out.size());
 }
 
 // Continues the path to the first point of the retract piece when it stops elsewhere.
@@ -135,9 +383,11 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     const double R = outil.D / 2000;
     const double Dm = outil.D / 1000;
     const double dzPointe = outil.dz;
-    const double gardeAcc = op.GardeAccoste / 1000;
-    const double gardeDeg = op.GardeDegage / 1000;
+    const double gardeAccDemandee = op.GardeAccoste / 1000;
+    const double gardeDegDemandee = op.GardeDegage / 1000;
     const int deport = op.Deport;
+    GardesCompensees compense;
+    compense.R = R;
     const int accost = op.Accostage;
     TraiterProfilsCirculaires(geom);
 
@@ -206,6 +456,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         Exiger(cc.Reverse(k));
         Exiger(cs.Reverse(k));
       }
+      if (deport != 0) CoinsAuRayonOutil(cc, cs, R, k);
       const long m = cc.IndexProfil(k);
       const double marqueur = cc.item(m);
 
@@ -230,12 +481,26 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         }
       }
 
+      // Under the control's radius compensation (a side given) the tangent leads and the
+      // straight leads of an open profile need room for the tool's radius.
+      const bool lead = deport != 0 && marqueur == -2 && cc.item(m + 7) != 999;
+      const bool tangente = lead && (accost == 0 || accost == 4) && (cc.typegeom(k) < 3 || accost == 4);
+      const bool ouverte = lead && accost == 0 && cc.typegeom(k) >= 3;
+      double gardeAcc = gardeAccDemandee, gardeDeg = gardeDegDemandee;
+      if (tangente) gardeAcc = compense.Tangente(gardeAcc, 0);
+      if (ouverte) {
+        gardeAcc = compense.Ouverte(gardeAcc, 0);
+        gardeDeg = compense.Ouverte(gardeDeg, 1);
+      }
+
       if (marqueur == -2 && cc.typegeom(k) < 3 && cc.item(m + 7) != 999) {
         const Entree e = (accost == 0 || accost == 4) ? Entree::Tangente
                          : (accost == 1 || accost == 5) ? Entree::Normale
                                                          : Entree::Rampe;
         SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
       }
+      if (tangente && cc.typegeom(k) < 3 && LeadsEntament(cc, cs, *surep, gardeAcc, Dm, deport, k))
+        DemarrerSurUnCote(cc, cs, gardeAcc, R, deport, k);
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;
@@ -366,6 +631,11 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         v.Set(i + 3, v.Item(i + 3) - dzPointe);
         if (t == 1 || t == -1) v.Set(i + 7, v.Item(i + 7) - dzPointe);
       }
+    }
+
+    const std::string message = compense.Message();
+    if (!message.empty()) {
+      rt::MsgBox(op.NomOper + " " + op.NomEU + message, rt::vbExclamation, "AVERTISSEMENT ARDEL");
     }
 
     ClassTraj conv;

@@ -530,6 +530,33 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
       S.Polar(pl.K, fin - sweep, r);
       S.z = P.z + h;
       Ajoute(out, {7, S.x, S.y, S.z, drop, pl.K.x, pl.K.y, S.z});
+      const bool ferme = !el.empty() && el.front().a.Distance(el.back().b) < 1e-9;
+      if (pl.elem >= 0 && ferme) {
+        // A closed ring starts where the helix ends: from Q once round back to Q, so that
+        // nothing is cut twice at once (a corner arc run back to the ring's first point and
+        // then forward again).
+        const long m = static_cast<long>(el.size());
+        const long premier = i + 8;  // the ring's first vertex record
+        auto recopie = [&](long j) {
+          for (long k = premier + 8 * j; k < premier + 8 * j + 8; ++k) out.push_back(src[k - 1]);
+        };
+        const Troncon& e = el[static_cast<size_t>(pl.elem)];
+        const bool auDebut = pl.s < kLongueurNulle, aLaFin = e.longueur - pl.s < kLongueurNulle;
+        if (auDebut) {
+          recopie(pl.elem);
+        } else if (!aLaFin) {
+          if (e.t == 0)
+            Ajoute(out, {0, pl.Q.x, pl.Q.y, P.z, 0, 0, 0, 0});
+          else
+            Ajoute(out, {e.t, pl.Q.x, pl.Q.y, P.z, 0, e.c.x, e.c.y, P.z});
+        }
+        for (long j = pl.elem + 1; j < m; ++j) recopie(j);
+        for (long j = 0; j < pl.elem; ++j) recopie(j);
+        if (!auDebut) recopie(pl.elem);
+        Ajoute(out, {0, pl.Q.x, pl.Q.y, P.z, 0, 0, 0, 0});
+        i = premier + 8 * m;  // the ring's closing record is written: go on after it
+        continue;
+      }
       // Back along the profile from the helix's end to the first point.
       for (long j = pl.elem; j >= 0; --j) {
         const Troncon& e = el[static_cast<size_t>(j)];

@@ -38,6 +38,7 @@
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
+#include "tools/DlgOutilLegendes.h"
 #include "tools/EcritOutil.h"
 #include "tools/Piege.h"
 
@@ -164,7 +165,7 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
                                 "Supprime l'outil courant de la bibliothèque"};
   for (int i = 0; i < 4; ++i) {
     if (i == 1) Toolbar1->addSeparator();
-    QAction* a = Toolbar1->addAction(kCles[i]);
+    QAction* a = Toolbar1->addAction(QString::fromUtf8(vekoutil::LegendeBouton(kCles[i])));
     a->setObjectName(kCles[i]);
     a->setToolTip(QString::fromUtf8(kTips[i]));
     const std::string cle = kCles[i];
@@ -202,16 +203,22 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
         nom == "tbJaugeX" || nom == "tbJaugeZ" || nom == "tbDiam" || nom == "tbLongUtil" || nom == "tbDimPlaquette";
     auto* e = new QLineEdit(surImage ? picDim : c.onglet == 1 ? t1 : t2);
     e->setObjectName(c.nom);
-    if (*c.tip) e->setToolTip(QString::fromUtf8(c.tip));
+    const vekoutil::Legende legende = vekoutil::LegendeChamp(c.nom);
+    e->setToolTip(QString::fromUtf8(*c.tip ? c.tip : legende.bulle));
     champs[c.nom] = e;
     if (surImage) {
       e->setFixedWidth(60);
     } else if (c.onglet == 1) {
-      f1->addWidget(new QLabel(QString(c.nom).mid(2)), n1 / 4, (n1 % 4) * 2);
+      // Wide enough to read a designation or a number whole.
+      const bool texte = nom == "tbNomOutil" || nom == "tbRefOutil" || nom == "tbNomFich" || nom == "tbTypePlaq";
+      e->setMinimumWidth(texte ? 160 : 64);
+      auto* l = new QLabel(QString::fromUtf8(legende.legende));
+      f1->addWidget(l, n1 / 4, (n1 % 4) * 2);
       f1->addWidget(e, n1 / 4, (n1 % 4) * 2 + 1);
+      vekoutil::LieLegende(l, e);
       ++n1;
     } else {
-      f2->addRow(QString(c.nom).mid(2), e);
+      f2->addRow(QString::fromUtf8(legende.legende), e);
     }
   }
   // Holder options: "Aucun", "Cylindrique", "Conique" for the adapter and the attachment.

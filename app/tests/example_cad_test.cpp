@@ -195,38 +195,84 @@ TEST(ExampleCad, CamDocumentsNameTheComponents) {
   }
 }
 
-// Recalculating an entity recognises it again from its face names: each milling entity names
-// faces of the plate that lie on its own profile (the contour's and the pocket's eight walls
-// through their elements' start points, each hole's cylinder about the hole's axis).
-TEST(ExampleCad, MillingEntitiesNameTheirFacesOnThePlate) {
+// Recalculating an entity recognises it again from its face names: each entity names faces of
+// its part, in the order recognition left them. A wall named for a profile's element holds
+// that element's start at mid-depth; the other faces hold points worked out from the drawings.
+struct FaceAttendue {
+  std::string nom;
+  double x, y, z;  // a point of the face, in the part's frame (metres)
+  bool surPiece = true;  // false: a name recognition gave in its session, which the part lacks
+};
+
+void VerifieFaces(const std::string& assemblage, const std::string& document, const std::string& composant,
+                  const std::vector<std::vector<FaceAttendue>>& attendues) {
+  SCOPED_TRACE(document);
   ModeleDocument d;
-  d.Charger((kExamples / "exemple.Vek").string());
+  d.Charger((kExamples / document).string());
   cad::Application app;
-  auto a = Open(app, kExamples / "exemple.SLDASM");
+  auto a = Open(app, kExamples / assemblage);
   ASSERT_TRUE(a);
-  auto plate = std::dynamic_pointer_cast<cad::PartDoc>(a->ComponentByPath("Plaque-1")->GetModelDoc());
-  ASSERT_TRUE(plate);
-  ASSERT_EQ(d.Entites->Count(), 6);
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(a->ComponentByPath(composant)->GetModelDoc());
+  ASSERT_TRUE(part);
+  ASSERT_EQ(d.Entites->Count(), static_cast<long>(attendues.size()));
   for (long e = 1; e <= d.Entites->Count(); ++e) {
     const auto& eu = *d.Entites->Item(e);
-    const auto& prof = *eu.colProfils;
-    ASSERT_EQ(eu.colFace->Count(), e <= 2 ? 8 : 1) << eu.NomEU;
+    const auto& faces = attendues[static_cast<size_t>(e - 1)];
+    ASSERT_EQ(eu.colFace->Count(), static_cast<long>(faces.size())) << eu.NomEU;
     for (long k = 1; k <= eu.colFace->Count(); ++k) {
-      const std::string name = eu.colFace->Item(k);
-      auto face = cad::Cast<cad::Face>(plate->GetEntityByName(name, 2));
-      ASSERT_TRUE(face) << eu.NomEU << " face " << name;
-      // The point the face must hold: element k's start (its record after the marker), at
-      // mid-depth; for a hole, a point of its wall.
-      const long r = 8 * k + 1;
-      const double x = e <= 2 ? prof.Item(r + 1) : prof.Item(10) + prof.Item(14);
-      const double y = e <= 2 ? prof.Item(r + 2) : prof.Item(11);
-      const double z = e <= 2 ? prof.Item(r + 3) + prof.Item(r + 4) / 2 : -0.01;
-      const auto p = face->GetClosestPointOn(x, y, z);
+      const auto& f = faces[static_cast<size_t>(k - 1)];
+      EXPECT_EQ(eu.colFace->Item(k), f.nom) << eu.NomEU << " " << k;
+      auto face = cad::Cast<cad::Face>(part->GetEntityByName(f.nom, 2));
+      if (!f.surPiece) {
+        EXPECT_FALSE(face) << eu.NomEU << " face " << f.nom;
+        continue;
+      }
+      ASSERT_TRUE(face) << eu.NomEU << " face " << f.nom;
+      const auto p = face->GetClosestPointOn(f.x, f.y, f.z);
       ASSERT_EQ(p.size(), 3u);
-      EXPECT_LT(std::hypot(p[0] - x, p[1] - y, p[2] - z), 1e-7) << eu.NomEU << " face " << name;
-      if (e > 2) EXPECT_TRUE(face->GetSurface()->IsCylinder()) << eu.NomEU;
+      EXPECT_LT(std::hypot(p[0] - f.x, p[1] - f.y, p[2] - f.z), 1e-7) << eu.NomEU << " face " << f.nom;
     }
   }
+}
+
+TEST(ExampleCad, MillingEntitiesNameTheirFacesOnThePlate) {
+  // The outline runs clockwise from (112, 0): its bottom side, then the corner at (8, 8), the
+  // side x = 0 and so on; the pocket counter-clockwise from its corner about (40, 30), after its
+  // bottom and before its island's wall, which recognition named itself. c is a corner's middle
+  // inside the box corner: r (1 - √½), 2.343 mm for R 8 and 2.929 mm for R 10.
+  const double c8 = 0.008 * (1 - std::sqrt(0.5)), c10 = 0.01 * (1 - std::sqrt(0.5));
+  std::vector<std::vector<FaceAttendue>> f = {
+      {{"1", 0.06, 0, -0.01},        {"8", c8, c8, -0.01},        {"7", 0, 0.04, -0.01},
+       {"6", c8, 0.08 - c8, -0.01},  {"5", 0.06, 0.08, -0.01},     {"4", 0.12 - c8, 0.08 - c8, -0.01},
+       {"3", 0.12, 0.04, -0.01},     {"2", 0.12 - c8, c8, -0.01}},
+      {{"103", 0, 0, 0, false},   {"16", 0.03 + c10, 0.02 + c10, -0.004}, {"9", 0.06, 0.02, -0.004},
+       {"10", 0.09 - c10, 0.02 + c10, -0.004}, {"11", 0.09, 0.04, -0.004}, {"12", 0.09 - c10, 0.06 - c10, -0.004},
+       {"13", 0.06, 0.06, -0.004},   {"14", 0.03 + c10, 0.06 - c10, -0.004}, {"15", 0.03, 0.04, -0.004},
+       {"104", 0, 0, 0, false}}};
+  // Each Ø8.5 hole's wall, on the side away from its axis toward +X.
+  int nom = 17;
+  for (auto [x, y] : {std::pair{0.01, 0.01}, {0.11, 0.01}, {0.11, 0.07}, {0.01, 0.07}})
+    f.push_back({{std::to_string(nom++), x + 0.00425, y, -0.01}});
+  VerifieFaces("exemple.SLDASM", "exemple.Vek", "Plaque-1", f);
+}
+
+TEST(ExampleCad, TurningEntitiesNameTheirFacesOnTheShaft) {
+  // Points on the generatrix (x the radius, z along the axis): the profile from the Ø40 up to
+  // the chamfer, the thread's cylinder, the groove from its lower side, the centre hole's point
+  // then its Ø4 cylinder. The round: centre (15, -20), R 5, at 45°; the point: 118°, so
+  // 1 mm off the axis lies 1 / tan 59° = 0.601 mm above the tip at Z -6.202.
+  const double c = 0.005 * std::sqrt(0.5);
+  const double pointe = -0.005 - 0.001 / std::tan(59 * 3.14159265358979323846 / 180);
+  VerifieFaces("exemple_tournage.SLDASM", "exemple_tournage.Vek", "Arbre-1",
+               {{{"6", 0.02, 0, -0.022},
+                 {"5", 0.015 + c, 0, -0.02 + c},
+                 {"4", 0.0125, 0, -0.015},
+                 {"3", 0.01, 0, -0.0135},
+                 {"2", 0.01, 0, -0.007},
+                 {"1", 0.009, 0, -0.001}},
+                {{"2", 0, 0.01, -0.003}},
+                {{"9", 0.0185, 0, -0.027}, {"8", 0, -0.017, -0.0255}, {"7", -0.0185, 0, -0.024}},
+                {{"12", 0.001, 0, pointe}, {"11", 0, 0.002, -0.0025}}});
 }
 
 TEST(ExampleCad, WrittenAgainTheSame) {

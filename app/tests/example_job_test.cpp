@@ -141,4 +141,147 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
   EXPECT_GT(rep.arcs, 8);  // rounded corners of the contour and pocket, helical plunges
 }
 
+// The pocket as the example stores it, coded without recalculating: a 60 x 40 pocket (walls
+// X30-90, Y20-60, 8 deep) round the plate's island, R 8 about (60, 40) up to Z-3, cut with
+// the D16 in two levels of 4 mm. The stored profile holds the island; rs274 moves the tool's
+// real radius (8 mm) round it: below the island's top the tool centre stays 16 mm or more
+// from its axis, and a pass runs along it; every level is entered on a helix.
+TEST(ExampleJob, StoredPocketGoesRoundItsIsland) {
+  const Dossier dossier("ilot");
+  const fs::path& dir = dossier.p;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
+  std::shared_ptr<ModeleOperation> poche;
+  for (const auto& op : *d->Operations)
+    if (op->NomOper == "POCHE") poche = op;
+  ASSERT_TRUE(poche);
+  ASSERT_EQ(poche->Etat, 0);
+  ASSERT_GT(poche->colTrajet->Count(), 0);  // stored, not computed here
+  // The entity's second profile is the island: a full circle about (60, 40), radius 8.
+  const auto& g = d->Entites->Item(poche->IDEU)->colProfils->raw();
+  bool ilot = false;
+  for (size_t i = 8; i + 16 <= g.size(); i += 8)
+    if (g[i] == -2 && std::fabs(g[i + 8]) == 1 && std::fabs(g[i + 13] - 0.06) < 1e-9 &&
+        std::fabs(g[i + 14] - 0.04) < 1e-9 && std::fabs(std::hypot(g[i + 9] - 0.06, g[i + 10] - 0.04) - 0.008) < 1e-9)
+      ilot = true;
+  EXPECT_TRUE(ilot);
+
+  app::Messages messages;
+  app::Coder(d, dir, "exemple", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc"));
+  RS274_REQUIRE_OR_SKIP();
+  const auto rep = rs274_check::Check(*d, dir / "PLAQUE.ngc", dir);
+  ASSERT_EQ(rep.status, 0) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+  ASSERT_EQ(rs274_check::Run(dir / "PLAQUE.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "log.txt"), 0);
+  double plusPres = 1e9, zMin = 0;
+  int helices = 0;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (m.operation.find("POCHE") == std::string::npos || m.kind == rs274_check::Motion::Traverse) continue;
+    if (m.kind == rs274_check::Motion::Arc && m.end.z < m.start.z - 1e-6) ++helices;
+    for (const auto& p : rs274_check::Sample(m, 0.25)) {
+      zMin = std::min(zMin, p.z);
+      if (p.z >= -3) continue;
+      plusPres = std::min(plusPres, std::hypot(p.x - 60, p.y - 40));
+      EXPECT_GE(p.x, 38 - 1e-3);
+      EXPECT_LE(p.x, 82 + 1e-3);
+      EXPECT_GE(p.y, 28 - 1e-3);
+      EXPECT_LE(p.y, 52 + 1e-3);
+    }
+  }
+  EXPECT_GE(plusPres, 16 - 1e-3);
+  EXPECT_LE(plusPres, 16 + 1e-3);
+  EXPECT_NEAR(zMin, -8, 1e-3);
+  EXPECT_GE(helices, 2);
+}
+
+// The toolpaths the examples store, as they open, against values worked out from the drawings
+// and the operations (mm; the tool centre path, colTrajet2; turning in radius X and axial Z).
+struct Attendu {
+  const char* eu;
+  const char* oper;
+  double xMin, xMax, yMin, yMax, zMin, zMax;  // NaN: not worked out, not checked
+  std::vector<double> niveaux;  // the Z of every move below the top, when given
+};
+
+void Proche(double obtenu, double attendu, const char* quoi) {
+  if (!std::isnan(attendu)) EXPECT_NEAR(obtenu, attendu, 1e-3) << quoi;
+}
+
+void VerifieTrajets(const std::string& document, const std::vector<Attendu>& attendus) {
+  SCOPED_TRACE(document);
+  ModeleDocument d;
+  d.Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/" + document);
+  ASSERT_EQ(d.Operations->Count(), static_cast<long>(attendus.size()));
+  for (const auto& a : attendus) {
+    SCOPED_TRACE(std::string(a.eu) + " " + a.oper);
+    std::shared_ptr<ModeleOperation> op;
+    for (const auto& o : *d.Operations)
+      if (o->NomEU == a.eu && o->NomOper == a.oper && !op) op = o;
+    ASSERT_TRUE(op);
+    EXPECT_EQ(op->Etat, 0);
+    const auto& v = op->colTrajet2->raw();
+    ASSERT_GE(v.size(), 16u);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9, z0 = 1e9, z1 = -1e9;
+    std::vector<double> niveaux;
+    for (size_t k = 0; k + 8 <= v.size(); k += 8) {
+      if (v[k] <= -2) continue;
+      const double x = v[k + 1] * 1000, y = v[k + 2] * 1000, z = v[k + 3] * 1000;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      z0 = std::min(z0, z), z1 = std::max(z1, z);
+      if (z < -1e-6 && std::none_of(niveaux.begin(), niveaux.end(), [&](double n) { return std::fabs(n - z) < 1e-3; }))
+        niveaux.push_back(z);
+    }
+    Proche(x0, a.xMin, "x min");
+    Proche(x1, a.xMax, "x max");
+    Proche(y0, a.yMin, "y min");
+    Proche(y1, a.yMax, "y max");
+    Proche(z0, a.zMin, "z min");
+    Proche(z1, a.zMax, "z max");
+    if (!a.niveaux.empty()) {
+      std::sort(niveaux.begin(), niveaux.end());
+      ASSERT_EQ(niveaux.size(), a.niveaux.size());
+      for (size_t i = 0; i < niveaux.size(); ++i) EXPECT_NEAR(niveaux[i], a.niveaux[i], 1e-3);
+    }
+  }
+}
+
+TEST(ExampleJob, MillingToolpathsAsStored) {
+  // Contour: the D10's centre 5 + 0.2 (allowance) outside the 120 x 80 plate, its lead-in arc
+  // (GardeAccoste 10) reaching 10 further below the plate, in levels of 5 down to Z-20.
+  // Pocket: the D16's centre 8 inside the walls X30-90, Y20-60, from 2 above the top (GardeZ)
+  // down its helices to levels Z-4 and Z-8, the second level's helices from 2 above the first
+  // (Z-2). Holes: the Ø8.5 drill's point to
+  // -20 - 4 - 4.25 / tan 59° = -26.554 on each axis, the M10 tap 3 past the bottom, Z-23.
+  const double foret = -20 - 4 - 4.25 / std::tan(59 * M_PI / 180);
+  std::vector<Attendu> a = {{"CONTOUR EXTERIEUR", "CONTOURNAGE", -5.2, 125.2, -15.2, 85.2, -20, -5, {-20, -15, -10, -5}},
+                            {"POCHE", "POCHE", 38, 82, 28, 52, -8, 2, {-8, -4, -2}}};
+  const double trous[4][2] = {{10, 10}, {110, 10}, {110, 70}, {10, 70}};
+  for (int k = 0; k < 4; ++k) {
+    static const char* noms[] = {"TROU D8.5 1", "TROU D8.5 2", "TROU D8.5 3", "TROU D8.5 4"};
+    a.push_back({noms[k], k < 2 ? "PERCAGE" : "DEBOURRAGE", trous[k][0], trous[k][0], trous[k][1], trous[k][1], foret, 2, {}});
+    if (k < 2) a.push_back({noms[k], "TARAUDAGE", trous[k][0], trous[k][0], trous[k][1], trous[k][1], -23, 2, {}});
+  }
+  VerifieTrajets("exemple.Vek", a);
+}
+
+TEST(ExampleJob, TurningToolpathsAsStored) {
+  // Roughing from the stock outline 3 above the Ø40 (X23) and 2 in front of the face (Z2)
+  // down to the profile's end at Z-24. Finishing: the chamfer from X8 at the face carried on
+  // 2 along its 45° (X 8 - 2/√2 = 6.586), off the Ø40 radially to X22, to Z-24. Thread: root
+  // 10 - 0.92 = X9.08, retract X11; from 3 in front of its start at Z-2 (Z1) to -2 - 10 (its
+  // length) - 1 (overrun) - 0.5 (allowance) = Z-13.5. Groove: bottom 17 + 0.2, sides -24 and
+  // -27 less 0.1 each, retract X21. Centre drill: on the axis, 3 deep (its useful length) from
+  // 2 in front (GardeZ).
+  const double nan = std::nan("");
+  VerifieTrajets("exemple_tournage.Vek",
+                 {{"ARBRE", "EBAUCHE", nan, 23, 0, 0, -24, 2, {}},
+                  {"ARBRE", "FINITION", 8 - 2 / std::sqrt(2.0), 22, 0, 0, -24, nan, {}},
+                  {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
+                  {"GORGE", "GORGE", 17.2, 21, 0, 0, -26.9, -24.1, {}},
+                  {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
+}
+
 }  // namespace

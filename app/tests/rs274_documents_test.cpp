@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +121,17 @@ void Ilot(rt::ValueCollection& c, double cx, double cy, double r, double z) {
   Add(c, {0, cx + r, cy, z, 0, 0, 0, 0});
 }
 
+// The document's contour entity "FORME" (kind 1), its profiles still to be written.
+std::shared_ptr<ModeleEntite> Forme(ModeleDocument& d) {
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 1;
+  eu->NomEU = "FORME";
+  d.Entites->Add(eu);
+  return eu;
+}
+
 // A folder of the test's own, removed whatever the test's outcome.
 struct Dossier {
   explicit Dossier(const std::string& name)
@@ -177,17 +189,12 @@ TEST_P(ContourCompense, RunsOnTheCentrePathClearOfThePart) {
   const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
   d->Outils->Add(Fraise(10));
-  auto eu = std::make_shared<ModeleEntite>();
-  eu->IDEU = 1;
-  eu->NumPhase = 1;
-  eu->TypeEU = 1;
-  eu->NomEU = "FORME";
+  auto eu = Forme(*d);
   if (cas.hexagone)
     Hexagone(*eu->colProfils, 0.05, 0.04, 0.03, -0.01, cas.element, cas.pourcent);
   else
     RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, cas.element,
                      cas.pourcent);
-  d->Entites->Add(eu);
   auto op = Operation(15, "CONTOURNAGE");
   op->Profondeur = 10;
   op->Passe = 5;
@@ -222,13 +229,8 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
   const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
   d->Outils->Add(Fraise(10));
-  auto eu = std::make_shared<ModeleEntite>();
-  eu->IDEU = 1;
-  eu->NumPhase = 1;
-  eu->TypeEU = 1;
-  eu->NomEU = "FORME";
+  auto eu = Forme(*d);
   RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 0);
-  d->Entites->Add(eu);
   auto op = Operation(15, "CONTOURNAGE");
   op->Profondeur = 10;
   op->Passe = 5;
@@ -246,43 +248,134 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
   EXPECT_NE(rep.faults.front().find("mm off colTrajet2"), std::string::npos) << rep.faults.front();
 }
 
-// The tangent lead of an eighth of a turn is reached by a line along its radius. Under
-// compensation the tool centre runs that line R to the side and meets the lead arc, shrunk
-// to the radius GardeAccoste, sqrt(GardeAccoste² - R²) from the lead centre, at an angle
+// Leads too short for the cutter under the control's radius compensation. The tangent lead of
+// an eighth of a turn is reached by a line along its radius: under compensation the tool
+// centre runs that line R to the side and meets the lead arc, shrunk to the radius
+// GardeAccoste, sqrt(GardeAccoste² - R²) from the lead centre, at an angle
 // atan(R / sqrt(GardeAccoste² - R²)) from the line: within the arc's eighth of a turn only
-// when GardeAccoste > R √2 (7.07 mm for the Ø10 cutter). Below, no control can follow the
-// lead; rs274 refuses it.
-TEST(ContourCompenseGarde, TangentLeadNeedsMoreThanTheRadiusTimesRootTwo) {
+// when GardeAccoste > R √2 (7.071 mm for a Ø10 cutter, 5.657 mm for a Ø8). The straight leads
+// of an open profile end in a side step of R, which the control follows only from
+// (√2 − 1) R = 2.071 mm for a Ø10. A shorter clearance is enlarged to its bound plus 0.01 mm
+// (7.081, 5.667, 2.081 mm) for the toolpath, and the operation's message says so; the program
+// then runs.
+TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
   RS274_REQUIRE_OR_SKIP();
-  for (const double garde : {6.5, 7.5}) {
-    const Dossier dossier("garde" + std::to_string(static_cast<int>(garde * 10)));
+  enum Trace { Hexagone8, Rectangle, Ouvert };
+  struct Cas {
+    const char* nom;
+    Trace forme;
+    int accostage, deport;
+    double garde, gardeAttendue, degageAttendu;  // mm; degage asked: the same as garde
+    bool message;
+  };
+  const Cas cas[] = {
+      {"hexagone_5", Hexagone8, 0, 1, 5, 5.66685, 5, true},
+      {"hexagone_6", Hexagone8, 0, -1, 6, 6, 6, false},
+      {"rectangle_6_5", Rectangle, 0, -1, 6.5, 7.08107, 6.5, true},
+      {"rectangle_7_5", Rectangle, 4, 1, 7.5, 7.5, 7.5, false},
+      {"ouvert_1", Ouvert, 0, 1, 1, 2.08107, 2.08107, true},
+      {"ouvert_2_2", Ouvert, 0, -1, 2.2, 2.2, 2.2, false},
+      {"ouvert_arc_2", Ouvert, 4, -1, 2, 7.08107, 2, true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const Dossier dossier(std::string("garde_") + c.nom);
     const fs::path& dir = dossier.p;
     auto d = Document("CONTOUR.NC");
-    d->Outils->Add(Fraise(10));
-    auto eu = std::make_shared<ModeleEntite>();
-    eu->IDEU = 1;
-    eu->NumPhase = 1;
-    eu->TypeEU = 1;
-    eu->NomEU = "FORME";
-    RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 50);
-    d->Entites->Add(eu);
+    d->Outils->Add(Fraise(c.forme == Hexagone8 ? 8 : 10));
+    auto eu = Forme(*d);
+    auto& g = *eu->colProfils;
+    if (c.forme == Hexagone8) {
+      Hexagone(g, 0.05, 0.04, 0.03, -0.01, 1, 50);  // started mid-edge
+    } else if (c.forme == Rectangle) {
+      RectangleArrondi(g, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 50);
+    } else {
+      // An L open at both ends: (20, 20) to (60, 20) to (60, 50).
+      Marker(g, 3, 0, 0);
+      const double l[3][2] = {{0.02, 0.02}, {0.06, 0.02}, {0.06, 0.05}};
+      for (const auto& p : l) Add(g, {0, p[0], p[1], -0.01, 0, 0, 0, 0});
+    }
     auto op = Operation(15, "CONTOURNAGE");
     op->Profondeur = 10;
     op->Passe = 5;
-    op->Deport = -1;
-    op->GardeAccoste = garde;
+    op->Deport = c.deport;
+    op->Accostage = static_cast<short>(c.accostage);
+    op->GardeAccoste = c.garde;
+    op->GardeDegage = c.garde;
     d->Operations->Add(op);
     eu->colIDOper->Add(op->IDOper);
     app::Messages messages;
-    app::Recalculer(*d, messages);
+    std::vector<rt::MessageBoxCall> boites;
+    {
+      rt::MsgBoxRecorder boxes;
+      app::Recalculer(*d, messages);
+      boites = boxes.calls;
+    }
+    EXPECT_EQ(op->Etat, 0);
+    if (c.message) {
+      ASSERT_EQ(boites.size(), 1u);
+      EXPECT_EQ(boites[0].title, "AVERTISSEMENT ARDEL");
+      EXPECT_EQ(boites[0].text.rfind("CONTOURNAGE FORME\r\nGARDE D'ACCOSTAGE PORTEE DE ", 0), 0u) << boites[0].text;
+      char attendu[32];
+      std::snprintf(attendu, sizeof attendu, " A %.3f mm", c.gardeAttendue);
+      EXPECT_NE(boites[0].text.find(attendu), std::string::npos) << boites[0].text;
+      std::snprintf(attendu, sizeof attendu, "DEGAGEMENT PORTEE DE %g A %.3f mm", c.garde, c.degageAttendu);
+      EXPECT_EQ(boites[0].text.find(attendu) != std::string::npos, c.degageAttendu != c.garde) << boites[0].text;
+    } else {
+      EXPECT_TRUE(boites.empty());
+    }
     app::Coder(d, dir, "essai", messages);
     const auto rep = rs274_check::Check(*d, dir / "CONTOUR.ngc", dir);
-    if (garde < 7.07) {
-      EXPECT_NE(rep.status, 0) << garde;
-      EXPECT_NE(rep.log.find("concave corner"), std::string::npos) << rep.log;
-    } else {
-      EXPECT_EQ(rep.status, 0) << rep.log;
-      EXPECT_TRUE(rep.faults.empty()) << rep.faults.front();
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended) << rep.log;
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  }
+}
+
+// Inside contours under compensation: the reachable contour rounds every corner the Ø10 cutter
+// cannot reach with an arc of the tool's own radius 5 mm (the hexagon's sharp corners, the
+// rectangle's 3 mm corners), and a rectangle with corners of exactly 5 mm has them already.
+// Offset by the tool's radius such an arc has none, and the control refuses it ("Tool radius
+// not less than arc radius with comp"): the contour is programmed through the corner, where
+// the control stops the tool centre on the arc's centre, and runs clear of the walls.
+TEST(ContourCompenseInterieur, CornersOfTheToolsRadiusRun) {
+  RS274_REQUIRE_OR_SKIP();
+  for (const double rayon : {0.0, 0.003, 0.005}) {
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE(std::to_string(rayon) + (deport == 1 ? " G41" : " G42"));
+      const Dossier dossier("interieur" + std::to_string(static_cast<int>(rayon * 1000)) + (deport == 1 ? "g" : "d"));
+      const fs::path& dir = dossier.p;
+      auto d = Document("CONTOUR.NC");
+      d->Outils->Add(Fraise(10));
+      auto eu = Forme(*d);
+      if (rayon == 0) {
+        Hexagone(*eu->colProfils, 0.05, 0.04, 0.03, -0.01, 1, 50);
+        eu->colProfils->Set(3, 2);  // cut inside
+      } else {
+        RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, rayon, -0.01, 2, 1, 50);
+      }
+      auto op = Operation(15, "CONTOURNAGE");
+      op->Profondeur = 10;
+      op->Passe = 5;
+      op->Deport = deport;
+      op->GardeAccoste = 8;
+      d->Operations->Add(op);
+      eu->colIDOper->Add(op->IDOper);
+      const std::string texte = CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+      EXPECT_NE(texte.find(deport == 1 ? "G41 D1" : "G42 D1"), std::string::npos);
+      // The tool centre stays inside, 5 mm off the walls: within 24.25 mm of the hexagon's centre
+      // ((25.98 - 5) / cos 30°), within 25..75 x 25..55 mm in the rectangle.
+      const auto& v = op->colTrajet2->raw();
+      for (size_t i = 0; i + 7 < v.size(); i += 8) {
+        if (v[i] <= -2 || v[i + 3] > -1e-6) continue;
+        if (rayon == 0) {
+          EXPECT_LT(std::hypot(v[i + 1] - 0.05, v[i + 2] - 0.04), 0.02425 + 1e-6) << i;
+        } else {
+          EXPECT_TRUE(v[i + 1] > 0.025 - 1e-6 && v[i + 1] < 0.075 + 1e-6 && v[i + 2] > 0.025 - 1e-6 &&
+                      v[i + 2] < 0.055 + 1e-6)
+              << i << " " << v[i + 1] << " " << v[i + 2];
+        }
+      }
     }
   }
 }
@@ -296,13 +389,8 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
   const fs::path& dir = dossier.p;
   auto d = Document("CONTOUR.NC");
   d->Outils->Add(Fraise(10));
-  auto eu = std::make_shared<ModeleEntite>();
-  eu->IDEU = 1;
-  eu->NumPhase = 1;
-  eu->TypeEU = 1;
-  eu->NomEU = "FORME";
+  auto eu = Forme(*d);
   RectangleArrondi(*eu->colProfils, 0.02, 0.02, 0.08, 0.06, 0.006, -0.01, 1, 1, 0);
-  d->Entites->Add(eu);
   auto op = Operation(15, "CONTOURNAGE");
   op->Profondeur = 10;
   op->Passe = 10;
@@ -356,3 +444,4 @@ INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
                          });
 
 }  // namespace
+

@@ -1,7 +1,9 @@
 // The values an operation takes from its entity and its tool when it is shown and stored,
 // given to the operations OK writes without the user ever having shown them: a template's,
 // a copied entity's or a new line's. Without them a finishing contour nobody looked at keeps
-// Deport 0 and runs with the tool centre on the wall.
+// Deport 0 and runs with the tool centre on the wall. A line new to the dialog is shown and
+// stored as a pick of its row would; a line of the entity being edited, written by an earlier
+// OK, gets the values worked out below, which never undo what the user typed since.
 #include <cmath>
 
 #include "gui/operation/DlgOperationForm.h"
@@ -38,11 +40,39 @@ bool Parmi(const std::vector<std::shared_ptr<ModeleOperation>>& v, const ModeleO
 bool DlgOperationForm::OperationWasStored(const ModeleOperation& op) const { return Parmi(operationsStored_, op); }
 
 void DlgOperationForm::DeriveEveryUnshownOperation() {
-  for (const ClassEU& eu : *LignesOper) {
+  const std::int16_t montree = NumOper;
+  bool montrees = false;
+  for (long r = 1; r <= LignesOper->Count(); ++r) {
+    const ClassEU& eu = LignesOper->Item(r);
     if (eu.OpPos < 1 || eu.OpPos > DocOper().Operations->Count()) continue;
-    auto& op = *DocOper().Operations->Item(eu.OpPos);
-    if (!OperationWasStored(op)) DeriveFromEntityAndTool(op, eu, Parmi(operationsLoaded_, op));
+    const auto op = DocOper().Operations->Item(eu.OpPos);
+    if (OperationWasStored(*op)) continue;
+    if (Parmi(operationsLoaded_, *op)) {
+      DeriveFromEntityAndTool(*op, eu, true);
+      continue;
+    }
+    // Shown and stored exactly as the user would by picking its row; what the store does not
+    // own (free texts and values for the program, extensions) stays the line's.
+    NumOper = static_cast<std::int16_t>(r);
+    AfficheOperation();
+    MemoOperation();
+    montrees = true;
+    auto& stockee = *DocOper().Operations->Item(eu.OpPos);
+    if (&stockee == op.get()) continue;
+    stockee.TexteLibre1 = op->TexteLibre1;
+    stockee.TexteLibre2 = op->TexteLibre2;
+    stockee.ValeurCN = op->ValeurCN;
+    stockee.ValeurCN1 = op->ValeurCN1;
+    stockee.ValeurCN2 = op->ValeurCN2;
+    stockee.ValeurCN3 = op->ValeurCN3;
+    stockee.ProlongDebut = op->ProlongDebut;
+    stockee.ProlongFin = op->ProlongFin;
+    stockee.GardeAccoste2 = op->GardeAccoste2;
+    stockee.GardeDegage2 = op->GardeDegage2;
   }
+  if (!montrees) return;
+  NumOper = montree;
+  if (NumOper >= 1 && NumOper <= LignesOper->Count()) AfficheOperation();
 }
 
 void DlgOperationForm::DeriveFromEntityAndTool(ModeleOperation& op, const ClassEU& eu, bool written) {

@@ -131,7 +131,8 @@ public:
   // diameter that its display would overwrite from the geometry (and the user may since have
   // typed) stays as it is.
   void DeriveFromEntityAndTool(ModeleOperation& op, const ClassEU& eu, bool written = false);
-  // Every row's operation that was never stored from the controls gets those values.
+  // Every row's operation that was never stored from the controls is shown and stored as a pick
+  // of its row would (one of the entity being edited gets DeriveFromEntityAndTool instead).
   void DeriveEveryUnshownOperation();
   // The tool of a row: in docOper for a template's tool, else in doc; null when none.
   std::shared_ptr<ModeleOutil> OutilLigne(const ClassEU& eu) const;

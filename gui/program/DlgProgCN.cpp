@@ -3,6 +3,7 @@
 #include "gui/program/NcTextView.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <QEvent>
 #include <functional>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
 #include "util/UtilGeom.h"
 
 // The button icons live in the library's resources; a static library needs them registered.
@@ -873,7 +875,7 @@ void DlgProgCN::bOK_Click() {
     etape = 16;
     UtilGeom u;
     u.TransmettreApp(pap);
-    if (Mirel) d.Sauver(Install("Mirel\\MirelTemp.Vek"));
+    if (Mirel) d.Sauver(::DocumentPourMirel());
     accept();
   } catch (const rt::RuntimeError& e) {
     rt::MsgBox("Validation des phases - erreur=" + std::to_string(etape) + "\r\n" + e.Description, rt::vbCritical,
@@ -893,3 +895,5 @@ void RegisterDlgProgCN() {
 }
 
 }  // namespace progcn
+
+std::string DocumentPourMirel() { return (std::filesystem::path(rt::UserFolder()) / "MirelTemp.Vek").string(); }

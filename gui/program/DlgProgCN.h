@@ -22,6 +22,10 @@ struct LigneCommande {
   std::vector<std::string> arguments;
 };
 
+// The CAM document the phase dialog saves for the setup documentation program, which reads it
+// (its second argument): in the user's folder, the installation folder being read-only.
+std::string DocumentPourMirel();
+
 class DlgProgCN : public host::Creatable {
 public:
   std::shared_ptr<host::IDMAddIns> padin;

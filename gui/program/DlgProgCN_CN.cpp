@@ -179,7 +179,7 @@ void DlgProgCN::ImprimeTexte(const std::string& contexte, const std::string& tex
         job.NewPage();
         y = marge;
       }
-      p.drawText(QPointF(marge, y + ligne * 0.8), Q(texte.substr(debut, fin - debut)));
+      TexteMm(p, QPointF(marge, y + ligne * 0.8), Q(texte.substr(debut, fin - debut)));
       y += ligne;
       debut = fin + 1;
     }
@@ -206,7 +206,8 @@ void DlgProgCN::bFichCN_Click() {
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);
-    d.setNameFilters({"Fichiers code ISO ARDEL (*.cn)", "Tous fichiers (*.*)"});
+    // The post-processors write ".ngc": offered beside ".cn", so the programs written are seen.
+    d.setNameFilters({"Fichiers code ISO ARDEL (*.cn *.ngc)", "Tous fichiers (*.*)"});
     d.selectFile("");
     std::string nom;
     if (rt::RunModal(d) == QDialog::Accepted && !d.selectedFiles().isEmpty()) nom = S(d.selectedFiles().first());

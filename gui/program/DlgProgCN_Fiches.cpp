@@ -1,10 +1,8 @@
 // The tool-sheet preview of the phase dialog: the machining-time file and the four tool panels.
 #include <QComboBox>
-#include <QDate>
 #include <QFrame>
 #include <QImage>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
@@ -258,7 +256,7 @@ public:
   }
   void Texte(double x, double y, const std::string& t) override {
     p_.setPen(QPen(Qt::black, 0));
-    p_.drawText(QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
+    TexteMm(p_, QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
   }
   double Largeur(const std::string& t) override {
     return QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(Q(t)) / Echelle();
@@ -358,7 +356,7 @@ void DlgProgCN::bTpsImprime_Click() {
     e.numProg = S(tbNumProg->text());
     e.fichierCN = NomSansDossier(nc);
     e.operateur = S(cbOperateur->currentText());
-    e.date = S(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    e.date = DateImprimee();
     for (const char* logo : {"User\\mirel\\logo.bmp", "mirel\\logo.bmp"})
       if (e.logo.empty() && corvane::FichierExiste(Install(logo), 0) == 1) e.logo = Install(logo);
     TravailImpression t;

@@ -1,9 +1,7 @@
 // Printing of the phase list: the blocks of the phases on pages headed "NOMENCLATURE".
 #include <QComboBox>
-#include <QDate>
 #include <QImage>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPen>
 
@@ -27,8 +25,10 @@ void Ecrit(QPainter& p, double x, double y, const std::string& t, bool gras, dou
   QFont f("DejaVu Sans");
   f.setPointSizeF(taille);
   f.setBold(gras);
+  // The sheet's places were laid out for a narrower face than DejaVu Sans: condensed.
+  f.setStretch(QFont::Condensed);
   p.setFont(f);
-  p.drawText(QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
+  TexteMm(p, QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
 }
 
 void Trait(QPainter& p, double x1, double y1, double x2, double y2, double largeur) {
@@ -53,7 +53,7 @@ void DlgProgCN::FondPageNomenclature(QPainter& p, double ox, double oy, int page
   Ecrit(p, 12, 31.5, "Nom", false, 8);
   Ecrit(p, 59, 31.5, "Date", false, 8);
   Ecrit(p, 21, 31.5, cbOperateur->currentText().toStdString(), true, 8);
-  Ecrit(p, 67, 31.5, QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(), true, 8);
+  Ecrit(p, 67, 31.5, DateImprimee(), true, 8);
   Ecrit(p, 84, 12, "Ensemble", false, 8);
   Ecrit(p, 84, 18.5, "Pièce", false, 8);
   Ecrit(p, 84, 25, "Matière", false, 8);

@@ -1,9 +1,11 @@
 #include "gui/program/Imprimante.h"
 
+#include <QDate>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTransform>
 #include <filesystem>
 
 #include "runtime/paths.h"
@@ -11,10 +13,9 @@
 
 namespace progcn {
 
-std::string ImprimanteCourante() {
-  auto v = rt::ReadSetting(rt::HKEY_CURRENT_USER_CODE, kCleImprimante, kValeurImprimante);
-  return v ? *v : "";
-}
+std::string DateImprimee() { return QDate::currentDate().toString("dd/MM/yyyy").toStdString(); }
+
+std::string ImprimanteCourante() { return ui::CurrentPrinter(); }
 
 TravailImpression::TravailImpression() = default;
 TravailImpression::~TravailImpression() {
@@ -53,6 +54,22 @@ bool TravailImpression::NewPage() { return printer_->newPage(); }
 
 void TravailImpression::End() {
   if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void TexteMm(QPainter& p, const QRectF& mm, int flags, const QString& texte) {
+  const QTransform t = p.transform();
+  p.save();
+  p.resetTransform();
+  p.drawText(t.mapRect(mm), flags, texte);
+  p.restore();
+}
+
+void TexteMm(QPainter& p, const QPointF& ligneDeBaseMm, const QString& texte) {
+  const QTransform t = p.transform();
+  p.save();
+  p.resetTransform();
+  p.drawText(t.map(ligneDeBaseMm), texte);
+  p.restore();
 }
 
 void TravailImpression::Cancel() {

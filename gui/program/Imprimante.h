@@ -1,19 +1,24 @@
 #pragma once
-// The current printer of the prints of the phase dialog and the phase documents: the printer
-// named in the settings store (a system printer, or "PDF:" and a file path), A4 portrait,
+// The current printer of the prints of the phase dialog and the phase documents: the system's
+// current printer (ui/printer.h: a system printer, or "PDF:" and a file path), A4 portrait,
 // margins 0, drawn on in millimetres.
 
 #include <memory>
 #include <string>
 
+#include "ui/printer.h"
+
 class QPainter;
 class QPrinter;
+class QPointF;
+class QRectF;
+class QString;
 
 namespace progcn {
 
 // Where the name is kept.
-inline constexpr const char* kCleImprimante = "Software\\CORVANE\\ARDEL_SW\\Settings";
-inline constexpr const char* kValeurImprimante = "Imprimante";
+inline constexpr const char* kCleImprimante = ui::kPrinterKey;
+inline constexpr const char* kValeurImprimante = ui::kPrinterValue;
 
 // The current printer's device name; empty when none is configured.
 std::string ImprimanteCourante();
@@ -37,5 +42,16 @@ private:
   std::unique_ptr<QPainter> painter_;
   std::string pdf_;
 };
+
+// Today's date as the sheets print it: the French short date "dd/mm/yyyy", whatever the
+// machine's locale (an English locale wrote "14 Dec 2026", too wide for its box).
+std::string DateImprimee();
+
+// Text on a painter scaled to millimetres, in the painter's font at its real size in points.
+// A font's points are turned into device pixels by the device's resolution; drawn under the
+// millimetre scale they would be enlarged a second time (a 10-point text 47 times too tall at
+// 1200 dpi), so the text is drawn in device units at the place the millimetres give.
+void TexteMm(QPainter& p, const QRectF& mm, int flags, const QString& texte);
+void TexteMm(QPainter& p, const QPointF& ligneDeBaseMm, const QString& texte);
 
 }  // namespace progcn

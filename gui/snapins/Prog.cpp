@@ -13,7 +13,8 @@
 namespace corvane {
 
 // The setup drawing of the document (path without extension): created on an A4 upright sheet
-// when missing, else made active; then "mirel" starts on it, the drawing as its argument.
+// when missing, else made active; then "mirel" starts on it, the drawing and the CAM document
+// the phase dialog saved for it as its arguments.
 void LanceMirel(const host::AppRef& pApp, const std::string& path) {
   try {
     auto& app = rt::Obj(pApp);
@@ -27,7 +28,8 @@ void LanceMirel(const host::AppRef& pApp, const std::string& path) {
       if (!d) d = app.OpenDoc3(drawing, 3, false, false, false, true, errors);
       if (!d) return;
     }
-    rt::StartProcess(rt::NativePath(DirInstall + "Mirel\\mirel").string(), {rt::NativePath(drawing).string()});
+    rt::StartProcess(rt::NativePath(DirInstall + "Mirel\\mirel").string(),
+                     {rt::NativePath(drawing).string(), DocumentPourMirel()});
   } catch (const std::exception& e) {
     rt::ErrorBox("Appel MIREL", DescriptionErreur(e));
   }

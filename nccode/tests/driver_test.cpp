@@ -316,6 +316,22 @@ TEST_F(Driver, LastToolFlagFollowsTheLastToolCoded) {
   EXPECT_NE(std::find(p.begin(), p.end(), "N2 T1 TS1 DERNIER"), p.end());
 }
 
+// A document saved before its toolpaths were computed: the coder names the operation and asks
+// for a recalculation, in one box, and publishes no program.
+TEST_F(Driver, OperationWithoutToolpathIsNamedAndAsksForARecalculation) {
+  rt::WriteTextFile(dir_ / "P1.iso", "ancien\r\n");
+  Doc d;
+  d.Outil(1, 1, 1);
+  d.Operation(1, 1, 1);
+  d.Operation(2, 1, 2).colTrajet->Clear();
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(Coder(d.doc), "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "IMPOSSIBLE D'EVALUER L'OPERATION EU O2\r\nTrajectoire non calculée : recalculer l'opération");
+  EXPECT_EQ(rt::ReadTextFile(dir_ / "P1.iso"), "ancien\r\n");
+}
+
 TEST_F(Driver, FailedEvaluationPublishesNoProgram) {
   rt::WriteTextFile(dir_ / "P1.iso", "ancien\r\n");
   Doc d;

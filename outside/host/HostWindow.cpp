@@ -16,6 +16,7 @@
 #include "host/CoordSysDialog.h"
 #include "host/Host.h"
 #include "host/HostView.h"
+#include "ui/printer.h"
 
 namespace host {
 
@@ -31,6 +32,7 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
   file->addAction("&Enregistrer", this, &HostWindow::SaveActive);
   file->addAction("Enregistrer &sous…", this, &HostWindow::SaveAsCommand);
   file->addAction("&Fermer", this, &HostWindow::CloseActive);
+  AddPrinterSetup(file);
   file->addSeparator();
   file->addAction("&Quitter", this, &QWidget::close);
 
@@ -205,6 +207,20 @@ void HostWindow::RefreshSideList() {
     auto* item = new QListWidgetItem(QString::fromStdString(cs->name), side_);
     item->setData(Qt::UserRole, QStringList{"COORDSYS", QString::fromStdString(cs->name)});
   }
+}
+
+void HostWindow::AddPrinterSetup(QMenu* file) {
+  file->addSeparator();
+  auto* a = file->addAction("Configuration de l'&impression…", this, &HostWindow::ConfigurePrinter);
+  a->setObjectName("ConfigurationImpression");
+  a->setStatusTip("Choisir l'imprimante des impressions (programme CN, fiches outils, nomenclature)");
+}
+
+void HostWindow::ConfigurePrinter() {
+  host_.Guarded("Configuration de l'impression", [&] {
+    if (ui::ConfigurePrinter(this))
+      statusBar()->showMessage("Imprimante : " + QString::fromStdString(ui::CurrentPrinter()), 5000);
+  });
 }
 
 }  // namespace host

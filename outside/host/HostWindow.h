@@ -33,6 +33,8 @@ public:
   void RefreshDocuments();
   void RefreshEnabled();
   void RefreshSideList();
+  // "Configuration de l'impression…": sets the current printer the prints read.
+  void ConfigurePrinter();
 
 protected:
   // Closing the window closes every document, asking to save changed CAM documents first;
@@ -40,6 +42,8 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  void AddPrinterSetup(QMenu* file);
+
   Host& host_;
   HostView* view_;
   QMenu* windowMenu_;

@@ -22,6 +22,7 @@
 #include "ui/guarded_application.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   cad::CatchLibraryFailures();
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ui::GuardedApplication qapp(argc, argv, "ARDEL");
   try {
+  ui::InstallFrenchQtTranslations();
   corvane::RegisterCorvaneGUI();
   progcn::RegisterDlgProgCN();
   progcn::RegisterDlgOperMirel();

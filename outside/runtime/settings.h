@@ -31,6 +31,11 @@ std::string ReadRegString(int hive, const std::string& key, const std::string& n
 // not own are written back as they were. How many times the file was read (tests check it).
 std::size_t SettingsFileReads();
 
+// The user's own folder of the program, the one that holds the settings store: what a session
+// writes for itself (temporary documents) goes there, never into the installation folder.
+// Created when missing.
+std::string UserFolder();
+
 // Tests point the store at a file of their own; an empty path restores the default.
 void SetSettingsFile(const std::string& path);
 std::string SettingsFile();

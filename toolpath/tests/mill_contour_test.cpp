@@ -54,6 +54,14 @@ double LongueurAuNiveau(const std::vector<double>& v, size_t from, double z) {
   return l;
 }
 
+// Boxes other than the warning that a lead clearance too short for the cutter under the
+// control's compensation (the fixture's 2 mm with a Ø10) was enlarged.
+size_t Erreurs(const rt::MsgBoxRecorder& box) {
+  size_t n = 0;
+  for (const auto& c : box.calls) n += c.title != "AVERTISSEMENT ARDEL";
+  return n;
+}
+
 struct Contour : ::testing::Test {
   ModeleOperation op;
   ModeleOutil out;
@@ -86,7 +94,7 @@ struct Contour : ::testing::Test {
 TEST_F(Contour, OblongFromOutsideWithTangentLeads) {
   Run(Oblong());
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
-  EXPECT_EQ(box.Count(), 0u);
+  EXPECT_EQ(Erreurs(box), 0u);
   ASSERT_TRUE(op.FilTrajet && op.FilTrajet2);
   EXPECT_NE(op.FilTrajet, op.FilTrajet2);
   EXPECT_FALSE(op.FilTrajet->Wire()->Empty());
@@ -216,7 +224,7 @@ TEST_F(Contour, EveryLeadInCodeSideAndOverlapGivesASoundPath) {
         op.colTrajet2->Clear();
         Run(Oblong());
         ASSERT_EQ(op.Etat, 0);
-        EXPECT_EQ(box.Count(), 0u);
+        EXPECT_EQ(Erreurs(box), 0u);
         EXPECT_EQ(Join(CheckStructure(op)), "");
         EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *oblong, 0.005, 0.010 - 1e-9).empty());
         EXPECT_LT(MaxGap(*oblong, *op.colTrajet2, 0.005), 1e-6);
@@ -409,7 +417,7 @@ TEST_F(Contour, PolygonWithFilletsStartedOnATangentJoin) {
     box.Clear();
     Run(contour);
     ASSERT_EQ(op.Etat, 0) << "garde " << garde;
-    EXPECT_EQ(box.Count(), 0u) << "garde " << garde;
+    EXPECT_EQ(Erreurs(box), 0u) << "garde " << garde;
     // With no clearance the centre path's lead arc is a point of the path.
     EXPECT_EQ(Join(CheckStructure(op)), "") << "garde " << garde;
     EXPECT_TRUE(CheckNoGouge(*op.colTrajet2, *Build(contour), 0.005, 0.010 - 1e-9).empty())
@@ -520,12 +528,15 @@ std::vector<Depart> Departs() {
 // its lead-out arc about one centre, both meeting the contour at the chosen start point, the
 // centre path at its image half a diameter out on the normal; a contour started on a corner
 // that the tool goes round is machined open, in and out along the prolongations of its sides.
-// Both collections pass the checker.
+// Both collections pass the checker. A Ø4 cutter with leads of 3 mm: a tangent lead a control's
+// radius compensation can follow (above R √2 = 2.83 mm).
 TEST_F(Contour, ClosedContoursStartedAnywhere) {
   const auto formes = Formes();
   op.Passe = 2;
   op.Profondeur = 5;
-  const double R = 0.005, garde = 0.002, r = garde + R;
+  out.Diametre = 4;
+  op.GardeAccoste = op.GardeDegage = 3;
+  const double R = 0.002, garde = 0.003, r = garde + R;
   for (const Depart& d : Departs())
     for (int kind : {1, 2})
       for (int deport : {1, -1}) {
@@ -544,7 +555,7 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         box.Clear();
         Run(recs);
         ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
-        EXPECT_EQ(box.Count(), 0u);
+        EXPECT_EQ(Erreurs(box), 0u);
         auto part = Build(Profile(kind, f.v));
         EXPECT_EQ(Join(CheckStructure(op)), "");
         EXPECT_EQ(Join(CheckNoGouge(op, *part, R, 0.005 - 1e-9)), "");
@@ -554,7 +565,7 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         if (!(d.forme == 0 && kind == 2)) EXPECT_LT(MaxGap(*part, *op.colTrajet2, R), 1e-6);
 
         auto S = PointSur(f.v, d.elem, d.pct);
-        // Inside the hexagon the tool cannot reach within R / tan 60 (2.89 mm) of a corner, and
+        // Inside the hexagon the tool cannot reach within R / tan 60 (1.15 mm) of a corner, and
         // a tangent lead arc onto a start there would cut the other side: the contour starts
         // on the side that leaves the corner where the lead arc clears it, garde·sin 45 (plus
         // 0.01 mm) further on.
@@ -647,7 +658,7 @@ TEST_F(Contour, EveryLeadInCodeFromAnyStart) {
             box.Clear();
             Run(recs);
             ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
-            EXPECT_EQ(box.Count(), 0u);
+            EXPECT_EQ(Erreurs(box), 0u);
             auto part = Build(Profile(kind, f.v));
             EXPECT_EQ(Join(CheckNoGouge(op, *part, 0.005, 0.005 - 1e-9)), "");
             EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");

@@ -429,8 +429,9 @@ TEST(Pocher, OuterRingHelixWorkedByHand) {
   // Helix radius 2.5 mm (50 % of the tool radius). The outer ring, at tool radius plus
   // allowance a from the walls, starts at (6, 5 + a) right after its lower left corner; the
   // helix keeps 7.5 + a from the walls, so its centre can come no nearer than (7.5 + a,
-  // 7.5 + a): it ends on the ring at (7.5 + a, 5 + a) and goes back along the ring to its
-  // start. The ring about the island (radius 15 + a) starts at (55 + a, 25) and its helix is
+  // 7.5 + a): it ends on the ring at (7.5 + a, 5 + a), and the ring starts there, runs on along
+  // its bottom line to x 74 (where the 6 mm corner begins) and round back to that point, with
+  // nothing run back and forth. The ring about the island (radius 15 + a) starts at (55 + a, 25) and its helix is
   // centred 2.5 outwards, at (57.5 + a, 25), ending on that start. Drop per turn 2 pi r tan 3.
   for (double a : {0.0, 0.5}) {
     SCOPED_TRACE(a);
@@ -467,12 +468,13 @@ TEST(Pocher, OuterRingHelixWorkedByHand) {
       EXPECT_NEAR(p[3][2], att[k].ey, 1e-9);
       EXPECT_NEAR(p[3][3], z, 1e-12);
       if (att[k].retour) {
-        EXPECT_NEAR(p[4][1], 0.006, 1e-9);
+        EXPECT_NEAR(p[4][1], 0.074, 1e-9);
         EXPECT_NEAR(p[4][2], 0.005 + s, 1e-9);
         EXPECT_NEAR(p[4][3], z, 1e-12);
       }
-      // The profile's own end: the ring closes on its start.
-      EXPECT_NEAR(p[p.size() - 2][1], att[k].retour ? 0.006 : att[k].ex, 1e-9);
+      // The profile's own end: the ring closes where the helix ends.
+      EXPECT_NEAR(p[p.size() - 2][1], att[k].ex, 1e-9);
+      EXPECT_NEAR(p[p.size() - 2][2], att[k].ey, 1e-9);
     }
   }
 }
@@ -586,10 +588,12 @@ TEST(PlongeHelice, HelixAboutTheRingsStartWouldCutTheWall) {
   }
 }
 
-TEST(PlongeHelice, RingStartingOnACornerGoesBackRoundTheCorner) {
+TEST(PlongeHelice, RingStartingOnACornerStartsWhereTheHelixEnds) {
   // The same ring started at the beginning of its lower left corner arc (5, 6): the helix still
-  // turns about (7.5, 7.5) and ends at (7.5, 5); the tool then goes back along the bottom
-  // side and round the corner, clockwise about (6, 6), to the ring's start.
+  // turns about (7.5, 7.5) and ends at (7.5, 5). The ring starts there, on along the bottom side
+  // to (74, 5), round the other corners and sides to (5, 6), then the lower left corner,
+  // counter-clockwise about (6, 6) to (6, 5), and the bottom side back to (7.5, 5): the corner
+  // is cut once, not run back and forth.
   const double z = 0;
   auto ring = tc::Profile(
       1, {tc::Arc(1, 0.005, 0.006, 0.006, 0.006, z), tc::Line(0.006, 0.005, z),
@@ -606,19 +610,93 @@ TEST(PlongeHelice, RingStartingOnACornerGoesBackRoundTheCorner) {
   EXPECT_EQ(Join(tc::CheckStructure(*pass.colGeom)), "");
   EXPECT_EQ(Join(tc::CheckNoGouge(*pass.colGeom, *poche.colGeom, 0.005, 1)), "");
   const auto v = Vertices(*pass.colGeom);
-  ASSERT_GE(v.size(), 4u);
+  ASSERT_EQ(v.size(), 11u);
   EXPECT_EQ(v[0][0], 7);
   EXPECT_NEAR(v[0][5], 0.0075, 1e-9);
   EXPECT_NEAR(v[0][6], 0.0075, 1e-9);
-  EXPECT_NEAR(v[1][1], 0.0075, 1e-9);
-  EXPECT_NEAR(v[1][2], 0.005, 1e-9);
-  EXPECT_EQ(v[1][0], 0);
-  EXPECT_NEAR(v[2][1], 0.006, 1e-9);
-  EXPECT_NEAR(v[2][2], 0.005, 1e-9);
-  EXPECT_EQ(v[2][0], -1);
-  EXPECT_NEAR(v[2][5], 0.006, 1e-9);
-  EXPECT_NEAR(v[2][6], 0.006, 1e-9);
-  EXPECT_NEAR(v[3][1], 0.005, 1e-9);
-  EXPECT_NEAR(v[3][2], 0.006, 1e-9);
-  EXPECT_EQ(v[3][0], 1);
+  struct Sommet {
+    int type;
+    double x, y;
+  };
+  const Sommet attendus[] = {{0, 0.0075, 0.005}, {1, 0.074, 0.005}, {0, 0.075, 0.006}, {1, 0.075, 0.044},
+                             {0, 0.074, 0.045},  {1, 0.006, 0.045}, {0, 0.005, 0.044}, {1, 0.005, 0.006},
+                             {0, 0.006, 0.005},  {0, 0.0075, 0.005}};
+  for (size_t k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(v[k + 1][0], attendus[k].type);
+    EXPECT_NEAR(v[k + 1][1], attendus[k].x, 1e-9);
+    EXPECT_NEAR(v[k + 1][2], attendus[k].y, 1e-9);
+  }
+  EXPECT_NEAR(v[8][5], 0.006, 1e-9);
+  EXPECT_NEAR(v[8][6], 0.006, 1e-9);
+}
+
+// A ring whose helix cannot end on its first point starts where the helix ends and runs once
+// round back to it: no element is run back at once over the one before it (the corner arc
+// G2 then G3 over the same quarter). The pocket: 60 x 40 mm with 7 mm corners, a 12 mm
+// cutter: its ring is the rectangle 6..54 x 6..34 with 1 mm corners, 2 (46 + 26) + 2 pi =
+// 150.283 mm round; the helix (radius 3 mm) ends 3 mm in from the walls, at (9, 6) on the
+// bottom line or (54, 9) on the right one.
+TEST(Pocher, HelixEntryStartsTheRingWhereItEnds) {
+  const double r = 0.007, x1 = 0.06, y1 = 0.04;
+  const std::vector<Record> coins = {tc::Arc(1, x1 - r, 0, x1 - r, r), tc::Line(x1, r),
+                                     tc::Arc(1, x1, y1 - r, x1 - r, y1 - r), tc::Line(x1 - r, y1),
+                                     tc::Arc(1, r, y1, r, y1 - r), tc::Line(0, y1 - r),
+                                     tc::Arc(1, 0, r, r, r)};
+  struct Cas {
+    const char* what;
+    bool surArc;  // the profile starts on the corner arc at (53, 0)
+    double qx, qy;
+  };
+  for (const Cas c : {Cas{"starting on a line", false, 0.009, 0.006}, Cas{"starting on a corner arc", true, 0.054, 0.009}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<Record> v{tc::Line(r, 0)};
+    v.insert(v.end(), coins.begin(), coins.end());
+    v.push_back(tc::Line(r, 0));
+    if (c.surArc) {
+      v.erase(v.begin());
+      v.back() = tc::Line(x1 - r, 0);
+      v.insert(v.end() - 1, tc::Line(r, 0));
+    }
+    auto prof = tc::Profile(1, v);
+    for (auto& q : prof) q[3] = -0.01;
+    prof[0][3] = 0;
+    auto op = PocheOp();
+    op->Accostage = 2;
+    ClassTraj t;
+    t.Pocher(*op, tc::Build(prof), 12, 3);
+    ASSERT_EQ(op->Etat, 0);
+    const auto rec = Records(*op->colTrajet);
+    size_t k = 0;
+    while (k < rec.size() && rec[k][0] != 7) ++k;
+    ASSERT_LT(k + 1, rec.size());
+    // The helix ends on Q, 3.333 mm down (the first of three levels).
+    EXPECT_NEAR(rec[k + 1][1], c.qx, 1e-9);
+    EXPECT_NEAR(rec[k + 1][2], c.qy, 1e-9);
+    EXPECT_NEAR(rec[k + 1][3], -0.01 / 3, 1e-9);
+    double longueur = 0;
+    size_t j = k + 1;
+    for (; j + 1 < rec.size() && rec[j + 1][0] > -2 && rec[j + 1][3] == rec[k + 1][3]; ++j) {
+      const Record& a = rec[j];
+      const Record& b = rec[j + 1];
+      if (a[0] == 0) {
+        longueur += std::hypot(b[1] - a[1], b[2] - a[2]);
+      } else {
+        const double R = std::hypot(a[1] - a[5], a[2] - a[6]);
+        double sw = a[0] * (std::atan2(b[2] - a[6], b[1] - a[5]) - std::atan2(a[2] - a[6], a[1] - a[5]));
+        while (sw <= 0) sw += 2 * M_PI;
+        longueur += R * sw;
+      }
+      if (j + 2 < rec.size() && rec[j + 2][0] > -2) {
+        const Record& d = rec[j + 2];
+        const bool retour = std::hypot(d[1] - a[1], d[2] - a[2]) < 1e-9 && std::hypot(d[3] - a[3], 0) < 1e-9 &&
+                            (a[0] == 0 ? b[0] == 0 : b[0] == -a[0] && std::hypot(b[5] - a[5], b[6] - a[6]) < 1e-9);
+        EXPECT_FALSE(retour) << "element " << j << " run back at once";
+      }
+    }
+    EXPECT_NEAR(rec[j][1], c.qx, 1e-9);
+    EXPECT_NEAR(rec[j][2], c.qy, 1e-9);
+    EXPECT_NEAR(longueur, 0.150283, 1e-6);
+    EXPECT_TRUE(tc::CheckStructure(*op->colTrajet).empty());
+  }
 }

@@ -101,10 +101,11 @@ TEST_F(HostTreeTest, ExampleInTheHostWindow) {
     EXPECT_FALSE(tree->FindItemByText("T9 - SPARE"));
     boxes.calls.clear();
 
-    // Selecting an operation reaches VoirTrajet (the example holds no toolpath: nothing drawn, no
-    // box); an entity selects its component, then its faces: give it the name of a plate face.
+    // Selecting an operation reaches VoirTrajet (the example stores its toolpaths: the pocket's
+    // is drawn, no box); an entity selects its component, then its faces: give it the name of a
+    // plate face.
     tree->setCurrentItem(tree->FindItemByText("POCHE POCHE     (G54)"));
-    EXPECT_EQ(doc->colAffichage->Count(), 0);
+    EXPECT_EQ(doc->colAffichage->Count(), 1);
     EXPECT_TRUE(boxes.calls.empty());
     auto active = h.App()->ActiveDoc();
     ASSERT_TRUE(active->SelectByID("Plaque-1@exemple", "COMPONENT", 0, 0, 0));

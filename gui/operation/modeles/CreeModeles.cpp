@@ -146,8 +146,10 @@ int main(int argc, char** argv) {
       a->Accostage = 2;
       auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
       b->Passe = 10;
-      b->GardeAccoste = 2;
-      b->GardeDegage = 2;
+      // Tangent leads the control's radius compensation can follow with the Ø10 cutter (more
+      // than 5 √2 = 7.07 mm).
+      b->GardeAccoste = 8;
+      b->GardeDegage = 8;
       m.Entite(3, 0);
       Ecrit(m, dossier, "PocheEbFi");
     }

@@ -88,8 +88,10 @@ std::shared_ptr<ModeleOperation> Contour(const std::string& nom, int sensRot, in
   op->Passe = 5;
   op->GardeZ = 2;
   op->Zsecu = 20;
-  op->GardeAccoste = 2;
-  op->GardeDegage = 2;
+  // Tangent leads a control's radius compensation can follow with the Ø10 cutter (above
+  // 5 √2 = 7.07 mm): a shorter one is enlarged with a warning.
+  op->GardeAccoste = 8;
+  op->GardeDegage = 8;
   op->Pas = 50;
   op->Deport = 0;  // what a template line holds before anyone shows it
   return op;
@@ -105,7 +107,10 @@ TEST_F(Derive, UnshownContourOfAPocketRunsInsideTheWalls) {
   Outil(1, 10);
   Geometrie(Poche40());
   Ligne(Contour("CONTOUR 1", 1, 0), 1);
-  Ligne(Contour("CONTOUR 2", 1, 1), 1);
+  auto deuxieme = Contour("CONTOUR 2", 1, 1);
+  deuxieme->TexteLibre1 = "M8";
+  deuxieme->ValeurCN1 = 3;
+  Ligne(deuxieme, 1);
   std::int16_t row = 1;
   f->InitListeOperations(row);
   f->AfficheOperation();
@@ -116,6 +121,9 @@ TEST_F(Derive, UnshownContourOfAPocketRunsInsideTheWalls) {
   // Rotation 1, climb 0 gives side 1; rotation 1, conventional 1 gives side -1.
   EXPECT_EQ(doc->Operations->Item(1)->Deport, 1);
   EXPECT_EQ(doc->Operations->Item(2)->Deport, -1);
+  // What the controls do not hold stays the line's.
+  EXPECT_EQ(doc->Operations->Item(2)->TexteLibre1, "M8");
+  EXPECT_EQ(doc->Operations->Item(2)->ValeurCN1, 3);
   for (long k = 1; k <= 2; ++k) {
     const auto& op = *doc->Operations->Item(k);
     ASSERT_EQ(op.Etat, 0) << op.NomOper;

@@ -180,7 +180,7 @@ TEST_F(OperationHost, PocketEntityOpensFilledAndIsConfirmedWithItsToolpaths) {
     if (t->IdOutil == contour->NumOutil) fraise = t;
   ASSERT_TRUE(fraise);
   EXPECT_EQ(fraise->Designation, "FRAISE 2T D10");
-  EXPECT_EQ(contour->Ferme, 1);
+  EXPECT_EQ(contour->Ferme, 2);  // the pocket's walls, an inside profile as recognition reads it
   EXPECT_GT(doc->colAffichage->Count(), 0);  // chkSimul off: the wires are shown
   MemeTrajet(*doc, *poche);
   MemeTrajet(*doc, *contour);

@@ -263,7 +263,8 @@ TEST_F(Modeles, SavedTemplateListedAndLoadedGivesBackItsOperationsAndTools) {
   EXPECT_EQ(m.Entites->Item(1)->TypeEU, 3);
   const auto& prof = *m.Entites->Item(1)->colProfils;
   ASSERT_EQ(prof.Count(), 8);
-  const double attendu[] = {-2, 3, 1, 1, 0, 1, 0, 0};
+  // The pocket's marker as recognition writes it: kind 3, an inside profile (2), origin 1.
+  const double attendu[] = {-2, 3, 2, 1, 0, 1, 0, 0};
   for (long i = 1; i <= 8; ++i) EXPECT_EQ(prof(i), attendu[i - 1]) << i;
 
   // A new pocket: the template is listed, and loading it gives back the operations with the

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "gui/snapins/util/CorvaneUtil.h"
+#include "runtime/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,8 @@ void DlgTest::SetUp() {
     fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Jpeg", install / "VEKOutil" / "Jpeg",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   corvane::DirInstall = install.string() + "/";
+  // The user's folder (settings, documents for other programs) is the test's own.
+  rt::SetSettingsFile((dir / "registre.txt").string());
   app = std::make_shared<cad::Application>();
   const fs::path pieces = dir / "Pieces ateliers";
   fs::create_directories(pieces);
@@ -55,6 +58,7 @@ void DlgTest::SetUp() {
 
 void DlgTest::TearDown() {
   modal.reset();
+  rt::SetSettingsFile("");
   fs::remove_all(dir);
 }
 

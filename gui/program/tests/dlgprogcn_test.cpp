@@ -796,8 +796,10 @@ TEST_F(DlgTest, OkPlacesTheOriginShowsComponentsAndWritesMirelFile) {
   auto vues = ensemble->GetModelViewNames();
   EXPECT_EQ(std::count(vues.begin(), vues.end(), "TournageZX"), 1);
   EXPECT_EQ(std::count(vues.begin(), vues.end(), "Tournage3D"), 1);
+  // The document for the setup documentation is the user's file, the installation untouched.
+  EXPECT_FALSE(fs::exists(install / "Mirel" / "MirelTemp.Vek"));
   ModeleDocument relu;
-  relu.Charger((install / "Mirel" / "MirelTemp.Vek").string());
+  relu.Charger((dir / "MirelTemp.Vek").string());
   EXPECT_EQ(relu.Phases->Count(), 1);
 }
 
@@ -843,4 +845,27 @@ TEST_F(DlgTest, FilesCutShortGiveTheirMessages) {
   ASSERT_GE(boites.Count(), 1u);
   EXPECT_EQ(boites.Last().text.rfind("Sélection d'un type de Matière\r\n", 0), 0u);
   EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+}
+
+// The NC file chooser shows the programs the post-processors write (".ngc") beside ".cn"; the
+// name picked goes to tbFichCN.
+TEST_F(DlgTest, NcFileChooserOffersNgcBesideCn) {
+  Document({"A"});
+  auto d = Ouvre();
+  QStringList filtres;
+  const std::string choisi = Chemin("Pieces ateliers/P10.ngc");
+  {
+    rt::ScopedModalRunner script([&](QDialog& f) {
+      auto* fd = qobject_cast<QFileDialog*>(&f);
+      EXPECT_TRUE(fd);
+      if (!fd) return int(QDialog::Rejected);
+      filtres = fd->nameFilters();
+      fd->selectFile(QString::fromStdString(choisi));
+      return int(QDialog::Accepted);
+    });
+    d->bFichCN_Click();
+  }
+  ASSERT_FALSE(filtres.isEmpty());
+  EXPECT_EQ(filtres.first().toStdString(), "Fichiers code ISO ARDEL (*.cn *.ngc)");
+  EXPECT_EQ(d->tbFichCN->text().toStdString(), choisi);
 }

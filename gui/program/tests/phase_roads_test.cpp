@@ -184,12 +184,13 @@ TEST_F(PhaseRoads, TheDocumentationButtonRunsMirelOnTheDrawingAndTheHostReloadsI
   ASSERT_TRUE(ok) << s.errorLine << ": " << s.error;
   for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
 
-  // The dialog saved the CAM document beside the program, the command made the drawing and
-  // started the program on it.
-  EXPECT_TRUE(fs::exists(install / "Mirel" / "MirelTemp.Vek"));
+  // The dialog saved the CAM document in the user's folder (the one of the settings), not in
+  // the installation; the command made the drawing and started the program on both.
+  EXPECT_TRUE(fs::exists(dir / "MirelTemp.Vek"));
+  EXPECT_FALSE(fs::exists(install / "Mirel" / "MirelTemp.Vek"));
   ASSERT_EQ(lances.size(), 1u);
   EXPECT_EQ(lances[0].program, (install / "Mirel" / "mirel").string());
-  EXPECT_EQ(lances[0].args, std::vector<std::string>{dessin.string()});
+  EXPECT_EQ(lances[0].args, (std::vector<std::string>{dessin.string(), (dir / "MirelTemp.Vek").string()}));
 
   // The program wrote the phase sheet from MirelTemp.Vek, saved and ended.
   EXPECT_EQ(fin, 0);

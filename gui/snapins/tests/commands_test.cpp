@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cad/cad.h"
+#include "gui/program/DlgProgCN.h"
 #include "gui/snapins/SnapIns.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
@@ -142,7 +143,7 @@ TEST_F(Commandes, PhasesOnADrawingStartMirelWithTheDrawing) {
   SnapInProg().OnCommand(app, addIns);
   ASSERT_EQ(processes.calls.size(), 1u);
   EXPECT_EQ(processes.calls[0].program, (dir / "Mirel" / "mirel").string());
-  EXPECT_EQ(processes.calls[0].args, std::vector<std::string>{drawing});
+  EXPECT_EQ(processes.calls[0].args, (std::vector<std::string>{drawing, DocumentPourMirel()}));
   EXPECT_TRUE(Classes().empty());
 }
 
@@ -168,7 +169,7 @@ TEST_F(Commandes, PhasesOnAnAssemblyOpenTheDialogThenTheSimulatorOrMirel) {
   const fs::path drawing = dir / "exemple_tournage.SLDDRW";
   EXPECT_TRUE(fs::exists(drawing));
   ASSERT_EQ(processes.calls.size(), 2u);
-  EXPECT_EQ(processes.calls[1].args, std::vector<std::string>{drawing.string()});
+  EXPECT_EQ(processes.calls[1].args, (std::vector<std::string>{drawing.string(), DocumentPourMirel()}));
   EXPECT_EQ(app->ActiveDoc()->GetType(), 3);
   EXPECT_TRUE(boxes.calls.empty());
 }

@@ -227,13 +227,14 @@ TEST_F(DialogSessions, TurningWholePartFacedThroughTheDialog) {
   EXPECT_EQ(Courant().appels.back().IndexS, entites + 2);
 
   // The workpiece moved and everything recalculated: the whole-part entities are computed
-  // again from their marker and stay valid.
+  // again from their marker and stay valid, the example's four recognised again from their
+  // faces.
   const size_t boxes = s.Boxes().size();
   ASSERT_TRUE(s.Run("transform Arbre-1 1 0 0 0 1 0 0 0 1 0 0 0.004 1 0 0 0\n"
                     "call SnapInOper RecalculerTout 0\n"))
       << s.errorLine << s.error;
   ASSERT_GT(s.Boxes().size(), boxes);
-  EXPECT_NE(s.Boxes()[boxes].text.find("\r\n2 entité(s) d'usinage modifiée(s)\r\n"), std::string::npos)
+  EXPECT_NE(s.Boxes()[boxes].text.find("\r\n0 erreur(s)\r\n6 entité(s) d'usinage modifiée(s)\r\n"), std::string::npos)
       << s.Boxes()[boxes].text;
   Calculees(*doc, *doc->Entites->Item(entites + 1), 1);
   Calculees(*doc, *doc->Entites->Item(entites + 2), 1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cad/cad.h"
+#include "gui/program/DlgProgCN.h"
 #include "gui/snapins/SnapIns.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/Host.h"
@@ -173,7 +174,9 @@ TEST_F(HostSessions, TurningExampleNewEntityRecalculationToolsOriginsAndPhases) 
   ASSERT_TRUE(s.Run("command Gestion des Phases\n")) << s.errorLine << s.error;
   ASSERT_FALSE(s.Starts().empty());
   EXPECT_EQ(s.Starts().back().program, (dir / "Mirel" / "mirel").string());
-  EXPECT_EQ(s.Starts().back().args, std::vector<std::string>{(dir / "Montage.SLDDRW").string()});
+  // Its second argument: the CAM document of the phase dialog, in the user's folder.
+  EXPECT_EQ(s.Starts().back().args,
+            (std::vector<std::string>{(dir / "Montage.SLDDRW").string(), DocumentPourMirel()}));
 }
 
 // 3. The milling example, a face of the plate picked in the view: the face road with the

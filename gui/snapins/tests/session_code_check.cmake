@@ -1,11 +1,5 @@
-# Runs an ardel session in its folder (the phase dialog writes the NC program there) and checks
-# the program: it must exist and hold every operation of the milling example and its end.
-execute_process(COMMAND ${ARDEL} --session ${DIR}/session.txt --log ${DIR}/session.log
-                WORKING_DIRECTORY ${DIR} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  file(READ ${DIR}/session.log log)
-  message(FATAL_ERROR "ardel --session failed (${rc}):\n${log}")
-endif()
+# Checks the NC program a milling session wrote in its folder DIR: PROGRAM must exist and hold
+# every operation of the milling example and its end. Included by session_run.cmake.
 if(NOT EXISTS ${DIR}/${PROGRAM})
   message(FATAL_ERROR "no NC program ${PROGRAM} written")
 endif()

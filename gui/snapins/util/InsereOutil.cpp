@@ -2,6 +2,8 @@
 // and sized or configured from the tool's values.
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 #include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -9,6 +11,8 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
+#include "runtime/paths.h"
+#include "runtime/settings.h"
 
 namespace corvane {
 
@@ -34,6 +38,36 @@ bool LeavesFolder(const std::string& name) {
 }
 
 std::string PartPath(const std::string& base) { return DirInstall + "VEKOutil\\Part\\" + base + ".sldprt"; }
+
+// The generic cutter parts are resized for every tool. Each assembly works on its own copy,
+// beside it (in the user's folder while the assembly has never been saved), taken from the
+// installation the first time: the installation folder stays read-only, and neither two users
+// nor two assemblies resize the same file. The installed path when the copy cannot be made
+// (the message that follows names it).
+std::string CopieDeTravail(const cad::ModelDoc& doc, const std::string& base) {
+  const std::string installe = PartPath(base);
+  const std::string chemin = doc.GetPathName();
+  std::error_code ec;
+  const std::filesystem::path dossier = chemin.empty()
+                                            ? std::filesystem::path(rt::UserFolder())
+                                            : std::filesystem::absolute(rt::NativePath(chemin), ec).parent_path();
+  const std::filesystem::path copie = dossier / (base + ".sldprt");
+  if (FichierExiste(copie.string(), 0) == 1) return copie.string();
+  if (FichierExiste(installe, 0) != 1) return installe;
+  // Copied under a temporary name, then renamed: never half a part beside the assembly.
+  const std::filesystem::path tmp = dossier / (base + ".sldprt.tmp" + std::to_string(::getpid()));
+  std::filesystem::copy_file(rt::NativePath(installe), tmp, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    // The copy is the user's file: writable whatever the installation's permissions.
+    std::filesystem::permissions(tmp, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+    std::filesystem::rename(tmp, copie, ec);
+  }
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    return installe;
+  }
+  return copie.string();
+}
 
 std::string Fichier(const std::string& path) {
   rt::MsgBox("FICHIER OUTIL NON TROUVE\r\n" + path, rt::vbExclamation, "AVERTISSEMENT ARDEL");
@@ -241,7 +275,7 @@ std::string InsereOutil(const std::shared_ptr<cad::Application>& app, const Mode
       for (auto f = doc.FirstFeature(); f; f = f->GetNextFeature()) {
         if (f->GetTypeName() == "Reference" && Upper(f->Name().substr(0, 10)) == Upper(base)) return f->Name();
       }
-      path = PartPath(base);
+      path = CopieDeTravail(doc, base);
     } else {
       if (famil == "TI") suffix = suffix == "L" ? "R" : "L";
       if (LeavesFolder(plaquette)) return Fichier(PartPath("Plaquette_" + plaquette + suffix));

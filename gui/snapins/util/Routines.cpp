@@ -20,6 +20,15 @@ double At(const std::vector<double>& a, size_t i) {
   return a[i];
 }
 
+// A file of the installation folder, which is read-only at run time.
+bool DansInstallation(const std::string& native) {
+  if (DirInstall.empty()) return false;
+  std::string racine = rt::NativePath(DirInstall).string();
+  if (racine.empty()) return false;
+  if (racine.back() != '/') racine += '/';
+  return native.compare(0, racine.size(), racine) == 0;
+}
+
 }  // namespace
 
 std::vector<double> ProduitMatrices(const std::vector<double>& a, const std::vector<double>& b) {
@@ -44,7 +53,9 @@ int FichierExiste(const std::string& path, int clear) {
     struct stat st {};
     if (stat(native.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? 0 : -1;
     if (!S_ISREG(st.st_mode)) return 0;  // only files match, as the attribute list says
-    if (clear != 0 && (st.st_mode & S_IWUSR) == 0) {
+    // The installation's files keep their attributes: a shared installation is read-only, and
+    // what the system rewrites lives in the user's folder or beside the user's documents.
+    if (clear != 0 && (st.st_mode & S_IWUSR) == 0 && !DansInstallation(native)) {
       if (chmod(native.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return -1;
     }
     return 1;

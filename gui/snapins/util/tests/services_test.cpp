@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "cad/cad.h"
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -19,6 +20,11 @@ using namespace corvane;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string LitFichier(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 
 constexpr double kPi = 3.14159265358979;
 
@@ -206,13 +212,15 @@ TEST_F(Services, GenericCuttersAreSizedFromTheToolAndReadBackFromThePart) {
   EXPECT_NEAR(Cote(a, "VEKoutilF1-1", "Longueur"), 40, 1e-9);
   EXPECT_NEAR(Cote(a, "VEKoutilF1-1", "Rayon2"), 4, 1e-9);
   EXPECT_NEAR(Cote(a, "VEKoutilF1-1", "Chanfrein"), c, 1e-9);
-  // Saved: the installed model of the temporary installation holds the drill's values.
+  // Saved: the assembly's own copy of the model, beside it, holds the drill's values; the
+  // installed model is the one the build installed.
   cad::Application other;
   int err = 0;
-  auto saved = other.OpenDoc3((dir / "VEKOutil" / "Part" / "VEKoutilF1.sldprt").string(), 1, true, false, false,
-                              true, err);
+  auto saved = other.OpenDoc3((dir / "VEKoutilF1.sldprt").string(), 1, true, false, false, true, err);
   ASSERT_TRUE(saved);
   EXPECT_NEAR(saved->Parameter("Longueur@Esquisse1")->Value(), 40, 1e-9);
+  EXPECT_EQ(LitFichier(dir / "VEKOutil" / "Part" / "VEKoutilF1.sldprt"),
+            LitFichier(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Part" / "VEKoutilF1.sldprt"));
   // A second F1 tool gets the component already there, unchanged.
   EXPECT_EQ(InsereOutil(app, *Fraise("FR", "", 20, 0, 0)), "VEKoutilF1-1");
   EXPECT_NEAR(Cote(a, "VEKoutilF1-1", "Rayon2"), 4, 1e-9);

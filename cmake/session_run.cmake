@@ -2,8 +2,8 @@
 # documents an earlier run saved never meet: the example assemblies, parts and CAM documents as
 # shipped, the script as session.txt. The session runs in that folder (the phase dialog writes
 # its programs there) with its own settings; then CHECK, when given, is included with DIR naming
-# the folder. The folder goes once everything passed, and
-# stays for a look when something failed.
+# the folder (other variables given on the command line reach it too). The folder goes once
+# everything passed, and stays for a look when something failed.
 #   -DARDEL=<program> -DEXAMPLES=<folder> -DSCRIPT=<file> -DNAME=<test> [-DCHECK=<cmake file>]
 if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
   set(tmp "$ENV{TMPDIR}")

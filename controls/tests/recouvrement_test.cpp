@@ -1,0 +1,87 @@
+// Nothing is drawn over a box of the operation controls: for every type, each box shown reads
+// in the control's picture exactly as it reads alone (a label or a button drawn over it would
+// change its pixels). VEKROZA_CAPTURE names a folder that keeps the pictures, to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+
+#include "controls/FraisageLayout.h"
+#include "controls/OperFraisage.h"
+#include "controls/OperTournage.h"
+#include "runtime/msgbox.h"
+
+namespace {
+
+// Names of the boxes shown whose place in the control's picture differs from the box alone.
+std::vector<std::string> BoitesCouvertes(QWidget& controle, const QString& capture) {
+  controle.show();
+  const QImage tout = controle.grab().toImage();
+  if (const char* garde = std::getenv("VEKROZA_CAPTURE")) {
+    QDir().mkpath(garde);
+    tout.save(QString("%1/%2.png").arg(garde, capture));
+  }
+  std::vector<std::string> couvertes;
+  for (auto* e : controle.findChildren<QLineEdit*>()) {
+    if (!e->isVisibleTo(&controle) || e->width() <= 0 || e->height() <= 0) continue;
+    const QImage seule = e->grab().toImage().convertToFormat(tout.format());
+    // Inside the frame: the frame's rounded corners show what lies behind the box.
+    const QRect dedans = QRect(QPoint(0, 0), e->size()).adjusted(3, 3, -3, -3);
+    const QRect r = dedans.translated(e->mapTo(&controle, QPoint(0, 0)));
+    if (tout.copy(r) != seule.copy(dedans)) couvertes.push_back(e->objectName().toStdString());
+  }
+  controle.hide();
+  return couvertes;
+}
+
+std::string Liste(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += x + " ";
+  return s;
+}
+
+TEST(Recouvrement, MillingBoxesAreNeverCovered) {
+  rt::MsgBoxRecorder boites;
+  for (int type : vek::kTypesFraisage) {
+    for (bool debouchant : {false, true}) {
+      vek::OperFraisage c;
+      c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\";
+      c.debouchant = debouchant;
+      c.Typoper = static_cast<short>(type);
+      c.ExtBrut = 1;
+      // Values with distinct widths, the depth of the shape unlike the stock's.
+      c.SetPasses("20", {50, 2, 4, 0.5, 0.2, 0.3, 8, 1, 12, 15, 8});
+      // The approach as the operation dialog sets it: its first choice, clearances shown, a
+      // one-way sweep for a facing.
+      c.SetAccostage(0, 2, 3, 1, 45, 1, 0);
+      const auto couvertes =
+          BoitesCouvertes(c, QString("fraisage_%1%2").arg(type).arg(debouchant ? "D" : "B"));
+      for (const auto& b : boites.calls) ADD_FAILURE() << "type " << type << ": " << b.text;
+      boites.Clear();
+      EXPECT_TRUE(couvertes.empty()) << "type " << type << (debouchant ? " through" : " blind") << ": "
+                                     << Liste(couvertes);
+    }
+  }
+}
+
+TEST(Recouvrement, TurningBoxesAreNeverCovered) {
+  rt::MsgBoxRecorder boites;
+  const int types[] = {101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130};
+  for (int type : types) {
+    for (const char* profil : {"E", "I", "B"}) {
+      vek::OperTournage c;
+      c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+      c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+      std::vector<double> td = {2, 1, 40, 0.2, 1.5, 0.1, 0.5, 3, 0, 0, 0, 60, 50, 8, 20, 4};
+      std::vector<short> ti = {static_cast<short>(type), 11, 0, 0, 0, 0, 0, 1};
+      c.SetOperTour(std::string(profil) == "I" ? "15_TIEBR" : "10_TETRP", profil, "", td, ti);
+      for (const auto& b : boites.calls) ADD_FAILURE() << "type " << type << profil << ": " << b.text;
+      boites.Clear();
+      const auto couvertes = BoitesCouvertes(c, QString("tournage_%1%2").arg(type).arg(profil));
+      EXPECT_TRUE(couvertes.empty()) << "type " << type << profil << ": " << Liste(couvertes);
+    }
+  }
+}
+
+}  // namespace
