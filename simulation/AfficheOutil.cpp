@@ -35,7 +35,8 @@ void DlgSimul::AfficheOutil(long idx) {
       CompOutil = cad::Cast<cad::Component>(rt::Obj(d.SelectionManager()).GetSelectedObject3(1));
     if (!CompOutil) {
       Timer1->stop();
-      rt::MsgBox("Outil non trouvé");
+      // A title and an icon, so the box says where it comes from.
+      rt::MsgBox("Outil non trouvé", rt::vbExclamation, "ARDEL - Simulation");
       return;
     }
     if (ancien) d.ShowComponent();

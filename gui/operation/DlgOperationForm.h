@@ -125,8 +125,9 @@ public:
   void InitListeOperations(std::int16_t& row);
   // Stores the controls into the operation on show, replacing it in docOper.
   void MemoOperation();
-  // The values a display and a store of op would give it from the entity and the row's tool
-  // (Deport, final circle, turning overrun and the like), for an operation never shown.
+  // The values a display and a store of op would work out from the entity and the row's tool
+  // (Deport, final circle, turning overrun, plunge step and sense), without the boxes: for a
+  // line of the entity being edited that this opening did not show.
   // written: the operation comes from the document, where an earlier OK wrote it; the spot face
   // diameter that its display would overwrite from the geometry (and the user may since have
   // typed) stays as it is.

@@ -75,11 +75,17 @@ void SnapInSimul::Test() {
 }
 
 // The viewer opens the help file of the installation folder: one argument, so a folder with
-// spaces in its name works.
+// spaces in its name works. The system opener shows nothing for a missing file: the user is
+// told which file is missing, as this system writes its path.
 void SnapInHelp::OnCommand(const host::AppRef&, const host::AddInsRef&) {
   try {
     StoreDirInstall();
-    rt::StartProcess("xdg-open", {rt::NativePath(DirInstall + "ARDEL_SW.chm").string()});
+    const std::string aide = rt::NativePath(DirInstall + "ARDEL_SW.chm").string();
+    if (FichierExiste(aide, 0) != 1) {
+      rt::MsgBox("Fichier d'aide introuvable : " + aide, rt::vbExclamation, "Aide ARDEL SW");
+      return;
+    }
+    rt::StartProcess("xdg-open", {aide});
   } catch (...) {
     rt::MsgBox("Aide", rt::vbCritical, "ERREUR ARDEL");
   }

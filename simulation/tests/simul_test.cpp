@@ -394,6 +394,8 @@ TEST_F(SimulTest, ToolDisplayMessages) {
   EXPECT_FALSE(d.Timer1->isActive());
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Outil non trouvé");
+  EXPECT_EQ(boxes.Last().title, "ARDEL - Simulation");
+  EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
 
   auto t2 = Tool(2);
   t2->fixed_ = true;

@@ -406,3 +406,47 @@ TEST_F(OperationHost, ProposedPocketOperationsCutInsideAndNumberTheirTools) {
   EXPECT_EQ(contours, 1) << ::testing::PrintToString(proposees);
   EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
 }
+
+// A document written before contours that nobody showed got their side: the pocket entity of
+// the example holds a finishing contour with Deport 0. Opened on its pocket and confirmed, the
+// contour gets the side its rotation and climb give (1 for rotation 1 and climb milling).
+TEST_F(OperationHost, EditedEntityGivesItsUnshownContourItsSide) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  long indexOper = 0, posEntite = 0;
+  Poche(*doc, indexOper, posEntite);
+  auto& e = *doc->Entites->Item(posEntite);
+  auto contour = CopieOperation(*doc->Operations->Item(indexOper));
+  long maxId = 0;
+  for (const auto& op : *doc->Operations) maxId = std::max<long>(maxId, op->IDOper);
+  contour->IDOper = static_cast<::model::Long>(maxId + 1);
+  contour->IDEU = e.IDEU;
+  contour->NumOutil = doc->Operations->Item(indexOper)->NumOutil;
+  contour->Typoper = 25;
+  contour->NomOper = "CONTOUR POCHE";
+  contour->SensRot = 1;
+  contour->Aval = 0;
+  contour->Deport = 0;
+  doc->Operations->Add(contour);
+  e.colIDOper->Add(contour->IDOper);
+  rt::ScopedModalRunner runner([&](QDialog& d) {
+    auto* f = dynamic_cast<DlgOperationForm*>(&d);
+    if (!f) return 0;
+    f->show();
+    EXPECT_EQ(f->LignesOper->Count(), 2);
+    EXPECT_EQ(f->NumOper, 1);
+    f->findChild<QPushButton*>("OK")->click();
+    return d.result();
+  });
+  ASSERT_TRUE(s.Run("call SnapInOper ModifierOper " + std::to_string(indexOper) + "\n")) << s.errorLine << s.error;
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+  int contours = 0;
+  for (const auto& op : *doc->Operations)
+    if (op->IDEU == doc->Entites->Item(posEntite)->IDEU && op->Typoper == 25) {
+      ++contours;
+      EXPECT_EQ(op->Deport, 1);
+      EXPECT_EQ(op->Etat, 0);
+    }
+  EXPECT_EQ(contours, 1);
+}

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "cad/cad.h"
@@ -94,6 +95,7 @@ protected:
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     rt::SetDirInstall(dir.string() + "/");
+    std::ofstream(dir / "ARDEL_SW.chm") << "aide";  // the installation's help file
   }
   void TearDown() override {
     classSimul::ActiveFlag() = false;
@@ -284,6 +286,17 @@ TEST_F(SnapInsTest, HelpOpensTheFileOfAFolderWithSpacesAsOneArgument) {
   EXPECT_EQ(boxes.Last().text, "Aide");
   EXPECT_EQ(boxes.Last().style, rt::vbCritical);
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  // Without its help file the installation says which file is missing, its path as this
+  // system writes it; no viewer starts.
+  starts.fail = false;
+  fs::remove(dir / "ARDEL_SW.chm");
+  const size_t lances = starts.calls.size();
+  help.OnCommand(nullptr, nullptr);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().text, "Fichier d'aide introuvable : " + dir.string() + "/ARDEL_SW.chm");
+  EXPECT_EQ(boxes.Last().title, "Aide ARDEL SW");
+  EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
+  EXPECT_EQ(starts.calls.size(), lances);
 }
 
 TEST_F(SnapInsTest, SimulationTestWithoutHostObjectsReportsTheFailure) {

@@ -70,7 +70,8 @@ std::string CopieDeTravail(const cad::ModelDoc& doc, const std::string& base) {
 }
 
 std::string Fichier(const std::string& path) {
-  rt::MsgBox("FICHIER OUTIL NON TROUVE\r\n" + path, rt::vbExclamation, "AVERTISSEMENT ARDEL");
+  // The path as this system writes it, so the user can look for the file.
+  rt::MsgBox("FICHIER OUTIL NON TROUVE\r\n" + rt::NativePath(path).string(), rt::vbExclamation, "AVERTISSEMENT ARDEL");
   return "";
 }
 

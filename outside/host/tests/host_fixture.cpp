@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "gui/snapins/SnapIns.h"
 #include "gui/snapins/util/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
@@ -48,6 +50,7 @@ void HostTest::SetUp() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   rt::SetDirInstall(dir.string() + "/");
+  std::ofstream(dir / "ARDEL_SW.chm") << "aide";  // the installation's help file
   corvane::RegisterCorvaneGUI();
   host::RegisterClass({"{SIMUL-SCRIPT}", kClassSimulProgId, false, [] { return std::make_shared<ScriptedSimul>(); }});
   tree = std::make_shared<FakeTree>();

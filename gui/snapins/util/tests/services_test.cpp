@@ -12,6 +12,7 @@
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
 #include "solids.h"
 #include "util/UtilGeom.h"
 #include "wire/Lintra.h"
@@ -346,10 +347,13 @@ TEST_F(Services, AMissingPartOrANameLeavingThePartsFolderIsNotFound) {
     boxes.Clear();
     EXPECT_EQ(InsereOutil(app, *t), "") << c.fich;
     ASSERT_EQ(boxes.Count(), 1u) << c.fich;
-    EXPECT_EQ(boxes.Last().text, "FICHIER OUTIL NON TROUVE\r\n" + c.path);
+    // The path as this system writes it: no backslash.
+    EXPECT_EQ(boxes.Last().text, "FICHIER OUTIL NON TROUVE\r\n" + rt::NativePath(c.path).string());
+    EXPECT_EQ(boxes.Last().text.find('\\'), std::string::npos) << boxes.Last().text;
     EXPECT_EQ(boxes.Last().title, "AVERTISSEMENT ARDEL");
     EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
   }
+  EXPECT_EQ(boxes.Last().text, "FICHIER OUTIL NON TROUVE\r\n" + (dir / "VEKOutil" / "Part" / "Plaquette_QL.sldprt").string());
   EXPECT_EQ(a->AllComponents().size(), before);
 }
 
