@@ -12,6 +12,7 @@
 #include "cad/render/sheet_render.h"
 #include "host/FaceMesh.h"
 #include "host/Host.h"
+#include "model/modele.h"
 
 namespace host {
 
@@ -84,6 +85,85 @@ void HostView::SetOrientation(Orientation o) {
 void HostView::FitAll() {
   fitted_ = false;
   update();
+}
+
+void HostView::ZoomAt(QPointF pos, double factor, const QSize& size) {
+  if (!(factor > 0)) return;
+  // The screen offset of the cursor, in metres along the screen's right and up.
+  const double u = (pos.x() - size.width() / 2.0) / scale, v = -(pos.y() - size.height() / 2.0) / scale;
+  const double k = 1 - 1 / factor;
+  for (int c = 0; c < 3; ++c) centre[c] += k * (u * rot[c] + v * rot[3 + c]);
+  scale *= factor;
+  update();
+}
+
+void HostView::LookAlong(const std::array<double, 3>& toward, const std::array<double, 3>* right) {
+  auto unit = [](std::array<double, 3> a) {
+    const double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    if (l < 1e-12) return std::array<double, 3>{0, 0, 0};
+    return std::array<double, 3>{a[0] / l, a[1] / l, a[2] / l};
+  };
+  auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto w = unit(toward);
+  if (w == std::array<double, 3>{0, 0, 0}) return;
+  std::array<double, 3> up;
+  if (right) {
+    up = unit(cross(w, *right));
+  } else {
+    // The current up, made square to the new line of sight; the current right when the up
+    // lies along it.
+    std::array<double, 3> cand{rot[3], rot[4], rot[5]};
+    for (int pass = 0; pass < 2; ++pass) {
+      const double d = cand[0] * w[0] + cand[1] * w[1] + cand[2] * w[2];
+      up = unit({cand[0] - d * w[0], cand[1] - d * w[1], cand[2] - d * w[2]});
+      if (up != std::array<double, 3>{0, 0, 0}) break;
+      cand = {rot[0], rot[1], rot[2]};
+    }
+  }
+  const auto r = cross(up, w);
+  rot = {r[0], r[1], r[2], up[0], up[1], up[2], w[0], w[1], w[2]};
+  FitAll();
+}
+
+bool HostView::NormalTo() {
+  auto doc = host_.App()->ActiveDoc();
+  if (!doc || doc->GetType() == 3) return false;
+  bool done = false;
+  host_.Guarded("Normal à", [&] {
+    auto sel = doc->SelectionManager();
+    for (int i = 1; i <= sel->GetSelectedObjectCount() && !done; ++i) {
+      if (sel->GetSelectedObjectType2(i) != 2) continue;
+      auto face = cad::Cast<cad::Face>(sel->GetSelectedObject3(i));
+      auto surface = face->GetSurface();
+      if (!surface || !surface->IsPlane()) continue;
+      const auto n = face->normal();
+      if (n.size() < 3) continue;
+      // The normal in the assembly: turned by its component's transform.
+      const std::vector<double> x = face->GetComponent() ? face->GetComponent()->GetXform() : std::vector<double>{};
+      const auto o = Place(x, 0, 0, 0), t = Place(x, n[0], n[1], n[2]);
+      LookAlong({t[0] - o[0], t[1] - o[1], t[2] - o[2]});
+      done = true;
+    }
+  });
+  return done;
+}
+
+bool HostView::ViewFromOrigin() {
+  auto ctx = host_.CurrentContext();
+  auto m = ctx ? ctx->Model() : nullptr;
+  if (!m) return false;
+  for (long i = 1; i <= m->Origines->Count(); ++i) {
+    const auto& o = m->Origines->Item(i);
+    if (o->NumOrigine != m->NumOrigineCour) continue;
+    // Rows of the origin's rotation: its X, Y and Z axes in the assembly.
+    const std::array<double, 3> x{o->Transfo0, o->Transfo1, o->Transfo2}, z{o->Transfo6, o->Transfo7, o->Transfo8};
+    if (std::fabs(z[0]) + std::fabs(z[1]) + std::fabs(z[2]) < 1e-9) return false;
+    LookAlong(z, &x);
+    return true;
+  }
+  return false;
 }
 
 QPointF HostView::Project(double x, double y, double z, const QSize& size) const {
@@ -342,8 +422,8 @@ void HostView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void HostView::wheelEvent(QWheelEvent* e) {
-  scale *= std::pow(1.0015, e->angleDelta().y());
-  update();
+  // About the cursor, not the centre: what the user points at stays under the cursor.
+  ZoomAt(e->position(), std::pow(1.0015, e->angleDelta().y()), size());
 }
 
 }  // namespace host

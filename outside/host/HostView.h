@@ -24,6 +24,17 @@ public:
   enum class Orientation { Front, Top, Right, Iso };
   void SetOrientation(Orientation o);  // and fits all
   void FitAll();
+  // Zooms by `factor` keeping the point under `pos` where it is on the screen.
+  void ZoomAt(QPointF pos, double factor, const QSize& size);
+  // "Normal à": looks at the selected planar face along its normal (the face towards the
+  // viewer). False, the view unchanged, when no planar face is selected.
+  bool NormalTo();
+  // "Vue de l'origine": looks down the Z axis of the CAM document's current origin, its X to
+  // the right. False, the view unchanged, when the active document has none.
+  bool ViewFromOrigin();
+  // Turns the camera to the given axes (unit, right-handed), keeping the current up as far
+  // as it can, and fits all.
+  void LookAlong(const std::array<double, 3>& towardViewer, const std::array<double, 3>* right = nullptr);
   // Paints the active document into any device of the given size (the widget, an image).
   void Paint(QPainter& p, const QSize& size);
   QImage Render(const QSize& size);

@@ -45,6 +45,7 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
   viewMenu->addAction("Dessus", [this] { view_->SetOrientation(HostView::Orientation::Top); });
   viewMenu->addAction("Droite", [this] { view_->SetOrientation(HostView::Orientation::Right); });
   viewMenu->addAction("Isométrique", [this] { view_->SetOrientation(HostView::Orientation::Iso); });
+  AddViewDirections(viewMenu);
   viewMenu->addSeparator();
   viewMenu->addAction("Tout ajuster", [this] { view_->FitAll(); });
 
@@ -221,6 +222,20 @@ void HostWindow::ConfigurePrinter() {
     if (ui::ConfigurePrinter(this))
       statusBar()->showMessage("Imprimante : " + QString::fromStdString(ui::CurrentPrinter()), 5000);
   });
+}
+
+void HostWindow::AddViewDirections(QMenu* view) {
+  // A workpiece modelled Z up is seen edge-on from "Dessus": these look along the face picked
+  // or down the machining origin.
+  auto* normal = view->addAction("Normal à", [this] {
+    if (!view_->NormalTo()) statusBar()->showMessage("Normal à : sélectionner une face plane", 5000);
+  });
+  normal->setObjectName("NormalA");
+  auto* origine = view->addAction("Vue de l'origine", [this] {
+    if (!view_->ViewFromOrigin())
+      statusBar()->showMessage("Vue de l'origine : le document n'a pas d'origine courante", 5000);
+  });
+  origine->setObjectName("VueOrigine");
 }
 
 }  // namespace host

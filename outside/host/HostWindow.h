@@ -43,6 +43,7 @@ protected:
 
 private:
   void AddPrinterSetup(QMenu* file);
+  void AddViewDirections(QMenu* view);
 
   Host& host_;
   HostView* view_;
