@@ -48,7 +48,12 @@ void DlgOperationForm::DeriveEveryUnshownOperation() {
     const auto op = DocOper().Operations->Item(eu.OpPos);
     if (OperationWasStored(*op)) continue;
     if (Parmi(operationsLoaded_, *op)) {
-      DeriveFromEntityAndTool(*op, eu, true);
+      // On a copy in the working list: the document's record changes only when OK writes.
+      auto copie = CopieOperation(*op);
+      DeriveFromEntityAndTool(*copie, eu, true);
+      auto& ops = *DocOper().Operations;
+      ops.Add(copie, rt::Before{eu.OpPos});
+      ops.Remove(eu.OpPos + 1);
       continue;
     }
     // Shown and stored exactly as the user would by picking its row; what the store does not
