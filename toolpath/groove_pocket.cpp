@@ -10,8 +10,10 @@
 
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/groove_shared.h"
+#include "toolpath/strategy_frame.h"
 #include "toolpath/turning_frame.h"
 
 namespace vektrajet {
@@ -31,6 +33,19 @@ struct Axes {
 };
 
 void AddPt(ClassGeom& cg, const ClassPoint& p) { Pt(cg, p.x, p.y); }
+
+// Side along u of the insert's reference corner, as the tool's orientation code places it:
+// -1 the low side, +1 the high side, 0 when the code names none.
+int CoinReference(int code, bool face) {
+  if (face) {
+    if (In(code, {12, 13, 17, 18, 25, 27})) return 1;
+    if (In(code, {10, 11, 15, 16, 26, 28})) return -1;
+  } else {
+    if (In(code, {10, 12, 25, 26})) return -1;
+    if (In(code, {11, 13, 27, 28})) return 1;
+  }
+  return 0;
+}
 
 // step: the step number in progress (shown by the face strategy's error report).
 void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
@@ -220,10 +235,40 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   }
 
   step = 18;
+  // A blade as wide as its insert: the path is its reference corner's, and the blade's flanks
+  // are straight whatever its nose radius. With that corner on the entry side the blade reaches
+  // the insert's width further towards the far flank, so the far boundary comes back by that
+  // width; with it on the far side the blade reaches back towards the entry flank, and the
+  // plunge boundary goes forward by it. A blade wider than the opening between the boundaries
+  // cannot keep to them (one as wide as the opening, within 0.01 mm, plunges once). A tool
+  // without a width, a round insert or an orientation that names no corner keeps the
+  // boundaries and the nose-radius shift.
+  const double largeur = out.TypePlaquette == "R" ? 0.0 : out.DimPlaquette / 1000;
+  const int coin = largeur > 0 ? CoinReference(out.CodeTour, face) : 0;
+  double dLargeur = 0;
+  if (coin != 0) {
+    const double ouverture = std::fabs(ax.U(T) - ax.U(S));
+    if (largeur > ouverture + 1e-5) {
+      RefusStrategie(op, "LA LARGEUR DE LA PLAQUETTE (" + rt::CStr(out.DimPlaquette) +
+                             " mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée");
+      return;
+    }
+    const double w = std::min(largeur, ouverture - 1e-6);
+    if (coin == -eR) {
+      if (face)
+        Shift(fb, 0, -eR * w);
+      else
+        Shift(fb, -eR * w, 0);
+      T = ax.Pt(ax.U(T) - eR * w, ax.V(T));
+    } else {
+      dLargeur = eR * w;
+    }
+  }
+
   ClassPoint Sp = S;
-  if (R > 0) {
+  if ((R > 0 && coin == 0) || dLargeur != 0) {
     step = 19;
-    const double dU = (std::sin(A * kPi / 360) + 1) * eR * R / 1000;
+    const double dU = coin != 0 ? dLargeur : (std::sin(A * kPi / 360) + 1) * eR * R / 1000;
     if (face) {
       Shift(pb, 0, dU);
       Sp.y += dU;
@@ -257,7 +302,7 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   ClassGeom path;
   Marker(path, kCut);
   AddPt(path, S);
-  if (R > 0) AddPt(path, Sp);
+  if (Sp.Distance(S) > 1e-12) AddPt(path, Sp);
   std::vector<ClassPoint> Ak{Sp}, Bk{T};
 
   // Link from the pass of the level above: leave the far boundary at that level, travel back

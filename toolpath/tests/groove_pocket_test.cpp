@@ -376,3 +376,54 @@ TEST(GroovePocketFace, ErrorReportCarriesTheStepNumber) {
 }
 
 }  // namespace
+
+
+// A grooving blade's path is its reference corner's (orientation 10: the corner on the -Z side,
+// 11: on the +Z side) and the blade reaches its insert's width beyond it. The example's groove,
+// 3 wide between Z -24 (entry flank) and Z -27 (far flank), 3 deep: the blade's far flank comes
+// to the far wall less the axial allowance, its entry flank to the entry wall less the plunge
+// allowance, whichever corner is the reference, for blades of 2 and 3 (the groove's own width,
+// without allowances: one plunge). Z of the blade's flanks: -27 + 0.1 and -24 - 0.1 with the
+// allowances, -27 and -24 without.
+TEST(GroovePocketRadial, BladeWidthKeepsBothFlanks) {
+  const std::vector<ZX> gorge = {L(0.020, -0.020), L(0.020, -0.024), L(0.017, -0.024),
+                                 L(0.017, -0.027), L(0.020, -0.027), L(0.020, -0.030)};
+  struct Cas {
+    int code;
+    double largeur, surep;
+  };
+  for (const Cas k : {Cas{10, 2, 0.1}, {11, 2, 0.1}, {10, 2, 0}, {11, 2, 0}, {10, 3, 0}, {11, 3, 0}}) {
+    SCOPED_TRACE("code " + std::to_string(k.code) + " width " + std::to_string(k.largeur) + " allowance " +
+                 std::to_string(k.surep));
+    rt::MsgBoxRecorder rec;
+    Case c;
+    SetPocket(c, 0.2, 90);
+    c.op->SurepZ = c.op->SurepPlonge = k.surep;
+    c.out->CodeTour = k.code;
+    c.out->DimPlaquette = k.largeur;
+    c.out->SousFamilOutil = "GR";
+    ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, gorge), *c.out);
+    ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+    EXPECT_EQ(rec.Count(), 0u);
+    double zmin = 1, zmax = -1;
+    for (const auto& p : Points(*c.op->colTrajet))
+      if (p.r < 0.020) {
+        zmin = std::min(zmin, p.z);
+        zmax = std::max(zmax, p.z);
+      }
+    const double w = k.largeur / 1000;
+    const double loin = k.code == 10 ? zmin : zmin - w, entree = k.code == 10 ? zmax + w : zmax;
+    EXPECT_NEAR(loin, -0.027 + k.surep / 1000, 1e-5);
+    EXPECT_NEAR(entree, -0.024 - k.surep / 1000, 1e-5);
+  }
+  // A blade wider than the opening the allowances leave (2.8 mm) is refused, with a message.
+  rt::MsgBoxRecorder rec;
+  Case c;
+  SetPocket(c, 0.2, 90);
+  c.out->CodeTour = 11;
+  c.out->DimPlaquette = 3;
+  ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, gorge), *c.out);
+  EXPECT_EQ(c.op->Etat, -1);
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_NE(rec.Last().text.find("LARGEUR DE LA PLAQUETTE (3 mm) DEPASSE"), std::string::npos) << rec.Last().text;
+}
