@@ -138,7 +138,8 @@ std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int typ
   if (!fs::is_regular_file(native, ec)) return fail(kFileNotFound, "fichier introuvable");
   const std::string ext = LowerExt(native);
   if (ext == ".step" || ext == ".stp") {
-    if (type != 1) return fail(kInvalidFileType, "type de document incorrect");
+    // A part or an assembly, as the file holds it.
+    if (type != 1 && type != 2) return fail(kInvalidFileType, "type de document incorrect");
     std::string fault;
     auto d = ImportStepFile(*this, native, fault);
     if (!d) return fail(kGenericError, fault);

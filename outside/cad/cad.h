@@ -551,6 +551,7 @@ public:
 
   // Ours.
   std::shared_ptr<PartDoc> NewPart();
+  std::function<void(const std::string&)> step_printing_;  // each line the STEP translator printed
   std::shared_ptr<AssemblyDoc> NewAssembly();
 
   // ---- drawings (drawing.cpp) ----
@@ -590,9 +591,20 @@ struct PlanarFaceFrame {
 };
 bool PlanarFaceFrameOf(const Face& face, PlanarFaceFrame& out, std::string& why);
 
-// Ours: the document a STEP file translates to, not open yet: a part named after the file.
-// Nothing, with the reason, for a file that does not translate whole.
+// Ours: the document a STEP file translates to, not open yet: a part named after the file, or an
+// assembly (its parts and sub-assemblies saved beside the STEP file as documents of their own,
+// open for it). Nothing, with "fichier STEP illisible : " and the reason, for a file that does not
+// translate whole; nothing is then left written or open.
 std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why);
+
+// Ours: runs the STEP translator on a file, its result written into the folder `out`: "" when it
+// ended normally with exit code 0, otherwise why it did not. `printed` receives what it printed.
+// The translation runs in a child process (outside/cad/steprun), so that a file that crashes or
+// hangs the reader never takes the host down; without a translator every STEP file is refused.
+using StepTranslator =
+    std::function<std::string(const std::string& step, const std::string& out, std::string& printed)>;
+StepTranslator SetStepTranslator(StepTranslator t);  // the previous one
+StepTranslator GetStepTranslator();
 
 // Names of the sample solids: "Plaque", "Arbre". A new part holding the sample, or nothing.
 std::shared_ptr<PartDoc> NewSamplePart(Application& app, const std::string& name);

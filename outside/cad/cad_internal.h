@@ -119,8 +119,7 @@ struct Xform {
 std::string NativeOf(const std::string& path);
 std::string LowerExt(const std::string& nativePath);
 
-// STEP import (nothing when no solid), STL export (0 when written).
-bool ImportStep(const std::string& nativePath, TopoDS_Shape& solid, std::string& fault);
+// STL export (0 when written).
 int ExportStl(ModelDoc& doc, const std::string& nativePath);
 
 // Document file.

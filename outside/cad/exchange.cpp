@@ -1,18 +1,16 @@
-// STEP import and STL export.
+// STEP import (through the translator run in a child process) and STL export.
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
-#include <IFSelect_ReturnStatus.hxx>
-#include <Interface_Static.hxx>
-#include <STEPControl_Controller.hxx>
-#include <STEPControl_Reader.hxx>
 #include <StlAPI_Writer.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "cad/cad_internal.h"
@@ -43,47 +41,311 @@ gp_Trsf TrsfOf(const Xform& x) {
 
 }  // namespace
 
-bool ImportStep(const std::string& nativePath, TopoDS_Shape& solid, std::string& fault) {
-  STEPControl_Controller::Init();
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  STEPControl_Reader reader;
-  if (reader.ReadFile(nativePath.c_str()) != IFSelect_RetDone) {
-    fault = "fichier STEP illisible";
-    return false;
-  }
-  reader.TransferRoots();
-  const TopoDS_Shape all = reader.OneShape();
-  std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer x(all, TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
-  if (solids.empty()) {
-    fault = "aucun solide dans le fichier STEP";
-    return false;
-  }
-  if (solids.size() == 1) {
-    solid = UnifyFaces(solids.front());
-  } else {
-    TopoDS_Compound c;
-    BRep_Builder b;
-    b.MakeCompound(c);
-    for (const auto& s : solids) b.Add(c, s);
-    solid = UnifyFaces(c);
-  }
-  return true;
+namespace {
+
+StepTranslator& Translator() {
+  static StepTranslator t;
+  return t;
 }
+
+// The result folder of one translation, removed with what it holds when done.
+struct ResultFolder {
+  fs::path path;
+  ResultFolder() {
+    static int count = 0;
+    std::error_code ec;
+    for (;;) {
+      path = fs::temp_directory_path(ec) / ("ardelstep-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+      if (fs::create_directory(path, ec)) break;
+      if (ec) throw std::runtime_error("dossier temporaire impossible");
+    }
+  }
+  ~ResultFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// A name from the file, fit to be a file name and an instance name: no folder separators, no
+// "@" (selection names), no control characters; "" stays "".
+std::string Clean(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    const bool bad = c < 0x20 || c == '/' || c == '\\' || c == '@' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                     c == '<' || c == '>' || c == '|';
+    out += bad ? '_' : static_cast<char>(c);
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  while (!out.empty() && (out.front() == ' ' || out.front() == '.')) out.erase(out.begin());
+  return out;
+}
+
+// What the translator wrote: the parts' shapes, the assemblies and their instances, the root.
+struct Structure {
+  struct Part {
+    std::string name;
+    TopoDS_Shape shape;
+  };
+  struct Instance {
+    bool assembly = false;
+    int index = 0;
+    std::vector<double> xform;  // 16 values
+    std::string name;
+  };
+  struct Assembly {
+    std::string name;
+    std::vector<Instance> instances;
+  };
+  std::vector<Part> parts;
+  std::vector<Assembly> assemblies;
+  bool rootIsAssembly = false;
+  int root = -1;
+};
+
+std::string RestOfLine(std::istringstream& ls) {
+  std::string r;
+  std::getline(ls, r);
+  if (!r.empty() && r[0] == ' ') r.erase(0, 1);
+  return r;
+}
+
+bool ReadStructure(const fs::path& folder, Structure& s, std::string& why) {
+  std::istringstream in(ReadFile(folder / "structure.txt"));
+  std::string line;
+  bool sound = true;
+  while (sound && std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string kind;
+    ls >> kind;
+    if (kind == "part") {
+      int i = -1;
+      std::string file;
+      ls >> i >> file;
+      sound = ls && i == static_cast<int>(s.parts.size()) && file.find('/') == std::string::npos;
+      if (!sound) break;
+      Structure::Part p;
+      p.name = RestOfLine(ls);
+      if (!BlobToShape(ReadFile(folder / file), p.shape)) {
+        why = "pièce illisible : " + p.name;
+        return false;
+      }
+      s.parts.push_back(std::move(p));
+    } else if (kind == "assembly") {
+      int i = -1;
+      ls >> i;
+      sound = ls && i == static_cast<int>(s.assemblies.size());
+      if (sound) s.assemblies.push_back({RestOfLine(ls), {}});
+    } else if (kind == "component") {
+      int a = -1;
+      std::string what;
+      Structure::Instance k;
+      ls >> a >> what >> k.index;
+      k.assembly = what == "assembly";
+      std::vector<double> v(12);
+      for (auto& x : v) ls >> x;
+      sound = ls && a >= 0 && a < static_cast<int>(s.assemblies.size());
+      if (!sound) break;
+      k.xform = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], 1, 0, 0, 0};
+      k.name = RestOfLine(ls);
+      s.assemblies[a].instances.push_back(std::move(k));
+    } else if (kind == "root") {
+      std::string what;
+      ls >> what >> s.root;
+      s.rootIsAssembly = what == "assembly";
+    } else {
+      sound = false;
+    }
+  }
+  const int count = static_cast<int>(s.rootIsAssembly ? s.assemblies.size() : s.parts.size());
+  sound = sound && s.root >= 0 && s.root < count;
+  for (const auto& a : s.assemblies)
+    for (const auto& k : a.instances)
+      sound = sound && k.index >= 0 && k.index < static_cast<int>(k.assembly ? s.assemblies.size() : s.parts.size());
+  if (!sound) why = "résultat de traduction incohérent";
+  return sound;
+}
+
+// A file name in `folder` that no file has yet: "<name><ext>", else "<name>-2<ext>", ...
+std::string FreePath(const fs::path& folder, const std::string& name, const std::string& ext,
+                     const std::vector<std::string>& taken) {
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    const fs::path p = folder / (name + (n == 1 ? "" : "-" + std::to_string(n)) + ext);
+    if (!fs::exists(p, ec) && std::find(taken.begin(), taken.end(), p.string()) == taken.end()) return p.string();
+  }
+}
+
+// The documents of a translated assembly: each distinct part saved once as a part document in
+// `folder`, each sub-assembly as an assembly document, under their names (a free file name: a
+// file already there is never overwritten); the root assembly unsaved. Nothing stays written
+// when one fails.
+class AssemblyBuilder {
+public:
+  AssemblyBuilder(Application& app, const Structure& st, fs::path folder, std::string native, std::string stem)
+      : app_(app), st_(st), folder_(std::move(folder)), native_(std::move(native)), stem_(std::move(stem)),
+        parts_(st.parts.size()), subs_(st.assemblies.size()), state_(st.assemblies.size(), 0) {}
+  ~AssemblyBuilder() {
+    if (done_) return;
+    std::error_code ec;
+    for (const auto& f : written_) fs::remove(f, ec);
+  }
+
+  std::shared_ptr<AssemblyDoc> Build(std::string& why) {
+    for (size_t i = 0; i < st_.parts.size(); ++i) {
+      std::string name = Clean(st_.parts[i].name);
+      if (name.empty()) name = stem_ + "-pièce" + std::to_string(i + 1);
+      // The assembly alone answers to the STEP file's path.
+      auto d = NewPart(app_, st_.parts[i].shape, name, "");
+      const std::string file = FreePath(folder_, name, ".sldprt", written_);
+      if (!d || d->SaveAs2(file, 0, false, true) != 0) {
+        why = "écriture impossible : " + WindowsPath(file);
+        return nullptr;
+      }
+      written_.push_back(file);
+      d->opened_by_user_ = false;
+      parts_[i] = d;
+    }
+    auto top = Make(st_.root, true, why);
+    if (!top) return nullptr;
+    // The parts and sub-assemblies are open for the assembly, as when it is read from its file.
+    for (const auto& d : parts_) app_.docs_.push_back(d);
+    for (const auto& d : subs_)
+      if (d) app_.docs_.push_back(d);
+    done_ = true;
+    return top;
+  }
+
+  static std::shared_ptr<PartDoc> NewPart(Application& app, const TopoDS_Shape& shape, const std::string& untitled,
+                                          const std::string& source) {
+    auto d = std::make_shared<PartDoc>(&app);
+    d->untitled_ = untitled;
+    d->source_ = source;
+    if (!d->SetSolid(ShapeToBlob(shape), "Importer1")) return nullptr;
+    d->dirty_ = false;
+    return d;
+  }
+
+private:
+  std::shared_ptr<AssemblyDoc> Make(int a, bool root, std::string& why) {
+    if (state_[a] == 1) {
+      why = "un assemblage se contient lui-même";
+      return nullptr;
+    }
+    state_[a] = 1;
+    auto doc = std::make_shared<AssemblyDoc>(&app_);
+    std::vector<std::string> names;
+    for (const auto& k : st_.assemblies[a].instances) {
+      if (k.assembly && state_[k.index] != 2 && !Make(k.index, false, why)) return nullptr;
+      const std::shared_ptr<ModelDoc> target = k.assembly ? subs_[k.index] : parts_[k.index];
+      std::string base = Clean(k.name);
+      if (base.empty()) base = target->Title().substr(0, target->Title().find_last_of('.')) + "-1";
+      std::string name = base;
+      for (int n = 2; std::find(names.begin(), names.end(), name) != names.end(); ++n)
+        name = base + "-" + std::to_string(n);
+      names.push_back(name);
+      Xform::From(k.xform);
+      auto c = std::make_shared<Component>();
+      c->name_ = name;
+      c->path_ = target->path_;
+      c->doc_ = target;
+      c->local_ = k.xform;
+      c->parent_ = doc->root_;
+      c->owner_ = doc.get();
+      c->owner_life_ = doc->life_;
+      c->BuildChildren();
+      doc->root_->children_.push_back(c);
+      doc->AddFeature(c->name_, "Reference")->component_ = c;
+    }
+    if (root) {
+      doc->untitled_ = stem_;
+      doc->source_ = native_;
+      doc->dirty_ = true;  // never saved: "Enregistrer sous" gives it a path
+    } else {
+      std::string name = Clean(st_.assemblies[a].name);
+      if (name.empty()) name = stem_ + "-ensemble" + std::to_string(a + 1);
+      const std::string file = FreePath(folder_, name, ".SLDASM", written_);
+      if (doc->SaveAs2(file, 0, false, true) != 0) {
+        why = "écriture impossible : " + WindowsPath(file);
+        return nullptr;
+      }
+      written_.push_back(file);
+      doc->opened_by_user_ = false;
+      subs_[a] = doc;
+    }
+    state_[a] = 2;
+    return doc;
+  }
+
+  Application& app_;
+  const Structure& st_;
+  fs::path folder_;
+  std::string native_, stem_;
+  std::vector<std::shared_ptr<ModelDoc>> parts_, subs_;
+  std::vector<int> state_;  // 0 not made, 1 being made, 2 made
+  std::vector<std::string> written_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+StepTranslator SetStepTranslator(StepTranslator t) {
+  StepTranslator previous = std::move(Translator());
+  Translator() = std::move(t);
+  return previous;
+}
+
+StepTranslator GetStepTranslator() { return Translator(); }
 
 std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why) {
   const std::string native = NativeOf(path);
-  TopoDS_Shape solid;
-  if (!ImportStep(native, solid, why)) return nullptr;
-  auto d = std::make_shared<PartDoc>(&app);
-  d->untitled_ = fs::path(native).stem().string();
-  d->source_ = native;
-  if (!d->SetSolid(ShapeToBlob(solid), "Importer1")) {
-    why = "solide illisible";
+  const std::string stem = fs::path(native).stem().string();
+  auto refuse = [&](const std::string& reason) -> std::shared_ptr<ModelDoc> {
+    why = "fichier STEP illisible : " + reason;
     return nullptr;
+  };
+  if (!Translator()) return refuse("aucun traducteur STEP");
+  Structure st;
+  try {
+    ResultFolder out;
+    std::string printed;
+    const std::string failed = Translator()(native, out.path.string(), printed);
+    if (app.step_printing_) {
+      std::istringstream lines(printed);
+      for (std::string l; std::getline(lines, l);)
+        if (!l.empty()) app.step_printing_(l);
+    }
+    std::string refusal = ReadFile(out.path / "refus.txt");
+    while (!refusal.empty() && (refusal.back() == '\n' || refusal.back() == '\r')) refusal.pop_back();
+    if (!refusal.empty()) return refuse(refusal);
+    if (!failed.empty()) return refuse(failed);
+    std::string bad;
+    if (!ReadStructure(out.path, st, bad)) return refuse(bad);
+  } catch (const std::exception& e) {
+    return refuse(e.what());
   }
-  d->dirty_ = false;
-  return d;
+  if (!st.rootIsAssembly) {
+    auto d = AssemblyBuilder::NewPart(app, st.parts[st.root].shape, stem, native);
+    if (!d) return refuse("solide illisible");
+    return d;
+  }
+  AssemblyBuilder b(app, st, fs::path(native).parent_path(), native, stem);
+  std::string bad;
+  std::shared_ptr<AssemblyDoc> top;
+  try {
+    top = b.Build(bad);
+  } catch (const std::exception& e) {
+    bad = e.what();
+  }
+  if (!top) return refuse(bad);
+  top->EditRebuild();
+  return top;
 }
 
 int ExportStl(ModelDoc& doc, const std::string& nativePath) {

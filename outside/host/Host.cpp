@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/steprun/step_process.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -117,6 +118,9 @@ void DocContext::Model(const std::shared_ptr<ModeleDocument>& m) {
 
 Host::Host() : app_(std::make_shared<cad::Application>()), addIns_(std::make_shared<HostAddIns>(this)) {
   activeWatch_ = app_->ActiveModelDocChangeNotify.Connect([this] { ActiveChanged(); });
+  // STEP files are translated in a child process; what it prints goes to the log.
+  cad::InstallDefaultStepTranslator();
+  app_->step_printing_ = [this](const std::string& line) { Log("STEP : " + line); };
   LoadSnapIns();
   if (IsRegistered(kTreeControlProgId)) {
     Guarded("Arbre", [this] {

@@ -78,20 +78,21 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
     return nullptr;
   }
   if (IsStep(native)) {
-    // The part document of the STEP file, under its own name beside the assembly.
+    // The document of the STEP file (a part, or an assembly whose parts are saved beside the
+    // STEP file), under its own name beside the assembly.
     const fs::path folder = a->path_.empty() ? fs::path(native).parent_path() : fs::path(a->path_).parent_path();
-    const std::string part = (folder / (fs::path(native).stem().string() + ".sldprt")).string();
-    auto open = app_->FindOpen(part);
-    const bool same = open && open->source_ == native;
-    if (!same) {
+    const std::string stem = (folder / fs::path(native).stem()).string();
+    std::shared_ptr<cad::ModelDoc> open;
+    for (const std::string& ext : {".sldprt", ".SLDASM"})
+      if (auto d = app_->FindOpen(stem + ext)) open = d;
+    std::string part;
+    if (open && open->source_ == native) {
+      part = open->path_;  // inserted before: the same document again
+    } else {
       if (open) {
-        rt::MsgBox(cad::WindowsPath(part) + " est déjà ouvert", rt::vbExclamation, kTitle);
+        rt::MsgBox(cad::WindowsPath(open->path_) + " est déjà ouvert", rt::vbExclamation, kTitle);
         return nullptr;
       }
-      if (fs::exists(part, ec) &&
-          rt::MsgBox(cad::WindowsPath(part) + " existe déjà. Le remplacer ?", rt::vbYesNo + rt::vbQuestion, kTitle) !=
-              rt::vbYes)
-        return nullptr;
       std::string why;
       auto doc = cad::ImportStepFile(*app_, native, why);
       if (!doc) {
@@ -99,11 +100,11 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
         Log("insert failed: " + native);
         return nullptr;
       }
-      if (doc->GetType() != 1) {
-        rt::MsgBox(cad::WindowsPath(native) + " : le fichier STEP décrit un assemblage ; ouvrez-le par Fichier › Ouvrir",
-                   rt::vbExclamation, kTitle);
+      part = stem + (doc->GetType() == 1 ? ".sldprt" : ".SLDASM");
+      if (fs::exists(part, ec) &&
+          rt::MsgBox(cad::WindowsPath(part) + " existe déjà. Le remplacer ?", rt::vbYesNo + rt::vbQuestion, kTitle) !=
+              rt::vbYes)
         return nullptr;
-      }
       if (doc->SaveAs2(part, 0, false, true) != 0) {
         rt::MsgBox(cad::WindowsPath(part) + " : enregistrement impossible", rt::vbCritical, kTitle);
         return nullptr;

@@ -116,7 +116,12 @@ void HostWindow::OpenFile() {
 
 void HostWindow::NewAssemblyCommand() { host_.NewAssembly(); }
 
-void HostWindow::SaveActive() { host_.Save(host_.App()->ActiveDoc()); }
+void HostWindow::SaveActive() {
+  // A document never saved (new, or read from a STEP file) asks for its path.
+  auto doc = host_.App()->ActiveDoc();
+  if (doc && doc->path_.empty() && doc->GetType() != 3) return SaveAsCommand();
+  host_.Save(doc);
+}
 
 void HostWindow::SaveAsCommand() {
   auto doc = host_.App()->ActiveDoc();

@@ -11,6 +11,7 @@
 
 #include "cad/cad_internal.h"
 #include "cad_test_util.h"
+#include "step_translator_scope.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST(CadExchange, AssemblyStlFramesAndShownComponents) {
 
 TEST(CadExchange, StepImportKeepsTheInventory) {
   cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
   cad::Application app;
   auto plate = cad::NewSamplePart(app, "Plaque");
   const std::string path = dir / "plaque.step";
@@ -158,6 +160,7 @@ TEST(CadExchange, StepImportKeepsTheInventory) {
 
 TEST(CadExchange, StepWithoutASolidOpensNothing) {
   cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
   cad::Application app;
   auto part = app.NewPart();
   // A lone face of a box.

@@ -161,7 +161,7 @@ void WriteAssembly(const std::string& path) {
   };
   const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
   add(sub, bloc, "Bloc-1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-  add(sub, axe, "Axe-1", {1, 0, 0, 0, 0, -1, 0, 1, 0, 0.020, 0.010, 0.010});  // lying along -y... turned
+  add(sub, axe, "Axe-1", {1, 0, 0, 0, 0, -1, 0, 1, 0, 0.020, 0.010, 0.010});  // its axis along -y
   add(root, axe, "Axe-1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.100, 0.050, 0});
   add(root, sub, "Sous-ensemble-1", {c30, -s30, 0, s30, c30, 0, 0, 0, 1, 0.200, 0.030, 0.005});
   add(root, bloc, "Bloc-1", {0, -1, 0, 1, 0, 0, 0, 0, 1, -0.050, 0, 0.001});

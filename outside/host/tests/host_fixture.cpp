@@ -1,5 +1,7 @@
 #include "host_fixture.h"
 
+#include "cad/steprun/step_process.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -50,6 +52,8 @@ void HostTest::SetUp() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   rt::SetDirInstall(dir.string() + "/");
+  // The build's STEP translator (the installation folder of the tests holds no programs).
+  previousTranslator_ = cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
   std::ofstream(dir / "ARDEL_SW.chm") << "aide";  // the installation's help file
   corvane::RegisterCorvaneGUI();
   host::RegisterClass({"{SIMUL-SCRIPT}", kClassSimulProgId, false, [] { return std::make_shared<ScriptedSimul>(); }});
@@ -72,6 +76,7 @@ void HostTest::TearDown() {
   host::UnregisterClass(kClassSimulProgId);
   host::UnregisterClass(host::kTreeControlProgId);
   rt::SetDirInstall("");
+  cad::SetStepTranslator(previousTranslator_);
   fs::remove_all(dir);
 }
 

@@ -65,6 +65,7 @@ protected:
   void CopyExamples();
   std::filesystem::path dir;
   std::unique_ptr<host::Host> host;
+  cad::StepTranslator previousTranslator_;
   std::shared_ptr<FakeTree> tree;
   void NewHost();
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The STEP translator run in a child process through QProcess (Qt Core only, kept out of the
+// library cad, which stays free of Qt): the program and its argument list, a time limit, its
+// exit checked, what it printed handed back for the log.
+
+#include <string>
+
+#include "cad/cad.h"
+
+namespace cad {
+
+// The translator program beside the running program ("ardelstep"), else in the installation
+// folder's "bin".
+std::string DefaultStepTranslatorProgram();
+
+// A translator that runs `program <STEP file> <result folder>` and waits at most `timeoutMs`.
+StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs = 120000);
+
+// Installs the process translator of the default program when none is installed yet.
+void InstallDefaultStepTranslator();
+
+}  // namespace cad

@@ -1,0 +1,236 @@
+// STEP files through the translator run in a child process: the checks on the file's text, our
+// own plate and assembly translated (the assembly's placements against Open CASCADE's own
+// reading), and broken files refused whole with their reasons, leaving nothing open or written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "cad/cad.h"
+#include "cad_test_util.h"
+#include "step_fixtures.h"
+#include "step_precheck.h"
+#include "step_translator_scope.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kHead =
+    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('a','',(''),(''),'','','');\n"
+    "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n";
+
+TEST(StepPrecheck, RefusesWhatTheReaderMustNotSee) {
+  const std::string head = kHead;
+  const std::string ap214 = "AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }";
+  auto schema = [&](const std::string& name) { return std::string(kHead).replace(head.find(ap214), ap214.size(), name); };
+  const std::string end = "ENDSEC;\nEND-ISO-10303-21;\n";
+  const struct {
+    std::string text, why;
+  } cases[] = {
+      {"", "fichier vide"},
+      {" \r\n\t", "fichier vide"},
+      {"solid cube\nfacet normal 0 0 1\n", "ce n'est pas un fichier d'échange STEP (en-tête ISO-10303-21 absent)"},
+      // A '#' inside a text or a comment is no reference.
+      {head + "#1=CARTESIAN_POINT('#7',(0.,0.,0.));\n/* #9 */#2=DIRECTION('',(0.,0.,1.));\n" + end, ""},
+      {head + "#10 = AXIS2_PLACEMENT_3D('',#11,#12,$);\n#11=CARTESIAN_POINT('',(0.,0.,0.));\n" + end,
+       "1 référence non résolue"},
+      {head + "#10=AXIS2_PLACEMENT_3D('',#11,#12,#13);\n#11=CARTESIAN_POINT('',(0.,0.,0.));\n" + end,
+       "2 références non résolues"},
+      {head + "#1=CARTESIAN_POINT('',(0.,0.,0.));\n", "fichier tronqué : la fin END-ISO-10303-21 manque"},
+      {head + end, "aucune entité dans la section DATA"},
+      {schema("IFC2X3") +
+           "#1=IFCPERSON($,$,'',$,$,$,$,$);\n" + end,
+       "schéma IFC2X3 : ni AP203, ni AP214, ni AP242"},
+      {schema("CONFIG_CONTROL_DESIGN") +
+           "#1=CARTESIAN_POINT('',(0.,0.,0.));\n" + end,
+       ""},
+      {schema("AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF { 1 0 10303 442 1 1 4 }") +
+           "#1=CARTESIAN_POINT('',(0.,0.,0.));\n" + end,
+       ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stepcheck::Refusal(c.text), c.why) << c.text;
+}
+
+// The plate with its round faces, and with every face as a B-spline: the same solid comes back,
+// its planes and cylinders as such.
+TEST(StepImport, PlateComesBackWithItsPlanesAndCylinders) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  for (bool bspline : {false, true}) {
+    SCOPED_TRACE(bspline ? "B-spline" : "analytic");
+    cad::Application app;
+    const std::string path = dir / (bspline ? "plaque_bspline.step" : "plaque.step");
+    stepfix::WritePlate(path, bspline);
+    int errors = 0;
+    auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(path, 1, false, false, false, true, errors));
+    ASSERT_TRUE(doc) << app.LastError();
+    int faces = 0, planes = 0, cylinders = 0, circles = 0, lines = 0, others = 0;
+    std::map<int, int> radii;  // cylinders by radius in 0.1 mm
+    for (const auto& f : cadtest::Faces(doc->body())) {
+      ++faces;
+      auto s = f->GetSurface();
+      if (s->IsPlane()) ++planes;
+      if (s->IsCylinder()) {
+        ++cylinders;
+        ++radii[static_cast<int>(std::lround(s->CylinderParams()[6] * 1e4))];
+      }
+      for (const auto& l : cadtest::Loops(f))
+        for (const auto& e : l->GetEdges()) {
+          auto c = e->GetCurve();
+          if (!c) continue;
+          if (c->IsLine()) ++lines;
+          else if (c->IsCircle()) ++circles;
+          else ++others;
+        }
+    }
+    // 6 of the block, the pocket's floor, 4 walls and 4 corners, the island's top and wall, the
+    // hole, the counterbore and its floor, the boss's wall and top.
+    EXPECT_EQ(faces, 22);
+    EXPECT_EQ(planes, 14);
+    EXPECT_EQ(cylinders, 8);
+    EXPECT_EQ(radii, (std::map<int, int>{{50, 5}, {80, 2}, {90, 1}}));
+    EXPECT_EQ(others, 0);
+    EXPECT_GT(circles, 0);
+    EXPECT_GT(lines, 0);
+    double x, y, z;
+    ASSERT_TRUE(doc->body()->GetExtremePoint(0, 0, 1, x, y, z));
+    EXPECT_NEAR(z, stepfix::kBossTop, 1e-9);
+  }
+}
+
+void ExpectSameXform(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {
+  ASSERT_GE(got.size(), 12u) << what;
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " value " << i;
+}
+
+TEST(StepImport, AssemblyOpensWithItsComponentsNamedAndPlaced) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  const std::string path = dir / "ensemble.step";
+  stepfix::WriteAssembly(path);
+  cad::Application app;
+  int errors = 0;
+  auto doc = app.OpenDoc3(path, 2, false, false, false, true, errors);
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc);
+  ASSERT_TRUE(a) << app.LastError();
+  // As a part document was asked: the file holds an assembly, it opens as one.
+  EXPECT_EQ(app.OpenDoc3(path, 1, false, false, false, true, errors), doc);
+  std::map<std::string, std::vector<double>> got;
+  for (const auto& c : a->AllComponents()) got[c->Name()] = c->GetXform();
+  std::vector<std::string> names;
+  for (const auto& [n, x] : got) names.push_back(n);
+  EXPECT_EQ(names, (std::vector<std::string>{"Axe-1", "Bloc-1", "Sous-ensemble-1", "Sous-ensemble-1/Axe-1",
+                                             "Sous-ensemble-1/Bloc-1"}));
+  // Open CASCADE's own reading of the file, instance by instance.
+  const auto want = stepfix::ReadPlacements(path);
+  ASSERT_EQ(want.size(), 4u);
+  for (const auto& w : want) {
+    ASSERT_TRUE(got.count(w.path)) << w.path;
+    ExpectSameXform(got[w.path], w.xform, w.path);
+  }
+  // Worked by hand: the axis inside the sub-assembly (turned 30 degrees about z and moved to
+  // (200, 30, 5) mm), itself lying along -y at (20, 10, 10) mm: its origin at
+  // (200 + 20 cos 30 - 10 sin 30, 30 + 20 sin 30 + 10 cos 30, 15) mm, its own z axis along
+  // (sin 30, -cos 30, 0), -y turned.
+  const auto& axe = got["Sous-ensemble-1/Axe-1"];
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  EXPECT_NEAR(axe[9], 0.200 + 0.020 * c - 0.010 * s, 1e-12);
+  EXPECT_NEAR(axe[10], 0.030 + 0.020 * s + 0.010 * c, 1e-12);
+  EXPECT_NEAR(axe[11], 0.015, 1e-12);
+  EXPECT_NEAR(axe[6], s, 1e-12);
+  EXPECT_NEAR(axe[7], -c, 1e-12);
+  EXPECT_NEAR(axe[8], 0, 1e-12);
+  // Each distinct part saved once, the sub-assembly as an assembly document.
+  EXPECT_TRUE(fs::exists(dir / "Bloc.sldprt"));
+  EXPECT_TRUE(fs::exists(dir / "Axe.sldprt"));
+  EXPECT_TRUE(fs::exists(dir / "Sous-ensemble.SLDASM"));
+  EXPECT_EQ(a->ComponentByPath("Axe-1")->GetModelDoc(), a->ComponentByPath("Sous-ensemble-1/Axe-1")->GetModelDoc());
+
+  // Saved under a path, closed and opened again: the same components at the same places.
+  ASSERT_EQ(a->SaveAs2(dir / "ensemble.SLDASM", 0, false, true), 0) << app.LastError();
+  app.CloseDocument(dir / "ensemble.SLDASM");
+  EXPECT_TRUE(app.docs_.empty());
+  auto again = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      app.OpenDoc3(dir / "ensemble.SLDASM", 2, false, false, false, true, errors));
+  ASSERT_TRUE(again) << app.LastError();
+  for (const auto& w : want) {
+    auto k = again->ComponentByPath(w.path);
+    ASSERT_TRUE(k) << w.path;
+    ExpectSameXform(k->GetXform(), w.xform, w.path + " reopened");
+  }
+}
+
+// Broken files: refused whole with their reason, nothing open, nothing written beside them, and
+// the translator's printing kept for the log.
+TEST(StepImport, BrokenFilesAreRefusedWithTheirReasons) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  const std::string plate = dir / "plaque.step", assembly = dir / "ensemble.step";
+  stepfix::WritePlate(plate, false);
+  stepfix::WriteAssembly(assembly);
+  stepfix::WriteEmpty(dir / "vide.step");
+  stepfix::WriteRandom(dir / "hasard.step", 4096);
+  stepfix::WriteTruncated(plate, dir / "tronque.step");
+  stepfix::WriteCutAndClosed(assembly, dir / "coupe.step");
+  stepfix::WriteWrongSchema(plate, dir / "schema.step", "IFC4");
+  const struct {
+    std::string file, why;
+  } cases[] = {
+      {"vide.step", "fichier vide"},
+      {"hasard.step", "ce n'est pas un fichier d'échange STEP (en-tête ISO-10303-21 absent)"},
+      {"tronque.step", "fichier tronqué : la fin END-ISO-10303-21 manque"},
+      {"coupe.step", "références non résolues"},
+      {"schema.step", "schéma IFC4 : ni AP203, ni AP214, ni AP242"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    cad::Application app;
+    std::vector<std::string> printed;
+    app.step_printing_ = [&](const std::string& l) { printed.push_back(l); };
+    const size_t before = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    int errors = 0;
+    for (int type : {1, 2}) {
+      EXPECT_EQ(app.OpenDoc3(dir / c.file, type, false, false, false, true, errors), nullptr);
+      EXPECT_NE(errors, 0);
+      const std::string prefix = cad::WindowsPath(dir / c.file) + " : fichier STEP illisible : ";
+      EXPECT_EQ(app.LastError().substr(0, prefix.size()), prefix);
+      EXPECT_NE(app.LastError().find(c.why), std::string::npos) << app.LastError();
+    }
+    EXPECT_TRUE(app.docs_.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), static_cast<long>(before));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().substr(0, 8), "refus : ");
+  }
+}
+
+// A translator that does not run, or ends with a failure, leaves the file refused, never half read.
+TEST(StepImport, TranslatorFailuresAreRefusals) {
+  cadtest::TempDir dir;
+  const std::string plate = dir / "plaque.step";
+  stepfix::WritePlate(plate, false);
+  const struct {
+    std::string program, why;
+  } cases[] = {
+      {dir / "absent", "le traducteur STEP ne démarre pas"},
+      {"false", "le traducteur STEP a refusé le fichier (code 1)"},
+  };
+  for (const auto& c : cases) {
+    auto previous = cad::SetStepTranslator(cad::ProcessStepTranslator(c.program, 10000));
+    cad::Application app;
+    int errors = 0;
+    EXPECT_EQ(app.OpenDoc3(plate, 1, false, false, false, true, errors), nullptr);
+    EXPECT_NE(app.LastError().find(c.why), std::string::npos) << app.LastError();
+    EXPECT_TRUE(app.docs_.empty());
+    cad::SetStepTranslator(previous);
+  }
+  auto previous = cad::SetStepTranslator(nullptr);
+  cad::Application app;
+  int errors = 0;
+  EXPECT_EQ(app.OpenDoc3(plate, 1, false, false, false, true, errors), nullptr);
+  EXPECT_NE(app.LastError().find("aucun traducteur STEP"), std::string::npos);
+  cad::SetStepTranslator(previous);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// ardelstep: the STEP translator of the CAD host, run in a child process of its own so that a
+// file that makes Open CASCADE's reader fail, loop or crash never takes the host down.
+//   ardelstep <STEP file> <result folder>
+// Exit code 0: the folder holds "structure.txt" and one B-rep file per distinct part. Exit code 2:
+// refused, the reason in "refus.txt" (UTF-8, one line). Anything else (a crash) is a failure
+// the host reports itself. What the reader prints goes to the standard output, which the host
+// keeps in its log.
+//
+// structure.txt, one record per line, names last (they may hold blanks):
+//   part <i> <file> <name>                      a distinct part, its B-rep file
+//   assembly <i> <name>                         an assembly or sub-assembly
+//   component <assembly i> part|assembly <i> <12 values> <name>
+//                                               an instance: rotation rows then translation
+//                                               (metres), p' = p.R + t, as the host keeps it
+//   root part|assembly <i>
+#include <BRep_Builder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Controller.hxx>
+#include <Standard_Failure.hxx>
+#include <TCollection_AsciiString.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDF_Tool.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "cad/cad_internal.h"
+#include "step_analytic.h"
+#include "step_precheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRefused = 2;
+// Faces and edges within this of a plane, cylinder, cone, sphere, torus, line or circle become
+// one (metres).
+constexpr double kAnalyticTolerance = 1e-6;
+
+struct Refusal {
+  std::string why;
+};
+
+std::string NameOf(const TDF_Label& l) {
+  Handle(TDataStd_Name) n;
+  if (!l.FindAttribute(TDataStd_Name::GetID(), n)) return "";
+  // UTF-8, as the rest of the host keeps its text.
+  std::string out;
+  const TCollection_ExtendedString& e = n->Get();
+  for (int i = 1; i <= e.Length(); ++i) {
+    const unsigned c = e.Value(i);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  // Names Open CASCADE makes up for unnamed instances ("=>[0:1:1:2]") name nothing.
+  if (out.rfind("=>", 0) == 0) return "";
+  for (auto& ch : out)
+    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+  return out;
+}
+
+std::string Entry(const TDF_Label& l) {
+  TCollection_AsciiString e;
+  TDF_Tool::Entry(l, e);
+  return e.ToCString();
+}
+
+std::string Number(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v + 0.0);
+  return std::string(buf, r.ptr);
+}
+
+class Translation {
+public:
+  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out) : tool_(std::move(tool)), out_(std::move(out)) {}
+
+  // The solids of a shape, as one part: converted to analytic faces and edges, faces of one
+  // surface merged.
+  int Part(const TDF_Label& label, const TopoDS_Shape& shape, const std::string& name) {
+    if (!label.IsNull()) {
+      auto it = parts_.find(Entry(label));
+      if (it != parts_.end()) return it->second;
+    }
+    std::vector<TopoDS_Shape> solids;
+    for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
+    if (solids.empty()) throw Refusal{name.empty() ? "aucun solide" : "la pièce " + name + " n'a aucun solide"};
+    TopoDS_Shape s = solids.front();
+    if (solids.size() > 1) {
+      TopoDS_Compound c;
+      BRep_Builder b;
+      b.MakeCompound(c);
+      for (const auto& x : solids) b.Add(c, x);
+      s = c;
+    }
+    s = cad::UnifyFaces(stepanalytic::ToAnalytic(s, kAnalyticTolerance));
+    const int i = partCount_++;
+    const std::string file = "part-" + std::to_string(i) + ".brep";
+    std::ofstream f(out_ / file, std::ios::binary);
+    f << cad::ShapeToBlob(s);
+    if (!f) throw Refusal{"écriture impossible dans " + out_.string()};
+    lines_ << "part " << i << " " << file << " " << name << "\n";
+    if (!label.IsNull()) parts_[Entry(label)] = i;
+    return i;
+  }
+
+  int Assembly(const TDF_Label& label) {
+    auto it = assemblies_.find(Entry(label));
+    if (it != assemblies_.end()) return it->second;
+    const int i = assemblyCount_++;
+    assemblies_[Entry(label)] = i;
+    lines_ << "assembly " << i << " " << NameOf(label) << "\n";
+    TDF_LabelSequence comps;
+    XCAFDoc_ShapeTool::GetComponents(label, comps, false);
+    for (int k = 1; k <= comps.Length(); ++k) {
+      const TDF_Label c = comps.Value(k);
+      TDF_Label ref;
+      if (!XCAFDoc_ShapeTool::GetReferredShape(c, ref)) throw Refusal{"composant sans pièce"};
+      std::string kind;
+      int index;
+      if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+        kind = "assembly";
+        index = Assembly(ref);
+      } else {
+        kind = "part";
+        index = Part(ref, XCAFDoc_ShapeTool::GetShape(ref), NameOf(ref));
+      }
+      const gp_Trsf t = XCAFDoc_ShapeTool::GetLocation(c).Transformation();
+      std::string name = NameOf(c);
+      if (name.empty()) name = NameOf(ref);
+      lines_ << "component " << i << " " << kind << " " << index;
+      // Row i of the host's rotation is column i of Open CASCADE's matrix.
+      for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col <= 3; ++col) lines_ << " " << Number(t.Value(col, row));
+      for (int r = 1; r <= 3; ++r) lines_ << " " << Number(t.Value(r, 4));
+      lines_ << " " << name << "\n";
+    }
+    return i;
+  }
+
+  void Root(const std::string& kind, int i) { lines_ << "root " << kind << " " << i << "\n"; }
+  std::string Text() const { return lines_.str(); }
+
+private:
+  Handle(XCAFDoc_ShapeTool) tool_;
+  fs::path out_;
+  // Labels by their entry ("0:1:1:3"), which names them uniquely.
+  std::map<std::string, int> parts_, assemblies_;
+  int partCount_ = 0, assemblyCount_ = 0;
+  std::ostringstream lines_;
+};
+
+void Translate(const std::string& step, const fs::path& out) {
+  std::string text;
+  {
+    std::ifstream f(step, std::ios::binary);
+    if (!f) throw Refusal{"fichier illisible"};
+    std::stringstream ss;
+    ss << f.rdbuf();
+    text = ss.str();
+  }
+  if (const std::string why = stepcheck::Refusal(text); !why.empty()) throw Refusal{why};
+
+  STEPControl_Controller::Init();
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  Handle(TDocStd_Document) doc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
+  STEPCAFControl_Reader reader;
+  reader.SetNameMode(true);
+  reader.SetColorMode(false);
+  reader.SetLayerMode(false);
+  if (reader.ReadFile(step.c_str()) != IFSelect_RetDone) throw Refusal{"le lecteur STEP refuse le fichier"};
+  if (!reader.Transfer(doc)) throw Refusal{"transfert impossible"};
+
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  TDF_LabelSequence roots;
+  tool->GetFreeShapes(roots);
+  if (roots.IsEmpty()) throw Refusal{"aucun solide"};
+  Translation t(tool, out);
+  bool anyAssembly = false;
+  for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || XCAFDoc_ShapeTool::IsAssembly(roots.Value(i));
+  if (!anyAssembly) {
+    // One part: every solid of every free shape.
+    TopoDS_Compound all;
+    BRep_Builder b;
+    b.MakeCompound(all);
+    for (int i = 1; i <= roots.Length(); ++i) b.Add(all, XCAFDoc_ShapeTool::GetShape(roots.Value(i)));
+    t.Root("part", t.Part(TDF_Label(), all, roots.Length() == 1 ? NameOf(roots.Value(1)) : ""));
+  } else if (roots.Length() == 1) {
+    t.Root("assembly", t.Assembly(roots.Value(1)));
+  } else {
+    throw Refusal{"plusieurs assemblages de tête"};
+  }
+  const fs::path tmp = out / "structure.txt.tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f << t.Text();
+    if (!f) throw Refusal{"écriture impossible dans " + out.string()};
+  }
+  fs::rename(tmp, out / "structure.txt");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "ardelstep <fichier STEP> <dossier du résultat>\n";
+    return kRefused;
+  }
+  const fs::path out = argv[2];
+  std::string why;
+  try {
+    Translate(argv[1], out);
+    return 0;
+  } catch (const Refusal& r) {
+    why = r.why;
+  } catch (const Standard_Failure& e) {
+    why = std::string("erreur du lecteur STEP : ") + e.GetMessageString();
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  std::ofstream f(out / "refus.txt", std::ios::binary);
+  f << why << "\n";
+  std::cout << "refus : " << why << "\n";
+  return kRefused;
+}

@@ -1,0 +1,442 @@
+#include "step_analytic.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
+#include <GC_MakeCircle.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ShapeCustom_Surface.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <math_Jacobi.hxx>
+#include <math_Matrix.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace stepanalytic {
+
+namespace {
+
+constexpr int kCurveSamples = 17;
+constexpr int kGrid = 9;
+// A fitted radius beyond this is a plane seen as a sphere or a cylinder (metres).
+constexpr double kLargest = 100;
+// Volumes before and after agree within this share.
+constexpr double kVolumeShare = 1e-5;
+
+bool Freeform(const Handle(Geom_Surface)& s) {
+  Handle(Geom_Surface) b = s;
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(b)) b = t->BasisSurface();
+  return b->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || b->IsKind(STANDARD_TYPE(Geom_BezierSurface)) ||
+         b->IsKind(STANDARD_TYPE(Geom_OffsetSurface));
+}
+
+bool Freeform(const Handle(Geom_Curve)& c) {
+  Handle(Geom_Curve) b = c;
+  if (auto t = Handle(Geom_TrimmedCurve)::DownCast(b)) b = t->BasisCurve();
+  return b->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) || b->IsKind(STANDARD_TYPE(Geom_BezierCurve));
+}
+
+// ---- surfaces ------------------------------------------------------------------------------
+
+struct Sample {
+  gp_Pnt p;
+  gp_Dir n;
+};
+
+// Points and unit normals of the surface over the face's parameter box.
+std::vector<Sample> Grid(const Handle(Geom_Surface)& s, double u0, double u1, double v0, double v1) {
+  std::vector<Sample> out;
+  for (int i = 0; i < kGrid; ++i)
+    for (int j = 0; j < kGrid; ++j) {
+      const double u = u0 + (u1 - u0) * i / (kGrid - 1), v = v0 + (v1 - v0) * j / (kGrid - 1);
+      gp_Pnt p;
+      gp_Vec du, dv;
+      s->D1(u, v, p, du, dv);
+      const gp_Vec n = du.Crossed(dv);
+      if (n.Magnitude() < 1e-12) continue;  // a pole
+      out.push_back({p, gp_Dir(n)});
+    }
+  return out;
+}
+
+// The eigenvector of the least eigenvalue of a symmetric 3x3 matrix.
+gp_Dir LeastAxis(const double m[3][3]) {
+  math_Matrix a(1, 3, 1, 3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a(i + 1, j + 1) = m[i][j];
+  math_Jacobi jac(a);
+  int best = 1;
+  for (int k = 2; k <= 3; ++k)
+    if (jac.Value(k) < jac.Value(best)) best = k;
+  math_Vector v(1, 3);
+  jac.Vector(best, v);
+  return gp_Dir(v(1), v(2), v(3));
+}
+
+// Least squares of a circle: |q|^2 = 2 c.q + d in 2D, from (x, y) pairs. False when singular.
+bool FitCircle2d(const std::vector<std::pair<double, double>>& q, double& cx, double& cy, double& r) {
+  math_Matrix a(1, 3, 1, 3, 0.0);
+  math_Vector b(1, 3, 0.0);
+  for (const auto& [x, y] : q) {
+    const double row[3] = {2 * x, 2 * y, 1}, rhs = x * x + y * y;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) a(i + 1, j + 1) += row[i] * row[j];
+      b(i + 1) += row[i] * rhs;
+    }
+  }
+  math_Matrix inv(1, 3, 1, 3);
+  try {
+    inv = a.Inverse();
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+  const math_Vector x = inv * b;
+  cx = x(1);
+  cy = x(2);
+  const double r2 = x(3) + cx * cx + cy * cy;
+  if (!(r2 > 0)) return false;
+  r = std::sqrt(r2);
+  return true;
+}
+
+Handle(Geom_Surface) FitSphere(const std::vector<Sample>& g, double tol) {
+  math_Matrix a(1, 4, 1, 4, 0.0);
+  math_Vector b(1, 4, 0.0);
+  for (const auto& s : g) {
+    const double row[4] = {2 * s.p.X(), 2 * s.p.Y(), 2 * s.p.Z(), 1};
+    const double rhs = s.p.XYZ().SquareModulus();
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) a(i + 1, j + 1) += row[i] * row[j];
+      b(i + 1) += row[i] * rhs;
+    }
+  }
+  math_Matrix inv(1, 4, 1, 4);
+  try {
+    inv = a.Inverse();
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+  const math_Vector x = inv * b;
+  const gp_Pnt c(x(1), x(2), x(3));
+  const double r2 = x(4) + c.XYZ().SquareModulus();
+  if (!(r2 > 0) || std::sqrt(r2) > kLargest) return nullptr;
+  const double r = std::sqrt(r2);
+  for (const auto& s : g)
+    if (std::fabs(s.p.Distance(c) - r) > tol) return nullptr;
+  return new Geom_SphericalSurface(gp_Ax3(c, gp::DZ()), r);
+}
+
+// A surface of revolution about the axis (c, a): a cylinder, a cone or a torus, when the samples'
+// distance to the axis and height along it fit one.
+Handle(Geom_Surface) FitAboutAxis(const std::vector<Sample>& g, const gp_Pnt& c, const gp_Dir& a, double tol) {
+  std::vector<std::pair<double, double>> rh;  // (distance to the axis, height)
+  double hmin = 1e300, hmax = -1e300, rsum = 0;
+  for (const auto& s : g) {
+    const gp_Vec d(c, s.p);
+    const double h = d.Dot(gp_Vec(a));
+    const double r = (d - gp_Vec(a) * h).Magnitude();
+    rh.push_back({r, h});
+    hmin = std::min(hmin, h);
+    hmax = std::max(hmax, h);
+    rsum += r;
+  }
+  if (rh.empty()) return nullptr;
+  const gp_Vec x = gp_Vec(c, g.front().p) - gp_Vec(a) * gp_Vec(c, g.front().p).Dot(gp_Vec(a));
+  if (x.Magnitude() < tol) return nullptr;
+  // Cylinder: one distance.
+  const double rmean = rsum / rh.size();
+  if (rmean < kLargest && std::all_of(rh.begin(), rh.end(), [&](const auto& q) { return std::fabs(q.first - rmean) <= tol; }))
+    return new Geom_CylindricalSurface(gp_Ax3(c, a, gp_Dir(x)), rmean);
+  // Cone: the distance linear in the height.
+  double sh = 0, sr = 0, shh = 0, shr = 0;
+  for (const auto& [r, h] : rh) {
+    sh += h;
+    sr += r;
+    shh += h * h;
+    shr += h * r;
+  }
+  const double n = static_cast<double>(rh.size()), den = n * shh - sh * sh;
+  if (den > 1e-18) {
+    const double k = (n * shr - sh * sr) / den, r0 = (sr - k * sh) / n;
+    const bool line = std::all_of(rh.begin(), rh.end(), [&](const auto& q) { return std::fabs(q.first - (r0 + k * q.second)) <= tol; });
+    if (line && std::fabs(k) > 1e-9 && r0 >= 0) {
+      // Reference radius at the axis point c; the semi-angle's sign says which way it opens.
+      if (r0 > tol) return new Geom_ConicalSurface(gp_Ax3(c, a, gp_Dir(x)), std::atan(k), r0);
+      // An apex at c: the reference circle moved up the axis.
+      const gp_Pnt up = c.Translated(gp_Vec(a) * (hmax > 0 ? hmax : hmin));
+      return new Geom_ConicalSurface(gp_Ax3(up, a, gp_Dir(x)), std::atan(k), std::fabs(k * (hmax > 0 ? hmax : hmin)));
+    }
+  }
+  // Torus: the (distance, height) pairs on one circle whose centre lies off the axis.
+  double R, h0, r;
+  if (FitCircle2d(rh, R, h0, r) && R > r + tol && R < kLargest) {
+    const bool on = std::all_of(rh.begin(), rh.end(),
+                                [&](const auto& q) { return std::fabs(std::hypot(q.first - R, q.second - h0) - r) <= tol; });
+    if (on) return new Geom_ToroidalSurface(gp_Ax3(c.Translated(gp_Vec(a) * h0), a, gp_Dir(x)), R, r);
+  }
+  return nullptr;
+}
+
+// A point of the axis every normal line crosses (least squares in the plane across the axis).
+bool AxisPoint(const std::vector<Sample>& g, const gp_Dir& a, gp_Pnt& c) {
+  // Two directions across the axis.
+  const gp_Dir e1 = std::fabs(a.X()) < 0.9 ? gp_Dir(gp_Vec(a).Crossed(gp_Vec(1, 0, 0))) : gp_Dir(gp_Vec(a).Crossed(gp_Vec(0, 1, 0)));
+  const gp_Dir e2 = a.Crossed(e1);
+  // Each projected normal line: points q with (q - p) x n = 0, i.e. m.q = m.p with m across n.
+  double A[2][2] = {{0, 0}, {0, 0}}, B[2] = {0, 0};
+  for (const auto& s : g) {
+    const double nx = s.n.Dot(e1), ny = s.n.Dot(e2), len = std::hypot(nx, ny);
+    if (len < 1e-9) continue;
+    const double mx = -ny / len, my = nx / len;  // across the projected normal
+    const double px = gp_Vec(s.p.XYZ()).Dot(gp_Vec(e1)), py = gp_Vec(s.p.XYZ()).Dot(gp_Vec(e2));
+    const double rhs = mx * px + my * py;
+    A[0][0] += mx * mx;
+    A[0][1] += mx * my;
+    A[1][1] += my * my;
+    B[0] += mx * rhs;
+    B[1] += my * rhs;
+  }
+  A[1][0] = A[0][1];
+  const double det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+  if (std::fabs(det) < 1e-12) return false;
+  const double x = (B[0] * A[1][1] - A[0][1] * B[1]) / det, y = (A[0][0] * B[1] - A[1][0] * B[0]) / det;
+  c = gp_Pnt(gp_Vec(e1).Multiplied(x).XYZ() + gp_Vec(e2).Multiplied(y).XYZ());
+  return true;
+}
+
+// Our own fit, for the patches Open CASCADE's conversion leaves (it takes whole surfaces of
+// revolution only): a sphere, or a cylinder, cone or torus about an axis found from the normals
+// (all across the axis for a cylinder, at one angle to it for a cone) or from the normals' plane
+// (a torus: the normals meet the axis).
+Handle(Geom_Surface) FitPatch(const std::vector<Sample>& g, double tol) {
+  if (g.size() < 9) return nullptr;
+  if (auto s = FitSphere(g, tol)) return s;
+  gp_XYZ mean(0, 0, 0);
+  for (const auto& s : g) mean += s.n.XYZ();
+  mean /= static_cast<double>(g.size());
+  std::vector<gp_Dir> axes;
+  for (bool centred : {false, true}) {
+    double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (const auto& s : g) {
+      const gp_XYZ n = centred ? s.n.XYZ() - mean : s.n.XYZ();
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] += n.Coord(i + 1) * n.Coord(j + 1);
+    }
+    axes.push_back(LeastAxis(m));
+  }
+  for (const auto& a : axes) {
+    gp_Pnt c;
+    if (!AxisPoint(g, a, c)) continue;
+    if (auto s = FitAboutAxis(g, c, a, tol)) return s;
+  }
+  return nullptr;
+}
+
+// The analytic surface of a face, its natural normal the old one's; nothing when none fits.
+Handle(Geom_Surface) AnalyticSurface(const TopoDS_Face& f, double tol) {
+  TopLoc_Location loc;
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(f, loc);
+  if (s.IsNull() || !Freeform(s)) return nullptr;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  const auto g = Grid(s, u0, u1, v0, v1);
+  if (g.empty()) return nullptr;
+  Handle(Geom_Surface) result;
+  Handle(Geom_Surface) basis = s;
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)) basis = t->BasisSurface();
+  if (!basis->IsKind(STANDARD_TYPE(Geom_OffsetSurface))) {
+    ShapeCustom_Surface sc(basis);
+    result = sc.ConvertToAnalytical(tol, false);
+  }
+  if (result.IsNull()) result = FitPatch(g, tol);
+  if (result.IsNull()) return nullptr;
+  // Every sample on it, within the tolerance.
+  for (const auto& p : g) {
+    GeomAPI_ProjectPointOnSurf proj(p.p, result);
+    if (!proj.IsDone() || proj.NbPoints() == 0 || proj.LowerDistance() > tol) return nullptr;
+  }
+  // The same natural normal, so that the face keeps its orientation.
+  const Sample& mid = g[g.size() / 2];
+  GeomAPI_ProjectPointOnSurf proj(mid.p, result);
+  double u, v;
+  proj.LowerDistanceParameters(u, v);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  result->D1(u, v, p, du, dv);
+  if (du.Crossed(dv).Dot(gp_Vec(mid.n)) < 0) result->UReverse();
+  return result;
+}
+
+// ---- curves --------------------------------------------------------------------------------
+
+// A line or circle through the edge's curve within the tolerance, run the same way, with its
+// range; nothing when none fits.
+Handle(Geom_Curve) AnalyticCurve(const TopoDS_Edge& e, double tol, double& first, double& last) {
+  double f, l;
+  TopLoc_Location loc;
+  const Handle(Geom_Curve) c = BRep_Tool::Curve(e, loc, f, l);
+  if (c.IsNull() || !Freeform(c) || !loc.IsIdentity()) return nullptr;
+  std::vector<gp_Pnt> p;
+  for (int i = 0; i < kCurveSamples; ++i) p.push_back(c->Value(f + (l - f) * i / (kCurveSamples - 1)));
+  const gp_Pnt& a = p.front();
+  const gp_Pnt& b = p.back();
+  if (a.Distance(b) > tol) {
+    const gp_Lin line(a, gp_Dir(gp_Vec(a, b)));
+    if (std::all_of(p.begin(), p.end(), [&](const gp_Pnt& q) { return line.Distance(q) <= tol; })) {
+      first = 0;
+      last = a.Distance(b);
+      return new Geom_Line(line);
+    }
+  }
+  // A circle through three of the points, run from the first one the curve's way.
+  const gp_Pnt& q1 = p[kCurveSamples / 3];
+  const gp_Pnt& q2 = p[2 * kCurveSamples / 3];
+  GC_MakeCircle mk(a, q1, q2);
+  if (!mk.IsDone()) return nullptr;
+  gp_Circ circ = mk.Value()->Circ();
+  if (circ.Radius() > kLargest) return nullptr;
+  gp_Ax2 ax = circ.Position();
+  ax.SetXDirection(gp_Dir(gp_Vec(circ.Location(), a)));
+  circ.SetPosition(ax);
+  double previous = -1;
+  for (const auto& q : p) {
+    if (circ.Distance(q) > tol) return nullptr;
+    double t = ElCLib::Parameter(circ, q);
+    if (previous >= 0 && t < previous - 1e-9) t += 2 * M_PI;  // past the start again: the last point
+    if (t < previous - 1e-9) return nullptr;
+    previous = t;
+  }
+  first = 0;
+  last = a.Distance(b) <= tol ? 2 * M_PI : ElCLib::Parameter(circ, b);
+  if (last <= 1e-9) return nullptr;
+  return new Geom_Circle(circ);
+}
+
+}  // namespace
+
+TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
+  try {
+    TopTools_IndexedMapOfShape edges, faces;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    BRep_Builder b;
+    TopTools_DataMapOfShapeShape newEdges;
+    int changed = 0;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge e = TopoDS::Edge(edges(i));
+      double f, l;
+      const Handle(Geom_Curve) c = AnalyticCurve(e, tol, f, l);
+      if (c.IsNull()) continue;
+      TopoDS_Vertex v0, v1;
+      TopExp::Vertices(e, v0, v1);  // in the edge's own direction
+      BRepBuilderAPI_MakeEdge mk(c, v0, v1, f, l);
+      if (!mk.IsDone()) continue;
+      TopoDS_Edge ne = mk.Edge();
+      b.UpdateEdge(ne, BRep_Tool::Tolerance(e));
+      newEdges.Bind(e.Oriented(TopAbs_FORWARD), ne);
+      ++changed;
+    }
+    // Every face again: on its new surface or its own, its wires on the new edges. Pcurves are
+    // made afresh below.
+    std::vector<TopoDS_Face> newFaces;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      const TopoDS_Face f = TopoDS::Face(faces(i));
+      Handle(Geom_Surface) s = AnalyticSurface(f, tol);
+      TopLoc_Location loc;
+      if (s.IsNull()) {
+        s = BRep_Tool::Surface(f, loc);
+      } else {
+        ++changed;
+      }
+      TopoDS_Face nf;
+      b.MakeFace(nf, s, loc, BRep_Tool::Tolerance(f));
+      for (TopoDS_Iterator w(f.Oriented(TopAbs_FORWARD)); w.More(); w.Next()) {
+        TopoDS_Wire nw;
+        b.MakeWire(nw);
+        for (TopoDS_Iterator x(w.Value()); x.More(); x.Next()) {
+          const TopoDS_Edge e = TopoDS::Edge(x.Value());
+          const TopoDS_Shape* repl = newEdges.Seek(e.Oriented(TopAbs_FORWARD));
+          b.Add(nw, repl ? repl->Oriented(e.Orientation()) : TopoDS_Shape(e));
+        }
+        nw.Orientation(w.Value().Orientation());
+        b.Add(nf, nw);
+      }
+      newFaces.push_back(TopoDS::Face(nf.Oriented(f.Orientation())));
+    }
+    if (changed == 0) return shape;
+    // The same shells and solids, on the new faces.
+    TopoDS_Compound all;
+    b.MakeCompound(all);
+    std::vector<TopoDS_Shape> solids;
+    for (TopExp_Explorer sx(shape, TopAbs_SOLID); sx.More(); sx.Next()) solids.push_back(sx.Current());
+    if (solids.empty()) return shape;
+    for (const auto& so : solids) {
+      TopoDS_Solid ns;
+      b.MakeSolid(ns);
+      for (TopoDS_Iterator sh(so); sh.More(); sh.Next()) {
+        TopoDS_Shell nsh;
+        b.MakeShell(nsh);
+        for (TopoDS_Iterator fx(sh.Value()); fx.More(); fx.Next()) {
+          const int k = faces.FindIndex(fx.Value());
+          if (k <= 0) return shape;
+          b.Add(nsh, newFaces[static_cast<size_t>(k - 1)].Oriented(fx.Value().Orientation()));
+        }
+        nsh.Closed(true);
+        b.Add(ns, nsh.Oriented(sh.Value().Orientation()));
+      }
+      b.Add(all, ns);
+    }
+    ShapeFix_Shape fix(solids.size() == 1 ? TopoDS_Shape(TopoDS_Iterator(all).Value()) : TopoDS_Shape(all));
+    fix.SetPrecision(tol);
+    fix.SetMaxTolerance(1e-4);
+    fix.Perform();
+    const TopoDS_Shape result = fix.Shape();
+    // Kept only when it is a valid solid of the same volume.
+    if (!BRepCheck_Analyzer(result).IsValid()) return shape;
+    GProp_GProps before, after;
+    // Adaptive integration: the fixed rule is off by a few parts in ten thousand on B-splines.
+    BRepGProp::VolumeProperties(shape, before, kVolumeShare / 10);
+    BRepGProp::VolumeProperties(result, after, kVolumeShare / 10);
+    if (std::fabs(after.Mass() - before.Mass()) > kVolumeShare * std::fabs(before.Mass())) return shape;
+    return result;
+  } catch (const Standard_Failure&) {
+    return shape;
+  }
+}
+
+}  // namespace stepanalytic
