@@ -1,6 +1,7 @@
 // The animation dialog: load, activation, buttons, speed slider, timer and unload.
 #include "simulation/DlgSimul.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,15 @@ DlgSimul::DlgSimul(QWidget* parent) : QDialog(parent) {
 }
 
 DlgSimul::~DlgSimul() { Form_Unload(); }
+
+void PlaceAuBord(QWidget& barre, const QWidget& fenetre) {
+  constexpr int kMarge = 8;
+  barre.adjustSize();
+  const QRect f = fenetre.frameGeometry();
+  // right() and bottom() are the last pixels inside: the bar's last pixels stand kMarge inside.
+  barre.move(std::max(f.left(), f.right() + 1 - barre.frameGeometry().width() - kMarge),
+             std::max(f.top(), f.bottom() + 1 - barre.frameGeometry().height() - kMarge));
+}
 
 std::shared_ptr<cad::ModelDoc> DlgSimul::DocActif() const { return rt::Obj(pap).ActiveDoc(); }
 

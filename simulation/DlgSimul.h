@@ -53,6 +53,10 @@ double ValeurRevision(const std::string& text);
 // The animated rotation of the setup onto origin `cible`.
 void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmDoc, ModeleDocument& doc, long cible);
 
+// Puts the animation's control bar in the bottom-right corner of the window, inside its
+// frame, so that it does not cover the model in the middle of the view.
+void PlaceAuBord(QWidget& barre, const QWidget& fenetre);
+
 class DlgSimul : public QDialog {
   Q_OBJECT
 public:

@@ -2,6 +2,9 @@
 // shows it, modal below revision 9, modeless from 9 on with the library's flag raised.
 #include <cctype>
 
+#include <QApplication>
+#include <QMainWindow>
+
 #include "cad/cad.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"
@@ -63,6 +66,12 @@ public:
       }
       // Modeless: the dialog deletes itself when it closes.
       dlg->setAttribute(Qt::WA_DeleteOnClose);
+      // At the edge of the host's window, not over the model it animates.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
+          PlaceAuBord(*dlg, *w);
+          break;
+        }
       dlg->show();
       if (!dlg->unloaded) ActiveFlag() = true;
       dlg->Form_Activate();

@@ -206,6 +206,92 @@ void HostView::FitTo(const QSize& size) {
   for (int k = 0; k < 3; ++k) centre[k] += rot[k] * mx + rot[3 + k] * my;
 }
 
+HostView::Profondeurs HostView::ProfondeursFaces(const std::shared_ptr<cad::ModelDoc>& doc, const QSize& size) const {
+  Profondeurs b;
+  b.w = size.width(), b.h = size.height();
+  if (b.w <= 0 || b.h <= 0) return b;
+  const auto tris = PlacedTriangles(doc);
+  if (tris.empty()) return b;
+  b.z.assign(static_cast<size_t>(b.w) * b.h, -std::numeric_limits<float>::infinity());
+  for (const auto& t : tris) {
+    QPointF q[3];
+    double d[3];
+    for (int k = 0; k < 3; ++k) {
+      q[k] = Project(t.p[3 * k], t.p[3 * k + 1], t.p[3 * k + 2], size);
+      d[k] = rot[6] * t.p[3 * k] + rot[7] * t.p[3 * k + 1] + rot[8] * t.p[3 * k + 2];
+    }
+    const double den = (q[1].y() - q[2].y()) * (q[0].x() - q[2].x()) + (q[2].x() - q[1].x()) * (q[0].y() - q[2].y());
+    if (std::fabs(den) < 1e-12) continue;
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({q[0].x(), q[1].x(), q[2].x()}))));
+    const int x1 = std::min(b.w - 1, static_cast<int>(std::ceil(std::max({q[0].x(), q[1].x(), q[2].x()}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({q[0].y(), q[1].y(), q[2].y()}))));
+    const int y1 = std::min(b.h - 1, static_cast<int>(std::ceil(std::max({q[0].y(), q[1].y(), q[2].y()}))));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const double px = x + 0.5, py = y + 0.5;
+        const double w0 = ((q[1].y() - q[2].y()) * (px - q[2].x()) + (q[2].x() - q[1].x()) * (py - q[2].y())) / den;
+        const double w1 = ((q[2].y() - q[0].y()) * (px - q[2].x()) + (q[0].x() - q[2].x()) * (py - q[2].y())) / den;
+        const double w2 = 1 - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        float& z = b.z[static_cast<size_t>(y) * b.w + x];
+        z = std::max(z, static_cast<float>(w0 * d[0] + w1 * d[1] + w2 * d[2]));
+      }
+    }
+  }
+  return b;
+}
+
+void HostView::DessineArete(QPainter& p, const std::vector<double>& pts, const QSize& size, const Profondeurs& zbuf,
+                            const QPen& vue, const QPen& cache) const {
+  // An edge lies on the faces it bounds: it is hidden only when a face stands clearly in front
+  // of it, by more than a few pixels' depth.
+  const float tolerance = static_cast<float>(4.0 / scale);
+  auto cachee = [&](const QPointF& q, double depth) {
+    const int x = static_cast<int>(std::floor(q.x())), y = static_cast<int>(std::floor(q.y()));
+    float devant = -std::numeric_limits<float>::infinity();
+    // The nearest face over a 3-pixel square: an edge on a face's outline is not hidden by it.
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int xx = x + dx, yy = y + dy;
+        if (xx < 0 || yy < 0 || xx >= zbuf.w || yy >= zbuf.h) return false;
+        const float z = zbuf.z[static_cast<size_t>(yy) * zbuf.w + xx];
+        if (z == -std::numeric_limits<float>::infinity()) return false;
+        devant = std::max(devant, z);
+      }
+    return devant > depth + tolerance;
+  };
+  std::vector<QPointF> run;
+  bool runCachee = false;
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      p.setPen(runCachee ? cache : vue);
+      p.drawPolyline(run.data(), static_cast<int>(run.size()));
+    }
+  };
+  for (size_t i = 0; i + 5 < pts.size(); i += 3) {
+    const double a[3] = {pts[i], pts[i + 1], pts[i + 2]}, c[3] = {pts[i + 3], pts[i + 4], pts[i + 5]};
+    const QPointF qa = Project(a[0], a[1], a[2], size), qc = Project(c[0], c[1], c[2], size);
+    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(qc.x() - qa.x(), qc.y() - qa.y()) / 2)));
+    for (int k = (i == 0 ? 0 : 1); k <= n; ++k) {
+      const double t = static_cast<double>(k) / n;
+      const double w[3] = {a[0] + t * (c[0] - a[0]), a[1] + t * (c[1] - a[1]), a[2] + t * (c[2] - a[2])};
+      const QPointF q = Project(w[0], w[1], w[2], size);
+      const bool h = cachee(q, rot[6] * w[0] + rot[7] * w[1] + rot[8] * w[2]);
+      if (run.empty()) {
+        runCachee = h;
+      } else if (h != runCachee) {
+        // The change happens at this point: both runs meet there.
+        run.push_back(q);
+        flush();
+        run.clear();
+        runCachee = h;
+      }
+      run.push_back(q);
+    }
+  }
+  flush();
+}
+
 void HostView::Paint(QPainter& p, const QSize& size) {
   p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
   auto doc = host_.App()->ActiveDoc();
@@ -266,11 +352,19 @@ void HostView::Paint(QPainter& p, const QSize& size) {
     }
     p.setBrush(Qt::NoBrush);
   }
+  const Profondeurs zbuf = ProfondeursFaces(doc, size);
 
   const auto scene = doc->Scene();
   std::vector<QPointF> pts;
   QPen pen(Qt::black, 0);
+  // The model's edges (black) behind a face are drawn dimmed: a hidden edge must not read as
+  // a visible one. Toolpaths keep their colour wherever they are.
+  const QPen cache(QColor(200, 200, 205), 0);
   for (const auto& pl : scene) {
+    if (pl.colour == 0 && !zbuf.z.empty()) {
+      DessineArete(p, pl.points, size, zbuf, pen, cache);
+      continue;
+    }
     pts.clear();
     pts.reserve(pl.points.size() / 3);
     for (size_t i = 0; i + 2 < pl.points.size(); i += 3) pts.push_back(Project(pl.points[i], pl.points[i + 1], pl.points[i + 2], size));

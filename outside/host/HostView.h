@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
+
+class QPen;
 
 namespace cad {
 class ModelDoc;
@@ -60,6 +63,16 @@ protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+  // Depth towards the viewer of the nearest face at each pixel (-infinity where none).
+  struct Profondeurs {
+    int w = 0, h = 0;
+    std::vector<float> z;
+  };
+  Profondeurs ProfondeursFaces(const std::shared_ptr<cad::ModelDoc>& doc, const QSize& size) const;
+  // A polyline of the model's edges: its visible runs with `vue`, those behind a face with
+  // `cache`.
+  void DessineArete(QPainter& p, const std::vector<double>& pts, const QSize& size, const Profondeurs& zbuf,
+                    const QPen& vue, const QPen& cache) const;
   void FitTo(const QSize& size);
   Host& host_;
   QPoint last_, pressed_;

@@ -727,3 +727,18 @@ TEST_F(SimulTest, GenericCutterResizedCentreDrillNot) {
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
   d.Form_Unload();
 }
+
+// The control bar stands in the window's bottom-right corner, inside it, off the middle where
+// the model is.
+TEST(DlgSimulPlace, ControlBarAtTheWindowsEdge) {
+  QWidget fenetre;
+  fenetre.setGeometry(100, 80, 1000, 700);
+  fenetre.show();
+  veksimul::DlgSimul barre;
+  veksimul::PlaceAuBord(barre, fenetre);
+  const QRect f = fenetre.frameGeometry(), b = barre.frameGeometry();
+  EXPECT_TRUE(f.contains(b)) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
+  EXPECT_EQ(b.right(), f.right() - 8);
+  EXPECT_EQ(b.bottom(), f.bottom() - 8);
+  EXPECT_FALSE(b.contains(f.center()));
+}

@@ -90,5 +90,35 @@ TEST_F(HostTest, OriginViewLooksDownTheCurrentOriginsZ) {
   ExpectRot(v, {0, 1, 0, 0, 0, 1, 1, 0, 0});
 }
 
+// Darkest grey level within 2 pixels of a point.
+int Sombre(const QImage& img, QPointF q) {
+  int m = 255;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) m = std::min(m, qGray(img.pixel(int(q.x()) + dx, int(q.y()) + dy)));
+  return m;
+}
+
+TEST_F(HostTest, EdgesBehindAFaceAreDimmed) {
+  const std::string asmPath = MakeAssembly("essai", "");
+  NewHost();
+  ASSERT_TRUE(host->Open(asmPath));
+  host::HostView v(*host);
+  const QSize size(640, 480);
+  v.SetOrientation(host::HostView::Orientation::Iso);
+  const QImage img = v.Render(size);
+  if (const char* garde = std::getenv("HOSTVIEW_CAPTURE")) img.save(QString(garde) + "/iso.png");
+  // The plate 0.12 x 0.08, z from -0.02 to 0, seen from (1, 1, 1): the edges of its top and
+  // of its x = 0.12 and y = 0.08 sides are seen; its bottom edges at x = 0 and y = 0 are behind
+  // the plate (points away from the holes and the pocket).
+  for (auto c : std::vector<std::array<double, 3>>{{0.06, 0.08, 0}, {0.12, 0.04, -0.02}, {0.06, 0.08, -0.02}})
+    EXPECT_LT(Sombre(img, v.Project(c[0], c[1], c[2], size)), 60) << c[0] << " " << c[1] << " " << c[2];
+  for (auto c : std::vector<std::array<double, 3>>{{0, 0.04, -0.02}, {0, 0.02, -0.02}, {0.02, 0, -0.02}}) {
+    const int g = Sombre(img, v.Project(c[0], c[1], c[2], size));
+    // Dimmed, not erased: lighter than a seen edge, darker than the face's lightest shade.
+    EXPECT_GT(g, 150) << "a hidden edge drawn like a seen one at " << c[0] << " " << c[1] << " " << c[2];
+    EXPECT_LT(g, 250) << c[0] << " " << c[1] << " " << c[2];
+  }
+}
+
 }  // namespace
 }  // namespace hosttest
