@@ -11,6 +11,7 @@
 
 #include "cad/render/sheet_render.h"
 #include "mirel_fixture.h"
+#include "page_check.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 #include "setupdoc/sheets/annotations.h"
@@ -769,3 +770,47 @@ TEST(Repere, LettersAndNumbers) {
 }
 
 }  // namespace
+
+// The setup sheets printed (their PDF rendered by poppler) read as the formats size them: each
+// word of capitals is as tall as a capital of its note's height (the note height is the em of
+// the face: a capital of DejaVu Sans is 1493/2048 of it), and no two text lines overlap.
+// MIREL_PNG_DIR keeps the pages, to look at them.
+TEST_F(Ecriture, PrintedSetupSheetsAreReadable) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  inst.SauverDocument(m);
+  ASSERT_TRUE(Ecrire("Gamme").termine);
+  const auto pdf = inst.dossier.chemin / "gamme.pdf";
+  ASSERT_TRUE(cadrender::SaveDrawingPdf(dwg(), pdf.string()));
+  std::string erreur;
+  const auto pages = pagecheck::Rendre(pdf.string(), (inst.dossier.chemin / "pages").string(), 300, erreur);
+  ASSERT_EQ(pages.size(), static_cast<size_t>(dwg().SheetCount())) << erreur;
+  if (const char* d = std::getenv("MIREL_PNG_DIR"))
+    for (size_t k = 0; k < pages.size(); ++k) pages[k].image.save(QString("%1/gamme-%2.png").arg(d).arg(k + 1));
+  int mesures = 0;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const cad::DrDisplay disp = dwg().SheetDisplay(static_cast<int>(k));
+    for (const auto& t : disp.texts) {
+      const QString mot = QString::fromStdString(t.text);
+      if (std::fabs(t.angle) > 1e-9 || !pagecheck::MotDeCapitales(mot)) continue;
+      const double attendu = t.height * 1000 * 1493.0 / 2048.0;
+      // The word of this text line: the one starting nearest its baseline's start (the same
+      // word may stand elsewhere in another size).
+      const QPointF debut(t.x * 1000, (disp.height - t.y) * 1000);
+      const pagecheck::Mot* le = nullptr;
+      double loin = 3;  // mm
+      const auto mots = pagecheck::Mots(pages[k], mot);
+      for (const auto& w : mots) {
+        const double dist = std::hypot(w.boite.left() - debut.x(), w.boite.bottom() - t.height * 1000 * 0.236 - debut.y());
+        if (dist < loin) loin = dist, le = &w;
+      }
+      if (!le) continue;
+      EXPECT_NEAR(pagecheck::HauteurEncre(pages[k], *le), attendu, 0.1 * attendu)
+          << "sheet " << k + 1 << ": " << t.text << " of a " << t.height * 1000 << " mm note";
+      ++mesures;
+    }
+    const auto faits = pagecheck::Chevauchements(pages[k]);
+    EXPECT_TRUE(faits.empty()) << "sheet " << k + 1 << ": " << (faits.empty() ? "" : faits.front());
+  }
+  EXPECT_GT(mesures, 3);
+}
