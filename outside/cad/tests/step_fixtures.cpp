@@ -125,13 +125,13 @@ void WriteXcaf(const Handle(TDocStd_Document)& doc, const std::string& path) {
 
 void WritePlate(const std::string& path, bool bspline) {
   const double mm = 0.001;
-  TopoDS_Shape plate = BRepPrimAPI_MakeBox(120 * mm, 80 * mm, kPlateTop).Shape();
+  TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kPlateTop - 20 * mm), 120 * mm, 80 * mm, 20 * mm).Shape();
   // The boss first, so that the cuts leave it whole.
   plate = BRepAlgoAPI_Fuse(plate, Cyl(90 * mm, 60 * mm, 8 * mm, kPlateTop, kBossTop)).Shape();
-  const TopoDS_Shape pocket = RoundedBlock(10 * mm, 10 * mm, 60 * mm, 70 * mm, 5 * mm, kPocketFloor, 20 * mm);
-  plate = BRepAlgoAPI_Cut(plate, BRepAlgoAPI_Cut(pocket, Cyl(35 * mm, 40 * mm, 8 * mm, 0, kPlateTop)).Shape()).Shape();
-  plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 5 * mm, -mm, kPlateTop + mm)).Shape();
-  plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 9 * mm, kPlateTop - 5 * mm, kPlateTop + mm)).Shape();
+  const TopoDS_Shape pocket = RoundedBlock(10 * mm, 10 * mm, 70 * mm, 70 * mm, 5 * mm, kPocketFloor, 20 * mm);
+  plate = BRepAlgoAPI_Cut(plate, BRepAlgoAPI_Cut(pocket, Cyl(35 * mm, 40 * mm, 8 * mm, kPocketFloor - mm, kPlateTop)).Shape()).Shape();
+  plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 4.5 * mm, kPlateTop - 21 * mm, kPlateTop + mm)).Shape();
+  plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 7 * mm, kPlateTop - 5 * mm, kPlateTop + mm)).Shape();
   TopoDS_Solid solid;
   for (TopExp_Explorer x(plate, TopAbs_SOLID); x.More(); x.Next()) solid = TopoDS::Solid(x.Current());
   Check(!solid.IsNull(), "plate solid");

@@ -10,14 +10,14 @@
 
 namespace stepfix {
 
-// The plate, 120 x 80 x 20 mm, its top at z 20 mm: a pocket 10..60 x 10..70 mm, 8 mm deep,
+// The plate, 120 x 80 x 20 mm, its top at z 0: a pocket 10..70 x 10..70 mm, 8 mm deep,
 // with R5 corners and a round island of radius 8 mm at (35, 40) up to the top; a counterbored
-// hole at (90, 20) (diameter 10 through, counterbore diameter 18, 5 deep); a boss of radius
-// 8 mm at (90, 60), 10 mm high on the top. With `bspline`, every face and edge is written as a
+// hole at (90, 20) for an M8 screw (diameter 9 through, counterbore diameter 14, 5 deep); a boss
+// of radius 8 mm at (90, 60), 10 mm high on the top. With `bspline`, every face and edge is written as a
 // B-spline surface or curve.
 void WritePlate(const std::string& path, bool bspline);
 // The plate's dimensions, for checks (metres).
-constexpr double kPlateTop = 0.020, kPocketFloor = 0.012, kBossTop = 0.030;
+constexpr double kPlateTop = 0, kPocketFloor = -0.008, kBossTop = 0.010;
 
 // One node of an assembly as written: its instance name, its part ("" for a sub-assembly, named
 // by `sub`), and its placement in its parent (row-major 3x4: rotation rows then translation).

@@ -90,7 +90,7 @@ TEST(StepImport, PlateComesBackWithItsPlanesAndCylinders) {
     EXPECT_EQ(faces, 22);
     EXPECT_EQ(planes, 14);
     EXPECT_EQ(cylinders, 8);
-    EXPECT_EQ(radii, (std::map<int, int>{{50, 5}, {80, 2}, {90, 1}}));
+    EXPECT_EQ(radii, (std::map<int, int>{{45, 1}, {50, 4}, {70, 1}, {80, 2}}));
     EXPECT_EQ(others, 0);
     EXPECT_GT(circles, 0);
     EXPECT_GT(lines, 0);

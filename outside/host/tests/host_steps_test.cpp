@@ -53,14 +53,14 @@ TEST_F(HostTest, NewAssemblyTakesAStepPartAndItsCoordinateSystemsAndComesBackAft
   stepfix::WritePlate((dir / "plaque.step").string(), false);
   NewHost();
   host::HostSession s(*host, dir.string());
-  // The plate's top face (z 20 mm), its corner at the origin, X along its front edge; the boss's
+  // The plate's top face (z 0), its corner at the origin, X along its front edge; the boss's
   // round top (its centre, no straight edge: the assembly's X); then two typed systems.
   ASSERT_TRUE(s.Run("new assembly\n"
                     "insert component plaque.step\n"
-                    "name face plaque-1 0.115 0.005 0.020 Dessus\n"
-                    "name face plaque-1 0.090 0.060 0.030 DessusBossage\n"
+                    "name face plaque-1 0.115 0.005 0 Dessus\n"
+                    "name face plaque-1 0.090 0.060 0.010 DessusBossage\n"
                     "select face plaque-1 Dessus\n"
-                    "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 20)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+                    "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
                     "insert coordsys\n"
                     "select face plaque-1 DessusBossage\n"
                     "dialog button bOK\n"
@@ -85,8 +85,8 @@ TEST_F(HostTest, NewAssemblyTakesAStepPartAndItsCoordinateSystemsAndComesBackAft
     EXPECT_EQ(a->systems_[1]->name, "G55");
     EXPECT_EQ(a->systems_[2]->name, "G56");
     EXPECT_EQ(a->systems_[3]->name, "Tourne");
-    ExpectFrame(a->GetCoordinateSystemXformByName("G54"), {{0, 0, 0.02}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, when + " G54");
-    ExpectFrame(a->GetCoordinateSystemXformByName("G55"), {{0.09, 0.06, 0.03}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    ExpectFrame(a->GetCoordinateSystemXformByName("G54"), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, when + " G54");
+    ExpectFrame(a->GetCoordinateSystemXformByName("G55"), {{0.09, 0.06, 0.01}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                 when + " G55");
     // Turned 90 degrees about X: Y goes to Z, Z to -Y.
     ExpectFrame(a->GetCoordinateSystemXformByName("G56"), {{0.01, 0.02, 0.03}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
@@ -106,7 +106,7 @@ TEST_F(HostTest, NewAssemblyTakesAStepPartAndItsCoordinateSystemsAndComesBackAft
   // A system on the face follows its component; a typed one stays in the assembly.
   ASSERT_TRUE(s.Run("transform plaque-1 1 0 0 0 1 0 0 0 1 0.1 0 0 1 0 0 0\nrebuild\n")) << s.error;
   auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
-  ExpectFrame(a->GetCoordinateSystemXformByName("G54"), {{0.1, 0, 0.02}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "moved");
+  ExpectFrame(a->GetCoordinateSystemXformByName("G54"), {{0.1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "moved");
   ExpectFrame(a->GetCoordinateSystemXformByName("G56"), {{0.01, 0.02, 0.03}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
               "moved G56");
 }
@@ -137,7 +137,7 @@ TEST_F(HostTest, CoordinateSystemsAreRefusedWithTheirReasons) {
   auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
   ASSERT_EQ(a->systems_.size(), 1u);
   // A face that is not planar leaves only the typed form: its zeros, in the assembly.
-  ASSERT_TRUE(s.Run("name face plaque-1 0.098 0.060 0.025 FlancBossage\nselect face plaque-1 FlancBossage\n"
+  ASSERT_TRUE(s.Run("name face plaque-1 0.098 0.060 0.005 FlancBossage\nselect face plaque-1 FlancBossage\n"
                     "dialog button bOK\ninsert coordsys\n"))
       << s.error;
   ASSERT_EQ(a->systems_.size(), 2u);

@@ -1,0 +1,77 @@
+// A user's own part from a STEP file of our making to a coded program, through ardel's scripted
+// session (tests/data/session_piece_step.txt); the program then runs through rs274 with each
+// tool's real radius against the toolpaths of the document the session saved.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/job.h"
+#include "app/tests/rs274_check.h"
+#include "step_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
+  const fs::path dir = fs::temp_directory_path() / ("step session " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WritePlate((dir / "plaque.step").string(), true);
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "app/tests/data/session_piece_step.txt", dir / "session.txt");
+
+  QProcess ardel;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+  ardel.setProcessEnvironment(env);
+  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
+  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
+                              QString::fromStdString((dir / "session.log").string())});
+  ASSERT_TRUE(ardel.waitForFinished(-1));
+  const std::string log = Read(dir / "session.log");
+  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(ardel.exitCode(), 0) << ardel.readAllStandardError().toStdString() << log;
+  // No failure told on the way (a critical box).
+  EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
+
+  // The part document of the STEP file beside the assembly, the CAM document and the program.
+  EXPECT_TRUE(fs::exists(dir / "plaque.sldprt"));
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "piece.Vek").string());
+  ASSERT_EQ(d->Phases->Count(), 1);
+  ASSERT_EQ(d->Origines->Count(), 1);
+  EXPECT_EQ(d->Origines->Item(1)->Nom, "G54");
+  ASSERT_EQ(d->Entites->Count(), 2);
+  const std::string nc = Read(dir / "piece_F10.ngc");
+  ASSERT_FALSE(nc.empty());
+  EXPECT_NE(nc.find("G54"), std::string::npos);
+  EXPECT_NE(nc.find("(OPERATION POCHE"), std::string::npos);
+  EXPECT_NE(nc.find("M30"), std::string::npos);
+
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  RS274_REQUIRE_OR_SKIP();
+  const auto rep = rs274_check::Check(*d, dir / "piece_F10.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  EXPECT_GT(rep.feedMoves, 20);
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
