@@ -192,6 +192,7 @@ int ExempleTournage(const char* chemin) {
   // turn itself: the part turns, so no C orientation is programmed for it.
   for (auto& t : {ebaucheur, fileteur, gorge}) t->CodeTour = 10;
   foret->CodeTour = 55;
+  ebaucheur->TypePlaquette = "C";  // an 80° rhombic insert
   for (auto& t : {ebaucheur, fileteur, gorge, foret}) {
     t->SensRot = -1;
     d.Outils->Add(t);
