@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
     auto d = std::make_shared<ModeleDocument>();
     try {
       d->Charger(chemin.string());
-    } catch (const rt::RuntimeError& e) {
+    } catch (...) {
+      // Any failure of the reader (a library's own exception included) refuses this document only.
+      const rt::RuntimeError e = rt::CurrentError();
       std::fprintf(stderr, "ERREUR %d : %s\n", e.Number, e.Description.c_str());
       ++echecs;
       continue;
@@ -48,8 +50,14 @@ int main(int argc, char** argv) {
     std::printf("Document %s : ensemble \"%s\", pièce \"%s\", référence \"%s\"\n",
                 chemin.string().c_str(), d->Ensemble.c_str(), d->Piece.c_str(),
                 d->Reference.c_str());
-    app::Recalculer(*d, messages);
-    app::Coder(d, sortie, chemin.stem().string(), messages);
+    try {
+      app::Recalculer(*d, messages);
+      app::Coder(d, sortie, chemin.stem().string(), messages);
+    } catch (...) {
+      const rt::RuntimeError e = rt::CurrentError();
+      std::fprintf(stderr, "ERREUR %d : %s : %s\n", e.Number, chemin.string().c_str(), e.Description.c_str());
+      ++echecs;
+    }
   }
   return echecs == 0 ? 0 : 1;
 }

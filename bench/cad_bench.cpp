@@ -1,7 +1,8 @@
 // The CAD host on a part of about 2,000 faces: a 0.5 m plate with a 26 x 26 grid of
 // counterbored holes (three faces each). Targets: open under 0.5 s; a walk of every face,
 // surface parameters, loop and edge (GetCurveParams2, GetTwoAdjacentFaces) under 0.3 s;
-// 361 extreme-point directions under 0.3 s.
+// 361 extreme-point directions under 0.3 s. A part whose feature tree holds a chain of 20,000
+// sub-features, each under the one before: open and close under 0.5 s.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -47,6 +48,26 @@ std::string GridFile() {
   return path;
 }
 
+// The sample plate with 20,000 sub-features chained under its last feature.
+std::string ChainFile() {
+  static std::string path;
+  if (!path.empty()) return path;
+  const auto dir = std::filesystem::temp_directory_path() / ("cad_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  path = (dir / "Chaine.sldprt").string();
+  cad::Application app;
+  auto part = cad::NewSamplePart(app, "Plaque");
+  cad::Feature* parent = part->features_.back().get();
+  for (int i = 1; i <= 20000; ++i) {
+    auto f = std::make_shared<cad::Feature>(part.get(), "F" + std::to_string(i), "Chaine");
+    f->parent_ = parent;
+    parent->subs_.push_back(f);
+    parent = f.get();
+  }
+  part->SaveAs2(path, 0, false, true);
+  return path;
+}
+
 struct Opened {
   cad::Application app;
   std::shared_ptr<cad::PartDoc> part;
@@ -64,6 +85,17 @@ void BM_Open(benchmark::State& state) {
     auto d = app.OpenDoc3(path, 1, false, false, false, true, errors);
     benchmark::DoNotOptimize(d);
     if (!d) state.SkipWithError("open failed");
+  }
+}
+
+void BM_OpenDeepChain(benchmark::State& state) {
+  const std::string path = ChainFile();
+  for (auto _ : state) {
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3(path, 1, false, false, false, true, errors);
+    if (!d) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(d);
   }
 }
 
@@ -109,6 +141,7 @@ void BM_ExtremePoints(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDeepChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtremePoints)->Unit(benchmark::kMillisecond);
 

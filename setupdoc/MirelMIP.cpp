@@ -333,8 +333,9 @@ void MirelMIP::ChargerArbre() {
       }
     }
     TreeView1->expandAll();
-  } catch (const rt::RuntimeError& e) {
-    rt::ErrorBox("Ecriture du TreeView", e.Description, kErreur);
+  } catch (...) {
+    // A damaged document may fail in the C++ library below the reader too: same box.
+    rt::ErrorBox("Ecriture du TreeView", rt::CurrentError().Description, kErreur);
   }
 }
 

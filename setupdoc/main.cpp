@@ -17,6 +17,7 @@
 #include "setupdoc/MirelMIP.h"
 #include "setupdoc/session.h"
 #include "setupdoc/sheets/description.h"
+#include "ui/guarded_application.h"
 #include "ui/qt_services.h"
 #include "ui/translations.h"
 
@@ -32,6 +33,7 @@ int TypeDuFichier(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cad::CatchLibraryFailures();
   std::string script, logFile;
   std::vector<std::string> fichiers;
   for (int i = 1; i < argc; ++i) {
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     else fichiers.push_back(a);
   }
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
+  ui::GuardedApplication qapp(argc, argv, "MIREL");
+  try {
   ui::InstallFrenchQtTranslations();
   // A session answers the boxes and dialogs itself.
   if (script.empty()) ui::InstallQtServices();
@@ -91,4 +94,9 @@ int main(int argc, char** argv) {
   demarrer();
   if (w.Termine()) return 0;
   return qapp.exec();
+  } catch (...) {
+    // The last line of defence: what no member trapped is reported, not a crash.
+    ui::ReportUncaught("MIREL");
+    return 1;
+  }
 }

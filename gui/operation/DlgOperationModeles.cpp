@@ -37,7 +37,7 @@ std::int16_t DlgOperationForm::ListeEU() {
     const std::string dir = rt::DirInstall();
     const std::string liste = dir + "User\\EU\\EU.LST";
     if (corvane::FichierExiste(liste, 0) < 1) return -1;
-    const ListeModeles l = LitListeEU(rt::ReadLines(rt::NativePath(liste)), TypeEUCour, [&](const std::string& nom) {
+    const ListeModeles l = LitListeEU(LitLignesListe(rt::NativePath(liste)), TypeEUCour, [&](const std::string& nom) {
       return corvane::FichierExiste(dir + "user\\Eu\\" + nom + ".vekEU", 0) > 0;
     });
     for (size_t i = 0; i < l.entrees.size(); ++i) {
@@ -75,7 +75,7 @@ void DlgOperationForm::ChargeEU(int k) {
       return;
     }
     std::string nom, designation;
-    LitModele(rt::ReadLines(rt::NativePath(liste)), LignesListeEU.at(static_cast<size_t>(k)), nom, designation);
+    LitModele(LitLignesListe(rt::NativePath(liste)), LignesListeEU.at(static_cast<size_t>(k)), nom, designation);
     const std::string P = dir + "User\\EU\\" + nom + ".vekeu";
     if (!rt::FileExists(rt::NativePath(P))) {
       rt::MsgBox("Fichier " + P + " non trouvé", rt::vbExclamation, "ERREUR ARDEL");

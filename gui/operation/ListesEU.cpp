@@ -1,9 +1,12 @@
 #include "gui/operation/ListesEU.h"
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 
 #include "runtime/errors.h"
 #include "runtime/paths.h"
+#include "runtime/textfile.h"
 
 namespace oper {
 
@@ -31,7 +34,68 @@ void Passe(Lecteur& r) {
     if (r.Ligne() == "***") return;
 }
 
+[[noreturn]] void Endommagee(const std::string& fichier, const std::string& faute) {
+  rt::Raise(rt::errBadFileFormat, fichier + " : " + faute);
+}
+
+// A line that reads as a whole number (a kind line).
+bool EstEntier(const std::string& ligne) {
+  try {
+    EntierLigne(ligne);
+    return true;
+  } catch (const rt::RuntimeError&) {
+    return false;
+  }
+}
+
+// The checks of a template list before it is read (see LitListeEU).
+void VerifieListeEU(const std::vector<std::string>& lignes) {
+  size_t i = 0;
+  while (i < lignes.size() && lignes[i] != "***") ++i;
+  if (i >= lignes.size()) Endommagee("EU.LST", lignes.empty() ? "fichier vide" : "en-tête sans ligne ***");
+  ++i;
+  while (i < lignes.size()) {
+    const size_t debut = i;
+    while (i < lignes.size() && lignes[i] != "***") ++i;
+    const std::string nom = debut + 1 < lignes.size() ? lignes[debut + 1] : std::string();
+    if (i >= lignes.size())
+      Endommagee("EU.LST", "ligne " + std::to_string(debut + 1) + " : enregistrement " + nom + " sans *** de fin");
+    // Lines 5 and on of a record may hold anything but another record's start.
+    for (size_t k = debut + 4; k + 1 < i; ++k)
+      if (EstEntier(lignes[k]))
+        Endommagee("EU.LST", "ligne " + std::to_string(debut + 1) + " : enregistrement " + nom +
+                                 " sans *** de fin (l'enregistrement suivant y est pris)");
+    ++i;
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> LitLignesListe(const std::filesystem::path& fichier) {
+  std::ifstream in(fichier, std::ios::binary);
+  if (!in) rt::Raise(rt::errFileNotFound);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  std::string octets = ss.str();
+  const std::string nom = fichier.filename().string();
+  if (octets.size() >= 2 && ((octets[0] == '\xFF' && octets[1] == '\xFE') || (octets[0] == '\xFE' && octets[1] == '\xFF')))
+    Endommagee(nom, "encodage UTF-16 ou UTF-32 non pris en charge");
+  if (octets.find('\0') != std::string::npos) Endommagee(nom, "caractère nul (encodage non pris en charge)");
+  if (octets.size() >= 3 && octets.compare(0, 3, "\xEF\xBB\xBF") == 0) octets.erase(0, 3);
+  const std::string texte = rt::IsValidUtf8(octets) ? octets : rt::Cp1252ToUtf8(octets);
+  std::vector<std::string> lignes;
+  size_t debut = 0;
+  while (debut < texte.size()) {
+    const size_t fin = texte.find_first_of("\r\n", debut);
+    if (fin == std::string::npos) {
+      lignes.push_back(texte.substr(debut));
+      break;
+    }
+    lignes.push_back(texte.substr(debut, fin - debut));
+    debut = fin + (texte.compare(fin, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lignes;
+}
 
 std::int16_t EntierLigne(const std::string& ligne) {
   size_t a = ligne.find_first_not_of(" \t\r");
@@ -76,6 +140,7 @@ SectionOper LitOperLst(const std::vector<std::string>& lignes, int type) {
 
 ListeModeles LitListeEU(const std::vector<std::string>& lignes, int type,
                         const std::function<bool(const std::string&)>& existe) {
+  VerifieListeEU(lignes);
   ListeModeles l;
   Lecteur r(lignes);
   Passe(r);
@@ -128,12 +193,15 @@ std::vector<std::string> ReecritListeEU(const std::vector<std::string>* ancien, 
     out.push_back("***");
   } else {
     Lecteur r(*ancien);
-    // The header, "***" included.
-    while (!r.Fin()) {
+    // The header, "***" included (an empty list gets one, or the new record would be read as
+    // the header).
+    bool entete = false;
+    while (!r.Fin() && !entete) {
       const std::string& l = r.Ligne();
       out.push_back(l);
-      if (l == "***") break;
+      entete = l == "***";
     }
+    if (!entete) out.push_back("***");
     while (!r.Fin()) {
       const std::string kindLine = r.Ligne();
       const int kind = EntierLigne(kindLine);

@@ -2,6 +2,7 @@
 // The operation dialog's list files, read and written without any widget: the operation-type
 // list (VekOper\OPER.LST) and the entity-template list (User\EU\EU.LST).
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct SectionOper {
 // by "***". A line that is not a number where one is expected raises 13; a 52nd entry raises 9.
 SectionOper LitOperLst(const std::vector<std::string>& lignes, int type);
 
+// The lines of a list file, whatever its line ends (CR LF, LF or CR alone), as UTF-8 text (a
+// file that is not valid UTF-8 read as Windows-1252). A file in another encoding (UTF-16,
+// UTF-32: byte-order mark or zero bytes) raises 321 naming the file, rather than reading as
+// a list without entries.
+std::vector<std::string> LitLignesListe(const std::filesystem::path& fichier);
+
 // One listed template of EU.LST.
 struct EntreeEU {
   std::string nom;
@@ -43,6 +50,10 @@ struct ListeModeles {
 
 // Templates of kind `type` whose file exists (existe(name)); a name that would leave the
 // folder (a separator or "..") is never listed. A kind line that is not a number raises 13.
+// A damaged list raises 321 with the line at fault, rather than losing a template without a
+// word: no header line "***" (an empty file included), a record cut short by the end of the
+// file, or a record whose closing "***" is missing (its further lines hold the next record's
+// kind line and name).
 ListeModeles LitListeEU(const std::vector<std::string>& lignes, int type,
                         const std::function<bool(const std::string&)>& existe);
 

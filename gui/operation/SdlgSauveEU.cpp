@@ -194,7 +194,7 @@ void SdlgSauveEU::OK_Click() {
     std::vector<std::string> lignes;
     if (corvane::FichierExiste(L, 1) >= 1) {
       const auto chemin = rt::NativePath(L);
-      const auto ancien = rt::ReadLines(chemin);
+      const auto ancien = LitLignesListe(chemin);
       std::filesystem::copy_file(chemin, chemin.parent_path() / "EU.BAK",
                                  std::filesystem::copy_options::overwrite_existing);
       lignes = ReecritListeEU(&ancien, Typeu, nom, NomEU, cbDefaut->isChecked());

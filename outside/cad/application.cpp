@@ -1,4 +1,7 @@
 // The application: open documents, the active one, preferences and notifications.
+#include <OSD.hxx>
+#include <Standard_Failure.hxx>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -22,7 +25,29 @@ constexpr int kFirstToggle = 69;
 
 bool SameText(const std::string& a, const std::string& b) { return rt::SameNameIgnoringCase(a, b); }
 
+// Open CASCADE's failures as an internal error with the failure's kind and text.
+bool TranslateFailure(const std::exception_ptr& p, rt::RuntimeError& out) {
+  try {
+    std::rethrow_exception(p);
+  } catch (const Standard_Failure& f) {
+    const char* text = f.GetMessageString();
+    std::string what = f.DynamicType()->Name();
+    if (text && *text) what += std::string(" : ") + text;
+    out = rt::RuntimeError(rt::errInternal, rt::ErrorDescription(rt::errInternal) + " (" + what + ")");
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
+
+void CatchLibraryFailures() {
+  rt::AddErrorTranslator(&TranslateFailure);
+  // Signals become Open CASCADE failures only where nothing else (a sanitizer, a debugger)
+  // already handles them; floating-point traps stay off, as the computations expect NaN.
+  OSD::SetSignal(OSD_SignalMode_SetUnhandled, Standard_False);
+}
 
 int Notify::Connect(std::function<void()> f) {
   handlers_.emplace_back(next_, std::move(f));
@@ -60,7 +85,7 @@ std::shared_ptr<MathTransform> MathUtility::MakeTransform(const std::vector<doub
   return std::make_shared<MathTransform>(v);
 }
 
-Application::Application() = default;
+Application::Application() { rt::AddErrorTranslator(&TranslateFailure); }
 
 Application::~Application() {
   DestroyNotify.Fire();

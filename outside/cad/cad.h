@@ -267,6 +267,7 @@ public:
   // Ours.
   std::weak_ptr<Component> in_component_;
   Feature(ModelDoc* owner, std::string name, std::string type);
+  ~Feature() override;  // releases a deep chain of sub-features without recursion
   std::weak_ptr<Component> component_;        // of a "Reference"
   std::shared_ptr<CoordSysData> coordsys_;    // of a "CoordSys"
   std::shared_ptr<Object> specific_;          // of a "ProfileFeature": its Sketch
@@ -575,6 +576,7 @@ public:
   int untitled_parts_ = 0, untitled_assemblies_ = 0;
   std::shared_ptr<ModelDoc> FindOpen(const std::string& nativePath) const;
   std::shared_ptr<ModelDoc> Load(const std::string& nativePath, int type, std::string& fault);
+  std::vector<std::string> reading_;  // documents being read, outermost first (assemblies in assemblies)
   void Activate(const std::shared_ptr<ModelDoc>& d);
   void Close(std::shared_ptr<ModelDoc> d);
   bool UsedByAnAssembly(const std::shared_ptr<ModelDoc>& d) const;
@@ -611,6 +613,10 @@ std::shared_ptr<PartDoc> NewSamplePart(Application& app, const std::string& name
 
 // The Windows form of a native path ('/' written '\').
 std::string WindowsPath(const std::string& nativePath);
+
+// For the programs' first lines: Open CASCADE failures (and the signals it turns into them)
+// reach the error boundaries as run-time errors (rt::CurrentError) instead of ending the program.
+void CatchLibraryFailures();
 
 }  // namespace cad
 

@@ -103,6 +103,19 @@ std::shared_ptr<Component> Configuration::GetRootComponent() const {
 Feature::Feature(ModelDoc* owner, std::string name, std::string type)
     : owner_(owner), life_(owner->life_), name_(std::move(name)), type_(std::move(type)) {}
 
+Feature::~Feature() {
+  // A chain of sub-features thousands deep would release itself one destructor inside the
+  // other until the stack overflows: the chain is taken apart here, level by level.
+  std::vector<std::shared_ptr<Feature>> pending;
+  pending.swap(subs_);
+  while (!pending.empty()) {
+    std::shared_ptr<Feature> f = std::move(pending.back());
+    pending.pop_back();
+    if (f.use_count() == 1)
+      for (auto& s : f->subs_) pending.push_back(std::move(s));
+  }
+}
+
 ModelDoc* Feature::Owner() const {
   if (!life_ || life_->closed) rt::Raise(rt::errObjectNotSet);
   return owner_;

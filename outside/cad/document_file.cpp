@@ -4,12 +4,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "cad/cad_internal.h"
 #include "cad/drawing_internal.h"
+#include "cad/sqlite_columns.h"
 #include "runtime/errors.h"
+#include "runtime/textfile.h"
 
 namespace cad {
 
@@ -19,6 +23,7 @@ namespace {
 
 constexpr int kApplicationId = 0x41434144;  // "ACAD"
 constexpr int kVersion = 1;
+constexpr const char* kCycle = "assemblage circulaire : ";
 
 struct DbError {
   std::string what;
@@ -89,15 +94,10 @@ public:
     if (rc != SQLITE_DONE) throw DbError{sqlite3_errmsg(db_.get())};
     return false;
   }
-  std::string Text(int c) {
-    const auto* p = sqlite3_column_text(st_, c);
-    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : std::string();
-  }
-  int Int(int c) { return sqlite3_column_int(st_, c); }
-  std::string Blob(int c) {
-    const void* p = sqlite3_column_blob(st_, c);
-    return p ? std::string(static_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : std::string();
-  }
+  std::string Text(int c) { return ColumnText(st_, c); }
+  int Int(int c) { return ColumnInt(st_, c); }
+  std::string Blob(int c) { return ColumnBlob(st_, c); }
+  std::vector<double> Doubles(int c) { return ColumnDoubles(st_, c); }
 
 private:
   Db& db_;
@@ -110,10 +110,23 @@ std::string Doubles(const std::vector<double>& v) {
   return b;
 }
 
-std::vector<double> Doubles(const std::string& b) {
-  std::vector<double> v(b.size() / sizeof(double));
-  if (!v.empty()) std::memcpy(v.data(), b.data(), v.size() * sizeof(double));
-  return v;
+// A component's placement: 16 finite values, a positive scale and a rotation whose rows are
+// unit vectors at right angles (the scale stands apart).
+bool SoundTransform(const std::vector<double>& v) {
+  if (v.size() != 16) return false;
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  try {
+    return Xform::From(v).Orthonormal();
+  } catch (const rt::RuntimeError&) {
+    return false;
+  }
+}
+
+// A stored entity name points at an edge (1), a face (2) or a vertex (3) of the solid.
+bool NamesAnEntity(const Topo& t, int kind, int index) {
+  const size_t count = kind == 1 ? t.edges.size() : kind == 2 ? t.faces.size() : kind == 3 ? t.vertices.size() : 0;
+  return index >= 0 && static_cast<size_t>(index) < count;
 }
 
 const char* kSchema = R"(
@@ -197,8 +210,8 @@ void WriteDocFile(ModelDoc& doc, const std::string& nativePath) {
       Db db(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       WriteTables(db, doc, nativePath);
     }
-    fs::rename(tmp, nativePath, ec);
-    if (ec) throw DbError{ec.message()};
+    // On the disk before it takes the document's name, as every rewrite here.
+    if (!rt::CommitTemporary(tmp, nativePath, ec)) throw DbError{ec.message()};
   } catch (const DbError& e) {
     fs::remove(tmp, ec);
     rt::Raise(rt::errPathFileAccess, "écriture impossible : " + e.what);
@@ -212,6 +225,19 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     fault = "fichier introuvable";
     return nullptr;
   }
+  // An assembly that holds itself, directly or through others, would be read without end.
+  auto& reading = app.reading_;
+  if (const auto at = std::find(reading.begin(), reading.end(), nativePath); at != reading.end()) {
+    fault = kCycle;
+    for (auto it = at; it != reading.end(); ++it) fault += WindowsPath(*it) + " → ";
+    fault += WindowsPath(nativePath);
+    return nullptr;
+  }
+  reading.push_back(nativePath);
+  struct Done {
+    std::vector<std::string>& r;
+    ~Done() { r.pop_back(); }
+  } done{reading};
   try {
     Db db(nativePath, SQLITE_OPEN_READONLY);
     if (db.Int("PRAGMA application_id") != kApplicationId) {
@@ -228,7 +254,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
       Stmt s(db, "SELECT key, value FROM info");
       while (s.Row()) {
         if (s.Text(0) == "type") stored = std::atoi(s.Text(1).c_str());
-        if (s.Text(0) == "view") orientation = Doubles(s.Blob(1));
+        if (s.Text(0) == "view") orientation = s.Doubles(1);
       }
     }
     if (stored != 1 && stored != 2 && stored != 3) {
@@ -243,16 +269,30 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     std::string faults;
     if (stored == 1) {
       auto part = std::make_shared<PartDoc>(&app);
+      // Every part file has its body row; only a part that never had a solid keeps it empty.
       Stmt b(db, "SELECT shape FROM body");
-      if (b.Row()) {
-        const std::string blob = b.Blob(0);
-        if (!blob.empty() && !part->SetSolid(blob, "")) {
-          fault = "corps illisible";
-          return nullptr;
-        }
+      if (!b.Row()) {
+        fault = "corps absent";
+        return nullptr;
+      }
+      const std::string blob = b.Blob(0);
+      if (!blob.empty() && !part->SetSolid(blob, "")) {
+        fault = "corps illisible";
+        return nullptr;
       }
       Stmt n(db, "SELECT kind, idx, name FROM names");
-      while (n.Row()) part->names_.push_back({n.Int(0), n.Int(1), n.Text(2)});
+      while (n.Row()) {
+        const PartDoc::Name name{n.Int(0), n.Int(1), n.Text(2)};
+        if (!part->topo_) {
+          fault = "corps absent (entités nommées sans solide)";
+          return nullptr;
+        }
+        if (!NamesAnEntity(*part->topo_, name.kind, name.index)) {
+          fault = "nom d'entité illisible (" + name.name + ")";
+          return nullptr;
+        }
+        part->names_.push_back(name);
+      }
       doc = part;
     } else if (stored == 3) {
       auto d = std::make_shared<DrawingDoc>(&app);
@@ -274,9 +314,9 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         const fs::path p = fs::path(stored_path).is_absolute() ? fs::path(stored_path)
                                                                : fs::path(nativePath).parent_path() / stored_path;
         k->path_ = NativeOf(p.lexically_normal().string());  // names matched without regard to case
-        k->local_ = Doubles(c.Blob(2));
-        if (k->local_.size() != 16) {
-          fault = "composant illisible";
+        k->local_ = c.Doubles(2);
+        if (!SoundTransform(k->local_)) {
+          fault = "position de composant illisible (" + k->name_ + ")";
           return nullptr;
         }
         k->fixed_ = c.Int(3) != 0;
@@ -287,6 +327,10 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         k->owner_life_ = a->life_;
         std::string why;
         auto sub = app.Load(k->path_, LowerExt(k->path_) == ".sldasm" ? 2 : 1, why);
+        if (!sub && why.rfind(kCycle, 0) == 0) {
+          fault = why;  // the whole chain is refused, not one component
+          return nullptr;
+        }
         if (sub) {
           sub->opened_by_user_ = false;
           k->doc_ = sub;
@@ -303,8 +347,8 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         x->name = s.Text(0);
         const std::string comp = s.Text(1);
         if (!comp.empty()) x->component = a->ComponentByPath(comp);
-        x->local = Doubles(s.Blob(2));
-        x->placed = Doubles(s.Blob(3));
+        x->local = s.Doubles(2);
+        x->placed = s.Doubles(3);
         if (x->local.size() != 9 || x->placed.size() != 9) {
           fault = "système de coordonnées illisible";
           return nullptr;
@@ -326,7 +370,11 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
       doc->features_.push_back(feat);
     }
     Stmt v(db, "SELECT name, orientation FROM views");
-    while (v.Row()) doc->views_.emplace_back(v.Text(0), Doubles(v.Blob(1)));
+    while (v.Row()) {
+      auto o = v.Doubles(1);
+      if (o.size() < 9) throw ColumnFault{"orientation de vue illisible (" + v.Text(0) + ")"};
+      doc->views_.emplace_back(v.Text(0), std::move(o));
+    }
     Stmt p(db, "SELECT name, value FROM properties");
     while (p.Row()) doc->properties_.emplace_back(p.Text(0), p.Text(1));
     if (auto d = std::dynamic_pointer_cast<DrawingDoc>(doc)) d->RebuildFeatures();  // sheets, not stored rows
@@ -340,6 +388,9 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     fault = faults;
     return doc;
   } catch (const DbError& e) {
+    fault = "fichier illisible : " + e.what;
+    return nullptr;
+  } catch (const ColumnFault& e) {
     fault = "fichier illisible : " + e.what;
     return nullptr;
   }

@@ -115,13 +115,18 @@ std::shared_ptr<Feature> Search(const std::vector<std::shared_ptr<Feature>>& fs,
 }
 
 int HighestSketchNumber(const std::vector<std::shared_ptr<Feature>>& fs) {
-  static const std::regex number("Esquisse([0-9]+)");
+  static const std::regex number("Esquisse([0-9]{1,9})");
   int n = 0;
-  for (const auto& f : fs) {
+  // Its own stack: a chain of sub-features may be thousands deep.
+  std::vector<const Feature*> stack;
+  for (const auto& f : fs) stack.push_back(f.get());
+  while (!stack.empty()) {
+    const Feature* f = stack.back();
+    stack.pop_back();
     std::smatch m;
     const std::string name = f->Name();
     if (f->GetTypeName() == "ProfileFeature" && std::regex_match(name, m, number)) n = std::max(n, std::stoi(m[1]));
-    n = std::max(n, HighestSketchNumber(f->subs_));
+    for (const auto& s : f->subs_) stack.push_back(s.get());
   }
   return n;
 }

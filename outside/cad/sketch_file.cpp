@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 
 #include "cad/cad_internal.h"
+#include "cad/sqlite_columns.h"
 #include "runtime/errors.h"
 
 namespace cad {
@@ -21,6 +23,7 @@ CREATE TABLE params(generator TEXT, active INTEGER);
 CREATE TABLE dimensions(pos INTEGER, name TEXT, metres REAL);
 CREATE TABLE configurations(pos INTEGER, name TEXT, vals BLOB);
 )";
+const char* const kTableNames[] = {"subfeatures", "sketches", "sketch_segments", "params", "dimensions", "configurations"};
 
 struct Fault {
   std::string what;
@@ -59,39 +62,46 @@ public:
     if (rc != SQLITE_DONE) throw Fault{sqlite3_errmsg(db_)};
     return false;
   }
-  std::string Text(int c) {
-    const auto* p = sqlite3_column_text(st_, c);
-    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : std::string();
-  }
-  int Int(int c) { return sqlite3_column_int(st_, c); }
-  double Real(int c) { return sqlite3_column_double(st_, c); }
-  std::vector<double> Doubles(int c) {
-    const void* p = sqlite3_column_blob(st_, c);
-    std::vector<double> v(p ? sqlite3_column_bytes(st_, c) / sizeof(double) : 0);
-    if (!v.empty()) std::memcpy(v.data(), p, v.size() * sizeof(double));
-    return v;
-  }
+  std::string Text(int c) { return ColumnText(st_, c); }
+  int Int(int c) { return ColumnInt(st_, c); }
+  double Real(int c) { return ColumnReal(st_, c); }
+  std::vector<double> Doubles(int c) { return ColumnDoubles(st_, c); }
 
 private:
   sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;
 };
 
+// Every feature and sub-feature, parents before their subs, in tree order. The walk keeps its
+// own stack: a chain of sub-features may be thousands deep.
 void ForEachFeature(const std::vector<std::shared_ptr<Feature>>& fs,
                     const std::function<void(const std::shared_ptr<Feature>&)>& f) {
-  for (const auto& x : fs) {
+  std::vector<const std::shared_ptr<Feature>*> stack;
+  for (auto it = fs.rbegin(); it != fs.rend(); ++it) stack.push_back(&*it);
+  while (!stack.empty()) {
+    const std::shared_ptr<Feature>& x = *stack.back();
+    stack.pop_back();
     f(x);
-    ForEachFeature(x->subs_, f);
+    for (auto it = x->subs_.rbegin(); it != x->subs_.rend(); ++it) stack.push_back(&*it);
   }
 }
 
-std::shared_ptr<Feature> FeatureNamed(const std::vector<std::shared_ptr<Feature>>& fs, const std::string& name) {
-  std::shared_ptr<Feature> found;
-  ForEachFeature(fs, [&](const std::shared_ptr<Feature>& f) {
-    if (!found && f->Name() == name) found = f;
-  });
-  return found;
-}
+// Features by name, the first in tree order for a name given twice; built once per read so
+// that each row finds its parent at once.
+class FeatureIndex {
+public:
+  explicit FeatureIndex(const std::vector<std::shared_ptr<Feature>>& fs) {
+    ForEachFeature(fs, [&](const std::shared_ptr<Feature>& f) { Add(f); });
+  }
+  void Add(const std::shared_ptr<Feature>& f) { byName_.emplace(f->Name(), f); }
+  std::shared_ptr<Feature> Find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
+
+private:
+  std::unordered_map<std::string, std::shared_ptr<Feature>> byName_;
+};
 
 std::vector<double> Outline(const std::vector<TextEdge>& edges) {
   std::vector<double> v;
@@ -108,8 +118,9 @@ std::vector<TextEdge> Outline(const std::vector<double>& v) {
   for (size_t i = 0; i + 1 < v.size();) {
     TextEdge e;
     e.spline = v[i] != 0;
-    const size_t n = static_cast<size_t>(v[i + 1]);
-    if (n > v.size() - i - 2) throw Fault{"contour de texte illisible"};
+    const double count = v[i + 1];
+    if (!(count >= 0 && count <= static_cast<double>(v.size() - i - 2))) throw Fault{"contour de texte illisible"};
+    const size_t n = static_cast<size_t>(count);
     e.points.assign(v.begin() + i + 2, v.begin() + i + 2 + n);
     edges.push_back(std::move(e));
     i += 2 + n;
@@ -172,21 +183,32 @@ std::string WriteSketchTables(sqlite3* db, ModelDoc& doc) {
 
 std::string ReadSketchTables(sqlite3* db, ModelDoc& doc) {
   try {
-    if (!HasTable(db, "subfeatures")) return "";
+    // The tables go together: a file has all of them (or, written before sketches were kept,
+    // none); a file with some is damaged and would lose its sketches without a word.
+    int present = 0;
+    std::string missing;
+    for (const char* t : kTableNames) {
+      if (HasTable(db, t)) ++present;
+      else if (missing.empty()) missing = t;
+    }
+    if (present == 0) return "";
+    if (!missing.empty()) return "table " + missing + " absente";
+    FeatureIndex index(doc.features_);
     {
       St s(db, "SELECT parent, name, type FROM subfeatures ORDER BY pos");
       while (s.Row()) {
-        auto parent = FeatureNamed(doc.features_, s.Text(0));
-        if (!parent) return "arbre de fonctions illisible";
+        auto parent = index.Find(s.Text(0));
+        if (!parent) return "arbre de fonctions illisible (" + s.Text(1) + ")";
         auto f = std::make_shared<Feature>(&doc, s.Text(1), s.Text(2));
         f->parent_ = parent.get();
         parent->subs_.push_back(f);
+        index.Add(f);
       }
     }
     {
       St s(db, "SELECT feature, frame FROM sketches");
       while (s.Row()) {
-        auto f = FeatureNamed(doc.features_, s.Text(0));
+        auto f = index.Find(s.Text(0));
         const auto frame = s.Doubles(1);
         if (!f || f->GetTypeName() != "ProfileFeature" || frame.size() != 9) return "esquisse illisible";
         try {
@@ -201,7 +223,7 @@ std::string ReadSketchTables(sqlite3* db, ModelDoc& doc) {
     {
       St s(db, "SELECT feature, type, dir, points, through, text, outline FROM sketch_segments ORDER BY feature, pos");
       while (s.Row()) {
-        auto f = FeatureNamed(doc.features_, s.Text(0));
+        auto f = index.Find(s.Text(0));
         auto sketch = f ? std::dynamic_pointer_cast<Sketch>(f->specific_) : nullptr;
         const auto pts = s.Doubles(3);
         if (!sketch || pts.size() != 15) return "segment d'esquisse illisible";
@@ -235,6 +257,8 @@ std::string ReadSketchTables(sqlite3* db, ModelDoc& doc) {
       }
     }
   } catch (const Fault& f) {
+    return f.what;
+  } catch (const ColumnFault& f) {
     return f.what;
   }
   return "";

@@ -23,6 +23,8 @@ using ui::TrimLine;
 
 bool Number(const std::string& t, double& v) { return rt::ParseNumber(t, v); }
 
+constexpr int kMaxPicture = 16384;
+
 // How far a point given for a face may lie from it (metres).
 constexpr double kOnFace = 1e-6;
 
@@ -274,7 +276,8 @@ bool HostSession::Step(const std::string& raw, int n) {
     if (!host_.RunCommand(rest)) return Fail(n, "command not available: " + rest);
   } else if (verb == "call") {
     double index = 0;
-    if (t.size() != 3 || !Number(t[2], index)) return Fail(n, "call takes a class, an operation and an index");
+    if (t.size() != 3 || !Number(t[2], index) || !(std::fabs(index) < 2147483648.0))
+      return Fail(n, "call takes a class, an operation and an index");
     host_.CallOperation(t[0], t[1], static_cast<long>(index));
   } else if (ui::ScriptedBoxes::Handles(verb)) {
     std::string why;
@@ -287,6 +290,10 @@ bool HostSession::Step(const std::string& raw, int n) {
     if (t.empty()) return Fail(n, "png takes a file");
     double w = 800, h = 600;
     if (t.size() >= 3 && (!Number(t[1], w) || !Number(t[2], h))) return Fail(n, "bad size");
+    // Whole pixels within what a picture can hold (the view renders it in memory).
+    for (double v : {w, h})
+      if (!(v >= 1 && v <= kMaxPicture) || v != std::floor(v))
+        return Fail(n, "picture size outside 1 to " + std::to_string(kMaxPicture) + ": " + rt::CStr(v));
     // Fitted once per document shown, so that successive exports compare.
     if (active != viewed_.lock()) {
       view_->FitAll();

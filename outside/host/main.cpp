@@ -11,6 +11,7 @@
 #include "gui/snapins/SnapIns.h"
 #include "gui/setup/SnapInMip.h"
 #include "treeview/CorvaneTreeView.h"
+#include "cad/cad.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
@@ -18,11 +19,13 @@
 #include "recognition/ClasRfSel.h"
 #include "tools/vekoutil.h"
 #include "simulation/VekSimul.h"
+#include "ui/guarded_application.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
+  cad::CatchLibraryFailures();
   std::string script, logFile;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
@@ -32,7 +35,8 @@ int main(int argc, char** argv) {
     else files.push_back(a);
   }
   if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
+  ui::GuardedApplication qapp(argc, argv, "ARDEL");
+  try {
   ui::InstallFrenchQtTranslations();
   corvane::RegisterCorvaneGUI();
   progcn::RegisterDlgProgCN();
@@ -64,4 +68,9 @@ int main(int argc, char** argv) {
   for (const auto& f : files) h.Open(f);
   w.show();
   return qapp.exec();
+  } catch (...) {
+    // The last line of defence: what no member trapped is reported, not a crash.
+    ui::ReportUncaught("ARDEL");
+    return 1;
+  }
 }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
+#include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -237,19 +240,57 @@ void BindFields(sqlite3_stmt* st, const R& r, int first) {
   }
 }
 
+// Where each member's value stands in a row of `SELECT *`: columns are found by name, so a
+// table whose columns were renamed, dropped or moved is read right or refused, never shifted.
+struct Columns {
+  std::vector<int> fields;  // per member of R::Fields()
+  std::vector<int> extras;  // per extra column
+};
+
 template <class R>
-void ReadFields(sqlite3_stmt* st, R& r, int first, Db& db) {
-  int i = first;
+Columns ColumnsOf(sqlite3_stmt* st, const char* table, const std::vector<std::string>& extras, Db& db) {
+  const int n = sqlite3_column_count(st);
+  auto find = [&](const std::string& name) {
+    for (int c = 0; c < n; ++c)
+      if (const char* x = sqlite3_column_name(st, c); x && name == x) return c;
+    db.Error("colonne " + name + " absente de la table " + table);
+  };
+  Columns cols;
+  for (const auto& f : R::Fields()) cols.fields.push_back(find(f.name));
+  for (const auto& e : extras) cols.extras.push_back(find(e));
+  return cols;
+}
+
+// The value's storage class against the member's kind: text for a String, a number for the
+// others (SQLite would read "douze" as 0 without a word).
+void CheckKind(sqlite3_stmt* st, int c, bool text, const char* table, const char* name, Db& db) {
+  const int t = sqlite3_column_type(st, c);
+  if (text ? (t == SQLITE_TEXT || t == SQLITE_NULL) : (t == SQLITE_INTEGER || t == SQLITE_FLOAT)) return;
+  db.Error(std::string(text ? "texte attendu dans " : "nombre attendu dans ") + table + "." + name);
+}
+
+template <class R>
+void ReadFields(sqlite3_stmt* st, R& r, const Columns& cols, const char* table, Db& db) {
+  size_t k = 0;
   for (const auto& f : R::Fields()) {
+    const int i = cols.fields[k++];
     std::visit(
         [&](auto m) {
           using T = std::decay_t<decltype(r.*m)>;
+          CheckKind(st, i, std::is_same_v<T, String>, table, f.name, db);
           if constexpr (std::is_same_v<T, String>) {
             const auto* t = sqlite3_column_text(st, i);
             r.*m = t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i)) : "";
           } else if constexpr (std::is_same_v<T, Double>) {
             r.*m = sqlite3_column_double(st, i);
           } else {
+            // A whole number only: 2.5 in a count is as wrong as text.
+            if (sqlite3_column_type(st, i) != SQLITE_INTEGER) {
+              const double d = sqlite3_column_double(st, i);
+              if (d != std::trunc(d)) db.Error(std::string("nombre entier attendu dans ") + table + "." + f.name);
+              if (!(d >= std::numeric_limits<T>::min() && d <= std::numeric_limits<T>::max()))
+                db.Error(std::string("valeur hors limites pour ") + f.name);
+            }
             const sqlite3_int64 v = sqlite3_column_int64(st, i);
             if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
               db.Error(std::string("valeur hors limites pour ") + f.name);
@@ -257,7 +298,15 @@ void ReadFields(sqlite3_stmt* st, R& r, int first, Db& db) {
           }
         },
         f.member);
-    ++i;
+  }
+}
+
+// Blob columns: a blob, or nothing (NULL) for an empty one.
+void CheckBlobs(sqlite3_stmt* st, const std::vector<int>& cols, const std::vector<std::string>& names,
+                const char* table, Db& db) {
+  for (size_t k = 0; k < cols.size(); ++k) {
+    const int t = sqlite3_column_type(st, cols[k]);
+    if (t != SQLITE_BLOB && t != SQLITE_NULL) db.Error("données binaires attendues dans " + std::string(table) + "." + names[k]);
   }
 }
 
@@ -303,24 +352,25 @@ void BindExtras(sqlite3_stmt* st, const R& r, int i) {
 }
 
 template <class R>
-bool ReadExtras(sqlite3_stmt* st, R& r, int i) {
-  auto blob = [&](int c) { return sqlite3_column_blob(st, c); };
-  auto size = [&](int c) { return sqlite3_column_bytes(st, c); };
+bool ReadExtras(sqlite3_stmt* st, R& r, const std::vector<int>& col) {
+  // Extra number k stands in column col[k].
+  auto blob = [&](int k) { return sqlite3_column_blob(st, col[k]); };
+  auto size = [&](int k) { return sqlite3_column_bytes(st, col[k]); };
   if constexpr (std::is_same_v<R, ModeleEntite>) {
-    return DecodeLongs(blob(i), size(i), *r.colIDOper) && DecodeStrings(blob(i + 1), size(i + 1), *r.colFace) &&
-           DecodeValues(blob(i + 2), size(i + 2), *r.colProfils);
+    return DecodeLongs(blob(0), size(0), *r.colIDOper) && DecodeStrings(blob(1), size(1), *r.colFace) &&
+           DecodeValues(blob(2), size(2), *r.colProfils);
   } else if constexpr (std::is_same_v<R, ModeleOperation>) {
-    if (!DecodeValues(blob(i), size(i), *r.colTrajet) || !DecodeValues(blob(i + 1), size(i + 1), *r.colTrajet2))
+    if (!DecodeValues(blob(0), size(0), *r.colTrajet) || !DecodeValues(blob(1), size(1), *r.colTrajet2))
       return false;
     for (int k = 0; k < 2; ++k) {
       auto& w = k == 0 ? r.FilTrajet : r.FilTrajet2;
-      if (sqlite3_column_type(st, i + 2 + k) == SQLITE_NULL) continue;
-      w = DecodePath(std::string(static_cast<const char*>(blob(i + 2 + k)), size(i + 2 + k)));
+      if (sqlite3_column_type(st, col[2 + k]) == SQLITE_NULL) continue;
+      w = DecodePath(std::string(static_cast<const char*>(blob(2 + k)), size(2 + k)));
       if (!w) return false;
     }
     return true;
   } else {
-    (void)st, (void)r, (void)i;
+    (void)st, (void)r, (void)col;
     return true;
   }
 }
@@ -342,14 +392,14 @@ void WriteTable(Db& db, const char* table, const rt::Collection<std::shared_ptr<
 template <class R>
 void ReadTable(Db& db, const char* table, rt::Collection<std::shared_ptr<R>>& items) {
   Stmt st(db.Prepare(std::string("SELECT * FROM ") + table + " ORDER BY pos"));
-  const int expected = 1 + static_cast<int>(R::Fields().size() + ExtrasOf<R>().names.size());
-  if (sqlite3_column_count(st.st) != expected) db.Error(std::string("table ") + table + " incomplète");
+  const Extras ex = ExtrasOf<R>();
+  const Columns cols = ColumnsOf<R>(st.st, table, ex.names, db);
   int rc;
   while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
     auto r = std::make_shared<R>();
-    ReadFields(st.st, *r, 1, db);
-    if (!ReadExtras(st.st, *r, 1 + static_cast<int>(R::Fields().size())))
-      db.Error(std::string("données incohérentes dans ") + table);
+    ReadFields(st.st, *r, cols, table, db);
+    CheckBlobs(st.st, cols.extras, ex.names, table, db);
+    if (!ReadExtras(st.st, *r, cols.extras)) db.Error(std::string("données incohérentes dans ") + table);
     items.Add(std::move(r));
   }
   if (rc != SQLITE_DONE) db.Error(sqlite3_errmsg(db.get()));
@@ -374,14 +424,6 @@ bool LooksLikeSqlite(const fs::path& p) {
   char head[16] = {};
   in.read(head, 16);
   return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
-}
-
-void SyncFile(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 // The current phase without the animation's sign (the lowest Long has no opposite: kept).
@@ -449,9 +491,7 @@ void ModeleDocument::Sauver(const std::string& path) {
       WriteTable(db, "composants", *Composants);
       db.Exec("COMMIT");
     }
-    SyncFile(temp);
-    fs::rename(temp, target, ec);
-    if (ec) Fail(rt::errPathFileAccess, "Enregistrement du document impossible (" + ec.message() + ")", path);
+    if (!rt::CommitTemporary(temp, target, ec)) Fail(rt::errPathFileAccess, "Enregistrement du document impossible (" + ec.message() + ")", path);
   } catch (...) {
     fs::remove(temp, ec);
     throw;
@@ -475,9 +515,12 @@ void ModeleDocument::Charger(const std::string& path) {
     }
     if (MetaValue(db, "format") != kFormat) Fail(errBadFileFormat, "Ce fichier n'est pas un document ARDEL", path);
     const std::string version = MetaValue(db, "version");
-    if (version.empty() || version.find_first_not_of("0123456789") != std::string::npos)
+    // Digits only, and few enough to be a number: "99999999999999999999" is not a version.
+    int number = 0;
+    const auto [end, ec] = std::from_chars(version.data(), version.data() + version.size(), number);
+    if (version.empty() || ec != std::errc() || end != version.data() + version.size() || version[0] == '-')
       Fail(errBadFileFormat, "Version de document illisible", path);
-    if (std::stoi(version) > kVersion)
+    if (number > kVersion)
       Fail(errBadFileFormat, "Document d'une version plus récente (" + version + ")", path);
     {
       Stmt st(db.Prepare("PRAGMA quick_check"));
@@ -488,11 +531,13 @@ void ModeleDocument::Charger(const std::string& path) {
     }
     {
       Stmt st(db.Prepare("SELECT * FROM document"));
+      const Columns cols = ColumnsOf<ModeleDocument>(st.st, "document", {"GeomCour"}, db);
       if (sqlite3_step(st.st) != SQLITE_ROW) db.Error("en-tête absent");
-      ReadFields(st.st, loaded, 1, db);
+      ReadFields(st.st, loaded, cols, "document", db);
+      CheckBlobs(st.st, cols.extras, {"GeomCour"}, "document", db);
       // Files saved during an animation hold the negated number.
       loaded.NumPhaseCour = PhasePositive(loaded.NumPhaseCour);
-      const int g = 1 + static_cast<int>(Fields().size());
+      const int g = cols.extras[0];
       if (!DecodeValues(sqlite3_column_blob(st.st, g), sqlite3_column_bytes(st.st, g), *loaded.GeomCour))
         db.Error("géométrie courante incohérente");
     }
@@ -509,6 +554,12 @@ void ModeleDocument::Charger(const std::string& path) {
     };
     for (const auto& [k, n] : counts)
       if (MetaValue(db, k) != std::to_string(n)) db.Error(std::string("nombre d'enregistrements incohérent (") + k + ")");
+    // The current phase is one of the document's phases (0: none chosen yet).
+    if (loaded.NumPhaseCour != 0) {
+      bool found = false;
+      for (const auto& ph : *loaded.Phases) found = found || ph->NumPhase == loaded.NumPhaseCour;
+      if (!found) db.Error("phase courante " + std::to_string(loaded.NumPhaseCour) + " absente");
+    }
   }
 
   // Everything read: take it. The collections are the document's own, so holders of the old

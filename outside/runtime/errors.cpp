@@ -1,6 +1,9 @@
 #include "runtime/errors.h"
 
 #include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace rt {
 
@@ -42,6 +45,7 @@ constexpr Entry kDescriptions[] = {
     {91, "Variable objet ou variable de bloc With non définie"},
     {92, "Boucle For non initialisée"},
     {94, "Utilisation incorrecte de Null"},
+    {321, "Format de fichier incorrect"},
     {380, "Valeur de propriété non valide"},
     {424, "Objet requis"},
     {429, "Un composant ActiveX ne peut pas créer un objet"},
@@ -65,6 +69,58 @@ RuntimeError::RuntimeError(int number) : RuntimeError(number, ErrorDescription(n
 
 void Raise(int number) { throw RuntimeError(number); }
 void Raise(int number, const std::string& description) { throw RuntimeError(number, description); }
+
+namespace {
+std::mutex& TranslatorsLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<ErrorTranslator>& Translators() {
+  static std::vector<ErrorTranslator> t;
+  return t;
+}
+RuntimeError WithText(int number, const char* text) {
+  const std::string what = text ? text : "";
+  return RuntimeError(number, what.empty() ? ErrorDescription(number) : ErrorDescription(number) + " (" + what + ")");
+}
+}  // namespace
+
+void AddErrorTranslator(ErrorTranslator t) {
+  std::lock_guard<std::mutex> lock(TranslatorsLock());
+  for (ErrorTranslator x : Translators())
+    if (x == t) return;
+  Translators().push_back(t);
+}
+
+RuntimeError CurrentError() {
+  const std::exception_ptr p = std::current_exception();
+  if (!p) return RuntimeError(errInternal);
+  try {
+    std::rethrow_exception(p);
+  } catch (const RuntimeError& e) {
+    return e;
+  } catch (const std::bad_alloc&) {
+    return RuntimeError(errOutOfMemory);
+  } catch (const std::out_of_range& e) {
+    return WithText(errOverflow, e.what());
+  } catch (const std::overflow_error& e) {
+    return WithText(errOverflow, e.what());
+  } catch (const std::length_error& e) {
+    return WithText(errOverflow, e.what());
+  } catch (const std::exception& e) {
+    return WithText(errInternal, e.what());
+  } catch (...) {
+  }
+  std::vector<ErrorTranslator> copy;
+  {
+    std::lock_guard<std::mutex> lock(TranslatorsLock());
+    copy = Translators();
+  }
+  RuntimeError out(errInternal);
+  for (ErrorTranslator t : copy)
+    if (t(p, out)) return out;
+  return RuntimeError(errInternal);
+}
 
 double Div(double a, double b) {
   Checked(a);

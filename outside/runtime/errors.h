@@ -4,6 +4,7 @@
 // their own boundary and report it through MsgBox.
 
 #include <cmath>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -15,9 +16,11 @@ namespace rt {
 enum ErrorNumber : int {
   errInvalidCall = 5,      // argument or procedure call not valid (negative square root, ...)
   errOverflow = 6,         // overflow of a conversion or of a computation
+  errOutOfMemory = 7,
   errSubscript = 9,        // index outside a collection or an array
   errDivisionByZero = 11,
   errTypeMismatch = 13,
+  errInternal = 51,
   errBadFileName = 52,
   errFileNotFound = 53,
   errPastEndOfFile = 62,
@@ -25,6 +28,7 @@ enum ErrorNumber : int {
   errPathFileAccess = 75,
   errPathNotFound = 76,
   errObjectNotSet = 91,
+  errBadFileFormat = 321,
   errObjectRequired = 424,
   errNotSupported = 438,
 };
@@ -43,6 +47,17 @@ std::string ErrorDescription(int number);
 
 [[noreturn]] void Raise(int number);
 [[noreturn]] void Raise(int number, const std::string& description);
+
+// The run-time error that the exception being handled stands for; call it inside a catch block
+// (catch (...)). A RuntimeError is itself. A failure of the C++ library becomes the error the
+// original run-time gave for it: memory exhausted 7, a number out of range or a size too large
+// 6, anything else 51 (internal error), its text after the description. Libraries with their
+// own exception types (Open CASCADE) register a translator, so an error boundary written once
+// reports all of them in its own box instead of letting them end the program.
+RuntimeError CurrentError();
+// A translator answers true and fills the error when it knows the exception.
+using ErrorTranslator = bool (*)(const std::exception_ptr&, RuntimeError&);
+void AddErrorTranslator(ErrorTranslator t);  // once per translator: a second call adds nothing
 
 // ---- checked numeric helpers -------------------------------------------------------------
 

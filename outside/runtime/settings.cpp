@@ -1,7 +1,14 @@
 #include "runtime/settings.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -59,35 +66,143 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
-std::vector<Row> Load() {
-  std::vector<Row> rows;
-  const fs::path f = SettingsFile();
-  if (!FileExists(f)) return rows;
-  for (const std::string& line : ReadLines(f)) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-      size_t tab = line.find('\t', start);
-      parts.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    if (parts.size() != 4 || (parts[0] != "1" && parts[0] != "2")) continue;  // not ours
-    rows.push_back({parts[0] == "1" ? 1 : 2, Unescape(parts[1]), Unescape(parts[2]), Unescape(parts[3])});
+// The file as read: every line kept with its bytes, so that lines the store does not own
+// (comments, other tools' lines, a fifth field) are written back exactly as they were. Each
+// line is decoded on its own: one Windows-1252 line does not turn the others' UTF-8 into
+// Windows-1252. The file is read again only when it changed (identity, size or time). File
+// times move in coarse steps, so a copy read within two seconds of the file's time is not
+// trusted: a second write in the same step would look unchanged.
+struct Line {
+  std::string bytes;       // as in the file, without its line end
+  std::optional<Row> row;  // a line of ours
+};
+
+struct Stamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const Stamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
   }
-  return rows;
+};
+
+constexpr time_t kRacySeconds = 2;
+
+struct Cache {
+  std::string path;
+  Stamp stamp;
+  time_t read_at = 0;
+  bool valid = false;
+  std::vector<Line> lines;
+};
+
+std::mutex& StoreLock() {
+  static std::mutex m;
+  return m;
+}
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+std::size_t& Reads() {
+  static std::size_t n = 0;
+  return n;
 }
 
-void Store(const std::vector<Row>& rows) {
+Stamp StampOf(const std::string& path) {
+  Stamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+std::optional<Row> Parse(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = text.find('\t', start);
+    parts.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  if (parts.size() != 4 || (parts[0] != "1" && parts[0] != "2")) return std::nullopt;  // not ours
+  return Row{parts[0] == "1" ? 1 : 2, Unescape(parts[1]), Unescape(parts[2]), Unescape(parts[3])};
+}
+
+std::vector<Line> Split(std::string bytes) {
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  std::vector<Line> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t nl = bytes.find('\n', start);
+    size_t len = (nl == std::string::npos ? bytes.size() : nl) - start;
+    if (len > 0 && bytes[start + len - 1] == '\r') --len;
+    Line l{bytes.substr(start, len), std::nullopt};
+    l.row = Parse(IsValidUtf8(l.bytes) ? l.bytes : Cp1252ToUtf8(l.bytes));
+    lines.push_back(std::move(l));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// The file's lines, read again only when the file changed. Called with the lock held.
+std::vector<Line>& Load() {
+  Cache& c = TheCache();
+  const std::string path = SettingsFile();
+  const Stamp now = StampOf(path);
+  if (c.valid && c.path == path && c.stamp == now && (!now.exists || c.read_at - now.mtime.tv_sec >= kRacySeconds))
+    return c.lines;
+  c.valid = false;
+  c.path = path;
+  c.lines.clear();
+  if (now.exists) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Raise(errPathFileAccess);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    ++Reads();
+    c.lines = Split(ss.str());
+  }
+  c.stamp = now;
+  c.read_at = ::time(nullptr);
+  c.valid = true;
+  return c.lines;
+}
+
+std::string LineOf(const Row& r) {
+  return std::to_string(r.hive) + "\t" + Escape(r.key) + "\t" + Escape(r.name) + "\t" + Escape(r.value);
+}
+
+// Writes the lines back; the cache then holds them as the file now is.
+void Store(std::vector<Line>& lines) {
+  Cache& c = TheCache();
   const fs::path f = SettingsFile();
   std::error_code ec;
   fs::create_directories(f.parent_path(), ec);
-  std::vector<std::string> lines;
-  lines.reserve(rows.size());
-  for (const Row& r : rows)
-    lines.push_back(std::to_string(r.hive) + "\t" + Escape(r.key) + "\t" + Escape(r.name) + "\t" +
-                    Escape(r.value));
-  WriteLines(f, lines, Encoding::Utf8);
+  std::string text;
+  for (const Line& l : lines) {
+    text += l.bytes;
+    text += "\r\n";
+  }
+  try {
+    WriteFileAtomic(f, text);
+  } catch (...) {
+    c.valid = false;  // the file is what it was: read it again next time
+    throw;
+  }
+  c.stamp = StampOf(f.string());
+  c.read_at = ::time(nullptr);
+  c.path = f.string();
+  c.valid = true;
 }
 
 bool Match(const Row& r, int hive, const std::string& key, const std::string& name) {
@@ -117,29 +232,55 @@ std::string UserFolder() {
 
 std::optional<std::string> ReadSetting(int hive, const std::string& key, const std::string& name) {
   CheckHive(hive);
-  for (const Row& r : Load())
-    if (Match(r, hive, key, name)) return r.value;
+  std::lock_guard<std::mutex> lock(StoreLock());
+  for (const Line& l : Load())
+    if (l.row && Match(*l.row, hive, key, name)) return l.row->value;
   return std::nullopt;
 }
 
 void WriteSetting(int hive, const std::string& key, const std::string& name, const std::string& value) {
   CheckHive(hive);
-  std::vector<Row> rows = Load();
-  for (Row& r : rows)
-    if (Match(r, hive, key, name)) {
-      r.value = value;
-      Store(rows);
-      return;
+  std::lock_guard<std::mutex> lock(StoreLock());
+  std::vector<Line>& lines = Load();
+  Line* found = nullptr;
+  for (Line& l : lines)
+    if (!found && l.row && Match(*l.row, hive, key, name)) found = &l;
+  const Row row{hive, found ? found->row->key : key, found ? found->row->name : name, value};
+  if (found) {
+    if (found->row->value == value) return;  // nothing to change
+    const Line before = *found;
+    *found = Line{LineOf(row), row};
+    try {
+      Store(lines);
+    } catch (...) {
+      *found = before;
+      throw;
     }
-  rows.push_back({hive, key, name, value});
-  Store(rows);
+  } else {
+    lines.push_back(Line{LineOf(row), row});
+    try {
+      Store(lines);
+    } catch (...) {
+      lines.pop_back();
+      throw;
+    }
+  }
 }
 
 void DeleteSetting(int hive, const std::string& key, const std::string& name) {
   CheckHive(hive);
-  std::vector<Row> rows = Load();
-  std::erase_if(rows, [&](const Row& r) { return Match(r, hive, key, name); });
-  Store(rows);
+  std::lock_guard<std::mutex> lock(StoreLock());
+  std::vector<Line> lines = Load();
+  const size_t before = lines.size();
+  std::erase_if(lines, [&](const Line& l) { return l.row && Match(*l.row, hive, key, name); });
+  if (lines.size() == before) return;
+  Store(lines);
+  TheCache().lines = std::move(lines);
+}
+
+std::size_t SettingsFileReads() {
+  std::lock_guard<std::mutex> lock(StoreLock());
+  return Reads();
 }
 
 std::string ReadRegString(int hive, const std::string& key, const std::string& name) {

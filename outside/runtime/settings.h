@@ -6,6 +6,7 @@
 // ($XDG_CONFIG_HOME or ~/.config, then "ardel/registre.txt"), so both hives are writable
 // without administrator rights.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,10 @@ void DeleteSetting(int hive, const std::string& key, const std::string& name);
 // key or value, a value over 255 characters, or any failure (nothing is reported). The text
 // ends at its first zero character, as the original's fixed buffer gave it.
 std::string ReadRegString(int hive, const std::string& key, const std::string& name);
+
+// The file is kept as read and read again only when it changed on the disk; lines the store does
+// not own are written back as they were. How many times the file was read (tests check it).
+std::size_t SettingsFileReads();
 
 // The user's own folder of the program, the one that holds the settings store: what a session
 // writes for itself (temporary documents) goes there, never into the installation folder.

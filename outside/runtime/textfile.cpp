@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "runtime/errors.h"
@@ -143,6 +144,35 @@ std::vector<std::string> ReadLines(const fs::path& path) {
   return lines;
 }
 
+bool SyncFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool SyncFolder(const fs::path& folder) {
+  const fs::path f = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool CommitTemporary(const fs::path& temp, const fs::path& target, std::error_code& ec) {
+  ec.clear();
+  if (!SyncFile(temp)) {
+    ec = std::error_code(errno ? errno : EIO, std::generic_category());
+    return false;
+  }
+  fs::rename(temp, target, ec);
+  if (ec) return false;
+  SyncFolder(target.parent_path());  // the new name is written; a failure here loses nothing yet
+  return true;
+}
+
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   const fs::path temp = TempBeside(path);
   {
@@ -157,8 +187,7 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     }
   }
   std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
+  if (!CommitTemporary(temp, path, ec)) {
     fs::remove(temp, ec);
     Raise(errPathFileAccess);
   }
@@ -226,8 +255,7 @@ void TextWriter::Close() {
     Raise(errPathFileAccess);
   }
   if (atomic_) {
-    fs::rename(temp_, target_, ec);
-    if (ec) {
+    if (!CommitTemporary(temp_, target_, ec)) {
       fs::remove(temp_, ec);
       Raise(errPathFileAccess);
     }

@@ -76,7 +76,17 @@ bool FolderExists(const std::filesystem::path& path);  // an existing folder
 // hidden nor a system file (on this platform, hidden means a name that starts with '.').
 bool FindNormalFile(const std::filesystem::path& path);
 
-// Writes bytes through a temporary file in the same folder renamed over the target.
+// Writes bytes through a temporary file in the same folder renamed over the target. The
+// temporary file reaches the disk before the rename and the folder after it, so a power cut
+// leaves the old file or the new one, never an empty one.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Flushes a file's content (false when it cannot be opened or synced).
+bool SyncFile(const std::filesystem::path& path);
+// Flushes a folder's entries: a rename in it is on the disk once this returns true.
+bool SyncFolder(const std::filesystem::path& folder);
+// Renames a written temporary file over its target as the atomic writers do: the file synced
+// first, the folder after. False (errno kept in ec) when the rename fails.
+bool CommitTemporary(const std::filesystem::path& temp, const std::filesystem::path& target, std::error_code& ec);
 
 }  // namespace rt

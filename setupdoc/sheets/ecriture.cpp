@@ -259,7 +259,9 @@ BilanEcriture EcrireDocument(MirelEtat& etat, const std::string& fondPage, Forme
     forme->PomperMessages();
     forme->Libre();
     etat.TraceEnCours = false;
-  } catch (const rt::RuntimeError& e) {
+  } catch (...) {
+    // Whatever failed (the document's reader, the C++ library, Open CASCADE) ends the step in its box.
+    const rt::RuntimeError e = rt::CurrentError();
     etat.TraceEnCours = false;
     forme->Libre();
     RemettreEntete(etat, entete);

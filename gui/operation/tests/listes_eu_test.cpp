@@ -2,7 +2,11 @@
 // shipped lists themselves.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "gui/operation/ListesEU.h"
@@ -195,4 +199,77 @@ TEST(ListesLivrees, TemplateSpeedsAndFeedsFollowVcAndFz) {
     EXPECT_EQ(op.Vf, attendus[i - 1].Vf) << op.NomOper;
     EXPECT_EQ(d.Outils->Item(op.NumOutil)->Fb, op.Fb) << op.NomOper;
   }
+}
+
+namespace {
+
+// The description of the error f raises ("" when none).
+std::string Faute(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    return std::to_string(e.Number) + " " + e.Description;
+  }
+  return "";
+}
+
+}  // namespace
+
+// The list file read with any line ends; another encoding is refused rather than read as a
+// list without templates.
+TEST(LitLignesListe, EveryLineEndAndRefusedEncodings) {
+  const fs::path dir = fs::temp_directory_path() / ("ardel_eu_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto ecrit = [&](const std::string& nom, const std::string& octets) {
+    std::ofstream(dir / nom, std::ios::binary) << octets;
+    return dir / nom;
+  };
+  const std::vector<std::string> attendu = {"***", "3", "Poche", "Pièce", "Defaut", "***"};
+  for (const char* fin : {"\r\n", "\n", "\r"}) {
+    std::string t;
+    for (const auto& l : attendu) t += l + fin;
+    EXPECT_EQ(LitLignesListe(ecrit("EU.LST", t)), attendu) << (fin[0] == '\r' && fin[1] ? "CR LF" : fin[0] == '\r' ? "CR" : "LF");
+  }
+  // Mixed ends, Windows-1252 text and no final line end.
+  EXPECT_EQ(LitLignesListe(ecrit("EU.LST", "***\r3\nPoche\r\nPi\xE8" "ce\r\n\r\n***")),
+            (std::vector<std::string>{"***", "3", "Poche", "Pièce", "", "***"}));
+  EXPECT_TRUE(LitLignesListe(ecrit("EU.LST", "")).empty());
+  const std::string utf16("\xFF\xFE*\0*\0*\0\r\0\n\0", 12);
+  EXPECT_EQ(Faute([&] { LitLignesListe(ecrit("EU.LST", utf16)); }),
+            "321 EU.LST : encodage UTF-16 ou UTF-32 non pris en charge");
+  EXPECT_EQ(Faute([&] { LitLignesListe(ecrit("EU.LST", std::string("***\r\n3\0\r\n", 8))); }),
+            "321 EU.LST : caractère nul (encodage non pris en charge)");
+  fs::remove_all(dir);
+}
+
+// A damaged list is reported with the line at fault instead of losing templates without a word.
+TEST(LitListeEU, DamagedListsAreReported) {
+  const auto tous = [](const std::string&) { return true; };
+  struct Cas {
+    std::vector<std::string> lignes;
+    std::string faute;
+  } cas[] = {
+      {{}, "321 EU.LST : fichier vide"},
+      {{"3", "A", "a", "", "*"}, "321 EU.LST : en-tête sans ligne ***"},
+      // The first record's "***" was lost: the second record would be read as its further lines.
+      {{"***", "3", "A", "a", "", "3", "B", "b", "Defaut", "***"},
+       "321 EU.LST : ligne 2 : enregistrement A sans *** de fin (l'enregistrement suivant y est pris)"},
+      {{"***", "3", "A", "a", "", "***", "6", "C", "c"}, "321 EU.LST : ligne 7 : enregistrement C sans *** de fin"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(Faute([&] { LitListeEU(c.lignes, 3, tous); }), c.faute);
+  // Further lines that start no record are the format's own: read as before.
+  const ListeModeles m = LitListeEU({"***", "3", "A", "a", "", "note", "libre", "***", "3", "B", "b", "Defaut", "***"}, 3, tous);
+  ASSERT_EQ(m.entrees.size(), 2u);
+  EXPECT_EQ(m.entrees[1].nom, "B");
+  EXPECT_EQ(m.entrees[1].lignesAvant, 9);
+  EXPECT_EQ(m.defaut, 1);
+}
+
+// An empty list file gets its header back when a template is saved, so the new record is not
+// read as the header.
+TEST(ReecritListeEU, AnEmptyListGetsItsHeader) {
+  const std::vector<std::string> vide;
+  const auto l = ReecritListeEU(&vide, 3, "Poche", "d", true);
+  EXPECT_EQ(l, (std::vector<std::string>{"***", "3", "Poche", "d", "Defaut", "***"}));
+  EXPECT_EQ(LitListeEU(l, 3, [](const std::string&) { return true; }).entrees.size(), 1u);
 }

@@ -30,6 +30,12 @@ TEST_F(HostTest, SessionStepThatDoesNotHappenFailsWithItsLine) {
       {"dialog a=1 button OK\nopen essai.SLDASM\n", 1},  // never shown
       {"answer Peut-etre\n", 1},
       {"open essai.SLDASM\ntransform Plaque-1 1 0 0\n", 2},
+      // Picture sizes a picture cannot have.
+      {"open essai.SLDASM\npng a.png 2147483648 480\n", 2},
+      {"open essai.SLDASM\npng a.png 640 0\n", 2},
+      {"open essai.SLDASM\npng a.png 16385 480\n", 2},
+      {"open essai.SLDASM\npng a.png 640 -1e308\n", 2},
+      {"open essai.SLDASM\npng a.png 640.5 480\n", 2},
   };
   for (const auto& c : cases) {
     NewHost();

@@ -100,6 +100,7 @@ protected:
     d.NumPhaseCour = 7;  // the file holds the current phase positive (a negated one: below)
     for (int i = 0; i < 2; ++i) {
       auto ph = std::make_shared<ModelePhase>(); Fill(*ph, 10 + i); d.Phases->Add(ph);
+      if (i == 0) ph->NumPhase = 7;  // the current phase is one of the document's
       auto og = std::make_shared<ModeleOrigine>(); Fill(*og, 20 + i); d.Origines->Add(og);
       auto eu = std::make_shared<ModeleEntite>(); Fill(*eu, 30 + i);
       eu->colIDOper->Add(7 + i); eu->colIDOper->Add(-3);
@@ -320,6 +321,7 @@ TEST_F(DocumentFile, CurrentPhaseStoredPositive) {
     ModeleDocument d;
     FillDocument(d);
     d.NumPhaseCour = c.memoire;
+    if (c.fichier != 0) d.Phases->Item(2)->NumPhase = c.fichier;
     d.Sauver(File("phase.ardel"));
     EXPECT_EQ(d.NumPhaseCour, c.memoire);  // the open document keeps its mark
     EXPECT_EQ(colonne("phase.ardel"), c.fichier);
@@ -330,9 +332,89 @@ TEST_F(DocumentFile, CurrentPhaseStoredPositive) {
   // An older file holding the negated number.
   sqlite3* db = nullptr;
   sqlite3_open(File("phase.ardel").c_str(), &db);
-  sqlite3_exec(db, "UPDATE document SET NumPhaseCour = -4", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "UPDATE document SET NumPhaseCour = -4; UPDATE phases SET NumPhase = 4 WHERE pos = 2", nullptr,
+               nullptr, nullptr);
   sqlite3_close(db);
   ModeleDocument e;
   e.Charger(File("phase.ardel"));
   EXPECT_EQ(e.NumPhaseCour, 4);
+}
+
+namespace {
+
+void Sql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+// SQLite reads text as 0 where a number is asked for, and `SELECT *` hands columns over by
+// position: a damaged document is refused with the table and column at fault, never loaded with
+// made-up values.
+TEST_F(DocumentFile, DamagedValuesAndColumnsAreRefusedByName) {
+  ModeleDocument good;
+  FillDocument(good);
+  good.Sauver(File("good.ardel"));
+  struct Case {
+    const char* file;
+    const char* sql;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"version.ardel", "UPDATE ardel_meta SET value = '99999999999999999999' WHERE key = 'version'",
+       "Version de document illisible"},
+      {"version_signe.ardel", "UPDATE ardel_meta SET value = '-1' WHERE key = 'version'", "Version de document illisible"},
+      {"adapt.ardel", "UPDATE outils SET AdaptD1 = 'douze' WHERE pos = 2", "nombre attendu dans outils.AdaptD1"},
+      {"arrosage.ardel", "UPDATE operations SET Arrosage = 'abc'", "nombre attendu dans operations.Arrosage"},
+      {"demi.ardel", "UPDATE operations SET Arrosage = 2.5", "nombre entier attendu dans operations.Arrosage"},
+      {"enorme.ardel", "UPDATE outils SET Arrosage = 1e12", "valeur hors limites pour Arrosage"},
+      {"renomme.ardel", "ALTER TABLE outils RENAME COLUMN AdaptD1 TO AdaptD9", "colonne AdaptD1 absente de la table outils"},
+      {"sans_geometrie.ardel", "ALTER TABLE document DROP COLUMN GeomCour", "colonne GeomCour absente de la table document"},
+      {"phase.ardel", "UPDATE document SET NumPhaseCour = 999", "phase courante 999 absente"},
+      {"trajet.ardel", "UPDATE operations SET colTrajet = 'abc'", "données binaires attendues dans operations.colTrajet"},
+      {"texte.ardel", "UPDATE phases SET NumProg = x'01'", "texte attendu dans phases.NumProg"},
+  };
+  for (const Case& c : cases) {
+    fs::copy_file(File("good.ardel"), File(c.file));
+    Sql(File(c.file), c.sql);
+    ModeleDocument d;
+    try {
+      d.Charger(File(c.file));
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number, 321) << c.file << ": " << e.Description;
+      EXPECT_NE(e.Description.find(c.fault), std::string::npos) << c.file << ": " << e.Description;
+      EXPECT_NE(e.Description.find(c.file), std::string::npos) << c.file << ": " << e.Description;
+    }
+    EXPECT_EQ(d.Phases->Count(), 0) << c.file;
+  }
+}
+
+// Columns found by name: a table whose columns stand in another order reads the same values.
+TEST_F(DocumentFile, ColumnsInAnotherOrderReadTheSameValues) {
+  ModeleDocument d;
+  FillDocument(d);
+  d.Sauver(File("ordre.ardel"));
+  std::vector<std::string> names;
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(File("ordre.ardel").c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('outils')", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  ASSERT_GT(names.size(), 10u);
+  std::string list;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) list += (list.empty() ? "\"" : ", \"") + *it + "\"";
+  Sql(File("ordre.ardel"), "CREATE TABLE t AS SELECT " + list + " FROM outils; DROP TABLE outils; ALTER TABLE t RENAME TO outils");
+  ModeleDocument e;
+  e.Charger(File("ordre.ardel"));
+  ExpectSameRecords(*d.Outils, *e.Outils);
 }

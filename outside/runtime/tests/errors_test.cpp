@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
@@ -82,4 +85,52 @@ TEST(MsgBoxService, RecorderRestoresPreviousHandler) {
   MsgBox("b");
   ASSERT_EQ(outer.Count(), 1u);
   EXPECT_EQ(outer.Last().text, "b");
+}
+
+namespace {
+struct LibraryFailure {
+  const char* text;
+};
+bool TranslateLibraryFailure(const std::exception_ptr& p, RuntimeError& out) {
+  try {
+    std::rethrow_exception(p);
+  } catch (const LibraryFailure& f) {
+    out = RuntimeError(errInternal, std::string("bibliothèque : ") + f.text);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+RuntimeError Caught(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (...) {
+    return CurrentError();
+  }
+  return RuntimeError(0, "");
+}
+}  // namespace
+
+// What an error boundary reports for each kind of exception it may meet.
+TEST(Errors, CurrentErrorNamesEveryExceptionAsARuntimeError) {
+  AddErrorTranslator(&TranslateLibraryFailure);
+  AddErrorTranslator(&TranslateLibraryFailure);  // once is enough
+  struct Case {
+    const char* what;
+    std::function<void()> f;
+    int number;
+    std::string description;
+  } cases[] = {
+      {"runtime error", [] { Raise(53, "Fichier introuvable : a.txt"); }, 53, "Fichier introuvable : a.txt"},
+      {"stoi", [] { (void)std::stoi("99999999999999999999"); }, 6, "Dépassement de capacité (stoi)"},
+      {"memory", [] { throw std::bad_alloc(); }, 7, "Mémoire insuffisante"},
+      {"logic", [] { throw std::logic_error("état"); }, 51, "Erreur interne (état)"},
+      {"library", [] { throw LibraryFailure{"face"}; }, 51, "bibliothèque : face"},
+      {"anything", [] { throw 3; }, 51, "Erreur interne"},
+  };
+  for (const auto& c : cases) {
+    const RuntimeError e = Caught(c.f);
+    EXPECT_EQ(e.Number, c.number) << c.what;
+    EXPECT_EQ(e.Description, c.description) << c.what;
+  }
 }

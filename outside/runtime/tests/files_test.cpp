@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,57 @@ TEST_F(TempDir, SettingsStoreKeepsValuesPerHiveAndKey) {
   DeleteSetting(2, key, "Simulation");
   EXPECT_FALSE(ReadSetting(2, key, "Simulation"));
   EXPECT_EQ(ReadSetting(1, key, "Simulation").value(), "tab\there");
+  SetSettingsFile("");
+}
+
+// Lines the store does not own stay as they were, byte for byte; each line is decoded on its
+// own, so one Windows-1252 line leaves the UTF-8 of the others as it is.
+TEST_F(TempDir, SettingsRewriteKeepsForeignLinesAndEachLinesEncoding) {
+  const fs::path file = root / "registre.txt";
+  const std::string foreign[] = {
+      "# réglages de l'atelier",                            // a comment (UTF-8)
+      "3\tSoftware\\Autre\tNom\tvaleur",                  // another hive
+      "1\tSoftware\\CORVANE\tA\tB\tcinquième champ",       // a fifth field
+      "2\tSoftware\\Vieux\tChemin\tC:\\Pi\xE8" "ce.sldprt",  // Windows-1252
+      "",
+  };
+  std::string text;
+  for (const auto& l : foreign) text += l + "\r\n";
+  text += "1\tSoftware\\CORVANE\tDernier\t/home/u/Pièce 1.sldprt\r\n";
+  {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  SetSettingsFile(file.string());
+  EXPECT_EQ(ReadSetting(1, "Software\\CORVANE", "Dernier").value(), "/home/u/Pièce 1.sldprt");
+  EXPECT_EQ(ReadSetting(2, "Software\\Vieux", "Chemin").value(), "C:\\Pièce.sldprt");
+  WriteSetting(1, "Software\\CORVANE", "Nouveau", "é");
+  WriteSetting(1, "Software\\CORVANE", "Dernier", "/home/u/Pièce 2.sldprt");
+  std::string expected;
+  for (const auto& l : foreign) expected += l + "\r\n";
+  expected += "1\tSoftware\\CORVANE\tDernier\t/home/u/Pièce 2.sldprt\r\n";
+  expected += "1\tSoftware\\CORVANE\tNouveau\t\xC3\xA9\r\n";
+  EXPECT_EQ(Bytes(file), expected);
+  DeleteSetting(1, "Software\\CORVANE", "Nouveau");
+  EXPECT_EQ(Bytes(file), expected.substr(0, expected.size() - std::string("1\tSoftware\\CORVANE\tNouveau\t\xC3\xA9\r\n").size()));
+  SetSettingsFile("");
+}
+
+// Reading settings reads the file once per change of the file, not once per value.
+TEST_F(TempDir, SettingsFileReadOncePerChange) {
+  const fs::path file = root / "registre.txt";
+  auto write = [&](const std::string& value, int hoursAgo) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "1\tK\tN\t" << value << "\r\n";
+    // A time well in the past: a copy read now can be trusted (see the store's racy window).
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+  };
+  write("un", 2);
+  SetSettingsFile(file.string());
+  const std::size_t before = SettingsFileReads();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ReadSetting(1, "K", "N").value(), "un");
+  EXPECT_EQ(SettingsFileReads() - before, 1u);
+  write("deux", 3);  // same size, another time
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ReadSetting(1, "K", "N").value(), "deux");
+  EXPECT_EQ(SettingsFileReads() - before, 2u);
   SetSettingsFile("");
 }
 

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes fuzz/corpus/: one small damaged file per fault the readers must refuse (and a few
+whole files they must load), from the example documents. Run it again only to change the
+corpus; the files are committed and corpus/attendu.txt says what each reader must answer."""
+import os
+import shutil
+import sqlite3
+import struct
+import sys
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+examples = os.path.join(root, "examples")
+out = os.path.join(root, "fuzz", "corpus")
+expected = []
+
+
+def small(path):
+    """Smallest pages: the corpus stays small and the readers see the same tables."""
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA page_size = 1024")
+    db.execute("VACUUM")
+    db.close()
+
+
+def copy(example, name, sql=None):
+    path = os.path.join(out, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    shutil.copyfile(os.path.join(examples, example), path)
+    db = sqlite3.connect(path)
+    if sql:
+        db.executescript(sql)
+    db.commit()
+    db.close()
+    small(path)
+    return path
+
+
+def expect(reader, name, outcome, text):
+    expected.append("\t".join([reader, name, outcome, text]))
+
+
+def blob(values):
+    return "x'" + struct.pack("<%dd" % len(values), *values).hex() + "'"
+
+
+# ---- CAD parts -----------------------------------------------------------------------------
+copy("Plaque.sldprt", "cad/entiere.sldprt")
+expect("piece", "cad/entiere.sldprt", "charge", "solide, 20 noms")
+copy("Plaque.sldprt", "cad/sans_corps.sldprt", "DELETE FROM body")
+expect("piece", "cad/sans_corps.sldprt", "refus", "corps absent")
+copy("Plaque.sldprt", "cad/corps_vide.sldprt", "UPDATE body SET shape = x''")
+expect("piece", "cad/corps_vide.sldprt", "refus", "entités nommées sans solide")
+copy("Plaque.sldprt", "cad/sans_sous_fonctions.sldprt", "DROP TABLE subfeatures")
+expect("piece", "cad/sans_sous_fonctions.sldprt", "refus", "table subfeatures absente")
+copy("Plaque.sldprt", "cad/indice_texte.sldprt", "UPDATE names SET idx = 'douze' WHERE rowid = 4")
+expect("piece", "cad/indice_texte.sldprt", "refus", "nombre entier attendu (idx)")
+copy("Plaque.sldprt", "cad/nom_hors_solide.sldprt", "INSERT INTO names VALUES(2, 100000, 'Loin')")
+expect("piece", "cad/nom_hors_solide.sldprt", "refus", "nom d'entité illisible (Loin)")
+copy("Plaque.sldprt", "cad/segment_tronque.sldprt", "UPDATE sketch_segments SET points = substr(points, 1, 13)")
+expect("piece", "cad/segment_tronque.sldprt", "refus", "suite de nombres tronquée (points)")
+copy("Plaque.sldprt", "cad/contour_texte.sldprt",
+     "UPDATE sketch_segments SET outline = %s WHERE rowid = 1" % blob([0, 1e300, 1, 2]))
+expect("piece", "cad/contour_texte.sldprt", "refus", "contour de texte illisible")
+# A chain of 3,000 sub-features, each under the one before: loaded whole.
+copy("Plaque.sldprt", "cad/chaine_profonde.sldprt",
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+     "INSERT INTO subfeatures SELECT 100 + i, CASE i WHEN 1 THEN 'Perçage2' ELSE 'F' || (i - 1) END, "
+     "'F' || i, 'Chaine' FROM n")
+expect("piece", "cad/chaine_profonde.sldprt", "charge", "3001 sous-fonctions, 15 segments")
+
+# ---- CAD assemblies (beside the part they hold) --------------------------------------------
+copy("Brut_Plaque.sldprt", "cad/Brut_Plaque.sldprt")
+copy("exemple.SLDASM", "cad/soi.SLDASM",
+     "DELETE FROM components WHERE name <> 'Brut_Plaque-1'; UPDATE components SET path = 'soi.SLDASM'")
+expect("assemblage", "cad/soi.SLDASM", "refus", "assemblage circulaire")
+copy("exemple.SLDASM", "cad/cycle_a.SLDASM",
+     "DELETE FROM components WHERE name <> 'Brut_Plaque-1'; UPDATE components SET path = 'cycle_b.SLDASM'")
+copy("exemple.SLDASM", "cad/cycle_b.SLDASM",
+     "DELETE FROM components WHERE name <> 'Brut_Plaque-1'; UPDATE components SET path = 'cycle_a.SLDASM'")
+expect("assemblage", "cad/cycle_a.SLDASM", "refus", "cycle_a.SLDASM → ")
+expect("assemblage", "cad/cycle_b.SLDASM", "refus", "cycle_b.SLDASM → ")
+nan = "x'" + "ff" * 128 + "'"
+copy("exemple.SLDASM", "cad/position_nan.SLDASM",
+     "DELETE FROM components WHERE name <> 'Brut_Plaque-1'; UPDATE components SET xform = " + nan)
+expect("assemblage", "cad/position_nan.SLDASM", "refus", "position de composant illisible (Brut_Plaque-1)")
+copy("exemple.SLDASM", "cad/position_zero.SLDASM",
+     "DELETE FROM components WHERE name <> 'Brut_Plaque-1'; UPDATE components SET xform = zeroblob(128)")
+expect("assemblage", "cad/position_zero.SLDASM", "refus", "position de composant illisible (Brut_Plaque-1)")
+copy("exemple.SLDASM", "cad/assemblage.SLDASM",
+     "DELETE FROM components WHERE name <> 'Brut_Plaque-1'; DELETE FROM coordsys WHERE component <> ''")
+expect("assemblage", "cad/assemblage.SLDASM", "charge", "1 composants")
+
+# ---- CAM documents -------------------------------------------------------------------------
+# Toolpaths are dropped from the copies: the files stay small and nothing else changes.
+light = "UPDATE operations SET colTrajet = NULL, colTrajet2 = NULL, FilTrajet = NULL, FilTrajet2 = NULL;"
+copy("exemple.ardel", "cam/entier.ardel", light)
+expect("document", "cam/entier.ardel", "charge", "1 phases")
+copy("exemple.ardel", "cam/version_enorme.ardel",
+     light + "UPDATE ardel_meta SET value = '99999999999999999999' WHERE key = 'version'")
+expect("document", "cam/version_enorme.ardel", "refus", "Version de document illisible")
+copy("exemple.ardel", "cam/adapt_texte.ardel", light + "UPDATE outils SET AdaptD1 = 'douze'")
+expect("document", "cam/adapt_texte.ardel", "refus", "nombre attendu dans outils.AdaptD1")
+copy("exemple.ardel", "cam/arrosage_texte.ardel", light + "UPDATE operations SET Arrosage = 'abc'")
+expect("document", "cam/arrosage_texte.ardel", "refus", "nombre attendu dans operations.Arrosage")
+copy("exemple.ardel", "cam/colonne_renommee.ardel", light + "ALTER TABLE outils RENAME COLUMN AdaptD1 TO Adapt")
+expect("document", "cam/colonne_renommee.ardel", "refus", "colonne AdaptD1 absente de la table outils")
+copy("exemple.ardel", "cam/phase_absente.ardel", light + "UPDATE document SET NumPhaseCour = 999")
+expect("document", "cam/phase_absente.ardel", "refus", "phase courante 999 absente")
+# The columns of a table in the opposite order: read by name, the same document.
+path = copy("exemple.ardel", "cam/colonnes_inversees.ardel", light)
+db = sqlite3.connect(path)
+cols = [r[1] for r in db.execute("PRAGMA table_info(outils)")]
+db.executescript("CREATE TABLE t AS SELECT %s FROM outils; DROP TABLE outils; ALTER TABLE t RENAME TO outils;"
+                 % ", ".join('"%s"' % c for c in reversed(cols)))
+db.close()
+small(path)
+expect("document", "cam/colonnes_inversees.ardel", "charge", "outils")
+
+# ---- settings store ------------------------------------------------------------------------
+os.makedirs(os.path.join(out, "registre"), exist_ok=True)
+with open(os.path.join(out, "registre", "mixte.txt"), "wb") as f:
+    f.write("# réglages de l'atelier\r\n".encode("utf-8"))
+    f.write(b"3\tSoftware\\Autre\tNom\tvaleur\r\n")
+    f.write(b"1\tSoftware\\CORVANE\\ARDEL_SW\\Settings\tA\tB\tcinq\r\n")
+    f.write(b"2\tSoftware\\Vieux\tChemin\tC:\\Pi\xe8ce.sldprt\r\n")
+    f.write("1\tSoftware\\CORVANE\\ARDEL_SW\\Settings\tDernier\t/home/u/Pièce 1.sldprt\n".encode("utf-8"))
+expect("registre", "registre/mixte.txt", "charge", "Dernier = /home/u/Pièce 1.sldprt")
+
+# ---- entity-template lists -----------------------------------------------------------------
+good = ["***", "3", "Poche", "Poche standard", "Defaut", "***", "6", "Trou", "Trou", "", "***"]
+
+
+def eu(folder, data):
+    os.makedirs(os.path.join(out, "eu", folder), exist_ok=True)
+    with open(os.path.join(out, "eu", folder, "EU.LST"), "wb") as f:
+        f.write(data)
+    return "eu/%s/EU.LST" % folder
+
+
+expect("liste-eu", eu("cr", "\r".join(good).encode("utf-8") + b"\r"), "charge", "2 modèles")
+expect("liste-eu", eu("utf16", "\r\n".join(good).encode("utf-16")), "refus", "encodage UTF-16")
+expect("liste-eu", eu("vide", b""), "refus", "fichier vide")
+broken = good[:5] + good[6:]  # the first record's "***" lost
+expect("liste-eu", eu("sans_fin", "\r\n".join(broken).encode("utf-8") + b"\r\n"), "refus", "sans *** de fin")
+
+with open(os.path.join(out, "attendu.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("# reader\tfile\toutcome (charge: loaded whole, refus: refused)\ttext of the message\n")
+    f.write("\n".join(expected) + "\n")
+print("%d files" % len(expected), file=sys.stderr)

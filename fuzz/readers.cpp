@@ -1,0 +1,141 @@
+#include "fuzz/readers.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "cad/cad.h"
+#include "gui/operation/ListesEU.h"
+#include "model/modele.h"
+#include "runtime/errors.h"
+#include "runtime/settings.h"
+
+namespace fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Outcome Refused(const std::string& why) { return {false, why}; }
+
+// Features, sub-features at every depth, sketch segments: what a partial load would lose.
+std::string Summary(const cad::ModelDoc& d) {
+  size_t subs = 0, segments = 0;
+  std::vector<std::shared_ptr<cad::Feature>> stack(d.features_.begin(), d.features_.end());
+  while (!stack.empty()) {
+    auto f = stack.back();
+    stack.pop_back();
+    if (auto s = std::dynamic_pointer_cast<cad::Sketch>(f->specific_)) segments += s->segments_.size();
+    subs += f->subs_.size();
+    stack.insert(stack.end(), f->subs_.begin(), f->subs_.end());
+  }
+  std::string out = std::to_string(d.features_.size()) + " fonctions, " + std::to_string(subs) + " sous-fonctions, " +
+                    std::to_string(segments) + " segments";
+  if (auto p = dynamic_cast<const cad::PartDoc*>(&d))
+    out += std::string(", ") + (p->topo_ ? "solide" : "sans solide") + ", " + std::to_string(p->names_.size()) + " noms";
+  if (auto a = dynamic_cast<const cad::AssemblyDoc*>(&d)) out += ", " + std::to_string(a->AllComponents().size()) + " composants";
+  return out;
+}
+
+Outcome Cad(const std::string& file, int type) {
+  cad::Application app;
+  int errors = 0;
+  auto d = app.OpenDoc3(file, type, false, false, false, true, errors);
+  if (!d) return Refused(app.LastError());
+  Outcome o{true, "chargé : " + Summary(*d)};
+  if (!app.LastError().empty()) o.message += " ; " + app.LastError();  // opened, a fault reported
+  return o;
+}
+
+Outcome Document(const std::string& file) {
+  ModeleDocument d;
+  d.Charger(file);
+  return {true, "chargé : " + std::to_string(d.Phases->Count()) + " phases, " + std::to_string(d.Operations->Count()) +
+                    " opérations, " + std::to_string(d.Outils->Count()) + " outils"};
+}
+
+// The file's lines as bytes, whatever their ends.
+std::vector<std::string> Lines(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  std::vector<std::string> out;
+  std::istringstream text(ss.str());
+  for (std::string l; std::getline(text, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The store over a copy of the file: a value read, one written, the file read again.
+Outcome Settings(const std::string& file) {
+  const fs::path copy = fs::temp_directory_path() / ("ardel_fuzz_registre_" + std::to_string(::getpid()) + ".txt");
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+  rt::SetSettingsFile(copy.string());
+  struct Restore {
+    fs::path p;
+    ~Restore() {
+      rt::SetSettingsFile("");
+      std::error_code ec;
+      fs::remove(p, ec);
+    }
+  } restore{copy};
+  const std::vector<std::string> lines = Lines(copy);
+  const std::string key = "Software\\CORVANE\\ARDEL_SW\\Settings";
+  const auto before = rt::ReadSetting(1, key, "Dernier");
+  if (rt::ReadSetting(1, key, "Essai")) return Refused("valeur Essai déjà présente");
+  rt::WriteSetting(1, key, "Essai", "é");
+  const auto after = rt::ReadSetting(1, key, "Dernier");
+  if (before != after) return Refused("réglage changé par une autre écriture");
+  // Every line of the file is still there, as it was, before the new one.
+  const std::vector<std::string> now = Lines(copy);
+  if (now.size() != lines.size() + 1 || !std::equal(lines.begin(), lines.end(), now.begin()))
+    return Refused("lignes du fichier perdues ou changées à la réécriture");
+  return {true, "chargé : Dernier = " + before.value_or("(absent)")};
+}
+
+Outcome ListeEU(const std::string& file) {
+  const auto lignes = oper::LitLignesListe(file);
+  size_t n = 0;
+  for (int kind : {3, 6, 8, 110}) n += oper::LitListeEU(lignes, kind, [](const std::string&) { return true; }).entrees.size();
+  return {true, "chargé : " + std::to_string(n) + " modèles"};
+}
+
+const std::map<std::string, std::function<Outcome(const std::string&)>>& Table() {
+  static const std::map<std::string, std::function<Outcome(const std::string&)>> t = {
+      {"piece", [](const std::string& f) { return Cad(f, 1); }},
+      {"assemblage", [](const std::string& f) { return Cad(f, 2); }},
+      {"document", Document},
+      {"registre", Settings},
+      {"liste-eu", ListeEU},
+  };
+  return t;
+}
+
+}  // namespace
+
+std::vector<std::string> Readers() {
+  std::vector<std::string> out;
+  for (const auto& [name, f] : Table()) out.push_back(name);
+  return out;
+}
+
+Outcome Load(const std::string& reader, const std::string& file) {
+  const auto it = Table().find(reader);
+  if (it == Table().end()) return Refused("lecteur inconnu : " + reader);
+  // The programs' own boundary: any failure the reader lets through is a refusal with its text.
+  try {
+    return it->second(file);
+  } catch (...) {
+    const rt::RuntimeError e = rt::CurrentError();
+    return Refused("erreur " + std::to_string(e.Number) + " : " + e.Description);
+  }
+}
+
+}  // namespace fuzz

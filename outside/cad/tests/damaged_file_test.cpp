@@ -1,0 +1,203 @@
+// Damaged document files: each is refused whole with a message naming the file and the fault,
+// never opened with parts of it missing, and never a crash (cycles, deep feature chains).
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "cad_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cadtest::Xf;
+
+const std::vector<double> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+void Sql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+// The example plate: a solid with 20 named faces, 11 features, a sketch under "Extrusion1" and
+// two more at the top level (15 segments in all).
+std::string CopyPlate(const cadtest::TempDir& dir, const std::string& name) {
+  const std::string path = dir / name;
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "examples" / "Plaque.sldprt", path);
+  return path;
+}
+
+struct Opened {
+  std::shared_ptr<cad::ModelDoc> doc;
+  int errors = 0;
+  std::string last;
+  size_t open = 0;  // documents the application still holds afterwards
+};
+
+Opened Open(const std::string& path, int type) {
+  cad::Application app;
+  Opened o;
+  o.doc = app.OpenDoc3(path, type, false, false, false, true, o.errors);
+  o.last = app.LastError();
+  o.open = app.docs_.size();
+  return o;
+}
+
+TEST(DamagedCadFile, PartsMissingAPieceAreRefusedNamingTheFault) {
+  cadtest::TempDir dir;
+  struct Case {
+    const char* file;
+    const char* sql;
+    const char* fault;
+  } cases[] = {
+      {"sans_corps.sldprt", "DELETE FROM body", "corps absent"},
+      {"corps_vide.sldprt", "UPDATE body SET shape = x''", "corps absent (entités nommées sans solide)"},
+      {"nom_loin.sldprt", "INSERT INTO names VALUES(2, 100000, 'Loin')", "nom d'entité illisible (Loin)"},
+      {"sans_sous_fonctions.sldprt", "DROP TABLE subfeatures", "table subfeatures absente"},
+      {"sans_parametres.sldprt", "DROP TABLE dimensions", "table dimensions absente"},
+      {"indice_texte.sldprt", "UPDATE names SET idx = 'douze' WHERE rowid = 3", "nombre entier attendu (idx)"},
+      {"type_texte.sldprt", "UPDATE sketch_segments SET type = 'abc' WHERE pos = 1", "nombre entier attendu (type)"},
+      {"nom_binaire.sldprt", "UPDATE names SET name = x'00' WHERE rowid = 1", "texte attendu (name)"},
+      {"points_tronques.sldprt", "UPDATE sketch_segments SET points = substr(points, 1, 13) WHERE pos = 0",
+       "suite de nombres tronquée (points)"},
+      {"parent_inconnu.sldprt", "UPDATE subfeatures SET parent = 'Nulle part'", "arbre de fonctions illisible (Esquisse1)"},
+      {"grand_entier.sldprt", "UPDATE names SET kind = 4294967298 WHERE rowid = 2", "nombre hors limites (kind)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = CopyPlate(dir, c.file);
+    Sql(path, c.sql);
+    const Opened o = Open(path, 1);
+    EXPECT_EQ(o.doc, nullptr) << c.file;
+    EXPECT_NE(o.errors, 0) << c.file;
+    EXPECT_NE(o.last.find(c.file), std::string::npos) << o.last;
+    EXPECT_NE(o.last.find(c.fault), std::string::npos) << o.last;
+    EXPECT_EQ(o.open, 0u) << c.file;
+  }
+  // The sample itself opens whole: its solid, names and sketches.
+  const Opened whole = Open(CopyPlate(dir, "entier.sldprt"), 1);
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(whole.doc);
+  ASSERT_TRUE(part) << whole.last;
+  EXPECT_TRUE(part->topo_);
+  EXPECT_EQ(part->names_.size(), 20u);
+  size_t segments = 0;
+  for (const auto& f : part->features_) {
+    for (auto s = f; s; s = s->GetFirstSubFeature())
+      if (auto k = std::dynamic_pointer_cast<cad::Sketch>(s->specific_)) segments += k->segments_.size();
+  }
+  EXPECT_EQ(segments, 15u);
+}
+
+// A part whose body never existed (a new part saved at once) still opens: only names without
+// a solid are a fault.
+TEST(DamagedCadFile, APartSavedWithoutASolidStillOpens) {
+  cadtest::TempDir dir;
+  const std::string path = dir / "Vide.sldprt";
+  {
+    cad::Application app;
+    ASSERT_EQ(app.NewPart()->SaveAs2(path, 0, false, true), 0);
+  }
+  const Opened o = Open(path, 1);
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(o.doc);
+  ASSERT_TRUE(part) << o.last;
+  EXPECT_FALSE(part->topo_);
+}
+
+// Assemblies: a component placed by values that are no placement, and assemblies that hold
+// themselves, directly or through another.
+TEST(DamagedCadFile, AssembliesWithBadPlacementsOrCyclesAreRefused) {
+  cadtest::TempDir dir;
+  const std::string plate = CopyPlate(dir, "Plaque.sldprt");
+  const std::string a = dir / "A.sldasm", b = dir / "B.sldasm";
+  {
+    cad::Application app;
+    auto asmB = app.NewAssembly();
+    asmB->AddComponents({plate}, Xf(kIdentity, {0, 0, 0}));
+    ASSERT_EQ(asmB->SaveAs2(b, 0, false, true), 0);
+    auto asmA = app.NewAssembly();
+    asmA->AddComponents({b}, Xf(kIdentity, {0.1, 0, 0}));
+    ASSERT_EQ(asmA->SaveAs2(a, 0, false, true), 0);
+  }
+  auto variant = [&](const std::string& name, const std::string& sql) {
+    const std::string p = dir / name;
+    fs::copy_file(b, p);
+    Sql(p, sql);
+    return p;
+  };
+  // Placements: 16 doubles as a blob (0.5 rotates nothing into a unit frame).
+  const std::string nan = "x'" + std::string(16 * 16, 'F') + "'";
+  std::string zeros = "zeroblob(128)";
+  std::string halves = "x'";
+  for (int i = 0; i < 16; ++i) halves += i == 12 ? "000000000000F03F" : "000000000000E03F";  // 0.5, scale 1
+  halves += "'";
+  struct Case {
+    std::string file;
+    int type;
+    std::string fault;
+  } cases[] = {
+      {variant("nan.sldasm", "UPDATE components SET xform = " + nan), 2, "position de composant illisible (Plaque-1)"},
+      {variant("zeros.sldasm", "UPDATE components SET xform = " + zeros), 2, "position de composant illisible (Plaque-1)"},
+      {variant("demis.sldasm", "UPDATE components SET xform = " + halves), 2, "position de composant illisible (Plaque-1)"},
+      {variant("courte.sldasm", "UPDATE components SET xform = substr(xform, 1, 124)"), 2, "tronquée (xform)"},
+      {variant("soi.sldasm", "UPDATE components SET path = 'soi.sldasm'"), 2,
+       "assemblage circulaire : " + cad::WindowsPath(dir / "soi.sldasm") + " → " + cad::WindowsPath(dir / "soi.sldasm")},
+  };
+  for (const Case& c : cases) {
+    const Opened o = Open(c.file, c.type);
+    EXPECT_EQ(o.doc, nullptr) << c.file;
+    EXPECT_NE(o.errors, 0) << c.file;
+    EXPECT_NE(o.last.find(cad::WindowsPath(c.file)), std::string::npos) << o.last;
+    EXPECT_NE(o.last.find(c.fault), std::string::npos) << o.last;
+    EXPECT_EQ(o.open, 0u) << c.file;  // the parts read for it went too
+  }
+  // A → B → A, opened from either end: the chain as it was met.
+  Sql(b, "UPDATE components SET path = 'A.sldasm'");
+  const std::string wa = cad::WindowsPath(a), wb = cad::WindowsPath(b);
+  const Opened fromA = Open(a, 2);
+  EXPECT_EQ(fromA.doc, nullptr);
+  EXPECT_NE(fromA.last.find("assemblage circulaire : " + wa + " → " + wb + " → " + wa), std::string::npos) << fromA.last;
+  EXPECT_EQ(fromA.open, 0u);
+  const Opened fromB = Open(b, 2);
+  EXPECT_EQ(fromB.doc, nullptr);
+  EXPECT_NE(fromB.last.find("assemblage circulaire : " + wb + " → " + wa + " → " + wb), std::string::npos) << fromB.last;
+}
+
+// 20,000 sub-features each under the one before: read (each row finds its parent at once),
+// saved and read again, then released, all without recursion through the chain.
+TEST(DamagedCadFile, ADeepChainOfSubFeaturesLoadsSavesAndCloses) {
+  cadtest::TempDir dir;
+  const std::string path = CopyPlate(dir, "Chaine.sldprt");
+  constexpr int kDepth = 20000;
+  Sql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kDepth) +
+                ") INSERT INTO subfeatures SELECT 100 + i, CASE i WHEN 1 THEN 'Perçage2' ELSE 'F' || (i - 1) END, "
+                "'F' || i, 'Chaine' FROM n");
+  auto depth = [](const std::shared_ptr<cad::ModelDoc>& d) {
+    for (const auto& f : d->features_) {
+      if (f->Name() != "Perçage2") continue;
+      int n = 0;
+      std::string last;
+      for (auto s = f->GetFirstSubFeature(); s; s = s->GetFirstSubFeature(), ++n) last = s->Name();
+      return std::make_pair(n, last);
+    }
+    return std::make_pair(-1, std::string());
+  };
+  {
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3(path, 1, false, false, false, true, errors);
+    ASSERT_TRUE(d) << app.LastError();
+    EXPECT_EQ(depth(d), std::make_pair(kDepth, std::string("F20000")));
+    ASSERT_EQ(d->SaveAs2(dir / "Chaine2.sldprt", 0, false, true), 0);
+  }
+  cad::Application app;
+  int errors = 0;
+  auto d = app.OpenDoc3(dir / "Chaine2.sldprt", 1, false, false, false, true, errors);
+  ASSERT_TRUE(d) << app.LastError();
+  EXPECT_EQ(depth(d), std::make_pair(kDepth, std::string("F20000")));
+  EXPECT_TRUE(app.CloseDocument(dir / "Chaine2.sldprt"));
+}
+
+}  // namespace
