@@ -91,6 +91,12 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
     connect(tbPara[i], &QLineEdit::textChanged, this, [this, i] { tbPara_Change(i); });
   }
   tbPara[1]->installEventFilter(this);
+  tLegende = Etiquette(this, "tLegende", 7440, 780, 2100, 3300);
+  tLegende->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  tLegende->setWordWrap(true);
+  QFont petite = tLegende->font();
+  petite.setPointSizeF(8);
+  tLegende->setFont(petite);
   tbSensFilet = Champ(this, "tbSensFilet", 0, 0);
   tbSensFilet->hide();
   tDiamBrut = Etiquette(this, "tDiamBrut", 0, 0, 900, 285, "DiamB");

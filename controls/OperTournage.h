@@ -100,6 +100,9 @@ public:
   QLineEdit* tbXsecu;
   QLineEdit* tbZsecu;
   QLineEdit* tbPara[8];
+  // What each numbered box is, in words: the numbers the picture writes under the boxes, each
+  // with its caption. Shown where the right side of the picture is free.
+  QLabel* tLegende;
   QLineEdit* tbSensFilet;
   QLabel* tDiamBrut;
   QLabel* tZBrut;

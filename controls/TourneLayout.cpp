@@ -99,6 +99,8 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
       milieu = e.second ? "X" : "Z";
       if (v == "G1" && e.premier) Montre(m, {0, 1, 2, 3, 4, 5, 6});
       else Montre(m, {0, 1, 2, 4, 5, 6});
+      // Outside, the axis button may stand at (5040, 3000): field 1 goes below it.
+      if (p == "E") A(m, 1, 4920, 3600);
       m.outilTop = p == "E" ? 720 : 2880;
       break;
     case 111:

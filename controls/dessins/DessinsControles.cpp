@@ -167,7 +167,10 @@ QImage DessinTournage(const vek::ImageTournage& im) {
     const QPointF p(c.left / 15.0, c.top / 15.0);
     g.setPen(QPen(kCote, 1.5));
     g.drawLine(p + QPointF(0, 22), p + QPointF(48, 22));
-    g.drawText(p + QPointF(0, 34), QString::number(i));
+    // Its number under the mark, or right of the box when the picture ends below it: the
+    // control's legend names each number.
+    const bool bas = p.y() + 36 > img.height();
+    g.drawText(p + (bas ? QPointF(54, 15) : QPointF(0, 34)), QString::number(i));
   }
   const double ox = m.outilLeft ? m.outilLeft / 15.0 : 314, oy = m.outilTop ? m.outilTop / 15.0 : 100;
   Outil(g, QRectF(ox, oy, 40, 60), false);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "controls/FraisageLayout.h"
@@ -69,19 +70,45 @@ TEST(Recouvrement, TurningBoxesAreNeverCovered) {
   rt::MsgBoxRecorder boites;
   const int types[] = {101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130};
   for (int type : types) {
-    for (const char* profil : {"E", "I", "B"}) {
+    for (const char* profil : {"E", "I", "B"})
+    for (short axe : {0, 3}) {  // ti(3) from 3 on: the axis button shows
       vek::OperTournage c;
       c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
       c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
       std::vector<double> td = {2, 1, 40, 0.2, 1.5, 0.1, 0.5, 3, 0, 0, 0, 60, 50, 8, 20, 4};
-      std::vector<short> ti = {static_cast<short>(type), 11, 0, 0, 0, 0, 0, 1};
+      std::vector<short> ti = {static_cast<short>(type), 11, 0, axe, 0, 0, 0, 1};
       c.SetOperTour(std::string(profil) == "I" ? "15_TIEBR" : "10_TETRP", profil, "", td, ti);
       for (const auto& b : boites.calls) ADD_FAILURE() << "type " << type << profil << ": " << b.text;
       boites.Clear();
-      const auto couvertes = BoitesCouvertes(c, QString("tournage_%1%2").arg(type).arg(profil));
-      EXPECT_TRUE(couvertes.empty()) << "type " << type << profil << ": " << Liste(couvertes);
+      const auto couvertes = BoitesCouvertes(c, QString("tournage_%1%2_%3").arg(type).arg(profil).arg(axe));
+      EXPECT_TRUE(couvertes.empty()) << "type " << type << profil << " ti(3) " << axe << ": " << Liste(couvertes);
     }
   }
+}
+
+// The numbers the picture writes under the boxes are explained beside it, in words; where the
+// thread's settings take that side, the legend stands down.
+TEST(Recouvrement, TurningLegendNamesTheNumberedBoxes) {
+  rt::MsgBoxRecorder boites;
+  auto charge = [](vek::OperTournage& c, short type) {
+    c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+    c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+    std::vector<double> td = {2, 1, 40, 0.2, 1.5, 0.1, 0.5, 3, 0, 0, 0, 60, 50, 8, 20, 4};
+    std::vector<short> ti = {type, 11, 0, 0, 0, 0, 0, 1};
+    c.SetOperTour("10_TETRP", "E", "", td, ti);
+  };
+  vek::OperTournage ebauche;
+  charge(ebauche, 110);
+  ebauche.show();
+  EXPECT_TRUE(ebauche.tLegende->isVisible());
+  EXPECT_EQ(ebauche.tLegende->text().toStdString(),
+            "0  Garde Radiale\n1  Garde Axiale\n2  Profondeur de Passe\n4  Surépaisseur Radiale\n"
+            "5  Surépaisseur Axiale\n6  Dépassement");
+  vek::OperTournage filetage;
+  charge(filetage, 130);
+  filetage.show();
+  EXPECT_FALSE(filetage.tLegende->isVisible());
+  EXPECT_EQ(boites.Count(), 0u);
 }
 
 }  // namespace
