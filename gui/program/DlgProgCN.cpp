@@ -875,7 +875,12 @@ void DlgProgCN::bOK_Click() {
     etape = 16;
     UtilGeom u;
     u.TransmettreApp(pap);
-    if (Mirel) d.Sauver(::DocumentPourMirel());
+    if (Mirel) {
+      const std::string cible = ::DocumentPourMirel();
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(cible).parent_path(), ec);
+      d.Sauver(cible);
+    }
     accept();
   } catch (const rt::RuntimeError& e) {
     rt::MsgBox("Validation des phases - erreur=" + std::to_string(etape) + "\r\n" + e.Description, rt::vbCritical,

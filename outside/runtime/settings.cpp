@@ -223,12 +223,7 @@ std::string SettingsFile() {
 
 void SetSettingsFile(const std::string& path) { FileOverride() = path; }
 
-std::string UserFolder() {
-  std::filesystem::path f = std::filesystem::absolute(SettingsFile()).parent_path();
-  std::error_code ec;
-  std::filesystem::create_directories(f, ec);
-  return f.string();
-}
+std::string UserFolder() { return std::filesystem::absolute(SettingsFile()).parent_path().string(); }
 
 std::optional<std::string> ReadSetting(int hive, const std::string& key, const std::string& name) {
   CheckHive(hive);

@@ -33,7 +33,7 @@ std::size_t SettingsFileReads();
 
 // The user's own folder of the program, the one that holds the settings store: what a session
 // writes for itself (temporary documents) goes there, never into the installation folder.
-// Created when missing.
+// The writer creates it when missing.
 std::string UserFolder();
 
 // Tests point the store at a file of their own; an empty path restores the default.

@@ -54,6 +54,7 @@ std::string CopieDeTravail(const cad::ModelDoc& doc, const std::string& base) {
   const std::filesystem::path copie = dossier / (base + ".sldprt");
   if (FichierExiste(copie.string(), 0) == 1) return copie.string();
   if (FichierExiste(installe, 0) != 1) return installe;
+  std::filesystem::create_directories(dossier, ec);
   // Copied under a temporary name, then renamed: never half a part beside the assembly.
   const std::filesystem::path tmp = dossier / (base + ".sldprt.tmp" + std::to_string(::getpid()));
   std::filesystem::copy_file(rt::NativePath(installe), tmp, std::filesystem::copy_options::overwrite_existing, ec);
