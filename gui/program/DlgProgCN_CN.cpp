@@ -310,7 +310,8 @@ void DlgProgCN::LectureOperateurs() {
     if (corvane::FichierExiste(f, 0) != 1) return;
     for (const auto& n : LitOperateurs(f, etape)) cbOperateur->addItem(Q(n));
   } catch (const rt::RuntimeError& e) {
-    rt::MsgBox("Lecture du fichier Operateur " + f + "\r\nerreur=" + std::to_string(etape) + "\r\n" + e.Description,
+    // The path as this system writes it, so the user can find the file.
+    rt::MsgBox("Lecture du fichier Operateur " + rt::NativePath(f).string() + "\r\nerreur=" + std::to_string(etape) + "\r\n" + e.Description,
                rt::vbCritical, "ERREUR ARDEL");
   }
 }

@@ -836,7 +836,9 @@ TEST_F(DlgTest, FilesCutShortGiveTheirMessages) {
   std::vector<std::string> textes;
   for (const auto& b : boites.calls) textes.push_back(b.text.substr(0, b.text.find("\r\n")));
   EXPECT_NE(std::find(textes.begin(), textes.end(), "Choix machine  -  erreur=8"), textes.end());
-  EXPECT_NE(std::find(textes.begin(), textes.end(), "Lecture du fichier Operateur " + d->Install("user\\operateur.dat")),
+  // The path as this system writes it: the installation's "User/operateur.dat".
+  EXPECT_NE(std::find(textes.begin(), textes.end(),
+                      "Lecture du fichier Operateur " + (install / "User" / "operateur.dat").string()),
             textes.end());
   EXPECT_NE(boites.calls.back().text.find("erreur=2"), std::string::npos);
   boites.Clear();
