@@ -280,7 +280,12 @@ std::vector<std::shared_ptr<Component>> AssemblyDoc::AddComponents(const std::ve
       doc = app_->Load(native, ext == ".sldasm" ? 2 : 1, fault);
       if (doc) doc->opened_by_user_ = false;
     }
-    if (!doc) {
+    // An assembly placed in itself, or in an assembly that holds it, could never be opened again.
+    bool cycle = doc.get() == this;
+    if (auto a = std::dynamic_pointer_cast<AssemblyDoc>(doc))
+      for (const auto& k : a->AllComponents()) cycle = cycle || k->doc_.get() == this;
+    if (cycle) fault = "assemblage circulaire : " + WindowsPath(native) + " contient " + WindowsPath(path_);
+    if (!doc || cycle) {
       app_->last_error_ = WindowsPath(native) + " : " + fault;
       out.push_back(nullptr);
       continue;

@@ -165,6 +165,33 @@ TEST(DamagedCadFile, AssembliesWithBadPlacementsOrCyclesAreRefused) {
   EXPECT_NE(fromB.last.find("assemblage circulaire : " + wb + " → " + wa + " → " + wb), std::string::npos) << fromB.last;
 }
 
+// Placing an assembly in itself, or in an assembly it holds, is refused: the file would hold a
+// cycle and never open again.
+TEST(DamagedCadFile, AnAssemblyIsNotPlacedInItself) {
+  cadtest::TempDir dir;
+  const std::string plate = CopyPlate(dir, "Plaque.sldprt");
+  const std::string a = dir / "A.sldasm", b = dir / "B.sldasm";
+  cad::Application app;
+  auto asmA = app.NewAssembly();
+  asmA->AddComponents({plate}, Xf(kIdentity, {0, 0, 0}));
+  ASSERT_EQ(asmA->SaveAs2(a, 0, false, true), 0);
+  auto asmB = app.NewAssembly();
+  ASSERT_EQ(asmB->AddComponents({a}, Xf(kIdentity, {0, 0, 0})).size(), 1u);
+  ASSERT_EQ(asmB->SaveAs2(b, 0, false, true), 0);
+  for (const std::string& inner : {a, b}) {
+    const auto added = asmA->AddComponents({inner}, Xf(kIdentity, {0, 0, 0}));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], nullptr) << inner;
+    EXPECT_NE(app.LastError().find("assemblage circulaire : " + cad::WindowsPath(inner) + " contient " + cad::WindowsPath(a)),
+              std::string::npos) << app.LastError();
+  }
+  EXPECT_EQ(asmA->AllComponents().size(), 1u);
+  ASSERT_TRUE(asmA->Save2(true));
+  cad::Application again;
+  int errors = 0;
+  EXPECT_TRUE(again.OpenDoc3(a, 2, false, false, false, true, errors)) << again.LastError();
+}
+
 // 20,000 sub-features each under the one before: read (each row finds its parent at once),
 // saved and read again, then released, all without recursion through the chain.
 TEST(DamagedCadFile, ADeepChainOfSubFeaturesLoadsSavesAndCloses) {
