@@ -4,7 +4,8 @@
 # its programs there) with its own settings; then CHECK, when given, is included with DIR naming
 # the folder (other variables given on the command line reach it too). The folder goes once
 # everything passed, and stays for a look when something failed.
-#   -DARDEL=<program> -DEXAMPLES=<folder> -DSCRIPT=<file> -DNAME=<test> [-DCHECK=<cmake file>]
+#   -DARDEL=<program> -DEXAMPLES=<folder> -DSCRIPT=<file> -DNAME=<test> [-DPREPARE=<cmake file>]
+#   [-DCHECK=<cmake file>]
 if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
   set(tmp "$ENV{TMPDIR}")
 else()
@@ -18,6 +19,10 @@ endif()
 file(GLOB parts ${EXAMPLES}/*.sldprt ${EXAMPLES}/*.SLDASM ${EXAMPLES}/*.Vek)
 file(COPY ${parts} DESTINATION ${DIR})
 file(COPY_FILE ${SCRIPT} ${DIR}/session.txt)
+# A session that needs more (an installation folder of its own) lays it out in PREPARE.
+if(PREPARE)
+  include(${PREPARE})
+endif()
 set(ENV{XDG_CONFIG_HOME} ${DIR}/config)
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND ${ARDEL} --session ${DIR}/session.txt --log ${DIR}/session.log

@@ -18,9 +18,10 @@ namespace {
 
 void Message(const std::string& text, int icon = rt::vbExclamation) { rt::MsgBox(text, icon, "ARDEL"); }
 
-// Counts of the pick's classes (bottoms, walls, revolutions, off-axis cylinders, turning).
+// Counts of the pick's classes (bottoms, walls, revolutions, off-axis holes, turning), and the
+// off-axis cylinders that are no hole (a boss or a round lying across Z), which nothing handles.
 struct Classes {
-  int fonds = 0, parois = 0, revolutions = 0, cylXY = 0, tournage = 0;
+  int fonds = 0, parois = 0, revolutions = 0, cylXY = 0, tournage = 0, cylXYConvexes = 0;
 };
 
 Classes Classer(ColFaces& col) {
@@ -42,7 +43,12 @@ Classes Classer(ColFaces& col) {
         if (!match) ++c.fonds;
         break;
       case 12: case 21: ++c.parois; break;
-      case 22: ++c.cylXY; break;
+      case 22:
+        // Concave as a hole is (-1, as a partial hole): a hole drilled sideways. A convex one
+        // would reach the hole analysis, which finds no hole in it.
+        if (r.concave == -1) ++c.cylXY;
+        else ++c.cylXYConvexes;
+        break;
       default:
         if (r.typeFace > 100) ++c.tournage;
     }
@@ -138,11 +144,16 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     return false;
   }
   Classes c = Classer(g.colface);
+  if (c.cylXYConvexes > 0) {
+    Message("ARDEL ne peut pas traiter cette sélection de faces");
+    return false;
+  }
   if ((g.colface.Count() > 1 && c.revolutions == 1) || c.revolutions >= 2 || c.fonds >= 2) {
     Message("ARDEL ne peut pas traiter cette sélection multiple");
     return false;
   }
-  if (c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0 && c.cylXY == 0) {
+  // An off-axis hole picked alone is refused as well: its writer knows vertical holes only.
+  if (c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0) {
     Message("ARDEL SW ne peut pas traiter cette sélection de faces");
     return false;
   }

@@ -3,6 +3,7 @@
 // the contour path (the line the cutting edge follows) in FilTrajet/colTrajet, and the tool
 // centre path in FilTrajet2/colTrajet2, lowered for a pointed tool so that it cuts at its
 // effective diameter.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -202,30 +203,39 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
   return false;
 }
 
-// Both paths then start in the middle of the centre path's longest straight element, when the
-// lead arcs (each garde·sin 45° along it) fit on it; the start the operation chose is kept
-// otherwise.
-void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, double garde, double R, int deport, int k) {
+// Both paths then start on a straight element of the centre path where the leads clear every
+// wall: tried along each straight element long enough for the lead arcs (each garde·sin 45°
+// along it), at its middle first, then at a quarter and three quarters of it, the longest
+// elements first. The start the operation chose is kept when no place clears.
+void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, double garde, double R,
+                       int deport, int k) {
   const int n = centre.NbPoints(k);
   if (n < 3 || deport == 0) return;
-  int meilleur = 0;
-  double longueur = 2 * garde;
+  std::vector<std::pair<double, int>> cotes;
   for (int e = 1; e < n; ++e) {
     if (centre.TypeElem(e, k) != 0) continue;
     ClassPoint a, b;
     centre.Point(a, e, k);
     centre.Point(b, e + 1, k);
-    if (a.Distance(b) > longueur) {
-      longueur = a.Distance(b);
-      meilleur = e;
+    if (a.Distance(b) > 2 * garde) cotes.emplace_back(-a.Distance(b), e);
+  }
+  std::sort(cotes.begin(), cotes.end());
+  for (const double f : {0.5, 0.25, 0.75}) {
+    for (const auto& [moinsL, e] : cotes) {
+      ClassPoint a, b;
+      centre.Point(a, e, k);
+      centre.Point(b, e + 1, k);
+      ClassGeom c, s;
+      rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
+      rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
+      DemarrerLesDeux(c, s, AvecZ(ClassPoint(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f), a.z), a.Angle(b), R,
+                      deport, k);
+      if (LeadsEntament(c, s, paroi, garde, 2 * R, deport, k)) continue;
+      rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
+      rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
+      return;
     }
   }
-  if (meilleur == 0) return;
-  ClassPoint a, b;
-  centre.Point(a, meilleur, k);
-  centre.Point(b, meilleur + 1, k);
-  DemarrerLesDeux(contact, centre, AvecZ(ClassPoint((a.x + b.x) / 2, (a.y + b.y) / 2), a.z), a.Angle(b), R,
-                  deport, k);
 }
 
 // Where the supports of two elements meet (a line through its ends, an arc's whole circle), the
@@ -500,7 +510,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
       }
       if (tangente && cc.typegeom(k) < 3 && LeadsEntament(cc, cs, *surep, gardeAcc, Dm, deport, k))
-        DemarrerSurUnCote(cc, cs, gardeAcc, R, deport, k);
+        DemarrerSurUnCote(cc, cs, *surep, gardeAcc, R, deport, k);
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;

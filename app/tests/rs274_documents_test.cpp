@@ -445,3 +445,4 @@ INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
 
 }  // namespace
 
+

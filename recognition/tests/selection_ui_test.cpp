@@ -5,9 +5,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <cmath>
 #include <functional>
 
+#include "cad/cad_internal.h"
 #include "fixtures.h"
 #include "gui/snapins/util/FiltreAide.h"
 #include "model/modele.h"
@@ -87,6 +91,11 @@ TEST(SelectFace, Refusals) {
        "ARDEL ne peut pas traiter cette sélection multiple"},
       {"a face of no class",
        [](Scene& s) { Clic(s, 0.1, 0.06, 0.0); },  // the block's underside
+       "ARDEL SW ne peut pas traiter cette sélection de faces"},
+      // The hole drilled along X (radius 6 mm at y 0.06, z 0.008), picked alone past the vertical
+      // hole that crosses it: its writer knows vertical holes only.
+      {"an off-axis hole alone",
+       [](Scene& s) { Clic(s, 0.197, 0.066, 0.008); },
        "ARDEL SW ne peut pas traiter cette sélection de faces"},
   };
   for (const auto& c : cas) {
@@ -352,4 +361,30 @@ TEST(AnalyseSelection, UnknownComponentGivesNothing) {
   EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
   EXPECT_EQ(doc.Geometrie->Count(), 0);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A round bar lying across Z (convex, its axis along X: its face is a whole cylinder bounded by
+// two loops) is no hole drilled sideways: refused, never shown as an empty selection.
+TEST(SelectFace, ConvexCylinderAcrossZIsRefused) {
+  TempDir dir;
+  Scene s(dir);
+  // Radius 5 mm, 40 mm long, its axis at y 0.01, z 0.005.
+  const TopoDS_Shape bar =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0.01, 0.005), gp_Dir(1, 0, 0)), 0.005, 0.04).Shape();
+  ASSERT_TRUE(s.part->SetSolid(cad::ShapeToBlob(bar), "Barre"));
+  EXPECT_EQ(s.Pick(0.02, 0.01, 0.01)->typeFace, 22);
+  ASSERT_TRUE(Clic(s, 0.02, 0.01, 0.01));
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  doc.Geometrie->AddText("avant");
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  rt::ScopedModalRunner runner([](QDialog&) {
+    ADD_FAILURE() << "no dialog expected";
+    return 0;
+  });
+  EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "ARDEL ne peut pas traiter cette sélection de faces");
+  EXPECT_EQ(doc.Geometrie->Count(), 1);
 }

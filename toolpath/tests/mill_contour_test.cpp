@@ -79,6 +79,15 @@ struct Contour : ::testing::Test {
     op.Accostage = 0;
     out.Diametre = 10;
   }
+  // The same operation computed again under the side deport, from an empty toolpath.
+  void RunCote(const std::vector<Record>& recs, int deport) {
+    op.Deport = static_cast<model::Integer>(deport);
+    op.Etat = 0;
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    box.Clear();
+    Run(recs);
+  }
   // Every toolpath that contouring answers with passes the checker on both collections.
   void Run(const std::vector<Record>& recs) {
     geom = Build(recs);
@@ -548,12 +557,7 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         auto recs = Profile(kind, f.v);
         recs[0][5] = d.elem;
         recs[0][6] = d.pct;
-        op.Deport = static_cast<model::Integer>(deport);
-        op.Etat = 0;
-        op.colTrajet->Clear();
-        op.colTrajet2->Clear();
-        box.Clear();
-        Run(recs);
+        RunCote(recs, deport);
         ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
         EXPECT_EQ(Erreurs(box), 0u);
         auto part = Build(Profile(kind, f.v));
@@ -651,16 +655,38 @@ TEST_F(Contour, EveryLeadInCodeFromAnyStart) {
             recs[0][6] = d.pct;
             op.Accostage = static_cast<model::Integer>(code);
             op.Recouvre = recouvre;
-            op.Deport = static_cast<model::Integer>(deport);
-            op.Etat = 0;
-            op.colTrajet->Clear();
-            op.colTrajet2->Clear();
-            box.Clear();
-            Run(recs);
+            RunCote(recs, deport);
             ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
             EXPECT_EQ(Erreurs(box), 0u);
             auto part = Build(Profile(kind, f.v));
             EXPECT_EQ(Join(CheckNoGouge(op, *part, 0.005, 0.005 - 1e-9)), "");
             EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet, *part, 0, 0.005 - 1e-9)), "");
           }
+}
+
+// A pocket's finishing contour round an island, under compensation with a Ø10 cutter and
+// tangent leads of 8 mm: the pocket 60 x 40 (corners of 8, from (0, 0), its outline clockwise
+// and of kind 1, cut from inside) holds a Ø16 island at
+// (30, 20); a lead centred 13 mm inside the middle of any long side would stand within 5 mm of
+// the island (its centre 7 mm from the side, the island reaching 8 mm). Each contour starts
+// where its leads clear every wall: no sample of the centre path comes nearer than the tool's
+// radius to the pocket or the island.
+TEST_F(Contour, PocketContourLeadsClearTheIsland) {
+  std::vector<Record> recs = Profile(1, Inverse(RectangleArrondi()));
+  recs[0][5] = 1;  // started in the middle of the bottom side, (30, 0)
+  recs[0][6] = 50;
+  const double cx = 0.03, cy = 0.02, ri = 0.008;
+  const auto ilot = Profile(1, {Arc(1, cx + ri, cy, cx, cy), Arc(1, cx - ri, cy, cx, cy), Line(cx + ri, cy)});
+  recs.insert(recs.end(), ilot.begin(), ilot.end());
+  op.Profondeur = 5;
+  op.Passe = 5;
+  op.Typoper = 25;
+  op.GardeAccoste = op.GardeDegage = 8;
+  for (int deport : {1, -1}) {
+    SCOPED_TRACE(deport);
+    RunCote(recs, deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    EXPECT_EQ(box.Count(), 0u);
+    EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.005, 0.005 - 1e-9)), "");
+  }
 }

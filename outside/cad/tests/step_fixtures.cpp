@@ -22,6 +22,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <XCAFApp_Application.hxx>
@@ -185,17 +186,25 @@ void WriteManyComponents(const std::string& path, int count) {
   WriteXcaf(doc, path);
 }
 
-void WriteManyFaces(const std::string& path, int faces) {
-  const int sides = faces - 2;
-  BRepBuilderAPI_MakePolygon poly;
-  for (int i = 0; i < sides; ++i) {
-    const double a = 2 * M_PI * i / sides;
-    const double r = i % 2 ? 0.045 : 0.050;  // a star: no two neighbouring sides in line
-    poly.Add(gp_Pnt(r * std::cos(a), r * std::sin(a), 0));
+int WriteManyFaces(const std::string& path, int faces) {
+  // Counterbored holes on a grid, three faces each (counterbore, its floor, the hole), cut at once.
+  const int holes = (faces - 6 + 1) / 3;
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes))));
+  const double pitch = 0.019, size = pitch * side;
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), size, size, 0.02).Shape());
+  for (int k = 0; k < holes; ++k) {
+    const double x = pitch * (k % side + 0.5), y = pitch * (k / side + 0.5);
+    tools.Append(Cyl(x, y, 0.0045, -0.021, 0.001));
+    tools.Append(Cyl(x, y, 0.007, -0.005, 0.001));
   }
-  poly.Close();
-  WriteShape(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(poly.Wire(), true).Face(), gp_Vec(0, 0, 0.01)).Shape(),
-             path);
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  Check(cut.IsDone(), "grid of holes");
+  WriteShape(cut.Shape(), path);
+  return 6 + 3 * holes;
 }
 
 void WriteTruncated(const std::string& sound, const std::string& path) {

@@ -31,8 +31,8 @@ struct Instance {
 void WriteAssembly(const std::string& path);
 // `count` instances of one box part, side by side, flat under the root.
 void WriteManyComponents(const std::string& path, int count);
-// A prism on a star-shaped polygon of faces - 2 sides: exactly `faces` faces.
-void WriteManyFaces(const std::string& path, int faces);
+// A plate with a grid of counterbored holes of about `faces` faces; gives their number.
+int WriteManyFaces(const std::string& path, int faces);
 
 // Broken files made from a sound one (`sound`, a STEP file): cut at the middle of its data
 // section and left so (truncated), or cut there and closed with the section's and the file's

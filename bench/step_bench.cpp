@@ -1,0 +1,81 @@
+// STEP files opened through the translator run in a child process (start, reading, transfer,
+// analytic conversion, result read back, documents made). Targets: a part of 2,001 faces (a plate
+// with 665 counterbored holes) under 1 s; an assembly of 200 components under 3 s (its part saved beside it, every component placed).
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cad/cad.h"
+#include "cad/steprun/step_process.h"
+#include "step_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Folder() {
+  static const fs::path dir = [] {
+    const auto d = fs::temp_directory_path() / ("step_bench_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void Open(benchmark::State& state, const std::string& file, int type, size_t expected) {
+  cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A fresh folder each time: an assembly saves its part beside the file.
+    const fs::path run = Folder() / ("run" + std::to_string(state.iterations()));
+    fs::create_directories(run);
+    fs::copy_file(Folder() / file, run / file, fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3((run / file).string(), type, false, false, false, true, errors);
+    if (!d) state.SkipWithError(app.LastError().c_str());
+    size_t count = 0;
+    if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(d)) count = a->AllComponents().size();
+    if (auto p = std::dynamic_pointer_cast<cad::PartDoc>(d))
+      for (auto f = p->body()->GetFirstFace(); f; f = f->GetNextFace()) ++count;
+    if (count != expected) state.SkipWithError("wrong count");
+    state.PauseTiming();
+    fs::remove_all(run);
+    state.ResumeTiming();
+  }
+}
+
+void BM_StepPart2000Faces(benchmark::State& state) {
+  static const int faces = stepfix::WriteManyFaces((Folder() / "faces.step").string(), 2000);
+  Open(state, "faces.step", 1, static_cast<size_t>(faces));
+}
+BENCHMARK(BM_StepPart2000Faces)->Unit(benchmark::kMillisecond);
+
+// The floor under the first: Open CASCADE's own reading and transfer of the same file, in process.
+void BM_StepPart2000FacesReaderAlone(benchmark::State& state) {
+  static const int faces = stepfix::WriteManyFaces((Folder() / "faces.step").string(), 2000);
+  (void)faces;
+  STEPControl_Controller::Init();
+  for (auto _ : state) {
+    STEPControl_Reader r;
+    r.ReadFile((Folder() / "faces.step").string().c_str());
+    r.TransferRoots();
+    benchmark::DoNotOptimize(r.OneShape());
+  }
+}
+BENCHMARK(BM_StepPart2000FacesReaderAlone)->Unit(benchmark::kMillisecond);
+
+void BM_StepAssembly200Components(benchmark::State& state) {
+  static const bool made = (stepfix::WriteManyComponents((Folder() / "grille.step").string(), 200), true);
+  (void)made;
+  Open(state, "grille.step", 2, 200);
+}
+BENCHMARK(BM_StepAssembly200Components)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
