@@ -184,7 +184,8 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
 
   cAccostage = new QComboBox(this);
   cAccostage->setObjectName("cAccostage");
-  Place(cAccostage, 2640, 840, 2445, 315);
+  // Wide enough for its longest choice ("Approche au centre - Accostage Tangent").
+  Place(cAccostage, 600, 840, 4620, 315);
   cAccostage->setToolTip(QString::fromUtf8("Définit le mode d'accostage et de dégagement du profil"));
   connect(cAccostage, &QComboBox::currentIndexChanged, this, [this] { cAccostage_Click(); });
   pAccoste = new QWidget(this);

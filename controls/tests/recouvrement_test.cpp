@@ -3,6 +3,7 @@
 // change its pixels). VEKROZA_CAPTURE names a folder that keeps the pictures, to look at.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
@@ -70,6 +71,8 @@ std::vector<std::string> Chevauchements(QWidget& controle) {
       const QRect a = place(enfants[i]);
       const std::string na = enfants[i]->objectName().toStdString();
       if (!page->rect().contains(a)) fautes.push_back(na + " cut off");
+      if (auto* c = qobject_cast<QComboBox*>(enfants[i]); c && c->width() < c->sizeHint().width())
+        fautes.push_back(na + " clipped");
       // A caption on one line longer than its label loses its end.
       if (auto* l = qobject_cast<QLabel*>(enfants[i]); l && l->pixmap().isNull() && !l->wordWrap())
         for (const QString& ligne : l->text().split('\n'))
