@@ -69,18 +69,19 @@ struct Cas {
   const char* ouvert;
 };
 
-const char* const kCorrecteur =
-    "the pocket template's finishing contour keeps its template corrector D2 while its cutter is "
-    "numbered T1 with corrector 1: the control offsets the contour by the Ø8.5 drill's radius";
+const char* const kIlot =
+    "the finishing contour of a pocket with an island goes from the wall's profile to the "
+    "island's (G0 to the island's lead centre) before it cancels the radius compensation (G40 "
+    "after the move): rs274 refuses the move";
 const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
 const char* const kSansOutil = "the hole's proposed operations are refused at OK (\"Outil Non Défini\")";
 
 const Cas kCas[] = {
-    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, kCorrecteur},
-    {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, kCorrecteur},
+    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, kIlot},
+    {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
     {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
     {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, kRienPropose},
-    {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, kCorrecteur},
+    {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
     {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, kSansOutil},
     {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, kSansOutil},
     {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, kSansOutil},
@@ -128,7 +129,7 @@ protected:
     corvane::objSimul.reset();
     rt::SetSettingsFile("");
     rt::SetDirInstall("");
-    fs::remove_all(dir);
+    if (!std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   }
 
   // A part machined from scratch: the session's steps, the document emptied of entities and
