@@ -9,6 +9,7 @@ ARDEL_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev  # STEP import and STL export of the CAD host
+  libocct-ocaf-dev libocct-visualization-dev  # the STEP translator reads assemblies with the XCAF document
   qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in French
   fonts-dejavu-core  # a font, so that drawing sheets render their texts offscreen
   poppler-utils  # pdftoppm and pdftotext: the printout tests render their PDF and measure the page

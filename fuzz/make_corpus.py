@@ -93,21 +93,21 @@ expect("assemblage", "cad/assemblage.SLDASM", "charge", "1 composants")
 # ---- CAM documents -------------------------------------------------------------------------
 # Toolpaths are dropped from the copies: the files stay small and nothing else changes.
 light = "UPDATE operations SET colTrajet = NULL, colTrajet2 = NULL, FilTrajet = NULL, FilTrajet2 = NULL;"
-copy("exemple.ardel", "cam/entier.ardel", light)
+copy("exemple.Vek", "cam/entier.ardel", light)
 expect("document", "cam/entier.ardel", "charge", "1 phases")
-copy("exemple.ardel", "cam/version_enorme.ardel",
+copy("exemple.Vek", "cam/version_enorme.ardel",
      light + "UPDATE ardel_meta SET value = '99999999999999999999' WHERE key = 'version'")
 expect("document", "cam/version_enorme.ardel", "refus", "Version de document illisible")
-copy("exemple.ardel", "cam/adapt_texte.ardel", light + "UPDATE outils SET AdaptD1 = 'douze'")
+copy("exemple.Vek", "cam/adapt_texte.ardel", light + "UPDATE outils SET AdaptD1 = 'douze'")
 expect("document", "cam/adapt_texte.ardel", "refus", "nombre attendu dans outils.AdaptD1")
-copy("exemple.ardel", "cam/arrosage_texte.ardel", light + "UPDATE operations SET Arrosage = 'abc'")
+copy("exemple.Vek", "cam/arrosage_texte.ardel", light + "UPDATE operations SET Arrosage = 'abc'")
 expect("document", "cam/arrosage_texte.ardel", "refus", "nombre attendu dans operations.Arrosage")
-copy("exemple.ardel", "cam/colonne_renommee.ardel", light + "ALTER TABLE outils RENAME COLUMN AdaptD1 TO Adapt")
+copy("exemple.Vek", "cam/colonne_renommee.ardel", light + "ALTER TABLE outils RENAME COLUMN AdaptD1 TO Adapt")
 expect("document", "cam/colonne_renommee.ardel", "refus", "colonne AdaptD1 absente de la table outils")
-copy("exemple.ardel", "cam/phase_absente.ardel", light + "UPDATE document SET NumPhaseCour = 999")
+copy("exemple.Vek", "cam/phase_absente.ardel", light + "UPDATE document SET NumPhaseCour = 999")
 expect("document", "cam/phase_absente.ardel", "refus", "phase courante 999 absente")
 # The columns of a table in the opposite order: read by name, the same document.
-path = copy("exemple.ardel", "cam/colonnes_inversees.ardel", light)
+path = copy("exemple.Vek", "cam/colonnes_inversees.ardel", light)
 db = sqlite3.connect(path)
 cols = [r[1] for r in db.execute("PRAGMA table_info(outils)")]
 db.executescript("CREATE TABLE t AS SELECT %s FROM outils; DROP TABLE outils; ALTER TABLE t RENAME TO outils;"
@@ -142,6 +142,23 @@ expect("liste-eu", eu("utf16", "\r\n".join(good).encode("utf-16")), "refus", "en
 expect("liste-eu", eu("vide", b""), "refus", "fichier vide")
 broken = good[:5] + good[6:]  # the first record's "***" lost
 expect("liste-eu", eu("sans_fin", "\r\n".join(broken).encode("utf-8") + b"\r\n"), "refus", "sans *** de fin")
+
+# ---- post-processor definitions and the operation-type list --------------------------------
+def raw(src, name, data=None):
+    path = os.path.join(out, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(os.path.join(root, "data", src), "rb") as f:
+        content = f.read()
+    with open(path, "wb") as f:
+        f.write(content if data is None else data(content))
+    return name
+
+
+expect("post", raw("pp_F/ISO_NGC.VekPPF", "post/ISO_NGC.VekPPF"), "charge", "38 syntaxes")
+expect("post", raw("pp_F/ISO_NGC.VekPPF", "post/tronque.VekPPF", lambda b: b[:3000]), "refus", "ligne 62")
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/OPER.LST"), "charge", "161 opérations")
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/texte/OPER.LST", lambda b: b.replace(b"***\r\n1\r\n", b"***\r\nun\r\n", 1)),
+       "refus", "erreur 13")
 
 with open(os.path.join(out, "attendu.txt"), "w", encoding="utf-8", newline="\n") as f:
     f.write("# reader\tfile\toutcome (charge: loaded whole, refus: refused)\ttext of the message\n")

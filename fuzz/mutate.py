@@ -43,7 +43,7 @@ def starts():
             out.append(("piece", os.path.join(ex, name)))
         elif low.endswith(".sldasm"):
             out.append(("assemblage", os.path.join(ex, name)))
-        elif low.endswith(".ardel"):
+        elif low.endswith(".ardel") or low.endswith(".vek"):
             out.append(("document", os.path.join(ex, name)))
     return out
 
@@ -153,7 +153,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--timeout", type=float, default=30)
     ap.add_argument("--keep", default="fuzz-fautes")
-    a = ap.parse_args()
+    a = ap.parse_intermixed_args()
     r = random.Random(a.seed)
     start = [tuple(f.split(":", 1)) for f in a.files] or starts()
     faults = 0

@@ -12,6 +12,8 @@
 #include "cad/cad.h"
 #include "gui/operation/ListesEU.h"
 #include "model/modele.h"
+#include "post/PPDefinition.h"
+#include "runtime/textfile.h"
 #include "runtime/errors.h"
 #include "runtime/settings.h"
 
@@ -107,6 +109,22 @@ Outcome ListeEU(const std::string& file) {
   return {true, "chargé : " + std::to_string(n) + " modèles"};
 }
 
+// A post-processor definition, compiled as coding does before it codes a phase.
+Outcome Post(const std::string& file) {
+  PPDefinition d;
+  d.Load(file);
+  return {true, "chargé : " + std::to_string(d.Syntaxes.Count()) + " syntaxes, " + std::to_string(d.ListeMots4000.Count()) +
+                    " mots"};
+}
+
+// The operation-type list, read for every entity kind as the operation dialog reads it.
+Outcome OperLst(const std::string& file) {
+  const auto lignes = rt::ReadLines(file);
+  size_t n = 0;
+  for (int kind = 0; kind <= 200; ++kind) n += oper::LitOperLst(lignes, kind).entrees.size();
+  return {true, "chargé : " + std::to_string(n) + " opérations"};
+}
+
 const std::map<std::string, std::function<Outcome(const std::string&)>>& Table() {
   static const std::map<std::string, std::function<Outcome(const std::string&)>> t = {
       {"piece", [](const std::string& f) { return Cad(f, 1); }},
@@ -114,6 +132,8 @@ const std::map<std::string, std::function<Outcome(const std::string&)>>& Table()
       {"document", Document},
       {"registre", Settings},
       {"liste-eu", ListeEU},
+      {"post", Post},
+      {"liste-oper", OperLst},
   };
   return t;
 }

@@ -14,6 +14,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,27 +69,30 @@ struct Cas {
   const char* ouvert;
 };
 
-const char* const kCorrecteur =
-    "the pocket template's finishing contour keeps its template corrector D2 while its cutter is "
-    "numbered T1 with corrector 1: the control offsets the contour by the Ø8.5 drill's radius";
+const char* const kIlot =
+    "the finishing contour of a pocket with an island goes from the wall's profile to the "
+    "island's (G0 to the island's lead centre) before it cancels the radius compensation (G40 "
+    "after the move): rs274 refuses the move";
 const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
 const char* const kSansOutil = "the hole's proposed operations are refused at OK (\"Outil Non Défini\")";
 
 const Cas kCas[] = {
-    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, kCorrecteur},
-    {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, kCorrecteur},
+    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, kIlot},
+    {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
     {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
     {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, kRienPropose},
-    {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, kCorrecteur},
+    {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
     {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, kSansOutil},
     {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, kSansOutil},
     {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, kSansOutil},
 };
 
-class Proposition : public ::testing::TestWithParam<Cas> {
+// The host on a fresh copy of the examples and of the installation folder, the real operation
+// dialog and recognition, the simulation after OK a stand-in.
+class Installation {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ardel_proposition_" + std::to_string(getpid()) + "_" + GetParam().nom);
+  void Monter(const std::string& nom) {
+    dir = fs::temp_directory_path() / ("ardel_proposition_" + std::to_string(getpid()) + "_" + nom);
     fs::remove_all(dir);
     fs::create_directories(dir / "VEKOutil");
     fs::create_directories(dir / "VekOper");
@@ -106,20 +110,18 @@ protected:
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
     corvane::RegisterCorvaneGUI();
-    // The simulation that follows a confirmed dialog stays a stand-in; the dialog and the
-    // recognition are the real ones.
     standins::Register();
     RegisterCorvaneOperation();
     forme::RegisterVekForme();
     corvane::objSimul.reset();
     h = std::make_unique<host::Host>();
-    // The block of our own, saved as a part beside the example.
+    // The block of our own, saved as a part beside the examples.
     cad::Application app;
     auto part = app.NewPart();
     part->SetSolid(BlocEssai(), "Essai");
     ASSERT_EQ(part->SaveAs2((dir / "Essai.sldprt").string(), 0, false, true), 0);
   }
-  void TearDown() override {
+  void Demonter() {
     h.reset();
     standins::Unregister();
     host::UnregisterClass(kDlgOperationProgId);
@@ -127,101 +129,214 @@ protected:
     corvane::objSimul.reset();
     rt::SetSettingsFile("");
     rt::SetDirInstall("");
-    fs::remove_all(dir);
+    if (!std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   }
+
+  // A part machined from scratch: the session's steps, the document emptied of entities and
+  // operations (nothing whose like the dialog would copy), the face of the component through
+  // the point selected as a click selects it, then the operation command, its selection dialog
+  // confirmed (the loop of walls asked for first when boucle) and its operation dialog
+  // confirmed as proposed: the operations it opens with, or else the template it lists first
+  // for the kind, taken as a user takes it. Every box shown goes into fautes.
+  void Proposer(const std::string& etapes, const std::string& nomComposant, double x, double y, double z,
+                bool boucle, std::vector<std::string>& fautes, std::vector<std::string>& proposees) {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run(etapes)) << s.errorLine << s.error;
+    doc = h->CurrentContext()->Model();
+    ASSERT_TRUE(doc);
+    doc->Operations->Clear();
+    doc->Entites->Clear();
+    auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+    ASSERT_TRUE(assemblage);
+    auto composant = assemblage->ComponentByPath(nomComposant);
+    ASSERT_TRUE(composant) << nomComposant;
+    bool choisie = false;
+    for (auto f = composant->GetBody()->GetFirstFace(); f && !choisie; f = f->GetNextFace()) {
+      const auto q = f->GetClosestPointOn(x, y, z);
+      if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) choisie = f->Select(false);
+    }
+    ASSERT_TRUE(choisie) << "no face at the point";
+    std::vector<std::string> dialogues;
+    rt::ScopedModalRunner runner([&](QDialog& d) {
+      dialogues.push_back(d.objectName().toStdString());
+      d.show();
+      auto* f = dynamic_cast<DlgOperationForm*>(&d);
+      if (!f) {
+        if (boucle)
+          if (auto* b = d.findChild<QPushButton*>("bSBoucle")) b->click();
+        if (auto* b = d.findChild<QPushButton*>("bOK")) b->click();
+        return d.result();
+      }
+      if (f->LignesOper->Count() == 0 && f->ListEU->count() > 0) {
+        f->ListEU->setCurrentRow(0);
+        f->ListEU->item(0)->setSelected(true);
+        f->ListEU_DblClick();
+      }
+      for (const ClassEU& eu : *f->LignesOper)
+        proposees.push_back(f->DocOper().Operations->Item(eu.OpPos)->NomOper);
+      f->findChild<QPushButton*>("OK")->click();
+      return d.result();
+    });
+    ASSERT_TRUE(s.Run("command Opérations d'usinage\n")) << s.errorLine << s.error;
+    for (const auto& b : s.Boxes()) fautes.push_back(b.title + ": " + b.text);
+    ASSERT_EQ(dialogues, (std::vector<std::string>{"DlgSelection", "DlgOperation"}));
+    if (doc->Entites->Count() != 1 || doc->Operations->Count() == 0 || proposees.empty())
+      fautes.push_back("nothing proposed: " + ::testing::PrintToString(proposees));
+  }
+
+  // Every toolpath of the document computed again and the phases coded, as the phase command
+  // does; boxes and failed operations go into fautes.
+  void CalculerEtCoder(std::vector<std::string>& fautes) {
+    app::Messages messages;
+    {
+      rt::MsgBoxRecorder boites;
+      app::Recalculer(*doc, messages);
+      for (const auto& b : boites.calls) fautes.push_back(b.title + ": " + b.text);
+    }
+    for (const auto& op : *doc->Operations)
+      if (op->Etat != 0) fautes.push_back(op->NomOper + ": Etat " + std::to_string(op->Etat));
+    app::Coder(doc, dir, "essai", messages);
+  }
+
+  // A case marked with a fault still open reports what it found and is skipped; any other
+  // fails on each fault.
+  static void Conclure(const char* ouvert, const std::vector<std::string>& fautes) {
+    if (ouvert != nullptr) {
+      std::string t = std::string("open fault: ") + ouvert;
+      for (const auto& f : fautes) t += "\n  " + f;
+      GTEST_SKIP() << t;
+    }
+    for (const auto& f : fautes) ADD_FAILURE() << f;
+  }
+
   fs::path dir;
   std::unique_ptr<host::Host> h;
+  std::shared_ptr<ModeleDocument> doc;
+};
+
+class Proposition : public ::testing::TestWithParam<Cas>, protected Installation {
+protected:
+  void SetUp() override { Monter(GetParam().nom); }
+  void TearDown() override { Demonter(); }
 };
 
 TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
   RS274_REQUIRE_OR_SKIP();
   const Cas& c = GetParam();
-  // Every fault found, in words; a case marked open reports them without failing.
-  std::vector<std::string> fautes;
-  auto faute = [&](const std::string& f) { fautes.push_back(f); };
-  auto conclure = [&] {
-    if (c.ouvert != nullptr) {
-      std::string t = std::string("open fault: ") + c.ouvert;
-      for (const auto& f : fautes) t += "\n  " + f;
-      GTEST_SKIP() << t;
+  std::vector<std::string> fautes, proposees;
+  Proposer("open exemple.SLDASM\ninsert component Essai.sldprt\n", c.composant, c.x, c.y, c.z, c.boucle, fautes,
+           proposees);
+  if (HasFatalFailure()) return;
+  if (doc->Entites->Count() == 1 && c.typeEU != 0 && doc->Entites->Item(1)->TypeEU != c.typeEU)
+    fautes.push_back("entity of kind " + std::to_string(doc->Entites->Item(1)->TypeEU));
+  if (doc->Operations->Count() > 0) {
+    CalculerEtCoder(fautes);
+    const fs::path programme = dir / "PLAQUE.ngc";
+    if (!fs::exists(programme)) {
+      fautes.push_back("no program written");
+    } else {
+      const auto rep = rs274_check::Check(*doc, programme, dir);
+      if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
+      for (const auto& f : rep.faults) fautes.push_back(f);
+      if (rep.feedMoves == 0) fautes.push_back("no cutting move");
     }
-    for (const auto& f : fautes) ADD_FAILURE() << f;
-  };
-  host::HostSession s(*h, dir.string());
-  ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Essai.sldprt\n")) << s.errorLine << s.error;
-  auto doc = h->CurrentContext()->Model();
-  ASSERT_TRUE(doc);
-  // A part machined from scratch: no entity or operation whose like the dialog would copy.
-  doc->Operations->Clear();
-  doc->Entites->Clear();
-  // The face through the point, selected in the assembly as a click selects it.
-  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
-  ASSERT_TRUE(assemblage);
-  auto composant = assemblage->ComponentByPath(c.composant);
-  ASSERT_TRUE(composant) << c.composant;
-  bool choisie = false;
-  for (auto f = composant->GetBody()->GetFirstFace(); f && !choisie; f = f->GetNextFace()) {
-    const auto q = f->GetClosestPointOn(c.x, c.y, c.z);
-    if (q.size() >= 3 && std::hypot(q[0] - c.x, q[1] - c.y, q[2] - c.z) < 1e-7) choisie = f->Select(false);
   }
-  ASSERT_TRUE(choisie) << "no face at the point";
-  std::vector<std::string> dialogues, proposees;
-  rt::ScopedModalRunner runner([&](QDialog& d) {
-    dialogues.push_back(d.objectName().toStdString());
-    d.show();
-    auto* f = dynamic_cast<DlgOperationForm*>(&d);
-    if (!f) {
-      if (c.boucle)
-        if (auto* b = d.findChild<QPushButton*>("bSBoucle")) b->click();
-      if (auto* b = d.findChild<QPushButton*>("bOK")) b->click();
-      return d.result();
-    }
-    // As proposed: the operations the dialog opens with, or else the template it lists for
-    // the kind, taken as a user takes it.
-    if (f->LignesOper->Count() == 0 && f->ListEU->count() > 0) {
-      f->ListEU->setCurrentRow(0);
-      f->ListEU->item(0)->setSelected(true);
-      f->ListEU_DblClick();
-    }
-    for (const ClassEU& eu : *f->LignesOper) proposees.push_back(f->DocOper().Operations->Item(eu.OpPos)->NomOper);
-    f->findChild<QPushButton*>("OK")->click();
-    return d.result();
-  });
-  ASSERT_TRUE(s.Run("command Opérations d'usinage\n")) << s.errorLine << s.error;
-  for (const auto& b : s.Boxes()) faute(b.title + ": " + b.text);
-  ASSERT_EQ(dialogues, (std::vector<std::string>{"DlgSelection", "DlgOperation"}));
-  if (doc->Entites->Count() != 1 || doc->Operations->Count() == 0) {
-    faute("no entity with operations after OK: " + ::testing::PrintToString(proposees));
-    return conclure();
-  }
-  if (c.typeEU != 0 && doc->Entites->Item(1)->TypeEU != c.typeEU)
-    faute("entity of kind " + std::to_string(doc->Entites->Item(1)->TypeEU));
-  for (const auto& op : *doc->Operations)
-    if (op->Etat != 0) faute(op->NomOper + ": Etat " + std::to_string(op->Etat));
-
-  // Computed again and coded as the phase command does.
-  app::Messages messages;
-  {
-    rt::MsgBoxRecorder boites;
-    app::Recalculer(*doc, messages);
-    for (const auto& b : boites.calls) faute(b.title + ": " + b.text);
-  }
-  for (const auto& op : *doc->Operations)
-    if (op->Etat != 0) faute(op->NomOper + " computed again: Etat " + std::to_string(op->Etat));
-  app::Coder(doc, dir, "essai", messages);
-  const fs::path programme = dir / "PLAQUE.ngc";
-  if (!fs::exists(programme)) {
-    faute("no program written");
-    return conclure();
-  }
-  const auto rep = rs274_check::Check(*doc, programme, dir);
-  if (rep.status != 0 || !rep.ended) faute("rs274 stops: " + rep.log);
-  for (const auto& f : rep.faults) faute(f);
-  if (rep.feedMoves == 0) faute("no cutting move");
-  conclure();
+  Conclure(c.ouvert, fautes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fraisage, Proposition, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+
+// Turning: the turning example's shaft (Ø40 from Z -20 to Z -60 with a groove 3 wide and 3
+// deep between Z -24 and Z -27, a shoulder at Z -15 behind the Ø20 threaded from Z -2 to Z -12),
+// a face picked on it. The program is read block by block against the cycle words: every cycle
+// (G71, G75, G76) ends away from where it starts, a thread is cut at a constant spindle speed
+// (G97, no G96 in its operation) and ends before the shoulder (Z -15).
+struct CasTour {
+  const char* nom;
+  double x, y, z;  // a point of the picked face (assembly frame, metres)
+  const char* ouvert;
+};
+
+const char* const kRienProposeTour =
+    "the dialog proposes no operation for a single turned face (\"Aucune opération n'est définie\")";
+
+const CasTour kCasTour[] = {
+    {"Profil", 0.02, 0, -0.04, kRienProposeTour},
+    {"Gorge", 0.017, 0, -0.0255, kRienProposeTour},
+    {"Filetage", 0.01, 0, -0.007, kRienProposeTour},
+};
+
+// Value of the word (letter) of a block, if it has one.
+bool Mot(const std::string& bloc, char lettre, double& v) {
+  for (size_t i = 0; i < bloc.size(); ++i) {
+    if (bloc[i] != lettre || (i > 0 && bloc[i - 1] != ' ')) continue;
+    char* fin = nullptr;
+    v = std::strtod(bloc.c_str() + i + 1, &fin);
+    if (fin != bloc.c_str() + i + 1) return true;
+  }
+  return false;
+}
+
+class PropositionTour : public ::testing::TestWithParam<CasTour>, protected Installation {
+protected:
+  void SetUp() override { Monter(std::string("tour_") + GetParam().nom); }
+  void TearDown() override { Demonter(); }
+};
+
+// The cycle words of a turning program, block by block: the position reached, each operation's
+// spindle words, each cycle's end.
+void LireCycles(const fs::path& programme, std::vector<std::string>& fautes) {
+  double x = 0, z = 0;
+  bool g96 = false, g97 = false, filetage = false;
+  std::string operation;
+  auto finOperation = [&] {
+    if (filetage && (!g97 || g96)) fautes.push_back(operation + ": a thread cut without G97 alone");
+    g96 = g97 = filetage = false;
+  };
+  for (std::string b : rt::ReadLines(programme.string())) {
+    if (!b.empty() && b.back() == '\r') b.pop_back();
+    if (b.find("(OPERATION ") != std::string::npos) {
+      finOperation();
+      operation = b;
+    }
+    if (b.find(" G96") != std::string::npos) g96 = true;
+    if (b.find(" G97") != std::string::npos) g97 = true;
+    for (const char* g : {" G71", " G75", " G76"}) {
+      double xc = 0, zc = 0;
+      if (b.find(g) == std::string::npos || !Mot(b, 'X', xc) || !Mot(b, 'Z', zc)) continue;
+      if (std::hypot(xc - x, zc - z) < 0.01) fautes.push_back(operation + ": cycle ends where it starts: " + b);
+      if (std::string(g) == " G76") {
+        filetage = true;
+        if (zc < -15 - 1e-9) fautes.push_back(operation + ": thread runs past the shoulder at Z-15: " + b);
+      }
+    }
+    double v;
+    if (b.find(" G7") == std::string::npos) {
+      if (Mot(b, 'X', v)) x = v;
+      if (Mot(b, 'Z', v)) z = v;
+    }
+  }
+  finOperation();
+}
+
+TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
+  const CasTour& c = GetParam();
+  std::vector<std::string> fautes, proposees;
+  Proposer("open exemple_tournage.SLDASM\n", "Arbre-1", c.x, c.y, c.z, false, fautes, proposees);
+  if (HasFatalFailure()) return;
+  if (doc->Operations->Count() > 0) {
+    CalculerEtCoder(fautes);
+    const fs::path programme = dir / "ARBRE.nc";
+    if (!fs::exists(programme))
+      fautes.push_back("no program written");
+    else
+      LireCycles(programme, fautes);
+  }
+  Conclure(c.ouvert, fautes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tournage, PropositionTour, ::testing::ValuesIn(kCasTour),
+                         [](const ::testing::TestParamInfo<CasTour>& i) { return std::string(i.param.nom); });
 
 }  // namespace

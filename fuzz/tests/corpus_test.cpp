@@ -45,7 +45,10 @@ TEST(FuzzCorpus, EveryDamagedFileIsRefusedWithItsFaultOrLoadedWhole) {
     const fuzz::Outcome o = fuzz::Load(e.reader, file.string());
     EXPECT_EQ(o.loaded, e.outcome == "charge") << o.message;
     EXPECT_NE(o.message.find(e.text), std::string::npos) << o.message;
-    if (!o.loaded) EXPECT_NE(o.message.find(file.filename().string()), std::string::npos) << o.message;
+    // The refusal names the file, except the operation-type list's: the operation dialog's box
+    // for it is the system's own and names none.
+    if (!o.loaded && e.reader != "liste-oper")
+      EXPECT_NE(o.message.find(file.filename().string()), std::string::npos) << o.message;
     readers.insert(e.reader);
   }
   // Every reader of the driver has files in the corpus.

@@ -73,8 +73,19 @@ void DlgOperationForm::RechercheOutilEU(const ModeleOperation& op, std::int16_t 
     if (Parmi(t, {40, 41, 42, 43, 60, 61, 62, 70, 71, 80}) || (t > 139 && g.Count() >= 3 && g(3) == 105))
       E = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
     if (Parmi(t, {44, 45, 64, 65, 74, 75, 84, 85})) M = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
-    LignesOper->Add(ChoixOutilEU(*doc, DocOper(), op, position, E, M, TypePhase == "T",
-                                 rt::DirInstall() + "VEKOutil\\Outil.LST"));
+    const ClassEU r = ChoixOutilEU(*doc, DocOper(), op, position, E, M, TypePhase == "T",
+                                   rt::DirInstall() + "VEKOutil\\Outil.LST");
+    // A template's operation handed a tool of the document takes that tool's corrector when its
+    // own was its template tool's: the program would otherwise call the corrector of whichever
+    // tool of the phase has that number.
+    if (r.OutEu == 0 && r.OutPos > 0 && r.OutPos <= doc->Outils->Count() && position >= 1 &&
+        position <= DocOper().Operations->Count()) {
+      auto& cible = *DocOper().Operations->Item(position);
+      for (const auto& t : *DocOper().Outils)
+        if (t->IdOutil == op.NumOutil && (cible.Cor1 == t->Cor1 || cible.Cor1 == 0))
+          cible.Cor1 = doc->Outils->Item(r.OutPos)->Cor1;
+    }
+    LignesOper->Add(r);
   } catch (const std::exception&) {
     rt::MsgBox("Recherche outil", rt::vbCritical, "ERREUR ARDEL");
   }

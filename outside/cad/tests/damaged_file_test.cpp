@@ -1,10 +1,12 @@
 // Damaged document files: each is refused whole with a message naming the file and the fault,
 // never opened with parts of it missing, and never a crash (cycles, deep feature chains).
+#include <Standard_DomainError.hxx>
 #include <sqlite3.h>
 
 #include <filesystem>
 
 #include "cad_test_util.h"
+#include "runtime/errors.h"
 
 namespace {
 
@@ -225,6 +227,23 @@ TEST(DamagedCadFile, ADeepChainOfSubFeaturesLoadsSavesAndCloses) {
   ASSERT_TRUE(d) << app.LastError();
   EXPECT_EQ(depth(d), std::make_pair(kDepth, std::string("F20000")));
   EXPECT_TRUE(app.CloseDocument(dir / "Chaine2.sldprt"));
+}
+
+// Open CASCADE's failures reach the error boundaries as run-time errors naming the failure.
+TEST(DamagedCadFile, OpenCascadeFailuresBecomeRunTimeErrors) {
+  cad::Application app;  // registers the translation
+  auto caught = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (...) {
+      return rt::CurrentError();
+    }
+    return rt::RuntimeError(0, "");
+  };
+  const rt::RuntimeError e = caught([] { throw Standard_DomainError("rayon négatif"); });
+  EXPECT_EQ(e.Number, 51);
+  EXPECT_EQ(e.Description, "Erreur interne (Standard_DomainError : rayon négatif)");
+  EXPECT_EQ(caught([] { throw Standard_Failure(); }).Description, "Erreur interne (Standard_Failure)");
 }
 
 }  // namespace

@@ -172,3 +172,35 @@ TEST_F(HostTest, TheWindowHasTheHostStepsInItsMenus) {
   EXPECT_EQ(a->GetType(), 2);
   EXPECT_EQ(a->Title(), "Assemblage1");
 }
+
+// Broken STEP files opened or inserted: each refused in a box that names the file and the reason,
+// nothing opened or inserted, and the session goes on.
+TEST_F(HostTest, BrokenStepFilesAreRefusedAndTheSessionGoesOn) {
+  const std::string plate = (dir / "plaque.step").string();
+  stepfix::WritePlate(plate, false);
+  stepfix::WriteEmpty((dir / "vide.step").string());
+  stepfix::WriteCutAndClosed(plate, (dir / "coupe.step").string());
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  EXPECT_FALSE(s.Run("open vide.step\n"));
+  EXPECT_TRUE(host->Documents().empty());
+  ASSERT_TRUE(s.Run("new assembly\n")) << s.error;
+  EXPECT_FALSE(s.Run("insert component coupe.step\n"));
+  const auto& b = s.Boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].text, cad::WindowsPath((dir / "vide.step").string()) + " : fichier STEP illisible : fichier vide");
+  EXPECT_EQ(b[1].text.rfind(cad::WindowsPath((dir / "coupe.step").string()) + " : fichier STEP illisible : ", 0), 0u)
+      << b[1].text;
+  EXPECT_NE(b[1].text.find("références non résolues"), std::string::npos) << b[1].text;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->AllComponents().empty());
+  EXPECT_FALSE(fs::exists(dir / "coupe.sldprt"));
+  // The translator's printing is in the log, not on the standard output.
+  bool logged = false;
+  for (const auto& l : s.Log()) logged = logged || l == "STEP : refus : fichier vide";
+  EXPECT_TRUE(logged);
+  // And a sound file after them opens.
+  ASSERT_TRUE(s.Run("insert component plaque.step\n")) << s.error;
+  EXPECT_EQ(a->AllComponents().size(), 1u);
+}
