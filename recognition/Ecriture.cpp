@@ -1,5 +1,6 @@
 // Geometry writers of the selection class: contours and pockets, the surface size check,
 // holes and turning profiles, written into the document's current geometry.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -274,14 +275,24 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
 
     // Records.
     std::vector<std::string> wallNames, bottomNames;
-    for (const auto& r : runs) {
+    for (size_t k = 0; k < runs.size(); ++k) {
+      const auto& r = runs[k];
       if (!r.Fond) {
+        // In a closed pocket, a closed run after the first (an island) whose walls all stop
+        // below the others records its own height: the pocket is swept over its top. The first
+        // run keeps the depth that the operations read.
+        double h = depth;
+        if (kind == 3 && k > 0 && r.Ferme) {
+          double haut = -10;
+          for (long j = r.ideb; j <= r.ifin; ++j) haut = std::max(haut, wall(j).zmax);
+          if (haut - zB > kTol && haut - zB < depth - kTol) h = haut - zB;
+        }
         MarqueurBrut(doc, To16(kind), r.typeGeom, through, 0);
         for (long j = r.ideb; j <= r.ifin; ++j) {
           wallNames.push_back(wall(j).nomface);
-          ElementBrut(doc, wall(j), depth);
+          ElementBrut(doc, wall(j), h);
         }
-        FinProfilBrut(doc, wall(r.ifin), depth, phase);
+        FinProfilBrut(doc, wall(r.ifin), h, phase);
       } else {
         bottomNames.push_back(bottom(r.ideb).nomface);
         MarqueurBrut(doc, To16(kind), r.typeGeom, through, radius);

@@ -3,6 +3,7 @@
 // wide as the tool gets one pass (or one plunge) instead.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,75 @@ void InsereApres(rt::ValueCollection& c, long pos, const std::vector<double>& re
     else
       c.Add(rec[k], rt::Before{pos + static_cast<long>(k) + 1});
   }
+}
+
+// Steps 5 and 6: the clearing rings of the oriented profile set, or nullptr once the failure or
+// the refusal is reported.
+std::shared_ptr<ClassGeom> PassesDeVidage(ModeleOperation& op, ClassGeom& travail, double diam) {
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  const double rOutil = diam / 2000;
+  const double surep = op.SurepXY / 1000;
+  ClassTraj conv;
+  // 5. Does the tool fit?
+  auto loop = std::make_shared<LintraWire>();
+  if (!conv.CreeLoop(travail, *loop)) {
+    EchecStrategie(op, kEtapePoche, "");
+    return nullptr;
+  }
+  DeplaceWire(*loop, 0, 0, 0);
+  bool entre = true;
+  LintraOffset moteur;
+  UtilGeom util;
+  if (travail.NbPoints(1) == 2) {
+    ClassPoint pc, pt;
+    if (travail.Centre(pc, 1, 1) && travail.Point(pt, 1, 1)) {
+      const double R = pc.Distance(pt);
+      entre = !(op.SurepXY / 500 + diam / 2000 - R > 1e-6);
+    } else {
+      entre = false;
+    }
+  } else {
+    auto off = moteur.Offset(loop, surep + rOutil, -1, 0);
+    auto net = moteur.Clean(off);
+    entre = !util.PointsDuWire(net).empty();
+  }
+  // 6. Clearing passes.
+  std::vector<double> pts;
+  if (entre) pts = util.PointsDuWire(moteur.MultiOffset(loop, diam / 1000, surep, 100 - op.Pas));
+  if (pts.empty()) {
+    RefusPoche(op);
+    return nullptr;
+  }
+  for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = w.Item(k + 1);
+  auto passe = conv.CreeCGeom(pts);
+  if (!passe) EchecStrategie(op, kEtapePoche, "");
+  return passe;
+}
+
+// Metres: two levels closer than this are one.
+constexpr double kJeuNiveau = 1e-6;
+
+// An island whose top stands below the pocket's top: its profile number in the working set
+// and its height above the pocket's bottom.
+struct IlotBas {
+  int profil = 0;
+  double hauteur = 0;
+};
+
+// The working set without the low islands that are not among the obstacles.
+ClassGeom SansIlots(ClassGeom& travail, const std::vector<IlotBas>& bas, const std::vector<int>& obstacles) {
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  const int np = travail.NbProfil();
+  ClassGeom out;
+  for (int p = 1; p <= np; ++p) {
+    const bool ote = std::any_of(bas.begin(), bas.end(), [&](const IlotBas& i) { return i.profil == p; }) &&
+                     std::find(obstacles.begin(), obstacles.end(), p) == obstacles.end();
+    if (ote) continue;
+    const long debut = travail.IndexProfil(p);
+    const long fin = p < np ? travail.IndexProfil(p + 1) - 1 : w.Count();
+    for (long k = debut; k <= fin; ++k) out.Add(w.Item(k));
+  }
+  return out;
 }
 }  // namespace
 
@@ -127,47 +197,23 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
 
     const double rOutil = diam / 2000;
     const double surep = op.SurepXY / 1000;
-    ClassTraj conv;
+
+    // Islands whose height above the bottom is below the pocket's: their tops lie inside the
+    // pocket. A height of 0 says nothing of the island's top.
+    std::vector<IlotBas> ilotsBas;
+    const double hPoche = travail.Hauteur(1, 1);
+    for (int p = 2; p <= np; ++p) {
+      const double h = travail.Hauteur(1, p);
+      if (hPoche > kJeuNiveau && h > kJeuNiveau && h < hPoche - kJeuNiveau) ilotsBas.push_back({p, h});
+    }
+    // The bottom: the profile lies on it, or on the top when the depth is negative.
+    const double zFond = travail.item(12) + std::min(0.0, op.Profondeur / 1000);
 
     // 4. Pocket as wide as the tool.
     auto passe = std::make_shared<ClassGeom>();
     if (PocherPasseUnique(travail, *passe, op.SurepXY, diam) == 0) {
-      // 5. Does the tool fit?
-      auto loop = std::make_shared<LintraWire>();
-      if (!conv.CreeLoop(travail, *loop)) {
-        EchecStrategie(op, kEtapePoche, "");
-        return;
-      }
-      DeplaceWire(*loop, 0, 0, 0);
-      bool entre = true;
-      LintraOffset moteur;
-      UtilGeom util;
-      if (travail.NbPoints(1) == 2) {
-        ClassPoint pc, pt;
-        if (travail.Centre(pc, 1, 1) && travail.Point(pt, 1, 1)) {
-          const double R = pc.Distance(pt);
-          entre = !(op.SurepXY / 500 + diam / 2000 - R > 1e-6);
-        } else {
-          entre = false;
-        }
-      } else {
-        auto off = moteur.Offset(loop, surep + rOutil, -1, 0);
-        auto net = moteur.Clean(off);
-        entre = !util.PointsDuWire(net).empty();
-      }
-      // 6. Clearing passes.
-      std::vector<double> pts;
-      if (entre) pts = util.PointsDuWire(moteur.MultiOffset(loop, diam / 1000, surep, 100 - op.Pas));
-      if (pts.empty()) {
-        RefusPoche(op);
-        return;
-      }
-      for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = w.Item(k + 1);
-      passe = conv.CreeCGeom(pts);
-      if (!passe) {
-        EchecStrategie(op, kEtapePoche, "");
-        return;
-      }
+      passe = PassesDeVidage(op, travail, diam);
+      if (!passe) return;
     }
     ClassGeom& pg = *passe;
 
@@ -202,6 +248,56 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
     const double retract = plunge;
     const double height = zStart - z0;
     double dz = (n - 1) * step + last;
+
+    // An island that stops below the pocket's top is no obstacle above it: the levels above
+    // its top clear the area over it, down to a level on its top.
+    if (!ilotsBas.empty() && pg.item(5) != 1) {
+      const double zHaut = zStart - op.GardeZ / 1000;
+      std::vector<double> zs;
+      for (int k = 1; k <= n; ++k) zs.push_back(z0 + (n - k) * step + last);
+      zs.push_back(z0);
+      for (const IlotBas& il : ilotsBas) {
+        const double zt = zFond + il.hauteur + op.SurepZ / 1000;
+        if (zt >= zHaut - kJeuNiveau || zt <= z0 + kJeuNiveau) continue;
+        if (std::none_of(zs.begin(), zs.end(), [&](double z) { return std::fabs(z - zt) <= kJeuNiveau; }))
+          zs.push_back(zt);
+      }
+      std::sort(zs.begin(), zs.end(), std::greater<double>());
+      ClassGeom niveaux;
+      double avant = zHaut;
+      for (size_t k = 0; k < zs.size(); ++k) {
+        const double z = zs[k];
+        // The islands whose top, allowance included, stands above this level.
+        std::vector<int> obstacles;
+        for (const IlotBas& il : ilotsBas)
+          if (zFond + il.hauteur + op.SurepZ / 1000 > z + kJeuNiveau) obstacles.push_back(il.profil);
+        ClassGeom poche = SansIlots(travail, ilotsBas, obstacles);
+        std::shared_ptr<ClassGeom> base;
+        if (obstacles.size() == ilotsBas.size()) {
+          base = std::make_shared<ClassGeom>();
+          for (long i = 1; i <= static_cast<long>(rt::Obj(pg.colGeom).Count()); ++i) base->Add(pg.item(i));
+        } else {
+          base = PassesDeVidage(op, poche, diam);
+          if (!base) return;
+          if (base->item(12) != z0) base->DeplZ(z0, 0);
+        }
+        base->ScinderArc(nbProfils == 0 ? 1 : nbProfils);
+        const double descente = avant - z;
+        double entree = op.GardeZ / 1000 + descente;
+        if (op.Accostage == 2) {
+          PlongeHelice(*base, descente, AngPlonge, op.Pas * diam / 100000, &poche, surep + rOutil);
+          entree = op.GardeZ / 1000;
+        } else if (op.Accostage == 1) {
+          PlongeZigzag(*base, descente, op.GardeAccoste / 1000, &poche, surep + rOutil);
+          entree = op.GardeZ / 1000;
+        }
+        const bool fin = k + 1 == zs.size();
+        niveaux.copie(*base, entree, fin ? height : op.GardeZ / 1000 + descente, z - z0, true, 0);
+        avant = z;
+      }
+      if (!StockerTrajetUnique(op, niveaux)) EchecStrategie(op, kEtapePoche, "");
+      return;
+    }
 
     // 8. Plunges.
     pg.ScinderArc(nbProfils == 0 ? 1 : nbProfils);

@@ -143,9 +143,10 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
 
 // The pocket as the example stores it, coded without recalculating: a 60 x 40 pocket (walls
 // X30-90, Y20-60, 8 deep) round the plate's island, R 8 about (60, 40) up to Z-3, cut with
-// the D16 in two levels of 4 mm. The stored profile holds the island; rs274 moves the tool's
-// real radius (8 mm) round it: below the island's top the tool centre stays 16 mm or more
-// from its axis, and a pass runs along it; every level is entered on a helix.
+// the D16 in levels of 4 mm and one on the island's top. The stored profile holds the island
+// and its height, 5 above the bottom; rs274 moves the tool's real radius (8 mm): at Z-3 it
+// sweeps the island's whole top, below it the tool centre stays 16 mm or more from its axis,
+// and a pass runs along it; every level is entered on a helix.
 TEST(ExampleJob, StoredPocketGoesRoundItsIsland) {
   const Dossier dossier("ilot");
   const fs::path& dir = dossier.p;
@@ -161,7 +162,7 @@ TEST(ExampleJob, StoredPocketGoesRoundItsIsland) {
   const auto& g = d->Entites->Item(poche->IDEU)->colProfils->raw();
   bool ilot = false;
   for (size_t i = 8; i + 16 <= g.size(); i += 8)
-    if (g[i] == -2 && std::fabs(g[i + 8]) == 1 && std::fabs(g[i + 13] - 0.06) < 1e-9 &&
+    if (g[i] == -2 && std::fabs(g[i + 8]) == 1 && std::fabs(g[i + 12] - 0.005) < 1e-9 && std::fabs(g[i + 13] - 0.06) < 1e-9 &&
         std::fabs(g[i + 14] - 0.04) < 1e-9 && std::fabs(std::hypot(g[i + 9] - 0.06, g[i + 10] - 0.04) - 0.008) < 1e-9)
       ilot = true;
   EXPECT_TRUE(ilot);
@@ -178,11 +179,13 @@ TEST(ExampleJob, StoredPocketGoesRoundItsIsland) {
   ASSERT_EQ(rs274_check::Run(dir / "PLAQUE.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "log.txt"), 0);
   double plusPres = 1e9, zMin = 0;
   int helices = 0;
+  std::vector<rs274_check::Point3> surIlot;  // the tool centre at the island's top
   for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
     if (m.operation.find("POCHE") == std::string::npos || m.kind == rs274_check::Motion::Traverse) continue;
     if (m.kind == rs274_check::Motion::Arc && m.end.z < m.start.z - 1e-6) ++helices;
     for (const auto& p : rs274_check::Sample(m, 0.25)) {
       zMin = std::min(zMin, p.z);
+      if (std::fabs(p.z + 3) < 1e-3) surIlot.push_back(p);
       if (p.z >= -3) continue;
       plusPres = std::min(plusPres, std::hypot(p.x - 60, p.y - 40));
       EXPECT_GE(p.x, 38 - 1e-3);
@@ -194,6 +197,17 @@ TEST(ExampleJob, StoredPocketGoesRoundItsIsland) {
   EXPECT_GE(plusPres, 16 - 1e-3);
   EXPECT_LE(plusPres, 16 + 1e-3);
   EXPECT_NEAR(zMin, -8, 1e-3);
+  // Every point of the island's top (a 1 mm grid) lies under the tool at Z-3.
+  int points = 0;
+  for (double x = 52; x <= 68; x += 1)
+    for (double y = 32; y <= 48; y += 1) {
+      if (std::hypot(x - 60, y - 40) > 8) continue;
+      ++points;
+      double d = 1e9;
+      for (const auto& p : surIlot) d = std::min(d, std::hypot(p.x - x, p.y - y));
+      EXPECT_LE(d, 8 + 0.25) << x << " " << y;
+    }
+  EXPECT_GT(points, 190);
   EXPECT_GE(helices, 2);
 }
 
@@ -252,12 +266,13 @@ TEST(ExampleJob, MillingToolpathsAsStored) {
   // Contour: the D10's centre 5 + 0.2 (allowance) outside the 120 x 80 plate, its lead-in arc
   // (GardeAccoste 10) reaching 10 further below the plate, in levels of 5 down to Z-20.
   // Pocket: the D16's centre 8 inside the walls X30-90, Y20-60, from 2 above the top (GardeZ)
-  // down its helices to levels Z-4 and Z-8, the second level's helices from 2 above the first
-  // (Z-2). Holes: the Ø8.5 drill's point to
+  // down its helices to the island's top Z-3, then levels Z-4 and Z-8; each level's helices
+  // start on the level above and are reached from 2 above it (Z-1 above Z-3, Z-2 above Z-4),
+  // where the tool also goes back up after the level. Holes: the Ø8.5 drill's point to
   // -20 - 4 - 4.25 / tan 59° = -26.554 on each axis, the M10 tap 3 past the bottom, Z-23.
   const double foret = -20 - 4 - 4.25 / std::tan(59 * M_PI / 180);
   std::vector<Attendu> a = {{"CONTOUR EXTERIEUR", "CONTOURNAGE", -5.2, 125.2, -15.2, 85.2, -20, -5, {-20, -15, -10, -5}},
-                            {"POCHE", "POCHE", 38, 82, 28, 52, -8, 2, {-8, -4, -2}}};
+                            {"POCHE", "POCHE", 38, 82, 28, 52, -8, 2, {-8, -4, -3, -2, -1}}};
   const double trous[4][2] = {{10, 10}, {110, 10}, {110, 70}, {10, 70}};
   for (int k = 0; k < 4; ++k) {
     static const char* noms[] = {"TROU D8.5 1", "TROU D8.5 2", "TROU D8.5 3", "TROU D8.5 4"};

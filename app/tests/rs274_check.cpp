@@ -142,6 +142,31 @@ double TopOfMaterial(const ModeleEntite& eu, const ModeleOperation& op) {
   return op.Profondeur < 0 ? z0 : z0 + op.Profondeur;
 }
 
+// The profiles of an entity, each with the top of its walls (mm): the top of the material,
+// or, for a later profile whose records hold a height above the bottom below the first
+// profile's (an island stopping inside a pocket), the bottom plus that height.
+struct ProfilParoi {
+  rt::Values valeurs;
+  double haut = 0;
+};
+std::vector<ProfilParoi> Parois(const ModeleEntite& eu, const ModeleOperation& op, double top) {
+  const auto& v = eu.colProfils->raw();
+  std::vector<ProfilParoi> out;
+  const double bas = top - std::fabs(op.Profondeur);
+  double hPremier = 0;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) {
+      out.push_back({rt::NewValues(), top});
+      const double h = i + 16 <= v.size() && v[i + 8] > -2 ? v[i + 12] * 1000 : 0;
+      if (out.size() == 1) hPremier = h;
+      else if (h > 1e-6 && h < hPremier - 1e-6) out.back().haut = bas + h;
+    }
+    if (out.empty()) continue;
+    for (size_t k = i; k < i + 8; ++k) out.back().valeurs->Add(v[k]);
+  }
+  return out;
+}
+
 bool Among(int t, std::initializer_list<int> l) {
   return std::find(l.begin(), l.end(), t) != l.end();
 }
@@ -406,10 +431,12 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     // Clear of the part.
     if (milled) {
       const double clearance = o.radius + o.op->SurepXY;
+      const auto parois = Parois(*o.eu, *o.op, top);
       for (const auto& p : pts) {
-        if (p.z >= top - 1e-3) continue;
-        const double dd =
-            toolpath_check::DistanceToPath(*o.eu->colProfils, p.x / 1000, p.y / 1000) * 1000;
+        double dd = INFINITY;
+        for (const auto& w : parois)
+          if (p.z < w.haut - 1e-3)
+            dd = std::min(dd, toolpath_check::DistanceToPath(*w.valeurs, p.x / 1000, p.y / 1000) * 1000);
         if (dd < clearance - kTolerance) {
           std::ostringstream f;
           f << m.operation << ": the tool centre at " << Fmt(p) << " is " << std::setprecision(4)

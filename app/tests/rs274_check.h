@@ -11,7 +11,8 @@
 //   out of the lead centre cross, not at the lead centre;
 // - the tool centre never comes closer to the machined profile than the tool radius plus the
 //   wall allowance, below the top of the material, those moves and rapid moves included
-//   (contours and pockets);
+//   (contours and pockets); an island whose records hold a height below the pocket's counts
+//   only below its own top;
 // - a pocket entered by helix or ramp is never entered by a straight plunge below the deepest
 //   level already cut.
 

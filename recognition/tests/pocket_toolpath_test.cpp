@@ -121,12 +121,14 @@ TEST(PocheEcrite, ByItsBottomAndByAWall) {
     double x, y, z;
     std::vector<std::string> clics;
     double rayon;
+    double ilot;  // the island's height above the bottom, 0 without an island
   };
+  // Pocket A: bottom 0.12, walls up to 0.13, its round island up to 0.125.
   const Cas cas[] = {
-      {"A by its bottom", 0.03, 0.07, 0.02, {"bOK"}, 0.005},
-      {"A by a wall", 0.05, 0.06, 0.025, {"bSBoucle", "bOK"}, 0.005},
-      {"B by its bottom", 0.05, 0.03, 0.02, {"bOK"}, 0.003},
-      {"B by a wall", 0.05, 0.01, 0.025, {"bSBoucle", "bOK"}, 0.005},
+      {"A by its bottom", 0.03, 0.07, 0.02, {"bOK"}, 0.005, 0.005},
+      {"A by a wall", 0.05, 0.06, 0.025, {"bSBoucle", "bOK"}, 0.005, 0.005},
+      {"B by its bottom", 0.05, 0.03, 0.02, {"bOK"}, 0.003, 0},
+      {"B by a wall", 0.05, 0.01, 0.025, {"bSBoucle", "bOK"}, 0.005, 0},
   };
   for (const auto& c : cas) {
     TempDir dir;
@@ -135,6 +137,14 @@ TEST(PocheEcrite, ByItsBottomAndByAWall) {
     ModeleDocument doc;
     Ecrit(s, c.x, c.y, c.z, c.clics, doc);
     ExpectContour(Records(doc), c.rayon, c.what);
+    // Every record after the first profile belongs to the island and holds its own height.
+    const auto r = Records(doc);
+    size_t ile = 1;
+    while (ile < r.size() && r[ile][0] != -2) ++ile;
+    if (c.ilot > 0) {
+      ASSERT_LT(ile + 2, r.size()) << c.what;
+      for (size_t k = ile + 1; k < r.size(); ++k) EXPECT_NEAR(r[k][4], c.ilot, 1e-9) << c.what << " " << k;
+    }
     ExpectUsinable(doc, c.what);
     EXPECT_EQ(boxes.Count(), 0u) << c.what;
   }

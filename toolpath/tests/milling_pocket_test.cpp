@@ -700,3 +700,117 @@ TEST(Pocher, HelixEntryStartsTheRingWhereItEnds) {
     EXPECT_TRUE(tc::CheckStructure(*op->colTrajet).empty());
   }
 }
+
+namespace {
+
+// A 40 x 30 pocket 8 deep (profile on its bottom, Z-8; every wall record holds its height above
+// the bottom) round a Ø16 island about (20, 15) whose records hold the island's own height.
+rt::Values PocheIlotBas(double hIlot) {
+  auto rect = Rect(0, 0, 0.04, 0.03, -0.008);
+  for (size_t k = 1; k < rect.size(); ++k) rect[k][4] = 0.008;
+  auto ilot = Ilot(0.02, 0.015, 0.008, -0.008);
+  for (size_t k = 1; k < ilot.size(); ++k) ilot[k][4] = hIlot;
+  return Join({rect, ilot});
+}
+
+std::shared_ptr<ModeleOperation> PocheIlotBasOp(int accostage, double surepXY, double surepZ) {
+  auto op = PocheOp();
+  op->Profondeur = 8;
+  op->Passe = 4;
+  op->Accostage = accostage;
+  op->SurepXY = surepXY;
+  op->SurepZ = surepZ;
+  return op;
+}
+
+}  // namespace
+
+// Depth 8 in passes of 4 with a Ø10: the plan's levels are Z-4 and Z-8 (bottom allowance s:
+// Z-8+s and half-way up from there to the top). An island whose top is 3 below the top gets a
+// level of its own at Z-3+s, which sweeps the area over it; below that top every move keeps
+// the tool centre 5 + allowance off the island, that is 13 + allowance from its axis.
+TEST(Pocher, IslandBelowTheTopIsClearedOverThenGoneRound) {
+  struct Cas {
+    int accostage;
+    double surepXY, surepZ;
+    double hIlot;                 // m above the bottom
+    std::vector<double> niveaux;  // mm, from the top down
+    std::vector<bool> autour;     // that level goes round the island
+  };
+  const Cas cas[] = {
+      {0, 0, 0, 0.005, {-3, -4, -8}, {false, true, true}},
+      {2, 0.5, 0, 0.005, {-3, -4, -8}, {false, true, true}},
+      {1, 0, 0, 0.005, {-3, -4, -8}, {false, true, true}},
+      // Allowance 0.5 on the bottom and on the island's top: levels Z-7.5, half-way up Z-3.75,
+      // and the island's top Z-2.5.
+      {0, 0, 0.5, 0.005, {-2.5, -3.75, -7.5}, {false, true, true}},
+      // A top on a level of the plan: no level added, that level sweeps over the island.
+      {2, 0, 0, 0.004, {-4, -8}, {false, true}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.accostage) + " " + std::to_string(c.surepXY) + " " +
+                 std::to_string(c.surepZ) + " " + std::to_string(c.hIlot));
+    auto g = PocheIlotBas(c.hIlot);
+    auto op = PocheIlotBasOp(c.accostage, c.surepXY, c.surepZ);
+    ClassTraj t;
+    rt::MsgBoxRecorder boxes;
+    t.Pocher(*op, g, 10, 3);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    // Ramp legs stand at heights of their own: the levels are read from the other entries.
+    auto lv = Levels(*op->colTrajet);
+    if (c.accostage == 1) lv.erase(std::remove_if(lv.begin(), lv.end(), [&](double z) {
+      return std::none_of(c.niveaux.begin(), c.niveaux.end(), [&](double n) { return std::fabs(n - z * 1000) < 1e-6; });
+    }), lv.end());
+    ASSERT_EQ(lv.size(), c.niveaux.size());
+    const double S = c.surepXY / 1000;
+    for (size_t k = 0; k < lv.size(); ++k) {
+      EXPECT_NEAR(lv[k] * 1000, c.niveaux[k], 1e-6) << k;
+      auto niveau = Niveau(*op->colTrajet, lv[k]);
+      double axe = INFINITY;
+      for (const auto& p : tc::SamplePath(*niveau, 2e-4)) axe = std::min(axe, std::hypot(p.x - 0.02, p.y - 0.015));
+      if (c.autour[k]) {
+        // Round the island at tool radius plus allowance: the nearest pass runs along it.
+        EXPECT_NEAR(axe, 0.013 + S, 1e-6) << k;
+      } else {
+        // Over it: every point of the island's top within the tool's reach.
+        EXPECT_LT(axe, 0.008);
+        EXPECT_LE(Couverture(*niveau, 0.012, 0.007, 0.028, 0.023, 0.005,
+                             [](double x, double y) { return std::hypot(x - 0.02, y - 0.015) <= 0.008; }),
+                  1e-6)
+            << k;
+      }
+    }
+    // Below the island's top (with its allowance) nothing comes nearer than 13 + allowance to
+    // its axis, plunges included; nothing anywhere cuts the walls.
+    const double zIlot = -0.008 + c.hIlot + c.surepZ / 1000;
+    double plusPres = INFINITY;
+    for (const auto& p : tc::SamplePath(*op->colTrajet, 1e-4))
+      if (p.z < zIlot - 1e-9) plusPres = std::min(plusPres, std::hypot(p.x - 0.02, p.y - 0.015));
+    EXPECT_GE(plusPres, 0.013 + S - 1e-6);
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *tc::Build(Rect(0, 0, 0.04, 0.03)), 0.005 + S, 0.01)), "");
+  }
+}
+
+// An island as high as the pocket (or with no height recorded) is cut round at every level,
+// exactly as before.
+TEST(Pocher, IslandUpToTheTopKeepsItsToolpath) {
+  for (int accostage : {0, 1, 2}) {
+    SCOPED_TRACE(accostage);
+    auto sans = PocheIlotBasOp(accostage, 0, 0), haut = PocheIlotBasOp(accostage, 0, 0),
+         plusHaut = PocheIlotBasOp(accostage, 0, 0);
+    ClassTraj t;
+    t.Pocher(*sans, PocheIlotBas(0), 10, 3);
+    t.Pocher(*haut, PocheIlotBas(0.008), 10, 3);
+    t.Pocher(*plusHaut, PocheIlotBas(0.01), 10, 3);
+    ASSERT_EQ(sans->Etat, 0);
+    EXPECT_TRUE(tc::SameValues(*sans->colTrajet, *haut->colTrajet));
+    EXPECT_TRUE(tc::SameValues(*sans->colTrajet, *plusHaut->colTrajet));
+    if (accostage != 0) continue;  // ramps and helices enter from heights of their own
+    const auto lv = Levels(*sans->colTrajet);
+    ASSERT_EQ(lv.size(), 2u);
+    EXPECT_NEAR(lv[0], -0.004, 1e-9);
+    EXPECT_NEAR(lv[1], -0.008, 1e-9);
+  }
+}
