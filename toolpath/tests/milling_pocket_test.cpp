@@ -705,10 +705,10 @@ namespace {
 
 // A 40 x 30 pocket 8 deep (profile on its bottom, Z-8; every wall record holds its height above
 // the bottom) round a Ø16 island about (20, 15) whose records hold the island's own height.
-rt::Values PocheIlotBas(double hIlot) {
-  auto rect = Rect(0, 0, 0.04, 0.03, -0.008);
+rt::Values PocheIlotBas(double hIlot, double zProfil = -0.008) {
+  auto rect = Rect(0, 0, 0.04, 0.03, zProfil);
   for (size_t k = 1; k < rect.size(); ++k) rect[k][4] = 0.008;
-  auto ilot = Ilot(0.02, 0.015, 0.008, -0.008);
+  auto ilot = Ilot(0.02, 0.015, 0.008, zProfil);
   for (size_t k = 1; k < ilot.size(); ++k) ilot[k][4] = hIlot;
   return Join({rect, ilot});
 }
@@ -736,6 +736,7 @@ TEST(Pocher, IslandBelowTheTopIsClearedOverThenGoneRound) {
     double hIlot;                 // m above the bottom
     std::vector<double> niveaux;  // mm, from the top down
     std::vector<bool> autour;     // that level goes round the island
+    bool profilEnHaut = false;    // the profile on the top (Z0), the depth negative
   };
   const Cas cas[] = {
       {0, 0, 0, 0.005, {-3, -4, -8}, {false, true, true}},
@@ -746,12 +747,15 @@ TEST(Pocher, IslandBelowTheTopIsClearedOverThenGoneRound) {
       {0, 0, 0.5, 0.005, {-2.5, -3.75, -7.5}, {false, true, true}},
       // A top on a level of the plan: no level added, that level sweeps over the island.
       {2, 0, 0, 0.004, {-4, -8}, {false, true}},
+      // The same pocket read from its top: the same levels.
+      {0, 0, 0, 0.005, {-3, -4, -8}, {false, true, true}, true},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(std::to_string(c.accostage) + " " + std::to_string(c.surepXY) + " " +
-                 std::to_string(c.surepZ) + " " + std::to_string(c.hIlot));
-    auto g = PocheIlotBas(c.hIlot);
+                 std::to_string(c.surepZ) + " " + std::to_string(c.hIlot) + " " + std::to_string(c.profilEnHaut));
+    auto g = PocheIlotBas(c.hIlot, c.profilEnHaut ? 0 : -0.008);
     auto op = PocheIlotBasOp(c.accostage, c.surepXY, c.surepZ);
+    if (c.profilEnHaut) op->Profondeur = -8;
     ClassTraj t;
     rt::MsgBoxRecorder boxes;
     t.Pocher(*op, g, 10, 3);
@@ -813,4 +817,44 @@ TEST(Pocher, IslandUpToTheTopKeepsItsToolpath) {
     EXPECT_NEAR(lv[0], -0.004, 1e-9);
     EXPECT_NEAR(lv[1], -0.008, 1e-9);
   }
+}
+
+// Two islands stopping at different heights in the 100 x 60 pocket, 10 deep (bottom Z-10) in
+// passes of 4: the plan's levels are Z-3.333, Z-6.667 and Z-10; the islands' tops Z-7 (A, 3
+// high, about (30, 30)) and Z-4 (B, 6 high, about (70, 30)) add levels of their own. A level
+// goes round an island only below its top.
+TEST(Pocher, IslandsOfTwoHeightsEachGoneRoundBelowItsTop) {
+  auto rect = Rect(0, 0, 0.1, 0.06, -0.01);
+  for (size_t k = 1; k < rect.size(); ++k) rect[k][4] = 0.01;
+  auto a = Ilot(0.03, 0.03, 0.008, -0.01), b = Ilot(0.07, 0.03, 0.008, -0.01);
+  for (size_t k = 1; k < a.size(); ++k) a[k][4] = 0.003;
+  for (size_t k = 1; k < b.size(); ++k) b[k][4] = 0.006;
+  auto g = Join({rect, a, b});
+  auto op = PocheOp();
+  ClassTraj t;
+  t.Pocher(*op, g, 10, 3);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  struct Niveau_ {
+    double z;  // mm
+    bool autourA, autourB;
+  };
+  const Niveau_ attendus[] = {{-10.0 / 3, false, false}, {-4, false, false}, {-20.0 / 3, false, true},
+                              {-7, false, true},         {-10, true, true}};
+  const auto lv = Levels(*op->colTrajet);
+  ASSERT_EQ(lv.size(), std::size(attendus));
+  for (size_t k = 0; k < lv.size(); ++k) {
+    EXPECT_NEAR(lv[k] * 1000, attendus[k].z, 1e-6) << k;
+    auto niveau = Niveau(*op->colTrajet, lv[k]);
+    double dA = INFINITY, dB = INFINITY;
+    for (const auto& p : tc::SamplePath(*niveau, 2e-4)) {
+      dA = std::min(dA, std::hypot(p.x - 0.03, p.y - 0.03));
+      dB = std::min(dB, std::hypot(p.x - 0.07, p.y - 0.03));
+    }
+    if (attendus[k].autourA) EXPECT_NEAR(dA, 0.013, 1e-6) << k;
+    else EXPECT_LT(dA, 0.008) << k;
+    if (attendus[k].autourB) EXPECT_NEAR(dB, 0.013, 1e-6) << k;
+    else EXPECT_LT(dB, 0.008) << k;
+  }
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *tc::Build(Rect(0, 0, 0.1, 0.06)), 0.005, 0.01)), "");
 }
