@@ -135,9 +135,9 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   }
   tProf = Etiquette(pFraisage, "tProf", 120, 3000, 700);
   tProf->setToolTip("Profondeur du trou");
-  // tProf shares its place with tbVal_8, which shows the value to the user: the label keeps it
-  // under the box, never drawn over it (a doubled "8").
-  tProf->stackUnder(tbVal[8]);
+  // tProf shares its place with tbVal_8, which shows the value to the user: the label only keeps
+  // it and never shows (it would be drawn beside or over the box, a doubled "8").
+  tProf->hide();
   tDiamTrou = Etiquette(pFraisage, "tDiamTrou", 120, 1920, 700);
   tDiamTrou->setToolTip(QString::fromUtf8("Diamètre du trou"));
   tNbPasses = Etiquette(pFraisage, "tNbPasses", 2880, 3045, 1245);
@@ -156,7 +156,8 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   gras.setBold(true);
   tTrou->setFont(gras);
   tTrou->setText("PERCAGE");
-  const int posTrou[6][2] = {{600, 840}, {1200, 840}, {600, 1440}, {1200, 1440}, {600, 2040}, {1200, 2040}};
+  // One button's width apart, as the approach buttons: each one's frame clear of its neighbours'.
+  const int posTrou[6][2] = {{600, 840}, {1215, 840}, {600, 1455}, {1215, 1455}, {600, 2070}, {1215, 2070}};
   for (int k = 0; k < 6; ++k) {
     bTrou[k] = BoutonImage(pTrou, QString("bTrou_%1").arg(k), posTrou[k][0], posTrou[k][1]);
     connect(bTrou[k], &QPushButton::clicked, this, [this, k] { bTrou_Click(k); });
@@ -183,7 +184,8 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
 
   cAccostage = new QComboBox(this);
   cAccostage->setObjectName("cAccostage");
-  Place(cAccostage, 2640, 840, 2445, 315);
+  // Wide enough for its longest choice ("Approche au centre - Accostage Tangent").
+  Place(cAccostage, 600, 840, 4620, 315);
   cAccostage->setToolTip(QString::fromUtf8("Définit le mode d'accostage et de dégagement du profil"));
   connect(cAccostage, &QComboBox::currentIndexChanged, this, [this] { cAccostage_Click(); });
   pAccoste = new QWidget(this);

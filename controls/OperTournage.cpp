@@ -82,7 +82,7 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   picOutilTE = Etiquette(this, "picOutilTE", 4710, 2570, 1200, 900);
   picOutilTI = Etiquette(this, "picOutilTI", 4710, 2570, 1200, 900);
   topOutil_ = 2570;
-  picFilet = Etiquette(this, "picFilet", 5580, 2040, 3660, 1980);
+  picFilet = Etiquette(this, "picFilet", 5760, 2040, 3660, 1980);
   picFilet->setScaledContents(true);
   tbXsecu = Champ(this, "tbXsecu", 7440, 120);
   tbZsecu = Champ(this, "tbZsecu", 8520, 120);
@@ -130,7 +130,8 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   }
   bFiletage = new QPushButton(QString::fromUtf8("Détails Filetage >>"), this);
   bFiletage->setObjectName("bFiletage");
-  Place(bFiletage, 7440, 4200, 2040, 375);
+  // Wide enough for either caption ("<< Généralités Opération" the longer).
+  Place(bFiletage, 6960, 4260, 2580, 375);
   connect(bFiletage, &QPushButton::clicked, this, [this] { bFiletage_Click(); });
   cbPas = new QComboBox(this);
   cbPas->setObjectName("cbPas");
@@ -147,12 +148,13 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   Place(lPasFilet, 120, 1560, 5400, 2985);
   lPasFilet->hide();
   connect(lPasFilet, &QListWidget::itemClicked, this, [this] { lPasFilet_Click(); });
-  tbNbFilet = Champ(this, "tbNbFilet", 7440, 2400);
-  tbNbPasseFilet = Champ(this, "tbNbPasseFilet", 7440, 2880);
-  tNbFilet = Etiquette(this, "tNbFilet", 5760, 2400, 1600, 285, "Nombre de Filets");
-  tAngPlonge = Etiquette(this, "tAngPlonge", 5760, 3360, 1600, 285, "Angle de Pénétration");
-  tNbPasseFilet = Etiquette(this, "tNbPasseFilet", 5760, 2880, 1600, 285, "Nombre de Passes");
-  tPasseFinition = Etiquette(this, "tPasseFinition", 5760, 3840, 1600, 285, "Dernière Passe");
+  // The detail page's captions, each whole, between the list and their boxes.
+  tbNbFilet = Champ(this, "tbNbFilet", 7620, 2400);
+  tbNbPasseFilet = Champ(this, "tbNbPasseFilet", 7620, 2880);
+  tNbFilet = Etiquette(this, "tNbFilet", 5580, 2400, 2000, 285, "Nombre de Filets");
+  tAngPlonge = Etiquette(this, "tAngPlonge", 5580, 3360, 2000, 285, "Angle de Pénétration");
+  tNbPasseFilet = Etiquette(this, "tNbPasseFilet", 5580, 2880, 2000, 285, "Nombre de Passes");
+  tPasseFinition = Etiquette(this, "tPasseFinition", 5580, 3840, 2000, 285, "Dernière Passe");
   for (QWidget* w : {static_cast<QWidget*>(tbNbFilet), static_cast<QWidget*>(tbNbPasseFilet),
                      static_cast<QWidget*>(tNbFilet), static_cast<QWidget*>(tAngPlonge),
                      static_cast<QWidget*>(tNbPasseFilet), static_cast<QWidget*>(tPasseFinition)})
@@ -476,7 +478,8 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
         cles({"Sens_Xp", "Sens_Xm"}, 1500, 1560);
         hauteurOutil(true);
       }
-      Place(bGorge, 8640, 3360);
+      // Right of the separator, below the detail picture.
+      Place(bGorge, 8640, 3840);
       option = true;
       TypeFilet_ = I(6) != 0 ? "1" : "0";
       gorge("T_POCHE_" + TypeFilet_);
@@ -484,7 +487,7 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       if (D(12) != 0) {
         if (D(12) < 0) D(12) = D(12) + 360;
         axial = true;
-        Place(tZBrut, 8520, 2400);
+        Place(tZBrut, 8520, 2220);
         tip(tZBrut, "Angle de pénétration maxi de l'outil");
         tZBrut->setText(Mid(outil, 4, 2) == "TE" ? Texte(D(12) - 180) : Texte(180 - D(12)));
         if (D(11) == 0) Ecrit(7, tZBrut->text());
@@ -514,7 +517,8 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
         picOutilTE->setProperty("twipsLeft", left);
         picOutilTE->move(left / 15, 940 / 15);
       } else if (Profil_ == "I") {
-        cles({"Sens_2Xp", "Sens_XpZmXm", "Sens_XpZpXm"}, 2760, 60);
+        // On the part, clear of the retract button above it.
+        cles({"Sens_2Xp", "Sens_XpZmXm", "Sens_XpZpXm"}, 2760, 1560);
       } else if (Profil_ == "F") {
         cles({"Sens_2Zm", "Sens_ZmXmZp", "Sens_ZmXpZp"}, 2580, 1320);
         hauteurOutil(false);
@@ -537,7 +541,8 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
     }
     case 130: {
       if (Profil_ == "B") Profil_ = "E";
-      cles({"Sens_Xm", "Sens_O3"}, 6140, 3120);
+      // Under the thread's detail picture, clear of it.
+      cles({"Sens_Xm", "Sens_O3"}, 6140, 4140);
       tip(bSens, "Sens de Pénétration");
       tDiamBrut->setText(Texte(D(12)));
       tZBrut->setText(Texte(D(15)));
@@ -632,7 +637,8 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
         } else {
           Place(tDiamBrut, 1320, 4360);
           Place(tZBrut, 3180, 2100);
-          Place(bGorge, 60, 3360);
+          // Where the first field would stand: the cycles with a last pass show field 3 lower.
+          Place(bGorge, 60, 2040);
         }
         tip(tbPara[3], "Profondeur de la Dernière Passe");
         tip(tbPara[7], "Longueur du Perçage");
@@ -663,11 +669,13 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
   cbPas->setHidden(t != 130 && t != 180);
   tDiamBrut->setHidden(!diametre);
   picFilet->setHidden(!(t == 112 || t == 113 || t == 130 || t == 180));
+  // The detail picture keeps clear of the boxes' column and, for a pocket, of the separator:
+  // the pocket's stands in the right-hand column above its option button.
   if (t == 112 || t == 113) {
-    Place(picFilet, 6480, 2640, 2835, 1395);
+    Place(picFilet, 7440, 2640, 2100, 1050);
     ChargeFiletImage("T_POCHE_P" + TypeFilet_ + ".bmp");
   } else if (t == 130 || t == 180) {
-    Place(picFilet, 5580, 2040, 3660, 1980);
+    Place(picFilet, 5760, 2040, 3660, 1980);
     const std::string suffixe =
         SensCourant_.size() >= 3 ? SensCourant_.substr(SensCourant_.size() - 3) : SensCourant_;
     ChargeFiletImage("Filet_" + TypeFilet_ + suffixe + ".bmp");

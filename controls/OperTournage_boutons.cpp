@@ -137,7 +137,11 @@ void OperTournage::bFiletage_Click() {
     for (QWidget* w : {static_cast<QWidget*>(bDegage), static_cast<QWidget*>(Line1),
                        static_cast<QWidget*>(Line2), static_cast<QWidget*>(tDiamBrut),
                        static_cast<QWidget*>(picOper), static_cast<QWidget*>(tbPara[0]),
-                       static_cast<QWidget*>(tbPara[1]), static_cast<QWidget*>(tbPara[4])})
+                       static_cast<QWidget*>(tbPara[1]), static_cast<QWidget*>(tbPara[4]),
+                       // The detail page's list takes their place: they come back with the
+                       // general page.
+                       static_cast<QWidget*>(tbPara[2]), static_cast<QWidget*>(tZBrut),
+                       static_cast<QWidget*>(picFilet)})
       w->setHidden(ouvre);
     if (!ouvre) {
       if (Profil_ == "E") picOutilTE->show();
@@ -156,6 +160,9 @@ void OperTournage::bFiletage_Click() {
     if (ouvre) {
       bFiletage->setText(QString::fromUtf8("<< Généralités Opération"));
       Place(lPasFilet, 120, 1560, 5400, 2985);
+      // The angle and the last pass beside their captions.
+      Place(tbPara[7], 7620, 3360);
+      Place(tbPara[3], 7620, 3840);
       for (int i = 0; i < 4; ++i) bAppro[i]->setToolTip(QString::fromUtf8(kFilets[i].tip));
       const int index = TypeFilet_ == "G" ? 1 : TypeFilet_ == "T" ? 2 : TypeFilet_ == "R" ? 3 : 0;
       bAppro_Click(index);

@@ -30,12 +30,12 @@ const QColor kCote(200, 40, 40);
 
 bool Commence(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
-void Titre(QPainter& g, const QImage& img, const std::string& nom) {
+void Titre(QPainter& g, const QImage& img, const std::string& nom, int gauche = 6) {
   QFont f = g.font();
   f.setPixelSize(12);
   g.setFont(f);
   g.setPen(Qt::black);
-  g.drawText(QRect(6, 4, img.width() - 12, 16), Qt::AlignLeft, QString::fromStdString(nom));
+  g.drawText(QRect(gauche, 4, img.width() - gauche - 6, 16), Qt::AlignLeft, QString::fromStdString(nom));
 }
 
 // A dimension line with arrows between two points.
@@ -174,7 +174,8 @@ QImage DessinTournage(const vek::ImageTournage& im) {
   }
   const double ox = m.outilLeft ? m.outilLeft / 15.0 : 314, oy = m.outilTop ? m.outilTop / 15.0 : 100;
   Outil(g, QRectF(ox, oy, 40, 60), false);
-  Titre(g, img, im.nom);
+  // The approach and retract buttons stand in the top left corner: the name goes right of them.
+  Titre(g, img, im.nom, 224);
   return img;
 }
 

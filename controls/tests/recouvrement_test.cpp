@@ -3,10 +3,13 @@
 // change its pixels). VEKROZA_CAPTURE names a folder that keeps the pictures, to look at.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "controls/FraisageLayout.h"
 #include "controls/OperFraisage.h"
@@ -36,6 +39,54 @@ std::vector<std::string> BoitesCouvertes(QWidget& controle, const QString& captu
   return couvertes;
 }
 
+// Pairs of shown widgets of one page that cover one another, and widgets that stand partly
+// outside their page (cut off at its edge). A page is the control or one of its panels; the
+// page's picture and its separator lines lie under everything by design, and a tool picture
+// lies on the picture's tool. Labels are measured by their text, not their box.
+std::vector<std::string> Chevauchements(QWidget& controle) {
+  controle.show();
+  std::vector<std::string> fautes;
+  auto fond = [](const QWidget* w) {
+    const QString n = w->objectName();
+    return w->metaObject() == &QFrame::staticMetaObject || n == "picOper" || n == "pOutil" || n == "imgAccoste" || n == "pPasses";
+  };
+  auto place = [](const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->pixmap().isNull()) {
+      const QRect t = l->fontMetrics().boundingRect(l->rect(), static_cast<int>(l->alignment()) | Qt::TextWordWrap,
+                                                    l->text());
+      return t.intersected(l->rect()).translated(l->pos());
+    }
+    return w->geometry();
+  };
+  std::vector<QWidget*> pages{&controle};
+  for (auto* w : controle.findChildren<QWidget*>())
+    if (w->isVisibleTo(&controle) && w->metaObject() == &QWidget::staticMetaObject) pages.push_back(w);
+  for (QWidget* page : pages) {
+    std::vector<QWidget*> enfants;
+    for (auto* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisibleTo(&controle) && !w->isWindow() && !fond(w) && !(qobject_cast<QLabel*>(w) &&
+          static_cast<QLabel*>(w)->text().isEmpty() && static_cast<QLabel*>(w)->pixmap().isNull()))
+        enfants.push_back(w);
+    for (size_t i = 0; i < enfants.size(); ++i) {
+      const QRect a = place(enfants[i]);
+      const std::string na = enfants[i]->objectName().toStdString();
+      if (!page->rect().contains(a)) fautes.push_back(na + " cut off");
+      if (auto* c = qobject_cast<QComboBox*>(enfants[i]); c && c->width() < c->sizeHint().width())
+        fautes.push_back(na + " clipped");
+      // A caption on one line longer than its label loses its end.
+      if (auto* l = qobject_cast<QLabel*>(enfants[i]); l && l->pixmap().isNull() && !l->wordWrap())
+        for (const QString& ligne : l->text().split('\n'))
+          if (l->fontMetrics().horizontalAdvance(ligne) > l->contentsRect().width())
+            fautes.push_back(na + " clipped");
+      for (size_t j = i + 1; j < enfants.size(); ++j)
+        if (a.intersects(place(enfants[j])))
+          fautes.push_back(na + " on " + enfants[j]->objectName().toStdString());
+    }
+  }
+  controle.hide();
+  return fautes;
+}
+
 std::string Liste(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += x + " ";
@@ -58,6 +109,7 @@ TEST(Recouvrement, MillingBoxesAreNeverCovered) {
       c.SetAccostage(0, 2, 3, 1, 45, 1, 0);
       const auto couvertes =
           BoitesCouvertes(c, QString("fraisage_%1%2").arg(type).arg(debouchant ? "D" : "B"));
+      EXPECT_EQ(Liste(Chevauchements(c)), "") << "type " << type << (debouchant ? " through" : " blind");
       for (const auto& b : boites.calls) ADD_FAILURE() << "type " << type << ": " << b.text;
       boites.Clear();
       EXPECT_TRUE(couvertes.empty()) << "type " << type << (debouchant ? " through" : " blind") << ": "
@@ -81,9 +133,41 @@ TEST(Recouvrement, TurningBoxesAreNeverCovered) {
       for (const auto& b : boites.calls) ADD_FAILURE() << "type " << type << profil << ": " << b.text;
       boites.Clear();
       const auto couvertes = BoitesCouvertes(c, QString("tournage_%1%2_%3").arg(type).arg(profil).arg(axe));
+      EXPECT_EQ(Liste(Chevauchements(c)), "") << "type " << type << profil << " ti(3) " << axe;
       EXPECT_TRUE(couvertes.empty()) << "type " << type << profil << " ti(3) " << axe << ": " << Liste(couvertes);
     }
   }
+}
+
+// Every turning type on every side, the face and the drilling cycles included, and the thread's
+// detail page: no two widgets of a page cover one another and none is cut off at its edge.
+TEST(Recouvrement, TurningWidgetsStandApartOnEveryPage) {
+  rt::MsgBoxRecorder boites;
+  std::vector<int> types = {100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130, 150, 170, 180};
+  for (int t = 140; t <= 149; ++t) types.push_back(t);
+  for (int type : types)
+    for (const char* profil : {"E", "I", "B", "F"})
+      for (short variante : {0, 1}) {
+        vek::OperTournage c;
+        c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+        c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+        std::vector<double> td = {2, 1, 40, 0.2, 1.5, 0.1, 0.5, 3, 0, 0, 0, 60, 50, 8, 20, 4};
+        std::vector<short> ti = {static_cast<short>(type), 11, 0, 3, 0, variante, 0, 1};
+        c.SetOperTour(std::string(profil) == "I" ? "15_TIEBR" : "10_TETRP", profil, "", td, ti);
+        // A side the type has no picture for is refused with a message: nothing to look at.
+        const bool refuse = boites.Count() > 0;
+        boites.Clear();
+        if (refuse) continue;
+        const std::string cas = std::to_string(type) + profil + " " + std::to_string(variante);
+        EXPECT_EQ(Liste(Chevauchements(c)), "") << cas;
+        if (type == 130 && !c.bFiletage->isHidden()) {
+          c.show();
+          c.bFiletage->click();
+          if (const char* garde = std::getenv("VEKROZA_CAPTURE"))
+            c.grab().save(QString("%1/filetage_%2.png").arg(garde, QString::fromStdString(cas).remove(' ')));
+          EXPECT_EQ(Liste(Chevauchements(c)), "") << cas << " thread details";
+        }
+      }
 }
 
 // The numbers the picture writes under the boxes are explained beside it, in words; where the

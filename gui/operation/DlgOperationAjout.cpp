@@ -1,6 +1,7 @@
 // Adding an operation, the tab handler, and the hole chain over the dialog's list.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -289,6 +290,10 @@ void DlgOperationForm::Onglet_Click(int previousTab) {
     }
     const int tab = Onglet->currentIndex();
     for (QWidget* w : std::initializer_list<QWidget*>{bOpUp, bOpDown, bOpSup}) w->setVisible(tab == 0);
+    // The list buttons were hidden when the dialog took its layout: placed now, not at the next
+    // turn of the event loop, or until then they keep the size they were built with and one of
+    // them covers the dialog (a grab or a paint in between shows it so).
+    if (layout()) layout()->activate();
     HelpContextID = (tab == 1 && TypePhase == "T") ? 6170 : 6110 + 10 * tab;
     if (tab == 2) {
       TypeOperCour = OperFraisage1->Typoper;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include "gui/snapins/util/CorvaneUtil.h"
@@ -332,6 +333,46 @@ TEST(Onglet, LeavingProcessusWithoutOperationBeeps) {
   EXPECT_EQ(n.f.Onglet->currentIndex(), 1);
   EXPECT_EQ(n.f.HelpContextID, 6120);
   EXPECT_TRUE(n.f.bOpSup->isHidden());
+}
+
+// The list buttons hidden when the dialog first shows appear on the first tab at their place
+// under the grid, at once: a picture taken before the event loop turns shows them there, none
+// of them spread over the tabs.
+// The first tab is chosen while the dialog shows, as its opening with no operation does: the
+// dialog's layout is then already done and Qt places nothing shown meanwhile.
+struct PremierOngletALAffichage : QObject {
+  DlgOperationForm& f;
+  explicit PremierOngletALAffichage(DlgOperationForm& d) : f(d) { f.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) f.Onglet->setCurrentIndex(0);
+    return false;
+  }
+};
+
+TEST(Onglet, ListButtonsTakeTheirPlaceAsSoonAsShown) {
+  Nouvelle n;
+  n.f.resize(689, 572);
+  n.f.ChargementEU = true;
+  PremierOngletALAffichage premier(n.f);
+  n.f.show();
+  ASSERT_EQ(n.f.Onglet->currentIndex(), 0);
+  const QRect dialogue = n.f.rect();
+  const QRect grille = n.f.flexLop->geometry();
+  const QWidget* voisins[] = {n.f.Onglet, n.f.flexLop, n.f.tbEU, n.f.OK, n.f.Annuler};
+  std::vector<QRect> places;
+  for (QPushButton* b : {n.f.bOpUp, n.f.bOpDown, n.f.bOpSup}) {
+    ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    const QRect r = b->geometry();
+    EXPECT_TRUE(dialogue.contains(r)) << b->objectName().toStdString();
+    EXPECT_GE(r.top(), grille.bottom()) << b->objectName().toStdString();
+    EXPECT_LE(r.height(), 2 * b->sizeHint().height()) << b->objectName().toStdString();
+    for (const QWidget* v : voisins)
+      EXPECT_FALSE(r.intersects(v->geometry())) << b->objectName().toStdString() << " over "
+                                                << v->objectName().toStdString();
+    for (const QRect& p : places) EXPECT_FALSE(r.intersects(p)) << b->objectName().toStdString();
+    places.push_back(r);
+  }
+  n.f.hide();
 }
 
 TEST(ChaineTrouDialogue, HoleMadeBeforeFromTheRowsTool) {
