@@ -316,7 +316,7 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       ASSERT_EQ(boites.size(), 1u);
       EXPECT_EQ(boites[0].title, "AVERTISSEMENT ARDEL");
       EXPECT_EQ(boites[0].text.rfind("CONTOURNAGE FORME\r\nGARDE D'ACCOSTAGE PORTEE DE ", 0), 0u) << boites[0].text;
-      char attendu[32];
+      char attendu[96];
       std::snprintf(attendu, sizeof attendu, " A %.3f mm", c.gardeAttendue);
       EXPECT_NE(boites[0].text.find(attendu), std::string::npos) << boites[0].text;
       std::snprintf(attendu, sizeof attendu, "DEGAGEMENT PORTEE DE %g A %.3f mm", c.garde, c.degageAttendu);
