@@ -53,14 +53,35 @@ void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperat
   }
 }
 
-// Makes p a vertex of profile k, cutting the straight element it lies on (within 1e-6), and
-// starts the closed profile there. False when p lies on no straight element of the profile.
+// Angle swept from a to b about c in the sense t of an arc (1 counter-clockwise), in (0, 2π]
+// (a whole turn when a and b meet).
+double Balayage(const ClassPoint& a, const ClassPoint& b, const ClassPoint& c, double t) {
+  double s = std::atan2(b.y - c.y, b.x - c.x) - std::atan2(a.y - c.y, a.x - c.x);
+  if (t < 0) s = -s;
+  while (s <= 1e-12) s += 2 * kPi;
+  while (s > 2 * kPi) s -= 2 * kPi;
+  return s;
+}
+
+// Makes p a vertex of profile k, cutting the element it lies on (within 1e-6), and starts the
+// closed profile there. False when p lies on no element of the profile.
 bool DemarrerSur(ClassGeom& g, const ClassPoint& p, int k) {
   rt::ValueCollection& c = rt::Obj(g.colGeom);
   const long m = g.IndexProfil(k);
   if (m == 0) return false;
   for (long i = m + 8; i + 15 <= c.Count() && c.Item(i + 8) > -2; i += 8) {
-    if (c.Item(i) != 0) continue;
+    const double t = c.Item(i);
+    if (t == 1 || t == -1) {
+      // An arc: p at its radius from its centre, strictly inside its sweep.
+      const ClassPoint a(c.Item(i + 1), c.Item(i + 2)), b(c.Item(i + 9), c.Item(i + 10));
+      const ClassPoint o(c.Item(i + 5), c.Item(i + 6));
+      if (std::fabs(p.Distance(o) - a.Distance(o)) > 1e-6 || p.Distance(a) < 1e-6 || p.Distance(b) < 1e-6)
+        continue;
+      if (Balayage(a, p, o, t) >= Balayage(a, b, o, t)) continue;
+      InsererApres(g, i + 7, {t, p.x, p.y, c.Item(i + 3), c.Item(i + 4), o.x, o.y, c.Item(i + 7)});
+      return g.OrigineSurSommet(p, k);
+    }
+    if (t != 0) continue;
     const double ax = c.Item(i + 1), ay = c.Item(i + 2);
     const double dx = c.Item(i + 9) - ax, dy = c.Item(i + 10) - ay, l2 = dx * dx + dy * dy;
     if (l2 <= 0) continue;
@@ -72,9 +93,9 @@ bool DemarrerSur(ClassGeom& g, const ClassPoint& p, int k) {
   return false;
 }
 
-// Starts both closed paths anew: the centre path at Pc, on a straight element running in the
-// direction dir, the contact path where it runs a radius beside it, on the side away from the
-// tool. Nothing changes when either point lies on no straight element.
+// Starts both closed paths anew: the centre path at Pc, on an element running in the direction
+// dir there, the contact path where it runs a radius beside it, on the side away from the
+// tool. Nothing changes when either point lies on no element.
 void DemarrerLesDeux(ClassGeom& contact, ClassGeom& centre, const ClassPoint& Pc, double dir, double R,
                      int deport, int k) {
   for (const double cote : {-1.0, 1.0}) {
@@ -203,37 +224,65 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
   return false;
 }
 
-// Both paths then start on a straight element of the centre path where the leads clear every
-// wall: tried along each straight element long enough for the lead arcs (each garde·sin 45°
-// along it), at its middle first, then at a quarter and three quarters of it, the longest
-// elements first. The start the operation chose is kept when no place clears.
+// Both paths then start on an element of the centre path where the leads clear every profile
+// of the contour (the wall beside an island too): tried along each straight element long
+// enough for the lead arcs (each garde·sin 45° along it), at its middle first, then at a
+// quarter and three quarters of it, the longest elements first; then along the arcs in the
+// same order, for a profile whose sides give no such place (a round island near the wall).
+// The start the operation chose is kept when no place clears.
 void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, double garde, double R,
                        int deport, int k) {
   const int n = centre.NbPoints(k);
   if (n < 3 || deport == 0) return;
-  std::vector<std::pair<double, int>> cotes;
+  std::vector<std::pair<double, int>> cotes, arcs;
   for (int e = 1; e < n; ++e) {
-    if (centre.TypeElem(e, k) != 0) continue;
+    const double t = centre.TypeElem(e, k);
     ClassPoint a, b;
     centre.Point(a, e, k);
     centre.Point(b, e + 1, k);
-    if (a.Distance(b) > 2 * garde) cotes.emplace_back(-a.Distance(b), e);
+    if (t == 0) {
+      if (a.Distance(b) > 2 * garde) cotes.emplace_back(-a.Distance(b), e);
+    } else if (t == 1 || t == -1) {
+      ClassPoint o;
+      if (!centre.Centre(o, e, k)) continue;
+      const double l = a.Distance(o) * Balayage(a, b, o, t);
+      if (l > 2 * garde) arcs.emplace_back(-l, e);
+    }
   }
   std::sort(cotes.begin(), cotes.end());
-  for (const double f : {0.5, 0.25, 0.75}) {
-    for (const auto& [moinsL, e] : cotes) {
-      ClassPoint a, b;
-      centre.Point(a, e, k);
-      centre.Point(b, e + 1, k);
-      ClassGeom c, s;
-      rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
-      rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
-      DemarrerLesDeux(c, s, AvecZ(ClassPoint(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f), a.z), a.Angle(b), R,
-                      deport, k);
-      if (LeadsEntament(c, s, paroi, garde, 2 * R, deport, k)) continue;
-      rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
-      rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
+  std::sort(arcs.begin(), arcs.end());
+  // The point a fraction f along element e and the direction the path runs there.
+  auto placer = [&](int e, double f, ClassPoint& P, double& dir) {
+    ClassPoint a, b;
+    centre.Point(a, e, k);
+    centre.Point(b, e + 1, k);
+    const double t = centre.TypeElem(e, k);
+    if (t == 0) {
+      P = AvecZ(ClassPoint(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f), a.z);
+      dir = a.Angle(b);
       return;
+    }
+    ClassPoint o;
+    centre.Centre(o, e, k);
+    const double ang = std::atan2(a.y - o.y, a.x - o.x) + t * Balayage(a, b, o, t) * f;
+    P = AvecZ(PolarDe(o, ang, a.Distance(o)), a.z);
+    dir = ang + t * kPiSur2;
+  };
+  for (const auto* liste : {&cotes, &arcs}) {
+    for (const double f : {0.5, 0.25, 0.75}) {
+      for (const auto& [moinsL, e] : *liste) {
+        ClassPoint P;
+        double dir = 0;
+        placer(e, f, P, dir);
+        ClassGeom c, s;
+        rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
+        rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
+        DemarrerLesDeux(c, s, P, dir, R, deport, k);
+        if (LeadsEntament(c, s, paroi, garde, 2 * R, deport, k)) continue;
+        rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
+        rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
+        return;
+      }
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -476,6 +477,59 @@ TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
       }
     }
     EXPECT_GT(echantillons, 400);
+  }
+}
+
+// A pocket X 10..60, Y 10..70 mm with corners of radius 6, 8 mm deep, round an island of R8
+// about (35, 40), finished by a Ø10 cutter with tangent leads of 8 mm. Both profiles start
+// facing each other: the pocket's in the middle of its side X 60, the island's at (43, 40).
+// Left there, the island's lead would start 8 mm off its centre path, at (56, 40), the tool
+// 1 mm into the wall X 60, and the pocket's at (47, 40), the tool 1 mm into the island. Every
+// point the tool centre passes below the top stays R + allowance from the wall (within the
+// rectangle X 15..55, Y 15..65 shrunk by the allowance, its corners rounded by 1 − allowance)
+// and R8 + R + allowance from the island's centre.
+TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
+  RS274_REQUIRE_OR_SKIP();
+  struct Cas {
+    int deport;
+    double surep;  // mm
+  };
+  for (const Cas c : {Cas{-1, 0}, Cas{1, 0}, Cas{-1, 0.5}}) {
+    const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") + std::to_string(static_cast<int>(c.surep * 10));
+    SCOPED_TRACE(nom);
+    const Dossier dossier("ilot_pres_paroi_" + nom);
+    const fs::path& dir = dossier.p;
+    auto d = Document("CONTOUR.NC");
+    d->Outils->Add(Fraise(10));
+    auto eu = Forme(*d);
+    auto& g = *eu->colProfils;
+    RectangleArrondi(g, 0.01, 0.01, 0.06, 0.07, 0.006, -0.008, 2, 3, 50);
+    Ilot(g, 0.035, 0.04, 0.008, -0.008);
+    auto op = Operation(25, "CONTOUR POCHE");
+    op->Profondeur = 8;
+    op->Passe = 8;
+    op->Deport = c.deport;
+    op->SurepXY = c.surep;
+    op->GardeAccoste = 8;
+    op->GardeDegage = 8;
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+    const std::string texte = CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+
+    int echantillons = 0;
+    const double s = c.surep, e = 1e-3;
+    for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+      for (const auto& p : rs274_check::Sample(m, 0.25)) {
+        if (p.z > -1e-6) continue;
+        ++echantillons;
+        EXPECT_TRUE(p.x > 15 + s - e && p.x < 55 - s + e && p.y > 15 + s - e && p.y < 65 - s + e)
+            << p.x << " " << p.y << " " << m.line << "\n" << texte;
+        const double cx = std::clamp(p.x, 16.0, 54.0), cy = std::clamp(p.y, 16.0, 64.0);
+        EXPECT_LT(std::hypot(p.x - cx, p.y - cy), 1 - s + e) << p.x << " " << p.y << " " << m.line;
+        EXPECT_GT(std::hypot(p.x - 35, p.y - 40), 13 + s - e) << p.x << " " << p.y << " " << m.line;
+      }
+    }
+    EXPECT_GT(echantillons, 300);
   }
 }
 
