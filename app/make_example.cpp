@@ -192,7 +192,13 @@ int ExempleTournage(const char* chemin) {
   // turn itself: the part turns, so no C orientation is programmed for it.
   for (auto& t : {ebaucheur, fileteur, gorge}) t->CodeTour = 10;
   foret->CodeTour = 55;
+  // Their components in the assembly, as inserting them named them: the insert of each outside
+  // tool (right-hand at position 10, spindle clockwise), the centre drill's body.
   ebaucheur->TypePlaquette = "C";  // an 80° rhombic insert
+  ebaucheur->NomComposant = "Plaquette_CR-1";
+  fileteur->NomComposant = "Plaquette_FR-1";
+  gorge->NomComposant = "Plaquette_GRR-1";
+  foret->NomComposant = "VEKoutilF3-1";
   for (auto& t : {ebaucheur, fileteur, gorge, foret}) {
     t->SensRot = -1;
     d.Outils->Add(t);
@@ -342,6 +348,8 @@ int main(int argc, char** argv) {
   d.Outils->Add(Tool(3, 3, "FRAISE 3T D16", "FM/3T", 16, 40, 3, "Fraisage", 45));
   d.Outils->Add(Tool(4, 4, "TARAUD M10", "TA/MA", 10, 25, 1, "Fraisage", 39));
   d.Outils->Item(3)->AnglePlonge = 3;  // ramp angle of the pocket's entry
+  // One cutter body in the assembly for them all, sized to the tool shown.
+  for (long i = 1; i <= 4; ++i) d.Outils->Item(i)->NomComposant = "VEKoutilF1-1";
   d.Outils->Item(2)->AnglePointe = 118;
 
   struct Eu {

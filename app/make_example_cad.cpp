@@ -41,6 +41,16 @@ struct Writer {
     return part;
   }
 
+  // A tool part of the installation's generated set, written beside the assembly (tool
+  // components are sized and saved where the user's documents are) and inserted hidden: the
+  // animation shows the current tool's own.
+  void Tool(cad::AssemblyDoc& a, const std::string& name) {
+    auto part = cad::NewGeneratedPart(app, name);
+    if (!part) rt::Raise(rt::errInvalidCall, name);
+    Save(part, name + ".sldprt");
+    Insert(a, name + ".sldprt")->Visible(0);
+  }
+
   std::shared_ptr<cad::Component> Insert(cad::AssemblyDoc& a, const std::string& file) {
     auto c = a.AddComponents({Path(file)}, kIdentity);
     if (c.size() != 1) rt::Raise(rt::errInvalidCall, file + " : " + app.LastError());
@@ -137,6 +147,7 @@ void Milling(Writer& w) {
   w.Insert(*a, "Etau.SLDASM");
   auto stock = w.Insert(*a, "Brut_Plaque.sldprt");
   stock->Visible(0);
+  w.Tool(*a, "VEKoutilF1");  // the one cutter body every milling tool of the example takes
   a->AddCoordinateSystem("G54", p, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   a->AddCoordinateSystem("G55", p, {0.12, 0, 0}, {0, 1, 0}, {-1, 0, 0});
   a->EditRebuild();
@@ -176,6 +187,9 @@ void TurningParts(Writer& w) {
   w.Insert(*a, "Mandrin.sldprt");
   auto bar = w.Insert(*a, "Brut_Arbre.sldprt");
   bar->Visible(0);
+  // The turning tools' inserts (roughing, threading, grooving, all right-hand) and the centre
+  // drill's body.
+  for (const char* t : {"Plaquette_CR", "Plaquette_FR", "Plaquette_GRR", "VEKoutilF3"}) w.Tool(*a, t);
   a->AddCoordinateSystem("G54", s, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   a->EditRebuild();
   w.Save(a, "exemple_tournage.SLDASM");

@@ -13,12 +13,22 @@ mkdir -p "$work/cad" "$work/session"
 "$dist/bin/ardel_exemple_cad" "$work/cad"
 cp "$work/cad/"* "$work/session/"
 "$dist/bin/ardel_exemple" "$work/session/exemple.Vek" "$work/session/exemple_tournage.Vek"
-# One session per example: the animation that follows a recalculation stays open in its session.
-for assemblage in exemple exemple_tournage; do
-  printf 'open %s.SLDASM\ncall SnapInOper RecalculerTout 0\nexpect 0 erreur(s)\nsave\nclose\n' "$assemblage" \
-    >"$work/session/$assemblage.txt"
-  (cd "$work/session" && QT_QPA_PLATFORM=offscreen ARDEL_DIR_INSTALL="$dist" XDG_CONFIG_HOME="$work/config" \
-    "$dist/bin/ardel" --session "$assemblage.txt" --log "$assemblage.log") || { cat "$work/session/$assemblage.log"; exit 1; }
-done
+# The animation that follows each recalculation closed as a user closes it.
+cat >"$work/session/recalcul.txt" <<'SCRIPT'
+open exemple.SLDASM
+call SnapInOper RecalculerTout 0
+expect 0 erreur(s)
+window DlgSimul button bCancel
+save
+close
+open exemple_tournage.SLDASM
+call SnapInOper RecalculerTout 0
+expect 0 erreur(s)
+window DlgSimul button bCancel
+save
+close
+SCRIPT
+(cd "$work/session" && QT_QPA_PLATFORM=offscreen ARDEL_DIR_INSTALL="$dist" XDG_CONFIG_HOME="$work/config" \
+  "$dist/bin/ardel" --session recalcul.txt --log recalcul.log) || { cat "$work/session/recalcul.log"; exit 1; }
 cp "$work/cad/"* "$root/examples/"
 cp "$work/session/exemple.Vek" "$work/session/exemple_tournage.Vek" "$root/examples/"

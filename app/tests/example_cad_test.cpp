@@ -109,7 +109,9 @@ TEST(ExampleCad, MillingAssembly) {
   auto a = Open(app, kExamples / "exemple.SLDASM");
   ASSERT_TRUE(a);
   const auto top = a->GetActiveConfiguration()->GetRootComponent()->GetChildren();
-  EXPECT_EQ(Names(top), (std::vector<std::string>{"Plaque-1", "Etau-1", "Brut_Plaque-1"}));
+  EXPECT_EQ(Names(top), (std::vector<std::string>{"Plaque-1", "Etau-1", "Brut_Plaque-1", "VEKoutilF1-1"}));
+  // The cutter body the tools share, hidden: the animation shows it.
+  EXPECT_EQ(top[3]->Visible(), 0);
   EXPECT_EQ(Names(top[1]->GetChildren()),
             (std::vector<std::string>{"Etau-1/Semelle-1", "Etau-1/Mors_fixe-1", "Etau-1/Mors_mobile-1"}));
   ExpectNear(top[0]->GetXform(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "plate");
@@ -158,7 +160,10 @@ TEST(ExampleCad, TurningAssembly) {
   auto a = Open(app, kExamples / "exemple_tournage.SLDASM");
   ASSERT_TRUE(a);
   const auto top = a->GetActiveConfiguration()->GetRootComponent()->GetChildren();
-  EXPECT_EQ(Names(top), (std::vector<std::string>{"Arbre-1", "Mandrin-1", "Brut_Arbre-1"}));
+  EXPECT_EQ(Names(top), (std::vector<std::string>{"Arbre-1", "Mandrin-1", "Brut_Arbre-1", "Plaquette_CR-1",
+                                                  "Plaquette_FR-1", "Plaquette_GRR-1", "VEKoutilF3-1"}));
+  // The tools' inserts and the centre drill's body, hidden: the animation shows them.
+  for (size_t i = 3; i < top.size(); ++i) EXPECT_EQ(top[i]->Visible(), 0) << Names({top[i]})[0];
   ExpectNear(top[0]->GetXform(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "shaft");
   EXPECT_LE(top[1]->GetBox(false, true)[5], -0.045 + 1e-12);
   EXPECT_EQ(top[2]->Visible(), 0);

@@ -1,6 +1,8 @@
 #include "host/HostSession.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,32 @@ bool NameFaceAt(const std::shared_ptr<cad::ModelDoc>& active, const std::string&
 }
 
 }  // namespace
+
+// A window left open beside the host (a modeless dialog such as the animation), used as a user
+// would: its widgets set and its buttons pressed in their order on the line. A button may close
+// the window; the steps after it then have nothing to act on.
+bool HostSession::Window(const std::vector<std::string>& t, int n) {
+  if (t.empty()) return Fail(n, "window takes a window's name");
+  QPointer<QWidget> w;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->objectName() == QString::fromStdString(t[0])) w = top;
+  if (!w) return Fail(n, "no window " + t[0] + " open");
+  host_.Log("window: " + t[0]);
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (!w || !w->isVisible()) return Fail(n, t[0] + " closed before " + t[i]);
+    std::string why;
+    if (t[i] == "button") {
+      if (i + 1 == t.size()) return Fail(n, "button takes a name");
+      why = ui::PressButton(*w, t[++i]);
+    } else {
+      const size_t eq = t[i].find('=');
+      if (eq == std::string::npos) return Fail(n, "expected <name>=<value> or button <name>: " + t[i]);
+      why = ui::SetWidget(*w, t[i].substr(0, eq), t[i].substr(eq + 1), true);
+    }
+    if (!why.empty()) return Fail(n, why);
+  }
+  return true;
+}
 
 HostSession::HostSession(Host& host, std::string folder)
     : host_(host), folder_(std::move(folder)), boxes_([this](const std::string& l) { host_.Log(l); }) {
@@ -286,6 +314,8 @@ bool HostSession::Step(const std::string& raw, int n) {
     for (size_t i = 0; i + 1 < pas.size(); ++i)
       if (pas[i] == "grab") pas[i + 1] = Path(pas[i + 1]);
     if (!boxes_.Step(verb, pas, n, why)) return Fail(n, why);
+  } else if (verb == "window") {
+    if (!Window(t, n)) return false;
   } else if (verb == "png") {
     if (t.empty()) return Fail(n, "png takes a file");
     double w = 800, h = 600;

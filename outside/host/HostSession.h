@@ -14,6 +14,9 @@
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)
 //   dialog <objectName>=<value> ... [button <objectName>] [grab <file>] ...  (the next modal
 //                                    dialog; values, buttons and pictures in their order)
+//   window <objectName> [<objectName>=<value>] ... [button <objectName>] ...  (a window left
+//                                    open, such as the animation: set and pressed as a user
+//                                    would, in their order; fails when it is not open)
 //   png <file> [<width> <height>]
 //   expect <text>                    (a line of the log so far holds the text)
 // The log keeps every box (text, style, title), program start and command. A step that does
@@ -60,6 +63,7 @@ public:
 private:
   bool Fail(int line, const std::string& message);
   std::string Path(const std::string& p) const;
+  bool Window(const std::vector<std::string>& tokens, int line);
 
   Host& host_;
   std::string folder_;

@@ -187,6 +187,10 @@ TEST_F(HostSessions, MillingExampleFacePickedInTheView) {
   ASSERT_TRUE(s.Run("open exemple.SLDASM\npng avant.png 640 480\n")) << s.errorLine << s.error;
   auto doc = h->CurrentContext()->Model();
   auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  // The cutter body the example carries taken out: the dialog has to insert one of its own.
+  ASSERT_TRUE(a->SelectByID("VEKoutilF1-1@exemple", "COMPONENT", 0, 0, 0));
+  ASSERT_TRUE(a->DeleteSelection(false));
+  ASSERT_FALSE(a->ComponentByPath("VEKoutilF1-1"));
   auto face = a->ComponentByPath("Plaque-1")->GetBody()->GetFirstFace();
   ASSERT_TRUE(a->Pick(face, {0.06, 0.04, 0}, false));
   Courant().facesReconnues = {"Face-Dessus"};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -125,6 +126,86 @@ TEST_F(HostTest, SessionScriptsTheNextDialogAndQueuedAnswers) {
   EXPECT_FALSE(s3.Run("dialog tbAbsent=1 button bOK\ncommand Dialogue\n"));
   EXPECT_EQ(s3.errorLine, 2);
   host::UnregisterClass("Test.Dialogue");
+}
+
+namespace {
+
+// A command that leaves a window open beside the host, as the animation does: it keeps what its
+// field holds when its button closes it.
+struct Fenetre : host::Creatable, host::IDMSnapIn {
+  static inline std::vector<std::string> seen;
+  std::string GetMenuText() override { return "Fenetre"; }
+  std::string GetMessageText() override { return "Fenetre"; }
+  std::string GetMenuPlace() override { return ""; }
+  std::string GetMenuPos() override { return "8"; }
+  QImage GetBitmap() override { return QImage(); }
+  std::string GetToolbarPlace() override { return "ARDEL"; }
+  std::string GetToolbarPos() override { return "8"; }
+  void SupportsInterface(const host::ObjectRef&) override {}
+  void OnStateChange(const host::ObjectRef&) override {}
+  long IsEnabled(const host::AppRef&, const host::AddInsRef&) override { return 1; }
+  void OnCommand(const host::AppRef&, const host::AddInsRef&) override {
+    auto* d = new QDialog;
+    d->setObjectName("DlgFenetre");
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto* nom = new QLineEdit(d);
+    nom->setObjectName("tbNom");
+    auto* fermer = new QPushButton("Fermer", d);
+    fermer->setObjectName("bFermer");
+    QObject::connect(fermer, &QPushButton::clicked, d, [d, nom] {
+      seen.push_back(nom->text().toStdString());
+      d->close();
+    });
+    d->show();
+  }
+  void OnUndo(const host::ObjectRef&, const host::ObjectRef&) override {}
+  void OnRedo(const host::ObjectRef&, const host::ObjectRef&) override {}
+  std::string GetMacroString(const host::ObjectRef&, const host::ObjectRef&) override { return ""; }
+};
+
+bool FenetreOuverte() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "DlgFenetre" && w->isVisible()) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(HostTest, SessionUsesAWindowLeftOpenAsAUserWould) {
+  host::RegisterClass({"{FENETRE}", "Test.Fenetre", true, [] { return std::make_shared<Fenetre>(); }});
+  Fenetre::seen.clear();
+  NewHost();
+  {
+    host::HostSession s(*host, dir.string());
+    ASSERT_TRUE(s.Run("command Fenetre\nwindow DlgFenetre tbNom=\"pièce 2\" button bFermer\n"))
+        << s.errorLine << ": " << s.error;
+    EXPECT_EQ(Fenetre::seen, std::vector<std::string>{"pièce 2"});
+    EXPECT_EQ(s.Log().end()[-1], "window: DlgFenetre");
+    EXPECT_FALSE(FenetreOuverte());
+  }
+  // Steps that cannot happen: nothing open, the window closed by a button before the next, a
+  // control that is not there, a value without its name.
+  const struct {
+    const char* script;
+    int line;
+  } cases[] = {
+      {"window DlgFenetre button bFermer\n", 1},
+      {"command Fenetre\nwindow DlgFenetre button bFermer\nwindow DlgFenetre button bFermer\n", 3},
+      {"command Fenetre\nwindow DlgFenetre button bFermer button bFermer\n", 2},
+      {"command Fenetre\nwindow DlgFenetre button bAbsent\n", 2},
+      {"command Fenetre\nwindow DlgFenetre tbNom\n", 2},
+      {"command Fenetre\nwindow DlgFenetre button\n", 2},
+      {"command Fenetre\nwindow\n", 2},
+  };
+  for (const auto& c : cases) {
+    NewHost();
+    host::HostSession s(*host, dir.string());
+    EXPECT_FALSE(s.Run(c.script)) << c.script;
+    EXPECT_EQ(s.errorLine, c.line) << c.script << s.error;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "DlgFenetre") w->close();
+  }
+  host::UnregisterClass("Test.Fenetre");
 }
 
 TEST_F(HostTest, DocumentsOpenedBehindTheHostGetAContextAndAWindowEntry) {

@@ -85,6 +85,19 @@ protected:
     EXPECT_TRUE(d) << app->LastError();
     return std::dynamic_pointer_cast<cad::AssemblyDoc>(d);
   }
+  // The example as it stood before any of its tools was inserted: their components taken out of
+  // the assembly, their files left beside it.
+  std::shared_ptr<cad::AssemblyDoc> OpenSansOutils(const std::string& name) {
+    auto a = Open(name);
+    const std::string doc = fs::path(name).stem().string();
+    for (const std::string c : {"VEKoutilF1-1", "VEKoutilF3-1", "Plaquette_CR-1", "Plaquette_FR-1", "Plaquette_GRR-1"}) {
+      if (!a->ComponentByPath(c)) continue;
+      EXPECT_TRUE(a->SelectByID(c + "@" + doc, "COMPONENT", 0, 0, 0)) << c;
+      EXPECT_TRUE(a->DeleteSelection(false)) << c;
+      EXPECT_FALSE(a->ComponentByPath(c)) << c;
+    }
+    return a;
+  }
   void TypePhase(const std::string& t) { cam->Phases->Item(1)->TypePhase = t; }
 
   fs::path dir;
@@ -195,7 +208,7 @@ TEST_F(Services, GenericCuttersAreSizedFromTheToolAndReadBackFromThePart) {
       {sph, "VEKoutilF2-1", {{"Rayon1", 5}, {"Longueur", 15}, {"Rayon2", 4.99}}},
   };
   for (const auto& c : cases) {
-    auto a = Open("exemple.SLDASM");
+    auto a = OpenSansOutils("exemple.SLDASM");
     EXPECT_EQ(InsereOutil(app, *c.tool), c.comp);
     for (const auto& [dim, mm] : c.dims) EXPECT_NEAR(Cote(a, c.comp, dim), mm, 1e-9) << c.comp << " " << dim;
     app->CloseDocument(a->GetPathName());
@@ -203,7 +216,7 @@ TEST_F(Services, GenericCuttersAreSizedFromTheToolAndReadBackFromThePart) {
   // The drill: P1 0.004, P2 8, h 31 degrees, c = |(8 - 0.004) tan 31 / 2|.
   fs::remove(dir / "exemple.SLDASM");
   fs::copy(fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple.SLDASM", dir);
-  auto a = Open("exemple.SLDASM");
+  auto a = OpenSansOutils("exemple.SLDASM");
   // The F1 model already in the assembly is reused unsized: a fresh assembly for the drill.
   auto foret = Fraise("FO", "", 8, 40, 118);
   EXPECT_EQ(InsereOutil(app, *foret), "VEKoutilF1-1");
@@ -242,7 +255,7 @@ TEST_F(Services, TheExampleCentreDrillTakesTheCentreDrillModel) {
   ASSERT_TRUE(foret);
   EXPECT_EQ(foret->FamilOutil, "FO");
   EXPECT_EQ(foret->SousFamilOutil, "CE");
-  auto a = Open("exemple_tournage.SLDASM");
+  auto a = OpenSansOutils("exemple_tournage.SLDASM");
   EXPECT_EQ(InsereOutil(app, *foret), "VEKoutilF3-1");
   const std::pair<const char*, double> cotes[] = {{"Diametre", 2}, {"Diam2", 0.5}, {"Longueur", 3}, {"LongCorps", 8}};
   for (const auto& [dim, mm] : cotes) EXPECT_NEAR(Cote(a, "VEKoutilF3-1", dim), mm, 1e-9) << dim;
@@ -273,7 +286,7 @@ TEST_F(Services, TurningToolsTakeTheirHandAndConfigurationAndNumberTheirInstance
 }
 
 TEST_F(Services, InsertPartsTurnedByTheCuttingEdgeAngle) {
-  auto a = Open("exemple_tournage.SLDASM");
+  auto a = OpenSansOutils("exemple_tournage.SLDASM");
   const double r = -95 * kPi / 180, c = std::cos(r), s = std::sin(r);
   struct C {
     std::string famil, name;
