@@ -69,17 +69,13 @@ struct Cas {
   const char* ouvert;
 };
 
-const char* const kIlot =
-    "the finishing contour of a pocket with an island goes from the wall's profile to the "
-    "island's (G0 to the island's lead centre) before it cancels the radius compensation (G40 "
-    "after the move): rs274 refuses the move";
 const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
 const char* const kLamage =
     "the counterbored hole is recognised as a plain hole (kind 6: its Ø18 bore and flat floor, without the hole "
     "below), whose drill would cut below the flat: OK refuses it (\"Outil Non Défini\")";
 
 const Cas kCas[] = {
-    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, kIlot},
+    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, nullptr},
     {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
     {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
     {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, kRienPropose},

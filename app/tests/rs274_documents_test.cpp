@@ -316,7 +316,7 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       ASSERT_EQ(boites.size(), 1u);
       EXPECT_EQ(boites[0].title, "AVERTISSEMENT ARDEL");
       EXPECT_EQ(boites[0].text.rfind("CONTOURNAGE FORME\r\nGARDE D'ACCOSTAGE PORTEE DE ", 0), 0u) << boites[0].text;
-      char attendu[32];
+      char attendu[96];
       std::snprintf(attendu, sizeof attendu, " A %.3f mm", c.gardeAttendue);
       EXPECT_NE(boites[0].text.find(attendu), std::string::npos) << boites[0].text;
       std::snprintf(attendu, sizeof attendu, "DEGAGEMENT PORTEE DE %g A %.3f mm", c.garde, c.degageAttendu);
@@ -399,6 +399,84 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
   d->Operations->Add(op);
   eu->colIDOper->Add(op->IDOper);
   CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+}
+
+// A finishing contour of two profiles, a pocket's wall 80 x 50 with corners of radius 6 and
+// a round island of radius 8 about (40, 25), cut 8 mm deep with a Ø10 cutter under the
+// control's radius compensation, leads of 8 mm. The wall is started in the middle of its right
+// side (80, 25), so its lead centre is (80 - 5 - 8, 25) = (67, 25); the island at (48, 25),
+// its lead centre (48 + 5 + 8, 25) = (61, 25): 6 mm apart, less than the cutter's diameter,
+// so the tool goes across at its depth, without a retract. The control refuses a move across
+// under compensation (the tool would be set off to the side of a rapid it cannot reach): the
+// compensation is cancelled (G40) before the move and started again on the island's lead-in.
+// Below the top, the interpreted tool centre keeps 5 mm from the wall (within 5..75 x 5..45,
+// within 1 mm of the corner arcs' centres in the corners) and 13 mm from the island's centre.
+TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
+  RS274_REQUIRE_OR_SKIP();
+  struct Cas {
+    int deport;
+    double passe;  // mm
+  };
+  for (const Cas c : {Cas{-1, 8}, Cas{1, 8}, Cas{-1, 4}}) {
+    const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") + std::to_string(static_cast<int>(c.passe));
+    SCOPED_TRACE(nom);
+    const Dossier dossier("deux_profils_" + nom);
+    const fs::path& dir = dossier.p;
+    auto d = Document("CONTOUR.NC");
+    d->Outils->Add(Fraise(10));
+    auto eu = Forme(*d);
+    auto& g = *eu->colProfils;
+    RectangleArrondi(g, 0, 0, 0.08, 0.05, 0.006, -0.008, 2, 3, 50);  // cut inside
+    Marker(g, 1, 0, 0);                                              // cut outside
+    Add(g, {1, 0.048, 0.025, -0.008, 0, 0.04, 0.025, -0.008});  // counter-clockwise halves
+    Add(g, {1, 0.032, 0.025, -0.008, 0, 0.04, 0.025, -0.008});
+    Add(g, {0, 0.048, 0.025, -0.008, 0, 0, 0, 0});
+    auto op = Operation(15, "CONTOURNAGE");
+    op->Profondeur = 8;
+    op->Passe = c.passe;
+    op->Deport = c.deport;
+    op->GardeAccoste = 8;
+    op->GardeDegage = 8;
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+    const std::string texte = CalculerEtVerifier(d, dir, "CONTOUR.ngc");
+
+    // Block by block: no rapid move across in X or Y while G41/G42 is in force; the
+    // compensation started once per profile (the levels of a profile follow one another
+    // under it).
+    bool compense = false;
+    int departs = 0;
+    bool versIlot = false;
+    for (std::string b : rt::ReadLines((dir / "CONTOUR.ngc").string())) {
+      if (!b.empty() && b.back() == '\r') b.pop_back();
+      if (b.find(" G40") != std::string::npos) compense = false;
+      if (b.find(" G41 D1") != std::string::npos || b.find(" G42 D1") != std::string::npos) {
+        compense = true;
+        ++departs;
+      }
+      const bool travers = b.find(" X") != std::string::npos || b.find(" Y") != std::string::npos;
+      if (b.find(" G0 ") != std::string::npos && travers) {
+        EXPECT_FALSE(compense) << b << "\n" << texte;
+        if (b.find(" X61") != std::string::npos) versIlot = true;
+      }
+    }
+    EXPECT_EQ(departs, 2) << texte;
+    EXPECT_TRUE(versIlot) << "no rapid to the island's lead centre (61, 25)\n" << texte;
+
+    int echantillons = 0;
+    for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+      for (const auto& p : rs274_check::Sample(m, 0.25)) {
+        if (p.z > -1e-6) continue;
+        ++echantillons;
+        const double e = 1e-3;
+        EXPECT_TRUE(p.x > 5 - e && p.x < 75 + e && p.y > 5 - e && p.y < 45 + e) << m.line;
+        const double cx = p.x < 6 ? 6 : (p.x > 74 ? 74 : p.x), cy = p.y < 6 ? 6 : (p.y > 44 ? 44 : p.y);
+        EXPECT_LT(std::hypot(p.x - cx, p.y - cy), 1 + e) << m.line;
+        EXPECT_GT(std::hypot(p.x - 40, p.y - 25), 13 - e) << m.line;
+      }
+    }
+    EXPECT_GT(echantillons, 400);
+  }
 }
 
 class PocheIlot : public ::testing::TestWithParam<int> {};
