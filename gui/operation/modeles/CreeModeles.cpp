@@ -1,5 +1,5 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
-// given as argument: a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
+// given as argument: a drilled hole, a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
 // and a turned shaft. The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
@@ -96,6 +96,22 @@ int main(int argc, char** argv) {
   const std::filesystem::path dossier = std::filesystem::path(argv[1]) / "User" / "EU";
   try {
     std::filesystem::create_directories(dossier);
+    {
+      // A plain hole: spotted, then drilled; the drill is brought to each hole's diameter when
+      // the template is loaded.
+      Modele m;
+      m.nomEU = "TROU PERCE";
+      auto pointe = m.Outil("FORET A POINTER D10", "FO/PO", 10, 2);
+      pointe->AnglePointe = 90;
+      auto foret = m.Outil("FORET D8.5", "FO/CU", 8.5, 2);
+      foret->AnglePointe = 118;
+      auto a = m.Operation(pointe, 30, "POINTAGE", 1, 30, 0.05, 7);
+      a->Diam = 4;
+      auto b = m.Operation(foret, 40, "PERCAGE", 1, 25, 0.12, 3);
+      b->Depasse = 2;
+      m.Entite(6, 0);
+      Ecrit(m, dossier, "Percage");
+    }
     {
       Modele m;
       m.nomEU = "TROU TARAUDE M10";
