@@ -21,6 +21,13 @@ QLabel* Etiquette(QWidget* parent, const QString& name, int left, int top) {
   Place(l, left, top, 1500, 615);
   return l;
 }
+// Its children stand where their twips put them: the control asks for room for all of them,
+// or a layout would give it less and cut its caption.
+void Enveloppe(QWidget* w) {
+  QRect r(0, 0, 0, 0);
+  for (auto* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) r = r.united(c->geometry());
+  w->setMinimumSize(r.right() + 1, r.bottom() + 1);
+}
 }  // namespace
 
 // ---- Avalant -------------------------------------------------------------------------------
@@ -35,6 +42,7 @@ Avalant::Avalant(QWidget* parent) : QWidget(parent) {
   MontreIcone(bAval, "AVALANT");
   lAval->setText("Avalant");
   connect(bAval, &QPushButton::clicked, this, [this] { bAval_Click(); });
+  Enveloppe(this);
 }
 
 void Avalant::bAval_Click() {
@@ -78,6 +86,7 @@ SensRot::SensRot(QWidget* parent) : QWidget(parent) {
     lSens[i]->setText("Horaire");
     connect(bSens[i], &QPushButton::clicked, this, [this, i] { bSens_Click(i); });
   }
+  Enveloppe(this);
 }
 
 void SensRot::MontreSens(int i, const char* prefixe) {
@@ -146,6 +155,7 @@ Arrosage::Arrosage(QWidget* parent) : QWidget(parent) {
   bArro->setToolTip(QString::fromUtf8("Active ou désactive l'arrosage"));
   lArro->setText(QString::fromUtf8("Arrêt Arrosage"));
   connect(bArro, &QPushButton::clicked, this, [this] { bArro_Click(); });
+  Enveloppe(this);
 }
 
 void Arrosage::Montre() {

@@ -70,17 +70,20 @@ struct Cas {
 };
 
 const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
-const char* const kSansOutil = "the hole's proposed operations are refused at OK (\"Outil Non Défini\")";
+const char* const kLamage =
+    "the counterbored hole is recognised as a plain hole (kind 6: its Ø18 bore and flat floor, without the hole "
+    "below), whose drill would cut below the flat: OK refuses it (\"Outil Non Défini\")";
 
 const Cas kCas[] = {
     {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, nullptr},
     {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
     {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
-    {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, kRienPropose},
+    {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, nullptr},
     {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
-    {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, kSansOutil},
-    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, kSansOutil},
-    {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, kSansOutil},
+    // One of the plate's four Ø8.5 holes alike: the proposal goes to all four.
+    {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, nullptr},
+    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, kLamage},
+    {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, nullptr},
 };
 
 // The host on a fresh copy of the examples and of the installation folder, the real operation
@@ -176,7 +179,8 @@ protected:
     ASSERT_TRUE(s.Run("command Opérations d'usinage\n")) << s.errorLine << s.error;
     for (const auto& b : s.Boxes()) fautes.push_back(b.title + ": " + b.text);
     ASSERT_EQ(dialogues, (std::vector<std::string>{"DlgSelection", "DlgOperation"}));
-    if (doc->Entites->Count() != 1 || doc->Operations->Count() == 0 || proposees.empty())
+    // A hole's proposal goes to the holes alike too, one entity each.
+    if (doc->Entites->Count() == 0 || doc->Operations->Count() == 0 || proposees.empty())
       fautes.push_back("nothing proposed: " + ::testing::PrintToString(proposees));
   }
 
@@ -223,8 +227,8 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
   Proposer("open exemple.SLDASM\ninsert component Essai.sldprt\n", c.composant, c.x, c.y, c.z, c.boucle, fautes,
            proposees);
   if (HasFatalFailure()) return;
-  if (doc->Entites->Count() == 1 && c.typeEU != 0 && doc->Entites->Item(1)->TypeEU != c.typeEU)
-    fautes.push_back("entity of kind " + std::to_string(doc->Entites->Item(1)->TypeEU));
+  for (const auto& e : *doc->Entites)
+    if (c.typeEU != 0 && e->TypeEU != c.typeEU) fautes.push_back("entity of kind " + std::to_string(e->TypeEU));
   if (doc->Operations->Count() > 0) {
     CalculerEtCoder(fautes);
     const fs::path programme = dir / "PLAQUE.ngc";

@@ -118,6 +118,27 @@ TEST(Recouvrement, MillingBoxesAreNeverCovered) {
   }
 }
 
+// Each lead-in choice rearranges the approach panel: none of them brings widgets together.
+TEST(Recouvrement, MillingWidgetsStandApartForEveryLeadIn) {
+  rt::MsgBoxRecorder boites;
+  int vus = 0;
+  for (int type : vek::kTypesFraisage) {
+    vek::OperFraisage c;
+    c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\";
+    c.Typoper = static_cast<short>(type);
+    c.ExtBrut = 1;
+    c.SetPasses("20", {50, 2, 4, 0.5, 0.2, 0.3, 8, 1, 12, 15, 8});
+    c.SetAccostage(0, 2, 3, 1, 45, 1, 0);
+    for (int i = 0; i < c.cAccostage->count(); ++i) {
+      c.cAccostage->setCurrentIndex(i);
+      ++vus;
+      EXPECT_EQ(Liste(Chevauchements(c)), "") << "type " << type << " lead-in " << i;
+    }
+  }
+  EXPECT_GT(vus, 0);
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+}
+
 TEST(Recouvrement, TurningBoxesAreNeverCovered) {
   rt::MsgBoxRecorder boites;
   const int types[] = {101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130};

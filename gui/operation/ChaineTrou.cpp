@@ -97,6 +97,13 @@ double DiamTrou(const rt::ValueCollection& g, int t, int n) {
   return r * 2000;
 }
 
+bool CylindreSurPlat(const rt::ValueCollection& g, int n) {
+  int k = 0;
+  for (long p = 2; p <= NbRecords(g); ++p)
+    if (Type(g, p) == 2 && ++k == n) return Type(g, p + 1) == 3;
+  return false;
+}
+
 int LamageSansPercage(const std::vector<OperTrou>& avant, int lignes, int n) {
   if (lignes < 2) return 4;
   for (const OperTrou& o : avant)

@@ -20,6 +20,9 @@ double ProfondeurTrou(const rt::ValueCollection& g, int t, int n, const std::vec
                       double zHautBrut, double& profTrou, double& profSousBrut);
 // Diameter (mm) of the cylinder that operation t machines.
 double DiamTrou(const rt::ValueCollection& g, int t, int n);
+// True when cylinder n of the hole ends on a flat face (a flat-bottomed bore or the shoulder of
+// a counterbore), which a pointed drill of its diameter would cut into.
+bool CylindreSurPlat(const rt::ValueCollection& g, int n);
 // 2 when an operation before the counterbore machines a deeper cylinder, else 4. lignes: the
 // whole list's count of rows.
 int LamageSansPercage(const std::vector<OperTrou>& avant, int lignes, int n);

@@ -207,8 +207,13 @@ DlgOperationForm::DlgOperationForm() {
   gTech->addWidget(chCorAvance, ligne++, 0, 1, 2);
   SensRot1 = Named(new SensRot, "SensRot1");
   Arrosage1 = Named(new Arrosage, "Arrosage1");
-  gTech->addWidget(SensRot1, ligne, 0);
-  gTech->addWidget(Arrosage1, ligne++, 1);
+  // Side by side under the boxes, each with its caption whole, not squeezed into the captions'
+  // column.
+  auto* hRot = new QHBoxLayout;
+  hRot->addWidget(SensRot1);
+  hRot->addWidget(Arrosage1);
+  hRot->addStretch();
+  gTech->addLayout(hRot, ligne++, 0, 1, 2);
   Onglet->addTab(pTech, "TECHNOLOGIE");
 
   // Outside the tabs.

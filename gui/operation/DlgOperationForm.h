@@ -162,6 +162,7 @@ public:
 
   // A template operation's row: a tool of the phase alike enough, the template's, or none.
   void RechercheOutilEU(const ModeleOperation& op, std::int16_t position);
+  void OutilModeleAuTrou(ModeleOperation& op);
   std::string NomOutilGenerique(const std::string& key);
 
   // Adding an operation of the type picked in ListNewOPer.

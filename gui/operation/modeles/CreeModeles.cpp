@@ -1,5 +1,5 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
-// given as argument: a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
+// given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
 // and a turned shaft. The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
@@ -97,6 +97,22 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(dossier);
     {
+      // A plain hole: spotted, then drilled; the drill is brought to each hole's diameter when
+      // the template is loaded.
+      Modele m;
+      m.nomEU = "TROU PERCE";
+      auto pointe = m.Outil("FORET A POINTER D10", "FO/PO", 10, 2);
+      pointe->AnglePointe = 90;
+      auto foret = m.Outil("FORET D8.5", "FO/CU", 8.5, 2);
+      foret->AnglePointe = 118;
+      auto a = m.Operation(pointe, 30, "POINTAGE", 1, 30, 0.05, 7);
+      a->Diam = 4;
+      auto b = m.Operation(foret, 40, "PERCAGE", 1, 25, 0.12, 3);
+      b->Depasse = 2;
+      m.Entite(6, 0);
+      Ecrit(m, dossier, "Percage");
+    }
+    {
       Modele m;
       m.nomEU = "TROU TARAUDE M10";
       auto pointe = m.Outil("FORET A POINTER D10", "FO/PO", 10, 2);
@@ -152,6 +168,25 @@ int main(int argc, char** argv) {
       b->GardeDegage = 8;
       m.Entite(3, 0);
       Ecrit(m, dossier, "PocheEbFi");
+    }
+    {
+      // An outside contour roughed, leaving 0.3 mm on the wall, then finished, with one cutter.
+      Modele m;
+      m.nomEU = "CONTOUR EXTERIEUR";
+      auto fraise = m.Outil("FRAISE 2T D10", "FM/2T", 10, 2);
+      auto a = m.Operation(fraise, 15, "CONTOUR EBAUCHE", 0, 150, 0.05, 3);
+      a->Passe = 5;
+      a->SurepXY = 0.3;
+      a->GardeAccoste = 8;
+      a->GardeDegage = 8;
+      auto b = m.Operation(fraise, 15, "CONTOUR FINITION", 0, 180, 0.04, 3);
+      b->Passe = 10;
+      // Tangent leads the control's radius compensation can follow with the Ø10 cutter (more
+      // than 5 √2 = 7.07 mm).
+      b->GardeAccoste = 8;
+      b->GardeDegage = 8;
+      m.Entite(1, 0);
+      Ecrit(m, dossier, "ContourExt");
     }
     {
       Modele m;

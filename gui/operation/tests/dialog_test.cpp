@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "controls/OperFraisage.h"
+#include "controls/PetitsControles.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "host/ClassRegistry.h"
 #include "runtime/errors.h"
@@ -372,6 +373,30 @@ TEST(Onglet, ListButtonsTakeTheirPlaceAsSoonAsShown) {
     for (const QRect& p : places) EXPECT_FALSE(r.intersects(p)) << b->objectName().toStdString();
     places.push_back(r);
   }
+  n.f.hide();
+}
+
+// The rotation and coolant controls keep their captions whole on the cutting data tab: each
+// button and caption lies inside its control, and the two controls stand apart.
+TEST(Onglet, RotationAndCoolantShowWhole) {
+  Nouvelle n;
+  n.f.resize(689, 572);
+  n.f.show();
+  n.f.Onglet->setCurrentIndex(2);
+  ASSERT_EQ(n.f.Onglet->currentIndex(), 2);
+  n.f.SensRot1->SetSensRot(-1, 0);
+  for (QWidget* c : {static_cast<QWidget*>(n.f.SensRot1), static_cast<QWidget*>(n.f.Arrosage1)}) {
+    ASSERT_TRUE(c->isVisible());
+    for (auto* e : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!e->isVisible()) continue;
+      EXPECT_TRUE(c->rect().contains(e->geometry()))
+          << e->objectName().toStdString() << " out of " << c->objectName().toStdString();
+      if (auto* l = qobject_cast<QLabel*>(e))
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), c->width() - l->x()) << l->text().toStdString();
+    }
+  }
+  EXPECT_EQ(n.f.SensRot1->lSens[0]->text().toStdString(), "Horaire");
+  EXPECT_FALSE(n.f.SensRot1->geometry().intersects(n.f.Arrosage1->geometry()));
   n.f.hide();
 }
 

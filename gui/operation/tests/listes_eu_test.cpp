@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -158,26 +159,33 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
 
   const auto eu = rt::ReadLines(dist / "User" / "EU" / "EU.LST");
   int modeles = 0;
-  for (int kind : {3, 6, 8, 110}) {
+  // A plain hole (kind 6) offers the drilled hole first, then the tapped M10.
+  const std::map<int, std::vector<std::string>> attendus = {
+      {1, {"ContourExt"}}, {3, {"PocheEbFi"}}, {6, {"Percage", "TarM10"}}, {8, {"LamM8"}}, {110, {"Arbre"}}};
+  for (const auto& [kind, noms] : attendus) {
     ListeModeles m = LitListeEU(eu, kind, [&](const std::string& n) {
       return fs::exists(dist / "User" / "EU" / (n + ".vekeu"));
     });
-    ASSERT_EQ(m.entrees.size(), 1u) << kind;
-    ++modeles;
-    ModeleDocument d;
-    d.Charger((dist / "User" / "EU" / (m.entrees[0].nom + ".vekeu")).string());
-    ASSERT_EQ(d.Entites->Count(), 1);
-    EXPECT_EQ(d.Entites->Item(1)->TypeEU, kind);
-    EXPECT_GE(d.Operations->Count(), 2);
-    for (long i = 1; i <= d.Operations->Count(); ++i) {
-      const auto& op = *d.Operations->Item(i);
-      EXPECT_EQ(op.IDOper, i);
-      EXPECT_GE(op.NumOutil, 1);
-      EXPECT_LE(op.NumOutil, d.Outils->Count());
+    std::vector<std::string> lus;
+    for (const auto& en : m.entrees) lus.push_back(en.nom);
+    ASSERT_EQ(lus, noms) << kind;
+    for (const auto& en : m.entrees) {
+      ++modeles;
+      ModeleDocument d;
+      d.Charger((dist / "User" / "EU" / (en.nom + ".vekeu")).string());
+      ASSERT_EQ(d.Entites->Count(), 1);
+      EXPECT_EQ(d.Entites->Item(1)->TypeEU, kind);
+      EXPECT_GE(d.Operations->Count(), 2);
+      for (long i = 1; i <= d.Operations->Count(); ++i) {
+        const auto& op = *d.Operations->Item(i);
+        EXPECT_EQ(op.IDOper, i);
+        EXPECT_GE(op.NumOutil, 1);
+        EXPECT_LE(op.NumOutil, d.Outils->Count());
+      }
+      for (long i = 1; i <= d.Outils->Count(); ++i) EXPECT_EQ(d.Outils->Item(i)->IdOutil, i);
     }
-    for (long i = 1; i <= d.Outils->Count(); ++i) EXPECT_EQ(d.Outils->Item(i)->IdOutil, i);
   }
-  EXPECT_EQ(modeles, 4);
+  EXPECT_EQ(modeles, 6);
   // One default.
   int defauts = 0;
   for (const auto& l : eu) defauts += l == "Defaut";

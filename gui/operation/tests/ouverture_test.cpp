@@ -361,3 +361,80 @@ TEST_F(Ouverture, OperationControlShowsWhole) {
     EXPECT_TRUE(page.contains(f.OperFraisage1->geometry())) << f.OperFraisage1->geometry().width() << " in " << page.width();
   });
 }
+
+// A new plain hole opens with the drilled-hole template. Its drill (Ø8.5 in the template) comes
+// in at the hole's diameter when no tool of the phase has it, with the spindle speed and feeds
+// of the template's Vc 25 m/min and fz 0.12 mm at that diameter; a tool of the phase that fits
+// is taken as it is; a flat-bottomed bore gets no drill, which its point would cut below the
+// flat; a tap keeps its own size.
+TEST_F(Ouverture, NewPlainHoleDrilledAtItsOwnDiameter) {
+  struct Cas {
+    const char* nom;
+    double rayon;  // m
+    int fond;      // record under the cylinder: 4 a drill's cone, 3 a flat, 0 none (through)
+    const char* outil;
+    std::int32_t pos;
+    double Fb, Vf, VfPlonge;
+  } const cas[] = {
+      // N = 1000·25/(π·6) = 1326.3, Vf = 1326·0.12·2 = 318.2, plunge 318·113/225 = 159.7
+      {"blind Ø6", 0.003, 4, "*EU* FORET D6", 2, 1326, 318, 160},
+      // N = 1000·25/(π·12.5) = 636.6, Vf = 637·0.24 = 152.9, plunge 153·113/225 = 76.8
+      {"through Ø12.5", 0.00625, 0, "*EU* FORET D12.5", 2, 637, 153, 77},
+      // The example's T2 FORET D8.5: the operation keeps the template's speeds (936, 225).
+      {"through Ø8.5", 0.00425, 0, "T2   - FORET D8.5", 2, 936, 225, 113},
+      {"flat-bottomed Ø6", 0.003, 3, "*ND* Foret cylindrique diam=6", -1, 936, 225, 113},
+  };
+  for (const Cas& c : cas) {
+    std::vector<double> g = {-2, 6, 6, 1, c.fond == 0 ? 1.0 : 0.0, 0, 0, 0,  //
+                             2,  0.02, 0.03, 0, 0.012, c.rayon, 0, 0};
+    if (c.fond == 4)
+      g.insert(g.end(), {4, 0.02, 0.03, -0.012, c.rayon / std::tan(59 * M_PI / 180), c.rayon, 0, 1.0297});
+    if (c.fond == 3) g.insert(g.end(), {3, 0.02, 0.03, -0.012, 0, c.rayon, 0, 0});
+    doc->Entites->Clear();  // no hole of the phase to copy
+    doc->GeomCour->Clear();
+    for (double v : g) doc->GeomCour->Add(v);
+    rt::MsgBoxRecorder boxes;
+    Ouvre(-1, 0, [&](DlgOperationForm& f) {
+      EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"Percage", "TarM10"})) << c.nom;
+      EXPECT_EQ(f.tbEU->text().toStdString(), "TROU PERCE") << c.nom;
+      ASSERT_EQ(f.LignesOper->Count(), 2) << c.nom;
+      EXPECT_EQ(f.LignesOper->Item(1).OutNom, "*EU* FORET A POINTER D10") << c.nom;
+      const ClassEU& r = f.LignesOper->Item(2);
+      EXPECT_EQ(r.OutNom, c.outil) << c.nom;
+      EXPECT_EQ(r.OutPos, c.pos) << c.nom;
+      const auto& op = *f.DocOper().Operations->Item(2);
+      EXPECT_EQ(op.Fb, c.Fb) << c.nom;
+      EXPECT_EQ(op.Vf, c.Vf) << c.nom;
+      EXPECT_EQ(op.VfPlonge, c.VfPlonge) << c.nom;
+      if (r.OutEu == 1 && r.OutPos > 0) {
+        const auto& t = *f.DocOper().Outils->Item(r.OutPos);
+        EXPECT_NEAR(t.Diametre, 2000 * c.rayon, 1e-9) << c.nom;
+        EXPECT_NEAR(r.OutDiam, 2000 * c.rayon, 1e-9) << c.nom;
+        EXPECT_EQ(t.Fb, c.Fb) << c.nom;
+        // The phase's tool list names it the same way.
+        EXPECT_EQ(f.ListOut->item(5)->text().toStdString(), c.outil) << c.nom;
+      }
+      if (c.pos < 0) {
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible()) << c.nom;
+        ASSERT_FALSE(boxes.calls.empty()) << c.nom;
+        EXPECT_EQ(boxes.Last().text, "Outil Non Défini") << c.nom;
+      }
+    });
+  }
+
+  // The tapped-hole template on a Ø8.5 hole without thread: its M10 tap is not made an 8.5 one.
+  doc->Entites->Clear();
+  doc->GeomCour->Clear();
+  for (double v : {-2.0, 6.0, 6.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0, 0.02, 0.03, 0.0, 0.012, 0.00425, 0.0, 0.0})
+    doc->GeomCour->Add(v);
+  Ouvre(-1, 0, [&](DlgOperationForm& f) {
+    f.ListEU->setCurrentRow(1);
+    f.ListEU->item(1)->setSelected(true);
+    f.ListEU_DblClick();
+    ASSERT_EQ(f.LignesOper->Count(), 3);
+    EXPECT_EQ(f.LignesOper->Item(2).OutNom, "T2   - FORET D8.5");
+    EXPECT_EQ(f.LignesOper->Item(3).OutPos, -1);
+    EXPECT_EQ(f.LignesOper->Item(3).OutNom.rfind("*ND* ", 0), 0u) << f.LignesOper->Item(3).OutNom;
+  });
+}
