@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -65,7 +66,13 @@ QImage Dessine(const std::string& key) {
     const size_t prev = key.rfind('_', last - 1);
     bas = key.substr(prev + 1, last - prev - 1) + (on ? "+" : "-");
   }
-  g.drawText(QRect(1, 20, 30, 11), Qt::AlignCenter, QString::fromStdString(bas.substr(0, 7)));
+  // A smaller type for a long caption, which the icon's edges would otherwise cut ("ZSECU+").
+  const QString legende = QString::fromStdString(bas.substr(0, 7));
+  for (int taille = 7; taille >= 5 && QFontMetrics(g.font()).horizontalAdvance(legende) > 26; --taille) {
+    f.setPixelSize(taille);
+    g.setFont(f);
+  }
+  g.drawText(QRect(1, 20, 30, 11), Qt::AlignCenter, legende);
   return img;
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
+#include "controls/Icones.h"
 #include "controls/PetitsControles.h"
 #include "controls/VekUtil.h"
 
@@ -129,4 +132,19 @@ TEST(Icones, UnknownNamesRaiseAndNamesIgnoreCase) {
   for (const char* n : {"TROU_91_OFF", "SURF_4", "T_DEG_E2", "ARRO_4"}) EXPECT_FALSE(vek::EstIcone(n)) << n;
   EXPECT_THROW(vek::Icone("SURF_4"), std::exception);
   EXPECT_EQ(vek::Icone("surf_1").size(), QSize(32, 32));
+}
+
+// An icon's caption stands whole inside it: no ink just inside its frame, left and right, where
+// the caption runs (a long one such as "ZSECU+" or "OPPOSIT" once lost its ends).
+TEST(Icones, CaptionsStayInsideTheIcon) {
+  for (const std::string& nom : vek::NomsIconesListe()) {
+    if (!vek::EstIcone(nom)) continue;
+    const QImage im = vek::Icone(nom).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(im.size(), QSize(32, 32)) << nom;
+    for (int x : {2, 29})
+      for (int y = 21; y <= 30; ++y) {
+        const QRgb p = im.pixel(x, y);
+        EXPECT_FALSE(qAlpha(p) > 128 && qGray(p) < 80) << nom << " at " << x << "," << y;
+      }
+  }
 }
