@@ -259,12 +259,18 @@ struct CasTour {
 };
 
 const char* const kRienProposeTour =
-    "the dialog proposes no operation for a single turned face (\"Aucune opération n'est définie\")";
+    "the face picked alone is recognised as an outside cylinder (kind 102, geometry 101), for which no "
+    "template is shipped: the dialog proposes no operation (\"Aucune opération n'est définie\")";
+// A groove's floor or a thread's diameter picked alone reads as a plain cylinder too: a template
+// for that kind would turn it as one, straight through the groove's walls or the shoulder.
+const char* const kCylindreSeul =
+    "the face picked alone is recognised as a plain outside cylinder (kind 102, geometry 101), not as "
+    "a groove or a thread: the dialog proposes no operation (\"Aucune opération n'est définie\")";
 
 const CasTour kCasTour[] = {
     {"Profil", 0.02, 0, -0.04, kRienProposeTour},
-    {"Gorge", 0.017, 0, -0.0255, kRienProposeTour},
-    {"Filetage", 0.01, 0, -0.007, kRienProposeTour},
+    {"Gorge", 0.017, 0, -0.0255, kCylindreSeul},
+    {"Filetage", 0.01, 0, -0.007, kCylindreSeul},
 };
 
 // Value of the word (letter) of a block, if it has one.

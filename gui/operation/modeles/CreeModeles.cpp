@@ -1,6 +1,6 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
-// given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole M8, a pocket roughed and finished
-// and a turned shaft. The list that names them is data/User/EU/EU.LST.
+// given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole
+// M8, a pocket roughed and finished and a turned shaft. The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
