@@ -11,7 +11,7 @@
 #include "cad/cad.h"
 #include "gui/program/FormProgCN.h"
 #include "gui/program/NcTextView.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"

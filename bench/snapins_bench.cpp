@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // selection dialog and the writer; and the re-recognition of a stored entity.
 #include "recognition/ClasRfSel.h"
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "cad/cad.h"

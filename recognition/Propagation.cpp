@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"

@@ -5,7 +5,7 @@
 
 #include "cad/cad.h"
 #include "cad/cad_sketch.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "recognition/Esquisse.h"
 #include "recognition/Global.h"
 #include "runtime/errors.h"

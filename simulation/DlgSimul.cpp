@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

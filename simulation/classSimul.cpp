@@ -9,7 +9,7 @@
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "simulation/DlgSimul.h"
 #include "simulation/VekSimul.h"
 #include "simulation/classSimul.h"

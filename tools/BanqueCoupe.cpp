@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"

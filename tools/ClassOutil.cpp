@@ -1,7 +1,7 @@
 // The tool library's entry class: opens the tool dialog for a new or a modified tool.
 #include <memory>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/modal.h"
 #include "tools/DlgOutil.h"
 #include "tools/classOutil.h"

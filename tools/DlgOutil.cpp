@@ -29,8 +29,8 @@
 #include <sqlite3.h>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/ImageOutil.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/ImageOutil.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "tools/OutilLogique.h"
 
 class QTabWidget;

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <functional>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"

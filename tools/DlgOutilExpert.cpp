@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <memory>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"

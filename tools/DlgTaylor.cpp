@@ -11,7 +11,7 @@
 #include <cmath>
 #include <functional>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"

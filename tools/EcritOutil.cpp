@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 

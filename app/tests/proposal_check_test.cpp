@@ -25,7 +25,7 @@
 #include "cad/cad_internal.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "gui/snapins/tests/standins.h"
 #include "recognition/ClasRfSel.h"
 #include "host/ClassRegistry.h"

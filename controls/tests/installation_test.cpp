@@ -22,7 +22,7 @@
 #include "controls/OperTournage.h"
 #include "controls/VekUtil.h"
 #include "fixture_tournage.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"

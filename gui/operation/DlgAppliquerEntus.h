@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 
 class QListWidget;
 class QPushButton;

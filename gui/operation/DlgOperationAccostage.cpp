@@ -10,7 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace oper {
 

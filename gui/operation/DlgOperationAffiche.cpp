@@ -10,7 +10,7 @@
 #include "controls/PetitsControles.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/ProfondeurPercage.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

@@ -12,7 +12,7 @@
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/RechercheOutil.h"
 #include "runtime/paths.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

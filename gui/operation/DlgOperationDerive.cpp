@@ -8,7 +8,7 @@
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OperationLogic.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 
 namespace oper {

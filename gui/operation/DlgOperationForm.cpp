@@ -15,13 +15,13 @@
 #include "controls/OperTournage.h"
 #include "controls/PetitsControles.h"
 #include "gui/snapins/CommonStart.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace oper {
 

@@ -11,7 +11,7 @@
 #include "gui/operation/DlgOperation.h"
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/OperationLogic.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "runtime/collection.h"
 
 class QCheckBox;

@@ -10,7 +10,7 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace oper {
 

@@ -4,7 +4,7 @@
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OutilsCoupe.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

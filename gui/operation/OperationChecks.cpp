@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "geometry/ClassGeom.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"

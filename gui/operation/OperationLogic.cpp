@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"

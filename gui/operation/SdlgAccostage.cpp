@@ -18,7 +18,7 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "ui/VEKview.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace oper {
 

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "gui/operation/ListesEU.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

@@ -22,8 +22,8 @@
 
 #include "cad/cad.h"
 #include "gui/program/ProgCN.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/FiltreAide.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

@@ -12,7 +12,7 @@
 #include "cad/cad.h"
 #include "gui/program/FormProgCN.h"
 #include "gui/program/ProgCN.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

@@ -8,7 +8,7 @@
 #include "gui/program/FormProgCN.h"
 #include "gui/program/Imprimante.h"
 #include "gui/program/ProgCN.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

@@ -16,7 +16,7 @@
 #include "gui/program/NcTextView.h"
 #include "gui/program/ProgCN.h"
 #include "gui/program/SdlgMirel.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/ImageOutil.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/ImageOutil.h"
 #include "runtime/numtext.h"
 
 namespace progcn {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "host/IDMAddIns.h"
 #include "runtime/errors.h"

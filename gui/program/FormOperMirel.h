@@ -8,7 +8,7 @@
 
 #include "gui/program/DlgOperMirel.h"
 #include "gui/program/OperMirel.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 
 class QLineEdit;
 class QListWidget;

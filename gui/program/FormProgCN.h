@@ -13,7 +13,7 @@
 
 #include "gui/program/ClassNCS.h"
 #include "gui/program/DlgProgCN.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "runtime/collection.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <map>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 
 namespace progcn {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/FiltreAide.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "gui/setup/SetupDialogs.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 
 class ModeleDocument;
 class QLabel;

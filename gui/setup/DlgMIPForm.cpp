@@ -10,8 +10,8 @@
 
 #include "cad/cad.h"
 #include "gui/snapins/CommonStart.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/FiltreAide.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/setup/SetupDialogs.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 
 class ModeleDocument;
 class QLabel;

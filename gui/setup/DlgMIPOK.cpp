@@ -6,8 +6,8 @@
 
 #include "cad/cad.h"
 #include "gui/setup/DlgMIPForm.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/FiltreAide.h"
 #include "host/SnapInInterfaces.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

@@ -8,7 +8,7 @@
 #include "gui/setup/DlgChangeOrig.h"
 #include "gui/setup/SetupDialogs.h"
 #include "gui/snapins/CommonStart.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

@@ -8,7 +8,7 @@
 #include "gui/program/DlgOperMirel.h"
 #include "gui/snapins/CommonStart.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/errors.h"

@@ -4,7 +4,7 @@
 #include "gui/program/DlgProgCN.h"
 #include "gui/snapins/CommonStart.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"

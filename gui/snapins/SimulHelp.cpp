@@ -2,7 +2,7 @@
 #include "cad/cad.h"
 #include "gui/snapins/CommonStart.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cctype>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "recognition/Esquisse.h"
 #include "recognition/Global.h"
 #include "runtime/modal.h"

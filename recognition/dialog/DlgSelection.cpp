@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "recognition/Global.h"
 #include "recognition/internal.h"
 #include "runtime/modal.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "recognition/SelectionDlgLogic.h"
 
 class QPushButton;

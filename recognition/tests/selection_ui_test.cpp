@@ -13,7 +13,7 @@
 
 #include "cad/cad_internal.h"
 #include "fixtures.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"

@@ -13,7 +13,7 @@
 
 #include "cad/cad.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/DocContext.h"
 #include "host/Host.h"
 #include "host/HostSession.h"

@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "tools/DlgOutil.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/tests/solids.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/tests/solids.h"
 #include "host/ClassRegistry.h"
 #include "host/DocContext.h"
 #include "model/modele.h"

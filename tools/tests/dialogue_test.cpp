@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "tools/DlgOutil.h"

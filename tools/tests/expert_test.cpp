@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "tools/DlgOutil.h"

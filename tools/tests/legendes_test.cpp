@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/msgbox.h"
 #include "tools/DlgOutil.h"
 

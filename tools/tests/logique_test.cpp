@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/snapins/util/ImageOutil.h"
+#include "corvaneutil/ImageOutil.h"
 #include "runtime/errors.h"
 #include "tools/OutilLogique.h"
 

@@ -23,7 +23,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"

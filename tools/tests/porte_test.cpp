@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/msgbox.h"
 #include "tools/DlgOutil.h"
 

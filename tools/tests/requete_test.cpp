@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "tools/DlgOutil.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "gui/operation/DlgOperationForm.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "runtime/settings.h"

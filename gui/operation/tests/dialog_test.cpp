@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include <QLineEdit>
 #include <QPushButton>
 

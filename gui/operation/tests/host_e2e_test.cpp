@@ -15,7 +15,7 @@
 #include "controls/OperFraisage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "host/Host.h"
 #include "host/HostSession.h"

@@ -13,7 +13,7 @@
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OutilsCoupe.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "host/DocContext.h"
 #include "model/modele.h"

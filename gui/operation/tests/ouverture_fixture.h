@@ -12,7 +12,7 @@
 
 #include "cad/cad.h"
 #include "gui/operation/DlgOperationForm.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/DocContext.h"
 #include "model/modele.h"
 #include "runtime/modal.h"

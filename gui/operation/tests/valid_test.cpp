@@ -14,7 +14,7 @@
 #include "recognition/PropagationTrou.h"
 #include "recognition/ClasRfSelInterface.h"
 #include "host/ClassRegistry.h"
-#include "gui/snapins/util/Registry.h"
+#include "corvaneutil/Registry.h"
 
 using namespace oper;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/settings.h"
 
 namespace fs = std::filesystem;

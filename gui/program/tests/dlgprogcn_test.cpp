@@ -21,7 +21,7 @@
 #include "gui/program/NcTextView.h"
 #include "gui/program/ProgCN.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "nccode/Codage.h"
 #include "ncsimul/ClassNCS.h"

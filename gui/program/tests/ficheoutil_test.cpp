@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "gui/program/FicheOutil.h"
-#include "gui/snapins/util/ImageOutil.h"
+#include "corvaneutil/ImageOutil.h"
 
 namespace fs = std::filesystem;
 using namespace progcn;

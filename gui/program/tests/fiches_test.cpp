@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "gui/program/tests/dlgprogcn_fixture.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace progcntest {
 namespace {

@@ -11,8 +11,8 @@
 #include "cad/cad.h"
 #include "gui/program/FormOperMirel.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
-#include "gui/snapins/util/CorvaneUtil.h"
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "runtime/modal.h"
 

@@ -9,7 +9,7 @@
 
 #include "gui/program/SdlgMirel.h"
 #include "gui/program/tests/dlgprogcn_fixture.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/modal.h"
 
 namespace progcntest {

@@ -17,7 +17,7 @@
 #include "controls/OperTournage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "host/Host.h"
 #include "host/HostSession.h"

@@ -10,7 +10,7 @@
 #include "cad/cad.h"
 #include "gui/program/DlgProgCN.h"
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "model/modele.h"

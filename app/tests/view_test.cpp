@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 
 #include "host/HostView.h"
-#include "host/tests/host_fixture.h"
+#include "host_fixture.h"
 #include "model/modele.h"
 
 namespace hosttest {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/HostSession.h"
 #include "host/HostView.h"
 #include "host/HostWindow.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"

@@ -1,6 +1,6 @@
-#include "gui/snapins/util/Registry.h"
+#include "corvaneutil/Registry.h"
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"

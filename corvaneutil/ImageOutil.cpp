@@ -1,6 +1,6 @@
-#include "gui/snapins/util/ImageOutil.h"
+#include "corvaneutil/ImageOutil.h"
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 namespace corvane {
 

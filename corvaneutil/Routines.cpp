@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 #include "simulation/classSimul.h"

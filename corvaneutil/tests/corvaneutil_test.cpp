@@ -4,7 +4,7 @@
 #include <locale>
 
 #include "runtime/errors.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 
 using namespace corvane;
 

@@ -1,7 +1,7 @@
 // Toolpath display: the operation's wire added to the document's display list, which the host
 // draws in its view.
 #include "cad/cad.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "runtime/errors.h"

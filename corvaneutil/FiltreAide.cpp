@@ -1,4 +1,4 @@
-#include "gui/snapins/util/FiltreAide.h"
+#include "corvaneutil/FiltreAide.h"
 
 #include <QApplication>
 #include <QDialog>

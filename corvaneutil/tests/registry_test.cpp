@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/snapins/util/Registry.h"
+#include "corvaneutil/Registry.h"
 #include "runtime/msgbox.h"
 #include "runtime/settings.h"
 

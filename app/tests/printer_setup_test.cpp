@@ -6,7 +6,7 @@
 #include <QPrinterInfo>
 
 #include "host/HostWindow.h"
-#include "host/tests/host_fixture.h"
+#include "host_fixture.h"
 #include "runtime/modal.h"
 #include "runtime/settings.h"
 #include "ui/printer.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "gui/snapins/SnapIns.h"
-#include "gui/snapins/util/CorvaneUtil.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "host/ClassRegistry.h"
 #include "runtime/paths.h"
 
