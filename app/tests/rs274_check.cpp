@@ -459,6 +459,16 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     reentry[i] = true;
     if (i > 0 && motions[i - 1].kind != Motion::Traverse) reentry[i - 1] = true;
     if (i + 1 < motions.size() && motions[i + 1].kind != Motion::Traverse) reentry[i + 1] = true;
+    // Where the line into the point and the line out of it run back on each other (a straight
+    // lead-out and the next level's lead-in, both along the profile's normal), the control
+    // turns round the point on an arc of the tool's radius and runs the lead-in a radius beside
+    // its programmed line.
+    if (i + 2 < motions.size() && motions[i + 1].kind == Motion::Arc && motions[i + 2].kind == Motion::Feed) {
+      const Motion& tour = motions[i + 1];
+      const bool demiTour = std::hypot(tour.start.x + tour.end.x - 2 * tour.centre.x,
+                                       tour.start.y + tour.end.y - 2 * tour.centre.y) < 1e-3;
+      if (demiTour) reentry[i + 2] = true;
+    }
   }
 
   size_t shown = 0, hidden = 0;
