@@ -157,9 +157,13 @@ struct GardesCompensees {
   double R = 0;
   // Metres: the clearance asked for and the one used, for the approach and the retract (0:
   // not enlarged).
-  double demandee[2] = {0, 0}, portee[2] = {0, 0};
+  double demandee[3] = {0, 0, 0}, portee[3] = {0, 0, 0};
   double Tangente(double garde, int quelle) { return AuMoins(garde, R * std::sqrt(2.0), quelle); }
   double Ouverte(double garde, int quelle) { return AuMoins(garde, (std::sqrt(2.0) - 1) * R, quelle); }
+  // A straight lead-out along the normal turns a right angle towards the tool's side: the
+  // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
+  // must still lie on the overlap.
+  double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
   double AuMoins(double garde, double mini, int quelle) {
     if (garde > mini) return garde;
     const double g = mini + 1e-5;
@@ -170,13 +174,15 @@ struct GardesCompensees {
   // The message of the operation, empty when nothing was enlarged.
   std::string Message() const {
     std::string t;
-    const char* const noms[2] = {"GARDE D'ACCOSTAGE", "GARDE DE DEGAGEMENT"};
-    for (int q = 0; q < 2; ++q)
+    const char* const noms[3] = {"GARDE D'ACCOSTAGE PORTEE", "GARDE DE DEGAGEMENT PORTEE", "RECOUVREMENT PORTE"};
+    for (int q = 0; q < 3; ++q)
       if (portee[q] > 0)
-        t += std::string("\r\n") + noms[q] + " PORTEE DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) +
-             " A " + rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
-    if (t.empty()) return t;
-    return t + "\r\nLa correction de rayon de la commande ne peut suivre un accostage plus court pour cet outil";
+        t += std::string("\r\n") + noms[q] + " DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) + " A " +
+             rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
+    const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
+    if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
+    if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
+    return t;
   }
 };
 
@@ -467,6 +473,14 @@ void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
   t.Append(tb.data(), tb.size());
 }
 
+// The path stops over p (in the plane), or holds nothing yet.
+bool PartDuDernierPoint(ClassGeom& trajet, const ClassPoint& p) {
+  const rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return true;
+  const long l = t.Count() - 7;
+  return std::hypot(t.Item(l + 1) - p.x, t.Item(l + 2) - p.y) <= 1e-6;
+}
+
 // Ends the path straight above its last point at height z when it stops below it.
 void MonterAuDegagement(ClassGeom& trajet, double z) {
   rt::ValueCollection& t = rt::Obj(trajet.colGeom);
@@ -622,6 +636,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         const double AB = A.Distance(B);
         rec += AB >= gardeAcc + R ? gardeAcc : AB;
       }
+      if (lead && ferme && (accost == 1 || accost == 5) && rec > 0.0001) rec = compense.Recouvrement(rec);
       GeomPtr recC = std::make_shared<ClassGeom>();
       GeomPtr recS = std::make_shared<ClassGeom>();
       ClassPoint suivant;
@@ -705,6 +720,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::A) {
           tc.copie(apC, 0, 0, 0, true, 1);
           tcs.copie(apS, 0, 0, 0, true, 1);
+        }
+        // A level that does not start where the one before ended (an overlap carried the
+        // lead-out further on) is reached like a new profile: up, across and down.
+        if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+          MonterAuDegagement(tc, zC);
+          MonterAuDegagement(tcs, zC);
         }
         tc.copie(cc, plongee, 0, dz, nouveau, k);
         tcs.copie(cs, plongee, 0, dz, nouveau, k);

@@ -596,12 +596,13 @@ struct Profils {
   const char* nom;
   bool ilot;  // a pocket's wall round an island near it; otherwise two outlines side by side
   int accostage, deport, degageZ;
+  double recouvre = 0;  // mm
 };
 
 std::string NomProfils(const ::testing::TestParamInfo<Profils>& i) {
   const Profils& c = i.param;
   return std::string(c.nom) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
-         (c.degageZ == 1 ? "_DegageZ" : "");
+         (c.degageZ == 1 ? "_DegageZ" : "") + (c.recouvre > 0 ? "_Recouvre" : "");
 }
 
 class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
@@ -614,7 +615,8 @@ class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
 // 6, started in the middle of its side X 60) round an island of R8 about (36, 40), 16 mm from
 // that side, with a Ø10 cutter and leads of 8 mm. The program runs on the centre path, clear
 // of every profile, and no rapid move goes across below the top of the material (Z 0): from
-// one profile to the next the tool rises first.
+// one profile to the next, and from one level to the next where an overlap carries the
+// lead-out past the start, the tool rises first.
 TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheTop) {
   RS274_REQUIRE_OR_SKIP();
   const Profils& c = GetParam();
@@ -637,6 +639,7 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
   op->DegageZ = c.degageZ;
   op->Accostage = static_cast<short>(c.accostage);
   op->GardeAccoste = op->GardeDegage = c.ilot ? 8 : 4.5;
+  op->Recouvre = c.recouvre;
   d->Operations->Add(op);
   eu->colIDOper->Add(op->IDOper);
   const std::string texte = CalculerEtVerifier(d, dossier.p, "CONTOUR.ngc");
@@ -660,6 +663,11 @@ const Profils kProfils[] = {
     {"PocheIlot", true, 0, -1, 1}, {"PocheIlot", true, 1, 1, 0},  {"PocheIlot", true, 1, -1, 0},
     {"PocheIlot", true, 1, -1, 1}, {"PocheIlot", true, 2, 1, 0},  {"PocheIlot", true, 3, -1, 0},
     {"PocheIlot", true, 3, 1, 1},
+    // With an overlap of 3 mm each level is reached anew, like the next profile; a normal
+    // lead-out needs an overlap of more than the tool's radius (3 mm, 5 mm), to which it is
+    // brought.
+    {"Contours", false, 0, 1, 0, 3},  {"Contours", false, 1, -1, 0, 3}, {"PocheIlot", true, 0, -1, 0, 3},
+    {"PocheIlot", true, 1, 1, 0, 3},  {"PocheIlot", true, 1, -1, 1, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kProfils), NomProfils);
 
