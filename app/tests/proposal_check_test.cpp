@@ -4,8 +4,8 @@
 // the entity has no like in the document), every toolpath of the document is computed again
 // and the phase coded; the milling program then runs through rs274 with each tool's real
 // radius: every move clear of the part by the tool's radius and its allowance below the top of
-// the material, on its toolpath, and no straight plunge below the deepest level a helix or
-// ramp pocket has cut (rs274_check.h).
+// the material, on its toolpath, no straight plunge below the deepest level a helix or ramp
+// pocket has cut, and an open pocket entered only from beyond its opening (rs274_check.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
