@@ -673,13 +673,14 @@ INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kPr
 
 // An open pocket as recognition writes it: its opening (60, 0) to (90, 0) first, then its
 // walls from (90, 0) up to (90, 30), across to (60, 30) and down to (60, 0), the floor at
-// Z -8, 8 mm below the top (kind 4). dy moves the whole outline along Y, dx along X (mm).
-void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0) {
+// Z -8, 8 mm below the top (kind 4). dx, dy, dz move the whole pocket (mm).
+void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, double dz = 0) {
+  const double z = -0.008 + dz / 1000;
   Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
-  for (double x : {0.06, 0.09}) Add(c, {0, x + dx / 1000, dy / 1000, -0.008, 0.008, 0, 0, 0});
+  for (double x : {0.06, 0.09}) Add(c, {0, x + dx / 1000, dy / 1000, z, 0.008, 0, 0, 0});
   Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
   const double l[4][2] = {{0.09, 0}, {0.09, 0.03}, {0.06, 0.03}, {0.06, 0}};
-  for (const auto& p : l) Add(c, {0, p[0] + dx / 1000, p[1] + dy / 1000, -0.008, 0.008, 0, 0, 0});
+  for (const auto& p : l) Add(c, {0, p[0] + dx / 1000, p[1] + dy / 1000, z, 0.008, 0, 0, 0});
 }
 
 // The open pocket machined as its shipped template does: roughed with a Ø12 cutter leaving
@@ -748,26 +749,30 @@ TEST(PocheOuverteRs274, EnteredAndLeftBeyondItsOpeningClearOfTheWalls) {
 }
 
 // The harness on an open pocket: the same program held against the pocket moved 10 mm out
-// through its opening (which then lies 2 mm beyond the plunges at y -8), or 20 mm along it
-// (the passes at x 66.3 and 72.3 then run through the material beside it), and the check says
-// so.
+// through its opening (which then lies 2 mm beyond the plunges at y -8), 20 mm along it (the
+// passes at x 66.3 and 72.3 then run through the material beside it) or 1 mm up (the
+// finishing contour at z -8 then runs below its floor), and the check says so.
 TEST(PocheOuverteRs274, TheCheckSeesPlungesInsideTheOpeningAndPassesInTheMaterial) {
   RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("poche_ouverte_deplacee");
   std::string texte;
   auto d = PocheOuverteUsinee(dossier.p, texte);
   struct Cas {
-    double dx, dy;
-    const char* faute;
+    double dx, dy, dz;
+    const char *operation, *faute;
   };
-  for (const Cas& c : {Cas{0, -10, "goes down to Z-3.9 at (77.700, -8.000, -3.900), -2 mm beyond the opening"},
-                       Cas{20, 0, "is in the material"}}) {
+  for (const Cas& c :
+       {Cas{0, -10, 0, "POCHE EBAUCHE", "goes down to Z-3.9 at (77.700, -8.000, -3.900), -2 mm beyond the opening"},
+        Cas{20, 0, 0, "POCHE EBAUCHE", "is in the material"},
+        Cas{0, 0, 1, "CONTOUR POCHE", "is below the pocket's floor (Z-7)"}}) {
     auto& g = *d->Entites->Item(1)->colProfils;
     g.Clear();
-    PocheOuverteEssai(g, c.dx, c.dy);
+    PocheOuverteEssai(g, c.dx, c.dy, c.dz);
     const auto rep = rs274_check::Check(*d, dossier.p / "POCHE.ngc", dossier.p);
     EXPECT_TRUE(std::any_of(rep.faults.begin(), rep.faults.end(),
-                            [&](const std::string& f) { return f.find(c.faute) != std::string::npos; }))
+                            [&](const std::string& f) {
+                              return f.find(c.operation) != std::string::npos && f.find(c.faute) != std::string::npos;
+                            }))
         << c.faute << "\n" << ::testing::PrintToString(rep.faults);
   }
 }
