@@ -69,7 +69,6 @@ struct Cas {
   const char* ouvert;
 };
 
-const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
 const char* const kLamage =
     "the counterbored hole is recognised as a plain hole (kind 6: its Ø18 bore and flat floor, without the hole "
     "below), whose drill would cut below the flat: OK refuses it (\"Outil Non Défini\")";
@@ -77,7 +76,7 @@ const char* const kLamage =
 const Cas kCas[] = {
     {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, nullptr},
     {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
-    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
+    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, nullptr},
     {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, nullptr},
     {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
     // One of the plate's four Ø8.5 holes alike: the proposal goes to all four.

@@ -12,7 +12,11 @@
 // - the tool centre never comes closer to the machined profile than the tool radius plus the
 //   wall allowance, below the top of the material, those moves and rapid moves included
 //   (contours and pockets); an island whose records hold a height below the pocket's counts
-//   only below its own top;
+//   only below its own top; an open pocket's open sides are no walls, but the face they lie in
+//   goes on past their ends, and what lies on the pocket's side of it outside the walls is
+//   material: no tool centre there below the top;
+// - an open pocket is entered from beyond its opening, the tool wholly clear of it, or where
+//   the operation has already cut deeper: no move down into the pocket's uncut material;
 // - a pocket entered by helix or ramp is never entered by a straight plunge below the deepest
 //   level already cut.
 

@@ -575,6 +575,105 @@ INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
                            return i.param == 2 ? std::string("Helice") : std::string("Rampe");
                          });
 
+// An open pocket as recognition writes it: its opening (60, 0) to (90, 0) first, then its
+// walls from (90, 0) up to (90, 30), across to (60, 30) and down to (60, 0), the floor at
+// Z -8, 8 mm below the top (kind 4). dy moves the whole outline along Y, dx along X (mm).
+void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0) {
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.06, 0.09}) Add(c, {0, x + dx / 1000, dy / 1000, -0.008, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  const double l[4][2] = {{0.09, 0}, {0.09, 0.03}, {0.06, 0.03}, {0.06, 0}};
+  for (const auto& p : l) Add(c, {0, p[0] + dx / 1000, p[1] + dy / 1000, -0.008, 0.008, 0, 0, 0});
+}
+
+// The open pocket machined as its shipped template does: roughed with a Ø12 cutter leaving
+// 0.3 mm on the walls and 0.2 mm on the floor, in levels of 4 mm (7.8 mm: two of 3.9), by passes
+// offset from the walls by 6.3 mm (x 66.3 and 83.7 up to y 23.7) and 6.3 + 6 mm (x 72.3 and
+// 77.7 up to y 17.7), each plunged and left beyond the opening by R + 2 = 8 mm (y -8); then
+// its walls finished with a Ø10 cutter under G42, in one level at the floor, the tool centre
+// brought in from (65, -13), 8 + 5 mm beyond the opening, in line with the first wall, and
+// taken out to (85, -13). The opening is no wall: nothing runs along it.
+std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::string& texte) {
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(12));
+  auto finition = Fraise(10);
+  finition->IdOutil = finition->NumOutil = finition->NumOrdre = 2;
+  finition->Cor1 = 2;
+  d->Outils->Add(finition);
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "FORME";
+  PocheOuverteEssai(*eu->colProfils);
+  d->Entites->Add(eu);
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->Profondeur = 8;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  auto contour = Operation(25, "CONTOUR POCHE");
+  contour->IDOper = 2;
+  contour->NumOutil = 2;
+  contour->OrdreOutil = 2;
+  contour->Profondeur = 8;
+  contour->Passe = 10;
+  contour->Deport = -1;
+  contour->GardeAccoste = 8;
+  contour->GardeDegage = 8;
+  for (const auto& op : {ebauche, contour}) {
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+  }
+  texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  return d;
+}
+
+TEST(PocheOuverteRs274, EnteredAndLeftBeyondItsOpeningClearOfTheWalls) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte");
+  std::string texte;
+  auto d = PocheOuverteUsinee(dossier.p, texte);
+  for (const char* bloc : {" X77.7 Y-8\r", " G1 Z-3.9 ", " Y17.7 ", " X72.3\r", " X83.7\r", " Y23.7 ", " X66.3\r",
+                           " G1 Z-7.8 ", " G0 X65 Y-13\r", " G42 D2\r", " X90\r", " X85 Y-13\r"})
+    EXPECT_NE(texte.find(bloc), std::string::npos) << bloc << "\n" << texte;
+  // Every point of the finishing contour's centre path at the floor lies 5 mm inside the walls
+  // or beyond the opening; none on the opening (y 0) between them.
+  const auto& v = d->Operations->Item(2)->colTrajet2->raw();
+  for (size_t i = 0; i + 7 < v.size(); i += 8) {
+    if (v[i] <= -2) continue;
+    const double x = v[i + 1] * 1000, y = v[i + 2] * 1000;
+    EXPECT_TRUE(((std::fabs(x - 65) < 1e-6 || std::fabs(x - 85) < 1e-6) && y <= 25 + 1e-6) ||
+                (std::fabs(y - 25) < 1e-6 && x >= 65 - 1e-6 && x <= 85 + 1e-6))
+        << x << " " << y;
+  }
+}
+
+// The harness on an open pocket: the same program held against the pocket moved 10 mm out
+// through its opening (which then lies 2 mm beyond the plunges at y -8), or 20 mm along it
+// (the passes at x 66.3 and 72.3 then run through the material beside it), and the check says
+// so.
+TEST(PocheOuverteRs274, TheCheckSeesPlungesInsideTheOpeningAndPassesInTheMaterial) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte_deplacee");
+  std::string texte;
+  auto d = PocheOuverteUsinee(dossier.p, texte);
+  struct Cas {
+    double dx, dy;
+    const char* faute;
+  };
+  for (const Cas& c : {Cas{0, -10, "goes down to Z-3.9 at (77.700, -8.000, -3.900), -2 mm beyond the opening"},
+                       Cas{20, 0, "is in the material"}}) {
+    auto& g = *d->Entites->Item(1)->colProfils;
+    g.Clear();
+    PocheOuverteEssai(g, c.dx, c.dy);
+    const auto rep = rs274_check::Check(*d, dossier.p / "POCHE.ngc", dossier.p);
+    EXPECT_TRUE(std::any_of(rep.faults.begin(), rep.faults.end(),
+                            [&](const std::string& f) { return f.find(c.faute) != std::string::npos; }))
+        << c.faute << "\n" << ::testing::PrintToString(rep.faults);
+  }
+}
+
 }  // namespace
-
-

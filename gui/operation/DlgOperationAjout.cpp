@@ -159,6 +159,13 @@ void DlgOperationForm::bNewOper_Click() {
 
     if (tournage) NouvelleOperTournage(*op);
     else NouvelleOperFraisage(*op);
+    // A lead-in taken from the line before that this type's list does not offer (an open
+    // contour's tangent arc before a pocket contour) could not be shown: the panel would stop
+    // on it and the line keep no lead-in distances. The line starts on the list's first entry.
+    if (!tournage) {
+      const int n = vek::OperFraisage::NombreAccostages(t, op->Ferme);
+      if (n > 0 && op->Accostage >= n) op->Accostage = 0;
+    }
 
     ops.Add(op);
     std::int16_t row = static_cast<std::int16_t>(LignesOper->Count());
