@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/modele.h"
@@ -182,14 +183,19 @@ struct GardesCompensees {
 // A tangent lead arc touches the centre path at its start: beside a round of the centre path
 // that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
 // the clearance, a clearance enlarged for the control's compensation), the lead arc runs
-// outside that round and cuts the wall. The leads are tried on copies of both paths, and the
-// centre path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
-bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, double garde,
-                   double D, int deport, int k) {
+// outside that round and cuts the wall. A lead of either kind that starts beside another
+// profile of the contour (an island near the pocket's wall, two outlines a few millimetres
+// apart) cuts that profile's wall. The leads are tried on copies of both paths, and the centre
+// path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
+bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, Entree entree,
+                   bool demiTour, double garde, double D, int deport, int k) {
   ClassGeom c, s, vide1, vide2;
   rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
   rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
-  if (!leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k)) return false;
+  const bool construits = entree == Entree::Normale
+                              ? leads::ContAccostNormal(c, vide1, s, vide2, garde, D, deport, k)
+                              : leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k);
+  if (!construits) return false;
   const long m = s.IndexProfil(k);
   const rt::ValueCollection& v = rt::Obj(s.colGeom);
   const double R = D / 2;
@@ -221,6 +227,34 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
       if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
     }
   }
+  if (entree != Entree::Normale) return false;
+  // Under the control's radius compensation the tool runs a radius beside a straight lead, and
+  // where the lead-out of one level and the lead-in of the next meet at one point (demiTour:
+  // several levels joined by a plunge), it turns round that point on a half circle of its
+  // radius, on the side away from the profile: the tool's centre sweeps a radius further than
+  // the lead's end.
+  const int n = s.NbPoints(k);
+  ClassPoint debut, apresDebut, fin, avantFin;
+  if (n < 3 || !s.Point(debut, 1, k) || !s.Point(apresDebut, 2, k) || !s.Point(avantFin, n - 1, k) ||
+      !s.Point(fin, n, k))
+    return false;
+  const std::pair<ClassPoint, ClassPoint> bouts[] = {{debut, apresDebut}, {fin, avantFin}};
+  for (const auto& [bout, pied] : bouts) {
+    if (bout.Distance(pied) < 1e-9) continue;
+    const double u = pied.Angle(bout);
+    for (const double cote : {-1.0, 1.0}) {
+      const ClassPoint p0 = PolarDe(pied, u + cote * kPiSur2, R), p1 = PolarDe(bout, u + cote * kPiSur2, R);
+      const int nb = std::max(1, static_cast<int>(std::ceil(p0.Distance(p1) / 0.0002)));
+      for (int j = 0; j <= nb; ++j)
+        if (DistanceAuxProfils(paroi, p0.x + (p1.x - p0.x) * j / nb, p0.y + (p1.y - p0.y) * j / nb) < R - 1e-6)
+          return true;
+    }
+    const int nb = std::max(2, static_cast<int>(std::ceil(kPi * R / 0.0002)));
+    for (int j = 0; demiTour && j <= nb; ++j) {
+      const ClassPoint q = PolarDe(bout, u - kPiSur2 + kPi * j / nb, R);
+      if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
+    }
+  }
   return false;
 }
 
@@ -230,8 +264,8 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
 // quarter and three quarters of it, the longest elements first; then along the arcs in the
 // same order, for a profile whose sides give no such place (a round island near the wall).
 // The start the operation chose is kept when no place clears.
-void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, double garde, double R,
-                       int deport, int k) {
+void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, Entree entree, bool demiTour,
+                       double garde, double R, int deport, int k) {
   const int n = centre.NbPoints(k);
   if (n < 3 || deport == 0) return;
   std::vector<std::pair<double, int>> cotes, arcs;
@@ -278,7 +312,7 @@ void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, 
         rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
         rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
         DemarrerLesDeux(c, s, P, dir, R, deport, k);
-        if (LeadsEntament(c, s, paroi, garde, 2 * R, deport, k)) continue;
+        if (LeadsEntament(c, s, paroi, entree, demiTour, garde, 2 * R, deport, k)) continue;
         rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
         rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
         return;
@@ -433,6 +467,19 @@ void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
   t.Append(tb.data(), tb.size());
 }
 
+// Ends the path straight above its last point at height z when it stops below it.
+void MonterAuDegagement(ClassGeom& trajet, double z) {
+  rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return;
+  const long l = t.Count() - 7;
+  if (t.Item(l) < -1 || t.Item(l + 3) >= z - 1e-9) return;
+  // The path's last record leads nowhere: its move up is straight.
+  for (const long j : {l, l + 5, l + 6, l + 7}) t.Set(j, 0);
+  std::vector<double> tb;
+  Droite(tb, ClassPoint(t.Item(l + 1), t.Item(l + 2), z));
+  t.Append(tb.data(), tb.size());
+}
+
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -557,9 +604,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
                          : (accost == 1 || accost == 5) ? Entree::Normale
                                                          : Entree::Rampe;
         SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
+        // The tangent and normal leads leave the profile's own line: they must clear the
+        // other profiles as well as this one's corners. Levels joined by a plunge at the
+        // lead's end (no overlap) turn round that end.
+        const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
+        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k))
+          DemarrerSurUnCote(cc, cs, *surep, e, demiTour, gardeAcc, R, deport, k);
       }
-      if (tangente && cc.typegeom(k) < 3 && LeadsEntament(cc, cs, *surep, gardeAcc, Dm, deport, k))
-        DemarrerSurUnCote(cc, cs, *surep, gardeAcc, R, deport, k);
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;
@@ -630,6 +681,14 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, gardeAcc,
                                          gardeDeg, zC, pas, Dm, deport, k));
         fam = Famille::A;
+      }
+
+      // The profile before ended at its level beside its own wall, the next one starts beside
+      // another, anywhere: the tool rises to the clearance height before it goes across, and
+      // is brought down onto the next start by the approach, as onto the first profile's.
+      if (fam != Famille::D) {
+        MonterAuDegagement(tc, zC);
+        MonterAuDegagement(tcs, zC);
       }
 
       // Passes of profile k, from the top down.

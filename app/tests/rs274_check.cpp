@@ -177,6 +177,7 @@ std::vector<ProfilParoi> Parois(const ModeleEntite& eu, const ModeleOperation& o
 // and what lies beyond the opening are free. (mm; one straight opening per pocket is judged.)
 struct PocheOuverte {
   bool ouverte = false;
+  double fond = -INFINITY;       // the floor, when the pocket has one (and the part below it)
   Point3 a, b;                   // the opening's ends
   double coteMatiere = 0;        // sign of the cross product (b - a) x (q - a) on the pocket's side
   Polyline contour;              // the walls, closed across the opening
@@ -202,7 +203,7 @@ struct PocheOuverte {
   }
 };
 
-PocheOuverte OuvertureDe(const ModeleEntite& eu) {
+PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
   PocheOuverte po;
   const auto& v = eu.colProfils->raw();
   auto murs = rt::NewValues(), ouverture = rt::NewValues();
@@ -215,6 +216,7 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu) {
   }
   if (ouverture->Count() < 24 || murs->Count() < 24) return po;
   const auto& o = ouverture->raw();
+  if (v[4] != 1) po.fond = v[11] * 1000 + std::min(op.Profondeur, 0.0);
   po.a = {o[9] * 1000, o[10] * 1000, 0};
   po.b = {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0};
   for (const auto& l : Polylines(*murs)) po.contour.insert(po.contour.end(), l.begin(), l.end());
@@ -457,6 +459,16 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     reentry[i] = true;
     if (i > 0 && motions[i - 1].kind != Motion::Traverse) reentry[i - 1] = true;
     if (i + 1 < motions.size() && motions[i + 1].kind != Motion::Traverse) reentry[i + 1] = true;
+    // Where the line into the point and the line out of it run back on each other (a straight
+    // lead-out and the next level's lead-in, both along the profile's normal), the control
+    // turns round the point on an arc of the tool's radius and runs the lead-in a radius beside
+    // its programmed line.
+    if (i + 2 < motions.size() && motions[i + 1].kind == Motion::Arc && motions[i + 2].kind == Motion::Feed) {
+      const Motion& tour = motions[i + 1];
+      const bool demiTour = std::hypot(tour.start.x + tour.end.x - 2 * tour.centre.x,
+                                       tour.start.y + tour.end.y - 2 * tour.centre.y) < 1e-3;
+      if (demiTour) reentry[i + 2] = true;
+    }
   }
 
   size_t shown = 0, hidden = 0;
@@ -482,7 +494,7 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     const bool milled = o.eu && (Among(type, {15, 16, 25}) || Among(type, {20, 21, 22, 23}));
     const bool pocket = Among(type, {20, 21, 22});
     const double top = o.eu ? TopOfMaterial(*o.eu, *o.op) : 0;
-    const PocheOuverte ouverte = milled ? OuvertureDe(*o.eu) : PocheOuverte{};
+    const PocheOuverte ouverte = milled ? OuvertureDe(*o.eu, *o.op) : PocheOuverte{};
     const auto pts = Sample(m, kStep);
 
     // On the toolpath.
@@ -512,6 +524,13 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
         for (const auto& w : parois)
           if (p.z < w.haut - 1e-3)
             dd = std::min(dd, toolpath_check::DistanceToPath(*w.valeurs, p.x / 1000, p.y / 1000) * 1000);
+        if (p.z < ouverte.fond - kTolerance && ouverte.Au_dela(p) < clearance - kTolerance) {
+          std::ostringstream f;
+          f << m.operation << ": the tool at " << Fmt(p) << " is below the pocket's floor (Z" << ouverte.fond
+            << ") on " << m.line;
+          Fault(f.str());
+          break;
+        }
         if (p.z < top - 1e-3 && ouverte.DansLaMatiere(p)) {
           Fault(m.operation + ": the tool centre at " + Fmt(p) + " is in the material, outside the pocket and " +
                 "on its side of the opening, on " + m.line);

@@ -690,3 +690,61 @@ TEST_F(Contour, PocketContourLeadsClearTheIsland) {
     EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.005, 0.005 - 1e-9)), "");
   }
 }
+
+// Two outlines machined from outside, 8 mm apart: A 10..30 x 10..40 mm started in the middle
+// of its bottom side (20, 10), B 38..58 x 10..40 started in the middle of its left side
+// (38, 25), which faces A. A Ø6 cutter, leads of 4.5 mm: a lead stands 4.5 + 3 = 7.5 mm off
+// its start, so B's would stand at (30.5, 25), 0.5 mm from A's wall, and the tool would cut
+// 2.5 mm into A. B starts instead in the middle of its longest side that clears, the right
+// one: its lead at (58 + 7.5, 25) = (65.5, 25). A's lead stays at (20, 2.5). Depth 8 mm in
+// passes of 4 above the profiles at Z 0, clearance 5 mm: between the two the tool rises
+// from A's lead-out end (20, 2.5, 0) straight up to Z 8 + 5 = 13 mm before it goes across.
+TEST_F(Contour, ALaterProfileStartsClearOfTheOthersAndIsReachedFromAbove) {
+  const double z = 0;
+  std::vector<Record> recs = Profile(1, {Line(0.010, 0.010, z), Line(0.030, 0.010, z), Line(0.030, 0.040, z),
+                                         Line(0.010, 0.040, z), Line(0.010, 0.010, z)});
+  recs[0][5] = 1;
+  recs[0][6] = 50;
+  const auto b = Profile(1, {Line(0.038, 0.040, z), Line(0.038, 0.010, z), Line(0.058, 0.010, z),
+                             Line(0.058, 0.040, z), Line(0.038, 0.040, z)});
+  recs.insert(recs.end(), b.begin(), b.end());
+  recs[6][5] = 1;
+  recs[6][6] = 50;
+  out.Diametre = 6;
+  op.Profondeur = 8;
+  op.Passe = 4;
+  op.GardeAccoste = op.GardeDegage = 4.5;
+  for (const int code : {0, 1, 5})
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE("code " + std::to_string(code) + " Deport " + std::to_string(deport));
+      op.Accostage = static_cast<model::Integer>(code);
+      RunCote(recs, deport);
+      ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+      EXPECT_EQ(box.Count(), 0u);
+      for (const auto* c : {&*op.colTrajet, &*op.colTrajet2}) {
+        const auto& v = c->raw();
+        // The first record of each profile and the record before each marker.
+        std::vector<std::array<double, 3>> debuts, avant;
+        for (size_t i = 0; i + 15 < v.size(); i += 8)
+          if (v[i] <= -2) {
+            debuts.push_back({v[i + 9], v[i + 10], v[i + 11]});
+            if (i > 0) avant.push_back({v[i - 7], v[i - 6], v[i - 5]});
+          }
+        // Two levels of each: A at 4 and 0 mm, then B at 4 and 0.
+        ASSERT_EQ(debuts.size(), 4u);
+        for (size_t p = 0; p < 4; ++p) {
+          const double x = p < 2 ? 0.020 : 0.0655, y = p < 2 ? 0.0025 : 0.025;
+          EXPECT_NEAR(debuts[p][0], x, 1e-9) << p;
+          EXPECT_NEAR(debuts[p][1], y, 1e-9) << p;
+        }
+        // Between A's last level and B: straight up to the clearance height.
+        EXPECT_NEAR(avant[1][0], 0.020, 1e-9);
+        EXPECT_NEAR(avant[1][1], 0.0025, 1e-9);
+        EXPECT_NEAR(avant[1][2], 0.013, 1e-9);
+        // From one level to the next of the same profile: no rise.
+        EXPECT_LT(avant[0][2], 0.004 + 1e-9);
+        EXPECT_LT(avant[2][2], 0.004 + 1e-9);
+      }
+      EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+    }
+}
