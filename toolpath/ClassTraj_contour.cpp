@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/modele.h"
@@ -156,9 +157,13 @@ struct GardesCompensees {
   double R = 0;
   // Metres: the clearance asked for and the one used, for the approach and the retract (0:
   // not enlarged).
-  double demandee[2] = {0, 0}, portee[2] = {0, 0};
+  double demandee[3] = {0, 0, 0}, portee[3] = {0, 0, 0};
   double Tangente(double garde, int quelle) { return AuMoins(garde, R * std::sqrt(2.0), quelle); }
   double Ouverte(double garde, int quelle) { return AuMoins(garde, (std::sqrt(2.0) - 1) * R, quelle); }
+  // A straight lead-out along the normal turns a right angle towards the tool's side: the
+  // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
+  // must still lie on the overlap.
+  double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
   double AuMoins(double garde, double mini, int quelle) {
     if (garde > mini) return garde;
     const double g = mini + 1e-5;
@@ -169,27 +174,34 @@ struct GardesCompensees {
   // The message of the operation, empty when nothing was enlarged.
   std::string Message() const {
     std::string t;
-    const char* const noms[2] = {"GARDE D'ACCOSTAGE", "GARDE DE DEGAGEMENT"};
-    for (int q = 0; q < 2; ++q)
+    const char* const noms[3] = {"GARDE D'ACCOSTAGE PORTEE", "GARDE DE DEGAGEMENT PORTEE", "RECOUVREMENT PORTE"};
+    for (int q = 0; q < 3; ++q)
       if (portee[q] > 0)
-        t += std::string("\r\n") + noms[q] + " PORTEE DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) +
-             " A " + rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
-    if (t.empty()) return t;
-    return t + "\r\nLa correction de rayon de la commande ne peut suivre un accostage plus court pour cet outil";
+        t += std::string("\r\n") + noms[q] + " DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) + " A " +
+             rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
+    const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
+    if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
+    if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
+    return t;
   }
 };
 
 // A tangent lead arc touches the centre path at its start: beside a round of the centre path
 // that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
 // the clearance, a clearance enlarged for the control's compensation), the lead arc runs
-// outside that round and cuts the wall. The leads are tried on copies of both paths, and the
-// centre path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
-bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, double garde,
-                   double D, int deport, int k) {
+// outside that round and cuts the wall. A lead of either kind that starts beside another
+// profile of the contour (an island near the pocket's wall, two outlines a few millimetres
+// apart) cuts that profile's wall. The leads are tried on copies of both paths, and the centre
+// path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
+bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, Entree entree,
+                   bool demiTour, double garde, double D, int deport, int k) {
   ClassGeom c, s, vide1, vide2;
   rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
   rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
-  if (!leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k)) return false;
+  const bool construits = entree == Entree::Normale
+                              ? leads::ContAccostNormal(c, vide1, s, vide2, garde, D, deport, k)
+                              : leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k);
+  if (!construits) return false;
   const long m = s.IndexProfil(k);
   const rt::ValueCollection& v = rt::Obj(s.colGeom);
   const double R = D / 2;
@@ -221,6 +233,34 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
       if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
     }
   }
+  if (entree != Entree::Normale) return false;
+  // Under the control's radius compensation the tool runs a radius beside a straight lead, and
+  // where the lead-out of one level and the lead-in of the next meet at one point (demiTour:
+  // several levels joined by a plunge), it turns round that point on a half circle of its
+  // radius, on the side away from the profile: the tool's centre sweeps a radius further than
+  // the lead's end.
+  const int n = s.NbPoints(k);
+  ClassPoint debut, apresDebut, fin, avantFin;
+  if (n < 3 || !s.Point(debut, 1, k) || !s.Point(apresDebut, 2, k) || !s.Point(avantFin, n - 1, k) ||
+      !s.Point(fin, n, k))
+    return false;
+  const std::pair<ClassPoint, ClassPoint> bouts[] = {{debut, apresDebut}, {fin, avantFin}};
+  for (const auto& [bout, pied] : bouts) {
+    if (bout.Distance(pied) < 1e-9) continue;
+    const double u = pied.Angle(bout);
+    for (const double cote : {-1.0, 1.0}) {
+      const ClassPoint p0 = PolarDe(pied, u + cote * kPiSur2, R), p1 = PolarDe(bout, u + cote * kPiSur2, R);
+      const int nb = std::max(1, static_cast<int>(std::ceil(p0.Distance(p1) / 0.0002)));
+      for (int j = 0; j <= nb; ++j)
+        if (DistanceAuxProfils(paroi, p0.x + (p1.x - p0.x) * j / nb, p0.y + (p1.y - p0.y) * j / nb) < R - 1e-6)
+          return true;
+    }
+    const int nb = std::max(2, static_cast<int>(std::ceil(kPi * R / 0.0002)));
+    for (int j = 0; demiTour && j <= nb; ++j) {
+      const ClassPoint q = PolarDe(bout, u - kPiSur2 + kPi * j / nb, R);
+      if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
+    }
+  }
   return false;
 }
 
@@ -230,8 +270,8 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
 // quarter and three quarters of it, the longest elements first; then along the arcs in the
 // same order, for a profile whose sides give no such place (a round island near the wall).
 // The start the operation chose is kept when no place clears.
-void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, double garde, double R,
-                       int deport, int k) {
+void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, Entree entree, bool demiTour,
+                       double garde, double R, int deport, int k) {
   const int n = centre.NbPoints(k);
   if (n < 3 || deport == 0) return;
   std::vector<std::pair<double, int>> cotes, arcs;
@@ -278,7 +318,7 @@ void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, 
         rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
         rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
         DemarrerLesDeux(c, s, P, dir, R, deport, k);
-        if (LeadsEntament(c, s, paroi, garde, 2 * R, deport, k)) continue;
+        if (LeadsEntament(c, s, paroi, entree, demiTour, garde, 2 * R, deport, k)) continue;
         rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
         rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
         return;
@@ -433,6 +473,27 @@ void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
   t.Append(tb.data(), tb.size());
 }
 
+// The path stops over p (in the plane), or holds nothing yet.
+bool PartDuDernierPoint(ClassGeom& trajet, const ClassPoint& p) {
+  const rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return true;
+  const long l = t.Count() - 7;
+  return std::hypot(t.Item(l + 1) - p.x, t.Item(l + 2) - p.y) <= 1e-6;
+}
+
+// Ends the path straight above its last point at height z when it stops below it.
+void MonterAuDegagement(ClassGeom& trajet, double z) {
+  rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return;
+  const long l = t.Count() - 7;
+  if (t.Item(l) < -1 || t.Item(l + 3) >= z - 1e-9) return;
+  // The path's last record leads nowhere: its move up is straight.
+  for (const long j : {l, l + 5, l + 6, l + 7}) t.Set(j, 0);
+  std::vector<double> tb;
+  Droite(tb, ClassPoint(t.Item(l + 1), t.Item(l + 2), z));
+  t.Append(tb.data(), tb.size());
+}
+
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -557,9 +618,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
                          : (accost == 1 || accost == 5) ? Entree::Normale
                                                          : Entree::Rampe;
         SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
+        // The tangent and normal leads leave the profile's own line: they must clear the
+        // other profiles as well as this one's corners. Levels joined by a plunge at the
+        // lead's end (no overlap) turn round that end.
+        const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
+        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k))
+          DemarrerSurUnCote(cc, cs, *surep, e, demiTour, gardeAcc, R, deport, k);
       }
-      if (tangente && cc.typegeom(k) < 3 && LeadsEntament(cc, cs, *surep, gardeAcc, Dm, deport, k))
-        DemarrerSurUnCote(cc, cs, *surep, gardeAcc, R, deport, k);
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;
@@ -571,6 +636,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         const double AB = A.Distance(B);
         rec += AB >= gardeAcc + R ? gardeAcc : AB;
       }
+      if (lead && ferme && (accost == 1 || accost == 5) && rec > 0.0001) rec = compense.Recouvrement(rec);
       GeomPtr recC = std::make_shared<ClassGeom>();
       GeomPtr recS = std::make_shared<ClassGeom>();
       ClassPoint suivant;
@@ -632,6 +698,14 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         fam = Famille::A;
       }
 
+      // The profile before ended at its level beside its own wall, the next one starts beside
+      // another, anywhere: the tool rises to the clearance height before it goes across, and
+      // is brought down onto the next start by the approach, as onto the first profile's.
+      if (fam != Famille::D) {
+        MonterAuDegagement(tc, zC);
+        MonterAuDegagement(tcs, zC);
+      }
+
       // Passes of profile k, from the top down.
       // A -4 profile continues the toolpath profile that stands last; when it is the first one
       // machined it opens the toolpath with its own marker, so that the path can be read.
@@ -646,6 +720,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::A) {
           tc.copie(apC, 0, 0, 0, true, 1);
           tcs.copie(apS, 0, 0, 0, true, 1);
+        }
+        // A level that does not start where the one before ended (an overlap carried the
+        // lead-out further on) is reached like a new profile: up, across and down.
+        if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+          MonterAuDegagement(tc, zC);
+          MonterAuDegagement(tcs, zC);
         }
         tc.copie(cc, plongee, 0, dz, nouveau, k);
         tcs.copie(cs, plongee, 0, dz, nouveau, k);

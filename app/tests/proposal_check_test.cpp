@@ -4,8 +4,8 @@
 // the entity has no like in the document), every toolpath of the document is computed again
 // and the phase coded; the milling program then runs through rs274 with each tool's real
 // radius: every move clear of the part by the tool's radius and its allowance below the top of
-// the material, on its toolpath, and no straight plunge below the deepest level a helix or
-// ramp pocket has cut (rs274_check.h).
+// the material, on its toolpath, no straight plunge below the deepest level a helix or ramp
+// pocket has cut, and an open pocket entered only from beyond its opening (rs274_check.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,22 +71,26 @@ struct Cas {
   // A fault still open in the operation dialog's proposal for this kind: the case runs to its
   // end and reports what it finds, but does not fail the run until that fault is mended.
   const char* ouvert;
+  // What the user does besides: a button of the selection dialog pressed before its OK, a
+  // template of the operation dialog's list applied by name (nullptr: neither).
+  const char* bouton = nullptr;
+  const char* modele = nullptr;
 };
-
-const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
-const char* const kLamage =
-    "the counterbored hole is recognised as a plain hole (kind 6: its Ø18 bore and flat floor, without the hole "
-    "below), whose drill would cut below the flat: OK refuses it (\"Outil Non Défini\")";
 
 const Cas kCas[] = {
     {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, nullptr},
     {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
-    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
+    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, nullptr},
     {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, nullptr},
     {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
     // One of the plate's four Ø8.5 holes alike: the proposal goes to all four.
     {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, nullptr},
-    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, kLamage},
+    // The counterbore's Ø18 bore picked, the Ø11 hole below it added in the selection dialog.
+    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, nullptr, "bSBas"},
+    // A Ø8.5 hole tapped M10: the tapped-hole template applied from the list.
+    {"TrouTaraude", "Plaque-1", 0.11 + 0.00425, 0.07, -0.01, false, 6, nullptr, nullptr, "TarM10"},
+    // The counterbore's Ø18 bore alone: its floor is the shoulder above the Ø11 hole.
+    {"LamageSeul", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 6, nullptr},
     {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, nullptr},
 };
 
@@ -95,6 +101,103 @@ struct Gestes {
   std::vector<std::string> boutons;
   std::string nouvelle, outil;
 };
+
+// A hole operation's program, worked out by hand: the tool's diameter (mm), the lowest point
+// its tip reaches (mm) and its feed for each turn of the spindle (mm): the template's feed per
+// tooth times the teeth, for a tap its pitch. Point lengths of 118° drills: r / tan 59°, 2.5537
+// for Ø8.5, 3.3047 for Ø11, 1.8026 for Ø6; of the 90° spot drill: the spot's radius. The plate
+// is 20 thick, its top at Z 0.
+struct AttenteTrou {
+  const char* operation;
+  double diametre, zBas, parTour;
+};
+
+std::vector<AttenteTrou> AttentesTrou(const std::string& cas) {
+  // Spotted Ø4, drilled through with 2 of overrun.
+  if (cas == "TrouSimple") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 8.5, -24.5537, 0.24}};
+  // The Ø6 blind hole: the drill's point fills the 118° cone below its cylinder (-12).
+  if (cas == "TrouBorgne") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 6, -13.8026, 0.24}};
+  // Ø18 to the shoulder at -6 over Ø11 through: the Ø11 drill through with 2 of overrun, the
+  // Ø18 cutter down to the shoulder and no further.
+  if (cas == "TrouLame")
+    return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 11, -25.3047, 0.24}, {"LAMAGE", 18, -6, 0.06}};
+  // A drill on the Ø18 bore alone stops with its point on the shoulder at -6.
+  if (cas == "LamageSeul") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 18, -6, 0.24}};
+  // The Ø8.5 hole is M10 x 1.5's tap drill: spotted Ø10, drilled with 4 of overrun, tapped
+  // through with 3 (above the drill's full diameter at -24).
+  if (cas == "TrouTaraude")
+    return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 8.5, -26.5537, 0.24}, {"TARAUDAGE", 10, -23, 1.5}};
+  return {};
+}
+
+// The hole operations of the program against their hand-worked values, from the interpreter's
+// output (canon.txt of the run); and every tool length corrector called is the corrector of
+// the tool in the spindle.
+void VerifierTrous(const std::vector<AttenteTrou>& attentes, const ModeleDocument& d, const fs::path& programme,
+                   const fs::path& canon, std::vector<std::string>& fautes) {
+  auto outilDe = [&](const std::string& nomOper) -> std::shared_ptr<ModeleOutil> {
+    for (const auto& op : *d.Operations)
+      if (op->NomOper == nomOper)
+        for (const auto& t : *d.Outils)
+          if (t->IdOutil == op->NumOutil) return t;
+    return nullptr;
+  };
+  for (const AttenteTrou& a : attentes) {
+    const auto t = outilDe(a.operation);
+    if (!t)
+      fautes.push_back(std::string("no operation ") + a.operation);
+    else if (std::fabs(t->Diametre - a.diametre) > 1e-6)
+      fautes.push_back(std::string(a.operation) + ": tool Ø" + std::to_string(t->Diametre));
+  }
+  // Canonical lines: the lowest feed point of each operation, its spindle speed and feed.
+  struct Vu {
+    double zBas = 1e9, s = 0, f = 0;
+  };
+  std::map<std::string, Vu> vus;
+  std::string operation;
+  double s = 0, f = 0;
+  static const std::regex commentaire(R"re(COMMENT\("OPERATION (.*)"\))re"),
+      broche(R"(SET_SPINDLE_SPEED\(\d+, ([-0-9.]+)\))"), avance(R"(SET_FEED_RATE\(([-0-9.]+)\))"),
+      travail(R"(STRAIGHT_FEED\([-0-9.]+, [-0-9.]+, ([-0-9.]+),)");
+  for (const auto& l : rt::ReadLines(canon.string())) {
+    std::smatch m;
+    if (std::regex_search(l, m, commentaire)) operation = m[1];
+    if (std::regex_search(l, m, broche)) s = std::stod(m[1]);
+    if (std::regex_search(l, m, avance)) f = std::stod(m[1]);
+    if (std::regex_search(l, m, travail) && !operation.empty()) {
+      Vu& v = vus[operation];
+      if (std::stod(m[1]) < v.zBas) v = {std::stod(m[1]), s, f};
+    }
+  }
+  for (const AttenteTrou& a : attentes) {
+    int n = 0;
+    for (const auto& [nom, v] : vus) {
+      if (nom.size() < std::strlen(a.operation) || nom.compare(nom.size() - std::strlen(a.operation),
+                                                              std::string::npos, a.operation) != 0)
+        continue;
+      ++n;
+      if (std::fabs(v.zBas - a.zBas) > 0.001)
+        fautes.push_back(nom + ": down to Z" + std::to_string(v.zBas) + ", not " + std::to_string(a.zBas));
+      // The F word is whole millimetres a minute.
+      if (std::fabs(v.f - a.parTour * v.s) > 0.5)
+        fautes.push_back(nom + ": feed " + std::to_string(v.f) + " at S" + std::to_string(v.s) + " is not " +
+                         std::to_string(a.parTour) + " a turn");
+    }
+    if (n == 0) fautes.push_back(std::string("no cutting move of ") + a.operation);
+  }
+  // G43 H: the corrector of the tool last changed to.
+  std::map<long, long> correcteurs;
+  for (const auto& t : *d.Outils)
+    if (t->NumPhase == d.NumPhaseCour) correcteurs[t->NumOutil] = t->Cor1;
+  static const std::regex changement(R"( T(\d+) M6)"), correcteur(R"( G43 H(\d+))");
+  long outil = -1;
+  for (const auto& l : rt::ReadLines(programme.string())) {
+    std::smatch m;
+    if (std::regex_search(l, m, changement)) outil = std::stol(m[1]);
+    if (std::regex_search(l, m, correcteur) && correcteurs.count(outil) && std::stol(m[1]) != correcteurs[outil])
+      fautes.push_back("T" + std::to_string(outil) + " with the corrector of another tool: " + l);
+  }
+}
 
 // The host on a fresh copy of the examples and of the installation folder, the real operation
 // dialog and recognition, the simulation after OK a stand-in.
@@ -160,6 +263,11 @@ protected:
     ASSERT_TRUE(doc);
     doc->Operations->Clear();
     doc->Entites->Clear();
+    for (const auto& t : outilsEnPlus) {
+      t->NumPhase = doc->NumPhaseCour;
+      for (const auto& u : *doc->Outils) t->IdOutil = std::max(t->IdOutil, u->IdOutil + 1);
+      doc->Outils->Add(t);
+    }
     auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
     ASSERT_TRUE(assemblage);
     auto composant = assemblage->ComponentByPath(nomComposant);
@@ -178,14 +286,22 @@ protected:
       if (!f) {
         if (boucle)
           if (auto* b = d.findChild<QPushButton*>("bSBoucle")) b->click();
+        if (boutonSelection != nullptr)
+          if (auto* b = d.findChild<QPushButton*>(boutonSelection)) b->click();
         for (const auto& nom : gestes.boutons)
           if (auto* b = d.findChild<QPushButton*>(QString::fromStdString(nom))) b->click();
         if (auto* b = d.findChild<QPushButton*>("bOK")) b->click();
         return d.result();
       }
-      if (f->LignesOper->Count() == 0 && f->ListEU->count() > 0) {
-        f->ListEU->setCurrentRow(0);
-        f->ListEU->item(0)->setSelected(true);
+      int ligne = f->LignesOper->Count() == 0 && f->ListEU->count() > 0 ? 0 : -1;
+      if (modele != nullptr) {
+        const auto trouves = f->ListEU->findItems(QString::fromUtf8(modele), Qt::MatchExactly);
+        ligne = trouves.isEmpty() ? -1 : f->ListEU->row(trouves.front());
+        if (ligne < 0) fautes.push_back(std::string("no template ") + modele + " listed");
+      }
+      if (ligne >= 0) {
+        f->ListEU->setCurrentRow(ligne);
+        f->ListEU->item(ligne)->setSelected(true);
         f->ListEU_DblClick();
       }
       auto choisir = [&](QListWidget* liste, const std::string& texte) {
@@ -240,6 +356,14 @@ protected:
     for (const auto& f : fautes) ADD_FAILURE() << f;
   }
 
+  // What a user does besides confirming: a button of the selection dialog pressed before OK
+  // (a hole's section below, "bSBas"), a template of the operation dialog's list applied by
+  // name in place of the one it opens with.
+  const char* boutonSelection = nullptr;
+  const char* modele = nullptr;
+  // Tools the user has in the phase besides the example's.
+  std::vector<std::shared_ptr<ModeleOutil>> outilsEnPlus;
+
   fs::path dir;
   std::unique_ptr<host::Host> h;
   std::shared_ptr<ModeleDocument> doc;
@@ -255,6 +379,22 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
   RS274_REQUIRE_OR_SKIP();
   const Cas& c = GetParam();
   std::vector<std::string> fautes, proposees;
+  boutonSelection = c.bouton;
+  modele = c.modele;
+  if (std::string(c.nom) == "LamageSeul") {
+    // The user's own Ø18 drill: without it the drill is not proposed at all ("Outil Non
+    // Défini"), a template drill is not brought to a flat-bottomed bore's size.
+    auto foret = std::make_shared<ModeleOutil>();
+    foret->Designation = "FORET D18";
+    foret->FamilOutil = "FO";
+    foret->SousFamilOutil = "CU";
+    foret->Diametre = 18;
+    foret->AnglePointe = 118;
+    foret->NbDents = 2;
+    foret->NumOutil = foret->Cor1 = 9;
+    foret->LongUtil = 80;
+    outilsEnPlus = {foret};
+  }
   Proposer("open exemple.SLDASM\ninsert component Essai.sldprt\n", c.composant, c.x, c.y, c.z, c.boucle, fautes,
            proposees);
   if (HasFatalFailure()) return;
@@ -270,6 +410,8 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
       if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
       for (const auto& f : rep.faults) fautes.push_back(f);
       if (rep.feedMoves == 0) fautes.push_back("no cutting move");
+      if (const auto attentes = AttentesTrou(c.nom); !attentes.empty())
+        VerifierTrous(attentes, *doc, programme, dir / "canon.txt", fautes);
     }
   }
   Conclure(c.ouvert, fautes);

@@ -481,21 +481,29 @@ TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
 }
 
 // A pocket X 10..60, Y 10..70 mm with corners of radius 6, 8 mm deep, round an island of R8
-// about (35, 40), finished by a Ø10 cutter with tangent leads of 8 mm. Both profiles start
-// facing each other: the pocket's in the middle of its side X 60, the island's at (43, 40).
-// Left there, the island's lead would start 8 mm off its centre path, at (56, 40), the tool
-// 1 mm into the wall X 60, and the pocket's at (47, 40), the tool 1 mm into the island. Every
-// point the tool centre passes below the top stays R + allowance from the wall (within the
-// rectangle X 15..55, Y 15..65 shrunk by the allowance, its corners rounded by 1 − allowance)
-// and R8 + R + allowance from the island's centre.
+// about (35, 40), finished by a Ø10 cutter with tangent or normal leads of 8 mm. Both
+// profiles start facing each other: the pocket's in the middle of its side X 60, the island's
+// at (43, 40). Left there, the island's lead would start 8 mm off its centre path, at
+// (56, 40), the tool 1 mm into the wall X 60, and the pocket's at (47, 40), the tool 1 mm into
+// the island. Every point the tool centre passes below the top stays R + allowance from the
+// wall (within the rectangle X 15..55, Y 15..65 shrunk by the allowance, its corners rounded
+// by 1 − allowance) and R8 + R + allowance from the island's centre. In two levels the normal
+// leads' lead-out and the next level's lead-in meet at one point, round which the control
+// turns the tool on a half circle of its radius beyond the lead: that half turn must clear the
+// other profile too.
 TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
   RS274_REQUIRE_OR_SKIP();
   struct Cas {
     int deport;
     double surep;  // mm
+    int accostage;
+    double passe;  // mm
   };
-  for (const Cas c : {Cas{-1, 0}, Cas{1, 0}, Cas{-1, 0.5}}) {
-    const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") + std::to_string(static_cast<int>(c.surep * 10));
+  for (const Cas c : {Cas{-1, 0, 0, 8}, Cas{1, 0, 0, 8}, Cas{-1, 0.5, 0, 8}, Cas{-1, 0, 1, 4}, Cas{1, 0, 1, 4},
+                      Cas{1, 0.5, 1, 8}}) {
+    const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") +
+                            std::to_string(static_cast<int>(c.surep * 10)) + "_" + std::to_string(c.accostage) +
+                            "_" + std::to_string(static_cast<int>(c.passe));
     SCOPED_TRACE(nom);
     const Dossier dossier("ilot_pres_paroi_" + nom);
     const fs::path& dir = dossier.p;
@@ -507,9 +515,10 @@ TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
     Ilot(g, 0.035, 0.04, 0.008, -0.008);
     auto op = Operation(25, "CONTOUR POCHE");
     op->Profondeur = 8;
-    op->Passe = 8;
+    op->Passe = c.passe;
     op->Deport = c.deport;
     op->SurepXY = c.surep;
+    op->Accostage = static_cast<short>(c.accostage);
     op->GardeAccoste = 8;
     op->GardeDegage = 8;
     d->Operations->Add(op);
@@ -575,6 +584,197 @@ INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
                            return i.param == 2 ? std::string("Helice") : std::string("Rampe");
                          });
 
+// A closed polygon through the points and back to the first (metres), started in the middle
+// of its first side.
+void Polygone(rt::ValueCollection& c, int kind, std::initializer_list<std::pair<double, double>> pts, double z) {
+  Marker(c, kind, 1, 50);
+  for (const auto& [x, y] : pts) Add(c, {0, x, y, z, 0, 0, 0, 0});
+  Add(c, {0, pts.begin()->first, pts.begin()->second, z, 0, 0, 0, 0});
+}
+
+struct Profils {
+  const char* nom;
+  bool ilot;  // a pocket's wall round an island near it; otherwise two outlines side by side
+  int accostage, deport, degageZ;
+  double recouvre = 0;  // mm
+};
+
+std::string NomProfils(const ::testing::TestParamInfo<Profils>& i) {
+  const Profils& c = i.param;
+  return std::string(c.nom) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
+         (c.degageZ == 1 ? "_DegageZ" : "") + (c.recouvre > 0 ? "_Recouvre" : "");
+}
+
+class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
+
+// Contours of two profiles close together, 8 mm deep in two levels under the control's radius
+// compensation, with each kind of lead on closed profiles and with or without the retract
+// between profiles: two outlines 8 mm apart cut from outside with a Ø6 cutter and leads of
+// 4.5 mm (10..30 x 10..40 started in the middle of its bottom side, 38..58 x 10..40 in the
+// middle of its left side, facing the first), and a pocket's wall (10..60 x 10..70, corners of
+// 6, started in the middle of its side X 60) round an island of R8 about (36, 40), 16 mm from
+// that side, with a Ø10 cutter and leads of 8 mm. The program runs on the centre path, clear
+// of every profile, and no rapid move goes across below the top of the material (Z 0): from
+// one profile to the next, and from one level to the next where an overlap carries the
+// lead-out past the start, the tool rises first.
+TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheTop) {
+  RS274_REQUIRE_OR_SKIP();
+  const Profils& c = GetParam();
+  const Dossier dossier(NomProfils({c, 0}));
+  auto d = Document("CONTOUR.NC");
+  auto eu = Forme(*d);
+  auto& g = *eu->colProfils;
+  if (c.ilot) {
+    RectangleArrondi(g, 0.01, 0.01, 0.06, 0.07, 0.006, -0.008, 2, 3, 50);
+    Ilot(g, 0.036, 0.04, 0.008, -0.008);
+  } else {
+    Polygone(g, 1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}}, -0.008);
+    Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
+  }
+  d->Outils->Add(Fraise(c.ilot ? 10 : 6));
+  auto op = Operation(c.ilot ? 25 : 15, "CONTOURNAGE");
+  op->Profondeur = 8;
+  op->Passe = 4;
+  op->Deport = c.deport;
+  op->DegageZ = c.degageZ;
+  op->Accostage = static_cast<short>(c.accostage);
+  op->GardeAccoste = op->GardeDegage = c.ilot ? 8 : 4.5;
+  op->Recouvre = c.recouvre;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  const std::string texte = CalculerEtVerifier(d, dossier.p, "CONTOUR.ngc");
+  int traverses = 0;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dossier.p / "canon.txt"))) {
+    if (m.kind != rs274_check::Motion::Traverse) continue;
+    ++traverses;
+    // The move on which the control drops the compensation goes back a radius to the path's
+    // own point, away from the wall.
+    if (m.switching) continue;
+    const bool travers = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) > 1e-3;
+    EXPECT_FALSE(travers && std::min(m.start.z, m.end.z) < -1e-3) << m.line << "\n" << texte;
+  }
+  EXPECT_GE(traverses, 2);
+}
+
+const Profils kProfils[] = {
+    {"Contours", false, 0, 1, 0},  {"Contours", false, 0, -1, 1}, {"Contours", false, 1, 1, 0},
+    {"Contours", false, 1, -1, 0}, {"Contours", false, 1, 1, 1},  {"Contours", false, 2, 1, 0},
+    {"Contours", false, 3, -1, 0}, {"Contours", false, 2, -1, 1}, {"PocheIlot", true, 0, 1, 0},
+    {"PocheIlot", true, 0, -1, 1}, {"PocheIlot", true, 1, 1, 0},  {"PocheIlot", true, 1, -1, 0},
+    {"PocheIlot", true, 1, -1, 1}, {"PocheIlot", true, 2, 1, 0},  {"PocheIlot", true, 3, -1, 0},
+    {"PocheIlot", true, 3, 1, 1},
+    // With an overlap of 3 mm each level is reached anew, like the next profile; a normal
+    // lead-out needs an overlap of more than the tool's radius (3 mm, 5 mm), to which it is
+    // brought.
+    {"Contours", false, 0, 1, 0, 3},  {"Contours", false, 1, -1, 0, 3}, {"PocheIlot", true, 0, -1, 0, 3},
+    {"PocheIlot", true, 1, 1, 0, 3},  {"PocheIlot", true, 1, -1, 1, 3},
+};
+INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kProfils), NomProfils);
+
+// An open pocket as recognition writes it: its opening (60, 0) to (90, 0) first, then its
+// walls from (90, 0) up to (90, 30), across to (60, 30) and down to (60, 0), the floor at
+// Z -8, 8 mm below the top (kind 4). dx, dy, dz move the whole pocket (mm).
+void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, double dz = 0) {
+  const double z = -0.008 + dz / 1000;
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.06, 0.09}) Add(c, {0, x + dx / 1000, dy / 1000, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  const double l[4][2] = {{0.09, 0}, {0.09, 0.03}, {0.06, 0.03}, {0.06, 0}};
+  for (const auto& p : l) Add(c, {0, p[0] + dx / 1000, p[1] + dy / 1000, z, 0.008, 0, 0, 0});
+}
+
+// The open pocket machined as its shipped template does: roughed with a Ø12 cutter leaving
+// 0.3 mm on the walls and 0.2 mm on the floor, in levels of 4 mm (7.8 mm: two of 3.9), by passes
+// offset from the walls by 6.3 mm (x 66.3 and 83.7 up to y 23.7) and 6.3 + 6 mm (x 72.3 and
+// 77.7 up to y 17.7), each plunged and left beyond the opening by R + 2 = 8 mm (y -8); then
+// its walls finished with a Ø10 cutter under G42, in one level at the floor, the tool centre
+// brought in from (65, -13), 8 + 5 mm beyond the opening, in line with the first wall, and
+// taken out to (85, -13). The opening is no wall: nothing runs along it.
+std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::string& texte) {
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(12));
+  auto finition = Fraise(10);
+  finition->IdOutil = finition->NumOutil = finition->NumOrdre = 2;
+  finition->Cor1 = 2;
+  d->Outils->Add(finition);
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "FORME";
+  PocheOuverteEssai(*eu->colProfils);
+  d->Entites->Add(eu);
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->Profondeur = 8;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  auto contour = Operation(25, "CONTOUR POCHE");
+  contour->IDOper = 2;
+  contour->NumOutil = 2;
+  contour->OrdreOutil = 2;
+  contour->Profondeur = 8;
+  contour->Passe = 10;
+  contour->Deport = -1;
+  contour->GardeAccoste = 8;
+  contour->GardeDegage = 8;
+  for (const auto& op : {ebauche, contour}) {
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+  }
+  texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  return d;
+}
+
+TEST(PocheOuverteRs274, EnteredAndLeftBeyondItsOpeningClearOfTheWalls) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte");
+  std::string texte;
+  auto d = PocheOuverteUsinee(dossier.p, texte);
+  for (const char* bloc : {" X77.7 Y-8\r", " G1 Z-3.9 ", " Y17.7 ", " X72.3\r", " X83.7\r", " Y23.7 ", " X66.3\r",
+                           " G1 Z-7.8 ", " G0 X65 Y-13\r", " G42 D2\r", " X90\r", " X85 Y-13\r"})
+    EXPECT_NE(texte.find(bloc), std::string::npos) << bloc << "\n" << texte;
+  // Every point of the finishing contour's centre path at the floor lies 5 mm inside the walls
+  // or beyond the opening; none on the opening (y 0) between them.
+  const auto& v = d->Operations->Item(2)->colTrajet2->raw();
+  for (size_t i = 0; i + 7 < v.size(); i += 8) {
+    if (v[i] <= -2) continue;
+    const double x = v[i + 1] * 1000, y = v[i + 2] * 1000;
+    EXPECT_TRUE(((std::fabs(x - 65) < 1e-6 || std::fabs(x - 85) < 1e-6) && y <= 25 + 1e-6) ||
+                (std::fabs(y - 25) < 1e-6 && x >= 65 - 1e-6 && x <= 85 + 1e-6))
+        << x << " " << y;
+  }
+}
+
+// The harness on an open pocket: the same program held against the pocket moved 10 mm out
+// through its opening (which then lies 2 mm beyond the plunges at y -8), 20 mm along it (the
+// passes at x 66.3 and 72.3 then run through the material beside it) or 1 mm up (the
+// finishing contour at z -8 then runs below its floor), and the check says so.
+TEST(PocheOuverteRs274, TheCheckSeesPlungesInsideTheOpeningAndPassesInTheMaterial) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte_deplacee");
+  std::string texte;
+  auto d = PocheOuverteUsinee(dossier.p, texte);
+  struct Cas {
+    double dx, dy, dz;
+    const char *operation, *faute;
+  };
+  for (const Cas& c :
+       {Cas{0, -10, 0, "POCHE EBAUCHE", "goes down to Z-3.9 at (77.700, -8.000, -3.900), -2 mm beyond the opening"},
+        Cas{20, 0, 0, "POCHE EBAUCHE", "is in the material"},
+        Cas{0, 0, 1, "CONTOUR POCHE", "is below the pocket's floor (Z-7)"}}) {
+    auto& g = *d->Entites->Item(1)->colProfils;
+    g.Clear();
+    PocheOuverteEssai(g, c.dx, c.dy, c.dz);
+    const auto rep = rs274_check::Check(*d, dossier.p / "POCHE.ngc", dossier.p);
+    EXPECT_TRUE(std::any_of(rep.faults.begin(), rep.faults.end(),
+                            [&](const std::string& f) {
+                              return f.find(c.operation) != std::string::npos && f.find(c.faute) != std::string::npos;
+                            }))
+        << c.faute << "\n" << ::testing::PrintToString(rep.faults);
+  }
+}
+
 }  // namespace
-
-

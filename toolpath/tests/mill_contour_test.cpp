@@ -584,8 +584,8 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
           EXPECT_LT(DistanceToPath(*part, P1[1], P1[2]), 1e-9);
           S = {P1[1], P1[2]};
         }
-        const auto contact = Passes(*op.colTrajet);
-        const auto centre = Passes(*op.colTrajet2);
+        auto contact = Passes(*op.colTrajet);
+        auto centre = Passes(*op.colTrajet2);
         ASSERT_EQ(contact.size(), 3u);
         ASSERT_EQ(centre.size(), 3u);
         // A contour started at a corner on the tool's side is machined as an open path, in
@@ -593,6 +593,19 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         // with lead arcs about one centre.
         const bool ferme = ContourFerme(*op.colTrajet);
         EXPECT_EQ(ferme, !(kind == 1 && d.forme == 0 && d.pct == 0));
+        // An open path's level ends away from where the next starts: the tool rises straight
+        // up to the clearance height (5 + 5 mm above the profile) before it goes back; a closed
+        // one's next level plunges where it ended.
+        for (auto* passes : {&contact, &centre})
+          for (size_t p = 0; p + 1 < passes->size(); ++p) {
+            auto& c = (*passes)[p];
+            ASSERT_GE(c.size(), 3u);
+            const Record& fin = c.back();
+            const Record& avant = c[c.size() - 2];
+            const bool monte = std::fabs(fin[3] - 0.010) < 1e-9 && Dist(fin, avant[1], avant[2]) < 1e-9;
+            EXPECT_EQ(monte, !ferme) << p;
+            if (monte) c.pop_back();
+          }
         for (size_t p = 0; p < contact.size(); ++p) {
           const auto& c = contact[p];
           const auto& s = centre[p];
@@ -688,5 +701,110 @@ TEST_F(Contour, PocketContourLeadsClearTheIsland) {
     ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
     EXPECT_EQ(box.Count(), 0u);
     EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.005, 0.005 - 1e-9)), "");
+  }
+}
+
+// Two outlines machined from outside, 8 mm apart: A 10..30 x 10..40 mm started in the middle
+// of its bottom side (20, 10), B 38..58 x 10..40 started in the middle of its left side
+// (38, 25), which faces A. A Ø6 cutter, leads of 4.5 mm: a lead stands 4.5 + 3 = 7.5 mm off
+// its start, so B's would stand at (30.5, 25), 0.5 mm from A's wall, and the tool would cut
+// 2.5 mm into A. B starts instead in the middle of its longest side that clears, the right
+// one: its lead at (58 + 7.5, 25) = (65.5, 25). A's lead stays at (20, 2.5). Depth 8 mm in
+// passes of 4 above the profiles at Z 0, clearance 5 mm: between the two the tool rises
+// from A's lead-out end (20, 2.5, 0) straight up to Z 8 + 5 = 13 mm before it goes across.
+TEST_F(Contour, ALaterProfileStartsClearOfTheOthersAndIsReachedFromAbove) {
+  const double z = 0;
+  std::vector<Record> recs = Profile(1, {Line(0.010, 0.010, z), Line(0.030, 0.010, z), Line(0.030, 0.040, z),
+                                         Line(0.010, 0.040, z), Line(0.010, 0.010, z)});
+  recs[0][5] = 1;
+  recs[0][6] = 50;
+  const auto b = Profile(1, {Line(0.038, 0.040, z), Line(0.038, 0.010, z), Line(0.058, 0.010, z),
+                             Line(0.058, 0.040, z), Line(0.038, 0.040, z)});
+  recs.insert(recs.end(), b.begin(), b.end());
+  recs[6][5] = 1;
+  recs[6][6] = 50;
+  out.Diametre = 6;
+  op.Profondeur = 8;
+  op.Passe = 4;
+  op.GardeAccoste = op.GardeDegage = 4.5;
+  for (const int code : {0, 1, 5})
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE("code " + std::to_string(code) + " Deport " + std::to_string(deport));
+      op.Accostage = static_cast<model::Integer>(code);
+      RunCote(recs, deport);
+      ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+      EXPECT_EQ(box.Count(), 0u);
+      for (const auto* c : {&*op.colTrajet, &*op.colTrajet2}) {
+        const auto& v = c->raw();
+        // The first record of each profile and the record before each marker.
+        std::vector<std::array<double, 3>> debuts, avant;
+        for (size_t i = 0; i + 15 < v.size(); i += 8)
+          if (v[i] <= -2) {
+            debuts.push_back({v[i + 9], v[i + 10], v[i + 11]});
+            if (i > 0) avant.push_back({v[i - 7], v[i - 6], v[i - 5]});
+          }
+        // Two levels of each: A at 4 and 0 mm, then B at 4 and 0.
+        ASSERT_EQ(debuts.size(), 4u);
+        for (size_t p = 0; p < 4; ++p) {
+          const double x = p < 2 ? 0.020 : 0.0655, y = p < 2 ? 0.0025 : 0.025;
+          EXPECT_NEAR(debuts[p][0], x, 1e-9) << p;
+          EXPECT_NEAR(debuts[p][1], y, 1e-9) << p;
+        }
+        // Between A's last level and B: straight up to the clearance height.
+        EXPECT_NEAR(avant[1][0], 0.020, 1e-9);
+        EXPECT_NEAR(avant[1][1], 0.0025, 1e-9);
+        EXPECT_NEAR(avant[1][2], 0.013, 1e-9);
+        // From one level to the next of the same profile: no rise.
+        EXPECT_LT(avant[0][2], 0.004 + 1e-9);
+        EXPECT_LT(avant[2][2], 0.004 + 1e-9);
+      }
+      EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+    }
+}
+
+// Normal leads under the control's radius compensation: the lead-out leaves the overlap at a
+// right angle towards the tool, and the control stops the tool where the offsets of the two
+// meet, a radius before the lead-out's foot: an overlap of 2 mm with a Ø6 cutter leaves it
+// nowhere ("concave corner cannot be reached"). The overlap is brought to R + 0.01 = 3.01 mm and
+// the operation says so. The outline 10..30 x 10..40 mm, started in the middle of its bottom
+// side (20, 10) and cut from outside, runs clockwise under Deport 1 and counter-clockwise under
+// -1: the lead-out leaves the side at x 20 ∓ 3.01 and ends 4.5 + 3 mm below it.
+TEST_F(Contour, NormalLeadOutOverlapTheControlCanFollow) {
+  std::vector<Record> recs = Profile(1, {Line(0.010, 0.010), Line(0.030, 0.010), Line(0.030, 0.040),
+                                         Line(0.010, 0.040), Line(0.010, 0.010)});
+  recs[0][5] = 1;
+  recs[0][6] = 50;
+  out.Diametre = 6;
+  op.Profondeur = 8;
+  op.Passe = 8;
+  op.Accostage = 1;
+  op.GardeAccoste = op.GardeDegage = 4.5;
+  op.NomOper = "CONTOURNAGE";
+  op.NomEU = "FORME";
+  struct Cas {
+    int deport;
+    double recouvre, pied;  // mm
+    bool message;
+  };
+  for (const Cas c : {Cas{1, 2, 16.99, true}, Cas{-1, 2, 23.01, true}, Cas{1, 3.5, 16.5, false}, Cas{-1, 0, 20, false}}) {
+    SCOPED_TRACE(std::to_string(c.deport) + " " + std::to_string(c.recouvre));
+    op.Recouvre = c.recouvre;
+    RunCote(recs, c.deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const auto& v = op.colTrajet->raw();
+    ASSERT_GE(v.size(), 24u);
+    const size_t l = v.size() - 8;
+    EXPECT_NEAR(v[l + 1], c.pied / 1000, 1e-9);
+    EXPECT_NEAR(v[l + 2], 0.0025, 1e-9);
+    EXPECT_NEAR(v[l - 7], c.pied / 1000, 1e-9);
+    EXPECT_NEAR(v[l - 6], 0.010, 1e-9);
+    if (c.message) {
+      ASSERT_EQ(box.Count(), 1u);
+      EXPECT_EQ(box.Last().title, "AVERTISSEMENT ARDEL");
+      EXPECT_EQ(box.Last().text, "CONTOURNAGE FORME\r\nRECOUVREMENT PORTE DE 2 A 3.01 mm\r\nLa correction de rayon de la "
+                                 "commande ne peut suivre un recouvrement plus court pour cet outil");
+    } else {
+      EXPECT_EQ(box.Count(), 0u);
+    }
   }
 }

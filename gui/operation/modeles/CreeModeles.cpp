@@ -1,7 +1,7 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
 // given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole
-// M8, a pocket roughed and finished, a turned shaft and an outside groove. The list that names
-// them is data/User/EU/EU.LST.
+// M8, a pocket and an open pocket roughed and finished, a turned shaft and an outside groove.
+// The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +105,28 @@ struct Modele {
   }
 };
 
+// A pocket roughed with the Ø12 roughing cutter, leaving 0.3 mm on the walls and 0.2 mm on the
+// floor, then its walls finished with a Ø10 cutter. The roughing, whose lead-in differs by
+// kind, is returned.
+std::shared_ptr<ModeleOperation> Poche(Modele& m, const char* nomEU, short typeEbauche) {
+  m.nomEU = nomEU;
+  auto ebauche = m.Outil("FRAISE D'EBAUCHE D12", "FM/EB", 12, 3);
+  ebauche->AnglePlonge = 3;
+  auto finition = m.Outil("FRAISE 2T D10", "FM/2T", 10, 2);
+  auto a = m.Operation(ebauche, typeEbauche, "POCHE EBAUCHE", 0, 150, 0.06, 3);
+  a->Passe = 4;
+  a->SurepXY = 0.3;
+  a->SurepZ = 0.2;
+  a->Pas = 50;
+  auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
+  b->Passe = 10;
+  // Leads the control's radius compensation can follow with the Ø10 cutter: tangent ones need
+  // more than 5 √2 = 7.07 mm, the straight ones of an open profile (√2 - 1) 5 = 2.07 mm.
+  b->GardeAccoste = 8;
+  b->GardeDegage = 8;
+  return a;
+}
+
 void Ecrit(Modele& m, const std::filesystem::path& dossier, const char* nom) {
   m.d.Sauver((dossier / (std::string(nom) + ".vekeu")).string());
 }
@@ -171,26 +193,22 @@ int main(int argc, char** argv) {
       Ecrit(m, dossier, "LamM8");
     }
     {
+      // A pocket: ramped into, roughed round by round.
       Modele m;
-      m.nomEU = "POCHE";
-      auto ebauche = m.Outil("FRAISE D'EBAUCHE D12", "FM/EB", 12, 3);
-      ebauche->AnglePlonge = 3;
-      auto finition = m.Outil("FRAISE 2T D10", "FM/2T", 10, 2);
-      auto a = m.Operation(ebauche, 20, "POCHE EBAUCHE", 0, 150, 0.06, 3);
-      a->Passe = 4;
-      a->SurepXY = 0.3;
-      a->SurepZ = 0.2;
-      a->Pas = 50;
+      auto a = Poche(m, "POCHE", 20);
       a->Recouvre = 50;
       a->Accostage = 2;
-      auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
-      b->Passe = 10;
-      // Tangent leads the control's radius compensation can follow with the Ø10 cutter (more
-      // than 5 √2 = 7.07 mm).
-      b->GardeAccoste = 8;
-      b->GardeDegage = 8;
       m.Entite(3, 0);
       Ecrit(m, dossier, "PocheEbFi");
+    }
+    {
+      // An open pocket: every pass of every level entered and left beyond its open side
+      // (R + 2 mm out), the finishing contour's straight leads in line with its end walls.
+      Modele m;
+      auto a = Poche(m, "POCHE OUVERTE", 23);
+      a->GardeAccoste = 2;
+      m.Entite(4, 0);
+      Ecrit(m, dossier, "PocheOuvEbFi");
     }
     {
       // An outside contour roughed, leaving 0.3 mm on the wall, then finished, with one cutter.
