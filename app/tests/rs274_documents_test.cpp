@@ -490,7 +490,8 @@ TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
 // by 1 − allowance) and R8 + R + allowance from the island's centre. In two levels the normal
 // leads' lead-out and the next level's lead-in meet at one point, round which the control
 // turns the tool on a half circle of its radius beyond the lead: that half turn must clear the
-// other profile too.
+// other profile too. With an allowance of 0.5 mm no place round the island clears that half
+// turn after a lead of 8 mm, and the island's lead is shortened until it does.
 TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
   RS274_REQUIRE_OR_SKIP();
   struct Cas {
@@ -500,7 +501,7 @@ TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
     double passe;  // mm
   };
   for (const Cas c : {Cas{-1, 0, 0, 8}, Cas{1, 0, 0, 8}, Cas{-1, 0.5, 0, 8}, Cas{-1, 0, 1, 4}, Cas{1, 0, 1, 4},
-                      Cas{1, 0.5, 1, 8}}) {
+                      Cas{1, 0.5, 1, 8}, Cas{1, 0.5, 1, 4}, Cas{-1, 0.5, 1, 4}}) {
     const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") +
                             std::to_string(static_cast<int>(c.surep * 10)) + "_" + std::to_string(c.accostage) +
                             "_" + std::to_string(static_cast<int>(c.passe));
