@@ -633,13 +633,17 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
         if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k)) {
           DemarrerSurUnCote(cc, cs, *surep, e, demiTour, gardeAcc, R, deport, k);
-          // Nowhere clear (an island too close to the wall all round for the lead asked): a
-          // normal lead is shortened until it clears; it still enters along the normal, and a
-          // control follows it whatever its length.
+          // Nowhere clear (an island too close to the wall all round for the lead asked, a
+          // pocket too small for it): the lead is shortened until it clears, a normal lead to
+          // any length (a control follows it whatever its length), a tangent one not below the
+          // least the control's compensation follows.
           const bool libre = !LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k);
+          const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
+          double essayee = gardeAcc;
           for (const double f : {0.75, 0.5, 0.25}) {
-            if (libre || e != Entree::Normale) break;
-            const double g = gardeAcc * f;
+            const double g = std::max(gardeAcc * f, mini);
+            if (libre || g >= essayee - 1e-9) break;
+            essayee = g;
             DemarrerSurUnCote(cc, cs, *surep, e, demiTour, g, R, deport, k);
             if (LeadsEntament(cc, cs, *surep, e, demiTour, g, Dm, deport, k)) continue;
             compense.Raccourcie(gardeAcc, g);

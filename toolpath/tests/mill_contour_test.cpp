@@ -819,22 +819,26 @@ TEST_F(Contour, NormalLeadOutOverlapTheControlCanFollow) {
   }
 }
 
-// A normal lead that clears nowhere is shortened. A square pocket 10..30 x 10..30 mm started
-// in the middle of its bottom side (20, 10), a Ø6 cutter and leads of 16 mm: the lead would
-// stand at (20, 10 + 16 + 3) = (20, 29), the tool 2 mm into the top wall, and every side is
-// alike. Three quarters of it, 12 mm, stand at (20, 25), 5 mm from the top: clear in one level.
-// In two levels the control turns round the lead's end on a half circle of 3 mm, which reaches
-// 28 mm: half of it, 8 mm, at (20, 21). The operation says so.
-TEST_F(Contour, ANormalLeadThatClearsNowhereIsShortened) {
+// A lead that clears nowhere is shortened. A square pocket 10..30 x 10..30 mm started in the
+// middle of its bottom side (20, 10), a Ø6 cutter and leads of 16 mm: the lead would stand at
+// (20, 10 + 16 + 3) = (20, 29), the tool 2 mm into the top wall, and every side is alike.
+// A normal lead of three quarters of it, 12 mm, stands at (20, 25), 5 mm from the top: clear
+// in one level. In two levels the control turns round the lead's end on a half circle of
+// 3 mm, which reaches 28 mm: half of it, 8 mm, at (20, 21). A tangent lead of g about
+// (20, 13 + g) reaches x 20 ∓ g·sin 45° on either side, which must stay 3 mm from the walls
+// x 10 and 30: g at most 9.9 mm, half of it, 8 mm, again. The operation says so.
+TEST_F(Contour, ALeadThatClearsNowhereIsShortened) {
   const auto recs = PolygoneMilieu(2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}});
   LeadsNormalesD6(16, "CONTOUR POCHE", "POCHE");
   op.Typoper = 25;
   struct Cas {
+    int accostage;
     double passe, garde;  // mm
   };
-  for (const Cas c : {Cas{8, 12}, Cas{4, 8}}) {
+  for (const Cas c : {Cas{1, 8, 12}, Cas{1, 4, 8}, Cas{0, 8, 8}}) {
     for (const int deport : {1, -1}) {
-      SCOPED_TRACE(std::to_string(c.passe) + " " + std::to_string(deport));
+      SCOPED_TRACE(std::to_string(c.accostage) + " " + std::to_string(c.passe) + " " + std::to_string(deport));
+      op.Accostage = static_cast<model::Integer>(c.accostage);
       op.Passe = c.passe;
       RunCote(recs, deport);
       ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
