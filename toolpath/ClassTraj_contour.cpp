@@ -164,6 +164,12 @@ struct GardesCompensees {
   // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
   // must still lie on the overlap.
   double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
+  // A normal lead shortened so that it clears the other profiles (metres; 0: none).
+  double raccourcieDe = 0, raccourcieA = 0;
+  void Raccourcie(double de, double a) {
+    raccourcieDe = de;
+    raccourcieA = raccourcieA > 0 ? std::min(raccourcieA, a) : a;
+  }
   double AuMoins(double garde, double mini, int quelle) {
     if (garde > mini) return garde;
     const double g = mini + 1e-5;
@@ -171,7 +177,7 @@ struct GardesCompensees {
     portee[quelle] = std::max(portee[quelle], g);
     return g;
   }
-  // The message of the operation, empty when nothing was enlarged.
+  // The message of the operation, empty when nothing was enlarged or shortened.
   std::string Message() const {
     std::string t;
     const char* const noms[3] = {"GARDE D'ACCOSTAGE PORTEE", "GARDE DE DEGAGEMENT PORTEE", "RECOUVREMENT PORTE"};
@@ -182,6 +188,9 @@ struct GardesCompensees {
     const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
     if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
     if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
+    if (raccourcieA > 0)
+      t += "\r\nGARDE D'ACCOSTAGE RACCOURCIE DE " + rt::CStr(std::round(raccourcieDe * 1e6) / 1000) + " A " +
+           rt::CStr(std::round(raccourcieA * 1e6) / 1000) + " mm\r\nUn accostage plus long couperait la pièce";
     return t;
   }
 };
@@ -622,8 +631,26 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         // other profiles as well as this one's corners. Levels joined by a plunge at the
         // lead's end (no overlap) turn round that end.
         const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
-        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k))
+        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k)) {
           DemarrerSurUnCote(cc, cs, *surep, e, demiTour, gardeAcc, R, deport, k);
+          // Nowhere clear (an island too close to the wall all round for the lead asked, a
+          // pocket too small for it): the lead is shortened until it clears, a normal lead to
+          // any length (a control follows it whatever its length), a tangent one not below the
+          // least the control's compensation follows.
+          const bool libre = !LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k);
+          const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
+          double essayee = gardeAcc;
+          for (const double f : {0.75, 0.5, 0.25}) {
+            const double g = std::max(gardeAcc * f, mini);
+            if (libre || g >= essayee - 1e-9) break;
+            essayee = g;
+            DemarrerSurUnCote(cc, cs, *surep, e, demiTour, g, R, deport, k);
+            if (LeadsEntament(cc, cs, *surep, e, demiTour, g, Dm, deport, k)) continue;
+            compense.Raccourcie(gardeAcc, g);
+            gardeAcc = g;
+            break;
+          }
+        }
       }
 
       // Overlap past the start of a closed profile.
