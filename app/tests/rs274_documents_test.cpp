@@ -490,7 +490,8 @@ TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
 // by 1 − allowance) and R8 + R + allowance from the island's centre. In two levels the normal
 // leads' lead-out and the next level's lead-in meet at one point, round which the control
 // turns the tool on a half circle of its radius beyond the lead: that half turn must clear the
-// other profile too.
+// other profile too. With an allowance of 0.5 mm no place round the island clears that half
+// turn after a lead of 8 mm, and the island's lead is shortened until it does.
 TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
   RS274_REQUIRE_OR_SKIP();
   struct Cas {
@@ -500,7 +501,7 @@ TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
     double passe;  // mm
   };
   for (const Cas c : {Cas{-1, 0, 0, 8}, Cas{1, 0, 0, 8}, Cas{-1, 0.5, 0, 8}, Cas{-1, 0, 1, 4}, Cas{1, 0, 1, 4},
-                      Cas{1, 0.5, 1, 8}}) {
+                      Cas{1, 0.5, 1, 8}, Cas{1, 0.5, 1, 4}, Cas{-1, 0.5, 1, 4}}) {
     const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") +
                             std::to_string(static_cast<int>(c.surep * 10)) + "_" + std::to_string(c.accostage) +
                             "_" + std::to_string(static_cast<int>(c.passe));
@@ -594,14 +595,16 @@ void Polygone(rt::ValueCollection& c, int kind, std::initializer_list<std::pair<
 
 struct Profils {
   const char* nom;
-  bool ilot;  // a pocket's wall round an island near it; otherwise two outlines side by side
+  // Two outlines side by side, a pocket's wall round an island near it, a small square pocket.
+  enum Forme { Contours, PocheIlot, PetitePoche } forme;
   int accostage, deport, degageZ;
+  double recouvre = 0;  // mm
 };
 
 std::string NomProfils(const ::testing::TestParamInfo<Profils>& i) {
   const Profils& c = i.param;
   return std::string(c.nom) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
-         (c.degageZ == 1 ? "_DegageZ" : "");
+         (c.degageZ == 1 ? "_DegageZ" : "") + (c.recouvre > 0 ? "_Recouvre" : "");
 }
 
 class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
@@ -612,9 +615,11 @@ class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
 // 4.5 mm (10..30 x 10..40 started in the middle of its bottom side, 38..58 x 10..40 in the
 // middle of its left side, facing the first), and a pocket's wall (10..60 x 10..70, corners of
 // 6, started in the middle of its side X 60) round an island of R8 about (36, 40), 16 mm from
-// that side, with a Ø10 cutter and leads of 8 mm. The program runs on the centre path, clear
-// of every profile, and no rapid move goes across below the top of the material (Z 0): from
-// one profile to the next the tool rises first.
+// that side, with a Ø10 cutter and leads of 8 mm; and, for a lead that clears nowhere, a
+// pocket 10..30 x 10..30 with leads of 16 mm and a Ø6. The program runs on the centre path,
+// clear of every profile, and no rapid move goes across below the top of the material (Z 0):
+// from one profile to the next, and from one level to the next where an overlap carries the
+// lead-out past the start, the tool rises first.
 TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheTop) {
   RS274_REQUIRE_OR_SKIP();
   const Profils& c = GetParam();
@@ -622,21 +627,25 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
   auto d = Document("CONTOUR.NC");
   auto eu = Forme(*d);
   auto& g = *eu->colProfils;
-  if (c.ilot) {
+  if (c.forme == Profils::PocheIlot) {
     RectangleArrondi(g, 0.01, 0.01, 0.06, 0.07, 0.006, -0.008, 2, 3, 50);
     Ilot(g, 0.036, 0.04, 0.008, -0.008);
-  } else {
+  } else if (c.forme == Profils::Contours) {
     Polygone(g, 1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}}, -0.008);
     Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
+  } else {
+    Polygone(g, 2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}}, -0.008);
   }
-  d->Outils->Add(Fraise(c.ilot ? 10 : 6));
-  auto op = Operation(c.ilot ? 25 : 15, "CONTOURNAGE");
+  const bool ilot = c.forme == Profils::PocheIlot;
+  d->Outils->Add(Fraise(ilot ? 10 : 6));
+  auto op = Operation(c.forme == Profils::Contours ? 15 : 25, "CONTOURNAGE");
   op->Profondeur = 8;
   op->Passe = 4;
   op->Deport = c.deport;
   op->DegageZ = c.degageZ;
   op->Accostage = static_cast<short>(c.accostage);
-  op->GardeAccoste = op->GardeDegage = c.ilot ? 8 : 4.5;
+  op->GardeAccoste = op->GardeDegage = ilot ? 8 : (c.forme == Profils::Contours ? 4.5 : 16);
+  op->Recouvre = c.recouvre;
   d->Operations->Add(op);
   eu->colIDOper->Add(op->IDOper);
   const std::string texte = CalculerEtVerifier(d, dossier.p, "CONTOUR.ngc");
@@ -654,12 +663,19 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
 }
 
 const Profils kProfils[] = {
-    {"Contours", false, 0, 1, 0},  {"Contours", false, 0, -1, 1}, {"Contours", false, 1, 1, 0},
-    {"Contours", false, 1, -1, 0}, {"Contours", false, 1, 1, 1},  {"Contours", false, 2, 1, 0},
-    {"Contours", false, 3, -1, 0}, {"Contours", false, 2, -1, 1}, {"PocheIlot", true, 0, 1, 0},
-    {"PocheIlot", true, 0, -1, 1}, {"PocheIlot", true, 1, 1, 0},  {"PocheIlot", true, 1, -1, 0},
-    {"PocheIlot", true, 1, -1, 1}, {"PocheIlot", true, 2, 1, 0},  {"PocheIlot", true, 3, -1, 0},
-    {"PocheIlot", true, 3, 1, 1},
+    {"Contours", Profils::Contours, 0, 1, 0},  {"Contours", Profils::Contours, 0, -1, 1}, {"Contours", Profils::Contours, 1, 1, 0},
+    {"Contours", Profils::Contours, 1, -1, 0}, {"Contours", Profils::Contours, 1, 1, 1},  {"Contours", Profils::Contours, 2, 1, 0},
+    {"Contours", Profils::Contours, 3, -1, 0}, {"Contours", Profils::Contours, 2, -1, 1}, {"PocheIlot", Profils::PocheIlot, 0, 1, 0},
+    {"PocheIlot", Profils::PocheIlot, 0, -1, 1}, {"PocheIlot", Profils::PocheIlot, 1, 1, 0},  {"PocheIlot", Profils::PocheIlot, 1, -1, 0},
+    {"PocheIlot", Profils::PocheIlot, 1, -1, 1}, {"PocheIlot", Profils::PocheIlot, 2, 1, 0},  {"PocheIlot", Profils::PocheIlot, 3, -1, 0},
+    {"PocheIlot", Profils::PocheIlot, 3, 1, 1},
+    // With an overlap of 3 mm each level is reached anew, like the next profile; a normal
+    // lead-out needs an overlap of more than the tool's radius (3 mm, 5 mm), to which it is
+    // brought.
+    {"Contours", Profils::Contours, 0, 1, 0, 3},  {"Contours", Profils::Contours, 1, -1, 0, 3}, {"PocheIlot", Profils::PocheIlot, 0, -1, 0, 3},
+    {"PocheIlot", Profils::PocheIlot, 1, 1, 0, 3},  {"PocheIlot", Profils::PocheIlot, 1, -1, 1, 3},
+    // Leads of 16 mm in a pocket 20 mm square cleared with a Ø6: shortened to 8 mm.
+    {"PetitePoche", Profils::PetitePoche, 0, 1, 0}, {"PetitePoche", Profils::PetitePoche, 1, -1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kProfils), NomProfils);
 

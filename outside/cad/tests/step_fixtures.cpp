@@ -29,6 +29,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -205,6 +206,14 @@ int WriteManyFaces(const std::string& path, int faces) {
   Check(cut.IsDone(), "grid of holes");
   WriteShape(cut.Shape(), path);
   return 6 + 3 * holes;
+}
+
+void WriteCrossedWire(const std::string& path) {
+  BRepBuilderAPI_MakePolygon poly;
+  for (const auto& p : {gp_Pnt(0, 0, 0), gp_Pnt(0.02, 0.01, 0), gp_Pnt(0.02, 0, 0), gp_Pnt(0, 0.01, 0)}) poly.Add(p);
+  poly.Close();
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), poly.Wire(), true).Face();
+  WriteShape(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 0.005)).Shape(), path);
 }
 
 void WriteTruncated(const std::string& sound, const std::string& path) {

@@ -1,6 +1,16 @@
 // STEP files through the translator run in a child process: the checks on the file's text, our
 // own plate and assembly translated (the assembly's placements against Open CASCADE's own
 // reading), and broken files refused whole with their reasons, leaving nothing open or written.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +18,11 @@
 #include <map>
 
 #include "cad/cad.h"
+#include "cad/cad_internal.h"
 #include "cad_test_util.h"
 #include "step_fixtures.h"
 #include "step_precheck.h"
+#include "step_repair.h"
 #include "step_translator_scope.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +110,53 @@ TEST(StepImport, PlateComesBackWithItsPlanesAndCylinders) {
     ASSERT_TRUE(doc->body()->GetExtremePoint(0, 0, 1, x, y, z));
     EXPECT_NEAR(z, stepfix::kBossTop, 1e-9);
   }
+}
+
+// The solids whose crossing edges the repair must look for: two edges of one wire that do not
+// follow each other cross, or their boxes meet. The top circles of holes and cylinders lie on
+// one height, whatever period apart their parameters are; a notch's edges keep apart.
+TEST(StepRepair, LooksForCrossingsOnlyWhereEdgesMayCross) {
+  auto prism = [](std::vector<gp_Pnt> points) {
+    BRepBuilderAPI_MakePolygon poly;
+    for (const auto& p : points) poly.Add(p);
+    poly.Close();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), poly.Wire(), true).Face(), gp_Vec(0, 0, 5))
+        .Shape();
+  };
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp::DZ()), 2, 12).Shape();
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    bool mayCross;
+  } cases[] = {
+      {"cylinder", cylinder, false},
+      {"block with a hole", BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), cylinder).Shape(), false},
+      {"notched block", prism({{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {20, 20, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}), false},
+      {"bow tie", prism({{0, 0, 0}, {20, 10, 0}, {20, 0, 0}, {0, 10, 0}}), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(steprepair::MayCross(c.shape), c.mayCross) << c.what;
+}
+
+// A face bounded by a wire that crosses itself is repaired at import as Open CASCADE repairs
+// it: the bow tie's top and bottom are each split at the crossing into two triangles, four
+// side faces besides, and the solid is valid. Left unrepaired, it keeps its 6 faces and is not.
+TEST(StepImport, CrossedWireIsRepaired) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  const std::string path = dir / "noeud.step";
+  stepfix::WriteCrossedWire(path);
+  cad::Application app;
+  int errors = 0;
+  auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(path, 1, false, false, false, true, errors));
+  ASSERT_TRUE(doc) << app.LastError();
+  EXPECT_EQ(cadtest::Faces(doc->body()).size(), 8u);
+  TopoDS_Shape shape;
+  ASSERT_TRUE(cad::BlobToShape(doc->SolidBlob(), shape));
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  int triangles = 0;
+  for (const auto& f : cadtest::Faces(doc->body()))
+    if (cadtest::Loops(f).size() == 1 && cadtest::Loops(f).front()->GetEdges().size() == 3) ++triangles;
+  EXPECT_EQ(triangles, 4);
 }
 
 void ExpectSameXform(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {

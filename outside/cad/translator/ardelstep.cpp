@@ -42,6 +42,7 @@
 #include "cad/cad_internal.h"
 #include "step_analytic.h"
 #include "step_precheck.h"
+#include "step_repair.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +187,7 @@ void Translate(const std::string& step, const fs::path& out) {
 
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  steprepair::Install();
   Handle(TDocStd_Document) doc;
   XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
   STEPCAFControl_Reader reader;
