@@ -48,10 +48,12 @@ rt::ValueCollection& ListeTravail(const rt::ValueCollection& src, double fx, int
   return l;
 }
 
-// A radial groove finished by a straight blade on the corrector of its reference corner alone:
-// the blade has none for its other corner, or one pass never changes corrector. The program
-// then follows that corner's path, which keeps the blade's width between the walls; on the
-// contact path the other corner would cut the width into the land beyond the far flank.
+// A groove finished by a straight blade on the corrector of its reference corner alone: the
+// blade has none for its other corner, or a radial groove's one pass never changes corrector.
+// The program then follows that corner's path, which keeps the blade's width between the
+// walls; on the contact path the other corner's pass would take the blade the width into the
+// wall or the land beyond it. (A face groove's one pass has no such path: its contact path
+// stays.)
 bool CoinDeReferenceSeul(const ModeleOperation& op) {
   const auto& doc = rt::Obj(Etat().doc);
   std::shared_ptr<ModeleOutil> outil;
@@ -64,6 +66,7 @@ bool CoinDeReferenceSeul(const ModeleOperation& op) {
   const auto& c = rt::Obj(op.colTrajet);
   bool deuxPasses = false;
   for (long k = 9; k + 7 <= c.Count() && !deuxPasses; k += 8) deuxPasses = c.Item(k) == -2;
+  if (op.Typoper == 124 && !deuxPasses) return false;
   return !deuxPasses || outil->Cor2 <= 0 || outil->Cor2 == outil->Cor1;
 }
 
@@ -120,10 +123,8 @@ bool CodageTrajet(long position) {
     r = CodagePochageGorge(l);
   else if (t == 121 || t == 122)
     r = CodageDefoncageGorge(l, l2);
-  else if (t == 123)
+  else if (t == 123 || t == 124)
     r = CodageFinitionGorge(CoinDeReferenceSeul(op) ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1) : l);
-  else if (t == 124)
-    r = CodageFinitionGorge(l);
   else if (t == 130)
     r = CodageFiletage(l);
   else if (t >= 30)

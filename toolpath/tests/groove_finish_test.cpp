@@ -407,6 +407,43 @@ TEST(GrooveFinishFace, TwoPassesShareAFlatBottom) {
   EXPECT_EQ(c.op->Deport, 1);
 }
 
+// The same groove (walls at r 20 and r 24, bottom at Z -5) finished by a 3 mm blade held by
+// its corner on the smaller radius (code 15) on one corrector: the second pass, cut along the
+// r 24 wall by the blade's other corner, is that corner's path moved back by the width, r 23.8
+// - 3 = 20.8 down to Z -4.9 and along the bottom to the junction at r 23.5 - 3 = 20.5, so the
+// blade spans r 20.8 to 23.8 (the reference corner on the contact path took it to r 26.8, 2.8
+// mm into the outer wall). The first pass is the reference corner's own.
+TEST(GrooveFinishFace, TwoPassesOfABladeByItsReferenceCorner) {
+  Case c;
+  SetFinish(c, 15, 3, 0, "", 0);
+  ClassTraj().TFinirGF(*c.op, Geom(113, 101, 0, FlatFace()), *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  ExpectPoints(*c.op->colTrajet2, {{-2, 0.0212, 0.001},
+                                   {-2, 0.0202, 0.001},
+                                   {-2, 0.0202, 0},
+                                   {-2, 0.0202, -0.0049},
+                                   {-2, 0.0205, -0.0049},
+                                   {-2, 0.0205, 0.001},
+                                   {-2, 0.0228, 0.001},
+                                   {-2, 0.0208, 0.001},
+                                   {-2, 0.0208, 0},
+                                   {-2, 0.0208, -0.0049},
+                                   {-2, 0.0205, -0.0049},
+                                   {-2, 0.0205, 0.001}},
+               1e-12);
+  // Held by its corner on the larger radius (code 17), the first pass moves out instead:
+  // r 20.2 + 3 = 23.2 down the inner wall's pass.
+  Case d;
+  SetFinish(d, 17, 3, 0, "", 0);
+  ClassTraj().TFinirGF(*d.op, Geom(113, 101, 0, FlatFace()), *d.out);
+  ASSERT_EQ(d.op->Etat, 0) << Dump(*d.op->colTrajet);
+  const auto ref = Points(*d.op->colTrajet2);
+  ASSERT_EQ(ref.size(), 12u) << Dump(*d.op->colTrajet2);
+  EXPECT_NEAR(ref[2].r, 0.0232, 1e-12);
+  EXPECT_NEAR(ref[3].r, 0.0232, 1e-12);
+  EXPECT_NEAR(ref[9].r, 0.0238, 1e-12);
+}
+
 // On a sloped bottom the passes do not share it: the second pass ends where the crossing lies,
 // on the bottom at its allowance (moving only the end's radius used to leave it off the
 // bottom).
