@@ -15,6 +15,7 @@
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -830,14 +831,11 @@ INSTANTIATE_TEST_SUITE_P(Rs274, PocheOuverteAccostage, ::testing::ValuesIn(kAcco
                          [](const auto& i) { return std::string(i.param.nom); });
 
 // An open pocket that its roughing cutter cannot enter: a channel 30 mm wide between walls at
-// x 60 and x 90, open at both ends (y 0 and y 30), roughed with a Ø32 cutter. The roughing is
-// replaced by a contouring of the walls with the normal lead-in, tool right of travel (G42),
-// leaving 0.3 mm, in two levels. Each wall runs on out through both openings, and the tool comes
-// down 16 + 0.3 + 2 = 18.3 mm beyond an opening and 18 mm (R + 2) beside the wall's 0.3 mm
-// line: x 90 - 0.3 - 18 = 71.7 and x 60 + 0.3 + 18 = 78.3, y 30 + 18.3 = 48.3 or -18.3. (A
-// Ø32 cutter between walls 30 mm apart cuts the facing wall, whatever its lead: the program is
-// not run through the interpreter here.)
-TEST(PocheOuverteRepli, WallsContouredFromBeyondTheOpenings) {
+// x 60 and x 90, open at both ends (y 0 and y 30), roughed with a Ø32 cutter leaving 0.3 mm.
+// The roughing is replaced by a contouring of the walls, whose tool centre runs 16.3 mm from
+// one wall, 13.7 mm from the other: it would cut 2.6 mm into the facing wall. The operation is
+// refused and says why, and nothing is coded.
+TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
   const Dossier dossier("poche_ouverte_repli");
   auto d = Document("POCHE.NC");
   d->Outils->Add(Fraise(32));
@@ -868,25 +866,19 @@ TEST(PocheOuverteRepli, WallsContouredFromBeyondTheOpenings) {
   d->Operations->Add(ebauche);
   eu->colIDOper->Add(1);
   app::Messages messages;
-  app::Recalculer(*d, messages);
-  EXPECT_EQ(ebauche->Etat, 0);
-  EXPECT_EQ(ebauche->Typoper, 15);
-  EXPECT_EQ(ebauche->Accostage, 1);
-  app::Coder(d, dossier.p, "essai", messages);
-  const std::string texte = rt::ReadTextFile(dossier.p / "POCHE.ngc");
-  for (const char* bloc : {" G0 X71.7 Y48.3\r", " G0 Z-3.9\r", " G1 X89.7 F570\r", " Y-18.3\r", " X71.7\r",
-                           " G0 Y48.3\r", " G0 Z-7.8\r", " G0 X78.3\r", " G1 X60.3\r", " G0 Y-18.3\r"})
-    EXPECT_NE(texte.find(bloc), std::string::npos) << bloc << "\n" << texte;
-  // Every rapid down below the top comes down 18.3 mm beyond an opening.
-  double y = 0;
-  int descentes = 0;
-  for (const auto& ligne : rt::ReadLines(dossier.p / "POCHE.ngc")) {
-    if (const auto p = ligne.find(" Y"); p != std::string::npos) y = std::stod(ligne.substr(p + 2));
-    if (ligne.find(" G0 Z-") == std::string::npos) continue;
-    ++descentes;
-    EXPECT_TRUE(std::fabs(y - 48.3) < 1e-9 || std::fabs(y + 18.3) < 1e-9) << ligne << " at y " << y;
+  std::vector<std::string> textes;
+  {
+    rt::MsgBoxRecorder boites;
+    app::Recalculer(*d, messages);
+    for (const auto& b : boites.calls) textes.push_back(b.text);
   }
-  EXPECT_EQ(descentes, 4) << texte;
+  EXPECT_EQ(ebauche->Typoper, 15);
+  EXPECT_EQ(ebauche->Etat, -1);
+  for (const char* t : {"TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
+                        "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche"})
+    EXPECT_NE(std::find(textes.begin(), textes.end(), t), textes.end()) << t << ::testing::PrintToString(textes);
+  app::Coder(d, dossier.p, "essai", messages);
+  EXPECT_FALSE(fs::exists(dossier.p / "POCHE.ngc"));
 }
 
 }  // namespace
