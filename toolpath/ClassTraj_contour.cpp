@@ -542,6 +542,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
 
     ClassGeom in;
     CopieEntree(rt::Obj(geom), in, op);
+    const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
 
     // Preparation: sense, start point and arcs of each machined profile.
     int nb = in.NbProfil();
@@ -725,6 +726,35 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         recouvrement = rt::Obj(recC->colGeom).Count() > 0;
       } else {
         cc.Point(suivant, 2, k);
+      }
+
+      // The walls of an open pocket end on its open side: a normal lead there runs along the
+      // open side, and the tool, brought down at its start, comes down inside the pocket; an
+      // axial approach or an arc lead with a short run comes down partly inside. For the normal
+      // lead the walls are run on out through the open side first, so that the tool comes down
+      // beyond it, clear of it by the tool radius, the allowance and the lead's clearance, and
+      // feeds in from there, finishing the wall's end on the way; the runs of the others are
+      // made long enough for the tool to come down wholly beyond it.
+      if (!ferme && marqueur == -2 && !ouvertures.empty() && cc.item(m + 7) != 999) {
+        const double a1 = AngleDepart(cc, k), aN = AngleArrivee(cc, k);
+        const double marge = R + op.SurepXY / 1000;
+        if (accost == 1 || accost == 5) {
+          const double r = gardeAcc + R;
+          const double avant = leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                          a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
+          const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
+                                                          r, aN + deport * kPiSur2, marge + gardeDeg);
+          leads::RunOn(cc, cs, avant, true, k);
+          leads::RunOn(cc, cs, apres, false, k);
+        } else if (accost == 4) {
+          // The arc lead's centre, where the tool comes down, stands beside the end of the run.
+          gardeDeg = std::max(gardeDeg, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                                    a1 + kPi, gardeAcc + R, a1 + deport * kPiSur2,
+                                                                    marge));
+        } else if (accost != 0) {
+          gardeAcc = std::max(gardeAcc, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                                   a1 + kPi, R, a1 + deport * kPiSur2, marge));
+        }
       }
 
       // Lead-in, by the first matching case; a move that cannot be built fails the operation.
