@@ -157,9 +157,19 @@ struct GardesCompensees {
   double R = 0;
   // Metres: the clearance asked for and the one used, for the approach and the retract (0:
   // not enlarged).
-  double demandee[2] = {0, 0}, portee[2] = {0, 0};
+  double demandee[3] = {0, 0, 0}, portee[3] = {0, 0, 0};
   double Tangente(double garde, int quelle) { return AuMoins(garde, R * std::sqrt(2.0), quelle); }
   double Ouverte(double garde, int quelle) { return AuMoins(garde, (std::sqrt(2.0) - 1) * R, quelle); }
+  // A straight lead-out along the normal turns a right angle towards the tool's side: the
+  // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
+  // must still lie on the overlap.
+  double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
+  // A normal lead shortened so that it clears the other profiles (metres; 0: none).
+  double raccourcieDe = 0, raccourcieA = 0;
+  void Raccourcie(double de, double a) {
+    raccourcieDe = de;
+    raccourcieA = raccourcieA > 0 ? std::min(raccourcieA, a) : a;
+  }
   double AuMoins(double garde, double mini, int quelle) {
     if (garde > mini) return garde;
     const double g = mini + 1e-5;
@@ -167,16 +177,21 @@ struct GardesCompensees {
     portee[quelle] = std::max(portee[quelle], g);
     return g;
   }
-  // The message of the operation, empty when nothing was enlarged.
+  // The message of the operation, empty when nothing was enlarged or shortened.
   std::string Message() const {
     std::string t;
-    const char* const noms[2] = {"GARDE D'ACCOSTAGE", "GARDE DE DEGAGEMENT"};
-    for (int q = 0; q < 2; ++q)
+    const char* const noms[3] = {"GARDE D'ACCOSTAGE PORTEE", "GARDE DE DEGAGEMENT PORTEE", "RECOUVREMENT PORTE"};
+    for (int q = 0; q < 3; ++q)
       if (portee[q] > 0)
-        t += std::string("\r\n") + noms[q] + " PORTEE DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) +
-             " A " + rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
-    if (t.empty()) return t;
-    return t + "\r\nLa correction de rayon de la commande ne peut suivre un accostage plus court pour cet outil";
+        t += std::string("\r\n") + noms[q] + " DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) + " A " +
+             rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
+    const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
+    if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
+    if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
+    if (raccourcieA > 0)
+      t += "\r\nGARDE D'ACCOSTAGE RACCOURCIE DE " + rt::CStr(std::round(raccourcieDe * 1e6) / 1000) + " A " +
+           rt::CStr(std::round(raccourcieA * 1e6) / 1000) + " mm\r\nUn accostage plus long couperait la pièce";
+    return t;
   }
 };
 
@@ -467,6 +482,14 @@ void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
   t.Append(tb.data(), tb.size());
 }
 
+// The path stops over p (in the plane), or holds nothing yet.
+bool PartDuDernierPoint(ClassGeom& trajet, const ClassPoint& p) {
+  const rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return true;
+  const long l = t.Count() - 7;
+  return std::hypot(t.Item(l + 1) - p.x, t.Item(l + 2) - p.y) <= 1e-6;
+}
+
 // Ends the path straight above its last point at height z when it stops below it.
 void MonterAuDegagement(ClassGeom& trajet, double z) {
   rt::ValueCollection& t = rt::Obj(trajet.colGeom);
@@ -499,6 +522,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
 
     ClassGeom in;
     CopieEntree(rt::Obj(geom), in, op);
+    const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
 
     // Preparation: sense, start point and arcs of each machined profile.
     int nb = in.NbProfil();
@@ -608,8 +632,26 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         // other profiles as well as this one's corners. Levels joined by a plunge at the
         // lead's end (no overlap) turn round that end.
         const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
-        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k))
+        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k)) {
           DemarrerSurUnCote(cc, cs, *surep, e, demiTour, gardeAcc, R, deport, k);
+          // Nowhere clear (an island too close to the wall all round for the lead asked, a
+          // pocket too small for it): the lead is shortened until it clears, a normal lead to
+          // any length (a control follows it whatever its length), a tangent one not below the
+          // least the control's compensation follows.
+          const bool libre = !LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k);
+          const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
+          double essayee = gardeAcc;
+          for (const double f : {0.75, 0.5, 0.25}) {
+            const double g = std::max(gardeAcc * f, mini);
+            if (libre || g >= essayee - 1e-9) break;
+            essayee = g;
+            DemarrerSurUnCote(cc, cs, *surep, e, demiTour, g, R, deport, k);
+            if (LeadsEntament(cc, cs, *surep, e, demiTour, g, Dm, deport, k)) continue;
+            compense.Raccourcie(gardeAcc, g);
+            gardeAcc = g;
+            break;
+          }
+        }
       }
 
       // Overlap past the start of a closed profile.
@@ -622,6 +664,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         const double AB = A.Distance(B);
         rec += AB >= gardeAcc + R ? gardeAcc : AB;
       }
+      if (lead && ferme && (accost == 1 || accost == 5) && rec > 0.0001) rec = compense.Recouvrement(rec);
       GeomPtr recC = std::make_shared<ClassGeom>();
       GeomPtr recS = std::make_shared<ClassGeom>();
       ClassPoint suivant;
@@ -635,6 +678,35 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         recouvrement = rt::Obj(recC->colGeom).Count() > 0;
       } else {
         cc.Point(suivant, 2, k);
+      }
+
+      // The walls of an open pocket end on its open side: a normal lead there runs along the
+      // open side, and the tool, brought down at its start, comes down inside the pocket; an
+      // axial approach or an arc lead with a short run comes down partly inside. For the normal
+      // lead the walls are run on out through the open side first, so that the tool comes down
+      // beyond it, clear of it by the tool radius, the allowance and the lead's clearance, and
+      // feeds in from there, finishing the wall's end on the way; the runs of the others are
+      // made long enough for the tool to come down wholly beyond it.
+      if (!ferme && marqueur == -2 && !ouvertures.empty() && cc.item(m + 7) != 999) {
+        const double a1 = AngleDepart(cc, k), aN = AngleArrivee(cc, k);
+        const double marge = R + op.SurepXY / 1000;
+        if (accost == 1 || accost == 5) {
+          const double r = gardeAcc + R;
+          const double avant = leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                          a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
+          const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
+                                                          r, aN + deport * kPiSur2, marge + gardeDeg);
+          leads::RunOn(cc, cs, avant, true, k);
+          leads::RunOn(cc, cs, apres, false, k);
+        } else if (accost == 4) {
+          // The arc lead's centre, where the tool comes down, stands beside the end of the run.
+          gardeDeg = std::max(gardeDeg, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                                    a1 + kPi, gardeAcc + R, a1 + deport * kPiSur2,
+                                                                    marge));
+        } else if (accost != 0) {
+          gardeAcc = std::max(gardeAcc, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                                   a1 + kPi, R, a1 + deport * kPiSur2, marge));
+        }
       }
 
       // Lead-in, by the first matching case; a move that cannot be built fails the operation.
@@ -705,6 +777,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::A) {
           tc.copie(apC, 0, 0, 0, true, 1);
           tcs.copie(apS, 0, 0, 0, true, 1);
+        }
+        // A level that does not start where the one before ended (an overlap carried the
+        // lead-out further on) is reached like a new profile: up, across and down.
+        if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+          MonterAuDegagement(tc, zC);
+          MonterAuDegagement(tcs, zC);
         }
         tc.copie(cc, plongee, 0, dz, nouveau, k);
         tcs.copie(cs, plongee, 0, dz, nouveau, k);

@@ -287,8 +287,20 @@ void FaceFinish::TwoPasses(ClassGeom& F1, ClassGeom& F2) {
 
   const double dx = (r > 0 && k != 0) ? sz * r : 0;
   const double dy = (r > 0 && k != 0) ? k * r : 0;
+  // The two passes are cut by the insert's two corners (the junction stands for its width).
+  // A straight blade's reference corner cuts the other corner's pass the width back from that
+  // flank: on the larger radius when it is held by its corner on the smaller one, and the
+  // other way round.
+  const bool lame = !round && w > 0 && a == 90.0 && k != 0;
+  const bool f1Grand = First(F1).y > First(F2).y;
+  auto largeur = [&](const ClassGeom* F) {
+    if (!lame) return 0.0;
+    const bool grand = (F == &F1) == f1Grand;
+    return (k == 1 && grand) ? w : (k == -1 && !grand) ? -w : 0.0;
+  };
   ClassGeom ref;
   for (auto [F, N] : {std::pair<ClassGeom*, ClassPoint>{&F1, N1}, {&F2, N2}}) {
+    const double dw = largeur(F);
     for (long i = 1; i <= 8; ++i) ref.Add(F->item(i));
     Pt(ref, N.x, N.y);
     // The second flank's pass runs the other way: its offset side is the other one.
@@ -302,10 +314,10 @@ void FaceFinish::TwoPasses(ClassGeom& F1, ClassGeom& F2) {
     rt::ValueCollection& o = rt::Obj(O.colGeom);
     for (long i = 9; i + 7 <= o.Count(); i += 8) {
       const bool arc = o.Item(i) != 0;
-      ref.AddVertex(o.Item(i), o.Item(i + 1) - dx, o.Item(i + 2) - dy, 0, 0,
-                    arc ? o.Item(i + 5) - dx : 0, arc ? o.Item(i + 6) - dy : 0, 0);
+      ref.AddVertex(o.Item(i), o.Item(i + 1) - dx, o.Item(i + 2) - dy - dw, 0, 0,
+                    arc ? o.Item(i + 5) - dx : 0, arc ? o.Item(i + 6) - dy - dw : 0, 0);
     }
-    Pt(ref, xR, Last(*F).y);
+    Pt(ref, xR, Last(*F).y - dw);
   }
   StoreTwo(traj, op, contact, ref);
 }

@@ -490,7 +490,8 @@ TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
 // by 1 − allowance) and R8 + R + allowance from the island's centre. In two levels the normal
 // leads' lead-out and the next level's lead-in meet at one point, round which the control
 // turns the tool on a half circle of its radius beyond the lead: that half turn must clear the
-// other profile too.
+// other profile too. With an allowance of 0.5 mm no place round the island clears that half
+// turn after a lead of 8 mm, and the island's lead is shortened until it does.
 TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
   RS274_REQUIRE_OR_SKIP();
   struct Cas {
@@ -500,7 +501,7 @@ TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
     double passe;  // mm
   };
   for (const Cas c : {Cas{-1, 0, 0, 8}, Cas{1, 0, 0, 8}, Cas{-1, 0.5, 0, 8}, Cas{-1, 0, 1, 4}, Cas{1, 0, 1, 4},
-                      Cas{1, 0.5, 1, 8}}) {
+                      Cas{1, 0.5, 1, 8}, Cas{1, 0.5, 1, 4}, Cas{-1, 0.5, 1, 4}}) {
     const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") +
                             std::to_string(static_cast<int>(c.surep * 10)) + "_" + std::to_string(c.accostage) +
                             "_" + std::to_string(static_cast<int>(c.passe));
@@ -594,14 +595,16 @@ void Polygone(rt::ValueCollection& c, int kind, std::initializer_list<std::pair<
 
 struct Profils {
   const char* nom;
-  bool ilot;  // a pocket's wall round an island near it; otherwise two outlines side by side
+  // Two outlines side by side, a pocket's wall round an island near it, a small square pocket.
+  enum Forme { Contours, PocheIlot, PetitePoche } forme;
   int accostage, deport, degageZ;
+  double recouvre = 0;  // mm
 };
 
 std::string NomProfils(const ::testing::TestParamInfo<Profils>& i) {
   const Profils& c = i.param;
   return std::string(c.nom) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
-         (c.degageZ == 1 ? "_DegageZ" : "");
+         (c.degageZ == 1 ? "_DegageZ" : "") + (c.recouvre > 0 ? "_Recouvre" : "");
 }
 
 class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
@@ -612,9 +615,11 @@ class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
 // 4.5 mm (10..30 x 10..40 started in the middle of its bottom side, 38..58 x 10..40 in the
 // middle of its left side, facing the first), and a pocket's wall (10..60 x 10..70, corners of
 // 6, started in the middle of its side X 60) round an island of R8 about (36, 40), 16 mm from
-// that side, with a Ø10 cutter and leads of 8 mm. The program runs on the centre path, clear
-// of every profile, and no rapid move goes across below the top of the material (Z 0): from
-// one profile to the next the tool rises first.
+// that side, with a Ø10 cutter and leads of 8 mm; and, for a lead that clears nowhere, a
+// pocket 10..30 x 10..30 with leads of 16 mm and a Ø6. The program runs on the centre path,
+// clear of every profile, and no rapid move goes across below the top of the material (Z 0):
+// from one profile to the next, and from one level to the next where an overlap carries the
+// lead-out past the start, the tool rises first.
 TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheTop) {
   RS274_REQUIRE_OR_SKIP();
   const Profils& c = GetParam();
@@ -622,21 +627,25 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
   auto d = Document("CONTOUR.NC");
   auto eu = Forme(*d);
   auto& g = *eu->colProfils;
-  if (c.ilot) {
+  if (c.forme == Profils::PocheIlot) {
     RectangleArrondi(g, 0.01, 0.01, 0.06, 0.07, 0.006, -0.008, 2, 3, 50);
     Ilot(g, 0.036, 0.04, 0.008, -0.008);
-  } else {
+  } else if (c.forme == Profils::Contours) {
     Polygone(g, 1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}}, -0.008);
     Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
+  } else {
+    Polygone(g, 2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}}, -0.008);
   }
-  d->Outils->Add(Fraise(c.ilot ? 10 : 6));
-  auto op = Operation(c.ilot ? 25 : 15, "CONTOURNAGE");
+  const bool ilot = c.forme == Profils::PocheIlot;
+  d->Outils->Add(Fraise(ilot ? 10 : 6));
+  auto op = Operation(c.forme == Profils::Contours ? 15 : 25, "CONTOURNAGE");
   op->Profondeur = 8;
   op->Passe = 4;
   op->Deport = c.deport;
   op->DegageZ = c.degageZ;
   op->Accostage = static_cast<short>(c.accostage);
-  op->GardeAccoste = op->GardeDegage = c.ilot ? 8 : 4.5;
+  op->GardeAccoste = op->GardeDegage = ilot ? 8 : (c.forme == Profils::Contours ? 4.5 : 16);
+  op->Recouvre = c.recouvre;
   d->Operations->Add(op);
   eu->colIDOper->Add(op->IDOper);
   const std::string texte = CalculerEtVerifier(d, dossier.p, "CONTOUR.ngc");
@@ -654,12 +663,19 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
 }
 
 const Profils kProfils[] = {
-    {"Contours", false, 0, 1, 0},  {"Contours", false, 0, -1, 1}, {"Contours", false, 1, 1, 0},
-    {"Contours", false, 1, -1, 0}, {"Contours", false, 1, 1, 1},  {"Contours", false, 2, 1, 0},
-    {"Contours", false, 3, -1, 0}, {"Contours", false, 2, -1, 1}, {"PocheIlot", true, 0, 1, 0},
-    {"PocheIlot", true, 0, -1, 1}, {"PocheIlot", true, 1, 1, 0},  {"PocheIlot", true, 1, -1, 0},
-    {"PocheIlot", true, 1, -1, 1}, {"PocheIlot", true, 2, 1, 0},  {"PocheIlot", true, 3, -1, 0},
-    {"PocheIlot", true, 3, 1, 1},
+    {"Contours", Profils::Contours, 0, 1, 0},  {"Contours", Profils::Contours, 0, -1, 1}, {"Contours", Profils::Contours, 1, 1, 0},
+    {"Contours", Profils::Contours, 1, -1, 0}, {"Contours", Profils::Contours, 1, 1, 1},  {"Contours", Profils::Contours, 2, 1, 0},
+    {"Contours", Profils::Contours, 3, -1, 0}, {"Contours", Profils::Contours, 2, -1, 1}, {"PocheIlot", Profils::PocheIlot, 0, 1, 0},
+    {"PocheIlot", Profils::PocheIlot, 0, -1, 1}, {"PocheIlot", Profils::PocheIlot, 1, 1, 0},  {"PocheIlot", Profils::PocheIlot, 1, -1, 0},
+    {"PocheIlot", Profils::PocheIlot, 1, -1, 1}, {"PocheIlot", Profils::PocheIlot, 2, 1, 0},  {"PocheIlot", Profils::PocheIlot, 3, -1, 0},
+    {"PocheIlot", Profils::PocheIlot, 3, 1, 1},
+    // With an overlap of 3 mm each level is reached anew, like the next profile; a normal
+    // lead-out needs an overlap of more than the tool's radius (3 mm, 5 mm), to which it is
+    // brought.
+    {"Contours", Profils::Contours, 0, 1, 0, 3},  {"Contours", Profils::Contours, 1, -1, 0, 3}, {"PocheIlot", Profils::PocheIlot, 0, -1, 0, 3},
+    {"PocheIlot", Profils::PocheIlot, 1, 1, 0, 3},  {"PocheIlot", Profils::PocheIlot, 1, -1, 1, 3},
+    // Leads of 16 mm in a pocket 20 mm square cleared with a Ø6: shortened to 8 mm.
+    {"PetitePoche", Profils::PetitePoche, 0, 1, 0}, {"PetitePoche", Profils::PetitePoche, 1, -1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kProfils), NomProfils);
 
@@ -682,7 +698,9 @@ void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, dou
 // its walls finished with a Ø10 cutter under G42, in one level at the floor, the tool centre
 // brought in from (65, -13), 8 + 5 mm beyond the opening, in line with the first wall, and
 // taken out to (85, -13). The opening is no wall: nothing runs along it.
-std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::string& texte) {
+// accostage, garde and passe: the finishing contour's lead-in, its distances and its pass depth.
+std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::string& texte, short accostage = 0,
+                                                   double garde = 8, double passe = 10) {
   auto d = Document("POCHE.NC");
   d->Outils->Add(Fraise(12));
   auto finition = Fraise(10);
@@ -708,10 +726,11 @@ std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::str
   contour->NumOutil = 2;
   contour->OrdreOutil = 2;
   contour->Profondeur = 8;
-  contour->Passe = 10;
+  contour->Passe = passe;
   contour->Deport = -1;
-  contour->GardeAccoste = 8;
-  contour->GardeDegage = 8;
+  contour->Accostage = accostage;
+  contour->GardeAccoste = garde;
+  contour->GardeDegage = garde;
   for (const auto& op : {ebauche, contour}) {
     d->Operations->Add(op);
     eu->colIDOper->Add(op->IDOper);
@@ -767,6 +786,107 @@ TEST(PocheOuverteRs274, TheCheckSeesPlungesInsideTheOpeningAndPassesInTheMateria
                             }))
         << c.faute << "\n" << ::testing::PrintToString(rep.faults);
   }
+}
+
+// The open pocket's walls finished with each lead-in an open contour offers (the arc tangent
+// one is on the contour's list, not on the pocket contour's), the distances as the panel gives
+// them (none for the axial one), in one level or in two of 4 mm. Wherever the tool comes down,
+// it comes down wholly beyond the opening, and feeds in from there. The normal lead runs the
+// walls on out through the opening: it comes down at (60 + 13, -13), 8 + 5 mm beyond the
+// opening and the same beside the first wall, runs to (60, -13) and up the wall, and goes out
+// past (90, -13) to (77, -13). The axial approach and the arc lead run at least R = 5 mm out
+// past the wall's end: the axial one comes down at (60, -5) after its 1 + 5 mm run at the
+// clearance height from (60, -11); the arc lead's centre, where it comes down, stands 2.081
+// (its clearance enlarged for the control) + 5 + 5 mm beside the run's end (60, -5).
+struct AccostagePoche {
+  const char* nom;
+  short code;
+  double garde, passe;
+  std::vector<const char*> blocs;
+};
+class PocheOuverteAccostage : public ::testing::TestWithParam<AccostagePoche> {};
+
+TEST_P(PocheOuverteAccostage, ComesDownBeyondTheOpening) {
+  RS274_REQUIRE_OR_SKIP();
+  const auto& c = GetParam();
+  const Dossier dossier(std::string("poche_ouverte_") + c.nom);
+  std::string texte;
+  PocheOuverteUsinee(dossier.p, texte, c.code, c.garde, c.passe);
+  const auto debut = texte.find("(OPERATION FORME CONTOUR POCHE)");
+  ASSERT_NE(debut, std::string::npos) << texte;
+  const std::string contour = texte.substr(debut);
+  for (const char* bloc : c.blocs) EXPECT_NE(contour.find(bloc), std::string::npos) << bloc << "\n" << contour;
+}
+
+const AccostagePoche kAccostagesPoche[] = {
+    {"tangent", 0, 8, 10, {" G0 X65 Y-13\r", " G0 Z-8\r", " G42 D2\r", " X85 Y-13\r"}},
+    {"normal", 1, 8, 10, {" G0 X73 Y-13\r", " G0 Z-8\r", " G42 D2\r", " G1 X60\r", " Y-13\r", " X77\r"}},
+    {"normal_2_niveaux", 1, 8, 4, {" G0 X73 Y-13\r", " G0 Z-4\r", " X77\r", " G0 X73\r", " G0 Z-8\r"}},
+    {"axial", 2, 0, 10, {" G0 X60 Y-11\r", " G0 Z2\r", " G1 Y-6\r", " Y-5\r", " Z-8 F200\r"}},
+    {"arc_tangent", 4, 2, 10, {" G0 X72.081 Y-5\r", " G0 Z-8\r", " G42 D2\r", " X90\r"}},
+    {"rampe", 3, 8, 10, {" G0 X60 Y-14\r", " G1 Y-9\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
+};
+INSTANTIATE_TEST_SUITE_P(Rs274, PocheOuverteAccostage, ::testing::ValuesIn(kAccostagesPoche),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+// An open pocket that its roughing cutter cannot enter: a channel 30 mm wide between walls at
+// x 60 and x 90, open at both ends (y 0 and y 30), roughed with a Ø32 cutter. The roughing is
+// replaced by a contouring of the walls with the normal lead-in, tool right of travel (G42),
+// leaving 0.3 mm, in two levels. Each wall runs on out through both openings, and the tool comes
+// down 16 + 0.3 + 2 = 18.3 mm beyond an opening and 18 mm (R + 2) beside the wall's 0.3 mm
+// line: x 90 - 0.3 - 18 = 71.7 and x 60 + 0.3 + 18 = 78.3, y 30 + 18.3 = 48.3 or -18.3. (A
+// Ø32 cutter between walls 30 mm apart cuts the facing wall, whatever its lead: the program is
+// not run through the interpreter here.)
+TEST(PocheOuverteRepli, WallsContouredFromBeyondTheOpenings) {
+  const Dossier dossier("poche_ouverte_repli");
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(32));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "FORME";
+  auto& c = *eu->colProfils;
+  const double z = -0.008;
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.06, 0.09}) Add(c, {0, x, 0, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  for (double y : {0.0, 0.03}) Add(c, {0, 0.09, y, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.09, 0.06}) Add(c, {0, x, 0.03, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  for (double y : {0.03, 0.0}) Add(c, {0, 0.06, y, z, 0.008, 0, 0, 0});
+  d->Entites->Add(eu);
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->Profondeur = 8;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  ebauche->GardeDegage = 2;
+  d->Operations->Add(ebauche);
+  eu->colIDOper->Add(1);
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  EXPECT_EQ(ebauche->Etat, 0);
+  EXPECT_EQ(ebauche->Typoper, 15);
+  EXPECT_EQ(ebauche->Accostage, 1);
+  app::Coder(d, dossier.p, "essai", messages);
+  const std::string texte = rt::ReadTextFile(dossier.p / "POCHE.ngc");
+  for (const char* bloc : {" G0 X71.7 Y48.3\r", " G0 Z-3.9\r", " G1 X89.7 F570\r", " Y-18.3\r", " X71.7\r",
+                           " G0 Y48.3\r", " G0 Z-7.8\r", " G0 X78.3\r", " G1 X60.3\r", " G0 Y-18.3\r"})
+    EXPECT_NE(texte.find(bloc), std::string::npos) << bloc << "\n" << texte;
+  // Every rapid down below the top comes down 18.3 mm beyond an opening.
+  double y = 0;
+  int descentes = 0;
+  for (const auto& ligne : rt::ReadLines(dossier.p / "POCHE.ngc")) {
+    if (const auto p = ligne.find(" Y"); p != std::string::npos) y = std::stod(ligne.substr(p + 2));
+    if (ligne.find(" G0 Z-") == std::string::npos) continue;
+    ++descentes;
+    EXPECT_TRUE(std::fabs(y - 48.3) < 1e-9 || std::fabs(y + 18.3) < 1e-9) << ligne << " at y " << y;
+  }
+  EXPECT_EQ(descentes, 4) << texte;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/ListesEU.h"
+#include "gui/operation/OperationLogic.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -257,6 +258,10 @@ void DlgOperationForm::ChargeEU(int k) {
           }
       }
       if (t == 130 && gc.Count() >= 5 && gc(5) == 0) op->Depasse = 0;
+      // A template's roughing knows nothing of this bar: its stock outline is widened until the
+      // first pass starts clear of it, or the cycle would leave a skin of bar over the part for
+      // the next tool to run into.
+      if (tournage && t == 110) op->GardeAccoste = std::max(op->GardeAccoste, GardeEbaucheBrut(gc, corvane::DiamBrut, op->Passe));
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
     }
     NumOper = 1;

@@ -667,6 +667,32 @@ TEST(CircularPockets, ThroughHoleOverrunsOnlyAtTheLastCylinder) {
   }
 }
 
+// Helical boring (64) and boring by contouring (65) with a Ø8 cutter in a through counterbored
+// hole, Ø18 to 6 deep over Ø11 to -20: on the Ø18 they stop 0.5 mm (SurepZ) above the shoulder
+// at -6, on the Ø11 they go 1 mm (Depasse) below the bottom.
+TEST(HelicalAndContouredBores, ThroughHoleOverrunsOnlyAtTheLastCylinder) {
+  for (int type : {64, 65})
+    for (int num : {1, 2}) {
+      SCOPED_TRACE(std::to_string(type) + " on cylinder " + std::to_string(num));
+      auto g = Trou(true, {{0, 0, 0, 0.006, 0.009}, {0, 0, -0.006, 0.014, 0.0055}});
+      auto op = HeliceOp(type);
+      op->NumCyl = static_cast<std::int16_t>(num);
+      op->Profondeur = num == 1 ? 6 : 14;
+      op->Depasse = 1;
+      op->SurepZ = 0.5;
+      op->Passe = 2;
+      ClassTraj t;
+      if (type == 64)
+        t.InterpolerHelice(*op, g, 8, 3, 0);
+      else
+        t.InterpolerTrou(*op, g, 8, 0, 0);
+      ExpectSound(*op);
+      const auto z = tc::DistinctZ(*op->colTrajet2);
+      ASSERT_FALSE(z.empty());
+      EXPECT_NEAR(*std::min_element(z.begin(), z.end()), num == 1 ? -0.0055 : -0.021, 1e-9);
+    }
+}
+
 TEST(InterpolerTrou, ApproachFallsBackToTheAxisWhenTheClearanceDoesNotFit) {
   // R 10, tool 8: a clearance of 7 mm puts the approach point beyond the axis.
   for (double garde : {2.0, 7.0}) {

@@ -1,7 +1,7 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
 // given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole
-// M8, a pocket and an open pocket roughed and finished, and a turned shaft. The list that names
-// them is data/User/EU/EU.LST.
+// M8, a pocket and an open pocket roughed and finished, a turned shaft and an outside groove.
+// The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +71,28 @@ struct Modele {
     op->EUordre = 0;
     op->EUout = euout;
     d.Operations->Add(op);
+    return op;
+  }
+
+  // A turning operation at constant cutting speed: the tool brought to its start at rapid
+  // (approach 12) and taken back radially, then along the axis (retract 4), to X100 Z50, clear
+  // of the bar; its feed per minute is fz at the spindle speed Vc gives on a Ø40; its radial
+  // and axial approach distances.
+  std::shared_ptr<ModeleOperation> OperationTour(const std::shared_ptr<ModeleOutil>& t, short type, const char* nom,
+                                                 double vc, double fz, double freqMax, double gardeRadiale,
+                                                 double gardeAxiale) {
+    auto op = Operation(t, type, nom, 0, vc, fz, 3);
+    op->GardeAccoste = gardeRadiale;
+    op->GardeDegage = gardeAxiale;
+    op->Approche = 12;
+    op->DegageZ = 4;
+    op->Xsecu = 50;
+    op->Zsecu = 50;
+    op->Vf = std::round(fz * 1000 * vc / (std::numbers::pi * 40));
+    t->VcConstante = 1;
+    t->FreqMax = freqMax;
+    t->Vc = vc;
+    t->Fz = fz;
     return op;
   }
 
@@ -220,17 +242,36 @@ int main(int argc, char** argv) {
       copier->DimPlaquette = 11;
       copier->RayonBec = 0.4;
       copier->CodeTour = 11;
-      auto a = m.Operation(charioter, 110, "EBAUCHE", 0, 180, 0.25, 3);
+      // The stock outline 5 mm above the profile's end and 2 mm beyond its start: the first
+      // pass, one depth of cut inside it, starts clear of a bar up to 6 mm over the part's
+      // diameter (a bar the phase names widens it when loaded).
+      auto a = m.OperationTour(charioter, 110, "EBAUCHE", 180, 0.25, 3000, 5, 2);
       a->Passe = 2;
       a->SurepXY = 0.3;
       a->SurepZ = 0.1;
-      a->Xsecu = 50;
-      a->Zsecu = 50;
-      auto b = m.Operation(copier, 111, "FINITION", 0, 220, 0.1, 3);
-      b->Xsecu = 50;
-      b->Zsecu = 50;
+      m.OperationTour(copier, 111, "FINITION", 220, 0.1, 3000, 2, 2);
       m.Entite(110, 0);
       Ecrit(m, dossier, "Arbre");
+    }
+    {
+      // An outside groove pocketed in radial plunges with a 2 mm blade, then finished on its
+      // walls and floor.
+      Modele m;
+      m.nomEU = "GORGE";
+      auto lame = m.Outil("OUTIL A GORGE 2", "TE/GR", 0, 1);
+      lame->DimPlaquette = 2;
+      lame->RayonBec = 0.2;
+      lame->AnglePlonge = 90;  // a blade plunges square to the axis
+      lame->CodeTour = 11;
+      auto a = m.OperationTour(lame, 112, "GORGE EBAUCHE", 120, 0.08, 2500, 1, 1);
+      a->AnglePlonge = 90;
+      a->Passe = 1.5;
+      a->SurepXY = 0.2;
+      a->SurepZ = 0.1;
+      a->SurepPlonge = 0.1;
+      m.OperationTour(lame, 123, "GORGE FINITION", 120, 0.05, 2500, 1, 1)->AnglePlonge = 90;
+      m.Entite(112, 0);
+      Ecrit(m, dossier, "Gorge");
     }
   } catch (const rt::RuntimeError& e) {
     std::fprintf(stderr, "%s\n", e.Description.c_str());
