@@ -164,11 +164,12 @@ struct GardesCompensees {
   // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
   // must still lie on the overlap.
   double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
-  // A normal lead shortened so that it clears the other profiles (metres; 0: none).
-  double raccourcieDe = 0, raccourcieA = 0;
-  void Raccourcie(double de, double a) {
-    raccourcieDe = de;
-    raccourcieA = raccourcieA > 0 ? std::min(raccourcieA, a) : a;
+  // A lead shortened so that it clears the part, approach and retract (metres; 0: none).
+  double raccourcieDe[2] = {0, 0}, raccourcieA[2] = {0, 0};
+  void Raccourcie(double de, double a, int quelle) {
+    if (a >= de - 1e-9) return;
+    raccourcieDe[quelle] = de;
+    raccourcieA[quelle] = raccourcieA[quelle] > 0 ? std::min(raccourcieA[quelle], a) : a;
   }
   double AuMoins(double garde, double mini, int quelle) {
     if (garde > mini) return garde;
@@ -188,32 +189,21 @@ struct GardesCompensees {
     const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
     if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
     if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
-    if (raccourcieA > 0)
-      t += "\r\nGARDE D'ACCOSTAGE RACCOURCIE DE " + rt::CStr(std::round(raccourcieDe * 1e6) / 1000) + " A " +
-           rt::CStr(std::round(raccourcieA * 1e6) / 1000) + " mm\r\nUn accostage plus long couperait la pièce";
+    const char* const raccourcies[2] = {"GARDE D'ACCOSTAGE RACCOURCIE", "GARDE DE DEGAGEMENT RACCOURCIE"};
+    for (int q = 0; q < 2; ++q)
+      if (raccourcieA[q] > 0)
+        t += std::string("\r\n") + raccourcies[q] + " DE " + rt::CStr(std::round(raccourcieDe[q] * 1e6) / 1000) +
+             " A " + rt::CStr(std::round(raccourcieA[q] * 1e6) / 1000) + " mm";
+    if (raccourcieA[0] > 0 || raccourcieA[1] > 0) t += "\r\nUn accostage plus long couperait la pièce";
     return t;
   }
 };
 
-// A tangent lead arc touches the centre path at its start: beside a round of the centre path
-// that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
-// the clearance, a clearance enlarged for the control's compensation), the lead arc runs
-// outside that round and cuts the wall. A lead of either kind that starts beside another
-// profile of the contour (an island near the pocket's wall, two outlines a few millimetres
-// apart) cuts that profile's wall. The leads are tried on copies of both paths, and the centre
-// path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
-bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, Entree entree,
-                   bool demiTour, double garde, double D, int deport, int k) {
-  ClassGeom c, s, vide1, vide2;
-  rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
-  rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
-  const bool construits = entree == Entree::Normale
-                              ? leads::ContAccostNormal(c, vide1, s, vide2, garde, D, deport, k)
-                              : leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k);
-  if (!construits) return false;
+// Profile k of a centre path comes nearer than R to the allowance contour somewhere (samples
+// every 0.2 mm).
+bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k) {
   const long m = s.IndexProfil(k);
   const rt::ValueCollection& v = rt::Obj(s.colGeom);
-  const double R = D / 2;
   for (long i = m + 8; m > 0 && i + 15 <= v.Count() && v.Item(i + 8) > -2; i += 8) {
     const double t = v.Item(i);
     const ClassPoint A(v.Item(i + 1), v.Item(i + 2)), B(v.Item(i + 9), v.Item(i + 10));
@@ -242,7 +232,37 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
       if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
     }
   }
-  if (entree != Entree::Normale) return false;
+  return false;
+}
+
+// A tangent lead arc touches the centre path at its start: beside a round of the centre path
+// that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
+// the clearance, a clearance enlarged for the control's compensation), the lead arc runs
+// outside that round and cuts the wall. A lead of any kind that starts beside another profile
+// of the contour (an island near the pocket's wall, two outlines a few millimetres apart, an
+// open wall's end beside an outline) cuts that profile's wall. The leads are tried on copies
+// of both paths, and the centre path kept at the tool's radius from the allowance contour.
+bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, int accost, bool ouvert,
+                   bool demiTour, double gardeAcc, double gardeDeg, double D, int deport, int k) {
+  ClassGeom c, s, vide1, vide2;
+  rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
+  rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
+  // The leads of contouring: along the normal (1, 5), tangent arcs on a closed profile (0, 4),
+  // on an open one straight prolongations (0) or arcs after straight runs (4).
+  const bool normale = accost == 1 || accost == 5;
+  bool construits = false;
+  if (normale)
+    construits = leads::ContAccostNormal(c, vide1, s, vide2, gardeAcc, D, deport, k);
+  else if (!ouvert)
+    construits = leads::ContAccostTg(c, vide1, s, vide2, gardeAcc, D, deport, k);
+  else if (accost == 0)
+    construits = leads::ContAccostTgOuv(c, s, gardeAcc, gardeDeg, D, deport, k);
+  else if (accost == 4)
+    construits = leads::ContAccostArcTg(c, s, gardeAcc, gardeDeg, D, deport, k);
+  if (!construits) return false;
+  const double R = D / 2;
+  if (CheminEntame(s, paroi, R, k)) return true;
+  if (!normale) return false;
   // Under the control's radius compensation the tool runs a radius beside a straight lead, and
   // where the lead-out of one level and the lead-in of the next meet at one point (demiTour:
   // several levels joined by a plunge), it turns round that point on a half circle of its
@@ -279,7 +299,7 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
 // quarter and three quarters of it, the longest elements first; then along the arcs in the
 // same order, for a profile whose sides give no such place (a round island near the wall).
 // The start the operation chose is kept when no place clears.
-void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, Entree entree, bool demiTour,
+void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, int accost, bool demiTour,
                        double garde, double R, int deport, int k) {
   const int n = centre.NbPoints(k);
   if (n < 3 || deport == 0) return;
@@ -327,7 +347,7 @@ void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, 
         rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
         rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
         DemarrerLesDeux(c, s, P, dir, R, deport, k);
-        if (LeadsEntament(c, s, paroi, entree, demiTour, garde, 2 * R, deport, k)) continue;
+        if (LeadsEntament(c, s, paroi, accost, false, demiTour, garde, garde, 2 * R, deport, k)) continue;
         rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
         rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
         return;
@@ -632,25 +652,53 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         // other profiles as well as this one's corners. Levels joined by a plunge at the
         // lead's end (no overlap) turn round that end.
         const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
-        if (lead && e != Entree::Rampe && LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k)) {
-          DemarrerSurUnCote(cc, cs, *surep, e, demiTour, gardeAcc, R, deport, k);
+        if (lead && e != Entree::Rampe &&
+            LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+          DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
           // Nowhere clear (an island too close to the wall all round for the lead asked, a
           // pocket too small for it): the lead is shortened until it clears, a normal lead to
           // any length (a control follows it whatever its length), a tangent one not below the
           // least the control's compensation follows.
-          const bool libre = !LeadsEntament(cc, cs, *surep, e, demiTour, gardeAcc, Dm, deport, k);
+          const bool libre =
+              !LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k);
           const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
           double essayee = gardeAcc;
           for (const double f : {0.75, 0.5, 0.25}) {
             const double g = std::max(gardeAcc * f, mini);
             if (libre || g >= essayee - 1e-9) break;
             essayee = g;
-            DemarrerSurUnCote(cc, cs, *surep, e, demiTour, g, R, deport, k);
-            if (LeadsEntament(cc, cs, *surep, e, demiTour, g, Dm, deport, k)) continue;
-            compense.Raccourcie(gardeAcc, g);
+            DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, g, R, deport, k);
+            if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, g, g, Dm, deport, k)) continue;
+            compense.Raccourcie(gardeAcc, g, 0);
             gardeAcc = g;
             break;
           }
+        }
+      }
+      if (lead && cc.typegeom(k) >= 3 &&
+          LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k)) {
+        // An open profile's ends are its own: its leads shorten instead, the approach alone,
+        // the retract alone, then both, not below what the control's compensation follows.
+        // (Leads along the normal have no retract clearance of their own.)
+        const double miniAcc = accost == 0   ? (std::sqrt(2.0) - 1) * R + 1e-5
+                               : accost == 4 ? R * std::sqrt(2.0) + 1e-5
+                                             : 0;
+        const double miniDeg = accost == 0 ? miniAcc : accost == 4 ? 0 : gardeDeg;
+        for (const double f : {0.75, 0.5, 0.25}) {
+          const double ga = std::max(gardeAcc * f, miniAcc), gd = std::max(gardeDeg * f, miniDeg);
+          const std::pair<double, double> essais[] = {{ga, gardeDeg}, {gardeAcc, gd}, {ga, gd}};
+          bool trouve = false;
+          for (const auto& [a, b] : essais) {
+            if (a >= gardeAcc - 1e-9 && b >= gardeDeg - 1e-9) continue;
+            if (LeadsEntament(cc, cs, *surep, accost, true, false, a, b, Dm, deport, k)) continue;
+            compense.Raccourcie(gardeAcc, a, 0);
+            compense.Raccourcie(gardeDeg, b, 1);
+            gardeAcc = a;
+            gardeDeg = b;
+            trouve = true;
+            break;
+          }
+          if (trouve) break;
         }
       }
 

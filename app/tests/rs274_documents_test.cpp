@@ -595,16 +595,17 @@ void Polygone(rt::ValueCollection& c, int kind, std::initializer_list<std::pair<
 }
 
 struct Profils {
-  const char* nom;
-  // Two outlines side by side, a pocket's wall round an island near it, a small square pocket.
-  enum Forme { Contours, PocheIlot, PetitePoche } forme;
+  // Two outlines side by side, a pocket's wall round an island near it, a small square pocket,
+  // an open wall whose end points at an outline.
+  enum Forme { Contours, PocheIlot, PetitePoche, Ouvert } forme;
   int accostage, deport, degageZ;
   double recouvre = 0;  // mm
 };
 
 std::string NomProfils(const ::testing::TestParamInfo<Profils>& i) {
   const Profils& c = i.param;
-  return std::string(c.nom) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
+  const char* const noms[] = {"Contours", "PocheIlot", "PetitePoche", "Ouvert"};
+  return std::string(noms[c.forme]) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
          (c.degageZ == 1 ? "_DegageZ" : "") + (c.recouvre > 0 ? "_Recouvre" : "");
 }
 
@@ -616,11 +617,12 @@ class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
 // 4.5 mm (10..30 x 10..40 started in the middle of its bottom side, 38..58 x 10..40 in the
 // middle of its left side, facing the first), and a pocket's wall (10..60 x 10..70, corners of
 // 6, started in the middle of its side X 60) round an island of R8 about (36, 40), 16 mm from
-// that side, with a Ø10 cutter and leads of 8 mm; and, for a lead that clears nowhere, a
-// pocket 10..30 x 10..30 with leads of 16 mm and a Ø6. The program runs on the centre path,
-// clear of every profile, and no rapid move goes across below the top of the material (Z 0):
-// from one profile to the next, and from one level to the next where an overlap carries the
-// lead-out past the start, the tool rises first.
+// that side, with a Ø10 cutter and leads of 8 mm; for a lead that clears nowhere, a pocket
+// 10..30 x 10..30 with leads of 16 mm and a Ø6; and an open wall beside an outline. The
+// program runs on the centre path, clear of every profile, and no rapid move goes across
+// below the top of the material (Z 0): from one profile to the next, and from one level to the
+// next where it does not start where the one before ended (an overlap, an open wall), the
+// tool rises first.
 TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheTop) {
   RS274_REQUIRE_OR_SKIP();
   const Profils& c = GetParam();
@@ -634,18 +636,22 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
   } else if (c.forme == Profils::Contours) {
     Polygone(g, 1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}}, -0.008);
     Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
-  } else {
+  } else if (c.forme == Profils::PetitePoche) {
     Polygone(g, 2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}}, -0.008);
+  } else {
+    Marker(g, 3, 0, 0);
+    for (double x : {0.010, 0.030}) Add(g, {0, x, 0.045, -0.008, 0, 0, 0, 0});
+    Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
   }
   const bool ilot = c.forme == Profils::PocheIlot;
   d->Outils->Add(Fraise(ilot ? 10 : 6));
-  auto op = Operation(c.forme == Profils::Contours ? 15 : 25, "CONTOURNAGE");
+  auto op = Operation(c.forme == Profils::Contours || c.forme == Profils::Ouvert ? 15 : 25, "CONTOURNAGE");
   op->Profondeur = 8;
   op->Passe = 4;
   op->Deport = c.deport;
   op->DegageZ = c.degageZ;
   op->Accostage = static_cast<short>(c.accostage);
-  op->GardeAccoste = op->GardeDegage = ilot ? 8 : (c.forme == Profils::Contours ? 4.5 : 16);
+  op->GardeAccoste = op->GardeDegage = ilot ? 8 : (c.forme == Profils::PetitePoche ? 16 : 4.5);
   op->Recouvre = c.recouvre;
   d->Operations->Add(op);
   eu->colIDOper->Add(op->IDOper);
@@ -664,19 +670,23 @@ TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheT
 }
 
 const Profils kProfils[] = {
-    {"Contours", Profils::Contours, 0, 1, 0},  {"Contours", Profils::Contours, 0, -1, 1}, {"Contours", Profils::Contours, 1, 1, 0},
-    {"Contours", Profils::Contours, 1, -1, 0}, {"Contours", Profils::Contours, 1, 1, 1},  {"Contours", Profils::Contours, 2, 1, 0},
-    {"Contours", Profils::Contours, 3, -1, 0}, {"Contours", Profils::Contours, 2, -1, 1}, {"PocheIlot", Profils::PocheIlot, 0, 1, 0},
-    {"PocheIlot", Profils::PocheIlot, 0, -1, 1}, {"PocheIlot", Profils::PocheIlot, 1, 1, 0},  {"PocheIlot", Profils::PocheIlot, 1, -1, 0},
-    {"PocheIlot", Profils::PocheIlot, 1, -1, 1}, {"PocheIlot", Profils::PocheIlot, 2, 1, 0},  {"PocheIlot", Profils::PocheIlot, 3, -1, 0},
-    {"PocheIlot", Profils::PocheIlot, 3, 1, 1},
+    {Profils::Contours, 0, 1, 0}, {Profils::Contours, 0, -1, 1}, {Profils::Contours, 1, 1, 0},
+    {Profils::Contours, 1, -1, 0}, {Profils::Contours, 1, 1, 1}, {Profils::Contours, 2, 1, 0},
+    {Profils::Contours, 3, -1, 0}, {Profils::Contours, 2, -1, 1}, {Profils::PocheIlot, 0, 1, 0},
+    {Profils::PocheIlot, 0, -1, 1}, {Profils::PocheIlot, 1, 1, 0}, {Profils::PocheIlot, 1, -1, 0},
+    {Profils::PocheIlot, 1, -1, 1}, {Profils::PocheIlot, 2, 1, 0}, {Profils::PocheIlot, 3, -1, 0},
+    {Profils::PocheIlot, 3, 1, 1},
     // With an overlap of 3 mm each level is reached anew, like the next profile; a normal
     // lead-out needs an overlap of more than the tool's radius (3 mm, 5 mm), to which it is
     // brought.
-    {"Contours", Profils::Contours, 0, 1, 0, 3},  {"Contours", Profils::Contours, 1, -1, 0, 3}, {"PocheIlot", Profils::PocheIlot, 0, -1, 0, 3},
-    {"PocheIlot", Profils::PocheIlot, 1, 1, 0, 3},  {"PocheIlot", Profils::PocheIlot, 1, -1, 1, 3},
+    {Profils::Contours, 0, 1, 0, 3}, {Profils::Contours, 1, -1, 0, 3}, {Profils::PocheIlot, 0, -1, 0, 3},
+    {Profils::PocheIlot, 1, 1, 0, 3}, {Profils::PocheIlot, 1, -1, 1, 3},
     // Leads of 16 mm in a pocket 20 mm square cleared with a Ø6: shortened to 8 mm.
-    {"PetitePoche", Profils::PetitePoche, 0, 1, 0}, {"PetitePoche", Profils::PetitePoche, 1, -1, 0},
+    {Profils::PetitePoche, 0, 1, 0}, {Profils::PetitePoche, 1, -1, 0},
+    // The wall (10, 45) to (30, 45), cut on its -Y side, its end 8 mm from the outline
+    // 38..58 x 10..40: the leads of its ends shorten where they would reach the outline.
+    {Profils::Ouvert, 0, 1, 0}, {Profils::Ouvert, 0, -1, 1}, {Profils::Ouvert, 1, 1, 0},
+    {Profils::Ouvert, 2, -1, 0}, {Profils::Ouvert, 3, 1, 0}, {Profils::Ouvert, 4, -1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kProfils), NomProfils);
 

@@ -853,3 +853,37 @@ TEST_F(Contour, ALeadThatClearsNowhereIsShortened) {
     }
   }
 }
+// An open profile's ends are its own: its leads shorten. A wall (10, 45) to (30, 45) cut on
+// its -Y side by a Ø6 cutter, straight leads of 4.5 mm, beside the outline 38..58 x 10..40:
+// the prolongation past (30, 45) ends its side step at (30 + 4.5 + 3, 45 - 3) = (37.5, 42),
+// 2.06 mm from the outline's corner (38, 40). Under Deport 1 the wall runs from (30, 45) and
+// the approach is shortened, under -1 it runs to it and the retract: three quarters of 4.5 mm
+// still end 2.58 mm from the corner, half of it, 2.25 mm, at (35.25, 42), 3.4 mm from it.
+// The other end keeps 4.5 mm: (10 - 4.5 - 3, 42) = (2.5, 42).
+TEST_F(Contour, AnOpenProfilesLeadsShortenToClearTheOthers) {
+  std::vector<Record> recs = Profile(3, {Line(0.010, 0.045), Line(0.030, 0.045)});
+  const auto b = PolygoneMilieu(1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}});
+  recs.insert(recs.end(), b.begin(), b.end());
+  LeadsNormalesD6(4.5, "CONTOURNAGE", "FORME");
+  op.Accostage = 0;
+  op.Passe = 8;
+  for (const int deport : {1, -1}) {
+    SCOPED_TRACE(deport);
+    RunCote(recs, deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const auto& v = op.colTrajet2->raw();
+    ASSERT_GE(v.size(), 64u);
+    // The wall's level: its first record, and its last before the rise to the clearance height.
+    const double debut = deport == 1 ? 0.03525 : 0.0025, fin = deport == 1 ? 0.0025 : 0.03525;
+    EXPECT_NEAR(v[9], debut, 1e-9);
+    EXPECT_NEAR(v[10], 0.042, 1e-9);
+    EXPECT_NEAR(v[49], fin, 1e-9);
+    EXPECT_NEAR(v[50], 0.042, 1e-9);
+    EXPECT_NEAR(v[59], 0.013, 1e-9);
+    EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+    ASSERT_EQ(box.Count(), 1u);
+    EXPECT_EQ(box.Last().text, std::string("CONTOURNAGE FORME\r\n") +
+                                   (deport == 1 ? "GARDE D'ACCOSTAGE" : "GARDE DE DEGAGEMENT") +
+                                   " RACCOURCIE DE 4.5 A 2.25 mm\r\nUn accostage plus long couperait la pièce");
+  }
+}
