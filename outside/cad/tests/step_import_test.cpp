@@ -113,8 +113,9 @@ TEST(StepImport, PlateComesBackWithItsPlanesAndCylinders) {
 }
 
 // The solids whose crossing edges the repair must look for: two edges of one wire that do not
-// follow each other cross, or their boxes meet. The top circles of holes and cylinders lie on
-// one height, whatever period apart their parameters are; a notch's edges keep apart.
+// follow each other, or two edges of two wires of one face, cross or their boxes meet. The top
+// and bottom circles of a cylinder lie on two heights, whatever period apart their parameters
+// are; a notch's edges keep apart; a hole well inside its face keeps off the outer wire.
 TEST(StepRepair, LooksForCrossingsOnlyWhereEdgesMayCross) {
   auto prism = [](std::vector<gp_Pnt> points) {
     BRepBuilderAPI_MakePolygon poly;
@@ -127,36 +128,53 @@ TEST(StepRepair, LooksForCrossingsOnlyWhereEdgesMayCross) {
   const struct {
     const char* what;
     TopoDS_Shape shape;
-    bool mayCross;
+    bool inWire, acrossWires;
   } cases[] = {
-      {"cylinder", cylinder, false},
-      {"block with a hole", BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), cylinder).Shape(), false},
-      {"notched block", prism({{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {20, 20, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}), false},
-      {"bow tie", prism({{0, 0, 0}, {20, 10, 0}, {20, 0, 0}, {0, 10, 0}}), true},
+      {"cylinder", cylinder, false, false},
+      {"block with a hole", BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), cylinder).Shape(), false, false},
+      {"notched block", prism({{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {20, 20, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}),
+       false, false},
+      {"bow tie", prism({{0, 0, 0}, {20, 10, 0}, {20, 0, 0}, {0, 10, 0}}), true, false},
+      // Its hole's wall, swept from one closed edge, has its four edges through one vertex: the
+      // edges that do not follow each other meet there.
+      {"hole across a side", stepfix::CrossingWires(), true, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(steprepair::MayCross(c.shape), c.mayCross) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(steprepair::MayCross(c.shape), c.inWire) << c.what;
+    EXPECT_EQ(steprepair::WiresMayMeet(c.shape), c.acrossWires) << c.what;
+  }
 }
 
-// A face bounded by a wire that crosses itself is repaired at import as Open CASCADE repairs
-// it: the bow tie's top and bottom are each split at the crossing into two triangles, four
-// side faces besides, and the solid is valid. Left unrepaired, it keeps its 6 faces and is not.
-TEST(StepImport, CrossedWireIsRepaired) {
+// Faces whose edges cross are repaired at import as Open CASCADE repairs them, and the solid
+// comes back valid. The bow tie's top and bottom are each split at the crossing into two
+// triangles, four side faces besides (8); the block's top and bottom, crossed by its hole, are
+// each split in two, its four sides and the hole's wall besides (9). Left unrepaired, they keep
+// their 6 and 7 faces and are not valid.
+TEST(StepImport, CrossingEdgesAreRepaired) {
   cadtest::TempDir dir;
   cadtest::ScopedStepTranslator translator;
-  const std::string path = dir / "noeud.step";
-  stepfix::WriteCrossedWire(path);
-  cad::Application app;
-  int errors = 0;
-  auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(path, 1, false, false, false, true, errors));
-  ASSERT_TRUE(doc) << app.LastError();
-  EXPECT_EQ(cadtest::Faces(doc->body()).size(), 8u);
-  TopoDS_Shape shape;
-  ASSERT_TRUE(cad::BlobToShape(doc->SolidBlob(), shape));
-  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-  int triangles = 0;
-  for (const auto& f : cadtest::Faces(doc->body()))
-    if (cadtest::Loops(f).size() == 1 && cadtest::Loops(f).front()->GetEdges().size() == 3) ++triangles;
-  EXPECT_EQ(triangles, 4);
+  stepfix::WriteCrossedWire(dir / "noeud.step");
+  stepfix::WriteCrossingWires(dir / "trou.step");
+  const struct {
+    const char* file;
+    size_t faces;
+    int triangles;  // faces of one loop of three edges; -1: not counted
+  } cases[] = {{"noeud.step", 8, 4}, {"trou.step", 9, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    cad::Application app;
+    int errors = 0;
+    auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(dir / c.file, 1, false, false, false, true, errors));
+    ASSERT_TRUE(doc) << app.LastError();
+    EXPECT_EQ(cadtest::Faces(doc->body()).size(), c.faces);
+    TopoDS_Shape shape;
+    ASSERT_TRUE(cad::BlobToShape(doc->SolidBlob(), shape));
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    int triangles = 0;
+    for (const auto& f : cadtest::Faces(doc->body()))
+      if (cadtest::Loops(f).size() == 1 && cadtest::Loops(f).front()->GetEdges().size() == 3) ++triangles;
+    if (c.triangles >= 0) EXPECT_EQ(triangles, c.triangles);
+  }
 }
 
 void ExpectSameXform(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {

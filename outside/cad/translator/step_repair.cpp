@@ -4,13 +4,18 @@
 #include <Bnd_Box2d.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Circle.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 #include <ShapeAlgo.hxx>
 #include <ShapeAlgo_AlgoContainer.hxx>
 #include <ShapeAlgo_ToolContainer.hxx>
@@ -29,6 +34,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,13 +109,88 @@ std::vector<TopoDS_Edge> Loop(const TopoDS_Shape& wire) {
   return loop;
 }
 
+// An edge's curve on the face, its range, and its parameter box, widened.
+struct Trace {
+  TopoDS_Edge edge;
+  Handle(Geom2d_Curve) curve;
+  double first = 0, last = 0;
+  Bnd_Box2d box;
+};
+
+// False when the edge has no curve on the face.
+bool Traced(const TopoDS_Edge& edge, const TopoDS_Face& face, Trace& t) {
+  t.edge = edge;
+  t.curve = BRep_Tool::CurveOnSurface(edge, face, t.first, t.last);
+  if (t.curve.IsNull()) return false;
+  BndLib_Add2dCurve::Add(Geom2dAdaptor_Curve(t.curve, t.first, t.last), Precision::PConfusion(), t.box);
+  t.box.Enlarge(kMargin);
+  return true;
+}
+
+Handle(Geom2d_Curve) Basis(Handle(Geom2d_Curve) c) {
+  while (auto t = Handle(Geom2d_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+  return c;
+}
+
+// Distance from p to the segment [a, b].
+double ToSegment(const gp_Pnt2d& p, const gp_Pnt2d& a, const gp_Pnt2d& b) {
+  const gp_Vec2d ab(a, b);
+  const double len2 = ab.SquareMagnitude();
+  double t = len2 > 0 ? gp_Vec2d(a, p).Dot(ab) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return p.Distance(gp_Pnt2d(a.XY() + ab.XY() * t));
+}
+
+// False when two traces of lines and circles (on a surface that is not periodic) keep apart by
+// more than the margin: segments apart, a segment off a circle or wholly inside it, circles
+// apart or one inside the other. True for any other curve.
+bool CurvesMayMeet(const Trace& a, const Trace& b) {
+  const Handle(Geom2d_Curve) ca = Basis(a.curve), cb = Basis(b.curve);
+  const auto la = Handle(Geom2d_Line)::DownCast(ca), lb = Handle(Geom2d_Line)::DownCast(cb);
+  const auto ra = Handle(Geom2d_Circle)::DownCast(ca), rb = Handle(Geom2d_Circle)::DownCast(cb);
+  if ((la.IsNull() && ra.IsNull()) || (lb.IsNull() && rb.IsNull())) return true;
+  const gp_Pnt2d a0 = a.curve->Value(a.first), a1 = a.curve->Value(a.last);
+  const gp_Pnt2d b0 = b.curve->Value(b.first), b1 = b.curve->Value(b.last);
+  if (!la.IsNull() && !lb.IsNull()) {
+    // Crossing segments have each one's ends on both sides of the other.
+    auto side = [](const gp_Pnt2d& p, const gp_Pnt2d& q, const gp_Pnt2d& x) { return gp_Vec2d(p, q).Crossed(gp_Vec2d(p, x)); };
+    const bool cross = side(a0, a1, b0) * side(a0, a1, b1) < 0 && side(b0, b1, a0) * side(b0, b1, a1) < 0;
+    const double gap = std::min({ToSegment(a0, b0, b1), ToSegment(a1, b0, b1), ToSegment(b0, a0, a1), ToSegment(b1, a0, a1)});
+    return cross || gap <= kMargin;
+  }
+  if (!ra.IsNull() && !rb.IsNull()) {
+    const double d = ra->Location().Distance(rb->Location()), r1 = ra->Radius(), r2 = rb->Radius();
+    return d <= r1 + r2 + kMargin && d >= std::fabs(r1 - r2) - kMargin;
+  }
+  const Handle(Geom2d_Circle)& circle = ra.IsNull() ? rb : ra;
+  const gp_Pnt2d& p = ra.IsNull() ? a0 : b0;
+  const gp_Pnt2d& q = ra.IsNull() ? a1 : b1;
+  const gp_Pnt2d c = circle->Location();
+  const double r = circle->Radius();
+  return ToSegment(c, p, q) <= r + kMargin && std::max(c.Distance(p), c.Distance(q)) >= r - kMargin;
+}
+
+struct Periods {
+  double u = 0, v = 0;
+  explicit Periods(const Handle(Geom_Surface)& s)
+      : u(s->IsUPeriodic() ? s->UPeriod() : 0), v(s->IsVPeriodic() ? s->VPeriod() : 0) {}
+  // The traces' boxes overlap, and the curves themselves may meet.
+  bool MayMeet(const Trace& a, const Trace& b) const {
+    double au0, av0, au1, av1, bu0, bv0, bu1, bv1;
+    a.box.Get(au0, av0, au1, av1);
+    b.box.Get(bu0, bv0, bu1, bv1);
+    if (!steprepair::Overlap(au0, au1, bu0, bu1, u) || !steprepair::Overlap(av0, av1, bv0, bv1, v)) return false;
+    // On a periodic surface the repair may move a curve by a period first.
+    return u > 0 || v > 0 || CurvesMayMeet(a, b);
+  }
+};
+
 bool FaceMayCross(const TopoDS_Face& face) {
   TopLoc_Location loc;
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, loc);
   if (surface.IsNull()) return true;
   bool checkedSurface = false;
-  const double uPeriod = surface->IsUPeriodic() ? surface->UPeriod() : 0;
-  const double vPeriod = surface->IsVPeriodic() ? surface->VPeriod() : 0;
+  const Periods periods(surface);
   for (TopoDS_Iterator w(face); w.More(); w.Next()) {
     if (w.Value().ShapeType() != TopAbs_WIRE) return true;
     size_t n = 0;
@@ -122,40 +203,86 @@ bool FaceMayCross(const TopoDS_Face& face) {
       if (ShapeAnalysis_Surface(surface).HasSingularities(Precision::Confusion())) return true;
     }
     checkedSurface = true;
-    std::vector<Bnd_Box2d> boxes(n);
+    std::vector<Trace> traces(n);
     std::vector<bool> skip(n, false);
     for (size_t i = 0; i < n; ++i) {
       if (BRep_Tool::Degenerated(edges[i])) {
         skip[i] = true;
         continue;
       }
-      double f, l;
-      const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(edges[i], face, f, l);
-      if (c.IsNull()) return true;
-      BndLib_Add2dCurve::Add(Geom2dAdaptor_Curve(c, f, l), Precision::PConfusion(), boxes[i]);
-      boxes[i].Enlarge(kMargin);
+      if (!Traced(edges[i], face, traces[i])) return true;
     }
     for (size_t i = 0; i + 2 < n; ++i)
       for (size_t j = i + 2; j < n; ++j) {
         if ((i == 0 && j == n - 1) || skip[i] || skip[j] || edges[i].IsSame(edges[j])) continue;
-        double ai0, ai1, bi0, bi1, aj0, aj1, bj0, bj1;
-        boxes[i].Get(ai0, bi0, ai1, bi1);
-        boxes[j].Get(aj0, bj0, aj1, bj1);
-        if (Overlap(ai0, ai1, aj0, aj1, uPeriod) && Overlap(bi0, bi1, bj0, bj1, vPeriod)) return true;
+        if (periods.MayMeet(traces[i], traces[j])) return true;
       }
   }
   return false;
 }
 
-// The solid's repair, with the search for crossing edges only where some may cross.
+bool FaceWiresMayMeet(const TopoDS_Face& face) {
+  TopLoc_Location loc;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, loc);
+  if (surface.IsNull()) return true;
+  struct Item {
+    Trace trace;
+    int wire;
+  };
+  std::vector<Item> items;
+  int wires = 0;
+  for (TopoDS_Iterator w(face); w.More(); w.Next(), ++wires) {
+    if (w.Value().ShapeType() != TopAbs_WIRE) return true;
+    for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
+      if (BRep_Tool::Degenerated(edge)) continue;
+      Item it{{}, wires};
+      if (!Traced(edge, face, it.trace)) return true;
+      items.push_back(it);
+    }
+  }
+  if (wires < 2) return false;
+  const Periods periods(surface);
+  auto meet = [&](const Item& a, const Item& b) {
+    return a.wire != b.wire && !a.trace.edge.IsSame(b.trace.edge) && periods.MayMeet(a.trace, b.trace);
+  };
+  if (periods.u > 0 || periods.v > 0) {
+    for (size_t i = 0; i < items.size(); ++i)
+      for (size_t j = i + 1; j < items.size(); ++j)
+        if (meet(items[i], items[j])) return true;
+    return false;
+  }
+  // Swept along u: only boxes that start before one ends can meet it.
+  auto umin = [](const Item& x) {
+    double u0, v0, u1, v1;
+    x.trace.box.Get(u0, v0, u1, v1);
+    return u0;
+  };
+  auto umax = [](const Item& x) {
+    double u0, v0, u1, v1;
+    x.trace.box.Get(u0, v0, u1, v1);
+    return u1;
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return umin(a) < umin(b); });
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t j = i + 1; j < items.size() && umin(items[j]) <= umax(items[i]); ++j)
+      if (meet(items[i], items[j])) return true;
+  return false;
+}
+
+// The solid's repair, with the searches for crossing edges only where some may cross.
 class SolidRepair : public ShapeFix_Solid {
 public:
   Standard_Boolean Perform(const Message_ProgressRange& progress) override {
-    Standard_Integer& mode = FixShellTool()->FixFaceTool()->FixWireTool()->FixNonAdjacentIntersectingEdgesMode();
-    const Standard_Integer before = mode;
-    if (!MayCross(mySolid)) mode = 0;
+    const Handle(ShapeFix_Face)& face = FixShellTool()->FixFaceTool();
+    Standard_Integer& inWire = face->FixWireTool()->FixNonAdjacentIntersectingEdgesMode();
+    Standard_Integer& acrossWires = face->FixIntersectingWiresMode();
+    const Standard_Integer inWireBefore = inWire, acrossWiresBefore = acrossWires;
+    if (!MayCross(mySolid)) inWire = 0;
+    if (!WiresMayMeet(mySolid)) acrossWires = 0;
     const Standard_Boolean done = ShapeFix_Solid::Perform(progress);
-    mode = before;
+    inWire = inWireBefore;
+    acrossWires = acrossWiresBefore;
     return done;
   }
 };
@@ -175,6 +302,12 @@ public:
 bool MayCross(const TopoDS_Shape& shape) {
   for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next())
     if (FaceMayCross(TopoDS::Face(x.Current()))) return true;
+  return false;
+}
+
+bool WiresMayMeet(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next())
+    if (FaceWiresMayMeet(TopoDS::Face(x.Current()))) return true;
   return false;
 }
 
