@@ -407,9 +407,10 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
 // control's radius compensation, leads of 8 mm. The wall is started in the middle of its right
 // side (80, 25), so its lead centre is (80 - 5 - 8, 25) = (67, 25); the island at (48, 25),
 // its lead centre (48 + 5 + 8, 25) = (61, 25): 6 mm apart, less than the cutter's diameter,
-// so the tool goes across at its depth, without a retract. The control refuses a move across
-// under compensation (the tool would be set off to the side of a rapid it cannot reach): the
-// compensation is cancelled (G40) before the move and started again on the island's lead-in.
+// so no retract to the safety plane; the tool rises to the clearance height and goes across
+// there. The control refuses a move across under compensation (the tool would be set off to
+// the side of a rapid it cannot reach): the compensation is cancelled (G40) before the move
+// and started again on the island's lead-in.
 // Below the top, the interpreted tool centre keeps 5 mm from the wall (within 5..75 x 5..45,
 // within 1 mm of the corner arcs' centres in the corners) and 13 mm from the island's centre.
 TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
