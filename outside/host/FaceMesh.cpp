@@ -82,8 +82,10 @@ PartMesh Mesh(const cad::Topo& t) {
     }
     if (pl.pts.size() < 6) continue;
     m.edges.push_back(std::move(pl));
-    for (int v : {d.v0, d.v1})
-      if (v >= 0) ends.insert(v);
+    // A closed edge's own vertex (a circle's seam) is no corner a person points at.
+    if (d.v0 != d.v1)
+      for (int v : {d.v0, d.v1})
+        if (v >= 0) ends.insert(v);
   }
   for (int v : ends) {
     const gp_Pnt& p = t.vertices[static_cast<size_t>(v)];

@@ -31,7 +31,7 @@ struct PartVertex {
 struct PartMesh {
   std::vector<FaceTriangle> triangles;
   std::vector<EdgePolyline> edges;  // the edges of the faces' loops (no seams, no degenerate ones)
-  std::vector<PartVertex> vertices;  // the ends of those edges
+  std::vector<PartVertex> vertices;  // the ends of those edges that are not closed
 };
 
 // Cached per B-rep: a rebuilt or reloaded part gets a new one.

@@ -23,6 +23,8 @@ namespace {
 constexpr double kVertexReach = 5;
 constexpr double kEdgeReach = 3;
 constexpr int kOutlineReach = 2;
+// Two of them this much as near the cursor lie one over the other.
+constexpr double kSameReach = 0.5;
 
 QColor FromColourRef(long c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -510,6 +512,12 @@ bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {
     std::array<double, 3> point{};
     double distance = 0;
   } hit;
+  // Nearer the cursor; as near (one over the other on the screen, like a top edge over a bottom
+  // one along a part's outline), nearer the viewer.
+  const auto Nearer = [this](double d, double depth, const Hit& h) {
+    if (std::fabs(d - h.distance) > kSameReach) return d < h.distance;
+    return depth > Depth(*this, h.point.data());
+  };
   ForEachShownPart(doc, [&](const std::shared_ptr<cad::Topo>& topo, const std::vector<double>& x,
                             const std::shared_ptr<cad::Component>& comp) {
     const PartMesh& mesh = PartMeshOf(topo);
@@ -517,7 +525,9 @@ bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {
       const auto w = Place(x, v.p[0], v.p[1], v.p[2]);
       const QPointF q = Project(w[0], w[1], w[2], size);
       const double d = near(q);
-      if (d > kVertexReach || (hit.kind == 3 && d >= hit.distance) || Cachee(zbuf, q, Depth(*this, w.data()), scale)) continue;
+      if (d > kVertexReach || (hit.kind == 3 && !Nearer(d, Depth(*this, w.data()), hit)) ||
+          Cachee(zbuf, q, Depth(*this, w.data()), scale))
+        continue;
       hit = {3, v.vertex, comp, topo, w, d};
     }
     if (hit.kind == 3) return;
@@ -532,7 +542,9 @@ bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {
         const std::array<double, 3> w{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
         const QPointF q(qa.x() + t * dx, qa.y() + t * dy);
         const double d = near(q);
-        if (d > kEdgeReach || (hit.kind == 1 && d >= hit.distance) || Cachee(zbuf, q, Depth(*this, w.data()), scale)) continue;
+        if (d > kEdgeReach || (hit.kind == 1 && !Nearer(d, Depth(*this, w.data()), hit)) ||
+            Cachee(zbuf, q, Depth(*this, w.data()), scale))
+          continue;
         hit = {1, e.edge, comp, topo, w, d};
       }
     }
