@@ -180,6 +180,7 @@ int ExempleTournage(const char* chemin) {
   gorge->VcConstante = 1;
   gorge->RayonBec = 0.2;
   gorge->DimPlaquette = 2;
+  gorge->AnglePlonge = 90;  // a straight blade: it plunges square to the axis
   auto foret = Tool(14, 4, "FORET A CENTRER D4", "FO/CE", 4, 3, 2, "Fraisage", 46);  // 3 mm into the face
   // N = 1000 × 40 / (π 4) = 3183 rpm, Vf = 3183 × 0.05 × 2 = 318 mm/min.
   foret->Vc = 40;

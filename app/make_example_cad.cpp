@@ -1,5 +1,5 @@
 // Writes the CAD assemblies of the bundled examples into a folder: "exemple.SLDASM" (the plate
-// with its sketches, the vise, the hidden stock, systems G54 and G55) and
+// with its sketches, the vise and its parallels, the hidden stock, systems G54 and G55) and
 // "exemple_tournage.SLDASM" (the shaft, the chuck, the hidden bar, G54), with their parts.
 // Every file is written to a temporary name and renamed.
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -51,8 +51,11 @@ struct Writer {
     Insert(a, name + ".sldprt")->Visible(0);
   }
 
-  std::shared_ptr<cad::Component> Insert(cad::AssemblyDoc& a, const std::string& file) {
-    auto c = a.AddComponents({Path(file)}, kIdentity);
+  // Inserts a part or an assembly, moved along Y by dy (metres).
+  std::shared_ptr<cad::Component> Insert(cad::AssemblyDoc& a, const std::string& file, double dy = 0) {
+    auto xf = kIdentity;
+    xf[10] = dy;
+    auto c = a.AddComponents({Path(file)}, xf);
     if (c.size() != 1) rt::Raise(rt::errInvalidCall, file + " : " + app.LastError());
     return c.front();
   }
@@ -131,14 +134,24 @@ void Milling(Writer& w) {
     NameFace(*plate, std::to_string(n++), x + 0.00425, y, -0.01);
   w.Save(plate, "Plaque.sldprt");
 
-  // The vise: base under the stock, fixed jaw on the -Y side, moving jaw on the +Y side.
-  w.Save(w.SolidPart(Box(-0.03, -0.06, -0.061, 0.15, 0.141, -0.021), "Semelle"), "Semelle.sldprt");
-  w.Save(w.SolidPart(Box(-0.03, -0.041, -0.021, 0.15, -0.001, -0.005), "Mors"), "Mors_fixe.sldprt");
-  w.Save(w.SolidPart(Box(-0.03, 0.081, -0.021, 0.15, 0.121, -0.005), "Mors"), "Mors_mobile.sldprt");
+  // The vise. The stock sits on two parallels running along X under its edges, clear of the
+  // holes (their edges lie 4.5 mm from the plate's sides), so that every through drilling and
+  // tapping overruns into 10 mm of air above the vise's base, never into it. The jaws grip the
+  // stock's sides on its last millimetre, below the outline's deepest pass (Z -20): higher jaws
+  // would stand in the contour's way.
+  constexpr double kParallele = 0.01;  // the parallels' height
+  const double base = -0.021 - kParallele;
+  w.Save(w.SolidPart(Box(-0.03, -0.06, base - 0.04, 0.15, 0.141, base), "Semelle"), "Semelle.sldprt");
+  w.Save(w.SolidPart(Box(-0.03, -0.041, base, 0.15, -0.001, -0.0205), "Mors"), "Mors_fixe.sldprt");
+  w.Save(w.SolidPart(Box(-0.03, 0.081, base, 0.15, 0.121, -0.0205), "Mors"), "Mors_mobile.sldprt");
+  // A parallel 4 mm wide, laid against the fixed jaw; its twin against the moving one.
+  w.Save(w.SolidPart(Box(-0.015, -0.001, base, 0.135, 0.003, -0.021), "Cale"), "Cale_parallele.sldprt");
   auto vise = w.app.NewAssembly();
   w.Insert(*vise, "Semelle.sldprt");
   w.Insert(*vise, "Mors_fixe.sldprt");
   w.Insert(*vise, "Mors_mobile.sldprt");
+  w.Insert(*vise, "Cale_parallele.sldprt");
+  w.Insert(*vise, "Cale_parallele.sldprt", 0.078);
   w.Save(vise, "Etau.SLDASM");
   w.Save(w.SolidPart(Box(-0.001, -0.001, -0.021, 0.121, 0.081, 0.001), "Brut"), "Brut_Plaque.sldprt");
 

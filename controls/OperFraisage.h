@@ -53,6 +53,8 @@ public:
   void SetAccostage(short Accostage, double GardeAccoste, double GardeDegage, double Recouvre,
                     double AngleBalayage, short Balayage, short Ferme);
   short GetAccostage();
+  // How many lead-in codes (0 up) the list of this type offers; 0 when it has none.
+  static int NombreAccostages(int typoper, short ferme);
   double GetGardeAccoste();
   double GetGardeDegage();
   double GetRecouvre();

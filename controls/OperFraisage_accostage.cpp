@@ -31,6 +31,85 @@ bool Visible(const std::vector<bool>& v, int i) {
   return v[static_cast<size_t>(i)];
 }
 
+// The lead-in list of an operation type (and of a closed or open profile for the types that
+// tell them apart), with what the panel shows beside it.
+struct ListeAccostage {
+  std::vector<Item> items;
+  std::string prefixe;  // the pictures' name stem
+  bool recouvre = false, panneau = true, large = true, listes = true;
+  bool sansAccostage = false;  // the type has no lead-in: its code is -1
+  bool quatreEnZero = false;   // code 4 (open profiles' arc) reads as the first entry
+};
+
+ListeAccostage ListePour(int t, short ferme, short balayage) {
+  ListeAccostage l;
+  static const Item ouvert[] = {{"Accostage dans le Prolongement", "AR"}, {"Accostage Normal", "AR"},
+                                {"Accostage Axial", "AR"}, {"Accostage Rampe", "AR"},
+                                {"Accostage Arc Tangent", "AR"}};
+  static const Item poche[] = {{"Accostage Axial", ""}, {"Accostage Rampe", "AR"},
+                               {"Accostage Hélicoïdal", ""}};
+  static const Item centre[] = {{"Approche au centre - Accostage Normal", ""},
+                                {"Accostage Normal", "R"},
+                                {"Approche au centre - Accostage Tangent", ""},
+                                {"Accostage Tangent", "R"}};
+  if (t == 10 && ferme != 0) {
+    l.items = {{"Accostage Extérieur Plan", "R"}, {"Accostage Intérieur Plan", "R"},
+               {"Accostage Axial", ""}, {"Accostage Rampe", "A"}};
+    l.prefixe = "DEPL_F_";
+  } else if (t == 10) {
+    l.items = {{"Accostage Extérieur Plan", "AR"}, {"Accostage Axial", ""}, {"Accostage Rampe", "AR"}};
+    l.prefixe = "DEPL_O_";
+  } else if (t == 12) {
+    l.items = {{"Accostage Plan", "AR"}, {"Accostage Rampe", "AR"}};
+    l.prefixe = "SURF_" + std::to_string(balayage) + "_";
+  } else if (t == 15 && ferme != 0) {
+    l.items = {{"Accostage Tangent", "ARO"}, {"Accostage Normal", "ARO"}, {"Accostage Axial", "O"},
+               {"Accostage Rampe", "ARO"}};
+    l.prefixe = "CONT_F_";
+    l.recouvre = true;
+    l.quatreEnZero = true;
+  } else if (t == 15 || (t == 16 && ferme == 0)) {
+    l.items.assign(std::begin(ouvert), std::end(ouvert));
+    l.prefixe = t == 15 ? "CONT_O_" : "CONT_EO_";
+  } else if (t == 16) {
+    l.items = {{"Accostage Extérieur Tangent", "ARO"}, {"Accostage Extérieur Normal", "ARO"},
+               {"Accostage Extérieur Axial", "O"},     {"Accostage Extérieur Rampe", "ARO"},
+               {"Accostage Intérieur Tangent", "ARO"}, {"Accostage Intérieur Normal", "ARO"},
+               {"Accostage Intérieur Axial", "O"},     {"Accostage Intérieur Rampe", "ARO"}};
+    l.prefixe = "CONT_EF_";
+    l.recouvre = true;
+  } else if (t == 20 || t == 22 || t == 21) {
+    l.items.assign(std::begin(poche), std::end(poche));
+    l.prefixe = t == 21 ? "POCHE_F_" : "POCHE_E_";
+  } else if (t == 23) {
+    l.items = {{"Accostage Axial", "A"}};
+    l.prefixe = "POCHE_O_";
+  } else if (t == 25) {
+    l.items = {{"Accostage Tangent", "RO"}, {"Accostage Normal", "RO"}, {"Accostage Axial", "O"},
+               {"Accostage Rampe", "ARO"}};
+    l.prefixe = "POCHE_P_";
+    l.recouvre = true;
+  } else if (t == 80 || t == 84 || t == 85) {
+    l.items = {{"Approche au centre - Accostage Normal", ""}, {"Accostage Normal", "R"}};
+    l.prefixe = "CONT_C_";
+    l.large = false;
+    if (t == 80) {
+      l.panneau = false;
+      l.sansAccostage = true;
+    }
+  } else if (t >= 100) {
+    l.listes = false;
+    l.panneau = false;
+    l.sansAccostage = true;
+  } else {
+    l.items.assign(std::begin(centre), std::end(centre));
+    l.prefixe = "CONT_C_";
+    l.large = false;
+    l.panneau = t == 55 || t == 64 || t == 65;
+  }
+  return l;
+}
+
 }  // namespace
 
 // ---- approach and retract ---------------------------------------------------------------------
@@ -92,7 +171,6 @@ void OperFraisage::SetAccostage(short Accostage, double GardeAccoste, double Gar
                                 short Ferme) {
   Piege(kTitreRoza, EtapeSeule("Initialisation accostage"), [&] {
     ModifDegage_ = false;
-    bool recouvre = false, panneau = true, large = true;
     Balayage_ = Balayage;
     Ferme_ = Ferme;
     {
@@ -105,72 +183,12 @@ void OperFraisage::SetAccostage(short Accostage, double GardeAccoste, double Gar
     // Nearest tenth, an exact half to the even digit.
     tbAngBal->setText(Texte(std::nearbyint(AngleBalayage * 10) / 10));
 
-    std::vector<Item> items;
-    static const Item ouvert[] = {{"Accostage dans le Prolongement", "AR"}, {"Accostage Normal", "AR"},
-                                  {"Accostage Axial", "AR"}, {"Accostage Rampe", "AR"},
-                                  {"Accostage Arc Tangent", "AR"}};
-    static const Item poche[] = {{"Accostage Axial", ""}, {"Accostage Rampe", "AR"},
-                                 {"Accostage Hélicoïdal", ""}};
-    static const Item centre[] = {{"Approche au centre - Accostage Normal", ""},
-                                  {"Accostage Normal", "R"},
-                                  {"Approche au centre - Accostage Tangent", ""},
-                                  {"Accostage Tangent", "R"}};
-    bool listes = true;
-    if (t == 10 && Ferme != 0) {
-      items = {{"Accostage Extérieur Plan", "R"}, {"Accostage Intérieur Plan", "R"},
-               {"Accostage Axial", ""}, {"Accostage Rampe", "A"}};
-      PrefixeAccost_ = "DEPL_F_";
-    } else if (t == 10) {
-      items = {{"Accostage Extérieur Plan", "AR"}, {"Accostage Axial", ""}, {"Accostage Rampe", "AR"}};
-      PrefixeAccost_ = "DEPL_O_";
-    } else if (t == 12) {
-      items = {{"Accostage Plan", "AR"}, {"Accostage Rampe", "AR"}};
-      PrefixeAccost_ = "SURF_" + std::to_string(Balayage) + "_";
-    } else if (t == 15 && Ferme != 0) {
-      items = {{"Accostage Tangent", "ARO"}, {"Accostage Normal", "ARO"}, {"Accostage Axial", "O"},
-               {"Accostage Rampe", "ARO"}};
-      PrefixeAccost_ = "CONT_F_";
-      recouvre = true;
-      if (Accostage == 4) Accostage = 0;
-    } else if (t == 15 || (t == 16 && Ferme == 0)) {
-      items.assign(std::begin(ouvert), std::end(ouvert));
-      PrefixeAccost_ = t == 15 ? "CONT_O_" : "CONT_EO_";
-    } else if (t == 16) {
-      items = {{"Accostage Extérieur Tangent", "ARO"}, {"Accostage Extérieur Normal", "ARO"},
-               {"Accostage Extérieur Axial", "O"},     {"Accostage Extérieur Rampe", "ARO"},
-               {"Accostage Intérieur Tangent", "ARO"}, {"Accostage Intérieur Normal", "ARO"},
-               {"Accostage Intérieur Axial", "O"},     {"Accostage Intérieur Rampe", "ARO"}};
-      PrefixeAccost_ = "CONT_EF_";
-      recouvre = true;
-    } else if (t == 20 || t == 22 || t == 21) {
-      items.assign(std::begin(poche), std::end(poche));
-      PrefixeAccost_ = t == 21 ? "POCHE_F_" : "POCHE_E_";
-    } else if (t == 23) {
-      items = {{"Accostage Axial", "A"}};
-      PrefixeAccost_ = "POCHE_O_";
-    } else if (t == 25) {
-      items = {{"Accostage Tangent", "RO"}, {"Accostage Normal", "RO"}, {"Accostage Axial", "O"},
-               {"Accostage Rampe", "ARO"}};
-      PrefixeAccost_ = "POCHE_P_";
-      recouvre = true;
-    } else if (t == 80 || t == 84 || t == 85) {
-      items = {{"Approche au centre - Accostage Normal", ""}, {"Accostage Normal", "R"}};
-      PrefixeAccost_ = "CONT_C_";
-      large = false;
-      if (t == 80) {
-        panneau = false;
-        Accostage = -1;
-      }
-    } else if (t >= 100) {
-      listes = false;
-      panneau = false;
-      Accostage = -1;
-    } else {
-      items.assign(std::begin(centre), std::end(centre));
-      PrefixeAccost_ = "CONT_C_";
-      large = false;
-      panneau = t == 55 || t == 64 || t == 65;
-    }
+    const ListeAccostage l = ListePour(t, Ferme, Balayage);
+    const std::vector<Item>& items = l.items;
+    PrefixeAccost_ = l.prefixe;
+    const bool recouvre = l.recouvre, panneau = l.panneau, large = l.large, listes = l.listes;
+    if (l.quatreEnZero && Accostage == 4) Accostage = 0;
+    if (l.sansAccostage) Accostage = -1;
     if (listes) {
       VisGardeAcc_.clear();
       VisGardeDeg_.clear();
@@ -204,6 +222,11 @@ void OperFraisage::SetAccostage(short Accostage, double GardeAccoste, double Gar
     tbRecouvre->setText(Texte(Recouvre));
     tbRecouvre->setHidden(!recouvre);
   });
+}
+
+int OperFraisage::NombreAccostages(int typoper, short ferme) {
+  const ListeAccostage l = ListePour(typoper, ferme, 1);
+  return l.listes && !l.sansAccostage ? static_cast<int>(l.items.size()) : 0;
 }
 
 void OperFraisage::cAccostage_Click() {

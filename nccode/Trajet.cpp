@@ -54,6 +54,30 @@ bool Parmi(int t, std::initializer_list<int> liste) {
   return false;
 }
 
+// A groove finished by a straight blade on the corrector of its reference corner alone: the
+// blade has none for its other corner, or one pass never changes corrector. The program then
+// follows that corner's path, which keeps the blade's width between the walls; on the contact
+// path the other corner's pass would take the blade the width into the wall or the land
+// beyond it.
+bool CoinDeReferenceSeul(const ModeleOperation& op) {
+  const auto& doc = rt::Obj(Etat().doc);
+  std::shared_ptr<ModeleOutil> outil;
+  for (const auto& o : *doc.Outils)
+    if (o && o->IdOutil == op.NumOutil) outil = o;
+  if (!outil || !op.colTrajet2 || op.colTrajet2->Count() < 16) return false;
+  const bool lame = outil->TypePlaquette == "P" ||
+                    (outil->TypePlaquette != "R" && outil->DimPlaquette > 0 && outil->AnglePlonge == 90.0);
+  // Held by a corner, as its orientation says (a blade held by its middle has no such path).
+  const int code = outil->CodeTour;
+  const bool parUnCoin =
+      op.Typoper == 123 ? code <= 29 : Parmi(code, {10, 11, 12, 13, 15, 16, 17, 18, 25, 26, 27, 28});
+  if (!lame || !parUnCoin) return false;
+  const auto& c = rt::Obj(op.colTrajet);
+  bool deuxPasses = false;
+  for (long k = 9; k + 7 <= c.Count() && !deuxPasses; k += 8) deuxPasses = c.Item(k) == -2;
+  return !deuxPasses || outil->Cor2 <= 0 || outil->Cor2 == outil->Cor1;
+}
+
 }  // namespace
 
 bool CodageTrajet(long position) {
@@ -102,7 +126,7 @@ bool CodageTrajet(long position) {
   else if (t == 121 || t == 122)
     r = CodageDefoncageGorge(l, l2);
   else if (t == 123 || t == 124)
-    r = CodageFinitionGorge(l);
+    r = CodageFinitionGorge(CoinDeReferenceSeul(op) ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1) : l);
   else if (t == 130)
     r = CodageFiletage(l);
   else if (t >= 30)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/modele.h"
@@ -156,9 +157,22 @@ struct GardesCompensees {
   double R = 0;
   // Metres: the clearance asked for and the one used, for the approach and the retract (0:
   // not enlarged).
-  double demandee[2] = {0, 0}, portee[2] = {0, 0};
+  double demandee[3] = {0, 0, 0}, portee[3] = {0, 0, 0};
   double Tangente(double garde, int quelle) { return AuMoins(garde, R * std::sqrt(2.0), quelle); }
   double Ouverte(double garde, int quelle) { return AuMoins(garde, (std::sqrt(2.0) - 1) * R, quelle); }
+  // The normal lead is the move that switches compensation on: it must be longer than R.
+  double Normale(double garde, int quelle) { return AuMoins(garde, 0, quelle); }
+  // A straight lead-out along the normal turns a right angle towards the tool's side: the
+  // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
+  // must still lie on the overlap.
+  double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
+  // A lead shortened so that it clears the part, approach and retract (metres; 0: none).
+  double raccourcieDe[2] = {0, 0}, raccourcieA[2] = {0, 0};
+  void Raccourcie(double de, double a, int quelle) {
+    if (a >= de - 1e-9) return;
+    raccourcieDe[quelle] = de;
+    raccourcieA[quelle] = raccourcieA[quelle] > 0 ? std::min(raccourcieA[quelle], a) : a;
+  }
   double AuMoins(double garde, double mini, int quelle) {
     if (garde > mini) return garde;
     const double g = mini + 1e-5;
@@ -166,33 +180,32 @@ struct GardesCompensees {
     portee[quelle] = std::max(portee[quelle], g);
     return g;
   }
-  // The message of the operation, empty when nothing was enlarged.
+  // The message of the operation, empty when nothing was enlarged or shortened.
   std::string Message() const {
     std::string t;
-    const char* const noms[2] = {"GARDE D'ACCOSTAGE", "GARDE DE DEGAGEMENT"};
-    for (int q = 0; q < 2; ++q)
+    const char* const noms[3] = {"GARDE D'ACCOSTAGE PORTEE", "GARDE DE DEGAGEMENT PORTEE", "RECOUVREMENT PORTE"};
+    for (int q = 0; q < 3; ++q)
       if (portee[q] > 0)
-        t += std::string("\r\n") + noms[q] + " PORTEE DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) +
-             " A " + rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
-    if (t.empty()) return t;
-    return t + "\r\nLa correction de rayon de la commande ne peut suivre un accostage plus court pour cet outil";
+        t += std::string("\r\n") + noms[q] + " DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) + " A " +
+             rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
+    const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
+    if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
+    if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
+    const char* const raccourcies[2] = {"GARDE D'ACCOSTAGE RACCOURCIE", "GARDE DE DEGAGEMENT RACCOURCIE"};
+    for (int q = 0; q < 2; ++q)
+      if (raccourcieA[q] > 0)
+        t += std::string("\r\n") + raccourcies[q] + " DE " + rt::CStr(std::round(raccourcieDe[q] * 1e6) / 1000) +
+             " A " + rt::CStr(std::round(raccourcieA[q] * 1e6) / 1000) + " mm";
+    if (raccourcieA[0] > 0 || raccourcieA[1] > 0) t += "\r\nUn accostage plus long couperait la pièce";
+    return t;
   }
 };
 
-// A tangent lead arc touches the centre path at its start: beside a round of the centre path
-// that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
-// the clearance, a clearance enlarged for the control's compensation), the lead arc runs
-// outside that round and cuts the wall. The leads are tried on copies of both paths, and the
-// centre path's samples (every 0.2 mm) kept at the tool's radius from the allowance contour.
-bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, double garde,
-                   double D, int deport, int k) {
-  ClassGeom c, s, vide1, vide2;
-  rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
-  rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
-  if (!leads::ContAccostTg(c, vide1, s, vide2, garde, D, deport, k)) return false;
+// Profile k of a centre path comes nearer than R to the allowance contour somewhere (samples
+// every 0.2 mm).
+bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k) {
   const long m = s.IndexProfil(k);
   const rt::ValueCollection& v = rt::Obj(s.colGeom);
-  const double R = D / 2;
   for (long i = m + 8; m > 0 && i + 15 <= v.Count() && v.Item(i + 8) > -2; i += 8) {
     const double t = v.Item(i);
     const ClassPoint A(v.Item(i + 1), v.Item(i + 2)), B(v.Item(i + 9), v.Item(i + 10));
@@ -224,14 +237,72 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
   return false;
 }
 
+// A tangent lead arc touches the centre path at its start: beside a round of the centre path
+// that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
+// the clearance, a clearance enlarged for the control's compensation), the lead arc runs
+// outside that round and cuts the wall. A lead of any kind that starts beside another profile
+// of the contour (an island near the pocket's wall, two outlines a few millimetres apart, an
+// open wall's end beside an outline) cuts that profile's wall. The leads are tried on copies
+// of both paths, and the centre path kept at the tool's radius from the allowance contour.
+bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, int accost, bool ouvert,
+                   bool demiTour, double gardeAcc, double gardeDeg, double D, int deport, int k) {
+  ClassGeom c, s, vide1, vide2;
+  rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
+  rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
+  // The leads of contouring: along the normal (1, 5), tangent arcs on a closed profile (0, 4),
+  // on an open one straight prolongations (0) or arcs after straight runs (4).
+  const bool normale = accost == 1 || accost == 5;
+  bool construits = false;
+  if (normale)
+    construits = leads::ContAccostNormal(c, vide1, s, vide2, gardeAcc, D, deport, k);
+  else if (!ouvert)
+    construits = leads::ContAccostTg(c, vide1, s, vide2, gardeAcc, D, deport, k);
+  else if (accost == 0)
+    construits = leads::ContAccostTgOuv(c, s, gardeAcc, gardeDeg, D, deport, k);
+  else if (accost == 4)
+    construits = leads::ContAccostArcTg(c, s, gardeAcc, gardeDeg, D, deport, k);
+  if (!construits) return false;
+  const double R = D / 2;
+  if (CheminEntame(s, paroi, R, k)) return true;
+  if (!normale) return false;
+  // Under the control's radius compensation the tool runs a radius beside a straight lead, and
+  // where the lead-out of one level and the lead-in of the next meet at one point (demiTour:
+  // several levels joined by a plunge), it turns round that point on a half circle of its
+  // radius, on the side away from the profile: the tool's centre sweeps a radius further than
+  // the lead's end.
+  const int n = s.NbPoints(k);
+  ClassPoint debut, apresDebut, fin, avantFin;
+  if (n < 3 || !s.Point(debut, 1, k) || !s.Point(apresDebut, 2, k) || !s.Point(avantFin, n - 1, k) ||
+      !s.Point(fin, n, k))
+    return false;
+  const std::pair<ClassPoint, ClassPoint> bouts[] = {{debut, apresDebut}, {fin, avantFin}};
+  for (const auto& [bout, pied] : bouts) {
+    if (bout.Distance(pied) < 1e-9) continue;
+    const double u = pied.Angle(bout);
+    for (const double cote : {-1.0, 1.0}) {
+      const ClassPoint p0 = PolarDe(pied, u + cote * kPiSur2, R), p1 = PolarDe(bout, u + cote * kPiSur2, R);
+      const int nb = std::max(1, static_cast<int>(std::ceil(p0.Distance(p1) / 0.0002)));
+      for (int j = 0; j <= nb; ++j)
+        if (DistanceAuxProfils(paroi, p0.x + (p1.x - p0.x) * j / nb, p0.y + (p1.y - p0.y) * j / nb) < R - 1e-6)
+          return true;
+    }
+    const int nb = std::max(2, static_cast<int>(std::ceil(kPi * R / 0.0002)));
+    for (int j = 0; demiTour && j <= nb; ++j) {
+      const ClassPoint q = PolarDe(bout, u - kPiSur2 + kPi * j / nb, R);
+      if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
+    }
+  }
+  return false;
+}
+
 // Both paths then start on an element of the centre path where the leads clear every profile
 // of the contour (the wall beside an island too): tried along each straight element long
 // enough for the lead arcs (each garde·sin 45° along it), at its middle first, then at a
 // quarter and three quarters of it, the longest elements first; then along the arcs in the
 // same order, for a profile whose sides give no such place (a round island near the wall).
 // The start the operation chose is kept when no place clears.
-void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, double garde, double R,
-                       int deport, int k) {
+void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, int accost, bool demiTour,
+                       double garde, double R, int deport, int k) {
   const int n = centre.NbPoints(k);
   if (n < 3 || deport == 0) return;
   std::vector<std::pair<double, int>> cotes, arcs;
@@ -278,7 +349,7 @@ void DemarrerSurUnCote(ClassGeom& contact, ClassGeom& centre, ClassGeom& paroi, 
         rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
         rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
         DemarrerLesDeux(c, s, P, dir, R, deport, k);
-        if (LeadsEntament(c, s, paroi, garde, 2 * R, deport, k)) continue;
+        if (LeadsEntament(c, s, paroi, accost, false, demiTour, garde, garde, 2 * R, deport, k)) continue;
         rt::Obj(contact.colGeom) = rt::Obj(c.colGeom);
         rt::Obj(centre.colGeom) = rt::Obj(s.colGeom);
         return;
@@ -433,6 +504,27 @@ void JoindreRetrait(ClassGeom& trajet, ClassGeom& retrait) {
   t.Append(tb.data(), tb.size());
 }
 
+// The path stops over p (in the plane), or holds nothing yet.
+bool PartDuDernierPoint(ClassGeom& trajet, const ClassPoint& p) {
+  const rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return true;
+  const long l = t.Count() - 7;
+  return std::hypot(t.Item(l + 1) - p.x, t.Item(l + 2) - p.y) <= 1e-6;
+}
+
+// Ends the path straight above its last point at height z when it stops below it.
+void MonterAuDegagement(ClassGeom& trajet, double z) {
+  rt::ValueCollection& t = rt::Obj(trajet.colGeom);
+  if (t.Count() < 16) return;
+  const long l = t.Count() - 7;
+  if (t.Item(l) < -1 || t.Item(l + 3) >= z - 1e-9) return;
+  // The path's last record leads nowhere: its move up is straight.
+  for (const long j : {l, l + 5, l + 6, l + 7}) t.Set(j, 0);
+  std::vector<double> tb;
+  Droite(tb, ClassPoint(t.Item(l + 1), t.Item(l + 2), z));
+  t.Append(tb.data(), tb.size());
+}
+
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -452,6 +544,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
 
     ClassGeom in;
     CopieEntree(rt::Obj(geom), in, op);
+    const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
 
     // Preparation: sense, start point and arcs of each machined profile.
     int nb = in.NbProfil();
@@ -547,6 +640,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       const bool ouverte = lead && accost == 0 && cc.typegeom(k) >= 3;
       double gardeAcc = gardeAccDemandee, gardeDeg = gardeDegDemandee;
       if (tangente) gardeAcc = compense.Tangente(gardeAcc, 0);
+      if (lead && (accost == 1 || accost == 5)) gardeAcc = compense.Normale(gardeAcc, 0);
       if (ouverte) {
         gardeAcc = compense.Ouverte(gardeAcc, 0);
         gardeDeg = compense.Ouverte(gardeDeg, 1);
@@ -557,9 +651,59 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
                          : (accost == 1 || accost == 5) ? Entree::Normale
                                                          : Entree::Rampe;
         SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
+        // The tangent and normal leads leave the profile's own line: they must clear the
+        // other profiles as well as this one's corners. Levels joined by a plunge at the
+        // lead's end (no overlap) turn round that end.
+        const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
+        if (lead && e != Entree::Rampe &&
+            LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+          DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
+          // Nowhere clear (an island too close to the wall all round for the lead asked, a
+          // pocket too small for it): the lead is shortened until it clears, a normal lead to
+          // any length (a control follows it whatever its length), a tangent one not below the
+          // least the control's compensation follows.
+          const bool libre =
+              !LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k);
+          const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
+          double essayee = gardeAcc;
+          for (const double f : {0.75, 0.5, 0.25}) {
+            const double g = std::max(gardeAcc * f, mini);
+            if (libre || g >= essayee - 1e-9) break;
+            essayee = g;
+            DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, g, R, deport, k);
+            if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, g, g, Dm, deport, k)) continue;
+            compense.Raccourcie(gardeAcc, g, 0);
+            gardeAcc = g;
+            break;
+          }
+        }
       }
-      if (tangente && cc.typegeom(k) < 3 && LeadsEntament(cc, cs, *surep, gardeAcc, Dm, deport, k))
-        DemarrerSurUnCote(cc, cs, *surep, gardeAcc, R, deport, k);
+      if (lead && cc.typegeom(k) >= 3 &&
+          LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k)) {
+        // An open profile's ends are its own: its leads shorten instead, the approach alone,
+        // the retract alone, then both, not below what the control's compensation follows.
+        // (Leads along the normal have no retract clearance of their own.)
+        const double miniAcc = accost == 0   ? (std::sqrt(2.0) - 1) * R + 1e-5
+                               : accost == 4 ? R * std::sqrt(2.0) + 1e-5
+                                             : 0;
+        const double miniDeg = accost == 0 ? miniAcc : accost == 4 ? 0 : gardeDeg;
+        for (const double f : {0.75, 0.5, 0.25}) {
+          const double ga = std::max(gardeAcc * f, miniAcc), gd = std::max(gardeDeg * f, miniDeg);
+          const std::pair<double, double> essais[] = {{ga, gardeDeg}, {gardeAcc, gd}, {ga, gd}};
+          bool trouve = false;
+          for (const auto& [a, b] : essais) {
+            if (a >= gardeAcc - 1e-9 && b >= gardeDeg - 1e-9) continue;
+            if (LeadsEntament(cc, cs, *surep, accost, true, false, a, b, Dm, deport, k)) continue;
+            compense.Raccourcie(gardeAcc, a, 0);
+            compense.Raccourcie(gardeDeg, b, 1);
+            gardeAcc = a;
+            gardeDeg = b;
+            trouve = true;
+            break;
+          }
+          if (trouve) break;
+        }
+      }
 
       // Overlap past the start of a closed profile.
       const bool ferme = cc.typegeom(k) < 3;
@@ -571,6 +715,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         const double AB = A.Distance(B);
         rec += AB >= gardeAcc + R ? gardeAcc : AB;
       }
+      if (lead && ferme && (accost == 1 || accost == 5) && rec > 0.0001) rec = compense.Recouvrement(rec);
       GeomPtr recC = std::make_shared<ClassGeom>();
       GeomPtr recS = std::make_shared<ClassGeom>();
       ClassPoint suivant;
@@ -584,6 +729,35 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         recouvrement = rt::Obj(recC->colGeom).Count() > 0;
       } else {
         cc.Point(suivant, 2, k);
+      }
+
+      // The walls of an open pocket end on its open side: a normal lead there runs along the
+      // open side, and the tool, brought down at its start, comes down inside the pocket; an
+      // axial approach or an arc lead with a short run comes down partly inside. For the normal
+      // lead the walls are run on out through the open side first, so that the tool comes down
+      // beyond it, clear of it by the tool radius, the allowance and the lead's clearance, and
+      // feeds in from there, finishing the wall's end on the way; the runs of the others are
+      // made long enough for the tool to come down wholly beyond it.
+      if (!ferme && marqueur == -2 && !ouvertures.empty() && cc.item(m + 7) != 999) {
+        const double a1 = AngleDepart(cc, k), aN = AngleArrivee(cc, k);
+        const double marge = R + op.SurepXY / 1000;
+        if (accost == 1 || accost == 5) {
+          const double r = gardeAcc + R;
+          const double avant = leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                          a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
+          const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
+                                                          r, aN + deport * kPiSur2, marge + gardeDeg);
+          leads::RunOn(cc, cs, avant, true, k);
+          leads::RunOn(cc, cs, apres, false, k);
+        } else if (accost == 4) {
+          // The arc lead's centre, where the tool comes down, stands beside the end of the run.
+          gardeDeg = std::max(gardeDeg, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                                    a1 + kPi, gardeAcc + R, a1 + deport * kPiSur2,
+                                                                    marge));
+        } else if (accost != 0) {
+          gardeAcc = std::max(gardeAcc, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                                   a1 + kPi, R, a1 + deport * kPiSur2, marge));
+        }
       }
 
       // Lead-in, by the first matching case; a move that cannot be built fails the operation.
@@ -629,7 +803,29 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       } else {
         Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, gardeAcc,
                                          gardeDeg, zC, pas, Dm, deport, k));
+        // The approach pair's first move switches the control's radius compensation on, and a
+        // control runs it only when it is longer than the tool radius, which it is exactly: once
+        // its ends are rounded in the program it may fall short. A hundredth of a millimetre
+        // more.
+        rt::ValueCollection& ap = rt::Obj(apC.colGeom);
+        rt::ValueCollection& aps = rt::Obj(apS.colGeom);
+        if (deport != 0 && ap.Count() >= 32 && aps.Count() >= 16) {
+          const ClassPoint PU(ap.Item(10), ap.Item(11)), PT(ap.Item(18), ap.Item(19));
+          const ClassPoint Q = PolarDe(PT, PT.Angle(PU), R + 1e-5);
+          for (rt::ValueCollection* v : {&ap, &aps}) {
+            v->Set(10, Q.x);
+            v->Set(11, Q.y);
+          }
+        }
         fam = Famille::A;
+      }
+
+      // The profile before ended at its level beside its own wall, the next one starts beside
+      // another, anywhere: the tool rises to the clearance height before it goes across, and
+      // is brought down onto the next start by the approach, as onto the first profile's.
+      if (fam != Famille::D) {
+        MonterAuDegagement(tc, zC);
+        MonterAuDegagement(tcs, zC);
       }
 
       // Passes of profile k, from the top down.
@@ -646,6 +842,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::A) {
           tc.copie(apC, 0, 0, 0, true, 1);
           tcs.copie(apS, 0, 0, 0, true, 1);
+        }
+        // A level that does not start where the one before ended (an overlap carried the
+        // lead-out further on) is reached like a new profile: up, across and down.
+        if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+          MonterAuDegagement(tc, zC);
+          MonterAuDegagement(tcs, zC);
         }
         tc.copie(cc, plongee, 0, dz, nouveau, k);
         tcs.copie(cs, plongee, 0, dz, nouveau, k);

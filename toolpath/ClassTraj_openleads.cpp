@@ -2,6 +2,9 @@
 // tool-centre side (cgeos) at once: straight prolongations of the end elements, with a side
 // step of one tool radius at their far ends. u(a) is the unit vector at angle a; the side of a
 // direction a is a + deport * pi/2.
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "toolpath/leads.h"
@@ -135,6 +138,70 @@ bool ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Accostage axial Contournage sur profil ouvert", e.Description);
     return false;
+  }
+}
+
+std::vector<Opening> OpeningsOf(const rt::ValueCollection& geom) {
+  std::vector<Opening> out;
+  const auto& v = geom.raw();
+  bool open = false;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] == -2 || v[i] == -4) {
+      if (v[i] == -2) open = v[i + 2] == 5;
+      continue;
+    }
+    if (!open || i + 16 > v.size() || v[i + 8] < -1) continue;
+    const ClassPoint a(v[i + 1], v[i + 2], v[i + 3]), b(v[i + 9], v[i + 10], v[i + 11]);
+    // A face name among the numbers reads as no number: no element there.
+    if (std::isnan(a.x + a.y + b.x + b.y) || a.Distance(b) < 1e-9) continue;
+    out.push_back({a, b});
+  }
+  return out;
+}
+
+double RunOutThroughOpening(const std::vector<Opening>& openings, const ClassPoint& wallEnd,
+                            const ClassPoint& P, double dir, double lateral, double lateralAngle,
+                            double clearance) {
+  for (const Opening& o : openings) {
+    const double dx = o.b.x - o.a.x, dy = o.b.y - o.a.y, l = std::hypot(dx, dy);
+    const double t = std::clamp(((wallEnd.x - o.a.x) * dx + (wallEnd.y - o.a.y) * dy) / (l * l), 0.0, 1.0);
+    if (std::hypot(wallEnd.x - o.a.x - t * dx, wallEnd.y - o.a.y - t * dy) > 1e-6) continue;
+    // The open side's normal on the side dir leaves to.
+    double nx = -dy / l, ny = dx / l;
+    double c = std::cos(dir) * nx + std::sin(dir) * ny;
+    if (c < 0) {
+      nx = -nx;
+      ny = -ny;
+      c = -c;
+    }
+    // A run nearly along the open side would go a long way beside it: not that way out.
+    if (c < 0.1) return 0;
+    const double beyond = (P.x - wallEnd.x) * nx + (P.y - wallEnd.y) * ny;
+    const double side = lateral * (std::cos(lateralAngle) * nx + std::sin(lateralAngle) * ny);
+    return std::max(0.0, (clearance - beyond - std::min(0.0, side)) / c);
+  }
+  return 0;
+}
+
+void RunOn(ClassGeom& contact, ClassGeom& centre, double length, bool atStart, int profil) {
+  if (length <= 0) return;
+  std::vector<double> tb;
+  if (atStart) {
+    const double a = AngleDepart(contact, profil) + kPi;
+    Droite(tb, PolarDe(PremierPoint(contact, profil), a, length));
+    contact.AddStart(tb, profil);
+    tb.clear();
+    Droite(tb, PolarDe(PremierPoint(centre, profil), a, length));
+    centre.AddStart(tb, profil);
+    return;
+  }
+  const double b = AngleArrivee(contact, profil);
+  for (ClassGeom* g : {&contact, &centre}) {
+    const ClassPoint PL = DernierPoint(*g, profil);
+    tb.clear();
+    Droite(tb, PL);
+    Droite(tb, PolarDe(PL, b, length));
+    g->AddEnd(tb, profil);
   }
 }
 

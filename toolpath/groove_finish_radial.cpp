@@ -22,7 +22,7 @@ struct RadialFinish {
   ModeleOutil& out;
 
   double r = 0, w = 0;  // nose radius and insert width, mm
-  bool round = false, flat = false;  // inserts "R" and "P"
+  bool round = false, flat = false;  // a round insert "R"; a flat edge, "P" or a blade of width w
   double geomKind = 0;
   int sx = 1, sz = 1, s3 = 1, k = 0;
   double yA = 0;
@@ -40,7 +40,11 @@ void RadialFinish::Run(ClassGeom& G) {
   w = out.DimPlaquette;
   const double a = out.AnglePlonge;
   round = out.TypePlaquette == "R";
-  flat = out.TypePlaquette == "P";
+  // A straight blade of known width (plunging square to the axis) cuts with a straight edge
+  // between its two corners, as a "P" insert does: the pass on the flank away from its
+  // reference corner is that corner's path moved back by the width, or the blade's other corner
+  // cuts the width into the land beyond that flank.
+  flat = out.TypePlaquette == "P" || (!round && w > 0 && out.AnglePlonge == 90.0);
   if (round) r = w / 2;
 
   const double t = G.item(3);
@@ -192,6 +196,15 @@ bool RadialFinish::FlankPaths(ClassGeom& P, long b, ClassGeom& F1, ClassGeom& F2
 }
 
 void RadialFinish::OnePass(ClassGeom& F1, ClassGeom& F2) {
+  // A flat edge's reference corner runs down the flank away from it the width further back:
+  // its path is crossed with the other flank's as the two passes cross theirs.
+  const double e1 = (flat && k * sz == 1) ? sz * w / 1000 : 0;
+  const double e2 = (flat && k * sz == -1) ? sz * w / 1000 : 0;
+  ClassGeom G1, G2;
+  *G1.colGeom = *F1.colGeom;
+  *G2.colGeom = *F2.colGeom;
+  Shift(G1, -e1, 0);
+  Shift(G2, e2, 0);
   auto coords = rt::NewValues();
   if (F2.InterPP(F1, coords) < 1 || coords->Count() < 2) {
     op.Etat = -1;
@@ -213,6 +226,24 @@ void RadialFinish::OnePass(ClassGeom& F1, ClassGeom& F2) {
   ClassGeom ref;
   *ref.colGeom = *Need(contact.Decale(dR, 1, false)).colGeom;
   if (round && r > 0 && k != 0) Shift(ref, -k * r / 1000, -sx * r / 1000);
+  if (e1 != 0 || e2 != 0) {
+    auto c2 = rt::NewValues();
+    if (G2.InterPP(G1, c2) < 1 || c2->Count() < 2) {
+      op.Etat = -1;
+      return;
+    }
+    const ClassPoint Kc(c2->Item(1), c2->Item(2));
+    if (!G1.CouperApres(Kc, 1) || !G2.CouperAvant(Kc, 1)) {
+      op.Etat = -1;
+      return;
+    }
+    ClassGeom coin;
+    for (long i = 1; i <= 8; ++i) coin.Add(ref.item(i));
+    rt::ValueCollection& g1 = rt::Obj(G1.colGeom);
+    for (long i = 9; i <= g1.Count() - 8; ++i) coin.Add(g1.Item(i));
+    AppendValues(coin, G2, 9);
+    *ref.colGeom = *coin.colGeom;
+  }
   op.Deport = static_cast<model::Integer>(s3);
 
   const ClassPoint S = First(contact), E = Last(contact);

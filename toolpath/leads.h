@@ -4,8 +4,11 @@
 // when one of its moves could not be built. The members of ClassTraj of the same names call
 // these and drop the answer. Internal to the toolpath library.
 
+#include <vector>
+
 #include "geometry/ClassGeom.h"
 #include "geometry/ClassPoint.h"
+#include "runtime/values.h"
 
 namespace vektrajet::leads {
 
@@ -33,6 +36,26 @@ bool ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA, Cla
                         ClassGeom& cgeoR, ClassGeom& cgeoRs, int accost, double gardAcc,
                         double gardDeg, double ZAR, double pasZ, double diam, int deport,
                         int profil);
+
+// The open sides of an open pocket: the elements of the profiles of kind 5 of a machining
+// geometry, each as the chord from its point to the next one (metres).
+struct Opening {
+  ClassPoint a, b;
+};
+std::vector<Opening> OpeningsOf(const rt::ValueCollection& geom);
+
+// How far a path must run on past an end P of an open profile, in the direction dir (out of
+// the pocket), for the point where it stops, and the point `lateral` from there at the angle
+// lateralAngle (a lead's far end), to lie `clearance` beyond the open side that the wall's own
+// end wallEnd lies on. 0 when wallEnd lies on no open side, when dir runs nearly along it, or
+// when no run is needed.
+double RunOutThroughOpening(const std::vector<Opening>& openings, const ClassPoint& wallEnd,
+                            const ClassPoint& P, double dir, double lateral, double lateralAngle,
+                            double clearance);
+
+// Runs profile profil of the contact path and of the centre path on by `length` before its
+// first point (atStart) or past its last one, in its end element's direction.
+void RunOn(ClassGeom& contact, ClassGeom& centre, double length, bool atStart, int profil);
 
 bool DeplRampe(ClassGeom& cgeo, ClassGeom& cgeoA, ClassGeom& cgeoR, double zr, double gZ,
                int profil);

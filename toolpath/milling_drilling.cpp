@@ -24,6 +24,7 @@ void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2
     const int typoper = op.Typoper;
     double xc = 0, yc = 0;
     long i = 0;
+    bool derniere = true, surPlat = false;
     if (typoper == 72 || typoper == 73) {
       // Counterbore on a circular outline: its axis is the outline's centre.
       ClassGeom cgeo;
@@ -47,6 +48,12 @@ void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2
       xc = g.Item(10);
       yc = g.Item(11);
       i = cyl.i;
+      derniere = cyl.numero == cyl.nombre;
+      // What closes the cylinder below: a flat floor or shoulder, or a narrower cylinder.
+      if (cyl.i + 13 <= g.Count() && !g.IsText(cyl.i + 8)) {
+        const double suivant = g.Item(cyl.i + 8);
+        surPlat = suivant == 3 || (suivant == 2 && g.Item(cyl.i + 13) < g.Item(cyl.i + 5) - 1e-9);
+      }
     }
 
     // Axial length of the cone between the tip diameter and the hole diameter.
@@ -66,7 +73,13 @@ void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2
       const double z = g.Item(i + 3);
       const double H = g.Item(i + 4);
       zs = z - H + op.Profondeur / 1000 + op.GardeZ / 1000;
-      zb = debouchant ? z - H - L - op.Depasse / 1000 : z - H - L + op.SurepZ / 1000;
+      // The hole opens below its last cylinder only: a cylinder above a shoulder or a flat
+      // floor is closed by material, where a pointed tool's tip stops (the flat keeps the
+      // cone the point leaves) and no overrun goes.
+      if (debouchant && derniere)
+        zb = z - H - L - op.Depasse / 1000;
+      else
+        zb = z - H - (surPlat ? 0 : L) + op.SurepZ / 1000;
     }
 
     ClassGeom trajet;

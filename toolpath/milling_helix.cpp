@@ -53,7 +53,9 @@ void ClassTraj::InterpolerHelice(ModeleOperation& op, const rt::Values& geom, do
     const long i = cyl.i;
     const double z = g.Item(i + 3), H = g.Item(i + 4);
     const double zs = z - H + op.Profondeur / 1000 + op.GardeZ / 1000;
-    const double zb = g.Item(5) == 1 ? z - H - op.Depasse / 1000 : z - H + op.SurepZ / 1000;
+    // Only the last cylinder of a through hole opens below: an upper one ends on material.
+    const bool traverse = g.Item(5) == 1 && cyl.numero == cyl.nombre;
+    const double zb = traverse ? z - H - op.Depasse / 1000 : z - H + op.SurepZ / 1000;
 
     const P2 pc{g.Item(i + 1), g.Item(i + 2)};
     const double R = g.Item(i + 5) - op.SurepXY / 1000;
@@ -175,7 +177,7 @@ void ClassTraj::InterpolerTrou(ModeleOperation& op, const rt::Values& geom, doub
     } else {
       const double z = g.Item(i + 3), H = g.Item(i + 4);
       zs = z - H + op.Profondeur / 1000 + op.GardeZ / 1000;
-      if (g.Item(5) == 1) {
+      if (g.Item(5) == 1 && cyl.numero == cyl.nombre) {
         zb = z - H - op.Depasse / 1000;
         D = H + op.Depasse / 1000;
       } else {

@@ -112,8 +112,9 @@ TEST(ExampleCad, MillingAssembly) {
   EXPECT_EQ(Names(top), (std::vector<std::string>{"Plaque-1", "Etau-1", "Brut_Plaque-1", "VEKoutilF1-1"}));
   // The cutter body the tools share, hidden: the animation shows it.
   EXPECT_EQ(top[3]->Visible(), 0);
-  EXPECT_EQ(Names(top[1]->GetChildren()),
-            (std::vector<std::string>{"Etau-1/Semelle-1", "Etau-1/Mors_fixe-1", "Etau-1/Mors_mobile-1"}));
+  const auto etau = top[1]->GetChildren();
+  EXPECT_EQ(Names(etau), (std::vector<std::string>{"Etau-1/Semelle-1", "Etau-1/Mors_fixe-1", "Etau-1/Mors_mobile-1",
+                                                   "Etau-1/Cale_parallele-1", "Etau-1/Cale_parallele-2"}));
   ExpectNear(top[0]->GetXform(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "plate");
   EXPECT_EQ(top[2]->Visible(), 0);
   ExpectNear(top[2]->GetBox(false, true), {-0.001, -0.001, -0.021, 0.121, 0.081, 0.001}, "stock");
@@ -123,7 +124,15 @@ TEST(ExampleCad, MillingAssembly) {
   EXPECT_GT(vise[3], 0.12);
   EXPECT_LT(vise[1], 0);
   EXPECT_GT(vise[4], 0.08);
-  EXPECT_LE(vise[5], -0.005 + 1e-12);
+  // Below the outline's last pass (Z -20) and under the stock (Z -21): the stock on two
+  // parallels 10 mm high along its edges, clear of the holes (their edges 4.5 mm from the
+  // plate's sides), the base 10 mm below it.
+  EXPECT_NEAR(vise[5], -0.0205, 1e-12);
+  if (etau.size() == 5) {
+    EXPECT_NEAR(etau[0]->GetBox(false, true)[5], -0.031, 1e-12);
+    ExpectNear(etau[3]->GetBox(false, true), {-0.015, -0.001, -0.031, 0.135, 0.003, -0.021}, "parallel 1");
+    ExpectNear(etau[4]->GetBox(false, true), {-0.015, 0.077, -0.031, 0.135, 0.081, -0.021}, "parallel 2");
+  }
   ExpectNear(a->GetCoordinateSystemXformByName("G54"), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "G54");
   ExpectNear(a->GetCoordinateSystemXformByName("G55"), {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0.12, 0, 1, 0, 0, 0}, "G55");
   // The plate's faces through the component, named through the assembly: the faces of the

@@ -1,6 +1,6 @@
 // The main job on the bundled milling example: every operation gets a valid toolpath, the
 // program is written, and rs274 (when installed) runs it to the end with the tools' real
-// radii, its motion on the toolpaths and clear of the part. Also the harness itself on a hand
+// radii, its motion on the toolpaths and clear of the part and of the vise. Also the harness itself on a hand
 // case: the tool table in inches and the compensated tool centre worked out by hand.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "cad/cad.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +141,161 @@ TEST(ExampleJob, MillingProgramRunsOnTheToolpathWithRealRadii) {
   for (const auto& f : rep.faults) ADD_FAILURE() << f;
   EXPECT_GT(rep.feedMoves, 50);
   EXPECT_GT(rep.arcs, 8);  // rounded corners of the contour and pocket, helical plunges
+}
+
+// The program on its machine: every tool keeps clear of what holds the plate, the components of
+// the document's fixture (the vise: its base, its jaws, the parallels under the stock). Each
+// tool is taken as a cylinder of its real radius standing on its tip (a drill's point counts as
+// flat: the check errs on the safe side), along every move, rapid ones included.
+
+// How close the tools come to one fixture component (mm): over it (the tool's plan overlapping
+// the component's, its tip above the component's top) and beside it (below its top, the
+// tool's side away from its faces). Negative: the tool is in the component.
+struct Ecart {
+  double dessus = INFINITY, cote = INFINITY;
+  std::string ouDessus, ouCote;  // the canonical lines where they are least
+};
+
+// The tool in the spindle at each canonical line (its counter starts the line).
+std::map<std::string, int> OutilParLigne(const std::vector<std::string>& lines) {
+  static const std::regex change(R"(CHANGE_TOOL\((\d+)\))");
+  std::map<std::string, int> out;
+  int outil = 0;
+  for (const auto& l : lines) {
+    std::smatch m;
+    if (std::regex_search(l, m, change)) outil = std::stoi(m[1]);
+    out[l] = outil;
+  }
+  return out;
+}
+
+// The example's program, coded as ./run codes it, run through rs274: its motions and the radius
+// of the tool making each.
+struct Programme {
+  std::vector<rs274_check::Motion> motions;
+  std::vector<double> rayons;
+};
+
+void Executer(const fs::path& dir, Programme& prog) {
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  app::Coder(d, dir, "exemple", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+  ASSERT_EQ(rs274_check::Run(dir / "PLAQUE.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt"), 0)
+      << rt::ReadTextFile(dir / "rs274.txt");
+  const auto lines = rt::ReadLines(dir / "canon.txt");
+  const auto outils = OutilParLigne(lines);
+  std::map<int, double> rayon;
+  for (const auto& t : *d->Outils) rayon[t->NumOutil] = t->Diametre / 2;
+  prog.motions = rs274_check::ParseCanon(lines);
+  for (const auto& m : prog.motions) {
+    const int t = outils.at(m.line);
+    prog.rayons.push_back(t == 0 ? 0.0 : rayon.at(t));
+  }
+}
+
+// The fixture's parts, each a box: its box in the assembly (mm) is its solid.
+std::map<std::string, std::vector<double>> Montage(const ModeleDocument& d, cad::AssemblyDoc& a) {
+  std::map<std::string, std::vector<double>> out;
+  for (const auto& k : *d.Composants) {
+    if (k->TypeComposant != 1) continue;
+    auto c = a.ComponentByPath(k->NomComposant);
+    EXPECT_TRUE(c) << k->NomComposant;
+    if (!c) continue;
+    for (const auto& p : c->GetChildren()) {
+      int faces = 0;
+      for (auto f = p->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
+        ++faces;
+        EXPECT_TRUE(f->GetSurface()->IsPlane()) << p->Name();
+      }
+      EXPECT_EQ(faces, 6) << p->Name() << " is no box";
+      auto b = p->GetBox(false, true);
+      for (auto& v : b) v *= 1000;
+      out[p->Name()] = b;
+    }
+  }
+  return out;
+}
+
+std::map<std::string, Ecart> Ecarts(const Programme& prog, const std::map<std::string, std::vector<double>>& montage) {
+  std::map<std::string, Ecart> out;
+  for (size_t i = 0; i < prog.motions.size(); ++i) {
+    const auto& m = prog.motions[i];
+    const double r = prog.rayons[i];
+    for (const auto& p : rs274_check::Sample(m, 0.25)) {
+      for (const auto& [nom, b] : montage) {
+        const double dx = std::max({b[0] - p.x, 0.0, p.x - b[3]}), dy = std::max({b[1] - p.y, 0.0, p.y - b[4]});
+        const double plan = std::hypot(dx, dy);
+        auto& e = out[nom];
+        if (plan < r - 1e-9) {
+          if (p.z - b[5] < e.dessus) {
+            e.dessus = p.z - b[5];
+            e.ouDessus = m.line;
+          }
+        } else if (p.z < b[5] && plan - r < e.cote) {
+          e.cote = plan - r;
+          e.ouCote = m.line;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Worked out from the drawings. The plate (Z 0 to -20) lies in its stock (Z -21 to +1, 1 mm
+// beyond the plate's sides), the stock on two parallels 10 mm high and 4 mm wide along X under
+// its edges (Y -1 to 3 and 77 to 81), on the vise's base, whose top is at Z -31. The jaws grip
+// the stock's sides (Y -1 and 81) up to Z -20.5.
+// - The deepest tool point is each Ø8.5 drilling's tip: 20 + 4 overrun + its point,
+//   4.25 / tan 59° = 2.554, so Z -26.554, 4.446 above the base.
+// - The outline's last pass, Ø10 at Z -20 with 0.2 left (centre 5.2 outside the plate), runs
+//   over both jaws, 0.5 above their top, and over both parallels, 1 above theirs.
+// - Below the parallels' top the drills and the M10 taps (Ø10, to Z -23) run beside them and
+//   beside the jaws. On the fixed side the taps at Y 10 come nearest, their edges at Y 5: 2
+//   from the parallel's face (Y 3), 6 from the jaw's (Y -1). On the moving side no hole is
+//   tapped: the drillings at Y 70 reach Y 74.25, 2.75 from the parallel (77), 6.75 from the
+//   jaw (81).
+TEST(ExampleJob, ToolsKeepClearOfTheViseAndItsParallels) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("fixture");
+  Programme prog;
+  ASSERT_NO_FATAL_FAILURE(Executer(dossier.p, prog));
+  ModeleDocument d;
+  d.Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
+  cad::Application app;
+  int err = 0;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      app.OpenDoc3(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.SLDASM", 2, false, false, false, true, err));
+  ASSERT_TRUE(a) << app.LastError();
+  const auto montage = Montage(d, *a);
+  const auto ecarts = Ecarts(prog, montage);
+
+  struct Attendu {
+    const char* composant;
+    double dessus, cote;
+  };
+  const Attendu attendus[] = {{"Etau-1/Semelle-1", 31 - 26.554, INFINITY},
+                              {"Etau-1/Mors_fixe-1", 0.5, 6},
+                              {"Etau-1/Mors_mobile-1", 0.5, 6.75},
+                              {"Etau-1/Cale_parallele-1", 1, 2},
+                              {"Etau-1/Cale_parallele-2", 1, 2.75}};
+  EXPECT_EQ(montage.size(), std::size(attendus));
+  for (const auto& t : attendus) {
+    SCOPED_TRACE(t.composant);
+    if (!ecarts.count(t.composant)) {
+      ADD_FAILURE() << "absent from the fixture";
+      continue;
+    }
+    const auto& e = ecarts.at(t.composant);
+    EXPECT_GT(e.dessus, 0) << e.ouDessus;
+    EXPECT_GT(e.cote, 0) << e.ouCote;
+    EXPECT_NEAR(e.dessus, t.dessus, 1e-3) << e.ouDessus;
+    if (std::isinf(t.cote)) EXPECT_TRUE(std::isinf(e.cote)) << e.ouCote;
+    else EXPECT_NEAR(e.cote, t.cote, 1e-3) << e.ouCote;
+  }
 }
 
 // The pocket as the example stores it, coded without recalculating: a 60 x 40 pocket (walls

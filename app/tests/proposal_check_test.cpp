@@ -4,8 +4,8 @@
 // the entity has no like in the document), every toolpath of the document is computed again
 // and the phase coded; the milling program then runs through rs274 with each tool's real
 // radius: every move clear of the part by the tool's radius and its allowance below the top of
-// the material, on its toolpath, and no straight plunge below the deepest level a helix or
-// ramp pocket has cut (rs274_check.h).
+// the material, on its toolpath, no straight plunge below the deepest level a helix or ramp
+// pocket has cut, and an open pocket entered only from beyond its opening (rs274_check.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,8 +14,12 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <QListWidget>
 #include <QPushButton>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,24 +71,133 @@ struct Cas {
   // A fault still open in the operation dialog's proposal for this kind: the case runs to its
   // end and reports what it finds, but does not fail the run until that fault is mended.
   const char* ouvert;
+  // What the user does besides: a button of the selection dialog pressed before its OK, a
+  // template of the operation dialog's list applied by name (nullptr: neither).
+  const char* bouton = nullptr;
+  const char* modele = nullptr;
 };
-
-const char* const kRienPropose = "the dialog proposes no operation for this kind (\"Aucune opération n'est définie\")";
-const char* const kLamage =
-    "the counterbored hole is recognised as a plain hole (kind 6: its Ø18 bore and flat floor, without the hole "
-    "below), whose drill would cut below the flat: OK refuses it (\"Outil Non Défini\")";
 
 const Cas kCas[] = {
     {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, nullptr},
     {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
-    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, kRienPropose},
+    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, nullptr},
     {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, nullptr},
     {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
     // One of the plate's four Ø8.5 holes alike: the proposal goes to all four.
     {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, nullptr},
-    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, kLamage},
+    // The counterbore's Ø18 bore picked, the Ø11 hole below it added in the selection dialog.
+    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, nullptr, "bSBas"},
+    // A Ø8.5 hole tapped M10: the tapped-hole template applied from the list.
+    {"TrouTaraude", "Plaque-1", 0.11 + 0.00425, 0.07, -0.01, false, 6, nullptr, nullptr, "TarM10"},
+    // The counterbore's Ø18 bore alone: its floor is the shoulder above the Ø11 hole.
+    {"LamageSeul", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 6, nullptr},
     {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, nullptr},
 };
+
+// What the user does beyond confirming: the selection dialog's buttons clicked in order before
+// its OK, and an operation added in the operation dialog from its list of new operations with a
+// tool of the phase (entries as the lists show them).
+struct Gestes {
+  std::vector<std::string> boutons;
+  std::string nouvelle, outil;
+};
+
+// A hole operation's program, worked out by hand: the tool's diameter (mm), the lowest point
+// its tip reaches (mm) and its feed for each turn of the spindle (mm): the template's feed per
+// tooth times the teeth, for a tap its pitch. Point lengths of 118° drills: r / tan 59°, 2.5537
+// for Ø8.5, 3.3047 for Ø11, 1.8026 for Ø6; of the 90° spot drill: the spot's radius. The plate
+// is 20 thick, its top at Z 0.
+struct AttenteTrou {
+  const char* operation;
+  double diametre, zBas, parTour;
+};
+
+std::vector<AttenteTrou> AttentesTrou(const std::string& cas) {
+  // Spotted Ø4, drilled through with 2 of overrun.
+  if (cas == "TrouSimple") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 8.5, -24.5537, 0.24}};
+  // The Ø6 blind hole: the drill's point fills the 118° cone below its cylinder (-12).
+  if (cas == "TrouBorgne") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 6, -13.8026, 0.24}};
+  // Ø18 to the shoulder at -6 over Ø11 through: the Ø11 drill through with 2 of overrun, the
+  // Ø18 cutter down to the shoulder and no further.
+  if (cas == "TrouLame")
+    return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 11, -25.3047, 0.24}, {"LAMAGE", 18, -6, 0.06}};
+  // A drill on the Ø18 bore alone stops with its point on the shoulder at -6.
+  if (cas == "LamageSeul") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 18, -6, 0.24}};
+  // The Ø8.5 hole is M10 x 1.5's tap drill: spotted Ø10, drilled with 4 of overrun, tapped
+  // through with 3 (above the drill's full diameter at -24).
+  if (cas == "TrouTaraude")
+    return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 8.5, -26.5537, 0.24}, {"TARAUDAGE", 10, -23, 1.5}};
+  return {};
+}
+
+// The hole operations of the program against their hand-worked values, from the interpreter's
+// output (canon.txt of the run); and every tool length corrector called is the corrector of
+// the tool in the spindle.
+void VerifierTrous(const std::vector<AttenteTrou>& attentes, const ModeleDocument& d, const fs::path& programme,
+                   const fs::path& canon, std::vector<std::string>& fautes) {
+  auto outilDe = [&](const std::string& nomOper) -> std::shared_ptr<ModeleOutil> {
+    for (const auto& op : *d.Operations)
+      if (op->NomOper == nomOper)
+        for (const auto& t : *d.Outils)
+          if (t->IdOutil == op->NumOutil) return t;
+    return nullptr;
+  };
+  for (const AttenteTrou& a : attentes) {
+    const auto t = outilDe(a.operation);
+    if (!t)
+      fautes.push_back(std::string("no operation ") + a.operation);
+    else if (std::fabs(t->Diametre - a.diametre) > 1e-6)
+      fautes.push_back(std::string(a.operation) + ": tool Ø" + std::to_string(t->Diametre));
+  }
+  // Canonical lines: the lowest feed point of each operation, its spindle speed and feed.
+  struct Vu {
+    double zBas = 1e9, s = 0, f = 0;
+  };
+  std::map<std::string, Vu> vus;
+  std::string operation;
+  double s = 0, f = 0;
+  static const std::regex commentaire(R"re(COMMENT\("OPERATION (.*)"\))re"),
+      broche(R"(SET_SPINDLE_SPEED\(\d+, ([-0-9.]+)\))"), avance(R"(SET_FEED_RATE\(([-0-9.]+)\))"),
+      travail(R"(STRAIGHT_FEED\([-0-9.]+, [-0-9.]+, ([-0-9.]+),)");
+  for (const auto& l : rt::ReadLines(canon.string())) {
+    std::smatch m;
+    if (std::regex_search(l, m, commentaire)) operation = m[1];
+    if (std::regex_search(l, m, broche)) s = std::stod(m[1]);
+    if (std::regex_search(l, m, avance)) f = std::stod(m[1]);
+    if (std::regex_search(l, m, travail) && !operation.empty()) {
+      Vu& v = vus[operation];
+      if (std::stod(m[1]) < v.zBas) v = {std::stod(m[1]), s, f};
+    }
+  }
+  for (const AttenteTrou& a : attentes) {
+    int n = 0;
+    for (const auto& [nom, v] : vus) {
+      if (nom.size() < std::strlen(a.operation) || nom.compare(nom.size() - std::strlen(a.operation),
+                                                              std::string::npos, a.operation) != 0)
+        continue;
+      ++n;
+      if (std::fabs(v.zBas - a.zBas) > 0.001)
+        fautes.push_back(nom + ": down to Z" + std::to_string(v.zBas) + ", not " + std::to_string(a.zBas));
+      // The F word is whole millimetres a minute.
+      if (std::fabs(v.f - a.parTour * v.s) > 0.5)
+        fautes.push_back(nom + ": feed " + std::to_string(v.f) + " at S" + std::to_string(v.s) + " is not " +
+                         std::to_string(a.parTour) + " a turn");
+    }
+    if (n == 0) fautes.push_back(std::string("no cutting move of ") + a.operation);
+  }
+  // G43 H: the corrector of the tool last changed to.
+  std::map<long, long> correcteurs;
+  for (const auto& t : *d.Outils)
+    if (t->NumPhase == d.NumPhaseCour) correcteurs[t->NumOutil] = t->Cor1;
+  static const std::regex changement(R"( T(\d+) M6)"), correcteur(R"( G43 H(\d+))");
+  long outil = -1;
+  for (const auto& l : rt::ReadLines(programme.string())) {
+    std::smatch m;
+    if (std::regex_search(l, m, changement)) outil = std::stol(m[1]);
+    if (std::regex_search(l, m, correcteur) && correcteurs.count(outil) && std::stol(m[1]) != correcteurs[outil])
+      fautes.push_back("T" + std::to_string(outil) + " with the corrector of another tool: " + l);
+  }
+}
 
 // The host on a fresh copy of the examples and of the installation folder, the real operation
 // dialog and recognition, the simulation after OK a stand-in.
@@ -105,6 +218,9 @@ protected:
     fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
     fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
     fs::copy(dist / "User" / "EU", dir / "User" / "EU");
+    // The turning control's thread tables and operation pictures.
+    for (const char* f : {"Filet_E.dat", "Filet_I.dat"}) fs::copy(dist / "User" / f, dir / "User" / f);
+    fs::copy(dist / "VekOper" / "Tournage", dir / "VekOper" / "Tournage", fs::copy_options::recursive);
     for (const char* pp : {"pp_F", "pp_T"}) fs::copy(dist / pp, dir / pp);
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
@@ -134,17 +250,25 @@ protected:
   // A part machined from scratch: the session's steps, the document emptied of entities and
   // operations (nothing whose like the dialog would copy), the face of the component through
   // the point selected as a click selects it, then the operation command, its selection dialog
-  // confirmed (the loop of walls asked for first when boucle) and its operation dialog
-  // confirmed as proposed: the operations it opens with, or else the template it lists first
-  // for the kind, taken as a user takes it. Every box shown goes into fautes.
+  // confirmed (the loop of walls asked for first when boucle, the buttons of gestes clicked)
+  // and its operation dialog confirmed as proposed: the operations it opens with, or else the
+  // template it lists first for the kind, taken as a user takes it, and the operation gestes
+  // adds. Every box shown goes into fautes.
   void Proposer(const std::string& etapes, const std::string& nomComposant, double x, double y, double z,
-                bool boucle, std::vector<std::string>& fautes, std::vector<std::string>& proposees) {
+                bool boucle, std::vector<std::string>& fautes, std::vector<std::string>& proposees,
+                const Gestes& gestes = {}) {
     host::HostSession s(*h, dir.string());
     ASSERT_TRUE(s.Run(etapes)) << s.errorLine << s.error;
     doc = h->CurrentContext()->Model();
     ASSERT_TRUE(doc);
     doc->Operations->Clear();
     doc->Entites->Clear();
+    if (sansOutils) doc->Outils->Clear();
+    for (const auto& t : outilsEnPlus) {
+      t->NumPhase = doc->NumPhaseCour;
+      for (const auto& u : *doc->Outils) t->IdOutil = std::max(t->IdOutil, u->IdOutil + 1);
+      doc->Outils->Add(t);
+    }
     auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
     ASSERT_TRUE(assemblage);
     auto composant = assemblage->ComponentByPath(nomComposant);
@@ -163,13 +287,37 @@ protected:
       if (!f) {
         if (boucle)
           if (auto* b = d.findChild<QPushButton*>("bSBoucle")) b->click();
+        if (boutonSelection != nullptr)
+          if (auto* b = d.findChild<QPushButton*>(boutonSelection)) b->click();
+        for (const auto& nom : gestes.boutons)
+          if (auto* b = d.findChild<QPushButton*>(QString::fromStdString(nom))) b->click();
         if (auto* b = d.findChild<QPushButton*>("bOK")) b->click();
         return d.result();
       }
-      if (f->LignesOper->Count() == 0 && f->ListEU->count() > 0) {
-        f->ListEU->setCurrentRow(0);
-        f->ListEU->item(0)->setSelected(true);
+      int ligne = f->LignesOper->Count() == 0 && f->ListEU->count() > 0 ? 0 : -1;
+      if (modele != nullptr) {
+        const auto trouves = f->ListEU->findItems(QString::fromUtf8(modele), Qt::MatchExactly);
+        ligne = trouves.isEmpty() ? -1 : f->ListEU->row(trouves.front());
+        if (ligne < 0) fautes.push_back(std::string("no template ") + modele + " listed");
+      }
+      if (ligne >= 0) {
+        f->ListEU->setCurrentRow(ligne);
+        f->ListEU->item(ligne)->setSelected(true);
         f->ListEU_DblClick();
+      }
+      auto choisir = [&](QListWidget* liste, const std::string& texte) {
+        const auto trouves = liste->findItems(QString::fromStdString(texte), Qt::MatchExactly);
+        if (trouves.empty()) {
+          fautes.push_back("no entry \"" + texte + "\" listed");
+          return false;
+        }
+        liste->setCurrentItem(trouves.front());
+        trouves.front()->setSelected(true);
+        return true;
+      };
+      if (!gestes.nouvelle.empty() && choisir(f->ListNewOPer, gestes.nouvelle)) {
+        f->bNewOper_Click();
+        if (choisir(f->ListOut, gestes.outil)) f->bRemplaceOut_Click();
       }
       for (const ClassEU& eu : *f->LignesOper)
         proposees.push_back(f->DocOper().Operations->Item(eu.OpPos)->NomOper);
@@ -209,6 +357,16 @@ protected:
     for (const auto& f : fautes) ADD_FAILURE() << f;
   }
 
+  // What a user does besides confirming: a button of the selection dialog pressed before OK
+  // (a hole's section below, "bSBas"), a template of the operation dialog's list applied by
+  // name in place of the one it opens with.
+  const char* boutonSelection = nullptr;
+  const char* modele = nullptr;
+  // Tools the user has in the phase besides the example's; or none at all (a template then
+  // brings its own).
+  std::vector<std::shared_ptr<ModeleOutil>> outilsEnPlus;
+  bool sansOutils = false;
+
   fs::path dir;
   std::unique_ptr<host::Host> h;
   std::shared_ptr<ModeleDocument> doc;
@@ -224,6 +382,22 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
   RS274_REQUIRE_OR_SKIP();
   const Cas& c = GetParam();
   std::vector<std::string> fautes, proposees;
+  boutonSelection = c.bouton;
+  modele = c.modele;
+  if (std::string(c.nom) == "LamageSeul") {
+    // The user's own Ø18 drill: without it the drill is not proposed at all ("Outil Non
+    // Défini"), a template drill is not brought to a flat-bottomed bore's size.
+    auto foret = std::make_shared<ModeleOutil>();
+    foret->Designation = "FORET D18";
+    foret->FamilOutil = "FO";
+    foret->SousFamilOutil = "CU";
+    foret->Diametre = 18;
+    foret->AnglePointe = 118;
+    foret->NbDents = 2;
+    foret->NumOutil = foret->Cor1 = 9;
+    foret->LongUtil = 80;
+    outilsEnPlus = {foret};
+  }
   Proposer("open exemple.SLDASM\ninsert component Essai.sldprt\n", c.composant, c.x, c.y, c.z, c.boucle, fautes,
            proposees);
   if (HasFatalFailure()) return;
@@ -239,6 +413,8 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
       if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
       for (const auto& f : rep.faults) fautes.push_back(f);
       if (rep.feedMoves == 0) fautes.push_back("no cutting move");
+      if (const auto attentes = AttentesTrou(c.nom); !attentes.empty())
+        VerifierTrous(attentes, *doc, programme, dir / "canon.txt", fautes);
     }
   }
   Conclure(c.ouvert, fautes);
@@ -248,29 +424,42 @@ INSTANTIATE_TEST_SUITE_P(Fraisage, Proposition, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 
 // Turning: the turning example's shaft (Ø40 from Z -20 to Z -60 with a groove 3 wide and 3
-// deep between Z -24 and Z -27, a shoulder at Z -15 behind the Ø20 threaded from Z -2 to Z -12),
-// a face picked on it. The program is read block by block against the cycle words: every cycle
-// (G71, G75, G76) ends away from where it starts, a thread is cut at a constant spindle speed
-// (G97, no G96 in its operation) and ends before the shoulder (Z -15).
+// deep between Z -24 and Z -27, a shoulder at Z -15 behind the Ø20 threaded from Z -2 to Z -12,
+// cut from a Ø42 bar), a face picked on it and the selection widened as a machinist widens it.
+// The program is read block by block against the cycle words: every cycle (G71, G75, G76)
+// starts from a position the program set and ends away from it, a roughing cycle starts outside
+// the bar, a thread is cut at a constant spindle speed (G97, no G96 in its operation) and ends
+// before the shoulder (Z -15), and no tool (a grooving blade over its whole width) stands in the
+// Ø40 outside the groove.
 struct CasTour {
   const char* nom;
   double x, y, z;  // a point of the picked face (assembly frame, metres)
+  int typeEU;      // the kind the recognition writes
   const char* ouvert;
+  Gestes gestes;
+  bool sansOutils = false;  // a phase without tools: the template's own are brought in
 };
 
-const char* const kRienProposeTour =
-    "the face picked alone is recognised as an outside cylinder (kind 102, geometry 101), for which no "
-    "template is shipped: the dialog proposes no operation (\"Aucune opération n'est définie\")";
-// A groove's floor or a thread's diameter picked alone reads as a plain cylinder too: a template
-// for that kind would turn it as one, straight through the groove's walls or the shoulder.
-const char* const kCylindreSeul =
-    "the face picked alone is recognised as a plain outside cylinder (kind 102, geometry 101), not as "
-    "a groove or a thread: the dialog proposes no operation (\"Aucune opération n'est définie\")";
-
 const CasTour kCasTour[] = {
-    {"Profil", 0.02, 0, -0.04, kRienProposeTour},
-    {"Gorge", 0.017, 0, -0.0255, kCylindreSeul},
-    {"Filetage", 0.01, 0, -0.007, kCylindreSeul},
+    // The Ø20 behind the thread picked and the profile asked for: the stretch from the chamfer
+    // to the round up to the Ø40, whose radius only grows (kind 110), roughed and finished by
+    // the shipped template "Arbre".
+    {"Profil", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}},
+    // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112);
+    // the shipped groove template machines its groove.
+    {"ProfilEtGorge", 0.02, 0, -0.04, 112, nullptr, {{"bSBoucle"}}},
+    // The groove's floor picked, then the face before it and the face after it: its walls
+    // (kind 112), pocketed and finished by the shipped template "Gorge".
+    {"Gorge", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}},
+    // The same in a phase without tools: the templates' own tools, the shaft's roughing and
+    // copying tools and a 2 mm blade held by its corner on the +Z side (orientation 11).
+    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}, true},
+    {"GorgeSansOutils", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}, true},
+    // The thread's cylinder picked alone (kind 102, an outside cylinder): no template is shipped
+    // for a cylinder (it would also be proposed for a groove's floor picked alone, where a
+    // thread's approach stands in the Ø40), so the thread is added from the list of new
+    // operations with the phase's threading tool.
+    {"Filetage", 0.01, 0, -0.007, 102, nullptr, {{}, "Filetage", "T2   - OUTIL FILETAGE"}},
 };
 
 // Value of the word (letter) of a block, if it has one.
@@ -290,15 +479,59 @@ protected:
   void TearDown() override { Demonter(); }
 };
 
+// A grooving blade of the document: its width (mm) and the side of its reference corner along
+// the axis (-1: the corner on the -Z side, the blade reaching the width towards +Z; +1 the
+// other way; 0 the middle), as the tool's orientation code gives them.
+struct Lame {
+  double largeur = 0;
+  int coin = 0;
+};
+
+std::map<int, Lame> Lames(const ModeleDocument& d) {
+  std::map<int, Lame> lames;
+  for (const auto& t : *d.Outils) {
+    if (t->SousFamilOutil.rfind("G", 0) != 0 || t->TypePlaquette == "R") continue;
+    const int c = t->CodeTour;
+    const int coin = (c == 10 || c == 12 || c == 25 || c == 26) ? -1 : (c == 11 || c == 13 || c == 27 || c == 28) ? 1 : 0;
+    lames[t->NumOutil] = {t->DimPlaquette, coin};
+  }
+  return lames;
+}
+
+// The shaft's Ø40 between Z-20 and Z-60 holds one groove, Z-27 to Z-24 down to Ø34: a tool
+// standing at diameter x over [za, zb] along the axis cuts the part anywhere else below Ø40, or
+// below Ø34 in the groove (0.01 mm of tolerance).
+bool EntameArbre(double x, double za, double zb) {
+  const double tol = 0.01;
+  if (zb < -60 + tol || za > -20 - tol) return false;
+  if (x < 34 - tol) return true;
+  return x < 40 - tol && (za < -27 - tol || zb > -24 + tol);
+}
+
 // The cycle words of a turning program, block by block: the position reached, each operation's
-// spindle words, each cycle's end.
-void LireCycles(const fs::path& programme, std::vector<std::string>& fautes) {
+// spindle words, each cycle's start and end, where the tool stands (a grooving blade over its
+// width) and its feeds. After a tool change the turret stands where the control indexed it: the
+// program must bring the tool to a position of its own, at rapid, before it feeds or starts a
+// cycle.
+void LireCycles(const fs::path& programme, const std::map<int, Lame>& lames, std::vector<std::string>& fautes) {
   double x = 0, z = 0;
-  bool g96 = false, g97 = false, filetage = false;
+  bool g96 = false, g97 = false, filetage = false, parMinute = false, rapide = true, xConnu = false, zConnu = false;
+  int outil = -1;
   std::string operation;
+  Lame lame;
   auto finOperation = [&] {
     if (filetage && (!g97 || g96)) fautes.push_back(operation + ": a thread cut without G97 alone");
     g96 = g97 = filetage = false;
+  };
+  // The tool where a move from (x, z) ends at (xc, zc), the blade over its width; a move along
+  // the axis sweeps all its length at that diameter (cycles included: G75 works from its start
+  // to its end).
+  auto verifie = [&](double xc, double zc, const std::string& b) {
+    const double w = lame.largeur;
+    const double a = lame.coin == -1 ? 0 : lame.coin == 1 ? -w : -w / 2;
+    const bool axial = std::fabs(xc - x) < 1e-9 || b.find(" G75") != std::string::npos;
+    const double za = axial ? std::min(z, zc) : zc, zb = axial ? std::max(z, zc) : zc;
+    if (EntameArbre(xc, za + a, zb + a + w)) fautes.push_back(operation + ": cuts into the shaft outside its groove: " + b);
   };
   for (std::string b : rt::ReadLines(programme.string())) {
     if (!b.empty() && b.back() == '\r') b.pop_back();
@@ -306,8 +539,33 @@ void LireCycles(const fs::path& programme, std::vector<std::string>& fautes) {
       finOperation();
       operation = b;
     }
+    double v;
+    if (b.find(" T") != std::string::npos && Mot(b, 'T', v) && static_cast<int>(v) / 100 != outil) {
+      outil = static_cast<int>(v) / 100;
+      xConnu = zConnu = false;
+      const auto it = lames.find(outil);
+      lame = it == lames.end() ? Lame{} : it->second;
+    }
     if (b.find(" G96") != std::string::npos) g96 = true;
     if (b.find(" G97") != std::string::npos) g97 = true;
+    if (b.find(" G98") != std::string::npos) parMinute = true;
+    if (b.find(" G99") != std::string::npos) parMinute = false;
+    if (b.find(" G50") != std::string::npos && Mot(b, 'S', v) && v <= 0)
+      fautes.push_back(operation + ": spindle limited to 0 rpm: " + b);
+    if (parMinute && b.find(" G76") == std::string::npos && Mot(b, 'F', v) && v < 5)
+      fautes.push_back(operation + ": a feed of " + std::to_string(v) + " mm/min: " + b);
+    // The motion mode, modal: G0 rapid, G1 to G3 feed.
+    for (size_t i = b.find(" G"); i != std::string::npos; i = b.find(" G", i + 1)) {
+      const int g = std::atoi(b.c_str() + i + 2);
+      if (g >= 0 && g <= 3 && std::isdigit(static_cast<unsigned char>(b[i + 2]))) rapide = g == 0;
+    }
+    if ((b.find(" G71") != std::string::npos || b.find(" G75") != std::string::npos || b.find(" G76") != std::string::npos) &&
+        !(xConnu && zConnu))
+      fautes.push_back(operation + ": cycle starts where the tool change left the tool: " + b);
+    // A roughing cycle cuts down from its start: started inside the Ø42 bar it leaves a skin of
+    // bar over the part, which the next tool runs into.
+    if (b.find(" G71") != std::string::npos && x < 42 - 0.01)
+      fautes.push_back(operation + ": roughing starts inside the Ø42 bar, at X" + std::to_string(x) + ": " + b);
     for (const char* g : {" G71", " G75", " G76"}) {
       double xc = 0, zc = 0;
       if (b.find(g) == std::string::npos || !Mot(b, 'X', xc) || !Mot(b, 'Z', zc)) continue;
@@ -315,12 +573,22 @@ void LireCycles(const fs::path& programme, std::vector<std::string>& fautes) {
       if (std::string(g) == " G76") {
         filetage = true;
         if (zc < -15 - 1e-9) fautes.push_back(operation + ": thread runs past the shoulder at Z-15: " + b);
+      } else if (std::string(g) == " G75") {
+        verifie(xc, zc, b);
       }
     }
-    double v;
     if (b.find(" G7") == std::string::npos) {
-      if (Mot(b, 'X', v)) x = v;
-      if (Mot(b, 'Z', v)) z = v;
+      double xc = x, zc = z;
+      const bool mx = Mot(b, 'X', xc), mz = Mot(b, 'Z', zc);
+      if ((mx || mz) && !rapide && !(xConnu && zConnu))
+        fautes.push_back(operation + ": feeds from where the tool change left the tool: " + b);
+      xConnu = xConnu || mx;
+      zConnu = zConnu || mz;
+      if (mx || mz) {
+        verifie(xc, zc, b);
+        x = xc;
+        z = zc;
+      }
     }
   }
   finOperation();
@@ -329,15 +597,18 @@ void LireCycles(const fs::path& programme, std::vector<std::string>& fautes) {
 TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
   const CasTour& c = GetParam();
   std::vector<std::string> fautes, proposees;
-  Proposer("open exemple_tournage.SLDASM\n", "Arbre-1", c.x, c.y, c.z, false, fautes, proposees);
+  sansOutils = c.sansOutils;
+  Proposer("open exemple_tournage.SLDASM\n", "Arbre-1", c.x, c.y, c.z, false, fautes, proposees, c.gestes);
   if (HasFatalFailure()) return;
+  for (const auto& e : *doc->Entites)
+    if (e->TypeEU != c.typeEU) fautes.push_back("entity of kind " + std::to_string(e->TypeEU));
   if (doc->Operations->Count() > 0) {
     CalculerEtCoder(fautes);
     const fs::path programme = dir / "ARBRE.nc";
     if (!fs::exists(programme))
       fautes.push_back("no program written");
     else
-      LireCycles(programme, fautes);
+      LireCycles(programme, Lames(*doc), fautes);
   }
   Conclure(c.ouvert, fautes);
 }

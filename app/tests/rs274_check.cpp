@@ -154,7 +154,10 @@ std::vector<ProfilParoi> Parois(const ModeleEntite& eu, const ModeleOperation& o
   std::vector<ProfilParoi> out;
   const double bas = top - std::fabs(op.Profondeur);
   double hPremier = 0;
+  bool ouverture = false;
   for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) ouverture = v[i + 2] == 5;
+    if (ouverture) continue;
     if (v[i] <= -2) {
       out.push_back({rt::NewValues(), top});
       const double h = i + 16 <= v.size() && v[i + 8] > -2 ? v[i + 12] * 1000 : 0;
@@ -165,6 +168,78 @@ std::vector<ProfilParoi> Parois(const ModeleEntite& eu, const ModeleOperation& o
     for (size_t k = i; k < i + 8; ++k) out.back().valeurs->Add(v[k]);
   }
   return out;
+}
+
+// An open pocket: its walls and its open sides (profiles of kind 5), through which the tool
+// comes in and leaves. The part's face an opening lies in goes on past the opening's ends: that
+// is material, held as walls along the opening's line beyond both ends (1 m each way). What
+// lies on the pocket's side of that line outside the walls is material too; only the pocket
+// and what lies beyond the opening are free. (mm; one straight opening per pocket is judged.)
+struct PocheOuverte {
+  bool ouverte = false;
+  double fond = -INFINITY;       // the floor, when the pocket has one (and the part below it)
+  Point3 a, b;                   // the opening's ends
+  double coteMatiere = 0;        // sign of the cross product (b - a) x (q - a) on the pocket's side
+  Polyline contour;              // the walls, closed across the opening
+  std::vector<rt::Values> prolongements;  // the face beside the opening (metres, for DistanceToPath)
+
+  // How far q lies beyond the opening's line, away from the pocket (negative on its side).
+  double Au_dela(const Point3& q) const {
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    if (l < 1e-9) return 0;
+    return -coteMatiere * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l;
+  }
+  bool DansLaPoche(const Point3& q) const {
+    bool dedans = false;
+    for (size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++) {
+      const Point3 &p = contour[i], &r = contour[j];
+      if ((p.y > q.y) != (r.y > q.y) && q.x < (r.x - p.x) * (q.y - p.y) / (r.y - p.y) + p.x) dedans = !dedans;
+    }
+    return dedans;
+  }
+  // In the material: neither in the pocket, nor on the opening's line, nor beyond it.
+  bool DansLaMatiere(const Point3& q) const {
+    return ouverte && !DansLaPoche(q) && Au_dela(q) < -kTolerance;
+  }
+};
+
+PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
+  PocheOuverte po;
+  const auto& v = eu.colProfils->raw();
+  auto murs = rt::NewValues(), ouverture = rt::NewValues();
+  rt::ValueCollection* dest = nullptr;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) dest = v[i + 2] == 5 ? &*ouverture : &*murs;
+    if (dest == &*murs && v[i] <= -2 && murs->Count() > 0) continue;  // one chain of walls
+    if (dest)
+      for (size_t k = i; k < i + 8; ++k) dest->Add(v[k]);
+  }
+  if (ouverture->Count() < 24 || murs->Count() < 24) return po;
+  const auto& o = ouverture->raw();
+  if (v[4] != 1) po.fond = v[11] * 1000 + std::min(op.Profondeur, 0.0);
+  po.a = {o[9] * 1000, o[10] * 1000, 0};
+  po.b = {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0};
+  for (const auto& l : Polylines(*murs)) po.contour.insert(po.contour.end(), l.begin(), l.end());
+  if (po.contour.size() < 2) return po;
+  // The pocket's side: that of the wall point farthest from the opening's line.
+  double loin = 0;
+  for (const auto& q : po.contour) {
+    const double c = (po.b.x - po.a.x) * (q.y - po.a.y) - (po.b.y - po.a.y) * (q.x - po.a.x);
+    if (std::fabs(c) > std::fabs(loin)) loin = c;
+  }
+  if (std::fabs(loin) < 1e-9) return po;
+  po.coteMatiere = loin > 0 ? 1 : -1;
+  const double l = std::hypot(po.b.x - po.a.x, po.b.y - po.a.y);
+  const double ux = (po.b.x - po.a.x) / l, uy = (po.b.y - po.a.y) / l;
+  for (const auto& [p, s] : {std::pair{po.a, -1.0}, std::pair{po.b, 1.0}}) {
+    auto w = rt::NewValues();
+    for (double x : {-2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, p.x / 1000, p.y / 1000, 0.0, 0.0, 0.0, 0.0, 0.0,
+                     0.0, p.x / 1000 + s * ux, p.y / 1000 + s * uy, 0.0, 0.0, 0.0, 0.0, 0.0})
+      w->Add(x);
+    po.prolongements.push_back(w);
+  }
+  po.ouverte = true;
+  return po;
 }
 
 bool Among(int t, std::initializer_list<int> l) {
@@ -384,6 +459,16 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     reentry[i] = true;
     if (i > 0 && motions[i - 1].kind != Motion::Traverse) reentry[i - 1] = true;
     if (i + 1 < motions.size() && motions[i + 1].kind != Motion::Traverse) reentry[i + 1] = true;
+    // Where the line into the point and the line out of it run back on each other (a straight
+    // lead-out and the next level's lead-in, both along the profile's normal), the control
+    // turns round the point on an arc of the tool's radius and runs the lead-in a radius beside
+    // its programmed line.
+    if (i + 2 < motions.size() && motions[i + 1].kind == Motion::Arc && motions[i + 2].kind == Motion::Feed) {
+      const Motion& tour = motions[i + 1];
+      const bool demiTour = std::hypot(tour.start.x + tour.end.x - 2 * tour.centre.x,
+                                       tour.start.y + tour.end.y - 2 * tour.centre.y) < 1e-3;
+      if (demiTour) reentry[i + 2] = true;
+    }
   }
 
   size_t shown = 0, hidden = 0;
@@ -406,9 +491,10 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     }
     Operation& o = it->second;
     const int type = o.op->Typoper;
-    const bool milled = o.eu && (Among(type, {15, 16, 25}) || Among(type, {20, 21, 22}));
+    const bool milled = o.eu && (Among(type, {15, 16, 25}) || Among(type, {20, 21, 22, 23}));
     const bool pocket = Among(type, {20, 21, 22});
     const double top = o.eu ? TopOfMaterial(*o.eu, *o.op) : 0;
+    const PocheOuverte ouverte = milled ? OuvertureDe(*o.eu, *o.op) : PocheOuverte{};
     const auto pts = Sample(m, kStep);
 
     // On the toolpath.
@@ -431,12 +517,25 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     // Clear of the part.
     if (milled) {
       const double clearance = o.radius + o.op->SurepXY;
-      const auto parois = Parois(*o.eu, *o.op, top);
+      auto parois = Parois(*o.eu, *o.op, top);
+      for (const auto& w : ouverte.prolongements) parois.push_back({w, top});
       for (const auto& p : pts) {
         double dd = INFINITY;
         for (const auto& w : parois)
           if (p.z < w.haut - 1e-3)
             dd = std::min(dd, toolpath_check::DistanceToPath(*w.valeurs, p.x / 1000, p.y / 1000) * 1000);
+        if (p.z < ouverte.fond - kTolerance && ouverte.Au_dela(p) < clearance - kTolerance) {
+          std::ostringstream f;
+          f << m.operation << ": the tool at " << Fmt(p) << " is below the pocket's floor (Z" << ouverte.fond
+            << ") on " << m.line;
+          Fault(f.str());
+          break;
+        }
+        if (p.z < top - 1e-3 && ouverte.DansLaMatiere(p)) {
+          Fault(m.operation + ": the tool centre at " + Fmt(p) + " is in the material, outside the pocket and " +
+                "on its side of the opening, on " + m.line);
+          break;
+        }
         if (dd < clearance - kTolerance) {
           std::ostringstream f;
           f << m.operation << ": the tool centre at " << Fmt(p) << " is " << std::setprecision(4)
@@ -456,6 +555,17 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
           << " below the deepest level cut (Z" << o.deepest << ") on " << m.line;
         Fault(f.str());
       }
+    }
+    // An open pocket is entered from beyond its opening, the tool wholly clear of it, or
+    // where this operation has already cut deeper.
+    if (ouverte.ouverte && std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3 &&
+        m.end.z < m.start.z - 1e-3 && m.end.z < top - kTolerance && m.end.z < o.deepest - kTolerance &&
+        ouverte.Au_dela(m.end) < o.radius + o.op->SurepXY - kTolerance) {
+      std::ostringstream f;
+      f << m.operation << ": goes down to Z" << m.end.z << " at " << Fmt(m.end) << ", " << std::setprecision(4)
+        << ouverte.Au_dela(m.end) << " mm beyond the opening, into material not yet cut (Z" << o.deepest
+        << "), on " << m.line;
+      Fault(f.str());
     }
     if (m.kind != Motion::Traverse)
       for (const auto& p : pts) o.deepest = std::min(o.deepest, p.z);

@@ -8,11 +8,18 @@
 //   the moves on which compensation is switched on or off are left out of this test, since
 //   controls differ there, and so is a change of level under compensation (the move down and
 //   the moves either side of it): the control goes down where the compensated lines into and
-//   out of the lead centre cross, not at the lead centre;
+//   out of the lead centre cross, not at the lead centre, or, where they run back on each
+//   other (straight leads along the normal), turns round it and runs the lead-in a radius
+//   beside its line: the move after that turn is left out too;
 // - the tool centre never comes closer to the machined profile than the tool radius plus the
 //   wall allowance, below the top of the material, those moves and rapid moves included
 //   (contours and pockets); an island whose records hold a height below the pocket's counts
-//   only below its own top;
+//   only below its own top; an open pocket's open sides are no walls, but the face they lie in
+//   goes on past their ends, and what lies on the pocket's side of it outside the walls is
+//   material: no tool centre there below the top, nor below the floor of one with a floor
+//   unless the tool is wholly beyond the opening;
+// - an open pocket is entered from beyond its opening, the tool wholly clear of it, or where
+//   the operation has already cut deeper: no move down into the pocket's uncut material;
 // - a pocket entered by helix or ramp is never entered by a straight plunge below the deepest
 //   level already cut.
 

@@ -15,6 +15,8 @@
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -256,9 +258,11 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
 // atan(R / sqrt(GardeAccoste² - R²)) from the line: within the arc's eighth of a turn only
 // when GardeAccoste > R √2 (7.071 mm for a Ø10 cutter, 5.657 mm for a Ø8). The straight leads
 // of an open profile end in a side step of R, which the control follows only from
-// (√2 − 1) R = 2.071 mm for a Ø10. A shorter clearance is enlarged to its bound plus 0.01 mm
-// (7.081, 5.667, 2.081 mm) for the toolpath, and the operation's message says so; the program
-// then runs.
+// (√2 − 1) R = 2.071 mm for a Ø10. A normal lead, GardeAccoste + R long, is the move that
+// switches compensation on, which a control runs only when it is longer than R: GardeAccoste
+// must exceed 0. A shorter clearance is enlarged to its bound plus 0.01 mm (7.081, 5.667,
+// 2.081, 0.01 mm) for the toolpath, and the operation's message says so; the program then
+// runs.
 TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
   RS274_REQUIRE_OR_SKIP();
   enum Trace { Hexagone8, Rectangle, Ouvert };
@@ -277,6 +281,9 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       {"ouvert_1", Ouvert, 0, 1, 1, 2.08107, 2.08107, true},
       {"ouvert_2_2", Ouvert, 0, -1, 2.2, 2.2, 2.2, false},
       {"ouvert_arc_2", Ouvert, 4, -1, 2, 7.08107, 2, true},
+      {"hexagone_normale_0", Hexagone8, 1, 1, 0, 0.01, 0, true},
+      {"ouvert_normale_0", Ouvert, 1, -1, 0, 0.01, 0, true},
+      {"ouvert_normale_0_5", Ouvert, 1, 1, 0.5, 0.5, 0.5, false},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -318,8 +325,9 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       EXPECT_EQ(boites[0].title, "AVERTISSEMENT ARDEL");
       EXPECT_EQ(boites[0].text.rfind("CONTOURNAGE FORME\r\nGARDE D'ACCOSTAGE PORTEE DE ", 0), 0u) << boites[0].text;
       char attendu[96];
-      std::snprintf(attendu, sizeof attendu, " A %.3f mm", c.gardeAttendue);
-      EXPECT_NE(boites[0].text.find(attendu), std::string::npos) << boites[0].text;
+      // The value as the message writes numbers (0.01 as ".01").
+      const std::string porteeA = " A " + rt::CStr(std::round(c.gardeAttendue * 1000) / 1000) + " mm";
+      EXPECT_NE(boites[0].text.find(porteeA), std::string::npos) << boites[0].text;
       std::snprintf(attendu, sizeof attendu, "DEGAGEMENT PORTEE DE %g A %.3f mm", c.garde, c.degageAttendu);
       EXPECT_EQ(boites[0].text.find(attendu) != std::string::npos, c.degageAttendu != c.garde) << boites[0].text;
     } else {
@@ -407,9 +415,10 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
 // control's radius compensation, leads of 8 mm. The wall is started in the middle of its right
 // side (80, 25), so its lead centre is (80 - 5 - 8, 25) = (67, 25); the island at (48, 25),
 // its lead centre (48 + 5 + 8, 25) = (61, 25): 6 mm apart, less than the cutter's diameter,
-// so the tool goes across at its depth, without a retract. The control refuses a move across
-// under compensation (the tool would be set off to the side of a rapid it cannot reach): the
-// compensation is cancelled (G40) before the move and started again on the island's lead-in.
+// so no retract to the safety plane; the tool rises to the clearance height and goes across
+// there. The control refuses a move across under compensation (the tool would be set off to
+// the side of a rapid it cannot reach): the compensation is cancelled (G40) before the move
+// and started again on the island's lead-in.
 // Below the top, the interpreted tool centre keeps 5 mm from the wall (within 5..75 x 5..45,
 // within 1 mm of the corner arcs' centres in the corners) and 13 mm from the island's centre.
 TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
@@ -481,21 +490,30 @@ TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
 }
 
 // A pocket X 10..60, Y 10..70 mm with corners of radius 6, 8 mm deep, round an island of R8
-// about (35, 40), finished by a Ø10 cutter with tangent leads of 8 mm. Both profiles start
-// facing each other: the pocket's in the middle of its side X 60, the island's at (43, 40).
-// Left there, the island's lead would start 8 mm off its centre path, at (56, 40), the tool
-// 1 mm into the wall X 60, and the pocket's at (47, 40), the tool 1 mm into the island. Every
-// point the tool centre passes below the top stays R + allowance from the wall (within the
-// rectangle X 15..55, Y 15..65 shrunk by the allowance, its corners rounded by 1 − allowance)
-// and R8 + R + allowance from the island's centre.
+// about (35, 40), finished by a Ø10 cutter with tangent or normal leads of 8 mm. Both
+// profiles start facing each other: the pocket's in the middle of its side X 60, the island's
+// at (43, 40). Left there, the island's lead would start 8 mm off its centre path, at
+// (56, 40), the tool 1 mm into the wall X 60, and the pocket's at (47, 40), the tool 1 mm into
+// the island. Every point the tool centre passes below the top stays R + allowance from the
+// wall (within the rectangle X 15..55, Y 15..65 shrunk by the allowance, its corners rounded
+// by 1 − allowance) and R8 + R + allowance from the island's centre. In two levels the normal
+// leads' lead-out and the next level's lead-in meet at one point, round which the control
+// turns the tool on a half circle of its radius beyond the lead: that half turn must clear the
+// other profile too. With an allowance of 0.5 mm no place round the island clears that half
+// turn after a lead of 8 mm, and the island's lead is shortened until it does.
 TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
   RS274_REQUIRE_OR_SKIP();
   struct Cas {
     int deport;
     double surep;  // mm
+    int accostage;
+    double passe;  // mm
   };
-  for (const Cas c : {Cas{-1, 0}, Cas{1, 0}, Cas{-1, 0.5}}) {
-    const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") + std::to_string(static_cast<int>(c.surep * 10));
+  for (const Cas c : {Cas{-1, 0, 0, 8}, Cas{1, 0, 0, 8}, Cas{-1, 0.5, 0, 8}, Cas{-1, 0, 1, 4}, Cas{1, 0, 1, 4},
+                      Cas{1, 0.5, 1, 8}, Cas{1, 0.5, 1, 4}, Cas{-1, 0.5, 1, 4}}) {
+    const std::string nom = std::string(c.deport == 1 ? "g41_" : "g42_") +
+                            std::to_string(static_cast<int>(c.surep * 10)) + "_" + std::to_string(c.accostage) +
+                            "_" + std::to_string(static_cast<int>(c.passe));
     SCOPED_TRACE(nom);
     const Dossier dossier("ilot_pres_paroi_" + nom);
     const fs::path& dir = dossier.p;
@@ -507,9 +525,10 @@ TEST(ContourDeuxProfils, LeadsClearTheOtherProfile) {
     Ilot(g, 0.035, 0.04, 0.008, -0.008);
     auto op = Operation(25, "CONTOUR POCHE");
     op->Profondeur = 8;
-    op->Passe = 8;
+    op->Passe = c.passe;
     op->Deport = c.deport;
     op->SurepXY = c.surep;
+    op->Accostage = static_cast<short>(c.accostage);
     op->GardeAccoste = 8;
     op->GardeDegage = 8;
     d->Operations->Add(op);
@@ -575,6 +594,323 @@ INSTANTIATE_TEST_SUITE_P(Rs274, PocheIlot, ::testing::Values(2, 1),
                            return i.param == 2 ? std::string("Helice") : std::string("Rampe");
                          });
 
+// A closed polygon through the points and back to the first (metres), started in the middle
+// of its first side.
+void Polygone(rt::ValueCollection& c, int kind, std::initializer_list<std::pair<double, double>> pts, double z) {
+  Marker(c, kind, 1, 50);
+  for (const auto& [x, y] : pts) Add(c, {0, x, y, z, 0, 0, 0, 0});
+  Add(c, {0, pts.begin()->first, pts.begin()->second, z, 0, 0, 0, 0});
+}
+
+struct Profils {
+  // Two outlines side by side, a pocket's wall round an island near it, a small square pocket,
+  // an open wall whose end points at an outline.
+  enum Forme { Contours, PocheIlot, PetitePoche, Ouvert } forme;
+  int accostage, deport, degageZ;
+  double recouvre = 0;  // mm
+};
+
+std::string NomProfils(const ::testing::TestParamInfo<Profils>& i) {
+  const Profils& c = i.param;
+  const char* const noms[] = {"Contours", "PocheIlot", "PetitePoche", "Ouvert"};
+  return std::string(noms[c.forme]) + "_code" + std::to_string(c.accostage) + (c.deport == 1 ? "_G41" : "_G42") +
+         (c.degageZ == 1 ? "_DegageZ" : "") + (c.recouvre > 0 ? "_Recouvre" : "");
+}
+
+class ContourPlusieursProfils : public ::testing::TestWithParam<Profils> {};
+
+// Contours of two profiles close together, 8 mm deep in two levels under the control's radius
+// compensation, with each kind of lead on closed profiles and with or without the retract
+// between profiles: two outlines 8 mm apart cut from outside with a Ø6 cutter and leads of
+// 4.5 mm (10..30 x 10..40 started in the middle of its bottom side, 38..58 x 10..40 in the
+// middle of its left side, facing the first), and a pocket's wall (10..60 x 10..70, corners of
+// 6, started in the middle of its side X 60) round an island of R8 about (36, 40), 16 mm from
+// that side, with a Ø10 cutter and leads of 8 mm; for a lead that clears nowhere, a pocket
+// 10..30 x 10..30 with leads of 16 mm and a Ø6; and an open wall beside an outline. The
+// program runs on the centre path, clear of every profile, and no rapid move goes across
+// below the top of the material (Z 0): from one profile to the next, and from one level to the
+// next where it does not start where the one before ended (an overlap, an open wall), the
+// tool rises first.
+TEST_P(ContourPlusieursProfils, LeadsClearEveryProfileAndNoRapidCrossesBelowTheTop) {
+  RS274_REQUIRE_OR_SKIP();
+  const Profils& c = GetParam();
+  const Dossier dossier(NomProfils({c, 0}));
+  auto d = Document("CONTOUR.NC");
+  auto eu = Forme(*d);
+  auto& g = *eu->colProfils;
+  if (c.forme == Profils::PocheIlot) {
+    RectangleArrondi(g, 0.01, 0.01, 0.06, 0.07, 0.006, -0.008, 2, 3, 50);
+    Ilot(g, 0.036, 0.04, 0.008, -0.008);
+  } else if (c.forme == Profils::Contours) {
+    Polygone(g, 1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}}, -0.008);
+    Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
+  } else if (c.forme == Profils::PetitePoche) {
+    Polygone(g, 2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}}, -0.008);
+  } else {
+    Marker(g, 3, 0, 0);
+    for (double x : {0.010, 0.030}) Add(g, {0, x, 0.045, -0.008, 0, 0, 0, 0});
+    Polygone(g, 1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}}, -0.008);
+  }
+  const bool ilot = c.forme == Profils::PocheIlot;
+  d->Outils->Add(Fraise(ilot ? 10 : 6));
+  auto op = Operation(c.forme == Profils::Contours || c.forme == Profils::Ouvert ? 15 : 25, "CONTOURNAGE");
+  op->Profondeur = 8;
+  op->Passe = 4;
+  op->Deport = c.deport;
+  op->DegageZ = c.degageZ;
+  op->Accostage = static_cast<short>(c.accostage);
+  op->GardeAccoste = op->GardeDegage = ilot ? 8 : (c.forme == Profils::PetitePoche ? 16 : 4.5);
+  op->Recouvre = c.recouvre;
+  d->Operations->Add(op);
+  eu->colIDOper->Add(op->IDOper);
+  const std::string texte = CalculerEtVerifier(d, dossier.p, "CONTOUR.ngc");
+  int traverses = 0;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dossier.p / "canon.txt"))) {
+    if (m.kind != rs274_check::Motion::Traverse) continue;
+    ++traverses;
+    // The move on which the control drops the compensation goes back a radius to the path's
+    // own point, away from the wall.
+    if (m.switching) continue;
+    const bool travers = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) > 1e-3;
+    EXPECT_FALSE(travers && std::min(m.start.z, m.end.z) < -1e-3) << m.line << "\n" << texte;
+  }
+  EXPECT_GE(traverses, 2);
+}
+
+const Profils kProfils[] = {
+    {Profils::Contours, 0, 1, 0}, {Profils::Contours, 0, -1, 1}, {Profils::Contours, 1, 1, 0},
+    {Profils::Contours, 1, -1, 0}, {Profils::Contours, 1, 1, 1}, {Profils::Contours, 2, 1, 0},
+    {Profils::Contours, 3, -1, 0}, {Profils::Contours, 2, -1, 1}, {Profils::PocheIlot, 0, 1, 0},
+    {Profils::PocheIlot, 0, -1, 1}, {Profils::PocheIlot, 1, 1, 0}, {Profils::PocheIlot, 1, -1, 0},
+    {Profils::PocheIlot, 1, -1, 1}, {Profils::PocheIlot, 2, 1, 0}, {Profils::PocheIlot, 3, -1, 0},
+    {Profils::PocheIlot, 3, 1, 1},
+    // With an overlap of 3 mm each level is reached anew, like the next profile; a normal
+    // lead-out needs an overlap of more than the tool's radius (3 mm, 5 mm), to which it is
+    // brought.
+    {Profils::Contours, 0, 1, 0, 3}, {Profils::Contours, 1, -1, 0, 3}, {Profils::PocheIlot, 0, -1, 0, 3},
+    {Profils::PocheIlot, 1, 1, 0, 3}, {Profils::PocheIlot, 1, -1, 1, 3},
+    // Leads of 16 mm in a pocket 20 mm square cleared with a Ø6: shortened to 8 mm.
+    {Profils::PetitePoche, 0, 1, 0}, {Profils::PetitePoche, 1, -1, 0},
+    // The wall (10, 45) to (30, 45), cut on its -Y side, its end 8 mm from the outline
+    // 38..58 x 10..40: the leads of its ends shorten where they would reach the outline.
+    {Profils::Ouvert, 0, 1, 0}, {Profils::Ouvert, 0, -1, 1}, {Profils::Ouvert, 1, 1, 0},
+    {Profils::Ouvert, 2, -1, 0}, {Profils::Ouvert, 3, 1, 0}, {Profils::Ouvert, 4, -1, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kProfils), NomProfils);
+
+// An open pocket as recognition writes it: its opening (60, 0) to (90, 0) first, then its
+// walls from (90, 0) up to (90, 30), across to (60, 30) and down to (60, 0), the floor at
+// Z -8, 8 mm below the top (kind 4). dx, dy, dz move the whole pocket (mm); evase moves the
+// walls' far corners out, to (90 + evase, 30) and (60 - evase, 30).
+void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, double dz = 0, double evase = 0) {
+  const double z = -0.008 + dz / 1000;
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.06, 0.09}) Add(c, {0, x + dx / 1000, dy / 1000, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  const double e = evase / 1000;
+  const double l[4][2] = {{0.09, 0}, {0.09 + e, 0.03}, {0.06 - e, 0.03}, {0.06, 0}};
+  for (const auto& p : l) Add(c, {0, p[0] + dx / 1000, p[1] + dy / 1000, z, 0.008, 0, 0, 0});
+}
+
+// The open pocket machined as its shipped template does: roughed with a Ø12 cutter leaving
+// 0.3 mm on the walls and 0.2 mm on the floor, in levels of 4 mm (7.8 mm: two of 3.9), by passes
+// offset from the walls by 6.3 mm (x 66.3 and 83.7 up to y 23.7) and 6.3 + 6 mm (x 72.3 and
+// 77.7 up to y 17.7), each plunged and left beyond the opening by R + 2 = 8 mm (y -8); then
+// its walls finished with a Ø10 cutter under G42, in one level at the floor, the tool centre
+// brought in from (65, -13), 8 + 5 mm beyond the opening, in line with the first wall, and
+// taken out to (85, -13). The opening is no wall: nothing runs along it.
+// accostage, garde and passe: the finishing contour's lead-in, its distances and its pass depth;
+// evase: the walls' lean (PocheOuverteEssai).
+std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::string& texte, short accostage = 0,
+                                                   double garde = 8, double passe = 10, double evase = 0) {
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(12));
+  auto finition = Fraise(10);
+  finition->IdOutil = finition->NumOutil = finition->NumOrdre = 2;
+  finition->Cor1 = 2;
+  d->Outils->Add(finition);
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "FORME";
+  PocheOuverteEssai(*eu->colProfils, 0, 0, 0, evase);
+  d->Entites->Add(eu);
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->Profondeur = 8;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  auto contour = Operation(25, "CONTOUR POCHE");
+  contour->IDOper = 2;
+  contour->NumOutil = 2;
+  contour->OrdreOutil = 2;
+  contour->Profondeur = 8;
+  contour->Passe = passe;
+  contour->Deport = -1;
+  contour->Accostage = accostage;
+  contour->GardeAccoste = garde;
+  contour->GardeDegage = garde;
+  for (const auto& op : {ebauche, contour}) {
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+  }
+  texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  return d;
+}
+
+TEST(PocheOuverteRs274, EnteredAndLeftBeyondItsOpeningClearOfTheWalls) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte");
+  std::string texte;
+  auto d = PocheOuverteUsinee(dossier.p, texte);
+  for (const char* bloc : {" X77.7 Y-8\r", " G1 Z-3.9 ", " Y17.7 ", " X72.3\r", " X83.7\r", " Y23.7 ", " X66.3\r",
+                           " G1 Z-7.8 ", " G0 X65 Y-13\r", " G42 D2\r", " X90\r", " X85 Y-13\r"})
+    EXPECT_NE(texte.find(bloc), std::string::npos) << bloc << "\n" << texte;
+  // Every point of the finishing contour's centre path at the floor lies 5 mm inside the walls
+  // or beyond the opening; none on the opening (y 0) between them.
+  const auto& v = d->Operations->Item(2)->colTrajet2->raw();
+  for (size_t i = 0; i + 7 < v.size(); i += 8) {
+    if (v[i] <= -2) continue;
+    const double x = v[i + 1] * 1000, y = v[i + 2] * 1000;
+    EXPECT_TRUE(((std::fabs(x - 65) < 1e-6 || std::fabs(x - 85) < 1e-6) && y <= 25 + 1e-6) ||
+                (std::fabs(y - 25) < 1e-6 && x >= 65 - 1e-6 && x <= 85 + 1e-6))
+        << x << " " << y;
+  }
+}
+
+// The harness on an open pocket: the same program held against the pocket moved 10 mm out
+// through its opening (which then lies 2 mm beyond the plunges at y -8), 20 mm along it (the
+// passes at x 66.3 and 72.3 then run through the material beside it) or 1 mm up (the
+// finishing contour at z -8 then runs below its floor), and the check says so.
+TEST(PocheOuverteRs274, TheCheckSeesPlungesInsideTheOpeningAndPassesInTheMaterial) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte_deplacee");
+  std::string texte;
+  auto d = PocheOuverteUsinee(dossier.p, texte);
+  struct Cas {
+    double dx, dy, dz;
+    const char *operation, *faute;
+  };
+  for (const Cas& c :
+       {Cas{0, -10, 0, "POCHE EBAUCHE", "goes down to Z-3.9 at (77.700, -8.000, -3.900), -2 mm beyond the opening"},
+        Cas{20, 0, 0, "POCHE EBAUCHE", "is in the material"},
+        Cas{0, 0, 1, "CONTOUR POCHE", "is below the pocket's floor (Z-7)"}}) {
+    auto& g = *d->Entites->Item(1)->colProfils;
+    g.Clear();
+    PocheOuverteEssai(g, c.dx, c.dy, c.dz);
+    const auto rep = rs274_check::Check(*d, dossier.p / "POCHE.ngc", dossier.p);
+    EXPECT_TRUE(std::any_of(rep.faults.begin(), rep.faults.end(),
+                            [&](const std::string& f) {
+                              return f.find(c.operation) != std::string::npos && f.find(c.faute) != std::string::npos;
+                            }))
+        << c.faute << "\n" << ::testing::PrintToString(rep.faults);
+  }
+}
+
+// The open pocket's walls finished with each lead-in an open contour offers (the arc tangent
+// one is on the contour's list, not on the pocket contour's), the distances as the panel gives
+// them (none for the axial one), in one level or in two of 4 mm. Wherever the tool comes down,
+// it comes down wholly beyond the opening, and feeds in from there. The normal lead runs the
+// walls on out through the opening: it comes down at (60 + 13, -13), 8 + 5 mm beyond the
+// opening and the same beside the first wall, runs to (60, -13) and up the wall, and goes out
+// past (90, -13) to (77, -13). The axial approach and the arc lead run at least R = 5 mm out
+// past the wall's end: the axial one comes down at (60, -5) after its 1 + 5.01 mm run at the
+// clearance height from (60, -11.01) (the move that switches compensation on, a hundredth
+// longer than R); the arc lead's centre, where it comes down, stands 2.081 (its clearance
+// enlarged for the control) + 5 + 5 mm beside the run's end (60, -5).
+// With the walls leaning in by 8 mm over their 30 (the first wall leaves (60, 0) at
+// atan2(30, 8) = 75.07°, sin 75.07° = 0.96623 across the opening): the normal lead's run is
+// 13 / 0.96623 = 13.454 mm, to (56.533, -13), and the lead, 13 mm at -14.93°, leans further out:
+// it comes down at (69.094, -16.350); symmetrically it goes out to (80.906, -16.350). The axial
+// approach runs 5 / 0.96623 = 5.175 mm and comes down at (58.667, -5).
+struct AccostagePoche {
+  const char* nom;
+  short code;
+  double garde, passe, evase;
+  std::vector<const char*> blocs;
+};
+class PocheOuverteAccostage : public ::testing::TestWithParam<AccostagePoche> {};
+
+TEST_P(PocheOuverteAccostage, ComesDownBeyondTheOpening) {
+  RS274_REQUIRE_OR_SKIP();
+  const auto& c = GetParam();
+  const Dossier dossier(std::string("poche_ouverte_") + c.nom);
+  std::string texte;
+  PocheOuverteUsinee(dossier.p, texte, c.code, c.garde, c.passe, c.evase);
+  const auto debut = texte.find("(OPERATION FORME CONTOUR POCHE)");
+  ASSERT_NE(debut, std::string::npos) << texte;
+  const std::string contour = texte.substr(debut);
+  for (const char* bloc : c.blocs) EXPECT_NE(contour.find(bloc), std::string::npos) << bloc << "\n" << contour;
+}
+
+const AccostagePoche kAccostagesPoche[] = {
+    {"tangent", 0, 8, 10, 0, {" G0 X65 Y-13\r", " G0 Z-8\r", " G42 D2\r", " X85 Y-13\r"}},
+    {"normal", 1, 8, 10, 0, {" G0 X73 Y-13\r", " G0 Z-8\r", " G42 D2\r", " G1 X60\r", " Y-13\r", " X77\r"}},
+    {"normal_2_niveaux", 1, 8, 4, 0, {" G0 X73 Y-13\r", " G0 Z-4\r", " X77\r", " G0 X73\r", " G0 Z-8\r"}},
+    {"axial", 2, 0, 10, 0, {" G0 X60 Y-11.01\r", " G0 Z2\r", " G1 Y-6\r", " Y-5\r", " Z-8 F200\r"}},
+    {"rampe", 3, 8, 10, 0, {" G0 X60 Y-14.01\r", " G1 Y-9\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
+    {"arc_tangent", 4, 2, 10, 0, {" G0 X72.081 Y-5\r", " G0 Z-8\r", " G42 D2\r", " X90\r"}},
+    {"tangent_evase", 0, 8, 4, -8, {" G42 D2\r"}},
+    {"normal_evase", 1, 8, 4, -8, {" G0 X69.094 Y-16.35\r", " G0 Z-4\r", " G1 X56.533 Y-13\r", " X80.906 Y-16.35\r"}},
+    {"axial_evase", 2, 0, 4, -8, {" X58.667 Y-5\r", " Z-4 F200\r"}},
+    {"rampe_evase", 3, 8, 4, -8, {" G42 D2\r"}},
+    {"arc_tangent_evase", 4, 2, 4, -8, {" G42 D2\r"}},
+};
+INSTANTIATE_TEST_SUITE_P(Rs274, PocheOuverteAccostage, ::testing::ValuesIn(kAccostagesPoche),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+// An open pocket that its roughing cutter cannot enter: a channel 30 mm wide between walls at
+// x 60 and x 90, open at both ends (y 0 and y 30), roughed with a Ø32 cutter leaving 0.3 mm.
+// The roughing is replaced by a contouring of the walls, whose tool centre runs 16.3 mm from
+// one wall, 13.7 mm from the other: it would cut 2.6 mm into the facing wall. The operation is
+// refused and says why, and nothing is coded.
+TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
+  const Dossier dossier("poche_ouverte_repli");
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(32));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "FORME";
+  auto& c = *eu->colProfils;
+  const double z = -0.008;
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.06, 0.09}) Add(c, {0, x, 0, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  for (double y : {0.0, 0.03}) Add(c, {0, 0.09, y, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+  for (double x : {0.09, 0.06}) Add(c, {0, x, 0.03, z, 0.008, 0, 0, 0});
+  Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+  for (double y : {0.03, 0.0}) Add(c, {0, 0.06, y, z, 0.008, 0, 0, 0});
+  d->Entites->Add(eu);
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->Profondeur = 8;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  ebauche->GardeDegage = 2;
+  d->Operations->Add(ebauche);
+  eu->colIDOper->Add(1);
+  app::Messages messages;
+  std::vector<std::string> textes;
+  {
+    rt::MsgBoxRecorder boites;
+    app::Recalculer(*d, messages);
+    for (const auto& b : boites.calls) textes.push_back(b.text);
+  }
+  EXPECT_EQ(ebauche->Typoper, 15);
+  EXPECT_EQ(ebauche->Etat, -1);
+  for (const char* t : {"TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
+                        "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche"})
+    EXPECT_NE(std::find(textes.begin(), textes.end(), t), textes.end()) << t << ::testing::PrintToString(textes);
+  app::Coder(d, dossier.p, "essai", messages);
+  EXPECT_FALSE(fs::exists(dossier.p / "POCHE.ngc"));
+}
+
 }  // namespace
-
-

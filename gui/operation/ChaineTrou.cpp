@@ -97,6 +97,21 @@ double DiamTrou(const rt::ValueCollection& g, int t, int n) {
   return r * 2000;
 }
 
+double DiamTaraudage(const rt::ValueCollection& g, int n, double diamTaraud, double pas) {
+  const double d = DiamTrou(g, 80, n);
+  // Past the cylinder's chamfer and floor records, a thread record describes its thread.
+  long q = PositionApres(g, n - 1);
+  if (Type(g, q) == 4) ++q;
+  ++q;
+  if (Type(g, q) == 4) ++q;
+  if (Type(g, q) == 3) ++q;
+  if (Type(g, q) == 7) return d;
+  // The tap cuts its full thread in a hole drilled at D - P (8.5 mm for M10 x 1.5); a hole
+  // much wider or narrower is not that tap's.
+  if (pas > 0 && std::fabs(d - (diamTaraud - pas)) <= 0.15 * pas + 1e-9) return diamTaraud;
+  return d;
+}
+
 bool CylindreSurPlat(const rt::ValueCollection& g, int n) {
   int k = 0;
   for (long p = 2; p <= NbRecords(g); ++p)

@@ -20,6 +20,10 @@ double ProfondeurTrou(const rt::ValueCollection& g, int t, int n, const std::vec
                       double zHautBrut, double& profTrou, double& profSousBrut);
 // Diameter (mm) of the cylinder that operation t machines.
 double DiamTrou(const rt::ValueCollection& g, int t, int n);
+// Diameter (mm) of the tap that threads cylinder n: the thread's when the hole describes one;
+// else a plain hole, threaded with the tap given (diamTaraud, pitch pas, mm) when it is that
+// tap's drill size (D - P within 0.15 P), its own diameter otherwise.
+double DiamTaraudage(const rt::ValueCollection& g, int n, double diamTaraud, double pas);
 // True when cylinder n of the hole ends on a flat face (a flat-bottomed bore or the shoulder of
 // a counterbore), which a pointed drill of its diameter would cut into.
 bool CylindreSurPlat(const rt::ValueCollection& g, int n);

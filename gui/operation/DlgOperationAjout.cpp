@@ -9,6 +9,7 @@
 
 #include "controls/OperFraisage.h"
 #include "geometry/ClassGeom.h"
+#include "gui/operation/ChaineTrou.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/RechercheOutil.h"
 #include "runtime/paths.h"
@@ -74,6 +75,11 @@ void DlgOperationForm::RechercheOutilEU(const ModeleOperation& op, std::int16_t 
     if (Parmi(t, {40, 41, 42, 43, 60, 61, 62, 70, 71, 80}) || (t > 139 && g.Count() >= 3 && g(3) == 105))
       E = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
     if (Parmi(t, {44, 45, 64, 65, 74, 75, 84, 85})) M = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
+    // A hole read from a solid describes no thread: the template's tap says which thread its
+    // drill size is for.
+    if (t == 80 && E > 0)
+      for (const auto& o : *DocOper().Outils)
+        if (o->IdOutil == op.NumOutil) E = DiamTaraudage(g, op.NumCyl, o->Diametre, op.Pas);
     const ClassEU r = ChoixOutilEU(*doc, DocOper(), op, position, E, M, TypePhase == "T",
                                    rt::DirInstall() + "VEKOutil\\Outil.LST");
     // A template's operation handed a tool of the document takes that tool's corrector when its
@@ -159,6 +165,13 @@ void DlgOperationForm::bNewOper_Click() {
 
     if (tournage) NouvelleOperTournage(*op);
     else NouvelleOperFraisage(*op);
+    // A lead-in taken from the line before that this type's list does not offer (an open
+    // contour's tangent arc before a pocket contour) could not be shown: the panel would stop
+    // on it and the line keep no lead-in distances. The line starts on the list's first entry.
+    if (!tournage) {
+      const int n = vek::OperFraisage::NombreAccostages(t, op->Ferme);
+      if (n > 0 && op->Accostage >= n) op->Accostage = 0;
+    }
 
     ops.Add(op);
     std::int16_t row = static_cast<std::int16_t>(LignesOper->Count());

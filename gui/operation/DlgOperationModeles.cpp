@@ -10,6 +10,7 @@
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/ListesEU.h"
+#include "gui/operation/OperationLogic.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -34,6 +35,17 @@ std::string DesignationAuDiametre(const std::string& des, double d) {
       des.find_first_not_of("0123456789.", p + 2) == std::string::npos)
     return des.substr(0, p) + " D" + n;
   return des + " D" + n;
+}
+
+// Spindle speed and feeds of op for a tool of diameter d with nbDents teeth, from the
+// operation's cutting speed and feed per tooth, the plunge feed in the operation's proportion:
+// the program's spindle speed follows the tool's diameter, its feed must too.
+void VitessesAuDiametre(ModeleOperation& op, double d, int nbDents) {
+  if (op.Vc <= 0 || d <= 0) return;
+  const double plonge = op.Vf > 0 ? op.VfPlonge / op.Vf : 0.5;
+  op.Fb = std::round(1000 * op.Vc / (3.14159265358979 * d));
+  op.Vf = std::round(op.Fb * op.Fz * std::max<int>(nbDents, 1));
+  op.VfPlonge = std::round(op.Vf * plonge);
 }
 
 }  // namespace
@@ -69,10 +81,7 @@ void DlgOperationForm::OutilModeleAuTrou(ModeleOperation& op) {
   // Spindle speed and feeds follow the template's cutting speed and feed per tooth at the new
   // diameter, the plunge feed in the template's proportion.
   if (op.Vc > 0) {
-    const double plonge = op.Vf > 0 ? op.VfPlonge / op.Vf : 0.5;
-    op.Fb = std::round(1000 * op.Vc / (3.14159265358979 * d));
-    op.Vf = std::round(op.Fb * op.Fz * std::max<int>(outil.NbDents, 1));
-    op.VfPlonge = std::round(op.Vf * plonge);
+    VitessesAuDiametre(op, d, outil.NbDents);
     outil.Fb = op.Fb;
     outil.Vf = op.Vf;
     outil.VfPlonge = op.VfPlonge;
@@ -226,6 +235,18 @@ void DlgOperationForm::ChargeEU(int k) {
       if (op->Zsecu < zmax) op->Zsecu = zmax;
       RechercheOutilEU(*op, r);
       OutilModeleAuTrou(*op);
+      // A tool of the phase found for the operation in place of the template's, at another
+      // diameter, cuts at the template's cutting speed and feed per tooth.
+      if (LignesOper->Count() > 0) {
+        const ClassEU& ligne = LignesOper->Item(LignesOper->Count());
+        if (ligne.OutEu == 0 && ligne.OutPos > 0 && ligne.OutPos <= doc->Outils->Count())
+          for (const auto& t : *docOper->Outils)
+            if (t->IdOutil == op->NumOutil) {
+              const ModeleOutil& trouve = *doc->Outils->Item(ligne.OutPos);
+              if (std::fabs(trouve.Diametre - t->Diametre) > 1e-6)
+                VitessesAuDiametre(*op, trouve.Diametre, trouve.NbDents);
+            }
+      }
       const int t = op->Typoper;
       if (t == 16) op->Ferme = 1;
       if (t == 15 || t == 25) {
@@ -237,6 +258,10 @@ void DlgOperationForm::ChargeEU(int k) {
           }
       }
       if (t == 130 && gc.Count() >= 5 && gc(5) == 0) op->Depasse = 0;
+      // A template's roughing knows nothing of this bar: its stock outline is widened until the
+      // first pass starts clear of it, or the cycle would leave a skin of bar over the part for
+      // the next tool to run into.
+      if (tournage && t == 110) op->GardeAccoste = std::max(op->GardeAccoste, GardeEbaucheBrut(gc, corvane::DiamBrut, op->Passe));
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
     }
     NumOper = 1;

@@ -242,7 +242,12 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       if (!origine) rt::Raise(rt::errObjectNotSet, "Aucune origine de numéro " + std::to_string(doc->NumOrigineCour));
       vektrajet::PreparerOperation(*op);
       for (const auto& n : renumerotes)
-        if (n.id == id && op->Cor1 == n.ancien) op->Cor1 = n.nouveau;
+        if (n.id == id && op->Cor1 == n.ancien) {
+          op->Cor1 = n.nouveau;
+          // The like holes' runs copy the row's operation again, their tool found already
+          // numbered: the corrector must follow there too.
+          DocOper().Operations->Item(eu.OpPos)->Cor1 = n.nouveau;
+        }
       op->NumOrigine = doc->NumOrigineCour;
       op->OrigAngleA = origine->AngleA;
       op->OrigAngleB = origine->AngleB;

@@ -163,6 +163,17 @@ double XMaxiProfil(const rt::ValueCollection& gc) {
   return m * 2000;
 }
 
+double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe) {
+  if (diamBrut <= 0 || gc.Count() < 16 || (gc(3) != 101 && gc(3) != 102)) return 0;
+  long fin = 0;
+  for (long i = 9; i + 7 <= gc.Count(); i += 8) {
+    if (std::fabs(gc(i)) > 1) break;  // the next profile's marker
+    fin = i;
+  }
+  if (fin == 0) return 0;
+  return std::max(0.0, diamBrut / 2 + 1 - gc(fin + 1) * 1000 + passe);
+}
+
 std::string ProfilTournage(int g, int t, double gc2) {
   std::string p;
   if (g == 101 || g == 106) p = "E";

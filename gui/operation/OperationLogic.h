@@ -70,6 +70,10 @@ double Mini3(double a, double b, double c);
 // Largest x of the first profile's points of a geometry, as a diameter in mm (0 when none
 // is positive).
 double XMaxiProfil(const rt::ValueCollection& gc);
+// Turning roughing of an outside profile: the least radial extent of the stock outline beyond
+// the first profile's last point (mm) that puts the first pass, one depth of cut inside the
+// outline, 1 mm clear of a bar of diameter diamBrut (mm); 0 without a bar or such a profile.
+double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe);
 // Turning: the side letter of the profile ("E", "I", "B", "F" or "") from the profile kind g,
 // the type code t and the entity kind gc2.
 std::string ProfilTournage(int g, int t, double gc2);

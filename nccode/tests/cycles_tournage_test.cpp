@@ -293,3 +293,68 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
   }
   EXPECT_EQ(cycles, 3);
 }
+
+// Groove finishing of the example's groove (Z -24 to Z -27, Ø40 down to Ø34) in two passes, no
+// allowance, by its 2 mm blade referenced on its -Z corner (orientation 10). With one corrector
+// only, the program follows that corner: the pass down the +Z wall at Z -26 (-24 - 2), the
+// other at Z -27, both down to Ø34 and meeting on the bottom at Z -26.5; the blade so keeps
+// between the walls (on the contact path it went down Z -24, 2 mm into the Ø40 beside the
+// groove). With a corrector of its own for its other corner the control carries the width:
+// the contact path is coded, the +Z wall's pass on that corrector.
+TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
+  for (int cor2 : {0, 6}) {
+    SCOPED_TRACE(cor2);
+    auto d = Exemple();
+    for (const auto& t : *d->Outils)
+      if (t->IdOutil == 13) t->Cor2 = static_cast<std::int16_t>(cor2);
+    auto op = std::make_shared<ModeleOperation>();
+    op->IDOper = 7;
+    op->IDEU = 3;
+    op->NumOutil = 13;
+    op->OrdreOutil = 2;
+    op->NumOrigine = 1;
+    op->Typoper = 123;
+    op->NomEU = "GORGE";
+    op->NomOper = "FINITION";
+    op->Vc = 120;
+    op->Vf = 50;
+    op->Approche = 12;
+    op->Xsecu = 50;
+    op->Zsecu = 50;
+    op->DegageZ = 4;
+    op->SensRot = -1;
+    op->Arrosage = 1;
+    op->AnglePlonge = 90;
+    op->GardeAccoste = 1;
+    op->GardeDegage = 1;
+    d->Operations->Add(op);
+    d->Entites->Item(3)->colIDOper->Add(7);
+    const auto lignes = Programme(d);
+    ASSERT_FALSE(lignes.empty());
+    const auto blocs = Operation(lignes, "GORGE FINITION");
+    ASSERT_FALSE(blocs.empty());
+    double x = 100, z = 50;
+    std::vector<double> descentes;
+    for (const auto& b : blocs) {
+      const double xc = b.mots.count('X') ? b.mots.at('X') : x, zc = b.mots.count('Z') ? b.mots.at('Z') : z;
+      if (xc < 34 + 0.001 && x > 34 + 0.001) descentes.push_back(zc);
+      // Below Ø40 the blade over [Z, Z + 2] stays between the walls, unless the control
+      // carries the width on the second corrector.
+      if (cor2 == 0 && xc < 40 - 0.001) {
+        EXPECT_GE(std::min(z, zc), -27 - 0.001) << b.texte;
+        EXPECT_LE(std::max(z, zc) + 2, -24 + 0.001) << b.texte;
+      }
+      x = xc;
+      z = zc;
+    }
+    if (cor2 == 0) {
+      EXPECT_EQ(descentes, (std::vector<double>{-26, -27}));
+    } else {
+      EXPECT_EQ(descentes, (std::vector<double>{-24, -27}));
+      size_t i = 0;
+      while (i < blocs.size() && !blocs[i].mots.count('T')) ++i;
+      ASSERT_LT(i, blocs.size());
+      EXPECT_EQ(blocs[i].mots.at('T'), 306);
+    }
+  }
+}

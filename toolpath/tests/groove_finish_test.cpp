@@ -81,8 +81,53 @@ TEST(GrooveFinishRadial, OnePassBothWays) {
   ExpectPoints(*b.op->colTrajet, back, 1e-12);
   EXPECT_EQ(a.op->Deport, -1);
   EXPECT_EQ(b.op->Deport, 1);
-  // No round insert: the reference path is the contact path.
-  ExpectSamePoints(*a.op->colTrajet, *a.op->colTrajet2, 0);
+  // The 3 mm blade of code 10 is referenced on its -Z corner: down the +Z flank that corner
+  // runs at -10.1 - 3 = -13.1, its other corner on the flank's allowance (it used to run on the
+  // contact path, the blade 3 mm into the land beyond -10); up the -Z flank it is the contact
+  // path itself. Entry and exit stay on the approach level.
+  const std::vector<P> coin = {{-2, 0.021, -0.0113}, {-2, 0.021, -0.0131},
+                               {-2, 0.0201, -0.0131}, {-2, 0.0152, -0.0131},
+                               {-2, 0.0152, -0.0139}, {-2, 0.0201, -0.0139},
+                               {-2, 0.021, -0.0139},  {-2, 0.021, -0.0127}};
+  ExpectPoints(*a.op->colTrajet2, coin, 1e-12);
+  std::vector<P> coinRetour(coin.rbegin(), coin.rend());
+  ExpectPoints(*b.op->colTrajet2, coinRetour, 1e-12);
+}
+
+// The blade's reference path of a two-pass finish keeps the blade between the walls: the
+// turning example's groove (Z-24 to Z-27, Ø40 to Ø34) with a 2 mm blade of code 10 and no
+// allowance. The first pass has the -Z corner at Z-26 (-24 - 2) down to r 17 and along the
+// bottom to the junction, the second at Z-27 down and along to the same junction; a blade
+// without "P" used to run its -Z corner down Z-24, 2 mm into the Ø40 land.
+TEST(GrooveFinishRadial, TwoPassesOfABladeStayBetweenTheWalls) {
+  Case c;
+  SetFinish(c, 10, 2, 0.2, "", 0);
+  c.op->SurepXY = 0;
+  c.op->SurepZ = 0;
+  const std::vector<ZX> gorge = {L(0.020, -0.020), L(0.020, -0.024), L(0.017, -0.024), L(0.017, -0.027),
+                                 L(0.020, -0.027), L(0.020, -0.060)};
+  ClassTraj().TFinirGR(*c.op, Geom(112, 101, 0, gorge), *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  const auto ref = Points(*c.op->colTrajet2);
+  ASSERT_FALSE(ref.empty()) << Dump(*c.op->colTrajet2);
+  for (const auto& q : ref) {
+    // The blade over [z, z + 2 mm] below r 20 lies within the groove.
+    if (q.r < 0.020 - 1e-9) {
+      EXPECT_GE(q.z, -0.027 - 1e-9) << Dump(*c.op->colTrajet2);
+      EXPECT_LE(q.z + 0.002, -0.024 + 1e-9) << Dump(*c.op->colTrajet2);
+    }
+  }
+  double zMin = 1, zMax = -1, rMin = 1;
+  for (const auto& q : ref) {
+    zMin = std::min(zMin, q.z);
+    zMax = std::max(zMax, q.z);
+    rMin = std::min(rMin, q.r);
+  }
+  EXPECT_NEAR(zMin, -0.027, 1e-9);
+  EXPECT_NEAR(rMin, 0.017, 1e-9);
+  // The first pass: in at the approach level r 21 and down Z-26.
+  EXPECT_NEAR(ref[1].z, -0.026, 1e-9);
+  EXPECT_NEAR(ref[1].r, 0.021, 1e-9);
 }
 
 // Bore grooves: mouth r 20, bottom r 25, approach level r 19 (GardeAccoste 1 towards the
@@ -125,7 +170,12 @@ TEST(GrooveFinishRadial, BoreGroovesEitherWayAlongTheAxis) {
     EXPECT_EQ(rec.Count(), 0u);
     ExpectPoints(*c.op->colTrajet, bc.want, 1e-12);
     EXPECT_EQ(c.op->Deport, bc.deport);
-    ExpectSamePoints(*c.op->colTrajet, *c.op->colTrajet2, 0);
+    // The -Z corner of the 3 mm blade runs down the +Z flank 3 mm back from the contact path.
+    const double zPlus = std::max(bc.want[1].z, bc.want[6].z);
+    std::vector<P> coin = bc.want;
+    for (auto& q : coin)
+      if (std::fabs(q.z - zPlus) < 1e-9) q.z -= 0.003;
+    ExpectPoints(*c.op->colTrajet2, coin, 1e-12);
   }
 }
 
@@ -295,11 +345,14 @@ TEST(GrooveFinishFace, OnePassBothWays) {
   ExpectPoints(*b.op->colTrajet, back, 1e-12);
   EXPECT_EQ(a.op->Deport, 1);
   EXPECT_EQ(b.op->Deport, -1);
-  // Reference: the nose centre 0.2 inside the contact path, then (-0.2, +0.2) to the corner.
-  const auto ref = Points(*a.op->colTrajet2);
-  ASSERT_GE(ref.size(), 4u);
-  EXPECT_NEAR(ref[2].r, 0.0202 + 0.0002 + 0.0002, 1e-9);
-  EXPECT_NEAR(ref[2].z, -0.0049 + 0.0002 - 0.0002, 1e-9);
+  // Reference: the 3 mm blade is held by its corner on the larger radius. Down the inner flank
+  // that corner runs the width out from the contact path, r 20.2 + 3 = 23.2, the blade over
+  // r 20.2 to 23.2 (it ran at r 20.6, the nose centre moved to the corner, the blade 2.4 mm
+  // into the inner wall); along the bottom and up the outer flank, its own, at r 23.8.
+  ExpectPoints(*a.op->colTrajet2,
+               {{-2, 0.02062, 0.001}, {-2, 0.0232, 0.001}, {-2, 0.0232, 0}, {-2, 0.0232, -0.0049},
+                {-2, 0.0238, -0.0049}, {-2, 0.0238, 0}, {-2, 0.0238, 0.001}, {-2, 0.02338, 0.001}},
+               1e-12);
 }
 
 // The face groove of a bore profile run towards +Z (kind 104): face at Z 0 from r 50 down to
@@ -326,11 +379,12 @@ TEST(GrooveFinishFace, BoreFaceGrooveRunTowardsPlusZ) {
   ExpectPoints(*b.op->colTrajet, back, 1e-12);
   EXPECT_EQ(a.op->Deport, -1);
   EXPECT_EQ(b.op->Deport, 1);
-  // Reference: the nose centre 0.2 inside the contact path, then (+0.2, +0.2) to the corner.
-  const auto ref = Points(*a.op->colTrajet2);
-  ASSERT_GE(ref.size(), 4u);
-  EXPECT_NEAR(ref[2].r, 0.0362 + 0.0002 + 0.0002, 1e-9);
-  EXPECT_NEAR(ref[2].z, 0.0049 - 0.0002 + 0.0002, 1e-9);
+  // Reference: down the inner flank the corner on the larger radius runs at r 36.2 + 3 = 39.2,
+  // the blade over r 36.2 to 39.2; the outer flank is its own, r 39.8.
+  ExpectPoints(*a.op->colTrajet2,
+               {{-2, 0.03662, -0.001}, {-2, 0.0392, -0.001}, {-2, 0.0392, 0}, {-2, 0.0392, 0.0049},
+                {-2, 0.0398, 0.0049}, {-2, 0.0398, 0}, {-2, 0.0398, -0.001}, {-2, 0.03938, -0.001}},
+               1e-12);
 }
 
 // Two passes on a flat bottom: the junction is found with the first pass moved by the insert
@@ -355,6 +409,43 @@ TEST(GrooveFinishFace, TwoPassesShareAFlatBottom) {
                                   {-2, 0.0235, 0.001}},
                1e-12);
   EXPECT_EQ(c.op->Deport, 1);
+}
+
+// The same groove (walls at r 20 and r 24, bottom at Z -5) finished by a 3 mm blade held by
+// its corner on the smaller radius (code 15) on one corrector: the second pass, cut along the
+// r 24 wall by the blade's other corner, is that corner's path moved back by the width, r 23.8
+// - 3 = 20.8 down to Z -4.9 and along the bottom to the junction at r 23.5 - 3 = 20.5, so the
+// blade spans r 20.8 to 23.8 (the reference corner on the contact path took it to r 26.8, 2.8
+// mm into the outer wall). The first pass is the reference corner's own.
+TEST(GrooveFinishFace, TwoPassesOfABladeByItsReferenceCorner) {
+  Case c;
+  SetFinish(c, 15, 3, 0, "", 0);
+  ClassTraj().TFinirGF(*c.op, Geom(113, 101, 0, FlatFace()), *c.out);
+  ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+  ExpectPoints(*c.op->colTrajet2, {{-2, 0.0212, 0.001},
+                                   {-2, 0.0202, 0.001},
+                                   {-2, 0.0202, 0},
+                                   {-2, 0.0202, -0.0049},
+                                   {-2, 0.0205, -0.0049},
+                                   {-2, 0.0205, 0.001},
+                                   {-2, 0.0228, 0.001},
+                                   {-2, 0.0208, 0.001},
+                                   {-2, 0.0208, 0},
+                                   {-2, 0.0208, -0.0049},
+                                   {-2, 0.0205, -0.0049},
+                                   {-2, 0.0205, 0.001}},
+               1e-12);
+  // Held by its corner on the larger radius (code 17), the first pass moves out instead:
+  // r 20.2 + 3 = 23.2 down the inner wall's pass.
+  Case d;
+  SetFinish(d, 17, 3, 0, "", 0);
+  ClassTraj().TFinirGF(*d.op, Geom(113, 101, 0, FlatFace()), *d.out);
+  ASSERT_EQ(d.op->Etat, 0) << Dump(*d.op->colTrajet);
+  const auto ref = Points(*d.op->colTrajet2);
+  ASSERT_EQ(ref.size(), 12u) << Dump(*d.op->colTrajet2);
+  EXPECT_NEAR(ref[2].r, 0.0232, 1e-12);
+  EXPECT_NEAR(ref[3].r, 0.0232, 1e-12);
+  EXPECT_NEAR(ref[9].r, 0.0238, 1e-12);
 }
 
 // On a sloped bottom the passes do not share it: the second pass ends where the crossing lies,

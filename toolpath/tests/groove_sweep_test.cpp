@@ -164,7 +164,7 @@ TEST(GrooveSweep, FinishingRadial) {
         ExpectClear(c.op->colTrajet, f, 0.0002);
         ExpectSound(*c.op);
         ExpectFinished(c.op->colTrajet, f, 0.0002, 0.0002,
-                       te == 0 && std::string(t.insert) == "P" ? 0.002 : 0);
+                       te == 0 && std::string(t.insert) != "R" ? 0.002 : 0);
       }
 }
 
@@ -334,8 +334,10 @@ TEST(GrooveSweep, FinishingUnequalAllowances) {
           ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
           ExpectClear(c.op->colTrajet, f, std::min(xy, z) / 1000);
           ExpectSound(*c.op);
+          // In two passes the blade's 2 mm width carries the cut along the bottom, radial as
+          // face.
           ExpectFinished(c.op->colTrajet, f, std::min(xy, z) / 1000, std::max(xy, z) / 1000,
-                         te == 0 && face ? 0.002 : 0);
+                         te == 0 ? 0.002 : 0);
         }
 }
 

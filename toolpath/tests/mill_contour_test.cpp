@@ -9,6 +9,7 @@
 
 #include "model/modele.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/tests/toolpath_checker.h"
 #include "wire/Lintra.h"
@@ -78,6 +79,16 @@ struct Contour : ::testing::Test {
     op.Deport = -1;
     op.Accostage = 0;
     out.Diametre = 10;
+  }
+  // Normal leads of `garde` mm with a Ø6 cutter, 8 mm deep; the names the operation's message
+  // gives.
+  void LeadsNormalesD6(double garde, const char* nomOper, const char* nomEU) {
+    out.Diametre = 6;
+    op.Profondeur = 8;
+    op.Accostage = 1;
+    op.GardeAccoste = op.GardeDegage = garde;
+    op.NomOper = nomOper;
+    op.NomEU = nomEU;
   }
   // The same operation computed again under the side deport, from an empty toolpath.
   void RunCote(const std::vector<Record>& recs, int deport) {
@@ -584,8 +595,8 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
           EXPECT_LT(DistanceToPath(*part, P1[1], P1[2]), 1e-9);
           S = {P1[1], P1[2]};
         }
-        const auto contact = Passes(*op.colTrajet);
-        const auto centre = Passes(*op.colTrajet2);
+        auto contact = Passes(*op.colTrajet);
+        auto centre = Passes(*op.colTrajet2);
         ASSERT_EQ(contact.size(), 3u);
         ASSERT_EQ(centre.size(), 3u);
         // A contour started at a corner on the tool's side is machined as an open path, in
@@ -593,6 +604,19 @@ TEST_F(Contour, ClosedContoursStartedAnywhere) {
         // with lead arcs about one centre.
         const bool ferme = ContourFerme(*op.colTrajet);
         EXPECT_EQ(ferme, !(kind == 1 && d.forme == 0 && d.pct == 0));
+        // An open path's level ends away from where the next starts: the tool rises straight
+        // up to the clearance height (5 + 5 mm above the profile) before it goes back; a closed
+        // one's next level plunges where it ended.
+        for (auto* passes : {&contact, &centre})
+          for (size_t p = 0; p + 1 < passes->size(); ++p) {
+            auto& c = (*passes)[p];
+            ASSERT_GE(c.size(), 3u);
+            const Record& fin = c.back();
+            const Record& avant = c[c.size() - 2];
+            const bool monte = std::fabs(fin[3] - 0.010) < 1e-9 && Dist(fin, avant[1], avant[2]) < 1e-9;
+            EXPECT_EQ(monte, !ferme) << p;
+            if (monte) c.pop_back();
+          }
         for (size_t p = 0; p < contact.size(); ++p) {
           const auto& c = contact[p];
           const auto& s = centre[p];
@@ -688,5 +712,178 @@ TEST_F(Contour, PocketContourLeadsClearTheIsland) {
     ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
     EXPECT_EQ(box.Count(), 0u);
     EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.005, 0.005 - 1e-9)), "");
+  }
+}
+
+namespace {
+// A closed polygon through the points (metres, Z 0) and back to the first, started in the
+// middle of its first side.
+std::vector<Record> PolygoneMilieu(int kind, std::initializer_list<std::pair<double, double>> pts) {
+  std::vector<Record> v;
+  for (const auto& [x, y] : pts) v.push_back(Line(x, y));
+  v.push_back(v.front());
+  auto r = Profile(kind, v);
+  r[0][5] = 1;
+  r[0][6] = 50;
+  return r;
+}
+}  // namespace
+
+// Two outlines machined from outside, 8 mm apart: A 10..30 x 10..40 mm started in the middle
+// of its bottom side (20, 10), B 38..58 x 10..40 started in the middle of its left side
+// (38, 25), which faces A. A Ø6 cutter, leads of 4.5 mm: a lead stands 4.5 + 3 = 7.5 mm off
+// its start, so B's would stand at (30.5, 25), 0.5 mm from A's wall, and the tool would cut
+// 2.5 mm into A. B starts instead in the middle of its longest side that clears, the right
+// one: its lead at (58 + 7.5, 25) = (65.5, 25). A's lead stays at (20, 2.5). Depth 8 mm in
+// passes of 4 above the profiles at Z 0, clearance 5 mm: between the two the tool rises
+// from A's lead-out end (20, 2.5, 0) straight up to Z 8 + 5 = 13 mm before it goes across.
+TEST_F(Contour, ALaterProfileStartsClearOfTheOthersAndIsReachedFromAbove) {
+  std::vector<Record> recs = PolygoneMilieu(1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}});
+  const auto b = PolygoneMilieu(1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}});
+  recs.insert(recs.end(), b.begin(), b.end());
+  out.Diametre = 6;
+  op.Profondeur = 8;
+  op.Passe = 4;
+  op.GardeAccoste = op.GardeDegage = 4.5;
+  for (const int code : {0, 1, 5})
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE("code " + std::to_string(code) + " Deport " + std::to_string(deport));
+      op.Accostage = static_cast<model::Integer>(code);
+      RunCote(recs, deport);
+      ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+      EXPECT_EQ(box.Count(), 0u);
+      for (const auto* c : {&*op.colTrajet, &*op.colTrajet2}) {
+        const auto& v = c->raw();
+        // The first record of each profile and the record before each marker.
+        std::vector<std::array<double, 3>> debuts, avant;
+        for (size_t i = 0; i + 15 < v.size(); i += 8)
+          if (v[i] <= -2) {
+            debuts.push_back({v[i + 9], v[i + 10], v[i + 11]});
+            if (i > 0) avant.push_back({v[i - 7], v[i - 6], v[i - 5]});
+          }
+        // Two levels of each: A at 4 and 0 mm, then B at 4 and 0.
+        ASSERT_EQ(debuts.size(), 4u);
+        for (size_t p = 0; p < 4; ++p) {
+          const double x = p < 2 ? 0.020 : 0.0655, y = p < 2 ? 0.0025 : 0.025;
+          EXPECT_NEAR(debuts[p][0], x, 1e-9) << p;
+          EXPECT_NEAR(debuts[p][1], y, 1e-9) << p;
+        }
+        // Between A's last level and B: straight up to the clearance height.
+        EXPECT_NEAR(avant[1][0], 0.020, 1e-9);
+        EXPECT_NEAR(avant[1][1], 0.0025, 1e-9);
+        EXPECT_NEAR(avant[1][2], 0.013, 1e-9);
+        // From one level to the next of the same profile: no rise.
+        EXPECT_LT(avant[0][2], 0.004 + 1e-9);
+        EXPECT_LT(avant[2][2], 0.004 + 1e-9);
+      }
+      EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+    }
+}
+
+// Normal leads under the control's radius compensation: the lead-out leaves the overlap at a
+// right angle towards the tool, and the control stops the tool where the offsets of the two
+// meet, a radius before the lead-out's foot: an overlap of 2 mm with a Ø6 cutter leaves it
+// nowhere ("concave corner cannot be reached"). The overlap is brought to R + 0.01 = 3.01 mm and
+// the operation says so. The outline 10..30 x 10..40 mm, started in the middle of its bottom
+// side (20, 10) and cut from outside, runs clockwise under Deport 1 and counter-clockwise under
+// -1: the lead-out leaves the side at x 20 ∓ 3.01 and ends 4.5 + 3 mm below it.
+TEST_F(Contour, NormalLeadOutOverlapTheControlCanFollow) {
+  const auto recs = PolygoneMilieu(1, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.040}, {0.010, 0.040}});
+  LeadsNormalesD6(4.5, "CONTOURNAGE", "FORME");
+  op.Passe = 8;
+  struct Cas {
+    int deport;
+    double recouvre, pied;  // mm
+    bool message;
+  };
+  for (const Cas c : {Cas{1, 2, 16.99, true}, Cas{-1, 2, 23.01, true}, Cas{1, 3.5, 16.5, false}, Cas{-1, 0, 20, false}}) {
+    SCOPED_TRACE(std::to_string(c.deport) + " " + std::to_string(c.recouvre));
+    op.Recouvre = c.recouvre;
+    RunCote(recs, c.deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const auto& v = op.colTrajet->raw();
+    ASSERT_GE(v.size(), 24u);
+    const size_t l = v.size() - 8;
+    EXPECT_NEAR(v[l + 1], c.pied / 1000, 1e-9);
+    EXPECT_NEAR(v[l + 2], 0.0025, 1e-9);
+    EXPECT_NEAR(v[l - 7], c.pied / 1000, 1e-9);
+    EXPECT_NEAR(v[l - 6], 0.010, 1e-9);
+    if (c.message) {
+      ASSERT_EQ(box.Count(), 1u);
+      EXPECT_EQ(box.Last().title, "AVERTISSEMENT ARDEL");
+      EXPECT_EQ(box.Last().text, "CONTOURNAGE FORME\r\nRECOUVREMENT PORTE DE 2 A 3.01 mm\r\nLa correction de rayon de la "
+                                 "commande ne peut suivre un recouvrement plus court pour cet outil");
+    } else {
+      EXPECT_EQ(box.Count(), 0u);
+    }
+  }
+}
+
+// A lead that clears nowhere is shortened. A square pocket 10..30 x 10..30 mm started in the
+// middle of its bottom side (20, 10), a Ø6 cutter and leads of 16 mm: the lead would stand at
+// (20, 10 + 16 + 3) = (20, 29), the tool 2 mm into the top wall, and every side is alike.
+// A normal lead of three quarters of it, 12 mm, stands at (20, 25), 5 mm from the top: clear
+// in one level. In two levels the control turns round the lead's end on a half circle of
+// 3 mm, which reaches 28 mm: half of it, 8 mm, at (20, 21). A tangent lead of g about
+// (20, 13 + g) reaches x 20 ∓ g·sin 45° on either side, which must stay 3 mm from the walls
+// x 10 and 30: g at most 9.9 mm, half of it, 8 mm, again. The operation says so.
+TEST_F(Contour, ALeadThatClearsNowhereIsShortened) {
+  const auto recs = PolygoneMilieu(2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}});
+  LeadsNormalesD6(16, "CONTOUR POCHE", "POCHE");
+  op.Typoper = 25;
+  struct Cas {
+    int accostage;
+    double passe, garde;  // mm
+  };
+  for (const Cas c : {Cas{1, 8, 12}, Cas{1, 4, 8}, Cas{0, 8, 8}}) {
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE(std::to_string(c.accostage) + " " + std::to_string(c.passe) + " " + std::to_string(deport));
+      op.Accostage = static_cast<model::Integer>(c.accostage);
+      op.Passe = c.passe;
+      RunCote(recs, deport);
+      ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+      const auto& v = op.colTrajet->raw();
+      ASSERT_GE(v.size(), 16u);
+      EXPECT_NEAR(v[9], 0.020, 1e-9);
+      EXPECT_NEAR(v[10], 0.010 + (c.garde + 3) / 1000, 1e-9);
+      EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+      ASSERT_EQ(box.Count(), 1u);
+      EXPECT_EQ(box.Last().text, "CONTOUR POCHE POCHE\r\nGARDE D'ACCOSTAGE RACCOURCIE DE 16 A " + rt::CStr(c.garde) +
+                                     " mm\r\nUn accostage plus long couperait la pièce");
+    }
+  }
+}
+// An open profile's ends are its own: its leads shorten. A wall (10, 45) to (30, 45) cut on
+// its -Y side by a Ø6 cutter, straight leads of 4.5 mm, beside the outline 38..58 x 10..40:
+// the prolongation past (30, 45) ends its side step at (30 + 4.5 + 3, 45 - 3) = (37.5, 42),
+// 2.06 mm from the outline's corner (38, 40). Under Deport 1 the wall runs from (30, 45) and
+// the approach is shortened, under -1 it runs to it and the retract: three quarters of 4.5 mm
+// still end 2.58 mm from the corner, half of it, 2.25 mm, at (35.25, 42), 3.4 mm from it.
+// The other end keeps 4.5 mm: (10 - 4.5 - 3, 42) = (2.5, 42).
+TEST_F(Contour, AnOpenProfilesLeadsShortenToClearTheOthers) {
+  std::vector<Record> recs = Profile(3, {Line(0.010, 0.045), Line(0.030, 0.045)});
+  const auto b = PolygoneMilieu(1, {{0.038, 0.040}, {0.038, 0.010}, {0.058, 0.010}, {0.058, 0.040}});
+  recs.insert(recs.end(), b.begin(), b.end());
+  LeadsNormalesD6(4.5, "CONTOURNAGE", "FORME");
+  op.Accostage = 0;
+  op.Passe = 8;
+  for (const int deport : {1, -1}) {
+    SCOPED_TRACE(deport);
+    RunCote(recs, deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const auto& v = op.colTrajet2->raw();
+    ASSERT_GE(v.size(), 64u);
+    // The wall's level: its first record, and its last before the rise to the clearance height.
+    const double debut = deport == 1 ? 0.03525 : 0.0025, fin = deport == 1 ? 0.0025 : 0.03525;
+    EXPECT_NEAR(v[9], debut, 1e-9);
+    EXPECT_NEAR(v[10], 0.042, 1e-9);
+    EXPECT_NEAR(v[49], fin, 1e-9);
+    EXPECT_NEAR(v[50], 0.042, 1e-9);
+    EXPECT_NEAR(v[59], 0.013, 1e-9);
+    EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+    ASSERT_EQ(box.Count(), 1u);
+    EXPECT_EQ(box.Last().text, std::string("CONTOURNAGE FORME\r\n") +
+                                   (deport == 1 ? "GARDE D'ACCOSTAGE" : "GARDE DE DEGAGEMENT") +
+                                   " RACCOURCIE DE 4.5 A 2.25 mm\r\nUn accostage plus long couperait la pièce");
   }
 }

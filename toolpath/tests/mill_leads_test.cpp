@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "toolpath/ClassTraj.h"
+#include "toolpath/leads.h"
 #include "toolpath/tests/toolpath_checker.h"
 #include "toolpath/tests/traj_access.h"
 
@@ -242,4 +244,59 @@ TEST(ContAccostRampeOuv, SecondProfileReplacesTheApproachAndAddsToTheRetract) {
   EXPECT_EQ(Rec(a, 1)[2], 3);  // the first profile's marker values
   ExpectPt(a, 4, -0.005, 0.03);
   EXPECT_EQ(Records(r), 6);
+}
+
+// How far a wall's end runs on out through an open pocket's open side, here the X axis from
+// (0, 0) to (0.03, 0) with the pocket on +Y, for a clearance of 0.013 (metres).
+TEST(RunOutThroughOpening, RunsFarEnoughForTheLeadToStandBeyondTheOpening) {
+  ClassGeom g = De(Profile(5, {Line(0, 0), Line(0.03, 0)}));
+  auto v = g.colGeom;
+  Record autre = Rec(g, 1);
+  autre[2] = 4;  // the same element in a wall profile: no opening
+  ClassGeom mur = De({autre, Rec(g, 2), Rec(g, 3)});
+  const auto openings = leads::OpeningsOf(*v);
+  ASSERT_EQ(openings.size(), 1u);
+  EXPECT_TRUE(leads::OpeningsOf(*mur.colGeom).empty());
+  const ClassPoint O(0, 0), Q(0.01, 0), loin(0.01, 0.001);
+  const double a60 = 60 * kPi / 180;
+  struct Cas {
+    ClassPoint bout, P;
+    double dir, lateral, cote, attendu;
+  };
+  const Cas cas[] = {
+      // A wall square to the opening, a lead beside it along the opening: 0.013 straight out.
+      {Q, Q, -kPiSur2, 0.013, 0, 0.013},
+      // The wall leaves (0.01, 0) at 60°: the run goes out at 240°, 0.013 / sin 60° = 0.015011;
+      // a lead on its right (at -30°) leans out of the pocket and asks no more, one on its left
+      // (at 150°) leans back by 0.013 sin 30° = 0.0065: (0.013 + 0.0065) / sin 60° = 0.022517.
+      {Q, Q, a60 + kPi, 0.013, a60 - kPiSur2, 0.0150111},
+      {Q, Q, a60 + kPi, 0.013, a60 + kPiSur2, 0.0225167},
+      // The end of the contact path already 0.004 beyond: 0.009 to go.
+      {Q, ClassPoint(0.01, -0.004), -kPiSur2, 0, 0, 0.009},
+      // Already far enough beyond, a wall's end on no opening, a run along the opening: none.
+      {O, ClassPoint(0, -0.02), -kPiSur2, 0, 0, 0},
+      {loin, loin, -kPiSur2, 0, 0, 0},
+      {Q, Q, kPi + 0.05, 0, 0, 0},
+  };
+  for (const Cas& c : cas)
+    EXPECT_NEAR(leads::RunOutThroughOpening(openings, c.bout, c.P, c.dir, c.lateral, c.cote, 0.013), c.attendu, 1e-7)
+        << c.bout.x << " " << c.bout.y << " " << c.dir;
+}
+
+// The run goes on before the first point or past the last one, on the contact path and on the
+// centre path alike, in the end element's direction.
+TEST(RunOn, BothPathsRunOnInTheirEndElementsDirection) {
+  ClassGeom c = Droite(0), s = Droite(0.005);
+  leads::RunOn(c, s, 0.013, true, 1);
+  leads::RunOn(c, s, 0.002, false, 1);
+  ASSERT_EQ(Records(c), 5);
+  ASSERT_EQ(Records(s), 5);
+  for (const auto& [g, y] : {std::pair{&c, 0.0}, std::pair{&s, 0.005}}) {
+    ExpectPt(*g, 2, -0.013, y);
+    ExpectPt(*g, 3, 0, y);
+    ExpectPt(*g, 4, 0.05, y);
+    ExpectPt(*g, 5, 0.052, y);
+  }
+  leads::RunOn(c, s, 0, true, 1);
+  EXPECT_EQ(Records(c), 5);
 }

@@ -66,6 +66,61 @@ TEST(Percer, BlindHoleWithPointedDrill) {
   EXPECT_NEAR(recs[2][3], -0.023004, 1e-6);
 }
 
+// A counterbored through hole (Ø18 to 6 mm deep over a Ø11 to the bottom at -20), described
+// with its shoulder record or without (one cylinder over the other), and a blind Ø18 bore with
+// a flat floor 6 mm deep: a tool stops at the shoulder or the floor (the point of a 118° drill,
+// 9 / tan 59° = 5.408 mm for Ø18, stays above it) and overruns only below the last cylinder of
+// a through hole (Ø11: 5.5 / tan 59° = 3.305 mm of point, then 2 mm).
+TEST(Percer, StopsAtAShoulderOrAFlatFloorAndOverrunsOnlyBelowTheLastCylinder) {
+  enum Forme { Borgne, Lame, LameSansEpaulement };
+  auto trou = [](Forme f) {
+    auto g = rt::NewValues();
+    for (double v : {-2.0, f == Borgne ? 6.0 : 8.0, 6.0, 1.0, f == Borgne ? 0.0 : 1.0, 0.0, 0.0, 0.0}) g->Add(v);
+    for (double v : {2.0, 0.105, 0.04, 0.0, 0.006, 0.009, 0.009, 0.0}) g->Add(v);
+    if (f != LameSansEpaulement)
+      for (double v : {3.0, 0.105, 0.04, -0.006, 0.0, 0.009, f == Lame ? 0.0055 : 0.0, 0.0}) g->Add(v);
+    if (f != Borgne)
+      for (double v : {2.0, 0.105, 0.04, -0.006, 0.014, 0.0055, 0.0055, 0.0}) g->Add(v);
+    return g;
+  };
+  struct Case {
+    const char* nom;
+    Forme forme;
+    int type, numCyl;
+    double diam, angle, surepZ, zb;  // mm, degrees, mm, mm
+  };
+  const Case cases[] = {
+      {"drill onto the shoulder", Lame, 40, 1, 18, 118, 0, -6},
+      {"drill onto the narrower cylinder", LameSansEpaulement, 40, 1, 18, 118, 0, -6},
+      {"drill through the hole below", Lame, 40, 2, 11, 118, 0, -25.3047},
+      {"drill through the hole below, no shoulder record", LameSansEpaulement, 40, 2, 11, 118, 0, -25.3047},
+      {"counterbore cutter onto the shoulder", Lame, 70, 1, 18, 0, 0, -6},
+      {"drill onto a flat floor", Borgne, 40, 1, 18, 118, 0.5, -5.5},
+      {"cutter onto a flat floor", Borgne, 70, 1, 18, 0, 0.5, -5.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nom);
+    rt::MsgBoxRecorder boxes;
+    auto g = trou(c.forme);
+    auto op = NewOperation(c.type);
+    op->NumCyl = static_cast<std::int16_t>(c.numCyl);
+    op->Profondeur = c.numCyl == 1 ? 6 : 20;
+    op->GardeZ = 2;
+    op->Depasse = 2;
+    op->SurepZ = c.surepZ;
+    op->Diam = c.diam;
+    ClassTraj t;
+    t.Percer(*op, g, 0, c.angle);
+    ExpectSinglePath(*op);
+    EXPECT_EQ(boxes.Count(), 0u);
+    const auto z = Zs(*op->colTrajet);
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_NEAR(z[0], 0.002, kTol);
+    EXPECT_NEAR(z[1], c.zb / 1000, 1e-7);
+    EXPECT_NEAR(z[2], 0.002, kTol);
+  }
+}
+
 TEST(Percer, PeckingTypes) {
   // zs - zb = 0.021 with Passe 5: q = 4.2, five pecks of 4.2 mm, the last made by the final
   // move to the bottom.
@@ -610,6 +665,32 @@ TEST(CircularPockets, ThroughHoleOverrunsOnlyAtTheLastCylinder) {
     const double ztop = num == 1 ? 0 : -0.01;
     EXPECT_NEAR(z.back(), num == 2 ? ztop - 0.01 - 0.001 : ztop - 0.01 + 0.0005, 1e-12);
   }
+}
+
+// Helical boring (64) and boring by contouring (65) with a Ø8 cutter in a through counterbored
+// hole, Ø18 to 6 deep over Ø11 to -20: on the Ø18 they stop 0.5 mm (SurepZ) above the shoulder
+// at -6, on the Ø11 they go 1 mm (Depasse) below the bottom.
+TEST(HelicalAndContouredBores, ThroughHoleOverrunsOnlyAtTheLastCylinder) {
+  for (int type : {64, 65})
+    for (int num : {1, 2}) {
+      SCOPED_TRACE(std::to_string(type) + " on cylinder " + std::to_string(num));
+      auto g = Trou(true, {{0, 0, 0, 0.006, 0.009}, {0, 0, -0.006, 0.014, 0.0055}});
+      auto op = HeliceOp(type);
+      op->NumCyl = static_cast<std::int16_t>(num);
+      op->Profondeur = num == 1 ? 6 : 14;
+      op->Depasse = 1;
+      op->SurepZ = 0.5;
+      op->Passe = 2;
+      ClassTraj t;
+      if (type == 64)
+        t.InterpolerHelice(*op, g, 8, 3, 0);
+      else
+        t.InterpolerTrou(*op, g, 8, 0, 0);
+      ExpectSound(*op);
+      const auto z = tc::DistinctZ(*op->colTrajet2);
+      ASSERT_FALSE(z.empty());
+      EXPECT_NEAR(*std::min_element(z.begin(), z.end()), num == 1 ? -0.0055 : -0.021, 1e-9);
+    }
 }
 
 TEST(InterpolerTrou, ApproachFallsBackToTheAxisWhenTheClearanceDoesNotFit) {

@@ -1,6 +1,7 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
 // given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole
-// M8, a pocket roughed and finished and a turned shaft. The list that names them is data/User/EU/EU.LST.
+// M8, a pocket and an open pocket roughed and finished, a turned shaft and an outside groove.
+// The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,28 @@ struct Modele {
     return op;
   }
 
+  // A turning operation at constant cutting speed: the tool brought to its start at rapid
+  // (approach 12) and taken back radially, then along the axis (retract 4), to X100 Z50, clear
+  // of the bar; its feed per minute is fz at the spindle speed Vc gives on a Ø40; its radial
+  // and axial approach distances.
+  std::shared_ptr<ModeleOperation> OperationTour(const std::shared_ptr<ModeleOutil>& t, short type, const char* nom,
+                                                 double vc, double fz, double freqMax, double gardeRadiale,
+                                                 double gardeAxiale) {
+    auto op = Operation(t, type, nom, 0, vc, fz, 3);
+    op->GardeAccoste = gardeRadiale;
+    op->GardeDegage = gardeAxiale;
+    op->Approche = 12;
+    op->DegageZ = 4;
+    op->Xsecu = 50;
+    op->Zsecu = 50;
+    op->Vf = std::round(fz * 1000 * vc / (std::numbers::pi * 40));
+    t->VcConstante = 1;
+    t->FreqMax = freqMax;
+    t->Vc = vc;
+    t->Fz = fz;
+    return op;
+  }
+
   void Entite(int type, double approche) {
     auto e = std::make_shared<ModeleEntite>();
     e->NomEU = nomEU;
@@ -81,6 +104,28 @@ struct Modele {
     d.Entites->Add(e);
   }
 };
+
+// A pocket roughed with the Ø12 roughing cutter, leaving 0.3 mm on the walls and 0.2 mm on the
+// floor, then its walls finished with a Ø10 cutter. The roughing, whose lead-in differs by
+// kind, is returned.
+std::shared_ptr<ModeleOperation> Poche(Modele& m, const char* nomEU, short typeEbauche) {
+  m.nomEU = nomEU;
+  auto ebauche = m.Outil("FRAISE D'EBAUCHE D12", "FM/EB", 12, 3);
+  ebauche->AnglePlonge = 3;
+  auto finition = m.Outil("FRAISE 2T D10", "FM/2T", 10, 2);
+  auto a = m.Operation(ebauche, typeEbauche, "POCHE EBAUCHE", 0, 150, 0.06, 3);
+  a->Passe = 4;
+  a->SurepXY = 0.3;
+  a->SurepZ = 0.2;
+  a->Pas = 50;
+  auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
+  b->Passe = 10;
+  // Leads the control's radius compensation can follow with the Ø10 cutter: tangent ones need
+  // more than 5 √2 = 7.07 mm, the straight ones of an open profile (√2 - 1) 5 = 2.07 mm.
+  b->GardeAccoste = 8;
+  b->GardeDegage = 8;
+  return a;
+}
 
 void Ecrit(Modele& m, const std::filesystem::path& dossier, const char* nom) {
   m.d.Sauver((dossier / (std::string(nom) + ".vekeu")).string());
@@ -148,26 +193,22 @@ int main(int argc, char** argv) {
       Ecrit(m, dossier, "LamM8");
     }
     {
+      // A pocket: ramped into, roughed round by round.
       Modele m;
-      m.nomEU = "POCHE";
-      auto ebauche = m.Outil("FRAISE D'EBAUCHE D12", "FM/EB", 12, 3);
-      ebauche->AnglePlonge = 3;
-      auto finition = m.Outil("FRAISE 2T D10", "FM/2T", 10, 2);
-      auto a = m.Operation(ebauche, 20, "POCHE EBAUCHE", 0, 150, 0.06, 3);
-      a->Passe = 4;
-      a->SurepXY = 0.3;
-      a->SurepZ = 0.2;
-      a->Pas = 50;
+      auto a = Poche(m, "POCHE", 20);
       a->Recouvre = 50;
       a->Accostage = 2;
-      auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
-      b->Passe = 10;
-      // Tangent leads the control's radius compensation can follow with the Ø10 cutter (more
-      // than 5 √2 = 7.07 mm).
-      b->GardeAccoste = 8;
-      b->GardeDegage = 8;
       m.Entite(3, 0);
       Ecrit(m, dossier, "PocheEbFi");
+    }
+    {
+      // An open pocket: every pass of every level entered and left beyond its open side
+      // (R + 2 mm out), the finishing contour's straight leads in line with its end walls.
+      Modele m;
+      auto a = Poche(m, "POCHE OUVERTE", 23);
+      a->GardeAccoste = 2;
+      m.Entite(4, 0);
+      Ecrit(m, dossier, "PocheOuvEbFi");
     }
     {
       // An outside contour roughed, leaving 0.3 mm on the wall, then finished, with one cutter.
@@ -201,17 +242,36 @@ int main(int argc, char** argv) {
       copier->DimPlaquette = 11;
       copier->RayonBec = 0.4;
       copier->CodeTour = 11;
-      auto a = m.Operation(charioter, 110, "EBAUCHE", 0, 180, 0.25, 3);
+      // The stock outline 5 mm above the profile's end and 2 mm beyond its start: the first
+      // pass, one depth of cut inside it, starts clear of a bar up to 6 mm over the part's
+      // diameter (a bar the phase names widens it when loaded).
+      auto a = m.OperationTour(charioter, 110, "EBAUCHE", 180, 0.25, 3000, 5, 2);
       a->Passe = 2;
       a->SurepXY = 0.3;
       a->SurepZ = 0.1;
-      a->Xsecu = 50;
-      a->Zsecu = 50;
-      auto b = m.Operation(copier, 111, "FINITION", 0, 220, 0.1, 3);
-      b->Xsecu = 50;
-      b->Zsecu = 50;
+      m.OperationTour(copier, 111, "FINITION", 220, 0.1, 3000, 2, 2);
       m.Entite(110, 0);
       Ecrit(m, dossier, "Arbre");
+    }
+    {
+      // An outside groove pocketed in radial plunges with a 2 mm blade, then finished on its
+      // walls and floor.
+      Modele m;
+      m.nomEU = "GORGE";
+      auto lame = m.Outil("OUTIL A GORGE 2", "TE/GR", 0, 1);
+      lame->DimPlaquette = 2;
+      lame->RayonBec = 0.2;
+      lame->AnglePlonge = 90;  // a blade plunges square to the axis
+      lame->CodeTour = 11;
+      auto a = m.OperationTour(lame, 112, "GORGE EBAUCHE", 120, 0.08, 2500, 1, 1);
+      a->AnglePlonge = 90;
+      a->Passe = 1.5;
+      a->SurepXY = 0.2;
+      a->SurepZ = 0.1;
+      a->SurepPlonge = 0.1;
+      m.OperationTour(lame, 123, "GORGE FINITION", 120, 0.05, 2500, 1, 1)->AnglePlonge = 90;
+      m.Entite(112, 0);
+      Ecrit(m, dossier, "Gorge");
     }
   } catch (const rt::RuntimeError& e) {
     std::fprintf(stderr, "%s\n", e.Description.c_str());

@@ -360,8 +360,9 @@ TEST_F(Appliquer, OkOnTwoHoleEntriesCreatesTwoEntitiesInOrder) {
 }
 
 // The copied drilling (40) and spotting (30) of the counterbore compute on the template's first
-// cylinder (top Z 20, 6 high, through) at the hole LA (19.411, 72.444) mm: drilling from
-// 20 - 6 + 6 + 2 = 22 down to 20 - 6 - 1 = 13, spotting from the top 20 + 2 down to 20 - 0.5.
+// cylinder (top Z 20, 6 high, over the narrower through hole) at the hole LA (19.411, 72.444)
+// mm: drilling from 20 - 6 + 6 + 2 = 22 down to the shoulder at 20 - 6 = 14 (the overrun is
+// for the last cylinder only), spotting from the top 20 + 2 down to 20 - 0.5.
 TEST_F(Appliquer, OkOnAHoleComputesTheCopiedHoleOperations) {
   for (const auto& op : *doc->Operations) {
     if (op->IDOper == 38) {
@@ -385,7 +386,7 @@ TEST_F(Appliquer, OkOnAHoleComputesTheCopiedHoleOperations) {
     int type;
     double zs, zb;
   };
-  const Attendu attendus[] = {{40, 0.022, 0.013}, {30, 0.022, 0.0195}};
+  const Attendu attendus[] = {{40, 0.022, 0.014}, {30, 0.022, 0.0195}};
   for (int i = 0; i < 2; ++i) {
     const auto& op = *doc->Operations->Item(5 + i);
     SCOPED_TRACE(op.NomOper);

@@ -57,3 +57,26 @@ TEST(ChaineTrou, SpotDrillingChamferAndMissingCylinder) {
   }
   EXPECT_THROW(ProfondeurTrou(g, 40, 3, {}, 0.020, prof, sous), rt::RuntimeError);
 }
+
+// A tap for a plain hole: the template's M10 x 1.5 tap fits the Ø8.5 hole drilled for it
+// (10 - 1.5 = 8.5), not a Ø11 hole nor, at 1.25 pitch (tap drill 8.75, 0.25 from 8.5 for a
+// window of 0.1875), the Ø8.5; a hole that describes its thread (radius 6: M12) asks for it.
+TEST(ChaineTrou, TapForAPlainHoleIsTheTemplatesWhenTheHoleIsItsDrillSize) {
+  auto trou = [](double r, double filet) {
+    rt::ValueCollection g;
+    for (double v : {-2.0, 6.0, 6.0, 0.0, 1.0, 0.0, 0.0, 0.0}) g.Add(v);
+    for (double v : {2.0, 0.0, 0.0, 0.0, 0.02, r, r, 0.0}) g.Add(v);
+    if (filet > 0)
+      for (double v : {7.0, 0.0, 0.0, 0.0, 0.02, filet, filet, 0.0}) g.Add(v);
+    return g;
+  };
+  EXPECT_NEAR(DiamTaraudage(trou(0.00425, 0), 1, 10, 1.5), 10, 1e-9);
+  EXPECT_NEAR(DiamTaraudage(trou(0.00425, 0), 1, 10, 1.25), 8.5, 1e-9);
+  EXPECT_NEAR(DiamTaraudage(trou(0.0055, 0), 1, 10, 1.5), 11, 1e-9);
+  EXPECT_NEAR(DiamTaraudage(trou(0.00425, 0), 1, 10, 0), 8.5, 1e-9);
+  EXPECT_NEAR(DiamTaraudage(trou(0.00425, 0.006), 1, 10, 1.5), 12, 1e-9);
+  // The window's edges: 8.275 and 8.725 fit an M10 x 1.5 tap, 8.25 does not.
+  EXPECT_NEAR(DiamTaraudage(trou(0.0041375, 0), 1, 10, 1.5), 10, 1e-9);
+  EXPECT_NEAR(DiamTaraudage(trou(0.0043625, 0), 1, 10, 1.5), 10, 1e-9);
+  EXPECT_NEAR(DiamTaraudage(trou(0.004125, 0), 1, 10, 1.5), 8.25, 1e-9);
+}

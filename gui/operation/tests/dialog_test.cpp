@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -311,6 +312,40 @@ TEST(AjoutOperation, PreviousApproachModeMinusOneBelowThirty) {
   n.f.TypesNouvOper[2] = 40;
   n.Ajoute(0);
   EXPECT_EQ(n.f.DocOper().Operations->Item(2)->Accostage, 0);
+}
+
+// A new line takes the lead-in of the line before it. On an open profile a contour offers
+// five lead-ins, a pocket contour four and a free move three: the open contour's tangent arc
+// (code 4) or ramp (3) has no entry in the shorter lists, and the panel stopped on it with
+// "Initialisation accostage", leaving the line without lead-in distances. The new line starts
+// on its list's first entry; a code its list has is kept.
+TEST(AjoutOperation, LeadInTheNewTypeLacksStartsOnItsFirst) {
+  struct Cas {
+    int avant;         // the lead-in chosen on the open contour before
+    int type;          // the new line's type
+    int attendu;       // its lead-in
+    const char* texte;  // the entry the panel shows
+  };
+  const Cas cas[] = {{4, 25, 0, "Accostage Tangent"},
+                     {3, 10, 0, "Accostage Extérieur Plan"},
+                     {2, 10, 2, "Accostage Rampe"},
+                     {3, 25, 3, "Accostage Rampe"}};
+  for (const Cas& c : cas) {
+    Nouvelle n;
+    n.f.TypesNouvOper[2] = 15;  // the fixture's profile is open
+    n.f.TypesNouvOper[1] = static_cast<std::int16_t>(c.type);
+    rt::MsgBoxRecorder boites;
+    n.Ajoute(2);
+    n.f.OperFraisage1->cAccostage->setCurrentIndex(c.avant);
+    n.f.OperFraisage1->tbGardeAcc->setText("8");
+    n.Ajoute(1);
+    EXPECT_EQ(boites.Count(), 0u) << c.avant << " " << c.type << ": " << (boites.Count() ? boites.Last().text : "");
+    EXPECT_EQ(n.f.DocOper().Operations->Item(1)->Accostage, c.avant);
+    const auto& op = *n.f.DocOper().Operations->Item(2);
+    EXPECT_EQ(op.Accostage, c.attendu) << c.avant << " " << c.type;
+    EXPECT_EQ(op.GardeAccoste, 8) << c.avant << " " << c.type;
+    EXPECT_EQ(n.f.OperFraisage1->cAccostage->currentText().toStdString(), c.texte) << c.avant << " " << c.type;
+  }
 }
 
 TEST(Onglet, LeavingProcessusWithoutOperationBeeps) {

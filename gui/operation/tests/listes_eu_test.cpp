@@ -161,7 +161,7 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   int modeles = 0;
   // A plain hole (kind 6) offers the drilled hole first, then the tapped M10.
   const std::map<int, std::vector<std::string>> attendus = {
-      {1, {"ContourExt"}}, {3, {"PocheEbFi"}}, {6, {"Percage", "TarM10"}}, {8, {"LamM8"}}, {110, {"Arbre"}}};
+      {1, {"ContourExt"}}, {3, {"PocheEbFi"}}, {4, {"PocheOuvEbFi"}}, {6, {"Percage", "TarM10"}}, {8, {"LamM8"}}, {110, {"Arbre"}}};
   for (const auto& [kind, noms] : attendus) {
     ListeModeles m = LitListeEU(eu, kind, [&](const std::string& n) {
       return fs::exists(dist / "User" / "EU" / (n + ".vekeu"));
@@ -185,7 +185,7 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
       for (long i = 1; i <= d.Outils->Count(); ++i) EXPECT_EQ(d.Outils->Item(i)->IdOutil, i);
     }
   }
-  EXPECT_EQ(modeles, 6);
+  EXPECT_EQ(modeles, 7);
   // One default.
   int defauts = 0;
   for (const auto& l : eu) defauts += l == "Defaut";

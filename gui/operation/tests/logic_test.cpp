@@ -135,6 +135,36 @@ TEST(XMaxiProfil, FirstProfileOnly) {
   EXPECT_EQ(XMaxiProfil(neg), 0);
 }
 
+// The example shaft's profile from the chamfer (r 8 at Z 0) to the Ø40 (r 20 at Z -20), cut
+// from a bar: the first pass, one depth of cut Passe inside the stock outline, starts 1 mm clear
+// of the bar. Bar Ø42, Passe 2: 21 + 1 - 20 + 2 = 4 mm above the profile's last point; bar
+// Ø50: 25 + 1 - 20 + 2 = 8; a bar within the profile's reach still needs the depth of cut
+// and the 1 mm: bar Ø30, 15 + 1 - 20 + 2 < 0 gives 0. No bar, a bore or no profile: 0.
+TEST(GardeEbaucheBrut, FirstPassClearOfTheBar) {
+  auto profil = [](double kind) {
+    rt::ValueCollection gc;
+    auto rec = [&](std::initializer_list<double> v) { for (double x : v) gc.Add(x); };
+    rec({-2, 110, kind, 1, 0, 0, 0, 0});
+    rec({0, 0.008, 0, 0, 0, 0, 0, 0});
+    rec({0, 0.010, 0, -0.002, 0, 0, 0, 0});
+    rec({0, 0.020, 0, -0.020, 0, 0, 0, 0});
+    return gc;
+  };
+  EXPECT_NEAR(GardeEbaucheBrut(profil(101), 42, 2), 4, 1e-9);
+  EXPECT_NEAR(GardeEbaucheBrut(profil(101), 50, 2), 8, 1e-9);
+  EXPECT_NEAR(GardeEbaucheBrut(profil(102), 42, 1.5), 3.5, 1e-9);
+  EXPECT_EQ(GardeEbaucheBrut(profil(101), 30, 2), 0);
+  EXPECT_EQ(GardeEbaucheBrut(profil(101), 0, 2), 0);
+  EXPECT_EQ(GardeEbaucheBrut(profil(103), 42, 2), 0);
+  // A second profile after the first: the first one's last point counts.
+  auto deux = profil(101);
+  for (double x : {-2.0, 110.0, 101.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.030, 0.0, -0.030, 0.0, 0.0, 0.0, 0.0})
+    deux.Add(x);
+  EXPECT_NEAR(GardeEbaucheBrut(deux, 42, 2), 4, 1e-9);
+  rt::ValueCollection marqueur = {-2, 100, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(GardeEbaucheBrut(marqueur, 42, 2), 0);
+}
+
 TEST(ProfilTournage, SideLetterByKindThenCode) {
   struct Cas { int g, t; double gc2; const char* attendu; };
   for (const Cas& c : {Cas{101, 101, 110, "E"}, Cas{102, 101, 110, "B"}, Cas{103, 110, 110, "I"},

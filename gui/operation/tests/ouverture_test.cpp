@@ -423,18 +423,28 @@ TEST_F(Ouverture, NewPlainHoleDrilledAtItsOwnDiameter) {
     });
   }
 
-  // The tapped-hole template on a Ø8.5 hole without thread: its M10 tap is not made an 8.5 one.
-  doc->Entites->Clear();
-  doc->GeomCour->Clear();
-  for (double v : {-2.0, 6.0, 6.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0, 0.02, 0.03, 0.0, 0.012, 0.00425, 0.0, 0.0})
-    doc->GeomCour->Add(v);
-  Ouvre(-1, 0, [&](DlgOperationForm& f) {
-    f.ListEU->setCurrentRow(1);
-    f.ListEU->item(1)->setSelected(true);
-    f.ListEU_DblClick();
-    ASSERT_EQ(f.LignesOper->Count(), 3);
-    EXPECT_EQ(f.LignesOper->Item(2).OutNom, "T2   - FORET D8.5");
-    EXPECT_EQ(f.LignesOper->Item(3).OutPos, -1);
-    EXPECT_EQ(f.LignesOper->Item(3).OutNom.rfind("*ND* ", 0), 0u) << f.LignesOper->Item(3).OutNom;
-  });
+  // The tapped-hole template on holes without thread: the Ø8.5 hole is its M10 x 1.5 tap's drill
+  // size (10 - 1.5), which the phase's T4 TARAUD M10 threads; a Ø11 hole is no M10 tap's, and the
+  // tap is not made an 11 (nor an 8.5) one.
+  for (const double rayon : {0.00425, 0.0055}) {
+    doc->Entites->Clear();
+    doc->GeomCour->Clear();
+    for (double v : {-2.0, 6.0, 6.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0, 0.02, 0.03, 0.0, 0.012, rayon, 0.0, 0.0})
+      doc->GeomCour->Add(v);
+    Ouvre(-1, 0, [&](DlgOperationForm& f) {
+      f.ListEU->setCurrentRow(1);
+      f.ListEU->item(1)->setSelected(true);
+      f.ListEU_DblClick();
+      ASSERT_EQ(f.LignesOper->Count(), 3);
+      const ClassEU& taraud = f.LignesOper->Item(3);
+      if (rayon < 0.005) {
+        EXPECT_EQ(f.LignesOper->Item(2).OutNom, "T2   - FORET D8.5");
+        EXPECT_EQ(taraud.OutNom, "T4   - TARAUD M10");
+        EXPECT_GT(taraud.OutPos, 0);
+      } else {
+        EXPECT_EQ(taraud.OutPos, -1);
+        EXPECT_EQ(taraud.OutNom.rfind("*ND* ", 0), 0u) << taraud.OutNom;
+      }
+    });
+  }
 }

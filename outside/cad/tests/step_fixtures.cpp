@@ -2,8 +2,10 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepFilletAPI_MakeFillet2d.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -29,6 +31,8 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -206,6 +210,28 @@ int WriteManyFaces(const std::string& path, int faces) {
   WriteShape(cut.Shape(), path);
   return 6 + 3 * holes;
 }
+
+void WriteCrossedWire(const std::string& path) {
+  BRepBuilderAPI_MakePolygon poly;
+  for (const auto& p : {gp_Pnt(0, 0, 0), gp_Pnt(0.02, 0.01, 0), gp_Pnt(0.02, 0, 0), gp_Pnt(0, 0.01, 0)}) poly.Add(p);
+  poly.Close();
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), poly.Wire(), true).Face();
+  WriteShape(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 0.005)).Shape(), path);
+}
+
+TopoDS_Shape CrossingWires() {
+  BRepBuilderAPI_MakePolygon poly;
+  for (const auto& p : {gp_Pnt(0, 0, 0), gp_Pnt(0.02, 0, 0), gp_Pnt(0.02, 0.01, 0), gp_Pnt(0, 0.01, 0)}) poly.Add(p);
+  poly.Close();
+  BRepBuilderAPI_MakeFace face(gp_Pln(gp::XOY()), poly.Wire(), true);
+  TopoDS_Wire hole =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.02, 0.005, 0), gp::DZ()), 0.003))).Wire();
+  hole.Reverse();
+  face.Add(hole);
+  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, 0.005)).Shape();
+}
+
+void WriteCrossingWires(const std::string& path) { WriteShape(CrossingWires(), path); }
 
 void WriteTruncated(const std::string& sound, const std::string& path) {
   const std::string text = ReadAll(sound);

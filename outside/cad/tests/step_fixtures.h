@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class TopoDS_Shape;
+
 namespace stepfix {
 
 // The plate, 120 x 80 x 20 mm, its top at z 0: a pocket 10..70 x 10..70 mm, 8 mm deep,
@@ -33,6 +35,15 @@ void WriteAssembly(const std::string& path);
 void WriteManyComponents(const std::string& path, int count);
 // A plate with a grid of counterbored holes of about `faces` faces; gives their number.
 int WriteManyFaces(const std::string& path, int faces);
+// A solid whose top and bottom faces are bounded by a wire that crosses itself: a prism 5 mm
+// high on the bow tie (0, 0), (20, 10), (20, 0), (0, 10) mm, its first and third edges crossing
+// at (10, 5). Open CASCADE's repair splits both faces in two triangles at the crossing.
+void WriteCrossedWire(const std::string& path);
+// A block 20 x 10 x 5 mm whose hole, of radius 3 mm, is centred on its right side (20, 5): the
+// top and bottom faces' outer wire and hole wire cross twice. Open CASCADE's repair splits both
+// faces where they cross.
+void WriteCrossingWires(const std::string& path);
+TopoDS_Shape CrossingWires();  // the block itself
 
 // Broken files made from a sound one (`sound`, a STEP file): cut at the middle of its data
 // section and left so (truncated), or cut there and closed with the section's and the file's

@@ -1,6 +1,16 @@
 // STEP files through the translator run in a child process: the checks on the file's text, our
 // own plate and assembly translated (the assembly's placements against Open CASCADE's own
 // reading), and broken files refused whole with their reasons, leaving nothing open or written.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +18,11 @@
 #include <map>
 
 #include "cad/cad.h"
+#include "cad/cad_internal.h"
 #include "cad_test_util.h"
 #include "step_fixtures.h"
 #include "step_precheck.h"
+#include "step_repair.h"
 #include "step_translator_scope.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +109,71 @@ TEST(StepImport, PlateComesBackWithItsPlanesAndCylinders) {
     double x, y, z;
     ASSERT_TRUE(doc->body()->GetExtremePoint(0, 0, 1, x, y, z));
     EXPECT_NEAR(z, stepfix::kBossTop, 1e-9);
+  }
+}
+
+// The solids whose crossing edges the repair must look for: two edges of one wire that do not
+// follow each other, or two edges of two wires of one face, cross or their boxes meet. The top
+// and bottom circles of a cylinder lie on two heights, whatever period apart their parameters
+// are; a notch's edges keep apart; a hole well inside its face keeps off the outer wire.
+TEST(StepRepair, LooksForCrossingsOnlyWhereEdgesMayCross) {
+  auto prism = [](std::vector<gp_Pnt> points) {
+    BRepBuilderAPI_MakePolygon poly;
+    for (const auto& p : points) poly.Add(p);
+    poly.Close();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), poly.Wire(), true).Face(), gp_Vec(0, 0, 5))
+        .Shape();
+  };
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp::DZ()), 2, 12).Shape();
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    bool inWire, acrossWires;
+  } cases[] = {
+      {"cylinder", cylinder, false, false},
+      {"block with a hole", BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), cylinder).Shape(), false, false},
+      {"notched block", prism({{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {20, 20, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}),
+       false, false},
+      {"bow tie", prism({{0, 0, 0}, {20, 10, 0}, {20, 0, 0}, {0, 10, 0}}), true, false},
+      // Its hole's wall, swept from one closed edge, has its four edges through one vertex: the
+      // edges that do not follow each other meet there.
+      {"hole across a side", stepfix::CrossingWires(), true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(steprepair::MayCross(c.shape), c.inWire) << c.what;
+    EXPECT_EQ(steprepair::WiresMayMeet(c.shape), c.acrossWires) << c.what;
+  }
+}
+
+// Faces whose edges cross are repaired at import as Open CASCADE repairs them, and the solid
+// comes back valid. The bow tie's top and bottom are each split at the crossing into two
+// triangles, four side faces besides (8); the block's top and bottom, crossed by its hole, are
+// each split in two, its four sides and the hole's wall besides (9). Left unrepaired, they keep
+// their 6 and 7 faces and are not valid.
+TEST(StepImport, CrossingEdgesAreRepaired) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  stepfix::WriteCrossedWire(dir / "noeud.step");
+  stepfix::WriteCrossingWires(dir / "trou.step");
+  const struct {
+    const char* file;
+    size_t faces;
+    int triangles;  // faces of one loop of three edges; -1: not counted
+  } cases[] = {{"noeud.step", 8, 4}, {"trou.step", 9, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    cad::Application app;
+    int errors = 0;
+    auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(dir / c.file, 1, false, false, false, true, errors));
+    ASSERT_TRUE(doc) << app.LastError();
+    EXPECT_EQ(cadtest::Faces(doc->body()).size(), c.faces);
+    TopoDS_Shape shape;
+    ASSERT_TRUE(cad::BlobToShape(doc->SolidBlob(), shape));
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    int triangles = 0;
+    for (const auto& f : cadtest::Faces(doc->body()))
+      if (cadtest::Loops(f).size() == 1 && cadtest::Loops(f).front()->GetEdges().size() == 3) ++triangles;
+    if (c.triangles >= 0) EXPECT_EQ(triangles, c.triangles);
   }
 }
 

@@ -32,6 +32,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,6 +43,7 @@
 #include "cad/cad_internal.h"
 #include "step_analytic.h"
 #include "step_precheck.h"
+#include "step_repair.h"
 
 namespace fs = std::filesystem;
 
@@ -186,9 +188,13 @@ void Translate(const std::string& step, const fs::path& out) {
 
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  Handle(TDocStd_Document) doc;
+  steprepair::Install();
+  // The reader and the document are never freed: the process ends as soon as the result is
+  // written, and freeing their hundreds of thousands of objects one by one takes longer than the
+  // system's freeing them at once.
+  Handle(TDocStd_Document)& doc = *new Handle(TDocStd_Document);
   XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
-  STEPCAFControl_Reader reader;
+  STEPCAFControl_Reader& reader = *new STEPCAFControl_Reader;
   reader.SetNameMode(true);
   reader.SetColorMode(false);
   reader.SetLayerMode(false);
@@ -234,7 +240,9 @@ int main(int argc, char** argv) {
   std::string why;
   try {
     Translate(argv[1], out);
-    return 0;
+    // Nothing more to do: no destructors (see Translate).
+    std::cout.flush();
+    std::_Exit(0);
   } catch (const Refusal& r) {
     why = r.why;
   } catch (const Standard_Failure& e) {

@@ -1,0 +1,27 @@
+#pragma once
+// Open CASCADE's repair of the shapes it reads from a STEP file, with its searches for crossing
+// edges kept to the solids where two edges may cross. The search inside one wire looks at the
+// whole face again for each of its wires, the one between wires at every pair of wires: on a
+// plate with hundreds of holes they take over a second, to find nothing. They can do something
+// only where the parameter boxes of two edges overlap (of one wire, edges that do not follow
+// each other; of two wires, any), which a quick look at the solid tells beforehand.
+
+#include <TopoDS_Shape.hxx>
+
+namespace steprepair {
+
+// Installs the repair for the reader's transfers that follow, in this process.
+void Install();
+
+// True when, on some face of the shape, two edges of one wire that do not follow each other
+// may cross: their parameter boxes overlap (on a periodic surface, whatever periods apart), or
+// the wire is such that the repair may reorder it, complete its curves or add edges to it
+// (edges out of order, an edge without a curve on the face, a surface with a degenerate point).
+bool MayCross(const TopoDS_Shape& shape);
+
+// True when, on some face of the shape, two edges of different wires may meet: their parameter
+// boxes overlap (on a periodic surface, whatever periods apart), or an edge has no curve on the
+// face. The repair that splits such edges at their crossing acts on no other.
+bool WiresMayMeet(const TopoDS_Shape& shape);
+
+}  // namespace steprepair
