@@ -23,6 +23,8 @@ namespace {
 constexpr double kVertexReach = 5;
 constexpr double kEdgeReach = 3;
 constexpr int kOutlineReach = 2;
+// A button pressed and released within this many pixels (Manhattan) is a click, not a drag.
+constexpr int kClickSlack = 3;
 // Two of them this much as near the cursor lie one over the other.
 constexpr double kSameReach = 0.5;
 
@@ -601,16 +603,22 @@ bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {
 
 void HostView::mousePressEvent(QMouseEvent* e) {
   last_ = pressed_ = e->position().toPoint();
+  pressedAt_ = e->position();
+  dragging_ = false;
 }
 
 void HostView::mouseReleaseEvent(QMouseEvent* e) {
-  // A click, not a drag: select the face under the cursor; Ctrl adds to the selection.
-  if (e->button() == Qt::LeftButton && (e->position().toPoint() - pressed_).manhattanLength() <= 3)
-    PickAt(e->position(), size(), e->modifiers() & Qt::ControlModifier);
+  // A click, not a drag: select what lies where the button went down (the view has not moved);
+  // Ctrl adds to the selection.
+  if (e->button() == Qt::LeftButton && !dragging_) PickAt(pressedAt_, size(), e->modifiers() & Qt::ControlModifier);
 }
 
 void HostView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
+  // A hand's tremor during a click neither turns nor pans the view: it moves once the cursor
+  // has gone a few pixels from where the button went down.
+  if (!dragging_ && (pos - pressed_).manhattanLength() <= kClickSlack) return;
+  dragging_ = true;
   const QPoint d = pos - last_;
   last_ = pos;
   if (e->buttons() & Qt::LeftButton) {
