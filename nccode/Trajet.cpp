@@ -48,12 +48,17 @@ rt::ValueCollection& ListeTravail(const rt::ValueCollection& src, double fx, int
   return l;
 }
 
+bool Parmi(int t, std::initializer_list<int> liste) {
+  for (int v : liste)
+    if (v == t) return true;
+  return false;
+}
+
 // A groove finished by a straight blade on the corrector of its reference corner alone: the
-// blade has none for its other corner, or a radial groove's one pass never changes corrector.
-// The program then follows that corner's path, which keeps the blade's width between the
-// walls; on the contact path the other corner's pass would take the blade the width into the
-// wall or the land beyond it. (A face groove's one pass has no such path: its contact path
-// stays.)
+// blade has none for its other corner, or one pass never changes corrector. The program then
+// follows that corner's path, which keeps the blade's width between the walls; on the contact
+// path the other corner's pass would take the blade the width into the wall or the land
+// beyond it.
 bool CoinDeReferenceSeul(const ModeleOperation& op) {
   const auto& doc = rt::Obj(Etat().doc);
   std::shared_ptr<ModeleOutil> outil;
@@ -62,18 +67,15 @@ bool CoinDeReferenceSeul(const ModeleOperation& op) {
   if (!outil || !op.colTrajet2 || op.colTrajet2->Count() < 16) return false;
   const bool lame = outil->TypePlaquette == "P" ||
                     (outil->TypePlaquette != "R" && outil->DimPlaquette > 0 && outil->AnglePlonge == 90.0);
-  if (!lame) return false;
+  // Held by a corner, as its orientation says (a blade held by its middle has no such path).
+  const int code = outil->CodeTour;
+  const bool parUnCoin =
+      op.Typoper == 123 ? code <= 29 : Parmi(code, {10, 11, 12, 13, 15, 16, 17, 18, 25, 26, 27, 28});
+  if (!lame || !parUnCoin) return false;
   const auto& c = rt::Obj(op.colTrajet);
   bool deuxPasses = false;
   for (long k = 9; k + 7 <= c.Count() && !deuxPasses; k += 8) deuxPasses = c.Item(k) == -2;
-  if (op.Typoper == 124 && !deuxPasses) return false;
   return !deuxPasses || outil->Cor2 <= 0 || outil->Cor2 == outil->Cor1;
-}
-
-bool Parmi(int t, std::initializer_list<int> liste) {
-  for (int v : liste)
-    if (v == t) return true;
-  return false;
 }
 
 }  // namespace

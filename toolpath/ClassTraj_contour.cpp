@@ -160,6 +160,8 @@ struct GardesCompensees {
   double demandee[3] = {0, 0, 0}, portee[3] = {0, 0, 0};
   double Tangente(double garde, int quelle) { return AuMoins(garde, R * std::sqrt(2.0), quelle); }
   double Ouverte(double garde, int quelle) { return AuMoins(garde, (std::sqrt(2.0) - 1) * R, quelle); }
+  // The normal lead is the move that switches compensation on: it must be longer than R.
+  double Normale(double garde, int quelle) { return AuMoins(garde, 0, quelle); }
   // A straight lead-out along the normal turns a right angle towards the tool's side: the
   // control stops the tool where the offsets meet, a radius before the lead-out's foot, which
   // must still lie on the overlap.
@@ -638,6 +640,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       const bool ouverte = lead && accost == 0 && cc.typegeom(k) >= 3;
       double gardeAcc = gardeAccDemandee, gardeDeg = gardeDegDemandee;
       if (tangente) gardeAcc = compense.Tangente(gardeAcc, 0);
+      if (lead && (accost == 1 || accost == 5)) gardeAcc = compense.Normale(gardeAcc, 0);
       if (ouverte) {
         gardeAcc = compense.Ouverte(gardeAcc, 0);
         gardeDeg = compense.Ouverte(gardeDeg, 1);
@@ -800,6 +803,20 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       } else {
         Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, gardeAcc,
                                          gardeDeg, zC, pas, Dm, deport, k));
+        // The approach pair's first move switches the control's radius compensation on, and a
+        // control runs it only when it is longer than the tool radius, which it is exactly: once
+        // its ends are rounded in the program it may fall short. A hundredth of a millimetre
+        // more.
+        rt::ValueCollection& ap = rt::Obj(apC.colGeom);
+        rt::ValueCollection& aps = rt::Obj(apS.colGeom);
+        if (deport != 0 && ap.Count() >= 32 && aps.Count() >= 16) {
+          const ClassPoint PU(ap.Item(10), ap.Item(11)), PT(ap.Item(18), ap.Item(19));
+          const ClassPoint Q = PolarDe(PT, PT.Angle(PU), R + 1e-5);
+          for (rt::ValueCollection* v : {&ap, &aps}) {
+            v->Set(10, Q.x);
+            v->Set(11, Q.y);
+          }
+        }
         fam = Famille::A;
       }
 

@@ -22,6 +22,14 @@ struct FaceFinish {
   ModeleOutil& out;
 
   double r = 0, w = 0, a = 0, aZ = 0, aX = 0, g = 0;  // metres, degrees
+
+  // How far a straight blade's reference corner stands inside a flank's pass, radially: the
+  // width, on the flank of the larger radius when the blade is held by its corner on the
+  // smaller one (and the other way round); 0 for its own corner's flank or any other insert.
+  double LargeurCoin(bool flancGrand) const {
+    if (round || w <= 0 || a != 90.0 || k == 0) return 0;
+    return (k == 1 && flancGrand) ? w : (k == -1 && !flancGrand) ? -w : 0.0;
+  }
   bool round = false;
   double geomKind = 0;
   int sx = 1, sz = 1, s3 = 1, k = 0;
@@ -196,27 +204,54 @@ void FaceFinish::Entry(const ClassPoint& S, const ClassPoint& E, ClassPoint& N,
   }
 }
 
-void FaceFinish::OnePass(ClassGeom& F1, ClassGeom& F2) {
+// The two flank paths joined at their crossing: the first up to it, the second from it; false
+// when they do not cross.
+bool Joindre(ClassGeom& F1, ClassGeom& F2, ClassGeom& joint) {
   auto coords = rt::NewValues();
-  if (F2.InterPP(F1, coords) < 1 || coords->Count() < 2) {
-    op.Etat = -1;
-    return;
-  }
+  if (F2.InterPP(F1, coords) < 1 || coords->Count() < 2) return false;
   const ClassPoint K(coords->Item(1), coords->Item(2));
-  if (!F1.CouperApres(K, 1) || !F2.CouperAvant(K, 1)) {
+  if (!F1.CouperApres(K, 1) || !F2.CouperAvant(K, 1)) return false;
+  rt::ValueCollection& f1 = rt::Obj(F1.colGeom);
+  for (long i = 1; i <= f1.Count() - 8; ++i) joint.Add(f1.Item(i));
+  AppendValues(joint, F2, 9);
+  return true;
+}
+
+void FaceFinish::OnePass(ClassGeom& F1, ClassGeom& F2) {
+  // A straight blade's reference corner runs along the flank away from it the width back:
+  // its path is that flank's moved radially by the width, crossed with the other flank's.
+  // The flanks' radii where the paths meet the retract level: the first path's start, the
+  // second's end.
+  const double e = LargeurCoin(First(F1).y > Last(F2).y);
+  const double e2 = LargeurCoin(Last(F2).y > First(F1).y);
+  ClassGeom G1, G2;
+  *G1.colGeom = *F1.colGeom;
+  *G2.colGeom = *F2.colGeom;
+  Shift(G1, 0, -e);
+  Shift(G2, 0, -e2);
+  ClassGeom contact;
+  if (!Joindre(F1, F2, contact)) {
     op.Etat = -1;
     return;
-  }
-  ClassGeom contact;
-  {
-    rt::ValueCollection& f1 = rt::Obj(F1.colGeom);
-    for (long i = 1; i <= f1.Count() - 8; ++i) contact.Add(f1.Item(i));
-    AppendValues(contact, F2, 9);
   }
   contact.Modif(3, s3 == 1 ? 3 : 4);
+  ClassGeom coin;
+  if (e == 0 && e2 == 0) {
+    *coin.colGeom = *contact.colGeom;
+  } else if (!Joindre(G1, G2, coin)) {
+    op.Etat = -1;
+    return;
+  }
+  coin.Modif(3, s3 == 1 ? 3 : 4);
+  // A straight blade's path is that of its flanks, its reference corner's; another insert's
+  // is its nose centre's moved to the corner its class names.
   ClassGeom ref;
-  *ref.colGeom = *Need(contact.Decale(r, 1, false)).colGeom;
-  if (r > 0 && k != 0) Shift(ref, -sz * r, -k * r);
+  if (e != 0 || e2 != 0) {
+    *ref.colGeom = *coin.colGeom;
+  } else {
+    *ref.colGeom = *Need(coin.Decale(r, 1, false)).colGeom;
+    if (r > 0 && k != 0) Shift(ref, -sz * r, -k * r);
+  }
 
   const int te = op.TypeEbauche;
   if ((te == 2 && sx == 1) || (te == 1 && sx == -1)) {
@@ -287,20 +322,15 @@ void FaceFinish::TwoPasses(ClassGeom& F1, ClassGeom& F2) {
 
   const double dx = (r > 0 && k != 0) ? sz * r : 0;
   const double dy = (r > 0 && k != 0) ? k * r : 0;
-  // The two passes are cut by the insert's two corners (the junction stands for its width).
-  // A straight blade's reference corner cuts the other corner's pass the width back from that
-  // flank: on the larger radius when it is held by its corner on the smaller one, and the
-  // other way round.
-  const bool lame = !round && w > 0 && a == 90.0 && k != 0;
+  // The two passes are cut by the insert's two corners (the junction stands for its width);
+  // a straight blade's reference corner cuts the other corner's pass the width back.
+  // A straight blade's passes are those of its straight flanks: the pass its other corner cuts
+  // is its reference corner's moved back by the width.
   const bool f1Grand = First(F1).y > First(F2).y;
-  auto largeur = [&](const ClassGeom* F) {
-    if (!lame) return 0.0;
-    const bool grand = (F == &F1) == f1Grand;
-    return (k == 1 && grand) ? w : (k == -1 && !grand) ? -w : 0.0;
-  };
+  const bool lame = LargeurCoin(true) != 0 || LargeurCoin(false) != 0;
   ClassGeom ref;
   for (auto [F, N] : {std::pair<ClassGeom*, ClassPoint>{&F1, N1}, {&F2, N2}}) {
-    const double dw = largeur(F);
+    const double dw = LargeurCoin((F == &F1) == f1Grand);
     for (long i = 1; i <= 8; ++i) ref.Add(F->item(i));
     Pt(ref, N.x, N.y);
     // The second flank's pass runs the other way: its offset side is the other one.
@@ -309,13 +339,14 @@ void FaceFinish::TwoPasses(ClassGeom& F1, ClassGeom& F2) {
     } else {
       F->Modif(3, s3 == 1 ? 4 : 3);
     }
-    const GeomPtr Op = F->Decale(r, 1, false);
+    const GeomPtr Op = F->Decale(lame ? 0 : r, 1, false);
     ClassGeom& O = Need(Op);
     rt::ValueCollection& o = rt::Obj(O.colGeom);
+    const double ex = lame ? 0 : dx, ey = lame ? dw : dy;
     for (long i = 9; i + 7 <= o.Count(); i += 8) {
       const bool arc = o.Item(i) != 0;
-      ref.AddVertex(o.Item(i), o.Item(i + 1) - dx, o.Item(i + 2) - dy - dw, 0, 0,
-                    arc ? o.Item(i + 5) - dx : 0, arc ? o.Item(i + 6) - dy - dw : 0, 0);
+      ref.AddVertex(o.Item(i), o.Item(i + 1) - ex, o.Item(i + 2) - ey, 0, 0,
+                    arc ? o.Item(i + 5) - ex : 0, arc ? o.Item(i + 6) - ey : 0, 0);
     }
     Pt(ref, xR, Last(*F).y - dw);
   }

@@ -2,6 +2,7 @@
 // is cleared as a groove, by the outside calculator, by offset rings or by passes offset from
 // the walls towards the single opening; it is repeated at every depth level. When the offset
 // clearing cannot be built the operation becomes a contouring of the walls.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
+#include "toolpath/milling_pocket.h"
 #include "toolpath/strategy_frame.h"
 #include "util/PocheOuverteCalc.h"
 #include "wire/offset_engine.h"
@@ -53,6 +55,49 @@ int SensDesParois(ClassGeom& parois) {
 
 // The side factor that the offset of a profile of this kind applies to its distance.
 double FacteurCote(double kind) { return kind == 1 || kind == 3 ? -1 : 1; }
+
+// True when the tool centre path comes nearer than `garde` to a wall of the pocket (its
+// profiles other than the openings) below the height `haut`: the centre path sampled every
+// 0.2 mm along its lines and arcs.
+bool CentreEntameLesParois(const rt::ValueCollection& trajet, ClassGeom& poche, double garde, double haut) {
+  ClassGeom parois;
+  const std::vector<double>& p = rt::Obj(poche.colGeom).raw();
+  bool ouverture = false;
+  for (size_t i = 0; i + 8 <= p.size(); i += 8) {
+    if (p[i] == -2) ouverture = p[i + 2] == 5;
+    if (!ouverture) rt::Obj(parois.colGeom).Append(&p[i], 8);
+  }
+  const std::vector<double>& v = trajet.raw();
+  for (size_t i = 0; i + 16 <= v.size(); i += 8) {
+    const double t = v[i];
+    if (t < -1 || v[i + 8] < -1) continue;
+    const double ax = v[i + 1], ay = v[i + 2], az = v[i + 3];
+    const double bx = v[i + 9], by = v[i + 10], bz = v[i + 11];
+    double balayage = 0, rayon = 0, a0 = 0;
+    const double cx = v[i + 5], cy = v[i + 6];
+    double l = std::hypot(bx - ax, by - ay);
+    if (t == 1 || t == -1) {
+      rayon = std::hypot(ax - cx, ay - cy);
+      a0 = std::atan2(ay - cy, ax - cx);
+      balayage = std::atan2(by - cy, bx - cx) - a0;
+      while (t > 0 && balayage <= 0) balayage += 2 * kPi;
+      while (t < 0 && balayage >= 0) balayage -= 2 * kPi;
+      l = rayon * std::fabs(balayage);
+    }
+    const int nb = std::max(1, static_cast<int>(std::ceil(l / 0.0002)));
+    for (int j = 0; j <= nb; ++j) {
+      const double f = static_cast<double>(j) / nb;
+      if (az + (bz - az) * f >= haut - 1e-6) continue;
+      double x = ax + (bx - ax) * f, y = ay + (by - ay) * f;
+      if (t == 1 || t == -1) {
+        x = cx + rayon * std::cos(a0 + balayage * f);
+        y = cy + rayon * std::sin(a0 + balayage * f);
+      }
+      if (DistanceAuxProfils(parois, x, y) < garde - 1e-5) return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -158,6 +203,15 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
             g.Set(i + 6, 50);
           }
           Contourner(op, geom, out);
+          // A cutter that finds no room in the pocket seldom finds room between its walls:
+          // the contour of one wall then cuts into the wall facing it. Nothing of that is
+          // coded.
+          const double R = OutilContournage(out).D / 2000;
+          if (op.Etat != -1 &&
+              CentreEntameLesParois(rt::Obj(op.colTrajet2), poche, R + op.SurepXY / 1000, zSafe - op.GardeZ / 1000)) {
+            op.Etat = -1;
+            rt::MsgBox("USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche", rt::vbExclamation, "ARDEL");
+          }
           return;
         }
         if (!parOffsets) OuvertureUnique(ouvertures, parois, *vidage, op, D);

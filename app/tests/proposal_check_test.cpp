@@ -263,6 +263,7 @@ protected:
     ASSERT_TRUE(doc);
     doc->Operations->Clear();
     doc->Entites->Clear();
+    if (sansOutils) doc->Outils->Clear();
     for (const auto& t : outilsEnPlus) {
       t->NumPhase = doc->NumPhaseCour;
       for (const auto& u : *doc->Outils) t->IdOutil = std::max(t->IdOutil, u->IdOutil + 1);
@@ -361,8 +362,10 @@ protected:
   // name in place of the one it opens with.
   const char* boutonSelection = nullptr;
   const char* modele = nullptr;
-  // Tools the user has in the phase besides the example's.
+  // Tools the user has in the phase besides the example's; or none at all (a template then
+  // brings its own).
   std::vector<std::shared_ptr<ModeleOutil>> outilsEnPlus;
+  bool sansOutils = false;
 
   fs::path dir;
   std::unique_ptr<host::Host> h;
@@ -434,6 +437,7 @@ struct CasTour {
   int typeEU;      // the kind the recognition writes
   const char* ouvert;
   Gestes gestes;
+  bool sansOutils = false;  // a phase without tools: the template's own are brought in
 };
 
 const CasTour kCasTour[] = {
@@ -447,6 +451,10 @@ const CasTour kCasTour[] = {
     // The groove's floor picked, then the face before it and the face after it: its walls
     // (kind 112), pocketed and finished by the shipped template "Gorge".
     {"Gorge", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}},
+    // The same in a phase without tools: the templates' own tools, the shaft's roughing and
+    // copying tools and a 2 mm blade held by its corner on the +Z side (orientation 11).
+    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}, true},
+    {"GorgeSansOutils", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}, true},
     // The thread's cylinder picked alone (kind 102, an outside cylinder): no template is shipped
     // for a cylinder (it would also be proposed for a groove's floor picked alone, where a
     // thread's approach stands in the Ø40), so the thread is added from the list of new
@@ -589,6 +597,7 @@ void LireCycles(const fs::path& programme, const std::map<int, Lame>& lames, std
 TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
   const CasTour& c = GetParam();
   std::vector<std::string> fautes, proposees;
+  sansOutils = c.sansOutils;
   Proposer("open exemple_tournage.SLDASM\n", "Arbre-1", c.x, c.y, c.z, false, fautes, proposees, c.gestes);
   if (HasFatalFailure()) return;
   for (const auto& e : *doc->Entites)

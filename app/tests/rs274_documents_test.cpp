@@ -15,6 +15,8 @@
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -256,9 +258,11 @@ TEST(ContourCompenseRayonFaux, TheCheckSeesAToolTableOffBy005) {
 // atan(R / sqrt(GardeAccoste² - R²)) from the line: within the arc's eighth of a turn only
 // when GardeAccoste > R √2 (7.071 mm for a Ø10 cutter, 5.657 mm for a Ø8). The straight leads
 // of an open profile end in a side step of R, which the control follows only from
-// (√2 − 1) R = 2.071 mm for a Ø10. A shorter clearance is enlarged to its bound plus 0.01 mm
-// (7.081, 5.667, 2.081 mm) for the toolpath, and the operation's message says so; the program
-// then runs.
+// (√2 − 1) R = 2.071 mm for a Ø10. A normal lead, GardeAccoste + R long, is the move that
+// switches compensation on, which a control runs only when it is longer than R: GardeAccoste
+// must exceed 0. A shorter clearance is enlarged to its bound plus 0.01 mm (7.081, 5.667,
+// 2.081, 0.01 mm) for the toolpath, and the operation's message says so; the program then
+// runs.
 TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
   RS274_REQUIRE_OR_SKIP();
   enum Trace { Hexagone8, Rectangle, Ouvert };
@@ -277,6 +281,9 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       {"ouvert_1", Ouvert, 0, 1, 1, 2.08107, 2.08107, true},
       {"ouvert_2_2", Ouvert, 0, -1, 2.2, 2.2, 2.2, false},
       {"ouvert_arc_2", Ouvert, 4, -1, 2, 7.08107, 2, true},
+      {"hexagone_normale_0", Hexagone8, 1, 1, 0, 0.01, 0, true},
+      {"ouvert_normale_0", Ouvert, 1, -1, 0, 0.01, 0, true},
+      {"ouvert_normale_0_5", Ouvert, 1, 1, 0.5, 0.5, 0.5, false},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -318,8 +325,9 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       EXPECT_EQ(boites[0].title, "AVERTISSEMENT ARDEL");
       EXPECT_EQ(boites[0].text.rfind("CONTOURNAGE FORME\r\nGARDE D'ACCOSTAGE PORTEE DE ", 0), 0u) << boites[0].text;
       char attendu[96];
-      std::snprintf(attendu, sizeof attendu, " A %.3f mm", c.gardeAttendue);
-      EXPECT_NE(boites[0].text.find(attendu), std::string::npos) << boites[0].text;
+      // The value as the message writes numbers (0.01 as ".01").
+      const std::string porteeA = " A " + rt::CStr(std::round(c.gardeAttendue * 1000) / 1000) + " mm";
+      EXPECT_NE(boites[0].text.find(porteeA), std::string::npos) << boites[0].text;
       std::snprintf(attendu, sizeof attendu, "DEGAGEMENT PORTEE DE %g A %.3f mm", c.garde, c.degageAttendu);
       EXPECT_EQ(boites[0].text.find(attendu) != std::string::npos, c.degageAttendu != c.garde) << boites[0].text;
     } else {
@@ -407,9 +415,10 @@ TEST(ContourUnSeulNiveau, EnteredAtItsLevel) {
 // control's radius compensation, leads of 8 mm. The wall is started in the middle of its right
 // side (80, 25), so its lead centre is (80 - 5 - 8, 25) = (67, 25); the island at (48, 25),
 // its lead centre (48 + 5 + 8, 25) = (61, 25): 6 mm apart, less than the cutter's diameter,
-// so the tool goes across at its depth, without a retract. The control refuses a move across
-// under compensation (the tool would be set off to the side of a rapid it cannot reach): the
-// compensation is cancelled (G40) before the move and started again on the island's lead-in.
+// so no retract to the safety plane; the tool rises to the clearance height and goes across
+// there. The control refuses a move across under compensation (the tool would be set off to
+// the side of a rapid it cannot reach): the compensation is cancelled (G40) before the move
+// and started again on the island's lead-in.
 // Below the top, the interpreted tool centre keeps 5 mm from the wall (within 5..75 x 5..45,
 // within 1 mm of the corner arcs' centres in the corners) and 13 mm from the island's centre.
 TEST(ContourDeuxProfils, CompensationCancelledBeforeTheMoveToTheIsland) {
@@ -691,13 +700,15 @@ INSTANTIATE_TEST_SUITE_P(Rs274, ContourPlusieursProfils, ::testing::ValuesIn(kPr
 
 // An open pocket as recognition writes it: its opening (60, 0) to (90, 0) first, then its
 // walls from (90, 0) up to (90, 30), across to (60, 30) and down to (60, 0), the floor at
-// Z -8, 8 mm below the top (kind 4). dx, dy, dz move the whole pocket (mm).
-void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, double dz = 0) {
+// Z -8, 8 mm below the top (kind 4). dx, dy, dz move the whole pocket (mm); evase moves the
+// walls' far corners out, to (90 + evase, 30) and (60 - evase, 30).
+void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, double dz = 0, double evase = 0) {
   const double z = -0.008 + dz / 1000;
   Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
   for (double x : {0.06, 0.09}) Add(c, {0, x + dx / 1000, dy / 1000, z, 0.008, 0, 0, 0});
   Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
-  const double l[4][2] = {{0.09, 0}, {0.09, 0.03}, {0.06, 0.03}, {0.06, 0}};
+  const double e = evase / 1000;
+  const double l[4][2] = {{0.09, 0}, {0.09 + e, 0.03}, {0.06 - e, 0.03}, {0.06, 0}};
   for (const auto& p : l) Add(c, {0, p[0] + dx / 1000, p[1] + dy / 1000, z, 0.008, 0, 0, 0});
 }
 
@@ -708,9 +719,10 @@ void PocheOuverteEssai(rt::ValueCollection& c, double dx = 0, double dy = 0, dou
 // its walls finished with a Ø10 cutter under G42, in one level at the floor, the tool centre
 // brought in from (65, -13), 8 + 5 mm beyond the opening, in line with the first wall, and
 // taken out to (85, -13). The opening is no wall: nothing runs along it.
-// accostage, garde and passe: the finishing contour's lead-in, its distances and its pass depth.
+// accostage, garde and passe: the finishing contour's lead-in, its distances and its pass depth;
+// evase: the walls' lean (PocheOuverteEssai).
 std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::string& texte, short accostage = 0,
-                                                   double garde = 8, double passe = 10) {
+                                                   double garde = 8, double passe = 10, double evase = 0) {
   auto d = Document("POCHE.NC");
   d->Outils->Add(Fraise(12));
   auto finition = Fraise(10);
@@ -722,7 +734,7 @@ std::shared_ptr<ModeleDocument> PocheOuverteUsinee(const fs::path& dir, std::str
   eu->NumPhase = 1;
   eu->TypeEU = 4;
   eu->NomEU = "FORME";
-  PocheOuverteEssai(*eu->colProfils);
+  PocheOuverteEssai(*eu->colProfils, 0, 0, 0, evase);
   d->Entites->Add(eu);
   auto ebauche = Operation(23, "POCHE EBAUCHE");
   ebauche->Profondeur = 8;
@@ -805,13 +817,19 @@ TEST(PocheOuverteRs274, TheCheckSeesPlungesInsideTheOpeningAndPassesInTheMateria
 // walls on out through the opening: it comes down at (60 + 13, -13), 8 + 5 mm beyond the
 // opening and the same beside the first wall, runs to (60, -13) and up the wall, and goes out
 // past (90, -13) to (77, -13). The axial approach and the arc lead run at least R = 5 mm out
-// past the wall's end: the axial one comes down at (60, -5) after its 1 + 5 mm run at the
-// clearance height from (60, -11); the arc lead's centre, where it comes down, stands 2.081
-// (its clearance enlarged for the control) + 5 + 5 mm beside the run's end (60, -5).
+// past the wall's end: the axial one comes down at (60, -5) after its 1 + 5.01 mm run at the
+// clearance height from (60, -11.01) (the move that switches compensation on, a hundredth
+// longer than R); the arc lead's centre, where it comes down, stands 2.081 (its clearance
+// enlarged for the control) + 5 + 5 mm beside the run's end (60, -5).
+// With the walls leaning in by 8 mm over their 30 (the first wall leaves (60, 0) at
+// atan2(30, 8) = 75.07°, sin 75.07° = 0.96623 across the opening): the normal lead's run is
+// 13 / 0.96623 = 13.454 mm, to (56.533, -13), and the lead, 13 mm at -14.93°, leans further out:
+// it comes down at (69.094, -16.350); symmetrically it goes out to (80.906, -16.350). The axial
+// approach runs 5 / 0.96623 = 5.175 mm and comes down at (58.667, -5).
 struct AccostagePoche {
   const char* nom;
   short code;
-  double garde, passe;
+  double garde, passe, evase;
   std::vector<const char*> blocs;
 };
 class PocheOuverteAccostage : public ::testing::TestWithParam<AccostagePoche> {};
@@ -821,7 +839,7 @@ TEST_P(PocheOuverteAccostage, ComesDownBeyondTheOpening) {
   const auto& c = GetParam();
   const Dossier dossier(std::string("poche_ouverte_") + c.nom);
   std::string texte;
-  PocheOuverteUsinee(dossier.p, texte, c.code, c.garde, c.passe);
+  PocheOuverteUsinee(dossier.p, texte, c.code, c.garde, c.passe, c.evase);
   const auto debut = texte.find("(OPERATION FORME CONTOUR POCHE)");
   ASSERT_NE(debut, std::string::npos) << texte;
   const std::string contour = texte.substr(debut);
@@ -829,25 +847,27 @@ TEST_P(PocheOuverteAccostage, ComesDownBeyondTheOpening) {
 }
 
 const AccostagePoche kAccostagesPoche[] = {
-    {"tangent", 0, 8, 10, {" G0 X65 Y-13\r", " G0 Z-8\r", " G42 D2\r", " X85 Y-13\r"}},
-    {"normal", 1, 8, 10, {" G0 X73 Y-13\r", " G0 Z-8\r", " G42 D2\r", " G1 X60\r", " Y-13\r", " X77\r"}},
-    {"normal_2_niveaux", 1, 8, 4, {" G0 X73 Y-13\r", " G0 Z-4\r", " X77\r", " G0 X73\r", " G0 Z-8\r"}},
-    {"axial", 2, 0, 10, {" G0 X60 Y-11\r", " G0 Z2\r", " G1 Y-6\r", " Y-5\r", " Z-8 F200\r"}},
-    {"arc_tangent", 4, 2, 10, {" G0 X72.081 Y-5\r", " G0 Z-8\r", " G42 D2\r", " X90\r"}},
-    {"rampe", 3, 8, 10, {" G0 X60 Y-14\r", " G1 Y-9\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
+    {"tangent", 0, 8, 10, 0, {" G0 X65 Y-13\r", " G0 Z-8\r", " G42 D2\r", " X85 Y-13\r"}},
+    {"normal", 1, 8, 10, 0, {" G0 X73 Y-13\r", " G0 Z-8\r", " G42 D2\r", " G1 X60\r", " Y-13\r", " X77\r"}},
+    {"normal_2_niveaux", 1, 8, 4, 0, {" G0 X73 Y-13\r", " G0 Z-4\r", " X77\r", " G0 X73\r", " G0 Z-8\r"}},
+    {"axial", 2, 0, 10, 0, {" G0 X60 Y-11.01\r", " G0 Z2\r", " G1 Y-6\r", " Y-5\r", " Z-8 F200\r"}},
+    {"rampe", 3, 8, 10, 0, {" G0 X60 Y-14.01\r", " G1 Y-9\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
+    {"arc_tangent", 4, 2, 10, 0, {" G0 X72.081 Y-5\r", " G0 Z-8\r", " G42 D2\r", " X90\r"}},
+    {"tangent_evase", 0, 8, 4, -8, {" G42 D2\r"}},
+    {"normal_evase", 1, 8, 4, -8, {" G0 X69.094 Y-16.35\r", " G0 Z-4\r", " G1 X56.533 Y-13\r", " X80.906 Y-16.35\r"}},
+    {"axial_evase", 2, 0, 4, -8, {" X58.667 Y-5\r", " Z-4 F200\r"}},
+    {"rampe_evase", 3, 8, 4, -8, {" G42 D2\r"}},
+    {"arc_tangent_evase", 4, 2, 4, -8, {" G42 D2\r"}},
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, PocheOuverteAccostage, ::testing::ValuesIn(kAccostagesPoche),
                          [](const auto& i) { return std::string(i.param.nom); });
 
 // An open pocket that its roughing cutter cannot enter: a channel 30 mm wide between walls at
-// x 60 and x 90, open at both ends (y 0 and y 30), roughed with a Ø32 cutter. The roughing is
-// replaced by a contouring of the walls with the normal lead-in, tool right of travel (G42),
-// leaving 0.3 mm, in two levels. Each wall runs on out through both openings, and the tool comes
-// down 16 + 0.3 + 2 = 18.3 mm beyond an opening and 18 mm (R + 2) beside the wall's 0.3 mm
-// line: x 90 - 0.3 - 18 = 71.7 and x 60 + 0.3 + 18 = 78.3, y 30 + 18.3 = 48.3 or -18.3. (A
-// Ø32 cutter between walls 30 mm apart cuts the facing wall, whatever its lead: the program is
-// not run through the interpreter here.)
-TEST(PocheOuverteRepli, WallsContouredFromBeyondTheOpenings) {
+// x 60 and x 90, open at both ends (y 0 and y 30), roughed with a Ø32 cutter leaving 0.3 mm.
+// The roughing is replaced by a contouring of the walls, whose tool centre runs 16.3 mm from
+// one wall, 13.7 mm from the other: it would cut 2.6 mm into the facing wall. The operation is
+// refused and says why, and nothing is coded.
+TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
   const Dossier dossier("poche_ouverte_repli");
   auto d = Document("POCHE.NC");
   d->Outils->Add(Fraise(32));
@@ -878,25 +898,19 @@ TEST(PocheOuverteRepli, WallsContouredFromBeyondTheOpenings) {
   d->Operations->Add(ebauche);
   eu->colIDOper->Add(1);
   app::Messages messages;
-  app::Recalculer(*d, messages);
-  EXPECT_EQ(ebauche->Etat, 0);
-  EXPECT_EQ(ebauche->Typoper, 15);
-  EXPECT_EQ(ebauche->Accostage, 1);
-  app::Coder(d, dossier.p, "essai", messages);
-  const std::string texte = rt::ReadTextFile(dossier.p / "POCHE.ngc");
-  for (const char* bloc : {" G0 X71.7 Y48.3\r", " G0 Z-3.9\r", " G1 X89.7 F570\r", " Y-18.3\r", " X71.7\r",
-                           " G0 Y48.3\r", " G0 Z-7.8\r", " G0 X78.3\r", " G1 X60.3\r", " G0 Y-18.3\r"})
-    EXPECT_NE(texte.find(bloc), std::string::npos) << bloc << "\n" << texte;
-  // Every rapid down below the top comes down 18.3 mm beyond an opening.
-  double y = 0;
-  int descentes = 0;
-  for (const auto& ligne : rt::ReadLines(dossier.p / "POCHE.ngc")) {
-    if (const auto p = ligne.find(" Y"); p != std::string::npos) y = std::stod(ligne.substr(p + 2));
-    if (ligne.find(" G0 Z-") == std::string::npos) continue;
-    ++descentes;
-    EXPECT_TRUE(std::fabs(y - 48.3) < 1e-9 || std::fabs(y + 18.3) < 1e-9) << ligne << " at y " << y;
+  std::vector<std::string> textes;
+  {
+    rt::MsgBoxRecorder boites;
+    app::Recalculer(*d, messages);
+    for (const auto& b : boites.calls) textes.push_back(b.text);
   }
-  EXPECT_EQ(descentes, 4) << texte;
+  EXPECT_EQ(ebauche->Typoper, 15);
+  EXPECT_EQ(ebauche->Etat, -1);
+  for (const char* t : {"TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
+                        "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche"})
+    EXPECT_NE(std::find(textes.begin(), textes.end(), t), textes.end()) << t << ::testing::PrintToString(textes);
+  app::Coder(d, dossier.p, "essai", messages);
+  EXPECT_FALSE(fs::exists(dossier.p / "POCHE.ngc"));
 }
 
 }  // namespace

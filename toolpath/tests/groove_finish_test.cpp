@@ -345,11 +345,14 @@ TEST(GrooveFinishFace, OnePassBothWays) {
   ExpectPoints(*b.op->colTrajet, back, 1e-12);
   EXPECT_EQ(a.op->Deport, 1);
   EXPECT_EQ(b.op->Deport, -1);
-  // Reference: the nose centre 0.2 inside the contact path, then (-0.2, +0.2) to the corner.
-  const auto ref = Points(*a.op->colTrajet2);
-  ASSERT_GE(ref.size(), 4u);
-  EXPECT_NEAR(ref[2].r, 0.0202 + 0.0002 + 0.0002, 1e-9);
-  EXPECT_NEAR(ref[2].z, -0.0049 + 0.0002 - 0.0002, 1e-9);
+  // Reference: the 3 mm blade is held by its corner on the larger radius. Down the inner flank
+  // that corner runs the width out from the contact path, r 20.2 + 3 = 23.2, the blade over
+  // r 20.2 to 23.2 (it ran at r 20.6, the nose centre moved to the corner, the blade 2.4 mm
+  // into the inner wall); along the bottom and up the outer flank, its own, at r 23.8.
+  ExpectPoints(*a.op->colTrajet2,
+               {{-2, 0.02062, 0.001}, {-2, 0.0232, 0.001}, {-2, 0.0232, 0}, {-2, 0.0232, -0.0049},
+                {-2, 0.0238, -0.0049}, {-2, 0.0238, 0}, {-2, 0.0238, 0.001}, {-2, 0.02338, 0.001}},
+               1e-12);
 }
 
 // The face groove of a bore profile run towards +Z (kind 104): face at Z 0 from r 50 down to
@@ -376,11 +379,12 @@ TEST(GrooveFinishFace, BoreFaceGrooveRunTowardsPlusZ) {
   ExpectPoints(*b.op->colTrajet, back, 1e-12);
   EXPECT_EQ(a.op->Deport, -1);
   EXPECT_EQ(b.op->Deport, 1);
-  // Reference: the nose centre 0.2 inside the contact path, then (+0.2, +0.2) to the corner.
-  const auto ref = Points(*a.op->colTrajet2);
-  ASSERT_GE(ref.size(), 4u);
-  EXPECT_NEAR(ref[2].r, 0.0362 + 0.0002 + 0.0002, 1e-9);
-  EXPECT_NEAR(ref[2].z, 0.0049 - 0.0002 + 0.0002, 1e-9);
+  // Reference: down the inner flank the corner on the larger radius runs at r 36.2 + 3 = 39.2,
+  // the blade over r 36.2 to 39.2; the outer flank is its own, r 39.8.
+  ExpectPoints(*a.op->colTrajet2,
+               {{-2, 0.03662, -0.001}, {-2, 0.0392, -0.001}, {-2, 0.0392, 0}, {-2, 0.0392, 0.0049},
+                {-2, 0.0398, 0.0049}, {-2, 0.0398, 0}, {-2, 0.0398, -0.001}, {-2, 0.03938, -0.001}},
+               1e-12);
 }
 
 // Two passes on a flat bottom: the junction is found with the first pass moved by the insert
