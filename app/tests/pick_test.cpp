@@ -2,7 +2,9 @@
 // nearest to the viewer, whatever the view, the zoom and the window's size; a vertex or a straight
 // edge is taken where it is drawn, never a hidden one; the coordinate system command proposes the
 // picked vertex and edge. On the user's STEP plate, placed turned and moved in a new assembly.
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <array>
 #include <cmath>
 
@@ -281,6 +283,38 @@ TEST_F(PickTest, TheCoordinateSystemCommandProposesThePickedVertexAndEdge) {
     EXPECT_NEAR(ax[i], wantX[i], 1e-9) << i;
     EXPECT_NEAR(az[i], i == 2 ? 1 : 0, 1e-9) << i;
   }
+}
+
+void Mouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+  QMouseEvent e(type, at, w.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                Qt::NoModifier);
+  QApplication::sendEvent(&w, &e);
+}
+
+TEST_F(PickTest, AClickWhoseHandTremblesPicksWithoutTurningTheViewADragTurnsIt) {
+  view->resize(800, 600);
+  view->SetOrientation(host::HostView::Orientation::Iso);
+  view->Render(view->size());
+  const auto before = view->rot;
+  // Down on the top face right of the pocket, 2 and 1 pixels of tremor, up.
+  const QPointF q = At({80 * mm, 40 * mm, 0}, view->size());
+  Mouse(*view, QEvent::MouseButtonPress, q, Qt::LeftButton);
+  Mouse(*view, QEvent::MouseMove, q + QPointF(2, 0), Qt::LeftButton);
+  Mouse(*view, QEvent::MouseMove, q + QPointF(2, 1), Qt::LeftButton);
+  Mouse(*view, QEvent::MouseButtonRelease, q + QPointF(2, 1), Qt::NoButton);
+  EXPECT_EQ(view->rot, before);
+  auto face = std::dynamic_pointer_cast<cad::Face>(Picked());
+  ASSERT_TRUE(face);
+  const auto c = face->GetClosestPointOn(0.080, 0.040, 0);
+  EXPECT_LT(std::hypot(c[0] - 0.080, c[1] - 0.040, c[2]), 1e-6);
+  // A drag turns the view and picks nothing, even back where it began.
+  host->App()->ActiveDoc()->ClearSelection();
+  Mouse(*view, QEvent::MouseButtonPress, q, Qt::LeftButton);
+  Mouse(*view, QEvent::MouseMove, q + QPointF(40, 0), Qt::LeftButton);
+  Mouse(*view, QEvent::MouseMove, q, Qt::LeftButton);
+  Mouse(*view, QEvent::MouseButtonRelease, q, Qt::NoButton);
+  EXPECT_NE(view->rot, before);
+  EXPECT_EQ(host->App()->ActiveDoc()->SelectionManager()->GetSelectedObjectCount(), 0);
 }
 
 }  // namespace

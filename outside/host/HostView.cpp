@@ -23,6 +23,8 @@ namespace {
 constexpr double kVertexReach = 5;
 constexpr double kEdgeReach = 3;
 constexpr int kOutlineReach = 2;
+// A button pressed and released within this many pixels (Manhattan) is a click, not a drag.
+constexpr int kClickSlack = 3;
 // Two of them this much as near the cursor lie one over the other.
 constexpr double kSameReach = 0.5;
 
@@ -84,7 +86,9 @@ struct Profondeurs {
   int w = 0, h = 0;
   std::vector<float> z;
   std::vector<int> tri;
-  int At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? -1 : tri[static_cast<size_t>(y) * w + x]; }
+  int At(int x, int y) const {
+    return tri.empty() || x < 0 || y < 0 || x >= w || y >= h ? -1 : tri[static_cast<size_t>(y) * w + x];
+  }
 };
 
 double Depth(const HostView& v, const double* p) { return v.rot[6] * p[0] + v.rot[7] * p[1] + v.rot[8] * p[2]; }
@@ -93,7 +97,8 @@ double Depth(const HostView& v, const double* p) { return v.rot[6] * p[0] + v.ro
 Profondeurs Rasterise(const HostView& v, const std::vector<PlacedTriangle>& tris, const QSize& size, QImage* shade) {
   Profondeurs b;
   b.w = size.width(), b.h = size.height();
-  if (b.w <= 0 || b.h <= 0) return b;
+  // No face: no buffer (every edge seen).
+  if (b.w <= 0 || b.h <= 0 || tris.empty()) return b;
   b.z.assign(static_cast<size_t>(b.w) * b.h, -std::numeric_limits<float>::infinity());
   b.tri.assign(b.z.size(), -1);
   for (size_t i = 0; i < tris.size(); ++i) {
@@ -381,10 +386,14 @@ void HostView::Paint(QPainter& p, const QSize& size) {
 
   // Faces shaded through a depth buffer, so that only the nearest face shows at each pixel; their
   // edges come on top.
-  QImage shade(size, QImage::Format_RGB32);
-  shade.fill(Qt::white);
-  const Profondeurs zbuf = Rasterise(*this, PlacedTriangles(doc), size, &shade);
-  p.drawImage(QPoint(0, 0), shade);
+  const auto tris = PlacedTriangles(doc);
+  QImage shade;
+  if (!tris.empty()) {
+    shade = QImage(size, QImage::Format_RGB32);
+    shade.fill(Qt::white);
+  }
+  const Profondeurs zbuf = Rasterise(*this, tris, size, tris.empty() ? nullptr : &shade);
+  if (!zbuf.z.empty()) p.drawImage(QPoint(0, 0), shade);
 
   const auto scene = doc->Scene();
   std::vector<QPointF> pts;
@@ -601,16 +610,22 @@ bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {
 
 void HostView::mousePressEvent(QMouseEvent* e) {
   last_ = pressed_ = e->position().toPoint();
+  pressedAt_ = e->position();
+  dragging_ = false;
 }
 
 void HostView::mouseReleaseEvent(QMouseEvent* e) {
-  // A click, not a drag: select the face under the cursor; Ctrl adds to the selection.
-  if (e->button() == Qt::LeftButton && (e->position().toPoint() - pressed_).manhattanLength() <= 3)
-    PickAt(e->position(), size(), e->modifiers() & Qt::ControlModifier);
+  // A click, not a drag: select what lies where the button went down (the view has not moved);
+  // Ctrl adds to the selection.
+  if (e->button() == Qt::LeftButton && !dragging_) PickAt(pressedAt_, size(), e->modifiers() & Qt::ControlModifier);
 }
 
 void HostView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
+  // A hand's tremor during a click neither turns nor pans the view: it moves once the cursor
+  // has gone a few pixels from where the button went down.
+  if (!dragging_ && (pos - pressed_).manhattanLength() <= kClickSlack) return;
+  dragging_ = true;
   const QPoint d = pos - last_;
   last_ = pos;
   if (e->buttons() & Qt::LeftButton) {

@@ -67,6 +67,8 @@ private:
   void FitTo(const QSize& size);
   Host& host_;
   QPoint last_, pressed_;
+  QPointF pressedAt_;
+  bool dragging_ = false;
   bool fitted_ = false;
 };
 
