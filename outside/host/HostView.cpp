@@ -86,7 +86,9 @@ struct Profondeurs {
   int w = 0, h = 0;
   std::vector<float> z;
   std::vector<int> tri;
-  int At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? -1 : tri[static_cast<size_t>(y) * w + x]; }
+  int At(int x, int y) const {
+    return tri.empty() || x < 0 || y < 0 || x >= w || y >= h ? -1 : tri[static_cast<size_t>(y) * w + x];
+  }
 };
 
 double Depth(const HostView& v, const double* p) { return v.rot[6] * p[0] + v.rot[7] * p[1] + v.rot[8] * p[2]; }
@@ -95,7 +97,8 @@ double Depth(const HostView& v, const double* p) { return v.rot[6] * p[0] + v.ro
 Profondeurs Rasterise(const HostView& v, const std::vector<PlacedTriangle>& tris, const QSize& size, QImage* shade) {
   Profondeurs b;
   b.w = size.width(), b.h = size.height();
-  if (b.w <= 0 || b.h <= 0) return b;
+  // No face: no buffer (every edge seen).
+  if (b.w <= 0 || b.h <= 0 || tris.empty()) return b;
   b.z.assign(static_cast<size_t>(b.w) * b.h, -std::numeric_limits<float>::infinity());
   b.tri.assign(b.z.size(), -1);
   for (size_t i = 0; i < tris.size(); ++i) {
@@ -383,10 +386,14 @@ void HostView::Paint(QPainter& p, const QSize& size) {
 
   // Faces shaded through a depth buffer, so that only the nearest face shows at each pixel; their
   // edges come on top.
-  QImage shade(size, QImage::Format_RGB32);
-  shade.fill(Qt::white);
-  const Profondeurs zbuf = Rasterise(*this, PlacedTriangles(doc), size, &shade);
-  p.drawImage(QPoint(0, 0), shade);
+  const auto tris = PlacedTriangles(doc);
+  QImage shade;
+  if (!tris.empty()) {
+    shade = QImage(size, QImage::Format_RGB32);
+    shade.fill(Qt::white);
+  }
+  const Profondeurs zbuf = Rasterise(*this, tris, size, tris.empty() ? nullptr : &shade);
+  if (!zbuf.z.empty()) p.drawImage(QPoint(0, 0), shade);
 
   const auto scene = doc->Scene();
   std::vector<QPointF> pts;
@@ -446,15 +453,14 @@ void HostView::Paint(QPainter& p, const QSize& size) {
       } else if (auto edge = std::dynamic_pointer_cast<cad::Edge>(object)) {
         const auto& comp = edge->Context().component;
         drawEdge(*edge, comp ? comp->GetXform() : std::vector<double>{});
-      } else if (std::dynamic_pointer_cast<cad::Vertex>(object)) {
-        // Where it was picked: the vertex placed in the assembly.
-        const auto w = sel->GetSelectionPoint(i);
-        if (w.size() >= 3) {
-          p.save();
-          p.setBrush(QColor(0, 90, 255));
-          p.drawEllipse(Project(w[0], w[1], w[2], size), 3.0, 3.0);
-          p.restore();
-        }
+      } else if (auto vertex = std::dynamic_pointer_cast<cad::Vertex>(object)) {
+        const auto& comp = vertex->Context().component;
+        const auto v = vertex->GetPoint();
+        const auto w = Place(comp ? comp->GetXform() : std::vector<double>{}, v[0], v[1], v[2]);
+        p.save();
+        p.setBrush(QColor(0, 90, 255));
+        p.drawEllipse(Project(w[0], w[1], w[2], size), 3.0, 3.0);
+        p.restore();
       }
     }
   } catch (...) {
