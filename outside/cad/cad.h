@@ -109,6 +109,7 @@ public:
   bool DeSelect();
   int Index() const { return index_; }
   const std::shared_ptr<Topo>& TopoData() const { return topo_; }
+  const EntityContext& Context() const { return ctx_; }
 
 private:
   std::shared_ptr<Topo> topo_;

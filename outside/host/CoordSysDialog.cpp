@@ -24,8 +24,11 @@ namespace {
 
 constexpr double kMmPerMetre = 1000;
 constexpr double kRadPerDegree = std::numbers::pi / 180;
-// An edge this close to the normal gives no X direction (sine of the angle).
+// An edge this close to the normal gives no X direction (sine of the angle); two directions this
+// close (1 - cosine) are the same.
 constexpr double kParallel = 1e-9;
+// A picked vertex this close to one of the face's (metres) is that one.
+constexpr double kSamePoint = 1e-7;
 
 // Shortest text of a value rounded to `digits` decimals, whatever the locale ("0.5", "-12", "0").
 std::string Rounded(double v, double digits) {
@@ -123,6 +126,29 @@ void CoordSysDialog::Mode_Changed() {
   for (auto* t : tb_) t->setEnabled(!f);
 }
 
+bool CoordSysDialog::ChooseOrigin(const std::vector<double>& point) {
+  if (!hasFace_ || point.size() < 3) return false;
+  for (size_t i = 0; i < face_.vertices.size(); ++i) {
+    const auto& v = face_.vertices[i];
+    if (std::hypot(v[0] - point[0], v[1] - point[1], v[2] - point[2]) > kSamePoint) continue;
+    cbOrigine_->setCurrentIndex(static_cast<int>(i) + 1);
+    return true;
+  }
+  return false;
+}
+
+bool CoordSysDialog::ChooseXAxis(const std::vector<double>& direction) {
+  if (!hasFace_ || face_.edges.empty() || direction.size() < 3 || Norm(direction) < kParallel) return false;
+  for (int i = 0; i < cbAxeX_->count(); ++i) {
+    const auto& d = face_.edges[static_cast<size_t>(cbAxeX_->itemData(i).toInt())];
+    const double c = (d[0] * direction[0] + d[1] * direction[1] + d[2] * direction[2]) / (Norm(d) * Norm(direction));
+    if (c < 1 - kParallel) continue;
+    cbAxeX_->setCurrentIndex(i);
+    return true;
+  }
+  return false;
+}
+
 bool CoordSysDialog::FromFace() {
   if (!hasFace_) return false;
   const auto& z = face_.normal;
@@ -184,13 +210,51 @@ void CoordSysDialog::bOK_Click() {
   accept();
 }
 
+namespace {
+
+std::vector<double> Placed(const std::shared_ptr<cad::Component>& comp, const std::vector<double>& p, bool direction) {
+  if (!comp) return p;
+  const auto x = comp->GetXform();
+  if (x.size() < 13) return p;
+  std::vector<double> out(3);
+  for (int c = 0; c < 3; ++c)
+    out[c] = x[12] * (p[0] * x[c] + p[1] * x[3 + c] + p[2] * x[6 + c]) + (direction ? 0 : x[9 + c]);
+  return out;
+}
+
+// The vertex and the straight edge picked with the face, in the assembly: the edge along the sense
+// the face's loop runs it (as the dialog lists them), or its own when it is not the face's.
+void PickedWithFace(const std::vector<cad::SelectionMgr::Item>& items, const std::shared_ptr<cad::Face>& face,
+                    std::vector<double>& vertex, std::vector<double>& edge) {
+  for (const auto& item : items) {
+    if (auto v = std::dynamic_pointer_cast<cad::Vertex>(item.object)) {
+      vertex = Placed(v->Context().component, v->GetPoint(), false);
+    } else if (auto e = std::dynamic_pointer_cast<cad::Edge>(item.object)) {
+      if (!e->GetCurve() || !e->GetCurve()->IsLine()) continue;
+      const auto cp = e->GetCurveParams2();
+      std::vector<double> d{cp[3] - cp[0], cp[4] - cp[1], cp[5] - cp[2]};
+      if (e->TopoData() == face->TopoData() && e->Context().component == face->GetComponent()) {
+        bool onFace = false;
+        for (auto loop = face->GetFirstLoop(); loop && !onFace; loop = loop->GetNext())
+          for (const auto& u : loop->GetEdges()) onFace = onFace || u->Index() == e->Index();
+        if (onFace && !e->EdgeInFaceSense(face))
+          for (auto& c : d) c = -c;
+      }
+      edge = Placed(e->Context().component, d, true);
+    }
+  }
+}
+
+}  // namespace
+
 bool InsertCoordSysCommand(Host& host, QWidget* parent) {
   auto a = host.ActiveAssembly("Insérer un système de coordonnées");
   if (!a) return false;
-  // The last picked face that is planar, through its component.
+  // The last picked face that is planar, through its component; a vertex and an edge picked too.
   std::shared_ptr<cad::Component> comp;
   cad::PlanarFaceFrame frame;
   bool hasFace = false;
+  std::vector<double> vertex, edge;
   host.Guarded("Insérer un système de coordonnées", [&] {
     const auto& items = a->SelectionManager()->items_;
     for (auto it = items.rbegin(); it != items.rend() && !hasFace; ++it) {
@@ -199,12 +263,15 @@ bool InsertCoordSysCommand(Host& host, QWidget* parent) {
       if (f && f->GetComponent() && cad::PlanarFaceFrameOf(*f, frame, why)) {
         comp = f->GetComponent();
         hasFace = true;
+        PickedWithFace(items, f, vertex, edge);
       }
     }
   });
   std::vector<std::string> taken;
   for (const auto& cs : a->systems_) taken.push_back(cs->name);
   CoordSysDialog d(host.NextCoordSysName(a), hasFace ? &frame : nullptr, taken, parent);
+  if (!vertex.empty()) d.ChooseOrigin(vertex);
+  if (!edge.empty()) d.ChooseXAxis(edge);
   if (rt::RunModal(d) != QDialog::Accepted) return false;
   return host.InsertCoordSys(d.nom, d.onFace ? comp : nullptr, d.origin, d.xAxis, d.yAxis);
 }

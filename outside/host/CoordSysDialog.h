@@ -33,6 +33,12 @@ public:
   std::vector<double> origin, xAxis, yAxis;
   bool onFace = false;
 
+  // The entries of the picked face's vertex and straight edge a person picked with it, chosen
+  // in the lists: a vertex at `point`, an edge running along `direction` (in the assembly). False,
+  // the choice unchanged, when the face has no such vertex or edge.
+  bool ChooseOrigin(const std::vector<double>& point);
+  bool ChooseXAxis(const std::vector<double>& direction);
+
   void bOK_Click();
   void Mode_Changed();
 
@@ -48,8 +54,9 @@ private:
   QLineEdit* tb_[6];  // X, Y, Z (mm), A, B, C (degrees)
 };
 
-// The whole command: the picked face of the active assembly (when there is one), the dialog,
-// the system inserted. False when cancelled or refused.
+// The whole command: the picked face of the active assembly (when there is one) with a vertex
+// and a straight edge of it picked too (the origin and the X axis proposed), the dialog, the
+// system inserted. False when cancelled or refused.
 bool InsertCoordSysCommand(Host& host, QWidget* parent);
 
 }  // namespace host

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class QPen;
 
 namespace cad {
 class ModelDoc;
@@ -45,8 +44,10 @@ public:
 
   // Screen position of a point of the assembly frame for a view of the given size.
   QPointF Project(double x, double y, double z, const QSize& size) const;
-  // Selects the face under a screen point (the nearest one), adding to the selection when
-  // append; false when no face lies there.
+  // Selects what a person clicking at a screen point means, as the view shows it: a vertex
+  // drawn within a few pixels, else an edge drawn within a couple of pixels, else the face
+  // drawn under the point (or right beside it, for a click on a face's outline). Hidden ones
+  // are never taken. Adds to the selection when append; false when nothing lies there.
   bool PickAt(QPointF pos, const QSize& size, bool append);
 
   // Camera: screen right, screen up, towards the viewer (unit rows); pixels per metre; the
@@ -63,19 +64,11 @@ protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-  // Depth towards the viewer of the nearest face at each pixel (-infinity where none).
-  struct Profondeurs {
-    int w = 0, h = 0;
-    std::vector<float> z;
-  };
-  Profondeurs ProfondeursFaces(const std::shared_ptr<cad::ModelDoc>& doc, const QSize& size) const;
-  // A polyline of the model's edges: its visible runs with `vue`, those behind a face with
-  // `cache`.
-  void DessineArete(QPainter& p, const std::vector<double>& pts, const QSize& size, const Profondeurs& zbuf,
-                    const QPen& vue, const QPen& cache) const;
   void FitTo(const QSize& size);
   Host& host_;
   QPoint last_, pressed_;
+  QPointF pressedAt_;
+  bool dragging_ = false;
   bool fitted_ = false;
 };
 
