@@ -374,6 +374,29 @@ TEST_F(HostTest, CoordinateSystemsAreDrawnAndTheSideListSelects) {
     EXPECT_EQ(sel->GetSelectedObjectType2(1), type) << row;
   }
 
+  // With Ctrl the click adds to the selection (the placement needs a component and a
+  // coordinate system together), a second Ctrl click takes the item out, a plain click starts over.
+  w.resize(1000, 700);
+  w.show();
+  auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center());
+  };
+  auto types = [&] {
+    std::vector<int> t;
+    for (int i = 1; i <= sel->GetSelectedObjectCount(); ++i) t.push_back(sel->GetSelectedObjectType2(i));
+    return t;
+  };
+  click(0, Qt::NoModifier);
+  click(2, Qt::ControlModifier);
+  EXPECT_EQ(types(), (std::vector<int>{20, 61}));
+  click(1, Qt::ControlModifier);
+  EXPECT_EQ(types(), (std::vector<int>{20, 61, 20}));
+  click(2, Qt::ControlModifier);
+  EXPECT_EQ(types(), (std::vector<int>{20, 20}));
+  click(2, Qt::NoModifier);
+  EXPECT_EQ(types(), (std::vector<int>{61}));
+  w.hide();
+
   // Its x axis is drawn in red from its origin along y, away from the part's edges.
   host::HostView& v = *w.View();
   v.SetOrientation(host::HostView::Orientation::Front);

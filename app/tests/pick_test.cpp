@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "host/HostSession.h"
 #include "host/HostView.h"
@@ -254,6 +256,9 @@ TEST_F(PickTest, VerticesAndStraightEdgesArePickedWhereTheyAreDrawnNeverHiddenOn
   EXPECT_NEAR(vertex->GetPoint()[0], 0.120, 1e-9);
   EXPECT_NEAR(vertex->GetPoint()[1], 0, 1e-9);
   EXPECT_NEAR(vertex->GetPoint()[2], 0, 1e-9);
+  // Shown picked: a blue dot on it.
+  const QPointF corner = At({120 * mm, 0, 0}, size);
+  EXPECT_EQ(view->Render(size).pixel(static_cast<int>(corner.x()), static_cast<int>(corner.y())), qRgb(0, 90, 255));
   // Well inside a face, away from its edges: the face, not an edge.
   ASSERT_TRUE(view->PickAt(At({100 * mm, 40 * mm, 0}, size), size, false));
   EXPECT_TRUE(std::dynamic_pointer_cast<cad::Face>(Picked()));

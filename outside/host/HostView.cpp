@@ -453,15 +453,14 @@ void HostView::Paint(QPainter& p, const QSize& size) {
       } else if (auto edge = std::dynamic_pointer_cast<cad::Edge>(object)) {
         const auto& comp = edge->Context().component;
         drawEdge(*edge, comp ? comp->GetXform() : std::vector<double>{});
-      } else if (std::dynamic_pointer_cast<cad::Vertex>(object)) {
-        // Where it was picked: the vertex placed in the assembly.
-        const auto w = sel->GetSelectionPoint(i);
-        if (w.size() >= 3) {
-          p.save();
-          p.setBrush(QColor(0, 90, 255));
-          p.drawEllipse(Project(w[0], w[1], w[2], size), 3.0, 3.0);
-          p.restore();
-        }
+      } else if (auto vertex = std::dynamic_pointer_cast<cad::Vertex>(object)) {
+        const auto& comp = vertex->Context().component;
+        const auto v = vertex->GetPoint();
+        const auto w = Place(comp ? comp->GetXform() : std::vector<double>{}, v[0], v[1], v[2]);
+        p.save();
+        p.setBrush(QColor(0, 90, 255));
+        p.drawEllipse(Project(w[0], w[1], w[2], size), 3.0, 3.0);
+        p.restore();
       }
     }
   } catch (...) {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
@@ -19,6 +20,23 @@
 #include "ui/printer.h"
 
 namespace host {
+
+namespace {
+
+// The side list keeps the keys held at the last press, for the click that follows.
+class ListeAssemblage : public QListWidget {
+public:
+  using QListWidget::QListWidget;
+  Qt::KeyboardModifiers pressModifiers;
+
+protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    pressModifiers = e->modifiers();
+    QListWidget::mousePressEvent(e);
+  }
+};
+
+}  // namespace
 
 HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_(host) {
   setWindowTitle("ardel");
@@ -77,16 +95,28 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
 
   auto* sideDock = new QDockWidget("Assemblage", this);
   sideDock->setObjectName("side");
-  side_ = new QListWidget(sideDock);
+  auto* side = new ListeAssemblage(sideDock);
+  side_ = side;
   side_->setObjectName("listeAssemblage");
+  // Ctrl or Shift adds to the selection, as in the view: a component and a coordinate system
+  // are picked together for the placement.
+  side_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   sideDock->setWidget(side_);
   addDockWidget(Qt::LeftDockWidgetArea, sideDock);
-  connect(side_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  connect(side_, &QListWidget::itemClicked, this, [this, side](QListWidgetItem* item) {
     auto doc = host_.App()->ActiveDoc();
     if (!doc) return;
     const QStringList kind = item->data(Qt::UserRole).toStringList();
+    const bool append = side->pressModifiers & (Qt::ControlModifier | Qt::ShiftModifier);
     host_.Guarded("Sélection", [&] {
-      doc->SelectByID(kind.value(1).toStdString(), kind.value(0).toStdString(), 0, 0, 0);
+      const auto before = doc->SelectionManager()->items_;
+      if (!doc->SelectByID(kind.value(1).toStdString(), kind.value(0).toStdString(), 0, 0, 0) || !append) return;
+      // SelectByID replaces the selection: put back what was selected, then add the item or,
+      // when it was already selected, take it out.
+      auto picked = doc->SelectionManager()->GetSelectedObject3(1);
+      doc->ClearSelection();
+      for (const auto& b : before) doc->Pick(b.object, b.point, true);
+      if (!doc->DeSelectObject(picked)) doc->Pick(picked, {0, 0, 0}, true);
     });
   });
 
