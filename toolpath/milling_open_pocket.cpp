@@ -53,6 +53,18 @@ int SensDesParois(ClassGeom& parois) {
   return lintra::engine::SignedArea(p) < 0 ? -1 : 1;
 }
 
+// True when the ray from p at angle a and the ray from e at angle b (radians) meet ahead of
+// both points, however far: the two ends of a chain run on along them would cross.
+bool ExtensionsSeCroisent(const ClassPoint& p, double a, const ClassPoint& e, double b) {
+  const double ux = std::cos(a), uy = std::sin(a), vx = std::cos(b), vy = std::sin(b);
+  const double det = ux * vy - uy * vx;
+  if (std::fabs(det) < 1e-12 || p.Distance(e) <= 1e-6) return false;
+  const double wx = e.x - p.x, wy = e.y - p.y;
+  const double t = (wx * vy - wy * vx) / det;  // along the first ray
+  const double s = (wx * uy - wy * ux) / det;  // along the second
+  return t > 0 && s > 0;
+}
+
 // The side factor that the offset of a profile of this kind applies to its distance.
 double FacteurCote(double kind) { return kind == 1 || kind == 3 ? -1 : 1; }
 
@@ -290,15 +302,25 @@ void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage
 
   // The first wall runs on 1 m past both ends.
   {
-    const double aDep = parois.AngOnPt(1, 1)[1] + kPi;
+    double aDep = parois.AngOnPt(1, 1)[1] + kPi;
     ClassPoint p, q;
     parois.Point(p, 1, 1);
-    q.Polar(p, aDep, 1);
-    parois.AddStart({0, q.x, q.y, p.z, 0, 0, 0, 0}, 1);
     const int np = parois.NbPoints(1);
-    const double aArr = parois.AngOnPt(np, 1)[0];
+    double aArr = parois.AngOnPt(np, 1)[0];
     ClassPoint e, f;
     parois.Point(e, np, 1);
+    // Walls that lean out behind the opening (the pocket wider inside than across its
+    // opening) run on towards each other: lengthened along themselves they cross beyond the
+    // opening, and the offsets of a chain that crosses itself are loops that no longer keep
+    // their distance from the walls. Both ends then run straight out of the pocket, square
+    // to the gap between them: the lengthened chain still holds the whole pocket, and
+    // nothing lies beyond the opening.
+    if (ExtensionsSeCroisent(p, aDep, e, aArr)) {
+      const double aSortie = std::atan2(p.y - e.y, p.x - e.x) - cote * kPiSur2;
+      aDep = aArr = aSortie;
+    }
+    q.Polar(p, aDep, 1);
+    parois.AddStart({0, q.x, q.y, p.z, 0, 0, 0, 0}, 1);
     f.Polar(e, aArr, 1);
     parois.AddVertex(0, f.x, f.y, e.z, 0, 0, 0, 0);
   }

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class TopoDS_Shape;
+
 namespace cad {
 
 struct Topo;          // B-rep of a part and its index (faces, loops, edges, vertices)
@@ -432,6 +434,7 @@ public:
   void RefuseNextNames(int n) { refuse_names_ = n; }   // the next n SetEntityName answer False
   void ReverseLoopOrder(bool on);                      // loops of each face listed last to first
   bool SetSolid(const std::string& shapeBinary, const std::string& featureName);  // B-rep blob
+  void SetSolid(const TopoDS_Shape& shape, const std::string& featureName);
   std::string SolidBlob() const;                       // Open CASCADE binary format
   std::string EntityNameOf(int kind, int index) const;
 

@@ -406,12 +406,16 @@ void PartDoc::ReverseLoopOrder(bool on) {
 bool PartDoc::SetSolid(const std::string& blob, const std::string& featureName) {
   TopoDS_Shape s;
   if (!BlobToShape(blob, s)) return false;
+  SetSolid(s, featureName);
+  return true;
+}
+
+void PartDoc::SetSolid(const TopoDS_Shape& s, const std::string& featureName) {
   topo_ = BuildTopo(s);
   topo_->reverse_loops = reverse_loops_;
   names_.clear();
   if (!featureName.empty()) AddFeature(featureName, "Solid");
   dirty_ = true;
-  return true;
 }
 
 std::string PartDoc::SolidBlob() const { return topo_ ? ShapeToBlob(topo_->shape) : std::string(); }

@@ -204,7 +204,7 @@ public:
       // The assembly alone answers to the STEP file's path.
       auto d = NewPart(app_, st_.parts[i].shape, name, "");
       const std::string file = FreePath(folder_, name, ".sldprt", written_);
-      if (!d || d->SaveAs2(file, 0, false, true) != 0) {
+      if (d->SaveAs2(file, 0, false, true) != 0) {
         why = "écriture impossible : " + WindowsPath(file);
         return nullptr;
       }
@@ -227,7 +227,7 @@ public:
     auto d = std::make_shared<PartDoc>(&app);
     d->untitled_ = untitled;
     d->source_ = source;
-    if (!d->SetSolid(ShapeToBlob(shape), "Importer1")) return nullptr;
+    d->SetSolid(shape, "Importer1");
     d->dirty_ = false;
     return d;
   }
@@ -330,11 +330,7 @@ std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& pa
   } catch (const std::exception& e) {
     return refuse(e.what());
   }
-  if (!st.rootIsAssembly) {
-    auto d = AssemblyBuilder::NewPart(app, st.parts[st.root].shape, stem, native);
-    if (!d) return refuse("solide illisible");
-    return d;
-  }
+  if (!st.rootIsAssembly) return AssemblyBuilder::NewPart(app, st.parts[st.root].shape, stem, native);
   AssemblyBuilder b(app, st, fs::path(native).parent_path(), native, stem);
   std::string bad;
   std::shared_ptr<AssemblyDoc> top;

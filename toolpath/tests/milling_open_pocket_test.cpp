@@ -697,3 +697,68 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
     EXPECT_EQ(m[6], 50);
   }
 }
+
+TEST(PocheOuverte, SingleOpeningBetweenLeaningWalls) {
+  // The opening (60, 0) to (90, 0), 30 mm wide, and walls from (90, 0) to (90 + e, 30), across
+  // to (60 - e, 30) and back to (60, 0). Tool 12, 0.3 mm on the walls, step 50 %, clearance
+  // 2: the passes run 6.3 and 12.3 mm from the walls and out to R + 2 = 8 mm beyond the
+  // opening (y -8); at 18.3 mm nothing is left. The leaning walls are 31.048 mm long,
+  // cos = 30 / 31.048 = 0.966235, sin = 8 / 31.048 = 0.257663.
+  // Leaning out (e 8, 46 mm wide at the back): the walls would cross 56.25 mm beyond the
+  // opening if run on, so the passes leave the pocket square to the opening: x 90 - d and
+  // 60 + d, round the opening's corners at radius d (to 90 - 0.966235 d, 0.257663 d), then
+  // along the walls to the back pass at y 30 - d, where x = 90 + 8 (30 - d) / 30 - d / 0.966235
+  // (89.800 at 6.3, 81.990 at 12.3).
+  // Leaning in (e -8, 14 mm wide at the back): the walls run on as they lean, x = 90 + 8 * 8 /
+  // 30 - d / 0.966235 at y -8 (85.613 at 6.3, 79.404 at 12.3); at 12.3 the two sides meet at
+  // x 75 before the back, at y (90 - 12.7298 - 75) / (8 / 30) = 8.513.
+  struct Case {
+    double evase;
+    std::vector<std::vector<std::array<double, 2>>> passes;  // mm, innermost first
+  };
+  const std::vector<Case> cases = {
+      {8,
+       {{{77.7, -8}, {77.7, 0}, {78.1153, 3.1693}, {81.9902, 17.7}, {68.0098, 17.7}, {71.8847, 3.1693},
+         {72.3, 0}, {72.3, -8}},
+        {{83.7, -8}, {83.7, 0}, {83.9127, 1.6233}, {89.7998, 23.7}, {60.2002, 23.7}, {66.0873, 1.6233},
+         {66.3, 0}, {66.3, -8}}}},
+      {-8,
+       {{{79.4035, -8}, {75, 8.5132}, {70.5965, -8}},
+        {{85.6132, -8}, {77.1602, 23.7}, {72.8398, 23.7}, {64.3868, -8}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.evase);
+    const double e = c.evase / 1000;
+    auto murs = tc::Profile(4, {tc::Line(0.09, 0), tc::Line(0.09 + e, 0.03), tc::Line(0.06 - e, 0.03),
+                                tc::Line(0.06, 0)});
+    auto g = Assemble({tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.09, 0)}), murs});
+    auto op = OuverteOp();
+    op->Passe = 0;
+    op->SurepXY = 0.3;
+    auto out = Outil(12);
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(op->Typoper, 23);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *tc::Build(murs), 0.0063, 1)), "");
+    const auto passes = Passes(*op->colTrajet);
+    ASSERT_EQ(passes.size(), c.passes.size());
+    for (size_t k = 0; k < passes.size(); ++k) {
+      SCOPED_TRACE(k);
+      // Plunged above the entry, left at the clearance height; in between, the points worked
+      // out above in their order (the engine may split an arc round a corner in two).
+      const auto& p = passes[k];
+      ASSERT_GE(p.size(), c.passes[k].size() + 2);
+      EXPECT_NEAR(p.front()[3], 0.002, 1e-12);
+      EXPECT_NEAR(p.back()[3], 0.012, 1e-12);
+      size_t j = 1;
+      for (const auto& q : c.passes[k]) {
+        while (j + 1 < p.size() && std::hypot(p[j][1] * 1000 - q[0], p[j][2] * 1000 - q[1]) > 1e-3) ++j;
+        EXPECT_LT(j + 1, p.size()) << q[0] << " " << q[1];
+      }
+      EXPECT_NEAR(p[1][1] * 1000, c.passes[k].front()[0], 1e-3);
+      EXPECT_NEAR(p[p.size() - 2][1] * 1000, c.passes[k].back()[0], 1e-3);
+    }
+  }
+}

@@ -270,21 +270,48 @@ bool FaceWiresMayMeet(const TopoDS_Face& face) {
   return false;
 }
 
-// The solid's repair, with the searches for crossing edges only where some may cross.
+// The repair of each face decides, just before it starts on the face as it then is, whether
+// its searches for crossing edges run. The face's repair tells its wire tool the repair's
+// context first thing on every face: the hook where the face is known and nothing is done yet.
+class FaceRepair;
+
+class WireRepair : public ShapeFix_Wire {
+public:
+  explicit WireRepair(FaceRepair* face) : face_(face) {}
+  void SetContext(const Handle(ShapeBuild_ReShape)& context) override;
+
+private:
+  FaceRepair* face_;  // owns this tool
+};
+
+class FaceRepair : public ShapeFix_Face {
+public:
+  FaceRepair() { myFixWire = new WireRepair(this); }
+
+  void Decide() {
+    if (myFace.IsNull() || myFace.IsEqual(decided_)) return;
+    decided_ = myFace;
+    myFixWire->FixNonAdjacentIntersectingEdgesMode() = FaceMayCross(myFace) ? -1 : 0;
+    FixIntersectingWiresMode() = FaceWiresMayMeet(myFace) ? -1 : 0;
+  }
+
+private:
+  TopoDS_Face decided_;
+};
+
+void WireRepair::SetContext(const Handle(ShapeBuild_ReShape)& context) {
+  ShapeFix_Wire::SetContext(context);
+  face_->Decide();
+}
+
+class ShellRepair : public ShapeFix_Shell {
+public:
+  ShellRepair() { myFixFace = new FaceRepair; }
+};
+
 class SolidRepair : public ShapeFix_Solid {
 public:
-  Standard_Boolean Perform(const Message_ProgressRange& progress) override {
-    const Handle(ShapeFix_Face)& face = FixShellTool()->FixFaceTool();
-    Standard_Integer& inWire = face->FixWireTool()->FixNonAdjacentIntersectingEdgesMode();
-    Standard_Integer& acrossWires = face->FixIntersectingWiresMode();
-    const Standard_Integer inWireBefore = inWire, acrossWiresBefore = acrossWires;
-    if (!MayCross(mySolid)) inWire = 0;
-    if (!WiresMayMeet(mySolid)) acrossWires = 0;
-    const Standard_Boolean done = ShapeFix_Solid::Perform(progress);
-    inWire = inWireBefore;
-    acrossWires = acrossWiresBefore;
-    return done;
-  }
+  SolidRepair() { myFixShell = new ShellRepair; }
 };
 
 class ShapeRepair : public ShapeFix_Shape {
