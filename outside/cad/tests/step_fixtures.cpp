@@ -219,19 +219,24 @@ void WriteCrossedWire(const std::string& path) {
   WriteShape(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 0.005)).Shape(), path);
 }
 
-TopoDS_Shape CrossingWires() {
+// A block 20 x 10 x 5 mm with a hole of radius 3 mm at (x, 5), its wire run the right way round
+// (`holeReversed`) or the same way as the outer wire.
+TopoDS_Shape HoledBlock(double x, bool holeReversed) {
   BRepBuilderAPI_MakePolygon poly;
   for (const auto& p : {gp_Pnt(0, 0, 0), gp_Pnt(0.02, 0, 0), gp_Pnt(0.02, 0.01, 0), gp_Pnt(0, 0.01, 0)}) poly.Add(p);
   poly.Close();
   BRepBuilderAPI_MakeFace face(gp_Pln(gp::XOY()), poly.Wire(), true);
   TopoDS_Wire hole =
-      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.02, 0.005, 0), gp::DZ()), 0.003))).Wire();
-  hole.Reverse();
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(x, 0.005, 0), gp::DZ()), 0.003))).Wire();
+  if (holeReversed) hole.Reverse();
   face.Add(hole);
   return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, 0.005)).Shape();
 }
 
+TopoDS_Shape CrossingWires() { return HoledBlock(0.02, true); }
 void WriteCrossingWires(const std::string& path) { WriteShape(CrossingWires(), path); }
+TopoDS_Shape WrongWayHole() { return HoledBlock(0.01, false); }
+void WriteWrongWayHole(const std::string& path) { WriteShape(WrongWayHole(), path); }
 
 void WriteTruncated(const std::string& sound, const std::string& path) {
   const std::string text = ReadAll(sound);

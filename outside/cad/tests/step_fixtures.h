@@ -44,6 +44,10 @@ void WriteCrossedWire(const std::string& path);
 // faces where they cross.
 void WriteCrossingWires(const std::string& path);
 TopoDS_Shape CrossingWires();  // the block itself
+// The same block with its hole at (10, 5), well inside, but the hole's wire running the same way
+// round as the outer wire. Open CASCADE's repair turns the hole's wire round.
+void WriteWrongWayHole(const std::string& path);
+TopoDS_Shape WrongWayHole();  // the block itself
 
 // Broken files made from a sound one (`sound`, a STEP file): cut at the middle of its data
 // section and left so (truncated), or cut there and closed with the section's and the file's

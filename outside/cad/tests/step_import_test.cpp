@@ -128,38 +128,42 @@ TEST(StepRepair, LooksForCrossingsOnlyWhereEdgesMayCross) {
   const struct {
     const char* what;
     TopoDS_Shape shape;
-    bool inWire, acrossWires;
+    bool inWire, acrossWires, settled;
   } cases[] = {
-      {"cylinder", cylinder, false, false},
-      {"block with a hole", BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), cylinder).Shape(), false, false},
+      {"cylinder", cylinder, false, false, true},
+      {"block with a hole", BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), cylinder).Shape(), false, false, true},
       {"notched block", prism({{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {20, 20, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}),
-       false, false},
-      {"bow tie", prism({{0, 0, 0}, {20, 10, 0}, {20, 0, 0}, {0, 10, 0}}), true, false},
+       false, false, true},
+      {"bow tie", prism({{0, 0, 0}, {20, 10, 0}, {20, 0, 0}, {0, 10, 0}}), true, false, true},
       // Its hole's wall, swept from one closed edge, has its four edges through one vertex: the
       // edges that do not follow each other meet there.
-      {"hole across a side", stepfix::CrossingWires(), true, true},
+      {"hole across a side", stepfix::CrossingWires(), true, true, false},
+      {"hole the wrong way round", stepfix::WrongWayHole(), true, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(steprepair::MayCross(c.shape), c.inWire) << c.what;
     EXPECT_EQ(steprepair::WiresMayMeet(c.shape), c.acrossWires) << c.what;
+    EXPECT_EQ(steprepair::OrientationSettled(c.shape), c.settled) << c.what;
   }
 }
 
-// Faces whose edges cross are repaired at import as Open CASCADE repairs them, and the solid
-// comes back valid. The bow tie's top and bottom are each split at the crossing into two
-// triangles, four side faces besides (8); the block's top and bottom, crossed by its hole, are
-// each split in two, its four sides and the hole's wall besides (9). Left unrepaired, they keep
-// their 6 and 7 faces and are not valid.
-TEST(StepImport, CrossingEdgesAreRepaired) {
+// Faulty faces are repaired at import as Open CASCADE repairs them, and the solid comes back
+// valid. The bow tie's top and bottom are each split at the crossing into two triangles, four
+// side faces besides (8); the block's top and bottom, crossed by its hole, are each split in
+// two, its four sides and the hole's wall besides (9); the block whose hole runs the wrong way
+// keeps its 7 faces, the hole turned round. Left unrepaired, the first two keep 6 and 7 faces,
+// and none is valid.
+TEST(StepImport, FaultyFacesAreRepaired) {
   cadtest::TempDir dir;
   cadtest::ScopedStepTranslator translator;
   stepfix::WriteCrossedWire(dir / "noeud.step");
   stepfix::WriteCrossingWires(dir / "trou.step");
+  stepfix::WriteWrongWayHole(dir / "envers.step");
   const struct {
     const char* file;
     size_t faces;
     int triangles;  // faces of one loop of three edges; -1: not counted
-  } cases[] = {{"noeud.step", 8, 4}, {"trou.step", 9, -1}};
+  } cases[] = {{"noeud.step", 8, 4}, {"trou.step", 9, -1}, {"envers.step", 7, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     cad::Application app;

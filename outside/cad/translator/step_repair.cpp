@@ -76,15 +76,20 @@ bool Chained(const std::vector<TopoDS_Edge>& edges, bool forward) {
 }
 
 // The wire's edges in the order the repair puts them, each starting where the one before ends:
-// as they are when they already follow each other (one way round or the other), else the one
-// loop they make when every vertex starts one edge and ends one; nothing otherwise.
+// as they are when they already follow each other (one way round or the other: then taken the
+// way they run), else the one loop they make when every vertex starts one edge and ends one;
+// nothing otherwise.
 std::vector<TopoDS_Edge> Loop(const TopoDS_Shape& wire) {
   std::vector<TopoDS_Edge> edges;
   for (TopoDS_Iterator e(wire); e.More(); e.Next()) {
     if (e.Value().ShapeType() != TopAbs_EDGE) return {};
     edges.push_back(TopoDS::Edge(e.Value()));
   }
-  if (Chained(edges, true) || Chained(edges, false)) return edges;
+  if (Chained(edges, true)) return edges;
+  if (Chained(edges, false)) {
+    std::reverse(edges.begin(), edges.end());
+    return edges;
+  }
   const int n = static_cast<int>(edges.size());
   TopTools_IndexedMapOfShape vertices;
   std::vector<int> starting, ending;  // by vertex: the edge starting there, ending there
@@ -270,6 +275,117 @@ bool FaceWiresMayMeet(const TopoDS_Face& face) {
   return false;
 }
 
+// Points of a trace of a line or circle, the way the edge runs in its wire, its last point left
+// for the next edge; false for any other curve.
+bool AddPoints(const Trace& t, std::vector<gp_Pnt2d>& out) {
+  const Handle(Geom2d_Curve) c = Basis(t.curve);
+  int n = 1;
+  if (c->IsKind(STANDARD_TYPE(Geom2d_Circle)))
+    n = std::max(2, static_cast<int>(std::ceil(64 * std::fabs(t.last - t.first) / (2 * M_PI))));
+  else if (!c->IsKind(STANDARD_TYPE(Geom2d_Line)))
+    return false;
+  const bool reversed = t.edge.Orientation() == TopAbs_REVERSED;
+  for (int i = 0; i < n; ++i) {
+    const double k = static_cast<double>(reversed ? n - i : i) / n;
+    out.push_back(t.curve->Value(t.first + (t.last - t.first) * k));
+  }
+  return true;
+}
+
+double Area(const std::vector<gp_Pnt2d>& p) {
+  double a = 0;
+  for (size_t i = 0; i < p.size(); ++i) a += p[i].XY().Crossed(p[(i + 1) % p.size()].XY());
+  return a / 2;
+}
+
+// Inside the polygon, farther than the margin from its sides.
+bool WellInside(const gp_Pnt2d& x, const std::vector<gp_Pnt2d>& p) {
+  bool in = false;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if (ToSegment(x, p[j], p[i]) <= kMargin) return false;
+    if ((p[i].Y() > x.Y()) != (p[j].Y() > x.Y()) &&
+        x.X() < p[j].X() + (p[i].X() - p[j].X()) * (x.Y() - p[j].Y()) / (p[i].Y() - p[j].Y()))
+      in = !in;
+  }
+  return in;
+}
+
+// True when the repair that orients a face's wires would leave this plane face of several
+// wires as it is: one outer wire of straight edges running anticlockwise, every other wire of
+// lines and circles running clockwise, well inside it and clear of each other (their boxes
+// apart), none a wire of one edge too short to count. False when that is not sure.
+bool FaceOrientationSettled(const TopoDS_Face& face) {
+  if (face.NbChildren() < 2) return false;
+  TopLoc_Location loc;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, loc);
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = t->BasisSurface();
+  if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane))) return false;
+  struct Wire {
+    std::vector<Trace> traces;
+    std::vector<gp_Pnt2d> polygon;
+    Bnd_Box2d box;
+    bool straight = true;
+    double area = 0;
+  };
+  std::vector<Wire> wires;
+  for (TopoDS_Iterator w(face, false); w.More(); w.Next()) {
+    const TopAbs_Orientation o = w.Value().Orientation();
+    if (w.Value().ShapeType() != TopAbs_WIRE || (o != TopAbs_FORWARD && o != TopAbs_REVERSED)) return false;
+    Wire wire;
+    for (const auto& e : Loop(w.Value())) {
+      if (e.Orientation() != TopAbs_FORWARD && e.Orientation() != TopAbs_REVERSED) return false;
+      Trace t;
+      if (BRep_Tool::Degenerated(e) || !Traced(e, face, t) || !AddPoints(t, wire.polygon)) return false;
+      wire.straight = wire.straight && Basis(t.curve)->IsKind(STANDARD_TYPE(Geom2d_Line));
+      wire.box.Add(t.box);
+      wire.traces.push_back(t);
+    }
+    if (wire.traces.empty() || wire.polygon.size() < 3) return false;
+    wire.area = Area(wire.polygon);
+    // The repair drops a wire of one edge of no length; the polygon's sides are shorter than it.
+    double length = 0;
+    for (size_t i = 0; i < wire.polygon.size(); ++i) length += wire.polygon[i].Distance(wire.polygon[(i + 1) % wire.polygon.size()]);
+    if (length <= kMargin) return false;
+    wires.push_back(std::move(wire));
+  }
+  if (wires.size() < 2) return false;
+  size_t outer = 0;
+  for (size_t i = 1; i < wires.size(); ++i)
+    if (std::fabs(wires[i].area) > std::fabs(wires[outer].area)) outer = i;
+  const Wire& o = wires[outer];
+  if (!o.straight || !(o.area > 0)) return false;
+  double ou0, ov0, ou1, ov1;
+  o.box.Get(ou0, ov0, ou1, ov1);
+  std::vector<const Wire*> inner;
+  for (size_t i = 0; i < wires.size(); ++i) {
+    if (i == outer) continue;
+    const Wire& w = wires[i];
+    if (!(w.area < 0)) return false;
+    double u0, v0, u1, v1;
+    w.box.Get(u0, v0, u1, v1);
+    if (u0 <= ou0 || v0 <= ov0 || u1 >= ou1 || v1 >= ov1) return false;
+    for (const auto& t : w.traces)
+      if (!WellInside(t.curve->Value((t.first + t.last) / 2), o.polygon)) return false;
+    for (const auto& t : o.traces)
+      if (!w.box.IsOut(t.curve->Value((t.first + t.last) / 2))) return false;
+    inner.push_back(&w);
+  }
+  // Inner wires' boxes apart, swept along u.
+  auto umin = [](const Wire* w) {
+    double u0, v0, u1, v1;
+    w->box.Get(u0, v0, u1, v1);
+    return u0;
+  };
+  std::sort(inner.begin(), inner.end(), [&](const Wire* a, const Wire* b) { return umin(a) < umin(b); });
+  for (size_t i = 0; i < inner.size(); ++i) {
+    double u0, v0, u1, v1;
+    inner[i]->box.Get(u0, v0, u1, v1);
+    for (size_t j = i + 1; j < inner.size() && umin(inner[j]) <= u1; ++j)
+      if (!inner[i]->box.IsOut(inner[j]->box)) return false;
+  }
+  return true;
+}
+
 // The repair of each face decides, just before it starts on the face as it then is, whether
 // its searches for crossing edges run. The face's repair tells its wire tool the repair's
 // context first thing on every face: the hook where the face is known and nothing is done yet.
@@ -293,6 +409,7 @@ public:
     decided_ = myFace;
     myFixWire->FixNonAdjacentIntersectingEdgesMode() = FaceMayCross(myFace) ? -1 : 0;
     FixIntersectingWiresMode() = FaceWiresMayMeet(myFace) ? -1 : 0;
+    FixOrientationMode() = FaceOrientationSettled(myFace) ? 0 : -1;
   }
 
 private:
@@ -336,6 +453,14 @@ bool WiresMayMeet(const TopoDS_Shape& shape) {
   for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next())
     if (FaceWiresMayMeet(TopoDS::Face(x.Current()))) return true;
   return false;
+}
+
+bool OrientationSettled(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(x.Current());
+    if (f.NbChildren() > 1 && !FaceOrientationSettled(f)) return false;
+  }
+  return true;
 }
 
 void Install() { ShapeAlgo::AlgoContainer()->SetToolContainer(new Tools); }

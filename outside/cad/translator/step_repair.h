@@ -4,7 +4,9 @@
 // whole face again for each of its wires, the one between wires at every pair of wires: on a
 // plate with hundreds of holes they take over a second, to find nothing. They can do something
 // only where the parameter boxes of two edges overlap (of one wire, edges that do not follow
-// each other; of two wires, any), which a quick look at the solid tells beforehand.
+// each other; of two wires, any), which a quick look at the face tells beforehand. Likewise the
+// repair that orients a face's wires classifies every wire against every other: it is left out
+// on plane faces whose holes are plainly holes, inside the outer wire, running the right way.
 
 #include <TopoDS_Shape.hxx>
 
@@ -23,5 +25,11 @@ bool MayCross(const TopoDS_Shape& shape);
 // boxes overlap (on a periodic surface, whatever periods apart), or an edge has no curve on the
 // face. The repair that splits such edges at their crossing acts on no other.
 bool WiresMayMeet(const TopoDS_Shape& shape);
+
+// True when every face of several wires is sure to be left as it is by the repair that orients
+// wires: a plane face whose outer wire of straight edges runs anticlockwise round holes of lines
+// and circles that run clockwise, each well inside it and clear of the others. Faces of one
+// wire are left to the repair, which checks them quickly.
+bool OrientationSettled(const TopoDS_Shape& shape);
 
 }  // namespace steprepair
