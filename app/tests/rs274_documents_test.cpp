@@ -782,12 +782,14 @@ TEST(PocheOuverteRs274, EnteredAndLeftBeyondItsOpeningClearOfTheWalls) {
 }
 
 // The pocket wider at its back than across its opening, its walls leaning out to (98, 30) and
-// (52, 30): run on along themselves they would cross 56.25 mm beyond the opening (y -56.25),
-// so the roughing passes leave the pocket square to the opening, 6.3 and 12.3 mm inside its
-// ends (x 83.7 and 66.3, 77.7 and 72.3 down to y -8), round its corners (90, 0) and (60, 0)
-// at those radii (centres (90, 0) and (60, 0)) and run along the walls 6.3 mm inside them (the wall x 90 + 8 y / 30 less
-// 6.3 / cos 14.93° = 6.520: x 89.8 at the back pass y 23.7) and 12.3 mm (x 81.99 at y 17.7).
-// The interpreter, with the Ø12's real radius, finds every move clear of the walls by 6.3.
+// (52, 30): passes offset from the walls and run out through the opening would leave its
+// middle uncut, and run on along the walls, as they were, they crossed beyond the opening and
+// cut into the walls. It is roughed by two rings, each entered from 8 mm beyond the opening:
+// 6.3 mm inside the walls, round the opening's corners (90, 0) and (60, 0) at that radius,
+// along the walls (the wall x 90 + 8 y / 30 less 6.3 / cos 14.93° = 6.520: x 89.8 at the back
+// pass y 23.7) and 1.7 mm beyond the opening (y -8 + 6.3); then 12.3 mm inside them, from
+// y 4.3 (x 78.417 and 71.583) to y 17.7 (x 81.99 and 68.01). The interpreter, with the Ø12's
+// real radius, finds every move clear of the walls by 6.3.
 TEST(PocheOuverteRs274, WallsLeaningOutRoughedClearOfThem) {
   RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("poche_ouverte_evasee");
@@ -796,9 +798,9 @@ TEST(PocheOuverteRs274, WallsLeaningOutRoughedClearOfThem) {
   const auto fin = texte.find("(OPERATION FORME CONTOUR POCHE)");
   ASSERT_NE(fin, std::string::npos) << texte;
   const std::string ebauche = texte.substr(0, fin);
-  for (const char* bloc : {" G0 X77.7 Y-8\r", " G2 X78.115 Y3.169 I12.3 J0\r", " X81.99 Y17.7\r", " X68.01\r",
-                           " X72.3 Y0 I-11.885 J-3.169\r", " G0 X83.7\r", " G2 X83.753 Y0.819 I6.3 J0\r",
-                           " X89.8 Y23.7\r", " X60.2\r", " X66.3 Y0 I-6.247 J-0.819\r", " G1 Z-7.8 "})
+  for (const char* bloc : {" G0 X83.7 Y-8\r", " G2 X83.753 Y0.819 I6.3 J0\r", " X89.8 Y23.7\r", " X60.2\r",
+                           " X66.3 Y0 I-6.247 J-0.819\r", " G1 Y-1.7\r", " X83.7\r", " G0 X71.583\r", " Y4.3 F",
+                           " X78.417\r", " X81.99 Y17.7\r", " X68.01\r", " G1 Z-7.8 "})
     EXPECT_NE(ebauche.find(bloc), std::string::npos) << bloc << "\n" << ebauche;
 }
 
