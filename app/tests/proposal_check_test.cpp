@@ -130,6 +130,55 @@ std::vector<AttenteTrou> AttentesTrou(const std::string& cas) {
   return {};
 }
 
+// Canonical lines: the lowest straight feed point of each operation (by the text of its
+// "OPERATION" comment), with the spindle speed and feed it was cut at.
+struct Vu {
+  double zBas = 1e9, s = 0, f = 0;
+};
+std::map<std::string, Vu> PlusBas(const fs::path& canon) {
+  std::map<std::string, Vu> vus;
+  std::string operation;
+  double s = 0, f = 0;
+  static const std::regex commentaire(R"re(COMMENT\("OPERATION (.*)"\))re"),
+      broche(R"(SET_SPINDLE_SPEED\(\d+, ([-0-9.]+)\))"), avance(R"(SET_FEED_RATE\(([-0-9.]+)\))"),
+      travail(R"(STRAIGHT_FEED\([-0-9.]+, [-0-9.]+, ([-0-9.]+),)");
+  for (const auto& l : rt::ReadLines(canon.string())) {
+    std::smatch m;
+    if (std::regex_search(l, m, commentaire)) operation = m[1];
+    if (std::regex_search(l, m, broche)) s = std::stod(m[1]);
+    if (std::regex_search(l, m, avance)) f = std::stod(m[1]);
+    if (std::regex_search(l, m, travail) && !operation.empty()) {
+      Vu& v = vus[operation];
+      if (std::stod(m[1]) < v.zBas) v = {std::stod(m[1]), s, f};
+    }
+  }
+  return vus;
+}
+
+// A pocket's floor is cut to the drawing: the shipped pocket templates rough it to its depth
+// (nothing after them finishes it) and finish the walls down to it. The lowest point each
+// operation cuts at (mm): the block's closed pocket has its floor at Z -6, its open pocket and
+// the plate's pocket round its island at Z -8.
+std::vector<std::pair<const char*, double>> AttentesFond(const std::string& cas) {
+  if (cas == "PocheSansIlot") return {{"POCHE POCHE EBAUCHE", -6}, {"POCHE CONTOUR POCHE", -6}};
+  if (cas == "PocheIlot") return {{"POCHE POCHE EBAUCHE", -8}, {"POCHE CONTOUR POCHE", -8}};
+  if (cas == "PocheOuverte") return {{"POCHE OUVERTE POCHE EBAUCHE", -8}, {"POCHE OUVERTE CONTOUR POCHE", -8}};
+  return {};
+}
+
+void VerifierFond(const std::vector<std::pair<const char*, double>>& attentes, const fs::path& canon,
+                  std::vector<std::string>& fautes) {
+  const auto vus = PlusBas(canon);
+  for (const auto& [operation, z] : attentes) {
+    const auto it = vus.find(operation);
+    if (it == vus.end())
+      fautes.push_back(std::string("no cutting move of ") + operation);
+    else if (std::fabs(it->second.zBas - z) > 0.001)
+      fautes.push_back(std::string(operation) + ": down to Z" + std::to_string(it->second.zBas) + ", not " +
+                       std::to_string(z));
+  }
+}
+
 // The hole operations of the program against their hand-worked values, from the interpreter's
 // output (canon.txt of the run); and every tool length corrector called is the corrector of
 // the tool in the spindle.
@@ -149,26 +198,7 @@ void VerifierTrous(const std::vector<AttenteTrou>& attentes, const ModeleDocumen
     else if (std::fabs(t->Diametre - a.diametre) > 1e-6)
       fautes.push_back(std::string(a.operation) + ": tool Ø" + std::to_string(t->Diametre));
   }
-  // Canonical lines: the lowest feed point of each operation, its spindle speed and feed.
-  struct Vu {
-    double zBas = 1e9, s = 0, f = 0;
-  };
-  std::map<std::string, Vu> vus;
-  std::string operation;
-  double s = 0, f = 0;
-  static const std::regex commentaire(R"re(COMMENT\("OPERATION (.*)"\))re"),
-      broche(R"(SET_SPINDLE_SPEED\(\d+, ([-0-9.]+)\))"), avance(R"(SET_FEED_RATE\(([-0-9.]+)\))"),
-      travail(R"(STRAIGHT_FEED\([-0-9.]+, [-0-9.]+, ([-0-9.]+),)");
-  for (const auto& l : rt::ReadLines(canon.string())) {
-    std::smatch m;
-    if (std::regex_search(l, m, commentaire)) operation = m[1];
-    if (std::regex_search(l, m, broche)) s = std::stod(m[1]);
-    if (std::regex_search(l, m, avance)) f = std::stod(m[1]);
-    if (std::regex_search(l, m, travail) && !operation.empty()) {
-      Vu& v = vus[operation];
-      if (std::stod(m[1]) < v.zBas) v = {std::stod(m[1]), s, f};
-    }
-  }
+  const auto vus = PlusBas(canon);
   for (const AttenteTrou& a : attentes) {
     int n = 0;
     for (const auto& [nom, v] : vus) {
@@ -415,6 +445,7 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
       if (rep.feedMoves == 0) fautes.push_back("no cutting move");
       if (const auto attentes = AttentesTrou(c.nom); !attentes.empty())
         VerifierTrous(attentes, *doc, programme, dir / "canon.txt", fautes);
+      VerifierFond(AttentesFond(c.nom), dir / "canon.txt", fautes);
     }
   }
   Conclure(c.ouvert, fautes);

@@ -471,6 +471,11 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     }
   }
 
+  // The deepest level the clearing operations of each closed pocket have cut so far (mm):
+  // below it the pocket still holds its material, the stock its roughing left on the floor
+  // included. (A pocket that no operation of the document clears was cleared before.)
+  std::map<long, double> fondCoupe;
+
   size_t shown = 0, hidden = 0;
   auto Fault = [&](const std::string& f) {
     if (shown < kFaultsShown) {
@@ -567,8 +572,23 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
         << "), on " << m.line;
       Fault(f.str());
     }
-    if (m.kind != Motion::Traverse)
-      for (const auto& p : pts) o.deepest = std::min(o.deepest, p.z);
+    // A rapid goes down inside a closed pocket no deeper than its clearing has cut.
+    const bool pocheFermee = o.eu && Among(type, {20, 21, 22, 25}) && !ouverte.ouverte;
+    const auto fond = pocheFermee ? fondCoupe.find(o.eu->IDEU) : fondCoupe.end();
+    if (fond != fondCoupe.end() && m.kind == Motion::Traverse && m.end.z < m.start.z - 1e-3 &&
+        m.end.z < fond->second - kTolerance) {
+      std::ostringstream f;
+      f << m.operation << ": rapid down to Z" << m.end.z << " at " << Fmt(m.end)
+        << ", below the deepest level cut in the pocket (Z" << fond->second << "), on " << m.line;
+      Fault(f.str());
+    }
+    if (m.kind != Motion::Traverse) {
+      double* coupe = pocket && pocheFermee ? &fondCoupe.try_emplace(o.eu->IDEU, top).first->second : nullptr;
+      for (const auto& p : pts) {
+        o.deepest = std::min(o.deepest, p.z);
+        if (coupe) *coupe = std::min(*coupe, p.z);
+      }
+    }
   }
   if (hidden > 0) rep.faults.push_back("... and " + std::to_string(hidden) + " more");
   return rep;

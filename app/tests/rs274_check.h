@@ -21,7 +21,9 @@
 // - an open pocket is entered from beyond its opening, the tool wholly clear of it, or where
 //   the operation has already cut deeper: no move down into the pocket's uncut material;
 // - a pocket entered by helix or ramp is never entered by a straight plunge below the deepest
-//   level already cut.
+//   level already cut;
+// - a closed pocket's operations never go down at rapid below the deepest level that they
+//   have cut in it so far (the floor a roughing left its allowance on holds that stock).
 
 #include <filesystem>
 #include <string>

@@ -27,11 +27,13 @@ bool SameObject(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>&
   }
   if (auto ea = std::dynamic_pointer_cast<Edge>(a)) {
     auto eb = std::dynamic_pointer_cast<Edge>(b);
-    return eb && ea->TopoData() == eb->TopoData() && ea->Index() == eb->Index();
+    return eb && ea->TopoData() == eb->TopoData() && ea->Index() == eb->Index() &&
+           ea->Context().component == eb->Context().component;
   }
   if (auto va = std::dynamic_pointer_cast<Vertex>(a)) {
     auto vb = std::dynamic_pointer_cast<Vertex>(b);
-    return vb && va->TopoData() == vb->TopoData() && va->Index() == vb->Index();
+    return vb && va->TopoData() == vb->TopoData() && va->Index() == vb->Index() &&
+           va->Context().component == vb->Context().component;
   }
   return false;
 }

@@ -105,9 +105,10 @@ struct Modele {
   }
 };
 
-// A pocket roughed with the Ø12 roughing cutter, leaving 0.3 mm on the walls and 0.2 mm on the
-// floor, then its walls finished with a Ø10 cutter. The roughing, whose lead-in differs by
-// kind, is returned.
+// A pocket roughed with the Ø12 roughing cutter, leaving 0.3 mm on the walls, then its walls
+// finished with a Ø10 cutter. Nothing after the roughing finishes the floor: the roughing cuts
+// it to its depth, leaving nothing on it. The roughing, whose lead-in differs by kind, is
+// returned.
 std::shared_ptr<ModeleOperation> Poche(Modele& m, const char* nomEU, short typeEbauche) {
   m.nomEU = nomEU;
   auto ebauche = m.Outil("FRAISE D'EBAUCHE D12", "FM/EB", 12, 3);
@@ -116,7 +117,7 @@ std::shared_ptr<ModeleOperation> Poche(Modele& m, const char* nomEU, short typeE
   auto a = m.Operation(ebauche, typeEbauche, "POCHE EBAUCHE", 0, 150, 0.06, 3);
   a->Passe = 4;
   a->SurepXY = 0.3;
-  a->SurepZ = 0.2;
+  a->SurepZ = 0;
   a->Pas = 50;
   auto b = m.Operation(finition, 25, "CONTOUR POCHE", 0, 180, 0.05, 3);
   b->Passe = 10;

@@ -174,3 +174,34 @@ TEST_F(Selections, EntityNamesInThePartAndThroughTheAssembly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two instances of one part: the same edge or vertex of each is a selection of its own, as
+// their faces are.
+using cadtest::Xf;
+
+TEST(SelectionsTwoInstances, EdgesAndVerticesOfEachInstanceAreApart) {
+  cadtest::TempDir dir;
+  cad::Application app;
+  const std::string part = dir / "Plaque.sldprt";
+  ASSERT_EQ(cad::NewSamplePart(app, "Plaque")->SaveAs2(part, 0, false, true), 0);
+  auto assembly = app.NewAssembly();
+  auto c1 = assembly->AddComponents({part}, Xf({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}))[0];
+  auto c2 = assembly->AddComponents({part}, Xf({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.2, 0, 0}))[0];
+  auto sel = assembly->SelectionManager();
+  auto e1 = c1->GetBody()->GetFirstFace()->GetFirstLoop()->GetEdges()[0];
+  auto e2 = c2->GetBody()->GetFirstFace()->GetFirstLoop()->GetEdges()[0];
+  ASSERT_TRUE(e1->Select(false));
+  ASSERT_TRUE(e2->Select(true));
+  ASSERT_TRUE(e1->GetStartVertex()->Select(true));
+  ASSERT_TRUE(e2->GetStartVertex()->Select(true));
+  EXPECT_EQ(sel->GetSelectedObjectCount(), 4);
+  // Taking out the second instance's edge leaves the first one's.
+  EXPECT_TRUE(e2->DeSelect());
+  ASSERT_EQ(sel->GetSelectedObjectCount(), 3);
+  EXPECT_EQ(sel->GetSelectedObjectType2(1), 1);
+  EXPECT_EQ(cad::Cast<cad::Edge>(sel->GetSelectedObject3(1))->Context().component, c1);
+}
+
+}  // namespace
