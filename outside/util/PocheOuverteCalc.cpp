@@ -141,10 +141,49 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
   double dummy;
   auto loops = PathsOfWire(*passes, &dummy);
   if (loops.empty()) return 0;
-  // Entry and exit beyond the opening nearest to each pass.
+  // Entry and exit beyond the opening nearest to each pass. The tool comes in straight from
+  // there and leaves the same way: that line must keep the tool clear of the walls and the
+  // islands, as the passes do. When the line to the pass's vertex nearest an opening does not,
+  // the shortest line that does, from any point beyond an opening to any point of the pass, is
+  // taken; a pass that no such line reaches (shut in behind an island) is left out.
+  const double jeu = D / 2 + surep - 1e-6;
+  auto libre = [&](V2 q, V2 v) {
+    const int nb = std::max(1, static_cast<int>(std::ceil(Dist(q, v) / 1e-4)));
+    for (int j = 0; j <= nb; ++j) {
+      const double f = static_cast<double>(j) / nb;
+      const V2 m{q.x + (v.x - q.x) * f, q.y + (v.y - q.y) * f};
+      for (const auto& p : loop)
+        if (!p.opening)
+          for (const auto& s : p.path.segs)
+            if (DistanceToSeg(m, s) < jeu) return false;
+      for (const auto& is : islands)
+        for (const auto& s : is.path.segs)
+          if (DistanceToSeg(m, s) < jeu) return false;
+    }
+    return true;
+  };
+  // The point of an opening element at t and the outward normal there.
+  auto surOuverture = [](const Seg& s, double t, V2& o, V2& n) {
+    o = SegAt(s, t);
+    V2 a = SegAt(s, std::max(0.0, t - 1e-6)), b = SegAt(s, std::min(1.0, t + 1e-6));
+    double len = Dist(a, b);
+    if (len <= 0) return false;
+    n = {(b.y - a.y) / len, -(b.x - a.x) / len};  // right of travel: outward
+    return true;
+  };
+  auto plusProche = [](const Seg& s, V2 v) {
+    double lo = 0, hi = 1;
+    for (int it = 0; it < 60; ++it) {
+      double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+      if (Dist(SegAt(s, m1), v) < Dist(SegAt(s, m2), v)) hi = m2;
+      else lo = m1;
+    }
+    return (lo + hi) / 2;
+  };
   long count = 0;
   for (const auto& pass : loops) {
     size_t bestK = 0;
+    double bestT = 0;
     double best = 1e300;
     V2 bestO{}, bestN{0, 0};
     for (size_t k = 0; k < pass.segs.size(); ++k) {
@@ -152,35 +191,78 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
       for (const auto& p : loop) {
         if (!p.opening) continue;
         for (const auto& s : p.path.segs) {
-          // Nearest point of the opening element and the outward normal there.
           double dd = DistanceToSeg(v, s);
           if (dd >= best) continue;
-          double lo = 0, hi = 1;
-          for (int it = 0; it < 60; ++it) {
-            double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-            if (Dist(SegAt(s, m1), v) < Dist(SegAt(s, m2), v)) hi = m2;
-            else lo = m1;
-          }
-          double t = (lo + hi) / 2;
-          V2 o = SegAt(s, t);
-          V2 a = SegAt(s, std::max(0.0, t - 1e-6)), b = SegAt(s, std::min(1.0, t + 1e-6));
-          double len = Dist(a, b);
-          if (len <= 0) continue;
+          V2 o, n;
+          if (!surOuverture(s, plusProche(s, v), o, n)) continue;
           best = dd;
           bestK = k;
           bestO = o;
-          bestN = {(b.y - a.y) / len, -(b.x - a.x) / len};  // right of travel: outward
+          bestN = n;
         }
       }
     }
     if (best == 1e300) {
       // No opening (a closed opening pushed out): enter from the pass's first vertex outward.
       bestO = pass.segs.front().a;
+    } else if (!libre({bestO.x + bestN.x * approche, bestO.y + bestN.y * approche}, pass.segs[bestK].a)) {
+      // Candidates: points of the pass every half millimetre, each with the nearest point of
+      // every opening element and points of the openings every millimetre; shortest first.
+      struct Entree {
+        double l;
+        size_t k;
+        double t;
+        V2 o, n;
+      };
+      std::vector<Entree> entrees;
+      for (size_t k = 0; k < pass.segs.size(); ++k) {
+        const int nv = std::max(1, static_cast<int>(std::ceil(SegLength(pass.segs[k]) / 5e-4)));
+        for (int j = 0; j < nv; ++j) {
+          const double t = static_cast<double>(j) / nv;
+          const V2 v = SegAt(pass.segs[k], t);
+          for (const auto& p : loop) {
+            if (!p.opening) continue;
+            for (const auto& s : p.path.segs) {
+              const int no = std::max(1, static_cast<int>(std::ceil(SegLength(s) / 1e-3)));
+              for (int i = -1; i <= no; ++i) {
+                V2 o, n;
+                if (!surOuverture(s, i < 0 ? plusProche(s, v) : static_cast<double>(i) / no, o, n)) continue;
+                const V2 q{o.x + n.x * approche, o.y + n.y * approche};
+                entrees.push_back({Dist(q, v), k, t, o, n});
+              }
+            }
+          }
+        }
+      }
+      std::sort(entrees.begin(), entrees.end(), [](const Entree& a, const Entree& b) { return a.l < b.l; });
+      const auto e = std::find_if(entrees.begin(), entrees.end(), [&](const Entree& c) {
+        return libre({c.o.x + c.n.x * approche, c.o.y + c.n.y * approche}, SegAt(pass.segs[c.k], c.t));
+      });
+      if (e == entrees.end()) continue;
+      bestK = e->k;
+      bestT = e->t;
+      bestO = e->o;
+      bestN = e->n;
     }
     V2 q{bestO.x + bestN.x * approche, bestO.y + bestN.y * approche};
     Path rot;
     rot.closed = true;
-    for (size_t k = 0; k < pass.segs.size(); ++k) rot.segs.push_back(pass.segs[(bestK + k) % pass.segs.size()]);
+    const size_t n = pass.segs.size();
+    Seg debut = pass.segs[bestK], fin = pass.segs[bestK];
+    if (bestT > 0) {
+      // The pass starts inside an element: split it there.
+      const V2 m = SegAt(debut, bestT);
+      fin.b = m;
+      debut.a = m;
+      if (debut.IsArc()) {
+        fin.sw = debut.sw * bestT;
+        debut.sw *= 1 - bestT;
+      }
+      fin.cornerMiddle = false;
+    }
+    rot.segs.push_back(debut);
+    for (size_t k = 1; k < n; ++k) rot.segs.push_back(pass.segs[(bestK + k) % n]);
+    if (bestT > 0) rot.segs.push_back(fin);
     trajet_.insert(trajet_.end(), {-2.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
     trajet_.insert(trajet_.end(), {0.0, q.x, q.y, z, 0.0, 0.0, 0.0, 0.0});
     AppendRecords(rot, z, trajet_);

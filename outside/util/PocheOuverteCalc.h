@@ -18,7 +18,10 @@
 // Trajet() -> the passes as profile records at the bottom height: per pass a marker
 //   (-2, 0, 1, 0, 0, 0, 0, 0), the entry point beyond the nearest opening, the closed pass
 //   from its vertex nearest that opening round to the same vertex, and the entry point again
-//   as exit. Empty when Calculer found nothing.
+//   as exit. When the straight line between that entry point and that vertex would bring the
+//   tool nearer than D/2 + surep to a wall or an island, the shortest line that does not, from
+//   beyond an opening to a point of the pass, is taken instead; a pass that no such line
+//   reaches is left out. Empty when Calculer found nothing.
 
 #include <vector>
 

@@ -762,3 +762,31 @@ TEST(PocheOuverte, SingleOpeningBetweenLeaningWalls) {
     }
   }
 }
+
+TEST(PocheOuverte, IslandBetweenLeaningWalls) {
+  // The same opening and walls leaning in or out, with an island of radius 3 at (75, 12),
+  // cleared by the calculator with a Ø4 leaving 0.3: every move at the level, the straight
+  // entries and exits beyond the opening included, keeps the tool centre 2.3 mm from the
+  // walls and the island (entered straight from the opening, a pass behind the island came
+  // within 0.074 mm of it with the walls leaning in, one beside it within 2.13 of a wall's end
+  // with the walls leaning out by 20).
+  for (double evase : {-8.0, 0.0, 8.0, 20.0}) {
+    SCOPED_TRACE(evase);
+    const double e = evase / 1000;
+    auto murs = tc::Profile(4, {tc::Line(0.09, 0), tc::Line(0.09 + e, 0.03), tc::Line(0.06 - e, 0.03),
+                                tc::Line(0.06, 0)});
+    auto ilot = tc::Profile(2, {tc::Arc(-1, 0.078, 0.012, 0.075, 0.012), tc::Arc(-1, 0.072, 0.012, 0.075, 0.012),
+                                tc::Line(0.078, 0.012)});
+    auto g = Assemble({tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.09, 0)}), murs, ilot});
+    auto op = OuverteOp();
+    op->Passe = 0;
+    op->SurepXY = 0.3;
+    auto out = Outil(4);
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(op->Typoper, 23);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *Assemble({murs, ilot}), 0.0023, 0.001)), "");
+  }
+}

@@ -137,3 +137,54 @@ TEST(PocheOuverteCalc, ClosedOpeningWithAnIsland) {
   EXPECT_NEAR(x0, -1 * mm, 1e-9);
   EXPECT_NEAR(x1, 41 * mm, 1e-9);
 }
+
+// The straight line by which a pass is entered from beyond the opening keeps the tool clear of
+// the walls and the island, as the pass does. The opening (60, 0) to (90, 0), walls leaning
+// in to (82, 30) and (68, 30), an island of radius 3 at (75, 12); tool 4, 0.3 on the walls,
+// clearance 2 (entries 4 beyond the opening, y -4). One pass runs in the gap between the
+// island and the back wall, its lowest points (72.074, 20.828) and (77.926, 20.828). Straight
+// up from the opening to its first, the tool centre would run 0.074 from the island (x 72):
+// 2.2 mm into it. From (64, -4), the nearest whole millimetre of the opening from which the
+// line clears the island's centre by 3 + 2.3 = 5.3 (or its mirror image (86, -4)), the line to (72.074, 20.828), direction
+// (8.074, 24.828), passes it at |8.074 * 16 - 24.828 * 11| / 26.108 = 5.51; from (65, -4)
+// at 5.23, too near. With the walls leaning out to (110, 30) and (40, 30) the pass between the
+// island and a wall, lowest at (87.866, 15.368), would be entered 2.13 from the wall's end
+// (90, 0) straight up; the line comes in beside it instead. Every pass is kept.
+TEST(PocheOuverteCalc, EntriesKeepClearOfWallsAndIslands) {
+  struct Cas {
+    double evase;
+    std::vector<double> entree, debut;  // the entry and the pass's first point (mm), or none
+  };
+  for (const Cas& c : {Cas{-8, {64, -4}, {72.074, 20.828}}, Cas{20, {}, {}}}) {
+    SCOPED_TRACE(c.evase);
+    auto walls = Profile(Mm({{0, 90, 0}, {0, 90 + c.evase, 30}, {0, 60 - c.evase, 30}, {0, 60, 0}}), 4);
+    auto opening = Profile(Mm({{0, 60, 0}, {0, 90, 0}}), 5);
+    auto island = Profile(Mm({{-1, 78, 12, 75, 12}, {-1, 72, 12, 75, 12}, {0, 78, 12}}), 2);
+    auto all = Cat({opening, walls, island});
+    PocheOuverteCalc calc;
+    const long n = calc.Calculer(all, 4 * mm, 0.3 * mm, 50, 2 * mm, 4 * mm, 0);
+    ASSERT_GT(n, 0);
+    const auto passes = Passes(calc.Trajet());
+    ASSERT_EQ(static_cast<long>(passes.size()), n);
+    bool trouve = c.entree.empty();
+    for (const auto& p : passes) {
+      ASSERT_GE(p.rec.size(), 4u);
+      const auto& in = p.rec[0];
+      const auto& a = p.rec[1];
+      EXPECT_NEAR(in[2], -4 * mm, 1e-9);
+      for (int k = 0; k <= 1000; ++k) {
+        const double x = in[1] + (a[1] - in[1]) * k / 1000, y = in[2] + (a[2] - in[2]) * k / 1000;
+        ASSERT_GE(DistToWalls(x, y, all), 2.3 * mm - 1e-6) << x / mm << " " << y / mm;
+      }
+      // The pocket is symmetric about x 75: the pass may be entered on either side.
+      for (double cote : {1.0, -1.0}) {
+        if (c.entree.empty() || std::fabs(a[1] - (75 + cote * (c.debut[0] - 75)) * mm) > 1e-6 ||
+            std::fabs(a[2] - c.debut[1] * mm) > 1e-6)
+          continue;
+        trouve = true;
+        EXPECT_NEAR(in[1], (75 + cote * (c.entree[0] - 75)) * mm, 1e-9);
+      }
+    }
+    EXPECT_TRUE(trouve);
+  }
+}
