@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -937,3 +938,53 @@ TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
 }
 
 }  // namespace
+
+// A pocket roughed with stock left on its floor, then its walls finished: the pocket 10..50 x
+// 10..45 mm with corners of 6, its floor at Z -10 (the top at 0), roughed by a Ø12 cutter
+// entering by helix in passes of 4, leaving 0.3 mm on the walls and 0.2 mm on the floor, so
+// that it stays at Z -9.8; then contoured at Z -10 by a Ø10 under G42 with tangent leads of
+// 8 mm in one pass. The contour's lead centre stands inside the pocket, over that 0.2 mm: the
+// rapid down to it stops the clearance (2 mm) above the level, at Z -8, and the lead feeds down
+// to Z -10. No rapid goes down below what the roughing cut (the rs274 check).
+TEST(PocheEbaucheeContour, TheFinishingContourFeedsDownThroughTheFloorStock) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_fond");
+  const fs::path& dir = dossier.p;
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(12));
+  auto finition = Fraise(10);
+  finition->IdOutil = finition->NumOutil = finition->NumOrdre = finition->Cor1 = 2;
+  d->Outils->Add(finition);
+  auto eu = Forme(*d);
+  eu->TypeEU = 3;
+  RectangleArrondi(*eu->colProfils, 0.01, 0.01, 0.05, 0.045, 0.006, -0.01, 2, 3, 50);
+  auto ebauche = Operation(20, "POCHE EBAUCHE");
+  ebauche->Profondeur = 10;
+  ebauche->Passe = 4;
+  ebauche->Pas = 50;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Accostage = 2;
+  auto contour = Operation(25, "CONTOUR POCHE");
+  contour->IDOper = 2;
+  contour->NumOutil = 2;
+  contour->Cor1 = 2;
+  contour->Profondeur = 10;
+  contour->Passe = 10;
+  contour->Deport = -1;
+  contour->GardeAccoste = contour->GardeDegage = 8;
+  for (const auto& op : {ebauche, contour}) {
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+  }
+  const std::string texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  std::map<std::string, std::pair<double, double>> bas;  // operation: lowest rapid, lowest feed
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    auto [it, nouveau] = bas.try_emplace(m.operation, 1e9, 1e9);
+    double& z = m.kind == rs274_check::Motion::Traverse ? it->second.first : it->second.second;
+    z = std::min(z, m.end.z);
+  }
+  EXPECT_NEAR(bas["OPERATION FORME POCHE EBAUCHE"].second, -9.8, 1e-3) << texte;
+  EXPECT_NEAR(bas["OPERATION FORME CONTOUR POCHE"].first, -8, 1e-3) << texte;
+  EXPECT_NEAR(bas["OPERATION FORME CONTOUR POCHE"].second, -10, 1e-3) << texte;
+}

@@ -233,6 +233,13 @@ TopoDS_Shape HoledBlock(double x, bool holeReversed) {
   return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, 0.005)).Shape();
 }
 
+void WriteSplitBlock(const std::string& path) {
+  BRepAlgoAPI_Fuse fuse(BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape(),
+                        BRepPrimAPI_MakeBox(gp_Pnt(0.01, 0, 0), 0.01, 0.01, 0.01).Shape());
+  Check(fuse.IsDone(), "two cubes");
+  WriteShape(fuse.Shape(), path);
+}
+
 TopoDS_Shape CrossingWires() { return HoledBlock(0.02, true); }
 void WriteCrossingWires(const std::string& path) { WriteShape(CrossingWires(), path); }
 TopoDS_Shape WrongWayHole() { return HoledBlock(0.01, false); }

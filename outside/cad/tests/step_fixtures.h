@@ -44,6 +44,9 @@ void WriteCrossedWire(const std::string& path);
 // faces where they cross.
 void WriteCrossingWires(const std::string& path);
 TopoDS_Shape CrossingWires();  // the block itself
+// A block 20 x 10 x 10 mm made of two cubes side by side: its top, bottom, front and back each
+// in two faces on one plane (10 faces).
+void WriteSplitBlock(const std::string& path);
 // The same block with its hole at (10, 5), well inside, but the hole's wire running the same way
 // round as the outer wire. Open CASCADE's repair turns the hole's wire round.
 void WriteWrongWayHole(const std::string& path);

@@ -2,6 +2,7 @@
 // own plate and assembly translated (the assembly's placements against Open CASCADE's own
 // reading), and broken files refused whole with their reasons, leaving nothing open or written.
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -21,6 +22,7 @@
 #include "cad/cad_internal.h"
 #include "cad_test_util.h"
 #include "step_fixtures.h"
+#include "step_analytic.h"
 #include "step_precheck.h"
 #include "step_repair.h"
 #include "step_translator_scope.h"
@@ -145,6 +147,31 @@ TEST(StepRepair, LooksForCrossingsOnlyWhereEdgesMayCross) {
     EXPECT_EQ(steprepair::WiresMayMeet(c.shape), c.acrossWires) << c.what;
     EXPECT_EQ(steprepair::OrientationSettled(c.shape), c.settled) << c.what;
   }
+}
+
+// Faces of one surface and edges of one curve are merged at import only where some may be:
+// two faces meeting at an edge on one plane (two blocks side by side), not a block with a hole.
+TEST(StepAnalytic, MergesOnlyWhereFacesOrEdgesMayJoin) {
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  const TopoDS_Shape holed =
+      BRepAlgoAPI_Cut(block, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp::DZ()), 2, 12).Shape()).Shape();
+  const TopoDS_Shape pair = BRepAlgoAPI_Fuse(block, BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape()).Shape();
+  EXPECT_FALSE(stepanalytic::MayMerge(block));
+  EXPECT_FALSE(stepanalytic::MayMerge(holed));
+  EXPECT_TRUE(stepanalytic::MayMerge(pair));
+  EXPECT_FALSE(stepanalytic::MayMerge(cad::UnifyFaces(pair)));
+}
+
+// Faces of one plane meeting at an edge come back as one: the block of two cubes has 6 faces.
+TEST(StepImport, SplitFacesAreMerged) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  stepfix::WriteSplitBlock(dir / "cubes.step");
+  cad::Application app;
+  int errors = 0;
+  auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(dir / "cubes.step", 1, false, false, false, true, errors));
+  ASSERT_TRUE(doc) << app.LastError();
+  EXPECT_EQ(cadtest::Faces(doc->body()).size(), 6u);
 }
 
 // Faulty faces are repaired at import as Open CASCADE repairs them, and the solid comes back

@@ -118,7 +118,8 @@ public:
       for (const auto& x : solids) b.Add(c, x);
       s = c;
     }
-    s = cad::UnifyFaces(stepanalytic::ToAnalytic(s, kAnalyticTolerance));
+    s = stepanalytic::ToAnalytic(s, kAnalyticTolerance);
+    if (stepanalytic::MayMerge(s)) s = cad::UnifyFaces(s);
     const int i = partCount_++;
     const std::string file = "part-" + std::to_string(i) + ".brep";
     std::ofstream f(out_ / file, std::ios::binary);

@@ -30,7 +30,10 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
@@ -437,6 +440,70 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
   } catch (const Standard_Failure&) {
     return shape;
   }
+}
+
+namespace {
+
+// Planes this close in direction (radians) and place (metres) are taken as one.
+constexpr double kMergeAngle = 1e-3, kMergeDistance = 1e-4;
+
+Handle(Geom_Surface) Basis(const TopoDS_Face& f) {
+  TopLoc_Location loc;
+  Handle(Geom_Surface) s = BRep_Tool::Surface(f, loc);
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+  if (!s.IsNull() && !loc.IsIdentity()) s = Handle(Geom_Surface)::DownCast(s->Transformed(loc.Transformation()));
+  return s;
+}
+
+bool Elementary(const Handle(Geom_Surface)& s) {
+  return s->IsKind(STANDARD_TYPE(Geom_Plane)) || s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
+         s->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) || s->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
+         s->IsKind(STANDARD_TYPE(Geom_ToroidalSurface));
+}
+
+bool OneDomain(const TopoDS_Face& a, const TopoDS_Face& b) {
+  const Handle(Geom_Surface) sa = Basis(a), sb = Basis(b);
+  if (sa.IsNull() || sb.IsNull() || !Elementary(sa) || !Elementary(sb)) return true;
+  if (sa->DynamicType() != sb->DynamicType()) return false;
+  const auto pa = Handle(Geom_Plane)::DownCast(sa), pb = Handle(Geom_Plane)::DownCast(sb);
+  if (pa.IsNull()) return true;
+  const gp_Pln la = pa->Pln(), lb = pb->Pln();
+  return la.Axis().IsParallel(lb.Axis(), kMergeAngle) && la.Distance(lb.Location()) <= kMergeDistance;
+}
+
+// 0 a line, 1 a circle, 2 anything else.
+int CurveKind(const TopoDS_Edge& e) {
+  double f, l;
+  TopLoc_Location loc;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(e, loc, f, l);
+  if (c.IsNull()) return 2;
+  if (auto t = Handle(Geom_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+  if (c->IsKind(STANDARD_TYPE(Geom_Line))) return 0;
+  if (c->IsKind(STANDARD_TYPE(Geom_Circle))) return 1;
+  return 2;
+}
+
+}  // namespace
+
+bool MayMerge(const TopoDS_Shape& shape) {
+  TopTools_IndexedDataMapOfShapeListOfShape faces, edges;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopTools_ListOfShape& l = faces(i);
+    if (l.Extent() == 1) continue;  // a seam, or an edge of the boundary of a face alone
+    if (l.Extent() != 2) return true;
+    if (OneDomain(TopoDS::Face(l.First()), TopoDS::Face(l.Last()))) return true;
+  }
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    std::vector<TopoDS_Edge> at;
+    for (const auto& e : edges(i))
+      if (!BRep_Tool::Degenerated(TopoDS::Edge(e))) at.push_back(TopoDS::Edge(e));
+    if (at.size() != 2) continue;
+    const int a = CurveKind(at[0]), b = CurveKind(at[1]);
+    if (a == b || a == 2 || b == 2) return true;
+  }
+  return false;
 }
 
 }  // namespace stepanalytic
