@@ -805,6 +805,48 @@ TEST(PocheOuverteRs274, WallsLeaningOutRoughedClearOfThem) {
     EXPECT_NE(ebauche.find(bloc), std::string::npos) << bloc << "\n" << ebauche;
 }
 
+// The leaning pocket with a round island of radius 3 at (75, 12), as tall as the walls, roughed
+// with a Ø4 leaving 0.3 on the walls: cleared by rings round the island, each entered by a
+// straight line from 4 mm beyond the opening. With the walls leaning in (to (82, 30) and
+// (68, 30)) the ring behind the island, straight up from the opening, ran 0.074 mm from the
+// island (2.2 mm into it); leaning out by 20 the ring beside it ran 2.13 mm from the wall's end
+// (90, 0). The interpreter, with the Ø4's real radius, finds every move 2.3 mm clear of the
+// walls and the island.
+TEST(PocheOuverteRs274, IslandBetweenLeaningWallsRoughedClearOfThem) {
+  RS274_REQUIRE_OR_SKIP();
+  for (double evase : {-8.0, 20.0}) {
+    SCOPED_TRACE(evase);
+    const Dossier dossier(evase < 0 ? "poche_ouverte_ilot_serree" : "poche_ouverte_ilot_evasee");
+    auto d = Document("POCHE.NC");
+    d->Outils->Add(Fraise(4));
+    auto eu = std::make_shared<ModeleEntite>();
+    eu->IDEU = 1;
+    eu->NumPhase = 1;
+    eu->TypeEU = 4;
+    eu->NomEU = "FORME";
+    auto& c = *eu->colProfils;
+    PocheOuverteEssai(c, 0, 0, 0, evase);
+    const double z = -0.008;
+    Add(c, {-2, 4, 2, 1, 0, 0, 0, 0});
+    Add(c, {-1, 0.078, 0.012, z, 0.008, 0.075, 0.012, z});
+    Add(c, {-1, 0.072, 0.012, z, 0.008, 0.075, 0.012, z});
+    Add(c, {0, 0.078, 0.012, z, 0.008, 0, 0, 0});
+    d->Entites->Add(eu);
+    auto ebauche = Operation(23, "POCHE EBAUCHE");
+    ebauche->Profondeur = 8;
+    ebauche->Passe = 4;
+    ebauche->SurepXY = 0.3;
+    ebauche->SurepZ = 0.2;
+    ebauche->Pas = 50;
+    ebauche->GardeAccoste = 2;
+    d->Operations->Add(ebauche);
+    eu->colIDOper->Add(1);
+    const std::string texte = CalculerEtVerifier(d, dossier.p, "POCHE.ngc");
+    EXPECT_EQ(ebauche->Typoper, 23);
+    EXPECT_NE(texte.find(" G1 Z-7.8 "), std::string::npos) << texte;
+  }
+}
+
 // The harness on an open pocket: the same program held against the pocket moved 10 mm out
 // through its opening (which then lies 2 mm beyond the plunges at y -8), 20 mm along it (the
 // passes at x 66.3 and 72.3 then run through the material beside it) or 1 mm up (the
