@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -812,39 +814,71 @@ TEST(PocheOuverteRs274, WallsLeaningOutRoughedClearOfThem) {
 // island (2.2 mm into it); leaning out by 20 the ring beside it ran 2.13 mm from the wall's end
 // (90, 0). The interpreter, with the Ø4's real radius, finds every move 2.3 mm clear of the
 // walls and the island.
+// An open pocket (FORME, kind 4) whose profiles `profils` writes, roughed with a Ø4 leaving
+// 0.3 on the walls and 0.2 on the floor, 8 deep in levels of 4, step 50 %, entered 2 + 2 mm
+// beyond the opening; the program, checked by the interpreter.
+std::string EbaucheOuverteD4(const fs::path& dir, const std::function<void(rt::ValueCollection&)>& profils) {
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(4));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "FORME";
+  profils(*eu->colProfils);
+  d->Entites->Add(eu);
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->Profondeur = 8;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  d->Operations->Add(ebauche);
+  eu->colIDOper->Add(1);
+  const std::string texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  EXPECT_EQ(ebauche->Typoper, 23);
+  EXPECT_NE(texte.find(" G1 Z-7.8 "), std::string::npos) << texte;
+  return texte;
+}
+
 TEST(PocheOuverteRs274, IslandBetweenLeaningWallsRoughedClearOfThem) {
   RS274_REQUIRE_OR_SKIP();
   for (double evase : {-8.0, 20.0}) {
     SCOPED_TRACE(evase);
     const Dossier dossier(evase < 0 ? "poche_ouverte_ilot_serree" : "poche_ouverte_ilot_evasee");
-    auto d = Document("POCHE.NC");
-    d->Outils->Add(Fraise(4));
-    auto eu = std::make_shared<ModeleEntite>();
-    eu->IDEU = 1;
-    eu->NumPhase = 1;
-    eu->TypeEU = 4;
-    eu->NomEU = "FORME";
-    auto& c = *eu->colProfils;
-    PocheOuverteEssai(c, 0, 0, 0, evase);
-    const double z = -0.008;
-    Add(c, {-2, 4, 2, 1, 0, 0, 0, 0});
-    Add(c, {-1, 0.078, 0.012, z, 0.008, 0.075, 0.012, z});
-    Add(c, {-1, 0.072, 0.012, z, 0.008, 0.075, 0.012, z});
-    Add(c, {0, 0.078, 0.012, z, 0.008, 0, 0, 0});
-    d->Entites->Add(eu);
-    auto ebauche = Operation(23, "POCHE EBAUCHE");
-    ebauche->Profondeur = 8;
-    ebauche->Passe = 4;
-    ebauche->SurepXY = 0.3;
-    ebauche->SurepZ = 0.2;
-    ebauche->Pas = 50;
-    ebauche->GardeAccoste = 2;
-    d->Operations->Add(ebauche);
-    eu->colIDOper->Add(1);
-    const std::string texte = CalculerEtVerifier(d, dossier.p, "POCHE.ngc");
-    EXPECT_EQ(ebauche->Typoper, 23);
-    EXPECT_NE(texte.find(" G1 Z-7.8 "), std::string::npos) << texte;
+    EbaucheOuverteD4(dossier.p, [&](rt::ValueCollection& c) {
+      PocheOuverteEssai(c, 0, 0, 0, evase);
+      const double z = -0.008;
+      Add(c, {-2, 4, 2, 1, 0, 0, 0, 0});
+      Add(c, {-1, 0.078, 0.012, z, 0.008, 0.075, 0.012, z});
+      Add(c, {-1, 0.072, 0.012, z, 0.008, 0.075, 0.012, z});
+      Add(c, {0, 0.078, 0.012, z, 0.008, 0, 0, 0});
+    });
   }
+}
+
+// A pocket 60 x 40 open on y 0, with a block 50 x 25 standing in it (x 5 to 55, y 5 to 30):
+// the thin loop that the Ø4's rings leave behind the block (y 34.3 to 35.7), which no line
+// from beyond the opening reaches clear of the block, is entered from the ring along the back
+// wall or round the block, 2 mm away (here from (55, 32.3), 2.3 above the block's corner
+// (55, 30), up to (55, 34.3)), at each level: nothing goes down into uncut material or comes
+// nearer than 2.3 mm to the block or the walls.
+TEST(PocheOuverteRs274, LoopBehindABlockEnteredFromACutRing) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_ouverte_bloc");
+  const std::string texte = EbaucheOuverteD4(dossier.p, [](rt::ValueCollection& c) {
+    const double z = -0.008;
+    Add(c, {-2, 4, 5, 1, 0, 0, 0, 0});
+    for (double x : {0.0, 0.06}) Add(c, {0, x, 0, z, 0.008, 0, 0, 0});
+    Add(c, {-2, 4, 4, 1, 0, 0, 0, 0});
+    for (const auto& p : {std::array{0.06, 0.0}, {0.06, 0.04}, {0.0, 0.04}, {0.0, 0.0}})
+      Add(c, {0, p[0], p[1], z, 0.008, 0, 0, 0});
+    Add(c, {-2, 4, 1, 1, 0, 0, 0, 0});
+    for (const auto& p : {std::array{0.005, 0.005}, {0.055, 0.005}, {0.055, 0.03}, {0.005, 0.03}, {0.005, 0.005}})
+      Add(c, {0, p[0], p[1], z, 0.008, 0, 0, 0});
+  });
+  EXPECT_TRUE(texte.find(" Y37.7\r") != std::string::npos || texte.find(" Y32.3\r") != std::string::npos) << texte;
 }
 
 // The harness on an open pocket: the same program held against the pocket moved 10 mm out

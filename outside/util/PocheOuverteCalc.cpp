@@ -181,6 +181,7 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
     return (lo + hi) / 2;
   };
   long count = 0;
+  std::vector<Path> faites;  // the passes kept so far
   for (const auto& pass : loops) {
     size_t bestK = 0;
     double bestT = 0;
@@ -202,57 +203,80 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
         }
       }
     }
+    V2 q{bestO.x + bestN.x * approche, bestO.y + bestN.y * approche};
     if (best == 1e300) {
       // No opening (a closed opening pushed out): enter from the pass's first vertex outward.
-      bestO = pass.segs.front().a;
-    } else if (!libre({bestO.x + bestN.x * approche, bestO.y + bestN.y * approche}, pass.segs[bestK].a)) {
+      q = pass.segs.front().a;
+    } else if (!libre(q, pass.segs[bestK].a)) {
       // Candidates: points of the pass every half millimetre, each with the nearest point of
       // every opening element and points of the openings every millimetre; shortest first.
       // On long passes and openings the spacing grows, so that a pass no line reaches costs
-      // a bounded number of trials.
-      double longPasse = 0, longOuvertures = 0;
+      // a bounded number of trials. A pass that no line from beyond an opening reaches (shut
+      // in behind an island) is entered in the same way from a pass already cut at the level.
+      double longPasse = 0, longOuvertures = 0, longFaites = 0;
       for (const auto& s : pass.segs) longPasse += SegLength(s);
       for (const auto& p : loop)
         if (p.opening)
           for (const auto& s : p.path.segs) longOuvertures += SegLength(s);
+      for (const auto& f : faites)
+        for (const auto& s : f.segs) longFaites += SegLength(s);
       const double pasPasse = std::max(5e-4, longPasse / 200), pasOuverture = std::max(1e-3, longOuvertures / 30);
+      const double pasFaites = std::max(5e-4, longFaites / 400);
       struct Entree {
         double l;
         size_t k;
         double t;
-        V2 o, n;
+        V2 q;
       };
-      std::vector<Entree> entrees;
-      for (size_t k = 0; k < pass.segs.size(); ++k) {
-        const int nv = std::max(1, static_cast<int>(std::ceil(SegLength(pass.segs[k]) / pasPasse)));
-        for (int j = 0; j < nv; ++j) {
-          const double t = static_cast<double>(j) / nv;
-          const V2 v = SegAt(pass.segs[k], t);
-          for (const auto& p : loop) {
-            if (!p.opening) continue;
-            for (const auto& s : p.path.segs) {
-              const int no = std::max(1, static_cast<int>(std::ceil(SegLength(s) / pasOuverture)));
-              for (int i = -1; i <= no; ++i) {
+      auto essaie = [&](const std::vector<V2>& depuis, bool auPlusProche) {
+        std::vector<Entree> entrees;
+        for (size_t k = 0; k < pass.segs.size(); ++k) {
+          const int nv = std::max(1, static_cast<int>(std::ceil(SegLength(pass.segs[k]) / pasPasse)));
+          for (int j = 0; j < nv; ++j) {
+            const double t = static_cast<double>(j) / nv;
+            const V2 v = SegAt(pass.segs[k], t);
+            for (const V2& d : depuis) entrees.push_back({Dist(d, v), k, t, d});
+            if (!auPlusProche) continue;
+            for (const auto& p : loop) {
+              if (!p.opening) continue;
+              for (const auto& s : p.path.segs) {
                 V2 o, n;
-                if (!surOuverture(s, i < 0 ? plusProche(s, v) : static_cast<double>(i) / no, o, n)) continue;
-                const V2 q{o.x + n.x * approche, o.y + n.y * approche};
-                entrees.push_back({Dist(q, v), k, t, o, n});
+                if (surOuverture(s, plusProche(s, v), o, n)) {
+                  const V2 d{o.x + n.x * approche, o.y + n.y * approche};
+                  entrees.push_back({Dist(d, v), k, t, d});
+                }
               }
             }
           }
         }
+        std::sort(entrees.begin(), entrees.end(), [](const Entree& a, const Entree& b) { return a.l < b.l; });
+        const auto e = std::find_if(entrees.begin(), entrees.end(),
+                                    [&](const Entree& c) { return libre(c.q, SegAt(pass.segs[c.k], c.t)); });
+        if (e == entrees.end()) return false;
+        bestK = e->k;
+        bestT = e->t;
+        q = e->q;
+        return true;
+      };
+      std::vector<V2> auDela, surFaites;
+      for (const auto& p : loop) {
+        if (!p.opening) continue;
+        for (const auto& s : p.path.segs) {
+          const int no = std::max(1, static_cast<int>(std::ceil(SegLength(s) / pasOuverture)));
+          for (int i = 0; i <= no; ++i) {
+            V2 o, n;
+            if (surOuverture(s, static_cast<double>(i) / no, o, n))
+              auDela.push_back({o.x + n.x * approche, o.y + n.y * approche});
+          }
+        }
       }
-      std::sort(entrees.begin(), entrees.end(), [](const Entree& a, const Entree& b) { return a.l < b.l; });
-      const auto e = std::find_if(entrees.begin(), entrees.end(), [&](const Entree& c) {
-        return libre({c.o.x + c.n.x * approche, c.o.y + c.n.y * approche}, SegAt(pass.segs[c.k], c.t));
-      });
-      if (e == entrees.end()) continue;
-      bestK = e->k;
-      bestT = e->t;
-      bestO = e->o;
-      bestN = e->n;
+      for (const auto& f : faites)
+        for (const auto& s : f.segs) {
+          const int nf = std::max(1, static_cast<int>(std::ceil(SegLength(s) / pasFaites)));
+          for (int i = 0; i < nf; ++i) surFaites.push_back(SegAt(s, static_cast<double>(i) / nf));
+        }
+      if (!essaie(auDela, true) && !essaie(surFaites, false)) continue;
     }
-    V2 q{bestO.x + bestN.x * approche, bestO.y + bestN.y * approche};
     Path rot;
     rot.closed = true;
     const size_t n = pass.segs.size();
@@ -276,6 +300,7 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
     AppendRecords(rot, z, trajet_);
     trajet_.insert(trajet_.end(), {0.0, q.x, q.y, z, 0.0, 0.0, 0.0, 0.0});
     // AppendRecords ends with the closing vertex (kind 0): the exit line leaves from it.
+    faites.push_back(pass);
     ++count;
   }
   return count;

@@ -21,7 +21,8 @@
 //   as exit. When the straight line between that entry point and that vertex would bring the
 //   tool nearer than D/2 + surep to a wall or an island, the shortest line that does not, from
 //   beyond an opening to a point of the pass, is taken instead; a pass that no such line
-//   reaches is left out. Empty when Calculer found nothing.
+//   reaches (shut in behind an island) is entered likewise from a point of a pass already
+//   cut, and left out only when no line reaches it at all. Empty when Calculer found nothing.
 
 #include <vector>
 

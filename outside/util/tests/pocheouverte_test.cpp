@@ -188,3 +188,39 @@ TEST(PocheOuverteCalc, EntriesKeepClearOfWallsAndIslands) {
     EXPECT_TRUE(trouve);
   }
 }
+
+// A pocket 60 x 40 open on y 0, a block 50 x 25 standing in it (x 5 to 55, y 5 to 30): gaps of
+// 5 beside it, 10 behind it. Tool 4, 0.3 on the walls: the rings 2.3 inside the walls and round
+// the block pass the side gaps (5 > 2 * 2.3); the next, 4.3 from both, does not (5 < 8.6) and
+// leaves behind the block a thin loop (y 34.3 to 35.7) that no straight line from beyond the
+// opening reaches clear of the block. It is entered from a ring already cut, 2 mm away (y 37.7
+// along the back wall or y 32.3 along the block), instead of being left out or reached through
+// the block.
+TEST(PocheOuverteCalc, PassShutInBehindAnIslandIsEnteredFromACutPass) {
+  auto walls = Profile(Mm({{0, 60, 0}, {0, 60, 40}, {0, 0, 40}, {0, 0, 0}}), 4);
+  auto opening = Profile(Mm({{0, 0, 0}, {0, 60, 0}}), 5);
+  auto island = Profile(Mm({{0, 5, 5}, {0, 55, 5}, {0, 55, 30}, {0, 5, 30}, {0, 5, 5}}), 1);
+  auto all = Cat({opening, walls, island});
+  PocheOuverteCalc calc;
+  const long n = calc.Calculer(all, 4 * mm, 0.3 * mm, 50, 2 * mm, 4 * mm, 0);
+  ASSERT_GT(n, 0);
+  const auto passes = Passes(calc.Trajet());
+  ASSERT_EQ(static_cast<long>(passes.size()), n);
+  int derriere = 0;
+  for (const auto& p : passes) {
+    ASSERT_GE(p.rec.size(), 4u);
+    const auto& in = p.rec[0];
+    const auto& a = p.rec[1];
+    for (int k = 0; k <= 1000; ++k) {
+      const double x = in[1] + (a[1] - in[1]) * k / 1000, y = in[2] + (a[2] - in[2]) * k / 1000;
+      ASSERT_GE(DistToWalls(x, y, all), 2.3 * mm - 1e-6) << x / mm << " " << y / mm;
+    }
+    if (std::fabs(in[2] + 4 * mm) < 1e-9) continue;  // from beyond the opening
+    ++derriere;
+    EXPECT_TRUE(std::fabs(in[2] - 37.7 * mm) < 1e-6 || std::fabs(in[2] - 32.3 * mm) < 1e-6) << in[2] / mm;
+    EXPECT_NEAR(std::hypot(a[1] - in[1], a[2] - in[2]), 2 * mm, 1e-6);
+    EXPECT_GT(a[2], 34.3 * mm - 1e-6);
+    EXPECT_LT(a[2], 35.7 * mm + 1e-6);
+  }
+  EXPECT_EQ(derriere, 1);
+}
