@@ -525,6 +525,12 @@ void MonterAuDegagement(ClassGeom& trajet, double z) {
   t.Append(tb.data(), tb.size());
 }
 
+// Raises the first point of the path's last profile by h.
+void ReleverDebut(ClassGeom& trajet, double h) {
+  const long i = trajet.IndexProfil(trajet.NbProfil()) + 8;
+  trajet.Modif(i + 3, trajet.item(i + 3) + h);
+}
+
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -836,9 +842,15 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       const bool plonge = fam == Famille::B && ferme && !recouvrement;
       const double plongeEbauche = plonge ? pas : 0;
       const double plongeFinition = plonge ? last : 0;
+      // A pocket's contour comes down inside the pocket, where the roughing may have left
+      // stock on the floor: a level entered from the clearance height starts its lead the
+      // clearance above the level, so that the rapid stops there and the lead's first move
+      // feeds down the rest of the way. (Not a plunge of its own: under the control's radius
+      // compensation that first move must go across.)
+      const double descenteAvancee = fam == Famille::B && ferme && op.Typoper == 25 ? op.GardeZ / 1000 : 0;
       const int premier = tc.NbProfil() + 1;
       double zs = (n - 1) * pas + last;
-      auto passe = [&](double plongee, double dz) {
+      auto passe = [&](double plongee, double dz, bool depuisDegagement) {
         if (fam == Famille::A) {
           tc.copie(apC, 0, 0, 0, true, 1);
           tcs.copie(apS, 0, 0, 0, true, 1);
@@ -848,22 +860,27 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
           MonterAuDegagement(tc, zC);
           MonterAuDegagement(tcs, zC);
+          depuisDegagement = true;
         }
         tc.copie(cc, plongee, 0, dz, nouveau, k);
         tcs.copie(cs, plongee, 0, dz, nouveau, k);
+        if (depuisDegagement && plongee == 0 && descenteAvancee > 0) {
+          ReleverDebut(tc, descenteAvancee);
+          ReleverDebut(tcs, descenteAvancee);
+        }
         if (fam == Famille::A) {
           AjouterTout(tc, *recC);
           AjouterTout(tcs, *recS);
         }
       };
       for (int q = 1; q <= n; ++q) {
-        passe(q == 1 ? 0 : plongeEbauche, zs);
+        passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
         zs -= pas;
         if (fam == Famille::C) nouveau = false;
         if (fam == Famille::D) nouveau = false;
       }
       // Without a roughing pass the last pass is the first: it starts at its own level.
-      passe(n > 0 ? plongeFinition : 0, 0);
+      passe(n > 0 ? plongeFinition : 0, 0, n == 0);
       if (fam == Famille::C) {
         tc.Insere(apC, premier);
         tcs.Insere(apS, premier);

@@ -65,6 +65,18 @@ bool ExtensionsSeCroisent(const ClassPoint& p, double a, const ClassPoint& e, do
   return t > 0 && s > 0;
 }
 
+// The ends of the first wall profile and the directions in which they run on out of the
+// pocket (radians): opposite to the wall leaving its first point, along it arriving at its
+// last. True when, run on that way, they would meet: the walls lean out behind the opening.
+bool ParoisEvasees(ClassGeom& parois, ClassPoint& p, double& aDep, ClassPoint& e, double& aArr) {
+  aDep = parois.AngOnPt(1, 1)[1] + kPi;
+  parois.Point(p, 1, 1);
+  const int np = parois.NbPoints(1);
+  aArr = parois.AngOnPt(np, 1)[0];
+  parois.Point(e, np, 1);
+  return ExtensionsSeCroisent(p, aDep, e, aArr);
+}
+
 // The side factor that the offset of a profile of this kind applies to its distance.
 double FacteurCote(double kind) { return kind == 1 || kind == 3 ? -1 : 1; }
 
@@ -160,7 +172,17 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
         for (long k = i; k < i + 8; ++k) dest->Add(pc.Item(k));
       }
 
-      if (nbOuv > 1 || nbFermes > 0) {
+      // Walls that lean out behind a single opening leave the back of the pocket wider than
+      // the opening: passes offset from the walls and run out through the opening do not
+      // reach its middle. The calculator's rings clear it all, each entered from beyond the
+      // opening; the passes from the walls remain if it finds nothing.
+      bool evasee = false;
+      if (nbOuv == 1 && nbFermes == 0 && !ouvertures.IsClose(1) && parois.NbProfil() >= 1) {
+        ClassPoint p, e;
+        double a = 0, b = 0;
+        evasee = ParoisEvasees(parois, p, a, e, b);
+      }
+      if (nbOuv > 1 || nbFermes > 0 || evasee) {
         // The outside calculator: the open profiles first, then the closed ones.
         std::vector<double> tab;
         tab.reserve(static_cast<size_t>(n));
@@ -302,20 +324,15 @@ void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage
 
   // The first wall runs on 1 m past both ends.
   {
-    double aDep = parois.AngOnPt(1, 1)[1] + kPi;
-    ClassPoint p, q;
-    parois.Point(p, 1, 1);
-    const int np = parois.NbPoints(1);
-    double aArr = parois.AngOnPt(np, 1)[0];
-    ClassPoint e, f;
-    parois.Point(e, np, 1);
+    ClassPoint p, q, e, f;
+    double aDep = 0, aArr = 0;
     // Walls that lean out behind the opening (the pocket wider inside than across its
     // opening) run on towards each other: lengthened along themselves they cross beyond the
     // opening, and the offsets of a chain that crosses itself are loops that no longer keep
     // their distance from the walls. Both ends then run straight out of the pocket, square
     // to the gap between them: the lengthened chain still holds the whole pocket, and
     // nothing lies beyond the opening.
-    if (ExtensionsSeCroisent(p, aDep, e, aArr)) {
+    if (ParoisEvasees(parois, p, aDep, e, aArr)) {
       const double aSortie = std::atan2(p.y - e.y, p.x - e.x) - cote * kPiSur2;
       aDep = aArr = aSortie;
     }

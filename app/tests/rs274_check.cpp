@@ -181,6 +181,7 @@ struct PocheOuverte {
   Point3 a, b;                   // the opening's ends
   double coteMatiere = 0;        // sign of the cross product (b - a) x (q - a) on the pocket's side
   Polyline contour;              // the walls, closed across the opening
+  std::vector<Polyline> ilots;   // closed walls inside the pocket: material
   std::vector<rt::Values> prolongements;  // the face beside the opening (metres, for DistanceToPath)
 
   // How far q lies beyond the opening's line, away from the pocket (negative on its side).
@@ -189,13 +190,19 @@ struct PocheOuverte {
     if (l < 1e-9) return 0;
     return -coteMatiere * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l;
   }
-  bool DansLaPoche(const Point3& q) const {
+  static bool Dans(const Polyline& l, const Point3& q) {
     bool dedans = false;
-    for (size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++) {
-      const Point3 &p = contour[i], &r = contour[j];
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const Point3 &p = l[i], &r = l[j];
       if ((p.y > q.y) != (r.y > q.y) && q.x < (r.x - p.x) * (q.y - p.y) / (r.y - p.y) + p.x) dedans = !dedans;
     }
     return dedans;
+  }
+  bool DansLaPoche(const Point3& q) const {
+    if (!Dans(contour, q)) return false;
+    for (const auto& i : ilots)
+      if (i.size() > 2 && Dans(i, q)) return false;
+    return true;
   }
   // In the material: neither in the pocket, nor on the opening's line, nor beyond it.
   bool DansLaMatiere(const Point3& q) const {
@@ -209,7 +216,20 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
   auto murs = rt::NewValues(), ouverture = rt::NewValues();
   rt::ValueCollection* dest = nullptr;
   for (size_t i = 0; i + 8 <= v.size(); i += 8) {
-    if (v[i] <= -2) dest = v[i + 2] == 5 ? &*ouverture : &*murs;
+    if (v[i] <= -2) {
+      dest = v[i + 2] == 5 ? &*ouverture : &*murs;
+      // A later wall profile that closes on itself is an island, not part of the chain.
+      size_t j = i + 8;
+      while (j + 8 <= v.size() && v[j] > -2) j += 8;
+      if (dest == &*murs && murs->Count() > 0 && j >= i + 24 &&
+          std::hypot(v[i + 9] - v[j - 7], v[i + 10] - v[j - 6]) < 1e-9) {
+        auto ilot = rt::NewValues();
+        for (size_t k = i; k < j; ++k) ilot->Add(v[k]);
+        for (const auto& l : Polylines(*ilot)) po.ilots.push_back(l);
+        i = j - 8;
+        continue;
+      }
+    }
     if (dest == &*murs && v[i] <= -2 && murs->Count() > 0) continue;  // one chain of walls
     if (dest)
       for (size_t k = i; k < i + 8; ++k) dest->Add(v[k]);

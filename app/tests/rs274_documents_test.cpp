@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -782,12 +783,14 @@ TEST(PocheOuverteRs274, EnteredAndLeftBeyondItsOpeningClearOfTheWalls) {
 }
 
 // The pocket wider at its back than across its opening, its walls leaning out to (98, 30) and
-// (52, 30): run on along themselves they would cross 56.25 mm beyond the opening (y -56.25),
-// so the roughing passes leave the pocket square to the opening, 6.3 and 12.3 mm inside its
-// ends (x 83.7 and 66.3, 77.7 and 72.3 down to y -8), round its corners (90, 0) and (60, 0)
-// at those radii (centres (90, 0) and (60, 0)) and run along the walls 6.3 mm inside them (the wall x 90 + 8 y / 30 less
-// 6.3 / cos 14.93° = 6.520: x 89.8 at the back pass y 23.7) and 12.3 mm (x 81.99 at y 17.7).
-// The interpreter, with the Ø12's real radius, finds every move clear of the walls by 6.3.
+// (52, 30): passes offset from the walls and run out through the opening would leave its
+// middle uncut, and run on along the walls, as they were, they crossed beyond the opening and
+// cut into the walls. It is roughed by two rings, each entered from 8 mm beyond the opening:
+// 6.3 mm inside the walls, round the opening's corners (90, 0) and (60, 0) at that radius,
+// along the walls (the wall x 90 + 8 y / 30 less 6.3 / cos 14.93° = 6.520: x 89.8 at the back
+// pass y 23.7) and 1.7 mm beyond the opening (y -8 + 6.3); then 12.3 mm inside them, from
+// y 4.3 (x 78.417 and 71.583) to y 17.7 (x 81.99 and 68.01). The interpreter, with the Ø12's
+// real radius, finds every move clear of the walls by 6.3.
 TEST(PocheOuverteRs274, WallsLeaningOutRoughedClearOfThem) {
   RS274_REQUIRE_OR_SKIP();
   const Dossier dossier("poche_ouverte_evasee");
@@ -796,10 +799,52 @@ TEST(PocheOuverteRs274, WallsLeaningOutRoughedClearOfThem) {
   const auto fin = texte.find("(OPERATION FORME CONTOUR POCHE)");
   ASSERT_NE(fin, std::string::npos) << texte;
   const std::string ebauche = texte.substr(0, fin);
-  for (const char* bloc : {" G0 X77.7 Y-8\r", " G2 X78.115 Y3.169 I12.3 J0\r", " X81.99 Y17.7\r", " X68.01\r",
-                           " X72.3 Y0 I-11.885 J-3.169\r", " G0 X83.7\r", " G2 X83.753 Y0.819 I6.3 J0\r",
-                           " X89.8 Y23.7\r", " X60.2\r", " X66.3 Y0 I-6.247 J-0.819\r", " G1 Z-7.8 "})
+  for (const char* bloc : {" G0 X83.7 Y-8\r", " G2 X83.753 Y0.819 I6.3 J0\r", " X89.8 Y23.7\r", " X60.2\r",
+                           " X66.3 Y0 I-6.247 J-0.819\r", " G1 Y-1.7\r", " X83.7\r", " G0 X71.583\r", " Y4.3 F",
+                           " X78.417\r", " X81.99 Y17.7\r", " X68.01\r", " G1 Z-7.8 "})
     EXPECT_NE(ebauche.find(bloc), std::string::npos) << bloc << "\n" << ebauche;
+}
+
+// The leaning pocket with a round island of radius 3 at (75, 12), as tall as the walls, roughed
+// with a Ø4 leaving 0.3 on the walls: cleared by rings round the island, each entered by a
+// straight line from 4 mm beyond the opening. With the walls leaning in (to (82, 30) and
+// (68, 30)) the ring behind the island, straight up from the opening, ran 0.074 mm from the
+// island (2.2 mm into it); leaning out by 20 the ring beside it ran 2.13 mm from the wall's end
+// (90, 0). The interpreter, with the Ø4's real radius, finds every move 2.3 mm clear of the
+// walls and the island.
+TEST(PocheOuverteRs274, IslandBetweenLeaningWallsRoughedClearOfThem) {
+  RS274_REQUIRE_OR_SKIP();
+  for (double evase : {-8.0, 20.0}) {
+    SCOPED_TRACE(evase);
+    const Dossier dossier(evase < 0 ? "poche_ouverte_ilot_serree" : "poche_ouverte_ilot_evasee");
+    auto d = Document("POCHE.NC");
+    d->Outils->Add(Fraise(4));
+    auto eu = std::make_shared<ModeleEntite>();
+    eu->IDEU = 1;
+    eu->NumPhase = 1;
+    eu->TypeEU = 4;
+    eu->NomEU = "FORME";
+    auto& c = *eu->colProfils;
+    PocheOuverteEssai(c, 0, 0, 0, evase);
+    const double z = -0.008;
+    Add(c, {-2, 4, 2, 1, 0, 0, 0, 0});
+    Add(c, {-1, 0.078, 0.012, z, 0.008, 0.075, 0.012, z});
+    Add(c, {-1, 0.072, 0.012, z, 0.008, 0.075, 0.012, z});
+    Add(c, {0, 0.078, 0.012, z, 0.008, 0, 0, 0});
+    d->Entites->Add(eu);
+    auto ebauche = Operation(23, "POCHE EBAUCHE");
+    ebauche->Profondeur = 8;
+    ebauche->Passe = 4;
+    ebauche->SurepXY = 0.3;
+    ebauche->SurepZ = 0.2;
+    ebauche->Pas = 50;
+    ebauche->GardeAccoste = 2;
+    d->Operations->Add(ebauche);
+    eu->colIDOper->Add(1);
+    const std::string texte = CalculerEtVerifier(d, dossier.p, "POCHE.ngc");
+    EXPECT_EQ(ebauche->Typoper, 23);
+    EXPECT_NE(texte.find(" G1 Z-7.8 "), std::string::npos) << texte;
+  }
 }
 
 // The harness on an open pocket: the same program held against the pocket moved 10 mm out
@@ -935,3 +980,53 @@ TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
 }
 
 }  // namespace
+
+// A pocket roughed with stock left on its floor, then its walls finished: the pocket 10..50 x
+// 10..45 mm with corners of 6, its floor at Z -10 (the top at 0), roughed by a Ø12 cutter
+// entering by helix in passes of 4, leaving 0.3 mm on the walls and 0.2 mm on the floor, so
+// that it stays at Z -9.8; then contoured at Z -10 by a Ø10 under G42 with tangent leads of
+// 8 mm in one pass. The contour's lead centre stands inside the pocket, over that 0.2 mm: the
+// rapid down to it stops the clearance (2 mm) above the level, at Z -8, and the lead feeds down
+// to Z -10. No rapid goes down below what the roughing cut (the rs274 check).
+TEST(PocheEbaucheeContour, TheFinishingContourFeedsDownThroughTheFloorStock) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_fond");
+  const fs::path& dir = dossier.p;
+  auto d = Document("POCHE.NC");
+  d->Outils->Add(Fraise(12));
+  auto finition = Fraise(10);
+  finition->IdOutil = finition->NumOutil = finition->NumOrdre = finition->Cor1 = 2;
+  d->Outils->Add(finition);
+  auto eu = Forme(*d);
+  eu->TypeEU = 3;
+  RectangleArrondi(*eu->colProfils, 0.01, 0.01, 0.05, 0.045, 0.006, -0.01, 2, 3, 50);
+  auto ebauche = Operation(20, "POCHE EBAUCHE");
+  ebauche->Profondeur = 10;
+  ebauche->Passe = 4;
+  ebauche->Pas = 50;
+  ebauche->SurepXY = 0.3;
+  ebauche->SurepZ = 0.2;
+  ebauche->Accostage = 2;
+  auto contour = Operation(25, "CONTOUR POCHE");
+  contour->IDOper = 2;
+  contour->NumOutil = 2;
+  contour->Cor1 = 2;
+  contour->Profondeur = 10;
+  contour->Passe = 10;
+  contour->Deport = -1;
+  contour->GardeAccoste = contour->GardeDegage = 8;
+  for (const auto& op : {ebauche, contour}) {
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+  }
+  const std::string texte = CalculerEtVerifier(d, dir, "POCHE.ngc");
+  std::map<std::string, std::pair<double, double>> bas;  // operation: lowest rapid, lowest feed
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    auto [it, nouveau] = bas.try_emplace(m.operation, 1e9, 1e9);
+    double& z = m.kind == rs274_check::Motion::Traverse ? it->second.first : it->second.second;
+    z = std::min(z, m.end.z);
+  }
+  EXPECT_NEAR(bas["OPERATION FORME POCHE EBAUCHE"].second, -9.8, 1e-3) << texte;
+  EXPECT_NEAR(bas["OPERATION FORME CONTOUR POCHE"].first, -8, 1e-3) << texte;
+  EXPECT_NEAR(bas["OPERATION FORME CONTOUR POCHE"].second, -10, 1e-3) << texte;
+}

@@ -208,6 +208,14 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
     } else if (!libre({bestO.x + bestN.x * approche, bestO.y + bestN.y * approche}, pass.segs[bestK].a)) {
       // Candidates: points of the pass every half millimetre, each with the nearest point of
       // every opening element and points of the openings every millimetre; shortest first.
+      // On long passes and openings the spacing grows, so that a pass no line reaches costs
+      // a bounded number of trials.
+      double longPasse = 0, longOuvertures = 0;
+      for (const auto& s : pass.segs) longPasse += SegLength(s);
+      for (const auto& p : loop)
+        if (p.opening)
+          for (const auto& s : p.path.segs) longOuvertures += SegLength(s);
+      const double pasPasse = std::max(5e-4, longPasse / 200), pasOuverture = std::max(1e-3, longOuvertures / 30);
       struct Entree {
         double l;
         size_t k;
@@ -216,14 +224,14 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
       };
       std::vector<Entree> entrees;
       for (size_t k = 0; k < pass.segs.size(); ++k) {
-        const int nv = std::max(1, static_cast<int>(std::ceil(SegLength(pass.segs[k]) / 5e-4)));
+        const int nv = std::max(1, static_cast<int>(std::ceil(SegLength(pass.segs[k]) / pasPasse)));
         for (int j = 0; j < nv; ++j) {
           const double t = static_cast<double>(j) / nv;
           const V2 v = SegAt(pass.segs[k], t);
           for (const auto& p : loop) {
             if (!p.opening) continue;
             for (const auto& s : p.path.segs) {
-              const int no = std::max(1, static_cast<int>(std::ceil(SegLength(s) / 1e-3)));
+              const int no = std::max(1, static_cast<int>(std::ceil(SegLength(s) / pasOuverture)));
               for (int i = -1; i <= no; ++i) {
                 V2 o, n;
                 if (!surOuverture(s, i < 0 ? plusProche(s, v) : static_cast<double>(i) / no, o, n)) continue;

@@ -887,3 +887,59 @@ TEST_F(Contour, AnOpenProfilesLeadsShortenToClearTheOthers) {
                                    " RACCOURCIE DE 4.5 A 2.25 mm\r\nUn accostage plus long couperait la pièce");
   }
 }
+
+// A pocket's contour comes down inside the pocket, over a floor that its roughing may have left
+// stock on: brought down from the clearance height, its rapid stops the clearance (GardeZ 2 mm)
+// above its level and its lead's first move feeds the rest. The square pocket 10..30 x 10..30 mm
+// at Z 0, 10 deep, started in the middle of its bottom side, a Ø6 cutter and tangent leads of
+// 4.5 mm: every level starts at the lead centre (20, 10 + 4.5 + 3) = (20, 17.5). In one pass of
+// 10 the path starts at Z 2 and its next point is on its level 0. In passes of 4 the levels are
+// 10/3 mm apart, 6.667, 3.333 and 0: the first starts 2 above 6.667, the later ones come down
+// from the level before, at feed already; with an overlap of 2 mm each level ends past its
+// start and the next one is entered from the clearance height again, 2 above its own level. An
+// outside-milled contour (type 15) keeps its rapid down to the level.
+TEST_F(Contour, APocketContourFeedsDownTheLastClearanceToItsLevel) {
+  const auto recs = PolygoneMilieu(2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}});
+  out.Diametre = 6;
+  op.GardeAccoste = op.GardeDegage = 4.5;
+  op.GardeZ = 2;
+  struct Cas {
+    int type;
+    double passe, recouvre;
+    std::vector<double> debuts, niveaux;  // mm: first point of each level, the level
+  };
+  const double t = 10.0 / 3;
+  const Cas cas[] = {
+      {25, 10, 0, {2}, {0}},
+      {25, 4, 0, {2 * t + 2, 2 * t, t}, {2 * t, t, 0}},
+      {25, 4, 2, {2 * t + 2, t + 2, 2}, {2 * t, t, 0}},
+      {15, 10, 0, {0}, {0}},
+  };
+  for (const Cas& c : cas)
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.passe) + " " + std::to_string(c.recouvre) + " " +
+                   std::to_string(deport));
+      op.Typoper = static_cast<model::Integer>(c.type);
+      op.Passe = c.passe;
+      op.Recouvre = c.recouvre;
+      RunCote(recs, deport);
+      ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+      for (const auto* col : {&*op.colTrajet, &*op.colTrajet2}) {
+        const auto& v = col->raw();
+        std::vector<double> debuts, niveaux;
+        for (size_t i = 0; i + 23 < v.size(); i += 8)
+          if (v[i] == -2) {
+            // Each level opens over the lead centre; its next point is on the level.
+            EXPECT_NEAR(v[i + 9], 0.020, 1e-9);
+            EXPECT_NEAR(v[i + 10], 0.0175, 1e-9);
+            debuts.push_back(v[i + 11] * 1000);
+            niveaux.push_back(v[i + 19] * 1000);
+          }
+        ASSERT_EQ(debuts.size(), c.debuts.size());
+        for (size_t p = 0; p < debuts.size(); ++p) {
+          EXPECT_NEAR(debuts[p], c.debuts[p], 1e-6) << p;
+          EXPECT_NEAR(niveaux[p], c.niveaux[p], 1e-6) << p;
+        }
+      }
+    }
+}

@@ -701,27 +701,30 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
 TEST(PocheOuverte, SingleOpeningBetweenLeaningWalls) {
   // The opening (60, 0) to (90, 0), 30 mm wide, and walls from (90, 0) to (90 + e, 30), across
   // to (60 - e, 30) and back to (60, 0). Tool 12, 0.3 mm on the walls, step 50 %, clearance
-  // 2: the passes run 6.3 and 12.3 mm from the walls and out to R + 2 = 8 mm beyond the
-  // opening (y -8); at 18.3 mm nothing is left. The leaning walls are 31.048 mm long,
-  // cos = 30 / 31.048 = 0.966235, sin = 8 / 31.048 = 0.257663.
-  // Leaning out (e 8, 46 mm wide at the back): the walls would cross 56.25 mm beyond the
-  // opening if run on, so the passes leave the pocket square to the opening: x 90 - d and
-  // 60 + d, round the opening's corners at radius d (to 90 - 0.966235 d, 0.257663 d), then
-  // along the walls to the back pass at y 30 - d, where x = 90 + 8 (30 - d) / 30 - d / 0.966235
-  // (89.800 at 6.3, 81.990 at 12.3).
-  // Leaning in (e -8, 14 mm wide at the back): the walls run on as they lean, x = 90 + 8 * 8 /
-  // 30 - d / 0.966235 at y -8 (85.613 at 6.3, 79.404 at 12.3); at 12.3 the two sides meet at
-  // x 75 before the back, at y (90 - 12.7298 - 75) / (8 / 30) = 8.513.
+  // 2 (R + 2 = 8 mm beyond the opening, y -8). The leaning walls are 31.048 mm long,
+  // cos = 30 / 31.048 = 0.966235, sin = 8 / 31.048 = 0.257663; d from such a wall, at height
+  // y, x = 90 + e y / 30 - d / 0.966235 (and 150 less that on the other side).
+  // Leaning in (e -8, 14 mm wide at the back): passes offset from the walls by 6.3 and 12.3,
+  // innermost first, the walls run on as they lean out to y -8 (x 85.613 at 6.3, 79.404 at
+  // 12.3); at 12.3 the two sides meet at x 75 before the back, at y (90 - 12.7298 - 75) /
+  // (8 / 30) = 8.513; at 18.3 nothing is left.
+  // Leaning out (e 8, 46 mm wide at the back): passes from the walls out through the opening
+  // would leave the back's middle uncut; the pocket is cleared by rings 6.3 and 12.3 inside
+  // the walls and the opening pushed 8 out (y -8), each entered from 8 beyond the opening below
+  // its point nearest it. The first rounds the opening's corners at 6.3 (to 90 - 0.966235 *
+  // 6.3, 0.257663 * 6.3), runs 6.3 inside the walls (x 89.800 at the back, y 23.7) and 1.7
+  // beyond the opening (y -8 + 6.3); the second has its bottom at y -8 + 12.3 = 4.3 (x 78.417,
+  // 12.36 from the corner, and 71.583) and its top at y 17.7 (x 81.990 and 68.010).
   struct Case {
     double evase;
-    std::vector<std::vector<std::array<double, 2>>> passes;  // mm, innermost first
+    std::vector<std::vector<std::array<double, 2>>> passes;  // mm, in their order
   };
   const std::vector<Case> cases = {
       {8,
-       {{{77.7, -8}, {77.7, 0}, {78.1153, 3.1693}, {81.9902, 17.7}, {68.0098, 17.7}, {71.8847, 3.1693},
-         {72.3, 0}, {72.3, -8}},
-        {{83.7, -8}, {83.7, 0}, {83.9127, 1.6233}, {89.7998, 23.7}, {60.2002, 23.7}, {66.0873, 1.6233},
-         {66.3, 0}, {66.3, -8}}}},
+       {{{83.7, -8}, {83.7, 0}, {83.9127, 1.6233}, {89.7998, 23.7}, {60.2002, 23.7}, {66.0873, 1.6233}, {66.3, 0},
+         {66.3, -1.7}, {83.7, -1.7}, {83.7, 0}, {83.7, -8}},
+        {{71.5831, -8}, {71.5831, 4.3}, {78.4169, 4.3}, {81.9902, 17.7}, {68.0098, 17.7}, {71.5831, 4.3},
+         {71.5831, -8}}}},
       {-8,
        {{{79.4035, -8}, {75, 8.5132}, {70.5965, -8}},
         {{85.6132, -8}, {77.1602, 23.7}, {72.8398, 23.7}, {64.3868, -8}}}},
@@ -742,6 +745,14 @@ TEST(PocheOuverte, SingleOpeningBetweenLeaningWalls) {
     EXPECT_EQ(op->Typoper, 23);
     EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_EQ(Join(tc::CheckNoGouge(*op, *tc::Build(murs), 0.0063, 1)), "");
+    // Every point of the pocket 6.3 or more from the walls lies under the tool.
+    auto paroi = tc::Build(murs);
+    EXPECT_LE(Couverture(*Niveau(*op->colTrajet, 0), 0.05, 0.0, 0.1, 0.03, 0.006,
+                         [&](double x, double y) {
+                           return x > 0.06 - e * y / 0.03 && x < 0.09 + e * y / 0.03 &&
+                                  tc::DistanceToPath(*paroi, x, y) >= 0.0063;
+                         }),
+              1e-6);
     const auto passes = Passes(*op->colTrajet);
     ASSERT_EQ(passes.size(), c.passes.size());
     for (size_t k = 0; k < passes.size(); ++k) {
@@ -789,4 +800,32 @@ TEST(PocheOuverte, IslandBetweenLeaningWalls) {
     EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
     EXPECT_EQ(Join(tc::CheckNoGouge(*op, *Assemble({murs, ilot}), 0.0023, 0.001)), "");
   }
+}
+
+
+TEST(PocheOuverte, PocketWideningBehindItsOpeningIsClearedToItsMiddle) {
+  // Opening (60, 0) to (90, 0), walls leaning out by 10 over 30 (50 wide at the back), a Ø6
+  // leaving 0.3, step 50 %. Passes offset from the walls by 3.3, 6.3, 9.3 and 12.3 and run out
+  // through the opening reach no farther than 12.3 + 3 = 15.3 from the walls; (75, 12) lies
+  // (15 * 30 + 12 * 10) / 31.623 = 18.02 from either wall and 18 from the back: it is cleared
+  // by rings entered from beyond the opening, and nothing comes nearer than 3.3 to a wall.
+  auto murs = tc::Profile(4, {tc::Line(0.09, 0), tc::Line(0.1, 0.03), tc::Line(0.05, 0.03), tc::Line(0.06, 0)});
+  auto g = Assemble({tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0.09, 0)}), murs});
+  auto op = OuverteOp();
+  op->Passe = 0;
+  op->SurepXY = 0.3;
+  auto out = Outil(6);
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(op->Typoper, 23);
+  auto paroi = tc::Build(murs);
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *paroi, 0.0033, 1)), "");
+  const auto niveau = Niveau(*op->colTrajet, 0);
+  EXPECT_LE(tc::DistanceToPath(*niveau, 0.075, 0.012), 0.003);
+  EXPECT_LE(Couverture(*niveau, 0.05, 0.0, 0.1, 0.03, 0.003,
+                       [&](double x, double y) {
+                         return x > 0.06 - y / 3 && x < 0.09 + y / 3 && tc::DistanceToPath(*paroi, x, y) >= 0.0033;
+                       }),
+            1e-6);
 }
