@@ -55,7 +55,20 @@ void BM_StepPart2000Faces(benchmark::State& state) {
 }
 BENCHMARK(BM_StepPart2000Faces)->Unit(benchmark::kMillisecond);
 
-// The floor under the first: Open CASCADE's own reading and transfer of the same file, in process.
+// The floor under the first: Open CASCADE's reading of the file's text into its entities, in
+// process, which the translator cannot do without.
+void BM_StepPart2000FacesParseAlone(benchmark::State& state) {
+  static const int faces = stepfix::WriteManyFaces((Folder() / "faces.step").string(), 2000);
+  (void)faces;
+  STEPControl_Controller::Init();
+  for (auto _ : state) {
+    STEPControl_Reader r;
+    benchmark::DoNotOptimize(r.ReadFile((Folder() / "faces.step").string().c_str()));
+  }
+}
+BENCHMARK(BM_StepPart2000FacesParseAlone)->Unit(benchmark::kMillisecond);
+
+// Open CASCADE's own reading and transfer of the same file, in process, with its default repair.
 void BM_StepPart2000FacesReaderAlone(benchmark::State& state) {
   static const int faces = stepfix::WriteManyFaces((Folder() / "faces.step").string(), 2000);
   (void)faces;
@@ -78,4 +91,13 @@ BENCHMARK(BM_StepAssembly200Components)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The files written for the runs go with them.
+  std::error_code ec;
+  fs::remove_all(Folder(), ec);
+  return 0;
+}
