@@ -136,7 +136,24 @@ bool CodageTrajet(long position) {
   e.L(8521) = 0;
   if (!r) return false;
   if (v.V(8144) > 0) return RechercheSyntaxe(11) != 0;
+  // A turning operation that asks for no retract (a new one, or one from a template left at 0)
+  // would leave its tool beside the part, where the turret then indexes or the program ends.
+  // The last operation of a tool is taken out to its safety X and Z all the same.
+  if (e.procede == "T" && e.L(8505) != 0) {
+    const double mode = v.V(8144);
+    v.V(8144) = DegagementFinOutil(t, e.L(8567) != 0);
+    const bool fin = RechercheSyntaxe(11) != 0;
+    v.V(8144) = mode;
+    return fin;
+  }
   return true;
+}
+
+int DegagementFinOutil(int typoper, bool interieur) {
+  // On the axis (a hole, the bar stop) straight back along it; out of a bore along the axis
+  // first; from outside the part radially first, then along the axis.
+  if (typoper == 100 || typoper == 104 || typoper == 105 || typoper > 139) return 1;
+  return interieur ? 2 : 4;
 }
 
 }  // namespace nc

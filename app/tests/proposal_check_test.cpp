@@ -460,8 +460,11 @@ INSTANTIATE_TEST_SUITE_P(Fraisage, Proposition, ::testing::ValuesIn(kCas),
 // The program is read block by block against the cycle words: every cycle (G71, G75, G76)
 // starts from a position the program set and ends away from it, a roughing cycle starts outside
 // the bar, a thread is cut at a constant spindle speed (G97, no G96 in its operation) and ends
-// before the shoulder (Z -15), and no tool (a grooving blade over its whole width) stands in the
-// Ø40 outside the groove.
+// before the shoulder (Z -15), no tool (a grooving blade over its whole width) stands in the
+// Ø40 outside the groove, and the turret indexes and the program ends only with the tool above
+// the Ø42 bar or in front of the face (Z0): a thread added from the list of new operations, with
+// no retract of its own, leaves at its safety values, the bar's radius 21 + 5 and the face + 5
+// (X52, Z5).
 struct CasTour {
   const char* nom;
   double x, y, z;  // a point of the picked face (assembly frame, metres)
@@ -546,7 +549,8 @@ bool EntameArbre(double x, double za, double zb) {
 // cycle.
 void LireCycles(const fs::path& programme, const std::map<int, Lame>& lames, std::vector<std::string>& fautes) {
   double x = 0, z = 0;
-  bool g96 = false, g97 = false, filetage = false, parMinute = false, rapide = true, xConnu = false, zConnu = false;
+  bool g96 = false, g97 = false, filetage = false, parMinute = false, rapide = true, xConnu = false, zConnu = false,
+       positionne = false;
   int outil = -1;
   std::string operation;
   Lame lame;
@@ -571,7 +575,14 @@ void LireCycles(const fs::path& programme, const std::map<int, Lame>& lames, std
       operation = b;
     }
     double v;
-    if (b.find(" T") != std::string::npos && Mot(b, 'T', v) && static_cast<int>(v) / 100 != outil) {
+    // The turret indexes (a new tool, not a corrector of the same one), or the program ends,
+    // only with the tool clear of the part and of the Ø42 bar: above its diameter, or in front
+    // of the part's face (Z0).
+    const bool changement = b.find(" T") != std::string::npos && Mot(b, 'T', v) && static_cast<int>(v) / 100 != outil;
+    if ((changement || b.find(" M30") != std::string::npos) && positionne && x < 42 + 1e-9 && z < 1e-9)
+      fautes.push_back(operation + ": the turret indexes or the program ends beside the part, at X" + std::to_string(x) +
+                       " Z" + std::to_string(z) + ": " + b);
+    if (changement) {
       outil = static_cast<int>(v) / 100;
       xConnu = zConnu = false;
       const auto it = lames.find(outil);
@@ -616,6 +627,7 @@ void LireCycles(const fs::path& programme, const std::map<int, Lame>& lames, std
       xConnu = xConnu || mx;
       zConnu = zConnu || mz;
       if (mx || mz) {
+        positionne = true;
         verifie(xc, zc, b);
         x = xc;
         z = zc;

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <unistd.h>
+#include <utility>
 
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/Coders.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
@@ -222,6 +225,21 @@ protected:
                   dir_ / "pp_T/TOUR_ISO.VekPPT");
   }
   void TearDown() override { fs::remove_all(dir_); }
+  // Codes the document into <nom>.nc of the test's folder; any message box is a failure.
+  std::string Coder(const std::string& nom, const std::string& numero, std::shared_ptr<ModeleDocument> doc) {
+    rt::MsgBoxRecorder boxes;
+    Codage c;
+    c.chPP = dir_.string() + "/";
+    c.nompp = "TOUR_ISO";
+    c.fichCN = (dir_ / (nom + ".nc")).string();
+    c.Operateur = "Dupont";
+    c.Piece = "Arbre";
+    c.NumProg = numero;
+    c.doc = std::move(doc);
+    const std::string chemin = c.Coder();
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+    return chemin;
+  }
   fs::path dir_;
 };
 
@@ -240,17 +258,7 @@ long Numero(const std::string& ligne) {
 }  // namespace
 
 TEST_F(ProgrammeTournage, GoldenTurningProgram) {
-  rt::MsgBoxRecorder boxes;
-  Codage c;
-  c.chPP = dir_.string() + "/";
-  c.nompp = "TOUR_ISO";
-  c.fichCN = (dir_ / "T1.nc").string();
-  c.Operateur = "Dupont";
-  c.Piece = "Arbre";
-  c.NumProg = "77";
-  c.doc = DocumentTournage();
-  const std::string chemin = c.Coder();
-  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  const std::string chemin = Coder("T1", "77", DocumentTournage());
   ASSERT_EQ(chemin, (dir_ / "T1.nc").string());
   const auto lignes = SansDate(rt::ReadLines(chemin));
   const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_tournage.nc";
@@ -274,4 +282,53 @@ TEST_F(ProgrammeTournage, GoldenTurningProgram) {
   EXPECT_NE(lignes[cycle + 2].find(" Z0"), std::string::npos) << lignes[cycle + 2];
   EXPECT_NE(lignes[cycle + 3].find(" Z-30"), std::string::npos) << lignes[cycle + 3];
   EXPECT_TRUE(fs::exists(dir_ / "T1.TPS"));
+}
+
+// Operations that ask for no retract (as a new operation or a template left at 0 gives them):
+// the last operation of each tool still takes its tool out to its safety X (30, Ø60) and Z (10)
+// before the turret indexes and before the program ends; from outside the shaft radially
+// first, the centre drill on the axis straight back along it. An operation followed by one of
+// the same tool keeps its tool where it is.
+TEST_F(ProgrammeTournage, NoRetractAskedTheToolStillLeavesBeforeTheTurretIndexes) {
+  auto doc = DocumentTournage();
+  for (const auto& op : *doc->Operations) op->DegageZ = 0;
+  const std::string chemin = Coder("T2", "78", doc);
+  ASSERT_EQ(chemin, (dir_ / "T2.nc").string());
+  std::vector<std::string> lignes;
+  for (auto l : rt::ReadLines(chemin)) lignes.push_back(l.substr(l.find(' ') + 1));
+  auto ligne = [&](const std::string& texte) {
+    const auto it = std::find(lignes.begin(), lignes.end(), texte);
+    return it == lignes.end() ? size_t{0} : static_cast<size_t>(it - lignes.begin());
+  };
+  // Each tool change and the end, with the three blocks before them.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> attendus = {
+      {"T0202 (OUTIL 2)", {"G0 X60", "G0 Z10", "M5 M9"}},  // after finishing the shoulder at X52 Z-29
+      {"T0303 (OUTIL 3)", {"G0 X60", "G0 Z10", "M5 M9"}},  // after the groove's G75 from X52 Z-35
+      {"T0404 (OUTIL 4)", {"G0 X60", "G0 Z10", "M5 M9"}},  // after the thread's G76 from X42 Z5
+      {"M30", {"G0 Z5", "G0 Z10", "M5 M9"}},               // the centre drill out of its hole, on the axis
+  };
+  for (const auto& [bloc, avant] : attendus) {
+    const size_t i = ligne(bloc);
+    ASSERT_GE(i, 3u) << bloc;
+    EXPECT_EQ(std::vector<std::string>(lignes.begin() + static_cast<long>(i) - 3, lignes.begin() + static_cast<long>(i)),
+              avant)
+        << bloc;
+  }
+  // The roughing is followed by the finishing with the same tool: no retract between them.
+  const size_t ebauche = ligne("(OPERATION ARBRE OP31)"), finition = ligne("(OPERATION ARBRE OP32)");
+  ASSERT_LT(ebauche, finition);
+  for (size_t i = ebauche; i < finition; ++i) EXPECT_EQ(lignes[i].find("G0 X60"), std::string::npos) << lignes[i];
+  EXPECT_EQ(lignes[finition - 1], "X52");
+}
+
+// The retract chosen for a turning operation that asks for none, by where its tool works.
+TEST(DegagementFinOutil, RadiallyFromOutsideAlongTheAxisFromABoreOrTheAxis) {
+  EXPECT_EQ(nc::DegagementFinOutil(111, false), 4);  // outside profile: X then Z
+  EXPECT_EQ(nc::DegagementFinOutil(130, false), 4);  // outside thread
+  EXPECT_EQ(nc::DegagementFinOutil(112, false), 4);  // outside groove
+  EXPECT_EQ(nc::DegagementFinOutil(110, true), 2);   // inside roughing: Z out of the bore, then X
+  EXPECT_EQ(nc::DegagementFinOutil(130, true), 2);   // inside thread
+  EXPECT_EQ(nc::DegagementFinOutil(104, false), 1);  // centre drill: Z alone
+  EXPECT_EQ(nc::DegagementFinOutil(145, false), 1);  // drilling cycle
+  EXPECT_EQ(nc::DegagementFinOutil(100, false), 1);  // bar stop on the axis
 }
