@@ -43,6 +43,9 @@ double AngleVecteur(double dx, double dy);
 // 3 x 3 product A . B of two rotations stored row by row (9 values); an array lacking an index
 // it reads raises 9.
 std::vector<double> ProduitMatrices(const std::vector<double>& a, const std::vector<double>& b);
+// The turn of a placement by `angle` radians, row by row, and its reverse: about Y for a milling
+// phase (the indexer's axis), about Z for a turning phase.
+void MatricesRotation(bool fraisage, double angle, std::vector<double>& directe, std::vector<double>& inverse);
 // M . V for a row-by-row matrix and a vector of 3 values; a missing index raises 9.
 std::vector<double> ProduitMatriceVecteur(const std::vector<double>& m, const std::vector<double>& v);
 

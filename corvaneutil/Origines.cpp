@@ -101,17 +101,6 @@ private:
   std::vector<std::string> fixed_;
 };
 
-void Matrices(const std::string& type, double s, std::vector<double>& r1, std::vector<double>& r2) {
-  const double c = std::cos(s), n = std::sin(s);
-  if (type == "F") {
-    r1 = {c, 0, -n, 0, 1, 0, n, 0, c};
-    r2 = {c, 0, n, 0, 1, 0, -n, 0, c};
-  } else {
-    r1 = {c, n, 0, -n, c, 0, 0, 0, 1};
-    r2 = {c, -n, 0, n, c, 0, 0, 0, 1};
-  }
-}
-
 }  // namespace
 
 bool ActiveOrigine(const std::shared_ptr<cad::Application>& app, ModeleDocument& doc, long num) {
@@ -203,7 +192,7 @@ void RotationComposantC(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocu
       }
       stage = type == "F" ? 12 : 13;
       std::vector<double> r1, r2;
-      Matrices(type, s, r1, r2);
+      MatricesRotation(type == "F", s, r1, r2);
       stage = 14;
       a *= kPi / 180;
       b *= kPi / 180;
@@ -218,13 +207,13 @@ void RotationComposantC(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocu
           const double t = util.Temps();
           s = (t - t0) * 0.2 * kPi * rt::Sgn(s);
           if (std::fabs(s) < kDegre) s = rt::Sgn(s) * kDegre;
-          Matrices(type, s, r1, r2);
+          MatricesRotation(type == "F", s, r1, r2);
         }
         ++count;
         if (std::fabs(s) >= std::fabs(b - a)) {
           s = b - a;
           count = 1000;
-          Matrices(type, s, r1, r2);
+          MatricesRotation(type == "F", s, r1, r2);
         }
         a += s;
         for (const auto& c : scan.components) {

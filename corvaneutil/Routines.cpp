@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
@@ -30,6 +31,17 @@ bool DansInstallation(const std::string& native) {
 }
 
 }  // namespace
+
+void MatricesRotation(bool fraisage, double angle, std::vector<double>& directe, std::vector<double>& inverse) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  if (fraisage) {
+    directe = {c, 0, -s, 0, 1, 0, s, 0, c};
+    inverse = {c, 0, s, 0, 1, 0, -s, 0, c};
+  } else {
+    directe = {c, s, 0, -s, c, 0, 0, 0, 1};
+    inverse = {c, -s, 0, s, c, 0, 0, 0, 1};
+  }
+}
 
 std::vector<double> ProduitMatrices(const std::vector<double>& a, const std::vector<double>& b) {
   std::vector<double> r(9);

@@ -5,9 +5,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
 #include "cad/cad.h"
@@ -19,6 +17,7 @@
 #include "setupdoc/sheets/description.h"
 #include "ui/guarded_application.h"
 #include "ui/qt_services.h"
+#include "ui/session_script.h"
 #include "ui/translations.h"
 
 namespace {
@@ -34,20 +33,13 @@ int TypeDuFichier(const std::string& path) {
 
 int main(int argc, char** argv) {
   cad::CatchLibraryFailures();
-  std::string script, logFile;
-  std::vector<std::string> fichiers;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--session" && i + 1 < argc) script = argv[++i];
-    else if (a == "--log" && i + 1 < argc) logFile = argv[++i];
-    else fichiers.push_back(a);
-  }
-  if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const ui::SessionArguments args = ui::ReadSessionArguments(argc, argv);
+  const std::vector<std::string>& fichiers = args.files;
   ui::GuardedApplication qapp(argc, argv, "MIREL");
   try {
   ui::InstallFrenchQtTranslations();
   // A session answers the boxes and dialogs itself.
-  if (script.empty()) ui::InstallQtServices();
+  if (args.script.empty()) ui::InstallQtServices();
 
   mirel::MirelEtat etat;
   etat.RepProgramme = QCoreApplication::applicationDirPath().toStdString();
@@ -80,15 +72,9 @@ int main(int argc, char** argv) {
     w.show();
   };
 
-  if (!script.empty()) {
+  if (!args.script.empty()) {
     mirel::MirelSession session(w, demarrer);
-    const bool ok = session.RunFile(script);
-    if (!logFile.empty()) session.WriteLog(logFile);
-    if (!ok) {
-      std::cerr << script << ":" << session.errorLine << ": " << session.error << "\n";
-      return 1;
-    }
-    return 0;
+    return ui::RunSessionScript(session, args);
   }
 
   demarrer();

@@ -16,17 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-void Matrices(bool fraisage, double a, std::vector<double>& m1, std::vector<double>& m2) {
-  const double c = std::cos(a), s = std::sin(a);
-  if (fraisage) {
-    m1 = {c, 0, -s, 0, 1, 0, s, 0, c};
-    m2 = {c, 0, s, 0, 1, 0, -s, 0, c};
-  } else {
-    m1 = {c, s, 0, -s, c, 0, 0, 0, 1};
-    m2 = {c, -s, 0, s, c, 0, 0, 0, 1};
-  }
-}
-
 }  // namespace
 
 void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocument& doc, long cible) {
@@ -115,7 +104,7 @@ void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocum
     c *= kPi / 180;
     t *= kPi / 180;
     std::vector<double> m1, m2;
-    Matrices(fraisage, a, m1, m2);
+    corvane::MatricesRotation(fraisage, a, m1, m2);
     UtilGeom util;
     const double t0 = util.Temps();
     int k = 0;
@@ -124,13 +113,13 @@ void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocum
         const double sens = rt::Sgn(a);
         a = (util.Temps() - t0) * 0.2 * kPi * sens;
         if (std::fabs(a) < kPi / 180) a = sens * kPi / 180;
-        Matrices(fraisage, a, m1, m2);
+        corvane::MatricesRotation(fraisage, a, m1, m2);
       }
       ++k;
       if (std::fabs(2 * a) >= std::fabs(t - c)) {
         a = t - c;
         k = 1000;
-        Matrices(fraisage, a, m1, m2);
+        corvane::MatricesRotation(fraisage, a, m1, m2);
       }
       c += a;
       for (const auto& comp : liste) {

@@ -1,9 +1,7 @@
 // ardel: the CAD host stand-in with the CAM add-in. `ardel [files...]` opens the window;
 // `ardel --session <script> [--log <file>]` runs a scripted session offscreen.
 #include <QApplication>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/program/FormOperMirel.h"
@@ -22,19 +20,12 @@
 #include "ui/guarded_application.h"
 #include "ui/qt_process.h"
 #include "ui/qt_services.h"
+#include "ui/session_script.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
   cad::CatchLibraryFailures();
-  std::string script, logFile;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--session" && i + 1 < argc) script = argv[++i];
-    else if (a == "--log" && i + 1 < argc) logFile = argv[++i];
-    else files.push_back(a);
-  }
-  if (!script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const ui::SessionArguments args = ui::ReadSessionArguments(argc, argv);
   ui::GuardedApplication qapp(argc, argv, "ARDEL");
   try {
   ui::InstallFrenchQtTranslations();
@@ -49,23 +40,17 @@ int main(int argc, char** argv) {
   treeview::RegisterCorvaneTreeView();
   veksimul::RegisterVekSimul();
 
-  if (!script.empty()) {
+  if (!args.script.empty()) {
     host::Host h;
     host::HostSession session(h);
-    const bool ok = session.RunFile(script);
-    if (!logFile.empty()) session.WriteLog(logFile);
-    if (!ok) {
-      std::cerr << script << ":" << session.errorLine << ": " << session.error << "\n";
-      return 1;
-    }
-    return 0;
+    return ui::RunSessionScript(session, args);
   }
 
   ui::InstallQtServices();
   host::Host h;
   ui::InstallQtProcessStarter([&h](const rt::ProcessCall& call, int) { h.ProgramEnded(call.args); });
   host::HostWindow w(h);
-  for (const auto& f : files) h.Open(f);
+  for (const auto& f : args.files) h.Open(f);
   w.show();
   return qapp.exec();
   } catch (...) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,22 @@ TEST(NomDocument, Table) {
       {"nom", "nom"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(NomDocument(in), out) << in;
+}
+
+// A quarter turn: about Y for milling (x goes to z), about Z for turning (x goes to -y in the
+// row-by-row convention), each with its reverse.
+TEST(Matrices, RotationOfAPlacement) {
+  std::vector<double> d, r;
+  auto arrondi = [](std::vector<double> m) {
+    for (double& v : m) v = std::round(v * 1e12) / 1e12 + 0.0;
+    return m;
+  };
+  MatricesRotation(true, std::acos(-1.0) / 2, d, r);
+  EXPECT_EQ(arrondi(d), (std::vector<double>{0, 0, -1, 0, 1, 0, 1, 0, 0}));
+  EXPECT_EQ(arrondi(r), (std::vector<double>{0, 0, 1, 0, 1, 0, -1, 0, 0}));
+  MatricesRotation(false, std::acos(-1.0) / 2, d, r);
+  EXPECT_EQ(arrondi(d), (std::vector<double>{0, 1, 0, -1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(arrondi(ProduitMatrices(d, r)), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 TEST(Matrices, ProductsInRowOrder) {

@@ -1,5 +1,7 @@
 #include "ui/session_script.h"
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
@@ -14,6 +16,18 @@
 #include "runtime/numtext.h"
 
 namespace ui {
+
+SessionArguments ReadSessionArguments(int argc, char** argv) {
+  SessionArguments out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--session" && i + 1 < argc) out.script = argv[++i];
+    else if (a == "--log" && i + 1 < argc) out.log = argv[++i];
+    else out.files.push_back(a);
+  }
+  if (!out.script.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return out;
+}
 
 std::string TrimLine(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r\n");

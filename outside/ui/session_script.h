@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,5 +84,24 @@ private:
   rt::MsgBoxHandler previousBox_;
   rt::ModalRunner previousModal_;
 };
+
+// A program's command line: `--session <script>`, `--log <file>`, the rest files to open. A
+// session runs offscreen unless a platform was asked for.
+struct SessionArguments {
+  std::string script, log;
+  std::vector<std::string> files;
+};
+SessionArguments ReadSessionArguments(int argc, char** argv);
+
+// Runs the script through the session, writes its log when asked; on a failed step says where
+// on stderr. Gives the program's exit code.
+template <class Session>
+int RunSessionScript(Session& session, const SessionArguments& args) {
+  const bool ok = session.RunFile(args.script);
+  if (!args.log.empty()) session.WriteLog(args.log);
+  if (ok) return 0;
+  std::cerr << args.script << ":" << session.errorLine << ": " << session.error << "\n";
+  return 1;
+}
 
 }  // namespace ui

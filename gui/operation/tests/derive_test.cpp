@@ -57,6 +57,20 @@ struct Derive : ::testing::Test {
     doc->Outils->Add(t);
     return t;
   }
+  // A turning phase's tools: T1 a turning tool of nose radius 0.8, T2 a 3 mm grooving blade of
+  // nose radius 0.2.
+  std::pair<std::shared_ptr<ModeleOutil>, std::shared_ptr<ModeleOutil>> OutilsTournage() {
+    f->TypePhase = "T";
+    auto tour = Outil(1, 0);
+    tour->FamilOutil = "TE";
+    tour->RayonBec = 0.8;
+    auto lame = Outil(2, 0);
+    lame->FamilOutil = "TE";
+    lame->SousFamilOutil = "G";
+    lame->DimPlaquette = 3;
+    lame->RayonBec = 0.2;
+    return {tour, lame};
+  }
   // A row of the list for op, with the tool at position pos of the document.
   void Ligne(const std::shared_ptr<ModeleOperation>& op, long pos) {
     f->DocOper().Operations->Add(op);
@@ -196,15 +210,7 @@ TEST_F(Derive, MillingValuesOfAnUnshownLine) {
 // Turning: the overrun past the axis by the nose radius, the plunge step of a blade, the
 // turning length and the sense that the geometry does not allow.
 TEST_F(Derive, TurningValuesOfAnUnshownLine) {
-  f->TypePhase = "T";
-  auto tour = Outil(1, 0);
-  tour->FamilOutil = "TE";
-  tour->RayonBec = 0.8;
-  auto lame = Outil(2, 0);
-  lame->FamilOutil = "TE";
-  lame->SousFamilOutil = "G";
-  lame->DimPlaquette = 3;
-  lame->RayonBec = 0.2;
+  const auto [tour, lame] = OutilsTournage();
   lame->VcConstante = 1;
   // An outside profile (kind 101) of one point at radius 10 mm, Z 5 mm, then radius 0.
   Geometrie({-2, 101, 101, 0, 1, 0, 0, 0, 0, 0.01, 0, 0.005, 0, 0, 0, 0, 0, 0, 0, -0.02, 0, 0, 0, 0});
@@ -250,15 +256,7 @@ TEST_F(Derive, TurningValuesOfAnUnshownLine) {
 
 // What the derivation gives is what showing and storing the line gives, for each kind above.
 TEST_F(Derive, SameAsShowingAndStoring) {
-  f->TypePhase = "T";
-  auto tour = Outil(1, 0);
-  tour->FamilOutil = "TE";
-  tour->RayonBec = 0.8;
-  auto lame = Outil(2, 0);
-  lame->FamilOutil = "TE";
-  lame->SousFamilOutil = "G";
-  lame->DimPlaquette = 3;
-  lame->RayonBec = 0.2;
+  OutilsTournage();
   corvane::ZMaxi = 0;
   // A profile of kind 101, then none (kind 0).
   const std::vector<double> geometries[] = {
