@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/userfiles.h"
+
 class TopoDS_Shape;
 
 namespace cad {
@@ -394,6 +396,16 @@ public:
   void SetCustomProperty(const std::string& name, const std::string& value);
   // Selects as a click in the host view would: point in the assembly frame.
   bool Pick(const std::shared_ptr<Object>& object, const std::vector<double>& point, bool append);
+  // The save of this document with other files (the host saves an assembly and its CAM
+  // document together): its changed parts and sub-assemblies, then itself, written to
+  // temporaries added to `files`; each document is saved once they are committed. `nativePath`
+  // "" for its own path, else the path it takes then. A file that cannot be written raises a
+  // RuntimeError naming it.
+  void StageSave(rt::StagedFiles& files, const std::string& nativePath = "");
+  // The files that a save would replace (itself, its changed parts) and that another program
+  // or window rewrote, replaced or removed since this one read or wrote them (native paths).
+  std::vector<std::string> ChangedOnDisk() const;
+  rt::FileStamp stamp_;  // its file when last read or written here
 
   // Shared with the other members of the library.
   std::shared_ptr<Lifetime> life_;
@@ -598,10 +610,17 @@ struct PlanarFaceFrame {
 bool PlanarFaceFrameOf(const Face& face, PlanarFaceFrame& out, std::string& why);
 
 // Ours: the document a STEP file translates to, not open yet: a part named after the file, or an
-// assembly (its parts and sub-assemblies saved beside the STEP file as documents of their own,
-// open for it). Nothing, with "fichier STEP illisible : " and the reason, for a file that does not
-// translate whole; nothing is then left written or open.
-std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why);
+// assembly (its parts and sub-assemblies saved in `folder`, beside the STEP file when empty, as
+// documents of their own, open for it, each under a free name: see FreeDocumentPath). Nothing,
+// with "fichier STEP illisible : " and the reason, for a file that does not translate whole;
+// nothing is then left written or open.
+std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why,
+                                         const std::string& folder = "");
+// Ours: a path in `folder` for a new document that replaces no file: "<name><ext>", else
+// "<name>-2<ext>", "<name>-3<ext>"... A name is taken by a file of that name in any case, or by
+// one of `taken`; an assembly's name also by a CAM document ("<name>.Vek") left there.
+std::string FreeDocumentPath(const std::string& folder, const std::string& name, const std::string& ext,
+                             const std::vector<std::string>& taken = {});
 
 // Ours: runs the STEP translator on a file, its result written into the folder `out`: "" when it
 // ended normally with exit code 0, otherwise why it did not. `printed` receives what it printed.

@@ -307,6 +307,7 @@ bool ModelDoc::Save2(bool) {
     return false;
   }
   dirty_ = false;
+  stamp_ = rt::StampOf(path_);
   return true;
 }
 
@@ -329,6 +330,7 @@ int ModelDoc::SaveAs2(const std::string& path, int, bool asCopy, bool) {
   if (!asCopy) {
     path_ = native;
     dirty_ = false;
+    stamp_ = rt::StampOf(path_);
   }
   return 0;
 }

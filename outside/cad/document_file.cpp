@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "cad/cad_internal.h"
 #include "cad/drawing_internal.h"
@@ -123,6 +124,13 @@ bool SoundTransform(const std::vector<double>& v) {
   }
 }
 
+bool LooksLikeSqlite(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  in.read(head, 16);
+  return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
 // A stored entity name points at an edge (1), a face (2) or a vertex (3) of the solid.
 bool NamesAnEntity(const Topo& t, int kind, int index) {
   const size_t count = kind == 1 ? t.edges.size() : kind == 2 ? t.faces.size() : kind == 3 ? t.vertices.size() : 0;
@@ -196,27 +204,126 @@ void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
 
 }  // namespace
 
-void WriteDocFile(ModelDoc& doc, const std::string& nativePath) {
-  // Saving an assembly saves its modified parts first.
-  if (auto a = dynamic_cast<AssemblyDoc*>(&doc)) {
-    for (const auto& c : a->AllComponents())
-      if (c->doc_ && c->doc_->dirty_ && !c->doc_->path_.empty()) c->doc_->Save2(true);
-  }
-  const std::string tmp = nativePath + ".tmp" + std::to_string(::getpid());
+namespace {
+
+// Writes the document into a new temporary beside `nativePath` and hands it to `files`; the
+// temporaries that killed saves of this file left are removed first. A failure names the file
+// when `named`.
+void StageFile(ModelDoc& doc, const std::string& nativePath, rt::StagedFiles& files, bool named = true) {
+  rt::RemoveStaleTemporaries(nativePath);
+  const fs::path tmp = rt::SaveTemporary(nativePath);
+  const fs::path journal = tmp.string() + "-journal";
   std::error_code ec;
   fs::remove(tmp, ec);
+  fs::remove(journal, ec);
   try {
-    {
-      Db db(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-      WriteTables(db, doc, nativePath);
-    }
-    // On the disk before it takes the document's name, as every rewrite here.
-    if (!rt::CommitTemporary(tmp, nativePath, ec)) throw DbError{ec.message()};
+    Db db(tmp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    WriteTables(db, doc, nativePath);
   } catch (const DbError& e) {
     fs::remove(tmp, ec);
-    rt::Raise(rt::errPathFileAccess, "écriture impossible : " + e.what);
+    fs::remove(journal, ec);
+    rt::Raise(rt::errPathFileAccess, (named ? WindowsPath(nativePath) + " : " : std::string()) + "écriture impossible : " + e.what);
   }
+  files.Add(tmp, nativePath);
 }
+
+// The changed documents that saving an assembly saves first: its parts and sub-assemblies,
+// each once.
+std::vector<std::shared_ptr<ModelDoc>> ChangedParts(const ModelDoc& doc) {
+  std::vector<std::shared_ptr<ModelDoc>> out;
+  if (auto a = dynamic_cast<const AssemblyDoc*>(&doc))
+    for (const auto& c : a->AllComponents())
+      if (c->doc_ && c->doc_.get() != &doc && c->doc_->dirty_ && !c->doc_->path_.empty() &&
+          std::find(out.begin(), out.end(), c->doc_) == out.end())
+        out.push_back(c->doc_);
+  return out;
+}
+
+void MarkSaved(ModelDoc& doc, const std::string& nativePath) {
+  doc.path_ = nativePath;
+  doc.dirty_ = false;
+  doc.stamp_ = rt::StampOf(nativePath);
+}
+
+}  // namespace
+
+void WriteDocFile(ModelDoc& doc, const std::string& nativePath) {
+  // Saving an assembly saves its modified parts first; all its files are replaced or none.
+  rt::StagedFiles files;
+  std::vector<std::shared_ptr<ModelDoc>> parts = ChangedParts(doc);
+  for (const auto& p : parts) StageFile(*p, p->path_, files);
+  StageFile(doc, nativePath, files, false);  // the caller names it
+  std::error_code ec;
+  if (!files.Commit(ec)) rt::Raise(rt::errPathFileAccess, "écriture impossible : " + ec.message());
+  for (const auto& p : parts) MarkSaved(*p, p->path_);
+}
+
+void ModelDoc::StageSave(rt::StagedFiles& files, const std::string& nativePath) {
+  if (life_->closed) rt::Raise(rt::errObjectNotSet);
+  const std::string target = nativePath.empty() ? path_ : NativeOf(nativePath);
+  if (target.empty()) rt::Raise(rt::errPathFileAccess, "enregistrement impossible : " + Title() + " n'a pas de chemin");
+  const std::string own = type_ == 1 ? ".sldprt" : type_ == 2 ? ".sldasm" : ".slddrw";
+  if (LowerExt(target) != own) rt::Raise(rt::errPathFileAccess, WindowsPath(target) + " : extension incorrecte");
+  std::error_code ec;
+  const fs::path folder = fs::path(target).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) rt::Raise(rt::errPathNotFound, WindowsPath(target) + " : dossier introuvable");
+  std::vector<std::weak_ptr<Object>> saved;
+  std::vector<std::string> paths;
+  for (const auto& p : ChangedParts(*this)) {
+    if (files.Has(p->path_)) continue;
+    StageFile(*p, p->path_, files);
+    saved.push_back(p);
+    paths.push_back(p->path_);
+  }
+  StageFile(*this, target, files);
+  saved.push_back(weak_from_this());
+  paths.push_back(target);
+  files.OnCommitted([saved, paths] {
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (auto d = std::dynamic_pointer_cast<ModelDoc>(saved[i].lock())) MarkSaved(*d, paths[i]);
+  });
+}
+
+std::vector<std::string> ModelDoc::ChangedOnDisk() const {
+  std::vector<std::string> out;
+  auto check = [&](const ModelDoc& d) {
+    if (d.path_.empty()) return;
+    if (rt::StampOf(d.path_) != d.stamp_) out.push_back(d.path_);
+  };
+  for (const auto& p : ChangedParts(*this)) check(*p);
+  check(*this);
+  return out;
+}
+
+namespace {
+
+// SQLite leaves a journal beside a file whose writing was cut off; opening the file for
+// writing rolls the unfinished change back, as any SQLite program would. Empty when there is
+// none, else why it cannot be applied.
+std::string RollBackJournal(const std::string& nativePath) {
+  const std::string journal = nativePath + "-journal";
+  std::error_code ec;
+  const auto size = fs::file_size(journal, ec);
+  if (ec || size == 0) return "";
+  auto refuse = [&](const std::string& why) {
+    return "écriture interrompue : le journal " + WindowsPath(journal) + " ne peut être appliqué (" + why + ")";
+  };
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    const std::string m = db ? sqlite3_errmsg(db) : "ouverture impossible";
+    sqlite3_close(db);
+    return refuse(m);
+  }
+  char* err = nullptr;
+  std::string fault;
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK)
+    fault = refuse(err ? err : sqlite3_errmsg(db));
+  sqlite3_free(err);
+  sqlite3_close(db);
+  return fault;
+}
+
+}  // namespace
 
 std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativePath, int type, std::string& fault) {
   fault.clear();
@@ -238,6 +345,14 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     std::vector<std::string>& r;
     ~Done() { r.pop_back(); }
   } done{reading};
+  if (!LooksLikeSqlite(nativePath)) {
+    fault = "fichier non reconnu";
+    return nullptr;
+  }
+  if (const std::string j = RollBackJournal(nativePath); !j.empty()) {
+    fault = j;
+    return nullptr;
+  }
   try {
     Db db(nativePath, SQLITE_OPEN_READONLY);
     if (db.Int("PRAGMA application_id") != kApplicationId) {
@@ -385,6 +500,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     }
     doc->path_ = nativePath;
     doc->dirty_ = false;
+    doc->stamp_ = rt::StampOf(nativePath);
     fault = faults;
     return doc;
   } catch (const DbError& e) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cad/cad_internal.h"
+#include "runtime/paths.h"
 
 namespace cad {
 
@@ -84,6 +85,14 @@ std::string Clean(const std::string& name) {
   }
   while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
   while (!out.empty() && (out.front() == ' ' || out.front() == '.')) out.erase(out.begin());
+  // Room left in a file name (255 bytes) for a "-n" suffix and the extension; cut between
+  // characters.
+  constexpr size_t kLongest = 200;
+  if (out.size() > kLongest) {
+    size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
   return out;
 }
 
@@ -172,15 +181,29 @@ bool ReadStructure(const fs::path& folder, Structure& s, std::string& why) {
   return sound;
 }
 
-// A file name in `folder` that no file has yet: "<name><ext>", else "<name>-2<ext>", ...
-std::string FreePath(const fs::path& folder, const std::string& name, const std::string& ext,
-                     const std::vector<std::string>& taken) {
-  std::error_code ec;
+}  // namespace
+
+std::string FreeDocumentPath(const std::string& folder, const std::string& name, const std::string& ext,
+                             const std::vector<std::string>& taken) {
+  // Names are matched without regard to case when files are opened, so a name that differs
+  // from a file's only by case would replace that file.
+  auto used = [&](const fs::path& p) {
+    if (!rt::ExistingIgnoringCase(p).empty()) return true;
+    for (const auto& t : taken)
+      if (fs::path(t).parent_path() == p.parent_path() && rt::SameNameIgnoringCase(fs::path(t).filename().string(), p.filename().string()))
+        return true;
+    return false;
+  };
+  const bool assembly = LowerExt("x" + ext) == ".sldasm";
   for (int n = 1;; ++n) {
-    const fs::path p = folder / (name + (n == 1 ? "" : "-" + std::to_string(n)) + ext);
-    if (!fs::exists(p, ec) && std::find(taken.begin(), taken.end(), p.string()) == taken.end()) return p.string();
+    const std::string base = name + (n == 1 ? "" : "-" + std::to_string(n));
+    const fs::path p = fs::path(folder) / (base + ext);
+    // An assembly's CAM document lies beside it under its name: one left there is not taken over.
+    if (!used(p) && !(assembly && used(fs::path(folder) / (base + ".Vek")))) return p.string();
   }
 }
+
+namespace {
 
 // The documents of a translated assembly: each distinct part saved once as a part document in
 // `folder`, each sub-assembly as an assembly document, under their names (a free file name: a
@@ -203,7 +226,7 @@ public:
       if (name.empty()) name = stem_ + "-pièce" + std::to_string(i + 1);
       // The assembly alone answers to the STEP file's path.
       auto d = NewPart(app_, st_.parts[i].shape, name, "");
-      const std::string file = FreePath(folder_, name, ".sldprt", written_);
+      const std::string file = FreeDocumentPath(folder_.string(), name, ".sldprt", written_);
       if (d->SaveAs2(file, 0, false, true) != 0) {
         why = "écriture impossible : " + WindowsPath(file);
         return nullptr;
@@ -270,7 +293,7 @@ private:
     } else {
       std::string name = Clean(st_.assemblies[a].name);
       if (name.empty()) name = stem_ + "-ensemble" + std::to_string(a + 1);
-      const std::string file = FreePath(folder_, name, ".SLDASM", written_);
+      const std::string file = FreeDocumentPath(folder_.string(), name, ".SLDASM", written_);
       if (doc->SaveAs2(file, 0, false, true) != 0) {
         why = "écriture impossible : " + WindowsPath(file);
         return nullptr;
@@ -303,7 +326,8 @@ StepTranslator SetStepTranslator(StepTranslator t) {
 
 StepTranslator GetStepTranslator() { return Translator(); }
 
-std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why) {
+std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& path, std::string& why,
+                                         const std::string& folder) {
   const std::string native = NativeOf(path);
   const std::string stem = fs::path(native).stem().string();
   auto refuse = [&](const std::string& reason) -> std::shared_ptr<ModelDoc> {
@@ -331,7 +355,7 @@ std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& pa
     return refuse(e.what());
   }
   if (!st.rootIsAssembly) return AssemblyBuilder::NewPart(app, st.parts[st.root].shape, stem, native);
-  AssemblyBuilder b(app, st, fs::path(native).parent_path(), native, stem);
+  AssemblyBuilder b(app, st, folder.empty() ? fs::path(native).parent_path() : fs::path(folder), native, stem);
   std::string bad;
   std::shared_ptr<AssemblyDoc> top;
   try {

@@ -192,10 +192,12 @@ std::shared_ptr<DocContext> Host::ContextOf(const std::shared_ptr<cad::ModelDoc>
   }
   auto ctx = std::make_shared<DocContext>(this, doc, doc->path_.empty() ? "" : VekPathOf(doc->path_));
   contexts_[doc.get()] = ctx;
+  if (!ctx->VekPath().empty()) ctx->VekStamp(rt::StampOf(rt::NativePath(ctx->VekPath())));
   if (!ctx->VekPath().empty() && std::filesystem::exists(ctx->VekPath())) {
     auto m = std::make_shared<ModeleDocument>();
     try {
       m->Charger(ctx->VekPath());
+      ctx->VekStamp(rt::StampOf(rt::NativePath(ctx->VekPath())));
       ctx->Attach(m);
     } catch (const std::exception& e) {
       // The assembly stays open, without a model.
@@ -239,14 +241,45 @@ std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
   return doc;
 }
 
+bool Host::AskReplace(const std::vector<std::string>& files, const std::string& one, const std::string& many) {
+  if (files.empty()) return true;
+  std::string text;
+  if (files.size() == 1) {
+    text = cad::WindowsPath(files[0]) + " " + one + ".\r\nLe remplacer ?";
+  } else {
+    for (const auto& f : files) text += cad::WindowsPath(f) + "\r\n";
+    text += many + ".\r\nLes remplacer ?";
+  }
+  if (rt::MsgBox(text, rt::vbYesNo + rt::vbQuestion + rt::vbDefaultButton2, "ARDEL") == rt::vbYes) return true;
+  Log("not replaced: " + files[0]);
+  return false;
+}
+
 bool Host::Save(const std::shared_ptr<cad::ModelDoc>& doc) {
   if (!doc) return false;
   try {
-    if (!doc->Save2(true)) rt::Raise(rt::errPathFileAccess, "Enregistrement impossible : " + doc->Title());
     auto ctx = ContextOf(doc);
-    if (ctx && ctx->Model()) {
-      ctx->Model()->Sauver(ctx->VekPath());
+    auto model = ctx ? ctx->Model() : nullptr;
+    std::string vek;
+    if (model) vek = rt::NativePath(ctx->VekPath()).string();
+    // Another window on the same document, or another program, saved since these were read.
+    std::vector<std::string> changed = doc->ChangedOnDisk();
+    if (model) {
+      const rt::FileStamp now = rt::StampOf(vek);
+      if (now.exists && now != ctx->VekStamp()) changed.push_back(vek);
+    }
+    if (!AskReplace(changed, "a été modifié depuis son ouverture (par une autre fenêtre ou un autre programme)",
+                    "ont été modifiés depuis leur ouverture (par une autre fenêtre ou un autre programme)"))
+      return false;
+    // The assembly, its changed parts and its CAM document: all replaced, or none.
+    rt::StagedFiles files;
+    doc->StageSave(files);
+    if (model) model->StageSave(vek, files);
+    std::error_code ec;
+    if (!files.Commit(ec)) rt::Raise(rt::errPathFileAccess, "Enregistrement impossible : " + ec.message());
+    if (model) {
       ctx->ClearModified();
+      ctx->VekStamp(rt::StampOf(vek));
     }
     return true;
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 
 #include "cad/cad.h"
 #include "host/SnapInInterfaces.h"
+#include "runtime/userfiles.h"
 
 class ModeleDocument;
 
@@ -34,6 +35,9 @@ public:
   void VekPath(std::string p) { vekPath_ = std::move(p); }  // the assembly saved elsewhere
   bool Modified() const { return modified_; }
   void ClearModified() { modified_ = false; }
+  // The CAM document's file when last read or written here (another window's save changes it).
+  const rt::FileStamp& VekStamp() const { return vekStamp_; }
+  void VekStamp(const rt::FileStamp& s) { vekStamp_ = s; }
   // Without binding (the document read when the assembly opens).
   void Attach(const std::shared_ptr<ModeleDocument>& m);
   bool Of(const std::shared_ptr<cad::ModelDoc>& d) const { return doc_.lock() == d; }
@@ -44,6 +48,7 @@ private:
   std::string vekPath_;
   std::shared_ptr<ModeleDocument> model_;
   bool modified_ = false;
+  rt::FileStamp vekStamp_;
 };
 
 // A snap-in shown in the menu and toolbar, in position order.
@@ -72,19 +77,25 @@ public:
 
   // Fichier. Failures are told in a box naming the file and the fault; false then.
   std::shared_ptr<cad::ModelDoc> Open(const std::string& path);
+  // Saves a document, an assembly with its changed parts and its CAM document: all its files
+  // are replaced or none. Files that another window or program saved since they were read here
+  // are replaced only when the user says so.
   bool Save(const std::shared_ptr<cad::ModelDoc>& doc);
   // Asks whether to save a CAM document changed since its last save; false when cancelled.
   bool Close(const std::shared_ptr<cad::ModelDoc>& doc);
   bool Activate(const std::shared_ptr<cad::ModelDoc>& doc);
   // Saves under a new path (".sldprt" for a part, ".SLDASM" for an assembly); an assembly's
-  // CAM document follows it beside the new path.
+  // CAM document follows it beside the new path, both written or neither. Files already there,
+  // whatever the case of their names, are replaced only when the user says so.
   bool SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path);
 
   // Nouvel assemblage and Insertion: the host steps a person takes before the CAM commands.
   std::shared_ptr<cad::AssemblyDoc> NewAssembly();
   // Inserts a part or an assembly document at the active assembly's origin. A STEP file is
-  // first saved as a part document under its own name, beside the assembly (beside the STEP
-  // file while the assembly has no folder yet), so that the assembly refers to it and reopens it.
+  // first saved as a part or assembly document under its own name, with the parts of an
+  // assembly, beside the assembly (beside the STEP file while the assembly has no folder yet),
+  // so that the assembly refers to it and reopens it; a file already there, in any case, is
+  // never replaced: the new document takes the next free name ("-2", "-3", ...).
   std::shared_ptr<cad::Component> InsertComponent(const std::string& path);
   // "G54", then the next G number that no coordinate system of the assembly uses.
   std::string NextCoordSysName(const std::shared_ptr<cad::AssemblyDoc>& a) const;
@@ -130,6 +141,9 @@ private:
   void LoadSnapIns();
   void BindTree(const std::shared_ptr<ModeleDocument>& m);
   void Unwatch(const cad::ModelDoc* key);
+  // Asks whether to replace files (native paths) for `why`; true when there are none or the
+  // user says yes.
+  bool AskReplace(const std::vector<std::string>& files, const std::string& one, const std::string& many);
   friend class DocContext;
 
   std::shared_ptr<cad::Application> app_;

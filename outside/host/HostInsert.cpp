@@ -7,6 +7,7 @@
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
+#include "runtime/userfiles.h"
 
 namespace host {
 
@@ -43,19 +44,27 @@ std::shared_ptr<cad::AssemblyDoc> Host::NewAssembly() {
 
 bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path) {
   if (!doc) return false;
+  // Names are matched without regard to case: "EXEMPLE.sldasm" is the file "exemple.SLDASM".
   const std::string native = rt::NativePath(path).lexically_normal().string();
+  auto ctx = ContextOf(doc);
+  auto model = ctx ? ctx->Model() : nullptr;
+  const std::string vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
+  std::vector<std::string> taken;
+  std::error_code ec;
+  if (native != doc->path_ && fs::exists(native, ec)) taken.push_back(native);
+  if (model && vek != rt::NativePath(ctx->VekPath()).string() && fs::exists(vek, ec)) taken.push_back(vek);
+  if (!AskReplace(taken, "existe déjà", "existent déjà")) return false;
   try {
-    if (doc->SaveAs2(native, 0, false, true) != 0) {
-      std::string why = app_->LastError();
-      if (why.empty() || why.find(cad::WindowsPath(native)) == std::string::npos)
-        why = cad::WindowsPath(native) + " : enregistrement impossible";
-      rt::Raise(rt::errPathFileAccess, why);
-    }
-    if (auto ctx = ContextOf(doc)) {
+    // The assembly and its CAM document: both written, or neither.
+    rt::StagedFiles files;
+    doc->StageSave(files, native);
+    if (model) model->StageSave(vek, files);
+    if (!files.Commit(ec)) rt::Raise(rt::errPathFileAccess, cad::WindowsPath(native) + " : enregistrement impossible (" + ec.message() + ")");
+    if (ctx) {
       ctx->VekPath(VekPathOf(doc->path_));
-      if (ctx->Model()) {
-        ctx->Model()->Sauver(ctx->VekPath());
+      if (model) {
         ctx->ClearModified();
+        ctx->VekStamp(rt::StampOf(vek));
       }
     }
   } catch (const std::exception& e) {
@@ -78,33 +87,25 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
     return nullptr;
   }
   if (IsStep(native)) {
-    // The document of the STEP file (a part, or an assembly whose parts are saved beside the
-    // STEP file), under its own name beside the assembly.
+    // The document of the STEP file (a part, or an assembly with its parts), under its own name
+    // beside the assembly; a file there, in any case, is never replaced.
     const fs::path folder = a->path_.empty() ? fs::path(native).parent_path() : fs::path(a->path_).parent_path();
-    const std::string stem = (folder / fs::path(native).stem()).string();
     std::shared_ptr<cad::ModelDoc> open;
-    for (const std::string& ext : {".sldprt", ".SLDASM"})
-      if (auto d = app_->FindOpen(stem + ext)) open = d;
+    for (const auto& d : app_->docs_)
+      if (d->source_ == native && !d->path_.empty() && fs::path(d->path_).parent_path() == folder) open = d;
     std::string part;
-    if (open && open->source_ == native) {
+    if (open) {
       part = open->path_;  // inserted before: the same document again
     } else {
-      if (open) {
-        rt::MsgBox(cad::WindowsPath(open->path_) + " est déjà ouvert", rt::vbExclamation, kTitle);
-        return nullptr;
-      }
       std::string why;
-      auto doc = cad::ImportStepFile(*app_, native, why);
+      auto doc = cad::ImportStepFile(*app_, native, why, folder.string());
       if (!doc) {
         rt::MsgBox(cad::WindowsPath(native) + " : " + why, rt::vbCritical, kTitle);
         Log("insert failed: " + native);
         return nullptr;
       }
-      part = stem + (doc->GetType() == 1 ? ".sldprt" : ".SLDASM");
-      if (fs::exists(part, ec) &&
-          rt::MsgBox(cad::WindowsPath(part) + " existe déjà. Le remplacer ?", rt::vbYesNo + rt::vbQuestion, kTitle) !=
-              rt::vbYes)
-        return nullptr;
+      part = cad::FreeDocumentPath(folder.string(), fs::path(native).stem().string(),
+                                   doc->GetType() == 1 ? ".sldprt" : ".SLDASM");
       if (doc->SaveAs2(part, 0, false, true) != 0) {
         rt::MsgBox(cad::WindowsPath(part) + " : enregistrement impossible", rt::vbCritical, kTitle);
         return nullptr;

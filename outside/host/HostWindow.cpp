@@ -166,8 +166,11 @@ void HostWindow::SaveAsCommand() {
         doc->source_.empty() ? std::string() : std::filesystem::path(doc->source_).parent_path().string() + "/";
     start = QString::fromStdString(folder + stem) + ext;
   }
+  // The host asks before replacing a file, whatever the case of its name (the dialog would ask
+  // only for the same case).
   QString f = QFileDialog::getSaveFileName(this, "Enregistrer sous", start,
-                                           part ? "Pièces (*.sldprt)" : "Assemblages (*.SLDASM)");
+                                           part ? "Pièces (*.sldprt)" : "Assemblages (*.SLDASM)", nullptr,
+                                           QFileDialog::DontConfirmOverwrite);
   if (f.isEmpty()) return;
   if (!f.endsWith(ext, Qt::CaseInsensitive)) f += ext;
   host_.SaveAs(doc, f.toStdString());

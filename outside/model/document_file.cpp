@@ -20,6 +20,7 @@
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
+#include "runtime/userfiles.h"
 
 namespace fs = std::filesystem;
 
@@ -426,6 +427,30 @@ bool LooksLikeSqlite(const fs::path& p) {
   return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
 }
 
+// SQLite leaves a journal beside a file whose writing was cut off (a document written in place
+// by another program); opening the file for writing rolls the unfinished change back, as any
+// SQLite program would. A journal that cannot be applied is named in the refusal.
+void RollBackJournal(const fs::path& file, const std::string& path) {
+  const fs::path journal = file.string() + "-journal";
+  std::error_code ec;
+  const auto size = fs::file_size(journal, ec);
+  if (ec || size == 0) return;
+  sqlite3* db = nullptr;
+  std::string fault;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    fault = db ? sqlite3_errmsg(db) : "ouverture impossible";
+  } else {
+    char* err = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK)
+      fault = err ? err : sqlite3_errmsg(db);
+    sqlite3_free(err);
+  }
+  sqlite3_close(db);
+  if (!fault.empty())
+    Fail(rt::errPathFileAccess,
+         "Écriture interrompue : le journal " + journal.string() + " ne peut être appliqué (" + fault + ")", path);
+}
+
 // The current phase without the animation's sign (the lowest Long has no opposite: kept).
 Long PhasePositive(Long n) { return n < 0 && n != std::numeric_limits<Long>::min() ? -n : n; }
 
@@ -444,8 +469,17 @@ int ColonneNumPhaseCour() {
 using namespace model;
 
 void ModeleDocument::Sauver(const std::string& path) {
+  rt::StagedFiles files;
+  StageSave(path, files);
+  std::error_code ec;
+  if (!files.Commit(ec)) Fail(rt::errPathFileAccess, "Enregistrement du document impossible (" + ec.message() + ")", path);
+}
+
+void ModeleDocument::StageSave(const std::string& path, rt::StagedFiles& files) {
   const fs::path target = rt::NativePath(path);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
+  // What saves killed before their rename left beside the document goes first.
+  rt::RemoveStaleTemporaries(target);
+  const fs::path temp = rt::SaveTemporary(target);
   std::error_code ec;
   fs::remove(temp, ec);
   try {
@@ -491,7 +525,7 @@ void ModeleDocument::Sauver(const std::string& path) {
       WriteTable(db, "composants", *Composants);
       db.Exec("COMMIT");
     }
-    if (!rt::CommitTemporary(temp, target, ec)) Fail(rt::errPathFileAccess, "Enregistrement du document impossible (" + ec.message() + ")", path);
+    files.Add(temp, target);
   } catch (...) {
     fs::remove(temp, ec);
     throw;
@@ -502,6 +536,8 @@ void ModeleDocument::Charger(const std::string& path) {
   const fs::path file = rt::NativePath(path);
   if (!fs::is_regular_file(file)) Fail(rt::errFileNotFound, "Fichier introuvable", path);
   if (!LooksLikeSqlite(file)) Fail(errBadFileFormat, "Ce fichier n'est pas un document ARDEL", path);
+
+  RollBackJournal(file, path);
 
   ModeleDocument loaded;
   {

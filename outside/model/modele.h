@@ -14,6 +14,10 @@
 #include "runtime/collection.h"
 #include "runtime/values.h"
 
+namespace rt {
+class StagedFiles;
+}
+
 // Wire-library objects the data model holds by reference.
 class LintraPath;
 class LintraWire;
@@ -187,6 +191,9 @@ public:
 
   // Writes the whole document into a file; the file is replaced only once complete.
   void Sauver(const std::string& path);
+  // Ours: writes the document for `path` into a temporary added to `files`, which replace
+  // their targets together (the host saves an assembly and its CAM document as a pair).
+  void StageSave(const std::string& path, rt::StagedFiles& files);
   // Reads a document file written by Sauver. A missing, foreign, newer, truncated or corrupt
   // file raises a RuntimeError naming the file and the fault; the document is then unchanged.
   void Charger(const std::string& path);

@@ -1,11 +1,16 @@
 // The document file: round trips, names surviving reopening, bad files, failed saves.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <iterator>
 
 #include "cad_test_util.h"
+#include "runtime/userfiles.h"
 
 namespace {
 
@@ -224,12 +229,128 @@ TEST(CadFile, FailedSavesLeaveNoFileAndTheOldFileWhole) {
   ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
   const std::string before = ReadAll(path);
   // The temporary file's name taken by a folder: writing fails, the old file stays.
-  std::filesystem::create_directories(path + ".tmp" + std::to_string(::getpid()));
-  std::filesystem::create_directories(path + ".tmp" + std::to_string(::getpid()) + "/x");
+  std::filesystem::create_directories(rt::SaveTemporary(path) / "x");
   part->SetCustomProperty("a", "b");
   EXPECT_FALSE(part->Save2(true));
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_TRUE(part->dirty_);
+}
+
+// The image a crash leaves on the disk in the middle of a write made in place by an SQLite
+// program: the file, already partly rewritten, and its journal, copied while the write lasts.
+void CrashImage(const std::string& from, const std::string& to, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(from.c_str(), &db), SQLITE_OK);
+  // A cache of a few pages: the change reaches the file before its end.
+  ASSERT_EQ(sqlite3_exec(db, ("PRAGMA cache_size = 2; BEGIN; " + sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  namespace fs = std::filesystem;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::copy_file(from + "-journal", to + "-journal", fs::copy_options::overwrite_existing);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+// A document beside the journal of a write cut short opens as it was before that write (the
+// journal applied, as SQLite does, and gone); one whose journal cannot be applied (a folder the
+// user may not write, here for a user without root's rights) is refused naming it.
+TEST(CadFile, AJournalLeftByACrashIsRolledBackOrNamedInTheRefusal) {
+  namespace fs = std::filesystem;
+  cadtest::TempDir dir;
+  const std::string plate = dir / "Plaque.sldprt";
+  {
+    cad::Application app;
+    auto p = cad::NewSamplePart(app, "Plaque");
+    ASSERT_EQ(p->SaveAs2(plate, 0, false, true), 0);
+  }
+  const std::string before = ReadAll(plate);
+  CrashImage(plate, dir / "Crash.sldprt", "DELETE FROM names; UPDATE body SET shape = zeroblob(300000);");
+  ASSERT_NE(ReadAll(dir / "Crash.sldprt"), before) << "the write had not reached the file";
+  fs::copy_file(dir / "Crash.sldprt", dir / "Ferme.sldprt");
+  fs::copy_file(dir / "Crash.sldprt-journal", dir / "Ferme.sldprt-journal");
+  {
+    cad::Application app;
+    int errors = 0;
+    auto p = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(dir / "Crash.sldprt", 1, false, false, false, true, errors));
+    ASSERT_TRUE(p) << app.LastError();
+    EXPECT_EQ(ReadAll(dir / "Crash.sldprt"), before);
+    EXPECT_FALSE(fs::exists(dir / "Crash.sldprt-journal"));
+    EXPECT_TRUE(p->body());
+  }
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  for (const char* f : {"Ferme.sldprt", "Ferme.sldprt-journal"})
+    fs::permissions(dir / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+    cad::Application app;
+    int errors = 0;
+    if (app.OpenDoc3(dir / "Ferme.sldprt", 1, false, false, false, true, errors)) ::_exit(2);
+    const std::string want = cad::WindowsPath(dir / "Ferme.sldprt") + " : écriture interrompue : le journal " +
+                             cad::WindowsPath(dir / "Ferme.sldprt-journal") + " ne peut être appliqué (";
+    if (app.LastError().rfind(want, 0) == 0) ::_exit(0);
+    std::fprintf(stderr, "%s\n", app.LastError().c_str());
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another refusal, 2: opened, 3: no user without rights";
+  EXPECT_TRUE(fs::exists(dir / "Ferme.sldprt-journal"));
+  fs::permissions(dir / "Ferme.sldprt", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A save killed before its rename leaves its temporary (and SQLite's journal of it) beside the
+// document; the document still opens as it was, and its next save removes what killed saves
+// left, not the temporary of a save still running (another window's).
+TEST(CadFile, TemporariesOfKilledSavesGoAtTheNextSave) {
+  namespace fs = std::filesystem;
+  cadtest::TempDir dir;
+  const std::string plate = dir / "Plaque.sldprt";
+  cad::Application app;
+  auto p = cad::NewSamplePart(app, "Plaque");
+  ASSERT_EQ(p->SaveAs2(plate, 0, false, true), 0);
+  const std::string before = ReadAll(plate);
+  std::vector<std::string> names = {"Plaque.sldprt"};
+  for (int k = 0; k < 2; ++k) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      rt::StagedFiles files;
+      p->StageSave(files);
+      // Killed in the middle of SQLite's writing of the temporary, the second time.
+      sqlite3* db = nullptr;
+      if (k == 1 && sqlite3_open(rt::SaveTemporary(plate).c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE body SET shape = zeroblob(300000);", nullptr, nullptr, nullptr);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::string temp = ".Plaque.sldprt.tmp" + std::to_string(child);
+    EXPECT_TRUE(fs::exists(dir / temp));
+    if (k == 1) EXPECT_TRUE(fs::exists(dir / (temp + "-journal")));
+  }
+  // Another window's save in progress, and one of the names earlier versions wrote.
+  const std::string running = ".Plaque.sldprt.tmp" + std::to_string(::getppid());
+  WriteAll(dir / running, "en cours");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  WriteAll(dir / ("Plaque.sldprt.tmp" + std::to_string(gone)), "ancien");
+  names.push_back(running);
+  {
+    cad::Application again;
+    int errors = 0;
+    ASSERT_TRUE(again.OpenDoc3(plate, 1, false, false, false, true, errors)) << again.LastError();
+  }
+  EXPECT_EQ(ReadAll(plate), before);
+  p->SetCustomProperty("Matière", "C45");
+  ASSERT_TRUE(p->Save2(true));
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir.path())) found.push_back(e.path().filename().string());
+  std::sort(found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(found, names);
 }
 
 }  // namespace

@@ -174,6 +174,33 @@ void WriteAssembly(const std::string& path) {
   WriteXcaf(doc, path);
 }
 
+void WriteNamedParts(const std::string& path, const std::string& root, const std::vector<std::string>& parts,
+                     const std::string& sub, const std::string& subPart) {
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const TDF_Label top = tool->NewShape();
+  TDataStd_Name::Set(top, root.c_str());
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const TDF_Label part = tool->AddShape(BRepPrimAPI_MakeBox(0.010 * (k + 1), 0.010, 0.010).Shape(), false);
+    TDataStd_Name::Set(part, parts[k].c_str());
+    const std::array<double, 12> place = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0.020 * k, 0};
+    const TDF_Label c = tool->AddComponent(top, part, TopLoc_Location(TrsfOf(place)));
+    TDataStd_Name::Set(c, (parts[k] + "-1").c_str());
+  }
+  if (!sub.empty()) {
+    const TDF_Label inner = tool->AddShape(BRepPrimAPI_MakeBox(0.005, 0.005, 0.005).Shape(), false);
+    TDataStd_Name::Set(inner, subPart.c_str());
+    const TDF_Label s = tool->NewShape();
+    TDataStd_Name::Set(s, sub.c_str());
+    const TDF_Label c = tool->AddComponent(s, inner, TopLoc_Location());
+    TDataStd_Name::Set(c, (subPart + "-1").c_str());
+    const TDF_Label k = tool->AddComponent(top, s, TopLoc_Location(TrsfOf({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -0.020, 0})));
+    TDataStd_Name::Set(k, (sub + "-1").c_str());
+  }
+  tool->UpdateAssemblies();
+  WriteXcaf(doc, path);
+}
+
 void WriteManyComponents(const std::string& path, int count) {
   auto doc = NewXcafDocument();
   Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());

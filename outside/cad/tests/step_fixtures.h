@@ -31,6 +31,11 @@ struct Instance {
 // Two parts ("Bloc", a box 40 x 20 x 10 mm, and "Axe", a cylinder r 5 mm, 30 mm long), "Axe"
 // used twice, and a sub-assembly "Sous-ensemble" holding "Bloc" and "Axe", placed turned.
 void WriteAssembly(const std::string& path);
+// An assembly named `root` holding one instance of each part of `parts` (the k-th a box
+// (k + 1) x 10 x 10 mm from its origin, instance "<name>-1") and, when `sub` is not empty, one
+// instance of a sub-assembly of that name holding a part `subPart` (a box 5 x 5 x 5 mm).
+void WriteNamedParts(const std::string& path, const std::string& root, const std::vector<std::string>& parts,
+                     const std::string& sub, const std::string& subPart);
 // `count` instances of one box part, side by side, flat under the root.
 void WriteManyComponents(const std::string& path, int count);
 // A plate with a grid of counterbored holes of about `faces` faces; gives their number.

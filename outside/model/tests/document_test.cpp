@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "model/modele.h"
 #include "runtime/errors.h"
+#include "runtime/userfiles.h"
 #include "wire/Lintra.h"
 
 namespace fs = std::filesystem;
@@ -417,4 +420,110 @@ TEST_F(DocumentFile, ColumnsInAnotherOrderReadTheSameValues) {
   ModeleDocument e;
   e.Charger(File("ordre.ardel"));
   ExpectSameRecords(*d.Outils, *e.Outils);
+}
+
+namespace {
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The image a crash leaves on the disk in the middle of a write made in place by an SQLite
+// program: the file, already partly rewritten, and its journal, copied while the write lasts.
+void CrashImage(const fs::path& from, const fs::path& to, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(from.c_str(), &db), SQLITE_OK);
+  // A cache of a few pages: the change reaches the file before its end.
+  ASSERT_EQ(sqlite3_exec(db, ("PRAGMA cache_size = 2; BEGIN; " + sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::copy_file(from.string() + "-journal", to.string() + "-journal", fs::copy_options::overwrite_existing);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+// A document beside the journal of a write cut short opens as it was before that write (the
+// journal applied, as SQLite does, and gone); one whose journal cannot be applied (a folder
+// the user may not write, here for a user without root's rights) is refused naming it.
+TEST_F(DocumentFile, AJournalLeftByACrashIsRolledBackOrNamedInTheRefusal) {
+  ModeleDocument d;
+  FillDocument(d);
+  d.Sauver(File("doc.Vek"));
+  const std::string before = Bytes(File("doc.Vek"));
+  CrashImage(File("doc.Vek"), File("crash.Vek"),
+             "DELETE FROM operations; UPDATE outils SET Designation = hex(zeroblob(50000));");
+  ASSERT_NE(Bytes(File("crash.Vek")), before) << "the write had not reached the file";
+  fs::copy_file(File("crash.Vek"), File("ferme.Vek"));
+  fs::copy_file(File("crash.Vek-journal"), File("ferme.Vek-journal"));
+
+  ModeleDocument e;
+  ASSERT_NO_THROW(e.Charger(File("crash.Vek")));
+  EXPECT_EQ(e.Operations->Count(), 2);
+  ExpectSameRecords(*e.Outils, *d.Outils);
+  EXPECT_FALSE(fs::exists(File("crash.Vek-journal")));
+  EXPECT_EQ(Bytes(File("crash.Vek")), before);
+
+  // Nobody may write beside "ferme.Vek": the journal stays, named in the refusal.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  for (const char* f : {"ferme.Vek", "ferme.Vek-journal"})
+    fs::permissions(File(f), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+    ModeleDocument f;
+    try {
+      f.Charger(File("ferme.Vek"));
+    } catch (const rt::RuntimeError& x) {
+      const std::string want = "le journal " + File("ferme.Vek-journal") + " ne peut être appliqué";
+      if (x.Description.find(want) != std::string::npos) ::_exit(0);
+      std::fprintf(stderr, "%s\n", x.Description.c_str());
+      ::_exit(1);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another refusal, 2: opened, 3: no user without rights";
+  EXPECT_TRUE(fs::exists(File("ferme.Vek-journal")));
+  fs::permissions(File("ferme.Vek"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A save killed before its rename leaves its temporary beside the document; the document
+// still opens as it was, and its next save removes what killed saves left, not the temporary
+// of a save still running (another window's).
+TEST_F(DocumentFile, TemporariesOfKilledSavesGoAtTheNextSave) {
+  ModeleDocument d;
+  FillDocument(d);
+  d.Sauver(File("doc.Vek"));
+  std::vector<std::string> left;
+  for (int k = 0; k < 3; ++k) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      rt::StagedFiles files;
+      d.StageSave(File("doc.Vek"), files);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    left.push_back(".doc.Vek.tmp" + std::to_string(child));
+    EXPECT_TRUE(fs::exists(dir / left.back()));
+  }
+  const std::string running = ".doc.Vek.tmp" + std::to_string(::getppid());
+  std::ofstream(dir / running) << "en cours";
+  ModeleDocument e;
+  ASSERT_NO_THROW(e.Charger(File("doc.Vek")));
+  d.Outils->Add(std::make_shared<ModeleOutil>());
+  d.Sauver(File("doc.Vek"));
+  std::vector<std::string> names;
+  for (const auto& x : fs::directory_iterator(dir)) names.push_back(x.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{running, "doc.Vek"}));
+  ModeleDocument g;
+  g.Charger(File("doc.Vek"));
+  EXPECT_EQ(g.Outils->Count(), 3);
 }

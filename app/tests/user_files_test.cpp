@@ -1,0 +1,272 @@
+// The user's files through the host: a STEP file inserted beside files whose names differ only
+// by case, "Enregistrer sous" onto such a name, two windows saving one document, and an
+// assembly and its CAM document saved on a disk without room for both.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cad/cad.h"
+#include "host_fixture.h"
+#include "model/modele.h"
+#include "runtime/msgbox.h"
+#include "step_fixtures.h"
+
+using namespace hosttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string W(const fs::path& p) { return cad::WindowsPath(p.string()); }
+
+// The length along x of the solid of a part file (metres).
+double PartLength(const fs::path& file) {
+  cad::Application app;
+  int errors = 0;
+  auto p = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(file.string(), 1, false, false, false, true, errors));
+  if (!p || !p->body()) return -1;
+  double x0, y, z, x1;
+  p->body()->GetExtremePoint(-1, 0, 0, x0, y, z);
+  p->body()->GetExtremePoint(1, 0, 0, x1, y, z);
+  return x1 - x0;
+}
+
+long ToolCount(const fs::path& vek) {
+  ModeleDocument d;
+  d.Charger(vek.string());
+  return d.Outils->Count();
+}
+
+}  // namespace
+
+// The folder holds "Plaque.sldprt" and "Etau.SLDASM"; the STEP file, in another folder, holds
+// parts "plaque", "Bolt", "BOLT", "bolt", names that are no file names, and a sub-assembly
+// "ETAU". None of the user's files is touched; each part has a file of its own, beside the
+// assembly, that holds that part; the assembly saved and reopened finds them all.
+TEST_F(HostTest, InsertingAStepFileReplacesNoFileWhateverTheCaseOfItsNames) {
+  const std::string montage = MakeAssembly("Montage", "");
+  fs::copy_file(ExamplePath("Etau.SLDASM"), dir / "Etau.SLDASM");
+  const std::string plaque = Bytes(dir / "Plaque.sldprt"), etau = Bytes(dir / "Etau.SLDASM");
+  fs::create_directories(dir / "autre");
+  const std::string longName(230, 'x');
+  const std::vector<std::string> parts = {"plaque", "Bolt", "BOLT", "bolt", longName, "../Arbre"};
+  stepfix::WriteNamedParts((dir / "autre" / "etau.step").string(), "Ensemble", parts, "ETAU", "Mors");
+  NewHost();
+  rt::MsgBoxRecorder boxes;
+  ASSERT_TRUE(host->Open(montage));
+  auto c = host->InsertComponent((dir / "autre" / "etau.step").string());
+  ASSERT_TRUE(c) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(Bytes(dir / "Plaque.sldprt"), plaque);
+  EXPECT_EQ(Bytes(dir / "Etau.SLDASM"), etau);
+  EXPECT_EQ(Names(dir / "autre"), std::vector<std::string>{"etau.step"});
+  // Each part in its own file, its box (k + 1) x 10 mm long; the vice's name taken twice
+  // over, the STEP file's assembly takes the third.
+  const std::string cut(200, 'x');
+  const std::vector<std::pair<std::string, double>> files = {
+      {"plaque-2.sldprt", 0.010}, {"Bolt.sldprt", 0.020},   {"BOLT-2.sldprt", 0.030},
+      {"bolt-3.sldprt", 0.040},   {cut + ".sldprt", 0.050}, {"_Arbre.sldprt", 0.060},
+      {"Mors.sldprt", 0.005}};
+  for (const auto& [name, length] : files) EXPECT_NEAR(PartLength(dir / name), length, 1e-9) << name;
+  EXPECT_TRUE(fs::exists(dir / "ETAU-2.SLDASM"));
+  EXPECT_EQ(c->path_, (dir / "etau-3.SLDASM").string());
+  // The same file again: the same document, nothing more written.
+  const auto before = Names(dir);
+  ASSERT_TRUE(host->InsertComponent((dir / "autre" / "etau.step").string()));
+  EXPECT_EQ(Names(dir), before);
+
+  auto a = host->App()->ActiveDoc();
+  ASSERT_TRUE(host->Save(a));
+  NewHost();
+  auto again = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->Open(montage));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(host->App()->LastError(), "");
+  int resolved = 0;
+  for (const auto& k : again->AllComponents()) resolved += k->doc_ != nullptr;
+  // Plaque-1, Arbre-1, then twice the STEP assembly: its six parts and the vice with its jaw.
+  EXPECT_EQ(resolved, 2 + 2 * (1 + 6 + 2));
+}
+
+// "Enregistrer sous" onto "EXEMPLE.sldasm" while "exemple.SLDASM" and "exemple.Vek" exist:
+// asked, with both named; "Non" leaves them whole; "Oui" replaces both. A CAM document alone
+// under the new name is asked about as well.
+TEST_F(HostTest, SaveAsToANameDifferingOnlyByCaseAsksBeforeReplacing) {
+  CopyExamples();
+  const std::string autre = MakeAssembly("autre", ExamplePath("exemple_tournage.Vek"));
+  const std::string asmBefore = Bytes(dir / "exemple.SLDASM"), vekBefore = Bytes(dir / "exemple.Vek");
+  const long tools = ToolCount(dir / "autre.Vek");
+  ASSERT_NE(tools, ToolCount(dir / "exemple.Vek"));
+  NewHost();
+  rt::MsgBoxRecorder boxes;
+  auto doc = host->Open(autre);
+  ASSERT_TRUE(doc);
+  boxes.Answer(rt::vbNo);
+  EXPECT_FALSE(host->SaveAs(doc, (dir / "EXEMPLE.sldasm").string()));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, W(dir / "exemple.SLDASM") + "\r\n" + W(dir / "exemple.Vek") +
+                                   "\r\nexistent déjà.\r\nLes remplacer ?");
+  EXPECT_EQ(boxes.Last().Buttons(), rt::vbYesNo);
+  EXPECT_EQ(boxes.Last().DefaultAnswer(), rt::vbNo);
+  EXPECT_EQ(boxes.Last().title, "ARDEL");
+  EXPECT_EQ(Bytes(dir / "exemple.SLDASM"), asmBefore);
+  EXPECT_EQ(Bytes(dir / "exemple.Vek"), vekBefore);
+  EXPECT_EQ(doc->GetPathName(), W(autre));
+
+  fs::copy_file(ExamplePath("exemple.Vek"), dir / "Nouveau.VEK");
+  boxes.Answer(rt::vbNo);
+  EXPECT_FALSE(host->SaveAs(doc, (dir / "nouveau.SLDASM").string()));
+  EXPECT_EQ(boxes.Last().text, W(dir / "Nouveau.VEK") + " existe déjà.\r\nLe remplacer ?");
+  EXPECT_FALSE(fs::exists(dir / "nouveau.SLDASM"));
+
+  boxes.Answer(rt::vbYes);
+  ASSERT_TRUE(host->SaveAs(doc, (dir / "EXEMPLE.sldasm").string()));
+  EXPECT_EQ(doc->GetPathName(), W(dir / "exemple.SLDASM"));
+  EXPECT_NE(Bytes(dir / "exemple.SLDASM"), asmBefore);
+  EXPECT_EQ(ToolCount(dir / "exemple.Vek"), tools);
+  EXPECT_FALSE(fs::exists(dir / "EXEMPLE.sldasm"));
+  EXPECT_FALSE(fs::exists(dir / "EXEMPLE.Vek"));
+  // Its own files, in another case: nothing asked.
+  const size_t asked = boxes.Count();
+  ASSERT_TRUE(host->SaveAs(doc, (dir / "Exemple.SLDASM").string()));
+  EXPECT_EQ(boxes.Count(), asked);
+}
+
+// Two windows (two hosts, as two ardel processes) on one assembly: the first adds a tool and
+// saves; the second, saving after it, is asked, naming both files; "Non" keeps the first's
+// work, "Oui" replaces it; then the first is asked in turn.
+TEST_F(HostTest, ASaveAfterAnotherWindowsSaveAsksBeforeReplacing) {
+  CopyExamples();
+  const fs::path path = dir / "exemple.SLDASM", vek = dir / "exemple.Vek";
+  const long tools = ToolCount(vek);
+  NewHost();
+  host::Host other;
+  rt::MsgBoxRecorder boxes;
+  auto a = host->Open(path.string());
+  auto b = other.Open(path.string());
+  ASSERT_TRUE(a && b);
+  auto ma = host->ContextOf(a)->Model();
+  auto mb = other.ContextOf(b)->Model();
+  ASSERT_TRUE(ma && mb);
+  ma->Outils->Add(std::make_shared<ModeleOutil>());
+  ma->MiseAJour();
+  ASSERT_TRUE(host->Save(a));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(ToolCount(vek), tools + 1);
+
+  mb->Outils->Remove(1);
+  mb->MiseAJour();
+  boxes.Answer(rt::vbNo);
+  EXPECT_FALSE(other.Save(b));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, W(path) + "\r\n" + W(vek) +
+                                   "\r\nont été modifiés depuis leur ouverture (par une autre fenêtre ou un autre "
+                                   "programme).\r\nLes remplacer ?");
+  EXPECT_EQ(boxes.Last().DefaultAnswer(), rt::vbNo);
+  EXPECT_EQ(ToolCount(vek), tools + 1);
+
+  boxes.Answer(rt::vbYes);
+  ASSERT_TRUE(other.Save(b));
+  EXPECT_EQ(ToolCount(vek), tools - 1);
+  // Saved again by the same window: nothing to ask.
+  ASSERT_TRUE(other.Save(b));
+  EXPECT_EQ(boxes.Count(), 2u);
+  // The first window's next save is asked in turn.
+  boxes.Answer(rt::vbNo);
+  EXPECT_FALSE(host->Save(a));
+  EXPECT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(ToolCount(vek), tools - 1);
+}
+
+// The assembly and its CAM document on a disk with room for the assembly alone: the save fails
+// with a box, and neither file changes, nor is any temporary left; with room again, both are
+// saved. A small file system of its own (tmpfs) when one can be mounted, else a limit on the
+// size of the files this process writes: both fail writes as a full disk does.
+TEST_F(HostTest, TheAssemblyAndItsCamDocumentAreSavedTogetherOrNotAtAll) {
+  const fs::path disk = dir / "disque";
+  fs::create_directories(disk);
+  const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") == 0;
+  struct Unmount {
+    fs::path p;
+    bool on;
+    ~Unmount() {
+      if (on) ::umount2(p.c_str(), MNT_DETACH);
+    }
+  } unmount{disk, mounted};
+  for (const auto& e : fs::directory_iterator(std::string(ARDEL_SOURCE_DIR) + "/examples")) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".sldprt" || ext == ".SLDASM") fs::copy_file(e.path(), disk / e.path().filename());
+  }
+  fs::copy_file(ExamplePath("exemple.Vek"), disk / "exemple.Vek");
+  const fs::path path = disk / "exemple.SLDASM", vek = disk / "exemple.Vek";
+  const long tools = ToolCount(vek);
+  NewHost();
+  rt::MsgBoxRecorder boxes;
+  auto doc = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->Open(path.string()));
+  ASSERT_TRUE(doc);
+  auto m = host->ContextOf(doc)->Model();
+  ASSERT_TRUE(m);
+  m->Outils->Add(std::make_shared<ModeleOutil>());
+  m->MiseAJour();
+  doc->SetCustomProperty("Client", "Atelier");
+  doc->SetSaveFlag();
+  const std::string asmBefore = Bytes(path), vekBefore = Bytes(vek);
+  ASSERT_GT(vekBefore.size(), asmBefore.size() + 65536);
+  const auto before = Names(disk);
+
+  // Room for a copy of the assembly and its journal, not for the CAM document.
+  const std::uintmax_t room = asmBefore.size() + 65536;
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit previous = limit;
+  const fs::path filler = disk / "remplissage";
+  if (mounted) {
+    std::FILE* f = std::fopen(filler.c_str(), "wb");
+    ASSERT_TRUE(f);
+    const std::string block(4096, 'r');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+    fs::resize_file(filler, fs::file_size(filler) - room);
+  } else {
+    ::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = room;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  EXPECT_FALSE(host->Save(doc));
+  if (!mounted) ::setrlimit(RLIMIT_FSIZE, &previous);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+  EXPECT_EQ(Bytes(path), asmBefore);
+  EXPECT_EQ(Bytes(vek), vekBefore);
+  std::error_code ec;
+  fs::remove(filler, ec);
+  EXPECT_EQ(Names(disk), before);
+
+  ASSERT_TRUE(host->Save(doc)) << boxes.Last().text;
+  EXPECT_NE(Bytes(path), asmBefore);
+  EXPECT_EQ(ToolCount(vek), tools + 1);
+  NewHost();
+  auto again = host->Open(path.string());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetCustomProperty("Client"), "Atelier");
+}
