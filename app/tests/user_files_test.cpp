@@ -114,12 +114,15 @@ TEST_F(HostTest, SaveAsToANameDifferingOnlyByCaseAsksBeforeReplacing) {
   CopyExamples();
   const std::string autre = MakeAssembly("autre", ExamplePath("exemple_tournage.Vek"));
   const std::string asmBefore = Bytes(dir / "exemple.SLDASM"), vekBefore = Bytes(dir / "exemple.Vek");
-  const long tools = ToolCount(dir / "autre.Vek");
-  ASSERT_NE(tools, ToolCount(dir / "exemple.Vek"));
+  const long tools = ToolCount(dir / "exemple.Vek") + 1;
   NewHost();
   rt::MsgBoxRecorder boxes;
   auto doc = host->Open(autre);
   ASSERT_TRUE(doc);
+  // One tool more than the document it would replace.
+  auto m = host->ContextOf(doc)->Model();
+  while (m->Outils->Count() < tools) m->Outils->Add(std::make_shared<ModeleOutil>());
+  while (m->Outils->Count() > tools) m->Outils->Remove(1);
   boxes.Answer(rt::vbNo);
   EXPECT_FALSE(host->SaveAs(doc, (dir / "EXEMPLE.sldasm").string()));
   ASSERT_EQ(boxes.Count(), 1u);

@@ -110,6 +110,9 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
         rt::MsgBox(cad::WindowsPath(part) + " : enregistrement impossible", rt::vbCritical, kTitle);
         return nullptr;
       }
+      // Open for the assembly, as its parts are, so that inserting the file again finds it.
+      doc->opened_by_user_ = false;
+      app_->docs_.push_back(doc);
     }
     native = part;
   }
