@@ -29,6 +29,8 @@ namespace {
 
 struct EchecEtape {};
 
+const char* const kPasDEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée";
+
 // Lead-in families: approach and retract pieces built apart (A), lead moves built into the
 // profile (B), ramp entry (C), approach segment of a -4 profile (D).
 enum class Famille { A, B, C, D };
@@ -682,6 +684,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
             gardeAcc = g;
             break;
           }
+          // No lead clears the part: the tool would come down or run into it.
+          if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+            DecalageInverse = false;
+            RefusStrategie(op, kPasDEntree);
+            return;
+          }
         }
       }
       if (lead && cc.typegeom(k) >= 3 &&
@@ -708,6 +716,11 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
             break;
           }
           if (trouve) break;
+        }
+        if (LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k)) {
+          DecalageInverse = false;
+          RefusStrategie(op, kPasDEntree);
+          return;
         }
       }
 

@@ -78,18 +78,37 @@ TopoDS_Shape Boite(double x0, double y0, double z0, double x1, double y1, double
 TopoDS_Shape Bloc() { return Boite(0, 0, -0.02, 0.1, 0.08, 0); }
 TopoDS_Shape Unir(const TopoDS_Shape& a, const TopoDS_Shape& b) { return BRepAlgoAPI_Fuse(a, b).Shape(); }
 
+// A face whose fault is still open (by its number in the sweep's order): the sweep reports
+// what it finds there without failing.
+struct Ouverte {
+  int face;
+  const char* faute;
+};
+
+// What a face must give besides no fault: a message holding `texte`, or, for "", a program.
+struct Attendu {
+  int face;
+  const char* texte;
+};
+
 struct Fixture {
   const char* nom;
   TopoDS_Shape (*forme)();
-  // A fault of this kind still open: the sweep reports what it finds without failing.
-  const char* ouvert;
+  std::vector<Ouverte> ouvertes;
+  std::vector<Attendu> attendus = {};
 };
+
+const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
+
+// A contour whose calculation failed is still coded with its broken moves.
+const char* const kEchecCode = "a failed contour still coded";
 
 const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
     // the next ones at inner corners.
     {"PocheAngles", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.06, 0.05, 0.01)})); },
-     "walls picked alone run into the next walls"},
+     {},
+     {{6, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A low step (x 0..60, y 0..30 down to Z -10) beside a higher one (x 60..100, y 0..30 down
     // to Z -4): the low step's wall at X 60 ends at an inner corner under the wall Y 30, which
     // stands higher beyond it.
@@ -98,7 +117,8 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, -0.01, -0.01, 0.06, 0.03, 0.01),
                                                 Boite(0.06, -0.01, -0.004, 0.11, 0.03, 0.01)}));
      },
-     "walls picked alone run into the higher wall"},
+     {},
+     {{9, ""}}},
     // Two pockets open on their -Y side, floors at Z -8: one with a round boss r 5 standing on its
     // floor up to Z 5, the other under a round boss r 8 on the top whose half overhangs it.
     {"PocheOuverteBossage",
@@ -109,7 +129,16 @@ const Fixture kFixtures[] = {
        s = Unir(s, cad::Cylinder(0.075, 0.03, 0.008, 0, 0.012));
        return cad::UnifyFaces(s);
      },
-     "open pockets cleared through the bosses"},
+     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
+     // were not there (it stands 5 mm from them, less than the cutter); the boss picked alone
+     // is contoured with leads into the pocket's walls.
+     {{9, "a wall contour beside a boss it does not know of"},
+      {10, "a wall contour beside a boss it does not know of"},
+      {11, "a wall contour beside a boss it does not know of"},
+      {16, "a boss contoured alone, its leads into the walls round it"}},
+     // The floor under the overhanging boss, and the walls of that pocket, which the boss
+     // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
+     {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -118,18 +147,22 @@ const Fixture kFixtures[] = {
            BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.005, -0.01), gp_Vec(0, 0, 0.02)).Shape();
        return cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
      },
-     "fillets the size of the cutter"},
+     {{6, kEchecCode}, {8, "a corner fillet picked alone"}, {10, kEchecCode}, {12, kEchecCode}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
-     "a hole opening downwards drilled from the top"},
+     {},
+     {{6, kHorsDePortee}}},
     // A Ø11 counterbore 5 deep over a Ø6 through hole at (50, 40).
     {"Lamage",
      [] {
        return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.0055, -0.005, 0.01),
                                                 cad::Cylinder(0.05, 0.04, 0.003, -0.03, 0.01)}));
      },
-     "the counterbore's floor entered from outside the bore"},
+     // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
+     // finish after it is refused with it.
+     {},
+     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
 };
 
 void Unites() {
@@ -431,6 +464,7 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     const auto boites = Proposer(p, doc);
     std::vector<std::string> ici;
     std::vector<std::string> messages = boites;
+    bool ecrit = false;
     if (doc->Operations->Count() > 0) {
       app::Messages m;
       {
@@ -440,11 +474,19 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
       }
       fs::remove(dir / "PLAQUE.ngc");
       app::Coder(doc, dir, "essai", m);
-      if (fs::exists(dir / "PLAQUE.ngc")) {
+      ecrit = fs::exists(dir / "PLAQUE.ngc");
+      if (ecrit) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
         for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", carte)) ici.push_back(e);
       }
+    }
+    for (const Attendu& a : fx.attendus) {
+      if (a.face != n) continue;
+      const bool vu = *a.texte == 0 ? ecrit && ici.empty() : std::any_of(messages.begin(), messages.end(), [&](const std::string& t) {
+        return t.find(a.texte) != std::string::npos;
+      });
+      if (!vu) ici.push_back(*a.texte == 0 ? std::string("no program written") : std::string("no message ") + a.texte);
     }
     std::string resultat = ici.empty() ? (doc->Operations->Count() > 0 ? "clean" : "nothing proposed") : "FAULT";
     for (auto& t : messages) std::replace(t.begin(), t.end(), '\r', ' '), std::replace(t.begin(), t.end(), '\n', ' ');
@@ -452,15 +494,15 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     for (const auto& t : messages) rapport << "\n    message: " << t;
     for (const auto& t : ici) rapport << "\n    " << t;
     rapport << "\n";
+    const auto ouverte = std::find_if(fx.ouvertes.begin(), fx.ouvertes.end(), [&](const Ouverte& o) { return o.face == n; });
+    if (ouverte != fx.ouvertes.end()) {
+      if (!ici.empty()) rapport << "    (open fault: " << ouverte->faute << ")\n";
+      continue;
+    }
     for (const auto& t : ici) fautes.push_back(nom.str() + ": " + t);
   }
   std::cout << fx.nom << "\n" << rapport.str();
   EXPECT_GT(n, 0);
-  if (fx.ouvert != nullptr) {
-    std::string t = std::string("open fault: ") + fx.ouvert;
-    for (const auto& f : fautes) t += "\n  " + f;
-    GTEST_SKIP() << t;
-  }
   for (const auto& f : fautes) ADD_FAILURE() << f;
 }
 
