@@ -50,7 +50,7 @@ Vec2 Direction(const ClassRfFace& f, bool debut) {
 }
 
 std::shared_ptr<cad::Face> FaceDe(const ClassRfFace& f) {
-  auto& part = Global().Piece;
+  auto part = Global().Piece.lock();
   if (!part || f.nomface.empty()) return nullptr;
   return std::dynamic_pointer_cast<cad::Face>(part->GetEntityByName(f.nomface, 2));
 }
@@ -125,7 +125,8 @@ void ElargirAuxParoisRencontrees() {
 
 std::string FaceHorsDePortee() {
   auto& g = Global();
-  if (!g.Piece) return "";
+  const auto piece = g.Piece.lock();
+  if (!piece) return "";
   ClassRfVect haut;
   TransVecteurGP(0, 0, 1, haut);
   const double l = std::sqrt(haut.vx * haut.vx + haut.vy * haut.vy + haut.vz * haut.vz);
@@ -145,7 +146,7 @@ std::string FaceHorsDePortee() {
         rayons.insert(rayons.end(), {e[k] + kDecalage * e[k + 3], e[k + 1] + kDecalage * e[k + 4],
                                      e[k + 2] + kDecalage * e[k + 5], ux, uy, uz});
       }
-      for (double d : cad::PartRayHits(*g.Piece, rayons, kDecalage))
+      for (double d : cad::PartRayHits(*piece, rayons, kDecalage))
         if (d >= 0) return f.nomface;
     }
   return "";

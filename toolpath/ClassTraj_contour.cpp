@@ -717,11 +717,6 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           }
           if (trouve) break;
         }
-        if (LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k)) {
-          DecalageInverse = false;
-          RefusStrategie(op, kPasDEntree);
-          return;
-        }
       }
 
       // Overlap past the start of a closed profile.
