@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,6 +95,8 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
 }  // namespace
 
 void Recalculer(ModeleDocument& d, Messages& messages) {
+  // Per entity, its clearing operation that failed: what finishes after it is refused.
+  std::map<long, std::string> ebauchesEchouees;
   for (const auto& op : *d.Operations) {
     if (!op) continue;
     std::string strategie = "?";
@@ -105,8 +108,10 @@ void Recalculer(ModeleDocument& d, Messages& messages) {
       if (!outil) rt::Raise(rt::errObjectNotSet, "outil introuvable");
       vektrajet::PreparerOperation(*op);
       vektrajet::ClassTraj traj;
-      strategie = NomStrategie(vektrajet::CalculerTrajet(
-          traj, *op, eu->colProfils, *outil, outil->Diametre, Contexte(d, eu->NumPhase)));
+      auto ctx = Contexte(d, eu->NumPhase);
+      ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
+      strategie = NomStrategie(vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, outil->Diametre, ctx));
+      if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat != 0) ebauchesEchouees[op->IDEU] = op->NomOper;
     } catch (const rt::RuntimeError& e) {
       op->Etat = -1;
       messages.Prendre();

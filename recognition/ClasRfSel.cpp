@@ -69,6 +69,22 @@ void ViderEtat() {
 // A partial cylindrical wall picked alone whose chain is that face: a partial hole.
 bool TrouPartiel(const ClassRfFace& r) { return r.typeFace == 21 && r.concave == -1 && r.r1 < 0.025; }
 
+bool FondChoisi() {
+  auto& col = Global().colfond;
+  for (long i = 1; i <= col.Count(); ++i)
+    if (rt::Obj(col.Item(i)).Etat > 0) return true;
+  return false;
+}
+
+// Every face to be machined is in reach of the tool, or the selection is refused.
+bool Portee() {
+  const std::string face = FaceHorsDePortee();
+  if (face.empty()) return true;
+  Message("ENTITE HORS DE PORTEE DE L'OUTIL\r\nDe la matière recouvre la face " + face +
+          " du côté de l'outil (+Z) : elle ne peut être usinée dans cette phase");
+  return false;
+}
+
 void ViderGeometrie(ModeleDocument& doc) {
   auto& g = rt::Obj(doc.Geometrie);
   while (g.Count() > 0) g.Remove(1);
@@ -135,6 +151,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     auto rec = NewRfFace();
     if (rec->LireFace(face, part, g.EtatLecture) && rec->typeFace > 0) g.colface.Add(rec);
   }
+  g.Piece = part;
   if (rt::Obj(part).GetConfigurationCount() > 1) {
     part->ShowConfiguration2(premier->ReferencedConfiguration());
     a.EditRebuild();
@@ -220,6 +237,13 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     if (code < 100) return echec(code);
   }
 
+  // A wall profile runs on past its ends: an end at an inner corner takes the wall there in.
+  // Then nothing of it may lie under material.
+  if (phase != "T") {
+    if (c.parois >= 1 && code >= 1 && code < 6 && !FondChoisi()) ElargirAuxParoisRencontrees();
+    if (!Portee()) return false;
+  }
+
   // Dialog and writing.
   AfficheSelection(ass, premier);
   int typeSel = 0;
@@ -231,6 +255,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   MontreDlgSelection(ass, premier, typeSel, valid);
   if (typeSel == 6) code = 1;
   if (valid != "OK") return false;
+  if (phase != "T" && !Portee()) return false;
   if (code < 6) return EcritureProfils(doc, To16(code));
   if (code < 100) return EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
   return EcritureRevolution(doc, To16(code));
@@ -258,6 +283,7 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
     if (!comp) return echec();
     auto part = cad::Cast<cad::PartDoc>(comp->GetModelDoc());
     g.XformComposant = comp->GetXform();
+    g.Piece = part;
     a.ClearSelection();
     if (!part) return echec();
     std::shared_ptr<cad::Face> face;

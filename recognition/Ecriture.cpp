@@ -101,6 +101,11 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     double zA = -10;
     st.NumProfil = 0;
     const long n = walls.Count(), m = bottoms.Count();
+    if (kind == 1 && phase != "T") {
+      bool fond = false;
+      for (long i = 1; i <= m; ++i) fond = fond || rt::Obj(bottoms.Item(i)).Etat > 0;
+      if (!fond) ElargirAuxParoisRencontrees();
+    }
     if (kind == 1) {
       st.ZFond = 10;
       st.ZPalier = 10;

@@ -13,6 +13,7 @@
 
 namespace cad {
 class Component;
+class PartDoc;
 class Edge;
 class Surface;
 }  // namespace cad
@@ -51,6 +52,7 @@ struct RecognitionState {
   double LongMinApprox = 0.002;
   std::int16_t ModeApprox = 0;  // 0 arcs, 1 segments
   std::string NomFaceDebut;     // the face last put at the front of a turning chain
+  std::weak_ptr<cad::PartDoc> Piece;  // the part document of the faces being recognised
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;

@@ -82,4 +82,11 @@ private:
   int& profondeur_;
 };
 
+// What the tool reaches from the tool side (+Z of the general frame). The first face to be
+// machined (walls, bottoms and hole faces selected) that material covers, "" when none does.
+std::string FaceHorsDePortee();
+// A selected wall profile whose end meets, at an inner corner, a wall of its chain that is not
+// selected takes that wall in too, and so on: its ends are then free of the part.
+void ElargirAuxParoisRencontrees();
+
 }  // namespace forme

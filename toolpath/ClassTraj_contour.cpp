@@ -29,6 +29,8 @@ namespace {
 
 struct EchecEtape {};
 
+const char* const kPasDEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée";
+
 // Lead-in families: approach and retract pieces built apart (A), lead moves built into the
 // profile (B), ramp entry (C), approach segment of a -4 profile (D).
 enum class Famille { A, B, C, D };
@@ -681,6 +683,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
             compense.Raccourcie(gardeAcc, g, 0);
             gardeAcc = g;
             break;
+          }
+          // No lead clears the part: the tool would come down or run into it.
+          if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+            DecalageInverse = false;
+            RefusStrategie(op, kPasDEntree);
+            return;
           }
         }
       }

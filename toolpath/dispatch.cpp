@@ -63,9 +63,17 @@ void PreparerOperation(ModeleOperation& op) {
   op.FilTrajet2 = nullptr;
 }
 
+bool EbaucheDePoche(int typoper) { return typoper == 20 || typoper == 21 || typoper == 23; }
+bool FinitApresEbauche(int typoper) { return typoper == 22 || typoper == 25; }
+
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
   const Strategie s = StrategieDuType(op.Typoper);
+  // Finishing a pocket its roughing did not clear would cut it from the solid.
+  if (!ctx.ebaucheEchouee.empty() && FinitApresEbauche(op.Typoper)) {
+    RefusStrategie(op, "EBAUCHE " + ctx.ebaucheEchouee + " NON TRAITEE\r\nOpération non traitée");
+    return s;
+  }
   switch (s) {
     case Strategie::Aucune: break;
     case Strategie::Deplacer: traj.Deplacer(op, geom, diam); break;

@@ -4,6 +4,7 @@
 // compute the same toolpath for the same operation.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "runtime/values.h"
@@ -58,7 +59,15 @@ struct ContexteCalcul {
   double ZMaxiPiece = 0;
   double ZMiniPiece = 0;
   double DiamBrut = 0;
+  // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
+  // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.
+  std::string ebaucheEchouee;
 };
+
+// A pocket's clearing (roughing, zigzag roughing, open pocket), which later operations of the
+// entity finish; and those finishing operations (the floor, the pocket's walls).
+bool EbaucheDePoche(int typoper);
+bool FinitApresEbauche(int typoper);
 
 // Before a strategy runs: Etat 0, both toolpath collections emptied, no toolpath objects.
 void PreparerOperation(ModeleOperation& op);

@@ -165,6 +165,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     struct Renumerotation { long id; std::int16_t ancien, nouveau; };
     std::vector<Renumerotation> renumerotes;
     std::unique_ptr<vektrajet::ClassTraj> traj;
+    std::string ebaucheEchouee;
 
     for (long r = 1; r <= LignesOper->Count(); ++r) {
       ClassEU& eu = LignesOper->Item(r);
@@ -276,7 +277,9 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMaxiPiece = corvane::ZMaxi;
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
+        ctx.ebaucheEchouee = ebaucheEchouee;
         vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx);
+        if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) ebaucheEchouee = op->NomOper;
       }
       if (t == 23 && op->Typoper == 15) pocheRemplacee = true;
       if (t == 110) {

@@ -253,6 +253,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
     long first = 0;
     std::optional<vektrajet::ClassTraj> traj;
     std::vector<vektrajet::LigneTrou> precedentes;
+    std::string ebaucheEchouee;
     for (long pos = 1; pos <= doc.Operations->Count(); ++pos) {
       auto opRef = doc.Operations->Item(pos);
       auto& op = rt::Obj(opRef);
@@ -286,7 +287,9 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
         for (int i = 0; i < 6; ++i) ctx.extremesComp[static_cast<size_t>(i)] = box[static_cast<size_t>(i) + 1];
       }
       if (!traj) traj.emplace();
+      ctx.ebaucheEchouee = ebaucheEchouee;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx);
+      if (vektrajet::EbaucheDePoche(op.Typoper) && op.Etat != 0) ebaucheEchouee = op.NomOper;
       const int dizaine = op.Typoper / 10;
       if ((dizaine == 4 || dizaine == 6 || dizaine == 7) && op.NumCyl > reached) reached = op.NumCyl;
       precedentes.push_back({op.Typoper, op.NumCyl, true, tool.Diametre, op.Diam, op.SurepXY});
