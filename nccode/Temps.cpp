@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "nccode/ControleCoupe.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
@@ -76,6 +77,7 @@ void CalculTemps() {
     const double d = connu ? std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) +
                                        (z1 - z0) * (z1 - z0))
                            : 0;
+    EnregistrerBloc(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1);
     if (connu && d >= 0.01) {
       const bool rapide = e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1;
       e.rapide = rapide;

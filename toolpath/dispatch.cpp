@@ -52,6 +52,11 @@ double DiametreChanfreinTrou(const ModeleOutil& out) {
   return DiametrePointe(out.Diametre, out.diam2, out.JaugeX);
 }
 
+namespace {
+Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
+                                  ModeleOutil& out, double diam, const ContexteCalcul& ctx);
+}  // namespace
+
 void PreparerOperation(ModeleOperation& op) {
   op.Etat = 0;
   rt::ValueCollection& c1 = rt::Obj(op.colTrajet);
@@ -65,6 +70,23 @@ void PreparerOperation(ModeleOperation& op) {
 
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
+  // A computation that fails past the strategy's own trap leaves a toolpath cut short: the
+  // operation is marked failed, so that nothing codes it, and the caller reports the error.
+  struct Echec {
+    ModeleOperation& op;
+    bool fini = false;
+    ~Echec() {
+      if (!fini) op.Etat = -1;
+    }
+  } garde{op};
+  const Strategie s = CalculerTrajetSansGarde(traj, op, geom, out, diam, ctx);
+  garde.fini = true;
+  return s;
+}
+
+namespace {
+Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
+                                  ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
   const Strategie s = StrategieDuType(op.Typoper);
   switch (s) {
     case Strategie::Aucune: break;
@@ -121,6 +143,7 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   }
   return s;
 }
+}  // namespace
 
 void SignalerEchecs(int n) {
   if (n <= 0) return;
