@@ -1,7 +1,10 @@
 // The gouge check: the part's height map, the tool's end, the sampling of the moves.
 #include "nccode/controle/ControleGouge.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -24,9 +27,11 @@ constexpr float kVide = -std::numeric_limits<float>::infinity();
 constexpr int kBloc = 8;            // nodes per side of a block
 constexpr int kSuper = 8;           // blocks per side of a super-block
 constexpr double kNoeudsMax = 16e6; // nodes of a map at most (64 MB)
-// Chord height of the mesh (metres): the polygons stand inside the true surface by at most this,
-// well below the check's 0.01 mm.
-constexpr double kFleche = 1e-6;
+// Chord height of the mesh (metres): the polygons stand off the true surface by at most this,
+// so a depth is measured within 0.005 mm and a tool that only touches stays below the check's
+// 0.01 mm. The angle between neighbouring facets is left to that chord height.
+constexpr double kFleche = 5e-6;
+constexpr double kAngle = 0.5;
 
 }  // namespace
 
@@ -87,31 +92,44 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri) {
   nx_ = static_cast<int>(std::ceil((xmax - x0_) / pas_)) + 2;
   ny_ = static_cast<int>(std::ceil((ymax - y0_) / pas_)) + 2;
   h_.assign(static_cast<size_t>(nx_) * ny_, kVide);
+  // Row by row: each row of nodes crosses the triangle's shadow along one interval.
+  constexpr double kBord = 1e-7;  // mm: nodes on an edge belong to the triangle
   for (const auto& t : tri) {
     const double ax = t[0], ay = t[1], az = t[2];
     const double bx = t[3], by = t[4], bz = t[5];
     const double cx = t[6], cy = t[7], cz = t[8];
-    const double aire2 = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
-    if (std::fabs(aire2) < 1e-12) continue;  // seen edge on: its neighbours hold its edges
-    // Nodes on an edge belong to the triangle (a wall's top edge keeps the top's height).
-    const double eps = 1e-9 * std::fabs(aire2) + 1e-12;
-    const int i0 = std::max(0, static_cast<int>(std::ceil((std::min({ax, bx, cx}) - x0_) / pas_ - 1e-9)));
-    const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((std::max({ax, bx, cx}) - x0_) / pas_ + 1e-9)));
-    const int j0 = std::max(0, static_cast<int>(std::ceil((std::min({ay, by, cy}) - y0_) / pas_ - 1e-9)));
-    const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max({ay, by, cy}) - y0_) / pas_ + 1e-9)));
+    const double nx = (by - ay) * (cz - az) - (bz - az) * (cy - ay);
+    const double ny = (bz - az) * (cx - ax) - (bx - ax) * (cz - az);
+    const double nz = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+    if (std::fabs(nz) < 1e-12) continue;  // seen edge on: its neighbours hold its edges
+    const double dzdx = -nx / nz, dzdy = -ny / nz;
+    const int j0 = std::max(0, static_cast<int>(std::ceil((std::min({ay, by, cy}) - kBord - y0_) / pas_)));
+    const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max({ay, by, cy}) + kBord - y0_) / pas_)));
+    const double px[3] = {ax, bx, cx}, py[3] = {ay, by, cy};
     for (int j = j0; j <= j1; ++j) {
       const double y = y0_ + j * pas_;
+      double xa = 1e300, xb = -1e300;
+      for (int k = 0; k < 3; ++k) {
+        const double x1 = px[k], y1 = py[k], x2 = px[(k + 1) % 3], y2 = py[(k + 1) % 3];
+        if (y < std::min(y1, y2) - kBord || y > std::max(y1, y2) + kBord) continue;
+        if (std::fabs(y2 - y1) < 1e-12) {
+          xa = std::min({xa, x1, x2});
+          xb = std::max({xb, x1, x2});
+          continue;
+        }
+        const double u = std::clamp((y - y1) / (y2 - y1), 0.0, 1.0);
+        const double x = x1 + u * (x2 - x1);
+        xa = std::min(xa, x);
+        xb = std::max(xb, x);
+      }
+      if (xa > xb) continue;
+      const int i0 = std::max(0, static_cast<int>(std::ceil((xa - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb + kBord - x0_) / pas_)));
+      float* ligne = &h_[static_cast<size_t>(j) * nx_];
+      const double zy = az + dzdy * (y - ay);
       for (int i = i0; i <= i1; ++i) {
-        const double x = x0_ + i * pas_;
-        double wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
-        double wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
-        double wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
-        if (aire2 < 0) wa = -wa, wb = -wb, wc = -wc;
-        if (wa < -eps || wb < -eps || wc < -eps) continue;
-        const double s = std::fabs(aire2);
-        const double z = (wa * az + wb * bz + wc * cz) / s;
-        float& h = h_[static_cast<size_t>(j) * nx_ + i];
-        h = std::max(h, static_cast<float>(z));
+        const double z = zy + dzdx * (x0_ + i * pas_ - ax);
+        ligne[i] = std::max(ligne[i], static_cast<float>(z));
       }
     }
   }
@@ -136,7 +154,6 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisTriangles(
 std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& solide,
                                                            const std::vector<double>& x,
                                                            double pas) {
-  BRepMesh_IncrementalMesh maillage(solide, kFleche, false, 0.05, true);
   // The CAD host's transform: rotation rows 0-8 applied as p' = R p (column vectors of the
   // component's axes), translation 9-11, scale 12.
   double r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, t[3] = {0, 0, 0}, s = 1;
@@ -151,9 +168,18 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
     for (int k = 0; k < 3; ++k)
       out[k] = (v[0] * r[k] + v[1] * r[3 + k] + v[2] * r[6 + k] + t[k]) * 1000;
   };
+  // The phase's Z in the part's frame: faces along it (walls, bores) cast no shadow on the
+  // map and are not meshed, which is most of the meshing's cost.
+  const gp_Dir axe(r[2], r[5], r[8]);
   std::vector<std::array<double, 9>> tri;
   for (TopExp_Explorer ex(solide, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    {
+      const BRepAdaptor_Surface surf(f, false);
+      if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) continue;
+      if (surf.GetType() == GeomAbs_Cylinder && surf.Cylinder().Axis().Direction().IsParallel(axe, 1e-9)) continue;
+      BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
+    }
     TopLoc_Location loc;
     const Handle(Poly_Triangulation) pt = BRep_Tool::Triangulation(f, loc);
     if (pt.IsNull()) continue;
@@ -259,15 +285,16 @@ void Echantillonner(const nc::MouvementCN& m, double pas, F f) {
 std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
                                         const std::vector<nc::MouvementCN>& mouvements,
                                         double seuil, double pas) {
+  std::optional<nc::Penetration> pire;
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
-    double pire = 0;
+    double p = 0;
     Echantillonner(mouvements[k], pas, [&](double x, double y, double z) {
-      pire = std::max(pire, carte.Profondeur(outil, x, y, z, seuil));
+      p = std::max(p, carte.Profondeur(outil, x, y, z, seuil));
       return true;
     });
-    if (pire > seuil) return nc::Penetration{k, pire, false};
+    if (p > seuil && (!pire || p > pire->profondeur + 1e-6)) pire = nc::Penetration{k, p, false};
   }
-  return std::nullopt;
+  return pire;
 }
 
 // ---- stock still to be removed -------------------------------------------------------------

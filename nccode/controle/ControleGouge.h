@@ -2,8 +2,9 @@
 // The gouge check of coded milling operations against the finished part.
 //
 // Method: a height map of the part seen from the tool side (+Z of the phase's frame). The
-// part's solid, placed as in the phase, is meshed finely (chords within 1 µm of the surface)
-// and its triangles rasterised on a square grid (0.1 mm): each node holds the highest point of
+// part's faces that face up or down, placed as in the phase, are meshed finely (chords within
+// 5 µm of the surface; walls and bores along Z cast no shadow and are left out) and the
+// triangles rasterised on a square grid (0.1 mm): each node holds the highest point of
 // material above it, or nothing. A vertical tool reaches a node only from above, so material
 // anywhere above the tool's bottom within its radius is in its way (its shank and holder
 // follow it down). For each sample of a move (every 0.5 mm, arcs and helices along their
@@ -77,8 +78,8 @@ private:
   void Remplir(const std::vector<std::array<double, 9>>& triangles);
 };
 
-// The first move (sampled every `pas` mm) whose tool is in the part by more than `seuil` mm,
-// with the largest depth along that move.
+// The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more
+// than `seuil` mm (the first of equals), with its depth.
 std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
                                         const std::vector<nc::MouvementCN>& mouvements,
                                         double seuil = 0.01, double pas = 0.5);

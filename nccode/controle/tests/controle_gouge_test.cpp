@@ -5,6 +5,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <algorithm>
 #include <cmath>
 
 #include "model/modele.h"
@@ -96,26 +97,26 @@ TEST(ControleGouge, KnownGoodProgramIsClear) {
 }
 
 // The same program shifted 1 mm: +X takes the outside contour's first wall pass (x = -5 to -4,
-// the wall at x = 0) 1 mm into the plate; -Y takes the pass along the top wall (y = 85 to 84,
-// the wall at y = 80) 1 mm into it, first at the end of the arc round the corner before it;
-// -Z leaves the outside contour beside the plate and takes the pocket's floor pass 1 mm below
-// the floor (first its plunge from above, which ends 1 mm below it).
+// the wall at x = 0) and the pocket's pass along its wall at x = 70 (centre 65 to 66) 1 mm into
+// the plate; -Y the pass along the top wall (y = 85 to 84, the wall at y = 80) and the pocket's
+// pass along its wall at y = 20; -Z leaves the outside contour beside the plate and takes the
+// pocket's plunge and floor passes 1 mm below the floor. Each is 1 mm deep, no more.
 TEST(ControleGouge, ProgramShiftedOneMillimetreIsFoundWithItsDepth) {
   struct Cas {
     double dx, dy, dz;
-    std::size_t mouvement;
-    double profondeur;
+    std::vector<std::size_t> mouvements;  // the moves that go 1 mm in
   } const cas[] = {
-      {1, 0, 0, 2, 1.0},
-      {0, -1, 0, 3, 1.0},
-      {0, 0, -1, 11, 1.0},
+      {1, 0, 0, {2, 14}},
+      {0, -1, 0, {3, 4, 5, 13}},
+      {0, 0, -1, {11, 12, 13, 14, 15, 16}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy) + " " + std::to_string(c.dz));
     const auto p = gouge::Verifier(Carte(), Plat(10), Decale(Programme(), c.dx, c.dy, c.dz));
     ASSERT_TRUE(p.has_value());
-    EXPECT_EQ(p->mouvement, c.mouvement);
-    EXPECT_NEAR(p->profondeur, c.profondeur, 1e-3);
+    EXPECT_NE(std::find(c.mouvements.begin(), c.mouvements.end(), p->mouvement), c.mouvements.end())
+        << p->mouvement;
+    EXPECT_NEAR(p->profondeur, 1.0, 1e-3);
     EXPECT_FALSE(p->matiere);
   }
 }

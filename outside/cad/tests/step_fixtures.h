@@ -31,6 +31,10 @@ struct Instance {
 // Two parts ("Bloc", a box 40 x 20 x 10 mm, and "Axe", a cylinder r 5 mm, 30 mm long), "Axe"
 // used twice, and a sub-assembly "Sous-ensemble" holding "Bloc" and "Axe", placed turned.
 void WriteAssembly(const std::string& path);
+// A file as some CAD systems write a part: an assembly holding the plate of WritePlate (unless
+// `withSolid` is false) and, beside it, a product "COMPOUND" of construction geometry alone (two
+// lines and a circle 30 mm over the top, two points).
+void WriteSolidWithWireframe(const std::string& path, bool withSolid);
 // `count` instances of one box part, side by side, flat under the root.
 void WriteManyComponents(const std::string& path, int count);
 // A plate with a grid of counterbored holes of about `faces` faces; gives their number.
