@@ -70,6 +70,8 @@ void FinTemps() {
 void CalculTemps() {
   auto& e = Etat();
   try {
+    // A cycle's block is recorded too: the moves it makes unwritten are named after it.
+    EnregistrerBloc(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1);
     if (e.suspendTemps) return;
     const double x0 = e.V(8004), y0 = e.V(8005), z0 = e.V(8006);
     const double x1 = e.V(8001), y1 = e.V(8002), z1 = e.V(8003);
@@ -77,7 +79,6 @@ void CalculTemps() {
     const double d = connu ? std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) +
                                        (z1 - z0) * (z1 - z0))
                            : 0;
-    EnregistrerBloc(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1);
     if (connu && d >= 0.01) {
       const bool rapide = e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1;
       e.rapide = rapide;

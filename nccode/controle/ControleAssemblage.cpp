@@ -79,8 +79,26 @@ public:
     // A tap cuts the thread that the part's hole does not show: it is judged at its core.
     if (outil->FamilOutil == "TA" && op.Pas > 0 && op.Pas < outil->Diametre)
       forme.rayon = (outil->Diametre - op.Pas) / 2;
-    if (const auto carte = Carte(entite->NomComposant); carte && forme.rayon > 0)
-      piece = Verifier(*carte, forme, mouvements);
+    // Spot, centre and chamfer tools are there to break the edges that a part's model leaves
+    // sharp: what they cut is not judged, only where they go at rapid.
+    const std::string& sous = outil->SousFamilOutil;
+    const bool chanfrein = (outil->FamilOutil == "FO" && (sous == "PO" || sous == "CE")) ||
+                           (outil->FamilOutil == "FM" && sous.rfind("CH", 0) == 0);
+    if (const auto carte = Carte(entite->NomComposant); carte && forme.rayon > 0) {
+      if (!chanfrein) {
+        piece = Verifier(*carte, forme, mouvements);
+      } else {
+        std::vector<nc::MouvementCN> rapides;
+        std::vector<std::size_t> indices;
+        for (std::size_t k = 0; k < mouvements.size(); ++k)
+          if (mouvements[k].rapide) {
+            rapides.push_back(mouvements[k]);
+            indices.push_back(k);
+          }
+        piece = Verifier(*carte, forme, rapides);
+        if (piece) piece->mouvement = indices[piece->mouvement];
+      }
+    }
 
     if (piece && (!matiere || piece->mouvement <= matiere->mouvement)) return piece;
     return matiere;

@@ -2,7 +2,10 @@
 #include "nccode/controle/ControleGouge.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <TopoDS_Edge.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 #include <BRep_Tool.hxx>
@@ -74,7 +77,7 @@ FormeOutil OutilDe(const ModeleOutil& o) {
 
 // ---- the height map ------------------------------------------------------------------------
 
-void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri) {
+void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats) {
   double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
   for (const auto& t : tri)
     for (int k = 0; k < 3; ++k) {
@@ -83,7 +86,15 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri) {
       ymin = std::min(ymin, t[3 * k + 1]);
       ymax = std::max(ymax, t[3 * k + 1]);
     }
-  if (tri.empty()) xmin = ymin = xmax = ymax = 0;
+  for (const auto& p : plats)
+    for (const auto& g : p.segments)
+      for (int k = 0; k < 2; ++k) {
+        xmin = std::min(xmin, g[2 * k]);
+        xmax = std::max(xmax, g[2 * k]);
+        ymin = std::min(ymin, g[2 * k + 1]);
+        ymax = std::max(ymax, g[2 * k + 1]);
+      }
+  if (xmin > xmax) xmin = ymin = xmax = ymax = 0;
   // A large part gets a coarser grid rather than a map beyond memory.
   const double aire = (xmax - xmin + 2 * pas_) * (ymax - ymin + 2 * pas_);
   if (aire / (pas_ * pas_) > kNoeudsMax) pas_ = std::sqrt(aire / kNoeudsMax);
@@ -133,6 +144,7 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri) {
       }
     }
   }
+  for (const auto& p : plats) RemplirPlat(p);
   bx_ = (nx_ + kBloc - 1) / kBloc;
   by_ = (ny_ + kBloc - 1) / kBloc;
   bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
@@ -143,11 +155,60 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri) {
     }
 }
 
+void CartePiece::RemplirPlat(const Plat& plat) {
+  constexpr double kBord = 1e-7;           // mm
+  constexpr double kDecale = 3.14159e-7;   // mm
+  const float z = static_cast<float>(plat.z);
+  auto poser = [&](int i, int j) {
+    if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return;
+    float& h = h_[static_cast<size_t>(j) * nx_ + i];
+    h = std::max(h, z);
+  };
+  // Crossings of each row with the boundary (a row through a segment's lower end crosses it,
+  // through its upper end not: each crossing counted once), and the nodes on the boundary.
+  std::vector<std::vector<double>> rangs(static_cast<size_t>(ny_));
+  for (const auto& g : plat.segments) {
+    const double xa = g[0], ya = g[1], xb = g[2], yb = g[3];
+    const double ylo = std::min(ya, yb), yhi = std::max(ya, yb);
+    const int j0 = std::max(0, static_cast<int>(std::ceil((ylo - kBord - kDecale - y0_) / pas_)));
+    const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((yhi + kBord - y0_) / pas_)));
+    for (int j = j0; j <= j1; ++j) {
+      const double y = y0_ + j * pas_;
+      if (y >= ylo - kBord && y <= yhi + kBord) {
+        if (yhi - ylo < 1e-12) {
+          for (int i = static_cast<int>(std::ceil((std::min(xa, xb) - kBord - x0_) / pas_));
+               i <= static_cast<int>(std::floor((std::max(xa, xb) + kBord - x0_) / pas_)); ++i)
+            poser(i, j);
+        } else {
+          const double x = xa + (std::clamp(y, ylo, yhi) - ya) / (yb - ya) * (xb - xa);
+          const int i = static_cast<int>(std::lround((x - x0_) / pas_));
+          if (std::fabs(x0_ + i * pas_ - x) <= kBord) poser(i, j);
+        }
+      }
+      // Crossings are taken a hair above the row, so that no vertex lies on it (two chords
+      // meeting there would count once or twice as rounding goes); the nodes on the boundary
+      // itself are set above.
+      const double yc = y + kDecale;
+      if (yhi > ylo && yc >= ylo && yc < yhi)
+        rangs[static_cast<size_t>(j)].push_back(xa + (yc - ya) / (yb - ya) * (xb - xa));
+    }
+  }
+  for (int j = 0; j < ny_; ++j) {
+    auto& xs = rangs[static_cast<size_t>(j)];
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int i0 = std::max(0, static_cast<int>(std::ceil((xs[k] - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[k + 1] + kBord - x0_) / pas_)));
+      for (int i = i0; i <= i1; ++i) poser(i, j);
+    }
+  }
+}
+
 std::shared_ptr<const CartePiece> CartePiece::DepuisTriangles(
     const std::vector<std::array<double, 9>>& triangles, double pas) {
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;
-  c->Remplir(triangles);
+  c->Remplir(triangles, {});
   return c;
 }
 
@@ -172,12 +233,41 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
   // map and are not meshed, which is most of the meshing's cost.
   const gp_Dir axe(r[2], r[5], r[8]);
   std::vector<std::array<double, 9>> tri;
+  std::vector<Plat> plats;
   for (TopExp_Explorer ex(solide, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& f = TopoDS::Face(ex.Current());
     {
-      const BRepAdaptor_Surface surf(f, false);
+      const BRepAdaptor_Surface surf(f, true);
       if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) continue;
       if (surf.GetType() == GeomAbs_Cylinder && surf.Cylinder().Axis().Direction().IsParallel(axe, 1e-9)) continue;
+      if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsParallel(axe, 1e-9)) {
+        // Square to Z: filled from its edges, each cut in chords within the chord height.
+        Plat plat;
+        double p0[3];
+        place(surf.Plane().Location(), p0);
+        plat.z = p0[2];
+        for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+          const TopoDS_Edge& arete = TopoDS::Edge(e.Current());
+          if (BRep_Tool::Degenerated(arete)) continue;
+          const BRepAdaptor_Curve courbe(arete);
+          std::vector<gp_Pnt> points;
+          if (courbe.GetType() == GeomAbs_Line) {
+            points = {courbe.Value(courbe.FirstParameter()), courbe.Value(courbe.LastParameter())};
+          } else {
+            GCPnts_QuasiUniformDeflection d(courbe, kFleche);
+            if (!d.IsDone()) continue;
+            for (int k = 1; k <= d.NbPoints(); ++k) points.push_back(d.Value(k));
+          }
+          for (size_t k = 0; k + 1 < points.size(); ++k) {
+            double a[3], b[3];
+            place(points[k], a);
+            place(points[k + 1], b);
+            plat.segments.push_back({a[0], a[1], b[0], b[1]});
+          }
+        }
+        plats.push_back(std::move(plat));
+        continue;
+      }
       BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
     }
     TopLoc_Location loc;
@@ -194,7 +284,10 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
       tri.push_back(v);
     }
   }
-  return DepuisTriangles(tri, pas);
+  auto c = std::make_shared<CartePiece>();
+  c->pas_ = pas;
+  c->Remplir(tri, plats);
+  return c;
 }
 
 double CartePiece::Hauteur(double x, double y) const {

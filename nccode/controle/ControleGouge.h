@@ -75,7 +75,14 @@ private:
   std::vector<float> h_;       // nx_ * ny_
   int bx_ = 0, by_ = 0;
   std::vector<float> bloc_;    // highest of each 8 x 8 block
-  void Remplir(const std::vector<std::array<double, 9>>& triangles);
+  // A face square to Z: its height and its boundary as segments (x0, y0, x1, y1), filled
+  // straight from its edges (a face of many holes is costly to mesh).
+  struct Plat {
+    double z = 0;
+    std::vector<std::array<double, 4>> segments;
+  };
+  void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats);
+  void RemplirPlat(const Plat& plat);
 };
 
 // The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more
