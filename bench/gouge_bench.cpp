@@ -113,8 +113,9 @@ void BM_Controle100000Mouvements(benchmark::State& state) {
 }
 BENCHMARK(BM_Controle100000Mouvements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The examples as ./run codes them (toolpaths computed once before), with or without the check
-// of each milling operation against the parts of the assembly beside each document.
+// The examples as ./run codes them (toolpaths computed once before): without the check (0), with
+// the check of each milling operation against the parts of the assembly beside each document,
+// their maps made in the first iteration (1) or by an earlier program (2).
 void BM_CodageExemples(benchmark::State& state) {
   const bool avecControle = state.range(0) != 0;
   rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
@@ -142,6 +143,27 @@ void BM_CodageExemples(benchmark::State& state) {
   }
   std::string chPP = rt::DirInstall();
   if (!chPP.empty() && chPP.back() != '/') chPP += '/';
+  // Arg 2: the parts' maps already made by an earlier program of the session (they are kept
+  // per part and placement), as when a phase is coded again.
+  const bool chaud = state.range(0) == 2;
+  for (int tour = chaud ? 0 : 1; tour <= 1; ++tour) {
+  if (tour == 0) {
+    for (const auto& e : exemples) {
+      auto a = e.ensemble;
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([a] { return a; }));
+      for (const auto& ph : *e.doc->Phases) {
+        e.doc->NumPhaseCour = ph->NumPhase;
+        Codage c;
+        c.chPP = chPP;
+        c.nompp = ph->TypePhase == "T" ? "TOUR_ISO" : "ISO_NGC";
+        c.fichCN = (dir / (e.nom + std::to_string(ph->NumPhase) + ".nc")).string();
+        c.NumProg = ph->NumProg;
+        c.doc = e.doc;
+        c.Coder();
+      }
+    }
+    continue;
+  }
   for (auto _ : state) {
     for (const auto& e : exemples) {
       std::optional<gouge::ControleInstalle> controle;
@@ -162,10 +184,11 @@ void BM_CodageExemples(benchmark::State& state) {
       }
     }
   }
+  }
   fs::remove_all(dir);
   rt::SetMsgBoxHandler({});
 }
-BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

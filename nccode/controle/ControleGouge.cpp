@@ -381,10 +381,16 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   std::optional<nc::Penetration> pire;
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
     double p = 0;
-    Echantillonner(mouvements[k], pas, [&](double x, double y, double z) {
-      p = std::max(p, carte.Profondeur(outil, x, y, z, seuil));
-      return true;
-    });
+    const auto& m = mouvements[k];
+    if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
+      // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
+      p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);
+    } else {
+      Echantillonner(m, pas, [&](double x, double y, double z) {
+        p = std::max(p, carte.Profondeur(outil, x, y, z, seuil));
+        return true;
+      });
+    }
     if (p > seuil && (!pire || p > pire->profondeur + 1e-6)) pire = nc::Penetration{k, p, false};
   }
   return pire;
