@@ -20,6 +20,10 @@ namespace stepfix {
 void WritePlate(const std::string& path, bool bspline);
 // The plate's dimensions, for checks (metres).
 constexpr double kPlateTop = 0, kPocketFloor = -0.008, kBossTop = 0.010;
+// A file as some CAD systems write a part: an assembly holding the plate of WritePlate (unless
+// `withSolid` is false) and, beside it, a product "COMPOUND" of construction geometry alone (two
+// lines and a circle 30 mm over the top, two points).
+void WriteSolidWithWireframe(const std::string& path, bool withSolid);
 
 // One node of an assembly as written: its instance name, its part ("" for a sub-assembly, named
 // by `sub`), and its placement in its parent (row-major 3x4: rotation rows then translation).
@@ -31,10 +35,6 @@ struct Instance {
 // Two parts ("Bloc", a box 40 x 20 x 10 mm, and "Axe", a cylinder r 5 mm, 30 mm long), "Axe"
 // used twice, and a sub-assembly "Sous-ensemble" holding "Bloc" and "Axe", placed turned.
 void WriteAssembly(const std::string& path);
-// A file as some CAD systems write a part: an assembly holding the plate of WritePlate (unless
-// `withSolid` is false) and, beside it, a product "COMPOUND" of construction geometry alone (two
-// lines and a circle 30 mm over the top, two points).
-void WriteSolidWithWireframe(const std::string& path, bool withSolid);
 // `count` instances of one box part, side by side, flat under the root.
 void WriteManyComponents(const std::string& path, int count);
 // A plate with a grid of counterbored holes of about `faces` faces; gives their number.
