@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/job.h"
+#include "cad/cad.h"
+#include "nccode/controle/ControleGouge.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 
@@ -52,6 +54,15 @@ int main(int argc, char** argv) {
                 d->Reference.c_str());
     try {
       app::Recalculer(*d, messages);
+      // The programs are checked against the parts of the assembly the document lies beside.
+      cad::Application cao;
+      std::shared_ptr<cad::AssemblyDoc> ensemble;
+      if (fs::path a = fs::path(chemin).replace_extension(".SLDASM"); fs::exists(a)) {
+        int erreurs = 0;
+        ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+            cao.OpenDoc3(a.string(), 2, true, false, false, true, erreurs));
+      }
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([ensemble] { return ensemble; }));
       app::Coder(d, sortie, chemin.stem().string(), messages);
     } catch (...) {
       const rt::RuntimeError e = rt::CurrentError();

@@ -9,6 +9,7 @@
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "nccode/Temps.h"
@@ -242,6 +243,7 @@ std::string Codage::Coder() {
     e.fichierTemps.emplace(rt::NativePath(cheminTemps), rt::Encoding::Cp1252, true);
 
     std::string message;
+    DebutControle(d);
     try {
       // 7. The first tool and the origin of its first operation.
       etape = 7;
@@ -330,9 +332,13 @@ std::string Codage::Coder() {
             if (res == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE CHANGEMENT D'OUTIL"};
           }
           ++etape;
+          DebutOperation();
           const bool ok = CodageTrajet(position);
           e.L(8503) = 0;
           if (!ok) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION"};
+          // Never a program that cuts the part: the operation's moves checked against it.
+          if (auto refus = FinOperation(d, rt::Obj(d.Operations->Item(position))); !refus.empty())
+            throw Echec{refus};
           ++etape;
         }
         e.L(8501) = 0;
@@ -367,6 +373,10 @@ std::string Codage::Coder() {
     e.fichierTemps->Close();
     e.fichierCN.reset();
     e.fichierTemps.reset();
+    // An operation whose toolpath failed is never coded: the program says which it left out.
+    if (const auto omises = OperationsNonCodees(d); !omises.empty())
+      rt::MsgBox("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :" + omises, rt::vbExclamation,
+                 "AVERTISSEMENT ARDEL");
     return cheminCN;
   } catch (const rt::RuntimeError& err) {
     e.fichierCN.reset();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/PointCN.h"
@@ -467,6 +468,9 @@ bool CycleFixe(int t) {
     e.suspendTemps = true;
     const bool r = Ecrire(s);
     e.suspendTemps = false;
+    // What the cycle block does without writing it: down to the hole's bottom and back up
+    // the path it has just cut (judged with it).
+    EnregistrerMouvement(false, e.V(8001), e.V(8002), e.V(8003), e.V(8001), e.V(8002), e.V(8016));
 
     double d = e.V(8003) - e.V(8016), q = d, extra = 0;
     if (s == 20 || s == 21) {

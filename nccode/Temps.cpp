@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "nccode/ControleCoupe.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
@@ -69,6 +70,8 @@ void FinTemps() {
 void CalculTemps() {
   auto& e = Etat();
   try {
+    // A cycle's block is recorded too: the moves it makes unwritten are named after it.
+    EnregistrerBloc(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1);
     if (e.suspendTemps) return;
     const double x0 = e.V(8004), y0 = e.V(8005), z0 = e.V(8006);
     const double x1 = e.V(8001), y1 = e.V(8002), z1 = e.V(8003);

@@ -52,6 +52,11 @@ double DiametreChanfreinTrou(const ModeleOutil& out) {
   return DiametrePointe(out.Diametre, out.diam2, out.JaugeX);
 }
 
+namespace {
+Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
+                                  ModeleOutil& out, double diam, const ContexteCalcul& ctx);
+}  // namespace
+
 void PreparerOperation(ModeleOperation& op) {
   op.Etat = 0;
   rt::ValueCollection& c1 = rt::Obj(op.colTrajet);
@@ -68,6 +73,23 @@ bool FinitApresEbauche(int typoper) { return typoper == 22 || typoper == 25; }
 
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
+  // A computation that fails past the strategy's own trap leaves a toolpath cut short: the
+  // operation is marked failed, so that nothing codes it, and the caller reports the error.
+  struct Echec {
+    ModeleOperation& op;
+    bool fini = false;
+    ~Echec() {
+      if (!fini) op.Etat = -1;
+    }
+  } garde{op};
+  const Strategie s = CalculerTrajetSansGarde(traj, op, geom, out, diam, ctx);
+  garde.fini = true;
+  return s;
+}
+
+namespace {
+Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
+                                  ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
   const Strategie s = StrategieDuType(op.Typoper);
   // Finishing a pocket its roughing did not clear would cut it from the solid.
   if (!ctx.ebaucheEchouee.empty() && FinitApresEbauche(op.Typoper)) {
@@ -129,6 +151,7 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   }
   return s;
 }
+}  // namespace
 
 void SignalerEchecs(int n) {
   if (n <= 0) return;

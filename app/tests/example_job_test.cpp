@@ -16,6 +16,8 @@
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
 #include "cad/cad.h"
+#include "nccode/controle/ControleGouge.h"
+#include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -454,6 +456,57 @@ TEST(ExampleJob, TurningToolpathsAsStored) {
                   {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
                   {"GORGE", "GORGE", 17.2, 21, 0, 0, -26.9, -24.1, {}},
                   {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
+}
+
+}  // namespace
+
+namespace {
+
+// The gouge check on the milling example as ./run codes it, against the plate of the assembly
+// beside it: the program as computed keeps out of the plate; the pocket's toolpath moved 1 mm
+// along +X takes its finishing ring (centre 5 mm off the walls, no allowance) 1 mm into the
+// wall at x = 90 mm, and the program is refused with the pocket named and 1 mm deep.
+TEST(ExampleJob, GougeCheckPassesTheExampleAndFindsItMovedOneMillimetre) {
+  const Dossier dossier("gouge");
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.Vek");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  messages.Prendre();
+  cad::Application cao;
+  int err = 0;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      cao.OpenDoc3(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple.SLDASM", 2, true, false, false, true, err));
+  ASSERT_TRUE(a) << cao.LastError();
+  gouge::ControleInstalle controle(gouge::ControleAssemblage([a] { return a; }));
+  {
+    rt::MsgBoxRecorder boites;
+    app::Coder(d, dossier.p, "exemple", messages);
+    for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+  }
+  ASSERT_TRUE(fs::exists(dossier.p / "PLAQUE.ngc"));
+  fs::remove(dossier.p / "PLAQUE.ngc");
+
+  for (const auto& op : *d->Operations) {
+    if (op->NomOper != "POCHE") continue;
+    for (auto* c : {&*op->colTrajet, &*op->colTrajet2}) {
+      for (long k = 1; k + 7 <= c->Count(); k += 8) {
+        c->Set(k + 1, c->Item(k + 1) + 0.001);
+        const double t = c->Item(k);
+        if (t == 1 || t == -1 || t == 7) c->Set(k + 5, c->Item(k + 5) + 0.001);
+      }
+    }
+  }
+  rt::MsgBoxRecorder boites;
+  app::Coder(d, dossier.p, "exemple", messages);
+  ASSERT_EQ(boites.Count(), 1u);
+  const std::string m = boites.calls[0].text;
+  EXPECT_EQ(boites.calls[0].title, "ARDEL SW");
+  EXPECT_EQ(m.rfind("OPERATION POCHE POCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N", 0), 0u) << m;
+  const auto p = m.find("Profondeur : ");
+  ASSERT_NE(p, std::string::npos);
+  EXPECT_NEAR(std::stod(m.substr(p + 13)), 1.0, 0.006) << m;
+  EXPECT_FALSE(fs::exists(dossier.p / "PLAQUE.ngc"));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleGouge.h"
 #include "runtime/modal.h"
 #include "runtime/paths.h"
 #include "runtime/settings.h"
@@ -373,7 +374,14 @@ protected:
     }
     for (const auto& op : *doc->Operations)
       if (op->Etat != 0) fautes.push_back(op->NomOper + ": Etat " + std::to_string(op->Etat));
+    // The gouge check of every milling operation against the part as the assembly places it:
+    // a refusal is a fault.
+    auto cao = h->App();
+    gouge::ControleInstalle controle(gouge::ControleAssemblage(
+        [cao] { return std::dynamic_pointer_cast<cad::AssemblyDoc>(cao->ActiveDoc()); }));
+    rt::MsgBoxRecorder boites;
     app::Coder(doc, dir, "essai", messages);
+    for (const auto& b : boites.calls) fautes.push_back(b.title + ": " + b.text);
   }
 
   // A case marked with a fault still open reports what it found and is skipped; any other

@@ -25,7 +25,9 @@
 #include "corvaneutil/Registry.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
+#include "cad/cad.h"
 #include "nccode/Codage.h"
+#include "nccode/controle/ControleGouge.h"
 #include "ncsimul/ClassNCS.h"
 #include "runtime/errors.h"
 #include "runtime/modal.h"
@@ -85,6 +87,11 @@ void DlgProgCN::bCode_Click() {
     c.Piece = S(tbPiece->text());
     c.Reference = S(tbRef->text());
     c.doc = rt::Obj(rt::Obj(padin).CurrentContext()).Model();
+    // Every milling operation is checked against the part as the open assembly places it.
+    const auto app = pap;
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([app] {
+      return app ? std::dynamic_pointer_cast<cad::AssemblyDoc>(app->ActiveDoc()) : nullptr;
+    }));
     std::string r = c.Coder();
     bool vide = r.empty() || corvane::FichierExiste(r, 0) < 1;
     if (!vide) {

@@ -3,6 +3,9 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -338,6 +341,48 @@ std::vector<Placed> ReadPlacements(const std::string& path) {
       };
   for (int i = 1; i <= roots.Length(); ++i) walk(roots.Value(i), "", gp_Trsf());
   return out;
+}
+
+}  // namespace stepfix
+
+namespace stepfix {
+
+void WriteSolidWithWireframe(const std::string& path, bool withSolid) {
+  const double mm = 0.001;
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const TDF_Label root = tool->NewShape();
+  TDataStd_Name::Set(root, "Ensemble");
+  const std::array<double, 12> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  if (withSolid) {
+    // The plate of WritePlate.
+    TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kPlateTop - 20 * mm), 120 * mm, 80 * mm, 20 * mm).Shape();
+    plate = BRepAlgoAPI_Fuse(plate, Cyl(90 * mm, 60 * mm, 8 * mm, kPlateTop, kBossTop)).Shape();
+    const TopoDS_Shape pocket = RoundedBlock(10 * mm, 10 * mm, 70 * mm, 70 * mm, 5 * mm, kPocketFloor, 20 * mm);
+    plate = BRepAlgoAPI_Cut(plate, BRepAlgoAPI_Cut(pocket, Cyl(35 * mm, 40 * mm, 8 * mm, kPocketFloor - mm, kPlateTop)).Shape()).Shape();
+    plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 4.5 * mm, kPlateTop - 21 * mm, kPlateTop + mm)).Shape();
+    plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 7 * mm, kPlateTop - 5 * mm, kPlateTop + mm)).Shape();
+    TopoDS_Solid solid;
+    for (TopExp_Explorer x(plate, TopAbs_SOLID); x.More(); x.Next()) solid = TopoDS::Solid(x.Current());
+    Check(!solid.IsNull(), "plate solid");
+    const TDF_Label part = tool->AddShape(solid, false);
+    TDataStd_Name::Set(part, "Plaque");
+    TDataStd_Name::Set(tool->AddComponent(root, part, TopLoc_Location(TrsfOf(ici))), "Plaque-1");
+  }
+  // Construction geometry: a sketch's lines and circle over the top, and two points.
+  TopoDS_Compound wire;
+  BRep_Builder b;
+  b.MakeCompound(wire);
+  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0.03), gp_Pnt(0.12, 0, 0.03)).Edge());
+  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Pnt(0.12, 0, 0.03), gp_Pnt(0.12, 0.08, 0.03)).Edge());
+  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.06, 0.04, 0.03), gp::DZ()), 0.01)).Edge());
+  b.Add(wire, BRepBuilderAPI_MakeVertex(gp_Pnt(0.01, 0.01, 0.05)).Vertex());
+  b.Add(wire, BRepBuilderAPI_MakeVertex(gp_Pnt(0.11, 0.07, 0.05)).Vertex());
+  const TDF_Label courbes = tool->AddShape(wire, false);
+  TDataStd_Name::Set(courbes, "COMPOUND");
+  TDataStd_Name::Set(tool->AddComponent(root, courbes, TopLoc_Location(TrsfOf(ici))), "COMPOUND-1");
+  tool->UpdateAssemblies();
+  WriteXcaf(doc, path);
 }
 
 }  // namespace stepfix

@@ -20,6 +20,10 @@ namespace stepfix {
 void WritePlate(const std::string& path, bool bspline);
 // The plate's dimensions, for checks (metres).
 constexpr double kPlateTop = 0, kPocketFloor = -0.008, kBossTop = 0.010;
+// A file as some CAD systems write a part: an assembly holding the plate of WritePlate (unless
+// `withSolid` is false) and, beside it, a product "COMPOUND" of construction geometry alone (two
+// lines and a circle 30 mm over the top, two points).
+void WriteSolidWithWireframe(const std::string& path, bool withSolid);
 
 // One node of an assembly as written: its instance name, its part ("" for a sub-assembly, named
 // by `sub`), and its placement in its parent (row-major 3x4: rotation rows then translation).

@@ -270,6 +270,38 @@ TEST(StepImport, AssemblyOpensWithItsComponentsNamedAndPlaced) {
   }
 }
 
+// A solid beside construction geometry (curves and points in a product of their own): the solid
+// opens, the rest is left out and the log says so; the construction geometry alone stays refused.
+TEST(StepImport, SolidBesideCurvesAndPointsOpensWithoutThem) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  stepfix::WriteSolidWithWireframe(dir / "avec.step", true);
+  stepfix::WriteSolidWithWireframe(dir / "sans.step", false);
+  {
+    cad::Application app;
+    std::vector<std::string> printed;
+    app.step_printing_ = [&](const std::string& l) { printed.push_back(l); };
+    int errors = 0;
+    auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(app.OpenDoc3(dir / "avec.step", 2, false, false, false, true, errors));
+    ASSERT_TRUE(a) << app.LastError();
+    std::vector<std::string> names;
+    for (const auto& c : a->AllComponents()) names.push_back(c->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Plaque-1"}));
+    auto body = a->ComponentByPath("Plaque-1")->GetBody();
+    ASSERT_TRUE(body);
+    double x, y, z;
+    ASSERT_TRUE(body->GetExtremePoint(0, 0, 1, x, y, z));
+    EXPECT_NEAR(z, stepfix::kBossTop, 1e-9);
+    bool dit = false;
+    for (const auto& l : printed) dit = dit || l.find("élément sans solide laissé de côté : COMPOUND") != std::string::npos;
+    EXPECT_TRUE(dit);
+  }
+  cad::Application app;
+  int errors = 0;
+  EXPECT_EQ(app.OpenDoc3(dir / "sans.step", 2, false, false, false, true, errors), nullptr);
+  EXPECT_NE(app.LastError().find("fichier STEP illisible : aucun solide"), std::string::npos) << app.LastError();
+}
+
 // Broken files: refused whole with their reason, nothing open, nothing written beside them, and
 // the translator's printing kept for the log.
 TEST(StepImport, BrokenFilesAreRefusedWithTheirReasons) {

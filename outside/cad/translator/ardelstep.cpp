@@ -96,6 +96,10 @@ std::string Number(double v) {
   return std::string(buf, r.ptr);
 }
 
+bool HasSolid(const TopoDS_Shape& s) {
+  return !s.IsNull() && TopExp_Explorer(s, TopAbs_SOLID).More();
+}
+
 class Translation {
 public:
   Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out) : tool_(std::move(tool)), out_(std::move(out)) {}
@@ -148,6 +152,12 @@ public:
         kind = "assembly";
         index = Assembly(ref);
       } else {
+        // Curves, points or surfaces beside the solids (construction geometry a CAD system
+        // writes with the part) are left out, and the log says so.
+        if (!HasSolid(XCAFDoc_ShapeTool::GetShape(ref))) {
+          std::cout << "élément sans solide laissé de côté : " << NameOf(ref) << "\n";
+          continue;
+        }
         kind = "part";
         index = Part(ref, XCAFDoc_ShapeTool::GetShape(ref), NameOf(ref));
       }
@@ -164,7 +174,10 @@ public:
     return i;
   }
 
-  void Root(const std::string& kind, int i) { lines_ << "root " << kind << " " << i << "\n"; }
+  void Root(const std::string& kind, int i) {
+    if (partCount_ == 0) throw Refusal{"aucun solide"};
+    lines_ << "root " << kind << " " << i << "\n";
+  }
   std::string Text() const { return lines_.str(); }
 
 private:
@@ -214,7 +227,12 @@ void Translate(const std::string& step, const fs::path& out) {
     TopoDS_Compound all;
     BRep_Builder b;
     b.MakeCompound(all);
-    for (int i = 1; i <= roots.Length(); ++i) b.Add(all, XCAFDoc_ShapeTool::GetShape(roots.Value(i)));
+    for (int i = 1; i <= roots.Length(); ++i) {
+      const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
+      if (!HasSolid(s) && roots.Length() > 1)
+        std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
+      b.Add(all, s);
+    }
     t.Root("part", t.Part(TDF_Label(), all, roots.Length() == 1 ? NameOf(roots.Value(1)) : ""));
   } else if (roots.Length() == 1) {
     t.Root("assembly", t.Assembly(roots.Value(1)));

@@ -1,0 +1,195 @@
+// The gouge check's cost. A plate of 2,000 faces (666 counterbored holes on a grid, three faces
+// each, and its six sides), built with Open CASCADE: its height map made, then 100,000 moves of
+// a Ø10 flat end mill checked against it, finishing each counterbore (Ø14, 5 deep) round its
+// wall and over its floor. And the examples coded with and without the check.
+#include <benchmark/benchmark.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+#include "app/job.h"
+#include "cad/cad.h"
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "nccode/controle/ControleGouge.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kCote = 26;          // holes per side: 676 holes, 2,034 faces
+constexpr double kPasTrous = 19;   // mm
+
+TopoDS_Shape Cylindre(double x, double y, double r, double z0, double z1) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z0), gp::DZ()), r, z1 - z0).Shape();
+}
+
+const TopoDS_Shape& Plaque() {
+  static const TopoDS_Shape plaque = [] {
+    const double cote = kPasTrous * kCote / 1000;
+    TopTools_ListOfShape args, outils;
+    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), cote, cote, 0.02).Shape());
+    for (int k = 0; k < kCote * kCote; ++k) {
+      const double x = kPasTrous * (k % kCote + 0.5) / 1000, y = kPasTrous * (k / kCote + 0.5) / 1000;
+      outils.Append(Cylindre(x, y, 0.0045, -0.021, 0.001));
+      outils.Append(Cylindre(x, y, 0.007, -0.005, 0.001));
+    }
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(args);
+    cut.SetTools(outils);
+    cut.Build();
+    return cut.Shape();
+  }();
+  return plaque;
+}
+
+// Per hole: across and down at rapid, a feed down to the counterbore's floor at Z -5, seven
+// turns of the tool's centre 2 mm off the axis (the Ø10 tool then touches the Ø14 wall), in
+// arcs of 1/20 turn, and up: 148 moves a hole, 100,048 in all.
+std::vector<nc::MouvementCN> Mouvements() {
+  std::vector<nc::MouvementCN> m;
+  double x = 0, y = 0, z = 20;
+  auto va = [&](bool rapide, double x1, double y1, double z1) {
+    nc::MouvementCN d;
+    d.rapide = rapide;
+    d.x0 = x, d.y0 = y, d.z0 = z, d.x1 = x1, d.y1 = y1, d.z1 = z1;
+    m.push_back(d);
+    x = x1, y = y1, z = z1;
+  };
+  for (int k = 0; k < kCote * kCote; ++k) {
+    const double cx = kPasTrous * (k % kCote + 0.5), cy = kPasTrous * (k / kCote + 0.5);
+    va(true, cx + 2, cy, 20);
+    va(true, cx + 2, cy, 1);
+    va(false, cx + 2, cy, -5);
+    for (int i = 1; i <= 140; ++i) {
+      const double a = 2 * kPi * i / 20;
+      nc::MouvementCN d;
+      d.x0 = x, d.y0 = y, d.z0 = z;
+      d.x1 = cx + 2 * std::cos(a), d.y1 = cy + 2 * std::sin(a), d.z1 = -5;
+      d.sens = 1, d.cx = cx, d.cy = cy;
+      m.push_back(d);
+      x = d.x1, y = d.y1;
+    }
+    va(false, x, y, 1);
+    va(true, x, y, 20);
+    while (m.size() % 148 != 0) va(true, x, y, 20);
+  }
+  return m;
+}
+
+gouge::FormeOutil Fraise() {
+  gouge::FormeOutil f;
+  f.rayon = 5;
+  return f;
+}
+
+void BM_Carte2000Faces(benchmark::State& state) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(Plaque(), TopAbs_FACE, faces);
+  for (auto _ : state) benchmark::DoNotOptimize(gouge::CartePiece::DepuisSolide(Plaque(), {}));
+  state.counters["faces"] = faces.Extent();
+}
+BENCHMARK(BM_Carte2000Faces)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Controle100000Mouvements(benchmark::State& state) {
+  const auto carte = gouge::CartePiece::DepuisSolide(Plaque(), {});
+  const auto m = Mouvements();
+  for (auto _ : state) {
+    const auto p = gouge::Verifier(*carte, Fraise(), m);
+    if (p) state.SkipWithError("a sound program was refused");
+  }
+  state.counters["moves"] = static_cast<double>(m.size());
+}
+BENCHMARK(BM_Controle100000Mouvements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The examples as ./run codes them (toolpaths computed once before): without the check (0), with
+// the check of each milling operation against the parts of the assembly beside each document,
+// their maps made in the first iteration (1) or by an earlier program (2).
+void BM_CodageExemples(benchmark::State& state) {
+  const bool avecControle = state.range(0) != 0;
+  rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  const auto dir = fs::temp_directory_path() / ("gouge_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  struct Exemple {
+    std::shared_ptr<ModeleDocument> doc;
+    std::string nom;
+    std::shared_ptr<cad::AssemblyDoc> ensemble;
+  };
+  cad::Application cao;
+  std::vector<Exemple> exemples;
+  app::Messages messages;
+  for (const char* nom : {"exemple", "exemple_tournage"}) {
+    Exemple e;
+    e.doc = std::make_shared<ModeleDocument>();
+    e.doc->Charger((src / (std::string(nom) + ".Vek")).string());
+    app::Recalculer(*e.doc, messages);
+    e.nom = nom;
+    int erreurs = 0;
+    e.ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+        cao.OpenDoc3((src / (std::string(nom) + ".SLDASM")).string(), 2, true, false, false, true, erreurs));
+    exemples.push_back(e);
+  }
+  std::string chPP = rt::DirInstall();
+  if (!chPP.empty() && chPP.back() != '/') chPP += '/';
+  // Arg 2: the parts' maps already made by an earlier program of the session (they are kept
+  // per part and placement), as when a phase is coded again.
+  const bool chaud = state.range(0) == 2;
+  for (int tour = chaud ? 0 : 1; tour <= 1; ++tour) {
+  if (tour == 0) {
+    for (const auto& e : exemples) {
+      auto a = e.ensemble;
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([a] { return a; }));
+      for (const auto& ph : *e.doc->Phases) {
+        e.doc->NumPhaseCour = ph->NumPhase;
+        Codage c;
+        c.chPP = chPP;
+        c.nompp = ph->TypePhase == "T" ? "TOUR_ISO" : "ISO_NGC";
+        c.fichCN = (dir / (e.nom + std::to_string(ph->NumPhase) + ".nc")).string();
+        c.NumProg = ph->NumProg;
+        c.doc = e.doc;
+        c.Coder();
+      }
+    }
+    continue;
+  }
+  for (auto _ : state) {
+    for (const auto& e : exemples) {
+      std::optional<gouge::ControleInstalle> controle;
+      if (avecControle) {
+        auto a = e.ensemble;
+        controle.emplace(gouge::ControleAssemblage([a] { return a; }));
+      }
+      // As the main job codes each phase, without its printing.
+      for (const auto& ph : *e.doc->Phases) {
+        e.doc->NumPhaseCour = ph->NumPhase;
+        Codage c;
+        c.chPP = chPP;
+        c.nompp = ph->TypePhase == "T" ? "TOUR_ISO" : "ISO_NGC";
+        c.fichCN = (dir / (e.nom + std::to_string(ph->NumPhase) + ".nc")).string();
+        c.NumProg = ph->NumProg;
+        c.doc = e.doc;
+        if (c.Coder().empty()) state.SkipWithError("a phase was not coded");
+      }
+    }
+  }
+  }
+  fs::remove_all(dir);
+  rt::SetMsgBoxHandler({});
+}
+BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

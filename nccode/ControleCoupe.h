@@ -1,0 +1,78 @@
+#pragma once
+// The check of each coded milling operation against the finished part.
+//
+// While an operation is coded, every block that moves the tool is recorded as a move of the
+// tool in the phase's frame (millimetres: the program's values plus the work origin's
+// offsets, the frame the toolpaths are computed in). Once the operation is written, the moves
+// go to the installed check; a check that finds the tool in the part refuses the operation,
+// and with it the program. The generator knows nothing of the part's solid: the check is
+// installed by a layer that reaches the CAD host (nccode/controle), as the input dialogs are.
+// Without a check installed nothing is recorded.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ModeleDocument;
+class ModeleOperation;
+
+namespace nc {
+
+// One move of the tool's tip, in millimetres, phase frame. Arcs turn about (cx, cy) in the XY
+// plane, counter-clockwise for sens 1, clockwise for -1, their Z going linearly from start to
+// end (a helix).
+struct MouvementCN {
+  bool rapide = false;
+  double x0 = 0, y0 = 0, z0 = 0;
+  double x1 = 0, y1 = 0, z1 = 0;
+  int sens = 0;  // 0 straight, 1 or -1 arc
+  double cx = 0, cy = 0;
+  int tours = 0;  // whole turns of a helix besides its sweep from start to end
+  std::string bloc;  // the NC block that makes the move
+};
+
+// What the check found: the first move whose tool goes into the part more than the check
+// allows, and how deep.
+struct Penetration {
+  std::size_t mouvement = 0;  // index in the moves given
+  double profondeur = 0;      // mm
+  bool matiere = false;       // into stock still to be removed, not into the finished part
+};
+
+class ControleCoupe {
+public:
+  virtual ~ControleCoupe() = default;
+  // A new program of the document begins.
+  virtual void DebutProgramme(const ModeleDocument& doc) { (void)doc; }
+  // The moves of one operation as coded; nothing when they keep out of the part. An
+  // operation the check cannot judge (no part found) is let through.
+  virtual std::optional<Penetration> Controler(const ModeleDocument& doc,
+                                               const ModeleOperation& op,
+                                               const std::vector<MouvementCN>& mouvements) = 0;
+};
+
+// Installs the check (nullptr removes it); returns the one it replaces.
+std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c);
+
+// ---- used by the generator ----
+// Recording is on from DebutOperation to FinOperation of an operation of a milling phase.
+void DebutControle(const ModeleDocument& doc);
+void DebutOperation();
+// Records the block just written (CalculTemps: 8004-8006 to 8001-8003, arc from 8084 and
+// 8008-8009, rapid or not).
+void EnregistrerBloc(bool rapide);
+// Records a move that a cycle block makes without writing it (a drilling cycle's feed to the
+// hole's bottom and its return).
+void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x1, double y1,
+                          double z1);
+// Ends the operation's recording and checks it: empty when sound (or when no check is
+// installed), else the refusal's text naming the operation, the block and the depth.
+std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op);
+
+// The operations of the phase's tools left out because their toolpath was not computed
+// without error (status not 0), one "entity operation" a line; empty when there are none.
+std::string OperationsNonCodees(const ModeleDocument& doc);
+
+}  // namespace nc

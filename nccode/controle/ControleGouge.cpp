@@ -1,0 +1,498 @@
+// The gouge check: the part's height map, the tool's end, the sampling of the moves.
+#include "nccode/controle/ControleGouge.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/modele.h"
+
+namespace gouge {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kVide = -std::numeric_limits<float>::infinity();
+constexpr int kBloc = 8;            // nodes per side of a block
+constexpr int kSuper = 8;           // blocks per side of a super-block
+constexpr double kNoeudsMax = 16e6; // nodes of a map at most (64 MB)
+// Chord height of the mesh (metres): the polygons stand off the true surface by at most this,
+// so a depth is measured within 0.005 mm and a tool that only touches stays below the check's
+// 0.01 mm. The angle between neighbouring facets is left to that chord height.
+constexpr double kFleche = 5e-6;
+constexpr double kAngle = 0.5;
+
+}  // namespace
+
+double FormeOutil::Bas(double r) const {
+  switch (genre) {
+    case Plat: return 0;
+    case Bille: return rayon - std::sqrt(std::max(0.0, rayon * rayon - r * r));
+    case Torique: {
+      const double a = rayon - rayonCoin;
+      if (r <= a) return 0;
+      const double d = r - a;
+      return rayonCoin - std::sqrt(std::max(0.0, rayonCoin * rayonCoin - d * d));
+    }
+    case Pointe: return demiAngle > 0 ? r / std::tan(demiAngle) : 0;
+  }
+  return 0;
+}
+
+FormeOutil OutilDe(const ModeleOutil& o) {
+  FormeOutil f;
+  f.rayon = o.Diametre / 2;
+  const std::string& fam = o.FamilOutil;
+  const std::string& sous = o.SousFamilOutil;
+  if (fam == "FM" || fam == "FP") {
+    if (sous == "SPH") {
+      f.genre = FormeOutil::Bille;
+    } else if (o.RayonBec > 0) {
+      f.genre = FormeOutil::Torique;
+      f.rayonCoin = std::min(o.RayonBec, f.rayon);
+    }
+  } else if (fam == "FO") {
+    const double angle = o.AnglePointe > 0 ? o.AnglePointe : 118;
+    if (angle < 180) {
+      f.genre = FormeOutil::Pointe;
+      f.demiAngle = angle / 2 * kPi / 180;
+    }
+  }
+  return f;
+}
+
+// ---- the height map ------------------------------------------------------------------------
+
+void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats) {
+  double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+  for (const auto& t : tri)
+    for (int k = 0; k < 3; ++k) {
+      xmin = std::min(xmin, t[3 * k]);
+      xmax = std::max(xmax, t[3 * k]);
+      ymin = std::min(ymin, t[3 * k + 1]);
+      ymax = std::max(ymax, t[3 * k + 1]);
+    }
+  for (const auto& p : plats)
+    for (const auto& g : p.segments)
+      for (int k = 0; k < 2; ++k) {
+        xmin = std::min(xmin, g[2 * k]);
+        xmax = std::max(xmax, g[2 * k]);
+        ymin = std::min(ymin, g[2 * k + 1]);
+        ymax = std::max(ymax, g[2 * k + 1]);
+      }
+  if (xmin > xmax) xmin = ymin = xmax = ymax = 0;
+  // A large part gets a coarser grid rather than a map beyond memory.
+  const double aire = (xmax - xmin + 2 * pas_) * (ymax - ymin + 2 * pas_);
+  if (aire / (pas_ * pas_) > kNoeudsMax) pas_ = std::sqrt(aire / kNoeudsMax);
+  x0_ = xmin - pas_;
+  y0_ = ymin - pas_;
+  nx_ = static_cast<int>(std::ceil((xmax - x0_) / pas_)) + 2;
+  ny_ = static_cast<int>(std::ceil((ymax - y0_) / pas_)) + 2;
+  h_.assign(static_cast<size_t>(nx_) * ny_, kVide);
+  // Row by row: each row of nodes crosses the triangle's shadow along one interval.
+  constexpr double kBord = 1e-7;  // mm: nodes on an edge belong to the triangle
+  for (const auto& t : tri) {
+    const double ax = t[0], ay = t[1], az = t[2];
+    const double bx = t[3], by = t[4], bz = t[5];
+    const double cx = t[6], cy = t[7], cz = t[8];
+    const double nx = (by - ay) * (cz - az) - (bz - az) * (cy - ay);
+    const double ny = (bz - az) * (cx - ax) - (bx - ax) * (cz - az);
+    const double nz = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+    if (std::fabs(nz) < 1e-12) continue;  // seen edge on: its neighbours hold its edges
+    const double dzdx = -nx / nz, dzdy = -ny / nz;
+    const int j0 = std::max(0, static_cast<int>(std::ceil((std::min({ay, by, cy}) - kBord - y0_) / pas_)));
+    const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max({ay, by, cy}) + kBord - y0_) / pas_)));
+    const double px[3] = {ax, bx, cx}, py[3] = {ay, by, cy};
+    for (int j = j0; j <= j1; ++j) {
+      const double y = y0_ + j * pas_;
+      double xa = 1e300, xb = -1e300;
+      for (int k = 0; k < 3; ++k) {
+        const double x1 = px[k], y1 = py[k], x2 = px[(k + 1) % 3], y2 = py[(k + 1) % 3];
+        if (y < std::min(y1, y2) - kBord || y > std::max(y1, y2) + kBord) continue;
+        if (std::fabs(y2 - y1) < 1e-12) {
+          xa = std::min({xa, x1, x2});
+          xb = std::max({xb, x1, x2});
+          continue;
+        }
+        const double u = std::clamp((y - y1) / (y2 - y1), 0.0, 1.0);
+        const double x = x1 + u * (x2 - x1);
+        xa = std::min(xa, x);
+        xb = std::max(xb, x);
+      }
+      if (xa > xb) continue;
+      const int i0 = std::max(0, static_cast<int>(std::ceil((xa - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb + kBord - x0_) / pas_)));
+      float* ligne = &h_[static_cast<size_t>(j) * nx_];
+      const double zy = az + dzdy * (y - ay);
+      for (int i = i0; i <= i1; ++i) {
+        const double z = zy + dzdx * (x0_ + i * pas_ - ax);
+        ligne[i] = std::max(ligne[i], static_cast<float>(z));
+      }
+    }
+  }
+  for (const auto& p : plats) RemplirPlat(p);
+  bx_ = (nx_ + kBloc - 1) / kBloc;
+  by_ = (ny_ + kBloc - 1) / kBloc;
+  bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
+  for (int j = 0; j < ny_; ++j)
+    for (int i = 0; i < nx_; ++i) {
+      float& b = bloc_[static_cast<size_t>(j / kBloc) * bx_ + i / kBloc];
+      b = std::max(b, h_[static_cast<size_t>(j) * nx_ + i]);
+    }
+}
+
+void CartePiece::RemplirPlat(const Plat& plat) {
+  constexpr double kBord = 1e-7;           // mm
+  constexpr double kDecale = 3.14159e-7;   // mm
+  const float z = static_cast<float>(plat.z);
+  auto poser = [&](int i, int j) {
+    if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return;
+    float& h = h_[static_cast<size_t>(j) * nx_ + i];
+    h = std::max(h, z);
+  };
+  // Crossings of each row with the boundary (a row through a segment's lower end crosses it,
+  // through its upper end not: each crossing counted once), and the nodes on the boundary.
+  std::vector<std::vector<double>> rangs(static_cast<size_t>(ny_));
+  for (const auto& g : plat.segments) {
+    const double xa = g[0], ya = g[1], xb = g[2], yb = g[3];
+    const double ylo = std::min(ya, yb), yhi = std::max(ya, yb);
+    const int j0 = std::max(0, static_cast<int>(std::ceil((ylo - kBord - kDecale - y0_) / pas_)));
+    const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((yhi + kBord - y0_) / pas_)));
+    for (int j = j0; j <= j1; ++j) {
+      const double y = y0_ + j * pas_;
+      if (y >= ylo - kBord && y <= yhi + kBord) {
+        if (yhi - ylo < 1e-12) {
+          for (int i = static_cast<int>(std::ceil((std::min(xa, xb) - kBord - x0_) / pas_));
+               i <= static_cast<int>(std::floor((std::max(xa, xb) + kBord - x0_) / pas_)); ++i)
+            poser(i, j);
+        } else {
+          const double x = xa + (std::clamp(y, ylo, yhi) - ya) / (yb - ya) * (xb - xa);
+          const int i = static_cast<int>(std::lround((x - x0_) / pas_));
+          if (std::fabs(x0_ + i * pas_ - x) <= kBord) poser(i, j);
+        }
+      }
+      // Crossings are taken a hair above the row, so that no vertex lies on it (two chords
+      // meeting there would count once or twice as rounding goes); the nodes on the boundary
+      // itself are set above.
+      const double yc = y + kDecale;
+      if (yhi > ylo && yc >= ylo && yc < yhi)
+        rangs[static_cast<size_t>(j)].push_back(xa + (yc - ya) / (yb - ya) * (xb - xa));
+    }
+  }
+  for (int j = 0; j < ny_; ++j) {
+    auto& xs = rangs[static_cast<size_t>(j)];
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int i0 = std::max(0, static_cast<int>(std::ceil((xs[k] - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[k + 1] + kBord - x0_) / pas_)));
+      for (int i = i0; i <= i1; ++i) poser(i, j);
+    }
+  }
+}
+
+std::shared_ptr<const CartePiece> CartePiece::DepuisTriangles(
+    const std::vector<std::array<double, 9>>& triangles, double pas) {
+  auto c = std::make_shared<CartePiece>();
+  c->pas_ = pas;
+  c->Remplir(triangles, {});
+  return c;
+}
+
+std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& solide,
+                                                           const std::vector<double>& x,
+                                                           double pas) {
+  // The CAD host's transform: rotation rows 0-8 applied as p' = R p (column vectors of the
+  // component's axes), translation 9-11, scale 12.
+  double r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, t[3] = {0, 0, 0}, s = 1;
+  if (x.size() >= 12) {
+    for (int k = 0; k < 9; ++k) r[k] = x[static_cast<size_t>(k)];
+    for (int k = 0; k < 3; ++k) t[k] = x[static_cast<size_t>(9 + k)];
+    if (x.size() >= 13 && x[12] > 0) s = x[12];
+  }
+  auto place = [&](const gp_Pnt& p, double* out) {
+    const double v[3] = {p.X() * s, p.Y() * s, p.Z() * s};
+    // Same convention as cad::Xform::Apply: row-major rotation applied to the column (x, y, z).
+    for (int k = 0; k < 3; ++k)
+      out[k] = (v[0] * r[k] + v[1] * r[3 + k] + v[2] * r[6 + k] + t[k]) * 1000;
+  };
+  // The phase's Z in the part's frame: faces along it (walls, bores) cast no shadow on the
+  // map and are not meshed, which is most of the meshing's cost.
+  const gp_Dir axe(r[2], r[5], r[8]);
+  std::vector<std::array<double, 9>> tri;
+  std::vector<Plat> plats;
+  for (TopExp_Explorer ex(solide, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    {
+      const BRepAdaptor_Surface surf(f, true);
+      if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) continue;
+      if (surf.GetType() == GeomAbs_Cylinder && surf.Cylinder().Axis().Direction().IsParallel(axe, 1e-9)) continue;
+      if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsParallel(axe, 1e-9)) {
+        // Square to Z: filled from its edges, each cut in chords within the chord height.
+        Plat plat;
+        double p0[3];
+        place(surf.Plane().Location(), p0);
+        plat.z = p0[2];
+        for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+          const TopoDS_Edge& arete = TopoDS::Edge(e.Current());
+          if (BRep_Tool::Degenerated(arete)) continue;
+          const BRepAdaptor_Curve courbe(arete);
+          std::vector<gp_Pnt> points;
+          if (courbe.GetType() == GeomAbs_Line) {
+            points = {courbe.Value(courbe.FirstParameter()), courbe.Value(courbe.LastParameter())};
+          } else {
+            GCPnts_QuasiUniformDeflection d(courbe, kFleche);
+            if (!d.IsDone()) continue;
+            for (int k = 1; k <= d.NbPoints(); ++k) points.push_back(d.Value(k));
+          }
+          for (size_t k = 0; k + 1 < points.size(); ++k) {
+            double a[3], b[3];
+            place(points[k], a);
+            place(points[k + 1], b);
+            plat.segments.push_back({a[0], a[1], b[0], b[1]});
+          }
+        }
+        plats.push_back(std::move(plat));
+        continue;
+      }
+      BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
+    }
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation) pt = BRep_Tool::Triangulation(f, loc);
+    if (pt.IsNull()) continue;
+    const gp_Trsf tr = loc.Transformation();
+    for (int k = 1; k <= pt->NbTriangles(); ++k) {
+      int a, b, c;
+      pt->Triangle(k).Get(a, b, c);
+      std::array<double, 9> v{};
+      place(pt->Node(a).Transformed(tr), &v[0]);
+      place(pt->Node(b).Transformed(tr), &v[3]);
+      place(pt->Node(c).Transformed(tr), &v[6]);
+      tri.push_back(v);
+    }
+  }
+  auto c = std::make_shared<CartePiece>();
+  c->pas_ = pas;
+  c->Remplir(tri, plats);
+  return c;
+}
+
+double CartePiece::Hauteur(double x, double y) const {
+  const int i = static_cast<int>(std::lround((x - x0_) / pas_));
+  const int j = static_cast<int>(std::lround((y - y0_) / pas_));
+  if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return kVide;
+  return h_[static_cast<size_t>(j) * nx_ + i];
+}
+
+double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, double z,
+                              double seuil) const {
+  const double R = outil.rayon;
+  const float plafond = static_cast<float>(z + seuil);
+  const int i0 = std::max(0, static_cast<int>(std::ceil((x - R - x0_) / pas_)));
+  const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((x + R - x0_) / pas_)));
+  const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
+  const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
+  if (i0 > i1 || j0 > j1) return 0;
+  const double R2 = R * R;
+  double pire = 0;
+  for (int bj = j0 / kBloc; bj <= j1 / kBloc; ++bj) {
+    for (int bi = i0 / kBloc; bi <= i1 / kBloc; ++bi) {
+      if (bloc_[static_cast<size_t>(bj) * bx_ + bi] <= plafond) continue;
+      const int ia = std::max(i0, bi * kBloc), ib = std::min(i1, bi * kBloc + kBloc - 1);
+      const int ja = std::max(j0, bj * kBloc), jb = std::min(j1, bj * kBloc + kBloc - 1);
+      // The block's nearest point to the axis outside the tool: nothing of it can reach.
+      const double qx = std::clamp(x, x0_ + ia * pas_, x0_ + ib * pas_);
+      const double qy = std::clamp(y, y0_ + ja * pas_, y0_ + jb * pas_);
+      if ((qx - x) * (qx - x) + (qy - y) * (qy - y) >= R2) continue;
+      for (int j = ja; j <= jb; ++j) {
+        const double dy = y0_ + j * pas_ - y;
+        const float* ligne = &h_[static_cast<size_t>(j) * nx_];
+        for (int i = ia; i <= ib; ++i) {
+          const float h = ligne[i];
+          if (h <= plafond) continue;
+          const double dx = x0_ + i * pas_ - x;
+          const double r2 = dx * dx + dy * dy;
+          if (r2 >= R2) continue;
+          const double r = std::sqrt(r2);
+          const double d = std::min(h - (z + outil.Bas(r)), R - r);
+          pire = std::max(pire, d);
+        }
+      }
+    }
+  }
+  (void)kSuper;
+  return pire;
+}
+
+// ---- the moves -----------------------------------------------------------------------------
+
+namespace {
+
+// Calls f(x, y, z) on points of the move at most `pas` apart, both ends included.
+template <class F>
+void Echantillonner(const nc::MouvementCN& m, double pas, F f) {
+  if (m.sens == 1 || m.sens == -1) {
+    const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+    const double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
+    double s = std::atan2(m.y1 - m.cy, m.x1 - m.cx) - a0;
+    if (m.sens < 0) s = -s;
+    while (s < 0) s += 2 * kPi;
+    while (s >= 2 * kPi) s -= 2 * kPi;
+    s += 2 * kPi * m.tours;
+    const double longueur = std::max(r * s, std::fabs(m.z1 - m.z0));
+    const int n = std::max(1, static_cast<int>(std::ceil(longueur / pas)));
+    for (int k = 0; k <= n; ++k) {
+      const double u = static_cast<double>(k) / n;
+      const double a = a0 + m.sens * s * u;
+      const bool fin = k == n;
+      if (!f(fin ? m.x1 : m.cx + r * std::cos(a), fin ? m.y1 : m.cy + r * std::sin(a),
+             m.z0 + u * (m.z1 - m.z0)))
+        return;
+    }
+    return;
+  }
+  const double l = std::sqrt((m.x1 - m.x0) * (m.x1 - m.x0) + (m.y1 - m.y0) * (m.y1 - m.y0) +
+                             (m.z1 - m.z0) * (m.z1 - m.z0));
+  const int n = std::max(1, static_cast<int>(std::ceil(l / pas)));
+  for (int k = 0; k <= n; ++k) {
+    const double u = static_cast<double>(k) / n;
+    if (!f(m.x0 + u * (m.x1 - m.x0), m.y0 + u * (m.y1 - m.y0), m.z0 + u * (m.z1 - m.z0))) return;
+  }
+}
+
+}  // namespace
+
+std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
+                                        const std::vector<nc::MouvementCN>& mouvements,
+                                        double seuil, double pas) {
+  std::optional<nc::Penetration> pire;
+  for (std::size_t k = 0; k < mouvements.size(); ++k) {
+    double p = 0;
+    const auto& m = mouvements[k];
+    if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
+      // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
+      p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);
+    } else {
+      Echantillonner(m, pas, [&](double x, double y, double z) {
+        p = std::max(p, carte.Profondeur(outil, x, y, z, seuil));
+        return true;
+      });
+    }
+    if (p > seuil && (!pire || p > pire->profondeur + 1e-6)) pire = nc::Penetration{k, p, false};
+  }
+  return pire;
+}
+
+// ---- stock still to be removed -------------------------------------------------------------
+
+namespace {
+
+struct Contour {
+  std::vector<std::pair<double, double>> points;  // mm, closed polygon
+  double haut = 0;                                 // mm
+};
+
+// The closed profiles of an entity as polygons (arcs every 0.5 mm) with their top: the profile
+// is the floor when its Hauteur is positive (top = z + Hauteur), the top otherwise.
+std::vector<Contour> Contours(const rt::ValueCollection& c) {
+  std::vector<Contour> out;
+  const auto& v = c.raw();
+  std::size_t i = 0;
+  while (i + 8 <= v.size()) {
+    if (!(v[i] == -2 || v[i] == -4)) {
+      i += 8;
+      continue;
+    }
+    std::vector<const double*> rec;
+    i += 8;
+    while (i + 8 <= v.size() && !(v[i] == -2 || v[i] == -4)) {
+      if (v[i] != -3) rec.push_back(&v[i]);
+      i += 8;
+    }
+    if (rec.size() < 3) continue;
+    const double* a = rec.front();
+    const double* b = rec.back();
+    if (std::hypot(a[1] - b[1], a[2] - b[2]) > 1e-6) continue;  // open: no inside
+    Contour ct;
+    ct.haut = -1e300;
+    for (std::size_t k = 0; k < rec.size(); ++k) {
+      const double* p = rec[k];
+      ct.haut = std::max(ct.haut, std::max(p[3], p[3] + p[4]) * 1000);
+      ct.points.push_back({p[1] * 1000, p[2] * 1000});
+      if (k + 1 < rec.size() && (p[0] == 1 || p[0] == -1)) {
+        nc::MouvementCN m;
+        m.x0 = p[1] * 1000, m.y0 = p[2] * 1000;
+        m.x1 = rec[k + 1][1] * 1000, m.y1 = rec[k + 1][2] * 1000;
+        m.sens = static_cast<int>(p[0]);
+        m.cx = p[5] * 1000, m.cy = p[6] * 1000;
+        Echantillonner(m, 0.5, [&](double x, double y, double) {
+          ct.points.push_back({x, y});
+          return true;
+        });
+      }
+    }
+    out.push_back(std::move(ct));
+  }
+  return out;
+}
+
+bool Dedans(const Contour& c, double x, double y) {
+  bool in = false;
+  const auto& p = c.points;
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].second > y) != (p[j].second > y) &&
+        x < (p[j].first - p[i].first) * (y - p[i].second) / (p[j].second - p[i].second) + p[i].first)
+      in = !in;
+  }
+  return in;
+}
+
+}  // namespace
+
+std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
+                                               const std::vector<nc::MouvementCN>& mouvements,
+                                               double& plusBas, double seuil, double pas) {
+  if (!entite.colProfils) return std::nullopt;
+  const auto contours = Contours(*entite.colProfils);
+  if (contours.empty()) return std::nullopt;
+  for (std::size_t k = 0; k < mouvements.size(); ++k) {
+    const auto& m = mouvements[k];
+    double pire = 0;
+    Echantillonner(m, pas, [&](double x, double y, double z) {
+      for (const auto& c : contours) {
+        if (z >= c.haut || !Dedans(c, x, y)) continue;
+        if (!m.rapide) {
+          plusBas = std::min(plusBas, z);
+        } else {
+          const double libre = std::min(c.haut, plusBas);
+          pire = std::max(pire, libre - z);
+        }
+      }
+      return true;
+    });
+    if (pire > seuil) return nc::Penetration{k, pire, true};
+  }
+  return std::nullopt;
+}
+
+// ---- the check installed by the host -------------------------------------------------------
+
+ControleInstalle::ControleInstalle(std::shared_ptr<nc::ControleCoupe> c)
+    : ancien_(nc::SetControleCoupe(std::move(c))) {}
+
+ControleInstalle::~ControleInstalle() { nc::SetControleCoupe(std::move(ancien_)); }
+
+}  // namespace gouge

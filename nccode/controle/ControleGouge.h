@@ -1,0 +1,119 @@
+#pragma once
+// The gouge check of coded milling operations against the finished part.
+//
+// Method: a height map of the part seen from the tool side (+Z of the phase's frame). The
+// part's faces that face up or down, placed as in the phase, are meshed finely (chords within
+// 5 µm of the surface; walls and bores along Z cast no shadow and are left out) and the
+// triangles rasterised on a square grid (0.1 mm): each node holds the highest point of
+// material above it, or nothing. A vertical tool reaches a node only from above, so material
+// anywhere above the tool's bottom within its radius is in its way (its shank and holder
+// follow it down). For each sample of a move (every 0.5 mm, arcs and helices along their
+// turns) and each node under the tool at radial distance r < R, the tool is in the part by
+//   min(H(node) - bottom(r), R - r)
+// where bottom(r) is the height of the tool's end at r above its tip: 0 for a flat end mill,
+// the ball or the corner radius's quarter circle, the drill's cone. The largest over the
+// nodes is how deep the tool is in the part there (a wall: how far into it; a floor: how far
+// below it). Blocks of 8 x 8 nodes keep their highest point, so the nodes that cannot reach
+// the tool are skipped without being read.
+//
+// The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nccode/ControleCoupe.h"
+
+class TopoDS_Shape;
+class ModeleOutil;
+class ModeleEntite;
+
+namespace cad {
+class AssemblyDoc;
+}
+
+namespace gouge {
+
+// The tool's end as its family says: ball nose, torus (corner radius), drill point or flat.
+struct FormeOutil {
+  enum Genre { Plat, Torique, Bille, Pointe } genre = Plat;
+  double rayon = 0;       // mm
+  double rayonCoin = 0;   // torus, mm
+  double demiAngle = 0;   // point: half the point angle, radians
+  // Height of the tool's end above its tip at radial distance r (0 <= r <= rayon).
+  double Bas(double r) const;
+};
+FormeOutil OutilDe(const ModeleOutil& outil);
+
+// Height map of a part.
+class CartePiece {
+public:
+  // The solid (metres), placed by the 16-value transform of the CAD host (rotation, translation,
+  // scale; empty: none), meshed and rasterised at `pas` mm.
+  static std::shared_ptr<const CartePiece> DepuisSolide(const TopoDS_Shape& solide,
+                                                        const std::vector<double>& placement,
+                                                        double pas = 0.1);
+  // From triangles in mm (three corners each), for tests and benchmarks.
+  static std::shared_ptr<const CartePiece> DepuisTriangles(
+      const std::vector<std::array<double, 9>>& triangles, double pas = 0.1);
+
+  double Pas() const { return pas_; }
+  // Height of material at the node nearest to (x, y), or -infinity.
+  double Hauteur(double x, double y) const;
+
+  // How deep the tool is in the part with its tip at (x, y, z); 0 when clear. Depths up to
+  // `seuil` are not looked into (a block whose top is within it is skipped).
+  double Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const;
+
+private:
+  double x0_ = 0, y0_ = 0, pas_ = 0.1;
+  int nx_ = 0, ny_ = 0;
+  std::vector<float> h_;       // nx_ * ny_
+  int bx_ = 0, by_ = 0;
+  std::vector<float> bloc_;    // highest of each 8 x 8 block
+  // A face square to Z: its height and its boundary as segments (x0, y0, x1, y1), filled
+  // straight from its edges (a face of many holes is costly to mesh).
+  struct Plat {
+    double z = 0;
+    std::vector<std::array<double, 4>> segments;
+  };
+  void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats);
+  void RemplirPlat(const Plat& plat);
+};
+
+// The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more
+// than `seuil` mm (the first of equals), with its depth.
+std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
+                                        const std::vector<nc::MouvementCN>& mouvements,
+                                        double seuil = 0.01, double pas = 0.5);
+
+// Rapids through stock still to be removed: a rapid below the top of the operation's entity
+// and inside one of its closed outlines, deeper than the entity's operations have cut there
+// so far in the program. `plusBas` keeps per entity the lowest cut so far (mm).
+std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
+                                               const std::vector<nc::MouvementCN>& mouvements,
+                                               double& plusBas, double seuil = 0.01,
+                                               double pas = 0.5);
+
+// The check the host installs: the part is the entity's component in the assembly that the
+// function gives (nothing: not checked), placed by the operation's work origin.
+std::shared_ptr<nc::ControleCoupe> ControleAssemblage(
+    std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage);
+
+// Installs that check for the coder of this thread while it lives.
+class ControleInstalle {
+public:
+  explicit ControleInstalle(std::shared_ptr<nc::ControleCoupe> c);
+  ~ControleInstalle();
+  ControleInstalle(const ControleInstalle&) = delete;
+  ControleInstalle& operator=(const ControleInstalle&) = delete;
+
+private:
+  std::shared_ptr<nc::ControleCoupe> ancien_;
+};
+
+}  // namespace gouge

@@ -1,0 +1,259 @@
+// The coder hands each milling operation's coded moves to the installed check, in the phase's
+// frame, and refuses the program when the check finds the tool in the part; operations whose
+// toolpath failed are left out and named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "nccode/ControleCoupe.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kMini = R"DEF(VEKPP 1
+ExtensionCN iso
+IncrementBloc 1
+VitesseRapide 1000
+TempsChangeOutil1 0.5
+TempsChangeOutil2 1
+MOT 4001 G0 "G0" espace annule=G1
+MOT 4002 G1 "G1" espace modal annule=G0
+MOT 5001 DERNIER " DERNIER"
+MOT 5002 FIN " FIN"
+MOT 5003 DEBUT " DEBUT"
+MOT 6000 N "N" decimales=0 mini=1 = V8065
+MOT 6001 X " X" decimales=3 modal = V8001
+MOT 6002 Y " Y" decimales=3 modal = V8002
+MOT 6003 Z " Z" decimales=3 modal = V8003
+MOT 6004 T " T" decimales=0 = V8038
+MOT 6005 K " K" decimales=0 = 10 / V8100
+MOT 6006 TS " TS" decimales=0 = V8040
+MOT 7001 OP " OP " = T9003
+SYNTAXE 1 1001
+  MOTS N DEBUT @FIN_BLOC
+SYNTAXE 2 1002
+SYNTAXE 3 1003
+  MOTS N FIN @FIN_BLOC
+SYNTAXE 4 1004
+SYNTAXE 5 1005
+SYNTAXE 6 1006
+SYNTAXE 7 1007
+SYNTAXE 8 1008
+SYNTAXE 9 1009
+  VARIANTE 1091 SI L8502
+    MOTS N T TS DERNIER @FIN_BLOC
+  VARIANTE 1092 SI NOT L8502
+    MOTS N T TS @FIN_BLOC
+SYNTAXE 10 1010
+  MOTS N OP K @FIN_BLOC APPROCHE
+SYNTAXE 11 1011
+SYNTAXE 12 1012
+  MOTS N G0 X Y Z @FIN_BLOC
+SYNTAXE 13 1013
+  MOTS N G1 X Y Z @FIN_BLOC
+SYNTAXE 14 1014
+SYNTAXE 15 1015
+SYNTAXE 16 1016
+SYNTAXE 17 1017
+SYNTAXE 18 1018
+SYNTAXE 19 1019
+SYNTAXE 20 1020
+SYNTAXE 21 1021
+SYNTAXE 22 1022
+SYNTAXE 23 1023
+SYNTAXE 24 1024
+SYNTAXE 25 1025
+SYNTAXE 26 1026
+SYNTAXE 27 1027
+SYNTAXE 28 1028
+SYNTAXE 29 1029
+SYNTAXE 30 1030
+SYNTAXE 31 1031
+SYNTAXE 32 1032
+SYNTAXE 33 2006 APPROCHE
+  MOTS @MOUVEMENT
+)DEF";
+
+void Record(rt::ValueCollection& c, double type, double x, double y, double z) {
+  for (double v : {type, x, y, z, 0.0, 0.0, 0.0, 0.0}) c.Add(v);
+}
+
+// A milling document: one tool, a work origin 10 mm along X and 2 mm up, and operations whose
+// toolpath goes from (0, 0, 5) down to Z -5 and 100 mm along X (metres in the records).
+struct Doc {
+  std::shared_ptr<ModeleDocument> doc = std::make_shared<ModeleDocument>();
+  Doc() {
+    doc->NumPhaseCour = 1;
+    auto ph = std::make_shared<ModelePhase>();
+    ph->IDPhase = 1;
+    ph->TypePhase = "F";
+    doc->Phases->Add(ph);
+    auto o = std::make_shared<ModeleOutil>();
+    o->IdOutil = 1;
+    o->NumOutil = 1;
+    o->NumOrdre = 1;
+    o->NumPhase = 1;
+    o->Vf = 100;
+    doc->Outils->Add(o);
+    auto og = std::make_shared<ModeleOrigine>();
+    og->NumOrigine = 1;
+    og->DecalX = 0.01;
+    og->DecalZ = 0.002;
+    doc->Origines->Add(og);
+  }
+  ModeleOperation& Operation(long id, long rang) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->IDOper = id;
+    op->NumOutil = 1;
+    op->OrdreOutil = rang;
+    op->NumOrigine = 1;
+    op->Typoper = 10;
+    op->ValeurCN = 5;
+    op->Vf = 100;
+    op->NomEU = "EU";
+    op->NomOper = "O" + std::to_string(id);
+    Record(*op->colTrajet, -2, 0, 0, 0);
+    Record(*op->colTrajet, 0, 0, 0, 0.005);
+    Record(*op->colTrajet, 0, 0, 0, -0.005);
+    Record(*op->colTrajet, 0, 0.1, 0, -0.005);
+    doc->Operations->Add(op);
+    return *op;
+  }
+};
+
+// Records what it is given and answers with what the test says.
+struct Espion : nc::ControleCoupe {
+  std::vector<std::string> operations;
+  std::vector<std::vector<nc::MouvementCN>> mouvements;
+  std::optional<nc::Penetration> reponse;
+  int debuts = 0;
+  void DebutProgramme(const ModeleDocument&) override { ++debuts; }
+  std::optional<nc::Penetration> Controler(const ModeleDocument&, const ModeleOperation& op,
+                                           const std::vector<nc::MouvementCN>& m) override {
+    operations.push_back(op.NomOper);
+    mouvements.push_back(m);
+    return reponse;
+  }
+};
+
+class ControleCoupeCodage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vekcode_controle_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pp_F");
+    rt::WriteTextFile(dir_ / "pp_F/MINI.VekPPF", kMini);
+    espion_ = std::make_shared<Espion>();
+    nc::SetControleCoupe(espion_);
+  }
+  void TearDown() override {
+    nc::SetControleCoupe(nullptr);
+    fs::remove_all(dir_);
+  }
+  std::string Coder(std::shared_ptr<ModeleDocument> doc) {
+    Codage c;
+    c.chPP = dir_.string() + "/";
+    c.nompp = "MINI";
+    c.fichCN = dir_.string() + "\\P1.nc";
+    c.doc = std::move(doc);
+    return c.Coder();
+  }
+  fs::path dir_;
+  std::shared_ptr<Espion> espion_;
+};
+
+// The moves are the toolpath's, in metres times 1000: the program's values (less the origin's
+// 10 and 2 mm) come back to the toolpath's frame.
+TEST_F(ControleCoupeCodage, EveryOperationsMovesGoToTheCheckInThePhasesFrame) {
+  Doc d;
+  d.Operation(1, 1);
+  d.Operation(2, 2);
+  rt::MsgBoxRecorder boxes;
+  ASSERT_NE(Coder(d.doc), "");
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(espion_->debuts, 1);
+  ASSERT_EQ(espion_->operations, (std::vector<std::string>{"O1", "O2"}));
+  const auto& m = espion_->mouvements[0];
+  ASSERT_FALSE(m.empty());
+  // The last two moves: down at feed from Z 5 to Z -5, then along X to 100.
+  ASSERT_GE(m.size(), 2u);
+  const auto& bas = m[m.size() - 2];
+  const auto& long_ = m.back();
+  EXPECT_FALSE(bas.rapide);
+  EXPECT_NEAR(bas.x0, 0, 1e-9);
+  EXPECT_NEAR(bas.z0, 5, 1e-9);
+  EXPECT_NEAR(bas.z1, -5, 1e-9);
+  EXPECT_FALSE(long_.rapide);
+  EXPECT_NEAR(long_.x0, 0, 1e-9);
+  EXPECT_NEAR(long_.x1, 100, 1e-9);
+  EXPECT_NEAR(long_.z1, -5, 1e-9);
+  EXPECT_EQ(long_.bloc, "N7 X90");
+  // The second operation starts from where the first left the tool: a rapid.
+  EXPECT_TRUE(espion_->mouvements[1].front().rapide);
+}
+
+TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAndDepth) {
+  Doc d;
+  d.Operation(1, 1);
+  Coder(d.doc);  // once to learn the moves
+  rt::WriteTextFile(dir_ / "P1.iso", "ancien\r\n");
+  const auto n = espion_->mouvements.at(0).size();
+  espion_->reponse = nc::Penetration{n - 1, 1.25, false};
+  espion_->mouvements.clear();
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(Coder(d.doc), "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  const std::string bloc = espion_->mouvements.at(0).back().bloc;
+  EXPECT_EQ(boxes.calls[0].text,
+            "OPERATION EU O1 NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : " + bloc +
+                "\r\nProfondeur : 1.250 mm");
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL SW");
+  // The former program stays as it was: nothing half written replaces it.
+  EXPECT_EQ(rt::ReadTextFile(dir_ / "P1.iso"), "ancien\r\n");
+}
+
+TEST_F(ControleCoupeCodage, RapidIntoTheStockIsNamedAsSuch) {
+  Doc d;
+  d.Operation(1, 1);
+  espion_->reponse = nc::Penetration{0, 3, true};
+  rt::MsgBoxRecorder boxes;
+  EXPECT_EQ(Coder(d.doc), "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.calls[0].text.find("DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER"), std::string::npos);
+  EXPECT_NE(boxes.calls[0].text.find("Profondeur : 3.000 mm"), std::string::npos);
+}
+
+// An operation whose toolpath computation failed (status -1) is not coded: the program is
+// written without it, and a warning names it.
+TEST_F(ControleCoupeCodage, FailedOperationIsLeftOutAndNamed) {
+  Doc d;
+  d.Operation(1, 1);
+  d.Operation(2, 2).Etat = -1;
+  rt::MsgBoxRecorder boxes;
+  ASSERT_NE(Coder(d.doc), "");
+  EXPECT_EQ(espion_->operations, (std::vector<std::string>{"O1"}));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nEU O2");
+  EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
+  for (const auto& l : rt::ReadLines(dir_ / "P1.iso")) EXPECT_EQ(l.find("O2"), std::string::npos) << l;
+}
+
+// A turning phase is not the check's: nothing is recorded.
+TEST_F(ControleCoupeCodage, TurningIsNotChecked) {
+  Doc d;
+  d.doc->Phases->Item(1)->TypePhase = "T";
+  d.Operation(1, 1);
+  rt::MsgBoxRecorder boxes;
+  Coder(d.doc);
+  EXPECT_TRUE(espion_->operations.empty());
+}
+
+}  // namespace
