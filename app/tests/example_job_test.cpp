@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/turning_words.h"
 #include "cad/cad.h"
 #include "runtime/textfile.h"
 
@@ -454,6 +456,30 @@ TEST(ExampleJob, TurningToolpathsAsStored) {
                   {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
                   {"GORGE", "GORGE", 17.2, 21, 0, 0, -26.9, -24.1, {}},
                   {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
+}
+
+// The turning example's program, word by word: feeds per revolution, each operation's own
+// feed, the thread's pitch and angle, no tool call under compensation, grooves reached above
+// the Ø42 bar.
+constexpr bool kApprocheGorges = false;
+TEST(ExampleJob, TurningProgramWords) {
+  const Dossier dossier("tour_mots");
+  const fs::path& dir = dossier.p;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple_tournage.Vek");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  app::Coder(d, dir, "exemple_tournage", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  const fs::path program = dir / "ARBRE.nc";
+  ASSERT_TRUE(fs::exists(program));
+  std::vector<turning_words::Operation> table;
+  for (const auto& f : turning_words::Check(*d, program, 42, &table, kApprocheGorges)) ADD_FAILURE() << f;
+  ASSERT_EQ(table.size(), 5u);
+  for (const auto& r : table) {
+    std::printf("%-36s type %3d  F %-7g (f %g)  G76 angle %g\n", r.name.c_str(), r.type, r.feed, r.expected, r.angle);
+    EXPECT_GE(r.feed, 0) << r.name;
+  }
 }
 
 }  // namespace
