@@ -87,6 +87,42 @@ TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
   }
 }
 
+// The machine changes tools far from the part: after the tool change a rapid that writes X
+// alone (the previous tool's last Y kept by the program) leaves from the change position's Y
+// and is a fault; one that writes X and Y, after the tool went up along Z, is not.
+TEST(Rs274Check, AnAxisLeftUnwrittenAfterAToolChangeIsAFault) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("rs274_changement");
+  const fs::path& dir = dossier.p;
+  ModeleDocument d;
+  for (int n : {1, 2}) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->IdOutil = n;
+    t->NumOutil = static_cast<short>(n);
+    t->Diametre = 8;
+    d.Outils->Add(t);
+  }
+  rs274_check::WriteToolTable(d, dir / "outils.tbl");
+  struct Cas {
+    const char* apres;
+    bool faute;
+  } cas[] = {{"G0 X47.5\nG81 X47.5 Z-25 R5 F100\n", true},
+             {"G0 G43 H2 Z50\nG0 X47.5 Y88\nG0 Z5\nG81 Z-25 R5 F100\n", false}};
+  for (const Cas& c : cas) {
+    {
+      std::ofstream p(dir / "changement.ngc");
+      p << "G17 G21 G40 G49 G80 G90 G94\nT1 M6\nG0 X132.5 Y88 Z5\nG81 Z-25 R5 F100\nG80\nG0 Z50\n"
+           "T2 M6\n"
+        << c.apres << "G80\nG0 Z50\nM2\n";
+    }
+    ASSERT_EQ(rs274_check::Run(dir / "changement.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "log.txt"), 0)
+        << rt::ReadTextFile(dir / "log.txt");
+    std::vector<std::string> fautes;
+    rs274_check::CheckToolChanges(rt::ReadLines(dir / "canon.txt"), fautes);
+    EXPECT_EQ(!fautes.empty(), c.faute) << c.apres << (fautes.empty() ? "" : fautes.front());
+  }
+}
+
 // The plate is 20 mm thick and its holes run through: each Ø8.5 drilling reaches its full
 // diameter below the bottom face (its point, 4.25 / tan 59° = 2.554 mm long, further down),
 // and each M10 tap ends past the bottom face yet above the drill's cone.
