@@ -281,7 +281,7 @@ int ExempleTournage(const char* chemin) {
   filetage->ProfFilet = 0.92;
   filetage->Pas = 1.5;
   filetage->UsineGorge = 1;
-  filetage->TypeFilet = "G";
+  filetage->TypeFilet = "M";  // ISO metric M20 x 1.5
   auto poche = Operation(4, 13, 3, 112, "GORGE", 120, 0.08);
   poche->AnglePlonge = 90;
   poche->Passe = 1.5;
@@ -307,7 +307,11 @@ int ExempleTournage(const char* chemin) {
     // the axis inside the hole's profile, straight back along it.
     op->DegageZ = op == pointage ? 1 : 4;
     op->SensRot = -1;
-    op->Vf = 150;
+    // The feed per minute that the time file counts: the feed per turn at the spindle speed
+    // of the operation's diameter (the bar's Ø40, the thread's Ø20, the centre drill's Ø4).
+    const double diametre = op == filetage ? 20 : op == pointage ? 4 : 40;
+    const double avance = op == filetage ? filetage->Pas : op->Fz;
+    op->Vf = std::round(avance * 1000 * op->Vc / (3.14159265358979 * diametre));
     d.Operations->Add(op);
     d.Entites->Item(op->IDEU)->colIDOper->Add(op->IDOper);
   }

@@ -243,16 +243,22 @@ bool CodageFinitionGorge(rt::ValueCollection& l) {
     rt::ValueCollection partieB;
     if (coupe) partieB = Extrait(l, coupe, l.Count());
     const bool deuxFlancs = partieB.Count() > 0;
+    // A corrector change is a tool call on a lathe: written only when the corrector changes,
+    // never to call again the corrector in force (a blade with one corrector finishes both
+    // flanks on it).
+    auto Correcteur = [](double c) {
+      if (V(8090) == c) return true;
+      V(8090) = c;
+      return RechercheSyntaxe(8) != 0;
+    };
     if (deuxFlancs) {
-      if (V(8042) > 0) V(8090) = V(8042);
       V(8083) = -V(8083);
-      if (RechercheSyntaxe(8) == 0) return false;
+      if (V(8042) > 0 && !Correcteur(V(8042))) return false;
     }
     bool r = MouvementsSuspendus(partieA, 14);
     if (!r) return false;
     if (deuxFlancs) {
-      V(8090) = V(8041);
-      if (RechercheSyntaxe(8) == 0) return false;
+      if (!Correcteur(V(8041))) return false;
       V(8001) = X(partieB, 2);
       V(8003) = Z(partieB, 2);
       if (!TestDistance()) return false;

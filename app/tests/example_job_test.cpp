@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/turning_words.h"
 #include "cad/cad.h"
 #include "nccode/controle/ControleGouge.h"
 #include "runtime/msgbox.h"
@@ -84,6 +86,42 @@ TEST(Rs274Check, ToolTableInInchesGivesTheRealRadius) {
     if (m.kind != rs274_check::Motion::Arc) continue;
     for (const auto& p : rs274_check::Sample(m, 0.25))
       EXPECT_NEAR(std::hypot(p.x - m.centre.x, p.y - m.centre.y), 5, 1e-3);
+  }
+}
+
+// The machine changes tools far from the part: after the tool change a rapid that writes X
+// alone (the previous tool's last Y kept by the program) leaves from the change position's Y
+// and is a fault; one that writes X and Y, after the tool went up along Z, is not.
+TEST(Rs274Check, AnAxisLeftUnwrittenAfterAToolChangeIsAFault) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("rs274_changement");
+  const fs::path& dir = dossier.p;
+  ModeleDocument d;
+  for (int n : {1, 2}) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->IdOutil = n;
+    t->NumOutil = static_cast<short>(n);
+    t->Diametre = 8;
+    d.Outils->Add(t);
+  }
+  rs274_check::WriteToolTable(d, dir / "outils.tbl");
+  struct Cas {
+    const char* apres;
+    bool faute;
+  } cas[] = {{"G0 X47.5\nG81 X47.5 Z-25 R5 F100\n", true},
+             {"G0 G43 H2 Z50\nG0 X47.5 Y88\nG0 Z5\nG81 Z-25 R5 F100\n", false}};
+  for (const Cas& c : cas) {
+    {
+      std::ofstream p(dir / "changement.ngc");
+      p << "G17 G21 G40 G49 G80 G90 G94\nT1 M6\nG0 X132.5 Y88 Z5\nG81 Z-25 R5 F100\nG80\nG0 Z50\n"
+           "T2 M6\n"
+        << c.apres << "G80\nG0 Z50\nM2\n";
+    }
+    ASSERT_EQ(rs274_check::Run(dir / "changement.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "log.txt"), 0)
+        << rt::ReadTextFile(dir / "log.txt");
+    std::vector<std::string> fautes;
+    rs274_check::CheckToolChanges(rt::ReadLines(dir / "canon.txt"), fautes);
+    EXPECT_EQ(!fautes.empty(), c.faute) << c.apres << (fautes.empty() ? "" : fautes.front());
   }
 }
 
@@ -456,6 +494,30 @@ TEST(ExampleJob, TurningToolpathsAsStored) {
                   {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
                   {"GORGE", "GORGE", 17.2, 21, 0, 0, -26.9, -24.1, {}},
                   {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
+}
+
+// The turning example's program, word by word: feeds per revolution, each operation's own
+// feed, the thread's pitch and angle, no tool call under compensation, grooves reached above
+// the Ø42 bar.
+constexpr bool kApprocheGorges = false;
+TEST(ExampleJob, TurningProgramWords) {
+  const Dossier dossier("tour_mots");
+  const fs::path& dir = dossier.p;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple_tournage.Vek");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  app::Coder(d, dir, "exemple_tournage", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  const fs::path program = dir / "ARBRE.nc";
+  ASSERT_TRUE(fs::exists(program));
+  std::vector<turning_words::Operation> table;
+  for (const auto& f : turning_words::Check(*d, program, 42, &table, kApprocheGorges)) ADD_FAILURE() << f;
+  ASSERT_EQ(table.size(), 5u);
+  for (const auto& r : table) {
+    std::printf("%-36s type %3d  F %-7g (f %g)  G76 angle %g\n", r.name.c_str(), r.type, r.feed, r.expected, r.angle);
+    EXPECT_GE(r.feed, 0) << r.name;
+  }
 }
 
 }  // namespace

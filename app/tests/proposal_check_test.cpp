@@ -25,6 +25,7 @@
 
 #include "app/job.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/turning_words.h"
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "gui/operation/DlgOperationForm.h"
@@ -658,8 +659,10 @@ TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
     const fs::path programme = dir / "ARBRE.nc";
     if (!fs::exists(programme))
       fautes.push_back("no program written");
-    else
+    else {
       LireCycles(programme, Lames(*doc), fautes);
+      for (auto& f : turning_words::Check(*doc, programme, 42, nullptr, false)) fautes.push_back(f);
+    }
   }
   Conclure(c.ouvert, fautes);
 }

@@ -26,6 +26,8 @@ namespace rs274_check {
 namespace {
 
 constexpr const char* kInterpreter = "/usr/bin/rs274";
+// Where the machine changes tools (mm, machine coordinates): far beside and above the part.
+constexpr double kToolChangeX = 800, kToolChangeY = 600, kToolChangeZ = 150;
 constexpr double kTolerance = 0.01;  // mm
 constexpr double kStep = 0.25;       // mm between samples of an interpreted move
 constexpr size_t kFaultsShown = 12;
@@ -270,6 +272,35 @@ bool Among(int t, std::initializer_list<int> l) {
 
 bool Available() { return fs::exists(kInterpreter); }
 
+// Each tool change of the program, and the moves after it until the tool stands over the part
+// again: from the change position only straight along Z, then one rapid move that writes both
+// X and Y (a word left out keeps the change position's value, far from the part).
+void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::string>& faults) {
+  static const std::regex move(
+      R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE|ARC_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  bool changed = false;
+  std::string change;
+  for (const auto& line : lines) {
+    if (line.find("CHANGE_TOOL(") != std::string::npos) {
+      changed = true;
+      change = line;
+      continue;
+    }
+    std::smatch m;
+    if (!changed || !std::regex_search(line, m, move)) continue;
+    const double x = std::stod(m[2]), y = std::stod(m[3]);
+    const bool atX = std::fabs(x - kToolChangeX) < 1e-3, atY = std::fabs(y - kToolChangeY) < 1e-3;
+    if (atX && atY) {
+      if (m[1] != "STRAIGHT_TRAVERSE") faults.push_back("feeds at the tool-change position: " + line);
+      continue;
+    }
+    if (m[1] != "STRAIGHT_TRAVERSE" || atX || atY)
+      faults.push_back("after the tool change (" + change + "), a move from the change position with X or Y "
+                       "left unwritten: " + line);
+    changed = false;
+  }
+}
+
 bool Required() {
   const char* v = std::getenv("ARDEL_REQUIRE_RS274");
   return v && std::string(v) == "1";
@@ -372,8 +403,21 @@ void WriteToolTable(const ModeleDocument& d, const fs::path& file) {
 
 int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
         const fs::path& canon, const fs::path& log) {
-  const std::vector<std::string> args = {
-      kInterpreter, "-t", table.string(), "-g", program.string(), canon.string()};
+  // The machine changes tools at its G30 position, far from the part: what a program leaves
+  // unwritten after a tool change is taken from there.
+  {
+    std::ofstream ini(folder / "machine.ini");
+    ini << "[EMC]\nVERSION = 1.1\n[RS274NGC]\nPARAMETER_FILE = machine.var\n[EMCIO]\n"
+           "TOOL_CHANGE_AT_G30 = 1\n";
+    std::ofstream var(folder / "machine.var");
+    var << std::fixed << std::setprecision(9);
+    // The parameter file holds inches whatever the program's units.
+    var << "5181 " << kToolChangeX / 25.4 << "\n5182 " << kToolChangeY / 25.4 << "\n5183 "
+        << kToolChangeZ / 25.4 << "\n";
+  }
+  const std::vector<std::string> args = {kInterpreter, "-i", (folder / "machine.ini").string(), "-v",
+                                         (folder / "machine.var").string(), "-t", table.string(), "-g",
+                                         program.string(), canon.string()};
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -451,6 +495,7 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
         }
       }
   }
+  CheckToolChanges(lines, rep.faults);
   const auto motions = ParseCanon(lines);
   // An operation is compensated when its moves run under G41/G42, as the interpreter's
   // comments say.

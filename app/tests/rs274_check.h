@@ -86,6 +86,11 @@ int Run(const std::filesystem::path& program, const std::filesystem::path& table
         const std::filesystem::path& folder, const std::filesystem::path& canon,
         const std::filesystem::path& log);
 
+// Faults of the moves after each tool change of a canonical output: the machine changes tools
+// far from the part (Run gives rs274 that position), so a move that leaves it with X or Y
+// unwritten, or feeds there, is a fault.
+void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::string>& faults);
+
 struct Report {
   int status = -1;     // exit status of rs274
   std::string log;     // its messages (the block where it stopped)

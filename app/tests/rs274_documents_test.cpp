@@ -948,10 +948,10 @@ TEST_P(PocheOuverteAccostage, ComesDownBeyondTheOpening) {
 
 const AccostagePoche kAccostagesPoche[] = {
     {"tangent", 0, 8, 10, 0, {" G0 X65 Y-13\r", " G0 Z-8\r", " G42 D2\r", " X85 Y-13\r"}},
-    {"normal", 1, 8, 10, 0, {" G0 X73 Y-13\r", " G0 Z-8\r", " G42 D2\r", " G1 X60\r", " Y-13\r", " X77\r"}},
+    {"normal", 1, 8, 10, 0, {" G0 X73 Y-13\r", " G0 Z-8\r", " G42 D2\r", " G1 X60 F570\r", " Y-13\r", " X77\r"}},
     {"normal_2_niveaux", 1, 8, 4, 0, {" G0 X73 Y-13\r", " G0 Z-4\r", " X77\r", " G0 X73\r", " G0 Z-8\r"}},
-    {"axial", 2, 0, 10, 0, {" G0 X60 Y-11.01\r", " G0 Z2\r", " G1 Y-6\r", " Y-5\r", " Z-8 F200\r"}},
-    {"rampe", 3, 8, 10, 0, {" G0 X60 Y-14.01\r", " G1 Y-9\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
+    {"axial", 2, 0, 10, 0, {" G0 X60 Y-11.01\r", " G0 Z2\r", " G1 Y-6 F570\r", " Y-5\r", " Z-8 F200\r"}},
+    {"rampe", 3, 8, 10, 0, {" G0 X60 Y-14.01\r", " G1 Y-9 F570\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
     {"arc_tangent", 4, 2, 10, 0, {" G0 X72.081 Y-5\r", " G0 Z-8\r", " G42 D2\r", " X90\r"}},
     {"tangent_evase", 0, 8, 4, -8, {" G42 D2\r"}},
     {"normal_evase", 1, 8, 4, -8, {" G0 X69.094 Y-16.35\r", " G0 Z-4\r", " G1 X56.533 Y-13\r", " X80.906 Y-16.35\r"}},

@@ -75,6 +75,10 @@ std::string VerifTournage(LigneVerif& l, const rt::ValueCollection& g, double di
   const int t = op.Typoper;
   const double K = g.Count() >= 3 ? g(3) : 0;
   if (Parmi(t, {101, 102, 110, 112, 121}) && op.Passe <= 0) return "La profondeur de passe doit être > 0";
+  // Turning programs feed per turn: a cutting operation without its feed would be coded at
+  // the smallest feed the control takes. Threads and taps feed by their pitch, the bar stop
+  // does not cut.
+  if (t != 100 && t != 130 && t != 180 && !(op.Fz > 0)) return "L'avance doit être > 0";
   switch (t) {
     case 101:
       if (op.GardeAccoste <= 0) return "La surépaisseur radiale totale doit être > 0";

@@ -1,5 +1,6 @@
 #include "gui/operation/OutilsCoupe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -132,6 +133,9 @@ void DecaleOutilsProvisoires(rt::Collection<ClassEU>& outils, rt::Collection<Cla
 
 EcrituresCoupe RegleCoupe(int champ, double D, int Z, const TextesCoupe& b) {
   EcrituresCoupe w;
+  // A tool without teeth (a turning tool) feeds per turn: one "tooth" per turn, so that the
+  // feed per minute stays the feed per turn times the speed.
+  Z = std::max(Z, 1);
   switch (champ) {
     case kChampVc: {
       if (!(D > 0)) break;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -290,6 +293,58 @@ TEST_F(Coder, RotaryWordsOnlyForAMachineWithRotaryAxes) {
     }
     EXPECT_EQ(rotations, k.rotations) << "rotary axes " << k.axes;
   }
+}
+
+// The milling definition damaged as files are damaged (the committed fuzz corpus: cut at the
+// end of each syntax, lines missing, neighbouring lines swapped): each is refused at load,
+// naming the file and the line, or loads whole and codes the very program the sound
+// definition codes. Never a program written from half a definition.
+TEST_F(Coder, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
+  const auto golden = fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc";
+  const auto sain = rt::ReadLines(golden);
+  const fs::path corpus = fs::path(ARDEL_SOURCE_DIR) / "fuzz/corpus/post/abime";
+  int refusees = 0, chargees = 0;
+  for (const auto& entree : fs::directory_iterator(corpus)) {
+    const fs::path f = entree.path();
+    SCOPED_TRACE(f.filename().string());
+    PPDefinition d;
+    bool charge = true;
+    try {
+      d.Load(f.string());
+    } catch (const rt::RuntimeError& e) {
+      charge = false;
+      EXPECT_NE(e.Description.find(f.filename().string() + ", ligne "), std::string::npos) << e.Description;
+    }
+    fs::copy_file(f, dir_ / "pp_F/ISO_NGC.VekPPF", fs::copy_options::overwrite_existing);
+    rt::MsgBoxRecorder boxes;
+    auto c = Codeur(DocumentFraisage());
+    const std::string chemin = c.Coder();
+    if (!charge) {
+      ++refusees;
+      EXPECT_TRUE(chemin.empty());
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_NE(boxes.calls[0].text.find("ISO_NGC.VekPPF, ligne "), std::string::npos) << boxes.calls[0].text;
+      continue;
+    }
+    ++chargees;
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+    ASSERT_FALSE(chemin.empty());
+    // A whole block line of the program end (spindle stop, end of tape), of the tool change
+    // (spindle stop, length offset) or the operation's comment lost, or two of those blocks
+    // swapped, leaves a definition as whole as the sound one: it codes its own program, which
+    // no check at load can tell from a definition written so on purpose.
+    static const std::set<std::string> blocs = {
+        "sans_ligne_103.VekPPF", "sans_ligne_105.VekPPF", "sans_ligne_116.VekPPF",
+        "sans_ligne_118.VekPPF", "sans_ligne_123.VekPPF", "echange_lignes_103_104.VekPPF",
+        "echange_lignes_104_105.VekPPF", "echange_lignes_116_117.VekPPF", "echange_lignes_117_118.VekPPF"};
+    if (blocs.count(f.filename().string())) {
+      EXPECT_NE(SansDate(rt::ReadLines(chemin)), sain);
+      continue;
+    }
+    EXPECT_EQ(SansDate(rt::ReadLines(chemin)), sain);
+  }
+  EXPECT_GT(refusees, 40);
+  std::printf("%d damaged definitions refused, %d loaded whole\n", refusees, chargees);
 }
 
 // The shipped definitions load, and each has its machine file beside it.

@@ -190,7 +190,8 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
   // Threads. Worked by hand from the operations:
   // - M20x1.5 outside (example): passes 0.41, 0.58, 0.71, 0.82 deep (0.82·√(i/4)), then 0.92;
   //   smallest step 0.82 − 0.71 = 0.1099; one finishing pass, allowance 0.1; run-out 0.5 =
-  //   3 tenths of the pitch; radial infeed; root Ø20 − 2·0.92; end Z −12 −1 −0.5;
+  //   3 tenths of the pitch; the ISO metric thread's angle 60; root Ø20 − 2·0.92; end Z
+  //   −12 −1 −0.5;
   //   1000·100 / (π·20) = 1592 rpm.
   // - M18x1.5 inside: passes 0.87·√(1/2) = 0.615 and 0.87, then 0.92 twice (spring pass):
   //   smallest step 0.255, allowance 0.05, two finishing passes; no run-out; infeed along the
@@ -204,7 +205,7 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
     const char* cycle;
   };
   const Filet filets[] = {
-      {2, "FILETAGE M20 FILETAGE", "G97 S1592 M3", "G76 P010300 Q109 R0.1",
+      {2, "FILETAGE M20 FILETAGE", "G97 S1592 M3", "G76 P010360 Q109 R0.1",
        "G76 X18.16 Z-13.5 P920 Q410 F1.5"},
       {6, "FILETAGE INT M18 FILETAGE A GAUCHE", "G97 S1592 M4", "G76 P020060 Q254 R0.05",
        "G76 X17.84 Z-8 P920 Q615 F1.5"},
@@ -248,7 +249,7 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
     std::vector<std::string> textes;
     for (const auto& b : blocs) textes.push_back(b.texte);
     const std::vector<std::string> attendu = {"G0 X42 Z-24.1", "G0 Z-26.1", "G75 R0.5",
-                                              "G75 X34.4 Z-26.9 P1500 Q1600 F150"};
+                                              "G75 X34.4 Z-26.9 P1500 Q1600 F0.08"};
     EXPECT_NE(std::search(textes.begin(), textes.end(), attendu.begin(), attendu.end()),
               textes.end());
     const auto op = Op(*d, 4);

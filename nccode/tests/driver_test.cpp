@@ -28,8 +28,11 @@ TempsChangeOutil1 0.5
 TempsChangeOutil2 1
 MOT 4001 G0 "G0" espace annule=G1
 MOT 4002 G1 "G1" espace modal annule=G0
+MOT 4003 G40 "G40" espace
+MOT 4004 G41 "G41" espace
+MOT 4005 G42 "G42" espace
 MOT 5001 DERNIER " DERNIER"
-MOT 5002 FIN " FIN"
+MOT 5002 FIN " M30"
 MOT 5003 DEBUT " DEBUT"
 MOT 6000 N "N" decimales=0 mini=1 = V8065
 MOT 6001 X " X" decimales=3 modal = V8001
@@ -55,13 +58,16 @@ SYNTAXE 9 1009
   VARIANTE 1092 SI NOT L8502
     MOTS N T TS @FIN_BLOC
 SYNTAXE 10 1010
-  MOTS N OP K @FIN_BLOC APPROCHE
+  MOTS N OP K @FIN_BLOC APPROCHE CORRECTION
 SYNTAXE 11 1011
+  VARIANTE 1111 SI V8083 <> 0
+    MOTS N G40 @FIN_BLOC
 SYNTAXE 12 1012
   MOTS N G0 X Y Z @FIN_BLOC
 SYNTAXE 13 1013
   MOTS N G1 X Y Z @FIN_BLOC
 SYNTAXE 14 1014
+  MOTS N G1 X Y Z @FIN_BLOC
 SYNTAXE 15 1015
 SYNTAXE 16 1016
 SYNTAXE 17 1017
@@ -82,6 +88,11 @@ SYNTAXE 31 1031
 SYNTAXE 32 1032
 SYNTAXE 33 2006 APPROCHE
   MOTS @MOUVEMENT
+SYNTAXE 34 3004 CORRECTION
+  VARIANTE 3041 SI V8083 = 1
+    MOTS N G41 @FIN_BLOC
+  VARIANTE 3042 SI V8083 = -1
+    MOTS N G42 @FIN_BLOC
 )DEF";
 
 void Record(rt::ValueCollection& c, double type, double x, double y, double z) {
@@ -268,7 +279,7 @@ TEST_F(Driver, FaultyDefinitionCodesNothing) {
   EXPECT_EQ(Coder(d.doc), "");
   ASSERT_EQ(boxes.Count(), 1u);
   const std::string attendu = "Codage - erreur=3\r\nDéfinition " + (dir_ / "pp_F/MINI.VekPPF").string() +
-                              ", ligne 18 : variable hors table : V8999";
+                              ", ligne 21 : variable hors table : V8999";
   EXPECT_EQ(boxes.Last().text, attendu);
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(boxes.Last().style, rt::vbCritical);

@@ -3,8 +3,10 @@
 #include "post/PPDefinition.h"
 
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -129,27 +131,36 @@ struct PendingNames {
 
 class Loader {
 public:
-  explicit Loader(PPDefinition& d) : d_(d) {}
+  Loader(PPDefinition& d, bool whole) : d_(d), whole_(whole) {}
 
-  void Run(const std::vector<std::string>& lines) {
-    bool tagged = false;
-    int n = 0;
-    for (const auto& raw : lines) {
-      ++n;
-      line_ = n;
-      Line l = SplitLine(raw, n);
-      if (l.fields.empty()) continue;
-      if (!tagged) {
-        if (Upper(l.fields[0]) != "VEKPP" || l.fields.size() != 2 || l.fields[1] != "1")
-          Fault("la première ligne doit être « VEKPP 1 »");
-        tagged = true;
-        continue;
-      }
-      Statement(l);
+  // One line of the file, as it is read: a fault is raised at the first bad line.
+  void Feed(const std::string& raw) {
+    ++line_;
+    Line l = SplitLine(raw, line_);
+    if (l.fields.empty()) return;
+    if (!tagged_) {
+      if (Upper(l.fields[0]) != "VEKPP" || l.fields.size() != 2 || l.fields[1] != "1")
+        Fault("la première ligne doit être « VEKPP 1 »");
+      tagged_ = true;
+      return;
     }
-    line_ = n;
-    if (!tagged) Fault("fichier vide : « VEKPP 1 » attendu");
+    Statement(l);
+  }
+
+  [[noreturn]] void TooLong() {
+    ++line_;
+    Fault("ligne trop longue");
+  }
+
+  // The end of the file: names used before their definition resolved, then the definition
+  // checked whole.
+  void Finish() {
+    const int last = line_;
+    if (!tagged_) Fault("fichier vide : « VEKPP 1 » attendu");
+    CloseTarget();
     Resolve();
+    line_ = last;
+    if (whole_) CheckWhole();
   }
 
   int line_ = 0;
@@ -163,6 +174,7 @@ private:
     if (key == "MOTS") return Words(l);
     if (key == "PARAMETRE") {
       if (l.fields.size() != 2) Fault("PARAMETRE attend une valeur");
+      if (d_.Parametres.Count() >= kMotsMax) Fault("trop de paramètres");
       auto p = std::make_shared<PPParametre>();
       p->Valeur = Integer(l.fields[1], "PARAMETRE");
       d_.Parametres.Add(p);
@@ -387,9 +399,13 @@ private:
       if (names_.count(l.fields[3])) Fault("nom déjà employé : " + l.fields[3]);
       names_[l.fields[3]] = s->Numero;
     }
+    CloseTarget();
     d_.Syntaxes.Add(s);
     syntax_ = s;
     target_ = s;
+    targetLine_ = l.number;
+    targetName_ = l.fields.size() == 4 ? l.fields[3] : std::string();
+    syntaxLines_[s.get()] = l.number;
     wordsOfSyntax_ = false;
   }
 
@@ -403,9 +419,12 @@ private:
     for (const auto& o : d_.Variantes)
       if (o->Numero == v->Numero) Fault("numéro de variante déjà employé : " + l.fields[1]);
     v->Condition = CompilerCondition(l.Rest(2));
+    if (target_ != syntax_) CloseTarget();  // the variant before this one
     d_.Variantes.Add(v);
     syntax_->NumerosVariantes.Add(v->Numero);
     target_ = v;
+    targetLine_ = l.number;
+    targetName_.clear();
   }
 
   // MOTS <nom> <nom> ... (may be repeated to continue the list)
@@ -417,6 +436,8 @@ private:
     }
     PendingNames p{l.number, {}};
     for (size_t k = 1; k < l.fields.size(); ++k) p.names.push_back(l.fields[k]);
+    if (target_->Mots.Count() + static_cast<long>(p.names.size()) > kMotsMax)
+      Fault("liste de mots trop longue (plus de " + std::to_string(kMotsMax) + " mots)");
     for (const auto& n : p.names) {
       (void)n;
       target_->Mots.Add(0);  // numbers filled once every name is known
@@ -451,7 +472,168 @@ private:
     }
   }
 
+  // A variant with no words, or a syntax named as a step of the program with nothing in it,
+  // is a definition cut short (a line lost, a file truncated): refused at its own line.
+  void CloseTarget() {
+    if (!target_ || !whole_) return;
+    if (target_ != syntax_ && target_->Mots.Count() == 0) {
+      line_ = targetLine_;
+      Fault("variante " + std::to_string(target_->Numero) + " sans mots");
+    }
+    if (target_ == syntax_ && !targetName_.empty() && syntax_->Mots.Count() == 0 &&
+        syntax_->NumerosVariantes.Count() == 0) {
+      line_ = targetLine_;
+      Fault("syntaxe " + targetName_ + " vide");
+    }
+  }
+
+  const PPWord* FixedWord(int n) const {
+    if (n > 4000 && n - 4000 <= d_.ListeMots4000.Count()) return d_.ListeMots4000.Item(n - 4000).get();
+    if (n > 5000 && n - 5000 <= d_.ListeMots5000.Count()) return d_.ListeMots5000.Item(n - 5000).get();
+    return nullptr;
+  }
+  std::string AddressOf(int n) const {
+    if (const PPWord* w = FixedWord(n)) return Upper(Trim(w->Adresse));
+    return {};
+  }
+
+  // One list of words (a syntax's own or a variant's), as a control reads its blocks: every
+  // block opened by the block number is ended; a modal word is not written twice; radius
+  // compensation is not switched on to both sides, nor switched off after it was switched on.
+  void CheckList(const std::vector<std::pair<std::int16_t, int>>& mots) {
+    bool open = false;
+    int openLine = 0;
+    std::map<int, int> modal;
+    int on = 0;
+    for (const auto& [n, ligne] : mots) {
+      line_ = ligne;
+      if (n == 6000) {
+        if (open) {
+          line_ = openLine;
+          Fault("bloc sans fin (@FIN_BLOC) avant le numéro de bloc suivant");
+        }
+        open = true;
+        openLine = ligne;
+      } else if (n == 7000) {
+        open = false;
+      }
+      bool special = false;
+      for (const auto& [nom, numero] : SpecialWords()) special = special || numero == n;
+      if (n > 0 && n < 4000 && !special) {
+        // A sub-syntax twice in one list: two variants run together (their VARIANTE line lost).
+        if (modal.count(n)) Fault("sous-syntaxe " + std::to_string(n) + " appelée deux fois dans la même liste");
+        modal[n] = ligne;
+      }
+      if (const PPWord* w = FixedWord(n)) {
+        if (w->Modal == 1 && modal.count(n))
+          Fault("le mot modal " + w->Nom + " est écrit deux fois dans la même liste");
+        modal[n] = ligne;
+        const std::string a = AddressOf(n);
+        if (a == "G41" || a == "G42") {
+          if (on != 0 && on != n) Fault("G41 et G42 dans la même liste");
+          on = n;
+        } else if (a == "G40" && on != 0) {
+          Fault("G40 après " + AddressOf(on) + " dans la même liste : la correction ne serait jamais en vigueur");
+        }
+      }
+    }
+    if (open) {
+      line_ = openLine;
+      Fault("bloc sans fin (@FIN_BLOC)");
+    }
+  }
+
+  // The addresses of the fixed words that writing syntax `s` may write, through its variants
+  // and sub-syntaxes.
+  // Numeric words are named by the variables they read ("V8038").
+  void Reach(const PPSyntax& s, std::set<std::string>& out, std::set<const PPSyntax*>& seen) const {
+    if (!seen.insert(&s).second) return;
+    for (const auto v : s.NumerosVariantes)
+      for (const auto& c : d_.Variantes)
+        if (c->Numero == v) Reach(*c, out, seen);
+    for (const auto n : s.Mots) {
+      if (n >= 4000) {
+        if (const PPWord* w = FixedWord(n)) out.insert(Upper(Trim(w->Adresse)));
+        if (n > 6000 && n < 7000)
+          for (const auto& w : d_.MotsNumeriques)
+            if (w->Numero == n)
+              for (const auto& t : w->Expression)
+                if (t.Code >= 8000 && t.Code <= 8150) out.insert("V" + std::to_string(t.Code));
+        continue;
+      }
+      for (const auto& c : d_.Syntaxes)
+        if (c->Numero == n) Reach(*c, out, seen);
+    }
+  }
+  std::set<std::string> Reached(int position) const {
+    std::set<std::string> out;
+    std::set<const PPSyntax*> seen;
+    Reach(*d_.Syntaxes.Item(position), out, seen);
+    return out;
+  }
+  int LineOf(int position, int last) const {
+    const auto it = syntaxLines_.find(d_.Syntaxes.Item(position).get());
+    return it == syntaxLines_.end() ? last : it->second;
+  }
+
+  void CheckWhole() {
+    // Every list of words, with the line of each word.
+    // In the file's order, so that the first fault of the file is the one reported.
+    std::vector<std::vector<std::pair<std::int16_t, int>>> lists;
+    std::map<const PPSyntax*, size_t> index;
+    for (const auto& e : words_) {
+      const auto [it, added] = index.insert({e.syntax.get(), lists.size()});
+      if (added) lists.emplace_back();
+      long k = e.start;
+      for (size_t i = 0; i < e.pending.names.size(); ++i)
+        lists[it->second].push_back({e.syntax->Mots.raw()[static_cast<size_t>(k++)], e.pending.line});
+    }
+    for (const auto& mots : lists) CheckList(mots);
+
+    // The positions the generator reads, and the steps every program has.
+    const int last = line_;
+    if (d_.Syntaxes.Count() < kPositionsLues)
+      Fault("syntaxe " + std::to_string(d_.Syntaxes.Count() + 1) + " absente : les positions 1 à " +
+            std::to_string(kPositionsLues) + " sont lues par le codage");
+    static const std::pair<int, const char*> etapes[] = {
+        {3, "fin de programme"},  {9, "changement d'outil"}, {10, "début d'opération"},
+        {11, "fin d'opération"},  {12, "rapide"},            {13, "travail"},
+        {14, "contour"}};
+    for (const auto& [pos, nom] : etapes) {
+      const PPSyntax& s = *d_.Syntaxes.Item(pos);
+      if (s.Mots.Count() == 0 && s.NumerosVariantes.Count() == 0) {
+        line_ = syntaxLines_.count(&s) ? syntaxLines_.at(&s) : last;
+        Fault("syntaxe " + std::to_string(pos) + " (" + nom + ") vide");
+      }
+    }
+    // Radius compensation switched on to either side at the start of an operation and off at
+    // its end or at the end of the program; the tool change calls the tool by its number; the
+    // program end ends the program.
+    const auto debut = Reached(10), fin = Reached(11), finProgramme = Reached(3), outil = Reached(9);
+    line_ = LineOf(10, last);
+    for (const char* g : {"G41", "G42"})
+      if (!debut.count(g))
+        Fault(std::string("le début d'opération (syntaxe 10) n'écrit jamais ") + g + " (correction de rayon)");
+    line_ = LineOf(11, last);
+    if (!fin.count("G40") && !finProgramme.count("G40"))
+      Fault("ni la fin d'opération (syntaxe 11) ni la fin de programme n'écrivent G40");
+    line_ = LineOf(9, last);
+    if (!outil.count("V8038"))
+      Fault("le changement d'outil (syntaxe 9) n'écrit pas le numéro d'outil (V8038)");
+    line_ = LineOf(3, last);
+    if (!finProgramme.count("M30") && !finProgramme.count("M2") && !finProgramme.count("M02"))
+      Fault("la fin de programme (syntaxe 3) n'écrit ni M30 ni M2");
+  }
+
+  static constexpr long kMotsMax = 32767;
+  static constexpr long kPositionsLues = 32;
+
   PPDefinition& d_;
+  const bool whole_;
+  bool tagged_ = false;
+  int targetLine_ = 0;
+  std::string targetName_;
+  std::map<const PPSyntax*, int> syntaxLines_;
   std::map<std::string, int> names_;
   std::map<int, int> syntaxNumbers_;
   std::shared_ptr<PPSyntax> syntax_, target_;
@@ -470,41 +652,83 @@ private:
 
 void PPDefinition::Clear() { *this = PPDefinition(); }
 
-void PPDefinition::LoadText(const std::string& text, const std::string& name) {
-  std::vector<std::string> lines;
-  size_t s = 0;
-  while (s <= text.size()) {
-    const size_t e = text.find('\n', s);
-    if (e == std::string::npos) {
-      if (s < text.size()) lines.push_back(text.substr(s));
-      break;
-    }
-    lines.push_back(text.substr(s, e - s));
-    s = e + 1;
-  }
+namespace {
+
+// Longest line a definition may hold: a file without line ends is refused at its first line,
+// not read whole.
+constexpr size_t kLigneMax = 64 * 1024;
+
+// Compiles the lines that `next` gives one by one (false at the end of the file): a fault
+// leaves the definition empty and names the file and the line.
+template <class Next>
+void Compile(PPDefinition& self, Next next, const std::string& name, bool whole) {
   PPDefinition fresh;
-  Loader loader(fresh);
+  Loader loader(fresh, whole);
   try {
-    loader.Run(lines);
+    std::string line;
+    while (next(line)) {
+      if (line.size() > kLigneMax) loader.TooLong();
+      loader.Feed(line);
+    }
+    loader.Finish();
   } catch (const rt::RuntimeError& e) {
-    Clear();
+    self.Clear();
     if (e.Number != kErreurDefinitionPP) throw;
     rt::Raise(kErreurDefinitionPP, "Définition " + name + ", ligne " + std::to_string(loader.line_) +
                                        " : " + e.Description);
   }
-  *this = std::move(fresh);
+  self = std::move(fresh);
 }
 
+}  // namespace
+
+void PPDefinition::LoadText(const std::string& text, const std::string& name) {
+  size_t s = 0;
+  Compile(
+      *this,
+      [&](std::string& line) {
+        if (s >= text.size()) return false;
+        const size_t e = text.find('\n', s);
+        line = text.substr(s, e == std::string::npos ? std::string::npos : e - s);
+        s = e == std::string::npos ? text.size() : e + 1;
+        return true;
+      },
+      name, false);
+}
+
+// The file is read line by line: a huge or damaged file is refused at its first bad line
+// without being held in memory. Each line is UTF-8, or else read as Windows-1252.
 void PPDefinition::Load(const std::string& path) {
   const auto native = rt::NativePath(path);
-  std::vector<std::string> lines;
-  try {
-    lines = rt::ReadLines(native);
-  } catch (...) {
+  std::ifstream in(native, std::ios::binary);
+  if (!in) {
     Clear();
-    throw;
+    std::error_code ec;
+    const auto dossier = native.parent_path().empty() ? std::filesystem::path(".") : native.parent_path();
+    if (!std::filesystem::exists(dossier, ec)) rt::Raise(rt::errPathNotFound);
+    if (!std::filesystem::exists(native, ec)) rt::Raise(rt::errFileNotFound);
+    rt::Raise(rt::errPathFileAccess);
   }
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  LoadText(text, native.string());
+  bool first = true;
+  Compile(
+      *this,
+      [&](std::string& line) {
+        line.clear();
+        int c;
+        bool any = false;
+        while ((c = in.get()) != EOF) {
+          any = true;
+          if (c == '\n') break;
+          line.push_back(static_cast<char>(c));
+          if (line.size() > kLigneMax) break;  // refused by Compile, unread beyond
+        }
+        if (in.bad()) rt::Raise(rt::errPathFileAccess);
+        if (!any) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        first = false;
+        if (!rt::IsValidUtf8(line)) line = rt::Cp1252ToUtf8(line);
+        return true;
+      },
+      native.string(), true);
 }

@@ -66,13 +66,20 @@ struct PPParametre {
 
 class PPDefinition {
 public:
-  // Reads and compiles a definition file (a native path, or a Windows path of the system).
+  // Reads and compiles a definition file (a native path, or a Windows path of the system),
+  // line by line, and checks it whole: every variant and every named syntax holds words,
+  // every block of a word list is ended, no list writes a modal word twice or switches radius
+  // compensation on to both sides or off after on, positions 1 to 32 are present, the program
+  // end, tool change, operation start and end, rapid, feed and contour syntaxes are not empty,
+  // and the operation start reaches G41 and G42 and its end or the program end G40.
   // A file that cannot be read raises its file error; a file with a fault raises
-  // kErreurDefinitionPP naming the file, the line and the fault, and leaves the definition
-  // empty, so nothing is ever coded from half a definition.
+  // kErreurDefinitionPP naming the file, the line and the fault (at the first bad line, a huge
+  // file unread beyond it), and leaves the definition empty, so nothing is ever coded from
+  // half a definition.
   void Load(const std::string& path);
 
-  // Compiles a definition from its text; `name` stands for the file in error messages.
+  // Compiles a definition (or a fragment of one, for tests and tools) from its text, without
+  // the checks of a whole definition; `name` stands for the file in error messages.
   void LoadText(const std::string& text, const std::string& name);
 
   rt::Collection<std::shared_ptr<PPSyntax>> Syntaxes;

@@ -101,6 +101,7 @@ TEST(VerifOperations, InsideRadiiBelowTheFinishingNose) {
   auto& op = l.Ajoute(111, 0, "Finition");
   l.lignes[0].OutRbec = 0.8;
   op.Zsecu = 100;
+  op.Fz = 0.1;
   rt::MsgBoxRecorder rec;
   rec.Answer(rt::vbNo);
   EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), "CHANGER L'OUTIL DE FINITION");
@@ -118,3 +119,30 @@ TEST(VerifOperations, ThreadingGetsItsGrooveFlag) {
   op.Pas = 0;
   EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), "Filetage\r\nLe pas du filet doit être > 0");
 }
+
+namespace {
+
+// Turning programs feed per turn: a cutting operation without its feed per turn is refused at
+// OK; a thread (its pitch) and the bar stop are not asked for one.
+TEST(VerifOperations, TurningOperationWithoutFeedIsRefused) {
+  rt::ValueCollection g;
+  Rec(g, {-2, 110, 101});
+  Rec(g, {0, 0.010, 0, 0.0, 0, 0, 0, 0});
+  struct Cas {
+    int type;
+    double fz;
+    bool refus;
+  } cas[] = {{111, 0, true}, {111, 0.1, false}, {104, 0, true}, {100, 0, false}};
+  for (const Cas& c : cas) {
+    Liste l;
+    auto& op = l.Ajoute(c.type, 0, "Op");
+    op.Zsecu = 100;
+    op.Fz = c.fz;
+    rt::MsgBoxRecorder rec;
+    const std::string r = VerifOperations(l.lignes, g, "T", 0, 0);
+    if (c.refus) EXPECT_EQ(r, "Op\r\nL'avance doit être > 0") << c.type;
+    else EXPECT_EQ(r.find("avance"), std::string::npos) << c.type << " " << r;
+  }
+}
+
+}  // namespace

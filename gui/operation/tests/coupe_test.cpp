@@ -113,14 +113,16 @@ TEST(DonneesCoupe, NoToolOrNoTeeth) {
     EXPECT_EQ(c.Boites(), (Boites{"0", "3183", "0.05", "318"}));
   }
   {
-    Coupe c(10, 0);  // no teeth
+    // No teeth (a turning tool): the feed is per turn, Vf = f x N. Vf 400 at N 500 is f 0.8;
+    // N 3183 then gives Vf 0.8 x 3183 = 2546; f 0.1 gives 318.
+    Coupe c(10, 0);
     c.Tape(c.f.tbVf, "400");
-    EXPECT_EQ(c.Boites(), (Boites{"0", "500", "0.05", "400"}));
+    EXPECT_EQ(c.Boites(), (Boites{"0", "500", "0.8", "400"}));
     c.Tape(c.f.tbFb, "3183");
-    EXPECT_EQ(c.Boites(), (Boites{"100", "3183", "0.05", "0"}));
+    EXPECT_EQ(c.Boites(), (Boites{"100", "3183", "0.8", "2546"}));
     c.Tape(c.f.tbVf, "99");
     c.Tape(c.f.tbFz, "0.1");
-    EXPECT_EQ(c.Boites(), (Boites{"100", "3183", "0.1", "0"}));
+    EXPECT_EQ(c.Boites(), (Boites{"100", "3183", "0.1", "318"}));
   }
 }
 

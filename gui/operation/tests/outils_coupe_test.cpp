@@ -160,11 +160,12 @@ TEST(RegleCoupe, WorkedValues) {
       {kChampVc, 10, 2, {"-100", "0", "0.05", "0"}, rien, "3183", rien, "318"},
       // No tool: Vc does nothing, N gives Vc 0.
       {kChampVc, 0, 0, {"100", "5", "0.05", "7"}, rien, rien, rien, rien},
-      {kChampFb, 0, 0, {"100", "3183", "0.05", "7"}, "0", rien, rien, "0"},
-      // No teeth: Vf does nothing, N and fz give Vf 0.
-      {kChampVf, 10, 0, {"100", "3183", "0.05", "400"}, rien, rien, rien, rien},
-      {kChampFb, 10, 0, {"0", "3183", "0.05", "7"}, "100", rien, rien, "0"},
-      {kChampFz, 10, 0, {"0", "3183", "0.05", "7"}, rien, rien, rien, "0"},
+      {kChampFb, 0, 0, {"100", "3183", "0.05", "7"}, "0", rien, rien, "159"},
+      // No teeth (a turning tool): the feed is per turn, Vf = f x N: 0.05 x 3183 = 159.15;
+      // Vf 400 at N 3183 is f 0.1257.
+      {kChampVf, 10, 0, {"100", "3183", "0.05", "400"}, rien, rien, "0.13", rien},
+      {kChampFb, 10, 0, {"0", "3183", "0.05", "7"}, "100", rien, rien, "159"},
+      {kChampFz, 10, 0, {"0", "3183", "0.25", "7"}, rien, rien, rien, "796"},
       // Letters read 0.
       {kChampFz, 10, 2, {"0", "3183", "abc", "7"}, rien, rien, rien, "0"},
       {0, 10, 2, {"100", "3183", "0.05", "7"}, rien, rien, rien, rien},

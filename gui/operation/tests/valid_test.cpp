@@ -69,6 +69,7 @@ struct Confirmation : ::testing::Test {
       auto op = std::make_shared<ModeleOperation>();
       op->Typoper = 106;
       op->NomOper = "Op " + std::to_string(i + 1);
+      op->Fz = 0.1;  // a turning operation is confirmed with its feed per turn
       f->DocOper().Operations->Add(op);
       ClassEU eu = EnregistrementOutil(*doc->Outils->Item(outils[i]), outils[i], true);
       eu.OpPos = i + 1;
@@ -265,6 +266,7 @@ TEST_F(Confirmation, ReplacementTableIsLookedUpOnceForEachRow) {
   for (int i = 0; i < 4; ++i) {
     auto op = std::make_shared<ModeleOperation>();
     op->Typoper = 106;
+    op->Fz = 0.1;
     op->NomOper = "Op " + std::to_string(i + 1);
     f->DocOper().Operations->Add(op);
     ClassEU eu = outils[i] ? EnregistrementOutil(*doc->Outils->Item(outils[i]), outils[i], true)
@@ -309,6 +311,7 @@ TEST_F(Confirmation, TemplateToolsTakeTheNextFreeNumbersOfThePhase) {
   for (int i = 0; i < 3; ++i) {
     auto op = std::make_shared<ModeleOperation>();
     op->Typoper = 106;
+    op->Fz = 0.1;
     op->NomOper = "Op " + std::to_string(i + 1);
     op->Cor1 = static_cast<std::int16_t>(i < 2 ? numeros[i] : 2);
     f->DocOper().Operations->Add(op);

@@ -272,3 +272,104 @@ TEST(PPDefinition, ExpressionCompilerKeepsTheEvaluatorsCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of 4 GB (sparse: no disk used) behind a few lines: refused at its first bad line,
+// never read whole.
+TEST(PPDefinition, HugeFileIsRefusedAtItsFirstBadLine) {
+  struct Dossier {
+    std::filesystem::path p = std::filesystem::temp_directory_path() /
+                              ("post_test_huge_" + std::to_string(getpid()));
+    Dossier() {
+      std::filesystem::remove_all(p);
+      std::filesystem::create_directories(p);
+    }
+    ~Dossier() { std::filesystem::remove_all(p); }
+  } dossier;
+  struct Cas {
+    const char* head;
+    const char* fault;
+  } cas[] = {
+      // A bad third line, then 4 GB of lines.
+      {"VEKPP 1\nMOT 6000 N \"N\" = V8065\nMOT 6001 X \"X\" = V8300\n", "ligne 3 : variable hors table : V8300"},
+      // A third line that never ends.
+      {"VEKPP 1\nMOT 6000 N \"N\" = V8065\n", "ligne 3 : ligne trop longue"},
+  };
+  for (const Cas& c : cas) {
+    const auto file = dossier.p / "Enorme.VekPPF";
+    {
+      std::ofstream f(file, std::ios::binary | std::ios::trunc);
+      f << c.head;
+      if (std::string(c.head).find("V8300") != std::string::npos)
+        for (int i = 0; i < 1000; ++i) f << "# commentaire\n";
+    }
+    std::filesystem::resize_file(file, 4ull << 30);
+    PPDefinition d;
+    try {
+      d.Load(file.string());
+      FAIL() << c.fault;
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_NE(e.Description.find("Enorme.VekPPF, " + std::string(c.fault)), std::string::npos) << e.Description;
+    }
+  }
+}
+
+// A definition file is checked whole at load: each fault a damaged file shows is refused at its
+// own line (the shipped definition with one change).
+TEST(PPDefinition, LoadRefusesAnIncompleteDefinition) {
+  struct Dossier {
+    std::filesystem::path p = std::filesystem::temp_directory_path() /
+                              ("post_test_whole_" + std::to_string(getpid()));
+    Dossier() {
+      std::filesystem::remove_all(p);
+      std::filesystem::create_directories(p);
+    }
+    ~Dossier() { std::filesystem::remove_all(p); }
+  } dossier;
+  std::ifstream in(std::filesystem::path(ARDEL_SOURCE_DIR) / "data/pp_F/ISO_NGC.VekPPF", std::ios::binary);
+  const std::string sain((std::istreambuf_iterator<char>(in)), {});
+  struct Cas {
+    const char* from;
+    const char* to;
+    const char* fault;
+  } cas[] = {
+      {"    MOTS N G42 D @FIN_BLOC\n", "", "n'écrit jamais G42"},
+      {"  VARIANTE 3042 SI V8083 = -1\n", "", "le mot modal G40 est écrit deux fois"},
+      {"    MOTS N G40 @FIN_BLOC\n    MOTS N G41 D @FIN_BLOC\n", "    MOTS N G41 D @FIN_BLOC\n    MOTS N G40 @FIN_BLOC\n",
+       "G40 après G41"},
+      {"    MOTS N G80 @FIN_BLOC DEGAGEMENT\n", "", "variante 1111 sans mots"},
+      {"  MOTS N T M6 OUTIL COMFIN @FIN_BLOC\n", "", "n'écrit pas le numéro d'outil"},
+      {"  MOTS N M30 @FIN_BLOC\n", "", "n'écrit ni M30 ni M2"},
+      {"  MOTS N G0 X Y Z @FIN_BLOC\n", "  MOTS N G0 X Y Z\n", "bloc sans fin"},
+  };
+  for (const Cas& c : cas) {
+    std::string t = sain;
+    const size_t p = t.find(c.from);
+    ASSERT_NE(p, std::string::npos) << c.from;
+    t.replace(p, std::string(c.from).size(), c.to);
+    const auto file = dossier.p / "Abime.VekPPF";
+    {
+      std::ofstream f(file, std::ios::binary | std::ios::trunc);
+      f << t;
+    }
+    PPDefinition d;
+    try {
+      d.Load(file.string());
+      ADD_FAILURE() << "loaded: " << c.fault;
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_NE(e.Description.find("Abime.VekPPF, ligne "), std::string::npos) << e.Description;
+      EXPECT_NE(e.Description.find(c.fault), std::string::npos) << e.Description;
+    }
+  }
+  // The sound file loads.
+  const auto file = dossier.p / "Sain.VekPPF";
+  {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << sain;
+  }
+  PPDefinition d;
+  EXPECT_NO_THROW(d.Load(file.string()));
+}
+
+}  // namespace
