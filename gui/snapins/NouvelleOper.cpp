@@ -205,14 +205,15 @@ std::shared_ptr<cad::Feature> ChercheEsquisse(const std::shared_ptr<cad::Feature
   return nullptr;
 }
 
-// The position of the first entity of the current phase that holds one of the faces; 0 when none.
+// The position of the first entity of the current phase that holds the picked face (the first
+// of the selection's faces; walls an entity shares with another are no duplicate); 0 when none.
 long EntiteDesFaces(const ModeleDocument& doc, const std::vector<std::string>& faces) {
+  if (faces.empty()) return 0;
   for (long i = 1; i <= doc.Entites->Count(); ++i) {
     const auto& e = rt::Obj(doc.Entites->Item(i));
     if (e.NumPhase != doc.NumPhaseCour) continue;
     for (const auto& nom : *e.colFace)
-      for (const auto& f : faces)
-        if (nom == f) return i;
+      if (nom == faces.front()) return i;
   }
   return 0;
 }

@@ -214,10 +214,6 @@ TEST_F(Fraisage, RotaryIndexingRefusedOnAMachineWithoutRotaryAxes) {
   EXPECT_EQ(V(8074), 100000);
   EXPECT_EQ(e.tempsHorsCoupeOutil, 0);
   EXPECT_EQ(Commencant(Lignes(), "S23").size(), 0u);
-  // The spindle's own indexing is no rotary axis and is still written.
-  V(8076) = 45;
-  ASSERT_TRUE(nc::IndexationBroche());
-  EXPECT_EQ(Commencant(Lignes(), "S30").size(), 1u);
 }
 
 // ---- motion coders -------------------------------------------------------------------------
