@@ -4,6 +4,7 @@
 // state that every command writes (installation folder, simulation object), one copy per
 // thread.
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -85,6 +86,14 @@ std::vector<double> CouleurTrajet(int colour);
 // component name ("" when its file is missing or on a failure). Position code: the tool's
 // CodeTour; insert letter: its TypePlaquette. Part files under DirInstall "VEKOutil\Part\".
 std::string InsereOutil(const std::shared_ptr<cad::Application>& app, const ModeleOutil& outil);
+
+// One number is one physical tool: two tools are the same when family, sub-family, reference,
+// insert type and dimensions agree, whatever their designations.
+bool MemeOutilPhysique(const ModeleOutil& a, const ModeleOutil& b);
+// The number outil takes in the current phase: its own, unless another tool of the phase (another
+// IdOutil) that is a different tool carries it; then the first number above it that no other
+// tool of the phase carries. Raises 6 beyond 32767.
+std::int16_t NumeroOutilPhase(const ModeleDocument& doc, const ModeleOutil& outil);
 void ParamFraise(const std::shared_ptr<cad::Application>& app, const std::string& nom, const std::string& famil,
                  const std::string& sousFamil, double diametre, double diam2, double longUtil, double anglePointe);
 void ParamFraiseSpherique(const std::shared_ptr<cad::Application>& app, const std::string& nom,

@@ -10,6 +10,7 @@
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 
 namespace nc {
 
@@ -106,8 +107,20 @@ bool RotationPortePiece() {
     if ((e.V(8070) == e.V(8073) && e.V(8071) == e.V(8074) && e.V(8072) == e.V(8075)) ||
         e.L(8561) == 0)
       return true;
-    // A machine whose definition has no rotary axis gets no rotation words at all.
-    if (e.pp.AxesRotatifs == 0) return true;
+    // A machine whose definition has no rotary axis gets no rotation words at all: a zero
+    // rotation needs none, a real indexing cannot be machined there and the phase is refused.
+    if (e.pp.AxesRotatifs == 0) {
+      const char* const axes[3] = {"A", "B", "C"};
+      std::string indexation;
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(e.V(8070 + k)) > 1e-9)
+          indexation += std::string(indexation.empty() ? "" : " ") + axes[k] + "=" + rt::CStr(e.V(8070 + k));
+      if (indexation.empty()) return true;
+      rt::MsgBox("INDEXATION " + indexation + " DE L'ORIGINE " + e.T(9004) +
+                     " IMPOSSIBLE\r\nLa machine de la phase n'a pas d'axe rotatif",
+                 rt::vbExclamation, "ERREUR ARDEL");
+      return false;
+    }
     const bool r = RechercheSyntaxe(Syntaxe(23, 26)) != 0;
     const auto& pp = e.pp;
     if (e.V(8070) != e.V(8073) && Fraisage())

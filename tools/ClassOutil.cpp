@@ -16,6 +16,7 @@ public:
     dlg.padin = padin;
     dlg.pap = pap;
     dlg.Modif = Modif;
+    dlg.FamilleProposee = FamilleProposee;
     corvane::DirInstall = DirSW;
     dlg.Form_Load();
     dlg.Form_Activate();

@@ -84,39 +84,6 @@ const DefChamp kChamps[] = {
     {"tbHauteurCorps", "", 2}, {"tbLongTotale", "", 2},
 };
 
-// Columns of table Outils shown in text boxes, by position.
-const char* const kColonnes[60] = {
-    "tbNomOutil", "tbRefOutil", "tbDiam", "tbLongUtil", "tbDimPlaquette", "tbRayonBec", "tbNbDent", "tbDiam2",
-    "tbAnglePointe", "tbKr", "tbDecCor2X", "tbDecCor2Z", "tbSection", nullptr, nullptr, "tbTypePlaq", "tbNomFich",
-    "tbNumOut", "tbCor1", "tbCor2", "tbJaugeX", "tbJaugeZ", "tbVc", nullptr, "tbFb", "tbFreqMax", "tbFz", "tbVf",
-    "tbVfPlonge", "tbVfAccost", "tbVfMaxi", "tbApMaxi", nullptr, nullptr, "tbNature", "tbK", "tbT", "tbIndex",
-    "tbAnglePlonge", "tbAngleRemonte", "tbAdaptateur1", "tbAdaptateur2", "tbAdaptD1", "tbAdaptL1", "tbAdaptD2",
-    "tbAdaptL2", nullptr, "tbAttachement", "tbAttacheD1", "tbAttacheL1", "tbAttacheD2", "tbAttacheL2", nullptr,
-    "tbTirette", "tbLongTotale", "tbLongOutil", "tbHauteurCorps", "tbDiamCorps", nullptr, nullptr};
-
-// The step of the tool display that reads a column of the library.
-int EtapeColonne(int c) {
-  if (c == 6) return 4;
-  if (c <= 12) return 0;
-  if (c <= 14) return 1;
-  if (c == 20) return 3;
-  if (c <= 21) return 2;
-  if (c <= 32) return 5;
-  if (c == 33) return 6;
-  if (c <= 39) return 7;
-  if (c <= 46) return 8;
-  if (c <= 52) return 9;
-  if (c == 53) return 10;
-  if (c == 54) return 11;
-  if (c == 55) return 12;
-  if (c == 56) return 16;
-  if (c == 57) return 17;
-  return c == 58 ? 21 : 22;
-}
-
-bool ColonneTexte(int c) { return c <= 1 || c == 13 || c == 14 || c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 58; }
-bool NullPermis(int c) { return c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 54 || (c >= 56 && c <= 59); }
-
 std::string S(const QString& q) { return q.toStdString(); }
 
 }  // namespace
@@ -445,7 +412,11 @@ void DlgOutil::Form_Activate() {
       SSTab1->blockSignals(true);
       SSTab1->setCurrentIndex(0);
       SSTab1->blockSignals(false);
-      bFamille_Click(0);
+      // A caller that knows the kind of tool wanted (a drilling operation) opens on its family.
+      int bouton = 0;
+      for (int i = 0; i < 9; ++i)
+        if (FamilleProposee == kCodes[i]) bouton = i;
+      bFamille_Click(bouton);
       HelpContext = 5110;
     } else {
       SSTab1->blockSignals(true);
@@ -740,61 +711,180 @@ void DlgOutil::AfficheOutilBiblio() {
   int etape = 0;
   try {
     ChampSaisi = 0;  // filling the fields recomputes nothing
-    BCEnAttente = true;
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
     const QSqlRecord r = RsBiblio->record(row);
     const int n = std::min(r.count(), 60);
-    // A cell that cannot be read fails at the step that reads it, the earliest first.
-    int fautive = -1;
-    for (int c = 0; c < n; ++c)
-      if (r.isNull(c) && !NullPermis(c) && !ColonneTexte(c) && (fautive < 0 || EtapeColonne(c) < EtapeColonne(fautive)))
-        fautive = c;
-    if (fautive >= 0) {
-      etape = EtapeColonne(fautive);
-      rt::Raise(rt::errTypeMismatch);
-    }
-    etape = 5;
-    for (int c = 0; c < n; ++c) {
-      if (!kColonnes[c]) continue;
-      QLineEdit* e = Champ(kColonnes[c]);
-      if (r.isNull(c)) {
-        e->clear();
-      } else if (ColonneTexte(c)) {
-        e->setText(r.value(c).toString());
-      } else if (c == 7) {
-        e->setText(QString::fromStdString(rt::Str(r.value(c).toDouble())));
-      } else {
-        e->setText(QString::fromStdString(corvane::FormatNombre(r.value(c).toDouble())));
-      }
-    }
-    Champ("tbRayPlaq")->setText(Champ("tbRayonBec")->text());
-    Champ("tbFRugo")->setText(Champ("tbFz")->text());
-    CalculRugosite();
+    auto texte = [&](int c) { return c < n && !r.isNull(c) ? r.value(c).toString() : QString(); };
+    // A cell that holds no number fails at the step that reads it; what came before stays shown.
+    auto nombre = [&](int c) {
+      bool ok = c < n && !r.isNull(c);
+      const double v = ok ? r.value(c).toDouble(&ok) : 0;
+      if (!ok) rt::Raise(rt::errTypeMismatch);
+      return v;
+    };
+    // Whole numbers: the nearest 16-bit integer, a half going to the even neighbour.
+    auto entier = [&](int c) {
+      const double v = std::nearbyint(nombre(c));
+      if (!(v >= -32768 && v <= 32767)) rt::Raise(rt::errOverflow);
+      return static_cast<int>(v);
+    };
+    auto forme = [](double v) { return QString::fromStdString(corvane::FormatNombre(v)); };
+    auto simple = [](double v) { return QString::fromStdString(rt::Str(v)); };
+    auto set = [&](const char* nom, const QString& t) { Champ(nom)->setText(t); };
+    auto vide = [&](int c) { return c >= n || r.isNull(c) || r.value(c).toString().trimmed().isEmpty(); };
+
+    // Step 0: what the cutting data depend on is compared with what was shown before.
+    if (Champ("tbDiam")->text() != texte(2)) BCEnAttente = true;
+    set("tbNomOutil", texte(0));
+    set("tbRefOutil", texte(1));
+    set("tbDiam", forme(nombre(2)));
+    set("tbLongUtil", forme(nombre(3)));
+    set("tbDimPlaquette", forme(nombre(4)));
+    set("tbRayonBec", forme(nombre(5)));
+    set("tbRayPlaq", Champ("tbRayonBec")->text());
+    set("tbDiam2", simple(nombre(7)));
+    set("tbAnglePointe", simple(nombre(8)));
+    set("tbKr", simple(nombre(9)));
+    set("tbDecCor2X", simple(nombre(10)));
+    set("tbDecCor2Z", simple(nombre(11)));
+    set("tbSection", simple(nombre(12)));
     IndexBiblio = r.value(37).toLongLong();
+
     etape = 1;
-    FamilleCour = S(r.value(13).toString());
-    SousFamilleCour = S(r.value(14).toString());
+    if (S(texte(13)) != FamilleCour) {
+      FamilleCour = S(texte(13));
+      GereBoutonsImages();
+      BCEnAttente = true;
+    }
+    if (S(texte(14)) != SousFamilleCour) BCEnAttente = true;
+    SousFamilleCour = S(texte(14));
+
+    etape = 2;
+    if (Champ("tbTypePlaq")->text() != texte(15)) BCEnAttente = true;
+    set("tbTypePlaq", texte(15));
+    set("tbNomFich", texte(16));
+    set("tbNumOut", forme(entier(17)));
+    set("tbCor1", forme(entier(18)));
+    set("tbCor2", forme(entier(19)));
+    set("tbJaugeZ", forme(nombre(21)));
+    set("tbJaugeZ2", forme(nombre(21)));
+
+    etape = 3;
+    double x = nombre(20);
+    if (TypePhase == "F" && x == 0) {
+      const double d = rt::Val(S(Champ("tbDiam")->text())), d2 = rt::Val(S(Champ("tbDiam2")->text()));
+      x = (SousFamilleCour == "CH" || SousFamilleCour == "CH1" || SousFamilleCour == "CHT") ? (d2 + d) / 4 : d / 2;
+    }
+    set("tbJaugeX", forme(x));
+
+    etape = 4;
+    const bool fraise = FamilleCour == "FM" || FamilleCour == "FP";
+    Champ("tbNbDent")->setVisible(fraise);
+    set("tbNbDent", fraise ? forme(entier(6)) : QString("1"));
+    if (auto* l = findChild<QLabel*>("tNbDent")) l->setVisible(fraise);
+
     etape = 5;
-    int a = r.value(32).toInt();
+    ChampSaisi = 0;
+    set("tbVc", forme(nombre(22)));
+    VcConstante = entier(23);
+    if (TypePhase == "T") {
+      VcConstante = (VcConstante + 1) & 1;
+      bVcc_Click();
+    }
+    set("tbFb", forme(nombre(24)));
+    set("tbFreqMax", forme(entier(25)));
+    set("tbFz", forme(nombre(26)));
+    set("tbVf", forme(nombre(27)));
+    set("tbVfPlonge", forme(nombre(28)));
+    set("tbVfAccost", forme(nombre(29)));
+    set("tbVfMaxi", forme(entier(30)));
+    set("tbApMaxi", forme(nombre(31)));
+    int a = entier(32);
     SetArrosage(a);
+    set("tbFRugo", Champ("tbFz")->text());
+    CalculRugosite();
+
     etape = 6;
-    int s = r.value(33).toInt(), k = (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : (TypePhase == "F" ? 1 : 2);
-    if (k == 2 && Machine.OutilsTournants1 + Machine.OutilsTournants2 != 0) k = 3;
+    int s = entier(33);
+    int k = 1;
+    if (TypePhase != "F")
+      k = (FamilleCour == "TE" || FamilleCour == "TI") ? 0
+          : (Machine.OutilsTournants1 + Machine.OutilsTournants2 != 0 ? 3 : 2);
     SetSensRot(s, k);
+
+    etape = 7;
+    set("tbNature", texte(34));
+    set("tbK", simple(nombre(35)));
+    set("tbT", simple(nombre(36)));
+    set("tbIndex", simple(entier(37)));
+    set("tbAnglePlonge", forme(nombre(38)));
+    set("tbAngleRemonte", forme(nombre(39)));
+
     etape = 8;
-    const int oa = r.value(46).toInt(), ot = r.value(52).toInt();
-    opAdapt[oa >= 0 && oa <= 2 ? oa : 0]->setChecked(true);
+    set("tbAdaptateur1", texte(40));
+    set("tbAdaptateur2", texte(41));
+    set("tbAdaptD1", forme(nombre(42)));
+    set("tbAdaptL1", forme(nombre(43)));
+    set("tbAdaptD2", forme(nombre(44)));
+    set("tbAdaptL2", forme(nombre(45)));
+    const int oa = entier(46);
+    if (oa < 0 || oa > 2) rt::Raise(rt::errSubscript);
+    opAdapt[oa]->setChecked(true);
+
     etape = 9;
-    opAttache[ot >= 0 && ot <= 2 ? ot : 0]->setChecked(true);
-    etape = 21;
-    if (n > 58) BanqueCoupe = r.isNull(58) ? "" : S(r.value(58).toString());
-    etape = 22;
-    if (n > 59) tBCindex->setText(r.isNull(59) ? "0" : r.value(59).toString());
+    set("tbAttachement", texte(47));
+    set("tbAttacheD1", forme(nombre(48)));
+    set("tbAttacheL1", forme(nombre(49)));
+    set("tbAttacheD2", forme(nombre(50)));
+    set("tbAttacheL2", forme(nombre(51)));
+    const int ot = entier(52);
+    if (ot < 0 || ot > 2) rt::Raise(rt::errSubscript);
+    opAttache[ot]->setChecked(true);
+
+    etape = 10;
+    set("tbTirette", texte(53));
+
+    etape = 11;
+    set("tbLongTotale", vide(54) ? QString("0") : forme(nombre(54)));
+
+    // Tool length: its own, else the total length, else the useful length.
+    etape = 12;
+    const double longueur = nombre(55);
+    if (longueur > 0) {
+      etape = 13;
+      set("tbLongOutil", forme(longueur));
+    } else if (rt::Val(S(Champ("tbLongTotale")->text())) > 0) {
+      etape = 14;
+      set("tbLongOutil", Champ("tbLongTotale")->text());
+    } else {
+      etape = 15;
+      set("tbLongOutil", Champ("tbLongUtil")->text());
+    }
+
+    etape = 16;
+    set("tbHauteurCorps", vide(56) ? QString("0") : simple(nombre(56)));
+
+    etape = 17;
+    if (vide(57) || nombre(57) <= 0)
+      set("tbDiamCorps", Champ("tbDiam")->text());
+    else
+      set("tbDiamCorps", forme(nombre(57)));
+
+    if (n > 58) {
+      etape = 21;
+      BanqueCoupe = S(texte(58));
+      if (BanqueCoupe.empty()) BanqueCoupe = "BC_" + NomBiblio;
+      etape = 22;
+      tBCindex->setText(vide(59) ? QString("0") : simple(entier(59)));
+    } else {
+      etape = 23;
+      BanqueCoupe = "BC_" + NomBiblio;
+      tBCindex->setText("0");
+    }
+
     etape = 24;
-    GereBoutonsImages();
-    VcConstante = r.value(23).toInt() == 1 && (FamilleCour == "TE" || FamilleCour == "TI") ? 0 : r.value(23).toInt();
-    if (FamilleCour == "TE" || FamilleCour == "TI") bVcc_Click();
+    if (TypePhase == "T") GerePositionOutil();
     etape = 25;
     AfficheDimensions();
   } catch (const rt::RuntimeError& e) {
@@ -812,11 +902,23 @@ bool DlgOutil::ValideOutil() {
     c.OptAdapt = OptAdapt;
     c.OptAttache = OptAttache;
     auto outil = vekoutil::ConstruitOutil(c);
-    const std::string msg = vekoutil::VerifieOutil(*outil, FamilleCour);
+    std::string msg = vekoutil::VerifieOutil(*outil, FamilleCour);
+    // A family chosen on the first tab and no tool taken from the library: say where to take one.
+    if (!msg.empty() && outil->Designation.empty())
+      msg += "\r\nChoisissez un outil de la bibliothèque dans l'onglet OUTIL";
     if (!msg.empty()) {
       rt::MsgBox(msg, rt::vbExclamation | rt::vbOKOnly, "ERREUR ARDEL");
       return;
     }
+    // A drill that changes diameter no longer fits the holes it drilled: the user says whether
+    // it may (they then follow it), as the operation dialog asks for a drill larger than its hole.
+    if (Modif >= 1)
+      for (const auto& op :
+           vekoutil::PercagesChanges(rt::Obj(Doc), rt::Obj(rt::Obj(Doc).Outils->Item(Modif)), outil->Diametre))
+        if (rt::MsgBox(op->NomOper + "\r\nLE DIAMETRE DE L'OUTIL EST " + (outil->Diametre > op->Diam ? ">" : "<") +
+                           " DIAMETRE DU TROU\r\nAcceptez-vous cet outil ?",
+                       rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, "ARDEL") != rt::vbYes)
+          return;
     vekoutil::EcritOutil(rt::Obj(Doc), outil, Modif, TypePhase, vekoutil::AssemblageActif(pap));
     ok = true;
   });
@@ -897,7 +999,7 @@ void DlgOutil::ChargeOutil() {
           listBiblio->setCurrentRow(i);
           OuvrirBiblio();
           set("tbIndex", fn(o.Index));
-          IndexBiblio = o.Index;  // the tool on show is the record of this index
+          MontreLigneIndex(o.Index);
           break;
         }
     }
@@ -985,6 +1087,25 @@ void DlgOutil::ChargeOutil() {
     BCEnAttente = false;
     MontreComposantOutil();
   });
+}
+
+void DlgOutil::MontreLigneIndex(long index) {
+  // The grid's current row is the library record of the tool on show, when the library holds it.
+  IndexBiblio = index;
+  const bool chargement = ChargementGrille;
+  ChargementGrille = true;
+  int ligne = -1;
+  for (int r = 0; r < RsBiblio->rowCount() && ligne < 0; ++r)
+    if (RsBiblio->record(r).value(37).toLongLong() == index) ligne = r;
+  if (ligne >= 0) {
+    DataGrid1->selectRow(ligne);
+    DataGrid1->scrollTo(RsBiblio->index(ligne, 0));
+  } else {
+    // No other record may look like the tool on show.
+    DataGrid1->clearSelection();
+    DataGrid1->setCurrentIndex(QModelIndex());
+  }
+  ChargementGrille = chargement;
 }
 
 void DlgOutil::MontreComposantOutil() {
@@ -1150,6 +1271,7 @@ int DlgOutil::AjouteOutilBiblio(const QSqlRecord& r, long rang, long id) {
       o->IndexBC = 0;
     }
     if (vekoutil::RecordRefuse(*o, TypePhase)) return;
+    vekoutil::NumeroteDansPhase(rt::Obj(Doc), *o);
     o->NomComposant = pap ? corvane::InsereOutil(pap, *o) : std::string();
     rt::Obj(Doc).Outils->Add(o);
     res = 0;

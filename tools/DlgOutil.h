@@ -42,6 +42,7 @@ public:
 
   // Public variables.
   long Modif = 0;
+  std::string FamilleProposee;  // family shown first for a new tool; "" the milling cutters
   std::shared_ptr<host::IDMAddIns> padin;
   std::shared_ptr<cad::Application> pap;
   bool Valid = false;
@@ -75,6 +76,7 @@ public:
   bool ValideOutil();
   void ChargeOutil();
   void MontreComposantOutil();
+  void MontreLigneIndex(long index);
   void bSelectMult_Click();
   void opAdapt_Click(int index);
   void opAttache_Click(int index);

@@ -143,10 +143,33 @@ bool TypeSansEtat(int t) {
 struct MajOperation {
   std::shared_ptr<ModeleOperation> op;
   model::Integer Etat, Cor1, Arrosage, SensRot;
-  double Vc, Fb, Fz, Vf, VfPlonge, VfAccost, Vcc;
+  double Vc, Fb, Fz, Vf, VfPlonge, VfAccost, Vcc, Diam;
 };
 
+bool TypePercage(int t) { return t >= 40 && t <= 43; }
+
+// A drill that made its hole at its own diameter.
+bool PercageAuDiametre(const ModeleOperation& o, const ModeleOutil& ancien) {
+  return TypePercage(o.Typoper) && std::fabs(o.Diam - ancien.Diametre) < 1e-6;
+}
+
 }  // namespace
+
+std::vector<std::shared_ptr<ModeleOperation>> PercagesChanges(const ModeleDocument& doc, const ModeleOutil& ancien,
+                                                              double diametre) {
+  std::vector<std::shared_ptr<ModeleOperation>> r;
+  if (std::fabs(diametre - ancien.Diametre) < 1e-6) return r;
+  for (const auto& o : *doc.Operations)
+    if (o && o->NumOutil == ancien.IdOutil && PercageAuDiametre(*o, ancien)) r.push_back(o);
+  return r;
+}
+
+void NumeroteDansPhase(const ModeleDocument& doc, ModeleOutil& outil) {
+  const std::int16_t numero = outil.NumOutil;
+  outil.NumOutil = corvane::NumeroOutilPhase(doc, outil);
+  // The corrector that was the tool's number follows it.
+  if (outil.NumOutil != numero && outil.Cor1 == numero) outil.Cor1 = outil.NumOutil;
+}
 
 void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, long modif,
                 const std::string& typePhase, const Assemblage& assemblage) {
@@ -165,11 +188,15 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
     if (rang == INT32_MAX || id == INT32_MAX) rt::Raise(rt::errOverflow);
     n.NumOrdre = rang + 1;
     n.IdOutil = id + 1;
+    NumeroteDansPhase(doc, n);
   } else {
     const ModeleOutil& a = rt::Obj(outils.Item(modif));
     n.NumOrdre = a.NumOrdre;
     n.IdOutil = a.IdOutil;
     n.NomComposant = a.NomComposant;
+    // A tool that shared its number with its copies and becomes another tool takes a number of
+    // its own; a number the user typed is his (the operation dialog refuses a clash).
+    if (n.NumOutil == a.NumOutil) NumeroteDansPhase(doc, n);
     change = a.FichOutil != n.FichOutil || a.CodeTour != n.CodeTour || a.Diametre != n.Diametre ||
              a.SousFamilOutil != n.SousFamilOutil || a.FamilOutil != n.FamilOutil;
     if (typePhase == "T")
@@ -188,8 +215,14 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
       auto op = ops.Item(i);
       const ModeleOperation& o = rt::Obj(op);
       if (o.NumOutil != n.IdOutil) continue;
-      MajOperation m{op, o.Etat, o.Cor1, o.Arrosage, o.SensRot, o.Vc, o.Fb, o.Fz, o.Vf, o.VfPlonge, o.VfAccost, o.Vcc};
+      MajOperation m{op, o.Etat, o.Cor1, o.Arrosage, o.SensRot, o.Vc, o.Fb, o.Fz, o.Vf, o.VfPlonge, o.VfAccost, o.Vcc,
+                     o.Diam};
       if (!TypeSansEtat(o.Typoper) && n.Diametre != a.Diametre) m.Etat = 1;
+      // The hole a drill makes is its own diameter: its point, so the depth it goes to, follows.
+      if (PercageAuDiametre(o, a) && n.Diametre != a.Diametre) {
+        m.Diam = n.Diametre;
+        m.Etat = 1;
+      }
       if (o.Cor1 == a.Cor1)
         m.Cor1 = n.Cor1;
       else if (o.Cor1 == a.Cor2)
@@ -232,6 +265,7 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
     o.VfPlonge = m.VfPlonge;
     o.VfAccost = m.VfAccost;
     o.Vcc = m.Vcc;
+    o.Diam = m.Diam;
   }
   if (modif >= 1) outils.Remove(modif);
   outils.Add(outil);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/modele.h"
 
@@ -48,6 +49,17 @@ struct Assemblage {
 // a component deleted by selecting it by name and deleting the selection. Without an
 // application nothing is inserted (empty name) nor deleted.
 Assemblage AssemblageActif(const std::shared_ptr<cad::Application>& app);
+
+// The drilling operations (40 to 43) of a modified tool that drilled their hole at the tool's
+// diameter, when the tool's diameter changes to `diametre`: each is a hole of another diameter
+// than its new drill, which the user confirms. They follow the tool (EcritOutil).
+std::vector<std::shared_ptr<ModeleOperation>> PercagesChanges(const ModeleDocument& doc, const ModeleOutil& ancien,
+                                                              double diametre);
+
+// A tool entering the phase, or changed in it, keeps its number unless a different tool of
+// the phase carries it: then it takes the phase's next free number (its corrector 1 too, when
+// that was its number).
+void NumeroteDansPhase(const ModeleDocument& doc, ModeleOutil& outil);
 
 // Writes a checked tool: a new one (modif < 1) numbered after the phase's tools, or the
 // replacement of the tool at position `modif` with its operations brought into line. Every

@@ -22,6 +22,7 @@ public:
   std::shared_ptr<cad::Application> pap;
   std::string DirSW;                       // the installation folder, ending with its separator
   bool Valid = false;                      // read back: the dialog closed by OK
+  std::string FamilleProposee;             // a new tool's family shown first ("FO", ...); "" milling cutters
 
   // Shows the tool dialog modally; returns when it is closed.
   virtual void DialOutil() = 0;

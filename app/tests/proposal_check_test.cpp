@@ -14,6 +14,9 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,8 @@
 #include "gui/snapins/SnapIns.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "gui/snapins/tests/standins.h"
+#include "tools/DlgOutil.h"
+#include "tools/vekoutil.h"
 #include "recognition/ClasRfSel.h"
 #include "host/ClassRegistry.h"
 #include "host/Host.h"
@@ -117,18 +122,35 @@ struct AttenteTrou {
 std::vector<AttenteTrou> AttentesTrou(const std::string& cas) {
   // Spotted Ø4, drilled through with 2 of overrun.
   if (cas == "TrouSimple") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 8.5, -24.5537, 0.24}};
-  // The Ø6 blind hole: the drill's point fills the 118° cone below its cylinder (-12).
-  if (cas == "TrouBorgne") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 6, -13.8026, 0.24}};
+  // The Ø6 blind hole: the drill's point fills the 118° cone below its cylinder (-12). The
+  // library's Ø6 high-speed steel drill cuts at its own 0.045 a tooth.
+  if (cas == "TrouBorgne") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 6, -13.8026, 0.09}};
   // Ø18 to the shoulder at -6 over Ø11 through: the Ø11 drill through with 2 of overrun, the
-  // Ø18 cutter down to the shoulder and no further.
+  // Ø18 cutter down to the shoulder and no further; both from the library, at their own feeds
+  // (0.09 a tooth for the drill, 0.07 for the two-flute cutter).
   if (cas == "TrouLame")
-    return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 11, -25.3047, 0.24}, {"LAMAGE", 18, -6, 0.06}};
+    return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 11, -25.3047, 0.18}, {"LAMAGE", 18, -6, 0.14}};
   // A drill on the Ø18 bore alone stops with its point on the shoulder at -6.
-  if (cas == "LamageSeul") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 18, -6, 0.24}};
+  if (cas == "LamageSeul") return {{"POINTAGE", 10, -2, 0.1}, {"PERCAGE", 18, -6, 0.18}};
   // The Ø8.5 hole is M10 x 1.5's tap drill: spotted Ø10, drilled with 4 of overrun, tapped
   // through with 3 (above the drill's full diameter at -24).
   if (cas == "TrouTaraude")
     return {{"POINTAGE", 10, -5, 0.1}, {"PERCAGE", 8.5, -26.5537, 0.24}, {"TARAUDAGE", 10, -23, 1.5}};
+  return {};
+}
+
+// The template's tools that do not fit the hole leave their rows without tool: the user gives
+// each of them a tool of the shipped library through "Nouvel outil" (operation, the library
+// tool's reference, the family the tool dialog must open on).
+struct OutilBiblio {
+  const char* operation;
+  const char* reference;
+  const char* famille;
+};
+std::vector<OutilBiblio> OutilsBiblio(const std::string& cas) {
+  if (cas == "TrouBorgne") return {{"PERCAGE", "FOAC-6", "FO"}};
+  if (cas == "TrouLame") return {{"PERCAGE", "FOAC-11", "FO"}, {"LAMAGE", "FM2T-18", "FM"}};
+  if (cas == "LamageSeul") return {{"PERCAGE", "FOAC-18", "FO"}};
   return {};
 }
 
@@ -250,6 +272,7 @@ protected:
     fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
     fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
     fs::copy(dist / "User" / "EU", dir / "User" / "EU");
+    fs::copy(dist / "User" / "BiblioOutil", dir / "User" / "BiblioOutil");
     // The turning control's thread tables and operation pictures.
     for (const char* f : {"Filet_E.dat", "Filet_I.dat"}) fs::copy(dist / "User" / f, dir / "User" / f);
     fs::copy(dist / "VekOper" / "Tournage", dir / "VekOper" / "Tournage", fs::copy_options::recursive);
@@ -260,6 +283,7 @@ protected:
     standins::Register();
     RegisterCorvaneOperation();
     forme::RegisterVekForme();
+    vekoutil::RegisterVekOutil();  // the tool library's own dialog, for the tools a user adds
     corvane::objSimul.reset();
     h = std::make_unique<host::Host>();
     // The block of our own, saved as a part beside the examples.
@@ -312,7 +336,27 @@ protected:
     }
     ASSERT_TRUE(choisie) << "no face at the point";
     std::vector<std::string> dialogues;
+    std::string reference, familleOuverte;  // the library tool the tool dialog is to take
     rt::ScopedModalRunner runner([&](QDialog& d) {
+      if (auto* o = dynamic_cast<DlgOutil*>(&d)) {
+        // The tool dialog: the sub-family whose library rows hold the reference, that row, OK.
+        familleOuverte = o->FamilleCour;
+        bool trouve = false;
+        for (int r = 0; r < o->lSousFamille->count() && !trouve; ++r) {
+          o->SSTab1->setCurrentIndex(0);
+          o->lSousFamille->setCurrentRow(r);
+          o->lSousFamille_Click();
+          o->SSTab1->setCurrentIndex(1);
+          for (int l = 0; l < o->RsBiblio->rowCount() && !trouve; ++l)
+            if (o->RsBiblio->index(l, 1).data().toString().toStdString() == reference) {
+              o->DataGrid1->selectRow(l);
+              trouve = true;
+            }
+        }
+        if (!trouve) fautes.push_back("no library tool " + reference);
+        o->bOK_Click();
+        return o->result();
+      }
       dialogues.push_back(d.objectName().toStdString());
       d.show();
       auto* f = dynamic_cast<DlgOperationForm*>(&d);
@@ -347,6 +391,33 @@ protected:
         trouves.front()->setSelected(true);
         return true;
       };
+      for (const OutilBiblio& b : outilsBiblio) {
+        long ligne = 0;
+        for (long r = 1; r <= f->LignesOper->Count(); ++r)
+          if (f->DocOper().Operations->Item(f->LignesOper->Item(r).OpPos)->NomOper == b.operation) ligne = r;
+        if (ligne == 0 || f->LignesOper->Item(ligne).OutNom.rfind("*ND* ", 0) != 0) {
+          fautes.push_back(std::string("no row without tool for ") + b.operation);
+          continue;
+        }
+        std::int16_t r = static_cast<std::int16_t>(ligne);
+        f->InitListeOperations(r);
+        f->AfficheOperation();
+        reference = b.reference;
+        familleOuverte.clear();
+        const long avant = f->doc->Outils->Count();
+        f->bNewOutil->click();
+        if (familleOuverte != b.famille) fautes.push_back(std::string("tool dialog opened on ") + familleOuverte);
+        if (f->doc->Outils->Count() != avant + 1) {
+          fautes.push_back(std::string("no new tool for ") + b.operation);
+          continue;
+        }
+        for (long k = 1; k <= f->colOutils->Count(); ++k)
+          if (f->colOutils->Item(k).OutEu == 0 && f->colOutils->Item(k).OutPos == avant + 1) {
+            f->ListOut->setCurrentRow(static_cast<int>(k - 1));
+            f->ListOut->item(static_cast<int>(k - 1))->setSelected(true);
+          }
+        f->bRemplaceOut_Click();
+      }
       if (!gestes.nouvelle.empty() && choisir(f->ListNewOPer, gestes.nouvelle)) {
         f->bNewOper_Click();
         if (choisir(f->ListOut, gestes.outil)) f->bRemplaceOut_Click();
@@ -405,6 +476,7 @@ protected:
   // brings its own).
   std::vector<std::shared_ptr<ModeleOutil>> outilsEnPlus;
   bool sansOutils = false;
+  std::vector<OutilBiblio> outilsBiblio;
 
   fs::path dir;
   std::unique_ptr<host::Host> h;
@@ -423,20 +495,8 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
   std::vector<std::string> fautes, proposees;
   boutonSelection = c.bouton;
   modele = c.modele;
-  if (std::string(c.nom) == "LamageSeul") {
-    // The user's own Ø18 drill: without it the drill is not proposed at all ("Outil Non
-    // Défini"), a template drill is not brought to a flat-bottomed bore's size.
-    auto foret = std::make_shared<ModeleOutil>();
-    foret->Designation = "FORET D18";
-    foret->FamilOutil = "FO";
-    foret->SousFamilOutil = "CU";
-    foret->Diametre = 18;
-    foret->AnglePointe = 118;
-    foret->NbDents = 2;
-    foret->NumOutil = foret->Cor1 = 9;
-    foret->LongUtil = 80;
-    outilsEnPlus = {foret};
-  }
+  // Rows the shipped templates leave without tool get one of the shipped library.
+  outilsBiblio = OutilsBiblio(c.nom);
   Proposer("open exemple.SLDASM\ninsert component Essai.sldprt\n", c.composant, c.x, c.y, c.z, c.boucle, fautes,
            proposees);
   if (HasFatalFailure()) return;

@@ -308,6 +308,7 @@ void DlgOperationForm::Form_Load() {
 void DlgOperationForm::Annuler_Click() {
   RetireFiltre();
   ValidOK = false;
+  RetireOutilsAjoutes();
   reject();
 }
 

@@ -24,19 +24,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The designation of a tool brought to diameter d: its last " D<number>" word says d, or " D<d>"
-// is appended.
-std::string DesignationAuDiametre(const std::string& des, double d) {
-  std::string n = std::to_string(std::round(d * 1000) / 1000);
-  n.erase(n.find_last_not_of('0') + 1);
-  if (!n.empty() && n.back() == '.') n.pop_back();
-  const auto p = des.rfind(" D");
-  if (p != std::string::npos && p + 2 < des.size() &&
-      des.find_first_not_of("0123456789.", p + 2) == std::string::npos)
-    return des.substr(0, p) + " D" + n;
-  return des + " D" + n;
-}
-
 // Spindle speed and feeds of op for a tool of diameter d with nbDents teeth, from the
 // operation's cutting speed and feed per tooth, the plunge feed in the operation's proportion:
 // the program's spindle speed follows the tool's diameter, its feed must too.
@@ -49,61 +36,6 @@ void VitessesAuDiametre(ModeleOperation& op, double d, int nbDents) {
 }
 
 }  // namespace
-
-// A template's drill, reamer or counterbore cutter that the hole's diameter does not fit, with no
-// tool of the phase that does, is brought in at the hole's diameter when no other operation of
-// the template uses it: the template says which kind of tool and how it cuts, the hole says its
-// size, and the proposal is a program rather than a row without tool. A tap keeps its size (its
-// pitch goes with it), a drill does not go onto a flat-bottomed bore (its point would cut below
-// the flat), and a tool two operations share is left to the user.
-void DlgOperationForm::OutilModeleAuTrou(ModeleOperation& op) {
-  if (LignesOper->Count() == 0) return;
-  ClassEU& row = LignesOper->Item(LignesOper->Count());
-  const int t = op.Typoper;
-  const bool percage = (t >= 40 && t <= 43) || t == 60 || t == 61 || t == 62 || t == 70 || t == 71;
-  if (!percage || row.OutPos != -1 || row.OutEu != 1 || row.OutDiam <= 0) return;
-  if (t <= 43 && CylindreSurPlat(*doc->GeomCour, op.NumCyl)) return;
-  long pos = 0, i = 0;
-  for (const auto& o : *docOper->Outils) {
-    ++i;
-    if (o->IdOutil == op.NumOutil) {
-      pos = i;
-      break;
-    }
-  }
-  if (pos == 0) return;
-  for (const auto& autre : *docOper->Operations)
-    if (autre.get() != &op && autre->NumOutil == op.NumOutil) return;
-  ModeleOutil& outil = *docOper->Outils->Item(pos);
-  const double d = row.OutDiam;
-  outil.Diametre = d;
-  outil.Designation = DesignationAuDiametre(outil.Designation, d);
-  // Spindle speed and feeds follow the template's cutting speed and feed per tooth at the new
-  // diameter, the plunge feed in the template's proportion.
-  if (op.Vc > 0) {
-    VitessesAuDiametre(op, d, outil.NbDents);
-    outil.Fb = op.Fb;
-    outil.Vf = op.Vf;
-    outil.VfPlonge = op.VfPlonge;
-  }
-  const ClassEU modele = EnregistrementOutil(outil, static_cast<std::int32_t>(pos), TypePhase == "T");
-  row.OutNom = "*EU* " + outil.Designation;
-  row.OutID = outil.IdOutil;
-  row.OutPos = static_cast<std::int32_t>(pos);
-  row.OutFam = modele.OutFam;
-  row.OutDiam = d;
-  row.OutDimPlaq = modele.OutDimPlaq;
-  row.OutRbec = modele.OutRbec;
-  row.OutNbDent = modele.OutNbDent;
-  for (long k = 1; k <= colOutils->Count(); ++k) {
-    ClassEU& c = colOutils->Item(k);
-    if (c.OutEu == 1 && c.OutID == outil.IdOutil) {
-      c.OutNom = row.OutNom;
-      c.OutDiam = d;
-      if (auto* it = ListOut->item(static_cast<int>(k - 1))) it->setText(Q(c.OutNom));
-    }
-  }
-}
 
 void DlgOperationForm::ConnecteModeles() {
   connect(ListEU, &QListWidget::itemClicked, this, [this] { ListEU_Click(); });
@@ -233,8 +165,9 @@ void DlgOperationForm::ChargeEU(int k) {
       if (it != nouveaux.end()) op->NumOutil = it->second;
       if (tournage && op->Xsecu < xmax) op->Xsecu = xmax;
       if (op->Zsecu < zmax) op->Zsecu = zmax;
+      // A template tool the hole does not fit leaves its row without tool ("*ND* ..."): the user
+      // gives it one of the phase or of a library that the shop has, or OK refuses.
       RechercheOutilEU(*op, r);
-      OutilModeleAuTrou(*op);
       // A tool of the phase found for the operation in place of the template's, at another
       // diameter, cuts at the template's cutting speed and feed per tooth.
       if (LignesOper->Count() > 0) {

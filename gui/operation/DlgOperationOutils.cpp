@@ -1,6 +1,9 @@
 // The tool of the operation on show: replacing it from ListOut, creating a tool through the
 // tool library, copying a document tool. Created and copied tools go into the document at once.
 #include <QListWidget>
+#include <algorithm>
+
+#include "cad/cad.h"
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OutilsCoupe.h"
@@ -15,6 +18,14 @@
 namespace oper {
 
 namespace {
+
+// The tool family an operation type asks for first; "" for the milling cutters.
+std::string FamillePourType(int t) {
+  if ((t >= 30 && t <= 31) || (t >= 40 && t <= 43) || t == 104 || t == 105 || (t >= 140 && t <= 143)) return "FO";
+  if (t >= 60 && t <= 62) return "AL";
+  if (t == 80 || t == 180) return "TA";
+  return "";
+}
 
 // The entry of ListOut picked by the user, from 1; 0 when none is.
 long EntreeChoisie(QListWidget* l) {
@@ -90,10 +101,17 @@ void DlgOperationForm::bNewOutil_Click() {
     c->padin = padin;
     c->pap = pap;
     c->DirSW = corvane::DirInstall.empty() ? rt::DirInstall() : corvane::DirInstall;
+    // The tool dialog opens on the family the operation on show takes (drills for a drilling).
+    if (NumOper >= 1 && NumOper <= LignesOper->Count()) {
+      const long pos = LignesOper->Item(NumOper).OpPos;
+      if (pos >= 1 && pos <= DocOper().Operations->Count())
+        c->FamilleProposee = FamillePourType(DocOper().Operations->Item(pos)->Typoper);
+    }
     c->DialOutil();
     if (!c->Valid) return;
 
     const long n = doc->Outils->Count();
+    for (long i = c0 + 1; i <= n; ++i) outilsAjoutes.push_back(doc->Outils->Item(i));
     DecaleOutilsProvisoires(*colOutils, *LignesOper, DocOper(), n - c0);
     long p = RangsOutilsDocument(*colOutils);
     for (long i = c0 + 1; i <= n; ++i)
@@ -102,6 +120,34 @@ void DlgOperationForm::bNewOutil_Click() {
     RemplitListeOutils();
   } catch (const std::exception& e) {
     rt::ErrorBox("Nouvel outil", corvane::DescriptionErreur(e));
+  }
+}
+
+void DlgOperationForm::RetireOutilsAjoutes() {
+  if (outilsAjoutes.empty() || !doc) return;
+  try {
+    auto& outils = doc->Outils->raw();
+    std::vector<std::string> composants;
+    for (const auto& t : outilsAjoutes) {
+      outils.erase(std::remove(outils.begin(), outils.end(), t), outils.end());
+      if (!t->NomComposant.empty()) composants.push_back(t->NomComposant);
+    }
+    outilsAjoutes.clear();
+    // A component another tool still uses (the source of a copy) stays.
+    auto ad = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
+    if (ad) {
+      const std::string nomAss = corvane::NomDocument(ad->GetPathName());
+      for (const auto& c : composants) {
+        bool utilise = false;
+        for (const auto& t : outils) utilise = utilise || (t && t->NomComposant == c);
+        if (utilise) continue;
+        ad->ClearSelection();
+        if (ad->SelectByID(c + "@" + nomAss, "COMPONENT", 0, 0, 0)) ad->DeleteSelection(false);
+      }
+    }
+    doc->MiseAJour();
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Annulation des outils ajoutés", corvane::DescriptionErreur(e));
   }
 }
 
@@ -127,6 +173,7 @@ void DlgOperationForm::bCopieOutil_Click() {
     copie->NumOutil = NumeroOutilLibre(*doc->Outils, doc->NumPhaseCour, numero);
     if (copie->Cor1 == numero) copie->Cor1 = copie->NumOutil;
     doc->Outils->Add(copie);
+    outilsAjoutes.push_back(copie);
     doc->MiseAJour();
 
     DecaleOutilsProvisoires(*colOutils, *LignesOper, DocOper(), 1);

@@ -112,11 +112,7 @@ std::int16_t NumeroOutilLibre(const rt::Collection<std::shared_ptr<ModeleOutil>>
   return static_cast<std::int16_t>(n);
 }
 
-bool MemeOutil(const ModeleOutil& a, const ModeleOutil& b) {
-  return a.Designation == b.Designation && a.Reference == b.Reference && a.FamilOutil == b.FamilOutil &&
-         a.SousFamilOutil == b.SousFamilOutil && a.Diametre == b.Diametre && a.diam2 == b.diam2 &&
-         a.DimPlaquette == b.DimPlaquette && a.RayonBec == b.RayonBec && a.LongUtil == b.LongUtil;
-}
+bool MemeOutil(const ModeleOutil& a, const ModeleOutil& b) { return corvane::MemeOutilPhysique(a, b); }
 
 std::string NumerosOutilsEnDouble(const rt::Collection<std::shared_ptr<ModeleOutil>>& outils, long phase) {
   std::vector<const ModeleOutil*> du;

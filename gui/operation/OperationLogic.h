@@ -54,8 +54,8 @@ std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& src, std::int32_t num
 // number above it that no tool of the phase has.
 std::int16_t NumeroOutilLibre(const rt::Collection<std::shared_ptr<ModeleOutil>>& outils, long phase,
                               std::int16_t numero);
-// Two tools of the same tool, as the ranking of a run copies them: same designation, reference,
-// family and dimensions.
+// Two entries of one physical tool (a copy for the ranking, a copy renamed " *"): same family,
+// reference and dimensions, whatever the designation.
 bool MemeOutil(const ModeleOutil& a, const ModeleOutil& b);
 // The refusal naming the first two different tools of the phase that share a number; "" when
 // every number of the phase designates one tool.

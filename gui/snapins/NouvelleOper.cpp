@@ -205,6 +205,19 @@ std::shared_ptr<cad::Feature> ChercheEsquisse(const std::shared_ptr<cad::Feature
   return nullptr;
 }
 
+// The position of the first entity of the current phase that holds the picked face (the first
+// of the selection's faces; walls an entity shares with another are no duplicate); 0 when none.
+long EntiteDesFaces(const ModeleDocument& doc, const std::vector<std::string>& faces) {
+  if (faces.empty()) return 0;
+  for (long i = 1; i <= doc.Entites->Count(); ++i) {
+    const auto& e = rt::Obj(doc.Entites->Item(i));
+    if (e.NumPhase != doc.NumPhaseCour) continue;
+    for (const auto& nom : *e.colFace)
+      if (nom == faces.front()) return i;
+  }
+  return 0;
+}
+
 double Arrondi7(double v) { return rt::CLng(v * 1e7) / 1e7; }
 
 }  // namespace
@@ -304,6 +317,16 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
       while (geom.Count() > 0 && geom.IsText(1)) {
         faces.push_back(rt::CStr(geom.ItemVariant(1)));
         geom.Remove(1);
+      }
+      // One face, one entity: a face an entity of the phase already machines opens that entity
+      // (when the user wants it), never a second entity machining it again.
+      if (const long p = EntiteDesFaces(doc, faces); p > 0) {
+        const auto& e = rt::Obj(doc.Entites->Item(p));
+        if (rt::MsgBox("La face sélectionnée appartient déjà à l'entité d'usinage " + e.NomEU +
+                           "\r\nVoulez-vous modifier cette entité ?",
+                       rt::vbYesNo | rt::vbQuestion, "ARDEL") == rt::vbYes)
+          ModifierEntus(pApp, pAddIns, p);
+        return;
       }
       if (geom.Count() >= 5 && geom.Item(2) == 1 && geom.Item(5) == 1) {
         vektrajet::ClassGeom cg;

@@ -435,4 +435,36 @@ TEST(Definitions, TurningDefinitionCodesATurningPass) {
   EXPECT_EQ(l.back(), "%");
 }
 
+// The drilling at an origin indexed B=90: on the machine whose definition has no rotary axis
+// the phase is refused with a box naming the indexing, and no program is put in place; the
+// same definition declaring two rotary axes writes it.
+TEST_F(Coder, IndexedOriginRefusedOnAMachineWithoutRotaryAxes) {
+  const std::string texte = rt::ReadTextFile(dir_ / "pp_F/ISO_NGC.VekPPF");
+  const std::string ligne = "AxesRotatifs      0";
+  ASSERT_NE(texte.find(ligne), std::string::npos);
+  for (const char* axes : {"0", "2"}) {
+    std::string t = texte;
+    t.replace(t.find(ligne), ligne.size(), std::string("AxesRotatifs ") + axes);
+    rt::WriteTextFile(dir_ / "pp_F/ISO_NGC.VekPPF", t);
+    rt::MsgBoxRecorder boxes;
+    auto doc = DocumentFraisage();
+    for (const auto& o : *doc->Outils) o->OutilTournant = 1;
+    doc->Operations->Item(3)->OrigAngleB = 90;
+    auto c = Codeur(doc);
+    const std::string programme = c.Coder();
+    if (std::string(axes) == "0") {
+      EXPECT_EQ(programme, "");
+      ASSERT_FALSE(boxes.calls.empty());
+      const std::string& b = boxes.calls.front().text;
+      EXPECT_EQ(b.rfind("INDEXATION B=90 DE L'ORIGINE ", 0), 0u) << b;
+      EXPECT_NE(b.find("IMPOSSIBLE\r\nLa machine de la phase n'a pas d'axe rotatif"), std::string::npos) << b;
+    } else {
+      ASSERT_NE(programme, "");
+      bool b90 = false;
+      for (const auto& l : rt::ReadLines(programme)) b90 = b90 || l.find("B90") != std::string::npos;
+      EXPECT_TRUE(b90);
+    }
+  }
+}
+
 }  // namespace

@@ -187,28 +187,33 @@ TEST_F(Fraisage, RotationIndexingDwellAndBarFeedTimes) {
   EXPECT_EQ(Commencant(lignes, "S30").size(), 0u);
 }
 
-// A rotating tool on a machine whose definition has no rotary axis: the angles change, yet no
-// rotation is written, timed or marked as written; indexing is the spindle's and still written.
-TEST_F(Fraisage, NoRotationOnAMachineWithoutRotaryAxes) {
+// A machine whose definition has no rotary axis: a zero rotation writes, times and marks
+// nothing; a real indexing cannot be machined there and is refused, naming the indexing and its
+// origin, rather than the phase machined at the unrotated position.
+TEST_F(Fraisage, RotaryIndexingRefusedOnAMachineWithoutRotaryAxes) {
   auto& e = nc::Etat();
   e.pp.AxesRotatifs = 0;
   e.pp.TempsRotation1 = 0.1;
   e.pp.TempsTour1 = 0.4;
+  e.T(9004) = "ORIGINE <B=90>";
   L(8561) = -1;
   V(8070) = 0;
   V(8071) = 0;
   V(8074) = 100000;  // as the start of a milling program leaves it: the first rotation is due
+  rt::MsgBoxRecorder boxes;
   ASSERT_TRUE(nc::RotationPortePiece());
-  V(8070) = 90;
-  ASSERT_TRUE(nc::RotationPortePiece());
-  EXPECT_EQ(V(8073), 0);
   EXPECT_EQ(V(8074), 100000);
   EXPECT_EQ(e.tempsHorsCoupeOutil, 0);
-  V(8076) = 45;
-  ASSERT_TRUE(nc::IndexationBroche());
-  const auto lignes = Lignes();
-  EXPECT_EQ(Commencant(lignes, "S23").size(), 0u);
-  EXPECT_EQ(Commencant(lignes, "S30").size(), 1u);
+  EXPECT_EQ(boxes.Count(), 0u);
+  V(8071) = 90;
+  EXPECT_FALSE(nc::RotationPortePiece());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "INDEXATION B=90 DE L'ORIGINE ORIGINE <B=90> IMPOSSIBLE\r\n"
+                               "La machine de la phase n'a pas d'axe rotatif");
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(V(8074), 100000);
+  EXPECT_EQ(e.tempsHorsCoupeOutil, 0);
+  EXPECT_EQ(Commencant(Lignes(), "S23").size(), 0u);
 }
 
 // ---- motion coders -------------------------------------------------------------------------

@@ -60,7 +60,7 @@ TEST_F(Biblio, NewMillingToolFromTheLibrary) {
   d.TypePhase = "F";
   d.bFamille_Click(0);
   d.SSTab1->setCurrentIndex(1);  // opens the library
-  ASSERT_EQ(d.RsBiblio->rowCount(), 6);  // the FM/2T rows
+  ASSERT_EQ(d.RsBiblio->rowCount(), 7);  // the FM/2T rows
   for (int r = 0; r < d.RsBiblio->rowCount(); ++r) {
     EXPECT_EQ(d.RsBiblio->index(r, 13).data().toString(), "FM");
     EXPECT_EQ(d.RsBiblio->index(r, 14).data().toString(), "2T");
@@ -102,7 +102,7 @@ TEST_F(Biblio, CriteriaAreBoundLiteralAndIgnoreCase) {
   struct Cas {
     std::string designation;
     int lignes;
-  } cas[] = {{"d'ébauche", 3}, {"D'ÉBAUCHE", 3}, {"%", 0}, {"_", 0}, {"Ø20", 5}, {"", 46}};
+  } cas[] = {{"d'ébauche", 3}, {"D'ÉBAUCHE", 3}, {"%", 0}, {"_", 0}, {"Ø20", 5}, {"", 67}};
   for (const auto& c : cas) {
     d.RequeteBiblio = {};
     d.RequeteBiblio.designation = c.designation;
@@ -234,7 +234,7 @@ TEST_F(Biblio, KeyboardInTheGridShowsTheCurrentRowsTool) {
   EXPECT_EQ(Texte(d, "tbNomOutil"), "Fraise 2 tailles Ø8");
   EXPECT_EQ(Texte(d, "tbRefOutil"), "FM2T-08");
   EXPECT_EQ(Texte(d, "tbDiam"), "8");
-  EXPECT_EQ(Texte(d, "tbIndex"), "3");
+  EXPECT_EQ(Texte(d, "tbIndex"), " 3");
   EXPECT_EQ(d.IndexBiblio, 3);  // the third record of the library
   d.bOK_Click();
   EXPECT_TRUE(d.Valid);
@@ -257,7 +257,7 @@ TEST_F(Biblio, ChoosingALibraryClearsTheQueryAndComesBackToAllTools) {
   d.TypePhase = "F";
   d.bFamille_Click(6);
   d.SSTab1->setCurrentIndex(1);
-  ASSERT_EQ(d.RsBiblio->rowCount(), 46);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 67);
   d.RequeteBiblio.designation = "Ø20";
   d.OuvrirBiblio();
   ASSERT_EQ(d.RsBiblio->rowCount(), 5);
@@ -278,7 +278,7 @@ TEST_F(Biblio, ChoosingALibraryClearsTheQueryAndComesBackToAllTools) {
   EXPECT_TRUE(d.RelireBiblio);
   EXPECT_TRUE(d.RequeteBiblio.Vide());
   d.SSTab1->setCurrentIndex(1);
-  EXPECT_EQ(d.RsBiblio->rowCount(), 46);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 67);
   EXPECT_EQ(rec.Count(), 0u);
 }
 
@@ -293,7 +293,7 @@ TEST_F(Biblio, MissingLibraryFallsBackToThePrototype) {
   d.TypePhase = "F";
   d.bFamille_Click(0);
   d.SSTab1->setCurrentIndex(1);
-  ASSERT_EQ(d.RsBiblio->rowCount(), 6);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 7);
   fs::remove(dir / "User/BiblioOutil/Tournage.mdb");
   d.SSTab1->setCurrentIndex(0);
   d.listBiblio->setCurrentRow(1);
@@ -316,7 +316,7 @@ TEST_F(Biblio, MissingLibraryFallsBackToThePrototype) {
   d.listBiblio->setCurrentRow(0);
   d.listBiblio_Click();
   d.SSTab1->setCurrentIndex(1);
-  ASSERT_EQ(d.RsBiblio->rowCount(), 6);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 7);
   fs::remove(dir / "VEKOutil/BiblioOutil.mdb");
   d.SSTab1->setCurrentIndex(0);
   d.listBiblio->setCurrentRow(1);
@@ -343,7 +343,7 @@ TEST_F(Biblio, FailedOpeningWritesNoToolOfThePreviousLibrary) {
   d.bFamille_Click(0);
   d.SSTab1->setCurrentIndex(1);
   d.DataGrid1->setCurrentIndex(d.RsBiblio->index(Ligne(d, "Fraise 2 tailles Ø10"), 0));
-  ASSERT_EQ(Texte(d, "tbIndex"), "4");
+  ASSERT_EQ(Texte(d, "tbIndex"), " 4");
   {
     std::ofstream f(dir / "User/BiblioOutil/Tournage.mdb", std::ios::trunc);
     f << "pas une base";
@@ -361,13 +361,15 @@ TEST_F(Biblio, FailedOpeningWritesNoToolOfThePreviousLibrary) {
   d.bOK_Click();
   EXPECT_FALSE(d.Valid);
   EXPECT_EQ(d.Doc->Outils->Count(), 0);
-  EXPECT_EQ(rec.Last().text, "Dimensions de l'outil incorrectes");
+  // The check's own text, then where to take a tool: nothing was taken from a library.
+  EXPECT_EQ(rec.Last().text,
+            "Dimensions de l'outil incorrectes\r\nChoisissez un outil de la bibliothèque dans l'onglet OUTIL");
   // The library list still answers.
   d.SSTab1->setCurrentIndex(0);
   d.listBiblio->setCurrentRow(0);
   d.listBiblio_Click();
   d.SSTab1->setCurrentIndex(1);
-  EXPECT_EQ(d.RsBiblio->rowCount(), 6);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 7);
 }
 
 // A record with an empty cell where a number is read: the display stops with its step.
@@ -409,4 +411,114 @@ TEST_F(Biblio, UnreadableCellReportsTheStepOfTheDisplay) {
     EXPECT_EQ(rec.Last().text.rfind(c.texte, 0), 0u) << rec.Last().text;
     EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   }
+  // The steps before the failing one stay done: the Ø4 cutter's name and diameter are shown.
+  EXPECT_EQ(Texte(d, "tbNomOutil"), "Fraise 2 tailles Ø4");
+  EXPECT_EQ(Texte(d, "tbDiam"), "4");
+}
+
+namespace {
+
+// Runs SQL statements on the temporary copy of a shipped library.
+void Modifie(const fs::path& base, const std::vector<std::string>& sql) {
+  const QString nom = QString("modif_%1").arg(getpid());
+  {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+    db.setDatabaseName(QString::fromStdString(base.string()));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const auto& s : sql) ASSERT_TRUE(q.exec(QString::fromStdString(s))) << s;
+  }
+  QSqlDatabase::removeDatabase(nom);
+}
+
+}  // namespace
+
+// A library tool shown in the dialog, field by field as the machinist reads it, with values
+// worked by hand: the X gauge derived from the diameters when its column holds 0 (in milling),
+// the length gauge in both its fields, one tooth for the families other than milling cutters,
+// the tool length and the body diameter taken from what the record has, the bank named after
+// the library when the record names none, and the plain number form of columns 7 to 12 and 35
+// to 37 (a blank before a number that is not negative).
+TEST_F(Biblio, LibraryToolShownWithItsDerivedValues) {
+  Modifie(dir / "User/BiblioOutil/Fraisage.mdb",
+          {"CREATE TABLE t AS SELECT * FROM Outils", "DROP TABLE Outils", "ALTER TABLE t RENAME TO Outils",
+           // Ø10 cutter: no tool length, a total length of 120, a body of 0, no bank.
+           "UPDATE Outils SET LongOutil = 0, LongTotale = 120, DiamCorps = 0, BanqueCoupe = NULL, "
+           "IndexBC = NULL WHERE \"Référence\" = 'FM2T-10'",
+           // Ø8 cutter: no tool length and no total length, a body of 12.5.
+           "UPDATE Outils SET LongOutil = 0, LongTotale = NULL, DiamCorps = 12.5 WHERE \"Référence\" = 'FM2T-08'"});
+  struct Cas {
+    const char* phase;
+    int famille;  // family button
+    const char* reference;
+    std::map<std::string, std::string> champs;
+    bool dents;  // the teeth field shown
+    const char* banque;
+  };
+  const Cas cas[] = {
+      // X gauge 10 / 2; tool length from the total length; body 0: the diameter's text.
+      {"F", 0, "FM2T-10",
+       {{"tbJaugeX", "5"}, {"tbJaugeZ", "82"}, {"tbJaugeZ2", "82"}, {"tbNbDent", "2"}, {"tbLongTotale", "120"},
+        {"tbLongOutil", "120"}, {"tbDiamCorps", "10"}, {"tbDiam2", " 0"}, {"tbK", "-2"}, {"tbT", " 15"},
+        {"tbIndex", " 4"}, {"tbHauteurCorps", "0"}},
+       true, "BC_Fraisage"},
+      // No length but the useful one: 19; its own body of 12.5.
+      {"F", 0, "FM2T-08", {{"tbJaugeX", "4"}, {"tbLongTotale", "0"}, {"tbLongOutil", "19"}, {"tbDiamCorps", "12.5"}},
+       true, "BC_Fraisage"},
+      // Chamfer cutter Ø12, tip Ø2: (12 + 2) / 4 = 3.5.
+      {"F", 0, "FMCH-12", {{"tbJaugeX", "3.5"}, {"tbDiam2", " 2"}, {"tbAnglePointe", " 90"}, {"tbLongOutil", "50"}},
+       true, "BC_Fraisage"},
+      // A drill: one tooth, hidden; X gauge 6 / 2; length 117 of its own; no body: its diameter.
+      {"F", 2, "FOAC-6", {{"tbJaugeX", "3"}, {"tbNbDent", "1"}, {"tbLongOutil", "97"}, {"tbDiamCorps", "6"}}, false,
+       "BC_Fraisage"},
+      // In a turning phase the 0 of the column is shown as it is.
+      {"T", 0, "FM2T-10", {{"tbJaugeX", "0"}}, true, "BC_Fraisage"},
+  };
+  for (const Cas& c : cas) {
+    rt::MsgBoxRecorder rec;
+    DlgOutil d;
+    d.Form_Load();
+    d.TypePhase = c.phase;
+    d.bFamille_Click(c.famille);
+    for (int r = 0; r < d.lSousFamille->count(); ++r) {
+      d.lSousFamille->setCurrentRow(r);
+      d.lSousFamille_Click();
+      d.OuvrirBiblio();
+      bool trouve = false;
+      for (int l = 0; l < d.RsBiblio->rowCount() && !trouve; ++l)
+        if (d.RsBiblio->index(l, 1).data().toString() == c.reference) {
+          d.DataGrid1->selectRow(l);
+          trouve = true;
+        }
+      if (trouve) break;
+    }
+    d.AfficheOutilBiblio();
+    for (const auto& [champ, texte] : c.champs) EXPECT_EQ(Texte(d, champ.c_str()), texte) << c.reference << " " << champ;
+    EXPECT_EQ(!d.Champ("tbNbDent")->isHidden(), c.dents) << c.reference;
+    EXPECT_EQ(d.BanqueCoupe, c.banque) << c.reference;
+    EXPECT_EQ(rec.Count(), 0u) << c.reference << (rec.Count() ? rec.Last().text : "");
+  }
+}
+
+// The cutting data are read again only when what they depend on changes: the diameter, the
+// family, the sub-family or the insert type of the tool shown.
+TEST_F(Biblio, CuttingDataDueOnlyWhenTheToolChangesKind) {
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  const int d10 = Ligne(d, "Fraise 2 tailles Ø10"), d8 = Ligne(d, "Fraise 2 tailles Ø8");
+  ASSERT_GE(d10, 0);
+  ASSERT_GE(d8, 0);
+  d.DataGrid1->selectRow(d10);
+  d.AfficheOutilBiblio();
+  d.BCEnAttente = false;
+  d.AfficheOutilBiblio();  // the same tool again
+  EXPECT_FALSE(d.BCEnAttente);
+  d.DataGrid1->selectRow(d8);
+  d.AfficheOutilBiblio();  // another diameter
+  EXPECT_TRUE(d.BCEnAttente);
+  EXPECT_EQ(rec.Count(), 0u);
 }

@@ -146,3 +146,92 @@ TEST(EcritOutil, FailureOfTheAssemblyLeavesTheDocumentUnchanged) {
   EXPECT_EQ(op->Etat, 0);
   EXPECT_EQ(op->Cor1, 1);
 }
+
+// One number is one physical tool. The ranking's copy of the T2 Ø10 drill (identifier 5) made a
+// Ø8: it is another tool now and takes the phase's first free number above 2 (T3 is the tap's,
+// so T4) and its corrector with it; the hole it drilled at Ø10 follows it (Ø8, to be computed
+// again) and is the one the user is asked about; the original and its hole keep theirs. A copy
+// only renamed stays T2.
+TEST(EcritOutil, CopyThatBecomesAnotherToolTakesAFreeNumber) {
+  auto foret = [](model::Long id, int num, const char* nom, double d) {
+    auto o = Outil(id, id, 1);
+    o->NumOutil = static_cast<model::Integer>(num);
+    o->Cor1 = static_cast<model::Integer>(num);
+    o->Designation = nom;
+    o->FamilOutil = "FO";
+    o->SousFamilOutil = "CU";
+    o->Diametre = d;
+    o->LongUtil = 40;
+    o->NbDents = 2;
+    o->AnglePointe = 118;
+    return o;
+  };
+  auto percage = [](model::Long outil) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 40;
+    op->NumOutil = outil;
+    op->Diam = 10;
+    op->Cor1 = 2;
+    op->NomOper = "PERCAGE";
+    return op;
+  };
+  for (const double nouveau : {8.0, 10.0}) {
+    ModeleDocument doc;
+    doc.NumPhaseCour = 1;
+    doc.Outils->Add(foret(2, 2, "FORET D10", 10));
+    auto taraud = foret(3, 3, "TARAUD M10", 10);
+    taraud->FamilOutil = "TA";
+    doc.Outils->Add(taraud);
+    doc.Outils->Add(foret(5, 2, "FORET D10", 10));  // the ranking's copy
+    auto a = percage(2), b = percage(5);
+    doc.Operations->Add(a);
+    doc.Operations->Add(b);
+    auto o = foret(0, 2, nouveau == 8 ? "FORET D8" : "FORET D10 *", nouveau);
+    const auto questions = PercagesChanges(doc, *doc.Outils->Item(3), nouveau);
+    EcritOutil(doc, o, 3, "F", {});
+    if (nouveau == 8) {
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_EQ(questions[0], b);
+      EXPECT_EQ(o->NumOutil, 4);
+      EXPECT_EQ(o->Cor1, 4);
+      EXPECT_EQ(b->Diam, 8);
+      EXPECT_EQ(b->Etat, 1);
+      EXPECT_EQ(b->Cor1, 4);
+    } else {
+      EXPECT_TRUE(questions.empty());
+      EXPECT_EQ(o->NumOutil, 2);
+      EXPECT_EQ(b->Diam, 10);
+      EXPECT_EQ(b->Etat, 0);
+    }
+    EXPECT_EQ(o->IdOutil, 5);
+    EXPECT_EQ(a->Diam, 10);
+    EXPECT_EQ(a->Etat, 0);
+    EXPECT_EQ(doc.Outils->Item(1)->NumOutil, 2);
+  }
+}
+
+// A tool entering a phase whose number another tool of the phase has takes the next free one;
+// the same physical tool again (another entry of it) keeps it.
+TEST(EcritOutil, NewToolTakesTheNextFreeNumberOfThePhase) {
+  ModeleDocument doc;
+  doc.NumPhaseCour = 1;
+  auto fraise = ConstruitOutil(Fraise());  // T3
+  EcritOutil(doc, fraise, 0, "F", {});
+  auto autre = Fraise();
+  autre.textes["tbDiam"] = "16";
+  autre.textes["tbNomOutil"] = "FRAISE 3T D16";
+  autre.textes["tbCor1"] = "3";
+  auto o = ConstruitOutil(autre);
+  EcritOutil(doc, o, 0, "F", {});
+  EXPECT_EQ(o->NumOutil, 4);
+  EXPECT_EQ(o->Cor1, 4);
+  auto meme = ConstruitOutil(Fraise());
+  meme->Designation = "Fraise 2T D10 (2)";
+  EcritOutil(doc, meme, 0, "F", {});
+  EXPECT_EQ(meme->NumOutil, 3);
+  // Another phase's T3 leaves the number free.
+  doc.NumPhaseCour = 2;
+  auto ailleurs = ConstruitOutil(autre);
+  EcritOutil(doc, ailleurs, 0, "F", {});
+  EXPECT_EQ(ailleurs->NumOutil, 3);
+}

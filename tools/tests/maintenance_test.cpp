@@ -132,8 +132,8 @@ protected:
 
 TEST_F(Maintenance, SaveReplacesTheSelectedRecordAndKeepsTheSort) {
   rt::MsgBoxRecorder rec;
-  auto d = Dialogue("Fraisage", 0);  // FM / 2T: six tools
-  ASSERT_EQ(d->RsBiblio->rowCount(), 6);
+  auto d = Dialogue("Fraisage", 0);  // FM / 2T: seven tools
+  ASSERT_EQ(d->RsBiblio->rowCount(), 7);
   d->DataGrid1_HeadClick(2);  // by diameter
   Choisit(*d, "Fraise 2 tailles Ø8");
   const long index = d->IndexBiblio;
@@ -146,8 +146,8 @@ TEST_F(Maintenance, SaveReplacesTheSelectedRecordAndKeepsTheSort) {
   d->opAttache[1]->setChecked(true);
   Bouton(*d, "BibSave");
   EXPECT_EQ(rec.Count(), 0u);
-  ASSERT_EQ(d->RsBiblio->rowCount(), 6);
-  EXPECT_EQ(d->DataGrid1->currentIndex().row(), 5);
+  ASSERT_EQ(d->RsBiblio->rowCount(), 7);
+  EXPECT_EQ(d->DataGrid1->currentIndex().row(), 6);
   EXPECT_EQ(Courante(*d, 37), "3");
   EXPECT_EQ(Courante(*d, 2), "30");
   EXPECT_EQ(d->IndexBiblio, 3);
@@ -160,7 +160,7 @@ TEST_F(Maintenance, SaveReplacesTheSelectedRecordAndKeepsTheSort) {
   EXPECT_EQ(f[0][2].toString(), "DIN 69872");
   EXPECT_EQ(f[0][3].toInt(), 2);
   EXPECT_EQ(f[0][4].toInt(), 1);
-  EXPECT_EQ(Fichier("Fraisage", "SELECT COUNT(*) FROM Outils")[0][0].toInt(), 46);
+  EXPECT_EQ(Fichier("Fraisage", "SELECT COUNT(*) FROM Outils")[0][0].toInt(), 67);
   // The record read back gives the options to the dialog.
   d->opAdapt[0]->setChecked(true);
   d->AfficheOutilBiblio();
@@ -194,7 +194,7 @@ TEST_F(Maintenance, AddToAnotherLibraryOrToTheOneShown) {
   EXPECT_EQ(rec.Last().text, "L'outil Fraise 2 tailles Ø10\r\na été ajouté à la bibliothèque Tournage");
   EXPECT_EQ(rec.Last().Icon(), rt::vbInformation);
   EXPECT_EQ(rec.Last().title, "ARDEL SW");
-  EXPECT_EQ(d->RsBiblio->rowCount(), 6);
+  EXPECT_EQ(d->RsBiblio->rowCount(), 7);
   EXPECT_EQ(Courante(*d), "Fraise 2 tailles Ø10");
   const auto t = Fichier("Tournage", "SELECT \"Désignation\", Famille, SousFamille, BanqueCoupe, IndexBC, COUNT(*) "
                                      "FROM Outils WHERE \"Index\" = (SELECT MAX(\"Index\") FROM Outils)");
@@ -210,11 +210,11 @@ TEST_F(Maintenance, AddToAnotherLibraryOrToTheOneShown) {
   d->Champ("tbNomOutil")->setText("Fraise 2 tailles Ø10 longue");
   Bouton(*d, "BibCopy");
   EXPECT_EQ(rec.Count(), 1u);
-  ASSERT_EQ(d->RsBiblio->rowCount(), 7);
-  EXPECT_EQ(d->DataGrid1->currentIndex().row(), 6);
+  ASSERT_EQ(d->RsBiblio->rowCount(), 8);
+  EXPECT_EQ(d->DataGrid1->currentIndex().row(), 7);
   EXPECT_EQ(Courante(*d), "Fraise 2 tailles Ø10 longue");
-  EXPECT_EQ(d->IndexBiblio, 47);
-  EXPECT_EQ(Courante(*d, 37), "47");
+  EXPECT_EQ(d->IndexBiblio, 68);
+  EXPECT_EQ(Courante(*d, 37), "68");
   // Refusals: no designation; a target whose file has gone.
   d->Champ("tbNomOutil")->clear();
   Bouton(*d, "BibCopy");
@@ -226,7 +226,7 @@ TEST_F(Maintenance, AddToAnotherLibraryOrToTheOneShown) {
   EXPECT_EQ(rec.Last().text, "AJOUT D'UN NOUVEL OUTIL IMPOSSIBLE\r\nBibliothèque non trouvée");
   EXPECT_EQ(rec.Last().Icon(), rt::vbExclamation);
   EXPECT_EQ(rec.Count(), 3u);
-  EXPECT_EQ(Fichier("Fraisage", "SELECT COUNT(*) FROM Outils")[0][0].toInt(), 47);
+  EXPECT_EQ(Fichier("Fraisage", "SELECT COUNT(*) FROM Outils")[0][0].toInt(), 68);
 }
 
 TEST_F(Maintenance, OlderLayoutIsSavedAddedToAndEmptied) {
@@ -272,12 +272,12 @@ TEST_F(Maintenance, OlderLayoutIsSavedAddedToAndEmptied) {
 TEST_F(Maintenance, SortKeepsTheSelectedToolForThisQueryOnly) {
   rt::MsgBoxRecorder rec;
   auto d = Dialogue("Fraisage", 6);  // all the tools
-  ASSERT_EQ(d->RsBiblio->rowCount(), 46);
+  ASSERT_EQ(d->RsBiblio->rowCount(), 67);
   Choisit(*d, "Surfaceuse 45° Ø50");
   d->DataGrid1_HeadClick(2);
   EXPECT_EQ(Courante(*d), "Surfaceuse 45° Ø50");
   EXPECT_EQ(d->IndexBiblio, 22);
-  for (int r = 1; r < 46; ++r)
+  for (int r = 1; r < 67; ++r)
     EXPECT_LE(d->RsBiblio->index(r - 1, 2).data().toDouble(), d->RsBiblio->index(r, 2).data().toDouble()) << r;
   EXPECT_TRUE(d->RequeteBiblio.tri.empty());  // the order never stays in the criterion
   // A sort on the designation: still the same tool, now at its alphabetical place.
@@ -286,9 +286,9 @@ TEST_F(Maintenance, SortKeepsTheSelectedToolForThisQueryOnly) {
   EXPECT_EQ(d->RsBiblio->index(0, 0).data().toString(), "Alésoir Ø10 H7");
   // An add to the library shown reads it again unsorted.
   Bouton(*d, "BibCopy");
-  ASSERT_EQ(d->RsBiblio->rowCount(), 47);
+  ASSERT_EQ(d->RsBiblio->rowCount(), 68);
   EXPECT_EQ(d->RsBiblio->index(0, 0).data().toString(), "Fraise 2 tailles Ø4");
-  EXPECT_EQ(Courante(*d, 37), "47");
+  EXPECT_EQ(Courante(*d, 37), "68");
   EXPECT_EQ(rec.Count(), 0u);
 }
 

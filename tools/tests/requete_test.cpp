@@ -143,7 +143,7 @@ TEST_F(RequeteOutil, DesignationBoxNarrowsTheShippedLibrary) {
   d.TypePhase = "F";
   d.bFamille_Click(6);  // all the tools of the library
   d.SSTab1->setCurrentIndex(1);
-  ASSERT_EQ(d.RsBiblio->rowCount(), 46);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 67);
   EXPECT_EQ(d.bRequete->toolTip(), "Requête de tri d'outils");
   Requete(d, [](SdlgRequete& r) {
     Tape(r, "Text1", "d'ébauche");
@@ -175,7 +175,7 @@ TEST_F(RequeteOutil, DesignationBoxNarrowsTheShippedLibrary) {
   Requete(d, [](SdlgRequete& r) { Clic(r, "bCancel"); });
   EXPECT_EQ(d.RequeteBiblio.designation, "%");
   Requete(d, [](SdlgRequete& r) { Clic(r, "bOK"); });
-  EXPECT_EQ(d.RsBiblio->rowCount(), 46);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 67);
   EXPECT_TRUE(d.DataGrid1->isEnabled());
   // Insert shapes and a reference.
   Requete(d, [](SdlgRequete& r) {

@@ -192,7 +192,8 @@ TEST(NumeroOutilLibre, FirstFreeNumberAboveATakenOneInThePhase) {
         << "phase " << c.phase << " T" << c.numero;
 }
 
-// A copy made for the ranking is the same tool; another designation or diameter is another.
+// A copy made for the ranking or by the tree (renamed " *") is the same tool; another diameter
+// is another.
 TEST(NumerosOutilsEnDouble, OnlyDifferentToolsSharingANumber) {
   rt::Collection<std::shared_ptr<ModeleOutil>> outils;
   auto ajoute = [&](long phase, int numero, const std::string& nom, double d) {
@@ -208,6 +209,7 @@ TEST(NumerosOutilsEnDouble, OnlyDifferentToolsSharingANumber) {
   ajoute(1, 1, "FRAISE D'EBAUCHE D12", 12);  // the same tool ranked twice
   ajoute(2, 2, "FORET D8", 8);
   ajoute(1, 2, "FORET D8", 8);  // the same number in another phase
+  ajoute(1, 1, "FRAISE D'EBAUCHE D12 *", 12);  // the tree's copy: renamed, the same tool
   EXPECT_EQ(NumerosOutilsEnDouble(outils, 1), "");
   auto autre = ajoute(1, 2, "FORET D8", 8.5);
   EXPECT_EQ(NumerosOutilsEnDouble(outils, 1),

@@ -281,9 +281,9 @@ TEST(OutilsOperation, CopyGoesBeforeTheTemplateToolsWhichMoveUp) {
   EXPECT_EQ(doc->Outils->Item(6)->NumOrdre, 5);
   EXPECT_EQ(a.Identifiants(), (std::vector<std::int32_t>{1, 2, 3, 8, 9, 12}));
 
-  // Cancel keeps the copies: they are in the document already.
+  // Cancel takes the copies out again: the document is as it was opened.
   f.Annuler->click();
-  EXPECT_EQ(doc->Outils->Count(), 6);
+  EXPECT_EQ(doc->Outils->Count(), 4);
   EXPECT_FALSE(f.ValidOK);
 }
 
@@ -331,10 +331,12 @@ TEST(OutilsOperation, NewToolThroughTheToolLibrary) {
   [[maybe_unused]] auto& doc = a.doc;
   a.Montre(3);
   long modif = -1;
+  std::string famille;
   {
     rt::ScopedModalRunner run([&](QDialog& q) {
       auto& d = dynamic_cast<DlgOutil&>(q);
       modif = d.Modif;
+      famille = d.FamilleCour;
       d.SSTab1_Click(0);
       d.SSTab1->setCurrentIndex(1);
       for (int r = 0; r < d.RsBiblio->rowCount(); ++r)
@@ -346,6 +348,7 @@ TEST(OutilsOperation, NewToolThroughTheToolLibrary) {
     f.bNewOutil->click();
   }
   EXPECT_EQ(modif, 0);
+  EXPECT_EQ(famille, "FO");  // opened from a drilling: the drills first
   EXPECT_EQ(corvane::DirInstall, a.dir.string() + "/");
   ASSERT_EQ(doc->Outils->Count(), 5);
   const ModeleOutil& neuf = *doc->Outils->Item(5);
@@ -365,9 +368,41 @@ TEST(OutilsOperation, NewToolThroughTheToolLibrary) {
   a.Montre(3);
   EXPECT_EQ(f.tNomOutil->text(), "Fraise D8 EU");
 
-  // Cancel keeps the new tool.
+  // Cancel takes the new tool out again.
   f.Annuler->click();
-  EXPECT_EQ(doc->Outils->Count(), 5);
+  EXPECT_EQ(doc->Outils->Count(), 4);
+}
+
+// A library tool whose number a tool of the phase has takes the phase's next free number (and
+// its corrector with it); the operation dialog then accepts the phase's tools; OK keeps it.
+TEST(OutilsOperation, NewToolTakesTheNextFreeNumberOfThePhase) {
+  Bibliotheque a;
+  auto& f = a.f;
+  [[maybe_unused]] auto& doc = a.doc;
+  a.Montre(1);  // the pocket: the milling cutters first
+  std::string famille;
+  {
+    rt::ScopedModalRunner run([&](QDialog& q) {
+      auto& d = dynamic_cast<DlgOutil&>(q);
+      famille = d.FamilleCour;
+      d.SSTab1->setCurrentIndex(1);
+      for (int r = 0; r < d.RsBiblio->rowCount(); ++r)
+        if (d.RsBiblio->index(r, 0).data().toString() == QString::fromUtf8("Fraise 2 tailles Ø8")) d.DataGrid1->selectRow(r);
+      d.AfficheOutilBiblio();
+      EXPECT_EQ(d.Champ("tbNumOut")->text(), "3");  // the library's number, T3 in the phase already
+      d.bOK_Click();
+      return d.result();
+    });
+    f.bNewOutil->click();
+  }
+  EXPECT_EQ(famille, "FM");
+  ASSERT_EQ(doc->Outils->Count(), 5);
+  const ModeleOutil& neuf = *doc->Outils->Item(5);
+  EXPECT_EQ(neuf.Designation, "Fraise 2 tailles Ø8");
+  EXPECT_EQ(neuf.NumOutil, 4);  // T1 to T3 taken in the phase, T7 is another phase's
+  EXPECT_EQ(neuf.Cor1, 4);      // its corrector was its number
+  EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
+  EXPECT_EQ(f.ListOut->item(3)->text().toStdString(), "T4   - Fraise 2 tailles Ø8");
 }
 
 TEST(OutilsOperation, CancelledToolDialogChangesNothing) {

@@ -362,12 +362,12 @@ TEST_F(Ouverture, OperationControlShowsWhole) {
   });
 }
 
-// A new plain hole opens with the drilled-hole template. Its drill (Ø8.5 in the template) comes
-// in at the hole's diameter when no tool of the phase has it, with the spindle speed and feeds
-// of the template's Vc 25 m/min and fz 0.12 mm at that diameter; a tool of the phase that fits
-// is taken as it is; a flat-bottomed bore gets no drill, which its point would cut below the
-// flat; a tap keeps its own size.
-TEST_F(Ouverture, NewPlainHoleDrilledAtItsOwnDiameter) {
+// A new plain hole opens with the drilled-hole template. A tool of the phase that fits the hole
+// is taken as it is; when none does, the template's Ø8.5 drill is not made into a drill of the
+// hole's size the shop may not have: the row has no tool ("*ND*", the generic name and the
+// hole's diameter), the operation keeps the template's speeds and OK refuses it until the user
+// gives it a tool of the phase or of a library.
+TEST_F(Ouverture, NewPlainHoleWithoutAToolOfItsDiameterHasNone) {
   struct Cas {
     const char* nom;
     double rayon;  // m
@@ -376,10 +376,8 @@ TEST_F(Ouverture, NewPlainHoleDrilledAtItsOwnDiameter) {
     std::int32_t pos;
     double Fb, Vf, VfPlonge;
   } const cas[] = {
-      // N = 1000·25/(π·6) = 1326.3, Vf = 1326·0.12·2 = 318.2, plunge 318·113/225 = 159.7
-      {"blind Ø6", 0.003, 4, "*EU* FORET D6", 2, 1326, 318, 160},
-      // N = 1000·25/(π·12.5) = 636.6, Vf = 637·0.24 = 152.9, plunge 153·113/225 = 76.8
-      {"through Ø12.5", 0.00625, 0, "*EU* FORET D12.5", 2, 637, 153, 77},
+      {"blind Ø6", 0.003, 4, "*ND* Foret cylindrique diam=6", -1, 936, 225, 113},
+      {"through Ø12.5", 0.00625, 0, "*ND* Foret cylindrique diam=12.5", -1, 936, 225, 113},
       // The example's T2 FORET D8.5: the operation keeps the template's speeds (936, 225).
       {"through Ø8.5", 0.00425, 0, "T2   - FORET D8.5", 2, 936, 225, 113},
       {"flat-bottomed Ø6", 0.003, 3, "*ND* Foret cylindrique diam=6", -1, 936, 225, 113},

@@ -343,6 +343,7 @@ TEST_F(Confirmation, TemplateToolsTakeTheNextFreeNumbersOfThePhase) {
 // Two different tools of the phase numbered 2: OK names them and writes nothing.
 TEST_F(Confirmation, TwoDifferentToolsWithOneNumberAreRefused) {
   doc->Outils->Item(3)->NumOutil = 2;
+  doc->Outils->Item(3)->Diametre = doc->Outils->Item(2)->Diametre + 2;  // another tool, not a copy
   rt::MsgBoxRecorder rec;
   f->OK_Click();
   ASSERT_EQ(rec.Count(), 1u);

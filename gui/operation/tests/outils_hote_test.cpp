@@ -1,0 +1,259 @@
+// Tools of a phase through the host, as a user works on the milling example and on a plate of
+// our own: a library tool added to the phase (from ARDEL › Nouvel Outil and from the operation
+// dialog), copies of a tool, a copy changed into another tool, and a face picked twice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "cad/cad.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/OperationLogic.h"
+#include "gui/snapins/SnapIns.h"
+#include "gui/snapins/tests/standins.h"
+#include "host/ClassRegistry.h"
+#include "host/Host.h"
+#include "host/HostSession.h"
+#include "model/modele.h"
+#include "recognition/ClasRfSel.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+#include "runtime/settings.h"
+#include "tools/DlgOutil.h"
+#include "tools/classOutil.h"
+#include "tools/vekoutil.h"
+
+namespace fs = std::filesystem;
+using namespace oper;
+
+namespace {
+
+class OutilsHote : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("outils_hote_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "VEKOutil");
+    fs::create_directories(dir / "VekOper");
+    fs::create_directories(dir / "User");
+    for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples")) {
+      const auto ext = e.path().extension();
+      if (ext == ".sldprt" || ext == ".SLDASM" || ext == ".Vek") fs::copy(e.path(), dir);
+    }
+    const fs::path dist(ARDEL_DIST_DIR);
+    fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
+    fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
+    fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
+    fs::copy(dist / "User" / "EU", dir / "User" / "EU");
+    fs::copy(dist / "User" / "BiblioOutil", dir / "User" / "BiblioOutil");
+    for (const char* pp : {"pp_F", "pp_T"}) fs::copy(dist / pp, dir / pp);
+    rt::SetDirInstall(dir.string());
+    rt::SetSettingsFile((dir / "registre.txt").string());
+    corvane::RegisterCorvaneGUI();
+    standins::Register();  // the simulation's stand-in; the real dialogs registered after it
+    RegisterCorvaneOperation();
+    vekoutil::RegisterVekOutil();
+    forme::RegisterVekForme();
+    h = std::make_unique<host::Host>();
+  }
+  void TearDown() override {
+    h.reset();
+    standins::Unregister();
+    host::UnregisterClass(kDlgOperationProgId);
+    host::UnregisterClass(kClasRfSelProgId);
+    rt::SetSettingsFile("");
+    rt::SetDirInstall("");
+    fs::remove_all(dir);
+  }
+
+  // The tool dialog as a user fills it: the library row of that designation on the OUTIL tab.
+  static void PrendOutil(DlgOutil& d, const QString& designation) {
+    d.SSTab1->setCurrentIndex(1);
+    for (int r = 0; r < d.RsBiblio->rowCount(); ++r)
+      if (d.RsBiblio->index(r, 0).data().toString() == designation) d.DataGrid1->selectRow(r);
+    ASSERT_EQ(d.Champ("tbNomOutil")->text(), designation);
+  }
+
+  static long Position(const ModeleDocument& doc, const std::string& designation) {
+    for (long i = 1; i <= doc.Outils->Count(); ++i)
+      if (doc.Outils->Item(i)->Designation == designation) return i;
+    return 0;
+  }
+
+  fs::path dir;
+  std::unique_ptr<host::Host> h;
+};
+
+}  // namespace
+
+// The example's phase uses T1 to T4. The library's two-flute Ø8 cutter is its T3: taken from
+// ARDEL › Nouvel Outil it becomes T5 (T3 is FRAISE 3T D16, T4 TARAUD M10), corrector with it.
+// From the operation dialog the same again is T6; the dialog's OK then accepts the phase's tools;
+// a tool added in a dialog that is then cancelled leaves the document as it was opened.
+TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  const long outils = doc->Outils->Count();
+  std::string famille;
+  rt::ScopedModalRunner runner([&](QDialog& q) {
+    auto& d = dynamic_cast<DlgOutil&>(q);
+    famille = d.FamilleCour;
+    PrendOutil(d, QString::fromUtf8("Fraise 2 tailles Ø8"));
+    d.bOK_Click();
+    return d.result();
+  });
+  ASSERT_TRUE(s.Run("command Nouvel Outil\n")) << s.errorLine << s.error;
+  EXPECT_EQ(famille, "FM");
+  ASSERT_EQ(doc->Outils->Count(), outils + 1);
+  const ModeleOutil& neuf = *doc->Outils->Item(outils + 1);
+  EXPECT_EQ(neuf.NumOutil, 5);
+  EXPECT_EQ(neuf.Cor1, 5);
+  EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
+
+  // The operation dialog on the example's first operation: Nouvel outil, then OK or Annuler.
+  for (const bool confirme : {false, true}) {
+    const long avant = doc->Outils->Count();
+    std::vector<std::string> boites;
+    rt::ScopedModalRunner runOper([&](QDialog& q) {
+      if (auto* d = dynamic_cast<DlgOutil*>(&q)) {
+        PrendOutil(*d, QString::fromUtf8("Fraise 2 tailles Ø8"));
+        d->bOK_Click();
+        return d->result();
+      }
+      auto* f = dynamic_cast<DlgOperationForm*>(&q);
+      if (!f) return q.result();
+      rt::MsgBoxRecorder rec;
+      f->bNewOutil->click();
+      EXPECT_EQ(doc->Outils->Count(), avant + 1);
+      EXPECT_EQ(doc->Outils->Item(avant + 1)->NumOutil, 6);
+      (confirme ? f->OK : f->Annuler)->click();
+      for (const auto& b : rec.calls) boites.push_back(b.text);
+      return q.result();
+    });
+    ASSERT_TRUE(s.Run("call SnapInOper ModifierOper 1\n")) << s.errorLine << s.error;
+    EXPECT_EQ(doc->Outils->Count(), confirme ? avant + 1 : avant) << confirme;
+    for (const auto& b : boites) EXPECT_EQ(b.find("Deux outils"), std::string::npos) << b;
+  }
+}
+
+// A copy of T2 made by the tree keeps T2 and adds " *" to the name: it is the same drill, and the
+// operation dialog's OK accepts the phase. Changed into a Ø8 drill, the copy is another tool: it
+// takes T5, and the hole it drills at Ø8.5 is asked about ("<"): refused, nothing changes;
+// accepted, the hole follows it (Ø8, to be computed again) and its point goes 0.150 mm less deep
+// ((8.5 - 8) / 2 / tan 59°).
+TEST_F(OutilsHote, CopyChangedIntoAnotherToolTakesAFreeNumberAndItsHoleFollows) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  const long t2 = Position(*doc, "FORET D8.5");
+  ASSERT_GT(t2, 0);
+  ASSERT_TRUE(s.Run("call SnapInOutil CopierOutil " + std::to_string(t2) + "\n")) << s.errorLine << s.error;
+  const long copie = Position(*doc, "FORET D8.5 *");
+  ASSERT_GT(copie, 0);
+  EXPECT_EQ(doc->Outils->Item(copie)->NumOutil, 2);
+  EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
+
+  // One drilling of the example handed to the copy, as the ranking's copies are.
+  std::shared_ptr<ModeleOperation> percage;
+  for (const auto& op : *doc->Operations)
+    if (op->Typoper == 40 && op->NumOutil == doc->Outils->Item(t2)->IdOutil && !percage) percage = op;
+  ASSERT_TRUE(percage);
+  ASSERT_EQ(percage->Diam, 8.5);
+  percage->NumOutil = doc->Outils->Item(copie)->IdOutil;
+  ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+  auto plusBas = [](const ModeleOperation& op) {
+    double z = 1e9;
+    const auto& v = op.colTrajet->raw();
+    for (size_t i = 0; i + 7 < v.size(); i += 8)
+      if (v[i] > -2) z = std::min(z, v[i + 3]);
+    return z * 1000;
+  };
+  ASSERT_EQ(percage->Etat, 0);
+  const double zAvant = plusBas(*percage);
+
+  for (const char* reponse : {"No", "Yes"}) {
+    rt::ScopedModalRunner runner([&](QDialog& q) {
+      auto& d = dynamic_cast<DlgOutil&>(q);
+      d.Champ("tbDiam")->setText("8");
+      d.Champ("tbNomOutil")->setText("FORET D8");
+      d.bOK_Click();
+      if (d.isVisible() || d.result() != QDialog::Accepted) d.bCancel_Click();
+      return d.result();
+    });
+    const long pos = Position(*doc, "FORET D8.5 *");
+    ASSERT_GT(pos, 0) << reponse;
+    ASSERT_TRUE(s.Run(std::string("answer ") + reponse + "\ncall SnapInOutil ModifierOutil " + std::to_string(pos) + "\n"))
+        << s.errorLine << s.error;
+    ASSERT_FALSE(s.Boxes().empty());
+    EXPECT_EQ(s.Boxes().back().text, percage->NomOper +
+                                         "\r\nLE DIAMETRE DE L'OUTIL EST < DIAMETRE DU TROU\r\nAcceptez-vous cet outil ?");
+  }
+  const long d8 = Position(*doc, "FORET D8");
+  ASSERT_GT(d8, 0);
+  EXPECT_EQ(Position(*doc, "FORET D8.5 *"), 0);
+  EXPECT_EQ(doc->Outils->Item(d8)->NumOutil, 5);
+  EXPECT_EQ(doc->Outils->Item(t2)->NumOutil, 2);
+  EXPECT_EQ(percage->Diam, 8);
+  EXPECT_EQ(percage->Etat, 1);
+  EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
+  ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+  ASSERT_EQ(percage->Etat, 0);
+  EXPECT_NEAR(plusBas(*percage) - zAvant, 0.5 / 2 / std::tan(59 * M_PI / 180), 1e-6);
+}
+
+// A face of our own plate picked for the second time: the selection says which entity holds it
+// and offers to open it; answered No, no second entity machines it again.
+TEST_F(OutilsHote, FaceOfAnEntityOpensItInsteadOfMakingASecond) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  doc->Operations->Clear();
+  doc->Entites->Clear();
+  int ouvertures = 0;
+  rt::ScopedModalRunner runner([&](QDialog& q) {
+    q.show();  // the operation dialog loads its templates when it shows
+    if (auto* f = dynamic_cast<DlgOperationForm*>(&q)) {
+      ++ouvertures;
+      if (f->LignesOper->Count() == 0 && f->ListEU->count() > 0) {
+        f->ListEU->setCurrentRow(0);
+        f->ListEU->item(0)->setSelected(true);
+        f->ListEU_DblClick();
+      }
+      f->OK->click();
+      return q.result();
+    }
+    if (auto* b = q.findChild<QPushButton*>("bOK")) b->click();
+    return q.result();
+  });
+  // One of the plate's Ø8.5 holes, which the phase's T2 drills (its wall is the part's face 17).
+  const std::string choix = "select face Plaque-1 17\n";
+  ASSERT_TRUE(s.Run(choix + "command Opérations d'usinage\n")) << s.errorLine << s.error;
+  const long entites = doc->Entites->Count();
+  for (const auto& b : s.Boxes()) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_GE(entites, 1);
+  const std::string nom = doc->Entites->Item(1)->NomEU;
+  EXPECT_EQ(ouvertures, 1);
+  ASSERT_TRUE(s.Run(choix + "answer No\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
+  ASSERT_FALSE(s.Boxes().empty());
+  EXPECT_EQ(s.Boxes().back().text,
+            "La face sélectionnée appartient déjà à l'entité d'usinage " + nom + "\r\nVoulez-vous modifier cette entité ?");
+  EXPECT_EQ(doc->Entites->Count(), entites);
+  EXPECT_EQ(ouvertures, 1);
+  // Answered Yes, the entity's own operation dialog opens on it; still one entity.
+  ASSERT_TRUE(s.Run(choix + "answer Yes\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
+  EXPECT_EQ(ouvertures, 2);
+  EXPECT_EQ(doc->Entites->Count(), entites);
+}
