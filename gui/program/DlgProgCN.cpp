@@ -381,13 +381,23 @@ void DlgProgCN::Construit() {
   tbNumProg = Champ(t3, "tbNumProg", 90);
   tbFichCN = Champ(t3, "tbFichCN");
   bFichCN = Bouton(t3, "bFichCN", "...");
+  tbNumProg->setToolTip(Q(kNumeroProgrammeValide));
+  tbNumProg->setPlaceholderText("ex. 10");
+  tbFichCN->setToolTip("Nom du fichier CN : un nom sans dossier est écrit à côté de l'assemblage ; "
+                       "l'extension est celle du post-processeur choisi.");
   auto* ligne = new QHBoxLayout;
   ligne->addWidget(new QLabel("Programme"));
   ligne->addWidget(tbNumProg);
   ligne->addWidget(new QLabel("Fichier"));
   ligne->addWidget(tbFichCN);
   ligne->addWidget(bFichCN);
-  g3->addLayout(ligne, 0, 1);
+  tFichCNReel = Etiquette(t3, "tFichCNReel");
+  tFichCNReel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  tFichCNReel->setWordWrap(true);
+  auto* enteteCN = new QVBoxLayout;
+  enteteCN->addLayout(ligne);
+  enteteCN->addWidget(tFichCNReel);
+  g3->addLayout(enteteCN, 0, 1);
   tbISO = new NcTextView(t3);
   tbISO->setObjectName("tbISO");
   QFont mono("DejaVu Sans Mono");
@@ -481,7 +491,9 @@ void DlgProgCN::Relie() {
   connect(lbPhases, &QListWidget::currentRowChanged, this, [this](int) { lbPhases_Click(); });
   connect(lbPhases, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { lbPhases_DblClick(); });
   connect(lbMachine, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) lbMachine_Click(); });
-  connect(lbPP, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) lbPP_Click(); });
+  connect(lbPP, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) lbPP_Click(); MontreFichierCNReel(); });
+  connect(tbFichCN, &QLineEdit::textChanged, this, [this] { MontreFichierCNReel(); });
+  connect(tbTypePhase, &QLineEdit::textChanged, this, [this] { MontreFichierCNReel(); });
   connect(listComp1, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) listComp1_Click(); });
   connect(listComp2, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) listComp2_Click(); });
   connect(ListCompBrut, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) ListCompBrut_Click(); });
