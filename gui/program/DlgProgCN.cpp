@@ -376,7 +376,7 @@ void DlgProgCN::Construit() {
   auto* g3 = new QGridLayout(t3);
   lbPP = Liste(t3, "lbPP");
   lbPP->setMaximumWidth(170);
-  g3->addWidget(new QLabel("Post-processeur"), 0, 0);
+  g3->addWidget(new QLabel("Post-processeur"), 0, 0, Qt::AlignLeft | Qt::AlignBottom);
   g3->addWidget(lbPP, 1, 0, 3, 1);
   tbNumProg = Champ(t3, "tbNumProg", 90);
   tbFichCN = Champ(t3, "tbFichCN");

@@ -100,7 +100,7 @@ void DlgProgCN::bCode_Click() {
     }
     tbFichCN->setText(Q(r));
     MetISO(LitFichierCN(r));
-    ui::ShowStatus(Q("Programme CN écrit : " + rt::NativePath(r).lexically_normal().string()));
+    ui::ShowStatus(Q("Programme CN écrit : " + FichierCNReel(r, nomfich, rt::NativePath(r).extension().string())));
     SetIcone(bVekCom, "ISO_EMETTRE_ON");
     bCNImprime->setEnabled(!tbISO->isEmpty());
     LitFichierTemps();
@@ -132,7 +132,7 @@ void DlgProgCN::bCNSauve_Click() {
   try {
     if (!ModifCN) {
       ui::ShowStatus(Q("Sauver : rien à enregistrer, le programme CN n'a pas été modifié (" +
-                       rt::NativePath(FichierCNComplet(S(tbFichCN->text()), nomfich)).lexically_normal().string() + ")"));
+                       FichierCNReel(S(tbFichCN->text()), nomfich, rt::NativePath(S(tbFichCN->text())).extension().string()) + ")"));
       return;
     }
     if (tbFichCN->text().isEmpty()) bFichCN_Click();
@@ -164,7 +164,7 @@ void DlgProgCN::bCNSauve_Click() {
     rt::WriteFileAtomic(natif, crlf);
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
-    ui::ShowStatus(Q("Programme CN enregistré : " + natif.lexically_normal().string()));
+    ui::ShowStatus(Q("Programme CN enregistré : " + FichierCNReel(chemin, nomfich, natif.extension().string())));
   } catch (const rt::RuntimeError&) {
     rt::MsgBox("Sauvegarde du fichier CN", rt::vbCritical, "ERREUR ARDEL");
   }

@@ -2,6 +2,7 @@
 #include "gui/program/ProgCN.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "post/PPDefinition.h"
@@ -53,7 +54,10 @@ std::string FichierCNReel(const std::string& fichCN, const std::string& nomfich,
   const size_t sep = DernierSeparateur(base), point = base.find_last_of('.');
   if (point != std::string::npos && (sep == std::string::npos || point > sep)) base.erase(point);
   if (!extension.empty()) base += extension[0] == '.' ? extension : "." + extension;
-  return rt::NativePath(base).lexically_normal().string();
+  // Absolute: a document opened by a relative path still shows where the file really goes.
+  std::error_code ec;
+  const auto chemin = std::filesystem::absolute(rt::NativePath(base), ec);
+  return (ec ? rt::NativePath(base) : chemin).lexically_normal().string();
 }
 
 std::string ExtensionPostProcesseur(const std::string& dirInstall, const std::string& type, const std::string& nompp) {
