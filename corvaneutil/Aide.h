@@ -13,7 +13,8 @@ std::string PageAide(const std::string& dialogue, const std::string& onglet = ""
 // The native path of a help page under DirInstall ("" when the page is not installed).
 std::string CheminAide(const std::string& page);
 
-// Opens a help page in the desktop's browser; false when it is not installed.
+// Opens a help page in the desktop's browser, or in a help window of ours when no browser can
+// be started; false when the page is not installed.
 bool OuvreAide(const std::string& page);
 
 }  // namespace corvane

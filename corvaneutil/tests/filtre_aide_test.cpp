@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTextBrowser>
 #include <QTest>
 #include <QVBoxLayout>
 #include <unistd.h>
@@ -190,6 +191,29 @@ TEST(FiltreAide, F1OpensTheDialogsHelpPage) {
     EXPECT_EQ(lances.calls[0].args, std::vector<std::string>{(dir / "Aide" / "operations.html").string()});
     EXPECT_EQ(Presses(d), 0);  // the dialog itself still never sees F1
   }
+  DirInstall = avant;
+  std::filesystem::remove_all(dir);
+}
+
+// Without a browser to start, the page opens in a help window of ours.
+TEST(FiltreAide, WithoutABrowserTheHelpWindowShowsThePage) {
+  const auto dir = std::filesystem::temp_directory_path() / ("aide fenetre " + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Aide");
+  std::ofstream(dir / "Aide" / "codage.html")
+      << "<html lang=\"fr\"><head><title>Codage</title></head><body><h1>Codage du programme CN</h1></body></html>";
+  const std::string avant = DirInstall;
+  DirInstall = dir.string() + "/";
+  rt::ProcessRecorder lances;
+  lances.fail = true;
+  EXPECT_TRUE(OuvreAide("codage.html"));
+  QTextBrowser* fenetre = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "FenetreAide") fenetre = qobject_cast<QTextBrowser*>(w);
+  ASSERT_TRUE(fenetre);
+  EXPECT_TRUE(fenetre->isVisible());
+  EXPECT_EQ(fenetre->windowTitle(), "Aide ARDEL SW - Codage");
+  EXPECT_NE(fenetre->toPlainText().indexOf("Codage du programme CN"), -1);
+  fenetre->close();
   DirInstall = avant;
   std::filesystem::remove_all(dir);
 }
