@@ -82,6 +82,48 @@ void BM_StepPart2000FacesReaderAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_StepPart2000FacesReaderAlone)->Unit(benchmark::kMillisecond);
 
+// A part of 313 faces from another CAD system, half its holes B-splines: inserted through the
+// translator (reading, analytic conversion, faces merged), against Open CASCADE's plain reading
+// and transfer of the same file. Target: the first within 1.5 times the second.
+const std::string& MixedFile() {
+  static const std::string name = "mixte.step";
+  return name;
+}
+int MixedFaces() {
+  static const int faces = stepfix::WriteMixedFaces((Folder() / MixedFile()).string(), 313);
+  return faces;
+}
+
+void BM_StepMixedPart313Faces(benchmark::State& state) {
+  // Round faces come back as cylinders whatever they were written as; planes merge as before.
+  static const size_t expected = [] {
+    MixedFaces();
+    cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3((Folder() / MixedFile()).string(), 1, false, false, false, true, errors);
+    size_t n = 0;
+    if (auto p = std::dynamic_pointer_cast<cad::PartDoc>(d))
+      for (auto f = p->body()->GetFirstFace(); f; f = f->GetNextFace()) ++n;
+    return n;
+  }();
+  state.counters["faces"] = MixedFaces();
+  Open(state, MixedFile(), 1, expected);
+}
+BENCHMARK(BM_StepMixedPart313Faces)->Unit(benchmark::kMillisecond);
+
+void BM_StepMixedPart313FacesReaderAlone(benchmark::State& state) {
+  MixedFaces();
+  STEPControl_Controller::Init();
+  for (auto _ : state) {
+    STEPControl_Reader r;
+    r.ReadFile((Folder() / MixedFile()).string().c_str());
+    r.TransferRoots();
+    benchmark::DoNotOptimize(r.OneShape());
+  }
+}
+BENCHMARK(BM_StepMixedPart313FacesReaderAlone)->Unit(benchmark::kMillisecond);
+
 void BM_StepAssembly200Components(benchmark::State& state) {
   static const bool made = (stepfix::WriteManyComponents((Folder() / "grille.step").string(), 200), true);
   (void)made;

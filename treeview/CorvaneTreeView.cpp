@@ -224,6 +224,8 @@ void CorvaneTreeView::DrawTree() {
   auto mk = [](const std::string& text, int image, long data) {
     auto* it = new QTreeWidgetItem;
     it->setText(0, QString::fromStdString(text));
+    // The dock is often narrower than a tool's or an operation's label: the whole of it on hover.
+    it->setToolTip(0, QString::fromStdString(text));
     it->setIcon(0, Image(image));
     it->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(data));
     return it;

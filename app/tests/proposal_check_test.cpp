@@ -372,8 +372,10 @@ protected:
       }
       int ligne = f->LignesOper->Count() == 0 && f->ListEU->count() > 0 ? 0 : -1;
       if (modele != nullptr) {
-        const auto trouves = f->ListEU->findItems(QString::fromUtf8(modele), Qt::MatchExactly);
-        ligne = trouves.isEmpty() ? -1 : f->ListEU->row(trouves.front());
+        // The list shows designations; each item keeps its template's file name.
+        ligne = -1;
+        for (int k = 0; k < f->ListEU->count() && ligne < 0; ++k)
+          if (f->ListEU->item(k)->data(Qt::UserRole).toString() == QString::fromUtf8(modele)) ligne = k;
         if (ligne < 0) fautes.push_back(std::string("no template ") + modele + " listed");
       }
       if (ligne >= 0) {

@@ -4,11 +4,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTextBrowser>
 #include <QTest>
 #include <QVBoxLayout>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "corvaneutil/Aide.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "corvaneutil/FiltreAide.h"
+#include "runtime/process.h"
 
 using namespace corvane;
 
@@ -154,4 +162,58 @@ TEST(FiltreAide, WindowSlotForgetsADestroyedWindow) {
   EXPECT_EQ(hWndDlg, nullptr);
   InstalleProcFenetre();
   RetireProcFenetre();
+}
+
+// F1 in a dialog opens the shipped help on that dialog's page; without the help, nothing starts.
+TEST(FiltreAide, F1OpensTheDialogsHelpPage) {
+  EXPECT_EQ(PageAide("DlgOperation"), "operations.html");
+  EXPECT_EQ(PageAide("DlgProgCN", "PROCESSUS"), "phases.html");
+  EXPECT_EQ(PageAide("DlgProgCN", "CODE ISO"), "codage.html");
+  EXPECT_EQ(PageAide("DlgMIP"), "montage.html");
+  EXPECT_EQ(PageAide("Inconnu"), "index.html");
+
+  const auto dir = std::filesystem::temp_directory_path() / ("aide " + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Aide");
+  const std::string avant = DirInstall;
+  DirInstall = dir.string() + "/";
+  rt::ProcessRecorder lances;
+  {
+    Dlg d;
+    d.setObjectName("DlgOperation");
+    FiltreAide f(&d);
+    f.Installe();
+    QTest::keyClick(d.edit, Qt::Key_F1);  // no page installed: nothing starts
+    EXPECT_TRUE(lances.calls.empty());
+    std::ofstream(dir / "Aide" / "operations.html") << "<html></html>";
+    QTest::keyClick(d.edit, Qt::Key_F1);
+    ASSERT_EQ(lances.calls.size(), 1u);
+    EXPECT_EQ(lances.calls[0].program, "xdg-open");
+    EXPECT_EQ(lances.calls[0].args, std::vector<std::string>{(dir / "Aide" / "operations.html").string()});
+    EXPECT_EQ(Presses(d), 0);  // the dialog itself still never sees F1
+  }
+  DirInstall = avant;
+  std::filesystem::remove_all(dir);
+}
+
+// Without a browser to start, the page opens in a help window of ours.
+TEST(FiltreAide, WithoutABrowserTheHelpWindowShowsThePage) {
+  const auto dir = std::filesystem::temp_directory_path() / ("aide fenetre " + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Aide");
+  std::ofstream(dir / "Aide" / "codage.html")
+      << "<html lang=\"fr\"><head><title>Codage</title></head><body><h1>Codage du programme CN</h1></body></html>";
+  const std::string avant = DirInstall;
+  DirInstall = dir.string() + "/";
+  rt::ProcessRecorder lances;
+  lances.fail = true;
+  EXPECT_TRUE(OuvreAide("codage.html"));
+  QTextBrowser* fenetre = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "FenetreAide") fenetre = qobject_cast<QTextBrowser*>(w);
+  ASSERT_TRUE(fenetre);
+  EXPECT_TRUE(fenetre->isVisible());
+  EXPECT_EQ(fenetre->windowTitle(), "Aide ARDEL SW - Codage");
+  EXPECT_NE(fenetre->toPlainText().indexOf("Codage du programme CN"), -1);
+  fenetre->close();
+  DirInstall = avant;
+  std::filesystem::remove_all(dir);
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "cad/cad.h"
+#include "corvaneutil/Aide.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
@@ -655,6 +657,32 @@ TEST_F(Services, CreeOrigineCTurnsTheCurrentOriginAndNamesIt) {
   cam->Origines->Item(1)->Nom = "G54";
   EXPECT_TRUE(CreeOrigineC(*cam, 45));
   EXPECT_EQ(cam->Origines->Item(4)->Nom, "G54 <C=45>");
+}
+
+// The installation ships its help: a French page for every dialog's F1 and for each subject a
+// newcomer needs, each link leading to an installed page.
+TEST(AideInstallee, EveryPageIsInstalledFrenchAndLinked) {
+  const fs::path aide = fs::path(ARDEL_DIST_DIR) / "Aide";
+  const std::vector<std::string> sujets = {"index.html",    "exemples.html", "fraisage.html", "tournage.html",
+                                           "phases.html",   "outils.html",   "operations.html", "codage.html",
+                                           "fiches.html",   "montage.html",  "selection.html"};
+  for (const char* d : {"DlgProgCN", "DlgOperation", "DlgOutil", "DlgSelection", "DlgMIP", "DlgIndexer",
+                        "DlgChangeOrig", "SdlgMirel", "DlgOperMirel", "DlgAppliquerEntus", "SdlgAccostage", "DlgSimul"})
+    EXPECT_NE(std::find(sujets.begin(), sujets.end(), PageAide(d)), sujets.end()) << d;
+  for (const auto& page : sujets) {
+    SCOPED_TRACE(page);
+    std::ifstream f(aide / page, std::ios::binary);
+    ASSERT_TRUE(f) << (aide / page);
+    const std::string html((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<html lang=\"fr\">"), std::string::npos);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("<h1>"), std::string::npos);
+    for (size_t k = html.find("href=\""); k != std::string::npos; k = html.find("href=\"", k + 1)) {
+      std::string cible = html.substr(k + 6, html.find('"', k + 6) - k - 6);
+      cible = cible.substr(0, cible.find('#'));
+      EXPECT_TRUE(fs::exists(aide / cible)) << cible;
+    }
+  }
 }
 
 }  // namespace

@@ -54,8 +54,15 @@ std::int16_t DlgOperationForm::ListeEU() {
     const ListeModeles l = LitListeEU(LitLignesListe(rt::NativePath(liste)), TypeEUCour, [&](const std::string& nom) {
       return corvane::FichierExiste(dir + "user\\Eu\\" + nom + ".vekEU", 0) > 0;
     });
+    const auto lignes = LitLignesListe(rt::NativePath(liste));
     for (size_t i = 0; i < l.entrees.size(); ++i) {
-      ListEU->addItem(Q(l.entrees[i].nom));
+      // The template's designation is what the user reads; its file name stays with the item.
+      std::string nom, designation;
+      LitModele(lignes, l.entrees[i].lignesAvant, nom, designation);
+      auto* item = new QListWidgetItem(Q(designation.empty() ? l.entrees[i].nom : designation));
+      item->setData(Qt::UserRole, Q(l.entrees[i].nom));
+      item->setToolTip(Q("Modèle " + l.entrees[i].nom + " : double-cliquer pour charger ses opérations et ses outils"));
+      ListEU->addItem(item);
       if (i + 1 >= LignesListeEU.size()) LignesListeEU.resize(LignesListeEU.size() + 10, 0);
       LignesListeEU[i] = static_cast<std::int16_t>(l.entrees[i].lignesAvant);
     }

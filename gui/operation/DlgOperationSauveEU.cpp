@@ -68,7 +68,7 @@ void DlgOperationForm::bSauveEU_Click() {
     SdlgSauveEU s;
     s.docEU = D;
     s.nomfich = ListEU->currentRow() >= 0 && !ListEU->selectedItems().isEmpty()
-                    ? ListEU->currentItem()->text().toStdString()
+                    ? ListEU->currentItem()->data(Qt::UserRole).toString().toStdString()
                     : std::string();
     s.Typeu = TypeEUCour;
     s.NomEU = nomEU;

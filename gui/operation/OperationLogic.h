@@ -26,6 +26,9 @@ struct ClassEU {
 
 // "T" + the tool number in exactly three characters + " - " + the designation.
 std::string LibelleOutil(double numOutil, const std::string& designation);
+// What a tool label's marker means and what to do about it: "*EU* " a tool an entity template
+// brought, "*ND*" no tool yet; "" for a tool of the phase.
+std::string InfoBulleOutil(const std::string& libelle);
 
 // The family text of a tool: milling FamilOutil & SousFamilOutil; turning CodeTour "_" family,
 // sub-family and insert type.

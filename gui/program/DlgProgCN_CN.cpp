@@ -35,7 +35,9 @@
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
 #include "runtime/process.h"
+#include "runtime/settings.h"
 #include "runtime/textfile.h"
+#include "ui/qt_services.h"
 
 namespace progcn {
 
@@ -65,7 +67,7 @@ void DlgProgCN::bCode_Click() {
   try {
     if (colPhases.Count() == 0 || !doc) return;
     if (tbNumProg->text().isEmpty()) {
-      rt::MsgBox("NUMERO DE PROGRAMME INCORRECT", rt::vbExclamation, "ARDEL");
+      rt::MsgBox(std::string("NUMERO DE PROGRAMME INCORRECT\r\n") + kNumeroProgrammeValide, rt::vbExclamation, "ARDEL");
       return;
     }
     if (tbFichCN->text().isEmpty()) {
@@ -79,7 +81,7 @@ void DlgProgCN::bCode_Click() {
     doc->NumPhaseCour = rt::CLng(rt::Val(S(tbIDPhase->text())));
     Codage c;
     c.chPP = corvane::DirInstall;
-    c.fichCN = S(tbFichCN->text());
+    c.fichCN = FichierCNComplet(S(tbFichCN->text()), nomfich);
     c.nompp = lbPP->currentRow() >= 0 ? S(lbPP->currentItem()->text()) : "";
     c.Ensemble = S(tbEnsemble->text());
     c.NumProg = S(tbNumProg->text());
@@ -105,6 +107,7 @@ void DlgProgCN::bCode_Click() {
     }
     tbFichCN->setText(Q(r));
     MetISO(LitFichierCN(r));
+    ui::ShowStatus(Q("Programme CN écrit : " + FichierCNReel(r, nomfich, rt::NativePath(r).extension().string())));
     SetIcone(bVekCom, "ISO_EMETTRE_ON");
     bCNImprime->setEnabled(!tbISO->isEmpty());
     LitFichierTemps();
@@ -115,6 +118,17 @@ void DlgProgCN::bCode_Click() {
   }
 }
 
+void DlgProgCN::MontreFichierCNReel() {
+  const std::string type = S(tbTypePhase->text());
+  if (type != "F" && type != "T") {
+    tFichCNReel->clear();
+    return;
+  }
+  const std::string pp = lbPP->currentItem() ? S(lbPP->currentItem()->text()) : "";
+  const std::string reel = FichierCNReel(S(tbFichCN->text()), nomfich, ExtensionPostProcesseur(corvane::DirInstall, type, pp));
+  tFichCNReel->setText(reel.empty() ? QString() : Q("Fichier écrit par Coder : " + reel));
+}
+
 void DlgProgCN::tbISO_Change() {
   if (Chargement != 0) return;
   SetIcone(bCNSauve, "ISO_SAUVER_ON");
@@ -123,10 +137,14 @@ void DlgProgCN::tbISO_Change() {
 
 void DlgProgCN::bCNSauve_Click() {
   try {
-    if (!ModifCN) return;
+    if (!ModifCN) {
+      ui::ShowStatus(Q("Sauver : rien à enregistrer, le programme CN n'a pas été modifié (" +
+                       FichierCNReel(S(tbFichCN->text()), nomfich, rt::NativePath(S(tbFichCN->text())).extension().string()) + ")"));
+      return;
+    }
     if (tbFichCN->text().isEmpty()) bFichCN_Click();
     if (tbFichCN->text().isEmpty()) return;
-    const std::string chemin = S(tbFichCN->text());
+    const std::string chemin = FichierCNComplet(S(tbFichCN->text()), nomfich);
     const std::string& texte = tbISO->Text();
     std::string octets, mauvais;
     if (!VersCp1252(texte, octets, mauvais)) {
@@ -153,6 +171,7 @@ void DlgProgCN::bCNSauve_Click() {
     rt::WriteFileAtomic(natif, crlf);
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
+    ui::ShowStatus(Q("Programme CN enregistré : " + FichierCNReel(chemin, nomfich, natif.extension().string())));
   } catch (const rt::RuntimeError&) {
     rt::MsgBox("Sauvegarde du fichier CN", rt::vbCritical, "ERREUR ARDEL");
   }
@@ -224,17 +243,26 @@ void DlgProgCN::bFichCN_Click() {
   }
 }
 
+// What to set for the simulator to be found: the setting, and the file that holds it.
+static std::string ReglageNCSimul() {
+  return "\r\n\r\nRéglage attendu : valeur REPMAIN (dossier d'installation de NCSIMUL, terminé par \\) "
+         "de la clé HKEY_LOCAL_MACHINE\\SOFTWARE\\SPRING Technologies\\NCSIMUL8 "
+         "(NCSIMUL 8), ou de la clé HKEY_LOCAL_MACHINE\\SOFTWARE\\SPRING Technologies\\NCSIMUL2000\\2.0 "
+         "(NCSIMUL 2000, dont le programme Software\\ncsimul2000.exe doit exister), "
+         "dans le fichier des réglages " + rt::SettingsFile() + ".";
+}
+
 void DlgProgCN::bNcSimul_Click() {
   try {
     std::string version = corvane::ChoixNCSimul();
     if (version.empty()) {
-      rt::MsgBox("NCSIMUL n'est pas installé", rt::vbExclamation, "ARDEL");
+      rt::MsgBox("NCSIMUL n'est pas installé" + ReglageNCSimul(), rt::vbExclamation, "ARDEL");
       return;
     }
     if (colPhases.Count() == 0 || !doc) return;
     if (tbTypePhase->text() != "T" && tbTypePhase->text() != "F") return;
     bOK_Click();
-    const std::string f = S(tbFichCN->text());
+    const std::string f = FichierCNComplet(S(tbFichCN->text()), nomfich);
     if (f.empty() || corvane::FichierExiste(f, 0) != 1) {
       exeNCS = {};
       return;

@@ -203,7 +203,9 @@ void DlgProgCN::bPhase_Click(int index) {
     auto ph = std::make_shared<ModelePhase>();
     ph->IDPhase = ++NumPhaseMax;
     colPhases.Add(ph);
-    tbNumProg->clear();
+    // A number the coder takes, the one of the default file name, rather than an empty box
+    // that coding refuses.
+    tbNumProg->setText(Q(NumeroProgrammePropose(k)));
     tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, k * 10)));
     MetISO("");
     std::string ligne = FormatLigne(designation, static_cast<int>(k));

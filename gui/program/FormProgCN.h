@@ -120,6 +120,7 @@ public:
   void bCode_Click();
   void tbISO_Change();
   void bCNSauve_Click();
+  void MontreFichierCNReel();
   void bCNImprime_Click();
   void bFichCN_Click();
   void bNcSimul_Click();
@@ -186,6 +187,7 @@ public:
   QLineEdit *tbMIP1, *tbMIP2, *tbMIP3, *tbMAP, *tbPortePiece;
   // NC program.
   QLineEdit *tbNumProg, *tbFichCN;
+  QLabel* tFichCNReel;  // the file the coder writes, as this machine names it
   QPushButton *bFichCN, *bCode, *bCNSauve, *bCNImprime, *bVekCom, *bNcSimul;
   NcTextView* tbISO;
   QLabel* picLogo;

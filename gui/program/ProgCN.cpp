@@ -2,8 +2,10 @@
 #include "gui/program/ProgCN.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "corvaneutil/CorvaneUtil.h"
+#include "post/PPDefinition.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
@@ -29,6 +31,47 @@ std::string NomSansDossier(const std::string& path) {
 std::string NomFichierDefaut(const std::string& nomfich, const std::string& type, long numero) {
   return nomfich + "_" + type + std::to_string(numero) + ".cn";
 }
+
+namespace {
+bool Absolu(const std::string& f) {
+  if (f.empty()) return false;
+  if (f[0] == '\\' || f[0] == '/') return true;
+  return f.size() > 1 && f[1] == ':';
+}
+}  // namespace
+
+std::string FichierCNComplet(const std::string& fichCN, const std::string& nomfich) {
+  if (fichCN.empty() || Absolu(fichCN)) return fichCN;
+  const size_t k = DernierSeparateur(nomfich);
+  if (k == std::string::npos) return fichCN;
+  return nomfich.substr(0, k + 1) + fichCN;
+}
+
+std::string FichierCNReel(const std::string& fichCN, const std::string& nomfich, const std::string& extension) {
+  std::string base = FichierCNComplet(fichCN, nomfich);
+  if (base.empty()) return "";
+  // As the coder does: the name's extension goes, the post-processor's comes.
+  const size_t sep = DernierSeparateur(base), point = base.find_last_of('.');
+  if (point != std::string::npos && (sep == std::string::npos || point > sep)) base.erase(point);
+  if (!extension.empty()) base += extension[0] == '.' ? extension : "." + extension;
+  // Absolute: a document opened by a relative path still shows where the file really goes.
+  std::error_code ec;
+  const auto chemin = std::filesystem::absolute(rt::NativePath(base), ec);
+  return (ec ? rt::NativePath(base) : chemin).lexically_normal().string();
+}
+
+std::string ExtensionPostProcesseur(const std::string& dirInstall, const std::string& type, const std::string& nompp) {
+  if (nompp.empty() || type.empty()) return "";
+  try {
+    PPDefinition d;
+    d.Load(dirInstall + "pp_" + type + "\\" + nompp + ".VekPP" + type);
+    return d.ExtensionCN;
+  } catch (const std::exception&) {
+  }
+  return "";
+}
+
+std::string NumeroProgrammePropose(long position) { return std::to_string(position * 10); }
 
 // ---- installed lists ------------------------------------------------------------------------
 

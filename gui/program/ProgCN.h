@@ -22,6 +22,22 @@ std::string NomSansDossier(const std::string& path);
 
 // nomfich & "_" & type & numero & ".cn".
 std::string NomFichierDefaut(const std::string& nomfich, const std::string& type, long numero);
+// The NC file name as the coder and the save use it: a name without a folder ("P10.cn") or a
+// relative one goes beside the assembly (`nomfich`, its path without extension), not into the
+// folder the program was started from.
+std::string FichierCNComplet(const std::string& fichCN, const std::string& nomfich);
+// The file the coder writes for that name, as this machine names it: the folder completed, the
+// extension the post-processor gives (`extension`, "ngc" or ".ngc"; none when empty) in place
+// of the name's own.
+std::string FichierCNReel(const std::string& fichCN, const std::string& nomfich, const std::string& extension);
+// The NC file's extension of an installed post-processor ("" when it cannot be read).
+std::string ExtensionPostProcesseur(const std::string& dirInstall, const std::string& type, const std::string& nompp);
+// The program number a new phase proposes: the number of its default NC file name (10, 20 ...).
+std::string NumeroProgrammePropose(long position);
+// What the program number box accepts, said beside it and in the refusal.
+inline constexpr const char* kNumeroProgrammeValide =
+    "Numéro de programme : un texte non vide, en général un nombre entier (par exemple 10 ou 1000), "
+    "écrit dans l'en-tête du programme CN.";
 
 // ---- installed lists (paths are the system's, resolved without regard to case) ----------
 

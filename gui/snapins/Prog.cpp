@@ -9,6 +9,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/process.h"
+#include "runtime/settings.h"
 
 namespace corvane {
 
@@ -61,12 +62,24 @@ void SnapInProg::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
     const bool mirel = dlg->Mirel;
     const LigneCommande exe = dlg->exeNCS;
     dlg.reset();
-    if (!exe.programme.empty())
-      rt::StartProcess(exe.programme, exe.arguments);
-    else if (mirel)
+    if (!exe.programme.empty()) {
+      // The job is written; a simulator that does not start is named, with the setting that
+      // points to it, rather than failing without a cause.
+      try {
+        rt::StartProcess(exe.programme, exe.arguments);
+      } catch (const std::exception& e) {
+        rt::MsgBox("Définition du processus\r\n" + DescriptionErreur(e) + "\r\nProgramme de simulation : " +
+                       exe.programme +
+                       "\r\nLe dossier d'installation de NCSIMUL est la valeur REPMAIN de la clé "
+                       "HKEY_LOCAL_MACHINE\\SOFTWARE\\SPRING Technologies\\NCSIMUL8 (ou NCSIMUL2000\\2.0) dans " +
+                       rt::SettingsFile() + " ; le programme y est attendu sous Software\\.",
+                   rt::vbCritical, "ERREUR ARDEL");
+      }
+    } else if (mirel) {
       LanceMirel(pApp, path);
-  } catch (const std::exception&) {
-    rt::MsgBox("Définition du processus", rt::vbCritical, "ERREUR ARDEL");
+    }
+  } catch (const std::exception& e) {
+    rt::MsgBox("Définition du processus\r\n" + DescriptionErreur(e), rt::vbCritical, "ERREUR ARDEL");
   }
 }
 

@@ -1,4 +1,5 @@
 // The simulation and help commands.
+#include "corvaneutil/Aide.h"
 #include "cad/cad.h"
 #include "gui/snapins/CommonStart.h"
 #include "gui/snapins/SnapIns.h"
@@ -81,11 +82,13 @@ void SnapInHelp::OnCommand(const host::AppRef&, const host::AddInsRef&) {
   try {
     StoreDirInstall();
     const std::string aide = rt::NativePath(DirInstall + "ARDEL_SW.chm").string();
-    if (FichierExiste(aide, 0) != 1) {
-      rt::MsgBox("Fichier d'aide introuvable : " + aide, rt::vbExclamation, "Aide ARDEL SW");
+    if (FichierExiste(aide, 0) == 1) {
+      rt::StartProcess("xdg-open", {aide});
       return;
     }
-    rt::StartProcess("xdg-open", {aide});
+    // The help this installation ships: HTML pages, opened on their first page.
+    if (OuvreAide("index.html")) return;
+    rt::MsgBox("Fichier d'aide introuvable : " + aide, rt::vbExclamation, "Aide ARDEL SW");
   } catch (...) {
     rt::MsgBox("Aide", rt::vbCritical, "ERREUR ARDEL");
   }

@@ -221,3 +221,16 @@ TEST(NumerosOutilsEnDouble, OnlyDifferentToolsSharingANumber) {
             "Deux outils différents de la phase ont le numéro T1 :\r\nFRAISE D'EBAUCHE D12\r\nFORET A POINTER D10\r\n"
             "Changer le numéro de l'un d'eux");
 }
+
+// The tool markers say what they mean and what to do; a phase tool's label needs no tooltip.
+TEST(InfoBulleOutil, MarkersAreExplained) {
+  const std::string eu = oper::InfoBulleOutil("*EU* FRAISE 2T D10");
+  EXPECT_EQ(eu.rfind("*EU* : outil apporté par le modèle", 0), 0u);
+  EXPECT_NE(eu.find("OK"), std::string::npos);
+  const std::string nd = oper::InfoBulleOutil("*ND* FORET diam=8.5");
+  EXPECT_EQ(nd.rfind("*ND* : aucun outil", 0), 0u);
+  EXPECT_NE(nd.find("Nouvel outil"), std::string::npos);
+  EXPECT_EQ(oper::InfoBulleOutil("*ND*"), nd);
+  EXPECT_EQ(oper::InfoBulleOutil("T1   - FRAISE 2T D10"), "");
+  EXPECT_EQ(oper::InfoBulleOutil(""), "");
+}

@@ -96,7 +96,9 @@ TEST_F(Modeles, LoadedTemplateTakesNewToolNumbersSafetyValuesAndTheApproach) {
   Ouvre(-1, 0, [&](DlgOperationForm& f) {
     // The contour of the phase is copied first.
     ASSERT_EQ(f.LignesOper->Count(), 1);
-    EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"Essai", "Autre", "Casse"}));
+    // The designations are shown, the file names kept behind them.
+    EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"ESSAI", "AUTRE", "CASSE"}));
+    EXPECT_EQ(NomsModeles(f.ListEU), (std::vector<std::string>{"Essai", "Autre", "Casse"}));
     const double zmax = std::floor(std::max(5.0, corvane::ZMaxi + 5) + 0.5);
     DoubleClic(f.ListEU, 0, [&] { f.ListEU_DblClick(); });
     EXPECT_FALSE(f.ChargementEU);
@@ -234,7 +236,7 @@ TEST_F(Modeles, SavedTemplateListedAndLoadedGivesBackItsOperationsAndTools) {
     ASSERT_EQ(f.LignesOper->Count(), 3);
     f.bSauveEU->click();
     EXPECT_EQ(sauvegardes, 1);
-    EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"PocheEbFi", "MaPoche"}));
+    EXPECT_EQ(NomsModeles(f.ListEU), (std::vector<std::string>{"PocheEbFi", "MaPoche"}));
   });
   EXPECT_EQ(boxes.Count(), 1u);
   // The record last, flagged; the other default of the kind cleared, the other kind's kept.
@@ -270,7 +272,7 @@ TEST_F(Modeles, SavedTemplateListedAndLoadedGivesBackItsOperationsAndTools) {
   // A new pocket: the template is listed, and loading it gives back the operations with the
   // phase's tools that match what each imposes.
   Ouvre(-1, 0, [&](DlgOperationForm& f) {
-    ASSERT_EQ(Textes(f.ListEU), (std::vector<std::string>{"PocheEbFi", "MaPoche"}));
+    ASSERT_EQ(NomsModeles(f.ListEU), (std::vector<std::string>{"PocheEbFi", "MaPoche"}));
     DoubleClic(f.ListEU, 1, [&] { f.ListEU_DblClick(); });
     ASSERT_EQ(f.LignesOper->Count(), 3);
     const char* noms[] = {"POCHE", "CONTOUR POCHE", "FINITION FOND"};

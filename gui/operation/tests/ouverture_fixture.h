@@ -134,4 +134,11 @@ inline std::vector<std::string> Textes(const QListWidget* l) {
   return v;
 }
 
+// The template file names a template list keeps behind the designations it shows.
+inline std::vector<std::string> NomsModeles(const QListWidget* l) {
+  std::vector<std::string> v;
+  for (int i = 0; i < l->count(); ++i) v.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
+  return v;
+}
+
 }  // namespace ouverture

@@ -28,6 +28,7 @@
 #include "runtime/textfile.h"
 #include "runtime/process.h"
 #include "runtime/settings.h"
+#include "ui/qt_services.h"
 
 namespace fs = std::filesystem;
 using namespace progcntest;
@@ -57,6 +58,9 @@ TEST_F(DlgTest, NoDocumentNewMillingPhaseThenOk) {
   QTest::mouseClick(d->findChild<QPushButton*>("bPhase_0"), Qt::LeftButton);
   EXPECT_EQ(Lignes(d->lbPhases), std::vector<std::string>{"010 FRAISAGE CN"});
   EXPECT_EQ(T(d->tbFichCN), nomfich + "_F10.cn");
+  // A number coding takes is proposed; the file the post-processor writes is shown as it is.
+  EXPECT_EQ(T(d->tbNumProg), "10");
+  EXPECT_EQ(d->tFichCNReel->text().toStdString(), "Fichier écrit par Coder : " + nomfich + "_F10.ngc");
   EXPECT_EQ(T(d->tbTypeMachine), "00020");
   EXPECT_EQ(Lignes(d->lbPP), std::vector<std::string>{"ISO_NGC"});
   EXPECT_EQ(d->tbDossier0->toPlainText().toStdString(),
@@ -338,7 +342,8 @@ TEST_F(DlgTest, CodeRefusals) {
   auto d = Ouvre();
   d->tbNumProg->clear();
   d->bCode_Click();
-  EXPECT_EQ(boites.Last().text, "NUMERO DE PROGRAMME INCORRECT");
+  // The refusal keeps its words and says what the box takes.
+  EXPECT_EQ(boites.Last().text, std::string("NUMERO DE PROGRAMME INCORRECT\r\n") + progcn::kNumeroProgrammeValide);
   EXPECT_EQ(boites.Last().title, "ARDEL");
   d->tbNumProg->setText("1");
   d->tbFichCN->clear();
@@ -870,4 +875,56 @@ TEST_F(DlgTest, NcFileChooserOffersNgcBesideCn) {
   ASSERT_FALSE(filtres.isEmpty());
   EXPECT_EQ(filtres.first().toStdString(), "Fichiers code ISO ARDEL (*.cn *.ngc)");
   EXPECT_EQ(d->tbFichCN->text().toStdString(), choisi);
+}
+
+TEST(ProgCNNames, RelativeNcNamesGoBesideTheAssembly) {
+  struct Cas {
+    std::string fich, nomfich, ext, complet, reel;
+  };
+  const Cas cas[] = {
+      {"P2.cn", "/atelier/pieces/Ens", "ngc", "/atelier/pieces/P2.cn", "/atelier/pieces/P2.ngc"},
+      {"sous/P2", "\\atelier\\pieces\\Ens", ".ngc", "\\atelier\\pieces\\sous/P2", "/atelier/pieces/sous/P2.ngc"},
+      {"\\tmp\\x\\Piece_F10.cn", "/atelier/Ens", "ngc", "\\tmp\\x\\Piece_F10.cn", "/tmp/x/Piece_F10.ngc"},
+      {"/tmp/x.y/P", "/a/Ens", "", "/tmp/x.y/P", "/tmp/x.y/P"},
+      {"", "/a/Ens", "ngc", "", ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.fich);
+    EXPECT_EQ(progcn::FichierCNComplet(c.fich, c.nomfich), c.complet);
+    EXPECT_EQ(progcn::FichierCNReel(c.fich, c.nomfich, c.ext), c.reel);
+  }
+}
+
+TEST_F(DlgTest, CodeWritesARelativeNameBesideTheAssemblyAndSaysWhatItDid) {
+  auto doc = DocumentCode();
+  addins->ctx->m = doc;
+  auto d = Ouvre();
+  d->tbNumProg->setText("20");
+  d->tbFichCN->setText("Essai.cn");
+  EXPECT_EQ(d->tFichCNReel->text().toStdString(),
+            "Fichier écrit par Coder : " + (fs::path(nomfich).parent_path() / "Essai.ngc").string());
+  d->bCode_Click();
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  const fs::path ecrit = fs::path(nomfich).parent_path() / "Essai.ngc";
+  EXPECT_TRUE(fs::exists(ecrit));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "Essai.ngc"));
+  EXPECT_EQ(ui::LastStatus().toStdString(), "Programme CN écrit : " + ecrit.string());
+  // Nothing edited: Sauver says so; edited: it says where it wrote.
+  d->bCNSauve_Click();
+  EXPECT_NE(ui::LastStatus().toStdString().find("rien à enregistrer"), std::string::npos);
+  d->tbISO->setPlainText(d->tbISO->toPlainText() + "\n");
+  d->bCNSauve_Click();
+  EXPECT_EQ(ui::LastStatus().toStdString(), "Programme CN enregistré : " + ecrit.string());
+}
+
+TEST_F(DlgTest, NcSimulMissingNamesTheSetting) {
+  rt::SetSettingsFile(Chemin("registre.txt"));
+  Document({"A"});
+  auto d = Ouvre();
+  d->bNcSimul_Click();
+  const std::string t = boites.Last().text;
+  EXPECT_EQ(t.rfind("NCSIMUL n'est pas installé", 0), 0u);
+  EXPECT_NE(t.find("REPMAIN"), std::string::npos);
+  EXPECT_NE(t.find("SOFTWARE\\SPRING Technologies\\NCSIMUL8"), std::string::npos);
+  EXPECT_NE(t.find(Chemin("registre.txt")), std::string::npos);
 }

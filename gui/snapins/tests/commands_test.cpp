@@ -163,6 +163,16 @@ TEST_F(Commandes, PhasesOnAnAssemblyOpenTheDialogThenTheSimulatorOrMirel) {
   ASSERT_EQ(processes.calls.size(), 1u);
   EXPECT_EQ(processes.calls[0].program, "ncsimul");
   EXPECT_EQ(processes.calls[0].args, (std::vector<std::string>{"job dir/a b.job", "-x"}));
+  // A simulator that cannot start is named, with the setting that points to it.
+  processes.fail = true;
+  SnapInProg().OnCommand(app, addIns);
+  processes.fail = false;
+  ASSERT_FALSE(boxes.calls.empty());
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().text.rfind("Définition du processus\r\n", 0), 0u);
+  EXPECT_NE(boxes.Last().text.find("Programme de simulation : ncsimul"), std::string::npos);
+  EXPECT_NE(boxes.Last().text.find("REPMAIN"), std::string::npos);
+  boxes.Clear();
   // The documentation only: the drawing beside the assembly is made, saved, and mirel starts.
   Courant().exeNCS = {};
   SnapInProg().OnCommand(app, addIns);
@@ -549,6 +559,7 @@ TEST_F(Commandes, RecalculerToutCountsAndNeverLeavesKind100Unchanged) {
   EXPECT_EQ(boxes.Last().text,
             "\r\n0 erreur(s)\r\n1 entité(s) d'usinage modifiée(s)\r\n0 entité(s) d'usinage inchangée(s)");
   EXPECT_EQ(boxes.Last().title, "ARDEL - Recalcul des trajectoires");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbInformation);  // nothing failed: no warning
   ASSERT_EQ(Classes().back(), "classSimul");
   EXPECT_EQ(Courant().appels.back().TypSimul, 0);
   EXPECT_FALSE(Courant().appels.back().dirSldSet);
@@ -595,6 +606,7 @@ TEST_F(Commandes, RecalculationRefusalsAreErrorsAndAnimateNothing) {
                                       0),
             0u);
   EXPECT_EQ(boxes.calls[1].title, "ARDEL - ERREUR DE RECALCUL DES TRAJECTOIRES");
+  EXPECT_EQ(boxes.calls[1].Icon(), rt::vbExclamation);
   // The phase's other valid operations are still animated; one entity's failure animates
   // nothing.
   EXPECT_EQ(Classes(), std::vector<std::string>{"classSimul"});

@@ -297,6 +297,13 @@ TEST_F(SnapInsTest, HelpOpensTheFileOfAFolderWithSpacesAsOneArgument) {
   EXPECT_EQ(boxes.Last().title, "Aide ARDEL SW");
   EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
   EXPECT_EQ(starts.calls.size(), lances);
+  // The installation's own HTML help opens on its first page instead, without a box.
+  fs::create_directories(dir / "Aide");
+  std::ofstream(dir / "Aide" / "index.html") << "<html></html>";
+  help.OnCommand(nullptr, nullptr);
+  EXPECT_EQ(boxes.Count(), 2u);
+  ASSERT_EQ(starts.calls.size(), lances + 1);
+  EXPECT_EQ(starts.calls.back().args, std::vector<std::string>{(dir / "Aide" / "index.html").string()});
 }
 
 TEST_F(SnapInsTest, SimulationTestWithoutHostObjectsReportsTheFailure) {

@@ -241,6 +241,34 @@ int WriteManyFaces(const std::string& path, int faces) {
   return 6 + 3 * holes;
 }
 
+int WriteMixedFaces(const std::string& path, int faces) {
+  const int holes = (faces - 6 + 1) / 3;
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes))));
+  const double pitch = 0.019, size = pitch * side;
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), size, size, 0.02).Shape());
+  for (int k = 0; k < holes; ++k) {
+    const double x = pitch * (k % side + 0.5), y = pitch * (k / side + 0.5);
+    TopoDS_Shape hole = Cyl(x, y, 0.0045, -0.021, 0.001), counterbore = Cyl(x, y, 0.007, -0.005, 0.001);
+    if (k % 2) {
+      // The cut keeps the tools' surfaces: these holes come out as B-spline faces.
+      hole = BRepBuilderAPI_NurbsConvert(hole, true).Shape();
+      counterbore = BRepBuilderAPI_NurbsConvert(counterbore, true).Shape();
+    }
+    tools.Append(hole);
+    tools.Append(counterbore);
+  }
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  Check(cut.IsDone(), "grid of mixed holes");
+  TopTools_IndexedMapOfShape made;
+  TopExp::MapShapes(cut.Shape(), TopAbs_FACE, made);
+  WriteShape(cut.Shape(), path);
+  return made.Extent();
+}
+
 void WriteCrossedWire(const std::string& path) {
   BRepBuilderAPI_MakePolygon poly;
   for (const auto& p : {gp_Pnt(0, 0, 0), gp_Pnt(0.02, 0.01, 0), gp_Pnt(0.02, 0, 0), gp_Pnt(0, 0.01, 0)}) poly.Add(p);

@@ -44,6 +44,10 @@ void WriteNamedParts(const std::string& path, const std::string& root, const std
 void WriteManyComponents(const std::string& path, int count);
 // A plate with a grid of counterbored holes of about `faces` faces; gives their number.
 int WriteManyFaces(const std::string& path, int faces);
+// The same plate of counterbored holes, every other hole written as B-spline faces and edges
+// (as a part from another CAD system comes), the rest as planes and cylinders; gives the number
+// of faces.
+int WriteMixedFaces(const std::string& path, int faces);
 // A solid whose top and bottom faces are bounded by a wire that crosses itself: a prism 5 mm
 // high on the bow tie (0, 0), (20, 10), (20, 0), (0, 10) mm, its first and third edges crossing
 // at (10, 5). Open CASCADE's repair splits both faces in two triangles at the crossing.

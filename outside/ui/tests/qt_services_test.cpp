@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -59,4 +61,46 @@ TEST(QtServices, ModalRunnerRunsTheDialogLoopAndScriptsReplaceIt) {
   }
   rt::SetModalRunner(nullptr);
   EXPECT_THROW(rt::RunModal(d), rt::RuntimeError);
+}
+
+// A title is never cut: message boxes and dialogs are as wide as their title needs.
+TEST(QtServices, WindowsAreWideEnoughForTheirTitles) {
+  ui::InstallQtMessageBox();
+  ui::InstallTitleFitter();
+  const QString longTitle = "ARDEL - ERREUR DE RECALCUL DES TRAJECTOIRES";
+  QString title, text;
+  int icon = -1;
+  int width = 0;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) width = box->width();
+  });
+  ClickWhenShown(QMessageBox::Ok, &title, &text, &icon);
+  rt::MsgBox("\r\n0 erreur(s)", rt::vbInformation, longTitle.toStdString());
+  EXPECT_GE(width, ui::TitleWidth(longTitle));
+  EXPECT_GT(ui::TitleWidth(longTitle), ui::TitleWidth("ARDEL"));
+  rt::SetMsgBoxHandler(nullptr);
+
+  // A small fixed-size dialog is widened when shown; a wide one is left alone.
+  QDialog d;
+  d.setWindowTitle("Insérer un système de coordonnées");
+  d.setFixedSize(120, 80);
+  d.show();
+  EXPECT_GE(d.width(), ui::TitleWidth(d.windowTitle()));
+  EXPECT_EQ(d.height(), 80);
+  d.hide();
+  QDialog large;
+  large.setWindowTitle("A");
+  large.resize(600, 100);
+  large.show();
+  EXPECT_EQ(large.width(), 600);
+}
+
+TEST(QtServices, StatusTextGoesToTheMainWindow) {
+  EXPECT_FALSE(ui::ShowStatus("sans fenêtre"));
+  EXPECT_EQ(ui::LastStatus(), "sans fenêtre");
+  QMainWindow w;
+  w.show();
+  EXPECT_TRUE(ui::ShowStatus("Programme CN enregistré : /tmp/P.ngc"));
+  EXPECT_EQ(w.statusBar()->currentMessage(), "Programme CN enregistré : /tmp/P.ngc");
 }

@@ -1,0 +1,72 @@
+#include "corvaneutil/Aide.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <filesystem>
+#include <map>
+
+#include "corvaneutil/CorvaneUtil.h"
+#include "runtime/errors.h"
+#include "runtime/paths.h"
+#include "runtime/process.h"
+
+namespace corvane {
+
+std::string PageAide(const std::string& dialogue, const std::string& onglet) {
+  static const std::map<std::string, std::string> pages = {
+      {"DlgProgCN", "phases.html"},         {"SdlgMirel", "fiches.html"},
+      {"DlgOperMirel", "fiches.html"},      {"DlgOperation", "operations.html"},
+      {"DlgAppliquerEntus", "operations.html"}, {"SdlgAccostage", "operations.html"},
+      {"SdlgSauveEU", "operations.html"},   {"DlgOutil", "outils.html"},
+      {"DlgSelection", "selection.html"},   {"DlgMIP", "montage.html"},
+      {"DlgIndexer", "montage.html"},       {"DlgChangeOrig", "montage.html"},
+      {"DlgSimul", "operations.html"},
+  };
+  if (dialogue == "DlgProgCN" && onglet == "CODE ISO") return "codage.html";
+  const auto it = pages.find(dialogue);
+  return it == pages.end() ? "index.html" : it->second;
+}
+
+std::string CheminAide(const std::string& page) {
+  const auto p = rt::NativePath(DirInstall + "Aide\\" + page);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+}
+
+namespace {
+
+// The help window of our own, for a desktop without a browser to open the page: one window,
+// raised again and moved to the page asked for; its links and anchors work inside it.
+void FenetreAide(const std::string& chemin) {
+  static QPointer<QTextBrowser> fenetre;
+  if (!fenetre) {
+    fenetre = new QTextBrowser;
+    fenetre->setObjectName("FenetreAide");
+    fenetre->setAttribute(Qt::WA_DeleteOnClose);
+    fenetre->setOpenLinks(true);
+    fenetre->resize(820, 640);
+  }
+  fenetre->setSource(QUrl::fromLocalFile(QString::fromStdString(chemin)));
+  fenetre->setWindowTitle("Aide ARDEL SW - " + fenetre->documentTitle());
+  fenetre->show();
+  fenetre->raise();
+}
+
+}  // namespace
+
+bool OuvreAide(const std::string& page) {
+  const std::string chemin = CheminAide(page);
+  if (chemin.empty()) return false;
+  try {
+    rt::StartProcess("xdg-open", {chemin});
+  } catch (const rt::RuntimeError&) {
+    if (!qApp) throw;
+    FenetreAide(chemin);
+  }
+  return true;
+}
+
+}  // namespace corvane

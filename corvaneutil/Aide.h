@@ -1,0 +1,20 @@
+#pragma once
+// The help shipped in the installation folder: French HTML pages under "Aide\", one per
+// subject, opened in the desktop's browser by the help command and by F1 in a dialog.
+
+#include <string>
+
+namespace corvane {
+
+// The page of a dialog, from its window name (its objectName) and, for the phase dialog, the
+// title of its current tab; "index.html" for a dialog without a page of its own.
+std::string PageAide(const std::string& dialogue, const std::string& onglet = "");
+
+// The native path of a help page under DirInstall ("" when the page is not installed).
+std::string CheminAide(const std::string& page);
+
+// Opens a help page in the desktop's browser, or in a help window of ours when no browser can
+// be started; false when the page is not installed.
+bool OuvreAide(const std::string& page);
+
+}  // namespace corvane
