@@ -86,7 +86,9 @@ TEST(GammeReferences, GoldenJobsHoldTheValuesWorkedByHand) {
       EXPECT_EQ(*r, rayon) << version << " " << ref;
     }
     const auto ncs = LignesDe(dir / "PLAQUE.ncs");
-    EXPECT_NE(std::find(ncs.begin(), ncs.end(), "orgs0 = INIORGS[0,0]=150"), ncs.end()) << version;
+    const std::string origine =
+        std::string(version) == "milling8" ? "orgs0 = INIORGS[0,0]=150" : "Origine 1 =  150; 20;-5.5;";
+    EXPECT_NE(std::find(ncs.begin(), ncs.end(), origine), ncs.end()) << version;
   }
 }
 
