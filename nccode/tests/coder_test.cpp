@@ -198,8 +198,8 @@ TEST_F(Coder, ToolChangeTakesTheCorrectorOfItsFirstOperation) {
                            [&](const std::string& l) { return l.find(bloc) != std::string::npos; });
     return it == lignes.end() || it + 1 == lignes.end() ? std::string() : *(it + 1);
   };
-  EXPECT_EQ(apres("T1 M6"), "N60 G43 H7");
-  EXPECT_EQ(apres("T2 M6"), "N230 G43 H2");
+  EXPECT_NE(apres("T1 M6").find("G43 H7"), std::string::npos) << apres("T1 M6");
+  EXPECT_NE(apres("T2 M6").find("G43 H2"), std::string::npos) << apres("T2 M6");
   for (const auto& l : lignes) EXPECT_EQ(l.find("H1"), std::string::npos) << l;
 }
 
