@@ -769,10 +769,10 @@ void DlgOutil::AfficheOutilBiblio() {
     BCEnAttente = true;
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
+    // A value of the wrong kind is refused naming the library, the tool and the column.
+    vekoutil::VerifieEnregistrement(Cellules(RsBiblio->record(row)), NomBiblio + ".mdb");
     const QSqlRecord r = RsBiblio->record(row);
     const int n = std::min(r.count(), 60);
-    // A value of the wrong kind is refused naming the library, the tool and the column.
-    vekoutil::VerifieEnregistrement(Cellules(r), NomBiblio + ".mdb");
     // A cell that cannot be read fails at the step that reads it, the earliest first.
     int fautive = -1;
     for (int c = 0; c < n; ++c)

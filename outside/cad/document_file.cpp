@@ -136,6 +136,12 @@ bool SoundTransform(const std::vector<double>& v) {
   }
 }
 
+// A stored entity name points at an edge (1), a face (2) or a vertex (3) of the solid.
+bool NamesAnEntity(const Topo& t, int kind, int index) {
+  const size_t count = kind == 1 ? t.edges.size() : kind == 2 ? t.faces.size() : kind == 3 ? t.vertices.size() : 0;
+  return index >= 0 && static_cast<size_t>(index) < count;
+}
+
 // The solid's checksum (64-bit FNV-1a of its bytes). The solid's format takes enumerated values
 // (a sub-shape's orientation) from single bytes and never checks their range: one flipped bit
 // gives a value nothing may read. A solid whose bytes are not those written is refused before
@@ -157,12 +163,6 @@ bool HasColumn(Db& db, const std::string& table, const std::string& column) {
   while (q.Row())
     if (q.Text(1) == column) return true;
   return false;
-}
-
-// A stored entity name points at an edge (1), a face (2) or a vertex (3) of the solid.
-bool NamesAnEntity(const Topo& t, int kind, int index) {
-  const size_t count = kind == 1 ? t.edges.size() : kind == 2 ? t.faces.size() : kind == 3 ? t.vertices.size() : 0;
-  return index >= 0 && static_cast<size_t>(index) < count;
 }
 
 const char* kSchema = R"(
