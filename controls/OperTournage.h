@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <vector>
 // The turning control: the parameters of one turning operation. SetOperTour loads an operation
 // (type code, tool code, profile side, thread type and the two arrays td and ti, which it may
 // write back into); the option buttons change approach, retract, direction and variants; the
@@ -31,6 +33,14 @@ struct classFilet {
   double Dmin = 0;
   double Dmax = 0;
 };
+
+// The records of a thread table, read as a stream (rt::LineStream: CR LF, LF or CR alone):
+// comment lines starting with ';', one title line, then records of eight lines (name, pitch,
+// depth, passes, last pass, Dmin, Dmax, separator). A file the table cannot be read from
+// whole raises 321 naming `nom` and the line: no title line, a record cut short, a name that is
+// empty, a value that is not one number (the passes a whole number once rounded), a pitch or
+// depth not above 0, passes below 1, a last pass or Dmin below 0, Dmax below Dmin.
+std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, const std::string& nom);
 
 // Thread factor of a thread type: the bore diameter plus k x pitch is the thread's diameter.
 double FacteurFilet(const std::string& typeFilet);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/OperTournage.h"
@@ -16,6 +17,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "runtime/linestream.h"
 #include "runtime/textfile.h"
 #include "util/ImagesTour.h"
 
@@ -72,6 +74,43 @@ void OperTournage::DessineOperation() {
   });
 }
 
+std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, const std::string& nom) {
+  rt::LineStream f(fichier, nom);
+  std::string l;
+  bool titre = false;
+  while (!titre && f.Next(l)) titre = l.empty() || l[0] != ';';
+  if (!titre) f.Fail(f.Line() == 0 ? "fichier vide" : "ligne de titre absente", std::max(f.Line(), 1L));
+  std::vector<classFilet> filets;
+  while (f.Next(l)) {
+    classFilet t;
+    t.nom = l;
+    if (l.find_first_not_of(" \t") == std::string::npos) f.Fail("nom de filet vide");
+    const auto valeur = [&](const char* quoi) {
+      if (!f.Next(l)) f.Fail("filet " + t.nom + " incomplet (" + quoi + " absent)", f.Line() + 1);
+      double v = 0;
+      if (!rt::ParseNumber(l, v) || !std::isfinite(v)) f.Fail(std::string(quoi) + " du filet " + t.nom + " illisible (" + l + ")");
+      return v;
+    };
+    const auto positif = [&](double v, const char* quoi, bool nul) {
+      if (v < 0 || (!nul && v == 0))
+        f.Fail(std::string(quoi) + " du filet " + t.nom + " hors limites (" + l + ")");
+      return v;
+    };
+    t.Pas = positif(valeur("pas"), "pas", false);
+    t.Profondeur = positif(valeur("profondeur"), "profondeur", false);
+    const double n = valeur("nombre de passes");
+    if (n < 0.5 || n > 32767) f.Fail("nombre de passes du filet " + t.nom + " hors limites (" + l + ")");
+    t.NbPasses = rt::CInt(n);
+    t.DerPasse = positif(valeur("dernière passe"), "dernière passe", true);
+    t.Dmin = positif(valeur("diamètre mini"), "diamètre mini", true);
+    t.Dmax = valeur("diamètre maxi");
+    if (t.Dmax < t.Dmin) f.Fail("diamètre maxi du filet " + t.nom + " inférieur au diamètre mini (" + l + ")");
+    if (!f.Next(l)) f.Fail("filet " + t.nom + " incomplet (séparateur absent)", f.Line() + 1);
+    filets.push_back(std::move(t));
+  }
+  return filets;
+}
+
 void OperTournage::ChargeFilets(const std::string& side, double pas, double prof, double garde) {
   colFilets_.Clear();
   lPasFilet->clear();
@@ -85,29 +124,16 @@ void OperTournage::ChargeFilets(const std::string& side, double pas, double prof
     return;
   }
   Piege(kTitreArdel, EtapeEtDescription("Lecture du fichier FILET_" + s + ".DAT"), [&] {
-    rt::TextReader f(path);
     cbPas->clear();
-    std::string ligne = f.ReadLine();
-    while (!f.AtEndOfStream() && !ligne.empty() && ligne[0] == ';') ligne = f.ReadLine();
-    while (!f.AtEndOfStream()) {
-      auto filet = std::make_shared<classFilet>();
-      filet->nom = f.ReadLine();
-      filet->Pas = rt::Val(f.ReadLine());
-      filet->Profondeur = rt::Val(f.ReadLine());
-      double n = 0;
-      if (!rt::ParseNumber(f.ReadLine(), n)) rt::Raise(rt::errTypeMismatch);
-      filet->NbPasses = rt::CInt(n);
-      filet->DerPasse = rt::Val(f.ReadLine());
-      filet->Dmin = rt::Val(f.ReadLine());
-      filet->Dmax = rt::Val(f.ReadLine());
+    // The table is read whole or not at all: a damaged one leaves no thread half listed.
+    for (auto& lu : LitTableFilets(path, chemin)) {
+      auto filet = std::make_shared<classFilet>(std::move(lu));
       colFilets_.Add(filet);
       if (!TypeFilet_.empty() && !filet->nom.empty() && filet->nom[0] == TypeFilet_[0]) {
         const double d = s == "E" ? D : DiametreFilete(D, k, filet->Pas);
         if (filet->Dmin <= d && d < filet->Dmax) cbPas->addItem(Texte(filet->Pas));
       }
-      f.ReadLine();  // separator
     }
-    f.Close();
     if (pas < 0.0000001) {
       const int last = cbPas->count() - 1;
       if (last >= 0) {

@@ -104,6 +104,10 @@ copy("exemple.Vek", "cam/arrosage_texte.ardel", light + "UPDATE operations SET A
 expect("document", "cam/arrosage_texte.ardel", "refus", "nombre attendu dans operations.Arrosage")
 copy("exemple.Vek", "cam/colonne_renommee.ardel", light + "ALTER TABLE outils RENAME COLUMN AdaptD1 TO Adapt")
 expect("document", "cam/colonne_renommee.ardel", "refus", "colonne AdaptD1 absente de la table outils")
+copy("exemple.Vek", "cam/diametre_negatif.ardel", light + "UPDATE outils SET Diametre = -5 WHERE pos = 1")
+expect("document", "cam/diametre_negatif.ardel", "refus", "valeur négative dans outils.Diametre (outil ")
+copy("exemple.Vek", "cam/decalage_infini.ardel", light + "UPDATE outils SET DecCor2X = -1e999 WHERE pos = 1")
+expect("document", "cam/decalage_infini.ardel", "refus", "valeur hors limites dans outils.DecCor2X (outil ")
 copy("exemple.Vek", "cam/phase_absente.ardel", light + "UPDATE document SET NumPhaseCour = 999")
 expect("document", "cam/phase_absente.ardel", "refus", "phase courante 999 absente")
 # The columns of a table in the opposite order: read by name, the same document.
@@ -159,6 +163,91 @@ expect("post", raw("pp_F/ISO_NGC.VekPPF", "post/tronque.VekPPF", lambda b: b[:30
 expect("liste-oper", raw("VekOper/OPER.LST", "oper/OPER.LST"), "charge", "161 opérations")
 expect("liste-oper", raw("VekOper/OPER.LST", "oper/texte/OPER.LST", lambda b: b.replace(b"***\r\n1\r\n", b"***\r\nun\r\n", 1)),
        "refus", "erreur 13")
+
+# OPER.LST damaged: cut short, in UTF-16, with CR alone, empty, and a folder of that name.
+oper_src = os.path.join(root, "data", "VekOper", "OPER.LST")
+with open(oper_src, "rb") as f:
+    oper_bytes = f.read()
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/tronque/OPER.LST", lambda b: b[:len(b) // 2]), "refus",
+       "sans *** de fin (fichier tronqué)")
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/utf16/OPER.LST", lambda b: b.decode("utf-8").encode("utf-16")),
+       "refus", "ligne 1 : encodage UTF-16")
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/cr/OPER.LST", lambda b: b.replace(b"\r\n", b"\r")), "charge",
+       "161 opérations")
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/vide/OPER.LST", lambda b: b""), "refus", "fichier vide")
+os.makedirs(os.path.join(out, "oper", "dossier", "OPER.LST"), exist_ok=True)
+with open(os.path.join(out, "oper", "dossier", "OPER.LST", "LISEZMOI"), "w") as f:
+    f.write("Un dossier nommé comme la liste : le lecteur le refuse.\n")
+expect("liste-oper", "oper/dossier/OPER.LST", "refus", "dossier au lieu d'un fichier")
+# EU.LST whose separator lines have blanks around them: the same two templates.
+spaced = [(" *** " if l == "***" else l) for l in good]
+expect("liste-eu", eu("separateurs", "\r\n".join(spaced).encode("utf-8") + b"\r\n"), "charge", "2 modèles")
+
+# ---- tool libraries ------------------------------------------------------------------------
+schema = open(os.path.join(root, "tools", "bases", "schema.sql"), encoding="utf-8").read()
+rows = [l for l in open(os.path.join(root, "tools", "bases", "Fraisage.sql"), encoding="utf-8")
+        if l.startswith("INSERT")][:3]
+
+
+def library(name, sql=None, create=schema):
+    path = os.path.join(out, "biblio", name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite3.connect(path)
+    db.executescript(create)
+    db.executescript("".join(rows))
+    if sql:
+        db.executescript(sql)
+    db.commit()
+    db.close()
+    small(path)
+    return "biblio/" + name
+
+
+whole = "3 outils (Fraise 2 tailles Ø4 D4 L11, "
+expect("bibliotheque", library("entiere.mdb"), "charge", whole)
+# Diameter and length stand in each other's place in the file: read by name, the same tools.
+swapped = schema.replace('"Diamètre" REAL NOT NULL,\n  "Longueur" REAL NOT NULL,',
+                         '"Longueur" REAL NOT NULL,\n  "Diamètre" REAL NOT NULL,')
+assert swapped != schema
+expect("bibliotheque", library("colonnes_echangees.mdb", create=swapped), "charge", whole)
+expect("bibliotheque", library("diametre_texte.mdb", "UPDATE Outils SET \"Diamètre\" = 'douze' WHERE \"Index\" = 2"),
+       "refus", "colonne Diamètre : nombre attendu (douze)")
+expect("bibliotheque", library("diametre_negatif.mdb", "UPDATE Outils SET \"Diamètre\" = -4 WHERE \"Index\" = 3"),
+       "refus", "colonne Diamètre : valeur négative (-4)")
+expect("bibliotheque", library("arrosage_hors.mdb", "UPDATE Outils SET Arrosage = 9 WHERE \"Index\" = 1"),
+       "refus", "colonne Arrosage : valeur hors limites (9)")
+expect("bibliotheque", library("colonne_absente.mdb", "ALTER TABLE Outils RENAME COLUMN Longueur TO Long"),
+       "refus", "colonne Longueur absente de la table Outils")
+
+# ---- thread tables -------------------------------------------------------------------------
+with open(os.path.join(root, "data", "User", "Filet_E.dat"), "rb") as f:
+    filets = f.read()
+
+
+def table(folder, data):
+    path = os.path.join(out, "filets", folder, "Filet_E.dat")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return "filets/%s/Filet_E.dat" % folder
+
+
+lines = filets.split(b"\r\n")
+m20 = lines.index(b"M20")
+expect("filets", table("entiere", filets), "charge", "101 filets")
+expect("filets", table("cr", filets.replace(b"\r\n", b"\r")), "charge", "101 filets")
+expect("filets", table("lf", filets.replace(b"\r\n", b"\n")), "charge", "101 filets")
+expect("filets", table("tronque", b"\r\n".join(lines[:m20 + 3])), "refus",
+       "ligne %d : filet M20 incomplet" % (m20 + 4))
+bad = list(lines)
+bad[m20 + 1] = b"abc"
+expect("filets", table("pas_texte", b"\r\n".join(bad)), "refus", "ligne %d : pas du filet M20 illisible (abc)" % (m20 + 2))
+bad = list(lines)
+bad[m20 + 2] = b"-1.5"
+expect("filets", table("profondeur_negative", b"\r\n".join(bad)), "refus",
+       "ligne %d : profondeur du filet M20 hors limites (-1.5)" % (m20 + 3))
 
 with open(os.path.join(out, "attendu.txt"), "w", encoding="utf-8", newline="\n") as f:
     f.write("# reader\tfile\toutcome (charge: loaded whole, refus: refused)\ttext of the message\n")

@@ -10,12 +10,15 @@
 #include <sstream>
 
 #include "cad/cad.h"
+#include "controls/OperTournage.h"
 #include "gui/operation/ListesEU.h"
 #include "model/modele.h"
 #include "post/PPDefinition.h"
 #include "runtime/textfile.h"
 #include "runtime/errors.h"
+#include "runtime/numtext.h"
 #include "runtime/settings.h"
+#include "tools/BiblioOutil.h"
 
 namespace fuzz {
 
@@ -119,10 +122,27 @@ Outcome Post(const std::string& file) {
 
 // The operation-type list, read for every entity kind as the operation dialog reads it.
 Outcome OperLst(const std::string& file) {
-  const auto lignes = rt::ReadLines(file);
   size_t n = 0;
-  for (int kind = 0; kind <= 200; ++kind) n += oper::LitOperLst(lignes, kind).entrees.size();
+  for (int kind = 0; kind <= 200; ++kind) n += oper::LitOperLst(std::filesystem::path(file), kind).entrees.size();
   return {true, "chargé : " + std::to_string(n) + " opérations"};
+}
+
+// A tool library, every record read by column name and checked as the tool dialog reads it.
+Outcome Bibliotheque(const std::string& file) {
+  const auto outils = vekoutil::LitBibliotheque(file);
+  std::string noms;
+  // Designation, diameter and length of each: a column read in another's place shows.
+  for (const auto& o : outils)
+    if (o.size() > 3)
+      noms += (noms.empty() ? "" : ", ") + o[0].texte + " D" + rt::CStr(o[2].nombre) + " L" + rt::CStr(o[3].nombre);
+  return {true, "chargé : " + std::to_string(outils.size()) + " outils (" + noms + ")"};
+}
+
+// A thread table, as the turning control reads it.
+Outcome Filets(const std::string& file) {
+  const auto filets = vek::LitTableFilets(file, fs::path(file).filename().string());
+  return {true, "chargé : " + std::to_string(filets.size()) + " filets, dernier " +
+                    (filets.empty() ? std::string("aucun") : filets.back().nom)};
 }
 
 const std::map<std::string, std::function<Outcome(const std::string&)>>& Table() {
@@ -134,6 +154,8 @@ const std::map<std::string, std::function<Outcome(const std::string&)>>& Table()
       {"liste-eu", ListeEU},
       {"post", Post},
       {"liste-oper", OperLst},
+      {"bibliotheque", Bibliotheque},
+      {"filets", Filets},
   };
   return t;
 }

@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "runtime/errors.h"
+#include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "tools/OutilLogique.h"
 
 namespace vekoutil {
 
@@ -71,17 +74,43 @@ std::vector<std::string> Colonnes(sqlite3* b) {
     noms.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)));
   if (rc != SQLITE_DONE) ErreurBase(b);
   if (noms.empty()) rt::Raise(kErrBase, "La table Outils est introuvable");
-  if (static_cast<int>(noms.size()) < kColonnesAnciennes)
-    rt::Raise(kErrBase, "La table Outils n'a pas toutes ses colonnes");
   return noms;
 }
 
-// Positions written for a table of `n` columns.
-std::vector<int> Positions(size_t n, const std::vector<ValeurColonne>& valeurs) {
+// The named columns of the library at `chemin` (58 or 60).
+int NombreColonnes(sqlite3* b, const std::string& chemin) {
+  return ColonnesLues(Colonnes(b), rt::NativePath(chemin).filename().string());
+}
+
+// Positions written for a table of `n` named columns.
+std::vector<int> Positions(int n, const std::vector<ValeurColonne>& valeurs) {
   std::vector<int> p;
-  for (int i = 0; i < kColonnesCompletes && i < static_cast<int>(n) && i < static_cast<int>(valeurs.size()); ++i)
+  for (int i = 0; i < n && i < static_cast<int>(valeurs.size()); ++i)
     if (i != kColonneIndex) p.push_back(i);
   return p;
+}
+
+bool ColonneTexte(int c) { return c <= 1 || c == 13 || c == 14 || c == 15 || c == 16 || c == 40 || c == 41 || c == 47 || c == 53 || c == 58; }
+bool EntierAttendu(int c) {
+  return c == 6 || c == 17 || c == 18 || c == 19 || c == 23 || c == 32 || c == 33 || c == 34 || c == kColonneIndex ||
+         c == 46 || c == 52 || c == 59;
+}
+// Values a column cannot hold below 0: dimensions, speeds, feeds, numbers and correctors.
+bool Positif(int c) {
+  return (c >= 2 && c <= 7) || c == 12 || (c >= 17 && c <= 19) || c == 22 || (c >= 24 && c <= 31) || c == 36 ||
+         (c >= 42 && c <= 45) || (c >= 48 && c <= 51) || (c >= 54 && c <= 57) || c == 59;
+}
+// The states' values.
+bool HorsEtats(int c, double v) {
+  switch (c) {
+    case 23: return v != 0 && v != 1;
+    case 32: return v < -1 || v > 3;
+    case 33: return v < -1 || v > 1;
+    case 34: return v < 0 || v > 3;
+    case 46:
+    case 52: return v < 0 || v > 2;
+    default: return false;
+  }
 }
 
 void Lie(sqlite3* b, sqlite3_stmt* s, int rang, const ValeurColonne& v) {
@@ -112,6 +141,50 @@ auto Transaction(sqlite3* b, F&& f) {
 }
 
 }  // namespace
+
+const char* const kNomsColonnes[kColonnesCompletes] = {
+    "Désignation", "Référence", "Diamètre", "Longueur", "Plaquette", "RayonBec", "NbDents", "Diametre2",
+    "AnglePointe", "Kr", "DecCor2X", "DecCor2Z", "SectionCorps", "Famille", "SousFamille", "TypePlaquette",
+    "FichOutil", "NumOutil", "Cor1", "Cor2", "JaugeX", "JaugeZ", "Vc", "VcConstante", "Fb", "FreqMax", "Fz", "Vf",
+    "VfPlonge", "VfAccost", "VfMaxi", "ApMaxi", "Arrosage", "SensRot", "Nature", "K", "T", "Index", "AnglePlonge",
+    "AngleRemonte", "Adaptateur1", "Adaptateur2", "AdaptD1", "AdaptL1", "AdaptD2", "AdaptL2", "OptAdapt",
+    "Attachement", "AttacheD1", "AttacheL1", "AttacheD2", "AttacheL2", "OptAttache", "Tirette", "LongTotale",
+    "LongOutil", "HauteurCorps", "DiamCorps", "BanqueCoupe", "IndexBC"};
+
+int ColonnesLues(const std::vector<std::string>& noms, const std::string& fichier) {
+  auto present = [&](const char* n) {
+    for (const auto& x : noms)
+      if (x == n) return true;
+    return false;
+  };
+  for (int c = 0; c < kColonnesAnciennes; ++c)
+    if (!present(kNomsColonnes[c]))
+      rt::Raise(kErrBase, fichier + " : colonne " + kNomsColonnes[c] + " absente de la table Outils");
+  const bool banque = present(kNomsColonnes[58]), index = present(kNomsColonnes[59]);
+  if (banque != index)
+    rt::Raise(kErrBase, fichier + " : colonne " + kNomsColonnes[banque ? 59 : 58] + " absente de la table Outils");
+  return banque ? kColonnesCompletes : kColonnesAnciennes;
+}
+
+void VerifieEnregistrement(const std::vector<ValeurColonne>& cellules, const std::string& fichier) {
+  const std::string outil = !cellules.empty() && cellules[0].genre == ValeurColonne::Texte ? cellules[0].texte
+                            : !cellules.empty() && cellules[0].genre != ValeurColonne::Nul ? rt::CStr(cellules[0].nombre)
+                                                                                          : std::string();
+  const int n = std::min(static_cast<int>(cellules.size()), kColonnesCompletes);
+  for (int c = 0; c < n; ++c) {
+    const ValeurColonne& v = cellules[c];
+    if (v.genre == ValeurColonne::Nul || ColonneTexte(c)) continue;
+    auto faute = [&](const std::string& pourquoi) {
+      rt::Raise(rt::errTypeMismatch,
+                fichier + " : outil " + outil + " : colonne " + kNomsColonnes[c] + " : " + pourquoi);
+    };
+    if (v.genre == ValeurColonne::Texte) faute("nombre attendu (" + v.texte + ")");
+    if (!std::isfinite(v.nombre)) faute("nombre hors limites");
+    if (Positif(c) && v.nombre < 0) faute("valeur négative (" + rt::CStr(v.nombre) + ")");
+    if (EntierAttendu(c) && v.nombre != std::trunc(v.nombre)) faute("nombre entier attendu (" + rt::CStr(v.nombre) + ")");
+    if (HorsEtats(c, v.nombre)) faute("valeur hors limites (" + rt::CStr(v.nombre) + ")");
+  }
+}
 
 std::vector<ValeurColonne> EnregistrementOutil(const ContenuDialogue& c) {
   auto t = [&](const char* n) { return c.Texte(n); };
@@ -188,6 +261,43 @@ std::string RefusNomBibliotheque(const std::string& nom) {
   return "";
 }
 
+std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemin) {
+  const std::filesystem::path natif(chemin);
+  const std::string fichier = natif.filename().string();
+  if (!std::filesystem::is_regular_file(natif)) rt::Raise(rt::errFileNotFound, fichier);
+  sqlite3* brut = nullptr;
+  const int rc = sqlite3_open_v2(natif.string().c_str(), &brut, SQLITE_OPEN_READONLY, nullptr);
+  Base b(brut);
+  if (rc != SQLITE_OK) ErreurBase(b.get());
+  std::vector<std::string> noms;
+  try {
+    noms = Colonnes(b.get());
+  } catch (const rt::RuntimeError& e) {
+    rt::Raise(e.Number, fichier + " : " + e.Description);
+  }
+  const int n = ColonnesLues(noms, fichier);
+  std::vector<ValeurLiee> liees;
+  Requete q(b.get(), SqlBiblio("", "", true, {}, liees, n));
+  std::vector<std::vector<ValeurColonne>> outils;
+  int r;
+  while ((r = sqlite3_step(q.s)) == SQLITE_ROW) {
+    std::vector<ValeurColonne> v(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(q.s, c)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: v[c] = {ValeurColonne::Entier, "", static_cast<double>(sqlite3_column_int64(q.s, c))}; break;
+        case SQLITE_FLOAT: v[c] = {ValeurColonne::Nombre, "", sqlite3_column_double(q.s, c)}; break;
+        case SQLITE_TEXT: v[c] = {ValeurColonne::Texte, reinterpret_cast<const char*>(sqlite3_column_text(q.s, c)), 0}; break;
+        default: v[c] = {ValeurColonne::Texte, "données binaires", 0};
+      }
+    }
+    VerifieEnregistrement(v, fichier);
+    outils.push_back(std::move(v));
+  }
+  if (r != SQLITE_DONE) ErreurBase(b.get());
+  return outils;
+}
+
 std::vector<std::string> ColonnesOutils(const std::string& chemin) {
   Base b = Ouvre(chemin);
   return Colonnes(b.get());
@@ -196,11 +306,10 @@ std::vector<std::string> ColonnesOutils(const std::string& chemin) {
 long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne>& valeurs) {
   Base b = Ouvre(chemin);
   return Transaction(b.get(), [&] {
-    const auto noms = Colonnes(b.get());
-    const auto pos = Positions(noms.size(), valeurs);
+    const auto pos = Positions(NombreColonnes(b.get(), chemin), valeurs);
     std::string cols, marques;
     for (int p : pos) {
-      cols += (cols.empty() ? "" : ",") + Quote(noms[p]);
+      cols += (cols.empty() ? "" : ",") + Quote(kNomsColonnes[p]);
       marques += marques.empty() ? "?" : ",?";
     }
     {
@@ -208,7 +317,7 @@ long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne
       for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i]]);
       if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
     }
-    Requete q(b.get(), "SELECT " + Quote(noms[kColonneIndex]) + " FROM \"Outils\" WHERE rowid = ?");
+    Requete q(b.get(), "SELECT " + Quote(kNomsColonnes[kColonneIndex]) + " FROM \"Outils\" WHERE rowid = ?");
     sqlite3_bind_int64(q.s, 1, sqlite3_last_insert_rowid(b.get()));
     if (sqlite3_step(q.s) != SQLITE_ROW) ErreurBase(b.get());
     return static_cast<long long>(sqlite3_column_int64(q.s, 0));
@@ -218,11 +327,10 @@ long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne
 void ModifieOutil(const std::string& chemin, long long index, const std::vector<ValeurColonne>& valeurs) {
   Base b = Ouvre(chemin);
   Transaction(b.get(), [&] {
-    const auto noms = Colonnes(b.get());
-    const auto pos = Positions(noms.size(), valeurs);
+    const auto pos = Positions(NombreColonnes(b.get(), chemin), valeurs);
     std::string sets;
-    for (int p : pos) sets += (sets.empty() ? "" : ",") + Quote(noms[p]) + " = ?";
-    Requete q(b.get(), "UPDATE \"Outils\" SET " + sets + " WHERE " + Quote(noms[kColonneIndex]) + " = ?");
+    for (int p : pos) sets += (sets.empty() ? "" : ",") + Quote(kNomsColonnes[p]) + " = ?";
+    Requete q(b.get(), "UPDATE \"Outils\" SET " + sets + " WHERE " + Quote(kNomsColonnes[kColonneIndex]) + " = ?");
     for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i]]);
     sqlite3_bind_int64(q.s, static_cast<int>(pos.size() + 1), index);
     if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
@@ -234,8 +342,8 @@ void ModifieOutil(const std::string& chemin, long long index, const std::vector<
 void SupprimeOutil(const std::string& chemin, long long index) {
   Base b = Ouvre(chemin);
   Transaction(b.get(), [&] {
-    const auto noms = Colonnes(b.get());
-    Requete q(b.get(), "DELETE FROM \"Outils\" WHERE " + Quote(noms[kColonneIndex]) + " = ?");
+    NombreColonnes(b.get(), chemin);
+    Requete q(b.get(), "DELETE FROM \"Outils\" WHERE " + Quote(kNomsColonnes[kColonneIndex]) + " = ?");
     sqlite3_bind_int64(q.s, 1, index);
     if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
     if (sqlite3_changes(b.get()) != 1) rt::Raise(kErrAucunEnregistrement, "Aucun enregistrement en cours.");

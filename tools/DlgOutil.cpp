@@ -38,6 +38,7 @@
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
+#include "tools/BiblioOutil.h"
 #include "tools/DlgOutilLegendes.h"
 #include "tools/EcritOutil.h"
 #include "tools/Piege.h"
@@ -85,6 +86,31 @@ const DefChamp kChamps[] = {
 };
 
 std::string S(const QString& q) { return q.toStdString(); }
+
+// The cells of a library record as the checks take them: texts, numbers, Nulls.
+std::vector<vekoutil::ValeurColonne> Cellules(const QSqlRecord& r) {
+  std::vector<vekoutil::ValeurColonne> v(static_cast<size_t>(r.count()));
+  for (int c = 0; c < r.count(); ++c) {
+    const QVariant x = r.value(c);
+    if (r.isNull(c) || x.isNull()) continue;
+    switch (x.typeId()) {
+      case QMetaType::Double:
+      case QMetaType::Float:
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong:
+        v[c] = {vekoutil::ValeurColonne::Nombre, "", x.toDouble()};
+        break;
+      case QMetaType::QByteArray:
+        v[c] = {vekoutil::ValeurColonne::Texte, "données binaires", 0};
+        break;
+      default:
+        v[c] = {vekoutil::ValeurColonne::Texte, S(x.toString()), 0};
+    }
+  }
+  return v;
+}
 
 }  // namespace
 
@@ -713,6 +739,8 @@ void DlgOutil::AfficheOutilBiblio() {
     ChampSaisi = 0;  // filling the fields recomputes nothing
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
+    // A value of the wrong kind is refused naming the library, the tool and the column.
+    vekoutil::VerifieEnregistrement(Cellules(RsBiblio->record(row)), NomBiblio + ".mdb");
     const QSqlRecord r = RsBiblio->record(row);
     const int n = std::min(r.count(), 60);
     auto texte = [&](int c) { return c < n && !r.isNull(c) ? r.value(c).toString() : QString(); };
@@ -1140,7 +1168,8 @@ void DlgOutil::MontreComposantOutil() {
 namespace {
 
 // The record's columns into a new tool; a Null where a value is read directly raises 94.
-std::shared_ptr<ModeleOutil> OutilDepuis(const QSqlRecord& r) {
+std::shared_ptr<ModeleOutil> OutilDepuis(const QSqlRecord& r, const std::string& fichier) {
+  vekoutil::VerifieEnregistrement(Cellules(r), fichier);
   auto o = std::make_shared<ModeleOutil>();
   auto txt = [&](int c, bool nullVide) {
     if (r.isNull(c)) {
@@ -1260,7 +1289,7 @@ void DlgOutil::bSelectMult_Click() {
 int DlgOutil::AjouteOutilBiblio(const QSqlRecord& r, long rang, long id) {
   int res = 1;
   Piege("Validation outil d'une sélection multiple", [&] {
-    auto o = OutilDepuis(r);
+    auto o = OutilDepuis(r, NomBiblio + ".mdb");
     o->NumPhase = rt::Obj(Doc).NumPhaseCour;
     o->NumOrdre = rang;
     o->IdOutil = id;

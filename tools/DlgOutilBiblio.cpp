@@ -446,16 +446,24 @@ void DlgOutil::OuvrirBiblio() {
         sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 FonctionMinuscule, nullptr, nullptr);
     }
-    etape = 5;
-    std::vector<vekoutil::ValeurLiee> valeurs;
-    const std::string sql = vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs);
     etape = 6;
+    // The columns are read by name: a library that lacks one is refused naming it.
+    std::vector<std::string> noms;
+    {
+      QSqlQuery t(db);
+      if (!t.exec("PRAGMA table_info(\"Outils\")")) rt::Raise(rt::errTypeMismatch, S(t.lastError().text()));
+      while (t.next()) noms.push_back(S(t.value(1).toString()));
+    }
+    if (noms.empty()) rt::Raise(rt::errTypeMismatch, natif.filename().string() + " : table Outils absente");
+    const int colonnes = vekoutil::ColonnesLues(noms, natif.filename().string());
+    std::vector<vekoutil::ValeurLiee> valeurs;
+    const std::string sql =
+        vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs, colonnes);
     QSqlQuery q(db);
     if (!q.prepare(QString::fromStdString(sql))) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
     for (const auto& v : valeurs) q.addBindValue(v.texte ? QVariant(QString::fromStdString(v.s)) : QVariant(v.d));
     etape = 8;
     if (!q.exec()) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
-    if (q.record().count() < 58) rt::Raise(rt::errTypeMismatch, "La table Outils n'a pas toutes ses colonnes");
     etape = 9;
     const std::string ancienne = connexion_;
     RsBiblio->setQuery(std::move(q));

@@ -1,5 +1,7 @@
 #include "tools/OutilLogique.h"
 
+#include "tools/BiblioOutil.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -168,17 +170,8 @@ std::string EchappeLike(const std::string& s) {
   return r;
 }
 
-const char* const kColonnesOutils[] = {
-    "Désignation", "Référence", "Diamètre", "Longueur", "Plaquette", "RayonBec", "NbDents", "Diametre2",
-    "AnglePointe", "Kr", "DecCor2X", "DecCor2Z", "SectionCorps", "Famille", "SousFamille", "TypePlaquette",
-    "FichOutil", "NumOutil", "Cor1", "Cor2", "JaugeX", "JaugeZ", "Vc", "VcConstante", "Fb", "FreqMax", "Fz", "Vf",
-    "VfPlonge", "VfAccost", "VfMaxi", "ApMaxi", "Arrosage", "SensRot", "Nature", "K", "T", "Index", "AnglePlonge",
-    "AngleRemonte", "Adaptateur1", "Adaptateur2", "AdaptD1", "AdaptL1", "AdaptD2", "AdaptL2", "OptAdapt",
-    "Attachement", "AttacheD1", "AttacheL1", "AttacheD2", "AttacheL2", "OptAttache", "Tirette", "LongTotale",
-    "LongOutil", "HauteurCorps", "DiamCorps", "BanqueCoupe", "IndexBC"};
-
 bool ColonneConnue(const std::string& c) {
-  for (const char* k : kColonnesOutils)
+  for (const char* k : kNomsColonnes)
     if (c == k) return true;
   return false;
 }
@@ -186,7 +179,7 @@ bool ColonneConnue(const std::string& c) {
 }  // namespace
 
 std::string SqlBiblio(const std::string& famille, const std::string& sousFamille, bool tous,
-                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs) {
+                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs, int colonnes) {
   valeurs.clear();
   std::vector<std::string> clauses;
   if (!tous) {
@@ -218,7 +211,11 @@ std::string SqlBiblio(const std::string& famille, const std::string& sousFamille
     }
     clauses.push_back("(" + alt + ")");
   }
-  std::string sql = "SELECT * FROM Outils";
+  // The columns by name, in the layout's order: a library whose columns stand in another order
+  // reads the same.
+  std::string sql = "SELECT ";
+  for (int c = 0; c < colonnes && c < kColonnesCompletes; ++c) sql += std::string(c ? ", " : "") + "\"" + kNomsColonnes[c] + "\"";
+  sql += " FROM Outils";
   for (size_t i = 0; i < clauses.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + clauses[i];
   if (!r.tri.empty()) {
     if (!ColonneConnue(r.tri)) rt::Raise(rt::errInvalidCall);

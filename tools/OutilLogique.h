@@ -87,9 +87,10 @@ struct ValeurLiee {
 
 // The SELECT of the library grid and its bound values. Family and sub-family COLLATE NOCASE
 // unless `tous`; "contains" through vek_minuscule (registered on the connection) and LIKE with
-// '\' escaping '%', '_' and itself. An unknown column or operator raises 5.
+// '\' escaping '%', '_' and itself. An unknown column or operator raises 5. The columns are
+// selected by name, the first `colonnes` of the layout (58 for an older library).
 std::string SqlBiblio(const std::string& famille, const std::string& sousFamille, bool tous,
-                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs);
+                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs, int colonnes = 60);
 
 // Lower case of UTF-8 text, accented capitals of Latin-1 included (É → é).
 std::string Minuscules(const std::string& s);

@@ -92,13 +92,13 @@ TEST(OperFraisagePasses, PassTable) {
 TEST(OperFraisagePasses, DecimalCommaSettingsLeaveThePoint) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  // The C and C++ locales take a decimal comma where the machine has one installed.
-  std::setlocale(LC_ALL, "fr_FR.UTF-8");
+  // The C and C++ locales take a decimal comma: the French locale must take effect (./test
+  // installs it), or the test would check nothing.
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const std::locale cpp;
-  try {
-    std::locale::global(std::locale("fr_FR.UTF-8"));
-  } catch (const std::runtime_error&) {
-  }
+  std::locale::global(std::locale("fr_FR.UTF-8"));
+  ASSERT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), ',');
   {
     rt::MsgBoxRecorder boxes;
     OperFraisage f;

@@ -335,9 +335,10 @@ TEST_F(Tournage, ThreadTableFailures) {
       {"", 0},
       {Header() + Record("M10", "1.5", "0.92", "", "0.05", "9", "11"), 0},
       {Header() + Record("M10", "1.5", "0.92", "huit", "0.05", "9", "11"), 0},
+      // Cut short: the whole table is refused, not read up to the cut.
       {Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") +
-           Record("M12", "1.75", "1.07", "9", "0.05", "11", "13", false), 2},
-      {Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") + "M12\r\n1.75\r\n", 1},
+           Record("M12", "1.75", "1.07", "9", "0.05", "11", "13", false), 0},
+      {Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") + "M12\r\n1.75\r\n", 0},
   };
   for (const C& k : cases) {
     inst->Table('E', k.text);
@@ -357,6 +358,56 @@ TEST_F(Tournage, ThreadTableFailures) {
   Load(op, "E", "50_ABCDE");
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(c->colFilets().Item(1)->NbPasses, 8);  // a fraction is rounded
+}
+
+// Every line end reads the same table; anything else is refused with the file and its line.
+TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
+  const std::string table = Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") +
+                            Record("M20", "2.5", "1.53", "12", "0.05", "19", "21");
+  auto avec = [](std::string t, const std::string& fin) {
+    std::string r;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t.compare(i, 2, "\r\n") == 0) {
+        r += fin;
+        ++i;
+      } else {
+        r += t[i];
+      }
+    }
+    return r;
+  };
+  for (const char* fin : {"\r\n", "\n", "\r"}) {
+    inst->Table('E', avec(table, fin));
+    boxes.Clear();
+    c->ChargeFilets("E", 0, 0, 0);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+    ASSERT_EQ(c->colFilets().Count(), 2) << (fin[1] ? "CR LF" : fin[0] == '\r' ? "CR" : "LF");
+    EXPECT_EQ(c->colFilets().Item(2)->nom, "M20");
+    EXPECT_EQ(c->colFilets().Item(2)->Profondeur, 1.53);
+  }
+  const std::string m10 = Record("M10", "1.5", "0.92", "8", "0.05", "9", "11");
+  struct C { std::string text, faute; };
+  const C cases[] = {
+      {Header() + m10 + Record("M20", "abc", "1.53", "12", "0.05", "19", "21"), "ligne 13 : pas du filet M20 illisible (abc)"},
+      {Header() + m10 + Record("M20", "2.5", "-1.5", "12", "0.05", "19", "21"), "ligne 14 : profondeur du filet M20 hors limites (-1.5)"},
+      {Header() + m10 + "M20\r\n2.5\r\n1.53\r\n12\r\n0.05\r\n19\r\n21", "ligne 19 : filet M20 incomplet (séparateur absent)"},
+      {Header() + m10 + "M20\r\n2.5\r\n1.5", "ligne 15 : filet M20 incomplet (nombre de passes absent)"},
+      {Header() + m10 + "M20\r\n2.5\r\n", "ligne 14 : filet M20 incomplet (profondeur absent)"},
+      {Header() + m10 + Record("M20", "2.5", "1.53", "12", "0.05", "21", "19"), "ligne 18 : diamètre maxi du filet M20 inférieur au diamètre mini (19)"},
+      {";seul commentaire\r\n", "ligne 1 : ligne de titre absente"},
+      {std::string("\xFF\xFE;\0\r\0\n\0", 8), "ligne 1 : encodage UTF-16"},
+  };
+  for (const C& k : cases) {
+    inst->Table('E', k.text);
+    boxes.Clear();
+    c->ChargeFilets("E", 0, 0, 0);
+    ASSERT_EQ(boxes.Count(), 1u) << k.faute;
+    EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+    EXPECT_NE(boxes.Last().text.find(inst->DirSld() + "user\\Filet_E.dat : " + k.faute), std::string::npos)
+        << boxes.Last().text;
+    EXPECT_EQ(c->colFilets().Count(), 0);
+    EXPECT_EQ(c->cbPas->count(), 0);
+  }
 }
 
 TEST_F(Tournage, MissingThreadTableKeepsThePitchList) {

@@ -32,17 +32,16 @@ TEST(FormatNombre, BeyondTheDecimalRangeRaisesOverflow) {
 }
 
 TEST(FormatNombre, DecimalCommaLocaleChangesNothing) {
-  const char* fr = std::setlocale(LC_ALL, "fr_FR.UTF-8");
+  // The French locale must take effect (./test installs it), or the test would check nothing.
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   std::locale previous;
-  try {
-    std::locale::global(std::locale("fr_FR.UTF-8"));
-  } catch (...) {
-  }
+  std::locale::global(std::locale("fr_FR.UTF-8"));
+  ASSERT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), ',');
   EXPECT_EQ(FormatNombre(0.1 + 0.2), "0.3");
   EXPECT_EQ(FormatNombre(-1234.5678), "-1234.568");
   std::locale::global(previous);
   std::setlocale(LC_ALL, "C");
-  (void)fr;
 }
 
 TEST(Borne, UpperBoundFirst) {

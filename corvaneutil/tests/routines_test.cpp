@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -113,11 +115,29 @@ TEST(FichierExiste, AnswersAndReadOnlyFlag) {
   EXPECT_NE(fs::status(d.path / "Piece.TXT").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+// The check runs in a child process without the super-user's rights (who reads every folder):
+// as root the child becomes "nobody" first, so the test checks something wherever it runs.
 TEST(FichierExiste, UnreadableFolderGivesMinusOne) {
-  if (geteuid() == 0) GTEST_SKIP() << "the super-user reads every folder";
   TempDir d("illisible");
   fs::create_directories(d.path / "f");
   Touch(d.path / "f" / "a.txt");
+  // Everyone may walk to the folder; only the folder itself is closed.
+  for (fs::path p = d.path; !p.empty() && p != p.root_path() && p != fs::temp_directory_path(); p = p.parent_path())
+    fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
   fs::permissions(d.path / "f", fs::perms::none);
-  EXPECT_EQ(FichierExiste((d.path / "f" / "a.txt").string(), 0), -1);
+  const std::string fichier = (d.path / "f" / "a.txt").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    if (geteuid() == 0) _exit(101);
+    _exit(FichierExiste(fichier, 0) + 10);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 100) << "the child could not leave the super-user's rights";
+  EXPECT_EQ(WEXITSTATUS(status) - 10, -1);
+  fs::permissions(d.path / "f", fs::perms::owner_all);
 }

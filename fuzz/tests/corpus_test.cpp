@@ -45,9 +45,8 @@ TEST(FuzzCorpus, EveryDamagedFileIsRefusedWithItsFaultOrLoadedWhole) {
     const fuzz::Outcome o = fuzz::Load(e.reader, file.string());
     EXPECT_EQ(o.loaded, e.outcome == "charge") << o.message;
     EXPECT_NE(o.message.find(e.text), std::string::npos) << o.message;
-    // The refusal names the file, except the operation-type list's: the operation dialog's box
-    // for it is the system's own and names none.
-    if (!o.loaded && e.reader != "liste-oper")
+    // The refusal names the file.
+    if (!o.loaded)
       EXPECT_NE(o.message.find(file.filename().string()), std::string::npos) << o.message;
     readers.insert(e.reader);
   }

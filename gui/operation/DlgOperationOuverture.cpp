@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QShowEvent>
 #include <cmath>
+#include <filesystem>
 
 #include "cad/cad.h"
 #include "controls/OperFraisage.h"
@@ -90,8 +91,11 @@ void DlgOperationForm::Form_Activate() {
     // Operation types of the entity's kind.
     SectionOperTrouvee = false;
     const std::string operLst = dir + "VekOper\\OPER.LST";
-    if (corvane::FichierExiste(operLst, 0) == 1) {
-      const SectionOper s = LitOperLst(rt::ReadLines(rt::NativePath(operLst)), TypeEUCour);
+    // A list that is there but cannot be read (a folder, damaged, cut short) is refused with
+    // its line, never read as a kind without operations.
+    std::error_code absent;
+    if (std::filesystem::exists(rt::NativePath(operLst), absent)) {
+      const SectionOper s = LitOperLst(rt::NativePath(operLst), TypeEUCour);
       if (s.trouvee) {
         SectionOperTrouvee = true;
         tbEU->setText(Q(s.designation));

@@ -1,16 +1,26 @@
 #include "gui/operation/ListesEU.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/errors.h"
 #include "runtime/paths.h"
+#include "runtime/linestream.h"
 #include "runtime/textfile.h"
 
 namespace oper {
 
 namespace {
+
+// Far more lines than any list holds: a file longer is no list (a huge file is refused at this
+// line rather than read whole).
+constexpr long kLignesMax = 100000;
+
+// A separator line, blanks around it allowed.
+bool Separateur(const std::string& l) {
+  const size_t a = l.find_first_not_of(" \t");
+  return a != std::string::npos && l.compare(a, 3, "***") == 0 && l.find_first_not_of(" \t", a + 3) == std::string::npos;
+}
 
 // Lines read one after another; reading past the end raises 62 as a text file does.
 class Lecteur {
@@ -27,6 +37,99 @@ private:
   const std::vector<std::string>& lignes_;
   size_t pos_ = 0;
 };
+
+// Lines of OPER.LST as they come, from a file read as a stream or from memory, numbered for
+// the messages.
+class Source {
+public:
+  virtual ~Source() = default;
+  virtual bool Next(std::string& l) = 0;
+  virtual long Ligne() const = 0;
+  virtual std::string Nom() const = 0;
+  [[noreturn]] void Faute(int numero, const std::string& pourquoi) const {
+    rt::Raise(numero, Nom() + " : ligne " + std::to_string(std::max(Ligne(), 1L)) + " : " + pourquoi);
+  }
+};
+
+class SourceLignes : public Source {
+public:
+  explicit SourceLignes(const std::vector<std::string>& l) : lignes_(l) {}
+  bool Next(std::string& l) override {
+    if (pos_ >= lignes_.size()) return false;
+    l = lignes_[pos_++];
+    return true;
+  }
+  long Ligne() const override { return static_cast<long>(pos_); }
+  std::string Nom() const override { return "OPER.LST"; }
+
+private:
+  const std::vector<std::string>& lignes_;
+  size_t pos_ = 0;
+};
+
+class SourceFichier : public Source {
+public:
+  explicit SourceFichier(const std::filesystem::path& p) : f_(p, p.filename().string()) {}
+  bool Next(std::string& l) override { return f_.Next(l); }
+  long Ligne() const override { return f_.Line(); }
+  std::string Nom() const override { return f_.Name(); }
+
+private:
+  rt::LineStream f_;
+};
+
+// A whole-number line of the list, or the error of EntierLigne naming the line.
+std::int16_t Entier(const Source& src, const std::string& l, const std::string& quoi) {
+  try {
+    return EntierLigne(l);
+  } catch (const rt::RuntimeError& e) {
+    src.Faute(e.Number, quoi + " illisible (" + l + ")");
+  }
+}
+
+// The whole list is read and checked, whatever section is asked for: a list cut short, or
+// damaged in another section, is refused rather than read in part.
+SectionOper LitSections(Source& src, int type) {
+  SectionOper s;
+  std::string l;
+  bool entete = false;
+  while (!entete && src.Next(l)) {
+    if (src.Ligne() > kLignesMax) src.Faute(rt::errBadFileFormat, "en-tête de plus de " + std::to_string(kLignesMax) + " lignes");
+    entete = Separateur(l);
+  }
+  if (!entete) src.Faute(rt::errBadFileFormat, src.Ligne() == 0 ? "fichier vide" : "en-tête sans ligne ***");
+  while (src.Next(l)) {
+    if (src.Ligne() > kLignesMax) src.Faute(rt::errBadFileFormat, "liste de plus de " + std::to_string(kLignesMax) + " lignes");
+    const std::int16_t kind = Entier(src, l, "type d'entité");
+    const std::string section = "section " + std::to_string(kind);
+    const auto suivante = [&](const char* quoi) {
+      if (!src.Next(l)) src.Faute(rt::errBadFileFormat, section + " sans *** de fin (fichier tronqué)");
+      if (Separateur(l) && quoi) src.Faute(rt::errBadFileFormat, section + " : " + quoi + " absent");
+    };
+    suivante("titre");
+    const std::string designation = l;
+    std::vector<EntreeOper> entrees;
+    for (;;) {
+      suivante(nullptr);
+      if (Separateur(l)) break;
+      // Entries are numbered 0 to 50.
+      if (entrees.size() >= 51) src.Faute(rt::errSubscript, section + " : plus de 51 opérations");
+      EntreeOper e;
+      e.Typoper = Entier(src, l, "type d'opération");
+      suivante("numéro de cylindre");
+      e.NumCyl = Entier(src, l, "numéro de cylindre");
+      suivante("libellé");
+      e.Libelle = l;
+      entrees.push_back(std::move(e));
+    }
+    if (kind == type && !s.trouvee) {
+      s.trouvee = true;
+      s.designation = designation;
+      s.entrees = std::move(entrees);
+    }
+  }
+  return s;
+}
 
 // Skips lines up to and including the next "***" (or to the end).
 void Passe(Lecteur& r) {
@@ -72,27 +175,11 @@ void VerifieListeEU(const std::vector<std::string>& lignes) {
 }  // namespace
 
 std::vector<std::string> LitLignesListe(const std::filesystem::path& fichier) {
-  std::ifstream in(fichier, std::ios::binary);
-  if (!in) rt::Raise(rt::errFileNotFound);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::string octets = ss.str();
-  const std::string nom = fichier.filename().string();
-  if (octets.size() >= 2 && ((octets[0] == '\xFF' && octets[1] == '\xFE') || (octets[0] == '\xFE' && octets[1] == '\xFF')))
-    Endommagee(nom, "encodage UTF-16 ou UTF-32 non pris en charge");
-  if (octets.find('\0') != std::string::npos) Endommagee(nom, "caractère nul (encodage non pris en charge)");
-  if (octets.size() >= 3 && octets.compare(0, 3, "\xEF\xBB\xBF") == 0) octets.erase(0, 3);
-  const std::string texte = rt::IsValidUtf8(octets) ? octets : rt::Cp1252ToUtf8(octets);
+  rt::LineStream f(fichier, fichier.filename().string());
   std::vector<std::string> lignes;
-  size_t debut = 0;
-  while (debut < texte.size()) {
-    const size_t fin = texte.find_first_of("\r\n", debut);
-    if (fin == std::string::npos) {
-      lignes.push_back(texte.substr(debut));
-      break;
-    }
-    lignes.push_back(texte.substr(debut, fin - debut));
-    debut = fin + (texte.compare(fin, 2, "\r\n") == 0 ? 2 : 1);
+  for (std::string l; f.Next(l);) {
+    if (f.Line() > kLignesMax) f.Fail("liste de plus de " + std::to_string(kLignesMax) + " lignes");
+    lignes.push_back(Separateur(l) ? std::string("***") : std::move(l));
   }
   return lignes;
 }
@@ -111,31 +198,13 @@ std::int16_t EntierLigne(const std::string& ligne) {
 }
 
 SectionOper LitOperLst(const std::vector<std::string>& lignes, int type) {
-  SectionOper s;
-  Lecteur r(lignes);
-  Passe(r);
-  while (!r.Fin()) {
-    const int kind = EntierLigne(r.Ligne());
-    if (kind != type) {
-      Passe(r);
-      continue;
-    }
-    s.trouvee = true;
-    s.designation = r.Fin() ? std::string() : r.Ligne();
-    while (!r.Fin()) {
-      const std::string& l = r.Ligne();
-      if (l == "***") break;
-      // Entries are numbered 0 to 50.
-      if (s.entrees.size() >= 51) rt::Raise(rt::errSubscript);
-      EntreeOper e;
-      e.Typoper = EntierLigne(l);
-      e.NumCyl = EntierLigne(r.Ligne());
-      e.Libelle = r.Ligne();
-      s.entrees.push_back(e);
-    }
-    break;
-  }
-  return s;
+  SourceLignes src(lignes);
+  return LitSections(src, type);
+}
+
+SectionOper LitOperLst(const std::filesystem::path& fichier, int type) {
+  SourceFichier src(fichier);
+  return LitSections(src, type);
 }
 
 ListeModeles LitListeEU(const std::vector<std::string>& lignes, int type,

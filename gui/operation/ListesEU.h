@@ -27,14 +27,21 @@ struct SectionOper {
   std::vector<EntreeOper> entrees;
 };
 
-// Reads the section of entity kind `type`: header up to the first "***", then sections ended
-// by "***". A line that is not a number where one is expected raises 13; a 52nd entry raises 9.
+// Reads the section of entity kind `type`: header up to the first "***", then sections of a
+// kind line, a title and entries of three lines, each ended by "***" (blanks around it
+// allowed). The whole list is checked, every message naming the file and its line: a line that
+// is not a number where one is expected raises 13 (6 beyond 16 bits); a 52nd entry raises 9;
+// an empty file, a header without "***", a section without its closing "***" (a file cut
+// short) or a list longer than 100 000 lines raises 321.
 SectionOper LitOperLst(const std::vector<std::string>& lignes, int type);
+// The same from the file, read as a stream (see rt::LineStream): a folder, another encoding or
+// a huge file is refused at its first bad line.
+SectionOper LitOperLst(const std::filesystem::path& fichier, int type);
 
-// The lines of a list file, whatever its line ends (CR LF, LF or CR alone), as UTF-8 text (a
-// file that is not valid UTF-8 read as Windows-1252). A file in another encoding (UTF-16,
-// UTF-32: byte-order mark or zero bytes) raises 321 naming the file, rather than reading as
-// a list without entries.
+// The lines of a list file, read as a stream (rt::LineStream: any line ends, UTF-8 or
+// Windows-1252, a file in another encoding, a folder or a line too long raises 321 naming the
+// file and the line), rather than reading as a list without entries; a list longer than
+// 100 000 lines is refused at that line. A separator line with blanks around it is "***".
 std::vector<std::string> LitLignesListe(const std::filesystem::path& fichier);
 
 // One listed template of EU.LST.

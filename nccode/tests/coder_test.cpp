@@ -185,6 +185,27 @@ TEST_F(Coder, GoldenMillingProgram) {
   EXPECT_EQ(rt::ReadLines(dir_ / "P1.TPS"), temps);
 }
 
+// An operation with a corrector of its own: the tool change takes the operation's corrector
+// in its H word (G43 H7 for tool 1, whose own corrector is 1), and no corrector change
+// follows since the corrector in force is already the operation's; tool 2 keeps its H2.
+TEST_F(Coder, ToolChangeTakesTheCorrectorOfItsFirstOperation) {
+  rt::MsgBoxRecorder boxes;
+  auto doc = DocumentFraisage();
+  doc->Operations->Item(1)->Cor1 = 7;
+  auto c = Codeur(doc);
+  const std::string chemin = c.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  const auto lignes = rt::ReadLines(chemin);
+  auto apres = [&](const std::string& bloc) {
+    auto it = std::find_if(lignes.begin(), lignes.end(),
+                           [&](const std::string& l) { return l.find(bloc) != std::string::npos; });
+    return it == lignes.end() || it + 1 == lignes.end() ? std::string() : *(it + 1);
+  };
+  EXPECT_NE(apres("T1 M6").find("G43 H7"), std::string::npos) << apres("T1 M6");
+  EXPECT_NE(apres("T2 M6").find("G43 H2"), std::string::npos) << apres("T2 M6");
+  for (const auto& l : lignes) EXPECT_EQ(l.find("H1"), std::string::npos) << l;
+}
+
 TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   const char* rs274 = "/usr/bin/rs274";
   if (!fs::exists(rs274)) {

@@ -2,6 +2,8 @@
 // refusals and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ncsimul_fixture.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -16,6 +18,8 @@ protected:
     const fs::path g = fs::path(ARDEL_SOURCE_DIR) / "ncsimul" / "tests" / "data" / golden / nom;
     const std::string obtenu = Fichier(dossier, nom);
     if (const char* w = std::getenv("NCSIMUL_GOLDEN"); w && std::string(w) == "write") Ecrire(g, obtenu);
+    // A missing golden file fails: it would otherwise compare equal to nothing read.
+    ASSERT_TRUE(fs::exists(g)) << g;
     EXPECT_EQ(obtenu, Lire(g)) << nom;
   }
   void MillingExample() {
@@ -58,6 +62,34 @@ TEST_F(Gamme, MillingExampleVersion2000MatchesTheGoldenJob) {
   Comparer("milling2000", "Roughs", "PLAQUE_Brut_Plaque-1.rgh");
   Comparer("milling2000", "Parts", "PLAQUE_Plaque-1.prt");
   Comparer("milling2000", "Tools", "PLAQUE.lib");
+}
+
+// The golden jobs hold what was worked by hand, so that rewriting them cannot make a wrong job
+// the reference: each tool's radius is half the diameter its reference names, and the work
+// origin G54, 50 mm from the machine's origin along X, stands at the machine's 100 + 50.
+TEST(GammeReferences, GoldenJobsHoldTheValuesWorkedByHand) {
+  for (const char* version : {"milling8", "milling2000"}) {
+    const fs::path dir = fs::path(ARDEL_SOURCE_DIR) / "ncsimul" / "tests" / "data" / version;
+    const auto lib = LignesDe(dir / "PLAQUE.lib");
+    const std::pair<const char*, const char*> outils[] = {
+        {"reference = FRAISE 2T D10", "rayon = 5"},
+        {"reference = FORET D8.5", "rayon = 4.25"},
+        {"reference = FRAISE 3T D16", "rayon = 8"},
+        {"reference = TARAUD M10", "rayon = 5"},
+    };
+    for (const auto& [ref, rayon] : outils) {
+      auto it = std::find(lib.begin(), lib.end(), ref);
+      ASSERT_NE(it, lib.end()) << version << " " << ref;
+      // The radius follows within the tool's element.
+      auto r = std::find_if(it, lib.end(), [](const std::string& l) { return l.rfind("rayon = ", 0) == 0; });
+      ASSERT_NE(r, lib.end()) << ref;
+      EXPECT_EQ(*r, rayon) << version << " " << ref;
+    }
+    const auto ncs = LignesDe(dir / "PLAQUE.ncs");
+    const std::string origine =
+        std::string(version) == "milling8" ? "orgs0 = INIORGS[0,0]=150" : "Origine 1 =  150; 20;-5.5;";
+    EXPECT_NE(std::find(ncs.begin(), ncs.end(), origine), ncs.end()) << version;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +82,10 @@ public:
     sqlite3_bind_int(st_, i, v);
     return *this;
   }
+  Stmt& BindInt64(int i, sqlite3_int64 v) {
+    sqlite3_bind_int64(st_, i, v);
+    return *this;
+  }
   Stmt& BindBlob(int i, const std::string& b) {
     sqlite3_bind_blob(st_, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     return *this;
@@ -98,6 +104,13 @@ public:
   std::string Text(int c) { return ColumnText(st_, c); }
   int Int(int c) { return ColumnInt(st_, c); }
   std::string Blob(int c) { return ColumnBlob(st_, c); }
+  // An INTEGER value, or nothing for NULL.
+  std::optional<sqlite3_int64> Int64OrNull(int c) {
+    const int t = sqlite3_column_type(st_, c);
+    if (t == SQLITE_NULL) return std::nullopt;
+    if (t != SQLITE_INTEGER) throw ColumnFault{"nombre entier attendu (" + ColumnName(st_, c) + ")"};
+    return sqlite3_column_int64(st_, c);
+  }
   std::vector<double> Doubles(int c) { return ColumnDoubles(st_, c); }
 
 private:
@@ -137,9 +150,32 @@ bool NamesAnEntity(const Topo& t, int kind, int index) {
   return index >= 0 && static_cast<size_t>(index) < count;
 }
 
+// The solid's checksum (64-bit FNV-1a of its bytes). The solid's format takes enumerated values
+// (a sub-shape's orientation) from single bytes and never checks their range: one flipped bit
+// gives a value nothing may read. A solid whose bytes are not those written is refused before
+// it is read. Files written before the checksum have none and are read as they are.
+sqlite3_int64 Checksum(const std::string& b) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : b) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  sqlite3_int64 r;
+  std::memcpy(&r, &h, sizeof r);
+  return r;
+}
+
+// Whether the table has the column (files of an earlier layout lack the newer ones).
+bool HasColumn(Db& db, const std::string& table, const std::string& column) {
+  Stmt q(db, "PRAGMA table_info(\"" + table + "\")");
+  while (q.Row())
+    if (q.Text(1) == column) return true;
+  return false;
+}
+
 const char* kSchema = R"(
 CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);
-CREATE TABLE body(shape BLOB);
+CREATE TABLE body(shape BLOB, checksum INTEGER);
 CREATE TABLE features(pos INTEGER, name TEXT, type TEXT);
 CREATE TABLE names(kind INTEGER, idx INTEGER, name TEXT);
 CREATE TABLE components(pos INTEGER, name TEXT, path TEXT, xform BLOB, fixed INTEGER,
@@ -176,8 +212,9 @@ void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
   db.Exec(kSchema);
   WriteCommon(db, doc);
   if (auto part = dynamic_cast<PartDoc*>(&doc)) {
-    Stmt b(db, "INSERT INTO body(shape) VALUES(?)");
-    b.BindBlob(1, part->SolidBlob()).Run();
+    const std::string solid = part->SolidBlob();
+    Stmt b(db, "INSERT INTO body(shape, checksum) VALUES(?, ?)");
+    b.BindBlob(1, solid).BindInt64(2, Checksum(solid)).Run();
     Stmt n(db, "INSERT INTO names(kind, idx, name) VALUES(?, ?, ?)");
     for (const auto& x : part->names_) n.Bind(1, x.kind).Bind(2, x.index).Bind(3, x.name).Run();
   }
@@ -385,12 +422,20 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
     if (stored == 1) {
       auto part = std::make_shared<PartDoc>(&app);
       // Every part file has its body row; only a part that never had a solid keeps it empty.
-      Stmt b(db, "SELECT shape FROM body");
+      const bool checked = HasColumn(db, "body", "checksum");
+      Stmt b(db, checked ? "SELECT shape, checksum FROM body" : "SELECT shape FROM body");
       if (!b.Row()) {
         fault = "corps absent";
         return nullptr;
       }
       const std::string blob = b.Blob(0);
+      if (checked) {
+        const auto sum = b.Int64OrNull(1);
+        if (sum && *sum != Checksum(blob)) {
+          fault = "corps illisible (somme de contrôle)";
+          return nullptr;
+        }
+      }
       if (!blob.empty() && !part->SetSolid(blob, "")) {
         fault = "corps illisible";
         return nullptr;

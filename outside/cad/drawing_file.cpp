@@ -1,11 +1,13 @@
 // The drawing's tables in the document file: sheets with their formats, views (the model by
 // its path relative to the drawing), notes and their texts, sketches, blocks with their
 // content, and the display overrides of model edges. Bound parameters throughout.
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <filesystem>
 
 #include "cad/drawing_internal.h"
+#include "cad/sqlite_columns.h"
 #include "runtime/errors.h"
 
 namespace cad {
@@ -55,17 +57,23 @@ public:
     if (rc != SQLITE_DONE) throw SqlFault{sqlite3_errmsg(db_)};
     return false;
   }
-  std::string T(int c) {
-    const auto* p = sqlite3_column_text(st_, c);
-    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : std::string();
+  // Each value is read with its kind checked (a text in a number column is a fault naming the
+  // column, not a 0).
+  std::string T(int c) { return ColumnText(st_, c); }
+  int I(int c) { return ColumnInt(st_, c); }
+  long L(int c) {
+    if (sqlite3_column_type(st_, c) != SQLITE_INTEGER) throw ColumnFault{"nombre entier attendu (" + ColumnName(st_, c) + ")"};
+    return static_cast<long>(sqlite3_column_int64(st_, c));
   }
-  int I(int c) { return sqlite3_column_int(st_, c); }
-  long L(int c) { return static_cast<long>(sqlite3_column_int64(st_, c)); }
-  double D(int c) { return sqlite3_column_double(st_, c); }
+  double D(int c) {
+    const double v = ColumnReal(st_, c);
+    if (!std::isfinite(v)) throw ColumnFault{"nombre hors limites (" + ColumnName(st_, c) + ")"};
+    return v;
+  }
   std::vector<double> Doubles(int c) {
-    const void* p = sqlite3_column_blob(st_, c);
-    std::vector<double> v(static_cast<size_t>(sqlite3_column_bytes(st_, c)) / sizeof(double));
-    if (p && !v.empty()) std::memcpy(v.data(), p, v.size() * sizeof(double));
+    auto v = ColumnDoubles(st_, c);
+    for (double d : v)
+      if (!std::isfinite(d)) throw ColumnFault{"nombre hors limites (" + ColumnName(st_, c) + ")"};
     return v;
   }
 
@@ -305,6 +313,8 @@ std::string ReadDrawingTables(sqlite3* db, DrawingDoc& doc, Application&) {
           if (v->name == q.T(1)) v->overrides.push_back({q.I(2), q.I(3), q.L(4), q.I(5)});
     }
   } catch (const SqlFault& f) {
+    return "fichier illisible : " + f.what;
+  } catch (const ColumnFault& f) {
     return "fichier illisible : " + f.what;
   }
   if (doc.current_ < 0 || doc.current_ >= doc.SheetCount()) doc.current_ = 0;

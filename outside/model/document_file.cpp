@@ -270,6 +270,26 @@ void CheckKind(sqlite3_stmt* st, int c, bool text, const char* table, const char
   db.Error(std::string(text ? "texte attendu dans " : "nombre attendu dans ") + table + "." + name);
 }
 
+// Who a record is, for the messages that name it.
+template <class R>
+std::string Qui(const R&) {
+  return "";
+}
+std::string Qui(const ModeleOutil& t) { return " (outil " + std::to_string(t.IdOutil) + " " + t.Designation + ")"; }
+
+// A value no record of the kind can hold ("" when none): a tool's dimensions are not below 0.
+template <class R>
+std::string FauteEnregistrement(const R&) {
+  return "";
+}
+std::string FauteEnregistrement(const ModeleOutil& t) {
+  const std::pair<const char*, Double> dims[] = {
+      {"Diametre", t.Diametre}, {"diam2", t.diam2}, {"RayonBec", t.RayonBec}, {"LongUtil", t.LongUtil}};
+  for (const auto& [nom, v] : dims)
+    if (v < 0) return std::string("valeur négative dans outils.") + nom + Qui(t);
+  return "";
+}
+
 template <class R>
 void ReadFields(sqlite3_stmt* st, R& r, const Columns& cols, const char* table, Db& db) {
   size_t k = 0;
@@ -300,6 +320,16 @@ void ReadFields(sqlite3_stmt* st, R& r, const Columns& cols, const char* table, 
         },
         f.member);
   }
+  // Every number is finite (SQLite keeps an infinity as written); a record's own faults after.
+  for (const auto& f : R::Fields())
+    std::visit(
+        [&](auto m) {
+          using T = std::decay_t<decltype(r.*m)>;
+          if constexpr (std::is_same_v<T, Double>)
+            if (!std::isfinite(r.*m)) db.Error(std::string("valeur hors limites dans ") + table + "." + f.name + Qui(r));
+        },
+        f.member);
+  if (const std::string faute = FauteEnregistrement(r); !faute.empty()) db.Error(faute);
 }
 
 // Blob columns: a blob, or nothing (NULL) for an empty one.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "runtime/errors.h"
+#include "runtime/linestream.h"
 
 namespace fs = std::filesystem;
 
@@ -204,6 +205,77 @@ void WriteLines(const fs::path& path, const std::vector<std::string>& lines, Enc
     text += "\r\n";
   }
   WriteTextFile(path, text, enc);
+}
+
+LineStream::LineStream(const fs::path& path, std::string name) : name_(std::move(name)) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) Raise(errBadFileFormat, name_ + " : dossier au lieu d'un fichier");
+  in_.open(path, std::ios::binary);
+  if (!in_) RaiseOpen(path);
+  Fill();
+  if (buf_.size() >= 2 && ((buf_[0] == '\xFF' && buf_[1] == '\xFE') || (buf_[0] == '\xFE' && buf_[1] == '\xFF')))
+    Fail("encodage UTF-16 ou UTF-32 non pris en charge", 1);
+  if (buf_.size() >= 4 && buf_.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0)
+    Fail("encodage UTF-32 non pris en charge", 1);
+  if (buf_.size() >= 3 && buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+}
+
+bool LineStream::Fill() {
+  if (eof_) return false;
+  // Keep what is not read yet; read a block after it.
+  buf_.erase(0, pos_);
+  pos_ = 0;
+  const size_t had = buf_.size();
+  buf_.resize(had + 64 * 1024);
+  in_.read(buf_.data() + had, static_cast<std::streamsize>(buf_.size() - had));
+  const auto got = static_cast<size_t>(in_.gcount());
+  buf_.resize(had + got);
+  if (in_.bad()) Fail("lecture impossible", line_ + 1);
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+bool LineStream::Next(std::string& line) {
+  size_t from = 0;  // bytes after pos_ already searched
+  size_t end;
+  for (;;) {
+    end = buf_.find_first_of("\r\n", pos_ + from);
+    if (end != std::string::npos) {
+      if (buf_[end] == '\r' && end + 1 == buf_.size() && !eof_) {
+        // A CR last in the block: read on to know whether an LF follows it.
+        const size_t rel = end - pos_;
+        Fill();  // the unread part moves to the start of the buffer
+        end = pos_ + rel;
+      }
+      break;
+    }
+    from = buf_.size() - pos_;
+    if (from > kMaxLine) {
+      // No line end in sight: a NUL says why (another encoding, or no text at all).
+      if (buf_.find('\0', pos_) != std::string::npos) Fail("caractère nul (encodage non pris en charge)", line_ + 1);
+      Fail("ligne de plus de " + std::to_string(kMaxLine) + " octets", line_ + 1);
+    }
+    if (!Fill()) break;
+  }
+  if (end == std::string::npos) {
+    if (pos_ >= buf_.size()) return false;  // a final line end adds no empty line
+    end = buf_.size();
+  }
+  if (end - pos_ > kMaxLine) Fail("ligne de plus de " + std::to_string(kMaxLine) + " octets", line_ + 1);
+  ++line_;
+  const std::string_view raw(buf_.data() + pos_, end - pos_);
+  if (raw.find('\0') != std::string_view::npos) Fail("caractère nul (encodage non pris en charge)");
+  line = IsValidUtf8(raw) ? std::string(raw) : Cp1252ToUtf8(raw);
+  pos_ = end;
+  if (pos_ < buf_.size()) {
+    if (buf_[pos_] == '\r' && pos_ + 1 < buf_.size() && buf_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+  }
+  return true;
+}
+
+void LineStream::Fail(const std::string& why, long line) const {
+  Raise(errBadFileFormat, name_ + " : ligne " + std::to_string(line < 0 ? line_ : line) + " : " + why);
 }
 
 TextReader::TextReader(const fs::path& path) : lines_(ReadLines(path)) {}

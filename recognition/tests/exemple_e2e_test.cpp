@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,68 @@ TEST(ExempleFraisage, PocketAndHoleSelectedByName) {
     const std::string got = Texte(*padin->ctx->doc->Geometrie);
     const fs::path golden = fs::path(ARDEL_SOURCE_DIR) / "recognition/tests/data" / c.golden;
     if (std::getenv("VEKFORME_GOLDEN_WRITE")) std::ofstream(golden) << got;
+    // A missing golden file fails: it would otherwise compare equal to nothing read.
+    ASSERT_TRUE(fs::exists(golden)) << golden;
     EXPECT_EQ(got, Lit(golden)) << c.nom;
   }
+}
+
+namespace {
+
+// The numbers of a golden file (its quoted names left out).
+std::vector<double> Nombres(const fs::path& p) {
+  std::istringstream in(Lit(p));
+  std::vector<double> v;
+  for (std::string t; in >> t;)
+    if (t.front() != '"') v.push_back(std::stod(t));
+  return v;
+}
+
+}  // namespace
+
+// The golden geometry against the sample plate worked by hand (outside/cad's Plaque): the
+// pocket is the rounded rectangle 30..90 x 20..60 mm with 10 mm corners, 8 mm deep, around an
+// island of radius 8 mm at (60, 40) standing 5 mm (its top at -3 mm); the blind hole at (15, 40)
+// has radius 3 mm, a cylinder 12 mm deep and a 118 degree point, 3 / tan 59 = 1.80258 mm long.
+// Records of 8 values: kind, point x y z, height, centre x y z; a profile starts with kind -2.
+TEST(ExempleFraisage, GoldenFilesHoldTheGeometryWorkedByHand) {
+  const fs::path data = fs::path(ARDEL_SOURCE_DIR) / "recognition/tests/data";
+  const auto p = Nombres(data / "exemple_poche.txt");
+  ASSERT_EQ(p.size() % 8, 0u);
+  const double outer[][2] = {{0.03, 0.03}, {0.04, 0.02}, {0.08, 0.02}, {0.09, 0.03}, {0.09, 0.05},
+                             {0.08, 0.06}, {0.04, 0.06}, {0.03, 0.05}, {0.03, 0.03}};
+  ASSERT_EQ(p.size(), 8u * (1 + 9 + 1 + 2));
+  EXPECT_EQ(p[0], -2);
+  for (int i = 0; i < 9; ++i) {
+    const double* r = &p[8 * (1 + i)];
+    EXPECT_NEAR(r[1], outer[i][0], 1e-12) << i;
+    EXPECT_NEAR(r[2], outer[i][1], 1e-12) << i;
+    EXPECT_NEAR(r[3], -0.008, 1e-12) << i;
+    EXPECT_NEAR(r[4], 0.008, 1e-12) << i;
+    if (r[0] == 1) {  // a corner arc: 10 mm from its point and from the next one
+      const double* n = r + 8;
+      EXPECT_NEAR(std::hypot(r[1] - r[5], r[2] - r[6]), 0.01, 1e-12) << i;
+      EXPECT_NEAR(std::hypot(n[1] - r[5], n[2] - r[6]), 0.01, 1e-12) << i;
+    }
+  }
+  const double* ile = &p[8 * 10];
+  EXPECT_EQ(ile[0], -2);
+  EXPECT_EQ(std::abs(ile[8]), 1);  // one full arc
+  EXPECT_NEAR(ile[13], 0.06, 1e-12);
+  EXPECT_NEAR(ile[14], 0.04, 1e-12);
+  EXPECT_NEAR(std::hypot(ile[9] - 0.06, ile[10] - 0.04), 0.008, 1e-12);
+  EXPECT_NEAR(ile[12], 0.005, 1e-12);
+
+  const auto t = Nombres(data / "exemple_trou.txt");
+  ASSERT_EQ(t.size(), 24u);
+  const double* cyl = &t[8];
+  EXPECT_NEAR(cyl[1], 0.015, 1e-12);
+  EXPECT_NEAR(cyl[2], 0.04, 1e-12);
+  EXPECT_NEAR(cyl[3], 0, 1e-12);
+  EXPECT_NEAR(cyl[4], 0.012, 1e-12);
+  EXPECT_NEAR(cyl[5], 0.003, 1e-12);
+  const double* cone = &t[16];
+  EXPECT_NEAR(cone[3], -0.012, 1e-12);
+  EXPECT_NEAR(cone[4], 0.003 / std::tan(59.0 * M_PI / 180), 1e-10);
+  EXPECT_NEAR(cone[7], 59.0 * M_PI / 180, 1e-8);
 }

@@ -151,6 +151,35 @@ TEST(Percer, PeckingTypes) {
   }
 }
 
+// The peck count rounds up only from a tenth of a peck: 21 mm in pecks of 9.99 mm is 2.102
+// pecks, so three of 7 mm; in pecks of 10.01 mm it is 2.098, so two of 10.5 mm (worked by hand).
+TEST(Percer, PeckCountRoundsUpFromATenthOfAPeck) {
+  const double zs = 0.002, zb = -0.019;
+  struct Case {
+    double passe;
+    std::vector<double> z;
+  };
+  const Case cases[] = {
+      {9.99, {zs, zs - 0.007, zs - 0.014, zb, zs}},
+      {10.01, {zs, zs - 0.0105, zb, zs}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passe);
+    auto g = Trou(false, {{0, 0, 0, 0.019, 0.004}});
+    auto op = NewOperation(42);
+    op->Profondeur = 19;
+    op->GardeZ = 2;
+    op->Passe = c.passe;
+    op->Diam = 8;
+    ClassTraj t;
+    t.Percer(*op, g, 0, 0);
+    ExpectSinglePath(*op);
+    const auto z = Zs(*op->colTrajet);
+    ASSERT_EQ(z.size(), c.z.size());
+    for (size_t k = 0; k < z.size(); ++k) EXPECT_NEAR(z[k], c.z[k], kTol) << k;
+  }
+}
+
 TEST(Percer, SpottingTakesTheTopEdgeAndThroughHoleTheOverrun) {
   // Type 30 spots at the top-edge record; a through hole goes Depasse below the cone.
   struct Case {

@@ -18,6 +18,7 @@
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
+#include "tools/BiblioOutil.h"
 #include "tools/DlgOutil.h"
 
 namespace fs = std::filesystem;
@@ -521,4 +522,104 @@ TEST_F(Biblio, CuttingDataDueOnlyWhenTheToolChangesKind) {
   d.AfficheOutilBiblio();  // another diameter
   EXPECT_TRUE(d.BCEnAttente);
   EXPECT_EQ(rec.Count(), 0u);
+}
+
+namespace {
+
+// Runs SQL statements on the test's copy of a library.
+void SqlBiblio(const fs::path& fichier, const std::vector<std::string>& sql) {
+  const QString nom = QString("sql_%1").arg(getpid());
+  {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+    db.setDatabaseName(QString::fromStdString(fichier.string()));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const auto& s : sql) ASSERT_TRUE(q.exec(QString::fromStdString(s))) << s;
+  }
+  QSqlDatabase::removeDatabase(nom);
+}
+
+}  // namespace
+
+// The columns are read by name: a library whose diameter and length stand in each other's
+// place in the file shows and takes the same tool, and one whose diameter holds text or a
+// negative value is refused naming the file, the tool and the column.
+TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
+  const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
+  const auto noms = vekoutil::ColonnesOutils(fichier.string());
+  std::string liste;
+  for (const auto& n : noms) {
+    const std::string q = "\"" + (n == "Diamètre" ? std::string("Longueur") : n == "Longueur" ? std::string("Diamètre") : n) + "\"";
+    liste += (liste.empty() ? "" : ", ") + q;
+  }
+  SqlBiblio(fichier, {"CREATE TABLE t AS SELECT " + liste + " FROM Outils", "DROP TABLE Outils",
+                      "ALTER TABLE t RENAME TO Outils",
+                      "UPDATE Outils SET \"Diamètre\" = 'douze' WHERE \"Index\" = 2",
+                      "UPDATE Outils SET \"Diamètre\" = -4 WHERE \"Index\" = 3"});
+  ASSERT_EQ(vekoutil::ColonnesOutils(fichier.string())[2], "Longueur");
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.Doc->NumPhaseCour = 1;
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 6);
+  d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø10"));
+  d.AfficheOutilBiblio();
+  EXPECT_EQ(Texte(d, "tbDiam"), "10");
+  EXPECT_EQ(Texte(d, "tbLongUtil"), "22");
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  const struct {
+    const char* outil;
+    const char* faute;
+  } cas[] = {{"Fraise 2 tailles Ø6", "Fraisage.mdb : outil Fraise 2 tailles Ø6 : colonne Diamètre : nombre attendu (douze)"},
+             {"Fraise 2 tailles Ø8", "Fraisage.mdb : outil Fraise 2 tailles Ø8 : colonne Diamètre : valeur négative (-4)"}};
+  for (const auto& c : cas) {
+    rec.Clear();
+    d.DataGrid1->selectRow(Ligne(d, c.outil));
+    d.AfficheOutilBiblio();
+    ASSERT_GE(rec.Count(), 1u) << c.outil;
+    EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+    EXPECT_NE(rec.Last().text.find(c.faute), std::string::npos) << rec.Last().text;
+  }
+  // The dialog's tool is written by name as well: its diameter into "Diamètre".
+  d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø10"));
+  d.AfficheOutilBiblio();
+  d.Champ("tbNomOutil")->setText("Copie Ø10");
+  const long long index = vekoutil::AjouteOutil(fichier.string(), d.LectureOutilCourant());
+  for (const auto& o : vekoutil::LitBibliotheque(
+           (fs::path(ARDEL_SOURCE_DIR) / "fuzz/corpus/biblio/colonnes_echangees.mdb").string()))
+    EXPECT_GT(o[3].nombre, o[2].nombre) << o[0].texte;  // each length beyond its diameter
+  (void)index;
+  const QString nom = QString("lit_%1").arg(getpid());
+  {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+    db.setDatabaseName(QString::fromStdString(fichier.string()));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT \"Diamètre\", \"Longueur\" FROM Outils WHERE \"Désignation\" = 'Copie Ø10'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 10);
+    EXPECT_EQ(q.value(1).toDouble(), 22);
+  }
+  QSqlDatabase::removeDatabase(nom);
+}
+
+// A library that lacks a named column is refused naming the file and the column.
+TEST_F(Biblio, MissingColumnRefusesTheLibrary) {
+  const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
+  SqlBiblio(fichier, {"ALTER TABLE Outils RENAME COLUMN \"Longueur\" TO \"Long\""});
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_NE(rec.Last().text.find("Fraisage.mdb : colonne Longueur absente de la table Outils"), std::string::npos)
+      << rec.Last().text;
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  EXPECT_THROW(vekoutil::LitBibliotheque(fichier.string()), rt::RuntimeError);
 }

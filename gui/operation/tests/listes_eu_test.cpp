@@ -51,10 +51,72 @@ TEST(LitOperLst, FirstSectionOfTheKindOnly) {
   EXPECT_EQ(s.entrees[1].NumCyl, 1);
   EXPECT_EQ(s.entrees[1].Libelle, "Contour de poche");
   EXPECT_FALSE(LitOperLst(l, 6).trouvee);
-  // A last section without its closing line ends with the file.
-  s = LitOperLst({"***", "6", "TROU", "40", "1", "Perçage"}, 6);
+  // Separator lines with blanks around them are separators.
+  s = LitOperLst({"***", "6", "TROU", "40", "1", "Perçage", " *** "}, 6);
   ASSERT_EQ(s.entrees.size(), 1u);
   EXPECT_EQ(s.entrees[0].Libelle, "Perçage");
+}
+
+namespace {
+
+// The error f raises: its number and description ("" when none).
+std::string FauteDe(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    return std::to_string(e.Number) + " " + e.Description;
+  }
+  return "";
+}
+
+}  // namespace
+
+// A list cut short or damaged anywhere is refused naming the file and the line, whatever kind
+// is asked for, rather than read with fewer operations.
+TEST(LitOperLst, DamagedListsAreRefusedWithTheirLine) {
+  const struct {
+    std::vector<std::string> lignes;
+    std::string faute;
+  } cas[] = {
+      {{}, "321 OPER.LST : ligne 1 : fichier vide"},
+      {{"entête", "suite"}, "321 OPER.LST : ligne 2 : en-tête sans ligne ***"},
+      {{"***", "6", "TROU", "40", "1", "Perçage"}, "321 OPER.LST : ligne 6 : section 6 sans *** de fin (fichier tronqué)"},
+      {{"***", "6", "TROU", "40", "1"}, "321 OPER.LST : ligne 5 : section 6 sans *** de fin (fichier tronqué)"},
+      {{"***", "6", "***"}, "321 OPER.LST : ligne 3 : section 6 : titre absent"},
+      {{"***", "6", "T", "40", "***"}, "321 OPER.LST : ligne 5 : section 6 : numéro de cylindre absent"},
+      {{"***", "3", "P", "20", "0", "Poche", "***", "6", "T", "40", "un", "Perçage", "***"},
+       "13 OPER.LST : ligne 11 : numéro de cylindre illisible (un)"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(FauteDe([&] { LitOperLst(c.lignes, 3); }), c.faute);
+  }
+}
+
+// Read from the disk as a stream: a folder, another encoding and an endless file are refused
+// at their first line; CR alone ends lines as CR LF does.
+TEST(LitOperLst, FromTheFileAsAStream) {
+  const fs::path dir = fs::temp_directory_path() / ("ardel_oper_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "dossier" / "OPER.LST");
+  const std::string texte = "entête\r***\r3\rPOCHE\r20\r0\rPoche\r***\r";
+  std::ofstream(dir / "OPER.LST", std::ios::binary) << texte;
+  const SectionOper s = LitOperLst(dir / "OPER.LST", 3);
+  ASSERT_EQ(s.entrees.size(), 1u);
+  EXPECT_EQ(s.entrees[0].Libelle, "Poche");
+  EXPECT_EQ(FauteDe([&] { LitOperLst(dir / "dossier" / "OPER.LST", 3); }), "321 OPER.LST : dossier au lieu d'un fichier");
+  EXPECT_EQ(FauteDe([&] { LitOperLst(fs::path("/dev/zero"), 3); }),
+            "321 zero : ligne 1 : caractère nul (encodage non pris en charge)");
+  EXPECT_EQ(FauteDe([&] { LitLignesListe(fs::path("/dev/zero")); }),
+            "321 zero : ligne 1 : caractère nul (encodage non pris en charge)");
+  // A huge file of short lines is refused at the line past any list's length, not read whole.
+  {
+    std::ofstream f(dir / "ENORME.LST", std::ios::binary);
+    for (int i = 0; i < 150000; ++i) f << "x\r\n";
+  }
+  EXPECT_EQ(FauteDe([&] { LitOperLst(dir / "ENORME.LST", 3); }),
+            "321 ENORME.LST : ligne 100001 : en-tête de plus de 100000 lignes");
+  EXPECT_EQ(FauteDe([&] { LitLignesListe(dir / "ENORME.LST"); }),
+            "321 ENORME.LST : ligne 100001 : liste de plus de 100000 lignes");
+  fs::remove_all(dir);
 }
 
 TEST(LitOperLst, BadLinesAndTheFiftySecondEntry) {
@@ -244,9 +306,11 @@ TEST(LitLignesListe, EveryLineEndAndRefusedEncodings) {
   EXPECT_TRUE(LitLignesListe(ecrit("EU.LST", "")).empty());
   const std::string utf16("\xFF\xFE*\0*\0*\0\r\0\n\0", 12);
   EXPECT_EQ(Faute([&] { LitLignesListe(ecrit("EU.LST", utf16)); }),
-            "321 EU.LST : encodage UTF-16 ou UTF-32 non pris en charge");
+            "321 EU.LST : ligne 1 : encodage UTF-16 ou UTF-32 non pris en charge");
   EXPECT_EQ(Faute([&] { LitLignesListe(ecrit("EU.LST", std::string("***\r\n3\0\r\n", 8))); }),
-            "321 EU.LST : caractère nul (encodage non pris en charge)");
+            "321 EU.LST : ligne 2 : caractère nul (encodage non pris en charge)");
+  // A separator line with blanks around it reads as the separator.
+  EXPECT_EQ(LitLignesListe(ecrit("EU.LST", "***\r\n3\r\nPoche\r\nPièce\r\nDefaut\r\n *** \r\n")), attendu);
   fs::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "cad/cad_internal.h"
 #include "cad_test_util.h"
 #include "runtime/errors.h"
 
@@ -247,3 +248,100 @@ TEST(DamagedCadFile, OpenCascadeFailuresBecomeRunTimeErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string BodyBlob(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT shape FROM body", -1, &st, nullptr);
+  std::string b;
+  if (sqlite3_step(st) == SQLITE_ROW)
+    b.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return b;
+}
+
+void SetBodyBlob(const std::string& path, const std::string& b) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE body SET shape = ?", -1, &st, nullptr);
+  sqlite3_bind_blob(st, 1, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+// One flipped bit in a part's stored solid is refused before the solid is read: the format takes
+// a sub-shape's orientation (0 to 3) from one byte with no check, and a value outside its range
+// cannot be looked at. A part saved now carries the checksum of its solid; the solid's own
+// orientation (the ninth byte from its end) is checked in any file.
+TEST(DamagedCadFile, FlippedBitInTheStoredSolidIsRefused) {
+  cadtest::TempDir dir;
+  const std::string saved = dir / "Sauvee.sldprt";
+  {
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3(CopyPlate(dir, "Plaque.sldprt"), 1, false, false, false, true, errors);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->SaveAs2(saved, 0, false, true), 0);
+  }
+  const std::string blob = BodyBlob(saved);
+  ASSERT_GT(blob.size(), 100u);
+  // The layout this test relies on: the last sub-shape reference of the solid, the '*' that ends
+  // the list, then the solid's own reference (an orientation byte and two whole numbers).
+  ASSERT_EQ(blob[blob.size() - 10], '*');
+  ASSERT_LE(static_cast<unsigned char>(blob[blob.size() - 19]), 3);
+  ASSERT_LE(static_cast<unsigned char>(blob[blob.size() - 9]), 3);
+  EXPECT_TRUE(Open(saved, 1).doc) << Open(saved, 1).last;
+  for (size_t back : {19, 9}) {
+    for (unsigned char bit : {4, 8, 128}) {
+      const std::string path = dir / ("bit_" + std::to_string(back) + "_" + std::to_string(bit) + ".sldprt");
+      fs::copy_file(saved, path);
+      std::string b = blob;
+      b[b.size() - back] = static_cast<char>(b[b.size() - back] ^ bit);
+      SetBodyBlob(path, b);
+      const Opened o = Open(path, 1);
+      EXPECT_EQ(o.doc, nullptr) << back << " " << int(bit);
+      EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
+    }
+  }
+  // A file written before the checksum: its solid's own orientation is still checked.
+  const std::string ancien = CopyPlate(dir, "Ancien.sldprt");
+  std::string b = BodyBlob(ancien);
+  b[b.size() - 9] = 7;
+  SetBodyBlob(ancien, b);
+  const Opened o = Open(ancien, 1);
+  EXPECT_EQ(o.doc, nullptr);
+  EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
+}
+
+// The bound of a stored entity name's index: the last edge, face and vertex of the solid may be
+// named, one past them may not.
+TEST(DamagedCadFile, EntityNameIndexStopsAtTheLastEntity) {
+  cadtest::TempDir dir;
+  const Opened whole = Open(CopyPlate(dir, "compte.sldprt"), 1);
+  auto part = std::dynamic_pointer_cast<cad::PartDoc>(whole.doc);
+  ASSERT_TRUE(part && part->topo_);
+  const size_t counts[] = {part->topo_->edges.size(), part->topo_->faces.size(), part->topo_->vertices.size()};
+  for (int kind = 1; kind <= 3; ++kind) {
+    const long n = static_cast<long>(counts[kind - 1]);
+    ASSERT_GT(n, 0);
+    const std::string dernier = CopyPlate(dir, "dernier" + std::to_string(kind) + ".sldprt");
+    Sql(dernier, "INSERT INTO names VALUES(" + std::to_string(kind) + ", " + std::to_string(n - 1) + ", 'Dernier')");
+    const Opened o = Open(dernier, 1);
+    auto p = std::dynamic_pointer_cast<cad::PartDoc>(o.doc);
+    ASSERT_TRUE(p) << o.last;
+    EXPECT_EQ(p->names_.size(), 21u);
+    const std::string loin = CopyPlate(dir, "loin" + std::to_string(kind) + ".sldprt");
+    Sql(loin, "INSERT INTO names VALUES(" + std::to_string(kind) + ", " + std::to_string(n) + ", 'Loin')");
+    const Opened l = Open(loin, 1);
+    EXPECT_EQ(l.doc, nullptr) << kind;
+    EXPECT_NE(l.last.find("nom d'entité illisible (Loin)"), std::string::npos) << l.last;
+  }
+}

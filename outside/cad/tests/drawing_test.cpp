@@ -1,5 +1,7 @@
 // Drawing documents: sheets and formats, views of the plate, notes and their layers, compound
 // notes with their sketches, blocks, properties, selection, clicks and the document file.
+#include <sqlite3.h>
+
 #include <cmath>
 #include <fstream>
 
@@ -630,6 +632,42 @@ TEST_F(Drawings, BadDrawingFilesFailAsDocumentsDo) {
   ASSERT_TRUE(again);
   int e2 = 0;
   EXPECT_EQ(app.ActivateDoc2(dir / "d.SLDDRW", true, e2), again);
+}
+
+// Each value of a drawing file is read with its kind checked: text where a number stands, or an
+// infinite position, refuses the drawing naming the column instead of reading a 0.
+TEST_F(Drawings, DamagedValuesRefuseTheDrawingNamingTheColumn) {
+  dwg->CreateView(plate, "front", 0.05, 0.2, 1, 0);
+  dwg->CreateText2("Plaque", 0.02, 0.28, 0, 0.005, 0.1);
+  const std::string good = dir / "bon.SLDDRW";
+  ASSERT_EQ(dwg->SaveAs2(good, 0, false, true), 0);
+  const struct {
+    const char* file;
+    const char* sql;
+    const char* fault;
+  } cases[] = {
+      {"echelle.SLDDRW", "UPDATE drawing_views SET scale = 'un'", "nombre attendu (scale)"},
+      {"calque.SLDDRW", "UPDATE drawing_notes SET layer = 'haut'", "nombre entier attendu (layer)"},
+      {"position.SLDDRW", "UPDATE drawing_notes SET x = 1e999", "nombre hors limites (x)"},
+      {"feuille.SLDDRW", "UPDATE drawing_views SET sheet = 0.5", "nombre entier attendu (sheet)"},
+      {"nom.SLDDRW", "UPDATE drawing_views SET name = x'01'", "texte attendu (name)"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / c.file;
+    std::filesystem::copy_file(good, path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+    sqlite3_close(db);
+    cad::Application other;
+    int errors = 0;
+    EXPECT_FALSE(other.OpenDoc3(path, 3, false, false, false, true, errors)) << c.file;
+    EXPECT_NE(errors, 0);
+    EXPECT_NE(other.LastError().find(c.fault), std::string::npos) << other.LastError();
+  }
+  cad::Application other;
+  int errors = 0;
+  EXPECT_TRUE(other.OpenDoc3(good, 3, false, false, false, true, errors)) << other.LastError();
 }
 
 TEST_F(Drawings, MessagesAndFrameState) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -117,6 +119,8 @@ protected:
       if (i == 0) op->FilTrajet2 = std::make_shared<LintraPath>();  // a path without wire
       d.Operations->Add(op);
       auto ou = std::make_shared<ModeleOutil>(); Fill(*ou, 50 + i); d.Outils->Add(ou);
+      // A tool's dimensions are not below 0: the loader refuses a tool that has one.
+      for (double* v : {&ou->Diametre, &ou->diam2, &ou->RayonBec, &ou->LongUtil}) *v = std::abs(*v);
       auto co = std::make_shared<ModeleComposant>(); Fill(*co, 60 + i); d.Composants->Add(co);
     }
     d.GeomCour->AddText("Face<3>");
@@ -381,6 +385,10 @@ TEST_F(DocumentFile, DamagedValuesAndColumnsAreRefusedByName) {
       {"phase.ardel", "UPDATE document SET NumPhaseCour = 999", "phase courante 999 absente"},
       {"trajet.ardel", "UPDATE operations SET colTrajet = 'abc'", "données binaires attendues dans operations.colTrajet"},
       {"texte.ardel", "UPDATE phases SET NumProg = x'01'", "texte attendu dans phases.NumProg"},
+      // Values no tool can hold: a negative diameter, an infinite offset; the tool is named.
+      {"diametre.ardel", "UPDATE outils SET Diametre = -5 WHERE pos = 2", "valeur négative dans outils.Diametre (outil "},
+      {"infini.ardel", "UPDATE outils SET DecCor2X = -1e999 WHERE pos = 1", "valeur hors limites dans outils.DecCor2X (outil "},
+      {"profondeur.ardel", "UPDATE operations SET Profondeur = 1e999", "valeur hors limites dans operations.Profondeur"},
   };
   for (const Case& c : cases) {
     fs::copy_file(File("good.ardel"), File(c.file));

@@ -7,6 +7,7 @@
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 #include "runtime/settings.h"
+#include "runtime/linestream.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -172,4 +173,59 @@ TEST(InstallFolder, FromEnvironmentOrOverride) {
   EXPECT_EQ(DirInstall(), "/tmp/x/");
   SetDirInstall("");
   EXPECT_EQ(DirInstall().back(), '/');
+}
+
+namespace {
+// The lines of a LineStream, or the fault it raised ("321 <description>").
+std::vector<std::string> Stream(const fs::path& p, std::string& faute) {
+  std::vector<std::string> out;
+  faute.clear();
+  try {
+    LineStream s(p, "liste");
+    for (std::string l; s.Next(l);) out.push_back(l);
+  } catch (const RuntimeError& e) {
+    faute = std::to_string(e.Number) + " " + e.Description;
+  }
+  return out;
+}
+}  // namespace
+
+// Every line end, a CR LF cut by the block boundary, Windows-1252 lines; refusals name the line.
+TEST_F(TempDir, LineStreamReadsEveryLineEndAndRefusesAtTheFirstBadLine) {
+  std::string faute;
+  const std::vector<std::string> attendu = {"***", "Pièce", "", "fin"};
+  for (const char* fin : {"\r\n", "\n", "\r"}) {
+    std::string t;
+    for (const auto& l : attendu) t += l + fin;
+    std::ofstream(root / "a.txt", std::ios::binary) << t;
+    EXPECT_EQ(Stream(root / "a.txt", faute), attendu) << faute;
+  }
+  // A CR LF across the 64 KiB blocks of the reader, and a last line without its end.
+  const std::string longue(64 * 1024 - 1, 'x');
+  std::ofstream(root / "b.txt", std::ios::binary) << longue << "\r\nPi\xE8" "ce\rfin";
+  EXPECT_EQ(Stream(root / "b.txt", faute), (std::vector<std::string>{longue, "Pièce", "fin"})) << faute;
+  EXPECT_TRUE(faute.empty());
+  // Refusals at the line at fault.
+  std::ofstream(root / "c.txt", std::ios::binary) << std::string("un\r\ndeux\r\ntr\0is\r\n", 15);
+  Stream(root / "c.txt", faute);
+  EXPECT_EQ(faute, "321 liste : ligne 3 : caractère nul (encodage non pris en charge)");
+  std::ofstream(root / "d.txt", std::ios::binary) << "court\n" << std::string(LineStream::kMaxLine + 1, 'y');
+  Stream(root / "d.txt", faute);
+  EXPECT_EQ(faute, "321 liste : ligne 2 : ligne de plus de 65536 octets");
+  std::ofstream(root / "e.txt", std::ios::binary) << std::string("\xFF\xFE*\0", 4);
+  Stream(root / "e.txt", faute);
+  EXPECT_EQ(faute, "321 liste : ligne 1 : encodage UTF-16 ou UTF-32 non pris en charge");
+  fs::create_directories(root / "dossier");
+  Stream(root / "dossier", faute);
+  EXPECT_EQ(faute, "321 liste : dossier au lieu d'un fichier");
+  EXPECT_TRUE(Stream(root / "vide.txt", faute).empty());
+  EXPECT_EQ(faute.rfind("53 ", 0), 0u) << faute;  // a missing file is not found
+}
+
+// A file without end is refused at its first line, never read whole: /dev/zero gives NULs for
+// ever, and an endless line of text is refused once it passes the limit.
+TEST(LineStream, EndlessFilesAreRefusedAtTheirFirstLine) {
+  std::string faute;
+  Stream("/dev/zero", faute);
+  EXPECT_EQ(faute, "321 liste : ligne 1 : caractère nul (encodage non pris en charge)");
 }

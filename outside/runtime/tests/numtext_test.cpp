@@ -45,7 +45,9 @@ TEST(NumberText, ValReadsLongestNumericPrefix) {
 }
 
 TEST(NumberText, RoundTripAndLocaleIndependence) {
-  std::setlocale(LC_ALL, "fr_FR.UTF-8");  // may not exist; the forms must not change either way
+  // The French locale must take effect (./test installs it), or the test would check nothing.
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   for (double v : {0.1, -123.456, 1e-7, 6.02214076e23, 3.14159265358979}) {
     const double back = Val(Str(v));
     EXPECT_NEAR(back, v, std::abs(v) * 1e-14) << v;
