@@ -307,7 +307,8 @@ const Cas kCas[] = {
     // The plain rod Ø10 × 200 along +X: its cylinder picked and widened.
     {"barre", Turned::Rod, {-30, 18, 5}, {1, 0, 0}, {0, 0, 1}, 5, -100, false, 10, 200,
      {{5, -100, {"bSBoucle"}, "Arbre", 110}}, {},
-     "the rod's widened cylinder is not recognised as a profile: no shaft template listed"},
+     "the rod's cylinder, widened, is an outside cylinder (kind 102): no template is shipped for it, and a "
+     "new phase has no tool to add a turning operation with"},
     // The stepped shaft along -Y: its Ø24 picked and the whole outside profile widened (the
     // groove in it: kind 112, the shaft's groove template), the groove's floor Ø13 from Z-16 to
     // Z-19 cut to its floor and walls.
@@ -316,6 +317,8 @@ const Cas kCas[] = {
      "the profile widened with its groove is proposed the groove's operations alone, which rapid into the "
      "unroughed bar; the tool called again inside the groove's contour"},
 };
+
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 
 class SessionTournage : public ::testing::TestWithParam<Cas> {};
 
