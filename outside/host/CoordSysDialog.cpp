@@ -136,10 +136,10 @@ CoordSysDialog::CoordSysDialog(const std::string& name, const cad::PlanarFaceFra
   connect(optFace_, &QRadioButton::toggled, this, &CoordSysDialog::Mode_Changed);
   connect(optAxe_, &QRadioButton::toggled, this, &CoordSysDialog::Mode_Changed);
 
-  // A picked face or axis is what the user most likely means.
+  // A picked planar face is what the user most likely means; an axis is chosen by its button.
   optFace_->setEnabled(hasFace_);
   optAxe_->setEnabled(hasAxis_);
-  (hasFace_ ? optFace_ : hasAxis_ ? optAxe_ : optSaisie_)->setChecked(true);
+  (hasFace_ ? optFace_ : optSaisie_)->setChecked(true);
   Mode_Changed();
 }
 
@@ -302,9 +302,8 @@ bool InsertCoordSysCommand(Host& host, QWidget* parent) {
   auto a = host.ActiveAssembly("Insérer un système de coordonnées");
   if (!a) return false;
   // The last picked face that is planar, through its component; a vertex and an edge picked too.
-  // The last picked round face or circular edge gives an axis; the last component picked or
-  // selected is the one a typed system is made for.
-  std::shared_ptr<cad::Component> comp, axisComp, picked;
+  // The last picked round face or circular edge gives an axis.
+  std::shared_ptr<cad::Component> comp, axisComp;
   cad::PlanarFaceFrame frame;
   cad::AxisFrame axis;
   bool hasFace = false, hasAxis = false;
@@ -315,11 +314,6 @@ bool InsertCoordSysCommand(Host& host, QWidget* parent) {
       auto f = std::dynamic_pointer_cast<cad::Face>(it->object);
       auto e = std::dynamic_pointer_cast<cad::Edge>(it->object);
       std::string why;
-      if (!picked) {
-        if (auto c = std::dynamic_pointer_cast<cad::Component>(it->object)) picked = c;
-        else if (f) picked = f->GetComponent();
-        else if (e) picked = e->Context().component;
-      }
       if (!hasFace && f && f->GetComponent() && cad::PlanarFaceFrameOf(*f, frame, why)) {
         comp = f->GetComponent();
         hasFace = true;
@@ -339,7 +333,7 @@ bool InsertCoordSysCommand(Host& host, QWidget* parent) {
   if (!vertex.empty()) d.ChooseOrigin(vertex);
   if (!edge.empty()) d.ChooseXAxis(edge);
   if (rt::RunModal(d) != QDialog::Accepted) return false;
-  const auto owner = !d.onFace ? picked : d.AxisChosen() ? axisComp : comp;
+  const auto owner = !d.onFace ? nullptr : d.AxisChosen() ? axisComp : comp;
   return host.InsertCoordSys(d.nom, owner, d.origin, d.xAxis, d.yAxis);
 }
 

@@ -66,8 +66,7 @@ private:
 // The whole command: the picked face of the active assembly (when there is one) with a vertex
 // and a straight edge of it picked too (the origin and the X axis proposed), or the picked round
 // face or circular edge, the dialog, the system inserted. A system on a face or an axis belongs
-// to that face's component, a typed one to the component picked or selected with it (if any):
-// it moves with it. False when cancelled or refused.
+// to that face's component: it moves with it. False when cancelled or refused.
 bool InsertCoordSysCommand(Host& host, QWidget* parent);
 
 }  // namespace host
