@@ -16,6 +16,7 @@ class ModeleDocument;
 class ModeleOutil;
 namespace cad {
 class Application;
+class AssemblyDoc;
 class Component;
 class ModelDoc;
 }  // namespace cad
@@ -117,6 +118,19 @@ extern thread_local double SurepZmBrut;
 // Largest diameter (mm) of the component about the assembly's Z axis, over a full turn of
 // directions; 0 after a failure ("Recherche du diamètre maxi").
 double DiametreExtreme(const std::shared_ptr<cad::Component>& k);
+// The same and the component's extent along the axis, about the Z axis of a coordinate system
+// (its 16 values as `GetCoordinateSystemXformByName` gives them; none: the assembly's axes), so
+// that a turned part is measured about its own axis wherever it lies: the diameter (mm) and the
+// lowest and highest Z in that system (metres). False after a failure.
+struct MesureAxe {
+  double diametre = 0, zmin = 0, zmax = 0;
+};
+bool MesurerAutourDeZ(const std::shared_ptr<cad::Component>& k, const std::vector<double>& systeme, MesureAxe& m);
+// The coordinate system a turning phase measures its part about: the system of the phase's
+// origin set on that component (the current origin first), else the last system that belongs to
+// the component (made on its faces or for it), else none (the assembly's axes). Its 16 values.
+std::vector<double> SystemeDuComposant(const cad::AssemblyDoc& a, const ModeleDocument* doc, long phase,
+                                       const std::shared_ptr<cad::Component>& k);
 // Z extent and radii of the components of the current phase: ZMini, ZMaxi, RayonBrut (of the
 // named component), ZMaxiPhase (from the current origin's Z offset), RayonMaxiPhase.
 void RechercheZMaxi(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,

@@ -139,6 +139,70 @@ double DiametreExtreme(const std::shared_ptr<cad::Component>& k) {
   }
 }
 
+bool MesurerAutourDeZ(const std::shared_ptr<cad::Component>& k, const std::vector<double>& systeme, MesureAxe& m) {
+  try {
+    auto& comp = rt::Obj(k);
+    auto body = comp.GetBody();
+    const auto x = comp.GetXform();
+    auto& b = rt::Obj(body);
+    UtilGeom util;
+    // The system's axes and origin in the assembly: R's columns are its axes, t = -o.R.
+    std::vector<double> R = {1, 0, 0, 0, 1, 0, 0, 0, 1}, o = {0, 0, 0};
+    if (systeme.size() >= 12) {
+      R.assign(systeme.begin(), systeme.begin() + 9);
+      for (int i = 0; i < 3; ++i) o[i] = -(R[3 * i] * systeme[9] + R[3 * i + 1] * systeme[10] + R[3 * i + 2] * systeme[11]);
+    }
+    // An assembly direction from the system's axes (a, b, c), and a point in the system.
+    auto dir = [&](double a, double bb, double c) {
+      return std::vector<double>{R[0] * a + R[1] * bb + R[2] * c, R[3] * a + R[4] * bb + R[5] * c, R[6] * a + R[7] * bb + R[8] * c};
+    };
+    auto local = [&](const std::vector<double>& p) {
+      const double d[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+      return std::vector<double>{R[0] * d[0] + R[3] * d[1] + R[6] * d[2], R[1] * d[0] + R[4] * d[1] + R[7] * d[2],
+                                 R[2] * d[0] + R[5] * d[1] + R[8] * d[2]};
+    };
+    std::vector<double> p;
+    const auto zp = dir(0, 0, 1), zm = dir(0, 0, -1);
+    if (!PointExtreme(b, x, util, zm[0], zm[1], zm[2], p)) return false;
+    m.zmin = local(p)[2];
+    if (!PointExtreme(b, x, util, zp[0], zp[1], zp[2], p)) return false;
+    m.zmax = local(p)[2];
+    double best = 0;
+    for (int i = 0; i < 720; ++i) {
+      const double t = i * kPi / 360;
+      const auto d = dir(std::cos(t), std::sin(t), 0);
+      if (!PointExtreme(b, x, util, d[0], d[1], d[2], p)) return false;
+      const auto q = local(p);
+      best = std::max(best, std::hypot(q[0], q[1]));
+    }
+    m.diametre = best * 2000;
+    return true;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche du diamètre maxi", DescriptionErreur(e));
+    return false;
+  }
+}
+
+std::vector<double> SystemeDuComposant(const cad::AssemblyDoc& a, const ModeleDocument* doc, long phase,
+                                       const std::shared_ptr<cad::Component>& k) {
+  if (!k) return {};
+  if (doc) {
+    std::vector<std::string> noms;
+    for (const auto& o : *doc->Origines) {
+      if (!o || o->NumPhase != phase || o->NomComposant != k->Name()) continue;
+      // A derived origin's name carries its index after " <".
+      const std::string nom = o->Nom.substr(0, o->Nom.find(" <"));
+      if (o->NumOrigine == doc->NumOrigineCour) noms.insert(noms.begin(), nom);
+      else noms.push_back(nom);
+    }
+    for (const auto& n : noms)
+      if (auto x = a.GetCoordinateSystemXformByName(n); !x.empty()) return x;
+  }
+  for (auto it = a.systems_.rbegin(); it != a.systems_.rend(); ++it)
+    if ((*it)->component.lock() == k) return a.GetCoordinateSystemXformByName((*it)->name);
+  return {};
+}
+
 void RechercheZMaxi(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
                     const std::string& nom) {
   try {

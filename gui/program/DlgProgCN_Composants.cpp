@@ -455,11 +455,16 @@ void DlgProgCN::bBrut_Click(int index) {
       tDimPieceZ->setText(Q(corvane::FormatNombre((maxi[2] - mini[2]) * 1000)));
       forme = "P";
     } else if (index == 1) {
-      double zmin = extreme(2, -1), zmax = extreme(2, 1);
-      double diametre = corvane::DiametreExtreme(comp);
-      tDimPieceX->setText(Q(corvane::FormatNombre(diametre)));
-      tDimPieceY->setText(Q(corvane::FormatNombre(diametre)));
-      tDimPieceZ->setText(Q(corvane::FormatNombre((zmax - zmin) * 1000)));
+      // About the axis the part is turned on: the phase's coordinate system for it, which the
+      // placement brings onto the assembly's axes; before the placement the part may lie
+      // anywhere in the assembly.
+      const long phase = rt::CLng(rt::Val(S(tbIDPhase->text())));
+      const auto systeme = corvane::SystemeDuComposant(rt::Obj(cad::Cast<cad::AssemblyDoc>(modele)), doc.get(), phase, comp);
+      corvane::MesureAxe m;
+      if (!corvane::MesurerAutourDeZ(comp, systeme, m)) return;
+      tDimPieceX->setText(Q(corvane::FormatNombre(m.diametre)));
+      tDimPieceY->setText(Q(corvane::FormatNombre(m.diametre)));
+      tDimPieceZ->setText(Q(corvane::FormatNombre((m.zmax - m.zmin) * 1000)));
       forme = "C";
     } else {
       tDimPieceX->clear();

@@ -609,6 +609,17 @@ struct PlanarFaceFrame {
 };
 bool PlanarFaceFrameOf(const Face& face, PlanarFaceFrame& out, std::string& why);
 
+// Ours: what a coordinate system on the axis of a turned part rests on: the axis of a picked
+// cylindrical, conical, toroidal or revolved face, or of a circular edge, in the assembly
+// (`point` on it, `direction` unit), and how far the part's body reaches along it from `point`
+// (`low` < `high`, metres): its two end faces. `at`: where the pick lies along the axis.
+struct AxisFrame {
+  std::vector<double> point, direction;
+  double low = 0, high = 0, at = 0;
+};
+bool AxisFrameOfFace(const Face& face, AxisFrame& out, std::string& why);
+bool AxisFrameOfEdge(const Edge& edge, AxisFrame& out, std::string& why);
+
 // Ours: the document a STEP file translates to, not open yet: a part named after the file, or an
 // assembly (its parts and sub-assemblies saved in `folder`, beside the STEP file when empty, as
 // documents of their own, open for it, each under a free name: see FreeDocumentPath). Nothing,

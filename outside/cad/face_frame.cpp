@@ -1,7 +1,11 @@
-// What a coordinate system placed on a planar face can rest on: the face's centre, its outward
+// What a coordinate system placed on a planar face can rest on (or on the axis of a round one): the face's centre, its outward
 // normal, its vertices and its straight edges, in the frame of the assembly it was picked in.
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Torus.hxx>
 
 #include <algorithm>
 
@@ -56,6 +60,67 @@ bool PlanarFaceFrameOf(const Face& face, PlanarFaceFrame& out, std::string& why)
     }
   }
   return true;
+}
+
+namespace {
+
+// The axis (part frame) and the pick's point placed into the assembly, with the body's extent
+// along it: its extreme points both ways, measured from the axis point.
+bool PlaceAxis(const std::shared_ptr<Topo>& topo, const EntityContext& ctx, const gp_Ax1& axis, const gp_Pnt& pick,
+               AxisFrame& out) {
+  const Xform place = ctx.component ? Xform::From(ctx.component->GetXform()) : Xform();
+  const gp_Pnt p = place.Apply(axis.Location());
+  const gp_Vec d = place.ApplyDir(gp_Vec(axis.Direction())).Normalized();
+  const Body body(topo, ctx);
+  double ext[2];
+  for (int k = 0; k < 2; ++k) {
+    const gp_Vec dir = gp_Vec(axis.Direction()) * (k == 0 ? -1.0 : 1.0);
+    double x = 0, y = 0, z = 0;
+    if (!body.GetExtremePoint(dir.X(), dir.Y(), dir.Z(), x, y, z)) return false;
+    ext[k] = gp_Vec(p, place.Apply(gp_Pnt(x, y, z))).Dot(d);
+  }
+  out.point = Triple(p.XYZ());
+  out.direction = Triple(d.XYZ());
+  out.low = ext[0];
+  out.high = ext[1];
+  out.at = gp_Vec(p, place.Apply(pick)).Dot(d);
+  return out.high > out.low;
+}
+
+}  // namespace
+
+bool AxisFrameOfFace(const Face& face, AxisFrame& out, std::string& why) {
+  out = {};
+  const auto& topo = face.TopoData();
+  const FaceData& fd = topo->faces[face.Index()];
+  GeomAdaptor_Surface a(fd.surface);
+  gp_Ax1 axis;
+  switch (fd.kind) {
+    case SurfKind::Cylinder: axis = a.Cylinder().Axis(); break;
+    case SurfKind::Cone: axis = a.Cone().Axis(); break;
+    case SurfKind::Torus: axis = a.Torus().Axis(); break;
+    case SurfKind::Revolved: axis = a.AxeOfRevolution(); break;
+    default: why = "la face n'est pas de révolution"; return false;
+  }
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(fd.face, props);
+  if (PlaceAxis(topo, face.Context(), axis, props.CentreOfMass(), out)) return true;
+  why = "le corps n'a pas d'étendue le long de l'axe";
+  return false;
+}
+
+bool AxisFrameOfEdge(const Edge& edge, AxisFrame& out, std::string& why) {
+  out = {};
+  const auto& topo = edge.TopoData();
+  const EdgeData& e = topo->edges[edge.Index()];
+  if (e.kind != CurveKind::Circle || e.degenerate) {
+    why = "l'arête n'est pas circulaire";
+    return false;
+  }
+  const gp_Ax1 axis = e.conic.Axis();
+  if (PlaceAxis(topo, edge.Context(), axis, axis.Location(), out)) return true;
+  why = "le corps n'a pas d'étendue le long de l'axe";
+  return false;
 }
 
 }  // namespace cad

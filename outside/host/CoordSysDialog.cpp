@@ -50,9 +50,10 @@ double Norm(const std::vector<double>& a) { return std::sqrt(a[0] * a[0] + a[1] 
 }  // namespace
 
 CoordSysDialog::CoordSysDialog(const std::string& name, const cad::PlanarFaceFrame* face,
-                               std::vector<std::string> taken, QWidget* parent)
-    : QDialog(parent), taken_(std::move(taken)), hasFace_(face != nullptr) {
+                               std::vector<std::string> taken, QWidget* parent, const cad::AxisFrame* axis)
+    : QDialog(parent), taken_(std::move(taken)), hasFace_(face != nullptr), hasAxis_(axis != nullptr) {
   if (face) face_ = *face;
+  if (axis) axis_ = *axis;
   setObjectName("DlgSystemeCoordonnees");
   setWindowTitle("Insérer un système de coordonnées");
   auto* top = new QVBoxLayout(this);
@@ -85,6 +86,27 @@ CoordSysDialog::CoordSysDialog(const std::string& name, const cad::PlanarFaceFra
   faceForm->addRow("Axe X le long de :", cbAxeX_);
   top->addLayout(faceForm);
 
+  optAxe_ = new QRadioButton("Sur l'axe de la face de révolution ou de l'arête circulaire sélectionnée", this);
+  optAxe_->setObjectName("optAxe");
+  top->addWidget(optAxe_);
+  auto* axisForm = new QFormLayout;
+  cbExtremite_ = new QComboBox(this);
+  cbExtremite_->setObjectName("cbExtremite");
+  if (hasAxis_) {
+    // The end face nearer the pick first: the one a person most likely points at.
+    const bool highFirst = axis_.high - axis_.at <= axis_.at - axis_.low;
+    ends_[0] = highFirst ? axis_.high : axis_.low;
+    ends_[1] = highFirst ? axis_.low : axis_.high;
+    for (double t : ends_) {
+      const auto& p = axis_.point;
+      const auto& d = axis_.direction;
+      cbExtremite_->addItem(QString::fromStdString("Face d'extrémité (" + Mm(p[0] + t * d[0]) + ", " +
+                                                   Mm(p[1] + t * d[1]) + ", " + Mm(p[2] + t * d[2]) + ")"));
+    }
+  }
+  axisForm->addRow("Origine :", cbExtremite_);
+  top->addLayout(axisForm);
+
   optSaisie_ = new QRadioButton("Position et rotations saisies", this);
   optSaisie_->setObjectName("optSaisie");
   top->addWidget(optSaisie_);
@@ -112,18 +134,21 @@ CoordSysDialog::CoordSysDialog(const std::string& name, const cad::PlanarFaceFra
   connect(ok, &QPushButton::clicked, this, &CoordSysDialog::bOK_Click);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(optFace_, &QRadioButton::toggled, this, &CoordSysDialog::Mode_Changed);
+  connect(optAxe_, &QRadioButton::toggled, this, &CoordSysDialog::Mode_Changed);
 
-  // A picked face is what the user most likely means.
+  // A picked planar face is what the user most likely means; an axis is chosen by its button.
   optFace_->setEnabled(hasFace_);
+  optAxe_->setEnabled(hasAxis_);
   (hasFace_ ? optFace_ : optSaisie_)->setChecked(true);
   Mode_Changed();
 }
 
 void CoordSysDialog::Mode_Changed() {
-  const bool f = optFace_->isChecked();
+  const bool f = optFace_->isChecked(), a = optAxe_->isChecked();
   cbOrigine_->setEnabled(f);
   cbAxeX_->setEnabled(f);
-  for (auto* t : tb_) t->setEnabled(!f);
+  cbExtremite_->setEnabled(a);
+  for (auto* t : tb_) t->setEnabled(!f && !a);
 }
 
 bool CoordSysDialog::ChooseOrigin(const std::vector<double>& point) {
@@ -174,6 +199,32 @@ bool CoordSysDialog::FromFace() {
   return true;
 }
 
+bool CoordSysDialog::AxisChosen() const { return optAxe_->isChecked(); }
+
+bool CoordSysDialog::FromAxis() {
+  if (!hasAxis_) return false;
+  const double t = ends_[std::max(cbExtremite_->currentIndex(), 0)];
+  // Z out of the part at that end: the part lies on the minus side, as a turned part on its
+  // work origin.
+  const double sense = t >= 0.5 * (axis_.low + axis_.high) ? 1 : -1;
+  std::vector<double> o(3), z(3);
+  for (int k = 0; k < 3; ++k) {
+    o[k] = axis_.point[k] + t * axis_.direction[k];
+    z[k] = sense * axis_.direction[k];
+  }
+  std::vector<double> x = std::fabs(z[0]) < 1 - kParallel ? std::vector<double>{1, 0, 0} : std::vector<double>{0, 1, 0};
+  const double along = x[0] * z[0] + x[1] * z[1] + x[2] * z[2];
+  for (int k = 0; k < 3; ++k) x[k] -= along * z[k];
+  const double n = Norm(x);
+  if (n < kParallel) return false;
+  for (auto& v : x) v /= n;
+  origin = o;
+  xAxis = x;
+  yAxis = Cross(z, x);
+  onFace = true;
+  return true;
+}
+
 bool CoordSysDialog::FromTyped() {
   double v[6];
   for (int i = 0; i < 6; ++i) {
@@ -206,7 +257,7 @@ void CoordSysDialog::bOK_Click() {
     rt::MsgBox("Un système de coordonnées nommé " + nom + " existe déjà", rt::vbExclamation, "ARDEL");
     return;
   }
-  if (optFace_->isChecked() ? !FromFace() : !FromTyped()) return;
+  if (optFace_->isChecked() ? !FromFace() : optAxe_->isChecked() ? !FromAxis() : !FromTyped()) return;
   accept();
 }
 
@@ -251,29 +302,39 @@ bool InsertCoordSysCommand(Host& host, QWidget* parent) {
   auto a = host.ActiveAssembly("Insérer un système de coordonnées");
   if (!a) return false;
   // The last picked face that is planar, through its component; a vertex and an edge picked too.
-  std::shared_ptr<cad::Component> comp;
+  // The last picked round face or circular edge gives an axis.
+  std::shared_ptr<cad::Component> comp, axisComp;
   cad::PlanarFaceFrame frame;
-  bool hasFace = false;
+  cad::AxisFrame axis;
+  bool hasFace = false, hasAxis = false;
   std::vector<double> vertex, edge;
   host.Guarded("Insérer un système de coordonnées", [&] {
     const auto& items = a->SelectionManager()->items_;
-    for (auto it = items.rbegin(); it != items.rend() && !hasFace; ++it) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
       auto f = std::dynamic_pointer_cast<cad::Face>(it->object);
+      auto e = std::dynamic_pointer_cast<cad::Edge>(it->object);
       std::string why;
-      if (f && f->GetComponent() && cad::PlanarFaceFrameOf(*f, frame, why)) {
+      if (!hasFace && f && f->GetComponent() && cad::PlanarFaceFrameOf(*f, frame, why)) {
         comp = f->GetComponent();
         hasFace = true;
         PickedWithFace(items, f, vertex, edge);
+      } else if (!hasAxis && f && f->GetComponent() && cad::AxisFrameOfFace(*f, axis, why)) {
+        axisComp = f->GetComponent();
+        hasAxis = true;
+      } else if (!hasAxis && e && e->Context().component && cad::AxisFrameOfEdge(*e, axis, why)) {
+        axisComp = e->Context().component;
+        hasAxis = true;
       }
     }
   });
   std::vector<std::string> taken;
   for (const auto& cs : a->systems_) taken.push_back(cs->name);
-  CoordSysDialog d(host.NextCoordSysName(a), hasFace ? &frame : nullptr, taken, parent);
+  CoordSysDialog d(host.NextCoordSysName(a), hasFace ? &frame : nullptr, taken, parent, hasAxis ? &axis : nullptr);
   if (!vertex.empty()) d.ChooseOrigin(vertex);
   if (!edge.empty()) d.ChooseXAxis(edge);
   if (rt::RunModal(d) != QDialog::Accepted) return false;
-  return host.InsertCoordSys(d.nom, d.onFace ? comp : nullptr, d.origin, d.xAxis, d.yAxis);
+  const auto owner = !d.onFace ? nullptr : d.AxisChosen() ? axisComp : comp;
+  return host.InsertCoordSys(d.nom, owner, d.origin, d.xAxis, d.yAxis);
 }
 
 }  // namespace host

@@ -13,7 +13,8 @@
 //   command <menu text>              call <class> <operation> <index>
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code>  (the next message box's answer)
 //   dialog <objectName>=<value> ... [button <objectName>] [grab <file>] ...  (the next modal
-//                                    dialog; values, buttons and pictures in their order)
+//                                    dialog; values, buttons and pictures in their order;
+//                                    double <list>=<line> double-clicks a list's line)
 //   window <objectName> [<objectName>=<value>] ... [button <objectName>] ...  (a window left
 //                                    open, such as the animation: set and pressed as a user
 //                                    would, in their order; fails when it is not open)

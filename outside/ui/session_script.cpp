@@ -174,12 +174,14 @@ bool ScriptedBoxes::Step(const std::string& verb, const std::vector<std::string>
       d.steps.push_back({t[++i], "", false, true});
       continue;
     }
+    const bool twice = t[i] == "double" && i + 1 < t.size();
+    if (twice) ++i;
     const size_t eq = t[i].find('=');
     if (eq == std::string::npos) {
       error = "expected name=value: " + t[i];
       return false;
     }
-    d.steps.push_back({t[i].substr(0, eq), t[i].substr(eq + 1), false});
+    d.steps.push_back({t[i].substr(0, eq), t[i].substr(eq + 1), false, false, twice});
   }
   dialogs_.push_back(std::move(d));
   return true;
@@ -231,7 +233,15 @@ int ScriptedBoxes::RunDialog(QDialog& d) {
       continue;
     }
     if (!step.button) {
-      const std::string why = SetWidget(d, step.name, step.value, false);
+      std::string why = SetWidget(d, step.name, step.value, false);
+      if (why.empty() && step.twice) {
+        auto* l = d.findChild<QListWidget*>(QString::fromStdString(step.name));
+        if (!l || !l->currentItem()) why = "no list " + step.name;
+        else {
+          l->currentItem()->setSelected(true);
+          emit l->itemDoubleClicked(l->currentItem());
+        }
+      }
       if (!why.empty() && fault_.empty()) fault_ = at + why;
       continue;
     }

@@ -40,6 +40,7 @@ std::string PressButton(QWidget& root, const std::string& name);
 // them. Installed for the lifetime of the object; the previous handlers come back after it.
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code> ...   (the next message boxes' answers)
 //   dialog <objectName>=<value> ... [button <objectName>] [grab <file>] ...  (the next modal dialog)
+//          [double <list>=<line>]   (a list's line double-clicked)
 // A dialog's values, buttons and pictures (the dialog as shown, saved as PNG) are taken in their
 // order on the line, so that one dialog can be filled, looked at, pressed, filled again and
 // confirmed. A box without a queued answer gets its default
@@ -71,6 +72,7 @@ private:
       std::string name, value;
       bool button = false;
       bool grab = false;  // name is the picture's file
+      bool twice = false;  // a list's line double-clicked
     };
     std::vector<Step> steps;
   };

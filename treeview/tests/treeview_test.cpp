@@ -192,6 +192,20 @@ TEST_F(TreeTest, EveryRebuildReadsTheDocument) {
   EXPECT_TRUE(other.Records().empty());
 }
 
+// A new assembly has no CAM document before its first phase: the tree shows none, not the
+// previous document's origins, tools and entities.
+TEST_F(TreeTest, WithoutADocumentTheTreeShowsNothingOfThePreviousOne) {
+  ASSERT_FALSE(tree.Records().empty());
+  tree.Model(nullptr);
+  EXPECT_TRUE(tree.Records().empty());
+  EXPECT_EQ(tree.RootText(), "");
+  EXPECT_EQ(Dump(tree), (std::vector<std::string>{" | 0", "  Origines | 1", "  Entités d'usinage | 3"}));
+  tree.OnChange();
+  EXPECT_TRUE(tree.Records().empty());
+  tree.Model(doc);
+  EXPECT_EQ(tree.Records().size(), 8u + 4u + 1u + 6u);
+}
+
 TEST_F(TreeTest, EveryMenuEntryReachesItsOperation) {
   struct Case {
     std::string item;

@@ -10,10 +10,15 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet2d.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp_Ax3.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Reader.hxx>
@@ -149,6 +154,50 @@ void WritePlate(const std::string& path, bool bspline) {
   } else {
     WriteShape(solid, path);
   }
+}
+
+std::vector<std::array<double, 2>> TurnedProfile(Turned part) {
+  const double mm = 0.001;
+  std::vector<std::array<double, 2>> p;
+  switch (part) {
+    case Turned::Screw:
+      p = {{0, 0}, {4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37}, {2, -45}, {0, -45}};
+      break;
+    case Turned::Rod: p = {{0, 0}, {5, 0}, {5, -200}, {0, -200}}; break;
+    case Turned::Shaft: {
+      const double point = -4 - 2 / std::tan(59.0 * M_PI / 180);
+      p = {{0, point}, {2, -4},   {2, 0},     {7, 0},   {8, -1},   {8, -16}, {6.5, -16},
+           {6.5, -19}, {8, -19},  {8, -22},   {12, -22}, {12, -50}, {0, -50}};
+      break;
+    }
+  }
+  for (auto& q : p) q = {q[0] * mm, q[1] * mm};
+  return p;
+}
+
+void WriteTurnedPart(const std::string& path, Turned part, const std::array<double, 3>& front,
+                     const std::array<double, 3>& along, const std::array<double, 3>& radial) {
+  const auto prof = TurnedProfile(part);
+  BRepBuilderAPI_MakeWire w;
+  for (size_t i = 0; i < prof.size(); ++i) {
+    const gp_Pnt a(prof[i][0], 0, prof[i][1]);
+    const gp_Pnt b(prof[(i + 1) % prof.size()][0], 0, prof[(i + 1) % prof.size()][1]);
+    if (part == Turned::Screw && i == 5) {
+      // The dome: centre (2, -37) mm, radius 8, from the band's end to the flat end's rim.
+      const double c = 8 / std::sqrt(2.0);
+      Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(a, gp_Pnt(0.002 + c * 0.001, 0, -0.037 - c * 0.001), b);
+      w.Add(BRepBuilderAPI_MakeEdge(arc).Edge());
+      continue;
+    }
+    w.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+  }
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+  const TopoDS_Shape solid = BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+  // The profile's frame (x the radius, z the axis out of the front face) onto the file's.
+  gp_Trsf t;
+  t.SetDisplacement(gp_Ax3(), gp_Ax3(gp_Pnt(front[0], front[1], front[2]), gp_Dir(-along[0], -along[1], -along[2]),
+                                     gp_Dir(radial[0], radial[1], radial[2])));
+  WriteShape(BRepBuilderAPI_Transform(solid, t, true).Shape(), path);
 }
 
 void WriteAssembly(const std::string& path) {

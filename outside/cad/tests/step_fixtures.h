@@ -65,6 +65,24 @@ void WriteSplitBlock(const std::string& path);
 void WriteWrongWayHole(const std::string& path);
 TopoDS_Shape WrongWayHole();  // the block itself
 
+// Turned parts of our own, as other CAD systems hand them over: a profile in (radius, z) with
+// the part's front face at z 0 and the part towards -z, turned about its axis, then laid in the
+// file with its front face's centre at `front` and running from it along `along` (a unit
+// vector), the profile's radius along `radial` there (metres).
+// - Screw: a Ø10 shank with a 45° chamfer of 1 at its end (front face Ø8), to z -30; a 45° cone
+//   out to Ø20 at z -35; a Ø20 band to z -37; a domed head, a torus arc of radius 8 centred at
+//   (radius 2, z -37), ending on a Ø4 flat end at z -45.
+// - Rod: Ø10, 200 long.
+// - Shaft: a centre hole Ø4, 4 deep with a 118° point, in the front face; a 45° chamfer of 1 to
+//   the Ø16 cylinder to thread, z -1 to -16; a groove Ø13 from z -16 to -19; Ø16 again to z -22;
+//   a shoulder up to Ø24 to the end at z -50.
+enum class Turned { Screw, Rod, Shaft };
+void WriteTurnedPart(const std::string& path, Turned part, const std::array<double, 3>& front,
+                     const std::array<double, 3>& along, const std::array<double, 3>& radial);
+// The profile's points (radius, z; metres) from the front face's centre round to the axis at the
+// far end, without the screw's arc (its ends are the band's end and the flat end's rim).
+std::vector<std::array<double, 2>> TurnedProfile(Turned part);
+
 // Broken files made from a sound one (`sound`, a STEP file): cut at the middle of its data
 // section and left so (truncated), or cut there and closed with the section's and the file's
 // ends (its references to the lost entities left dangling); its schema changed to another;

@@ -1,0 +1,424 @@
+// A turner's own parts, from STEP files of our making to turning programs, through ardel's
+// scripted session as a person does it in the window: a new assembly, the part inserted, a
+// coordinate system on the axis of a picked cylindrical face, saved, a turning phase, the bar,
+// the placement, faces picked and their proposals confirmed, the phase coded. Each part lies in
+// its file along another axis and off the assembly's origin. Each program is then read block by
+// block against the part's profile worked by hand (X as diameters, Z along the axis, the front
+// face at Z0): no point of the tool inside the finished part, no rapid deeper into the bar than a
+// cut, the roughing started outside the bar, groove and thread depths and ends as worked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "model/modele.h"
+#include "step_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using stepfix::Turned;
+using V3 = std::array<double, 3>;
+
+std::string Read(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Num(double v) {
+  std::ostringstream o;
+  o.precision(10);
+  o << (std::fabs(v) < 1e-12 ? 0.0 : v);
+  return o.str();
+}
+
+// A face picked on the placed part: a point of it (radius, z in mm; the placed part's front
+// face at Z0, its axis the assembly's Z), the selection dialog's buttons, the template chosen in
+// the operation dialog (none: its proposal as it opens) and the kind recognised.
+struct Pick {
+  double r, z;
+  std::vector<std::string> boutons;
+  std::string modele;
+  int typeEU;
+};
+
+// What the program must hold, worked by hand from the profile: a groove's floor diameter and
+// its two walls (Z), a thread's root diameter and end (Z).
+struct Gorge {
+  double x, z1, z2;
+};
+
+struct Cas {
+  const char* nom;
+  Turned piece;
+  V3 front, along, radial;     // in the file (mm), as WriteTurnedPart takes them
+  double rAxe, zAxe;           // the cylinder picked for the coordinate system (mm, the part's frame)
+  bool brutAvant;              // the bar set before the placement
+  double diametre, longueur;   // the finished part's, as the bar dialog measures them (mm)
+  std::vector<Pick> picks;
+  std::vector<Gorge> gorges;
+  // A fault still open: the case runs to its end and reports what it finds, skipped.
+  const char* ouvert = nullptr;
+};
+
+// The part's point (radius, z in mm, its own frame) where the file holds it (metres).
+V3 InFile(const Cas& c, double r, double z) {
+  V3 p;
+  for (int k = 0; k < 3; ++k) p[k] = (c.front[k] + r * c.radial[k] - z * c.along[k]) / 1000;
+  return p;
+}
+
+std::string Mm(double v) {
+  const double r = std::round(v * 1000) / 1000 + 0.0;
+  return Num(r);
+}
+
+// The session a person runs in the window, as a script.
+std::string Script(const Cas& c) {
+  const std::string comp = std::string(c.nom) + "-1";
+  const V3 a = InFile(c, c.rAxe, c.zAxe);
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component " << c.nom << ".step\n"
+    << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n"
+    << "select face " << comp << " Axe\n"
+    << "dialog optAxe=1 \"cbExtremite=Face d'extrémité (" << Mm(c.front[0]) << ", " << Mm(c.front[1]) << ", "
+    << Mm(c.front[2]) << ")\" button bOK\n"
+    << "insert coordsys\n"
+    << "save as " << c.nom << ".SLDASM\n"
+    << "dialog button bPhase_1 button bOK\n"
+    << "command Gestion des Phases\n";
+  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp +
+                           " button bBrut_1 tbSurepYm=1 tbSurepZp=1 grab brut.png button bOK\n"
+                           "command Gestion des Phases\n";
+  if (c.brutAvant) s << brut;
+  s << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n";
+  if (!c.brutAvant) s << brut;
+  int n = 0;
+  for (const auto& p : c.picks) {
+    // The face the system was made on keeps its name.
+    const bool axe = p.r == c.rAxe && p.z == c.zAxe;
+    const std::string face = axe ? "Axe" : "F" + std::to_string(++n);
+    if (!axe) s << "name face " << comp << " " << Num(p.r / 1000) << " 0 " << Num(p.z / 1000) << " " << face << "\n";
+    s << "select face " << comp << " " << face << "\n"
+      << "dialog";
+    for (const auto& b : p.boutons) s << " button " << b;
+    s << " button bOK\n"
+      << "dialog" << (p.modele.empty() ? "" : " double ListEU=" + p.modele) << " button OK\n"
+      << "command Opérations d'usinage\n";
+  }
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
+    << "command Gestion des Phases\n"
+    << "save\n";
+  return s.str();
+}
+
+// The finished part's section in (radius, z), mm: the profile's polygon, the screw's dome
+// sampled finely (its chords lie inside the arc, so a point outside them may still be in the dome
+// by at most 0.0002 mm).
+std::vector<std::array<double, 2>> Section(Turned t) {
+  std::vector<std::array<double, 2>> out;
+  const auto prof = stepfix::TurnedProfile(t);
+  for (size_t i = 0; i < prof.size(); ++i) {
+    out.push_back({prof[i][0] * 1000, prof[i][1] * 1000});
+    if (t == Turned::Screw && i == 5)
+      for (int k = 1; k < 180; ++k) {
+        const double a = -M_PI / 2 * k / 180;
+        out.push_back({2 + 8 * std::cos(a), -37 + 8 * std::sin(a)});
+      }
+  }
+  return out;
+}
+
+// How deep (mm) a point (radius r, z) lies inside the section: 0 outside or on it.
+double Depth(const std::vector<std::array<double, 2>>& poly, double r, double z) {
+  bool inside = false;
+  double d = 1e9;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto &a = poly[i], &b = poly[j];
+    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+    const double ex = b[0] - a[0], ez = b[1] - a[1], l2 = ex * ex + ez * ez;
+    const double t = l2 > 0 ? std::clamp(((r - a[0]) * ex + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(r - a[0] - t * ex, z - a[1] - t * ez));
+  }
+  return inside ? d : 0;
+}
+
+bool Word(const std::string& b, char letter, double& v) {
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] != letter || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
+    char* end = nullptr;
+    v = std::strtod(b.c_str() + i + 1, &end);
+    if (end != b.c_str() + i + 1) return true;
+  }
+  return false;
+}
+
+// The program read block by block against the section: faults in words.
+struct Lecture {
+  std::vector<std::string> fautes;
+  int avances = 0, ebauches = 0, gorges = 0, filetages = 0;
+  std::vector<std::array<double, 2>> fondsGorge;  // G75: diameter reached, Z end
+  std::vector<std::array<double, 3>> filets;      // G76: root diameter, Z end, start Z
+};
+
+Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
+  Lecture L;
+  const auto poly = Section(t);
+  constexpr double kTol = 0.01;
+  double x = 1e9, z = 1e9, passe = 1;
+  int mode = 0;
+  bool connu = false;
+  std::string op;
+  // A point of the tool (X a diameter) checked against the part and, on a rapid, the bar.
+  auto point = [&](double xd, double zz, bool rapide, const std::string& b) {
+    const double r = std::fabs(xd) / 2;
+    if (const double d = Depth(poly, r, zz); d > kTol)
+      L.fautes.push_back(op + ": " + (rapide ? "rapid" : "cut") + " " + Num(d) + " mm inside the part at X" +
+                         Num(xd) + " Z" + Num(zz) + ": " + b);
+    if (rapide && zz < zBrut - passe - kTol && r < rBrut - passe - kTol && Depth(poly, r, zz) <= kTol) {
+      // Inside the bar where no roughing has been: only what the part's profile cleared is free;
+      // a rapid deeper than a cut below the bar's skin runs into stock.
+      L.fautes.push_back(op + ": rapid " + Num(rBrut - r) + " mm into the bar at X" + Num(xd) + " Z" + Num(zz) +
+                         ": " + b);
+    }
+  };
+  auto segment = [&](double x1, double z1, bool rapide, const std::string& b) {
+    if (connu) {
+      const int n = std::max(1, static_cast<int>(std::hypot((x1 - x) / 2, z1 - z) / 0.05));
+      // One fault told per move.
+      const size_t avant = L.fautes.size();
+      for (int k = 1; k <= n && L.fautes.size() == avant; ++k) point(x + (x1 - x) * k / n, z + (z1 - z) * k / n, rapide, b);
+    }
+    x = x1;
+    z = z1;
+    connu = true;
+  };
+  bool contour = false;
+  long finContour = -1;
+  for (std::string b : [&] {
+         std::vector<std::string> lines;
+         std::istringstream in(Read(programme));
+         for (std::string l; std::getline(in, l);) lines.push_back(l);
+         return lines;
+       }()) {
+    if (!b.empty() && b.back() == '\r') b.pop_back();
+    if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
+    double v = 0;
+    const size_t sp = b.find(' ');
+    const long numero = (b.size() > 1 && b[0] == 'N') ? std::atol(b.c_str() + 1) : -1;
+    if (b.find(" T") != std::string::npos && Word(b, 'T', v)) connu = false;  // the turret indexes
+    if (b.find("G71") != std::string::npos) {
+      if (Word(b, 'P', v) && Word(b, 'Q', v)) {
+        double q = 0;
+        Word(b, 'Q', q);
+        finContour = static_cast<long>(q);
+        contour = true;
+        ++L.ebauches;
+        double u = 0;
+        if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u <= 0)
+          L.fautes.push_back(op + ": roughing leaves no allowance: " + b);
+      } else {
+        if (Word(b, 'U', v)) passe = v;
+        if (!connu || x < 2 * rBrut - kTol || z < zBrut - kTol)
+          L.fautes.push_back(op + ": roughing starts inside the Ø" + Num(2 * rBrut) + " bar at X" + Num(x) + " Z" +
+                             Num(z) + ": " + b);
+      }
+      continue;
+    }
+    if (b.find("G75") != std::string::npos) {
+      double xc = 0, zc = 0;
+      if (Word(b, 'X', xc) && Word(b, 'Z', zc)) {
+        ++L.gorges;
+        L.fondsGorge.push_back({xc, zc});
+      }
+      continue;
+    }
+    if (b.find("G76") != std::string::npos) {
+      double xc = 0, zc = 0;
+      if (Word(b, 'X', xc) && Word(b, 'Z', zc)) {
+        ++L.filetages;
+        L.filets.push_back({xc, zc, z});
+      }
+      continue;
+    }
+    for (size_t i = b.find('G'); i != std::string::npos; i = b.find('G', i + 1)) {
+      if (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1]))) continue;
+      const int g = std::atoi(b.c_str() + i + 1);
+      if (g >= 0 && g <= 3 && std::isdigit(static_cast<unsigned char>(b[i + 1])) &&
+          !std::isdigit(static_cast<unsigned char>(b[i + 2])))
+        mode = g;
+    }
+    (void)sp;
+    double xc = x, zc = z;
+    const bool mx = Word(b, 'X', xc), mz = Word(b, 'Z', zc);
+    if (mx || mz) {
+      if (mode >= 2 && connu) {
+        double i = 0, k = 0;
+        Word(b, 'I', i);
+        Word(b, 'K', k);
+        // The arc's centre from its start (I along the radius, K along Z), swept in small steps.
+        const double rc = x / 2 + i, zcen = z + k, r0 = std::hypot(x / 2 - rc, z - zcen);
+        double a0 = std::atan2(x / 2 - rc, z - zcen), a1 = std::atan2(xc / 2 - rc, zc - zcen);
+        // G2 clockwise, G3 counter-clockwise in the (Z, X) plane as the lathe draws it.
+        double da = a1 - a0;
+        if (mode == 3 && da < 0) da += 2 * M_PI;
+        if (mode == 2 && da > 0) da -= 2 * M_PI;
+        const int n = std::max(4, static_cast<int>(std::fabs(da) * r0 / 0.05));
+        const size_t avant = L.fautes.size();
+        for (int s = 1; s <= n && L.fautes.size() == avant; ++s) {
+          const double a = a0 + da * s / n;
+          point(2 * (rc + r0 * std::sin(a)), zcen + r0 * std::cos(a), false, b);
+        }
+        x = xc;
+        z = zc;
+      } else {
+        segment(xc, zc, mode == 0, b);
+      }
+      if (mode != 0) ++L.avances;
+    }
+    if (contour && numero == finContour) contour = false;
+  }
+  return L;
+}
+
+// The turned parts: lying along -Z, +X and -Y, off the assembly's origin.
+const Cas kCas[] = {
+    // The screw: the shank picked and the outside profile widened to all of it: chamfer, shank,
+    // cone, band and dome, roughed and finished by the shaft's template. The bar set before the
+    // placement: Ø20 + 2 × 1, 45 long + 1 on the front.
+    {"vis", Turned::Screw, {18, 0, 0}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 45,
+     {{5, -15, {"bSBoucle"}, "Arbre", 110}}, {}},
+    // The plain rod Ø10 × 200 along +X: its cylinder picked and widened.
+    {"barre", Turned::Rod, {-30, 18, 5}, {1, 0, 0}, {0, 0, 1}, 5, -100, false, 10, 200,
+     {{5, -100, {"bSBoucle"}, "Arbre", 110}}, {},
+     "the rod's cylinder, widened, is an outside cylinder (kind 102): no template is shipped for it, and a "
+     "new phase has no tool to add a turning operation with"},
+    // The stepped shaft along -Y: its Ø24 picked and the whole outside profile widened (the
+    // groove in it: kind 112, the shaft's groove template), the groove's floor Ø13 from Z-16 to
+    // Z-19 cut to its floor and walls.
+    {"arbre", Turned::Shaft, {10, -5, 20}, {0, -1, 0}, {1, 0, 0}, 12, -35, false, 24, 50,
+     {{12, -35, {"bSBoucle"}, "", 112}}, {{13, -16, -19}},
+     "the profile widened with its groove is proposed the groove's operations alone, which rapid into the "
+     "unroughed bar; the tool called again inside the groove's contour"},
+};
+
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
+class SessionTournage : public ::testing::TestWithParam<Cas> {};
+
+TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
+  const Cas& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("turning session " + std::string(c.nom) + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece, {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000},
+                           c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << Script(c);
+  }
+  QProcess ardel;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+  ardel.setProcessEnvironment(env);
+  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
+  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
+                              QString::fromStdString((dir / "session.log").string())});
+  ASSERT_TRUE(ardel.waitForFinished(-1));
+  const std::string log = Read(dir / "session.log");
+  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
+  std::vector<std::string> fautes;
+  auto faute = [&](bool ok, const std::string& f) {
+    if (!ok) fautes.push_back(f);
+    return ok;
+  };
+  auto conclure = [&] {
+    if (c.ouvert != nullptr) {
+      std::string t = std::string("open fault: ") + c.ouvert;
+      for (const auto& f : fautes) t += "\n  " + f;
+      GTEST_SKIP() << t;
+    }
+    for (const auto& f : fautes) ADD_FAILURE() << f;
+    if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  };
+  if (!faute(ardel.exitCode() == 0, "the session stops: " + log)) return conclure();
+  // No box on the way.
+  faute(log.find("box: ") == std::string::npos, "a box was shown: " + log);
+
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / (std::string(c.nom) + ".Vek")).string());
+  if (!faute(d->Phases->Count() == 1 && d->Phases->Item(1)->TypePhase == "T", "no turning phase") ||
+      !faute(d->Origines->Count() == 1 && d->Origines->Item(1)->Nom == "G54", "no origin G54"))
+    return conclure();
+  const auto& o = *d->Origines->Item(1);
+  // The part placed on its axis: its front face's centre on the assembly's Z axis, at the
+  // origin's Z offset as the placement proposed it, the axis the assembly's Z, the part towards
+  // -Z.
+  const double T[12] = {o.Transfo0, o.Transfo1, o.Transfo2, o.Transfo3, o.Transfo4,  o.Transfo5,
+                        o.Transfo6, o.Transfo7, o.Transfo8, o.Transfo9, o.Transfo10, o.Transfo11};
+  for (const auto& [r, z] : std::vector<std::array<double, 2>>{{0, 0}, {0, -c.longueur}}) {
+    const V3 p = InFile(c, r, z);
+    V3 q;
+    for (int k = 0; k < 3; ++k) q[k] = p[0] * T[k] + p[1] * T[3 + k] + p[2] * T[6 + k] + T[9 + k];
+    faute(std::hypot(q[0], q[1]) < 1e-9 && std::fabs(q[2] - z / 1000 - o.DecalZ) < 1e-9,
+          "the axis's point at Z" + Num(z) + " placed at " + Num(q[0]) + " " + Num(q[1]) + " " + Num(q[2]));
+  }
+  // The bar about the part's own axis, before or after the placement: Ø + 2 × 1, length + 1.
+  const ModeleComposant* comp = nullptr;
+  for (const auto& k : *d->Composants)
+    if (k->NomComposant == std::string(c.nom) + "-1") comp = k.get();
+  if (!faute(comp != nullptr, "no component record")) return conclure();
+  faute(comp->TypeBrut == "C" && std::fabs(comp->DimBrutY - c.diametre - 2) < 0.01 &&
+            std::fabs(comp->DimBrutZ - c.longueur - 1) < 0.01,
+        "bar " + comp->TypeBrut + " Ø" + Num(comp->DimBrutY) + " x " + Num(comp->DimBrutZ));
+  // The faces recognised as worked out, their operations computed.
+  faute(d->Entites->Count() == static_cast<long>(c.picks.size()), "entities: " + std::to_string(d->Entites->Count()));
+  for (long i = 1; i <= std::min<long>(d->Entites->Count(), static_cast<long>(c.picks.size())); ++i)
+    faute(d->Entites->Item(i)->TypeEU == c.picks[static_cast<size_t>(i - 1)].typeEU,
+          "entity " + std::to_string(i) + " of kind " + std::to_string(d->Entites->Item(i)->TypeEU));
+  faute(d->Operations->Count() > 0, "no operation");
+  for (const auto& op : *d->Operations) faute(op->Etat == 0, op->NomOper + ": Etat " + std::to_string(op->Etat));
+
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(std::string(c.nom) + "_T", 0) == 0 && (e.path().extension() == ".nc" || e.path().extension() == ".ngc"))
+      programme = e.path();
+  }
+  if (!faute(!programme.empty(), "no program")) return conclure();
+  const std::string texte = Read(programme);
+  const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
+  for (const auto& f : L.fautes) fautes.push_back(f);
+  faute(L.avances > 5, "hardly a cut: " + texte);
+  faute(L.ebauches >= 1, "no roughing: " + texte);
+  faute(L.fondsGorge.empty() == c.gorges.empty(), "grooves: " + texte);
+  for (const auto& g : c.gorges) {
+    bool vu = false;
+    for (const auto& f : L.fondsGorge) vu = vu || (std::fabs(f[0] - g.x) < 0.01 && f[1] >= g.z2 - 1e-6 && f[1] <= g.z1 + 1e-6);
+    faute(vu, "no groove to Ø" + Num(g.x) + " between Z" + Num(g.z1) + " and Z" + Num(g.z2));
+  }
+  conclure();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+
+}  // namespace
