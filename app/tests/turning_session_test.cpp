@@ -303,10 +303,10 @@ const Cas kCas[] = {
     // cone, band and dome, roughed and finished by the shaft's template. The bar set before the
     // placement: Ø20 + 2 × 1, 45 long + 1 on the front.
     {"vis", Turned::Screw, {18, 0, 0}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 45,
-     {{5, -15, {"bSBoucle"}, "Arbre", 110}}, {}},
+     {{5, -15, {"bSBoucle"}, "ARBRE", 110}}, {}},
     // The plain rod Ø10 × 200 along +X: its cylinder picked and widened.
     {"barre", Turned::Rod, {-30, 18, 5}, {1, 0, 0}, {0, 0, 1}, 5, -100, false, 10, 200,
-     {{5, -100, {"bSBoucle"}, "Arbre", 110}}, {},
+     {{5, -100, {"bSBoucle"}, "ARBRE", 110}}, {},
      "the rod's cylinder, widened, is an outside cylinder (kind 102): no template is shipped for it, and a "
      "new phase has no tool to add a turning operation with"},
     // The stepped shaft along -Y: its Ø24 picked and the whole outside profile widened (the

@@ -565,7 +565,7 @@ TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
   d.TypePhase = "F";
   d.bFamille_Click(0);
   d.SSTab1->setCurrentIndex(1);
-  ASSERT_EQ(d.RsBiblio->rowCount(), 6);
+  ASSERT_EQ(d.RsBiblio->rowCount(), 7);
   d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø10"));
   d.AfficheOutilBiblio();
   EXPECT_EQ(Texte(d, "tbDiam"), "10");
