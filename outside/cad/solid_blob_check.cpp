@@ -21,9 +21,10 @@ namespace cad {
 
 namespace {
 
-// Bounds on what the writer produces: a location is a short chain of transformations with small
-// powers; a curve's degree is at most 25.
-constexpr int kMaxPower = 64;
+// Bounds on what the writer produces: a location is a short chain of transformations with
+// powers far below the integer's range; a curve's degree is at most 25.
+constexpr int kMaxPower = 1 << 16;
+constexpr long long kMaxItemPower = 1 << 24;
 constexpr size_t kMaxChain = 256;
 constexpr int kMaxDegree = 25;
 
@@ -216,6 +217,8 @@ private:
       out = {{c[0].first, c[0].second * p}};
       return true;
     }
+    // A chain of two or more grows with each power: past the bound it would be refused anyway.
+    if (std::abs(p) > static_cast<int>(kMaxChain)) return Fail("placement trop long");
     const Chain base = p > 0 ? c : Inverted(c);
     out = base;
     for (int i = 1; i < std::abs(p); ++i) {
@@ -243,11 +246,14 @@ private:
           if (!Int(power)) return false;
           if (power < -kMaxPower || power > kMaxPower) return Fail("puissance de placement incorrecte");
           for (const auto& item : locations_[index - 1])
-            if (std::abs(item.second) > (1 << 20) / kMaxPower) return Fail("puissance de placement incorrecte");
+            if (std::llabs(static_cast<long long>(item.second) * power) > kMaxItemPower)
+              return Fail("puissance de placement incorrecte");
           Chain powered;
           if (!Powered(locations_[index - 1], power, powered)) return false;
           l = Times(powered, l);
           if (l.size() > kMaxChain) return Fail("placement trop long");
+          for (const auto& item : l)
+            if (std::llabs(item.second) > kMaxItemPower) return Fail("puissance de placement incorrecte");
           if (!Index(0, locations_.size(), "placement", index)) return false;
         }
       } else {
