@@ -240,7 +240,9 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
     EXPECT_EQ(g76[0]->mots.at('R'), op->DerPasse > 0 ? op->DerPasse : 0.05);
   }
 
-  // Groove: the 2 mm blade's reference corner is on its −Z side (orientation 10), so its first
+  // Groove: approached at X44, 1 mm (GardeAccoste) over the Ø42 bar, which the roughing left
+  // there (it stops at Z −24): never along the bar's skin. The 2 mm blade's reference corner is
+  // on its −Z side (orientation 10), so its first
   // plunge starts at Z −26.1, the blade's +Z flank on the entry wall's allowance (−24 − 0.1);
   // from there to the bottom Ø34.4 (Ø34 + 2·0.2) at the far end Z −26.9 (−27 + 0.1); pecks of
   // Passe 1.5 and steps of 80 % of the insert.
@@ -248,7 +250,7 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
     const auto blocs = Operation(lignes, "GORGE GORGE");
     std::vector<std::string> textes;
     for (const auto& b : blocs) textes.push_back(b.texte);
-    const std::vector<std::string> attendu = {"G0 X42 Z-24.1", "G0 Z-26.1", "G75 R0.5",
+    const std::vector<std::string> attendu = {"G0 X44 Z-24.1", "G0 Z-26.1", "G75 R0.5",
                                               "G75 X34.4 Z-26.9 P1500 Q1600 F0.08"};
     EXPECT_NE(std::search(textes.begin(), textes.end(), attendu.begin(), attendu.end()),
               textes.end());
