@@ -5,11 +5,12 @@
 // built with Open CASCADE, written as STEP and read back as the user's part. For each face
 // facing the tool side (+Z) the selection dialog and the operation dialog are confirmed as
 // proposed (the first template listed when nothing is proposed), the toolpaths computed again
-// and the phase coded, as the proposal check does; the program runs through rs274 at the real
-// tool radii and every interpreted move is held against the part's solid, seen from the tool
-// side as a height map (the tool as a flat, ball, torus or pointed cutter of its real
-// radius): no feed move deeper than 0.01 mm into the part, no rapid inside it. A face may
-// also be refused, by a message. The test reports each face's result.
+// and the phase coded under the product's gouge check, as the proposal check does; the program
+// runs through rs274 at the real tool radii and every interpreted move is held against the
+// part's solid by that same check (the part seen from the tool side as a height map, the tool
+// as a flat, ball, torus or pointed cutter of its real radius): no feed move deeper than
+// 0.01 mm into the part, no rapid inside it. A face may also be refused, by a message. The
+// test reports each face's result.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,6 +59,7 @@
 #include "host/HostSession.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/controle/ControleGouge.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
@@ -99,6 +101,7 @@ struct Fixture {
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
+const char* const kEntaille = "NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE";
 
 
 const Fixture kFixtures[] = {
@@ -127,16 +130,15 @@ const Fixture kFixtures[] = {
        s = Unir(s, cad::Cylinder(0.075, 0.03, 0.008, 0, 0.012));
        return cad::UnifyFaces(s);
      },
-     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
-     // were not there (it stands 5 mm from them, less than the cutter); the boss picked alone
-     // is contoured with leads into the pocket's walls.
-     {{9, "a wall contour beside a boss it does not know of"},
-      {10, "a wall contour beside a boss it does not know of"},
-      {11, "a wall contour beside a boss it does not know of"},
-      {16, "a boss contoured alone, its leads into the walls round it"}},
+     {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
-     {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""}}},
+     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
+     // were not there (it stands 10 mm from them, the roughing cutter and its allowance do not
+     // pass); the boss picked alone is contoured with leads into the pocket's walls: the
+     // coding refuses both, naming the operation, the block and the depth.
+     {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
+      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {16, kEntaille}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -187,99 +189,14 @@ TopoDS_Shape ParStep(const TopoDS_Shape& s, const fs::path& fichier) {
 
 // ---- the part seen from the tool side -------------------------------------------------------
 
-// The highest point of the part above each point of a grid (mm), -infinity where there is none:
-// a cutter coming down along Z meets the part there whatever lies below.
-class CarteHauteurs {
-public:
-  static constexpr double kPas = 0.1;  // mm
-
-  explicit CarteHauteurs(const TopoDS_Shape& s) {
-    BRepMesh_IncrementalMesh mesh(s, 2e-6, false, 0.05);
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    std::vector<std::array<gp_Pnt, 3>> tris;
-    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) {
-      const TopoDS_Face& f = TopoDS::Face(ex.Current());
-      TopLoc_Location loc;
-      const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(f, loc);
-      if (t.IsNull()) continue;
-      for (int i = 1; i <= t->NbTriangles(); ++i) {
-        int a, b, c;
-        t->Triangle(i).Get(a, b, c);
-        std::array<gp_Pnt, 3> p = {t->Node(a).Transformed(loc.Transformation()),
-                                   t->Node(b).Transformed(loc.Transformation()),
-                                   t->Node(c).Transformed(loc.Transformation())};
-        for (auto& q : p) {
-          q = gp_Pnt(q.X() * 1000, q.Y() * 1000, q.Z() * 1000);
-          x0 = std::min(x0, q.X()), y0 = std::min(y0, q.Y()), x1 = std::max(x1, q.X()), y1 = std::max(y1, q.Y());
-        }
-        tris.push_back(p);
-      }
-    }
-    ox = x0 - 1, oy = y0 - 1;
-    nx = static_cast<int>((x1 - x0 + 2) / kPas) + 1;
-    ny = static_cast<int>((y1 - y0 + 2) / kPas) + 1;
-    h.assign(static_cast<size_t>(nx) * ny, -INFINITY);
-    for (const auto& t : tris) {
-      const double ax = t[0].X(), ay = t[0].Y(), bx = t[1].X(), by = t[1].Y(), cx = t[2].X(), cy = t[2].Y();
-      const double d = (by - cy) * (ax - cx) + (cx - bx) * (ay - cy);
-      if (std::fabs(d) < 1e-12) continue;  // seen edge-on: its neighbours hold its heights
-      const int i0 = std::max(0, static_cast<int>(std::floor((std::min({ax, bx, cx}) - ox) / kPas)));
-      const int i1 = std::min(nx - 1, static_cast<int>(std::ceil((std::max({ax, bx, cx}) - ox) / kPas)));
-      const int j0 = std::max(0, static_cast<int>(std::floor((std::min({ay, by, cy}) - oy) / kPas)));
-      const int j1 = std::min(ny - 1, static_cast<int>(std::ceil((std::max({ay, by, cy}) - oy) / kPas)));
-      for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i) {
-          const double x = ox + i * kPas, y = oy + j * kPas;
-          const double l1 = ((by - cy) * (x - cx) + (cx - bx) * (y - cy)) / d;
-          const double l2 = ((cy - ay) * (x - cx) + (ax - cx) * (y - cy)) / d;
-          const double l3 = 1 - l1 - l2;
-          const double e = -1e-9;
-          if (l1 < e || l2 < e || l3 < e) continue;
-          const double z = l1 * t[0].Z() + l2 * t[1].Z() + l3 * t[2].Z();
-          double& c = h[static_cast<size_t>(j) * nx + i];
-          c = std::max(c, z);
-        }
-    }
-  }
-
-  // How deep a cutter whose tip stands at (x, y, z) (mm) enters the part: the most that the
-  // part stands above the cutter's underside within its radius. The underside at a distance
-  // d from the axis: flat (rb 0), a torus or ball of corner radius rb, or a point of angle
-  // `pointe` (degrees).
-  double Profondeur(double x, double y, double z, double R, double rb, double pointe) const {
-    double pire = -INFINITY;
-    const double r = R - 0.01;
-    if (r <= 0) return pire;
-    const int i0 = std::max(0, static_cast<int>(std::floor((x - r - ox) / kPas)));
-    const int i1 = std::min(nx - 1, static_cast<int>(std::ceil((x + r - ox) / kPas)));
-    const int j0 = std::max(0, static_cast<int>(std::floor((y - r - oy) / kPas)));
-    const int j1 = std::min(ny - 1, static_cast<int>(std::ceil((y + r - oy) / kPas)));
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) {
-        const double hz = h[static_cast<size_t>(j) * nx + i];
-        if (hz == -INFINITY || hz - z < pire) continue;
-        const double dx = ox + i * kPas - x, dy = oy + j * kPas - y;
-        const double d = std::hypot(dx, dy);
-        if (d > r) continue;
-        double bas = z;
-        if (pointe > 0 && pointe < 180) bas = z + d / std::tan(pointe / 2 * M_PI / 180);
-        else if (rb > 0 && d > R - rb) bas = z + rb - std::sqrt(std::max(0.0, rb * rb - std::pow(d - (R - rb), 2)));
-        pire = std::max(pire, hz - bas);
-      }
-    return pire;
-  }
-
-private:
-  double ox = 0, oy = 0;
-  int nx = 0, ny = 0;
-  std::vector<double> h;
-};
-
-// The program's moves held against the part: the deepest cut into it and the first rapid
-// inside it, in words (empty when the program is clean).
-std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path& canon, const CarteHauteurs& carte) {
+// The program's moves as the interpreter made them, held against the part by the product's own
+// gouge check (the part's height map from the tool side, the tool at its real shape and
+// radius), operation by operation: the deepest cut into the part and the deepest rapid inside
+// it, in words (empty when the program is clean). Every move of a drilling cycle is in the
+// interpreter's output, at every hole.
+std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte) {
   struct Outil {
-    double R = 0, rb = 0, pointe = 0;
+    gouge::FormeOutil forme;
     bool ignore = false;
   };
   std::map<std::string, Outil> parOperation;
@@ -287,16 +204,12 @@ std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path&
     Outil o;
     for (const auto& t : *d.Outils)
       if (t->IdOutil == op->NumOutil) {
-        o.R = t->Diametre / 2;
-        o.rb = std::min(o.R, t->RayonBec);
-        if (t->FamilOutil == "FO") o.pointe = t->AnglePointe;
+        o.forme = gouge::OutilDe(*t);
         // A tap's crests go into the drilled hole's wall: the part holds no thread to check it against.
         o.ignore = t->FamilOutil == "TA";
       }
     parOperation["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = o;
   }
-  std::vector<std::string> fautes;
-  std::map<std::string, std::pair<double, std::string>> pires;
   // The interpreter starts, and leaves a tool change, at a height of its own where a machine
   // stands high above the part: the moves in the plane until the program sets Z are not held
   // against the part, and the move that sets it only at its end.
@@ -304,35 +217,47 @@ std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path&
   std::vector<long> changements;
   for (const auto& l : lignes)
     if (l.find("CHANGE_TOOL") != std::string::npos) changements.push_back(std::atol(l.c_str()));
+  std::map<std::string, std::vector<nc::MouvementCN>> mouvements;
   long precedente = -1;
   bool zInconnu = true;
   for (const auto& m : rs274_check::ParseCanon(lignes)) {
     const long numero = std::atol(m.line.c_str());
     for (long c : changements) zInconnu = zInconnu || (c > precedente && c < numero);
     precedente = numero;
-    const bool rapide = m.kind == rs274_check::Motion::Traverse;
-    std::vector<rs274_check::Point3> points = rs274_check::Sample(m, 0.25);
-    if (zInconnu && rapide) {
+    nc::MouvementCN mv;
+    mv.rapide = m.kind == rs274_check::Motion::Traverse;
+    mv.x0 = m.start.x, mv.y0 = m.start.y, mv.z0 = m.start.z;
+    mv.x1 = m.end.x, mv.y1 = m.end.y, mv.z1 = m.end.z;
+    if (m.kind == rs274_check::Motion::Arc) {
+      mv.sens = m.rotation > 0 ? 1 : -1;
+      mv.cx = m.centre.x, mv.cy = m.centre.y;
+      mv.tours = std::abs(m.rotation) - 1;
+    }
+    mv.bloc = m.line;
+    if (zInconnu && mv.rapide) {
       if (std::fabs(m.end.z - m.start.z) < 1e-9) continue;
-      points = {m.end};
+      mv.x0 = mv.x1, mv.y0 = mv.y1, mv.z0 = mv.z1;
     }
     zInconnu = false;
-    const auto it = parOperation.find(m.operation);
-    if (it == parOperation.end() || it->second.ignore || it->second.R <= 0) continue;
-    const Outil& o = it->second;
-    for (const auto& p : points) {
-      const double e = carte.Profondeur(p.x, p.y, p.z, o.R, o.rb, o.pointe);
-      if (e <= 0.01) continue;
-      auto& pire = pires[m.operation + (rapide ? " (rapid)" : "")];
-      if (e > pire.first) {
-        std::ostringstream s;
-        s << std::fixed << std::setprecision(3) << m.operation << (rapide ? ": a rapid " : ": cuts ") << e
-          << " mm into the part at (" << p.x << ", " << p.y << ", " << p.z << ") on " << m.line;
-        pire = {e, s.str()};
-      }
+    mouvements[m.operation].push_back(mv);
+  }
+  std::vector<std::string> fautes;
+  for (const auto& [operation, liste] : mouvements) {
+    const auto it = parOperation.find(operation);
+    if (it == parOperation.end() || it->second.ignore || it->second.forme.rayon <= 0) continue;
+    for (const bool rapides : {false, true}) {
+      std::vector<nc::MouvementCN> choisis;
+      for (const auto& mv : liste)
+        if (mv.rapide == rapides) choisis.push_back(mv);
+      const auto p = gouge::Verifier(carte, it->second.forme, choisis, 0.01, 0.25);
+      if (!p) continue;
+      const auto& mv = choisis[p->mouvement];
+      std::ostringstream s;
+      s << std::fixed << std::setprecision(3) << operation << (rapides ? ": a rapid " : ": cuts ") << p->profondeur
+        << " mm into the part on " << mv.bloc;
+      fautes.push_back(s.str());
     }
   }
-  for (const auto& [k, v] : pires) fautes.push_back(v.second);
   return fautes;
 }
 
@@ -451,7 +376,7 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
   }
   auto doc = h->CurrentContext()->Model();
   ASSERT_TRUE(doc);
-  const CarteHauteurs carte(forme);
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   std::ostringstream rapport;
   std::vector<std::string> fautes;
   int n = 0;
@@ -474,12 +399,20 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         for (const auto& b : r.calls) messages.push_back(b.text);
       }
       fs::remove(dir / "PLAQUE.ngc");
-      app::Coder(doc, dir, "essai", m);
+      {
+        // The program is coded as the user's would be: under the product's check against the
+        // part of the assembly, which refuses an operation that would cut it.
+        auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+        gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+        rt::MsgBoxRecorder r;
+        app::Coder(doc, dir, "essai", m);
+        for (const auto& b : r.calls) messages.push_back(b.text);
+      }
       ecrit = fs::exists(dir / "PLAQUE.ngc");
       if (ecrit) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
-        for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", carte)) ici.push_back(e);
+        for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
       }
     }
     for (const Attendu& a : fx.attendus) {
