@@ -33,6 +33,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -40,6 +42,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -66,6 +69,7 @@
 #include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/textfile.h"
+#include "step_fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace oper;
@@ -442,5 +446,153 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, Balayage, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<Fixture>& i) { return std::string(i.param.nom); });
+
+// ---- the same fixtures through ardel's scripted session ------------------------------------
+
+std::string Lire(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// One face of a fixture picked in ardel as a person does it in the window: a new assembly, the
+// STEP part inserted, G54 on a corner of its top with X along the part's X, a milling phase, the
+// placement, the face picked, the selection and the proposal confirmed, the phase coded. The
+// face is named by a point of it (mm); `attendu` is the message its refusal must show, or ""
+// for a program that runs through rs274 at the real radii and cuts nothing of the part.
+struct CasSession {
+  const char* fixture;
+  double x, y, z;
+  const char* attendu;
+  double origineY = 0;  // G54 on the top's corner (0, origineY, 0) mm, X along the part's X
+};
+
+void PrintTo(const CasSession& c, std::ostream* os) { *os << c.fixture; }
+
+const CasSession kSessions[] = {
+    // A closed pocket's wall picked alone: the whole pocket's outline contoured.
+    {"PocheAngles", 40, 20, -5, ""},
+    // The low step's wall, which ends at an inner corner under a higher wall.
+    {"Marche", 60, 15, -7, "", 80},
+    // The floor of the open pocket under the overhanging boss.
+    {"PocheOuverteBossage", 75, 15, -8, kHorsDePortee},
+    // A corner round of the R5 pocket with the Ø10 contour template: the outline contoured.
+    {"CongesR5", 68.5355339, 21.4644661, -5, ""},
+    // The blind hole opening downwards, picked from the top.
+    {"TrouDessous", 26, 40, -14, kHorsDePortee},
+    // The Ø11 counterbore's floor: its roughing refused, and the contour after it.
+    {"Lamage", 50, 35.6, -5, "EBAUCHE POCHE EBAUCHE NON TRAITEE"},
+    // A STEP file holding the plate beside curves and points of its own: the plate's pocket floor
+    // (R5 corners, a round island) with its templates.
+    {"Filaire", 20, 20, -8, ""},
+};
+
+std::string Nombre(double v) {
+  std::ostringstream o;
+  o.precision(10);
+  o << v;
+  return o.str();
+}
+
+class SessionArdel : public ::testing::TestWithParam<CasSession> {};
+
+TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
+  RS274_REQUIRE_OR_SKIP();
+  const CasSession& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("ardel_session_gouge_" + std::to_string(getpid()) + "_" + c.fixture);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  TopoDS_Shape forme;
+  if (std::string(c.fixture) == "Filaire") {
+    stepfix::WriteSolidWithWireframe((dir / "piece.step").string(), true);
+    Unites();
+    STEPControl_Reader r;
+    ASSERT_EQ(r.ReadFile((dir / "piece.step").c_str()), IFSelect_RetDone);
+    ASSERT_GT(r.TransferRoots(), 0);
+    forme = r.OneShape();
+  } else {
+    const Fixture* fx = nullptr;
+    for (const auto& f : kFixtures)
+      if (std::string(f.nom) == c.fixture) fx = &f;
+    ASSERT_NE(fx, nullptr);
+    forme = ParStep(fx->forme(), dir / "piece.step");
+  }
+  // The file of construction geometry is an assembly: its plate is a component inside it.
+  const std::string comp = std::string(c.fixture) == "Filaire" ? "piece-1/Plaque-1" : "piece-1";
+  const bool refus = *c.attendu != 0;
+  const bool dialogues = !refus || std::string(c.attendu) != kHorsDePortee;
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component piece.step\n"
+    << "name face " << comp << " 0.095 0.075 0 Dessus\n"
+    << "select face " << comp << " Dessus\n"
+    << "dialog optFace=1 \"cbOrigine=Sommet (0, " << c.origineY << ", 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+    << "insert coordsys\n"
+    << "save as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "name face " << comp << " " << Nombre(c.x / 1000) << " " << Nombre(c.y / 1000) << " " << Nombre(c.z / 1000)
+    << " Choisie\n"
+    << "select face " << comp << " Choisie\n";
+  if (dialogues) s << "dialog button bOK\ndialog button OK\n";
+  s << "command Opérations d'usinage\n";
+  if (!refus) s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\n";
+  s << "save\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  QProcess ardel;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+  ardel.setProcessEnvironment(env);
+  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
+  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
+                              QString::fromStdString((dir / "session.log").string())});
+  ASSERT_TRUE(ardel.waitForFinished(-1));
+  const std::string log = Lire(dir / "session.log");
+  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(ardel.exitCode(), 0) << ardel.readAllStandardError().toStdString() << log;
+  if (refus) {
+    EXPECT_NE(log.find(c.attendu), std::string::npos) << log;
+  } else {
+    // No failure told on the way (a critical or warning box).
+    EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" | 48 | "), std::string::npos) << log;
+    if (std::string(c.fixture) == "Filaire") EXPECT_NE(log.find("sans solide"), std::string::npos) << log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((dir / "essai.Vek").string());
+    fs::path programme;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".ngc") programme = e.path();
+    ASSERT_FALSE(programme.empty()) << log;
+    app::Messages messages;
+    app::Recalculer(*d, messages);
+    for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    const auto rep = rs274_check::Check(*d, programme, dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    // The interpreter runs without the origin's offsets: the program's moves are compared with
+    // the toolpaths (computed in the assembly's frame) when the origin is the assembly's.
+    if (c.origineY == 0)
+      for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    EXPECT_GT(rep.feedMoves, 5);
+    // The part in the program's frame.
+    const auto carte =
+        gouge::CartePiece::DepuisSolide(forme, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -c.origineY / 1000, 0, 1});
+    for (const auto& f : EntaillesPiece(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  }
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SessionArdel, ::testing::ValuesIn(kSessions),
+                         [](const ::testing::TestParamInfo<CasSession>& i) { return std::string(i.param.fixture); });
 
 }  // namespace
