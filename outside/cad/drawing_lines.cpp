@@ -136,9 +136,14 @@ struct Point3 {
 struct PlaneRegion {
   double d0 = 0, gx = 0, gy = 0, slope = 0;  // depth = d0 + gx X + gy Y
   std::vector<std::array<double, 4>> segs;  // X0, Y0, X1, Y1
-  // Segments over each row of the buffer: list[start[r - row0] .. start[r - row0 + 1]).
+  // Segments over each row of the buffer, by their least X: list[start[r - row0] ..
+  // start[r - row0 + 1]), the widest of them `width[r - row0]` wide.
   int row0 = 0;
   std::vector<int> start, list;
+  std::vector<double> width;
+  // Which pixel centres of its box [col0, col0 + cols) x [row0, ...) it covers, row by row.
+  int col0 = 0, cols = 0;
+  std::vector<bool> covered;
   double Depth(double X, double Y) const { return d0 + gx * X + gy * Y; }
 };
 
@@ -241,26 +246,47 @@ private:
     PlaneRegion& r = planes_[static_cast<size_t>(p)];
     if (r.segs.empty()) return;
     int lo = hgt_, hi = -1;
+    double xmin = 1e300, xmax = -1e300;
     for (const auto& s : r.segs) {
       lo = std::min(lo, Row(std::min(s[1], s[3])));
       hi = std::max(hi, Row(std::max(s[1], s[3])));
+      xmin = std::min({xmin, s[0], s[2]});
+      xmax = std::max({xmax, s[0], s[2]});
     }
     lo = std::max(lo, 0);
     hi = std::min(hi, hgt_ - 1);
     if (lo > hi) return;
     r.row0 = lo;
     r.start.assign(static_cast<size_t>(hi - lo + 2), 0);
-    for (const auto& s : r.segs)
-      for (int j = std::max(lo, Row(std::min(s[1], s[3]))); j <= std::min(hi, Row(std::max(s[1], s[3]))); ++j)
-        ++r.start[static_cast<size_t>(j - lo + 1)];
+    auto rows = [&](const std::array<double, 4>& s, int& j0, int& j1) {
+      j0 = std::max(lo, Row(std::min(s[1], s[3])));
+      j1 = std::min(hi, Row(std::max(s[1], s[3])));
+    };
+    int j0, j1;
+    for (const auto& s : r.segs) {
+      rows(s, j0, j1);
+      for (int j = j0; j <= j1; ++j) ++r.start[static_cast<size_t>(j - lo + 1)];
+    }
     for (size_t k = 1; k < r.start.size(); ++k) r.start[k] += r.start[k - 1];
     r.list.resize(static_cast<size_t>(r.start.back()));
     std::vector<int> fill(r.start.begin(), r.start.end() - 1);
     for (size_t k = 0; k < r.segs.size(); ++k) {
-      const auto& s = r.segs[k];
-      for (int j = std::max(lo, Row(std::min(s[1], s[3]))); j <= std::min(hi, Row(std::max(s[1], s[3]))); ++j)
-        r.list[static_cast<size_t>(fill[static_cast<size_t>(j - lo)]++)] = static_cast<int>(k);
+      rows(r.segs[k], j0, j1);
+      for (int j = j0; j <= j1; ++j) r.list[static_cast<size_t>(fill[static_cast<size_t>(j - lo)]++)] = static_cast<int>(k);
     }
+    r.width.assign(static_cast<size_t>(hi - lo + 1), 0);
+    auto left = [&](int k) { return std::min(r.segs[static_cast<size_t>(k)][0], r.segs[static_cast<size_t>(k)][2]); };
+    for (int j = lo; j <= hi; ++j) {
+      const auto b = r.list.begin() + r.start[static_cast<size_t>(j - lo)], e = r.list.begin() + r.start[static_cast<size_t>(j - lo + 1)];
+      std::sort(b, e, [&](int x, int y) { return left(x) < left(y); });
+      for (auto it = b; it != e; ++it) {
+        const auto& s = r.segs[static_cast<size_t>(*it)];
+        r.width[static_cast<size_t>(j - lo)] = std::max(r.width[static_cast<size_t>(j - lo)], std::fabs(s[2] - s[0]));
+      }
+    }
+    r.col0 = std::max(0, static_cast<int>(std::floor((xmin - x0_) / h_)));
+    r.cols = std::min(w_, static_cast<int>(std::ceil((xmax - x0_) / h_)) + 1) - r.col0;
+    r.covered.assign(static_cast<size_t>(std::max(r.cols, 0)) * (hi - lo + 1), false);
     const int item = triangles_ + p;
     std::vector<double> xs;
     for (int j = lo; j <= hi; ++j) {
@@ -272,11 +298,52 @@ private:
       }
       std::sort(xs.begin(), xs.end());
       for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const int i0 = std::max(0, static_cast<int>(std::ceil((xs[k] - x0_) / h_ - 0.5)));
-        const int i1 = std::min(w_ - 1, static_cast<int>(std::ceil((xs[k + 1] - x0_) / h_ - 0.5)) - 1);
-        for (int i = i0; i <= i1; ++i) Keep(i, j, r.Depth(x0_ + (i + 0.5) * h_, py), item);
+        const int i0 = std::max(r.col0, static_cast<int>(std::ceil((xs[k] - x0_) / h_ - 0.5)));
+        const int i1 = std::min(r.col0 + r.cols - 1, static_cast<int>(std::ceil((xs[k + 1] - x0_) / h_ - 0.5)) - 1);
+        for (int i = i0; i <= i1; ++i) {
+          r.covered[static_cast<size_t>(j - lo) * r.cols + (i - r.col0)] = true;
+          Keep(i, j, r.Depth(x0_ + (i + 0.5) * h_, py), item);
+        }
       }
     }
+  }
+
+  // Each of the plane's segments over the row that comes near [xa, xb] (by their boxes).
+  template <class F>
+  static void Near(const PlaneRegion& r, int row, double xa, double xb, F&& each) {
+    if (row < r.row0 || row - r.row0 + 1 >= static_cast<int>(r.start.size())) return;
+    const auto b = r.list.begin() + r.start[static_cast<size_t>(row - r.row0)];
+    const auto e = r.list.begin() + r.start[static_cast<size_t>(row - r.row0 + 1)];
+    const double from = xa - r.width[static_cast<size_t>(row - r.row0)];
+    auto it = std::lower_bound(b, e, from, [&](int k, double x) {
+      return std::min(r.segs[static_cast<size_t>(k)][0], r.segs[static_cast<size_t>(k)][2]) < x;
+    });
+    for (; it != e; ++it) {
+      const auto& s = r.segs[static_cast<size_t>(*it)];
+      if (std::min(s[0], s[2]) > xb) break;
+      if (std::max(s[0], s[2]) >= xa) each(s);
+    }
+  }
+
+  // The plane covers (X, Y): it covers the nearest pixel centre, and its boundary does not cross
+  // the way from there to the point an odd number of times.
+  bool Inside(const PlaneRegion& r, double X, double Y) const {
+    const int i = static_cast<int>(std::floor((X - x0_) / h_)), j = Row(Y);
+    const double cx = x0_ + (i + 0.5) * h_, cy = y0_ + (j + 0.5) * h_;
+    const int rows = static_cast<int>(r.start.size()) - 1;
+    bool in = i >= r.col0 && i < r.col0 + r.cols && j >= r.row0 && j < r.row0 + rows &&
+              r.covered[static_cast<size_t>(j - r.row0) * r.cols + (i - r.col0)];
+    auto side = [](const double* a, const double* b, double x, double y) {
+      return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+    };
+    const double p[2] = {X, Y}, c[2] = {cx, cy};
+    Near(r, j, std::min(X, cx), std::max(X, cx), [&](const std::array<double, 4>& s) {
+      const double* a = &s[0];
+      const double* b = &s[2];
+      if ((side(a, b, X, Y) > 0) != (side(a, b, cx, cy) > 0) && (side(p, c, a[0], a[1]) > 0) != (side(p, c, b[0], b[1]) > 0))
+        in = !in;
+    });
+    return in;
   }
 
   // The plane covers (X, Y), or its boundary passes within the chord error of it (the boundary
@@ -285,25 +352,16 @@ private:
   bool PlaneCovers(const PlaneRegion& r, double X, double Y, double d) const {
     const double depth = r.Depth(X, Y);
     if (depth <= d + tol_) return false;
-    const int j = Row(Y);
-    auto segments = [&](int row, auto&& each) {
-      if (row < r.row0 || row - r.row0 + 1 >= static_cast<int>(r.start.size())) return;
-      for (int k = r.start[static_cast<size_t>(row - r.row0)]; k < r.start[static_cast<size_t>(row - r.row0 + 1)]; ++k)
-        each(r.segs[static_cast<size_t>(r.list[static_cast<size_t>(k)])]);
-    };
-    bool inside = false;
-    segments(j, [&](const std::array<double, 4>& s) {
-      if ((s[1] <= Y) != (s[3] <= Y) && s[0] + (Y - s[1]) * (s[2] - s[0]) / (s[3] - s[1]) > X) inside = !inside;
-    });
-    if (inside) return true;
+    if (Inside(r, X, Y)) return true;
+    const double reach = 1.5 * chord_;
     double best = 1e300;
-    for (int row = j - 1; row <= j + 1; ++row)
-      segments(row, [&](const std::array<double, 4>& s) {
+    for (int row = Row(Y - reach); row <= Row(Y + reach); ++row)
+      Near(r, row, X - reach, X + reach, [&](const std::array<double, 4>& s) {
         const double ex = s[2] - s[0], ey = s[3] - s[1], len2 = ex * ex + ey * ey;
         const double u = std::clamp(len2 > 0 ? ((X - s[0]) * ex + (Y - s[1]) * ey) / len2 : 0, 0.0, 1.0);
         best = std::min(best, std::hypot(s[0] + u * ex - X, s[1] + u * ey - Y));
       });
-    return best <= 1.5 * chord_ && depth - r.slope * best > d + tol_;
+    return best <= reach && depth - r.slope * best > d + tol_;
   }
 
   // The triangle covers (X, Y), or its side on its face's boundary passes within the mesh's
