@@ -12,10 +12,14 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
@@ -25,6 +29,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -577,6 +582,56 @@ bool PlaneOf(const Topo& topo, const FaceData& fd, const ViewFrame& f, const std
   return !r.segs.empty();
 }
 
+// The mesh of a band of a cylinder (a hole's or a shaft's wall, a corner's round: its edges
+// lines of constant parameter on the box of its parameters) made at once as rows of triangles,
+// in the part's frame; nothing for any other face, left to Open CASCADE's mesher.
+Handle(Poly_Triangulation) BandMesh(const FaceData& fd, double deflection) {
+  if (fd.kind != SurfKind::Cylinder) return nullptr;
+  TopLoc_Location loc;
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(fd.face, loc);
+  Handle(Geom_Surface) basis = s;
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)) basis = t->BasisSurface();
+  const auto cyl = Handle(Geom_CylindricalSurface)::DownCast(basis);
+  if (cyl.IsNull()) return nullptr;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(fd.face, u0, u1, v0, v1);
+  const double eps = 1e-9 * std::max({1.0, std::fabs(v0), std::fabs(v1)});
+  int wires = 0;
+  for (TopoDS_Iterator w(fd.face); w.More(); w.Next()) ++wires;
+  if (wires != 1 || !(u1 - u0 > 1e-9) || !(v1 - v0 > eps)) return nullptr;
+  for (TopExp_Explorer x(fd.face, TopAbs_EDGE); x.More(); x.Next()) {
+    double a, b;
+    Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(TopoDS::Edge(x.Current()), fd.face, a, b);
+    while (auto t = Handle(Geom2d_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+    const auto line = Handle(Geom2d_Line)::DownCast(c);
+    if (line.IsNull()) return nullptr;
+    const gp_Pnt2d p = line->Location();
+    const gp_Dir2d d = line->Direction();
+    const bool alongU = std::fabs(d.Y()) < 1e-12, alongV = std::fabs(d.X()) < 1e-12;
+    if (alongU && (std::fabs(p.Y() - v0) <= eps || std::fabs(p.Y() - v1) <= eps)) continue;
+    if (alongV && (std::fabs(p.X() - u0) <= 1e-9 || std::fabs(p.X() - u1) <= 1e-9)) continue;
+    return nullptr;
+  }
+  const double r = cyl->Radius();
+  const double step = std::min(kMeshAngle, deflection < r ? 2 * std::acos(1 - deflection / r) : kMeshAngle);
+  const int n = std::max(1, static_cast<int>(std::ceil((u1 - u0) / step)));
+  Handle(Poly_Triangulation) tri = new Poly_Triangulation(2 * (n + 1), 2 * n, true);
+  const gp_Trsf tr = loc.Transformation();
+  for (int i = 0; i <= n; ++i) {
+    const double u = u0 + (u1 - u0) * i / n;
+    for (int k = 0; k < 2; ++k) {
+      const double v = k ? v1 : v0;
+      tri->SetNode(2 * i + k + 1, s->Value(u, v).Transformed(tr));
+      tri->SetUVNode(2 * i + k + 1, gp_Pnt2d(u, v));
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    tri->SetTriangle(2 * i + 1, Poly_Triangle(2 * i + 1, 2 * i + 3, 2 * i + 4));
+    tri->SetTriangle(2 * i + 2, Poly_Triangle(2 * i + 1, 2 * i + 4, 2 * i + 2));
+  }
+  return tri;
+}
+
 }  // namespace
 
 ViewLines MeshViewLines(const Topo& topo, const ViewFrame& f) {
@@ -585,16 +640,20 @@ ViewLines MeshViewLines(const Topo& topo, const ViewFrame& f) {
   const gp_Dir view(f.R[2], f.R[5], f.R[8]);
   // Curved faces meshed where they have no mesh as fine; planes and faces seen all edge on need
   // none.
+  std::vector<Handle(Poly_Triangulation)> bands(topo.faces.size());
   {
     TopoDS_Compound toMesh;
     BRep_Builder b;
     b.MakeCompound(toMesh);
     bool any = false;
-    for (const FaceData& fd : topo.faces) {
+    for (size_t k = 0; k < topo.faces.size(); ++k) {
+      const FaceData& fd = topo.faces[k];
       if (fd.kind == SurfKind::Plane || AlongView(fd, view)) continue;
       TopLoc_Location loc;
       const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(fd.face, loc);
       if (!tri.IsNull() && tri->Deflection() <= deflection * (1 + 1e-9)) continue;
+      bands[k] = BandMesh(fd, deflection);
+      if (!bands[k].IsNull()) continue;
       b.Add(toMesh, fd.face);
       any = true;
     }
@@ -620,7 +679,8 @@ ViewLines MeshViewLines(const Topo& topo, const ViewFrame& f) {
   std::vector<PlaneRegion> planes;
   // Outline pieces: where the normal turns across the view in each triangle of a curved face.
   std::vector<std::pair<gp_Pnt, gp_Pnt>> turns;
-  for (const FaceData& fd : topo.faces) {
+  for (size_t k = 0; k < topo.faces.size(); ++k) {
+    const FaceData& fd = topo.faces[k];
     if (fd.kind == SurfKind::Plane) {
       PlaneRegion r;
       if (PlaneOf(topo, fd, f, edgePts, r)) planes.push_back(std::move(r));
@@ -628,7 +688,7 @@ ViewLines MeshViewLines(const Topo& topo, const ViewFrame& f) {
     }
     if (AlongView(fd, view)) continue;
     TopLoc_Location loc;
-    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(fd.face, loc);
+    const Handle(Poly_Triangulation) tri = bands[k].IsNull() ? BRep_Tool::Triangulation(fd.face, loc) : bands[k];
     if (tri.IsNull()) continue;
     const gp_Trsf tr = loc.Transformation();
     const int base = static_cast<int>(nodes.size() / 3);
