@@ -1,6 +1,7 @@
 // Views of parts and assemblies on a drawing sheet: placement, the visible lines of each body
 // (drawing_lines.cpp), and the sheet projections of the model edges kept for picking.
 #include <BRepBuilderAPI_Transform.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -104,8 +105,16 @@ void DrawingDoc::ComputeView(DrViewData& v) {
   frame.scale = v.scale, frame.x = v.x, frame.y = v.y;
   for (size_t b = 0; b < v.bodies.size(); ++b) {
     const Topo& topo = *v.bodies[b]->topo;
-    ViewLines lines = HiddenLinesFor(topo) == HiddenLines::Mesh ? MeshViewLines(topo, frame)
-                                                                 : ExactViewLines(topo.shape, frame, false);
+    ViewLines lines;
+    bool exact = HiddenLinesFor(topo) == HiddenLines::Exact;
+    if (!exact) {
+      try {
+        lines = MeshViewLines(topo, frame);
+      } catch (const Standard_Failure&) {
+        exact = true;  // a face the mesher cannot take: the exact lines, slower but sure
+      }
+    }
+    if (exact) lines = ExactViewLines(topo.shape, frame, false);
     for (auto& p : lines.visible) {
       grow(p);
       v.visible.push_back(std::move(p));

@@ -500,7 +500,7 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     fix->Perform();
     const TopoDS_Shape result = fix->Shape();
     // Kept only when it is a valid solid of the same volume.
-    if (!BRepCheck_Analyzer(result, true, true).IsValid()) return shape;
+    if (!BRepCheck_Analyzer(result).IsValid()) return shape;
     const gp_Pnt origin = Amid(shape);
     const double before = Volume(shape, origin), after = Volume(result, origin);
     if (std::fabs(after - before) > kVolumeShare * std::fabs(before)) return shape;
