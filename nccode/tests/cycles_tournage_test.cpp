@@ -303,7 +303,11 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
 // other at Z -27, both down to Ø34 and meeting on the bottom at Z -26.5; the blade so keeps
 // between the walls (on the contact path it went down Z -24, 2 mm into the Ø40 beside the
 // groove). With a corrector of its own for its other corner the control carries the width:
-// the contact path is coded, the +Z wall's pass on that corrector.
+// the contact path is coded, the +Z wall's pass on that corrector. Either way the passes run
+// the groove in opposite directions, the +Z wall's down with the compensation on the right
+// (G42, as the contour run towards -Z), the -Z wall's on the left (G41); neither the side nor
+// the corrector changes under compensation: G40 ends the first pass, the corrector is called,
+// and the second pass is approached and compensated anew.
 TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
   for (int cor2 : {0, 6}) {
     SCOPED_TRACE(cor2);
@@ -350,14 +354,25 @@ TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
       x = xc;
       z = zc;
     }
+    // The words of compensation and corrector in their order, from the block before the
+    // operation's comment (a corrector called at its start) to its end.
+    std::string suite;
+    for (size_t k = 1; k < lignes.size(); ++k) {
+      if (lignes[k].find("(OPERATION GORGE FINITION)") == std::string::npos) continue;
+      for (size_t j = k - 1; j < lignes.size() && lignes[j].find(" M5") == std::string::npos; ++j) {
+        const Bloc b = Lire(lignes[j]);
+        for (int g : {40, 41, 42})
+          if (A(b, g)) suite += " G" + std::to_string(g);
+        if (b.mots.count('T')) suite += " T" + std::to_string(static_cast<int>(b.mots.at('T')));
+      }
+    }
     if (cor2 == 0) {
       EXPECT_EQ(descentes, (std::vector<double>{-26, -27}));
+      EXPECT_EQ(suite, " G42 G40 G41 G40");
     } else {
       EXPECT_EQ(descentes, (std::vector<double>{-24, -27}));
-      size_t i = 0;
-      while (i < blocs.size() && !blocs[i].mots.count('T')) ++i;
-      ASSERT_LT(i, blocs.size());
-      EXPECT_EQ(blocs[i].mots.at('T'), 306);
+      // The +Z wall's pass on the second corrector, called before the compensation is on.
+      EXPECT_EQ(suite, " T306 G42 G40 T303 G41 G40");
     }
   }
 }
