@@ -60,4 +60,121 @@ bool DispositionDuType(int t, bool debouchant, int attr, Disposition& d) {
   }
 }
 
+void ChampsVisibles(int t, bool debouchant, const Disposition& d, bool vis[9]) {
+  vis[0] = true;
+  for (int i = 1; i <= 7; ++i) {
+    switch (d.champs[i]) {
+      case N: vis[i] = false; break;
+      case O: vis[i] = true; break;
+      case B: vis[i] = !debouchant; break;
+      case D: vis[i] = debouchant; break;
+    }
+  }
+  if (debouchant) vis[3] = false;
+  const int dizaine = t / 10;
+  vis[8] = !(dizaine == 3 || dizaine == 5 || dizaine == 9);
+}
+
+const char* LegendeChamp(int i) {
+  static const char* const legendes[9] = {"Z de sécurité", "Garde d'approche en Z",
+                                          "Profondeur maxi des passes", "Profondeur de la dernière passe",
+                                          "Surépaisseur en fond", "Surépaisseur en latérale",
+                                          "Diamètre de pointage", "Dépassement en fond",
+                                          "Surépaisseur totale à enlever"};
+  return i >= 0 && i < 9 ? legendes[i] : "";
+}
+
+std::string CaseChamp(int i) {
+  return "case " + std::to_string(i) + " « " + LegendeChamp(i) + " » de l'onglet OPERATION";
+}
+
+const char* LegendeAccostage(char marque) {
+  switch (marque) {
+    case 'A': return "Distance d'accostage du profil";
+    case 'D': return "Distance de dégagement du profil";
+    case 'R': return "Distance de recouvrement du profil";
+    case 'B': return "Angle de balayage / OX";
+    default: return "";
+  }
+}
+
+std::string CaseAccostage(char marque) {
+  return std::string("case ") + marque + " « " + LegendeAccostage(marque) + " » de l'onglet OPERATION";
+}
+
+
+bool Marque(const Item& it, char c) { return std::string(it.marques).find(c) != std::string::npos; }
+
+
+
+
+ListeAccostage ListePour(int t, short ferme, short balayage) {
+  ListeAccostage l;
+  static const Item ouvert[] = {{"Accostage dans le Prolongement", "AR"}, {"Accostage Normal", "AR"},
+                                {"Accostage Axial", "AR"}, {"Accostage Rampe", "AR"},
+                                {"Accostage Arc Tangent", "AR"}};
+  static const Item poche[] = {{"Accostage Axial", ""}, {"Accostage Rampe", "AR"},
+                               {"Accostage Hélicoïdal", ""}};
+  static const Item centre[] = {{"Approche au centre - Accostage Normal", ""},
+                                {"Accostage Normal", "R"},
+                                {"Approche au centre - Accostage Tangent", ""},
+                                {"Accostage Tangent", "R"}};
+  if (t == 10 && ferme != 0) {
+    l.items = {{"Accostage Extérieur Plan", "R"}, {"Accostage Intérieur Plan", "R"},
+               {"Accostage Axial", ""}, {"Accostage Rampe", "A"}};
+    l.prefixe = "DEPL_F_";
+  } else if (t == 10) {
+    l.items = {{"Accostage Extérieur Plan", "AR"}, {"Accostage Axial", ""}, {"Accostage Rampe", "AR"}};
+    l.prefixe = "DEPL_O_";
+  } else if (t == 12) {
+    l.items = {{"Accostage Plan", "AR"}, {"Accostage Rampe", "AR"}};
+    l.prefixe = "SURF_" + std::to_string(balayage) + "_";
+  } else if (t == 15 && ferme != 0) {
+    l.items = {{"Accostage Tangent", "ARO"}, {"Accostage Normal", "ARO"}, {"Accostage Axial", "O"},
+               {"Accostage Rampe", "ARO"}};
+    l.prefixe = "CONT_F_";
+    l.recouvre = true;
+    l.quatreEnZero = true;
+  } else if (t == 15 || (t == 16 && ferme == 0)) {
+    l.items.assign(std::begin(ouvert), std::end(ouvert));
+    l.prefixe = t == 15 ? "CONT_O_" : "CONT_EO_";
+  } else if (t == 16) {
+    l.items = {{"Accostage Extérieur Tangent", "ARO"}, {"Accostage Extérieur Normal", "ARO"},
+               {"Accostage Extérieur Axial", "O"},     {"Accostage Extérieur Rampe", "ARO"},
+               {"Accostage Intérieur Tangent", "ARO"}, {"Accostage Intérieur Normal", "ARO"},
+               {"Accostage Intérieur Axial", "O"},     {"Accostage Intérieur Rampe", "ARO"}};
+    l.prefixe = "CONT_EF_";
+    l.recouvre = true;
+  } else if (t == 20 || t == 22 || t == 21) {
+    l.items.assign(std::begin(poche), std::end(poche));
+    l.prefixe = t == 21 ? "POCHE_F_" : "POCHE_E_";
+  } else if (t == 23) {
+    l.items = {{"Accostage Axial", "A"}};
+    l.prefixe = "POCHE_O_";
+  } else if (t == 25) {
+    l.items = {{"Accostage Tangent", "RO"}, {"Accostage Normal", "RO"}, {"Accostage Axial", "O"},
+               {"Accostage Rampe", "ARO"}};
+    l.prefixe = "POCHE_P_";
+    l.recouvre = true;
+  } else if (t == 80 || t == 84 || t == 85) {
+    l.items = {{"Approche au centre - Accostage Normal", ""}, {"Accostage Normal", "R"}};
+    l.prefixe = "CONT_C_";
+    l.large = false;
+    if (t == 80) {
+      l.panneau = false;
+      l.sansAccostage = true;
+    }
+  } else if (t >= 100) {
+    l.listes = false;
+    l.panneau = false;
+    l.sansAccostage = true;
+  } else {
+    l.items.assign(std::begin(centre), std::end(centre));
+    l.prefixe = "CONT_C_";
+    l.large = false;
+    l.panneau = t == 55 || t == 64 || t == 65;
+  }
+  return l;
+}
+
 }  // namespace vek

@@ -22,6 +22,10 @@ namespace vek {
 
 namespace {
 
+constexpr int kHauteurLegende = 1020;
+// The letters of the lead-in distances and of the sweep angle, as the legend names them.
+constexpr char kMarquesAcc[4] = {'A', 'D', 'R', 'B'};
+
 QPushButton* BoutonImage(QWidget* parent, const QString& name, int left, int top) {
   auto* b = new QPushButton(parent);
   b->setObjectName(name);
@@ -36,11 +40,6 @@ QLabel* Etiquette(QWidget* parent, const QString& name, int left, int top, int w
   Place(l, left, top, width, height);
   return l;
 }
-
-// Where the nine fields sit around the passes picture (left, top in twips inside pFraisage).
-constexpr int kPosChamps[9][2] = {{3360, 240},  {3360, 1200}, {3360, 1920},
-                                  {3360, 2400}, {3360, 3600}, {120, 1440},
-                                  {120, 2280},  {3360, 4200}, {120, 3360 - 360}};
 
 // The hole-cycle families: caption, tooltip of each button ("" leaves it), enabled buttons and
 // buttons carrying an icon.
@@ -110,27 +109,23 @@ std::string TroisDecimales(double v) {
 
 OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   setObjectName("OperFraisage");
-  Place(this, 0, 0, 9540, 5070);
+  // The parameters' area (9540 x 5070) and, under it, the legend of the callouts.
+  Place(this, 0, 0, 9540, 5070 + kHauteurLegende);
   // Its parts are placed at fixed positions: a layout must not squeeze it below them.
   setMinimumSize(size());
 
   pFraisage = new QWidget(this);
   pFraisage->setObjectName("pFraisage");
   Place(pFraisage, 5280, 0, 4215, 5055);
-  pOutil = Etiquette(pFraisage, "pOutil", 840, 0, 2445, 1845);
+  pOutil = Etiquette(pFraisage, "pOutil", kPosOutil[0], kPosOutil[1], kPosOutil[2], kPosOutil[3]);
   pOutil->setScaledContents(true);
-  pPasses = Etiquette(pFraisage, "pPasses", 840, 1845, 2445, 2790);
+  pPasses = Etiquette(pFraisage, "pPasses", kPosPasses[0], kPosPasses[1], kPosPasses[2], kPosPasses[3]);
   pPasses->setScaledContents(true);
-  static const char* tips[9] = {"Z de sécurité", "Garde d'approche en Z",
-                                "Profondeur maxi des passes", "Profondeur de la dernière passe",
-                                "Surépaisseur en fond", "Surépaisseur en latérale",
-                                "Diamètre de pointage", "Dépassement en fond",
-                                "Surépaisseur totale à enlever"};
   for (int i = 0; i < 9; ++i) {
     tbVal[i] = new QLineEdit(pFraisage);
     tbVal[i]->setObjectName(QString("tbVal_%1").arg(i));
     Place(tbVal[i], kPosChamps[i][0], kPosChamps[i][1], 735, 285);
-    tbVal[i]->setToolTip(QString::fromUtf8(tips[i]));
+    tbVal[i]->setToolTip(QString::fromUtf8(LegendeChamp(i)));
     connect(tbVal[i], &QLineEdit::textChanged, this, [this, i] { tbVal_Change(i); });
   }
   tProf = Etiquette(pFraisage, "tProf", 120, 3000, 700);
@@ -210,6 +205,43 @@ OperFraisage::OperFraisage(QWidget* parent) : QWidget(parent) {
   bSurf = BoutonImage(this, "bSurf", 4440, 4440);
   bSurf->setToolTip(QString::fromUtf8("Sens de Surfaçage Unique / ZigZag"));
   connect(bSurf, &QPushButton::clicked, this, [this] { bSurf_Click(); });
+
+  for (int i = 0; i < 9; ++i) tNumChamp[i] = NouvelleMarque(pFraisage, QString("tNumChamp_%1").arg(i), QString::number(i));
+  for (int k = 0; k < 4; ++k)
+    tMarqueAcc[k] = NouvelleMarque(pAccoste, QString("tMarqueAcc_%1").arg(k), QString(kMarquesAcc[k]));
+  for (int k = 0; k < 3; ++k) {
+    tLegende[k] = Etiquette(this, QString("tLegende_%1").arg(k), 120 + 3140 * k, 5130, 3080, kHauteurLegende - 90);
+    tLegende[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont petite = tLegende[k]->font();
+    petite.setPointSizeF(8);
+    tLegende[k]->setFont(petite);
+    tLegende[k]->hide();
+  }
+}
+
+std::vector<QString> OperFraisage::LignesLegende() const {
+  std::vector<QString> lignes;
+  for (int i = 0; i < 9; ++i)
+    if (tbVal[i]->isVisibleTo(this)) lignes.push_back(QString("%1  %2").arg(i).arg(tbVal[i]->toolTip()));
+  const QLineEdit* distances[4] = {tbGardeAcc, tbGardeDeg, tbRecouvre, tbAngBal};
+  for (int k = 0; k < 4; ++k)
+    if (distances[k]->isVisibleTo(this))
+      lignes.push_back(QString("%1  %2").arg(QChar(kMarquesAcc[k])).arg(distances[k]->toolTip()));
+  return lignes;
+}
+
+// Each box shown carries its mark, and the legend names the marks shown.
+void OperFraisage::MajLegende() {
+  for (int i = 0; i < 9; ++i) {
+    tNumChamp[i]->setVisible(tbVal[i]->isVisibleTo(this));
+    PlaceMarque(tNumChamp[i], tbVal[i]);
+  }
+  QLineEdit* distances[4] = {tbGardeAcc, tbGardeDeg, tbRecouvre, tbAngBal};
+  for (int k = 0; k < 4; ++k) {
+    tMarqueAcc[k]->setVisible(!distances[k]->isHidden());
+    PlaceMarque(tMarqueAcc[k], distances[k]);
+  }
+  RemplitLegende(tLegende, 3, LignesLegende());
 }
 
 bool OperFraisage::eventFilter(QObject* watched, QEvent* event) {
@@ -267,6 +299,7 @@ void OperFraisage::SetPasses(const std::string& outil, const std::vector<double>
       MontreIcone(bExtBrut, CleExtBrut_ + (ExtBrut == 1 ? "OFF" : "ON"));
     }
   });
+  MajLegende();
 }
 
 void OperFraisage::InitPasses() {
@@ -296,16 +329,8 @@ void OperFraisage::InitPasses() {
       CleExtBrut_ = "EXTBRUT_TROU_";
     }
     MontreImage(pPasses, chbmp, d.cle);
-    bool vis[8] = {true};
-    for (int i = 1; i <= 7; ++i) {
-      switch (d.champs[i]) {
-        case N: vis[i] = false; break;
-        case O: vis[i] = true; break;
-        case B: vis[i] = !debouchant; break;
-        case D: vis[i] = debouchant; break;
-      }
-    }
-    if (debouchant) vis[3] = false;
+    bool vis[9];
+    ChampsVisibles(t, debouchant, d, vis);
     for (int i = 0; i <= 7; ++i) tbVal[i]->setHidden(!vis[i]);
     tDiamTrou->setHidden(!d.diametre);
     AffPasses_ = d.passes;
@@ -372,6 +397,7 @@ void OperFraisage::bTrou_Click(int k) {
             pAccoste->hide();
           }
         });
+  MajLegende();
 }
 
 void OperFraisage::CalculPasses() {

@@ -98,6 +98,13 @@ public:
   QLineEdit* tbRecouvre;
   QLineEdit* tbAngBal;
   QPushButton* bSurf;
+  // Callouts: the number of each field beside it, the letter of each lead-in distance (A, D,
+  // R) and of the sweep angle (B) beside it, and the legend under the control that names them.
+  QLabel* tNumChamp[9];
+  QLabel* tMarqueAcc[4];
+  QLabel* tLegende[3];
+  // The legend's lines as shown: "2  Profondeur maxi des passes".
+  std::vector<QString> LignesLegende() const;
 
   // State read by tests.
   bool AffPasses() const { return AffPasses_; }
@@ -114,6 +121,7 @@ private:
   double ValeurChamp(int i);
   double LireChamp(int i);
   void SelectionneAccostage(int i);
+  void MajLegende();
 
   bool AffPasses_ = false;
   std::string CleOutil_;

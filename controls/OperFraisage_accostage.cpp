@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "controls/FraisageLayout.h"
 #include "controls/OperFraisage.h"
 #include "controls/PetitsControles.h"
 #include "controls/VekUtil.h"
@@ -18,96 +19,9 @@ namespace {
 
 const char* const kTigesAppro[4] = {"APPRO_ZSECU_", "APPRO_XY_Z_", "APPRO_Z_XY_", "APPRO_XYZ_"};
 
-// One lead-in item: its text and which distances it shows (A approach, R retract, O overlap).
-struct Item {
-  const char* texte;
-  const char* marques;
-};
-
-bool Marque(const Item& it, char c) { return std::string(it.marques).find(c) != std::string::npos; }
-
 bool Visible(const std::vector<bool>& v, int i) {
   if (i < 0 || static_cast<size_t>(i) >= v.size()) rt::Raise(rt::errSubscript);
   return v[static_cast<size_t>(i)];
-}
-
-// The lead-in list of an operation type (and of a closed or open profile for the types that
-// tell them apart), with what the panel shows beside it.
-struct ListeAccostage {
-  std::vector<Item> items;
-  std::string prefixe;  // the pictures' name stem
-  bool recouvre = false, panneau = true, large = true, listes = true;
-  bool sansAccostage = false;  // the type has no lead-in: its code is -1
-  bool quatreEnZero = false;   // code 4 (open profiles' arc) reads as the first entry
-};
-
-ListeAccostage ListePour(int t, short ferme, short balayage) {
-  ListeAccostage l;
-  static const Item ouvert[] = {{"Accostage dans le Prolongement", "AR"}, {"Accostage Normal", "AR"},
-                                {"Accostage Axial", "AR"}, {"Accostage Rampe", "AR"},
-                                {"Accostage Arc Tangent", "AR"}};
-  static const Item poche[] = {{"Accostage Axial", ""}, {"Accostage Rampe", "AR"},
-                               {"Accostage Hélicoïdal", ""}};
-  static const Item centre[] = {{"Approche au centre - Accostage Normal", ""},
-                                {"Accostage Normal", "R"},
-                                {"Approche au centre - Accostage Tangent", ""},
-                                {"Accostage Tangent", "R"}};
-  if (t == 10 && ferme != 0) {
-    l.items = {{"Accostage Extérieur Plan", "R"}, {"Accostage Intérieur Plan", "R"},
-               {"Accostage Axial", ""}, {"Accostage Rampe", "A"}};
-    l.prefixe = "DEPL_F_";
-  } else if (t == 10) {
-    l.items = {{"Accostage Extérieur Plan", "AR"}, {"Accostage Axial", ""}, {"Accostage Rampe", "AR"}};
-    l.prefixe = "DEPL_O_";
-  } else if (t == 12) {
-    l.items = {{"Accostage Plan", "AR"}, {"Accostage Rampe", "AR"}};
-    l.prefixe = "SURF_" + std::to_string(balayage) + "_";
-  } else if (t == 15 && ferme != 0) {
-    l.items = {{"Accostage Tangent", "ARO"}, {"Accostage Normal", "ARO"}, {"Accostage Axial", "O"},
-               {"Accostage Rampe", "ARO"}};
-    l.prefixe = "CONT_F_";
-    l.recouvre = true;
-    l.quatreEnZero = true;
-  } else if (t == 15 || (t == 16 && ferme == 0)) {
-    l.items.assign(std::begin(ouvert), std::end(ouvert));
-    l.prefixe = t == 15 ? "CONT_O_" : "CONT_EO_";
-  } else if (t == 16) {
-    l.items = {{"Accostage Extérieur Tangent", "ARO"}, {"Accostage Extérieur Normal", "ARO"},
-               {"Accostage Extérieur Axial", "O"},     {"Accostage Extérieur Rampe", "ARO"},
-               {"Accostage Intérieur Tangent", "ARO"}, {"Accostage Intérieur Normal", "ARO"},
-               {"Accostage Intérieur Axial", "O"},     {"Accostage Intérieur Rampe", "ARO"}};
-    l.prefixe = "CONT_EF_";
-    l.recouvre = true;
-  } else if (t == 20 || t == 22 || t == 21) {
-    l.items.assign(std::begin(poche), std::end(poche));
-    l.prefixe = t == 21 ? "POCHE_F_" : "POCHE_E_";
-  } else if (t == 23) {
-    l.items = {{"Accostage Axial", "A"}};
-    l.prefixe = "POCHE_O_";
-  } else if (t == 25) {
-    l.items = {{"Accostage Tangent", "RO"}, {"Accostage Normal", "RO"}, {"Accostage Axial", "O"},
-               {"Accostage Rampe", "ARO"}};
-    l.prefixe = "POCHE_P_";
-    l.recouvre = true;
-  } else if (t == 80 || t == 84 || t == 85) {
-    l.items = {{"Approche au centre - Accostage Normal", ""}, {"Accostage Normal", "R"}};
-    l.prefixe = "CONT_C_";
-    l.large = false;
-    if (t == 80) {
-      l.panneau = false;
-      l.sansAccostage = true;
-    }
-  } else if (t >= 100) {
-    l.listes = false;
-    l.panneau = false;
-    l.sansAccostage = true;
-  } else {
-    l.items.assign(std::begin(centre), std::end(centre));
-    l.prefixe = "CONT_C_";
-    l.large = false;
-    l.panneau = t == 55 || t == 64 || t == 65;
-  }
-  return l;
 }
 
 }  // namespace
@@ -119,6 +33,7 @@ void OperFraisage::bAppro_Click(int m) {
   Approche_ = static_cast<short>(m);
   for (int i = 0; i < 4; ++i) MontreIcone(boutons[i], std::string(kTigesAppro[i]) + (i == m ? "ON" : "OFF"));
   tbVal[0]->setHidden(!(m == 0 || DegageZsecu_ == 1));
+  MajLegende();
 }
 
 void OperFraisage::SetApproche(short Approche) {
@@ -138,6 +53,7 @@ void OperFraisage::SetDegageZ(short d) {
     MontreIcone(bDegageZsecu, "DEG_ZSECU_OFF");
     tbVal[0]->setHidden(Approche_ != 0);
   }
+  MajLegende();
 }
 
 void OperFraisage::bDegageZsecu_Click() {
@@ -150,6 +66,7 @@ void OperFraisage::bDegageZsecu_Click() {
     MontreIcone(bDegageZsecu, "DEG_ZSECU_OFF");
     tbVal[0]->setHidden(Approche_ != 0);
   }
+  MajLegende();
 }
 
 void OperFraisage::SetAval(short Aval) { Avalant1->SetAvalant(Aval); }
@@ -222,6 +139,7 @@ void OperFraisage::SetAccostage(short Accostage, double GardeAccoste, double Gar
     tbRecouvre->setText(Texte(Recouvre));
     tbRecouvre->setHidden(!recouvre);
   });
+  MajLegende();
 }
 
 int OperFraisage::NombreAccostages(int typoper, short ferme) {
@@ -238,6 +156,7 @@ void OperFraisage::cAccostage_Click() {
     tbRecouvre->setHidden(!Visible(VisRecouvre_, i));
     tbGardeDeg->setHidden(!Visible(VisGardeDeg_, i));
   });
+  MajLegende();
 }
 
 void OperFraisage::tbGardeAcc_Change() {
@@ -315,6 +234,7 @@ void OperFraisage::bSurf_Click() {
   PrefixeAccost_ = "SURF_" + std::to_string(Balayage_) + "_";
   cAccostage_Click();
   tbAngBal->setHidden(Balayage_ >= 3);
+  MajLegende();
 }
 
 }  // namespace vek

@@ -21,6 +21,10 @@ namespace vek {
 
 namespace {
 
+constexpr int kHautImage = 4695;
+constexpr int kHauteurLegende = 1020;
+constexpr char kMarques[3] = {'X', 'Z', 'P'};
+
 QLabel* Etiquette(QWidget* parent, const char* name, int left, int top, int width = 900,
                   int height = 285, const char* caption = "") {
   auto* l = new QLabel(QString::fromUtf8(caption), parent);
@@ -74,7 +78,8 @@ double DiametreFilete(double d, double k, double pas) {
 
 OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   setObjectName("OperTournage");
-  Place(this, 0, 0, 9615, 4695);
+  // The picture's area and, under it, the legend of the marks.
+  Place(this, 0, 0, 9615, kHautImage + kHauteurLegende);
   // Its parts are placed at fixed positions: a layout must not squeeze it below them.
   setMinimumSize(size());
   picOper = Etiquette(this, "picOper", 0, 0, 9615, 4695);
@@ -91,12 +96,15 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
     connect(tbPara[i], &QLineEdit::textChanged, this, [this, i] { tbPara_Change(i); });
   }
   tbPara[1]->installEventFilter(this);
-  tLegende = Etiquette(this, "tLegende", 7440, 780, 2100, 3300);
-  tLegende->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  tLegende->setWordWrap(true);
-  QFont petite = tLegende->font();
-  petite.setPointSizeF(8);
-  tLegende->setFont(petite);
+  for (int k = 0; k < 3; ++k) {
+    tLegende[k] = Etiquette(this, "", 120 + 3160 * k, kHautImage + 60, 3100, kHauteurLegende - 90);
+    tLegende[k]->setObjectName(QString("tLegende_%1").arg(k));
+    tLegende[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont petite = tLegende[k]->font();
+    petite.setPointSizeF(8);
+    tLegende[k]->setFont(petite);
+    tLegende[k]->hide();
+  }
   tbSensFilet = Champ(this, "tbSensFilet", 0, 0);
   tbSensFilet->hide();
   tDiamBrut = Etiquette(this, "tDiamBrut", 0, 0, 900, 285, "DiamB");
@@ -169,9 +177,33 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   Place(Line2, 7320, 0, 15, 4695);
   tbXsecu->setToolTip(QString::fromUtf8("Dégagement Radial de Sécurité"));
   tbZsecu->setToolTip(QString::fromUtf8("Dégagement Axial de Sécurité"));
+  for (int k = 0; k < 3; ++k)
+    tMarque[k] = NouvelleMarque(this, QString("tMarque_%1").arg(k), QString(kMarques[k]));
   tDiamBrut->setToolTip(QString::fromUtf8("Diamètre du brut"));
   tXBrut->setToolTip(QString::fromUtf8("Distance Radiale au brut"));
   tPasses->clear();
+}
+
+std::vector<QString> OperTournage::LignesLegende() const {
+  std::vector<QString> lignes;
+  // The numbers are written in the operation picture: on the thread's detail page its boxes
+  // have their captions beside them.
+  for (int i = 0; i < 8; ++i)
+    if (!picOper->isHidden() && tbPara[i]->isVisibleTo(this)) lignes.push_back(QString("%1  %2").arg(i).arg(tbPara[i]->toolTip()));
+  const QWidget* boites[3] = {tbXsecu, tbZsecu, cbPas};
+  for (int k = 0; k < 3; ++k)
+    if (boites[k]->isVisibleTo(this)) lignes.push_back(QString("%1  %2").arg(QChar(kMarques[k])).arg(boites[k]->toolTip()));
+  return lignes;
+}
+
+// The numbered boxes carry their number in the picture; the others their letter beside them.
+void OperTournage::MajLegende() {
+  QWidget* boites[3] = {tbXsecu, tbZsecu, cbPas};
+  for (int k = 0; k < 3; ++k) {
+    tMarque[k]->setVisible(!boites[k]->isHidden());
+    PlaceMarque(tMarque[k], boites[k]);
+  }
+  RemplitLegende(tLegende, 3, LignesLegende());
 }
 
 bool OperTournage::eventFilter(QObject* watched, QEvent* event) {
@@ -213,6 +245,7 @@ void OperTournage::SetOperTour(const std::string& outil, const std::string& prof
                                std::vector<short>& ti) {
   Piege(kTitreArdel, EtapeEtDescription("Initialisation opération Tournage"),
         [&] { SetOperTourEtapes(outil, profil, TypeFilet, td, ti); });
+  MajLegende();
 }
 
 void OperTournage::SetOperTourEtapes(const std::string& outil, const std::string& profil,

@@ -110,9 +110,13 @@ public:
   QLineEdit* tbXsecu;
   QLineEdit* tbZsecu;
   QLineEdit* tbPara[8];
-  // What each numbered box is, in words: the numbers the picture writes under the boxes, each
-  // with its caption. Shown where the right side of the picture is free.
-  QLabel* tLegende;
+  // What each marked box is, in words, under the picture: the numbers the picture writes under
+  // the boxes, and the letters beside the safety clearances (X, Z) and the pitch (P), each with
+  // its caption.
+  QLabel* tLegende[3];
+  QLabel* tMarque[3];
+  std::vector<QString> LignesLegende() const;
+  void MajLegende();
   QLineEdit* tbSensFilet;
   QLabel* tDiamBrut;
   QLabel* tZBrut;

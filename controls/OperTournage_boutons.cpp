@@ -48,6 +48,7 @@ static std::string CoteAppro(const std::string& profil) { return profil == "B" ?
 void OperTournage::ChampsSecurite() {
   tbXsecu->setHidden(!(TypeAppro_ == 13 || TypeDegage_ >= 2));
   tbZsecu->setHidden(!(TypeDegage_ == 1 || TypeDegage_ == 2 || TypeDegage_ == 4));
+  MajLegende();
 }
 
 // The detail pictures of threads and grooves are files of chbmp; a missing one is an error.
@@ -175,6 +176,7 @@ void OperTournage::bFiletage_Click() {
   });
   // A failure must not leave the editing rules switched off.
   EnChargement_ = false;
+  MajLegende();
 }
 
 void OperTournage::bUsAxe_Click() {

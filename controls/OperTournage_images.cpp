@@ -57,21 +57,12 @@ void OperTournage::DessineOperation() {
       }
     }
     if (!m.definie) rt::Raise(rt::errSubscript);
-    QString legende;
     for (int i = 0; i < 8; ++i) {
       Place(tbPara[i], m.champs[i].left, m.champs[i].top);
       tbPara[i]->setHidden(!m.champs[i].visible);
-      if (m.champs[i].visible) legende += QString("%1  %2\n").arg(i).arg(tbPara[i]->toolTip());
     }
-    tLegende->setText(legende.trimmed());
-    tLegende->raise();
-    // Only where nothing else stands (the thread's settings use that side).
-    bool libre = !legende.isEmpty();
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (w != tLegende && w != picOper && !w->isHidden() && w->geometry().intersects(tLegende->geometry()))
-        libre = false;
-    tLegende->setHidden(!libre);
   });
+  MajLegende();
 }
 
 std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, const std::string& nom) {

@@ -1,6 +1,10 @@
 #include "controls/VekUtil.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -41,6 +45,49 @@ int TwipsLeft(const QWidget* w) { return Prop(w, "twipsLeft"); }
 int TwipsTop(const QWidget* w) { return Prop(w, "twipsTop"); }
 int TwipsWidth(const QWidget* w) { return Prop(w, "twipsWidth"); }
 int TwipsHeight(const QWidget* w) { return Prop(w, "twipsHeight"); }
+
+QLabel* NouvelleMarque(QWidget* parent, const QString& name, const QString& code) {
+  auto* m = new QLabel(code, parent);
+  m->setObjectName(name);
+  m->setAlignment(Qt::AlignCenter);
+  QFont f = m->font();
+  f.setPointSizeF(7.5);
+  f.setBold(true);
+  m->setFont(f);
+  // The callouts' red, as the pictures draw them, on white so it reads over a picture's edge.
+  m->setStyleSheet("QLabel { color: rgb(200,40,40); background: white; border: 1px solid rgb(200,40,40); }");
+  m->resize(QFontMetrics(f).horizontalAdvance(code) + 6, 15);
+  m->hide();
+  return m;
+}
+
+void PlaceMarque(QLabel* marque, const QWidget* boite) {
+  const QRect b = boite->geometry();
+  const QWidget* page = boite->parentWidget();
+  const bool aDroite = page && b.center().x() < page->width() / 2;
+  const int y = b.top() + (b.height() - marque->height()) / 2;
+  marque->move(aDroite ? b.right() + 1 : b.left() - marque->width() - 1, y);
+  marque->raise();
+}
+
+void RemplitLegende(QLabel* const* colonnes, int n, const std::vector<QString>& lignes) {
+  const int parColonne = static_cast<int>((lignes.size() + static_cast<size_t>(n) - 1) / static_cast<size_t>(n));
+  // Each column as wide as its longest line, the next one after it: the legend's lines are
+  // never cut, whatever their lengths.
+  int x = colonnes[0]->x();
+  for (int k = 0; k < n; ++k) {
+    QStringList texte;
+    int large = 0;
+    for (int i = k * parColonne; i < (k + 1) * parColonne && i < static_cast<int>(lignes.size()); ++i) {
+      texte << lignes[static_cast<size_t>(i)];
+      large = std::max(large, colonnes[k]->fontMetrics().horizontalAdvance(lignes[static_cast<size_t>(i)]));
+    }
+    colonnes[k]->setText(texte.join('\n'));
+    colonnes[k]->setHidden(texte.isEmpty());
+    colonnes[k]->setGeometry(x, colonnes[k]->y(), large + 4, colonnes[k]->height());
+    x += large + 24;
+  }
+}
 
 std::string NomImage(const QWidget* w) { return w->property("image").toString().toStdString(); }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -44,6 +45,13 @@ std::string NomImage(const QWidget* w);
 bool MontreImage(QLabel* l, const std::string& chbmp, const std::string& name);
 // A name of a file inside its folder: no separator, no "..".
 bool NomSur(const std::string& name);
+
+// Callouts: a box without room for a caption carries a small mark (its number or letter) on the
+// side towards the middle of its panel, and a legend under the control says in words what each
+// mark's box sets. The legend is a few columns of "mark  caption" lines, filled column by column.
+QLabel* NouvelleMarque(QWidget* parent, const QString& name, const QString& code);
+void PlaceMarque(QLabel* marque, const QWidget* boite);
+void RemplitLegende(QLabel* const* colonnes, int n, const std::vector<QString>& lignes);
 
 // Error trap of the library: runs body; a run-time error (or any other exception) is reported
 // in a critical box with the title and the text made from the step text and the error's

@@ -30,6 +30,9 @@ namespace {
 struct EchecEtape {};
 
 const char* const kPasDEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée";
+const char* const kProfilTropPetit =
+    "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
+    "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée";
 
 // Lead-in families: approach and retract pieces built apart (A), lead moves built into the
 // profile (B), ramp entry (C), approach segment of a -4 profile (D).
@@ -237,6 +240,27 @@ bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k) {
     }
   }
   return false;
+}
+
+// An open profile of arcs alone (a round picked alone) that turn about the tool's side with a
+// radius no larger than the tool's: the tool's centre cannot follow it, its offset turns
+// inside out or shrinks to a point. The offset side is the right of travel for kinds 1 and 3,
+// the left for 2 and 4; an arc turns about its left when counter-clockwise (1).
+bool RondTropPetit(ClassGeom& g, double R, int k) {
+  const int kind = g.typegeom(k);
+  if (kind != 3 && kind != 4) return false;
+  const double cote = kind == 3 ? -1 : 1;
+  const long m = g.IndexProfil(k);
+  const rt::ValueCollection& v = rt::Obj(g.colGeom);
+  bool arc = false;
+  for (long i = m + 8; m > 0 && i + 15 <= v.Count() && v.Item(i + 8) > -2; i += 8) {
+    const double t = v.Item(i);
+    if (t != cote) return false;
+    const double r = std::hypot(v.Item(i + 1) - v.Item(i + 5), v.Item(i + 2) - v.Item(i + 6));
+    if (r > R + 1e-6) return false;
+    arc = true;
+  }
+  return arc;
 }
 
 // A tangent lead arc touches the centre path at its start: beside a round of the centre path
@@ -587,7 +611,40 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     GeomPtr surep = in.Decale(op.SurepXY / 1000, 0, false);
     Exiger(surep != nullptr);
     GeomPtr centre = surep->Decale(R, 0, true);
+    // Nothing left of a contour of arcs offset by the tool's radius: a round the tool cannot
+    // follow.
+    if (!centre) {
+      bool arc = false;
+      for (long i = 9; i <= rt::Obj(surep->colGeom).Count(); i += 8) {
+        const double t = surep->item(i);
+        arc = arc || t == 1 || t == -1;
+      }
+      if (arc) {
+        RefusStrategie(op, kProfilTropPetit);
+        return;
+      }
+    }
     Exiger(centre != nullptr);
+    // Under the control's radius compensation the program is the contour, which the control
+    // offsets itself: a profile that the tool cannot follow (a round no larger than the tool and
+    // the allowance, picked alone, whose offset turns inside out or leaves only a plunge of the
+    // tool's centre) would be cut into by the control's own offset. Such an operation is
+    // refused, not coded.
+    if (deport != 0) {
+      for (int k = 1; k <= surep->NbProfil(); ++k)
+        if (RondTropPetit(*surep, R, k)) {
+          DecalageInverse = false;
+          RefusStrategie(op, kProfilTropPetit);
+          return;
+        }
+      for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
+        if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
+          DecalageInverse = false;
+          RefusStrategie(op, kProfilTropPetit);
+          return;
+        }
+      }
+    }
     DecalageInverse = true;
     GeomPtr contact = centre->Decale(-R, 0, true);
     DecalageInverse = false;

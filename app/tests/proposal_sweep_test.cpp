@@ -100,8 +100,7 @@ struct Fixture {
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 
-// A contour whose calculation failed is still coded with its broken moves.
-const char* const kEchecCode = "a failed contour still coded";
+const char* const kRondTropPetit = "PROFIL PLUS PETIT QUE L'OUTIL";
 
 const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
@@ -147,7 +146,10 @@ const Fixture kFixtures[] = {
            BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.005, -0.01), gp_Vec(0, 0, 0.02)).Shape();
        return cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
      },
-     {{6, kEchecCode}, {8, "a corner fillet picked alone"}, {10, kEchecCode}, {12, kEchecCode}}},
+     // A corner round picked alone: the Ø10 cutter cannot follow it, with the roughing's
+     // allowance nor without.
+     {},
+     {{6, kRondTropPetit}, {8, kRondTropPetit}, {10, kRondTropPetit}, {12, kRondTropPetit}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },

@@ -191,8 +191,9 @@ TEST(Recouvrement, TurningWidgetsStandApartOnEveryPage) {
       }
 }
 
-// The numbers the picture writes under the boxes are explained beside it, in words; where the
-// thread's settings take that side, the legend stands down.
+// The numbers the picture writes under the boxes are explained under it, in words; on the
+// thread's detail page, where the boxes have their captions beside them, the legend names only
+// the pitch's letter.
 TEST(Recouvrement, TurningLegendNamesTheNumberedBoxes) {
   rt::MsgBoxRecorder boites;
   auto charge = [](vek::OperTournage& c, short type) {
@@ -202,17 +203,24 @@ TEST(Recouvrement, TurningLegendNamesTheNumberedBoxes) {
     std::vector<short> ti = {type, 11, 0, 0, 0, 0, 0, 1};
     c.SetOperTour("10_TETRP", "E", "", td, ti);
   };
+  auto legende = [](const vek::OperTournage& c) {
+    QStringList l;
+    for (auto* col : c.tLegende)
+      if (col->isVisible()) l << col->text();
+    return l.join('\n').toStdString();
+  };
   vek::OperTournage ebauche;
   charge(ebauche, 110);
   ebauche.show();
-  EXPECT_TRUE(ebauche.tLegende->isVisible());
-  EXPECT_EQ(ebauche.tLegende->text().toStdString(),
+  EXPECT_EQ(legende(ebauche),
             "0  Garde Radiale\n1  Garde Axiale\n2  Profondeur de Passe\n4  Surépaisseur Radiale\n"
             "5  Surépaisseur Axiale\n6  Dépassement");
   vek::OperTournage filetage;
   charge(filetage, 130);
   filetage.show();
-  EXPECT_FALSE(filetage.tLegende->isVisible());
+  EXPECT_NE(legende(filetage), "");
+  filetage.bFiletage->click();
+  EXPECT_EQ(legende(filetage), "P  Pas du Filetage");
   EXPECT_EQ(boites.Count(), 0u);
 }
 

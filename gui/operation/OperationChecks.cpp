@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/FraisageLayout.h"
 #include "geometry/ClassGeom.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
@@ -18,6 +19,10 @@ bool Parmi(int t, std::initializer_list<int> codes) {
   return false;
 }
 
+// Where the user types the value a refusal names: the box's mark and caption, on a line of its
+// own under the message.
+std::string Case(const std::string& ou) { return "\r\n(" + ou + ")"; }
+
 bool Question(const std::string& texte) {
   return rt::MsgBox(texte, rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, "ARDEL") == rt::vbYes;
 }
@@ -28,14 +33,14 @@ std::string VerifFraisage(LigneVerif& l, const rt::ValueCollection& g, double& r
   const int t = op.Typoper, u = t % 10;
   const double d = l.OutDiam;
   if ((t < 21 || Parmi(t, {25, 42, 43}) || u == 4 || u == 5) && t != 55 && op.Passe + op.DerPasse < 0.001)
-    return "Profondeur de passe non définie";
+    return "Profondeur de passe non définie" + Case(vek::CaseChamp(2));
   if (Parmi(t, {15, 16, 25, 100})) {
-    if (op.GardeAccoste <= 0 && op.Accostage < 2) return "La garde d'accostage doit être > 0";
-    if (op.GardeDegage <= 0 && op.Accostage < 2) return "La garde de dégagement doit être > 0";
+    if (op.GardeAccoste <= 0 && op.Accostage < 2) return "La garde d'accostage doit être > 0" + Case(vek::CaseAccostage('A'));
+    if (op.GardeDegage <= 0 && op.Accostage < 2) return "La garde de dégagement doit être > 0" + Case(vek::CaseAccostage('D'));
   }
-  if (t == 12 && op.GardeAccoste <= 0 && op.Accostage == 0) return "La garde d'accostage doit être > 0";
+  if (t == 12 && op.GardeAccoste <= 0 && op.Accostage == 0) return "La garde d'accostage doit être > 0" + Case(vek::CaseAccostage('A'));
   if (t > 40 && (u == 4 || u == 5) && op.GardeAccoste <= 0 && (op.Accostage == 1 || op.Accostage == 3))
-    return "La garde d'accostage doit être > 0";
+    return "La garde d'accostage doit être > 0" + Case(vek::CaseAccostage('A'));
   if (Parmi(t, {15, 16, 25}) && op.SurepXY == 0) {
     rayonFinition = d / 2;
     coteFinition = op.Deport;
@@ -74,7 +79,8 @@ std::string VerifTournage(LigneVerif& l, const rt::ValueCollection& g, double di
   ModeleOperation& op = *l.op;
   const int t = op.Typoper;
   const double K = g.Count() >= 3 ? g(3) : 0;
-  if (Parmi(t, {101, 102, 110, 112, 121}) && op.Passe <= 0) return "La profondeur de passe doit être > 0";
+  if (Parmi(t, {101, 102, 110, 112, 121}) && op.Passe <= 0)
+    return "La profondeur de passe doit être > 0" + Case("case 2 de l'onglet OPERATION");
   // Turning programs feed per turn: a cutting operation without its feed would be coded at
   // the smallest feed the control takes. Threads and taps feed by their pitch, the bar stop
   // does not cut.
@@ -142,7 +148,8 @@ std::string VerifOperations(std::vector<LigneVerif>& lignes, const rt::ValueColl
         double z = g(12) * 1000 - hauteurOrigine;
         if (g(3) < 6) z += g(13) * 1000;
         if (op.Approche == 0 && op.GardeZ + z - 1e-6 > op.Zsecu)
-          return op.NomOper + "\r\nZ sécurité doit être > Z approche";
+          return op.NomOper + "\r\nZ sécurité doit être > Z approche" +
+                 (typePhase == "F" ? Case(vek::CaseChamp(0) + ", " + vek::CaseChamp(1)) : std::string());
       }
       std::string refus;
       if (typePhase == "F") refus = VerifFraisage(l, g, rayonFinition, coteFinition);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <functional>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -196,15 +197,11 @@ void DlgProgCN::Construit() {
   pbBrut = new QFrame(t0);
   pbBrut->setObjectName("pbBrut");
   pbBrut->setFrameShape(QFrame::StyledPanel);
-  pbBrut->setFixedSize(Twips(6000), Twips(3600));
   QFont petite = pbBrut->font();
   petite.setPointSize(8);
   pbBrut->setFont(petite);
   imgBrut = Etiquette(pbBrut, "imgBrut");
-  imgBrut->setGeometry(Twips(1800), Twips(900), Twips(3000), Twips(1800));
-  auto place = [&](QWidget* w, int l, int t) {
-    w->setGeometry(Twips(l), Twips(t), Twips(480), Twips(240));
-  };
+  imgBrut->setFixedSize(200, 120);
   tbDimBrutX = Champ(pbBrut, "tbDimBrutX");
   tbDimBrutY = Champ(pbBrut, "tbDimBrutY");
   tbDimBrutZ = Champ(pbBrut, "tbDimBrutZ");
@@ -217,18 +214,40 @@ void DlgProgCN::Construit() {
   tDimPieceX = Etiquette(pbBrut, "tDimPieceX");
   tDimPieceY = Etiquette(pbBrut, "tDimPieceY");
   tDimPieceZ = Etiquette(pbBrut, "tDimPieceZ");
-  place(tbSurepXm, 1800, 3000);
-  place(tDimPieceX, 2640, 3000);
-  place(tbSurepXp, 3480, 3000);
-  place(tbDimBrutX, 2640, 3300);
-  place(tbSurepYm, 5040, 900);
-  place(tDimPieceY, 5040, 1500);
-  place(tbSurepYp, 5040, 2100);
-  place(tbDimBrutY, 5040, 2400);
-  place(tbDimBrutZ, 3720, 360);
-  place(tbSurepZm, 3720, 120);
-  place(tDimPieceZ, 4200, 120);
-  place(tbSurepZp, 4920, 120);
+  // Beside the picture, a table: one row per axis with its caption, the part's size, the stock's
+  // size and the allowances on either side; every box wide enough for a size of a metre with its
+  // decimals.
+  {
+    auto* h = new QHBoxLayout(pbBrut);
+    h->addWidget(imgBrut, 0, Qt::AlignTop);
+    auto* g = new QGridLayout;
+    const int large = QFontMetrics(petite).horizontalAdvance("-00000.000") + 12;
+    const char* entetes[4] = {"Pièce finie", "Brut", "Surép. −", "Surép. +"};
+    for (int k = 0; k < 4; ++k) {
+      tEnteteBrut[k] = Etiquette(pbBrut, ("tEnteteBrut_" + std::to_string(k)).c_str(), QString::fromUtf8(entetes[k]));
+      g->addWidget(tEnteteBrut[k], 0, k + 1);
+    }
+    QLabel** axes[3] = {&tAxeBrutX, &tAxeBrutY, &tAxeBrutZ};
+    QLabel* pieces[3] = {tDimPieceX, tDimPieceY, tDimPieceZ};
+    QLineEdit* bruts[3] = {tbDimBrutX, tbDimBrutY, tbDimBrutZ};
+    QLineEdit* moins[3] = {tbSurepXm, tbSurepYm, tbSurepZm};
+    QLineEdit* plus[3] = {tbSurepXp, tbSurepYp, tbSurepZp};
+    const char* noms[3] = {"tAxeBrutX", "tAxeBrutY", "tAxeBrutZ"};
+    for (int i = 0; i < 3; ++i) {
+      *axes[i] = Etiquette(pbBrut, noms[i]);
+      pieces[i]->setFrameShape(QFrame::StyledPanel);
+      for (QWidget* w : {static_cast<QWidget*>(pieces[i]), static_cast<QWidget*>(bruts[i]),
+                         static_cast<QWidget*>(moins[i]), static_cast<QWidget*>(plus[i])})
+        w->setMinimumWidth(large);
+      g->addWidget(*axes[i], i + 1, 0);
+      g->addWidget(pieces[i], i + 1, 1);
+      g->addWidget(bruts[i], i + 1, 2);
+      g->addWidget(moins[i], i + 1, 3);
+      g->addWidget(plus[i], i + 1, 4);
+    }
+    g->setRowStretch(4, 1);
+    h->addLayout(g);
+  }
   g0->addWidget(pbBrut, 2, 1, 1, 2);
   ListCompBrut = Liste(t0, "ListCompBrut");
   ListCompBrut->setMaximumHeight(80);

@@ -108,7 +108,6 @@ void DlgProgCN::CreeComposant(const std::string& nom, long numPhase) {
 // ---- component page -----------------------------------------------------------------------
 
 void DlgProgCN::PlaceZ(const std::string& forme) {
-  auto place = [](QWidget* w, int l, int t) { w->move(Twips(l), Twips(t)); };
   if (forme == "C") {
     tbDimBrutY->setToolTip(QString::fromUtf8("Diamètre du brut"));
     tDimPieceY->setToolTip(QString::fromUtf8("Diamètre maxi de la pièce finie"));
@@ -116,10 +115,8 @@ void DlgProgCN::PlaceZ(const std::string& forme) {
     tDimPieceZ->setToolTip(QString::fromUtf8("Longueur maxi en Z de la pièce finie"));
     tbSurepYm->setToolTip(QString::fromUtf8("Surépaisseur au rayon"));
     tbSurepYp->setToolTip(QString::fromUtf8("Surépaisseur au rayon"));
-    place(tbDimBrutZ, 120, 3000);
-    place(tbSurepZm, 120, 2760);
-    place(tDimPieceZ, 600, 2760);
-    place(tbSurepZp, 1320, 2760);
+    tAxeBrutY->setText(QString::fromUtf8("Diamètre (surép. au rayon)"));
+    tAxeBrutZ->setText(QString::fromUtf8("Longueur Z"));
   } else if (forme == "P") {
     tbDimBrutY->setToolTip(QString::fromUtf8("Largeur en Y du brut"));
     tDimPieceY->setToolTip(QString::fromUtf8("Largeur maxi en Y de la pièce finie"));
@@ -127,11 +124,18 @@ void DlgProgCN::PlaceZ(const std::string& forme) {
     tDimPieceZ->setToolTip(QString::fromUtf8("Hauteur maxi en Z de la pièce finie"));
     tbSurepYm->setToolTip(QString::fromUtf8("Surépaisseur direction Y-"));
     tbSurepYp->setToolTip(QString::fromUtf8("Surépaisseur direction Y+"));
-    place(tbDimBrutZ, 3720, 360);
-    place(tbSurepZm, 3720, 120);
-    place(tDimPieceZ, 4200, 120);
-    place(tbSurepZp, 4920, 120);
+    tAxeBrutX->setText(QString::fromUtf8("Longueur X"));
+    tAxeBrutY->setText(QString::fromUtf8("Largeur Y"));
+    tAxeBrutZ->setText(QString::fromUtf8("Hauteur Z"));
   }
+}
+
+// The table's captions go with the boxes of their row.
+void DlgProgCN::LegendesBrut() {
+  tAxeBrutX->setVisible(!tbDimBrutX->isHidden());
+  tAxeBrutY->setVisible(!tbDimBrutY->isHidden());
+  tAxeBrutZ->setVisible(!tbDimBrutZ->isHidden());
+  for (QLabel* e : tEnteteBrut) e->setVisible(!tbDimBrutY->isHidden());
 }
 
 void DlgProgCN::CouleurISO(const std::string& iso) {
@@ -244,6 +248,8 @@ void DlgProgCN::InitComposant(const std::string& nom) {
                          static_cast<QWidget*>(tbSurepYm), static_cast<QWidget*>(tbSurepYp),
                          static_cast<QWidget*>(tbSurepZm), static_cast<QWidget*>(tbSurepZp)})
         w->setVisible(pc);
+      PlaceZ(c->TypeBrut);
+      LegendesBrut();
       SetImage(imgBrut, Install("corvanegui\\jpeg\\Brut_" + c->TypeBrut + "dim.jpg"));
       Chargement = garde;
     }
@@ -495,6 +501,7 @@ void DlgProgCN::bBrut_Click(int index) {
                        static_cast<QWidget*>(tbSurepYm), static_cast<QWidget*>(tbSurepYp),
                        static_cast<QWidget*>(tbSurepZm), static_cast<QWidget*>(tbSurepZp)})
       w->setVisible(index <= 1);
+    LegendesBrut();
     tbTypeBrut->setText(Q(forme));
     SetImage(imgBrut, Install("corvanegui\\jpeg\\Brut_" + forme + "dim.jpg"));
   } catch (const rt::RuntimeError& e) {

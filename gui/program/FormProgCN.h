@@ -177,6 +177,9 @@ public:
   QLineEdit *tbDimBrutX, *tbDimBrutY, *tbDimBrutZ;
   QLineEdit *tbSurepXm, *tbSurepXp, *tbSurepYm, *tbSurepYp, *tbSurepZm, *tbSurepZp;
   QLabel *tDimPieceX, *tDimPieceY, *tDimPieceZ;
+  // The stock table's captions: a row's axis, the columns' headings.
+  QLabel *tAxeBrutX = nullptr, *tAxeBrutY = nullptr, *tAxeBrutZ = nullptr;
+  QLabel* tEnteteBrut[4] = {};
   QComboBox *cbTypeMat, *cbDsgnMat;
   QLabel *tTypeMat, *tDsgnMat, *tMatISO, *tDurete, *tRm;
   QLineEdit *tbDurete, *tbRm;
@@ -221,6 +224,7 @@ private:
   void SetComboIndex(QComboBox* c, int i);
   void CouleurISO(const std::string& iso);
   void MontreMatiere(bool v);
+  void LegendesBrut();
   void PlaceZ(const std::string& forme);
   std::string LitFichierCN(const std::string& chemin);
   void MetISO(std::string texte);

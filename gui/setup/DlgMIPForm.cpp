@@ -2,6 +2,10 @@
 #include "gui/setup/DlgMIPForm.h"
 
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -25,7 +29,6 @@ namespace corvane {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-int Px(int twips) { return twips / 15; }
 
 std::string Description(const std::exception& e) {
   if (auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->Description;
@@ -35,7 +38,8 @@ std::string Description(const std::exception& e) {
 void LoadPicture(QLabel* img, const std::string& rel) {
   const std::string path = rt::NativePath(DirInstall + rel).string();
   QPixmap pm;
-  if (!path.empty() && pm.load(QString::fromStdString(path))) img->setPixmap(pm.scaled(img->size(), Qt::KeepAspectRatio));
+  if (!path.empty() && pm.load(QString::fromStdString(path)))
+    img->setPixmap(pm.size() == img->size() ? pm : pm.scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   else img->clear();
 }
 
@@ -43,9 +47,38 @@ QLineEdit* Box(QWidget* parent, const char* name, const char* tip) {
   auto* b = new QLineEdit(parent);
   b->setObjectName(name);
   b->setToolTip(QString::fromUtf8(tip));
-  b->resize(Px(1200), Px(315));
+  // Wide enough for an offset of a metre and more, with its decimals.
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance("-00000.000") + 12);
   return b;
 }
+
+QLabel* Caption(QWidget* parent, const char* name, const char* text) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(name);
+  return l;
+}
+
+// A marker of an origin over the picture: a ring of the origin's colour on the picture's own
+// drawing of that origin.
+QLabel* Marker(QWidget* parent, const char* name, QColor c) {
+  auto* m = new QLabel(parent);
+  m->setObjectName(name);
+  QPixmap pm(14, 14);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(c, 2));
+  p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+  p.end();
+  m->setPixmap(pm);
+  m->resize(14, 14);
+  return m;
+}
+
+// Where the pictures draw the workholding origin and the part origin (pixels in the picture):
+// turning, then milling (both machine kinds).
+constexpr QPoint kOppTour(60, 110), kOPTour(236, 110), kOppFraisage(40, 150), kOPFraisage(130, 84);
+constexpr QSize kImage(300, 200);
 
 }  // namespace
 
@@ -54,51 +87,89 @@ DlgMIPForm::DlgMIPForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(" ARDEL SW - Mise en Place des Composants");
   Label1 = new QLabel("DECALAGES EN POSITION USINAGE  OppOP", this);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(Px(120), Px(240), Px(6015), Px(300));
+  Label1->setToolTip(QString::fromUtf8("Décalages de l'Origine Porte-Pièce (Opp) à l'Origine Pièce (OP)"));
   Picture1 = new QFrame(this);
   Picture1->setObjectName("Picture1");
   Picture1->setFrameShape(QFrame::Box);
-  Picture1->setGeometry(Px(120), Px(600), Px(6015), Px(3255));
   imgPosUsinage = new QLabel(Picture1);
   imgPosUsinage->setObjectName("imgPosUsinage");
-  imgPosUsinage->setGeometry(0, 0, Px(6015), Px(3255));
-  picOPp = new QLabel(Picture1);
-  picOPp->setObjectName("picOPp");
-  picOPp->resize(16, 16);
-  picOP = new QLabel(Picture1);
-  picOP->setObjectName("picOP");
-  picOP->resize(16, 16);
-  for (QLabel* m : {picOPp, picOP}) {
-    QPixmap pm(16, 16);
-    pm.fill(m == picOP ? QColor(0, 0, 200) : QColor(200, 0, 0));
-    m->setPixmap(pm);
-  }
+  imgPosUsinage->setFixedSize(kImage);
+  picOPp = Marker(imgPosUsinage, "picOPp", QColor(200, 0, 0));
+  picOP = Marker(imgPosUsinage, "picOP", QColor(0, 0, 200));
   tbNomOrigine = Box(Picture1, "tbNomOrigine", "");
-  tbNomOrigine->resize(Px(2400), Px(315));
   tbDecX = Box(Picture1, "tbDecX", "");
   tbDecY = Box(Picture1, "tbDecY", "");
   tbDecZ = Box(Picture1, "tbDecZ", "");
+  // Captions beside the picture: the name, and each offset by the letter the picture draws.
+  tNomOrigine = Caption(Picture1, "tNomOrigine", "Nom de l'origine pièce (OP)");
+  tDecX = Caption(Picture1, "tDecX", "Décalage X (mm)");
+  tDecY = Caption(Picture1, "tDecY", "Décalage Y (mm)");
+  tDecZ = Caption(Picture1, "tDecZ", "Décalage Z (mm)");
+  tOrigines = Caption(Picture1, "tOrigines", "Opp : Origine Porte-Pièce\nOP : Origine Pièce");
+  {
+    auto* g = new QGridLayout(Picture1);
+    g->addWidget(imgPosUsinage, 0, 0, 6, 1);
+    g->addWidget(tNomOrigine, 0, 1);
+    g->addWidget(tbNomOrigine, 0, 2);
+    g->addWidget(tDecX, 1, 1);
+    g->addWidget(tbDecX, 1, 2);
+    g->addWidget(tDecY, 2, 1);
+    g->addWidget(tbDecY, 2, 2);
+    g->addWidget(tDecZ, 3, 1);
+    g->addWidget(tbDecZ, 3, 2);
+    g->addWidget(tOrigines, 4, 1, 1, 2);
+    g->setRowStretch(5, 1);
+  }
   Label2 = new QLabel("POSITION ANGULAIRE INITIALE", this);
   Label2->setObjectName("Label2");
-  Label2->setGeometry(Px(6360), Px(240), Px(3255), Px(300));
   Picture2 = new QFrame(this);
   Picture2->setObjectName("Picture2");
   Picture2->setFrameShape(QFrame::Box);
-  Picture2->setGeometry(Px(6360), Px(600), Px(3255), Px(3255));
   imgB0 = new QLabel(Picture2);
   imgB0->setObjectName("imgB0");
-  imgB0->setGeometry(0, 0, Px(3255), Px(3255));
+  imgB0->setFixedSize(160, 160);
   tbPosB0 = Box(Picture2, "tbPosB0", "");
-  tbPosB0->move(Px(1000), Px(2700));
+  tPosB0 = Caption(Picture2, "tPosB0", "Angle B (degrés)");
+  {
+    auto* g = new QGridLayout(Picture2);
+    g->addWidget(imgB0, 0, 0, 1, 2, Qt::AlignHCenter);
+    g->addWidget(tPosB0, 1, 0);
+    g->addWidget(tbPosB0, 1, 1);
+    g->setRowStretch(2, 1);
+  }
   bDec0 = new QPushButton("Dec=0", this);
   bDec0->setObjectName("bDec0");
+  tDec0 = Caption(this, "tDec0", "Remise à zéro des décalages");
   bOK = new QPushButton("OK", this);
   bOK->setObjectName("bOK");
   bCancel = new QPushButton("Annuler", this);
   bCancel->setObjectName("bCancel");
   Logo = new QLabel(this);
   Logo->setObjectName("Logo");
-  Logo->setGeometry(Px(120), Px(4080), 1, 1);
+  Logo->hide();
+  {
+    auto* racine = new QVBoxLayout(this);
+    auto* panneaux = new QHBoxLayout;
+    auto* gauche = new QVBoxLayout;
+    gauche->addWidget(Label1);
+    gauche->addWidget(Picture1);
+    auto* droite = new QVBoxLayout;
+    droite->addWidget(Label2);
+    droite->addWidget(Picture2);
+    droite->addStretch();
+    panneaux->addLayout(gauche);
+    panneaux->addLayout(droite);
+    racine->addLayout(panneaux);
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(bDec0);
+    boutons->addWidget(tDec0);
+    boutons->addStretch();
+    boutons->addWidget(bOK);
+    boutons->addWidget(bCancel);
+    racine->addLayout(boutons);
+    // The dialog takes the size its content needs, whatever the machine kind shows.
+    racine->setSizeConstraint(QLayout::SetFixedSize);
+  }
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
   connect(bDec0, &QPushButton::clicked, this, [this] { bDec0_Click(); });
@@ -128,30 +199,16 @@ void DlgMIPForm::Form_Load() {
 }
 
 void DlgMIPForm::Layout(int kind) {
-  struct L {
-    int w, h, xl, xt, yl, yt, zl, zt, nl, nt, ppl, ppt, pl, pt, btop, p1w, p1h;
-    bool xy;
-  };
-  static const L k1{9870, 4980, 1480, 120, 180, 1440, 180, 2640, 3480, 2400, 1080, 720, 3120, 1080, 4080, 6015, 3255, true};
-  static const L k2{6390, 5685, 1360, 3680, 3480, 3000, 100, 2640, 3240, 1800, 960, 1080, 2760, 480, 4800, 6015, 4095, true};
-  static const L kt{6390, 4980, 1480, 120, 180, 1440, 1800, 2880, 3480, 480, 600, 0, 2760, 960, 4080, 6015, 3375, false};
-  const L& l = kind == 1 ? k1 : kind == 2 ? k2 : kt;
-  setFixedSize(Px(l.w), Px(l.h) - 25);  // less the caption
-  if (l.xy) {
-    tbDecX->move(Px(l.xl), Px(l.xt));
-    tbDecY->move(Px(l.yl), Px(l.yt));
-  }
-  tbDecX->setVisible(l.xy);
-  tbDecY->setVisible(l.xy);
-  tbDecZ->move(Px(l.zl), Px(l.zt));
-  tbNomOrigine->move(Px(l.nl), Px(l.nt));
-  picOPp->move(Px(l.ppl), Px(l.ppt));
-  picOP->move(Px(l.pl), Px(l.pt));
-  bDec0->setGeometry(Px(1200), Px(l.btop), Px(1215), Px(375));
-  bOK->setGeometry(Px(3360), Px(l.btop), Px(1215), Px(375));
-  bCancel->setGeometry(Px(5040), Px(l.btop), Px(1215), Px(375));
-  Picture1->resize(Px(l.p1w), Px(l.p1h));
-  imgPosUsinage->resize(Picture1->size());
+  // Milling shows the offsets in X, Y and Z, turning only along the axis (Z); the angle about B
+  // is seen and typed on a horizontal milling machine only.
+  const bool xy = kind == 1 || kind == 2;
+  for (QWidget* w : {static_cast<QWidget*>(tbDecX), static_cast<QWidget*>(tbDecY),
+                     static_cast<QWidget*>(tDecX), static_cast<QWidget*>(tDecY)})
+    w->setVisible(xy);
+  Label2->setVisible(kind == 1);
+  Picture2->setVisible(kind == 1);
+  picOPp->move((xy ? kOppFraisage : kOppTour) - QPoint(7, 7));
+  picOP->move((xy ? kOPFraisage : kOPTour) - QPoint(7, 7));
 }
 
 std::string DlgMIPForm::OriginName() const {
@@ -295,6 +352,8 @@ void DlgMIPForm::Form_Activate() {
     tbPosB0->setEnabled(iOrigNom == 0 && iOrigComp == 0);
     bDec0->setVisible(z);
     tbNomOrigine->setText(QString::fromStdString(orig));
+    // The heading's variable part: from the workholding origin to this part origin.
+    Label1->setText(QString::fromUtf8("DECALAGES EN POSITION USINAGE  Opp → OP « ") + QString::fromStdString(orig) + " »");
   } catch (const std::exception& e) {
     rt::MsgBox("Initialisation Dialogue Mise en place composant - erreur=" + std::to_string(step) + "\r\n" +
                    Description(e),

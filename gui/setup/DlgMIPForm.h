@@ -47,6 +47,14 @@ public:
   QPushButton* bOK;
   QPushButton* bCancel;
   QLabel* Logo;
+  // Captions beside the picture and the boxes.
+  QLabel* tNomOrigine;
+  QLabel* tDecX;
+  QLabel* tDecY;
+  QLabel* tDecZ;
+  QLabel* tOrigines;
+  QLabel* tPosB0;
+  QLabel* tDec0;
 
   // Read by tests: the positions found on activation.
   short iOrigNom = 0;

@@ -359,8 +359,11 @@ TEST_F(Contour, DegenerateProfileFails) {
 TEST_F(Contour, CollapsedOpenProfileOpensTheToolpathWithItsMarker) {
   // A U narrower than the tool: its centre offset leaves only a plunge profile (-4), the first
   // profile machined. Its passes must not stand at the head of the toolpath without a marker.
+  // The tool's centre is programmed (no side): the control's compensation would offset the
+  // plunge into the U's walls.
   out.Diametre = 6;
   op.Passe = 0;
+  op.Deport = 0;
   Run(Profile(3, {Line(0.002, 0.01), Line(0.002, 0), Line(-0.002, 0), Line(-0.002, 0.01)}));
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   EXPECT_LE(op.colTrajet->Item(1), -2);
@@ -942,4 +945,35 @@ TEST_F(Contour, APocketContourFeedsDownTheLastClearanceToItsLevel) {
         }
       }
     }
+}
+
+
+TEST_F(Contour, RoundSmallerThanTheToolPickedAloneIsRefusedUnderCompensation) {
+  // A pocket's R5 corner round picked alone (a quarter turn about (65, 25) mm, the pocket on
+  // its centre's side), contoured by a Ø10 cutter on the control's compensation: roughing with
+  // 0.3 mm allowance (the round's offset turns inside out), finishing with none (the centre
+  // path shrinks to a point). Either would be coded as a plunge of the tool's centre that the
+  // control then offsets by its radius, 3.5 mm into the wall beyond the round. Refused, named.
+  for (const double surep : {0.3, 0.0}) {
+    op.SurepXY = surep;
+    op.GardeAccoste = op.GardeDegage = 8;
+    op.NomOper = "CONTOUR EBAUCHE";
+    op.NomEU = "CONGE";
+    auto r = Profile(4, {Arc(1, 0.065, 0.02, 0.065, 0.025, -0.01), Line(0.07, 0.025, -0.01)});
+    RunCote(r, -1);
+    EXPECT_EQ(op.Etat, -1) << surep;
+    ASSERT_GE(box.Count(), 1u);
+    EXPECT_EQ(box.Last().title, "ARDEL  : CONTOUR EBAUCHE CONGE");
+    EXPECT_EQ(box.Last().text.rfind("PROFIL PLUS PETIT QUE L'OUTIL\r\n", 0), 0u) << box.Last().text;
+  }
+  // The same corner with a Ø8 cutter: followed, the tool's centre 1 mm inside the round's 5 mm.
+  out.Diametre = 8;
+  op.SurepXY = 0;
+  RunCote(Profile(4, {Arc(1, 0.065, 0.02, 0.065, 0.025, -0.01), Line(0.07, 0.025, -0.01)}), -1);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  const auto& v = op.colTrajet2->raw();
+  bool surLeCercle = false;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2 && std::fabs(std::hypot(v[i + 1] - 0.065, v[i + 2] - 0.025) - 0.001) < 1e-7) surLeCercle = true;
+  EXPECT_TRUE(surLeCercle);
 }

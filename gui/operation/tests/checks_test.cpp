@@ -35,12 +35,12 @@ TEST(VerifOperations, ApproachHeightAgainstSafetyZ) {
   Liste l;
   auto& op = l.Ajoute(15, 10, "Contour");
   op.GardeZ = 2; op.Zsecu = 10; op.Passe = 1; op.GardeAccoste = 1; op.GardeDegage = 1; op.SurepXY = 0.1;
-  EXPECT_EQ(VerifOperations(l.lignes, g, "F", 0, 0), "Contour\r\nZ sécurité doit être > Z approche");  // 2 + 15 > 10
+  EXPECT_EQ(VerifOperations(l.lignes, g, "F", 0, 0), "Contour\r\nZ sécurité doit être > Z approche\r\n(case 0 « Z de sécurité » de l'onglet OPERATION, case 1 « Garde d'approche en Z » de l'onglet OPERATION)");  // 2 + 15 > 10
   op.Approche = 1;
   EXPECT_EQ(VerifOperations(l.lignes, g, "F", 0, 0), "");
   op.Approche = 0;
   g.Set(3, 6);  // kind 6: the height is not added, 2 + 10 > 10
-  EXPECT_EQ(VerifOperations(l.lignes, g, "F", 0, 0), "Contour\r\nZ sécurité doit être > Z approche");
+  EXPECT_EQ(VerifOperations(l.lignes, g, "F", 0, 0), "Contour\r\nZ sécurité doit être > Z approche\r\n(case 0 « Z de sécurité » de l'onglet OPERATION, case 1 « Garde d'approche en Z » de l'onglet OPERATION)");
   op.Zsecu = 12.5;
   EXPECT_EQ(VerifOperations(l.lignes, g, "F", 0, 0), "");
   rt::ValueCollection court;
@@ -52,11 +52,11 @@ TEST(VerifOperations, ApproachHeightAgainstSafetyZ) {
 TEST(VerifOperations, MillingTable) {
   rt::ValueCollection g;
   struct Cas { int t; double passe, der; int acc; double garde; const char* attendu; };
-  for (const Cas& c : {Cas{20, 0, 0, 0, 0, "P\r\nProfondeur de passe non définie"}, Cas{20, 0, 0.5, 0, 0, ""},
+  for (const Cas& c : {Cas{20, 0, 0, 0, 0, "P\r\nProfondeur de passe non définie\r\n(case 2 « Profondeur maxi des passes » de l'onglet OPERATION)"}, Cas{20, 0, 0.5, 0, 0, ""},
                        Cas{55, 0, 0, 0, 0, ""}, Cas{16, 1, 0, 2, 0, ""},
-                       Cas{16, 1, 0, 1, 0, "P\r\nLa garde d'accostage doit être > 0"},
-                       Cas{12, 1, 0, 0, 0, "P\r\nLa garde d'accostage doit être > 0"},
-                       Cas{44, 1, 0, 1, 0, "P\r\nLa garde d'accostage doit être > 0"}, Cas{44, 1, 0, 2, 0, ""}}) {
+                       Cas{16, 1, 0, 1, 0, "P\r\nLa garde d'accostage doit être > 0\r\n(case A « Distance d'accostage du profil » de l'onglet OPERATION)"},
+                       Cas{12, 1, 0, 0, 0, "P\r\nLa garde d'accostage doit être > 0\r\n(case A « Distance d'accostage du profil » de l'onglet OPERATION)"},
+                       Cas{44, 1, 0, 1, 0, "P\r\nLa garde d'accostage doit être > 0\r\n(case A « Distance d'accostage du profil » de l'onglet OPERATION)"}, Cas{44, 1, 0, 2, 0, ""}}) {
     Liste l;
     auto& op = l.Ajoute(c.t, 10, "P");
     op.Passe = c.passe; op.DerPasse = c.der; op.Accostage = c.acc; op.GardeAccoste = c.garde;

@@ -1,5 +1,6 @@
 // The phase dialog through its named widgets, offscreen: loading without and with a document,
 // new phases, the phase list edits, the component page, stock, NC actions, sending, printing.
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -310,7 +311,8 @@ TEST_F(DlgTest, StockOnTheSampleShaft) {
   EXPECT_EQ(d->tDimPieceZ->text(), "60");
   EXPECT_EQ(T(d->tbTypeBrut), "C");
   EXPECT_EQ(d->tbDimBrutY->toolTip().toStdString(), "Diamètre du brut");
-  EXPECT_EQ(d->tbDimBrutZ->pos(), QPoint(progcn::Twips(120), progcn::Twips(3000)));
+  EXPECT_EQ(d->tAxeBrutZ->text().toStdString(), "Longueur Z");
+  EXPECT_TRUE(d->tAxeBrutX->isHidden());
   EXPECT_TRUE(d->tbDimBrutX->isHidden());
   d->tbSurepYm->setText("2");
   EXPECT_EQ(T(d->tbDimBrutY), "44");
@@ -320,6 +322,51 @@ TEST_F(DlgTest, StockOnTheSampleShaft) {
   EXPECT_EQ(T(d->tbDimBrutX), "44");
   d->tbDimBrutZ->setText("66");
   EXPECT_EQ(T(d->tbSurepZm), "3");
+}
+
+// The stock frame as a person reads it, for a block and a bar: every box wide enough for a
+// part's size with its decimals (55.794 read "5.794" in a box too narrow), each with its row's
+// caption on its left and its column's heading above, nothing cut.
+TEST_F(DlgTest, StockBoxesReadWholeWithTheirCaptions) {
+  Document({"A"});
+  auto d = Ouvre();
+  d->listComp1->setCurrentRow(1);
+  for (int forme : {0, 1}) {
+    d->bBrut_Click(forme);
+    d->tbDimBrutY->setText("55.794");
+    d->tbDimBrutZ->setText("1042.295");
+    d->SSTab1->setCurrentIndex(0);
+    d->show();
+    QApplication::processEvents();
+    std::vector<std::string> fautes;
+    auto dans = [&](const QWidget* w) { return QRect(w->mapTo(d->pbBrut, QPoint(0, 0)), w->size()); };
+    std::vector<const QLabel*> textes;
+    for (auto* l : d->pbBrut->findChildren<QLabel*>())
+      if (l->isVisibleTo(d->pbBrut) && !l->text().isEmpty() && l->pixmap().isNull()) {
+        textes.push_back(l);
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+          fautes.push_back(l->objectName().toStdString() + " cut");
+      }
+    for (auto* w : d->pbBrut->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(d->pbBrut) || !(qobject_cast<QLineEdit*>(w) || w->objectName().startsWith("tDimPiece"))) continue;
+      const std::string nom = w->objectName().toStdString();
+      const QString texte = qobject_cast<QLineEdit*>(w) ? static_cast<QLineEdit*>(w)->text() : static_cast<QLabel*>(w)->text();
+      if (w->fontMetrics().horizontalAdvance(texte) > w->contentsRect().width() - 6) fautes.push_back(nom + " too narrow");
+      if (!d->pbBrut->rect().contains(dans(w))) fautes.push_back(nom + " outside the frame");
+      const QRect b = dans(w);
+      bool ligne = false, colonne = false;
+      for (const QLabel* l : textes) {
+        const QRect r = dans(l);
+        ligne = ligne || (r.right() < b.left() && std::abs(r.center().y() - b.center().y()) <= 4);
+        colonne = colonne || (r.bottom() < b.top() && r.left() < b.right() && b.left() < r.right());
+      }
+      if (!ligne || !colonne) fautes.push_back(nom + " without its captions");
+    }
+    std::string s;
+    for (const auto& f : fautes) s += f + "; ";
+    EXPECT_EQ(s, "") << "shape " << forme;
+    d->hide();
+  }
 }
 
 TEST_F(DlgTest, TimesAndPaging) {

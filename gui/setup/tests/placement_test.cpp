@@ -2,6 +2,8 @@
 // origin record, the shift of a derived origin, renaming, refusals that leave components fixed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
@@ -225,3 +227,83 @@ TEST_F(PlacementTest, RefusalsKeepComponentsFixed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts a person reads on the placement dialog, as laid out: every line whole in its label or
+// box, every widget inside the dialog, every box with its caption on its left, the origin
+// markers clear of any text.
+std::vector<std::string> Lecture(QDialog& d) {
+  std::vector<std::string> fautes;
+  d.show();
+  QApplication::processEvents();
+  const QRect cadre = d.rect();
+  auto dans = [&](const QWidget* w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+  std::vector<const QLabel*> textes;
+  for (auto* w : d.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&d)) continue;
+    const std::string nom = w->objectName().toStdString();
+    if (!cadre.contains(dans(w))) fautes.push_back(nom + " outside the dialog");
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+      textes.push_back(l);
+      for (const QString& ligne : l->text().split('\n'))
+        if (l->fontMetrics().horizontalAdvance(ligne) > l->contentsRect().width()) fautes.push_back(nom + " cut");
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w);
+        e && e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 6)
+      fautes.push_back(nom + " too narrow for " + e->text().toStdString());
+  }
+  for (auto* e : d.findChildren<QLineEdit*>()) {
+    if (!e->isVisibleTo(&d)) continue;
+    const QRect b = dans(e);
+    bool legende = false;
+    for (const QLabel* l : textes) {
+      const QRect r = dans(l);
+      legende = legende || (r.right() < b.left() && std::abs(r.center().y() - b.center().y()) <= 4);
+    }
+    if (!legende) fautes.push_back(e->objectName().toStdString() + " without a caption");
+  }
+  auto* f = dynamic_cast<corvane::DlgMIPForm*>(&d);
+  for (const QLabel* m : {f->picOPp, f->picOP})
+    for (const QLabel* l : textes)
+      if (dans(m).intersects(dans(l))) fautes.push_back(m->objectName().toStdString() + " on " + l->objectName().toStdString());
+  return fautes;
+}
+
+}  // namespace
+
+// Horizontal and vertical milling, and turning: the heading names the origin, each box its
+// caption, and the dialog is as large as what it holds.
+TEST_F(PlacementTest, EveryBoxReadsWithItsCaption) {
+  for (auto [machine, type] : {std::pair{1110, "F"}, std::pair{1120, "F"}, std::pair{1105, "T"}}) {
+    cam->Phases->Item(1)->TypeMachine = machine;
+    cam->Phases->Item(1)->TypePhase = type;
+    std::vector<std::string> fautes;
+    std::string titre;
+    bool angle = false;
+    rt::ScopedModalRunner run([&](QDialog& d) {
+      auto& f = dynamic_cast<corvane::DlgMIPForm&>(d);
+      f.tbDecX->setText("-1234.567");
+      fautes = Lecture(d);
+      // ARDEL_CAPTURE names a folder that keeps the dialog's picture, to look at.
+      if (const char* garde = std::getenv("ARDEL_CAPTURE"))
+        d.grab().save(QString("%1/placement_%2.png").arg(garde).arg(machine));
+      titre = f.Label1->text().toStdString();
+      angle = f.tbPosB0->isVisibleTo(&f);
+      f.bCancel_Click();
+      return d.result();
+    });
+    corvane::DlgMIPForm f;
+    f.Composant = plate;
+    f.Origine = orig1;
+    f.padin = addIns;
+    f.pap = app;
+    f.Show(1);
+    std::string s;
+    for (const auto& x : fautes) s += x + "; ";
+    EXPECT_EQ(s, "") << machine;
+    EXPECT_EQ(titre, "DECALAGES EN POSITION USINAGE  Opp → OP « Orig1 »") << machine;
+    EXPECT_EQ(angle, machine == 1110) << machine;
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+}

@@ -1,0 +1,187 @@
+// What a newcomer reads on the operation tab: the pictures write no internal name, only the
+// callouts' marks; every box shown carries a mark or a caption; the legend under the control
+// names each mark shown, whole, in words.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <set>
+
+#include "controls/FraisageLayout.h"
+#include "controls/ImagesListe.h"
+#include "controls/OperFraisage.h"
+#include "controls/OperTournage.h"
+#include "controls/dessins/DessinsImages.h"
+#include "runtime/msgbox.h"
+
+namespace {
+
+// Every text the pictures of the controls write.
+std::vector<QString> TextesDesImages() {
+  std::vector<QString> textes;
+  vek::dessins::EnregistreTextes(&textes);
+  for (int t : vek::kTypesFraisage)
+    for (bool deb : {false, true})
+      for (int attr : {0, 3, 4}) {
+        vek::Disposition d;
+        if (!vek::DispositionDuType(t, deb, attr, d)) continue;
+        bool vis[9];
+        vek::ChampsVisibles(t, deb, d, vis);
+        vek::dessins::DessinFraisage(d.cle, vis);
+      }
+  for (const auto& [nom, marques] : vek::dessins::MarquesAccostage()) vek::dessins::DessinAccostage(nom, marques);
+  for (const auto& nom : vek::NomsImagesOutils(std::string(ARDEL_DIST_DIR) + "/VEKOutil/Outil.lst"))
+    vek::dessins::DessinOutilFraisage(nom);
+  for (const auto& im : vek::NomsImagesTournage())
+    im.type == 0 ? vek::dessins::DessinDetail(im.nom) : vek::dessins::DessinTournage(im);
+  vek::dessins::EnregistreTextes(nullptr);
+  return textes;
+}
+
+TEST(Legende, PicturesWriteOnlyCalloutMarks) {
+  const auto textes = TextesDesImages();
+  ASSERT_FALSE(textes.empty());
+  const QRegularExpression marque("^([0-8]|[ADR])$");
+  std::set<QString> vus;
+  for (const QString& t : textes) {
+    vus.insert(t);
+    EXPECT_TRUE(marque.match(t).hasMatch()) << "a picture writes \"" << t.toStdString() << "\"";
+  }
+  // The milling pictures number every field at least once.
+  for (const char* m : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "A", "D", "R"})
+    EXPECT_TRUE(vus.count(m)) << m;
+}
+
+// The mark beside a box: a shown label of the same page, touching the box's side, on its row.
+const QLabel* MarqueDe(const QWidget* boite, const QWidget* controle) {
+  for (auto* l : boite->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QString n = l->objectName();
+    if (!(n.startsWith("tNumChamp_") || n.startsWith("tMarque")) || !l->isVisibleTo(controle)) continue;
+    const QRect m = l->geometry(), b = boite->geometry();
+    const bool accole = std::abs(m.left() - b.right()) <= 2 || std::abs(b.left() - m.right()) <= 2;
+    if (accole && m.top() < b.bottom() && b.top() < m.bottom()) return l;
+  }
+  return nullptr;
+}
+
+// The legend's columns: each shown, each line whole in its column, the column's lines within
+// its height; returned as lines.
+std::vector<std::string> Legende(QLabel* const* colonnes, int n, std::vector<std::string>& fautes) {
+  std::vector<std::string> lignes;
+  for (int k = 0; k < n; ++k) {
+    const QLabel* c = colonnes[k];
+    if (c->isHidden()) continue;
+    const QStringList l = c->text().split('\n');
+    const QFontMetrics fm(c->font());
+    if (l.size() * fm.lineSpacing() > c->height()) fautes.push_back("legend column " + std::to_string(k) + " too short");
+    for (const QString& s : l) {
+      if (fm.horizontalAdvance(s) > c->width()) fautes.push_back("legend line cut: " + s.toStdString());
+      lignes.push_back(s.toStdString());
+    }
+  }
+  return lignes;
+}
+
+std::string Liste(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += x + "; ";
+  return s;
+}
+
+bool Contient(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// Every box the milling control shows, for every type, blind and through, and every lead-in.
+TEST(Legende, EveryMillingBoxCarriesItsMarkAndTheLegendNamesIt) {
+  rt::MsgBoxRecorder boites;
+  int vus = 0;
+  for (int type : vek::kTypesFraisage)
+    for (bool debouchant : {false, true}) {
+      vek::OperFraisage c;
+      c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\";
+      c.debouchant = debouchant;
+      c.Typoper = static_cast<short>(type);
+      c.ExtBrut = 1;
+      c.SetPasses("20", {50, 2, 4, 0.5, 0.2, 0.3, 8, 1, 12, 15, 8});
+      c.SetAccostage(0, 2, 3, 1, 45, 1, 0);
+      for (int i = -1; i < c.cAccostage->count(); ++i) {
+        if (i >= 0) c.cAccostage->setCurrentIndex(i);
+        std::vector<std::string> fautes;
+        const auto lignes = Legende(c.tLegende, 3, fautes);
+        for (auto* e : c.findChildren<QLineEdit*>()) {
+          if (!e->isVisibleTo(&c)) continue;
+          ++vus;
+          const QLabel* m = MarqueDe(e, &c);
+          if (!m) {
+            fautes.push_back(e->objectName().toStdString() + " has no mark");
+            continue;
+          }
+          const std::string ligne = (m->text() + "  " + e->toolTip()).toStdString();
+          if (!Contient(lignes, ligne)) fautes.push_back("legend lacks \"" + ligne + "\"");
+        }
+        EXPECT_EQ(Liste(fautes), "") << "type " << type << (debouchant ? " through" : " blind") << " lead-in " << i;
+      }
+    }
+  EXPECT_GT(vus, 300);
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+}
+
+// A turning box: its number written in the picture under it (the numbered fields), its letter
+// beside it (the clearances, the pitch), or its caption on its left (the thread's details).
+TEST(Legende, EveryTurningBoxCarriesANumberALetterOrACaption) {
+  rt::MsgBoxRecorder boites;
+  std::vector<int> types = {100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130, 150, 170, 180};
+  for (int t = 140; t <= 149; ++t) types.push_back(t);
+  for (int type : types)
+    for (const char* profil : {"E", "I", "B", "F"})
+      for (short degage : {0, 2}) {
+        vek::OperTournage c;
+        c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+        c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+        std::vector<double> td = {2, 1, 40, 0.2, 1.5, 0.1, 0.5, 3, 0, 0, 0, 60, 50, 8, 20, 4};
+        std::vector<short> ti = {static_cast<short>(type), 11, degage, 3, 0, 0, 0, 1};
+        c.SetOperTour(std::string(profil) == "I" ? "15_TIEBR" : "10_TETRP", profil, "", td, ti);
+        const bool refuse = boites.Count() > 0;
+        boites.Clear();
+        if (refuse) continue;
+        for (int page = 0; page < (type == 130 ? 2 : 1); ++page) {
+          if (page == 1) c.bFiletage->click();
+          std::vector<std::string> fautes;
+          const auto lignes = Legende(c.tLegende, 3, fautes);
+          std::vector<QWidget*> boitesVues;
+          for (auto* e : c.findChildren<QLineEdit*>())
+            if (e->isVisibleTo(&c) && e->parentWidget() == &c) boitesVues.push_back(e);
+          if (c.cbPas->isVisibleTo(&c)) boitesVues.push_back(c.cbPas);
+          for (QWidget* e : boitesVues) {
+            const std::string nom = e->objectName().toStdString();
+            if (nom.rfind("tbPara_", 0) == 0 && !c.picOper->isHidden()) {
+              const std::string ligne = nom.substr(7) + "  " + e->toolTip().toStdString();
+              if (!Contient(lignes, ligne)) fautes.push_back("legend lacks \"" + ligne + "\"");
+              continue;
+            }
+            if (const QLabel* m = MarqueDe(e, &c)) {
+              const std::string ligne = (m->text() + "  " + e->toolTip()).toStdString();
+              if (!Contient(lignes, ligne)) fautes.push_back("legend lacks \"" + ligne + "\"");
+              continue;
+            }
+            bool legende = false;
+            for (auto* l : c.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+              const QRect g = l->geometry(), b = e->geometry();
+              if (l->isVisibleTo(&c) && !l->text().isEmpty() && l->pixmap().isNull() && g.right() < b.left() &&
+                  b.left() - g.right() < 200 && std::abs(g.center().y() - b.center().y()) <= 4)
+                legende = true;
+            }
+            if (!legende) fautes.push_back(nom + " has no number, letter or caption");
+          }
+          EXPECT_EQ(Liste(fautes), "") << "type " << type << profil << " retract " << degage << " page " << page;
+        }
+      }
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+}
+
+}  // namespace
