@@ -87,6 +87,8 @@ public:
                     double AngPlonge);
 
   // ---- turning strategies (ZX profiles; stock values in millimetres) ----
+  // The radial groove strategies take the bar's diameter as the parting off does: they approach
+  // the groove beyond it (0: the bar unknown, the groove's mouth alone).
   void TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
   void TCharioter(ModeleOperation& op, const rt::Values& geom, double Zmax, ModeleOutil& out);
   void TDresser(ModeleOperation& op, const rt::Values& geom, double Zmax, double Diambrut,
@@ -95,12 +97,16 @@ public:
                    ModeleOutil& out);
   void TFileter(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
   void TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
-  void TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                double Diambrut = 0);
   void TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
-  void TDefoncerR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TDefoncerR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                  double Diambrut = 0);
   void TDefoncerF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
-  void TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
-  void TFinirGR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                  double Diambrut = 0);
+  void TFinirGR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                double Diambrut = 0);
   void TFinirGF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
   void TButee(ModeleOperation& op, const rt::Values& geom, double Zmax);
   void TPercer(ModeleOperation& op, const rt::Values& geom, double zCompMax, ModeleOutil& out);

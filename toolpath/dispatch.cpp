@@ -136,12 +136,12 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
     case Strategie::TPercer: traj.TPercer(op, geom, ctx.ZMaxiPiece, out); break;
     case Strategie::TEbaucher: traj.TEbaucher(op, geom, out); break;
     case Strategie::TFinir: traj.TFinir(op, geom, out); break;
-    case Strategie::TPocherR: traj.TPocherR(op, geom, out); break;
+    case Strategie::TPocherR: traj.TPocherR(op, geom, out, ctx.DiamBrut); break;
     case Strategie::TPocherF: traj.TPocherF(op, geom, out); break;
-    case Strategie::TDefoncer1: traj.TDefoncer1(op, geom, out); break;
-    case Strategie::TDefoncerR: traj.TDefoncerR(op, geom, out); break;
+    case Strategie::TDefoncer1: traj.TDefoncer1(op, geom, out, ctx.DiamBrut); break;
+    case Strategie::TDefoncerR: traj.TDefoncerR(op, geom, out, ctx.DiamBrut); break;
     case Strategie::TDefoncerF: traj.TDefoncerF(op, geom, out); break;
-    case Strategie::TFinirGR: traj.TFinirGR(op, geom, out); break;
+    case Strategie::TFinirGR: traj.TFinirGR(op, geom, out, ctx.DiamBrut); break;
     case Strategie::TFinirGF: traj.TFinirGF(op, geom, out); break;
     case Strategie::TFileter:
       // A thread without run-out (value 5 of the geometry 0) ends at a shoulder: no overrun.

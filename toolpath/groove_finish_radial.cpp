@@ -20,6 +20,7 @@ struct RadialFinish {
   ModeleOperation& op;
   const rt::Values& geom;
   ModeleOutil& out;
+  double Diambrut = 0;  // the bar's diameter (mm), which the groove is approached beyond
 
   double r = 0, w = 0;  // nose radius and insert width, mm
   bool round = false, flat = false;  // a round insert "R"; a flat edge, "P" or a blade of width w
@@ -88,7 +89,7 @@ void RadialFinish::Run(ClassGeom& G) {
   const double usable = P1.Distance(P2) - 2 * op.SurepZ / 1000;
   const double dr =
       (round && In(code, {30, 32, 45, 46, 47, 48})) ? sx * r / 1000 : 0;
-  yA = P1.y + sx * op.GardeAccoste / 1000 + dr;
+  yA = NiveauApproche(P1.y, sx, op.GardeAccoste / 1000, Diambrut) + dr;
 
   if (std::fabs(usable - w / 1000) < 1e-6 && a == 90.0) {
     // The insert fills the groove: one plunge with its reference corner on its flank, the
@@ -396,12 +397,13 @@ void RadialFinish::TwoPasses(ClassGeom& F1, ClassGeom& F2) {
 
 }  // namespace
 
-void ClassTraj::TFinirGR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::TFinirGR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                         double Diambrut) {
   RunStrategy(op, "Tracé de la trajectoire de finition de gorge", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
     if (!ScinderArcsQuadrants(G)) return;
-    RadialFinish{*this, op, geom, out}.Run(G);
+    RadialFinish{*this, op, geom, out, Diambrut}.Run(G);
   });
 }
 

@@ -19,7 +19,8 @@ constexpr double kFlankTol = 0.088;
 
 }  // namespace
 
-void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                           double Diambrut) {
   RunStrategy(op, "Tracé de la trajectoire pour gorge de forme", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
@@ -103,7 +104,7 @@ void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOu
       Pt(path, L + n, qy);
       Pt(path, qx + n, qy);
     } else {
-      const double qy = S.y + s1 * op.GardeAccoste / 1000;
+      const double qy = NiveauApproche(S.y, s1, op.GardeAccoste / 1000, Diambrut);
       double qx, n = 0;
       if (In(code, {10, 12, 25, 26})) {
         qx = r > 0 ? Val(geom, 16) - r : std::min(S.x, E.x);

@@ -32,7 +32,7 @@ void AddPt(ClassGeom& cg, const ClassPoint& p) { Pt(cg, p.x, p.y); }
 // The plunge row of both strategies on the working profile G (arcs already split); face
 // selects the face groove.
 void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
-                    ModeleOutil& out, bool face, ClassGeom& G) {
+                    ModeleOutil& out, bool face, ClassGeom& G, double Diambrut = 0) {
   const Axes ax{face};
   const int code = out.CodeTour;
   const double rb = out.RayonBec;
@@ -92,6 +92,11 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
   }
   ax.SetU(M, ax.U(M) + corner * out.DimPlaquette / 2000);
   const double clearance = (face ? op.GardeDegage : op.GardeAccoste) / 1000;
+  // The plunges start that clearance beyond the material: the mouth, or the bar standing above
+  // a radial groove's mouth.
+  auto approche = [&](double v) {
+    return face ? v + sv * clearance : NiveauApproche(v, sv, clearance, Diambrut);
+  };
 
   ClassGeom T1, T2;
   const bool single = std::fabs(W - w) < 1e-6;
@@ -99,7 +104,7 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
   if (single || narrow) {
     double vb;
     if (single) {
-      ax.SetV(M, ax.V(M) + sv * clearance);
+      ax.SetV(M, approche(ax.V(M)));
       vb = ax.V(RecPt(P, ifond)) + sv * op.SurepXY / 1000;
       const double u1 = ax.U(A0), u2 = ax.U(E0);
       if (corner == 1) ax.SetU(M, std::max(u1, u2) - op.SurepZ / 1000);
@@ -113,7 +118,7 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
       const double r = w / 2;
       const double e = r - rt::Sqr(r * r - W * W / 4);
       vb = ax.V(M) - sv * e;
-      ax.SetV(M, ax.V(M) + sv * clearance);
+      ax.SetV(M, approche(ax.V(M)));
     }
     Marker(T1, kCut);
     AddPt(T1, ax.Pt(ax.U(M), ax.V(M) + n));
@@ -129,7 +134,7 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
   CopyFrom(P, ifond, H2);
   CutAfterRecord(P, ifond);
   ClassGeom& H1 = P;
-  ax.SetV(M, ax.V(M) + sv * clearance + n);
+  ax.SetV(M, approche(ax.V(M)) + n);
 
   // Both flanks run on 1 m out of the groove.
   auto extend = [&](ClassGeom& h1, ClassGeom& h2) {
@@ -314,12 +319,13 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
 
 }  // namespace
 
-void ClassTraj::TDefoncerR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::TDefoncerR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                           double Diambrut) {
   RunStrategy(op, "Tracé de la trajectoire de défonçage radial", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
     if (!ScinderArcsQuadrants(G)) return;
-    PlungeRoughing(*this, op, geom, out, false, G);
+    PlungeRoughing(*this, op, geom, out, false, G, Diambrut);
   });
 }
 

@@ -48,8 +48,9 @@ int CoinReference(int code, bool face) {
 }
 
 // step: the step number in progress (shown by the face strategy's error report).
+// Diambrut: the bar's diameter (mm), which a radial groove is approached beyond.
 void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
-            bool face, ClassGeom& work, int& step) {
+            bool face, ClassGeom& work, int& step, double Diambrut = 0) {
   const Axes ax{face};
   double R = out.RayonBec;
   ClassGeom G;
@@ -117,7 +118,7 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
     AddPt(P, ax.Pt(ax.U(Q) + eR, ax.V(Q)));
   }
   const double clearance = (face ? op.GardeDegage : op.GardeAccoste) / 1000;
-  const double vA = ax.V(E) + sT * clearance;
+  const double vA = face ? ax.V(E) + sT * clearance : NiveauApproche(ax.V(E), sT, clearance, Diambrut);
   {
     const ClassPoint Q = First(far);
     const ClassPoint Q2 = ax.Pt(ax.U(Q) - eR, ax.V(Q));
@@ -383,13 +384,14 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
 
 }  // namespace
 
-void ClassTraj::TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
+                         double Diambrut) {
   RunStrategy(op, "Tracé de la trajectoire de pochage radial", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
     if (!ScinderArcsQuadrants(G)) return;
     int step = 0;
-    Pocket(*this, op, geom, out, false, G, step);
+    Pocket(*this, op, geom, out, false, G, step, Diambrut);
   });
 }
 

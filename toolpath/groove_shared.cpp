@@ -90,4 +90,11 @@ bool In(int code, std::initializer_list<int> list) {
   return false;
 }
 
+double NiveauApproche(double bord, int sens, double garde, double Diambrut) {
+  // Outside the part the bar's surface, where it stands above the groove's mouth (the groove
+  // not yet turned down to it), is where the material begins.
+  if (sens > 0 && Diambrut / 2000 > bord) bord = Diambrut / 2000;
+  return bord + sens * garde;
+}
+
 }  // namespace vektrajet::groove

@@ -48,4 +48,11 @@ void StoreTwo(ClassTraj& traj, ModeleOperation& op, ClassGeom& path1, ClassGeom&
 // Code among a list.
 bool In(int code, std::initializer_list<int> list);
 
+// Radius (m) at which a radial groove is approached: `garde` (m) beyond the material over its
+// mouth, so that the tool reaches the groove's axial position clear of the material and its
+// first plunge starts in the air. bord: the mouth's radius (m); sens: +1 an outside groove,
+// -1 a groove in a bore; Diambrut: the bar's diameter (mm, 0 unknown), which stands above the
+// mouth wherever the part has not been turned down there yet.
+double NiveauApproche(double bord, int sens, double garde, double Diambrut);
+
 }  // namespace vektrajet::groove

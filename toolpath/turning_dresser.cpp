@@ -133,7 +133,8 @@ void ClassTraj::TTronconner(ModeleOperation& op, const rt::Values& geom, double 
       const double x1 = Val(geom, 10);
       z0 = Val(geom, 12);
       const double x2 = Val(geom, 18);
-      rS = std::max(x1, x2);
+      // The plunge starts beyond the bar where the bar stands above the profile there.
+      rS = std::max({x1, x2, Diambrut / 2000});
       rE = op.SensFilet == 1 ? 0 : std::min(x1, x2);
     } else {
       z0 = zmin / 1000;

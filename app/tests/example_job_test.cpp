@@ -499,7 +499,6 @@ TEST(ExampleJob, TurningToolpathsAsStored) {
 // The turning example's program, word by word: feeds per revolution, each operation's own
 // feed, the thread's pitch and angle, no tool call under compensation, grooves reached above
 // the Ø42 bar.
-constexpr bool kApprocheGorges = false;
 TEST(ExampleJob, TurningProgramWords) {
   const Dossier dossier("tour_mots");
   const fs::path& dir = dossier.p;
@@ -512,7 +511,7 @@ TEST(ExampleJob, TurningProgramWords) {
   const fs::path program = dir / "ARBRE.nc";
   ASSERT_TRUE(fs::exists(program));
   std::vector<turning_words::Operation> table;
-  for (const auto& f : turning_words::Check(*d, program, 42, &table, kApprocheGorges)) ADD_FAILURE() << f;
+  for (const auto& f : turning_words::Check(*d, program, 42, &table)) ADD_FAILURE() << f;
   ASSERT_EQ(table.size(), 5u);
   for (const auto& r : table) {
     std::printf("%-36s type %3d  F %-7g (f %g)  G76 angle %g\n", r.name.c_str(), r.type, r.feed, r.expected, r.angle);

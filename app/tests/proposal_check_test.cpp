@@ -723,7 +723,7 @@ TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
       fautes.push_back("no program written");
     else {
       LireCycles(programme, Lames(*doc), fautes);
-      for (auto& f : turning_words::Check(*doc, programme, 42, nullptr, false)) fautes.push_back(f);
+      for (auto& f : turning_words::Check(*doc, programme, 42)) fautes.push_back(f);
     }
   }
   Conclure(c.ouvert, fautes);

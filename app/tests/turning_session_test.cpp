@@ -60,6 +60,20 @@ struct Gorge {
   double x, z1, z2;
 };
 
+// A thread worked by hand: its root diameter (the nominal diameter less twice the depth the
+// thread table gives) and the Z where its passes end.
+struct Filet {
+  double x, z;
+};
+
+// An element of a recognised profile as worked by hand (mm, the part's frame): its start point
+// and, for an arc, its sense and centre.
+struct Element {
+  double r, z;
+  int type = 0;
+  double rc = 0, zc = 0;
+};
+
 struct Cas {
   const char* nom;
   Turned piece;
@@ -69,6 +83,9 @@ struct Cas {
   double diametre, longueur;   // the finished part's, as the bar dialog measures them (mm)
   std::vector<Pick> picks;
   std::vector<Gorge> gorges;
+  std::vector<Filet> filets = {};
+  // The first entity's profile: its elements and its end point.
+  std::vector<Element> profil = {};
   // A fault still open: the case runs to its end and reports what it finds, skipped.
   const char* ouvert = nullptr;
 };
@@ -92,8 +109,15 @@ std::string Script(const Cas& c) {
   std::ostringstream s;
   s << "new assembly\n"
     << "insert component " << c.nom << ".step\n"
-    << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n"
-    << "select face " << comp << " Axe\n"
+    << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n";
+  // The faces to pick named where the file lays them: recognition names the faces it reads.
+  for (size_t k = 0; k < c.picks.size(); ++k) {
+    const auto& p = c.picks[k];
+    if (p.r == c.rAxe && p.z == c.zAxe) continue;
+    const V3 f = InFile(c, p.r, p.z);
+    s << "name face " << comp << " " << Num(f[0]) << " " << Num(f[1]) << " " << Num(f[2]) << " F" << k + 1 << "\n";
+  }
+  s << "select face " << comp << " Axe\n"
     << "dialog optAxe=1 \"cbExtremite=Face d'extrémité (" << Mm(c.front[0]) << ", " << Mm(c.front[1]) << ", "
     << Mm(c.front[2]) << ")\" button bOK\n"
     << "insert coordsys\n"
@@ -109,17 +133,16 @@ std::string Script(const Cas& c) {
     << "dialog button bOK\n"
     << "command Mise en place des composants\n";
   if (!c.brutAvant) s << brut;
-  int n = 0;
-  for (const auto& p : c.picks) {
+  for (size_t k = 0; k < c.picks.size(); ++k) {
+    const auto& p = c.picks[k];
     // The face the system was made on keeps its name.
     const bool axe = p.r == c.rAxe && p.z == c.zAxe;
-    const std::string face = axe ? "Axe" : "F" + std::to_string(++n);
-    if (!axe) s << "name face " << comp << " " << Num(p.r / 1000) << " 0 " << Num(p.z / 1000) << " " << face << "\n";
+    const std::string face = axe ? "Axe" : "F" + std::to_string(k + 1);
     s << "select face " << comp << " " << face << "\n"
       << "dialog";
     for (const auto& b : p.boutons) s << " button " << b;
     s << " button bOK\n"
-      << "dialog" << (p.modele.empty() ? "" : " double ListEU=" + p.modele) << " button OK\n"
+      << "dialog" << (p.modele.empty() ? "" : " double \"ListEU=" + p.modele + "\"") << " button OK\n"
       << "command Opérations d'usinage\n";
   }
   s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
@@ -143,6 +166,29 @@ std::vector<std::array<double, 2>> Section(Turned t) {
       }
   }
   return out;
+}
+
+// What the roughing leaves of the bar, without its allowance: the section with its grooves
+// bridged (the roughing passes over them; the groove operations cut them).
+std::vector<std::array<double, 2>> Degrossi(Turned t) {
+  auto out = Section(t);
+  if (t == Turned::Shaft)
+    std::erase_if(out, [](const std::array<double, 2>& p) { return p[0] < 7.9 && p[1] < -15.9 && p[1] > -19.1; });
+  return out;
+}
+
+// How far (mm) a point lies from the section's outline, and whether inside it.
+double Distance(const std::vector<std::array<double, 2>>& poly, double r, double z, bool& inside) {
+  inside = false;
+  double d = 1e9;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto &a = poly[i], &b = poly[j];
+    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+    const double ex = b[0] - a[0], ez = b[1] - a[1], l2 = ex * ex + ez * ez;
+    const double t = l2 > 0 ? std::clamp(((r - a[0]) * ex + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(r - a[0] - t * ex, z - a[1] - t * ez));
+  }
+  return d;
 }
 
 // How deep (mm) a point (radius r, z) lies inside the section: 0 outside or on it.
@@ -175,15 +221,17 @@ struct Lecture {
   int avances = 0, ebauches = 0, gorges = 0, filetages = 0;
   std::vector<std::array<double, 2>> fondsGorge;  // G75: diameter reached, Z end
   std::vector<std::array<double, 3>> filets;      // G76: root diameter, Z end, start Z
+  std::vector<std::array<double, 2>> finsAvance;  // the end of every feed move: X, Z
 };
 
 Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   Lecture L;
   const auto poly = Section(t);
+  const auto reste = Degrossi(t);
   constexpr double kTol = 0.01;
-  double x = 1e9, z = 1e9, passe = 1;
+  double x = 1e9, z = 1e9, passe = 1, surep = 0;
   int mode = 0;
-  bool connu = false;
+  bool connu = false, degrossi = false;
   std::string op;
   // A point of the tool (X a diameter) checked against the part and, on a rapid, the bar.
   auto point = [&](double xd, double zz, bool rapide, const std::string& b) {
@@ -191,7 +239,14 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
     if (const double d = Depth(poly, r, zz); d > kTol)
       L.fautes.push_back(op + ": " + (rapide ? "rapid" : "cut") + " " + Num(d) + " mm inside the part at X" +
                          Num(xd) + " Z" + Num(zz) + ": " + b);
-    if (rapide && zz < zBrut - passe - kTol && r < rBrut - passe - kTol && Depth(poly, r, zz) <= kTol) {
+    bool dedans = false;
+    const double d = degrossi ? Distance(reste, r, zz, dedans) : 0;
+    if (rapide && degrossi && (dedans || d < surep - kTol)) {
+      // Once roughed, what is left is the part with its grooves bridged, under its allowance.
+      L.fautes.push_back(op + ": rapid " + Num(dedans ? -d : surep - d) + " mm into the stock the roughing left at X" +
+                         Num(xd) + " Z" + Num(zz) + ": " + b);
+    } else if (rapide && !degrossi && zz < zBrut - passe - kTol && r < rBrut - passe - kTol &&
+               Depth(poly, r, zz) <= kTol) {
       // Inside the bar where no roughing has been: only what the part's profile cleared is free;
       // a rapid deeper than a cut below the bar's skin runs into stock.
       L.fautes.push_back(op + ": rapid " + Num(rBrut - r) + " mm into the bar at X" + Num(xd) + " Z" + Num(zz) +
@@ -233,6 +288,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
         double u = 0;
         if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u <= 0)
           L.fautes.push_back(op + ": roughing leaves no allowance: " + b);
+        surep = std::max(surep, u / 2);
       } else {
         if (Word(b, 'U', v)) passe = v;
         if (!connu || x < 2 * rBrut - kTol || z < zBrut - kTol)
@@ -290,32 +346,46 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
       } else {
         segment(xc, zc, mode == 0, b);
       }
-      if (mode != 0) ++L.avances;
+      if (mode != 0) {
+        ++L.avances;
+        L.finsAvance.push_back({xc, zc});
+      }
     }
-    if (contour && numero == finContour) contour = false;
+    if (contour && numero == finContour) {
+      contour = false;
+      degrossi = true;
+    }
   }
   return L;
 }
 
 // The turned parts: lying along -Z, +X and -Y, off the assembly's origin.
 const Cas kCas[] = {
-    // The screw: the shank picked and the outside profile widened to all of it: chamfer, shank,
-    // cone, band and dome, roughed and finished by the shaft's template. The bar set before the
-    // placement: Ø20 + 2 × 1, 45 long + 1 on the front.
+    // The screw: the shank picked and the outside profile widened twice, to all of it: chamfer,
+    // shank, cone, band and the dome's arc down to the flat end. The radius falls over the dome,
+    // so the profile reads as one with a groove (kind 112), roughed and finished by the shaft's
+    // template. The bar set before the placement: Ø20 + 2 × 1, 45 long + 1 on the front.
     {"vis", Turned::Screw, {18, 0, 0}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 45,
-     {{5, -15, {"bSBoucle"}, "ARBRE", 110}}, {}},
-    // The plain rod Ø10 × 200 along +X: its cylinder picked and widened.
+     {{5, -15, {"bSBoucle", "bSBoucle"}, "ARBRE", 112}}, {}, {},
+     // The dome an arc of radius 8 about (2, -37), counter-clockwise in (z, radius) from the
+     // band's end (10, -37) to the flat end's rim (2, -45).
+     {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}}},
+    // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
+    // for which no template is shipped, as it would also be proposed for the cylinders inside a
+    // profile (a groove's floor, a thread's cylinder). Widened by its front face, the next face
+    // along the profile, it is the outside profile it is (kind 110), roughed and finished by the
+    // shaft's template, which its kind proposes.
     {"barre", Turned::Rod, {-30, 18, 5}, {1, 0, 0}, {0, 0, 1}, 5, -100, false, 10, 200,
-     {{5, -100, {"bSBoucle"}, "ARBRE", 110}}, {},
-     "the rod's cylinder, widened, is an outside cylinder (kind 102): no template is shipped for it, and a "
-     "new phase has no tool to add a turning operation with"},
-    // The stepped shaft along -Y: its Ø24 picked and the whole outside profile widened (the
-    // groove in it: kind 112, the shaft's groove template), the groove's floor Ø13 from Z-16 to
-    // Z-19 cut to its floor and walls.
+     {{5, -100, {"bSDroite"}, "", 110}}, {}, {}, {{0, 0}, {5, 0}, {5, -200}}},
+    // The stepped shaft along -Y: its Ø24 picked and the outside profile widened over its
+    // groove (kind 112), roughed and finished by the shaft's template; the groove's floor and
+    // its walls, the faces before and after it (112), pocketed and finished to Ø13 from Z-16 to
+    // Z-19 by the groove's template.
     {"arbre", Turned::Shaft, {10, -5, 20}, {0, -1, 0}, {1, 0, 0}, 12, -35, false, 24, 50,
-     {{12, -35, {"bSBoucle"}, "", 112}}, {{13, -16, -19}},
-     "the profile widened with its groove is proposed the groove's operations alone, which rapid into the "
-     "unroughed bar; the tool called again inside the groove's contour"},
+     {{12, -35, {"bSBoucle"}, "ARBRE", 112}, {6.5, -17.5, {"bSGauche", "bSDroite"}, "GORGE", 112}},
+     {{13, -16, -19}},
+     {},
+     {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -394,6 +464,27 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   for (long i = 1; i <= std::min<long>(d->Entites->Count(), static_cast<long>(c.picks.size())); ++i)
     faute(d->Entites->Item(i)->TypeEU == c.picks[static_cast<size_t>(i - 1)].typeEU,
           "entity " + std::to_string(i) + " of kind " + std::to_string(d->Entites->Item(i)->TypeEU));
+  // The first entity's profile, element by element, against the part's as worked by hand (the
+  // part's front face placed at the origin's Z offset).
+  if (!c.profil.empty() && d->Entites->Count() > 0) {
+    const auto& g = *d->Entites->Item(1)->colProfils;
+    std::vector<double> v;
+    for (long i = 1; i <= g.Count(); ++i)
+      if (!g.IsText(i)) v.push_back(g.Item(i));
+    const double z0 = o.DecalZ * 1000;
+    std::ostringstream lu;
+    for (size_t i = 8; i + 7 < v.size(); i += 8)
+      lu << " [" << Num(v[i]) << " " << Num(v[i + 1] * 1000) << " " << Num(v[i + 3] * 1000 - z0) << " " << Num(v[i + 5] * 1000)
+         << " " << Num(v[i + 7] * 1000 - z0) << "]";
+    bool ok = v.size() == 8 * (c.profil.size() + 1);
+    for (size_t k = 0; ok && k < c.profil.size(); ++k) {
+      const auto& e = c.profil[k];
+      const double* r = &v[8 * (k + 1)];
+      ok = r[0] == e.type && std::fabs(r[1] * 1000 - e.r) < 1e-6 && std::fabs(r[3] * 1000 - z0 - e.z) < 1e-6 &&
+           (e.type == 0 || (std::fabs(r[5] * 1000 - e.rc) < 1e-6 && std::fabs(r[7] * 1000 - z0 - e.zc) < 1e-6));
+    }
+    faute(ok, "profile read:" + lu.str());
+  }
   faute(d->Operations->Count() > 0, "no operation");
   for (const auto& op : *d->Operations) faute(op->Etat == 0, op->NomOper + ": Etat " + std::to_string(op->Etat));
 
@@ -410,11 +501,21 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   faute(L.avances > 5, "hardly a cut: " + texte);
   faute(L.ebauches >= 1, "no roughing: " + texte);
   faute(L.fondsGorge.empty() == c.gorges.empty(), "grooves: " + texte);
+  // A groove pocketed in it, and its floor reached, by the pocketing or by its finishing pass.
   for (const auto& g : c.gorges) {
     bool vu = false;
-    for (const auto& f : L.fondsGorge) vu = vu || (std::fabs(f[0] - g.x) < 0.01 && f[1] >= g.z2 - 1e-6 && f[1] <= g.z1 + 1e-6);
-    faute(vu, "no groove to Ø" + Num(g.x) + " between Z" + Num(g.z1) + " and Z" + Num(g.z2));
+    for (const auto& f : L.fondsGorge) vu = vu || (f[1] >= g.z2 - 1e-6 && f[1] <= g.z1 + 1e-6);
+    faute(vu, "no grooving cycle between Z" + Num(g.z1) + " and Z" + Num(g.z2));
+    bool fond = false;
+    for (const auto& v : L.fondsGorge) fond = fond || (std::fabs(v[0] - g.x) < 0.01 && v[1] >= g.z2 - 1e-6 && v[1] <= g.z1 + 1e-6);
+    for (const auto& v : L.finsAvance) fond = fond || (std::fabs(v[0] - g.x) < 0.01 && v[1] >= g.z2 - 1e-6 && v[1] <= g.z1 + 1e-6);
+    faute(fond, "no groove floor at Ø" + Num(g.x) + " between Z" + Num(g.z1) + " and Z" + Num(g.z2));
   }
+  faute(L.filets.size() == c.filets.size(), "threads: " + std::to_string(L.filets.size()));
+  for (size_t k = 0; k < std::min(L.filets.size(), c.filets.size()); ++k)
+    faute(std::fabs(L.filets[k][0] - c.filets[k].x) < 0.001 && std::fabs(L.filets[k][1] - c.filets[k].z) < 0.001,
+          "thread to X" + Num(L.filets[k][0]) + " Z" + Num(L.filets[k][1]) + ", worked X" + Num(c.filets[k].x) + " Z" +
+              Num(c.filets[k].z));
   conclure();
 }
 

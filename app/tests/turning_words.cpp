@@ -34,12 +34,12 @@ double ThreadAngle(const std::string& type) {
   return 60;
 }
 
-bool Grooving(int t) { return t == 103 || (t >= 112 && t <= 113) || (t >= 121 && t <= 124); }
+bool Grooving(int t) { return t == 103 || t == 112 || t == 113 || (t >= 120 && t <= 124); }
 
 }  // namespace
 
 std::vector<std::string> Check(const ModeleDocument& d, const std::filesystem::path& program,
-                               double barDiameter, std::vector<Operation>* table, bool grooveApproach) {
+                               double barDiameter, std::vector<Operation>* table) {
   std::vector<std::string> faults;
   std::map<std::string, const ModeleOperation*> ops;
   for (const auto& op : *d.Operations)
@@ -104,7 +104,7 @@ std::vector<std::string> Check(const ModeleDocument& d, const std::filesystem::p
     if (b.find(" G7") != std::string::npos) continue;  // cycles: their own words
     // A grooving tool moving along the axis at rapid must stand above the material and its
     // clearance, not on the bar.
-    if (grooveApproach && op && Grooving(op->Typoper) && rapid && mz && std::fabs(zc - z) > 1e-6 && zc < 0 &&
+    if (op && Grooving(op->Typoper) && rapid && mz && std::fabs(zc - z) > 1e-6 && zc < 0 &&
         xc < barDiameter + 2 * op->GardeAccoste - 0.001)
       faults.push_back(rows.back().name + ": a rapid along the axis at X" + std::to_string(xc) +
                        ", below the bar's Ø" + std::to_string(barDiameter) + " and its clearance: " + b);

@@ -25,7 +25,6 @@ struct Operation {
 // Faults in words (empty: the program is sound); `table` gets one row per operation.
 // barDiameter: the bar the part is turned from (mm, on the diameter as the program writes X).
 std::vector<std::string> Check(const ModeleDocument& d, const std::filesystem::path& program,
-                               double barDiameter, std::vector<Operation>* table = nullptr,
-                               bool grooveApproach = true);
+                               double barDiameter, std::vector<Operation>* table = nullptr);
 
 }  // namespace turning_words

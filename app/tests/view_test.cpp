@@ -6,6 +6,7 @@
 #include "host/HostView.h"
 #include "host_fixture.h"
 #include "model/modele.h"
+#include "runtime/errors.h"
 
 namespace hosttest {
 namespace {
@@ -118,6 +119,31 @@ TEST_F(HostTest, EdgesBehindAFaceAreDimmed) {
     EXPECT_GT(g, 150) << "a hidden edge drawn like a seen one at " << c[0] << " " << c[1] << " " << c[2];
     EXPECT_LT(g, 250) << c[0] << " " << c[1] << " " << c[2];
   }
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// While a dialog edits the CAM document, its display list may not be drawable for a moment:
+// the view keeps showing the part, as it does with no list at all.
+TEST_F(HostTest, AnUndrawableDisplayListLeavesThePartShown) {
+  const std::string asmPath = MakeAssembly("essai", "");
+  NewHost();
+  auto a = host->Open(asmPath);
+  ASSERT_TRUE(a);
+  host::HostView v(*host);
+  v.resize(400, 300);
+  a->SetDisplayProvider([] { return std::vector<cad::ScenePolyline>{}; });
+  const QImage sans = v.grab().toImage();
+  int encre = 0;
+  for (int y = 0; y < sans.height(); ++y)
+    for (int x = 0; x < sans.width(); ++x) encre += sans.pixel(x, y) != qRgb(255, 255, 255);
+  ASSERT_GT(encre, 2000);  // the plate, shaded and outlined
+  a->SetDisplayProvider([]() -> std::vector<cad::ScenePolyline> { rt::Raise(rt::errSubscript); });
+  EXPECT_EQ(v.grab().toImage(), sans);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // "Opérations d'usinage": a new machining entity from the picked face, the picked sketch or,
 // outside milling, the whole part; the operation dialog does the rest.
+#include <algorithm>
 #include <cmath>
 
 #include "cad/cad.h"
@@ -207,11 +208,20 @@ std::shared_ptr<cad::Feature> ChercheEsquisse(const std::shared_ptr<cad::Feature
 
 // The position of the first entity of the current phase that holds the picked face (the first
 // of the selection's faces; walls an entity shares with another are no duplicate); 0 when none.
-long EntiteDesFaces(const ModeleDocument& doc, const std::vector<std::string>& faces) {
+// On a lathe a profile shares its faces with the groove, thread and face entities cut on it:
+// there only an entity of exactly the faces picked is the same entity.
+long EntiteDesFaces(const ModeleDocument& doc, const std::vector<std::string>& faces, bool tournage) {
   if (faces.empty()) return 0;
   for (long i = 1; i <= doc.Entites->Count(); ++i) {
     const auto& e = rt::Obj(doc.Entites->Item(i));
     if (e.NumPhase != doc.NumPhaseCour) continue;
+    if (tournage) {
+      std::vector<std::string> a(faces), b(e.colFace->begin(), e.colFace->end());
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      if (a == b) return i;
+      continue;
+    }
     for (const auto& nom : *e.colFace)
       if (nom == faces.front()) return i;
   }
@@ -320,7 +330,7 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
       }
       // One face, one entity: a face an entity of the phase already machines opens that entity
       // (when the user wants it), never a second entity machining it again.
-      if (const long p = EntiteDesFaces(doc, faces); p > 0) {
+      if (const long p = EntiteDesFaces(doc, faces, lettre == "T"); p > 0) {
         const auto& e = rt::Obj(doc.Entites->Item(p));
         if (rt::MsgBox("La face sélectionnée appartient déjà à l'entité d'usinage " + e.NomEU +
                            "\r\nVoulez-vous modifier cette entité ?",

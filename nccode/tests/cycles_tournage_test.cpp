@@ -240,7 +240,9 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
     EXPECT_EQ(g76[0]->mots.at('R'), op->DerPasse > 0 ? op->DerPasse : 0.05);
   }
 
-  // Groove: the 2 mm blade's reference corner is on its −Z side (orientation 10), so its first
+  // Groove: approached at X44, 1 mm (GardeAccoste) over the Ø42 bar, which the roughing left
+  // there (it stops at Z −24): never along the bar's skin. The 2 mm blade's reference corner is
+  // on its −Z side (orientation 10), so its first
   // plunge starts at Z −26.1, the blade's +Z flank on the entry wall's allowance (−24 − 0.1);
   // from there to the bottom Ø34.4 (Ø34 + 2·0.2) at the far end Z −26.9 (−27 + 0.1); pecks of
   // Passe 1.5 and steps of 80 % of the insert.
@@ -248,7 +250,7 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
     const auto blocs = Operation(lignes, "GORGE GORGE");
     std::vector<std::string> textes;
     for (const auto& b : blocs) textes.push_back(b.texte);
-    const std::vector<std::string> attendu = {"G0 X42 Z-24.1", "G0 Z-26.1", "G75 R0.5",
+    const std::vector<std::string> attendu = {"G0 X44 Z-24.1", "G0 Z-26.1", "G75 R0.5",
                                               "G75 X34.4 Z-26.9 P1500 Q1600 F0.08"};
     EXPECT_NE(std::search(textes.begin(), textes.end(), attendu.begin(), attendu.end()),
               textes.end());
@@ -301,7 +303,11 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
 // other at Z -27, both down to Ø34 and meeting on the bottom at Z -26.5; the blade so keeps
 // between the walls (on the contact path it went down Z -24, 2 mm into the Ø40 beside the
 // groove). With a corrector of its own for its other corner the control carries the width:
-// the contact path is coded, the +Z wall's pass on that corrector.
+// the contact path is coded, the +Z wall's pass on that corrector. Either way the passes run
+// the groove in opposite directions, the +Z wall's down with the compensation on the right
+// (G42, as the contour run towards -Z), the -Z wall's on the left (G41); neither the side nor
+// the corrector changes under compensation: G40 ends the first pass, the corrector is called,
+// and the second pass is approached and compensated anew.
 TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
   for (int cor2 : {0, 6}) {
     SCOPED_TRACE(cor2);
@@ -348,14 +354,25 @@ TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
       x = xc;
       z = zc;
     }
+    // The words of compensation and corrector in their order, from the block before the
+    // operation's comment (a corrector called at its start) to its end.
+    std::string suite;
+    for (size_t k = 1; k < lignes.size(); ++k) {
+      if (lignes[k].find("(OPERATION GORGE FINITION)") == std::string::npos) continue;
+      for (size_t j = k - 1; j < lignes.size() && lignes[j].find(" M5") == std::string::npos; ++j) {
+        const Bloc b = Lire(lignes[j]);
+        for (int g : {40, 41, 42})
+          if (A(b, g)) suite += " G" + std::to_string(g);
+        if (b.mots.count('T')) suite += " T" + std::to_string(static_cast<int>(b.mots.at('T')));
+      }
+    }
     if (cor2 == 0) {
       EXPECT_EQ(descentes, (std::vector<double>{-26, -27}));
+      EXPECT_EQ(suite, " G42 G40 G41 G40");
     } else {
       EXPECT_EQ(descentes, (std::vector<double>{-24, -27}));
-      size_t i = 0;
-      while (i < blocs.size() && !blocs[i].mots.count('T')) ++i;
-      ASSERT_LT(i, blocs.size());
-      EXPECT_EQ(blocs[i].mots.at('T'), 306);
+      // The +Z wall's pass on the second corrector, called before the compensation is on.
+      EXPECT_EQ(suite, " T306 G42 G40 T303 G41 G40");
     }
   }
 }

@@ -296,7 +296,7 @@ std::vector<double> Surface::TorusParams() const {
   ctx_.Check();
   const auto& fd = topo_->faces[face_];
   if (fd.kind != SurfKind::Torus) return {};
-  const gp_Torus t = GeomAdaptor_Surface(fd.surface).Torus();
+  const gp_Torus& t = fd.torus;
   const gp_Vec a = ByDirectionRule(gp_Vec(t.Axis().Direction()));
   return {t.Location().X(), t.Location().Y(), t.Location().Z(), a.X(), a.Y(), a.Z(), t.MajorRadius(), t.MinorRadius()};
 }
@@ -305,7 +305,7 @@ std::vector<double> Surface::SphereParams() const {
   ctx_.Check();
   const auto& fd = topo_->faces[face_];
   if (fd.kind != SurfKind::Sphere) return {};
-  const gp_Sphere s = GeomAdaptor_Surface(fd.surface).Sphere();
+  const gp_Sphere& s = fd.sphere;
   return {s.Location().X(), s.Location().Y(), s.Location().Z(), s.Radius()};
 }
 
@@ -434,12 +434,12 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
   gp_Pnt p;
   switch (fd.kind) {
     case SurfKind::Sphere: {
-      const gp_Sphere s = a.Sphere();
+      const gp_Sphere& s = fd.sphere;
       p = s.Location().Translated(d * s.Radius());
       break;
     }
     case SurfKind::Torus: {
-      const gp_Torus t = a.Torus();
+      const gp_Torus& t = fd.torus;
       const gp_Vec ax(t.Axis().Direction());
       gp_Vec radial = d - ax * d.Dot(ax);
       if (radial.Magnitude() < 1e-12) radial = gp_Vec(t.Position().XDirection());

@@ -10,7 +10,10 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <gp_Ax3.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -101,9 +104,47 @@ SurfKind KindOf(const Handle(Geom_Surface)& s) {
   }
 }
 
+// A torus or a sphere: its analytic form. A circular arc revolved about an axis in its own
+// plane is one too (a sphere when its centre lies on the axis): read as such, as the CAD host
+// reads the rounds of a turned part whatever system wrote them.
+void RoundSurface(FaceData& fd) {
+  if (fd.kind == SurfKind::Torus) fd.torus = GeomAdaptor_Surface(fd.surface).Torus();
+  if (fd.kind == SurfKind::Sphere) fd.sphere = GeomAdaptor_Surface(fd.surface).Sphere();
+  if (fd.kind != SurfKind::Revolved) return;
+  auto rev = Handle(Geom_SurfaceOfRevolution)::DownCast(fd.surface);
+  if (rev.IsNull()) return;
+  Handle(Geom_Curve) c = rev->BasisCurve();
+  while (!c.IsNull()) {
+    auto t = Handle(Geom_TrimmedCurve)::DownCast(c);
+    if (t.IsNull()) break;
+    c = t->BasisCurve();
+  }
+  auto circle = Handle(Geom_Circle)::DownCast(c);
+  if (circle.IsNull()) return;
+  const gp_Ax1 axis = rev->Axis();
+  const gp_Circ ci = circle->Circ();
+  const gp_Vec a(axis.Direction());
+  // The axis must lie in the circle's plane.
+  const gp_Vec n(ci.Axis().Direction());
+  if (std::fabs(n.Dot(a)) > 1e-9 || std::fabs(gp_Vec(axis.Location(), ci.Location()).Dot(n)) > 1e-9) return;
+  const gp_Vec oc(axis.Location(), ci.Location());
+  const double along = oc.Dot(a);
+  const gp_Pnt foot = axis.Location().Translated(a * along);
+  const double major = foot.Distance(ci.Location());
+  if (major < 1e-9) {
+    fd.sphere = gp_Sphere(gp_Ax3(foot, axis.Direction()), ci.Radius());
+    fd.kind = SurfKind::Sphere;
+    return;
+  }
+  fd.torus = gp_Torus(gp_Ax3(foot, axis.Direction(), gp_Dir(gp_Vec(foot, ci.Location()))), major, ci.Radius());
+  fd.kind = SurfKind::Torus;
+}
+
 // The system's surface sense: planes by the direction rule, cylinders and cones towards the
 // axis, spheres towards the centre, tori towards the tube's centre circle, others natural.
-int NaturalSense(const Handle(Geom_Surface)& s, SurfKind kind, double u, double v) {
+int NaturalSense(const FaceData& fd, double u, double v) {
+  const Handle(Geom_Surface)& s = fd.surface;
+  const SurfKind kind = fd.kind;
   GeomAdaptor_Surface a(s);
   gp_Pnt p;
   gp_Vec du, dv;
@@ -123,9 +164,9 @@ int NaturalSense(const Handle(Geom_Surface)& s, SurfKind kind, double u, double 
       const gp_Vec toAxis = -(op - axial);
       return n.Dot(toAxis) > 0 ? 1 : -1;
     }
-    case SurfKind::Sphere: return n.Dot(gp_Vec(p, a.Sphere().Location())) > 0 ? 1 : -1;
+    case SurfKind::Sphere: return n.Dot(gp_Vec(p, fd.sphere.Location())) > 0 ? 1 : -1;
     case SurfKind::Torus: {
-      const gp_Torus t = a.Torus();
+      const gp_Torus& t = fd.torus;
       const gp_Vec op(t.Location(), p);
       const gp_Vec axis(t.Axis().Direction());
       gp_Vec radial = op - axis * op.Dot(axis);
@@ -219,9 +260,10 @@ void IndexFace(Topo& t, int f) {
   FaceData& fd = t.faces[f];
   fd.surface = BasisSurface(BRep_Tool::Surface(fd.face));
   fd.kind = KindOf(fd.surface);
+  RoundSurface(fd);
   double u0, u1, v0, v1;
   BRepTools::UVBounds(fd.face, u0, u1, v0, v1);
-  fd.natural_sense = NaturalSense(fd.surface, fd.kind, (u0 + u1) / 2, (v0 + v1) / 2);
+  fd.natural_sense = NaturalSense(fd, (u0 + u1) / 2, (v0 + v1) / 2);
 
   const TopoDS_Wire outer = BRepTools::OuterWire(fd.face);
   std::vector<std::vector<Use>> outerChains, innerChains;

@@ -9,6 +9,8 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
 
 #include <array>
@@ -45,6 +47,10 @@ struct FaceData {
   TopoDS_Face face;  // oriented as in the solid: its normal points out of the material
   Handle(Geom_Surface) surface;  // basis surface, untrimmed, in the part frame
   SurfKind kind = SurfKind::Other;
+  // The analytic surface of a torus or a sphere, also when the file holds it as a circular arc
+  // revolved about an axis in its plane (as some CAD systems write a turned part's round).
+  gp_Torus torus;
+  gp_Sphere sphere;
   std::vector<LoopData> loops;
   // +1 when the surface's natural normal (Du x Dv) is the system's surface sense, else -1.
   int natural_sense = 1;
@@ -91,6 +97,9 @@ gp_Vec ByDirectionRule(const gp_Vec& v);
 // Open CASCADE binary format of a shape, and back (false when the blob does not decode).
 std::string ShapeToBlob(const TopoDS_Shape& s);
 bool BlobToShape(const std::string& blob, TopoDS_Shape& s);
+// Why a stored solid cannot be handed to Open CASCADE's reader (an enumerated value out of its
+// range, an index past its table, a count past the data...), or "" when it can.
+std::string CheckSolidBlob(const std::string& blob);
 
 // Faces of one surface merged, as the CAD host keeps its solids.
 TopoDS_Shape UnifyFaces(const TopoDS_Shape& s);

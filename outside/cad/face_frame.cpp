@@ -98,7 +98,7 @@ bool AxisFrameOfFace(const Face& face, AxisFrame& out, std::string& why) {
   switch (fd.kind) {
     case SurfKind::Cylinder: axis = a.Cylinder().Axis(); break;
     case SurfKind::Cone: axis = a.Cone().Axis(); break;
-    case SurfKind::Torus: axis = a.Torus().Axis(); break;
+    case SurfKind::Torus: axis = fd.torus.Axis(); break;
     case SurfKind::Revolved: axis = a.AxeOfRevolution(); break;
     default: why = "la face n'est pas de révolution"; return false;
   }

@@ -46,8 +46,13 @@ std::vector<ScenePolyline> ModelDoc::Scene() const {
     }
   }
   if (provider_) {
-    auto more = provider_();
-    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    // The add-in's wires come on top of the bodies: a display list it cannot give now (a
+    // document being edited under a dialog) leaves the bodies shown.
+    try {
+      auto more = provider_();
+      out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    } catch (const std::exception&) {
+    }
   }
   return out;
 }

@@ -78,7 +78,14 @@ std::vector<cad::ScenePolyline> DisplayListPolylines(const ModeleDocument& doc) 
     // (0, pi/2, pi/2) for turning wires, built as (radius, 0, axial), which is the turned
     // part's own XZ plane; the XY plane (0, 0, 0) for the others. The library never moves the
     // geometry for it, so both kinds already lie in the part's frame and are drawn as they are.
-    for (const auto& chain : wire->Sample(5e-4)) {
+    // A wire that cannot be sampled is left out; the others are drawn.
+    std::vector<std::vector<lintra::XYZ>> chains;
+    try {
+      chains = wire->Sample(5e-4);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (const auto& chain : chains) {
       cad::ScenePolyline pl;
       pl.colour = colour;
       pl.points.reserve(chain.size() * 3);

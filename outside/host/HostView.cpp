@@ -500,8 +500,21 @@ bool HostView::ExportPng(const std::string& path, const QSize& size) {
 }
 
 void HostView::paintEvent(QPaintEvent*) {
+  // Drawn into a frame first: a scene that cannot be drawn now (a document in the middle of an
+  // edit under a dialog) keeps the last frame on the screen instead of a white view, and no
+  // failure reaches the event loop.
+  QImage frame(size(), QImage::Format_RGB32);
+  bool drawn = true;
+  try {
+    QPainter f(&frame);
+    Paint(f, size());
+  } catch (...) {
+    drawn = false;
+  }
+  if (drawn) lastFrame_ = frame;
   QPainter p(this);
-  Paint(p, size());
+  p.fillRect(rect(), Qt::white);
+  p.drawImage(QPoint(0, 0), drawn ? frame : lastFrame_);
 }
 
 bool HostView::PickAt(QPointF pos, const QSize& size, bool append) {

@@ -4,6 +4,7 @@
 // QPainter so it renders offscreen as well. A person turns it (left button), pans it (right or
 // middle button) and zooms it (wheel).
 
+#include <QImage>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -70,6 +71,7 @@ private:
   QPointF pressedAt_;
   bool dragging_ = false;
   bool fitted_ = false;
+  QImage lastFrame_;  // the last frame drawn whole
 };
 
 }  // namespace host

@@ -248,6 +248,14 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
     }
   }
   EXPECT_EQ(modeles, 7);
+  // A profile that turns back into a groove (kind 112) is offered the groove's template first,
+  // then the shaft's, whose roughing passes over its grooves and finishing follows the rest.
+  {
+    ListeModeles m = LitListeEU(eu, 112, [&](const std::string& n) { return fs::exists(dist / "User" / "EU" / (n + ".vekeu")); });
+    std::vector<std::string> lus;
+    for (const auto& en : m.entrees) lus.push_back(en.nom);
+    EXPECT_EQ(lus, (std::vector<std::string>{"Gorge", "Arbre"}));
+  }
   // One default.
   int defauts = 0;
   for (const auto& l : eu) defauts += l == "Defaut";

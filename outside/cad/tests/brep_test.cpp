@@ -516,6 +516,7 @@ TEST(CadBrep, EllipseEdgeOfAnObliqueCut) {
 }  // namespace
 
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 
 namespace {
 
@@ -544,6 +545,44 @@ TEST(CadBrep, SurfaceOfRevolution) {
   double x, y, z;
   ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 0, x, y, z));
   EXPECT_GT(x, 0.012 - 1e-4);  // the bulge of the profile
+}
+
+// A turned part's rounds as other CAD systems write them: circular arcs revolved about Z, which
+// Open CASCADE keeps as surfaces of revolution. They read as what they are: a dome whose arc's
+// centre lies off the axis is a torus (here a spindle torus, its tube wider than its centre
+// circle: major radius 2 mm, minor 8 mm, centred at z -37 mm on the axis); an arc centred on the
+// axis is a sphere.
+TEST(CadBrep, RevolvedArcsAreTorusAndSphere) {
+  const double mm = 0.001;
+  auto revolve = [&](const gp_Pnt& a, const gp_Pnt& mid, const gp_Pnt& b) {
+    BRepBuilderAPI_MakeWire w;
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(a.X(), 0, 0)).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(a.X(), 0, 0), a).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, mid, b).Value()).Edge());
+    if (b.X() > 0) w.Add(BRepBuilderAPI_MakeEdge(b, gp_Pnt(0, 0, b.Z())).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, b.Z()), gp_Pnt(0, 0, 0)).Edge());
+    return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(w.Wire(), true).Face(), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)))
+        .Shape();
+  };
+  cad::Application app;
+  const double c = 8 / std::sqrt(2.0);
+  auto dome = app.NewPart();
+  ASSERT_TRUE(dome->SetSolid(cad::ShapeToBlob(revolve(gp_Pnt(10 * mm, 0, -37 * mm), gp_Pnt((2 + c) * mm, 0, (-37 - c) * mm),
+                                                      gp_Pnt(2 * mm, 0, -45 * mm))),
+                             "Solid"));
+  auto t = FaceWhere(dome->body(), [](const auto& g) { return g->GetSurface()->IsTorus(); });
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->GetSurface()->IsRevolved());
+  ExpectNear(t->GetSurface()->TorusParams(), {0, 0, -37 * mm, 0, 0, 1, 2 * mm, 8 * mm}, 1e-12, "torus");
+
+  auto cap = app.NewPart();
+  const double s = 6 / std::sqrt(2.0);
+  ASSERT_TRUE(cap->SetSolid(cad::ShapeToBlob(revolve(gp_Pnt(6 * mm, 0, -10 * mm), gp_Pnt(s * mm, 0, (-10 - s) * mm),
+                                                     gp_Pnt(0, 0, -16 * mm))),
+                            "Solid"));
+  auto sp = FaceWhere(cap->body(), [](const auto& g) { return g->GetSurface()->IsSphere(); });
+  ASSERT_TRUE(sp);
+  ExpectNear(sp->GetSurface()->SphereParams(), {0, 0, -10 * mm, 6 * mm}, 1e-12, "sphere");
 }
 
 }  // namespace
