@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/tests/turning_words.h"
 #include "model/modele.h"
 #include "step_fixtures.h"
 
@@ -498,6 +499,9 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   const std::string texte = Read(programme);
   const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
   for (const auto& f : L.fautes) fautes.push_back(f);
+  // Its words: feeds per revolution, each operation's own, no tool call under compensation,
+  // grooves approached beyond the bar (Ø + 2 x 1).
+  for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) fautes.push_back(f);
   faute(L.avances > 5, "hardly a cut: " + texte);
   faute(L.ebauches >= 1, "no roughing: " + texte);
   faute(L.fondsGorge.empty() == c.gorges.empty(), "grooves: " + texte);
