@@ -1,9 +1,11 @@
 // CAD host drawings on an A3 sheet holding 2,000 notes and a top view of a 0.49 m plate with a
-// 35 x 35 grid of counterbored holes (about 5,000 model edges). Targets: a click's hit test
-// under 2 ms; the sheet as SVG and as a 150 dpi PNG together under 1 s.
+// 35 x 35 grid of counterbored holes (about 5,000 model edges). Targets: the view's lines
+// computed under 1 s, the part's mesh made anew each time; a click's hit test under 2 ms; the
+// sheet as SVG and as a 150 dpi PNG together under 1 s.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <benchmark/benchmark.h>
 #include <gp_Ax2.hxx>
@@ -17,6 +19,7 @@
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
+#include "cad/drawing_internal.h"
 #include "cad/render/sheet_render.h"
 
 namespace {
@@ -71,6 +74,27 @@ Sheet& TheSheet() {
   static Sheet s;
   return s;
 }
+
+// The top view and an iso view of the plate computed again, from a part without a mesh.
+void ViewOfPlate(benchmark::State& state, const char* orientation) {
+  Sheet& s = TheSheet();
+  auto view = s.dwg->sheets_[0]->views[0];
+  const std::string kept = view->orientation;
+  view->orientation = orientation;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BRepTools::Clean(view->bodies[0]->topo->shape);
+    state.ResumeTiming();
+    s.dwg->ComputeView(*view);
+  }
+  state.counters["lines"] = static_cast<double>(view->visible.size() + view->silhouettes.size());
+  view->orientation = kept;
+  s.dwg->ComputeView(*view);
+}
+void BM_TopViewOfPlate(benchmark::State& state) { ViewOfPlate(state, "top"); }
+BENCHMARK(BM_TopViewOfPlate)->Unit(benchmark::kMillisecond);
+void BM_IsoViewOfPlate(benchmark::State& state) { ViewOfPlate(state, "iso"); }
+BENCHMARK(BM_IsoViewOfPlate)->Unit(benchmark::kMillisecond);
 
 void BM_HitTest(benchmark::State& state) {
   Sheet& s = TheSheet();

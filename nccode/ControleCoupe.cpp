@@ -160,19 +160,28 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.mouvements.clear();
   if (SousCompensation(op.Typoper) && op.colTrajet2) {
     // The control moves the tool's centre along colTrajet2, not along the programmed contour:
-    // the feeds are judged on it, named after the programmed blocks in the same order.
-    std::vector<MouvementCN> avances;
-    for (const auto& m : mouvements)
-      if (!m.rapide) avances.push_back(m);
-    std::vector<MouvementCN> jugees;
-    for (const auto& m : mouvements)
-      if (m.rapide) jugees.push_back(m);
+    // the feeds are judged on it, named after the programmed blocks in the same order. The
+    // rapids keep their place among them: what the feeds before a rapid have cut is cleared for
+    // it.
+    std::size_t nAvances = 0;
+    for (const auto& m : mouvements) nAvances += m.rapide ? 0 : 1;
     auto centre = MouvementsCentre(*op.colTrajet2);
-    for (std::size_t k = 0; k < centre.size(); ++k) {
-      centre[k].bloc = avances.empty() ? std::string()
-                                       : avances[std::min(k, avances.size() - 1)].bloc;
-      jugees.push_back(std::move(centre[k]));
+    std::vector<MouvementCN> jugees;
+    std::size_t k = 0, j = 0;
+    for (const auto& m : mouvements) {
+      if (m.rapide) {
+        jugees.push_back(m);
+        continue;
+      }
+      // The centre moves that stand for the j-th feed: by their index, the rest with the last.
+      ++j;
+      const std::size_t fin = j == nAvances ? centre.size() : std::min(j, centre.size());
+      for (; k < fin; ++k) {
+        centre[k].bloc = m.bloc;
+        jugees.push_back(std::move(centre[k]));
+      }
     }
+    for (; k < centre.size(); ++k) jugees.push_back(std::move(centre[k]));
     mouvements = std::move(jugees);
   }
   if (mouvements.empty()) return {};

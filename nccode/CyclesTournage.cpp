@@ -230,44 +230,69 @@ bool CodageDefoncageGorge(rt::ValueCollection& col, rt::ValueCollection& col2) {
   }
 }
 
+namespace {
+
+// Index of the record that opens the second flank of a groove finishing toolpath (the first -2
+// record after the list's own), 0 when the toolpath finishes the groove in one profile.
+long SecondFlanc(const rt::ValueCollection& l) {
+  for (long k = 9; k <= l.Count(); k += 8)
+    if (l.Item(k) == -2) return k;
+  return 0;
+}
+
+}  // namespace
+
+bool PreparerFinitionGorge(const rt::ValueCollection& l) {
+  if (SecondFlanc(l) == 0) return false;
+  // The corrector is called, and the compensation switched on, by the operation's start: the
+  // first flank's corrector is called there, before the compensation, never under it.
+  if (V(8042) > 0) V(8091) = V(8042);
+  V(8083) = -V(8083);
+  return true;
+}
+
 bool CodageFinitionGorge(rt::ValueCollection& l) {
   try {
-    // Part A up to the second profile, part B from it on.
-    long coupe = 0;
-    for (long k = 9; k <= l.Count(); k += 8)
-      if (l.Item(k) == -2) {
-        coupe = k;
-        break;
-      }
+    auto& e = Etat();
+    // Part A up to the second profile, part B from it on. The first flank's corrector and side
+    // of compensation are in force (PreparerFinitionGorge, before the operation's start).
+    const long coupe = SecondFlanc(l);
     rt::ValueCollection partieA = coupe ? Extrait(l, 1, coupe - 1) : Extrait(l, 1, l.Count());
     rt::ValueCollection partieB;
     if (coupe) partieB = Extrait(l, coupe, l.Count());
-    const bool deuxFlancs = partieB.Count() > 0;
-    // A corrector change is a tool call on a lathe: written only when the corrector changes,
-    // never to call again the corrector in force (a blade with one corrector finishes both
-    // flanks on it).
-    auto Correcteur = [](double c) {
-      if (V(8090) == c) return true;
-      V(8090) = c;
-      return RechercheSyntaxe(8) != 0;
-    };
-    if (deuxFlancs) {
-      V(8083) = -V(8083);
-      if (V(8042) > 0 && !Correcteur(V(8042))) return false;
-    }
     bool r = MouvementsSuspendus(partieA, 14);
     if (!r) return false;
-    if (deuxFlancs) {
-      if (!Correcteur(V(8041))) return false;
-      V(8001) = X(partieB, 2);
-      V(8003) = Z(partieB, 2);
-      if (!TestDistance()) return false;
+    if (partieB.Count() > 0) {
+      // The second flank is run the other way along the groove: the compensation goes to the
+      // other side, and a blade with a corrector for each corner changes corrector. A control
+      // changes neither under compensation: it is switched off where the first flank ends
+      // (the operation's end, without its retract), the corrector called, and the second flank
+      // started as a new approach of the operation, which switches the compensation on again.
+      const double degagement = V(8144);
+      V(8144) = 0;
+      const std::int16_t fin = RechercheSyntaxe(11);
+      V(8144) = degagement;
+      if (fin == 0) return false;
+      // A corrector change is a tool call on a lathe: written only when the corrector changes,
+      // never to call again the corrector in force (a blade with one corrector finishes both
+      // flanks on it).
+      if (V(8090) != V(8041)) {
+        V(8090) = V(8041);
+        if (RechercheSyntaxe(8) == 0) return false;
+      }
       V(8083) = -V(8083);
+      V(8011) = X(partieB, 2);
+      V(8013) = Z(partieB, 2);
+      e.reprise = true;
+      const std::int16_t debut = RechercheSyntaxe(10);
+      e.reprise = false;
+      if (debut == 0) return false;
       r = MouvementsSuspendus(partieB, 14);
     }
     CalculTempsTournage(l);
     return r;
   } catch (const rt::RuntimeError& err) {
+    Etat().reprise = false;
     Echec("Codage Finition gorge", err);
     return false;
   }

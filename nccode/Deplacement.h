@@ -19,6 +19,11 @@ bool CodageFinitionProfil(rt::ValueCollection& l);
 bool CodagePochageGorge(rt::ValueCollection& l);
 bool CodageDefoncageGorge(rt::ValueCollection& l, rt::ValueCollection& l2);
 bool CodageFinitionGorge(rt::ValueCollection& l);
+// Before the start of a groove finishing operation (its start syntax, which switches the radius
+// compensation on): when its toolpath finishes the groove flank by flank, the first flank's
+// corrector (the tool's second, when it has one) becomes the one to call (8091) and its side of
+// compensation the other one (8083 negated). True when the toolpath has two flanks.
+bool PreparerFinitionGorge(const rt::ValueCollection& l);
 bool CodageFiletage(rt::ValueCollection& l);
 
 }  // namespace nc

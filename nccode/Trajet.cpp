@@ -88,7 +88,12 @@ bool CodageTrajet(long position) {
   rt::ValueCollection& l = ListeTravail(rt::Obj(op.colTrajet), fx, 0);
   const int t = op.Typoper;
   rt::ValueCollection vide;
-  rt::ValueCollection& l2 = (t == 121 || t == 122) ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1) : vide;
+  rt::ValueCollection& l2 = (t == 121 || t == 122) ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1)
+                            : (t == 123 || t == 124) && CoinDeReferenceSeul(op)
+                                ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1)
+                                : vide;
+  // A groove finished flank by flank starts on its first flank's corrector and side.
+  if (t == 123 || t == 124) PreparerFinitionGorge(l2.Count() > 0 ? l2 : l);
 
   e.rapide = true;
   if (!RotationPortePiece()) return false;
@@ -126,7 +131,7 @@ bool CodageTrajet(long position) {
   else if (t == 121 || t == 122)
     r = CodageDefoncageGorge(l, l2);
   else if (t == 123 || t == 124)
-    r = CodageFinitionGorge(CoinDeReferenceSeul(op) ? ListeTravail(rt::Obj(op.colTrajet2), fx, 1) : l);
+    r = CodageFinitionGorge(l2.Count() > 0 ? l2 : l);
   else if (t == 130)
     r = CodageFiletage(l);
   else if (t >= 30)

@@ -77,16 +77,16 @@ bool CoteAir(const ClassRfFace& f, const ClassRfPoint& p, Vec2& n) {
   return n.x != 0 || n.y != 0;
 }
 
-// The wall `b` met at point j by a profile arriving there along `d` on wall `a` stands in its
-// way: it rises into a's air side, or leaves tangent to it and bends that way.
-bool Rencontre(const ClassRfFace& a, const ClassRfPoint& j, Vec2 d, const ClassRfFace& b, Vec2 db) {
+// The wall met at point j, leaving it along `db`, by a profile arriving there along `d` on wall
+// `a` stands in its way: it rises into a's air side, or leaves on a's tangent.
+bool Rencontre(const ClassRfFace& a, const ClassRfPoint& j, Vec2 d, Vec2 db) {
   Vec2 n;
   if (!CoteAir(a, j, n)) return false;
   const double s = Dot(db, n);
   if (s > kAngleCoin) return true;
-  if (s < -kAngleCoin || Dot(d, db) <= 0 || b.concave == 0) return false;
-  const ClassRfPoint& c = *b.ptc;
-  return Dot({c.x - j.x, c.y - j.y}, n) > 0;
+  // A wall that continues it on its tangent (a pocket's round running into its next side):
+  // the profile's straight run-out would run along it and its lead step into it.
+  return s >= -kAngleCoin && Dot(d, db) > 0;
 }
 
 bool Joint(const ClassRfPoint& p, const ClassRfPoint& q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-6; }
@@ -98,6 +98,25 @@ void ElargirAuxParoisRencontrees() {
   const long n = col.Count();
   if (n < 2) return;
   auto w = [&](long i) -> ClassRfFace& { return rt::Obj(col.Item(i)); };
+  // Walls kept in a ring whose one break is not at its end (the walls after the break continue
+  // the first): the ring is turned to start after the break, so that the walls run in their
+  // chain's order and the chain is not taken for closed.
+  {
+    for (long i = 1; i <= n; ++i)
+      if (!w(i).ptmin || !w(i).ptmax) return;  // ends not known: left to the writer to refuse
+    long coupure = 0, coupures = 0;
+    for (long i = 1; i < n; ++i)
+      if (!Joint(*w(i).ptmax, *w(i + 1).ptmin)) {
+        coupure = i;
+        ++coupures;
+      }
+    if (coupures == 1 && Joint(*w(n).ptmax, *w(1).ptmin))
+      for (long r = 1; r <= coupure; ++r) {
+        auto f = col.Item(1);
+        col.Remove(1);
+        col.Add(f);
+      }
+  }
   const bool ferme = Joint(*w(n).ptmax, *w(1).ptmin);
   for (bool change = true; change;) {
     change = false;
@@ -107,19 +126,31 @@ void ElargirAuxParoisRencontrees() {
       // (walked backwards).
       const long suiv = i < n ? i + 1 : (ferme ? 1 : 0);
       if (suiv != 0 && w(suiv).Etat <= 0 && Joint(*w(i).ptmax, *w(suiv).ptmin) &&
-          Rencontre(w(i), *w(i).ptmax, Direction(w(i), false), w(suiv), Direction(w(suiv), true))) {
+          Rencontre(w(i), *w(i).ptmax, Direction(w(i), false), Direction(w(suiv), true))) {
         w(suiv).Etat = w(i).Etat;
         change = true;
       }
       const long prec = i > 1 ? i - 1 : (ferme ? n : 0);
       if (prec != 0 && w(prec).Etat <= 0 && Joint(*w(prec).ptmax, *w(i).ptmin)) {
         const Vec2 d = Direction(w(i), true), dp = Direction(w(prec), false);
-        if (Rencontre(w(i), *w(i).ptmin, {-d.x, -d.y}, w(prec), {-dp.x, -dp.y})) {
+        if (Rencontre(w(i), *w(i).ptmin, {-d.x, -d.y}, {-dp.x, -dp.y})) {
           w(prec).Etat = w(i).Etat;
           change = true;
         }
       }
     }
+  }
+  // A closed chain whose selection runs on across its last wall to its first: the chain is
+  // started at the selection's first wall, so that the selection is written as one run in its
+  // own order, not as its two pieces joined the wrong way round.
+  if (!ferme || w(1).Etat <= 0 || w(n).Etat <= 0) return;
+  long debut = n;
+  while (debut > 1 && w(debut - 1).Etat > 0) --debut;
+  if (debut == 1) return;  // all of it
+  for (long r = debut; r <= n; ++r) {
+    auto f = col.Item(n);
+    col.Remove(n);
+    col.Add(f, rt::Before{1});
   }
 }
 

@@ -236,7 +236,14 @@ void MirelMIP::Quitter() {
   if (termine_) return;
   termine_ = true;
   hide();
-  // The drawing lives in this process: it is saved before the host reloads it.
+  EnregistrerDessin();
+  Deconnecter();
+  QCoreApplication::exit(0);
+}
+
+// The drawing lives in this process: it is saved for the host, which shows it again as soon as
+// the file changes (after each writing of the sheets) and when the program ends.
+void MirelMIP::EnregistrerDessin() {
   try {
     if (etat.DwgDoc && !dessinFerme_ && etat.DwgDoc->dirty_ && !etat.DwgDoc->GetPathName().empty() &&
         !etat.DwgDoc->Save2(true))
@@ -244,8 +251,6 @@ void MirelMIP::Quitter() {
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Enregistrement de la mise en plan", e.Description, kErreur);
   }
-  Deconnecter();
-  QCoreApplication::exit(0);
 }
 
 void MirelMIP::closeEvent(QCloseEvent* e) {
@@ -306,7 +311,7 @@ void MirelMIP::Libre() {
 void MirelMIP::bEcrireDoc_Click() {
   const std::string choix = cbFondPage->currentIndex() >= 0 ? cbFondPage->currentText().toStdString() : "";
   FormeMirel forme(*this);
-  EcrireDocument(etat, choix, &forme);
+  if (EcrireDocument(etat, choix, &forme).termine) EnregistrerDessin();
 }
 
 void MirelMIP::ChargerArbre() {

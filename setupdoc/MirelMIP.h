@@ -42,6 +42,8 @@ public:
 
   void AttacherSolidWorks();
   void Quitter();
+  // Saves the drawing when it changed and has a file (a failure is reported).
+  void EnregistrerDessin();
   void ChoisirFondPage();
   void cbFondPage_Click();
   void bEcrireDoc_Click();

@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     if (w.etat.DwgDoc) {
       feuille = std::make_unique<cadsheet::SheetWindow>(w.etat.DwgDoc);
       feuille->setObjectName("FenetreDessin");
+      // Named after its drawing: minimised while the sheets are written, it stays in the
+      // desktop's window list to be shown again.
+      feuille->setWindowTitle(QString::fromStdString(w.etat.DwgDoc->Title()));
       feuille->resize(700, 900);
       feuille->show();
     }

@@ -912,9 +912,16 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       // clearance above the level, so that the rapid stops there and the lead's first move
       // feeds down the rest of the way. (Not a plunge of its own: under the control's radius
       // compensation that first move must go across.)
-      const double descenteAvancee = fam == Famille::B && ferme && op.Typoper == 25 ? op.GardeZ / 1000 : 0;
+      // Any other contour run inside a closed profile (a pocket's walls contoured alone) comes
+      // down where nothing of the pocket may have been cut but by its own levels: its rapid
+      // stops the clearance above the top, or above the level it cut last, and its lead feeds
+      // down from there.
+      const bool dansLeProfil = fam == Famille::B && ferme && op.Typoper != 25 && in.typegeom(k) == 2;
+      const double descenteAvancee =
+          (fam == Famille::B && ferme && op.Typoper == 25) || dansLeProfil ? op.GardeZ / 1000 : 0;
       const int premier = tc.NbProfil() + 1;
       double zs = (n - 1) * pas + last;
+      double dzCoupe = zs + (n > 0 ? pas : last);  // the top of the profile's walls, above z0
       auto passe = [&](double plongee, double dz, bool depuisDegagement) {
         if (fam == Famille::A) {
           tc.copie(apC, 0, 0, 0, true, 1);
@@ -930,9 +937,11 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         tc.copie(cc, plongee, 0, dz, nouveau, k);
         tcs.copie(cs, plongee, 0, dz, nouveau, k);
         if (depuisDegagement && plongee == 0 && descenteAvancee > 0) {
-          ReleverDebut(tc, descenteAvancee);
-          ReleverDebut(tcs, descenteAvancee);
+          const double h = descenteAvancee + (dansLeProfil ? std::max(0.0, dzCoupe - dz) : 0);
+          ReleverDebut(tc, h);
+          ReleverDebut(tcs, h);
         }
+        dzCoupe = std::min(dzCoupe, dz);
         if (fam == Famille::A) {
           AjouterTout(tc, *recC);
           AjouterTout(tcs, *recS);

@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
 
   ui::InstallQtServices();
   host::Host h;
-  ui::InstallQtProcessStarter([&h](const rt::ProcessCall& call, int) { h.ProgramEnded(call.args); });
+  // A drawing a program names is shown again when the program saves it, and when it ends.
+  ui::InstallQtProcessStarter([&h](const rt::ProcessCall& call, int) { h.ProgramEnded(call.args); },
+                              [&h](const rt::ProcessCall&, const std::string& file) { h.ProgramEnded({file}); });
   host::HostWindow w(h);
   for (const auto& f : args.files) h.Open(f);
   w.show();

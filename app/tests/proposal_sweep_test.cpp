@@ -5,11 +5,12 @@
 // built with Open CASCADE, written as STEP and read back as the user's part. For each face
 // facing the tool side (+Z) the selection dialog and the operation dialog are confirmed as
 // proposed (the first template listed when nothing is proposed), the toolpaths computed again
-// and the phase coded, as the proposal check does; the program runs through rs274 at the real
-// tool radii and every interpreted move is held against the part's solid, seen from the tool
-// side as a height map (the tool as a flat, ball, torus or pointed cutter of its real
-// radius): no feed move deeper than 0.01 mm into the part, no rapid inside it. A face may
-// also be refused, by a message. The test reports each face's result.
+// and the phase coded under the product's gouge check, as the proposal check does; the program
+// runs through rs274 at the real tool radii and every interpreted move is held against the
+// part's solid by that same check (the part seen from the tool side as a height map, the tool
+// as a flat, ball, torus or pointed cutter of its real radius): no feed move deeper than
+// 0.01 mm into the part, no rapid inside it. A face may also be refused, by a message. The
+// test reports each face's result.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -58,12 +62,14 @@
 #include "host/HostSession.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/controle/ControleGouge.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/textfile.h"
+#include "step_fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace oper;
@@ -99,8 +105,8 @@ struct Fixture {
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
+const char* const kEntaille = "NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE";
 
-const char* const kRondTropPetit = "PROFIL PLUS PETIT QUE L'OUTIL";
 
 const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
@@ -128,16 +134,15 @@ const Fixture kFixtures[] = {
        s = Unir(s, cad::Cylinder(0.075, 0.03, 0.008, 0, 0.012));
        return cad::UnifyFaces(s);
      },
-     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
-     // were not there (it stands 5 mm from them, less than the cutter); the boss picked alone
-     // is contoured with leads into the pocket's walls.
-     {{9, "a wall contour beside a boss it does not know of"},
-      {10, "a wall contour beside a boss it does not know of"},
-      {11, "a wall contour beside a boss it does not know of"},
-      {16, "a boss contoured alone, its leads into the walls round it"}},
+     {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
-     {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""}}},
+     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
+     // were not there (it stands 10 mm from them, the roughing cutter and its allowance do not
+     // pass); the boss picked alone is contoured with leads into the pocket's walls: the
+     // coding refuses both, naming the operation, the block and the depth.
+     {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
+      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {16, kEntaille}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -146,10 +151,10 @@ const Fixture kFixtures[] = {
            BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.005, -0.01), gp_Vec(0, 0, 0.02)).Shape();
        return cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
      },
-     // A corner round picked alone: the Ø10 cutter cannot follow it, with the roughing's
-     // allowance nor without.
+     // A side or a corner round picked alone runs on tangent into the next: the profile is
+     // widened to the whole outline, contoured round its corners.
      {},
-     {{6, kRondTropPetit}, {8, kRondTropPetit}, {10, kRondTropPetit}, {12, kRondTropPetit}}},
+     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
@@ -188,99 +193,14 @@ TopoDS_Shape ParStep(const TopoDS_Shape& s, const fs::path& fichier) {
 
 // ---- the part seen from the tool side -------------------------------------------------------
 
-// The highest point of the part above each point of a grid (mm), -infinity where there is none:
-// a cutter coming down along Z meets the part there whatever lies below.
-class CarteHauteurs {
-public:
-  static constexpr double kPas = 0.1;  // mm
-
-  explicit CarteHauteurs(const TopoDS_Shape& s) {
-    BRepMesh_IncrementalMesh mesh(s, 2e-6, false, 0.05);
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    std::vector<std::array<gp_Pnt, 3>> tris;
-    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) {
-      const TopoDS_Face& f = TopoDS::Face(ex.Current());
-      TopLoc_Location loc;
-      const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(f, loc);
-      if (t.IsNull()) continue;
-      for (int i = 1; i <= t->NbTriangles(); ++i) {
-        int a, b, c;
-        t->Triangle(i).Get(a, b, c);
-        std::array<gp_Pnt, 3> p = {t->Node(a).Transformed(loc.Transformation()),
-                                   t->Node(b).Transformed(loc.Transformation()),
-                                   t->Node(c).Transformed(loc.Transformation())};
-        for (auto& q : p) {
-          q = gp_Pnt(q.X() * 1000, q.Y() * 1000, q.Z() * 1000);
-          x0 = std::min(x0, q.X()), y0 = std::min(y0, q.Y()), x1 = std::max(x1, q.X()), y1 = std::max(y1, q.Y());
-        }
-        tris.push_back(p);
-      }
-    }
-    ox = x0 - 1, oy = y0 - 1;
-    nx = static_cast<int>((x1 - x0 + 2) / kPas) + 1;
-    ny = static_cast<int>((y1 - y0 + 2) / kPas) + 1;
-    h.assign(static_cast<size_t>(nx) * ny, -INFINITY);
-    for (const auto& t : tris) {
-      const double ax = t[0].X(), ay = t[0].Y(), bx = t[1].X(), by = t[1].Y(), cx = t[2].X(), cy = t[2].Y();
-      const double d = (by - cy) * (ax - cx) + (cx - bx) * (ay - cy);
-      if (std::fabs(d) < 1e-12) continue;  // seen edge-on: its neighbours hold its heights
-      const int i0 = std::max(0, static_cast<int>(std::floor((std::min({ax, bx, cx}) - ox) / kPas)));
-      const int i1 = std::min(nx - 1, static_cast<int>(std::ceil((std::max({ax, bx, cx}) - ox) / kPas)));
-      const int j0 = std::max(0, static_cast<int>(std::floor((std::min({ay, by, cy}) - oy) / kPas)));
-      const int j1 = std::min(ny - 1, static_cast<int>(std::ceil((std::max({ay, by, cy}) - oy) / kPas)));
-      for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i) {
-          const double x = ox + i * kPas, y = oy + j * kPas;
-          const double l1 = ((by - cy) * (x - cx) + (cx - bx) * (y - cy)) / d;
-          const double l2 = ((cy - ay) * (x - cx) + (ax - cx) * (y - cy)) / d;
-          const double l3 = 1 - l1 - l2;
-          const double e = -1e-9;
-          if (l1 < e || l2 < e || l3 < e) continue;
-          const double z = l1 * t[0].Z() + l2 * t[1].Z() + l3 * t[2].Z();
-          double& c = h[static_cast<size_t>(j) * nx + i];
-          c = std::max(c, z);
-        }
-    }
-  }
-
-  // How deep a cutter whose tip stands at (x, y, z) (mm) enters the part: the most that the
-  // part stands above the cutter's underside within its radius. The underside at a distance
-  // d from the axis: flat (rb 0), a torus or ball of corner radius rb, or a point of angle
-  // `pointe` (degrees).
-  double Profondeur(double x, double y, double z, double R, double rb, double pointe) const {
-    double pire = -INFINITY;
-    const double r = R - 0.01;
-    if (r <= 0) return pire;
-    const int i0 = std::max(0, static_cast<int>(std::floor((x - r - ox) / kPas)));
-    const int i1 = std::min(nx - 1, static_cast<int>(std::ceil((x + r - ox) / kPas)));
-    const int j0 = std::max(0, static_cast<int>(std::floor((y - r - oy) / kPas)));
-    const int j1 = std::min(ny - 1, static_cast<int>(std::ceil((y + r - oy) / kPas)));
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) {
-        const double hz = h[static_cast<size_t>(j) * nx + i];
-        if (hz == -INFINITY || hz - z < pire) continue;
-        const double dx = ox + i * kPas - x, dy = oy + j * kPas - y;
-        const double d = std::hypot(dx, dy);
-        if (d > r) continue;
-        double bas = z;
-        if (pointe > 0 && pointe < 180) bas = z + d / std::tan(pointe / 2 * M_PI / 180);
-        else if (rb > 0 && d > R - rb) bas = z + rb - std::sqrt(std::max(0.0, rb * rb - std::pow(d - (R - rb), 2)));
-        pire = std::max(pire, hz - bas);
-      }
-    return pire;
-  }
-
-private:
-  double ox = 0, oy = 0;
-  int nx = 0, ny = 0;
-  std::vector<double> h;
-};
-
-// The program's moves held against the part: the deepest cut into it and the first rapid
-// inside it, in words (empty when the program is clean).
-std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path& canon, const CarteHauteurs& carte) {
+// The program's moves as the interpreter made them, held against the part by the product's own
+// gouge check (the part's height map from the tool side, the tool at its real shape and
+// radius), operation by operation: the deepest cut into the part and the deepest rapid inside
+// it, in words (empty when the program is clean). Every move of a drilling cycle is in the
+// interpreter's output, at every hole.
+std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte) {
   struct Outil {
-    double R = 0, rb = 0, pointe = 0;
+    gouge::FormeOutil forme;
     bool ignore = false;
   };
   std::map<std::string, Outil> parOperation;
@@ -288,16 +208,12 @@ std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path&
     Outil o;
     for (const auto& t : *d.Outils)
       if (t->IdOutil == op->NumOutil) {
-        o.R = t->Diametre / 2;
-        o.rb = std::min(o.R, t->RayonBec);
-        if (t->FamilOutil == "FO") o.pointe = t->AnglePointe;
+        o.forme = gouge::OutilDe(*t);
         // A tap's crests go into the drilled hole's wall: the part holds no thread to check it against.
         o.ignore = t->FamilOutil == "TA";
       }
     parOperation["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = o;
   }
-  std::vector<std::string> fautes;
-  std::map<std::string, std::pair<double, std::string>> pires;
   // The interpreter starts, and leaves a tool change, at a height of its own where a machine
   // stands high above the part: the moves in the plane until the program sets Z are not held
   // against the part, and the move that sets it only at its end.
@@ -305,35 +221,47 @@ std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path&
   std::vector<long> changements;
   for (const auto& l : lignes)
     if (l.find("CHANGE_TOOL") != std::string::npos) changements.push_back(std::atol(l.c_str()));
+  std::map<std::string, std::vector<nc::MouvementCN>> mouvements;
   long precedente = -1;
   bool zInconnu = true;
   for (const auto& m : rs274_check::ParseCanon(lignes)) {
     const long numero = std::atol(m.line.c_str());
     for (long c : changements) zInconnu = zInconnu || (c > precedente && c < numero);
     precedente = numero;
-    const bool rapide = m.kind == rs274_check::Motion::Traverse;
-    std::vector<rs274_check::Point3> points = rs274_check::Sample(m, 0.25);
-    if (zInconnu && rapide) {
+    nc::MouvementCN mv;
+    mv.rapide = m.kind == rs274_check::Motion::Traverse;
+    mv.x0 = m.start.x, mv.y0 = m.start.y, mv.z0 = m.start.z;
+    mv.x1 = m.end.x, mv.y1 = m.end.y, mv.z1 = m.end.z;
+    if (m.kind == rs274_check::Motion::Arc) {
+      mv.sens = m.rotation > 0 ? 1 : -1;
+      mv.cx = m.centre.x, mv.cy = m.centre.y;
+      mv.tours = std::abs(m.rotation) - 1;
+    }
+    mv.bloc = m.line;
+    if (zInconnu && mv.rapide) {
       if (std::fabs(m.end.z - m.start.z) < 1e-9) continue;
-      points = {m.end};
+      mv.x0 = mv.x1, mv.y0 = mv.y1, mv.z0 = mv.z1;
     }
     zInconnu = false;
-    const auto it = parOperation.find(m.operation);
-    if (it == parOperation.end() || it->second.ignore || it->second.R <= 0) continue;
-    const Outil& o = it->second;
-    for (const auto& p : points) {
-      const double e = carte.Profondeur(p.x, p.y, p.z, o.R, o.rb, o.pointe);
-      if (e <= 0.01) continue;
-      auto& pire = pires[m.operation + (rapide ? " (rapid)" : "")];
-      if (e > pire.first) {
-        std::ostringstream s;
-        s << std::fixed << std::setprecision(3) << m.operation << (rapide ? ": a rapid " : ": cuts ") << e
-          << " mm into the part at (" << p.x << ", " << p.y << ", " << p.z << ") on " << m.line;
-        pire = {e, s.str()};
-      }
+    mouvements[m.operation].push_back(mv);
+  }
+  std::vector<std::string> fautes;
+  for (const auto& [operation, liste] : mouvements) {
+    const auto it = parOperation.find(operation);
+    if (it == parOperation.end() || it->second.ignore || it->second.forme.rayon <= 0) continue;
+    for (const bool rapides : {false, true}) {
+      std::vector<nc::MouvementCN> choisis;
+      for (const auto& mv : liste)
+        if (mv.rapide == rapides) choisis.push_back(mv);
+      const auto p = gouge::Verifier(carte, it->second.forme, choisis, 0.01, 0.25);
+      if (!p) continue;
+      const auto& mv = choisis[p->mouvement];
+      std::ostringstream s;
+      s << std::fixed << std::setprecision(3) << operation << (rapides ? ": a rapid " : ": cuts ") << p->profondeur
+        << " mm into the part on " << mv.bloc;
+      fautes.push_back(s.str());
     }
   }
-  for (const auto& [k, v] : pires) fautes.push_back(v.second);
   return fautes;
 }
 
@@ -452,7 +380,7 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
   }
   auto doc = h->CurrentContext()->Model();
   ASSERT_TRUE(doc);
-  const CarteHauteurs carte(forme);
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   std::ostringstream rapport;
   std::vector<std::string> fautes;
   int n = 0;
@@ -475,12 +403,20 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         for (const auto& b : r.calls) messages.push_back(b.text);
       }
       fs::remove(dir / "PLAQUE.ngc");
-      app::Coder(doc, dir, "essai", m);
+      {
+        // The program is coded as the user's would be: under the product's check against the
+        // part of the assembly, which refuses an operation that would cut it.
+        auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+        gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+        rt::MsgBoxRecorder r;
+        app::Coder(doc, dir, "essai", m);
+        for (const auto& b : r.calls) messages.push_back(b.text);
+      }
       ecrit = fs::exists(dir / "PLAQUE.ngc");
       if (ecrit) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
-        for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", carte)) ici.push_back(e);
+        for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
       }
     }
     for (const Attendu& a : fx.attendus) {
@@ -510,5 +446,153 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, Balayage, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<Fixture>& i) { return std::string(i.param.nom); });
+
+// ---- the same fixtures through ardel's scripted session ------------------------------------
+
+std::string Lire(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// One face of a fixture picked in ardel as a person does it in the window: a new assembly, the
+// STEP part inserted, G54 on a corner of its top with X along the part's X, a milling phase, the
+// placement, the face picked, the selection and the proposal confirmed, the phase coded. The
+// face is named by a point of it (mm); `attendu` is the message its refusal must show, or ""
+// for a program that runs through rs274 at the real radii and cuts nothing of the part.
+struct CasSession {
+  const char* fixture;
+  double x, y, z;
+  const char* attendu;
+  double origineY = 0;  // G54 on the top's corner (0, origineY, 0) mm, X along the part's X
+};
+
+void PrintTo(const CasSession& c, std::ostream* os) { *os << c.fixture; }
+
+const CasSession kSessions[] = {
+    // A closed pocket's wall picked alone: the whole pocket's outline contoured.
+    {"PocheAngles", 40, 20, -5, ""},
+    // The low step's wall, which ends at an inner corner under a higher wall.
+    {"Marche", 60, 15, -7, "", 80},
+    // The floor of the open pocket under the overhanging boss.
+    {"PocheOuverteBossage", 75, 15, -8, kHorsDePortee},
+    // A corner round of the R5 pocket with the Ø10 contour template: the outline contoured.
+    {"CongesR5", 68.5355339, 21.4644661, -5, ""},
+    // The blind hole opening downwards, picked from the top.
+    {"TrouDessous", 26, 40, -14, kHorsDePortee},
+    // The Ø11 counterbore's floor: its roughing refused, and the contour after it.
+    {"Lamage", 50, 35.6, -5, "EBAUCHE POCHE EBAUCHE NON TRAITEE"},
+    // A STEP file holding the plate beside curves and points of its own: the plate's pocket floor
+    // (R5 corners, a round island) with its templates.
+    {"Filaire", 20, 20, -8, ""},
+};
+
+std::string Nombre(double v) {
+  std::ostringstream o;
+  o.precision(10);
+  o << v;
+  return o.str();
+}
+
+class SessionArdel : public ::testing::TestWithParam<CasSession> {};
+
+TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
+  RS274_REQUIRE_OR_SKIP();
+  const CasSession& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("ardel_session_gouge_" + std::to_string(getpid()) + "_" + c.fixture);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  TopoDS_Shape forme;
+  if (std::string(c.fixture) == "Filaire") {
+    stepfix::WriteSolidWithWireframe((dir / "piece.step").string(), true);
+    Unites();
+    STEPControl_Reader r;
+    ASSERT_EQ(r.ReadFile((dir / "piece.step").c_str()), IFSelect_RetDone);
+    ASSERT_GT(r.TransferRoots(), 0);
+    forme = r.OneShape();
+  } else {
+    const Fixture* fx = nullptr;
+    for (const auto& f : kFixtures)
+      if (std::string(f.nom) == c.fixture) fx = &f;
+    ASSERT_NE(fx, nullptr);
+    forme = ParStep(fx->forme(), dir / "piece.step");
+  }
+  // The file of construction geometry is an assembly: its plate is a component inside it.
+  const std::string comp = std::string(c.fixture) == "Filaire" ? "piece-1/Plaque-1" : "piece-1";
+  const bool refus = *c.attendu != 0;
+  const bool dialogues = !refus || std::string(c.attendu) != kHorsDePortee;
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component piece.step\n"
+    << "name face " << comp << " 0.095 0.075 0 Dessus\n"
+    << "select face " << comp << " Dessus\n"
+    << "dialog optFace=1 \"cbOrigine=Sommet (0, " << c.origineY << ", 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+    << "insert coordsys\n"
+    << "save as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "name face " << comp << " " << Nombre(c.x / 1000) << " " << Nombre(c.y / 1000) << " " << Nombre(c.z / 1000)
+    << " Choisie\n"
+    << "select face " << comp << " Choisie\n";
+  if (dialogues) s << "dialog button bOK\ndialog button OK\n";
+  s << "command Opérations d'usinage\n";
+  if (!refus) s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\n";
+  s << "save\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  QProcess ardel;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+  ardel.setProcessEnvironment(env);
+  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
+  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
+                              QString::fromStdString((dir / "session.log").string())});
+  ASSERT_TRUE(ardel.waitForFinished(-1));
+  const std::string log = Lire(dir / "session.log");
+  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(ardel.exitCode(), 0) << ardel.readAllStandardError().toStdString() << log;
+  if (refus) {
+    EXPECT_NE(log.find(c.attendu), std::string::npos) << log;
+  } else {
+    // No failure told on the way (a critical or warning box).
+    EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" | 48 | "), std::string::npos) << log;
+    if (std::string(c.fixture) == "Filaire") EXPECT_NE(log.find("sans solide"), std::string::npos) << log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((dir / "essai.Vek").string());
+    fs::path programme;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".ngc") programme = e.path();
+    ASSERT_FALSE(programme.empty()) << log;
+    app::Messages messages;
+    app::Recalculer(*d, messages);
+    for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    const auto rep = rs274_check::Check(*d, programme, dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    // The interpreter runs without the origin's offsets: the program's moves are compared with
+    // the toolpaths (computed in the assembly's frame) when the origin is the assembly's.
+    if (c.origineY == 0)
+      for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    EXPECT_GT(rep.feedMoves, 5);
+    // The part in the program's frame.
+    const auto carte =
+        gouge::CartePiece::DepuisSolide(forme, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -c.origineY / 1000, 0, 1});
+    for (const auto& f : EntaillesPiece(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  }
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SessionArdel, ::testing::ValuesIn(kSessions),
+                         [](const ::testing::TestParamInfo<CasSession>& i) { return std::string(i.param.fixture); });
 
 }  // namespace

@@ -198,7 +198,7 @@ QImage DessinFraisage(const std::string& nom, const bool vis[9]) {
     CoteRenvoi(g, QPointF(xp, niveaux.back()), QPointF(xp, bas), QPointF(xp - 20, (niveaux.back() + bas) / 2), 3);
   if (vis[4] && !debouchant) {
     const double x4 = surface ? W / 2.0 + 60 : (l + r) / 2 + 10;
-    CoteRenvoi(g, QPointF(x4, fond - surep), QPointF(x4, fond), QPointF(x4 + 22, fond - 14), 4);
+    CoteRenvoi(g, QPointF(x4, fond - surep), QPointF(x4, fond), QPointF(x4 - 24, fond - 12), 4);
   }
   if (vis[5]) CoteRenvoi(g, QPointF(l, haut + 64), QPointF(l + surep, haut + 64), QPointF(l + surep + 22, haut + 64), 5);
   if (vis[6]) {

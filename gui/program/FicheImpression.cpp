@@ -1,11 +1,12 @@
 #include "gui/program/FicheImpression.h"
 
+#include "gui/program/FicheDessinOutil.h"
+
 #include <cmath>
 #include <charconv>
 #include <cstdio>
 
 #include "corvaneutil/CorvaneUtil.h"
-#include "corvaneutil/ImageOutil.h"
 #include "runtime/numtext.h"
 
 namespace progcn {
@@ -20,11 +21,6 @@ std::string DeuxDecimales(double v) {
   // to_chars ignores the C locale, which Qt sets from the environment
   auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
   return std::string(b, r.ptr);
-}
-// General form with a blank before a value that is not negative.
-std::string Generale(double v) {
-  std::string t = corvane::FormatNombre(v);
-  return v >= 0 ? " " + t : t;
 }
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(' ');
@@ -125,46 +121,11 @@ std::string CoupeTexte(SurfaceFiche& s, std::string& texte, double largeur, bool
   return Trim(t.substr(n));
 }
 
-void ImprimeImageOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, const std::string& dirInstall) {
-  const std::string f = corvane::ImageDimensionsOutil(dirInstall, o.FamilOutil, o.SousFamilOutil, o.TypePlaquette, o.CodeTour);
-  if (!f.empty()) s.Image(x + 144.5, y + 5, f);
-  s.Police(8, false);
-  struct P {
-    double x = -1, y = 0;
-  };
-  P s1, s2, s3, s4;
-  const int c = o.CodeTour;
-  const std::string sf = o.SousFamilOutil, deux = sf.substr(0, 2);
-  const bool gorge = deux == "GP" || deux == "GR" || deux == "GF";
-  if (c == 0) {
-    s2 = {188, 23}, s3 = {162, 48}, s4 = {135, 28};
-  } else if (c == 10 || c == 20 || c == 40) {
-    s1 = {188, 23}, s2 = {162, 48}, s4 = {135, 37.5};
-    if (gorge || deux == "TR") s4 = {135, 43};
-    if (sf == "BUTE") s2 = {162, 8}, s4 = {-1, 0};
-  } else if (c == 11 || c == 21 || c == 41) {
-    s1 = {135, 23}, s2 = {168, 48}, s4 = {188, 37.5};
-    if (gorge || deux == "TR") s2 = {169, 48}, s4 = {135, 45};
-  } else if ((c >= 15 && c <= 18) || (c >= 25 && c <= 28) || c == 35 || c == 36 || (c >= 45 && c <= 48)) {
-    s1 = {188, 18}, s2 = {158, 8}, s4 = {135, 23};
-    if (gorge) s4 = {135, 18};
-    else if (sf == "FI") s4 = {135, 31};
-  } else if (c == 30) {
-    s1 = {188, 23}, s2 = {162, 48}, s4 = {144, 38};
-  } else if (c == 50) {
-    s1 = {188, 23}, s2 = {166, 8}, s3 = {158, 48}, s4 = {135, 28};
-  } else if (c == 55 || c == 56) {
-    s1 = {188, 18}, s2 = {162, 8}, s3 = {135, 28}, s4 = {158, 48};
-  } else {
-    return;  // no slots for this code: the values are left out
-  }
-  if (s1.x > 0 && std::nearbyint(o.JaugeX) != 0) s.Texte(x + s1.x, y + s1.y, Generale(o.JaugeX));
-  if (o.JaugeZ > 0 && s2.x > 0) s.Texte(x + s2.x, y + s2.y, Generale(o.JaugeZ));
-  if (s3.x > 0) s.Texte(x + s3.x, y + s3.y, Generale(o.Diametre));
-  if (s4.x > 0) {
-    if (c != 0 && c <= 49) s.Texte(x + s4.x, y + s4.y, Generale(o.DimPlaquette));
-    else if (o.LongUtil > 0) s.Texte(x + s4.x, y + s4.y, Generale(o.LongUtil));
-  }
+void ImprimeImageOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, const std::string&) {
+  // Drawn from the tool's own record, inside the block's frame (up to 1 mm short of its right
+  // edge): an installed picture at its own size ran past the frame, and one picture stood for
+  // every family.
+  DessineOutil(s, x + 134, y + 2.5, 65, 54.5, o);
 }
 
 void ImprimeOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, bool tournage, const std::string& tc,

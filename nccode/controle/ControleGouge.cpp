@@ -153,6 +153,7 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
       float& b = bloc_[static_cast<size_t>(j / kBloc) * bx_ + i / kBloc];
       b = std::max(b, h_[static_cast<size_t>(j) * nx_ + i]);
     }
+  for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
 }
 
 void CartePiece::RemplirPlat(const Plat& plat) {
@@ -299,6 +300,8 @@ double CartePiece::Hauteur(double x, double y) const {
 
 double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, double z,
                               double seuil) const {
+  // Above the part's top nothing can be reached (the tool's end rises from its tip).
+  if (z + seuil >= sommet_) return 0;
   const double R = outil.rayon;
   const float plafond = static_cast<float>(z + seuil);
   const int i0 = std::max(0, static_cast<int>(std::ceil((x - R - x0_) / pas_)));
@@ -316,7 +319,10 @@ double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, doubl
       // The block's nearest point to the axis outside the tool: nothing of it can reach.
       const double qx = std::clamp(x, x0_ + ia * pas_, x0_ + ib * pas_);
       const double qy = std::clamp(y, y0_ + ja * pas_, y0_ + jb * pas_);
-      if ((qx - x) * (qx - x) + (qy - y) * (qy - y) >= R2) continue;
+      const double q2 = (qx - x) * (qx - x) + (qy - y) * (qy - y);
+      if (q2 >= R2) continue;
+      // Nothing of the block lies deeper in the tool's side than what is known already.
+      if (R - std::sqrt(q2) <= std::max(pire, seuil)) continue;
       for (int j = ja; j <= jb; ++j) {
         const double dy = y0_ + j * pas_ - y;
         const float* ligne = &h_[static_cast<size_t>(j) * nx_];
@@ -382,6 +388,8 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
     double p = 0;
     const auto& m = mouvements[k];
+    // A move wholly above the part's top (a rapid at the clearance height): nothing to sample.
+    if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
       p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);

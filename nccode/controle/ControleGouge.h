@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ public:
       const std::vector<std::array<double, 9>>& triangles, double pas = 0.1);
 
   double Pas() const { return pas_; }
+  // The highest point of the part (mm), -infinity for an empty map: a tool whose tip stands
+  // above it is clear whatever its shape.
+  double Sommet() const { return sommet_; }
   // Height of material at the node nearest to (x, y), or -infinity.
   double Hauteur(double x, double y) const;
 
@@ -71,6 +75,7 @@ public:
 
 private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
+  double sommet_ = -std::numeric_limits<double>::infinity();
   int nx_ = 0, ny_ = 0;
   std::vector<float> h_;       // nx_ * ny_
   int bx_ = 0, by_ = 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "app/job.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "post/PPDefinition.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
@@ -133,6 +135,35 @@ protected:
     op->AnglePlonge = 30;
     d->Operations->Add(op);
     return d;
+  }
+
+  // The example's groove finished in two passes by its 2 mm blade (tool 13), whose second
+  // corrector is cor2 (0: none).
+  static void FinitionGorge(ModeleDocument& d, int cor2) {
+    for (const auto& t : *d.Outils)
+      if (t->IdOutil == 13) t->Cor2 = static_cast<std::int16_t>(cor2);
+    auto op = std::make_shared<ModeleOperation>();
+    op->IDOper = 7;
+    op->IDEU = 3;
+    op->NumOutil = 13;
+    op->OrdreOutil = 2;
+    op->NumOrigine = 1;
+    op->Typoper = 123;
+    op->NomEU = "GORGE";
+    op->NomOper = "FINITION";
+    op->Vc = 120;
+    op->Vf = 50;
+    op->Approche = 12;
+    op->Xsecu = 50;
+    op->Zsecu = 50;
+    op->DegageZ = 4;
+    op->SensRot = -1;
+    op->Arrosage = 1;
+    op->AnglePlonge = 90;
+    op->GardeAccoste = 1;
+    op->GardeDegage = 1;
+    d.Operations->Add(op);
+    d.Entites->Item(3)->colIDOper->Add(7);
   }
 
   std::vector<std::string> Programme(const std::shared_ptr<ModeleDocument>& d) {
@@ -303,35 +334,16 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
 // other at Z -27, both down to Ø34 and meeting on the bottom at Z -26.5; the blade so keeps
 // between the walls (on the contact path it went down Z -24, 2 mm into the Ø40 beside the
 // groove). With a corrector of its own for its other corner the control carries the width:
-// the contact path is coded, the +Z wall's pass on that corrector.
+// the contact path is coded, the +Z wall's pass on that corrector. Either way the passes run
+// the groove in opposite directions, the +Z wall's down with the compensation on the right
+// (G42, as the contour run towards -Z), the -Z wall's on the left (G41); neither the side nor
+// the corrector changes under compensation: G40 ends the first pass, the corrector is called,
+// and the second pass is approached and compensated anew.
 TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
   for (int cor2 : {0, 6}) {
     SCOPED_TRACE(cor2);
     auto d = Exemple();
-    for (const auto& t : *d->Outils)
-      if (t->IdOutil == 13) t->Cor2 = static_cast<std::int16_t>(cor2);
-    auto op = std::make_shared<ModeleOperation>();
-    op->IDOper = 7;
-    op->IDEU = 3;
-    op->NumOutil = 13;
-    op->OrdreOutil = 2;
-    op->NumOrigine = 1;
-    op->Typoper = 123;
-    op->NomEU = "GORGE";
-    op->NomOper = "FINITION";
-    op->Vc = 120;
-    op->Vf = 50;
-    op->Approche = 12;
-    op->Xsecu = 50;
-    op->Zsecu = 50;
-    op->DegageZ = 4;
-    op->SensRot = -1;
-    op->Arrosage = 1;
-    op->AnglePlonge = 90;
-    op->GardeAccoste = 1;
-    op->GardeDegage = 1;
-    d->Operations->Add(op);
-    d->Entites->Item(3)->colIDOper->Add(7);
+    FinitionGorge(*d, cor2);
     const auto lignes = Programme(d);
     ASSERT_FALSE(lignes.empty());
     const auto blocs = Operation(lignes, "GORGE FINITION");
@@ -350,14 +362,93 @@ TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
       x = xc;
       z = zc;
     }
+    // The words of compensation and corrector in their order, from the block before the
+    // operation's comment (a corrector called at its start) to its end.
+    std::string suite;
+    for (size_t k = 1; k < lignes.size(); ++k) {
+      if (lignes[k].find("(OPERATION GORGE FINITION)") == std::string::npos) continue;
+      for (size_t j = k - 1; j < lignes.size() && lignes[j].find(" M5") == std::string::npos; ++j) {
+        const Bloc b = Lire(lignes[j]);
+        for (int g : {40, 41, 42})
+          if (A(b, g)) suite += " G" + std::to_string(g);
+        if (b.mots.count('T')) suite += " T" + std::to_string(static_cast<int>(b.mots.at('T')));
+      }
+    }
     if (cor2 == 0) {
       EXPECT_EQ(descentes, (std::vector<double>{-26, -27}));
+      EXPECT_EQ(suite, " G42 G40 G41 G40");
     } else {
       EXPECT_EQ(descentes, (std::vector<double>{-24, -27}));
-      size_t i = 0;
-      while (i < blocs.size() && !blocs[i].mots.count('T')) ++i;
-      ASSERT_LT(i, blocs.size());
-      EXPECT_EQ(blocs[i].mots.at('T'), 306);
+      // The +Z wall's pass on the second corrector, called before the compensation is on.
+      EXPECT_EQ(suite, " T306 G42 G40 T303 G41 G40");
     }
   }
+}
+
+// The turning definition damaged as files are damaged (the committed fuzz corpus: cut at the end
+// of each syntax and inside its last line, lines missing, neighbouring lines swapped): each is
+// refused at load, naming the file and the line, or loads whole and codes the very program the
+// sound definition codes for the example, its second thread and its groove finished flank by
+// flank on two correctors. Never a program written from half a definition.
+TEST_F(CyclesTournage, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
+  auto d = Exemple();
+  FinitionGorge(*d, 6);
+  const auto sain = Programme(d);
+  ASSERT_FALSE(sain.empty());
+  auto sansDate = [](std::vector<std::string> lignes) {
+    for (auto& l : lignes)
+      if (l.find("(DATE ") != std::string::npos) l = l.substr(0, l.find("(DATE ")) + "(DATE)";
+    return lignes;
+  };
+  const fs::path corpus = fs::path(ARDEL_SOURCE_DIR) / "fuzz/corpus/post/abime_tour";
+  const fs::path definition = dir_ / "pp_T/TOUR_ISO.VekPPT";
+  int refusees = 0, chargees = 0;
+  for (const auto& entree : fs::directory_iterator(corpus)) {
+    const fs::path f = entree.path();
+    SCOPED_TRACE(f.filename().string());
+    PPDefinition p;
+    bool charge = true;
+    try {
+      p.Load(f.string());
+    } catch (const rt::RuntimeError& e) {
+      charge = false;
+      EXPECT_NE(e.Description.find(f.filename().string() + ", ligne "), std::string::npos) << e.Description;
+    }
+    fs::copy_file(f, definition, fs::copy_options::overwrite_existing);
+    rt::MsgBoxRecorder boxes;
+    Codage c;
+    c.chPP = dir_.string() + "/";
+    c.nompp = "TOUR_ISO";
+    c.fichCN = (dir_ / "ARBRE.nc").string();
+    c.NumProg = "2000";
+    c.doc = d;
+    fs::remove(c.fichCN);
+    const std::string chemin = c.Coder();
+    if (!charge) {
+      ++refusees;
+      EXPECT_TRUE(chemin.empty());
+      EXPECT_FALSE(fs::exists(c.fichCN));
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_NE(boxes.calls[0].text.find("TOUR_ISO.VekPPT, ligne "), std::string::npos) << boxes.calls[0].text;
+      continue;
+    }
+    ++chargees;
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+    ASSERT_FALSE(chemin.empty());
+    // A whole block line of the program end (spindle stop, end of program, end of tape), of
+    // the tool change (spindle stop) or the operation's comment lost, or two of those blocks
+    // swapped, leaves a definition as whole as the sound one: it codes its own program, which
+    // no check at load can tell from a definition written so on purpose.
+    static const std::set<std::string> blocs = {
+        "sans_ligne_146.VekPPT",         "sans_ligne_148.VekPPT",         "sans_ligne_156.VekPPT",
+        "sans_ligne_159.VekPPT",         "echange_lignes_146_147.VekPPT", "echange_lignes_147_148.VekPPT",
+        "echange_lignes_156_157.VekPPT", "echange_lignes_159_160.VekPPT"};
+    if (blocs.count(f.filename().string())) {
+      EXPECT_NE(sansDate(rt::ReadLines(chemin)), sansDate(sain));
+      continue;
+    }
+    EXPECT_EQ(sansDate(rt::ReadLines(chemin)), sansDate(sain));
+  }
+  EXPECT_GT(refusees, 40);
+  std::printf("%d damaged turning definitions refused, %d loaded whole\n", refusees, chargees);
 }

@@ -227,11 +227,12 @@ TEST_F(DispatchTournage, BarFeedAndGrooveCoders) {
       // Finishing one flank: no corrector change.
       {123, 0, 3, {{{12, 2}, {12, -10}, {10, -10}}}, {},
        {"S10 X0 Z0", "S14 X24 Z-10", "S14 X20 Z-10", "S11 X20 Z-10"}},
-      // Two flanks: the first on corrector 2 with the offset side reversed, a rapid block to the
-      // second flank's start, the second on corrector 1 with the side restored.
+      // Two flanks: the first on corrector 2 with the offset side reversed, both in force before
+      // the operation's start; its end without retract after the first flank, corrector 1, and
+      // the operation's start again for the second flank, with the side restored.
       {124, 0, 3, {{{12, 2}, {12, -10}, {10, -10}}, {{12, -20}, {12, -14}, {10, -14}}}, {},
-       {"S10 X0 Z0", "S8 X0 Z0 D3 G-1", "S14 X24 Z-10", "S14 X20 Z-10", "S8 X20 Z-10 D1 G-1",
-        "S12 X24 Z-20", "S14 X24 Z-14", "S14 X20 Z-14", "S11 X20 Z-14"}},
+       {"S8 X0 Z0 D3 G-1", "S10 X0 Z0", "S14 X24 Z-10", "S14 X20 Z-10", "S11 X20 Z-10",
+        "S8 X20 Z-10 D1 G-1", "S10 X20 Z-10", "S14 X24 Z-14", "S14 X20 Z-14", "S11 X20 Z-14"}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.type * 10 + c.cor2);

@@ -463,8 +463,12 @@ TEST_F(Banc, GrooveFinishingOfOneProfileKeepsTheCorrector) {
   EXPECT_EQ(Lignes(), (std::vector<std::string>{"S14 X20 Z-10 G1", "S14 X25 Z-10 G1"}));
 }
 
+// Two flanks: the first on corrector 2 with the offset side reversed, called with the operation
+// (8091) before its start switches the compensation on; between the flanks the operation's end
+// without retract (G40), the corrector change, and the operation's start again on the second
+// flank's start (its approach and compensation, the side restored).
 TEST_F(Banc, GrooveFinishingOfTwoFlanksSwitchesCorrectors) {
-  Preparer({{8, {6090}}, {14, {6083}}});
+  Preparer({{8, {6090}}, {10, {6083}}, {14, {6083}}});
   auto l = Finition();
   R(l, -2, 0, 0);
   R(l, 0, 30, -14);
@@ -472,11 +476,24 @@ TEST_F(Banc, GrooveFinishingOfTwoFlanksSwitchesCorrectors) {
   V(8083) = 1;
   V(8041) = 1;
   V(8042) = 2;
+  V(8091) = 1;
+  V(8090) = 1;
+  V(8144) = 4;
+  ASSERT_TRUE(nc::PreparerFinitionGorge(l));
+  EXPECT_EQ(V(8091), 2);
+  EXPECT_EQ(V(8083), -1);
+  V(8090) = V(8091);
   ASSERT_TRUE(nc::CodageFinitionGorge(l));
   EXPECT_EQ(V(8083), 1);
-  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S8 X0 Z0 D2", "S14 X20 Z-10 G-1",
-                                                "S14 X25 Z-10 G-1", "S8 X25 Z-10 D1",
-                                                "S12 X30 Z-14", "S14 X25 Z-14 G1"}));
+  EXPECT_EQ(V(8144), 4);
+  EXPECT_EQ(V(8011), 30);
+  EXPECT_EQ(V(8013), -14);
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{"S14 X20 Z-10 G-1", "S14 X25 Z-10 G-1",
+                                                "S11 X25 Z-10", "S8 X25 Z-10 D1",
+                                                "S10 X25 Z-10 G1", "S14 X25 Z-14 G1"}));
+  // One profile: nothing to prepare.
+  EXPECT_FALSE(nc::PreparerFinitionGorge(Finition()));
+  EXPECT_EQ(V(8083), 1);
 }
 
 // With a second corrector the plunge is coded in two parts; the second part, from record 4

@@ -2,6 +2,8 @@
 #include <OSD.hxx>
 #include <Standard_Failure.hxx>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -90,6 +92,21 @@ Application::Application() { rt::AddErrorTranslator(&TranslateFailure); }
 Application::~Application() {
   DestroyNotify.Fire();
   for (auto& d : docs_) d->life_->closed = true;
+  std::error_code ec;
+  if (!staging_.empty()) fs::remove_all(staging_, ec);
+}
+
+std::string Application::StagingFolder() {
+  std::error_code ec;
+  if (!staging_.empty() && fs::is_directory(staging_, ec)) return staging_;
+  std::string pattern = (fs::temp_directory_path(ec) / "ardel-step-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) rt::Raise(rt::errPathFileAccess, "dossier temporaire impossible à créer");
+  staging_ = pattern;
+  return staging_;
+}
+
+bool Application::InStagingFolder(const std::string& nativePath) const {
+  return !staging_.empty() && fs::path(nativePath).parent_path() == fs::path(staging_);
 }
 
 std::shared_ptr<ModelDoc> Application::ActiveDoc() const { return active_; }

@@ -570,6 +570,11 @@ public:
   std::shared_ptr<PartDoc> NewPart();
   std::function<void(const std::string&)> step_printing_;  // each line the STEP translator printed
   std::shared_ptr<AssemblyDoc> NewAssembly();
+  // Where the documents of a STEP assembly go while the assembly that holds them has no folder
+  // yet (opened from the STEP file, or not saved): a folder of ours, created on first use and
+  // removed with the application. Saving the assembly moves them beside it.
+  std::string StagingFolder();
+  bool InStagingFolder(const std::string& nativePath) const;
 
   // ---- drawings (drawing.cpp) ----
   // A drawing with one sheet "Feuille1" of width x height metres; nothing when it fails.
@@ -593,6 +598,7 @@ public:
   std::shared_ptr<ModelDoc> FindOpen(const std::string& nativePath) const;
   std::shared_ptr<ModelDoc> Load(const std::string& nativePath, int type, std::string& fault);
   std::vector<std::string> reading_;  // documents being read, outermost first (assemblies in assemblies)
+  std::string staging_;
   void Activate(const std::shared_ptr<ModelDoc>& d);
   void Close(std::shared_ptr<ModelDoc> d);
   bool UsedByAnAssembly(const std::shared_ptr<ModelDoc>& d) const;

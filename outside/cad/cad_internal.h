@@ -97,6 +97,9 @@ gp_Vec ByDirectionRule(const gp_Vec& v);
 // Open CASCADE binary format of a shape, and back (false when the blob does not decode).
 std::string ShapeToBlob(const TopoDS_Shape& s);
 bool BlobToShape(const std::string& blob, TopoDS_Shape& s);
+// Why a stored solid cannot be handed to Open CASCADE's reader (an enumerated value out of its
+// range, an index past its table, a count past the data...), or "" when it can.
+std::string CheckSolidBlob(const std::string& blob);
 
 // Faces of one surface merged, as the CAD host keeps its solids.
 TopoDS_Shape UnifyFaces(const TopoDS_Shape& s);

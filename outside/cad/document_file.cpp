@@ -150,10 +150,9 @@ bool NamesAnEntity(const Topo& t, int kind, int index) {
   return index >= 0 && static_cast<size_t>(index) < count;
 }
 
-// The solid's checksum (64-bit FNV-1a of its bytes). The solid's format takes enumerated values
-// (a sub-shape's orientation) from single bytes and never checks their range: one flipped bit
-// gives a value nothing may read. A solid whose bytes are not those written is refused before
-// it is read. Files written before the checksum have none and are read as they are.
+// The solid's checksum (64-bit FNV-1a of its bytes): a solid whose bytes are not those written
+// is refused before it is read. Files written before the checksum have none; in every file the
+// solid's layout and enumerated values are checked before Open CASCADE reads it.
 sqlite3_int64 Checksum(const std::string& b) {
   std::uint64_t h = 14695981039346656037ull;
   for (unsigned char c : b) {
@@ -205,7 +204,16 @@ std::string Relative(const std::string& file, const std::string& assemblyPath) {
   return rel.empty() ? file : rel.generic_string();
 }
 
-void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
+// Documents moving from our staging folder with the assembly being saved: each to its new path.
+using Moves = std::vector<std::pair<std::shared_ptr<ModelDoc>, std::string>>;
+
+std::string MovedPath(const Moves& moves, const Component& c) {
+  for (const auto& m : moves)
+    if (m.first == c.doc_) return m.second;
+  return c.path_;
+}
+
+void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath, const Moves& moves) {
   db.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.Exec("PRAGMA user_version = " + std::to_string(kVersion));
   db.Exec("BEGIN");
@@ -222,7 +230,7 @@ void WriteTables(Db& db, ModelDoc& doc, const std::string& nativePath) {
     Stmt c(db, "INSERT INTO components(pos, name, path, xform, fixed, suppression, visible) VALUES(?, ?, ?, ?, ?, ?, ?)");
     int pos = 0;
     for (const auto& x : a->root_->children_)
-      c.Bind(1, pos++).Bind(2, x->name_).Bind(3, Relative(x->path_, nativePath)).BindBlob(4, Doubles(x->local_))
+      c.Bind(1, pos++).Bind(2, x->name_).Bind(3, Relative(MovedPath(moves, *x), nativePath)).BindBlob(4, Doubles(x->local_))
           .Bind(5, x->fixed_ ? 1 : 0).Bind(6, x->suppression_).Bind(7, x->visible_ ? 1 : 0).Run();
     Stmt s(db, "INSERT INTO coordsys(name, component, local, placed) VALUES(?, ?, ?, ?)");
     for (const auto& x : a->systems_) {
@@ -246,7 +254,8 @@ namespace {
 // Writes the document into a new temporary beside `nativePath` and hands it to `files`; the
 // temporaries that killed saves of this file left are removed first. A failure names the file
 // when `named`.
-void StageFile(ModelDoc& doc, const std::string& nativePath, rt::StagedFiles& files, bool named = true) {
+void StageFile(ModelDoc& doc, const std::string& nativePath, rt::StagedFiles& files, bool named = true,
+               const Moves& moves = {}) {
   rt::RemoveStaleTemporaries(nativePath);
   const fs::path tmp = rt::SaveTemporary(nativePath);
   const fs::path journal = tmp.string() + "-journal";
@@ -255,7 +264,7 @@ void StageFile(ModelDoc& doc, const std::string& nativePath, rt::StagedFiles& fi
   fs::remove(journal, ec);
   try {
     Db db(tmp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    WriteTables(db, doc, nativePath);
+    WriteTables(db, doc, nativePath, moves);
   } catch (const DbError& e) {
     fs::remove(tmp, ec);
     fs::remove(journal, ec);
@@ -282,14 +291,77 @@ void MarkSaved(ModelDoc& doc, const std::string& nativePath) {
   doc.stamp_ = rt::StampOf(nativePath);
 }
 
+// The documents of the assembly still in our staging folder (a STEP assembly translated before
+// it had a folder of its own), each with a free name beside `target`: a file there, in any case,
+// is never replaced. Nothing when the assembly itself goes to the staging folder.
+Moves StagedDocuments(const ModelDoc& doc, const std::string& target) {
+  Moves out;
+  auto a = dynamic_cast<const AssemblyDoc*>(&doc);
+  if (!a || doc.app_->InStagingFolder(target)) return out;
+  std::vector<std::string> taken{target};
+  for (const auto& c : a->AllComponents()) {
+    const auto& d = c->doc_;
+    if (!d || d.get() == &doc || d->path_.empty() || !doc.app_->InStagingFolder(d->path_)) continue;
+    if (std::any_of(out.begin(), out.end(), [&](const auto& m) { return m.first == d; })) continue;
+    const fs::path from(d->path_);
+    const std::string to = FreeDocumentPath(fs::path(target).parent_path().string(), from.stem().string(),
+                                            from.extension().string(), taken);
+    taken.push_back(to);
+    out.emplace_back(d, to);
+  }
+  return out;
+}
+
+// Writes the moving documents to their new paths with `files`; once all are in place, they and
+// the components that hold them answer to their new paths and the staged copies go.
+void StageMoves(const ModelDoc& doc, const Moves& moves, rt::StagedFiles& files) {
+  if (moves.empty()) return;
+  for (const auto& m : moves) StageFile(*m.first, m.second, files, true, moves);
+  std::vector<std::weak_ptr<Object>> docs;
+  std::vector<std::string> paths;
+  for (const auto& m : moves) {
+    docs.push_back(m.first);
+    paths.push_back(m.second);
+  }
+  auto owner = std::const_pointer_cast<ModelDoc>(std::static_pointer_cast<const ModelDoc>(doc.shared_from_this()));
+  std::weak_ptr<Object> top = owner;
+  files.OnCommitted([docs, paths, top] {
+    std::vector<std::shared_ptr<ModelDoc>> moved;
+    for (size_t i = 0; i < docs.size(); ++i) {
+      auto d = std::dynamic_pointer_cast<ModelDoc>(docs[i].lock());
+      if (!d) continue;
+      std::error_code ec;
+      const std::string old = d->path_;
+      MarkSaved(*d, paths[i]);
+      fs::remove(old, ec);
+      moved.push_back(d);
+    }
+    // Every component naming a moved document, in the assembly and in the moved sub-assemblies.
+    std::vector<std::shared_ptr<ModelDoc>> holders = moved;
+    if (auto t = std::dynamic_pointer_cast<ModelDoc>(top.lock())) holders.push_back(t);
+    for (const auto& h : holders)
+      if (auto a = std::dynamic_pointer_cast<AssemblyDoc>(h))
+        for (const auto& c : a->AllComponents())
+          if (c->doc_ && std::find(moved.begin(), moved.end(), c->doc_) != moved.end()) c->path_ = c->doc_->path_;
+  });
+}
+
+bool Moving(const Moves& moves, const std::shared_ptr<ModelDoc>& d) {
+  return std::any_of(moves.begin(), moves.end(), [&](const auto& m) { return m.first == d; });
+}
+
 }  // namespace
 
 void WriteDocFile(ModelDoc& doc, const std::string& nativePath) {
   // Saving an assembly saves its modified parts first; all its files are replaced or none.
   rt::StagedFiles files;
-  std::vector<std::shared_ptr<ModelDoc>> parts = ChangedParts(doc);
+  const Moves moves = StagedDocuments(doc, nativePath);
+  std::vector<std::shared_ptr<ModelDoc>> parts;
+  for (const auto& p : ChangedParts(doc))
+    if (!Moving(moves, p)) parts.push_back(p);
   for (const auto& p : parts) StageFile(*p, p->path_, files);
-  StageFile(doc, nativePath, files, false);  // the caller names it
+  StageMoves(doc, moves, files);
+  StageFile(doc, nativePath, files, false, moves);  // the caller names it
   std::error_code ec;
   if (!files.Commit(ec)) rt::Raise(rt::errPathFileAccess, "écriture impossible : " + ec.message());
   for (const auto& p : parts) MarkSaved(*p, p->path_);
@@ -306,13 +378,15 @@ void ModelDoc::StageSave(rt::StagedFiles& files, const std::string& nativePath) 
   if (!folder.empty() && !fs::is_directory(folder, ec)) rt::Raise(rt::errPathNotFound, WindowsPath(target) + " : dossier introuvable");
   std::vector<std::weak_ptr<Object>> saved;
   std::vector<std::string> paths;
+  const Moves moves = StagedDocuments(*this, target);
+  StageMoves(*this, moves, files);
   for (const auto& p : ChangedParts(*this)) {
-    if (files.Has(p->path_)) continue;
+    if (files.Has(p->path_) || Moving(moves, p)) continue;
     StageFile(*p, p->path_, files);
     saved.push_back(p);
     paths.push_back(p->path_);
   }
-  StageFile(*this, target, files);
+  StageFile(*this, target, files, true, moves);
   saved.push_back(weak_from_this());
   paths.push_back(target);
   files.OnCommitted([saved, paths] {
@@ -436,9 +510,15 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
           return nullptr;
         }
       }
-      if (!blob.empty() && !part->SetSolid(blob, "")) {
-        fault = "corps illisible";
-        return nullptr;
+      if (!blob.empty()) {
+        if (const std::string why = CheckSolidBlob(blob); !why.empty()) {
+          fault = "corps illisible (" + why + ")";
+          return nullptr;
+        }
+        if (!part->SetSolid(blob, "")) {
+          fault = "corps illisible";
+          return nullptr;
+        }
       }
       Stmt n(db, "SELECT kind, idx, name FROM names");
       while (n.Row()) {

@@ -1,13 +1,7 @@
-// Views of parts and assemblies on a drawing sheet: placement, hidden-line removal with
-// Open CASCADE's HLRBRep, and the sheet projections of the model edges kept for picking.
-#include <BRepAdaptor_Curve.hxx>
+// Views of parts and assemblies on a drawing sheet: placement, the visible lines of each body
+// (drawing_lines.cpp), and the sheet projections of the model edges kept for picking.
 #include <BRepBuilderAPI_Transform.hxx>
-#include <GCPnts_QuasiUniformDeflection.hxx>
-#include <HLRAlgo_Projector.hxx>
-#include <HLRBRep_Algo.hxx>
-#include <HLRBRep_HLRToShape.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -15,6 +9,7 @@
 #include <filesystem>
 
 #include "cad/drawing_internal.h"
+#include "cad/drawing_lines.h"
 #include "runtime/errors.h"
 
 namespace cad {
@@ -43,29 +38,6 @@ bool BaseRows(const std::string& o, double r[9]) {
     return false;
   }
   return true;
-}
-
-std::vector<double> Discretise(const TopoDS_Edge& e, double deflection) {
-  std::vector<double> pts;
-  BRepAdaptor_Curve c(e);
-  if (c.GetType() == GeomAbs_Line) {
-    const gp_Pnt a = c.Value(c.FirstParameter()), b = c.Value(c.LastParameter());
-    return {a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z()};
-  }
-  GCPnts_QuasiUniformDeflection q(c, deflection);
-  if (q.IsDone() && q.NbPoints() >= 2) {
-    for (int i = 1; i <= q.NbPoints(); ++i) {
-      const gp_Pnt p = q.Value(i);
-      pts.insert(pts.end(), {p.X(), p.Y(), p.Z()});
-    }
-    return pts;
-  }
-  const int n = 32;
-  for (int i = 0; i <= n; ++i) {
-    const gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / n);
-    pts.insert(pts.end(), {p.X(), p.Y(), p.Z()});
-  }
-  return pts;
 }
 
 }  // namespace
@@ -128,39 +100,36 @@ void DrawingDoc::ComputeView(DrViewData& v) {
     }
   };
   const double deflection = 2e-5 / v.scale;  // 0.02 mm on the sheet
-  const gp_Dir zDir(v.R[2], v.R[5], v.R[8]), xDir(v.R[0], v.R[3], v.R[6]);
+  ViewFrame frame;
+  frame.R = v.R;
+  frame.scale = v.scale, frame.x = v.x, frame.y = v.y;
   for (size_t b = 0; b < v.bodies.size(); ++b) {
     const Topo& topo = *v.bodies[b]->topo;
-    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-    algo->Add(topo.shape);
-    algo->Projector(HLRAlgo_Projector(gp_Ax2(gp_Pnt(0, 0, 0), zDir, xDir)));
-    algo->Update();
-    algo->Hide();
-    HLRBRep_HLRToShape out(algo);
-    // The projector's plane is the sheet's axes: (u, v) = (p.x_sheet, p.y_sheet).
-    auto collect = [&](const TopoDS_Shape& sh, std::vector<std::vector<double>>& into) {
-      if (sh.IsNull()) return;
-      for (TopExp_Explorer ex(sh, TopAbs_EDGE); ex.More(); ex.Next()) {
-        const auto p3 = Discretise(TopoDS::Edge(ex.Current()), deflection);
-        std::vector<double> p;
-        for (size_t i = 0; i + 2 < p3.size(); i += 3) {
-          p.push_back(p3[i] * v.scale + v.x);
-          p.push_back(p3[i + 1] * v.scale + v.y);
-        }
-        grow(p);
-        into.push_back(std::move(p));
+    ViewLines lines;
+    bool exact = HiddenLinesFor(topo) == HiddenLines::Exact;
+    if (!exact) {
+      try {
+        lines = MeshViewLines(topo, frame);
+      } catch (const Standard_Failure&) {
+        exact = true;  // a face the mesher cannot take: the exact lines, slower but sure
       }
-    };
-    collect(out.VCompound(), v.visible);
-    collect(out.Rg1LineVCompound(), v.visible);
-    collect(out.OutLineVCompound(), v.silhouettes);
+    }
+    if (exact) lines = ExactViewLines(topo.shape, frame, false);
+    for (auto& p : lines.visible) {
+      grow(p);
+      v.visible.push_back(std::move(p));
+    }
+    for (auto& p : lines.outlines) {
+      grow(p);
+      v.silhouettes.push_back(std::move(p));
+    }
     for (size_t e = 0; e < topo.edges.size(); ++e) {
       const EdgeData& ed = topo.edges[e];
       if (ed.degenerate || ed.seam) continue;
       DrModelEdge me;
       me.body = static_cast<int>(b);
       me.edge = static_cast<int>(e);
-      const auto p3 = Discretise(ed.edge, deflection);
+      const auto p3 = DiscretiseEdge(ed.edge, deflection);
       me.depth = -1e300;
       for (size_t i = 0; i + 2 < p3.size(); i += 3) {
         me.depth = std::max(me.depth, p3[i] * v.R[2] + p3[i + 1] * v.R[5] + p3[i + 2] * v.R[8]);

@@ -355,7 +355,8 @@ std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& pa
     return refuse(e.what());
   }
   if (!st.rootIsAssembly) return AssemblyBuilder::NewPart(app, st.parts[st.root].shape, stem, native);
-  AssemblyBuilder b(app, st, folder.empty() ? fs::path(native).parent_path() : fs::path(folder), native, stem);
+  // Never beside the STEP file unasked: without a folder, ours until the assembly is saved.
+  AssemblyBuilder b(app, st, folder.empty() ? fs::path(app.StagingFolder()) : fs::path(folder), native, stem);
   std::string bad;
   std::shared_ptr<AssemblyDoc> top;
   try {

@@ -133,11 +133,8 @@ bool BlobToShape(const std::string& blob, TopoDS_Shape& s) {
   if (blob.empty()) return false;
   try {
     std::istringstream in(blob, std::ios::binary);
-    // The reader takes the orientation of a shape from one byte, unchecked: the shape itself's
-    // (the blob's last reference: that byte and two whole numbers; a null shape is refused
-    // anyway) is checked here; those of the sub-shapes are kept sound by the part file's
-    // checksum of its solid.
-    if (blob.size() < 9 || static_cast<unsigned char>(blob[blob.size() - 9]) > TopAbs_EXTERNAL) return false;
+    // The reader does not check what it reads: the stored bytes are walked first.
+    if (!CheckSolidBlob(blob).empty()) return false;
     BinTools::Read(s, in);
     return !s.IsNull() && !in.bad();
   } catch (...) {

@@ -88,8 +88,9 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
   }
   if (IsStep(native)) {
     // The document of the STEP file (a part, or an assembly with its parts), under its own name
-    // beside the assembly; a file there, in any case, is never replaced.
-    const fs::path folder = a->path_.empty() ? fs::path(native).parent_path() : fs::path(a->path_).parent_path();
+    // beside the assembly; a file there, in any case, is never replaced. An assembly not saved
+    // yet has no folder: they wait in ours, and saving it moves them beside it.
+    const fs::path folder = a->path_.empty() ? fs::path(app_->StagingFolder()) : fs::path(a->path_).parent_path();
     std::shared_ptr<cad::ModelDoc> open;
     for (const auto& d : app_->docs_)
       if (d->source_ == native && !d->path_.empty() && fs::path(d->path_).parent_path() == folder) open = d;

@@ -234,6 +234,28 @@ TEST_F(Fenetre, TheButtonWritesTheSheetsAndEndingSavesTheDrawing) {
   EXPECT_EQ(d->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
 }
 
+// The written sheets are saved at once, not when the program ends: the host shows the drawing
+// again as soon as its file changes.
+TEST_F(Fenetre, WrittenSheetsAreSavedAtOnceForTheHost) {
+  ModeleDocument m;
+  mireltest::QuatrePhases(m);
+  inst.SauverDocument(m);
+  const auto chemin = inst.dossier.chemin / "dessin.SLDDRW";
+  ASSERT_EQ(inst.dwg->SaveAs2(chemin.string(), 0, false, true), 0);
+  auto w = Ouvrir();
+  w->cbFondPage->setCurrentIndex(0);
+  w->cbFondPage_Click();
+  w->bEcrireDoc->click();
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_FALSE(w->Termine());
+  EXPECT_FALSE(inst.dwg->dirty_);
+  cad::Application autre;
+  int errors = 0;
+  auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(autre.OpenDoc3(chemin.string(), 3, false, false, false, true, errors));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
+}
+
 TEST_F(Fenetre, ASaveThatFailsIsReported) {
   const auto dossier = inst.dossier.chemin / "parti";
   std::filesystem::create_directories(dossier);

@@ -899,8 +899,9 @@ TEST_F(Contour, AnOpenProfilesLeadsShortenToClearTheOthers) {
 // 10 the path starts at Z 2 and its next point is on its level 0. In passes of 4 the levels are
 // 10/3 mm apart, 6.667, 3.333 and 0: the first starts 2 above 6.667, the later ones come down
 // from the level before, at feed already; with an overlap of 2 mm each level ends past its
-// start and the next one is entered from the clearance height again, 2 above its own level. An
-// outside-milled contour (type 15) keeps its rapid down to the level.
+// start and the next one is entered from the clearance height again, 2 above its own level. A
+// contour (type 15) run inside the same closed profile has cut nothing of it before: its rapid
+// stops 2 above the top (10 above the level in one pass), or 2 above the level it cut last.
 TEST_F(Contour, APocketContourFeedsDownTheLastClearanceToItsLevel) {
   const auto recs = PolygoneMilieu(2, {{0.010, 0.010}, {0.030, 0.010}, {0.030, 0.030}, {0.010, 0.030}});
   out.Diametre = 6;
@@ -916,7 +917,8 @@ TEST_F(Contour, APocketContourFeedsDownTheLastClearanceToItsLevel) {
       {25, 10, 0, {2}, {0}},
       {25, 4, 0, {2 * t + 2, 2 * t, t}, {2 * t, t, 0}},
       {25, 4, 2, {2 * t + 2, t + 2, 2}, {2 * t, t, 0}},
-      {15, 10, 0, {0}, {0}},
+      {15, 10, 0, {12}, {0}},
+      {15, 4, 2, {t + 2 + 2 * t, t + 2 + t, t + 2}, {2 * t, t, 0}},
   };
   for (const Cas& c : cas)
     for (const int deport : {1, -1}) {

@@ -262,5 +262,66 @@ TEST_F(DlgTest, ToolSheetLook) {
   if (env) s.img.save(QString("%1/fiche_outil.png").arg(env));
 }
 
+
+// Each family drawn as itself, inside its block's frame: two pages of four tools (hole-making
+// and milling, then turning), rendered and measured: no ink right of the frame (200 mm, 800
+// pixels) and no two pictures alike (PROGCN_CAPTURE keeps the pages to look at them).
+TEST_F(DlgTest, ToolSheetDrawsEachFamilyAsItselfInsideTheFrame) {
+  const char* env = std::getenv("PROGCN_CAPTURE");
+  struct Cas {
+    const char* famille;
+    const char* sousFamille;
+    const char* plaquette;
+    double diametre, angle, jaugeX, jaugeZ;
+  };
+  const std::vector<std::vector<Cas>> pages = {
+      {{"FO", "AC", "", 8.5, 118, 0, 112.25}, {"TA", "MA", "", 10, 0, 0, 98.5}, {"FM", "SPH", "", 12, 0, 0, 0},
+       {"FM", "RA", "", 16, 0, 0, 105}},
+      {{"TE", "CD", "C", 0, 0, 42.5, 61.75}, {"TE", "FI", "", 0, 0, 40, 60}, {"TE", "GR", "", 0, 0, 41, 58},
+       {"TI", "CD", "D", 0, 0, 0, 0}},
+  };
+  int page = 0;
+  for (const auto& cas : pages) {
+    ++page;
+    std::vector<std::shared_ptr<ModeleOutil>> garde;
+    std::vector<progcn::OutilImprime> o;
+    for (const Cas& c : cas) {
+      auto t = std::make_shared<ModeleOutil>();
+      t->NumOutil = static_cast<int>(garde.size()) + 1;
+      t->Designation = std::string(c.famille) + c.sousFamille;
+      t->FamilOutil = c.famille;
+      t->SousFamilOutil = c.sousFamille;
+      t->TypePlaquette = c.plaquette;
+      t->Diametre = c.diametre;
+      t->AnglePointe = c.angle;
+      t->LongUtil = 30;
+      t->RayonBec = 2;
+      t->JaugeX = c.jaugeX;
+      t->JaugeZ = c.jaugeZ;
+      t->DimPlaquette = 12;
+      garde.push_back(t);
+      o.push_back({t.get(), "", ""});
+    }
+    SurfaceImage s;
+    progcn::EnteteFiche e;
+    e.positionPhase = 1;
+    progcn::ImprimeFichesOutils(s, 0, 0, o, page == 2, e, corvane::DirInstall);
+    s.p.end();
+    if (env) s.img.save(QString("%1/fiche_familles_%2.png").arg(env).arg(page));
+    for (int y = 0; y < s.img.height(); ++y)
+      for (int x = 801; x < s.img.width(); ++x) ASSERT_GT(qGray(s.img.pixel(x, y)), 200) << page << " " << x << "," << y;
+    // The picture frames (134 to 199 mm of each 59.5 mm block, from 49 mm) differ pairwise.
+    auto cadre = [&](int k) { return s.img.copy(QRect(4 * 134, 4 * (49 + 59.5 * k), 4 * 65, 4 * 57)); };
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) {
+        const QImage ia = cadre(a), ib = cadre(b);
+        long diff = 0;
+        for (int y = 0; y < ia.height(); ++y)
+          for (int x = 0; x < ia.width(); ++x) diff += (qGray(ia.pixel(x, y)) < 128) != (qGray(ib.pixel(x, y)) < 128);
+        EXPECT_GT(diff, 300) << "page " << page << ": pictures " << a + 1 << " and " << b + 1 << " alike";
+      }
+  }
+}
+
 }  // namespace
 }  // namespace progcntest

@@ -307,6 +307,9 @@ TEST_F(PlacementTest, EveryBoxReadsWithItsCaption) {
       auto& f = dynamic_cast<corvane::DlgMIPForm&>(d);
       f.tbDecX->setText("-1234.567");
       fautes = Lecture(d);
+      // ARDEL_CAPTURE names a folder that keeps the dialog's picture, to look at.
+      if (const char* garde = std::getenv("ARDEL_CAPTURE"))
+        d.grab().save(QString("%1/placement_%2.png").arg(garde).arg(machine));
       titre = f.Label1->text().toStdString();
       angle = f.tbPosB0->isVisibleTo(&f);
       f.bCancel_Click();

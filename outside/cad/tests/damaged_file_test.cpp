@@ -1,6 +1,8 @@
 // Damaged document files: each is refused whole with a message naming the file and the fault,
 // never opened with parts of it missing, and never a crash (cycles, deep feature chains).
 #include <Standard_DomainError.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shape.hxx>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -279,8 +281,7 @@ void SetBodyBlob(const std::string& path, const std::string& b) {
 
 // One flipped bit in a part's stored solid is refused before the solid is read: the format takes
 // a sub-shape's orientation (0 to 3) from one byte with no check, and a value outside its range
-// cannot be looked at. A part saved now carries the checksum of its solid; the solid's own
-// orientation (the ninth byte from its end) is checked in any file.
+// cannot be looked at. A part saved now carries the checksum of its solid.
 TEST(DamagedCadFile, FlippedBitInTheStoredSolidIsRefused) {
   cadtest::TempDir dir;
   const std::string saved = dir / "Sauvee.sldprt";
@@ -311,14 +312,108 @@ TEST(DamagedCadFile, FlippedBitInTheStoredSolidIsRefused) {
       EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
     }
   }
-  // A file written before the checksum: its solid's own orientation is still checked.
-  const std::string ancien = CopyPlate(dir, "Ancien.sldprt");
-  std::string b = BodyBlob(ancien);
-  b[b.size() - 9] = 7;
-  SetBodyBlob(ancien, b);
-  const Opened o = Open(ancien, 1);
-  EXPECT_EQ(o.doc, nullptr);
-  EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
+}
+
+namespace {
+
+// Rewrites a part file as files were written before the solid's checksum: a body table with the
+// solid alone.
+void WriteTheOldWay(const std::string& path, const std::string& blob) {
+  Sql(path, "DROP TABLE body; CREATE TABLE body(shape BLOB)");
+  Sql(path, "INSERT INTO body(shape) VALUES(x'00')");
+  SetBodyBlob(path, blob);
+}
+
+// Every shape type and orientation met in a solid, read back through Open CASCADE.
+void CheckEnumerations(const TopoDS_Shape& s, int& shapes) {
+  ++shapes;
+  EXPECT_LE(static_cast<int>(s.Orientation()), 3);
+  EXPECT_LE(static_cast<int>(s.ShapeType()), 7);
+  for (TopoDS_Iterator it(s, false, false); it.More(); it.Next()) CheckEnumerations(it.Value(), shapes);
+}
+
+}  // namespace
+
+// A file written before the checksum existed has nothing but the solid's own layout to go by: an
+// enumerated byte out of its range anywhere in the solid (a face's orientation in its shell, the
+// shell's in the solid, the solid's in its compound, a shape's type) is refused naming the file,
+// before Open CASCADE reads it.
+TEST(DamagedCadFile, OldFileWithAnEnumeratedByteOutOfRangeIsRefused) {
+  cadtest::TempDir dir;
+  const std::string saved = dir / "Sauvee.sldprt";
+  size_t faces = 0;
+  {
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3(CopyPlate(dir, "Plaque.sldprt"), 1, false, false, false, true, errors);
+    auto part = std::dynamic_pointer_cast<cad::PartDoc>(d);
+    ASSERT_TRUE(part && part->topo_);
+    faces = part->topo_->faces.size();
+    ASSERT_EQ(d->SaveAs2(saved, 0, false, true), 0);
+  }
+  const std::string blob = BodyBlob(saved);
+  const std::string old = dir / "Ancien.sldprt";
+  fs::copy_file(saved, old);
+  WriteTheOldWay(old, blob);
+  ASSERT_TRUE(Open(old, 1).doc) << Open(old, 1).last;
+
+  // The end of the stored solid, as written: the shell (type 3, seven flags, one reference of an
+  // orientation byte and two whole numbers per face, '*'), the solid (type 2, flags, the shell's
+  // reference, '*'), the compound that holds it (type 0, flags, the solid's reference, '*'),
+  // then the reference to that compound.
+  const size_t n = blob.size();
+  auto at = [&](size_t back) { return static_cast<unsigned char>(blob[n - back]); };
+  ASSERT_EQ(at(10), '*');
+  ASSERT_EQ(at(27), 0);
+  ASSERT_EQ(at(28), '*');
+  ASSERT_EQ(at(45), 2);
+  ASSERT_EQ(at(46), '*');
+  ASSERT_EQ(at(54 + 9 * faces), 3);
+  struct Byte {
+    size_t back;
+    const char* what;
+  };
+  std::vector<Byte> bytes = {{9, "composé"},        {19, "solide dans le composé"}, {37, "coque dans le solide"},
+                             {27, "type du composé"}, {45, "type du solide"},         {54 + 9 * faces, "type de la coque"}};
+  for (size_t k = 1; k <= faces; ++k) {
+    ASSERT_LE(at(46 + 9 * k), 3) << k;
+    bytes.push_back({46 + 9 * k, "face dans la coque"});
+  }
+  int tried = 0;
+  for (const Byte& b : bytes)
+    for (unsigned char bit : {4, 8, 128}) {
+      const std::string name = "bit_" + std::to_string(b.back) + "_" + std::to_string(bit) + ".sldprt";
+      const std::string path = dir / name;
+      fs::copy_file(old, path);
+      std::string damaged = blob;
+      damaged[n - b.back] = static_cast<char>(damaged[n - b.back] ^ bit);
+      SetBodyBlob(path, damaged);
+      const Opened o = Open(path, 1);
+      EXPECT_EQ(o.doc, nullptr) << b.what << " " << int(bit);
+      EXPECT_NE(o.last.find(name), std::string::npos) << o.last;
+      EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
+      ++tried;
+    }
+  EXPECT_EQ(tried, 3 * (6 + static_cast<int>(faces)));
+
+  // Any byte of the solid flipped: refused, or read with every value in its range (a flipped
+  // coordinate cannot be told from a sound one without the checksum).
+  // Every byte of the shapes' table (types, flags, references), one in five of the geometry.
+  const size_t table = blob.find("\nTShapes ");
+  ASSERT_NE(table, std::string::npos);
+  int refused = 0;
+  for (size_t i = 0; i < n; i += i < table ? 5 : 1) {
+    std::string damaged = blob;
+    damaged[i] = static_cast<char>(damaged[i] ^ 4);
+    TopoDS_Shape s;
+    if (!cad::BlobToShape(damaged, s)) {
+      ++refused;
+      continue;
+    }
+    int shapes = 0;
+    CheckEnumerations(s, shapes);
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // The bound of a stored entity name's index: the last edge, face and vertex of the solid may be

@@ -1,6 +1,8 @@
 // STEP files through the translator run in a child process: the checks on the file's text, our
 // own plate and assembly translated (the assembly's placements against Open CASCADE's own
 // reading), and broken files refused whole with their reasons, leaving nothing open or written.
+#include <sqlite3.h>
+
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -16,7 +18,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -250,14 +254,16 @@ TEST(StepImport, AssemblyOpensWithItsComponentsNamedAndPlaced) {
   EXPECT_NEAR(axe[6], s, 1e-12);
   EXPECT_NEAR(axe[7], -c, 1e-12);
   EXPECT_NEAR(axe[8], 0, 1e-12);
-  // Each distinct part saved once, the sub-assembly as an assembly document.
+  // Nothing written beside the STEP file until the assembly is saved.
+  EXPECT_FALSE(fs::exists(dir / "Bloc.sldprt"));
+  EXPECT_EQ(a->ComponentByPath("Axe-1")->GetModelDoc(), a->ComponentByPath("Sous-ensemble-1/Axe-1")->GetModelDoc());
+
+  // Saved under a path, closed and opened again: the same components at the same places, each
+  // distinct part saved once beside it, the sub-assembly as an assembly document.
+  ASSERT_EQ(a->SaveAs2(dir / "ensemble.SLDASM", 0, false, true), 0) << app.LastError();
   EXPECT_TRUE(fs::exists(dir / "Bloc.sldprt"));
   EXPECT_TRUE(fs::exists(dir / "Axe.sldprt"));
   EXPECT_TRUE(fs::exists(dir / "Sous-ensemble.SLDASM"));
-  EXPECT_EQ(a->ComponentByPath("Axe-1")->GetModelDoc(), a->ComponentByPath("Sous-ensemble-1/Axe-1")->GetModelDoc());
-
-  // Saved under a path, closed and opened again: the same components at the same places.
-  ASSERT_EQ(a->SaveAs2(dir / "ensemble.SLDASM", 0, false, true), 0) << app.LastError();
   app.CloseDocument(dir / "ensemble.SLDASM");
   EXPECT_TRUE(app.docs_.empty());
   auto again = std::dynamic_pointer_cast<cad::AssemblyDoc>(
@@ -268,6 +274,80 @@ TEST(StepImport, AssemblyOpensWithItsComponentsNamedAndPlaced) {
     ASSERT_TRUE(k) << w.path;
     ExpectSameXform(k->GetXform(), w.xform, w.path + " reopened");
   }
+}
+
+namespace {
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The component paths an assembly file stores, sorted.
+std::vector<std::string> StoredPaths(const fs::path& file) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT path FROM components ORDER BY pos", -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+// A STEP assembly opened from a folder of someone else's: nothing is written there. Its parts
+// wait in a folder of ours, and go beside the assembly when it is first saved, under free names
+// (a file there, in any case, is kept); the assembly's folder then holds all it needs.
+TEST(StepImport, AssemblyPartsGoBesideTheAssemblyWhenItIsFirstSaved) {
+  cadtest::TempDir temp;
+  const fs::path dir = temp.path();
+  cadtest::ScopedStepTranslator translator;
+  fs::create_directories(dir / "autre");
+  fs::create_directories(dir / "atelier");
+  stepfix::WriteAssembly((dir / "autre" / "ensemble.step").string());
+  { std::ofstream(dir / "atelier" / "BLOC.sldprt") << "le bloc de l'utilisateur"; }
+  std::string staging;
+  {
+    cad::Application app;
+    int errors = 0;
+    auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+        app.OpenDoc3((dir / "autre" / "ensemble.step").string(), 2, false, false, false, true, errors));
+    ASSERT_TRUE(a) << app.LastError();
+    EXPECT_EQ(FilesIn(dir / "autre"), std::vector<std::string>{"ensemble.step"});
+    staging = app.StagingFolder();
+    EXPECT_EQ(FilesIn(staging), (std::vector<std::string>{"Axe.sldprt", "Bloc.sldprt", "Sous-ensemble.SLDASM"}));
+
+    ASSERT_EQ(a->SaveAs2((dir / "atelier" / "ensemble.SLDASM").string(), 0, false, true), 0) << app.LastError();
+    EXPECT_EQ(FilesIn(dir / "autre"), std::vector<std::string>{"ensemble.step"});
+    EXPECT_EQ(FilesIn(dir / "atelier"), (std::vector<std::string>{"Axe.sldprt", "BLOC.sldprt", "Bloc-2.sldprt",
+                                                                   "Sous-ensemble.SLDASM", "ensemble.SLDASM"}));
+    std::ifstream kept(dir / "atelier" / "BLOC.sldprt");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "le bloc de l'utilisateur");
+    EXPECT_TRUE(FilesIn(staging).empty());
+    // Every component beside the assembly that holds it.
+    EXPECT_EQ(StoredPaths(dir / "atelier" / "ensemble.SLDASM"),
+              (std::vector<std::string>{"Axe.sldprt", "Bloc-2.sldprt", "Sous-ensemble.SLDASM"}));
+    EXPECT_EQ(StoredPaths(dir / "atelier" / "Sous-ensemble.SLDASM"),
+              (std::vector<std::string>{"Axe.sldprt", "Bloc-2.sldprt"}));
+    EXPECT_EQ(a->ComponentByPath("Sous-ensemble-1/Axe-1")->path_, (dir / "atelier" / "Axe.sldprt").string());
+    EXPECT_EQ(a->ComponentByPath("Bloc-1")->GetModelDoc()->path_, (dir / "atelier" / "Bloc-2.sldprt").string());
+  }
+  EXPECT_FALSE(fs::exists(staging));
+  cad::Application app;
+  int errors = 0;
+  auto again = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      app.OpenDoc3((dir / "atelier" / "ensemble.SLDASM").string(), 2, false, false, false, true, errors));
+  ASSERT_TRUE(again) << app.LastError();
+  EXPECT_EQ(app.LastError(), "");
+  EXPECT_EQ(again->AllComponents().size(), 5u);
 }
 
 // A solid beside construction geometry (curves and points in a product of their own): the solid

@@ -2,13 +2,17 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <GC_MakeCircle.hxx>
-#include <GProp_GProps.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierCurve.hxx>
@@ -24,6 +28,10 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <OSD_Parallel.hxx>
+#include <ShapeAlgo.hxx>
+#include <ShapeAlgo_AlgoContainer.hxx>
+#include <ShapeAlgo_ToolContainer.hxx>
 #include <ShapeCustom_Surface.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
@@ -350,6 +358,65 @@ Handle(Geom_Curve) AnalyticCurve(const TopoDS_Edge& e, double tol, double& first
   return new Geom_Circle(circ);
 }
 
+// A plane or cylinder bounded by lines and circles of its parameters: Open CASCADE's fixed rule
+// gives its volume to the last digits of the adaptive one, at a tenth of its cost. Faces of
+// B-spline surfaces or edges need the adaptive rule: the fixed one is off by a few parts in ten
+// thousand.
+bool FixedRuleExact(const TopoDS_Face& f) {
+  TopLoc_Location loc;
+  Handle(Geom_Surface) s = BRep_Tool::Surface(f, loc);
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+  if (s.IsNull() || !(s->IsKind(STANDARD_TYPE(Geom_Plane)) || s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))))
+    return false;
+  for (TopExp_Explorer x(f, TopAbs_EDGE); x.More(); x.Next()) {
+    double a, b;
+    Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(TopoDS::Edge(x.Current()), f, a, b);
+    while (auto t = Handle(Geom2d_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+    if (c.IsNull() || !(c->IsKind(STANDARD_TYPE(Geom2d_Line)) || c->IsKind(STANDARD_TYPE(Geom2d_Circle)))) return false;
+  }
+  return true;
+}
+
+// A point amid the shape's vertices, from which both volumes are integrated.
+gp_Pnt Amid(const TopoDS_Shape& s) {
+  gp_XYZ sum(0, 0, 0);
+  int n = 0;
+  for (TopExp_Explorer x(s, TopAbs_VERTEX); x.More(); x.Next(), ++n) sum += BRep_Tool::Pnt(TopoDS::Vertex(x.Current())).XYZ();
+  return gp_Pnt(n > 0 ? sum / n : sum);
+}
+
+// The volume of a shape as BRepGProp::VolumeProperties gives it to a millionth (each face to
+// that share of its own), from the point: its faces integrated in parallel, added in their order.
+double Volume(const TopoDS_Shape& s, const gp_Pnt& origin) {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer x(s, TopAbs_FACE); x.More(); x.Next()) {
+    const TopAbs_Orientation o = x.Current().Orientation();
+    if (o == TopAbs_FORWARD || o == TopAbs_REVERSED) faces.push_back(TopoDS::Face(x.Current()));
+  }
+  std::vector<double> part(faces.size(), 0);
+  OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
+    const TopoDS_Face& f = faces[static_cast<size_t>(i)];
+    TopLoc_Location loc;
+    if (BRep_Tool::Surface(f, loc).IsNull()) return;
+    BRepGProp_Face face(f);
+    BRepGProp_Domain domain;
+    const bool bounded = f.NbChildren() > 0;
+    if (bounded) domain.Init(f);
+    BRepGProp_Vinert v;
+    v.SetLocation(origin);
+    if (!FixedRuleExact(f))
+      v.Perform(face, domain, kVolumeShare / 10);
+    else if (bounded)
+      v.Perform(face, domain);
+    else
+      v.Perform(face);
+    part[static_cast<size_t>(i)] = v.Mass();
+  });
+  double sum = 0;
+  for (double x : part) sum += x;
+  return sum;
+}
+
 }  // namespace
 
 TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
@@ -424,18 +491,19 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
       }
       b.Add(all, ns);
     }
-    ShapeFix_Shape fix(solids.size() == 1 ? TopoDS_Shape(TopoDS_Iterator(all).Value()) : TopoDS_Shape(all));
-    fix.SetPrecision(tol);
-    fix.SetMaxTolerance(1e-4);
-    fix.Perform();
-    const TopoDS_Shape result = fix.Shape();
+    // The repair the reader's transfer uses (step_repair.h): the same fixes, without the
+    // searches for crossing edges where none can cross.
+    const Handle(ShapeFix_Shape) fix = ShapeAlgo::AlgoContainer()->ToolContainer()->FixShape();
+    fix->Init(solids.size() == 1 ? TopoDS_Shape(TopoDS_Iterator(all).Value()) : TopoDS_Shape(all));
+    fix->SetPrecision(tol);
+    fix->SetMaxTolerance(1e-4);
+    fix->Perform();
+    const TopoDS_Shape result = fix->Shape();
     // Kept only when it is a valid solid of the same volume.
     if (!BRepCheck_Analyzer(result).IsValid()) return shape;
-    GProp_GProps before, after;
-    // Adaptive integration: the fixed rule is off by a few parts in ten thousand on B-splines.
-    BRepGProp::VolumeProperties(shape, before, kVolumeShare / 10);
-    BRepGProp::VolumeProperties(result, after, kVolumeShare / 10);
-    if (std::fabs(after.Mass() - before.Mass()) > kVolumeShare * std::fabs(before.Mass())) return shape;
+    const gp_Pnt origin = Amid(shape);
+    const double before = Volume(shape, origin), after = Volume(result, origin);
+    if (std::fabs(after - before) > kVolumeShare * std::fabs(before)) return shape;
     return result;
   } catch (const Standard_Failure&) {
     return shape;
