@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cad/cad.h"
+#include "cad/cad_systems.h"
 #include "gui/setup/DlgMIPForm.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "corvaneutil/FiltreAide.h"
@@ -120,6 +121,9 @@ void DlgMIPForm::bOK_Click() {
     step = 8;
     auto& comp = rt::Obj(Composant);
     const auto C = comp.GetXform();
+    // A system typed in the assembly and chosen with the part is the part's: the placement
+    // moves them together, so that the phase's origin stays on the part where the user put it.
+    cad::AttachCoordinateSystem(a, orig, Composant);
     step = 9;
     const bool diag = FichierExiste(DirInstall + "test.vek", 0) == 1;
     if (diag) rt::MsgBox("compos0= " + Xform(C));

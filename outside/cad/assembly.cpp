@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cad/cad_internal.h"
+#include "cad/cad_systems.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 
@@ -433,6 +434,24 @@ std::shared_ptr<Feature> AssemblyDoc::InsertCoordinateSystem(double, double, dou
     }
   }
   return AddCoordinateSystem(prefix + std::to_string(n + 1), nullptr, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+}
+
+bool AttachCoordinateSystem(AssemblyDoc& a, const std::string& name, const std::shared_ptr<Component>& comp) {
+  if (!comp) rt::Raise(rt::errObjectNotSet);
+  for (auto& s : a.systems_) {
+    if (s->name != name) continue;
+    if (s->component.lock()) return false;
+    const Xform inv = Xform::From(comp->GetXform()).Inverse();
+    const auto& p = s->placed;
+    const gp_Pnt o = inv.Apply(gp_Pnt(p[0], p[1], p[2]));
+    const gp_Vec lx = inv.ApplyDir(gp_Vec(p[3], p[4], p[5])).Normalized();
+    const gp_Vec ly = inv.ApplyDir(gp_Vec(p[6], p[7], p[8])).Normalized();
+    s->local = {o.X(), o.Y(), o.Z(), lx.X(), lx.Y(), lx.Z(), ly.X(), ly.Y(), ly.Z()};
+    s->component = comp;
+    a.SetSaveFlag();
+    return true;
+  }
+  return false;
 }
 
 void AssemblyDoc::UpdateSystems() {

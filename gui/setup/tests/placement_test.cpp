@@ -206,6 +206,28 @@ TEST_F(PlacementTest, PlacementByHandThenIndexingAndShift) {
   EXPECT_EQ(asmDoc->GetCoordinateSystemXformByName("Bride").size(), 16u);
 }
 
+// A system typed in the assembly (it belongs to no part), chosen with the plate: the plate
+// goes where a system made on it would take it, and the system goes with the plate, along the
+// assembly's axes at the offsets, instead of staying where it was typed.
+TEST_F(PlacementTest, ATypedSystemChosenWithThePartMovesWithIt) {
+  orig1 = asmDoc->AddCoordinateSystem("Tape", nullptr, {0.32, 0.1, 0}, {0, 1, 0}, {-1, 0, 0});
+  Place([](corvane::DlgMIPForm& f) {
+    f.tbDecX->setText("100");
+    f.tbDecY->setText("50");
+    f.tbDecZ->setText("20");
+  });
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ExpectNear(plate->GetXform(), {0, -1, 0, 1, 0, 0, 0, 0, 1, 0.1, 0.17, 0.02, 1, 0, 0, 0});
+  auto O = asmDoc->GetCoordinateSystemXformByName("Tape");
+  ExpectNear(UtilGeom().Transformer(O, {0, 0, 0}, 1), {0.1, 0.05, 0.02});
+  ExpectNear(std::vector<double>(O.begin(), O.begin() + 9), {1, 0, 0, 0, 1, 0, 0, 0, 1});
+  // From now on it is the plate's: placed again 10 mm higher, both move.
+  Place([](corvane::DlgMIPForm& f) { f.tbDecZ->setText("30"); });
+  EXPECT_NEAR(plate->GetXform()[11], 0.03, 1e-12);
+  O = asmDoc->GetCoordinateSystemXformByName("Tape");
+  ExpectNear(UtilGeom().Transformer(O, {0, 0, 0}, 1), {0.1, 0.05, 0.03});
+}
+
 TEST_F(PlacementTest, RefusalsKeepComponentsFixed) {
   auto etau = asmDoc->ComponentByPath("Etau-1");
   ASSERT_TRUE(etau);
