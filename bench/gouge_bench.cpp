@@ -11,6 +11,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -118,6 +119,9 @@ BENCHMARK(BM_Controle100000Mouvements)->Unit(benchmark::kMillisecond)->Iteration
 // their maps made in the first iteration (1) or by an earlier program (2).
 void BM_CodageExemples(benchmark::State& state) {
   const bool avecControle = state.range(0) != 0;
+  // Run from the build tree, the post definitions are in its installation folder.
+  const char* installation = std::getenv("ARDEL_DIR_INSTALL");
+  if (installation == nullptr || *installation == '\0') rt::SetDirInstall(ARDEL_DIST_DIR);
   rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
   const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
   const auto dir = fs::temp_directory_path() / ("gouge_bench_" + std::to_string(getpid()));
@@ -187,6 +191,7 @@ void BM_CodageExemples(benchmark::State& state) {
   }
   fs::remove_all(dir);
   rt::SetMsgBoxHandler({});
+  rt::SetDirInstall({});
 }
 BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
