@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/job.h"
+#include "app/tests/installation_copy.h"
 #include "app/tests/rs274_check.h"
 #include "app/tests/turning_words.h"
 #include "cad/cad.h"
@@ -259,24 +260,9 @@ class Installation {
 protected:
   void Monter(const std::string& nom) {
     dir = fs::temp_directory_path() / ("ardel_proposition_" + std::to_string(getpid()) + "_" + nom);
-    fs::remove_all(dir);
-    fs::create_directories(dir / "VEKOutil");
-    fs::create_directories(dir / "VekOper");
-    fs::create_directories(dir / "User");
-    for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples")) {
-      const auto ext = e.path().extension();
-      if (ext == ".sldprt" || ext == ".SLDASM" || ext == ".Vek") fs::copy(e.path(), dir);
-    }
     const fs::path dist(ARDEL_DIST_DIR);
-    fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
-    fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
-    fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
-    fs::copy(dist / "User" / "EU", dir / "User" / "EU");
+    proposaltest::CopyExamplesAndInstallation(dir, ARDEL_SOURCE_DIR, dist);
     fs::copy(dist / "User" / "BiblioOutil", dir / "User" / "BiblioOutil");
-    // The turning control's thread tables and operation pictures.
-    for (const char* f : {"Filet_E.dat", "Filet_I.dat"}) fs::copy(dist / "User" / f, dir / "User" / f);
-    fs::copy(dist / "VekOper" / "Tournage", dir / "VekOper" / "Tournage", fs::copy_options::recursive);
-    for (const char* pp : {"pp_F", "pp_T"}) fs::copy(dist / pp, dir / pp);
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
     corvane::RegisterCorvaneGUI();

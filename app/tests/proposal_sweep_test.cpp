@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "app/job.h"
+#include "app/tests/installation_copy.h"
 #include "app/tests/rs274_check.h"
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -291,20 +292,7 @@ class Balayage : public ::testing::TestWithParam<Fixture> {
 protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("ardel_balayage_" + std::to_string(getpid()) + "_" + GetParam().nom);
-    fs::remove_all(dir);
-    for (const char* d : {"VEKOutil", "VekOper", "User"}) fs::create_directories(dir / d);
-    for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples")) {
-      const auto ext = e.path().extension();
-      if (ext == ".sldprt" || ext == ".SLDASM" || ext == ".Vek") fs::copy(e.path(), dir);
-    }
-    const fs::path dist(ARDEL_DIST_DIR);
-    fs::copy(dist / "VEKOutil" / "Part", dir / "VEKOutil" / "Part");
-    fs::copy(dist / "VEKOutil" / "Outil.lst", dir / "VEKOutil" / "Outil.lst");
-    fs::copy(dist / "VekOper" / "OPER.LST", dir / "VekOper" / "OPER.LST");
-    fs::copy(dist / "User" / "EU", dir / "User" / "EU");
-    for (const char* f : {"Filet_E.dat", "Filet_I.dat"}) fs::copy(dist / "User" / f, dir / "User" / f);
-    fs::copy(dist / "VekOper" / "Tournage", dir / "VekOper" / "Tournage", fs::copy_options::recursive);
-    for (const char* pp : {"pp_F", "pp_T"}) fs::copy(dist / pp, dir / pp);
+    proposaltest::CopyExamplesAndInstallation(dir, ARDEL_SOURCE_DIR, ARDEL_DIST_DIR);
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
     corvane::RegisterCorvaneGUI();
