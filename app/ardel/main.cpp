@@ -13,6 +13,7 @@
 #include "host/Host.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
+#include "nccode/dialogs/DialoguesCodage.h"
 #include "ncsimul/ClassNCS.h"
 #include "recognition/ClasRfSel.h"
 #include "tools/vekoutil.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
   }
 
   ui::InstallQtServices();
+  // In the window the coder asks for the words a definition marks for input and for a value
+  // outside its word's limits; a scripted session keeps the values shown by default.
+  nc::InstallerDialoguesCodage();
   host::Host h;
   // A drawing a program names is shown again when the program saves it, and when it ends.
   ui::InstallQtProcessStarter([&h](const rt::ProcessCall& call, int) { h.ProgramEnded(call.args); },
