@@ -483,45 +483,59 @@ bool PlaneShare(const TopoDS_Face& face, const gp_Pnt& origin, double& share) {
   return true;
 }
 
-// The volume of a shape as BRepGProp::VolumeProperties gives it to a millionth (each face to
-// that share of its own; plane faces exactly), from the point: its faces integrated in
-// parallel, added in their order.
-double Volume(const TopoDS_Shape& s, const gp_Pnt& origin) {
+// The faces whose shares make up a shape's volume, in their order.
+std::vector<TopoDS_Face> VolumeFaces(const TopoDS_Shape& s) {
   std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer x(s, TopAbs_FACE); x.More(); x.Next()) {
     const TopAbs_Orientation o = x.Current().Orientation();
     if (o == TopAbs_FORWARD || o == TopAbs_REVERSED) faces.push_back(TopoDS::Face(x.Current()));
   }
-  std::vector<double> part(faces.size(), 0);
-  OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
-    const TopoDS_Face& f = faces[static_cast<size_t>(i)];
-    TopLoc_Location loc;
-    if (BRep_Tool::Surface(f, loc).IsNull()) return;
-    if (PlaneShare(f, origin, part[static_cast<size_t>(i)])) return;
-    BRepGProp_Face face(f);
-    BRepGProp_Domain domain;
-    const bool bounded = f.NbChildren() > 0;
-    if (bounded) domain.Init(f);
-    BRepGProp_Vinert v;
-    v.SetLocation(origin);
-    if (!FixedRuleExact(f))
-      v.Perform(face, domain, kVolumeShare / 10);
-    else if (bounded)
-      v.Perform(face, domain);
-    else
-      v.Perform(face);
-    part[static_cast<size_t>(i)] = v.Mass();
-  });
+  return faces;
+}
+
+// A face's share of the volume from the point, as BRepGProp::VolumeProperties gives it to a
+// millionth of the share (plane faces exactly).
+double Share(const TopoDS_Face& f, const gp_Pnt& origin) {
+  TopLoc_Location loc;
+  if (BRep_Tool::Surface(f, loc).IsNull()) return 0;
+  double share;
+  if (PlaneShare(f, origin, share)) return share;
+  BRepGProp_Face face(f);
+  BRepGProp_Domain domain;
+  const bool bounded = f.NbChildren() > 0;
+  if (bounded) domain.Init(f);
+  BRepGProp_Vinert v;
+  v.SetLocation(origin);
+  if (!FixedRuleExact(f))
+    v.Perform(face, domain, kVolumeShare / 10);
+  else if (bounded)
+    v.Perform(face, domain);
+  else
+    v.Perform(face);
+  return v.Mass();
+}
+
+double Sum(const std::vector<double>& parts) {
   double sum = 0;
-  for (double x : part) sum += x;
+  for (double x : parts) sum += x;
   return sum;
 }
 
+// The volume of a shape from the point: its faces' shares integrated in parallel, added in
+// their order.
+double Volume(const TopoDS_Shape& s, const gp_Pnt& origin) {
+  const std::vector<TopoDS_Face> faces = VolumeFaces(s);
+  std::vector<double> part(faces.size(), 0);
+  OSD_Parallel::For(0, static_cast<int>(faces.size()),
+                    [&](int i) { part[static_cast<size_t>(i)] = Share(faces[static_cast<size_t>(i)], origin); });
+  return Sum(part);
+}
+
 // The curves on the shape's plane faces that Open CASCADE works out again at each query (it
-// keeps none for an edge made afresh), stored for as long as this lives. The validity check
-// classifies every wire of a face against every other one, which on a plate of a hundred holes
-// is thousands of such projections. The shape is left as it was: the conversion's result is
-// the same with or without them.
+// keeps none for an edge made afresh), stored for as long as this lives. The repair and the
+// validity check classify every wire of a face against every other one, which on a plate of a
+// hundred holes is thousands of such projections. They are taken off again: an edge the repair
+// copies meanwhile keeps its curve, the same one Open CASCADE would work out.
 class PlaneCurves {
 public:
   explicit PlaneCurves(const TopoDS_Shape& shape) {
@@ -563,29 +577,51 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     TopTools_IndexedMapOfShape edges, faces;
     TopExp::MapShapes(shape, TopAbs_EDGE, edges);
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
-    // The fits, each edge and face on its own, in parallel; a failure anywhere leaves the shape
-    // as it is, as it would in one loop.
+    // Nothing to fit: the shape as it is.
+    bool freeform = false;
+    for (int i = 1; i <= edges.Extent() && !freeform; ++i) {
+      double f, l;
+      TopLoc_Location loc;
+      const Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(edges(i)), loc, f, l);
+      freeform = !c.IsNull() && Freeform(c);
+    }
+    for (int i = 1; i <= faces.Extent() && !freeform; ++i) {
+      TopLoc_Location loc;
+      const Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(faces(i)), loc);
+      freeform = !s.IsNull() && Freeform(s);
+    }
+    if (!freeform) return shape;
+    // The fits, each edge and face on its own, and the volume of the shape as read, face by
+    // face, all in parallel; a failure anywhere leaves the shape as it is, as it would in one
+    // loop.
     struct Fit {
       Handle(Geom_Curve) curve;
       double first = 0, last = 0;
     };
     std::vector<Fit> curves(static_cast<size_t>(edges.Extent()));
     std::vector<Handle(Geom_Surface)> surfaces(static_cast<size_t>(faces.Extent()));
+    const gp_Pnt origin = Amid(shape);
+    const std::vector<TopoDS_Face> asRead = VolumeFaces(shape);
+    std::vector<double> shares(asRead.size(), 0);
+    const int fits = edges.Extent() + faces.Extent();
     std::atomic<bool> failed{false};
-    OSD_Parallel::For(0, edges.Extent() + faces.Extent(), [&](int i) {
+    OSD_Parallel::For(0, fits + static_cast<int>(asRead.size()), [&](int i) {
       try {
         if (i < edges.Extent()) {
           Fit& fit = curves[static_cast<size_t>(i)];
           fit.curve = AnalyticCurve(TopoDS::Edge(edges(i + 1)), tol, fit.first, fit.last);
-        } else {
+        } else if (i < fits) {
           const int k = i - edges.Extent();
           surfaces[static_cast<size_t>(k)] = AnalyticSurface(TopoDS::Face(faces(k + 1)), tol);
+        } else {
+          shares[static_cast<size_t>(i - fits)] = Share(asRead[static_cast<size_t>(i - fits)], origin);
         }
       } catch (const Standard_Failure&) {
         failed = true;
       }
     });
     if (failed) return shape;
+    const double before = Sum(shares);
     BRep_Builder b;
     TopTools_DataMapOfShapeShape newEdges;
     int changed = 0;
@@ -654,6 +690,8 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     }
     // The repair the reader's transfer uses (step_repair.h): the same fixes, without the
     // searches for crossing edges where none can cross.
+    // The repair and the check below query the plane faces' curves many times over.
+    const PlaneCurves planeCurves(all);
     const Handle(ShapeFix_Shape) fix = ShapeAlgo::AlgoContainer()->ToolContainer()->FixShape();
     fix->Init(solids.size() == 1 ? TopoDS_Shape(TopoDS_Iterator(all).Value()) : TopoDS_Shape(all));
     fix->SetPrecision(tol);
@@ -665,10 +703,9 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     int solidsAfter = 0;
     for (TopExp_Explorer sx(result, TopAbs_SOLID); sx.More(); sx.Next()) ++solidsAfter;
     if (solidsAfter != static_cast<int>(solids.size())) return shape;
-    const PlaneCurves planeCurves(result);
+    const PlaneCurves resultCurves(result);
     if (!BRepCheck_Analyzer(result, true, true).IsValid()) return shape;
-    const gp_Pnt origin = Amid(shape);
-    const double before = Volume(shape, origin), after = Volume(result, origin);
+    const double after = Volume(result, origin);
     if (std::fabs(after - before) > kVolumeShare * std::fabs(before)) return shape;
     return result;
   } catch (const Standard_Failure&) {
