@@ -64,6 +64,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/ControleTrajet.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
@@ -106,7 +107,8 @@ struct Fixture {
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
-const char* const kEntaille = "NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE";
+// A toolpath that would cut the part, refused by the proposal and the recalculation.
+const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
 
 
 const Fixture kFixtures[] = {
@@ -138,12 +140,16 @@ const Fixture kFixtures[] = {
      {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
-     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
-     // were not there (it stands 10 mm from them, the roughing cutter and its allowance do not
-     // pass); the boss picked alone is contoured with leads into the pocket's walls: the
-     // coding refuses both, naming the operation, the block and the depth.
+     // A wall of the pocket round the standing boss, picked alone, is contoured along the three
+     // walls; the boss stands 10 mm from each. The Ø10 roughing contour leaves 0.3 mm on the
+     // walls: its centre runs 5.3 mm from them, 9.7 mm from the boss's axis, and the cutter would
+     // take 0.3 mm off the boss. It is refused when it is computed, naming its entity; the
+     // finishing contour (no allowance) runs 10 mm from the axis, touching the boss, and is
+     // coded. The boss picked alone: both contours run round it touching the walls at best, and
+     // their leads start in the walls: both refused.
      {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
-      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {16, kEntaille}}},
+      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, ""}, {10, ""}, {11, ""},
+      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -385,16 +391,19 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     bool ecrit = false;
     if (doc->Operations->Count() > 0) {
       app::Messages m;
+      auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
       {
+        // Recomputed as the recalculation command does: each path held against the part.
         rt::MsgBoxRecorder r;
-        app::Recalculer(*doc, m);
+        app::Recalculer(*doc, m, [assemblage](const ModeleEntite& eu, ModeleOperation& op, const ModeleOutil& o) {
+          return gouge::RefuserTrajetEntaillant(assemblage, eu.NomComposant, eu.NomEU, op, o);
+        });
         for (const auto& b : r.calls) messages.push_back(b.text);
       }
       fs::remove(dir / "PLAQUE.ngc");
       {
         // The program is coded as the user's would be: under the product's check against the
         // part of the assembly, which refuses an operation that would cut it.
-        auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
         gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
         rt::MsgBoxRecorder r;
         app::Coder(doc, dir, "essai", m);
