@@ -178,6 +178,7 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   Place(Line2, 7320, 0, 15, 4695);
   tbXsecu->setToolTip(QString::fromUtf8(kLegendeXsecu));
   tbZsecu->setToolTip(QString::fromUtf8(kLegendeZsecu));
+  for (int i = 0; i < 8; ++i) tNumChamp[i] = NouvelleMarque(this, QString("tNumChamp_%1").arg(i), QString::number(i));
   for (int k = 0; k < 3; ++k)
     tMarque[k] = NouvelleMarque(this, QString("tMarque_%1").arg(k), QString(kMarques[k]));
   tDiamBrut->setToolTip(QString::fromUtf8("Diamètre du brut"));
@@ -187,7 +188,7 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
 
 std::vector<QString> OperTournage::LignesLegende() const {
   std::vector<QString> lignes;
-  // The numbers are written in the operation picture: on the thread's detail page its boxes
+  // The numbered boxes stand over the operation picture: on the thread's detail page its boxes
   // have their captions beside them.
   for (int i = 0; i < 8; ++i)
     if (!picOper->isHidden() && tbPara[i]->isVisibleTo(this)) lignes.push_back(QString("%1  %2").arg(i).arg(tbPara[i]->toolTip()));
@@ -197,8 +198,12 @@ std::vector<QString> OperTournage::LignesLegende() const {
   return lignes;
 }
 
-// The numbered boxes carry their number in the picture; the others their letter beside them.
+// Each box carries its number or letter beside it.
 void OperTournage::MajLegende() {
+  for (int i = 0; i < 8; ++i) {
+    tNumChamp[i]->setVisible(!picOper->isHidden() && !tbPara[i]->isHidden());
+    PlaceMarque(tNumChamp[i], tbPara[i]);
+  }
   QWidget* boites[3] = {tbXsecu, tbZsecu, cbPas};
   for (int k = 0; k < 3; ++k) {
     tMarque[k]->setVisible(!boites[k]->isHidden());
