@@ -49,10 +49,17 @@ void FenetreAide(const std::string& chemin) {
     fenetre->setOpenLinks(true);
     fenetre->resize(820, 640);
   }
+  // Over a modal dialog the window is the dialog's own: the dialog blocks every other window,
+  // and the page F1 opens must be read while the dialog stays open.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (fenetre->parentWidget() != modal) fenetre->setParent(modal, Qt::Window);
   fenetre->setSource(QUrl::fromLocalFile(QString::fromStdString(chemin)));
-  fenetre->setWindowTitle("Aide ARDEL SW - " + fenetre->documentTitle());
+  // The installed pages' titles already begin with the help's name.
+  const QString titre = fenetre->documentTitle();
+  fenetre->setWindowTitle(titre.startsWith("Aide ARDEL SW") ? titre : "Aide ARDEL SW - " + titre);
   fenetre->show();
   fenetre->raise();
+  fenetre->activateWindow();
 }
 
 }  // namespace
