@@ -235,6 +235,8 @@ TEST(FiltreAide, TheHelpWindowOfAModalDialogCanBeRead) {
   DirInstall = dir.string() + "/";
   rt::ProcessRecorder lances;
   lances.fail = true;
+  // A help window closed by an earlier test goes first, as the event loop would have done it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QDialog modal;
   modal.setWindowModality(Qt::ApplicationModal);
   modal.show();
@@ -252,6 +254,10 @@ TEST(FiltreAide, TheHelpWindowOfAModalDialogCanBeRead) {
   QTest::keyClick(fenetre->windowHandle(), Qt::Key_End);
   QApplication::processEvents();
   EXPECT_GT(fenetre->verticalScrollBar()->value(), 0);
+  // A link followed inside the window retitles it.
+  std::ofstream(dir / "Aide" / "codage.html") << "<html><head><title>Aide ARDEL SW - Codage</title></head><body>C</body></html>";
+  fenetre->setSource(QUrl::fromLocalFile(QString::fromStdString((dir / "Aide" / "codage.html").string())));
+  EXPECT_EQ(fenetre->windowTitle().toStdString(), "Aide ARDEL SW - Codage");
   fenetre->close();
   modal.close();
   DirInstall = avant;
