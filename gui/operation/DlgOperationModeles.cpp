@@ -78,6 +78,10 @@ std::int16_t DlgOperationForm::ListeEU() {
       if (i + 1 >= LignesListeEU.size()) LignesListeEU.resize(LignesListeEU.size() + 10, 0);
       LignesListeEU[i] = static_cast<std::int16_t>(l.entrees[i].lignesAvant);
     }
+    // An outside cylinder picked alone is threaded by its kind's template from in front of it:
+    // one that a neighbour stands outside of at an end (a groove's floor, a thread against a
+    // shoulder) is proposed nothing, the user chooses from the lists.
+    if (TypeEUCour == 102 && doc && doc->GeomCour->Count() >= 5 && (*doc->GeomCour)(5) != 1) defaut = -1;
     LignesListeEU[l.entrees.size()] = -1;
     return static_cast<std::int16_t>(defaut);
   } catch (const std::exception& e) {
