@@ -562,7 +562,8 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
                            c.along, c.radial);
   {
     std::ofstream f(dir / "session.txt", std::ios::binary);
-    f << Script(c);
+    // Once coded, every entity recalculated from its faces, as the tree's command does.
+    f << Script(c) << "call SnapInOper RecalculerTout 0\nsave\n";
   }
   QProcess ardel;
   auto env = QProcessEnvironment::systemEnvironment();
@@ -576,7 +577,11 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   ASSERT_TRUE(ardel.waitForFinished(-1));
   const std::string log = Read(dir / "session.log");
   ASSERT_EQ(ardel.exitCode(), 0) << log;
-  EXPECT_EQ(log.find("box: "), std::string::npos) << log;
+  // No box on the way but the recalculation's report: no error, all five entities computed.
+  const size_t boite = log.find("box: ");
+  EXPECT_NE(boite, std::string::npos) << log;
+  EXPECT_NE(log.find("0 erreur(s)\r\n5 entité(s) d'usinage modifiée(s)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("box: ", boite + 1), std::string::npos) << log;
 
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "arbre.Vek").string());
@@ -586,6 +591,16 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
     EXPECT_EQ(d->Entites->Item(i)->NomEU, modeles[static_cast<size_t>(i - 1)]) << i;
   }
   for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  // The hole recalculated keeps its depth: the bore's 4 mm, the drill's point below it.
+  const double decalZ = d->Origines->Count() > 0 ? d->Origines->Item(1)->DecalZ * 1000 : 0;
+  for (const auto& op : *d->Operations)
+    if (op->NomOper == "PERCAGE") {
+      EXPECT_NEAR(op->ProfFilet, 4, 1e-9);
+      double bas = 1e9;
+      for (long i = 1; i + 3 <= op->colTrajet->Count(); i += 8)
+        if (op->colTrajet->Item(i) == 0) bas = std::min(bas, op->colTrajet->Item(i + 3) * 1000 - decalZ);
+      EXPECT_NEAR(bas, -4 - 2 / std::tan(59 * M_PI / 180), 1e-6);
+    }
 
   fs::path programme;
   for (const auto& e : fs::directory_iterator(dir))
