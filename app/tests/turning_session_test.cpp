@@ -223,6 +223,8 @@ struct Lecture {
   std::vector<std::array<double, 2>> fondsGorge;  // G75: diameter reached, Z end
   std::vector<std::array<double, 3>> filets;      // G76: root diameter, Z end, start Z
   std::vector<std::array<double, 2>> finsAvance;  // the end of every feed move: X, Z
+  // Every operation's feed moves, sampled: X, Z.
+  std::map<std::string, std::vector<std::array<double, 2>>> coupes;
 };
 
 Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
@@ -236,6 +238,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   std::string op;
   // A point of the tool (X a diameter) checked against the part and, on a rapid, the bar.
   auto point = [&](double xd, double zz, bool rapide, const std::string& b) {
+    if (!rapide) L.coupes[op].push_back({xd, zz});
     const double r = std::fabs(xd) / 2;
     if (const double d = Depth(poly, r, zz); d > kTol)
       L.fautes.push_back(op + ": " + (rapide ? "rapid" : "cut") + " " + Num(d) + " mm inside the part at X" +
@@ -399,6 +402,35 @@ const Cas kCas[] = {
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},
 };
 
+// The shaft's template's finishing pass, worked by hand: at no allowance it goes through these
+// points of the profile (X a diameter, Z), in this order, its nose radius rounding only the inner
+// corners; it never goes past zMin along the axis, and it ends at the exit: the roughing's
+// overrun (none) then radially to the roughing's stock outline, 5 mm above the profile's end,
+// and the side step of 1 mm (a pointed insert) a quarter turn from there. The screw's dome falls
+// to its flat end: the pass leaves it along the axis by the side step alone, as a rise there
+// would run back up the dome.
+struct Finition {
+  std::vector<std::array<double, 2>> points;
+  double zMin;
+  std::array<double, 2> sortie;
+};
+const std::map<std::string, Finition> kFinitions = {
+    // Chamfer, shank, the cone's middle, the band, the dome's middle (45° round from its top:
+    // radius 2 + 8 cos 45°, Z -37 - 8 sin 45°) and its foot on the flat end.
+    {"vis",
+     {{{8, 0}, {10, -1}, {10, -15}, {15, -32.5}, {20, -35}, {20, -37}, {15.3137085, -42.6568542}, {4, -45}},
+      -46,
+      {4, -46}}},
+    // The face from the axis, the Ø10 to its end, the rise to Ø20.
+    {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
+    // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise
+    // to Ø34.
+    {"arbre",
+     {{{14, 0}, {16, -1}, {16, -10}, {16, -17.5}, {16, -21}, {20, -22}, {24, -30}, {24, -49}, {34, -50}},
+      -50,
+      {34, -49}}},
+};
+
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 
 class SessionTournage : public ::testing::TestWithParam<Cas> {};
@@ -524,6 +556,36 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     for (const auto& v : L.fondsGorge) fond = fond || (std::fabs(v[0] - g.x) < 0.01 && v[1] >= g.z2 - 1e-6 && v[1] <= g.z1 + 1e-6);
     for (const auto& v : L.finsAvance) fond = fond || (std::fabs(v[0] - g.x) < 0.01 && v[1] >= g.z2 - 1e-6 && v[1] <= g.z1 + 1e-6);
     faute(fond, "no groove floor at Ø" + Num(g.x) + " between Z" + Num(g.z1) + " and Z" + Num(g.z2));
+  }
+  // The finishing pass against its points worked by hand.
+  if (const auto it = kFinitions.find(c.nom); it != kFinitions.end()) {
+    const Finition& w = it->second;
+    const std::vector<std::array<double, 2>>* passe = nullptr;
+    for (const auto& [nom, v] : L.coupes)
+      if (nom.find(" FINITION)") != std::string::npos && nom.find("GORGE") == std::string::npos) passe = &v;
+    if (faute(passe != nullptr && !passe->empty(), "no finishing pass: " + texte)) {
+      // Its samples joined in turn (radius, Z): how far a point lies from the piece k to k + 1.
+      auto ecart = [&](size_t k, double r, double z) {
+        const auto &a = (*passe)[k], &b = (*passe)[std::min(k + 1, passe->size() - 1)];
+        const double er = (b[0] - a[0]) / 2, ez = b[1] - a[1], l2 = er * er + ez * ez;
+        const double t = l2 > 0 ? std::clamp(((r - a[0] / 2) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+        return std::hypot(r - a[0] / 2 - t * er, z - a[1] - t * ez);
+      };
+      size_t depuis = 0;
+      for (const auto& [xw, zw] : w.points) {
+        size_t k = depuis;
+        while (k < passe->size() && ecart(k, xw / 2, zw) > 0.001) ++k;
+        if (!faute(k < passe->size(), "the finishing pass misses X" + Num(xw) + " Z" + Num(zw) + ": " + texte)) break;
+        depuis = k;
+      }
+      double zMin = 1e9;
+      for (const auto& p : *passe) zMin = std::min(zMin, p[1]);
+      faute(zMin > w.zMin - 0.001, "the finishing pass runs on to Z" + Num(zMin) + ", worked Z" + Num(w.zMin));
+      const auto& fin = passe->back();
+      faute(std::fabs(fin[0] - w.sortie[0]) < 0.001 && std::fabs(fin[1] - w.sortie[1]) < 0.001,
+            "the finishing pass ends at X" + Num(fin[0]) + " Z" + Num(fin[1]) + ", worked X" + Num(w.sortie[0]) + " Z" +
+                Num(w.sortie[1]));
+    }
   }
   faute(L.filets.size() == c.filets.size(), "threads: " + std::to_string(L.filets.size()));
   for (size_t k = 0; k < std::min(L.filets.size(), c.filets.size()); ++k)

@@ -8,6 +8,7 @@
 #include "gui/snapins/SnapIns.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleTrajet.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -294,6 +295,12 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       if (!traj) traj.emplace();
       ctx.ebaucheEchouee = ebaucheEchouee;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx);
+      if (type == "F") {
+        // A path that cuts the part is refused, as the operation dialog refuses it.
+        const std::string entaille = gouge::RefuserTrajetEntaillant(
+            ad, ent.NomComposant, nomEU, op, tool);
+        if (!entaille.empty()) rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
+      }
       if (vektrajet::EbaucheDePoche(op.Typoper) && op.Etat != 0) ebaucheEchouee = op.NomOper;
       const int dizaine = op.Typoper / 10;
       if ((dizaine == 4 || dizaine == 6 || dizaine == 7) && op.NumCyl > reached) reached = op.NumCyl;

@@ -251,7 +251,10 @@ int main(int argc, char** argv) {
       a->Passe = 2;
       a->SurepXY = 0.3;
       a->SurepZ = 0.1;
-      m.OperationTour(copier, 111, "FINITION", 220, 0.1, 3000, 2, 2);
+      // No lead-out of its own: the finishing then leaves the profile's end as the roughing
+      // does (its overrun, then radially to its stock outline), instead of running on along
+      // the last element past the part's end.
+      m.OperationTour(copier, 111, "FINITION", 220, 0.1, 3000, 2, 0);
       m.Entite(110, 0);
       Ecrit(m, dossier, "Arbre");
     }
