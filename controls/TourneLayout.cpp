@@ -213,4 +213,65 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
   return m;
 }
 
+const char* LegendeChampTour(int t, int sousType, bool brut, int i) {
+  static const char* const communes[8] = {"Garde Radiale", "Garde Axiale", "Profondeur de Passe",
+                                          "Profondeur de Passe dans la gorge", "Surépaisseur Radiale",
+                                          "Surépaisseur Axiale", "Dépassement", "Angle de Pénétration"};
+  if (i < 0 || i > 7) return "";
+  const bool v0 = sousType == 0;
+  switch (t) {
+    case 101:
+      if (i == 0) return "Epaisseur Totale";
+      if (v0 && i == 7) return "Longueur à Charioter";
+      if (v0 && i == 3) return "Diamètre à Charioter";
+      break;
+    case 102:
+      if (i == 1) return "Longueur Totale à usiner";
+      if (i == 0 && v0 && !brut) return "Rayon d'approche";
+      break;
+    case 103:
+      if (i == 0 && v0 && !brut) return "Rayon d'approche";
+      break;
+    case 104:
+      if (i == 3) return "Diamètre de Centrage";
+      break;
+    case 105:
+      if (i == 3) return "Diamètre de Pointage";
+      break;
+    case 111:
+      if (i == 0) return "Garde d'Accostage";
+      if (i == 1) return "Garde de Dégagement";
+      break;
+    case 112:
+    case 113:
+      if (i == 3) return "Surépaisseur sur la droite de pénétration";
+      break;
+    case 130:
+      if (i == 2) return "Profondeur du Filet";
+      if (i == 3) return "Profondeur de  la Dernière Passe";
+      if (i == 4) return "Longueur du Filetage";
+      if (i == 5) return "Longueur du Cône de Dégagement";
+      break;
+    case 150:
+      if (i == 3) return "Diamètre du Chanfrein";
+      break;
+    case 180:
+      if (i == 2) return "Pas du Taraudage";
+      if (i == 4) return "Longueur du Taraudage";
+      if (i == 5 && v0) return "Longueur non Taraudée";
+      break;
+    default:
+      if (t >= 140 && t <= 149) {
+        if (i == 3) return "Profondeur de la Dernière Passe";
+        if (i == 7) return "Longueur du Perçage";
+      }
+      break;
+  }
+  return communes[i];
+}
+
+std::string CaseChampTour(int type, int sousType, bool brut, int i) {
+  return "case " + std::to_string(i) + " « " + LegendeChampTour(type, sousType, brut, i) + " » de l'onglet OPERATION";
+}
+
 }  // namespace vek
