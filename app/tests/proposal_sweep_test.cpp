@@ -57,6 +57,7 @@
 
 #include "app/job.h"
 #include "app/tests/installation_copy.h"
+#include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -289,77 +290,6 @@ TopoDS_Shape ParStep(const TopoDS_Shape& s, const fs::path& fichier) {
 
 // ---- the part seen from the tool side -------------------------------------------------------
 
-// The program's moves as the interpreter made them, held against the part by the product's own
-// gouge check (the part's height map from the tool side, the tool at its real shape and
-// radius), operation by operation: the deepest cut into the part and the deepest rapid inside
-// it, in words (empty when the program is clean). Every move of a drilling cycle is in the
-// interpreter's output, at every hole.
-std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte) {
-  struct Outil {
-    gouge::FormeOutil forme;
-    bool ignore = false;
-  };
-  std::map<std::string, Outil> parOperation;
-  for (const auto& op : *d.Operations) {
-    Outil o;
-    for (const auto& t : *d.Outils)
-      if (t->IdOutil == op->NumOutil) {
-        o.forme = gouge::OutilDe(*t);
-        // A tap's crests go into the drilled hole's wall: the part holds no thread to check it against.
-        o.ignore = t->FamilOutil == "TA";
-      }
-    parOperation["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = o;
-  }
-  // The interpreter starts, and leaves a tool change, at a height of its own where a machine
-  // stands high above the part: the moves in the plane until the program sets Z are not held
-  // against the part, and the move that sets it only at its end.
-  const auto lignes = rt::ReadLines(canon.string());
-  std::vector<long> changements;
-  for (const auto& l : lignes)
-    if (l.find("CHANGE_TOOL") != std::string::npos) changements.push_back(std::atol(l.c_str()));
-  std::map<std::string, std::vector<nc::MouvementCN>> mouvements;
-  long precedente = -1;
-  bool zInconnu = true;
-  for (const auto& m : rs274_check::ParseCanon(lignes)) {
-    const long numero = std::atol(m.line.c_str());
-    for (long c : changements) zInconnu = zInconnu || (c > precedente && c < numero);
-    precedente = numero;
-    nc::MouvementCN mv;
-    mv.rapide = m.kind == rs274_check::Motion::Traverse;
-    mv.x0 = m.start.x, mv.y0 = m.start.y, mv.z0 = m.start.z;
-    mv.x1 = m.end.x, mv.y1 = m.end.y, mv.z1 = m.end.z;
-    if (m.kind == rs274_check::Motion::Arc) {
-      mv.sens = m.rotation > 0 ? 1 : -1;
-      mv.cx = m.centre.x, mv.cy = m.centre.y;
-      mv.tours = std::abs(m.rotation) - 1;
-    }
-    mv.bloc = m.line;
-    if (zInconnu && mv.rapide) {
-      if (std::fabs(m.end.z - m.start.z) < 1e-9) continue;
-      mv.x0 = mv.x1, mv.y0 = mv.y1, mv.z0 = mv.z1;
-    }
-    zInconnu = false;
-    mouvements[m.operation].push_back(mv);
-  }
-  std::vector<std::string> fautes;
-  for (const auto& [operation, liste] : mouvements) {
-    const auto it = parOperation.find(operation);
-    if (it == parOperation.end() || it->second.ignore || it->second.forme.rayon <= 0) continue;
-    for (const bool rapides : {false, true}) {
-      std::vector<nc::MouvementCN> choisis;
-      for (const auto& mv : liste)
-        if (mv.rapide == rapides) choisis.push_back(mv);
-      const auto p = gouge::Verifier(carte, it->second.forme, choisis, 0.01, 0.25);
-      if (!p) continue;
-      const auto& mv = choisis[p->mouvement];
-      std::ostringstream s;
-      s << std::fixed << std::setprecision(3) << operation << (rapides ? ": a rapid " : ": cuts ") << p->profondeur
-        << " mm into the part on " << mv.bloc;
-      fautes.push_back(s.str());
-    }
-  }
-  return fautes;
-}
 
 // A point inside a face and the face's normal there, out of the material.
 bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
@@ -502,7 +432,7 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
       if (ecrit) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
-        for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
+        for (const auto& e : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
       }
     }
     for (const Attendu& a : fx.attendus) {
@@ -601,8 +531,10 @@ class SessionArdel : public ::testing::TestWithParam<CasSession> {};
 TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
   RS274_REQUIRE_OR_SKIP();
   const CasSession& c = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("ardel_session_gouge_" + std::to_string(getpid()) + "_" +
-                                                     NomDeCas(static_cast<size_t>(&c - kSessions)));
+  // The case's name, after the test's.
+  std::string cas = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  cas = cas.substr(cas.rfind('/') + 1);
+  const fs::path dir = fs::temp_directory_path() / ("ardel_session_gouge_" + std::to_string(getpid()) + "_" + cas);
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
   TopoDS_Shape forme;
@@ -684,15 +616,12 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
     const auto rep = rs274_check::Check(*d, programme, dir);
     EXPECT_EQ(rep.status, 0) << rep.log;
     EXPECT_TRUE(rep.ended);
-    // The interpreter runs without the origin's offsets: the program's moves are compared with
-    // the toolpaths (computed in the assembly's frame) when the origin is the assembly's.
-    if (c.origineY == 0)
-      for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    // The interpreter runs under the origin's offset: its moves are in the assembly's frame, where
+    // the toolpaths were computed and the part stands.
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
     EXPECT_GT(rep.feedMoves, 5);
-    // The part in the program's frame.
-    const auto carte =
-        gouge::CartePiece::DepuisSolide(forme, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -c.origineY / 1000, 0, 1});
-    for (const auto& f : EntaillesPiece(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+    for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
   }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

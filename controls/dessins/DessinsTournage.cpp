@@ -246,7 +246,16 @@ double FondProfil(double x, bool gorge) {
 void Ebaucher(Scene& s, bool transverse, const std::string& v, bool finir) {
   const bool gorge = !v.empty();
   s.Mors(4, 20, 80, kAxe);
-  s.Brut({{60, kBrutY}, {kBrutX, kBrutY}, {kBrutX, kAxe}, {60, kAxe}});
+  if (finir) {
+    // What roughing left: the allowances along the profile.
+    std::vector<QPointF> bande = {{416 + kSurep, kAxe}, {416 + kSurep, 186 - kSurep}, {300 + kSurep, 186 - kSurep},
+                                  {300 + kSurep, 150 - kSurep}, {170 + kSurep, 150 - kSurep},
+                                  {170 + kSurep, 124 - kSurep}, {60, 124 - kSurep}};
+    bande.insert(bande.end(), kProfil.rbegin(), kProfil.rend());
+    s.Brut(bande);
+  } else {
+    s.Brut({{60, kBrutY}, {kBrutX, kBrutY}, {kBrutX, kAxe}, {60, kAxe}});
+  }
   std::vector<QPointF> piece = {{20, kBrutY}, {60, kBrutY}};
   for (auto it = kProfil.rbegin(); it != kProfil.rend(); ++it) {
     if (gorge && it->x() == 300 && it->y() == 186) {
@@ -260,7 +269,7 @@ void Ebaucher(Scene& s, bool transverse, const std::string& v, bool finir) {
   s.Matiere(piece);
   s.Axe(kAxe);
   if (finir) {
-    // What roughing left: a band along the profile, and the finishing path on the profile.
+    // The finishing path on the profile.
     // With its groove ("G1") the finishing path follows the groove; without, it passes over it.
     std::vector<QPointF> chemin = {{440, kAxe - 6}};
     for (const auto& p : kProfil) {

@@ -269,10 +269,15 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           op.Profondeur = geom.Item(13) * 1000;
         }
       } else if (type == "T" && op.Typoper >= 140) {
+        // A bore on the axis picked alone (kind 103) is a turning profile, whose records carry
+        // no depth: its depth is the bore's length, as the operation dialog reads it.
+        const double profondeur = geom.Count() >= 20 && geom.Item(2) == 103 && geom.Item(3) == 103
+                                      ? std::fabs(geom.Item(12) - geom.Item(20)) * 1000
+                                      : geom.Item(13) * 1000;
         if (op.Typoper == 180)
-          op.Profondeur = geom.Item(13) * 1000;
+          op.Profondeur = profondeur;
         else
-          op.ProfFilet = geom.Item(13) * 1000;
+          op.ProfFilet = profondeur;
       }
       std::shared_ptr<ModeleOutil> outil;
       for (long i = 1; i <= doc.Outils->Count() && !outil; ++i)
