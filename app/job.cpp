@@ -94,7 +94,7 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
 
 }  // namespace
 
-void Recalculer(ModeleDocument& d, Messages& messages) {
+void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle) {
   // Per entity, its clearing operation that failed: what finishes after it is refused.
   std::map<long, std::string> ebauchesEchouees;
   for (const auto& op : *d.Operations) {
@@ -111,6 +111,10 @@ void Recalculer(ModeleDocument& d, Messages& messages) {
       auto ctx = Contexte(d, eu->NumPhase);
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       strategie = NomStrategie(vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, outil->Diametre, ctx));
+      if (controle && op->Etat == 0) {
+        const std::string refus = controle(*eu, *op, *outil);
+        if (!refus.empty()) rt::MsgBox(refus, rt::vbExclamation, "ARDEL");
+      }
       if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat != 0) ebauchesEchouees[op->IDEU] = op->NomOper;
     } catch (const rt::RuntimeError& e) {
       op->Etat = -1;

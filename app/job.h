@@ -2,6 +2,7 @@
 // The steps of the main job on a CAM document, shared by ./run and its tests.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,9 +33,14 @@ private:
   rt::MsgBoxHandler ancien_;
 };
 
+// Holds a toolpath just computed against the part, as the operation dialog does: the text of
+// its refusal (the operation then marked failed), or "" when it keeps out of the part.
+using ControleTrajet = std::function<std::string(const ModeleEntite&, ModeleOperation&, const ModeleOutil&)>;
+
 // Recomputes the toolpath of every operation through the shared dispatch, printing one line
-// per operation (name, strategy, status, records) and its messages.
-void Recalculer(ModeleDocument& d, Messages& messages);
+// per operation (name, strategy, status, records) and its messages; with `controle`, each
+// milling toolpath is held against the part and a refusal shown as a box.
+void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle = {});
 
 // Codes each phase through the shipped definition of its process into the folder `dossier`
 // (NC program and time file), printing the files written.

@@ -18,6 +18,7 @@
 
 #include "app/job.h"
 #include "cad/cad.h"
+#include "cad/cad_internal.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/controle/ControleGouge.h"
@@ -173,7 +174,18 @@ void BM_CodageExemples(benchmark::State& state) {
       std::optional<gouge::ControleInstalle> controle;
       if (avecControle) {
         auto a = e.ensemble;
-        controle.emplace(gouge::ControleAssemblage([a] { return a; }));
+        if (state.range(0) == 3) {
+          // The moves recorded and handed over, nothing judged: what the recording costs.
+          struct Rien : nc::ControleCoupe {
+            std::optional<nc::Penetration> Controler(const ModeleDocument&, const ModeleOperation&,
+                                                     const std::vector<nc::MouvementCN>&) override {
+              return std::nullopt;
+            }
+          };
+          controle.emplace(std::make_shared<Rien>());
+        } else {
+          controle.emplace(gouge::ControleAssemblage([a] { return a; }));
+        }
       }
       // As the main job codes each phase, without its printing.
       for (const auto& ph : *e.doc->Phases) {
@@ -193,7 +205,100 @@ void BM_CodageExemples(benchmark::State& state) {
   rt::SetMsgBoxHandler({});
   rt::SetDirInstall({});
 }
-BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The check alone, on the moves of every milling operation of the examples as the coder gives
+// them (recorded once): per-operation set-up, the part's depth and the stock's rapids.
+class Enregistreur : public nc::ControleCoupe {
+public:
+  struct Appel {
+    const ModeleDocument* doc;
+    const ModeleOperation* op;
+    std::vector<nc::MouvementCN> mouvements;
+  };
+  std::vector<Appel> appels;
+  std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
+                                           const std::vector<nc::MouvementCN>& m) override {
+    appels.push_back({&doc, &op, m});
+    return std::nullopt;
+  }
+};
+
+void BM_ControleExemples(benchmark::State& state) {
+  const char* installation = std::getenv("ARDEL_DIR_INSTALL");
+  if (installation == nullptr || *installation == '\0') rt::SetDirInstall(ARDEL_DIST_DIR);
+  rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  const auto dir = fs::temp_directory_path() / ("gouge_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  cad::Application cao;
+  app::Messages messages;
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->Charger((src / "exemple.Vek").string());
+  app::Recalculer(*doc, messages);
+  int erreurs = 0;
+  auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      cao.OpenDoc3((src / "exemple.SLDASM").string(), 2, true, false, false, true, erreurs));
+  std::string chPP = rt::DirInstall();
+  if (!chPP.empty() && chPP.back() != '/') chPP += '/';
+  auto enr = std::make_shared<Enregistreur>();
+  {
+    gouge::ControleInstalle controle(enr);
+    for (const auto& ph : *doc->Phases) {
+      doc->NumPhaseCour = ph->NumPhase;
+      Codage c;
+      c.chPP = chPP;
+      c.nompp = ph->TypePhase == "T" ? "TOUR_ISO" : "ISO_NGC";
+      c.fichCN = (dir / ("exemple" + std::to_string(ph->NumPhase) + ".nc")).string();
+      c.NumProg = ph->NumProg;
+      c.doc = doc;
+      c.Coder();
+    }
+  }
+  std::size_t n = 0;
+  for (const auto& a : enr->appels) n += a.mouvements.size();
+  auto verif = gouge::ControleAssemblage([ensemble] { return ensemble; });
+  verif->DebutProgramme(*doc);
+  for (const auto& a : enr->appels) verif->Controler(*a.doc, *a.op, a.mouvements);  // maps made
+  for (auto _ : state) {
+    verif->DebutProgramme(*doc);
+    for (const auto& a : enr->appels)
+      if (verif->Controler(*a.doc, *a.op, a.mouvements)) state.SkipWithError("refused");
+  }
+  state.counters["operations"] = static_cast<double>(enr->appels.size());
+  state.counters["moves"] = static_cast<double>(n);
+  fs::remove_all(dir);
+  rt::SetMsgBoxHandler({});
+  rt::SetDirInstall({});
+}
+// The map of each part the example's milling operations are held against, as placed.
+void BM_CarteExemple(benchmark::State& state) {
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  cad::Application cao;
+  ModeleDocument doc;
+  doc.Charger((src / "exemple.Vek").string());
+  int erreurs = 0;
+  auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      cao.OpenDoc3((src / "exemple.SLDASM").string(), 2, true, false, false, true, erreurs));
+  std::vector<std::pair<TopoDS_Shape, std::vector<double>>> pieces;
+  for (const auto& e : doc.Entites->raw()) {
+    const auto comp = e ? ensemble->ComponentByPath(e->NomComposant) : nullptr;
+    const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
+    if (!part || !part->topo_) continue;
+    bool vu = false;
+    for (const auto& p : pieces) vu = vu || p.first.IsSame(part->topo_->shape);
+    if (!vu) pieces.push_back({part->topo_->shape, comp->GetXform()});
+  }
+  for (auto _ : state)
+    for (const auto& [forme, placement] : pieces)
+      benchmark::DoNotOptimize(gouge::CartePiece::DepuisSolide(forme, placement));
+  state.counters["parts"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CarteExemple)->Name("BM_CarteExempleLong")->Unit(benchmark::kMillisecond)->Iterations(300);
+
+BENCHMARK(BM_ControleExemples)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ControleExemples)->Name("BM_ControleExemplesLong")->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 }  // namespace
 

@@ -107,8 +107,9 @@ std::vector<ImageOutilTour> NomsImagesOutilsTour(const std::string& outilLst) {
 std::vector<ImageTournage> NomsImagesTournage() {
   std::set<std::pair<std::string, bool>> vus;
   std::vector<ImageTournage> noms;
-  auto ajoute = [&](const std::string& nom, bool bmp, int type, const std::string& profil) {
-    if (vus.insert({nom, bmp}).second) noms.push_back({nom, bmp, type, profil});
+  auto ajoute = [&](const std::string& nom, bool bmp, int type, const std::string& profil,
+                    const EtatDessin& etat = {}) {
+    if (vus.insert({nom, bmp}).second) noms.push_back({nom, bmp, type, profil, etat});
   };
   auto cles = [&](int type, std::initializer_list<const char*> profils,
                   std::initializer_list<const char*> variantes) {
@@ -119,7 +120,7 @@ std::vector<ImageTournage> NomsImagesTournage() {
             EtatDessin e;
             e.NumOp = type, e.Profil = p, e.Variante = v;
             e.premier = premier, e.second = !premier, e.sensFilet = sf;
-            ajoute(MiseEnPageTournage(e).cle, false, type, p);
+            ajoute(MiseEnPageTournage(e).cle, false, type, p, e);
           }
   };
   // Sides as the operation dialog passes them for each type; variants as the control forms them.
@@ -146,8 +147,11 @@ std::vector<ImageTournage> NomsImagesTournage() {
   for (int type : {140, 142}) {
     cles(type, {"E", "F"}, {"0", "1", "2", "100", "101", "110", "111"});
     for (const char* p : {"E", "F"})
-      for (const char* v : percage)
-        ajoute(std::string(type == 140 ? "T_PERCER_" : "T_PERCERMP_") + p + v, true, type, p);
+      for (const char* v : percage) {
+        EtatDessin e;
+        e.NumOp = type, e.Profil = p, e.Variante = v, e.premier = true;
+        ajoute(std::string(type == 140 ? "T_PERCER_" : "T_PERCERMP_") + p + v, true, type, p, e);
+      }
   }
   for (const char* f : {"M", "G", "T", "R"})
     for (const char* s : {"_Xm", "_O3", ""}) ajoute(std::string("Filet_") + f + s, true, 0, "");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/TourneLayout.h"
+
 namespace vek {
 
 // Milling passes pictures (types x through or blind x picture variant) and lead-in pictures
@@ -18,6 +20,7 @@ struct ImageTournage {
   bool bmp;         // the control looks only for ".bmp" (detail and drilling-cycle pictures)
   int type;         // operation type, 0 for the detail pictures
   std::string profil;
+  EtatDessin etat;  // a state of the control that shows this picture (its first one listed)
 };
 // Turning pictures under "VekOper\Tournage\": every operation key for the sides and variants the
 // operation dialog passes, the drilling-cycle pictures and the thread and groove details.

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "controls/TourneLayout.h"
 #include "controls/VekUtil.h"
 #include "runtime/errors.h"
 
@@ -145,7 +146,7 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   cbPas->setObjectName("cbPas");
   cbPas->setEditable(true);
   Place(cbPas, 7440, 1560, 1200, 315);
-  cbPas->setToolTip("Pas du Filetage");
+  cbPas->setToolTip(kLegendePas);
   connect(cbPas, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0) cbPas_Click();
   });
@@ -175,8 +176,9 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   Line2->setObjectName("Line2");
   Line2->setFrameShape(QFrame::VLine);
   Place(Line2, 7320, 0, 15, 4695);
-  tbXsecu->setToolTip(QString::fromUtf8("Dégagement Radial de Sécurité"));
-  tbZsecu->setToolTip(QString::fromUtf8("Dégagement Axial de Sécurité"));
+  tbXsecu->setToolTip(QString::fromUtf8(kLegendeXsecu));
+  tbZsecu->setToolTip(QString::fromUtf8(kLegendeZsecu));
+  for (int i = 0; i < 8; ++i) tNumChamp[i] = NouvelleMarque(this, QString("tNumChamp_%1").arg(i), QString::number(i));
   for (int k = 0; k < 3; ++k)
     tMarque[k] = NouvelleMarque(this, QString("tMarque_%1").arg(k), QString(kMarques[k]));
   tDiamBrut->setToolTip(QString::fromUtf8("Diamètre du brut"));
@@ -186,7 +188,7 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
 
 std::vector<QString> OperTournage::LignesLegende() const {
   std::vector<QString> lignes;
-  // The numbers are written in the operation picture: on the thread's detail page its boxes
+  // The numbered boxes stand over the operation picture: on the thread's detail page its boxes
   // have their captions beside them.
   for (int i = 0; i < 8; ++i)
     if (!picOper->isHidden() && tbPara[i]->isVisibleTo(this)) lignes.push_back(QString("%1  %2").arg(i).arg(tbPara[i]->toolTip()));
@@ -196,8 +198,12 @@ std::vector<QString> OperTournage::LignesLegende() const {
   return lignes;
 }
 
-// The numbered boxes carry their number in the picture; the others their letter beside them.
+// Each box carries its number or letter beside it.
 void OperTournage::MajLegende() {
+  for (int i = 0; i < 8; ++i) {
+    tNumChamp[i]->setVisible(!picOper->isHidden() && !tbPara[i]->isHidden());
+    PlaceMarque(tNumChamp[i], tbPara[i]);
+  }
   QWidget* boites[3] = {tbXsecu, tbZsecu, cbPas};
   for (int k = 0; k < 3; ++k) {
     tMarque[k]->setVisible(!boites[k]->isHidden());
@@ -325,10 +331,8 @@ void OperTournage::SetOperTourEtapes(const std::string& outil, const std::string
 
   ImageOutil(codeOutil);
 
-  static const char* labels[8] = {"Garde Radiale", "Garde Axiale", "Profondeur de Passe",
-                                  "Profondeur de Passe dans la gorge", "Surépaisseur Radiale",
-                                  "Surépaisseur Axiale", "Dépassement", "Angle de Pénétration"};
-  for (int i = 0; i < 8; ++i) tbPara[i]->setToolTip(QString::fromUtf8(labels[i]));
+  for (int i = 0; i < 8; ++i)
+    tbPara[i]->setToolTip(QString::fromUtf8(LegendeChampTour(t, I(7), DiamBrut_ > 0, i)));
   tDiamBrut->setToolTip(QString::fromUtf8("Diamètre du Brut"));
   tZBrut->setToolTip("Distance Axiale au brut");
   bGorge->setToolTip("Usinage Avec ou Sans Gorge");
@@ -381,7 +385,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       }
       break;
     case 101:
-      tip(tbPara[0], "Epaisseur Totale");
       if (Variante_ == "2") {
         if (deux == "11") Profil_ = "B";
         if (Profil_ == "B" && deux == "10") Profil_ = "E";
@@ -400,14 +403,10 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       }
       if (Variante_ == "2") {
         for (auto& s : SensChoix_) s.clear();
-      } else if (Variante_ == "0") {
-        tip(tbPara[7], "Longueur à Charioter");
-        tip(tbPara[3], "Diamètre à Charioter");
       }
       if (DiamBrut_ > 0) brut = true;
       break;
     case 102:
-      tip(tbPara[1], "Longueur Totale à usiner");
       Place(tZBrut, 3620, Profil_ == "E" ? 3900 : 390);
       Place(tXBrut, 1440, 1800);
       if (Variante_ == "1") {
@@ -424,8 +423,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
         }
         if (Profil_ != "B") brut = true;
         Place(tDiamBrut, 20, 3580);
-      } else if (Variante_ == "0") {
-        tip(tbPara[0], "Rayon d'approche");
       }
       break;
     case 103:
@@ -437,13 +434,10 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
           diametre = true;
         }
         Place(tDiamBrut, 20, 3580);
-      } else if (Variante_ == "0") {
-        tip(tbPara[0], "Rayon d'approche");
       }
       if (Variante_ == "2" || Variante_ == "3") boutonAxe("T_TRONCONNER_" + Variante_, 4980, 3360);
       break;
     case 104:
-      tip(tbPara[3], "Diamètre de Centrage");
       Place(tDiamBrut, 2550, 3960);
       tip(tDiamBrut, "Diamètre Centrage mini-maxi");
       if (Lire(4) > 0) {
@@ -453,7 +447,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       break;
     case 105:
       Ecrit(3, Texte(D(14)));
-      tip(tbPara[3], "Diamètre de Pointage");
       if (D(12) <= 0) {
         Variante_ = "0";
       } else {
@@ -482,8 +475,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       }
       break;
     case 111:
-      tip(tbPara[0], "Garde d'Accostage");
-      tip(tbPara[1], "Garde de Dégagement");
       if (Profil_ == "E") {
         cles({"Sens_ZmXp", "Sens_XmZp"}, Variante_.empty() ? 2900 : 3400, 1680);
         Place(bGorge, 2640, 1680);
@@ -500,7 +491,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       break;
     case 112:
     case 113:
-      tip(tbPara[3], "Surépaisseur sur la droite de pénétration");
       if (Profil_ == "B") Profil_ = "E";
       if (Profil_ == "E") {
         cles({"Sens_Zm", "Sens_Zp"}, 2400, 1860);
@@ -587,10 +577,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       axial = true;
       tip(tDiamBrut, "Diamètre du Filetage");
       tip(tZBrut, "Longueur Totale du Cylindre");
-      tip(tbPara[2], "Profondeur du Filet");
-      tip(tbPara[3], "Profondeur de  la Dernière Passe");
-      tip(tbPara[4], "Longueur du Filetage");
-      tip(tbPara[5], "Longueur du Cône de Dégagement");
       Place(tDiamBrut, 20, Profil_ == "E" ? 3580 : 3780);
       for (QWidget* w : {static_cast<QWidget*>(lPasFilet), static_cast<QWidget*>(tNbFilet),
                          static_cast<QWidget*>(tAngPlonge), static_cast<QWidget*>(tPasseFinition),
@@ -608,7 +594,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
       Ecrit(3, Texte(D(14)));
       tDiamBrut->setText(Texte(D(12)));
       tip(tDiamBrut, "Diamètre du Trou");
-      tip(tbPara[3], "Diamètre du Chanfrein");
       if (Profil_ == "E") Place(tDiamBrut, 1440, 3450);
       else Place(tDiamBrut, 1320, 4320);
       diametre = true;
@@ -645,11 +630,7 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
         option = true;
         tip(bGorge, "Taraudage Borgne/Débouchant");
         gorge("T_TARAUDER_" + Profil_ + (Variante_ == "1" ? "D" : "B"));
-      } else {
-        tip(tbPara[5], "Longueur non Taraudée");
       }
-      tip(tbPara[2], "Pas du Taraudage");
-      tip(tbPara[4], "Longueur du Taraudage");
       tip(tDiamBrut, "Diamètre du trou");
       tip(tZBrut, "Profondeur du Trou");
       break;
@@ -673,8 +654,6 @@ void OperTournage::Disposition(const std::string& outil, std::vector<double>& td
           // Where the first field would stand: the cycles with a last pass show field 3 lower.
           Place(bGorge, 60, 2040);
         }
-        tip(tbPara[3], "Profondeur de la Dernière Passe");
-        tip(tbPara[7], "Longueur du Perçage");
         tip(tDiamBrut, "Diamètre du trou");
         tip(tZBrut, "Profondeur du Trou");
         bTrou_Click(NumOp % 5);

@@ -110,10 +110,11 @@ public:
   QLineEdit* tbXsecu;
   QLineEdit* tbZsecu;
   QLineEdit* tbPara[8];
-  // What each marked box is, in words, under the picture: the numbers the picture writes under
-  // the boxes, and the letters beside the safety clearances (X, Z) and the pitch (P), each with
-  // its caption.
+  // What each marked box is, in words, under the picture: the numbers beside the boxes laid over
+  // the picture (the picture draws each one's dimension with the same number), and the letters
+  // beside the safety clearances (X, Z) and the pitch (P), each with its caption.
   QLabel* tLegende[3];
+  QLabel* tNumChamp[8];
   QLabel* tMarque[3];
   std::vector<QString> LignesLegende() const;
   void MajLegende();

@@ -276,6 +276,7 @@ void OperTournage::bTrou_Click(int Index) {
     else
       picOper->clear();
   });
+  MajLegende();
 }
 
 void OperTournage::cbPas_Click() {

@@ -61,8 +61,9 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
         m.outilLeft = 1200, m.outilTop = 720;
         m.passLeft = 120;
       } else {
+        // The diameter and the length of the first kind keep their usual places: at (0, 0)
+        // they would lie on one another and on the approach buttons.
         m.outilLeft = 4420, m.outilTop = 2880;
-        if (v == "0") A(m, 3, 0, 0), A(m, 7, 0, 0);  // no place on these pictures
       }
       break;
     case 102:
@@ -74,6 +75,8 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
       if (p == "I") A(m, 4, 4920, 2100);
       else if (p == "E") A(m, 1, 4920, 3600);
       else A(m, 0, 20, 2640);
+      // The axis button stands at (4980, 2940) on every side: field 1 goes below it.
+      if (v == "3" || v == "4") A(m, 1, 4920, 3600);
       m.passes = true;
       m.passLeft = 5760, m.passTop = p == "E" ? 1380 : 2460;
       m.outilTop = p == "E" ? 1200 : 2880;
@@ -211,6 +214,67 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
   if (!base.empty()) m.cle += p;
   m.cle += milieu + v;
   return m;
+}
+
+const char* LegendeChampTour(int t, int sousType, bool brut, int i) {
+  static const char* const communes[8] = {"Garde Radiale", "Garde Axiale", "Profondeur de Passe",
+                                          "Profondeur de Passe dans la gorge", "Surépaisseur Radiale",
+                                          "Surépaisseur Axiale", "Dépassement", "Angle de Pénétration"};
+  if (i < 0 || i > 7) return "";
+  const bool v0 = sousType == 0;
+  switch (t) {
+    case 101:
+      if (i == 0) return "Epaisseur Totale";
+      if (v0 && i == 7) return "Longueur à Charioter";
+      if (v0 && i == 3) return "Diamètre à Charioter";
+      break;
+    case 102:
+      if (i == 1) return "Longueur Totale à usiner";
+      if (i == 0 && v0 && !brut) return "Rayon d'approche";
+      break;
+    case 103:
+      if (i == 0 && v0 && !brut) return "Rayon d'approche";
+      break;
+    case 104:
+      if (i == 3) return "Diamètre de Centrage";
+      break;
+    case 105:
+      if (i == 3) return "Diamètre de Pointage";
+      break;
+    case 111:
+      if (i == 0) return "Garde d'Accostage";
+      if (i == 1) return "Garde de Dégagement";
+      break;
+    case 112:
+    case 113:
+      if (i == 3) return "Surépaisseur sur la droite de pénétration";
+      break;
+    case 130:
+      if (i == 2) return "Profondeur du Filet";
+      if (i == 3) return "Profondeur de  la Dernière Passe";
+      if (i == 4) return "Longueur du Filetage";
+      if (i == 5) return "Longueur du Cône de Dégagement";
+      break;
+    case 150:
+      if (i == 3) return "Diamètre du Chanfrein";
+      break;
+    case 180:
+      if (i == 2) return "Pas du Taraudage";
+      if (i == 4) return "Longueur du Taraudage";
+      if (i == 5 && v0) return "Longueur non Taraudée";
+      break;
+    default:
+      if (t >= 140 && t <= 149) {
+        if (i == 3) return "Profondeur de la Dernière Passe";
+        if (i == 7) return "Longueur du Perçage";
+      }
+      break;
+  }
+  return communes[i];
+}
+
+std::string CaseChampTour(int type, int sousType, bool brut, int i) {
+  return "case " + std::to_string(i) + " « " + LegendeChampTour(type, sousType, brut, i) + " » de l'onglet OPERATION";
 }
 
 }  // namespace vek

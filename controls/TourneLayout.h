@@ -35,4 +35,18 @@ struct MiseEnPage {
 
 MiseEnPage MiseEnPageTournage(const EtatDessin& e);
 
+// The caption of field i (its tooltip and its line in the legend) for an operation type, its
+// sub-kind ti(7) and whether the stock's diameter is known: the meaning of a field changes with
+// the type (field 0 is the total thickness of a longitudinal turning, the approach radius of a
+// facing without stock...).
+const char* LegendeChampTour(int type, int sousType, bool brut, int i);
+// "case 2 « Profondeur de Passe » de l'onglet OPERATION": how a message names field i.
+std::string CaseChampTour(int type, int sousType, bool brut, int i);
+// The boxes beside the picture, marked by letters: X and Z the safety clearances, P the pitch;
+// and the thread's passes, captioned on the thread's detail page.
+inline constexpr const char* kLegendeXsecu = "Dégagement Radial de Sécurité";
+inline constexpr const char* kLegendeZsecu = "Dégagement Axial de Sécurité";
+inline constexpr const char* kLegendePas = "Pas du Filetage";
+inline constexpr const char* kLegendeNbPasses = "Nombre de Passes";
+
 }  // namespace vek

@@ -42,17 +42,29 @@ namespace {
 // raised again and moved to the page asked for; its links and anchors work inside it.
 void FenetreAide(const std::string& chemin) {
   static QPointer<QTextBrowser> fenetre;
+  // The installed pages' titles already begin with the help's name; a link followed retitles.
+  const auto titre = [](QTextBrowser* f) {
+    const QString t = f->documentTitle();
+    f->setWindowTitle(t.startsWith("Aide ARDEL SW") ? t : "Aide ARDEL SW - " + t);
+  };
   if (!fenetre) {
     fenetre = new QTextBrowser;
     fenetre->setObjectName("FenetreAide");
     fenetre->setAttribute(Qt::WA_DeleteOnClose);
     fenetre->setOpenLinks(true);
     fenetre->resize(820, 640);
+    QTextBrowser* f = fenetre;
+    QObject::connect(f, &QTextBrowser::sourceChanged, f, [f, titre] { titre(f); });
   }
+  // Over a modal dialog the window is the dialog's own: the dialog blocks every other window,
+  // and the page F1 opens must be read while the dialog stays open.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (fenetre->parentWidget() != modal) fenetre->setParent(modal, Qt::Window);
   fenetre->setSource(QUrl::fromLocalFile(QString::fromStdString(chemin)));
-  fenetre->setWindowTitle("Aide ARDEL SW - " + fenetre->documentTitle());
+  titre(fenetre);
   fenetre->show();
   fenetre->raise();
+  fenetre->activateWindow();
 }
 
 }  // namespace

@@ -28,17 +28,16 @@ Enregistrement& Etat_() {
   return r;
 }
 
-// Operation types coded under radius compensation: colTrajet holds the contour that the
-// control offsets, colTrajet2 the path of the tool's centre.
-bool SousCompensation(int typoper) {
-  for (int t : {15, 16, 25, 55, 64, 65, 84, 85})
-    if (typoper == t) return true;
-  return false;
+
+std::string Profondeur(double mm) {
+  const long milliemes = std::lround(mm * 1000);
+  std::string s = std::to_string(milliemes / 1000) + ".";
+  const std::string f = std::to_string(milliemes % 1000);
+  return s + std::string(3 - f.size(), '0') + f;
 }
 
-// The tool-centre path of a compensated operation as moves (mm, phase frame). Markers open
-// pieces; a record's type and centre describe the element leaving its point (0 line, 1 or -1
-// arc, 7 helix about its centre down its Hauteur per turn, which ends on the next point).
+}  // namespace
+
 std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c) {
   std::vector<MouvementCN> out;
   const auto& v = c.raw();
@@ -79,14 +78,13 @@ std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c) {
   return out;
 }
 
-std::string Profondeur(double mm) {
-  const long milliemes = std::lround(mm * 1000);
-  std::string s = std::to_string(milliemes / 1000) + ".";
-  const std::string f = std::to_string(milliemes % 1000);
-  return s + std::string(3 - f.size(), '0') + f;
-}
+std::string TexteProfondeur(double mm) { return Profondeur(mm); }
 
-}  // namespace
+bool SousCompensation(int typoper) {
+  for (int t : {15, 16, 25, 55, 64, 65, 84, 85})
+    if (typoper == t) return true;
+  return false;
+}
 
 std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c) {
   auto ancien = std::move(Etat_().controle);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/values.h"
+
 class ModeleDocument;
 class ModeleOperation;
 
@@ -52,6 +54,19 @@ public:
                                                const ModeleOperation& op,
                                                const std::vector<MouvementCN>& mouvements) = 0;
 };
+
+// Operation types coded under radius compensation: colTrajet holds the contour that the
+// control offsets, colTrajet2 the path of the tool's centre.
+bool SousCompensation(int typoper);
+
+// A toolpath collection (metres) as moves of the tool (mm, phase frame), every one a feed.
+// Markers open pieces; a record's type and centre describe the element leaving its point (0
+// line, 1 or -1 arc, 7 helix about its centre down its Hauteur per turn, which ends on the next
+// point).
+std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c);
+
+// A depth in millimetres as the refusals write it (three decimals).
+std::string TexteProfondeur(double mm);
 
 // Installs the check (nullptr removes it); returns the one it replaces.
 std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c);

@@ -3,6 +3,7 @@
 // Two paths: the contact path (the profile at the allowances, rolled by the nose radius) and
 // the path of the tool's reference point.
 #include <cmath>
+#include <vector>
 
 #include "toolpath/ClassTraj.h"
 #include "toolpath/turning_frame.h"
@@ -78,6 +79,57 @@ bool FollowableProfile(ClassGeom& work, ClassGeom& fin, double a, int s, double 
   return true;
 }
 
+// The profile with its grooves bridged, except where its radius falls and never comes back
+// (s: +1 for an outside contour, -1 for a bore): a dome or a chamfer down to the end face, a
+// step down to a smaller diameter. That is the part's own outline, not a groove: bridged, the
+// finishing ran on at the level the fall started from and left the fall with the roughing's
+// allowance on it. The fall is followed, and the profile after it bridged again from its foot.
+void WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s) {
+  const rt::ValueCollection& w = rt::Obj(work.colGeom);
+  rt::ValueCollection& f = rt::Obj(fin.colGeom);
+  for (long i = 1; i <= 8; ++i) f.Add(w.Item(i));
+  ClassGeom rest;
+  *rest.colGeom = w;
+  while (true) {
+    rt::ValueCollection& r = rt::Obj(rest.colGeom);
+    ClassGeom part;
+    rest.ProfilSansGorge(part);
+    const rt::ValueCollection& p = rt::Obj(part.colGeom);
+    const long np = p.Count(), nr = r.Count();
+    // An open bridge ends the bridged profile at the end's axial position but at the level
+    // the fall started from; its start P is the point before.
+    long k = 0;
+    if (np >= 24 && nr >= 24 && std::fabs(p.Item(np - 6) - r.Item(nr - 6)) < 1e-6 &&
+        s * (p.Item(np - 5) - r.Item(nr - 5)) > 1e-6) {
+      const double px = p.Item(np - 14), py = p.Item(np - 13);
+      for (long i = 9; i + 15 <= nr && k == 0; i += 8)
+        if (std::hypot(r.Item(i + 1) - px, r.Item(i + 2) - py) < 1e-6 &&
+            s * r.Item(i + 2) > s * r.Item(i + 10) + 1e-6)
+          k = i;
+    }
+    if (k == 0) {
+      for (long i = 9; i <= np; ++i) f.Add(p.Item(i));
+      return;
+    }
+    // The bridged profile up to P, then the fall from P down to its foot Q.
+    for (long i = 9; i <= np - 16; ++i) f.Add(p.Item(i));
+    long j = k;
+    while (j + 15 <= nr && s * r.Item(j + 2) > s * r.Item(j + 10) + 1e-6) j += 8;
+    for (long i = k; i < j; ++i) f.Add(r.Item(i));
+    if (j + 15 > nr) {
+      // The fall ends the profile.
+      for (long i = j; i <= nr; ++i) f.Add(r.Item(i));
+      return;
+    }
+    // What follows the foot, from the foot on, is read again.
+    ClassGeom next;
+    rt::ValueCollection& n = rt::Obj(next.colGeom);
+    for (long i = 1; i <= 8; ++i) n.Add(r.Item(i));
+    for (long i = j; i <= nr; ++i) n.Add(r.Item(i));
+    rest = std::move(next);
+  }
+}
+
 }  // namespace
 
 void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -106,20 +158,32 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       p0.y = 0;
     }
     if (op.ProlongDebut > 0) PtAhead(work, p0.x - feed * op.ProlongDebut / 1000, p0.y);
+    // The end extensions: an axial overrun, then a radial rise.
     ClassPoint pE = LastPt(work);
+    std::vector<ClassPoint> ends;
+    // A profile that reaches its end heading into the part's axis (a dome, a chamfer down to
+    // the end face) is left along its normal by the side step: a rise straight from its end
+    // would run back up beside the face just cut, nearer to it than the nose radius, and the
+    // nose could not finish the end of the fall.
+    const bool falling = radial * std::sin(work.AngOnPt(work.NbPoints(1), 1)[0]) < -1e-6;
     if (op.Depasse > 0) {
       pE.x = pE.x + feed * op.Depasse / 1000;
-      Pt(work, pE.x, pE.y);
+      ends.push_back(pE);
     }
-    if (op.ProlongFin > 0) Pt(work, pE.x, pE.y + radial * op.ProlongFin / 1000);
+    if (op.ProlongFin > 0 && (op.Depasse > 0 || !falling))
+      ends.emplace_back(pE.x, pE.y + radial * op.ProlongFin / 1000);
 
     // Finishing profile: grooves left out or followed as far as the tool plunges.
     ClassGeom fin;
-    if (work.item(2) < 112) {
+    if (work.item(2) >= 112 && (op.UsineGorge != 1 || out.AnglePlonge == 0)) {
+      // Bridged without the end extensions, which would close a fall at the end into a groove.
+      WithoutGroovesKeepingFalls(work, fin, radial);
+      for (const ClassPoint& e : ends) Pt(fin, e.x, e.y);
+    } else if (work.item(2) < 112) {
+      for (const ClassPoint& e : ends) Pt(work, e.x, e.y);
       *fin.colGeom = *work.colGeom;
-    } else if (op.UsineGorge != 1 || out.AnglePlonge == 0) {
-      work.ProfilSansGorge(fin);
     } else {
+      for (const ClassPoint& e : ends) Pt(work, e.x, e.y);
       double a = 0;
       int s = 1;
       if (feed == -1 && radial == 1) {

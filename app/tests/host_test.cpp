@@ -395,6 +395,18 @@ TEST_F(HostTest, CoordinateSystemsAreDrawnAndTheSideListSelects) {
   EXPECT_EQ(types(), (std::vector<int>{20, 20}));
   click(2, Qt::NoModifier);
   EXPECT_EQ(types(), (std::vector<int>{61}));
+
+  // A part the add-in inserts (a tool's insert) shows in the list once the assembly is rebuilt;
+  // what was selected in the list stays selected.
+  auto asmDoc = std::dynamic_pointer_cast<cad::AssemblyDoc>(a);
+  ASSERT_TRUE(asmDoc);
+  asmDoc->AddComponents({(dir / "Plaque.sldprt").string()}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  asmDoc->EditRebuild();
+  QStringList after;
+  for (int i = 0; i < list->count(); ++i) after << list->item(i)->text();
+  EXPECT_EQ(after, (QStringList{"Plaque-1", "Arbre-1", "Plaque-2", "Origine usinage"}));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems()[0]->text(), "Origine usinage");
   w.hide();
 
   // Its x axis is drawn in red from its origin along y, away from the part's edges.

@@ -536,8 +536,9 @@ const CasTour kCasTour[] = {
     // to the round up to the Ø40, whose radius only grows (kind 110), roughed and finished by
     // the shipped template "Arbre".
     {"Profil", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}},
-    // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112);
-    // the shipped groove template machines its groove.
+    // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
+    // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
+    // the groove and finishes it.
     {"ProfilEtGorge", 0.02, 0, -0.04, 112, nullptr, {{"bSBoucle"}}},
     // The groove's floor picked, then the face before it and the face after it: its walls
     // (kind 112), pocketed and finished by the shipped template "Gorge".
@@ -546,11 +547,17 @@ const CasTour kCasTour[] = {
     // copying tools and a 2 mm blade held by its corner on the +Z side (orientation 11).
     {"ProfilSansOutils", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}, true},
     {"GorgeSansOutils", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}, true},
-    // The thread's cylinder picked alone (kind 102, an outside cylinder): no template is shipped
-    // for a cylinder (it would also be proposed for a groove's floor picked alone, where a
-    // thread's approach stands in the Ø40), so the thread is added from the list of new
-    // operations with the phase's threading tool.
+    // The thread's cylinder picked alone (kind 102, an outside cylinder nothing stands outside
+    // of): the shipped thread template proposes the Ø20's coarse thread; a second thread is
+    // added from the list of new operations with the phase's threading tool.
     {"Filetage", 0.01, 0, -0.007, 102, nullptr, {{}, "Filetage", "T2   - OUTIL FILETAGE"}},
+    // The same confirmed as proposed: the template's thread alone, ended before the shoulder.
+    {"FiletagePropose", 0.01, 0, -0.007, 102, nullptr, {}},
+    // The centre hole's bore picked alone (kind 103, a bore on the axis): drilled on the axis
+    // by the shipped template.
+    {"Centre", 0.002, 0, -0.0025, 103, nullptr, {}},
+    // The front face picked alone (kind 104): faced at Z0 from outside the Ø42 bar.
+    {"Face", 0.005, 0, 0, 104, nullptr, {}},
 };
 
 // Value of the word (letter) of a block, if it has one.

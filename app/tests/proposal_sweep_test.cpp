@@ -16,7 +16,13 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -51,6 +57,7 @@
 
 #include "app/job.h"
 #include "app/tests/installation_copy.h"
+#include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -64,6 +71,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/ControleTrajet.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
@@ -84,6 +92,32 @@ TopoDS_Shape Boite(double x0, double y0, double z0, double x1, double y1, double
 }
 TopoDS_Shape Bloc() { return Boite(0, 0, -0.02, 0.1, 0.08, 0); }
 TopoDS_Shape Unir(const TopoDS_Shape& a, const TopoDS_Shape& b) { return BRepAlgoAPI_Fuse(a, b).Shape(); }
+
+// The edges of s lying wholly inside the box (x0, y0, z0)..(x1, y1, z1), rounded to radius r or,
+// for a chamfer, bevelled by r on both faces.
+TopoDS_Shape Arrondir(const TopoDS_Shape& s, double r, bool chanfrein, double x0, double y0, double z0, double x1,
+                      double y1, double z1) {
+  TopTools_IndexedMapOfShape aretes;
+  TopExp::MapShapes(s, TopAbs_EDGE, aretes);
+  BRepFilletAPI_MakeFillet conge(s);
+  BRepFilletAPI_MakeChamfer biseau(s);
+  int n = 0;
+  for (int i = 1; i <= aretes.Extent(); ++i) {
+    Bnd_Box b;
+    BRepBndLib::Add(aretes(i), b);
+    double a0, b0, c0, a1, b1, c1;
+    b.Get(a0, b0, c0, a1, b1, c1);
+    if (a0 < x0 || b0 < y0 || c0 < z0 || a1 > x1 || b1 > y1 || c1 > z1) continue;
+    ++n;
+    if (chanfrein) biseau.Add(r, TopoDS::Edge(aretes(i)));
+    else conge.Add(r, TopoDS::Edge(aretes(i)));
+  }
+  if (n == 0) throw std::runtime_error("no edge to round");
+  BRepBuilderAPI_MakeShape& m = chanfrein ? static_cast<BRepBuilderAPI_MakeShape&>(biseau) : conge;
+  m.Build();
+  if (!m.IsDone()) throw std::runtime_error("edges not rounded");
+  return m.Shape();
+}
 
 // A face whose fault is still open (by its number in the sweep's order): the sweep reports
 // what it finds there without failing.
@@ -106,7 +140,9 @@ struct Fixture {
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
-const char* const kEntaille = "NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE";
+// A toolpath that would cut the part, refused by the proposal and the recalculation.
+const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 
 
 const Fixture kFixtures[] = {
@@ -138,12 +174,16 @@ const Fixture kFixtures[] = {
      {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
-     // The walls of the pocket round the standing boss, picked alone, are contoured as if it
-     // were not there (it stands 10 mm from them, the roughing cutter and its allowance do not
-     // pass); the boss picked alone is contoured with leads into the pocket's walls: the
-     // coding refuses both, naming the operation, the block and the depth.
+     // A wall of the pocket round the standing boss, picked alone, is contoured along the three
+     // walls; the boss stands 10 mm from each. The Ø10 roughing contour leaves 0.3 mm on the
+     // walls: its centre runs 5.3 mm from them, 9.7 mm from the boss's axis, and the cutter would
+     // take 0.3 mm off the boss. It is refused when it is computed, naming its entity; the
+     // finishing contour (no allowance) runs 10 mm from the axis, touching the boss, and is
+     // coded. The boss picked alone: both contours run round it touching the walls at best, and
+     // their leads start in the walls: both refused.
      {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
-      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {16, kEntaille}}},
+      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, ""}, {10, ""}, {11, ""},
+      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -171,6 +211,62 @@ const Fixture kFixtures[] = {
      // finish after it is refused with it.
      {},
      {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+    // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
+    // walls.
+    {"PocheFondConge",
+     [] {
+       const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.07, 0.06, 0.01)});
+       return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0101, 0.0701, 0.0601, -0.0099));
+     },
+     {},
+     // A wall picked alone is taken down to the floor through the round below it, and contoured
+     // round the outline by the Ø10 flat cutter down to Z -10: its edge, 5 mm from the axis, stands
+     // in the R2 round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall. The
+     // finishing pass (edge on the wall) is deepest in it where that equals d: d = 2 - √2, 0.59 mm;
+     // the roughing (edge 0.3 mm off the wall) 0.41 mm. Both are refused when computed. A round
+     // picked alone is no selection the system handles; the floor makes a pocket of its own
+     // outline, 2 mm inside the walls.
+     {{1, kEntaille}, {2, kEntaille}, {5, kEntaille}, {7, kEntaille}, {3, kPasTraitee}, {6, kPasTraitee},
+      {8, kPasTraitee}, {14, kPasTraitee}, {9, ""}}},
+    // A slot 20 wide along X (y 20..40, floor at Z -8), open at both ends, beside a rib 10 high on
+    // the top (y 40..50): the slot's wall at Y 40 runs on up the rib's side to Z 10.
+    {"RainureNervure",
+     [] {
+       TopoDS_Shape s = cad::Cut(Bloc(), {Boite(-0.01, 0.02, -0.008, 0.11, 0.04, 0.01)});
+       return cad::UnifyFaces(Unir(s, Boite(0, 0.04, 0, 0.1, 0.05, 0.01)));
+     },
+     {},
+     {{2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
+    // A round boss r 10 on the top at (50, 40), 10 high, its top edge chamfered 1 mm.
+    {"BossageChanfrein",
+     [] {
+       const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.01, 0, 0.01)));
+       return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
+     },
+     {},
+     {{1, ""}, {2, ""}, {3, ""}}},
+    // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
+    {"LamageChanfrein",
+     [] {
+       const TopoDS_Shape s = cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.006, -0.006, 0.01),
+                                                               cad::Cylinder(0.05, 0.04, 0.0033, -0.03, 0.01)}));
+       return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0439, 0.0339, -0.0001, 0.0561, 0.0461, 0.0001));
+     },
+     // The counterbore's floor, as without the chamfer.
+     {},
+     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+    // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
+    // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
+    {"CoinsR3",
+     [] {
+       const TopoDS_Shape poche =
+           BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.003, -0.01), gp_Vec(0, 0, 0.02)).Shape();
+       return cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
+     },
+     // Every side and corner contours the outline, leaving the corners' stock; the floor is a
+     // pocket.
+     {},
+     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
 };
 
 void Unites() {
@@ -194,77 +290,6 @@ TopoDS_Shape ParStep(const TopoDS_Shape& s, const fs::path& fichier) {
 
 // ---- the part seen from the tool side -------------------------------------------------------
 
-// The program's moves as the interpreter made them, held against the part by the product's own
-// gouge check (the part's height map from the tool side, the tool at its real shape and
-// radius), operation by operation: the deepest cut into the part and the deepest rapid inside
-// it, in words (empty when the program is clean). Every move of a drilling cycle is in the
-// interpreter's output, at every hole.
-std::vector<std::string> EntaillesPiece(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte) {
-  struct Outil {
-    gouge::FormeOutil forme;
-    bool ignore = false;
-  };
-  std::map<std::string, Outil> parOperation;
-  for (const auto& op : *d.Operations) {
-    Outil o;
-    for (const auto& t : *d.Outils)
-      if (t->IdOutil == op->NumOutil) {
-        o.forme = gouge::OutilDe(*t);
-        // A tap's crests go into the drilled hole's wall: the part holds no thread to check it against.
-        o.ignore = t->FamilOutil == "TA";
-      }
-    parOperation["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = o;
-  }
-  // The interpreter starts, and leaves a tool change, at a height of its own where a machine
-  // stands high above the part: the moves in the plane until the program sets Z are not held
-  // against the part, and the move that sets it only at its end.
-  const auto lignes = rt::ReadLines(canon.string());
-  std::vector<long> changements;
-  for (const auto& l : lignes)
-    if (l.find("CHANGE_TOOL") != std::string::npos) changements.push_back(std::atol(l.c_str()));
-  std::map<std::string, std::vector<nc::MouvementCN>> mouvements;
-  long precedente = -1;
-  bool zInconnu = true;
-  for (const auto& m : rs274_check::ParseCanon(lignes)) {
-    const long numero = std::atol(m.line.c_str());
-    for (long c : changements) zInconnu = zInconnu || (c > precedente && c < numero);
-    precedente = numero;
-    nc::MouvementCN mv;
-    mv.rapide = m.kind == rs274_check::Motion::Traverse;
-    mv.x0 = m.start.x, mv.y0 = m.start.y, mv.z0 = m.start.z;
-    mv.x1 = m.end.x, mv.y1 = m.end.y, mv.z1 = m.end.z;
-    if (m.kind == rs274_check::Motion::Arc) {
-      mv.sens = m.rotation > 0 ? 1 : -1;
-      mv.cx = m.centre.x, mv.cy = m.centre.y;
-      mv.tours = std::abs(m.rotation) - 1;
-    }
-    mv.bloc = m.line;
-    if (zInconnu && mv.rapide) {
-      if (std::fabs(m.end.z - m.start.z) < 1e-9) continue;
-      mv.x0 = mv.x1, mv.y0 = mv.y1, mv.z0 = mv.z1;
-    }
-    zInconnu = false;
-    mouvements[m.operation].push_back(mv);
-  }
-  std::vector<std::string> fautes;
-  for (const auto& [operation, liste] : mouvements) {
-    const auto it = parOperation.find(operation);
-    if (it == parOperation.end() || it->second.ignore || it->second.forme.rayon <= 0) continue;
-    for (const bool rapides : {false, true}) {
-      std::vector<nc::MouvementCN> choisis;
-      for (const auto& mv : liste)
-        if (mv.rapide == rapides) choisis.push_back(mv);
-      const auto p = gouge::Verifier(carte, it->second.forme, choisis, 0.01, 0.25);
-      if (!p) continue;
-      const auto& mv = choisis[p->mouvement];
-      std::ostringstream s;
-      s << std::fixed << std::setprecision(3) << operation << (rapides ? ": a rapid " : ": cuts ") << p->profondeur
-        << " mm into the part on " << mv.bloc;
-      fautes.push_back(s.str());
-    }
-  }
-  return fautes;
-}
 
 // A point inside a face and the face's normal there, out of the material.
 bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
@@ -385,16 +410,19 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     bool ecrit = false;
     if (doc->Operations->Count() > 0) {
       app::Messages m;
+      auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
       {
+        // Recomputed as the recalculation command does: each path held against the part.
         rt::MsgBoxRecorder r;
-        app::Recalculer(*doc, m);
+        app::Recalculer(*doc, m, [assemblage](const ModeleEntite& eu, ModeleOperation& op, const ModeleOutil& o) {
+          return gouge::RefuserTrajetEntaillant(assemblage, eu.NomComposant, eu.NomEU, op, o);
+        });
         for (const auto& b : r.calls) messages.push_back(b.text);
       }
       fs::remove(dir / "PLAQUE.ngc");
       {
         // The program is coded as the user's would be: under the product's check against the
         // part of the assembly, which refuses an operation that would cut it.
-        auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
         gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
         rt::MsgBoxRecorder r;
         app::Coder(doc, dir, "essai", m);
@@ -404,7 +432,7 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
       if (ecrit) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
-        for (const auto& e : EntaillesPiece(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
+        for (const auto& e : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
       }
     }
     for (const Attendu& a : fx.attendus) {
@@ -454,6 +482,8 @@ struct CasSession {
   double x, y, z;
   const char* attendu;
   double origineY = 0;  // G54 on the top's corner (0, origineY, 0) mm, X along the part's X
+  // For a program: a warning the proposal shows on the way (an operation of it refused), or "".
+  const char* avertissement = "";
 };
 
 void PrintTo(const CasSession& c, std::ostream* os) { *os << c.fixture; }
@@ -467,6 +497,11 @@ const CasSession kSessions[] = {
     {"PocheOuverteBossage", 75, 15, -8, kHorsDePortee},
     // A corner round of the R5 pocket with the Ø10 contour template: the outline contoured.
     {"CongesR5", 68.5355339, 21.4644661, -5, ""},
+    // A wall of the open pocket beside the standing boss: the roughing contour, which would take
+    // 0.3 mm off the boss, refused at the proposal; the finishing contour coded.
+    {"PocheOuverteBossage", 40, 15, -4, "", 0, "CONTOUR EBAUCHE NON TRAITEE"},
+    // The standing boss picked alone: both contours' leads start in the pocket's walls.
+    {"PocheOuverteBossage", 20, 15, -1.5, "CONTOUR FINITION NON TRAITEE"},
     // The blind hole opening downwards, picked from the top.
     {"TrouDessous", 26, 40, -14, kHorsDePortee},
     // The Ø11 counterbore's floor: its roughing refused, and the contour after it.
@@ -475,6 +510,14 @@ const CasSession kSessions[] = {
     // (R5 corners, a round island) with its templates.
     {"Filaire", 20, 20, -8, ""},
 };
+
+// A fixture's name, followed by the case's place for its later cases.
+std::string NomDeCas(size_t index) {
+  const std::string f = kSessions[index].fixture;
+  for (size_t k = 0; k < index; ++k)
+    if (f == kSessions[k].fixture) return f + "_" + std::to_string(index);
+  return f;
+}
 
 std::string Nombre(double v) {
   std::ostringstream o;
@@ -488,7 +531,10 @@ class SessionArdel : public ::testing::TestWithParam<CasSession> {};
 TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
   RS274_REQUIRE_OR_SKIP();
   const CasSession& c = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("ardel_session_gouge_" + std::to_string(getpid()) + "_" + c.fixture);
+  // The case's name, after the test's.
+  std::string cas = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  cas = cas.substr(cas.rfind('/') + 1);
+  const fs::path dir = fs::temp_directory_path() / ("ardel_session_gouge_" + std::to_string(getpid()) + "_" + cas);
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
   TopoDS_Shape forme;
@@ -551,9 +597,10 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
   if (refus) {
     EXPECT_NE(log.find(c.attendu), std::string::npos) << log;
   } else {
-    // No failure told on the way (a critical or warning box).
+    // No failure told on the way (a critical box, or a warning but the one awaited).
     EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
-    EXPECT_EQ(log.find(" | 48 | "), std::string::npos) << log;
+    if (*c.avertissement == 0) EXPECT_EQ(log.find(" | 48 | "), std::string::npos) << log;
+    else EXPECT_NE(log.find(c.avertissement), std::string::npos) << log;
     if (std::string(c.fixture) == "Filaire") EXPECT_NE(log.find("sans solide"), std::string::npos) << log;
     auto d = std::make_shared<ModeleDocument>();
     d->Charger((dir / "essai.Vek").string());
@@ -563,24 +610,23 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
     ASSERT_FALSE(programme.empty()) << log;
     app::Messages messages;
     app::Recalculer(*d, messages);
-    for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    for (const auto& op : *d->Operations)
+      if (*c.avertissement == 0 || std::string(c.avertissement).find(op->NomOper) == std::string::npos)
+        EXPECT_EQ(op->Etat, 0) << op->NomOper;
     const auto rep = rs274_check::Check(*d, programme, dir);
     EXPECT_EQ(rep.status, 0) << rep.log;
     EXPECT_TRUE(rep.ended);
-    // The interpreter runs without the origin's offsets: the program's moves are compared with
-    // the toolpaths (computed in the assembly's frame) when the origin is the assembly's.
-    if (c.origineY == 0)
-      for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    // The interpreter runs under the origin's offset: its moves are in the assembly's frame, where
+    // the toolpaths were computed and the part stands.
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
     EXPECT_GT(rep.feedMoves, 5);
-    // The part in the program's frame.
-    const auto carte =
-        gouge::CartePiece::DepuisSolide(forme, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -c.origineY / 1000, 0, 1});
-    for (const auto& f : EntaillesPiece(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+    for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
   }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, SessionArdel, ::testing::ValuesIn(kSessions),
-                         [](const ::testing::TestParamInfo<CasSession>& i) { return std::string(i.param.fixture); });
+                         [](const ::testing::TestParamInfo<CasSession>& i) { return NomDeCas(i.index); });
 
 }  // namespace

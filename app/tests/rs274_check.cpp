@@ -264,6 +264,29 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
   return po;
 }
 
+// The work offset in force (mm): the fixture offset the program selected (G54 ...) plus any G92
+// offset, as the interpreter's canonical output announces them. Its positions are in the program's
+// frame; with the offset added they are in the machine's, where the toolpaths were computed.
+struct Offsets {
+  Point3 g5x, g92;
+  // True when the line announced an offset.
+  bool Read(const std::string& line) {
+    static const std::regex g5x_(R"(SET_G5X_OFFSET\(\d+, ([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+    static const std::regex g92_(R"(SET_G92_OFFSET\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+    std::smatch m;
+    if (std::regex_search(line, m, g5x_)) {
+      g5x = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+      return true;
+    }
+    if (std::regex_search(line, m, g92_)) {
+      g92 = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+      return true;
+    }
+    return false;
+  }
+  Point3 Machine(const Point3& p) const { return {p.x + g5x.x + g92.x, p.y + g5x.y + g92.y, p.z + g5x.z + g92.z}; }
+};
+
 bool Among(int t, std::initializer_list<int> l) {
   return std::find(l.begin(), l.end(), t) != l.end();
 }
@@ -280,7 +303,9 @@ void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::st
       R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE|ARC_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
   bool changed = false;
   std::string change;
+  Offsets offsets;
   for (const auto& line : lines) {
+    if (offsets.Read(line)) continue;
     if (line.find("CHANGE_TOOL(") != std::string::npos) {
       changed = true;
       change = line;
@@ -288,7 +313,8 @@ void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::st
     }
     std::smatch m;
     if (!changed || !std::regex_search(line, m, move)) continue;
-    const double x = std::stod(m[2]), y = std::stod(m[3]);
+    const Point3 p = offsets.Machine({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    const double x = p.x, y = p.y;
     const bool atX = std::fabs(x - kToolChangeX) < 1e-3, atY = std::fabs(y - kToolChangeY) < 1e-3;
     if (atX && atY) {
       if (m[1] != "STRAIGHT_TRAVERSE") faults.push_back("feeds at the tool-change position: " + line);
@@ -316,8 +342,10 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
   Point3 here;
   std::string operation;
   bool compensated = false, switchOn = false, switchOff = false;
+  Offsets offsets;
   for (const auto& line : lines) {
     std::smatch m;
+    if (offsets.Read(line)) continue;
     if (std::regex_search(line, m, comment)) {
       const std::string text = m[1];
       if (text.rfind("OPERATION ", 0) == 0) operation = text;
@@ -344,6 +372,9 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
     } else {
       continue;
     }
+    mo.end = offsets.Machine(mo.end);
+    if (mo.kind == Motion::Arc) mo.centre = offsets.Machine(mo.centre);
+    mo.centre.z = 0;
     mo.start = here;
     mo.operation = operation;
     mo.line = line;
@@ -401,8 +432,20 @@ void WriteToolTable(const ModeleDocument& d, const fs::path& file) {
     table << "T" << n << " P" << ++pocket << " Z0 D" << diam / 25.4 << " ;\n";
 }
 
+std::vector<WorkOffset> WorkOffsets(const ModeleDocument& d) {
+  static const char* const kNames[] = {"G54", "G55", "G56", "G57", "G58", "G59", "G59.1", "G59.2", "G59.3"};
+  std::vector<WorkOffset> out;
+  for (const auto& o : *d.Origines) {
+    if (!o) continue;
+    for (int k = 0; k < 9; ++k)
+      if (Majuscules(o->Nom) == kNames[k]) out.push_back({k + 1, o->DecalX * 1000, o->DecalY * 1000, o->DecalZ * 1000});
+  }
+  std::sort(out.begin(), out.end(), [](const WorkOffset& a, const WorkOffset& b) { return a.index < b.index; });
+  return out;
+}
+
 int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
-        const fs::path& canon, const fs::path& log) {
+        const fs::path& canon, const fs::path& log, const std::vector<WorkOffset>& offsets) {
   // The machine changes tools at its G30 position, far from the part: what a program leaves
   // unwritten after a tool change is taken from there.
   {
@@ -414,6 +457,15 @@ int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
     // The parameter file holds inches whatever the program's units.
     var << "5181 " << kToolChangeX / 25.4 << "\n5182 " << kToolChangeY / 25.4 << "\n5183 "
         << kToolChangeZ / 25.4 << "\n";
+    // The fixture offsets, in the order of their parameters (5221 for G54, then every 20).
+    int last = 0;
+    for (const auto& o : offsets) {
+      if (o.index <= last) continue;
+      last = o.index;
+      const int n = 5221 + 20 * (o.index - 1);
+      var << n << " " << o.x / 25.4 << "\n" << n + 1 << " " << o.y / 25.4 << "\n" << n + 2 << " " << o.z / 25.4
+          << "\n";
+    }
   }
   const std::vector<std::string> args = {kInterpreter, "-i", (folder / "machine.ini").string(), "-v",
                                          (folder / "machine.var").string(), "-t", table.string(), "-g",
@@ -441,7 +493,7 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
   const fs::path table = folder / "outils.tbl", canon = folder / "canon.txt",
                  log = folder / "rs274.txt";
   WriteToolTable(d, table);
-  rep.status = Run(program, table, folder, canon, log);
+  rep.status = Run(program, table, folder, canon, log, WorkOffsets(d));
   rep.log = rt::ReadTextFile(log);
   const auto lines = rt::ReadLines(canon);
   for (const auto& l : lines)

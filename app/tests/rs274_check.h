@@ -68,7 +68,9 @@ struct Motion {
   std::string line;        // the canonical line
 };
 
-// Motions of the canonical output, in order, from the origin where the interpreter starts.
+// Motions of the canonical output, in order, from the origin where the interpreter starts, in the
+// machine's frame: the work offset in force (fixture offset and G92) added to the program's
+// positions.
 std::vector<Motion> ParseCanon(const std::vector<std::string>& lines);
 
 // Points along a motion, at most `step` mm apart, both ends included.
@@ -79,12 +81,24 @@ std::vector<Point3> Sample(const Motion& m, double step);
 // in inches whatever the program's units, so millimetres are divided by 25.4.
 void WriteToolTable(const ModeleDocument& d, const std::filesystem::path& file);
 
-// Runs rs274 on `program` with the tool table `table`, in `folder` (also its home: it keeps
-// its tool table in a file mapped from there, so runs side by side must not share one).
-// Returns the exit status; the canonical output goes to `canon`, the messages to `log`.
+// A fixture offset (G54 is 1, G55 2 ... G59.3 9) and its translation from the machine's frame
+// (mm): the work origin a program runs in.
+struct WorkOffset {
+  int index = 1;
+  double x = 0, y = 0, z = 0;
+};
+
+// The fixture offsets of the document's origins named after one (their translation; an origin's
+// angles are not given to the interpreter).
+std::vector<WorkOffset> WorkOffsets(const ModeleDocument& d);
+
+// Runs rs274 on `program` with the tool table `table` and the fixture offsets `offsets`, in
+// `folder` (also its home: it keeps its tool table in a file mapped from there, so runs side by
+// side must not share one). Returns the exit status; the canonical output goes to `canon`, the
+// messages to `log`.
 int Run(const std::filesystem::path& program, const std::filesystem::path& table,
         const std::filesystem::path& folder, const std::filesystem::path& canon,
-        const std::filesystem::path& log);
+        const std::filesystem::path& log, const std::vector<WorkOffset>& offsets = {});
 
 // Faults of the moves after each tool change of a canonical output: the machine changes tools
 // far from the part (Run gives rs274 that position), so a move that leaves it with X or Y
@@ -99,8 +113,9 @@ struct Report {
   std::vector<std::string> faults;  // each fault in words; empty: the program is sound
 };
 
-// Writes the tool table, runs the program and checks its motion against the document (whose
-// toolpaths are computed). The operations are told apart by the "OPERATION <entity>
+// Writes the tool table, runs the program under the fixture offsets of the document's origins
+// and checks its motion against the document (whose toolpaths are computed, in the frame the
+// offsets are measured from). The operations are told apart by the "OPERATION <entity>
 // <operation>" comment that starts each of them; the names must be unique in the document.
 Report Check(const ModeleDocument& d, const std::filesystem::path& program,
              const std::filesystem::path& folder);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/job.h"
+#include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "step_fixtures.h"
 
@@ -71,6 +72,10 @@ TEST(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
   EXPECT_TRUE(rep.ended);
   for (const auto& f : rep.faults) ADD_FAILURE() << f;
   EXPECT_GT(rep.feedMoves, 20);
+  // The moves the interpreter made, compensated ones included, at the tools' real radii: nothing
+  // of the plate cut.
+  const auto carte = part_check::MapOfStep(dir / "plaque.step");
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
   if (!HasFailure()) fs::remove_all(dir);
 }
 

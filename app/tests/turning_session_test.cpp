@@ -223,6 +223,8 @@ struct Lecture {
   std::vector<std::array<double, 2>> fondsGorge;  // G75: diameter reached, Z end
   std::vector<std::array<double, 3>> filets;      // G76: root diameter, Z end, start Z
   std::vector<std::array<double, 2>> finsAvance;  // the end of every feed move: X, Z
+  // Every operation's feed moves, sampled: X, Z.
+  std::map<std::string, std::vector<std::array<double, 2>>> coupes;
 };
 
 Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
@@ -236,6 +238,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   std::string op;
   // A point of the tool (X a diameter) checked against the part and, on a rapid, the bar.
   auto point = [&](double xd, double zz, bool rapide, const std::string& b) {
+    if (!rapide) L.coupes[op].push_back({xd, zz});
     const double r = std::fabs(xd) / 2;
     if (const double d = Depth(poly, r, zz); d > kTol)
       L.fautes.push_back(op + ": " + (rapide ? "rapid" : "cut") + " " + Num(d) + " mm inside the part at X" +
@@ -314,6 +317,16 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
       }
       continue;
     }
+    if (b.find("G74") != std::string::npos) {
+      // An axial drilling cycle: the drill fed from where it stands to Z, then back.
+      double zc = 0;
+      if (Word(b, 'Z', zc) && connu) {
+        const double z0 = z;
+        segment(x, zc, false, b);
+        segment(x, z0, false, b);
+      }
+      continue;
+    }
     for (size_t i = b.find('G'); i != std::string::npos; i = b.find('G', i + 1)) {
       if (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1]))) continue;
       const int g = std::atoi(b.c_str() + i + 1);
@@ -387,6 +400,35 @@ const Cas kCas[] = {
      {{13, -16, -19}},
      {},
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},
+};
+
+// The shaft's template's finishing pass, worked by hand: at no allowance it goes through these
+// points of the profile (X a diameter, Z), in this order, its nose radius rounding only the inner
+// corners; it never goes past zMin along the axis, and it ends at the exit: the roughing's
+// overrun (none) then radially to the roughing's stock outline, 5 mm above the profile's end,
+// and the side step of 1 mm (a pointed insert) a quarter turn from there. The screw's dome falls
+// to its flat end: the pass leaves it along the axis by the side step alone, as a rise there
+// would run back up the dome.
+struct Finition {
+  std::vector<std::array<double, 2>> points;
+  double zMin;
+  std::array<double, 2> sortie;
+};
+const std::map<std::string, Finition> kFinitions = {
+    // Chamfer, shank, the cone's middle, the band, the dome's middle (45° round from its top:
+    // radius 2 + 8 cos 45°, Z -37 - 8 sin 45°) and its foot on the flat end.
+    {"vis",
+     {{{8, 0}, {10, -1}, {10, -15}, {15, -32.5}, {20, -35}, {20, -37}, {15.3137085, -42.6568542}, {4, -45}},
+      -46,
+      {4, -46}}},
+    // The face from the axis, the Ø10 to its end, the rise to Ø20.
+    {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
+    // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise
+    // to Ø34.
+    {"arbre",
+     {{{14, 0}, {16, -1}, {16, -10}, {16, -17.5}, {16, -21}, {20, -22}, {24, -30}, {24, -49}, {34, -50}},
+      -50,
+      {34, -49}}},
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -515,6 +557,36 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     for (const auto& v : L.finsAvance) fond = fond || (std::fabs(v[0] - g.x) < 0.01 && v[1] >= g.z2 - 1e-6 && v[1] <= g.z1 + 1e-6);
     faute(fond, "no groove floor at Ø" + Num(g.x) + " between Z" + Num(g.z1) + " and Z" + Num(g.z2));
   }
+  // The finishing pass against its points worked by hand.
+  if (const auto it = kFinitions.find(c.nom); it != kFinitions.end()) {
+    const Finition& w = it->second;
+    const std::vector<std::array<double, 2>>* passe = nullptr;
+    for (const auto& [nom, v] : L.coupes)
+      if (nom.find(" FINITION)") != std::string::npos && nom.find("GORGE") == std::string::npos) passe = &v;
+    if (faute(passe != nullptr && !passe->empty(), "no finishing pass: " + texte)) {
+      // Its samples joined in turn (radius, Z): how far a point lies from the piece k to k + 1.
+      auto ecart = [&](size_t k, double r, double z) {
+        const auto &a = (*passe)[k], &b = (*passe)[std::min(k + 1, passe->size() - 1)];
+        const double er = (b[0] - a[0]) / 2, ez = b[1] - a[1], l2 = er * er + ez * ez;
+        const double t = l2 > 0 ? std::clamp(((r - a[0] / 2) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+        return std::hypot(r - a[0] / 2 - t * er, z - a[1] - t * ez);
+      };
+      size_t depuis = 0;
+      for (const auto& [xw, zw] : w.points) {
+        size_t k = depuis;
+        while (k < passe->size() && ecart(k, xw / 2, zw) > 0.001) ++k;
+        if (!faute(k < passe->size(), "the finishing pass misses X" + Num(xw) + " Z" + Num(zw) + ": " + texte)) break;
+        depuis = k;
+      }
+      double zMin = 1e9;
+      for (const auto& p : *passe) zMin = std::min(zMin, p[1]);
+      faute(zMin > w.zMin - 0.001, "the finishing pass runs on to Z" + Num(zMin) + ", worked Z" + Num(w.zMin));
+      const auto& fin = passe->back();
+      faute(std::fabs(fin[0] - w.sortie[0]) < 0.001 && std::fabs(fin[1] - w.sortie[1]) < 0.001,
+            "the finishing pass ends at X" + Num(fin[0]) + " Z" + Num(fin[1]) + ", worked X" + Num(w.sortie[0]) + " Z" +
+                Num(w.sortie[1]));
+    }
+  }
   faute(L.filets.size() == c.filets.size(), "threads: " + std::to_string(L.filets.size()));
   for (size_t k = 0; k < std::min(L.filets.size(), c.filets.size()); ++k)
     faute(std::fabs(L.filets[k][0] - c.filets[k].x) < 0.001 && std::fabs(L.filets[k][1] - c.filets[k].z) < 0.001,
@@ -525,5 +597,135 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+
+
+// The stepped shaft again, every pick confirmed as the system proposes it: the outside profile
+// widened over its groove (the shaft's template), the groove on its own (the groove's), the
+// cylinder to thread, the centre hole's bore and the front face, each recognised as its own
+// kind and given the shipped template of that kind. The program's words for the thread, the
+// hole and the face against the part worked by hand: an M16 (coarse pitch 2, thread depth
+// 0.6134 × 2 = 1.227, root Ø16 − 2 × 1.227 = 13.546) on the Ø16 from Z-1, 15 long, run 1.5
+// into the relief groove (Z-16 to Z-19) to Z-17.5, approached 2 pitches in front of its start
+// at Ø16 + 2 × 2; the Ø4 hole 4 deep drilled on the axis with a Ø4 118° drill to its point,
+// 4 + 2 / tan 59° = 5.202 deep, from 2 in front of the face; the front face (Ø4 to Ø14 at Z0)
+// faced at Z0, from 1 mm outside the Ø26 bar (X28) to 1 mm past the hole's edge (X2).
+TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
+  Cas c = kCas[2];
+  c.picks = {{12, -35, {"bSBoucle"}, "", 112},
+             {6.5, -17.5, {"bSGauche", "bSDroite"}, "", 112},
+             {8, -8, {}, "", 102},
+             {2, -2, {}, "", 103},
+             {4.5, 0, {}, "", 104}};
+  const std::vector<std::string> modeles = {"ARBRE", "GORGE", "FILETAGE", "PERCAGE AXIAL", "DRESSAGE"};
+  const fs::path dir = fs::temp_directory_path() / ("turning proposals " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / "arbre.step").string(), c.piece, {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000},
+                           c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    // Once coded, every entity recalculated from its faces, as the tree's command does.
+    f << Script(c) << "call SnapInOper RecalculerTout 0\nsave\n";
+  }
+  QProcess ardel;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+  ardel.setProcessEnvironment(env);
+  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
+  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
+                              QString::fromStdString((dir / "session.log").string())});
+  ASSERT_TRUE(ardel.waitForFinished(-1));
+  const std::string log = Read(dir / "session.log");
+  ASSERT_EQ(ardel.exitCode(), 0) << log;
+  // No box on the way but the recalculation's report: no error, all five entities computed.
+  const size_t boite = log.find("box: ");
+  EXPECT_NE(boite, std::string::npos) << log;
+  EXPECT_NE(log.find("0 erreur(s)\r\n5 entité(s) d'usinage modifiée(s)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("box: ", boite + 1), std::string::npos) << log;
+
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "arbre.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 5);
+  for (long i = 1; i <= 5; ++i) {
+    EXPECT_EQ(d->Entites->Item(i)->TypeEU, c.picks[static_cast<size_t>(i - 1)].typeEU) << i;
+    EXPECT_EQ(d->Entites->Item(i)->NomEU, modeles[static_cast<size_t>(i - 1)]) << i;
+  }
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  // The hole recalculated keeps its depth: the bore's 4 mm, the drill's point below it.
+  const double decalZ = d->Origines->Count() > 0 ? d->Origines->Item(1)->DecalZ * 1000 : 0;
+  for (const auto& op : *d->Operations)
+    if (op->NomOper == "PERCAGE") {
+      EXPECT_NEAR(op->ProfFilet, 4, 1e-9);
+      double bas = 1e9;
+      for (long i = 1; i + 3 <= op->colTrajet->Count(); i += 8)
+        if (op->colTrajet->Item(i) == 0) bas = std::min(bas, op->colTrajet->Item(i + 3) * 1000 - decalZ);
+      EXPECT_NEAR(bas, -4 - 2 / std::tan(59 * M_PI / 180), 1e-6);
+    }
+
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("arbre_T", 0) == 0 && e.path().extension() == ".nc") programme = e.path();
+  ASSERT_FALSE(programme.empty());
+  // No cut inside the part, roughing from outside the Ø26 bar, the groove pocketed to its floor.
+  const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
+  for (const auto& f : L.fautes) ADD_FAILURE() << f;
+  for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) ADD_FAILURE() << f;
+  EXPECT_GE(L.ebauches, 1);
+  ASSERT_EQ(L.fondsGorge.empty(), false);
+
+  // The thread, the hole and the face, block by block in their operations.
+  std::string op;
+  double x = 1e9, z = 1e9;
+  std::vector<std::array<double, 4>> filets;  // G76: X, Z, and where it starts
+  std::vector<std::array<double, 3>> forages;  // G74 depth, and where it starts
+  std::vector<std::array<double, 4>> dressage;  // the facing's passes: from X, Z to X, Z
+  bool rapide = true;
+  for (std::string b : [&] {
+         std::vector<std::string> lines;
+         std::istringstream in(Read(programme));
+         for (std::string l; std::getline(in, l);) lines.push_back(l);
+         return lines;
+       }()) {
+    if (!b.empty() && b.back() == '\r') b.pop_back();
+    if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
+    const std::string mots = b.substr(0, b.find('('));
+    if (mots.find(" G0 ") != std::string::npos || mots.find(" G0\0") != std::string::npos) rapide = true;
+    if (mots.find(" G1 ") != std::string::npos) rapide = false;
+    double xc = x, zc = z, v = 0;
+    const bool mx = Word(mots, 'X', xc), mz = Word(mots, 'Z', zc);
+    if (mots.find("G76") != std::string::npos) {
+      if (mx && mz) filets.push_back({xc, zc, x, z});
+      continue;
+    }
+    if (mots.find("G74") != std::string::npos) {
+      if (mz) forages.push_back({zc, x, z});
+      continue;
+    }
+    if (mots.find(" G7") != std::string::npos) continue;
+    // A facing pass: a feed across the axis at one Z (the retract after it climbs off the face).
+    if (!rapide && mx && std::fabs(zc - z) < 1e-9 && op == "(OPERATION DRESSAGE DRESSAGE)") dressage.push_back({x, z, xc, zc});
+    (void)v;
+    x = xc;
+    z = zc;
+  }
+  ASSERT_EQ(filets.size(), 1u);
+  EXPECT_NEAR(filets[0][0], 13.546, 1e-9);
+  EXPECT_NEAR(filets[0][1], -17.5, 1e-9);
+  EXPECT_NEAR(filets[0][2], 20, 1e-9);
+  EXPECT_NEAR(filets[0][3], 3, 1e-9);
+  ASSERT_EQ(forages.size(), 1u);
+  EXPECT_NEAR(forages[0][0], -5.202, 1e-9);
+  EXPECT_NEAR(forages[0][1], 0, 1e-9);
+  EXPECT_NEAR(forages[0][2], 2, 1e-9);
+  ASSERT_FALSE(dressage.empty());
+  const auto& dernier = dressage.back();
+  EXPECT_NEAR(dernier[0], 28, 1e-9);
+  EXPECT_NEAR(dernier[1], 0, 1e-9);
+  EXPECT_NEAR(dernier[2], 2, 1e-9);
+  EXPECT_NEAR(dernier[3], 0, 1e-9);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +24,9 @@
 #include "controls/TourneLayout.h"
 #include "controls/dessins/DessinsImages.h"
 #include "controls/dessins/DessinsOutilsTour.h"
+#include "controls/dessins/EtatsTournage.h"
+#include "controls/OperTournage.h"
+#include "runtime/msgbox.h"
 
 namespace {
 
@@ -45,7 +48,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
+  // The turning pictures are drawn around the control's own widgets: it is loaded in each
+  // picture's state to see where they stand.
+  QApplication app(argc, argv);
+  rt::MsgBoxRecorder boites;
   const QString dist = QString::fromLocal8Bit(argv[1]);
   const QString jpeg = dist + "/VekOper/jpeg", tour = dist + "/VekOper/Tournage";
   const QString outils = tour + "/Outils";
@@ -73,16 +79,25 @@ int main(int argc, char** argv) {
   const std::string lst = std::string(argv[2]) + "/VEKOutil/Outil.lst";
   for (const auto& nom : vek::NomsImagesOutils(lst))
     ok &= Ecrit(DessinOutilFraisage(nom), jpeg + "/" + QString::fromStdString(nom) + ".jpg", "JPG");
-  for (const auto& im : vek::NomsImagesTournage()) {
+  // The details first: the control loads them with the thread and pocket operations.
+  const auto tournage = vek::NomsImagesTournage();
+  for (const auto& im : tournage)
+    if (im.type == 0)
+      ok &= Ecrit(DessinDetail(im.nom).convertToFormat(QImage::Format_Indexed8),
+                  tour + "/" + QString::fromStdString(im.nom) + ".bmp", "BMP");
+  for (const auto& im : tournage) {
+    if (im.type == 0) continue;
+    vek::OperTournage c;
+    c.chbmp = dist.toStdString() + "/VekOper\\Tournage\\";
+    c.DirSld = dist.toStdString() + "/";
+    ChargeEtat(c, im);
+    // The picture follows the control's state; a key the control never forms keeps its own.
+    vek::ImageTournage vue = im;
+    if (vek::MiseEnPageTournage(EtatDe(c)).cle == im.nom) vue.etat = EtatDe(c);
+    const QImage img = DessinTournage(vue, PlacesOccupees(c));
     const QString base = tour + "/" + QString::fromStdString(im.nom);
-    if (im.type == 0) {
-      ok &= Ecrit(DessinDetail(im.nom).convertToFormat(QImage::Format_Indexed8), base + ".bmp", "BMP");
-    } else if (im.bmp) {
-      ok &= Ecrit(DessinTournage(im).scaled(320, 156).convertToFormat(QImage::Format_Indexed8),
-                  base + ".bmp", "BMP");
-    } else {
-      ok &= Ecrit(DessinTournage(im), base + ".jpg", "JPG");
-    }
+    ok &= im.bmp ? Ecrit(img.convertToFormat(QImage::Format_Indexed8), base + ".bmp", "BMP")
+                 : Ecrit(img, base + ".jpg", "JPG");
   }
   for (const auto& o : vek::NomsImagesOutilsTour(lst))
     ok &= Ecrit(vek::DessinOutilTour(o), outils + "/" + QString::fromStdString(o.nom) + ".png", "PNG");

@@ -3,6 +3,7 @@
 // a field's number or a distance's letter, which the control's legend names.
 
 #include "controls/dessins/DessinsImages.h"
+#include "controls/dessins/Trace.h"
 
 #include <QFont>
 #include <QPainter>
@@ -16,9 +17,11 @@ namespace vek::dessins {
 
 namespace {
 std::vector<QString>* gTextes = nullptr;
+std::vector<RenvoiDessine>* gRenvois = nullptr;
 }  // namespace
 
 void EnregistreTextes(std::vector<QString>* textes) { gTextes = textes; }
+void EnregistreRenvois(std::vector<RenvoiDessine>* renvois) { gRenvois = renvois; }
 
 std::map<std::string, std::string> MarquesAccostage() {
   std::map<std::string, std::string> m;
@@ -36,7 +39,7 @@ std::map<std::string, std::string> MarquesAccostage() {
   return m;
 }
 
-namespace {
+namespace trace {
 
 // Every text drawn goes through here, so that a test reads what the pictures say.
 void Ecris(QPainter& g, const QRectF& r, int drapeaux, const QString& t) {
@@ -48,20 +51,12 @@ void Ecris(QPainter& g, const QPointF& p, const QString& t) {
   g.drawText(p, t);
 }
 
-
-const QColor kMatiere(190, 190, 200);
-const QColor kOutil(60, 90, 170);
-const QColor kCote(200, 40, 40);
-
-bool Commence(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
-
-// A callout: the mark the box carries beside it, in a ring, where the dimension it sets is
-// drawn. The control's legend names each mark.
-void Renvoi(QPainter& g, QPointF c, const QString& marque, double taille = 22) {
+void Renvoi(QPainter& g, QPointF c, const QString& marque, double taille) {
   g.save();
   g.setPen(QPen(kCote, 2));
   g.setBrush(Qt::white);
   g.drawEllipse(c, taille / 2 + 2, taille / 2 + 2);
+  if (gRenvois) gRenvois->push_back({marque, QRectF(c.x() - taille / 2 - 3, c.y() - taille / 2 - 3, taille + 6, taille + 6)});
   QFont f = g.font();
   f.setPixelSize(static_cast<int>(taille * 0.8));
   f.setBold(true);
@@ -70,12 +65,21 @@ void Renvoi(QPainter& g, QPointF c, const QString& marque, double taille = 22) {
   g.restore();
 }
 
-// A dimension line with arrows between two points.
 void Cote(QPainter& g, QPointF a, QPointF b) {
+  g.save();
   g.setPen(QPen(kCote, 1.5));
-  g.drawLine(a, b);
+  const bool court = QLineF(a, b).length() < 24;
+  if (!court) g.drawLine(a, b);
   for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
     QLineF fl(p, q);
+    if (court) {
+      // From outside: a stub beyond the end, its arrow pointing at the end.
+      QLineF dehors(p, q);
+      dehors.setAngle(dehors.angle() + 180);
+      dehors.setLength(14);
+      g.drawLine(dehors);
+      fl = QLineF(p, dehors.p2());
+    }
     fl.setLength(7);
     QLineF g1 = fl, g2 = fl;
     g1.setAngle(fl.angle() + 25);
@@ -83,7 +87,16 @@ void Cote(QPainter& g, QPointF a, QPointF b) {
     g.drawLine(g1);
     g.drawLine(g2);
   }
+  g.restore();
 }
+
+}  // namespace trace
+
+namespace {
+
+using namespace trace;
+
+bool Commence(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 // A dimension with its field's number beside it (at `ou`).
 void CoteRenvoi(QPainter& g, QPointF a, QPointF b, QPointF ou, int champ) {
@@ -264,48 +277,6 @@ QImage DessinOutilFraisage(const std::string& nom) {
   g.setPen(Qt::NoPen);
   g.setBrush(kMatiere);
   g.drawRect(QRectF(20, 214, 280, 26));
-  return img;
-}
-
-// Turning: the part's outline about its axis, the tool where the layout puts it and a mark where
-// each shown field stands.
-QImage DessinTournage(const ImageTournage& im) {
-  QImage img(641, 313, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter g(&img);
-  g.setRenderHint(QPainter::Antialiasing);
-  const double axe = 280;
-  g.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
-  g.drawLine(QPointF(10, axe), QPointF(630, axe));
-  g.setPen(QPen(Qt::black, 1.5));
-  g.setBrush(kMatiere);
-  const bool interieur = im.profil == "I";
-  g.drawRect(QRectF(60, 90, 420, axe - 90));
-  if (interieur) {
-    g.setBrush(Qt::white);
-    g.drawRect(QRectF(60, 200, 300, axe - 200));
-  }
-  if (im.profil == "F") {
-    g.setBrush(Qt::white);
-    g.drawRect(QRectF(420, 150, 60, 80));
-  }
-  EtatDessin e;
-  e.NumOp = im.type;
-  e.Profil = im.profil;
-  const MiseEnPage m = MiseEnPageTournage(e);
-  for (int i = 0; i < 8; ++i) {
-    const auto& c = m.champs[i];
-    if (!c.visible) continue;
-    const QPointF p(c.left / 15.0, c.top / 15.0);
-    g.setPen(QPen(kCote, 1.5));
-    g.drawLine(p + QPointF(0, 22), p + QPointF(48, 22));
-    // Its number under the mark, or right of the box when the picture ends below it: the
-    // control's legend names each number.
-    const bool bas = p.y() + 36 > img.height();
-    Ecris(g, p + (bas ? QPointF(54, 15) : QPointF(0, 34)), QString::number(i));
-  }
-  const double ox = m.outilLeft ? m.outilLeft / 15.0 : 314, oy = m.outilTop ? m.outilTop / 15.0 : 100;
-  Outil(g, QRectF(ox, oy, 40, 60), false);
   return img;
 }
 

@@ -3,6 +3,7 @@
 // fields shown), lead-ins, milling tools, turning operations and turning details.
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <map>
 #include <string>
@@ -18,10 +19,19 @@ QImage DessinAccostage(const std::string& nom, const std::string& marques);
 // The marks of every lead-in picture, over every type's list.
 std::map<std::string, std::string> MarquesAccostage();
 QImage DessinOutilFraisage(const std::string& nom);
-QImage DessinTournage(const ImageTournage& im);
+// Turning: the part's profile about its axis, the stock, the tool and its passes, and the
+// dimension each shown field sets with the field's number in a ring. The rings keep clear of
+// `occupe`, the places the control's boxes, buttons and labels take over the picture.
+QImage DessinTournage(const ImageTournage& im, const std::vector<QRectF>& occupe = {});
 QImage DessinDetail(const std::string& nom);
 
 // Keeps every text the drawings write into `textes` (nullptr stops).
 void EnregistreTextes(std::vector<QString>* textes);
+// Keeps every callout the drawings make: its mark and the place of its ring.
+struct RenvoiDessine {
+  QString marque;
+  QRectF ou;
+};
+void EnregistreRenvois(std::vector<RenvoiDessine>* renvois);
 
 }  // namespace vek::dessins

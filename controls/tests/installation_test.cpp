@@ -156,12 +156,16 @@ TEST(Installation, ThreadTables) {
   c.SetOperTour("50_ABCDE", "E", "M", td, ti);
   std::string pas;
   for (int i = 0; i < c.cbPas->count(); ++i) pas += (i ? " " : "") + c.cbPas->itemText(i).toStdString();
-  EXPECT_EQ(pas, "2.5 2 1.5 1");
+  // The fine pitches first, the coarse one last: a thread given no pitch takes the last.
+  EXPECT_EQ(pas, "2 1.5 1 2.5");
+  EXPECT_EQ(c.cbPas->currentText(), "2.5");
+  EXPECT_EQ(c.tbPara[2]->text(), "1.533");
   td[12] = 10;
   c.SetOperTour("50_ABCDE", "E", "M", td, ti);
   ASSERT_GE(c.cbPas->count(), 1);
-  EXPECT_EQ(c.cbPas->itemText(0), "1.5");
+  EXPECT_EQ(c.cbPas->itemText(c.cbPas->count() - 1), "1.5");
   c.cbPas->setCurrentIndex(0);
+  c.cbPas->setCurrentIndex(c.cbPas->count() - 1);
   EXPECT_EQ(c.tbPara[2]->text(), "0.92");
   EXPECT_EQ(c.tbNbPasseFilet->text(), "8");
   EXPECT_EQ(c.tbPara[3]->text(), "0.05");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "controls/OperFraisage.h"
 #include "controls/OperTournage.h"
 #include "controls/dessins/DessinsImages.h"
+#include "controls/dessins/EtatsTournage.h"
 #include "runtime/msgbox.h"
 
 namespace {
@@ -131,8 +133,8 @@ TEST(Legende, EveryMillingBoxCarriesItsMarkAndTheLegendNamesIt) {
   for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
 }
 
-// A turning box: its number written in the picture under it (the numbered fields), its letter
-// beside it (the clearances, the pitch), or its caption on its left (the thread's details).
+// A turning box: its number beside it (the fields over the picture), its letter beside it (the
+// clearances, the pitch), or its caption on its left (the thread's details).
 TEST(Legende, EveryTurningBoxCarriesANumberALetterOrACaption) {
   rt::MsgBoxRecorder boites;
   std::vector<int> types = {100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130, 150, 170, 180};
@@ -160,6 +162,8 @@ TEST(Legende, EveryTurningBoxCarriesANumberALetterOrACaption) {
           for (QWidget* e : boitesVues) {
             const std::string nom = e->objectName().toStdString();
             if (nom.rfind("tbPara_", 0) == 0 && !c.picOper->isHidden()) {
+              const QLabel* m = MarqueDe(e, &c);
+              if (!m || m->text().toStdString() != nom.substr(7)) fautes.push_back(nom + " has no mark of its number");
               const std::string ligne = nom.substr(7) + "  " + e->toolTip().toStdString();
               if (!Contient(lignes, ligne)) fautes.push_back("legend lacks \"" + ligne + "\"");
               continue;
@@ -181,6 +185,65 @@ TEST(Legende, EveryTurningBoxCarriesANumberALetterOrACaption) {
           EXPECT_EQ(Liste(fautes), "") << "type " << type << profil << " retract " << degage << " page " << page;
         }
       }
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+}
+
+// Every turning picture, in the state of the control that shows it: the picture draws the
+// dimension of each box shown, once, with the box's number in a ring, and no ring for a hidden
+// box; no box, mark, button, label or tool picture of the control lies over a ring, and every
+// ring is inside the picture, left of the separator. VEKROZA_CAPTURE names a folder that keeps
+// each page, to look at.
+TEST(Legende, EveryTurningPictureNumbersTheDimensionOfEachBoxShown) {
+  rt::MsgBoxRecorder boites;
+  int vus = 0;
+  std::vector<std::string> jamais;
+  for (const auto& im : vek::NomsImagesTournage()) {
+    if (im.type == 0) continue;
+    vek::OperTournage c;
+    c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+    c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+    vek::dessins::ChargeEtat(c, im);
+    std::vector<std::string> fautes;
+    // A few keys are listed that the control never forms (a direction its side does not offer):
+    // no page shows them.
+    if (c.picOper->property("image").toString().toStdString() != im.nom) {
+      jamais.push_back(im.nom);
+      continue;
+    }
+    const auto occupe = vek::dessins::PlacesOccupees(c);
+    std::vector<vek::dessins::RenvoiDessine> renvois;
+    vek::dessins::EnregistreRenvois(&renvois);
+    vek::ImageTournage vue = im;
+    vue.etat = vek::dessins::EtatDe(c);
+    vek::dessins::DessinTournage(vue, occupe);
+    vek::dessins::EnregistreRenvois(nullptr);
+    std::multiset<QString> marques;
+    for (const auto& r : renvois) {
+      marques.insert(r.marque);
+      if (!QRectF(0, 44, 488, 269).contains(r.ou)) fautes.push_back("ring " + r.marque.toStdString() + " outside");
+      for (const auto& o : occupe)
+        if (o.intersects(r.ou)) fautes.push_back("ring " + r.marque.toStdString() + " covered");
+    }
+    std::multiset<QString> attendues;
+    for (int i = 0; i < 8; ++i)
+      if (!c.tbPara[i]->isHidden()) attendues.insert(QString::number(i));
+    if (marques != attendues) {
+      std::string m, a;
+      for (const auto& x : marques) m += x.toStdString();
+      for (const auto& x : attendues) a += x.toStdString();
+      fautes.push_back("rings " + m + ", boxes " + a);
+    }
+    if (const char* garde = std::getenv("VEKROZA_CAPTURE")) {
+      QDir().mkpath(garde);
+      c.show();
+      c.grab().save(QString("%1/image_%2%3.png").arg(garde, QString::fromStdString(im.nom), im.bmp ? "_bmp" : ""));
+    }
+    ++vus;
+    EXPECT_EQ(Liste(fautes), "") << im.nom;
+  }
+  EXPECT_GT(vus, 150);
+  EXPECT_EQ(Liste(jamais), "T_EBAUCHER_EZG1; T_EBAUCHER_A_EZG1; T_EBAUCHER_FZ; T_EBAUCHER_A_FZ; T_EBAUCHER_FZG0; "
+                           "T_EBAUCHER_A_FZG0; T_EBAUCHER_FZG1; T_EBAUCHER_A_FZG1; ");
   for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
 }
 

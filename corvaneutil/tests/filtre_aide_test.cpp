@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTest>
@@ -214,6 +215,51 @@ TEST(FiltreAide, WithoutABrowserTheHelpWindowShowsThePage) {
   EXPECT_EQ(fenetre->windowTitle(), "Aide ARDEL SW - Codage");
   EXPECT_NE(fenetre->toPlainText().indexOf("Codage du programme CN"), -1);
   fenetre->close();
+  DirInstall = avant;
+  std::filesystem::remove_all(dir);
+}
+
+// F1 in a modal dialog: the help window comes over the dialog and takes the reader's keys and
+// wheel while the dialog stays open (the dialog blocks every window that is not its own); its
+// title names the page once.
+TEST(FiltreAide, TheHelpWindowOfAModalDialogCanBeRead) {
+  const auto dir = std::filesystem::temp_directory_path() / ("aide modale " + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Aide");
+  {
+    std::ofstream f(dir / "Aide" / "phases.html");
+    f << "<html lang=\"fr\"><head><title>Aide ARDEL SW - Phases</title></head><body><h1>Phases</h1>";
+    for (int i = 0; i < 200; ++i) f << "<p>Ligne " << i << "</p>";
+    f << "</body></html>";
+  }
+  const std::string avant = DirInstall;
+  DirInstall = dir.string() + "/";
+  rt::ProcessRecorder lances;
+  lances.fail = true;
+  // A help window closed by an earlier test goes first, as the event loop would have done it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QDialog modal;
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  EXPECT_TRUE(OuvreAide("phases.html"));
+  QTextBrowser* fenetre = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == "FenetreAide") fenetre = qobject_cast<QTextBrowser*>(w);
+  ASSERT_TRUE(fenetre);
+  ASSERT_TRUE(fenetre->isVisible());
+  EXPECT_EQ(fenetre->windowTitle().toStdString(), "Aide ARDEL SW - Phases");
+  // The keys go through the window system, which drops those of a blocked window.
+  QApplication::setActiveWindow(fenetre);
+  fenetre->setFocus();
+  QTest::keyClick(fenetre->windowHandle(), Qt::Key_End);
+  QApplication::processEvents();
+  EXPECT_GT(fenetre->verticalScrollBar()->value(), 0);
+  // A link followed inside the window retitles it.
+  std::ofstream(dir / "Aide" / "codage.html") << "<html><head><title>Aide ARDEL SW - Codage</title></head><body>C</body></html>";
+  fenetre->setSource(QUrl::fromLocalFile(QString::fromStdString((dir / "Aide" / "codage.html").string())));
+  EXPECT_EQ(fenetre->windowTitle().toStdString(), "Aide ARDEL SW - Codage");
+  fenetre->close();
+  modal.close();
   DirInstall = avant;
   std::filesystem::remove_all(dir);
 }

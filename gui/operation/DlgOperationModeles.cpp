@@ -55,6 +55,18 @@ std::int16_t DlgOperationForm::ListeEU() {
       return corvane::FichierExiste(dir + "user\\Eu\\" + nom + ".vekEU", 0) > 0;
     });
     const auto lignes = LitLignesListe(rt::NativePath(liste));
+    // A profile widened over a groove or a dome (kind 112, 113, not a groove of its own) is
+    // machined as the profile it is: it proposes what its kind without the fall (110, 111)
+    // proposes, when that template is listed for it too.
+    int defaut = l.defaut;
+    if ((TypeEUCour == 112 || TypeEUCour == 113) && doc && !GorgeSeule(*doc->GeomCour)) {
+      const ListeModeles profil = LitListeEU(lignes, TypeEUCour - 2, [&](const std::string& nom) {
+        return corvane::FichierExiste(dir + "user\\Eu\\" + nom + ".vekEU", 0) > 0;
+      });
+      if (profil.defaut >= 0)
+        for (size_t i = 0; i < l.entrees.size(); ++i)
+          if (l.entrees[i].nom == profil.entrees[static_cast<size_t>(profil.defaut)].nom) defaut = static_cast<int>(i);
+    }
     for (size_t i = 0; i < l.entrees.size(); ++i) {
       // The template's designation is what the user reads; its file name stays with the item.
       std::string nom, designation;
@@ -66,8 +78,12 @@ std::int16_t DlgOperationForm::ListeEU() {
       if (i + 1 >= LignesListeEU.size()) LignesListeEU.resize(LignesListeEU.size() + 10, 0);
       LignesListeEU[i] = static_cast<std::int16_t>(l.entrees[i].lignesAvant);
     }
+    // An outside cylinder picked alone is threaded by its kind's template from in front of it:
+    // one that a neighbour stands outside of at an end (a groove's floor, a thread against a
+    // shoulder) is proposed nothing, the user chooses from the lists.
+    if (TypeEUCour == 102 && doc && doc->GeomCour->Count() >= 5 && (*doc->GeomCour)(5) != 1) defaut = -1;
     LignesListeEU[l.entrees.size()] = -1;
-    return static_cast<std::int16_t>(l.defaut);
+    return static_cast<std::int16_t>(defaut);
   } catch (const std::exception& e) {
     const auto* r = dynamic_cast<const rt::RuntimeError*>(&e);
     rt::MsgBox("Lecture du fichier EU.LST - erreur=" + std::to_string(r ? r->Number : 0) + "\r\n" + corvane::DescriptionErreur(e),
@@ -202,6 +218,13 @@ void DlgOperationForm::ChargeEU(int k) {
       // first pass starts clear of it, or the cycle would leave a skin of bar over the part for
       // the next tool to run into.
       if (tournage && t == 110) op->GardeAccoste = std::max(op->GardeAccoste, GardeEbaucheBrut(gc, corvane::DiamBrut, op->Passe));
+      // So does a facing's: it starts clear of the bar and takes off all the stock the bar
+      // leaves in front of the face (its length to machine).
+      if (tournage && t == 102 && gc.Count() >= 20 && (gc(2) == 104 || gc(2) == 105)) {
+        op->GardeAccoste = std::max(op->GardeAccoste, GardeDressageBrut(gc, corvane::DiamBrut));
+        if (gc(5) == 1)
+          op->GardeDegage = std::max(op->GardeDegage, gc(2) == 104 ? corvane::SurepZpBrut : corvane::SurepZmBrut);
+      }
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
     }
     NumOper = 1;

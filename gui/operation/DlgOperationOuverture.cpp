@@ -12,6 +12,7 @@
 #include "controls/OperFraisage.h"
 #include "controls/OperTournage.h"
 #include "gui/operation/DlgOperationForm.h"
+#include "gui/operation/OperationLogic.h"
 #include "gui/operation/ListesEU.h"
 #include "gui/snapins/CommonStart.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -120,10 +121,19 @@ void DlgOperationForm::Form_Activate() {
       }
     }
     ListEUins->setEnabled(n >= 0 && SectionOperTrouvee);
+    // The entity copied at opening: the last of its kind, and for a profile whose radius falls
+    // (112, 113) the last of its sort, a groove for a groove, a widened profile for a profile.
+    int copie = n;
+    if (TypeEUCour == 112 || TypeEUCour == 113) {
+      const bool gorge = GorgeSeule(gc);
+      while (copie >= 0 &&
+             GorgeSeule(*doc->Entites->Item(IndexEUins[static_cast<size_t>(copie)])->colProfils) != gorge)
+        --copie;
+    }
     // The phase's tools are listed whether or not the kind has a section: without them an
     // existing entity's operations could not find their tools.
     InitOutils();
-    if (!SectionOperTrouvee) n = -1;
+    if (!SectionOperTrouvee) n = copie = -1;
 
     corvane::RechercheZMaxi(pap, padin, Composant);
     if (TypePhase != "T") {
@@ -135,8 +145,8 @@ void DlgOperationForm::Form_Activate() {
       corvane::DimensionsBrut(pap, padin, Composant);
     }
 
-    if (ModifEU == 0 && n >= 0) {
-      CopieEU(static_cast<std::int16_t>(n));
+    if (ModifEU == 0 && copie >= 0) {
+      CopieEU(static_cast<std::int16_t>(copie));
     } else if (ModifEU == 0 && defaut >= 0) {
       ListEU->setCurrentRow(defaut);
       ChargeEU(defaut);

@@ -13,6 +13,7 @@
 #include "corvaneutil/FiltreAide.h"
 #include "corvaneutil/Registry.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleTrajet.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
@@ -279,6 +280,11 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.ebaucheEchouee = ebaucheEchouee;
         vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx);
+        // A path that cuts the part is refused here, before anything is shown or coded.
+        const std::string entaille = gouge::RefuserTrajetEntaillant(
+            pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, tbEU->text().toStdString(), *op,
+            *outil);
+        if (!entaille.empty()) rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
         if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) ebaucheEchouee = op->NomOper;
       }
       if (t == 23 && op->Typoper == 15) pocheRemplacee = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "controls/FraisageLayout.h"
+#include "controls/TourneLayout.h"
 #include "geometry/ClassGeom.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
@@ -74,42 +75,61 @@ std::string VerifFraisage(LigneVerif& l, const rt::ValueCollection& g, double& r
   return "";
 }
 
+// Where a turning value is typed: its field's number and caption (the caption follows the type,
+// its sub-kind and whether the stock is known), or the box's letter or caption.
+std::string CaseTour(int t, int sousType, bool brut, int i) { return Case(vek::CaseChampTour(t, sousType, brut, i)); }
+std::string CaseLettre(char lettre, const char* legende) {
+  return Case(std::string("case ") + lettre + " « " + legende + " » de l'onglet OPERATION");
+}
+
 std::string VerifTournage(LigneVerif& l, const rt::ValueCollection& g, double diamBrut, double& rayonFinition,
                           int& coteFinition) {
   ModeleOperation& op = *l.op;
   const int t = op.Typoper;
   const double K = g.Count() >= 3 ? g(3) : 0;
+  // Without a profile the turning control shows its first sub-kind (0), whose boxes are the
+  // diameter, length and approach radius the checks below ask for.
+  const int sousType = K == 0 ? 0 : 1;
+  const bool brut = diamBrut > 0;
+  const auto caseTour = [&](int i) { return CaseTour(t, sousType, brut, i); };
   if (Parmi(t, {101, 102, 110, 112, 121}) && op.Passe <= 0)
-    return "La profondeur de passe doit être > 0" + Case("case 2 de l'onglet OPERATION");
+    return "La profondeur de passe doit être > 0" + caseTour(2);
   // Turning programs feed per turn: a cutting operation without its feed would be coded at
   // the smallest feed the control takes. Threads and taps feed by their pitch, the bar stop
   // does not cut.
-  if (t != 100 && t != 130 && t != 180 && !(op.Fz > 0)) return "L'avance doit être > 0";
+  if (t != 100 && t != 130 && t != 180 && !(op.Fz > 0))
+    return "L'avance doit être > 0" + Case("case « fz mm/dent » de l'onglet TECHNOLOGIE");
   switch (t) {
     case 101:
-      if (op.GardeAccoste <= 0) return "La surépaisseur radiale totale doit être > 0";
-      if (op.DerPasse <= 0 && K == 0) return "Le diamètre à charioter doit être > 0";
-      if (op.Profondeur <= 0 && K == 0) return "La longueur à charioter doit être > 0";
+      if (op.GardeAccoste <= 0) return "La surépaisseur radiale totale doit être > 0" + caseTour(0);
+      if (op.DerPasse <= 0 && K == 0) return "Le diamètre à charioter doit être > 0" + caseTour(3);
+      if (op.Profondeur <= 0 && K == 0) return "La longueur à charioter doit être > 0" + caseTour(7);
       break;
     case 102:
-      if (op.GardeDegage <= 0) return "La surépaisseur axiale totale doit être > 0";
-      if (op.GardeAccoste <= 0 && K == 0) return "Le rayon de début de dressage doit être > 0";
+      if (op.GardeDegage <= 0) return "La surépaisseur axiale totale doit être > 0" + caseTour(1);
+      if (op.GardeAccoste <= 0 && K == 0) return "Le rayon de début de dressage doit être > 0" + caseTour(0);
       break;
     case 103:
-      if (op.GardeAccoste <= 0 && diamBrut == 0) return "Le rayon de début de tronçonnage doit être > 0";
+      if (op.GardeAccoste <= 0 && diamBrut == 0) return "Le rayon de début de tronçonnage doit être > 0" + caseTour(0);
       break;
     case 104:
       if (!l.outil) rt::Raise(rt::errObjectNotSet);
       if (op.Diam + 1e-6 < l.outil->diam2)
-        return "Le diamètre de centrage doit être > " + corvane::FormatNombre(l.outil->diam2);
+        return "Le diamètre de centrage doit être > " + corvane::FormatNombre(l.outil->diam2) + caseTour(3);
       if (l.outil->Diametre + 1e-6 < op.Diam)
-        return "Le diamètre de centrage doit être <= " + corvane::FormatNombre(l.outil->Diametre);
+        return "Le diamètre de centrage doit être <= " + corvane::FormatNombre(l.outil->Diametre) + caseTour(3);
       break;
     case 105:
-      if (l.OutDiam + 1e-6 < op.Diam) return "Le diamètre de pointage doit être <= " + corvane::FormatNombre(l.OutDiam);
+      if (l.OutDiam + 1e-6 < op.Diam)
+        return "Le diamètre de pointage doit être <= " + corvane::FormatNombre(l.OutDiam) + caseTour(3);
       break;
     case 110:
-      if (op.GardeAccoste <= 0 || op.GardeDegage <= 0) return "Les gardes axiales et radiales doivent être > 0";
+      if (op.GardeAccoste <= 0 || op.GardeDegage <= 0) {
+        std::string cases;
+        if (op.GardeAccoste <= 0) cases = vek::CaseChampTour(t, sousType, brut, 0);
+        if (op.GardeDegage <= 0) cases += (cases.empty() ? "" : ", ") + vek::CaseChampTour(t, sousType, brut, 1);
+        return "Les gardes axiales et radiales doivent être > 0" + Case(cases);
+      }
       break;
     case 111:
     case 123:
@@ -118,16 +138,18 @@ std::string VerifTournage(LigneVerif& l, const rt::ValueCollection& g, double di
       if (op.TypeEbauche == 1) coteFinition = -coteFinition;
       break;
     case 130:
-      if (op.Profondeur <= 0) return "La longueur du filetage doit être > 0";
-      if (op.GardeAccoste <= 0) return "La garde d'accostage doit être > 0";
-      if (op.GardeDegage <= 0) return "La garde de dégagement doit être > 0";
-      if (op.ProfFilet <= 0) return "La profondeur du filet doit être > 0";
-      if (op.Pas <= 0) return "Le pas du filet doit être > 0";
-      if (op.NbPasse <= 0) return "Le nombre de passes doit être > 0";
+      if (op.Profondeur <= 0) return "La longueur du filetage doit être > 0" + caseTour(4);
+      if (op.GardeAccoste <= 0) return "La garde d'accostage doit être > 0" + caseTour(0);
+      if (op.GardeDegage <= 0) return "La garde de dégagement doit être > 0" + caseTour(1);
+      if (op.ProfFilet <= 0) return "La profondeur du filet doit être > 0" + caseTour(2);
+      if (op.Pas <= 0) return "Le pas du filet doit être > 0" + CaseLettre('P', vek::kLegendePas);
+      if (op.NbPasse <= 0)
+        return "Le nombre de passes doit être > 0" +
+               Case(std::string("case « ") + vek::kLegendeNbPasses + " » des Détails Filetage de l'onglet OPERATION");
       if (op.UsineGorge <= 0) op.UsineGorge = 1;
       break;
     case 180:
-      if (op.Profondeur <= 0) return "La longueur du taraudage doit être > 0";
+      if (op.Profondeur <= 0) return "La longueur du taraudage doit être > 0" + caseTour(4);
       break;
     default:
       break;

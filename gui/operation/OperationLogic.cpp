@@ -182,6 +182,31 @@ double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double p
   return std::max(0.0, diamBrut / 2 + 1 - gc(fin + 1) * 1000 + passe);
 }
 
+double GardeDressageBrut(const rt::ValueCollection& gc, double diamBrut) {
+  if (diamBrut <= 0 || gc.Count() < 20 || (gc(2) != 104 && gc(2) != 105)) return 0;
+  return std::max(0.0, diamBrut / 2 + 1 - std::max(gc(10), gc(18)) * 1000);
+}
+
+bool GorgeSeule(const rt::ValueCollection& gc) {
+  long m = 1;
+  while (m <= gc.Count() && gc.IsText(m)) ++m;
+  if (m + 23 > gc.Count() || gc(m) != -2) return false;
+  const double kind = gc(m + 1);
+  if (kind != 112 && kind != 113) return false;
+  const double s = kind == 112 ? 1 : -1;
+  double extreme = -1e9, premier = 0, dernier = 0;
+  bool vu = false;
+  for (long i = m + 8; i + 7 <= gc.Count(); i += 8) {
+    if (gc.IsText(i) || gc(i) < -1) break;  // the next profile
+    const double x = s * gc(i + 1);
+    if (!vu) premier = x;
+    vu = true;
+    dernier = x;
+    extreme = std::max(extreme, x);
+  }
+  return vu && extreme - premier < 1e-6 && extreme - dernier < 1e-6;
+}
+
 std::string ProfilTournage(int g, int t, double gc2) {
   std::string p;
   if (g == 101 || g == 106) p = "E";

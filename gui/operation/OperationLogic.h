@@ -77,6 +77,16 @@ double XMaxiProfil(const rt::ValueCollection& gc);
 // the first profile's last point (mm) that puts the first pass, one depth of cut inside the
 // outline, 1 mm clear of a bar of diameter diamBrut (mm); 0 without a bar or such a profile.
 double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe);
+// Facing of a face across the axis (kind 104 facing +Z, 105 facing -Z): the least radial
+// approach beyond the face's outer edge (mm) that starts every pass 1 mm clear of a bar of
+// diameter diamBrut (mm); 0 without a bar or such a face.
+double GardeDressageBrut(const rt::ValueCollection& gc, double diamBrut);
+// A turning profile whose radius falls somewhere (kinds 112 outside, 113 inside) is either a
+// groove picked as its own entity, both its ends on its outermost (innermost) radius, or a
+// profile widened over a groove, a dome or a neck, which starts or ends inside that radius.
+// True for the groove: the first profile of gc (its marker first, names skipped) of kind 112
+// or 113 with both ends on its extreme radius.
+bool GorgeSeule(const rt::ValueCollection& gc);
 // Turning: the side letter of the profile ("E", "I", "B", "F" or "") from the profile kind g,
 // the type code t and the entity kind gc2.
 std::string ProfilTournage(int g, int t, double gc2);

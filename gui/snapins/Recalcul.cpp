@@ -8,6 +8,7 @@
 #include "gui/snapins/SnapIns.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleTrajet.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -268,10 +269,15 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           op.Profondeur = geom.Item(13) * 1000;
         }
       } else if (type == "T" && op.Typoper >= 140) {
+        // A bore on the axis picked alone (kind 103) is a turning profile, whose records carry
+        // no depth: its depth is the bore's length, as the operation dialog reads it.
+        const double profondeur = geom.Count() >= 20 && geom.Item(2) == 103 && geom.Item(3) == 103
+                                      ? std::fabs(geom.Item(12) - geom.Item(20)) * 1000
+                                      : geom.Item(13) * 1000;
         if (op.Typoper == 180)
-          op.Profondeur = geom.Item(13) * 1000;
+          op.Profondeur = profondeur;
         else
-          op.ProfFilet = geom.Item(13) * 1000;
+          op.ProfFilet = profondeur;
       }
       std::shared_ptr<ModeleOutil> outil;
       for (long i = 1; i <= doc.Outils->Count() && !outil; ++i)
@@ -289,6 +295,12 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       if (!traj) traj.emplace();
       ctx.ebaucheEchouee = ebaucheEchouee;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx);
+      if (type == "F") {
+        // A path that cuts the part is refused, as the operation dialog refuses it.
+        const std::string entaille = gouge::RefuserTrajetEntaillant(
+            ad, ent.NomComposant, nomEU, op, tool);
+        if (!entaille.empty()) rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
+      }
       if (vektrajet::EbaucheDePoche(op.Typoper) && op.Etat != 0) ebaucheEchouee = op.NomOper;
       const int dizaine = op.Typoper / 10;
       if ((dizaine == 4 || dizaine == 6 || dizaine == 7) && op.NumCyl > reached) reached = op.NumCyl;

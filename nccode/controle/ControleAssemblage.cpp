@@ -10,6 +10,7 @@
 #include "cad/cad_internal.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/ControleTrajet.h"
 
 namespace gouge {
 
@@ -42,6 +43,29 @@ std::shared_ptr<const CartePiece> CarteEnCache(const TopoDS_Shape& forme, const 
   cache.push_front({forme, placement, carte});
   if (cache.size() > 4) cache.pop_back();
   return carte;
+}
+
+// The map of the component `nom` of the assembly as placed there; nothing when there is none.
+std::shared_ptr<const CartePiece> CarteDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom) {
+  if (nom.empty() || !a) return nullptr;
+  try {
+    auto comp = a->ComponentByPath(nom);
+    if (!comp)
+      for (const auto& c : a->AllComponents())
+        if (c && MemeNom(c->Name(), nom)) comp = c;
+    const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
+    if (part && part->topo_ && !part->topo_->shape.IsNull()) return CarteEnCache(part->topo_->shape, comp->GetXform());
+  } catch (const rt::RuntimeError&) {
+  }
+  return nullptr;
+}
+
+// Spot, centre and chamfer tools are there to break the edges that a part's model leaves sharp:
+// what they cut is not judged, only where they go at rapid.
+bool OutilDeChanfrein(const ModeleOutil& outil) {
+  const std::string& sous = outil.SousFamilOutil;
+  return (outil.FamilOutil == "FO" && (sous == "PO" || sous == "CE")) ||
+         (outil.FamilOutil == "FM" && sous.rfind("CH", 0) == 0);
 }
 
 template <class R, class F>
@@ -79,11 +103,7 @@ public:
     // A tap cuts the thread that the part's hole does not show: it is judged at its core.
     if (outil->FamilOutil == "TA" && op.Pas > 0 && op.Pas < outil->Diametre)
       forme.rayon = (outil->Diametre - op.Pas) / 2;
-    // Spot, centre and chamfer tools are there to break the edges that a part's model leaves
-    // sharp: what they cut is not judged, only where they go at rapid.
-    const std::string& sous = outil->SousFamilOutil;
-    const bool chanfrein = (outil->FamilOutil == "FO" && (sous == "PO" || sous == "CE")) ||
-                           (outil->FamilOutil == "FM" && sous.rfind("CH", 0) == 0);
+    const bool chanfrein = OutilDeChanfrein(*outil);
     if (const auto carte = Carte(entite->NomComposant); carte && forme.rayon > 0) {
       if (!chanfrein) {
         piece = Verifier(*carte, forme, mouvements);
@@ -108,20 +128,12 @@ private:
   std::shared_ptr<const CartePiece> Carte(const std::string& nom) {
     if (nom.empty()) return nullptr;
     if (auto it = cartes_.find(nom); it != cartes_.end()) return it->second;
+    // No part to judge against: the operation is let through.
     std::shared_ptr<const CartePiece> carte;
     try {
-      const auto a = assemblage_ ? assemblage_() : nullptr;
-      if (a) {
-        auto comp = a->ComponentByPath(nom);
-        if (!comp)
-          for (const auto& c : a->AllComponents())
-            if (c && MemeNom(c->Name(), nom)) comp = c;
-        const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
-        if (part && part->topo_ && !part->topo_->shape.IsNull())
-          carte = CarteEnCache(part->topo_->shape, comp->GetXform());
-      }
+      carte = CarteDuComposant(assemblage_ ? assemblage_() : nullptr, nom);
     } catch (const rt::RuntimeError&) {
-      carte = nullptr;  // no part to judge against: the operation is let through
+      carte = nullptr;
     }
     cartes_[nom] = carte;
     return carte;
@@ -133,6 +145,27 @@ private:
 };
 
 }  // namespace
+
+std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
+                                    const std::string& composant, const std::string& nomEU,
+                                    ModeleOperation& op, const ModeleOutil& outil) {
+  // Milling strategies whose path is the tool's own: face milling, contours, pockets, circular
+  // and helical holes and counterbores, bores by contouring.
+  static const int kJuges[] = {12, 15, 16, 20, 21, 22, 23, 25, 44, 45, 64, 65, 74, 75};
+  if (op.Etat != 0 || std::find(std::begin(kJuges), std::end(kJuges), op.Typoper) == std::end(kJuges)) return "";
+  if (OutilDeChanfrein(outil) || outil.FamilOutil == "TA") return "";
+  const FormeOutil forme = OutilDe(outil);
+  const auto& trajet = nc::SousCompensation(op.Typoper) ? op.colTrajet2 : op.colTrajet;
+  if (forme.rayon <= 0 || !trajet) return "";
+  const auto carte = CarteDuComposant(assemblage, composant);
+  if (!carte) return "";
+  const auto mouvements = nc::MouvementsCentre(*trajet);
+  const auto p = Verifier(*carte, forme, mouvements);
+  if (!p) return "";
+  op.Etat = -1;
+  return "OPERATION " + nomEU + " " + op.NomOper + " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
+         nc::TexteProfondeur(p->profondeur) + " mm";
+}
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(
     std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage) {

@@ -17,6 +17,7 @@
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "model/modele.h"
@@ -148,12 +149,111 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   bx_ = (nx_ + kBloc - 1) / kBloc;
   by_ = (ny_ + kBloc - 1) / kBloc;
   bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
-  for (int j = 0; j < ny_; ++j)
-    for (int i = 0; i < nx_; ++i) {
-      float& b = bloc_[static_cast<size_t>(j / kBloc) * bx_ + i / kBloc];
-      b = std::max(b, h_[static_cast<size_t>(j) * nx_ + i]);
+  for (int j = 0; j < ny_; ++j) {
+    const float* ligne = &h_[static_cast<size_t>(j) * nx_];
+    float* b = &bloc_[static_cast<size_t>(j / kBloc) * bx_];
+    for (int i0 = 0, q = 0; i0 < nx_; i0 += kBloc, ++q) {
+      float m = b[q];
+      for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, ligne[i]);
+      b[q] = m;
     }
+  }
   for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
+  FairePlages();
+}
+
+void CartePiece::FairePlages() {
+  // Runs of one height shorter than this are taken into a run of varying height, which holds
+  // at most kMelange nodes: a face meshed in small facets gives a new height at every node.
+  constexpr int kEgaleMin = 4;
+  constexpr int kMelange = 16;
+  for (int sens = 0; sens < 2; ++sens) {
+    const int lignes = sens == 0 ? ny_ : nx_;
+    const int long_ = sens == 0 ? nx_ : ny_;
+    const std::ptrdiff_t nx = nx_;
+    auto& plages = plages_[sens];
+    auto& premiere = premiere_[sens];
+    plages.clear();
+    premiere.assign(static_cast<std::size_t>(lignes) + 1, 0);
+    // Columns are copied out 16 at a time, a row's 16 nodes together.
+    constexpr int kPaquet = 16;
+    std::vector<float> paquet(sens == 0 ? 0 : static_cast<std::size_t>(kPaquet) * long_);
+    for (int ligne = 0; ligne < lignes; ++ligne) {
+      premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(plages.size());
+      const float* l;
+      if (sens == 0) {
+        l = h_.data() + ligne * nx;
+      } else {
+        const int q = ligne % kPaquet;
+        if (q == 0) {
+          const int n = std::min(kPaquet, lignes - ligne);
+          for (int k = 0; k < long_; ++k) {
+            const float* h = h_.data() + k * nx + ligne;
+            for (int c = 0; c < n; ++c) paquet[static_cast<std::size_t>(c) * long_ + k] = h[c];
+          }
+        }
+        l = paquet.data() + static_cast<std::size_t>(q) * long_;
+      }
+      // Length of the run of one height starting at k, up to `max` (0 on an empty node).
+      auto egales = [&](int k, int max = 1 << 30) {
+        const float v = l[k];
+        if (v == kVide) return 0;
+        int e = k + 1;
+        // Eight nodes at a time while all are alike: most lines are a few long runs.
+        float motif[8];
+        std::fill(motif, motif + 8, v);
+        while (e + 8 <= long_ && e - k < max && std::memcmp(l + e, motif, sizeof motif) == 0) e += 8;
+        while (e < long_ && e - k < max && l[e] == v) ++e;
+        return e - k;
+      };
+      int k = 0;
+      while (k < long_) {
+        const int e = egales(k);
+        if (e == 0) {
+          ++k;
+          continue;
+        }
+        Plage p;
+        p.debut = k;
+        if (e >= kEgaleMin) {
+          p.fin = k + e - 1;
+          p.haut = l[k];
+          p.egale = true;
+          k += e;
+        } else {
+          p.haut = kVide;
+          int f = k;
+          while (f < long_ && f - k < kMelange && l[f] != kVide &&
+                 (f == k || egales(f, kEgaleMin) < kEgaleMin)) {
+            p.haut = std::max(p.haut, l[f]);
+            ++f;
+          }
+          p.fin = f - 1;
+          k = f;
+        }
+        plages.push_back(p);
+      }
+    }
+    premiere[static_cast<std::size_t>(lignes)] = static_cast<int>(plages.size());
+  }
+}
+
+bool CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau) const {
+  const auto& plages = plages_[sens];
+  const Plage* p = plages.data() + premiere_[sens][static_cast<std::size_t>(ligne)];
+  const Plage* fin = plages.data() + premiere_[sens][static_cast<std::size_t>(ligne) + 1];
+  p = std::partition_point(p, fin, [a](const Plage& q) { return q.fin < a; });
+  for (; p != fin && p->debut <= b; ++p) {
+    if (p->haut <= niveau) continue;
+    if (p->egale) return true;
+    const int k0 = std::max(p->debut, a), k1 = std::min(p->fin, b);
+    for (int k = k0; k <= k1; ++k) {
+      const float h = sens == 0 ? h_[static_cast<std::size_t>(ligne) * nx_ + k]
+                                : h_[static_cast<std::size_t>(k) * nx_ + ligne];
+      if (h > niveau) return true;
+    }
+  }
+  return false;
 }
 
 void CartePiece::RemplirPlat(const Plat& plat) {
@@ -167,7 +267,7 @@ void CartePiece::RemplirPlat(const Plat& plat) {
   };
   // Crossings of each row with the boundary (a row through a segment's lower end crosses it,
   // through its upper end not: each crossing counted once), and the nodes on the boundary.
-  std::vector<std::vector<double>> rangs(static_cast<size_t>(ny_));
+  std::vector<std::pair<int, double>> rangs;  // (row, x) of each crossing
   for (const auto& g : plat.segments) {
     const double xa = g[0], ya = g[1], xb = g[2], yb = g[3];
     const double ylo = std::min(ya, yb), yhi = std::max(ya, yb);
@@ -191,17 +291,21 @@ void CartePiece::RemplirPlat(const Plat& plat) {
       // itself are set above.
       const double yc = y + kDecale;
       if (yhi > ylo && yc >= ylo && yc < yhi)
-        rangs[static_cast<size_t>(j)].push_back(xa + (yc - ya) / (yb - ya) * (xb - xa));
+        rangs.push_back({j, xa + (yc - ya) / (yb - ya) * (xb - xa)});
     }
   }
-  for (int j = 0; j < ny_; ++j) {
-    auto& xs = rangs[static_cast<size_t>(j)];
-    std::sort(xs.begin(), xs.end());
-    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const int i0 = std::max(0, static_cast<int>(std::ceil((xs[k] - kBord - x0_) / pas_)));
-      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[k + 1] + kBord - x0_) / pas_)));
-      for (int i = i0; i <= i1; ++i) poser(i, j);
+  std::sort(rangs.begin(), rangs.end());
+  for (size_t d = 0; d < rangs.size();) {
+    const int j = rangs[d].first;
+    size_t f = d;
+    while (f < rangs.size() && rangs[f].first == j) ++f;
+    float* ligne = &h_[static_cast<size_t>(j) * nx_];
+    for (size_t k = d; k + 1 < f; k += 2) {
+      const int i0 = std::max(0, static_cast<int>(std::ceil((rangs[k].second - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((rangs[k + 1].second + kBord - x0_) / pas_)));
+      for (int i = i0; i <= i1; ++i) ligne[i] = std::max(ligne[i], z);
     }
+    d = f;
   }
 }
 
@@ -379,17 +483,333 @@ void Echantillonner(const nc::MouvementCN& m, double pas, F f) {
   }
 }
 
+// The sweep of one arc: its start angle and how far it turns (radians, whole turns included),
+// as the samples take them.
+void Balayage(const nc::MouvementCN& m, double& r, double& a0, double& s) {
+  r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+  a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
+  s = std::atan2(m.y1 - m.cy, m.x1 - m.cx) - a0;
+  if (m.sens < 0) s = -s;
+  while (s < 0) s += 2 * kPi;
+  while (s >= 2 * kPi) s -= 2 * kPi;
+  s += 2 * kPi * m.tours;
+}
+
+// The points of the plane within `rho` of a path: a segment (a capsule), or an arc (the ring
+// about its circle within the angles it sweeps, and the discs about its ends). Held in (u, v),
+// which is (x, y) or, transposed, (y, x), so that the lines of the map the zone is read along
+// (v constant) are the fewer.
+constexpr double kMarge = 1e-7;  // mm: zones are taken this much wider, never narrower
+
+// One side of a ray from an arc's centre, along the line at v = centre + d: u - centre at
+// least (sens 1) or at most (sens -1) k d + m, or (sens 0) everywhere when k d + m >= 0.
+struct Borne {
+  int sens = 0;
+  double k = 0, m = 0;
+  void Appliquer(double d, double& t0, double& t1) const {
+    const double b = k * d + m;
+    if (sens > 0) t0 = std::max(t0, b);
+    else if (sens < 0) t1 = std::min(t1, b);
+    else if (b < 0) t1 = t0 - 1;
+  }
+};
+
+// The side of the ray (du, dv) to its left (gauche) or right, widened by kMarge.
+Borne Cote(double du, double dv, bool gauche) {
+  // Left: cross(ray, p) = du d - dv t >= -kMarge; right: dv t - du d >= -kMarge.
+  const double a = gauche ? -dv : dv, c = gauche ? du : -du;  // a t + c d + kMarge >= 0
+  Borne b;
+  if (std::fabs(a) < 1e-12) {
+    b.sens = 0, b.k = c, b.m = kMarge;
+  } else {
+    b.sens = a > 0 ? 1 : -1;
+    b.k = -c / a, b.m = -kMarge / a;
+  }
+  return b;
+}
+
+struct Zone {
+  double rho = 0;
+  bool arc = false;
+  double u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // ends
+  double cu = 0, cv = 0, rc = 0;          // arc: centre, radius
+  double bas = 0, haut = 0;               // arc: the angles swept, counter-clockwise
+  bool tour = false;                      // arc: a whole turn or more
+  double umin = 0, umax = 0, vmin = 0, vmax = 0;
+  // arc: the sweep in pieces of less than half a turn, each the wedge between two rays
+  Borne pieces[4][2];
+  int nPieces = 0;
+  // segment: its direction, length and their inverses
+  double eu = 0, ev = 0, l = 0, ieu = 0, iev = 0;
+
+  void Preparer() {
+    if (!arc) {
+      l = std::hypot(u1 - u0, v1 - v0);
+      if (l > 1e-12) {
+        eu = (u1 - u0) / l, ev = (v1 - v0) / l;
+        ieu = std::fabs(eu) > 1e-12 ? 1 / eu : 0;
+        iev = std::fabs(ev) > 1e-12 ? 1 / ev : 0;
+      }
+      return;
+    }
+    if (tour) return;
+    // Pieces of just under half a turn at most: each wedge stays convex.
+    nPieces = std::min(4, std::max(1, static_cast<int>(std::ceil((haut - bas) / (0.99 * kPi)))));
+    const double pas = (haut - bas) / nPieces;
+    for (int p = 0; p < nPieces; ++p) {
+      const double a = bas + p * pas, b = p + 1 == nPieces ? haut : a + pas;
+      pieces[p][0] = Cote(std::cos(a), std::sin(a), true);
+      pieces[p][1] = Cote(std::cos(b), std::sin(b), false);
+    }
+  }
+
+  void Transposer() {
+    std::swap(u0, v0);
+    std::swap(u1, v1);
+    std::swap(cu, cv);
+    // A point at angle a goes to pi/2 - a: the sweep turns the other way.
+    const double b = kPi / 2 - haut, h = kPi / 2 - bas;
+    bas = b;
+    haut = h;
+    std::swap(umin, vmin);
+    std::swap(umax, vmax);
+  }
+};
+
+Zone ZoneDe(const nc::MouvementCN* m, std::size_t n, double rho) {
+  Zone z;
+  z.rho = rho + kMarge;
+  z.u0 = m[0].x0, z.v0 = m[0].y0;
+  z.u1 = m[n - 1].x1, z.v1 = m[n - 1].y1;
+  z.umin = std::min(z.u0, z.u1), z.umax = std::max(z.u0, z.u1);
+  z.vmin = std::min(z.v0, z.v1), z.vmax = std::max(z.v0, z.v1);
+  if (m[0].sens == 1 || m[0].sens == -1) {
+    z.arc = true;
+    z.cu = m[0].cx, z.cv = m[0].cy;
+    double a0 = 0, total = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      double r = 0, a = 0, s = 0;
+      Balayage(m[k], r, a, s);
+      if (k == 0) z.rc = r, a0 = a;
+      total += s;
+    }
+    constexpr double kAngle = 1e-9;
+    z.tour = total >= 2 * kPi - kAngle;
+    z.bas = (m[0].sens > 0 ? a0 : a0 - total) - kAngle;
+    z.haut = (m[0].sens > 0 ? a0 + total : a0) + kAngle;
+    auto inclure = [&](double a) {
+      const double u = z.cu + z.rc * std::cos(a), v = z.cv + z.rc * std::sin(a);
+      z.umin = std::min(z.umin, u), z.umax = std::max(z.umax, u);
+      z.vmin = std::min(z.vmin, v), z.vmax = std::max(z.vmax, v);
+    };
+    inclure(z.bas);
+    inclure(z.haut);
+    // The circle's points due east, north, west and south that the sweep passes.
+    for (double q = std::ceil(z.bas / (kPi / 2)); q * (kPi / 2) <= z.haut && q <= std::ceil(z.bas / (kPi / 2)) + 4; ++q)
+      inclure(q * (kPi / 2));
+  }
+  z.umin -= z.rho, z.umax += z.rho, z.vmin -= z.rho, z.vmax += z.rho;
+  return z;
+}
+
+// The intervals of u where the line at v crosses the zone, merged; at most 12.
+struct Intervalles {
+  struct Iv {
+    double first, second;
+  };
+  Iv i[12];  // left unset: filled as found, once per line
+  int n = 0;
+  void Ajouter(double a, double b) {
+    if (a <= b && n < 12) i[n++] = {a, b};
+  }
+  // In order, those that overlap made one.
+  void Fondre() {
+    for (int k = 1; k < n; ++k)
+      for (int j = k; j > 0 && i[j].first < i[j - 1].first; --j) std::swap(i[j], i[j - 1]);
+    int m = 0;
+    for (int k = 1; k < n; ++k) {
+      if (i[k].first <= i[m].second) i[m].second = std::max(i[m].second, i[k].second);
+      else i[++m] = i[k];
+    }
+    if (n > 0) n = m + 1;
+  }
+};
+
+void Disque(double cu, double cv, double rho, double v, Intervalles& out) {
+  const double d = v - cv;
+  if (std::fabs(d) > rho) return;
+  const double w = std::sqrt(rho * rho - d * d);
+  out.Ajouter(cu - w, cu + w);
+}
+
+// The crossing of the line at v with the zone widened by `plus`.
+void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
+  const double rho = z.rho + plus;
+  if (!z.arc) {
+    // The capsule is convex: the hull of its end discs and its band is its crossing.
+    Intervalles parts;
+    Disque(z.u0, z.v0, rho, v, parts);
+    Disque(z.u1, z.v1, rho, v, parts);
+    if (z.l > 1e-12) {
+      const double w = v - z.v0;
+      double t0 = -1e300, t1 = 1e300;  // t = u - u0
+      // Off the segment's line by rho at most: |eu w - ev t| <= rho.
+      if (z.iev != 0) {
+        const double a = (z.eu * w - rho) * z.iev, b = (z.eu * w + rho) * z.iev;
+        t0 = std::min(a, b), t1 = std::max(a, b);
+      } else if (std::fabs(w) > rho) {
+        t1 = t0 - 1;
+      }
+      // Between its ends: 0 <= eu t + ev w <= l.
+      if (z.ieu != 0) {
+        const double a = -z.ev * w * z.ieu, b = (z.l - z.ev * w) * z.ieu;
+        t0 = std::max(t0, std::min(a, b)), t1 = std::min(t1, std::max(a, b));
+      } else if (z.ev * w < -kMarge || z.ev * w > z.l + kMarge) {
+        t1 = t0 - 1;
+      }
+      if (t0 <= t1) parts.Ajouter(z.u0 + t0, z.u0 + t1);
+    }
+    if (parts.n == 0) return;
+    double a = parts.i[0].first, b = parts.i[0].second;
+    for (int k = 1; k < parts.n; ++k) {
+      a = std::min(a, parts.i[k].first);
+      b = std::max(b, parts.i[k].second);
+    }
+    out.Ajouter(a, b);
+    return;
+  }
+  Disque(z.u0, z.v0, rho, v, out);
+  Disque(z.u1, z.v1, rho, v, out);
+  // The ring about the circle: one interval, or two about its hole.
+  const double d = v - z.cv, rout = z.rc + rho, rin = z.rc - rho;
+  if (std::fabs(d) > rout) return;
+  const double wo = std::sqrt(rout * rout - d * d);
+  double anneau[2][2];
+  int na = 0;
+  if (rin > 0 && std::fabs(d) < rin) {
+    const double wi = std::sqrt(rin * rin - d * d);
+    anneau[0][0] = -wo, anneau[0][1] = -wi;
+    anneau[1][0] = wi, anneau[1][1] = wo;
+    na = 2;
+  } else {
+    anneau[0][0] = -wo, anneau[0][1] = wo;
+    na = 1;
+  }
+  if (z.tour) {
+    for (int k = 0; k < na; ++k) out.Ajouter(z.cu + anneau[k][0], z.cu + anneau[k][1]);
+    return;
+  }
+  // Within the angles swept: each piece is the wedge between two half-planes.
+  for (int p = 0; p < z.nPieces; ++p) {
+    double t0 = -1e300, t1 = 1e300;  // t = u - cu
+    z.pieces[p][0].Appliquer(d, t0, t1);
+    z.pieces[p][1].Appliquer(d, t0, t1);
+    if (t0 > t1) continue;
+    for (int k = 0; k < na; ++k)
+      out.Ajouter(z.cu + std::max(anneau[k][0], t0), z.cu + std::min(anneau[k][1], t1));
+  }
+}
+
+}  // namespace
+
+bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
+                         double niveau) const {
+  if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;
+  Zone z = ZoneDe(mouvements, n, rayon);
+  // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times.
+  const int sens = (z.umax - z.umin) < (z.vmax - z.vmin) ? 1 : 0;
+  if (sens == 1) z.Transposer();
+  z.Preparer();
+  const double o = sens == 0 ? y0_ : x0_, ou = sens == 0 ? x0_ : y0_;
+  const int lignes = sens == 0 ? ny_ : nx_, noeuds = sens == 0 ? nx_ : ny_;
+  const int l0 = std::max(0, static_cast<int>(std::ceil((z.vmin - o) / pas_)));
+  const int l1 = std::min(lignes - 1, static_cast<int>(std::floor((z.vmax - o) / pas_)));
+  // Heights are floats: a node above `niveau` is above the float just below it.
+  const float niv = std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
+  const double inv = 1 / pas_;
+  auto noeudsDe = [&](double ua, double ub, int& a, int& b) {
+    a = std::max(0, static_cast<int>(std::ceil((ua - ou) * inv - 1e-6)));
+    b = std::min(noeuds - 1, static_cast<int>(std::floor((ub - ou) * inv + 1e-6)));
+    return a <= b;
+  };
+  // By strips of one block's height: the zone widened by half the strip's height, crossed at
+  // its middle line, holds every point of the zone within the strip; when none of the blocks
+  // under it stands above the level, the strip's lines need not be read.
+  for (int s0 = l0 - l0 % kBloc; s0 <= l1; s0 += kBloc) {
+    const int la = std::max(l0, s0), lb = std::min(l1, s0 + kBloc - 1);
+    Intervalles large;
+    Couper(z, o + 0.5 * (la + lb) * pas_, large, 0.5 * (lb - la) * pas_);
+    large.Fondre();
+    bool haut = false;
+    for (int k = 0; k < large.n && !haut; ++k) {
+      int a = 0, b = 0;
+      if (!noeudsDe(large.i[k].first, large.i[k].second, a, b)) continue;
+      for (int q = a / kBloc; q <= b / kBloc && !haut; ++q) {
+        const int bi = sens == 0 ? q : s0 / kBloc, bj = sens == 0 ? s0 / kBloc : q;
+        haut = bloc_[static_cast<std::size_t>(bj) * bx_ + bi] > niv;
+      }
+    }
+    if (!haut) continue;
+    for (int l = la; l <= lb; ++l) {
+      Intervalles iv;
+      Couper(z, o + l * pas_, iv);
+      iv.Fondre();
+      for (int k = 0; k < iv.n; ++k) {
+        int a = 0, b = 0;
+        if (noeudsDe(iv.i[k].first, iv.i[k].second, a, b) &&
+            Depasse(sens, l, a, b, niv))
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Arcs about one centre that follow each other, from k on: how many (1 at least).
+std::size_t Enchaines(const std::vector<nc::MouvementCN>& m, std::size_t k) {
+  const auto& a = m[k];
+  if (a.sens != 1 && a.sens != -1) return 1;
+  const double r = std::hypot(a.x0 - a.cx, a.y0 - a.cy);
+  std::size_t j = k + 1;
+  for (; j < m.size(); ++j) {
+    const auto& b = m[j];
+    const auto& p = m[j - 1];
+    if (b.sens != a.sens || b.cx != a.cx || b.cy != a.cy) break;
+    if (std::fabs(b.x0 - p.x1) > 1e-9 || std::fabs(b.y0 - p.y1) > 1e-9) break;
+    if (std::fabs(std::hypot(b.x0 - b.cx, b.y0 - b.cy) - r) > 1e-9) break;
+  }
+  return j - k;
+}
+
 }  // namespace
 
 std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
                                         const std::vector<nc::MouvementCN>& mouvements,
                                         double seuil, double pas) {
   std::optional<nc::Penetration> pire;
+  // Moves whose sweep meets nothing higher than their lowest tip (plus the depth allowed) within
+  // the radius are clear, whatever the tool's end: the sweep is read along the map's lines once
+  // instead of a disc at each sample. A chain of arcs about one centre (a helix, a bore turned
+  // round) is read as one sweep.
+  std::size_t libresJusque = 0, chaineVue = 0;
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
     double p = 0;
     const auto& m = mouvements[k];
     // A move wholly above the part's top (a rapid at the clearance height): nothing to sample.
     if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
+    if (k < libresJusque) continue;
+    if (const std::size_t n = k < chaineVue ? 1 : Enchaines(mouvements, k); n > 1) {
+      chaineVue = k + n;
+      double zmin = 1e300;
+      for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
+      if (!carte.Atteint(&mouvements[k], n, outil.rayon - seuil, zmin + seuil)) {
+        libresJusque = k + n;
+        continue;
+      }
+    }
+    if (!carte.Atteint(&m, 1, outil.rayon - seuil, std::min(m.z0, m.z1) + seuil)) continue;
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
       p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);
@@ -411,6 +831,7 @@ namespace {
 struct Contour {
   std::vector<std::pair<double, double>> points;  // mm, closed polygon
   double haut = 0;                                 // mm
+  double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
 };
 
 // The closed profiles of an entity as polygons (arcs every 0.5 mm) with their top: the profile
@@ -452,12 +873,17 @@ std::vector<Contour> Contours(const rt::ValueCollection& c) {
         });
       }
     }
+    for (const auto& [x, y] : ct.points) {
+      ct.xmin = std::min(ct.xmin, x), ct.xmax = std::max(ct.xmax, x);
+      ct.ymin = std::min(ct.ymin, y), ct.ymax = std::max(ct.ymax, y);
+    }
     out.push_back(std::move(ct));
   }
   return out;
 }
 
 bool Dedans(const Contour& c, double x, double y) {
+  if (x < c.xmin || x > c.xmax || y < c.ymin || y > c.ymax) return false;
   bool in = false;
   const auto& p = c.points;
   for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
@@ -476,10 +902,28 @@ std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
   if (!entite.colProfils) return std::nullopt;
   const auto contours = Contours(*entite.colProfils);
   if (contours.empty()) return std::nullopt;
+  double haut = -1e300;
+  for (const auto& c : contours) haut = std::max(haut, c.haut);
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
     const auto& m = mouvements[k];
     double pire = 0;
+    // A point at or above the lowest cut so far changes nothing: a feed there does not cut
+    // lower, a rapid there is over cut ground.
+    const double zmin = std::min(m.z0, m.z1);
+    if (zmin >= std::min(haut, plusBas)) continue;
+    {
+      // Nor does a move that keeps outside every outline it passes under the top of.
+      const bool arc = m.sens == 1 || m.sens == -1;
+      const double r = arc ? std::hypot(m.x0 - m.cx, m.y0 - m.cy) : 0;
+      const double xmin = std::min({m.x0, m.x1, arc ? m.cx - r : m.x0}), xmax = std::max({m.x0, m.x1, arc ? m.cx + r : m.x0});
+      const double ymin = std::min({m.y0, m.y1, arc ? m.cy - r : m.y0}), ymax = std::max({m.y0, m.y1, arc ? m.cy + r : m.y0});
+      bool pres = false;
+      for (const auto& c : contours)
+        pres = pres || (zmin < c.haut && xmax >= c.xmin && xmin <= c.xmax && ymax >= c.ymin && ymin <= c.ymax);
+      if (!pres) continue;
+    }
     Echantillonner(m, pas, [&](double x, double y, double z) {
+      if (z >= plusBas) return true;
       for (const auto& c : contours) {
         if (z >= c.haut || !Dedans(c, x, y)) continue;
         if (!m.rapide) {

@@ -73,6 +73,13 @@ public:
   // `seuil` are not looked into (a block whose top is within it is skipped).
   double Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const;
 
+  // Whether some node closer than `rayon` (in plan) to the path of the moves holds material
+  // above `niveau`. The moves are one move, or arcs about one centre each starting where the
+  // last ended. When none does, no tool of that radius whose tip stays at or above
+  // `niveau - seuil` along them goes deeper than `seuil` into the part: its end only rises from
+  // its tip, and a node is in the tool only nearer its axis than the radius.
+  bool Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon, double niveau) const;
+
 private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   double sommet_ = -std::numeric_limits<double>::infinity();
@@ -80,6 +87,19 @@ private:
   std::vector<float> h_;       // nx_ * ny_
   int bx_ = 0, by_ = 0;
   std::vector<float> bloc_;    // highest of each 8 x 8 block
+  // Each row (0) and each column (1) as runs of nodes holding material, in order: nodes of one
+  // height, or a few nodes of varying height with the highest of them. A tool's sweep crosses a
+  // line of the map along an interval, and the runs say at once whether anything there stands
+  // higher than its tip.
+  struct Plage {
+    int debut = 0, fin = 0;  // first and last node along the line
+    float haut = 0;
+    bool egale = false;      // every node of the run at `haut`
+  };
+  std::vector<Plage> plages_[2];
+  std::vector<int> premiere_[2];  // per line, its first run; then the number of runs
+  void FairePlages();
+  bool Depasse(int sens, int ligne, int a, int b, float niveau) const;
   // A face square to Z: its height and its boundary as segments (x0, y0, x1, y1), filled
   // straight from its edges (a face of many holes is costly to mesh).
   struct Plat {

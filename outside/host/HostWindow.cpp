@@ -5,11 +5,13 @@
 #include <QDockWidget>
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -120,7 +122,10 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     });
   });
 
-  host_.onRedraw = [this] { view_->update(); };
+  host_.onRedraw = [this] {
+    view_->update();
+    RefreshSideList();
+  };
   host_.onEnabledChanged = [this] { RefreshEnabled(); };
   host_.onDocumentsChanged = [this] {
     RefreshDocuments();
@@ -218,34 +223,47 @@ void HostWindow::RefreshDocuments() {
 }
 
 void HostWindow::RefreshSideList() {
-  side_->clear();
-  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host_.App()->ActiveDoc());
-  if (!a) return;
-  const std::string asmName = a->Title().substr(0, a->Title().find_last_of('.'));
-  for (const auto& c : a->AllComponents()) {
-    auto* item = new QListWidgetItem(QString::fromStdString(c->Name()), side_);
-    item->setData(Qt::UserRole, QStringList{"COMPONENT", QString::fromStdString(c->Name() + "@" + asmName)});
-  }
-  // Sketches: the assembly's own, then those of its components' parts.
-  std::function<void(const std::vector<std::shared_ptr<cad::Feature>>&, const std::string&, int)> sketches =
-      [&](const std::vector<std::shared_ptr<cad::Feature>>& fs, const std::string& comp, int level) {
-        for (const auto& f : fs) {
-          if (f->GetTypeName() == "ProfileFeature") {
-            const std::string label = comp.empty() ? f->Name() : f->Name() + " (" + comp + ")";
-            const std::string id = f->Name() + (comp.empty() ? "" : "@" + comp) + "@" + asmName;
-            auto* item = new QListWidgetItem(QString::fromStdString(label), side_);
-            item->setData(Qt::UserRole, QStringList{"SKETCH", QString::fromStdString(id)});
+  // The entries (text, then kind and identifier), read afresh from the active assembly.
+  std::vector<QStringList> entries;
+  if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host_.App()->ActiveDoc())) {
+    const std::string asmName = a->Title().substr(0, a->Title().find_last_of('.'));
+    for (const auto& c : a->AllComponents())
+      entries.push_back({QString::fromStdString(c->Name()), "COMPONENT", QString::fromStdString(c->Name() + "@" + asmName)});
+    // Sketches: the assembly's own, then those of its components' parts.
+    std::function<void(const std::vector<std::shared_ptr<cad::Feature>>&, const std::string&, int)> sketches =
+        [&](const std::vector<std::shared_ptr<cad::Feature>>& fs, const std::string& comp, int level) {
+          for (const auto& f : fs) {
+            if (f->GetTypeName() == "ProfileFeature") {
+              const std::string label = comp.empty() ? f->Name() : f->Name() + " (" + comp + ")";
+              const std::string id = f->Name() + (comp.empty() ? "" : "@" + comp) + "@" + asmName;
+              entries.push_back({QString::fromStdString(label), "SKETCH", QString::fromStdString(id)});
+            }
+            if (level < 3) sketches(f->subs_, comp, level + 1);
           }
-          if (level < 3) sketches(f->subs_, comp, level + 1);
-        }
-      };
-  sketches(a->features_, "", 1);
-  for (const auto& c : a->AllComponents())
-    if (c->doc_ && c->doc_->GetType() == 1) sketches(c->doc_->features_, c->Name(), 1);
-  for (const auto& cs : a->systems_) {
-    auto* item = new QListWidgetItem(QString::fromStdString(cs->name), side_);
-    item->setData(Qt::UserRole, QStringList{"COORDSYS", QString::fromStdString(cs->name)});
+        };
+    sketches(a->features_, "", 1);
+    for (const auto& c : a->AllComponents())
+      if (c->doc_ && c->doc_->GetType() == 1) sketches(c->doc_->features_, c->Name(), 1);
+    for (const auto& cs : a->systems_)
+      entries.push_back({QString::fromStdString(cs->name), "COORDSYS", QString::fromStdString(cs->name)});
   }
+  // Called on every redraw too, so that components the add-in inserts (the tools' parts) show:
+  // an unchanged list is left as it is, with its selection.
+  bool same = side_->count() == static_cast<int>(entries.size());
+  for (int i = 0; same && i < side_->count(); ++i)
+    same = side_->item(i)->text() == entries[static_cast<size_t>(i)][0] &&
+           side_->item(i)->data(Qt::UserRole).toStringList() == entries[static_cast<size_t>(i)].mid(1);
+  if (same) return;
+  QSet<QStringList> selected;
+  for (const auto* item : side_->selectedItems()) selected.insert(item->data(Qt::UserRole).toStringList());
+  const bool blocked = side_->blockSignals(true);
+  side_->clear();
+  for (const auto& e : entries) {
+    auto* item = new QListWidgetItem(e[0], side_);
+    item->setData(Qt::UserRole, e.mid(1));
+    item->setSelected(selected.contains(e.mid(1)));
+  }
+  side_->blockSignals(blocked);
 }
 
 void HostWindow::AddPrinterSetup(QMenu* file) {

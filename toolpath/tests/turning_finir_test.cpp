@@ -258,6 +258,93 @@ TEST(TurningFinir, GroovesLeftOutOrFollowed) {
   }
 }
 
+// Where the radius falls and never comes back, the entity reads as one with a groove (112), but
+// the fall is the part's own outline: a dome down to the flat end, a step down to a smaller
+// diameter. Grooves left out, the pass still follows the fall, and bridges only the grooves that
+// close. A pointed tool, no allowance, no lead: the side steps of 1 mm a quarter turn from the
+// pass. The radial rise at the end (ProlongFin 5) is made when the pass arrives along the axis,
+// or after an overrun; arriving down the dome, it leaves by the side step along the axis.
+TEST(TurningFinir, FallsThatNeverClimbBackAreFollowed) {
+  // The screw's outline: chamfer, shank r 5, cone to r 10, band, then the dome of radius 8
+  // about (r 2, Z -37) down to its flat end at (r 2, Z -45).
+  const std::vector<ZX> dome = {L(0.004, 0),        L(0.005, -0.001), L(0.005, -0.030), L(0.010, -0.035),
+                                A(1, 0.010, -0.037, 0.002, -0.037), L(0.002, -0.045)};
+  // From r 12 down to r 8 at Z -10; on the r 8, a groove to r 6 from Z -15 to Z -17.
+  const std::vector<ZX> stepDown = {L(0.012, 0),      L(0.012, -0.010), L(0.008, -0.010), L(0.008, -0.015),
+                                    L(0.006, -0.015), L(0.006, -0.017), L(0.008, -0.017), L(0.008, -0.030)};
+  const double s = std::sqrt(0.5) * 0.001;  // the first side step, at 45 degrees up the chamfer
+  struct F {
+    const char* name;
+    std::vector<ZX> recs;
+    double depasse;
+    std::vector<std::pair<double, double>> want;  // r, z (m)
+  };
+  for (const F& f : std::vector<F>{
+           {"dome",
+            dome,
+            0,
+            {{0.004 + s, s}, {0.004, 0}, {0.005, -0.001}, {0.005, -0.030}, {0.010, -0.035}, {0.010, -0.037},
+             {0.002, -0.045}, {0.002, -0.046}}},
+           {"dome, overrun 1",
+            dome,
+            1,
+            {{0.004 + s, s}, {0.004, 0}, {0.005, -0.001}, {0.005, -0.030}, {0.010, -0.035}, {0.010, -0.037},
+             {0.002, -0.045}, {0.002, -0.046}, {0.007, -0.046}, {0.007, -0.045}}},
+           {"step down, then a groove bridged",
+            stepDown,
+            0,
+            {{0.013, 0}, {0.012, 0}, {0.012, -0.010}, {0.008, -0.010}, {0.008, -0.015}, {0.008, -0.017},
+             {0.008, -0.030}, {0.013, -0.030}, {0.013, -0.029}}}}) {
+    SCOPED_TRACE(f.name);
+    Case c;
+    c.op->Depasse = f.depasse;
+    c.op->ProlongFin = 5;
+    ClassTraj().TFinir(*c.op, Geom(112, 101, 0, f.recs), *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_EQ(p.size(), f.want.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].r, f.want[k].first, 1e-9) << "point " << k;
+      EXPECT_NEAR(p[k].z, f.want[k].second, 1e-9) << "point " << k;
+    }
+    // The dome is the arc it is, not chords.
+    if (f.recs.size() == dome.size()) {
+      ASSERT_EQ(p[5].type, 1);
+      EXPECT_NEAR(c.op->colTrajet->Item(8 * 6 + 6), 0.002, 1e-9);
+      EXPECT_NEAR(c.op->colTrajet->Item(8 * 6 + 8), -0.037, 1e-9);
+    }
+  }
+}
+
+// With a nose radius the contact path still runs down the convex dome to its foot, on it.
+TEST(TurningFinir, DomeFinishedToItsFootWithANoseRadius) {
+  Case c;
+  c.out->TypePlaquette = "D";
+  c.out->RayonBec = 0.4;
+  c.op->ProlongFin = 12;
+  ClassTraj().TFinir(*c.op,
+                     Geom(112, 101, 0,
+                          {L(0.004, 0), L(0.005, -0.001), L(0.005, -0.030), L(0.010, -0.035),
+                           A(1, 0.010, -0.037, 0.002, -0.037), L(0.002, -0.045)}),
+                     *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 3u);
+  // The foot of the dome, then 1 mm along the axis away from it.
+  EXPECT_NEAR(p[p.size() - 2].r, 0.002, 1e-9);
+  EXPECT_NEAR(p[p.size() - 2].z, -0.045, 1e-9);
+  EXPECT_NEAR(p.back().r, 0.002, 1e-9);
+  EXPECT_NEAR(p.back().z, -0.046, 1e-9);
+  // Every point from the band's end on lies on the dome.
+  bool band = false;
+  for (const auto& q : p) {
+    if (std::fabs(q.z + 0.037) < 1e-9 && std::fabs(q.r - 0.010) < 1e-9) band = true;
+    if (band && q.z > -0.0455 && q.z < -0.037 + 1e-9)
+      EXPECT_NEAR(std::hypot(q.r - 0.002, q.z + 0.037), 0.008, 1e-9) << q.r << " " << q.z;
+  }
+  EXPECT_TRUE(band) << "the pass never reaches the band's end";
+}
+
 // Grooves followed as far as the tool plunges (UsineGorge 1). Groove 4 wide (Z 10 to 14 from
 // the mouth r 20) and 5 deep, for the four kinds: outside (bottom r 15) or bore (bottom r 25),
 // run towards -Z (groove Z -10 to -14) or +Z. The tool goes down no steeper than 30 degrees

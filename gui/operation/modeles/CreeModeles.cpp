@@ -1,6 +1,7 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
 // given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole
-// M8, a pocket and an open pocket roughed and finished, a turned shaft and an outside groove.
+// M8, a pocket and an open pocket roughed and finished, a turned shaft, an outside groove, a
+// turned face, an outside thread and a hole drilled on the lathe axis.
 // The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
@@ -250,7 +251,10 @@ int main(int argc, char** argv) {
       a->Passe = 2;
       a->SurepXY = 0.3;
       a->SurepZ = 0.1;
-      m.OperationTour(copier, 111, "FINITION", 220, 0.1, 3000, 2, 2);
+      // No lead-out of its own: the finishing then leaves the profile's end as the roughing
+      // does (its overrun, then radially to its stock outline), instead of running on along
+      // the last element past the part's end.
+      m.OperationTour(copier, 111, "FINITION", 220, 0.1, 3000, 2, 0);
       m.Entite(110, 0);
       Ecrit(m, dossier, "Arbre");
     }
@@ -273,6 +277,55 @@ int main(int argc, char** argv) {
       m.OperationTour(lame, 123, "GORGE FINITION", 120, 0.05, 2500, 1, 1)->AnglePlonge = 90;
       m.Entite(112, 0);
       Ecrit(m, dossier, "Gorge");
+    }
+    {
+      // A face across the axis, faced down to its inner edge (or past the axis) in one pass per
+      // depth of cut from the bar's front, with the shaft's roughing tool.
+      Modele m;
+      m.nomEU = "DRESSAGE";
+      auto charioter = m.Outil("OUTIL CHARIOTER-DRESSER", "TE/CD", 0, 1);
+      charioter->TypePlaquette = "C";
+      charioter->DimPlaquette = 12;
+      charioter->RayonBec = 0.8;
+      charioter->CodeTour = 11;
+      auto a = m.OperationTour(charioter, 102, "DRESSAGE", 180, 0.2, 3000, 2, 1);
+      a->Passe = 2;
+      a->Depasse = 1;  // past the inner edge, or the axis, by more than the nose radius
+      m.Entite(104, 0);
+      Ecrit(m, dossier, "Dressage");
+    }
+    {
+      // An outside thread on a cylinder: its pitch, depth and passes, its length and approach
+      // left at 0 so that the operation dialog takes them from the thread table for the
+      // cylinder's diameter (the coarse pitch) and from the cylinder's length. It runs 1.5 mm
+      // past the cylinder's end, into the relief a thread ends in (none against a shoulder).
+      Modele m;
+      m.nomEU = "FILETAGE";
+      auto fileteur = m.Outil("OUTIL FILETAGE", "TE/FI", 0, 1);
+      fileteur->TypePlaquette = "F";
+      fileteur->DimPlaquette = 16;
+      fileteur->CodeTour = 11;
+      auto a = m.OperationTour(fileteur, 130, "FILETAGE", 100, 0, 2000, 0, 0);
+      a->TypeFilet = "M";
+      a->AnglePlonge = 30;
+      a->UsineGorge = 1;
+      a->Depasse = 1.5;
+      m.Entite(102, 0);
+      Ecrit(m, dossier, "Filetage");
+    }
+    {
+      // A hole on the lathe axis drilled to the depth of its bore, point included, with a
+      // Ø4 drill (a centre hole).
+      Modele m;
+      m.nomEU = "PERCAGE AXIAL";
+      auto foret = m.Outil("FORET D4", "FO/CU", 4, 2);
+      foret->AnglePointe = 118;
+      auto a = m.Operation(foret, 140, "PERCAGE", 1, 25, 0.08, 3);
+      a->Xsecu = 50;
+      a->Zsecu = 50;
+      a->GardeZ = 2;
+      m.Entite(103, 0);
+      Ecrit(m, dossier, "PercageAxial");
     }
   } catch (const rt::RuntimeError& e) {
     std::fprintf(stderr, "%s\n", e.Description.c_str());

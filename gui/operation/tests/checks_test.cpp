@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gui/operation/OperationChecks.h"
 #include "runtime/msgbox.h"
 
@@ -117,7 +119,8 @@ TEST(VerifOperations, ThreadingGetsItsGrooveFlag) {
   EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), "");
   EXPECT_EQ(op.UsineGorge, 1);
   op.Pas = 0;
-  EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), "Filetage\r\nLe pas du filet doit être > 0");
+  EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0),
+            "Filetage\r\nLe pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)");
 }
 
 namespace {
@@ -140,8 +143,91 @@ TEST(VerifOperations, TurningOperationWithoutFeedIsRefused) {
     op.Fz = c.fz;
     rt::MsgBoxRecorder rec;
     const std::string r = VerifOperations(l.lignes, g, "T", 0, 0);
-    if (c.refus) EXPECT_EQ(r, "Op\r\nL'avance doit être > 0") << c.type;
+    if (c.refus) EXPECT_EQ(r, "Op\r\nL'avance doit être > 0\r\n(case « fz mm/dent » de l'onglet TECHNOLOGIE)") << c.type;
     else EXPECT_EQ(r.find("avance"), std::string::npos) << c.type << " " << r;
+  }
+}
+
+// A turning refusal about a value the user types names the box under its message: its number
+// and the caption it carries for this type (field 0 is the total thickness of a longitudinal
+// turning, the approach radius of a facing without stock, a clearance otherwise), or the letter
+// or caption of a box beside the picture.
+TEST(VerifOperations, TurningRefusalsNameTheirBox) {
+  rt::ValueCollection sansProfil, profil;
+  Rec(profil, {-2, 110, 101});
+  Rec(profil, {0, 0.010, 0, 0.0, 0, 0, 0, 0});
+  ModeleOutil centreur;
+  centreur.diam2 = 3;
+  centreur.Diametre = 8;
+  struct Cas {
+    int type;
+    std::function<void(ModeleOperation&, LigneVerif&)> regle;
+    bool avecProfil;
+    double diamBrut;
+    const char* refus;
+  };
+  const auto op = [](double passe, double accoste, double degage) {
+    return [=](ModeleOperation& o, LigneVerif&) { o.Passe = passe, o.GardeAccoste = accoste, o.GardeDegage = degage; };
+  };
+  const std::string onglet = " » de l'onglet OPERATION)";
+  const Cas cas[] = {
+      {101, op(0, 2, 1), false, 0, "La profondeur de passe doit être > 0\r\n(case 2 « Profondeur de Passe"},
+      {101, op(1, 0, 1), false, 0, "La surépaisseur radiale totale doit être > 0\r\n(case 0 « Epaisseur Totale"},
+      {101, op(1, 2, 1), false, 0, "Le diamètre à charioter doit être > 0\r\n(case 3 « Diamètre à Charioter"},
+      {101, [](ModeleOperation& o, LigneVerif&) { o.Passe = 1, o.GardeAccoste = 2, o.DerPasse = 30; }, false, 0,
+       "La longueur à charioter doit être > 0\r\n(case 7 « Longueur à Charioter"},
+      {102, op(1, 1, 0), false, 0, "La surépaisseur axiale totale doit être > 0\r\n(case 1 « Longueur Totale à usiner"},
+      {102, op(1, 0, 1), false, 0, "Le rayon de début de dressage doit être > 0\r\n(case 0 « Rayon d'approche"},
+      {102, op(1, 0, 1), false, 40, "Le rayon de début de dressage doit être > 0\r\n(case 0 « Garde Radiale"},
+      {103, op(0, 0, 0), false, 0, "Le rayon de début de tronçonnage doit être > 0\r\n(case 0 « Rayon d'approche"},
+      {103, op(0, 0, 0), true, 0, "Le rayon de début de tronçonnage doit être > 0\r\n(case 0 « Garde Radiale"},
+      {104, [&](ModeleOperation& o, LigneVerif& l) { o.Diam = 2, l.outil = &centreur; }, false, 0,
+       "Le diamètre de centrage doit être > 3\r\n(case 3 « Diamètre de Centrage"},
+      {104, [&](ModeleOperation& o, LigneVerif& l) { o.Diam = 9, l.outil = &centreur; }, false, 0,
+       "Le diamètre de centrage doit être <= 8\r\n(case 3 « Diamètre de Centrage"},
+      {105, [](ModeleOperation& o, LigneVerif& l) { o.Diam = 8, l.OutDiam = 6; }, false, 0,
+       "Le diamètre de pointage doit être <= 6\r\n(case 3 « Diamètre de Pointage"},
+      {110, op(1, 0, 1), true, 40, "Les gardes axiales et radiales doivent être > 0\r\n(case 0 « Garde Radiale"},
+      {110, op(1, 1, 0), true, 40, "Les gardes axiales et radiales doivent être > 0\r\n(case 1 « Garde Axiale"},
+      {110, op(1, 0, 0), true, 40,
+       "Les gardes axiales et radiales doivent être > 0\r\n(case 0 « Garde Radiale » de l'onglet OPERATION, case 1 « Garde Axiale"},
+      {180, op(0, 1, 1), false, 0, "La longueur du taraudage doit être > 0\r\n(case 4 « Longueur du Taraudage"},
+  };
+  for (const Cas& c : cas) {
+    Liste l;
+    auto& o = l.Ajoute(c.type, 10, "Op");
+    o.Zsecu = 100;
+    o.Fz = 0.1;
+    c.regle(o, l.lignes[0]);
+    rt::MsgBoxRecorder rec;
+    EXPECT_EQ(VerifOperations(l.lignes, c.avecProfil ? profil : sansProfil, "T", 0, c.diamBrut),
+              std::string("Op\r\n") + c.refus + onglet)
+        << c.type << " " << c.refus;
+  }
+}
+
+// Threading asks for its values in the order of its checks; each refusal names its box, the
+// thread's passes on its detail page.
+TEST(VerifOperations, ThreadingRefusalsNameTheirBox) {
+  rt::ValueCollection g;
+  struct Cas {
+    double ModeleOperation::*champ;
+    const char* refus;
+  } cas[] = {
+      {&ModeleOperation::Profondeur, "La longueur du filetage doit être > 0\r\n(case 4 « Longueur du Filetage » de l'onglet OPERATION)"},
+      {&ModeleOperation::GardeAccoste, "La garde d'accostage doit être > 0\r\n(case 0 « Garde Radiale » de l'onglet OPERATION)"},
+      {&ModeleOperation::GardeDegage, "La garde de dégagement doit être > 0\r\n(case 1 « Garde Axiale » de l'onglet OPERATION)"},
+      {&ModeleOperation::ProfFilet, "La profondeur du filet doit être > 0\r\n(case 2 « Profondeur du Filet » de l'onglet OPERATION)"},
+      {&ModeleOperation::Pas, "Le pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)"},
+      {nullptr, "Le nombre de passes doit être > 0\r\n(case « Nombre de Passes » des Détails Filetage de l'onglet OPERATION)"},
+  };
+  for (const Cas& c : cas) {
+    Liste l;
+    auto& op = l.Ajoute(130, 0, "Filetage");
+    op.Profondeur = 20; op.GardeAccoste = 1; op.GardeDegage = 1; op.ProfFilet = 0.6; op.Pas = 1; op.NbPasse = 4;
+    if (c.champ) op.*c.champ = 0;
+    else op.NbPasse = 0;
+    EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), std::string("Filetage\r\n") + c.refus);
   }
 }
 

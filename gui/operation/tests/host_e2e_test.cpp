@@ -340,20 +340,21 @@ TEST_F(OperationHost, NoOriginOfTheCurrentNumberLeavesTheDocumentUnchanged) {
     EXPECT_EQ(doc->Outils->Item(i)->NumOrdre, relu.Outils->Item(i)->NumOrdre);
 }
 
-// A pocket of 40 x 30 mm, 5 deep, as recognition writes it, confirmed with its template as loaded:
+// A pocket of 40 x 30 mm, 3 deep, as recognition writes it, confirmed with its template as loaded:
 // the finishing contour that nobody showed runs with its side, the Ø10 cutter's centre 5 mm
 // inside every wall on the floor, and the template's tools take numbers no other tool of the
-// phase has.
+// phase has. It lies within the example plate's own pocket (x 30..90, y 20..60 with R10 corners,
+// its island's top at Z -3), so that its toolpaths keep out of the plate.
 TEST_F(OperationHost, ProposedPocketOperationsCutInsideAndNumberTheirTools) {
   host::HostSession s(*h, dir.string());
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
   auto doc = h->CurrentContext()->Model();
   doc->GeomCour->Clear();
-  const double x0 = 0.02, y0 = 0.02, x1 = 0.06, y1 = 0.05, z = -0.005;
+  const double x0 = 0.04, y0 = 0.025, x1 = 0.08, y1 = 0.055, z = -0.003;
   const double coins[][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
   for (double v : {-2.0, 3.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0}) doc->GeomCour->Add(v);
   for (const auto& c : coins)
-    for (double v : {0.0, c[0], c[1], z, 0.005, 0.0, 0.0, 0.0}) doc->GeomCour->Add(v);
+    for (double v : {0.0, c[0], c[1], z, 0.003, 0.0, 0.0, 0.0}) doc->GeomCour->Add(v);
   const long entites = doc->Entites->Count();
   auto dlg = host::CreateObjectAs<DlgOperation>(kDlgOperationProgId);
   dlg->ModifEU = -1;
@@ -422,7 +423,11 @@ TEST_F(OperationHost, EditedEntityGivesItsUnshownContourItsSide) {
   for (const auto& op : *doc->Operations) maxId = std::max<long>(maxId, op->IDOper);
   contour->IDOper = static_cast<::model::Long>(maxId + 1);
   contour->IDEU = e.IDEU;
-  contour->NumOutil = doc->Operations->Item(indexOper)->NumOutil;
+  // The example's Ø10 cutter: the pocket's Ø16 roughing cutter does not pass between its island
+  // (r 8 at 60, 40) and its wall (Y 20), 12 mm apart.
+  for (const auto& t : *doc->Outils)
+    if (t->FamilOutil == "FM" && t->Diametre == 10) contour->NumOutil = t->IdOutil;
+  ASSERT_NE(contour->NumOutil, doc->Operations->Item(indexOper)->NumOutil);
   contour->Typoper = 25;
   contour->NomOper = "CONTOUR POCHE";
   contour->SensRot = 1;

@@ -165,6 +165,47 @@ TEST(GardeEbaucheBrut, FirstPassClearOfTheBar) {
   EXPECT_EQ(GardeEbaucheBrut(marqueur, 42, 2), 0);
 }
 
+// A face across the axis, faced from 1 mm outside the bar: the front face of the stepped shaft
+// (r 2 to r 7, kind 104) from a Ø26 bar needs 13 + 1 - 7 = 7 mm beyond its outer edge; the same
+// face read the other way round (its outer edge first) the same; a face already reaching the
+// bar (r 14) or a bar narrower than it, none; no bar, or a geometry other than a face, none.
+TEST(GardeDressageBrut, PassesStartClearOfTheBar) {
+  auto face = [](double kind, double r1, double r2) {
+    return rt::ValueCollection{-2, kind, 101, 1, 1, 0, 0, 0, 0, r1, 0, 0, 0, 0, 0, 0, 0, r2, 0, 0, 0, 0, 0, 0};
+  };
+  struct Cas { double kind, r1, r2, bar, attendu; };
+  for (const Cas& c : {Cas{104, 0.002, 0.007, 26, 7}, Cas{104, 0.007, 0.002, 26, 7}, Cas{105, 0, 0.012, 30, 4},
+                       Cas{104, 0.002, 0.014, 26, 0}, Cas{104, 0.002, 0.007, 10, 0}, Cas{104, 0.002, 0.007, 0, 0},
+                       Cas{102, 0.008, 0.008, 26, 0}})
+    EXPECT_NEAR(GardeDressageBrut(face(c.kind, c.r1, c.r2), c.bar), c.attendu, 1e-9) << c.kind << " " << c.r2;
+}
+
+// A profile whose radius falls: a groove on its own has both ends on its extreme radius (the
+// shaft's groove Ø16 / Ø13 / Ø16; the same inside, ends on the smallest radius), a widened
+// profile starts or ends inside it (the shaft from its chamfer at r 7 to the Ø24; the screw down
+// its dome to r 2). Names before the marker are skipped; other kinds are no groove.
+TEST(GorgeSeule, BothEndsOnTheExtremeRadius) {
+  auto profil = [](double kind, std::initializer_list<double> rayons, bool noms = false) {
+    rt::ValueCollection gc;
+    if (noms) gc.AddText("F1");
+    for (double v : {-2.0, kind, 101.0, 1.0, 0.0, 0.0, 0.0, 0.0}) gc.Add(v);
+    double z = 0;
+    for (double r : rayons) {
+      for (double v : {0.0, r, 0.0, z, 0.0, 0.0, 0.0, 0.0}) gc.Add(v);
+      z -= 0.001;
+    }
+    return gc;
+  };
+  EXPECT_TRUE(GorgeSeule(profil(112, {0.008, 0.0065, 0.0065, 0.008})));
+  EXPECT_TRUE(GorgeSeule(profil(112, {0.008, 0.0065, 0.0065, 0.008}, true)));
+  EXPECT_TRUE(GorgeSeule(profil(113, {0.005, 0.008, 0.008, 0.005})));
+  EXPECT_FALSE(GorgeSeule(profil(112, {0.007, 0.008, 0.008, 0.0065, 0.0065, 0.008, 0.012, 0.012})));
+  EXPECT_FALSE(GorgeSeule(profil(112, {0.004, 0.005, 0.010, 0.010, 0.002})));
+  EXPECT_FALSE(GorgeSeule(profil(113, {0.008, 0.005, 0.005, 0.008})));
+  EXPECT_FALSE(GorgeSeule(profil(110, {0.008, 0.0065, 0.0065, 0.008})));
+  EXPECT_FALSE(GorgeSeule(rt::ValueCollection{-2, 112, 101, 1, 0, 0, 0, 0}));
+}
+
 TEST(ProfilTournage, SideLetterByKindThenCode) {
   struct Cas { int g, t; double gc2; const char* attendu; };
   for (const Cas& c : {Cas{101, 101, 110, "E"}, Cas{102, 101, 110, "B"}, Cas{103, 110, 110, "I"},

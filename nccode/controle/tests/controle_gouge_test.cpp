@@ -7,7 +7,11 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
 
+#include "cad/cad.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleGouge.h"
 
@@ -219,6 +223,246 @@ TEST(ControleGouge, RapidIntoStockStillToBeRemovedIsFound) {
   // Outside the outline, a rapid at any height is not this check's concern.
   plusBas = 1e300;
   EXPECT_FALSE(gouge::VerifierMatiere(eu, {Droite(10, 10, 5, 10, 10, -3, true)}, plusBas).has_value());
+}
+
+// ---- the sweep read along the map's lines --------------------------------------------------
+
+// A part of triangles (mm): a step, top at Z 0 over x 0..50, floor at Z -10 over x 50..100, then
+// a slope rising from Z -10 at x = 100 to Z 0 at x = 150 (0.2 mm per mm); y 0..100. The map's
+// nodes are every 0.1 mm from x = -0.1, y = -0.1: the wall's top edge x = 50 is a row of nodes.
+const CartePiece& Gradins() {
+  static const auto c = [] {
+    std::vector<std::array<double, 9>> t;
+    auto rect = [&](double xa, double za, double xb, double zb) {
+      t.push_back({xa, 0, za, xb, 0, zb, xb, 100, zb});
+      t.push_back({xa, 0, za, xb, 100, zb, xa, 100, za});
+    };
+    rect(0, 0, 50, 0);
+    rect(50, -10, 100, -10);
+    rect(100, -10, 150, 0);
+    return CartePiece::DepuisTriangles(t);
+  }();
+  return *c;
+}
+
+FormeOutil Forme(FormeOutil::Genre g, double d, double coin = 0) {
+  FormeOutil f = Plat(d);
+  f.genre = g;
+  f.rayonCoin = coin;
+  if (g == FormeOutil::Pointe) f.demiAngle = 59 * 3.14159265358979323846 / 180;
+  return f;
+}
+
+// Each case, a long feed (read as one sweep, not point by point), with the depth worked by hand:
+// the largest over the nodes under the tool of min(H - tip - end(r), R - r), r the node's
+// distance from the axis; 0: within the check's 0.01 mm, the move is clear.
+//  - Flat Ø10 along the wall's foot 1 mm in (axis at x = 54, wall at 50): 5 - 4 = 1. At x = 55 it
+//    only touches; at x = 54.98 it is 0.02 in.
+//  - Ball Ø10, tip 1 below the top, axis 2 from the wall: the ball stands 5 - sqrt(21) above
+//    its tip at r = 2, so 1 - (5 - sqrt(21)) = sqrt(21) - 4. With its tip at Z -0.41 it is
+//    0.41 - 0.4174 clear.
+//  - Torus Ø10 corner R2, tip 1 below the top, axis 4 from the wall: 1 into the corner, which
+//    stands 2 - sqrt(3) above the tip there: 1 - (2 - sqrt(3)) = sqrt(3) - 1.
+//  - Drill Ø10 118°, tip 2 below the top, axis 3 from the wall: the cone stands 3 / tan 59° =
+//    1.802584 above its tip there: 0.197416. Its tip 0.5 below the floor: 0.5.
+//  - Flat Ø10 across the step, 0.3 below the top: 0.3.
+//  - On the slope, tip at Z -5 over x = 125 where the slope is at -5, nodes dx from the axis
+//    stand 0.2 dx higher. Flat: min(0.2 dx, 5 - dx) is largest at dx = 4.1667 between nodes;
+//    at the node dx = 4.1, 0.82 (4.2: 0.80). Ball: 0.2 dx - (5 - sqrt(25 - dx^2)) is largest
+//    near dx = 0.98; at the node dx = 1.0, 0.2 - 0.101021 = 0.098979 (0.9: 0.098333). Torus R2:
+//    0.2 dx - (2 - sqrt(4 - (dx - 3)^2)) past dx = 3; at the node 3.4, 0.68 - 0.040408 =
+//    0.639592 (3.3: 0.637371; 3.5: 0.636492).
+TEST(ControleGouge, SweptMovesFindTheDepthWorkedByHand) {
+  const double r21 = std::sqrt(21.0), r3 = std::sqrt(3.0);
+  struct Cas {
+    const char* nom;
+    FormeOutil outil;
+    MouvementCN m;
+    double profondeur;
+  } const cas[] = {
+      {"flat in the wall", Plat(10), Droite(54, 20, -10, 54, 80, -10), 1},
+      {"flat touching the wall", Plat(10), Droite(55, 20, -10, 55, 80, -10), 0},
+      {"flat 0.02 in", Plat(10), Droite(54.98, 20, -10, 54.98, 80, -10), 0.02},
+      {"ball below the top", Forme(FormeOutil::Bille, 10), Droite(52, 20, -1, 52, 80, -1), r21 - 4},
+      {"ball just clear", Forme(FormeOutil::Bille, 10), Droite(52, 20, -0.41, 52, 80, -0.41), 0},
+      {"torus in its corner", Forme(FormeOutil::Torique, 10, 2), Droite(54, 20, -1, 54, 80, -1), r3 - 1},
+      {"drill tip by the wall", Forme(FormeOutil::Pointe, 10), Droite(53, 20, -2, 53, 80, -2),
+       2 - 3 / std::tan(59 * 3.14159265358979323846 / 180)},
+      {"drill tip in the floor", Forme(FormeOutil::Pointe, 10), Droite(75, 20, -10.5, 75, 80, -10.5), 0.5},
+      {"flat across the step", Plat(10), Droite(80, 50, -0.3, 20, 50, -0.3), 0.3},
+      {"flat on the slope", Plat(10), Droite(125, 20, -5, 125, 80, -5), 0.82},
+      {"ball on the slope", Forme(FormeOutil::Bille, 10), Droite(125, 20, -5, 125, 80, -5), 0.2 - (5 - std::sqrt(24.0))},
+      {"torus on the slope", Forme(FormeOutil::Torique, 10, 2), Droite(125, 20, -5, 125, 80, -5),
+       0.68 - (2 - std::sqrt(3.84))},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto p = gouge::Verifier(Gradins(), c.outil, {c.m});
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p.has_value()) << p->profondeur;
+      continue;
+    }
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->profondeur, c.profondeur, 1e-5);
+    // The sweep says the move reaches material; the point on it says as deep.
+    EXPECT_TRUE(Gradins().Atteint(&c.m, 1, c.outil.rayon - 0.01, std::min(c.m.z0, c.m.z1) + 0.01));
+    EXPECT_NEAR(Gradins().Profondeur(c.outil, 0.5 * (c.m.x0 + c.m.x1), 0.5 * (c.m.y0 + c.m.y1), c.m.z0, 0.01),
+                c.profondeur, 1e-5);
+  }
+}
+
+// A square boss 40 x 40 turned 30° about (50, 50), top at Z 0, on a floor at Z -10 (0..100):
+// walls across the map's rows and columns.
+const double kBiais = 30 * 3.14159265358979323846 / 180;
+const CartePiece& Losange() {
+  static const auto c = [] {
+    std::vector<std::array<double, 9>> t;
+    t.push_back({0, 0, -10, 100, 0, -10, 100, 100, -10});
+    t.push_back({0, 0, -10, 100, 100, -10, 0, 100, -10});
+    double p[4][2];
+    for (int k = 0; k < 4; ++k) {
+      const double a = kBiais + 3.14159265358979323846 / 4 + k * 3.14159265358979323846 / 2;
+      p[k][0] = 50 + 20 * std::sqrt(2.0) * std::cos(a), p[k][1] = 50 + 20 * std::sqrt(2.0) * std::sin(a);
+    }
+    t.push_back({p[0][0], p[0][1], 0, p[1][0], p[1][1], 0, p[2][0], p[2][1], 0});
+    t.push_back({p[0][0], p[0][1], 0, p[2][0], p[2][1], 0, p[3][0], p[3][1], 0});
+    return CartePiece::DepuisTriangles(t);
+  }();
+  return *c;
+}
+
+// A move the sweep clears has no point where the tool is in the part deeper than the check
+// allows: moves and chains of arcs drawn at random over the step, the slope, the pocketed
+// plate and the turned boss, many of them grazing a wall, each cleared one sampled every
+// 0.05 mm.
+TEST(ControleGouge, NoMoveClearedByItsSweepHasAPointInThePart) {
+  std::mt19937 aleas(20261215);
+  auto entre = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(aleas); };
+  const FormeOutil outils[] = {Plat(10), Plat(6), Forme(FormeOutil::Bille, 8), Forme(FormeOutil::Torique, 12, 3),
+                               Forme(FormeOutil::Pointe, 8.5), Plat(2)};
+  const double seuil = 0.01;
+  int libres = 0, atteints = 0;
+  for (int essai = 0; essai < 2000; ++essai) {
+    const CartePiece& carte = essai / 2 % 4 == 0 && essai % 3 == 0 ? Losange() : essai % 2 == 0 ? Gradins() : Carte();
+    const FormeOutil& f = outils[essai % 6];
+    const double R = f.rayon;
+    std::vector<MouvementCN> m;
+    const int genre = essai / 2 % 4;
+    if (genre == 0 && essai % 3 == 0) {
+      // Along a side of the turned boss, grazing it.
+      const double a = kBiais + (essai / 3 % 4) * 3.14159265358979323846 / 2;
+      const double d = 20 + R + entre(-0.03, 0.03), ux = std::cos(a), uy = std::sin(a);
+      const double t0 = entre(-25, 0), t1 = entre(0, 25), z = entre(-10.02, -9.5);
+      m.push_back(Droite(50 + d * ux - t0 * uy, 50 + d * uy + t0 * ux, z, 50 + d * ux - t1 * uy, 50 + d * uy + t1 * ux, z));
+    } else if (genre == 0) {
+      // Along a wall, grazing it: the step's at x = 50, the pocket's at x = 30 and 70.
+      const double x = essai % 2 == 0 ? 50 + R + entre(-0.03, 0.03) : (essai % 4 == 1 ? 30 + R : 70 - R) + entre(-0.03, 0.03);
+      const double z = essai % 2 == 0 ? entre(-10.02, -9.5) : entre(-8.02, -7.5);
+      m.push_back(Droite(x, entre(22, 40), z, x + entre(-0.2, 0.2), entre(40, 58), z + entre(-0.01, 0.01)));
+    } else if (genre == 1) {
+      m.push_back(Droite(entre(-5, 155), entre(-5, 105), entre(-11, 1), entre(-5, 155), entre(-5, 105), entre(-11, 1)));
+      if (std::hypot(m[0].x1 - m[0].x0, m[0].y1 - m[0].y0) > 25) m[0].x1 = m[0].x0 + entre(-10, 10), m[0].y1 = m[0].y0 + entre(-10, 10);
+    } else {
+      // Arcs: one, or a chain about one centre (a helix going down).
+      const double cx = entre(20, 130), cy = entre(20, 80), r = entre(0.2, 12);
+      const int sens = essai % 3 == 0 ? -1 : 1;
+      const int n = genre == 2 ? 1 : 2 + essai % 6;
+      double a = entre(0, 6.28), z = entre(-10.5, 0.5);
+      for (int k = 0; k < n; ++k) {
+        const double s = entre(0.05, 2.5), dz = genre == 3 ? -entre(0, 0.3) : 0;
+        const double b = a + sens * s;
+        m.push_back(Arc(cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b), cy + r * std::sin(b), cx, cy,
+                        sens, z));
+        m.back().z1 = z + dz;
+        a = b, z += dz;
+      }
+    }
+    double zmin = 1e300;
+    for (const auto& x : m) zmin = std::min({zmin, x.z0, x.z1});
+    if (carte.Atteint(m.data(), m.size(), R - seuil, zmin + seuil)) {
+      ++atteints;
+      continue;
+    }
+    ++libres;
+    for (const auto& x : m) {
+      double s = 0;  // the angle swept, as the arc's sense says
+      if (x.sens != 0) {
+        s = std::atan2(x.y1 - x.cy, x.x1 - x.cx) - std::atan2(x.y0 - x.cy, x.x0 - x.cx);
+        if (x.sens < 0) s = -s;
+        while (s < 0) s += 2 * 3.14159265358979323846;
+      }
+      const double r = std::hypot(x.x0 - x.cx, x.y0 - x.cy), a0 = std::atan2(x.y0 - x.cy, x.x0 - x.cx);
+      const double l = x.sens != 0 ? r * s : std::hypot(x.x1 - x.x0, x.y1 - x.y0);
+      const int n = std::max(1, static_cast<int>(std::ceil(l / 0.05)));
+      for (int k = 0; k <= n; ++k) {
+        const double u = static_cast<double>(k) / n;
+        const double px = x.sens != 0 ? x.cx + r * std::cos(a0 + x.sens * s * u) : x.x0 + u * (x.x1 - x.x0);
+        const double py = x.sens != 0 ? x.cy + r * std::sin(a0 + x.sens * s * u) : x.y0 + u * (x.y1 - x.y0);
+        const double d = carte.Profondeur(f, px, py, x.z0 + u * (x.z1 - x.z0), seuil);
+        ASSERT_LE(d, seuil) << "essai " << essai << " point " << px << " " << py;
+      }
+    }
+  }
+  // Both answers were given often enough for the test to mean something.
+  EXPECT_GT(libres, 300);
+  EXPECT_GT(atteints, 300);
+}
+
+// ---- the maps the host's check keeps ------------------------------------------------------
+
+// A box part 100 x 80 x 20 (top at Z 0) in an assembly, and a Ø10 flat end mill running along
+// its side at x = 105, 0.5 below the top: clear. The component moved 1 mm toward the tool, or
+// the part made 1 mm wider, the tool's side is 1 mm into the part and its tip 0.5 below the top:
+// 0.5 in. Neither may be judged on the map of the part as it was. Put back, it is clear again.
+TEST(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("controle_gouge_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape(), "Bloc");
+  ASSERT_EQ(part->SaveAs2((dir / "Bloc.sldprt").string(), 0, false, true), 0);
+  auto ensemble = app.NewAssembly();
+  const std::vector<double> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  auto comps = ensemble->AddComponents({(dir / "Bloc.sldprt").string()}, ici);
+  ASSERT_EQ(comps.size(), 1u);
+  auto bloc = std::dynamic_pointer_cast<cad::PartDoc>(comps[0]->GetModelDoc());
+  ASSERT_TRUE(bloc);
+
+  ModeleDocument doc;
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NomComposant = comps[0]->Name();
+  doc.Entites->Add(eu);
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->FamilOutil = "FM";
+  outil->Diametre = 10;
+  doc.Outils->Add(outil);
+  ModeleOperation op;
+  op.IDEU = 1;
+  op.NumOutil = 1;
+  const std::vector<MouvementCN> cote = {Droite(105, 10, -0.5, 105, 70, -0.5)};
+
+  auto controle = gouge::ControleAssemblage([ensemble] { return ensemble; });
+  auto juger = [&] {
+    controle->DebutProgramme(doc);
+    const auto p = controle->Controler(doc, op, cote);
+    return p ? p->profondeur : 0.0;
+  };
+  EXPECT_EQ(juger(), 0);
+  EXPECT_EQ(juger(), 0);  // coded again, as it was
+
+  std::vector<double> pousse = ici;
+  pousse[9] = 0.001;  // 1 mm along X
+  ASSERT_TRUE(comps[0]->SetXform(pousse));
+  EXPECT_NEAR(juger(), 0.5, 1e-3);
+  ASSERT_TRUE(comps[0]->SetXform(ici));
+  EXPECT_EQ(juger(), 0);
+
+  bloc->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.101, 0.08, 0)).Shape(), "Bloc");
+  EXPECT_NEAR(juger(), 0.5, 1e-3);
+  fs::remove_all(dir);
 }
 
 }  // namespace

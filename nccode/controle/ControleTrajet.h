@@ -1,0 +1,28 @@
+#pragma once
+// The toolpath of a milling operation held against its part when it is computed, so that the
+// operation dialog and the recalculation refuse what would cut the part, not only the coder.
+
+#include <memory>
+#include <string>
+
+class ModeleOperation;
+class ModeleOutil;
+
+namespace cad {
+class AssemblyDoc;
+}
+
+namespace gouge {
+
+// The toolpath just computed for `op` (its tool's centre: colTrajet2 for an operation coded under
+// radius compensation, colTrajet otherwise) held against the part, the component `composant` of
+// the assembly as placed there, as the coder's check holds the program. When the tool goes into
+// the part deeper than 0.01 mm the operation is marked failed (Etat -1) and the refusal's text,
+// naming the entity and the operation, is returned. Empty when the path is clear, when there is
+// no part, and for what is not judged: drilling and tapping cycles (the coder holds their moves),
+// thread milling, spot, centre and chamfer tools.
+std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
+                                    const std::string& composant, const std::string& nomEU,
+                                    ModeleOperation& op, const ModeleOutil& outil);
+
+}  // namespace gouge
