@@ -61,8 +61,9 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
         m.outilLeft = 1200, m.outilTop = 720;
         m.passLeft = 120;
       } else {
+        // The diameter and the length of the first kind keep their usual places: at (0, 0)
+        // they would lie on one another and on the approach buttons.
         m.outilLeft = 4420, m.outilTop = 2880;
-        if (v == "0") A(m, 3, 0, 0), A(m, 7, 0, 0);  // no place on these pictures
       }
       break;
     case 102:
@@ -74,6 +75,8 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
       if (p == "I") A(m, 4, 4920, 2100);
       else if (p == "E") A(m, 1, 4920, 3600);
       else A(m, 0, 20, 2640);
+      // The axis button stands at (4980, 2940) on every side: field 1 goes below it.
+      if (v == "3" || v == "4") A(m, 1, 4920, 3600);
       m.passes = true;
       m.passLeft = 5760, m.passTop = p == "E" ? 1380 : 2460;
       m.outilTop = p == "E" ? 1200 : 2880;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QLabel>
@@ -66,7 +68,23 @@ void PlaceMarque(QLabel* marque, const QWidget* boite) {
   const QWidget* page = boite->parentWidget();
   const bool aDroite = page && b.center().x() < page->width() / 2;
   const int y = b.top() + (b.height() - marque->height()) / 2;
-  marque->move(aDroite ? b.right() + 1 : b.left() - marque->width() - 1, y);
+  const QPoint droite(b.right() + 1, y), gauche(b.left() - marque->width() - 1, y);
+  // On the side towards the middle, unless a button, a box or a caption of the page stands there.
+  const auto occupe = [&](QPoint p) {
+    if (!page) return false;
+    const QRect r(p, marque->size());
+    for (const QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w == marque || w == boite || w->isHidden()) continue;
+      const auto* l = qobject_cast<const QLabel*>(w);
+      const bool obstacle = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                            qobject_cast<const QComboBox*>(w) || (l && l->pixmap().isNull() && !l->text().isEmpty());
+      if (obstacle && w->geometry().intersects(r)) return true;
+    }
+    return false;
+  };
+  QPoint ou = aDroite ? droite : gauche;
+  if (occupe(ou) && !occupe(aDroite ? gauche : droite)) ou = aDroite ? gauche : droite;
+  marque->move(ou);
   marque->raise();
 }
 

@@ -14,6 +14,8 @@
 #include "controls/FraisageLayout.h"
 #include "controls/OperFraisage.h"
 #include "controls/OperTournage.h"
+#include "controls/ImagesListe.h"
+#include "controls/dessins/EtatsTournage.h"
 #include "runtime/msgbox.h"
 
 namespace {
@@ -222,6 +224,26 @@ TEST(Recouvrement, TurningLegendNamesTheNumberedBoxes) {
   filetage.bFiletage->click();
   EXPECT_EQ(legende(filetage), "P  Pas du Filetage");
   EXPECT_EQ(boites.Count(), 0u);
+}
+
+// Every turning picture in the state of the control that shows it, every variant and direction
+// included: no widget covers a box and none stands cut off at the page's edge.
+TEST(Recouvrement, TurningWidgetsStandApartForEveryPicture) {
+  rt::MsgBoxRecorder boites;
+  int vus = 0;
+  for (const auto& im : vek::NomsImagesTournage()) {
+    if (im.type == 0) continue;
+    vek::OperTournage c;
+    c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+    c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+    vek::dessins::ChargeEtat(c, im);
+    if (c.picOper->property("image").toString().toStdString() != im.nom) continue;
+    ++vus;
+    EXPECT_EQ(Liste(Chevauchements(c)), "") << im.nom;
+    EXPECT_EQ(Liste(BoitesCouvertes(c, QString::fromStdString("image_" + im.nom))), "") << im.nom;
+  }
+  EXPECT_GT(vus, 150);
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
 }
 
 }  // namespace
