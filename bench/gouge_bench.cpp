@@ -18,6 +18,7 @@
 
 #include "app/job.h"
 #include "cad/cad.h"
+#include "cad/cad_internal.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/controle/ControleGouge.h"
@@ -270,6 +271,32 @@ void BM_ControleExemples(benchmark::State& state) {
   rt::SetMsgBoxHandler({});
   rt::SetDirInstall({});
 }
+// The map of each part the example's milling operations are held against, as placed.
+void BM_CarteExemple(benchmark::State& state) {
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  cad::Application cao;
+  ModeleDocument doc;
+  doc.Charger((src / "exemple.Vek").string());
+  int erreurs = 0;
+  auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      cao.OpenDoc3((src / "exemple.SLDASM").string(), 2, true, false, false, true, erreurs));
+  std::vector<std::pair<TopoDS_Shape, std::vector<double>>> pieces;
+  for (const auto& e : doc.Entites->raw()) {
+    const auto comp = e ? ensemble->ComponentByPath(e->NomComposant) : nullptr;
+    const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
+    if (!part || !part->topo_) continue;
+    bool vu = false;
+    for (const auto& p : pieces) vu = vu || p.first.IsSame(part->topo_->shape);
+    if (!vu) pieces.push_back({part->topo_->shape, comp->GetXform()});
+  }
+  for (auto _ : state)
+    for (const auto& [forme, placement] : pieces)
+      benchmark::DoNotOptimize(gouge::CartePiece::DepuisSolide(forme, placement));
+  state.counters["parts"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CarteExemple)->Name("BM_CarteExempleLong")->Unit(benchmark::kMillisecond)->Iterations(300);
+
 BENCHMARK(BM_ControleExemples)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_ControleExemples)->Name("BM_ControleExemplesLong")->Unit(benchmark::kMillisecond)->Iterations(3000);
 

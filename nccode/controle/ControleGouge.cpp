@@ -17,6 +17,7 @@
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "model/modele.h"
@@ -148,11 +149,15 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   bx_ = (nx_ + kBloc - 1) / kBloc;
   by_ = (ny_ + kBloc - 1) / kBloc;
   bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
-  for (int j = 0; j < ny_; ++j)
-    for (int i = 0; i < nx_; ++i) {
-      float& b = bloc_[static_cast<size_t>(j / kBloc) * bx_ + i / kBloc];
-      b = std::max(b, h_[static_cast<size_t>(j) * nx_ + i]);
+  for (int j = 0; j < ny_; ++j) {
+    const float* ligne = &h_[static_cast<size_t>(j) * nx_];
+    float* b = &bloc_[static_cast<size_t>(j / kBloc) * bx_];
+    for (int i0 = 0, q = 0; i0 < nx_; i0 += kBloc, ++q) {
+      float m = b[q];
+      for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, ligne[i]);
+      b[q] = m;
     }
+  }
   for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
   FairePlages();
 }
@@ -165,23 +170,40 @@ void CartePiece::FairePlages() {
   for (int sens = 0; sens < 2; ++sens) {
     const int lignes = sens == 0 ? ny_ : nx_;
     const int long_ = sens == 0 ? nx_ : ny_;
-    const std::ptrdiff_t pasLigne = sens == 0 ? nx_ : 1;
-    const std::ptrdiff_t pasNoeud = sens == 0 ? 1 : nx_;
+    const std::ptrdiff_t nx = nx_;
     auto& plages = plages_[sens];
     auto& premiere = premiere_[sens];
     plages.clear();
     premiere.assign(static_cast<std::size_t>(lignes) + 1, 0);
-    std::vector<float> l(static_cast<std::size_t>(long_));
+    // Columns are copied out 16 at a time, a row's 16 nodes together.
+    constexpr int kPaquet = 16;
+    std::vector<float> paquet(sens == 0 ? 0 : static_cast<std::size_t>(kPaquet) * long_);
     for (int ligne = 0; ligne < lignes; ++ligne) {
       premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(plages.size());
-      const float* h = h_.data() + ligne * pasLigne;
-      for (int k = 0; k < long_; ++k) l[static_cast<std::size_t>(k)] = h[k * pasNoeud];
-      // Length of the run of one height starting at k (0 on an empty node).
-      auto egales = [&](int k) {
-        const float v = l[static_cast<std::size_t>(k)];
+      const float* l;
+      if (sens == 0) {
+        l = h_.data() + ligne * nx;
+      } else {
+        const int q = ligne % kPaquet;
+        if (q == 0) {
+          const int n = std::min(kPaquet, lignes - ligne);
+          for (int k = 0; k < long_; ++k) {
+            const float* h = h_.data() + k * nx + ligne;
+            for (int c = 0; c < n; ++c) paquet[static_cast<std::size_t>(c) * long_ + k] = h[c];
+          }
+        }
+        l = paquet.data() + static_cast<std::size_t>(q) * long_;
+      }
+      // Length of the run of one height starting at k, up to `max` (0 on an empty node).
+      auto egales = [&](int k, int max = 1 << 30) {
+        const float v = l[k];
         if (v == kVide) return 0;
         int e = k + 1;
-        while (e < long_ && l[static_cast<std::size_t>(e)] == v) ++e;
+        // Eight nodes at a time while all are alike: most lines are a few long runs.
+        float motif[8];
+        std::fill(motif, motif + 8, v);
+        while (e + 8 <= long_ && e - k < max && std::memcmp(l + e, motif, sizeof motif) == 0) e += 8;
+        while (e < long_ && e - k < max && l[e] == v) ++e;
         return e - k;
       };
       int k = 0;
@@ -195,15 +217,15 @@ void CartePiece::FairePlages() {
         p.debut = k;
         if (e >= kEgaleMin) {
           p.fin = k + e - 1;
-          p.haut = l[static_cast<std::size_t>(k)];
+          p.haut = l[k];
           p.egale = true;
           k += e;
         } else {
           p.haut = kVide;
           int f = k;
-          while (f < long_ && f - k < kMelange && l[static_cast<std::size_t>(f)] != kVide &&
-                 (f == k || egales(f) < kEgaleMin)) {
-            p.haut = std::max(p.haut, l[static_cast<std::size_t>(f)]);
+          while (f < long_ && f - k < kMelange && l[f] != kVide &&
+                 (f == k || egales(f, kEgaleMin) < kEgaleMin)) {
+            p.haut = std::max(p.haut, l[f]);
             ++f;
           }
           p.fin = f - 1;
@@ -245,7 +267,7 @@ void CartePiece::RemplirPlat(const Plat& plat) {
   };
   // Crossings of each row with the boundary (a row through a segment's lower end crosses it,
   // through its upper end not: each crossing counted once), and the nodes on the boundary.
-  std::vector<std::vector<double>> rangs(static_cast<size_t>(ny_));
+  std::vector<std::pair<int, double>> rangs;  // (row, x) of each crossing
   for (const auto& g : plat.segments) {
     const double xa = g[0], ya = g[1], xb = g[2], yb = g[3];
     const double ylo = std::min(ya, yb), yhi = std::max(ya, yb);
@@ -269,17 +291,21 @@ void CartePiece::RemplirPlat(const Plat& plat) {
       // itself are set above.
       const double yc = y + kDecale;
       if (yhi > ylo && yc >= ylo && yc < yhi)
-        rangs[static_cast<size_t>(j)].push_back(xa + (yc - ya) / (yb - ya) * (xb - xa));
+        rangs.push_back({j, xa + (yc - ya) / (yb - ya) * (xb - xa)});
     }
   }
-  for (int j = 0; j < ny_; ++j) {
-    auto& xs = rangs[static_cast<size_t>(j)];
-    std::sort(xs.begin(), xs.end());
-    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const int i0 = std::max(0, static_cast<int>(std::ceil((xs[k] - kBord - x0_) / pas_)));
-      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[k + 1] + kBord - x0_) / pas_)));
-      for (int i = i0; i <= i1; ++i) poser(i, j);
+  std::sort(rangs.begin(), rangs.end());
+  for (size_t d = 0; d < rangs.size();) {
+    const int j = rangs[d].first;
+    size_t f = d;
+    while (f < rangs.size() && rangs[f].first == j) ++f;
+    float* ligne = &h_[static_cast<size_t>(j) * nx_];
+    for (size_t k = d; k + 1 < f; k += 2) {
+      const int i0 = std::max(0, static_cast<int>(std::ceil((rangs[k].second - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((rangs[k + 1].second + kBord - x0_) / pas_)));
+      for (int i = i0; i <= i1; ++i) ligne[i] = std::max(ligne[i], z);
     }
+    d = f;
   }
 }
 
