@@ -84,7 +84,8 @@ BENCHMARK(BM_StepPart2000FacesReaderAlone)->Unit(benchmark::kMillisecond);
 
 // A part of 313 faces from another CAD system, half its holes B-splines: inserted through the
 // translator (reading, analytic conversion, faces merged), against Open CASCADE's plain reading
-// and transfer of the same file. Target: the first within 1.5 times the second.
+// and transfer of the same file. Target: the first within 1.5 times the second, both started
+// as a child process (...InChild).
 const std::string& MixedFile() {
   static const std::string name = "mixte.step";
   return name;
@@ -123,6 +124,20 @@ void BM_StepMixedPart313FacesReaderAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepMixedPart313FacesReaderAlone)->Unit(benchmark::kMillisecond);
+
+// The same plain reading in a child process started as the translator is: like with like for
+// the insertion, which pays a process start and ends without freeing what it read (the loop
+// above frees its reader each time). The insertion also writes the part and reads it back.
+void BM_StepMixedPart313FacesReaderAloneInChild(benchmark::State& state) {
+  MixedFaces();
+  const cad::StepTranslator read = cad::ProcessStepTranslator(ARDEL_BENCH_DIR "/step_plain_reader");
+  for (auto _ : state) {
+    std::string printed;
+    const std::string failure = read((Folder() / MixedFile()).string(), Folder().string(), printed);
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
+  }
+}
+BENCHMARK(BM_StepMixedPart313FacesReaderAloneInChild)->Unit(benchmark::kMillisecond);
 
 void BM_StepAssembly200Components(benchmark::State& state) {
   static const bool made = (stepfix::WriteManyComponents((Folder() / "grille.step").string(), 200), true);

@@ -4,6 +4,16 @@
 #include <sqlite3.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <ShapeAlgo.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -16,6 +26,7 @@
 #include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +175,91 @@ TEST(StepAnalytic, MergesOnlyWhereFacesOrEdgesMayJoin) {
   EXPECT_FALSE(stepanalytic::MayMerge(holed));
   EXPECT_TRUE(stepanalytic::MayMerge(pair));
   EXPECT_FALSE(stepanalytic::MayMerge(cad::UnifyFaces(pair)));
+}
+
+// A block 40 x 20 x 10 mm with a through hole of radius 5 mm at its centre, the hole's faces
+// and edges B-splines (the cut keeps the tool's surfaces), as another CAD system may write
+// them: its top and bottom are planes bounded by a B-spline circle.
+TopoDS_Shape BlockWithBSplineHole() {
+  const TopoDS_Shape tool =
+      BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.01, -0.001), gp::DZ()), 0.005, 0.012).Shape(), true)
+          .Shape();
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(0.04, 0.02, 0.01).Shape(), tool).Shape();
+}
+
+int CountOf(const TopoDS_Shape& s, TopAbs_ShapeEnum kind) {
+  int n = 0;
+  for (TopExp_Explorer x(s, kind); x.More(); x.Next()) ++n;
+  return n;
+}
+
+int BSplineFaces(const TopoDS_Shape& s) {
+  int n = 0;
+  for (TopExp_Explorer x(s, TopAbs_FACE); x.More(); x.Next()) {
+    TopLoc_Location loc;
+    if (BRep_Tool::Surface(TopoDS::Face(x.Current()), loc)->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) ++n;
+  }
+  return n;
+}
+
+// The volume the conversion compares before and after, on planes bounded by B-spline curves,
+// on B-spline faces throughout and on the converted solid, placed anywhere:
+// 40 x 20 x 10 - pi 5^2 10 = 7214.6018 mm3. The cut leaves the hole's edges within a tenth of a
+// micrometre of the circle, so the converted solid (circles through their points) keeps that
+// volume within the conversion's share (1e-5) only, and the solid as read is left as it was.
+TEST(StepAnalytic, VolumeOfSolidsAsReadAndConverted) {
+  ShapeAlgo::Init();
+  steprepair::Install();
+  const double expected = (40 * 20 * 10 - M_PI * 25 * 10) * 1e-9;
+  const TopoDS_Shape holed = BlockWithBSplineHole();
+  gp_Trsf turn, move;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0.01, 0, 0), gp_Dir(1, 1, 0)), 2.0);
+  move.SetTranslation(gp_Vec(0.3, -0.2, 0.5));
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    int bsplineFaces;
+  } cases[] = {
+      {"hole of B-splines", holed, 1},
+      {"every face a B-spline", BRepBuilderAPI_NurbsConvert(holed, true).Shape(), 7},
+      {"turned and moved", holed.Moved(TopLoc_Location(move * turn)), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(BSplineFaces(c.shape), c.bsplineFaces);
+    EXPECT_NEAR(stepanalytic::Volume(c.shape), expected, 1e-7 * expected);
+    const TopoDS_Shape converted = stepanalytic::ToAnalytic(c.shape, 1e-6);
+    EXPECT_EQ(BSplineFaces(converted), 0);
+    EXPECT_TRUE(BRepCheck_Analyzer(converted).IsValid());
+    EXPECT_NEAR(stepanalytic::Volume(converted), expected, 1e-5 * expected);
+    EXPECT_NEAR(stepanalytic::Volume(c.shape), expected, 1e-7 * expected);
+  }
+}
+
+// A solid whose shell is open (the block above without its bottom) is kept as it is: the
+// repair would make a valid shell of it, which is no solid.
+TEST(StepAnalytic, OpenSolidIsKeptAsRead) {
+  ShapeAlgo::Init();
+  steprepair::Install();
+  BRep_Builder b;
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  for (TopExp_Explorer x(BlockWithBSplineHole(), TopAbs_FACE); x.More(); x.Next()) {
+    double top = 0;
+    for (TopExp_Explorer v(x.Current(), TopAbs_VERTEX); v.More(); v.Next())
+      top = std::max(top, BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Z());
+    if (top > 1e-9) b.Add(shell, x.Current());
+  }
+  TopoDS_Solid open;
+  b.MakeSolid(open);
+  b.Add(open, shell);
+  ASSERT_EQ(CountOf(open, TopAbs_FACE), 6);
+  const double asRead = stepanalytic::Volume(open);
+  const TopoDS_Shape kept = stepanalytic::ToAnalytic(open, 1e-6);
+  EXPECT_TRUE(kept.IsSame(open));
+  EXPECT_NEAR(stepanalytic::Volume(kept), asRead, 1e-9 * std::fabs(asRead));
+  EXPECT_EQ(BSplineFaces(kept), 1);
+  EXPECT_EQ(CountOf(kept, TopAbs_SOLID), 1);
 }
 
 // Faces of one plane meeting at an edge come back as one: the block of two cubes has 6 faces.

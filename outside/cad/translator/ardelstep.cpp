@@ -190,13 +190,17 @@ private:
 };
 
 void Translate(const std::string& step, const fs::path& out) {
+  // Read in one go, into a string of the file's size: through a string stream, a file of a few
+  // megabytes is copied and grown several times over.
   std::string text;
   {
-    std::ifstream f(step, std::ios::binary);
+    std::ifstream f(step, std::ios::binary | std::ios::ate);
     if (!f) throw Refusal{"fichier illisible"};
-    std::stringstream ss;
-    ss << f.rdbuf();
-    text = ss.str();
+    const std::streamoff size = f.tellg();
+    if (size < 0) throw Refusal{"fichier illisible"};
+    text.resize(static_cast<size_t>(size));
+    f.seekg(0);
+    if (!f.read(text.data(), size)) throw Refusal{"fichier illisible"};
   }
   if (const std::string why = stepcheck::Refusal(text); !why.empty()) throw Refusal{why};
 

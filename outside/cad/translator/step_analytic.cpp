@@ -52,10 +52,18 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <math_Jacobi.hxx>
+#include <math.hxx>
 #include <math_Matrix.hxx>
+#include <math_Vector.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <gp_Ax3.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace stepanalytic {
@@ -278,7 +286,8 @@ Handle(Geom_Surface) FitPatch(const std::vector<Sample>& g, double tol) {
   return nullptr;
 }
 
-// The analytic surface of a face, its natural normal the old one's; nothing when none fits.
+// The analytic surface of a face, in the frame of the face's own surface (before the face's
+// place), its natural normal the old one's; nothing when none fits.
 Handle(Geom_Surface) AnalyticSurface(const TopoDS_Face& f, double tol) {
   TopLoc_Location loc;
   const Handle(Geom_Surface) s = BRep_Tool::Surface(f, loc);
@@ -385,56 +394,244 @@ gp_Pnt Amid(const TopoDS_Shape& s) {
   return gp_Pnt(n > 0 ? sum / n : sum);
 }
 
-// The volume of a shape as BRepGProp::VolumeProperties gives it to a millionth (each face to
-// that share of its own), from the point: its faces integrated in parallel, added in their order.
-double Volume(const TopoDS_Shape& s, const gp_Pnt& origin) {
+// Gauss-Legendre points and weights on [-1, 1].
+struct GaussRule {
+  explicit GaussRule(int n) : x(1, n), w(1, n) {
+    math::GaussPoints(n, x);
+    math::GaussWeights(n, w);
+  }
+  double Integral(const std::function<double(double)>& f, double a, double b) const {
+    const double mid = (a + b) / 2, half = (b - a) / 2;
+    double sum = 0;
+    for (int i = x.Lower(); i <= x.Upper(); ++i) sum += w(i) * f(mid + half * x(i));
+    return sum * half;
+  }
+  math_Vector x, w;
+};
+
+// The integral of f over [a, b] within `tol`: 8 and 16 Gauss points, the span halved where
+// they differ by more. False when halving 20 times does not settle it.
+bool Integrate(const std::function<double(double)>& f, double a, double b, double tol, int depth, double& out) {
+  static const GaussRule low(8), high(16);
+  const double coarse = low.Integral(f, a, b), fine = high.Integral(f, a, b);
+  if (std::fabs(fine - coarse) <= tol) {
+    out = fine;
+    return true;
+  }
+  if (depth >= 20) return false;
+  double left, right;
+  const double mid = (a + b) / 2;
+  if (!Integrate(f, a, mid, tol / 2, depth + 1, left) || !Integrate(f, mid, b, tol / 2, depth + 1, right)) return false;
+  out = left + right;
+  return true;
+}
+
+// The volume a plane face adds, from the point: a third of the point's distance under the plane
+// times the face's area, the area from its boundary (Green: the integral of (u - uc) dv round
+// its wires, uc any constant), span by span of each curve on the plane. The general rule
+// integrates over the whole face, finely wherever a boundary is a B-spline, which on a plate
+// whose holes are B-splines takes most of the check's time. False when a curve is missing.
+bool PlaneShare(const TopoDS_Face& face, const gp_Pnt& origin, double& share) {
+  TopLoc_Location loc;
+  Handle(Geom_Surface) s = BRep_Tool::Surface(face, loc);
+  if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+  const auto plane = Handle(Geom_Plane)::DownCast(s);
+  if (plane.IsNull() || face.NbChildren() == 0) return false;
+  gp_Ax3 axes = plane->Position();
+  if (!loc.IsIdentity()) axes.Transform(loc.Transformation());
+  // The natural normal du x dv, whichever way the plane's axes turn.
+  const gp_Vec normal = gp_Vec(axes.XDirection()).Crossed(gp_Vec(axes.YDirection()));
+  const double height = gp_Vec(origin, axes.Location()).Dot(normal);
+  const TopoDS_Face f = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  const double uc = (u0 + u1) / 2;
+  // Far below what the volumes' comparison can see: a 1e-14 share of the box's area per span.
+  const double tol = 1e-14 * ((u1 - u0) * (u1 - u0) + (v1 - v0) * (v1 - v0));
+  double area = 0;
+  for (TopExp_Explorer x(f, TopAbs_EDGE); x.More(); x.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+    if (e.Orientation() != TopAbs_FORWARD && e.Orientation() != TopAbs_REVERSED) return false;
+    double a, b;
+    const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
+    if (pc.IsNull()) return false;
+    const Geom2dAdaptor_Curve c(pc, a, b);
+    double part = 0;
+    if (c.GetType() == GeomAbs_Line) {
+      const gp_Pnt2d p = c.Value(a), q = c.Value(b);
+      part = ((p.X() + q.X()) / 2 - uc) * (q.Y() - p.Y());
+    } else {
+      const int n = c.NbIntervals(GeomAbs_C2);
+      TColStd_Array1OfReal knots(1, n + 1);
+      c.Intervals(knots, GeomAbs_C2);
+      const auto integrand = [&](double t) {
+        gp_Pnt2d p;
+        gp_Vec2d d;
+        c.D1(t, p, d);
+        return (p.X() - uc) * d.Y();
+      };
+      for (int i = 1; i <= n; ++i) {
+        double span;
+        if (!Integrate(integrand, knots(i), knots(i + 1), tol, 0, span)) return false;
+        part += span;
+      }
+    }
+    area += e.Orientation() == TopAbs_REVERSED ? -part : part;
+  }
+  share = height * area / 3;
+  if (face.Orientation() == TopAbs_REVERSED) share = -share;
+  return true;
+}
+
+// The faces whose shares make up a shape's volume, in their order.
+std::vector<TopoDS_Face> VolumeFaces(const TopoDS_Shape& s) {
   std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer x(s, TopAbs_FACE); x.More(); x.Next()) {
     const TopAbs_Orientation o = x.Current().Orientation();
     if (o == TopAbs_FORWARD || o == TopAbs_REVERSED) faces.push_back(TopoDS::Face(x.Current()));
   }
-  std::vector<double> part(faces.size(), 0);
-  OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
-    const TopoDS_Face& f = faces[static_cast<size_t>(i)];
-    TopLoc_Location loc;
-    if (BRep_Tool::Surface(f, loc).IsNull()) return;
-    BRepGProp_Face face(f);
-    BRepGProp_Domain domain;
-    const bool bounded = f.NbChildren() > 0;
-    if (bounded) domain.Init(f);
-    BRepGProp_Vinert v;
-    v.SetLocation(origin);
-    if (!FixedRuleExact(f))
-      v.Perform(face, domain, kVolumeShare / 10);
-    else if (bounded)
-      v.Perform(face, domain);
-    else
-      v.Perform(face);
-    part[static_cast<size_t>(i)] = v.Mass();
-  });
+  return faces;
+}
+
+// A face's share of the volume from the point, as BRepGProp::VolumeProperties gives it to a
+// millionth of the share (plane faces exactly).
+double Share(const TopoDS_Face& f, const gp_Pnt& origin) {
+  TopLoc_Location loc;
+  if (BRep_Tool::Surface(f, loc).IsNull()) return 0;
+  double share;
+  if (PlaneShare(f, origin, share)) return share;
+  BRepGProp_Face face(f);
+  BRepGProp_Domain domain;
+  const bool bounded = f.NbChildren() > 0;
+  if (bounded) domain.Init(f);
+  BRepGProp_Vinert v;
+  v.SetLocation(origin);
+  if (!FixedRuleExact(f))
+    v.Perform(face, domain, kVolumeShare / 10);
+  else if (bounded)
+    v.Perform(face, domain);
+  else
+    v.Perform(face);
+  return v.Mass();
+}
+
+double Sum(const std::vector<double>& parts) {
   double sum = 0;
-  for (double x : part) sum += x;
+  for (double x : parts) sum += x;
   return sum;
 }
 
+// The volume of a shape from the point: its faces' shares integrated in parallel, added in
+// their order.
+double Volume(const TopoDS_Shape& s, const gp_Pnt& origin) {
+  const std::vector<TopoDS_Face> faces = VolumeFaces(s);
+  std::vector<double> part(faces.size(), 0);
+  OSD_Parallel::For(0, static_cast<int>(faces.size()),
+                    [&](int i) { part[static_cast<size_t>(i)] = Share(faces[static_cast<size_t>(i)], origin); });
+  return Sum(part);
+}
+
+// The curves on the shape's plane faces that Open CASCADE works out again at each query (it
+// keeps none for an edge made afresh), stored for as long as this lives. The repair and the
+// validity check classify every wire of a face against every other one, which on a plate of a
+// hundred holes is thousands of such projections. They are taken off again: an edge the repair
+// copies meanwhile keeps its curve, the same one Open CASCADE would work out.
+class PlaneCurves {
+public:
+  explicit PlaneCurves(const TopoDS_Shape& shape) {
+    BRep_Builder b;
+    for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
+      const TopoDS_Face f = TopoDS::Face(x.Current().Oriented(TopAbs_FORWARD));
+      TopLoc_Location loc;
+      Handle(Geom_Surface) s = BRep_Tool::Surface(f, loc);
+      if (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+      if (s.IsNull() || !s->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+      for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge e = TopoDS::Edge(ex.Current());
+        Standard_Boolean stored = Standard_False;
+        double first, last;
+        const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(e, f, first, last, &stored);
+        if (stored || c.IsNull()) continue;
+        b.UpdateEdge(e, c, f, BRep_Tool::Tolerance(e));
+        added_.push_back({e, f});
+      }
+    }
+  }
+  ~PlaneCurves() {
+    BRep_Builder b;
+    for (const auto& [e, f] : added_) b.UpdateEdge(e, Handle(Geom2d_Curve)(), f, BRep_Tool::Tolerance(e));
+  }
+  PlaneCurves(const PlaneCurves&) = delete;
+  PlaneCurves& operator=(const PlaneCurves&) = delete;
+
+private:
+  std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> added_;
+};
+
 }  // namespace
+
+double Volume(const TopoDS_Shape& shape) { return Volume(shape, Amid(shape)); }
 
 TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
   try {
     TopTools_IndexedMapOfShape edges, faces;
     TopExp::MapShapes(shape, TopAbs_EDGE, edges);
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    // Nothing to fit: the shape as it is.
+    bool freeform = false;
+    for (int i = 1; i <= edges.Extent() && !freeform; ++i) {
+      double f, l;
+      TopLoc_Location loc;
+      const Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(edges(i)), loc, f, l);
+      freeform = !c.IsNull() && Freeform(c);
+    }
+    for (int i = 1; i <= faces.Extent() && !freeform; ++i) {
+      TopLoc_Location loc;
+      const Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(faces(i)), loc);
+      freeform = !s.IsNull() && Freeform(s);
+    }
+    if (!freeform) return shape;
+    // The fits, each edge and face on its own, and the volume of the shape as read, face by
+    // face, all in parallel; a failure anywhere leaves the shape as it is, as it would in one
+    // loop.
+    struct Fit {
+      Handle(Geom_Curve) curve;
+      double first = 0, last = 0;
+    };
+    std::vector<Fit> curves(static_cast<size_t>(edges.Extent()));
+    std::vector<Handle(Geom_Surface)> surfaces(static_cast<size_t>(faces.Extent()));
+    const gp_Pnt origin = Amid(shape);
+    const std::vector<TopoDS_Face> asRead = VolumeFaces(shape);
+    std::vector<double> shares(asRead.size(), 0);
+    const int fits = edges.Extent() + faces.Extent();
+    std::atomic<bool> failed{false};
+    OSD_Parallel::For(0, fits + static_cast<int>(asRead.size()), [&](int i) {
+      try {
+        if (i < edges.Extent()) {
+          Fit& fit = curves[static_cast<size_t>(i)];
+          fit.curve = AnalyticCurve(TopoDS::Edge(edges(i + 1)), tol, fit.first, fit.last);
+        } else if (i < fits) {
+          const int k = i - edges.Extent();
+          surfaces[static_cast<size_t>(k)] = AnalyticSurface(TopoDS::Face(faces(k + 1)), tol);
+        } else {
+          shares[static_cast<size_t>(i - fits)] = Share(asRead[static_cast<size_t>(i - fits)], origin);
+        }
+      } catch (const Standard_Failure&) {
+        failed = true;
+      }
+    });
+    if (failed) return shape;
+    const double before = Sum(shares);
     BRep_Builder b;
     TopTools_DataMapOfShapeShape newEdges;
     int changed = 0;
     for (int i = 1; i <= edges.Extent(); ++i) {
       const TopoDS_Edge e = TopoDS::Edge(edges(i));
-      double f, l;
-      const Handle(Geom_Curve) c = AnalyticCurve(e, tol, f, l);
-      if (c.IsNull()) continue;
+      const Fit& fit = curves[static_cast<size_t>(i - 1)];
+      if (fit.curve.IsNull()) continue;
       TopoDS_Vertex v0, v1;
       TopExp::Vertices(e, v0, v1);  // in the edge's own direction
-      BRepBuilderAPI_MakeEdge mk(c, v0, v1, f, l);
+      BRepBuilderAPI_MakeEdge mk(fit.curve, v0, v1, fit.first, fit.last);
       if (!mk.IsDone()) continue;
       TopoDS_Edge ne = mk.Edge();
       b.UpdateEdge(ne, BRep_Tool::Tolerance(e));
@@ -446,11 +643,11 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     std::vector<TopoDS_Face> newFaces;
     for (int i = 1; i <= faces.Extent(); ++i) {
       const TopoDS_Face f = TopoDS::Face(faces(i));
-      Handle(Geom_Surface) s = AnalyticSurface(f, tol);
+      // A new surface is fitted in the old one's frame: it takes the face's place the same way.
       TopLoc_Location loc;
-      if (s.IsNull()) {
-        s = BRep_Tool::Surface(f, loc);
-      } else {
+      Handle(Geom_Surface) s = BRep_Tool::Surface(f, loc);
+      if (const Handle(Geom_Surface)& fitted = surfaces[static_cast<size_t>(i - 1)]; !fitted.IsNull()) {
+        s = fitted;
         ++changed;
       }
       TopoDS_Face nf;
@@ -493,16 +690,22 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     }
     // The repair the reader's transfer uses (step_repair.h): the same fixes, without the
     // searches for crossing edges where none can cross.
+    // The repair and the check below query the plane faces' curves many times over.
+    const PlaneCurves planeCurves(all);
     const Handle(ShapeFix_Shape) fix = ShapeAlgo::AlgoContainer()->ToolContainer()->FixShape();
     fix->Init(solids.size() == 1 ? TopoDS_Shape(TopoDS_Iterator(all).Value()) : TopoDS_Shape(all));
     fix->SetPrecision(tol);
     fix->SetMaxTolerance(1e-4);
     fix->Perform();
     const TopoDS_Shape result = fix->Shape();
-    // Kept only when it is a valid solid of the same volume.
-    if (!BRepCheck_Analyzer(result).IsValid()) return shape;
-    const gp_Pnt origin = Amid(shape);
-    const double before = Volume(shape, origin), after = Volume(result, origin);
+    // Kept only when it is as many valid solids of the same volume: the repair makes a shell
+    // of a solid whose shell is open.
+    int solidsAfter = 0;
+    for (TopExp_Explorer sx(result, TopAbs_SOLID); sx.More(); sx.Next()) ++solidsAfter;
+    if (solidsAfter != static_cast<int>(solids.size())) return shape;
+    const PlaneCurves resultCurves(result);
+    if (!BRepCheck_Analyzer(result, true, true).IsValid()) return shape;
+    const double after = Volume(result, origin);
     if (std::fabs(after - before) > kVolumeShare * std::fabs(before)) return shape;
     return result;
   } catch (const Standard_Failure&) {

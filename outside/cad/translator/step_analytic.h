@@ -12,6 +12,10 @@ namespace stepanalytic {
 // converts, or when the converted shape would not be a valid solid of the same volume.
 TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tolerance);
 
+// The volume of the shape's solids as the conversion compares it before and after: plane faces
+// exactly, the others to a millionth of their share (cubic metres).
+double Volume(const TopoDS_Shape& shape);
+
 // False when merging the faces of one surface and the edges of one curve can change nothing:
 // no two faces meeting at an edge lie on one plane, on surfaces of one kind (cylinders, cones,
 // spheres, tori) or on a surface of another kind, and no vertex joins just two edges that are

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_set>
 #include <vector>
 
 namespace stepcheck {
@@ -83,8 +82,7 @@ std::string Refusal(const std::string& text) {
 
   // Every "#n" of the data section: a definition when an '=' follows it at the start of a
   // record, a reference otherwise.
-  std::unordered_set<unsigned long long> defined;
-  std::vector<unsigned long long> used;
+  std::vector<unsigned long long> defined, used;
   bool recordStart = true;
   for (size_t i = data + 5; i < dataEnd; ++i) {
     const char c = code[i];
@@ -110,12 +108,16 @@ std::string Refusal(const std::string& text) {
     }
     size_t k = j;
     while (k < dataEnd && Blank(code[k])) ++k;
-    if (recordStart && k < dataEnd && code[k] == '=') defined.insert(n);
+    if (recordStart && k < dataEnd && code[k] == '=') defined.push_back(n);
     else used.push_back(n);
     recordStart = false;
     i = j - 1;
   }
-  const auto dangling = std::count_if(used.begin(), used.end(), [&](unsigned long long n) { return !defined.count(n); });
+  // Sorted and searched: a set of a hundred thousand entities costs more to build.
+  std::sort(defined.begin(), defined.end());
+  const auto dangling = std::count_if(used.begin(), used.end(), [&](unsigned long long n) {
+    return !std::binary_search(defined.begin(), defined.end(), n);
+  });
   if (dangling == 1) return "1 référence non résolue";
   if (dangling > 1) return std::to_string(dangling) + " références non résolues";
   if (defined.empty()) return "aucune entité dans la section DATA";
