@@ -267,6 +267,30 @@ const Fixture kFixtures[] = {
      // pocket.
      {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
+    // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
+    // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
+    {"IlotProche",
+     [] {
+       const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
+       return cad::UnifyFaces(Unir(s, cad::Cylinder(0.035, 0.04, 0.006, -0.01, 0)));
+     },
+     {},
+     // A wall picked alone contours the outline, round which nothing of the island is known: the
+     // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
+     // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
+     // contour at 11 mm (11.3) from the axis reaches X 19 (18.7), 1 mm (1.3) into the wall. Both
+     // refused when computed. The floor: its roughing clears what its cutter reaches; its
+     // contour finds no entry clear of the island and is refused.
+     {{6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {10, ""},
+      {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}}},
+    // A pocket 20..80 x 20..60, 5 deep, with a pocket 35..65 x 30..50 down to Z -12 in its floor.
+    {"PocheEtagee",
+     [] {
+       return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.005, 0.08, 0.06, 0.01),
+                                                Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
+     },
+     {},
+     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
 };
 
 void Unites() {
