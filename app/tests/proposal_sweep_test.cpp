@@ -267,6 +267,30 @@ const Fixture kFixtures[] = {
      // pocket.
      {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
+    // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
+    // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
+    {"IlotProche",
+     [] {
+       const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
+       return cad::UnifyFaces(Unir(s, cad::Cylinder(0.035, 0.04, 0.006, -0.01, 0)));
+     },
+     {},
+     // A wall picked alone contours the outline, round which nothing of the island is known: the
+     // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
+     // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
+     // contour at 11 mm (11.3) from the axis reaches X 19 (18.7), 1 mm (1.3) into the wall. Both
+     // refused when computed. The floor: its roughing clears what its cutter reaches; its
+     // contour finds no entry clear of the island and is refused.
+     {{6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {10, ""},
+      {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}}},
+    // A pocket 20..80 x 20..60, 5 deep, with a pocket 35..65 x 30..50 down to Z -12 in its floor.
+    {"PocheEtagee",
+     [] {
+       return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.005, 0.08, 0.06, 0.01),
+                                                Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
+     },
+     {},
+     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
 };
 
 void Unites() {
@@ -313,10 +337,11 @@ bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
 
 // ---- the host ----------------------------------------------------------------------------
 
-class Balayage : public ::testing::TestWithParam<Fixture> {
+// The host with a fixture's part inserted into the milling example's assembly.
+class Hote : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ardel_balayage_" + std::to_string(getpid()) + "_" + GetParam().nom);
+  void Monter(const Fixture& fx) {
+    dir = fs::temp_directory_path() / ("ardel_balayage_" + std::to_string(getpid()) + "_" + fx.nom);
     proposaltest::CopyExamplesAndInstallation(dir, ARDEL_SOURCE_DIR, ARDEL_DIST_DIR);
     rt::SetDirInstall(dir.string());
     rt::SetSettingsFile((dir / "registre.txt").string());
@@ -326,7 +351,7 @@ protected:
     forme::RegisterVekForme();
     corvane::objSimul.reset();
     h = std::make_unique<host::Host>();
-    forme = ParStep(GetParam().forme(), dir / (std::string(GetParam().nom) + ".step"));
+    forme = ParStep(fx.forme(), dir / (std::string(fx.nom) + ".step"));
     cad::Application app;
     auto part = app.NewPart();
     part->SetSolid(forme, "Piece");
@@ -382,6 +407,11 @@ protected:
   fs::path dir;
   std::unique_ptr<host::Host> h;
   TopoDS_Shape forme;
+};
+
+class Balayage : public Hote, public ::testing::WithParamInterface<Fixture> {
+protected:
+  void SetUp() override { Monter(GetParam()); }
 };
 
 TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
@@ -462,6 +492,49 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, Balayage, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<Fixture>& i) { return std::string(i.param.nom); });
+
+// The recalculation command holds each toolpath against the part, as the proposal does. A wall
+// of the open pocket beside the standing boss, proposed, then every entity recomputed: the Ø10
+// roughing contour, its centre 5.3 mm off the walls and so 9.7 mm from the r 5 boss's axis, would
+// take 10 - 9.7 = 0.3 mm off the boss; the finishing contour, 10 mm from the axis, touches it.
+class Recalcul : public Hote {};
+
+TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
+  const Fixture* fx = nullptr;
+  for (const auto& f : kFixtures)
+    if (std::string(f.nom) == "PocheOuverteBossage") fx = &f;
+  ASSERT_NE(fx, nullptr);
+  Monter(*fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  auto etats = [&] {
+    std::map<std::string, int> e;
+    for (const auto& op : *doc->Operations) e[op->NomOper] = op->Etat;
+    return e;
+  };
+  const std::map<std::string, int> attendus = {{"CONTOUR EBAUCHE", -1}, {"CONTOUR FINITION", 0}};
+  const auto proposees = Proposer(gp_Pnt(0.04, 0.015, -0.004), doc);
+  EXPECT_TRUE(std::any_of(proposees.begin(), proposees.end(), [](const std::string& t) {
+    return t.find("CONTOUR EBAUCHE NON TRAITEE") != std::string::npos;
+  })) << ::testing::PrintToString(proposees);
+  EXPECT_EQ(etats(), attendus);
+
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+  const std::string tete = "OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : ";
+  int refus = 0;
+  for (const auto& b : s.Boxes()) {
+    if (b.text.rfind(tete, 0) != 0) continue;
+    ++refus;
+    EXPECT_NEAR(std::atof(b.text.c_str() + tete.size()), 0.3, 0.01) << b.text;
+  }
+  EXPECT_EQ(refus, 1);
+  EXPECT_EQ(etats(), attendus);
+}
 
 // ---- the same fixtures through ardel's scripted session ------------------------------------
 

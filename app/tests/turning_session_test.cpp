@@ -377,10 +377,11 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
 const Cas kCas[] = {
     // The screw: the shank picked and the outside profile widened twice, to all of it: chamfer,
     // shank, cone, band and the dome's arc down to the flat end. The radius falls over the dome,
-    // so the profile reads as one with a groove (kind 112), roughed and finished by the shaft's
-    // template. The bar set before the placement: Ø20 + 2 × 1, 45 long + 1 on the front.
+    // so the profile reads as one with a groove (kind 112); not a groove of its own (it starts
+    // and ends inside its Ø20), it is proposed the shaft's template, which roughs and finishes
+    // it. The bar set before the placement: Ø20 + 2 × 1, 45 long + 1 on the front.
     {"vis", Turned::Screw, {18, 0, 0}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 45,
-     {{5, -15, {"bSBoucle", "bSBoucle"}, "ARBRE", 112}}, {}, {},
+     {{5, -15, {"bSBoucle", "bSBoucle"}, "", 112}}, {}, {},
      // The dome an arc of radius 8 about (2, -37), counter-clockwise in (z, radius) from the
      // band's end (10, -37) to the flat end's rim (2, -45).
      {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}}},

@@ -56,13 +56,18 @@ void Renvoi(QPainter& g, QPointF c, const QString& marque, double taille) {
   g.setPen(QPen(kCote, 2));
   g.setBrush(Qt::white);
   g.drawEllipse(c, taille / 2 + 2, taille / 2 + 2);
-  if (gRenvois) gRenvois->push_back({marque, QRectF(c.x() - taille / 2 - 3, c.y() - taille / 2 - 3, taille + 6, taille + 6)});
+  if (gRenvois)
+    gRenvois->push_back({marque, QRectF(c.x() - taille / 2 - 3, c.y() - taille / 2 - 3, taille + 6, taille + 6), c});
   QFont f = g.font();
   f.setPixelSize(static_cast<int>(taille * 0.8));
   f.setBold(true);
   g.setFont(f);
   Ecris(g, QRectF(c.x() - taille / 2, c.y() - taille / 2, taille, taille), Qt::AlignCenter, marque);
   g.restore();
+}
+
+void MilieuCote(QPointF milieu) {
+  if (gRenvois && !gRenvois->empty()) gRenvois->back().cote = milieu;
 }
 
 void Cote(QPainter& g, QPointF a, QPointF b) {

@@ -3,6 +3,7 @@
 // fields shown), lead-ins, milling tools, turning operations and turning details.
 
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <map>
@@ -31,6 +32,7 @@ void EnregistreTextes(std::vector<QString>* textes);
 struct RenvoiDessine {
   QString marque;
   QRectF ou;
+  QPointF cote;  // the middle of the dimension it marks, when it marks one
 };
 void EnregistreRenvois(std::vector<RenvoiDessine>* renvois);
 

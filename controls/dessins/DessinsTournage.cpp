@@ -88,7 +88,7 @@ public:
   // part (up and to the right in the scene's frame).
   void OutilTour(double x, double y) {
     Polygone({{x, y}, {x + 16, y - 6}, {x + 8, y - 16}}, kOutil, QPen(Qt::black, 1));
-    Polygone({{x + 8, y - 16}, {x + 16, y - 6}, {x + 34, y - 24}, {x + 26, y - 34}}, QColor(110, 110, 120),
+    Polygone({{x + 8, y - 16}, {x + 16, y - 6}, {x + 26, y - 16}, {x + 18, y - 26}}, QColor(110, 110, 120),
              QPen(Qt::black, 1));
   }
   // A grooving or parting blade of width w, its cutting edge from (x, y) to (x + w, y).
@@ -102,9 +102,26 @@ public:
   }
 
   // The dimension field i sets, between two points of the scene, with its number.
+  // A dimension a widget would hide slides across itself, tied to its ends by dotted lines.
   void Cote(int i, double x1, double y1, double x2, double y2) {
     if (!Vis(i)) return;
-    const QPointF a = P(x1, y1), b = P(x2, y2);
+    QPointF a = P(x1, y1), b = P(x2, y2);
+    QLineF l(a, b);
+    if (l.length() > 1e-6) {
+      const QLineF u = l.unitVector();
+      const QPointF n(-u.dy(), u.dx());
+      for (double d : {0.0, 14.0, -14.0, 28.0, -28.0, 42.0, -42.0, 56.0, -56.0}) {
+        const QPointF a2 = a + n * d, b2 = b + n * d;
+        if (!Visible(a2, b2)) continue;
+        if (d != 0) {
+          g_.setPen(QPen(kCote, 0.8, Qt::DotLine));
+          g_.drawLine(a, a2);
+          g_.drawLine(b, b2);
+        }
+        a = a2, b = b2;
+        break;
+      }
+    }
     trace::Cote(g_, a, b);
     Marque(i, a, b);
   }
@@ -112,10 +129,15 @@ public:
   // (degrees in the scene's frame, counter-clockwise from +Z with the radius upward).
   void Angle(int i, double cx, double cy, double r, double de, double a) {
     if (!Vis(i)) return;
+    // The arc at the first radius no widget covers.
     QPolygonF arc;
-    for (int k = 0; k <= 16; ++k) {
-      const double t = (de + (a - de) * k / 16.0) * M_PI / 180;
-      arc << P(cx + r * std::cos(t), cy - r * std::sin(t));
+    for (double rayon : {r, r * 1.5, r * 0.7, r * 2}) {
+      arc.clear();
+      for (int k = 0; k <= 16; ++k) {
+        const double t = (de + (a - de) * k / 16.0) * M_PI / 180;
+        arc << P(cx + rayon * std::cos(t), cy - rayon * std::sin(t));
+      }
+      if (Visible(arc.front(), arc.back())) break;
     }
     g_.setPen(QPen(kCote, 1.5));
     g_.setBrush(Qt::NoBrush);
@@ -126,6 +148,17 @@ public:
   void Rappel(double x1, double y1, double x2, double y2) { Trait(x1, y1, x2, y2, QPen(kCote, 0.8, Qt::DotLine)); }
 
 private:
+  // A dimension line inside the picture's zone that no widget covers at its quarter, middle and
+  // three-quarter points.
+  bool Visible(QPointF a, QPointF b) const {
+    for (double t : {0.25, 0.5, 0.75}) {
+      const QPointF p = a + (b - a) * t;
+      if (!kZone.contains(p)) return false;
+      for (const auto& o : occupe_)
+        if (o.contains(p)) return false;
+    }
+    return true;
+  }
   bool Libre(const QRectF& r) const {
     if (!kZone.contains(r)) return false;
     for (const auto& o : occupe_)
@@ -163,6 +196,7 @@ private:
     }
     anneaux_.push_back(QRectF(c.x() - d, c.y() - d, 2 * d, 2 * d));
     Renvoi(g_, c, QString::number(i), 20);
+    MilieuCote(m);
   }
 
   QPainter& g_;
@@ -214,10 +248,10 @@ void Charioter(Scene& s, const std::string& v) {
   const double fin = s.Vis(4) ? yF - kSurep : yF;
   const double bout = gorge ? xE - 14 : s.Vis(5) ? xE + kSurep : xE;
   const double pas = (fin - kBrutY) / 3;
-  for (int k = 1; k <= 3; ++k) s.Passe(bout, kBrutY + k * pas, kBrutX + 26, kBrutY + k * pas);
-  s.OutilTour(kBrutX + 26, kBrutY + pas);
+  for (int k = 1; k <= 3; ++k) s.Passe(bout, kBrutY + k * pas, kBrutX + 12, kBrutY + k * pas);
+  s.OutilTour(kBrutX + 12, kBrutY + pas);
   s.Cote(0, 250, kBrutY, 250, yF);
-  s.Cote(1, kBrutX, kBrutY + pas, kBrutX + 26, kBrutY + pas);
+  s.Cote(1, kBrutX, kBrutY + pas, kBrutX + 12, kBrutY + pas);
   s.Cote(2, 420, kBrutY, 420, kBrutY + pas);
   if (v == "0") {
     s.Cote(3, 400, s.AxeScene(kAxe), 400, yF);
@@ -290,13 +324,13 @@ void Ebaucher(Scene& s, bool transverse, const std::string& v, bool finir) {
   const double pas = 26;
   if (!transverse) {
     for (double y = kBrutY + pas; y < kAxe - 10; y += pas) {
-      double x = 470;
+      double x = 458;
       // Along the level towards the chuck until the profile (plus its allowance) rises above it.
       while (x > 60 && FondProfil(x - 1, gorge) - kSurep > y && !(gorge && y > 186 - kSurep && x < 372 + kSurep))
         x -= 1;
-      if (x < 462) s.Passe(x, y, 470, y);
+      if (x < 452) s.Passe(x, y, 458, y);
     }
-    s.OutilTour(470, kBrutY + pas);
+    s.OutilTour(458, kBrutY + pas);
     s.Cote(2, 430, kBrutY, 430, kBrutY + pas);
   } else {
     for (double x = kBrutX - pas; x > 60 + kSurep; x -= pas) {
@@ -441,7 +475,9 @@ void Fileter(Scene& s, const std::string& v) {
   if (cone) s.Trait(x1, y + h, x1 - 30, y, QPen(kOutil, 1.5, Qt::DashLine));
   s.Passe(x2 + 30, y + h / 2, x1, y + h / 2);
   s.Polygone({{x2 + 30, 116}, {x2 + 36, 104}, {x2 + 24, 104}}, kOutil, QPen(Qt::black, 1));
-  s.Cote(0, x2 + 44, y, x2 + 44, 116);
+  // The radial clearance left of the tool, clear of the boxes' column and the detail picture.
+  s.Rappel(x2 + 24, 116, 290, 116);
+  s.Cote(0, 296, y, 296, 116);
   s.Cote(1, x2, 100, x2 + 30, 100);
   s.Cote(2, 260, y, 260, y + h);
   s.Rappel(x1, y, x1, 122);
@@ -501,7 +537,8 @@ void Trou(Scene& s, int t, const std::string& v) {
   s.Cote(1, face, 124, pointe, 124);
   if (t == 104) {
     s.Cote(3, face + 12, axe - 30, face + 12, axe + 30);
-    s.Cote(5, face - 30, axe + 40, face - 30 + kSurep, axe + 40);
+    // Above the axis: the tool's picture stands below it, right of the face.
+    s.Cote(5, face - 30, axe - 36, face - 30 + kSurep, axe - 36);
   }
   if (t == 105) s.Cote(3, face + 12, axe - 30, face + 12, axe + 30);
   if (t == 150) s.Cote(3, face + 12, axe - r - 12, face + 12, axe + r + 12);

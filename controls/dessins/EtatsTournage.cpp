@@ -50,6 +50,12 @@ std::vector<QRectF> PlacesOccupees(const OperTournage& c) {
     const auto* l = qobject_cast<const QLabel*>(w);
     const bool outil = w == c.picOutilTE || w == c.picOutilTI;
     if (l && !outil && l->text().isEmpty() && l->pixmap().isNull()) continue;
+    // A caption takes the place of its text, not of its label.
+    if (l && !outil && l->pixmap().isNull()) {
+      const QRect t = l->fontMetrics().boundingRect(l->rect(), static_cast<int>(l->alignment()) | Qt::TextWordWrap, l->text());
+      places.push_back(QRectF(t.intersected(l->rect()).translated(l->pos())));
+      continue;
+    }
     places.push_back(QRectF(w->geometry()));
   }
   return places;

@@ -20,6 +20,8 @@ void Ecris(QPainter& g, const QRectF& r, int drapeaux, const QString& t);
 void Ecris(QPainter& g, const QPointF& p, const QString& t);
 // A callout: the mark of a box in a ring centred on c.
 void Renvoi(QPainter& g, QPointF c, const QString& marque, double taille = 22);
+// The middle of the dimension the last callout marks, for the record of the callouts.
+void MilieuCote(QPointF milieu);
 // A dimension line between two points, its arrows at both ends; a dimension too short for its
 // arrows inside has them outside, pointing at its ends.
 void Cote(QPainter& g, QPointF a, QPointF b);

@@ -190,8 +190,8 @@ TEST(Legende, EveryTurningBoxCarriesANumberALetterOrACaption) {
 
 // Every turning picture, in the state of the control that shows it: the picture draws the
 // dimension of each box shown, once, with the box's number in a ring, and no ring for a hidden
-// box; no box, mark, button, label or tool picture of the control lies over a ring, and every
-// ring is inside the picture, left of the separator. VEKROZA_CAPTURE names a folder that keeps
+// box; no box, mark, button, label or tool picture of the control lies over a ring or over the
+// middle of its dimension, and every ring is inside the picture, left of the separator. VEKROZA_CAPTURE names a folder that keeps
 // each page, to look at.
 TEST(Legende, EveryTurningPictureNumbersTheDimensionOfEachBoxShown) {
   rt::MsgBoxRecorder boites;
@@ -221,8 +221,10 @@ TEST(Legende, EveryTurningPictureNumbersTheDimensionOfEachBoxShown) {
     for (const auto& r : renvois) {
       marques.insert(r.marque);
       if (!QRectF(0, 44, 488, 269).contains(r.ou)) fautes.push_back("ring " + r.marque.toStdString() + " outside");
-      for (const auto& o : occupe)
+      for (const auto& o : occupe) {
         if (o.intersects(r.ou)) fautes.push_back("ring " + r.marque.toStdString() + " covered");
+        if (o.contains(r.cote)) fautes.push_back("dimension " + r.marque.toStdString() + " covered");
+      }
     }
     std::multiset<QString> attendues;
     for (int i = 0; i < 8; ++i)

@@ -17,6 +17,7 @@
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -727,9 +728,13 @@ bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, doubl
   // Heights are floats: a node above `niveau` is above the float just below it.
   const float niv = std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
   const double inv = 1 / pas_;
+  // The nodes from ua to ub along a line (ceil and floor of positions clamped to the line).
   auto noeudsDe = [&](double ua, double ub, int& a, int& b) {
-    a = std::max(0, static_cast<int>(std::ceil((ua - ou) * inv - 1e-6)));
-    b = std::min(noeuds - 1, static_cast<int>(std::floor((ub - ou) * inv + 1e-6)));
+    const double x = std::min((ua - ou) * inv - 1e-6, static_cast<double>(noeuds));
+    const double y = std::min((ub - ou) * inv + 1e-6, static_cast<double>(noeuds));
+    if (y < 0 || x > y) return false;
+    a = x <= 0 ? 0 : static_cast<int>(x) + (static_cast<int>(x) < x ? 1 : 0);
+    b = std::min(noeuds - 1, static_cast<int>(y));
     return a <= b;
   };
   // By strips of one block's height: the zone widened by half the strip's height, crossed at
@@ -832,6 +837,27 @@ struct Contour {
   std::vector<std::pair<double, double>> points;  // mm, closed polygon
   double haut = 0;                                 // mm
   double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+  // The outline's edges by slabs of Y (an edge k joins points k - 1 and k): a point is tested
+  // against the edges beside it only.
+  std::vector<std::vector<std::uint32_t>> tranches;
+  double hTranche = 1;
+
+  void Trancher() {
+    const std::size_t n = points.size();
+    const int nt = static_cast<int>(std::min<std::size_t>(64, std::max<std::size_t>(1, n / 4)));
+    hTranche = ymax > ymin ? (ymax - ymin) / nt : 1;
+    tranches.assign(static_cast<std::size_t>(nt), {});
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t j = i == 0 ? n - 1 : i - 1;
+      const double lo = std::min(points[i].second, points[j].second);
+      const double hi = std::max(points[i].second, points[j].second);
+      for (int t = Tranche(lo); t <= Tranche(hi); ++t) tranches[static_cast<std::size_t>(t)].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  int Tranche(double y) const {
+    const double t = std::floor((y - ymin) / hTranche);
+    return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(tranches.size() - 1)));
+  }
 };
 
 // The closed profiles of an entity as polygons (arcs every 0.5 mm) with their top: the profile
@@ -877,6 +903,7 @@ std::vector<Contour> Contours(const rt::ValueCollection& c) {
       ct.xmin = std::min(ct.xmin, x), ct.xmax = std::max(ct.xmax, x);
       ct.ymin = std::min(ct.ymin, y), ct.ymax = std::max(ct.ymax, y);
     }
+    ct.Trancher();
     out.push_back(std::move(ct));
   }
   return out;
@@ -886,7 +913,8 @@ bool Dedans(const Contour& c, double x, double y) {
   if (x < c.xmin || x > c.xmax || y < c.ymin || y > c.ymax) return false;
   bool in = false;
   const auto& p = c.points;
-  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+  for (const std::uint32_t i : c.tranches[static_cast<std::size_t>(c.Tranche(y))]) {
+    const std::size_t j = i == 0 ? p.size() - 1 : i - 1;
     if ((p[i].second > y) != (p[j].second > y) &&
         x < (p[j].first - p[i].first) * (y - p[i].second) / (p[j].second - p[i].second) + p[i].first)
       in = !in;
@@ -923,6 +951,8 @@ std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
       if (!pres) continue;
     }
     Echantillonner(m, pas, [&](double x, double y, double z) {
+      // From here to its end the move stays at or above the lowest cut: nothing more to learn.
+      if (std::min(z, m.z1) >= std::min(haut, plusBas)) return false;
       if (z >= plusBas) return true;
       for (const auto& c : contours) {
         if (z >= c.haut || !Dedans(c, x, y)) continue;

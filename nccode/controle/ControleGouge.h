@@ -15,6 +15,12 @@
 // nodes is how deep the tool is in the part there (a wall: how far into it; a floor: how far
 // below it). Blocks of 8 x 8 nodes keep their highest point, so the nodes that cannot reach
 // the tool are skipped without being read.
+// Most moves are clear, and are found so without sampling: a move whose sweep in plan (the
+// points nearer its path than the radius less the allowed depth) holds no node higher than its
+// lowest tip plus that depth cannot put the tool that deep, whatever its end. Each row and
+// column of the map is kept as runs of nodes, so the sweep is read a line at a time, by strips
+// of a block's height that the blocks' tops often clear whole. Only the moves it cannot clear
+// are sampled.
 //
 // The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
 
