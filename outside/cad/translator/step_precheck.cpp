@@ -50,7 +50,7 @@ size_t Find(std::string_view t, std::string_view word, size_t from) {
       i = h;
       continue;
     }
-    if (t.compare(i, word.size(), word) == 0) return i;
+    if (t[i] == word[0] && t.compare(i, word.size(), word) == 0) return i;
     ++i;
   }
   return std::string_view::npos;
@@ -101,20 +101,24 @@ std::string Refusal(std::string_view text) {
   const bool known = std::any_of(std::begin(kSchemas), std::end(kSchemas),
                                  [&](const char* k) { return up.rfind(k, 0) == 0; });
   if (!known) return "schéma " + schema + " : ni AP203, ni AP214, ni AP242";
+  const std::string truncated = "fichier tronqué : la fin END-ISO-10303-21 manque";
   const size_t data = Find(text, "DATA;", headerEnd);
-  const size_t dataEnd = data == npos ? npos : Find(text, "ENDSEC;", data);
-  if (data == npos || dataEnd == npos || Find(text, "END-ISO-10303-21;", dataEnd) == npos)
-    return "fichier tronqué : la fin END-ISO-10303-21 manque";
+  if (data == npos) return truncated;
 
-  // Every "#n" of the data section: a definition when an '=' follows it at the start of a
-  // record, a reference otherwise.
+  // Every "#n" of the data section, up to its ENDSEC: a definition when an '=' follows it at
+  // the start of a record, a reference otherwise.
   std::vector<unsigned long long> defined, used;
   bool recordStart = true;
-  for (size_t i = data + 5; i < dataEnd;) {
+  size_t dataEnd = npos;
+  for (size_t i = data + 5; i < text.size();) {
     const char c = text[i];
     if (const size_t h = Hidden(text, i); h != i) {
       i = h;
       continue;
+    }
+    if (c == 'E' && text.compare(i, 7, "ENDSEC;") == 0) {
+      dataEnd = i;
+      break;
     }
     ++i;
     if (c == ';') {
@@ -129,7 +133,7 @@ std::string Refusal(std::string_view text) {
     size_t j = i;
     unsigned long long n = 0;
     bool digits = false;
-    for (; j < dataEnd && std::isdigit(static_cast<unsigned char>(text[j])); ++j) {
+    for (; j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])); ++j) {
       n = n * 10 + static_cast<unsigned>(text[j] - '0');
       digits = true;
     }
@@ -137,12 +141,13 @@ std::string Refusal(std::string_view text) {
       recordStart = false;
       continue;
     }
-    const size_t k = SkipBlank(text, j, dataEnd);
-    if (recordStart && k < dataEnd && text[k] == '=') defined.push_back(n);
+    const size_t k = SkipBlank(text, j, text.size());
+    if (recordStart && k < text.size() && text[k] == '=') defined.push_back(n);
     else used.push_back(n);
     recordStart = false;
     i = j;
   }
+  if (dataEnd == npos || Find(text, "END-ISO-10303-21;", dataEnd) == npos) return truncated;
   // Sorted and searched: a set of a hundred thousand entities costs more to build.
   std::sort(defined.begin(), defined.end());
   const auto dangling = std::count_if(used.begin(), used.end(), [&](unsigned long long n) {
