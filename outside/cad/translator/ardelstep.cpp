@@ -31,6 +31,11 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +43,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "cad/cad_internal.h"
@@ -99,6 +105,34 @@ std::string Number(double v) {
 bool HasSolid(const TopoDS_Shape& s) {
   return !s.IsNull() && TopExp_Explorer(s, TopAbs_SOLID).More();
 }
+
+// A plain file's text mapped from the system's cache rather than copied: the check below reads
+// a file of a few megabytes once, and a fresh copy of it costs more than that reading.
+class MappedFile {
+public:
+  explicit MappedFile(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (p == MAP_FAILED) return;
+    data_ = p;
+    size_ = static_cast<size_t>(st.st_size);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(data_, size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool Mapped() const { return data_ != nullptr; }
+  std::string_view Text() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+  int fd_ = -1;
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 class Translation {
 public:
@@ -190,18 +224,17 @@ private:
 };
 
 void Translate(const std::string& step, const fs::path& out) {
-  // Read in one go, into a string of the file's size: through a string stream, a file of a few
-  // megabytes is copied and grown several times over.
-  std::string text;
-  {
-    std::ifstream f(step, std::ios::binary | std::ios::ate);
+  const MappedFile mapped(step);
+  std::string read;
+  if (!mapped.Mapped()) {
+    // Empty, not a plain file, or not mappable: read as a stream.
+    std::ifstream f(step, std::ios::binary);
     if (!f) throw Refusal{"fichier illisible"};
-    const std::streamoff size = f.tellg();
-    if (size < 0) throw Refusal{"fichier illisible"};
-    text.resize(static_cast<size_t>(size));
-    f.seekg(0);
-    if (!f.read(text.data(), size)) throw Refusal{"fichier illisible"};
+    std::stringstream ss;
+    ss << f.rdbuf();
+    read = ss.str();
   }
+  const std::string_view text = mapped.Mapped() ? mapped.Text() : std::string_view(read);
   if (const std::string why = stepcheck::Refusal(text); !why.empty()) throw Refusal{why};
 
   STEPControl_Controller::Init();
