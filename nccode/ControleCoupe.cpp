@@ -28,7 +28,6 @@ Enregistrement& Etat_() {
   return r;
 }
 
-
 std::string Profondeur(double mm) {
   const long milliemes = std::lround(mm * 1000);
   std::string s = std::to_string(milliemes / 1000) + ".";

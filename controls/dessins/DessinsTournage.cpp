@@ -88,7 +88,7 @@ public:
   // part (up and to the right in the scene's frame).
   void OutilTour(double x, double y) {
     Polygone({{x, y}, {x + 16, y - 6}, {x + 8, y - 16}}, kOutil, QPen(Qt::black, 1));
-    Polygone({{x + 8, y - 16}, {x + 16, y - 6}, {x + 34, y - 24}, {x + 26, y - 34}}, QColor(110, 110, 120),
+    Polygone({{x + 8, y - 16}, {x + 16, y - 6}, {x + 26, y - 16}, {x + 18, y - 26}}, QColor(110, 110, 120),
              QPen(Qt::black, 1));
   }
   // A grooving or parting blade of width w, its cutting edge from (x, y) to (x + w, y).
@@ -248,10 +248,10 @@ void Charioter(Scene& s, const std::string& v) {
   const double fin = s.Vis(4) ? yF - kSurep : yF;
   const double bout = gorge ? xE - 14 : s.Vis(5) ? xE + kSurep : xE;
   const double pas = (fin - kBrutY) / 3;
-  for (int k = 1; k <= 3; ++k) s.Passe(bout, kBrutY + k * pas, kBrutX + 26, kBrutY + k * pas);
-  s.OutilTour(kBrutX + 26, kBrutY + pas);
+  for (int k = 1; k <= 3; ++k) s.Passe(bout, kBrutY + k * pas, kBrutX + 12, kBrutY + k * pas);
+  s.OutilTour(kBrutX + 12, kBrutY + pas);
   s.Cote(0, 250, kBrutY, 250, yF);
-  s.Cote(1, kBrutX, kBrutY + pas, kBrutX + 26, kBrutY + pas);
+  s.Cote(1, kBrutX, kBrutY + pas, kBrutX + 12, kBrutY + pas);
   s.Cote(2, 420, kBrutY, 420, kBrutY + pas);
   if (v == "0") {
     s.Cote(3, 400, s.AxeScene(kAxe), 400, yF);
@@ -324,13 +324,13 @@ void Ebaucher(Scene& s, bool transverse, const std::string& v, bool finir) {
   const double pas = 26;
   if (!transverse) {
     for (double y = kBrutY + pas; y < kAxe - 10; y += pas) {
-      double x = 470;
+      double x = 458;
       // Along the level towards the chuck until the profile (plus its allowance) rises above it.
       while (x > 60 && FondProfil(x - 1, gorge) - kSurep > y && !(gorge && y > 186 - kSurep && x < 372 + kSurep))
         x -= 1;
-      if (x < 462) s.Passe(x, y, 470, y);
+      if (x < 452) s.Passe(x, y, 458, y);
     }
-    s.OutilTour(470, kBrutY + pas);
+    s.OutilTour(458, kBrutY + pas);
     s.Cote(2, 430, kBrutY, 430, kBrutY + pas);
   } else {
     for (double x = kBrutX - pas; x > 60 + kSurep; x -= pas) {

@@ -1,6 +1,7 @@
 #include "step_precheck.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cctype>
 #include <vector>
 
@@ -19,38 +20,64 @@ std::string Upper(std::string s) {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Texts and comments hidden (replaced by blanks), so that a '#' or a keyword inside them counts
-// for nothing. An unterminated text or comment runs to the end.
-std::string Code(const std::string& t) {
-  std::string out(t.size(), ' ');
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\'') {
-      for (++i; i < t.size(); ++i) {
-        if (t[i] != '\'') continue;
-        if (i + 1 < t.size() && t[i + 1] == '\'') {
-          ++i;
-          continue;
-        }
-        break;
+// Texts and comments count for nothing: a '#' or a keyword inside them is no reference and no
+// keyword. The end of the text or comment that starts at i, i when none does there; an
+// unterminated one runs to the end. The text is walked, not copied with its texts blanked: a
+// file of a few megabytes costs its translator more to copy than to read.
+size_t Hidden(std::string_view t, size_t i) {
+  if (t[i] == '\'') {
+    for (++i; i < t.size(); ++i) {
+      if (t[i] != '\'') continue;
+      if (i + 1 < t.size() && t[i + 1] == '\'') {
+        ++i;
+        continue;
       }
-    } else if (t[i] == '/' && i + 1 < t.size() && t[i + 1] == '*') {
-      const size_t end = t.find("*/", i + 2);
-      i = end == std::string::npos ? t.size() : end + 1;
+      return i + 1;
+    }
+    return t.size();
+  }
+  if (t[i] == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+    const size_t end = t.find("*/", i + 2);
+    return end == std::string_view::npos ? t.size() : end + 2;
+  }
+  return i;
+}
+
+// The first place from `from` (outside texts and comments) where `word` stands outside them.
+size_t Find(std::string_view t, std::string_view word, size_t from) {
+  for (size_t i = from; i < t.size();) {
+    if (const size_t h = Hidden(t, i); h != i) {
+      i = h;
+      continue;
+    }
+    if (t.compare(i, word.size(), word) == 0) return i;
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+// From i, past blanks, texts and comments.
+size_t SkipBlank(std::string_view t, size_t i, size_t end) {
+  while (i < end) {
+    if (Blank(t[i])) {
+      ++i;
+    } else if (const size_t h = Hidden(t, i); h != i) {
+      i = h;
     } else {
-      out[i] = t[i];
+      break;
     }
   }
-  return out;
+  return i;
 }
 
 // The first schema name of the FILE_SCHEMA record ("" when there is none).
-std::string Schema(const std::string& text, const std::string& code, size_t headerEnd) {
-  const size_t at = code.find("FILE_SCHEMA");
-  if (at == std::string::npos || at > headerEnd) return "";
+std::string Schema(std::string_view text, size_t headerEnd) {
+  const size_t at = Find(text, "FILE_SCHEMA", 0);
+  if (at == std::string_view::npos || at > headerEnd) return "";
   const size_t open = text.find('\'', at);
-  const size_t close = open == std::string::npos ? open : text.find('\'', open + 1);
-  if (close == std::string::npos || close > headerEnd) return "";
-  std::string s = text.substr(open + 1, close - open - 1);
+  const size_t close = open == std::string_view::npos ? open : text.find('\'', open + 1);
+  if (close == std::string_view::npos || close > headerEnd) return "";
+  std::string s(text.substr(open + 1, close - open - 1));
   const size_t brace = s.find('{');
   if (brace != std::string::npos) s.resize(brace);
   while (!s.empty() && Blank(s.back())) s.pop_back();
@@ -59,33 +86,37 @@ std::string Schema(const std::string& text, const std::string& code, size_t head
 
 }  // namespace
 
-std::string Refusal(const std::string& text) {
+std::string Refusal(std::string_view text) {
+  constexpr size_t npos = std::string_view::npos;
   if (std::all_of(text.begin(), text.end(), Blank)) return "fichier vide";
-  const std::string code = Code(text);
-  size_t first = 0;
-  while (first < code.size() && Blank(code[first])) ++first;
-  if (code.compare(first, 13, "ISO-10303-21;") != 0)
+  const size_t first = SkipBlank(text, 0, text.size());
+  if (text.compare(first, 13, "ISO-10303-21;") != 0)
     return "ce n'est pas un fichier d'échange STEP (en-tête ISO-10303-21 absent)";
-  const size_t header = code.find("HEADER;");
-  const size_t headerEnd = code.find("ENDSEC;", header == std::string::npos ? 0 : header);
-  if (header == std::string::npos || headerEnd == std::string::npos) return "fichier tronqué : en-tête incomplet";
-  const std::string schema = Schema(text, code, headerEnd);
+  const size_t header = Find(text, "HEADER;", first);
+  const size_t headerEnd = header == npos ? npos : Find(text, "ENDSEC;", header);
+  if (header == npos || headerEnd == npos) return "fichier tronqué : en-tête incomplet";
+  const std::string schema = Schema(text, headerEnd);
   if (schema.empty()) return "schéma absent (FILE_SCHEMA)";
   const std::string up = Upper(schema);
   const bool known = std::any_of(std::begin(kSchemas), std::end(kSchemas),
                                  [&](const char* k) { return up.rfind(k, 0) == 0; });
   if (!known) return "schéma " + schema + " : ni AP203, ni AP214, ni AP242";
-  const size_t data = code.find("DATA;", headerEnd);
-  const size_t dataEnd = data == std::string::npos ? data : code.find("ENDSEC;", data);
-  if (data == std::string::npos || dataEnd == std::string::npos || code.find("END-ISO-10303-21;", dataEnd) == std::string::npos)
+  const size_t data = Find(text, "DATA;", headerEnd);
+  const size_t dataEnd = data == npos ? npos : Find(text, "ENDSEC;", data);
+  if (data == npos || dataEnd == npos || Find(text, "END-ISO-10303-21;", dataEnd) == npos)
     return "fichier tronqué : la fin END-ISO-10303-21 manque";
 
   // Every "#n" of the data section: a definition when an '=' follows it at the start of a
   // record, a reference otherwise.
   std::vector<unsigned long long> defined, used;
   bool recordStart = true;
-  for (size_t i = data + 5; i < dataEnd; ++i) {
-    const char c = code[i];
+  for (size_t i = data + 5; i < dataEnd;) {
+    const char c = text[i];
+    if (const size_t h = Hidden(text, i); h != i) {
+      i = h;
+      continue;
+    }
+    ++i;
     if (c == ';') {
       recordStart = true;
       continue;
@@ -95,23 +126,22 @@ std::string Refusal(const std::string& text) {
       recordStart = false;
       continue;
     }
-    size_t j = i + 1;
+    size_t j = i;
     unsigned long long n = 0;
     bool digits = false;
-    for (; j < dataEnd && std::isdigit(static_cast<unsigned char>(code[j])); ++j) {
-      n = n * 10 + static_cast<unsigned>(code[j] - '0');
+    for (; j < dataEnd && std::isdigit(static_cast<unsigned char>(text[j])); ++j) {
+      n = n * 10 + static_cast<unsigned>(text[j] - '0');
       digits = true;
     }
     if (!digits) {
       recordStart = false;
       continue;
     }
-    size_t k = j;
-    while (k < dataEnd && Blank(code[k])) ++k;
-    if (recordStart && k < dataEnd && code[k] == '=') defined.push_back(n);
+    const size_t k = SkipBlank(text, j, dataEnd);
+    if (recordStart && k < dataEnd && text[k] == '=') defined.push_back(n);
     else used.push_back(n);
     recordStart = false;
-    i = j - 1;
+    i = j;
   }
   // Sorted and searched: a set of a hundred thousand entities costs more to build.
   std::sort(defined.begin(), defined.end());

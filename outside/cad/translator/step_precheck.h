@@ -4,11 +4,12 @@
 // files of any schema. Kept apart from the program, so that tests check it on texts directly.
 
 #include <string>
+#include <string_view>
 
 namespace stepcheck {
 
 // "" when the text is an exchange file of a STEP schema (AP203, AP214, AP242), whole, whose
 // every reference names an entity of its data section; otherwise the reason, in French.
-std::string Refusal(const std::string& text);
+std::string Refusal(std::string_view text);
 
 }  // namespace stepcheck
