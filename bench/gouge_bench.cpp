@@ -1,12 +1,16 @@
 // The gouge check's cost. A plate of 2,000 faces (666 counterbored holes on a grid, three faces
 // each, and its six sides), built with Open CASCADE: its height map made, then 100,000 moves of
 // a Ø10 flat end mill checked against it, finishing each counterbore (Ø14, 5 deep) round its
-// wall and over its floor. And the examples coded with and without the check.
+// wall and over its floor. And the examples coded with and without the check, the check alone
+// on their operations, and the map of their part made from scratch.
+// The coding writes its programs in the temporary folder: run with TMPDIR on a memory file
+// system (/dev/shm) so that disk writes stay out of the figures.
 #include <benchmark/benchmark.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -117,7 +121,8 @@ BENCHMARK(BM_Controle100000Mouvements)->Unit(benchmark::kMillisecond)->Iteration
 
 // The examples as ./run codes them (toolpaths computed once before): without the check (0), with
 // the check of each milling operation against the parts of the assembly beside each document,
-// their maps made in the first iteration (1) or by an earlier program (2).
+// their maps made in the first iteration (1) or by an earlier program (2), or the moves recorded
+// and handed to a check that judges nothing (3).
 void BM_CodageExemples(benchmark::State& state) {
   const bool avecControle = state.range(0) != 0;
   // Run from the build tree, the post definitions are in its installation folder.
@@ -289,16 +294,20 @@ void BM_CarteExemple(benchmark::State& state) {
     for (const auto& p : pieces) vu = vu || p.first.IsSame(part->topo_->shape);
     if (!vu) pieces.push_back({part->topo_->shape, comp->GetXform()});
   }
-  for (auto _ : state)
+  for (auto _ : state) {
+    // A part's faces keep the mesh made for its first map: each map here is made from scratch,
+    // as for a part just opened or changed.
+    state.PauseTiming();
+    for (const auto& p : pieces) BRepTools::Clean(p.first);
+    state.ResumeTiming();
     for (const auto& [forme, placement] : pieces)
       benchmark::DoNotOptimize(gouge::CartePiece::DepuisSolide(forme, placement));
+  }
   state.counters["parts"] = static_cast<double>(pieces.size());
 }
 BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_CarteExemple)->Name("BM_CarteExempleLong")->Unit(benchmark::kMillisecond)->Iterations(300);
 
 BENCHMARK(BM_ControleExemples)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_ControleExemples)->Name("BM_ControleExemplesLong")->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 }  // namespace
 
