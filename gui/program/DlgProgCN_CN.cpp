@@ -105,7 +105,8 @@ void DlgProgCN::bCode_Click() {
       MetISO("");
       return;
     }
-    tbFichCN->setText(Q(r));
+    // The box shows the file the coder wrote as this system names it (its own separators).
+    tbFichCN->setText(Q(rt::NativePath(r).string()));
     MetISO(LitFichierCN(r));
     ui::ShowStatus(Q("Programme CN écrit : " + FichierCNReel(r, nomfich, rt::NativePath(r).extension().string())));
     SetIcone(bVekCom, "ISO_EMETTRE_ON");

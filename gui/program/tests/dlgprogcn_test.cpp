@@ -1,5 +1,6 @@
 // The phase dialog through its named widgets, offscreen: loading without and with a document,
 // new phases, the phase list edits, the component page, stock, NC actions, sending, printing.
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -956,12 +957,21 @@ TEST_F(DlgTest, CodeWritesARelativeNameBesideTheAssemblyAndSaysWhatItDid) {
   EXPECT_TRUE(fs::exists(ecrit));
   EXPECT_FALSE(fs::exists(fs::current_path() / "Essai.ngc"));
   EXPECT_EQ(ui::LastStatus().toStdString(), "Programme CN écrit : " + ecrit.string());
+  // The box names the file written, with this system's separators and the post's extension.
+  EXPECT_EQ(T(d->tbFichCN), ecrit.string());
   // Nothing edited: Sauver says so; edited: it says where it wrote.
   d->bCNSauve_Click();
   EXPECT_NE(ui::LastStatus().toStdString().find("rien à enregistrer"), std::string::npos);
   d->tbISO->setPlainText(d->tbISO->toPlainText() + "\n");
   d->bCNSauve_Click();
   EXPECT_EQ(ui::LastStatus().toStdString(), "Programme CN enregistré : " + ecrit.string());
+  // A name stored with the other system's separators is shown, once coded, as the file written.
+  std::string windows = (fs::path(nomfich).parent_path() / "Essai2.cn").string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  d->tbFichCN->setText(QString::fromStdString(windows));
+  d->bCode_Click();
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  EXPECT_EQ(T(d->tbFichCN), (fs::path(nomfich).parent_path() / "Essai2.ngc").string());
 }
 
 TEST_F(DlgTest, NcSimulMissingNamesTheSetting) {
