@@ -39,8 +39,6 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <QListWidget>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -56,6 +54,7 @@
 #include <vector>
 
 #include "app/job.h"
+#include "app/tests/ardel_session.h"
 #include "app/tests/installation_copy.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
@@ -538,13 +537,6 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
 
 // ---- the same fixtures through ardel's scripted session ------------------------------------
 
-std::string Lire(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // One face of a fixture picked in ardel as a person does it in the window: a new assembly, the
 // STEP part inserted, G54 on a corner of its top with X along the part's X, a milling phase, the
 // placement, the face picked, the selection and the proposal confirmed, the phase coded. The
@@ -654,19 +646,11 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
     std::ofstream f(dir / "session.txt", std::ios::binary);
     f << s.str();
   }
-  QProcess ardel;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-  ardel.setProcessEnvironment(env);
-  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
-  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
-                              QString::fromStdString((dir / "session.log").string())});
-  ASSERT_TRUE(ardel.waitForFinished(-1));
-  const std::string log = Lire(dir / "session.log");
-  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(ardel.exitCode(), 0) << ardel.readAllStandardError().toStdString() << log;
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale);
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
   if (refus) {
     EXPECT_NE(log.find(c.attendu), std::string::npos) << log;
   } else {

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/job.h"
+#include "app/tests/ardel_session.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "step_fixtures.h"
@@ -33,19 +32,11 @@ TEST(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
   stepfix::WritePlate((dir / "plaque.step").string(), true);
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "app/tests/data/session_piece_step.txt", dir / "session.txt");
 
-  QProcess ardel;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-  ardel.setProcessEnvironment(env);
-  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
-  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
-                              QString::fromStdString((dir / "session.log").string())});
-  ASSERT_TRUE(ardel.waitForFinished(-1));
-  const std::string log = Read(dir / "session.log");
-  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(ardel.exitCode(), 0) << ardel.readAllStandardError().toStdString() << log;
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale);
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
   // No failure told on the way (a critical box).
   EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
 

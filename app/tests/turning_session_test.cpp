@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,6 +18,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/tests/ardel_session.h"
 #include "app/tests/turning_words.h"
 #include "model/modele.h"
 #include "step_fixtures.h"
@@ -447,18 +446,10 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     std::ofstream f(dir / "session.txt", std::ios::binary);
     f << Script(c);
   }
-  QProcess ardel;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-  ardel.setProcessEnvironment(env);
-  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
-  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
-                              QString::fromStdString((dir / "session.log").string())});
-  ASSERT_TRUE(ardel.waitForFinished(-1));
-  const std::string log = Read(dir / "session.log");
-  ASSERT_EQ(ardel.exitStatus(), QProcess::NormalExit);
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale);
   std::vector<std::string> fautes;
   auto faute = [&](bool ok, const std::string& f) {
     if (!ok) fautes.push_back(f);
@@ -473,7 +464,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     for (const auto& f : fautes) ADD_FAILURE() << f;
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   };
-  if (!faute(ardel.exitCode() == 0, "the session stops: " + log)) return conclure();
+  if (!faute(fin.code == 0, "the session stops: " + log)) return conclure();
   // No box on the way.
   faute(log.find("box: ") == std::string::npos, "a box was shown: " + log);
 
@@ -628,18 +619,10 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
     // Once coded, every entity recalculated from its faces, as the tree's command does.
     f << Script(c) << "call SnapInOper RecalculerTout 0\nsave\n";
   }
-  QProcess ardel;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-  ardel.setProcessEnvironment(env);
-  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
-  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
-                              QString::fromStdString((dir / "session.log").string())});
-  ASSERT_TRUE(ardel.waitForFinished(-1));
-  const std::string log = Read(dir / "session.log");
-  ASSERT_EQ(ardel.exitCode(), 0) << log;
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_EQ(fin.code, 0) << log;
   // No box on the way but the recalculation's report: no error, all five entities computed.
   const size_t boite = log.find("box: ");
   EXPECT_NE(boite, std::string::npos) << log;
