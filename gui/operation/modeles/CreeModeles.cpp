@@ -39,6 +39,16 @@ struct Modele {
     return t;
   }
 
+  // The roughing and facing tool of the turning templates: a C insert of 12 with a 0.8 nose.
+  std::shared_ptr<ModeleOutil> OutilCharioter() {
+    auto t = Outil("OUTIL CHARIOTER-DRESSER", "TE/CD", 0, 1);
+    t->TypePlaquette = "C";
+    t->DimPlaquette = 12;
+    t->RayonBec = 0.8;
+    t->CodeTour = 11;
+    return t;
+  }
+
   // Imposed tool parameters: 1 family, 2 sub-family, 4 diameter.
   std::shared_ptr<ModeleOperation> Operation(const std::shared_ptr<ModeleOutil>& t, short type, const char* nom,
                                              short numCyl, double vc, double fz, short euout) {
@@ -234,11 +244,7 @@ int main(int argc, char** argv) {
     {
       Modele m;
       m.nomEU = "ARBRE";
-      auto charioter = m.Outil("OUTIL CHARIOTER-DRESSER", "TE/CD", 0, 1);
-      charioter->TypePlaquette = "C";
-      charioter->DimPlaquette = 12;
-      charioter->RayonBec = 0.8;
-      charioter->CodeTour = 11;
+      auto charioter = m.OutilCharioter();
       auto copier = m.Outil("OUTIL A COPIER", "TE/CO", 0, 1);
       copier->TypePlaquette = "D";
       copier->DimPlaquette = 11;
@@ -283,11 +289,7 @@ int main(int argc, char** argv) {
       // depth of cut from the bar's front, with the shaft's roughing tool.
       Modele m;
       m.nomEU = "DRESSAGE";
-      auto charioter = m.Outil("OUTIL CHARIOTER-DRESSER", "TE/CD", 0, 1);
-      charioter->TypePlaquette = "C";
-      charioter->DimPlaquette = 12;
-      charioter->RayonBec = 0.8;
-      charioter->CodeTour = 11;
+      auto charioter = m.OutilCharioter();
       auto a = m.OperationTour(charioter, 102, "DRESSAGE", 180, 0.2, 3000, 2, 1);
       a->Passe = 2;
       a->Depasse = 1;  // past the inner edge, or the axis, by more than the nose radius
