@@ -33,6 +33,32 @@ struct Fenetre : ::testing::Test {
     return w;
   }
   std::unique_ptr<MirelMIP> Ouvrir() { return Ouvrir(Connexion{&inst.app, ""}); }
+  // The four phases' document saved, the drawing saved at `chemin`, MIREL opened on it and its
+  // sheets written by the button, with no box; nothing when a step fails.
+  std::unique_ptr<MirelMIP> EcritLesFeuilles(const std::filesystem::path& chemin) {
+    ModeleDocument m;
+    mireltest::QuatrePhases(m);
+    inst.SauverDocument(m);
+    if (inst.dwg->SaveAs2(chemin.string(), 0, false, true) != 0) {
+      ADD_FAILURE() << "the drawing cannot be saved as " << chemin;
+      return nullptr;
+    }
+    auto w = Ouvrir();
+    w->cbFondPage->setCurrentIndex(0);
+    w->cbFondPage_Click();
+    w->bEcrireDoc->click();
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+    return w;
+  }
+  // The sheets of the drawing saved at `chemin`, as another host reads them (none: unreadable).
+  static std::vector<std::string> FeuillesEnregistrees(const std::filesystem::path& chemin) {
+    cad::Application autre;
+    int errors = 0;
+    auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(
+        autre.OpenDoc3(chemin.string(), 3, false, false, false, true, errors));
+    if (!d) return {"(illisible)"};
+    return d->GetSheetNames();
+  }
   // A sheet of the given format, made current.
   void FeuilleDuFond(const std::string& nom, const std::string& fond) {
     ASSERT_TRUE(inst.dwg->NewSheet3(nom, 7, 12, 1, 1, true, (inst.mirel / (fond + ".Slddrt")).string(), 0.21,
@@ -207,16 +233,9 @@ TEST_F(Fenetre, TheUsersChoiceEnablesWritingOnlyWhenItsDescriptionReads) {
 }
 
 TEST_F(Fenetre, TheButtonWritesTheSheetsAndEndingSavesTheDrawing) {
-  ModeleDocument m;
-  mireltest::QuatrePhases(m);
-  inst.SauverDocument(m);
   const auto chemin = inst.dossier.chemin / "dessin.SLDDRW";
-  ASSERT_EQ(inst.dwg->SaveAs2(chemin.string(), 0, false, true), 0);
-  auto w = Ouvrir();
-  w->cbFondPage->setCurrentIndex(0);
-  w->cbFondPage_Click();
-  w->bEcrireDoc->click();
-  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  auto w = EcritLesFeuilles(chemin);
+  ASSERT_TRUE(w);
   EXPECT_EQ(inst.dwg->GetSheetNames().size(), 3u);
   // The form is back to idle.
   EXPECT_FALSE(w->tEcrireDoc->isVisibleTo(w.get()));
@@ -227,33 +246,18 @@ TEST_F(Fenetre, TheButtonWritesTheSheetsAndEndingSavesTheDrawing) {
   // Closing the window ends the program and saves the changed drawing.
   w->close();
   EXPECT_TRUE(w->Termine());
-  cad::Application autre;
-  int errors = 0;
-  auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(autre.OpenDoc3(chemin.string(), 3, false, false, false, true, errors));
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
+  EXPECT_EQ(FeuillesEnregistrees(chemin), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
 }
 
 // The written sheets are saved at once, not when the program ends: the host shows the drawing
 // again as soon as its file changes.
 TEST_F(Fenetre, WrittenSheetsAreSavedAtOnceForTheHost) {
-  ModeleDocument m;
-  mireltest::QuatrePhases(m);
-  inst.SauverDocument(m);
   const auto chemin = inst.dossier.chemin / "dessin.SLDDRW";
-  ASSERT_EQ(inst.dwg->SaveAs2(chemin.string(), 0, false, true), 0);
-  auto w = Ouvrir();
-  w->cbFondPage->setCurrentIndex(0);
-  w->cbFondPage_Click();
-  w->bEcrireDoc->click();
-  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  auto w = EcritLesFeuilles(chemin);
+  ASSERT_TRUE(w);
   EXPECT_FALSE(w->Termine());
   EXPECT_FALSE(inst.dwg->dirty_);
-  cad::Application autre;
-  int errors = 0;
-  auto d = std::dynamic_pointer_cast<cad::DrawingDoc>(autre.OpenDoc3(chemin.string(), 3, false, false, false, true, errors));
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->GetSheetNames(), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
+  EXPECT_EQ(FeuillesEnregistrees(chemin), (std::vector<std::string>{"Feuille1", "Phase 10", "Phase 40"}));
 }
 
 TEST_F(Fenetre, ASaveThatFailsIsReported) {
