@@ -119,19 +119,26 @@ void BM_Controle100000Mouvements(benchmark::State& state) {
 }
 BENCHMARK(BM_Controle100000Mouvements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Coding in a benchmark: the post definitions of the build's installation folder (run from the
+// build tree) unless ARDEL_DIR_INSTALL names one, every box answered, and a folder of the run's
+// own for the programs.
+fs::path PrepareCodage() {
+  const char* installation = std::getenv("ARDEL_DIR_INSTALL");
+  if (installation == nullptr || *installation == '\0') rt::SetDirInstall(ARDEL_DIST_DIR);
+  rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
+  const auto dir = fs::temp_directory_path() / ("gouge_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
 // The examples as ./run codes them (toolpaths computed once before): without the check (0), with
 // the check of each milling operation against the parts of the assembly beside each document,
 // their maps made in the first iteration (1) or by an earlier program (2), or the moves recorded
 // and handed to a check that judges nothing (3).
 void BM_CodageExemples(benchmark::State& state) {
   const bool avecControle = state.range(0) != 0;
-  // Run from the build tree, the post definitions are in its installation folder.
-  const char* installation = std::getenv("ARDEL_DIR_INSTALL");
-  if (installation == nullptr || *installation == '\0') rt::SetDirInstall(ARDEL_DIST_DIR);
-  rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
   const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
-  const auto dir = fs::temp_directory_path() / ("gouge_bench_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = PrepareCodage();
   struct Exemple {
     std::shared_ptr<ModeleDocument> doc;
     std::string nom;
@@ -230,12 +237,8 @@ public:
 };
 
 void BM_ControleExemples(benchmark::State& state) {
-  const char* installation = std::getenv("ARDEL_DIR_INSTALL");
-  if (installation == nullptr || *installation == '\0') rt::SetDirInstall(ARDEL_DIST_DIR);
-  rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return 1; });
   const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
-  const auto dir = fs::temp_directory_path() / ("gouge_bench_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = PrepareCodage();
   cad::Application cao;
   app::Messages messages;
   auto doc = std::make_shared<ModeleDocument>();

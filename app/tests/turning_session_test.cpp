@@ -37,6 +37,17 @@ std::string Read(const fs::path& p) {
   return s.str();
 }
 
+// The program's blocks, without their line ends.
+std::vector<std::string> Blocks(const fs::path& programme) {
+  std::vector<std::string> blocks;
+  std::istringstream in(Read(programme));
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    blocks.push_back(l);
+  }
+  return blocks;
+}
+
 std::string Num(double v) {
   std::ostringstream o;
   o.precision(10);
@@ -269,13 +280,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   };
   bool contour = false;
   long finContour = -1;
-  for (std::string b : [&] {
-         std::vector<std::string> lines;
-         std::istringstream in(Read(programme));
-         for (std::string l; std::getline(in, l);) lines.push_back(l);
-         return lines;
-       }()) {
-    if (!b.empty() && b.back() == '\r') b.pop_back();
+  for (const std::string& b : Blocks(programme)) {
     if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
     double v = 0;
     const size_t sp = b.find(' ');
@@ -666,13 +671,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   std::vector<std::array<double, 3>> forages;  // G74 depth, and where it starts
   std::vector<std::array<double, 4>> dressage;  // the facing's passes: from X, Z to X, Z
   bool rapide = true;
-  for (std::string b : [&] {
-         std::vector<std::string> lines;
-         std::istringstream in(Read(programme));
-         for (std::string l; std::getline(in, l);) lines.push_back(l);
-         return lines;
-       }()) {
-    if (!b.empty() && b.back() == '\r') b.pop_back();
+  for (const std::string& b : Blocks(programme)) {
     if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
     const std::string mots = b.substr(0, b.find('('));
     if (mots.find(" G0 ") != std::string::npos || mots.find(" G0\0") != std::string::npos) rapide = true;
