@@ -363,7 +363,7 @@ void BM_CarteExemple(benchmark::State& state) {
   }
   state.counters["parts"] = static_cast<double>(pieces.size());
 }
-BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 BENCHMARK(BM_ControleExemples)->Unit(benchmark::kMillisecond)->Iterations(50);
 

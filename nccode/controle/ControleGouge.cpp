@@ -440,6 +440,8 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
         double p0[3];
         place(surf.Plane().Location(), p0);
         plat.z = p0[2];
+        const double sens = f.Orientation() == TopAbs_REVERSED ? -1 : 1;
+        plat.dessous = sens * surf.Plane().Axis().Direction().Dot(axe) < 0;
         for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
           const TopoDS_Edge& arete = TopoDS::Edge(e.Current());
           if (BRep_Tool::Degenerated(arete)) continue;
@@ -447,6 +449,11 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
           std::vector<gp_Pnt> points;
           if (courbe.GetType() == GeomAbs_Line) {
             points = {courbe.Value(courbe.FirstParameter()), courbe.Value(courbe.LastParameter())};
+          } else if (courbe.GetType() == GeomAbs_Circle) {
+            // Even steps along a circle (its parameter is its angle) within the chord height.
+            const double a = courbe.FirstParameter(), b = courbe.LastParameter();
+            const int n = PasDeCorde(b - a, courbe.Circle().Radius(), kFleche);
+            for (int k = 0; k <= n; ++k) points.push_back(courbe.Value(k == n ? b : a + (b - a) * k / n));
           } else {
             GCPnts_QuasiUniformDeflection d(courbe, kFleche);
             if (!d.IsDone()) continue;
@@ -515,6 +522,18 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
       place(pt->Node(c).Transformed(tr), &v[6]);
       tri.push_back(v);
     }
+  }
+  // The top of the material over a point is never on a face that has the material above it:
+  // the part's bottoms are left out, which spares filling the whole plate twice. Only when the
+  // solid shows itself the right way out: its highest flat face, at its very top, faces up.
+  {
+    double haut = -1e300;
+    for (const auto& t : tri) haut = std::max({haut, t[2], t[5], t[8]});
+    const Plat* sommet = nullptr;
+    for (const auto& p : plats)
+      if (!sommet || p.z > sommet->z) sommet = &p;
+    if (sommet && !sommet->dessous && sommet->z >= haut)
+      plats.erase(std::remove_if(plats.begin(), plats.end(), [](const Plat& p) { return p.dessous; }), plats.end());
   }
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;

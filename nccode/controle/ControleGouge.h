@@ -138,6 +138,7 @@ private:
   struct Plat {
     double z = 0;
     std::vector<std::array<double, 4>> segments;
+    bool dessous = false;  // its material above it: a bottom of the part
   };
   void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats);
   void RemplirPlat(const Plat& plat);

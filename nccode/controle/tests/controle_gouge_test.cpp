@@ -104,6 +104,15 @@ TEST(CarteGouge, HoldsTheTopOfTheMaterialAboveEachPoint) {
   EXPECT_TRUE(std::isinf(Carte().Hauteur(-3, 10)));
   // A wall's top edge keeps the top's height.
   EXPECT_NEAR(Carte().Hauteur(30, 40), 0, 1e-6);
+  // The same solid the wrong way out (its faces facing into it) holds the same heights: its
+  // bottoms are not told from its tops by their faces' sides then.
+  const auto envers = CartePiece::DepuisSolide(Plaque().Reversed(), {});
+  EXPECT_NEAR(envers->Hauteur(10, 10), 0, 1e-6);
+  EXPECT_NEAR(envers->Hauteur(50, 40), -8, 1e-6);
+  // Turned over (the phase's Z down the part's): the bottom at Z -20 is now the top, at 20.
+  const auto retourne = CartePiece::DepuisSolide(Plaque(), {1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0});
+  EXPECT_NEAR(retourne->Hauteur(50, -40), 0.02 * 1000, 1e-6);
+  EXPECT_NEAR(retourne->Hauteur(10, -10), 0.02 * 1000, 1e-6);
 }
 
 // Faces of revolution about Z read at their height, worked by hand at each node's distance r
