@@ -7,8 +7,12 @@
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepTools.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <ShapeAlgo.hxx>
+#include <ShapeAlgo_AlgoContainer.hxx>
+#include <ShapeAlgo_ToolContainer.hxx>
+#include <ShapeFix_Shape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
@@ -30,6 +34,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -233,6 +238,44 @@ TEST(StepAnalytic, VolumeOfSolidsAsReadAndConverted) {
     EXPECT_TRUE(BRepCheck_Analyzer(converted).IsValid());
     EXPECT_NEAR(stepanalytic::Volume(converted), expected, 1e-5 * expected);
     EXPECT_NEAR(stepanalytic::Volume(c.shape), expected, 1e-7 * expected);
+  }
+}
+
+// The repair with its answers kept (steprepair::KeptReShape) gives, to the byte, what it gives
+// with its record alone, and reports the same: on faces it splits where their wires cross, on a
+// hole it turns round, on a block whose B-spline hole it completes. Each repair gets a shape of
+// its own, as the repair completes edges in place.
+TEST(StepRepair, KeptAnswersRepairAsTheRecordAlone) {
+  ShapeAlgo::Init();
+  steprepair::Install();
+  const struct {
+    const char* what;
+    std::function<TopoDS_Shape()> make;
+  } cases[] = {
+      {"hole across a side", [] { return BRepBuilderAPI_NurbsConvert(stepfix::CrossingWires(), true).Shape(); }},
+      {"hole the wrong way round", [] { return stepfix::WrongWayHole(); }},
+      {"block with a B-spline hole", [] { return BlockWithBSplineHole(); }},
+      {"block of B-splines", [] { return BRepBuilderAPI_NurbsConvert(BlockWithBSplineHole(), true).Shape(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto repair = [&](bool kept, bool& done) {
+      const Handle(ShapeFix_Shape) fix = ShapeAlgo::AlgoContainer()->ToolContainer()->FixShape();
+      if (kept) fix->SetContext(new steprepair::KeptReShape);
+      fix->Init(c.make());
+      fix->SetPrecision(1e-6);
+      fix->SetMaxTolerance(1e-4);
+      fix->Perform();
+      done = fix->Status(ShapeExtend_DONE);
+      std::ostringstream out;
+      BRepTools::Write(fix->Shape(), out);
+      return out.str();
+    };
+    bool doneAlone = false, doneKept = false;
+    const std::string alone = repair(false, doneAlone), kept = repair(true, doneKept);
+    EXPECT_TRUE(doneAlone);
+    EXPECT_EQ(doneKept, doneAlone);
+    EXPECT_TRUE(kept == alone);
   }
 }
 

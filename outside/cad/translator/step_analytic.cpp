@@ -66,6 +66,8 @@
 #include <utility>
 #include <vector>
 
+#include "step_repair.h"
+
 namespace stepanalytic {
 
 namespace {
@@ -693,6 +695,7 @@ TopoDS_Shape ToAnalytic(const TopoDS_Shape& shape, double tol) {
     // The repair and the check below query the plane faces' curves many times over.
     const PlaneCurves planeCurves(all);
     const Handle(ShapeFix_Shape) fix = ShapeAlgo::AlgoContainer()->ToolContainer()->FixShape();
+    fix->SetContext(new steprepair::KeptReShape);
     fix->Init(solids.size() == 1 ? TopoDS_Shape(TopoDS_Iterator(all).Value()) : TopoDS_Shape(all));
     fix->SetPrecision(tol);
     fix->SetMaxTolerance(1e-4);

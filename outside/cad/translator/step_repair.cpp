@@ -24,6 +24,7 @@
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
+#include <ShapeExtend.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -33,6 +34,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -464,5 +466,51 @@ bool OrientationSettled(const TopoDS_Shape& shape) {
 }
 
 void Install() { ShapeAlgo::AlgoContainer()->SetToolContainer(new Tools); }
+
+KeptReShape::KeptReShape() { ModeConsiderLocation() = true; }
+
+TopoDS_Shape KeptReShape::Apply(const TopoDS_Shape& shape, const TopAbs_ShapeEnum until) {
+  if (depth_ > 0 || shape.IsNull()) return ShapeBuild_ReShape::Apply(shape, until);
+  const Key key{shape, until};
+  if (const auto it = kept_.find(key); it != kept_.end()) {
+    const TopoDS_Shape& r = it->second;
+    const bool same = ModeConsiderLocation() ? r.IsPartner(shape) : r.IsSame(shape);
+    myStatus = ShapeExtend::EncodeStatus(r.IsNull() ? ShapeExtend_DONE2 : same ? ShapeExtend_OK : ShapeExtend_DONE1);
+    return r;
+  }
+  ++depth_;
+  recorded_ = false;
+  TopoDS_Shape r;
+  try {
+    r = ShapeBuild_ReShape::Apply(shape, until);
+  } catch (...) {
+    --depth_;
+    kept_.clear();
+    throw;
+  }
+  --depth_;
+  // A walk that rebuilt shapes recorded them, which may change answers kept before.
+  if (recorded_) kept_.clear();
+  kept_.emplace(key, r);
+  return r;
+}
+
+void KeptReShape::Clear() {
+  kept_.clear();
+  ShapeBuild_ReShape::Clear();
+}
+
+void KeptReShape::replace(const TopoDS_Shape& shape, const TopoDS_Shape& newshape, const TReplacementKind kind) {
+  if (depth_ > 0)
+    recorded_ = true;
+  else
+    kept_.clear();
+  ShapeBuild_ReShape::replace(shape, newshape, kind);
+}
+
+size_t KeptReShape::Hash::operator()(const Key& k) const {
+  return static_cast<size_t>(TopTools_ShapeMapHasher::HashCode(k.shape, IntegerLast())) * 31 +
+         static_cast<size_t>(k.shape.Orientation()) * 7 + static_cast<size_t>(k.until);
+}
 
 }  // namespace steprepair

@@ -8,7 +8,10 @@
 // repair that orients a face's wires classifies every wire against every other: it is left out
 // on plane faces whose holes are plainly holes, inside the outer wire, running the right way.
 
+#include <ShapeBuild_ReShape.hxx>
 #include <TopoDS_Shape.hxx>
+
+#include <unordered_map>
 
 namespace steprepair {
 
@@ -31,5 +34,35 @@ bool WiresMayMeet(const TopoDS_Shape& shape);
 // and circles that run clockwise, each well inside it and clear of the others. Faces of one
 // wire are left to the repair, which checks them quickly.
 bool OrientationSettled(const TopoDS_Shape& shape);
+
+// The repair's record of its replacements, which also keeps its answers. The repair asks for
+// each face, shell and solid as they stand after its fixes (several times per face), and each
+// answer walks the whole shape below, copying every edge to find none changed: on a face of a
+// hundred wires, a third of the repair's time. An answer depends on the replacements recorded
+// and nothing else, so it is kept until a replacement is recorded; its status is the one the
+// walk would give again: nothing done, the shape replaced, or the shape removed. Considers
+// locations, as the repair's own record does.
+class KeptReShape : public ShapeBuild_ReShape {
+public:
+  KeptReShape();
+  TopoDS_Shape Apply(const TopoDS_Shape& shape, const TopAbs_ShapeEnum until = TopAbs_SHAPE) override;
+  void Clear() override;
+
+protected:
+  void replace(const TopoDS_Shape& shape, const TopoDS_Shape& newshape, const TReplacementKind kind) override;
+
+private:
+  struct Key {
+    TopoDS_Shape shape;
+    TopAbs_ShapeEnum until;
+    bool operator==(const Key& o) const { return until == o.until && shape.IsEqual(o.shape); }
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const;
+  };
+  std::unordered_map<Key, TopoDS_Shape, Hash> kept_;
+  int depth_ = 0;         // nested walks under the one asked for
+  bool recorded_ = false;  // the walk under way rebuilt some shape
+};
 
 }  // namespace steprepair
