@@ -14,6 +14,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +220,60 @@ void BM_CodageExemples(benchmark::State& state) {
 }
 BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The examples coded as the main job codes them, from their files: each document read, its
+// toolpaths computed, its assembly opened, each phase coded and its program and time file
+// written; without the check (0) and with it (1), each part's map made from its solid as the
+// assembly is opened again in each round. With the check, the time spent in it (its maps
+// included) is counted apart, so that its share stands out of the job's own spread.
+class Chronometre : public nc::ControleCoupe {
+public:
+  Chronometre(std::shared_ptr<nc::ControleCoupe> c, double& total) : c_(std::move(c)), total_(total) {}
+  void DebutProgramme(const ModeleDocument& doc) override {
+    const auto t0 = std::chrono::steady_clock::now();
+    c_->DebutProgramme(doc);
+    total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
+                                           const std::vector<nc::MouvementCN>& m) override {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto p = c_->Controler(doc, op, m);
+    total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return p;
+  }
+
+private:
+  std::shared_ptr<nc::ControleCoupe> c_;
+  double& total_;
+};
+
+void BM_TacheExemples(benchmark::State& state) {
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  const fs::path dir = PrepareCodage();
+  double controle = 0;
+  for (auto _ : state) {
+    app::Messages messages;
+    for (const char* nom : {"exemple", "exemple_tournage"}) {
+      auto d = std::make_shared<ModeleDocument>();
+      d->Charger((src / (std::string(nom) + ".Vek")).string());
+      app::Recalculer(*d, messages);
+      cad::Application cao;
+      int erreurs = 0;
+      auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+          cao.OpenDoc3((src / (std::string(nom) + ".SLDASM")).string(), 2, true, false, false, true, erreurs));
+      std::optional<gouge::ControleInstalle> c;
+      if (state.range(0) != 0)
+        c.emplace(std::make_shared<Chronometre>(gouge::ControleAssemblage([ensemble] { return ensemble; }), controle));
+      app::Coder(d, dir, nom, messages);
+    }
+  }
+  if (state.range(0) != 0)
+    state.counters["check_ms"] = benchmark::Counter(controle, benchmark::Counter::kAvgIterations);
+  fs::remove_all(dir);
+  rt::SetMsgBoxHandler({});
+  rt::SetDirInstall({});
+}
+BENCHMARK(BM_TacheExemples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The check alone, on the moves of every milling operation of the examples as the coder gives
 // them (recorded once): per-operation set-up, the part's depth and the stock's rapids.
 class Enregistreur : public nc::ControleCoupe {
@@ -308,7 +363,7 @@ void BM_CarteExemple(benchmark::State& state) {
   }
   state.counters["parts"] = static_cast<double>(pieces.size());
 }
-BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 BENCHMARK(BM_ControleExemples)->Unit(benchmark::kMillisecond)->Iterations(50);
 

@@ -4,6 +4,12 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Cylinder.hxx>
@@ -20,6 +26,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdlib.h>
+#include <sys/mman.h>
 
 #include "model/modele.h"
 
@@ -37,6 +46,43 @@ constexpr double kNoeudsMax = 16e6; // nodes of a map at most (64 MB)
 // 0.01 mm. The angle between neighbouring facets is left to that chord height.
 constexpr double kFleche = 5e-6;
 constexpr double kAngle = 0.5;
+
+// The face's domain in its surface's parameters, when it is the whole rectangle of its bounds:
+// one wire of iso-lines, each on a side of the rectangle (a cone or torus cut square to its axis,
+// whole or between two meridians).
+bool RectangleUV(const TopoDS_Face& f, double& u0, double& u1, double& v0, double& v1) {
+  int fils = 0;
+  for (TopExp_Explorer w(f, TopAbs_WIRE); w.More(); w.Next()) ++fils;
+  if (fils != 1) return false;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  const double eu = 1e-9 * std::max(1.0, u1 - u0), ev = 1e-9 * std::max(1.0, std::fabs(v1) + std::fabs(v0));
+  if (!(u1 - u0 > eu && v1 - v0 > ev)) return false;
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+    double a = 0, b = 0;
+    Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), f, a, b);
+    while (!c.IsNull() && c->IsKind(STANDARD_TYPE(Geom2d_TrimmedCurve)))
+      c = Handle(Geom2d_TrimmedCurve)::DownCast(c)->BasisCurve();
+    const Handle(Geom2d_Line) l = Handle(Geom2d_Line)::DownCast(c);
+    if (l.IsNull()) return false;
+    const gp_Pnt2d p = l->Value(a), q = l->Value(b);
+    const bool le_long_de_u = std::fabs(p.Y() - q.Y()) <= ev, le_long_de_v = std::fabs(p.X() - q.X()) <= eu;
+    if (le_long_de_u && !le_long_de_v) {
+      if (std::fabs(p.Y() - v0) > ev && std::fabs(p.Y() - v1) > ev) return false;
+    } else if (le_long_de_v && !le_long_de_u) {
+      if (std::fabs(p.X() - u0) > eu && std::fabs(p.X() - u1) > eu) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Parameter steps that keep the chords of a circle of radius r within `fleche` of it.
+int PasDeCorde(double etendue, double r, double fleche) {
+  if (r <= fleche) return 1;
+  const double d = 2 * std::acos(1 - fleche / r);
+  return std::max(1, static_cast<int>(std::ceil(etendue / d)));
+}
 
 }  // namespace
 
@@ -78,6 +124,27 @@ FormeOutil OutilDe(const ModeleOutil& o) {
 }
 
 // ---- the height map ------------------------------------------------------------------------
+
+template <class T>
+T* CartePiece::GrandesPages<T>::allocate(std::size_t n) {
+  constexpr std::size_t kGrande = std::size_t{2} << 20;
+  const std::size_t octets = n * sizeof(T);
+  if (octets < kGrande) return std::allocator<T>().allocate(n);
+  void* p = nullptr;
+  if (posix_memalign(&p, kGrande, (octets + kGrande - 1) / kGrande * kGrande) != 0) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(p, (octets + kGrande - 1) / kGrande * kGrande, MADV_HUGEPAGE);
+#endif
+  return static_cast<T*>(p);
+}
+
+template <class T>
+void CartePiece::GrandesPages<T>::deallocate(T* p, std::size_t n) {
+  if (n * sizeof(T) < (std::size_t{2} << 20)) return std::allocator<T>().deallocate(p, n);
+  std::free(p);
+}
+
+template struct CartePiece::GrandesPages<float>;
 
 void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats) {
   double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
@@ -147,102 +214,116 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
     }
   }
   for (const auto& p : plats) RemplirPlat(p);
-  bx_ = (nx_ + kBloc - 1) / kBloc;
-  by_ = (ny_ + kBloc - 1) / kBloc;
-  bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
-  for (int j = 0; j < ny_; ++j) {
-    const float* ligne = &h_[static_cast<size_t>(j) * nx_];
-    float* b = &bloc_[static_cast<size_t>(j / kBloc) * bx_];
-    for (int i0 = 0, q = 0; i0 < nx_; i0 += kBloc, ++q) {
-      float m = b[q];
-      for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, ligne[i]);
-      b[q] = m;
-    }
-  }
-  for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
   FairePlages();
+  for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
 }
 
-void CartePiece::FairePlages() {
+void CartePiece::Decouper(const float* l, int n, std::vector<Plage>& plages) {
   // Runs of one height shorter than this are taken into a run of varying height, which holds
   // at most kMelange nodes: a face meshed in small facets gives a new height at every node.
   constexpr int kEgaleMin = 4;
   constexpr int kMelange = 16;
-  for (int sens = 0; sens < 2; ++sens) {
-    const int lignes = sens == 0 ? ny_ : nx_;
-    const int long_ = sens == 0 ? nx_ : ny_;
-    const std::ptrdiff_t nx = nx_;
-    auto& plages = plages_[sens];
-    auto& premiere = premiere_[sens];
-    plages.clear();
-    premiere.assign(static_cast<std::size_t>(lignes) + 1, 0);
-    // Columns are copied out 16 at a time, a row's 16 nodes together.
-    constexpr int kPaquet = 16;
-    std::vector<float> paquet(sens == 0 ? 0 : static_cast<std::size_t>(kPaquet) * long_);
-    for (int ligne = 0; ligne < lignes; ++ligne) {
-      premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(plages.size());
-      const float* l;
-      if (sens == 0) {
-        l = h_.data() + ligne * nx;
-      } else {
-        const int q = ligne % kPaquet;
-        if (q == 0) {
-          const int n = std::min(kPaquet, lignes - ligne);
-          for (int k = 0; k < long_; ++k) {
-            const float* h = h_.data() + k * nx + ligne;
-            for (int c = 0; c < n; ++c) paquet[static_cast<std::size_t>(c) * long_ + k] = h[c];
-          }
-        }
-        l = paquet.data() + static_cast<std::size_t>(q) * long_;
-      }
-      // Length of the run of one height starting at k, up to `max` (0 on an empty node).
-      auto egales = [&](int k, int max = 1 << 30) {
-        const float v = l[k];
-        if (v == kVide) return 0;
-        int e = k + 1;
-        // Eight nodes at a time while all are alike: most lines are a few long runs.
-        float motif[8];
-        std::fill(motif, motif + 8, v);
-        while (e + 8 <= long_ && e - k < max && std::memcmp(l + e, motif, sizeof motif) == 0) e += 8;
-        while (e < long_ && e - k < max && l[e] == v) ++e;
-        return e - k;
-      };
-      int k = 0;
-      while (k < long_) {
-        const int e = egales(k);
-        if (e == 0) {
-          ++k;
-          continue;
-        }
-        Plage p;
-        p.debut = k;
-        if (e >= kEgaleMin) {
-          p.fin = k + e - 1;
-          p.haut = l[k];
-          p.egale = true;
-          k += e;
-        } else {
-          p.haut = kVide;
-          int f = k;
-          while (f < long_ && f - k < kMelange && l[f] != kVide &&
-                 (f == k || egales(f, kEgaleMin) < kEgaleMin)) {
-            p.haut = std::max(p.haut, l[f]);
-            ++f;
-          }
-          p.fin = f - 1;
-          k = f;
-        }
-        plages.push_back(p);
-      }
+  // Length of the run of one height starting at k, up to `max` (0 on an empty node).
+  auto egales = [&](int k, int max = 1 << 30) {
+    const float v = l[k];
+    if (v == kVide) return 0;
+    const int lim = static_cast<int>(std::min<long>(n, static_cast<long>(k) + max));
+    int e = k + 1;
+    // Eight nodes at a time while all are alike: most lines are a few long runs.
+    float motif[8];
+    std::fill(motif, motif + 8, v);
+    while (e + 8 <= lim && std::memcmp(l + e, motif, sizeof motif) == 0) e += 8;
+    while (e < lim && l[e] == v) ++e;
+    return e - k;
+  };
+  int k = 0;
+  while (k < n) {
+    if (l[k] == kVide) {
+      ++k;
+      continue;
     }
-    premiere[static_cast<std::size_t>(lignes)] = static_cast<int>(plages.size());
+    const int e = egales(k);
+    Plage p;
+    p.debut = k;
+    if (e >= kEgaleMin) {
+      p.fin = k + e - 1;
+      p.haut = l[k];
+      p.egale = true;
+      k += e;
+    } else {
+      p.haut = kVide;
+      int f = k;
+      while (f < n && f - k < kMelange && l[f] != kVide && (f == k || egales(f, kEgaleMin) < kEgaleMin)) {
+        p.haut = std::max(p.haut, l[f]);
+        ++f;
+      }
+      p.fin = f - 1;
+      k = f;
+    }
+    plages.push_back(p);
   }
 }
 
+void CartePiece::FairePlages() {
+  // The rows' runs, and the blocks' tops taken along the rows while each row is at hand: down
+  // the columns first, a row at a time (a plain loop the compiler runs in vector registers),
+  // then across each block once per block row.
+  bx_ = (nx_ + kBloc - 1) / kBloc;
+  by_ = (ny_ + kBloc - 1) / kBloc;
+  bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
+  std::vector<float> hautColonnes(static_cast<size_t>(nx_));
+  rangees_.plages.clear();
+  rangees_.premiere.assign(static_cast<std::size_t>(ny_) + 1, 0);
+  for (int ligne = 0; ligne < ny_; ++ligne) {
+    rangees_.premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(rangees_.plages.size());
+    const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * nx_;
+    float* t = hautColonnes.data();
+    if (ligne % kBloc == 0) {
+      std::copy(l, l + nx_, t);
+    } else {
+      for (int i = 0; i < nx_; ++i) t[i] = t[i] < l[i] ? l[i] : t[i];
+    }
+    if (ligne % kBloc == kBloc - 1 || ligne == ny_ - 1) {
+      float* b = &bloc_[static_cast<size_t>(ligne / kBloc) * bx_];
+      for (int i0 = 0, q = 0; i0 < nx_; i0 += kBloc, ++q) {
+        float m = kVide;
+        for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, t[i]);
+        b[q] = m;
+      }
+    }
+    Decouper(l, nx_, rangees_.plages);
+  }
+  rangees_.premiere[static_cast<std::size_t>(ny_)] = static_cast<int>(rangees_.plages.size());
+  const int groupes = (nx_ + kColonnes - 1) / kColonnes;
+  colonnes_.assign(static_cast<std::size_t>(groupes), {});
+  colonnesFaites_ = std::make_unique<std::once_flag[]>(static_cast<std::size_t>(groupes));
+}
+
+const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
+  std::call_once(colonnesFaites_[static_cast<std::size_t>(groupe)], [&] {
+    // The group's columns copied out side by side, a row's nodes of the group together.
+    Lignes& g = colonnes_[static_cast<std::size_t>(groupe)];
+    const int i0 = groupe * kColonnes, n = std::min(kColonnes, nx_ - i0);
+    std::vector<float> paquet(static_cast<std::size_t>(n) * ny_);
+    for (int k = 0; k < ny_; ++k) {
+      const float* h = h_.data() + static_cast<std::ptrdiff_t>(k) * nx_ + i0;
+      for (int c = 0; c < n; ++c) paquet[static_cast<std::size_t>(c) * ny_ + k] = h[c];
+    }
+    g.premiere.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int c = 0; c < n; ++c) {
+      g.premiere[static_cast<std::size_t>(c)] = static_cast<int>(g.plages.size());
+      Decouper(paquet.data() + static_cast<std::size_t>(c) * ny_, ny_, g.plages);
+    }
+    g.premiere[static_cast<std::size_t>(n)] = static_cast<int>(g.plages.size());
+  });
+  return colonnes_[static_cast<std::size_t>(groupe)];
+}
+
 bool CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau) const {
-  const auto& plages = plages_[sens];
-  const Plage* p = plages.data() + premiere_[sens][static_cast<std::size_t>(ligne)];
-  const Plage* fin = plages.data() + premiere_[sens][static_cast<std::size_t>(ligne) + 1];
+  const Lignes& lignes = sens == 0 ? rangees_ : Colonnes(ligne / kColonnes);
+  const int q = sens == 0 ? ligne : ligne % kColonnes;
+  const Plage* p = lignes.plages.data() + lignes.premiere[static_cast<std::size_t>(q)];
+  const Plage* fin = lignes.plages.data() + lignes.premiere[static_cast<std::size_t>(q) + 1];
   p = std::partition_point(p, fin, [a](const Plage& q) { return q.fin < a; });
   for (; p != fin && p->debut <= b; ++p) {
     if (p->haut <= niveau) continue;
@@ -295,18 +376,25 @@ void CartePiece::RemplirPlat(const Plat& plat) {
         rangs.push_back({j, xa + (yc - ya) / (yb - ya) * (xb - xa)});
     }
   }
-  std::sort(rangs.begin(), rangs.end());
-  for (size_t d = 0; d < rangs.size();) {
-    const int j = rangs[d].first;
-    size_t f = d;
-    while (f < rangs.size() && rangs[f].first == j) ++f;
+  // Gathered row by row (counted, then placed), each row's few crossings put in order.
+  std::vector<int> debut(static_cast<size_t>(ny_) + 1, 0);
+  for (const auto& r : rangs) ++debut[static_cast<size_t>(r.first) + 1];
+  for (int j = 0; j < ny_; ++j) debut[static_cast<size_t>(j) + 1] += debut[static_cast<size_t>(j)];
+  std::vector<double> xs(rangs.size());
+  {
+    std::vector<int> place(debut.begin(), debut.end() - 1);
+    for (const auto& r : rangs) xs[static_cast<size_t>(place[static_cast<size_t>(r.first)]++)] = r.second;
+  }
+  for (int j = 0; j < ny_; ++j) {
+    const int d = debut[static_cast<size_t>(j)], f = debut[static_cast<size_t>(j) + 1];
+    if (f - d < 2) continue;
+    std::sort(xs.begin() + d, xs.begin() + f);
     float* ligne = &h_[static_cast<size_t>(j) * nx_];
-    for (size_t k = d; k + 1 < f; k += 2) {
-      const int i0 = std::max(0, static_cast<int>(std::ceil((rangs[k].second - kBord - x0_) / pas_)));
-      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((rangs[k + 1].second + kBord - x0_) / pas_)));
+    for (int k = d; k + 1 < f; k += 2) {
+      const int i0 = std::max(0, static_cast<int>(std::ceil((xs[static_cast<size_t>(k)] - kBord - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[static_cast<size_t>(k) + 1] + kBord - x0_) / pas_)));
       for (int i = i0; i <= i1; ++i) ligne[i] = std::max(ligne[i], z);
     }
-    d = f;
   }
 }
 
@@ -352,6 +440,8 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
         double p0[3];
         place(surf.Plane().Location(), p0);
         plat.z = p0[2];
+        const double sens = f.Orientation() == TopAbs_REVERSED ? -1 : 1;
+        plat.dessous = sens * surf.Plane().Axis().Direction().Dot(axe) < 0;
         for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
           const TopoDS_Edge& arete = TopoDS::Edge(e.Current());
           if (BRep_Tool::Degenerated(arete)) continue;
@@ -359,6 +449,11 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
           std::vector<gp_Pnt> points;
           if (courbe.GetType() == GeomAbs_Line) {
             points = {courbe.Value(courbe.FirstParameter()), courbe.Value(courbe.LastParameter())};
+          } else if (courbe.GetType() == GeomAbs_Circle) {
+            // Even steps along a circle (its parameter is its angle) within the chord height.
+            const double a = courbe.FirstParameter(), b = courbe.LastParameter();
+            const int n = PasDeCorde(b - a, courbe.Circle().Radius(), kFleche);
+            for (int k = 0; k <= n; ++k) points.push_back(courbe.Value(k == n ? b : a + (b - a) * k / n));
           } else {
             GCPnts_QuasiUniformDeflection d(courbe, kFleche);
             if (!d.IsDone()) continue;
@@ -372,6 +467,44 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
           }
         }
         plats.push_back(std::move(plat));
+        continue;
+      }
+      // Cones, tori and spheres whose face is a whole rectangle of their parameters are cut
+      // straight into a grid of triangles within the chord height: their parallels are circles,
+      // their meridians lines (cone) or circles (torus, sphere). The mesher's many fine
+      // triangles on such a face were most of a map's cost.
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      if ((surf.GetType() == GeomAbs_Cone || surf.GetType() == GeomAbs_Torus || surf.GetType() == GeomAbs_Sphere) &&
+          RectangleUV(f, u0, u1, v0, v1)) {
+        int nu = 1, nv = 1;
+        if (surf.GetType() == GeomAbs_Cone) {
+          const gp_Cone cone = surf.Cone();
+          const double r = std::max(std::fabs(cone.RefRadius() + v0 * std::sin(cone.SemiAngle())),
+                                    std::fabs(cone.RefRadius() + v1 * std::sin(cone.SemiAngle())));
+          nu = PasDeCorde(u1 - u0, r, kFleche);
+        } else if (surf.GetType() == GeomAbs_Torus) {
+          const gp_Torus tore = surf.Torus();
+          nu = PasDeCorde(u1 - u0, tore.MajorRadius() + tore.MinorRadius(), kFleche / 2);
+          nv = PasDeCorde(v1 - v0, tore.MinorRadius(), kFleche / 2);
+        } else {
+          const double r = surf.Sphere().Radius();
+          nu = PasDeCorde(u1 - u0, r, kFleche / 2);
+          nv = PasDeCorde(v1 - v0, r, kFleche / 2);
+        }
+        std::vector<std::array<double, 3>> noeuds(static_cast<size_t>(nu + 1) * (nv + 1));
+        for (int j = 0; j <= nv; ++j)
+          for (int i = 0; i <= nu; ++i)
+            place(surf.Value(u0 + (u1 - u0) * i / nu, v0 + (v1 - v0) * j / nv),
+                  noeuds[static_cast<size_t>(j) * (nu + 1) + i].data());
+        for (int j = 0; j < nv; ++j)
+          for (int i = 0; i < nu; ++i) {
+            const auto& a = noeuds[static_cast<size_t>(j) * (nu + 1) + i];
+            const auto& b = noeuds[static_cast<size_t>(j) * (nu + 1) + i + 1];
+            const auto& c = noeuds[static_cast<size_t>(j + 1) * (nu + 1) + i];
+            const auto& d = noeuds[static_cast<size_t>(j + 1) * (nu + 1) + i + 1];
+            tri.push_back({a[0], a[1], a[2], b[0], b[1], b[2], d[0], d[1], d[2]});
+            tri.push_back({a[0], a[1], a[2], d[0], d[1], d[2], c[0], c[1], c[2]});
+          }
         continue;
       }
       BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
@@ -389,6 +522,18 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
       place(pt->Node(c).Transformed(tr), &v[6]);
       tri.push_back(v);
     }
+  }
+  // The top of the material over a point is never on a face that has the material above it:
+  // the part's bottoms are left out, which spares filling the whole plate twice. Only when the
+  // solid shows itself the right way out: its highest flat face, at its very top, faces up.
+  {
+    double haut = -1e300;
+    for (const auto& t : tri) haut = std::max({haut, t[2], t[5], t[8]});
+    const Plat* sommet = nullptr;
+    for (const auto& p : plats)
+      if (!sommet || p.z > sommet->z) sommet = &p;
+    if (sommet && !sommet->dessous && sommet->z >= haut)
+      plats.erase(std::remove_if(plats.begin(), plats.end(), [](const Plat& p) { return p.dessous; }), plats.end());
   }
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;

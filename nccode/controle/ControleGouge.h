@@ -29,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,7 +91,21 @@ private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   double sommet_ = -std::numeric_limits<double>::infinity();
   int nx_ = 0, ny_ = 0;
-  std::vector<float> h_;       // nx_ * ny_
+  // Nodes of a map are many (a million for a plate of 100 x 100 mm), written once and read
+  // all over: they are held in large pages where the system gives them, which spares most of
+  // the faults that touching fresh memory page after page costs.
+  template <class T>
+  struct GrandesPages {
+    using value_type = T;
+    GrandesPages() = default;
+    template <class U>
+    GrandesPages(const GrandesPages<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
+    template <class U>
+    bool operator==(const GrandesPages<U>&) const { return true; }
+  };
+  std::vector<float, GrandesPages<float>> h_;  // nx_ * ny_
   int bx_ = 0, by_ = 0;
   std::vector<float> bloc_;    // highest of each 8 x 8 block
   // Each row (0) and each column (1) as runs of nodes holding material, in order: nodes of one
@@ -102,15 +117,28 @@ private:
     float haut = 0;
     bool egale = false;      // every node of the run at `haut`
   };
-  std::vector<Plage> plages_[2];
-  std::vector<int> premiere_[2];  // per line, its first run; then the number of runs
+  // Lines side by side, their runs in one list: `premiere` gives each line's first run, then
+  // the list's end.
+  struct Lignes {
+    std::vector<Plage> plages;
+    std::vector<int> premiere;
+  };
+  Lignes rangees_;
+  // Columns are read where moves run along Y only: they are made on first use, by groups of
+  // kColonnes, which any thread may ask for.
+  static constexpr int kColonnes = 16;
+  mutable std::vector<Lignes> colonnes_;
+  mutable std::unique_ptr<std::once_flag[]> colonnesFaites_;
+  const Lignes& Colonnes(int groupe) const;
   void FairePlages();
+  static void Decouper(const float* l, int n, std::vector<Plage>& plages);
   bool Depasse(int sens, int ligne, int a, int b, float niveau) const;
   // A face square to Z: its height and its boundary as segments (x0, y0, x1, y1), filled
   // straight from its edges (a face of many holes is costly to mesh).
   struct Plat {
     double z = 0;
     std::vector<std::array<double, 4>> segments;
+    bool dessous = false;  // its material above it: a bottom of the part
   };
   void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats);
   void RemplirPlat(const Plat& plat);

@@ -4,7 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Circ.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -94,6 +104,83 @@ TEST(CarteGouge, HoldsTheTopOfTheMaterialAboveEachPoint) {
   EXPECT_TRUE(std::isinf(Carte().Hauteur(-3, 10)));
   // A wall's top edge keeps the top's height.
   EXPECT_NEAR(Carte().Hauteur(30, 40), 0, 1e-6);
+  // The same solid the wrong way out (its faces facing into it) holds the same heights: its
+  // bottoms are not told from its tops by their faces' sides then.
+  const auto envers = CartePiece::DepuisSolide(Plaque().Reversed(), {});
+  EXPECT_NEAR(envers->Hauteur(10, 10), 0, 1e-6);
+  EXPECT_NEAR(envers->Hauteur(50, 40), -8, 1e-6);
+  // Turned over (the phase's Z down the part's): the bottom at Z -20 is now the top, at 20.
+  const auto retourne = CartePiece::DepuisSolide(Plaque(), {1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0});
+  EXPECT_NEAR(retourne->Hauteur(50, -40), 0.02 * 1000, 1e-6);
+  EXPECT_NEAR(retourne->Hauteur(10, -10), 0.02 * 1000, 1e-6);
+}
+
+// Faces of revolution about Z read at their height, worked by hand at each node's distance r
+// from the axis (mm). The map's point (r, Z) must lie within the chord height (5 um, and a
+// float's rounding) of the face's profile, measured square to it (on a steep face a small step
+// across is a large one in Z):
+// - a 90 degree countersink, Ø20 at the top (Z 0) down to a Ø10 through hole: Z = r - 10;
+// - the same countersink cut in half by the plate's side (its face half a cone);
+// - a Ø20 boss 10 high on the plate, its top edge rounded R2 (a torus): the circle of R2
+//   about (r 8, Z 8);
+// - a hemispherical pocket R8 under the top: the circle of R8 about (0, 0).
+TEST(CarteGouge, ConesToriAndSpheresHoldTheirHeightsWorkedByHand) {
+  auto plaque = [] { return BRepPrimAPI_MakeBox(gp_Pnt(-0.03, -0.03, -0.02), gp_Pnt(0.03, 0.03, 0)).Shape(); };
+  auto fraisure = [](const TopoDS_Shape& s, double cx) {
+    const TopoDS_Shape cone =
+        BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(cx, 0, -0.005), gp::DZ()), 0.005, 0.010, 0.005).Shape();
+    const TopoDS_Shape trou =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(cx, 0, -0.021), gp::DZ()), 0.005, 0.022).Shape();
+    return BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(s, cone).Shape(), trou).Shape();
+  };
+  auto bossage = [&] {
+    const TopoDS_Shape b = BRepAlgoAPI_Fuse(
+        plaque(), BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.001), gp::DZ()), 0.010, 0.011).Shape()).Shape();
+    BRepFilletAPI_MakeFillet conge(b);
+    for (TopExp_Explorer e(b, TopAbs_EDGE); e.More(); e.Next()) {
+      BRepAdaptor_Curve c(TopoDS::Edge(e.Current()));
+      if (c.GetType() == GeomAbs_Circle && std::fabs(c.Circle().Location().Z() - 0.010) < 1e-9)
+        conge.Add(0.002, TopoDS::Edge(e.Current()));
+    }
+    return conge.Shape();
+  };
+  auto calotte = [&] {
+    return BRepAlgoAPI_Cut(plaque(), BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 0.008).Shape()).Shape();
+  };
+  struct Cas {
+    const char* nom;
+    TopoDS_Shape forme;
+    double rMin, rMax;                 // the face of revolution lies over these distances
+    double (*ecart)(double r, double z);  // how far (r, z) lies from its profile
+    bool demi;                         // only x >= -30 holds material
+  };
+  const Cas cas[] = {
+      {"countersink", fraisure(plaque(), 0), 5.05, 9.95,
+       [](double r, double z) { return std::fabs(z - (r - 10)) / std::sqrt(2.0); }, false},
+      {"half countersink", fraisure(plaque(), -0.03), 5.05, 9.95,
+       [](double r, double z) { return std::fabs(z - (r - 10)) / std::sqrt(2.0); }, true},
+      {"rounded boss", bossage(), 8.0, 9.95,
+       [](double r, double z) { return std::fabs(std::hypot(r - 8, z - 8) - 2); }, false},
+      {"spherical pocket", calotte(), 0.0, 7.95,
+       [](double r, double z) { return std::fabs(std::hypot(r, z) - 8); }, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto carte = CartePiece::DepuisSolide(c.forme, {});
+    const double cx = c.demi ? -30 : 0;
+    int lus = 0;
+    double pire = 0;
+    for (int i = -120; i <= 120; ++i)
+      for (int j = -120; j <= 120; ++j) {
+        const double x = cx + i * 0.1, y = j * 0.1;
+        const double r = std::hypot(x - cx, y);
+        if (r < c.rMin || r > c.rMax || (c.demi && i <= 0)) continue;
+        pire = std::max(pire, c.ecart(r, carte->Hauteur(x, y)));
+        ++lus;
+      }
+    EXPECT_GT(lus, 1000);
+    EXPECT_LT(pire, 0.0055);
+  }
 }
 
 TEST(ControleGouge, KnownGoodProgramIsClear) {
