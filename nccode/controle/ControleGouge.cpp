@@ -171,7 +171,10 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   y0_ = ymin - pas_;
   nx_ = static_cast<int>(std::ceil((xmax - x0_) / pas_)) + 2;
   ny_ = static_cast<int>(std::ceil((ymax - y0_) / pas_)) + 2;
-  h_.assign(static_cast<size_t>(nx_) * ny_, kVide);
+  // Rows laid a whole number of cache lines apart: a column group's nodes in a row are then
+  // one line of memory.
+  pasLigne_ = (nx_ + kColonnes - 1) / kColonnes * kColonnes;
+  h_.assign(static_cast<size_t>(pasLigne_) * ny_, kVide);
   // Row by row: each row of nodes crosses the triangle's shadow along one interval.
   constexpr double kBord = 1e-7;  // mm: nodes on an edge belong to the triangle
   for (const auto& t : tri) {
@@ -205,7 +208,7 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
       if (xa > xb) continue;
       const int i0 = std::max(0, static_cast<int>(std::ceil((xa - kBord - x0_) / pas_)));
       const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb + kBord - x0_) / pas_)));
-      float* ligne = &h_[static_cast<size_t>(j) * nx_];
+      float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
       const double zy = az + dzdy * (y - ay);
       for (int i = i0; i <= i1; ++i) {
         const double z = zy + dzdx * (x0_ + i * pas_ - ax);
@@ -276,7 +279,7 @@ void CartePiece::FairePlages() {
   rangees_.premiere.assign(static_cast<std::size_t>(ny_) + 1, 0);
   for (int ligne = 0; ligne < ny_; ++ligne) {
     rangees_.premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(rangees_.plages.size());
-    const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * nx_;
+    const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * pasLigne_;
     float* t = hautColonnes.data();
     if (ligne % kBloc == 0) {
       std::copy(l, l + nx_, t);
@@ -306,7 +309,7 @@ const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
     const int i0 = groupe * kColonnes, n = std::min(kColonnes, nx_ - i0);
     std::vector<float> paquet(static_cast<std::size_t>(n) * ny_);
     for (int k = 0; k < ny_; ++k) {
-      const float* h = h_.data() + static_cast<std::ptrdiff_t>(k) * nx_ + i0;
+      const float* h = h_.data() + static_cast<std::ptrdiff_t>(k) * pasLigne_ + i0;
       for (int c = 0; c < n; ++c) paquet[static_cast<std::size_t>(c) * ny_ + k] = h[c];
     }
     g.premiere.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -330,8 +333,8 @@ bool CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau) const 
     if (p->egale) return true;
     const int k0 = std::max(p->debut, a), k1 = std::min(p->fin, b);
     for (int k = k0; k <= k1; ++k) {
-      const float h = sens == 0 ? h_[static_cast<std::size_t>(ligne) * nx_ + k]
-                                : h_[static_cast<std::size_t>(k) * nx_ + ligne];
+      const float h = sens == 0 ? h_[static_cast<std::size_t>(ligne) * pasLigne_ + k]
+                                : h_[static_cast<std::size_t>(k) * pasLigne_ + ligne];
       if (h > niveau) return true;
     }
   }
@@ -344,7 +347,7 @@ void CartePiece::RemplirPlat(const Plat& plat) {
   const float z = static_cast<float>(plat.z);
   auto poser = [&](int i, int j) {
     if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return;
-    float& h = h_[static_cast<size_t>(j) * nx_ + i];
+    float& h = h_[static_cast<size_t>(j) * pasLigne_ + i];
     h = std::max(h, z);
   };
   // Crossings of each row with the boundary (a row through a segment's lower end crosses it,
@@ -389,7 +392,7 @@ void CartePiece::RemplirPlat(const Plat& plat) {
     const int d = debut[static_cast<size_t>(j)], f = debut[static_cast<size_t>(j) + 1];
     if (f - d < 2) continue;
     std::sort(xs.begin() + d, xs.begin() + f);
-    float* ligne = &h_[static_cast<size_t>(j) * nx_];
+    float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
     for (int k = d; k + 1 < f; k += 2) {
       const int i0 = std::max(0, static_cast<int>(std::ceil((xs[static_cast<size_t>(k)] - kBord - x0_) / pas_)));
       const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[static_cast<size_t>(k) + 1] + kBord - x0_) / pas_)));
@@ -545,7 +548,7 @@ double CartePiece::Hauteur(double x, double y) const {
   const int i = static_cast<int>(std::lround((x - x0_) / pas_));
   const int j = static_cast<int>(std::lround((y - y0_) / pas_));
   if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return kVide;
-  return h_[static_cast<size_t>(j) * nx_ + i];
+  return h_[static_cast<size_t>(j) * pasLigne_ + i];
 }
 
 double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, double z,
@@ -575,7 +578,7 @@ double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, doubl
       if (R - std::sqrt(q2) <= std::max(pire, seuil)) continue;
       for (int j = ja; j <= jb; ++j) {
         const double dy = y0_ + j * pas_ - y;
-        const float* ligne = &h_[static_cast<size_t>(j) * nx_];
+        const float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
         for (int i = ia; i <= ib; ++i) {
           const float h = ligne[i];
           if (h <= plafond) continue;

@@ -91,6 +91,7 @@ private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   double sommet_ = -std::numeric_limits<double>::infinity();
   int nx_ = 0, ny_ = 0;
+  int pasLigne_ = 0;  // nodes from a row to the next: nx_ and up to a cache line more
   // Nodes of a map are many (a million for a plate of 100 x 100 mm), written once and read
   // all over: they are held in large pages where the system gives them, which spares most of
   // the faults that touching fresh memory page after page costs.
