@@ -300,6 +300,7 @@ void CartePiece::FairePlages() {
   const int groupes = (nx_ + kColonnes - 1) / kColonnes;
   colonnes_.assign(static_cast<std::size_t>(groupes), {});
   colonnesFaites_ = std::make_unique<std::once_flag[]>(static_cast<std::size_t>(groupes));
+  colonnesPretes_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(groupes));
 }
 
 const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
@@ -318,6 +319,7 @@ const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
       Decouper(paquet.data() + static_cast<std::size_t>(c) * ny_, ny_, g.plages);
     }
     g.premiere[static_cast<std::size_t>(n)] = static_cast<int>(g.plages.size());
+    colonnesPretes_[static_cast<std::size_t>(groupe)].store(true, std::memory_order_release);
   });
   return colonnes_[static_cast<std::size_t>(groupe)];
 }
@@ -865,8 +867,18 @@ bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, doubl
                          double niveau) const {
   if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;
   Zone z = ZoneDe(mouvements, n, rayon);
-  // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times.
-  const int sens = (z.umax - z.umin) < (z.vmax - z.vmin) ? 1 : 0;
+  // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times, counting
+  // against the columns the groups of them still to be made (each costs about a quarter of its
+  // length in lines read): a single move along Y does not pay for columns no other move reads.
+  int sens = 0;
+  if (z.umax - z.umin < z.vmax - z.vmin) {
+    double colonnes = (z.umax - z.umin) / pas_;
+    const int g0 = std::clamp(static_cast<int>(std::floor((z.umin - x0_) / pas_)), 0, nx_ - 1) / kColonnes;
+    const int g1 = std::clamp(static_cast<int>(std::ceil((z.umax - x0_) / pas_)), 0, nx_ - 1) / kColonnes;
+    for (int g = g0; g <= g1; ++g)
+      if (!colonnesPretes_[static_cast<std::size_t>(g)].load(std::memory_order_acquire)) colonnes += ny_ / 4.0;
+    sens = colonnes < (z.vmax - z.vmin) / pas_ ? 1 : 0;
+  }
   if (sens == 1) z.Transposer();
   z.Preparer();
   const double o = sens == 0 ? y0_ : x0_, ou = sens == 0 ? x0_ : y0_;

@@ -25,6 +25,7 @@
 // The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -130,6 +131,7 @@ private:
   static constexpr int kColonnes = 16;
   mutable std::vector<Lignes> colonnes_;
   mutable std::unique_ptr<std::once_flag[]> colonnesFaites_;
+  mutable std::unique_ptr<std::atomic<bool>[]> colonnesPretes_;  // made already
   const Lignes& Colonnes(int groupe) const;
   void FairePlages();
   static void Decouper(const float* l, int n, std::vector<Plage>& plages);
