@@ -864,14 +864,14 @@ void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
 }  // namespace
 
 bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
-                         double niveau) const {
+                         double niveau, int sens) const {
   if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;
   Zone z = ZoneDe(mouvements, n, rayon);
   // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times, counting
   // against the columns the groups of them still to be made (each costs about a quarter of its
   // length in lines read): a single move along Y does not pay for columns no other move reads.
-  int sens = 0;
-  if (z.umax - z.umin < z.vmax - z.vmin) {
+  if (sens < 0 && z.umax - z.umin >= z.vmax - z.vmin) sens = 0;
+  if (sens < 0) {
     double colonnes = (z.umax - z.umin) / pas_;
     const int g0 = std::clamp(static_cast<int>(std::floor((z.umin - x0_) / pas_)), 0, nx_ - 1) / kColonnes;
     const int g1 = std::clamp(static_cast<int>(std::ceil((z.umax - x0_) / pas_)), 0, nx_ - 1) / kColonnes;

@@ -86,7 +86,9 @@ public:
   // last ended. When none does, no tool of that radius whose tip stays at or above
   // `niveau - seuil` along them goes deeper than `seuil` into the part: its end only rises from
   // its tip, and a node is in the tool only nearer its axis than the radius.
-  bool Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon, double niveau) const;
+  // The map is read along its rows (sens 0), its columns (1), or whichever costs less (-1).
+  bool Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon, double niveau,
+               int sens = -1) const;
 
 private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
