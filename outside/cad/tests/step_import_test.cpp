@@ -72,6 +72,13 @@ TEST(StepPrecheck, RefusesWhatTheReaderMustNotSee) {
        "1 référence non résolue"},
       {head + "#10=AXIS2_PLACEMENT_3D('',#11,#12,#13);\n#11=CARTESIAN_POINT('',(0.,0.,0.));\n" + end,
        "2 références non résolues"},
+      // Numbers far apart (looked up otherwise than dense ones), and one past the last defined.
+      {head + "#10=AXIS2_PLACEMENT_3D('',#900000000000,$,$);\n#900000000000=CARTESIAN_POINT('',(0.,0.,0.));\n" + end, ""},
+      {head + "#10=AXIS2_PLACEMENT_3D('',#900000000000,#12,$);\n#900000000000=CARTESIAN_POINT('',(0.,0.,0.));\n" + end,
+       "1 référence non résolue"},
+      {head + "#10=AXIS2_PLACEMENT_3D('',#11,#12,$);\n#11=CARTESIAN_POINT('',(0.,0.,0.));#12=DIRECTION('',(0.,0.,1.));\n"
+              "#13=VECTOR('',#14,1.);\n" + end,
+       "1 référence non résolue"},
       {head + "#1=CARTESIAN_POINT('',(0.,0.,0.));\n", "fichier tronqué : la fin END-ISO-10303-21 manque"},
       {head + end, "aucune entité dans la section DATA"},
       {schema("IFC2X3") +

@@ -1,8 +1,10 @@
 #include "step_precheck.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <cctype>
+#include <cstddef>
 #include <vector>
 
 namespace stepcheck {
@@ -19,6 +21,15 @@ std::string Upper(std::string s) {
 }
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The characters the walk of the data section looks at: where a text, a comment, a record, a
+// reference or the section's end may start, and blanks. Any other only ends a record's start,
+// and runs of them are passed at once: they are most of a file.
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : std::string_view("'/E;# \t\r\n")) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
 
 // Texts and comments count for nothing: a '#' or a keyword inside them is no reference and no
 // keyword. The end of the text or comment that starts at i, i when none does there; an
@@ -112,6 +123,11 @@ std::string Refusal(std::string_view text) {
   size_t dataEnd = npos;
   for (size_t i = data + 5; i < text.size();) {
     const char c = text[i];
+    if (!kStops[static_cast<unsigned char>(c)]) {
+      recordStart = false;
+      for (++i; i < text.size() && !kStops[static_cast<unsigned char>(text[i])];) ++i;
+      continue;
+    }
     if (const size_t h = Hidden(text, i); h != i) {
       i = h;
       continue;
@@ -148,11 +164,20 @@ std::string Refusal(std::string_view text) {
     i = j;
   }
   if (dataEnd == npos || Find(text, "END-ISO-10303-21;", dataEnd) == npos) return truncated;
-  // Sorted and searched: a set of a hundred thousand entities costs more to build.
-  std::sort(defined.begin(), defined.end());
-  const auto dangling = std::count_if(used.begin(), used.end(), [&](unsigned long long n) {
-    return !std::binary_search(defined.begin(), defined.end(), n);
-  });
+  // Marked in a table when the numbers are dense, as writers number them; else sorted and
+  // searched. A set of a hundred thousand entities costs more to build than either.
+  const unsigned long long highest = defined.empty() ? 0 : *std::max_element(defined.begin(), defined.end());
+  std::ptrdiff_t dangling = 0;
+  if (highest <= 16 * defined.size() + (1u << 20)) {
+    std::vector<bool> marks(highest + 1, false);
+    for (const auto n : defined) marks[n] = true;
+    dangling = std::count_if(used.begin(), used.end(), [&](unsigned long long n) { return n > highest || !marks[n]; });
+  } else {
+    std::sort(defined.begin(), defined.end());
+    dangling = std::count_if(used.begin(), used.end(), [&](unsigned long long n) {
+      return !std::binary_search(defined.begin(), defined.end(), n);
+    });
+  }
   if (dangling == 1) return "1 référence non résolue";
   if (dangling > 1) return std::to_string(dangling) + " références non résolues";
   if (defined.empty()) return "aucune entité dans la section DATA";
