@@ -171,7 +171,10 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   y0_ = ymin - pas_;
   nx_ = static_cast<int>(std::ceil((xmax - x0_) / pas_)) + 2;
   ny_ = static_cast<int>(std::ceil((ymax - y0_) / pas_)) + 2;
-  h_.assign(static_cast<size_t>(nx_) * ny_, kVide);
+  // Rows laid a whole number of cache lines apart: a column group's nodes in a row are then
+  // one line of memory.
+  pasLigne_ = (nx_ + kColonnes - 1) / kColonnes * kColonnes;
+  h_.assign(static_cast<size_t>(pasLigne_) * ny_, kVide);
   // Row by row: each row of nodes crosses the triangle's shadow along one interval.
   constexpr double kBord = 1e-7;  // mm: nodes on an edge belong to the triangle
   for (const auto& t : tri) {
@@ -205,7 +208,7 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
       if (xa > xb) continue;
       const int i0 = std::max(0, static_cast<int>(std::ceil((xa - kBord - x0_) / pas_)));
       const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb + kBord - x0_) / pas_)));
-      float* ligne = &h_[static_cast<size_t>(j) * nx_];
+      float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
       const double zy = az + dzdy * (y - ay);
       for (int i = i0; i <= i1; ++i) {
         const double z = zy + dzdx * (x0_ + i * pas_ - ax);
@@ -276,7 +279,7 @@ void CartePiece::FairePlages() {
   rangees_.premiere.assign(static_cast<std::size_t>(ny_) + 1, 0);
   for (int ligne = 0; ligne < ny_; ++ligne) {
     rangees_.premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(rangees_.plages.size());
-    const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * nx_;
+    const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * pasLigne_;
     float* t = hautColonnes.data();
     if (ligne % kBloc == 0) {
       std::copy(l, l + nx_, t);
@@ -297,6 +300,7 @@ void CartePiece::FairePlages() {
   const int groupes = (nx_ + kColonnes - 1) / kColonnes;
   colonnes_.assign(static_cast<std::size_t>(groupes), {});
   colonnesFaites_ = std::make_unique<std::once_flag[]>(static_cast<std::size_t>(groupes));
+  colonnesPretes_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(groupes));
 }
 
 const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
@@ -306,7 +310,7 @@ const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
     const int i0 = groupe * kColonnes, n = std::min(kColonnes, nx_ - i0);
     std::vector<float> paquet(static_cast<std::size_t>(n) * ny_);
     for (int k = 0; k < ny_; ++k) {
-      const float* h = h_.data() + static_cast<std::ptrdiff_t>(k) * nx_ + i0;
+      const float* h = h_.data() + static_cast<std::ptrdiff_t>(k) * pasLigne_ + i0;
       for (int c = 0; c < n; ++c) paquet[static_cast<std::size_t>(c) * ny_ + k] = h[c];
     }
     g.premiere.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -315,6 +319,7 @@ const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
       Decouper(paquet.data() + static_cast<std::size_t>(c) * ny_, ny_, g.plages);
     }
     g.premiere[static_cast<std::size_t>(n)] = static_cast<int>(g.plages.size());
+    colonnesPretes_[static_cast<std::size_t>(groupe)].store(true, std::memory_order_release);
   });
   return colonnes_[static_cast<std::size_t>(groupe)];
 }
@@ -330,8 +335,8 @@ bool CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau) const 
     if (p->egale) return true;
     const int k0 = std::max(p->debut, a), k1 = std::min(p->fin, b);
     for (int k = k0; k <= k1; ++k) {
-      const float h = sens == 0 ? h_[static_cast<std::size_t>(ligne) * nx_ + k]
-                                : h_[static_cast<std::size_t>(k) * nx_ + ligne];
+      const float h = sens == 0 ? h_[static_cast<std::size_t>(ligne) * pasLigne_ + k]
+                                : h_[static_cast<std::size_t>(k) * pasLigne_ + ligne];
       if (h > niveau) return true;
     }
   }
@@ -344,7 +349,7 @@ void CartePiece::RemplirPlat(const Plat& plat) {
   const float z = static_cast<float>(plat.z);
   auto poser = [&](int i, int j) {
     if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return;
-    float& h = h_[static_cast<size_t>(j) * nx_ + i];
+    float& h = h_[static_cast<size_t>(j) * pasLigne_ + i];
     h = std::max(h, z);
   };
   // Crossings of each row with the boundary (a row through a segment's lower end crosses it,
@@ -389,7 +394,7 @@ void CartePiece::RemplirPlat(const Plat& plat) {
     const int d = debut[static_cast<size_t>(j)], f = debut[static_cast<size_t>(j) + 1];
     if (f - d < 2) continue;
     std::sort(xs.begin() + d, xs.begin() + f);
-    float* ligne = &h_[static_cast<size_t>(j) * nx_];
+    float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
     for (int k = d; k + 1 < f; k += 2) {
       const int i0 = std::max(0, static_cast<int>(std::ceil((xs[static_cast<size_t>(k)] - kBord - x0_) / pas_)));
       const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xs[static_cast<size_t>(k) + 1] + kBord - x0_) / pas_)));
@@ -545,7 +550,7 @@ double CartePiece::Hauteur(double x, double y) const {
   const int i = static_cast<int>(std::lround((x - x0_) / pas_));
   const int j = static_cast<int>(std::lround((y - y0_) / pas_));
   if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return kVide;
-  return h_[static_cast<size_t>(j) * nx_ + i];
+  return h_[static_cast<size_t>(j) * pasLigne_ + i];
 }
 
 double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, double z,
@@ -575,7 +580,7 @@ double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, doubl
       if (R - std::sqrt(q2) <= std::max(pire, seuil)) continue;
       for (int j = ja; j <= jb; ++j) {
         const double dy = y0_ + j * pas_ - y;
-        const float* ligne = &h_[static_cast<size_t>(j) * nx_];
+        const float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
         for (int i = ia; i <= ib; ++i) {
           const float h = ligne[i];
           if (h <= plafond) continue;
@@ -859,11 +864,21 @@ void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
 }  // namespace
 
 bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
-                         double niveau) const {
+                         double niveau, int sens) const {
   if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;
   Zone z = ZoneDe(mouvements, n, rayon);
-  // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times.
-  const int sens = (z.umax - z.umin) < (z.vmax - z.vmin) ? 1 : 0;
+  // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times, counting
+  // against the columns the groups of them still to be made (each costs about a quarter of its
+  // length in lines read): a single move along Y does not pay for columns no other move reads.
+  if (sens < 0 && z.umax - z.umin >= z.vmax - z.vmin) sens = 0;
+  if (sens < 0) {
+    double colonnes = (z.umax - z.umin) / pas_;
+    const int g0 = std::clamp(static_cast<int>(std::floor((z.umin - x0_) / pas_)), 0, nx_ - 1) / kColonnes;
+    const int g1 = std::clamp(static_cast<int>(std::ceil((z.umax - x0_) / pas_)), 0, nx_ - 1) / kColonnes;
+    for (int g = g0; g <= g1; ++g)
+      if (!colonnesPretes_[static_cast<std::size_t>(g)].load(std::memory_order_acquire)) colonnes += ny_ / 4.0;
+    sens = colonnes < (z.vmax - z.vmin) / pas_ ? 1 : 0;
+  }
   if (sens == 1) z.Transposer();
   z.Preparer();
   const double o = sens == 0 ? y0_ : x0_, ou = sens == 0 ? x0_ : y0_;

@@ -25,6 +25,7 @@
 // The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -85,12 +86,15 @@ public:
   // last ended. When none does, no tool of that radius whose tip stays at or above
   // `niveau - seuil` along them goes deeper than `seuil` into the part: its end only rises from
   // its tip, and a node is in the tool only nearer its axis than the radius.
-  bool Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon, double niveau) const;
+  // The map is read along its rows (sens 0), its columns (1), or whichever costs less (-1).
+  bool Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon, double niveau,
+               int sens = -1) const;
 
 private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   double sommet_ = -std::numeric_limits<double>::infinity();
   int nx_ = 0, ny_ = 0;
+  int pasLigne_ = 0;  // nodes from a row to the next: nx_ and up to a cache line more
   // Nodes of a map are many (a million for a plate of 100 x 100 mm), written once and read
   // all over: they are held in large pages where the system gives them, which spares most of
   // the faults that touching fresh memory page after page costs.
@@ -129,6 +133,7 @@ private:
   static constexpr int kColonnes = 16;
   mutable std::vector<Lignes> colonnes_;
   mutable std::unique_ptr<std::once_flag[]> colonnesFaites_;
+  mutable std::unique_ptr<std::atomic<bool>[]> colonnesPretes_;  // made already
   const Lignes& Colonnes(int groupe) const;
   void FairePlages();
   static void Decouper(const float* l, int n, std::vector<Plage>& plages);

@@ -466,6 +466,9 @@ TEST(ControleGouge, NoMoveClearedByItsSweepHasAPointInThePart) {
     }
     double zmin = 1e300;
     for (const auto& x : m) zmin = std::min({zmin, x.z0, x.z1});
+    // Read along the rows or along the columns, the sweep finds the same.
+    const bool rangees = carte.Atteint(m.data(), m.size(), R - seuil, zmin + seuil, 0);
+    ASSERT_EQ(carte.Atteint(m.data(), m.size(), R - seuil, zmin + seuil, 1), rangees) << "essai " << essai;
     if (carte.Atteint(m.data(), m.size(), R - seuil, zmin + seuil)) {
       ++atteints;
       continue;
