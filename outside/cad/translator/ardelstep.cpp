@@ -16,12 +16,15 @@
 //
 // This program checks the file's text and reads it; the rest (step_document.h) is a module
 // beside it, loaded meanwhile on a thread of its own.
-#include <IFSelect_ReturnStatus.hxx>
+#include <IFSelect_WorkLibrary.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <Interface_Protocol.hxx>
 #include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
 #include <STEPControl_Controller.hxx>
-#include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
-#include <XSControl_WorkSession.hxx>
+#include <XSControl_Controller.hxx>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -125,10 +128,19 @@ void Translate(const std::string& step, const fs::path& out, Module& module) {
 
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  // Never freed, as the rest (see step_document.cpp).
-  STEPControl_Reader& reader = *new STEPControl_Reader;
-  if (reader.ReadFile(step.c_str()) != IFSelect_RetDone) throw Refusal{"le lecteur STEP refuse le fichier"};
-  const std::string why = module.Entry()(reader.WS()->Model().get(), step.c_str(), out.c_str());
+  // The file's entities, read as the reader's session reads them (the session itself is the
+  // module's: making one twice costs more than the reading's first steps).
+  const Handle(XSControl_Controller) norm = XSControl_Controller::Recorded("STEP");
+  Handle(Interface_InterfaceModel) model;
+  int status = 1;
+  try {
+    status = norm->WorkLibrary()->ReadFile(step.c_str(), model, norm->Protocol());
+  } catch (const Standard_Failure& e) {
+    Message_Messenger::StreamBuffer sout = Message::SendInfo();
+    sout << "    ****    Interruption ReadFile par Exception :   ****\n" << e.GetMessageString() << "\n    Abandon" << std::endl;
+  }
+  if (status != 0 || model.IsNull()) throw Refusal{"le lecteur STEP refuse le fichier"};
+  const std::string why = module.Entry()(model.get(), step.c_str(), out.c_str());
   if (!why.empty()) throw Refusal{why};
 }
 

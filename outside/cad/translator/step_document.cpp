@@ -186,8 +186,8 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
   reader.SetNameMode(true);
   reader.SetColorMode(false);
   reader.SetLayerMode(false);
-  // The file the program read, given to the reader's session as its own reading leaves it: the
-  // entities, the file's name (for references to other files), the transfer begun.
+  // The entities the program read, given to the reader's session as the session's own reading
+  // leaves it: the entities, the file's name (for references to other files), the transfer begun.
   const Handle(XSControl_WorkSession) session = reader.Reader().WS();
   session->SetModel(model);
   session->SetLoadedFile(step);
