@@ -1,12 +1,14 @@
 // STEP files opened through the translator run in a child process (start, reading, transfer,
 // analytic conversion, result read back, documents made). Targets: a part of 2,001 faces (a plate
 // with 665 counterbored holes) under 1 s; an assembly of 200 components under 3 s (its part saved beside it, every component placed).
+#include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "cad/cad.h"
 #include "cad/steprun/step_process.h"
@@ -84,8 +86,9 @@ BENCHMARK(BM_StepPart2000FacesReaderAlone)->Unit(benchmark::kMillisecond);
 
 // A part of 313 faces from another CAD system, half its holes B-splines: inserted through the
 // translator (reading, analytic conversion, faces merged), against Open CASCADE's plain reading
-// and transfer of the same file. Target: the first within 1.5 times the second, both started
-// as a child process (...InChild).
+// and transfer of the same file. Target: the first within 1.5 times the second, in the
+// benchmark's process (...ReaderAlone); the second is also timed in a child process started
+// as the translator is (...InChild).
 const std::string& MixedFile() {
   static const std::string name = "mixte.step";
   return name;
@@ -113,15 +116,23 @@ void BM_StepMixedPart313Faces(benchmark::State& state) {
 }
 BENCHMARK(BM_StepMixedPart313Faces)->Unit(benchmark::kMillisecond);
 
+// In metres, as the translator and the child reader below read, and not counting the freeing
+// of what was read, which neither does.
 void BM_StepMixedPart313FacesReaderAlone(benchmark::State& state) {
   MixedFaces();
   STEPControl_Controller::Init();
+  const TCollection_AsciiString unit = Interface_Static::CVal("xstep.cascade.unit");
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
   for (auto _ : state) {
-    STEPControl_Reader r;
-    r.ReadFile((Folder() / MixedFile()).string().c_str());
-    r.TransferRoots();
-    benchmark::DoNotOptimize(r.OneShape());
+    auto r = std::make_unique<STEPControl_Reader>();
+    r->ReadFile((Folder() / MixedFile()).string().c_str());
+    r->TransferRoots();
+    benchmark::DoNotOptimize(r->OneShape());
+    state.PauseTiming();
+    r.reset();
+    state.ResumeTiming();
   }
+  Interface_Static::SetCVal("xstep.cascade.unit", unit.ToCString());
 }
 BENCHMARK(BM_StepMixedPart313FacesReaderAlone)->Unit(benchmark::kMillisecond);
 
