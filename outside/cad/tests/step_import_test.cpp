@@ -571,16 +571,20 @@ TEST(StepImport, BrokenFilesAreRefusedWithTheirReasons) {
   }
 }
 
-// A translator that does not run, or ends with a failure, leaves the file refused, never half read.
+// A translator that does not run, ends with a failure, or lacks the module that builds its
+// result, leaves the file refused, never half read.
 TEST(StepImport, TranslatorFailuresAreRefusals) {
   cadtest::TempDir dir;
   const std::string plate = dir / "plaque.step";
   stepfix::WritePlate(plate, false);
+  fs::create_directories(dir / "seul");
+  fs::copy_file(ARDEL_DIST_DIR "/bin/ardelstep", dir / "seul/ardelstep");
   const struct {
     std::string program, why;
   } cases[] = {
       {dir / "absent", "le traducteur STEP ne démarre pas"},
       {"false", "le traducteur STEP a refusé le fichier (code 1)"},
+      {dir / "seul/ardelstep", "fichier STEP illisible : traducteur incomplet : "},
   };
   for (const auto& c : cases) {
     auto previous = cad::SetStepTranslator(cad::ProcessStepTranslator(c.program, 10000));

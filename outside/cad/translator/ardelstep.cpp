@@ -13,98 +13,43 @@
 //                                               an instance: rotation rows then translation
 //                                               (metres), p' = p.R + t, as the host keeps it
 //   root part|assembly <i>
-#include <BRep_Builder.hxx>
+//
+// This program checks the file's text and reads it; the rest (step_document.h) is a module
+// beside it, loaded meanwhile on a thread of its own.
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
-#include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
-#include <TCollection_AsciiString.hxx>
-#include <TDF_LabelSequence.hxx>
-#include <TDF_Tool.hxx>
-#include <TDataStd_Name.hxx>
-#include <TDocStd_Document.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
-#include <XCAFApp_Application.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
-#include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_WorkSession.hxx>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string_view>
-#include <vector>
+#include <thread>
 
-#include "cad/cad_internal.h"
-#include "step_analytic.h"
+#include "step_document.h"
 #include "step_precheck.h"
-#include "step_repair.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kRefused = 2;
-// Faces and edges within this of a plane, cylinder, cone, sphere, torus, line or circle become
-// one (metres).
-constexpr double kAnalyticTolerance = 1e-6;
+constexpr const char* kModule = "libardelstep_document.so";
 
 struct Refusal {
   std::string why;
 };
-
-std::string NameOf(const TDF_Label& l) {
-  Handle(TDataStd_Name) n;
-  if (!l.FindAttribute(TDataStd_Name::GetID(), n)) return "";
-  // UTF-8, as the rest of the host keeps its text.
-  std::string out;
-  const TCollection_ExtendedString& e = n->Get();
-  for (int i = 1; i <= e.Length(); ++i) {
-    const unsigned c = e.Value(i);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  // Names Open CASCADE makes up for unnamed instances ("=>[0:1:1:2]") name nothing.
-  if (out.rfind("=>", 0) == 0) return "";
-  for (auto& ch : out)
-    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
-  return out;
-}
-
-std::string Entry(const TDF_Label& l) {
-  TCollection_AsciiString e;
-  TDF_Tool::Entry(l, e);
-  return e.ToCString();
-}
-
-std::string Number(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v + 0.0);
-  return std::string(buf, r.ptr);
-}
-
-bool HasSolid(const TopoDS_Shape& s) {
-  return !s.IsNull() && TopExp_Explorer(s, TopAbs_SOLID).More();
-}
 
 // A plain file's text mapped from the system's cache rather than copied: the check below reads
 // a file of a few megabytes once, and a fresh copy of it costs more than that reading.
@@ -134,96 +79,37 @@ private:
   size_t size_ = 0;
 };
 
-class Translation {
+// The module, from the folder of this program, loaded on a thread of its own from the start.
+class Module {
 public:
-  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out) : tool_(std::move(tool)), out_(std::move(out)) {}
-
-  // The solids of a shape, as one part: converted to analytic faces and edges, faces of one
-  // surface merged.
-  int Part(const TDF_Label& label, const TopoDS_Shape& shape, const std::string& name) {
-    if (!label.IsNull()) {
-      auto it = parts_.find(Entry(label));
-      if (it != parts_.end()) return it->second;
-    }
-    std::vector<TopoDS_Shape> solids;
-    for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
-    if (solids.empty()) throw Refusal{name.empty() ? "aucun solide" : "la pièce " + name + " n'a aucun solide"};
-    TopoDS_Shape s = solids.front();
-    if (solids.size() > 1) {
-      TopoDS_Compound c;
-      BRep_Builder b;
-      b.MakeCompound(c);
-      for (const auto& x : solids) b.Add(c, x);
-      s = c;
-    }
-    s = stepanalytic::ToAnalytic(s, kAnalyticTolerance);
-    if (stepanalytic::MayMerge(s)) s = cad::UnifyFaces(s);
-    const int i = partCount_++;
-    const std::string file = "part-" + std::to_string(i) + ".brep";
-    std::ofstream f(out_ / file, std::ios::binary);
-    f << cad::ShapeToBlob(s);
-    if (!f) throw Refusal{"écriture impossible dans " + out_.string()};
-    lines_ << "part " << i << " " << file << " " << name << "\n";
-    if (!label.IsNull()) parts_[Entry(label)] = i;
-    return i;
+  explicit Module(const char* argv0)
+      : loading_([this, argv0] {
+          std::error_code ec;
+          fs::path self = fs::read_symlink("/proc/self/exe", ec);
+          if (ec) self = fs::absolute(argv0, ec);
+          const fs::path path = self.parent_path() / kModule;
+          handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+          if (!handle_) error_ = ::dlerror();
+        }) {}
+  ~Module() {
+    if (loading_.joinable()) loading_.join();
   }
-
-  int Assembly(const TDF_Label& label) {
-    auto it = assemblies_.find(Entry(label));
-    if (it != assemblies_.end()) return it->second;
-    const int i = assemblyCount_++;
-    assemblies_[Entry(label)] = i;
-    lines_ << "assembly " << i << " " << NameOf(label) << "\n";
-    TDF_LabelSequence comps;
-    XCAFDoc_ShapeTool::GetComponents(label, comps, false);
-    for (int k = 1; k <= comps.Length(); ++k) {
-      const TDF_Label c = comps.Value(k);
-      TDF_Label ref;
-      if (!XCAFDoc_ShapeTool::GetReferredShape(c, ref)) throw Refusal{"composant sans pièce"};
-      std::string kind;
-      int index;
-      if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
-        kind = "assembly";
-        index = Assembly(ref);
-      } else {
-        // Curves, points or surfaces beside the solids (construction geometry a CAD system
-        // writes with the part) are left out, and the log says so.
-        if (!HasSolid(XCAFDoc_ShapeTool::GetShape(ref))) {
-          std::cout << "élément sans solide laissé de côté : " << NameOf(ref) << "\n";
-          continue;
-        }
-        kind = "part";
-        index = Part(ref, XCAFDoc_ShapeTool::GetShape(ref), NameOf(ref));
-      }
-      const gp_Trsf t = XCAFDoc_ShapeTool::GetLocation(c).Transformation();
-      std::string name = NameOf(c);
-      if (name.empty()) name = NameOf(ref);
-      lines_ << "component " << i << " " << kind << " " << index;
-      // Row i of the host's rotation is column i of Open CASCADE's matrix.
-      for (int row = 1; row <= 3; ++row)
-        for (int col = 1; col <= 3; ++col) lines_ << " " << Number(t.Value(col, row));
-      for (int r = 1; r <= 3; ++r) lines_ << " " << Number(t.Value(r, 4));
-      lines_ << " " << name << "\n";
-    }
-    return i;
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+  StepDocumentEntry Entry() {
+    loading_.join();
+    void* entry = handle_ ? ::dlsym(handle_, kStepDocumentEntry) : nullptr;
+    if (!entry) throw Refusal{"traducteur incomplet : " + (handle_ ? std::string(kStepDocumentEntry) + " absent" : error_)};
+    return reinterpret_cast<StepDocumentEntry>(entry);
   }
-
-  void Root(const std::string& kind, int i) {
-    if (partCount_ == 0) throw Refusal{"aucun solide"};
-    lines_ << "root " << kind << " " << i << "\n";
-  }
-  std::string Text() const { return lines_.str(); }
 
 private:
-  Handle(XCAFDoc_ShapeTool) tool_;
-  fs::path out_;
-  // Labels by their entry ("0:1:1:3"), which names them uniquely.
-  std::map<std::string, int> parts_, assemblies_;
-  int partCount_ = 0, assemblyCount_ = 0;
-  std::ostringstream lines_;
+  void* handle_ = nullptr;
+  std::string error_;
+  std::thread loading_;  // last: starts once the rest is made
 };
 
-void Translate(const std::string& step, const fs::path& out) {
+void Translate(const std::string& step, const fs::path& out, Module& module) {
   const MappedFile mapped(step);
   std::string read;
   if (!mapped.Mapped()) {
@@ -239,50 +125,11 @@ void Translate(const std::string& step, const fs::path& out) {
 
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  steprepair::Install();
-  // The reader and the document are never freed: the process ends as soon as the result is
-  // written, and freeing their hundreds of thousands of objects one by one takes longer than the
-  // system's freeing them at once.
-  Handle(TDocStd_Document)& doc = *new Handle(TDocStd_Document);
-  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
-  STEPCAFControl_Reader& reader = *new STEPCAFControl_Reader;
-  reader.SetNameMode(true);
-  reader.SetColorMode(false);
-  reader.SetLayerMode(false);
+  // Never freed, as the rest (see step_document.cpp).
+  STEPControl_Reader& reader = *new STEPControl_Reader;
   if (reader.ReadFile(step.c_str()) != IFSelect_RetDone) throw Refusal{"le lecteur STEP refuse le fichier"};
-  if (!reader.Transfer(doc)) throw Refusal{"transfert impossible"};
-
-  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
-  TDF_LabelSequence roots;
-  tool->GetFreeShapes(roots);
-  if (roots.IsEmpty()) throw Refusal{"aucun solide"};
-  Translation t(tool, out);
-  bool anyAssembly = false;
-  for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || XCAFDoc_ShapeTool::IsAssembly(roots.Value(i));
-  if (!anyAssembly) {
-    // One part: every solid of every free shape.
-    TopoDS_Compound all;
-    BRep_Builder b;
-    b.MakeCompound(all);
-    for (int i = 1; i <= roots.Length(); ++i) {
-      const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
-      if (!HasSolid(s) && roots.Length() > 1)
-        std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
-      b.Add(all, s);
-    }
-    t.Root("part", t.Part(TDF_Label(), all, roots.Length() == 1 ? NameOf(roots.Value(1)) : ""));
-  } else if (roots.Length() == 1) {
-    t.Root("assembly", t.Assembly(roots.Value(1)));
-  } else {
-    throw Refusal{"plusieurs assemblages de tête"};
-  }
-  const fs::path tmp = out / "structure.txt.tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    f << t.Text();
-    if (!f) throw Refusal{"écriture impossible dans " + out.string()};
-  }
-  fs::rename(tmp, out / "structure.txt");
+  const std::string why = module.Entry()(reader.WS()->Model().get(), step.c_str(), out.c_str());
+  if (!why.empty()) throw Refusal{why};
 }
 
 }  // namespace
@@ -294,9 +141,10 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[2];
   std::string why;
+  Module module(argv[0]);
   try {
-    Translate(argv[1], out);
-    // Nothing more to do: no destructors (see Translate).
+    Translate(argv[1], out, module);
+    // Nothing more to do: no destructors (see step_document.cpp).
     std::cout.flush();
     std::_Exit(0);
   } catch (const Refusal& r) {

@@ -1,0 +1,246 @@
+// The STEP translator's second half (step_document.h), loaded by ardelstep as a module.
+#include "step_document.h"
+
+#include <BRep_Builder.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TCollection_AsciiString.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDF_Tool.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_WorkSession.hxx>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "cad/cad_internal.h"
+#include "step_analytic.h"
+#include "step_repair.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Faces and edges within this of a plane, cylinder, cone, sphere, torus, line or circle become
+// one (metres).
+constexpr double kAnalyticTolerance = 1e-6;
+
+struct Refusal {
+  std::string why;
+};
+
+std::string NameOf(const TDF_Label& l) {
+  Handle(TDataStd_Name) n;
+  if (!l.FindAttribute(TDataStd_Name::GetID(), n)) return "";
+  // UTF-8, as the rest of the host keeps its text.
+  std::string out;
+  const TCollection_ExtendedString& e = n->Get();
+  for (int i = 1; i <= e.Length(); ++i) {
+    const unsigned c = e.Value(i);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  // Names Open CASCADE makes up for unnamed instances ("=>[0:1:1:2]") name nothing.
+  if (out.rfind("=>", 0) == 0) return "";
+  for (auto& ch : out)
+    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+  return out;
+}
+
+std::string Entry(const TDF_Label& l) {
+  TCollection_AsciiString e;
+  TDF_Tool::Entry(l, e);
+  return e.ToCString();
+}
+
+std::string Number(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v + 0.0);
+  return std::string(buf, r.ptr);
+}
+
+bool HasSolid(const TopoDS_Shape& s) {
+  return !s.IsNull() && TopExp_Explorer(s, TopAbs_SOLID).More();
+}
+
+class Translation {
+public:
+  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out) : tool_(std::move(tool)), out_(std::move(out)) {}
+
+  // The solids of a shape, as one part: converted to analytic faces and edges, faces of one
+  // surface merged.
+  int Part(const TDF_Label& label, const TopoDS_Shape& shape, const std::string& name) {
+    if (!label.IsNull()) {
+      auto it = parts_.find(Entry(label));
+      if (it != parts_.end()) return it->second;
+    }
+    std::vector<TopoDS_Shape> solids;
+    for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
+    if (solids.empty()) throw Refusal{name.empty() ? "aucun solide" : "la pièce " + name + " n'a aucun solide"};
+    TopoDS_Shape s = solids.front();
+    if (solids.size() > 1) {
+      TopoDS_Compound c;
+      BRep_Builder b;
+      b.MakeCompound(c);
+      for (const auto& x : solids) b.Add(c, x);
+      s = c;
+    }
+    s = stepanalytic::ToAnalytic(s, kAnalyticTolerance);
+    if (stepanalytic::MayMerge(s)) s = cad::UnifyFaces(s);
+    const int i = partCount_++;
+    const std::string file = "part-" + std::to_string(i) + ".brep";
+    std::ofstream f(out_ / file, std::ios::binary);
+    f << cad::ShapeToBlob(s);
+    if (!f) throw Refusal{"écriture impossible dans " + out_.string()};
+    lines_ << "part " << i << " " << file << " " << name << "\n";
+    if (!label.IsNull()) parts_[Entry(label)] = i;
+    return i;
+  }
+
+  int Assembly(const TDF_Label& label) {
+    auto it = assemblies_.find(Entry(label));
+    if (it != assemblies_.end()) return it->second;
+    const int i = assemblyCount_++;
+    assemblies_[Entry(label)] = i;
+    lines_ << "assembly " << i << " " << NameOf(label) << "\n";
+    TDF_LabelSequence comps;
+    XCAFDoc_ShapeTool::GetComponents(label, comps, false);
+    for (int k = 1; k <= comps.Length(); ++k) {
+      const TDF_Label c = comps.Value(k);
+      TDF_Label ref;
+      if (!XCAFDoc_ShapeTool::GetReferredShape(c, ref)) throw Refusal{"composant sans pièce"};
+      std::string kind;
+      int index;
+      if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+        kind = "assembly";
+        index = Assembly(ref);
+      } else {
+        // Curves, points or surfaces beside the solids (construction geometry a CAD system
+        // writes with the part) are left out, and the log says so.
+        if (!HasSolid(XCAFDoc_ShapeTool::GetShape(ref))) {
+          std::cout << "élément sans solide laissé de côté : " << NameOf(ref) << "\n";
+          continue;
+        }
+        kind = "part";
+        index = Part(ref, XCAFDoc_ShapeTool::GetShape(ref), NameOf(ref));
+      }
+      const gp_Trsf t = XCAFDoc_ShapeTool::GetLocation(c).Transformation();
+      std::string name = NameOf(c);
+      if (name.empty()) name = NameOf(ref);
+      lines_ << "component " << i << " " << kind << " " << index;
+      // Row i of the host's rotation is column i of Open CASCADE's matrix.
+      for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col <= 3; ++col) lines_ << " " << Number(t.Value(col, row));
+      for (int r = 1; r <= 3; ++r) lines_ << " " << Number(t.Value(r, 4));
+      lines_ << " " << name << "\n";
+    }
+    return i;
+  }
+
+  void Root(const std::string& kind, int i) {
+    if (partCount_ == 0) throw Refusal{"aucun solide"};
+    lines_ << "root " << kind << " " << i << "\n";
+  }
+  std::string Text() const { return lines_.str(); }
+
+private:
+  Handle(XCAFDoc_ShapeTool) tool_;
+  fs::path out_;
+  // Labels by their entry ("0:1:1:3"), which names them uniquely.
+  std::map<std::string, int> parts_, assemblies_;
+  int partCount_ = 0, assemblyCount_ = 0;
+  std::ostringstream lines_;
+};
+
+void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, const fs::path& out) {
+  steprepair::Install();
+  // The reader and the document are never freed: the process ends as soon as the result is
+  // written, and freeing their hundreds of thousands of objects one by one takes longer than the
+  // system's freeing them at once.
+  Handle(TDocStd_Document)& doc = *new Handle(TDocStd_Document);
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
+  STEPCAFControl_Reader& reader = *new STEPCAFControl_Reader;
+  reader.SetNameMode(true);
+  reader.SetColorMode(false);
+  reader.SetLayerMode(false);
+  // The file the program read, given to the reader's session as its own reading leaves it: the
+  // entities, the file's name (for references to other files), the transfer begun.
+  const Handle(XSControl_WorkSession) session = reader.Reader().WS();
+  session->SetModel(model);
+  session->SetLoadedFile(step);
+  session->InitTransferReader(4);
+  if (!reader.Transfer(doc)) throw Refusal{"transfert impossible"};
+
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  TDF_LabelSequence roots;
+  tool->GetFreeShapes(roots);
+  if (roots.IsEmpty()) throw Refusal{"aucun solide"};
+  Translation t(tool, out);
+  bool anyAssembly = false;
+  for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || XCAFDoc_ShapeTool::IsAssembly(roots.Value(i));
+  if (!anyAssembly) {
+    // One part: every solid of every free shape.
+    TopoDS_Compound all;
+    BRep_Builder b;
+    b.MakeCompound(all);
+    for (int i = 1; i <= roots.Length(); ++i) {
+      const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
+      if (!HasSolid(s) && roots.Length() > 1)
+        std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
+      b.Add(all, s);
+    }
+    t.Root("part", t.Part(TDF_Label(), all, roots.Length() == 1 ? NameOf(roots.Value(1)) : ""));
+  } else if (roots.Length() == 1) {
+    t.Root("assembly", t.Assembly(roots.Value(1)));
+  } else {
+    throw Refusal{"plusieurs assemblages de tête"};
+  }
+  const fs::path tmp = out / "structure.txt.tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f << t.Text();
+    if (!f) throw Refusal{"écriture impossible dans " + out.string()};
+  }
+  fs::rename(tmp, out / "structure.txt");
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::string ArdelStepDocument(Interface_InterfaceModel* model,
+                                                                                const char* step, const char* out) {
+  try {
+    Translate(model, step, out);
+    return "";
+  } catch (const Refusal& r) {
+    return r.why;
+  } catch (const Standard_Failure& e) {
+    return std::string("erreur du lecteur STEP : ") + e.GetMessageString();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+static_assert(std::is_same_v<decltype(&ArdelStepDocument), StepDocumentEntry>);
+static_assert(std::string_view(kStepDocumentEntry) == "ArdelStepDocument");
