@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <new>
@@ -756,18 +757,19 @@ Zone ZoneDe(const nc::MouvementCN* m, std::size_t n, double rho) {
     z.tour = total >= 2 * kPi - kAngle;
     z.bas = (m[0].sens > 0 ? a0 : a0 - total) - kAngle;
     z.haut = (m[0].sens > 0 ? a0 + total : a0) + kAngle;
-    auto inclure = [&](double a) {
-      const double u = z.cu + z.rc * std::cos(a), v = z.cv + z.rc * std::sin(a);
+    // Besides its ends, the circle's points due east, north, west and south that the sweep
+    // passes. The hair the sweep's angles are widened by beyond the ends is taken in below.
+    const double q0 = std::ceil(z.bas / (kPi / 2));
+    for (double q = q0; q * (kPi / 2) <= z.haut && q <= q0 + 4; ++q) {
+      static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+      const int k = static_cast<int>(((static_cast<long>(q) % 4) + 4) % 4);
+      const double u = z.cu + z.rc * kCos[k], v = z.cv + z.rc * kSin[k];
       z.umin = std::min(z.umin, u), z.umax = std::max(z.umax, u);
       z.vmin = std::min(z.vmin, v), z.vmax = std::max(z.vmax, v);
-    };
-    inclure(z.bas);
-    inclure(z.haut);
-    // The circle's points due east, north, west and south that the sweep passes.
-    for (double q = std::ceil(z.bas / (kPi / 2)); q * (kPi / 2) <= z.haut && q <= std::ceil(z.bas / (kPi / 2)) + 4; ++q)
-      inclure(q * (kPi / 2));
+    }
   }
-  z.umin -= z.rho, z.umax += z.rho, z.vmin -= z.rho, z.vmax += z.rho;
+  const double large = z.rho + (z.arc ? 4e-9 * z.rc : 0);
+  z.umin -= large, z.umax += large, z.vmin -= large, z.vmax += large;
   return z;
 }
 
@@ -982,16 +984,16 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   // tells at every depth whether the tool can reach anything there.
   std::map<std::vector<double>, float> plusHauts;
   const double rho = outil.rayon - seuil;
+  std::vector<double> cle;
   auto atteint = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
     if (niveau >= carte.Sommet()) return false;
-    std::vector<double> cle;
-    cle.reserve(8 * n);
+    cle.clear();
     for (std::size_t j = 0; j < n; ++j)
       cle.insert(cle.end(), {p[j].x0, p[j].y0, p[j].x1, p[j].y1, static_cast<double>(p[j].sens), p[j].cx, p[j].cy,
                              static_cast<double>(p[j].tours)});
     auto it = plusHauts.find(cle);
     if (it == plusHauts.end())
-      it = plusHauts.emplace(std::move(cle), carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false)).first;
+      it = plusHauts.emplace(cle, carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false)).first;
     // Heights are floats: a node above `niveau` is above the float just below it.
     return it->second > std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
   };
@@ -1106,6 +1108,22 @@ std::vector<Contour> Contours(const rt::ValueCollection& c) {
   return out;
 }
 
+// The outlines of the last entities read, kept by their records: an entity's operations come
+// one after another, and each is held against the same outlines.
+const std::vector<Contour>& ContoursDe(const rt::ValueCollection& c) {
+  struct Entree {
+    std::vector<double> valeurs;
+    std::vector<Contour> contours;
+  };
+  thread_local std::deque<Entree> derniers;
+  const std::vector<double>& v = c.raw();
+  for (const auto& e : derniers)
+    if (e.valeurs == v) return e.contours;
+  derniers.push_front({v, Contours(c)});
+  if (derniers.size() > 8) derniers.pop_back();
+  return derniers.front().contours;
+}
+
 bool Dedans(const Contour& c, double x, double y) {
   if (x < c.xmin || x > c.xmax || y < c.ymin || y > c.ymax) return false;
   bool in = false;
@@ -1125,7 +1143,7 @@ std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
                                                const std::vector<nc::MouvementCN>& mouvements,
                                                double& plusBas, double seuil, double pas) {
   if (!entite.colProfils) return std::nullopt;
-  const auto contours = Contours(*entite.colProfils);
+  const auto& contours = ContoursDe(*entite.colProfils);
   if (contours.empty()) return std::nullopt;
   double haut = -1e300;
   for (const auto& c : contours) haut = std::max(haut, c.haut);
