@@ -334,7 +334,8 @@ float CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau, bool 
   p = std::partition_point(p, fin, [a](const Plage& q) { return q.fin < a; });
   for (; p != fin && p->debut <= b; ++p) {
     if (p->haut <= niveau) continue;
-    if (p->egale) {
+    // A run of one height, or one wholly between a and b: its highest node is there.
+    if (p->egale || (p->debut >= a && p->fin <= b)) {
       niveau = p->haut;
       if (premier) return niveau;
       continue;
