@@ -221,10 +221,11 @@ void BM_CodageExemples(benchmark::State& state) {
 BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The examples coded as the main job codes them, from their files: each document read, its
-// toolpaths computed, its assembly opened, each phase coded and its program and time file
-// written; without the check (0) and with it (1), each part's map made from its solid as the
-// assembly is opened again in each round. With the check, the time spent in it (its maps
-// included) is counted apart, so that its share stands out of the job's own spread.
+// toolpaths computed and each phase coded, its program and time file written. Without the check
+// (0) nothing else is needed; with it (1) the assembly beside each document is opened to find
+// the parts, and each part's map is made from its solid (the assembly is opened again in each
+// round). The time spent opening the assemblies and in the check itself (its maps included) is
+// counted apart, so that what the check adds stands out of the job's own spread.
 class Chronometre : public nc::ControleCoupe {
 public:
   Chronometre(std::shared_ptr<nc::ControleCoupe> c, double& total) : c_(std::move(c)), total_(total) {}
@@ -249,7 +250,7 @@ private:
 void BM_TacheExemples(benchmark::State& state) {
   const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
   const fs::path dir = PrepareCodage();
-  double controle = 0;
+  double controle = 0, ouverture = 0;
   for (auto _ : state) {
     app::Messages messages;
     for (const char* nom : {"exemple", "exemple_tournage"}) {
@@ -257,17 +258,22 @@ void BM_TacheExemples(benchmark::State& state) {
       d->Charger((src / (std::string(nom) + ".Vek")).string());
       app::Recalculer(*d, messages);
       cad::Application cao;
-      int erreurs = 0;
-      auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
-          cao.OpenDoc3((src / (std::string(nom) + ".SLDASM")).string(), 2, true, false, false, true, erreurs));
       std::optional<gouge::ControleInstalle> c;
-      if (state.range(0) != 0)
+      if (state.range(0) != 0) {
+        const auto t0 = std::chrono::steady_clock::now();
+        int erreurs = 0;
+        auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+            cao.OpenDoc3((src / (std::string(nom) + ".SLDASM")).string(), 2, true, false, false, true, erreurs));
+        ouverture += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         c.emplace(std::make_shared<Chronometre>(gouge::ControleAssemblage([ensemble] { return ensemble; }), controle));
+      }
       app::Coder(d, dir, nom, messages);
     }
   }
-  if (state.range(0) != 0)
+  if (state.range(0) != 0) {
     state.counters["check_ms"] = benchmark::Counter(controle, benchmark::Counter::kAvgIterations);
+    state.counters["assembly_ms"] = benchmark::Counter(ouverture, benchmark::Counter::kAvgIterations);
+  }
   fs::remove_all(dir);
   rt::SetMsgBoxHandler({});
   rt::SetDirInstall({});

@@ -25,7 +25,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <map>
 #include <new>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -324,7 +326,7 @@ const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
   return colonnes_[static_cast<std::size_t>(groupe)];
 }
 
-bool CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau) const {
+float CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau, bool premier) const {
   const Lignes& lignes = sens == 0 ? rangees_ : Colonnes(ligne / kColonnes);
   const int q = sens == 0 ? ligne : ligne % kColonnes;
   const Plage* p = lignes.plages.data() + lignes.premiere[static_cast<std::size_t>(q)];
@@ -332,15 +334,23 @@ bool CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau) const 
   p = std::partition_point(p, fin, [a](const Plage& q) { return q.fin < a; });
   for (; p != fin && p->debut <= b; ++p) {
     if (p->haut <= niveau) continue;
-    if (p->egale) return true;
+    // A run of one height, or one wholly between a and b: its highest node is there.
+    if (p->egale || (p->debut >= a && p->fin <= b)) {
+      niveau = p->haut;
+      if (premier) return niveau;
+      continue;
+    }
     const int k0 = std::max(p->debut, a), k1 = std::min(p->fin, b);
     for (int k = k0; k <= k1; ++k) {
       const float h = sens == 0 ? h_[static_cast<std::size_t>(ligne) * pasLigne_ + k]
                                 : h_[static_cast<std::size_t>(k) * pasLigne_ + ligne];
-      if (h > niveau) return true;
+      if (h > niveau) {
+        niveau = h;
+        if (premier) return niveau;
+      }
     }
   }
-  return false;
+  return niveau;
 }
 
 void CartePiece::RemplirPlat(const Plat& plat) {
@@ -748,18 +758,19 @@ Zone ZoneDe(const nc::MouvementCN* m, std::size_t n, double rho) {
     z.tour = total >= 2 * kPi - kAngle;
     z.bas = (m[0].sens > 0 ? a0 : a0 - total) - kAngle;
     z.haut = (m[0].sens > 0 ? a0 + total : a0) + kAngle;
-    auto inclure = [&](double a) {
-      const double u = z.cu + z.rc * std::cos(a), v = z.cv + z.rc * std::sin(a);
+    // Besides its ends, the circle's points due east, north, west and south that the sweep
+    // passes. The hair the sweep's angles are widened by beyond the ends is taken in below.
+    const double q0 = std::ceil(z.bas / (kPi / 2));
+    for (double q = q0; q * (kPi / 2) <= z.haut && q <= q0 + 4; ++q) {
+      static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+      const int k = static_cast<int>(((static_cast<long>(q) % 4) + 4) % 4);
+      const double u = z.cu + z.rc * kCos[k], v = z.cv + z.rc * kSin[k];
       z.umin = std::min(z.umin, u), z.umax = std::max(z.umax, u);
       z.vmin = std::min(z.vmin, v), z.vmax = std::max(z.vmax, v);
-    };
-    inclure(z.bas);
-    inclure(z.haut);
-    // The circle's points due east, north, west and south that the sweep passes.
-    for (double q = std::ceil(z.bas / (kPi / 2)); q * (kPi / 2) <= z.haut && q <= std::ceil(z.bas / (kPi / 2)) + 4; ++q)
-      inclure(q * (kPi / 2));
+    }
   }
-  z.umin -= z.rho, z.umax += z.rho, z.vmin -= z.rho, z.vmax += z.rho;
+  const double large = z.rho + (z.arc ? 4e-9 * z.rc : 0);
+  z.umin -= large, z.umax += large, z.vmin -= large, z.vmax += large;
   return z;
 }
 
@@ -866,6 +877,14 @@ void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
 bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
                          double niveau, int sens) const {
   if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;
+  // Heights are floats: a node above `niveau` is above the float just below it.
+  const float niv = std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
+  return PlusHaut(mouvements, n, rayon, niv, true, sens) > niv;
+}
+
+float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, double rayon, float depuis,
+                           bool premier, int sens) const {
+  if (n == 0 || depuis >= sommet_ || rayon <= 0) return depuis;
   Zone z = ZoneDe(mouvements, n, rayon);
   // Along rows (v = y) or columns (v = x), whichever crosses the zone fewer times, counting
   // against the columns the groups of them still to be made (each costs about a quarter of its
@@ -885,8 +904,8 @@ bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, doubl
   const int lignes = sens == 0 ? ny_ : nx_, noeuds = sens == 0 ? nx_ : ny_;
   const int l0 = std::max(0, static_cast<int>(std::ceil((z.vmin - o) / pas_)));
   const int l1 = std::min(lignes - 1, static_cast<int>(std::floor((z.vmax - o) / pas_)));
-  // Heights are floats: a node above `niveau` is above the float just below it.
-  const float niv = std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
+  // Raised to each node found higher, so that the blocks not above it are passed by.
+  float niv = depuis;
   const double inv = 1 / pas_;
   // The nodes from ua to ub along a line (ceil and floor of positions clamped to the line).
   auto noeudsDe = [&](double ua, double ub, int& a, int& b) {
@@ -921,13 +940,16 @@ bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, doubl
       iv.Fondre();
       for (int k = 0; k < iv.n; ++k) {
         int a = 0, b = 0;
-        if (noeudsDe(iv.i[k].first, iv.i[k].second, a, b) &&
-            Depasse(sens, l, a, b, niv))
-          return true;
+        if (!noeudsDe(iv.i[k].first, iv.i[k].second, a, b)) continue;
+        const float h = Depasse(sens, l, a, b, niv, premier);
+        if (h > niv) {
+          if (premier) return h;
+          niv = h;
+        }
       }
     }
   }
-  return false;
+  return niv;
 }
 
 namespace {
@@ -958,6 +980,24 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   // the radius are clear, whatever the tool's end: the sweep is read along the map's lines once
   // instead of a disc at each sample. A chain of arcs about one centre (a helix, a bore turned
   // round) is read as one sweep.
+  // A path run again at another depth (the passes of a contour or a pocket, the pecks of a
+  // drilling cycle) sweeps the same nodes: the highest node its sweep holds is found once, and
+  // tells at every depth whether the tool can reach anything there.
+  std::map<std::vector<double>, float> plusHauts;
+  const double rho = outil.rayon - seuil;
+  std::vector<double> cle;
+  auto atteint = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
+    if (niveau >= carte.Sommet()) return false;
+    cle.clear();
+    for (std::size_t j = 0; j < n; ++j)
+      cle.insert(cle.end(), {p[j].x0, p[j].y0, p[j].x1, p[j].y1, static_cast<double>(p[j].sens), p[j].cx, p[j].cy,
+                             static_cast<double>(p[j].tours)});
+    auto it = plusHauts.find(cle);
+    if (it == plusHauts.end())
+      it = plusHauts.emplace(cle, carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false)).first;
+    // Heights are floats: a node above `niveau` is above the float just below it.
+    return it->second > std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
+  };
   std::size_t libresJusque = 0, chaineVue = 0;
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
     double p = 0;
@@ -969,12 +1009,12 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
       chaineVue = k + n;
       double zmin = 1e300;
       for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
-      if (!carte.Atteint(&mouvements[k], n, outil.rayon - seuil, zmin + seuil)) {
+      if (!atteint(&mouvements[k], n, zmin + seuil)) {
         libresJusque = k + n;
         continue;
       }
     }
-    if (!carte.Atteint(&m, 1, outil.rayon - seuil, std::min(m.z0, m.z1) + seuil)) continue;
+    if (!atteint(&m, 1, std::min(m.z0, m.z1) + seuil)) continue;
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
       p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);
@@ -1069,6 +1109,22 @@ std::vector<Contour> Contours(const rt::ValueCollection& c) {
   return out;
 }
 
+// The outlines of the last entities read, kept by their records: an entity's operations come
+// one after another, and each is held against the same outlines.
+const std::vector<Contour>& ContoursDe(const rt::ValueCollection& c) {
+  struct Entree {
+    std::vector<double> valeurs;
+    std::vector<Contour> contours;
+  };
+  thread_local std::deque<Entree> derniers;
+  const std::vector<double>& v = c.raw();
+  for (const auto& e : derniers)
+    if (e.valeurs == v) return e.contours;
+  derniers.push_front({v, Contours(c)});
+  if (derniers.size() > 8) derniers.pop_back();
+  return derniers.front().contours;
+}
+
 bool Dedans(const Contour& c, double x, double y) {
   if (x < c.xmin || x > c.xmax || y < c.ymin || y > c.ymax) return false;
   bool in = false;
@@ -1088,7 +1144,7 @@ std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
                                                const std::vector<nc::MouvementCN>& mouvements,
                                                double& plusBas, double seuil, double pas) {
   if (!entite.colProfils) return std::nullopt;
-  const auto contours = Contours(*entite.colProfils);
+  const auto& contours = ContoursDe(*entite.colProfils);
   if (contours.empty()) return std::nullopt;
   double haut = -1e300;
   for (const auto& c : contours) haut = std::max(haut, c.haut);

@@ -20,7 +20,8 @@
 // lowest tip plus that depth cannot put the tool that deep, whatever its end. Each row and
 // column of the map is kept as runs of nodes, so the sweep is read a line at a time, by strips
 // of a block's height that the blocks' tops often clear whole. Only the moves it cannot clear
-// are sampled.
+// are sampled. A path run again at other depths (passes, pecks) has the highest node of its
+// sweep found once.
 //
 // The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
 
@@ -89,6 +90,11 @@ public:
   // The map is read along its rows (sens 0), its columns (1), or whichever costs less (-1).
   bool Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon, double niveau,
                int sens = -1) const;
+  // The highest node closer than `rayon` to the path of the moves, when higher than `depuis`;
+  // `depuis` otherwise. With `premier`, the first node found higher than `depuis` instead of the
+  // highest: whether any is, as Atteint says.
+  float PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, double rayon, float depuis,
+                 bool premier, int sens = -1) const;
 
 private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
@@ -137,7 +143,9 @@ private:
   const Lignes& Colonnes(int groupe) const;
   void FairePlages();
   static void Decouper(const float* l, int n, std::vector<Plage>& plages);
-  bool Depasse(int sens, int ligne, int a, int b, float niveau) const;
+  // The highest node from a to b along a line, when higher than `niveau` (the first found with
+  // `premier`); `niveau` otherwise.
+  float Depasse(int sens, int ligne, int a, int b, float niveau, bool premier) const;
   // A face square to Z: its height and its boundary as segments (x0, y0, x1, y1), filled
   // straight from its edges (a face of many holes is costly to mesh).
   struct Plat {

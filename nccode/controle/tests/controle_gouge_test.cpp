@@ -214,6 +214,53 @@ TEST(ControleGouge, ProgramShiftedOneMillimetreIsFoundWithItsDepth) {
 
 // Shallow faults are found as deep as they are: 0.02 mm into a wall or the floor, while 0.005
 // mm is within the check's 0.01 mm.
+// A path run again at several depths is judged at each: the Ø10 tool's centre 5 mm off the
+// pocket's walls touches them, and its floor at Z -8. Passes at -2, -4, -6 and -8 are clear;
+// one more at -8.5 (or pecks down the pocket's middle to -8.3) goes 0.5 (0.3) into the floor,
+// whatever order the passes come in.
+TEST(ControleGouge, PathsRunAgainAtOtherDepthsAreEachJudged) {
+  auto passe = [](double z) {
+    return std::vector<MouvementCN>{Droite(35, 25, z, 65, 25, z), Droite(65, 25, z, 65, 55, z),
+                                    Droite(65, 55, z, 35, 55, z), Droite(35, 55, z, 35, 25, z)};
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<double> niveaux;
+    std::size_t premierEntaille;  // index of the first move of the pass that cuts the floor
+    double profondeur;
+  };
+  const Cas cas[] = {
+      {"down to the floor", {-2, -4, -6, -8}, 0, 0},
+      {"below it last", {-2, -4, -6, -8, -8.5}, 16, 0.5},
+      {"below it first", {-8.5, -2, -4, -8}, 0, 0.5},
+      {"below it between", {-2, -8.5, -4}, 4, 0.5},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<MouvementCN> p;
+    for (const double z : c.niveaux)
+      for (const auto& m : passe(z)) p.push_back(m);
+    const auto r = gouge::Verifier(Carte(), Plat(10), p);
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(r.has_value());
+      continue;
+    }
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->mouvement, c.premierEntaille);
+    EXPECT_NEAR(r->profondeur, c.profondeur, 1e-3);
+  }
+  // Pecks at the pocket's middle: down, up, and down again deeper each time.
+  std::vector<MouvementCN> pecks;
+  for (const double z : {-6.0, -7.9, -8.3}) {
+    pecks.push_back(Droite(50, 40, 1, 50, 40, z));
+    pecks.push_back(Droite(50, 40, z, 50, 40, 1, true));
+  }
+  const auto r = gouge::Verifier(Carte(), Plat(10), pecks);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->mouvement, 4u);
+  EXPECT_NEAR(r->profondeur, 0.3, 1e-3);
+}
+
 TEST(ControleGouge, DepthsJustAboveTheLimitAreFound) {
   const auto mur = Decale(Programme(), 0.02, 0, 0);
   const auto p = gouge::Verifier(Carte(), Plat(10), mur);
