@@ -83,7 +83,7 @@ bool RectangleUV(const TopoDS_Face& f, double& u0, double& u1, double& v0, doubl
 int PasDeCorde(double etendue, double r, double fleche) {
   if (r <= fleche) return 1;
   const double d = 2 * std::acos(1 - fleche / r);
-  return std::max(1, static_cast<int>(std::ceil(etendue / d)));
+  return std::max(1, static_cast<int>(std::min(1e7, std::ceil(etendue / d))));
 }
 
 }  // namespace
@@ -489,9 +489,9 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
       // their meridians lines (cone) or circles (torus, sphere). The mesher's many fine
       // triangles on such a face were most of a map's cost.
       double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      int nu = 0, nv = 1;
       if ((surf.GetType() == GeomAbs_Cone || surf.GetType() == GeomAbs_Torus || surf.GetType() == GeomAbs_Sphere) &&
           RectangleUV(f, u0, u1, v0, v1)) {
-        int nu = 1, nv = 1;
         if (surf.GetType() == GeomAbs_Cone) {
           const gp_Cone cone = surf.Cone();
           const double r = std::max(std::fabs(cone.RefRadius() + v0 * std::sin(cone.SemiAngle())),
@@ -506,6 +506,9 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
           nu = PasDeCorde(u1 - u0, r, kFleche / 2);
           nv = PasDeCorde(v1 - v0, r, kFleche / 2);
         }
+      }
+      // A face too large for its chords to be held in a grid here goes to the mesher instead.
+      if (nu > 0 && static_cast<double>(nu + 1) * (nv + 1) <= 1e6) {
         std::vector<std::array<double, 3>> noeuds(static_cast<size_t>(nu + 1) * (nv + 1));
         for (int j = 0; j <= nv; ++j)
           for (int i = 0; i <= nu; ++i)
