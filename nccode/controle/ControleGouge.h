@@ -2,10 +2,12 @@
 // The gouge check of coded milling operations against the finished part.
 //
 // Method: a height map of the part seen from the tool side (+Z of the phase's frame). The
-// part's faces that face up or down, placed as in the phase, are meshed finely (chords within
-// 5 µm of the surface; walls and bores along Z cast no shadow and are left out) and the
-// triangles rasterised on a square grid (0.1 mm): each node holds the highest point of
-// material above it, or nothing. A vertical tool reaches a node only from above, so material
+// part's faces that face up or down, placed as in the phase, are cut into triangles with
+// chords within 5 µm of the surface (flat faces square to Z are filled from their edges,
+// cones, tori and spheres cut along their parallels and meridians, the others meshed; walls
+// and bores along Z cast no shadow, and the part's bottoms hold no top, so both are left out)
+// and rasterised on a square grid (0.1 mm): each node holds the highest point of material
+// above it, or nothing. A vertical tool reaches a node only from above, so material
 // anywhere above the tool's bottom within its radius is in its way (its shank and holder
 // follow it down). For each sample of a move (every 0.5 mm, arcs and helices along their
 // turns) and each node under the tool at radial distance r < R, the tool is in the part by
