@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include "runtime/paths.h"
@@ -29,6 +30,13 @@ StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs) 
   return [program, timeoutMs](const std::string& step, const std::string& out, std::string& printed) -> std::string {
     QProcess p;
     p.setProgram(QString::fromStdString(program));
+    // The translator fills some hundred megabytes of fresh memory as it reads: its allocator is
+    // asked for large pages (where the system gives them), which spares most of the page faults
+    // that otherwise cost a fresh process about a tenth of its time.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString reglages = env.value("GLIBC_TUNABLES");
+    env.insert("GLIBC_TUNABLES", (reglages.isEmpty() ? QString() : reglages + ":") + "glibc.malloc.hugetlb=1");
+    p.setProcessEnvironment(env);
     p.setArguments({QString::fromStdString(step), QString::fromStdString(out)});
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start();
