@@ -54,15 +54,23 @@ int main(int argc, char** argv) {
                 d->Reference.c_str());
     try {
       app::Recalculer(*d, messages);
-      // The programs are checked against the parts of the assembly the document lies beside.
+      // The programs are checked against the parts of the assembly the document lies beside,
+      // opened when a milling operation is first checked: a document of turning only never needs
+      // it.
       cad::Application cao;
       std::shared_ptr<cad::AssemblyDoc> ensemble;
-      if (fs::path a = fs::path(chemin).replace_extension(".SLDASM"); fs::exists(a)) {
-        int erreurs = 0;
-        ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
-            cao.OpenDoc3(a.string(), 2, true, false, false, true, erreurs));
-      }
-      gouge::ControleInstalle controle(gouge::ControleAssemblage([ensemble] { return ensemble; }));
+      bool ouvert = false;
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([&] {
+        if (!ouvert) {
+          ouvert = true;
+          if (fs::path a = fs::path(chemin).replace_extension(".SLDASM"); fs::exists(a)) {
+            int erreurs = 0;
+            ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+                cao.OpenDoc3(a.string(), 2, true, false, false, true, erreurs));
+          }
+        }
+        return ensemble;
+      }));
       app::Coder(d, sortie, chemin.stem().string(), messages);
     } catch (...) {
       const rt::RuntimeError e = rt::CurrentError();

@@ -222,10 +222,11 @@ BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kM
 
 // The examples coded as the main job codes them, from their files: each document read, its
 // toolpaths computed and each phase coded, its program and time file written. Without the check
-// (0) nothing else is needed; with it (1) the assembly beside each document is opened to find
-// the parts, and each part's map is made from its solid (the assembly is opened again in each
-// round). The time spent opening the assemblies and in the check itself (its maps included) is
-// counted apart, so that what the check adds stands out of the job's own spread.
+// (0) nothing else is needed; with it (1) the assembly beside a document is opened to find the
+// parts when one of its milling operations is first checked, and each part's map is made from its
+// solid (the assembly is opened again in each round). The time spent opening the assemblies and
+// in the check itself (its maps included) is counted apart, so that what the check adds stands
+// out of the job's own spread.
 class Chronometre : public nc::ControleCoupe {
 public:
   Chronometre(std::shared_ptr<nc::ControleCoupe> c, double& total) : c_(std::move(c)), total_(total) {}
@@ -259,19 +260,32 @@ void BM_TacheExemples(benchmark::State& state) {
       app::Recalculer(*d, messages);
       cad::Application cao;
       std::optional<gouge::ControleInstalle> c;
+      std::shared_ptr<cad::AssemblyDoc> ensemble;
+      bool ouvert = false;
       if (state.range(0) != 0) {
-        const auto t0 = std::chrono::steady_clock::now();
-        int erreurs = 0;
-        auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
-            cao.OpenDoc3((src / (std::string(nom) + ".SLDASM")).string(), 2, true, false, false, true, erreurs));
-        ouverture += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        c.emplace(std::make_shared<Chronometre>(gouge::ControleAssemblage([ensemble] { return ensemble; }), controle));
+        // As the job does it: the assembly opened when a milling operation is first checked.
+        c.emplace(std::make_shared<Chronometre>(gouge::ControleAssemblage([&] {
+                                                   if (!ouvert) {
+                                                     ouvert = true;
+                                                     const auto t0 = std::chrono::steady_clock::now();
+                                                     int erreurs = 0;
+                                                     ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(cao.OpenDoc3(
+                                                         (src / (std::string(nom) + ".SLDASM")).string(), 2, true,
+                                                         false, false, true, erreurs));
+                                                     ouverture += std::chrono::duration<double, std::milli>(
+                                                                      std::chrono::steady_clock::now() - t0)
+                                                                      .count();
+                                                   }
+                                                   return ensemble;
+                                                 }),
+                                                 controle));
       }
       app::Coder(d, dir, nom, messages);
     }
   }
   if (state.range(0) != 0) {
-    state.counters["check_ms"] = benchmark::Counter(controle, benchmark::Counter::kAvgIterations);
+    // The opening happens within the first check: counted once, as the assembly's.
+    state.counters["check_ms"] = benchmark::Counter(controle - ouverture, benchmark::Counter::kAvgIterations);
     state.counters["assembly_ms"] = benchmark::Counter(ouverture, benchmark::Counter::kAvgIterations);
   }
   fs::remove_all(dir);
