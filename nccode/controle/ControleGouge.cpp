@@ -628,13 +628,21 @@ void Echantillonner(const nc::MouvementCN& m, double pas, F f) {
     s += 2 * kPi * m.tours;
     const double longueur = std::max(r * s, std::fabs(m.z1 - m.z0));
     const int n = std::max(1, static_cast<int>(std::ceil(longueur / pas)));
+    // Each point turned from the last by the same angle: no sine or cosine per point. The
+    // turns are taken afresh every 64 points, so that rounding cannot build up.
+    const double d = m.sens * s / n, cd = std::cos(d), sd = std::sin(d);
+    double c = 0, sn = 0;
     for (int k = 0; k <= n; ++k) {
       const double u = static_cast<double>(k) / n;
-      const double a = a0 + m.sens * s * u;
+      if (k % 64 == 0) {
+        const double a = a0 + m.sens * s * u;
+        c = std::cos(a), sn = std::sin(a);
+      } else {
+        const double c1 = c * cd - sn * sd;
+        sn = sn * cd + c * sd, c = c1;
+      }
       const bool fin = k == n;
-      if (!f(fin ? m.x1 : m.cx + r * std::cos(a), fin ? m.y1 : m.cy + r * std::sin(a),
-             m.z0 + u * (m.z1 - m.z0)))
-        return;
+      if (!f(fin ? m.x1 : m.cx + r * c, fin ? m.y1 : m.cy + r * sn, m.z0 + u * (m.z1 - m.z0))) return;
     }
     return;
   }
@@ -1172,6 +1180,8 @@ std::optional<nc::Penetration> VerifierMatiere(const ModeleEntite& entite,
     Echantillonner(m, pas, [&](double x, double y, double z) {
       // From here to its end the move stays at or above the lowest cut: nothing more to learn.
       if (std::min(z, m.z1) >= std::min(haut, plusBas)) return false;
+      // Nor can a feed lower the cut below its own lowest point.
+      if (!m.rapide && plusBas <= zmin) return false;
       if (z >= plusBas) return true;
       for (const auto& c : contours) {
         if (z >= c.haut || !Dedans(c, x, y)) continue;
