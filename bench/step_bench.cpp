@@ -27,8 +27,10 @@ fs::path Folder() {
   return dir;
 }
 
+// Through the translator as the host installs it: each file's process started ahead, during
+// the file before (the first iteration starts its own).
 void Open(benchmark::State& state, const std::string& file, int type, size_t expected) {
-  cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
+  cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
   for (auto _ : state) {
     state.PauseTiming();
     // A fresh folder each time: an assembly saves its part beside the file.
@@ -102,7 +104,7 @@ void BM_StepMixedPart313Faces(benchmark::State& state) {
   // Round faces come back as cylinders whatever they were written as; planes merge as before.
   static const size_t expected = [] {
     MixedFaces();
-    cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep"));
+    cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
     cad::Application app;
     int errors = 0;
     auto d = app.OpenDoc3((Folder() / MixedFile()).string(), 1, false, false, false, true, errors);

@@ -14,7 +14,10 @@ namespace cad {
 std::string DefaultStepTranslatorProgram();
 
 // A translator that runs `program <STEP file> <result folder>` and waits at most `timeoutMs`.
-StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs = 120000);
+// Started ahead (`ahead`, for the translator of this system only): each translation also starts
+// the next one's process, `program --attendre`, which loads what it needs meanwhile and is given
+// its file on its standard input; a file then waits for no start.
+StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs = 120000, bool ahead = false);
 
 // Installs the process translator of the default program when none is installed yet.
 void InstallDefaultStepTranslator();

@@ -30,6 +30,12 @@
 #include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -601,6 +607,115 @@ TEST(StepImport, TranslatorFailuresAreRefusals) {
   EXPECT_EQ(app.OpenDoc3(plate, 1, false, false, false, true, errors), nullptr);
   EXPECT_NE(app.LastError().find("aucun traducteur STEP"), std::string::npos);
   cad::SetStepTranslator(previous);
+}
+
+std::string Contents(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The translator started ahead reads its file's path and its folder's from its input, each
+// ended by a NUL byte, and gives what the same file given on its command line gives; nothing
+// there ends it quietly, anything else is refused.
+TEST(StepImport, TranslatorStartedAheadReadsItsFileFromItsInput) {
+  cadtest::TempDir dir;
+  const std::string plate = dir / "plaque.step";
+  stepfix::WritePlate(plate, true);
+  fs::create_directories(dir / "ligne");
+  QProcess direct;
+  direct.start(ARDEL_DIST_DIR "/bin/ardelstep", {QString::fromStdString(plate), QString::fromStdString(dir / "ligne")});
+  ASSERT_TRUE(direct.waitForFinished(60000));
+  ASSERT_EQ(direct.exitCode(), 0);
+  const struct {
+    std::string name, request;
+    int code;
+  } cases[] = {
+      {"a", plate + '\0' + (dir / "a") + '\0', 0},
+      {"vide", "", 0},
+      {"sans fin", plate, 2},
+      {"un seul", plate + '\0', 2},
+      {"fichier vide", std::string(1, '\0') + (dir / "fichier vide") + '\0', 2},
+      {"dossier vide", plate + '\0' + '\0', 2},
+      {"trois", plate + '\0' + (dir / "trois") + '\0' + "x", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(dir / c.name);
+    QProcess p;
+    p.start(ARDEL_DIST_DIR "/bin/ardelstep", {"--attendre"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.write(QByteArray::fromStdString(c.request));
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.code);
+    if (c.code == 0 && !c.request.empty()) {
+      EXPECT_EQ(Contents(fs::path(dir / c.name) / "structure.txt"), Contents(dir / "ligne/structure.txt"));
+      EXPECT_EQ(Contents(fs::path(dir / c.name) / "part-0.brep"), Contents(dir / "ligne/part-0.brep"));
+    } else {
+      // Nothing written where no file was read.
+      EXPECT_TRUE(fs::is_empty(dir / c.name));
+    }
+  }
+}
+
+// The translator's processes started ahead that are children of this one.
+std::vector<int> WaitingTranslators() {
+  std::vector<int> out;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    if (parent != getpid() || state == "Z") continue;
+    if (Contents(e.path() / "cmdline").find(std::string("--attendre")) != std::string::npos) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// Each file translated starts the next one's process, which is given the next file: every file
+// comes back the same, from any thread, and no process outlives the translator.
+TEST(StepImport, TranslatorStartedAheadTakesTheNextFileAndLeavesNoProcessBehind) {
+  cadtest::TempDir dir;
+  const std::string plate = dir / "plaque.step";
+  stepfix::WritePlate(plate, true);
+  {
+    const cad::StepTranslator translate = cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 60000, true);
+    EXPECT_TRUE(WaitingTranslators().empty());
+    std::vector<std::string> parts;
+    std::vector<int> waiting;
+    for (const std::string run : {"1", "2", "3", "fil"}) {
+      SCOPED_TRACE(run);
+      fs::create_directories(dir / run);
+      std::string printed, failure;
+      if (run == "fil")
+        std::thread([&] { failure = translate(plate, dir / run, printed); }).join();
+      else
+        failure = translate(plate, dir / run, printed);
+      EXPECT_EQ(failure, "");
+      parts.push_back(Contents(fs::path(dir / run) / "part-0.brep"));
+      EXPECT_EQ(parts.back(), parts.front());
+      EXPECT_FALSE(parts.back().empty());
+      // The next file's process waits; one only. The one that waited took this file, unless
+      // this file came from another thread, which leaves it waiting.
+      const std::vector<int> now = WaitingTranslators();
+      EXPECT_EQ(now.size(), 1u);
+      if (!waiting.empty() && !now.empty()) EXPECT_EQ(now == waiting, run == "fil");
+      waiting = now;
+    }
+  }
+  // The translator gone, its waiting process ends by itself.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!WaitingTranslators().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WaitingTranslators().empty());
 }
 
 }  // namespace

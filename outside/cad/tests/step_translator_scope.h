@@ -9,7 +9,7 @@ namespace cadtest {
 class ScopedStepTranslator {
 public:
   explicit ScopedStepTranslator(int timeoutMs = 120000)
-      : previous_(cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", timeoutMs))) {}
+      : previous_(cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", timeoutMs, true))) {}
   ~ScopedStepTranslator() { cad::SetStepTranslator(previous_); }
   ScopedStepTranslator(const ScopedStepTranslator&) = delete;
   ScopedStepTranslator& operator=(const ScopedStepTranslator&) = delete;

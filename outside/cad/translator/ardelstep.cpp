@@ -1,6 +1,9 @@
 // ardelstep: the STEP translator of the CAD host, run in a child process of its own so that a
 // file that makes Open CASCADE's reader fail, loop or crash never takes the host down.
 //   ardelstep <STEP file> <result folder>
+//   ardelstep --attendre      started ahead: loads what it needs, then reads the STEP file's
+//                             path and the result folder's from its standard input, each ended
+//                             by a NUL byte; nothing there (the host gone) ends it quietly
 // Exit code 0: the folder holds "structure.txt" and one B-rep file per distinct part. Exit code 2:
 // refused, the reason in "refus.txt" (UTF-8, one line). Anything else (a crash) is a failure
 // the host reports itself. What the reader prints goes to the standard output, which the host
@@ -32,6 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,18 +148,49 @@ void Translate(const std::string& step, const fs::path& out, Module& module) {
   if (!why.empty()) throw Refusal{why};
 }
 
+// The request of a translator started ahead: the two paths, each ended by a NUL byte. False
+// when there is none (the host went, or gave nothing); a request that is not two paths is
+// refused.
+bool Request(std::string& step, std::string& out) {
+  std::string in;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) in.append(buffer, n);
+  if (in.empty()) return false;
+  const size_t a = in.find('\0');
+  const size_t b = a == std::string::npos ? a : in.find('\0', a + 1);
+  if (a == 0 || b == std::string::npos || b == a + 1 || b + 1 != in.size()) throw Refusal{"demande illisible"};
+  step = in.substr(0, a);
+  out = in.substr(a + 1, b - a - 1);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  const bool ahead = argc == 2 && std::string_view(argv[1]) == "--attendre";
+  if (argc != 3 && !ahead) {
     std::cerr << "ardelstep <fichier STEP> <dossier du résultat>\n";
     return kRefused;
   }
-  const fs::path out = argv[2];
-  std::string why;
   Module module(argv[0]);
+  std::string step = ahead ? std::string() : argv[1];
+  std::string folder = ahead ? std::string() : argv[2];
+  if (ahead) {
+    // What every file needs, made while the host has none to give yet.
+    STEPControl_Controller::Init();
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    try {
+      if (!Request(step, folder)) std::_Exit(0);
+    } catch (const Refusal& r) {
+      std::cout << "refus : " << r.why << "\n";
+      std::cout.flush();
+      std::_Exit(kRefused);
+    }
+  }
+  const fs::path out = folder;
+  std::string why;
   try {
-    Translate(argv[1], out, module);
+    Translate(step, out, module);
     // Nothing more to do: no destructors (see step_document.cpp).
     std::cout.flush();
     std::_Exit(0);
