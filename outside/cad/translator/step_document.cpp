@@ -186,6 +186,13 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
   reader.SetNameMode(true);
   reader.SetColorMode(false);
   reader.SetLayerMode(false);
+  // Nor what the result never holds: validation properties, tolerances and views, materials,
+  // assembly usage overrides (each a pass over every entity of the file).
+  reader.SetPropsMode(false);
+  reader.SetSHUOMode(false);
+  reader.SetGDTMode(false);
+  reader.SetMatMode(false);
+  reader.SetViewMode(false);
   // The entities the program read, given to the reader's session as the session's own reading
   // leaves it: the entities, the file's name (for references to other files), the transfer begun.
   const Handle(XSControl_WorkSession) session = reader.Reader().WS();
