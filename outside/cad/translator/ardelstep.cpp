@@ -116,6 +116,12 @@ private:
   std::thread loading_;  // last: starts once the rest is made
 };
 
+// The STEP reader's set-up, in metres as the host keeps its parts.
+void ReadyReader() {
+  STEPControl_Controller::Init();
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+}
+
 void Translate(const std::string& step, const fs::path& out, Module& module) {
   const MappedFile mapped(step);
   std::string read;
@@ -130,8 +136,7 @@ void Translate(const std::string& step, const fs::path& out, Module& module) {
   const std::string_view text = mapped.Mapped() ? mapped.Text() : std::string_view(read);
   if (const std::string why = stepcheck::Refusal(text); !why.empty()) throw Refusal{why};
 
-  STEPControl_Controller::Init();
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  ReadyReader();
   // The file's entities, read as the reader's session reads them (the session itself is the
   // module's: making one twice costs more than the reading's first steps).
   const Handle(XSControl_Controller) norm = XSControl_Controller::Recorded("STEP");
@@ -177,8 +182,7 @@ int main(int argc, char** argv) {
   std::string folder = ahead ? std::string() : argv[2];
   if (ahead) {
     // What every file needs, made while the host has none to give yet.
-    STEPControl_Controller::Init();
-    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    ReadyReader();
     try {
       if (!Request(step, folder)) std::_Exit(0);
     } catch (const Refusal& r) {
