@@ -7,8 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "cad/cad.h"
 #include "cad/steprun/step_process.h"
@@ -27,30 +30,36 @@ fs::path Folder() {
   return dir;
 }
 
+// One file opened as the host opens it, in a fresh folder each time (an assembly saves its part
+// beside the file); the time taken, in seconds, from the opening to the document counted.
+double OpenOnce(benchmark::State& state, const std::string& file, int type, size_t expected) {
+  state.PauseTiming();
+  const fs::path run = Folder() / ("run" + std::to_string(state.iterations()));
+  fs::create_directories(run);
+  fs::copy_file(Folder() / file, run / file, fs::copy_options::overwrite_existing);
+  state.ResumeTiming();
+  const auto start = std::chrono::steady_clock::now();
+  cad::Application app;
+  int errors = 0;
+  auto d = app.OpenDoc3((run / file).string(), type, false, false, false, true, errors);
+  if (!d) state.SkipWithError(app.LastError().c_str());
+  size_t count = 0;
+  if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(d)) count = a->AllComponents().size();
+  if (auto p = std::dynamic_pointer_cast<cad::PartDoc>(d))
+    for (auto f = p->body()->GetFirstFace(); f; f = f->GetNextFace()) ++count;
+  if (count != expected) state.SkipWithError("wrong count");
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.PauseTiming();
+  fs::remove_all(run);
+  state.ResumeTiming();
+  return took;
+}
+
 // Through the translator as the host installs it: each file's process started ahead, during
 // the file before (the first iteration starts its own).
 void Open(benchmark::State& state, const std::string& file, int type, size_t expected) {
   cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
-  for (auto _ : state) {
-    state.PauseTiming();
-    // A fresh folder each time: an assembly saves its part beside the file.
-    const fs::path run = Folder() / ("run" + std::to_string(state.iterations()));
-    fs::create_directories(run);
-    fs::copy_file(Folder() / file, run / file, fs::copy_options::overwrite_existing);
-    state.ResumeTiming();
-    cad::Application app;
-    int errors = 0;
-    auto d = app.OpenDoc3((run / file).string(), type, false, false, false, true, errors);
-    if (!d) state.SkipWithError(app.LastError().c_str());
-    size_t count = 0;
-    if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(d)) count = a->AllComponents().size();
-    if (auto p = std::dynamic_pointer_cast<cad::PartDoc>(d))
-      for (auto f = p->body()->GetFirstFace(); f; f = f->GetNextFace()) ++count;
-    if (count != expected) state.SkipWithError("wrong count");
-    state.PauseTiming();
-    fs::remove_all(run);
-    state.ResumeTiming();
-  }
+  for (auto _ : state) OpenOnce(state, file, type, expected);
 }
 
 void BM_StepPart2000Faces(benchmark::State& state) {
@@ -100,7 +109,8 @@ int MixedFaces() {
   return faces;
 }
 
-void BM_StepMixedPart313Faces(benchmark::State& state) {
+// The faces the host shows once the part is inserted.
+size_t MixedFacesInserted() {
   // Round faces come back as cylinders whatever they were written as; planes merge as before.
   static const size_t expected = [] {
     MixedFaces();
@@ -113,30 +123,84 @@ void BM_StepMixedPart313Faces(benchmark::State& state) {
       for (auto f = p->body()->GetFirstFace(); f; f = f->GetNextFace()) ++n;
     return n;
   }();
+  return expected;
+}
+
+void BM_StepMixedPart313Faces(benchmark::State& state) {
+  const size_t expected = MixedFacesInserted();
   state.counters["faces"] = MixedFaces();
   Open(state, MixedFile(), 1, expected);
 }
 BENCHMARK(BM_StepMixedPart313Faces)->Unit(benchmark::kMillisecond);
 
-// In metres, as the translator and the child reader below read, and not counting the freeing
-// of what was read, which neither does.
+// Open CASCADE's plain reading and transfer of the mixed part, in this process, in metres as the
+// translator and the child reader below read; the time taken, in seconds, not counting the
+// freeing of what was read, which neither does.
+double ReadAlone() {
+  const auto start = std::chrono::steady_clock::now();
+  auto r = std::make_unique<STEPControl_Reader>();
+  r->ReadFile((Folder() / MixedFile()).string().c_str());
+  r->TransferRoots();
+  benchmark::DoNotOptimize(r->OneShape());
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.reset();
+  return took;
+}
+
+// The reading in metres for the lifetime of a benchmark.
+class InMetres {
+public:
+  InMetres() : unit_(Interface_Static::CVal("xstep.cascade.unit")) {
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  }
+  ~InMetres() { Interface_Static::SetCVal("xstep.cascade.unit", unit_.ToCString()); }
+
+private:
+  const TCollection_AsciiString unit_;
+};
+
 void BM_StepMixedPart313FacesReaderAlone(benchmark::State& state) {
   MixedFaces();
   STEPControl_Controller::Init();
-  const TCollection_AsciiString unit = Interface_Static::CVal("xstep.cascade.unit");
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  for (auto _ : state) {
-    auto r = std::make_unique<STEPControl_Reader>();
-    r->ReadFile((Folder() / MixedFile()).string().c_str());
-    r->TransferRoots();
-    benchmark::DoNotOptimize(r->OneShape());
-    state.PauseTiming();
-    r.reset();
-    state.ResumeTiming();
-  }
-  Interface_Static::SetCVal("xstep.cascade.unit", unit.ToCString());
+  const InMetres metres;
+  for (auto _ : state) state.SetIterationTime(ReadAlone());
 }
-BENCHMARK(BM_StepMixedPart313FacesReaderAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepMixedPart313FacesReaderAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The insertion and the plain reading in turn, in each iteration: both timed under the same load
+// of the machine, which on a shared host changes from one run to the next. The time is the
+// insertion's; "lecture_ms" the reading's, in this process. The target, the first within 1.5
+// times the second: "rapport" compares their means, "rapport_median" their medians (which a few
+// runs slowed by the host do not move), "rapport_meilleurs" the fastest of each.
+void BM_StepMixedPart313FacesAgainstReading(benchmark::State& state) {
+  const size_t expected = MixedFacesInserted();
+  STEPControl_Controller::Init();
+  cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
+  const InMetres metres;
+  std::vector<double> insertions, readings;
+  for (auto _ : state) {
+    readings.push_back(ReadAlone());
+    insertions.push_back(OpenOnce(state, MixedFile(), 1, expected));
+    state.SetIterationTime(insertions.back());
+  }
+  double inserted = 0, read = 0;
+  for (double t : insertions) inserted += t;
+  for (double t : readings) read += t;
+  if (read > 0) {
+    state.counters["lecture_ms"] = 1000 * read / static_cast<double>(readings.size());
+    state.counters["rapport"] = inserted / read;
+    state.counters["rapport_median"] = Median(insertions) / Median(readings);
+    state.counters["rapport_meilleurs"] = *std::min_element(insertions.begin(), insertions.end()) /
+                                          *std::min_element(readings.begin(), readings.end());
+  }
+}
+BENCHMARK(BM_StepMixedPart313FacesAgainstReading)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same plain reading in a child process started as the translator is: like with like for
 // the insertion, which pays a process start and ends without freeing what it read (the loop
