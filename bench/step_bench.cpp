@@ -30,6 +30,13 @@ fs::path Folder() {
   return dir;
 }
 
+// The build's translator, as the host installs it: each file's process started ahead, during the
+// file before (the first file after this starts its own).
+void InstallTranslator() {
+  cad::SetStepTranslator(
+      cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", cad::kStepTranslatorTimeoutMs, true));
+}
+
 // One file opened as the host opens it, in a fresh folder each time (an assembly saves its part
 // beside the file); the time taken, in seconds, from the opening to the document counted.
 double OpenOnce(benchmark::State& state, const std::string& file, int type, size_t expected) {
@@ -55,10 +62,9 @@ double OpenOnce(benchmark::State& state, const std::string& file, int type, size
   return took;
 }
 
-// Through the translator as the host installs it: each file's process started ahead, during
-// the file before (the first iteration starts its own).
+// Through the translator as the host installs it (the first iteration starts its own process).
 void Open(benchmark::State& state, const std::string& file, int type, size_t expected) {
-  cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
+  InstallTranslator();
   for (auto _ : state) OpenOnce(state, file, type, expected);
 }
 
@@ -114,7 +120,7 @@ size_t MixedFacesInserted() {
   // Round faces come back as cylinders whatever they were written as; planes merge as before.
   static const size_t expected = [] {
     MixedFaces();
-    cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
+    InstallTranslator();
     cad::Application app;
     int errors = 0;
     auto d = app.OpenDoc3((Folder() / MixedFile()).string(), 1, false, false, false, true, errors);
@@ -181,7 +187,7 @@ double Median(std::vector<double> v) {
 void BM_StepMixedPart313FacesAgainstReading(benchmark::State& state) {
   const size_t expected = MixedFacesInserted();
   STEPControl_Controller::Init();
-  cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
+  InstallTranslator();
   const InMetres metres;
   std::vector<double> insertions, readings;
   for (auto _ : state) {

@@ -53,7 +53,7 @@ void HostTest::SetUp() {
   fs::create_directories(dir);
   rt::SetDirInstall(dir.string() + "/");
   // The build's STEP translator (the installation folder of the tests holds no programs).
-  previousTranslator_ = cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", 120000, true));
+  previousTranslator_ = cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", cad::kStepTranslatorTimeoutMs, true));
   std::ofstream(dir / "ARDEL_SW.chm") << "aide";  // the installation's help file
   corvane::RegisterCorvaneGUI();
   host::RegisterClass({"{SIMUL-SCRIPT}", kClassSimulProgId, false, [] { return std::make_shared<ScriptedSimul>(); }});

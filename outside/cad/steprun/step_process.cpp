@@ -113,7 +113,7 @@ StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs, 
 }
 
 void InstallDefaultStepTranslator() {
-  if (!GetStepTranslator()) SetStepTranslator(ProcessStepTranslator(DefaultStepTranslatorProgram(), 120000, true));
+  if (!GetStepTranslator()) SetStepTranslator(ProcessStepTranslator(DefaultStepTranslatorProgram(), kStepTranslatorTimeoutMs, true));
 }
 
 }  // namespace cad

@@ -13,11 +13,14 @@ namespace cad {
 // folder's "bin".
 std::string DefaultStepTranslatorProgram();
 
+// How long a file's translation may take before it is stopped (milliseconds).
+constexpr int kStepTranslatorTimeoutMs = 120000;
+
 // A translator that runs `program <STEP file> <result folder>` and waits at most `timeoutMs`.
 // Started ahead (`ahead`, for the translator of this system only): each translation also starts
 // the next one's process, `program --attendre`, which loads what it needs meanwhile and is given
 // its file on its standard input; a file then waits for no start.
-StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs = 120000, bool ahead = false);
+StepTranslator ProcessStepTranslator(const std::string& program, int timeoutMs = kStepTranslatorTimeoutMs, bool ahead = false);
 
 // Installs the process translator of the default program when none is installed yet.
 void InstallDefaultStepTranslator();

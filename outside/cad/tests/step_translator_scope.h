@@ -8,7 +8,7 @@ namespace cadtest {
 
 class ScopedStepTranslator {
 public:
-  explicit ScopedStepTranslator(int timeoutMs = 120000)
+  explicit ScopedStepTranslator(int timeoutMs = cad::kStepTranslatorTimeoutMs)
       : previous_(cad::SetStepTranslator(cad::ProcessStepTranslator(ARDEL_DIST_DIR "/bin/ardelstep", timeoutMs, true))) {}
   ~ScopedStepTranslator() { cad::SetStepTranslator(previous_); }
   ScopedStepTranslator(const ScopedStepTranslator&) = delete;
