@@ -86,6 +86,26 @@ int PasDeCorde(double etendue, double r, double fleche) {
   return std::max(1, static_cast<int>(std::min(1e7, std::ceil(etendue / d))));
 }
 
+// Points along an edge within the chord height (none for a degenerated edge), unplaced.
+std::vector<gp_Pnt> PointsArete(const TopoDS_Edge& arete) {
+  std::vector<gp_Pnt> points;
+  if (BRep_Tool::Degenerated(arete)) return points;
+  const BRepAdaptor_Curve courbe(arete);
+  if (courbe.GetType() == GeomAbs_Line) {
+    points = {courbe.Value(courbe.FirstParameter()), courbe.Value(courbe.LastParameter())};
+  } else if (courbe.GetType() == GeomAbs_Circle) {
+    // Even steps along a circle (its parameter is its angle) within the chord height.
+    const double a = courbe.FirstParameter(), b = courbe.LastParameter();
+    const int n = PasDeCorde(b - a, courbe.Circle().Radius(), kFleche);
+    for (int k = 0; k <= n; ++k) points.push_back(courbe.Value(k == n ? b : a + (b - a) * k / n));
+  } else {
+    GCPnts_QuasiUniformDeflection d(courbe, kFleche);
+    if (d.IsDone())
+      for (int k = 1; k <= d.NbPoints(); ++k) points.push_back(d.Value(k));
+  }
+  return points;
+}
+
 }  // namespace
 
 double FormeOutil::Bas(double r) const {
@@ -148,7 +168,8 @@ void CartePiece::GrandesPages<T>::deallocate(T* p, std::size_t n) {
 
 template struct CartePiece::GrandesPages<float>;
 
-void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats) {
+void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats,
+                         std::vector<Mur> murs) {
   double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
   for (const auto& t : tri)
     for (int k = 0; k < 3; ++k) {
@@ -186,7 +207,14 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
     const double nx = (by - ay) * (cz - az) - (bz - az) * (cy - ay);
     const double ny = (bz - az) * (cx - ax) - (bx - ax) * (cz - az);
     const double nz = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
-    if (std::fabs(nz) < 1e-12) continue;  // seen edge on: its neighbours hold its edges
+    if (std::fabs(nz) < 1e-12) {
+      // Seen edge on: a wall, held by its edges.
+      for (int k = 0; k < 3; ++k) {
+        const int q = (k + 1) % 3;
+        murs.push_back({t[3 * k], t[3 * k + 1], t[3 * k + 2], t[3 * q], t[3 * q + 1], t[3 * q + 2]});
+      }
+      continue;
+    }
     const double dzdx = -nx / nz, dzdy = -ny / nz;
     const int j0 = std::max(0, static_cast<int>(std::ceil((std::min({ay, by, cy}) - kBord - y0_) / pas_)));
     const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max({ay, by, cy}) + kBord - y0_) / pas_)));
@@ -221,6 +249,7 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   for (const auto& p : plats) RemplirPlat(p);
   FairePlages();
   for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
+  RangerMurs(murs);
 }
 
 void CartePiece::Decouper(const float* l, int n, std::vector<Plage>& plages) {
@@ -417,7 +446,7 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisTriangles(
     const std::vector<std::array<double, 9>>& triangles, double pas) {
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;
-  c->Remplir(triangles, {});
+  c->Remplir(triangles, {}, {});
   return c;
 }
 
@@ -443,12 +472,27 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
   const gp_Dir axe(r[2], r[5], r[8]);
   std::vector<std::array<double, 9>> tri;
   std::vector<Plat> plats;
+  std::vector<Mur> murs;
   for (TopExp_Explorer ex(solide, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& f = TopoDS::Face(ex.Current());
     {
       const BRepAdaptor_Surface surf(f, true);
-      if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) continue;
-      if (surf.GetType() == GeomAbs_Cylinder && surf.Cylinder().Axis().Direction().IsParallel(axe, 1e-9)) continue;
+      if ((surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) ||
+          (surf.GetType() == GeomAbs_Cylinder && surf.Cylinder().Axis().Direction().IsParallel(axe, 1e-9))) {
+        // Along Z: its edges kept as walls.
+        for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+          const auto points = PointsArete(TopoDS::Edge(e.Current()));
+          for (size_t k = 0; k + 1 < points.size(); ++k) {
+            CartePiece::Mur m;
+            double a[3], b[3];
+            place(points[k], a);
+            place(points[k + 1], b);
+            m.ax = a[0], m.ay = a[1], m.az = a[2], m.bx = b[0], m.by = b[1], m.bz = b[2];
+            murs.push_back(m);
+          }
+        }
+        continue;
+      }
       if (surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsParallel(axe, 1e-9)) {
         // Square to Z: filled from its edges, each cut in chords within the chord height.
         Plat plat;
@@ -458,22 +502,7 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
         const double sens = f.Orientation() == TopAbs_REVERSED ? -1 : 1;
         plat.dessous = sens * surf.Plane().Axis().Direction().Dot(axe) < 0;
         for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
-          const TopoDS_Edge& arete = TopoDS::Edge(e.Current());
-          if (BRep_Tool::Degenerated(arete)) continue;
-          const BRepAdaptor_Curve courbe(arete);
-          std::vector<gp_Pnt> points;
-          if (courbe.GetType() == GeomAbs_Line) {
-            points = {courbe.Value(courbe.FirstParameter()), courbe.Value(courbe.LastParameter())};
-          } else if (courbe.GetType() == GeomAbs_Circle) {
-            // Even steps along a circle (its parameter is its angle) within the chord height.
-            const double a = courbe.FirstParameter(), b = courbe.LastParameter();
-            const int n = PasDeCorde(b - a, courbe.Circle().Radius(), kFleche);
-            for (int k = 0; k <= n; ++k) points.push_back(courbe.Value(k == n ? b : a + (b - a) * k / n));
-          } else {
-            GCPnts_QuasiUniformDeflection d(courbe, kFleche);
-            if (!d.IsDone()) continue;
-            for (int k = 1; k <= d.NbPoints(); ++k) points.push_back(d.Value(k));
-          }
+          const auto points = PointsArete(TopoDS::Edge(e.Current()));
           for (size_t k = 0; k + 1 < points.size(); ++k) {
             double a[3], b[3];
             place(points[k], a);
@@ -555,7 +584,7 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
   }
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;
-  c->Remplir(tri, plats);
+  c->Remplir(tri, plats, std::move(murs));
   return c;
 }
 
@@ -608,7 +637,7 @@ double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, doubl
     }
   }
   (void)kSuper;
-  return pire;
+  return ProfondeurMurs(outil, x, y, z, seuil, pire);
 }
 
 // ---- the moves -----------------------------------------------------------------------------
@@ -890,7 +919,7 @@ bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, doubl
   if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;
   // Heights are floats: a node above `niveau` is above the float just below it.
   const float niv = std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
-  return PlusHaut(mouvements, n, rayon, niv, true, sens) > niv;
+  return PlusHaut(mouvements, n, rayon, niv, true, sens) > niv || MurPlusHaut(mouvements, n, rayon, niveau) > niveau;
 }
 
 float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, double rayon, float depuis,
@@ -994,7 +1023,7 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   // A path run again at another depth (the passes of a contour or a pocket, the pecks of a
   // drilling cycle) sweeps the same nodes: the highest node its sweep holds is found once, and
   // tells at every depth whether the tool can reach anything there.
-  std::map<std::vector<double>, float> plusHauts;
+  std::map<std::vector<double>, double> plusHauts;
   const double rho = outil.rayon - seuil;
   std::vector<double> cle;
   auto atteint = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
@@ -1004,8 +1033,10 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
       cle.insert(cle.end(), {p[j].x0, p[j].y0, p[j].x1, p[j].y1, static_cast<double>(p[j].sens), p[j].cx, p[j].cy,
                              static_cast<double>(p[j].tours)});
     auto it = plusHauts.find(cle);
-    if (it == plusHauts.end())
-      it = plusHauts.emplace(cle, carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false)).first;
+    if (it == plusHauts.end()) {
+      const float noeuds = carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false);
+      it = plusHauts.emplace(cle, carte.MurPlusHaut(p, n, rho, noeuds)).first;
+    }
     // Heights are floats: a node above `niveau` is above the float just below it.
     return it->second > std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
   };

@@ -17,6 +17,12 @@
 // nodes is how deep the tool is in the part there (a wall: how far into it; a floor: how far
 // below it). Blocks of 8 x 8 nodes keep their highest point, so the nodes that cannot reach
 // the tool are skipped without being read.
+// Between the nodes a wall would be lost: material whose edge lies between two nodes is seen
+// only from the nearer node on its side, up to a step (0.1 mm) back from where it is. The faces
+// along Z that the map leaves out (walls, bores and bosses) are therefore kept as well, their
+// edges in short pieces within the chord height, and the tool is held against them as it is
+// against the nodes: a piece's point at distance r < R above the tool's end is in it by
+// min(z - bottom(r), R - r), exact wherever the wall lies.
 // Most moves are clear, and are found so without sampling: a move whose sweep in plan (the
 // points nearer its path than the radius less the allowed depth) holds no node higher than its
 // lowest tip plus that depth cannot put the tool that deep, whatever its end. Each row and
@@ -70,6 +76,7 @@ public:
                                                         const std::vector<double>& placement,
                                                         double pas = 0.1);
   // From triangles in mm (three corners each), for tests and benchmarks.
+  // Triangles standing along Z are walls.
   static std::shared_ptr<const CartePiece> DepuisTriangles(
       const std::vector<std::array<double, 9>>& triangles, double pas = 0.1);
 
@@ -84,8 +91,8 @@ public:
   // `seuil` are not looked into (a block whose top is within it is skipped).
   double Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const;
 
-  // Whether some node closer than `rayon` (in plan) to the path of the moves holds material
-  // above `niveau`. The moves are one move, or arcs about one centre each starting where the
+  // Whether some node or wall closer than `rayon` (in plan) to the path of the moves holds
+  // material above `niveau`. The moves are one move, or arcs about one centre each starting where the
   // last ended. When none does, no tool of that radius whose tip stays at or above
   // `niveau - seuil` along them goes deeper than `seuil` into the part: its end only rises from
   // its tip, and a node is in the tool only nearer its axis than the radius.
@@ -97,8 +104,18 @@ public:
   // highest: whether any is, as Atteint says.
   float PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, double rayon, float depuis,
                  bool premier, int sens = -1) const;
+  // The highest point of the walls closer than `rayon` to the path of the moves (one move, or
+  // arcs about one centre), when higher than `depuis`; `depuis` otherwise.
+  double MurPlusHaut(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
+                     double depuis) const;
+
+  // A piece of the edge of a face along Z (mm): its points are the part's.
+  struct Mur {
+    double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+  };
 
 private:
+  friend class CarteBrut;  // a component standing for the stock starts its map from ours
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   double sommet_ = -std::numeric_limits<double>::infinity();
   int nx_ = 0, ny_ = 0;
@@ -155,8 +172,23 @@ private:
     std::vector<std::array<double, 4>> segments;
     bool dessous = false;  // its material above it: a bottom of the part
   };
-  void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats);
+  void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats,
+               std::vector<Mur> murs);
   void RemplirPlat(const Plat& plat);
+  // The walls, by square cells of kCellule nodes: each cell lists the pieces that reach into
+  // it, and keeps their highest point.
+  static constexpr int kCellule = 64;
+  std::vector<Mur> murs_;
+  int cx_ = 0, cy_ = 0;
+  std::vector<int> murDebut_;     // cx_ * cy_ + 1
+  std::vector<int> murPieces_;
+  std::vector<double> murHaut_;   // cx_ * cy_
+  // Cut in pieces of a millimetre at most and filed by cell; after Remplir.
+  void RangerMurs(const std::vector<Mur>& murs);
+  // How deep the tool is in the walls, as Profondeur says for the nodes; `pire` is what is
+  // known already (only deeper is looked for).
+  double ProfondeurMurs(const FormeOutil& outil, double x, double y, double z, double seuil,
+                        double pire) const;
 };
 
 // The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more

@@ -445,6 +445,96 @@ TEST(ControleGouge, SweptMovesFindTheDepthWorkedByHand) {
   }
 }
 
+// Walls between the map's nodes (every 0.1 mm from x = -0.1 and y = -0.1 here) are found as
+// deep as the tool goes into them. A block 0..W x 0..H, top at Z 0, bottom at -20, its side
+// x = W (and y = H) at fractions of the step past a node; a Ø10 flat end mill 5 below the top,
+// its side d into the wall (its axis at W + 5 - d): in by d, wherever the wall lies. A ball of
+// Ø10 whose tip is 1 below the top, its axis 2 from the wall: in by sqrt(21) - 4 (as by a wall
+// on a node). A boss of radius 10.035 standing 10 high on the block (its side cut in chords
+// within 5 um), the tool's axis round it at 15.035 - d: in by d, less the chords' 5 um at most.
+TEST(ControleGouge, WallsBetweenTheNodesAreFoundAsDeepAsTheToolGoes) {
+  const double r21 = std::sqrt(21.0);
+  for (const double f : {0.0, 0.25, 0.5, 0.7, 0.95}) {
+    const double w = 30 + 0.1 * f, h = 40 + 0.1 * f;
+    const auto carte = CartePiece::DepuisSolide(
+        BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(w / 1000, h / 1000, 0)).Shape(), {});
+    for (const double d : {0.005, 0.025, 0.03, 0.08}) {
+      SCOPED_TRACE("wall past the node by " + std::to_string(f) + " step, tool " + std::to_string(d) + " in");
+      const auto x = gouge::Verifier(*carte, Plat(10), {Droite(w + 5 - d, 5, -5, w + 5 - d, 35, -5)});
+      const auto y = gouge::Verifier(*carte, Plat(10), {Droite(5, h + 5 - d, -5, 25, h + 5 - d, -5)});
+      const auto bas = gouge::Verifier(*carte, Plat(10), {Droite(w + 5 - d, 20, 10, w + 5 - d, 20, -5, true)});
+      if (d < 0.01) {
+        EXPECT_FALSE(x.has_value());
+        EXPECT_FALSE(y.has_value());
+        EXPECT_FALSE(bas.has_value());
+        continue;
+      }
+      for (const auto& p : {x, y, bas}) {
+        ASSERT_TRUE(p.has_value());
+        EXPECT_NEAR(p->profondeur, d, 1e-6);
+      }
+    }
+    const auto bille = gouge::Verifier(*carte, Forme(FormeOutil::Bille, 10), {Droite(w + 2, 5, -1, w + 2, 35, -1)});
+    ASSERT_TRUE(bille.has_value());
+    EXPECT_NEAR(bille->profondeur, r21 - 4, 1e-6);
+  }
+  const double rb = 10.035;
+  const TopoDS_Shape bossage = BRepAlgoAPI_Fuse(
+      BRepPrimAPI_MakeBox(gp_Pnt(-0.03, -0.03, -0.02), gp_Pnt(0.03, 0.03, 0)).Shape(),
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.001), gp::DZ()), rb / 1000, 0.011).Shape()).Shape();
+  const auto carte = CartePiece::DepuisSolide(bossage, {});
+  for (const double d : {0.025, 0.03, 0.08}) {
+    SCOPED_TRACE("round the boss " + std::to_string(d) + " in");
+    const double r = rb + 5 - d;
+    std::vector<MouvementCN> tour;
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * 3.14159265358979323846 / 2, b = a + 3.14159265358979323846 / 2;
+      tour.push_back(Arc(r * std::cos(a), r * std::sin(a), r * std::cos(b), r * std::sin(b), 0, 0, 1, 5));
+    }
+    const auto p = gouge::Verifier(*carte, Plat(10), tour);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_LE(p->profondeur, d + 1e-6);
+    EXPECT_GE(p->profondeur, d - 0.0055);
+  }
+}
+
+// The blocks of nodes and the cells of walls that a tool's side cannot reach deeper than the
+// check allows are passed by unread: found by where they lie nearest the axis, so a wall at a
+// block's or a cell's edge tells how exact that is. The map's nodes are every 0.1 mm from
+// x = -0.1 (the parts start at x = 0), blocks of 8 nodes, cells of 64: x = 31.9 is the edge of
+// both, and a node.
+//  - Nodes: a step (triangles, no wall kept), floor at Z -10 over x 0..31.9, top at Z 0 beyond;
+//    a Ø10 flat end mill on the floor side, 5 below the top, its axis at 26.9 + d: in by d, the
+//    node at 31.9 the block's nearest to the axis.
+//  - Walls: a block 0..60 x 0..40 (top Z 0) with a pocket 5..31.93 x 5..35, 10 deep; the tool
+//    in the pocket along its wall at x = 31.93, 5 below the top, its axis at 26.93 + d: in by d,
+//    the nearest node of the wall's side at 32.0 out of reach, the cell holding the wall 0.03
+//    nearer the axis than the wall.
+TEST(ControleGouge, SkippedBlocksAndCellsHoldNothingDeeperThanFound) {
+  std::vector<std::array<double, 9>> t;
+  auto rect = [&](double xa, double xb, double z) {
+    t.push_back({xa, 0, z, xb, 0, z, xb, 40, z});
+    t.push_back({xa, 0, z, xb, 40, z, xa, 40, z});
+  };
+  rect(0, 31.9, -10);
+  rect(31.9, 60, 0);
+  const auto marche = CartePiece::DepuisTriangles(t);
+  const TopoDS_Shape poche =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.06, 0.04, 0)).Shape(),
+                      BRepPrimAPI_MakeBox(gp_Pnt(0.005, 0.005, -0.01), gp_Pnt(0.03193, 0.035, 0.001)).Shape())
+          .Shape();
+  const auto piece = CartePiece::DepuisSolide(poche, {});
+  for (const double d : {0.025, 0.03, 0.04}) {
+    SCOPED_TRACE(std::to_string(d) + " in");
+    const auto noeuds = gouge::Verifier(*marche, Plat(10), {Droite(26.9 + d, 10, -5, 26.9 + d, 30, -5)});
+    const auto murs = gouge::Verifier(*piece, Plat(10), {Droite(26.93 + d, 10, -5, 26.93 + d, 30, -5)});
+    ASSERT_TRUE(noeuds.has_value());
+    EXPECT_NEAR(noeuds->profondeur, d, 1e-6);
+    ASSERT_TRUE(murs.has_value());
+    EXPECT_NEAR(murs->profondeur, d, 1e-6);
+  }
+}
+
 // A square boss 40 x 40 turned 30° about (50, 50), top at Z 0, on a floor at Z -10 (0..100):
 // walls across the map's rows and columns.
 const double kBiais = 30 * 3.14159265358979323846 / 180;
