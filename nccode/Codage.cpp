@@ -332,7 +332,7 @@ std::string Codage::Coder() {
             if (res == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE CHANGEMENT D'OUTIL"};
           }
           ++etape;
-          DebutOperation();
+          DebutOperation(d, rt::Obj(d.Operations->Item(position)));
           const bool ok = CodageTrajet(position);
           e.L(8503) = 0;
           if (!ok) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION"};

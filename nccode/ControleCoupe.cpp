@@ -21,6 +21,18 @@ struct Enregistrement {
   std::shared_ptr<ControleCoupe> controle;
   bool actif = false;
   std::vector<MouvementCN> mouvements;
+  bool auLieuDeRapide = false;
+  // Under radius compensation the tool's centre follows colTrajet2, profile by profile: the
+  // k-th feed written in a profile is its k-th move (as FinOperation pairs them), never one of
+  // the next profile's; the moves left over go with the rapid that ends the profile.
+  bool compense = false;
+  std::vector<MouvementCN> centre;
+  std::vector<std::size_t> profils;  // where each profile's moves start in `centre`, then its end
+  std::size_t profil = 0;            // the profile being written
+  std::size_t avances = 0;           // the next move of `centre` to make
+  bool entame = false;               // a feed of the profile made
+  // The first rapid found in the stock still uncut: its index among the moves, how deep.
+  std::optional<std::pair<std::size_t, double>> dansLeBrut;
 };
 
 Enregistrement& Etat_() {
@@ -37,13 +49,14 @@ std::string Profondeur(double mm) {
 
 }  // namespace
 
-std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c) {
+std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c, std::vector<std::size_t>* profils) {
   std::vector<MouvementCN> out;
   const auto& v = c.raw();
   const double* precedent = nullptr;
   for (std::size_t i = 0; i + 8 <= v.size(); i += 8) {
     const double* r = &v[i];
     if (r[0] <= -2) {
+      if (profils && (profils->empty() || profils->back() != out.size())) profils->push_back(out.size());
       precedent = nullptr;
       continue;
     }
@@ -98,11 +111,73 @@ void DebutControle(const ModeleDocument& doc) {
   if (r.controle) r.controle->DebutProgramme(doc);
 }
 
-void DebutOperation() {
+void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   auto& r = Etat_();
   r.mouvements.clear();
   r.actif = r.controle != nullptr && Etat().procede == "F";
+  r.auLieuDeRapide = false;
+  r.compense = SousCompensation(op.Typoper) && op.colTrajet2;
+  r.profils.clear();
+  r.centre = r.compense ? MouvementsCentre(*op.colTrajet2, &r.profils) : std::vector<MouvementCN>{};
+  if (r.profils.empty() || r.profils.front() != 0) r.profils.insert(r.profils.begin(), 0);
+  r.profils.push_back(r.centre.size());
+  r.profil = 0;
+  r.avances = 0;
+  r.entame = false;
+  r.dansLeBrut.reset();
+  if (r.actif) r.controle->DebutOperation(doc, op);
 }
+
+void AuLieuDeRapide(bool oui) { Etat_().auLieuDeRapide = oui; }
+
+std::optional<double> PartRapide() {
+  auto& r = Etat_();
+  if (!r.actif) return std::nullopt;
+  auto& e = Etat();
+  if (!(e.V(8001) < kInconnu && e.V(8002) < kInconnu && e.V(8003) < kInconnu)) return std::nullopt;
+  MouvementCN m;
+  m.rapide = true;
+  m.x1 = e.V(8001) + e.V(8058), m.y1 = e.V(8002) + e.V(8059), m.z1 = e.V(8003) + e.V(8060);
+  // From a place not yet known (after a tool change, high over the part), the tool comes down
+  // onto its target from above it.
+  const bool plan = e.V(8004) < kInconnu && e.V(8005) < kInconnu;
+  m.x0 = plan ? e.V(8004) + e.V(8058) : m.x1;
+  m.y0 = plan ? e.V(8005) + e.V(8059) : m.y1;
+  m.z0 = (e.V(8006) < kInconnu ? e.V(8006) : kInconnu) + e.V(8060);
+  return r.controle->PartRapide(m);
+}
+
+namespace {
+
+// The end of the profile the centre follows, when it has begun: the rest of its moves made.
+void FinirProfil(Enregistrement& r) {
+  if (!r.compense || !r.entame) return;
+  const std::size_t fin = r.profils[std::min(r.profil + 1, r.profils.size() - 1)];
+  for (; r.avances < fin; ++r.avances) r.controle->MouvementBrut(r.centre[r.avances]);
+  r.profil = std::min(r.profil + 1, r.profils.size() - 1);
+  r.avances = std::max(r.avances, r.profils[r.profil]);
+  r.entame = false;
+}
+
+// The move just recorded, as the tool makes it, goes to the stock of the check.
+void Suivre(Enregistrement& r) {
+  const MouvementCN& m = r.mouvements.back();
+  if (m.rapide) {
+    FinirProfil(r);
+    const auto p = r.controle->MouvementBrut(m);
+    if (p && !r.dansLeBrut) r.dansLeBrut = std::make_pair(r.mouvements.size() - 1, *p);
+    return;
+  }
+  if (r.compense && !m.auLieuDeRapide) {
+    r.entame = true;
+    if (r.avances < r.profils[std::min(r.profil + 1, r.profils.size() - 1)])
+      r.controle->MouvementBrut(r.centre[r.avances++]);
+    return;
+  }
+  r.controle->MouvementBrut(m);
+}
+
+}  // namespace
 
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
@@ -128,7 +203,9 @@ void EnregistrerBloc(bool rapide) {
     m.cy = e.V(8009) + e.V(8059);
   }
   m.bloc = e.ligne;
+  m.auLieuDeRapide = r.auLieuDeRapide && !rapide;
   r.mouvements.push_back(std::move(m));
+  Suivre(r);
 }
 
 void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x1, double y1,
@@ -147,6 +224,7 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
       break;
     }
   r.mouvements.push_back(std::move(m));
+  Suivre(r);
 }
 
 std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
@@ -155,18 +233,28 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.actif = false;
   std::vector<MouvementCN> mouvements = std::move(r.mouvements);
   r.mouvements.clear();
+  // The centre's moves left over were made with the last feeds.
+  if (r.compense)
+    for (std::size_t k = r.avances; k < r.centre.size(); ++k) r.controle->MouvementBrut(r.centre[k]);
+  const auto dansLeBrut = r.dansLeBrut;
+  r.dansLeBrut.reset();
+  // Each rapid that went into the stock still uncut, as first found: named by its block.
+  std::string brut;
+  if (dansLeBrut && dansLeBrut->first < mouvements.size())
+    brut = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : " +
+           mouvements[dansLeBrut->first].bloc + "\r\nProfondeur : " + Profondeur(dansLeBrut->second) + " mm";
   if (SousCompensation(op.Typoper) && op.colTrajet2) {
     // The control moves the tool's centre along colTrajet2, not along the programmed contour:
     // the feeds are judged on it, named after the programmed blocks in the same order. The
     // rapids keep their place among them: what the feeds before a rapid have cut is cleared for
-    // it.
+    // it. A feed written in place of a rapid is made before the compensation, as written.
     std::size_t nAvances = 0;
-    for (const auto& m : mouvements) nAvances += m.rapide ? 0 : 1;
+    for (const auto& m : mouvements) nAvances += m.rapide || m.auLieuDeRapide ? 0 : 1;
     auto centre = MouvementsCentre(*op.colTrajet2);
     std::vector<MouvementCN> jugees;
     std::size_t k = 0, j = 0;
     for (const auto& m : mouvements) {
-      if (m.rapide) {
+      if (m.rapide || m.auLieuDeRapide) {
         jugees.push_back(m);
         continue;
       }
@@ -181,9 +269,9 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
     for (; k < centre.size(); ++k) jugees.push_back(std::move(centre[k]));
     mouvements = std::move(jugees);
   }
-  if (mouvements.empty()) return {};
+  if (mouvements.empty()) return brut;
   const auto p = r.controle->Controler(doc, op, mouvements);
-  if (!p) return {};
+  if (!p) return brut;
   const MouvementCN& m = mouvements[std::min(p->mouvement, mouvements.size() - 1)];
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p->matiere)

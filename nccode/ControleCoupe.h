@@ -33,6 +33,9 @@ struct MouvementCN {
   double cx = 0, cy = 0;
   int tours = 0;  // whole turns of a helix besides its sweep from start to end
   std::string bloc;  // the NC block that makes the move
+  // A feed the coder wrote in place of a rapid that would have gone into the stock: made
+  // before the radius compensation starts, by the tool's centre as written.
+  bool auLieuDeRapide = false;
 };
 
 // What the check found: the first move whose tool goes into the part more than the check
@@ -48,6 +51,25 @@ public:
   virtual ~ControleCoupe() = default;
   // A new program of the document begins.
   virtual void DebutProgramme(const ModeleDocument& doc) { (void)doc; }
+  // An operation of it begins: its moves follow one by one (MouvementBrut), in the program's
+  // order, then all together (Controler).
+  virtual void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
+    (void)doc;
+    (void)op;
+  }
+  // A move of the tool as it is made (its centre under radius compensation): a cutting move
+  // cuts the stock of the phase; a rapid is held against the stock still uncut, and how deep it
+  // goes into it is returned when that is more than the check allows.
+  virtual std::optional<double> MouvementBrut(const MouvementCN& m) {
+    (void)m;
+    return std::nullopt;
+  }
+  // The share (0 to 1, from its start) of a rapid about to be written that can stay a rapid:
+  // down to a clearance over the stock still uncut; nothing when all of it keeps out of it.
+  virtual std::optional<double> PartRapide(const MouvementCN& m) {
+    (void)m;
+    return std::nullopt;
+  }
   // The moves of one operation as coded; nothing when they keep out of the part. An
   // operation the check cannot judge (no part found) is let through.
   virtual std::optional<Penetration> Controler(const ModeleDocument& doc,
@@ -62,8 +84,9 @@ bool SousCompensation(int typoper);
 // A toolpath collection (metres) as moves of the tool (mm, phase frame), every one a feed.
 // Markers open pieces; a record's type and centre describe the element leaving its point (0
 // line, 1 or -1 arc, 7 helix about its centre down its Hauteur per turn, which ends on the next
-// point).
-std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c);
+// point). `profils`, when given, gets where each profile's moves start.
+std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c,
+                                          std::vector<std::size_t>* profils = nullptr);
 
 // A depth in millimetres as the refusals write it (three decimals).
 std::string TexteProfondeur(double mm);
@@ -74,7 +97,12 @@ std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c
 // ---- used by the generator ----
 // Recording is on from DebutOperation to FinOperation of an operation of a milling phase.
 void DebutControle(const ModeleDocument& doc);
-void DebutOperation();
+void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op);
+// The share of the rapid about to be written (from 8004-8006 to 8001-8003) that keeps out of
+// the stock still uncut; nothing when all of it does, or when nothing is checked.
+std::optional<double> PartRapide();
+// The blocks written while this is on are feeds written in place of rapids (MouvementCN).
+void AuLieuDeRapide(bool oui);
 // Records the block just written (CalculTemps: 8004-8006 to 8001-8003, arc from 8084 and
 // 8008-8009, rapid or not).
 void EnregistrerBloc(bool rapide);

@@ -1,6 +1,7 @@
 // Motion coders (approach, safety retract, moves of a toolpath, arcs and helices) and the
 // drilling cycles. Every block is written by setting 8001 to 8003 and emitting a syntax.
 
+#include <algorithm>
 #include <cmath>
 
 #include "nccode/Coders.h"
@@ -42,6 +43,42 @@ double Rayon() {
                    std::pow(e.V(8003) - e.V(8010), 2));
 }
 
+// A rapid of the approach, which comes before the radius compensation starts. One that would
+// go into stock still uncut is written as a feed at the plunge feed from a clearance over it
+// (what comes before stays a rapid), so that the program and its times say what the tool does.
+// Without a feed to write it at it stays a rapid, and the check refuses the operation.
+bool RapideApproche() {
+  auto& e = Etat();
+  const auto part = PartRapide();
+  const double avance = e.V(8056) > 0 ? e.V(8056) : e.V(8055);
+  if (!part || !(avance > 0)) return Ecrire(12);
+  const double x1 = e.V(8001), y1 = e.V(8002), z1 = e.V(8003);
+  const double u = std::clamp(*part, 0.0, 1.0);
+  // From a place not known yet (after a tool change) the tool comes down onto its target.
+  constexpr double kInconnu = 99999;
+  const bool plan = e.V(8004) < kInconnu && e.V(8005) < kInconnu;
+  const double z0 = std::min(e.V(8006), kInconnu);
+  const double x = plan ? e.V(8004) + u * (x1 - e.V(8004)) : x1, y = plan ? e.V(8005) + u * (y1 - e.V(8005)) : y1,
+               z = z0 + u * (z1 - z0);
+  if (!plan || std::hypot(std::hypot(x - e.V(8004), y - e.V(8005)), z - e.V(8006)) > 0.001) {
+    e.V(8001) = x, e.V(8002) = y, e.V(8003) = z;
+    const bool ok = Ecrire(12);
+    e.V(8001) = x1, e.V(8002) = y1, e.V(8003) = z1;
+    if (!ok) return false;
+  }
+  const double f = e.V(8055), sens = e.V(8084), courante = e.avanceCourante;
+  e.V(8055) = avance;
+  e.V(8084) = 0;
+  e.avanceCourante = avance;
+  AuLieuDeRapide(true);
+  const bool ok = Ecrire(13);
+  AuLieuDeRapide(false);
+  e.V(8055) = f;
+  e.V(8084) = sens;
+  e.avanceCourante = courante;
+  return ok;
+}
+
 bool ApprocheFraisage() {
   return Piege("Approche", [] {
     auto& e = Etat();
@@ -55,7 +92,7 @@ bool ApprocheFraisage() {
       e.V(8001) = e.V(8004);
       e.V(8002) = e.V(8005);
       e.V(8003) = z;
-      const bool ok = Ecrire(12);
+      const bool ok = RapideApproche();
       e.V(8001) = x;
       e.V(8002) = y;
       return ok;
@@ -78,7 +115,7 @@ bool ApprocheFraisage() {
         if (!(Egal(e.V(8004), e.V(8011)) && Egal(e.V(8005), e.V(8012)))) {
           e.V(8001) = e.V(8011);
           e.V(8002) = e.V(8012);
-          return Ecrire(12);
+          return RapideApproche();
         }
         return true;
       }
@@ -87,7 +124,7 @@ bool ApprocheFraisage() {
           e.V(8001) = e.V(8011);
           e.V(8002) = e.V(8012);
           e.V(8003) = e.V(8013);
-          return Ecrire(12);
+          return RapideApproche();
         }
         return true;
       default:
@@ -99,13 +136,13 @@ bool ApprocheFraisage() {
       e.V(8001) = e.V(8011);
       e.V(8002) = e.V(8012);
       e.V(8003) = e.V(8006);
-      r = Ecrire(12);
+      r = RapideApproche();
       e.V(8003) = z;
       if (!r) return false;
     }
     if (!Egal(e.V(8006), e.V(8013))) {
       e.V(8003) = e.V(8013);
-      r = Ecrire(12);
+      r = RapideApproche();
     }
     return r;
   });

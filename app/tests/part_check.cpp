@@ -22,11 +22,14 @@ namespace fs = std::filesystem;
 
 namespace part_check {
 
-std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte) {
-  struct Outil {
-    gouge::FormeOutil forme;
-    bool ignore = false;
-  };
+namespace {
+
+struct Outil {
+  gouge::FormeOutil forme;
+  bool ignore = false;
+};
+
+std::map<std::string, Outil> OutilsParOperation(const ModeleDocument& d) {
   std::map<std::string, Outil> parOperation;
   for (const auto& op : *d.Operations) {
     Outil o;
@@ -38,6 +41,11 @@ std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, 
       }
     parOperation["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = o;
   }
+  return parOperation;
+}
+
+// The interpreter's moves in the program's order, each with its operation's comment.
+std::vector<std::pair<std::string, nc::MouvementCN>> MouvementsDuProgramme(const fs::path& canon) {
   // The interpreter starts, and leaves a tool change, at a height of its own where a machine
   // stands high above the part: the moves in the plane until the program sets Z are not held
   // against the part, and the move that sets it only at its end.
@@ -45,7 +53,7 @@ std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, 
   std::vector<long> changements;
   for (const auto& l : lignes)
     if (l.find("CHANGE_TOOL") != std::string::npos) changements.push_back(std::atol(l.c_str()));
-  std::map<std::string, std::vector<nc::MouvementCN>> mouvements;
+  std::vector<std::pair<std::string, nc::MouvementCN>> mouvements;
   long precedente = -1;
   bool zInconnu = true;
   for (const auto& m : rs274_check::ParseCanon(lignes)) {
@@ -67,8 +75,17 @@ std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, 
       mv.x0 = mv.x1, mv.y0 = mv.y1, mv.z0 = mv.z1;
     }
     zInconnu = false;
-    mouvements[m.operation].push_back(mv);
+    mouvements.push_back({m.operation, mv});
   }
+  return mouvements;
+}
+
+}  // namespace
+
+std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte) {
+  const auto parOperation = OutilsParOperation(d);
+  std::map<std::string, std::vector<nc::MouvementCN>> mouvements;
+  for (const auto& [operation, mv] : MouvementsDuProgramme(canon)) mouvements[operation].push_back(mv);
   std::vector<std::string> fautes;
   for (const auto& [operation, liste] : mouvements) {
     const auto it = parOperation.find(operation);
@@ -85,6 +102,26 @@ std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, 
         << " mm into the part on " << mv.bloc;
       fautes.push_back(s.str());
     }
+  }
+  return fautes;
+}
+
+std::vector<std::string> RapidsIntoStock(const ModeleDocument& d, const fs::path& canon, gouge::CarteBrut brut) {
+  const auto parOperation = OutilsParOperation(d);
+  std::vector<std::string> fautes;
+  for (const auto& [operation, mv] : MouvementsDuProgramme(canon)) {
+    const auto it = parOperation.find(operation);
+    if (it == parOperation.end() || it->second.forme.rayon <= 0) continue;
+    if (!mv.rapide) {
+      brut.Abaisser(it->second.forme, mv);
+      continue;
+    }
+    const double p = brut.Profondeur(it->second.forme, mv, 0.01);
+    if (p <= 0) continue;
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(3) << operation << ": a rapid " << p << " mm into the stock still uncut on "
+      << mv.bloc;
+    fautes.push_back(s.str());
   }
   return fautes;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/modele.h"
+#include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 
 class TopoDS_Shape;
@@ -22,6 +23,12 @@ namespace part_check {
 // is clean). Every move of a drilling cycle is in the interpreter's output, at every hole.
 std::vector<std::string> Gouges(const ModeleDocument& d, const std::filesystem::path& canon,
                                 const gouge::CartePiece& carte);
+
+// The same moves replayed in the program's order against the stock of the phase (a height map
+// of it, mm, the machine's frame): each feed cuts it at its tool's real shape and radius, each
+// rapid is held against the stock still uncut. The rapids that go into it, in words.
+std::vector<std::string> RapidsIntoStock(const ModeleDocument& d, const std::filesystem::path& canon,
+                                         gouge::CarteBrut brut);
 
 // The shape of a STEP file, in metres, as the CAD host reads it.
 TopoDS_Shape ReadStep(const std::filesystem::path& file);

@@ -535,6 +535,81 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   EXPECT_EQ(etats(), attendus);
 }
 
+// ---- a stock declared for the phase -------------------------------------------------------
+
+// The plate (100 x 80, top at Z 0, 20 high) with a groove 12 wide and 8 deep across it along X
+// (y 30..42), in a block stock the phase declares round it: 110 x 90 x 22 with 5 mm on the +X
+// and +Y sides and 2 on top, so x -5..105, y -5..85, top at Z 2. Each face picked alone (the
+// outside wall at X 100, the groove's floor and its wall at Y 30), the proposal confirmed, the
+// phase coded under the check: a program, which runs through rs274 at the real radii, cuts
+// nothing of the part, and sends no rapid into the stock still uncut (the interpreted moves
+// replayed against the block: each feed cuts it, each rapid is held against what is left).
+class BrutDeclare : public Hote {};
+
+TopoDS_Shape PlaqueRainure() {
+  return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, 0.03, -0.008, 0.11, 0.042, 0.01)}));
+}
+
+TEST_F(BrutDeclare, RapidsKeepOutOfTheStockStillUncut) {
+  RS274_REQUIRE_OR_SKIP();
+  const Fixture fx{"BrutRainure", PlaqueRainure, {}};
+  Monter(fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  std::shared_ptr<ModeleComposant> piece;
+  for (const auto& c : *doc->Composants)
+    if (c->NomComposant == "Piece-1" && c->NumPhase == doc->NumPhaseCour) piece = c;
+  if (!piece) {
+    piece = std::make_shared<ModeleComposant>();
+    piece->NomComposant = "Piece-1";
+    piece->NumPhase = doc->NumPhaseCour;
+    doc->Composants->Add(piece);
+  }
+  piece->TypeComposant = 2;
+  piece->TypeBrut = "P";
+  piece->DimBrutX = 110, piece->DimBrutY = 90, piece->DimBrutZ = 22;
+  piece->SurepXp = 5, piece->SurepYp = 5, piece->SurepZp = 2;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  const gp_Pnt faces[] = {gp_Pnt(0.1, 0.015, -0.01), gp_Pnt(0.05, 0.036, -0.008), gp_Pnt(0.05, 0.03, -0.004)};
+  std::ostringstream rapport;
+  for (const gp_Pnt& p : faces) {
+    std::ostringstream nom;
+    nom << std::fixed << std::setprecision(1) << "face at (" << p.X() * 1000 << ", " << p.Y() * 1000 << ", "
+        << p.Z() * 1000 << ")";
+    SCOPED_TRACE(nom.str());
+    std::vector<std::string> messages = Proposer(p, doc);
+    ASSERT_GT(doc->Operations->Count(), 0) << ::testing::PrintToString(messages);
+    auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+    app::Messages m;
+    fs::remove(dir / "PLAQUE.ngc");
+    {
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+      rt::MsgBoxRecorder r;
+      app::Coder(doc, dir, "essai", m);
+      for (const auto& b : r.calls) messages.push_back(b.text);
+    }
+    ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+    const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    EXPECT_GT(rep.feedMoves, 5);
+    for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    const auto fautes =
+        part_check::RapidsIntoStock(*doc, dir / "canon.txt", gouge::CarteBrut::Bloc(-5, -5, 105, 85, 2));
+    for (const auto& f : fautes) ADD_FAILURE() << f;
+    // The feeds written in place of rapids: the plunges at the plunge feed.
+    int plongees = 0;
+    for (const auto& l : rt::ReadLines(dir / "PLAQUE.ngc")) plongees += l.find(" G1 Z") != std::string::npos ? 1 : 0;
+    rapport << nom.str() << ": " << doc->Operations->Count() << " operations coded, " << plongees
+            << " straight plunges at feed, " << fautes.size() << " rapids into the stock\n";
+  }
+  std::cout << rapport.str();
+}
+
 // ---- the same fixtures through ardel's scripted session ------------------------------------
 
 // One face of a fixture picked in ardel as a person does it in the window: a new assembly, the

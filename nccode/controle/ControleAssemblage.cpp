@@ -1,7 +1,14 @@
 // The gouge check as the host installs it: the part of each operation is its entity's
 // component in the open assembly, as placed there (the frame its toolpaths are computed in).
+#include <Bnd_Box.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Trsf.hxx>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -9,6 +16,7 @@
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
 
@@ -45,19 +53,82 @@ std::shared_ptr<const CartePiece> CarteEnCache(const TopoDS_Shape& forme, const 
   return carte;
 }
 
-// The map of the component `nom` of the assembly as placed there; nothing when there is none.
-std::shared_ptr<const CartePiece> CarteDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom) {
-  if (nom.empty() || !a) return nullptr;
+// The solid of the component `nom` of the assembly and its placement there; false when there
+// is none.
+bool SolideDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, TopoDS_Shape& forme,
+                       std::vector<double>& placement) {
+  if (nom.empty() || !a) return false;
   try {
     auto comp = a->ComponentByPath(nom);
     if (!comp)
       for (const auto& c : a->AllComponents())
         if (c && MemeNom(c->Name(), nom)) comp = c;
     const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
-    if (part && part->topo_ && !part->topo_->shape.IsNull()) return CarteEnCache(part->topo_->shape, comp->GetXform());
+    if (part && part->topo_ && !part->topo_->shape.IsNull()) {
+      forme = part->topo_->shape;
+      placement = comp->GetXform();
+      return true;
+    }
   } catch (const rt::RuntimeError&) {
   }
-  return nullptr;
+  return false;
+}
+
+// The map of the component `nom` of the assembly as placed there; nothing when there is none.
+std::shared_ptr<const CartePiece> CarteDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom) {
+  TopoDS_Shape forme;
+  std::vector<double> placement;
+  if (!SolideDuComposant(a, nom, forme, placement)) return nullptr;
+  return CarteEnCache(forme, placement);
+}
+
+// The extreme points of a component as placed in the assembly (mm): x, y, z least, then most.
+bool Etendue(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, double b[6]) {
+  TopoDS_Shape forme;
+  std::vector<double> x;
+  if (!SolideDuComposant(a, nom, forme, x)) return false;
+  try {
+    // The CAD host's transform (rotation rows 0-8 applied as p' = R p to the column of the
+    // component's axes, translation 9-11, scale 12), as the map places the solid.
+    double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
+    gp_Trsf t;
+    if (x.size() >= 12)
+      t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
+                  x[8] * s, x[11]);
+    const TopoDS_Shape placee = BRepBuilderAPI_Transform(forme, t, false).Shape();
+    Bnd_Box boite;
+    BRepBndLib::AddOptimal(placee, boite, false, false);
+    if (boite.IsVoid()) return false;
+    boite.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (int k = 0; k < 6; ++k) b[k] *= 1000;
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+// The stocks the phase declares for its parts: a block spanning the stock's dimensions back
+// from the part's highest points grown by the allowances on their side; a cylinder about the
+// assembly's Z axis from the part's lowest point less its allowance, its diameter and length
+// the stock's; or the component named as the stock, as it stands.
+std::vector<CarteBrut> BrutsDeLaPhase(const ModeleDocument& doc, const std::shared_ptr<cad::AssemblyDoc>& a) {
+  std::vector<CarteBrut> bruts;
+  if (!a || !doc.Composants) return bruts;
+  for (const auto& c : doc.Composants->raw()) {
+    if (!c || c->NumPhase != doc.NumPhaseCour || c->TypeComposant != 2) continue;
+    double b[6];
+    if (c->TypeBrut == "P") {
+      if (!(c->DimBrutX > 0 && c->DimBrutY > 0 && c->DimBrutZ > 0) || !Etendue(a, c->NomComposant, b)) continue;
+      const double xmax = b[3] + c->SurepXp, ymax = b[4] + c->SurepYp, zmax = b[5] + c->SurepZp;
+      bruts.push_back(CarteBrut::Bloc(xmax - c->DimBrutX, ymax - c->DimBrutY, xmax, ymax, zmax));
+    } else if (c->TypeBrut == "C") {
+      if (!(c->DimBrutY > 0 && c->DimBrutZ > 0) || !Etendue(a, c->NomComposant, b)) continue;
+      bruts.push_back(CarteBrut::Cylindre(0, 0, c->DimBrutY / 2, b[2] - c->SurepZm + c->DimBrutZ));
+    } else if (c->TypeBrut == "Q") {
+      if (const auto carte = CarteDuComposant(a, c->CompBrut)) bruts.push_back(CarteBrut::DepuisCarte(*carte));
+    }
+  }
+  return bruts;
 }
 
 // Spot, centre and chamfer tools are there to break the edges that a part's model leaves sharp:
@@ -84,6 +155,53 @@ public:
     // The part may have changed since the last program: its map is made again.
     cartes_.clear();
     plusBas_.clear();
+    // The stock starts whole.
+    bruts_.clear();
+    brutsFaits_ = false;
+  }
+
+  void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) override {
+    if (!brutsFaits_) {
+      brutsFaits_ = true;
+      try {
+        bruts_ = BrutsDeLaPhase(doc, assemblage_ ? assemblage_() : nullptr);
+      } catch (const rt::RuntimeError&) {
+        bruts_.clear();
+      }
+    }
+    const auto outil = Trouver(doc.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op.NumOutil; });
+    forme_ = outil ? FormeJugee(*outil, op) : FormeOutil{};
+    // The rapids come down to this much over the stock still uncut before they go on at feed.
+    garde_ = op.GardeZ > 0 ? op.GardeZ : 1.0;
+  }
+
+  std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
+    if (bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
+    if (!m.rapide) {
+      for (auto& b : bruts_) b.Abaisser(forme_, m);
+      return std::nullopt;
+    }
+    double pire = 0;
+    for (const auto& b : bruts_) pire = std::max(pire, b.Profondeur(forme_, m, kSeuil));
+    return pire > 0 ? std::optional<double>(pire) : std::nullopt;
+  }
+
+  std::optional<double> PartRapide(const nc::MouvementCN& m) override {
+    if (bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
+    std::optional<double> part;
+    for (const auto& b : bruts_) {
+      double u = 1;
+      if (b.Profondeur(forme_, m, kSeuil, &u) <= 0) continue;
+      // Straight down: on at rapid to the clearance over the stock.
+      if (m.x0 == m.x1 && m.y0 == m.y1 && m.z1 < m.z0) {
+        const double z = std::max(m.z0 - u * (m.z0 - m.z1) + kSeuil + garde_, m.z1);
+        u = std::max(0.0, (m.z0 - z) / (m.z0 - m.z1));
+      } else {
+        u = 0;
+      }
+      part = std::min(part.value_or(1.0), u);
+    }
+    return part;
   }
 
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
@@ -99,10 +217,7 @@ public:
     }
 
     std::optional<nc::Penetration> piece;
-    FormeOutil forme = OutilDe(*outil);
-    // A tap cuts the thread that the part's hole does not show: it is judged at its core.
-    if (outil->FamilOutil == "TA" && op.Pas > 0 && op.Pas < outil->Diametre)
-      forme.rayon = (outil->Diametre - op.Pas) / 2;
+    const FormeOutil forme = FormeJugee(*outil, op);
     const bool chanfrein = OutilDeChanfrein(*outil);
     if (const auto carte = Carte(entite->NomComposant); carte && forme.rayon > 0) {
       if (!chanfrein) {
@@ -139,9 +254,24 @@ private:
     return carte;
   }
 
+  static constexpr double kSeuil = 0.01;  // mm the check allows
+
+  // The tool's shape as judged. A tap cuts the thread that the part's hole does not show: it is
+  // judged at its core.
+  static FormeOutil FormeJugee(const ModeleOutil& outil, const ModeleOperation& op) {
+    FormeOutil forme = OutilDe(outil);
+    if (outil.FamilOutil == "TA" && op.Pas > 0 && op.Pas < outil.Diametre) forme.rayon = (outil.Diametre - op.Pas) / 2;
+    return forme;
+  }
+
   std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage_;
   std::map<std::string, std::shared_ptr<const CartePiece>> cartes_;
   std::map<long, double> plusBas_;
+  // The stock of the phase as cut so far, the tool of the operation being coded.
+  std::vector<CarteBrut> bruts_;
+  bool brutsFaits_ = false;
+  FormeOutil forme_;
+  double garde_ = 1;
 };
 
 }  // namespace

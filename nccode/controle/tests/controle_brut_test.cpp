@@ -1,0 +1,258 @@
+// The stock of a phase as the program cuts it, and the rapids held against it: heights worked
+// by hand from the stock's shape and the tool's, and a program coded against a block stock
+// declared round a box part.
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <unistd.h>
+
+#include "cad/cad.h"
+#include "model/modele.h"
+#include "nccode/Codage.h"
+#include "nccode/controle/ControleBrut.h"
+#include "nccode/controle/ControleGouge.h"
+#include "nccode/tests/definition_mini.h"
+#include "runtime/msgbox.h"
+#include "runtime/textfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gouge::CarteBrut;
+using gouge::FormeOutil;
+using nc::MouvementCN;
+
+MouvementCN Droite(double x0, double y0, double z0, double x1, double y1, double z1, bool rapide = false) {
+  MouvementCN m;
+  m.rapide = rapide;
+  m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
+  return m;
+}
+
+FormeOutil Outil(FormeOutil::Genre g, double d) {
+  FormeOutil f;
+  f.genre = g;
+  f.rayon = d / 2;
+  return f;
+}
+
+// A block 0..50 x 0..40, its top at Z 1. A Ø10 flat end mill along y = 20 from x 10 to 30 at
+// Z -5 lowers every node within 5 of that segment to -5: (20, 24.9) and (6, 20) (4 from its
+// start) are cut, (20, 25.2) and (4.8, 20) are not. A Ø10 ball along the same line leaves the
+// node 3 from its axis at -5 + (5 - 4) = -4. A flat ramp from (10, 20, 0) down to (30, 20, -10)
+// passes over (20, 20) from t = 0.25 to 0.75, lowest at t = 0.75: -7.5; over (20, 24), 3 off
+// its line, from t = 0.35 to 0.65: -6.5.
+TEST(CarteBrut, CuttingMovesLowerTheStockToTheToolsEnd) {
+  const FormeOutil plat = Outil(FormeOutil::Plat, 10), bille = Outil(FormeOutil::Bille, 10);
+  CarteBrut b = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  EXPECT_EQ(b.Sommet(), 1);
+  EXPECT_EQ(b.Hauteur(10, 10), 1);
+  EXPECT_TRUE(std::isinf(b.Hauteur(-1, 10)));
+  EXPECT_TRUE(std::isinf(b.Hauteur(10, 41)));
+  b.Abaisser(plat, Droite(10, 20, -5, 30, 20, -5));
+  EXPECT_EQ(b.Hauteur(20, 24.9), -5);
+  EXPECT_EQ(b.Hauteur(6, 20), -5);
+  EXPECT_EQ(b.Hauteur(20, 25.2), 1);
+  EXPECT_EQ(b.Hauteur(4.8, 20), 1);
+
+  CarteBrut c = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  c.Abaisser(bille, Droite(10, 20, -5, 30, 20, -5));
+  EXPECT_NEAR(c.Hauteur(20, 20), -5, 1e-6);
+  EXPECT_NEAR(c.Hauteur(20, 23), -4, 1e-6);
+
+  CarteBrut r = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  r.Abaisser(plat, Droite(10, 20, 0, 30, 20, -10));
+  EXPECT_NEAR(r.Hauteur(20, 20), -7.5, 1e-5);
+  EXPECT_NEAR(r.Hauteur(20, 24), -6.5, 1e-5);
+
+  // A cylinder of radius 20 about (0, 0), top at 3: (19.9, 0) holds it, (20.2, 0) not.
+  const CarteBrut cyl = CarteBrut::Cylindre(0, 0, 20, 3);
+  EXPECT_EQ(cyl.Hauteur(19.9, 0), 3);
+  EXPECT_EQ(cyl.Hauteur(0, -19.9), 3);
+  EXPECT_TRUE(std::isinf(cyl.Hauteur(20.2, 0)));
+}
+
+// The same block after the flat pass at Z -5 along y = 20 (the band 15 < y < 25 cut). A rapid
+// down at (20, 20) to -5 keeps to cut ground; to -6 it is 1 into the stock, which it meets at
+// -5 (less the 0.01 the check allows): 15.01 / 16 of the way down from Z 10. At (20, 26), over
+// the uncut stock (its nodes from y = 25.1) that stands at 1, down to -5 the tool is in by
+// min(1 - -5, 5 - 0) = 5 at its axis, and meets the stock at 1.
+TEST(CarteBrut, RapidsAreHeldAgainstTheStockStillUncut) {
+  const FormeOutil plat = Outil(FormeOutil::Plat, 10);
+  CarteBrut b = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  b.Abaisser(plat, Droite(10, 20, -5, 30, 20, -5));
+  double u = 0;
+  EXPECT_EQ(b.Profondeur(plat, Droite(20, 20, 10, 20, 20, -5, true), 0.01, &u), 0);
+  EXPECT_NEAR(b.Profondeur(plat, Droite(20, 20, 10, 20, 20, -6, true), 0.01, &u), 1, 1e-6);
+  EXPECT_NEAR(u, 15.01 / 16, 1e-6);
+  EXPECT_NEAR(b.Dessus(plat, 20, 26, 0.01), 0.99, 1e-6);
+  EXPECT_NEAR(b.Profondeur(plat, Droite(20, 26, 10, 20, 26, -5, true), 0.01, &u), 5, 1e-6);
+  EXPECT_NEAR(u, 9.01 / 15, 1e-6);
+  // Across at Z -5 from the cut band into the uncut stock (its nodes from y = 25.1): in from the
+  // first point whose tool reaches them by more than 0.01 (its axis past y = 20.11), at a
+  // quarter-millimetre step: the point at y = 20.25.
+  EXPECT_NEAR(b.Profondeur(plat, Droite(20, 20, -5, 20, 30, -5, true), 0.01, &u), 5, 1e-6);
+  EXPECT_NEAR(u, 0.025, 1e-9);
+  // Above the stock, nothing to judge.
+  EXPECT_EQ(b.Profondeur(plat, Droite(-20, -20, 1.5, 80, 80, 1.5, true), 0.01, &u), 0);
+}
+
+// ---- a program coded against a block stock -------------------------------------------------
+
+// The smallest definition with the feed written on the feed blocks, and the tool taken up to its
+// safety Z at each tool change.
+std::string Definition() {
+  std::string d = coder_test::kMini;
+  auto remplacer = [&](const std::string& a, const std::string& b) {
+    const auto k = d.find(a);
+    if (k != std::string::npos) d.replace(k, a.size(), b);
+  };
+  remplacer("MOT 7001 OP", "MOT 6007 F \" F\" decimales=0 modal = V8055\nMOT 6008 ZS \" Z\" decimales=3 = V8025\nMOT 7001 OP");
+  remplacer("SYNTAXE 13 1013\n  MOTS N G1 X Y Z @FIN_BLOC", "SYNTAXE 13 1013\n  MOTS N G1 X Y Z F @FIN_BLOC");
+  remplacer("    MOTS N T TS @FIN_BLOC", "    MOTS N T TS @FIN_BLOC\n    MOTS N G0 ZS @FIN_BLOC");
+  remplacer("    MOTS N T TS DERNIER @FIN_BLOC", "    MOTS N T TS DERNIER @FIN_BLOC\n    MOTS N G0 ZS @FIN_BLOC");
+  return d;
+}
+
+// A box part 0..40 x 0..30, top at Z 0, 20 high, in an assembly, and the block stock the phase
+// declares round it: 50 x 40 x 21 with 5 mm on the +X and +Y sides and 1 mm on top, so
+// x -5..45, y -5..35, top at Z 1. A Ø10 flat end mill (plunge feed 30, feed 100) contours the
+// part with its axis 5 off the walls at Z -5, then again at Z -10 from (-5, 15), 20 mm along the
+// path from where the first level ended: the coder takes the tool up to its safety Z (50) and
+// approaches again. Work origin at the assembly's.
+struct PieceEtBrut : ::testing::Test {
+  fs::path dir;
+  cad::Application app;
+  std::shared_ptr<cad::AssemblyDoc> ensemble;
+  std::shared_ptr<ModeleDocument> doc = std::make_shared<ModeleDocument>();
+  ModeleOperation* op = nullptr;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("controle_brut_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pp_F");
+    rt::WriteTextFile(dir / "pp_F/MINI.VekPPF", Definition());
+    auto part = app.NewPart();
+    part->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.04, 0.03, 0)).Shape(), "Piece");
+    ASSERT_EQ(part->SaveAs2((dir / "Piece.sldprt").string(), 0, false, true), 0);
+    ensemble = app.NewAssembly();
+    auto comps = ensemble->AddComponents({(dir / "Piece.sldprt").string()},
+                                         {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    ASSERT_EQ(comps.size(), 1u);
+
+    doc->NumPhaseCour = 1;
+    auto ph = std::make_shared<ModelePhase>();
+    ph->IDPhase = 1;
+    ph->TypePhase = "F";
+    doc->Phases->Add(ph);
+    auto c = std::make_shared<ModeleComposant>();
+    c->NomComposant = comps[0]->Name();
+    c->NumPhase = 1;
+    c->TypeComposant = 2;
+    c->TypeBrut = "P";
+    c->DimBrutX = 50, c->DimBrutY = 40, c->DimBrutZ = 21;
+    c->SurepXp = 5, c->SurepYp = 5, c->SurepZp = 1;
+    doc->Composants->Add(c);
+    auto eu = std::make_shared<ModeleEntite>();
+    eu->IDEU = 1;
+    eu->NomComposant = comps[0]->Name();
+    doc->Entites->Add(eu);
+    auto o = std::make_shared<ModeleOutil>();
+    o->IdOutil = 1, o->NumOutil = 1, o->NumOrdre = 1, o->NumPhase = 1;
+    o->FamilOutil = "FM";
+    o->Diametre = 10;
+    o->Vf = 100;
+    doc->Outils->Add(o);
+    auto og = std::make_shared<ModeleOrigine>();
+    og->NumOrigine = 1;
+    doc->Origines->Add(og);
+    auto p = std::make_shared<ModeleOperation>();
+    p->IDOper = 1, p->IDEU = 1, p->NumOutil = 1, p->OrdreOutil = 1, p->NumOrigine = 1;
+    p->Typoper = 10;
+    p->ValeurCN = 5;
+    p->Vf = 100;
+    p->VfPlonge = 30;
+    p->Zsecu = 50;
+    p->NomEU = "CONTOUR";
+    p->NomOper = "FINITION";
+    auto niveau = [&](double z, std::vector<std::pair<double, double>> points) {
+      coder_test::Record(*p->colTrajet, -2, 0, 0, 0);
+      for (const auto& [x, y] : points) coder_test::Record(*p->colTrajet, 0, x / 1000, y / 1000, z / 1000);
+    };
+    niveau(-5, {{-5, -5}, {45, -5}, {45, 35}, {-5, 35}, {-5, -5}});
+    niveau(-10, {{-5, 15}, {-5, -5}, {45, -5}, {45, 35}, {-5, 35}, {-5, 15}});
+    doc->Operations->Add(p);
+    op = p.get();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> Coder() {
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([this] { return ensemble; }));
+    Codage c;
+    c.chPP = dir.string() + "/";
+    c.nompp = "MINI";
+    c.fichCN = dir.string() + "\\P1.nc";
+    c.doc = doc;
+    const std::string chemin = c.Coder();
+    if (chemin.empty()) return {};
+    return rt::ReadLines(dir / "P1.iso");
+  }
+};
+
+TEST_F(PieceEtBrut, RapidsIntoTheUncutStockAreWrittenAsPlungeFeeds) {
+  rt::MsgBoxRecorder boxes;
+  const auto lignes = Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+  ASSERT_FALSE(lignes.empty());
+  std::string texte;
+  for (const auto& l : lignes) texte += l + "\n";
+  SCOPED_TRACE(texte);
+  auto cherche = [&](const std::string& s) { return texte.find(s) != std::string::npos; };
+  // The first level: after the tool change (at the safety Z), over its start, down at rapid to
+  // 1 mm over the stock's top, then into the stock at the plunge feed, and round at the feed.
+  EXPECT_TRUE(cherche(" G0 X-5 Y-5\n"));
+  EXPECT_TRUE(cherche(" G0 Z2\n"));
+  EXPECT_TRUE(cherche(" G1 Z-5 F30\n"));
+  EXPECT_TRUE(cherche(" X45 F100\n"));
+  // The time file says the same: at the feed, 7 mm down at 30 mm/min, 180 mm round at 100, 5 down
+  // at 30, 180 round at 100: 7/30 + 1.8 + 5/30 + 1.8 = 4 min; at rapid only the 20 mm across
+  // at 1000 mm/min: 0.02 min (the moves from the tool change's unknown place count nothing).
+  const auto temps = rt::ReadLines(dir / "P1.TPS");
+  const auto fin = std::find(temps.begin(), temps.end(), "***");
+  ASSERT_TRUE(fin != temps.end() && fin - temps.begin() >= 2);
+  EXPECT_EQ(*(fin - 2), "4");
+  EXPECT_EQ(*(fin - 1), "0.02");
+  // The second: across at rapid at Z -5 inside the block, over the band the first level has cut
+  // (its axis back along x = -5), then down into the stock at the plunge feed.
+  EXPECT_TRUE(cherche(" G0 Y15\n"));
+  EXPECT_TRUE(cherche(" G1 Z-10 F30\n"));
+  // No other rapid ends below the stock's top.
+  const std::regex z(" Z(-?[0-9.]+)");
+  double zCourant = 1e9;
+  std::vector<std::string> basses;
+  for (const auto& l : lignes) {
+    std::smatch m;
+    if (std::regex_search(l, m, z)) zCourant = std::stod(m[1]);
+    if (l.find(" G0") != std::string::npos && zCourant < 1) basses.push_back(l.substr(l.find(' ')));
+  }
+  EXPECT_EQ(basses, std::vector<std::string>{" G0 Y15"});
+}
+
+// Without the stock declared, the same program comes down at rapid to each level, as before.
+TEST_F(PieceEtBrut, WithoutAStockTheRapidsStay) {
+  doc->Composants->Item(1)->TypeBrut = "";
+  rt::MsgBoxRecorder boxes;
+  const auto lignes = Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+  ASSERT_FALSE(lignes.empty());
+  std::string texte;
+  for (const auto& l : lignes) texte += l + "\n";
+  EXPECT_NE(texte.find(" G0 Z-5\n"), std::string::npos) << texte;
+  EXPECT_EQ(texte.find(" F30"), std::string::npos) << texte;
+}
+
+}  // namespace
