@@ -78,6 +78,8 @@
 #include "runtime/settings.h"
 #include "runtime/textfile.h"
 #include "step_fixtures.h"
+#include "toolpath/dispatch.h"
+#include "toolpath/tests/floor_coverage.h"
 
 namespace fs = std::filesystem;
 using namespace oper;
@@ -125,10 +127,14 @@ struct Ouverte {
   const char* faute;
 };
 
-// What a face must give besides no fault: a message holding `texte`, or, for "", a program.
+// What a face must give besides no fault: a message holding `texte`, or, for "", a program;
+// for a floor cleared by a pocket's roughing, `couverture` (when above 0) is the least
+// fraction of the floor within the roughing tool's reach that the program's moves at the floor
+// must sweep.
 struct Attendu {
   int face;
   const char* texte;
+  double couverture = 0;
 };
 
 struct Fixture {
@@ -290,6 +296,22 @@ const Fixture kFixtures[] = {
      },
      {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
+    // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
+    // block's edge Y 0 down to Z -6, its floor 740 mm².
+    {"PatinOuvert", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, -0.01, -0.006, 0.05, 0.037, 0.01)})); },
+     {},
+     {}},
+    // Two open pockets on a plate, each narrower than the template's Ø12 roughing cutter and
+    // its 0.3 mm allowance: a notch 11 wide (x 10..21) and 25 deep from the edge Y 0, floor at
+    // Z -5, open on one side; and a corner cut 11 x 11 (x 89..100, y 69..80), floor at Z -8,
+    // open on two sides.
+    {"DeuxPochesOuvertes",
+     [] {
+       return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.01, -0.01, -0.005, 0.021, 0.025, 0.01),
+                                                Boite(0.089, 0.069, -0.008, 0.11, 0.09, 0.01)}));
+     },
+     {},
+     {}},
 };
 
 void Unites() {
@@ -332,6 +354,51 @@ bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
       return true;
     }
   return false;
+}
+
+// The floor `face` (horizontal, at z mm) and the program's moves at it: how much of the floor
+// that the pocket's roughing tool, keeping its wall allowance, can reach, the moves sweep. The
+// floor is the face itself, the material what the part's height map holds above it, the moves
+// the interpreter's feeds at the floor's height (each swept by its own tool's radius).
+// Nothing is measured (sol 0) without a roughing of a pocket in the document.
+couverture::Mesure CouvertureDuSol(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte,
+                                   const TopoDS_Face& face, double z) {
+  double rayon = 0, surep = 0;
+  std::map<std::string, double> rayons;
+  for (const auto& op : *d.Operations)
+    for (const auto& t : *d.Outils)
+      if (t->IdOutil == op->NumOutil) {
+        rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2;
+        if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat == 0) {
+          rayon = t->Diametre / 2;
+          surep = op->SurepXY;
+        }
+      }
+  if (rayon <= 0) return {};
+  std::vector<couverture::Trait> traits;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(canon))) {
+    if (m.kind == rs274_check::Motion::Traverse) continue;
+    if (std::fabs(m.start.z - z) > 0.02 || std::fabs(m.end.z - z) > 0.02) continue;
+    const auto r = rayons.find(m.operation);
+    if (r == rayons.end()) continue;
+    const auto pts = rs274_check::Sample(m, 0.2);
+    for (size_t k = 0; k + 1 < pts.size(); ++k)
+      traits.push_back({pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y, r->second});
+  }
+  Bnd_Box bb;
+  BRepBndLib::Add(face, bb);
+  double a0, b0, c0, a1, b1, c1;
+  bb.Get(a0, b0, c0, a1, b1, c1);
+  const double marge = 2 * rayon + surep + 1;
+  const couverture::Boite boite{a0 * 1000 - marge, b0 * 1000 - marge, a1 * 1000 + marge, b1 * 1000 + marge};
+  auto sol = [&](double x, double y) {
+    if (x < a0 * 1000 || x > a1 * 1000 || y < b0 * 1000 || y > b1 * 1000) return false;
+    if (std::fabs(carte.Hauteur(x, y) - z) > 0.05) return false;
+    BRepClass_FaceClassifier c(face, gp_Pnt(x / 1000, y / 1000, z / 1000), 1e-7);
+    return c.State() == TopAbs_IN;
+  };
+  auto matiere = [&](double x, double y) { return carte.Hauteur(x, y) > z + 0.05; };
+  return couverture::Mesurer(boite, 0.1, sol, matiere, rayon, surep, traits);
 }
 
 // ---- the host ----------------------------------------------------------------------------
@@ -436,6 +503,8 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     const auto boites = Proposer(p, doc);
     std::vector<std::string> ici;
     std::vector<std::string> messages = boites;
+    std::vector<std::string> mesures;
+    double couverture = -1;
     bool ecrit = false;
     if (doc->Operations->Count() > 0) {
       app::Messages m;
@@ -462,6 +531,17 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
         for (const auto& e : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
+        if (std::fabs(nrm.Z()) > 1 - 1e-9) {
+          const auto c = CouvertureDuSol(*doc, dir / "canon.txt", *carte, TopoDS::Face(ex.Current()), p.Z() * 1000);
+          if (c.sol > 0) {
+            couverture = c.Fraction();
+            std::ostringstream t;
+            t << std::fixed << std::setprecision(1) << "floor swept: " << 100 * c.Fraction() << " % of the "
+              << c.atteignable / 100.0 << " mm² within the roughing tool's reach (" << 100 * c.FractionDuSol()
+              << " % of the floor's " << c.sol / 100.0 << " mm²)";
+            mesures.push_back(t.str());
+          }
+        }
       }
     }
     for (const Attendu& a : fx.attendus) {
@@ -470,11 +550,14 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         return t.find(a.texte) != std::string::npos;
       });
       if (!vu) ici.push_back(*a.texte == 0 ? std::string("no program written") : std::string("no message ") + a.texte);
+      if (a.couverture > 0 && couverture < a.couverture)
+        ici.push_back("floor swept " + std::to_string(couverture) + ", below " + std::to_string(a.couverture));
     }
     std::string resultat = ici.empty() ? (doc->Operations->Count() > 0 ? "clean" : "nothing proposed") : "FAULT";
     for (auto& t : messages) std::replace(t.begin(), t.end(), '\r', ' '), std::replace(t.begin(), t.end(), '\n', ' ');
     rapport << nom.str() << ": " << resultat;
     for (const auto& t : messages) rapport << "\n    message: " << t;
+    for (const auto& t : mesures) rapport << "\n    " << t;
     for (const auto& t : ici) rapport << "\n    " << t;
     rapport << "\n";
     const auto ouverte = std::find_if(fx.ouvertes.begin(), fx.ouvertes.end(), [&](const Ouverte& o) { return o.face == n; });

@@ -176,6 +176,9 @@ public:
   std::int16_t SensFiletEbauche = 0;
   bool echecCalcul = false;
   bool echecPropagation = false;
+  // One line per operation left without a valid toolpath by the runs of one OK: its entity,
+  // its name and why (vektrajet::LigneEchec); the failure report lists them.
+  std::vector<std::string> lignesEchecs;
   // Takes out of the assembly the tool components inserted since index depuis.
   void RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis);
   // Like holes (chkAppliquerEU): one more entity per hole; the failures of their runs.

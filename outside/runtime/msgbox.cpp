@@ -1,5 +1,7 @@
 #include "runtime/msgbox.h"
+#include "runtime/msgbox_witness.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace rt {
@@ -24,10 +26,23 @@ MsgBoxHandler& Current() {
   static MsgBoxHandler h;
   return h;
 }
+
+std::vector<MsgBoxWitness*>& Witnesses() {
+  static std::vector<MsgBoxWitness*> w;
+  return w;
+}
 }  // namespace
+
+MsgBoxWitness::MsgBoxWitness() { Witnesses().push_back(this); }
+
+MsgBoxWitness::~MsgBoxWitness() {
+  auto& w = Witnesses();
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
 
 int MsgBox(const std::string& text, int style, const std::string& title) {
   MessageBoxCall c{text, style, title};
+  for (MsgBoxWitness* w : Witnesses()) w->calls.push_back(c);
   if (Current()) return Current()(c);
   return HeadlessBox(c);
 }
