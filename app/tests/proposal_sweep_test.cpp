@@ -298,9 +298,11 @@ const Fixture kFixtures[] = {
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
+    // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
+    // 0.3 mm allowance can reach swept at the floor.
     {"PatinOuvert", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, -0.01, -0.006, 0.05, 0.037, 0.01)})); },
      {},
-     {}},
+     {{7, "", 0.99}}},
     // Two open pockets on a plate, each narrower than the template's Ø12 roughing cutter and
     // its 0.3 mm allowance: a notch 11 wide (x 10..21) and 25 deep from the edge Y 0, floor at
     // Z -5, open on one side; and a corner cut 11 x 11 (x 89..100, y 69..80), floor at Z -8,
@@ -311,7 +313,14 @@ const Fixture kFixtures[] = {
                                                 Boite(0.089, 0.069, -0.008, 0.11, 0.09, 0.01)}));
      },
      {},
-     {}},
+     // The notch's floor: its roughing finds no pass and says why and what to do; the wall
+     // contour after it is refused with that reason, and the failure count names both
+     // operations of the entity. The corner's floor is cleared from its two open sides.
+     {{7, "Aucune passe de l'outil D12 ne tient entre les parois"},
+      {7, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE OUVERTE - POCHE EBAUCHE : "
+          "TRAJECTOIRE D'EBAUCHE VIDE"},
+      {7, "POCHE OUVERTE - CONTOUR POCHE : EBAUCHE POCHE EBAUCHE NON TRAITEE"},
+      {12, "", 0.99}}},
 };
 
 void Unites() {

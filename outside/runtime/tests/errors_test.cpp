@@ -90,8 +90,8 @@ TEST(MsgBoxService, RecorderRestoresPreviousHandler) {
 
 TEST(MsgBoxService, WitnessSeesTheBoxesOfItsLifeWhateverAnswersThem) {
   MsgBoxRecorder rec;
-  rec.Answer(vbNo);
   MsgBox("avant");
+  rec.Answer(vbNo);
   MsgBoxWitness outer;
   {
     MsgBoxWitness inner;
