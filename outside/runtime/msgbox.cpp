@@ -1,4 +1,5 @@
 #include "runtime/msgbox.h"
+#include "runtime/msgbox_count.h"
 #include "runtime/msgbox_witness.h"
 
 #include <algorithm>
@@ -31,7 +32,14 @@ std::vector<MsgBoxWitness*>& Witnesses() {
   static std::vector<MsgBoxWitness*> w;
   return w;
 }
+
+unsigned long& Shown() {
+  static unsigned long n = 0;
+  return n;
+}
 }  // namespace
+
+unsigned long MsgBoxCount() { return Shown(); }
 
 MsgBoxWitness::MsgBoxWitness() { Witnesses().push_back(this); }
 
@@ -42,6 +50,7 @@ MsgBoxWitness::~MsgBoxWitness() {
 
 int MsgBox(const std::string& text, int style, const std::string& title) {
   MessageBoxCall c{text, style, title};
+  ++Shown();
   for (MsgBoxWitness* w : Witnesses()) w->calls.push_back(c);
   if (Current()) return Current()(c);
   return HeadlessBox(c);
