@@ -72,7 +72,9 @@ std::string WindowsPath(const std::string& nativePath) {
   return s;
 }
 
-std::string NativeOf(const std::string& path) { return rt::NativePath(path).lexically_normal().string(); }
+// Absolute once, here: a document opened by a relative path (a window started in another folder)
+// would otherwise name its files relative to a folder that is no longer the current one.
+std::string NativeOf(const std::string& path) { return rt::AbsoluteNativePath(path).string(); }
 
 std::string LowerExt(const std::string& nativePath) {
   std::string e = fs::path(nativePath).extension().string();
@@ -165,6 +167,7 @@ std::shared_ptr<ModelDoc> Application::Load(const std::string& nativePath, int t
 std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int type, bool, bool, bool, bool,
                                                 int& errors) {
   errors = 0;
+  open_faults_.clear();
   const std::string native = NativeOf(path);
   if (auto d = FindOpen(native)) {
     d->opened_by_user_ = true;

@@ -45,7 +45,7 @@ std::shared_ptr<cad::AssemblyDoc> Host::NewAssembly() {
 bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path) {
   if (!doc) return false;
   // Names are matched without regard to case: "EXEMPLE.sldasm" is the file "exemple.SLDASM".
-  const std::string native = rt::NativePath(path).lexically_normal().string();
+  const std::string native = rt::AbsoluteNativePath(path).string();
   auto ctx = ContextOf(doc);
   auto model = ctx ? ctx->Model() : nullptr;
   const std::string vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
@@ -80,10 +80,10 @@ bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& 
 std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
   auto a = ActiveAssembly("Insérer un composant");
   if (!a) return nullptr;
-  std::string native = rt::NativePath(path).lexically_normal().string();
+  std::string native = rt::AbsoluteNativePath(path).string();
   std::error_code ec;
   if (!fs::is_regular_file(native, ec)) {
-    rt::MsgBox(cad::WindowsPath(native) + " : fichier introuvable", rt::vbCritical, kTitle);
+    rt::MsgBox(native + " : fichier introuvable", rt::vbCritical, kTitle);
     return nullptr;
   }
   if (IsStep(native)) {
