@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "cad/cad_internal.h"
+#include "cad/open_faults.h"
+#include "runtime/absolute_path.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 
@@ -91,7 +94,18 @@ std::shared_ptr<MathTransform> MathUtility::MakeTransform(const std::vector<doub
 
 Application::Application() { rt::AddErrorTranslator(&TranslateFailure); }
 
+namespace {
+// Kept beside the applications rather than in them, one list per application.
+std::map<const Application*, std::vector<std::string>>& FaultLists() {
+  static std::map<const Application*, std::vector<std::string>> lists;
+  return lists;
+}
+}  // namespace
+
+std::vector<std::string>& OpenFaults(const Application& app) { return FaultLists()[&app]; }
+
 Application::~Application() {
+  FaultLists().erase(this);
   DestroyNotify.Fire();
   for (auto& d : docs_) d->life_->closed = true;
   std::error_code ec;
@@ -167,7 +181,7 @@ std::shared_ptr<ModelDoc> Application::Load(const std::string& nativePath, int t
 std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int type, bool, bool, bool, bool,
                                                 int& errors) {
   errors = 0;
-  open_faults_.clear();
+  OpenFaults(*this).clear();
   const std::string native = NativeOf(path);
   if (auto d = FindOpen(native)) {
     d->opened_by_user_ = true;

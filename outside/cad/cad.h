@@ -562,9 +562,6 @@ public:
   bool GetUserPreferenceToggle(int pref) const;
   void SetUserPreferenceToggle(int pref, bool value);
   std::string LastError() const { return last_error_; }
-  // Ours: the parts the last OpenDoc3 could not read while it opened the rest (at any depth of
-  // sub-assemblies), one line each ("<part> : <why>"); empty when the document was read whole.
-  const std::vector<std::string>& OpenFaults() const { return open_faults_; }
 
   Notify ActiveModelDocChangeNotify;
   Notify DestroyNotify;
@@ -593,7 +590,6 @@ public:
   std::vector<std::shared_ptr<ModelDoc>> docs_;
   std::shared_ptr<ModelDoc> active_;
   std::string last_error_;
-  std::vector<std::string> open_faults_;
   std::string revision_ = "12.0";
   std::shared_ptr<MathUtility> math_ = std::make_shared<MathUtility>();
   bool toggles_[4] = {false, true, false, false};

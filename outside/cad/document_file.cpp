@@ -14,6 +14,7 @@
 
 #include "cad/cad_internal.h"
 #include "cad/drawing_internal.h"
+#include "cad/open_faults.h"
 #include "cad/sqlite_columns.h"
 #include "runtime/errors.h"
 #include "runtime/sqlite_check.h"
@@ -593,7 +594,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
         } else {
           k->suppression_ = 0;
           faults += (faults.empty() ? "" : " ; ") + WindowsPath(k->path_) + " : " + why;
-          app.open_faults_.push_back(k->path_ + " : " + why);
+          OpenFaults(app).push_back(k->path_ + " : " + why);
         }
         a->root_->children_.push_back(k);
       }

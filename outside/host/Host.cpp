@@ -12,9 +12,11 @@
 #include <cmath>
 
 #include "cad/steprun/step_process.h"
+#include "cad/open_faults.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/absolute_path.h"
 #include "runtime/paths.h"
 #include "wire/Lintra.h"
 
@@ -250,11 +252,12 @@ std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
     Log("open failed: " + native);
     return nullptr;
   }
-  if (!app_->OpenFaults().empty()) {
+  if (!cad::OpenFaults(*app_).empty()) {
     // Opened, but not whole: each part left out is named, and what is shown without it.
     std::vector<std::string> seen;
-    std::string text = doc->path_ + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
-    for (const auto& f : app_->OpenFaults()) {
+    std::string text = rt::AbsoluteNativePath(native).string() +
+                       "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
+    for (const auto& f : cad::OpenFaults(*app_)) {
       if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
       seen.push_back(f);
       text += "\r\n" + f;

@@ -43,14 +43,6 @@ std::string WithSlash(std::string s) {
 }
 }  // namespace
 
-fs::path AbsoluteNativePath(const std::string& path) {
-  if (path.empty()) return {};
-  const fs::path p = NativePath(path);
-  std::error_code ec;
-  const fs::path a = fs::absolute(p, ec);
-  return (ec ? p : a).lexically_normal();
-}
-
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) { return Fold(a) == Fold(b); }
 
 fs::path NativePath(const std::string& path) {

@@ -13,11 +13,6 @@ namespace rt {
 // to be created).
 std::filesystem::path NativePath(const std::string& path);
 
-// NativePath made absolute against the current folder and normalised: what a document keeps
-// as its path when it is opened or saved, so that later moves of the current folder (or a
-// name joined to its folder) never find another file. Empty stays empty.
-std::filesystem::path AbsoluteNativePath(const std::string& path);
-
 // Case-insensitive comparison of two names as the file system of the original platform does
 // it (ASCII and Latin-1 letters).
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
