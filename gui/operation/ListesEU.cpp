@@ -99,6 +99,9 @@ SectionOper LitSections(Source& src, int type) {
   }
   if (!entete) src.Faute(rt::errBadFileFormat, src.Ligne() == 0 ? "fichier vide" : "en-tête sans ligne ***");
   bool sections = false;
+  bool derniereVide = false;  // the last section read has no operation
+  long ligneVide = 0;
+  std::string sectionVide;
   while (src.Next(l)) {
     sections = true;
     if (src.Ligne() > kLignesMax) src.Faute(rt::errBadFileFormat, "liste de plus de " + std::to_string(kLignesMax) + " lignes");
@@ -124,8 +127,8 @@ SectionOper LitSections(Source& src, int type) {
       e.Libelle = l;
       entrees.push_back(std::move(e));
     }
-    // A section without entries is the mark of a list cut short right after a separator.
-    if (entrees.empty()) src.Faute(rt::errBadFileFormat, section + " sans opération (fichier tronqué)");
+    derniereVide = entrees.empty();
+    if (derniereVide) ligneVide = src.Ligne(), sectionVide = section;
     if (kind == type && !s.trouvee) {
       s.trouvee = true;
       s.designation = designation;
@@ -134,6 +137,10 @@ SectionOper LitSections(Source& src, int type) {
   }
   // Cut short right after the header: every entity would be offered no operation.
   if (!sections) src.Faute(rt::errBadFileFormat, "aucune section après l'en-tête (fichier tronqué)");
+  // A last section without operations is the mark of a list cut short after a separator.
+  if (derniereVide)
+    rt::Raise(rt::errBadFileFormat,
+              src.Nom() + " : ligne " + std::to_string(ligneVide) + " : " + sectionVide + " sans opération (fichier tronqué)");
   return s;
 }
 

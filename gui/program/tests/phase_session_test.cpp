@@ -15,7 +15,6 @@
 #include "host/HostSession.h"
 #include "model/modele.h"
 #include "runtime/modal.h"
-#include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +81,6 @@ TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
   progcn::RegisterDlgProgCN();
   std::vector<std::string> fichiers, reels, boites;
   {
-    rt::MsgBoxRecorder enregistreur;
     host::Host h;
     host::HostSession s(h);
     ASSERT_TRUE(s.Run("open ex/exemple.SLDASM\n")) << s.errorLine << ": " << s.error;
@@ -96,7 +94,7 @@ TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
       return d.result();
     });
     ASSERT_TRUE(s.Run("command Gestion des Phases\n")) << s.errorLine << ": " << s.error;
-    for (const auto& b : enregistreur.calls) boites.push_back(b.title + ": " + b.text);
+    for (const auto& b : s.Boxes()) boites.push_back(b.title + ": " + b.text);
   }
   fs::current_path(avant);
   const std::string programme = (dir / "ex" / "PLAQUE.ngc").string();
