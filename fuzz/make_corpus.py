@@ -291,8 +291,7 @@ expect("liste-eu", eu("type_enorme", "\r\n".join(bad).encode("utf-8") + b"\r\n")
        "EU.LST : ligne 7 : type d'entité illisible (99999) : Dépassement de capacité")
 # A milling definition that lost the line of its tapping variant, coding the example's holes
 # (toolpaths kept): the tapping operations are refused, not left out of the program.
-copy("exemple.Vek", "codage/document.ardel",
-     "DELETE FROM operations WHERE Typoper NOT IN (40, 80); UPDATE operations SET FilTrajet = NULL, FilTrajet2 = NULL;")
+copy("exemple.Vek", "codage/document.ardel", "UPDATE operations SET FilTrajet = NULL, FilTrajet2 = NULL;")
 expect("codage", raw("pp_F/ISO_NGC.VekPPF", "codage/entiere.VekPPF"), "charge", "lignes, 2 G84")
 expect("codage", raw("pp_F/ISO_NGC.VekPPF", "codage/sans_variante_taraudage.VekPPF",
                      lambda b: b.replace(b"  VARIANTE 1202 SI NOT L8516\n", b"").replace(b"  VARIANTE 1202 SI NOT L8516\r\n", b"")),

@@ -442,16 +442,18 @@ void DlgOutil::OuvrirBiblio() {
     if (!db.open()) rt::Raise(rt::errPathFileAccess, S(db.lastError().text()));
     QVariant h = db.driver()->handle();
     const std::string fichier = natif.filename().string();
+    sqlite3* base = nullptr;
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-      sqlite3* base = *static_cast<sqlite3**>(h.data());
-      // A library cut short would list blank tools: refused whole, naming the file.
-      if (const std::string faute = rt::SqliteQuickCheck(base); !faute.empty())
-        rt::Raise(rt::errTypeMismatch, fichier + " : bibliothèque endommagée (" + faute + ")");
+      base = *static_cast<sqlite3**>(h.data());
       if (base)
         sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 FonctionMinuscule, nullptr, nullptr);
     }
     etape = 6;
+    // A library cut short would list blank tools: refused whole, naming the file.
+    if (base)
+      if (const std::string faute = rt::SqliteQuickCheck(base); !faute.empty())
+        rt::Raise(rt::errTypeMismatch, fichier + " : bibliothèque endommagée (" + faute + ")");
     // The columns are read by name: a library that lacks one is refused naming it.
     std::vector<std::string> noms;
     {
