@@ -95,10 +95,11 @@ std::shared_ptr<MathTransform> MathUtility::MakeTransform(const std::vector<doub
 Application::Application() { rt::AddErrorTranslator(&TranslateFailure); }
 
 namespace {
-// Kept beside the applications rather than in them, one list per application.
+// Kept beside the applications rather than in them, one list per application. Never destroyed:
+// an application that outlives the statics (one held by another static) still erases its own.
 std::map<const Application*, std::vector<std::string>>& FaultLists() {
-  static std::map<const Application*, std::vector<std::string>> lists;
-  return lists;
+  static auto* lists = new std::map<const Application*, std::vector<std::string>>;
+  return *lists;
 }
 }  // namespace
 
