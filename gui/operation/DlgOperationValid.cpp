@@ -1,12 +1,14 @@
 // Confirming the dialog: checks, the entity record, its tools and operations with toolpaths.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "cad/cad.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OperationChecks.h"
+#include "gui/operation/RechercheOutil.h"
 #include "recognition/PropagationTrou.h"
 #include "recognition/ClasRfSelInterface.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -23,6 +25,13 @@
 namespace oper {
 
 namespace {
+
+// True when no operation of the document is done with the tool of that identifier.
+bool SansOperation(const ModeleDocument& d, ::model::Long idOutil) {
+  for (const auto& o : *d.Operations)
+    if (o->NumOutil == idOutil) return false;
+  return true;
+}
 
 void Avertit(const std::string& texte) { rt::MsgBox(texte, rt::vbExclamation, "AVERTISSEMENT ARDEL"); }
 
@@ -71,6 +80,19 @@ std::string DlgOperationForm::VerifOperations() {
       break;
     }
   return oper::VerifOperations(lignes, *doc->GeomCour, TypePhase, hauteur, corvane::DiamBrut);
+}
+
+void DlgOperationForm::RefuseOutilNonDefini(long r) {
+  const auto& op = *DocOper().Operations->Item(LignesOper->Item(r).OpPos);
+  double diametre = 0;
+  if (ContrainteOutilTrou(op.Typoper, *doc->GeomCour) != ContrainteTrou::Aucune) diametre = DiametreTrouOutil(op);
+  // "Remplacer" gives the tool to the operation on show: the one at fault is shown first.
+  if (r != NumOper) {
+    std::int16_t ligne = static_cast<std::int16_t>(r);
+    InitListeOperations(ligne);
+    AfficheOperation();
+  }
+  Avertit(TexteOutilNonDefini(op.NomOper, diametre));
 }
 
 std::int16_t DlgOperationForm::SauveEntite(std::int16_t n) {
@@ -188,7 +210,16 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       bool nouveau = false;
       if (outEu == 0) {
         auto t = doc->Outils->Item(pos);
-        if (t->NumOrdre < rang) {
+        if (t->NumOrdre < rang && SansOperation(*doc, t->IdOutil)) {
+          // A tool no operation uses yet (one just made with "Nouvel outil") was never passed:
+          // it moves to the current rank. A copy would leave it in the phase, unused, beside
+          // its double.
+          for (auto& u : *doc->Outils)
+            if (u != t && u->NumPhase == doc->NumPhaseCour && u->NumOrdre > t->NumOrdre && u->NumOrdre <= rang)
+              u->NumOrdre -= 1;
+          t->NumOrdre = static_cast<::model::Long>(rang);
+          outil = t;
+        } else if (t->NumOrdre < rang) {
           outil = CopieOutil(*t, doc->NumPhaseCour);
           nouveau = true;
           rang += 1;
@@ -463,13 +494,13 @@ void DlgOperationForm::OK_Click() {
     DepasseEbauche = GardeAccosteEbauche = GardeDegageEbauche = 0;
     SensFiletEbauche = 0;
     if (LignesOper->Count() == 0) {
-      Avertit("Aucune opération n'est définie");
+      Avertit(TexteAucuneOperation(DesignationTypeEU, TypeEUCour, ListEU->count() > 0, ListNewOPer->count() > 0));
       return;
     }
     MemoOperation();
-    for (const ClassEU& eu : *LignesOper)
-      if (eu.OutPos <= 0) {
-        Avertit("Outil Non Défini");
+    for (long r = 1; r <= LignesOper->Count(); ++r)
+      if (LignesOper->Item(r).OutPos <= 0) {
+        RefuseOutilNonDefini(r);
         return;
       }
     // Rows the user never showed are checked and computed with what showing them would give.
