@@ -477,7 +477,13 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
   if (pr.NbPoints() == 0) return;
   double u, v;
   pr.LowerDistanceParameters(u, v);
-  if (InsideFace(fd.face, u, v)) out.push_back({gp_Vec(p.XYZ()).Dot(d), 2, p});
+  if (!InsideFace(fd.face, u, v)) return;
+  // A face closed on its axis by a pole may come from a file with parameter bounds that hold
+  // every point: the surface's extreme must lie on the face itself (the top of a torus's tube
+  // away from the dome that the face is).
+  BRepExtrema_DistShapeShape on(BRepBuilderAPI_MakeVertex(p).Vertex(), fd.face);
+  if (on.IsDone() && on.NbSolution() > 0 && on.Value() > 1e-7) return;
+  out.push_back({gp_Vec(p.XYZ()).Dot(d), 2, p});
 }
 
 }  // namespace
