@@ -104,6 +104,9 @@ struct Cas {
   bool recalcul = false;
   // Blocks the program must hold, as worked by hand (their words, in this order on the block).
   std::vector<std::string> blocs = {};
+  // The phase and its bar made before the coordinate system, as soon as the part is in the
+  // assembly.
+  bool brutSansRepere = false;
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -123,9 +126,17 @@ std::string Script(const Cas& c) {
   const std::string comp = std::string(c.nom) + "-1";
   const V3 a = InFile(c, c.rAxe, c.zAxe);
   std::ostringstream s;
+  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp +
+                           " button bBrut_1 tbSurepYm=1 tbSurepZp=1 grab brut.png button bOK\n"
+                           "command Gestion des Phases\n";
   s << "new assembly\n"
-    << "insert component " << c.nom << ".step\n"
-    << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n";
+    << "insert component " << c.nom << ".step\n";
+  if (c.brutSansRepere)
+    s << "save as " << c.nom << ".SLDASM\n"
+      << "dialog button bPhase_1 button bOK\n"
+      << "command Gestion des Phases\n"
+      << brut;
+  s << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n";
   // The faces to pick named where the file lays them: recognition names the faces it reads.
   for (size_t k = 0; k < c.picks.size(); ++k) {
     const auto& p = c.picks[k];
@@ -136,14 +147,12 @@ std::string Script(const Cas& c) {
   s << "select face " << comp << " Axe\n"
     << "dialog optAxe=1 \"cbExtremite=Face d'extrémité (" << Mm(c.front[0]) << ", " << Mm(c.front[1]) << ", "
     << Mm(c.front[2]) << ")\" button bOK\n"
-    << "insert coordsys\n"
-    << "save as " << c.nom << ".SLDASM\n"
-    << "dialog button bPhase_1 button bOK\n"
-    << "command Gestion des Phases\n";
-  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp +
-                           " button bBrut_1 tbSurepYm=1 tbSurepZp=1 grab brut.png button bOK\n"
-                           "command Gestion des Phases\n";
-  if (c.brutAvant) s << brut;
+    << "insert coordsys\n";
+  if (!c.brutSansRepere)
+    s << "save as " << c.nom << ".SLDASM\n"
+      << "dialog button bPhase_1 button bOK\n"
+      << "command Gestion des Phases\n";
+  if (c.brutAvant && !c.brutSansRepere) s << brut;
   s << "select coordsys G54\n"
     << "select component " << comp << " append\n"
     << "dialog button bOK\n"
@@ -436,12 +445,13 @@ const Cas kCas[] = {
     // to all of its outside profile: the front face, the chamfer to Ø10 at Z-0.92, the shank,
     // the cone to Ø20 at Z-40 and the dome's arc down to the slot's edge, Ø2.5 at Z-42.295
     // (11.75 - sqrt(54.874² - 9.5²)): from X20 Z-40, G3 about the centre I-18.25 K51.75. The bar
-    // set when the phase is made (about the part's own axis, not the assembly's): Ø20 + 2 × 1,
-    // 42.295 long + 1. Recalculated before it is coded: nothing changed.
+    // set when the phase is made, as soon as the part is in the assembly, before any coordinate
+    // system: about the part's own axis, not the assembly's, Ø20 + 2 × 1, 42.295 long + 1.
+    // Recalculated before it is coded: nothing changed.
     {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
-     nullptr, true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}},
+     nullptr, true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true},
     // The same head without its slot, lying along +Y: its dome closes on the axis at Z-42.5
     // (11.75 - sqrt(54.874² - 8.25²)): G3 X0 Z-42.5 I-18.25 K51.75 from X20 Z-40. The bar set
     // after the placement: Ø22 x 43.5.
