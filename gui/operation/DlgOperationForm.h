@@ -183,10 +183,6 @@ public:
                   const std::vector<std::int16_t>& ordres);
   // Tool components inserted by the current run, taken out again if it fails.
   std::vector<std::string> composantsInseres;
-  // Tools the user created or copied while the dialog is open: Annuler takes them out again,
-  // with their components, so the document is as it was opened.
-  std::vector<std::shared_ptr<ModeleOutil>> outilsAjoutes;
-  void RetireOutilsAjoutes();
 
   // The working document, created on first use.
   ModeleDocument& DocOper();

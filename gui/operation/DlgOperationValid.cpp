@@ -520,7 +520,6 @@ void DlgOperationForm::OK_Click() {
       done(QDialog::Accepted);
       return;
     }
-    outilsAjoutes.clear();  // confirmed: they belong to the document now
     doc->MiseAJour();
     if (actif) actif->EditRebuild();
     ModifEU = nbEntites;
