@@ -333,9 +333,10 @@ std::string Codage::Coder() {
           }
           ++etape;
           DebutOperation();
+          e.refusOperation.clear();
           const bool ok = CodageTrajet(position);
           e.L(8503) = 0;
-          if (!ok) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION"};
+          if (!ok) throw Echec{e.refusOperation.empty() ? "IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION" : e.refusOperation};
           // Never a program that cuts the part: the operation's moves checked against it.
           if (auto refus = FinOperation(d, rt::Obj(d.Operations->Item(position))); !refus.empty())
             throw Echec{refus};
