@@ -118,13 +118,6 @@ TopoDS_Shape Arrondir(const TopoDS_Shape& s, double r, bool chanfrein, double x0
   return m.Shape();
 }
 
-// A face whose fault is still open (by its number in the sweep's order): the sweep reports
-// what it finds there without failing.
-struct Ouverte {
-  int face;
-  const char* faute;
-};
-
 // What a face must give besides no fault: a message holding `texte`, or, for "", a program.
 struct Attendu {
   int face;
@@ -134,7 +127,6 @@ struct Attendu {
 struct Fixture {
   const char* nom;
   TopoDS_Shape (*forme)();
-  std::vector<Ouverte> ouvertes;
   std::vector<Attendu> attendus = {};
 };
 
@@ -148,7 +140,6 @@ const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
     // the next ones at inner corners.
     {"PocheAngles", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.06, 0.05, 0.01)})); },
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A low step (x 0..60, y 0..30 down to Z -10) beside a higher one (x 60..100, y 0..30 down
     // to Z -4): the low step's wall at X 60 ends at an inner corner under the wall Y 30, which
@@ -158,7 +149,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, -0.01, -0.01, 0.06, 0.03, 0.01),
                                                 Boite(0.06, -0.01, -0.004, 0.11, 0.03, 0.01)}));
      },
-     {},
      {{9, ""}}},
     // Two pockets open on their -Y side, floors at Z -8: one with a round boss r 5 standing on its
     // floor up to Z 5, the other under a round boss r 8 on the top whose half overhangs it.
@@ -170,7 +160,6 @@ const Fixture kFixtures[] = {
        s = Unir(s, cad::Cylinder(0.075, 0.03, 0.008, 0, 0.012));
        return cad::UnifyFaces(s);
      },
-     {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
      // A wall of the pocket round the standing boss, picked alone, is contoured along the three
@@ -193,12 +182,10 @@ const Fixture kFixtures[] = {
      },
      // A side or a corner round picked alone runs on tangent into the next: the profile is
      // widened to the whole outline, contoured round its corners.
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
-     {},
      {{6, kHorsDePortee}}},
     // A Ø11 counterbore 5 deep over a Ø6 through hole at (50, 40).
     {"Lamage",
@@ -208,7 +195,6 @@ const Fixture kFixtures[] = {
      },
      // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
      // finish after it is refused with it.
-     {},
      {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
@@ -217,7 +203,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.07, 0.06, 0.01)});
        return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0101, 0.0701, 0.0601, -0.0099));
      },
-     {},
      // A wall picked alone is taken down to the floor through the round below it, and contoured
      // round the outline by the Ø10 flat cutter down to Z -10: its edge, 5 mm from the axis, stands
      // in the R2 round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall. The
@@ -234,7 +219,6 @@ const Fixture kFixtures[] = {
        TopoDS_Shape s = cad::Cut(Bloc(), {Boite(-0.01, 0.02, -0.008, 0.11, 0.04, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0, 0.04, 0, 0.1, 0.05, 0.01)));
      },
-     {},
      {{2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
     // A round boss r 10 on the top at (50, 40), 10 high, its top edge chamfered 1 mm.
     {"BossageChanfrein",
@@ -242,7 +226,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.01, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
      },
-     {},
      {{1, ""}, {2, ""}, {3, ""}}},
     // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
     {"LamageChanfrein",
@@ -252,7 +235,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0439, 0.0339, -0.0001, 0.0561, 0.0461, 0.0001));
      },
      // The counterbore's floor, as without the chamfer.
-     {},
      {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
@@ -264,7 +246,6 @@ const Fixture kFixtures[] = {
      },
      // Every side and corner contours the outline, leaving the corners' stock; the floor is a
      // pocket.
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
@@ -273,7 +254,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, cad::Cylinder(0.035, 0.04, 0.006, -0.01, 0)));
      },
-     {},
      // A wall picked alone contours the outline, round which nothing of the island is known: the
      // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
      // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
@@ -288,7 +268,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.005, 0.08, 0.06, 0.01),
                                                 Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
      },
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
 };
 
@@ -477,11 +456,6 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     for (const auto& t : messages) rapport << "\n    message: " << t;
     for (const auto& t : ici) rapport << "\n    " << t;
     rapport << "\n";
-    const auto ouverte = std::find_if(fx.ouvertes.begin(), fx.ouvertes.end(), [&](const Ouverte& o) { return o.face == n; });
-    if (ouverte != fx.ouvertes.end()) {
-      if (!ici.empty()) rapport << "    (open fault: " << ouverte->faute << ")\n";
-      continue;
-    }
     for (const auto& t : ici) fautes.push_back(nom.str() + ": " + t);
   }
   std::cout << fx.nom << "\n" << rapport.str();
