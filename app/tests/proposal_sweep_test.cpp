@@ -293,37 +293,31 @@ const Fixture kFixtures[] = {
      [] {
        return cad::UnifyFaces(cad::Cut(
            Bloc(), {PrismeXZ({{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}}, 0.02, 0.05)}));
-     },
-     {}},
+     }},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
      [] {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0.02, 0.038, -0.01, 0.05, 0.042, -0.005)));
-     },
-     {}},
+     }},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
-     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
-     {}},
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); }},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
-     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
-     {}},
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); }},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole.
-    {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
-     {}},
+    {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); }},
     // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
     // Z -8: its side walls run on into the round on their tangents.
     {"PocheBoutRond",
      [] {
        return cad::UnifyFaces(
            cad::Cut(Bloc(), {Boite(0.03, 0.02, -0.008, 0.07, 0.05, 0.01), cad::Cylinder(0.05, 0.05, 0.02, -0.008, 0.01)}));
-     },
-     {}},
+     }},
     // A step along -Y (y 0..30 down to Z -8) rounded R1 between its wall and its floor, and one
     // along +Y (y 50..80 down to Z -8) rounded R6.
     {"MarchesCongees",
@@ -332,15 +326,13 @@ const Fixture kFixtures[] = {
                                           Boite(-0.01, 0.05, -0.008, 0.11, 0.09, 0.01)});
        s = Arrondir(s, 0.001, false, -0.001, 0.0299, -0.0081, 0.101, 0.0301, -0.0079);
        return cad::UnifyFaces(Arrondir(s, 0.006, false, -0.001, 0.0499, -0.0081, 0.101, 0.0501, -0.0079));
-     },
-     {}},
+     }},
     // A round boss r 12 on the top at (50, 40), 10 high, rounded R3 at its foot.
     {"BossageCongeR3",
      [] {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.012, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
-     },
-     {}},
+     }},
 };
 
 void Unites() {
