@@ -53,6 +53,15 @@ struct EtatCodage {
   std::vector<std::pair<PPSyntax*, PPSyntax*>> variantesCorrection;
   std::string refusOperation;              // why the operation on hand is not coded
 
+  // What one operation's own blocks move: an operation whose definition writes neither its cycle
+  // nor a move (a lost block) is refused rather than left out of the program without a word.
+  bool corpsOperation = false;             // the operation's cycle or moves are being written
+  int profondeurSyntaxe = 0;               // syntaxes being evaluated, nested
+  int syntaxeExterieure = 0;               // position of the outermost one
+  bool coordonneeLigne = false;            // the current block holds a coordinate word
+  long blocsMouvement = 0;                 // blocks of the operation's own that move the tool
+  std::vector<int> syntaxesCorps;          // positions the operation's own blocks came from
+
   rt::Collection<std::shared_ptr<classProfil>> profils;
 
   std::vector<std::int32_t> tableOutils;       // 0..M+1

@@ -166,6 +166,15 @@ bool CodageTrajet(long position) {
   e.L(8521) = 0;
   if (debut == 0) return false;
 
+  // The operation's own blocks, counted for the check that the definition wrote its cycle or
+  // its moves.
+  e.corpsOperation = true;
+  e.blocsMouvement = 0;
+  e.syntaxesCorps.clear();
+  struct FinCorps {
+    bool& c;
+    ~FinCorps() { c = false; }
+  } finCorps{e.corpsOperation};
   bool r = true;
   if (Parmi(t, {10, 12, 20, 21, 22, 23, 44, 45, 74, 75, 101, 102, 103, 105, 120}))
     r = CodageDeplacement(l, 13);
@@ -190,6 +199,7 @@ bool CodageTrajet(long position) {
   else if (t >= 30)
     // A cycle that cannot be written (or that the user abandons) stops the coding.
     r = CycleFixe(t);
+  e.corpsOperation = false;
 
   e.L(8521) = 0;
   if (!r) return false;

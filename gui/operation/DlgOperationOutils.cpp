@@ -113,10 +113,16 @@ void DlgOperationForm::bNewOutil_Click() {
     const long n = doc->Outils->Count();
     DecaleOutilsProvisoires(*colOutils, *LignesOper, DocOper(), n - c0);
     long p = RangsOutilsDocument(*colOutils);
+    const int premier = static_cast<int>(p);
     for (long i = c0 + 1; i <= n; ++i)
       p = InsereLigneOutil(*colOutils, EnregistrementOutil(*doc->Outils->Item(i), static_cast<std::int32_t>(i),
                                                            TypePhase == "T"), p);
     RemplitListeOutils();
+    // The tool made is the one picked, ready for "Remplacer".
+    if (n > c0 && premier < ListOut->count()) {
+      ListOut->setCurrentRow(premier);
+      ListOut->item(premier)->setSelected(true);
+    }
   } catch (const std::exception& e) {
     rt::ErrorBox("Nouvel outil", corvane::DescriptionErreur(e));
   }

@@ -159,7 +159,8 @@ TEST_F(Commandes, PhasesOnAnAssemblyOpenTheDialogThenTheSimulatorOrMirel) {
   Courant().exeNCS = {"ncsimul", {"job dir/a b.job", "-x"}};
   SnapInProg().OnCommand(app, addIns);
   ASSERT_EQ(Classes(), std::vector<std::string>{"DlgProgCN"});
-  EXPECT_EQ(Courant().appels[0].nomfich, cad::WindowsPath((dir / "exemple_tournage").string()));
+  // The dialog names files with this system's separators.
+  EXPECT_EQ(Courant().appels[0].nomfich, (dir / "exemple_tournage").string());
   ASSERT_EQ(processes.calls.size(), 1u);
   EXPECT_EQ(processes.calls[0].program, "ncsimul");
   EXPECT_EQ(processes.calls[0].args, (std::vector<std::string>{"job dir/a b.job", "-x"}));
