@@ -158,6 +158,7 @@ struct Fixture {
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 
 
@@ -268,9 +269,11 @@ const Fixture kFixtures[] = {
                                                                cad::Cylinder(0.05, 0.04, 0.0033, -0.03, 0.01)}));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0439, 0.0339, -0.0001, 0.0561, 0.0461, 0.0001));
      },
-     // The counterbore's floor, as without the chamfer.
+     // The counterbore's floor: the Ø12 roughing does not go in, so the clearing takes the
+     // template's Ø10 finishing cutter, which does; the pocket contour after it finds no lead-in
+     // and is refused by its own message.
      {},
-     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+     {{8, ""}, {8, kSansEntree}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
     {"CoinsR3",
@@ -333,15 +336,22 @@ const Fixture kFixtures[] = {
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
+     // A wall picked alone is widened to the groove's closed outline and contoured as an
+     // outside contour, which finds no lead-in clear of the part: refused, truly, but the
+     // message does not yet say to pick the floor.
      {},
-     // Still open, reported only: a wall picked alone is contoured as an outside contour round
-     // the groove, and the floor's pocket templates start with a Ø12 roughing.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     // The floor: the template's Ø12 roughing does not go into 11.2 mm, so the clearing takes
+     // the template's Ø10 finishing cutter, which does (centre 0.3 mm either side of the axis
+     // at the 0.3 allowance); the pocket contour after it finds no lead-in in 0.6 mm and is
+     // refused by its own message.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
+      {10, ""}, {10, kSansEntree}}},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
      {},
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
+      {10, ""}, {10, kSansEntree}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
