@@ -335,9 +335,10 @@ std::string Codage::Coder() {
           }
           ++etape;
           DebutOperation();
+          e.refusOperation.clear();
           const bool ok = CodageTrajet(position);
           e.L(8503) = 0;
-          if (!ok) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION"};
+          if (!ok) throw Echec{e.refusOperation.empty() ? "IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION" : e.refusOperation};
           // A definition that lost a block writes nothing for it: refused, not left out.
           if (e.blocsMouvement == 0)
             throw Echec{RefusSansMouvement(rt::Obj(d.Operations->Item(position)), e.procede, nompp, e.syntaxesCorps)};

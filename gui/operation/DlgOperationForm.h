@@ -183,6 +183,9 @@ public:
   std::int16_t SensFiletEbauche = 0;
   bool echecCalcul = false;
   bool echecPropagation = false;
+  // One line per operation left without a valid toolpath by the runs of one OK: its entity,
+  // its name and why (vektrajet::LigneEchec); the failure report lists them.
+  std::vector<std::string> lignesEchecs;
   // Takes out of the assembly the tool components inserted since index depuis.
   void RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis);
   // Like holes (chkAppliquerEU): one more entity per hole; the failures of their runs.
@@ -190,10 +193,6 @@ public:
                   const std::vector<std::int16_t>& ordres);
   // Tool components inserted by the current run, taken out again if it fails.
   std::vector<std::string> composantsInseres;
-  // Tools the user created or copied while the dialog is open: Annuler takes them out again,
-  // with their components, so the document is as it was opened.
-  std::vector<std::shared_ptr<ModeleOutil>> outilsAjoutes;
-  void RetireOutilsAjoutes();
 
   // The working document, created on first use.
   ModeleDocument& DocOper();

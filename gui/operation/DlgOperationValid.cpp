@@ -188,7 +188,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     struct Renumerotation { long id; std::int16_t ancien, nouveau; };
     std::vector<Renumerotation> renumerotes;
     std::unique_ptr<vektrajet::ClassTraj> traj;
-    std::string ebaucheEchouee;
+    std::string ebaucheEchouee, motifEbauche;
 
     for (long r = 1; r <= LignesOper->Count(); ++r) {
       ClassEU& eu = LignesOper->Item(r);
@@ -310,13 +310,25 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.ebaucheEchouee = ebaucheEchouee;
-        vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx);
+        ctx.motifEbauche = motifEbauche;
+        // The strategies title their refusals with the operation and its entity: the entity's
+        // name is the operation's before the strategy runs.
+        op->NomEU = tbEU->text().toStdString();
+        std::string motif;
+        vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx, &motif);
         // A path that cuts the part is refused here, before anything is shown or coded.
         const std::string entaille = gouge::RefuserTrajetEntaillant(
             pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, tbEU->text().toStdString(), *op,
             *outil);
-        if (!entaille.empty()) rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
-        if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) ebaucheEchouee = op->NomOper;
+        if (!entaille.empty()) {
+          rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
+          motif = entaille;
+        }
+        if (op->Etat != 0) lignesEchecs.push_back(vektrajet::LigneEchec(op->NomEU, op->NomOper, motif));
+        if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) {
+          ebaucheEchouee = op->NomOper;
+          motifEbauche = motif;
+        }
       }
       if (t == 23 && op->Typoper == 15) pocheRemplacee = true;
       if (t == 110) {
@@ -468,6 +480,9 @@ int DlgOperationForm::Propagation(const std::shared_ptr<cad::ModelDoc>& actif, c
     e->NomEU = nomEU;
     for (auto& op : *doc->Operations)
       if (op->IDEU == e->IDEU) op->NomEU = nomEU;
+    const std::string avecNumero = nomEU + " (1) - ";
+    for (auto& l : lignesEchecs)
+      if (l.rfind(avecNumero, 0) == 0) l = nomEU + " - " + l.substr(avecNumero.size());
   }
   return echecs;
 }
@@ -504,6 +519,7 @@ void DlgOperationForm::OK_Click() {
     composantsInseres.clear();
     echecCalcul = false;
     echecPropagation = false;
+    lignesEchecs.clear();
     std::vector<std::int16_t> ordres;
     if (ModifEU > 0) {
       auto e = doc->Entites->Item(ModifEU);
@@ -551,12 +567,11 @@ void DlgOperationForm::OK_Click() {
       done(QDialog::Accepted);
       return;
     }
-    outilsAjoutes.clear();  // confirmed: they belong to the document now
     doc->MiseAJour();
     if (actif) actif->EditRebuild();
     ModifEU = nbEntites;
     if (echecPropagation) ValidOK = false;
-    vektrajet::SignalerEchecs(echecs);
+    vektrajet::SignalerEchecs(echecs, lignesEchecs);
     done(QDialog::Accepted);
   } catch (const std::exception& e) {
     rt::ErrorBox("Validation Entité d'usinage", corvane::DescriptionErreur(e));
