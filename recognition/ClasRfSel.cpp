@@ -13,12 +13,20 @@
 #include "recognition/Global.h"
 #include "recognition/SelectionDlgLogic.h"
 #include "recognition/internal.h"
+#include "runtime/msgbox_count.h"
 
 namespace forme {
 
 namespace {
 
 void Message(const std::string& text, int icon = rt::vbExclamation) { rt::MsgBox(text, icon, "ARDEL"); }
+
+// A confirmed selection that leaves no profile to machine (no face of it kept at the end of the
+// dialog, a chain whose faces give no element).
+const char* const kRienAEcrire =
+    "LA SELECTION DE FACE NE PEUT ETRE TRAITEE\r\nAucun profil à usiner ne reste dans la sélection confirmée : "
+    "sélectionner le fond de l'entité ou une paroi entière, puis garder au moins une face dans le dialogue de "
+    "sélection";
 
 // Counts of the pick's classes (bottoms, walls, revolutions, off-axis holes, turning), and the
 // off-axis cylinders that are no hole (a boss or a round lying across Z), which nothing handles.
@@ -283,9 +291,14 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   if (typeSel == 6) code = 1;
   if (valid != "OK") return false;
   if (phase != "T" && !Portee(ass, premier, code)) return false;
-  if (code < 6) return EcritureProfils(doc, To16(code));
-  if (code < 100) return EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
-  return EcritureRevolution(doc, To16(code));
+  // The user confirmed a selection: the operation dialog opens on it, or a box says why not.
+  const unsigned long boites = rt::MsgBoxCount();
+  bool ecrit;
+  if (code < 6) ecrit = EcritureProfils(doc, To16(code));
+  else if (code < 100) ecrit = EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
+  else ecrit = EcritureRevolution(doc, To16(code));
+  if (!ecrit && rt::MsgBoxCount() == boites) Message(kRienAEcrire, rt::vbCritical);
+  return ecrit;
 }
 
 // ---- re-recognition ----------------------------------------------------------------------

@@ -16,6 +16,8 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
@@ -91,6 +93,21 @@ TopoDS_Shape Boite(double x0, double y0, double z0, double x1, double y1, double
 }
 TopoDS_Shape Bloc() { return Boite(0, 0, -0.02, 0.1, 0.08, 0); }
 TopoDS_Shape Unir(const TopoDS_Shape& a, const TopoDS_Shape& b) { return BRepAlgoAPI_Fuse(a, b).Shape(); }
+
+// A prism standing on the polygon (x, z) of the XZ plane, from y0 to y1.
+TopoDS_Shape PrismeXZ(const std::vector<std::pair<double, double>>& xz, double y0, double y1) {
+  BRepBuilderAPI_MakePolygon p;
+  for (const auto& [x, z] : xz) p.Add(gp_Pnt(x, y0, z));
+  p.Close();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  return BRepPrimAPI_MakePrism(f, gp_Vec(0, y1 - y0, 0)).Shape();
+}
+
+// A slot along X from x0 to x1 (its ends' centres), width 2r about y, from z0 up to z1, its ends
+// round.
+TopoDS_Shape Oblong(double x0, double x1, double y, double r, double z0, double z1) {
+  return Unir(Unir(Boite(x0, y - r, z0, x1, y + r, z1), cad::Cylinder(x0, y, r, z0, z1)), cad::Cylinder(x1, y, r, z0, z1));
+}
 
 // The edges of s lying wholly inside the box (x0, y0, z0)..(x1, y1, z1), rounded to radius r or,
 // for a chamfer, bevelled by r on both faces.
@@ -308,6 +325,61 @@ const Fixture kFixtures[] = {
      // while it runs into the arm); the slab's sides, the web's side and the open step beside it
      // are coded. Nothing of these is out of the tool's reach.
      {{4, ""}, {7, ""}, {8, ""}, {9, ""}}},
+    // ---- walls at inner corners, closed grooves, cylindrical walls and planes beside fillets ----
+    // A pocket 20..60 x 20..50, floor at Z -10, whose wall at X 60 leans out by 2 mm over its
+    // height: the upright walls meet it at inner corners along edges that are not vertical.
+    {"CoinDepouille",
+     [] {
+       return cad::UnifyFaces(cad::Cut(
+           Bloc(), {PrismeXZ({{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}}, 0.02, 0.05)}));
+     },
+     {}},
+    // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
+    // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
+    {"NervureBasse",
+     [] {
+       const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
+       return cad::UnifyFaces(Unir(s, Boite(0.02, 0.038, -0.01, 0.05, 0.042, -0.005)));
+     },
+     {}},
+    // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
+    // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
+    {"RainureFermee",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
+     {}},
+    // The same groove with square ends: x 30..70, y 34.4..45.6.
+    {"RainureFermeeDroite",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
+     {}},
+    // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
+    // hole.
+    {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
+     {}},
+    // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
+    // Z -8: its side walls run on into the round on their tangents.
+    {"PocheBoutRond",
+     [] {
+       return cad::UnifyFaces(
+           cad::Cut(Bloc(), {Boite(0.03, 0.02, -0.008, 0.07, 0.05, 0.01), cad::Cylinder(0.05, 0.05, 0.02, -0.008, 0.01)}));
+     },
+     {}},
+    // A step along -Y (y 0..30 down to Z -8) rounded R1 between its wall and its floor, and one
+    // along +Y (y 50..80 down to Z -8) rounded R6.
+    {"MarchesCongees",
+     [] {
+       TopoDS_Shape s = cad::Cut(Bloc(), {Boite(-0.01, -0.01, -0.008, 0.11, 0.03, 0.01),
+                                          Boite(-0.01, 0.05, -0.008, 0.11, 0.09, 0.01)});
+       s = Arrondir(s, 0.001, false, -0.001, 0.0299, -0.0081, 0.101, 0.0301, -0.0079);
+       return cad::UnifyFaces(Arrondir(s, 0.006, false, -0.001, 0.0499, -0.0081, 0.101, 0.0501, -0.0079));
+     },
+     {}},
+    // A round boss r 12 on the top at (50, 40), 10 high, rounded R3 at its foot.
+    {"BossageCongeR3",
+     [] {
+       const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.012, 0, 0.01)));
+       return cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
+     },
+     {}},
 };
 
 void Unites() {
@@ -489,7 +561,10 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
       });
       if (!vu) ici.push_back(*a.texte == 0 ? std::string("no program written") : std::string("no message ") + a.texte);
     }
-    std::string resultat = ici.empty() ? (doc->Operations->Count() > 0 ? "clean" : "nothing proposed") : "FAULT";
+    // The selection confirmed, then neither an operation nor a box: the user is left with nothing
+    // to act on.
+    if (doc->Operations->Count() == 0 && boites.empty()) ici.push_back("no operation and no message");
+    std::string resultat = !ici.empty() ? "FAULT" : ecrit ? "coded clean" : "refused";
     for (auto& t : messages) std::replace(t.begin(), t.end(), '\r', ' '), std::replace(t.begin(), t.end(), '\n', ' ');
     rapport << nom.str() << ": " << resultat;
     for (const auto& t : messages) rapport << "\n    message: " << t;

@@ -1,4 +1,5 @@
 #include "runtime/msgbox.h"
+#include "runtime/msgbox_count.h"
 
 #include <iostream>
 
@@ -24,10 +25,18 @@ MsgBoxHandler& Current() {
   static MsgBoxHandler h;
   return h;
 }
+
+unsigned long& Shown() {
+  static unsigned long n = 0;
+  return n;
+}
 }  // namespace
+
+unsigned long MsgBoxCount() { return Shown(); }
 
 int MsgBox(const std::string& text, int style, const std::string& title) {
   MessageBoxCall c{text, style, title};
+  ++Shown();
   if (Current()) return Current()(c);
   return HeadlessBox(c);
 }

@@ -226,6 +226,27 @@ TEST(SelectFace, PlaneWallTakesTheLoopChainAsAContour) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// The dialog confirmed with no face of the chain kept: nothing can be written, and the user is
+// told so instead of being left with neither the operation dialog nor a word.
+TEST(SelectFace, AConfirmedSelectionLeavingNothingToWriteIsTold) {
+  TempDir dir;
+  Scene s(dir);
+  Clic(s, 0.05, 0.01, 0.025);  // pocket B, a plane wall
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  rt::ScopedModalRunner runner(Script({"bOK"}, [](DlgSelection&) {
+    auto& g = Global();
+    for (ColFaces* c : {&g.colParoisCont, &g.colBoucle, &g.colfond})
+      for (long i = 1; i <= c->Count(); ++i) c->Item(i)->Etat = 0;
+  }));
+  EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("LA SELECTION DE FACE NE PEUT ETRE TRAITEE\r\n", 0), 0u) << boxes.Last().text;
+  EXPECT_NE(boxes.Last().text.find("sélectionner"), std::string::npos);
+}
+
 TEST(SelectFace, NoFailureLeavesTheEntry) {
   TempDir dir;
   Scene s(dir);
