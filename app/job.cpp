@@ -96,7 +96,7 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
 
 void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle) {
   // Per entity, its clearing operation that failed: what finishes after it is refused.
-  std::map<long, std::string> ebauchesEchouees;
+  std::map<long, std::string> ebauchesEchouees, motifsEbauches;
   for (const auto& op : *d.Operations) {
     if (!op) continue;
     std::string strategie = "?";
@@ -110,12 +110,21 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       vektrajet::ClassTraj traj;
       auto ctx = Contexte(d, eu->NumPhase);
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
-      strategie = NomStrategie(vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, outil->Diametre, ctx));
+      ctx.motifEbauche = motifsEbauches[op->IDEU];
+      std::string motif;
+      strategie =
+          NomStrategie(vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, outil->Diametre, ctx, &motif));
       if (controle && op->Etat == 0) {
         const std::string refus = controle(*eu, *op, *outil);
-        if (!refus.empty()) rt::MsgBox(refus, rt::vbExclamation, "ARDEL");
+        if (!refus.empty()) {
+          rt::MsgBox(refus, rt::vbExclamation, "ARDEL");
+          motif = refus;
+        }
       }
-      if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat != 0) ebauchesEchouees[op->IDEU] = op->NomOper;
+      if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat != 0) {
+        ebauchesEchouees[op->IDEU] = op->NomOper;
+        motifsEbauches[op->IDEU] = motif;
+      }
     } catch (const rt::RuntimeError& e) {
       op->Etat = -1;
       messages.Prendre();

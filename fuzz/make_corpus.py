@@ -249,6 +249,54 @@ bad[m20 + 2] = b"-1.5"
 expect("filets", table("profondeur_negative", b"\r\n".join(bad)), "refus",
        "ligne %d : profondeur du filet M20 hors limites (-1.5)" % (m20 + 3))
 
+# ---- files loaded in part without a word, before: refused now, naming file and line or table ----
+# A library cut short (blank tools with D0 read from it before), a tool without a diameter.
+full_rows = [l for l in open(os.path.join(root, "tools", "bases", "Fraisage.sql"), encoding="utf-8")
+             if l.startswith("INSERT")]
+path = os.path.join(out, "biblio", "tronquee.mdb")
+if os.path.exists(path):
+    os.remove(path)
+db = sqlite3.connect(path)
+db.execute("PRAGMA page_size = 1024")
+db.executescript(schema)
+db.executescript("".join(full_rows))
+db.commit()
+db.close()
+with open(path, "rb") as f:
+    data = f.read()
+with open(path, "wb") as f:
+    f.write(data[:len(data) * 2 // 3 // 1024 * 1024])
+expect("bibliotheque", "biblio/tronquee.mdb", "refus", "tronquee.mdb : bibliothèque endommagée (")
+expect("bibliotheque", library("diametre_nul.mdb", "UPDATE Outils SET \"Diamètre\" = 0 WHERE \"Index\" = 2"),
+       "refus", "colonne Diamètre : diamètre absent ou nul (0)")
+nullable = schema.replace('"Diamètre" REAL NOT NULL,', '"Diamètre" REAL,')
+assert nullable != schema
+expect("bibliotheque", library("diametre_null.mdb", "UPDATE Outils SET \"Diamètre\" = NULL WHERE \"Index\" = 2",
+                               create=nullable),
+       "refus", "colonne Diamètre : diamètre absent ou nul (NULL)")
+# OPER.LST cut just after its header's "***", or ending on a section without operations.
+head = oper_bytes[:oper_bytes.index(b"***\r\n") + 5]
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/entete_seul/OPER.LST", lambda b: head), "refus",
+       "ligne 3 : aucune section après l'en-tête (fichier tronqué)")
+n = oper_bytes.count(b"\r\n")
+expect("liste-oper", raw("VekOper/OPER.LST", "oper/section_vide/OPER.LST", lambda b: b + b"99\r\nVide\r\n***\r\n"),
+       "refus", "ligne %d : section 99 sans opération (fichier tronqué)" % (n + 3))
+# EU.LST whose kind line is a word, or a number beyond 16 bits: the file and the line named.
+bad = list(good)
+bad[5 + 1] = "trois"
+expect("liste-eu", eu("type_texte", "\r\n".join(bad).encode("utf-8") + b"\r\n"), "refus",
+       "EU.LST : ligne 7 : type d'entité illisible (trois) : Type incompatible")
+bad[5 + 1] = "99999"
+expect("liste-eu", eu("type_enorme", "\r\n".join(bad).encode("utf-8") + b"\r\n"), "refus",
+       "EU.LST : ligne 7 : type d'entité illisible (99999) : Dépassement de capacité")
+# A milling definition that lost the line of its tapping variant, coding the example's holes
+# (toolpaths kept): the tapping operations are refused, not left out of the program.
+copy("exemple.Vek", "codage/document.ardel", "UPDATE operations SET FilTrajet = NULL, FilTrajet2 = NULL;")
+expect("codage", raw("pp_F/ISO_NGC.VekPPF", "codage/entiere.VekPPF"), "charge", "lignes, 2 G84")
+expect("codage", raw("pp_F/ISO_NGC.VekPPF", "codage/sans_variante_taraudage.VekPPF",
+                     lambda b: b.replace(b"  VARIANTE 1202 SI NOT L8516\n", b"").replace(b"  VARIANTE 1202 SI NOT L8516\r\n", b"")),
+       "refus", "IMPOSSIBLE DE CODER L'OPERATION TROU D8.5 1 TARAUDAGE")
+
 with open(os.path.join(out, "attendu.txt"), "w", encoding="utf-8", newline="\n") as f:
     f.write("# reader\tfile\toutcome (charge: loaded whole, refus: refused)\ttext of the message\n")
     f.write("\n".join(expected) + "\n")

@@ -13,10 +13,13 @@
 #include "controls/OperTournage.h"
 #include "gui/operation/ListesEU.h"
 #include "model/modele.h"
+#include "nccode/Codage.h"
+#include "runtime/msgbox.h"
 #include "post/PPDefinition.h"
 #include "runtime/textfile.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
+#include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "tools/BiblioOutil.h"
 
@@ -120,6 +123,49 @@ Outcome Post(const std::string& file) {
                     " mots"};
 }
 
+// A milling definition put to work: the CAM document "document.ardel" lying beside it (its
+// toolpaths stored) coded through it, as "Coder" does. A definition that lost a block must
+// refuse the operations it writes nothing for, never drop them from the program.
+Outcome CodageFraisage(const std::string& file) {
+  const fs::path document = fs::path(file).parent_path() / "document.ardel";
+  if (!fs::is_regular_file(document)) return Refused("document.ardel absent à côté de " + file);
+  const fs::path dir = fs::temp_directory_path() / ("ardel_fuzz_codage_" + std::to_string(::getpid()));
+  struct Nettoie {
+    fs::path p;
+    ~Nettoie() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } nettoie{dir};
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pp_F");
+  fs::copy_file(file, dir / "pp_F" / "FUZZ.VekPPF");
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(document.string());
+  std::string boites;
+  const auto ancien = rt::SetMsgBoxHandler([&](const rt::MessageBoxCall& c) {
+    boites += (boites.empty() ? "" : " / ") + c.text;
+    return c.DefaultAnswer();
+  });
+  struct Rend {
+    rt::MsgBoxHandler h;
+    ~Rend() { rt::SetMsgBoxHandler(std::move(h)); }
+  } rend{ancien};
+  Codage c;
+  c.chPP = dir.string() + "/";
+  c.nompp = "FUZZ";
+  c.fichCN = (dir / "P.nc").string();
+  c.NumProg = "1";
+  c.doc = d;
+  const std::string programme = c.Coder();
+  if (programme.empty()) return Refused(fs::path(file).filename().string() + " : " + boites);
+  const auto lignes = rt::ReadLines(rt::NativePath(programme));
+  long g84 = 0;
+  for (const auto& l : lignes) g84 += l.find("G84") != std::string::npos;
+  return {true, "chargé : " + std::to_string(lignes.size()) + " lignes, " + std::to_string(g84) + " G84" +
+                    (boites.empty() ? "" : " ; " + boites)};
+}
+
 // The operation-type list, read for every entity kind as the operation dialog reads it.
 Outcome OperLst(const std::string& file) {
   size_t n = 0;
@@ -153,6 +199,7 @@ const std::map<std::string, std::function<Outcome(const std::string&)>>& Table()
       {"registre", Settings},
       {"liste-eu", ListeEU},
       {"post", Post},
+      {"codage", CodageFraisage},
       {"liste-oper", OperLst},
       {"bibliotheque", Bibliotheque},
       {"filets", Filets},

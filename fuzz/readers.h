@@ -16,7 +16,8 @@ struct Outcome {
 
 // Readers by name: "piece", "assemblage" (CAD documents, opened as the host opens them),
 // "document" (a CAM document), "registre" (the settings store), "liste-eu" (the entity-template
-// list), "post" (a post-processor definition), "liste-oper" (the operation-type list),
+// list), "post" (a post-processor definition), "codage" (a milling definition coding the
+// document "document.ardel" beside it), "liste-oper" (the operation-type list),
 // "bibliotheque" (a tool library), "filets" (a thread table).
 std::vector<std::string> Readers();
 Outcome Load(const std::string& reader, const std::string& file);

@@ -9,6 +9,7 @@
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
+#include "nccode/Completude.h"
 #include "nccode/ControleCoupe.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
@@ -172,6 +173,7 @@ std::string Codage::Coder() {
     e.rapide = false;
     e.suspendTemps = false;
     e.reprise = e.blocOmis = false;
+    e.corpsOperation = false;
     e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
     e.tempsCoupeProgramme = e.tempsHorsCoupeProgramme = 0;
     e.avanceCourante = 0;
@@ -333,9 +335,13 @@ std::string Codage::Coder() {
           }
           ++etape;
           DebutOperation();
+          e.refusOperation.clear();
           const bool ok = CodageTrajet(position);
           e.L(8503) = 0;
-          if (!ok) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION"};
+          if (!ok) throw Echec{e.refusOperation.empty() ? "IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION" : e.refusOperation};
+          // A definition that lost a block writes nothing for it: refused, not left out.
+          if (e.blocsMouvement == 0)
+            throw Echec{RefusSansMouvement(rt::Obj(d.Operations->Item(position)), e.procede, nompp, e.syntaxesCorps)};
           // Never a program that cuts the part: the operation's moves checked against it.
           if (auto refus = FinOperation(d, rt::Obj(d.Operations->Item(position))); !refus.empty())
             throw Echec{refus};

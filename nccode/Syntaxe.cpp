@@ -2,6 +2,7 @@
 
 #include "nccode/Syntaxe.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -265,6 +266,11 @@ bool EvaluationMot(PPWord& w) {
         e.blocOmis = false;
       } else if (e.etatLigne > 1) {
         EcrireLigne();
+        // A block of the operation's own that moves the tool: not a rapid, a corrector change,
+        // nor a cycle's repositioning.
+        if (e.corpsOperation && e.coordonneeLigne && e.syntaxeExterieure != 8 && e.syntaxeExterieure != 12 &&
+            e.L(8516) == 0)
+          ++e.blocsMouvement;
         if (e.procede == "T") PositionPrecedente();
         else CalculTemps();
       } else if (e.etatLigne == 1) {
@@ -272,6 +278,7 @@ bool EvaluationMot(PPWord& w) {
       }
       e.ligne.clear();
       e.etatLigne = 0;
+      e.coordonneeLigne = false;
       return true;
     }
     if (w.Numero == 6000) {
@@ -319,6 +326,10 @@ bool EvaluationMot(PPWord& w) {
       w.DerniereValeur = v;
       w.Actif = 1;
       if (w.Numero != 6000 && e.etatLigne < 2) e.etatLigne += 2;
+      // A coordinate word (its address X, Y, Z, U or W, blanks before it allowed).
+      if (const size_t a = w.Adresse.find_first_not_of(' ');
+          formater && a != std::string::npos && std::string_view("XYZUW").find(w.Adresse[a]) != std::string_view::npos)
+        e.coordonneeLigne = true;
       for (const auto n : w.MotsAnnules)
         if (PPWord* a = Mot(n)) a->Actif = 0;
     }
@@ -327,6 +338,12 @@ bool EvaluationMot(PPWord& w) {
     rt::ErrorBox("Evaluation de mot", err.Description);
     return false;
   }
+}
+
+bool LitCorrection(const PPTokens& t) {
+  for (const auto& k : t)
+    if (k.Code == 8083) return true;
+  return false;
 }
 
 bool EvaluationSyntaxe(PPSyntax& s, int numero) {
@@ -407,6 +424,7 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
             if (w) dernierMot = w;
             else w = Mot(n);
             r = w && EvaluationMot(*w);
+            if (r && LitCorrection(w->Expression)) e.correctionEcrite = true;
           } else {
             if (n == 2006) e.substitution = true;
             if (n == 2006 || n == 2007 || n == 2008 || numero == 2006 || numero == 2007 ||
@@ -439,6 +457,16 @@ echec:
 
 std::int16_t RechercheSyntaxe(int p) {
   auto& e = Etat();
+  struct Niveau {
+    int& n;
+    ~Niveau() { --n; }
+  } niveau{++e.profondeurSyntaxe};
+  if (e.profondeurSyntaxe == 1) {
+    e.syntaxeExterieure = p;
+    if (e.corpsOperation && p != 8 && p != 12 &&
+        std::find(e.syntaxesCorps.begin(), e.syntaxesCorps.end(), p) == e.syntaxesCorps.end())
+      e.syntaxesCorps.push_back(p);
+  }
   try {
     PPSyntax& s = *e.pp.Syntaxes.Item(p);
     int r = 2;
@@ -461,7 +489,13 @@ std::int16_t RechercheSyntaxe(int p) {
       }
       r = 0;
     }
-    if (r == 1) return EvaluationSyntaxe(*choisie, choisie->Numero) ? -1 : 0;
+    if (r == 1) {
+      if (LitCorrection(choisie->Condition)) {
+        e.correctionEcrite = true;
+        e.variantesCorrection.push_back({&s, choisie});
+      }
+      return EvaluationSyntaxe(*choisie, choisie->Numero) ? -1 : 0;
+    }
     if (r == 2) return EvaluationSyntaxe(s, s.Numero) ? -1 : 0;
     return -1;
   } catch (const rt::RuntimeError& err) {

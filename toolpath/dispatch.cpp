@@ -6,6 +6,7 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/msgbox_witness.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/strategy_frame.h"
 
@@ -72,7 +73,8 @@ bool EbaucheDePoche(int typoper) { return typoper == 20 || typoper == 21 || typo
 bool FinitApresEbauche(int typoper) { return typoper == 22 || typoper == 25; }
 
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
-                         ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
+                         ModeleOutil& out, double diam, const ContexteCalcul& ctx,
+                         std::string* motif) {
   // A computation that fails past the strategy's own trap leaves a toolpath cut short: the
   // operation is marked failed, so that nothing codes it, and the caller reports the error.
   struct Echec {
@@ -82,9 +84,31 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
       if (!fini) op.Etat = -1;
     }
   } garde{op};
+  if (motif) motif->clear();
+  rt::MsgBoxWitness temoin;
   const Strategie s = CalculerTrajetSansGarde(traj, op, geom, out, diam, ctx);
   garde.fini = true;
+  if (op.Etat != 0) {
+    // A failure nobody was told of leaves the user with a program short of an operation and
+    // no reason.
+    if (temoin.calls.empty()) RefusStrategie(op, "TRAJECTOIRE NON CALCULEE\r\nOpération non traitée");
+    if (motif) *motif = temoin.calls.back().text;
+  }
   return s;
+}
+
+std::string LigneEchec(const std::string& nomEU, const std::string& nomOper, const std::string& motif) {
+  std::string m;
+  size_t debut = 0;
+  while (debut <= motif.size()) {
+    size_t fin = motif.find('\n', debut);
+    if (fin == std::string::npos) fin = motif.size();
+    std::string ligne = motif.substr(debut, fin - debut);
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    if (!ligne.empty()) m += (m.empty() ? "" : " - ") + ligne;
+    debut = fin + 1;
+  }
+  return nomEU + " - " + nomOper + (m.empty() ? "" : " : " + m);
 }
 
 namespace {
@@ -93,7 +117,10 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
   const Strategie s = StrategieDuType(op.Typoper);
   // Finishing a pocket its roughing did not clear would cut it from the solid.
   if (!ctx.ebaucheEchouee.empty() && FinitApresEbauche(op.Typoper)) {
-    RefusStrategie(op, "EBAUCHE " + ctx.ebaucheEchouee + " NON TRAITEE\r\nOpération non traitée");
+    // The clearing's own reason follows, so that this box says why too.
+    std::string texte = "EBAUCHE " + ctx.ebaucheEchouee + " NON TRAITEE\r\nOpération non traitée";
+    if (!ctx.motifEbauche.empty()) texte += "\r\n(" + LigneEchec(op.NomEU, ctx.ebaucheEchouee, ctx.motifEbauche) + ")";
+    RefusStrategie(op, texte);
     return s;
   }
   switch (s) {
@@ -153,15 +180,15 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
 }
 }  // namespace
 
-void SignalerEchecs(int n) {
+void SignalerEchecs(int n, const std::vector<std::string>& lignes) {
   if (n <= 0) return;
-  if (n == 1)
-    rt::MsgBox("Une erreur de calcul de trajectoire a été générée\r\n1 opération ne peut être simulée",
-               rt::vbExclamation, "ARDEL SW");
-  else
-    rt::MsgBox("Des erreurs de calcul de trajectoire ont été générées\r\n" + std::to_string(n) +
-                   " opérations ne peuvent être simulées",
-               rt::vbExclamation, "ARDEL SW");
+  std::string texte = n == 1 ? "Une erreur de calcul de trajectoire a été générée\r\n1 opération ne peut être simulée"
+                             : "Des erreurs de calcul de trajectoire ont été générées\r\n" + std::to_string(n) +
+                                   " opérations ne peuvent être simulées";
+  // Which operations, of which entity, and why: the count alone leaves the user to guess.
+  if (!lignes.empty()) texte += "\r\n";
+  for (const std::string& l : lignes) texte += "\r\n" + l;
+  rt::MsgBox(texte, rt::vbExclamation, "ARDEL SW");
 }
 
 double RayonBrut(const std::vector<LigneTrou>& precedentes, int numCyl) {

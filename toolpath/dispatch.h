@@ -62,6 +62,9 @@ struct ContexteCalcul {
   // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
   // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.
   std::string ebaucheEchouee;
+  // Why that clearing failed (the reason CalculerTrajet gave for it): its refusal names it, so
+  // that the user reads why the finishing was not computed either.
+  std::string motifEbauche;
 };
 
 // A pocket's clearing (roughing, zigzag roughing, open pocket), which later operations of the
@@ -76,15 +79,24 @@ void PreparerOperation(ModeleOperation& op);
 // the operation's tool and diam, the tool diameter (mm) the caller holds for the line.
 // Returns the strategy called. Raises only when face milling of the component box finds a
 // current geometry shorter than one record and a vertex.
+// Every failure is told: when the strategy leaves Etat non-zero without having shown a box,
+// a refusal titled with the operation and its entity says that no toolpath was computed.
+// `motif`, when given, receives the reason of a failure ("" on success): the text of the last
+// box shown while the strategy ran (its step and the error, or its refusal).
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
-                         ModeleOutil& out, double diam, const ContexteCalcul& ctx);
+                         ModeleOutil& out, double diam, const ContexteCalcul& ctx,
+                         std::string* motif = nullptr);
+
+// One line of the failure report: the entity, the operation and the reason on one line
+// ("POCHE OUVERTE - POCHE EBAUCHE : TRAJECTOIRE D'EBAUCHE VIDE - Opération non traitée").
+std::string LigneEchec(const std::string& nomEU, const std::string& nomOper, const std::string& motif);
 
 // The diameter passed to InterpolerTrou for type 55: the effective diameter of the pointed tool.
 double DiametreChanfreinTrou(const ModeleOutil& out);
 
 // After a computation pass: tells the user how many operations have no valid toolpath
-// (nothing when n is 0).
-void SignalerEchecs(int n);
+// (nothing when n is 0), followed by one line per failed operation (LigneEchec) when given.
+void SignalerEchecs(int n, const std::vector<std::string>& lignes = {});
 
 // One earlier operation line of the entity, as RayonBrut reads it.
 struct LigneTrou {

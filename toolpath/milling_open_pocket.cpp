@@ -10,6 +10,7 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/milling_pocket.h"
 #include "toolpath/strategy_frame.h"
@@ -254,7 +255,11 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
 
     // Every level.
     if (rt::Obj(vidage->colGeom).Count() == 0) {
-      op.Etat = -1;
+      // No pass of the tool keeps its allowance from the walls: said, so that the user knows
+      // why nothing of the pocket, nor of what finishes it, is coded, and what to change.
+      RefusStrategie(op, "TRAJECTOIRE D'EBAUCHE VIDE\r\nAucune passe de l'outil D" + rt::CStr(D) +
+                             " ne tient entre les parois avec la surépaisseur de " + rt::CStr(op.SurepXY) +
+                             " mm : choisir un outil plus petit\r\nOpération non traitée");
       return;
     }
     ClassGeom trajet;

@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
+#include "runtime/sqlite_check.h"
 #include "tools/OutilLogique.h"
 
 namespace vekoutil {
@@ -40,6 +41,9 @@ Base Ouvre(const std::string& chemin) {
   const int rc = sqlite3_open_v2(natif.string().c_str(), &b, SQLITE_OPEN_READWRITE, nullptr);
   Base base(b);
   if (rc != SQLITE_OK) ErreurBase(b);
+  // Nothing is written into a damaged library.
+  if (const std::string faute = rt::SqliteQuickCheck(b); !faute.empty())
+    rt::Raise(kErrBase, natif.filename().string() + " : bibliothèque endommagée (" + faute + ")");
   return base;
 }
 
@@ -184,6 +188,16 @@ void VerifieEnregistrement(const std::vector<ValeurColonne>& cellules, const std
     if (EntierAttendu(c) && v.nombre != std::trunc(v.nombre)) faute("nombre entier attendu (" + rt::CStr(v.nombre) + ")");
     if (HorsEtats(c, v.nombre)) faute("valeur hors limites (" + rt::CStr(v.nombre) + ")");
   }
+  // Every tool but a turning one has a diameter: a NULL or 0 would be read as a tool of D0, its
+  // toolpaths computed for a point.
+  const std::string famille = cellules.size() > 13 && cellules[13].genre == ValeurColonne::Texte ? cellules[13].texte : "";
+  const bool tournage = famille == "TE" || famille == "TI";
+  if (!tournage && cellules.size() > 2 &&
+      (cellules[2].genre == ValeurColonne::Nul || (cellules[2].genre != ValeurColonne::Texte && !(cellules[2].nombre > 0))))
+    rt::Raise(rt::errTypeMismatch, fichier + " : outil " + outil + " : colonne " + kNomsColonnes[2] +
+                                       " : diamètre absent ou nul (" +
+                                       (cellules[2].genre == ValeurColonne::Nul ? std::string("NULL") : rt::CStr(cellules[2].nombre)) +
+                                       ") : saisir le diamètre de l'outil");
 }
 
 std::vector<ValeurColonne> EnregistrementOutil(const ContenuDialogue& c) {
@@ -268,7 +282,14 @@ std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemi
   sqlite3* brut = nullptr;
   const int rc = sqlite3_open_v2(natif.string().c_str(), &brut, SQLITE_OPEN_READONLY, nullptr);
   Base b(brut);
-  if (rc != SQLITE_OK) ErreurBase(b.get());
+  // Every fault names the file, and the table where it is one.
+  auto erreur = [&](const std::string& ou) {
+    rt::Raise(kErrBase, fichier + " : " + ou + (b ? sqlite3_errmsg(b.get()) : "Erreur de base de données"));
+  };
+  if (rc != SQLITE_OK) erreur("");
+  // A library cut short reads as blank tools: refused whole instead.
+  if (const std::string faute = rt::SqliteQuickCheck(b.get()); !faute.empty())
+    rt::Raise(kErrBase, fichier + " : bibliothèque endommagée (" + faute + ")");
   std::vector<std::string> noms;
   try {
     noms = Colonnes(b.get());
@@ -277,7 +298,16 @@ std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemi
   }
   const int n = ColonnesLues(noms, fichier);
   std::vector<ValeurLiee> liees;
-  Requete q(b.get(), SqlBiblio("", "", true, {}, liees, n));
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = SqlBiblio("", "", true, {}, liees, n);
+  if (sqlite3_prepare_v2(b.get(), sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    erreur("table Outils : ");
+  }
+  struct Fin {
+    sqlite3_stmt* s;
+    ~Fin() { sqlite3_finalize(s); }
+  } q{st};
   std::vector<std::vector<ValeurColonne>> outils;
   int r;
   while ((r = sqlite3_step(q.s)) == SQLITE_ROW) {
@@ -294,7 +324,7 @@ std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemi
     VerifieEnregistrement(v, fichier);
     outils.push_back(std::move(v));
   }
-  if (r != SQLITE_DONE) ErreurBase(b.get());
+  if (r != SQLITE_DONE) erreur("table Outils, enregistrement " + std::to_string(outils.size() + 1) + " : ");
   return outils;
 }
 

@@ -27,6 +27,7 @@
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
+#include "runtime/sqlite_check.h"
 #include "runtime/textfile.h"
 #include "tools/BiblioOutil.h"
 #include "tools/DlgOutil.h"
@@ -440,18 +441,25 @@ void DlgOutil::OuvrirBiblio() {
     db.setConnectOptions("QSQLITE_OPEN_READONLY");
     if (!db.open()) rt::Raise(rt::errPathFileAccess, S(db.lastError().text()));
     QVariant h = db.driver()->handle();
+    const std::string fichier = natif.filename().string();
+    sqlite3* base = nullptr;
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-      sqlite3* base = *static_cast<sqlite3**>(h.data());
+      base = *static_cast<sqlite3**>(h.data());
       if (base)
         sqlite3_create_function(base, "vek_minuscule", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 FonctionMinuscule, nullptr, nullptr);
     }
     etape = 6;
+    // A library cut short would list blank tools: refused whole, naming the file.
+    if (base)
+      if (const std::string faute = rt::SqliteQuickCheck(base); !faute.empty())
+        rt::Raise(rt::errTypeMismatch, fichier + " : bibliothèque endommagée (" + faute + ")");
     // The columns are read by name: a library that lacks one is refused naming it.
     std::vector<std::string> noms;
     {
       QSqlQuery t(db);
-      if (!t.exec("PRAGMA table_info(\"Outils\")")) rt::Raise(rt::errTypeMismatch, S(t.lastError().text()));
+      if (!t.exec("PRAGMA table_info(\"Outils\")"))
+        rt::Raise(rt::errTypeMismatch, fichier + " : table Outils : " + S(t.lastError().text()));
       while (t.next()) noms.push_back(S(t.value(1).toString()));
     }
     if (noms.empty()) rt::Raise(rt::errTypeMismatch, natif.filename().string() + " : table Outils absente");
@@ -460,10 +468,11 @@ void DlgOutil::OuvrirBiblio() {
     const std::string sql =
         vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs, colonnes);
     QSqlQuery q(db);
-    if (!q.prepare(QString::fromStdString(sql))) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+    if (!q.prepare(QString::fromStdString(sql)))
+      rt::Raise(rt::errTypeMismatch, fichier + " : table Outils : " + S(q.lastError().text()));
     for (const auto& v : valeurs) q.addBindValue(v.texte ? QVariant(QString::fromStdString(v.s)) : QVariant(v.d));
     etape = 8;
-    if (!q.exec()) rt::Raise(rt::errTypeMismatch, S(q.lastError().text()));
+    if (!q.exec()) rt::Raise(rt::errTypeMismatch, fichier + " : table Outils : " + S(q.lastError().text()));
     etape = 9;
     const std::string ancienne = connexion_;
     RsBiblio->setQuery(std::move(q));

@@ -20,6 +20,7 @@
 #include "cad/cad.h"
 #include "nccode/controle/ControleGouge.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -568,6 +569,64 @@ TEST(ExampleJob, GougeCheckPassesTheExampleAndFindsItMovedOneMillimetre) {
   ASSERT_NE(p, std::string::npos);
   EXPECT_NEAR(std::stod(m.substr(p + 13)), 1.0, 0.006) << m;
   EXPECT_FALSE(fs::exists(dossier.p / "PLAQUE.ngc"));
+}
+
+}  // namespace
+
+namespace {
+
+// A definition that has lost one block: the operations it would have written nothing for are
+// refused at coding, each named with the syntax that wrote nothing, and no program is written
+// (before, the milling program had no G84 and the turning program no groove).
+TEST(ExampleJob, DefinitionThatLostABlockRefusesTheOperationsItCannotWrite) {
+  struct Cas {
+    const char* document;
+    const char* definition;  // under the installation folder
+    const char* ligne;       // the line deleted
+    const char* programme;
+    const char* operation;   // entity and operation, as the refusal names them
+    const char* syntaxe;
+  };
+  const Cas cas[] = {
+      {"exemple.Vek", "pp_F/ISO_NGC.VekPPF", "  VARIANTE 1202 SI NOT L8516", "PLAQUE.ngc", "TROU D8.5 1 TARAUDAGE",
+       "syntaxe 20 TARAUDAGE"},
+      {"exemple_tournage.Vek", "pp_T/TOUR_ISO.VekPPT", "  MOTS N G75 XC ZC PP QG FC @FIN_BLOC", "ARBRE.nc",
+       "GORGE GORGE", "syntaxe 21 POCHE_GORGE"},
+  };
+  const std::string installation = rt::DirInstall();
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.definition);
+    const Dossier dossier("definition_incomplete");
+    const fs::path install = dossier.p / "install";
+    for (const char* d : {"pp_F", "pp_T"}) {
+      fs::create_directories(install / d);
+      fs::copy(fs::path(installation) / d, install / d, fs::copy_options::recursive);
+    }
+    std::string texte = rt::ReadTextFile(install / c.definition);
+    const auto at = texte.find(std::string(c.ligne) + "\n") != std::string::npos ? texte.find(std::string(c.ligne) + "\n")
+                                                                                : texte.find(std::string(c.ligne) + "\r\n");
+    ASSERT_NE(at, std::string::npos);
+    texte.erase(at, texte.find('\n', at) + 1 - at);
+    {
+      std::ofstream f(install / c.definition, std::ios::binary);
+      f << texte;
+    }
+    rt::SetDirInstall(install.string());
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/" + c.document);
+    app::Messages messages;
+    app::Recalculer(*d, messages);
+    messages.Prendre();
+    rt::MsgBoxRecorder boites;
+    app::Coder(d, dossier.p, "essai", messages);
+    rt::SetDirInstall("");
+    ASSERT_EQ(boites.Count(), 1u);
+    const std::string m = boites.calls[0].text;
+    EXPECT_EQ(m.rfind(std::string("IMPOSSIBLE DE CODER L'OPERATION ") + c.operation, 0), 0u) << m;
+    EXPECT_NE(m.find(std::string("n'écrit ni cycle ni déplacement pour cette opération (") + c.syntaxe), std::string::npos)
+        << m;
+    EXPECT_FALSE(fs::exists(dossier.p / c.programme));
+  }
 }
 
 }  // namespace

@@ -204,3 +204,31 @@ TEST_F(HostTest, BrokenStepFilesAreRefusedAndTheSessionGoesOn) {
   ASSERT_TRUE(s.Run("insert component plaque.step\n")) << s.error;
   EXPECT_EQ(a->AllComponents().size(), 1u);
 }
+
+namespace hosttest {
+
+// A STEP assembly one of whose components has no solid that can be built (a face alone): opened,
+// or inserted, it comes with the other component, and one box names the one left out and why
+// (before, only a line of the log said so and the assembly simply lacked it).
+TEST_F(HostTest, AStepComponentLeftOutIsNamedInABox) {
+  const std::string step = (dir / "ensemble.step").string();
+  stepfix::WriteAssemblyWithFaceOnlyPart(step);
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("open ensemble.step\n")) << s.error;
+  ASSERT_TRUE(s.Run("new assembly\n")) << s.error;
+  ASSERT_TRUE(s.Run("insert component ensemble.step\n")) << s.error;
+  const auto& b = s.Boxes();
+  ASSERT_EQ(b.size(), 2u);
+  for (const auto& box : b) {
+    EXPECT_EQ(box.text, step + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :\r\n"
+                               "composant Tole-1 : faces sans solide, solide impossible à construire");
+  }
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
+  ASSERT_TRUE(a);
+  std::vector<std::string> names;
+  for (const auto& c : a->AllComponents()) names.push_back(c->Name());
+  EXPECT_EQ(names.size(), 2u);  // the inserted sub-assembly and its one part
+}
+
+}  // namespace hosttest

@@ -80,6 +80,8 @@
 #include "runtime/settings.h"
 #include "runtime/textfile.h"
 #include "step_fixtures.h"
+#include "toolpath/dispatch.h"
+#include "toolpath/tests/floor_coverage.h"
 
 namespace fs = std::filesystem;
 using namespace oper;
@@ -135,23 +137,19 @@ TopoDS_Shape Arrondir(const TopoDS_Shape& s, double r, bool chanfrein, double x0
   return m.Shape();
 }
 
-// A face whose fault is still open (by its number in the sweep's order): the sweep reports
-// what it finds there without failing.
-struct Ouverte {
-  int face;
-  const char* faute;
-};
-
-// What a face must give besides no fault: a message holding `texte`, or, for "", a program.
+// What a face must give besides no fault: a message holding `texte`, or, for "", a program;
+// for a floor cleared by a pocket's roughing, `couverture` (when above 0) is the least
+// fraction of the floor within the roughing tool's reach that the program's moves at the floor
+// must sweep.
 struct Attendu {
   int face;
   const char* texte;
+  double couverture = 0;
 };
 
 struct Fixture {
   const char* nom;
   TopoDS_Shape (*forme)();
-  std::vector<Ouverte> ouvertes;
   std::vector<Attendu> attendus = {};
 };
 
@@ -165,7 +163,6 @@ const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
     // the next ones at inner corners.
     {"PocheAngles", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.06, 0.05, 0.01)})); },
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A low step (x 0..60, y 0..30 down to Z -10) beside a higher one (x 60..100, y 0..30 down
     // to Z -4): the low step's wall at X 60 ends at an inner corner under the wall Y 30, which
@@ -175,7 +172,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, -0.01, -0.01, 0.06, 0.03, 0.01),
                                                 Boite(0.06, -0.01, -0.004, 0.11, 0.03, 0.01)}));
      },
-     {},
      {{9, ""}}},
     // Two pockets open on their -Y side, floors at Z -8: one with a round boss r 5 standing on its
     // floor up to Z 5, the other under a round boss r 8 on the top whose half overhangs it.
@@ -187,7 +183,6 @@ const Fixture kFixtures[] = {
        s = Unir(s, cad::Cylinder(0.075, 0.03, 0.008, 0, 0.012));
        return cad::UnifyFaces(s);
      },
-     {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
      // A wall of the pocket round the standing boss, picked alone, is contoured along the three
@@ -210,12 +205,10 @@ const Fixture kFixtures[] = {
      },
      // A side or a corner round picked alone runs on tangent into the next: the profile is
      // widened to the whole outline, contoured round its corners.
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
-     {},
      {{6, kHorsDePortee}}},
     // A Ø11 counterbore 5 deep over a Ø6 through hole at (50, 40).
     {"Lamage",
@@ -225,7 +218,6 @@ const Fixture kFixtures[] = {
      },
      // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
      // finish after it is refused with it.
-     {},
      {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
@@ -234,7 +226,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.07, 0.06, 0.01)});
        return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0101, 0.0701, 0.0601, -0.0099));
      },
-     {},
      // A wall picked alone is taken down to the floor through the round below it, and contoured
      // round the outline by the Ø10 flat cutter down to Z -10: its edge, 5 mm from the axis, stands
      // in the R2 round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall. The
@@ -251,7 +242,6 @@ const Fixture kFixtures[] = {
        TopoDS_Shape s = cad::Cut(Bloc(), {Boite(-0.01, 0.02, -0.008, 0.11, 0.04, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0, 0.04, 0, 0.1, 0.05, 0.01)));
      },
-     {},
      {{2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
     // A round boss r 10 on the top at (50, 40), 10 high, its top edge chamfered 1 mm.
     {"BossageChanfrein",
@@ -259,7 +249,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.01, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
      },
-     {},
      {{1, ""}, {2, ""}, {3, ""}}},
     // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
     {"LamageChanfrein",
@@ -269,7 +258,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0439, 0.0339, -0.0001, 0.0561, 0.0461, 0.0001));
      },
      // The counterbore's floor, as without the chamfer.
-     {},
      {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
@@ -281,7 +269,6 @@ const Fixture kFixtures[] = {
      },
      // Every side and corner contours the outline, leaving the corners' stock; the floor is a
      // pocket.
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
@@ -290,7 +277,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, cad::Cylinder(0.035, 0.04, 0.006, -0.01, 0)));
      },
-     {},
      // A wall picked alone contours the outline, round which nothing of the island is known: the
      // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
      // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
@@ -305,7 +291,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.005, 0.08, 0.06, 0.01),
                                                 Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
      },
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
     // A lever: a hub r 20 at (30, 40) from Z -80 to the top, an arm (a slab x 30..140, y 20..60,
     // Z -70..-10) joining it, and on the slab a web (y 37..43) and a rim (y 54..60) rising from
@@ -320,11 +305,33 @@ const Fixture kFixtures[] = {
        s = Unir(s, Boite(0.03, 0.054, -0.01, 0.14, 0.06, 0));
        return cad::UnifyFaces(s);
      },
-     {},
      // The hub picked alone is contoured (as far as its profile runs, which the check refuses
      // while it runs into the arm); the slab's sides, the web's side and the open step beside it
      // are coded. Nothing of these is out of the tool's reach.
      {{4, ""}, {7, ""}, {8, ""}, {9, ""}}},
+    // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
+    // block's edge Y 0 down to Z -6, its floor 740 mm².
+    // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
+    // 0.3 mm allowance can reach swept at the floor.
+    {"PatinOuvert", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, -0.01, -0.006, 0.05, 0.037, 0.01)})); },
+     {{7, "", 0.99}}},
+    // Two open pockets on a plate, each narrower than the template's Ø12 roughing cutter and
+    // its 0.3 mm allowance: a notch 11 wide (x 10..21) and 25 deep from the edge Y 0, floor at
+    // Z -5, open on one side; and a corner cut 11 x 11 (x 89..100, y 69..80), floor at Z -8,
+    // open on two sides.
+    {"DeuxPochesOuvertes",
+     [] {
+       return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.01, -0.01, -0.005, 0.021, 0.025, 0.01),
+                                                Boite(0.089, 0.069, -0.008, 0.11, 0.09, 0.01)}));
+     },
+     // The notch's floor: its roughing finds no pass and says why and what to do; the wall
+     // contour after it is refused with that reason, and the failure count names both
+     // operations of the entity. The corner's floor is cleared from its two open sides.
+     {{7, "Aucune passe de l'outil D12 ne tient entre les parois"},
+      {7, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE OUVERTE - POCHE EBAUCHE : "
+          "TRAJECTOIRE D'EBAUCHE VIDE"},
+      {7, "POCHE OUVERTE - CONTOUR POCHE : EBAUCHE POCHE EBAUCHE NON TRAITEE"},
+      {12, "", 0.99}}},
     // ---- walls at inner corners, closed grooves, cylindrical walls and planes beside fillets ----
     // A pocket 20..60 x 20..50, floor at Z -10, whose wall at X 60 leans out by 2 mm over its
     // height: the upright walls meet it at inner corners along edges that are not vertical.
@@ -333,7 +340,10 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(
            Bloc(), {PrismeXZ({{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}}, 0.02, 0.05)}));
      },
-     {}},
+     // Still open, reported only: an upright wall picked alone is widened to the two others, and
+     // the profile's ends run into the leaning wall, which the walk does not take in; the check
+     // refuses both contours.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
@@ -341,20 +351,22 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0.02, 0.038, -0.01, 0.05, 0.042, -0.005)));
      },
-     {}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {9, ""}, {12, ""}, {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
-     {}},
+     // Still open, reported only: a wall picked alone is contoured as an outside contour round
+     // the groove, and the floor's pocket templates start with a Ø12 roughing.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
-     {}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
-     {}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}}},
     // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
     // Z -8: its side walls run on into the round on their tangents.
     {"PocheBoutRond",
@@ -362,7 +374,7 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(
            cad::Cut(Bloc(), {Boite(0.03, 0.02, -0.008, 0.07, 0.05, 0.01), cad::Cylinder(0.05, 0.05, 0.02, -0.008, 0.01)}));
      },
-     {}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}}},
     // A step along -Y (y 0..30 down to Z -8) rounded R1 between its wall and its floor, and one
     // along +Y (y 50..80 down to Z -8) rounded R6.
     {"MarchesCongees",
@@ -372,14 +384,18 @@ const Fixture kFixtures[] = {
        s = Arrondir(s, 0.001, false, -0.001, 0.0299, -0.0081, 0.101, 0.0301, -0.0079);
        return cad::UnifyFaces(Arrondir(s, 0.006, false, -0.001, 0.0499, -0.0081, 0.101, 0.0501, -0.0079));
      },
-     {}},
+     // A wall picked alone is contoured down to its floor through the round below it: the Ø10
+     // finishing cutter's edge stands in the R1 round where 1 - √(1 - (1 - d)²) = d, d = 1 - 1/√2,
+     // 0.29 mm (in the R6 round 1.76 mm); both refused when computed. A round alone is no
+     // selection the system handles.
+     {{1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, kEntaille}, {6, kEntaille}, {3, kPasTraitee}, {8, kPasTraitee}}},
     // A round boss r 12 on the top at (50, 40), 10 high, rounded R3 at its foot.
     {"BossageCongeR3",
      [] {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.012, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
      },
-     {}},
+     {{1, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
 };
 
 void Unites() {
@@ -422,6 +438,51 @@ bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
       return true;
     }
   return false;
+}
+
+// The floor `face` (horizontal, at z mm) and the program's moves at it: how much of the floor
+// that the pocket's roughing tool, keeping its wall allowance, can reach, the moves sweep. The
+// floor is the face itself, the material what the part's height map holds above it, the moves
+// the interpreter's feeds at the floor's height (each swept by its own tool's radius).
+// Nothing is measured (sol 0) without a roughing of a pocket in the document.
+couverture::Mesure CouvertureDuSol(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte,
+                                   const TopoDS_Face& face, double z) {
+  double rayon = 0, surep = 0;
+  std::map<std::string, double> rayons;
+  for (const auto& op : *d.Operations)
+    for (const auto& t : *d.Outils)
+      if (t->IdOutil == op->NumOutil) {
+        rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2;
+        if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat == 0) {
+          rayon = t->Diametre / 2;
+          surep = op->SurepXY;
+        }
+      }
+  if (rayon <= 0) return {};
+  std::vector<couverture::Trait> traits;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(canon))) {
+    if (m.kind == rs274_check::Motion::Traverse) continue;
+    if (std::fabs(m.start.z - z) > 0.02 || std::fabs(m.end.z - z) > 0.02) continue;
+    const auto r = rayons.find(m.operation);
+    if (r == rayons.end()) continue;
+    const auto pts = rs274_check::Sample(m, 0.2);
+    for (size_t k = 0; k + 1 < pts.size(); ++k)
+      traits.push_back({pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y, r->second});
+  }
+  Bnd_Box bb;
+  BRepBndLib::Add(face, bb);
+  double a0, b0, c0, a1, b1, c1;
+  bb.Get(a0, b0, c0, a1, b1, c1);
+  const double marge = 2 * rayon + surep + 1;
+  const couverture::Boite boite{a0 * 1000 - marge, b0 * 1000 - marge, a1 * 1000 + marge, b1 * 1000 + marge};
+  auto sol = [&](double x, double y) {
+    if (x < a0 * 1000 || x > a1 * 1000 || y < b0 * 1000 || y > b1 * 1000) return false;
+    if (std::fabs(carte.Hauteur(x, y) - z) > 0.05) return false;
+    BRepClass_FaceClassifier c(face, gp_Pnt(x / 1000, y / 1000, z / 1000), 1e-7);
+    return c.State() == TopAbs_IN;
+  };
+  auto matiere = [&](double x, double y) { return carte.Hauteur(x, y) > z + 0.05; };
+  return couverture::Mesurer(boite, 0.1, sol, matiere, rayon, surep, traits);
 }
 
 // ---- the host ----------------------------------------------------------------------------
@@ -526,6 +587,8 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     const auto boites = Proposer(p, doc);
     std::vector<std::string> ici;
     std::vector<std::string> messages = boites;
+    std::vector<std::string> mesures;
+    double couverture = -1;
     bool ecrit = false;
     if (doc->Operations->Count() > 0) {
       app::Messages m;
@@ -552,6 +615,17 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
         if (rep.status != 0 || !rep.ended) ici.push_back("rs274 stops: " + rep.log);
         for (const auto& e : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ici.push_back(e);
+        if (std::fabs(nrm.Z()) > 1 - 1e-9) {
+          const auto c = CouvertureDuSol(*doc, dir / "canon.txt", *carte, TopoDS::Face(ex.Current()), p.Z() * 1000);
+          if (c.sol > 0) {
+            couverture = c.Fraction();
+            std::ostringstream t;
+            t << std::fixed << std::setprecision(1) << "floor swept: " << 100 * c.Fraction() << " % of the "
+              << c.atteignable / 100.0 << " mm² within the roughing tool's reach (" << 100 * c.FractionDuSol()
+              << " % of the floor's " << c.sol / 100.0 << " mm²)";
+            mesures.push_back(t.str());
+          }
+        }
       }
     }
     for (const Attendu& a : fx.attendus) {
@@ -560,6 +634,8 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         return t.find(a.texte) != std::string::npos;
       });
       if (!vu) ici.push_back(*a.texte == 0 ? std::string("no program written") : std::string("no message ") + a.texte);
+      if (a.couverture > 0 && couverture < a.couverture)
+        ici.push_back("floor swept " + std::to_string(couverture) + ", below " + std::to_string(a.couverture));
     }
     // The selection confirmed, then neither an operation nor a box: the user is left with nothing
     // to act on.
@@ -568,13 +644,9 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     for (auto& t : messages) std::replace(t.begin(), t.end(), '\r', ' '), std::replace(t.begin(), t.end(), '\n', ' ');
     rapport << nom.str() << ": " << resultat;
     for (const auto& t : messages) rapport << "\n    message: " << t;
+    for (const auto& t : mesures) rapport << "\n    " << t;
     for (const auto& t : ici) rapport << "\n    " << t;
     rapport << "\n";
-    const auto ouverte = std::find_if(fx.ouvertes.begin(), fx.ouvertes.end(), [&](const Ouverte& o) { return o.face == n; });
-    if (ouverte != fx.ouvertes.end()) {
-      if (!ici.empty()) rapport << "    (open fault: " << ouverte->faute << ")\n";
-      continue;
-    }
     for (const auto& t : ici) fautes.push_back(nom.str() + ": " + t);
   }
   std::cout << fx.nom << "\n" << rapport.str();

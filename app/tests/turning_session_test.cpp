@@ -97,8 +97,6 @@ struct Cas {
   std::vector<Filet> filets = {};
   // The first entity's profile: its elements and its end point.
   std::vector<Element> profil = {};
-  // A fault still open: the case runs to its end and reports what it finds, skipped.
-  const char* ouvert = nullptr;
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -461,11 +459,6 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     return ok;
   };
   auto conclure = [&] {
-    if (c.ouvert != nullptr) {
-      std::string t = std::string("open fault: ") + c.ouvert;
-      for (const auto& f : fautes) t += "\n  " + f;
-      GTEST_SKIP() << t;
-    }
     for (const auto& f : fautes) ADD_FAILURE() << f;
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   };

@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+
+#include <sqlite3.h>
 
 #include "cad/cad.h"
 #include "host_fixture.h"
@@ -126,7 +129,8 @@ TEST_F(HostTest, SaveAsToANameDifferingOnlyByCaseAsksBeforeReplacing) {
   boxes.Answer(rt::vbNo);
   EXPECT_FALSE(host->SaveAs(doc, (dir / "EXEMPLE.sldasm").string()));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, W(dir / "exemple.SLDASM") + "\r\n" + W(dir / "exemple.Vek") +
+  // The question names the files with this system's separators.
+  EXPECT_EQ(boxes.Last().text, (dir / "exemple.SLDASM").string() + "\r\n" + (dir / "exemple.Vek").string() +
                                    "\r\nexistent déjà.\r\nLes remplacer ?");
   EXPECT_EQ(boxes.Last().Buttons(), rt::vbYesNo);
   EXPECT_EQ(boxes.Last().DefaultAnswer(), rt::vbNo);
@@ -138,7 +142,7 @@ TEST_F(HostTest, SaveAsToANameDifferingOnlyByCaseAsksBeforeReplacing) {
   fs::copy_file(ExamplePath("exemple.Vek"), dir / "Nouveau.VEK");
   boxes.Answer(rt::vbNo);
   EXPECT_FALSE(host->SaveAs(doc, (dir / "nouveau.SLDASM").string()));
-  EXPECT_EQ(boxes.Last().text, W(dir / "Nouveau.VEK") + " existe déjà.\r\nLe remplacer ?");
+  EXPECT_EQ(boxes.Last().text, (dir / "Nouveau.VEK").string() + " existe déjà.\r\nLe remplacer ?");
   EXPECT_FALSE(fs::exists(dir / "nouveau.SLDASM"));
 
   boxes.Answer(rt::vbYes);
@@ -152,6 +156,46 @@ TEST_F(HostTest, SaveAsToANameDifferingOnlyByCaseAsksBeforeReplacing) {
   const size_t asked = boxes.Count();
   ASSERT_TRUE(host->SaveAs(doc, (dir / "Exemple.SLDASM").string()));
   EXPECT_EQ(boxes.Count(), asked);
+}
+
+// An assembly whose part file is missing, empty, cut short, not a part, or holds a NULL solid:
+// it opens, and one box names the part left out, why, and that the assembly is shown without
+// it (before, nothing was said and the part was simply not drawn).
+TEST_F(HostTest, APartThatCannotBeReadIsNamedInABoxWhenItsAssemblyOpens) {
+  struct Cas {
+    const char* nom;
+    std::function<void(const fs::path&)> abime;
+    const char* pourquoi;
+  };
+  const Cas cas[] = {
+      {"absente", [](const fs::path& p) { fs::remove(p); }, "fichier introuvable"},
+      {"vide", [](const fs::path& p) { fs::resize_file(p, 0); }, "fichier non reconnu"},
+      {"tronquee", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }, "fichier endommagé ("},
+      {"solide NULL",
+       [](const fs::path& p) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "UPDATE body SET shape = NULL", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "corps illisible (forme NULL)"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    fs::remove(dir / "Plaque.sldprt");
+    const std::string montage = MakeAssembly("Montage", "");
+    c.abime(dir / "Plaque.sldprt");
+    NewHost();
+    rt::MsgBoxRecorder boxes;
+    auto doc = host->Open(montage);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::string attendu = montage + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :\r\n" +
+                                (dir / "Plaque.sldprt").string() + " : " + c.pourquoi;
+    EXPECT_EQ(boxes.Last().text.substr(0, attendu.size()), attendu) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().text.find("Arbre"), std::string::npos);
+    host->Close(doc);
+  }
 }
 
 // Two windows (two hosts, as two ardel processes) on one assembly: the first adds a tool and
@@ -181,7 +225,7 @@ TEST_F(HostTest, ASaveAfterAnotherWindowsSaveAsksBeforeReplacing) {
   boxes.Answer(rt::vbNo);
   EXPECT_FALSE(other.Save(b));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, W(path) + "\r\n" + W(vek) +
+  EXPECT_EQ(boxes.Last().text, path.string() + "\r\n" + vek.string() +
                                    "\r\nont été modifiés depuis leur ouverture (par une autre fenêtre ou un autre "
                                    "programme).\r\nLes remplacer ?");
   EXPECT_EQ(boxes.Last().DefaultAnswer(), rt::vbNo);
@@ -198,6 +242,56 @@ TEST_F(HostTest, ASaveAfterAnotherWindowsSaveAsksBeforeReplacing) {
   EXPECT_FALSE(host->Save(a));
   EXPECT_EQ(boxes.Count(), 3u);
   EXPECT_EQ(ToolCount(vek), tools - 1);
+}
+
+// Two windows (two processes) saving one assembly at the same moment, released together, twelve
+// times: one saves without a word, the other is asked and, answering "Non", keeps the first's
+// work. Before, the check and the renames were not held together and both saves often passed
+// without a box, one edit lost.
+TEST_F(HostTest, TwoSavesAtTheSameMomentAskTheSecond) {
+  CopyExamples();
+  const fs::path path = dir / "exemple.SLDASM", vek = dir / "exemple.Vek";
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE(run);
+    rt::MsgBoxRecorder closing;  // the parent's own boxes (closing unsaved windows)
+    NewHost();
+    host::Host other;
+    auto a = host->Open(path.string());
+    auto b = other.Open(path.string());
+    ASSERT_TRUE(a && b);
+    host->ContextOf(a)->Model()->Outils->Add(std::make_shared<ModeleOutil>());
+    other.ContextOf(b)->Model()->Outils->Remove(1);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < 2; ++k) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        rt::MsgBoxRecorder boxes;  // "Non", the default answer
+        char c;
+        if (::read(go[0], &c, 1) != 1) ::_exit(5);
+        const bool saved = k == 0 ? host->Save(a) : other.Save(b);
+        const size_t n = boxes.Count();
+        ::_exit(saved && n == 0 ? 0 : !saved && n == 1 ? 1 : saved ? 2 : 3);
+      }
+      children.push_back(child);
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "go", 2), 2);
+    ::close(go[1]);
+    std::vector<int> codes;
+    for (pid_t c : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(c, &status, 0), c);
+      ASSERT_TRUE(WIFEXITED(status));
+      codes.push_back(WEXITSTATUS(status));
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 1})) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
+    host->Close(a);
+    other.Close(b);
+  }
 }
 
 // The assembly and its CAM document on a disk with room for the assembly alone: the save fails

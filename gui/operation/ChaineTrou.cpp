@@ -97,6 +97,16 @@ double DiamTrou(const rt::ValueCollection& g, int t, int n) {
   return r * 2000;
 }
 
+double DiamAlesageTourne(const rt::ValueCollection& g) {
+  constexpr double kSurAxe = 1e-6;  // m: a point this close to the axis closes the bore
+  double r = 0;
+  for (long p = 2; p <= NbRecords(g); ++p) {
+    const double x = std::fabs(V(g, p, 2));
+    if (x > kSurAxe && (r == 0 || x < r)) r = x;
+  }
+  return r * 2000;
+}
+
 double DiamTaraudage(const rt::ValueCollection& g, int n, double diamTaraud, double pas) {
   const double d = DiamTrou(g, 80, n);
   // Past the cylinder's chamfer and floor records, a thread record describes its thread.

@@ -20,6 +20,10 @@ double ProfondeurTrou(const rt::ValueCollection& g, int t, int n, const std::vec
                       double zHautBrut, double& profTrou, double& profSousBrut);
 // Diameter (mm) of the cylinder that operation t machines.
 double DiamTrou(const rt::ValueCollection& g, int t, int n);
+// Diameter (mm) of a turned bore on the lathe axis at its narrowest wall, from the bore's
+// profile (marker record, then one record a point: radius x, axial z); the points on the axis,
+// where a blind bore closes, are no wall. 0 without a wall.
+double DiamAlesageTourne(const rt::ValueCollection& g);
 // Diameter (mm) of the tap that threads cylinder n: the thread's when the hole describes one;
 // else a plain hole, threaded with the tap given (diamTaraud, pitch pas, mm) when it is that
 // tap's drill size (D - P within 0.15 P), its own diameter otherwise.

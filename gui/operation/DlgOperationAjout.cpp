@@ -53,6 +53,11 @@ double DlgOperationForm::RechercheDiamTrou(int t, int n, int) {
   }
 }
 
+double DlgOperationForm::DiametreTrouOutil(const ModeleOperation& op) {
+  if (AlesageAxial(op.Typoper, *doc->GeomCour)) return DiamAlesageTourne(*doc->GeomCour);
+  return RechercheDiamTrou(op.Typoper, op.NumCyl, op.Ferme);
+}
+
 std::int16_t DlgOperationForm::LamageSansPercage(int k, int n) {
   try {
     std::vector<OperTrou> avant;
@@ -72,9 +77,9 @@ void DlgOperationForm::RechercheOutilEU(const ModeleOperation& op, std::int16_t 
     const int t = op.Typoper;
     const auto& g = *doc->GeomCour;
     double E = 0, M = 0;
-    if (Parmi(t, {40, 41, 42, 43, 60, 61, 62, 70, 71, 80}) || (t > 139 && g.Count() >= 3 && g(3) == 105))
-      E = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
-    if (Parmi(t, {44, 45, 64, 65, 74, 75, 84, 85})) M = RechercheDiamTrou(t, op.NumCyl, op.Ferme);
+    const ContrainteTrou contrainte = ContrainteOutilTrou(t, g);
+    if (contrainte == ContrainteTrou::Diametre) E = DiametreTrouOutil(op);
+    if (contrainte == ContrainteTrou::DiametreMaxi) M = DiametreTrouOutil(op);
     // A hole read from a solid describes no thread: the template's tap says which thread its
     // drill size is for.
     if (t == 80 && E > 0)

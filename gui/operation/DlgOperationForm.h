@@ -151,6 +151,8 @@ public:
   void IncrementeOrdreOutils(std::int16_t rank);
   // Radius (m) of the hole the rows before row (from 1) already made, for cylinder numCyl.
   double RechercheDiamTrouAvant(int row, int numCyl);
+  // OK's refusal of row r, which has no tool: that row shown, the box naming it.
+  void RefuseOutilNonDefini(long r);
 
   // Axial drilling depth in the selected bore (-1 after its message).
   int ProfondeurPercageOp(ModeleOperation& op, double D, double D2, double A);
@@ -158,6 +160,8 @@ public:
   // rows (sets ProfTrou, ProfSousBrut), the cylinder's diameter, the counterbore state.
   double CalculProfondeurTrou(int t, int n, int r);
   double RechercheDiamTrou(int t, int n, int ferme = 0);
+  // The hole diameter an operation's tool is held to (its hole constraint), mm.
+  double DiametreTrouOutil(const ModeleOperation& op);
   std::int16_t LamageSansPercage(int k, int n);
 
   // A template operation's row: a tool of the phase alike enough, the template's, or none.
@@ -176,6 +180,9 @@ public:
   std::int16_t SensFiletEbauche = 0;
   bool echecCalcul = false;
   bool echecPropagation = false;
+  // One line per operation left without a valid toolpath by the runs of one OK: its entity,
+  // its name and why (vektrajet::LigneEchec); the failure report lists them.
+  std::vector<std::string> lignesEchecs;
   // Takes out of the assembly the tool components inserted since index depuis.
   void RetireComposants(const std::shared_ptr<cad::ModelDoc>& actif, size_t depuis);
   // Like holes (chkAppliquerEU): one more entity per hole; the failures of their runs.
@@ -183,10 +190,6 @@ public:
                   const std::vector<std::int16_t>& ordres);
   // Tool components inserted by the current run, taken out again if it fails.
   std::vector<std::string> composantsInseres;
-  // Tools the user created or copied while the dialog is open: Annuler takes them out again,
-  // with their components, so the document is as it was opened.
-  std::vector<std::shared_ptr<ModeleOutil>> outilsAjoutes;
-  void RetireOutilsAjoutes();
 
   // The working document, created on first use.
   ModeleDocument& DocOper();
@@ -252,6 +255,8 @@ public:
   bool OrdonneLignes(std::vector<std::int32_t>& ids, const rt::Collection<std::int32_t>& ordre,
                      const std::string& etape);
   bool SectionOperTrouvee = false;
+  // The designation of the entity's kind in the operation list file ("" without its section).
+  std::string DesignationTypeEU;
   bool OuvertureFaite = false;
 
 protected:

@@ -99,6 +99,7 @@ void DlgOperationForm::Form_Activate() {
       const SectionOper s = LitOperLst(rt::NativePath(operLst), TypeEUCour);
       if (s.trouvee) {
         SectionOperTrouvee = true;
+        DesignationTypeEU = s.designation;
         tbEU->setText(Q(s.designation));
         for (size_t i = 0; i < s.entrees.size(); ++i) {
           TypesNouvOper[i] = s.entrees[i].Typoper;

@@ -1,12 +1,14 @@
 // Confirming the dialog: checks, the entity record, its tools and operations with toolpaths.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "cad/cad.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OperationChecks.h"
+#include "gui/operation/RechercheOutil.h"
 #include "recognition/PropagationTrou.h"
 #include "recognition/ClasRfSelInterface.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -23,6 +25,13 @@
 namespace oper {
 
 namespace {
+
+// True when no operation of the document is done with the tool of that identifier.
+bool SansOperation(const ModeleDocument& d, ::model::Long idOutil) {
+  for (const auto& o : *d.Operations)
+    if (o->NumOutil == idOutil) return false;
+  return true;
+}
 
 void Avertit(const std::string& texte) { rt::MsgBox(texte, rt::vbExclamation, "AVERTISSEMENT ARDEL"); }
 
@@ -71,6 +80,19 @@ std::string DlgOperationForm::VerifOperations() {
       break;
     }
   return oper::VerifOperations(lignes, *doc->GeomCour, TypePhase, hauteur, corvane::DiamBrut);
+}
+
+void DlgOperationForm::RefuseOutilNonDefini(long r) {
+  const auto& op = *DocOper().Operations->Item(LignesOper->Item(r).OpPos);
+  double diametre = 0;
+  if (ContrainteOutilTrou(op.Typoper, *doc->GeomCour) != ContrainteTrou::Aucune) diametre = DiametreTrouOutil(op);
+  // "Remplacer" gives the tool to the operation on show: the one at fault is shown first.
+  if (r != NumOper) {
+    std::int16_t ligne = static_cast<std::int16_t>(r);
+    InitListeOperations(ligne);
+    AfficheOperation();
+  }
+  Avertit(TexteOutilNonDefini(op.NomOper, diametre));
 }
 
 std::int16_t DlgOperationForm::SauveEntite(std::int16_t n) {
@@ -166,7 +188,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     struct Renumerotation { long id; std::int16_t ancien, nouveau; };
     std::vector<Renumerotation> renumerotes;
     std::unique_ptr<vektrajet::ClassTraj> traj;
-    std::string ebaucheEchouee;
+    std::string ebaucheEchouee, motifEbauche;
 
     for (long r = 1; r <= LignesOper->Count(); ++r) {
       ClassEU& eu = LignesOper->Item(r);
@@ -188,7 +210,16 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       bool nouveau = false;
       if (outEu == 0) {
         auto t = doc->Outils->Item(pos);
-        if (t->NumOrdre < rang) {
+        if (t->NumOrdre < rang && SansOperation(*doc, t->IdOutil)) {
+          // A tool no operation uses yet (one just made with "Nouvel outil") was never passed:
+          // it moves to the current rank. A copy would leave it in the phase, unused, beside
+          // its double.
+          for (auto& u : *doc->Outils)
+            if (u != t && u->NumPhase == doc->NumPhaseCour && u->NumOrdre > t->NumOrdre && u->NumOrdre <= rang)
+              u->NumOrdre -= 1;
+          t->NumOrdre = static_cast<::model::Long>(rang);
+          outil = t;
+        } else if (t->NumOrdre < rang) {
           outil = CopieOutil(*t, doc->NumPhaseCour);
           nouveau = true;
           rang += 1;
@@ -279,13 +310,25 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.ebaucheEchouee = ebaucheEchouee;
-        vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx);
+        ctx.motifEbauche = motifEbauche;
+        // The strategies title their refusals with the operation and its entity: the entity's
+        // name is the operation's before the strategy runs.
+        op->NomEU = tbEU->text().toStdString();
+        std::string motif;
+        vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx, &motif);
         // A path that cuts the part is refused here, before anything is shown or coded.
         const std::string entaille = gouge::RefuserTrajetEntaillant(
             pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, tbEU->text().toStdString(), *op,
             *outil);
-        if (!entaille.empty()) rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
-        if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) ebaucheEchouee = op->NomOper;
+        if (!entaille.empty()) {
+          rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
+          motif = entaille;
+        }
+        if (op->Etat != 0) lignesEchecs.push_back(vektrajet::LigneEchec(op->NomEU, op->NomOper, motif));
+        if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) {
+          ebaucheEchouee = op->NomOper;
+          motifEbauche = motif;
+        }
       }
       if (t == 23 && op->Typoper == 15) pocheRemplacee = true;
       if (t == 110) {
@@ -437,6 +480,9 @@ int DlgOperationForm::Propagation(const std::shared_ptr<cad::ModelDoc>& actif, c
     e->NomEU = nomEU;
     for (auto& op : *doc->Operations)
       if (op->IDEU == e->IDEU) op->NomEU = nomEU;
+    const std::string avecNumero = nomEU + " (1) - ";
+    for (auto& l : lignesEchecs)
+      if (l.rfind(avecNumero, 0) == 0) l = nomEU + " - " + l.substr(avecNumero.size());
   }
   return echecs;
 }
@@ -448,13 +494,13 @@ void DlgOperationForm::OK_Click() {
     DepasseEbauche = GardeAccosteEbauche = GardeDegageEbauche = 0;
     SensFiletEbauche = 0;
     if (LignesOper->Count() == 0) {
-      Avertit("Aucune opération n'est définie");
+      Avertit(TexteAucuneOperation(DesignationTypeEU, TypeEUCour, ListEU->count() > 0, ListNewOPer->count() > 0));
       return;
     }
     MemoOperation();
-    for (const ClassEU& eu : *LignesOper)
-      if (eu.OutPos <= 0) {
-        Avertit("Outil Non Défini");
+    for (long r = 1; r <= LignesOper->Count(); ++r)
+      if (LignesOper->Item(r).OutPos <= 0) {
+        RefuseOutilNonDefini(r);
         return;
       }
     // Rows the user never showed are checked and computed with what showing them would give.
@@ -473,6 +519,7 @@ void DlgOperationForm::OK_Click() {
     composantsInseres.clear();
     echecCalcul = false;
     echecPropagation = false;
+    lignesEchecs.clear();
     std::vector<std::int16_t> ordres;
     if (ModifEU > 0) {
       auto e = doc->Entites->Item(ModifEU);
@@ -520,12 +567,11 @@ void DlgOperationForm::OK_Click() {
       done(QDialog::Accepted);
       return;
     }
-    outilsAjoutes.clear();  // confirmed: they belong to the document now
     doc->MiseAJour();
     if (actif) actif->EditRebuild();
     ModifEU = nbEntites;
     if (echecPropagation) ValidOK = false;
-    vektrajet::SignalerEchecs(echecs);
+    vektrajet::SignalerEchecs(echecs, lignesEchecs);
     done(QDialog::Accepted);
   } catch (const std::exception& e) {
     rt::ErrorBox("Validation Entité d'usinage", corvane::DescriptionErreur(e));

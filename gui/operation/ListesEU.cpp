@@ -98,7 +98,12 @@ SectionOper LitSections(Source& src, int type) {
     entete = Separateur(l);
   }
   if (!entete) src.Faute(rt::errBadFileFormat, src.Ligne() == 0 ? "fichier vide" : "en-tête sans ligne ***");
+  bool sections = false;
+  bool derniereVide = false;  // the last section read has no operation
+  long ligneVide = 0;
+  std::string sectionVide;
   while (src.Next(l)) {
+    sections = true;
     if (src.Ligne() > kLignesMax) src.Faute(rt::errBadFileFormat, "liste de plus de " + std::to_string(kLignesMax) + " lignes");
     const std::int16_t kind = Entier(src, l, "type d'entité");
     const std::string section = "section " + std::to_string(kind);
@@ -122,12 +127,20 @@ SectionOper LitSections(Source& src, int type) {
       e.Libelle = l;
       entrees.push_back(std::move(e));
     }
+    derniereVide = entrees.empty();
+    if (derniereVide) ligneVide = src.Ligne(), sectionVide = section;
     if (kind == type && !s.trouvee) {
       s.trouvee = true;
       s.designation = designation;
       s.entrees = std::move(entrees);
     }
   }
+  // Cut short right after the header: every entity would be offered no operation.
+  if (!sections) src.Faute(rt::errBadFileFormat, "aucune section après l'en-tête (fichier tronqué)");
+  // A last section without operations is the mark of a list cut short after a separator.
+  if (derniereVide)
+    rt::Raise(rt::errBadFileFormat,
+              src.Nom() + " : ligne " + std::to_string(ligneVide) + " : " + sectionVide + " sans opération (fichier tronqué)");
   return s;
 }
 
@@ -159,6 +172,14 @@ void VerifieListeEU(const std::vector<std::string>& lignes) {
   ++i;
   while (i < lignes.size()) {
     const size_t debut = i;
+    // Each record starts with its kind: a line that is no number names the file and the line,
+    // not only the conversion's error.
+    try {
+      EntierLigne(lignes[debut]);
+    } catch (const rt::RuntimeError& e) {
+      rt::Raise(e.Number, "EU.LST : ligne " + std::to_string(debut + 1) + " : type d'entité illisible (" +
+                              lignes[debut] + ") : " + e.Description);
+    }
     while (i < lignes.size() && lignes[i] != "***") ++i;
     const std::string nom = debut + 1 < lignes.size() ? lignes[debut + 1] : std::string();
     if (i >= lignes.size())

@@ -21,6 +21,24 @@ std::string InfoBulleOutil(const std::string& libelle) {
   return "";
 }
 
+std::string TexteOutilNonDefini(const std::string& nomOper, double diametreTrou) {
+  std::string t = "Outil Non Défini\r\nOpération " + nomOper;
+  if (diametreTrou > 0) t += " (trou de diamètre " + corvane::FormatNombre(diametreTrou) + ")";
+  return t + " : aucun outil\r\nCréer l'outil avec « Nouvel outil », le choisir dans « Outils existants » et le "
+             "donner à cette opération, affichée, avec « Remplacer ».";
+}
+
+std::string TexteAucuneOperation(const std::string& designation, int typeEU, bool modeles, bool nouvelles) {
+  std::string t = "Aucune opération n'est définie\r\nEntité reconnue : ";
+  t += designation.empty() ? "type " + std::to_string(typeEU) : designation + " (type " + std::to_string(typeEU) + ")";
+  if (modeles)
+    return t + "\r\nChoisir un modèle dans « Entités d'Usinage » ou ajouter les opérations depuis « Nouvelles "
+               "Opérations ».";
+  t += "\r\nAucun modèle d'entité d'usinage n'est livré pour ce type";
+  if (nouvelles) return t + " : ajouter ses opérations depuis « Nouvelles Opérations ».";
+  return t + ", et aucune opération n'est prévue pour lui.";
+}
+
 std::string LibelleOutil(double numOutil, const std::string& designation) {
   std::string n = corvane::FormatNombre(numOutil);
   n.resize(3, ' ');

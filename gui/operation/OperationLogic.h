@@ -29,6 +29,14 @@ std::string LibelleOutil(double numOutil, const std::string& designation);
 // What a tool label's marker means and what to do about it: "*EU* " a tool an entity template
 // brought, "*ND*" no tool yet; "" for a tool of the phase.
 std::string InfoBulleOutil(const std::string& libelle);
+// OK's refusal of a row without tool: "Outil Non Défini", then the operation it is for (with
+// the diameter of its hole when it makes one, diametreTrou > 0, mm) and what to do about it.
+std::string TexteOutilNonDefini(const std::string& nomOper, double diametreTrou);
+// OK's refusal of an empty operation list: "Aucune opération n'est définie", then the entity
+// kind recognised (its designation, "" when the operation list file has none, and its code) and
+// what to do: a template of the list (modeles), else the new operations of the kind
+// (nouvelles), else nothing this kind can be given.
+std::string TexteAucuneOperation(const std::string& designation, int typeEU, bool modeles, bool nouvelles);
 
 // The family text of a tool: milling FamilOutil & SousFamilOutil; turning CodeTour "_" family,
 // sub-family and insert type.

@@ -28,6 +28,30 @@ std::string NomOutilGenerique(const std::string& key, const std::string& fichier
   return "";
 }
 
+namespace {
+
+bool Parmi(int t, std::initializer_list<int> codes) {
+  for (int c : codes)
+    if (c == t) return true;
+  return false;
+}
+
+}  // namespace
+
+bool AlesageAxial(int t, const rt::ValueCollection& g) {
+  return t >= 140 && t <= 149 && g.Count() >= 3 && g(3) == 103;
+}
+
+ContrainteTrou ContrainteOutilTrou(int t, const rt::ValueCollection& g) {
+  const double kind = g.Count() >= 3 ? g(3) : 0;
+  if (Parmi(t, {40, 41, 42, 43, 60, 61, 62, 70, 71, 80}) || (t > 139 && kind == 105))
+    return ContrainteTrou::Diametre;
+  // A bore on the lathe axis is a turned hole too: its drill must have the bore's diameter.
+  if (AlesageAxial(t, g)) return ContrainteTrou::Diametre;
+  if (Parmi(t, {44, 45, 64, 65, 74, 75, 84, 85})) return ContrainteTrou::DiametreMaxi;
+  return ContrainteTrou::Aucune;
+}
+
 ClassEU ChoixOutilEU(const ModeleDocument& doc, const ModeleDocument& docOper, const ModeleOperation& op,
                      std::int32_t position, double E, double M, bool tournage, const std::string& fichierListe) {
   std::shared_ptr<ModeleOutil> modele;

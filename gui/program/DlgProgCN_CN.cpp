@@ -49,7 +49,13 @@ std::string S(const QString& s) { return s.toStdString(); }
 std::string DlgProgCN::LitFichierCN(const std::string& chemin) {
   std::ifstream f(rt::NativePath(chemin), std::ios::binary);
   if (!f) rt::Raise(rt::errPathFileAccess);
-  std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // Read in blocks, not a character at a time into a growing string: a program of a million
+  // lines is shown without waiting on its reading.
+  std::string octets;
+  std::error_code ec;
+  if (const auto taille = std::filesystem::file_size(rt::NativePath(chemin), ec); !ec) octets.reserve(taille);
+  char bloc[1 << 16];
+  while (f.read(bloc, sizeof bloc) || f.gcount() > 0) octets.append(bloc, static_cast<size_t>(f.gcount()));
   std::string texte = rt::Cp1252ToUtf8(octets);
   // The text box holds lines ended by LF; the file's CR LF come back on save.
   texte.erase(std::remove(texte.begin(), texte.end(), '\r'), texte.end());

@@ -85,7 +85,8 @@ void DlgProgCN::InitPhase(int position) {
     bCNImprime->setEnabled(!tbISO->isEmpty());
     etape = 6;
     if (type != "P" && ph->FichCN.empty())
-      tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, static_cast<long>(ph->IDPhase) * 10)));
+      tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, static_cast<long>(ph->IDPhase) * 10,
+                                           ExtensionPostProcesseur(corvane::DirInstall, type, ph->Machine))));
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
     tbTMontage->setText(Q(corvane::FormatNombre(ph->TMontage)));
@@ -220,6 +221,9 @@ void DlgProgCN::bPhase_Click(int index) {
     for (int i = 0; i < listComp1->count(); ++i) CreeComposant(S(listComp1->item(i)->text()), ph->IDPhase);
     if (type != "P") {
       InitMachineCN("");
+      // The post-processor is chosen now: the default name takes the extension it writes.
+      const std::string pp = lbPP->currentItem() ? S(lbPP->currentItem()->text()) : "";
+      tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, k * 10, ExtensionPostProcesseur(corvane::DirInstall, type, pp))));
       RazTemps();
     } else {
       QString m = tbMachine->text();

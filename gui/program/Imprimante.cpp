@@ -10,6 +10,7 @@
 
 #include "runtime/paths.h"
 #include "runtime/settings.h"
+#include "ui/qt_services.h"
 
 namespace progcn {
 
@@ -53,7 +54,10 @@ QPainter& TravailImpression::Painter() { return *painter_; }
 bool TravailImpression::NewPage() { return printer_->newPage(); }
 
 void TravailImpression::End() {
-  if (painter_ && painter_->isActive()) painter_->end();
+  if (painter_ && painter_->isActive()) {
+    // A print to a file says which file it wrote.
+    if (painter_->end() && !pdf_.empty()) ui::ShowStatus(QString::fromStdString("Impression écrite dans " + pdf_));
+  }
 }
 
 void TexteMm(QPainter& p, const QRectF& mm, int flags, const QString& texte) {

@@ -28,8 +28,11 @@ std::string NomSansDossier(const std::string& path) {
   return k == std::string::npos ? path : path.substr(k + 1);
 }
 
-std::string NomFichierDefaut(const std::string& nomfich, const std::string& type, long numero) {
-  return nomfich + "_" + type + std::to_string(numero) + ".cn";
+std::string NomFichierDefaut(const std::string& nomfich, const std::string& type, long numero,
+                             const std::string& extension) {
+  std::string ext = extension.empty() ? ".cn" : extension;
+  if (ext[0] != '.') ext.insert(ext.begin(), '.');
+  return rt::NativePath(nomfich + "_" + type + std::to_string(numero)).string() + ext;
 }
 
 namespace {

@@ -20,8 +20,11 @@ size_t DernierSeparateur(const std::string& s);
 // The text after the last "\" or "/".
 std::string NomSansDossier(const std::string& path);
 
-// nomfich & "_" & type & numero & ".cn".
-std::string NomFichierDefaut(const std::string& nomfich, const std::string& type, long numero);
+// nomfich & "_" & type & numero, with this system's separators and the extension the phase's
+// post-processor writes (`extension`, "ngc" or ".ngc"; ".cn" when none is known), so the box
+// names the file that coding will write.
+std::string NomFichierDefaut(const std::string& nomfich, const std::string& type, long numero,
+                             const std::string& extension = "");
 // The NC file name as the coder and the save use it: a name without a folder ("P10.cn") or a
 // relative one goes beside the assembly (`nomfich`, its path without extension), not into the
 // folder the program was started from.

@@ -57,7 +57,8 @@ void SnapInProg::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
     auto dlg = host::CreateObjectAs<DlgProgCN>(kDlgProgCNProgId);
     dlg->padin = pAddIns;
     dlg->pap = pApp;
-    dlg->nomfich = path;
+    // The dialog names files with this system's separators.
+    dlg->nomfich = rt::NativePath(path).string();
     dlg->Show(1);
     const bool mirel = dlg->Mirel;
     const LigneCommande exe = dlg->exeNCS;

@@ -254,7 +254,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
     long first = 0;
     std::optional<vektrajet::ClassTraj> traj;
     std::vector<vektrajet::LigneTrou> precedentes;
-    std::string ebaucheEchouee;
+    std::string ebaucheEchouee, motifEbauche;
     for (long pos = 1; pos <= doc.Operations->Count(); ++pos) {
       auto opRef = doc.Operations->Item(pos);
       auto& op = rt::Obj(opRef);
@@ -294,14 +294,22 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       }
       if (!traj) traj.emplace();
       ctx.ebaucheEchouee = ebaucheEchouee;
-      vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx);
+      ctx.motifEbauche = motifEbauche;
+      std::string motif;
+      vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx, &motif);
       if (type == "F") {
         // A path that cuts the part is refused, as the operation dialog refuses it.
         const std::string entaille = gouge::RefuserTrajetEntaillant(
             ad, ent.NomComposant, nomEU, op, tool);
-        if (!entaille.empty()) rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
+        if (!entaille.empty()) {
+          rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
+          motif = entaille;
+        }
       }
-      if (vektrajet::EbaucheDePoche(op.Typoper) && op.Etat != 0) ebaucheEchouee = op.NomOper;
+      if (vektrajet::EbaucheDePoche(op.Typoper) && op.Etat != 0) {
+        ebaucheEchouee = op.NomOper;
+        motifEbauche = motif;
+      }
       const int dizaine = op.Typoper / 10;
       if ((dizaine == 4 || dizaine == 6 || dizaine == 7) && op.NumCyl > reached) reached = op.NumCyl;
       precedentes.push_back({op.Typoper, op.NumCyl, true, tool.Diametre, op.Diam, op.SurepXY});

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "cad/cad_internal.h"
+#include "cad/open_faults.h"
+#include "runtime/absolute_path.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 
@@ -72,7 +75,9 @@ std::string WindowsPath(const std::string& nativePath) {
   return s;
 }
 
-std::string NativeOf(const std::string& path) { return rt::NativePath(path).lexically_normal().string(); }
+// Absolute once, here: a document opened by a relative path (a window started in another folder)
+// would otherwise name its files relative to a folder that is no longer the current one.
+std::string NativeOf(const std::string& path) { return rt::AbsoluteNativePath(path).string(); }
 
 std::string LowerExt(const std::string& nativePath) {
   std::string e = fs::path(nativePath).extension().string();
@@ -89,7 +94,19 @@ std::shared_ptr<MathTransform> MathUtility::MakeTransform(const std::vector<doub
 
 Application::Application() { rt::AddErrorTranslator(&TranslateFailure); }
 
+namespace {
+// Kept beside the applications rather than in them, one list per application. Never destroyed:
+// an application that outlives the statics (one held by another static) still erases its own.
+std::map<const Application*, std::vector<std::string>>& FaultLists() {
+  static auto* lists = new std::map<const Application*, std::vector<std::string>>;
+  return *lists;
+}
+}  // namespace
+
+std::vector<std::string>& OpenFaults(const Application& app) { return FaultLists()[&app]; }
+
 Application::~Application() {
+  FaultLists().erase(this);
   DestroyNotify.Fire();
   for (auto& d : docs_) d->life_->closed = true;
   std::error_code ec;
@@ -165,6 +182,7 @@ std::shared_ptr<ModelDoc> Application::Load(const std::string& nativePath, int t
 std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int type, bool, bool, bool, bool,
                                                 int& errors) {
   errors = 0;
+  OpenFaults(*this).clear();
   const std::string native = NativeOf(path);
   if (auto d = FindOpen(native)) {
     d->opened_by_user_ = true;

@@ -14,8 +14,10 @@
 
 #include "cad/cad_internal.h"
 #include "cad/drawing_internal.h"
+#include "cad/open_faults.h"
 #include "cad/sqlite_columns.h"
 #include "runtime/errors.h"
+#include "runtime/sqlite_check.h"
 #include "runtime/textfile.h"
 
 namespace cad {
@@ -104,6 +106,7 @@ public:
   std::string Text(int c) { return ColumnText(st_, c); }
   int Int(int c) { return ColumnInt(st_, c); }
   std::string Blob(int c) { return ColumnBlob(st_, c); }
+  bool IsNull(int c) { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
   // An INTEGER value, or nothing for NULL.
   std::optional<sqlite3_int64> Int64OrNull(int c) {
     const int t = sqlite3_column_type(st_, c);
@@ -466,6 +469,11 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
   }
   try {
     Db db(nativePath, SQLITE_OPEN_READONLY);
+    // A file cut short or with a damaged page is refused, not read in part.
+    if (const std::string why = rt::SqliteQuickCheck(db.get()); !why.empty()) {
+      fault = "fichier endommagé (" + why + ")";
+      return nullptr;
+    }
     if (db.Int("PRAGMA application_id") != kApplicationId) {
       fault = "fichier non reconnu";
       return nullptr;
@@ -500,6 +508,12 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
       Stmt b(db, checked ? "SELECT shape, checksum FROM body" : "SELECT shape FROM body");
       if (!b.Row()) {
         fault = "corps absent";
+        return nullptr;
+      }
+      // The writer stores an empty shape for a part without a solid, never NULL: NULL is damage,
+      // not a part to show empty.
+      if (b.IsNull(0)) {
+        fault = "corps illisible (forme NULL)";
         return nullptr;
       }
       const std::string blob = b.Blob(0);
@@ -575,9 +589,12 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
           sub->opened_by_user_ = false;
           k->doc_ = sub;
           k->BuildChildren();
+          // A sub-assembly read with parts left out: its faults are this assembly's too.
+          if (!why.empty()) faults += (faults.empty() ? "" : " ; ") + why;
         } else {
           k->suppression_ = 0;
           faults += (faults.empty() ? "" : " ; ") + WindowsPath(k->path_) + " : " + why;
+          OpenFaults(app).push_back(k->path_ + " : " + why);
         }
         a->root_->children_.push_back(k);
       }

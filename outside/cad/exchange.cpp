@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cad/cad_internal.h"
+#include "cad/open_faults.h"
 #include "runtime/paths.h"
 
 namespace cad {
@@ -113,6 +114,7 @@ struct Structure {
     std::vector<Instance> instances;
   };
   std::vector<Part> parts;
+  std::vector<std::string> omitted;  // components left out, "<name> : <why>"
   std::vector<Assembly> assemblies;
   bool rootIsAssembly = false;
   int root = -1;
@@ -164,6 +166,11 @@ bool ReadStructure(const fs::path& folder, Structure& s, std::string& why) {
       k.xform = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], 1, 0, 0, 0};
       k.name = RestOfLine(ls);
       s.assemblies[a].instances.push_back(std::move(k));
+    } else if (kind == "omis") {
+      // A component the translator left out: "<why>\t<name>".
+      const std::string rest = RestOfLine(ls);
+      const size_t tab = rest.find('\t');
+      s.omitted.push_back(tab == std::string::npos ? rest : rest.substr(tab + 1) + " : " + rest.substr(0, tab));
     } else if (kind == "root") {
       std::string what;
       ls >> what >> s.root;
@@ -354,6 +361,8 @@ std::shared_ptr<ModelDoc> ImportStepFile(Application& app, const std::string& pa
   } catch (const std::exception& e) {
     return refuse(e.what());
   }
+  // Components left out are named in the box the host shows for what was not read.
+  for (const auto& o : st.omitted) OpenFaults(app).push_back("composant " + o);
   if (!st.rootIsAssembly) return AssemblyBuilder::NewPart(app, st.parts[st.root].shape, stem, native);
   // Never beside the STEP file unasked: without a folder, ours until the assembly is saved.
   AssemblyBuilder b(app, st, folder.empty() ? fs::path(app.StagingFolder()) : fs::path(folder), native, stem);

@@ -1,13 +1,23 @@
 #include "host/Host.h"
 
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
 #include <cmath>
 
 #include "cad/steprun/step_process.h"
+#include "cad/open_faults.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/absolute_path.h"
 #include "runtime/paths.h"
 #include "wire/Lintra.h"
 
@@ -243,18 +253,78 @@ std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
     Log("open failed: " + native);
     return nullptr;
   }
+  if (!cad::OpenFaults(*app_).empty()) {
+    // Opened, but not whole: each part left out is named, and what is shown without it.
+    std::vector<std::string> seen;
+    std::string text = rt::AbsoluteNativePath(native).string() +
+                       "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
+    for (const auto& f : cad::OpenFaults(*app_)) {
+      if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+      seen.push_back(f);
+      text += "\r\n" + f;
+      Log("part left out: " + f);
+    }
+    rt::MsgBox(text, rt::vbExclamation, "ARDEL");
+  }
   ContextOf(doc);
   ActiveChanged();
   return doc;
 }
 
+namespace {
+
+// An advisory lock beside a document ("<folder>/.<name>.verrou"), taken by every window that
+// saves it: flock, so a window that dies lets it go. The file is removed when the lock is let
+// go; a window that took the lock on a file removed meanwhile takes it again on the new one. A
+// document without a path, or a folder where the lock file cannot be made, saves unlocked as
+// before.
+class SaveLock {
+public:
+  explicit SaveLock(const std::string& document) {
+    if (document.empty()) return;
+    const std::filesystem::path p(document);
+    path_ = (p.parent_path() / ("." + p.filename().string() + ".verrou")).string();
+  }
+  ~SaveLock() { Release(); }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  void Take() {
+    if (path_.empty() || fd_ >= 0) return;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd_ < 0) return;
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat held {}, named {};
+      if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      ::close(fd_);  // removed by the window that held it: lock the file now there
+      fd_ = -1;
+    }
+  }
+  void Release() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
 bool Host::AskReplace(const std::vector<std::string>& files, const std::string& one, const std::string& many) {
   if (files.empty()) return true;
   std::string text;
   if (files.size() == 1) {
-    text = cad::WindowsPath(files[0]) + " " + one + ".\r\nLe remplacer ?";
+    text = files[0] + " " + one + ".\r\nLe remplacer ?";
   } else {
-    for (const auto& f : files) text += cad::WindowsPath(f) + "\r\n";
+    for (const auto& f : files) text += f + "\r\n";
     text += many + ".\r\nLes remplacer ?";
   }
   if (rt::MsgBox(text, rt::vbYesNo + rt::vbQuestion + rt::vbDefaultButton2, "ARDEL") == rt::vbYes) return true;
@@ -270,14 +340,33 @@ bool Host::Save(const std::shared_ptr<cad::ModelDoc>& doc) {
     std::string vek;
     if (model) vek = rt::NativePath(ctx->VekPath()).string();
     // Another window on the same document, or another program, saved since these were read.
-    std::vector<std::string> changed = doc->ChangedOnDisk();
-    if (model) {
-      const rt::FileStamp now = rt::StampOf(vek);
-      if (now.exists && now != ctx->VekStamp()) changed.push_back(vek);
+    auto changedOnDisk = [&] {
+      std::vector<std::string> changed = doc->ChangedOnDisk();
+      if (model) {
+        const rt::FileStamp now = rt::StampOf(vek);
+        if (now.exists && now != ctx->VekStamp()) changed.push_back(vek);
+      }
+      return changed;
+    };
+    // The check and the renames under one lock beside the document: two windows saving at the
+    // same moment are one after the other, and the second sees the first's files and asks. The
+    // lock is not held while a box waits for its answer: the files are checked again once it is
+    // taken back, and asked about again only if they changed since the answer.
+    std::map<std::string, rt::FileStamp> accepted;
+    SaveLock lock(doc->path_);
+    for (;;) {
+      lock.Take();
+      const std::vector<std::string> changed = changedOnDisk();
+      bool asked = true;
+      for (const auto& f : changed) asked = asked && accepted.count(f) && accepted[f] == rt::StampOf(f);
+      if (asked) break;
+      lock.Release();
+      if (!AskReplace(changed, "a été modifié depuis son ouverture (par une autre fenêtre ou un autre programme)",
+                      "ont été modifiés depuis leur ouverture (par une autre fenêtre ou un autre programme)"))
+        return false;
+      accepted.clear();
+      for (const auto& f : changed) accepted[f] = rt::StampOf(f);
     }
-    if (!AskReplace(changed, "a été modifié depuis son ouverture (par une autre fenêtre ou un autre programme)",
-                    "ont été modifiés depuis leur ouverture (par une autre fenêtre ou un autre programme)"))
-      return false;
     // The assembly, its changed parts and its CAM document: all replaced, or none.
     rt::StagedFiles files;
     doc->StageSave(files);
@@ -444,7 +533,7 @@ void Host::ProgramEnded(const std::vector<std::string>& args) {
   auto previous = app_->ActiveDoc();
   bool reloaded = false;
   for (const auto& a : args) {
-    const std::string native = rt::NativePath(a).string();
+    const std::string native = rt::AbsoluteNativePath(a).string();
     for (const auto& d : std::vector<std::shared_ptr<cad::ModelDoc>>(app_->docs_)) {
       if (d->GetType() != 3 || d->path_.empty() || !rt::SameNameIgnoringCase(d->path_, native)) continue;
       const std::string path = d->path_;

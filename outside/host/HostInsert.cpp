@@ -2,10 +2,12 @@
 // and assembly documents, STEP files), its coordinate systems, and saving under a new path.
 #include <filesystem>
 
+#include "cad/open_faults.h"
 #include "host/Host.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/absolute_path.h"
 #include "runtime/paths.h"
 #include "runtime/userfiles.h"
 
@@ -45,7 +47,7 @@ std::shared_ptr<cad::AssemblyDoc> Host::NewAssembly() {
 bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path) {
   if (!doc) return false;
   // Names are matched without regard to case: "EXEMPLE.sldasm" is the file "exemple.SLDASM".
-  const std::string native = rt::NativePath(path).lexically_normal().string();
+  const std::string native = rt::AbsoluteNativePath(path).string();
   auto ctx = ContextOf(doc);
   auto model = ctx ? ctx->Model() : nullptr;
   const std::string vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
@@ -80,10 +82,10 @@ bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& 
 std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
   auto a = ActiveAssembly("Insérer un composant");
   if (!a) return nullptr;
-  std::string native = rt::NativePath(path).lexically_normal().string();
+  std::string native = rt::AbsoluteNativePath(path).string();
   std::error_code ec;
   if (!fs::is_regular_file(native, ec)) {
-    rt::MsgBox(cad::WindowsPath(native) + " : fichier introuvable", rt::vbCritical, kTitle);
+    rt::MsgBox(native + " : fichier introuvable", rt::vbCritical, kTitle);
     return nullptr;
   }
   if (IsStep(native)) {
@@ -99,6 +101,7 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
       part = open->path_;  // inserted before: the same document again
     } else {
       std::string why;
+      cad::OpenFaults(*app_).clear();
       auto doc = cad::ImportStepFile(*app_, native, why, folder.string());
       if (!doc) {
         rt::MsgBox(cad::WindowsPath(native) + " : " + why, rt::vbCritical, kTitle);
@@ -114,6 +117,15 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
       // Open for the assembly, as its parts are, so that inserting the file again finds it.
       doc->opened_by_user_ = false;
       app_->docs_.push_back(doc);
+      if (!cad::OpenFaults(*app_).empty()) {
+        // Inserted without the components whose solid could not be built: each one named.
+        std::string text = native + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
+        for (const auto& f : cad::OpenFaults(*app_)) {
+          text += "\r\n" + f;
+          Log("part left out: " + f);
+        }
+        rt::MsgBox(text, rt::vbExclamation, kTitle);
+      }
     }
     native = part;
   }

@@ -1,6 +1,8 @@
 #include "runtime/msgbox.h"
 #include "runtime/msgbox_count.h"
+#include "runtime/msgbox_witness.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace rt {
@@ -26,6 +28,11 @@ MsgBoxHandler& Current() {
   return h;
 }
 
+std::vector<MsgBoxWitness*>& Witnesses() {
+  static std::vector<MsgBoxWitness*> w;
+  return w;
+}
+
 unsigned long& Shown() {
   static unsigned long n = 0;
   return n;
@@ -34,9 +41,17 @@ unsigned long& Shown() {
 
 unsigned long MsgBoxCount() { return Shown(); }
 
+MsgBoxWitness::MsgBoxWitness() { Witnesses().push_back(this); }
+
+MsgBoxWitness::~MsgBoxWitness() {
+  auto& w = Witnesses();
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+
 int MsgBox(const std::string& text, int style, const std::string& title) {
   MessageBoxCall c{text, style, title};
   ++Shown();
+  for (MsgBoxWitness* w : Witnesses()) w->calls.push_back(c);
   if (Current()) return Current()(c);
   return HeadlessBox(c);
 }

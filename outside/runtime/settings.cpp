@@ -154,6 +154,8 @@ std::vector<Line> Split(std::string bytes) {
   return lines;
 }
 
+constexpr off_t kOctetsMax = 16 * 1024 * 1024;
+
 // The file's lines, read again only when the file changed. Called with the lock held.
 std::vector<Line>& Load() {
   Cache& c = TheCache();
@@ -165,6 +167,11 @@ std::vector<Line>& Load() {
   c.path = path;
   c.lines.clear();
   if (now.exists) {
+    // Far more than any settings file holds: a bigger file is no settings file, and is refused
+    // before it is read whole.
+    if (now.size > kOctetsMax)
+      Raise(errBadFileFormat, path + " : fichier de réglages de " + std::to_string(now.size) + " octets, plus de " +
+                                  std::to_string(kOctetsMax / (1024 * 1024)) + " Mo : ce n'est pas un fichier de réglages");
     std::ifstream in(path, std::ios::binary);
     if (!in) Raise(errPathFileAccess);
     std::ostringstream ss;

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <optional>
 
 #include "runtime/modal.h"
 #include "runtime/paths.h"
@@ -45,14 +46,31 @@ bool ChoosePdf(QWidget* parent, const std::string& current) {
 
 }  // namespace
 
+namespace {
+// The printer this window chose, once it has chosen one, with the settings file it was kept in:
+// another window of the same user choosing later changes the setting, not where this window's
+// prints go.
+struct Choix {
+  std::string fichier, imprimante;
+};
+std::optional<Choix>& ChosenHere() {
+  static std::optional<Choix> chosen;
+  return chosen;
+}
+}  // namespace
+
 std::string CurrentPrinter() {
+  if (ChosenHere() && ChosenHere()->fichier == rt::SettingsFile()) return ChosenHere()->imprimante;
   auto v = rt::ReadSetting(rt::HKEY_CURRENT_USER_CODE, kPrinterKey, kPrinterValue);
   return v ? *v : "";
 }
 
 void SetCurrentPrinter(const std::string& name) {
   rt::WriteSetting(rt::HKEY_CURRENT_USER_CODE, kPrinterKey, kPrinterValue, name);
+  ChosenHere() = Choix{rt::SettingsFile(), name};
 }
+
+void ForgetChosenPrinter() { ChosenHere().reset(); }
 
 bool ConfigurePrinter(QWidget* parent) {
   const std::string current = CurrentPrinter();

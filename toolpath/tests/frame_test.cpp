@@ -169,6 +169,49 @@ TEST(Dispatch, FailureCountMessage) {
             "être simulées");
 }
 
+TEST(Dispatch, FailureReportNamesEachOperationItsEntityAndWhy) {
+  // The system's count first, then one line per failed operation.
+  EXPECT_EQ(LigneEchec("POCHE OUVERTE", "POCHE EBAUCHE", "TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération non traitée"),
+            "POCHE OUVERTE - POCHE EBAUCHE : TRAJECTOIRE D'EBAUCHE VIDE - Opération non traitée");
+  EXPECT_EQ(LigneEchec("EU", "OP", ""), "EU - OP");
+  rt::MsgBoxRecorder rec;
+  SignalerEchecs(2, {"A - B : x", "A - C : y"});
+  EXPECT_EQ(rec.Last().text,
+            "Des erreurs de calcul de trajectoire ont été générées\r\n2 opérations ne peuvent être simulées"
+            "\r\n\r\nA - B : x\r\nA - C : y");
+}
+
+TEST(Dispatch, TheFinishingAfterAFailedClearingSaysTheClearingsReason) {
+  // A pocket's wall contour after its roughing failed: refused without computing, its box
+  // titled with the operation and its entity, holding the system's text and the roughing's
+  // reason.
+  rt::MsgBoxRecorder rec;
+  ClassTraj traj;
+  ModeleOperation op;
+  op.Typoper = 25;
+  op.NomOper = "CONTOUR POCHE";
+  op.NomEU = "POCHE OUVERTE";
+  ModeleOutil out;
+  ContexteCalcul ctx;
+  ctx.ebaucheEchouee = "POCHE EBAUCHE";
+  ctx.motifEbauche = "TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération non traitée";
+  std::string motif;
+  CalculerTrajet(traj, op, rt::NewValues(), out, 10, ctx, &motif);
+  EXPECT_EQ(op.Etat, -1);
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().title, "ARDEL  : CONTOUR POCHE POCHE OUVERTE");
+  EXPECT_EQ(rec.Last().text,
+            "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE OUVERTE - POCHE EBAUCHE : "
+            "TRAJECTOIRE D'EBAUCHE VIDE - Opération non traitée)");
+  EXPECT_EQ(motif, rec.Last().text);
+  // A computation that succeeds gives no reason.
+  ModeleOperation vide;
+  vide.Typoper = 5;
+  CalculerTrajet(traj, vide, rt::NewValues(), out, 10, {}, &motif);
+  EXPECT_EQ(vide.Etat, 0);
+  EXPECT_EQ(motif, "");
+}
+
 TEST(Dispatch, ContouringKeepsTwoPathsFreeMovesOne) {
   using namespace toolpath_check;
   rt::MsgBoxRecorder box;

@@ -623,3 +623,21 @@ TEST_F(Biblio, MissingColumnRefusesTheLibrary) {
   EXPECT_EQ(d.RsBiblio->rowCount(), 0);
   EXPECT_THROW(vekoutil::LitBibliotheque(fichier.string()), rt::RuntimeError);
 }
+
+// A library cut short (SQLite's quick check fails) is refused whole, naming the file, rather than
+// listed with blank tools of D0 (the library of the fuzz corpus: the shipped milling tools, the
+// file cut at two thirds).
+TEST_F(Biblio, LibraryCutShortIsRefusedNamingTheFile) {
+  const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "fuzz/corpus/biblio/tronquee.mdb", fichier,
+                fs::copy_options::overwrite_existing);
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_NE(rec.Last().text.find("Fraisage.mdb : bibliothèque endommagée ("), std::string::npos) << rec.Last().text;
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+}

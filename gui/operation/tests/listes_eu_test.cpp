@@ -86,6 +86,10 @@ TEST(LitOperLst, DamagedListsAreRefusedWithTheirLine) {
       {{"***", "6", "T", "40", "***"}, "321 OPER.LST : ligne 5 : section 6 : numéro de cylindre absent"},
       {{"***", "3", "P", "20", "0", "Poche", "***", "6", "T", "40", "un", "Perçage", "***"},
        "13 OPER.LST : ligne 11 : numéro de cylindre illisible (un)"},
+      // Cut just after a separator: no section at all, or a last section without operations.
+      {{"entête", "***"}, "321 OPER.LST : ligne 2 : aucune section après l'en-tête (fichier tronqué)"},
+      {{"***", "3", "P", "20", "0", "Poche", "***", "6", "T", "***"},
+       "321 OPER.LST : ligne 10 : section 6 sans opération (fichier tronqué)"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(FauteDe([&] { LitOperLst(c.lignes, 3); }), c.faute);
@@ -335,6 +339,10 @@ TEST(LitListeEU, DamagedListsAreReported) {
       {{"***", "3", "A", "a", "", "3", "B", "b", "Defaut", "***"},
        "321 EU.LST : ligne 2 : enregistrement A sans *** de fin (l'enregistrement suivant y est pris)"},
       {{"***", "3", "A", "a", "", "***", "6", "C", "c"}, "321 EU.LST : ligne 7 : enregistrement C sans *** de fin"},
+      // A kind line that is no number, or one beyond 16 bits: the file and the line named.
+      {{"***", "trois", "A", "a", "", "***"}, "13 EU.LST : ligne 2 : type d'entité illisible (trois) : Type incompatible"},
+      {{"***", "3", "A", "a", "", "***", "99999", "B", "b", "", "***"},
+       "6 EU.LST : ligne 7 : type d'entité illisible (99999) : Dépassement de capacité"},
   };
   for (const auto& c : cas) EXPECT_EQ(Faute([&] { LitListeEU(c.lignes, 3, tous); }), c.faute);
   // Further lines that start no record are the format's own: read as before.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/operation/ChaineTrou.h"
+#include "gui/operation/OperationLogic.h"
 #include "gui/operation/RechercheOutil.h"
 #include "runtime/errors.h"
 
@@ -87,4 +89,82 @@ TEST(NomOutilGenerique, ListThenBuiltInNames) {
   EXPECT_THROW(NomOutilGenerique("FM", liste.string()), rt::RuntimeError);  // no name line
   EXPECT_EQ(NomOutilGenerique("FO", (dir / "absent.LST").string()), "OUTIL");
   fs::remove_all(dir);
+}
+
+namespace {
+
+rt::ValueCollection Geometrie(std::initializer_list<double> v) {
+  rt::ValueCollection g;
+  for (double x : v) g.Add(x);
+  return g;
+}
+
+}  // namespace
+
+// Which operations' tools are held to the hole: milling hole codes on any geometry; a turned
+// hole's (kind 105) operations from 140; an axial drilling (140 to 149) of a bore on the lathe
+// axis (kind 103), whose diameter its profile gives.
+TEST(ContrainteOutilTrou, HoleCodesAndTurnedHoles) {
+  const auto trou = Geometrie({-2, 6, 6, 1, 1, 0, 0, 0});
+  const auto tourne = Geometrie({-2, 106, 105, 1, 0, 0, 0, 0});
+  const auto alesage = Geometrie({-2, 103, 103, 1, 0, 0, 0, 0});
+  const auto profil = Geometrie({-2, 110, 101, 1, 0, 0, 0, 0});
+  struct Cas { int t; const rt::ValueCollection* g; ContrainteTrou attendu; };
+  const Cas cas[] = {
+      {40, &trou, ContrainteTrou::Diametre},        {80, &trou, ContrainteTrou::Diametre},
+      {44, &trou, ContrainteTrou::DiametreMaxi},    {30, &trou, ContrainteTrou::Aucune},
+      {20, &trou, ContrainteTrou::Aucune},          {140, &tourne, ContrainteTrou::Diametre},
+      {180, &tourne, ContrainteTrou::Diametre},     {140, &alesage, ContrainteTrou::Diametre},
+      {143, &alesage, ContrainteTrou::Diametre},    {150, &alesage, ContrainteTrou::Aucune},
+      {110, &alesage, ContrainteTrou::Aucune},      {140, &profil, ContrainteTrou::Aucune},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(ContrainteOutilTrou(c.t, *c.g), c.attendu) << c.t << " on kind " << (*c.g)(3);
+  EXPECT_TRUE(AlesageAxial(140, alesage));
+  EXPECT_FALSE(AlesageAxial(140, tourne));
+}
+
+// A bore's diameter from its profile (radius x, z in metres): its narrowest wall, the points on
+// the axis where a blind bore closes left out.
+TEST(DiamAlesageTourne, NarrowestWallOffTheAxis) {
+  // The shaft's Ø4 centre hole, 5 deep.
+  EXPECT_NEAR(DiamAlesageTourne(Geometrie({-2, 103, 103, 1, 0, 0, 0, 0,  //
+                                           0, 0.002, 0, 0, 0, 0, 0, 0,    //
+                                           0, 0.002, 0, -0.005, 0, 0, 0, 0})),
+              4, 1e-9);
+  // A Ø36 bore through a flange behind a 1 mm chamfer (Ø38 at the entry).
+  EXPECT_NEAR(DiamAlesageTourne(Geometrie({-2, 103, 103, 1, 0, 0, 0, 0,  //
+                                           0, 0.019, 0, 0, 0, 0, 0, 0,    //
+                                           0, 0.018, 0, -0.001, 0, 0, 0, 0, //
+                                           0, 0.018, 0, -0.03, 0, 0, 0, 0})),
+              36, 1e-9);
+  // Blind Ø12, closed on the axis.
+  EXPECT_NEAR(DiamAlesageTourne(Geometrie({-2, 103, 103, 1, 0, 0, 0, 0,  //
+                                           0, 0.006, 0, 0, 0, 0, 0, 0,    //
+                                           0, 0.006, 0, -0.03, 0, 0, 0, 0, //
+                                           0, 0, 0, -0.03, 0, 0, 0, 0})),
+              12, 1e-9);
+  EXPECT_EQ(DiamAlesageTourne(Geometrie({-2, 103, 103, 1, 0, 0, 0, 0})), 0);
+}
+
+// OK's refusals say what is missing, for which operation or kind, and what to do.
+TEST(TextesRefus, RowWithoutToolAndEmptyList) {
+  EXPECT_EQ(TexteOutilNonDefini("PERCAGE", 40),
+            "Outil Non Défini\r\nOpération PERCAGE (trou de diamètre 40) : aucun outil\r\n"
+            "Créer l'outil avec « Nouvel outil », le choisir dans « Outils existants » et le donner à cette "
+            "opération, affichée, avec « Remplacer ».");
+  EXPECT_EQ(TexteOutilNonDefini("CONTOUR", 0).rfind("Outil Non Défini\r\nOpération CONTOUR : aucun outil\r\n", 0), 0u);
+  EXPECT_NE(TexteOutilNonDefini("PERCAGE", 12.5).find("PERCAGE (trou de diamètre 12.5) : "), std::string::npos);
+  struct Cas { const char* designation; int type; bool modeles, nouvelles; const char* attendu; } const cas[] = {
+      {"GORGE INTERIEURE", 113, false, true,
+       "Aucune opération n'est définie\r\nEntité reconnue : GORGE INTERIEURE (type 113)\r\n"
+       "Aucun modèle d'entité d'usinage n'est livré pour ce type : ajouter ses opérations depuis « Nouvelles "
+       "Opérations »."},
+      {"POCHE", 3, true, true,
+       "Aucune opération n'est définie\r\nEntité reconnue : POCHE (type 3)\r\n"
+       "Choisir un modèle dans « Entités d'Usinage » ou ajouter les opérations depuis « Nouvelles Opérations »."},
+      {"", 99, false, false,
+       "Aucune opération n'est définie\r\nEntité reconnue : type 99\r\n"
+       "Aucun modèle d'entité d'usinage n'est livré pour ce type, et aucune opération n'est prévue pour lui."},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(TexteAucuneOperation(c.designation, c.type, c.modeles, c.nouvelles), c.attendu);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "cad/cad.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -99,8 +100,9 @@ protected:
 
 // The example's phase uses T1 to T4. The library's two-flute Ø8 cutter is its T3: taken from
 // ARDEL › Nouvel Outil it becomes T5 (T3 is FRAISE 3T D16, T4 TARAUD M10), corrector with it.
-// From the operation dialog the same again is T6; the dialog's OK then accepts the phase's tools;
-// a tool added in a dialog that is then cancelled leaves the document as it was opened.
+// From the operation dialog the same again is T6: cancelling the dialog leaves it in the
+// document with its component in the assembly; the next one, confirmed, is T7, and the dialog's
+// OK accepts the phase's tools.
 TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
   host::HostSession s(*h, dir.string());
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
@@ -123,9 +125,12 @@ TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
   EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
   for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
 
-  // The operation dialog on the example's first operation: Nouvel outil, then OK or Annuler.
+  // The operation dialog on the example's first operation: Nouvel outil, then Annuler or OK.
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  ASSERT_TRUE(assemblage);
   for (const bool confirme : {false, true}) {
     const long avant = doc->Outils->Count();
+    const std::int16_t numero = confirme ? 7 : 6;
     std::vector<std::string> boites;
     rt::ScopedModalRunner runOper([&](QDialog& q) {
       if (auto* d = dynamic_cast<DlgOutil*>(&q)) {
@@ -138,13 +143,18 @@ TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
       rt::MsgBoxRecorder rec;
       f->bNewOutil->click();
       EXPECT_EQ(doc->Outils->Count(), avant + 1);
-      EXPECT_EQ(doc->Outils->Item(avant + 1)->NumOutil, 6);
+      EXPECT_EQ(doc->Outils->Item(avant + 1)->NumOutil, numero);
       (confirme ? f->OK : f->Annuler)->click();
       for (const auto& b : rec.calls) boites.push_back(b.text);
       return q.result();
     });
     ASSERT_TRUE(s.Run("call SnapInOper ModifierOper 1\n")) << s.errorLine << s.error;
-    EXPECT_EQ(doc->Outils->Count(), confirme ? avant + 1 : avant) << confirme;
+    ASSERT_EQ(doc->Outils->Count(), avant + 1) << confirme;
+    const ModeleOutil& cree = *doc->Outils->Item(avant + 1);
+    EXPECT_EQ(cree.Designation, "Fraise 2 tailles Ø8") << confirme;
+    EXPECT_EQ(cree.NumOutil, numero) << confirme;
+    ASSERT_FALSE(cree.NomComposant.empty()) << confirme;
+    EXPECT_TRUE(assemblage->ComponentByPath(cree.NomComposant)) << cree.NomComposant;
     for (const auto& b : boites) EXPECT_EQ(b.find("Deux outils"), std::string::npos) << b;
   }
 }
@@ -256,4 +266,130 @@ TEST_F(OutilsHote, FaceOfAnEntityOpensItInsteadOfMakingASecond) {
   ASSERT_TRUE(s.Run(choix + "answer Yes\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
   EXPECT_EQ(ouvertures, 2);
   EXPECT_EQ(doc->Entites->Count(), entites);
+}
+
+// The example plate's Ø6 blind hole, which no tool of the phase drills: the drilled-hole
+// template's Ø8.5 drill does not fit it, so its drilling row has no tool ("*ND*") and OK refuses,
+// naming the operation and the hole and saying what to do, with that row shown. Done as the box
+// says: "Nouvel outil" adds the library's Ø6 drill to the phase and to "Outils existants",
+// picked; "Remplacer" gives it to the row; OK writes the entity. The phase then holds the drill
+// once: no second copy in the document, in the list of the dialog opened again, nor in the saved
+// document (the template's spot drill is the only other tool OK adds).
+TEST_F(OutilsHote, NewToolThenReplaceGivesTheRowWithoutToolItsToolOnce) {
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("open exemple.SLDASM\nname face Plaque-1 0.018 0.04 -0.006 TrouD6\n")) << s.errorLine << s.error;
+  auto doc = h->CurrentContext()->Model();
+  doc->Operations->Clear();  // no hole of the phase whose operations the dialog would copy
+  doc->Entites->Clear();
+  const long avant = doc->Outils->Count();
+  auto Compte = [](const QListWidget& l, const QString& texte) {
+    return static_cast<long>(l.findItems(texte, Qt::MatchExactly).size());
+  };
+  std::vector<rt::MessageBoxCall> refus;
+  std::string libelle;
+  int operations = 0;
+  rt::ScopedModalRunner runner([&](QDialog& q) {
+    if (auto* o = dynamic_cast<DlgOutil*>(&q)) {
+      // The library's Ø6 drill, by its reference, in the sub-family that lists it.
+      bool trouve = false;
+      for (int r = 0; r < o->lSousFamille->count() && !trouve; ++r) {
+        o->SSTab1->setCurrentIndex(0);
+        o->lSousFamille->setCurrentRow(r);
+        o->lSousFamille_Click();
+        o->SSTab1->setCurrentIndex(1);
+        for (int l = 0; l < o->RsBiblio->rowCount() && !trouve; ++l)
+          if (o->RsBiblio->index(l, 1).data().toString() == "FOAC-6") {
+            o->DataGrid1->selectRow(l);
+            trouve = true;
+          }
+      }
+      EXPECT_TRUE(trouve);
+      o->bOK_Click();
+      return o->result();
+    }
+    q.show();  // the operation dialog loads its templates when it shows
+    auto* f = dynamic_cast<DlgOperationForm*>(&q);
+    if (!f) {
+      if (auto* b = q.findChild<QPushButton*>("bOK")) b->click();
+      return q.result();
+    }
+    ++operations;
+    if (operations > 1) {  // opened again on the entity: its list as the phase holds it
+      EXPECT_EQ(Compte(*f->ListOut, QString::fromStdString(libelle)), 1);
+      long phase = 0;
+      for (const auto& t : *doc->Outils) phase += t->NumPhase == doc->NumPhaseCour;
+      EXPECT_EQ(f->ListOut->count(), phase);
+      f->Annuler->click();
+      return q.result();
+    }
+    EXPECT_EQ(f->tbEU->text(), "TROU PERCE");
+    if (f->LignesOper->Count() != 2) {
+      ADD_FAILURE() << f->LignesOper->Count() << " rows";
+      f->Annuler->click();
+      return q.result();
+    }
+    EXPECT_EQ(f->LignesOper->Item(2).OutNom.rfind("*ND* ", 0), 0u) << f->LignesOper->Item(2).OutNom;
+    EXPECT_EQ(f->LignesOper->Item(2).OutPos, -1);
+    {
+      rt::MsgBoxRecorder rec;
+      f->OK->click();
+      refus = rec.calls;
+    }
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->NumOper, 2);  // the row at fault on show: "Remplacer" gives it the tool
+
+    f->bNewOutil->click();
+    EXPECT_EQ(doc->Outils->Count(), avant + 1);
+    const ModeleOutil& neuf = *doc->Outils->Item(avant + 1);
+    EXPECT_EQ(neuf.Diametre, 6);
+    libelle = LibelleOutil(neuf.NumOutil, neuf.Designation);
+    const auto choisis = f->ListOut->selectedItems();
+    EXPECT_TRUE(choisis.size() == 1 && choisis.front()->text().toStdString() == libelle);
+    EXPECT_EQ(Compte(*f->ListOut, QString::fromStdString(libelle)), 1);
+
+    rt::MsgBoxRecorder rec;
+    f->bRemplaceOut->click();
+    for (const auto& b : rec.calls) ADD_FAILURE() << b.text;
+    EXPECT_EQ(f->LignesOper->Item(2).OutNom, libelle);
+    EXPECT_EQ(f->LignesOper->Item(2).OutPos, avant + 1);
+    EXPECT_EQ(Compte(*f->ListOut, QString::fromStdString(libelle)), 1);
+    f->OK->click();
+    EXPECT_FALSE(f->isVisible());
+    return q.result();
+  });
+  ASSERT_TRUE(s.Run("select face Plaque-1 TrouD6\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
+  ASSERT_EQ(refus.size(), 1u);
+  EXPECT_EQ(refus[0].title, "AVERTISSEMENT ARDEL");
+  EXPECT_EQ(refus[0].text, "Outil Non Défini\r\n"
+                           "Opération PERCAGE (trou de diamètre 6) : aucun outil\r\n"
+                           "Créer l'outil avec « Nouvel outil », le choisir dans « Outils existants » et le donner "
+                           "à cette opération, affichée, avec « Remplacer ».");
+
+  // The new drill once, drilling the hole; the template's spot drill the only other tool added.
+  auto Forets = [&](const ModeleDocument& d) {
+    long n = 0;
+    for (const auto& t : *d.Outils) n += LibelleOutil(t->NumOutil, t->Designation) == libelle;
+    return n;
+  };
+  ASSERT_EQ(doc->Entites->Count(), 1);
+  EXPECT_EQ(Forets(*doc), 1);
+  EXPECT_EQ(doc->Outils->Count(), avant + 2);
+  const ModeleOutil& foret = *doc->Outils->Item(avant + 1);
+  ASSERT_EQ(doc->Operations->Count(), 2);
+  EXPECT_EQ(doc->Operations->Item(2)->NumOutil, foret.IdOutil);
+  // Ranked as the entity uses them: the spot drill, then the drill; every rank once.
+  const ModeleOutil& pointe = *doc->Outils->Item(avant + 2);
+  EXPECT_EQ(doc->Operations->Item(1)->NumOutil, pointe.IdOutil);
+  EXPECT_EQ(foret.NumOrdre, pointe.NumOrdre + 1);
+  std::set<long> rangs;
+  for (const auto& t : *doc->Outils)
+    if (t->NumPhase == doc->NumPhaseCour) EXPECT_TRUE(rangs.insert(t->NumOrdre).second) << t->Designation;
+  EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
+
+  ASSERT_TRUE(s.Run("save\ncall SnapInOper ModifierOper 1\n")) << s.errorLine << s.error;
+  EXPECT_EQ(operations, 2);
+  ModeleDocument relu;
+  relu.Charger((dir / "exemple.Vek").string());
+  EXPECT_EQ(Forets(relu), 1);
+  EXPECT_EQ(relu.Outils->Count(), avant + 2);
 }

@@ -258,7 +258,12 @@ TEST_F(Ouverture, ToolOutsideThePhaseLeavesARowWithoutToolThatOKRefuses) {
     EXPECT_EQ(boxes.Last().text.rfind("Initialisation entité d'usinage\r\n", 0), 0u);
     f.OK->click();
     ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_EQ(boxes.Last().text, "Outil Non Défini");
+    EXPECT_EQ(boxes.Last().text.rfind("Outil Non Défini\r\nOpération " +
+                                          f.DocOper().Operations->Item(f.LignesOper->Item(2).OpPos)->NomOper,
+                                      0),
+              0u)
+        << boxes.Last().text;
+    EXPECT_EQ(f.NumOper, 2);
     EXPECT_TRUE(f.isVisible());
   });
   EXPECT_EQ(doc->Entites->Item(p)->colIDOper->Count(), 2);
@@ -419,7 +424,7 @@ TEST_F(Ouverture, NewPlainHoleWithoutAToolOfItsDiameterHasNone) {
         f.OK->click();
         EXPECT_TRUE(f.isVisible()) << c.nom;
         ASSERT_FALSE(boxes.calls.empty()) << c.nom;
-        EXPECT_EQ(boxes.Last().text, "Outil Non Défini") << c.nom;
+        EXPECT_EQ(boxes.Last().text, TexteOutilNonDefini("PERCAGE", 2000 * c.rayon)) << c.nom;
       }
     });
   }

@@ -151,10 +151,13 @@ TEST_F(Confirmation, RefusalsKeepTheDialogOpen) {
   f->tbEU->setText("Gorge");
   f->LignesOper->Item(2).OutPos = 0;
   f->OK_Click();
-  EXPECT_EQ(rec.Last().text, "Outil Non Défini");
+  // The row at fault named (no hole: no diameter) and shown, for "Remplacer" to act on it.
+  EXPECT_EQ(rec.Last().text, TexteOutilNonDefini("Op 2", 0));
+  EXPECT_EQ(rec.Last().text.rfind("Outil Non Défini\r\nOpération Op 2 : aucun outil\r\n", 0), 0u) << rec.Last().text;
+  EXPECT_EQ(f->NumOper, 2);
   f->LignesOper->Clear();
   f->OK_Click();
-  EXPECT_EQ(rec.Last().text, "Aucune opération n'est définie");
+  EXPECT_EQ(rec.Last().text.rfind("Aucune opération n'est définie\r\n", 0), 0u) << rec.Last().text;
   EXPECT_EQ(doc->Entites->Count(), 1);
   EXPECT_EQ(doc->Operations->Count(), 1);
 }
@@ -296,8 +299,14 @@ TEST_F(Confirmation, ReplacementTableIsLookedUpOnceForEachRow) {
 
 // A template brings two tools whose numbers the phase already has (T1 and T3 of the phase's
 // T1, T2, T3): the first takes T4, the second T5 (4 is now taken), each corrector and its
-// operation's corrector following the number. The copy that ranks T2 again keeps T2.
+// operation's corrector following the number. The copy that ranks T2 again (T2 drills already
+// for another entity) keeps T2.
 TEST_F(Confirmation, TemplateToolsTakeTheNextFreeNumbersOfThePhase) {
+  auto autre = std::make_shared<ModeleOperation>();
+  autre->IDOper = 20;
+  autre->NumOutil = 2;
+  autre->OrdreOutil = 1;
+  doc->Operations->Add(autre);
   f->LignesOper->Clear();
   const int numeros[] = {1, 3};
   for (int k = 0; k < 2; ++k) {
@@ -326,7 +335,7 @@ TEST_F(Confirmation, TemplateToolsTakeTheNextFreeNumbersOfThePhase) {
   f->AfficheOperation();
   rt::MsgBoxRecorder rec;
   f->OK_Click();
-  ASSERT_EQ(doc->Operations->Count(), 4);
+  ASSERT_EQ(doc->Operations->Count(), 5);
   ASSERT_EQ(doc->Outils->Count(), 6);
   struct Attendu { const char* designation; int numero, cor; };
   const Attendu outils[] = {{"Modele 1", 4, 4}, {"Modele 2", 5, 5}, {"Outil 2", 2, 0}};
@@ -337,7 +346,7 @@ TEST_F(Confirmation, TemplateToolsTakeTheNextFreeNumbersOfThePhase) {
     EXPECT_EQ(t.Cor1, outils[k].cor) << t.Designation;
   }
   const int correcteurs[] = {4, 5, 2};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(doc->Operations->Item(i + 2)->Cor1, correcteurs[i]) << "row " << i + 1;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(doc->Operations->Item(i + 3)->Cor1, correcteurs[i]) << "row " << i + 1;
 }
 
 // Two different tools of the phase numbered 2: OK names them and writes nothing.

@@ -59,7 +59,8 @@ TEST_F(DlgTest, NoDocumentNewMillingPhaseThenOk) {
 
   QTest::mouseClick(d->findChild<QPushButton*>("bPhase_0"), Qt::LeftButton);
   EXPECT_EQ(Lignes(d->lbPhases), std::vector<std::string>{"010 FRAISAGE CN"});
-  EXPECT_EQ(T(d->tbFichCN), nomfich + "_F10.cn");
+  // The new phase's file is named as coding will write it: the post-processor's extension.
+  EXPECT_EQ(T(d->tbFichCN), nomfich + "_F10.ngc");
   // A number coding takes is proposed; the file the post-processor writes is shown as it is.
   EXPECT_EQ(T(d->tbNumProg), "10");
   EXPECT_EQ(d->tFichCNReel->text().toStdString(), "Fichier écrit par Coder : " + nomfich + "_F10.ngc");
@@ -81,7 +82,7 @@ TEST_F(DlgTest, NoDocumentNewMillingPhaseThenOk) {
   EXPECT_EQ(ph->Machine, "ISO_NGC");
   EXPECT_EQ(ph->TypePhase, "F");
   EXPECT_EQ(ph->NumProg, "1234");
-  EXPECT_EQ(ph->FichCN, nomfich + "_F10.cn");
+  EXPECT_EQ(ph->FichCN, nomfich + "_F10.ngc");
   EXPECT_EQ(doc->NumPhaseCour, 1);
   ASSERT_EQ(doc->Composants->Count(), 2);
   for (long i = 1; i <= 2; ++i) {

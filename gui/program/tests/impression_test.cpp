@@ -14,6 +14,7 @@
 #include "gui/program/tests/dlgprogcn_fixture.h"
 #include "page_check.h"
 #include "runtime/settings.h"
+#include "ui/qt_services.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +148,22 @@ TEST_F(Impression, ToolSheetReadable) {
                               {{"FICHE", 24}, {"OUTIL", 24}, {"T1", 18}, {"T2", 18}, {"D2", 18}, {"USINAGE", 14},
                                {"BRIDE", 14}, {"FRAISE", 10}, {"TAILLES", 10}, {"REF1", 8}}),
             1);
+}
+
+// A print to a PDF says in the status bar which file it wrote, and goes to the file this window
+// chose, not to the one another window of the same user chose after it (the setting they share).
+TEST_F(Impression, PdfGoesToTheFileThisWindowChoseAndTheStatusBarSaysSo) {
+  Document({"A"});
+  auto d = Ouvre();
+  const fs::path mien = dir / "ma fenêtre.pdf";
+  ui::SetCurrentPrinter("PDF:" + mien.string());
+  rt::WriteSetting(rt::HKEY_CURRENT_USER_CODE, progcn::kCleImprimante, progcn::kValeurImprimante, "PDF:" + pdf.string());
+  d->tbISO->setPlainText("%\nN10 G0 X0\n");
+  d->bCNImprime_Click();
+  EXPECT_TRUE(fs::exists(mien));
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(ui::LastStatus().toStdString(), "Impression écrite dans " + mien.string());
+  ui::ForgetChosenPrinter();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
 
@@ -58,5 +60,50 @@ TEST(PhaseSession, NewPhaseGivesTheContextItsDocument) {
   }
   EXPECT_EQ(vus, std::vector<std::string>{"DlgProgCN"});
   host::UnregisterClass(kDlgProgCNProgId);
+  fs::remove_all(dir);
+}
+
+// A window started on a relative path ("cd work; ardel ex/exemple.SLDASM"): the document's path
+// is made absolute when it is opened, so coding twice writes the same file, the box and the
+// line under it name it once and whole, and nothing is refused the second time.
+TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
+  const fs::path dir = fs::temp_directory_path() / ("progcn_relatif_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Installation");
+  fs::copy(fs::path(ARDEL_SOURCE_DIR) / "data", dir / "Installation", fs::copy_options::recursive);
+  rt::SetDirInstall((dir / "Installation").string() + "/");
+  fs::create_directories(dir / "ex");
+  for (const auto& e : fs::directory_iterator(fs::path(ARDEL_SOURCE_DIR) / "examples"))
+    if (e.path().filename().string().rfind("exemple_tournage", 0) != 0) fs::copy(e.path(), dir / "ex" / e.path().filename());
+  const fs::path avant = fs::current_path();
+  fs::current_path(dir);
+  corvane::RegisterCorvaneGUI();
+  progcn::RegisterDlgProgCN();
+  std::vector<std::string> fichiers, reels, boites;
+  {
+    host::Host h;
+    host::HostSession s(h);
+    ASSERT_TRUE(s.Run("open ex/exemple.SLDASM\n")) << s.errorLine << ": " << s.error;
+    rt::ScopedModalRunner script([&](QDialog& d) {
+      for (int i = 0; i < 2; ++i) {
+        QMetaObject::invokeMethod(d.findChild<QPushButton*>("bCode"), "click");
+        fichiers.push_back(d.findChild<QLineEdit*>("tbFichCN")->text().toStdString());
+        reels.push_back(d.findChild<QLabel*>("tFichCNReel")->text().toStdString());
+      }
+      QMetaObject::invokeMethod(d.findChild<QPushButton*>("bCancel"), "click");
+      return d.result();
+    });
+    ASSERT_TRUE(s.Run("command Gestion des Phases\n")) << s.errorLine << ": " << s.error;
+    for (const auto& b : s.Boxes()) boites.push_back(b.title + ": " + b.text);
+  }
+  fs::current_path(avant);
+  const std::string programme = (dir / "ex" / "PLAQUE.ngc").string();
+  EXPECT_TRUE(fs::exists(programme));
+  EXPECT_FALSE(fs::exists(dir / "ex" / "ex"));
+  EXPECT_EQ(fichiers, (std::vector<std::string>{programme, programme}));
+  EXPECT_EQ(reels, (std::vector<std::string>(2, "Fichier écrit par Coder : " + programme)));
+  EXPECT_EQ(boites, std::vector<std::string>{});
+  host::UnregisterClass(kDlgProgCNProgId);
+  rt::SetDirInstall("");
   fs::remove_all(dir);
 }

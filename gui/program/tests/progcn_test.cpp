@@ -49,6 +49,9 @@ TEST(ProgCN, ListLinesAndDefaultNames) {
   for (const auto& c : cas) EXPECT_EQ(FormatLignePhase("A", c.pos), c.attendu);
   EXPECT_EQ(Erreur([] { FormatLignePhase("A", 3277); }), rt::errOverflow);
   EXPECT_EQ(NomFichierDefaut("/p/Bride", "F", 20), "/p/Bride_F20.cn");
+  // The name shown is the file coding writes: this system's separators, the post's extension.
+  EXPECT_EQ(NomFichierDefaut("\\p\\lever\\levier", "F", 10, "ngc"), "/p/lever/levier_F10.ngc");
+  EXPECT_EQ(NomFichierDefaut("/p/Bride", "T", 20, ".ngc"), "/p/Bride_T20.ngc");
   EXPECT_EQ(NomSansDossier("C:\\a\\b/c.cn"), "c.cn");
   EXPECT_EQ(NomSansDossier("c.cn"), "c.cn");
 }

@@ -462,4 +462,22 @@ void WriteSolidWithWireframe(const std::string& path, bool withSolid) {
   WriteXcaf(doc, path);
 }
 
+void WriteAssemblyWithFaceOnlyPart(const std::string& path) {
+  const double mm = 0.001;
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const TDF_Label root = tool->NewShape();
+  TDataStd_Name::Set(root, "Ensemble");
+  const std::array<double, 12> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const TDF_Label bloc = tool->AddShape(BRepPrimAPI_MakeBox(40 * mm, 20 * mm, 10 * mm).Shape(), false);
+  TDataStd_Name::Set(bloc, "Bloc");
+  TDataStd_Name::Set(tool->AddComponent(root, bloc, TopLoc_Location(TrsfOf(ici))), "Bloc-1");
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0.02), gp::DZ()), 0, 50 * mm, 0, 30 * mm).Face();
+  const TDF_Label tole = tool->AddShape(face, false);
+  TDataStd_Name::Set(tole, "Tole");
+  TDataStd_Name::Set(tool->AddComponent(root, tole, TopLoc_Location(TrsfOf(ici))), "Tole-1");
+  tool->UpdateAssemblies();
+  WriteXcaf(doc, path);
+}
+
 }  // namespace stepfix

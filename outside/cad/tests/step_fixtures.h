@@ -24,6 +24,9 @@ constexpr double kPlateTop = 0, kPocketFloor = -0.008, kBossTop = 0.010;
 // `withSolid` is false) and, beside it, a product "COMPOUND" of construction geometry alone (two
 // lines and a circle 30 mm over the top, two points).
 void WriteSolidWithWireframe(const std::string& path, bool withSolid);
+// An assembly "Ensemble" of two components: "Bloc-1", a box 40 x 20 x 10 mm, and "Tole-1", a part
+// "Tole" whose shape is one face 50 x 30 mm with no solid (a solid its CAD system could not build).
+void WriteAssemblyWithFaceOnlyPart(const std::string& path);
 
 // One node of an assembly as written: its instance name, its part ("" for a sub-assembly, named
 // by `sub`), and its placement in its parent (row-major 3x4: rotation rows then translation).

@@ -86,6 +86,19 @@ bool HasSolid(const TopoDS_Shape& s) {
   return !s.IsNull() && TopExp_Explorer(s, TopAbs_SOLID).More();
 }
 
+// Curves or points alone (construction geometry a CAD system writes beside its solids): left
+// out with a line of the log. Anything else without a solid is a part that could not be built.
+bool OnlyCurves(const TopoDS_Shape& s) {
+  return !s.IsNull() && !TopExp_Explorer(s, TopAbs_FACE).More() &&
+         (TopExp_Explorer(s, TopAbs_EDGE).More() || TopExp_Explorer(s, TopAbs_VERTEX).More());
+}
+
+// Why a component without a solid is left out, for the box the host shows.
+std::string WhyNoSolid(const TopoDS_Shape& s) {
+  if (s.IsNull() || !TopExp_Explorer(s, TopAbs_VERTEX).More()) return "forme vide, solide impossible à construire";
+  return "faces sans solide, solide impossible à construire";
+}
+
 class Translation {
 public:
   Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out) : tool_(std::move(tool)), out_(std::move(out)) {}
@@ -140,8 +153,15 @@ public:
       } else {
         // Curves, points or surfaces beside the solids (construction geometry a CAD system
         // writes with the part) are left out, and the log says so.
-        if (!HasSolid(XCAFDoc_ShapeTool::GetShape(ref))) {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(ref);
+        if (!HasSolid(shape)) {
           std::cout << "élément sans solide laissé de côté : " << NameOf(ref) << "\n";
+          // A component whose solid could not be built is named to the user, not only logged.
+          if (!OnlyCurves(shape)) {
+            std::string name = NameOf(c);
+            if (name.empty()) name = NameOf(ref);
+            lines_ << "omis " << WhyNoSolid(shape) << "\t" << name << "\n";
+          }
           continue;
         }
         kind = "part";

@@ -5,6 +5,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/msgbox_witness.h"
 
 using namespace rt;
 
@@ -85,6 +86,25 @@ TEST(MsgBoxService, RecorderRestoresPreviousHandler) {
   MsgBox("b");
   ASSERT_EQ(outer.Count(), 1u);
   EXPECT_EQ(outer.Last().text, "b");
+}
+
+TEST(MsgBoxService, WitnessSeesTheBoxesOfItsLifeWhateverAnswersThem) {
+  MsgBoxRecorder rec;
+  MsgBox("avant");
+  rec.Answer(vbNo);
+  MsgBoxWitness outer;
+  {
+    MsgBoxWitness inner;
+    // The handler still answers.
+    EXPECT_EQ(MsgBox("SUPPRIMER ?", vbYesNo, "ARDEL SW"), vbNo);
+    ASSERT_EQ(inner.calls.size(), 1u);
+    EXPECT_EQ(inner.calls[0].title, "ARDEL SW");
+  }
+  MsgBox("apres");
+  ASSERT_EQ(outer.calls.size(), 2u);
+  EXPECT_EQ(outer.calls[0].text, "SUPPRIMER ?");
+  EXPECT_EQ(outer.calls[1].text, "apres");
+  EXPECT_EQ(rec.Count(), 3u);
 }
 
 namespace {

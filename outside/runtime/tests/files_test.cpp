@@ -117,6 +117,31 @@ TEST_F(TempDir, SettingsStoreKeepsValuesPerHiveAndKey) {
   SetSettingsFile("");
 }
 
+// A settings file far bigger than any holds (a 1 GB file took 2.7 GB to read) is refused before it
+// is read, naming the file; nothing is written over it. Sparse: the test writes almost nothing.
+TEST_F(TempDir, SettingsFileTooBigIsRefusedUnread) {
+  const fs::path file = root / "registre.txt";
+  {
+    std::ofstream f(file, std::ios::binary);
+    f << "1\tSoftware\\CORVANE\tNom\tvaleur\r\n";
+  }
+  fs::resize_file(file, 1024L * 1024 * 1024);
+  SetSettingsFile(file.string());
+  const std::string key = "Software\\CORVANE";
+  try {
+    ReadSetting(1, key, "Nom");
+    ADD_FAILURE() << "read";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number, errBadFileFormat);
+    EXPECT_EQ(e.Description.rfind(file.string() + " : fichier de réglages de 1073741824 octets, plus de 16 Mo", 0), 0u)
+        << e.Description;
+  }
+  EXPECT_THROW(WriteSetting(1, key, "Nom", "autre"), RuntimeError);
+  EXPECT_EQ(fs::file_size(file), 1024L * 1024 * 1024);
+  EXPECT_EQ(ReadRegString(1, key, "Nom"), "");
+  SetSettingsFile("");
+}
+
 // Lines the store does not own stay as they were, byte for byte; each line is decoded on its
 // own, so one Windows-1252 line leaves the UTF-8 of the others as it is.
 TEST_F(TempDir, SettingsRewriteKeepsForeignLinesAndEachLinesEncoding) {
