@@ -156,6 +156,7 @@ struct Fixture {
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 
 
@@ -257,8 +258,10 @@ const Fixture kFixtures[] = {
                                                                cad::Cylinder(0.05, 0.04, 0.0033, -0.03, 0.01)}));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0439, 0.0339, -0.0001, 0.0561, 0.0461, 0.0001));
      },
-     // The counterbore's floor, as without the chamfer.
-     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+     // The counterbore's floor: the Ø12 roughing does not go in, so the clearing takes the
+     // template's Ø10 finishing cutter, which does; the pocket contour after it finds no lead-in
+     // and is refused by its own message.
+     {{8, ""}, {8, kSansEntree}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
     {"CoinsR3",
@@ -292,6 +295,23 @@ const Fixture kFixtures[] = {
                                                 Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
      },
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
+    // A lever: a hub r 20 at (30, 40) from Z -80 to the top, an arm (a slab x 30..140, y 20..60,
+    // Z -70..-10) joining it, and on the slab a web (y 37..43) and a rim (y 54..60) rising from
+    // the hub to the arm's end, up to the top. The hub's wall is one face, whose foot below the
+    // slab (Z -80..-70, facing the arm) the slab covers. Beside the web, the slab's top is an
+    // open step (open at Y 20 and at the end); between the web and the rim, an open pocket
+    // (open at the end). Nothing stands above either floor.
+    {"Levier",
+     [] {
+       TopoDS_Shape s = Unir(cad::Cylinder(0.03, 0.04, 0.02, -0.08, 0), Boite(0.03, 0.02, -0.07, 0.14, 0.06, -0.01));
+       s = Unir(s, Boite(0.03, 0.037, -0.01, 0.14, 0.043, 0));
+       s = Unir(s, Boite(0.03, 0.054, -0.01, 0.14, 0.06, 0));
+       return cad::UnifyFaces(s);
+     },
+     // The hub picked alone is contoured (as far as its profile runs, which the check refuses
+     // while it runs into the arm); the slab's sides, the web's side and the open step beside it
+     // are coded. Nothing of these is out of the tool's reach.
+     {{4, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
@@ -339,13 +359,20 @@ const Fixture kFixtures[] = {
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
-     // Still open, reported only: a wall picked alone is contoured as an outside contour round
-     // the groove, and the floor's pocket templates start with a Ø12 roughing.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     // A wall picked alone is widened to the groove's closed outline and contoured as an
+     // outside contour, which finds no lead-in clear of the part: refused, truly, but the
+     // message does not yet say to pick the floor.
+     // The floor: the template's Ø12 roughing does not go into 11.2 mm, so the clearing takes
+     // the template's Ø10 finishing cutter, which does (centre 0.3 mm either side of the axis
+     // at the 0.3 allowance); the pocket contour after it finds no lead-in in 0.6 mm and is
+     // refused by its own message.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
+      {10, ""}, {10, kSansEntree}}},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
+      {10, ""}, {10, kSansEntree}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
@@ -681,6 +708,43 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   }
   EXPECT_EQ(refus, 1);
   EXPECT_EQ(etats(), attendus);
+}
+
+// An entity out of the tool's reach is refused naming it as the operation dialog would (its
+// designation), its faces left selected in the window, and what can be done; never by an
+// internal face number. The floor of the open pocket under the overhanging boss.
+class HorsDePortee : public Hote {};
+
+TEST_F(HorsDePortee, TheRefusalNamesTheEntityShowsItsFacesAndSaysWhatToDo) {
+  const Fixture* fx = nullptr;
+  for (const auto& f : kFixtures)
+    if (std::string(f.nom) == "PocheOuverteBossage") fx = &f;
+  ASSERT_NE(fx, nullptr);
+  Monter(*fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  const gp_Pnt fond(0.075, 0.015, -0.008);
+  const auto boites = Proposer(fond, doc);
+  ASSERT_EQ(boites.size(), 1u) << ::testing::PrintToString(boites);
+  EXPECT_EQ(boites[0],
+            "ENTITE HORS DE PORTEE DE L'OUTIL\r\nPOCHE OUVERTE (faces sélectionnées) : de la matière la recouvre du "
+            "côté de l'outil (+Z), elle ne peut être usinée dans cette phase.\r\nUsinez-la dans une autre phase, la "
+            "pièce posée sur une autre face, ou limitez sa profondeur au-dessus de cette matière.");
+  EXPECT_EQ(doc->Entites->Count(), 0);
+  // The floor is among the faces left selected.
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  auto& sm = *assemblage->SelectionManager();
+  bool vu = false;
+  for (int i = 1; i <= sm.GetSelectedObjectCount(); ++i) {
+    auto f = cad::Cast<cad::Face>(sm.GetSelectedObject3(i));
+    const auto q = f ? f->GetClosestPointOn(fond.X(), fond.Y(), fond.Z()) : std::vector<double>{};
+    vu = vu || (q.size() >= 3 && std::hypot(q[0] - fond.X(), q[1] - fond.Y(), q[2] - fond.Z()) < 1e-7);
+  }
+  EXPECT_TRUE(vu) << sm.GetSelectedObjectCount() << " faces selected";
 }
 
 // ---- the same fixtures through ardel's scripted session ------------------------------------

@@ -166,6 +166,9 @@ public:
 
   // A template operation's row: a tool of the phase alike enough, the template's, or none.
   void RechercheOutilEU(const ModeleOperation& op, std::int16_t position);
+  // A pocket clearing whose cutter does not go into this pocket takes a narrower one of the
+  // template that does.
+  void CouteauxQuiEntrent();
   std::string NomOutilGenerique(const std::string& key);
 
   // Adding an operation of the type picked in ListNewOPer.

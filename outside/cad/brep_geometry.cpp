@@ -57,6 +57,13 @@ void BoundaryHeights(const Topo& t, int f, const gp_Pnt& origin, const gp_Vec& a
     for (const auto& u : l.uses) {
       const auto& e = t.edges[u.edge];
       if (e.curve.IsNull()) continue;
+      // A circle square to the axis (a hole's or a shaft's rim) stands at one height.
+      if (e.kind == CurveKind::Circle && std::fabs(gp_Vec(e.conic.Direction()).Dot(axis)) > (1 - 1e-12) * axis.Magnitude()) {
+        const double h = gp_Vec(origin, e.conic.Location()).Dot(axis);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+        continue;
+      }
       const int n = e.kind == CurveKind::Line ? 1 : 64;
       for (int k = 0; k <= n; ++k) {
         const double h = gp_Vec(origin, e.curve->Value(e.first + (e.last - e.first) * k / n)).Dot(axis);
