@@ -59,6 +59,7 @@ struct EtatCodage {
   int profondeurSyntaxe = 0;               // syntaxes being evaluated, nested
   int syntaxeExterieure = 0;               // position of the outermost one
   bool coordonneeLigne = false;            // the current block holds a coordinate word
+  long blocsEcrits = 0;                    // blocks written to the program so far
   long blocsMouvement = 0;                 // blocks of the operation's own that move the tool
   std::vector<int> syntaxesCorps;          // positions the operation's own blocks came from
 

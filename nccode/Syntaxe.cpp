@@ -59,6 +59,7 @@ void EcrireLigne() {
   auto& e = Etat();
   if (!e.fichierCN) rt::Raise(rt::errBadFileName);
   e.fichierCN->WriteLine(e.ligne);
+  ++e.blocsEcrits;
 }
 
 }  // namespace
