@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include <filesystem>
-#include <map>
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
@@ -14,21 +13,6 @@
 #include "runtime/process.h"
 
 namespace corvane {
-
-std::string PageAide(const std::string& dialogue, const std::string& onglet) {
-  static const std::map<std::string, std::string> pages = {
-      {"DlgProgCN", "phases.html"},         {"SdlgMirel", "fiches.html"},
-      {"DlgOperMirel", "fiches.html"},      {"DlgOperation", "operations.html"},
-      {"DlgAppliquerEntus", "operations.html"}, {"SdlgAccostage", "operations.html"},
-      {"SdlgSauveEU", "operations.html"},   {"DlgOutil", "outils.html"},
-      {"DlgSelection", "selection.html"},   {"DlgMIP", "montage.html"},
-      {"DlgIndexer", "montage.html"},       {"DlgChangeOrig", "montage.html"},
-      {"DlgSimul", "operations.html"},
-  };
-  if (dialogue == "DlgProgCN" && onglet == "CODE ISO") return "codage.html";
-  const auto it = pages.find(dialogue);
-  return it == pages.end() ? "index.html" : it->second;
-}
 
 std::string CheminAide(const std::string& page) {
   const auto p = rt::NativePath(DirInstall + "Aide\\" + page);
@@ -57,7 +41,7 @@ void FenetreAide(const std::string& chemin) {
     QObject::connect(f, &QTextBrowser::sourceChanged, f, [f, titre] { titre(f); });
   }
   // Over a modal dialog the window is the dialog's own: the dialog blocks every other window,
-  // and the page F1 opens must be read while the dialog stays open.
+  // and a page opened while it is up must be read while the dialog stays open.
   QWidget* modal = QApplication::activeModalWidget();
   if (fenetre->parentWidget() != modal) fenetre->setParent(modal, Qt::Window);
   fenetre->setSource(QUrl::fromLocalFile(QString::fromStdString(chemin)));

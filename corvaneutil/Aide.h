@@ -1,14 +1,10 @@
 #pragma once
 // The help shipped in the installation folder: French HTML pages under "Aide\", one per
-// subject, opened in the desktop's browser by the help command and by F1 in a dialog.
+// subject, opened in the desktop's browser by the help command.
 
 #include <string>
 
 namespace corvane {
-
-// The page of a dialog, from its window name (its objectName) and, for the phase dialog, the
-// title of its current tab; "index.html" for a dialog without a page of its own.
-std::string PageAide(const std::string& dialogue, const std::string& onglet = "");
 
 // The native path of a help page under DirInstall ("" when the page is not installed).
 std::string CheminAide(const std::string& page);

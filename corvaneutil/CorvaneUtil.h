@@ -127,8 +127,13 @@ struct MesureAxe {
 };
 bool MesurerAutourDeZ(const std::shared_ptr<cad::Component>& k, const std::vector<double>& systeme, MesureAxe& m);
 // The coordinate system a turning phase measures its part about: the system of the phase's
-// origin set on that component (the current origin first), else the last system that belongs to
-// the component (made on its faces or for it), else none (the assembly's axes). Its 16 values.
+// origin set on that component (the current origin first), else a system on the part's own axis
+// of revolution (AxePropreDuComposant), else the last system that belongs to the component (made
+// on its faces or for it), else none (the assembly's axes). Its 16 values.
+// The part's own axis of revolution: the axis, in the assembly, about which most of its
+// cylinders, cones and tori turn, as a coordinate system's 16 values with Z along it; none when
+// the part has no such face.
+std::vector<double> AxePropreDuComposant(const std::shared_ptr<cad::Component>& k);
 std::vector<double> SystemeDuComposant(const cad::AssemblyDoc& a, const ModeleDocument* doc, long phase,
                                        const std::shared_ptr<cad::Component>& k);
 // Z extent and radii of the components of the current phase: ZMini, ZMaxi, RayonBrut (of the

@@ -1,9 +1,5 @@
 #include "corvaneutil/FiltreAide.h"
 
-#include <QTabWidget>
-
-#include "corvaneutil/Aide.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -37,25 +33,13 @@ public:
     }
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ke->key() != Qt::Key_F1) return false;
-    // An accepted override keeps the shortcut map from firing a shortcut on F1.
+    // An accepted override keeps the shortcut map from firing a shortcut on F1. F1 opens no
+    // help while the dialog is filtered: the help is the "Aide ARDEL SW" command's.
     if (t == QEvent::ShortcutOverride) e->accept();
-    // The dialog's own handling of F1 stays off; the shipped help opens on its page instead.
-    if (t == QEvent::KeyPress && !ke->isAutoRepeat()) OuvrePage();
     return true;
   }
 
 private:
-  void OuvrePage() const {
-    if (!dlg_) return;
-    std::string onglet;
-    if (auto* tabs = dlg_->findChild<QTabWidget*>("SSTab1")) onglet = tabs->tabText(tabs->currentIndex()).toStdString();
-    try {
-      OuvreAide(PageAide(dlg_->objectName().toStdString(), onglet));
-    } catch (const std::exception&) {
-      // No browser to start: F1 does nothing, as before.
-    }
-  }
-
   bool Inside(QObject* obj) const {
     if (!dlg_) return false;
     for (QObject* o = obj; o; o = o->parent())

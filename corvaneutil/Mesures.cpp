@@ -1,6 +1,8 @@
 // Component measurement services: extreme diameter, Z extent and radii of the phase, stock
 // dimensions of a turned component and stock box of a milled one.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "cad/cad.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -183,6 +185,69 @@ bool MesurerAutourDeZ(const std::shared_ptr<cad::Component>& k, const std::vecto
   }
 }
 
+std::vector<double> AxePropreDuComposant(const std::shared_ptr<cad::Component>& k) {
+  try {
+    auto& comp = rt::Obj(k);
+    auto body = comp.GetBody();
+    if (!body) return {};
+    const auto x = comp.GetXform();
+    UtilGeom util;
+    // An axis (point and unit direction, assembly) and how many faces turn about it.
+    struct Axe {
+      std::array<double, 3> p, d;
+      int faces;
+    };
+    std::vector<Axe> axes;
+    constexpr double kMeme = 1e-6;  // metres, and the sine of an angle
+    for (auto f = body->GetFirstFace(); f; f = f->GetNextFace()) {
+      auto s = f->GetSurface();
+      if (!s) continue;
+      std::vector<double> v;
+      if (s->IsCylinder()) v = s->CylinderParams();
+      else if (s->IsCone()) v = s->ConeParams();
+      else if (s->IsTorus()) v = s->TorusParams();
+      if (v.size() < 6) continue;
+      const auto a = util.Transformer(x, {v[0], v[1], v[2], v[0] + v[3], v[1] + v[4], v[2] + v[5]}, 0);
+      std::array<double, 3> p{a[0], a[1], a[2]}, d{a[3] - a[0], a[4] - a[1], a[5] - a[2]};
+      const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (!(n > 0)) continue;
+      for (auto& c : d) c /= n;
+      bool vu = false;
+      for (auto& g : axes) {
+        const double cx = d[1] * g.d[2] - d[2] * g.d[1], cy = d[2] * g.d[0] - d[0] * g.d[2], cz = d[0] * g.d[1] - d[1] * g.d[0];
+        if (std::sqrt(cx * cx + cy * cy + cz * cz) > kMeme) continue;
+        const double w[3] = {p[0] - g.p[0], p[1] - g.p[1], p[2] - g.p[2]};
+        const double t = w[0] * g.d[0] + w[1] * g.d[1] + w[2] * g.d[2];
+        if (std::hypot(w[0] - t * g.d[0], w[1] - t * g.d[1], w[2] - t * g.d[2]) > kMeme) continue;
+        ++g.faces;
+        vu = true;
+        break;
+      }
+      if (!vu) axes.push_back({p, d, 1});
+    }
+    const Axe* best = nullptr;
+    for (const auto& g : axes)
+      if (!best || g.faces > best->faces) best = &g;
+    if (!best) return {};
+    // A system on that axis: Z along it, X any direction across it.
+    const auto& Z = best->d;
+    std::array<double, 3> X = std::fabs(Z[0]) < 0.9 ? std::array<double, 3>{1, 0, 0} : std::array<double, 3>{0, 1, 0};
+    const double t = X[0] * Z[0] + X[1] * Z[1] + X[2] * Z[2];
+    for (int i = 0; i < 3; ++i) X[i] -= t * Z[i];
+    const double nx = std::sqrt(X[0] * X[0] + X[1] * X[1] + X[2] * X[2]);
+    for (auto& c : X) c /= nx;
+    const std::array<double, 3> Y{Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
+    const auto& o = best->p;
+    auto dot = [&](const std::array<double, 3>& u) { return u[0] * o[0] + u[1] * o[1] + u[2] * o[2]; };
+    // The layout of a coordinate system's transform: the columns of the rotation are its axes in
+    // the assembly, the translation t = -o.R.
+    return {X[0], Y[0], Z[0], X[1], Y[1], Z[1], X[2], Y[2], Z[2], -dot(X), -dot(Y), -dot(Z), 1, 0, 0, 0};
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche de l'axe de révolution", DescriptionErreur(e));
+    return {};
+  }
+}
+
 std::vector<double> SystemeDuComposant(const cad::AssemblyDoc& a, const ModeleDocument* doc, long phase,
                                        const std::shared_ptr<cad::Component>& k) {
   if (!k) return {};
@@ -198,6 +263,9 @@ std::vector<double> SystemeDuComposant(const cad::AssemblyDoc& a, const ModeleDo
     for (const auto& n : noms)
       if (auto x = a.GetCoordinateSystemXformByName(n); !x.empty()) return x;
   }
+  // Before a placement: the part's own axis of revolution, wherever it lies in the assembly and
+  // whatever system was made on it.
+  if (auto x = AxePropreDuComposant(k); !x.empty()) return x;
   for (auto it = a.systems_.rbegin(); it != a.systems_.rend(); ++it)
     if ((*it)->component.lock() == k) return a.GetCoordinateSystemXformByName((*it)->name);
   return {};

@@ -329,15 +329,21 @@ std::string Codage::Coder() {
           if (r == 1) {
             e.L(8520) = -1;
             e.V(8090) = e.V(8091);
+            const long avant = e.blocsEcrits;
             const auto res = RechercheSyntaxe(9);
             e.L(8520) = 0;
             if (res == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE CHANGEMENT D'OUTIL"};
+            // A tool change that writes no block at all (its tool call lost from the definition)
+            // would cut every operation with the tool left in the spindle: refused, not left out.
+            if (e.blocsEcrits == avant && e.etatLigne <= 1)
+              throw Echec{RefusSansChangementOutil(rt::Obj(d.Operations->Item(position)), nompp)};
           }
           ++etape;
           DebutOperation(d, rt::Obj(d.Operations->Item(position)));
+          e.refusOperation.clear();
           const bool ok = CodageTrajet(position);
           e.L(8503) = 0;
-          if (!ok) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION"};
+          if (!ok) throw Echec{e.refusOperation.empty() ? "IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION" : e.refusOperation};
           // A definition that lost a block writes nothing for it: refused, not left out.
           if (e.blocsMouvement == 0)
             throw Echec{RefusSansMouvement(rt::Obj(d.Operations->Item(position)), e.procede, nompp, e.syntaxesCorps)};

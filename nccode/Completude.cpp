@@ -37,4 +37,10 @@ std::string RefusSansMouvement(const ModeleOperation& op, const std::string& pro
          " : compléter la définition du post-processeur";
 }
 
+std::string RefusSansChangementOutil(const ModeleOperation& op, const std::string& nompp) {
+  return "IMPOSSIBLE DE CODER L'OPERATION " + op.NomEU + " " + op.NomOper + "\r\nLa définition " + nompp +
+         " n'écrit aucun bloc pour le changement d'outil de cette opération (syntaxe 9 CHANGEMENT_OUTIL sans bloc)"
+         " : compléter la définition du post-processeur";
+}
+
 }  // namespace nc

@@ -13,6 +13,9 @@ namespace nc {
 // definitions spell it ("TARAUDAGE"); empty for a position without a fixed role.
 std::string NomSyntaxe(const std::string& procede, int p);
 
+// The refusal of an operation whose tool change writes no block at all.
+std::string RefusSansChangementOutil(const ModeleOperation& op, const std::string& nompp);
+
 // The refusal for an operation whose own blocks moved nothing: "IMPOSSIBLE DE CODER
 // L'OPERATION <entity> <operation>" and what the definition lacks.
 std::string RefusSansMouvement(const ModeleOperation& op, const std::string& procede, const std::string& nompp,

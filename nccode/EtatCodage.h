@@ -47,6 +47,11 @@ struct EtatCodage {
   bool suspendTemps = false;               // the coders add their own times
   bool reprise = false;                    // a later approach inside the same operation
   bool blocOmis = false;                   // the current block is not written
+  // What the operation wrote that the compensation side V8083 chose (a variant whose condition
+  // reads it, with the syntax it belongs to) or computed (a word whose expression reads it).
+  bool correctionEcrite = false;
+  std::vector<std::pair<PPSyntax*, PPSyntax*>> variantesCorrection;
+  std::string refusOperation;              // why the operation on hand is not coded
 
   // What one operation's own blocks move: an operation whose definition writes neither its cycle
   // nor a move (a lost block) is refused rather than left out of the program without a word.
@@ -54,6 +59,7 @@ struct EtatCodage {
   int profondeurSyntaxe = 0;               // syntaxes being evaluated, nested
   int syntaxeExterieure = 0;               // position of the outermost one
   bool coordonneeLigne = false;            // the current block holds a coordinate word
+  long blocsEcrits = 0;                    // blocks written to the program so far
   long blocsMouvement = 0;                 // blocks of the operation's own that move the tool
   std::vector<int> syntaxesCorps;          // positions the operation's own blocks came from
 

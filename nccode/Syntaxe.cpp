@@ -59,6 +59,7 @@ void EcrireLigne() {
   auto& e = Etat();
   if (!e.fichierCN) rt::Raise(rt::errBadFileName);
   e.fichierCN->WriteLine(e.ligne);
+  ++e.blocsEcrits;
 }
 
 }  // namespace
@@ -340,6 +341,12 @@ bool EvaluationMot(PPWord& w) {
   }
 }
 
+bool LitCorrection(const PPTokens& t) {
+  for (const auto& k : t)
+    if (k.Code == 8083) return true;
+  return false;
+}
+
 bool EvaluationSyntaxe(PPSyntax& s, int numero) {
   auto& e = Etat();
   int motCourant = 0;
@@ -418,6 +425,7 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
             if (w) dernierMot = w;
             else w = Mot(n);
             r = w && EvaluationMot(*w);
+            if (r && LitCorrection(w->Expression)) e.correctionEcrite = true;
           } else {
             if (n == 2006) e.substitution = true;
             if (n == 2006 || n == 2007 || n == 2008 || numero == 2006 || numero == 2007 ||
@@ -482,7 +490,13 @@ std::int16_t RechercheSyntaxe(int p) {
       }
       r = 0;
     }
-    if (r == 1) return EvaluationSyntaxe(*choisie, choisie->Numero) ? -1 : 0;
+    if (r == 1) {
+      if (LitCorrection(choisie->Condition)) {
+        e.correctionEcrite = true;
+        e.variantesCorrection.push_back({&s, choisie});
+      }
+      return EvaluationSyntaxe(*choisie, choisie->Numero) ? -1 : 0;
+    }
     if (r == 2) return EvaluationSyntaxe(s, s.Numero) ? -1 : 0;
     return -1;
   } catch (const rt::RuntimeError& err) {

@@ -14,6 +14,8 @@ namespace nc {
 // applies (nothing written), -1 (true) or 0 (false) from EvaluationSyntaxe otherwise.
 std::int16_t RechercheSyntaxe(int position);
 bool EvaluationSyntaxe(PPSyntax& s, int numero);
+// Whether a condition or an expression reads the compensation side V8083.
+bool LitCorrection(const PPTokens& t);
 // Finds the word object of a word number.
 bool RechercheMot(int numero, std::shared_ptr<PPWord>& mot);
 // Evaluates one word and appends it to the current line.

@@ -2,12 +2,15 @@
 // through the coder of its type to its retract.
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/Evaluation.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
 
@@ -46,6 +49,54 @@ rt::ValueCollection& ListeTravail(const rt::ValueCollection& src, double fx, int
     l.Append(r, 8);
   }
   return l;
+}
+
+// The words (fixed, numeric and text, not the block number and end) of the variants that the
+// compensation side `cote` chooses in the syntaxes where the operation's side chose one.
+std::set<int> MotsCorrection(const std::vector<std::pair<PPSyntax*, PPSyntax*>>& choix, double cote) {
+  auto& e = Etat();
+  const double garde = e.V(8083);
+  e.V(8083) = cote;
+  std::set<int> mots;
+  std::set<const PPSyntax*> vues;
+  for (const auto& [syntaxe, variante] : choix) {
+    if (!vues.insert(syntaxe).second) continue;
+    for (const auto n : syntaxe->NumerosVariantes) {
+      PPSyntax* v = nullptr;
+      for (auto& c : e.pp.Variantes)
+        if (c->Numero == n) v = c.get();
+      if (!v) continue;
+      e.listeTokens.assign(v->Condition.begin(), v->Condition.end());
+      if (EvalCondition() != 1) continue;
+      if (LitCorrection(v->Condition))
+        for (const auto m : v->Mots)
+          if (m >= 4000 && m != 6000 && m != 7000) mots.insert(m);
+      break;
+    }
+  }
+  e.V(8083) = garde;
+  return mots;
+}
+
+// The side of compensation an operation coded under it lacks in the definition: none (0) when
+// the operation wrote something read from its side and, where variants chose it, each side
+// writes a word the other does not; else the side left without its own word. A definition cut
+// short in its compensation (one side's words lost, or that side's variant) or without any is
+// found so, whatever words it uses for it.
+int CoteSansCorrection(double cote) {
+  auto& e = Etat();
+  if (!e.correctionEcrite) return static_cast<int>(cote);
+  if (e.variantesCorrection.empty()) return 0;
+  const auto a = MotsCorrection(e.variantesCorrection, cote);
+  const auto b = MotsCorrection(e.variantesCorrection, -cote);
+  auto propre = [](const std::set<int>& x, const std::set<int>& y) {
+    for (const int m : x)
+      if (!y.count(m)) return true;
+    return false;
+  };
+  if (!propre(a, b)) return static_cast<int>(cote);
+  if (!propre(b, a)) return static_cast<int>(-cote);
+  return 0;
 }
 
 bool Parmi(int t, std::initializer_list<int> liste) {
@@ -109,6 +160,8 @@ bool CodageTrajet(long position) {
   if (v.V(8003) >= v.V(8025) && v.V(8024) == 0) v.V(8024) = 1;
   if (v.V(8003) < v.V(8013) && v.V(8024) == 1) v.V(8024) = 2;
 
+  e.correctionEcrite = false;
+  e.variantesCorrection.clear();
   const std::int16_t debut = RechercheSyntaxe(10);
   e.L(8521) = 0;
   if (debut == 0) return false;
@@ -150,6 +203,17 @@ bool CodageTrajet(long position) {
 
   e.L(8521) = 0;
   if (!r) return false;
+  // A contour programmed on the part's outline and coded without the compensation it asks for
+  // would be cut a tool radius off: refused, whatever words the definition uses for it.
+  if (SousCompensation(t) && (v.V(8083) == 1 || v.V(8083) == -1)) {
+    if (const int cote = CoteSansCorrection(v.V(8083)); cote != 0) {
+      e.refusOperation = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n" +
+                         "Le post-processeur n'écrit pas de correction de rayon " +
+                         (cote == 1 ? "à gauche (V8083 = 1)" : "à droite (V8083 = -1)") +
+                         " : compléter sa définition";
+      return false;
+    }
+  }
   if (v.V(8144) > 0) return RechercheSyntaxe(11) != 0;
   // A turning operation that asks for no retract (a new one, or one from a template left at 0)
   // would leave its tool beside the part, where the turret then indexes or the program ends.

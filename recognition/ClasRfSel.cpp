@@ -2,6 +2,8 @@
 // selection dialog and the writer; and the re-recognition of a stored entity.
 #include "recognition/ClasRfSel.h"
 
+#include <algorithm>
+
 #include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
@@ -84,12 +86,37 @@ bool FondChoisi() {
   return false;
 }
 
-// Every face to be machined is in reach of the tool, or the selection is refused.
-bool Portee() {
-  const std::string face = FaceHorsDePortee();
-  if (face.empty()) return true;
-  Message("ENTITE HORS DE PORTEE DE L'OUTIL\r\nDe la matière recouvre la face " + face +
-          " du côté de l'outil (+Z) : elle ne peut être usinée dans cette phase");
+// The entity type that the writer will give the selection (its designation names it to the
+// user): a hole by its number of bores, a pocket closed or open by its floor, else a contour.
+int TypeEntite(int code) {
+  auto& g = Global();
+  if (code >= 6) {
+    int sections = 0;
+    long profil = -1;
+    for (long i = 1; i <= g.coltrou.Count(); ++i) {
+      const auto& f = rt::Obj(g.coltrou.Item(i));
+      if (f.Etat <= 0 || f.typeFace < 20 || f.typeFace > 23) continue;
+      if (f.idProfil != profil) ++sections;
+      profil = f.idProfil;
+    }
+    return 4 + 2 * std::max(sections, 1);
+  }
+  if (FondChoisi()) return code == 3 ? 3 : 4;
+  if (code == 5) return 5;
+  bool toutes = g.colParoisCont.Count() > 0;
+  for (long i = 1; i <= g.colParoisCont.Count(); ++i) toutes = toutes && rt::Obj(g.colParoisCont.Item(i)).Etat > 0;
+  return code == 3 && toutes ? 3 : 1;
+}
+
+// Every face to be machined is in reach of the tool, or the selection is refused: the entity is
+// named as the operation dialog would name it, its faces shown selected, with what can be done.
+bool Portee(const std::shared_ptr<cad::ModelDoc>& ass, const std::shared_ptr<cad::Component>& comp, int code) {
+  if (FaceHorsDePortee().empty()) return true;
+  AfficheSelection(ass, comp);
+  Message("ENTITE HORS DE PORTEE DE L'OUTIL\r\n" + DesignationEntite(TypeEntite(code)) +
+          " (faces sélectionnées) : de la matière la recouvre du côté de l'outil (+Z), elle ne peut être usinée "
+          "dans cette phase.\r\nUsinez-la dans une autre phase, la pièce posée sur une autre face, ou limitez sa "
+          "profondeur au-dessus de cette matière.");
   return false;
 }
 
@@ -249,7 +276,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   // Then nothing of it may lie under material.
   if (phase != "T") {
     if (c.parois >= 1 && code >= 1 && code < 6 && !FondChoisi()) ElargirAuxParoisRencontrees();
-    if (!Portee()) return false;
+    if (!Portee(ass, premier, code)) return false;
   }
 
   // Dialog and writing.
@@ -263,7 +290,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   MontreDlgSelection(ass, premier, typeSel, valid);
   if (typeSel == 6) code = 1;
   if (valid != "OK") return false;
-  if (phase != "T" && !Portee()) return false;
+  if (phase != "T" && !Portee(ass, premier, code)) return false;
   // The user confirmed a selection: the operation dialog opens on it, or a box says why not.
   const unsigned long boites = rt::MsgBoxCount();
   bool ecrit;

@@ -1,7 +1,6 @@
-// What the tool reaches from the setup's tool side (+Z of the general frame): a face to be
-// machined under material (a hole opening on the far side, a floor under an overhang) is
-// refused; a wall profile whose end runs into a wall standing beside it at an inner corner is
-// widened to that wall, so that its straight run-out and lead never enter the part.
+// A wall profile whose end runs into a wall standing beside it at an inner corner is widened to
+// that wall, so that its straight run-out and lead never enter the part. (What material covers
+// is looked at in PorteeOutil.cpp.)
 #include <cmath>
 
 #include "cad/cad.h"
@@ -13,11 +12,6 @@ namespace forme {
 
 namespace {
 
-// Points of a face taken along each of its parameters.
-constexpr int kEchantillons = 12;
-// A sample is looked at from this far off its face, into the air (metres): the face itself is
-// no obstacle.
-constexpr double kDecalage = 1e-5;
 // A turn of the profile towards the air side sharper than this (sine of the angle) is an inner
 // corner; below it the walls continue each other.
 constexpr double kAngleCoin = 1e-3;
@@ -152,35 +146,6 @@ void ElargirAuxParoisRencontrees() {
     col.Remove(n);
     col.Add(f, rt::Before{1});
   }
-}
-
-std::string FaceHorsDePortee() {
-  auto& g = Global();
-  const auto piece = g.Piece.lock();
-  if (!piece) return "";
-  ClassRfVect haut;
-  TransVecteurGP(0, 0, 1, haut);
-  const double l = std::sqrt(haut.vx * haut.vx + haut.vy * haut.vy + haut.vz * haut.vz);
-  if (l < 1e-12) return "";
-  const double ux = haut.vx / l, uy = haut.vy / l, uz = haut.vz / l;
-  for (ColFaces* c : {&g.colParoisCont, &g.colfond, &g.coltrou})
-    for (long i = 1; i <= c->Count(); ++i) {
-      const ClassRfFace& f = rt::Obj(c->Item(i));
-      if (f.Etat <= 0) continue;
-      auto face = FaceDe(f);
-      if (!face) continue;
-      const auto e = cad::FaceSamplePoints(*face, kEchantillons);
-      std::vector<double> rayons;
-      for (size_t k = 0; k + 6 <= e.size(); k += 6) {
-        // A point of a face turned away from the tool is reached, if at all, by another face's.
-        if (e[k + 3] * ux + e[k + 4] * uy + e[k + 5] * uz < -1e-6) continue;
-        rayons.insert(rayons.end(), {e[k] + kDecalage * e[k + 3], e[k + 1] + kDecalage * e[k + 4],
-                                     e[k + 2] + kDecalage * e[k + 5], ux, uy, uz});
-      }
-      for (double d : cad::PartRayHits(*piece, rayons, kDecalage))
-        if (d >= 0) return f.nomface;
-    }
-  return "";
 }
 
 }  // namespace forme

@@ -29,6 +29,22 @@ bool SurAxe(const ClassRfPoint& C) { return std::fabs(C.x) <= kTol && std::fabs(
 
 void Inverse(ColFaces& col) { std::reverse(col.raw().begin(), col.raw().end()); }
 
+// A torus whose minor radius exceeds its major one crosses its axis: in the half-plane of a
+// face, its tube's circle is centred either at the major radius or across the axis at minus it
+// (the dome of a screw head). The face's own points tell which: its widest edge point lies on
+// that circle. From then on `r1` is the signed radius of the face's arc centre, which the
+// radii at its ends and the written profile take. A ring torus, or a face whose points all lie
+// on the axis, keeps its positive radius.
+void CoteDuTore(ClassRfFace& rec, const ClassRfPoint& large) {
+  const double R = std::fabs(rec.r1);
+  rec.r1 = R;
+  if (!(R < rec.R3) || large.x <= kTol) return;
+  const double dz = large.z - rec.ptc->z;
+  const double ici = std::fabs(std::hypot(large.x - R, dz) - rec.R3);
+  const double enFace = std::fabs(std::hypot(large.x + R, dz) - rec.R3);
+  if (enFace < ici) rec.r1 = -R;
+}
+
 }  // namespace
 
 // ---- extremes of one face ----------------------------------------------------------------
@@ -47,6 +63,12 @@ void ExtremesFaceRevolution(const std::shared_ptr<cad::Face>& face, const RfFace
     }
     bool BoucleSansArete = false, AbaisseNegative = false;
     ClassRfPoint CentreCercleAxe;
+    // The edge point farthest from the axis, in (radius, 0, Z): it tells on which side of the
+    // axis a torus face's generating arc is centred.
+    ClassRfPoint Large(-1, 0, 0);
+    auto large = [&](const ClassRfPoint& P, double r) {
+      if (r > Large.x) Large = ClassRfPoint(r, 0, P.z);
+    };
     step = 1;
     auto loop = rt::Obj(face).GetFirstLoop();
     while (loop) {
@@ -84,6 +106,8 @@ void ExtremesFaceRevolution(const std::shared_ptr<cad::Face>& face, const RfFace
             if (tf > 129) RayonHaut = r;
           }
         };
+        large(S, rS);
+        large(E, rE);
         zRange(S, rS);
         zRange(E, rE);
         zRangeHaut(S, rS);
@@ -143,6 +167,7 @@ void ExtremesFaceRevolution(const std::shared_ptr<cad::Face>& face, const RfFace
           for (size_t k = 0; k + 2 < pts.size(); k += 3) {
             const auto P = VersGeneral(pts[k], pts[k + 1], pts[k + 2]);
             const double r = RayonDe(P);
+            large(P, r);
             if (tf >= 120) {
               zRange(P, r);
               zRangeHaut(P, r);
@@ -192,6 +217,7 @@ void ExtremesFaceRevolution(const std::shared_ptr<cad::Face>& face, const RfFace
       }
     } else if (tf >= 140) {
       const bool sphere = tf > 149;
+      if (!sphere) CoteDuTore(rec, Large);
       step = 22;
       const auto Qh = PointExtreme(face, 1);
       if (Qh.z > ZHaut + kTol) {

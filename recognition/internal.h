@@ -82,9 +82,13 @@ private:
   int& profondeur_;
 };
 
-// What the tool reaches from the tool side (+Z of the general frame). The first face to be
-// machined (walls, bottoms and hole faces selected) that material covers, "" when none does.
+// What the tool reaches from the tool side (+Z of the general frame). The first face of the
+// selected entity whose region (its floor, its walls from their top down to its depth along the
+// profile's stretch, its hole faces) material covers, "" when none does.
 std::string FaceHorsDePortee();
+// The entity type's designation as the operation dialog shows it (the operation list's section
+// title), "ENTITE" when the list cannot tell.
+std::string DesignationEntite(int typeEU);
 // A selected wall profile whose end meets, at an inner corner, a wall of its chain that is not
 // selected takes that wall in too, and so on: its ends are then free of the part.
 void ElargirAuxParoisRencontrees();

@@ -76,6 +76,9 @@ public:
   void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam);
   void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
   void Pocher(ModeleOperation& op, const rt::Values& geom, double diam, double AngPlonge);
+  // Whether Pocher clears the closed pocket geom with a tool of diameter diam (mm) at the
+  // allowance surepXY (mm), without reporting anything.
+  bool OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY);
   void Percer(ModeleOperation& op, const rt::Values& geom, double diam2, double anglePointe);
   void InterpolerHelice(ModeleOperation& op, const rt::Values& geom, double diam,
                         double AngPlonge, double rayonBrut);

@@ -14,9 +14,10 @@ namespace {
 // face: widths along y (face groove), else along x (radial groove).
 double Walk(ClassGeom& profile, long n, ClassPoint& pt, bool face) {
   const double k = profile.item(3);
+  // A face groove's flanks are searched along pi for every kind but 102, kind 104 included.
   double phi;
   if (face) {
-    phi = (k == 102 || k == 104) ? 0 : kPi;
+    phi = k == 102 ? 0 : kPi;
   } else {
     phi = (k == 103 || k == 104) ? kPiSur2 : 4.712388980384685;
   }

@@ -47,19 +47,16 @@ void InsereApres(rt::ValueCollection& c, long pos, const std::vector<double>& re
   }
 }
 
-// Steps 5 and 6: the clearing rings of the oriented profile set, or nullptr once the failure or
-// the refusal is reported.
-std::shared_ptr<ClassGeom> PassesDeVidage(ModeleOperation& op, ClassGeom& travail, double diam) {
-  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+// Steps 5 and 6 without their reports: the points of the clearing rings of the oriented
+// profile set, empty when the tool does not fit; creee is false when the set makes no loop.
+std::vector<double> PointsDeVidage(ClassGeom& travail, double diam, double surepXY, double pas, bool& creee) {
   const double rOutil = diam / 2000;
-  const double surep = op.SurepXY / 1000;
+  const double surep = surepXY / 1000;
   ClassTraj conv;
   // 5. Does the tool fit?
   auto loop = std::make_shared<LintraWire>();
-  if (!conv.CreeLoop(travail, *loop)) {
-    EchecStrategie(op, kEtapePoche, "");
-    return nullptr;
-  }
+  creee = conv.CreeLoop(travail, *loop);
+  if (!creee) return {};
   DeplaceWire(*loop, 0, 0, 0);
   bool entre = true;
   LintraOffset moteur;
@@ -68,7 +65,7 @@ std::shared_ptr<ClassGeom> PassesDeVidage(ModeleOperation& op, ClassGeom& travai
     ClassPoint pc, pt;
     if (travail.Centre(pc, 1, 1) && travail.Point(pt, 1, 1)) {
       const double R = pc.Distance(pt);
-      entre = !(op.SurepXY / 500 + diam / 2000 - R > 1e-6);
+      entre = !(surepXY / 500 + diam / 2000 - R > 1e-6);
     } else {
       entre = false;
     }
@@ -78,16 +75,60 @@ std::shared_ptr<ClassGeom> PassesDeVidage(ModeleOperation& op, ClassGeom& travai
     entre = !util.PointsDuWire(net).empty();
   }
   // 6. Clearing passes.
-  std::vector<double> pts;
-  if (entre) pts = util.PointsDuWire(moteur.MultiOffset(loop, diam / 1000, surep, 100 - op.Pas));
+  if (!entre) return {};
+  return util.PointsDuWire(moteur.MultiOffset(loop, diam / 1000, surep, 100 - pas));
+}
+
+// Steps 5 and 6: the clearing rings of the oriented profile set, or nullptr once the failure or
+// the refusal is reported.
+std::shared_ptr<ClassGeom> PassesDeVidage(ModeleOperation& op, ClassGeom& travail, double diam) {
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  bool creee = true;
+  std::vector<double> pts = PointsDeVidage(travail, diam, op.SurepXY, op.Pas, creee);
+  if (!creee) {
+    EchecStrategie(op, kEtapePoche, "");
+    return nullptr;
+  }
   if (pts.empty()) {
     RefusPoche(op);
     return nullptr;
   }
   for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = w.Item(k + 1);
+  ClassTraj conv;
   auto passe = conv.CreeCGeom(pts);
   if (!passe) EchecStrategie(op, kEtapePoche, "");
   return passe;
+}
+
+// Steps 1 to 3: the working copy with its exterior profile first, counter-clockwise, and its
+// islands clockwise; false when every profile lies inside another. nbProfils: the number of
+// profiles when the exterior had to be moved to the front, else 0.
+bool PreparerPoche(ClassGeom& travail, const rt::Values& geom, int& nbProfils) {
+  const rt::ValueCollection& g = rt::Obj(geom);
+  // 1. Working copy.
+  for (long k = 1; k <= g.Count(); ++k) travail.Add(g.Item(k));
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  // 2. Exterior profile first.
+  nbProfils = 0;
+  if (travail.ProfilEstExter(1) == -1) {
+    nbProfils = travail.NbProfil();
+    int ext = 0;
+    for (int p = 2; p <= nbProfils && ext == 0; ++p)
+      if (travail.ProfilEstExter(p) == 1) ext = p;
+    if (ext == 0) return false;
+    const long debut = travail.IndexProfil(ext);
+    const long fin = ext < nbProfils ? travail.IndexProfil(ext + 1) - 1 : w.Count();
+    std::vector<double> vals;
+    for (long k = debut; k <= fin; ++k) vals.push_back(w.Item(k));
+    for (long k = fin; k >= debut; --k) w.Remove(k);
+    InsereApres(w, 0, vals);
+  }
+  // 3. Exterior counter-clockwise, islands clockwise.
+  if (travail.sens(1) == -1) travail.Reverse(1);
+  const int np = travail.NbProfil();
+  for (int p = 2; p <= np; ++p)
+    if (travail.sens(p) == 1) travail.Reverse(p);
+  return true;
 }
 
 // Metres: two levels closer than this are one.
@@ -159,41 +200,32 @@ double DistanceAuxProfils(ClassGeom& profils, double x, double y) {
   return best;
 }
 
+bool ClassTraj::OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY) {
+  try {
+    ClassGeom travail;
+    int nbProfils = 0;
+    if (!PreparerPoche(travail, geom, nbProfils)) return false;
+    ClassGeom passe;
+    if (PocherPasseUnique(travail, passe, surepXY, diam) != 0) return true;
+    bool creee = true;
+    return !PointsDeVidage(travail, diam, surepXY, 50, creee).empty();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
                        double AngPlonge) {
   try {
-    const rt::ValueCollection& g = rt::Obj(geom);
-    // 1. Working copy.
     ClassGeom travail;
-    for (long k = 1; k <= g.Count(); ++k) travail.Add(g.Item(k));
-    rt::ValueCollection& w = rt::Obj(travail.colGeom);
-
-    // 2. Exterior profile first.
     int nbProfils = 0;
-    if (travail.ProfilEstExter(1) == -1) {
-      nbProfils = travail.NbProfil();
-      int ext = 0;
-      for (int p = 2; p <= nbProfils && ext == 0; ++p)
-        if (travail.ProfilEstExter(p) == 1) ext = p;
-      if (ext == 0) {
-        // Every profile lies inside another: no exterior, no pocket.
-        RefusStrategie(op, std::string("PROFIL EXTERIEUR DE LA POCHE INTROUVABLE\r\n") +
-                               "Opération non traitée");
-        return;
-      }
-      const long debut = travail.IndexProfil(ext);
-      const long fin = ext < nbProfils ? travail.IndexProfil(ext + 1) - 1 : w.Count();
-      std::vector<double> vals;
-      for (long k = debut; k <= fin; ++k) vals.push_back(w.Item(k));
-      for (long k = fin; k >= debut; --k) w.Remove(k);
-      InsereApres(w, 0, vals);
+    if (!PreparerPoche(travail, geom, nbProfils)) {
+      // Every profile lies inside another: no exterior, no pocket.
+      RefusStrategie(op, std::string("PROFIL EXTERIEUR DE LA POCHE INTROUVABLE\r\n") +
+                             "Opération non traitée");
+      return;
     }
-
-    // 3. Exterior counter-clockwise, islands clockwise.
-    if (travail.sens(1) == -1) travail.Reverse(1);
     const int np = travail.NbProfil();
-    for (int p = 2; p <= np; ++p)
-      if (travail.sens(p) == 1) travail.Reverse(p);
 
     const double rOutil = diam / 2000;
     const double surep = op.SurepXY / 1000;

@@ -76,9 +76,6 @@ struct Cas {
   double x, y, z;         // a point of the picked face (assembly frame, metres)
   bool boucle;            // the whole loop of walls asked for in the selection dialog
   int typeEU;             // the kind the recognition writes (0: not checked)
-  // A fault still open in the operation dialog's proposal for this kind: the case runs to its
-  // end and reports what it finds, but does not fail the run until that fault is mended.
-  const char* ouvert;
   // What the user does besides: a button of the selection dialog pressed before its OK, a
   // template of the operation dialog's list applied by name (nullptr: neither).
   const char* bouton = nullptr;
@@ -86,20 +83,20 @@ struct Cas {
 };
 
 const Cas kCas[] = {
-    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3, nullptr},
-    {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3, nullptr},
-    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4, nullptr},
-    {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1, nullptr},
-    {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0, nullptr},
+    {"PocheIlot", "Plaque-1", 0.04, 0.03, -0.008, false, 3},
+    {"PocheSansIlot", "Essai-1", 0.025, 0.02, -0.006, false, 3},
+    {"PocheOuverte", "Essai-1", 0.075, 0.015, -0.008, false, 4},
+    {"ContourExterieur", "Plaque-1", 0.06, 0, -0.01, true, 1},
+    {"ContourInterieur", "Essai-1", 0.075, 0.045, -0.01, true, 0},
     // One of the plate's four Ø8.5 holes alike: the proposal goes to all four.
-    {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6, nullptr},
+    {"TrouSimple", "Plaque-1", 0.01 + 0.00425, 0.01, -0.01, false, 6},
     // The counterbore's Ø18 bore picked, the Ø11 hole below it added in the selection dialog.
-    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, nullptr, "bSBas"},
+    {"TrouLame", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 8, "bSBas"},
     // A Ø8.5 hole tapped M10: the tapped-hole template applied from the list.
-    {"TrouTaraude", "Plaque-1", 0.11 + 0.00425, 0.07, -0.01, false, 6, nullptr, nullptr, "TarM10"},
+    {"TrouTaraude", "Plaque-1", 0.11 + 0.00425, 0.07, -0.01, false, 6, nullptr, "TarM10"},
     // The counterbore's Ø18 bore alone: its floor is the shoulder above the Ø11 hole.
-    {"LamageSeul", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 6, nullptr},
-    {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6, nullptr},
+    {"LamageSeul", "Plaque-1", 0.105 + 0.009, 0.04, -0.003, false, 6},
+    {"TrouBorgne", "Plaque-1", 0.015 + 0.003, 0.04, -0.006, false, 6},
 };
 
 // What the user does beyond confirming: the selection dialog's buttons clicked in order before
@@ -444,14 +441,8 @@ protected:
     for (const auto& b : boites.calls) fautes.push_back(b.title + ": " + b.text);
   }
 
-  // A case marked with a fault still open reports what it found and is skipped; any other
-  // fails on each fault.
-  static void Conclure(const char* ouvert, const std::vector<std::string>& fautes) {
-    if (ouvert != nullptr) {
-      std::string t = std::string("open fault: ") + ouvert;
-      for (const auto& f : fautes) t += "\n  " + f;
-      GTEST_SKIP() << t;
-    }
+  // Each fault a case finds fails it.
+  static void Conclure(const std::vector<std::string>& fautes) {
     for (const auto& f : fautes) ADD_FAILURE() << f;
   }
 
@@ -505,7 +496,7 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
       VerifierFond(AttentesFond(c.nom), dir / "canon.txt", fautes);
     }
   }
-  Conclure(c.ouvert, fautes);
+  Conclure(fautes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fraisage, Proposition, ::testing::ValuesIn(kCas),
@@ -526,7 +517,6 @@ struct CasTour {
   const char* nom;
   double x, y, z;  // a point of the picked face (assembly frame, metres)
   int typeEU;      // the kind the recognition writes
-  const char* ouvert;
   Gestes gestes;
   bool sansOutils = false;  // a phase without tools: the template's own are brought in
 };
@@ -535,29 +525,29 @@ const CasTour kCasTour[] = {
     // The Ø20 behind the thread picked and the profile asked for: the stretch from the chamfer
     // to the round up to the Ø40, whose radius only grows (kind 110), roughed and finished by
     // the shipped template "Arbre".
-    {"Profil", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}},
+    {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}},
     // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
     // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
     // the groove and finishes it.
-    {"ProfilEtGorge", 0.02, 0, -0.04, 112, nullptr, {{"bSBoucle"}}},
+    {"ProfilEtGorge", 0.02, 0, -0.04, 112, {{"bSBoucle"}}},
     // The groove's floor picked, then the face before it and the face after it: its walls
     // (kind 112), pocketed and finished by the shipped template "Gorge".
-    {"Gorge", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}},
+    {"Gorge", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}},
     // The same in a phase without tools: the templates' own tools, the shaft's roughing and
     // copying tools and a 2 mm blade held by its corner on the +Z side (orientation 11).
-    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, nullptr, {{"bSBoucle"}}, true},
-    {"GorgeSansOutils", 0.017, 0, -0.0255, 112, nullptr, {{"bSGauche", "bSDroite"}}, true},
+    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, true},
+    {"GorgeSansOutils", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}, true},
     // The thread's cylinder picked alone (kind 102, an outside cylinder nothing stands outside
     // of): the shipped thread template proposes the Ø20's coarse thread; a second thread is
     // added from the list of new operations with the phase's threading tool.
-    {"Filetage", 0.01, 0, -0.007, 102, nullptr, {{}, "Filetage", "T2   - OUTIL FILETAGE"}},
+    {"Filetage", 0.01, 0, -0.007, 102, {{}, "Filetage", "T2   - OUTIL FILETAGE"}},
     // The same confirmed as proposed: the template's thread alone, ended before the shoulder.
-    {"FiletagePropose", 0.01, 0, -0.007, 102, nullptr, {}},
+    {"FiletagePropose", 0.01, 0, -0.007, 102, {}},
     // The centre hole's bore picked alone (kind 103, a bore on the axis): drilled on the axis
     // by the shipped template.
-    {"Centre", 0.002, 0, -0.0025, 103, nullptr, {}},
+    {"Centre", 0.002, 0, -0.0025, 103, {}},
     // The front face picked alone (kind 104): faced at Z0 from outside the Ø42 bar.
-    {"Face", 0.005, 0, 0, 104, nullptr, {}},
+    {"Face", 0.005, 0, 0, 104, {}},
 };
 
 // Value of the word (letter) of a block, if it has one.
@@ -719,7 +709,7 @@ TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
       for (auto& f : turning_words::Check(*doc, programme, 42)) fautes.push_back(f);
     }
   }
-  Conclure(c.ouvert, fautes);
+  Conclure(fautes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tournage, PropositionTour, ::testing::ValuesIn(kCasTour),

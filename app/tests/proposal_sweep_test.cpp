@@ -137,13 +137,6 @@ TopoDS_Shape Arrondir(const TopoDS_Shape& s, double r, bool chanfrein, double x0
   return m.Shape();
 }
 
-// A face whose fault is still open (by its number in the sweep's order): the sweep reports
-// what it finds there without failing.
-struct Ouverte {
-  int face;
-  const char* faute;
-};
-
 // What a face must give besides no fault: a message holding `texte`, or, for "", a program;
 // for a floor cleared by a pocket's roughing, `couverture` (when above 0) is the least
 // fraction of the floor within the roughing tool's reach that the program's moves at the floor
@@ -157,13 +150,13 @@ struct Attendu {
 struct Fixture {
   const char* nom;
   TopoDS_Shape (*forme)();
-  std::vector<Ouverte> ouvertes;
   std::vector<Attendu> attendus = {};
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 
 
@@ -171,7 +164,6 @@ const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
     // the next ones at inner corners.
     {"PocheAngles", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.06, 0.05, 0.01)})); },
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A low step (x 0..60, y 0..30 down to Z -10) beside a higher one (x 60..100, y 0..30 down
     // to Z -4): the low step's wall at X 60 ends at an inner corner under the wall Y 30, which
@@ -181,7 +173,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, -0.01, -0.01, 0.06, 0.03, 0.01),
                                                 Boite(0.06, -0.01, -0.004, 0.11, 0.03, 0.01)}));
      },
-     {},
      {{9, ""}}},
     // Two pockets open on their -Y side, floors at Z -8: one with a round boss r 5 standing on its
     // floor up to Z 5, the other under a round boss r 8 on the top whose half overhangs it.
@@ -193,7 +184,6 @@ const Fixture kFixtures[] = {
        s = Unir(s, cad::Cylinder(0.075, 0.03, 0.008, 0, 0.012));
        return cad::UnifyFaces(s);
      },
-     {},
      // The floor under the overhanging boss, and the walls of that pocket, which the boss
      // overhangs too: out of the tool's reach. The floor round the standing boss: a pocket.
      // A wall of the pocket round the standing boss, picked alone, is contoured along the three
@@ -216,12 +206,10 @@ const Fixture kFixtures[] = {
      },
      // A side or a corner round picked alone runs on tangent into the next: the profile is
      // widened to the whole outline, contoured round its corners.
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
-     {},
      {{6, kHorsDePortee}}},
     // A Ø11 counterbore 5 deep over a Ø6 through hole at (50, 40).
     {"Lamage",
@@ -231,7 +219,6 @@ const Fixture kFixtures[] = {
      },
      // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
      // finish after it is refused with it.
-     {},
      {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
@@ -240,7 +227,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.07, 0.06, 0.01)});
        return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0101, 0.0701, 0.0601, -0.0099));
      },
-     {},
      // A wall picked alone is taken down to the floor through the round below it, and contoured
      // round the outline by the Ø10 flat cutter down to Z -10: its edge, 5 mm from the axis, stands
      // in the R2 round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall. The
@@ -257,7 +243,6 @@ const Fixture kFixtures[] = {
        TopoDS_Shape s = cad::Cut(Bloc(), {Boite(-0.01, 0.02, -0.008, 0.11, 0.04, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0, 0.04, 0, 0.1, 0.05, 0.01)));
      },
-     {},
      {{2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
     // A round boss r 10 on the top at (50, 40), 10 high, its top edge chamfered 1 mm.
     {"BossageChanfrein",
@@ -265,7 +250,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.01, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
      },
-     {},
      {{1, ""}, {2, ""}, {3, ""}}},
     // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
     {"LamageChanfrein",
@@ -274,9 +258,10 @@ const Fixture kFixtures[] = {
                                                                cad::Cylinder(0.05, 0.04, 0.0033, -0.03, 0.01)}));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0439, 0.0339, -0.0001, 0.0561, 0.0461, 0.0001));
      },
-     // The counterbore's floor, as without the chamfer.
-     {},
-     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+     // The counterbore's floor: the Ø12 roughing does not go in, so the clearing takes the
+     // template's Ø10 finishing cutter, which does; the pocket contour after it finds no lead-in
+     // and is refused by its own message.
+     {{8, ""}, {8, kSansEntree}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
     {"CoinsR3",
@@ -287,7 +272,6 @@ const Fixture kFixtures[] = {
      },
      // Every side and corner contours the outline, leaving the corners' stock; the floor is a
      // pocket.
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
@@ -296,7 +280,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, cad::Cylinder(0.035, 0.04, 0.006, -0.01, 0)));
      },
-     {},
      // A wall picked alone contours the outline, round which nothing of the island is known: the
      // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
      // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
@@ -311,14 +294,29 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.005, 0.08, 0.06, 0.01),
                                                 Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
      },
-     {},
      {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
+    // A lever: a hub r 20 at (30, 40) from Z -80 to the top, an arm (a slab x 30..140, y 20..60,
+    // Z -70..-10) joining it, and on the slab a web (y 37..43) and a rim (y 54..60) rising from
+    // the hub to the arm's end, up to the top. The hub's wall is one face, whose foot below the
+    // slab (Z -80..-70, facing the arm) the slab covers. Beside the web, the slab's top is an
+    // open step (open at Y 20 and at the end); between the web and the rim, an open pocket
+    // (open at the end). Nothing stands above either floor.
+    {"Levier",
+     [] {
+       TopoDS_Shape s = Unir(cad::Cylinder(0.03, 0.04, 0.02, -0.08, 0), Boite(0.03, 0.02, -0.07, 0.14, 0.06, -0.01));
+       s = Unir(s, Boite(0.03, 0.037, -0.01, 0.14, 0.043, 0));
+       s = Unir(s, Boite(0.03, 0.054, -0.01, 0.14, 0.06, 0));
+       return cad::UnifyFaces(s);
+     },
+     // The hub picked alone is contoured (as far as its profile runs, which the check refuses
+     // while it runs into the arm); the slab's sides, the web's side and the open step beside it
+     // are coded. Nothing of these is out of the tool's reach.
+     {{4, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
     // 0.3 mm allowance can reach swept at the floor.
     {"PatinOuvert", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, -0.01, -0.006, 0.05, 0.037, 0.01)})); },
-     {},
      {{7, "", 0.99}}},
     // Two open pockets on a plate, each narrower than the template's Ø12 roughing cutter and
     // its 0.3 mm allowance: a notch 11 wide (x 10..21) and 25 deep from the edge Y 0, floor at
@@ -329,7 +327,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.01, -0.01, -0.005, 0.021, 0.025, 0.01),
                                                 Boite(0.089, 0.069, -0.008, 0.11, 0.09, 0.01)}));
      },
-     {},
      // The notch's floor: its roughing finds no pass and says why and what to do; the wall
      // contour after it is refused with that reason, and the failure count names both
      // operations of the entity. The corner's floor is cleared from its two open sides.
@@ -346,7 +343,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(
            Bloc(), {PrismeXZ({{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}}, 0.02, 0.05)}));
      },
-     {},
      // Still open, reported only: an upright wall picked alone is widened to the two others, and
      // the profile's ends run into the leaning wall, which the walk does not take in; the check
      // refuses both contours.
@@ -358,25 +354,28 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0.02, 0.038, -0.01, 0.05, 0.042, -0.005)));
      },
-     {},
      {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {9, ""}, {12, ""}, {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
-     {},
-     // Still open, reported only: a wall picked alone is contoured as an outside contour round
-     // the groove, and the floor's pocket templates start with a Ø12 roughing.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     // A wall picked alone is widened to the groove's closed outline and contoured as an
+     // outside contour, which finds no lead-in clear of the part: refused, truly, but the
+     // message does not yet say to pick the floor.
+     // The floor: the template's Ø12 roughing does not go into 11.2 mm, so the clearing takes
+     // the template's Ø10 finishing cutter, which does (centre 0.3 mm either side of the axis
+     // at the 0.3 allowance); the pocket contour after it finds no lead-in in 0.6 mm and is
+     // refused by its own message.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
+      {10, ""}, {10, kSansEntree}}},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
-     {},
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
+      {10, ""}, {10, kSansEntree}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
-     {},
      {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}}},
     // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
     // Z -8: its side walls run on into the round on their tangents.
@@ -385,7 +384,6 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(
            cad::Cut(Bloc(), {Boite(0.03, 0.02, -0.008, 0.07, 0.05, 0.01), cad::Cylinder(0.05, 0.05, 0.02, -0.008, 0.01)}));
      },
-     {},
      {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}}},
     // A step along -Y (y 0..30 down to Z -8) rounded R1 between its wall and its floor, and one
     // along +Y (y 50..80 down to Z -8) rounded R6.
@@ -396,7 +394,6 @@ const Fixture kFixtures[] = {
        s = Arrondir(s, 0.001, false, -0.001, 0.0299, -0.0081, 0.101, 0.0301, -0.0079);
        return cad::UnifyFaces(Arrondir(s, 0.006, false, -0.001, 0.0499, -0.0081, 0.101, 0.0501, -0.0079));
      },
-     {},
      // A wall picked alone is contoured down to its floor through the round below it: the Ø10
      // finishing cutter's edge stands in the R1 round where 1 - √(1 - (1 - d)²) = d, d = 1 - 1/√2,
      // 0.29 mm (in the R6 round 1.76 mm); both refused when computed. A round alone is no
@@ -408,7 +405,6 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.012, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
      },
-     {},
      {{1, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
 };
 
@@ -661,11 +657,6 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     for (const auto& t : mesures) rapport << "\n    " << t;
     for (const auto& t : ici) rapport << "\n    " << t;
     rapport << "\n";
-    const auto ouverte = std::find_if(fx.ouvertes.begin(), fx.ouvertes.end(), [&](const Ouverte& o) { return o.face == n; });
-    if (ouverte != fx.ouvertes.end()) {
-      if (!ici.empty()) rapport << "    (open fault: " << ouverte->faute << ")\n";
-      continue;
-    }
     for (const auto& t : ici) fautes.push_back(nom.str() + ": " + t);
   }
   std::cout << fx.nom << "\n" << rapport.str();
@@ -804,6 +795,43 @@ TEST_F(BrutDeclare, RapidsKeepOutOfTheStockStillUncut) {
             << " straight plunges at feed, " << fautes.size() << " rapids into the stock\n";
   }
   std::cout << rapport.str();
+}
+
+// An entity out of the tool's reach is refused naming it as the operation dialog would (its
+// designation), its faces left selected in the window, and what can be done; never by an
+// internal face number. The floor of the open pocket under the overhanging boss.
+class HorsDePortee : public Hote {};
+
+TEST_F(HorsDePortee, TheRefusalNamesTheEntityShowsItsFacesAndSaysWhatToDo) {
+  const Fixture* fx = nullptr;
+  for (const auto& f : kFixtures)
+    if (std::string(f.nom) == "PocheOuverteBossage") fx = &f;
+  ASSERT_NE(fx, nullptr);
+  Monter(*fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  const gp_Pnt fond(0.075, 0.015, -0.008);
+  const auto boites = Proposer(fond, doc);
+  ASSERT_EQ(boites.size(), 1u) << ::testing::PrintToString(boites);
+  EXPECT_EQ(boites[0],
+            "ENTITE HORS DE PORTEE DE L'OUTIL\r\nPOCHE OUVERTE (faces sélectionnées) : de la matière la recouvre du "
+            "côté de l'outil (+Z), elle ne peut être usinée dans cette phase.\r\nUsinez-la dans une autre phase, la "
+            "pièce posée sur une autre face, ou limitez sa profondeur au-dessus de cette matière.");
+  EXPECT_EQ(doc->Entites->Count(), 0);
+  // The floor is among the faces left selected.
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  auto& sm = *assemblage->SelectionManager();
+  bool vu = false;
+  for (int i = 1; i <= sm.GetSelectedObjectCount(); ++i) {
+    auto f = cad::Cast<cad::Face>(sm.GetSelectedObject3(i));
+    const auto q = f ? f->GetClosestPointOn(fond.X(), fond.Y(), fond.Z()) : std::vector<double>{};
+    vu = vu || (q.size() >= 3 && std::hypot(q[0] - fond.X(), q[1] - fond.Y(), q[2] - fond.Z()) < 1e-7);
+  }
+  EXPECT_TRUE(vu) << sm.GetSelectedObjectCount() << " faces selected";
 }
 
 // ---- the same fixtures through ardel's scripted session ------------------------------------

@@ -97,8 +97,14 @@ struct Cas {
   std::vector<Filet> filets = {};
   // The first entity's profile: its elements and its end point.
   std::vector<Element> profil = {};
-  // A fault still open: the case runs to its end and reports what it finds, skipped.
-  const char* ouvert = nullptr;
+  // Every entity recalculated from its faces before the phase is coded, as the tree's command
+  // does: none changed.
+  bool recalcul = false;
+  // Blocks the program must hold, as worked by hand (their words, in this order on the block).
+  std::vector<std::string> blocs = {};
+  // The phase and its bar made before the coordinate system, as soon as the part is in the
+  // assembly.
+  bool brutSansRepere = false;
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -118,9 +124,17 @@ std::string Script(const Cas& c) {
   const std::string comp = std::string(c.nom) + "-1";
   const V3 a = InFile(c, c.rAxe, c.zAxe);
   std::ostringstream s;
+  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp +
+                           " button bBrut_1 tbSurepYm=1 tbSurepZp=1 grab brut.png button bOK\n"
+                           "command Gestion des Phases\n";
   s << "new assembly\n"
-    << "insert component " << c.nom << ".step\n"
-    << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n";
+    << "insert component " << c.nom << ".step\n";
+  if (c.brutSansRepere)
+    s << "save as " << c.nom << ".SLDASM\n"
+      << "dialog button bPhase_1 button bOK\n"
+      << "command Gestion des Phases\n"
+      << brut;
+  s << "name face " << comp << " " << Num(a[0]) << " " << Num(a[1]) << " " << Num(a[2]) << " Axe\n";
   // The faces to pick named where the file lays them: recognition names the faces it reads.
   for (size_t k = 0; k < c.picks.size(); ++k) {
     const auto& p = c.picks[k];
@@ -131,14 +145,12 @@ std::string Script(const Cas& c) {
   s << "select face " << comp << " Axe\n"
     << "dialog optAxe=1 \"cbExtremite=Face d'extrémité (" << Mm(c.front[0]) << ", " << Mm(c.front[1]) << ", "
     << Mm(c.front[2]) << ")\" button bOK\n"
-    << "insert coordsys\n"
-    << "save as " << c.nom << ".SLDASM\n"
-    << "dialog button bPhase_1 button bOK\n"
-    << "command Gestion des Phases\n";
-  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp +
-                           " button bBrut_1 tbSurepYm=1 tbSurepZp=1 grab brut.png button bOK\n"
-                           "command Gestion des Phases\n";
-  if (c.brutAvant) s << brut;
+    << "insert coordsys\n";
+  if (!c.brutSansRepere)
+    s << "save as " << c.nom << ".SLDASM\n"
+      << "dialog button bPhase_1 button bOK\n"
+      << "command Gestion des Phases\n";
+  if (c.brutAvant && !c.brutSansRepere) s << brut;
   s << "select coordsys G54\n"
     << "select component " << comp << " append\n"
     << "dialog button bOK\n"
@@ -156,6 +168,7 @@ std::string Script(const Cas& c) {
       << "dialog" << (p.modele.empty() ? "" : " double \"ListEU=" + p.modele + "\"") << " button OK\n"
       << "command Opérations d'usinage\n";
   }
+  if (c.recalcul) s << "call SnapInOper RecalculerTout 0\n";
   s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
     << "command Gestion des Phases\n"
     << "save\n";
@@ -168,7 +181,26 @@ std::string Script(const Cas& c) {
 std::vector<std::array<double, 2>> Section(Turned t) {
   std::vector<std::array<double, 2>> out;
   const auto prof = stepfix::TurnedProfile(t);
+  const bool dome = t == Turned::SlottedScrew || t == Turned::DomedScrew;
   for (size_t i = 0; i < prof.size(); ++i) {
+    if (dome && i == 5) {
+      // The dome about its centre across the axis, from the cone's end to the pole, or for the
+      // slotted head to the slot's edge: there the turned section (the widest at each Z) rises
+      // along the slot's wall to its floor and runs on it to the axis.
+      using namespace stepfix;
+      const double a0 = std::atan2(-40 - kDomeCentreZ, 10 - kDomeCentreR);
+      const double fin = t == Turned::SlottedScrew ? 1.25 : 0;
+      const double a1 = std::atan2((t == Turned::SlottedScrew ? kDomeSlotEdge : kDomePole) - kDomeCentreZ, fin - kDomeCentreR);
+      for (int k = 1; k <= 400; ++k) {
+        const double a = a0 + (a1 - a0) * k / 400;
+        out.push_back({kDomeCentreR + kDomeRadius * std::cos(a), kDomeCentreZ + kDomeRadius * std::sin(a)});
+      }
+      if (t == Turned::SlottedScrew) {
+        out.push_back({1.25, -39.5});
+        out.push_back({0, -39.5});
+      }
+      continue;
+    }
     out.push_back({prof[i][0] * 1000, prof[i][1] * 1000});
     if (t == Turned::Screw && i == 5)
       for (int k = 1; k < 180; ++k) {
@@ -405,6 +437,19 @@ const Cas kCas[] = {
      {{13, -16, -19}},
      {},
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},
+    // The countersunk screw another CAD system wrote, along -Z: its dome a torus face of major
+    // radius 8.25 and minor radius 54.874, so that its arc is centred across the axis, at
+    // (radius -8.25, Z 11.75); the head split by a slot 2.5 wide. The shank picked and widened
+    // to all of its outside profile: the front face, the chamfer to Ø10 at Z-0.92, the shank,
+    // the cone to Ø20 at Z-40 and the dome's arc down to the slot's edge, Ø2.5 at Z-42.295
+    // (11.75 - sqrt(54.874² - 9.5²)): from X20 Z-40, G3 about the centre I-18.25 K51.75. The bar
+    // set when the phase is made, as soon as the part is in the assembly, before any coordinate
+    // system: about the part's own axis, not the assembly's, Ø20 + 2 × 1, 42.295 long + 1.
+    // Recalculated before it is coded: nothing changed.
+    {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
+     {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
+     {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
+     true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true},
 };
 
 // The shaft's template's finishing pass, worked by hand: at no allowance it goes through these
@@ -461,17 +506,23 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     return ok;
   };
   auto conclure = [&] {
-    if (c.ouvert != nullptr) {
-      std::string t = std::string("open fault: ") + c.ouvert;
-      for (const auto& f : fautes) t += "\n  " + f;
-      GTEST_SKIP() << t;
-    }
     for (const auto& f : fautes) ADD_FAILURE() << f;
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   };
   if (!faute(fin.code == 0, "the session stops: " + log)) return conclure();
-  // No box on the way.
-  faute(log.find("box: ") == std::string::npos, "a box was shown: " + log);
+  // No box on the way but, when recalculated, the recalculation's summary: every entity as it
+  // was made.
+  {
+    size_t boite = log.find("box: ");
+    if (c.recalcul) {
+      const std::string resume = "box: \r\n0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n" +
+                                 std::to_string(c.picks.size()) + " entité(s) d'usinage inchangée(s) |";
+      faute(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0,
+            "the recalculation does not find every entity unchanged: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    faute(boite == std::string::npos, "a box was shown: " + log);
+  }
 
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / (std::string(c.nom) + ".Vek")).string());
@@ -542,6 +593,21 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   // grooves approached beyond the bar (Ø + 2 x 1).
   for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) fautes.push_back(f);
   faute(L.avances > 5, "hardly a cut: " + texte);
+  // The blocks worked by hand, and, where the profile is the whole outside, no cut at a
+  // diameter below 0 (a rapid lead-in may start across the axis, in front of the face).
+  if (!c.blocs.empty()) {
+    for (const auto& w : c.blocs) faute(texte.find(w) != std::string::npos, "no block " + w + ": " + texte);
+    bool coupe = false;
+    for (const std::string& b : Blocks(programme)) {
+      double xv = 0;
+      const std::string mots = b.substr(0, b.find('('));
+      for (size_t i = mots.find('G'); i != std::string::npos; i = mots.find('G', i + 1))
+        if (i + 1 < mots.size() && (i == 0 || mots[i - 1] == ' ') && std::isdigit(static_cast<unsigned char>(mots[i + 1])) &&
+            (i + 2 >= mots.size() || !std::isdigit(static_cast<unsigned char>(mots[i + 2]))))
+          coupe = mots[i + 1] != '0';
+      faute(!coupe || !Word(mots, 'X', xv) || xv > -1e-9, "a cut at a negative diameter: " + b);
+    }
+  }
   faute(L.ebauches >= 1, "no roughing: " + texte);
   faute(L.fondsGorge.empty() == c.gorges.empty(), "grooves: " + texte);
   // A groove pocketed in it, and its floor reached, by the pocketing or by its finishing pass.
@@ -628,10 +694,13 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   ASSERT_TRUE(fin.finie);
   const std::string& log = fin.log;
   ASSERT_EQ(fin.code, 0) << log;
-  // No box on the way but the recalculation's report: no error, all five entities computed.
+  // No box on the way but the recalculation's report: no error, all five entities as they were
+  // made, left as they stand.
   const size_t boite = log.find("box: ");
   EXPECT_NE(boite, std::string::npos) << log;
-  EXPECT_NE(log.find("0 erreur(s)\r\n5 entité(s) d'usinage modifiée(s)"), std::string::npos) << log;
+  EXPECT_NE(log.find("0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n5 entité(s) d'usinage inchangée(s)"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("box: ", boite + 1), std::string::npos) << log;
 
   auto d = std::make_shared<ModeleDocument>();

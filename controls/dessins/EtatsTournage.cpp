@@ -50,8 +50,11 @@ std::vector<QRectF> PlacesOccupees(const OperTournage& c) {
     const auto* l = qobject_cast<const QLabel*>(w);
     const bool outil = w == c.picOutilTE || w == c.picOutilTI;
     if (l && !outil && l->text().isEmpty() && l->pixmap().isNull()) continue;
-    // A caption takes the place of its text, not of its label.
-    if (l && !outil && l->pixmap().isNull()) {
+    // A caption takes the place of its text, not of its label; a box's mark paints its whole
+    // label (white, framed in red).
+    const bool peinte = l && (l->autoFillBackground() || l->frameShape() != QFrame::NoFrame ||
+                              l->styleSheet().contains("background") || l->styleSheet().contains("border"));
+    if (l && !outil && !peinte && l->pixmap().isNull()) {
       const QRect t = l->fontMetrics().boundingRect(l->rect(), static_cast<int>(l->alignment()) | Qt::TextWordWrap, l->text());
       places.push_back(QRectF(t.intersected(l->rect()).translated(l->pos())));
       continue;

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "controls/OperTournage.h"
 #include "controls/dessins/DessinsImages.h"
 #include "controls/dessins/EtatsTournage.h"
+#include "controls/dessins/Trace.h"
 #include "runtime/msgbox.h"
 
 namespace {
@@ -190,9 +193,12 @@ TEST(Legende, EveryTurningBoxCarriesANumberALetterOrACaption) {
 
 // Every turning picture, in the state of the control that shows it: the picture draws the
 // dimension of each box shown, once, with the box's number in a ring, and no ring for a hidden
-// box; no box, mark, button, label or tool picture of the control lies over a ring or over the
-// middle of its dimension, and every ring is inside the picture, left of the separator. VEKROZA_CAPTURE names a folder that keeps
-// each page, to look at.
+// box; every ring is inside the picture, left of the separator. Where each ring and the middle
+// of its dimension lie is read from the drawing; whether they can be read is judged on the
+// control as it is rendered: the picture it shows holds the ring there (its red outline on
+// white), and no box, mark, button, label or tool picture of the control is drawn over the
+// ring or over the middle of its dimension. VEKROZA_CAPTURE names a folder that keeps each
+// page, to look at.
 TEST(Legende, EveryTurningPictureNumbersTheDimensionOfEachBoxShown) {
   rt::MsgBoxRecorder boites;
   int vus = 0;
@@ -210,21 +216,56 @@ TEST(Legende, EveryTurningPictureNumbersTheDimensionOfEachBoxShown) {
       jamais.push_back(im.nom);
       continue;
     }
-    const auto occupe = vek::dessins::PlacesOccupees(c);
+    // The rings as the picture's drawing placed them.
     std::vector<vek::dessins::RenvoiDessine> renvois;
     vek::dessins::EnregistreRenvois(&renvois);
     vek::ImageTournage vue = im;
     vue.etat = vek::dessins::EtatDe(c);
-    vek::dessins::DessinTournage(vue, occupe);
+    vek::dessins::DessinTournage(vue, vek::dessins::PlacesOccupees(c));
     vek::dessins::EnregistreRenvois(nullptr);
+
+    // The control as it is drawn, and the picture it shows at the picture's own size.
+    c.show();
+    const QImage rendu = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origine = c.picOper->pos();
+    const QImage image =
+        c.picOper->pixmap().toImage().scaled(c.picOper->size()).convertToFormat(QImage::Format_RGB32);
+    c.hide();
+    auto pres = [](QRgb p, const QColor& q) {
+      return std::abs(qRed(p) - q.red()) + std::abs(qGreen(p) - q.green()) + std::abs(qBlue(p) - q.blue()) < 120;
+    };
+    // Pixels of the rectangle where the rendered control is not the picture: something is drawn
+    // over it there.
+    auto recouverts = [&](const QRect& r) {
+      int n = 0;
+      const QRect dedans = r.intersected(image.rect());
+      for (int y = dedans.top(); y <= dedans.bottom(); ++y)
+        for (int x = dedans.left(); x <= dedans.right(); ++x)
+          if (rendu.pixel(origine + QPoint(x, y)) != image.pixel(x, y)) ++n;
+      return n;
+    };
+
     std::multiset<QString> marques;
     for (const auto& r : renvois) {
+      const std::string nom = "ring " + r.marque.toStdString();
       marques.insert(r.marque);
-      if (!QRectF(0, 44, 488, 269).contains(r.ou)) fautes.push_back("ring " + r.marque.toStdString() + " outside");
-      for (const auto& o : occupe) {
-        if (o.intersects(r.ou)) fautes.push_back("ring " + r.marque.toStdString() + " covered");
-        if (o.contains(r.cote)) fautes.push_back("dimension " + r.marque.toStdString() + " covered");
-      }
+      if (!QRectF(0, 44, 488, 269).contains(r.ou)) fautes.push_back(nom + " outside");
+      const QRect anneau = r.ou.toAlignedRect();
+      int rouges = 0, blancs = 0;
+      for (int y = anneau.top(); y <= anneau.bottom(); ++y)
+        for (int x = anneau.left(); x <= anneau.right(); ++x) {
+          if (!image.rect().contains(x, y)) continue;
+          rouges += pres(image.pixel(x, y), vek::dessins::trace::kCote) ? 1 : 0;
+          blancs += pres(image.pixel(x, y), Qt::white) ? 1 : 0;
+        }
+      // The outline, 2 pixels wide round a ring of radius 12, and its white inside.
+      if (rouges < 40 || blancs < 100)
+        fautes.push_back(nom + " not in the picture shown (" + std::to_string(rouges) + " red, " +
+                         std::to_string(blancs) + " white pixels)");
+      if (const int n = recouverts(anneau); n > 0)
+        fautes.push_back(nom + " covered (" + std::to_string(n) + " pixels)");
+      if (recouverts(QRect(r.cote.toPoint(), QSize(1, 1))) > 0)
+        fautes.push_back("dimension " + r.marque.toStdString() + " covered");
     }
     std::multiset<QString> attendues;
     for (int i = 0; i < 8; ++i)
@@ -237,8 +278,7 @@ TEST(Legende, EveryTurningPictureNumbersTheDimensionOfEachBoxShown) {
     }
     if (const char* garde = std::getenv("VEKROZA_CAPTURE")) {
       QDir().mkpath(garde);
-      c.show();
-      c.grab().save(QString("%1/image_%2%3.png").arg(garde, QString::fromStdString(im.nom), im.bmp ? "_bmp" : ""));
+      QImage(rendu).save(QString("%1/image_%2%3.png").arg(garde, QString::fromStdString(im.nom), im.bmp ? "_bmp" : ""));
     }
     ++vus;
     EXPECT_EQ(Liste(fautes), "") << im.nom;

@@ -165,32 +165,40 @@ TEST(FiltreAide, WindowSlotForgetsADestroyedWindow) {
   RetireProcFenetre();
 }
 
-// F1 in a dialog opens the shipped help on that dialog's page; without the help, nothing starts.
-TEST(FiltreAide, F1OpensTheDialogsHelpPage) {
-  EXPECT_EQ(PageAide("DlgOperation"), "operations.html");
-  EXPECT_EQ(PageAide("DlgProgCN", "PROCESSUS"), "phases.html");
-  EXPECT_EQ(PageAide("DlgProgCN", "CODE ISO"), "codage.html");
-  EXPECT_EQ(PageAide("DlgMIP"), "montage.html");
-  EXPECT_EQ(PageAide("Inconnu"), "index.html");
-
+// F1 in a filtered dialog opens no help, neither the browser nor the help window of ours,
+// although the help is installed; the help itself still opens (as the "Aide ARDEL SW" command
+// opens it) while the dialog is up.
+TEST(FiltreAide, F1InAFilteredDialogOpensNoHelp) {
   const auto dir = std::filesystem::temp_directory_path() / ("aide " + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Aide");
+  for (const char* page : {"index.html", "operations.html"})
+    std::ofstream(dir / "Aide" / page) << "<html><head><title>Aide ARDEL SW</title></head><body>Aide</body></html>";
   const std::string avant = DirInstall;
   DirInstall = dir.string() + "/";
-  rt::ProcessRecorder lances;
+  auto fenetres = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "FenetreAide" && w->isVisible()) ++n;
+    return n;
+  };
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   {
+    rt::ProcessRecorder lances;
+    lances.fail = true;  // no browser: help, if asked for, would come up in a window of ours
     Dlg d;
     d.setObjectName("DlgOperation");
     FiltreAide f(&d);
     f.Installe();
-    QTest::keyClick(d.edit, Qt::Key_F1);  // no page installed: nothing starts
-    EXPECT_TRUE(lances.calls.empty());
-    std::ofstream(dir / "Aide" / "operations.html") << "<html></html>";
     QTest::keyClick(d.edit, Qt::Key_F1);
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_TRUE(lances.calls.empty());
+    EXPECT_EQ(fenetres(), 0);
+    EXPECT_EQ(Presses(d), 0);
+    EXPECT_EQ(d.shortcuts, 0);
+    lances.fail = false;
+    EXPECT_TRUE(OuvreAide("index.html"));
     ASSERT_EQ(lances.calls.size(), 1u);
-    EXPECT_EQ(lances.calls[0].program, "xdg-open");
-    EXPECT_EQ(lances.calls[0].args, std::vector<std::string>{(dir / "Aide" / "operations.html").string()});
-    EXPECT_EQ(Presses(d), 0);  // the dialog itself still never sees F1
+    EXPECT_EQ(lances.calls[0].args, std::vector<std::string>{(dir / "Aide" / "index.html").string()});
   }
   DirInstall = avant;
   std::filesystem::remove_all(dir);

@@ -328,10 +328,11 @@ void DlgOperationForm::Form_Load() {
   }
 }
 
+// Tools created or copied while the dialog was open are tools of the document already, each with
+// its own number: cancelling the operations leaves them, and their components, in place.
 void DlgOperationForm::Annuler_Click() {
   RetireFiltre();
   ValidOK = false;
-  RetireOutilsAjoutes();
   reject();
 }
 

@@ -166,6 +166,9 @@ public:
 
   // A template operation's row: a tool of the phase alike enough, the template's, or none.
   void RechercheOutilEU(const ModeleOperation& op, std::int16_t position);
+  // A pocket clearing whose cutter does not go into this pocket takes a narrower one of the
+  // template that does.
+  void CouteauxQuiEntrent();
   std::string NomOutilGenerique(const std::string& key);
 
   // Adding an operation of the type picked in ListNewOPer.
@@ -190,10 +193,6 @@ public:
                   const std::vector<std::int16_t>& ordres);
   // Tool components inserted by the current run, taken out again if it fails.
   std::vector<std::string> composantsInseres;
-  // Tools the user created or copied while the dialog is open: Annuler takes them out again,
-  // with their components, so the document is as it was opened.
-  std::vector<std::shared_ptr<ModeleOutil>> outilsAjoutes;
-  void RetireOutilsAjoutes();
 
   // The working document, created on first use.
   ModeleDocument& DocOper();

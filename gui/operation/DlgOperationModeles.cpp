@@ -1,5 +1,6 @@
 // Entity templates in the operation dialog: the list of the entity's kind, loading one into
 // the working document, and the two entity lists of the PROCESSUS tab.
+#include "toolpath/ClassTraj.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +37,39 @@ void VitessesAuDiametre(ModeleOperation& op, double d, int nbDents) {
 }
 
 }  // namespace
+
+// A template's pocket clearing whose cutter is wider than this pocket lets it through would be
+// refused, and the contour that finishes after it with it, though the template's finishing
+// cutter clears it: a narrow closed groove. The clearing takes the widest cutter of the
+// template's other pocket operations that goes in, at its own cutting speed and feed per tooth.
+void DlgOperationForm::CouteauxQuiEntrent() {
+  auto& ops = *DocOper().Operations;
+  auto poche = [](int t) { return t >= 20 && t <= 25; };
+  vektrajet::ClassTraj traj;
+  for (long i = 1; i <= LignesOper->Count(); ++i) {
+    ClassEU& ligne = LignesOper->Item(i);
+    if (ligne.OpPos < 1 || ligne.OpPos > ops.Count()) continue;
+    ModeleOperation& op = *ops.Item(ligne.OpPos);
+    if (op.Typoper < 20 || op.Typoper > 22 || ligne.OutDiam <= 0 || ligne.OutEu < 0) continue;
+    if (traj.OutilEntreDansPoche(doc->GeomCour, ligne.OutDiam, op.SurepXY)) continue;
+    long pris = 0;
+    for (long k = 1; k <= LignesOper->Count(); ++k) {
+      const ClassEU& autre = LignesOper->Item(k);
+      if (k == i || autre.OpPos < 1 || autre.OpPos > ops.Count() || autre.OutEu < 0 || autre.OutDiam <= 0) continue;
+      if (!poche(ops.Item(autre.OpPos)->Typoper) || autre.OutDiam >= ligne.OutDiam) continue;
+      if (pris > 0 && autre.OutDiam <= LignesOper->Item(pris).OutDiam) continue;
+      if (traj.OutilEntreDansPoche(doc->GeomCour, autre.OutDiam, op.SurepXY)) pris = k;
+    }
+    if (pris == 0) continue;
+    const ClassEU autre = LignesOper->Item(pris);
+    op.NumOutil = ops.Item(autre.OpPos)->NumOutil;
+    op.Cor1 = ops.Item(autre.OpPos)->Cor1;
+    VitessesAuDiametre(op, autre.OutDiam, autre.OutNbDent);
+    const std::int32_t opPos = ligne.OpPos;
+    ligne = autre;
+    ligne.OpPos = opPos;
+  }
+}
 
 void DlgOperationForm::ConnecteModeles() {
   connect(ListEU, &QListWidget::itemClicked, this, [this] { ListEU_Click(); });
@@ -227,6 +261,7 @@ void DlgOperationForm::ChargeEU(int k) {
       }
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
     }
+    if (!tournage) CouteauxQuiEntrent();
     NumOper = 1;
     CalculProfondeursTrous();
     for (const auto& op : *docOper->Operations) {

@@ -111,7 +111,6 @@ void DlgOperationForm::bNewOutil_Click() {
     if (!c->Valid) return;
 
     const long n = doc->Outils->Count();
-    for (long i = c0 + 1; i <= n; ++i) outilsAjoutes.push_back(doc->Outils->Item(i));
     DecaleOutilsProvisoires(*colOutils, *LignesOper, DocOper(), n - c0);
     long p = RangsOutilsDocument(*colOutils);
     const int premier = static_cast<int>(p);
@@ -126,34 +125,6 @@ void DlgOperationForm::bNewOutil_Click() {
     }
   } catch (const std::exception& e) {
     rt::ErrorBox("Nouvel outil", corvane::DescriptionErreur(e));
-  }
-}
-
-void DlgOperationForm::RetireOutilsAjoutes() {
-  if (outilsAjoutes.empty() || !doc) return;
-  try {
-    auto& outils = doc->Outils->raw();
-    std::vector<std::string> composants;
-    for (const auto& t : outilsAjoutes) {
-      outils.erase(std::remove(outils.begin(), outils.end(), t), outils.end());
-      if (!t->NomComposant.empty()) composants.push_back(t->NomComposant);
-    }
-    outilsAjoutes.clear();
-    // A component another tool still uses (the source of a copy) stays.
-    auto ad = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
-    if (ad) {
-      const std::string nomAss = corvane::NomDocument(ad->GetPathName());
-      for (const auto& c : composants) {
-        bool utilise = false;
-        for (const auto& t : outils) utilise = utilise || (t && t->NomComposant == c);
-        if (utilise) continue;
-        ad->ClearSelection();
-        if (ad->SelectByID(c + "@" + nomAss, "COMPONENT", 0, 0, 0)) ad->DeleteSelection(false);
-      }
-    }
-    doc->MiseAJour();
-  } catch (const std::exception& e) {
-    rt::ErrorBox("Annulation des outils ajoutés", corvane::DescriptionErreur(e));
   }
 }
 
@@ -179,7 +150,6 @@ void DlgOperationForm::bCopieOutil_Click() {
     copie->NumOutil = NumeroOutilLibre(*doc->Outils, doc->NumPhaseCour, numero);
     if (copie->Cor1 == numero) copie->Cor1 = copie->NumOutil;
     doc->Outils->Add(copie);
-    outilsAjoutes.push_back(copie);
     doc->MiseAJour();
 
     DecaleOutilsProvisoires(*colOutils, *LignesOper, DocOper(), 1);

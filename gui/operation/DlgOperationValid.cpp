@@ -178,6 +178,11 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       doc->GeomCour->Set(6, corvane::RayonBrut / 1000);
       doc->GeomCour->Set(7, corvane::ZMini / 1000);
       doc->GeomCour->Set(8, corvane::ZMaxi / 1000);
+      // The entity keeps the stock its toolpaths are computed from, where a recalculation writes
+      // the stock it measures: an entity whose faces and bar did not change then compares equal
+      // and is left as it stands.
+      if (entite->colProfils->Count() >= 8)
+        for (long k = 6; k <= 8; ++k) entite->colProfils->Set(k, doc->GeomCour->Item(k));
     }
     long rang = 0;
     int erreurs = 0;
@@ -567,7 +572,6 @@ void DlgOperationForm::OK_Click() {
       done(QDialog::Accepted);
       return;
     }
-    outilsAjoutes.clear();  // confirmed: they belong to the document now
     doc->MiseAJour();
     if (actif) actif->EditRebuild();
     ModifEU = nbEntites;

@@ -191,13 +191,29 @@ double XMaxiProfil(const rt::ValueCollection& gc) {
 
 double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe) {
   if (diamBrut <= 0 || gc.Count() < 16 || (gc(3) != 101 && gc(3) != 102)) return 0;
-  long fin = 0;
+  // The roughing puts its outline's top that far above the end of the profile with its grooves
+  // bridged, which is the profile's top: its widest vertex, or the crest of an arc that bulges
+  // past its ends (a head whose radius falls to its end is bridged at its widest).
+  double haut = -1e300;
+  bool vu = false;
   for (long i = 9; i + 7 <= gc.Count(); i += 8) {
     if (std::fabs(gc(i)) > 1) break;  // the next profile's marker
-    fin = i;
+    vu = true;
+    haut = std::max(haut, gc(i + 1));
+    const long j = i + 8;
+    if (gc(i) == 0 || j + 7 > gc.Count() || std::fabs(gc(j)) > 1) continue;
+    // Arc of sense gc(i) (counter-clockwise in (z, radius)) about its centre: its crest, where
+    // the radius is greatest, is a quarter turn from +z.
+    const double xc = gc(i + 5), zc = gc(i + 7);
+    const double a0 = std::atan2(gc(i + 1) - xc, gc(i + 3) - zc), a1 = std::atan2(gc(j + 1) - xc, gc(j + 3) - zc);
+    const double tour = 2 * 3.14159265358979;
+    auto depuis = [&](double a, double b) { return std::fmod(std::fmod(b - a, tour) + tour, tour); };
+    const double balayage = gc(i) > 0 ? depuis(a0, a1) : depuis(a1, a0);
+    const double crete = gc(i) > 0 ? depuis(a0, tour / 4) : depuis(a1, tour / 4);
+    if (crete < balayage) haut = std::max(haut, xc + std::hypot(gc(i + 1) - xc, gc(i + 3) - zc));
   }
-  if (fin == 0) return 0;
-  return std::max(0.0, diamBrut / 2 + 1 - gc(fin + 1) * 1000 + passe);
+  if (!vu) return 0;
+  return std::max(0.0, diamBrut / 2 + 1 - haut * 1000 + passe);
 }
 
 double GardeDressageBrut(const rt::ValueCollection& gc, double diamBrut) {

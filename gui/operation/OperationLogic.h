@@ -82,8 +82,8 @@ double Mini3(double a, double b, double c);
 // is positive).
 double XMaxiProfil(const rt::ValueCollection& gc);
 // Turning roughing of an outside profile: the least radial extent of the stock outline beyond
-// the first profile's last point (mm) that puts the first pass, one depth of cut inside the
-// outline, 1 mm clear of a bar of diameter diamBrut (mm); 0 without a bar or such a profile.
+// the first profile's top (mm) that puts the first pass, one depth of cut inside the outline,
+// 1 mm clear of a bar of diameter diamBrut (mm); 0 without a bar or such a profile.
 double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe);
 // Facing of a face across the axis (kind 104 facing +Z, 105 facing -Z): the least radial
 // approach beyond the face's outer edge (mm) that starts every pass 1 mm clear of a bar of

@@ -129,20 +129,18 @@ void SnapInOper::ModifierEntus(const host::AppRef& pApp, const host::AddInsRef& 
 
 namespace {
 
+// Traps nothing, as the tool's animation: a failure goes back to the caller (the tree), which
+// reports it.
 void SimulerElement(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index, int kind) {
-  try {
-    auto docRef = Document(Context(pAddIns));
-    auto& doc = rt::Obj(docRef);
-    if (SimulationGuard()) return;
-    if (InDocumentationPhase(doc)) {
-      rt::MsgBox("PHASE MIREL : Commande Inactive", rt::vbExclamation, "ARDEL");
-      return;
-    }
-    const std::string dir = rt::DirInstall();
-    Animer(pApp, pAddIns, kind, Index, &dir);
-  } catch (const std::exception& e) {
-    rt::ErrorBox("Simulation", DescriptionErreur(e));
+  auto docRef = Document(Context(pAddIns));
+  auto& doc = rt::Obj(docRef);
+  if (SimulationGuard()) return;
+  if (InDocumentationPhase(doc)) {
+    rt::MsgBox("PHASE MIREL : Commande Inactive", rt::vbExclamation, "ARDEL");
+    return;
   }
+  const std::string dir = rt::DirInstall();
+  Animer(pApp, pAddIns, kind, Index, &dir);
 }
 
 }  // namespace

@@ -183,20 +183,17 @@ void SnapInOutil::SupprimerOutil(const host::AppRef& pApp, const host::AddInsRef
   }
 }
 
+// Traps nothing: a failure goes back to the caller (the tree), which reports it.
 void SnapInOutil::SimulerOutil(const host::AppRef& pApp, const host::AddInsRef& pAddIns, long Index) {
-  try {
-    auto doc = Document(Context(pAddIns));
-    auto& d = rt::Obj(doc);
-    if (SimulationGuard()) return;
-    if (InDocumentationPhase(d)) {
-      rt::MsgBox("PHASE MIREL : Commande Inactive", rt::vbExclamation, "ARDEL");
-      return;
-    }
-    const std::string dir = rt::DirInstall();
-    Animer(pApp, pAddIns, 1, Index, &dir);
-  } catch (const std::exception& e) {
-    rt::ErrorBox("Simulation", DescriptionErreur(e));
+  auto doc = Document(Context(pAddIns));
+  auto& d = rt::Obj(doc);
+  if (SimulationGuard()) return;
+  if (InDocumentationPhase(d)) {
+    rt::MsgBox("PHASE MIREL : Commande Inactive", rt::vbExclamation, "ARDEL");
+    return;
   }
+  const std::string dir = rt::DirInstall();
+  Animer(pApp, pAddIns, 1, Index, &dir);
 }
 
 }  // namespace corvane

@@ -350,14 +350,17 @@ TEST_F(Coder, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
     ++chargees;
     for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
     ASSERT_FALSE(chemin.empty());
-    // A whole block line of the program end (spindle stop, end of tape), of the tool change
-    // (spindle stop, length offset) or the operation's comment lost, or two of those blocks
+    // A whole block line of the program end (spindle stop, M30, end of tape), of the tool
+    // change (spindle stop, tool call, length offset), of the operation's start (its comment,
+    // the spindle, coolant, approach and compensation line) lost, or two of those blocks
     // swapped, leaves a definition as whole as the sound one: it codes its own program, which
-    // no check at load can tell from a definition written so on purpose.
+    // no check at load can tell from a definition written so on purpose (which words it writes
+    // is its own choice).
     static const std::set<std::string> blocs = {
-        "sans_ligne_103.VekPPF", "sans_ligne_105.VekPPF", "sans_ligne_116.VekPPF",
-        "sans_ligne_118.VekPPF", "sans_ligne_123.VekPPF", "echange_lignes_103_104.VekPPF",
-        "echange_lignes_104_105.VekPPF", "echange_lignes_116_117.VekPPF", "echange_lignes_117_118.VekPPF"};
+        "sans_ligne_103.VekPPF", "sans_ligne_104.VekPPF", "sans_ligne_105.VekPPF", "sans_ligne_116.VekPPF",
+        "sans_ligne_117.VekPPF", "sans_ligne_118.VekPPF", "sans_ligne_123.VekPPF", "sans_ligne_125.VekPPF",
+        "echange_lignes_103_104.VekPPF", "echange_lignes_104_105.VekPPF", "echange_lignes_116_117.VekPPF",
+        "echange_lignes_117_118.VekPPF"};
     if (blocs.count(f.filename().string())) {
       EXPECT_NE(SansDate(rt::ReadLines(chemin)), sain);
       continue;
@@ -366,6 +369,77 @@ TEST_F(Coder, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
   }
   EXPECT_GT(refusees, 40);
   std::printf("%d damaged definitions refused, %d loaded whole\n", refusees, chargees);
+}
+
+// Which words a definition writes is its own choice: the shipped milling definition ending its
+// programs with M99, as a control that runs them as subprograms needs, loads and codes the very
+// program of the sound one but for its last block.
+TEST_F(Coder, DefinitionEndingWithM99CodesTheProgram) {
+  std::string t = rt::ReadTextFile(dir_ / "pp_F/ISO_NGC.VekPPF");
+  for (size_t p = t.find("M30"); p != std::string::npos; p = t.find("M30", p)) t.replace(p, 3, "M99");
+  rt::WriteTextFile(dir_ / "pp_F/ISO_NGC.VekPPF", t);
+  PPDefinition d;
+  EXPECT_NO_THROW(d.Load((dir_ / "pp_F/ISO_NGC.VekPPF").string()));
+  rt::MsgBoxRecorder boxes;
+  auto c = Codeur(DocumentFraisage());
+  const std::string chemin = c.Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  ASSERT_FALSE(chemin.empty());
+  auto attendu = rt::ReadLines(fs::path(ARDEL_SOURCE_DIR) / "nccode/tests/data/golden_fraisage.ngc");
+  ASSERT_EQ(attendu.at(39), "N390 M30");
+  attendu[39] = "N390 M99";
+  EXPECT_EQ(SansDate(rt::ReadLines(chemin)), attendu);
+}
+
+// The milling definition cut short in its last sub-syntax, the radius compensation (the file's
+// last lines lost): a contour under compensation is never coded without it. Cut in a side's
+// variant, or before the right side's words, the definition is refused at load (a variant left
+// without words) or at coding, naming the operation and the side the definition lacks (its
+// variant gone, or left with only the G40 both sides write), and no program is written. The
+// sound definition codes either side with its G41 or G42.
+TEST_F(Coder, DefinitionCutShortNeverCodesAContourWithoutCompensation) {
+  const fs::path corpus = fs::path(ARDEL_SOURCE_DIR) / "fuzz/corpus/post/abime";
+  const fs::path sain = fs::path(ARDEL_SOURCE_DIR) / "data/pp_F/ISO_NGC.VekPPF";
+  struct Cas {
+    fs::path definition;
+    const char* refus;  // nullptr: coded under compensation
+  } const cas[] = {
+      {sain, nullptr},
+      {corpus / "coupe_ligne_231.VekPPF", "variante 3041 sans mots"},
+      {corpus / "coupe_ligne_232.VekPPF", "correction de rayon à droite (V8083 = -1)"},
+      {corpus / "coupe_ligne_233.VekPPF", "correction de rayon à droite (V8083 = -1)"},
+      {corpus / "coupe_ligne_234.VekPPF", "variante 3042 sans mots"},
+      {corpus / "coupe_ligne_235.VekPPF", "correction de rayon à droite (V8083 = -1)"},
+  };
+  for (const Cas& k : cas) {
+    fs::copy_file(k.definition, dir_ / "pp_F/ISO_NGC.VekPPF", fs::copy_options::overwrite_existing);
+    for (const int cote : {1, -1}) {
+      SCOPED_TRACE(k.definition.filename().string() + (cote == 1 ? " G41" : " G42"));
+      auto doc = DocumentFraisage();
+      auto& contour = *doc->Operations->Item(1);
+      contour.Typoper = 15;  // a contour on the part's outline, under the control's compensation
+      contour.Deport = static_cast<std::int16_t>(cote);
+      rt::MsgBoxRecorder boxes;
+      auto c = Codeur(doc);
+      const std::string chemin = c.Coder();
+      if (k.refus) {
+        EXPECT_TRUE(chemin.empty());
+        EXPECT_FALSE(fs::exists(dir_ / "P1.ngc"));
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        const std::string& texte = boxes.calls[0].text;
+        EXPECT_NE(texte.find(k.refus), std::string::npos) << texte;
+        if (texte.find("correction de rayon") != std::string::npos)
+          EXPECT_EQ(texte.rfind("OPERATION Poche Op1 NON CODEE\r\nLe post-processeur n'écrit pas de correction", 0), 0u)
+              << texte;
+        continue;
+      }
+      for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
+      ASSERT_FALSE(chemin.empty());
+      const std::string programme = rt::ReadTextFile(chemin);
+      EXPECT_NE(programme.find(cote == 1 ? "G41 D1" : "G42 D1"), std::string::npos) << programme;
+      fs::remove(chemin);
+    }
+  }
 }
 
 // The shipped definitions load, and each has its machine file beside it.

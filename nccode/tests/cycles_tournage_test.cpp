@@ -432,16 +432,32 @@ TEST_F(CyclesTournage, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
       EXPECT_NE(boxes.calls[0].text.find("TOUR_ISO.VekPPT, ligne "), std::string::npos) << boxes.calls[0].text;
       continue;
     }
+    // The tool call lost leaves the first tool change with nothing to write (the spindle is not
+    // running yet): the coding is refused, naming the first operation, and no program is left.
+    if (f.filename() == "sans_ligne_157.VekPPT") {
+      ++refusees;
+      EXPECT_TRUE(chemin.empty());
+      EXPECT_FALSE(fs::exists(c.fichCN));
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_NE(boxes.calls[0].text.find("IMPOSSIBLE DE CODER L'OPERATION ARBRE EBAUCHE"), std::string::npos)
+          << boxes.calls[0].text;
+      EXPECT_NE(boxes.calls[0].text.find("(syntaxe 9 CHANGEMENT_OUTIL sans bloc)"), std::string::npos)
+          << boxes.calls[0].text;
+      continue;
+    }
     ++chargees;
     for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
     ASSERT_FALSE(chemin.empty());
     // A whole block line of the program end (spindle stop, end of program, end of tape), of
-    // the tool change (spindle stop) or the operation's comment lost, or two of those blocks
-    // swapped, leaves a definition as whole as the sound one: it codes its own program, which
-    // no check at load can tell from a definition written so on purpose.
+    // the tool change (spindle stop, tool call), of the operation's start (its comment, the
+    // spindle, coolant, approach and compensation line) lost, or two of those blocks swapped,
+    // leaves a definition as whole as the sound one: it codes its own program, which no check
+    // at load can tell from a definition written so on purpose (which words it writes is its
+    // own choice).
     static const std::set<std::string> blocs = {
-        "sans_ligne_146.VekPPT",         "sans_ligne_148.VekPPT",         "sans_ligne_156.VekPPT",
-        "sans_ligne_159.VekPPT",         "echange_lignes_146_147.VekPPT", "echange_lignes_147_148.VekPPT",
+        "sans_ligne_146.VekPPT",         "sans_ligne_147.VekPPT",         "sans_ligne_148.VekPPT",
+        "sans_ligne_156.VekPPT",         "sans_ligne_159.VekPPT",
+        "sans_ligne_160.VekPPT",         "echange_lignes_146_147.VekPPT", "echange_lignes_147_148.VekPPT",
         "echange_lignes_156_157.VekPPT", "echange_lignes_159_160.VekPPT"};
     if (blocs.count(f.filename().string())) {
       EXPECT_NE(sansDate(rt::ReadLines(chemin)), sansDate(sain));

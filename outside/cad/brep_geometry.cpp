@@ -57,6 +57,13 @@ void BoundaryHeights(const Topo& t, int f, const gp_Pnt& origin, const gp_Vec& a
     for (const auto& u : l.uses) {
       const auto& e = t.edges[u.edge];
       if (e.curve.IsNull()) continue;
+      // A circle square to the axis (a hole's or a shaft's rim) stands at one height.
+      if (e.kind == CurveKind::Circle && std::fabs(gp_Vec(e.conic.Direction()).Dot(axis)) > (1 - 1e-12) * axis.Magnitude()) {
+        const double h = gp_Vec(origin, e.conic.Location()).Dot(axis);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+        continue;
+      }
       const int n = e.kind == CurveKind::Line ? 1 : 64;
       for (int k = 0; k <= n; ++k) {
         const double h = gp_Vec(origin, e.curve->Value(e.first + (e.last - e.first) * k / n)).Dot(axis);
@@ -477,7 +484,13 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
   if (pr.NbPoints() == 0) return;
   double u, v;
   pr.LowerDistanceParameters(u, v);
-  if (InsideFace(fd.face, u, v)) out.push_back({gp_Vec(p.XYZ()).Dot(d), 2, p});
+  if (!InsideFace(fd.face, u, v)) return;
+  // A face closed on its axis by a pole may come from a file with parameter bounds that hold
+  // every point: the surface's extreme must lie on the face itself (the top of a torus's tube
+  // away from the dome that the face is).
+  BRepExtrema_DistShapeShape on(BRepBuilderAPI_MakeVertex(p).Vertex(), fd.face);
+  if (on.IsDone() && on.NbSolution() > 0 && on.Value() > 1e-7) return;
+  out.push_back({gp_Vec(p.XYZ()).Dot(d), 2, p});
 }
 
 }  // namespace

@@ -171,8 +171,12 @@ int NaturalSense(const FaceData& fd, double u, double v) {
       const gp_Vec axis(t.Axis().Direction());
       gp_Vec radial = op - axis * op.Dot(axis);
       if (radial.Magnitude() < 1e-15) return 1;
-      const gp_Pnt tube = t.Location().Translated(radial.Normalized() * t.MajorRadius());
-      return n.Dot(gp_Vec(p, tube)) > 0 ? 1 : -1;
+      // The tube's circle through p: on p's side of the axis, or across it when the torus's
+      // minor radius exceeds its major one and p lies on the far circle (a dome).
+      const gp_Pnt ici = t.Location().Translated(radial.Normalized() * t.MajorRadius());
+      const gp_Pnt enFace = t.Location().Translated(radial.Normalized() * -t.MajorRadius());
+      const bool traverse = std::fabs(p.Distance(enFace) - t.MinorRadius()) < std::fabs(p.Distance(ici) - t.MinorRadius());
+      return n.Dot(gp_Vec(p, traverse ? enFace : ici)) > 0 ? 1 : -1;
     }
     default: return 1;
   }

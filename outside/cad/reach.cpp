@@ -1,18 +1,206 @@
 // Samples of a face and rays against the part's solid, for what a tool reaches.
+//
+// The rays of one question all run one way (the tool's axis), and a part may hold thousands of
+// faces: each ray is tried only against the faces whose box it crosses, found in a grid of the
+// boxes seen along that direction. The faces' boxes, their intersectors (built when a ray first
+// meets a face's box) and the grids are kept per solid, so that every face a selection looks at
+// shares them; a solid made again by the host is a new index of its own.
 #include "cad/cad_reach.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
-#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Bnd_Box.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_Line.hxx>
+#include <IntCurveSurface_HInter.hxx>
+#include <IntCurveSurface_IntersectionPoint.hxx>
+#include <IntCurvesFace_Intersector.hxx>
+#include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pnt2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 
 namespace cad {
+
+namespace {
+
+// A ray meets a face within this distance of its surface (metres).
+constexpr double kTolIntersection = 1e-9;
+// Boxes are widened by this much, so that a ray grazing a face's bound still tries it.
+constexpr double kMargeBoite = 1e-6;
+// Directions closer than this (cosine from 1) share a grid.
+constexpr double kMemeDirection = 1e-12;
+// About this many faces per grid cell, for a part of evenly spread faces.
+constexpr double kFacesParCellule = 2;
+// Solids whose index is kept: the parts of the phase being worked on.
+constexpr size_t kSolidesGardes = 4;
+
+// A face as rays meet it, made when a ray first crosses its box. An analytic surface is met by
+// its equation and the point placed inside or outside the face by a classifier of its outline
+// made once (Open CASCADE's own face intersector makes that classifier again at every ray,
+// which on a face of a thousand edges costs more than all the rest); another surface through
+// Open CASCADE's face intersector, which keeps the surface's sampling from ray to ray.
+struct FaceRayons {
+  Bnd_Box boite;
+  bool prete = false;
+  Handle(BRepAdaptor_Surface) surface;
+  std::unique_ptr<BRepTopAdaptor_FClass2d> contour;
+  std::unique_ptr<IntCurvesFace_Intersector> inter;
+
+  void Preparer(const TopoDS_Face& f) {
+    prete = true;
+    surface = new BRepAdaptor_Surface(f, true);
+    switch (surface->GetType()) {
+      case GeomAbs_Plane: case GeomAbs_Cylinder: case GeomAbs_Cone: case GeomAbs_Sphere: case GeomAbs_Torus:
+        contour = std::make_unique<BRepTopAdaptor_FClass2d>(f, kTolIntersection);
+        break;
+      default:
+        surface.Nullify();
+        inter = std::make_unique<IntCurvesFace_Intersector>(f, kTolIntersection);
+    }
+  }
+
+  // The parameters along the line (from `de` to `a`) where it meets the face.
+  template <class F>
+  void Rencontres(const gp_Lin& l, double de, double a, F&& garde) {
+    if (inter) {
+      inter->Perform(l, de, a);
+      if (!inter->IsDone()) return;
+      for (int p = 1; p <= inter->NbPnt(); ++p) garde(inter->WParameter(p));
+      return;
+    }
+    Handle(GeomAdaptor_Curve) c = new GeomAdaptor_Curve(new Geom_Line(l), de, a);
+    IntCurveSurface_HInter hi;
+    hi.Perform(c, surface);
+    if (!hi.IsDone()) return;
+    for (int p = 1; p <= hi.NbPoints(); ++p) {
+      const IntCurveSurface_IntersectionPoint& q = hi.Point(p);
+      if (q.W() < de || q.W() > a) continue;
+      const TopAbs_State e = contour->Perform(gp_Pnt2d(q.U(), q.V()));
+      if (e == TopAbs_IN || e == TopAbs_ON) garde(q.W());
+    }
+  }
+};
+
+// The faces' boxes as seen along one direction: their rectangles in the plane across it (axes
+// e1, e2) and their extent along it, in a grid of cells over the plane.
+struct Grille {
+  gp_Dir d, e1, e2;
+  double u0 = 0, v0 = 0, pas = 1;
+  int nu = 1, nv = 1;
+  std::vector<std::array<double, 2>> le_long;  // per face: min and max along d
+  std::vector<std::vector<int>> cellules;
+
+  int Cellule(double u, double v) const {
+    const int i = std::clamp(static_cast<int>(std::floor((u - u0) / pas)), 0, nu - 1);
+    const int j = std::clamp(static_cast<int>(std::floor((v - v0) / pas)), 0, nv - 1);
+    return j * nu + i;
+  }
+};
+
+struct IndexRayons {
+  std::mutex garde;
+  std::vector<FaceRayons> faces;
+  std::deque<Grille> grilles;  // the last directions asked
+
+  explicit IndexRayons(const Topo& t) : faces(t.faces.size()) {
+    for (size_t i = 0; i < t.faces.size(); ++i) {
+      BRepBndLib::Add(t.faces[i].face, faces[i].boite, false);
+      if (!faces[i].boite.IsVoid()) faces[i].boite.Enlarge(kMargeBoite);
+    }
+  }
+
+  const Grille& GrillePour(const gp_Dir& d) {
+    for (const auto& g : grilles)
+      if (g.d.Dot(d) > 1 - kMemeDirection) return g;
+    Grille g;
+    g.d = d;
+    const gp_Dir a = std::fabs(d.X()) < 0.9 ? gp_Dir(1, 0, 0) : gp_Dir(0, 1, 0);
+    g.e1 = d.Crossed(a);
+    g.e2 = d.Crossed(g.e1);
+    struct Rect {
+      double u0, v0, u1, v1;
+    };
+    std::vector<Rect> rects(faces.size(), Rect{1, 1, 0, 0});  // empty when the face has no box
+    g.le_long.assign(faces.size(), {1, 0});
+    double U0 = 1e300, V0 = 1e300, U1 = -1e300, V1 = -1e300;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      if (faces[i].boite.IsVoid()) continue;
+      double x0, y0, z0, x1, y1, z1;
+      faces[i].boite.Get(x0, y0, z0, x1, y1, z1);
+      Rect r{1e300, 1e300, -1e300, -1e300};
+      double w0 = 1e300, w1 = -1e300;
+      for (int k = 0; k < 8; ++k) {
+        const gp_XYZ p(k & 1 ? x1 : x0, k & 2 ? y1 : y0, k & 4 ? z1 : z0);
+        const double u = p.Dot(g.e1.XYZ()), v = p.Dot(g.e2.XYZ()), w = p.Dot(d.XYZ());
+        r = {std::min(r.u0, u), std::min(r.v0, v), std::max(r.u1, u), std::max(r.v1, v)};
+        w0 = std::min(w0, w);
+        w1 = std::max(w1, w);
+      }
+      rects[i] = r;
+      g.le_long[i] = {w0, w1};
+      U0 = std::min(U0, r.u0);
+      V0 = std::min(V0, r.v0);
+      U1 = std::max(U1, r.u1);
+      V1 = std::max(V1, r.v1);
+    }
+    if (U0 <= U1) {
+      const double aire = std::max((U1 - U0) * (V1 - V0), 1e-12);
+      g.pas = std::max(std::sqrt(aire * kFacesParCellule / std::max<double>(1, faces.size())), 1e-6);
+      g.u0 = U0;
+      g.v0 = V0;
+      g.nu = std::clamp(static_cast<int>(std::ceil((U1 - U0) / g.pas)), 1, 4096);
+      g.nv = std::clamp(static_cast<int>(std::ceil((V1 - V0) / g.pas)), 1, 4096);
+    }
+    g.cellules.assign(static_cast<size_t>(g.nu) * g.nv, {});
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const Rect& r = rects[i];
+      if (r.u0 > r.u1) continue;
+      const int a0 = g.Cellule(r.u0, r.v0), a1 = g.Cellule(r.u1, r.v1);
+      for (int j = a0 / g.nu; j <= a1 / g.nu; ++j)
+        for (int k = a0 % g.nu; k <= a1 % g.nu; ++k) g.cellules[static_cast<size_t>(j * g.nu + k)].push_back(static_cast<int>(i));
+    }
+    grilles.push_front(std::move(g));
+    if (grilles.size() > 4) grilles.pop_back();
+    return grilles.front();
+  }
+};
+
+// The index of a solid, made once and shared while the solid lasts.
+std::shared_ptr<IndexRayons> IndexDe(const std::shared_ptr<Topo>& t) {
+  struct Entree {
+    std::weak_ptr<Topo> topo;
+    std::shared_ptr<IndexRayons> index;
+  };
+  static std::mutex garde;
+  static std::deque<Entree> cache;
+  std::lock_guard<std::mutex> l(garde);
+  for (auto it = cache.begin(); it != cache.end(); ++it)
+    if (!it->topo.owner_before(t) && !t.owner_before(it->topo) && !it->topo.expired()) {
+      Entree e = *it;
+      cache.erase(it);
+      cache.push_front(e);
+      return e.index;
+    }
+  auto index = std::make_shared<IndexRayons>(*t);
+  cache.push_front({t, index});
+  while (cache.size() > kSolidesGardes || (!cache.empty() && cache.back().topo.expired())) cache.pop_back();
+  return index;
+}
+
+}  // namespace
 
 std::vector<double> FaceSamplePoints(const Face& face, int n) {
   face.Context().Check();
@@ -41,16 +229,30 @@ std::vector<double> FaceSamplePoints(const Face& face, int n) {
 std::vector<double> PartRayHits(const PartDoc& part, const std::vector<double>& rays, double from) {
   std::vector<double> out;
   if (!part.topo_ || part.topo_->shape.IsNull()) return std::vector<double>(rays.size() / 6, -1);
-  IntCurvesFace_ShapeIntersector ix;
-  ix.Load(part.topo_->shape, 1e-9);
+  const auto index = IndexDe(part.topo_);
+  const Topo& topo = *part.topo_;
+  std::lock_guard<std::mutex> l(index->garde);
   for (size_t k = 0; k + 6 <= rays.size(); k += 6) {
-    const gp_Vec d(rays[k + 3], rays[k + 4], rays[k + 5]);
+    const gp_Vec v(rays[k + 3], rays[k + 4], rays[k + 5]);
     double best = -1;
-    if (d.Magnitude() > 1e-15) {
-      ix.Perform(gp_Lin(gp_Pnt(rays[k], rays[k + 1], rays[k + 2]), gp_Dir(d)), from, 1e100);
-      if (ix.IsDone())
-        for (int i = 1; i <= ix.NbPnt(); ++i)
-          if (ix.WParameter(i) > from && (best < 0 || ix.WParameter(i) < best)) best = ix.WParameter(i);
+    if (v.Magnitude() > 1e-15) {
+      const gp_Dir d(v);
+      const Grille& g = index->GrillePour(d);
+      const gp_Pnt o(rays[k], rays[k + 1], rays[k + 2]);
+      const double w = o.XYZ().Dot(d.XYZ());
+      const gp_Lin ligne(o, d);
+      for (int i : g.cellules[static_cast<size_t>(g.Cellule(o.XYZ().Dot(g.e1.XYZ()), o.XYZ().Dot(g.e2.XYZ())))]) {
+        const auto& le = g.le_long[static_cast<size_t>(i)];
+        if (le[1] - w <= from || (best >= 0 && le[0] - w >= best)) continue;
+        FaceRayons& f = index->faces[static_cast<size_t>(i)];
+        if (f.boite.IsOut(ligne)) continue;
+        if (!f.prete) f.Preparer(topo.faces[static_cast<size_t>(i)].face);
+        // Up to the face's far side along the ray, or the nearest point met so far.
+        const double a = best >= 0 ? best : le[1] - w + kMargeBoite;
+        f.Rencontres(ligne, from, a, [&](double t) {
+          if (t > from && (best < 0 || t < best)) best = t;
+        });
+      }
     }
     out.push_back(best);
   }

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -543,39 +542,6 @@ private:
     }
   }
 
-  // The addresses of the fixed words that writing syntax `s` may write, through its variants
-  // and sub-syntaxes.
-  // Numeric words are named by the variables they read ("V8038").
-  void Reach(const PPSyntax& s, std::set<std::string>& out, std::set<const PPSyntax*>& seen) const {
-    if (!seen.insert(&s).second) return;
-    for (const auto v : s.NumerosVariantes)
-      for (const auto& c : d_.Variantes)
-        if (c->Numero == v) Reach(*c, out, seen);
-    for (const auto n : s.Mots) {
-      if (n >= 4000) {
-        if (const PPWord* w = FixedWord(n)) out.insert(Upper(Trim(w->Adresse)));
-        if (n > 6000 && n < 7000)
-          for (const auto& w : d_.MotsNumeriques)
-            if (w->Numero == n)
-              for (const auto& t : w->Expression)
-                if (t.Code >= 8000 && t.Code <= 8150) out.insert("V" + std::to_string(t.Code));
-        continue;
-      }
-      for (const auto& c : d_.Syntaxes)
-        if (c->Numero == n) Reach(*c, out, seen);
-    }
-  }
-  std::set<std::string> Reached(int position) const {
-    std::set<std::string> out;
-    std::set<const PPSyntax*> seen;
-    Reach(*d_.Syntaxes.Item(position), out, seen);
-    return out;
-  }
-  int LineOf(int position, int last) const {
-    const auto it = syntaxLines_.find(d_.Syntaxes.Item(position).get());
-    return it == syntaxLines_.end() ? last : it->second;
-  }
-
   void CheckWhole() {
     // Every list of words, with the line of each word.
     // In the file's order, so that the first fault of the file is the one reported.
@@ -606,23 +572,6 @@ private:
         Fault("syntaxe " + std::to_string(pos) + " (" + nom + ") vide");
       }
     }
-    // Radius compensation switched on to either side at the start of an operation and off at
-    // its end or at the end of the program; the tool change calls the tool by its number; the
-    // program end ends the program.
-    const auto debut = Reached(10), fin = Reached(11), finProgramme = Reached(3), outil = Reached(9);
-    line_ = LineOf(10, last);
-    for (const char* g : {"G41", "G42"})
-      if (!debut.count(g))
-        Fault(std::string("le début d'opération (syntaxe 10) n'écrit jamais ") + g + " (correction de rayon)");
-    line_ = LineOf(11, last);
-    if (!fin.count("G40") && !finProgramme.count("G40"))
-      Fault("ni la fin d'opération (syntaxe 11) ni la fin de programme n'écrivent G40");
-    line_ = LineOf(9, last);
-    if (!outil.count("V8038"))
-      Fault("le changement d'outil (syntaxe 9) n'écrit pas le numéro d'outil (V8038)");
-    line_ = LineOf(3, last);
-    if (!finProgramme.count("M30") && !finProgramme.count("M2") && !finProgramme.count("M02"))
-      Fault("la fin de programme (syntaxe 3) n'écrit ni M30 ni M2");
   }
 
   static constexpr long kMotsMax = 32767;

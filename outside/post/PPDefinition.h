@@ -67,11 +67,12 @@ struct PPParametre {
 class PPDefinition {
 public:
   // Reads and compiles a definition file (a native path, or a Windows path of the system),
-  // line by line, and checks it whole: every variant and every named syntax holds words,
-  // every block of a word list is ended, no list writes a modal word twice or switches radius
-  // compensation on to both sides or off after on, positions 1 to 32 are present, the program
-  // end, tool change, operation start and end, rapid, feed and contour syntaxes are not empty,
-  // and the operation start reaches G41 and G42 and its end or the program end G40.
+  // line by line, and checks it whole for damage (a file cut short, a line lost, lines
+  // swapped): every variant and every named syntax holds words, every block of a word list is
+  // ended, no list writes a modal word twice or switches radius compensation on to both sides
+  // or off after on, positions 1 to 32 are present, and the program end, tool change,
+  // operation start and end, rapid, feed and contour syntaxes are not empty. Which words a
+  // definition writes is its own choice (M99 for a program run as a subprogram).
   // A file that cannot be read raises its file error; a file with a fault raises
   // kErreurDefinitionPP naming the file, the line and the fault (at the first bad line, a huge
   // file unread beyond it), and leaves the definition empty, so nothing is ever coded from

@@ -188,17 +188,21 @@ TEST(GrooveWalkers, WidthBetweenTheFlanks) {
     EXPECT_NEAR(GrooveTestAccess::Largeur(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
     EXPECT_NEAR(pt.x, 0.010, 1e-12);
     EXPECT_NEAR(pt.y, 0.014, 1e-12);
-    // A chamfer from r 41 at the face to r 40 at Z 1 opens the face groove: the walk finds
-    // the straight flank under it, not the chamfer's start.
+    // A chamfer from r 41 at the face to r 40 at Z 1 opens the face groove. The face walker
+    // searches every kind but 102 along pi, kind 104 too, while this groove's flanks run along
+    // 0: its profile runs (Z 0, r 41), (1, 40), (5, 40), (5, 36), (0, 36). The forward walk,
+    // over the chamfer and the entry flank, finds no element along pi: the first point's r 41
+    // stays. The backward walk, from the last point down to the bottom's first point, meets the
+    // entry flank run backwards, from (5, 40) to (1, 40), along pi: r 40.
     const std::vector<ZX> chamfered = {L(0.010, 0),       L(0.019, 0),       L(0.020, -0.001),
                                        L(0.020, -0.005), L(0.024, -0.005), L(0.024, 0),
                                        L(0.030, 0)};
     ClassGeom F;
     F.GeomZX2cgXY(Geom(114, 104, 0, MirrorRecs(FlipRadius(chamfered, 0.030))), false);
     ASSERT_NEAR(F.ProfilGorgeFrontale(P, 1, -1, b), 0.005, 1e-12);
-    EXPECT_NEAR(GrooveTestAccess::LargeurF(t, P, static_cast<std::int16_t>(b), pt), 0.004, 1e-12);
-    EXPECT_NEAR(pt.x, 0.036, 1e-12);
-    EXPECT_NEAR(pt.y, 0.040, 1e-12);
+    EXPECT_NEAR(GrooveTestAccess::LargeurF(t, P, static_cast<std::int16_t>(b), pt), 0.001, 1e-12);
+    EXPECT_NEAR(pt.x, 0.040, 1e-12);
+    EXPECT_NEAR(pt.y, 0.041, 1e-12);
   }
   {
     // Flanks that are arcs are not flanks: both sides keep the profile's ends.

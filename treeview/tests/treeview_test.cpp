@@ -11,6 +11,7 @@
 #include "cad/cad.h"
 #include "host/SnapInInterfaces.h"
 #include "model/modele.h"
+#include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "treeview/CorvaneTreeView.h"
 
@@ -290,6 +291,25 @@ TEST_F(TreeTest, FoldersEmptyRowsToolWithoutOperationsAndUnregisteredClass) {
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[1].title, "ARDEL");
   EXPECT_TRUE(g_calls.empty());
+}
+
+// The animations trap nothing: their failure comes back to the tree, which reports it and goes on.
+TEST_F(TreeTest, AFailedAnimationIsReportedByTheTree) {
+  struct Echoue : Recorder {
+    void SimulerOutil(const host::AppRef&, const host::AddInsRef&, long) override {
+      throw rt::RuntimeError(429, "Un composant ActiveX ne peut pas créer un objet");
+    }
+  };
+  host::ClassEntry e;
+  e.clsid = host::kSnapInOutil.clsid;
+  e.progid = host::kSnapInOutil.progid;
+  e.make = [] { return std::make_shared<Echoue>(); };
+  host::RegisterClass(e);
+  Select("T2 - FORET D8.5");
+  tree.OnCommand(treeview::ID_SIMULER_OUTIL);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Commande de l'arbre\r\nUn composant ActiveX ne peut pas créer un objet");
+  EXPECT_EQ(boxes.calls[0].style, rt::vbCritical);
 }
 
 TEST_F(TreeTest, DragOperationBeforeAnotherOfItsTool) {

@@ -165,6 +165,28 @@ TEST(GardeEbaucheBrut, FirstPassClearOfTheBar) {
   EXPECT_EQ(GardeEbaucheBrut(marqueur, 42, 2), 0);
 }
 
+// A profile whose radius falls to its end is roughed with its fall bridged, from its top. The
+// countersunk screw: the cone to Ø20 at Z-40, then the dome about (radius -8.25, Z 11.75) down
+// to Ø2.5 at Z-42.295. Bar Ø22, Passe 2: 11 + 1 - 10 + 2 = 4 above its top (radius 10), not
+// 12.75 above its end. An arc whose crest lies between its ends: a quarter round of radius 3
+// about (17, -10) from (17, -7) to (17, -13) over (20, -10), the crest 20: bar Ø42, 21 + 1 - 20
+// + 2 = 4.
+TEST(GardeEbaucheBrut, FromTheTopOfAProfileThatFallsToItsEnd) {
+  rt::ValueCollection vis;
+  for (double x : {-2.0, 112.0, 101.0, 1.0, 0.0, 0.0, 0.0, 0.0,  //
+                   0.0, 0.005, 0.0, -0.035, 0.0, 0.0, 0.0, 0.0,  //
+                   1.0, 0.010, 0.0, -0.040, 0.0, -0.00825, 0.0, 0.01175,  //
+                   0.0, 0.00125, 0.0, -0.0422951200387, 0.0, 0.0, 0.0, 0.0})
+    vis.Add(x);
+  EXPECT_NEAR(GardeEbaucheBrut(vis, 22, 2), 4, 1e-9);
+  rt::ValueCollection bosse;
+  for (double x : {-2.0, 112.0, 101.0, 1.0, 0.0, 0.0, 0.0, 0.0,  //
+                   1.0, 0.017, 0.0, -0.007, 0.0, 0.017, 0.0, -0.010,  //
+                   0.0, 0.017, 0.0, -0.013, 0.0, 0.0, 0.0, 0.0})
+    bosse.Add(x);
+  EXPECT_NEAR(GardeEbaucheBrut(bosse, 42, 2), 4, 1e-9);
+}
+
 // A face across the axis, faced from 1 mm outside the bar: the front face of the stepped shaft
 // (r 2 to r 7, kind 104) from a Ø26 bar needs 13 + 1 - 7 = 7 mm beyond its outer edge; the same
 // face read the other way round (its outer edge first) the same; a face already reaching the

@@ -100,8 +100,9 @@ protected:
 
 // The example's phase uses T1 to T4. The library's two-flute Ø8 cutter is its T3: taken from
 // ARDEL › Nouvel Outil it becomes T5 (T3 is FRAISE 3T D16, T4 TARAUD M10), corrector with it.
-// From the operation dialog the same again is T6; the dialog's OK then accepts the phase's tools;
-// a tool added in a dialog that is then cancelled leaves the document as it was opened.
+// From the operation dialog the same again is T6: cancelling the dialog leaves it in the
+// document with its component in the assembly; the next one, confirmed, is T7, and the dialog's
+// OK accepts the phase's tools.
 TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
   host::HostSession s(*h, dir.string());
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
@@ -124,9 +125,12 @@ TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
   EXPECT_EQ(NumerosOutilsEnDouble(*doc->Outils, doc->NumPhaseCour), "");
   for (const auto& b : s.Boxes()) ADD_FAILURE() << b.text;
 
-  // The operation dialog on the example's first operation: Nouvel outil, then OK or Annuler.
+  // The operation dialog on the example's first operation: Nouvel outil, then Annuler or OK.
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  ASSERT_TRUE(assemblage);
   for (const bool confirme : {false, true}) {
     const long avant = doc->Outils->Count();
+    const std::int16_t numero = confirme ? 7 : 6;
     std::vector<std::string> boites;
     rt::ScopedModalRunner runOper([&](QDialog& q) {
       if (auto* d = dynamic_cast<DlgOutil*>(&q)) {
@@ -139,13 +143,18 @@ TEST_F(OutilsHote, ToolAddedToThePhaseTakesItsNextFreeNumber) {
       rt::MsgBoxRecorder rec;
       f->bNewOutil->click();
       EXPECT_EQ(doc->Outils->Count(), avant + 1);
-      EXPECT_EQ(doc->Outils->Item(avant + 1)->NumOutil, 6);
+      EXPECT_EQ(doc->Outils->Item(avant + 1)->NumOutil, numero);
       (confirme ? f->OK : f->Annuler)->click();
       for (const auto& b : rec.calls) boites.push_back(b.text);
       return q.result();
     });
     ASSERT_TRUE(s.Run("call SnapInOper ModifierOper 1\n")) << s.errorLine << s.error;
-    EXPECT_EQ(doc->Outils->Count(), confirme ? avant + 1 : avant) << confirme;
+    ASSERT_EQ(doc->Outils->Count(), avant + 1) << confirme;
+    const ModeleOutil& cree = *doc->Outils->Item(avant + 1);
+    EXPECT_EQ(cree.Designation, "Fraise 2 tailles Ø8") << confirme;
+    EXPECT_EQ(cree.NumOutil, numero) << confirme;
+    ASSERT_FALSE(cree.NomComposant.empty()) << confirme;
+    EXPECT_TRUE(assemblage->ComponentByPath(cree.NomComposant)) << cree.NomComposant;
     for (const auto& b : boites) EXPECT_EQ(b.find("Deux outils"), std::string::npos) << b;
   }
 }

@@ -281,9 +281,11 @@ TEST(OutilsOperation, CopyGoesBeforeTheTemplateToolsWhichMoveUp) {
   EXPECT_EQ(doc->Outils->Item(6)->NumOrdre, 5);
   EXPECT_EQ(a.Identifiants(), (std::vector<std::int32_t>{1, 2, 3, 8, 9, 12}));
 
-  // Cancel takes the copies out again: the document is as it was opened.
+  // Cancel keeps the copies: they are tools of the document already.
   f.Annuler->click();
-  EXPECT_EQ(doc->Outils->Count(), 4);
+  ASSERT_EQ(doc->Outils->Count(), 6);
+  EXPECT_EQ(doc->Outils->Item(5)->Designation, "Foret D6.5 *");
+  EXPECT_EQ(doc->Outils->Item(6)->Designation, "Foret D6.5 * *");
   EXPECT_FALSE(f.ValidOK);
 }
 
@@ -368,9 +370,10 @@ TEST(OutilsOperation, NewToolThroughTheToolLibrary) {
   a.Montre(3);
   EXPECT_EQ(f.tNomOutil->text(), "Fraise D8 EU");
 
-  // Cancel takes the new tool out again.
+  // Cancel keeps the new tool.
   f.Annuler->click();
-  EXPECT_EQ(doc->Outils->Count(), 4);
+  ASSERT_EQ(doc->Outils->Count(), 5);
+  EXPECT_EQ(doc->Outils->Item(5).get(), &neuf);
 }
 
 // A library tool whose number a tool of the phase has takes the phase's next free number (and

@@ -454,3 +454,80 @@ TEST_F(Ouverture, NewPlainHoleWithoutAToolOfItsDiameterHasNone) {
     });
   }
 }
+
+// On the lathe a bore on the axis (kind 103) opens with the axial drilling template, whose Ø4
+// drill fits the shaft's centre hole. A Ø36 bore through a flange is no Ø4 hole: the drilling row
+// has no tool ("*ND*", the bore's diameter) and OK names the operation and the Ø36, instead of a
+// Ø4 drill run 30 deep into it. An inside groove (kind 113), for which no template ships, opens
+// empty: OK names the kind and where its operations are.
+TEST_F(Ouverture, TurnedBoreHoldsTheDrillToItsDiameterAndAKindWithoutTemplateSaysSo) {
+  int err = 0;
+  asmDoc = app->OpenDoc3((dir / "exemple_tournage.SLDASM").string(), 2, false, false, false, true, err);
+  ASSERT_TRUE(asmDoc);
+  doc->Charger((fs::path(ARDEL_SOURCE_DIR) / "examples" / "exemple_tournage.Vek").string());
+  doc->Entites->Clear();  // no entity of the kind to copy: the template is proposed
+  struct Cas {
+    const char* nom;
+    double rayon;  // m
+    const char* outil;
+    std::int32_t pos;
+  } const cas[] = {{"centre hole Ø4", 0.002, "*EU* FORET D4", 1}, {"flange bore Ø36", 0.018, nullptr, -1}};
+  for (const Cas& c : cas) {
+    Geometrie({-2, 103, 103, 1, 0, 0, 0, 0,  //
+               0, c.rayon + 0.001, 0, 0, 0, 0, 0, 0, 0, c.rayon, 0, -0.001, 0, 0, 0, 0,  // a chamfer
+               0, c.rayon, 0, -0.03, 0, 0, 0, 0});
+    rt::MsgBoxRecorder boxes;
+    Ouvre(
+        -1, 0,
+        [&](DlgOperationForm& f) {
+          EXPECT_EQ(f.TypePhase, "T");
+          if (f.LignesOper->Count() == 0 && f.ListEU->count() > 0) {
+            f.ListEU->setCurrentRow(0);
+            f.ListEU->item(0)->setSelected(true);
+            f.ListEU_DblClick();
+          }
+          ASSERT_EQ(f.LignesOper->Count(), 1) << c.nom;
+          const ClassEU& r = f.LignesOper->Item(1);
+          EXPECT_EQ(r.OutPos, c.pos) << c.nom;
+          if (c.outil) {
+            EXPECT_EQ(r.OutNom, c.outil) << c.nom;
+            return;
+          }
+          EXPECT_EQ(r.OutNom.rfind("*ND* ", 0), 0u) << r.OutNom;
+          EXPECT_NE(r.OutNom.find(" diam=36"), std::string::npos) << r.OutNom;
+          EXPECT_EQ(r.OutDiam, 36);
+          boxes.calls.clear();
+          f.OK->click();
+          EXPECT_TRUE(f.isVisible());
+          ASSERT_EQ(boxes.Count(), 1u);
+          EXPECT_EQ(boxes.Last().text, TexteOutilNonDefini(f.DocOper().Operations->Item(r.OpPos)->NomOper, 36));
+          EXPECT_EQ(boxes.Last().text.rfind("Outil Non Défini\r\nOpération PERCAGE (trou de diamètre 36) : ", 0), 0u);
+        },
+        [](DlgOperationForm& f) { f.Composant = "Arbre-1"; });
+  }
+  EXPECT_EQ(doc->Entites->Count(), 0);
+
+  // An inside groove: its kind's operations listed, no template.
+  Geometrie({-2, 113, 103, 1, 0, 0, 0, 0,  //
+             0, 0.01, 0, -0.005, 0, 0, 0, 0, 0, 0.012, 0, -0.005, 0, 0, 0, 0,  //
+             0, 0.012, 0, -0.008, 0, 0, 0, 0, 0, 0.01, 0, -0.008, 0, 0, 0, 0});
+  rt::MsgBoxRecorder boxes;
+  Ouvre(
+      -1, 0,
+      [&](DlgOperationForm& f) {
+        EXPECT_EQ(f.tbEU->text(), "GORGE INTERIEURE");
+        EXPECT_EQ(f.ListEU->count(), 0);
+        EXPECT_GT(f.ListNewOPer->count(), 0);
+        ASSERT_EQ(f.LignesOper->Count(), 0);
+        boxes.calls.clear();
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().text,
+                  "Aucune opération n'est définie\r\nEntité reconnue : GORGE INTERIEURE (type 113)\r\n"
+                  "Aucun modèle d'entité d'usinage n'est livré pour ce type : ajouter ses opérations depuis "
+                  "« Nouvelles Opérations ».");
+        EXPECT_EQ(boxes.Last().title, "AVERTISSEMENT ARDEL");
+      },
+      [](DlgOperationForm& f) { f.Composant = "Arbre-1"; });
+}

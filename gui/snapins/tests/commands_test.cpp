@@ -265,13 +265,12 @@ TEST_F(Commandes, NewToolEditAndToolAnimation) {
   EXPECT_EQ(Courant().appels.back().classe, "classSimul");
   EXPECT_EQ(Courant().appels.back().TypSimul, 1);
   EXPECT_EQ(Courant().appels.back().IndexS, 1);
-  // A failure of the animation is reported, not passed to the tree.
+  // The animation traps nothing: its failure goes back to the caller, without a box of its own,
+  // and so does a tool position outside the document's tools.
   host::UnregisterClass(kClassSimulProgId);
   boxes.Clear();
-  SnapInOutil().SimulerOutil(app, addIns, 1);
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text.rfind("Simulation\r\n", 0), 0u);
-  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_THROW(SnapInOutil().SimulerOutil(app, addIns, 1), rt::RuntimeError);
+  EXPECT_EQ(boxes.Count(), 0u);
   doc->Phases->Item(1)->TypePhase = "P";
   SnapInOutil().SimulerOutil(app, addIns, 1);
   EXPECT_EQ(boxes.Last().text, "PHASE MIREL : Commande Inactive");

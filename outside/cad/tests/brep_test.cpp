@@ -3,12 +3,15 @@
 #include <cmath>
 #include <map>
 
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Trsf.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_Ax2.hxx>
 
 #include "cad/cad_internal.h"
+#include "cad/cad_reach.h"
 #include "cad_test_util.h"
 
 namespace {
@@ -586,3 +589,41 @@ TEST(CadBrep, RevolvedArcsAreTorusAndSphere) {
 }
 
 }  // namespace
+
+// Rays against a part's solid: a box 0..0.1 x 0..0.08 x -0.02..0 with a Ø8 hole at (30, 40) and
+// a step 5 high standing on its top over x 0.06..0.1. Distances worked out from the drawing.
+namespace {
+
+TopoDS_Shape BlocEtMarche(double hauteurMarche) {
+  TopoDS_Shape s = cad::Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape(),
+                            {cad::Cylinder(0.03, 0.04, 0.004, -0.03, 0.01)});
+  return BRepAlgoAPI_Fuse(s, BRepPrimAPI_MakeBox(gp_Pnt(0.06, 0, 0), gp_Pnt(0.1, 0.08, hauteurMarche)).Shape()).Shape();
+}
+
+}  // namespace
+
+TEST(PartRayHits, FirstSolidPointAlongEachRayThenTheNewSolidOnceItChanges) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(BlocEtMarche(0.005), "Piece");
+  const std::vector<double> rayons = {
+      0.08, 0.04, 0.02, 0, 0, -1,    // down onto the step's top: 0.015
+      0.03, 0.04, 0.02, 0, 0, -1,    // down the hole, through: nothing
+      0.05, 0.04, 0.02, 0, 0, -1,    // down onto the block's top: 0.02
+      0.05, 0.04, -0.01, 0, 0, 1,    // from inside the block, up: its top at 0.01
+      0.02, 0.04, 0.001, 1, 0, 0,    // along +X above the block: the step's wall at X 0.06, 0.04
+      0.02, 0.04, 0.001, -1, 0, 0,   // along -X: nothing
+      0.5, 0.5, 0.5, 0, 0, 1,        // far off: nothing
+  };
+  const std::vector<double> attendus = {0.015, -1, 0.02, 0.01, 0.04, -1, -1};
+  auto verifie = [&](const std::vector<double>& a, const std::string& quand) {
+    const auto d = cad::PartRayHits(*part, rayons, 1e-7);
+    ASSERT_EQ(d.size(), a.size()) << quand;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(d[i], a[i], 1e-9) << quand << ", ray " << i;
+  };
+  verifie(attendus, "first");
+  verifie(attendus, "again, from the kept index");
+  // The step made 10 high: the new solid is looked at, not the index of the old one.
+  part->SetSolid(BlocEtMarche(0.01), "Piece");
+  verifie({0.01, -1, 0.02, 0.01, 0.04, -1, -1}, "after the change");
+}

@@ -5,6 +5,8 @@
 #include <TopoDS_Shape.hxx>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "cad/cad_internal.h"
@@ -279,6 +281,10 @@ void SetBodyBlob(const std::string& path, const std::string& b) {
 
 }  // namespace
 
+namespace {
+void WriteTheOldWay(const std::string& path, const std::string& blob);
+}  // namespace
+
 // One flipped bit in a part's stored solid is refused before the solid is read: the format takes
 // a sub-shape's orientation (0 to 3) from one byte with no check, and a value outside its range
 // cannot be looked at. A part saved now carries the checksum of its solid.
@@ -309,9 +315,60 @@ TEST(DamagedCadFile, FlippedBitInTheStoredSolidIsRefused) {
       SetBodyBlob(path, b);
       const Opened o = Open(path, 1);
       EXPECT_EQ(o.doc, nullptr) << back << " " << int(bit);
-      EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
+      // The checksum refuses it first, before the walk of the bytes.
+      EXPECT_NE(o.last.find("corps illisible (somme de contrôle)"), std::string::npos) << o.last;
     }
   }
+}
+
+// A byte of the solid's geometry changed: the plate's first plane placed elsewhere, a value in
+// its range that the walk of the bytes cannot tell from a sound one and Open CASCADE reads as
+// well. Only the checksum of a part saved now tells: the file is refused by it, naming the file;
+// the same byte in a file written before the checksum opens.
+TEST(DamagedCadFile, ChangedGeometryByteIsRefusedByTheChecksum) {
+  cadtest::TempDir dir;
+  const std::string saved = dir / "Sauvee.sldprt";
+  {
+    cad::Application app;
+    int errors = 0;
+    auto d = app.OpenDoc3(CopyPlate(dir, "Plaque.sldprt"), 1, false, false, false, true, errors);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->SaveAs2(saved, 0, false, true), 0);
+  }
+  const std::string blob = BodyBlob(saved);
+  // The surfaces' table: "Surfaces <count>\n", then the first surface, a plane (type 1) given
+  // by twelve doubles, its location first. The sixth byte of the location's x, a bit of its
+  // mantissa, changed.
+  const size_t table = blob.find("Surfaces ");
+  ASSERT_NE(table, std::string::npos);
+  const size_t plan = blob.find('\n', table) + 1;
+  ASSERT_EQ(blob[plan], 1);
+  std::string damaged = blob;
+  damaged[plan + 1 + 6] = static_cast<char>(damaged[plan + 1 + 6] ^ 1);
+  double avant = 0, apres = 0;
+  std::memcpy(&avant, blob.data() + plan + 1, sizeof avant);
+  std::memcpy(&apres, damaged.data() + plan + 1, sizeof apres);
+  ASSERT_NE(avant, apres);
+  EXPECT_TRUE(std::isfinite(apres));
+  // The walk of the bytes sees nothing, and Open CASCADE reads it.
+  EXPECT_EQ(cad::CheckSolidBlob(damaged), "");
+  TopoDS_Shape s;
+  EXPECT_TRUE(cad::BlobToShape(damaged, s));
+
+  const std::string path = dir / "Plan.sldprt";
+  fs::copy_file(saved, path);
+  SetBodyBlob(path, damaged);
+  const Opened o = Open(path, 1);
+  EXPECT_EQ(o.doc, nullptr);
+  EXPECT_NE(o.errors, 0);
+  EXPECT_NE(o.last.find(cad::WindowsPath(path)), std::string::npos) << o.last;
+  EXPECT_NE(o.last.find("corps illisible (somme de contrôle)"), std::string::npos) << o.last;
+  EXPECT_EQ(o.open, 0u);
+
+  const std::string old = dir / "Ancien.sldprt";
+  fs::copy_file(saved, old);
+  WriteTheOldWay(old, damaged);
+  EXPECT_TRUE(Open(old, 1).doc) << Open(old, 1).last;
 }
 
 namespace {
@@ -391,7 +448,10 @@ TEST(DamagedCadFile, OldFileWithAnEnumeratedByteOutOfRangeIsRefused) {
       const Opened o = Open(path, 1);
       EXPECT_EQ(o.doc, nullptr) << b.what << " " << int(bit);
       EXPECT_NE(o.last.find(name), std::string::npos) << o.last;
-      EXPECT_NE(o.last.find("corps illisible"), std::string::npos) << o.last;
+      // Refused by the walk of the bytes, which names the value and where it stands.
+      const std::string why = cad::CheckSolidBlob(damaged);
+      EXPECT_NE(why.find(" (octet "), std::string::npos) << b.what << " " << int(bit) << ": " << why;
+      EXPECT_NE(o.last.find("corps illisible (" + why + ")"), std::string::npos) << o.last;
       ++tried;
     }
   EXPECT_EQ(tried, 3 * (6 + static_cast<int>(faces)));

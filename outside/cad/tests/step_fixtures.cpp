@@ -164,6 +164,8 @@ std::vector<std::array<double, 2>> TurnedProfile(Turned part) {
       p = {{0, 0}, {4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37}, {2, -45}, {0, -45}};
       break;
     case Turned::Rod: p = {{0, 0}, {5, 0}, {5, -200}, {0, -200}}; break;
+    case Turned::SlottedScrew:
+    case Turned::DomedScrew: p = {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40}, {0, kDomePole}}; break;
     case Turned::Shaft: {
       const double point = -4 - 2 / std::tan(59.0 * M_PI / 180);
       p = {{0, point}, {2, -4},   {2, 0},     {7, 0},   {8, -1},   {8, -16}, {6.5, -16},
@@ -189,15 +191,61 @@ void WriteTurnedPart(const std::string& path, Turned part, const std::array<doub
       w.Add(BRepBuilderAPI_MakeEdge(arc).Edge());
       continue;
     }
+    if ((part == Turned::SlottedScrew || part == Turned::DomedScrew) && i == 4) {
+      // The dome: about its centre across the axis, from the cone's end to the pole.
+      const double a0 = std::atan2(-40 - kDomeCentreZ, 10 - kDomeCentreR);
+      const double a1 = std::atan2(kDomePole - kDomeCentreZ, 0 - kDomeCentreR);
+      const double am = (a0 + a1) / 2;
+      const gp_Pnt m((kDomeCentreR + kDomeRadius * std::cos(am)) / 1000, 0, (kDomeCentreZ + kDomeRadius * std::sin(am)) / 1000);
+      Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(a, m, b);
+      w.Add(BRepBuilderAPI_MakeEdge(arc).Edge());
+      continue;
+    }
     w.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
   }
   const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
-  const TopoDS_Shape solid = BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+  TopoDS_Shape solid = BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+  if (part == Turned::SlottedScrew) {
+    const double mm = 0.001;
+    solid = BRepAlgoAPI_Cut(solid, BRepPrimAPI_MakeBox(gp_Pnt(-1.25 * mm, -20 * mm, -50 * mm),
+                                                       gp_Pnt(1.25 * mm, 20 * mm, -39.5 * mm))
+                                       .Shape())
+                .Shape();
+  }
   // The profile's frame (x the radius, z the axis out of the front face) onto the file's.
   gp_Trsf t;
   t.SetDisplacement(gp_Ax3(), gp_Ax3(gp_Pnt(front[0], front[1], front[2]), gp_Dir(-along[0], -along[1], -along[2]),
                                      gp_Dir(radial[0], radial[1], radial[2])));
   WriteShape(BRepBuilderAPI_Transform(solid, t, true).Shape(), path);
+  if (part != Turned::SlottedScrew) return;
+  // Open CASCADE writes a torus whose minor radius exceeds its major one as a revolved curve;
+  // other systems write it as the torus it is. The dome's faces are the only revolved surfaces
+  // of the part: each becomes that torus, placed in the file as the part is (millimetres).
+  std::string text = ReadAll(path);
+  const gp_Pnt c = gp_Pnt(0, 0, kDomeCentreZ / 1000).Transformed(t);
+  const gp_Dir n = gp_Dir(0, 0, 1).Transformed(t), x = gp_Dir(1, 0, 0).Transformed(t);
+  std::ostringstream add;
+  add.precision(17);
+  add << "#900001 = CARTESIAN_POINT('',(" << c.X() * 1000 << "," << c.Y() * 1000 << "," << c.Z() * 1000 << "));\n"
+      << "#900002 = DIRECTION('',(" << n.X() << "," << n.Y() << "," << n.Z() << "));\n"
+      << "#900003 = DIRECTION('',(" << x.X() << "," << x.Y() << "," << x.Z() << "));\n"
+      << "#900004 = AXIS2_PLACEMENT_3D('',#900001,#900002,#900003);\n";
+  int tori = 0;
+  for (size_t at = text.find("SURFACE_OF_REVOLUTION("); at != std::string::npos;
+       at = text.find("SURFACE_OF_REVOLUTION(", at)) {
+    const size_t end = text.find(';', at);
+    std::ostringstream torus;
+    torus.precision(17);
+    torus << "TOROIDAL_SURFACE('',#900004," << -kDomeCentreR << "," << kDomeRadius << ")";
+    text.replace(at, end - at, torus.str());
+    ++tori;
+  }
+  Check(tori > 0, "no dome face in " + path);
+  const size_t data = text.find("DATA;");
+  const size_t endsec = text.find("ENDSEC;", data);
+  Check(data != std::string::npos && endsec != std::string::npos, "no data section");
+  text.insert(endsec, add.str());
+  WriteAll(path, text);
 }
 
 void WriteAssembly(const std::string& path) {

@@ -79,11 +79,24 @@ TopoDS_Shape WrongWayHole();  // the block itself
 // - Shaft: a centre hole Ø4, 4 deep with a 118° point, in the front face; a 45° chamfer of 1 to
 //   the Ø16 cylinder to thread, z -1 to -16; a groove Ø13 from z -16 to -19; Ø16 again to z -22;
 //   a shoulder up to Ø24 to the end at z -50.
-enum class Turned { Screw, Rod, Shaft };
+// - SlottedScrew: a countersunk screw as another CAD system hands it over: a Ø10 shank with a
+//   0.92 x 45° chamfer at its end (front face Ø8.16), to z -35; a cone out to Ø20 at z -40; a
+//   domed head, an arc of radius kDomeRadius centred across the axis at (radius -8.25, z 11.75),
+//   i.e. a torus face whose major radius (8.25) is smaller than its minor radius, written as such
+//   (TOROIDAL_SURFACE); the head split by a slot 2.5 wide down to z -39.5, so the dome ends at the
+//   slot's edges (radius 1.25, z kDomeSlotEdge).
+// - DomedScrew: the same screw without its slot, its dome closed on the axis at z kDomePole.
+enum class Turned { Screw, Rod, Shaft, SlottedScrew, DomedScrew };
+// The screws' dome (mm): the arc through the cone's end (10, -40) about (-8.25, 11.75).
+constexpr double kDomeRadius = 54.87371866385583;  // hypot(18.25, 51.75)
+constexpr double kDomeCentreR = -8.25, kDomeCentreZ = 11.75;
+constexpr double kDomeSlotEdge = -42.2951200387;  // 11.75 - sqrt(r^2 - 9.5^2), at radius 1.25
+constexpr double kDomePole = -42.5;             // 11.75 - sqrt(r^2 - 8.25^2)
 void WriteTurnedPart(const std::string& path, Turned part, const std::array<double, 3>& front,
                      const std::array<double, 3>& along, const std::array<double, 3>& radial);
 // The profile's points (radius, z; metres) from the front face's centre round to the axis at the
-// far end, without the screw's arc (its ends are the band's end and the flat end's rim).
+// far end, without the screws' arcs (the Screw's ends are the band's end and the flat end's rim,
+// the other screws' the cone's end and the dome's pole; the slot is not in it).
 std::vector<std::array<double, 2>> TurnedProfile(Turned part);
 
 // Broken files made from a sound one (`sound`, a STEP file): cut at the middle of its data

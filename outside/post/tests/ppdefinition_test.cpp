@@ -315,8 +315,10 @@ TEST(PPDefinition, HugeFileIsRefusedAtItsFirstBadLine) {
   }
 }
 
-// A definition file is checked whole at load: each fault a damaged file shows is refused at its
-// own line (the shipped definition with one change).
+// A definition file is checked whole at load: each fault a damaged file shows (a line lost,
+// lines swapped, the file cut short) is refused at its own line (the shipped definition with one
+// change). Which words the definition writes is its own choice: without a program end in M30,
+// a tool change calling the tool by number, or a side of radius compensation, it loads.
 TEST(PPDefinition, LoadRefusesAnIncompleteDefinition) {
   struct Dossier {
     std::filesystem::path p = std::filesystem::temp_directory_path() /
@@ -331,23 +333,29 @@ TEST(PPDefinition, LoadRefusesAnIncompleteDefinition) {
   const std::string sain((std::istreambuf_iterator<char>(in)), {});
   struct Cas {
     const char* from;
-    const char* to;
-    const char* fault;
+    const char* to;     // nullptr: the file ends before `from`
+    const char* fault;  // nullptr: the definition loads
   } cas[] = {
-      {"    MOTS N G42 D @FIN_BLOC\n", "", "n'écrit jamais G42"},
       {"  VARIANTE 3042 SI V8083 = -1\n", "", "le mot modal G40 est écrit deux fois"},
       {"    MOTS N G40 @FIN_BLOC\n    MOTS N G41 D @FIN_BLOC\n", "    MOTS N G41 D @FIN_BLOC\n    MOTS N G40 @FIN_BLOC\n",
        "G40 après G41"},
       {"    MOTS N G80 @FIN_BLOC DEGAGEMENT\n", "", "variante 1111 sans mots"},
-      {"  MOTS N T M6 OUTIL COMFIN @FIN_BLOC\n", "", "n'écrit pas le numéro d'outil"},
-      {"  MOTS N M30 @FIN_BLOC\n", "", "n'écrit ni M30 ni M2"},
       {"  MOTS N G0 X Y Z @FIN_BLOC\n", "  MOTS N G0 X Y Z\n", "bloc sans fin"},
+      {"  MOTS N G0 X Y Z @FIN_BLOC\n", "", "syntaxe RAPIDE vide"},
+      {"    MOTS N G40 @FIN_BLOC\n    MOTS N G42 D @FIN_BLOC\n", nullptr, "variante 3042 sans mots"},
+      {"  VARIANTE 3041 SI V8083 = 1\n", nullptr, "syntaxe CORRECTION vide"},
+      {"SYNTAXE 38 3004 CORRECTION\n", nullptr, "mot ou syntaxe inconnu : CORRECTION"},
+      {"# ---- Sous-syntaxes ----\n", nullptr, "mot ou syntaxe inconnu : BROCHE"},
+      {"    MOTS N G42 D @FIN_BLOC\n", "", nullptr},
+      {"  MOTS N T M6 OUTIL COMFIN @FIN_BLOC\n", "  MOTS N M6 OUTIL COMFIN @FIN_BLOC\n", nullptr},
+      {"  MOTS N M30 @FIN_BLOC\n", "", nullptr},
   };
   for (const Cas& c : cas) {
     std::string t = sain;
     const size_t p = t.find(c.from);
     ASSERT_NE(p, std::string::npos) << c.from;
-    t.replace(p, std::string(c.from).size(), c.to);
+    if (c.to) t.replace(p, std::string(c.from).size(), c.to);
+    else t.erase(p);
     const auto file = dossier.p / "Abime.VekPPF";
     {
       std::ofstream f(file, std::ios::binary | std::ios::trunc);
@@ -356,8 +364,13 @@ TEST(PPDefinition, LoadRefusesAnIncompleteDefinition) {
     PPDefinition d;
     try {
       d.Load(file.string());
-      ADD_FAILURE() << "loaded: " << c.fault;
+      if (c.fault) ADD_FAILURE() << "loaded: " << c.fault;
+      else EXPECT_EQ(d.Syntaxes.Count(), 38) << c.from;
     } catch (const rt::RuntimeError& e) {
+      if (!c.fault) {
+        ADD_FAILURE() << c.from << " refused: " << e.Description;
+        continue;
+      }
       EXPECT_NE(e.Description.find("Abime.VekPPF, ligne "), std::string::npos) << e.Description;
       EXPECT_NE(e.Description.find(c.fault), std::string::npos) << e.Description;
     }
