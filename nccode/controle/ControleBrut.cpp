@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/Balayage.h"
 
 namespace gouge {
 
@@ -22,11 +23,7 @@ void Points(const nc::MouvementCN& m, double pas, F f) {
   if (m.sens == 1 || m.sens == -1) {
     const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
     const double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
-    double s = std::atan2(m.y1 - m.cy, m.x1 - m.cx) - a0;
-    if (m.sens < 0) s = -s;
-    while (s < 0) s += 2 * kPi;
-    while (s >= 2 * kPi) s -= 2 * kPi;
-    s += 2 * kPi * m.tours;
+    const double s = BalayageArc(m);
     const int n = std::max(1, static_cast<int>(std::ceil(std::max(r * s, std::fabs(m.z1 - m.z0)) / pas)));
     for (int k = 0; k <= n; ++k) {
       const double u = static_cast<double>(k) / n, a = a0 + m.sens * s * u;

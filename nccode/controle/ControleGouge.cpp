@@ -1,5 +1,6 @@
 // The gouge check: the part's height map, the tool's end, the sampling of the moves.
 #include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/Balayage.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -650,11 +651,7 @@ void Echantillonner(const nc::MouvementCN& m, double pas, F f) {
   if (m.sens == 1 || m.sens == -1) {
     const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
     const double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
-    double s = std::atan2(m.y1 - m.cy, m.x1 - m.cx) - a0;
-    if (m.sens < 0) s = -s;
-    while (s < 0) s += 2 * kPi;
-    while (s >= 2 * kPi) s -= 2 * kPi;
-    s += 2 * kPi * m.tours;
+    const double s = BalayageArc(m);
     const double longueur = std::max(r * s, std::fabs(m.z1 - m.z0));
     const int n = std::max(1, static_cast<int>(std::ceil(longueur / pas)));
     // Each point turned from the last by the same angle: no sine or cosine per point. The
@@ -689,11 +686,7 @@ void Echantillonner(const nc::MouvementCN& m, double pas, F f) {
 void Balayage(const nc::MouvementCN& m, double& r, double& a0, double& s) {
   r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
   a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
-  s = std::atan2(m.y1 - m.cy, m.x1 - m.cx) - a0;
-  if (m.sens < 0) s = -s;
-  while (s < 0) s += 2 * kPi;
-  while (s >= 2 * kPi) s -= 2 * kPi;
-  s += 2 * kPi * m.tours;
+  s = BalayageArc(m);
 }
 
 // The points of the plane within `rho` of a path: a segment (a capsule), or an arc (the ring
