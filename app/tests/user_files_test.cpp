@@ -249,10 +249,12 @@ TEST_F(HostTest, ASaveAfterAnotherWindowsSaveAsksBeforeReplacing) {
 // work. Before, the check and the renames were not held together and both saves often passed
 // without a box, one edit lost.
 TEST_F(HostTest, TwoSavesAtTheSameMomentAskTheSecond) {
-  CopyExamples();
   const fs::path path = dir / "exemple.SLDASM", vek = dir / "exemple.Vek";
   for (int run = 0; run < 12; ++run) {
     SCOPED_TRACE(run);
+    // Each run from the shipped files: the window that removes a tool may win every run, and
+    // the example has fewer tools than runs.
+    CopyExamples();
     rt::MsgBoxRecorder closing;  // the parent's own boxes (closing unsaved windows)
     NewHost();
     host::Host other;
