@@ -178,6 +178,7 @@ std::string Codage::Coder() {
     e.tempsCoupeProgramme = e.tempsHorsCoupeProgramme = 0;
     e.avanceCourante = 0;
     e.outilEnCours = false;
+    e.entetePendante = false;
     e.procede.clear();
     e.num.fill(0);
     e.log.fill(0);
@@ -325,6 +326,7 @@ std::string Codage::Coder() {
             throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION " + op.NomEU + " " + op.NomOper +
                         "\r\nTrajectoire non calculée : recalculer l'opération"};
           if (!EvaluationOperation(position)) throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION"};
+          EnteteTemps();
           ++etape;
           if (r == 1) {
             e.L(8520) = -1;

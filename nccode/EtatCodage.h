@@ -40,6 +40,7 @@ struct EtatCodage {
   double tempsCoupeProgramme = 0, tempsHorsCoupeProgramme = 0;
   double avanceCourante = 0;               // feed rate of the time computation
   bool outilEnCours = false;               // a tool header is in the time file
+  bool entetePendante = false;             // the current tool's header waits for its first operation
 
   std::vector<PPToken> listeTokens;        // input of the evaluator
   bool substitution = false;               // while sub-syntax 2006 is written
