@@ -178,6 +178,7 @@ std::string Codage::Coder() {
     e.tempsCoupeProgramme = e.tempsHorsCoupeProgramme = 0;
     e.avanceCourante = 0;
     e.outilEnCours = false;
+    e.entetePendante = false;
     e.procede.clear();
     e.num.fill(0);
     e.log.fill(0);
@@ -325,6 +326,7 @@ std::string Codage::Coder() {
             throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION " + op.NomEU + " " + op.NomOper +
                         "\r\nTrajectoire non calculée : recalculer l'opération"};
           if (!EvaluationOperation(position)) throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION"};
+          EnteteTemps();
           ++etape;
           if (r == 1) {
             e.L(8520) = -1;
@@ -347,6 +349,13 @@ std::string Codage::Coder() {
           // A definition that lost a block writes nothing for it: refused, not left out.
           if (e.blocsMouvement == 0)
             throw Echec{RefusSansMouvement(rt::Obj(d.Operations->Item(position)), e.procede, nompp, e.syntaxesCorps)};
+          // A feed from where the tool's place is not known (its approach lost from the
+          // definition) cuts along a line that no check can follow: refused.
+          if (e.travailDepuisInconnu) {
+            bool definie = false;
+            for (const auto& s : e.pp.Syntaxes) definie = definie || (s && s->Numero == 2006);
+            throw Echec{RefusSansApproche(rt::Obj(d.Operations->Item(position)), nompp, definie, e.approcheAppelee)};
+          }
           // Never a program that cuts the part: the operation's moves checked against it.
           if (auto refus = FinOperation(d, rt::Obj(d.Operations->Item(position))); !refus.empty())
             throw Echec{refus};

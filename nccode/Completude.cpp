@@ -43,4 +43,14 @@ std::string RefusSansChangementOutil(const ModeleOperation& op, const std::strin
          " : compléter la définition du post-processeur";
 }
 
+std::string RefusSansApproche(const ModeleOperation& op, const std::string& nompp, bool definie, bool appelee) {
+  const char* pourquoi = !definie   ? "aucune sous-syntaxe 2006 APPROCHE"
+                         : !appelee ? "sous-syntaxe 2006 APPROCHE jamais appelée"
+                                    : "sous-syntaxe 2006 APPROCHE sans bloc";
+  return "IMPOSSIBLE DE CODER L'OPERATION " + op.NomEU + " " + op.NomOper + "\r\nLa définition " + nompp +
+         " n'écrit pas d'approche pour cette opération : son premier déplacement en travail part d'une position "
+         "inconnue (" +
+         pourquoi + ") : compléter la définition du post-processeur";
+}
+
 }  // namespace nc

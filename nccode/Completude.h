@@ -16,6 +16,11 @@ std::string NomSyntaxe(const std::string& procede, int p);
 // The refusal of an operation whose tool change writes no block at all.
 std::string RefusSansChangementOutil(const ModeleOperation& op, const std::string& nompp);
 
+// The refusal of an operation whose first feed starts where the tool's place is not known: the
+// definition wrote no approach to its start (`appelee`: sub-syntax 2006 was called all the
+// same; `definie`: the definition has one).
+std::string RefusSansApproche(const ModeleOperation& op, const std::string& nompp, bool definie, bool appelee);
+
 // The refusal for an operation whose own blocks moved nothing: "IMPOSSIBLE DE CODER
 // L'OPERATION <entity> <operation>" and what the definition lacks.
 std::string RefusSansMouvement(const ModeleOperation& op, const std::string& procede, const std::string& nompp,

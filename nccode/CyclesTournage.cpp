@@ -337,7 +337,8 @@ bool CodageFiletage(rt::ValueCollection& l) {
           if (r == 0) return false;
         }
       }
-      CalculTempsTournage(l);
+      // Each start runs the whole toolpath again.
+      for (long k = 1; k <= debuts; ++k) CalculTempsTournage(l);
       return r != 0;
     }
     const long rec4 = (n - 55 + 7) / 8;  // record 4 of the last pass
@@ -366,7 +367,7 @@ bool CodageFiletage(rt::ValueCollection& l) {
         V(8006) = zDepart + s * d;
       }
     }
-    CalculTempsTournage(l);
+    for (long k = 1; k <= debuts; ++k) CalculTempsTournage(l);
     return r != 0;
   } catch (const rt::RuntimeError& err) {
     Echec("Codage Filetage", err);

@@ -40,6 +40,7 @@ struct EtatCodage {
   double tempsCoupeProgramme = 0, tempsHorsCoupeProgramme = 0;
   double avanceCourante = 0;               // feed rate of the time computation
   bool outilEnCours = false;               // a tool header is in the time file
+  bool entetePendante = false;             // the current tool's header waits for its first operation
 
   std::vector<PPToken> listeTokens;        // input of the evaluator
   bool substitution = false;               // while sub-syntax 2006 is written
@@ -61,6 +62,10 @@ struct EtatCodage {
   bool coordonneeLigne = false;            // the current block holds a coordinate word
   long blocsEcrits = 0;                    // blocks written to the program so far
   long blocsMouvement = 0;                 // blocks of the operation's own that move the tool
+  // A feed block of the operation's own written where the tool's place is not known (after a
+  // tool change, no approach written): the line it cuts along is nobody's to check.
+  bool travailDepuisInconnu = false;
+  bool approcheAppelee = false;            // the operation's start called sub-syntax 2006
   std::vector<int> syntaxesCorps;          // positions the operation's own blocks came from
 
   rt::Collection<std::shared_ptr<classProfil>> profils;

@@ -183,6 +183,14 @@ bool EstNumerique(const std::string& t) {
   return true;
 }
 
+// Where the tool stands is known: not after a tool change until a move has written each axis
+// (X and Z in turning).
+bool PlaceConnue() {
+  auto& e = Etat();
+  constexpr double kInconnu = 99999;
+  return e.V(8004) < kInconnu && e.V(8006) < kInconnu && (e.procede == "T" || e.V(8005) < kInconnu);
+}
+
 void PositionPrecedente() {
   auto& e = Etat();
   e.V(8004) = e.V(8001);
@@ -270,8 +278,11 @@ bool EvaluationMot(PPWord& w) {
         // A block of the operation's own that moves the tool: not a rapid, a corrector change,
         // nor a cycle's repositioning.
         if (e.corpsOperation && e.coordonneeLigne && e.syntaxeExterieure != 8 && e.syntaxeExterieure != 12 &&
-            e.L(8516) == 0)
+            e.L(8516) == 0) {
           ++e.blocsMouvement;
+          if (!PlaceConnue() && !(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1))
+            e.travailDepuisInconnu = true;
+        }
         if (e.procede == "T") PositionPrecedente();
         else CalculTemps();
       } else if (e.etatLigne == 1) {
@@ -392,6 +403,7 @@ bool EvaluationSyntaxe(PPSyntax& s, int numero) {
           e.L(8521) = -1;
           r = true;
           if (numero == 2006) {
+            e.approcheAppelee = true;
             e.rapide = true;
             r = CodageApproche();
             e.rapide = false;

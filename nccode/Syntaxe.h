@@ -26,6 +26,7 @@ std::string FormatAlpha(const std::string& t, int longueur, int cadrage);
 std::string FormatDecimal(double v, int decimales);
 bool EstNumerique(const std::string& t);
 void PositionPrecedente();
+bool PlaceConnue();
 
 // Digits of a non-negative number in plain decimal notation: 15 significant digits, point as
 // separator, no exponent, no trailing zeros, no zero before the point (".5").

@@ -41,6 +41,18 @@ void EcritureTemps() {
       e.tempsCoupeOutil = 0;
       e.tempsHorsCoupeOutil = 0;
     }
+    e.outilEnCours = true;
+    e.entetePendante = true;
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Ecriture du fichier temps", err.Description);
+  }
+}
+
+void EnteteTemps() {
+  auto& e = Etat();
+  if (!e.entetePendante) return;
+  try {
+    e.entetePendante = false;
     Ligne(e.T(9002));
     Ligne(e.T(9011));
     for (int code : {8038, 8041, 8042, 8044, 8045}) Ligne(FormatDecimal(e.V(code), 3));
@@ -48,7 +60,6 @@ void EcritureTemps() {
     Ligne(FormatDecimal(std::floor(e.V(8051)), 3));
     Ligne(FormatDecimal(e.V(8054), 3));
     Ligne(FormatDecimal(std::floor(e.V(8055)), 3));
-    e.outilEnCours = true;
   } catch (const rt::RuntimeError& err) {
     rt::ErrorBox("Ecriture du fichier temps", err.Description);
   }
@@ -56,6 +67,7 @@ void EcritureTemps() {
 
 void FinTemps() {
   auto& e = Etat();
+  EnteteTemps();
   try {
     TempsOutil();
     Ligne("******");

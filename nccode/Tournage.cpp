@@ -268,7 +268,8 @@ void CalculTempsTournage(rt::ValueCollection& l) {
   try {
     TempsTournage t;
     double f = V(8055), k = 0;
-    t.vcc = e.L(8562) != 0;
+    // A thread is cut at a fixed spindle speed whatever the tool's setting.
+    t.vcc = e.L(8562) != 0 && V(8082) != 130;
     if (t.vcc) {
       k = 500 * V(8053) * V(8054) / kPi;
       if (V(8052) > 0) {

@@ -162,6 +162,7 @@ bool CodageTrajet(long position) {
 
   e.correctionEcrite = false;
   e.variantesCorrection.clear();
+  e.approcheAppelee = false;
   const std::int16_t debut = RechercheSyntaxe(10);
   e.L(8521) = 0;
   if (debut == 0) return false;
@@ -170,6 +171,7 @@ bool CodageTrajet(long position) {
   // its moves.
   e.corpsOperation = true;
   e.blocsMouvement = 0;
+  e.travailDepuisInconnu = false;
   e.syntaxesCorps.clear();
   struct FinCorps {
     bool& c;

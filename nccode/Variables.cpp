@@ -7,6 +7,7 @@
 
 #include "model/modele.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/Filetage.h"
 #include "nccode/Temps.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -88,6 +89,8 @@ bool InitialisationVariables() {
 
 bool ChangementOutil(int t) {
   auto& e = Etat();
+  // The previous tool's header, when none of its operations was coded, before its variables go.
+  EnteteTemps();
   try {
     const auto& outil = rt::Obj(rt::Obj(e.doc).Outils->Item(e.tableOutils.at(static_cast<size_t>(t))));
     for (int c = 8001; c <= 8006; ++c) e.V(c) = 999999;
@@ -188,6 +191,15 @@ bool EvaluationOperation(long position) {
     e.V(8053) = op.Vc;
     e.V(8054) = op.Fz;
     e.V(8055) = op.Vf;
+    if (type == 130) {
+      // A thread is cut at the lead per turn, at the spindle speed its definition writes: the
+      // operation's stored f and Vf may predate a change of its pitch.
+      const double diametre = traj.Count() >= 24 ? std::fabs(traj.Item(18)) * 2000 : 0;
+      const CoupeFiletage c = CoupeDuFiletage(op.Pas, op.UsineGorge, op.Vc, diametre, e.V(8052), op.Fb);
+      e.V(8051) = c.N;
+      e.V(8054) = c.f;
+      e.V(8055) = c.Vf;
+    }
     e.V(8056) = op.VfPlonge == 0 ? e.V(8055) : op.VfPlonge;
     e.V(8057) = op.VfAccost == 0 ? e.V(8055) : op.VfAccost;
     e.V(8070) = op.OrigAngleA;

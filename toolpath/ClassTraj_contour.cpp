@@ -30,10 +30,19 @@ namespace {
 
 struct EchecEtape {};
 
-const char* const kPasDEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée";
 const char* const kProfilTropCourt =
     "PROFIL PLUS COURT QUE L'OUTIL\r\nLe profil finit contre la pièce à ses deux bouts, moins d'un diamètre d'outil "
     "et deux surépaisseurs l'un de l'autre : choisir un outil plus petit\r\nOpération non traitée";
+// No lead of any kind or length (down to kGardeNormaleMini along the normal) brings the tool
+// onto the profile without cutting into a wall of the entity.
+std::string PasDEntree(double diametre) {
+  return "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée\r\nAucun accostage de l'outil D" +
+         rt::CStr(diametre) +
+         ", même normal et raccourci, ne rejoint le profil sans entamer une paroi de l'entité : choisir un outil "
+         "plus petit";
+}
+// The shortest normal lead tried (metres): a tenth of a millimetre off the centre path.
+constexpr double kGardeNormaleMini = 1e-4;
 const char* const kProfilTropPetit =
     "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
     "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée";
@@ -177,6 +186,8 @@ struct GardesCompensees {
   double Recouvrement(double rec) { return AuMoins(rec, R, 2); }
   // A lead shortened so that it clears the part, approach and retract (metres; 0: none).
   double raccourcieDe[2] = {0, 0}, raccourcieA[2] = {0, 0};
+  // A closed profile led in along the normal because no tangent lead clears.
+  bool normaleAuLieuDeTangente = false;
   void Raccourcie(double de, double a, int quelle) {
     if (a >= de - 1e-9) return;
     raccourcieDe[quelle] = de;
@@ -206,6 +217,9 @@ struct GardesCompensees {
         t += std::string("\r\n") + raccourcies[q] + " DE " + rt::CStr(std::round(raccourcieDe[q] * 1e6) / 1000) +
              " A " + rt::CStr(std::round(raccourcieA[q] * 1e6) / 1000) + " mm";
     if (raccourcieA[0] > 0 || raccourcieA[1] > 0) t += "\r\nUn accostage plus long couperait la pièce";
+    if (normaleAuLieuDeTangente)
+      t += "\r\nACCOSTAGE NORMAL AU LIEU DE TANGENT\r\nAucun accostage tangent ne tient entre les parois de "
+           "l'entité";
     return t;
   }
 };
@@ -732,7 +746,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     const int deport = op.Deport;
     GardesCompensees compense;
     compense.R = R;
-    const int accost = op.Accostage;
+    const int accostDemande = op.Accostage;
     TraiterProfilsCirculaires(geom);
 
     ClassGeom in;
@@ -842,6 +856,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     ClassGeom tc, tcs;  // contour toolpath, centre toolpath
     const int nbProfils = cc.NbProfil();
     for (int k = 1; k <= nbProfils; ++k) {
+      // The lead asked, which a closed profile too narrow for it may change for a normal one.
+      int accost = accostDemande;
       if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {
         Exiger(surep->Reverse(k));
         Exiger(cc.Reverse(k));
@@ -933,10 +949,31 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
             gardeAcc = g;
             break;
           }
+          // Still nowhere clear (a slot hardly wider than the tool, whose centre path leaves a
+          // millimetre or less beside it): a normal lead, which the control follows at any
+          // length, goes on shortening by halves; a tangent one, which cannot be that short
+          // under compensation, is replaced by a normal one, from its own length down.
+          if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+            const bool normale = e == Entree::Normale;
+            const int acc = normale ? accost : (accost == 4 ? 5 : 1);
+            for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) {
+              DemarrerSurUnCote(cc, cs, *surep, acc, demiTour, g, R, deport, k);
+              if (LeadsEntament(cc, cs, *surep, acc, false, demiTour, g, g, Dm, deport, k)) continue;
+              if (!normale) {
+                // The tangent lead's least length for the control no longer applies.
+                compense.portee[0] = 0;
+                compense.normaleAuLieuDeTangente = true;
+              }
+              compense.Raccourcie(gardeAccDemandee, g, 0);
+              gardeAcc = g;
+              accost = acc;
+              break;
+            }
+          }
           // No lead clears the part: the tool would come down or run into it.
           if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
             DecalageInverse = false;
-            RefusStrategie(op, kPasDEntree);
+            RefusStrategie(op, PasDEntree(outil.D));
             return;
           }
         }

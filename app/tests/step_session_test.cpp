@@ -25,11 +25,23 @@ std::string Read(const fs::path& p) {
   return s.str();
 }
 
-TEST(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
-  const fs::path dir = fs::temp_directory_path() / ("step session " + std::to_string(getpid()));
+// The plate alone, with its round faces as B-splines; or the plate as one product whose
+// representation is related to the plate's and to curves' and points' (as two commercial CAD
+// systems write a part): one part either way, its faces picked, its curves left out and said in
+// the log.
+enum class StepFile { Plate, ProductWithCurves };
+std::string Name(StepFile f) { return f == StepFile::Plate ? "Plaque" : "ProduitAvecCourbes"; }
+void PrintTo(StepFile f, std::ostream* os) { *os << Name(f); }
+
+class StepSession : public ::testing::TestWithParam<StepFile> {};
+
+TEST_P(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
+  const bool product = GetParam() == StepFile::ProductWithCurves;
+  const fs::path dir = fs::temp_directory_path() / ("step session " + std::to_string(getpid()) + (product ? " bride" : ""));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
-  stepfix::WritePlate((dir / "plaque.step").string(), true);
+  if (product) stepfix::WriteOneProduct((dir / "plaque.step").string(), stepfix::Product::SolidAndCurves, false);
+  else stepfix::WritePlate((dir / "plaque.step").string(), true);
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "app/tests/data/session_piece_step.txt", dir / "session.txt");
 
   const auto fin = ardel_session::Lancer(dir);
@@ -39,6 +51,8 @@ TEST(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
   ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
   // No failure told on the way (a critical box).
   EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
+  EXPECT_EQ(log.find("STEP : élément sans solide laissé de côté : Bride : 3 courbes, 2 points") != std::string::npos, product)
+      << log;
 
   // The part document of the STEP file beside the assembly, the CAM document and the program.
   EXPECT_TRUE(fs::exists(dir / "plaque.sldprt"));
@@ -69,5 +83,8 @@ TEST(StepSession, OwnStepPartToACodedProgramCheckedInRs274) {
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
   if (!HasFailure()) fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fichiers, StepSession, ::testing::Values(StepFile::Plate, StepFile::ProductWithCurves),
+                         [](const auto& i) { return Name(i.param); });
 
 }  // namespace

@@ -726,6 +726,23 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().rfind("arbre_T", 0) == 0 && e.path().extension() == ".nc") programme = e.path();
   ASSERT_FALSE(programme.empty());
+  // The thread's tool in the time file: the thread's cutting data as it is cut, at a fixed speed
+  // of 1000 × 100 / (π 16) = 1989.44 rpm (below the tool's 2000), f the pitch 2, Vf 3978.87, and
+  // a time of its own.
+  {
+    std::vector<std::string> l;
+    std::ifstream f(fs::path(programme).replace_extension(".TPS"), std::ios::binary);
+    for (std::string x; std::getline(f, x);) l.push_back(x.substr(0, x.find('\r')));
+    const auto it = std::find(l.begin(), l.end(), "OUTIL FILETAGE");
+    ASSERT_NE(it, l.end());
+    ASSERT_GE(l.end() - it, 14);
+    EXPECT_EQ(it[7], "100");
+    EXPECT_EQ(it[8], "1989");
+    EXPECT_EQ(it[9], "2");
+    EXPECT_EQ(it[10], "3978");
+    EXPECT_GT(std::stod(it[11]), 0) << "the thread's cutting time";
+    EXPECT_EQ(it[13], "***");
+  }
   // No cut inside the part, roughing from outside the Ø26 bar, the groove pocketed to its floor.
   const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
   for (const auto& f : L.fautes) ADD_FAILURE() << f;

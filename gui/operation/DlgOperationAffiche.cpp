@@ -63,6 +63,12 @@ void DlgOperationForm::AfficheOperation() {
     chCorAvance->setVisible(Parmi(t, {15, 16, 25, 44, 45, 55, 64, 65, 74, 75}));
     SensRot1->SetSensRot(op.SensRot, 1);
 
+    // A thread shows the cutting data its program cuts with, its pitch changed or not.
+    if (t == 130) {
+      const auto o = OutilLigne(eu);
+      DeriveCoupeFiletage(op, o ? static_cast<double>(o->FreqMax) : 0, DiametreFiletageGeom());
+    }
+
     // Numbers go into the boxes with a point whatever the locale, so that storing reads them back.
     tbCor1->setText(Q(TexteNombre(op.Cor1)));
     ChampCoupeCour = 0;
@@ -114,7 +120,7 @@ void DlgOperationForm::AfficheOperation() {
       tSensRot->setText(outil->SensRot == 1 ? "Trigo" : "Horaire");
       tProfPasse->setText(Q(corvane::FormatNombre(outil->ApMaxi)));
       tAnglePlonge->setText(Q(corvane::FormatNombre(outil->AnglePlonge)));
-      op.Vcc = outil->VcConstante;
+      op.Vcc = t == 130 ? 0 : outil->VcConstante;  // a thread turns at a fixed speed
     } else {
       for (QLabel* l : {tNomOutil, tRefOutil, tDiametre, tNbZ, tSensRot, tProfPasse, tAnglePlonge}) l->clear();
       DiamOutilCour = 0;

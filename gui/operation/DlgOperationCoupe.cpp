@@ -1,14 +1,19 @@
 // The linked cutting-data boxes (Vc, N, fz, Vf), and the wiring of the list, tool and
 // cutting-data handlers to their widgets.
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <cmath>
 #include <functional>
 
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/OutilsCoupe.h"
+#include "controls/OperTournage.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "model/modele.h"
 #include "runtime/msgbox.h"
 
 namespace oper {
@@ -76,6 +81,41 @@ void DlgOperationForm::tbFb_Change() { Regle(*this, kChampFb, "Modification de l
 void DlgOperationForm::tbFz_Change() { Regle(*this, kChampFz, "Modification de l'avance"); }
 void DlgOperationForm::tbVf_Change() { Regle(*this, kChampVf, "Modification de la Vitesse d'avance"); }
 
+double DlgOperationForm::DiametreFiletageGeom() const {
+  const rt::ValueCollection& gc = *doc->GeomCour;
+  if (gc.Count() < 10 || gc(2) >= 110) return 0;
+  return std::fabs(gc(10)) * 2000;
+}
+
+void DlgOperationForm::Filetage_Change() {
+  if (TypePhase != "T" || OperTournage1->NumOp != 130 || NumOper < 1 || NumOper > LignesOper->Count()) return;
+  try {
+    const ClassEU& eu = LignesOper->Item(NumOper);
+    const auto& courante = *DocOper().Operations->Item(eu.OpPos);
+    if (courante.Typoper != 130) return;
+    // The operation as the boxes hold it, with its toolpath for the thread's diameter.
+    ModeleOperation op;
+    op.Typoper = 130;
+    op.Etat = courante.Etat;
+    op.colTrajet = courante.colTrajet;
+    op.Pas = OperTournage1->GetPas();
+    op.UsineGorge = OperTournage1->GetUsineGorge();
+    op.Vc = LitReel(tbVc->text().toStdString());
+    op.Fb = LitReel(tbFb->text().toStdString());
+    const auto outil = OutilLigne(eu);
+    DeriveCoupeFiletage(op, outil ? static_cast<double>(outil->FreqMax) : 0, DiametreFiletageGeom());
+    // Written as a whole: none of the boxes' own rules runs on these texts.
+    const int champ = ChampCoupeCour;
+    ChampCoupeCour = 0;
+    tbFb->setText(QString::fromStdString(TexteNombre(op.Fb)));
+    tbFz->setText(QString::fromStdString(corvane::FormatNombre(op.Fz)));
+    tbVf->setText(QString::fromStdString(TexteNombre(op.Vf)));
+    ChampCoupeCour = champ;
+  } catch (const std::exception&) {
+    rt::MsgBox("Modification du pas du filetage", rt::vbCritical, "ERREUR ARDEL");
+  }
+}
+
 void DlgOperationForm::BrancheListeOutilsCoupe() {
   connect(flexLop, &QTableWidget::cellClicked, this, [this] { flexLop_SelChange(); });
   flexLop->installEventFilter(new Relais(flexLop, DeplacementClavier, [this] { flexLop_SelChange(); }));
@@ -98,6 +138,8 @@ void DlgOperationForm::BrancheListeOutilsCoupe() {
   connect(tbFb, &QLineEdit::textChanged, this, [this] { tbFb_Change(); });
   connect(tbFz, &QLineEdit::textChanged, this, [this] { tbFz_Change(); });
   connect(tbVf, &QLineEdit::textChanged, this, [this] { tbVf_Change(); });
+  connect(OperTournage1->cbPas, &QComboBox::currentTextChanged, this, [this] { Filetage_Change(); });
+  connect(OperTournage1->tbNbFilet, &QLineEdit::textChanged, this, [this] { Filetage_Change(); });
 }
 
 }  // namespace oper

@@ -229,6 +229,12 @@ public:
   void tbFb_Change();
   void tbFz_Change();
   void tbVf_Change();
+  // A thread's pitch or number of starts changed on the turning control: its f (the lead), N and
+  // Vf in the cutting-data boxes follow.
+  void Filetage_Change();
+  // The diameter of the entity's thread cylinder (mm) from the current geometry, 0 when it is
+  // not the profile's first element.
+  double DiametreFiletageGeom() const;
   // Connects the handlers above to their widgets.
   void BrancheListeOutilsCoupe();
 

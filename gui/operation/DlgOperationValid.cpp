@@ -321,6 +321,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         op->NomEU = tbEU->text().toStdString();
         std::string motif;
         vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx, &motif);
+        // A thread stores the cutting data its program cuts with, from its toolpath.
+        DeriveCoupeFiletage(*op, outil->FreqMax);
         // A path that cuts the part is refused here, before anything is shown or coded.
         const std::string entaille = gouge::RefuserTrajetEntaillant(
             pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, tbEU->text().toStdString(), *op,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvaneutil/CorvaneUtil.h"
+#include "nccode/Filetage.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 
@@ -259,6 +260,18 @@ std::string ProfilTournage(int g, int t, double gc2) {
 
 std::string LigneGrille(const std::string& nomOper, const std::string& outNom) {
   return nomOper + "\t" + outNom;
+}
+
+void DeriveCoupeFiletage(ModeleOperation& op, double freqMax, double diametre) {
+  if (op.Typoper != 130) return;
+  // Record 3 of the first pass: the thread's start on its cylinder (radius, metres).
+  if (op.Etat == 0 && op.colTrajet && op.colTrajet->Count() >= 24)
+    diametre = std::fabs(op.colTrajet->Item(18)) * 2000;
+  const nc::CoupeFiletage c = nc::CoupeDuFiletage(op.Pas, op.UsineGorge, op.Vc, diametre, freqMax, op.Fb);
+  op.Fb = std::trunc(c.N + 0.5);
+  op.Fz = c.f;
+  op.Vf = std::trunc(c.Vf + 0.5);
+  op.Vcc = 0;
 }
 
 }  // namespace oper

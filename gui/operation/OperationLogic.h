@@ -38,6 +38,14 @@ std::string TexteOutilNonDefini(const std::string& nomOper, double diametreTrou)
 // (nouvelles), else nothing this kind can be given.
 std::string TexteAucuneOperation(const std::string& designation, int typeEU, bool modeles, bool nouvelles);
 
+// A threading operation's cutting data as its program cuts it: f the lead (pitch × starts), N
+// from Vc on the thread's diameter bounded by the tool's maximum speed freqMax (the operation's
+// own N when it has no Vc), Vf = N × f; N and Vf whole as the cutting-data boxes write them, and
+// never at constant cutting speed. The diameter is the thread's start on its cylinder in the
+// toolpath when it has one, else diametre (mm, 0 when unknown). Other operations are left as
+// they are.
+void DeriveCoupeFiletage(ModeleOperation& op, double freqMax, double diametre = 0);
+
 // The family text of a tool: milling FamilOutil & SousFamilOutil; turning CodeTour "_" family,
 // sub-family and insert type.
 std::string FamilleOutil(const ModeleOutil& t, bool tournage);

@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gui/program/ClassNCS.h"
 #include "gui/program/DlgProgCN.h"
+#include "gui/program/FicheOutil.h"
 #include "corvaneutil/FiltreAide.h"
 #include "host/ClassRegistry.h"
 #include "runtime/collection.h"
@@ -67,6 +69,7 @@ public:
   std::array<int, 4> TabMobilite{-1, -1, -1, -1};
   std::vector<double> MatricePiece;
   std::vector<std::string> colTemps;  // cutting and non-cutting time, two per tool of the sheets
+  std::vector<std::optional<CoupeFiche>> colCoupes;  // the cutting data coded, one per tool of the sheets
   int HelpContextID = 0;
   int nBips = 0;                   // beeps given, for tests
   bool chargementEchoue = false;   // the document's phases could not all be loaded

@@ -337,6 +337,7 @@ TEST_F(Coder, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
       EXPECT_NE(e.Description.find(f.filename().string() + ", ligne "), std::string::npos) << e.Description;
     }
     fs::copy_file(f, dir_ / "pp_F/ISO_NGC.VekPPF", fs::copy_options::overwrite_existing);
+    fs::remove(dir_ / "P1.ngc");
     rt::MsgBoxRecorder boxes;
     auto c = Codeur(DocumentFraisage());
     const std::string chemin = c.Coder();
@@ -347,18 +348,32 @@ TEST_F(Coder, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
       EXPECT_NE(boxes.calls[0].text.find("ISO_NGC.VekPPF, ligne "), std::string::npos) << boxes.calls[0].text;
       continue;
     }
+    // The operation start's line of spindle, coolant, approach and compensation lost: the first
+    // operation would plunge from the tool change's unknown place straight at its first point,
+    // along a line nothing checks. Refused, naming the operation and the approach it lacks, and
+    // no program is left.
+    if (f.filename() == "sans_ligne_125.VekPPF") {
+      ++refusees;
+      EXPECT_TRUE(chemin.empty());
+      EXPECT_FALSE(fs::exists(dir_ / "P1.ngc"));
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_EQ(boxes.calls[0].text,
+                "IMPOSSIBLE DE CODER L'OPERATION Poche Op1\r\nLa définition ISO_NGC n'écrit pas d'approche pour "
+                "cette opération : son premier déplacement en travail part d'une position inconnue (sous-syntaxe "
+                "2006 APPROCHE jamais appelée) : compléter la définition du post-processeur");
+      continue;
+    }
     ++chargees;
     for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
     ASSERT_FALSE(chemin.empty());
     // A whole block line of the program end (spindle stop, M30, end of tape), of the tool
-    // change (spindle stop, tool call, length offset), of the operation's start (its comment,
-    // the spindle, coolant, approach and compensation line) lost, or two of those blocks
-    // swapped, leaves a definition as whole as the sound one: it codes its own program, which
-    // no check at load can tell from a definition written so on purpose (which words it writes
-    // is its own choice).
+    // change (spindle stop, tool call, length offset), of the operation's start (its comment)
+    // lost, or two of those blocks swapped, leaves a definition as whole as the sound one: it
+    // codes its own program, which no check at load can tell from a definition written so on
+    // purpose (which words it writes is its own choice).
     static const std::set<std::string> blocs = {
         "sans_ligne_103.VekPPF", "sans_ligne_104.VekPPF", "sans_ligne_105.VekPPF", "sans_ligne_116.VekPPF",
-        "sans_ligne_117.VekPPF", "sans_ligne_118.VekPPF", "sans_ligne_123.VekPPF", "sans_ligne_125.VekPPF",
+        "sans_ligne_117.VekPPF", "sans_ligne_118.VekPPF", "sans_ligne_123.VekPPF",
         "echange_lignes_103_104.VekPPF", "echange_lignes_104_105.VekPPF", "echange_lignes_116_117.VekPPF",
         "echange_lignes_117_118.VekPPF"};
     if (blocs.count(f.filename().string())) {

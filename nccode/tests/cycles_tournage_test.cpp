@@ -445,19 +445,32 @@ TEST_F(CyclesTournage, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
           << boxes.calls[0].text;
       continue;
     }
+    // The operation start's line of spindle, coolant, approach and compensation lost: the first
+    // roughing would start from the turret's unknown place. Refused, naming the operation and
+    // the approach it lacks, and no program is left.
+    if (f.filename() == "sans_ligne_160.VekPPT") {
+      ++refusees;
+      EXPECT_TRUE(chemin.empty());
+      EXPECT_FALSE(fs::exists(c.fichCN));
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_EQ(boxes.calls[0].text,
+                "IMPOSSIBLE DE CODER L'OPERATION ARBRE EBAUCHE\r\nLa définition TOUR_ISO n'écrit pas d'approche "
+                "pour cette opération : son premier déplacement en travail part d'une position inconnue "
+                "(sous-syntaxe 2006 APPROCHE jamais appelée) : compléter la définition du post-processeur");
+      continue;
+    }
     ++chargees;
     for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
     ASSERT_FALSE(chemin.empty());
     // A whole block line of the program end (spindle stop, end of program, end of tape), of
-    // the tool change (spindle stop, tool call), of the operation's start (its comment, the
-    // spindle, coolant, approach and compensation line) lost, or two of those blocks swapped,
-    // leaves a definition as whole as the sound one: it codes its own program, which no check
-    // at load can tell from a definition written so on purpose (which words it writes is its
-    // own choice).
+    // the tool change (spindle stop), of the operation's start (its comment) lost, or two of
+    // those blocks swapped, leaves a definition as whole as the sound one: it codes its own
+    // program, which no check at load can tell from a definition written so on purpose (which
+    // words it writes is its own choice).
     static const std::set<std::string> blocs = {
         "sans_ligne_146.VekPPT",         "sans_ligne_147.VekPPT",         "sans_ligne_148.VekPPT",
         "sans_ligne_156.VekPPT",         "sans_ligne_159.VekPPT",
-        "sans_ligne_160.VekPPT",         "echange_lignes_146_147.VekPPT", "echange_lignes_147_148.VekPPT",
+        "echange_lignes_146_147.VekPPT", "echange_lignes_147_148.VekPPT",
         "echange_lignes_156_157.VekPPT", "echange_lignes_159_160.VekPPT"};
     if (blocs.count(f.filename().string())) {
       EXPECT_NE(sansDate(rt::ReadLines(chemin)), sansDate(sain));

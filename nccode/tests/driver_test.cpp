@@ -296,14 +296,25 @@ TEST_F(Driver, TimeFile) {
   t1.Vc = 120.7;
   t1.Fb = 2.9;
   t1.Fz = 0.05;
-  d.Operation(1, 1, 1, 0.005, 5);  // one move of 0.005 mm: no time
+  // The header gives the cutting data of the tool's first operation, as the program cuts with
+  // them, not the tool's own: the second operation's are left out.
+  auto& premiere = d.Operation(1, 1, 1, 0.005, 5);  // one move of 0.005 mm: no time
+  premiere.Vc = 150.6;
+  premiere.Fb = 4800.9;
+  premiere.Fz = 0.04;
+  premiere.Vf = 384.5;
+  auto& seconde = d.Operation(3, 1, 2, 0.005, 5);
+  seconde.Vc = 90;
+  seconde.Fb = 2000;
+  seconde.Fz = 0.1;
+  seconde.Vf = 400;
   auto& t2 = d.Outil(2, 2, 2, 3);
   t2.Designation = "Foret";
   d.Operation(2, 2, 1, 100, -5);  // 10 mm down and 100 mm across at 100 mm/min
   ASSERT_NE(Coder(d.doc), "");
   const auto l = rt::ReadLines(dir_ / "P1.TPS");
   const std::vector<std::string> attendu = {
-      "FRAISE D10", "REF A", "1", "3", "0", "0", "0", "120", "2", "0.05", "100",
+      "FRAISE D10", "REF A", "1", "3", "0", "0", "0", "150", "4800", "0.04", "384",
       "0", "0", "***",  // the first tool's times are 0: its lines are still written
       "FORET", "", "2", "0", "0", "0", "0", "0", "0", "0", "100",
       "1.1", "1", "***",  // 1.1 min of cutting; 1 min of tool change (pot 3)

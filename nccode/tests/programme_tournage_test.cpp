@@ -321,6 +321,48 @@ TEST_F(ProgrammeTournage, NoRetractAskedTheToolStillLeavesBeforeTheTurretIndexes
   EXPECT_EQ(lignes[finition - 1], "X52");
 }
 
+// The thread's cutting data in the time file follow the thread as it is coded, whatever its
+// operation stores (f 0.2, Vf 150, constant cutting speed, left from before a pitch change): N as
+// the threading block writes it (1000 Vc / (π Ø40), bounded by the tool's maximum speed; the N
+// given when there is no Vc), f the lead (pitch × starts), Vf = N × f. Its time worked by hand
+// from its three passes (0.5, 0.8 and 0.92 deep): each cuts 1 mm in to the cylinder, its depth d,
+// 25 mm along Z55 to Z30, then √(1 + d²) out to Z29: 83.977 mm in all, at Vf, once per start.
+TEST_F(ProgrammeTournage, ThreadTimeAndHeaderFollowItsPitch) {
+  struct Cas {
+    double pas, filets, vc, freqMax, fb;
+    const char *n, *f, *vf, *tc;
+  };
+  const Cas cas[] = {
+      {2.5, 1, 0, 3000, 400, "400", "2.5", "1000", "0.08"},     // N given: 83.977 / 1000
+      {2.5, 1, 100, 100, 0, "100", "2.5", "250", "0.33"},       // bounded by the tool: 83.977 / 250
+      {1.5, 2, 100, 3000, 0, "795", "3", "2387", "0.07"},       // 795.77 rpm on Ø40; 2 × 83.977 / 2387.3
+  };
+  for (const auto& k : cas) {
+    auto doc = DocumentTournage();
+    auto& outil = *doc->Outils->Item(3);
+    outil.FreqMax = k.freqMax;
+    for (const auto& op : *doc->Operations)
+      if (op->Typoper == 130) {
+        op->Pas = k.pas;
+        op->UsineGorge = static_cast<std::int16_t>(k.filets);
+        op->Vc = k.vc;
+        op->Fb = k.fb;
+      }
+    ASSERT_NE(Coder("T3", "79", doc), "");
+    const auto l = rt::ReadLines(dir_ / "T3.TPS");
+    // The third tool's record: 11 header lines, its two times and "***".
+    const size_t debut = 2 * 14;
+    ASSERT_GT(l.size(), debut + 13);
+    EXPECT_EQ(l[debut], "OUTIL 3");
+    EXPECT_EQ(l[debut + 7], k.vc == 0 ? "0" : "100") << "Vc";
+    EXPECT_EQ(l[debut + 8], k.n) << "N";
+    EXPECT_EQ(l[debut + 9], k.f) << "f";
+    EXPECT_EQ(l[debut + 10], k.vf) << "Vf";
+    EXPECT_EQ(l[debut + 11], k.tc) << "cutting time";
+    EXPECT_EQ(l[debut + 13], "***");
+  }
+}
+
 // The retract chosen for a turning operation that asks for none, by where its tool works.
 TEST(DegagementFinOutil, RadiallyFromOutsideAlongTheAxisFromABoreOrTheAxis) {
   EXPECT_EQ(nc::DegagementFinOutil(111, false), 4);  // outside profile: X then Z

@@ -718,6 +718,58 @@ TEST_F(Contour, PocketContourLeadsClearTheIsland) {
   }
 }
 
+// A closed slot along X with round ends, its ends' centres at X 35.6 and 64.4 about Y 40,
+// `largeur` mm wide, run clockwise from the middle of its top side (kind 1: cut from inside).
+std::vector<Record> Rainure(double largeur) {
+  const double r = largeur / 2000, y = 0.040, x0 = 0.0356, x1 = 0.0644;
+  return Profile(1, {Line(0.050, y + r), Arc(-1, x1, y + r, x1, y), Line(x1, y - r), Arc(-1, x0, y - r, x0, y),
+                     Line(x0, y + r), Line(0.050, y + r)});
+}
+
+// A pocket's finishing contour in a slot hardly wider than the Ø10 cutter, 1.27 deep in one
+// level, under compensation, with the template's tangent leads of 8 mm. In 11.2 mm the centre
+// path runs 0.6 mm either side of the slot's axis: a tangent lead the control can follow (more
+// than 5 √2 = 7.07 mm) has no room. A normal lead does, at any length the slot leaves: its
+// start stands g inside the centre path, and the tool there clears the far wall while
+// g ≤ 1.2 mm. Halved from 8 mm, 8, 4 and 2 cut the far wall; 1 mm clears: the lead starts
+// in the middle of a straight side, 0.4 mm past the axis (Y 39.6 or 40.4). The operation says
+// why its lead changed. In 10.1 mm the centre path runs 0.05 mm either side of the axis: a
+// normal lead clears only up to 0.1 mm, below the shortest tried once halved (0.125, then
+// 0.0625): refused, saying why and what to do.
+TEST_F(Contour, ASlotHardlyWiderThanTheToolIsEnteredAlongTheNormal) {
+  op.Typoper = 25;
+  op.Profondeur = 1.27;
+  op.Passe = 10;
+  op.Accostage = 0;
+  op.GardeAccoste = op.GardeDegage = 8;
+  op.NomOper = "CONTOUR POCHE";
+  op.NomEU = "POCHE";
+  const auto recs = Rainure(11.2);
+  for (const int deport : {1, -1}) {
+    SCOPED_TRACE(deport);
+    RunCote(recs, deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    ASSERT_EQ(box.Count(), 1u);
+    EXPECT_EQ(box.Last().title, "AVERTISSEMENT ARDEL");
+    EXPECT_EQ(box.Last().text,
+              "CONTOUR POCHE POCHE\r\nGARDE D'ACCOSTAGE RACCOURCIE DE 8 A 1 mm\r\nUn accostage plus long couperait "
+              "la pièce\r\nACCOSTAGE NORMAL AU LIEU DE TANGENT\r\nAucun accostage tangent ne tient entre les "
+              "parois de l'entité");
+    const auto& v = op.colTrajet2->raw();
+    ASSERT_GE(v.size(), 16u);
+    EXPECT_NEAR(v[9], 0.050, 1e-9);
+    EXPECT_NEAR(std::fabs(v[10] - 0.040), 0.0004, 1e-9);
+    EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.005, 0.005 - 1e-9)), "");
+  }
+  RunCote(Rainure(10.1), 1);
+  EXPECT_EQ(op.Etat, -1);
+  ASSERT_GE(box.Count(), 1u);
+  EXPECT_EQ(box.calls.front().text,
+            "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée\r\nAucun accostage de l'outil "
+            "D10, même normal et raccourci, ne rejoint le profil sans entamer une paroi de l'entité : choisir un "
+            "outil plus petit");
+}
+
 namespace {
 // A closed polygon through the points (metres, Z 0) and back to the first, started in the
 // middle of its first side.

@@ -308,6 +308,8 @@ int main(int argc, char** argv) {
       fileteur->DimPlaquette = 16;
       fileteur->CodeTour = 11;
       auto a = m.OperationTour(fileteur, 130, "FILETAGE", 100, 0, 2000, 0, 0);
+      // A thread is cut at a fixed spindle speed, for each pass to follow the same helix.
+      fileteur->VcConstante = 0;
       a->TypeFilet = "M";
       a->AnglePlonge = 30;
       a->UsineGorge = 1;

@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <QComboBox>
+
+#include "controls/OperTournage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
@@ -159,4 +162,78 @@ TEST(DonneesCoupe, TooLargeANumberLeavesTheBoxes) {
   ASSERT_EQ(rec.Count(), 1u);
   EXPECT_EQ(rec.Last().text, "Modification de l'avance");
   EXPECT_EQ(c.f.tbVf->text(), "318");
+}
+
+// A thread on the Ø20 cylinder of its entity, its stored f and Vf those of a pitch of 1.5 and its
+// tool set for constant cutting speed: the tab shows what its program cuts with, at a fixed
+// speed, and follows its pitch and starts. N = 1000 × 100 / (π 20) = 1591.55, shown 1592.
+TEST(DonneesCoupe, AThreadsFeedIsItsLead) {
+  rt::MsgBoxRecorder rec;
+  DlgOperationForm f;
+  f.doc = std::make_shared<ModeleDocument>();
+  f.TypePhase = "T";
+  // The installation's thread tables and pictures.
+  f.OperTournage1->DirSld = std::string(ARDEL_DIST_DIR) + "/";
+  f.OperTournage1->chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+  // One outside cylinder, radius 10 mm, from z -2 to z -12 (metres).
+  for (double v : {-2.0, 102.0, 101.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.010, 0.0, -0.002, 0.0, 0.0, 0.0, 0.0, 0.0, 0.010,
+                   0.0, -0.012, 0.0, 0.0, 0.0, 0.0})
+    f.doc->GeomCour->Add(v);
+  auto t = std::make_shared<ModeleOutil>();
+  t->IdOutil = 1;
+  t->NumOutil = 1;
+  t->Designation = "OUTIL FILETAGE";
+  t->FamilOutil = "TE";
+  t->SousFamilOutil = "FI";
+  t->FreqMax = 2000;
+  t->VcConstante = 1;
+  f.doc->Outils->Add(t);
+  auto op = std::make_shared<ModeleOperation>();
+  op->Typoper = 130;
+  op->Vc = 100;
+  op->Pas = 1.5;
+  op->Fz = 1.5;
+  op->Vf = 2387;
+  op->UsineGorge = 1;
+  op->TypeFilet = "M";
+  f.DocOper().Operations->Add(op);
+  ClassEU eu = EnregistrementOutil(*t, 1, false);
+  eu.OpPos = 1;
+  f.LignesOper->Add(eu);
+  std::int16_t r = 1;
+  f.InitListeOperations(r);
+  op->Pas = 2.5;  // changed since its cutting data were stored
+  f.AfficheOperation();
+  auto boites = [&] {
+    return Boites{f.tbVc->text().toStdString(), f.tbFb->text().toStdString(), f.tbFz->text().toStdString(),
+                  f.tbVf->text().toStdString()};
+  };
+  EXPECT_EQ(boites(), (Boites{"100", "1592", "2.5", "3979"}));  // 1591.55 × 2.5 = 3978.87
+  EXPECT_FALSE(f.tbVf->isHidden());
+  EXPECT_FALSE(f.tbFb->isHidden());
+  struct Etape {
+    const char *pas, *filets;
+    Boites attendu;
+  } etapes[] = {
+      {"1.5", "1", {"100", "1592", "1.5", "2387"}},  // 2387.32
+      {"2", "1", {"100", "1592", "2", "3183"}},      // 3183.10
+      {"1.5", "2", {"100", "1592", "3", "4775"}},    // a lead of 2 × 1.5: 4774.65
+  };
+  for (const Etape& e : etapes) {
+    f.OperTournage1->tbNbFilet->setText(e.filets);
+    f.OperTournage1->cbPas->setEditText(e.pas);
+    EXPECT_EQ(boites(), e.attendu) << e.pas << " " << e.filets;
+  }
+  // N given, no Vc: Vf = 2.5 × 800.
+  f.OperTournage1->tbNbFilet->setText("1");
+  f.tbVc->setText("0");
+  f.tbFb->setText("800");
+  f.OperTournage1->cbPas->setEditText("2.5");
+  EXPECT_EQ(boites(), (Boites{"0", "800", "2.5", "2000"}));
+  f.MemoOperation();
+  const ModeleOperation& stocke = *f.DocOper().Operations->Item(1);
+  EXPECT_EQ(stocke.Pas, 2.5);
+  EXPECT_EQ(stocke.Fz, 2.5);
+  EXPECT_EQ(stocke.Vf, 2000);
+  for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
 }

@@ -297,3 +297,45 @@ TEST(InfoBulleOutil, MarkersAreExplained) {
   EXPECT_EQ(oper::InfoBulleOutil("T1   - FRAISE 2T D10"), "");
   EXPECT_EQ(oper::InfoBulleOutil(""), "");
 }
+
+// A thread's cutting data from its toolpath: the start of its first pass on the cylinder (record
+// 3, radius 8 mm: Ø16) gives N = 1000 × 100 / (π 16) = 1989.44, shown 1989; f the pitch 2;
+// Vf = 1989.44 × 2 = 3978.87, shown 3979. The tool's maximum bounds N; a failed toolpath leaves
+// the diameter given (Ø20: 1591.55); another operation is left as it is.
+TEST(OperationLogic, ThreadCuttingDataFromItsToolpath) {
+  auto filet = [](double etat) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 130;
+    op->Etat = static_cast<std::int16_t>(etat);
+    op->Vc = 100;
+    op->Pas = 2;
+    op->UsineGorge = 1;
+    op->Fz = 0.1;
+    op->Vf = 159;
+    op->Vcc = 1;
+    for (double r : {-2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.010, 0.0, 0.003, 0.0, 0.0, 0.0, 0.0, 0.0, 0.008,
+                     0.0, 0.003, 0.0, 0.0, 0.0, 0.0})
+      op->colTrajet->Add(r);
+    return op;
+  };
+  struct Cas {
+    double etat, freqMax, diametre, n, f, vf;
+  } cas[] = {
+      {0, 2000, 0, 1989, 2, 3979},
+      {0, 1500, 0, 1500, 2, 3000},
+      {-1, 2000, 20, 1592, 2, 3183},  // 1591.55 × 2 = 3183.10
+  };
+  for (const auto& k : cas) {
+    auto op = filet(k.etat);
+    DeriveCoupeFiletage(*op, k.freqMax, k.diametre);
+    EXPECT_EQ(op->Fb, k.n) << k.freqMax;
+    EXPECT_EQ(op->Fz, k.f) << k.freqMax;
+    EXPECT_EQ(op->Vf, k.vf) << k.freqMax;
+    EXPECT_EQ(op->Vcc, 0);
+  }
+  auto autre = filet(0);
+  autre->Typoper = 111;
+  DeriveCoupeFiletage(*autre, 2000, 20);
+  EXPECT_EQ(autre->Fz, 0.1);
+  EXPECT_EQ(autre->Vf, 159);
+}

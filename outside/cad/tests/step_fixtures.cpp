@@ -134,9 +134,7 @@ void WriteXcaf(const Handle(TDocStd_Document)& doc, const std::string& path) {
   Check(w.Write(path.c_str()) == IFSelect_RetDone, "write " + path);
 }
 
-}  // namespace
-
-void WritePlate(const std::string& path, bool bspline) {
+TopoDS_Solid PlateSolid() {
   const double mm = 0.001;
   TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kPlateTop - 20 * mm), 120 * mm, 80 * mm, 20 * mm).Shape();
   // The boss first, so that the cuts leave it whole.
@@ -148,6 +146,27 @@ void WritePlate(const std::string& path, bool bspline) {
   TopoDS_Solid solid;
   for (TopExp_Explorer x(plate, TopAbs_SOLID); x.More(); x.Next()) solid = TopoDS::Solid(x.Current());
   Check(!solid.IsNull(), "plate solid");
+  return solid;
+}
+
+// Construction geometry over the plate: a sketch's two lines and circle 30 mm over the top, and
+// two points.
+TopoDS_Compound PlateWireframe() {
+  TopoDS_Compound wire;
+  BRep_Builder b;
+  b.MakeCompound(wire);
+  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0.03), gp_Pnt(0.12, 0, 0.03)).Edge());
+  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Pnt(0.12, 0, 0.03), gp_Pnt(0.12, 0.08, 0.03)).Edge());
+  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.06, 0.04, 0.03), gp::DZ()), 0.01)).Edge());
+  b.Add(wire, BRepBuilderAPI_MakeVertex(gp_Pnt(0.01, 0.01, 0.05)).Vertex());
+  b.Add(wire, BRepBuilderAPI_MakeVertex(gp_Pnt(0.11, 0.07, 0.05)).Vertex());
+  return wire;
+}
+
+}  // namespace
+
+void WritePlate(const std::string& path, bool bspline) {
+  const TopoDS_Solid solid = PlateSolid();
   if (bspline) {
     BRepBuilderAPI_NurbsConvert nurbs(solid, true);
     WriteShape(nurbs.Shape(), path);
@@ -473,37 +492,17 @@ std::vector<Placed> ReadPlacements(const std::string& path) {
 namespace stepfix {
 
 void WriteSolidWithWireframe(const std::string& path, bool withSolid) {
-  const double mm = 0.001;
   auto doc = NewXcafDocument();
   Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
   const TDF_Label root = tool->NewShape();
   TDataStd_Name::Set(root, "Ensemble");
   const std::array<double, 12> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   if (withSolid) {
-    // The plate of WritePlate.
-    TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kPlateTop - 20 * mm), 120 * mm, 80 * mm, 20 * mm).Shape();
-    plate = BRepAlgoAPI_Fuse(plate, Cyl(90 * mm, 60 * mm, 8 * mm, kPlateTop, kBossTop)).Shape();
-    const TopoDS_Shape pocket = RoundedBlock(10 * mm, 10 * mm, 70 * mm, 70 * mm, 5 * mm, kPocketFloor, 20 * mm);
-    plate = BRepAlgoAPI_Cut(plate, BRepAlgoAPI_Cut(pocket, Cyl(35 * mm, 40 * mm, 8 * mm, kPocketFloor - mm, kPlateTop)).Shape()).Shape();
-    plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 4.5 * mm, kPlateTop - 21 * mm, kPlateTop + mm)).Shape();
-    plate = BRepAlgoAPI_Cut(plate, Cyl(90 * mm, 20 * mm, 7 * mm, kPlateTop - 5 * mm, kPlateTop + mm)).Shape();
-    TopoDS_Solid solid;
-    for (TopExp_Explorer x(plate, TopAbs_SOLID); x.More(); x.Next()) solid = TopoDS::Solid(x.Current());
-    Check(!solid.IsNull(), "plate solid");
-    const TDF_Label part = tool->AddShape(solid, false);
+    const TDF_Label part = tool->AddShape(PlateSolid(), false);
     TDataStd_Name::Set(part, "Plaque");
     TDataStd_Name::Set(tool->AddComponent(root, part, TopLoc_Location(TrsfOf(ici))), "Plaque-1");
   }
-  // Construction geometry: a sketch's lines and circle over the top, and two points.
-  TopoDS_Compound wire;
-  BRep_Builder b;
-  b.MakeCompound(wire);
-  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0.03), gp_Pnt(0.12, 0, 0.03)).Edge());
-  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Pnt(0.12, 0, 0.03), gp_Pnt(0.12, 0.08, 0.03)).Edge());
-  b.Add(wire, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.06, 0.04, 0.03), gp::DZ()), 0.01)).Edge());
-  b.Add(wire, BRepBuilderAPI_MakeVertex(gp_Pnt(0.01, 0.01, 0.05)).Vertex());
-  b.Add(wire, BRepBuilderAPI_MakeVertex(gp_Pnt(0.11, 0.07, 0.05)).Vertex());
-  const TDF_Label courbes = tool->AddShape(wire, false);
+  const TDF_Label courbes = tool->AddShape(PlateWireframe(), false);
   TDataStd_Name::Set(courbes, "COMPOUND");
   TDataStd_Name::Set(tool->AddComponent(root, courbes, TopLoc_Location(TrsfOf(ici))), "COMPOUND-1");
   tool->UpdateAssemblies();
@@ -526,6 +525,129 @@ void WriteAssemblyWithFaceOnlyPart(const std::string& path) {
   TDataStd_Name::Set(tool->AddComponent(root, tole, TopLoc_Location(TrsfOf(ici))), "Tole-1");
   tool->UpdateAssemblies();
   WriteXcaf(doc, path);
+}
+
+namespace {
+
+// The entity "#id = TYPE(...);" of a STEP text: where its text starts and ends (after ';').
+struct Entity {
+  size_t start = std::string::npos, end = std::string::npos;
+};
+Entity FindEntity(const std::string& text, const std::string& id) {
+  Entity e;
+  e.start = text.find("\n" + id + " = ");
+  Check(e.start != std::string::npos, "no entity " + id);
+  ++e.start;
+  e.end = text.find(";\n", e.start);
+  Check(e.end != std::string::npos, "no end of " + id);
+  ++e.end;
+  return e;
+}
+std::string TypeOf(const std::string& text, const std::string& id) {
+  const Entity e = FindEntity(text, id);
+  const size_t type = e.start + id.size() + 3;
+  return text.substr(type, text.find('(', type) - type);
+}
+
+// The product's one shape representation split as two commercial CAD systems write it: the
+// representation keeps its placement and is related to one representation per solid and one for
+// the rest (curves and points).
+std::string SplitRepresentation(std::string text) {
+  // The representation holding the solids (an assembly's holds placements alone).
+  const std::string head = " = SHAPE_REPRESENTATION('',(";
+  size_t at = 0, open = 0, close = 0;
+  std::vector<std::string> placements, solids, rest;
+  while (solids.empty()) {
+    at = text.find(head, at + 1);
+    Check(at != std::string::npos, "no shape representation of a solid");
+    open = at + head.size();
+    close = text.find(')', open);
+    placements.clear();
+    rest.clear();
+    std::istringstream items(text.substr(open, close - open));
+    for (std::string item; std::getline(items, item, ',');) {
+      const std::string type = TypeOf(text, item);
+      if (type == "AXIS2_PLACEMENT_3D") placements.push_back(item);
+      else if (type == "MANIFOLD_SOLID_BREP") solids.push_back(item);
+      else rest.push_back(item);
+    }
+  }
+  Check(placements.size() == 1, "unexpected representation items");
+  const size_t idStart = text.rfind('\n', at) + 1;
+  const std::string sr = text.substr(idStart, at - idStart);
+  const size_t ctxStart = text.find('#', close), ctxEnd = text.find(')', ctxStart);
+  const std::string context = text.substr(ctxStart, ctxEnd - ctxStart);
+  const std::string placement = placements.front();
+  auto list = [&](const std::vector<std::string>& ids) {
+    std::string l = placement;
+    for (const auto& i : ids) l += "," + i;
+    return l;
+  };
+  std::ostringstream add;
+  int next = 900101;
+  auto relate = [&](const std::string& type, const std::vector<std::string>& ids) {
+    const std::string rep = "#" + std::to_string(next++);
+    add << rep << " = " << type << "('',(" << list(ids) << ")," << context << ");\n";
+    add << "#" << next++ << " = SHAPE_REPRESENTATION_RELATIONSHIP('','',"<< sr << "," << rep << ");\n";
+  };
+  for (const auto& s : solids) relate("ADVANCED_BREP_SHAPE_REPRESENTATION", {s});
+  if (!rest.empty()) {
+    // Open CASCADE's writer leaves loose points out: the wireframe's two points (millimetres).
+    add << "#900201 = CARTESIAN_POINT('',(10.,10.,50.));\n"
+        << "#900202 = CARTESIAN_POINT('',(110.,70.,50.));\n"
+        << "#900203 = GEOMETRIC_CURVE_SET('',(#900201,#900202));\n";
+    rest.push_back("#900203");
+    relate("GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION", rest);
+  }
+  text.replace(open, close - open, placement);
+  const size_t end = text.find("ENDSEC;", text.find("DATA;"));
+  text.insert(end, add.str());
+  return text;
+}
+
+}  // namespace
+
+void WriteOneProduct(const std::string& path, Product what, bool inAssembly) {
+  const double mm = 0.001;
+  TopoDS_Compound shape;
+  BRep_Builder b;
+  b.MakeCompound(shape);
+  b.Add(shape, PlateSolid());
+  if (what == Product::SolidAndCurves) {
+    b.Add(shape, PlateWireframe());
+  } else {
+    b.Add(shape, BRepPrimAPI_MakeBox(gp_Pnt(130 * mm, 0, kPlateTop - 10 * mm), 20 * mm, 20 * mm, 10 * mm).Shape());
+  }
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const TDF_Label part = tool->AddShape(shape, false);
+  if (inAssembly) {
+    const TDF_Label root = tool->NewShape();
+    TDataStd_Name::Set(root, "Ensemble");
+    TDataStd_Name::Set(tool->AddComponent(root, part, TopLoc_Location()), "Bride-1");
+    tool->UpdateAssemblies();
+  }
+  // One product for the part, whatever its shape holds.
+  Units();
+  const int assemblyMode = Interface_Static::IVal("write.step.assembly");
+  Interface_Static::SetIVal("write.step.assembly", 0);
+  try {
+    WriteXcaf(doc, path);
+  } catch (...) {
+    Interface_Static::SetIVal("write.step.assembly", assemblyMode);
+    throw;
+  }
+  Interface_Static::SetIVal("write.step.assembly", assemblyMode);
+  std::string text = ReadAll(path);
+  // The writer names the part's product as it likes (after itself, or after the shape's type):
+  // the part's own name instead. The part is the last product written.
+  const size_t nameAt = text.rfind("PRODUCT('");
+  Check(nameAt != std::string::npos, "no product");
+  const size_t open = nameAt + 8, close = text.find('\'', open + 1) + 1;
+  const std::string name = text.substr(open, close - open);
+  for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "'Bride'");
+  if (what != Product::TwoSolidsOneRepresentation) text = SplitRepresentation(text);
+  WriteAll(path, text);
 }
 
 }  // namespace stepfix

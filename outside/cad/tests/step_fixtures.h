@@ -24,6 +24,17 @@ constexpr double kPlateTop = 0, kPocketFloor = -0.008, kBossTop = 0.010;
 // `withSolid` is false) and, beside it, a product "COMPOUND" of construction geometry alone (two
 // lines and a circle 30 mm over the top, two points).
 void WriteSolidWithWireframe(const std::string& path, bool withSolid);
+// One product "Bride" as two commercial CAD systems write a part with what else it holds: its
+// shape representation holds only its placement and is related to the representations of its
+// pieces, each of which Open CASCADE reads as a shape of its own.
+// - SolidAndCurves: the plate of WritePlate, and a wireframe of two lines and a circle 30 mm over
+//   the top, and two points.
+// - TwoSolids: the plate and, apart, a block 20 x 20 x 10 mm at x 130..150, y 0..20 mm, its top
+//   at z 0, each in a representation of its own.
+// - TwoSolidsOneRepresentation: the same two solids in the product's one representation.
+// With `inAssembly`, the product is the component "Bride-1" of an assembly "Ensemble".
+enum class Product { SolidAndCurves, TwoSolids, TwoSolidsOneRepresentation };
+void WriteOneProduct(const std::string& path, Product what, bool inAssembly);
 // An assembly "Ensemble" of two components: "Bloc-1", a box 40 x 20 x 10 mm, and "Tole-1", a part
 // "Tole" whose shape is one face 50 x 30 mm with no solid (a solid its CAD system could not build).
 void WriteAssemblyWithFaceOnlyPart(const std::string& path);

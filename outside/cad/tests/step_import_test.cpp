@@ -533,6 +533,66 @@ TEST(StepImport, SolidBesideCurvesAndPointsOpensWithoutThem) {
   EXPECT_NE(app.LastError().find("fichier STEP illisible : aucun solide"), std::string::npos) << app.LastError();
 }
 
+// One product whose representation is related to a solid's and to its curves' (as two commercial
+// CAD systems write a part), or to two solids', or holds two solids itself: one part, named after
+// the product, with all its solids; the curves and points left out said in the log. Alone in its
+// file the part takes the file's name, as any one-part file.
+TEST(StepImport, OneProductIsOnePartWithAllItsSolids) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  using stepfix::Product;
+  const struct {
+    Product what;
+    bool inAssembly;
+    bool block;           // the block beside the plate, up to x 150 mm
+    const char* leftOut;  // the log's line, "" when nothing is left out
+  } cases[] = {
+      {Product::SolidAndCurves, false, false, "élément sans solide laissé de côté : Bride : 3 courbes, 2 points"},
+      {Product::SolidAndCurves, true, false, "élément sans solide laissé de côté : Bride : 3 courbes, 2 points"},
+      {Product::TwoSolids, false, true, ""},
+      {Product::TwoSolids, true, true, ""},
+      {Product::TwoSolidsOneRepresentation, false, true, ""},
+      {Product::TwoSolidsOneRepresentation, true, true, ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(n));
+    const std::string path = dir / ("bride" + std::to_string(++n) + ".step");
+    stepfix::WriteOneProduct(path, c.what, c.inAssembly);
+    cad::Application app;
+    std::vector<std::string> printed;
+    app.step_printing_ = [&](const std::string& l) { printed.push_back(l); };
+    int errors = 0;
+    auto doc = app.OpenDoc3(path, 1, false, false, false, true, errors);
+    ASSERT_TRUE(doc) << app.LastError();
+    std::shared_ptr<cad::PartDoc> part;
+    if (c.inAssembly) {
+      auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc);
+      ASSERT_TRUE(a);
+      std::vector<std::string> names;
+      for (const auto& k : a->AllComponents()) names.push_back(k->Name());
+      EXPECT_EQ(names, (std::vector<std::string>{"Bride-1"}));
+      part = std::dynamic_pointer_cast<cad::PartDoc>(a->ComponentByPath("Bride-1")->GetModelDoc());
+      ASSERT_TRUE(part);
+      EXPECT_EQ(part->Title(), "Bride.sldprt");
+    } else {
+      part = std::dynamic_pointer_cast<cad::PartDoc>(doc);
+      ASSERT_TRUE(part) << "opened as an assembly";
+      EXPECT_EQ(part->Title(), "bride" + std::to_string(n));
+    }
+    ASSERT_TRUE(part->body());
+    double x, y, z;
+    ASSERT_TRUE(part->body()->GetExtremePoint(0, 0, 1, x, y, z));
+    EXPECT_NEAR(z, stepfix::kBossTop, 1e-9);
+    ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 0, x, y, z));
+    EXPECT_NEAR(x, c.block ? 0.150 : 0.120, 1e-9);
+    std::string said;
+    for (const auto& l : printed)
+      if (l.find("sans solide") != std::string::npos) said += l;
+    EXPECT_EQ(said, c.leftOut);
+  }
+}
+
 // Broken files: refused whole with their reason, nothing open, nothing written beside them, and
 // the translator's printing kept for the log.
 TEST(StepImport, BrokenFilesAreRefusedWithTheirReasons) {

@@ -5,6 +5,8 @@
 #include <Interface_InterfaceModel.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <Standard_Failure.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepShape_ShapeRepresentation.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
@@ -12,15 +14,21 @@
 #include <TDocStd_Document.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -99,9 +107,86 @@ std::string WhyNoSolid(const TopoDS_Shape& s) {
   return "faces sans solide, solide impossible à construire";
 }
 
+// What a part leaves out beside its solids (curves, points, faces), said in the log: "3 courbes,
+// 2 points"; "" when nothing.
+std::string LeftOut(const TopoDS_Shape& s) {
+  int curves = 0, points = 0, faces = 0;
+  std::function<void(const TopoDS_Shape&)> walk = [&](const TopoDS_Shape& x) {
+    if (x.ShapeType() == TopAbs_COMPOUND) {
+      for (TopoDS_Iterator i(x); i.More(); i.Next()) walk(i.Value());
+    } else if (x.ShapeType() != TopAbs_SOLID && x.ShapeType() != TopAbs_COMPSOLID) {
+      if (TopExp_Explorer(x, TopAbs_FACE).More())
+        for (TopExp_Explorer f(x, TopAbs_FACE); f.More(); f.Next()) ++faces;
+      else if (TopExp_Explorer(x, TopAbs_EDGE).More())
+        for (TopExp_Explorer e(x, TopAbs_EDGE); e.More(); e.Next()) ++curves;
+      else
+        ++points;
+    }
+  };
+  if (!s.IsNull()) walk(s);
+  std::string out;
+  auto say = [&](int n, const char* one, const char* many) {
+    if (n == 0) return;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  say(curves, "courbe", "courbes");
+  say(points, "point", "points");
+  say(faces, "face", "faces");
+  return out;
+}
+
+void LogLeftOut(const std::string& name, const TopoDS_Shape& s) {
+  const std::string what = LeftOut(s);
+  if (what.empty()) return;
+  std::cout << "élément sans solide laissé de côté : " << (name.empty() ? "" : name + " : ") << what << "\n";
+}
+
+// Open CASCADE makes an assembly of a product whose representation is related to others (its
+// solid's, its curves'), as some CAD systems write one part: one component per representation.
+// Such a product is one part. Its components are told from those of a true assembly by their
+// shapes: made from a representation, never from a product.
+class ProductPieces {
+public:
+  ProductPieces(const Handle(Interface_InterfaceModel)& model, const Handle(Transfer_TransientProcess)& tp) {
+    if (model.IsNull() || tp.IsNull()) return;
+    for (int i = 1; i <= model->NbEntities(); ++i) {
+      const Handle(Standard_Transient) e = model->Value(i);
+      const bool product = e->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition));
+      if (!product && !e->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation))) continue;
+      const int index = tp->MapIndex(e);
+      if (index <= 0) continue;
+      TopoDS_Shape s = TransferBRep::ShapeResult(tp->MapItem(index));
+      if (s.IsNull()) continue;
+      s.Location(TopLoc_Location());
+      (product ? products_ : representations_).Add(s);
+    }
+  }
+  // An assembly label whose every component is such a piece.
+  bool OnePart(const TDF_Label& l) const {
+    if (!XCAFDoc_ShapeTool::IsAssembly(l)) return false;
+    TDF_LabelSequence comps;
+    XCAFDoc_ShapeTool::GetComponents(l, comps, false);
+    if (comps.IsEmpty()) return false;
+    for (int k = 1; k <= comps.Length(); ++k) {
+      TDF_Label ref;
+      if (!XCAFDoc_ShapeTool::GetReferredShape(comps.Value(k), ref) || XCAFDoc_ShapeTool::IsAssembly(ref)) return false;
+      TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(ref);
+      s.Location(TopLoc_Location());
+      if (s.IsNull() || !representations_.Contains(s) || products_.Contains(s)) return false;
+    }
+    return true;
+  }
+  bool IsAssembly(const TDF_Label& l) const { return XCAFDoc_ShapeTool::IsAssembly(l) && !OnePart(l); }
+
+private:
+  TopTools_MapOfShape products_, representations_;
+};
+
 class Translation {
 public:
-  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out) : tool_(std::move(tool)), out_(std::move(out)) {}
+  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out, const ProductPieces& pieces)
+      : tool_(std::move(tool)), out_(std::move(out)), pieces_(pieces) {}
 
   // The solids of a shape, as one part: converted to analytic faces and edges, faces of one
   // surface merged.
@@ -147,7 +232,7 @@ public:
       if (!XCAFDoc_ShapeTool::GetReferredShape(c, ref)) throw Refusal{"composant sans pièce"};
       std::string kind;
       int index;
-      if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+      if (pieces_.IsAssembly(ref)) {
         kind = "assembly";
         index = Assembly(ref);
       } else {
@@ -165,7 +250,8 @@ public:
           continue;
         }
         kind = "part";
-        index = Part(ref, XCAFDoc_ShapeTool::GetShape(ref), NameOf(ref));
+        if (parts_.find(Entry(ref)) == parts_.end()) LogLeftOut(NameOf(ref), shape);
+        index = Part(ref, shape, NameOf(ref));
       }
       const gp_Trsf t = XCAFDoc_ShapeTool::GetLocation(c).Transformation();
       std::string name = NameOf(c);
@@ -191,6 +277,7 @@ private:
   fs::path out_;
   // Labels by their entry ("0:1:1:3"), which names them uniquely.
   std::map<std::string, int> parts_, assemblies_;
+  const ProductPieces& pieces_;
   int partCount_ = 0, assemblyCount_ = 0;
   std::ostringstream lines_;
 };
@@ -225,9 +312,10 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
   TDF_LabelSequence roots;
   tool->GetFreeShapes(roots);
   if (roots.IsEmpty()) throw Refusal{"aucun solide"};
-  Translation t(tool, out);
+  const ProductPieces pieces(model, session->TransferReader()->TransientProcess());
+  Translation t(tool, out, pieces);
   bool anyAssembly = false;
-  for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || XCAFDoc_ShapeTool::IsAssembly(roots.Value(i));
+  for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || pieces.IsAssembly(roots.Value(i));
   if (!anyAssembly) {
     // One part: every solid of every free shape.
     TopoDS_Compound all;
@@ -237,6 +325,8 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
       const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
       if (!HasSolid(s) && roots.Length() > 1)
         std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
+      else if (HasSolid(s))
+        LogLeftOut(NameOf(roots.Value(i)), s);
       b.Add(all, s);
     }
     t.Root("part", t.Part(TDF_Label(), all, roots.Length() == 1 ? NameOf(roots.Value(1)) : ""));
