@@ -40,6 +40,19 @@ Enregistrement& Etat_() {
   return r;
 }
 
+// What the user can do about a rapid into material still to be removed: the stock the phase
+// declares, which no operation before has cut there yet, or the entity's own material, which its
+// operations before have not cleared there yet. The rapids of an operation run at its safety Z
+// and at its approach clearance over its levels; those coming straight down onto a level are
+// already written as feeds from over the stock.
+const char* const kQueFaireBrut =
+    "\r\nLe brut déclaré pour la phase n'est pas encore enlevé à cet endroit : coder avant cette opération celle "
+    "qui l'enlève, ou placer le Z de sécurité et la garde d'approche en Z de l'opération au-dessus du brut";
+const char* const kQueFaireEntite =
+    "\r\nLa matière de l'entité n'est pas encore enlevée à cet endroit par ses opérations précédentes : coder "
+    "avant cette opération celle qui la vide (son ébauche), ou une garde d'approche en Z qui arrête le rapide "
+    "au-dessus de l'entité";
+
 std::string Profondeur(double mm) {
   const long milliemes = std::lround(mm * 1000);
   std::string s = std::to_string(milliemes / 1000) + ".";
@@ -242,7 +255,8 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   std::string brut;
   if (dansLeBrut && dansLeBrut->first < mouvements.size())
     brut = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : " +
-           mouvements[dansLeBrut->first].bloc + "\r\nProfondeur : " + Profondeur(dansLeBrut->second) + " mm";
+           mouvements[dansLeBrut->first].bloc + "\r\nProfondeur : " + Profondeur(dansLeBrut->second) + " mm" +
+           kQueFaireBrut;
   if (SousCompensation(op.Typoper) && op.colTrajet2) {
     // The control moves the tool's centre along colTrajet2, not along the programmed contour:
     // the feeds are judged on it, named after the programmed blocks in the same order. The
@@ -281,6 +295,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   else
     texte += "L'OUTIL ENTAILLE LA PIECE";
   texte += "\r\nBloc : " + m.bloc + "\r\nProfondeur : " + Profondeur(p->profondeur) + " mm";
+  if (p->matiere) texte += kQueFaireEntite;
   return texte;
 }
 

@@ -158,6 +158,8 @@ const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
 const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
+// A closed contour too narrow for the tangent lead asked, led in along the normal instead.
+const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
 
 
 const Fixture kFixtures[] = {
@@ -260,7 +262,8 @@ const Fixture kFixtures[] = {
      },
      // The counterbore's floor: the Ø12 roughing does not go in, so the clearing takes the
      // template's Ø10 finishing cutter, which does; the pocket contour after it finds no lead-in
-     // and is refused by its own message.
+     // (its centre path, r 1, lies within the tool's radius of the through hole's edge, which
+     // the pocket holds as an island) and is refused by its own message.
      {{8, ""}, {8, kSansEntree}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
@@ -343,10 +346,12 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(
            Bloc(), {PrismeXZ({{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}}, 0.02, 0.05)}));
      },
-     // Still open, reported only: an upright wall picked alone is widened to the two others, and
-     // the profile's ends run into the leaning wall, which the walk does not take in; the check
-     // refuses both contours.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     // An upright wall picked alone: the walk does not take the leaning wall in, and the
+     // profile's ends run into it, and into an upright wall the widening leaves out. Each end is
+     // ended where the part's material starts along it, at any height of the cut (the leaning
+     // wall's foot, 2 mm short of its top edge), and the contours stop short of it by the tool's
+     // radius and the allowance: all three walls coded.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
@@ -354,25 +359,31 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0.02, 0.038, -0.01, 0.05, 0.042, -0.005)));
      },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {9, ""}, {12, ""}, {14, ""}}},
+     // The chain meets the wall X 20 twice and stops: the pocket's walls and the rib's sides
+     // picked alone end against a wall (the rib's sides at X 20 too). Those ends stop the tool
+     // short of it, and it comes in and out across the wall, barely off it (the rib stands 18 mm
+     // in front of the pocket's walls): all coded.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {11, ""}, {12, ""}, {13, ""},
+      {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.0056, -0.00127, 0.01)})); },
-     // A wall picked alone is widened to the groove's closed outline and contoured as an
-     // outside contour, which finds no lead-in clear of the part: refused, truly, but the
-     // message does not yet say to pick the floor.
+     // A wall picked alone is widened to the groove's closed outline and contoured inside it.
+     // The Ø10 cutter's centre runs 0.3 mm (roughing, at the 0.3 allowance) or 0.6 mm
+     // (finishing) either side of the groove's axis: no tangent lead the control follows fits
+     // there, so each contour comes in along the normal, shortened until the tool clears the
+     // far wall (0.5 and 1 mm), and says so.
      // The floor: the template's Ø12 roughing does not go into 11.2 mm, so the clearing takes
      // the template's Ø10 finishing cutter, which does (centre 0.3 mm either side of the axis
-     // at the 0.3 allowance); the pocket contour after it finds no lead-in in 0.6 mm and is
-     // refused by its own message.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
-      {10, ""}, {10, kSansEntree}}},
+     // at the 0.3 allowance); the pocket contour after it comes in along the normal too.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+      {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansEntree}, {7, kSansEntree}, {8, kSansEntree}, {9, kSansEntree},
-      {10, ""}, {10, kSansEntree}}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+      {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
@@ -795,6 +806,79 @@ TEST_F(BrutDeclare, RapidsKeepOutOfTheStockStillUncut) {
             << " straight plunges at feed, " << fautes.size() << " rapids into the stock\n";
   }
   std::cout << rapport.str();
+}
+
+// A Ø8.5 hole through the plate at (20, 60), in a block stock round it: 110 x 90 with 5 mm on
+// the +X and +Y sides, its top `dessus` mm over the part's top. The hole picked alone, proposed
+// as the drilling template (spot drill, then the Ø8.5 drill, each cycle's clearance plane R at
+// 2 mm over the hole's top, Z 2, from the safety Z 5) and coded under the check: both cycles are
+// coded, and the program, replayed against the block, sends no rapid into it. With the stock's
+// top at Z 2 each cycle comes down at rapid to R, on the stock's top. With it at Z 5, R lies
+// 3 mm inside the stock still uncut: the spot drill comes down at rapid to 2 mm over the stock
+// (Z 7), then at its plunge feed to R (G1 Z2), where its cycle starts; the drill after it comes
+// down at rapid into the cone the spot drill has cut (90°, down to Z -2: 4 mm wide at Z 2, 7 at
+// Z 5), wider than the Ø8.5 drill's point there.
+TEST_F(BrutDeclare, ADrillingCycleIsCodedWhenItsClearancePlaneIsOverTheStock) {
+  RS274_REQUIRE_OR_SKIP();
+  const Fixture fx{"BrutTrou",
+                   [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.02, 0.06, 0.00425, -0.03, 0.01)})); },
+                   {}};
+  Monter(fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  std::shared_ptr<ModeleComposant> piece;
+  for (const auto& c : *doc->Composants)
+    if (c->NomComposant == "Piece-1" && c->NumPhase == doc->NumPhaseCour) piece = c;
+  if (!piece) {
+    piece = std::make_shared<ModeleComposant>();
+    piece->NomComposant = "Piece-1";
+    piece->NumPhase = doc->NumPhaseCour;
+    doc->Composants->Add(piece);
+  }
+  piece->TypeComposant = 2;
+  piece->TypeBrut = "P";
+  piece->DimBrutX = 110, piece->DimBrutY = 90;
+  piece->SurepXp = 5, piece->SurepYp = 5;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const double dessus : {2.0, 5.0}) {
+    SCOPED_TRACE(dessus);
+    piece->DimBrutZ = 20 + dessus, piece->SurepZp = dessus;
+    const auto boites = Proposer(gp_Pnt(0.02425, 0.06, -0.01), doc);
+    ASSERT_GT(doc->Operations->Count(), 0) << ::testing::PrintToString(boites);
+    auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+    app::Messages m;
+    fs::remove(dir / "PLAQUE.ngc");
+    std::vector<std::string> messages;
+    {
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+      rt::MsgBoxRecorder r;
+      app::Coder(doc, dir, "essai", m);
+      for (const auto& b : r.calls) messages.push_back(b.text);
+    }
+    ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    int cycles = 0, avances = 0;
+    for (const auto& l : rt::ReadLines(dir / "PLAQUE.ngc")) {
+      cycles += l.find(" R2 ") != std::string::npos &&
+                        (l.find("G81") != std::string::npos || l.find("G83") != std::string::npos)
+                    ? 1
+                    : 0;
+      avances += l.find(" G1 Z2 ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(avances, dessus > 2 ? 1 : 0);
+    const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    for (const auto& f :
+         part_check::RapidsIntoStock(*doc, dir / "canon.txt", gouge::CarteBrut::Bloc(-5, -5, 105, 85, dessus)))
+      ADD_FAILURE() << f;
+  }
 }
 
 // An entity out of the tool's reach is refused naming it as the operation dialog would (its

@@ -69,7 +69,12 @@ struct Espion : nc::ControleCoupe {
   std::vector<std::string> operations;
   std::vector<std::vector<nc::MouvementCN>> mouvements;
   std::optional<nc::Penetration> reponse;
+  // How deep each rapid goes into the stock still uncut, when it does.
+  std::optional<double> brut;
   int debuts = 0;
+  std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
+    return m.rapide ? brut : std::nullopt;
+  }
   void DebutProgramme(const ModeleDocument&) override { ++debuts; }
   std::optional<nc::Penetration> Controler(const ModeleDocument&, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& m) override {
@@ -157,15 +162,43 @@ TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAn
   EXPECT_EQ(rt::ReadTextFile(dir_ / "P1.iso"), "ancien\r\n");
 }
 
-TEST_F(ControleCoupeCodage, RapidIntoTheStockIsNamedAsSuch) {
-  Doc d;
-  d.Operation(1, 1);
-  espion_->reponse = nc::Penetration{0, 3, true};
-  rt::MsgBoxRecorder boxes;
-  EXPECT_EQ(Coder(d.doc), "");
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_NE(boxes.calls[0].text.find("DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER"), std::string::npos);
-  EXPECT_NE(boxes.calls[0].text.find("Profondeur : 3.000 mm"), std::string::npos);
+// A rapid into material still to be removed refuses the operation, naming it, its block and
+// depth, and what the user can do: into the entity's own material, which its operations before
+// have not cleared (the check's answer), or into the stock the phase declares, which nothing
+// before has cut (the stock followed move by move).
+TEST_F(ControleCoupeCodage, RapidIntoTheStockIsNamedAsSuchAndSaysWhatToDo) {
+  struct Cas {
+    std::optional<nc::Penetration> reponse;
+    std::optional<double> brut;
+    const char* profondeur;
+    const char* queFaire;
+  };
+  const Cas cas[] = {
+      {nc::Penetration{0, 3, true}, std::nullopt, "3.000",
+       "La matière de l'entité n'est pas encore enlevée à cet endroit par ses opérations précédentes : coder avant "
+       "cette opération celle qui la vide (son ébauche), ou une garde d'approche en Z qui arrête le rapide "
+       "au-dessus de l'entité"},
+      {std::nullopt, 2.5, "2.500",
+       "Le brut déclaré pour la phase n'est pas encore enlevé à cet endroit : coder avant cette opération celle qui "
+       "l'enlève, ou placer le Z de sécurité et la garde d'approche en Z de l'opération au-dessus du brut"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.profondeur);
+    Doc d;
+    d.Operation(1, 1);
+    espion_->reponse = c.reponse;
+    espion_->brut = c.brut;
+    espion_->mouvements.clear();
+    rt::MsgBoxRecorder boxes;
+    EXPECT_EQ(Coder(d.doc), "");
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::string& t = boxes.calls[0].text;
+    EXPECT_EQ(t.rfind("OPERATION EU O1 NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N", 0), 0u)
+        << t;
+    const std::string fin = std::string("\r\nProfondeur : ") + c.profondeur + " mm\r\n" + c.queFaire;
+    ASSERT_GE(t.size(), fin.size());
+    EXPECT_EQ(t.substr(t.size() - fin.size()), fin);
+  }
 }
 
 // An operation whose toolpath computation failed (status -1) is not coded: the program is

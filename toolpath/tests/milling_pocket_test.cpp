@@ -230,6 +230,50 @@ TEST(Pocher, FullCircleFitTestCountsTheAllowanceTwice) {
   }
 }
 
+// Whether a pocket's clearing finds room for a cutter: the cutter and its wall allowance on
+// both sides, D + 2 S, against the pocket's narrowest width, worked by hand (a full circle by
+// its own rule). A slot 11.2 wide (round or square ends, 40 long), a round pocket Ø12, a
+// rectangle 30 x 20.
+TEST(Pocher, OutilEntreDansPocheCountsTheCutterAndItsAllowanceOnBothSides) {
+  const double w = 0.0112;
+  const std::vector<Record> rainure = tc::Profile(1, {tc::Line(0, 0), tc::Arc(1, 0.04, 0, 0.04, w / 2),
+                                                      tc::Line(0.04, w), tc::Arc(1, 0, w, 0, w / 2),
+                                                      tc::Line(0, 0)});
+  const std::vector<Record> ronde = tc::Profile(1, {tc::Arc(1, 0.006, 0, 0, 0), tc::Line(0.006, 0)});
+  struct Cas {
+    const char* nom;
+    std::vector<Record> poche;
+    double diam, surep;  // mm
+    bool entre;
+  };
+  const std::vector<Cas> cas = {
+      {"slot, D10 + 2 x 0.3 = 10.6 < 11.2", rainure, 10, 0.3, true},
+      {"slot, D10 + 2 x 0.55 = 11.1 < 11.2", rainure, 10, 0.55, true},
+      {"slot, D10 + 2 x 0.65 = 11.3 > 11.2", rainure, 10, 0.65, false},
+      {"slot, D11 < 11.2", rainure, 11, 0, true},
+      {"slot, D11.3 > 11.2", rainure, 11.3, 0, false},
+      {"slot, D12 + 2 x 0.3 = 12.6 > 11.2", rainure, 12, 0.3, false},
+      {"square-ended slot, D11 + 2 x 0.05 = 11.1 < 11.2", Rect(0, 0, 0.04, w), 11, 0.05, true},
+      {"square-ended slot, D11 + 2 x 0.15 = 11.3 > 11.2", Rect(0, 0, 0.04, w), 11, 0.15, false},
+      // A full circle's own test counts the allowance twice against the radius: D / 2 + 2 S.
+      {"round r 6, 11 / 2 + 2 x 0.2 = 5.9 < 6", ronde, 11, 0.2, true},
+      {"round r 6, 11 / 2 + 2 x 0.3 = 6.1 > 6", ronde, 11, 0.3, false},
+      {"round r 6, 10 / 2 + 2 x 0.45 = 5.9 < 6", ronde, 10, 0.45, true},
+      {"round r 6, 10 / 2 + 2 x 0.55 = 6.1 > 6", ronde, 10, 0.55, false},
+      {"rectangle 30 x 20, D19 + 2 x 0.3 = 19.6 < 20", Rect(0, 0, 0.03, 0.02), 19, 0.3, true},
+      {"rectangle 30 x 20, D19 + 2 x 0.6 = 20.2 > 20", Rect(0, 0, 0.03, 0.02), 19, 0.6, false},
+      {"rectangle 30 x 20, D21 > 20", Rect(0, 0, 0.03, 0.02), 21, 0, false},
+  };
+  ClassTraj t;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    rt::MsgBoxRecorder boxes;
+    EXPECT_EQ(t.OutilEntreDansPoche(tc::Build(c.poche), c.diam, c.surep), c.entre);
+    // Asked while the dialog proposes: it tells the user nothing itself.
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
 TEST(Pocher, ToolTooWideIsRefused) {
   rt::MsgBoxRecorder boxes;
   auto g = tc::Build(Rect(0, 0, 0.008, 0.02));
