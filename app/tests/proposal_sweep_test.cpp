@@ -941,6 +941,11 @@ const CasSession kSessions[] = {
     {"PocheAngles", 40, 20, -5, ""},
     // The low step's wall, which ends at an inner corner under a higher wall.
     {"Marche", 60, 15, -7, "", 80},
+    // A pocket's wall whose profile runs into a leaning wall and an upright one: both ends stop
+    // the tool short of them.
+    {"CoinDepouille", 40, 50, -5, ""},
+    // A low rib's side, which ends against the pocket's wall.
+    {"NervureBasse", 35, 42, -7.5, ""},
     // The floor of the open pocket under the overhanging boss.
     {"PocheOuverteBossage", 75, 15, -8, kHorsDePortee},
     // A corner round of the R5 pocket with the Ø10 contour template: the outline contoured.
