@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/marqueur.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"
@@ -42,18 +43,19 @@ int TypeElement(const ClassRfFace& f) {
   return 0;
 }
 
-void MarqueurBrut(ModeleDocument& doc, std::int16_t kind, std::int16_t typeGeom, std::int16_t through, double radius) {
+void MarqueurBrut(ModeleDocument& doc, std::int16_t kind, std::int16_t typeGeom, std::int16_t through, double radius,
+                  double v5 = 0, double v6 = 0) {
   auto& g = rt::Obj(doc.Geometrie);
   const double origine = static_cast<double>(doc.OrigineCour);
-  const double rec[8] = {-2, double(kind), double(typeGeom), origine, double(through), 0, 0, radius};
+  const double rec[8] = {-2, double(kind), double(typeGeom), origine, double(through), v5, v6, radius};
   g.Append(rec, 8);
 }
 
-void ElementBrut(ModeleDocument& doc, const ClassRfFace& f, double depth) {
+void ElementBrut(ModeleDocument& doc, const ClassRfFace& f, double depth, const ClassRfPoint* debut = nullptr) {
   const auto& st = Global();
   const int type = TypeElement(f);
   const double z = st.ZFond;
-  const auto& P = rt::Obj(f.ptmin);
+  const auto& P = debut ? *debut : rt::Obj(f.ptmin);
   double rec[8] = {double(type), P.x, P.y, z, depth, 0, 0, 0};
   if (f.concave != 0) {
     rec[5] = rt::Obj(f.ptc).x;
@@ -63,9 +65,10 @@ void ElementBrut(ModeleDocument& doc, const ClassRfFace& f, double depth) {
   rt::Obj(doc.Geometrie).Append(rec, 8);
 }
 
-void FinProfilBrut(ModeleDocument& doc, const ClassRfFace& f, double depth, const std::string& phase) {
+void FinProfilBrut(ModeleDocument& doc, const ClassRfFace& f, double depth, const std::string& phase,
+                   const ClassRfPoint* fin = nullptr) {
   const double z = phase == "T" ? rt::Obj(f.ptmax).z : Global().ZFond;
-  const auto& Q = rt::Obj(f.ptmax);
+  const auto& Q = fin ? *fin : rt::Obj(f.ptmax);
   const double rec[8] = {0, Q.x, Q.y, z, depth, 0, 0, 0};
   rt::Obj(doc.Geometrie).Append(rec, 8);
 }
@@ -101,10 +104,13 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     double zA = -10;
     st.NumProfil = 0;
     const long n = walls.Count(), m = bottoms.Count();
+    // Walls contoured alone: their open ends are looked at against the part.
+    bool contour = false;
     if (kind == 1 && phase != "T") {
       bool fond = false;
       for (long i = 1; i <= m; ++i) fond = fond || rt::Obj(bottoms.Item(i)).Etat > 0;
       if (!fond) ElargirAuxParoisRencontrees();
+      contour = !fond;
     }
     if (kind == 1) {
       st.ZFond = 10;
@@ -292,12 +298,20 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
           for (long j = r.ideb; j <= r.ifin; ++j) haut = std::max(haut, wall(j).zmax);
           if (haut - zB > kTol && haut - zB < depth - kTol) h = haut - zB;
         }
-        MarqueurBrut(doc, To16(kind), r.typeGeom, through, 0);
+        // An open contour's end that runs into material ends where the material starts, and
+        // is marked so: the contour stops short of it.
+        BoutOuvert debut, fin;
+        if (contour && !r.Ferme && r.typeGeom == 4) {
+          debut = SondeBoutOuvert(wall(r.ideb), true, zB, zA);
+          fin = SondeBoutOuvert(wall(r.ifin), false, zB, zA);
+        }
+        MarqueurBrut(doc, To16(kind), r.typeGeom, through, 0, debut.matiere ? vektrajet::kBoutContreMatiere : 0,
+                     fin.matiere ? vektrajet::kBoutContreMatiere : 0);
         for (long j = r.ideb; j <= r.ifin; ++j) {
           wallNames.push_back(wall(j).nomface);
-          ElementBrut(doc, wall(j), h);
+          ElementBrut(doc, wall(j), h, j == r.ideb && debut.matiere ? &debut.point : nullptr);
         }
-        FinProfilBrut(doc, wall(r.ifin), h, phase);
+        FinProfilBrut(doc, wall(r.ifin), h, phase, fin.matiere ? &fin.point : nullptr);
       } else {
         bottomNames.push_back(bottom(r.ideb).nomface);
         MarqueurBrut(doc, To16(kind), r.typeGeom, through, radius);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/cad.h"
+#include "recognition/RfRecords.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
@@ -92,5 +93,17 @@ std::string DesignationEntite(int typeEU);
 // A selected wall profile whose end meets, at an inner corner, a wall of its chain that is not
 // selected takes that wall in too, and so on: its ends are then free of the part.
 void ElargirAuxParoisRencontrees();
+
+// An end of an open wall profile as a contour is to run it: where it ends (general frame), and
+// whether material stands there (the end then stops the tool short of it, and takes no lead).
+struct BoutOuvert {
+  bool matiere = false;
+  ClassRfPoint point;
+};
+// The start (debut) or the end of the profile whose first or last wall is w, the cut running
+// from zHaut down to zBas: material met along the wall's line out of that end (or before it:
+// the wall stops short of its end there, under a leaning neighbour) ends it where the material
+// starts, at any height of the cut.
+BoutOuvert SondeBoutOuvert(const ClassRfFace& w, bool debut, double zBas, double zHaut);
 
 }  // namespace forme

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/modele.h"
+#include "geometry/marqueur.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
@@ -29,6 +30,9 @@ namespace {
 
 struct EchecEtape {};
 
+const char* const kProfilTropCourt =
+    "PROFIL PLUS COURT QUE L'OUTIL\r\nLe profil finit contre la pièce à ses deux bouts, moins d'un diamètre d'outil "
+    "et deux surépaisseurs l'un de l'autre : choisir un outil plus petit\r\nOpération non traitée";
 // No lead of any kind or length (down to kGardeNormaleMini along the normal) brings the tool
 // onto the profile without cutting into a wall of the entity.
 std::string PasDEntree(double diametre) {
@@ -277,6 +281,155 @@ bool RondTropPetit(ClassGeom& g, double R, int k) {
   return arc;
 }
 
+// ---- ends of an open profile that stand against material ----------------------------------
+
+// The element records of profile k, and the first and past-the-last values of the collection
+// they occupy (1-based).
+struct Enregistrements {
+  std::vector<std::array<double, 8>> v;
+  long debut = 0, fin = 0;
+};
+Enregistrements LireProfil(ClassGeom& g, int k) {
+  Enregistrements e;
+  const long m = g.IndexProfil(k);
+  if (m == 0) return e;
+  const std::vector<double>& all = rt::Obj(g.colGeom).raw();
+  e.debut = m + 8;
+  e.fin = e.debut;
+  while (e.fin + 7 <= static_cast<long>(all.size()) && all[static_cast<size_t>(e.fin - 1)] > -2) {
+    std::array<double, 8> r;
+    for (int j = 0; j < 8; ++j) r[static_cast<size_t>(j)] = all[static_cast<size_t>(e.fin - 1 + j)];
+    e.v.push_back(r);
+    e.fin += 8;
+  }
+  return e;
+}
+void EcrireProfil(ClassGeom& g, const Enregistrements& e) {
+  rt::ValueCollection& c = rt::Obj(g.colGeom);
+  const std::vector<double>& all = c.raw();
+  std::vector<double> out(all.begin(), all.begin() + (e.debut - 1));
+  for (const auto& r : e.v) out.insert(out.end(), r.begin(), r.end());
+  out.insert(out.end(), all.begin() + (e.fin - 1), all.end());
+  c.Clear();
+  c.Append(out.data(), out.size());
+}
+
+// Length of the element that leaves record a for record b.
+double LongueurElement(const std::array<double, 8>& a, const std::array<double, 8>& b) {
+  const ClassPoint A(a[1], a[2]), B(b[1], b[2]);
+  if (a[0] != 1 && a[0] != -1) return A.Distance(B);
+  const ClassPoint C(a[5], a[6]);
+  return A.Distance(C) * Balayage(A, B, C, a[0]);
+}
+
+// The point l along the element that leaves a for b (within it).
+ClassPoint SurElement(const std::array<double, 8>& a, const std::array<double, 8>& b, double l) {
+  const ClassPoint A(a[1], a[2]), B(b[1], b[2]);
+  const double L = LongueurElement(a, b);
+  const double f = L > 0 ? l / L : 0;
+  if (a[0] != 1 && a[0] != -1) return ClassPoint(A.x + (B.x - A.x) * f, A.y + (B.y - A.y) * f);
+  const ClassPoint C(a[5], a[6]);
+  const double ang = std::atan2(A.y - C.y, A.x - C.x) + a[0] * Balayage(A, B, C, a[0]) * f;
+  return PolarDe(C, ang, A.Distance(C));
+}
+
+// Takes l off the start (debut) or the end of open profile k, along its elements. False when
+// the profile is not longer than l.
+bool Raccourcir(ClassGeom& g, int k, double l, bool debut) {
+  Enregistrements e = LireProfil(g, k);
+  auto& v = e.v;
+  if (v.size() < 2) return false;
+  if (debut) {
+    while (v.size() >= 2) {
+      const double L = LongueurElement(v[0], v[1]);
+      if (l < L - 1e-9) {
+        const ClassPoint P = SurElement(v[0], v[1], l);
+        v[0][1] = P.x;
+        v[0][2] = P.y;
+        break;
+      }
+      l -= L;
+      v.erase(v.begin());
+    }
+  } else {
+    while (v.size() >= 2) {
+      const size_t i = v.size() - 2;
+      const double L = LongueurElement(v[i], v[i + 1]);
+      if (l < L - 1e-9) {
+        const ClassPoint P = SurElement(v[i], v[i + 1], L - l);
+        v[i + 1][1] = P.x;
+        v[i + 1][2] = P.y;
+        break;
+      }
+      l -= L;
+      v.pop_back();
+      // The new last record leads nowhere.
+      v.back() = {0, v.back()[1], v.back()[2], v.back()[3], v.back()[4], 0, 0, 0};
+    }
+  }
+  if (v.size() < 2) return false;
+  EcrireProfil(g, e);
+  return true;
+}
+
+// Clearance of the lead across the wall at an end against material (metres): what lies in
+// front of the wall there is not known (a rib, the wall across a narrow pocket), so the tool
+// comes down barely off the place it cuts from. The lead is then a hair longer than the tool's
+// radius, as the control's radius compensation needs, also once rounded to the program's
+// thousandths of a millimetre.
+constexpr double kGardeTravers = 5e-5;
+
+// After the leads of open profile k were built on both paths: at an end that stands against
+// material (bouts[0] the start, bouts[1] the end) the lead built there, which would run along
+// the profile into that material, is taken off both paths, down to the point the path had
+// there before (p[0] start, p[1] end, contact then centre); with a side for the tool, a straight
+// lead across the wall takes its place, out to the clearance (the lead's own when smaller) beyond
+// the tool's radius, on the tool's side: the move that switches the control's radius
+// compensation on or off, the tool coming down and going up clear of both walls.
+void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<bool, 2>& bouts,
+                                const std::array<ClassPoint, 2>& pc, const std::array<ClassPoint, 2>& ps,
+                                const std::array<double, 2>& garde, double R, int deport, int k) {
+  for (int b = 0; b < 2; ++b) {
+    if (!bouts[static_cast<size_t>(b)]) continue;
+    ClassGeom* const chemins[2] = {&cc, &cs};
+    const ClassPoint* const points[2] = {&pc[static_cast<size_t>(b)], &ps[static_cast<size_t>(b)]};
+    for (int c = 0; c < 2; ++c) {
+      Enregistrements e = LireProfil(*chemins[c], k);
+      auto& v = e.v;
+      const ClassPoint& P = *points[c];
+      auto ici = [&](const std::array<double, 8>& r) { return std::hypot(r[1] - P.x, r[2] - P.y) < 1e-9; };
+      if (b == 0) {
+        auto it = std::find_if(v.begin(), v.end(), ici);
+        if (it == v.end()) continue;
+        v.erase(v.begin(), it);
+      } else {
+        auto it = std::find_if(v.rbegin(), v.rend(), ici);
+        if (it == v.rend()) continue;
+        v.erase(it.base(), v.end());
+        v.back() = {0, v.back()[1], v.back()[2], v.back()[3], v.back()[4], 0, 0, 0};
+      }
+      EcrireProfil(*chemins[c], e);
+    }
+    if (deport == 0) continue;
+    // Across the wall from the contact path's end, as the normal lead of a closed profile.
+    const double a = b == 0 ? AngleDepart(cc, k) : AngleArrivee(cc, k);
+    const ClassPoint Pk = b == 0 ? PremierPoint(cc, k) : DernierPoint(cc, k);
+    const double g = std::clamp(garde[static_cast<size_t>(b)], 1e-5, kGardeTravers);
+    const ClassPoint A = PolarDe(Pk, a + deport * kPiSur2, g + R);
+    for (ClassGeom* g : {&cc, &cs}) {
+      std::vector<double> tb;
+      Droite(tb, AvecZ(A, Pk.z));
+      if (b == 0) {
+        g->AddStart(tb, k);
+      } else {
+        Enregistrements e = LireProfil(*g, k);
+        e.v.push_back({tb[0], tb[1], tb[2], tb[3], tb[4], tb[5], tb[6], tb[7]});
+        EcrireProfil(*g, e);
+      }
+    }
+  }
+}
+
 // A tangent lead arc touches the centre path at its start: beside a round of the centre path
 // that turns towards the lead's side more tightly than the lead (a pocket's corner smaller than
 // the clearance, a clearance enlarged for the control's compensation), the lead arc runs
@@ -285,10 +438,13 @@ bool RondTropPetit(ClassGeom& g, double R, int k) {
 // open wall's end beside an outline) cuts that profile's wall. The leads are tried on copies
 // of both paths, and the centre path kept at the tool's radius from the allowance contour.
 bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom& paroi, int accost, bool ouvert,
-                   bool demiTour, double gardeAcc, double gardeDeg, double D, int deport, int k) {
+                   bool demiTour, double gardeAcc, double gardeDeg, double D, int deport, int k,
+                   const std::array<bool, 2>& bouts = {false, false}) {
   ClassGeom c, s, vide1, vide2;
   rt::Obj(c.colGeom) = rt::Obj(contact.colGeom);
   rt::Obj(s.colGeom) = rt::Obj(centre.colGeom);
+  const std::array<ClassPoint, 2> pc = {PremierPoint(c, k), DernierPoint(c, k)};
+  const std::array<ClassPoint, 2> ps = {PremierPoint(s, k), DernierPoint(s, k)};
   // The leads of contouring: along the normal (1, 5), tangent arcs on a closed profile (0, 4),
   // on an open one straight prolongations (0) or arcs after straight runs (4).
   const bool normale = accost == 1 || accost == 5;
@@ -303,6 +459,7 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
     construits = leads::ContAccostArcTg(c, s, gardeAcc, gardeDeg, D, deport, k);
   if (!construits) return false;
   const double R = D / 2;
+  if (ouvert) LeadsAuxBoutsContreMatiere(c, s, bouts, pc, ps, {gardeAcc, gardeDeg}, R, deport, k);
   if (CheminEntame(s, paroi, R, k)) return true;
   if (!normale) return false;
   // Under the control's radius compensation the tool runs a radius beside a straight lead, and
@@ -315,8 +472,12 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
   if (n < 3 || !s.Point(debut, 1, k) || !s.Point(apresDebut, 2, k) || !s.Point(avantFin, n - 1, k) ||
       !s.Point(fin, n, k))
     return false;
-  const std::pair<ClassPoint, ClassPoint> bouts[] = {{debut, apresDebut}, {fin, avantFin}};
-  for (const auto& [bout, pied] : bouts) {
+  const std::pair<ClassPoint, ClassPoint> leads[] = {{debut, apresDebut}, {fin, avantFin}};
+  for (int b = 0; b < 2; ++b) {
+    const auto& [bout, pied] = leads[b];
+    // A lead across the wall at an end against material: the tool beside it stands the
+    // allowance off that material, which the allowance contour does not hold.
+    if (ouvert && bouts[static_cast<size_t>(b)]) continue;
     if (bout.Distance(pied) < 1e-9) continue;
     const double u = pied.Angle(bout);
     for (const double cote : {-1.0, 1.0}) {
@@ -595,6 +756,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     // Preparation: sense, start point and arcs of each machined profile.
     int nb = in.NbProfil();
     std::vector<bool> retourneApres(static_cast<size_t>(nb) + 1, false);
+    // The ends of each open profile that stand against material, in the direction it is run.
+    std::vector<std::array<bool, 2>> contreMatiere(static_cast<size_t>(nb) + 1, {false, false});
     for (int k = 1; k <= nb; ++k) {
       const int kind = in.typegeom(k);
       if (kind == 5) {
@@ -602,6 +765,17 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         --nb;
         --k;
         continue;
+      }
+      if (kind == 3 || kind == 4) {
+        // Read, then cleared: the offsets and the toolpath carry no such mark.
+        rt::ValueCollection& v = rt::Obj(in.colGeom);
+        const long m = in.IndexProfil(k);
+        auto& b = contreMatiere[static_cast<size_t>(k)];
+        b = {BoutContreMatiere(v, m, 0), BoutContreMatiere(v, m, 1)};
+        for (int j = 0; j < 2; ++j)
+          if (b[static_cast<size_t>(j)]) v.Set(m + 5 + j, 0);
+        // Run the other way, its start is its end.
+        if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) std::swap(b[0], b[1]);
       }
       if (kind == 1 || kind == 2) {
         const int s = in.sens(k);
@@ -693,19 +867,37 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       const long m = cc.IndexProfil(k);
       const double marqueur = cc.item(m);
 
+      // An end of an open profile that stands against material: both paths stop the tool's
+      // radius and the allowance short of it, so that the tool's side stays the allowance off
+      // that material, as off the profile's own wall.
+      std::array<bool, 2> bouts = {false, false};
+      if (k < static_cast<int>(contreMatiere.size()) && marqueur == -2 && !cc.IsClose(k) &&
+          cc.item(m + 7) != 999)
+        bouts = contreMatiere[static_cast<size_t>(k)];
+      for (int b = 0; b < 2; ++b) {
+        if (!bouts[static_cast<size_t>(b)]) continue;
+        const double court = R + op.SurepXY / 1000;
+        if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
+          DecalageInverse = false;
+          RefusStrategie(op, kProfilTropCourt);
+          return;
+        }
+      }
+
       // End arcs of an open profile: the contour path starts and ends at the allowance
-      // contour's own end points, about the centre path's ends.
+      // contour's own end points, about the centre path's ends (not at an end that stops
+      // short of material).
       if ((accost < 2 || accost == 4 || accost == 5) && marqueur == -2 && !cc.IsClose(k)) {
         const double h = cc.Hauteur(1, k);
         ClassPoint P2 = PremierPoint(cc, k);
         ClassPoint P1 = AvecZ(PremierPoint(*surep, k), P2.z);
         ClassPoint P3 = PremierPoint(cs, k);
-        if (P1.Distance(P2) > 1e-6) InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
+        if (!bouts[0] && P1.Distance(P2) > 1e-6) InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
         ClassPoint Pl;
         const long il = cc.DerPoint(Pl, k);
         P1 = AvecZ(DernierPoint(*surep, k), Pl.z);
         P3 = DernierPoint(cs, k);
-        if (P1.Distance(Pl) > 1e-6) {
+        if (!bouts[1] && P1.Distance(Pl) > 1e-6) {
           cc.Modif(il, 1);
           cc.Modif(il + 5, P3.x);
           cc.Modif(il + 6, P3.y);
@@ -787,7 +979,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         }
       }
       if (lead && cc.typegeom(k) >= 3 &&
-          LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k)) {
+          LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k, bouts)) {
         // An open profile's ends are its own: its leads shorten instead, the approach alone,
         // the retract alone, then both, not below what the control's compensation follows.
         // (Leads along the normal have no retract clearance of their own.)
@@ -801,7 +993,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           bool trouve = false;
           for (const auto& [a, b] : essais) {
             if (a >= gardeAcc - 1e-9 && b >= gardeDeg - 1e-9) continue;
-            if (LeadsEntament(cc, cs, *surep, accost, true, false, a, b, Dm, deport, k)) continue;
+            if (LeadsEntament(cc, cs, *surep, accost, true, false, a, b, Dm, deport, k, bouts)) continue;
             compense.Raccourcie(gardeAcc, a, 0);
             compense.Raccourcie(gardeDeg, b, 1);
             gardeAcc = a;
@@ -855,8 +1047,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
                                                           a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
           const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
                                                           r, aN + deport * kPiSur2, marge + gardeDeg);
-          leads::RunOn(cc, cs, avant, true, k);
-          leads::RunOn(cc, cs, apres, false, k);
+          leads::RunOn(cc, cs, bouts[0] ? 0 : avant, true, k);
+          leads::RunOn(cc, cs, bouts[1] ? 0 : apres, false, k);
         } else if (accost == 4) {
           // The arc lead's centre, where the tool comes down, stands beside the end of the run.
           gardeDeg = std::max(gardeDeg, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
@@ -869,6 +1061,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       }
 
       // Lead-in, by the first matching case; a move that cannot be built fails the operation.
+      const std::array<ClassPoint, 2> bornesC = {PremierPoint(cc, k), DernierPoint(cc, k)};
+      const std::array<ClassPoint, 2> bornesS = {PremierPoint(cs, k), DernierPoint(cs, k)};
       Famille fam;
       ClassGeom apC, apS;  // approach pair
       ClassPoint A;        // approach point of a -4 profile
@@ -895,12 +1089,15 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         fam = Famille::B;
       } else if (accost == 1 || accost == 5) {
         Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+        if (!ferme) LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
         fam = Famille::B;
       } else if (accost == 0) {
         Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+        LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
         fam = Famille::B;
       } else if (accost == 4) {
         Exiger(leads::ContAccostArcTg(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+        LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
         fam = Famille::B;
       } else if (ferme) {
         Exiger(leads::PlongeRampe(cc, apC, apS, zC, recouvrement ? op.GardeZ / 1000 : 0, Dm,
@@ -909,8 +1106,10 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         Exiger(leads::AccostRampeF(cc, gardeAcc, R, k) && leads::AccostRampeF(cs, gardeAcc, R, k));
         fam = Famille::C;
       } else {
-        Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, gardeAcc,
-                                         gardeDeg, zC, pas, Dm, deport, k));
+        // At an end against material the pass comes down and goes up where it stops, with no
+        // run along the profile into that material.
+        Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, bouts[0] ? 0 : gardeAcc,
+                                         bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k));
         // The approach pair's first move switches the control's radius compensation on, and a
         // control runs it only when it is longer than the tool radius, which it is exactly: once
         // its ends are rounded in the program it may fall short. A hundredth of a millimetre

@@ -2,6 +2,7 @@
 // before its start and past its end, with a lead-in, a lead-out and a side step at both ends.
 // Two paths: the contact path (the profile at the allowances, rolled by the nose radius) and
 // the path of the tool's reference point.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -130,6 +131,18 @@ void WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s) {
   }
 }
 
+// How far a lead of `longueur` from P along the angle a (radians, y the radius) may run without
+// crossing the part's axis: a pass that starts or ends on the axis (a face from the centre, a
+// dome closing on it) is led in and out on the tool's side of the centreline, never across it.
+double LongueurAvantAxe(const ClassPoint& P, double a, double longueur) {
+  const double dy = std::sin(a);
+  if (P.y + longueur * dy >= 0) return longueur;
+  return std::max(0.0, -P.y / dy);
+}
+
+// Below this a lead is left out rather than made a move of nothing.
+constexpr double kLeadNegligeable = 1e-7;  // m
+
 }  // namespace
 
 void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
@@ -223,19 +236,25 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
     double aS = fin.AngOnPt(1, 1)[1];
     if (op.GardeAccoste > 0) {
       const ClassPoint P1 = FirstPt(fin);
-      ClassPoint PA;
-      PA.Polar(P1, aS + kPi, op.GardeAccoste / 1000);
-      const double rec[8] = {0, PA.x, PA.y, PA.z, 0, 0, 0, 0};
-      rt::ValueCollection& fc = rt::Obj(fin.colGeom);
-      for (int k = 7; k >= 0; --k) fc.Add(rec[k], rt::After{8});
+      const double l = LongueurAvantAxe(P1, aS + kPi, op.GardeAccoste / 1000);
+      if (l > kLeadNegligeable) {
+        ClassPoint PA;
+        PA.Polar(P1, aS + kPi, l);
+        const double rec[8] = {0, PA.x, PA.y, PA.z, 0, 0, 0, 0};
+        rt::ValueCollection& fc = rt::Obj(fin.colGeom);
+        for (int k = 7; k >= 0; --k) fc.Add(rec[k], rt::After{8});
+      }
     }
     double aE = fin.AngOnPt(fin.NbPoints(1), 1)[0];
     if (op.GardeDegage > 0) {
       ClassPoint PE;
       fin.DerPoint(PE, 1);
-      ClassPoint PR;
-      PR.Polar(PE, aE, op.GardeDegage / 1000);
-      Pt(fin, PR.x, PR.y);
+      const double l = LongueurAvantAxe(PE, aE, op.GardeDegage / 1000);
+      if (l > kLeadNegligeable) {
+        ClassPoint PR;
+        PR.Polar(PE, aE, l);
+        Pt(fin, PR.x, PR.y);
+      }
     }
 
     // Contact path at the allowances, then rolled by the nose radius.
@@ -296,20 +315,22 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       if (op.GardeAccoste < 1e-6) aS = contact->AngOnPt(1, 1)[1];
       ClassPoint PA2;
       PA2.Polar(P1, aS + q, dStep);
+      PA2.y = std::max(PA2.y, 0.0);  // from the axis, along it: never across
       PtAhead(*contact, PA2.x, PA2.y);
       PtAhead(*ref, PA2.x, PA2.y);
     }
     {
       ClassPoint PE;
       contact->DerPoint(PE, 1);
+      if (op.GardeDegage < 1e-6) aE = contact->AngOnPt(contact->NbPoints(1), 1)[0];
       if (PE.y < 1e-6 && t < 103) {
-        // An outside contour that ends on the axis leaves it along the axis.
+        // An outside contour that ends on the axis leaves it along the axis, not across it.
         aE = 0;
         q = 0;
       }
-      if (op.GardeDegage < 1e-6) aE = contact->AngOnPt(contact->NbPoints(1), 1)[0];
       ClassPoint PR2;
       PR2.Polar(PE, aE + q, dStep);
+      PR2.y = std::max(PR2.y, 0.0);
       Pt(*contact, PR2.x, PR2.y);
       Pt(*ref, PR2.x, PR2.y);
     }

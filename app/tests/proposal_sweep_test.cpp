@@ -349,10 +349,12 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(
            Bloc(), {PrismeXZ({{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}}, 0.02, 0.05)}));
      },
-     // Still open, reported only: an upright wall picked alone is widened to the two others, and
-     // the profile's ends run into the leaning wall, which the walk does not take in; the check
-     // refuses both contours.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+     // An upright wall picked alone: the walk does not take the leaning wall in, and the
+     // profile's ends run into it, and into an upright wall the widening leaves out. Each end is
+     // ended where the part's material starts along it, at any height of the cut (the leaning
+     // wall's foot, 2 mm short of its top edge), and the contours stop short of it by the tool's
+     // radius and the allowance: all three walls coded.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
@@ -360,7 +362,12 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.08, 0.06, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0.02, 0.038, -0.01, 0.05, 0.042, -0.005)));
      },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {9, ""}, {12, ""}, {14, ""}}},
+     // The chain meets the wall X 20 twice and stops: the pocket's walls and the rib's sides
+     // picked alone end against a wall (the rib's sides at X 20 too). Those ends stop the tool
+     // short of it, and it comes in and out across the wall, barely off it (the rib stands 18 mm
+     // in front of the pocket's walls): all coded.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {11, ""}, {12, ""}, {13, ""},
+      {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",

@@ -593,20 +593,13 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   // grooves approached beyond the bar (Ø + 2 x 1).
   for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) fautes.push_back(f);
   faute(L.avances > 5, "hardly a cut: " + texte);
-  // The blocks worked by hand, and, where the profile is the whole outside, no cut at a
-  // diameter below 0 (a rapid lead-in may start across the axis, in front of the face).
-  if (!c.blocs.empty()) {
-    for (const auto& w : c.blocs) faute(texte.find(w) != std::string::npos, "no block " + w + ": " + texte);
-    bool coupe = false;
-    for (const std::string& b : Blocks(programme)) {
-      double xv = 0;
-      const std::string mots = b.substr(0, b.find('('));
-      for (size_t i = mots.find('G'); i != std::string::npos; i = mots.find('G', i + 1))
-        if (i + 1 < mots.size() && (i == 0 || mots[i - 1] == ' ') && std::isdigit(static_cast<unsigned char>(mots[i + 1])) &&
-            (i + 2 >= mots.size() || !std::isdigit(static_cast<unsigned char>(mots[i + 2]))))
-          coupe = mots[i + 1] != '0';
-      faute(!coupe || !Word(mots, 'X', xv) || xv > -1e-9, "a cut at a negative diameter: " + b);
-    }
+  // The blocks worked by hand, and no move at a diameter below 0, a rapid lead-in in front of
+  // a face that starts on the axis included: the tools stay on their side of the centreline.
+  for (const auto& w : c.blocs) faute(texte.find(w) != std::string::npos, "no block " + w + ": " + texte);
+  for (const std::string& b : Blocks(programme)) {
+    double xv = 0;
+    const std::string mots = b.substr(0, b.find('('));
+    faute(!Word(mots, 'X', xv) || xv > -1e-9, "a move at a negative diameter: " + b);
   }
   faute(L.ebauches >= 1, "no roughing: " + texte);
   faute(L.fondsGorge.empty() == c.gorges.empty(), "grooves: " + texte);

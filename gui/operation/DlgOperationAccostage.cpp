@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controls/OperFraisage.h"
+#include "geometry/marqueur.h"
 #include "controls/PetitsControles.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "gui/operation/SdlgAccostage.h"
@@ -49,8 +50,15 @@ void EcritProfilsInverses(rt::ValueCollection& gc, ClassGeom& cg, const std::vec
       if (marqueur2 && i >= m + 5 && i <= m + 7) continue;  // the approach values stay the stored ones
       gc.Set(i, cg.item(i));
     }
-    // Reversed once by the user and not by the opening: it now runs the other way.
-    if (marqueur2 && aligne[static_cast<size_t>(p)] == 0) {
+    // Reversed once by the user and not by the opening: it now runs the other way. The marks
+    // of an open profile's ends against material go with its ends.
+    const double kind = gc.Item(m + 2);
+    const bool marques = (kind == 3 || kind == 4) &&
+                         (s == vektrajet::kBoutContreMatiere || d == vektrajet::kBoutContreMatiere);
+    if (marqueur2 && aligne[static_cast<size_t>(p)] == 0 && marques) {
+      gc.Set(m + 5, d);
+      gc.Set(m + 6, s);
+    } else if (marqueur2 && aligne[static_cast<size_t>(p)] == 0) {
       const int seg = s == 0 ? 1 : rt::CInt(s);
       gc.Set(m + 5, cg.NbPoints(p) - seg);
       gc.Set(m + 6, 100 - d);

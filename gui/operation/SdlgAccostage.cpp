@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "controls/VekUtil.h"
+#include "geometry/marqueur.h"
 #include "gui/operation/ApercuAccostage.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -57,10 +58,22 @@ QPushButton* Bouton(QWidget* parent, const char* name, const QString& caption, i
   return b;
 }
 
-// Marker value 6 read as the approach segment: 0 is segment 1.
+// Marker value 6 read as the approach segment: 0 is segment 1. An open profile whose start
+// stands against material holds no segment there: it shows its first.
 int SegmentLu(double v) {
   const int s = rt::CInt(v);
-  return s == 0 ? 1 : s;
+  return s <= 0 ? 1 : s;
+}
+
+// Marker value 7 read as the approach position: an open profile whose end stands against
+// material holds none there, and shows the segment's start.
+double PositionLue(double v) { return v == vektrajet::kBoutContreMatiere ? 0 : v; }
+
+// An open profile's marks of its ends against material, which its approach values give way to.
+bool BoutsMarques(ClassGeom& g, long m) {
+  const double kind = g.item(m + 2);
+  return (kind == 3 || kind == 4) &&
+         (g.item(m + 5) == vektrajet::kBoutContreMatiere || g.item(m + 6) == vektrajet::kBoutContreMatiere);
 }
 
 }  // namespace
@@ -228,7 +241,7 @@ void SdlgAccostage::InitProfilCourant() {
       const long m = g.IndexProfil(p);
       const int kind = static_cast<int>(g.item(m + 2));
       int s = SegmentLu(g.item(m + 5));
-      double d = g.item(m + 6);
+      double d = PositionLue(g.item(m + 6));
 
       // Side alignment: the kind's parity goes with the offset side.
       int inv = 0;
@@ -311,8 +324,11 @@ void SdlgAccostage::MemoPointAccostage() {
     seg = g.NbPoints(profCour) - seg;
     pos = 100 - pos;
   }
-  g.Modif(m + 5, seg);
-  g.Modif(m + 6, pos);
+  // An open profile takes no approach point of its own: the marks of its ends stay.
+  if (!BoutsMarques(g, m)) {
+    g.Modif(m + 5, seg);
+    g.Modif(m + 6, pos);
+  }
   g.Modif(m + 7, profInverse);
 }
 
@@ -335,7 +351,7 @@ void SdlgAccostage::ChangeProfil(int depart, int sens) {
   const long m = g.IndexProfil(p);
   profInverse = rt::CInt(g.item(m + 7));
   int s = SegmentLu(g.item(m + 5));
-  int d = rt::CInt(g.item(m + 6));
+  int d = rt::CInt(PositionLue(g.item(m + 6)));
   if (profInverse == 1) {
     s = g.NbPoints(p) - s;
     d = 100 - d;

@@ -229,3 +229,18 @@ std::string DBlob(bool poche) {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string PocheDepouilleBlob() {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape();
+  BRepBuilderAPI_MakePolygon p;
+  for (const auto& [x, z] : {std::pair{0.02, -0.01}, {0.058, -0.01}, {0.062, 0.01}, {0.02, 0.01}})
+    p.Add(gp_Pnt(x, 0.02, z));
+  p.Close();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  const TopoDS_Shape poche = BRepPrimAPI_MakePrism(f, gp_Vec(0, 0.03, 0)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {poche})));
+}
+
+}  // namespace formetest

@@ -89,3 +89,9 @@ namespace formetest {
 // at z 0.02), or as a boss 0.01 high on a plate 0.1 x 0.1 x 0.01 (top at z 0.02).
 std::string DBlob(bool poche);
 }  // namespace formetest
+
+namespace formetest {
+// A block 0.1 x 0.08 (top at z 0) with a pocket 0.02-0.06 x 0.02-0.05, floor at z -0.01, whose
+// wall at x 0.06 leans out: x 0.058 at the floor, 0.06 at the top (part frame).
+std::string PocheDepouilleBlob();
+}  // namespace formetest

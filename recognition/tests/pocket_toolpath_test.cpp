@@ -255,3 +255,75 @@ TEST(PocheEcrite, DShapedPocketAndBossKeepTheirLongArc) {
     EXPECT_EQ(boxes.Count(), 0u);
   }
 }
+
+// A pocket 20..60 x 20..50 mm in a block 100 x 80 (top at Z 0), floor at Z -10, whose wall at
+// X 60 leans out: X 58 at the floor, 60 at the top. Its wall Y 50 picked alone: the walk does
+// not take the leaning wall in (it meets it along an edge that is not vertical) and the
+// profile runs Y 50 from the leaning wall's top edge (60, 50), then X 20 down to (20, 20),
+// against the wall Y 20. Both ends run into material: the start is ended where the leaning
+// wall stands at the lowest height looked at, 0.01 mm above the floor, X 58 + 0.2 x 0.01 =
+// 58.002, the end stays at (20, 20); both are marked. Contoured with a Ø10 cutter keeping
+// 0.3 mm on the walls, the tool's centre runs 5.3 mm off them and stops 5.3 mm short of both
+// ends: it never goes past X 52.702 nor below Y 25.3, and turns at (25.3, 44.7).
+TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
+  TempDir dir;
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::PocheDepouilleBlob(), "Poche");
+  const std::string path = dir / "poche.sldprt";
+  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
+  auto assembly = app.NewAssembly();
+  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+  formetest::NouvelleSelection(comp->GetXform());
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  Clic(comp, 0.04, 0.05, -0.005);
+  rt::ScopedModalRunner runner([](QDialog& d) {
+    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+    return 1;
+  });
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0][2], 4);  // open
+  EXPECT_EQ(r[0][5], -1);
+  EXPECT_EQ(r[0][6], -1);
+  EXPECT_NEAR(r[1][1], 0.058002, 1e-8);
+  EXPECT_NEAR(r[1][2], 0.05, 1e-9);
+  EXPECT_NEAR(r[2][1], 0.02, 1e-9);
+  EXPECT_NEAR(r[2][2], 0.05, 1e-9);
+  EXPECT_NEAR(r[3][1], 0.02, 1e-9);
+  EXPECT_NEAR(r[3][2], 0.02, 1e-9);
+
+  ModeleOperation op;
+  op.Typoper = 15;
+  op.NomOper = "CONTOUR";
+  op.NomEU = "PAROI";
+  op.Profondeur = 10;
+  op.Passe = 5;
+  op.GardeZ = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  op.SurepXY = 0.3;
+  op.Deport = 1;  // the tool on the travel's left: inside the pocket
+  op.Accostage = 0;
+  ModeleOutil out;
+  out.Diametre = 10;
+  vektrajet::ClassTraj t;
+  t.Contourner(op, SansNoms(doc), out);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  double xMax = -1, yMin = 1;
+  bool coin = false;
+  const auto& v = op.colTrajet2->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) continue;
+    xMax = std::max(xMax, v[i + 1]);
+    yMin = std::min(yMin, v[i + 2]);
+    coin = coin || (std::fabs(v[i + 1] - 0.0253) < 1e-9 && std::fabs(v[i + 2] - 0.0447) < 1e-9);
+  }
+  EXPECT_NEAR(xMax, 0.052702, 1e-8);
+  EXPECT_NEAR(yMin, 0.0253, 1e-9);
+  EXPECT_TRUE(coin);
+}

@@ -1031,3 +1031,85 @@ TEST_F(Contour, RoundSmallerThanTheToolPickedAloneIsRefusedUnderCompensation) {
     if (v[i] > -2 && std::fabs(std::hypot(v[i + 1] - 0.065, v[i + 2] - 0.025) - 0.001) < 1e-7) surLeCercle = true;
   EXPECT_TRUE(surLeCercle);
 }
+
+// An open wall 40 mm long along +X from (0, 0), the part's material below it (Y < 0), whose end
+// at X 40 stands against a wall across it (an inner corner the selection marks). Ø10 cutter,
+// 0.3 mm allowance on the walls: the tool's side keeps 0.3 mm off both, so its centre runs
+// 5 + 0.3 = 5.3 mm off the wall, at Y 5.3, and stops 5.3 mm short of X 40, at X 34.7, on every
+// level; there it leaves across the wall (+Y) to 0.05 mm beyond its radius off the place it
+// cut from, (34.7, 0.3 + 5 + 0.05) = (34.7, 5.35), on both paths. A start against material
+// likewise starts at X 5.3; a free end keeps its lead along the wall, out beyond it. The
+// profile stored the other way round (kind 3, run backwards for the tool's side) carries its
+// marks with its ends. Worked by hand.
+TEST_F(Contour, AnOpenEndAgainstMaterialStopsTheToolShortOfIt) {
+  struct Cas {
+    int kind;
+    bool debut, fin;  // marked ends: at X 0 (debut) and at X 40 (fin)
+  };
+  const Cas cas[] = {{4, false, true}, {4, true, false}, {4, true, true}, {3, false, true}, {3, true, false}};
+  op.SurepXY = 0.3;
+  op.Passe = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " X 0 " << c.debut << " X 40 " << c.fin);
+    // Kind 4 is stored from X 0, the tool on its left; kind 3 from X 40, the tool on its right,
+    // and run backwards for the side the operation asks: its marks go with its ends.
+    std::vector<Record> recs = c.kind == 4 ? Profile(4, {Line(0, 0), Line(0.04, 0)})
+                                           : Profile(3, {Line(0.04, 0), Line(0, 0)});
+    const bool premier = c.kind == 4 ? c.debut : c.fin, dernier = c.kind == 4 ? c.fin : c.debut;
+    recs[0][5] = premier ? -1 : 0;
+    recs[0][6] = dernier ? -1 : 0;
+    RunCote(recs, 1);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    double xMin = 1e9, xMax = -1e9;
+    for (const auto* col : {&*op.colTrajet2, &*op.colTrajet}) {
+      const auto& v = col->raw();
+      for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+        if (v[i] <= -2) continue;
+        EXPECT_GE(v[i + 2], -1e-9);  // never on the material's side of the wall
+        if (col == &*op.colTrajet2) {
+          xMin = std::min(xMin, v[i + 1] * 1000);
+          xMax = std::max(xMax, v[i + 1] * 1000);
+        }
+      }
+    }
+    if (c.debut) EXPECT_NEAR(xMin, 5.3, 1e-6);
+    if (c.fin) EXPECT_NEAR(xMax, 34.7, 1e-6);
+    // The free end's lead runs on past it.
+    if (!c.debut) EXPECT_LT(xMin, -5);
+    if (!c.fin) EXPECT_GT(xMax, 45);
+    // The lead across the wall at each marked end: the tool at (X, 5.35) next to where it cuts
+    // from, (X, 5.3) on the centre path and (X, 0.3) on the contact path.
+    for (const auto& [marque, X] : {std::pair{c.debut, 5.3}, std::pair{c.fin, 34.7}}) {
+      if (!marque) continue;
+      int vus = 0;
+      for (const auto* col : {&*op.colTrajet2, &*op.colTrajet}) {
+        const auto& v = col->raw();
+        const double y = col == &*op.colTrajet2 ? 5.3 : 0.3;
+        auto en = [&](size_t i, double yy) {
+          return i + 8 <= v.size() && v[i] > -2 && std::fabs(v[i + 1] * 1000 - X) < 1e-6 &&
+                 std::fabs(v[i + 2] * 1000 - yy) < 1e-6;
+        };
+        for (size_t i = 8; i + 8 <= v.size(); i += 8)
+          if (en(i, 5.35) && (en(i - 8, y) || en(i + 8, y))) ++vus;
+      }
+      // Each level of both paths.
+      EXPECT_EQ(vus, 4) << X;
+    }
+  }
+  EXPECT_EQ(Erreurs(box), 0u);
+}
+
+// Both ends against material closer than the tool's diameter and twice the allowance: no place
+// for the tool between them, the operation is refused saying so.
+TEST_F(Contour, AnOpenProfileShorterThanTheToolBetweenMaterialIsRefused) {
+  op.SurepXY = 0.3;
+  op.NomOper = "CONTOUR";
+  op.NomEU = "PAROI";
+  std::vector<Record> recs = Profile(4, {Line(0, 0), Line(0.0105, 0)});
+  recs[0][5] = recs[0][6] = -1;
+  RunCote(recs, 1);
+  EXPECT_EQ(op.Etat, -1);
+  ASSERT_GE(box.Count(), 1u);
+  EXPECT_NE(box.Last().text.find("PROFIL PLUS COURT QUE L'OUTIL"), std::string::npos) << box.Last().text;
+}

@@ -84,14 +84,37 @@ TEST(TurningFinir, OutsideContourEndingOnTheAxis) {
   ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {L(0.010, 0), L(0, 0)}), *c.out);
   const auto p = Points(*c.op->colTrajet);
   ASSERT_GE(p.size(), 2u);
-  EXPECT_NEAR(p.back().r, -0.0005, 1e-12);
+  // Its lead-out stops at the axis, where nothing of it is left, and the side step runs along it.
+  EXPECT_NEAR(p.back().r, 0, 1e-12);
   EXPECT_NEAR(p.back().z, 0.001, 1e-12);
-  // Without a lead-out it follows its last element.
+  EXPECT_NEAR(p[p.size() - 2].r, 0, 1e-12);
+  EXPECT_NEAR(p[p.size() - 2].z, 0, 1e-12);
+  // Without a lead-out too: never across the centreline.
   Case d;
   ClassTraj().TFinir(*d.op, Geom(100, 101, 0, {L(0.010, 0), L(0, 0)}), *d.out);
   const auto q = Points(*d.op->colTrajet);
-  EXPECT_NEAR(q.back().r, -0.001, 1e-12);
-  EXPECT_NEAR(q.back().z, 0, 1e-12);
+  EXPECT_NEAR(q.back().r, 0, 1e-12);
+  EXPECT_NEAR(q.back().z, 0.001, 1e-12);
+}
+
+// A face from the axis, its lead-in of 2 mm along it shortened at the axis: the pass starts on the
+// axis 1 mm in front of the face (the side step), comes to the face along the axis and cuts it
+// outward; its lead-out leaves the Ø20 radially. Each point on the tool's side of the axis.
+TEST(TurningFinir, OutsideContourStartingOnTheAxis) {
+  Case c;
+  c.op->GardeAccoste = 2;
+  c.op->GardeDegage = 0.5;
+  ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {L(0, 0), L(0.010, 0), L(0.010, -0.020)}), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const auto p = Points(*c.op->colTrajet);
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_NEAR(p[0].r, 0, 1e-12);
+  EXPECT_NEAR(p[0].z, 0.001, 1e-12);
+  EXPECT_NEAR(p[1].r, 0, 1e-12);
+  EXPECT_NEAR(p[1].z, 0, 1e-12);
+  EXPECT_NEAR(p[2].r, 0.010, 1e-12);
+  EXPECT_NEAR(p[2].z, 0, 1e-12);
+  for (const auto& x : p) EXPECT_GE(x.r, -1e-12) << x.z;
 }
 
 // Run the other way, a kind-101 contour is finished as kind 102: offset side +1, side steps a

@@ -743,3 +743,51 @@ TEST(SdlgAccostage, ApproachKindsWithoutPreviewStillOfferThePoint) {
     EXPECT_EQ(t.Marqueur(1, 7), 70) << accost;
   }
 }
+
+// An open wall's end that stands against material is marked in its marker's values 6 (start)
+// and 7 (end) with -1, where a closed profile keeps its approach point. The dialog opens on it
+// at its first segment's start without a box, leaves the marks as they are on OK (an open
+// profile's approach point is not used), and a profile the user turns round takes its marks
+// with its ends.
+TEST(SdlgAccostage, MarksOfOpenEndsAgainstMaterialStay) {
+  struct Case {
+    int kind, deport;
+    double s, d;
+    int seg, slider;
+  } cases[] = {
+      {4, 1, -1, 0, 1, 0},    // as stored: its first segment's start
+      {4, 1, -1, -1, 1, 0},
+      {3, 1, 0, -1, 3, 100},  // reversed by the opening: the segment's end, shown the other way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.s << " " << c.d);
+    rt::MsgBoxRecorder box;
+    std::vector<double> g;
+    Ouvert(g, c.kind, c.s, c.d);
+    Dialogue t(g, 1, c.deport);
+    EXPECT_EQ(t.d.segCour, c.seg);
+    EXPECT_EQ(t.Slider(), c.slider);
+    t.Click("bOK");
+    EXPECT_EQ(box.Count(), 0u) << (box.Count() ? box.Last().text : "");
+    EXPECT_EQ(t.Marqueur(1, 6), c.s);
+    EXPECT_EQ(t.Marqueur(1, 7), c.d);
+  }
+}
+
+TEST(DlgOperationAccostage, AnOpenProfileTurnedRoundTakesItsEndMarksWithIt) {
+  std::vector<double> g;
+  Ouvert(g, 4, -1, 0);  // its start (X 0) against material
+  Operation o(g, 16);
+  o.f.OperFraisage1->SetAval(0);
+  o.f.SensRot1->SetSensRot(1, 1);
+  Lance(o, true, [&](SdlgAccostage& d) {
+    d.findChild<QPushButton*>("bInvDeport")->click();
+    d.findChild<QPushButton*>("bOK")->click();
+  });
+  const std::vector<double> now = ValeursProfil(o.Geom(), 1);
+  ASSERT_GE(now.size(), 16u);
+  // Run from (0.08, 0.03) now: the mark is on its end.
+  EXPECT_EQ(now[9], 0.08);
+  EXPECT_EQ(now[5], 0);
+  EXPECT_EQ(now[6], -1);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Values of a profile's marker record that the recognition writes and the strategies and the
+// approach dialog read. Header only: no library to link.
+
+namespace vektrajet {
+
+// Marker value [5] (the start) or [6] (the end) of an open profile: that end of the profile
+// stands against material (a wall at an inner corner). The contour stops the tool short of it
+// by its radius and the allowance, and comes in and out there across the wall, not along it.
+// A closed profile keeps its chosen start in these values (an element number from 1, a
+// percentage from 0): a negative value is never one of those.
+constexpr double kBoutContreMatiere = -1;
+
+// The end (0 start, 1 end) of an open profile whose marker record starts at value m of g is
+// marked as standing against material.
+template <class G>
+bool BoutContreMatiere(const G& g, long m, int bout) {
+  return g.Item(m + 5 + bout) == kBoutContreMatiere;
+}
+
+}  // namespace vektrajet
