@@ -188,8 +188,8 @@ TEST_F(HostTest, BrokenStepFilesAreRefusedAndTheSessionGoesOn) {
   EXPECT_FALSE(s.Run("insert component coupe.step\n"));
   const auto& b = s.Boxes();
   ASSERT_EQ(b.size(), 2u);
-  EXPECT_EQ(b[0].text, cad::WindowsPath((dir / "vide.step").string()) + " : fichier STEP illisible : fichier vide");
-  EXPECT_EQ(b[1].text.rfind(cad::WindowsPath((dir / "coupe.step").string()) + " : fichier STEP illisible : ", 0), 0u)
+  EXPECT_EQ(b[0].text, (dir / "vide.step").string() + " : fichier STEP illisible : fichier vide");
+  EXPECT_EQ(b[1].text.rfind((dir / "coupe.step").string() + " : fichier STEP illisible : ", 0), 0u)
       << b[1].text;
   EXPECT_NE(b[1].text.find("références non résolues"), std::string::npos) << b[1].text;
   auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());

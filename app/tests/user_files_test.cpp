@@ -296,6 +296,63 @@ TEST_F(HostTest, TwoSavesAtTheSameMomentAskTheSecond) {
   }
 }
 
+// Two windows (two processes) on one assembly, each saving it under one new name at the same
+// moment ("Enregistrer sous"), released together, twelve times: one saves without a word, the
+// other is asked whether to replace the files the first has just written and, answering "Non",
+// keeps them. Before, the check that the name was free and the renames were not held together:
+// both often saved without a box, the first's files replaced.
+TEST_F(HostTest, TwoSavesAsOntoOneNameAtTheSameMomentAskTheSecond) {
+  const fs::path path = dir / "exemple.SLDASM", copie = dir / "copie.SLDASM", vek = dir / "copie.Vek";
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE(run);
+    CopyExamples();
+    fs::remove(copie);
+    fs::remove(vek);
+    const long tools = ToolCount(dir / "exemple.Vek");
+    rt::MsgBoxRecorder closing;  // the parent's own boxes (closing unsaved windows)
+    NewHost();
+    host::Host other;
+    auto a = host->Open(path.string());
+    auto b = other.Open(path.string());
+    ASSERT_TRUE(a && b);
+    // The two windows' work told apart by their tools.
+    host->ContextOf(a)->Model()->Outils->Add(std::make_shared<ModeleOutil>());
+    other.ContextOf(b)->Model()->Outils->Remove(1);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < 2; ++k) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        rt::MsgBoxRecorder boxes;  // "Non", the default answer
+        char c;
+        if (::read(go[0], &c, 1) != 1) ::_exit(5);
+        const bool saved = k == 0 ? host->SaveAs(a, copie.string()) : other.SaveAs(b, copie.string());
+        const size_t n = boxes.Count();
+        ::_exit(saved && n == 0 ? 0 : !saved && n == 1 ? 1 : saved ? 2 : 3);
+      }
+      children.push_back(child);
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "go", 2), 2);
+    ::close(go[1]);
+    std::vector<int> codes;
+    for (pid_t c : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(c, &status, 0), c);
+      ASSERT_TRUE(WIFEXITED(status));
+      codes.push_back(WEXITSTATUS(status));
+    }
+    EXPECT_EQ(std::min(codes[0], codes[1]), 0) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
+    EXPECT_EQ(std::max(codes[0], codes[1]), 1) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
+    // The files are the window's that saved without a word.
+    if (codes[0] == 0 || codes[1] == 0) EXPECT_EQ(ToolCount(vek), codes[0] == 0 ? tools + 1 : tools - 1);
+    host->Close(a);
+    other.Close(b);
+  }
+}
+
 // The assembly and its CAM document on a disk with room for the assembly alone: the save fails
 // with a box, and neither file changes, nor is any temporary left; with room again, both are
 // saved. A small file system of its own (tmpfs) when one can be mounted, else a limit on the

@@ -191,7 +191,7 @@ std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int typ
   }
   auto fail = [&](int code, const std::string& why) -> std::shared_ptr<ModelDoc> {
     errors = code;
-    last_error_ = WindowsPath(native) + " : " + why;
+    last_error_ = native + " : " + why;
     return nullptr;
   };
   std::error_code ec;
@@ -218,7 +218,7 @@ std::shared_ptr<ModelDoc> Application::OpenDoc3(const std::string& path, int typ
     }
     return fail(fault.rfind("type", 0) == 0 ? kInvalidFileType : kGenericError, fault);
   }
-  if (!fault.empty()) last_error_ = WindowsPath(native) + " : " + fault;  // opened with a fault
+  if (!fault.empty()) last_error_ = native + " : " + fault;  // opened with a fault
   docs_.push_back(d);
   Activate(d);
   return d;

@@ -285,9 +285,9 @@ std::vector<std::shared_ptr<Component>> AssemblyDoc::AddComponents(const std::ve
     bool cycle = doc.get() == this;
     if (auto a = std::dynamic_pointer_cast<AssemblyDoc>(doc))
       for (const auto& k : a->AllComponents()) cycle = cycle || k->doc_.get() == this;
-    if (cycle) fault = "assemblage circulaire : " + WindowsPath(native) + " contient " + WindowsPath(path_);
+    if (cycle) fault = "assemblage circulaire : " + native + " contient " + path_;
     if (!doc || cycle) {
-      app_->last_error_ = WindowsPath(native) + " : " + fault;
+      app_->last_error_ = native + " : " + fault;
       out.push_back(nullptr);
       continue;
     }

@@ -651,7 +651,8 @@ StepTranslator GetStepTranslator();
 // Names of the sample solids: "Plaque", "Arbre". A new part holding the sample, or nothing.
 std::shared_ptr<PartDoc> NewSamplePart(Application& app, const std::string& name);
 
-// The Windows form of a native path ('/' written '\').
+// The Windows form of a native path ('/' written '\'), as the CAD API returns paths
+// (GetPathName). Messages name files by their native paths.
 std::string WindowsPath(const std::string& nativePath);
 
 // For the programs' first lines: Open CASCADE failures (and the signals it turns into them)

@@ -303,7 +303,7 @@ bool ModelDoc::Save2(bool) {
   try {
     WriteFile(path_);
   } catch (const rt::RuntimeError& e) {
-    app_->last_error_ = WindowsPath(path_) + " : " + e.Description;
+    app_->last_error_ = path_ + " : " + e.Description;
     return false;
   }
   dirty_ = false;
@@ -324,7 +324,7 @@ int ModelDoc::SaveAs2(const std::string& path, int, bool asCopy, bool) {
   try {
     WriteFile(native);
   } catch (const rt::RuntimeError& e) {
-    app_->last_error_ = WindowsPath(native) + " : " + e.Description;
+    app_->last_error_ = native + " : " + e.Description;
     return 1;
   }
   if (!asCopy) {

@@ -271,7 +271,7 @@ void StageFile(ModelDoc& doc, const std::string& nativePath, rt::StagedFiles& fi
   } catch (const DbError& e) {
     fs::remove(tmp, ec);
     fs::remove(journal, ec);
-    rt::Raise(rt::errPathFileAccess, (named ? WindowsPath(nativePath) + " : " : std::string()) + "écriture impossible : " + e.what);
+    rt::Raise(rt::errPathFileAccess, (named ? nativePath + " : " : std::string()) + "écriture impossible : " + e.what);
   }
   files.Add(tmp, nativePath);
 }
@@ -375,10 +375,10 @@ void ModelDoc::StageSave(rt::StagedFiles& files, const std::string& nativePath) 
   const std::string target = nativePath.empty() ? path_ : NativeOf(nativePath);
   if (target.empty()) rt::Raise(rt::errPathFileAccess, "enregistrement impossible : " + Title() + " n'a pas de chemin");
   const std::string own = type_ == 1 ? ".sldprt" : type_ == 2 ? ".sldasm" : ".slddrw";
-  if (LowerExt(target) != own) rt::Raise(rt::errPathFileAccess, WindowsPath(target) + " : extension incorrecte");
+  if (LowerExt(target) != own) rt::Raise(rt::errPathFileAccess, target + " : extension incorrecte");
   std::error_code ec;
   const fs::path folder = fs::path(target).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec)) rt::Raise(rt::errPathNotFound, WindowsPath(target) + " : dossier introuvable");
+  if (!folder.empty() && !fs::is_directory(folder, ec)) rt::Raise(rt::errPathNotFound, target + " : dossier introuvable");
   std::vector<std::weak_ptr<Object>> saved;
   std::vector<std::string> paths;
   const Moves moves = StagedDocuments(*this, target);
@@ -420,7 +420,7 @@ std::string RollBackJournal(const std::string& nativePath) {
   const auto size = fs::file_size(journal, ec);
   if (ec || size == 0) return "";
   auto refuse = [&](const std::string& why) {
-    return "écriture interrompue : le journal " + WindowsPath(journal) + " ne peut être appliqué (" + why + ")";
+    return "écriture interrompue : le journal " + journal + " ne peut être appliqué (" + why + ")";
   };
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -450,8 +450,8 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
   auto& reading = app.reading_;
   if (const auto at = std::find(reading.begin(), reading.end(), nativePath); at != reading.end()) {
     fault = kCycle;
-    for (auto it = at; it != reading.end(); ++it) fault += WindowsPath(*it) + " → ";
-    fault += WindowsPath(nativePath);
+    for (auto it = at; it != reading.end(); ++it) fault += *it + " → ";
+    fault += nativePath;
     return nullptr;
   }
   reading.push_back(nativePath);
@@ -593,7 +593,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
           if (!why.empty()) faults += (faults.empty() ? "" : " ; ") + why;
         } else {
           k->suppression_ = 0;
-          faults += (faults.empty() ? "" : " ; ") + WindowsPath(k->path_) + " : " + why;
+          faults += (faults.empty() ? "" : " ; ") + k->path_ + " : " + why;
           OpenFaults(app).push_back(k->path_ + " : " + why);
         }
         a->root_->children_.push_back(k);

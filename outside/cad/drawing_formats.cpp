@@ -16,7 +16,7 @@ namespace {
 constexpr int kBadFileFormat = 321;
 
 [[noreturn]] void Fault(const std::string& path, int line, const std::string& why) {
-  std::string where = WindowsPath(path);
+  std::string where = path;
   if (line > 0) where += ", ligne " + std::to_string(line);
   rt::Raise(kBadFileFormat, where + " : " + why);
 }
@@ -72,7 +72,7 @@ double Number(const std::string& path, int line, const std::string& w) {
 std::vector<std::pair<int, std::vector<std::string>>> ReadRecords(const std::string& path, const std::string& kind) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
-    rt::Raise(rt::errFileNotFound, WindowsPath(path) + " : fichier introuvable");
+    rt::Raise(rt::errFileNotFound, path + " : fichier introuvable");
   std::vector<std::string> lines;
   try {
     lines = rt::ReadLines(path);

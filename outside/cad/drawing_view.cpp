@@ -168,7 +168,7 @@ std::shared_ptr<DrView> DrawingDoc::CreateView(const std::string& modelPath, con
   const std::string native = NativeOf(modelPath);
   std::string fault;
   if (!ViewModel(*app_, native, fault))
-    rt::Raise(rt::errFileNotFound, WindowsPath(native) + " : " + (fault.empty() ? "fichier introuvable" : fault));
+    rt::Raise(rt::errFileNotFound, native + " : " + (fault.empty() ? "fichier introuvable" : fault));
   auto v = std::make_shared<DrViewData>();
   v->name = "Vue" + std::to_string(next_view_number_++);
   v->model = native;

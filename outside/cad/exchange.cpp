@@ -235,7 +235,7 @@ public:
       auto d = NewPart(app_, st_.parts[i].shape, name, "");
       const std::string file = FreeDocumentPath(folder_.string(), name, ".sldprt", written_);
       if (d->SaveAs2(file, 0, false, true) != 0) {
-        why = "écriture impossible : " + WindowsPath(file);
+        why = "écriture impossible : " + file;
         return nullptr;
       }
       written_.push_back(file);
@@ -302,7 +302,7 @@ private:
       if (name.empty()) name = stem_ + "-ensemble" + std::to_string(a + 1);
       const std::string file = FreeDocumentPath(folder_.string(), name, ".SLDASM", written_);
       if (doc->SaveAs2(file, 0, false, true) != 0) {
-        why = "écriture impossible : " + WindowsPath(file);
+        why = "écriture impossible : " + file;
         return nullptr;
       }
       written_.push_back(file);

@@ -1,19 +1,15 @@
 #include "host/Host.h"
 
 #include <QTimer>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <cmath>
 
 #include "cad/steprun/step_process.h"
 #include "cad/open_faults.h"
+#include "host/SaveLock.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -271,52 +267,6 @@ std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
   return doc;
 }
 
-namespace {
-
-// An advisory lock beside a document ("<folder>/.<name>.verrou"), taken by every window that
-// saves it: flock, so a window that dies lets it go. The file is removed when the lock is let
-// go; a window that took the lock on a file removed meanwhile takes it again on the new one. A
-// document without a path, or a folder where the lock file cannot be made, saves unlocked as
-// before.
-class SaveLock {
-public:
-  explicit SaveLock(const std::string& document) {
-    if (document.empty()) return;
-    const std::filesystem::path p(document);
-    path_ = (p.parent_path() / ("." + p.filename().string() + ".verrou")).string();
-  }
-  ~SaveLock() { Release(); }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-  void Take() {
-    if (path_.empty() || fd_ >= 0) return;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (fd_ < 0) return;
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-      struct stat held {}, named {};
-      if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
-        return;
-      ::close(fd_);  // removed by the window that held it: lock the file now there
-      fd_ = -1;
-    }
-  }
-  void Release() {
-    if (fd_ < 0) return;
-    ::unlink(path_.c_str());
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
-  }
-
-private:
-  std::string path_;
-  int fd_ = -1;
-};
-
-}  // namespace
 
 bool Host::AskReplace(const std::vector<std::string>& files, const std::string& one, const std::string& many) {
   if (files.empty()) return true;

@@ -1,9 +1,11 @@
 // The host steps a person takes before the CAM commands: a new assembly, its components (part
 // and assembly documents, STEP files), its coordinate systems, and saving under a new path.
 #include <filesystem>
+#include <map>
 
 #include "cad/open_faults.h"
 #include "host/Host.h"
+#include "host/SaveLock.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -51,17 +53,37 @@ bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& 
   auto ctx = ContextOf(doc);
   auto model = ctx ? ctx->Model() : nullptr;
   const std::string vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
-  std::vector<std::string> taken;
   std::error_code ec;
-  if (native != doc->path_ && fs::exists(native, ec)) taken.push_back(native);
-  if (model && vek != rt::NativePath(ctx->VekPath()).string() && fs::exists(vek, ec)) taken.push_back(vek);
-  if (!AskReplace(taken, "existe déjà", "existent déjà")) return false;
+  // The files the new path would replace.
+  auto takenNow = [&] {
+    std::vector<std::string> taken;
+    if (native != doc->path_ && fs::exists(native, ec)) taken.push_back(native);
+    if (model && vek != rt::NativePath(ctx->VekPath()).string() && fs::exists(vek, ec)) taken.push_back(vek);
+    return taken;
+  };
+  // The check and the renames under the lock every save of that path takes: two windows saving
+  // onto one path at the same moment are one after the other, and the second sees the first's
+  // files and asks. The lock is not held while a box waits for its answer: the files are checked
+  // again once it is taken back, and asked about again only if they changed since the answer.
+  std::map<std::string, rt::FileStamp> accepted;
+  SaveLock lock(native);
+  for (;;) {
+    lock.Take();
+    const std::vector<std::string> taken = takenNow();
+    bool asked = true;
+    for (const auto& f : taken) asked = asked && accepted.count(f) && accepted[f] == rt::StampOf(f);
+    if (asked) break;
+    lock.Release();
+    if (!AskReplace(taken, "existe déjà", "existent déjà")) return false;
+    accepted.clear();
+    for (const auto& f : taken) accepted[f] = rt::StampOf(f);
+  }
   try {
     // The assembly and its CAM document: both written, or neither.
     rt::StagedFiles files;
     doc->StageSave(files, native);
     if (model) model->StageSave(vek, files);
-    if (!files.Commit(ec)) rt::Raise(rt::errPathFileAccess, cad::WindowsPath(native) + " : enregistrement impossible (" + ec.message() + ")");
+    if (!files.Commit(ec)) rt::Raise(rt::errPathFileAccess, native + " : enregistrement impossible (" + ec.message() + ")");
     if (ctx) {
       ctx->VekPath(VekPathOf(doc->path_));
       if (model) {
@@ -104,14 +126,14 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
       cad::OpenFaults(*app_).clear();
       auto doc = cad::ImportStepFile(*app_, native, why, folder.string());
       if (!doc) {
-        rt::MsgBox(cad::WindowsPath(native) + " : " + why, rt::vbCritical, kTitle);
+        rt::MsgBox(native + " : " + why, rt::vbCritical, kTitle);
         Log("insert failed: " + native);
         return nullptr;
       }
       part = cad::FreeDocumentPath(folder.string(), fs::path(native).stem().string(),
                                    doc->GetType() == 1 ? ".sldprt" : ".SLDASM");
       if (doc->SaveAs2(part, 0, false, true) != 0) {
-        rt::MsgBox(cad::WindowsPath(part) + " : enregistrement impossible", rt::vbCritical, kTitle);
+        rt::MsgBox(part + " : enregistrement impossible", rt::vbCritical, kTitle);
         return nullptr;
       }
       // Open for the assembly, as its parts are, so that inserting the file again finds it.
@@ -136,7 +158,7 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
   });
   if (!c) {
     std::string why = app_->LastError();
-    if (why.empty()) why = cad::WindowsPath(native);
+    if (why.empty()) why = native;
     rt::MsgBox(why, rt::vbCritical, kTitle);
     return nullptr;
   }

@@ -150,19 +150,19 @@ TEST(DamagedCadFile, AssembliesWithBadPlacementsOrCyclesAreRefused) {
       {variant("demis.sldasm", "UPDATE components SET xform = " + halves), 2, "position de composant illisible (Plaque-1)"},
       {variant("courte.sldasm", "UPDATE components SET xform = substr(xform, 1, 124)"), 2, "tronquée (xform)"},
       {variant("soi.sldasm", "UPDATE components SET path = 'soi.sldasm'"), 2,
-       "assemblage circulaire : " + cad::WindowsPath(dir / "soi.sldasm") + " → " + cad::WindowsPath(dir / "soi.sldasm")},
+       "assemblage circulaire : " + std::string(dir / "soi.sldasm") + " → " + std::string(dir / "soi.sldasm")},
   };
   for (const Case& c : cases) {
     const Opened o = Open(c.file, c.type);
     EXPECT_EQ(o.doc, nullptr) << c.file;
     EXPECT_NE(o.errors, 0) << c.file;
-    EXPECT_NE(o.last.find(cad::WindowsPath(c.file)), std::string::npos) << o.last;
+    EXPECT_NE(o.last.find(std::string(c.file)), std::string::npos) << o.last;
     EXPECT_NE(o.last.find(c.fault), std::string::npos) << o.last;
     EXPECT_EQ(o.open, 0u) << c.file;  // the parts read for it went too
   }
   // A → B → A, opened from either end: the chain as it was met.
   Sql(b, "UPDATE components SET path = 'A.sldasm'");
-  const std::string wa = cad::WindowsPath(a), wb = cad::WindowsPath(b);
+  const std::string wa = std::string(a), wb = std::string(b);
   const Opened fromA = Open(a, 2);
   EXPECT_EQ(fromA.doc, nullptr);
   EXPECT_NE(fromA.last.find("assemblage circulaire : " + wa + " → " + wb + " → " + wa), std::string::npos) << fromA.last;
@@ -189,7 +189,7 @@ TEST(DamagedCadFile, AnAssemblyIsNotPlacedInItself) {
     const auto added = asmA->AddComponents({inner}, Xf(kIdentity, {0, 0, 0}));
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0], nullptr) << inner;
-    EXPECT_NE(app.LastError().find("assemblage circulaire : " + cad::WindowsPath(inner) + " contient " + cad::WindowsPath(a)),
+    EXPECT_NE(app.LastError().find("assemblage circulaire : " + std::string(inner) + " contient " + std::string(a)),
               std::string::npos) << app.LastError();
   }
   EXPECT_EQ(asmA->AllComponents().size(), 1u);
@@ -361,7 +361,7 @@ TEST(DamagedCadFile, ChangedGeometryByteIsRefusedByTheChecksum) {
   const Opened o = Open(path, 1);
   EXPECT_EQ(o.doc, nullptr);
   EXPECT_NE(o.errors, 0);
-  EXPECT_NE(o.last.find(cad::WindowsPath(path)), std::string::npos) << o.last;
+  EXPECT_NE(o.last.find(std::string(path)), std::string::npos) << o.last;
   EXPECT_NE(o.last.find("corps illisible (somme de contrôle)"), std::string::npos) << o.last;
   EXPECT_EQ(o.open, 0u);
 

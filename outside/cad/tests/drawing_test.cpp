@@ -362,7 +362,7 @@ TEST_F(Drawings, BadFormatAndSymbolFilesNameFileLineAndFault) {
       ADD_FAILURE() << c.file;
     } catch (const rt::RuntimeError& e) {
       EXPECT_EQ(e.Number, c.error) << c.file;
-      EXPECT_NE(e.Description.find(cad::WindowsPath(path)), std::string::npos) << e.Description;
+      EXPECT_NE(e.Description.find(path), std::string::npos) << e.Description;
       EXPECT_NE(e.Description.find(c.says), std::string::npos) << e.Description;
     }
     EXPECT_EQ(dwg->GetSheetNames().size(), 1u) << c.file;  // the drawing as it was
@@ -618,7 +618,7 @@ TEST_F(Drawings, BadDrawingFilesFailAsDocumentsDo) {
   int errors = 0;
   EXPECT_FALSE(app.OpenDoc3(path, 3, false, false, false, true, errors));
   EXPECT_NE(errors, 0);
-  EXPECT_NE(app.LastError().find(cad::WindowsPath(path)), std::string::npos);
+  EXPECT_NE(app.LastError().find(path), std::string::npos);
   // A part opened as a drawing.
   ASSERT_TRUE(app.CloseDocument(plate));
   EXPECT_FALSE(app.OpenDoc3(plate, 3, false, false, false, true, errors));

@@ -286,8 +286,8 @@ TEST(CadFile, AJournalLeftByACrashIsRolledBackOrNamedInTheRefusal) {
     cad::Application app;
     int errors = 0;
     if (app.OpenDoc3(dir / "Ferme.sldprt", 1, false, false, false, true, errors)) ::_exit(2);
-    const std::string want = cad::WindowsPath(dir / "Ferme.sldprt") + " : écriture interrompue : le journal " +
-                             cad::WindowsPath(dir / "Ferme.sldprt-journal") + " ne peut être appliqué (";
+    const std::string want = std::string(dir / "Ferme.sldprt") + " : écriture interrompue : le journal " +
+                             std::string(dir / "Ferme.sldprt-journal") + " ne peut être appliqué (";
     if (app.LastError().rfind(want, 0) == 0) ::_exit(0);
     std::fprintf(stderr, "%s\n", app.LastError().c_str());
     ::_exit(1);

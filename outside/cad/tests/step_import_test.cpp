@@ -625,7 +625,7 @@ TEST(StepImport, BrokenFilesAreRefusedWithTheirReasons) {
     for (int type : {1, 2}) {
       EXPECT_EQ(app.OpenDoc3(dir / c.file, type, false, false, false, true, errors), nullptr);
       EXPECT_NE(errors, 0);
-      const std::string prefix = cad::WindowsPath(dir / c.file) + " : fichier STEP illisible : ";
+      const std::string prefix = std::string(dir / c.file) + " : fichier STEP illisible : ";
       EXPECT_EQ(app.LastError().substr(0, prefix.size()), prefix);
       EXPECT_NE(app.LastError().find(c.why), std::string::npos) << app.LastError();
     }
