@@ -28,13 +28,35 @@ const char* const kRienAEcrire =
     "sélectionner le fond de l'entité ou une paroi entière, puis garder au moins une face dans le dialogue de "
     "sélection";
 
+// A pick of no class the milling recognisers know (a face turned away from the tool, a round,
+// a chamfer, a hole across Z), and what they do know.
+const char* const kSansClasse = "ARDEL SW ne peut pas traiter cette sélection de faces";
+const char* const kQueChoisir =
+    "\r\nLa face choisie n'est ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
+    "un trou vertical : sélectionner l'une de celles-ci";
+// A round picked alone (a torus: the fillet at a boss's foot or in a pocket's corner).
+const char* const kCongeSeul =
+    "ARDEL SW ne peut pas traiter cette sélection de faces\r\nUn congé ne s'usine pas seul : sélectionner le fond "
+    "ou la paroi verticale qu'il raccorde";
+
+// Beyond this radius (metres) a concave cylinder along Z is no hole but a wall: a hole that wide
+// is no drill's. The same bound tells a partial hole from a wall.
+constexpr double kRayonTrouMax = 0.025;
+
+// A whole concave cylinder along Z too wide for a hole (a round pocket's wall), in milling: a
+// wall, contoured as walls are, or its pocket cleared from its floor.
+// An entity recognised again keeps the kind it was made as: a hole made before stays a hole.
+bool ParoiRonde(const ClassRfFace& r, bool trouDeja) {
+  return !trouDeja && r.typeFace == 20 && r.concave == -1 && r.r1 >= kRayonTrouMax && Global().PhaseSel != "T";
+}
+
 // Counts of the pick's classes (bottoms, walls, revolutions, off-axis holes, turning), and the
 // off-axis cylinders that are no hole (a boss or a round lying across Z), which nothing handles.
 struct Classes {
   int fonds = 0, parois = 0, revolutions = 0, cylXY = 0, tournage = 0, cylXYConvexes = 0;
 };
 
-Classes Classer(ColFaces& col) {
+Classes Classer(ColFaces& col, bool trouDeja = false) {
   Classes c;
   for (long p = 1; p <= col.Count(); ++p) {
     auto& r = rt::Obj(col.Item(p));
@@ -46,7 +68,7 @@ Classes Classer(ColFaces& col) {
     }
     switch (r.typeFace) {
       case 20: case 30: case 40: case 50:
-        if (r.concave == 1) ++c.parois;
+        if (r.concave == 1 || ParoiRonde(r, trouDeja)) ++c.parois;
         else if (!match) ++c.revolutions;
         break;
       case 10:
@@ -77,7 +99,7 @@ void ViderEtat() {
 }
 
 // A partial cylindrical wall picked alone whose chain is that face: a partial hole.
-bool TrouPartiel(const ClassRfFace& r) { return r.typeFace == 21 && r.concave == -1 && r.r1 < 0.025; }
+bool TrouPartiel(const ClassRfFace& r) { return r.typeFace == 21 && r.concave == -1 && r.r1 < kRayonTrouMax; }
 
 bool FondChoisi() {
   auto& col = Global().colfond;
@@ -206,7 +228,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   }
   // An off-axis hole picked alone is refused as well: its writer knows vertical holes only.
   if (c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0) {
-    Message("ARDEL SW ne peut pas traiter cette sélection de faces");
+    Message(phase == "T" ? std::string(kSansClasse) : std::string(kSansClasse) + kQueChoisir);
     return false;
   }
 
@@ -214,8 +236,12 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   int code = 0;
   g.NumProfil = 0;
   long debut = 0;
+  // Rounds alone: the wall walk finds no edge along Z on them, nor the hole analysis an axis.
+  bool conges = phase != "T" && g.colface.Count() > 0;
+  for (long i = 1; i <= g.colface.Count(); ++i) conges = conges && g.colface.Item(i)->typeFace == 40;
   auto echec = [&](int k) {
-    if (k == -1) Message("ERREUR D'ANALYSE DE LA SELECTION", rt::vbCritical);
+    if (k == -1 && conges) Message(kCongeSeul);
+    else if (k == -1) Message("ERREUR D'ANALYSE DE LA SELECTION", rt::vbCritical);
     else if (k == -2)
       Message("LA SELECTION DE FACE NE PEUT ETRE TRAITEE\r\nLa géométrie n'est pas assumée par cette version d'ARDEL",
               rt::vbCritical);
@@ -334,7 +360,7 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
     if (!face) return echec();
     auto r = NewRfFace();
     if (r->LireFace(face, part, g.EtatLecture) && r->typeFace >= 1) g.colface.Add(r);
-    const Classes c = Classer(g.colface);
+    const Classes c = Classer(g.colface, (TypeEU0 >= 6 && TypeEU0 <= 9) || (TypeEU0 >= 106 && TypeEU0 <= 109));
     g.NumProfil = 0;
     int code = 0;
     auto rec = [&](long i) { return g.colface.Item(i); };

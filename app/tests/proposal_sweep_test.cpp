@@ -158,6 +158,9 @@ const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
 const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
+const char* const kQueChoisir = "ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
+                                "un trou vertical : sélectionner l'une de celles-ci";
+const char* const kCongeSeul = "Un congé ne s'usine pas seul : sélectionner le fond ou la paroi verticale qu'il raccorde";
 // A closed contour too narrow for the tangent lead asked, led in along the normal instead.
 const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
 
@@ -385,9 +388,10 @@ const Fixture kFixtures[] = {
      {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
       {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
-    // hole.
+    // hole. The wall picked alone is a wall, contoured inside the circle, not a Ø60 hole to
+    // drill.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}}},
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
     // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
     // Z -8: its side walls run on into the round on their tangents.
     {"PocheBoutRond",
@@ -416,7 +420,34 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.012, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
      },
-     {{1, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+     // The round picked alone is no wall nor floor: refused, saying what to pick instead.
+     {{1, ""}, {2, kCongeSeul}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+    // A pad 40 x 30 (x 30..70, y 25..55) standing 10 high on the top, its upright corners
+    // rounded R5 and the edges of its top rounded R2: planes beside fillets, upright and lying.
+    {"PatinArrondi",
+     [] {
+       const TopoDS_Shape patin =
+           BRepPrimAPI_MakePrism(cad::RoundedRect(0.03, 0.025, 0.07, 0.055, 0.005, 0), gp_Vec(0, 0, 0.01)).Shape();
+       const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), patin));
+       return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0299, 0.0249, 0.0099, 0.0701, 0.0551, 0.0101));
+     },
+     // Each side and upright round of the pad is contoured round it; the plate's top round it
+     // is coded. A round of its top picked alone is refused, saying what can be picked.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {14, ""}, {15, ""}, {16, ""}, {17, ""}, {3, kQueChoisir},
+      {7, kQueChoisir}, {9, kQueChoisir}, {18, kQueChoisir}, {22, kQueChoisir}}},
+    // A pocket 20..70 x 20..60, floor at Z -10, its upright corners rounded R5 and the edges of
+    // its mouth rounded R2: its walls meet lying rounds at their tops.
+    {"PocheBordArrondi",
+     [] {
+       const TopoDS_Shape poche =
+           BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.005, -0.01), gp_Vec(0, 0, 0.02)).Shape();
+       const TopoDS_Shape s = cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
+       return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0001, 0.0701, 0.0601, 0.0001));
+     },
+     // Each wall and upright round is contoured round the pocket, the floor cleared; a round of
+     // the mouth picked alone is refused, saying what can be picked.
+     {{14, ""}, {15, ""}, {16, ""}, {17, ""}, {18, ""}, {19, ""}, {20, ""}, {21, ""}, {22, ""}, {2, kQueChoisir},
+      {3, kQueChoisir}, {4, kQueChoisir}, {9, kQueChoisir}}},
 };
 
 void Unites() {
@@ -941,6 +972,11 @@ const CasSession kSessions[] = {
     {"PocheAngles", 40, 20, -5, ""},
     // The low step's wall, which ends at an inner corner under a higher wall.
     {"Marche", 60, 15, -7, "", 80},
+    // A pocket's wall whose profile runs into a leaning wall and an upright one: both ends stop
+    // the tool short of them.
+    {"CoinDepouille", 40, 50, -5, ""},
+    // A low rib's side, which ends against the pocket's wall.
+    {"NervureBasse", 35, 42, -7.5, ""},
     // The floor of the open pocket under the overhanging boss.
     {"PocheOuverteBossage", 75, 15, -8, kHorsDePortee},
     // A corner round of the R5 pocket with the Ø10 contour template: the outline contoured.

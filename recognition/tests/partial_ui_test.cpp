@@ -112,6 +112,45 @@ TEST(ParoiPartielle, NarrowIsAHoleWideIsAWall) {
   }
 }
 
+// A whole round cut of radius r, 10 deep with a flat floor, in a block 0.1 x 0.1 x 0.03, its
+// wall picked alone: up to Ø48 a hole to drill (dialog on holes, kind 6); from Ø52, wider than
+// any hole the system drills (from r 25 mm on), a round pocket's wall (dialog on walls standing
+// on a floor, contoured: kind 1), as a partial wall of that radius is.
+TEST(ParoiRonde, NarrowIsAHoleWideIsAWall) {
+  struct Cas {
+    double r;
+    int mode, kind;
+  };
+  for (const Cas c : {Cas{0.024, 5, 6}, Cas{0.026, 4, 1}}) {
+    TempDir dir;
+    TopTools_ListOfShape args, tools;
+    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.03)).Shape());
+    tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05, 0.05, 0.02), gp_Dir(0, 0, 1)), c.r, 0.02).Shape());
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(args);
+    cut.SetTools(tools);
+    cut.Build();
+    Montage m(dir, cad::ShapeToBlob(cad::UnifyFaces(cut.Shape())));
+    m.Clic(0.05 - c.r, 0.05, 0.025);
+    rt::MsgBoxRecorder boxes;
+    int mode = -1;
+    rt::ScopedModalRunner runner([&](QDialog& d) {
+      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
+      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+      return 1;
+    });
+    ModeleDocument doc;
+    forme::ClasRfSel sel;
+    sel.phase = "F";
+    ASSERT_TRUE(sel.SelectFaceSuite(m.assembly, doc)) << c.r;
+    EXPECT_EQ(mode, c.mode) << c.r;
+    long n = 1;
+    while (doc.Geometrie->IsText(n)) ++n;
+    EXPECT_EQ(doc.Geometrie->Item(n + 1), c.kind) << c.r;
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
 TEST(Configuration, ThePartShowsWhatTheComponentReferences) {
   TempDir dir;
   const fs::path outil = fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Part" / "PCLNR.sldprt";

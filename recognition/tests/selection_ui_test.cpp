@@ -63,6 +63,11 @@ std::vector<std::string> Noms(const ModeleDocument& doc) {
 
 }  // namespace
 
+// A face of no class the milling recognisers know, and what they do know.
+const char* const kSansClasse =
+    "ARDEL SW ne peut pas traiter cette sélection de faces\r\nLa face choisie n'est ni un fond (une face "
+    "horizontale tournée vers l'outil), ni une paroi verticale, ni un trou vertical : sélectionner l'une de celles-ci";
+
 TEST(SelectFace, Refusals) {
   struct Cas {
     std::string name;
@@ -91,12 +96,12 @@ TEST(SelectFace, Refusals) {
        "ARDEL ne peut pas traiter cette sélection multiple"},
       {"a face of no class",
        [](Scene& s) { Clic(s, 0.1, 0.06, 0.0); },  // the block's underside
-       "ARDEL SW ne peut pas traiter cette sélection de faces"},
+       kSansClasse},
       // The hole drilled along X (radius 6 mm at y 0.06, z 0.008), picked alone past the vertical
       // hole that crosses it: its writer knows vertical holes only.
       {"an off-axis hole alone",
        [](Scene& s) { Clic(s, 0.197, 0.066, 0.008); },
-       "ARDEL SW ne peut pas traiter cette sélection de faces"},
+       kSansClasse},
   };
   for (const auto& c : cas) {
     TempDir dir;

@@ -1113,3 +1113,34 @@ TEST_F(Contour, AnOpenProfileShorterThanTheToolBetweenMaterialIsRefused) {
   ASSERT_GE(box.Count(), 1u);
   EXPECT_NE(box.Last().text.find("PROFIL PLUS COURT QUE L'OUTIL"), std::string::npos) << box.Last().text;
 }
+
+// The same wall against material at both ends, with every lead-in code: whatever lead the code
+// asks for at a free end, below the clearance height the tool's centre stays between X 5.3 and
+// 34.7 and off the material's side of the wall. (A ramp code's approach and retract pieces run
+// on at the clearance height.)
+TEST_F(Contour, EveryLeadInCodeStopsShortOfMaterialAtBothEnds) {
+  op.SurepXY = 0.3;
+  op.Passe = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  std::vector<Record> recs = Profile(4, {Line(0, 0), Line(0.04, 0)});
+  recs[0][5] = recs[0][6] = -1;
+  for (const int code : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(code);
+    op.Accostage = static_cast<model::Integer>(code);
+    RunCote(recs, 1);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    EXPECT_EQ(Erreurs(box), 0u);
+    // The clearance height: the profile's Z 0 is the bottom of a 10 mm cut, 5 mm above its top.
+    const double zC = 0.015;
+    int bas = 0;
+    const auto& v = op.colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2 || v[i + 3] > zC - 1e-6) continue;
+      ++bas;
+      EXPECT_GE(v[i + 1], 0.0053 - 1e-9);
+      EXPECT_LE(v[i + 1], 0.0347 + 1e-9);
+      EXPECT_GE(v[i + 2], 0.0053 - 1e-9);
+    }
+    EXPECT_GE(bas, 4);  // two levels, each from one end to the other
+  }
+}
