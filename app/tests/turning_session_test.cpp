@@ -450,6 +450,16 @@ const Cas kCas[] = {
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
      true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true},
+    // The same screw without its slot, its dome closed on the axis at its pole: Z 11.75 -
+    // sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²), off the origin
+    // along -Z. The bar set when the phase is made, before any coordinate system: it reaches the
+    // pole, not only the cone's end at Z-40: Ø20 + 2 × 1, 42.5 long + 1 on the front face. The
+    // shank picked and widened to the front face and the cone (kind 110), roughed and finished
+    // by the shaft's template from that bar.
+    {"visbombee", Turned::DomedScrew, {-20, 15, 8}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 42.5,
+     {{5, -15, {"bSDroite", "bSDroite", "bSGauche"}, "", 110}}, {}, {},
+     {},
+     true, {}, true},
 };
 
 // The shaft's template's finishing pass, worked by hand: at no allowance it goes through these

@@ -16,6 +16,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Geom2d_Curve.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 
@@ -432,6 +433,68 @@ bool InsideFace(const TopoDS_Face& f, double u, double v) {
   return cl.State() == TopAbs_IN;
 }
 
+// A dome closing on its axis, as some files hold it (Open CASCADE's writer among them): a torus
+// face whose minor radius exceeds its major one, bounded by its rim alone. No edge marks its
+// pole, its meridian range is empty and the face classifier takes any point of the torus as
+// inside it. Its true extent runs from the rim along the meridian, on the face's side of the rim,
+// to where the meridian circle first meets the axis: that pole is a point of the face, given
+// here (false for any other face).
+bool DomePole(const FaceData& fd, gp_Pnt& pole) {
+  const gp_Torus& t = fd.torus;
+  const double R = t.MajorRadius(), r = t.MinorRadius();
+  if (fd.kind != SurfKind::Torus || R >= r) return false;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(fd.face, u0, u1, v0, v1);
+  if (v1 - v0 > 1e-9) return false;
+  // The rim: the face's one boundary, an edge of constant v; the face lies on the left of its
+  // parameter curve as the face, taken forward, runs it.
+  const TopoDS_Face f = TopoDS::Face(fd.face.Oriented(TopAbs_FORWARD));
+  TopoDS_Edge rim;
+  for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(e)) continue;
+    if (!rim.IsNull()) return false;
+    rim = e;
+  }
+  if (rim.IsNull()) return false;
+  double first, last;
+  Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(rim, f, first, last);
+  if (pc.IsNull()) return false;
+  gp_Pnt2d uv;
+  gp_Vec2d tan;
+  pc->D1((first + last) / 2, uv, tan);
+  if (rim.Orientation() == TopAbs_REVERSED) tan.Reverse();
+  const gp_Vec2d left(-tan.Y(), tan.X());
+  gp_Pnt p;
+  gp_Vec su, sv;
+  fd.surface->D1(uv.X(), uv.Y(), p, su, sv);
+  const gp_Vec into = su * left.X() + sv * left.Y();
+  // In the rim point's meridian plane: x from the axis towards the point, z along the axis.
+  const gp_Vec axis(t.Axis().Direction());
+  const gp_Vec op(t.Location(), p);
+  const double z = op.Dot(axis);
+  gp_Vec rho = op - axis * z;
+  const double x = rho.Magnitude();
+  if (x < 1e-12) return false;
+  rho /= x;
+  // The meridian circle through the rim: about (R, 0) or, across the axis, about (-R, 0).
+  const double xc = std::fabs(std::hypot(x - R, z) - r) <= std::fabs(std::hypot(x + R, z) - r) ? R : -R;
+  const double a0 = std::atan2(z, x - xc);
+  // Turning counter-clockwise in (x, z) when the face leaves the rim that way.
+  const double sense = (x - xc) * into.Dot(axis) - z * into.Dot(rho) >= 0 ? 1 : -1;
+  // The circle meets the axis (x 0) at the angles +-acos(-xc / r): the first one reached.
+  const double c = std::acos(std::clamp(-xc / r, -1.0, 1.0));
+  double best = 1e300, at = 0;
+  for (double a : {c, -c}) {
+    double sweep = sense * (a - a0);
+    while (sweep <= 1e-12) sweep += 2 * kPi;
+    while (sweep > 2 * kPi + 1e-12) sweep -= 2 * kPi;
+    if (sweep < best) best = sweep, at = a;
+  }
+  pole = t.Location().Translated(axis * (r * std::sin(at)));
+  return true;
+}
+
 // Interior maxima of faces that can have one: spheres and tori (exact), other surfaces that
 // are not ruled (sampled and refined).
 void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>& out) {
@@ -446,6 +509,7 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
       break;
     }
     case SurfKind::Torus: {
+      if (gp_Pnt pole; DomePole(fd, pole)) out.push_back({gp_Vec(pole.XYZ()).Dot(d), 2, pole});
       const gp_Torus& t = fd.torus;
       const gp_Vec ax(t.Axis().Direction());
       gp_Vec radial = d - ax * d.Dot(ax);

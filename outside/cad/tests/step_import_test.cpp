@@ -778,3 +778,53 @@ TEST(StepImport, TranslatorStartedAheadTakesTheNextFileAndLeavesNoProcessBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// The countersunk screws: the dome an arc of radius 54.874 about (radius -8.25, z 11.75),
+// centred across the axis, read as a torus whose minor radius exceeds its major one; the domed
+// one's face, as Open CASCADE writes it, bounded by its rim alone. Without a slot the dome closes on the axis
+// at its pole, 11.75 - sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²
+// = 3011.125, less 8.25² = 68.0625: 2943.0625 = 54.25²); with the slot, at the slot's edge,
+// radius 1.25: 11.75 - sqrt(3011.125 - 9.5²) = -42.2951. The torus's own lowest point, across the
+// axis at radius 8.25 and z 11.75 - 54.874 = -43.124, is on neither. Along the axis out of the
+// front face the body reaches z 0; across it, the cone's end at radius 10.
+TEST(StepImport, DomedScrewReachesItsPoleAlongItsAxis) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  using stepfix::Turned;
+  const struct {
+    Turned part;
+    double far;  // mm, the body's end along the axis away from the front face
+  } cases[] = {{Turned::DomedScrew, -42.5}, {Turned::SlottedScrew, stepfix::kDomeSlotEdge}};
+  for (const auto& c : cases) {
+    // Off the origin, the part running along -z and along +x.
+    for (const auto& along : {std::array<double, 3>{0, 0, -1}, std::array<double, 3>{1, 0, 0}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.part)) + " along " + std::to_string(along[0]));
+      const std::array<double, 3> front{0.010, 0.030, -0.012};
+      const std::array<double, 3> radial = along[2] != 0 ? std::array<double, 3>{0, 1, 0} : std::array<double, 3>{0, 0, 1};
+      const std::string path = dir / ("vis" + std::to_string(static_cast<int>(c.part)) + std::to_string(along[0]) + ".step");
+      stepfix::WriteTurnedPart(path, c.part, front, along, radial);
+      cad::Application app;
+      int errors = 0;
+      auto doc = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(path, 1, false, false, false, true, errors));
+      ASSERT_TRUE(doc) << app.LastError();
+      double x, y, z;
+      ASSERT_TRUE(doc->body()->GetExtremePoint(along[0], along[1], along[2], x, y, z));
+      const double reach = ((x - front[0]) * along[0] + (y - front[1]) * along[1] + (z - front[2]) * along[2]) * 1000;
+      EXPECT_NEAR(reach, -c.far, 1e-6);
+      if (c.part == Turned::DomedScrew) {
+        // The pole on the axis.
+        const double off = std::hypot(x - front[0] - reach / 1000 * along[0], y - front[1] - reach / 1000 * along[1],
+                                      z - front[2] - reach / 1000 * along[2]);
+        EXPECT_NEAR(off * 1000, 0, 1e-6);
+      }
+      ASSERT_TRUE(doc->body()->GetExtremePoint(-along[0], -along[1], -along[2], x, y, z));
+      EXPECT_NEAR(((x - front[0]) * along[0] + (y - front[1]) * along[1] + (z - front[2]) * along[2]) * 1000, 0, 1e-6);
+      ASSERT_TRUE(doc->body()->GetExtremePoint(radial[0], radial[1], radial[2], x, y, z));
+      EXPECT_NEAR(((x - front[0]) * radial[0] + (y - front[1]) * radial[1] + (z - front[2]) * radial[2]) * 1000, 10, 1e-6);
+    }
+  }
+}
+
+}  // namespace
