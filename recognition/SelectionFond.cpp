@@ -24,6 +24,38 @@ void CopieXY(ClassRfPoint& dst, const ClassRfPoint& src, double z) {
   dst.z = z;
 }
 
+bool MemeXY(const ClassRfPoint& a, const ClassRfPoint& b) {
+  return std::fabs(a.x - b.x) < kTol && std::fabs(a.y - b.y) < kTol;
+}
+
+// A wall that the bottom's loop meets more than once (a rib standing from it splits its foot
+// in two) has one record per stretch in colParoisFond: its name alone does not tell which.
+bool PlusieursTroncons(const std::string& nom) {
+  int n = 0;
+  for (const auto& r : Global().colParoisFond)
+    if (rt::Obj(r).nomface == nom) ++n;
+  return n > 1;
+}
+
+// The stretch of such a wall whose end lies at P: its start when it follows the wall that
+// meets it there, its end when it precedes it; else the first record of that name.
+int TronconDeFond(const std::string& nom, const ClassRfPoint& P, bool suivante) {
+  const int premier = ParoiDeFond(nom);
+  if (premier <= 0 || !PlusieursTroncons(nom)) return premier;
+  const auto& col = Global().colParoisFond;
+  for (long i = 1; i <= col.Count(); ++i) {
+    const auto& r = rt::Obj(col.Item(i));
+    if (r.nomface == nom && MemeXY(suivante ? *r.ptmin : *r.ptmax, P)) return static_cast<int>(i);
+  }
+  return premier;
+}
+
+bool DansParois(const RfFace& rec) {
+  for (const auto& r : Global().colParois)
+    if (r == rec) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---- MemoriseArete -------------------------------------------------------------------------
@@ -129,7 +161,7 @@ void InitParoiSuivante(const RfFace& rec, const std::shared_ptr<cad::Face>& n, c
     auto& s = rt::Obj(surf);
     if (!s.IsPlane() && !s.IsCylinder()) return;
     const std::string name = NommeFace(n, part);
-    const int i = ParoiDeFond(name);
+    const int i = TronconDeFond(name, ClassRfPoint(x, y, z), suivante);
     if (i > 0) {
       auto& pf = rt::Obj(g.colParoisFond.Item(i));
       if (suivante) pf.FacePrec = w->nomface;
@@ -195,7 +227,9 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
     GardeRecursion garde(tProfondeurParoi, tLimiteParoi, part);
     auto& g = Global();
     auto& W = rt::Obj(paroi);
-    if (FaceDejaSelectionnee(W.nomface) != 0) return;
+    // A wall met twice along the bottom is traced once per stretch.
+    const bool troncon = PlusieursTroncons(W.nomface);
+    if (troncon ? DansParois(paroi) : FaceDejaSelectionnee(W.nomface) != 0) return;
     auto face = FaceParNom(part, W.nomface);
     auto surf = face->GetSurface();
     auto& s = rt::Obj(surf);
@@ -395,6 +429,9 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
     bool place = false;
     for (long i = 1; i <= col.Count() && !place; ++i) {
       const auto& R = rt::Obj(col.Item(i));
+      // Two stretches of one wall share its name: only the one whose end meets R is linked to it.
+      if ((troncon || PlusieursTroncons(R.nomface)) && !MemeXY(*R.ptmin, *W.ptmax) && !MemeXY(*R.ptmax, *W.ptmin))
+        continue;
       if (R.FacePrec == W.nomface) col.Add(paroi, rt::Before{i});
       else if (R.FaceSuiv == W.nomface) col.Add(paroi, rt::After{i});
       else if (!W.FaceSuiv.empty() && R.nomface == W.FaceSuiv) col.Add(paroi, rt::Before{i});
