@@ -11,6 +11,9 @@ namespace {
 
 thread_local int tProfondeurParoi = 0;
 thread_local int tLimiteParoi = 0;
+// Stretches of a wall met twice are told apart only for a bottom that was picked: walls picked
+// alone keep the chain they are widened along (see AnalyseFond).
+thread_local bool tTroncons = false;
 
 bool DansFacesSel(const std::string& nom) {
   for (const auto& r : Global().colFacesSel)
@@ -31,6 +34,7 @@ bool MemeXY(const ClassRfPoint& a, const ClassRfPoint& b) {
 // A wall that the bottom's loop meets more than once (a rib standing from it splits its foot
 // in two) has one record per stretch in colParoisFond: its name alone does not tell which.
 bool PlusieursTroncons(const std::string& nom) {
+  if (!tTroncons) return false;
   int n = 0;
   for (const auto& r : Global().colParoisFond)
     if (rt::Obj(r).nomface == nom) ++n;
@@ -637,7 +641,13 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     }
     etape = 30;
     g.ZHautMin = 1000.0;
+    // A picked bottom gets its whole outline, a wall met twice as two stretches in their places.
+    // Under walls picked alone (wall state 0) the chain stays as it was: closed round a rib, the
+    // walls widened from the picked one would end at the rib's free end, where the contour's
+    // leads are not held clear of it.
+    tTroncons = etat != 0;
     for (long i = 1; i <= g.colParoisFond.Count(); ++i) TraitementParoi(g.colParoisFond.Item(i), part);
+    tTroncons = false;
     if (resultat != 4) return resultat;
     etape = 31;
     const long nP = g.colParois.Count();

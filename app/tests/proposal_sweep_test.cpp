@@ -365,9 +365,11 @@ const Fixture kFixtures[] = {
      // The chain meets the wall X 20 twice and stops: the pocket's walls and the rib's sides
      // picked alone end against a wall (the rib's sides at X 20 too). Those ends stop the tool
      // short of it, and it comes in and out across the wall, barely off it (the rib stands 18 mm
-     // in front of the pocket's walls): all coded.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {11, ""}, {12, ""}, {13, ""},
-      {14, ""}}},
+     // in front of the pocket's walls): all coded. The pocket's floor: its loop meets the wall X 20
+     // either side of the rib, two stretches of one outline that runs round the rib's sides and
+     // end; the pocket is roughed over all the floor the tool reaches and contoured.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}, {11, ""}, {12, ""},
+      {13, ""}, {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",
