@@ -150,9 +150,13 @@ int ExempleTournage(const char* chemin) {
   part->NomComposant = "Arbre-1";
   part->NumPhase = 1;
   part->TypeComposant = 2;
-  part->TypeBrut = "R";
+  // The Ø42 bar recorded as the phase dialog records a bar: its diameter in X and Y, 1 mm all
+  // round the Ø40 part. The window measures the bar from these, as the main job does.
+  part->TypeBrut = "C";
   part->DimBrutX = 42;
+  part->DimBrutY = 42;
   part->DimBrutZ = 35;
+  part->SurepXm = part->SurepXp = part->SurepYm = part->SurepYp = 1;
   part->Matiere = "Acier C45";
   d.Composants->Add(part);
   Composant(d, "Brut_Arbre-1", 3);  // the bar stock

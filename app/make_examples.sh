@@ -3,7 +3,8 @@
 # parts (ardel_exemple_cad), the CAM documents (ardel_exemple), then every entity recognised
 # again from its faces and its toolpaths computed and stored by ardel itself: open, "Recalculer
 # tout", save. Run after a build; the assemblies shipped are the ones written first, untouched
-# by the session.
+# by the session. The test example_fresh_tests fails when the examples stored are not what this
+# script would write: run it then, and commit examples/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dist="${BUILD_DIR:-$root/build}/dist"
@@ -13,21 +14,9 @@ mkdir -p "$work/cad" "$work/session"
 "$dist/bin/ardel_exemple_cad" "$work/cad"
 cp "$work/cad/"* "$work/session/"
 "$dist/bin/ardel_exemple" "$work/session/exemple.Vek" "$work/session/exemple_tournage.Vek"
-# The animation that follows each recalculation closed as a user closes it.
-cat >"$work/session/recalcul.txt" <<'SCRIPT'
-open exemple.SLDASM
-call SnapInOper RecalculerTout 0
-expect 0 erreur(s)
-window DlgSimul button bCancel
-save
-close
-open exemple_tournage.SLDASM
-call SnapInOper RecalculerTout 0
-expect 0 erreur(s)
-window DlgSimul button bCancel
-save
-close
-SCRIPT
+# Every entity recalculated and saved, the animation that follows each recalculation closed as a
+# user closes it; the staleness test of the examples runs the same session.
+cp "$root/app/recalcul_examples.txt" "$work/session/recalcul.txt"
 (cd "$work/session" && QT_QPA_PLATFORM=offscreen ARDEL_DIR_INSTALL="$dist" XDG_CONFIG_HOME="$work/config" \
   "$dist/bin/ardel" --session recalcul.txt --log recalcul.log) || { cat "$work/session/recalcul.log"; exit 1; }
 cp "$work/cad/"* "$root/examples/"

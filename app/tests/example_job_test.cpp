@@ -486,15 +486,42 @@ TEST(ExampleJob, TurningToolpathsAsStored) {
   // 2 along its 45° (X 8 - 2/√2 = 6.586), off the Ø40 radially to X22, to Z-24. Thread: root
   // 10 - 0.92 = X9.08, retract X11; from 3 in front of its start at Z-2 (Z1) to -2 - 10 (its
   // length) - 1 (overrun) - 0.5 (allowance) = Z-13.5. Groove: bottom 17 + 0.2, sides -24 and
-  // -27 less 0.1 each, retract X21. Centre drill: on the axis, 3 deep (its useful length) from
+  // -27 less 0.1 each, approached and left 1 above the Ø42 bar (X22). Centre drill: on the axis, 3 deep (its useful length) from
   // 2 in front (GardeZ).
   const double nan = std::nan("");
   VerifieTrajets("exemple_tournage.Vek",
                  {{"ARBRE", "EBAUCHE", nan, 23, 0, 0, -24, 2, {}},
                   {"ARBRE", "FINITION", 8 - 2 / std::sqrt(2.0), 22, 0, 0, -24, nan, {}},
                   {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
-                  {"GORGE", "GORGE", 17.2, 21, 0, 0, -26.9, -24.1, {}},
+                  {"GORGE", "GORGE", 17.2, 22, 0, 0, -26.9, -24.1, {}},
                   {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
+}
+
+// ./run recomputes the examples' toolpaths (the main job) and ardel recalculates them in the
+// window: both find the same toolpaths, those the examples store. They read the turning bar
+// from its record, the window by the part's diameter and the bar's allowances, the job by the
+// bar's diameter: a record that says one thing to one and another to the other (a bar of Ø42
+// without allowances over the Ø40) put the groove's approach on the bar (X42) in the window and
+// 1 mm above it (X44) in ./run.
+TEST(ExampleJob, TheMainJobFindsTheToolpathsStored) {
+  for (const char* nom : {"exemple.Vek", "exemple_tournage.Vek"}) {
+    SCOPED_TRACE(nom);
+    ModeleDocument livre, job;
+    livre.Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/" + nom);
+    job.Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/" + nom);
+    app::Messages messages;
+    app::Recalculer(job, messages);
+    ASSERT_EQ(livre.Operations->Count(), job.Operations->Count());
+    for (long i = 1; i <= livre.Operations->Count(); ++i) {
+      const auto& a = *livre.Operations->Item(i);
+      const auto& b = *job.Operations->Item(i);
+      SCOPED_TRACE(a.NomEU + " " + a.NomOper);
+      EXPECT_EQ(a.Etat, b.Etat);
+      ASSERT_EQ(a.colTrajet2->Count(), b.colTrajet2->Count());
+      for (long k = 1; k <= a.colTrajet2->Count(); ++k)
+        ASSERT_NEAR(a.colTrajet2->Item(k), b.colTrajet2->Item(k), 1e-6) << "value " << k;
+    }
+  }
 }
 
 // The turning example's program, word by word: feeds per revolution, each operation's own

@@ -62,7 +62,11 @@ TEST(DamagedCadFile, PartsMissingAPieceAreRefusedNamingTheFault) {
     const char* fault;
   } cases[] = {
       {"sans_corps.sldprt", "DELETE FROM body", "corps absent"},
-      {"corps_vide.sldprt", "UPDATE body SET shape = x''", "corps absent (entités nommées sans solide)"},
+      // The plate carries its solid's checksum: a solid erased is caught by it first; without
+      // the checksum, by the names left without a solid.
+      {"corps_vide.sldprt", "UPDATE body SET shape = x''", "corps illisible (somme de contrôle)"},
+      {"corps_vide_sans_somme.sldprt", "UPDATE body SET shape = x'', checksum = NULL",
+       "corps absent (entités nommées sans solide)"},
       {"nom_loin.sldprt", "INSERT INTO names VALUES(2, 100000, 'Loin')", "nom d'entité illisible (Loin)"},
       {"sans_sous_fonctions.sldprt", "DROP TABLE subfeatures", "table subfeatures absente"},
       {"sans_parametres.sldprt", "DROP TABLE dimensions", "table dimensions absente"},
