@@ -11,9 +11,11 @@ namespace {
 
 thread_local int tProfondeurParoi = 0;
 thread_local int tLimiteParoi = 0;
-// Stretches of a wall met twice are told apart only for a bottom that was picked: walls picked
-// alone keep the chain they are widened along (see AnalyseFond).
-thread_local bool tTroncons = false;
+// Set while the walls of a picked bottom are traced (see AnalyseFond): stretches of a wall met
+// twice are told apart, and a wall ends at the foot of a leaning face that rises from the
+// bottom. Walls picked alone keep the chain they are widened along and end there by their own
+// rule.
+thread_local bool tFondChoisi = false;
 
 bool DansFacesSel(const std::string& nom) {
   for (const auto& r : Global().colFacesSel)
@@ -34,7 +36,7 @@ bool MemeXY(const ClassRfPoint& a, const ClassRfPoint& b) {
 // A wall that the bottom's loop meets more than once (a rib standing from it splits its foot
 // in two) has one record per stretch in colParoisFond: its name alone does not tell which.
 bool PlusieursTroncons(const std::string& nom) {
-  if (!tTroncons) return false;
+  if (!tFondChoisi) return false;
   int n = 0;
   for (const auto& r : Global().colParoisFond)
     if (rt::Obj(r).nomface == nom) ++n;
@@ -52,6 +54,52 @@ int TronconDeFond(const std::string& nom, const ClassRfPoint& P, bool suivante) 
     if (r.nomface == nom && MemeXY(suivante ? *r.ptmin : *r.ptmax, P)) return static_cast<int>(i);
   }
   return premier;
+}
+
+// A straight edge rising from the bottom (one end on it, the other above): its foot.
+bool PiedMontant(const std::shared_ptr<cad::Edge>& edge, ClassRfPoint& pied) {
+  auto& e = rt::Obj(edge);
+  auto curve = e.GetCurve();
+  if (!rt::Obj(curve).IsLine()) return false;
+  const auto p = e.GetCurveParams2();
+  const ClassRfPoint S = VersGeneral(p.at(0), p.at(1), p.at(2)), N = VersGeneral(p.at(3), p.at(4), p.at(5));
+  const double z = Global().ZFond;
+  if (std::fabs(S.z - z) < kTol && N.z > z + kTol) pied = S;
+  else if (std::fabs(N.z - z) < kTol && S.z > z + kTol) pied = N;
+  else return false;
+  pied.z = z;
+  return true;
+}
+
+// The highest point of a face's outer loop (general frame).
+double HautFace(const std::shared_ptr<cad::Face>& face) {
+  double h = Global().ZFond;
+  for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext()) {
+    if (!loop->IsOuter()) continue;
+    for (const auto& e : loop->GetEdges()) {
+      const auto p = rt::Obj(e).GetCurveParams2();
+      h = std::max({h, VersGeneral(p.at(0), p.at(1), p.at(2)).z, VersGeneral(p.at(3), p.at(4), p.at(5)).z});
+    }
+  }
+  return h;
+}
+
+// A record that is no traced wall put into the chain where its ends meet the walls': after
+// the wall that ends at its start, else before the one that starts at its end.
+void PlaceEntreParois(const RfFace& rec) {
+  auto& col = Global().colParois;
+  const auto& R = rt::Obj(rec);
+  for (long i = 1; i <= col.Count(); ++i)
+    if (MemeXY(*rt::Obj(col.Item(i)).ptmax, *R.ptmin)) {
+      col.Add(rec, rt::After{i});
+      return;
+    }
+  for (long i = 1; i <= col.Count(); ++i)
+    if (MemeXY(*rt::Obj(col.Item(i)).ptmin, *R.ptmax)) {
+      col.Add(rec, rt::Before{i});
+      return;
+    }
+  col.Add(rec);
 }
 
 bool DansParois(const RfFace& rec) {
@@ -315,6 +363,21 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
           } else if (p > 0) {
             regle7(P1, d1);
             regle7(P2, d2);
+          } else if (tFondChoisi && p < 0) {
+            // A leaning face rising from the bottom (a draft wall) is material from its foot:
+            // the wall ends there, not at the top of their shared edge. It is no wall of the
+            // chain itself; the bottom's outline is closed across its foot.
+            ClassRfPoint pied;
+            if (PiedMontant(edge, pied)) {
+              const double d = F.Distance(pied);
+              if (d > dPmax - kTol && d < F.Distance(B) + kTol) {
+                B = pied;
+                flagB = 2;
+              } else if (d < 10.000001 && d > F.Distance(A) - kTol) {
+                A = pied;
+                flagA = 2;
+              }
+            }
           }
         }
         continue;
@@ -495,6 +558,7 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     g.colFond.Add(fondRec);
     etape = 2;
     int nbParois = 0, nbOuverts = 0;
+    std::vector<RfFace> pentes;
     std::int16_t premFond = 0, dernFond = 0, premPF = 0, dernPF = 0;
     const std::int16_t etat = rt::CInt(etatParois);
     auto face = FaceParNom(part, fond.nomface);
@@ -576,6 +640,16 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
                 adj->Etat = 0;
                 adj->idProfil = g.NumProfil;
                 MemoriseArete(face, edge, adj);
+                // A picked bottom's draft wall (a plane leaning back from its foot): its foot
+                // closes the bottom's outline; the tool standing inside it clears the wall at
+                // every height.
+                if (etat != 0 && adj->typeFace == 13 && adj->Vect->vz > kTol) {
+                  adj->Etat = etat;
+                  adj->profil = el->profil;
+                  adj->zmin = g.ZFond;
+                  adj->zmax = HautFace(adjFace);
+                  pentes.push_back(adj);
+                }
                 break;
               case 23: case 40: case 41: case 51:
                 etape = 22;
@@ -645,9 +719,10 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     // Under walls picked alone (wall state 0) the chain stays as it was: closed round a rib, the
     // walls widened from the picked one would end at the rib's free end, where the contour's
     // leads are not held clear of it.
-    tTroncons = etat != 0;
+    tFondChoisi = etat != 0;
     for (long i = 1; i <= g.colParoisFond.Count(); ++i) TraitementParoi(g.colParoisFond.Item(i), part);
-    tTroncons = false;
+    tFondChoisi = false;
+    for (const auto& pente : pentes) PlaceEntreParois(pente);
     if (resultat != 4) return resultat;
     etape = 31;
     const long nP = g.colParois.Count();

@@ -353,8 +353,9 @@ const Fixture kFixtures[] = {
      // profile's ends run into it, and into an upright wall the widening leaves out. Each end is
      // ended where the part's material starts along it, at any height of the cut (the leaning
      // wall's foot, 2 mm short of its top edge), and the contours stop short of it by the tool's
-     // radius and the allowance: all three walls coded.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}}},
+     // radius and the allowance: all three walls coded. The floor: its outline is closed across
+     // the leaning wall's foot, which the roughing and the contour keep off at every height.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",

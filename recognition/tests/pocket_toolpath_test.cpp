@@ -416,3 +416,41 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   EXPECT_NEAR(yMax, 0.0547, 1e-9);
   EXPECT_EQ(surNervure, 0);
 }
+
+// The leaning-wall pocket (above) picked by its floor: the leaning wall rises from the floor at
+// X 58, so the upright walls end at its foot, not at its top edge X 60, and its foot closes the
+// outline: (58,50) (20,50) (20,20) (58,20) and back to (58,50), 10 deep. A tool standing inside
+// that outline clears the leaning wall at every height, as it leans back from its foot.
+TEST(PocheEcrite, APickedFloorIsClosedAcrossTheFootOfADraftWall) {
+  TempDir dir;
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::PocheDepouilleBlob(), "Poche");
+  const std::string path = dir / "poche.sldprt";
+  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
+  auto assembly = app.NewAssembly();
+  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+  formetest::NouvelleSelection(comp->GetXform());
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  Clic(comp, 0.04, 0.03, -0.01);
+  rt::ScopedModalRunner runner([](QDialog& d) {
+    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+    return 1;
+  });
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  const double attendus[][2] = {{0.058, 0.05}, {0.02, 0.05}, {0.02, 0.02}, {0.058, 0.02}, {0.058, 0.05}};
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0][1], 3);  // a closed pocket
+  EXPECT_EQ(r[0][2], 2);  // its outline closed
+  for (size_t k = 1; k < r.size(); ++k) {
+    EXPECT_EQ(r[k][0], 0) << k;
+    EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
+    EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
+    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+  }
+}
