@@ -11,6 +11,11 @@ namespace {
 
 thread_local int tProfondeurParoi = 0;
 thread_local int tLimiteParoi = 0;
+// Set while the walls of a picked bottom are traced (see AnalyseFond): stretches of a wall met
+// twice are told apart, and a wall ends at the foot of a leaning face that rises from the
+// bottom. Walls picked alone keep the chain they are widened along and end there by their own
+// rule.
+thread_local bool tFondChoisi = false;
 
 bool DansFacesSel(const std::string& nom) {
   for (const auto& r : Global().colFacesSel)
@@ -22,6 +27,85 @@ void CopieXY(ClassRfPoint& dst, const ClassRfPoint& src, double z) {
   dst.x = src.x;
   dst.y = src.y;
   dst.z = z;
+}
+
+bool MemeXY(const ClassRfPoint& a, const ClassRfPoint& b) {
+  return std::fabs(a.x - b.x) < kTol && std::fabs(a.y - b.y) < kTol;
+}
+
+// A wall that the bottom's loop meets more than once (a rib standing from it splits its foot
+// in two) has one record per stretch in colParoisFond: its name alone does not tell which.
+bool PlusieursTroncons(const std::string& nom) {
+  if (!tFondChoisi) return false;
+  int n = 0;
+  for (const auto& r : Global().colParoisFond)
+    if (rt::Obj(r).nomface == nom) ++n;
+  return n > 1;
+}
+
+// The stretch of such a wall whose end lies at P: its start when it follows the wall that
+// meets it there, its end when it precedes it; else the first record of that name.
+int TronconDeFond(const std::string& nom, const ClassRfPoint& P, bool suivante) {
+  const int premier = ParoiDeFond(nom);
+  if (premier <= 0 || !PlusieursTroncons(nom)) return premier;
+  const auto& col = Global().colParoisFond;
+  for (long i = 1; i <= col.Count(); ++i) {
+    const auto& r = rt::Obj(col.Item(i));
+    if (r.nomface == nom && MemeXY(suivante ? *r.ptmin : *r.ptmax, P)) return static_cast<int>(i);
+  }
+  return premier;
+}
+
+// A straight edge rising from the bottom (one end on it, the other above): its foot.
+bool PiedMontant(const std::shared_ptr<cad::Edge>& edge, ClassRfPoint& pied) {
+  auto& e = rt::Obj(edge);
+  auto curve = e.GetCurve();
+  if (!rt::Obj(curve).IsLine()) return false;
+  const auto p = e.GetCurveParams2();
+  const ClassRfPoint S = VersGeneral(p.at(0), p.at(1), p.at(2)), N = VersGeneral(p.at(3), p.at(4), p.at(5));
+  const double z = Global().ZFond;
+  if (std::fabs(S.z - z) < kTol && N.z > z + kTol) pied = S;
+  else if (std::fabs(N.z - z) < kTol && S.z > z + kTol) pied = N;
+  else return false;
+  pied.z = z;
+  return true;
+}
+
+// The highest point of a face's outer loop (general frame).
+double HautFace(const std::shared_ptr<cad::Face>& face) {
+  double h = Global().ZFond;
+  for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext()) {
+    if (!loop->IsOuter()) continue;
+    for (const auto& e : loop->GetEdges()) {
+      const auto p = rt::Obj(e).GetCurveParams2();
+      h = std::max({h, VersGeneral(p.at(0), p.at(1), p.at(2)).z, VersGeneral(p.at(3), p.at(4), p.at(5)).z});
+    }
+  }
+  return h;
+}
+
+// A record that is no traced wall put into the chain where its ends meet the walls': after
+// the wall that ends at its start, else before the one that starts at its end.
+void PlaceEntreParois(const RfFace& rec) {
+  auto& col = Global().colParois;
+  const auto& R = rt::Obj(rec);
+  for (long i = 1; i <= col.Count(); ++i)
+    if (MemeXY(*rt::Obj(col.Item(i)).ptmax, *R.ptmin)) {
+      col.Add(rec, rt::After{i});
+      return;
+    }
+  for (long i = 1; i <= col.Count(); ++i)
+    if (MemeXY(*rt::Obj(col.Item(i)).ptmin, *R.ptmax)) {
+      col.Add(rec, rt::Before{i});
+      return;
+    }
+  col.Add(rec);
+}
+
+bool DansParois(const RfFace& rec) {
+  for (const auto& r : Global().colParois)
+    if (r == rec) return true;
+  return false;
 }
 
 }  // namespace
@@ -129,7 +213,7 @@ void InitParoiSuivante(const RfFace& rec, const std::shared_ptr<cad::Face>& n, c
     auto& s = rt::Obj(surf);
     if (!s.IsPlane() && !s.IsCylinder()) return;
     const std::string name = NommeFace(n, part);
-    const int i = ParoiDeFond(name);
+    const int i = TronconDeFond(name, ClassRfPoint(x, y, z), suivante);
     if (i > 0) {
       auto& pf = rt::Obj(g.colParoisFond.Item(i));
       if (suivante) pf.FacePrec = w->nomface;
@@ -195,7 +279,9 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
     GardeRecursion garde(tProfondeurParoi, tLimiteParoi, part);
     auto& g = Global();
     auto& W = rt::Obj(paroi);
-    if (FaceDejaSelectionnee(W.nomface) != 0) return;
+    // A wall met twice along the bottom is traced once per stretch.
+    const bool troncon = PlusieursTroncons(W.nomface);
+    if (troncon ? DansParois(paroi) : FaceDejaSelectionnee(W.nomface) != 0) return;
     auto face = FaceParNom(part, W.nomface);
     auto surf = face->GetSurface();
     auto& s = rt::Obj(surf);
@@ -277,6 +363,21 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
           } else if (p > 0) {
             regle7(P1, d1);
             regle7(P2, d2);
+          } else if (tFondChoisi && p < 0) {
+            // A leaning face rising from the bottom (a draft wall) is material from its foot:
+            // the wall ends there, not at the top of their shared edge. It is no wall of the
+            // chain itself; the bottom's outline is closed across its foot.
+            ClassRfPoint pied;
+            if (PiedMontant(edge, pied)) {
+              const double d = F.Distance(pied);
+              if (d > dPmax - kTol && d < F.Distance(B) + kTol) {
+                B = pied;
+                flagB = 2;
+              } else if (d < 10.000001 && d > F.Distance(A) - kTol) {
+                A = pied;
+                flagA = 2;
+              }
+            }
           }
         }
         continue;
@@ -395,6 +496,9 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
     bool place = false;
     for (long i = 1; i <= col.Count() && !place; ++i) {
       const auto& R = rt::Obj(col.Item(i));
+      // Two stretches of one wall share its name: only the one whose end meets R is linked to it.
+      if ((troncon || PlusieursTroncons(R.nomface)) && !MemeXY(*R.ptmin, *W.ptmax) && !MemeXY(*R.ptmax, *W.ptmin))
+        continue;
       if (R.FacePrec == W.nomface) col.Add(paroi, rt::Before{i});
       else if (R.FaceSuiv == W.nomface) col.Add(paroi, rt::After{i});
       else if (!W.FaceSuiv.empty() && R.nomface == W.FaceSuiv) col.Add(paroi, rt::Before{i});
@@ -454,6 +558,7 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     g.colFond.Add(fondRec);
     etape = 2;
     int nbParois = 0, nbOuverts = 0;
+    std::vector<RfFace> pentes;
     std::int16_t premFond = 0, dernFond = 0, premPF = 0, dernPF = 0;
     const std::int16_t etat = rt::CInt(etatParois);
     auto face = FaceParNom(part, fond.nomface);
@@ -535,6 +640,16 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
                 adj->Etat = 0;
                 adj->idProfil = g.NumProfil;
                 MemoriseArete(face, edge, adj);
+                // A picked bottom's draft wall (a plane leaning back from its foot): its foot
+                // closes the bottom's outline; the tool standing inside it clears the wall at
+                // every height.
+                if (etat != 0 && adj->typeFace == 13 && adj->Vect->vz > kTol) {
+                  adj->Etat = etat;
+                  adj->profil = el->profil;
+                  adj->zmin = g.ZFond;
+                  adj->zmax = HautFace(adjFace);
+                  pentes.push_back(adj);
+                }
                 break;
               case 23: case 40: case 41: case 51:
                 etape = 22;
@@ -600,7 +715,14 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     }
     etape = 30;
     g.ZHautMin = 1000.0;
+    // A picked bottom gets its whole outline, a wall met twice as two stretches in their places.
+    // Under walls picked alone (wall state 0) the chain stays as it was: closed round a rib, the
+    // walls widened from the picked one would end at the rib's free end, where the contour's
+    // leads are not held clear of it.
+    tFondChoisi = etat != 0;
     for (long i = 1; i <= g.colParoisFond.Count(); ++i) TraitementParoi(g.colParoisFond.Item(i), part);
+    tFondChoisi = false;
+    for (const auto& pente : pentes) PlaceEntreParois(pente);
     if (resultat != 4) return resultat;
     etape = 31;
     const long nP = g.colParois.Count();

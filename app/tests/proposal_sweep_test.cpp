@@ -353,8 +353,9 @@ const Fixture kFixtures[] = {
      // profile's ends run into it, and into an upright wall the widening leaves out. Each end is
      // ended where the part's material starts along it, at any height of the cut (the leaning
      // wall's foot, 2 mm short of its top edge), and the contours stop short of it by the tool's
-     // radius and the allowance: all three walls coded.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}}},
+     // radius and the allowance: all three walls coded. The floor: its outline is closed across
+     // the leaning wall's foot, which the roughing and the contour keep off at every height.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
@@ -365,9 +366,11 @@ const Fixture kFixtures[] = {
      // The chain meets the wall X 20 twice and stops: the pocket's walls and the rib's sides
      // picked alone end against a wall (the rib's sides at X 20 too). Those ends stop the tool
      // short of it, and it comes in and out across the wall, barely off it (the rib stands 18 mm
-     // in front of the pocket's walls): all coded.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {11, ""}, {12, ""}, {13, ""},
-      {14, ""}}},
+     // in front of the pocket's walls): all coded. The pocket's floor: its loop meets the wall X 20
+     // either side of the rib, two stretches of one outline that runs round the rib's sides and
+     // end; the pocket is roughed over all the floor the tool reaches and contoured.
+     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}, {11, ""}, {12, ""},
+      {13, ""}, {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
     {"RainureFermee",

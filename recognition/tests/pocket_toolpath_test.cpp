@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fixtures.h"
@@ -326,4 +327,130 @@ TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
   EXPECT_NEAR(xMax, 0.052702, 1e-8);
   EXPECT_NEAR(yMin, 0.0253, 1e-9);
   EXPECT_TRUE(coin);
+}
+
+// A pocket 20..80 x 20..60 mm in a block 100 x 80 (top at Z 0), floor at Z -10, crossed from its
+// wall X 20 by a rib 4 wide (Y 38..42) to X 50, standing up to Z -5. The floor's loop meets the
+// wall X 20 twice, either side of the rib: each stretch is a wall of its own in its place, so
+// the floor picked alone gives one closed outline in loop order, the rib's sides and end among
+// its walls: (50,38) (20,38) (20,20) (80,20) (80,60) (20,60) (20,42) (50,42) and back to
+// (50,38), 10 deep. Contoured inside with a Ø10 cutter keeping 0.3 mm, the tool's centre stays
+// 5.3 mm off every wall: X 25.3..74.7, Y 25.3..54.7, and never nearer than 5.3 to the rib's
+// footprint (it runs round its end's corners).
+TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
+  TempDir dir;
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::PocheNervureBlob(), "Poche");
+  const std::string path = dir / "poche.sldprt";
+  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
+  auto assembly = app.NewAssembly();
+  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+  formetest::NouvelleSelection(comp->GetXform());
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  Clic(comp, 0.07, 0.05, -0.01);
+  rt::ScopedModalRunner runner([](QDialog& d) {
+    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+    return 1;
+  });
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  const double attendus[][2] = {{0.05, 0.038}, {0.02, 0.038}, {0.02, 0.02}, {0.08, 0.02}, {0.08, 0.06},
+                                {0.02, 0.06},  {0.02, 0.042}, {0.05, 0.042}, {0.05, 0.038}};
+  ASSERT_EQ(r.size(), 10u);
+  EXPECT_EQ(r[0][0], -2);
+  EXPECT_EQ(r[0][1], 3);  // a closed pocket
+  EXPECT_EQ(r[0][2], 2);  // its outline closed
+  for (size_t k = 1; k < r.size(); ++k) {
+    EXPECT_EQ(r[k][0], 0) << k;
+    EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
+    EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
+    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+  }
+  // Both stretches of the wall X 20 are walls of the outline, each once.
+  const auto& murs = Global().colParois;
+  ASSERT_EQ(murs.Count(), 8);
+  int x20 = 0;
+  for (const auto& m : murs) x20 += std::fabs(m->ptmin->x - 0.02) < 1e-9 && std::fabs(m->ptmax->x - 0.02) < 1e-9;
+  EXPECT_EQ(x20, 2);
+
+  ModeleOperation op;
+  op.Typoper = 15;
+  op.NomOper = "CONTOUR";
+  op.NomEU = "POCHE";
+  op.Profondeur = 10;
+  op.Passe = 5;
+  op.GardeZ = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  op.SurepXY = 0.3;
+  op.Deport = 1;  // the tool on the travel's left: inside the pocket
+  op.Accostage = 0;
+  ModeleOutil out;
+  out.Diametre = 10;
+  vektrajet::ClassTraj t;
+  t.Contourner(op, SansNoms(doc), out);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  double xMin = 1, xMax = -1, yMin = 1, yMax = -1;
+  int surNervure = 0, points = 0;
+  const auto& v = op.colTrajet2->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) continue;
+    const double x = v[i + 1], y = v[i + 2];
+    ++points;
+    xMin = std::min(xMin, x);
+    xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y);
+    yMax = std::max(yMax, y);
+    // Distance from the rib's footprint X 20..50, Y 38..42.
+    const double dx = std::max(0.0, x - 0.05), dy = std::max({0.0, 0.038 - y, y - 0.042});
+    surNervure += std::hypot(dx, dy) < 0.0053 - 1e-9;
+  }
+  EXPECT_GT(points, 8);
+  EXPECT_NEAR(xMin, 0.0253, 1e-9);
+  EXPECT_NEAR(xMax, 0.0747, 1e-9);
+  EXPECT_NEAR(yMin, 0.0253, 1e-9);
+  EXPECT_NEAR(yMax, 0.0547, 1e-9);
+  EXPECT_EQ(surNervure, 0);
+}
+
+// The leaning-wall pocket (above) picked by its floor: the leaning wall rises from the floor at
+// X 58, so the upright walls end at its foot, not at its top edge X 60, and its foot closes the
+// outline: (58,50) (20,50) (20,20) (58,20) and back to (58,50), 10 deep. A tool standing inside
+// that outline clears the leaning wall at every height, as it leans back from its foot.
+TEST(PocheEcrite, APickedFloorIsClosedAcrossTheFootOfADraftWall) {
+  TempDir dir;
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::PocheDepouilleBlob(), "Poche");
+  const std::string path = dir / "poche.sldprt";
+  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
+  auto assembly = app.NewAssembly();
+  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+  formetest::NouvelleSelection(comp->GetXform());
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  Clic(comp, 0.04, 0.03, -0.01);
+  rt::ScopedModalRunner runner([](QDialog& d) {
+    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+    return 1;
+  });
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  const double attendus[][2] = {{0.058, 0.05}, {0.02, 0.05}, {0.02, 0.02}, {0.058, 0.02}, {0.058, 0.05}};
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0][1], 3);  // a closed pocket
+  EXPECT_EQ(r[0][2], 2);  // its outline closed
+  for (size_t k = 1; k < r.size(); ++k) {
+    EXPECT_EQ(r[k][0], 0) << k;
+    EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
+    EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
+    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+  }
 }
