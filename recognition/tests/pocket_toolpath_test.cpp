@@ -114,6 +114,46 @@ ModeleDocument* Ecrit(Scene& s, double x, double y, double z, std::vector<std::s
   return &doc;
 }
 
+// The part of `blob` alone in an assembly, unmoved, its face through the point picked and the
+// selection dialog confirmed as offered.
+bool Choisit(const TempDir& dir, const std::string& blob, double x, double y, double z, ModeleDocument& doc) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(blob, "Poche");
+  const std::string path = dir / "poche.sldprt";
+  if (part->SaveAs2(path, 0, false, true) != 0) return false;
+  auto assembly = app.NewAssembly();
+  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+  formetest::NouvelleSelection(comp->GetXform());
+  Clic(comp, x, y, z);
+  rt::ScopedModalRunner runner([](QDialog& d) {
+    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+    return 1;
+  });
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  return sel.SelectFaceSuite(assembly, doc);
+}
+
+// A contour 10 deep in passes of 5 with a Ø10 cutter keeping 0.3 mm on the walls, the tool on
+// the travel's left (inside a pocket), entered along the normal; computed.
+void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOperation& op) {
+  op.Typoper = 15;
+  op.NomOper = "CONTOUR";
+  op.NomEU = entite;
+  op.Profondeur = 10;
+  op.Passe = 5;
+  op.GardeZ = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  op.SurepXY = 0.3;
+  op.Deport = 1;
+  op.Accostage = 0;
+  ModeleOutil out;
+  out.Diametre = 10;
+  vektrajet::ClassTraj t;
+  t.Contourner(op, SansNoms(doc), out);
+}
+
 }  // namespace
 
 TEST(PocheEcrite, ByItsBottomAndByAWall) {
@@ -268,24 +308,9 @@ TEST(PocheEcrite, DShapedPocketAndBossKeepTheirLongArc) {
 // ends: it never goes past X 52.702 nor below Y 25.3, and turns at (25.3, 44.7).
 TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
   TempDir dir;
-  cad::Application app;
-  auto part = app.NewPart();
-  part->SetSolid(formetest::PocheDepouilleBlob(), "Poche");
-  const std::string path = dir / "poche.sldprt";
-  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
-  auto assembly = app.NewAssembly();
-  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
-  formetest::NouvelleSelection(comp->GetXform());
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  Clic(comp, 0.04, 0.05, -0.005);
-  rt::ScopedModalRunner runner([](QDialog& d) {
-    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-    return 1;
-  });
-  forme::ClasRfSel sel;
-  sel.phase = "F";
-  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  ASSERT_TRUE(Choisit(dir, formetest::PocheDepouilleBlob(), 0.04, 0.05, -0.005, doc));
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
   const auto r = Records(doc);
   ASSERT_EQ(r.size(), 4u);
@@ -300,20 +325,7 @@ TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
   EXPECT_NEAR(r[3][2], 0.02, 1e-9);
 
   ModeleOperation op;
-  op.Typoper = 15;
-  op.NomOper = "CONTOUR";
-  op.NomEU = "PAROI";
-  op.Profondeur = 10;
-  op.Passe = 5;
-  op.GardeZ = 5;
-  op.GardeAccoste = op.GardeDegage = 3;
-  op.SurepXY = 0.3;
-  op.Deport = 1;  // the tool on the travel's left: inside the pocket
-  op.Accostage = 0;
-  ModeleOutil out;
-  out.Diametre = 10;
-  vektrajet::ClassTraj t;
-  t.Contourner(op, SansNoms(doc), out);
+  ContourD10(doc, "PAROI", op);
   ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
   double xMax = -1, yMin = 1;
   bool coin = false;
@@ -339,24 +351,9 @@ TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
 // footprint (it runs round its end's corners).
 TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   TempDir dir;
-  cad::Application app;
-  auto part = app.NewPart();
-  part->SetSolid(formetest::PocheNervureBlob(), "Poche");
-  const std::string path = dir / "poche.sldprt";
-  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
-  auto assembly = app.NewAssembly();
-  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
-  formetest::NouvelleSelection(comp->GetXform());
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  Clic(comp, 0.07, 0.05, -0.01);
-  rt::ScopedModalRunner runner([](QDialog& d) {
-    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-    return 1;
-  });
-  forme::ClasRfSel sel;
-  sel.phase = "F";
-  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(), 0.07, 0.05, -0.01, doc));
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
   const auto r = Records(doc);
   const double attendus[][2] = {{0.05, 0.038}, {0.02, 0.038}, {0.02, 0.02}, {0.08, 0.02}, {0.08, 0.06},
@@ -379,20 +376,7 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   EXPECT_EQ(x20, 2);
 
   ModeleOperation op;
-  op.Typoper = 15;
-  op.NomOper = "CONTOUR";
-  op.NomEU = "POCHE";
-  op.Profondeur = 10;
-  op.Passe = 5;
-  op.GardeZ = 5;
-  op.GardeAccoste = op.GardeDegage = 3;
-  op.SurepXY = 0.3;
-  op.Deport = 1;  // the tool on the travel's left: inside the pocket
-  op.Accostage = 0;
-  ModeleOutil out;
-  out.Diametre = 10;
-  vektrajet::ClassTraj t;
-  t.Contourner(op, SansNoms(doc), out);
+  ContourD10(doc, "POCHE", op);
   ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
   double xMin = 1, xMax = -1, yMin = 1, yMax = -1;
   int surNervure = 0, points = 0;
@@ -423,24 +407,9 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
 // that outline clears the leaning wall at every height, as it leans back from its foot.
 TEST(PocheEcrite, APickedFloorIsClosedAcrossTheFootOfADraftWall) {
   TempDir dir;
-  cad::Application app;
-  auto part = app.NewPart();
-  part->SetSolid(formetest::PocheDepouilleBlob(), "Poche");
-  const std::string path = dir / "poche.sldprt";
-  ASSERT_EQ(part->SaveAs2(path, 0, false, true), 0);
-  auto assembly = app.NewAssembly();
-  auto comp = assembly->AddComponents({path}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
-  formetest::NouvelleSelection(comp->GetXform());
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
-  Clic(comp, 0.04, 0.03, -0.01);
-  rt::ScopedModalRunner runner([](QDialog& d) {
-    QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-    return 1;
-  });
-  forme::ClasRfSel sel;
-  sel.phase = "F";
-  ASSERT_TRUE(sel.SelectFaceSuite(assembly, doc));
+  ASSERT_TRUE(Choisit(dir, formetest::PocheDepouilleBlob(), 0.04, 0.03, -0.01, doc));
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
   const auto r = Records(doc);
   const double attendus[][2] = {{0.058, 0.05}, {0.02, 0.05}, {0.02, 0.02}, {0.058, 0.02}, {0.058, 0.05}};
