@@ -60,6 +60,39 @@ long ToolCount(const fs::path& vek) {
   return d.Outils->Count();
 }
 
+// Two saves, `save(0)` and `save(1)`, each in a process of its own, released at the same
+// moment; every box answered by its default ("Non"). What each child did, in order: 0 saved
+// without a box, 1 asked and did not save, 2 saved after a box, 3 neither saved nor asked, 5
+// never released. Nothing when a child could not be run or did not end.
+std::vector<int> SavesAtOnce(const std::function<bool(int)>& save) {
+  int go[2];
+  if (::pipe(go) != 0) return {};
+  std::vector<pid_t> children;
+  for (int k = 0; k < 2; ++k) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      rt::MsgBoxRecorder boxes;
+      char c;
+      if (::read(go[0], &c, 1) != 1) ::_exit(5);
+      const bool saved = save(k);
+      const size_t n = boxes.Count();
+      ::_exit(saved && n == 0 ? 0 : !saved && n == 1 ? 1 : saved ? 2 : 3);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  const bool released = ::write(go[1], "go", 2) == 2;
+  ::close(go[1]);
+  std::vector<int> codes;
+  for (pid_t c : children) {
+    int status = 0;
+    if (c < 0 || ::waitpid(c, &status, 0) != c || !WIFEXITED(status)) return {};
+    codes.push_back(WEXITSTATUS(status));
+  }
+  return released ? codes : std::vector<int>{};
+}
+
 }  // namespace
 
 // The folder holds "Plaque.sldprt" and "Etau.SLDASM"; the STEP file, in another folder, holds
@@ -263,32 +296,8 @@ TEST_F(HostTest, TwoSavesAtTheSameMomentAskTheSecond) {
     ASSERT_TRUE(a && b);
     host->ContextOf(a)->Model()->Outils->Add(std::make_shared<ModeleOutil>());
     other.ContextOf(b)->Model()->Outils->Remove(1);
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int k = 0; k < 2; ++k) {
-      const pid_t child = ::fork();
-      if (child == 0) {
-        ::close(go[1]);
-        rt::MsgBoxRecorder boxes;  // "Non", the default answer
-        char c;
-        if (::read(go[0], &c, 1) != 1) ::_exit(5);
-        const bool saved = k == 0 ? host->Save(a) : other.Save(b);
-        const size_t n = boxes.Count();
-        ::_exit(saved && n == 0 ? 0 : !saved && n == 1 ? 1 : saved ? 2 : 3);
-      }
-      children.push_back(child);
-    }
-    ::close(go[0]);
-    ASSERT_EQ(::write(go[1], "go", 2), 2);
-    ::close(go[1]);
-    std::vector<int> codes;
-    for (pid_t c : children) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(c, &status, 0), c);
-      ASSERT_TRUE(WIFEXITED(status));
-      codes.push_back(WEXITSTATUS(status));
-    }
+    std::vector<int> codes = SavesAtOnce([&](int k) { return k == 0 ? host->Save(a) : other.Save(b); });
+    ASSERT_EQ(codes.size(), 2u);
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<int>{0, 1})) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
     host->Close(a);
@@ -318,32 +327,8 @@ TEST_F(HostTest, TwoSavesAsOntoOneNameAtTheSameMomentAskTheSecond) {
     // The two windows' work told apart by their tools.
     host->ContextOf(a)->Model()->Outils->Add(std::make_shared<ModeleOutil>());
     other.ContextOf(b)->Model()->Outils->Remove(1);
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int k = 0; k < 2; ++k) {
-      const pid_t child = ::fork();
-      if (child == 0) {
-        ::close(go[1]);
-        rt::MsgBoxRecorder boxes;  // "Non", the default answer
-        char c;
-        if (::read(go[0], &c, 1) != 1) ::_exit(5);
-        const bool saved = k == 0 ? host->SaveAs(a, copie.string()) : other.SaveAs(b, copie.string());
-        const size_t n = boxes.Count();
-        ::_exit(saved && n == 0 ? 0 : !saved && n == 1 ? 1 : saved ? 2 : 3);
-      }
-      children.push_back(child);
-    }
-    ::close(go[0]);
-    ASSERT_EQ(::write(go[1], "go", 2), 2);
-    ::close(go[1]);
-    std::vector<int> codes;
-    for (pid_t c : children) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(c, &status, 0), c);
-      ASSERT_TRUE(WIFEXITED(status));
-      codes.push_back(WEXITSTATUS(status));
-    }
+    std::vector<int> codes = SavesAtOnce([&](int k) { return k == 0 ? host->SaveAs(a, copie.string()) : other.SaveAs(b, copie.string()); });
+    ASSERT_EQ(codes.size(), 2u);
     EXPECT_EQ(std::min(codes[0], codes[1]), 0) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
     EXPECT_EQ(std::max(codes[0], codes[1]), 1) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
     // The files are the window's that saved without a word.
