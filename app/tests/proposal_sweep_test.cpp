@@ -764,7 +764,35 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
 // phase coded under the check: a program (the groove's faces may be refused with a reason), which runs through rs274 at the real radii, cuts
 // nothing of the part, and sends no rapid into the stock still uncut (the interpreted moves
 // replayed against the block: each feed cuts it, each rapid is held against what is left).
-class BrutDeclare : public Hote {};
+class BrutDeclare : public Hote {
+protected:
+  // The fixture's part inserted beside the example's, in the current phase, its component
+  // declared as the part with a stock of type "P" (the caller gives its sizes).
+  std::shared_ptr<ModeleComposant> PieceBrutePosee(const Fixture& fx) {
+    Monter(fx);
+    {
+      host::HostSession s(*h, dir.string());
+      EXPECT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+    }
+    auto doc = h->CurrentContext()->Model();
+    if (!doc) {
+      ADD_FAILURE() << "no CAM document";
+      return std::make_shared<ModeleComposant>();
+    }
+    std::shared_ptr<ModeleComposant> piece;
+    for (const auto& c : *doc->Composants)
+      if (c->NomComposant == "Piece-1" && c->NumPhase == doc->NumPhaseCour) piece = c;
+    if (!piece) {
+      piece = std::make_shared<ModeleComposant>();
+      piece->NomComposant = "Piece-1";
+      piece->NumPhase = doc->NumPhaseCour;
+      doc->Composants->Add(piece);
+    }
+    piece->TypeComposant = 2;
+    piece->TypeBrut = "P";
+    return piece;
+  }
+};
 
 TopoDS_Shape PlaqueRainure() {
   return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, 0.03, -0.008, 0.11, 0.042, 0.01)}));
@@ -773,24 +801,10 @@ TopoDS_Shape PlaqueRainure() {
 TEST_F(BrutDeclare, RapidsKeepOutOfTheStockStillUncut) {
   RS274_REQUIRE_OR_SKIP();
   const Fixture fx{"BrutRainure", PlaqueRainure, {}};
-  Monter(fx);
-  {
-    host::HostSession s(*h, dir.string());
-    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
-  }
+  std::shared_ptr<ModeleComposant> piece;
+  ASSERT_NO_FATAL_FAILURE(piece = PieceBrutePosee(fx));
   auto doc = h->CurrentContext()->Model();
   ASSERT_TRUE(doc);
-  std::shared_ptr<ModeleComposant> piece;
-  for (const auto& c : *doc->Composants)
-    if (c->NomComposant == "Piece-1" && c->NumPhase == doc->NumPhaseCour) piece = c;
-  if (!piece) {
-    piece = std::make_shared<ModeleComposant>();
-    piece->NomComposant = "Piece-1";
-    piece->NumPhase = doc->NumPhaseCour;
-    doc->Composants->Add(piece);
-  }
-  piece->TypeComposant = 2;
-  piece->TypeBrut = "P";
   piece->DimBrutX = 110, piece->DimBrutY = 90, piece->DimBrutZ = 22;
   piece->SurepXp = 5, piece->SurepYp = 5, piece->SurepZp = 2;
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
@@ -857,24 +871,10 @@ TEST_F(BrutDeclare, ADrillingCycleIsCodedWhenItsClearancePlaneIsOverTheStock) {
   const Fixture fx{"BrutTrou",
                    [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.02, 0.06, 0.00425, -0.03, 0.01)})); },
                    {}};
-  Monter(fx);
-  {
-    host::HostSession s(*h, dir.string());
-    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
-  }
+  std::shared_ptr<ModeleComposant> piece;
+  ASSERT_NO_FATAL_FAILURE(piece = PieceBrutePosee(fx));
   auto doc = h->CurrentContext()->Model();
   ASSERT_TRUE(doc);
-  std::shared_ptr<ModeleComposant> piece;
-  for (const auto& c : *doc->Composants)
-    if (c->NomComposant == "Piece-1" && c->NumPhase == doc->NumPhaseCour) piece = c;
-  if (!piece) {
-    piece = std::make_shared<ModeleComposant>();
-    piece->NomComposant = "Piece-1";
-    piece->NumPhase = doc->NumPhaseCour;
-    doc->Composants->Add(piece);
-  }
-  piece->TypeComposant = 2;
-  piece->TypeBrut = "P";
   piece->DimBrutX = 110, piece->DimBrutY = 90;
   piece->SurepXp = 5, piece->SurepYp = 5;
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
