@@ -62,6 +62,17 @@ struct Montage {
     }
     ADD_FAILURE() << "no face";
   }
+  // The pick confirmed as the selection dialog offers it, in the mode it opened in.
+  bool Confirme(ModeleDocument& doc, int& mode) {
+    rt::ScopedModalRunner runner([&](QDialog& d) {
+      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
+      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+      return 1;
+    });
+    forme::ClasRfSel sel;
+    sel.phase = "F";
+    return sel.SelectFaceSuite(assembly, doc);
+  }
   cad::Application app;
   std::shared_ptr<cad::PartDoc> part;
   std::shared_ptr<cad::AssemblyDoc> assembly;
@@ -82,15 +93,8 @@ TEST(ParoiPartielle, NarrowIsAHoleWideIsAWall) {
     m.Clic(0.0025 + c.r, 0.05, 0.015);
     rt::MsgBoxRecorder boxes;
     int mode = -1;
-    rt::ScopedModalRunner runner([&](QDialog& d) {
-      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
-      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-      return 1;
-    });
     ModeleDocument doc;
-    forme::ClasRfSel sel;
-    sel.phase = "F";
-    ASSERT_TRUE(sel.SelectFaceSuite(m.assembly, doc)) << c.r;
+    ASSERT_TRUE(m.Confirme(doc, mode)) << c.r;
     EXPECT_EQ(mode, c.mode) << c.r;
     long n = 1;
     while (doc.Geometrie->IsText(n)) ++n;
@@ -134,15 +138,8 @@ TEST(ParoiRonde, NarrowIsAHoleWideIsAWall) {
     m.Clic(0.05 - c.r, 0.05, 0.025);
     rt::MsgBoxRecorder boxes;
     int mode = -1;
-    rt::ScopedModalRunner runner([&](QDialog& d) {
-      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
-      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-      return 1;
-    });
     ModeleDocument doc;
-    forme::ClasRfSel sel;
-    sel.phase = "F";
-    ASSERT_TRUE(sel.SelectFaceSuite(m.assembly, doc)) << c.r;
+    ASSERT_TRUE(m.Confirme(doc, mode)) << c.r;
     EXPECT_EQ(mode, c.mode) << c.r;
     long n = 1;
     while (doc.Geometrie->IsText(n)) ++n;
