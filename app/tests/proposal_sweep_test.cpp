@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -496,10 +497,11 @@ bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
 }
 
 // The floor `face` (horizontal, at z mm) and the program's moves at it: how much of the floor
-// that the pocket's roughing tool, keeping its wall allowance, can reach, the moves sweep. The
+// that the pocket's roughing tool, keeping its wall allowance (or the facing's tool), can
+// reach, the moves sweep. The
 // floor is the face itself, the material what the part's height map holds above it, the moves
 // the interpreter's feeds at the floor's height (each swept by its own tool's radius).
-// Nothing is measured (sol 0) without a roughing of a pocket in the document.
+// Nothing is measured (sol 0) without a roughing of a pocket or a facing in the document.
 couverture::Mesure CouvertureDuSol(const ModeleDocument& d, const fs::path& canon, const gouge::CartePiece& carte,
                                    const TopoDS_Face& face, double z) {
   double rayon = 0, surep = 0;
@@ -508,9 +510,11 @@ couverture::Mesure CouvertureDuSol(const ModeleDocument& d, const fs::path& cano
     for (const auto& t : *d.Outils)
       if (t->IdOutil == op->NumOutil) {
         rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2;
-        if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat == 0) {
+        // A facing leaves nothing on the face's edges: its whole tool reaches.
+        const bool surfacage = op->Typoper == 12;
+        if ((vektrajet::EbaucheDePoche(op->Typoper) || surfacage) && op->Etat == 0) {
           rayon = t->Diametre / 2;
-          surep = op->SurepXY;
+          surep = surfacage ? 0 : op->SurepXY;
         }
       }
   if (rayon <= 0) return {};
@@ -913,6 +917,63 @@ TEST_F(BrutDeclare, ADrillingCycleIsCodedWhenItsClearancePlaneIsOverTheStock) {
          part_check::RapidsIntoStock(*doc, dir / "canon.txt", gouge::CarteBrut::Bloc(-5, -5, 105, 85, dessus)))
       ADD_FAILURE() << f;
   }
+}
+
+// The plate's top (100 x 80 at Z 0) in a block stock whose top stands 5 mm over it (110 x 90,
+// x -5..105, y -5..85, top at Z 5). The top picked alone is proposed faced by the shipped
+// template: the depth is the stock over the face, 5 mm, taken in levels of 2 mm at most, three
+// of 5/3 mm: the passes run at Z 3.333, 1.667 and 0, each level over the whole face and past
+// it. The program cuts nothing of the part and sends no rapid into the stock still uncut; the
+// face is swept whole.
+TEST_F(BrutDeclare, ATopIsFacedDownThroughTheStockOverIt) {
+  RS274_REQUIRE_OR_SKIP();
+  const Fixture fx{"BrutDessus", [] { return cad::UnifyFaces(Bloc()); }, {}};
+  std::shared_ptr<ModeleComposant> piece;
+  ASSERT_NO_FATAL_FAILURE(piece = PieceBrutePosee(fx));
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  piece->DimBrutX = 110, piece->DimBrutY = 90, piece->DimBrutZ = 25;
+  piece->SurepXp = 5, piece->SurepYp = 5, piece->SurepZp = 5;
+  const auto boites = Proposer(gp_Pnt(0.05, 0.04, 0), doc);
+  ASSERT_EQ(doc->Operations->Count(), 1) << ::testing::PrintToString(boites);
+  EXPECT_EQ(doc->Operations->Item(1)->Typoper, 12);
+  EXPECT_NEAR(doc->Operations->Item(1)->Profondeur, 5, 1e-6);
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  app::Messages m;
+  fs::remove(dir / "PLAQUE.ngc");
+  std::vector<std::string> messages;
+  {
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+    rt::MsgBoxRecorder r;
+    app::Coder(doc, dir, "essai", m);
+    for (const auto& b : r.calls) messages.push_back(b.text);
+  }
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+  const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  for (const auto& f : part_check::RapidsIntoStock(*doc, dir / "canon.txt", gouge::CarteBrut::Bloc(-5, -5, 105, 85, 5)))
+    ADD_FAILURE() << f;
+  // The heights of the passes: feeds along X longer than the face.
+  std::set<long> niveaux;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 &&
+        std::fabs(mv.end.x - mv.start.x) > 100)
+      niveaux.insert(std::lround(mv.end.z * 1000));
+  EXPECT_EQ(niveaux, (std::set<long>{0, 1667, 3333}));
+  TopoDS_Face dessus;
+  for (TopExp_Explorer ex(forme, TopAbs_FACE); ex.More(); ex.Next()) {
+    gp_Pnt p;
+    gp_Dir n;
+    if (PointDeFace(TopoDS::Face(ex.Current()), p, n) && n.Z() > 1 - 1e-9 && std::fabs(p.Z()) < 1e-9)
+      dessus = TopoDS::Face(ex.Current());
+  }
+  ASSERT_FALSE(dessus.IsNull());
+  const auto c = CouvertureDuSol(*doc, dir / "canon.txt", *carte, dessus, 0);
+  EXPECT_GT(c.sol, 0);
+  EXPECT_EQ(c.Fraction(), 1.0) << c.balaye << " of " << c.atteignable;
 }
 
 // An entity out of the tool's reach is refused naming it as the operation dialog would (its

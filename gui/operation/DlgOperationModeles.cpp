@@ -260,6 +260,9 @@ void DlgOperationForm::ChargeEU(int k) {
           op->GardeDegage = std::max(op->GardeDegage, gc(2) == 104 ? corvane::SurepZpBrut : corvane::SurepZmBrut);
       }
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
+      // A facing takes off what stands over the face up to the top of the component and its
+      // stock, as a facing added by hand does: a template's saved depth is another part's.
+      if (!tournage && t == 12) op->Xsecu = MatiereAuDessus(gc, ExtremesComp);
     }
     if (!tournage) CouteauxQuiEntrent();
     NumOper = 1;

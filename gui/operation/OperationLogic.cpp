@@ -1,5 +1,6 @@
 #include "gui/operation/OperationLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -188,6 +189,16 @@ double XMaxiProfil(const rt::ValueCollection& gc) {
     if (i + 1 <= gc.Count() && gc(i + 1) > m) m = gc(i + 1);
   }
   return m * 2000;
+}
+
+double MatiereAuDessus(const rt::ValueCollection& gc, const std::vector<double>& extremes) {
+  if (extremes.size() < 7 || extremes[0] == 0) return 0;
+  for (long i = 1; i + 15 <= gc.Count(); ++i) {
+    if (gc.IsText(i) || gc(i) != -2 || gc.IsText(i + 2) || gc(i + 2) == 5) continue;
+    if (gc.IsText(i + 11)) return 0;
+    return std::max(0.0, (extremes[6] - gc(i + 11)) * 1000);
+  }
+  return 0;
 }
 
 double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe) {

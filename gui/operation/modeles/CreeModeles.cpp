@@ -1,7 +1,7 @@
 // Writes the shipped machining-entity templates (User\EU\*.vekeu) into the installation folder
 // given as argument: an outside contour, a drilled hole, a tapped hole M10, a counterbored hole
-// M8, a pocket and an open pocket roughed and finished, a turned shaft, an outside groove, a
-// turned face, an outside thread and a hole drilled on the lathe axis.
+// M8, a pocket and an open pocket roughed and finished, a flat top faced, a turned shaft, an
+// outside groove, a turned face, an outside thread and a hole drilled on the lathe axis.
 // The list that names them is data/User/EU/EU.LST.
 #include <algorithm>
 #include <cmath>
@@ -240,6 +240,27 @@ int main(int argc, char** argv) {
       b->GardeDegage = 8;
       m.Entite(1, 0);
       Ecrit(m, dossier, "ContourExt");
+    }
+    {
+      // A flat top faced with a Ø50 face mill (square shoulder, four inserts): passes along X,
+      // back and forth, 70 % of the diameter apart at most, evened out so that the first and
+      // last overhang the face by 5 mm; each runs past the face's outline by the radius and
+      // 5 mm, where the tool comes down and turns, clear of the face's edge. One level at the
+      // face, or levels of 2 mm at most from the top of the stock the phase declares over it.
+      Modele m;
+      m.nomEU = "SURFACE";
+      auto surfaceuse = m.Outil("SURFACEUSE D50", "FP/SDO", 50, 4);
+      surfaceuse->LongUtil = 40;
+      auto a = m.Operation(surfaceuse, 12, "SURFACAGE", 0, 200, 0.15, 3);
+      a->Passe = 2;
+      a->Balayage = 2;
+      a->AngBal = 0;
+      a->Pas = 70;
+      a->Accostage = 1;
+      a->GardeAccoste = 5;
+      a->GardeDegage = 5;
+      m.Entite(5, 0);
+      Ecrit(m, dossier, "Surfacage");
     }
     {
       Modele m;

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -11,9 +13,11 @@
 #include <set>
 
 #include "gui/operation/ListesEU.h"
+#include "gui/operation/OperationLogic.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/textfile.h"
+#include "toolpath/ClassTraj.h"
 
 using namespace oper;
 namespace fs = std::filesystem;
@@ -227,7 +231,13 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   int modeles = 0;
   // A plain hole (kind 6) offers the drilled hole first, then the tapped M10.
   const std::map<int, std::vector<std::string>> attendus = {
-      {1, {"ContourExt"}}, {3, {"PocheEbFi"}}, {4, {"PocheOuvEbFi"}}, {6, {"Percage", "TarM10"}}, {8, {"LamM8"}}, {110, {"Arbre"}}};
+      {1, {"ContourExt"}}, {3, {"PocheEbFi"}}, {4, {"PocheOuvEbFi"}}, {5, {"Surfacage"}}, {6, {"Percage", "TarM10"}},
+      {8, {"LamM8"}}, {110, {"Arbre"}}};
+  // A flat top is faced in one operation; the others are roughed then finished, or spotted then
+  // drilled.
+  const std::map<std::string, long> operations = {{"ContourExt", 2}, {"PocheEbFi", 2}, {"PocheOuvEbFi", 2},
+                                                  {"Surfacage", 1},  {"Percage", 2},   {"TarM10", 3},
+                                                  {"LamM8", 3},      {"Arbre", 2}};
   for (const auto& [kind, noms] : attendus) {
     ListeModeles m = LitListeEU(eu, kind, [&](const std::string& n) {
       return fs::exists(dist / "User" / "EU" / (n + ".vekeu"));
@@ -241,7 +251,7 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
       d.Charger((dist / "User" / "EU" / (en.nom + ".vekeu")).string());
       ASSERT_EQ(d.Entites->Count(), 1);
       EXPECT_EQ(d.Entites->Item(1)->TypeEU, kind);
-      EXPECT_GE(d.Operations->Count(), 2);
+      EXPECT_EQ(d.Operations->Count(), operations.at(en.nom)) << en.nom;
       for (long i = 1; i <= d.Operations->Count(); ++i) {
         const auto& op = *d.Operations->Item(i);
         EXPECT_EQ(op.IDOper, i);
@@ -251,7 +261,15 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
       for (long i = 1; i <= d.Outils->Count(); ++i) EXPECT_EQ(d.Outils->Item(i)->IdOutil, i);
     }
   }
-  EXPECT_EQ(modeles, 7);
+  EXPECT_EQ(modeles, 8);
+  // A top small enough to fit a circle of 25 mm (kind 15, a boss's or a pad's top) is faced as
+  // any other.
+  {
+    ListeModeles m = LitListeEU(eu, 15, [&](const std::string& n) { return fs::exists(dist / "User" / "EU" / (n + ".vekeu")); });
+    std::vector<std::string> lus;
+    for (const auto& en : m.entrees) lus.push_back(en.nom);
+    EXPECT_EQ(lus, (std::vector<std::string>{"Surfacage"}));
+  }
   // A profile that turns back into a groove (kind 112) is offered the groove's template first,
   // then the shaft's, whose roughing passes over its grooves and finishing follows the rest.
   {
@@ -264,6 +282,84 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
   int defauts = 0;
   for (const auto& l : eu) defauts += l == "Defaut";
   EXPECT_EQ(defauts, 1);
+}
+
+// The shipped facing over a top 100 x 80 (x 0..100, y 0..80 at Z 0) with its Ø50 face mill:
+// passes along X, at most 70 % of the diameter (35 mm) apart, the first and last overhanging the
+// face by 5 mm. Across the 80 mm the centres span 80 + 2 x 5 - 50 = 40 mm: 40 / 35 rounds up to
+// two steps of 20 mm, three passes at Y 60, 40 and 20, back and forth. Each runs past the
+// outline by the radius and the 5 mm clearance: X -30 to 130. No stock over the top: one level
+// at the face. 3 mm of stock over it (the component's top with its stock at Z 3, which the
+// template's load turns into the depth): levels of 2 mm at most, two of 1.5 mm, at Z 1.5 and 0.
+// Nothing runs below the face.
+TEST(ListesLivrees, TheFacingTemplateSweepsATopPastItsOutline) {
+  ModeleDocument d;
+  d.Charger((fs::path(ARDEL_DIST_DIR) / "User" / "EU" / "Surfacage.vekeu").string());
+  ASSERT_EQ(d.Operations->Count(), 1);
+  const ModeleOperation& modele = *d.Operations->Item(1);
+  const ModeleOutil& outil = *d.Outils->Item(modele.NumOutil);
+  EXPECT_EQ(modele.Typoper, 12);
+  EXPECT_EQ(outil.Diametre, 50);
+  EXPECT_EQ(outil.FamilOutil + "/" + outil.SousFamilOutil, "FP/SDO");
+  // N = 1000 x 200 / (π x 50) = 1273; Vf = 1273 x 0.15 x 4 = 764.
+  EXPECT_EQ(modele.Fb, 1273);
+  EXPECT_EQ(modele.Vf, 764);
+
+  auto Dessus = [] {
+    auto g = rt::NewValues();
+    for (double v : {-2.0, 5.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0}) g->Add(v);
+    const double coins[][2] = {{0, 0}, {0.1, 0}, {0.1, 0.08}, {0, 0.08}, {0, 0}};
+    for (const auto& c : coins)
+      for (double v : {0.0, c[0], c[1], 0.0, 0.0, 0.0, 0.0, 0.0}) g->Add(v);
+    return g;
+  };
+  // The face's name heads the geometry, as the selection writes it.
+  auto nommee = Dessus();
+  nommee->AddText("Face1", rt::Before{1});
+  std::vector<double> extremes = {1, 0, 0, -0.02, 0.1, 0.08, 0.003};
+  EXPECT_NEAR(MatiereAuDessus(*nommee, extremes), 3, 1e-9);
+  extremes[6] = 0;
+  EXPECT_EQ(MatiereAuDessus(*nommee, extremes), 0);
+  extremes[0] = 0;  // not measured
+  extremes[6] = 0.003;
+  EXPECT_EQ(MatiereAuDessus(*nommee, extremes), 0);
+
+  const std::vector<std::pair<double, double>> passe = {{-30, 60}, {130, 60}, {130, 40}, {-30, 40}, {-30, 20}, {130, 20}};
+  const std::pair<double, std::vector<double>> cas[] = {{0, {0}}, {3, {1.5, 0}}};
+  for (const auto& [profondeur, niveaux] : cas) {
+    SCOPED_TRACE(profondeur);
+    const auto copie = CopieOperation(modele);
+    ModeleOperation& op = *copie;
+    op.Profondeur = profondeur;
+    auto g = Dessus();
+    vektrajet::ClassTraj().Surfacer(op, g, outil.Diametre);
+    ASSERT_EQ(op.Etat, 0);
+    // The vertices of the path (mm), markers left out.
+    std::vector<std::array<double, 3>> v;
+    const auto& c = *op.colTrajet;
+    for (long i = 1; i + 7 <= c.Count(); i += 8)
+      if (c(i) > -2) v.push_back({c(i + 1) * 1000, c(i + 2) * 1000, c(i + 3) * 1000});
+    for (const auto& p : v) EXPECT_GE(p[2], -1e-6);
+    // The runs of vertices at one height: the levels' passes, from the top down; the plunges,
+    // ramps and retracts between them stand alone.
+    std::vector<std::vector<std::array<double, 3>>> suites;
+    for (size_t k = 0; k < v.size(); ++k) {
+      if (k == 0 || std::fabs(v[k][2] - v[k - 1][2]) > 1e-6) suites.emplace_back();
+      suites.back().push_back(v[k]);
+    }
+    std::vector<std::vector<std::array<double, 3>>> passes;
+    for (const auto& s : suites)
+      if (s.size() > 1) passes.push_back(s);
+    ASSERT_EQ(passes.size(), niveaux.size());
+    for (size_t n = 0; n < niveaux.size(); ++n) {
+      ASSERT_EQ(passes[n].size(), passe.size()) << n;
+      for (size_t k = 0; k < passe.size(); ++k) {
+        EXPECT_NEAR(passes[n][k][0], passe[k].first, 1e-3) << n << " " << k;
+        EXPECT_NEAR(passes[n][k][1], passe[k].second, 1e-3) << n << " " << k;
+        EXPECT_NEAR(passes[n][k][2], niveaux[n], 1e-6) << n << " " << k;
+      }
+    }
+  }
 }
 
 // A template's rotating-tool operations come with their spindle speed and feed, worked from Vc,
