@@ -30,6 +30,9 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <ElSLib.hxx>
+#include <gp_Pln.hxx>
 #include <BRep_Tool.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
@@ -164,13 +167,18 @@ const char* const kQueChoisir = "ni un fond (une face horizontale tournée vers 
 const char* const kCongeSeul = "Un congé ne s'usine pas seul : sélectionner le fond ou la paroi verticale qu'il raccorde";
 // A closed contour too narrow for the tangent lead asked, led in along the normal instead.
 const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
+// A top picked alone (the plate's, a boss's, a rib's or a pad's) is faced by the shipped Ø50
+// face mill, sweeping 30 mm past its outline at its height: the whole face swept. A top whose
+// sweep meets material standing above it is refused, saying so and what to do.
+const char* const kSurfaceDominee = "De la matière se dresse au-dessus de la face, à portée de l'outil D50";
 
 
 const Fixture kFixtures[] = {
     // A closed pocket 20..60 x 20..50 with square corners, its floor at Z -10: each wall meets
     // the next ones at inner corners.
     {"PocheAngles", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.06, 0.05, 0.01)})); },
-     {{6, ""}, {7, ""}, {8, ""}, {9, ""}}},
+     {{3, "", 0.99},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A low step (x 0..60, y 0..30 down to Z -10) beside a higher one (x 60..100, y 0..30 down
     // to Z -4): the low step's wall at X 60 ends at an inner corner under the wall Y 30, which
     // stands higher beyond it.
@@ -179,7 +187,8 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, -0.01, -0.01, 0.06, 0.03, 0.01),
                                                 Boite(0.06, -0.01, -0.004, 0.11, 0.03, 0.01)}));
      },
-     {{9, ""}}},
+     {{5, "", 0.99},
+      {9, ""}}},
     // Two pockets open on their -Y side, floors at Z -8: one with a round boss r 5 standing on its
     // floor up to Z 5, the other under a round boss r 8 on the top whose half overhangs it.
     {"PocheOuverteBossage",
@@ -198,8 +207,11 @@ const Fixture kFixtures[] = {
      // take 0.3 mm off the boss. It is refused when it is computed, naming its entity; the
      // finishing contour (no allowance) runs 10 mm from the axis, touching the boss, and is
      // coded. The boss picked alone: both contours run round it touching the walls at best, and
-     // their leads start in the walls: both refused.
-     {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
+     // their leads start in the walls: both refused. The standing boss's top (Z 5) is faced by a
+     // tool that reaches 60 mm from its axis, 52 mm off the overhanging boss's, which rises to
+     // Z 12: refused.
+     {{3, "", 0.99}, {17, kSurfaceDominee},
+      {4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
       {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, ""}, {10, ""}, {11, ""},
       {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
@@ -212,11 +224,13 @@ const Fixture kFixtures[] = {
      },
      // A side or a corner round picked alone runs on tangent into the next: the profile is
      // widened to the whole outline, contoured round its corners.
-     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
+     {{3, "", 0.99},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
-     {{6, kHorsDePortee}}},
+     {{3, "", 0.99},
+      {6, kHorsDePortee}}},
     // A Ø11 counterbore 5 deep over a Ø6 through hole at (50, 40).
     {"Lamage",
      [] {
@@ -225,7 +239,8 @@ const Fixture kFixtures[] = {
      },
      // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
      // finish after it is refused with it.
-     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+     {{3, "", 0.99},
+      {8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
     {"PocheFondConge",
@@ -240,7 +255,8 @@ const Fixture kFixtures[] = {
      // the roughing (edge 0.3 mm off the wall) 0.41 mm. Both are refused when computed. A round
      // picked alone is no selection the system handles; the floor makes a pocket of its own
      // outline, 2 mm inside the walls.
-     {{1, kEntaille}, {2, kEntaille}, {5, kEntaille}, {7, kEntaille}, {3, kPasTraitee}, {6, kPasTraitee},
+     {{4, "", 0.99},
+      {1, kEntaille}, {2, kEntaille}, {5, kEntaille}, {7, kEntaille}, {3, kPasTraitee}, {6, kPasTraitee},
       {8, kPasTraitee}, {14, kPasTraitee}, {9, ""}}},
     // A slot 20 wide along X (y 20..40, floor at Z -8), open at both ends, beside a rib 10 high on
     // the top (y 40..50): the slot's wall at Y 40 runs on up the rib's side to Z 10.
@@ -249,14 +265,18 @@ const Fixture kFixtures[] = {
        TopoDS_Shape s = cad::Cut(Bloc(), {Boite(-0.01, 0.02, -0.008, 0.11, 0.04, 0.01)});
        return cad::UnifyFaces(Unir(s, Boite(0, 0.04, 0, 0.1, 0.05, 0.01)));
      },
-     {{2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
+     // The rib's top is faced. The top beside the slot (y 0..20) takes one pass of the Ø50,
+     // centred at Y 20 (5 mm over its edge Y 0), which reaches Y 45, into the rib: refused.
+     {{3, "", 0.99}, {7, kSurfaceDominee},
+      {2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
     // A round boss r 10 on the top at (50, 40), 10 high, its top edge chamfered 1 mm.
     {"BossageChanfrein",
      [] {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.01, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
      },
-     {{1, ""}, {2, ""}, {3, ""}}},
+     {{4, "", 0.99},
+      {1, ""}, {2, ""}, {3, ""}}},
     // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
     {"LamageChanfrein",
      [] {
@@ -268,7 +288,8 @@ const Fixture kFixtures[] = {
      // template's Ø10 finishing cutter, which does; the pocket contour after it finds no lead-in
      // (its centre path, r 1, lies within the tool's radius of the through hole's edge, which
      // the pocket holds as an island) and is refused by its own message.
-     {{8, ""}, {8, kSansEntree}}},
+     {{1, "", 0.99},
+      {8, ""}, {8, kSansEntree}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
     {"CoinsR3",
@@ -279,7 +300,8 @@ const Fixture kFixtures[] = {
      },
      // Every side and corner contours the outline, leaving the corners' stock; the floor is a
      // pocket.
-     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
+     {{3, "", 0.99},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
     {"IlotProche",
@@ -293,7 +315,8 @@ const Fixture kFixtures[] = {
      // contour at 11 mm (11.3) from the axis reaches X 19 (18.7), 1 mm (1.3) into the wall. Both
      // refused when computed. The floor: its roughing clears what its cutter reaches; its
      // contour finds no entry clear of the island and is refused.
-     {{6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {10, ""},
+     {{3, "", 0.99}, {12, "", 0.99},
+      {6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {10, ""},
       {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}}},
     // A pocket 20..80 x 20..60, 5 deep, with a pocket 35..65 x 30..50 down to Z -12 in its floor.
     {"PocheEtagee",
@@ -301,7 +324,8 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.005, 0.08, 0.06, 0.01),
                                                 Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
      },
-     {{6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
+     {{3, "", 0.99},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
     // A lever: a hub r 20 at (30, 40) from Z -80 to the top, an arm (a slab x 30..140, y 20..60,
     // Z -70..-10) joining it, and on the slab a web (y 37..43) and a rim (y 54..60) rising from
     // the hub to the arm's end, up to the top. The hub's wall is one face, whose foot below the
@@ -318,13 +342,15 @@ const Fixture kFixtures[] = {
      // The hub picked alone is contoured (as far as its profile runs, which the check refuses
      // while it runs into the arm); the slab's sides, the web's side and the open step beside it
      // are coded. Nothing of these is out of the tool's reach.
-     {{4, ""}, {7, ""}, {8, ""}, {9, ""}}},
+     {{1, "", 0.99},
+      {4, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
     // 0.3 mm allowance can reach swept at the floor.
     {"PatinOuvert", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, -0.01, -0.006, 0.05, 0.037, 0.01)})); },
-     {{7, "", 0.99}}},
+     {{3, "", 0.99},
+      {7, "", 0.99}}},
     // Two open pockets on a plate, each narrower than the template's Ø12 roughing cutter and
     // its 0.3 mm allowance: a notch 11 wide (x 10..21) and 25 deep from the edge Y 0, floor at
     // Z -5, open on one side; and a corner cut 11 x 11 (x 89..100, y 69..80), floor at Z -8,
@@ -337,7 +363,8 @@ const Fixture kFixtures[] = {
      // The notch's floor: its roughing finds no pass and says why and what to do; the wall
      // contour after it is refused with that reason, and the failure count names both
      // operations of the entity. The corner's floor is cleared from its two open sides.
-     {{7, "Aucune passe de l'outil D12 ne tient entre les parois"},
+     {{3, "", 0.99},
+      {7, "Aucune passe de l'outil D12 ne tient entre les parois"},
       {7, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE OUVERTE - POCHE EBAUCHE : "
           "TRAJECTOIRE D'EBAUCHE VIDE"},
       {7, "POCHE OUVERTE - CONTOUR POCHE : EBAUCHE POCHE EBAUCHE NON TRAITEE"},
@@ -356,7 +383,8 @@ const Fixture kFixtures[] = {
      // wall's foot, 2 mm short of its top edge), and the contours stop short of it by the tool's
      // radius and the allowance: all three walls coded. The floor: its outline is closed across
      // the leaning wall's foot, which the roughing and the contour keep off at every height.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}}},
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
@@ -370,7 +398,8 @@ const Fixture kFixtures[] = {
      // in front of the pocket's walls): all coded. The pocket's floor: its loop meets the wall X 20
      // either side of the rib, two stretches of one outline that runs round the rib's sides and
      // end; the pocket is roughed over all the floor the tool reaches and contoured.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}, {11, ""}, {12, ""},
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}, {11, ""}, {12, ""},
       {13, ""}, {14, ""}}},
     // A groove 11.2 wide and 1.27 deep on the top, closed at both ends by half circles, from
     // X 30 to X 70 (its ends' centres 35.6 and 64.4) about Y 40.
@@ -384,18 +413,21 @@ const Fixture kFixtures[] = {
      // The floor: the template's Ø12 roughing does not go into 11.2 mm, so the clearing takes
      // the template's Ø10 finishing cutter, which does (centre 0.3 mm either side of the axis
      // at the 0.3 allowance); the pocket contour after it comes in along the normal too.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
       {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // The same groove with square ends: x 30..70, y 34.4..45.6.
     {"RainureFermeeDroite",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.034, -0.00127, 0.07, 0.0456, 0.01)})); },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
       {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
     // hole. The wall picked alone is a wall, contoured inside the circle, not a Ø60 hole to
     // drill.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
     // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
     // Z -8: its side walls run on into the round on their tangents.
     {"PocheBoutRond",
@@ -403,7 +435,8 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(
            cad::Cut(Bloc(), {Boite(0.03, 0.02, -0.008, 0.07, 0.05, 0.01), cad::Cylinder(0.05, 0.05, 0.02, -0.008, 0.01)}));
      },
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}}},
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}}},
     // A step along -Y (y 0..30 down to Z -8) rounded R1 between its wall and its floor, and one
     // along +Y (y 50..80 down to Z -8) rounded R6.
     {"MarchesCongees",
@@ -417,7 +450,8 @@ const Fixture kFixtures[] = {
      // finishing cutter's edge stands in the R1 round where 1 - √(1 - (1 - d)²) = d, d = 1 - 1/√2,
      // 0.29 mm (in the R6 round 1.76 mm); both refused when computed. A round alone is no
      // selection the system handles.
-     {{1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, kEntaille}, {6, kEntaille}, {3, kPasTraitee}, {8, kPasTraitee}}},
+     {{4, "", 0.99},
+      {1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, kEntaille}, {6, kEntaille}, {3, kPasTraitee}, {8, kPasTraitee}}},
     // A round boss r 12 on the top at (50, 40), 10 high, rounded R3 at its foot.
     {"BossageCongeR3",
      [] {
@@ -425,7 +459,8 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
      },
      // The round picked alone is no wall nor floor: refused, saying what to pick instead.
-     {{1, ""}, {2, kCongeSeul}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+     {{8, "", 0.99},
+      {1, ""}, {2, kCongeSeul}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
     // A pad 40 x 30 (x 30..70, y 25..55) standing 10 high on the top, its upright corners
     // rounded R5 and the edges of its top rounded R2: planes beside fillets, upright and lying.
     {"PatinArrondi",
@@ -437,7 +472,8 @@ const Fixture kFixtures[] = {
      },
      // Each side and upright round of the pad is contoured round it; the plate's top round it
      // is coded. A round of its top picked alone is refused, saying what can be picked.
-     {{1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {14, ""}, {15, ""}, {16, ""}, {17, ""}, {3, kQueChoisir},
+     {{8, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {14, ""}, {15, ""}, {16, ""}, {17, ""}, {3, kQueChoisir},
       {7, kQueChoisir}, {9, kQueChoisir}, {18, kQueChoisir}, {22, kQueChoisir}}},
     // A pocket 20..70 x 20..60, floor at Z -10, its upright corners rounded R5 and the edges of
     // its mouth rounded R2: its walls meet lying rounds at their tops.
@@ -450,7 +486,8 @@ const Fixture kFixtures[] = {
      },
      // Each wall and upright round is contoured round the pocket, the floor cleared; a round of
      // the mouth picked alone is refused, saying what can be picked.
-     {{14, ""}, {15, ""}, {16, ""}, {17, ""}, {18, ""}, {19, ""}, {20, ""}, {21, ""}, {22, ""}, {2, kQueChoisir},
+     {{1, "", 0.99},
+      {14, ""}, {15, ""}, {16, ""}, {17, ""}, {18, ""}, {19, ""}, {20, ""}, {21, ""}, {22, ""}, {2, kQueChoisir},
       {3, kQueChoisir}, {4, kQueChoisir}, {9, kQueChoisir}}},
 };
 
@@ -534,10 +571,22 @@ couverture::Mesure CouvertureDuSol(const ModeleDocument& d, const fs::path& cano
   bb.Get(a0, b0, c0, a1, b1, c1);
   const double marge = 2 * rayon + surep + 1;
   const couverture::Boite boite{a0 * 1000 - marge, b0 * 1000 - marge, a1 * 1000 + marge, b1 * 1000 + marge};
+  // A plane face is classified in its own parameters by a classifier built once: a top faced is
+  // as large as the part, hundreds of thousands of cells.
+  BRepAdaptor_Surface surface(face);
+  const bool plan = surface.GetType() == GeomAbs_Plane;
+  const gp_Pln pln = plan ? surface.Plane() : gp_Pln();
+  const BRepTopAdaptor_FClass2d classe(face, 1e-7);
   auto sol = [&](double x, double y) {
     if (x < a0 * 1000 || x > a1 * 1000 || y < b0 * 1000 || y > b1 * 1000) return false;
     if (std::fabs(carte.Hauteur(x, y) - z) > 0.05) return false;
-    BRepClass_FaceClassifier c(face, gp_Pnt(x / 1000, y / 1000, z / 1000), 1e-7);
+    const gp_Pnt p(x / 1000, y / 1000, z / 1000);
+    if (plan) {
+      double u, v;
+      ElSLib::Parameters(pln, p, u, v);
+      return classe.Perform(gp_Pnt2d(u, v)) == TopAbs_IN;
+    }
+    BRepClass_FaceClassifier c(face, p, 1e-7);
     return c.State() == TopAbs_IN;
   };
   auto matiere = [&](double x, double y) { return carte.Hauteur(x, y) > z + 0.05; };
