@@ -218,7 +218,9 @@ TEST_F(ControleCoupeCodage, FailedOperationIsLeftOutAndNamed) {
   ASSERT_NE(Coder(d.doc), "");
   EXPECT_EQ(espion_->operations, (std::vector<std::string>{"O1"}));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nEU O2");
+  EXPECT_EQ(boxes.calls[0].text,
+            "OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nEU O2\r\nOuvrir chacune par « Modifier l'opération » et "
+            "la valider : son calcul, refait, dit pourquoi il échoue");
   EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
   for (const auto& l : rt::ReadLines(dir_ / "P1.iso")) EXPECT_EQ(l.find("O2"), std::string::npos) << l;
 }
