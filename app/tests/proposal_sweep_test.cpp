@@ -50,6 +50,7 @@
 #include <map>
 #include <set>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,10 @@ struct Fixture {
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+// What that refusal says to do, for a contour of the Ø10 cutter round a wall or an island picked
+// alone: a smaller cutter fits, and the pocket's floor gives the island with the walls.
+const char* const kEntailleQueFaire = "\r\nOutil D10 : choisir un outil plus petit, limiter la profondeur, ou "
+                                      "sélectionner le fond de la poche pour que ses îlots et ses parois soient évités";
 const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 const char* const kQueChoisir = "ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
@@ -170,7 +175,7 @@ const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
 // A top picked alone (the plate's, a boss's, a rib's or a pad's) is faced by the shipped Ø50
 // face mill, sweeping 30 mm past its outline at its height: the whole face swept. A top whose
 // sweep meets material standing above it is refused, saying so and what to do.
-const char* const kSurfaceDominee = "De la matière se dresse au-dessus de la face, à portée de l'outil D50";
+const char* const kSurfaceDominee = "Outil D50 : de la matière se dresse au-dessus de la face";
 
 
 const Fixture kFixtures[] = {
@@ -207,13 +212,15 @@ const Fixture kFixtures[] = {
      // take 0.3 mm off the boss. It is refused when it is computed, naming its entity; the
      // finishing contour (no allowance) runs 10 mm from the axis, touching the boss, and is
      // coded. The boss picked alone: both contours run round it touching the walls at best, and
-     // their leads start in the walls: both refused. The standing boss's top (Z 5) is faced by a
-     // tool that reaches 60 mm from its axis, 52 mm off the overhanging boss's, which rises to
-     // Z 12: refused.
+     // their leads start in the walls: both refused. Each refusal says what to do: a smaller
+     // cutter, or the floor picked, which gives the pocket with its boss. The standing boss's top
+     // (Z 5) is faced by a tool that reaches 60 mm from its axis, 52 mm off the overhanging boss's,
+     // which rises to Z 12: refused.
      {{3, "", 0.99}, {17, kSurfaceDominee},
       {4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
-      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, ""}, {10, ""}, {11, ""},
-      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}}},
+      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, kEntailleQueFaire}, {10, kEntailleQueFaire},
+      {11, kEntailleQueFaire}, {9, ""}, {10, ""}, {11, ""},
+      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}, {16, kEntailleQueFaire}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -237,10 +244,12 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.0055, -0.005, 0.01),
                                                 cad::Cylinder(0.05, 0.04, 0.003, -0.03, 0.01)}));
      },
-     // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
-     // finish after it is refused with it.
+     // The counterbore's floor: the Ø12 roughing does not go in, and says to choose a smaller
+     // cutter; the contour that would finish after it is refused with it, saying the same.
      {{3, "", 0.99},
-      {8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+      {8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D12 : choisir un outil plus petit"},
+      {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE - POCHE EBAUCHE : DIAMETRE OUTIL TROP "
+          "GRAND POUR LA POCHE - Opération non traitée - Outil D12 : choisir un outil plus petit)"}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
     {"PocheFondConge",
@@ -248,16 +257,16 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.07, 0.06, 0.01)});
        return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0101, 0.0701, 0.0601, -0.0099));
      },
-     // A wall picked alone is taken down to the floor through the round below it, and contoured
-     // round the outline by the Ø10 flat cutter down to Z -10: its edge, 5 mm from the axis, stands
-     // in the R2 round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall. The
-     // finishing pass (edge on the wall) is deepest in it where that equals d: d = 2 - √2, 0.59 mm;
-     // the roughing (edge 0.3 mm off the wall) 0.41 mm. Both are refused when computed. A round
-     // picked alone is no selection the system handles; the floor makes a pocket of its own
-     // outline, 2 mm inside the walls.
+     // A wall picked alone is finished down to where the R2 round at its foot begins, Z -10 + 2 =
+     // -8, and contoured round the outline, 8 deep, the Ø10 finishing cutter's centre 5 mm off the
+     // walls (25..65 x 25..55). Below -8 the round lies under the flat cutter's bottom wherever it
+     // stands: nothing cut. (Taken on down to the floor, the cutter's edge would stand in the
+     // round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall: 0.59 mm deep at
+     // d = 2 - √2.) A round picked alone is no selection the system handles; the floor makes a
+     // pocket of its own outline, 2 mm inside the walls.
      {{4, "", 0.99},
-      {1, kEntaille}, {2, kEntaille}, {5, kEntaille}, {7, kEntaille}, {3, kPasTraitee}, {6, kPasTraitee},
-      {8, kPasTraitee}, {14, kPasTraitee}, {9, ""}}},
+      {1, ""}, {2, ""}, {5, ""}, {7, ""}, {3, kPasTraitee}, {6, kPasTraitee}, {8, kPasTraitee},
+      {14, kPasTraitee}, {9, ""}}},
     // A slot 20 wide along X (y 20..40, floor at Z -8), open at both ends, beside a rib 10 high on
     // the top (y 40..50): the slot's wall at Y 40 runs on up the rib's side to Z 10.
     {"RainureNervure",
@@ -313,10 +322,13 @@ const Fixture kFixtures[] = {
      // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
      // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
      // contour at 11 mm (11.3) from the axis reaches X 19 (18.7), 1 mm (1.3) into the wall. Both
-     // refused when computed. The floor: its roughing clears what its cutter reaches; its
-     // contour finds no entry clear of the island and is refused.
+     // refused when computed, saying what to do: a smaller cutter (Ø8, 0.3 mm off the wall,
+     // reaches 8.3 mm of the 9), or the floor picked, whose pocket holds the island. The floor:
+     // its roughing clears what its cutter reaches; its contour finds no entry clear of the
+     // island and is refused.
      {{3, "", 0.99}, {12, "", 0.99},
-      {6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {10, ""},
+      {6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {6, kEntailleQueFaire},
+      {7, kEntailleQueFaire}, {8, kEntailleQueFaire}, {9, kEntailleQueFaire}, {11, kEntailleQueFaire}, {10, ""},
       {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}}},
     // A pocket 20..80 x 20..60, 5 deep, with a pocket 35..65 x 30..50 down to Z -12 in its floor.
     {"PocheEtagee",
@@ -446,12 +458,13 @@ const Fixture kFixtures[] = {
        s = Arrondir(s, 0.001, false, -0.001, 0.0299, -0.0081, 0.101, 0.0301, -0.0079);
        return cad::UnifyFaces(Arrondir(s, 0.006, false, -0.001, 0.0499, -0.0081, 0.101, 0.0501, -0.0079));
      },
-     // A wall picked alone is contoured down to its floor through the round below it: the Ø10
-     // finishing cutter's edge stands in the R1 round where 1 - √(1 - (1 - d)²) = d, d = 1 - 1/√2,
-     // 0.29 mm (in the R6 round 1.76 mm); both refused when computed. A round alone is no
-     // selection the system handles.
+     // A wall picked alone is finished down to where the round at its foot begins: the wall Y 30
+     // to Z -8 + 1 = -7 (7 deep), the wall Y 50 to -8 + 6 = -2 (2 deep); each round lies wholly
+     // below its contour's flat cutter. (Taken on down to the floor through the round, the Ø10
+     // cutter's edge would stand in the R1 round 1 - 1/√2 = 0.29 mm deep, in the R6 round
+     // 1.76 mm.) A round alone is no selection the system handles.
      {{4, "", 0.99},
-      {1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, kEntaille}, {6, kEntaille}, {3, kPasTraitee}, {8, kPasTraitee}}},
+      {1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, ""}, {6, ""}, {3, kPasTraitee}, {8, kPasTraitee}}},
     // A round boss r 12 on the top at (50, 40), 10 high, rounded R3 at its foot.
     {"BossageCongeR3",
      [] {
@@ -803,6 +816,18 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
     if (b.text.rfind(tete, 0) != 0) continue;
     ++refus;
     EXPECT_NEAR(std::atof(b.text.c_str() + tete.size()), 0.3, 0.01) << b.text;
+    // Where: the roughing's centre nearest the boss's axis (25, 15), 9.7 mm from it, on one of
+    // the three walls' passes, x 15.3, x 34.7 or y 24.7, at a level of the pocket (Z -8 to 0),
+    // within a sample's half step (0.25 mm) along the pass. Then what to do.
+    double x = 0, y = 0, z = 0;
+    const auto p = b.text.find("\r\nPosition : X ");
+    ASSERT_NE(p, std::string::npos) << b.text;
+    ASSERT_EQ(std::sscanf(b.text.c_str() + p, "\r\nPosition : X %lf Y %lf Z %lf", &x, &y, &z), 3) << b.text;
+    const double ecart = std::min({std::hypot(x - 15.3, y - 15), std::hypot(x - 34.7, y - 15), std::hypot(x - 25, y - 24.7)});
+    EXPECT_LE(ecart, 0.25) << b.text;
+    EXPECT_GE(z, -8 - 1e-9) << b.text;
+    EXPECT_LE(z, 0) << b.text;
+    EXPECT_NE(b.text.find(kEntailleQueFaire), std::string::npos) << b.text;
   }
   EXPECT_EQ(refus, 1);
   EXPECT_EQ(etats(), attendus);

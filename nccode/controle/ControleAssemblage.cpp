@@ -19,7 +19,6 @@
 #include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
-#include "runtime/numtext.h"
 
 namespace gouge {
 
@@ -294,15 +293,13 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   const auto p = Verifier(*carte, forme, mouvements);
   if (!p) return "";
   op.Etat = -1;
-  std::string texte = "OPERATION " + nomEU + " " + op.NomOper + " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
+  // Where the tool goes deepest, in the frame of the part as the window shows it (the path's),
+  // and what can be done about it.
+  std::string texte = "OPERATION " + nomEU + " " + op.NomOper +
+                      " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
                       nc::TexteProfondeur(p->profondeur) + " mm";
-  // A facing never goes below its face: what it cuts stands above the face, within the reach of
-  // a tool that sweeps past the face's outline by its radius and more.
-  if (op.Typoper == 12)
-    texte += "\r\nDe la matière se dresse au-dessus de la face, à portée de l'outil D" + rt::CStr(outil.Diametre) +
-             " qui la balaie au-delà de son contour : choisir un outil plus petit (« Remplacer »), ou une autre "
-             "opération depuis « Nouvelles Opérations ».";
-  return texte;
+  if (p->place) texte += "\r\n" + nc::TextePosition(p->x, p->y, p->z);
+  return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper);
 }
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(
