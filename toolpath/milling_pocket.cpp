@@ -156,10 +156,8 @@ ClassGeom SansIlots(ClassGeom& travail, const std::vector<IlotBas>& bas, const s
   }
   return out;
 }
+}  // namespace
 
-// The heights above the bottom of the exterior's corners that stand lower than the pocket (a
-// rib standing from a wall, lower than the pocket: its corners away from the wall). None when
-// the exterior's first or last corner is one of them (no outline there to run past them).
 std::vector<double> CoinsBas(ClassGeom& travail, double hPoche) {
   rt::ValueCollection& w = rt::Obj(travail.colGeom);
   const long debut = travail.IndexProfil(1);
@@ -174,8 +172,6 @@ std::vector<double> CoinsBas(ClassGeom& travail, double hPoche) {
   return out;
 }
 
-// The working set with the exterior run straight past its low corners that stand no higher
-// than haut above the bottom: above a rib, the outline follows the wall behind it.
 ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut) {
   rt::ValueCollection& w = rt::Obj(travail.colGeom);
   const long debut = travail.IndexProfil(1);
@@ -196,7 +192,6 @@ ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut) {
   }
   return out;
 }
-}  // namespace
 
 double DistanceAuxProfils(ClassGeom& profils, double x, double y) {
   rt::ValueCollection& c = rt::Obj(profils.colGeom);

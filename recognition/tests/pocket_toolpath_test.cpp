@@ -453,6 +453,50 @@ TEST(PocheEcrite, ThePocketIsClearedOverARibLowerThanItAndRoundItBelowItsTop) {
   }
 }
 
+// That pocket contoured inside with a Ø10 cutter keeping 0.3 mm, 5 mm a level: at Z -5 (on the
+// rib's top) and Z -10. The tool's centre stays 5.3 mm off every wall: X 25.3..74.7,
+// Y 25.3..54.7. At Z -5 the outline runs along the wall X 20 behind the rib, its centre on
+// X 25.3 from Y 25.3 to 54.7, straight across the rib's footprint (Y 38..42), so that the wall is
+// finished there down to the rib; at Z -10 it goes round the rib, never nearer than 5.3 to its
+// footprint (it runs round its end's corners).
+TEST(PocheEcrite, ThePocketsContourRunsAlongTheWallBehindARibAboveTheRibsTop) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(), 0.07, 0.05, -0.01, doc));
+  ModeleOperation op;
+  ContourD10(doc, "POCHE", op);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  double xMin = 1, xMax = -1, yMin = 1, yMax = -1;
+  int surNervure = 0, bas = 0;
+  const auto& v = op.colTrajet2->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) continue;
+    const double x = v[i + 1], y = v[i + 2];
+    xMin = std::min(xMin, x);
+    xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y);
+    yMax = std::max(yMax, y);
+    if (v[i + 3] > -0.005 - 1e-7) continue;
+    ++bas;
+    surNervure += DistanceNervure(x, y) < 0.0053 - 1e-9;
+  }
+  EXPECT_GT(bas, 8);
+  EXPECT_NEAR(xMin, 0.0253, 1e-9);
+  EXPECT_NEAR(xMax, 0.0747, 1e-9);
+  EXPECT_NEAR(yMin, 0.0253, 1e-9);
+  EXPECT_NEAR(yMax, 0.0547, 1e-9);
+  EXPECT_EQ(surNervure, 0);
+  const auto d = Droites(v, -0.005);
+  EXPECT_TRUE(std::any_of(d.begin(), d.end(), [](const std::array<double, 4>& s) {
+    return std::fabs(s[0] - 0.0253) < 1e-7 && std::fabs(s[2] - 0.0253) < 1e-7 && std::min(s[1], s[3]) < 0.038 &&
+           std::max(s[1], s[3]) > 0.042;
+  }));
+  for (const auto& s : Droites(v, -0.01))
+    for (int k = 0; k <= 20; ++k)
+      EXPECT_GE(DistanceNervure(s[0] + (s[2] - s[0]) * k / 20, s[1] + (s[3] - s[1]) * k / 20), 0.0053 - 1e-7);
+}
+
 // The leaning-wall pocket (above) picked by its floor: the leaning wall rises from the floor at
 // X 58, so the upright walls end at its foot, not at its top edge X 60, and its foot closes the
 // outline: (58,50) (20,50) (20,20) (58,20) and back to (58,50), 10 deep. A tool standing inside
