@@ -1,6 +1,8 @@
 // Face and edge analyses: the face across an edge, coaxial surfaces, the relative position
 // of two faces at their shared edge, and the extent and sweep of an edge.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "recognition/Global.h"
 #include "recognition/internal.h"
@@ -217,6 +219,43 @@ bool AnalyseAreteRevolution(const std::shared_ptr<cad::Edge>& e, const std::shar
     P2.z = zhi;
     return ResultatArete(c, P1, P2);
   });
+}
+
+bool PiedSurConge(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr<cad::PartDoc>& part, double& zPied) {
+  auto& f = rt::Obj(paroi);
+  struct Arete {
+    std::shared_ptr<cad::Edge> edge;
+    double bas, haut;
+  };
+  std::vector<Arete> aretes;
+  double pied = 1e300;
+  for (auto loop = f.GetFirstLoop(); loop; loop = loop->GetNext()) {
+    if (!loop->IsOuter()) continue;
+    for (const auto& edge : loop->GetEdges()) {
+      ClassRfPoint A, B;
+      AnalyseArete(edge, A, B);
+      aretes.push_back({edge, A.z, B.z});
+      pied = std::min(pied, A.z);
+    }
+  }
+  bool conge = false;
+  for (const auto& a : aretes) {
+    // The edges along the foot, level at its height.
+    if (std::fabs(a.bas - pied) > kTol || std::fabs(a.haut - pied) > kTol) continue;
+    auto adj = FaceAdjacente(paroi, a.edge);
+    ClassRfFace R;
+    if (!R.LireFace(adj, part, 0)) return false;
+    if (PositionRelative(paroi, adj, a.edge) >= 0) return false;
+    // A round lying along the foot: a cylinder across Z, or a torus about the axis of a wall of
+    // revolution. Anything else met there (the bottom, a step, a slope) is what the wall
+    // stands on.
+    const bool rond = R.typeFace == 22 || R.typeFace == 23 || R.typeFace == 40 || R.typeFace == 41;
+    if (!rond) return false;
+    conge = true;
+  }
+  if (!conge) return false;
+  zPied = pied;
+  return true;
 }
 
 }  // namespace forme

@@ -232,15 +232,15 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.07, 0.06, 0.01)});
        return cad::UnifyFaces(Arrondir(s, 0.002, false, 0.0199, 0.0199, -0.0101, 0.0701, 0.0601, -0.0099));
      },
-     // A wall picked alone is taken down to the floor through the round below it, and contoured
-     // round the outline by the Ø10 flat cutter down to Z -10: its edge, 5 mm from the axis, stands
-     // in the R2 round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall. The
-     // finishing pass (edge on the wall) is deepest in it where that equals d: d = 2 - √2, 0.59 mm;
-     // the roughing (edge 0.3 mm off the wall) 0.41 mm. Both are refused when computed. A round
-     // picked alone is no selection the system handles; the floor makes a pocket of its own
-     // outline, 2 mm inside the walls.
-     {{1, kEntaille}, {2, kEntaille}, {5, kEntaille}, {7, kEntaille}, {3, kPasTraitee}, {6, kPasTraitee},
-      {8, kPasTraitee}, {14, kPasTraitee}, {9, ""}}},
+     // A wall picked alone is finished down to where the R2 round at its foot begins, Z -10 + 2 =
+     // -8, and contoured round the outline, 8 deep, the Ø10 finishing cutter's centre 5 mm off the
+     // walls (25..65 x 25..55). Below -8 the round lies under the flat cutter's bottom wherever it
+     // stands: nothing cut. (Taken on down to the floor, the cutter's edge would stand in the
+     // round, which rises 2 - √(4 - (2 - d)²) above the floor d from the wall: 0.59 mm deep at
+     // d = 2 - √2.) A round picked alone is no selection the system handles; the floor makes a
+     // pocket of its own outline, 2 mm inside the walls.
+     {{1, ""}, {2, ""}, {5, ""}, {7, ""}, {3, kPasTraitee}, {6, kPasTraitee}, {8, kPasTraitee},
+      {14, kPasTraitee}, {9, ""}}},
     // A slot 20 wide along X (y 20..40, floor at Z -8), open at both ends, beside a rib 10 high on
     // the top (y 40..50): the slot's wall at Y 40 runs on up the rib's side to Z 10.
     {"RainureNervure",
@@ -412,11 +412,12 @@ const Fixture kFixtures[] = {
        s = Arrondir(s, 0.001, false, -0.001, 0.0299, -0.0081, 0.101, 0.0301, -0.0079);
        return cad::UnifyFaces(Arrondir(s, 0.006, false, -0.001, 0.0499, -0.0081, 0.101, 0.0501, -0.0079));
      },
-     // A wall picked alone is contoured down to its floor through the round below it: the Ø10
-     // finishing cutter's edge stands in the R1 round where 1 - √(1 - (1 - d)²) = d, d = 1 - 1/√2,
-     // 0.29 mm (in the R6 round 1.76 mm); both refused when computed. A round alone is no
-     // selection the system handles.
-     {{1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, kEntaille}, {6, kEntaille}, {3, kPasTraitee}, {8, kPasTraitee}}},
+     // A wall picked alone is finished down to where the round at its foot begins: the wall Y 30
+     // to Z -8 + 1 = -7 (7 deep), the wall Y 50 to -8 + 6 = -2 (2 deep); each round lies wholly
+     // below its contour's flat cutter. (Taken on down to the floor through the round, the Ø10
+     // cutter's edge would stand in the R1 round 1 - 1/√2 = 0.29 mm deep, in the R6 round
+     // 1.76 mm.) A round alone is no selection the system handles.
+     {{1, ""}, {5, ""}, {7, ""}, {9, ""}, {10, ""}, {11, ""}, {2, ""}, {6, ""}, {3, kPasTraitee}, {8, kPasTraitee}}},
     // A round boss r 12 on the top at (50, 40), 10 high, rounded R3 at its foot.
     {"BossageCongeR3",
      [] {

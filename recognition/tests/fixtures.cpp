@@ -255,3 +255,15 @@ std::string PocheNervureBlob() {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string FondCongeBlob(bool marche, double r) {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape();
+  const TopoDS_Shape outil = marche ? BRepPrimAPI_MakeBox(gp_Pnt(-0.01, -0.01, -0.008), gp_Pnt(0.11, 0.03, 0.01)).Shape()
+                                    : BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, -0.01), gp_Pnt(0.07, 0.06, 0.01)).Shape();
+  const double zBas = marche ? -0.008 : -0.01;
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {r > 0 ? FilletBas(outil, zBas, r) : outil})));
+}
+
+}  // namespace formetest

@@ -102,3 +102,10 @@ namespace formetest {
 // z -0.005 (part frame).
 std::string PocheNervureBlob();
 }  // namespace formetest
+
+namespace formetest {
+// A block 0.1 x 0.08 (top at z 0) with a pocket 0.02-0.07 x 0.02-0.06, floor at z -0.01, or
+// (marche) a step across it along -Y, y 0-0.03 down to z -0.008; its wall meets its floor
+// through a round of radius r (a sharp corner for 0) (part frame).
+std::string FondCongeBlob(bool marche, double r);
+}  // namespace formetest

@@ -53,8 +53,10 @@ rt::Values SansNoms(const ModeleDocument& doc) {
   return g;
 }
 
-// The outer contour: closed, its arcs quarter turns whose sign agrees with their travel.
-void ExpectContour(const std::vector<std::array<double, 8>>& r, double rayon, const std::string& what) {
+// The outer contour: closed, `profondeur` deep, its arcs quarter turns whose sign agrees with
+// their travel.
+void ExpectContour(const std::vector<std::array<double, 8>>& r, double rayon, double profondeur,
+                   const std::string& what) {
   SCOPED_TRACE(what);
   ASSERT_GE(r.size(), 10u);
   EXPECT_EQ(r[0][0], -2);
@@ -66,7 +68,7 @@ void ExpectContour(const std::vector<std::array<double, 8>>& r, double rayon, co
   EXPECT_NEAR(r[fin][2], r[1][2], 1e-6);
   int arcs = 0;
   for (size_t k = 1; k < fin; ++k) {
-    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;  // depth
+    EXPECT_NEAR(r[k][4], profondeur, 1e-9) << k;
     if (r[k][0] == 0) continue;
     ++arcs;
     const double ax = r[k][1] - r[k][5], ay = r[k][2] - r[k][6];
@@ -162,14 +164,17 @@ TEST(PocheEcrite, ByItsBottomAndByAWall) {
     double x, y, z;
     std::vector<std::string> clics;
     double rayon;
+    double profondeur;
     double ilot;  // the island's height above the bottom, 0 without an island
   };
-  // Pocket A: bottom 0.12, walls up to 0.13, its round island up to 0.125.
+  // Pocket A: bottom 0.12, walls up to 0.13, its round island up to 0.125. Pocket B: its bottom
+  // at 0.02 rounded R2 to its walls, which rise to 0.03: by its bottom it is 10 deep, by its
+  // walls 8 deep, down to where the round at their foot begins.
   const Cas cas[] = {
-      {"A by its bottom", 0.03, 0.07, 0.02, {"bOK"}, 0.005, 0.005},
-      {"A by a wall", 0.05, 0.06, 0.025, {"bSBoucle", "bOK"}, 0.005, 0.005},
-      {"B by its bottom", 0.05, 0.03, 0.02, {"bOK"}, 0.003, 0},
-      {"B by a wall", 0.05, 0.01, 0.025, {"bSBoucle", "bOK"}, 0.005, 0},
+      {"A by its bottom", 0.03, 0.07, 0.02, {"bOK"}, 0.005, 0.01, 0.005},
+      {"A by a wall", 0.05, 0.06, 0.025, {"bSBoucle", "bOK"}, 0.005, 0.01, 0.005},
+      {"B by its bottom", 0.05, 0.03, 0.02, {"bOK"}, 0.003, 0.01, 0},
+      {"B by a wall", 0.05, 0.01, 0.025, {"bSBoucle", "bOK"}, 0.005, 0.008, 0},
   };
   for (const auto& c : cas) {
     TempDir dir;
@@ -177,7 +182,7 @@ TEST(PocheEcrite, ByItsBottomAndByAWall) {
     rt::MsgBoxRecorder boxes;
     ModeleDocument doc;
     Ecrit(s, c.x, c.y, c.z, c.clics, doc);
-    ExpectContour(Records(doc), c.rayon, c.what);
+    ExpectContour(Records(doc), c.rayon, c.profondeur, c.what);
     // Every record after the first profile belongs to the island and holds its own height.
     const auto r = Records(doc);
     size_t ile = 1;
@@ -517,5 +522,78 @@ TEST(PocheEcrite, APickedFloorIsClosedAcrossTheFootOfADraftWall) {
     EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
     EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
     EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+  }
+}
+
+// A wall picked alone whose foot meets a round, not the floor, is finished down to where the
+// round begins (its own lowest edge); the round is left to the floor's tool. The pocket
+// 20..70 x 20..60 mm (floor at Z -10) rounded R2 at its floor, its wall Y 20 picked: its closed
+// outline at Z -10 + 2 = -8, 8 deep. The same pocket sharp at its floor: at the floor, Z -10,
+// 10 deep. The step along -Y (floor at Z -8) rounded R1, its wall Y 30 picked: open, at
+// Z -8 + 1 = -7, 7 deep. Contoured by a Ø10 cutter without allowance, 8 deep in two passes, the
+// rounded pocket's tool centre runs 5 mm off its walls, X 25..65, Y 25..55, and comes no lower
+// than Z -8: the round lies below Z -8 everywhere, under the cutter's flat bottom.
+TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
+  struct Cas {
+    const char* what;
+    bool marche;
+    double rayon;
+    double x, y, z;
+    int typeGeom;  // 2 closed, 4 open
+    double zPied;
+  };
+  const Cas cas[] = {
+      {"pocket rounded R2", false, 0.002, 0.045, 0.02, -0.004, 2, -0.008},
+      {"pocket sharp", false, 0, 0.045, 0.02, -0.004, 2, -0.01},
+      {"step rounded R1", true, 0.001, 0.05, 0.03, -0.0035, 4, -0.007},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    ASSERT_TRUE(Choisit(dir, formetest::FondCongeBlob(c.marche, c.rayon), c.x, c.y, c.z, doc));
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+    const auto r = Records(doc);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0][0], -2);
+    EXPECT_EQ(r[0][2], c.typeGeom);
+    for (size_t k = 1; k < r.size(); ++k) {
+      EXPECT_NEAR(r[k][3], c.zPied, 1e-9) << k;
+      EXPECT_NEAR(r[k][4], -c.zPied, 1e-9) << k;  // from the top, Z 0
+    }
+    if (c.marche || c.rayon == 0) continue;
+
+    ModeleOperation op;
+    op.Typoper = 15;
+    op.NomOper = "CONTOUR";
+    op.NomEU = "PAROI";
+    op.Profondeur = 8;
+    op.Passe = 4;
+    op.GardeZ = 5;
+    op.GardeAccoste = op.GardeDegage = 3;
+    op.SurepXY = 0;
+    op.Deport = 1;
+    op.Accostage = 0;
+    ModeleOutil out;
+    out.Diametre = 10;
+    vektrajet::ClassTraj t;
+    t.Contourner(op, SansNoms(doc), out);
+    ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+    double xMin = 1, xMax = -1, yMin = 1, yMax = -1, zMin = 1;
+    const auto& v = op.colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2) continue;
+      xMin = std::min(xMin, v[i + 1]);
+      xMax = std::max(xMax, v[i + 1]);
+      yMin = std::min(yMin, v[i + 2]);
+      yMax = std::max(yMax, v[i + 2]);
+      zMin = std::min(zMin, v[i + 3]);
+    }
+    EXPECT_NEAR(xMin, 0.025, 1e-9);
+    EXPECT_NEAR(xMax, 0.065, 1e-9);
+    EXPECT_NEAR(yMin, 0.025, 1e-9);
+    EXPECT_NEAR(yMax, 0.055, 1e-9);
+    EXPECT_NEAR(zMin, -0.008, 1e-9);
   }
 }

@@ -168,7 +168,10 @@ TEST_F(Reco, PocketBByAPlaneWall) {
   EXPECT_EQ(g.colParoisContour.Item(1), paroi);
   EXPECT_EQ(paroi->Etat, 1);
   ExpectRing(g.colParoisContour, 1, 8);
-  for (const auto& r : g.colParoisContour) EXPECT_NEAR(r->zmin, 0.12, 1e-12);
+  // Rounded R2 to the bottom, the walls stand on the round: they go down to where it begins,
+  // 2 mm above the bottom, as the corner picked alone does (below).
+  for (const auto& r : g.colParoisContour) EXPECT_NEAR(r->zmin, 0.122, 1e-12);
+  for (const auto& r : g.colParois) EXPECT_NEAR(r->zmin, 0.122, 1e-12);
   // The picked wall runs from (0.025, 0.01) to (0.075, 0.01): the material on its right, the
   // pocket walked counter-clockwise.
   ExpectXY(*paroi->ptmin, Gen(0.025, 0.01, 0)[0], Gen(0.025, 0.01, 0)[1]);
