@@ -43,9 +43,13 @@ std::string PasDEntree(double diametre) {
 }
 // The shortest normal lead tried (metres): a tenth of a millimetre off the centre path.
 constexpr double kGardeNormaleMini = 1e-4;
-const char* const kProfilTropPetit =
-    "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
-    "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée";
+// A round of the profile smaller than the tool's radius and the allowance: a tool whose radius
+// and allowance fit in it follows it.
+std::string ProfilTropPetit(double diametre) {
+  return "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
+         "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée\r\nOutil D" +
+         rt::CStr(diametre) + " : choisir un outil plus petit";
+}
 
 // Metres: two levels closer than this are one.
 constexpr double kJeuBande = 1e-6;
@@ -817,7 +821,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         arc = arc || t == 1 || t == -1;
       }
       if (arc) {
-        RefusStrategie(op, kProfilTropPetit);
+        RefusStrategie(op, ProfilTropPetit(outil.D));
         return false;
       }
     }
@@ -831,13 +835,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       for (int k = 1; k <= surep->NbProfil(); ++k)
         if (RondTropPetit(*surep, R, k)) {
           DecalageInverse = false;
-          RefusStrategie(op, kProfilTropPetit);
+          RefusStrategie(op, ProfilTropPetit(outil.D));
           return false;
         }
       for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
         if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
           DecalageInverse = false;
-          RefusStrategie(op, kProfilTropPetit);
+          RefusStrategie(op, ProfilTropPetit(outil.D));
           return false;
         }
       }

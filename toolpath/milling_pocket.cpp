@@ -32,11 +32,6 @@ double DistanceLigne(const ClassPoint& p, const ClassPoint& a, const ClassPoint&
   return p.Distance(h);
 }
 
-void RefusPoche(ModeleOperation& op) {
-  RefusStrategie(op, std::string("DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\n") +
-                         "Opération non traitée");
-}
-
 // Inserts the values of rec right after position pos (0: at the front).
 void InsereApres(rt::ValueCollection& c, long pos, const std::vector<double>& rec) {
   for (size_t k = 0; k < rec.size(); ++k) {
@@ -90,7 +85,7 @@ std::shared_ptr<ClassGeom> PassesDeVidage(ModeleOperation& op, ClassGeom& travai
     return nullptr;
   }
   if (pts.empty()) {
-    RefusPoche(op);
+    RefusOutilTropGrand(op, diam);
     return nullptr;
   }
   for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = w.Item(k + 1);
