@@ -247,10 +247,10 @@ std::string PocheDepouilleBlob() {
 
 namespace formetest {
 
-std::string PocheNervureBlob() {
+std::string PocheNervureBlob(double haut) {
   const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape();
   const TopoDS_Shape poche = Cut(bloc, {BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, -0.01), gp_Pnt(0.08, 0.06, 0.01)).Shape()});
-  const TopoDS_Shape nervure = BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.038, -0.01), gp_Pnt(0.05, 0.042, -0.005)).Shape();
+  const TopoDS_Shape nervure = BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.038, -0.01), gp_Pnt(0.05, 0.042, haut)).Shape();
   return cad::ShapeToBlob(cad::UnifyFaces(BRepAlgoAPI_Fuse(poche, nervure).Shape()));
 }
 

@@ -99,8 +99,8 @@ std::string PocheDepouilleBlob();
 namespace formetest {
 // A block 0.1 x 0.08 (top at z 0) with a pocket 0.02-0.08 x 0.02-0.06, floor at z -0.01,
 // crossed from its wall x 0.02 by a rib 0.004 wide (y 0.038-0.042) to x 0.05, standing up to
-// z -0.005 (part frame).
-std::string PocheNervureBlob();
+// z haut, -0.005 unless given (part frame).
+std::string PocheNervureBlob(double haut = -0.005);
 }  // namespace formetest
 
 namespace formetest {

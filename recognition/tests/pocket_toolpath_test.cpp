@@ -382,6 +382,28 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   EXPECT_EQ(x20, 2);
 }
 
+// The same pocket with its rib standing up to the top, Z 0: the rib is as high as the pocket,
+// and the outline round it is the pocket's at every height, 10 deep all round, in the chain's
+// own order: (50,38) (20,38) (20,20) (80,20) (80,60) (20,60) (20,42) (50,42) and back.
+TEST(PocheEcrite, ARibAsHighAsThePocketIsPartOfItsOutlineAtEveryHeight) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(0), 0.07, 0.05, -0.01, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  const double attendus[][2] = {{0.05, 0.038}, {0.02, 0.038}, {0.02, 0.02}, {0.08, 0.02}, {0.08, 0.06},
+                                {0.02, 0.06},  {0.02, 0.042}, {0.05, 0.042}, {0.05, 0.038}};
+  ASSERT_EQ(r.size(), 10u);
+  EXPECT_EQ(r[0][1], 3);  // a closed pocket
+  EXPECT_EQ(r[0][2], 2);  // its outline closed
+  for (size_t k = 1; k < r.size(); ++k) {
+    EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
+    EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
+    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+  }
+}
+
 namespace {
 
 // Distance from (x, y) to the rib's footprint X 20..50, Y 38..42 (metres).
