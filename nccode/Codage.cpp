@@ -24,6 +24,11 @@ namespace nc {
 
 namespace {
 
+// What the user can do about operations left out because their toolpath is in error: their
+// computation, made again when the operation dialog is confirmed, shows why it fails.
+const char* const kQueFaireNonCodees =
+    "\r\nOuvrir chacune par « Modifier l'opération » et la valider : son calcul, refait, dit pourquoi il échoue";
+
 bool OperationValide(const ModeleOperation& op, const ModeleOutil& outil) {
   return op.NumOutil == outil.IdOutil && op.Etat == 0;
 }
@@ -58,7 +63,12 @@ bool ClassementOutils() {
       if (valide) entrees.push_back({outil.NumOrdre, static_cast<std::int32_t>(position)});
     }
     if (entrees.empty()) {
-      rt::MsgBox("Aucune opération à coder", rt::vbExclamation, "CODAGE ARDEL");
+      // Operations there are, but none with a toolpath: which, and what to do.
+      const auto omises = OperationsNonCodees(doc);
+      rt::MsgBox(omises.empty() ? std::string("Aucune opération à coder")
+                                : "Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :" + omises +
+                                      kQueFaireNonCodees,
+                 rt::vbExclamation, "CODAGE ARDEL");
       return false;
     }
     std::stable_sort(entrees.begin(), entrees.end(),
@@ -395,8 +405,8 @@ std::string Codage::Coder() {
     e.fichierTemps.reset();
     // An operation whose toolpath failed is never coded: the program says which it left out.
     if (const auto omises = OperationsNonCodees(d); !omises.empty())
-      rt::MsgBox("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :" + omises, rt::vbExclamation,
-                 "AVERTISSEMENT ARDEL");
+      rt::MsgBox("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :" + omises + kQueFaireNonCodees,
+                 rt::vbExclamation, "AVERTISSEMENT ARDEL");
     return cheminCN;
   } catch (const rt::RuntimeError& err) {
     e.fichierCN.reset();

@@ -8,6 +8,7 @@
 #include "model/modele.h"
 #include "nccode/EtatCodage.h"
 #include "runtime/errors.h"
+#include "runtime/numtext.h"
 
 namespace nc {
 
@@ -104,6 +105,21 @@ std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c, std::vec
 }
 
 std::string TexteProfondeur(double mm) { return Profondeur(mm); }
+
+std::string TextePosition(double x, double y, double z) {
+  // To the thousandth; + 0.0 so that a coordinate rounded to zero is not written "-0".
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  return "Position : X " + t(x) + " Y " + t(y) + " Z " + t(z);
+}
+
+std::string QueFaireEntaille(double diametre, int typoper) {
+  std::string t = diametre > 0 ? "Outil D" + rt::CStr(diametre) + " : choisir" : "Choisir";
+  t += " un outil plus petit";
+  if (typoper == 15 || typoper == 16)
+    return t + ", limiter la profondeur, ou sélectionner le fond de la poche pour que ses îlots et ses parois "
+               "soient évités";
+  return t + " ou limiter la profondeur";
+}
 
 bool SousCompensation(int typoper) {
   for (int t : {15, 16, 25, 55, 64, 65, 84, 85})
@@ -295,7 +311,17 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   else
     texte += "L'OUTIL ENTAILLE LA PIECE";
   texte += "\r\nBloc : " + m.bloc + "\r\nProfondeur : " + Profondeur(p->profondeur) + " mm";
-  if (p->matiere) texte += kQueFaireEntite;
+  if (p->matiere) {
+    texte += kQueFaireEntite;
+  } else if (!m.rapide) {
+    // Where, in the program's own frame (the work origin's), as its block is written.
+    auto& e = Etat();
+    if (p->place) texte += "\r\n" + TextePosition(p->x - e.V(8058), p->y - e.V(8059), p->z - e.V(8060));
+    double diametre = 0;
+    for (const auto& o : doc.Outils->raw())
+      if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
+    texte += "\r\n" + QueFaireEntaille(diametre, op.Typoper);
+  }
   return texte;
 }
 

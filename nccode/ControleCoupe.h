@@ -44,6 +44,10 @@ struct Penetration {
   std::size_t mouvement = 0;  // index in the moves given
   double profondeur = 0;      // mm
   bool matiere = false;       // into stock still to be removed, not into the finished part
+  // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
+  // check says.
+  bool place = false;
+  double x = 0, y = 0, z = 0;
 };
 
 class ControleCoupe {
@@ -90,6 +94,16 @@ std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c,
 
 // A depth in millimetres as the refusals write it (three decimals).
 std::string TexteProfondeur(double mm);
+
+// Where a tool cuts the part, as the refusals write it: "Position : X 25.3 Y 40 Z -10" (mm, to
+// the thousandth, the system's number text).
+std::string TextePosition(double x, double y, double z);
+
+// The line that ends the refusal of a toolpath cutting the finished part: what the user can do,
+// the tool named by its diameter (`diametre` mm; 0 when unknown). A contour (type 15 or 16) runs
+// round a profile that knows nothing of the material beside it (a wall picked alone, which
+// the pocket's floor would give with its islands and other walls).
+std::string QueFaireEntaille(double diametre, int typoper);
 
 // Installs the check (nullptr removes it); returns the one it replaces.
 std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c);

@@ -43,9 +43,16 @@ std::string PasDEntree(double diametre) {
 }
 // The shortest normal lead tried (metres): a tenth of a millimetre off the centre path.
 constexpr double kGardeNormaleMini = 1e-4;
-const char* const kProfilTropPetit =
-    "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
-    "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée";
+// A round of the profile smaller than the tool's radius and the allowance: a tool whose radius
+// and allowance fit in it follows it.
+std::string ProfilTropPetit(double diametre) {
+  return "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
+         "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée\r\nOutil D" +
+         rt::CStr(diametre) + " : choisir un outil plus petit";
+}
+
+// Metres: two levels closer than this are one.
+constexpr double kJeuBande = 1e-6;
 
 // Lead-in families: approach and retract pieces built apart (A), lead moves built into the
 // profile (B), ramp entry (C), approach segment of a -4 profile (D).
@@ -759,7 +766,7 @@ void ReleverDebut(ClassGeom& trajet, double h) {
 
 }  // namespace
 
-void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out) {
   const char* const kEtape = "Tracé de la trajectoire de contournage";
   try {
     const OutilEffectif outil = OutilContournage(out);
@@ -772,7 +779,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     GardesCompensees compense;
     compense.R = R;
     const int accostDemande = op.Accostage;
-    TraiterProfilsCirculaires(geom);
+    TraiterProfilsCirculaires(geomEntree);
+    ClassGeom tc, tcs;  // contour toolpath, centre toolpath
+
+    // The contour of the profiles of geom at the levels asked (heights above the bottom level,
+    // from the top down; all the operation's levels when none are given), added to tc and tcs.
+    // False once the operation is refused.
+    auto bande = [&](const rt::Values& geom, const std::vector<double>* niveauxChoisis) -> bool {
 
     ClassGeom in;
     CopieEntree(rt::Obj(geom), in, op);
@@ -833,8 +846,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         arc = arc || t == 1 || t == -1;
       }
       if (arc) {
-        RefusStrategie(op, kProfilTropPetit);
-        return;
+        RefusStrategie(op, ProfilTropPetit(outil.D));
+        return false;
       }
     }
     Exiger(centre != nullptr);
@@ -847,14 +860,14 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       for (int k = 1; k <= surep->NbProfil(); ++k)
         if (RondTropPetit(*surep, R, k)) {
           DecalageInverse = false;
-          RefusStrategie(op, kProfilTropPetit);
-          return;
+          RefusStrategie(op, ProfilTropPetit(outil.D));
+          return false;
         }
       for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
         if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
           DecalageInverse = false;
-          RefusStrategie(op, kProfilTropPetit);
-          return;
+          RefusStrategie(op, ProfilTropPetit(outil.D));
+          return false;
         }
       }
     }
@@ -878,7 +891,6 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       cs.DeplZ(z0, 0);
     }
 
-    ClassGeom tc, tcs;  // contour toolpath, centre toolpath
     const int nbProfils = cc.NbProfil();
     for (int k = 1; k <= nbProfils; ++k) {
       // The lead asked, which a closed profile too narrow for it may change for a normal one.
@@ -905,7 +917,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
           DecalageInverse = false;
           RefusStrategie(op, kProfilTropCourt);
-          return;
+          return false;
         }
       }
 
@@ -999,7 +1011,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
             DecalageInverse = false;
             RefusStrategie(op, PasDEntree(outil.D));
-            return;
+            return false;
           }
         }
       }
@@ -1208,14 +1220,23 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           AjouterTout(tcs, *recS);
         }
       };
-      for (int q = 1; q <= n; ++q) {
-        passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
-        zs -= pas;
-        if (fam == Famille::C) nouveau = false;
-        if (fam == Famille::D) nouveau = false;
+      if (niveauxChoisis) {
+        // The levels asked, each entered from the one before (the first from the clearance).
+        for (size_t q = 0; q < niveauxChoisis->size(); ++q) {
+          const double dz = (*niveauxChoisis)[q];
+          passe(q == 0 ? 0 : (plonge ? (*niveauxChoisis)[q - 1] - dz : 0), dz, q == 0);
+          if (fam == Famille::C || fam == Famille::D) nouveau = false;
+        }
+      } else {
+        for (int q = 1; q <= n; ++q) {
+          passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
+          zs -= pas;
+          if (fam == Famille::C) nouveau = false;
+          if (fam == Famille::D) nouveau = false;
+        }
+        // Without a roughing pass the last pass is the first: it starts at its own level.
+        passe(n > 0 ? plongeFinition : 0, 0, n == 0);
       }
-      // Without a roughing pass the last pass is the first: it starts at its own level.
-      passe(n > 0 ? plongeFinition : 0, 0, n == 0);
       if (fam == Famille::C) {
         tc.Insere(apC, premier);
         tcs.Insere(apS, premier);
@@ -1232,6 +1253,54 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         Droite(tb, A);
         rt::Obj(tc.colGeom).Append(tb.data(), tb.size());
         rt::Obj(tcs.colGeom).Append(tb.data(), tb.size());
+      }
+    }
+    return true;
+    };
+
+    // A pocket's outline round a rib lower than it: above the rib's top (and on it) the outline
+    // runs straight along the wall behind, and the walls there are contoured along it; the rib's
+    // sides and end only from its top down. A level is added on the rib's top, so that the wall
+    // behind is finished down to it.
+    ClassGeom entree;
+    for (long k = 1; k <= rt::Obj(geomEntree).Count(); ++k) entree.Add(rt::Obj(geomEntree).Item(k));
+    const double hPoche = entree.NbProfil() >= 1 ? entree.Hauteur(1, 1) : 0;
+    const bool debouchant = rt::Obj(geomEntree).Count() >= 5 && entree.item(5) == 1;
+    std::vector<double> coins = hPoche > 0 && !debouchant ? CoinsBas(entree, hPoche) : std::vector<double>{};
+    if (coins.empty()) {
+      if (!bande(geomEntree, nullptr)) return;
+    } else {
+      const double zFond = entree.item(12);
+      const NiveauxZ niv = PlanNiveaux(op, zFond, false);
+      const double haut = niv.zDegage - op.GardeZ / 1000 - niv.zBas;
+      std::vector<double> niveaux;
+      for (int q = 1; q <= niv.n; ++q) niveaux.push_back((niv.n - q) * niv.pas + niv.derniere);
+      niveaux.push_back(0);
+      for (const double h : coins) {
+        const double dz = zFond + h + op.SurepZ / 1000 - niv.zBas;
+        if (dz <= kJeuBande || dz >= haut - kJeuBande) continue;
+        if (std::none_of(niveaux.begin(), niveaux.end(), [&](double z) { return std::fabs(z - dz) <= kJeuBande; }))
+          niveaux.push_back(dz);
+      }
+      std::sort(niveaux.begin(), niveaux.end(), std::greater<double>());
+      // The highest of the rib's corners that a level passes (-1: none).
+      auto passee = [&](double dz) {
+        const double h = dz + niv.zBas - zFond - op.SurepZ / 1000;
+        double m = -1;
+        for (const double c : coins)
+          if (c <= h + kJeuBande) m = std::max(m, c);
+        return m;
+      };
+      for (size_t q = 0; q < niveaux.size();) {
+        const double cle = passee(niveaux[q]);
+        std::vector<double> groupe;
+        for (; q < niveaux.size() && passee(niveaux[q]) == cle; ++q) groupe.push_back(niveaux[q]);
+        if (cle < 0) {
+          if (!bande(geomEntree, &groupe)) return;
+        } else {
+          ClassGeom pontee = SansCoinsBas(entree, hPoche, cle);
+          if (!bande(pontee.colGeom, &groupe)) return;
+        }
       }
     }
 

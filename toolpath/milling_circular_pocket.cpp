@@ -15,11 +15,6 @@ namespace vektrajet {
 namespace {
 constexpr const char* kEtape = "Tracé poche circulaire";
 
-void RefusOutil(ModeleOperation& op) {
-  RefusStrategie(op, std::string("DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\n") +
-                         "Opération non traitée");
-}
-
 // Heights common to both strategies (metres).
 struct Hauteurs {
   double cx = 0, cy = 0;  // hole axis
@@ -98,7 +93,7 @@ void ClassTraj::PocherCirc(ModeleOperation& op, const rt::Values& geom, double d
     const int s = op.Deport;
 
     if (r > R - S) {
-      RefusOutil(op);
+      RefusOutilTropGrand(op, diamOutil);
       return;
     }
     ClassGeom trajet;
@@ -159,7 +154,7 @@ void ClassTraj::PocherHelice(ModeleOperation& op, const rt::Values& geom, double
 
     // The wall allowance stays on the wall, as in the concentric clearing.
     if (r > R - S) {
-      RefusOutil(op);
+      RefusOutilTropGrand(op, diamOutil);
       return;
     }
     const int nR = NombreCercles(R - S, op.Pas * diamOutil / 100000);

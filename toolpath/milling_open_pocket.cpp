@@ -245,7 +245,9 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
           if (op.Etat != -1 &&
               CentreEntameLesParois(rt::Obj(op.colTrajet2), poche, R + op.SurepXY / 1000, zSafe - op.GardeZ / 1000)) {
             op.Etat = -1;
-            rt::MsgBox("USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche", rt::vbExclamation, "ARDEL");
+            rt::MsgBox("USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D" + rt::CStr(D) +
+                           " : choisir un outil plus petit",
+                       rt::vbExclamation, "ARDEL");
           }
           return;
         }

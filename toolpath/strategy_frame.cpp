@@ -6,6 +6,7 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "wire/Lintra.h"
 
@@ -20,6 +21,11 @@ void EchecStrategie(ModeleOperation& op, const std::string& etape,
 void RefusStrategie(ModeleOperation& op, const std::string& texte) {
   op.Etat = -1;
   rt::MsgBox(texte, rt::vbExclamation, "ARDEL  : " + op.NomOper + " " + op.NomEU);
+}
+
+void RefusOutilTropGrand(ModeleOperation& op, double diametre) {
+  RefusStrategie(op, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D" + rt::CStr(diametre) +
+                         " : choisir un outil plus petit");
 }
 
 int NombrePasses(double profondeur, double passe) {

@@ -25,6 +25,10 @@ void EchecStrategie(ModeleOperation& op, const std::string& etape,
 // "ARDEL  : " & NomOper & " " & NomEU.
 void RefusStrategie(ModeleOperation& op, const std::string& texte);
 
+// The refusal of a pocket the tool does not go into ("DIAMETRE OUTIL TROP GRAND POUR LA
+// POCHE", "Opération non traitée"), followed by the tool (`diametre` mm) and what to do.
+void RefusOutilTropGrand(ModeleOperation& op, double diametre);
+
 // Number of roughing levels for a depth and a depth of cut in the same unit: 0 without a depth
 // of cut, else the quotient rounded up unless its fraction is below 0.01.
 int NombrePasses(double profondeur, double passe);

@@ -46,6 +46,7 @@
 #include <array>
 #include <map>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,10 @@ struct Fixture {
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+// What that refusal says to do, for a contour of the Ø10 cutter round a wall or an island picked
+// alone: a smaller cutter fits, and the pocket's floor gives the island with the walls.
+const char* const kEntailleQueFaire = "\r\nOutil D10 : choisir un outil plus petit, limiter la profondeur, ou "
+                                      "sélectionner le fond de la poche pour que ses îlots et ses parois soient évités";
 const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 const char* const kQueChoisir = "ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
@@ -197,10 +202,12 @@ const Fixture kFixtures[] = {
      // take 0.3 mm off the boss. It is refused when it is computed, naming its entity; the
      // finishing contour (no allowance) runs 10 mm from the axis, touching the boss, and is
      // coded. The boss picked alone: both contours run round it touching the walls at best, and
-     // their leads start in the walls: both refused.
+     // their leads start in the walls: both refused. Each refusal says what to do: a smaller
+     // cutter, or the floor picked, which gives the pocket with its boss.
      {{4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
-      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, ""}, {10, ""}, {11, ""},
-      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}}},
+      {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, kEntailleQueFaire}, {10, kEntailleQueFaire},
+      {11, kEntailleQueFaire}, {9, ""}, {10, ""}, {11, ""},
+      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}, {16, kEntailleQueFaire}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -222,9 +229,11 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.0055, -0.005, 0.01),
                                                 cad::Cylinder(0.05, 0.04, 0.003, -0.03, 0.01)}));
      },
-     // The counterbore's floor: the Ø12 roughing does not go in, and the contour that would
-     // finish after it is refused with it.
-     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE"}, {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE"}}},
+     // The counterbore's floor: the Ø12 roughing does not go in, and says to choose a smaller
+     // cutter; the contour that would finish after it is refused with it, saying the same.
+     {{8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D12 : choisir un outil plus petit"},
+      {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE - POCHE EBAUCHE : DIAMETRE OUTIL TROP "
+          "GRAND POUR LA POCHE - Opération non traitée - Outil D12 : choisir un outil plus petit)"}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
     {"PocheFondConge",
@@ -290,9 +299,12 @@ const Fixture kFixtures[] = {
      // Ø10 finishing cutter's centre 5 mm off X 20 passes 10 mm from the island's axis, 1 mm into
      // it (the roughing, 0.3 mm further off the wall, 1.3 mm). The island picked alone: its
      // contour at 11 mm (11.3) from the axis reaches X 19 (18.7), 1 mm (1.3) into the wall. Both
-     // refused when computed. The floor: its roughing clears what its cutter reaches; its
-     // contour finds no entry clear of the island and is refused.
-     {{6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {10, ""},
+     // refused when computed, saying what to do: a smaller cutter (Ø8, 0.3 mm off the wall,
+     // reaches 8.3 mm of the 9), or the floor picked, whose pocket holds the island. The floor:
+     // its roughing clears what its cutter reaches; its contour finds no entry clear of the
+     // island and is refused.
+     {{6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {6, kEntailleQueFaire},
+      {7, kEntailleQueFaire}, {8, kEntailleQueFaire}, {9, kEntailleQueFaire}, {11, kEntailleQueFaire}, {10, ""},
       {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}}},
     // A pocket 20..80 x 20..60, 5 deep, with a pocket 35..65 x 30..50 down to Z -12 in its floor.
     {"PocheEtagee",
@@ -753,9 +765,78 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
     if (b.text.rfind(tete, 0) != 0) continue;
     ++refus;
     EXPECT_NEAR(std::atof(b.text.c_str() + tete.size()), 0.3, 0.01) << b.text;
+    // Where: the roughing's centre nearest the boss's axis (25, 15), 9.7 mm from it, on one of
+    // the three walls' passes, x 15.3, x 34.7 or y 24.7, at a level of the pocket (Z -8 to 0),
+    // within a sample's half step (0.25 mm) along the pass. Then what to do.
+    double x = 0, y = 0, z = 0;
+    const auto p = b.text.find("\r\nPosition : X ");
+    ASSERT_NE(p, std::string::npos) << b.text;
+    ASSERT_EQ(std::sscanf(b.text.c_str() + p, "\r\nPosition : X %lf Y %lf Z %lf", &x, &y, &z), 3) << b.text;
+    const double ecart = std::min({std::hypot(x - 15.3, y - 15), std::hypot(x - 34.7, y - 15), std::hypot(x - 25, y - 24.7)});
+    EXPECT_LE(ecart, 0.25) << b.text;
+    EXPECT_GE(z, -8 - 1e-9) << b.text;
+    EXPECT_LE(z, 0) << b.text;
+    EXPECT_NE(b.text.find(kEntailleQueFaire), std::string::npos) << b.text;
   }
   EXPECT_EQ(refus, 1);
   EXPECT_EQ(etats(), attendus);
+}
+
+// The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
+// above the rib's top the pocket is cleared across the rib's footprint, the whole 20..80 x
+// 20..60. The Ø12 roughing keeping 0.3 mm, 6 mm a ring, runs its rings 6.3, 12.3 and 18.3 mm
+// inside the walls at Z -3.333 and on the rib's top, Z -5: the first two's sides X 26.3 and 32.3
+// over Y 26.3..53.7 and 32.3..47.7, the third's X 38.3 over Y 38.3..41.7 and its sides Y 38.3 and
+// 41.7 over X 38.3..61.7. Within the tool's radius of them lies every point of X 25..45, Y 38..42.
+// Round the rib at those levels (as before), the rings ran Y 31.7 and 48.3 beside it, and the
+// rib's middle, (35, 40), lay 8.3 mm from them.
+class Nervure : public Hote {};
+
+TEST_F(Nervure, ThePocketIsRoughedAcrossTheLowRibAboveItsTop) {
+  RS274_REQUIRE_OR_SKIP();
+  const Fixture* fx = nullptr;
+  for (const auto& f : kFixtures)
+    if (std::string(f.nom) == "NervureBasse") fx = &f;
+  ASSERT_NE(fx, nullptr);
+  Monter(*fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.05, 0.032, -0.01), doc);
+  ASSERT_GT(doc->Operations->Count(), 0) << ::testing::PrintToString(boites);
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  app::Messages m;
+  std::vector<std::string> messages;
+  {
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+    rt::MsgBoxRecorder r;
+    app::Coder(doc, dir, "essai", m);
+    for (const auto& b : r.calls) messages.push_back(b.text);
+  }
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+  const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+  ASSERT_EQ(rep.status, 0) << rep.log;
+  for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *gouge::CartePiece::DepuisSolide(forme, {})))
+    ADD_FAILURE() << f;
+  // The roughing's cuts above the rib (Z -5 and higher), sampled.
+  std::vector<rs274_check::Point3> points;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (mv.kind == rs274_check::Motion::Traverse || mv.operation.find("EBAUCHE") == std::string::npos) continue;
+    if (mv.start.z < -5.02 || mv.end.z < -5.02 || mv.start.z > -1 || mv.end.z > -1) continue;
+    for (const auto& p : rs274_check::Sample(mv, 0.2)) points.push_back(p);
+  }
+  ASSERT_FALSE(points.empty());
+  int manques = 0;
+  for (double x = 25; x <= 45 + 1e-9; x += 0.5)
+    for (double y = 38; y <= 42 + 1e-9; y += 0.5) {
+      const bool balaye = std::any_of(points.begin(), points.end(),
+                                      [&](const rs274_check::Point3& p) { return std::hypot(p.x - x, p.y - y) <= 6 + 0.1; });
+      if (!balaye && ++manques <= 5) ADD_FAILURE() << "(" << x << ", " << y << ") not swept above Z -5";
+    }
+  EXPECT_EQ(manques, 0);
 }
 
 // ---- a stock declared for the phase -------------------------------------------------------

@@ -1007,7 +1007,8 @@ TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
   EXPECT_EQ(ebauche->Typoper, 15);
   EXPECT_EQ(ebauche->Etat, -1);
   for (const char* t : {"TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
-                        "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche"})
+                        "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D32 : choisir un outil "
+                        "plus petit"})
     EXPECT_NE(std::find(textes.begin(), textes.end(), t), textes.end()) << t << ::testing::PrintToString(textes);
   app::Coder(d, dossier.p, "essai", messages);
   EXPECT_FALSE(fs::exists(dossier.p / "POCHE.ngc"));

@@ -293,8 +293,13 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   const auto p = Verifier(*carte, forme, mouvements);
   if (!p) return "";
   op.Etat = -1;
-  return "OPERATION " + nomEU + " " + op.NomOper + " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
-         nc::TexteProfondeur(p->profondeur) + " mm";
+  // Where the tool goes deepest, in the frame of the part as the window shows it (the path's),
+  // and what can be done about it.
+  std::string texte = "OPERATION " + nomEU + " " + op.NomOper +
+                      " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
+                      nc::TexteProfondeur(p->profondeur) + " mm";
+  if (p->place) texte += "\r\n" + nc::TextePosition(p->x, p->y, p->z);
+  return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper);
 }
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(

@@ -1036,6 +1036,7 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   std::size_t libresJusque = 0, chaineVue = 0;
   for (std::size_t k = 0; k < mouvements.size(); ++k) {
     double p = 0;
+    double px = 0, py = 0, pz = 0;  // where the tool is deepest in the part
     const auto& m = mouvements[k];
     // A move wholly above the part's top (a rapid at the clearance height): nothing to sample.
     if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
@@ -1053,13 +1054,20 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
       p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);
+      px = m.x0, py = m.y0, pz = std::min(m.z0, m.z1);
     } else {
+      // The first of the deepest samples says where.
       Echantillonner(m, pas, [&](double x, double y, double z) {
-        p = std::max(p, carte.Profondeur(outil, x, y, z, seuil));
+        const double q = carte.Profondeur(outil, x, y, z, seuil);
+        if (q > p) p = q, px = x, py = y, pz = z;
         return true;
       });
     }
-    if (p > seuil && (!pire || p > pire->profondeur + 1e-6)) pire = nc::Penetration{k, p, false};
+    if (p > seuil && (!pire || p > pire->profondeur + 1e-6)) {
+      pire = nc::Penetration{k, p, false};
+      pire->place = true;
+      pire->x = px, pire->y = py, pire->z = pz;
+    }
   }
   return pire;
 }

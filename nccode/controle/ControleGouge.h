@@ -192,7 +192,8 @@ private:
 };
 
 // The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more
-// than `seuil` mm (the first of equals), with its depth.
+// than `seuil` mm (the first of equals), with its depth and where its tip stands there (the
+// first of its deepest samples).
 std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
                                         const std::vector<nc::MouvementCN>& mouvements,
                                         double seuil = 0.01, double pas = 0.5);

@@ -18,7 +18,8 @@ namespace gouge {
 // radius compensation, colTrajet otherwise) held against the part, the component `composant` of
 // the assembly as placed there, as the coder's check holds the program. When the tool goes into
 // the part deeper than 0.01 mm the operation is marked failed (Etat -1) and the refusal's text,
-// naming the entity and the operation, is returned. Empty when the path is clear, when there is
+// naming the entity and the operation, how deep and where the tool goes in (its tip, in the
+// path's frame) and what can be done, is returned. Empty when the path is clear, when there is
 // no part, and for what is not judged: drilling and tapping cycles (the coder holds their moves),
 // thread milling, spot, centre and chamfer tools.
 std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,

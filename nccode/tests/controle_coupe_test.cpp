@@ -142,13 +142,19 @@ TEST_F(ControleCoupeCodage, EveryOperationsMovesGoToTheCheckInThePhasesFrame) {
   EXPECT_TRUE(espion_->mouvements[1].front().rapide);
 }
 
+// The refusal names the operation, the block, how deep, where the tool's tip is deepest (in
+// the program's frame, as its block: the check's point at X 60, Z -5.5 of the phase less the
+// origin's 10 and 2 mm) and what can be done, naming the Ø10 tool.
 TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAndDepth) {
   Doc d;
+  d.doc->Outils->Item(1)->Diametre = 10;
   d.Operation(1, 1);
   Coder(d.doc);  // once to learn the moves
   rt::WriteTextFile(dir_ / "P1.iso", "ancien\r\n");
   const auto n = espion_->mouvements.at(0).size();
   espion_->reponse = nc::Penetration{n - 1, 1.25, false};
+  espion_->reponse->place = true;
+  espion_->reponse->x = 60, espion_->reponse->y = 0, espion_->reponse->z = -5.5;
   espion_->mouvements.clear();
   rt::MsgBoxRecorder boxes;
   EXPECT_EQ(Coder(d.doc), "");
@@ -156,7 +162,8 @@ TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAn
   const std::string bloc = espion_->mouvements.at(0).back().bloc;
   EXPECT_EQ(boxes.calls[0].text,
             "OPERATION EU O1 NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : " + bloc +
-                "\r\nProfondeur : 1.250 mm");
+                "\r\nProfondeur : 1.250 mm\r\nPosition : X 50 Y 0 Z -7.5\r\nOutil D10 : choisir un outil plus petit ou "
+                "limiter la profondeur");
   EXPECT_EQ(boxes.calls[0].title, "ARDEL SW");
   // The former program stays as it was: nothing half written replaces it.
   EXPECT_EQ(rt::ReadTextFile(dir_ / "P1.iso"), "ancien\r\n");
@@ -211,7 +218,9 @@ TEST_F(ControleCoupeCodage, FailedOperationIsLeftOutAndNamed) {
   ASSERT_NE(Coder(d.doc), "");
   EXPECT_EQ(espion_->operations, (std::vector<std::string>{"O1"}));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nEU O2");
+  EXPECT_EQ(boxes.calls[0].text,
+            "OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nEU O2\r\nOuvrir chacune par « Modifier l'opération » et "
+            "la valider : son calcul, refait, dit pourquoi il échoue");
   EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
   for (const auto& l : rt::ReadLines(dir_ / "P1.iso")) EXPECT_EQ(l.find("O2"), std::string::npos) << l;
 }

@@ -183,7 +183,10 @@ TEST_F(Driver, RefusalsWriteNothing) {
       {"Phase non trouvée", "ARDEL"},
       {"Post-Processeur non trouvé", "ARDEL"},
       {"Aucune opération à coder", "CODAGE ARDEL"},
-      {"Aucune opération à coder", "CODAGE ARDEL"}};
+      // Operations there are: the box names those in error and says what to do.
+      {"Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nEU O1\r\nOuvrir chacune par "
+       "« Modifier l'opération » et la valider : son calcul, refait, dit pourquoi il échoue",
+       "CODAGE ARDEL"}};
   ASSERT_EQ(boxes.Count(), attendu.size());
   for (size_t i = 0; i < attendu.size(); ++i) {
     EXPECT_EQ(boxes.calls[i].text, attendu[i].first);

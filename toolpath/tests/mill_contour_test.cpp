@@ -1019,6 +1019,10 @@ TEST_F(Contour, RoundSmallerThanTheToolPickedAloneIsRefusedUnderCompensation) {
     ASSERT_GE(box.Count(), 1u);
     EXPECT_EQ(box.Last().title, "ARDEL  : CONTOUR EBAUCHE CONGE");
     EXPECT_EQ(box.Last().text.rfind("PROFIL PLUS PETIT QUE L'OUTIL\r\n", 0), 0u) << box.Last().text;
+    // What to do, which the Ø8 below bears out.
+    const std::string queFaire = "\r\nOpération non traitée\r\nOutil D10 : choisir un outil plus petit";
+    EXPECT_EQ(box.Last().text.substr(box.Last().text.size() - std::min(box.Last().text.size(), queFaire.size())),
+              queFaire);
   }
   // The same corner with a Ø8 cutter: followed, the tool's centre 1 mm inside the round's 5 mm.
   out.Diametre = 8;

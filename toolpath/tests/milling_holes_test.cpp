@@ -624,7 +624,8 @@ TEST(CircularPockets, ToolAgainstTheFinishedWall) {
         EXPECT_EQ(op->Etat, -1);
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Last().text,
-                  "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée");
+                  "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D20 : choisir un outil "
+                  "plus petit");
         continue;
       }
       ExpectSinglePath(*op);

@@ -219,7 +219,8 @@ TEST(Pocher, FullCircleFitTestCountsTheAllowanceTwice) {
       EXPECT_EQ(op->Etat, -1);
       ASSERT_EQ(boxes.Count(), 1u);
       EXPECT_EQ(boxes.Last().text,
-                "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée");
+                "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D10 : choisir un outil "
+                "plus petit");
       EXPECT_EQ(boxes.Last().title, "ARDEL  : OP EU");
     } else {
       // The engine then finds no room and the pocket is refused all the same, or cut: either

@@ -24,6 +24,7 @@
 #include "cad/cad.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/ControleTrajet.h"
 
 namespace {
 
@@ -209,6 +210,36 @@ TEST(ControleGouge, ProgramShiftedOneMillimetreIsFoundWithItsDepth) {
         << p->mouvement;
     EXPECT_NEAR(p->profondeur, 1.0, 1e-3);
     EXPECT_FALSE(p->matiere);
+  }
+}
+
+// Where the tool is deepest along the move found, its tip as the refusal names it, worked by
+// hand for a Ø10 flat end mill: across the plate's outside corner at Z -10 on the line
+// x + y = -5, nearest the corner at (-2.5, -2.5), 2.5√2 from it, so 5 - 3.536 = 1.464 in (the
+// samples, 0.49 mm apart, straddle that point: within 0.25 mm of it); straight down the pocket's
+// middle to Z -8.3, 0.3 below its floor, at its lowest; sloping from Z -7 to Z -9 along the
+// floor, deepest at its end, 1 below; turning about the pocket's centre (50, 40) at r 16 from
+// -45° to 45°, deepest where it faces the wall X 70 at (66, 40), 1 mm into it.
+TEST(ControleGouge, TheDeepestPointOfTheMoveIsWhereItsTipStands) {
+  const double c45 = 16 / std::sqrt(2.0);
+  struct Cas {
+    const char* nom;
+    MouvementCN m;
+    double x, y, z, profondeur, ecart;  // ecart: how far from (x, y) the samples may fall
+  } const cas[] = {
+      {"across the corner", Droite(-10, 5, -10, 5, -10, -10), -2.5, -2.5, -10, 5 - 2.5 * std::sqrt(2.0), 0.25},
+      {"straight down", Droite(50, 40, 1, 50, 40, -8.3), 50, 40, -8.3, 0.3, 1e-9},
+      {"sloping down", Droite(40, 40, -7, 60, 40, -9), 60, 40, -9, 1, 1e-9},
+      {"turning", Arc(50 + c45, 40 - c45, 50 + c45, 40 + c45, 50, 40, 1, -8), 66, 40, -8, 1, 0.25},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto p = gouge::Verifier(Carte(), Plat(10), {c.m});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->profondeur, c.profondeur, 0.01);
+    ASSERT_TRUE(p->place);
+    EXPECT_LE(std::hypot(p->x - c.x, p->y - c.y), c.ecart) << p->x << " " << p->y;
+    EXPECT_NEAR(p->z, c.z, 1e-9);
   }
 }
 
@@ -689,6 +720,53 @@ TEST(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
 
   bloc->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.101, 0.08, 0)).Shape(), "Bloc");
   EXPECT_NEAR(juger(), 0.5, 1e-3);
+  fs::remove_all(dir);
+}
+
+// A toolpath computed into the part is refused naming the entity and the operation, how deep
+// the tool goes, where (its tip, in the frame the part stands in) and what can be done. The box
+// part 100 x 80 x 20 (top at Z 0) in an assembly, a Ø10 flat end mill's centre path sloping
+// from x = 106 to x = 103 along the side X 100 at Z -5: the tool goes in deepest at its end,
+// 5 - 3 = 2 mm, at (103, 70, -5). A contour (the wall picked alone) may also be taken from the
+// pocket's floor; a pocket's roughing may not.
+TEST(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("controle_refus_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape(), "Bloc");
+  ASSERT_EQ(part->SaveAs2((dir / "Bloc.sldprt").string(), 0, false, true), 0);
+  auto ensemble = app.NewAssembly();
+  const std::vector<double> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  auto comps = ensemble->AddComponents({(dir / "Bloc.sldprt").string()}, ici);
+  ASSERT_EQ(comps.size(), 1u);
+  ModeleOutil outil;
+  outil.FamilOutil = "FM";
+  outil.Diametre = 10;
+  struct Cas {
+    int typoper;
+    const char* queFaire;
+  } const cas[] = {
+      {16, "Outil D10 : choisir un outil plus petit, limiter la profondeur, ou sélectionner le fond de la poche pour "
+           "que ses îlots et ses parois soient évités"},
+      {21, "Outil D10 : choisir un outil plus petit ou limiter la profondeur"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.typoper);
+    ModeleOperation op;
+    op.Typoper = c.typoper;
+    op.NomOper = "FINITION";
+    for (auto* col : {op.colTrajet.get(), op.colTrajet2.get()})
+      for (const auto& r : std::vector<std::vector<double>>{
+               {-2, 0, 0, 0, 0, 0, 0, 0}, {0, 0.106, 0.01, -0.005, 0, 0, 0, 0}, {0, 0.103, 0.07, -0.005, 0, 0, 0, 0}})
+        for (const double v : r) col->Add(v);
+    EXPECT_EQ(gouge::RefuserTrajetEntaillant(ensemble, comps[0]->Name(), "MUR", op, outil),
+              std::string("OPERATION MUR FINITION NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : 2.000 mm\r\n"
+                          "Position : X 103 Y 70 Z -5\r\n") +
+                  c.queFaire);
+    EXPECT_EQ(op.Etat, -1);
+  }
   fs::remove_all(dir);
 }
 
