@@ -331,11 +331,23 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         // An open contour's end that runs into material ends where the material starts, and
         // is marked so: the contour stops short of it.
         BoutOuvert debut, fin;
+        std::int16_t typeGeom = r.typeGeom;
         if (contour && !r.Ferme && r.typeGeom == 4) {
           debut = SondeBoutOuvert(wall(r.ideb), true, zB, zA);
           fin = SondeBoutOuvert(wall(r.ifin), false, zB, zA);
         }
-        MarqueurBrut(doc, To16(kind), r.typeGeom, through, 0, debut.matiere ? vektrajet::kBoutContreMatiere : 0,
+        // A wall of revolution making a full turn that material joins at the heights of the
+        // cut: the contour runs its longest bare stretch and stops short of the material at
+        // both ends, instead of running round through it.
+        if (contour && r.Ferme && r.ideb == r.ifin && wall(r.ideb).typeFace == 20) {
+          const ArcLibre a = ArcLibreDuTour(wall(r.ideb), TypeElement(wall(r.ideb)), zB, zA);
+          if (a.trouve) {
+            typeGeom = 4;
+            debut = {true, a.debut};
+            fin = {true, a.fin};
+          }
+        }
+        MarqueurBrut(doc, To16(kind), typeGeom, through, 0, debut.matiere ? vektrajet::kBoutContreMatiere : 0,
                      fin.matiere ? vektrajet::kBoutContreMatiere : 0);
         // A pocket's outline round a rib lower than it: the rib's corners are written with the
         // rib's height, and the outline starts at a corner of the full height.

@@ -386,6 +386,25 @@ bool Raccourcir(ClassGeom& g, int k, double l, bool debut) {
 // thousandths of a millimetre.
 constexpr double kGardeTravers = 5e-5;
 
+// The clearance that the lead across the wall needs at an end of open profile k (debut its
+// start) that lies on an arc turning away from the tool's side u (a convex wall, the tool
+// outside it): 0 elsewhere. Switching its radius compensation on along the lead, the control
+// takes the tool straight from the lead's start to where the lead's offset meets the arc's
+// offset, ahead along the arc by asin(R / rc) (rc the centre path's radius there): that chord
+// dips inside the centre path, and the tool into the wall, unless the lead starts at least
+// rc / cos(asin(R / rc)) from the arc's centre.
+double GardeArcConvexe(ClassGeom& cc, int k, bool debut, const ClassPoint& Pk, double ux, double uy, double R) {
+  const Enregistrements e = LireProfil(cc, k);
+  if (e.v.size() < 2) return 0;
+  const auto& r = debut ? e.v.front() : e.v[e.v.size() - 2];
+  if (r[0] != 1 && r[0] != -1) return 0;
+  const double ox = Pk.x - r[5], oy = Pk.y - r[6];
+  if (ox * ux + oy * uy <= 0) return 0;  // the tool inside the arc
+  const double rc = std::hypot(ox, oy) + R;
+  if (rc * rc - R * R <= R * R * 1e-6) return 0;
+  return rc * rc / std::sqrt(rc * rc - R * R) - rc;
+}
+
 // After the leads of open profile k were built on both paths: at an end that stands against
 // material (bouts[0] the start, bouts[1] the end) the lead built there, which would run along
 // the profile into that material, is taken off both paths, down to the point the path had
@@ -421,8 +440,14 @@ void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<b
     // Across the wall from the contact path's end, as the normal lead of a closed profile.
     const double a = b == 0 ? AngleDepart(cc, k) : AngleArrivee(cc, k);
     const ClassPoint Pk = b == 0 ? PremierPoint(cc, k) : DernierPoint(cc, k);
-    const double g = std::clamp(garde[static_cast<size_t>(b)], 1e-5, kGardeTravers);
-    const ClassPoint A = PolarDe(Pk, a + deport * kPiSur2, g + R);
+    // On a convex arc, out as far as the chord needs, within the lead's own clearance (the check
+    // against the part refuses what is left).
+    const double u = a + deport * kPiSur2;
+    const double demandee = garde[static_cast<size_t>(b)];
+    const double convexe = GardeArcConvexe(cc, k, b == 0, Pk, std::cos(u), std::sin(u), R);
+    const double g = std::max(std::clamp(demandee, 1e-5, kGardeTravers),
+                              convexe > 0 ? std::min(convexe + kGardeTravers, demandee) : 0.0);
+    const ClassPoint A = PolarDe(Pk, u, g + R);
     for (ClassGeom* g : {&cc, &cs}) {
       std::vector<double> tb;
       Droite(tb, AvecZ(A, Pk.z));

@@ -326,10 +326,12 @@ const Fixture kFixtures[] = {
        s = Unir(s, Boite(0.03, 0.054, -0.01, 0.14, 0.06, 0));
        return cad::UnifyFaces(s);
      },
-     // The hub picked alone is contoured (as far as its profile runs, which the check refuses
-     // while it runs into the arm); the slab's sides, the web's side and the open step beside it
-     // are coded. Nothing of these is out of the tool's reach.
-     {{4, ""}, {7, ""}, {8, ""}, {9, ""}}},
+     // The hub picked alone stands on the slab's top (Z -10) and is contoured down to it; there
+     // the web and the rim join it on its +X side: it is contoured over its bare side, from the
+     // web (351.4°) clockwise round to the rim's outer side (90°), and the tool stops short of
+     // both. The slab's sides, the web's side and the open step beside it are coded. Nothing of
+     // these is out of the tool's reach.
+     {{2, ""}, {4, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its

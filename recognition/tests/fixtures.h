@@ -109,3 +109,11 @@ namespace formetest {
 // through a round of radius r (a sharp corner for 0) (part frame).
 std::string FondCongeBlob(bool marche, double r);
 }  // namespace formetest
+
+namespace formetest {
+// A lever: a hub of radius 0.02 about (0.03, 0.04) from z -0.08 up to the top, z 0; an arm
+// joining it, x 0.03-0.14, y 0.02-0.06, z -0.07 to -0.01; on the arm a web (y 0.037-0.043) and
+// a rim (y 0.054-0.06) from the hub to the arm's end, up to z 0. The hub's wall is one face
+// (part frame).
+std::string LevierBlob();
+}  // namespace formetest

@@ -619,3 +619,76 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
     EXPECT_NEAR(zMin, -0.008, 1e-9);
   }
 }
+
+// The lever's hub (r 20 about (30, 40), Z -80 to the top) picked alone: it stands on the arm's
+// top at Z -10, so it is contoured from Z 0 down to -10; there the web (Y 37..43) and the rim
+// (Y 54..60) join it on its +X side, and no contour runs round it. Its longest bare stretch
+// runs clockwise from where the web's side Y 37 meets it, (30 + √(20² - 3²), 37) =
+// (49.7737, 37), round its -X side to where the rim's side Y 60 touches it, (30, 60): one arc
+// about (30, 40), both ends against material. A Ø10 cutter without allowance stops 5 mm short
+// of both ends along the wall, 5/20 rad = 14.324° round it: at 90 + 14.324 = 104.324° and
+// 351.373 - 14.324 = 337.049° (asin(-3/20) = -8.627°). It comes in and out across the wall, on
+// the radius there, from 25 / cos(asin(5/25)) + 0.05 = 25.5655 mm off the axis: the control,
+// switching its compensation on, runs the tool straight from there to where the lead's offset
+// meets the centre path 11.54° further on, a chord that stays outside the centre path (at
+// 25 mm, the tool would cut the hub by 25 (1 - cos 5.77°) = 0.13 mm).
+TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::LevierBlob(), 0.01, 0.04, -0.04, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0][2], 4);  // open
+  EXPECT_EQ(r[0][5], -1);
+  EXPECT_EQ(r[0][6], -1);
+  EXPECT_EQ(r[1][0], -1);  // clockwise
+  EXPECT_NEAR(r[1][1], 0.03 + std::sqrt(0.02 * 0.02 - 0.003 * 0.003), 1e-9);
+  EXPECT_NEAR(r[1][2], 0.037, 1e-9);
+  EXPECT_NEAR(r[1][3], -0.01, 1e-9);
+  EXPECT_NEAR(r[1][4], 0.01, 1e-9);
+  EXPECT_NEAR(r[1][5], 0.03, 1e-9);
+  EXPECT_NEAR(r[1][6], 0.04, 1e-9);
+  EXPECT_NEAR(r[2][1], 0.03, 1e-9);
+  EXPECT_NEAR(r[2][2], 0.06, 1e-9);
+
+  ModeleOperation op;
+  op.Typoper = 15;
+  op.NomOper = "CONTOUR";
+  op.NomEU = "MOYEU";
+  op.Profondeur = 10;
+  op.Passe = 10;
+  op.GardeZ = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  op.SurepXY = 0;
+  op.Deport = 1;
+  op.Accostage = 0;
+  ModeleOutil out;
+  out.Diametre = 10;
+  vektrajet::ClassTraj t;
+  t.Contourner(op, SansNoms(doc), out);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  std::vector<std::array<double, 2>> points;
+  const auto& v = op.colTrajet->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2) points.push_back({v[i + 1], v[i + 2]});
+  ASSERT_GE(points.size(), 4u);
+  const double d = 180 / M_PI, ra = 0.0255655;
+  auto angle = [&](const std::array<double, 2>& p) {
+    const double a = std::atan2(p[1] - 0.04, p[0] - 0.03) * d;
+    return a < 0 ? a + 360 : a;
+  };
+  auto rayon = [](const std::array<double, 2>& p) { return std::hypot(p[0] - 0.03, p[1] - 0.04); };
+  // The leads' outer ends, and the wall's ends where the tool leaves it.
+  const auto &a = points.front(), &b = points.back(), &a1 = points[1], &b1 = points[points.size() - 2];
+  EXPECT_NEAR(rayon(a), ra, 1e-7);
+  EXPECT_NEAR(rayon(b), ra, 1e-7);
+  EXPECT_NEAR(rayon(a1), 0.02, 1e-9);
+  EXPECT_NEAR(rayon(b1), 0.02, 1e-9);
+  const double debut = std::min(angle(a), angle(b)), fin = std::max(angle(a), angle(b));
+  EXPECT_NEAR(debut, 104.324, 1e-3);
+  EXPECT_NEAR(fin, 337.049, 1e-3);
+  EXPECT_NEAR(angle(a1), angle(a), 1e-6);
+  EXPECT_NEAR(angle(b1), angle(b), 1e-6);
+}
