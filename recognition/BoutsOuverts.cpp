@@ -2,7 +2,9 @@
 // beside it at an inner corner that the chain did not take in: a wall leaning off the vertical,
 // a wall met twice by the chain, a rib standing against it) is ended where that material starts
 // and marked, so that the contouring stops the tool short of it instead of running its
-// prolongation and its lead into it. An end that runs out into the air is left as it is.
+// prolongation and its lead into it. An end that runs out into the air is left as it is. A wall
+// of revolution making a full turn that material joins at the heights of the cut (a web or a
+// rim standing against a hub) is opened to its longest bare stretch, both ends against material.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -31,6 +33,8 @@ constexpr int kHauteurs = 9;
 constexpr double kReculs[] = {2e-5, 1e-4, 5e-4, 1e-3, 2e-3, 4e-3, 8e-3, 1.6e-2, 3.2e-2};
 // What is left of a wall whose whole stretch material covers (metres).
 constexpr double kReste = 1e-4;
+// A point of a wall of revolution this close to its face lies on it (metres).
+constexpr double kSurLeTour = 1e-6;
 
 BoutOuvert Sonder(const ClassRfFace& w, bool debut, double zBas, double zHaut) {
   BoutOuvert r;
@@ -86,7 +90,116 @@ BoutOuvert Sonder(const ClassRfFace& w, bool debut, double zBas, double zHaut) {
   return r;
 }
 
+// Angles about the axis are compared this closely (radians).
+constexpr double kAngle = 1e-9;
+
+double Normalise(double a) {
+  a = std::fmod(a, k2Pi);
+  return a < 0 ? a + k2Pi : a;
+}
+
+// The wall of revolution w at angle a (general frame) stands bare at every height looked at:
+// the face itself is there, so nothing joins the wall at that place.
+bool Nu(const cad::Face& face, const ClassRfFace& w, double a, const std::vector<double>& hauteurs) {
+  for (const double z : hauteurs) {
+    ClassRfPoint p;
+    TransPointGP(w.ptc->x + w.r1 * std::cos(a), w.ptc->y + w.r1 * std::sin(a), z, p);
+    const auto q = face.GetClosestPointOn(p.x, p.y, p.z);
+    if (q.size() < 3 || std::hypot(q[0] - p.x, q[1] - p.y, q[2] - p.z) > kSurLeTour) return false;
+  }
+  return true;
+}
+
+ArcLibre ChercherArcLibre(const ClassRfFace& w, int sens, double zBas, double zHaut) {
+  ArcLibre r;
+  if (!w.ptc || w.r1 <= 0 || (sens != 1 && sens != -1)) return r;
+  auto piece = Global().Piece.lock();
+  if (!piece || w.nomface.empty()) return r;
+  auto face = std::dynamic_pointer_cast<cad::Face>(piece->GetEntityByName(w.nomface, 2));
+  if (!face) return r;
+  const double lo = std::max(zBas, w.zmin), hi = std::min(zHaut, w.zmax);
+  if (hi < lo) return r;
+  std::vector<double> hauteurs;
+  for (int j = 0; j < kHauteurs; ++j) {
+    const double t = static_cast<double>(j) / (kHauteurs - 1);
+    hauteurs.push_back(std::clamp(lo + t * (hi - lo), lo + kDecalage, std::max(lo + kDecalage, hi - kDecalage)));
+  }
+  // Whatever joins the wall meets it along the face's edges: the wall is bare, or not, all
+  // along between two angles that its edges reach, and between two heights (a flange thinner
+  // than the heights spread above is looked at between its own).
+  std::vector<double> angles, niveaux = {lo, hi};
+  for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext())
+    for (const auto& edge : loop->GetEdges()) {
+      const auto pts = DiscretiserArete(edge, 0.0001, 0.001);
+      for (size_t k = 0; k + 2 < pts.size(); k += 3) {
+        const ClassRfPoint g = VersGeneral(pts[k], pts[k + 1], pts[k + 2]);
+        angles.push_back(Normalise(std::atan2(g.y - w.ptc->y, g.x - w.ptc->x)));
+        if (g.z > lo && g.z < hi) niveaux.push_back(g.z);
+      }
+    }
+  std::sort(niveaux.begin(), niveaux.end());
+  for (size_t k = 0; k + 1 < niveaux.size(); ++k)
+    if (niveaux[k + 1] - niveaux[k] > 2 * kDecalage) hauteurs.push_back((niveaux[k] + niveaux[k + 1]) / 2);
+  std::sort(angles.begin(), angles.end());
+  angles.erase(std::unique(angles.begin(), angles.end(), [](double a, double b) { return b - a < kAngle; }),
+               angles.end());
+  if (angles.size() < 2) return r;
+  // Gap i runs from angles[i] counter-clockwise to the next angle.
+  const size_t n = angles.size();
+  std::vector<bool> nu(n);
+  auto suivant = [&](size_t i) { return i + 1 < n ? angles[i + 1] : angles[0] + k2Pi; };
+  bool tout = true, aucun = true;
+  for (size_t i = 0; i < n; ++i) {
+    nu[i] = Nu(*face, w, (angles[i] + suivant(i)) / 2, hauteurs);
+    tout = tout && nu[i];
+    aucun = aucun && !nu[i];
+  }
+  if (tout) return r;
+  r.entier = false;
+  if (aucun) return r;
+  // The longest run of bare gaps, taken round from a gap that is not bare (so that no run
+  // is cut in two by the zero angle).
+  size_t depart = 0;
+  while (nu[depart]) ++depart;
+  double meilleur = 0, a0 = 0, a1 = 0, debut = 0, longueur = 0;
+  bool dedans = false;
+  for (size_t k = 1; k <= n; ++k) {
+    const size_t i = (depart + k) % n;
+    if (!nu[i]) {
+      dedans = false;
+      continue;
+    }
+    if (!dedans) {
+      dedans = true;
+      debut = angles[i];
+      longueur = 0;
+    }
+    longueur += suivant(i) - angles[i];
+    if (longueur > meilleur) {
+      meilleur = longueur;
+      a0 = debut;
+      a1 = debut + longueur;
+    }
+  }
+  if (meilleur < kAngle) return r;
+  r.trouve = true;
+  // Run counter-clockwise from a0 to a1, clockwise from a1 to a0.
+  const double d = sens == 1 ? a0 : a1, f = sens == 1 ? a1 : a0;
+  r.debut = ClassRfPoint(w.ptc->x + w.r1 * std::cos(d), w.ptc->y + w.r1 * std::sin(d), 0);
+  r.fin = ClassRfPoint(w.ptc->x + w.r1 * std::cos(f), w.ptc->y + w.r1 * std::sin(f), 0);
+  return r;
+}
+
 }  // namespace
+
+ArcLibre ArcLibreDuTour(const ClassRfFace& w, int sens, double zBas, double zHaut) {
+  try {
+    return ChercherArcLibre(w, sens, zBas, zHaut);
+  } catch (const std::exception&) {
+    // The part cannot be asked: the wall is written as the walk found it, as before.
+    return {};
+  }
+}
 
 BoutOuvert SondeBoutOuvert(const ClassRfFace& w, bool debut, double zBas, double zHaut) {
   try {

@@ -73,6 +73,36 @@ void FinProfilBrut(ModeleDocument& doc, const ClassRfFace& f, double depth, cons
   rt::Obj(doc.Geometrie).Append(rec, 8);
 }
 
+// The heights that the corners of a pocket's closed outline (walls ideb..ifin of the chain,
+// each written at its start) are written with: the pocket's height h, but for a rib lower than
+// the pocket standing from one of its walls. The floor's loop meets that wall twice, either
+// side of the rib: two stretches of one plane face, the rib's walls between them, all stopping
+// below the pocket's top. The corners of the rib away from the wall (the starts of its walls
+// but the first) stand only as high as the rib: above it the outline runs straight along the
+// wall behind, from one stretch to the other. The corners where the rib meets the wall keep h.
+std::vector<double> HauteursDesNervures(long ideb, long ifin, double zB, double h) {
+  const auto& walls = Global().colParoisCont;
+  auto wall = [&](long i) -> const ClassRfFace& { return rt::Obj(walls.Item(i)); };
+  const long nb = ifin - ideb + 1;
+  std::vector<double> hauteurs(static_cast<size_t>(nb), h);
+  auto at = [&](long q) -> const ClassRfFace& { return wall(ideb + ((q % nb) + nb) % nb); };
+  for (long a = 0; a < nb; ++a) {
+    const auto& A = at(a);
+    if (A.typeFace != 12) continue;
+    // The walls after this stretch up to the next stretch of the same face.
+    long b = a + 1;
+    double haut = -1e300;
+    bool basses = true;
+    for (; b < a + nb && at(b).nomface != A.nomface; ++b) {
+      haut = std::max(haut, at(b).zmax);
+      basses = basses && at(b).zmax - zB < h - kTol && at(b).zmax - zB > kTol;
+    }
+    if (b >= a + nb || b - a < 3 || !basses) continue;
+    for (long q = a + 2; q < b; ++q) hauteurs[static_cast<size_t>(((q % nb) + nb) % nb)] = haut - zB;
+  }
+  return hauteurs;
+}
+
 }  // namespace
 
 // ---- record writers --------------------------------------------------------------------
@@ -301,17 +331,40 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         // An open contour's end that runs into material ends where the material starts, and
         // is marked so: the contour stops short of it.
         BoutOuvert debut, fin;
+        std::int16_t typeGeom = r.typeGeom;
         if (contour && !r.Ferme && r.typeGeom == 4) {
           debut = SondeBoutOuvert(wall(r.ideb), true, zB, zA);
           fin = SondeBoutOuvert(wall(r.ifin), false, zB, zA);
         }
-        MarqueurBrut(doc, To16(kind), r.typeGeom, through, 0, debut.matiere ? vektrajet::kBoutContreMatiere : 0,
-                     fin.matiere ? vektrajet::kBoutContreMatiere : 0);
-        for (long j = r.ideb; j <= r.ifin; ++j) {
-          wallNames.push_back(wall(j).nomface);
-          ElementBrut(doc, wall(j), h, j == r.ideb && debut.matiere ? &debut.point : nullptr);
+        // A wall of revolution making a full turn that material joins at the heights of the
+        // cut: the contour runs its longest bare stretch and stops short of the material at
+        // both ends, instead of running round through it.
+        if (contour && r.Ferme && r.ideb == r.ifin && wall(r.ideb).typeFace == 20) {
+          const ArcLibre a = ArcLibreDuTour(wall(r.ideb), TypeElement(wall(r.ideb)), zB, zA);
+          if (a.trouve) {
+            typeGeom = 4;
+            debut = {true, a.debut};
+            fin = {true, a.fin};
+          }
         }
-        FinProfilBrut(doc, wall(r.ifin), h, phase, fin.matiere ? &fin.point : nullptr);
+        MarqueurBrut(doc, To16(kind), typeGeom, through, 0, debut.matiere ? vektrajet::kBoutContreMatiere : 0,
+                     fin.matiere ? vektrajet::kBoutContreMatiere : 0);
+        // A pocket's outline round a rib lower than it: the rib's corners are written with the
+        // rib's height, and the outline starts at a corner of the full height.
+        std::vector<double> hauteurs(static_cast<size_t>(r.ifin - r.ideb + 1), h);
+        long depart = 0;
+        if (kind == 3 && k == 0 && r.Ferme) {
+          hauteurs = HauteursDesNervures(r.ideb, r.ifin, zB, h);
+          while (depart + 1 < static_cast<long>(hauteurs.size()) && hauteurs[static_cast<size_t>(depart)] < h) ++depart;
+        }
+        const long nb = r.ifin - r.ideb + 1;
+        for (long q = 0; q < nb; ++q) {
+          const long j = r.ideb + (depart + q) % nb;
+          wallNames.push_back(wall(j).nomface);
+          ElementBrut(doc, wall(j), hauteurs[static_cast<size_t>(j - r.ideb)],
+                      j == r.ideb && debut.matiere ? &debut.point : nullptr);
+        }
+        FinProfilBrut(doc, wall(r.ideb + (depart + nb - 1) % nb), h, phase, fin.matiere ? &fin.point : nullptr);
       } else {
         bottomNames.push_back(bottom(r.ideb).nomface);
         MarqueurBrut(doc, To16(kind), r.typeGeom, through, radius);

@@ -51,6 +51,9 @@ std::string ProfilTropPetit(double diametre) {
          rt::CStr(diametre) + " : choisir un outil plus petit";
 }
 
+// Metres: two levels closer than this are one.
+constexpr double kJeuBande = 1e-6;
+
 // Lead-in families: approach and retract pieces built apart (A), lead moves built into the
 // profile (B), ramp entry (C), approach segment of a -4 profile (D).
 enum class Famille { A, B, C, D };
@@ -383,6 +386,25 @@ bool Raccourcir(ClassGeom& g, int k, double l, bool debut) {
 // thousandths of a millimetre.
 constexpr double kGardeTravers = 5e-5;
 
+// The clearance that the lead across the wall needs at an end of open profile k (debut its
+// start) that lies on an arc turning away from the tool's side u (a convex wall, the tool
+// outside it): 0 elsewhere. Switching its radius compensation on along the lead, the control
+// takes the tool straight from the lead's start to where the lead's offset meets the arc's
+// offset, ahead along the arc by asin(R / rc) (rc the centre path's radius there): that chord
+// dips inside the centre path, and the tool into the wall, unless the lead starts at least
+// rc / cos(asin(R / rc)) from the arc's centre.
+double GardeArcConvexe(ClassGeom& cc, int k, bool debut, const ClassPoint& Pk, double ux, double uy, double R) {
+  const Enregistrements e = LireProfil(cc, k);
+  if (e.v.size() < 2) return 0;
+  const auto& r = debut ? e.v.front() : e.v[e.v.size() - 2];
+  if (r[0] != 1 && r[0] != -1) return 0;
+  const double ox = Pk.x - r[5], oy = Pk.y - r[6];
+  if (ox * ux + oy * uy <= 0) return 0;  // the tool inside the arc
+  const double rc = std::hypot(ox, oy) + R;
+  if (rc * rc - R * R <= R * R * 1e-6) return 0;
+  return rc * rc / std::sqrt(rc * rc - R * R) - rc;
+}
+
 // After the leads of open profile k were built on both paths: at an end that stands against
 // material (bouts[0] the start, bouts[1] the end) the lead built there, which would run along
 // the profile into that material, is taken off both paths, down to the point the path had
@@ -418,8 +440,14 @@ void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<b
     // Across the wall from the contact path's end, as the normal lead of a closed profile.
     const double a = b == 0 ? AngleDepart(cc, k) : AngleArrivee(cc, k);
     const ClassPoint Pk = b == 0 ? PremierPoint(cc, k) : DernierPoint(cc, k);
-    const double g = std::clamp(garde[static_cast<size_t>(b)], 1e-5, kGardeTravers);
-    const ClassPoint A = PolarDe(Pk, a + deport * kPiSur2, g + R);
+    // On a convex arc, out as far as the chord needs, within the lead's own clearance (the check
+    // against the part refuses what is left).
+    const double u = a + deport * kPiSur2;
+    const double demandee = garde[static_cast<size_t>(b)];
+    const double convexe = GardeArcConvexe(cc, k, b == 0, Pk, std::cos(u), std::sin(u), R);
+    const double g = std::max(std::clamp(demandee, 1e-5, kGardeTravers),
+                              convexe > 0 ? std::min(convexe + kGardeTravers, demandee) : 0.0);
+    const ClassPoint A = PolarDe(Pk, u, g + R);
     for (ClassGeom* g : {&cc, &cs}) {
       std::vector<double> tb;
       Droite(tb, AvecZ(A, Pk.z));
@@ -738,7 +766,7 @@ void ReleverDebut(ClassGeom& trajet, double h) {
 
 }  // namespace
 
-void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out) {
   const char* const kEtape = "Tracé de la trajectoire de contournage";
   try {
     const OutilEffectif outil = OutilContournage(out);
@@ -751,7 +779,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
     GardesCompensees compense;
     compense.R = R;
     const int accostDemande = op.Accostage;
-    TraiterProfilsCirculaires(geom);
+    TraiterProfilsCirculaires(geomEntree);
+    ClassGeom tc, tcs;  // contour toolpath, centre toolpath
+
+    // The contour of the profiles of geom at the levels asked (heights above the bottom level,
+    // from the top down; all the operation's levels when none are given), added to tc and tcs.
+    // False once the operation is refused.
+    auto bande = [&](const rt::Values& geom, const std::vector<double>* niveauxChoisis) -> bool {
 
     ClassGeom in;
     CopieEntree(rt::Obj(geom), in, op);
@@ -813,7 +847,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       }
       if (arc) {
         RefusStrategie(op, ProfilTropPetit(outil.D));
-        return;
+        return false;
       }
     }
     Exiger(centre != nullptr);
@@ -827,13 +861,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (RondTropPetit(*surep, R, k)) {
           DecalageInverse = false;
           RefusStrategie(op, ProfilTropPetit(outil.D));
-          return;
+          return false;
         }
       for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
         if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
           DecalageInverse = false;
           RefusStrategie(op, ProfilTropPetit(outil.D));
-          return;
+          return false;
         }
       }
     }
@@ -857,7 +891,6 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
       cs.DeplZ(z0, 0);
     }
 
-    ClassGeom tc, tcs;  // contour toolpath, centre toolpath
     const int nbProfils = cc.NbProfil();
     for (int k = 1; k <= nbProfils; ++k) {
       // The lead asked, which a closed profile too narrow for it may change for a normal one.
@@ -884,7 +917,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
           DecalageInverse = false;
           RefusStrategie(op, kProfilTropCourt);
-          return;
+          return false;
         }
       }
 
@@ -978,7 +1011,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
             DecalageInverse = false;
             RefusStrategie(op, PasDEntree(outil.D));
-            return;
+            return false;
           }
         }
       }
@@ -1187,14 +1220,23 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
           AjouterTout(tcs, *recS);
         }
       };
-      for (int q = 1; q <= n; ++q) {
-        passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
-        zs -= pas;
-        if (fam == Famille::C) nouveau = false;
-        if (fam == Famille::D) nouveau = false;
+      if (niveauxChoisis) {
+        // The levels asked, each entered from the one before (the first from the clearance).
+        for (size_t q = 0; q < niveauxChoisis->size(); ++q) {
+          const double dz = (*niveauxChoisis)[q];
+          passe(q == 0 ? 0 : (plonge ? (*niveauxChoisis)[q - 1] - dz : 0), dz, q == 0);
+          if (fam == Famille::C || fam == Famille::D) nouveau = false;
+        }
+      } else {
+        for (int q = 1; q <= n; ++q) {
+          passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
+          zs -= pas;
+          if (fam == Famille::C) nouveau = false;
+          if (fam == Famille::D) nouveau = false;
+        }
+        // Without a roughing pass the last pass is the first: it starts at its own level.
+        passe(n > 0 ? plongeFinition : 0, 0, n == 0);
       }
-      // Without a roughing pass the last pass is the first: it starts at its own level.
-      passe(n > 0 ? plongeFinition : 0, 0, n == 0);
       if (fam == Famille::C) {
         tc.Insere(apC, premier);
         tcs.Insere(apS, premier);
@@ -1211,6 +1253,54 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOu
         Droite(tb, A);
         rt::Obj(tc.colGeom).Append(tb.data(), tb.size());
         rt::Obj(tcs.colGeom).Append(tb.data(), tb.size());
+      }
+    }
+    return true;
+    };
+
+    // A pocket's outline round a rib lower than it: above the rib's top (and on it) the outline
+    // runs straight along the wall behind, and the walls there are contoured along it; the rib's
+    // sides and end only from its top down. A level is added on the rib's top, so that the wall
+    // behind is finished down to it.
+    ClassGeom entree;
+    for (long k = 1; k <= rt::Obj(geomEntree).Count(); ++k) entree.Add(rt::Obj(geomEntree).Item(k));
+    const double hPoche = entree.NbProfil() >= 1 ? entree.Hauteur(1, 1) : 0;
+    const bool debouchant = rt::Obj(geomEntree).Count() >= 5 && entree.item(5) == 1;
+    std::vector<double> coins = hPoche > 0 && !debouchant ? CoinsBas(entree, hPoche) : std::vector<double>{};
+    if (coins.empty()) {
+      if (!bande(geomEntree, nullptr)) return;
+    } else {
+      const double zFond = entree.item(12);
+      const NiveauxZ niv = PlanNiveaux(op, zFond, false);
+      const double haut = niv.zDegage - op.GardeZ / 1000 - niv.zBas;
+      std::vector<double> niveaux;
+      for (int q = 1; q <= niv.n; ++q) niveaux.push_back((niv.n - q) * niv.pas + niv.derniere);
+      niveaux.push_back(0);
+      for (const double h : coins) {
+        const double dz = zFond + h + op.SurepZ / 1000 - niv.zBas;
+        if (dz <= kJeuBande || dz >= haut - kJeuBande) continue;
+        if (std::none_of(niveaux.begin(), niveaux.end(), [&](double z) { return std::fabs(z - dz) <= kJeuBande; }))
+          niveaux.push_back(dz);
+      }
+      std::sort(niveaux.begin(), niveaux.end(), std::greater<double>());
+      // The highest of the rib's corners that a level passes (-1: none).
+      auto passee = [&](double dz) {
+        const double h = dz + niv.zBas - zFond - op.SurepZ / 1000;
+        double m = -1;
+        for (const double c : coins)
+          if (c <= h + kJeuBande) m = std::max(m, c);
+        return m;
+      };
+      for (size_t q = 0; q < niveaux.size();) {
+        const double cle = passee(niveaux[q]);
+        std::vector<double> groupe;
+        for (; q < niveaux.size() && passee(niveaux[q]) == cle; ++q) groupe.push_back(niveaux[q]);
+        if (cle < 0) {
+          if (!bande(geomEntree, &groupe)) return;
+        } else {
+          ClassGeom pontee = SansCoinsBas(entree, hPoche, cle);
+          if (!bande(pontee.colGeom, &groupe)) return;
+        }
       }
     }
 

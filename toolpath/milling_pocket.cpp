@@ -153,6 +153,41 @@ ClassGeom SansIlots(ClassGeom& travail, const std::vector<IlotBas>& bas, const s
 }
 }  // namespace
 
+std::vector<double> CoinsBas(ClassGeom& travail, double hPoche) {
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  const long debut = travail.IndexProfil(1);
+  const long fin = travail.NbProfil() > 1 ? travail.IndexProfil(2) - 1 : w.Count();
+  std::vector<double> out;
+  for (long i = debut + 8; i + 7 <= fin; i += 8) {
+    const double h = w.Item(i + 4);
+    if (!(h > kJeuNiveau && h < hPoche - kJeuNiveau)) continue;
+    if (i == debut + 8 || i + 15 > fin) return {};
+    out.push_back(h);
+  }
+  return out;
+}
+
+ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut) {
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  const long debut = travail.IndexProfil(1);
+  const long fin = travail.NbProfil() > 1 ? travail.IndexProfil(2) - 1 : w.Count();
+  ClassGeom out;
+  long garde = 0;  // position in out of the last corner kept
+  for (long i = 1; i <= w.Count(); i += 8) {
+    const bool coin = i > debut && i + 7 <= fin;
+    const double h = coin ? w.Item(i + 4) : 0;
+    if (coin && h > kJeuNiveau && h < hPoche - kJeuNiveau && h <= haut + kJeuNiveau) {
+      // Passed by: the corner kept before it runs straight on to the next one kept.
+      out.Modif(garde, 0);
+      for (long k = 5; k <= 7; ++k) out.Modif(garde + k, 0);
+      continue;
+    }
+    if (coin) garde = rt::Obj(out.colGeom).Count() + 1;
+    for (long k = 0; k < 8; ++k) out.Add(w.Item(i + k));
+  }
+  return out;
+}
+
 double DistanceAuxProfils(ClassGeom& profils, double x, double y) {
   rt::ValueCollection& c = rt::Obj(profils.colGeom);
   const long n = c.Count();
@@ -233,6 +268,8 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
       const double h = travail.Hauteur(1, p);
       if (hPoche > kJeuNiveau && h > kJeuNiveau && h < hPoche - kJeuNiveau) ilotsBas.push_back({p, h});
     }
+    // The exterior's corners lower than the pocket (a rib's): the levels above them run past.
+    const std::vector<double> coinsBas = hPoche > kJeuNiveau ? CoinsBas(travail, hPoche) : std::vector<double>{};
     // The bottom: the profile lies on it, or on the top when the depth is negative.
     const double zFond = travail.item(12) + std::min(0.0, op.Profondeur / 1000);
 
@@ -277,14 +314,17 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
     double dz = (n - 1) * step + last;
 
     // An island that stops below the pocket's top is no obstacle above it: the levels above
-    // its top clear the area over it, down to a level on its top.
-    if (!ilotsBas.empty() && pg.item(5) != 1) {
+    // its top clear the area over it, down to a level on its top. So does a rib lower than the
+    // pocket, standing from its wall: above it the outline runs along the wall behind.
+    if ((!ilotsBas.empty() || !coinsBas.empty()) && pg.item(5) != 1) {
       const double zHaut = zStart - op.GardeZ / 1000;
       std::vector<double> zs;
       for (int k = 1; k <= n; ++k) zs.push_back(z0 + (n - k) * step + last);
       zs.push_back(z0);
-      for (const IlotBas& il : ilotsBas) {
-        const double zt = zFond + il.hauteur + op.SurepZ / 1000;
+      std::vector<double> hauts = coinsBas;
+      for (const IlotBas& il : ilotsBas) hauts.push_back(il.hauteur);
+      for (const double h : hauts) {
+        const double zt = zFond + h + op.SurepZ / 1000;
         if (zt >= zHaut - kJeuNiveau || zt <= z0 + kJeuNiveau) continue;
         if (std::none_of(zs.begin(), zs.end(), [&](double z) { return std::fabs(z - zt) <= kJeuNiveau; }))
           zs.push_back(zt);
@@ -298,9 +338,13 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
         std::vector<int> obstacles;
         for (const IlotBas& il : ilotsBas)
           if (zFond + il.hauteur + op.SurepZ / 1000 > z + kJeuNiveau) obstacles.push_back(il.profil);
-        ClassGeom poche = SansIlots(travail, ilotsBas, obstacles);
+        // The rib's corners whose top, allowance included, stands no higher than this level.
+        const double hPassee = z - zFond - op.SurepZ / 1000;
+        const bool passe = std::any_of(coinsBas.begin(), coinsBas.end(), [&](double h) { return h <= hPassee + kJeuNiveau; });
+        ClassGeom sansIlots = SansIlots(travail, ilotsBas, obstacles);
+        ClassGeom poche = passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
         std::shared_ptr<ClassGeom> base;
-        if (obstacles.size() == ilotsBas.size()) {
+        if (obstacles.size() == ilotsBas.size() && !passe) {
           base = std::make_shared<ClassGeom>();
           for (long i = 1; i <= static_cast<long>(rt::Obj(pg.colGeom).Count()); ++i) base->Add(pg.item(i));
         } else {

@@ -351,11 +351,13 @@ const Fixture kFixtures[] = {
        s = Unir(s, Boite(0.03, 0.054, -0.01, 0.14, 0.06, 0));
        return cad::UnifyFaces(s);
      },
-     // The hub picked alone is contoured (as far as its profile runs, which the check refuses
-     // while it runs into the arm); the slab's sides, the web's side and the open step beside it
-     // are coded. Nothing of these is out of the tool's reach.
+     // The hub picked alone stands on the slab's top (Z -10) and is contoured down to it; there
+     // the web and the rim join it on its +X side: it is contoured over its bare side, from the
+     // web (351.4°) clockwise round to the rim's outer side (90°), and the tool stops short of
+     // both. The slab's sides, the web's side and the open step beside it are coded. Nothing of
+     // these is out of the tool's reach.
      {{1, "", 0.99},
-      {4, ""}, {7, ""}, {8, ""}, {9, ""}}},
+      {2, ""}, {4, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
@@ -831,6 +833,63 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   }
   EXPECT_EQ(refus, 1);
   EXPECT_EQ(etats(), attendus);
+}
+
+// The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
+// above the rib's top the pocket is cleared across the rib's footprint, the whole 20..80 x
+// 20..60. The Ø12 roughing keeping 0.3 mm, 6 mm a ring, runs its rings 6.3, 12.3 and 18.3 mm
+// inside the walls at Z -3.333 and on the rib's top, Z -5: the first two's sides X 26.3 and 32.3
+// over Y 26.3..53.7 and 32.3..47.7, the third's X 38.3 over Y 38.3..41.7 and its sides Y 38.3 and
+// 41.7 over X 38.3..61.7. Within the tool's radius of them lies every point of X 25..45, Y 38..42.
+// Round the rib at those levels (as before), the rings ran Y 31.7 and 48.3 beside it, and the
+// rib's middle, (35, 40), lay 8.3 mm from them.
+class Nervure : public Hote {};
+
+TEST_F(Nervure, ThePocketIsRoughedAcrossTheLowRibAboveItsTop) {
+  RS274_REQUIRE_OR_SKIP();
+  const Fixture* fx = nullptr;
+  for (const auto& f : kFixtures)
+    if (std::string(f.nom) == "NervureBasse") fx = &f;
+  ASSERT_NE(fx, nullptr);
+  Monter(*fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.05, 0.032, -0.01), doc);
+  ASSERT_GT(doc->Operations->Count(), 0) << ::testing::PrintToString(boites);
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  app::Messages m;
+  std::vector<std::string> messages;
+  {
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+    rt::MsgBoxRecorder r;
+    app::Coder(doc, dir, "essai", m);
+    for (const auto& b : r.calls) messages.push_back(b.text);
+  }
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+  const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+  ASSERT_EQ(rep.status, 0) << rep.log;
+  for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *gouge::CartePiece::DepuisSolide(forme, {})))
+    ADD_FAILURE() << f;
+  // The roughing's cuts above the rib (Z -5 and higher), sampled.
+  std::vector<rs274_check::Point3> points;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (mv.kind == rs274_check::Motion::Traverse || mv.operation.find("EBAUCHE") == std::string::npos) continue;
+    if (mv.start.z < -5.02 || mv.end.z < -5.02 || mv.start.z > -1 || mv.end.z > -1) continue;
+    for (const auto& p : rs274_check::Sample(mv, 0.2)) points.push_back(p);
+  }
+  ASSERT_FALSE(points.empty());
+  int manques = 0;
+  for (double x = 25; x <= 45 + 1e-9; x += 0.5)
+    for (double y = 38; y <= 42 + 1e-9; y += 0.5) {
+      const bool balaye = std::any_of(points.begin(), points.end(),
+                                      [&](const rs274_check::Point3& p) { return std::hypot(p.x - x, p.y - y) <= 6 + 0.1; });
+      if (!balaye && ++manques <= 5) ADD_FAILURE() << "(" << x << ", " << y << ") not swept above Z -5";
+    }
+  EXPECT_EQ(manques, 0);
 }
 
 // ---- a stock declared for the phase -------------------------------------------------------

@@ -247,10 +247,10 @@ std::string PocheDepouilleBlob() {
 
 namespace formetest {
 
-std::string PocheNervureBlob() {
+std::string PocheNervureBlob(double haut) {
   const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape();
   const TopoDS_Shape poche = Cut(bloc, {BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, -0.01), gp_Pnt(0.08, 0.06, 0.01)).Shape()});
-  const TopoDS_Shape nervure = BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.038, -0.01), gp_Pnt(0.05, 0.042, -0.005)).Shape();
+  const TopoDS_Shape nervure = BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.038, -0.01), gp_Pnt(0.05, 0.042, haut)).Shape();
   return cad::ShapeToBlob(cad::UnifyFaces(BRepAlgoAPI_Fuse(poche, nervure).Shape()));
 }
 
@@ -264,6 +264,21 @@ std::string FondCongeBlob(bool marche, double r) {
                                     : BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, -0.01), gp_Pnt(0.07, 0.06, 0.01)).Shape();
   const double zBas = marche ? -0.008 : -0.01;
   return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {r > 0 ? FilletBas(outil, zBas, r) : outil})));
+}
+
+}  // namespace formetest
+
+namespace formetest {
+
+std::string LevierBlob() {
+  auto unir = [](const TopoDS_Shape& a, const TopoDS_Shape& b) { return BRepAlgoAPI_Fuse(a, b).Shape(); };
+  auto boite = [](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+  };
+  TopoDS_Shape s = unir(cad::Cylinder(0.03, 0.04, 0.02, -0.08, 0), boite(0.03, 0.02, -0.07, 0.14, 0.06, -0.01));
+  s = unir(s, boite(0.03, 0.037, -0.01, 0.14, 0.043, 0));
+  s = unir(s, boite(0.03, 0.054, -0.01, 0.14, 0.06, 0));
+  return cad::ShapeToBlob(cad::UnifyFaces(s));
 }
 
 }  // namespace formetest

@@ -99,8 +99,8 @@ std::string PocheDepouilleBlob();
 namespace formetest {
 // A block 0.1 x 0.08 (top at z 0) with a pocket 0.02-0.08 x 0.02-0.06, floor at z -0.01,
 // crossed from its wall x 0.02 by a rib 0.004 wide (y 0.038-0.042) to x 0.05, standing up to
-// z -0.005 (part frame).
-std::string PocheNervureBlob();
+// z haut, -0.005 unless given (part frame).
+std::string PocheNervureBlob(double haut = -0.005);
 }  // namespace formetest
 
 namespace formetest {
@@ -108,4 +108,12 @@ namespace formetest {
 // (marche) a step across it along -Y, y 0-0.03 down to z -0.008; its wall meets its floor
 // through a round of radius r (a sharp corner for 0) (part frame).
 std::string FondCongeBlob(bool marche, double r);
+}  // namespace formetest
+
+namespace formetest {
+// A lever: a hub of radius 0.02 about (0.03, 0.04) from z -0.08 up to the top, z 0; an arm
+// joining it, x 0.03-0.14, y 0.02-0.06, z -0.07 to -0.01; on the arm a web (y 0.037-0.043) and
+// a rim (y 0.054-0.06) from the hub to the arm's end, up to z 0. The hub's wall is one face
+// (part frame).
+std::string LevierBlob();
 }  // namespace formetest

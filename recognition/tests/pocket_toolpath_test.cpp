@@ -350,10 +350,10 @@ TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
 // wall X 20 by a rib 4 wide (Y 38..42) to X 50, standing up to Z -5. The floor's loop meets the
 // wall X 20 twice, either side of the rib: each stretch is a wall of its own in its place, so
 // the floor picked alone gives one closed outline in loop order, the rib's sides and end among
-// its walls: (50,38) (20,38) (20,20) (80,20) (80,60) (20,60) (20,42) (50,42) and back to
-// (50,38), 10 deep. Contoured inside with a Ø10 cutter keeping 0.3 mm, the tool's centre stays
-// 5.3 mm off every wall: X 25.3..74.7, Y 25.3..54.7, and never nearer than 5.3 to the rib's
-// footprint (it runs round its end's corners).
+// its walls, 10 deep, started at a corner of the pocket's full height: (20,38) (20,20) (80,20)
+// (80,60) (20,60) (20,42) (50,42) (50,38) and back to (20,38). The rib's corners away from the
+// wall, (50,42) and (50,38), stand 5 high, the rib's height: above it the outline runs straight
+// from (20,42) to (20,38) along the wall behind.
 TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   TempDir dir;
   rt::MsgBoxRecorder boxes;
@@ -361,8 +361,9 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(), 0.07, 0.05, -0.01, doc));
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
   const auto r = Records(doc);
-  const double attendus[][2] = {{0.05, 0.038}, {0.02, 0.038}, {0.02, 0.02}, {0.08, 0.02}, {0.08, 0.06},
-                                {0.02, 0.06},  {0.02, 0.042}, {0.05, 0.042}, {0.05, 0.038}};
+  const double attendus[][3] = {{0.02, 0.038, 0.01}, {0.02, 0.02, 0.01},  {0.08, 0.02, 0.01},
+                                {0.08, 0.06, 0.01},  {0.02, 0.06, 0.01},  {0.02, 0.042, 0.01},
+                                {0.05, 0.042, 0.005}, {0.05, 0.038, 0.005}, {0.02, 0.038, 0.01}};
   ASSERT_EQ(r.size(), 10u);
   EXPECT_EQ(r[0][0], -2);
   EXPECT_EQ(r[0][1], 3);  // a closed pocket
@@ -371,7 +372,7 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
     EXPECT_EQ(r[k][0], 0) << k;
     EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
     EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
-    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+    EXPECT_NEAR(r[k][4], attendus[k - 1][2], 1e-9) << k;
   }
   // Both stretches of the wall X 20 are walls of the outline, each once.
   const auto& murs = Global().colParois;
@@ -379,31 +380,148 @@ TEST(PocheEcrite, AWallMetTwiceAlongTheFloorGivesTwoStretchesOfAClosedOutline) {
   int x20 = 0;
   for (const auto& m : murs) x20 += std::fabs(m->ptmin->x - 0.02) < 1e-9 && std::fabs(m->ptmax->x - 0.02) < 1e-9;
   EXPECT_EQ(x20, 2);
+}
 
+// The same pocket with its rib standing up to the top, Z 0: the rib is as high as the pocket,
+// and the outline round it is the pocket's at every height, 10 deep all round, in the chain's
+// own order: (50,38) (20,38) (20,20) (80,20) (80,60) (20,60) (20,42) (50,42) and back.
+TEST(PocheEcrite, ARibAsHighAsThePocketIsPartOfItsOutlineAtEveryHeight) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(0), 0.07, 0.05, -0.01, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  const double attendus[][2] = {{0.05, 0.038}, {0.02, 0.038}, {0.02, 0.02}, {0.08, 0.02}, {0.08, 0.06},
+                                {0.02, 0.06},  {0.02, 0.042}, {0.05, 0.042}, {0.05, 0.038}};
+  ASSERT_EQ(r.size(), 10u);
+  EXPECT_EQ(r[0][1], 3);  // a closed pocket
+  EXPECT_EQ(r[0][2], 2);  // its outline closed
+  for (size_t k = 1; k < r.size(); ++k) {
+    EXPECT_NEAR(r[k][1], attendus[k - 1][0], 1e-9) << k;
+    EXPECT_NEAR(r[k][2], attendus[k - 1][1], 1e-9) << k;
+    EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+  }
+}
+
+namespace {
+
+// Distance from (x, y) to the rib's footprint X 20..50, Y 38..42 (metres).
+double DistanceNervure(double x, double y) {
+  const double dx = std::max({0.0, 0.02 - x, x - 0.05}), dy = std::max({0.0, 0.038 - y, y - 0.042});
+  return std::hypot(dx, dy);
+}
+
+// The straight moves of a toolpath's records at the height z (metres), as (x0, y0, x1, y1).
+std::vector<std::array<double, 4>> Droites(const std::vector<double>& v, double z) {
+  std::vector<std::array<double, 4>> out;
+  for (size_t i = 0; i + 16 <= v.size(); i += 8) {
+    if (v[i] <= -2 || v[i + 8] <= -2 || v[i] != 0) continue;
+    if (std::fabs(v[i + 3] - z) > 1e-7 || std::fabs(v[i + 11] - z) > 1e-7) continue;
+    out.push_back({v[i + 1], v[i + 2], v[i + 9], v[i + 10]});
+  }
+  return out;
+}
+
+}  // namespace
+
+// That pocket roughed with a Ø12 cutter keeping 0.3 mm on the walls, 4 mm a level, entered
+// straight down: 10 mm in three levels of 3.333, at Z -3.333, -6.667 and -10, and one more on
+// the rib's top, Z -5. Above the rib (Z -3.333 and -5) the pocket is the whole 20..80 x 20..60:
+// the first ring's centre runs X 26.3 from Y 26.3 to 53.7, straight across the rib's footprint
+// (Y 38..42). Below it (Z -6.667, -10) the rings go round the rib, their centre never nearer
+// than 6.3 mm to its footprint, as to the walls.
+TEST(PocheEcrite, ThePocketIsClearedOverARibLowerThanItAndRoundItBelowItsTop) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(), 0.07, 0.05, -0.01, doc));
+  ModeleOperation op;
+  op.Typoper = 20;
+  op.NomOper = "EBAUCHE";
+  op.NomEU = "POCHE";
+  op.Profondeur = 10;
+  op.GardeZ = 2;
+  op.Passe = 4;
+  op.Pas = 50;
+  op.SurepXY = 0.3;
+  op.Accostage = 0;
+  vektrajet::PreparerOperation(op);
+  vektrajet::ClassTraj t;
+  t.Pocher(op, SansNoms(doc), 12, 3);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  const auto& v = op.colTrajet->raw();
+  for (const double z : {-0.0033333333, -0.005}) {
+    SCOPED_TRACE(z);
+    const auto d = Droites(v, z);
+    EXPECT_TRUE(std::any_of(d.begin(), d.end(), [](const std::array<double, 4>& s) {
+      return std::fabs(s[0] - 0.0263) < 1e-7 && std::fabs(s[2] - 0.0263) < 1e-7 &&
+             std::min(s[1], s[3]) < 0.0263 + 1e-7 && std::max(s[1], s[3]) > 0.0537 - 1e-7;
+    }));
+  }
+  for (const double z : {-0.0066666667, -0.01}) {
+    SCOPED_TRACE(z);
+    const auto d = Droites(v, z);
+    EXPECT_GT(d.size(), 4u);
+    for (const auto& s : d)
+      for (int k = 0; k <= 20; ++k) {
+        const double x = s[0] + (s[2] - s[0]) * k / 20, y = s[1] + (s[3] - s[1]) * k / 20;
+        EXPECT_GE(DistanceNervure(x, y), 0.0063 - 1e-7) << x << " " << y;
+      }
+  }
+  // No level but those four cuts across (the plunges start 2 mm over each level).
+  for (size_t i = 0; i + 16 <= v.size(); i += 8) {
+    if (v[i] <= -2 || v[i + 8] <= -2) continue;
+    const double z = v[i + 3];
+    if (z > -1e-7 || std::fabs(v[i + 11] - z) > 1e-9) continue;
+    EXPECT_TRUE(std::fabs(z + 0.0033333333) < 1e-7 || std::fabs(z + 0.005) < 1e-7 || std::fabs(z + 0.0066666667) < 1e-7 ||
+                std::fabs(z + 0.01) < 1e-7)
+        << z;
+  }
+}
+
+// That pocket contoured inside with a Ø10 cutter keeping 0.3 mm, 5 mm a level: at Z -5 (on the
+// rib's top) and Z -10. The tool's centre stays 5.3 mm off every wall: X 25.3..74.7,
+// Y 25.3..54.7. At Z -5 the outline runs along the wall X 20 behind the rib, its centre on
+// X 25.3 from Y 25.3 to 54.7, straight across the rib's footprint (Y 38..42), so that the wall is
+// finished there down to the rib; at Z -10 it goes round the rib, never nearer than 5.3 to its
+// footprint (it runs round its end's corners).
+TEST(PocheEcrite, ThePocketsContourRunsAlongTheWallBehindARibAboveTheRibsTop) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(), 0.07, 0.05, -0.01, doc));
   ModeleOperation op;
   ContourD10(doc, "POCHE", op);
   ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
   double xMin = 1, xMax = -1, yMin = 1, yMax = -1;
-  int surNervure = 0, points = 0;
+  int surNervure = 0, bas = 0;
   const auto& v = op.colTrajet2->raw();
   for (size_t i = 0; i + 8 <= v.size(); i += 8) {
     if (v[i] <= -2) continue;
     const double x = v[i + 1], y = v[i + 2];
-    ++points;
     xMin = std::min(xMin, x);
     xMax = std::max(xMax, x);
     yMin = std::min(yMin, y);
     yMax = std::max(yMax, y);
-    // Distance from the rib's footprint X 20..50, Y 38..42.
-    const double dx = std::max(0.0, x - 0.05), dy = std::max({0.0, 0.038 - y, y - 0.042});
-    surNervure += std::hypot(dx, dy) < 0.0053 - 1e-9;
+    if (v[i + 3] > -0.005 - 1e-7) continue;
+    ++bas;
+    surNervure += DistanceNervure(x, y) < 0.0053 - 1e-9;
   }
-  EXPECT_GT(points, 8);
+  EXPECT_GT(bas, 8);
   EXPECT_NEAR(xMin, 0.0253, 1e-9);
   EXPECT_NEAR(xMax, 0.0747, 1e-9);
   EXPECT_NEAR(yMin, 0.0253, 1e-9);
   EXPECT_NEAR(yMax, 0.0547, 1e-9);
   EXPECT_EQ(surNervure, 0);
+  const auto d = Droites(v, -0.005);
+  EXPECT_TRUE(std::any_of(d.begin(), d.end(), [](const std::array<double, 4>& s) {
+    return std::fabs(s[0] - 0.0253) < 1e-7 && std::fabs(s[2] - 0.0253) < 1e-7 && std::min(s[1], s[3]) < 0.038 &&
+           std::max(s[1], s[3]) > 0.042;
+  }));
+  for (const auto& s : Droites(v, -0.01))
+    for (int k = 0; k <= 20; ++k)
+      EXPECT_GE(DistanceNervure(s[0] + (s[2] - s[0]) * k / 20, s[1] + (s[3] - s[1]) * k / 20), 0.0053 - 1e-7);
 }
 
 // The leaning-wall pocket (above) picked by its floor: the leaning wall rises from the floor at
@@ -500,4 +618,77 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
     EXPECT_NEAR(yMax, 0.055, 1e-9);
     EXPECT_NEAR(zMin, -0.008, 1e-9);
   }
+}
+
+// The lever's hub (r 20 about (30, 40), Z -80 to the top) picked alone: it stands on the arm's
+// top at Z -10, so it is contoured from Z 0 down to -10; there the web (Y 37..43) and the rim
+// (Y 54..60) join it on its +X side, and no contour runs round it. Its longest bare stretch
+// runs clockwise from where the web's side Y 37 meets it, (30 + √(20² - 3²), 37) =
+// (49.7737, 37), round its -X side to where the rim's side Y 60 touches it, (30, 60): one arc
+// about (30, 40), both ends against material. A Ø10 cutter without allowance stops 5 mm short
+// of both ends along the wall, 5/20 rad = 14.324° round it: at 90 + 14.324 = 104.324° and
+// 351.373 - 14.324 = 337.049° (asin(-3/20) = -8.627°). It comes in and out across the wall, on
+// the radius there, from 25 / cos(asin(5/25)) + 0.05 = 25.5655 mm off the axis: the control,
+// switching its compensation on, runs the tool straight from there to where the lead's offset
+// meets the centre path 11.54° further on, a chord that stays outside the centre path (at
+// 25 mm, the tool would cut the hub by 25 (1 - cos 5.77°) = 0.13 mm).
+TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::LevierBlob(), 0.01, 0.04, -0.04, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0][2], 4);  // open
+  EXPECT_EQ(r[0][5], -1);
+  EXPECT_EQ(r[0][6], -1);
+  EXPECT_EQ(r[1][0], -1);  // clockwise
+  EXPECT_NEAR(r[1][1], 0.03 + std::sqrt(0.02 * 0.02 - 0.003 * 0.003), 1e-9);
+  EXPECT_NEAR(r[1][2], 0.037, 1e-9);
+  EXPECT_NEAR(r[1][3], -0.01, 1e-9);
+  EXPECT_NEAR(r[1][4], 0.01, 1e-9);
+  EXPECT_NEAR(r[1][5], 0.03, 1e-9);
+  EXPECT_NEAR(r[1][6], 0.04, 1e-9);
+  EXPECT_NEAR(r[2][1], 0.03, 1e-9);
+  EXPECT_NEAR(r[2][2], 0.06, 1e-9);
+
+  ModeleOperation op;
+  op.Typoper = 15;
+  op.NomOper = "CONTOUR";
+  op.NomEU = "MOYEU";
+  op.Profondeur = 10;
+  op.Passe = 10;
+  op.GardeZ = 5;
+  op.GardeAccoste = op.GardeDegage = 3;
+  op.SurepXY = 0;
+  op.Deport = 1;
+  op.Accostage = 0;
+  ModeleOutil out;
+  out.Diametre = 10;
+  vektrajet::ClassTraj t;
+  t.Contourner(op, SansNoms(doc), out);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  std::vector<std::array<double, 2>> points;
+  const auto& v = op.colTrajet->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2) points.push_back({v[i + 1], v[i + 2]});
+  ASSERT_GE(points.size(), 4u);
+  const double d = 180 / M_PI, ra = 0.0255655;
+  auto angle = [&](const std::array<double, 2>& p) {
+    const double a = std::atan2(p[1] - 0.04, p[0] - 0.03) * d;
+    return a < 0 ? a + 360 : a;
+  };
+  auto rayon = [](const std::array<double, 2>& p) { return std::hypot(p[0] - 0.03, p[1] - 0.04); };
+  // The leads' outer ends, and the wall's ends where the tool leaves it.
+  const auto &a = points.front(), &b = points.back(), &a1 = points[1], &b1 = points[points.size() - 2];
+  EXPECT_NEAR(rayon(a), ra, 1e-7);
+  EXPECT_NEAR(rayon(b), ra, 1e-7);
+  EXPECT_NEAR(rayon(a1), 0.02, 1e-9);
+  EXPECT_NEAR(rayon(b1), 0.02, 1e-9);
+  const double debut = std::min(angle(a), angle(b)), fin = std::max(angle(a), angle(b));
+  EXPECT_NEAR(debut, 104.324, 1e-3);
+  EXPECT_NEAR(fin, 337.049, 1e-3);
+  EXPECT_NEAR(angle(a1), angle(a), 1e-6);
+  EXPECT_NEAR(angle(b1), angle(b), 1e-6);
 }
