@@ -892,6 +892,85 @@ TEST_F(Nervure, ThePocketIsRoughedAcrossTheLowRibAboveItsTop) {
   EXPECT_EQ(manques, 0);
 }
 
+// The refusal of a facing says to choose a smaller tool, and a smaller one does: the top beside
+// the slot (x 0..100, y 0..20 at Z 0), 20 mm from the rib (y 40..50, up to Z 10), proposed with
+// the Ø50 face mill, whose single pass at Y 20 reaches Y 45, is refused. Its tool made a Ø16
+// (as "Remplacer" gives the row another), the facing is computed again under the check and
+// coded: 70 % of 16 is 11.2 mm; across the 20 mm the centres span 20 + 2 x 5 - 16 = 14 mm, two
+// steps of 7: passes at Y 17, 10 and 3, which reach Y 25, and run past the outline by 8 + 5 mm,
+// X -13 to 113, at the face only: no stock is declared over it. The face is swept whole and
+// nothing of the part is cut.
+TEST_F(Recalcul, AFacingRefusedBesideARibIsCodedWithTheSmallerToolItsRefusalAsksFor) {
+  RS274_REQUIRE_OR_SKIP();
+  const Fixture* fx = nullptr;
+  for (const auto& f : kFixtures)
+    if (std::string(f.nom) == "RainureNervure") fx = &f;
+  ASSERT_NE(fx, nullptr);
+  Monter(*fx);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
+  }
+  auto doc = h->CurrentContext()->Model();
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.05, 0.01, 0), doc);
+  EXPECT_TRUE(std::any_of(boites.begin(), boites.end(), [](const std::string& t) {
+    return t.find(kSurfaceDominee) != std::string::npos && t.find("choisir un outil plus petit") != std::string::npos;
+  })) << ::testing::PrintToString(boites);
+  ASSERT_EQ(doc->Operations->Count(), 1);
+  const auto& op = *doc->Operations->Item(1);
+  EXPECT_EQ(op.Etat, -1);
+  for (const auto& t : *doc->Outils)
+    if (t->IdOutil == op.NumOutil) t->Diametre = 16;
+
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  app::Messages m;
+  std::vector<std::string> messages;
+  {
+    rt::MsgBoxRecorder r;
+    app::Recalculer(*doc, m, [assemblage](const ModeleEntite& eu, ModeleOperation& o, const ModeleOutil& t) {
+      return gouge::RefuserTrajetEntaillant(assemblage, eu.NomComposant, eu.NomEU, o, t);
+    });
+    fs::remove(dir / "PLAQUE.ngc");
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+    app::Coder(doc, dir, "essai", m);
+    for (const auto& b : r.calls) messages.push_back(b.text);
+  }
+  EXPECT_EQ(op.Etat, 0);
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+  const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  std::set<long> passes;
+  int longues = 0;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 &&
+        std::fabs(mv.end.y - mv.start.y) < 1e-6 && std::fabs(mv.end.x - mv.start.x) > 100) {
+      ++longues;
+      EXPECT_NEAR(mv.end.z, 0, 1e-6);
+      EXPECT_NEAR(std::min(mv.start.x, mv.end.x), -13, 1e-3);
+      EXPECT_NEAR(std::max(mv.start.x, mv.end.x), 113, 1e-3);
+      passes.insert(std::lround(mv.end.y * 1000));
+    }
+  // No stock declared: one level, at the face.
+  EXPECT_EQ(longues, 3);
+  EXPECT_EQ(passes, (std::set<long>{3000, 10000, 17000}));
+  TopoDS_Face dessus;
+  for (TopExp_Explorer ex(forme, TopAbs_FACE); ex.More(); ex.Next()) {
+    gp_Pnt p;
+    gp_Dir n;
+    if (PointDeFace(TopoDS::Face(ex.Current()), p, n) && n.Z() > 1 - 1e-9 && std::fabs(p.Z()) < 1e-9 &&
+        p.Y() < 0.02)
+      dessus = TopoDS::Face(ex.Current());
+  }
+  ASSERT_FALSE(dessus.IsNull());
+  const auto c = CouvertureDuSol(*doc, dir / "canon.txt", *carte, dessus, 0);
+  EXPECT_GT(c.sol, 0);
+  EXPECT_EQ(c.Fraction(), 1.0) << c.balaye << " of " << c.atteignable;
+}
+
 // ---- a stock declared for the phase -------------------------------------------------------
 
 // The plate (100 x 80, top at Z 0, 20 high) with a groove 12 wide and 8 deep across it along X

@@ -260,9 +260,6 @@ void DlgOperationForm::ChargeEU(int k) {
           op->GardeDegage = std::max(op->GardeDegage, gc(2) == 104 ? corvane::SurepZpBrut : corvane::SurepZmBrut);
       }
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
-      // A facing takes off what stands over the face up to the top of the component and its
-      // stock, as a facing added by hand does: a template's saved depth is another part's.
-      if (!tournage && t == 12) op->Xsecu = MatiereAuDessus(gc, ExtremesComp);
     }
     if (!tournage) CouteauxQuiEntrent();
     NumOper = 1;
@@ -270,6 +267,10 @@ void DlgOperationForm::ChargeEU(int k) {
     for (const auto& op : *docOper->Operations) {
       const int t = op->Typoper;
       if ((t == 10 || t == 12 || t == 16 || t == 22) && op->Xsecu > 0) op->Profondeur = op->Xsecu;
+      // A facing steps down only through a stock the phase declares over its face (up to the top
+      // of the component and its stock). Without one it passes once at the face: over a face
+      // lower than the part's top stands air, or material that the facing's check refuses.
+      if (!tournage && t == 12 && !BrutDeclare(*doc, Composant)) op->Profondeur = 0;
     }
   } catch (const std::exception& e) {
     rt::ErrorBox("Chargement entité d'usinage", corvane::DescriptionErreur(e));

@@ -1,6 +1,5 @@
 #include "gui/operation/OperationLogic.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -191,14 +190,16 @@ double XMaxiProfil(const rt::ValueCollection& gc) {
   return m * 2000;
 }
 
-double MatiereAuDessus(const rt::ValueCollection& gc, const std::vector<double>& extremes) {
-  if (extremes.size() < 7 || extremes[0] == 0) return 0;
-  for (long i = 1; i + 15 <= gc.Count(); ++i) {
-    if (gc.IsText(i) || gc(i) != -2 || gc.IsText(i + 2) || gc(i + 2) == 5) continue;
-    if (gc.IsText(i + 11)) return 0;
-    return std::max(0.0, (extremes[6] - gc(i + 11)) * 1000);
+bool BrutDeclare(const ModeleDocument& doc, const std::string& composant) {
+  if (!doc.Composants) return false;
+  for (const auto& c : doc.Composants->raw()) {
+    if (!c || c->NomComposant != composant || c->NumPhase != doc.NumPhaseCour || c->TypeComposant != 2) continue;
+    if (c->TypeBrut == "P") return c->DimBrutX > 0 && c->DimBrutY > 0 && c->DimBrutZ > 0;
+    if (c->TypeBrut == "C") return c->DimBrutY > 0 && c->DimBrutZ > 0;
+    if (c->TypeBrut == "Q") return !c->CompBrut.empty();
+    return false;
   }
-  return 0;
+  return false;
 }
 
 double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "model/modele.h"
 #include "runtime/values.h"
@@ -90,12 +89,9 @@ double Mini3(double a, double b, double c);
 // Largest x of the first profile's points of a geometry, as a diameter in mm (0 when none
 // is positive).
 double XMaxiProfil(const rt::ValueCollection& gc);
-// Milling: the height of what stands over the face of a geometry up to the top of the
-// component's extreme box, its stock included (mm): that top (value 6 of the box, metres, whose
-// value 0 says it was measured) less the Z of the first point of the geometry's first profile
-// that is not an opening (kind 5). 0 when the box was not measured, no profile is found or the
-// face is the top.
-double MatiereAuDessus(const rt::ValueCollection& gc, const std::vector<double>& extremes);
+// Whether the current phase declares a stock for the component `composant` (the part, type 2):
+// a block ("P") or a cylinder ("C") of given sizes, or a stock component ("Q").
+bool BrutDeclare(const ModeleDocument& doc, const std::string& composant);
 // Turning roughing of an outside profile: the least radial extent of the stock outline beyond
 // the first profile's top (mm) that puts the first pass, one depth of cut inside the outline,
 // 1 mm clear of a bar of diameter diamBrut (mm); 0 without a bar or such a profile.
