@@ -2,6 +2,7 @@
 #include "nccode/ControleCoupe.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 
@@ -113,18 +114,20 @@ std::string TextePosition(double x, double y, double z) {
 }
 
 std::string QueFaireEntaille(double diametre, int typoper) {
-  std::string t = diametre > 0 ? "Outil D" + rt::CStr(diametre) + " : choisir" : "Choisir";
-  // A facing never goes below its face: what it cuts stands above the face, within the reach of
-  // a tool that sweeps past the face's outline by its radius and more.
+  std::string que;
   if (typoper == 12)
-    return (diametre > 0 ? "Outil D" + rt::CStr(diametre) + " : de" : "De") +
-           std::string(" la matière se dresse au-dessus de la face, à portée de l'outil qui la balaie au-delà de son "
-                       "contour : choisir un outil plus petit, ou une autre opération depuis « Nouvelles Opérations »");
-  t += " un outil plus petit";
-  if (typoper == 15 || typoper == 16)
-    return t + ", limiter la profondeur, ou sélectionner le fond de la poche pour que ses îlots et ses parois "
-               "soient évités";
-  return t + " ou limiter la profondeur";
+    // A facing never goes below its face: what it cuts stands above the face, within the reach
+    // of a tool that sweeps past the face's outline by its radius and more.
+    que = "de la matière se dresse au-dessus de la face, à portée de l'outil qui la balaie au-delà de son contour : "
+          "choisir un outil plus petit, ou une autre opération depuis « Nouvelles Opérations »";
+  else if (typoper == 15 || typoper == 16)
+    que = "choisir un outil plus petit, limiter la profondeur, ou sélectionner le fond de la poche pour que ses îlots "
+          "et ses parois soient évités";
+  else
+    que = "choisir un outil plus petit ou limiter la profondeur";
+  if (diametre > 0) return "Outil D" + rt::CStr(diametre) + " : " + que;
+  que[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(que[0])));
+  return que;
 }
 
 bool SousCompensation(int typoper) {

@@ -221,7 +221,7 @@ bool AnalyseAreteRevolution(const std::shared_ptr<cad::Edge>& e, const std::shar
   });
 }
 
-bool PiedSurConge(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr<cad::PartDoc>& part, double& zPied) {
+double BasDeParoi(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr<cad::PartDoc>& part, double zFond) {
   auto& f = rt::Obj(paroi);
   struct Arete {
     std::shared_ptr<cad::Edge> edge;
@@ -244,18 +244,16 @@ bool PiedSurConge(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr
     if (std::fabs(a.bas - pied) > kTol || std::fabs(a.haut - pied) > kTol) continue;
     auto adj = FaceAdjacente(paroi, a.edge);
     ClassRfFace R;
-    if (!R.LireFace(adj, part, 0)) return false;
-    if (PositionRelative(paroi, adj, a.edge) >= 0) return false;
+    if (!R.LireFace(adj, part, 0)) return zFond;
+    if (PositionRelative(paroi, adj, a.edge) >= 0) return zFond;
     // A round lying along the foot: a cylinder across Z, or a torus about the axis of a wall of
     // revolution. Anything else met there (the bottom, a step, a slope) is what the wall
     // stands on.
     const bool rond = R.typeFace == 22 || R.typeFace == 23 || R.typeFace == 40 || R.typeFace == 41;
-    if (!rond) return false;
+    if (!rond) return zFond;
     conge = true;
   }
-  if (!conge) return false;
-  zPied = pied;
-  return true;
+  return conge && pied > zFond + kTol ? pied : zFond;
 }
 
 }  // namespace forme

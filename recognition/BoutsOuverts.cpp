@@ -154,9 +154,7 @@ ArcLibre ChercherArcLibre(const ClassRfFace& w, int sens, double zBas, double zH
     tout = tout && nu[i];
     aucun = aucun && !nu[i];
   }
-  if (tout) return r;
-  r.entier = false;
-  if (aucun) return r;
+  if (tout || aucun) return r;
   // The longest run of bare gaps, taken round from a gap that is not bare (so that no run
   // is cut in two by the zero angle).
   size_t depart = 0;

@@ -101,10 +101,11 @@ inline int PositionRelativeFaces(const std::shared_ptr<cad::Face>& f1, const std
 bool AnalyseArete(const std::shared_ptr<cad::Edge>& e, ClassRfPoint& P1, ClassRfPoint& P2);
 bool AnalyseAreteRevolution(const std::shared_ptr<cad::Edge>& e, const std::shared_ptr<cad::Face>& f, ClassRfPoint& P1,
                             ClassRfPoint& P2, ClassRfPoint& C, ClassRfPoint& X);
-// A wall whose foot meets a concave round (a fillet between the wall and the bottom below it)
-// and not the bottom itself: true, with the height of that foot (general frame), its lowest
-// edge, where the round begins. False for a wall standing on a face directly.
-bool PiedSurConge(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr<cad::PartDoc>& part, double& zPied);
+// How low a wall standing over the bottom at zFond (general frame) is finished: down to the
+// bottom, or, when its foot meets a concave round (a fillet between the wall and the bottom
+// below it) and not the bottom itself, down to that foot, its lowest edge, where the round
+// begins.
+double BasDeParoi(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr<cad::PartDoc>& part, double zFond);
 
 // ---- recognisers ---------------------------------------------------------------------------
 

@@ -484,8 +484,7 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
     // A wall picked alone whose foot meets a round, not the bottom, is finished down to where
     // the round begins: the round is left to the bottom's tool. Taken on down to the bottom, a
     // flat cutter's edge would stand in the round. A picked bottom keeps its own depth.
-    double zPied = 0;
-    if (!tFondChoisi && PiedSurConge(face, part, zPied) && zPied > g.ZFond + kTol) W.zmin = zPied;
+    if (!tFondChoisi) W.zmin = BasDeParoi(face, part, g.ZFond);
     if (cyl) {
       if (flagA == 1) A.Polar(*W.ptc, limBas, W.r1);
       if (flagB == 1) B.Polar(*W.ptc, limHaut, W.r1);

@@ -616,8 +616,7 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
     for (const auto& rec : tChaine) {
       if (r == 1) {
         // Down to the bottom, or to where the round at its foot begins (as the bottom's walls).
-        double zPied = 0;
-        rec->zmin = PiedSurConge(FaceParNom(part, rec->nomface), part, zPied) && zPied > g.ZFond + kTol ? zPied : g.ZFond;
+        rec->zmin = BasDeParoi(FaceParNom(part, rec->nomface), part, g.ZFond);
         g.colParoisContour.Add(rec);
       } else {
         g.colParois.Add(rec);

@@ -107,13 +107,12 @@ struct BoutOuvert {
 BoutOuvert SondeBoutOuvert(const ClassRfFace& w, bool debut, double zBas, double zHaut);
 
 // A wall of revolution making a full turn, contoured alone from zHaut down to zBas. Free all
-// round at those heights: `entier`, and it is run round as it is. Where material joins it there
-// (a web, a rim standing against a hub) the tool cannot run round it: its longest stretch bare at
-// every height of the cut, from `debut` to `fin` in the sense the profile runs (sens 1
+// round at those heights, it is run round as it is (nothing `trouve`). Where material joins it
+// there (a web, a rim standing against a hub) the tool cannot run round it: its longest stretch
+// bare at every height of the cut, from `debut` to `fin` in the sense the profile runs (sens 1
 // counter-clockwise, -1 clockwise), both ends against material (`trouve`); none when material
 // joins it all round.
 struct ArcLibre {
-  bool entier = true;
   bool trouve = false;
   ClassRfPoint debut, fin;
 };

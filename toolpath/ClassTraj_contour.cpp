@@ -786,476 +786,476 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     // from the top down; all the operation's levels when none are given), added to tc and tcs.
     // False once the operation is refused.
     auto bande = [&](const rt::Values& geom, const std::vector<double>* niveauxChoisis) -> bool {
+      ClassGeom in;
+      CopieEntree(rt::Obj(geom), in, op);
+      const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
 
-    ClassGeom in;
-    CopieEntree(rt::Obj(geom), in, op);
-    const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
-
-    // Preparation: sense, start point and arcs of each machined profile.
-    int nb = in.NbProfil();
-    std::vector<bool> retourneApres(static_cast<size_t>(nb) + 1, false);
-    // The ends of each open profile that stand against material, in the direction it is run.
-    std::vector<std::array<bool, 2>> contreMatiere(static_cast<size_t>(nb) + 1, {false, false});
-    for (int k = 1; k <= nb; ++k) {
-      const int kind = in.typegeom(k);
-      if (kind == 5) {
-        in.Supprime(k);
-        --nb;
-        --k;
-        continue;
-      }
-      if (kind == 3 || kind == 4) {
-        // Read, then cleared: the offsets and the toolpath carry no such mark.
-        rt::ValueCollection& v = rt::Obj(in.colGeom);
-        const long m = in.IndexProfil(k);
-        auto& b = contreMatiere[static_cast<size_t>(k)];
-        b = {BoutContreMatiere(v, m, 0), BoutContreMatiere(v, m, 1)};
-        for (int j = 0; j < 2; ++j)
-          if (b[static_cast<size_t>(j)]) v.Set(m + 5 + j, 0);
-        // Run the other way, its start is its end.
-        if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) std::swap(b[0], b[1]);
-      }
-      if (kind == 1 || kind == 2) {
-        const int s = in.sens(k);
-        bool retourne = false;
-        if (s == -1) {
-          Exiger(in.Reverse(k));
-          retourne = true;
+      // Preparation: sense, start point and arcs of each machined profile.
+      int nb = in.NbProfil();
+      std::vector<bool> retourneApres(static_cast<size_t>(nb) + 1, false);
+      // The ends of each open profile that stand against material, in the direction it is run.
+      std::vector<std::array<bool, 2>> contreMatiere(static_cast<size_t>(nb) + 1, {false, false});
+      for (int k = 1; k <= nb; ++k) {
+        const int kind = in.typegeom(k);
+        if (kind == 5) {
+          in.Supprime(k);
+          --nb;
+          --k;
+          continue;
         }
-        retourneApres[k] = (deport * s == 1 && kind == 1) || (deport * s == -1 && kind == 2);
-        Exiger(in.Origine(retourne, k));
-      } else if (kind == 3 || kind == 4) {
-        if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) Exiger(in.Reverse(k));
-      }
-      in.ScinderArc(k);
-    }
-
-    // Allowance contour, centre path, and the reachable contour (the centre path brought back
-    // by the tool radius: the allowance contour with a tool-radius arc in every corner the
-    // tool cannot reach).
-    DecalageInverse = false;
-    GeomPtr surep = in.Decale(op.SurepXY / 1000, 0, false);
-    Exiger(surep != nullptr);
-    GeomPtr centre = surep->Decale(R, 0, true);
-    // Nothing left of a contour of arcs offset by the tool's radius: a round the tool cannot
-    // follow.
-    if (!centre) {
-      bool arc = false;
-      for (long i = 9; i <= rt::Obj(surep->colGeom).Count(); i += 8) {
-        const double t = surep->item(i);
-        arc = arc || t == 1 || t == -1;
-      }
-      if (arc) {
-        RefusStrategie(op, ProfilTropPetit(outil.D));
-        return false;
-      }
-    }
-    Exiger(centre != nullptr);
-    // Under the control's radius compensation the program is the contour, which the control
-    // offsets itself: a profile that the tool cannot follow (a round no larger than the tool and
-    // the allowance, picked alone, whose offset turns inside out or leaves only a plunge of the
-    // tool's centre) would be cut into by the control's own offset. Such an operation is
-    // refused, not coded.
-    if (deport != 0) {
-      for (int k = 1; k <= surep->NbProfil(); ++k)
-        if (RondTropPetit(*surep, R, k)) {
-          DecalageInverse = false;
-          RefusStrategie(op, ProfilTropPetit(outil.D));
-          return false;
+        if (kind == 3 || kind == 4) {
+          // Read, then cleared: the offsets and the toolpath carry no such mark.
+          rt::ValueCollection& v = rt::Obj(in.colGeom);
+          const long m = in.IndexProfil(k);
+          auto& b = contreMatiere[static_cast<size_t>(k)];
+          b = {BoutContreMatiere(v, m, 0), BoutContreMatiere(v, m, 1)};
+          for (int j = 0; j < 2; ++j)
+            if (b[static_cast<size_t>(j)]) v.Set(m + 5 + j, 0);
+          // Run the other way, its start is its end.
+          if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) std::swap(b[0], b[1]);
         }
-      for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
-        if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
-          DecalageInverse = false;
+        if (kind == 1 || kind == 2) {
+          const int s = in.sens(k);
+          bool retourne = false;
+          if (s == -1) {
+            Exiger(in.Reverse(k));
+            retourne = true;
+          }
+          retourneApres[k] = (deport * s == 1 && kind == 1) || (deport * s == -1 && kind == 2);
+          Exiger(in.Origine(retourne, k));
+        } else if (kind == 3 || kind == 4) {
+          if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) Exiger(in.Reverse(k));
+        }
+        in.ScinderArc(k);
+      }
+
+      // Allowance contour, centre path, and the reachable contour (the centre path brought back
+      // by the tool radius: the allowance contour with a tool-radius arc in every corner the
+      // tool cannot reach).
+      DecalageInverse = false;
+      GeomPtr surep = in.Decale(op.SurepXY / 1000, 0, false);
+      Exiger(surep != nullptr);
+      GeomPtr centre = surep->Decale(R, 0, true);
+      // Nothing left of a contour of arcs offset by the tool's radius: a round the tool cannot
+      // follow.
+      if (!centre) {
+        bool arc = false;
+        for (long i = 9; i <= rt::Obj(surep->colGeom).Count(); i += 8) {
+          const double t = surep->item(i);
+          arc = arc || t == 1 || t == -1;
+        }
+        if (arc) {
           RefusStrategie(op, ProfilTropPetit(outil.D));
           return false;
         }
       }
-    }
-    DecalageInverse = true;
-    GeomPtr contact = centre->Decale(-R, 0, true);
-    DecalageInverse = false;
-    Exiger(contact != nullptr);
-    Exiger(rt::Obj(contact->colGeom).Count() >= 24);
-    ClassGeom& cc = *contact;
-    ClassGeom& cs = *centre;
-
-    // Z levels (metres): n roughing passes spaced by pas above a last pass of depth last at z0.
-    const NiveauxZ niv = PlanNiveaux(op, cc.item(12), cc.item(5) == 1);
-    const double z0 = niv.zBas;
-    const double zC = niv.zDegage + dzPointe;
-    int n = niv.n;
-    const double pas = niv.pas;
-    const double last = niv.derniere;
-    if (cc.item(12) != z0) {
-      cc.DeplZ(z0, 0);
-      cs.DeplZ(z0, 0);
-    }
-
-    const int nbProfils = cc.NbProfil();
-    for (int k = 1; k <= nbProfils; ++k) {
-      // The lead asked, which a closed profile too narrow for it may change for a normal one.
-      int accost = accostDemande;
-      if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {
-        Exiger(surep->Reverse(k));
-        Exiger(cc.Reverse(k));
-        Exiger(cs.Reverse(k));
-      }
-      if (deport != 0) CoinsAuRayonOutil(cc, cs, R, k);
-      const long m = cc.IndexProfil(k);
-      const double marqueur = cc.item(m);
-
-      // An end of an open profile that stands against material: both paths stop the tool's
-      // radius and the allowance short of it, so that the tool's side stays the allowance off
-      // that material, as off the profile's own wall.
-      std::array<bool, 2> bouts = {false, false};
-      if (k < static_cast<int>(contreMatiere.size()) && marqueur == -2 && !cc.IsClose(k) &&
-          cc.item(m + 7) != 999)
-        bouts = contreMatiere[static_cast<size_t>(k)];
-      for (int b = 0; b < 2; ++b) {
-        if (!bouts[static_cast<size_t>(b)]) continue;
-        const double court = R + op.SurepXY / 1000;
-        if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
-          DecalageInverse = false;
-          RefusStrategie(op, kProfilTropCourt);
-          return false;
-        }
-      }
-
-      // End arcs of an open profile: the contour path starts and ends at the allowance
-      // contour's own end points, about the centre path's ends (not at an end that stops
-      // short of material).
-      if ((accost < 2 || accost == 4 || accost == 5) && marqueur == -2 && !cc.IsClose(k)) {
-        const double h = cc.Hauteur(1, k);
-        ClassPoint P2 = PremierPoint(cc, k);
-        ClassPoint P1 = AvecZ(PremierPoint(*surep, k), P2.z);
-        ClassPoint P3 = PremierPoint(cs, k);
-        if (!bouts[0] && P1.Distance(P2) > 1e-6) InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
-        ClassPoint Pl;
-        const long il = cc.DerPoint(Pl, k);
-        P1 = AvecZ(DernierPoint(*surep, k), Pl.z);
-        P3 = DernierPoint(cs, k);
-        if (!bouts[1] && P1.Distance(Pl) > 1e-6) {
-          cc.Modif(il, 1);
-          cc.Modif(il + 5, P3.x);
-          cc.Modif(il + 6, P3.y);
-          cc.Modif(il + 7, P3.z);
-          InsererApres(cc, il + 7, {0, P1.x, P1.y, P1.z, h, 0, 0, 0});
-        }
-      }
-
-      // Under the control's radius compensation (a side given) the tangent leads and the
-      // straight leads of an open profile need room for the tool's radius.
-      const bool lead = deport != 0 && marqueur == -2 && cc.item(m + 7) != 999;
-      const bool tangente = lead && (accost == 0 || accost == 4) && (cc.typegeom(k) < 3 || accost == 4);
-      const bool ouverte = lead && accost == 0 && cc.typegeom(k) >= 3;
-      double gardeAcc = gardeAccDemandee, gardeDeg = gardeDegDemandee;
-      if (tangente) gardeAcc = compense.Tangente(gardeAcc, 0);
-      if (lead && (accost == 1 || accost == 5)) gardeAcc = compense.Normale(gardeAcc, 0);
-      if (ouverte) {
-        gardeAcc = compense.Ouverte(gardeAcc, 0);
-        gardeDeg = compense.Ouverte(gardeDeg, 1);
-      }
-
-      if (marqueur == -2 && cc.typegeom(k) < 3 && cc.item(m + 7) != 999) {
-        const Entree e = (accost == 0 || accost == 4) ? Entree::Tangente
-                         : (accost == 1 || accost == 5) ? Entree::Normale
-                                                         : Entree::Rampe;
-        SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
-        // The tangent and normal leads leave the profile's own line: they must clear the
-        // other profiles as well as this one's corners. Levels joined by a plunge at the
-        // lead's end (no overlap) turn round that end.
-        const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
-        if (lead && e != Entree::Rampe &&
-            LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
-          DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
-          // Nowhere clear (an island too close to the wall all round for the lead asked, a
-          // pocket too small for it): the lead is shortened until it clears, a normal lead to
-          // any length (a control follows it whatever its length), a tangent one not below the
-          // least the control's compensation follows.
-          const bool libre =
-              !LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k);
-          const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
-          double essayee = gardeAcc;
-          for (const double f : {0.75, 0.5, 0.25}) {
-            const double g = std::max(gardeAcc * f, mini);
-            if (libre || g >= essayee - 1e-9) break;
-            essayee = g;
-            DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, g, R, deport, k);
-            if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, g, g, Dm, deport, k)) continue;
-            compense.Raccourcie(gardeAcc, g, 0);
-            gardeAcc = g;
-            break;
-          }
-          // Still nowhere clear (a slot hardly wider than the tool, whose centre path leaves a
-          // millimetre or less beside it): a normal lead, which the control follows at any
-          // length, goes on shortening by halves; a tangent one, which cannot be that short
-          // under compensation, is replaced by a normal one, from its own length down.
-          if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
-            const bool normale = e == Entree::Normale;
-            const int acc = normale ? accost : (accost == 4 ? 5 : 1);
-            for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) {
-              DemarrerSurUnCote(cc, cs, *surep, acc, demiTour, g, R, deport, k);
-              if (LeadsEntament(cc, cs, *surep, acc, false, demiTour, g, g, Dm, deport, k)) continue;
-              if (!normale) {
-                // The tangent lead's least length for the control no longer applies.
-                compense.portee[0] = 0;
-                compense.normaleAuLieuDeTangente = true;
-              }
-              compense.Raccourcie(gardeAccDemandee, g, 0);
-              gardeAcc = g;
-              accost = acc;
-              break;
-            }
-          }
-          // No lead clears the part: the tool would come down or run into it.
-          if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+      Exiger(centre != nullptr);
+      // Under the control's radius compensation the program is the contour, which the control
+      // offsets itself: a profile that the tool cannot follow (a round no larger than the tool and
+      // the allowance, picked alone, whose offset turns inside out or leaves only a plunge of the
+      // tool's centre) would be cut into by the control's own offset. Such an operation is
+      // refused, not coded.
+      if (deport != 0) {
+        for (int k = 1; k <= surep->NbProfil(); ++k)
+          if (RondTropPetit(*surep, R, k)) {
             DecalageInverse = false;
-            RefusStrategie(op, PasDEntree(outil.D));
+            RefusStrategie(op, ProfilTropPetit(outil.D));
+            return false;
+          }
+        for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
+          if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
+            DecalageInverse = false;
+            RefusStrategie(op, ProfilTropPetit(outil.D));
             return false;
           }
         }
       }
-      if (lead && cc.typegeom(k) >= 3 &&
-          LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k, bouts)) {
-        // An open profile's ends are its own: its leads shorten instead, the approach alone,
-        // the retract alone, then both, not below what the control's compensation follows.
-        // (Leads along the normal have no retract clearance of their own.)
-        const double miniAcc = accost == 0   ? (std::sqrt(2.0) - 1) * R + 1e-5
-                               : accost == 4 ? R * std::sqrt(2.0) + 1e-5
-                                             : 0;
-        const double miniDeg = accost == 0 ? miniAcc : accost == 4 ? 0 : gardeDeg;
-        for (const double f : {0.75, 0.5, 0.25}) {
-          const double ga = std::max(gardeAcc * f, miniAcc), gd = std::max(gardeDeg * f, miniDeg);
-          const std::pair<double, double> essais[] = {{ga, gardeDeg}, {gardeAcc, gd}, {ga, gd}};
-          bool trouve = false;
-          for (const auto& [a, b] : essais) {
-            if (a >= gardeAcc - 1e-9 && b >= gardeDeg - 1e-9) continue;
-            if (LeadsEntament(cc, cs, *surep, accost, true, false, a, b, Dm, deport, k, bouts)) continue;
-            compense.Raccourcie(gardeAcc, a, 0);
-            compense.Raccourcie(gardeDeg, b, 1);
-            gardeAcc = a;
-            gardeDeg = b;
-            trouve = true;
-            break;
-          }
-          if (trouve) break;
+      DecalageInverse = true;
+      GeomPtr contact = centre->Decale(-R, 0, true);
+      DecalageInverse = false;
+      Exiger(contact != nullptr);
+      Exiger(rt::Obj(contact->colGeom).Count() >= 24);
+      ClassGeom& cc = *contact;
+      ClassGeom& cs = *centre;
+
+      // Z levels (metres): n roughing passes spaced by pas above a last pass of depth last at z0.
+      const NiveauxZ niv = PlanNiveaux(op, cc.item(12), cc.item(5) == 1);
+      const double z0 = niv.zBas;
+      const double zC = niv.zDegage + dzPointe;
+      int n = niv.n;
+      const double pas = niv.pas;
+      const double last = niv.derniere;
+      if (cc.item(12) != z0) {
+        cc.DeplZ(z0, 0);
+        cs.DeplZ(z0, 0);
+      }
+
+      const int nbProfils = cc.NbProfil();
+      for (int k = 1; k <= nbProfils; ++k) {
+        // The lead asked, which a closed profile too narrow for it may change for a normal one.
+        int accost = accostDemande;
+        if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {
+          Exiger(surep->Reverse(k));
+          Exiger(cc.Reverse(k));
+          Exiger(cs.Reverse(k));
         }
-      }
+        if (deport != 0) CoinsAuRayonOutil(cc, cs, R, k);
+        const long m = cc.IndexProfil(k);
+        const double marqueur = cc.item(m);
 
-      // Overlap past the start of a closed profile.
-      const bool ferme = cc.typegeom(k) < 3;
-      double rec = op.Recouvre / 1000;
-      if ((accost == 3 || accost == 7) && ferme && cc.TypeElem(1, k) == 0) {
-        ClassPoint A, B;
-        cc.Point(A, 1, k);
-        cc.Point(B, 2, k);
-        const double AB = A.Distance(B);
-        rec += AB >= gardeAcc + R ? gardeAcc : AB;
-      }
-      if (lead && ferme && (accost == 1 || accost == 5) && rec > 0.0001) rec = compense.Recouvrement(rec);
-      GeomPtr recC = std::make_shared<ClassGeom>();
-      GeomPtr recS = std::make_shared<ClassGeom>();
-      ClassPoint suivant;
-      bool recouvrement = false;
-      if (ferme && rec > 0.0001) {
-        recC = cc.Recouvre(rec, suivant, k);
-        Exiger(recC != nullptr);
-        recS = rt::Obj(recC->colGeom).Count() == 24 ? recC->Decale1Seg(R)
-                                                      : recC->Decale(R, 1, false);
-        Exiger(recS != nullptr);
-        recouvrement = rt::Obj(recC->colGeom).Count() > 0;
-      } else {
-        cc.Point(suivant, 2, k);
-      }
+        // An end of an open profile that stands against material: both paths stop the tool's
+        // radius and the allowance short of it, so that the tool's side stays the allowance off
+        // that material, as off the profile's own wall.
+        std::array<bool, 2> bouts = {false, false};
+        if (k < static_cast<int>(contreMatiere.size()) && marqueur == -2 && !cc.IsClose(k) &&
+            cc.item(m + 7) != 999)
+          bouts = contreMatiere[static_cast<size_t>(k)];
+        for (int b = 0; b < 2; ++b) {
+          if (!bouts[static_cast<size_t>(b)]) continue;
+          const double court = R + op.SurepXY / 1000;
+          if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
+            DecalageInverse = false;
+            RefusStrategie(op, kProfilTropCourt);
+            return false;
+          }
+        }
 
-      // The walls of an open pocket end on its open side: a normal lead there runs along the
-      // open side, and the tool, brought down at its start, comes down inside the pocket; an
-      // axial approach or an arc lead with a short run comes down partly inside. For the normal
-      // lead the walls are run on out through the open side first, so that the tool comes down
-      // beyond it, clear of it by the tool radius, the allowance and the lead's clearance, and
-      // feeds in from there, finishing the wall's end on the way; the runs of the others are
-      // made long enough for the tool to come down wholly beyond it.
-      if (!ferme && marqueur == -2 && !ouvertures.empty() && cc.item(m + 7) != 999) {
-        const double a1 = AngleDepart(cc, k), aN = AngleArrivee(cc, k);
-        const double marge = R + op.SurepXY / 1000;
-        if (accost == 1 || accost == 5) {
-          const double r = gardeAcc + R;
-          const double avant = leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
-                                                          a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
-          const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
-                                                          r, aN + deport * kPiSur2, marge + gardeDeg);
-          leads::RunOn(cc, cs, bouts[0] ? 0 : avant, true, k);
-          leads::RunOn(cc, cs, bouts[1] ? 0 : apres, false, k);
+        // End arcs of an open profile: the contour path starts and ends at the allowance
+        // contour's own end points, about the centre path's ends (not at an end that stops
+        // short of material).
+        if ((accost < 2 || accost == 4 || accost == 5) && marqueur == -2 && !cc.IsClose(k)) {
+          const double h = cc.Hauteur(1, k);
+          ClassPoint P2 = PremierPoint(cc, k);
+          ClassPoint P1 = AvecZ(PremierPoint(*surep, k), P2.z);
+          ClassPoint P3 = PremierPoint(cs, k);
+          if (!bouts[0] && P1.Distance(P2) > 1e-6) InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
+          ClassPoint Pl;
+          const long il = cc.DerPoint(Pl, k);
+          P1 = AvecZ(DernierPoint(*surep, k), Pl.z);
+          P3 = DernierPoint(cs, k);
+          if (!bouts[1] && P1.Distance(Pl) > 1e-6) {
+            cc.Modif(il, 1);
+            cc.Modif(il + 5, P3.x);
+            cc.Modif(il + 6, P3.y);
+            cc.Modif(il + 7, P3.z);
+            InsererApres(cc, il + 7, {0, P1.x, P1.y, P1.z, h, 0, 0, 0});
+          }
+        }
+
+        // Under the control's radius compensation (a side given) the tangent leads and the
+        // straight leads of an open profile need room for the tool's radius.
+        const bool lead = deport != 0 && marqueur == -2 && cc.item(m + 7) != 999;
+        const bool tangente = lead && (accost == 0 || accost == 4) && (cc.typegeom(k) < 3 || accost == 4);
+        const bool ouverte = lead && accost == 0 && cc.typegeom(k) >= 3;
+        double gardeAcc = gardeAccDemandee, gardeDeg = gardeDegDemandee;
+        if (tangente) gardeAcc = compense.Tangente(gardeAcc, 0);
+        if (lead && (accost == 1 || accost == 5)) gardeAcc = compense.Normale(gardeAcc, 0);
+        if (ouverte) {
+          gardeAcc = compense.Ouverte(gardeAcc, 0);
+          gardeDeg = compense.Ouverte(gardeDeg, 1);
+        }
+
+        if (marqueur == -2 && cc.typegeom(k) < 3 && cc.item(m + 7) != 999) {
+          const Entree e = (accost == 0 || accost == 4) ? Entree::Tangente
+                           : (accost == 1 || accost == 5) ? Entree::Normale
+                                                           : Entree::Rampe;
+          SortirDuCoin(cc, cs, e, gardeAcc, R, deport, k);
+          // The tangent and normal leads leave the profile's own line: they must clear the
+          // other profiles as well as this one's corners. Levels joined by a plunge at the
+          // lead's end (no overlap) turn round that end.
+          const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
+          if (lead && e != Entree::Rampe &&
+              LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+            DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
+            // Nowhere clear (an island too close to the wall all round for the lead asked, a
+            // pocket too small for it): the lead is shortened until it clears, a normal lead to
+            // any length (a control follows it whatever its length), a tangent one not below the
+            // least the control's compensation follows.
+            const bool libre =
+                !LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k);
+            const double mini = e == Entree::Tangente ? R * std::sqrt(2.0) + 1e-5 : 0;
+            double essayee = gardeAcc;
+            for (const double f : {0.75, 0.5, 0.25}) {
+              const double g = std::max(gardeAcc * f, mini);
+              if (libre || g >= essayee - 1e-9) break;
+              essayee = g;
+              DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, g, R, deport, k);
+              if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, g, g, Dm, deport, k)) continue;
+              compense.Raccourcie(gardeAcc, g, 0);
+              gardeAcc = g;
+              break;
+            }
+            // Still nowhere clear (a slot hardly wider than the tool, whose centre path leaves a
+            // millimetre or less beside it): a normal lead, which the control follows at any
+            // length, goes on shortening by halves; a tangent one, which cannot be that short
+            // under compensation, is replaced by a normal one, from its own length down.
+            if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+              const bool normale = e == Entree::Normale;
+              const int acc = normale ? accost : (accost == 4 ? 5 : 1);
+              for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) {
+                DemarrerSurUnCote(cc, cs, *surep, acc, demiTour, g, R, deport, k);
+                if (LeadsEntament(cc, cs, *surep, acc, false, demiTour, g, g, Dm, deport, k)) continue;
+                if (!normale) {
+                  // The tangent lead's least length for the control no longer applies.
+                  compense.portee[0] = 0;
+                  compense.normaleAuLieuDeTangente = true;
+                }
+                compense.Raccourcie(gardeAccDemandee, g, 0);
+                gardeAcc = g;
+                accost = acc;
+                break;
+              }
+            }
+            // No lead clears the part: the tool would come down or run into it.
+            if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+              DecalageInverse = false;
+              RefusStrategie(op, PasDEntree(outil.D));
+              return false;
+            }
+          }
+        }
+        if (lead && cc.typegeom(k) >= 3 &&
+            LeadsEntament(cc, cs, *surep, accost, true, false, gardeAcc, gardeDeg, Dm, deport, k, bouts)) {
+          // An open profile's ends are its own: its leads shorten instead, the approach alone,
+          // the retract alone, then both, not below what the control's compensation follows.
+          // (Leads along the normal have no retract clearance of their own.)
+          const double miniAcc = accost == 0   ? (std::sqrt(2.0) - 1) * R + 1e-5
+                                 : accost == 4 ? R * std::sqrt(2.0) + 1e-5
+                                               : 0;
+          const double miniDeg = accost == 0 ? miniAcc : accost == 4 ? 0 : gardeDeg;
+          for (const double f : {0.75, 0.5, 0.25}) {
+            const double ga = std::max(gardeAcc * f, miniAcc), gd = std::max(gardeDeg * f, miniDeg);
+            const std::pair<double, double> essais[] = {{ga, gardeDeg}, {gardeAcc, gd}, {ga, gd}};
+            bool trouve = false;
+            for (const auto& [a, b] : essais) {
+              if (a >= gardeAcc - 1e-9 && b >= gardeDeg - 1e-9) continue;
+              if (LeadsEntament(cc, cs, *surep, accost, true, false, a, b, Dm, deport, k, bouts)) continue;
+              compense.Raccourcie(gardeAcc, a, 0);
+              compense.Raccourcie(gardeDeg, b, 1);
+              gardeAcc = a;
+              gardeDeg = b;
+              trouve = true;
+              break;
+            }
+            if (trouve) break;
+          }
+        }
+
+        // Overlap past the start of a closed profile.
+        const bool ferme = cc.typegeom(k) < 3;
+        double rec = op.Recouvre / 1000;
+        if ((accost == 3 || accost == 7) && ferme && cc.TypeElem(1, k) == 0) {
+          ClassPoint A, B;
+          cc.Point(A, 1, k);
+          cc.Point(B, 2, k);
+          const double AB = A.Distance(B);
+          rec += AB >= gardeAcc + R ? gardeAcc : AB;
+        }
+        if (lead && ferme && (accost == 1 || accost == 5) && rec > 0.0001) rec = compense.Recouvrement(rec);
+        GeomPtr recC = std::make_shared<ClassGeom>();
+        GeomPtr recS = std::make_shared<ClassGeom>();
+        ClassPoint suivant;
+        bool recouvrement = false;
+        if (ferme && rec > 0.0001) {
+          recC = cc.Recouvre(rec, suivant, k);
+          Exiger(recC != nullptr);
+          recS = rt::Obj(recC->colGeom).Count() == 24 ? recC->Decale1Seg(R)
+                                                        : recC->Decale(R, 1, false);
+          Exiger(recS != nullptr);
+          recouvrement = rt::Obj(recC->colGeom).Count() > 0;
+        } else {
+          cc.Point(suivant, 2, k);
+        }
+
+        // The walls of an open pocket end on its open side: a normal lead there runs along the
+        // open side, and the tool, brought down at its start, comes down inside the pocket; an
+        // axial approach or an arc lead with a short run comes down partly inside. For the normal
+        // lead the walls are run on out through the open side first, so that the tool comes down
+        // beyond it, clear of it by the tool radius, the allowance and the lead's clearance, and
+        // feeds in from there, finishing the wall's end on the way; the runs of the others are
+        // made long enough for the tool to come down wholly beyond it.
+        if (!ferme && marqueur == -2 && !ouvertures.empty() && cc.item(m + 7) != 999) {
+          const double a1 = AngleDepart(cc, k), aN = AngleArrivee(cc, k);
+          const double marge = R + op.SurepXY / 1000;
+          if (accost == 1 || accost == 5) {
+            const double r = gardeAcc + R;
+            const double avant = leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                            a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
+            const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
+                                                            r, aN + deport * kPiSur2, marge + gardeDeg);
+            leads::RunOn(cc, cs, bouts[0] ? 0 : avant, true, k);
+            leads::RunOn(cc, cs, bouts[1] ? 0 : apres, false, k);
+          } else if (accost == 4) {
+            // The arc lead's centre, where the tool comes down, stands beside the end of the run.
+            gardeDeg = std::max(gardeDeg,
+                                leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                            a1 + kPi, gardeAcc + R, a1 + deport * kPiSur2, marge));
+          } else if (accost != 0) {
+            gardeAcc = std::max(gardeAcc,
+                                leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
+                                                            a1 + kPi, R, a1 + deport * kPiSur2, marge));
+          }
+        }
+
+        // Lead-in, by the first matching case; a move that cannot be built fails the operation.
+        const std::array<ClassPoint, 2> bornesC = {PremierPoint(cc, k), DernierPoint(cc, k)};
+        const std::array<ClassPoint, 2> bornesS = {PremierPoint(cs, k), DernierPoint(cs, k)};
+        Famille fam;
+        ClassGeom apC, apS;  // approach pair
+        ClassPoint A;        // approach point of a -4 profile
+        if (marqueur == -4) {
+          ClassPoint B;
+          A = AvecZ(PremierPoint(cc, k), zC);
+          cc.Point(B, 2, k);
+          B.z = zC;
+          A = PolarDe(B, B.Angle(A), gardeAcc + op.SurepZ / 1000);
+          const long f = cc.IndexProfil(k) + 8;
+          cc.Modif(f + 1, A.x);
+          cc.Modif(f + 2, A.y);
+          const long fs = cs.IndexProfil(k) + 8;
+          cs.Modif(fs + 1, A.x);
+          cs.Modif(fs + 2, A.y);
+          fam = Famille::D;
+        } else if (cc.item(m + 7) == 999) {
+          Exiger(leads::PlongeRampe(cc, apC, apS, zC, 0, Dm, deport, k));
+          Exiger(leads::DegageRampe(cc, *recC, *recS, 0, zC, Dm, deport, suivant, k));
+          Exiger(leads::AccostRampeF(cc, 0, R, k) && leads::AccostRampeF(cs, 0, R, k));
+          fam = Famille::C;
+        } else if ((accost == 0 || accost == 4) && ferme) {
+          Exiger(leads::ContAccostTg(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+          fam = Famille::B;
+        } else if (accost == 1 || accost == 5) {
+          Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+          if (!ferme) LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
+          fam = Famille::B;
+        } else if (accost == 0) {
+          Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+          LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
+          fam = Famille::B;
         } else if (accost == 4) {
-          // The arc lead's centre, where the tool comes down, stands beside the end of the run.
-          gardeDeg = std::max(gardeDeg, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
-                                                                    a1 + kPi, gardeAcc + R, a1 + deport * kPiSur2,
-                                                                    marge));
-        } else if (accost != 0) {
-          gardeAcc = std::max(gardeAcc, leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
-                                                                   a1 + kPi, R, a1 + deport * kPiSur2, marge));
-        }
-      }
-
-      // Lead-in, by the first matching case; a move that cannot be built fails the operation.
-      const std::array<ClassPoint, 2> bornesC = {PremierPoint(cc, k), DernierPoint(cc, k)};
-      const std::array<ClassPoint, 2> bornesS = {PremierPoint(cs, k), DernierPoint(cs, k)};
-      Famille fam;
-      ClassGeom apC, apS;  // approach pair
-      ClassPoint A;        // approach point of a -4 profile
-      if (marqueur == -4) {
-        ClassPoint B;
-        A = AvecZ(PremierPoint(cc, k), zC);
-        cc.Point(B, 2, k);
-        B.z = zC;
-        A = PolarDe(B, B.Angle(A), gardeAcc + op.SurepZ / 1000);
-        const long f = cc.IndexProfil(k) + 8;
-        cc.Modif(f + 1, A.x);
-        cc.Modif(f + 2, A.y);
-        const long fs = cs.IndexProfil(k) + 8;
-        cs.Modif(fs + 1, A.x);
-        cs.Modif(fs + 2, A.y);
-        fam = Famille::D;
-      } else if (cc.item(m + 7) == 999) {
-        Exiger(leads::PlongeRampe(cc, apC, apS, zC, 0, Dm, deport, k));
-        Exiger(leads::DegageRampe(cc, *recC, *recS, 0, zC, Dm, deport, suivant, k));
-        Exiger(leads::AccostRampeF(cc, 0, R, k) && leads::AccostRampeF(cs, 0, R, k));
-        fam = Famille::C;
-      } else if ((accost == 0 || accost == 4) && ferme) {
-        Exiger(leads::ContAccostTg(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
-        fam = Famille::B;
-      } else if (accost == 1 || accost == 5) {
-        Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
-        if (!ferme) LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
-        fam = Famille::B;
-      } else if (accost == 0) {
-        Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
-        LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
-        fam = Famille::B;
-      } else if (accost == 4) {
-        Exiger(leads::ContAccostArcTg(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
-        LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
-        fam = Famille::B;
-      } else if (ferme) {
-        Exiger(leads::PlongeRampe(cc, apC, apS, zC, recouvrement ? op.GardeZ / 1000 : 0, Dm,
-                                  deport, k));
-        Exiger(leads::DegageRampe(cc, *recC, *recS, gardeDeg, zC, Dm, deport, suivant, k));
-        Exiger(leads::AccostRampeF(cc, gardeAcc, R, k) && leads::AccostRampeF(cs, gardeAcc, R, k));
-        fam = Famille::C;
-      } else {
-        // At an end against material the pass comes down and goes up where it stops, with no
-        // run along the profile into that material.
-        Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, bouts[0] ? 0 : gardeAcc,
-                                         bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k));
-        // The approach pair's first move switches the control's radius compensation on, and a
-        // control runs it only when it is longer than the tool radius, which it is exactly: once
-        // its ends are rounded in the program it may fall short. A hundredth of a millimetre
-        // more.
-        rt::ValueCollection& ap = rt::Obj(apC.colGeom);
-        rt::ValueCollection& aps = rt::Obj(apS.colGeom);
-        if (deport != 0 && ap.Count() >= 32 && aps.Count() >= 16) {
-          const ClassPoint PU(ap.Item(10), ap.Item(11)), PT(ap.Item(18), ap.Item(19));
-          const ClassPoint Q = PolarDe(PT, PT.Angle(PU), R + 1e-5);
-          for (rt::ValueCollection* v : {&ap, &aps}) {
-            v->Set(10, Q.x);
-            v->Set(11, Q.y);
+          Exiger(leads::ContAccostArcTg(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+          LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
+          fam = Famille::B;
+        } else if (ferme) {
+          Exiger(leads::PlongeRampe(cc, apC, apS, zC, recouvrement ? op.GardeZ / 1000 : 0, Dm,
+                                    deport, k));
+          Exiger(leads::DegageRampe(cc, *recC, *recS, gardeDeg, zC, Dm, deport, suivant, k));
+          Exiger(leads::AccostRampeF(cc, gardeAcc, R, k) && leads::AccostRampeF(cs, gardeAcc, R, k));
+          fam = Famille::C;
+        } else {
+          // At an end against material the pass comes down and goes up where it stops, with no
+          // run along the profile into that material.
+          Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, bouts[0] ? 0 : gardeAcc,
+                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k));
+          // The approach pair's first move switches the control's radius compensation on, and a
+          // control runs it only when it is longer than the tool radius, which it is exactly: once
+          // its ends are rounded in the program it may fall short. A hundredth of a millimetre
+          // more.
+          rt::ValueCollection& ap = rt::Obj(apC.colGeom);
+          rt::ValueCollection& aps = rt::Obj(apS.colGeom);
+          if (deport != 0 && ap.Count() >= 32 && aps.Count() >= 16) {
+            const ClassPoint PU(ap.Item(10), ap.Item(11)), PT(ap.Item(18), ap.Item(19));
+            const ClassPoint Q = PolarDe(PT, PT.Angle(PU), R + 1e-5);
+            for (rt::ValueCollection* v : {&ap, &aps}) {
+              v->Set(10, Q.x);
+              v->Set(11, Q.y);
+            }
           }
+          fam = Famille::A;
         }
-        fam = Famille::A;
-      }
 
-      // The profile before ended at its level beside its own wall, the next one starts beside
-      // another, anywhere: the tool rises to the clearance height before it goes across, and
-      // is brought down onto the next start by the approach, as onto the first profile's.
-      if (fam != Famille::D) {
-        MonterAuDegagement(tc, zC);
-        MonterAuDegagement(tcs, zC);
-      }
-
-      // Passes of profile k, from the top down.
-      // A -4 profile continues the toolpath profile that stands last; when it is the first one
-      // machined it opens the toolpath with its own marker, so that the path can be read.
-      bool nouveau = fam == Famille::B || fam == Famille::C ||
-                     (fam == Famille::D && rt::Obj(tc.colGeom).Count() == 0);
-      const bool plonge = fam == Famille::B && ferme && !recouvrement;
-      const double plongeEbauche = plonge ? pas : 0;
-      const double plongeFinition = plonge ? last : 0;
-      // A pocket's contour comes down inside the pocket, where the roughing may have left
-      // stock on the floor: a level entered from the clearance height starts its lead the
-      // clearance above the level, so that the rapid stops there and the lead's first move
-      // feeds down the rest of the way. (Not a plunge of its own: under the control's radius
-      // compensation that first move must go across.)
-      // Any other contour run inside a closed profile (a pocket's walls contoured alone) comes
-      // down where nothing of the pocket may have been cut but by its own levels: its rapid
-      // stops the clearance above the top, or above the level it cut last, and its lead feeds
-      // down from there.
-      const bool dansLeProfil = fam == Famille::B && ferme && op.Typoper != 25 && in.typegeom(k) == 2;
-      const double descenteAvancee =
-          (fam == Famille::B && ferme && op.Typoper == 25) || dansLeProfil ? op.GardeZ / 1000 : 0;
-      const int premier = tc.NbProfil() + 1;
-      double zs = (n - 1) * pas + last;
-      double dzCoupe = zs + (n > 0 ? pas : last);  // the top of the profile's walls, above z0
-      auto passe = [&](double plongee, double dz, bool depuisDegagement) {
-        if (fam == Famille::A) {
-          tc.copie(apC, 0, 0, 0, true, 1);
-          tcs.copie(apS, 0, 0, 0, true, 1);
-        }
-        // A level that does not start where the one before ended (an overlap carried the
-        // lead-out further on) is reached like a new profile: up, across and down.
-        if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+        // The profile before ended at its level beside its own wall, the next one starts beside
+        // another, anywhere: the tool rises to the clearance height before it goes across, and
+        // is brought down onto the next start by the approach, as onto the first profile's.
+        if (fam != Famille::D) {
           MonterAuDegagement(tc, zC);
           MonterAuDegagement(tcs, zC);
-          depuisDegagement = true;
         }
-        tc.copie(cc, plongee, 0, dz, nouveau, k);
-        tcs.copie(cs, plongee, 0, dz, nouveau, k);
-        if (depuisDegagement && plongee == 0 && descenteAvancee > 0) {
-          const double h = descenteAvancee + (dansLeProfil ? std::max(0.0, dzCoupe - dz) : 0);
-          ReleverDebut(tc, h);
-          ReleverDebut(tcs, h);
+
+        // Passes of profile k, from the top down.
+        // A -4 profile continues the toolpath profile that stands last; when it is the first one
+        // machined it opens the toolpath with its own marker, so that the path can be read.
+        bool nouveau = fam == Famille::B || fam == Famille::C ||
+                       (fam == Famille::D && rt::Obj(tc.colGeom).Count() == 0);
+        const bool plonge = fam == Famille::B && ferme && !recouvrement;
+        const double plongeEbauche = plonge ? pas : 0;
+        const double plongeFinition = plonge ? last : 0;
+        // A pocket's contour comes down inside the pocket, where the roughing may have left
+        // stock on the floor: a level entered from the clearance height starts its lead the
+        // clearance above the level, so that the rapid stops there and the lead's first move
+        // feeds down the rest of the way. (Not a plunge of its own: under the control's radius
+        // compensation that first move must go across.)
+        // Any other contour run inside a closed profile (a pocket's walls contoured alone) comes
+        // down where nothing of the pocket may have been cut but by its own levels: its rapid
+        // stops the clearance above the top, or above the level it cut last, and its lead feeds
+        // down from there.
+        const bool dansLeProfil = fam == Famille::B && ferme && op.Typoper != 25 && in.typegeom(k) == 2;
+        const double descenteAvancee =
+            (fam == Famille::B && ferme && op.Typoper == 25) || dansLeProfil ? op.GardeZ / 1000 : 0;
+        const int premier = tc.NbProfil() + 1;
+        double zs = (n - 1) * pas + last;
+        double dzCoupe = zs + (n > 0 ? pas : last);  // the top of the profile's walls, above z0
+        auto passe = [&](double plongee, double dz, bool depuisDegagement) {
+          if (fam == Famille::A) {
+            tc.copie(apC, 0, 0, 0, true, 1);
+            tcs.copie(apS, 0, 0, 0, true, 1);
+          }
+          // A level that does not start where the one before ended (an overlap carried the
+          // lead-out further on) is reached like a new profile: up, across and down.
+          if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+            MonterAuDegagement(tc, zC);
+            MonterAuDegagement(tcs, zC);
+            depuisDegagement = true;
+          }
+          tc.copie(cc, plongee, 0, dz, nouveau, k);
+          tcs.copie(cs, plongee, 0, dz, nouveau, k);
+          if (depuisDegagement && plongee == 0 && descenteAvancee > 0) {
+            const double h = descenteAvancee + (dansLeProfil ? std::max(0.0, dzCoupe - dz) : 0);
+            ReleverDebut(tc, h);
+            ReleverDebut(tcs, h);
+          }
+          dzCoupe = std::min(dzCoupe, dz);
+          if (fam == Famille::A) {
+            AjouterTout(tc, *recC);
+            AjouterTout(tcs, *recS);
+          }
+        };
+        if (niveauxChoisis) {
+          // The levels asked, each entered from the one before (the first from the clearance).
+          for (size_t q = 0; q < niveauxChoisis->size(); ++q) {
+            const double dz = (*niveauxChoisis)[q];
+            passe(q == 0 ? 0 : (plonge ? (*niveauxChoisis)[q - 1] - dz : 0), dz, q == 0);
+            if (fam == Famille::C || fam == Famille::D) nouveau = false;
+          }
+        } else {
+          for (int q = 1; q <= n; ++q) {
+            passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
+            zs -= pas;
+            if (fam == Famille::C) nouveau = false;
+            if (fam == Famille::D) nouveau = false;
+          }
+          // Without a roughing pass the last pass is the first: it starts at its own level.
+          passe(n > 0 ? plongeFinition : 0, 0, n == 0);
         }
-        dzCoupe = std::min(dzCoupe, dz);
-        if (fam == Famille::A) {
-          AjouterTout(tc, *recC);
-          AjouterTout(tcs, *recS);
+        if (fam == Famille::C) {
+          tc.Insere(apC, premier);
+          tcs.Insere(apS, premier);
+          // Without an overlap the retract starts a clearance past the profile's end, on its
+          // first element, at the level of the last pass: the path runs on to it there (it
+          // finishes the wall the entry ramp left), so that the retract piece starts where the
+          // path stops.
+          JoindreRetrait(tc, *recC);
+          JoindreRetrait(tcs, *recS);
+          tc.copie(*recC, 0, 0, 0, nouveau, 1);
+          tcs.copie(*recS, 0, 0, 0, nouveau, 1);
+        } else if (fam == Famille::D) {
+          std::vector<double> tb;
+          Droite(tb, A);
+          rt::Obj(tc.colGeom).Append(tb.data(), tb.size());
+          rt::Obj(tcs.colGeom).Append(tb.data(), tb.size());
         }
-      };
-      if (niveauxChoisis) {
-        // The levels asked, each entered from the one before (the first from the clearance).
-        for (size_t q = 0; q < niveauxChoisis->size(); ++q) {
-          const double dz = (*niveauxChoisis)[q];
-          passe(q == 0 ? 0 : (plonge ? (*niveauxChoisis)[q - 1] - dz : 0), dz, q == 0);
-          if (fam == Famille::C || fam == Famille::D) nouveau = false;
-        }
-      } else {
-        for (int q = 1; q <= n; ++q) {
-          passe(q == 1 ? 0 : plongeEbauche, zs, q == 1);
-          zs -= pas;
-          if (fam == Famille::C) nouveau = false;
-          if (fam == Famille::D) nouveau = false;
-        }
-        // Without a roughing pass the last pass is the first: it starts at its own level.
-        passe(n > 0 ? plongeFinition : 0, 0, n == 0);
       }
-      if (fam == Famille::C) {
-        tc.Insere(apC, premier);
-        tcs.Insere(apS, premier);
-        // Without an overlap the retract starts a clearance past the profile's end, on its
-        // first element, at the level of the last pass: the path runs on to it there (it
-        // finishes the wall the entry ramp left), so that the retract piece starts where the
-        // path stops.
-        JoindreRetrait(tc, *recC);
-        JoindreRetrait(tcs, *recS);
-        tc.copie(*recC, 0, 0, 0, nouveau, 1);
-        tcs.copie(*recS, 0, 0, 0, nouveau, 1);
-      } else if (fam == Famille::D) {
-        std::vector<double> tb;
-        Droite(tb, A);
-        rt::Obj(tc.colGeom).Append(tb.data(), tb.size());
-        rt::Obj(tcs.colGeom).Append(tb.data(), tb.size());
-      }
-    }
-    return true;
+      return true;
     };
 
     // A pocket's outline round a rib lower than it: above the rib's top (and on it) the outline

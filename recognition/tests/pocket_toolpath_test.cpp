@@ -137,17 +137,19 @@ bool Choisit(const TempDir& dir, const std::string& blob, double x, double y, do
   return sel.SelectFaceSuite(assembly, doc);
 }
 
-// A contour 10 deep in passes of 5 with a Ø10 cutter keeping 0.3 mm on the walls, the tool on
-// the travel's left (inside a pocket), entered along the normal; computed.
-void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOperation& op) {
+// A contour 10 deep in passes of 5 with a Ø10 cutter keeping 0.3 mm on the walls (or as
+// deep, in such passes and keeping such an allowance as given), the tool on the travel's left
+// (inside a pocket), entered along the normal; computed.
+void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOperation& op, double profondeur = 10,
+                double passe = 5, double surep = 0.3) {
   op.Typoper = 15;
   op.NomOper = "CONTOUR";
   op.NomEU = entite;
-  op.Profondeur = 10;
-  op.Passe = 5;
+  op.Profondeur = profondeur;
+  op.Passe = passe;
   op.GardeZ = 5;
   op.GardeAccoste = op.GardeDegage = 3;
-  op.SurepXY = 0.3;
+  op.SurepXY = surep;
   op.Deport = 1;
   op.Accostage = 0;
   ModeleOutil out;
@@ -587,20 +589,7 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
     if (c.marche || c.rayon == 0) continue;
 
     ModeleOperation op;
-    op.Typoper = 15;
-    op.NomOper = "CONTOUR";
-    op.NomEU = "PAROI";
-    op.Profondeur = 8;
-    op.Passe = 4;
-    op.GardeZ = 5;
-    op.GardeAccoste = op.GardeDegage = 3;
-    op.SurepXY = 0;
-    op.Deport = 1;
-    op.Accostage = 0;
-    ModeleOutil out;
-    out.Diametre = 10;
-    vektrajet::ClassTraj t;
-    t.Contourner(op, SansNoms(doc), out);
+    ContourD10(doc, "PAROI", op, 8, 4, 0);
     ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
     double xMin = 1, xMax = -1, yMin = 1, yMax = -1, zMin = 1;
     const auto& v = op.colTrajet2->raw();
@@ -654,20 +643,7 @@ TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
   EXPECT_NEAR(r[2][2], 0.06, 1e-9);
 
   ModeleOperation op;
-  op.Typoper = 15;
-  op.NomOper = "CONTOUR";
-  op.NomEU = "MOYEU";
-  op.Profondeur = 10;
-  op.Passe = 10;
-  op.GardeZ = 5;
-  op.GardeAccoste = op.GardeDegage = 3;
-  op.SurepXY = 0;
-  op.Deport = 1;
-  op.Accostage = 0;
-  ModeleOutil out;
-  out.Diametre = 10;
-  vektrajet::ClassTraj t;
-  t.Contourner(op, SansNoms(doc), out);
+  ContourD10(doc, "MOYEU", op, 10, 10, 0);
   ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
   std::vector<std::array<double, 2>> points;
   const auto& v = op.colTrajet->raw();
