@@ -668,22 +668,35 @@ TEST(ControleGouge, NoMoveClearedByItsSweepHasAPointInThePart) {
 
 // ---- the maps the host's check keeps ------------------------------------------------------
 
+// A box part 100 x 80 x 20 (top at Z 0), saved, placed where it stands in a new assembly.
+class ControleGougeAssemblage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("controle_gouge_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    auto part = app.NewPart();
+    part->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape(), "Bloc");
+    ASSERT_EQ(part->SaveAs2((dir / "Bloc.sldprt").string(), 0, false, true), 0);
+    ensemble = app.NewAssembly();
+    comps = ensemble->AddComponents({(dir / "Bloc.sldprt").string()}, ici);
+    ASSERT_EQ(comps.size(), 1u);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  const std::vector<double> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::filesystem::path dir;
+  cad::Application app;
+  std::shared_ptr<cad::AssemblyDoc> ensemble;
+  std::vector<std::shared_ptr<cad::Component>> comps;
+};
+
 // A box part 100 x 80 x 20 (top at Z 0) in an assembly, and a Ø10 flat end mill running along
 // its side at x = 105, 0.5 below the top: clear. The component moved 1 mm toward the tool, or
 // the part made 1 mm wider, the tool's side is 1 mm into the part and its tip 0.5 below the top:
 // 0.5 in. Neither may be judged on the map of the part as it was. Put back, it is clear again.
-TEST(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("controle_gouge_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  cad::Application app;
-  auto part = app.NewPart();
-  part->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape(), "Bloc");
-  ASSERT_EQ(part->SaveAs2((dir / "Bloc.sldprt").string(), 0, false, true), 0);
-  auto ensemble = app.NewAssembly();
-  const std::vector<double> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  auto comps = ensemble->AddComponents({(dir / "Bloc.sldprt").string()}, ici);
-  ASSERT_EQ(comps.size(), 1u);
+TEST_F(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
   auto bloc = std::dynamic_pointer_cast<cad::PartDoc>(comps[0]->GetModelDoc());
   ASSERT_TRUE(bloc);
 
@@ -702,7 +715,7 @@ TEST(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
   op.NumOutil = 1;
   const std::vector<MouvementCN> cote = {Droite(105, 10, -0.5, 105, 70, -0.5)};
 
-  auto controle = gouge::ControleAssemblage([ensemble] { return ensemble; });
+  auto controle = gouge::ControleAssemblage([e = ensemble] { return e; });
   auto juger = [&] {
     controle->DebutProgramme(doc);
     const auto p = controle->Controler(doc, op, cote);
@@ -720,7 +733,6 @@ TEST(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
 
   bloc->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.101, 0.08, 0)).Shape(), "Bloc");
   EXPECT_NEAR(juger(), 0.5, 1e-3);
-  fs::remove_all(dir);
 }
 
 // A toolpath computed into the part is refused naming the entity and the operation, how deep
@@ -729,18 +741,7 @@ TEST(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
 // from x = 106 to x = 103 along the side X 100 at Z -5: the tool goes in deepest at its end,
 // 5 - 3 = 2 mm, at (103, 70, -5). A contour (the wall picked alone) may also be taken from the
 // pocket's floor; a pocket's roughing may not.
-TEST(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("controle_refus_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  cad::Application app;
-  auto part = app.NewPart();
-  part->SetSolid(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape(), "Bloc");
-  ASSERT_EQ(part->SaveAs2((dir / "Bloc.sldprt").string(), 0, false, true), 0);
-  auto ensemble = app.NewAssembly();
-  const std::vector<double> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  auto comps = ensemble->AddComponents({(dir / "Bloc.sldprt").string()}, ici);
-  ASSERT_EQ(comps.size(), 1u);
+TEST_F(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
   ModeleOutil outil;
   outil.FamilOutil = "FM";
   outil.Diametre = 10;
@@ -769,7 +770,6 @@ TEST(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
                   c.queFaire);
     EXPECT_EQ(op.Etat, -1);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
