@@ -630,6 +630,25 @@ protected:
     part->SetSolid(forme, "Piece");
     ASSERT_EQ(part->SaveAs2((dir / "Piece.sldprt").string(), 0, false, true), 0);
   }
+  // The fixture named `nom` set up, its part inserted into the example's assembly: the CAM
+  // document, or null with the failure reported.
+  std::shared_ptr<ModeleDocument> Inserer(const std::string& nom) {
+    const Fixture* fx = nullptr;
+    for (const auto& f : kFixtures)
+      if (nom == f.nom) fx = &f;
+    if (!fx) {
+      ADD_FAILURE() << "no fixture " << nom;
+      return nullptr;
+    }
+    Monter(*fx);
+    if (HasFatalFailure()) return nullptr;
+    host::HostSession s(*h, dir.string());
+    if (!s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) {
+      ADD_FAILURE() << s.errorLine << s.error;
+      return nullptr;
+    }
+    return h->CurrentContext()->Model();
+  }
   void TearDown() override {
     h.reset();
     standins::Unregister();
@@ -787,16 +806,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Balayage, ::testing::ValuesIn(kFixtures),
 class Recalcul : public Hote {};
 
 TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
-  const Fixture* fx = nullptr;
-  for (const auto& f : kFixtures)
-    if (std::string(f.nom) == "PocheOuverteBossage") fx = &f;
-  ASSERT_NE(fx, nullptr);
-  Monter(*fx);
-  {
-    host::HostSession s(*h, dir.string());
-    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
-  }
-  auto doc = h->CurrentContext()->Model();
+  auto doc = Inserer("PocheOuverteBossage");
   ASSERT_TRUE(doc);
   auto etats = [&] {
     std::map<std::string, int> e;
@@ -847,16 +857,7 @@ class Nervure : public Hote {};
 
 TEST_F(Nervure, ThePocketIsRoughedAcrossTheLowRibAboveItsTop) {
   RS274_REQUIRE_OR_SKIP();
-  const Fixture* fx = nullptr;
-  for (const auto& f : kFixtures)
-    if (std::string(f.nom) == "NervureBasse") fx = &f;
-  ASSERT_NE(fx, nullptr);
-  Monter(*fx);
-  {
-    host::HostSession s(*h, dir.string());
-    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
-  }
-  auto doc = h->CurrentContext()->Model();
+  auto doc = Inserer("NervureBasse");
   ASSERT_TRUE(doc);
   const auto boites = Proposer(gp_Pnt(0.05, 0.032, -0.01), doc);
   ASSERT_GT(doc->Operations->Count(), 0) << ::testing::PrintToString(boites);
@@ -902,16 +903,7 @@ TEST_F(Nervure, ThePocketIsRoughedAcrossTheLowRibAboveItsTop) {
 // nothing of the part is cut.
 TEST_F(Recalcul, AFacingRefusedBesideARibIsCodedWithTheSmallerToolItsRefusalAsksFor) {
   RS274_REQUIRE_OR_SKIP();
-  const Fixture* fx = nullptr;
-  for (const auto& f : kFixtures)
-    if (std::string(f.nom) == "RainureNervure") fx = &f;
-  ASSERT_NE(fx, nullptr);
-  Monter(*fx);
-  {
-    host::HostSession s(*h, dir.string());
-    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
-  }
-  auto doc = h->CurrentContext()->Model();
+  auto doc = Inserer("RainureNervure");
   ASSERT_TRUE(doc);
   const auto boites = Proposer(gp_Pnt(0.05, 0.01, 0), doc);
   EXPECT_TRUE(std::any_of(boites.begin(), boites.end(), [](const std::string& t) {
@@ -1194,16 +1186,7 @@ TEST_F(BrutDeclare, ATopIsFacedDownThroughTheStockOverIt) {
 class HorsDePortee : public Hote {};
 
 TEST_F(HorsDePortee, TheRefusalNamesTheEntityShowsItsFacesAndSaysWhatToDo) {
-  const Fixture* fx = nullptr;
-  for (const auto& f : kFixtures)
-    if (std::string(f.nom) == "PocheOuverteBossage") fx = &f;
-  ASSERT_NE(fx, nullptr);
-  Monter(*fx);
-  {
-    host::HostSession s(*h, dir.string());
-    ASSERT_TRUE(s.Run("open exemple.SLDASM\ninsert component Piece.sldprt\n")) << s.errorLine << s.error;
-  }
-  auto doc = h->CurrentContext()->Model();
+  auto doc = Inserer("PocheOuverteBossage");
   ASSERT_TRUE(doc);
   const gp_Pnt fond(0.075, 0.015, -0.008);
   const auto boites = Proposer(fond, doc);
