@@ -3,6 +3,8 @@
 // peck drilling, turning profiles and the toolpath dispatch of one operation. Each traps its
 // own run-time errors and returns false on failure.
 
+#include "runtime/values.h"
+
 namespace nc {
 
 bool RotationPortePiece();
@@ -22,9 +24,14 @@ bool CodageProfilBrut(bool tous);
 // Writes the blocks of the operation at a position of the document's operations.
 bool CodageTrajet(long position);
 // The retract mode (as the operation's own: 1 along the axis, 2 along the axis then radially,
-// 4 radially then along the axis) that takes a turning tool clear of the part after the last
-// operation of a tool that asks for none.
+// 4 radially then along the axis) that takes a turning tool clear of the part after an
+// operation that asks for none.
 int DegagementFinOutil(int typoper, bool interieur);
+// Whether a retract from (x0, z0) to (x1, z1) (program frame: x a radius, mm) runs along or
+// across the toolpath l (metres, x times fx, Z less decalZ mm in the program), beyond its first
+// 0.05 mm: it would go back into what the path ran round.
+bool RetraitCroiseTrajet(const rt::ValueCollection& l, double fx, double x0, double z0, double x1, double z1,
+                         double decalZ);
 
 // Turning profiles of the phase, read before any block is written.
 void LectureProfils();

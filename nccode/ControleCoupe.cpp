@@ -152,7 +152,7 @@ void DebutControle(const ModeleDocument& doc) {
 void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   auto& r = Etat_();
   r.mouvements.clear();
-  r.actif = r.controle != nullptr && Etat().procede == "F";
+  r.actif = r.controle != nullptr && (Etat().procede == "F" || Etat().procede == "T");
   r.auLieuDeRapide = false;
   r.compense = SousCompensation(op.Typoper) && op.colTrajet2;
   r.profils.clear();
@@ -215,6 +215,30 @@ void Suivre(Enregistrement& r) {
   r.controle->MouvementBrut(m);
 }
 
+// A turning block: X the radius (the program writes the diameter when V8145 is 2), Z the axis;
+// an arc's centre in cx (radius) and cy (Z). Y plays no part.
+void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
+  auto& e = Etat();
+  const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+  if (!(e.V(8001) < kInconnu && e.V(8003) < kInconnu)) return;
+  MouvementCN m;
+  m.rapide = rapide;
+  m.x1 = (e.V(8001) + e.V(8058)) / fx;
+  m.z1 = e.V(8003) + e.V(8060);
+  const bool connu = e.V(8004) < kInconnu && e.V(8006) < kInconnu;
+  if (connu && e.V(8004) == e.V(8001) && e.V(8006) == e.V(8003)) return;
+  m.x0 = connu ? (e.V(8004) + e.V(8058)) / fx : m.x1;
+  m.z0 = connu ? e.V(8006) + e.V(8060) : m.z1;
+  const double sens = e.V(8084);
+  if (!rapide && (sens == 1 || sens == -1)) {
+    m.sens = static_cast<int>(sens);
+    m.cx = (e.V(8008) + e.V(8058)) / fx;
+    m.cy = e.V(8010) + e.V(8060);
+  }
+  m.bloc = e.ligne;
+  r.mouvements.push_back(std::move(m));
+}
+
 }  // namespace
 
 void EnregistrerBloc(bool rapide) {
@@ -223,6 +247,10 @@ void EnregistrerBloc(bool rapide) {
   auto& e = Etat();
   MouvementCN m;
   m.rapide = rapide;
+  if (e.procede == "T") {
+    EnregistrerBlocTournage(r, rapide);
+    return;
+  }
   m.x1 = e.V(8001) + e.V(8058);
   m.y1 = e.V(8002) + e.V(8059);
   m.z1 = e.V(8003) + e.V(8060);
@@ -255,6 +283,12 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
   m.rapide = rapide;
   m.x0 = x0 + e.V(8058), m.y0 = y0 + e.V(8059), m.z0 = z0 + e.V(8060);
   m.x1 = x1 + e.V(8058), m.y1 = y1 + e.V(8059), m.z1 = z1 + e.V(8060);
+  if (e.procede == "T") {
+    // The lathe's frame: X the radius, no Y.
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    m.x0 /= fx, m.x1 /= fx;
+    m.y0 = m.y1 = 0;
+  }
   // The cycle's block was the last written.
   for (auto it = r.mouvements.rbegin(); it != r.mouvements.rend(); ++it)
     if (!it->bloc.empty()) {
@@ -262,8 +296,41 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
       break;
     }
   r.mouvements.push_back(std::move(m));
-  Suivre(r);
+  if (e.procede != "T") Suivre(r);
 }
+
+namespace {
+
+// A turning operation refused: the fault, the block, how deep, where (the program's X, a
+// diameter, and Z) and what to do.
+std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const Penetration& p) {
+  auto& e = Etat();
+  std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
+  if (p.matiere)
+    texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";
+  else if (m.rapide)
+    texte += "DEPLACEMENT RAPIDE DANS LA PIECE";
+  else
+    texte += "L'OUTIL ENTAILLE LA PIECE";
+  texte += "\r\nBloc : " + m.bloc + "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm";
+  if (p.place) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    texte += "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
+  }
+  if (p.matiere)
+    texte += "\r\nLa barre n'est pas encore enlevée à cet endroit : coder avant cette opération celle qui l'enlève, "
+             "ou donner à l'opération des gardes d'approche qui la tiennent hors de la barre";
+  else if (m.rapide)
+    texte += "\r\nDonner à l'opération précédente de l'outil un dégagement, et à celle-ci des gardes d'approche, "
+             "qui tiennent l'outil hors de la pièce";
+  else
+    texte += "\r\nVérifier le profil de l'entité et les surépaisseurs de l'opération, ou choisir un outil dont les "
+             "angles suivent le profil";
+  return texte;
+}
+
+}  // namespace
 
 std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   auto& r = Etat_();
@@ -312,6 +379,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   const auto p = r.controle->Controler(doc, op, mouvements);
   if (!p) return brut;
   const MouvementCN& m = mouvements[std::min(p->mouvement, mouvements.size() - 1)];
+  if (Etat().procede == "T") return RefusTournage(op, m, *p);
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p->matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";

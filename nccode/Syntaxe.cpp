@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Evaluation.h"
 #include "nccode/Temps.h"
@@ -283,8 +284,13 @@ bool EvaluationMot(PPWord& w) {
           if (!PlaceConnue() && !(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1))
             e.travailDepuisInconnu = true;
         }
-        if (e.procede == "T") PositionPrecedente();
-        else CalculTemps();
+        if (e.procede == "T") {
+          // The turning coders count their own time; the block still goes to the check.
+          EnregistrerBloc(e.pp.ListeMots4000.Count() > 0 && e.pp.ListeMots4000(1)->Actif == 1);
+          PositionPrecedente();
+        } else {
+          CalculTemps();
+        }
       } else if (e.etatLigne == 1) {
         e.V(8065) -= e.pp.IncrementBloc;
       }

@@ -1,5 +1,6 @@
 #include "nccode/Temps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nccode/ControleCoupe.h"
@@ -48,6 +49,25 @@ void EcritureTemps() {
   }
 }
 
+FrequenceAvance FrequenceAvanceTournage(int typoper, bool vcConstante, double vc, double n, double f, double vf,
+                                        double diametreOutil, double frequenceMaxi) {
+  FrequenceAvance r{n, vf};
+  // A thread has its own speed and feed already (the lead per turn at its speed).
+  if (typoper == 130) return r;
+  // On the axis (a centre drill, a drill, the bar stop) and with a tool that keeps its speed,
+  // the program turns at the tool's speed at its own diameter, bounded by its maximum.
+  const bool axe = typoper == 104 || typoper == 105 || typoper > 139;
+  if (!(axe || !vcConstante) || !(diametreOutil > 0) || !(vc > 0)) return r;
+  if (!(n > 0)) {
+    n = 1000 * vc / (3.14159265358979 * diametreOutil);
+    if (frequenceMaxi > 0) n = std::min(n, frequenceMaxi);
+    r.n = n;
+  }
+  // Fed per turn: the feed rate follows from it.
+  if (f > 0) r.vf = f * r.n;
+  return r;
+}
+
 void EnteteTemps() {
   auto& e = Etat();
   if (!e.entetePendante) return;
@@ -56,10 +76,16 @@ void EnteteTemps() {
     Ligne(e.T(9002));
     Ligne(e.T(9011));
     for (int code : {8038, 8041, 8042, 8044, 8045}) Ligne(FormatDecimal(e.V(code), 3));
+    // A turning operation at a fixed spindle speed (G97) carries the speed and the feed rate
+    // its program runs at, not the 0 its record may hold.
+    FrequenceAvance fa{e.V(8051), e.V(8055)};
+    if (e.procede == "T")
+      fa = FrequenceAvanceTournage(static_cast<int>(e.V(8082)), e.L(8562) != 0, e.V(8053), e.V(8051), e.V(8054),
+                                   e.V(8055), e.V(8043), e.V(8052));
     Ligne(FormatDecimal(std::floor(e.V(8053)), 3));
-    Ligne(FormatDecimal(std::floor(e.V(8051)), 3));
+    Ligne(FormatDecimal(std::floor(fa.n), 3));
     Ligne(FormatDecimal(e.V(8054), 3));
-    Ligne(FormatDecimal(std::floor(e.V(8055)), 3));
+    Ligne(FormatDecimal(std::floor(fa.vf), 3));
   } catch (const rt::RuntimeError& err) {
     rt::ErrorBox("Ecriture du fichier temps", err.Description);
   }

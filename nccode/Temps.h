@@ -10,6 +10,16 @@ void EcritureTemps();
 // cutting data it gives (Vc, N, f, Vf) are those the program cuts with, not the tool's own; a
 // tool left without any operation gets it at the next tool change or at the end, from the tool.
 void EnteteTemps();
+// The spindle speed (rpm) and feed rate (mm/min) of a turning operation for the time file's
+// header: at a fixed speed (on the axis, or a tool that does not keep its cutting speed
+// constant) the speed its program writes, 1000 Vc / (pi D) at the tool's diameter D bounded by
+// its maximum speed, when the record holds none, and the feed rate f x N; otherwise the values
+// given.
+struct FrequenceAvance {
+  double n = 0, vf = 0;
+};
+FrequenceAvance FrequenceAvanceTournage(int typoper, bool vcConstante, double vc, double n, double f, double vf,
+                                        double diametreOutil, double frequenceMaxi);
 // At the end of the program: the last tool's times and the program totals.
 void FinTemps();
 // Time of the block just written (milling).

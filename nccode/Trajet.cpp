@@ -1,6 +1,8 @@
 // Toolpath dispatch: the blocks of one operation, from its set-up words and start syntax
 // through the coder of its type to its retract.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -10,9 +12,11 @@
 #include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/FinitionLaissee.h"
 #include "nccode/Evaluation.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
 
 namespace nc {
 
@@ -131,6 +135,39 @@ bool CoinDeReferenceSeul(const ModeleOperation& op) {
 
 }  // namespace
 
+bool RetraitCroiseTrajet(const rt::ValueCollection& l, double fx, double x0, double z0, double x1, double z1,
+                         double decalZ) {
+  // The path's moves in the program's frame (x a radius, mm); the retract sampled from a little
+  // way off its start (where the path ends) to its end.
+  constexpr double kPres = 0.005, kDepart = 0.05, kPas = 0.05;
+  const double longueur = std::hypot(x1 - x0, z1 - z0);
+  if (longueur <= kDepart) return false;
+  std::vector<std::array<double, 4>> segments;
+  bool precedent = false;
+  double px = 0, pz = 0;
+  for (long k = 1; k + 7 <= l.Count(); k += 8) {
+    if (l.Item(k) <= -2) {
+      precedent = false;
+      continue;
+    }
+    const double x = l.Item(k + 1) * 1000 / fx, z = l.Item(k + 3) * 1000 - decalZ;
+    if (precedent) segments.push_back({px, pz, x, z});
+    px = x, pz = z;
+    precedent = true;
+  }
+  const int n = static_cast<int>(std::ceil((longueur - kDepart) / kPas));
+  for (int i = 0; i <= n; ++i) {
+    const double t = (kDepart + (longueur - kDepart) * i / std::max(n, 1)) / longueur;
+    const double x = x0 + t * (x1 - x0), z = z0 + t * (z1 - z0);
+    for (const auto& [ax, az, bx, bz] : segments) {
+      const double ex = bx - ax, ez = bz - az, l2 = ex * ex + ez * ez;
+      const double u = l2 > 0 ? std::clamp(((x - ax) * ex + (z - az) * ez) / l2, 0.0, 1.0) : 0;
+      if (std::hypot(x - ax - u * ex, z - az - u * ez) < kPres) return true;
+    }
+  }
+  return false;
+}
+
 bool CodageTrajet(long position) {
   auto& e = Etat();
   auto& v = e;
@@ -216,13 +253,27 @@ bool CodageTrajet(long position) {
       return false;
     }
   }
+  // A stretch of the profile that the finishing bridges and no other operation reaches is said,
+  // not passed over: the part would come out without it.
+  if (t == 111 && e.procede == "T")
+    if (const std::string laisse = AvertissementTronconsLaisses(rt::Obj(e.doc), op, v.V(8060)); !laisse.empty())
+      rt::MsgBox(laisse, rt::vbExclamation, "ARDEL");
   if (v.V(8144) > 0) return RechercheSyntaxe(11) != 0;
   // A turning operation that asks for no retract (a new one, or one from a template left at 0)
-  // would leave its tool beside the part, where the turret then indexes or the program ends.
-  // The last operation of a tool is taken out to its safety X and Z all the same.
-  if (e.procede == "T" && e.L(8505) != 0) {
+  // would leave its tool beside the part, its compensation on, where the turret then indexes,
+  // the program ends or the tool's next operation rapids to its own start through whatever
+  // stands between. Every turning operation is taken out to its safety X and Z all the same.
+  if (e.procede == "T") {
     const double mode = v.V(8144);
     v.V(8144) = DegagementFinOutil(t, e.L(8567) != 0);
+    // From outside, radially first unless that runs back along or across the path just cut (a
+    // recess in a face, whose wall stands beyond the tool): then along the axis first. Only
+    // where the blocks written are the tool's moves: after a cycle the control brings the tool
+    // back to the cycle's start, not to the last point written.
+    if (v.V(8144) == 4 && Parmi(t, {101, 102, 103, 105, 111, 120, 123, 124}) &&
+        RetraitCroiseTrajet(l, fx, v.V(8001) / fx, v.V(8003), v.V(8026) / fx, v.V(8003), v.V(8060)) &&
+        !RetraitCroiseTrajet(l, fx, v.V(8001) / fx, v.V(8003), v.V(8001) / fx, v.V(8025), v.V(8060)))
+      v.V(8144) = 2;
     const bool fin = RechercheSyntaxe(11) != 0;
     v.V(8144) = mode;
     return fin;

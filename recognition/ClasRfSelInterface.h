@@ -22,6 +22,10 @@ public:
   std::string phase;    // the phase type letter ("F", "T")
   short TypeEU0 = 0;    // 0 a new selection, else the entity kind to recognise again
   std::string NomComp;  // the entity's component (TypeEU0 not 0)
+  // Recognised again (TypeEU0 not 0): the turning profile's direction the entity was written
+  // with (101 or 102 for an outside profile; 0 none), which the faces alone, none of them the
+  // one picked, cannot tell.
+  short SensProfil0 = 0;
 
   // Recognises the selected faces (TypeEU0 0) or the named faces of NomComp and writes the
   // result into the CAM document's current geometry; false when nothing was written.

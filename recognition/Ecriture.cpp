@@ -585,6 +585,10 @@ bool ClasRfSel::EcritureRevolution(ModeleDocument& doc, std::int16_t codeIn) {
     }
     if (c > 1000) c -= 1000;
     if (c == 101 && n > 1 && zx > hm && std::fabs(zmax - ht) > 0.001) c = 102;
+    // Recognised again, every face of the entity stands for the one picked: an outside profile
+    // keeps the direction it was written with (from the back when its widest diameter stands
+    // in front of the face picked), or the same faces would make another kind of entity.
+    if (TypeEU0 != 0 && (c == 101 || c == 102) && (SensProfil0 == 101 || SensProfil0 == 102)) c = SensProfil0;
     if (N > 1 && c != 102 && std::fabs(face(1).ptmin->z - zmax) >= kTol && std::fabs(face(1).ptmax->z - zmax) >= kTol) {
       for (long i = 1; i < N; ++i) {
         auto last = col.Item(N);

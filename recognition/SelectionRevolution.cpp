@@ -138,6 +138,18 @@ void ExtremesFaceRevolution(const std::shared_ptr<cad::Face>& face, const RfFace
                 if (d < RayonHaut && Monte) RayonHaut = d;
               }
             }
+            // A straight edge whose both ends lie on the face's outer circle (a chord along a
+            // slot or a flat across the end face) comes nearest to the axis between them: the
+            // face reaches in that far, not only to its ends. Read from its ends alone, each
+            // half of an end face split by a slot was a ring of no width at its rim.
+            {
+              const double ex = E.x - S.x, ey = E.y - S.y, l2 = ex * ex + ey * ey;
+              if (l2 > 0) {
+                const double u = std::clamp(-(S.x * ex + S.y * ey) / l2, 0.0, 1.0);
+                const double d = std::hypot(S.x + u * ex, S.y + u * ey);
+                if (d < RayonBas - kTol) RayonBas = d;
+              }
+            }
           }
         } else if (id == 3002) {
           step = 13;

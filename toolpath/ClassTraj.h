@@ -92,14 +92,18 @@ public:
   // ---- turning strategies (ZX profiles; stock values in millimetres) ----
   // The radial groove strategies take the bar's diameter as the parting off does: they approach
   // the groove beyond it (0: the bar unknown, the groove's mouth alone).
-  void TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  // The roughing and the finishing start clear of the bar (diamBarre its diameter, zBarre the Z
+  // of its front face, mm; a diameter of 0: the bar unknown).
+  void TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre = 0,
+                 double zBarre = 0);
   void TCharioter(ModeleOperation& op, const rt::Values& geom, double Zmax, ModeleOutil& out);
   void TDresser(ModeleOperation& op, const rt::Values& geom, double Zmax, double Diambrut,
                 ModeleOutil& out);
   void TTronconner(ModeleOperation& op, const rt::Values& geom, double zmin, double Diambrut,
                    ModeleOutil& out);
   void TFileter(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
-  void TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  void TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre = 0,
+              double zBarre = 0);
   void TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
                 double Diambrut = 0);
   void TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);

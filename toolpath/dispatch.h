@@ -59,6 +59,8 @@ struct ContexteCalcul {
   double ZMaxiPiece = 0;
   double ZMiniPiece = 0;
   double DiamBrut = 0;
+  // The bar's allowance in front of the part (mm): its front face stands this far before ZMaxiPiece.
+  double SurepZpBrut = 0;
   // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
   // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.
   std::string ebaucheEchouee;

@@ -2,6 +2,7 @@
 // stock outline and the contour moved out by the allowances; after each cut the path follows
 // the contour back up to the previous level, so that no step is left on it. The stock outline
 // goes to the NC code behind a -6 marker.
+#include <algorithm>
 #include <cmath>
 
 #include "toolpath/ClassTraj.h"
@@ -11,7 +12,8 @@ namespace vektrajet {
 
 using namespace turning;
 
-void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre,
+                          double zBarre) {
   (void)out;
   RunStrategy(op, "Tracé des passes d'ébauche", [&] {
     // A depth of cut of 0 would never move the levels.
@@ -43,8 +45,15 @@ void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOut
     // its end.
     const ClassPoint c0 = FirstPt(contour);
     const ClassPoint cn = LastPt(contour);
-    const double xS = c0.x + sZ * op.GardeDegage / 1000;
-    const double yT = cn.y + sR * op.GardeAccoste / 1000;
+    double xS = c0.x + sZ * op.GardeDegage / 1000;
+    double yT = cn.y + sR * op.GardeAccoste / 1000;
+    // The cycle starts clear of the bar, its diameter and its front face, whatever the
+    // clearances hold (a roughing added by hand has none to set): started on the bar's skin,
+    // the first pass would take the tool in at rapid.
+    if (diamBarre > 0 && sR == 1) {
+      yT = std::max(yT, (diamBarre / 2 + std::max(op.GardeAccoste, kGardeBarre)) / 1000);
+      if (sZ == 1) xS = std::max(xS, (zBarre + std::max(op.GardeDegage, kGardeBarre)) / 1000);
+    }
     ClassGeom brut;
     brut.AddVertex(kCut, contour.item(2), t + 100, 0, 0, 0, 0, 0);
     Pt(brut, xS, c0.y);

@@ -145,7 +145,8 @@ constexpr double kLeadNegligeable = 1e-7;  // m
 
 }  // namespace
 
-void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre,
+                       double zBarre) {
   RunStrategy(op, "Tracé du contour de finition", [&] {
     // Set-up: signs from the profile kind.
     const double t = Val(geom, 3);
@@ -234,9 +235,14 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
 
     // Lead-in and lead-out along the profile's own directions.
     double aS = fin.AngOnPt(1, 1)[1];
-    if (op.GardeAccoste > 0) {
+    // The lead-in starts clear of the bar (its diameter, its front face), whatever its own
+    // length: one that started on the bar's face would plunge the finishing insert into it.
+    const BarreTour barre{diamBarre, zBarre};
+    const double sortie =
+        SortieDeLaBarre(FirstPt(fin), aS + kPi, barre, std::max(op.GardeAccoste, kGardeBarre), radial == 1);
+    if (op.GardeAccoste > 0 || sortie > 0) {
       const ClassPoint P1 = FirstPt(fin);
-      const double l = LongueurAvantAxe(P1, aS + kPi, op.GardeAccoste / 1000);
+      const double l = LongueurAvantAxe(P1, aS + kPi, std::max(op.GardeAccoste / 1000, sortie));
       if (l > kLeadNegligeable) {
         ClassPoint PA;
         PA.Polar(P1, aS + kPi, l);

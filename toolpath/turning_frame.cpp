@@ -53,6 +53,21 @@ PassPlan PlanPasses(double first, double final, double sign, double passe) {
   return p;
 }
 
+double SortieDeLaBarre(const ClassPoint& P, double a, const BarreTour& barre, double garde, bool exterieur) {
+  if (!(barre.diametre > 0)) return 0;
+  const double rMax = (barre.diametre / 2 + garde) / 1000, zMax = (barre.zAvant + garde) / 1000;
+  // Clear already: in front of the face, or outside the diameter for a tool working outside.
+  if (P.x >= zMax - 1e-9 || (exterieur && P.y >= rMax - 1e-9)) return 0;
+  const double ux = std::cos(a), uy = std::sin(a);
+  double l = -1;
+  if (ux > 1e-9) l = (zMax - P.x) / ux;
+  if (exterieur && uy > 1e-9) {
+    const double lr = (rMax - P.y) / uy;
+    l = l < 0 ? lr : std::min(l, lr);
+  }
+  return std::max(0.0, l);
+}
+
 std::shared_ptr<LintraPath> NewPath(const std::shared_ptr<LintraWire>& wire) {
   auto path = std::make_shared<LintraPathEdit>();
   path->SetWire(wire);

@@ -70,6 +70,20 @@ struct PassPlan {
 // total: |first - final| in metres; passe in millimetres.
 PassPlan PlanPasses(double first, double final, double sign, double passe);
 
+// The bar the part is turned from, as the phase declares it (mm, the frame of the profiles):
+// its diameter and the Z of its front face. A diameter of 0: no bar known.
+struct BarreTour {
+  double diametre = 0;
+  double zAvant = 0;
+};
+// The clearance kept from the bar by a start whose operation asks for none (mm).
+inline constexpr double kGardeBarre = 1.0;
+// How far from P (m, x axial, y radius) along the direction a (radians) a move must run to stand
+// clear of the bar, outside its diameter or in front of its face by the clearance `garde` (mm);
+// 0 when P stands clear already or the direction never leaves the bar. `exterieur`: a tool that
+// works outside the bar may leave it by its diameter; one inside (a bore) only by its face.
+double SortieDeLaBarre(const ClassPoint& P, double a, const BarreTour& barre, double garde, bool exterieur);
+
 // A new toolpath object holding the wire.
 std::shared_ptr<LintraPath> NewPath(const std::shared_ptr<LintraWire>& wire);
 

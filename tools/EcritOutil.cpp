@@ -191,6 +191,10 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
     NumeroteDansPhase(doc, n);
   } else {
     const ModeleOutil& a = rt::Obj(outils.Item(modif));
+    // A feed rate the dialog leaves at 0 while the speed and the feed it follows from are as
+    // they were (a turning tool, fed per turn, whose dialog hides Vf) is the one it had: OK with
+    // nothing changed must not take the tool's and its operations' feed rate away.
+    if (n.Vf == 0 && n.Vc == a.Vc && n.Fz == a.Fz && n.Fb == a.Fb) n.Vf = a.Vf;
     n.NumOrdre = a.NumOrdre;
     n.IdOutil = a.IdOutil;
     n.NomComposant = a.NomComposant;
@@ -234,6 +238,9 @@ void EcritOutil(ModeleDocument& doc, const std::shared_ptr<ModeleOutil>& outil, 
         m.Fb = n.Fb;
         m.Fz = n.Fz;
         m.Vf = n.Vf;
+        // An operation fed per turn at the tool's unchanged speed and feed keeps the feed rate
+        // it was given where the tool holds none.
+        if (n.Vf == 0 && n.Vc == a.Vc && n.Fz == a.Fz && n.Fb == a.Fb) m.Vf = o.Vf;
         m.Vcc = n.VcConstante;
       } else if (o.Fb > 0 && n.Diametre > 0) {
         m.Fb = rt::Checked(o.Vc * 1000 / (n.Diametre * 3.14159265358979));

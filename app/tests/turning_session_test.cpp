@@ -105,6 +105,8 @@ struct Cas {
   // The phase and its bar made before the coordinate system, as soon as the part is in the
   // assembly.
   bool brutSansRepere = false;
+  // The bar's allowance on the radius over the finished part (mm).
+  double surepBrut = 1;
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -124,8 +126,8 @@ std::string Script(const Cas& c) {
   const std::string comp = std::string(c.nom) + "-1";
   const V3 a = InFile(c, c.rAxe, c.zAxe);
   std::ostringstream s;
-  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp +
-                           " button bBrut_1 tbSurepYm=1 tbSurepZp=1 grab brut.png button bOK\n"
+  const std::string brut = "dialog SSTab1=BRUT listComp1=" + comp + " button bBrut_1 tbSurepYm=" + Num(c.surepBrut) +
+                           " tbSurepZp=1 grab brut.png button bOK\n"
                            "command Gestion des Phases\n";
   s << "new assembly\n"
     << "insert component " << c.nom << ".step\n";
@@ -331,7 +333,9 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
         surep = std::max(surep, u / 2);
       } else {
         if (Word(b, 'U', v)) passe = v;
-        if (!connu || x < 2 * rBrut - kTol || z < zBrut - kTol)
+        // Clear of the bar: outside its diameter, or in front of its face (a profile roughed
+        // from the back starts behind the part, outside the bar).
+        if (!connu || (x < 2 * rBrut - kTol && z < zBrut - kTol))
           L.fautes.push_back(op + ": roughing starts inside the Ø" + Num(2 * rBrut) + " bar at X" + Num(x) + " Z" +
                              Num(z) + ": " + b);
       }
@@ -460,6 +464,20 @@ const Cas kCas[] = {
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche"}, "", 110}}, {}, {},
      {},
      true, {}, true},
+    // The small shaft: a Ø1.9 pin 3 long, Ø3 to Z-17.1, a Ø4 collar to Z-21.6, a Ø5 head split
+    // by a slot to the end at Z-24.1, along +Y, its pin's end in front; its Ø3 picked and the
+    // loop widened twice, all of its outside profile from the pin to the head (kind 110), given
+    // the shaft's template. The bar
+    // Ø5 + 2 × 0.5, 24.1 long + 1 on the front. Recalculated before it is coded.
+    {"petitarbre", Turned::SmallShaft, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10, false, 5, 24.1,
+     {{1.5, -10, {"bSBoucle", "bSBoucle"}, "ARBRE", 110}}, {}, {},
+     {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
+     true, {}, false, 0.5},
+    // The same shaft placed from its head's end, along -X: the same loop, outside still.
+    {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3, 4}, {-1, 0, 0}, {0, 1, 0}, 1.5, -14, false, 5, 24.1,
+     {{1.5, -14, {"bSBoucle", "bSBoucle"}, "ARBRE", 110}}, {}, {},
+     {},
+     true, {}, false, 0.5},
 };
 
 // The shaft's template's finishing pass, worked by hand: at no allowance it goes through these
@@ -557,7 +575,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   for (const auto& k : *d->Composants)
     if (k->NomComposant == std::string(c.nom) + "-1") comp = k.get();
   if (!faute(comp != nullptr, "no component record")) return conclure();
-  faute(comp->TypeBrut == "C" && std::fabs(comp->DimBrutY - c.diametre - 2) < 0.01 &&
+  faute(comp->TypeBrut == "C" && std::fabs(comp->DimBrutY - c.diametre - 2 * c.surepBrut) < 0.01 &&
             std::fabs(comp->DimBrutZ - c.longueur - 1) < 0.01,
         "bar " + comp->TypeBrut + " Ø" + Num(comp->DimBrutY) + " x " + Num(comp->DimBrutZ));
   // The faces recognised as worked out, their operations computed.
@@ -597,11 +615,11 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   }
   if (!faute(!programme.empty(), "no program")) return conclure();
   const std::string texte = Read(programme);
-  const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
+  const auto L = Lire(programme, c.piece, c.diametre / 2 + c.surepBrut, 1);
   for (const auto& f : L.fautes) fautes.push_back(f);
   // Its words: feeds per revolution, each operation's own, no tool call under compensation,
   // grooves approached beyond the bar (Ø + 2 x 1).
-  for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) fautes.push_back(f);
+  for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2 * c.surepBrut)) fautes.push_back(f);
   faute(L.avances > 5, "hardly a cut: " + texte);
   // The blocks worked by hand, and no move at a diameter below 0, a rapid lead-in in front of
   // a face that starts on the axis included: the tools stay on their side of the centreline.

@@ -314,6 +314,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMaxiPiece = corvane::ZMaxi;
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
+        ctx.SurepZpBrut = corvane::SurepZpBrut;
         ctx.ebaucheEchouee = ebaucheEchouee;
         ctx.motifEbauche = motifEbauche;
         // The strategies title their refusals with the operation and its entity: the entity's

@@ -35,7 +35,7 @@ double V(const rt::ValueCollection& g, long i) { return g.Item(i); }
 
 void MesurerComposant(const host::AppRef& pApp, const host::AddInsRef& pAddIns, ModeleDocument& doc,
                       const std::string& nom) {
-  ZMini = ZMaxi = RayonBrut = DiamBrut = 0;
+  ZMini = ZMaxi = RayonBrut = DiamBrut = SurepZpBrut = 0;
   std::shared_ptr<ModeleComposant> rec;
   for (long i = 1; i <= doc.Composants->Count() && !rec; ++i) {
     auto c = doc.Composants->Item(i);
@@ -47,6 +47,7 @@ void MesurerComposant(const host::AppRef& pApp, const host::AddInsRef& pAddIns, 
   if (!da.SelectByID(nom + "@" + NomDocument(da.GetPathName()), "COMPONENT", 0, 0, 0)) return;
   auto comp = cad::Cast<cad::Component>(da.SelectionManager()->GetSelectedObject3(1));
   DiamBrut = rec->SurepYm + DiametreExtreme(comp) + rec->SurepYp;
+  SurepZpBrut = rec->SurepZp;
   RechercheZMaxi(pApp, pAddIns, nom);
 }
 
@@ -200,6 +201,11 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       auto sel = host::CreateObjectAs<ClasRfSel>(kClasRfSelProgId);
       sel->phase = type;
       sel->TypeEU0 = static_cast<short>(kind);
+      if (type == "T") {
+        long m = 1;
+        while (m <= ancien.Count() && ancien.IsText(m)) ++m;
+        if (m + 2 <= ancien.Count()) sel->SensProfil0 = static_cast<short>(ancien.Item(m + 2));
+      }
       sel->NomComp = ent.NomComposant;
       sel->SelectFace(docActif, pAddIns);
     }
@@ -254,7 +260,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
     long first = 0;
     std::optional<vektrajet::ClassTraj> traj;
     std::vector<vektrajet::LigneTrou> precedentes;
-    std::string ebaucheEchouee, motifEbauche;
+    std::string ebaucheEchouee, motifEbauche, echecs;
     for (long pos = 1; pos <= doc.Operations->Count(); ++pos) {
       auto opRef = doc.Operations->Item(pos);
       auto& op = rt::Obj(opRef);
@@ -287,6 +293,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.ZMaxiPiece = ZMaxi;
       ctx.ZMiniPiece = ZMini;
       ctx.DiamBrut = DiamBrut;
+      ctx.SurepZpBrut = SurepZpBrut;
       if (op.Typoper == 12 && op.TypeEbauche == 2) {
         std::vector<double> box(7, 0.0);
         ExtremesComposant(pApp, pAddIns, ent.NomComposant, box);
@@ -313,7 +320,12 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       const int dizaine = op.Typoper / 10;
       if ((dizaine == 4 || dizaine == 6 || dizaine == 7) && op.NumCyl > reached) reached = op.NumCyl;
       precedentes.push_back({op.Typoper, op.NumCyl, true, tool.Diametre, op.Diam, op.SurepXY});
+      if (op.Etat != 0)
+        echecs += "\r\n" + kBlancs + "Opération " + op.NomOper + " : " + (motif.empty() ? "trajectoire non calculée" : motif);
     }
+    // An operation left without its toolpath is a failure of the recalculation, whatever the
+    // entity's geometry did: it is counted among the errors and named.
+    if (!echecs.empty()) return Refus(nomEU, "TRAJECTOIRE NON CALCULEE" + echecs);
     return "";
   } catch (const std::exception& e) {
     const std::string desc = DescriptionErreur(e);

@@ -19,6 +19,7 @@
 #include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
+#include "nccode/controle/ControleTournage.h"
 
 namespace gouge {
 
@@ -149,9 +150,12 @@ std::shared_ptr<R> Trouver(const ModeleCollection<R>& c, F f) {
 
 class Controle : public nc::ControleCoupe {
 public:
-  explicit Controle(std::function<std::shared_ptr<cad::AssemblyDoc>()> a) : assemblage_(std::move(a)) {}
+  explicit Controle(std::function<std::shared_ptr<cad::AssemblyDoc>()> a) : assemblage_(a), tournage_(a) {}
 
-  void DebutProgramme(const ModeleDocument&) override {
+  void DebutProgramme(const ModeleDocument& doc) override {
+    // A turning program is held against the turned part and its bar.
+    estTournage_ = PhaseTournage(doc);
+    if (estTournage_) tournage_.DebutProgramme(doc);
     // The part may have changed since the last program: its map is made again.
     cartes_.clear();
     plusBas_.clear();
@@ -161,6 +165,7 @@ public:
   }
 
   void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) override {
+    if (estTournage_) return;
     if (!brutsFaits_) {
       brutsFaits_ = true;
       try {
@@ -176,7 +181,7 @@ public:
   }
 
   std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
-    if (bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
+    if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
     if (!m.rapide) {
       for (auto& b : bruts_) b.Abaisser(forme_, m);
       return std::nullopt;
@@ -187,7 +192,7 @@ public:
   }
 
   std::optional<double> PartRapide(const nc::MouvementCN& m) override {
-    if (bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
+    if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
     std::optional<double> part;
     for (const auto& b : bruts_) {
       double u = 1;
@@ -206,6 +211,7 @@ public:
 
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements) override {
+    if (estTournage_) return tournage_.Controler(doc, op, mouvements);
     const auto entite = Trouver(doc.Entites, [&](const ModeleEntite& e) { return e.IDEU == op.IDEU; });
     const auto outil = Trouver(doc.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op.NumOutil; });
     if (!entite || !outil) return std::nullopt;
@@ -272,6 +278,8 @@ private:
   bool brutsFaits_ = false;
   FormeOutil forme_;
   double garde_ = 1;
+  ControleTournage tournage_;
+  bool estTournage_ = false;
 };
 
 }  // namespace

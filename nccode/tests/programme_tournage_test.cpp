@@ -285,10 +285,9 @@ TEST_F(ProgrammeTournage, GoldenTurningProgram) {
 }
 
 // Operations that ask for no retract (as a new operation or a template left at 0 gives them):
-// the last operation of each tool still takes its tool out to its safety X (30, Ø60) and Z (10)
-// before the turret indexes and before the program ends; from outside the shaft radially
-// first, the centre drill on the axis straight back along it. An operation followed by one of
-// the same tool keeps its tool where it is.
+// every operation still takes its tool out to its safety X (30, Ø60) and Z (10) before the
+// turret indexes, before the program ends and before the next operation of the same tool moves;
+// from outside the shaft radially first, the centre drill on the axis straight back along it.
 TEST_F(ProgrammeTournage, NoRetractAskedTheToolStillLeavesBeforeTheTurretIndexes) {
   auto doc = DocumentTournage();
   for (const auto& op : *doc->Operations) op->DegageZ = 0;
@@ -314,11 +313,13 @@ TEST_F(ProgrammeTournage, NoRetractAskedTheToolStillLeavesBeforeTheTurretIndexes
               avant)
         << bloc;
   }
-  // The roughing is followed by the finishing with the same tool: no retract between them.
+  // The roughing is followed by the finishing with the same tool: out to the safety X and Z
+  // between them, as before a tool change.
   const size_t ebauche = ligne("(OPERATION ARBRE OP31)"), finition = ligne("(OPERATION ARBRE OP32)");
   ASSERT_LT(ebauche, finition);
-  for (size_t i = ebauche; i < finition; ++i) EXPECT_EQ(lignes[i].find("G0 X60"), std::string::npos) << lignes[i];
-  EXPECT_EQ(lignes[finition - 1], "X52");
+  ASSERT_GE(finition, 2u);
+  EXPECT_EQ(std::vector<std::string>(lignes.begin() + static_cast<long>(finition) - 2, lignes.begin() + static_cast<long>(finition)),
+            (std::vector<std::string>{"G0 X60", "G0 Z10"}));
 }
 
 // The thread's cutting data in the time file follow the thread as it is coded, whatever its

@@ -3,6 +3,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -286,4 +287,51 @@ TEST(TrouXY, RadialCounterbore) {
   }
   EXPECT_NEAR(t.Item(2)->r2, 0.0025, 1e-9);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A small turned shaft (metres): Ø1.9 pin 3 long, Ø3 to 17.1 from the pin's end, Ø4 collar to
+// 21.6, Ø5 head to the end at 24.1, a slot 1 wide and 1 deep across the head's end, which splits
+// that end face in two. Standing on the axis with its pin up, or with its head up: its Ø3 picked,
+// the whole outside profile is chained, each face once, from one end face to the other; the
+// split end face reaches in to the slot's edge (0.5 from the axis), not a ring of no width at its
+// rim; and the profile written from the chain is an outside profile (110), from either end.
+TEST(Revolution, SmallShaftWithASlottedHeadFromEitherEnd) {
+  const std::vector<std::pair<double, double>> pin = {{0, 0},         {0.0025, 0},      {0.0025, 0.0025},
+                                                      {0.002, 0.0025}, {0.002, 0.007},   {0.0015, 0.007},
+                                                      {0.0015, 0.0211}, {0.00095, 0.0211}, {0.00095, 0.0241},
+                                                      {0, 0.0241}};
+  for (const bool teteEnHaut : {false, true}) {
+    SCOPED_TRACE(teteEnHaut ? "head up" : "pin up");
+    std::vector<std::pair<double, double>> rz = pin;
+    if (teteEnHaut)
+      for (auto& [r, z] : rz) z = 0.0241 - z;
+    TopoDS_Shape s = Tourne(rz);
+    // The slot across the head's end, 1 deep.
+    const double z0 = teteEnHaut ? 0.0231 : -0.0005, z1 = teteEnHaut ? 0.0246 : 0.001;
+    s = Enleve(s, {BRepPrimAPI_MakeBox(gp_Pnt(-0.0005, -0.005, z0), gp_Pnt(0.0005, 0.005, z1)).Shape()});
+    TempDir dir;
+    Piece p(dir, cad::ShapeToBlob(cad::UnifyFaces(s)), "T");
+    rt::MsgBoxRecorder boxes;
+    EXPECT_EQ(AnalyseRevolution(p.Pick(0.0015, 0, teteEnHaut ? 0.0141 : 0.01), p.part), 100);
+    auto& c = Global().colParoisCont;
+    ASSERT_EQ(c.Count(), 9);
+    ExpectChaineContinue();
+    const double zTete = teteEnHaut ? 0.0241 : 0;
+    for (auto& f : c) {
+      EXPECT_EQ(f->profil % 1000, 101);
+      if (f->typeFace < 120 && std::fabs(f->zmax - zTete) < 1e-9) EXPECT_NEAR(f->ptmin->x, 0.0005, 1e-9);
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+    DlgSelectionEtat sel;
+    sel.TypeSel = 10;
+    ActivationSelection(sel);
+    SelectionProfil(sel);
+    ModeleDocument doc;
+    forme::ClasRfSel ecriture;
+    ecriture.phase = "T";
+    EXPECT_TRUE(ecriture.EcritureRevolution(doc, 100));
+    long m = 1;
+    while (doc.Geometrie->IsText(m)) ++m;
+    EXPECT_EQ(doc.Geometrie->Item(m + 1), 110);
+  }
 }

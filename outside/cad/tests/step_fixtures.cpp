@@ -185,6 +185,12 @@ std::vector<std::array<double, 2>> TurnedProfile(Turned part) {
     case Turned::Rod: p = {{0, 0}, {5, 0}, {5, -200}, {0, -200}}; break;
     case Turned::SlottedScrew:
     case Turned::DomedScrew: p = {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40}, {0, kDomePole}}; break;
+    case Turned::SmallShaft:
+      p = {{0, 0}, {0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}};
+      break;
+    case Turned::SmallShaftFromHead:
+      p = {{0, 0}, {2.5, 0}, {2.5, -2.5}, {2, -2.5}, {2, -7}, {1.5, -7}, {1.5, -21.1}, {0.95, -21.1}, {0.95, -24.1}, {0, -24.1}};
+      break;
     case Turned::Shaft: {
       const double point = -4 - 2 / std::tan(59.0 * M_PI / 180);
       p = {{0, point}, {2, -4},   {2, 0},     {7, 0},   {8, -1},   {8, -16}, {6.5, -16},
@@ -224,6 +230,16 @@ void WriteTurnedPart(const std::string& path, Turned part, const std::array<doub
   }
   const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
   TopoDS_Shape solid = BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+  if (part == Turned::SmallShaft || part == Turned::SmallShaftFromHead) {
+    // The slot across the head's end, 1 wide and 1 deep.
+    const double mm = 0.001;
+    // The box runs 0.5 past the end face so that the cut leaves no sliver there.
+    const double z0 = part == Turned::SmallShaft ? -24.6 : -1, z1 = part == Turned::SmallShaft ? -23.1 : 0.5;
+    solid = BRepAlgoAPI_Cut(solid, BRepPrimAPI_MakeBox(gp_Pnt(-0.5 * mm, -5 * mm, z0 * mm),
+                                                       gp_Pnt(0.5 * mm, 5 * mm, z1 * mm))
+                                       .Shape())
+                .Shape();
+  }
   if (part == Turned::SlottedScrew) {
     const double mm = 0.001;
     solid = BRepAlgoAPI_Cut(solid, BRepPrimAPI_MakeBox(gp_Pnt(-1.25 * mm, -20 * mm, -50 * mm),

@@ -97,7 +97,11 @@ TopoDS_Shape WrongWayHole();  // the block itself
 //   (TOROIDAL_SURFACE); the head split by a slot 2.5 wide down to z -39.5, so the dome ends at the
 //   slot's edges (radius 1.25, z kDomeSlotEdge).
 // - DomedScrew: the same screw without its slot, its dome closed on the axis at z kDomePole.
-enum class Turned { Screw, Rod, Shaft, SlottedScrew, DomedScrew };
+// - SmallShaft: a small turned shaft: a Ø1.9 pin to z -3, Ø3 to z -17.1, a Ø4 collar to z
+//   -21.6, a Ø5 head to the end at z -24.1, the head split across by a slot 1 wide and 1 deep.
+// - SmallShaftFromHead: the same shaft with its head's end at z 0 (the slot in that face), the
+//   pin's end at z -24.1.
+enum class Turned { Screw, Rod, Shaft, SlottedScrew, DomedScrew, SmallShaft, SmallShaftFromHead };
 // The screws' dome (mm): the arc through the cone's end (10, -40) about (-8.25, 11.75).
 constexpr double kDomeRadius = 54.87371866385583;  // hypot(18.25, 51.75)
 constexpr double kDomeCentreR = -8.25, kDomeCentreZ = 11.75;

@@ -1,0 +1,156 @@
+// The stretches of a turning profile that its finishing leaves: a groove or a relief undercut
+// below the diameters on both sides of it that the finishing pass bridges (its tool does not
+// plunge into it) and that no other operation of the phase reaches.
+#include "nccode/FinitionLaissee.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "model/modele.h"
+#include "runtime/numtext.h"
+
+namespace nc {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Along the profile, points this far apart at most (mm).
+constexpr double kPas = 0.02;
+// A dip shallower than this is no stretch of its own (mm).
+constexpr double kProfondeurMini = 0.02;
+// A path that passes this much farther than its allowances from a point leaves it (mm).
+constexpr double kEcart = 0.01;
+
+using Pt = std::array<double, 2>;  // radius, z (mm)
+
+// A turning profile or toolpath (records in metres: type, radius, 0, z, ., centre radius, 0,
+// centre z) as points along it, mm; a marker starts a new piece.
+std::vector<std::vector<Pt>> Points(const rt::ValueCollection& c) {
+  std::vector<std::vector<Pt>> out;
+  const auto& v = c.raw();
+  const double* precedent = nullptr;
+  for (std::size_t i = 0; i + 8 <= v.size(); i += 8) {
+    const double* r = &v[i];
+    if (r[0] <= -2) {
+      out.emplace_back();
+      precedent = nullptr;
+      continue;
+    }
+    if (out.empty()) out.emplace_back();
+    const Pt b{r[1] * 1000, r[3] * 1000};
+    if (precedent) {
+      const Pt a{precedent[1] * 1000, precedent[3] * 1000};
+      const double t = precedent[0];
+      if (t == 1 || t == -1) {
+        const double cr = precedent[5] * 1000, cz = precedent[7] * 1000;
+        const double rc = std::hypot(a[0] - cr, a[1] - cz);
+        const double a0 = std::atan2(a[1] - cz, a[0] - cr);
+        const double da = std::remainder(std::atan2(b[1] - cz, b[0] - cr) - a0, 2 * kPi);
+        const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / kPas)));
+        for (int k = 1; k <= n; ++k)
+          out.back().push_back({cr + rc * std::cos(a0 + da * k / n), cz + rc * std::sin(a0 + da * k / n)});
+      } else {
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b[0] - a[0], b[1] - a[1]) / kPas)));
+        for (int k = 1; k <= n; ++k)
+          out.back().push_back({a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n});
+      }
+    } else {
+      out.back().push_back(b);
+    }
+    precedent = r;
+  }
+  return out;
+}
+
+// How far a point lies from a path's pieces (mm).
+double Distance(const std::vector<std::vector<Pt>>& chemin, const Pt& p) {
+  double d = 1e300;
+  for (const auto& piece : chemin)
+    for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+      const Pt &a = piece[i], &b = piece[i + 1];
+      const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
+      const double t = l2 > 0 ? std::clamp(((p[0] - a[0]) * er + (p[1] - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+      d = std::min(d, std::hypot(p[0] - a[0] - t * er, p[1] - a[1] - t * ez));
+    }
+  return d;
+}
+
+std::string Nombre(double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); }
+
+}  // namespace
+
+std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const ModeleOperation& op) {
+  std::vector<TronconLaisse> laisses;
+  if (op.Typoper != 111 || !op.colTrajet || !doc.Entites) return laisses;
+  std::shared_ptr<ModeleEntite> entite;
+  for (const auto& e : doc.Entites->raw())
+    if (e && e->IDEU == op.IDEU) entite = e;
+  if (!entite || !entite->colProfils || entite->colProfils->Count() < 24 || entite->colProfils->HasTexts())
+    return laisses;
+  // Outside (101, 102: material toward the axis) or inside (103, 104) profile.
+  const double sens = entite->colProfils->Item(3);
+  const double s = (sens == 103 || sens == 104) ? -1 : 1;
+  const auto pieces = Points(*entite->colProfils);
+  if (pieces.empty() || pieces.front().size() < 3) return laisses;
+  const auto& p = pieces.front();
+  const std::size_t n = p.size();
+  // The bridge over each point: the least of the highest radius (outside; lowest inside) before
+  // it and after it along the profile.
+  std::vector<double> avant(n), apres(n);
+  for (std::size_t i = 0; i < n; ++i) avant[i] = i == 0 ? s * p[i][0] : std::max(avant[i - 1], s * p[i][0]);
+  for (std::size_t i = n; i-- > 0;) apres[i] = i == n - 1 ? s * p[i][0] : std::max(apres[i + 1], s * p[i][0]);
+  const auto chemin = Points(*op.colTrajet);
+  const double tolerance = std::max(op.SurepXY, op.SurepZ) + kEcart;
+  // The other operations of the phase that may cut what this one leaves.
+  std::vector<std::pair<std::vector<std::vector<Pt>>, double>> autres;
+  for (const auto& o : doc.Operations->raw()) {
+    if (!o || o.get() == &op || !o->colTrajet || o->Etat != 0) continue;
+    bool phase = false;
+    for (const auto& t : doc.Outils->raw()) phase = phase || (t && t->IdOutil == o->NumOutil && t->NumPhase == doc.NumPhaseCour);
+    if (phase) autres.push_back({Points(*o->colTrajet), std::max(o->SurepXY, o->SurepZ) + kEcart});
+  }
+  for (std::size_t i = 0; i < n;) {
+    const double pont = std::min(avant[i], apres[i]);
+    if (pont - s * p[i][0] <= kProfondeurMini) {
+      ++i;
+      continue;
+    }
+    // A dip: from here while the profile stays below its bridge; its deepest point.
+    std::size_t j = i, fond = i;
+    while (j < n && std::min(avant[j], apres[j]) - s * p[j][0] > kProfondeurMini) {
+      if (s * p[j][0] < s * p[fond][0]) fond = j;
+      ++j;
+    }
+    const Pt creux = p[fond];
+    bool atteint = Distance(chemin, creux) <= tolerance;
+    for (const auto& [c, tol] : autres) atteint = atteint || Distance(c, creux) <= tol;
+    if (!atteint) laisses.push_back({p[i][1], p[j - 1][1], 2 * creux[0]});
+    i = j;
+  }
+  return laisses;
+}
+
+std::string AvertissementTronconsLaisses(const ModeleDocument& doc, const ModeleOperation& op, double decalZ) {
+  const auto laisses = TronconsLaisses(doc, op);
+  if (laisses.empty()) return "";
+  std::shared_ptr<ModeleOutil> outil;
+  for (const auto& o : doc.Outils->raw())
+    if (o && o->IdOutil == op.NumOutil) outil = o;
+  std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " : TRONCON NON FINI";
+  for (const auto& t : laisses)
+    texte += "\r\nDe Z" + Nombre(std::max(t.z0, t.z1) - decalZ) + " à Z" + Nombre(std::min(t.z0, t.z1) - decalZ) +
+             " : fond Ø" + Nombre(t.diametre) + " non atteint";
+  texte += "\r\nL'outil";
+  if (outil) {
+    texte += " " + outil->Designation + " (angle de pointe " + Nombre(outil->AnglePointe) + "°, d'attaque " +
+             Nombre(outil->Kr) + "°, de plongée " + Nombre(outil->AnglePlonge) + "°)";
+  }
+  texte += " n'y entre pas";
+  if (op.UsineGorge != 1) texte += " et les gorges ne sont pas demandées à l'opération";
+  texte += " : choisir un outil qui y plonge et demander les gorges, ou usiner ce tronçon par une opération de gorge";
+  return texte;
+}
+
+}  // namespace nc

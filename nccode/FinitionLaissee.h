@@ -1,0 +1,29 @@
+#pragma once
+// The stretches of a turning profile that its finishing leaves, said when the program is coded.
+//
+// A stretch is a dip of the profile (a groove, a relief undercut) below the diameters on both
+// sides of it, deeper than 0.02 mm, whose deepest point the finishing's contact path
+// (colTrajet) passes farther from than its allowances: its tool did not plunge into it. A
+// stretch that another operation of the phase reaches (a groove's own operations) is not left.
+
+#include <string>
+#include <vector>
+
+class ModeleDocument;
+class ModeleOperation;
+
+namespace nc {
+
+struct TronconLaisse {
+  double z0 = 0, z1 = 0;   // where it starts and ends along the profile (mm, the phase's frame)
+  double diametre = 0;     // the diameter of its deepest point (mm)
+};
+
+// The stretches the finishing operation (type 111) leaves; none for other types.
+std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const ModeleOperation& op);
+
+// The warning that names the operation, each stretch left (Z in the program's frame: the
+// phase's less decalZ) and why (the tool's angles), with what to do; empty when none is left.
+std::string AvertissementTronconsLaisses(const ModeleDocument& doc, const ModeleOperation& op, double decalZ);
+
+}  // namespace nc

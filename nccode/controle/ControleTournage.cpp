@@ -1,0 +1,459 @@
+// The turning check: the part's section through its axis, what is left of the bar, and the
+// coded moves of each turning operation held against both.
+#include "nccode/controle/ControleTournage.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <Bnd_Box.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cad/cad.h"
+#include "cad/cad_internal.h"
+#include "model/modele.h"
+
+namespace gouge {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Half-planes the solid is cut by: a slot or a flat of the part opens some of them only.
+constexpr int kAngles = 8;
+// Chord height of the section's outline (m): curves are followed within it.
+constexpr double kFleche = 1e-6;
+
+double DistanceSegment(double r, double z, double r0, double z0, double r1, double z1) {
+  const double er = r1 - r0, ez = z1 - z0, l2 = er * er + ez * ez;
+  const double t = l2 > 0 ? std::clamp(((r - r0) * er + (z - z0) * ez) / l2, 0.0, 1.0) : 0;
+  return std::hypot(r - r0 - t * er, z - z0 - t * ez);
+}
+
+// The placed solid's section by the half-plane at angle a about the Z axis, as outlines in
+// (r, z) mm.
+std::vector<SectionTournee::Contour> Couper(const TopoDS_Shape& placee, double a, double rMax, double zMin,
+                                            double zMax) {
+  std::vector<SectionTournee::Contour> out;
+  const gp_Dir u(std::cos(a), std::sin(a), 0), n(-std::sin(a), std::cos(a), 0);
+  // The plane's own axes: u along the radius, v = n ^ u = -Z.
+  const gp_Pln plan(gp_Ax3(gp_Pnt(0, 0, 0), n, u));
+  const TopoDS_Face demi = BRepBuilderAPI_MakeFace(plan, 0, rMax, -zMax, -zMin).Face();
+  BRepAlgoAPI_Common common(placee, demi);
+  if (!common.IsDone()) return out;
+  for (TopExp_Explorer f(common.Shape(), TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face face = TopoDS::Face(f.Current());
+    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+      SectionTournee::Contour c;
+      for (BRepTools_WireExplorer e(TopoDS::Wire(w.Current()), face); e.More(); e.Next()) {
+        const BRepAdaptor_Curve courbe(e.Current());
+        GCPnts_QuasiUniformDeflection d(courbe, kFleche);
+        if (!d.IsDone() || d.NbPoints() < 2) continue;
+        std::vector<std::array<double, 2>> pts;
+        for (int k = 1; k <= d.NbPoints(); ++k) {
+          const gp_Pnt p = d.Value(k);
+          pts.push_back({std::hypot(p.X(), p.Y()) * 1000, p.Z() * 1000});
+        }
+        if (e.Current().Orientation() == TopAbs_REVERSED) std::reverse(pts.begin(), pts.end());
+        // Each edge's points after the last one's: its first is that one's last.
+        for (std::size_t k = c.empty() ? 0 : 1; k < pts.size(); ++k) c.push_back(pts[k]);
+      }
+      if (c.size() >= 3) out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
+  for (auto& contours : coupes) {
+    Coupe c;
+    double zMin = std::numeric_limits<double>::infinity(), zMax = -zMin;
+    for (const auto& k : contours)
+      for (std::size_t i = 0; i < k.size(); ++i) {
+        const auto &a = k[i], &b = k[(i + 1) % k.size()];
+        if (a == b) continue;
+        c.aretes.push_back({a[0], a[1], b[0], b[1]});
+        zMin = std::min({zMin, a[1], b[1]});
+        zMax = std::max({zMax, a[1], b[1]});
+      }
+    if (c.aretes.empty()) continue;
+    c.zMin = zMin;
+    c.bandes.resize(static_cast<std::size_t>((zMax - zMin) / kBande) + 1);
+    for (int i = 0; i < static_cast<int>(c.aretes.size()); ++i) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      const auto b0 = static_cast<std::size_t>((std::min(a.z0, a.z1) - zMin) / kBande);
+      const auto b1 = static_cast<std::size_t>((std::max(a.z0, a.z1) - zMin) / kBande);
+      for (std::size_t b = b0; b <= b1 && b < c.bandes.size(); ++b) c.bandes[b].push_back(i);
+    }
+    coupes_.push_back(std::move(c));
+  }
+}
+
+std::shared_ptr<const SectionTournee> SectionTournee::DepuisSolide(const TopoDS_Shape& solide,
+                                                                   const std::vector<double>& x) {
+  try {
+    // The CAD host's transform (rotation rows 0-8 applied as p' = R p to the column of the
+    // component's axes, translation 9-11, scale 12).
+    const double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
+    gp_Trsf t;
+    if (x.size() >= 12)
+      t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
+                  x[8] * s, x[11]);
+    const TopoDS_Shape placee = BRepBuilderAPI_Transform(solide, t, true).Shape();
+    Bnd_Box boite;
+    BRepBndLib::Add(placee, boite);
+    if (boite.IsVoid()) return nullptr;
+    double x0, y0, z0, x1, y1, z1;
+    boite.Get(x0, y0, z0, x1, y1, z1);
+    const double rMax = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) * 1.5 + 0.001;
+    std::vector<std::vector<Contour>> coupes;
+    std::vector<std::vector<Contour>> vues;
+    for (int k = 0; k < kAngles; ++k) {
+      auto c = Couper(placee, 2 * kPi * k / kAngles, rMax, z0 - 0.001, z1 + 0.001);
+      if (c.empty()) continue;
+      // The same section again (a part turned all round) adds nothing.
+      bool deja = false;
+      for (const auto& v : vues) {
+        if (v.size() != c.size()) continue;
+        bool pareil = true;
+        for (std::size_t i = 0; i < v.size() && pareil; ++i) {
+          pareil = v[i].size() == c[i].size();
+          for (std::size_t j = 0; j < v[i].size() && pareil; ++j)
+            pareil = std::fabs(v[i][j][0] - c[i][j][0]) < 1e-4 && std::fabs(v[i][j][1] - c[i][j][1]) < 1e-4;
+        }
+        deja = deja || pareil;
+      }
+      if (deja) continue;
+      vues.push_back(c);
+      coupes.push_back(std::move(c));
+    }
+    if (coupes.empty()) return nullptr;
+    return std::make_shared<SectionTournee>(std::move(coupes));
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+bool SectionTournee::Dedans(const Coupe& c, double r, double z) const {
+  const double b = (z - c.zMin) / kBande;
+  if (b < 0 || b >= static_cast<double>(c.bandes.size())) return false;
+  bool dedans = false;
+  for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
+    const auto& a = c.aretes[static_cast<std::size_t>(i)];
+    if ((a.z0 > z) != (a.z1 > z) && r < a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0)) dedans = !dedans;
+  }
+  return dedans;
+}
+
+double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqua) const {
+  double d = jusqua;
+  const double lo = (z - jusqua - c.zMin) / kBande, hi = (z + jusqua - c.zMin) / kBande;
+  const auto n = static_cast<double>(c.bandes.size());
+  if (std::isinf(jusqua) || lo < 0 || hi >= n) {
+    for (const auto& a : c.aretes) d = std::min(d, DistanceSegment(r, z, a.r0, a.z0, a.r1, a.z1));
+    return d;
+  }
+  for (auto b = static_cast<std::size_t>(lo); b <= static_cast<std::size_t>(hi); ++b)
+    for (const int i : c.bandes[b]) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      d = std::min(d, DistanceSegment(r, z, a.r0, a.z0, a.r1, a.z1));
+    }
+  return d;
+}
+
+double SectionTournee::Profondeur(double r, double z, double seuil) const {
+  double pire = 0;
+  for (const auto& c : coupes_) {
+    if (!Dedans(c, r, z)) continue;
+    if (Distance(c, r, z, seuil) < seuil) continue;
+    pire = std::max(pire, Distance(c, r, z, std::numeric_limits<double>::infinity()));
+  }
+  return pire;
+}
+
+BarreEntamee::BarreEntamee(const Barre& b, double pas) : b_(b), pas_(pas), z0_(b.zArriere) {
+  const auto n = static_cast<std::size_t>(std::max(0.0, (b.zAvant - b.zArriere) / pas)) + 2;
+  dehors_.assign(n, std::numeric_limits<double>::infinity());
+  dedans_.assign(n, -std::numeric_limits<double>::infinity());
+}
+
+int BarreEntamee::Rang(double z) const {
+  const double k = std::floor((z - z0_) / pas_);
+  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(dehors_.size() - 1)));
+}
+
+void BarreEntamee::Couper(double r, double z, bool exterieur) {
+  if (z > b_.zAvant) return;
+  // A cut below the bar's back takes the whole length in front of it.
+  const int k0 = z < z0_ ? 0 : Rang(z);
+  for (std::size_t k = static_cast<std::size_t>(k0); k < dehors_.size(); ++k) {
+    if (exterieur)
+      dehors_[k] = std::min(dehors_[k], r);
+    else
+      dedans_[k] = std::max(dedans_[k], r);
+  }
+}
+
+double BarreEntamee::Profondeur(double r, double z) const {
+  if (z >= b_.zAvant || z <= b_.zArriere || r >= b_.rayon) return 0;
+  // The step's cuts count from its own front: a cut a hair behind z clears z too.
+  const auto k = static_cast<std::size_t>(Rang(z));
+  const double dehors = dehors_[k], dedans = dedans_[k];
+  if (r >= dehors || r <= dedans) return 0;
+  double d = std::min({b_.rayon - r, b_.zAvant - z, z - b_.zArriere});
+  if (std::isfinite(dehors)) d = std::min(d, dehors - r);
+  if (std::isfinite(dedans)) d = std::min(d, r - dedans);
+  return std::max(0.0, d);
+}
+
+std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, BarreEntamee* barre,
+                                                const std::vector<nc::MouvementCN>& mouvements, bool exterieur,
+                                                double seuil, double pas) {
+  for (std::size_t i = 0; i < mouvements.size(); ++i) {
+    const auto& m = mouvements[i];
+    // Points along the move from its start: a straight line, or the arc about its centre (the
+    // turning coders split arcs at their quadrants: the shorter way round).
+    std::vector<std::array<double, 2>> points;
+    if (m.sens == 0) {
+      const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(m.x1 - m.x0, m.z1 - m.z0) / pas)));
+      for (int k = 0; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        points.push_back({m.x0 + t * (m.x1 - m.x0), m.z0 + t * (m.z1 - m.z0)});
+      }
+    } else {
+      const double rc = std::hypot(m.x0 - m.cx, m.z0 - m.cy);
+      const double a0 = std::atan2(m.z0 - m.cy, m.x0 - m.cx);
+      const double da = std::remainder(std::atan2(m.z1 - m.cy, m.x1 - m.cx) - a0, 2 * kPi);
+      const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / pas)));
+      for (int k = 0; k <= n; ++k) {
+        const double a = a0 + da * k / n;
+        points.push_back({m.cx + rc * std::cos(a), m.cy + rc * std::sin(a)});
+      }
+    }
+    // The deepest point of the move in the part; else, for a rapid, in what is left of the bar.
+    nc::Penetration piece, matiere;
+    piece.mouvement = matiere.mouvement = i;
+    piece.place = matiere.place = matiere.matiere = true;
+    for (const auto& [r, z] : points) {
+      if (section)
+        if (const double d = section->Profondeur(r, z, seuil); d > piece.profondeur) {
+          piece.profondeur = d;
+          piece.x = r, piece.z = z;
+        }
+      if (m.rapide && barre)
+        if (const double d = barre->Profondeur(r, z); d > matiere.profondeur) {
+          matiere.profondeur = d;
+          matiere.x = r, matiere.z = z;
+        }
+    }
+    if (piece.profondeur > seuil) return piece;
+    if (matiere.profondeur > seuil) return matiere;
+    if (!m.rapide && barre)
+      for (const auto& [r, z] : points) barre->Couper(r, z, exterieur);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+bool MemeNom(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool SolideDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, TopoDS_Shape& forme,
+                       std::vector<double>& placement) {
+  if (nom.empty() || !a) return false;
+  try {
+    auto comp = a->ComponentByPath(nom);
+    if (!comp)
+      for (const auto& c : a->AllComponents())
+        if (c && MemeNom(c->Name(), nom)) comp = c;
+    const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
+    if (part && part->topo_ && !part->topo_->shape.IsNull()) {
+      forme = part->topo_->shape;
+      placement = comp->GetXform();
+      return true;
+    }
+  } catch (const rt::RuntimeError&) {
+  }
+  return false;
+}
+
+// An entity machined from inside the part (a bore, an inside profile or groove, a hole).
+bool EntiteInterieure(int typeEU) {
+  for (int t : {103, 105, 106, 108, 111, 113, 115})
+    if (typeEU == t) return true;
+  return false;
+}
+
+// Cycles whose block stands for moves the control makes itself, not one straight feed to the
+// point it names: their feeds are not held against the part (a thread goes below the modelled
+// cylinder by design), their rapids are.
+bool CycleSansTrajet(int typoper) { return typoper == 130; }
+
+}  // namespace
+
+bool PhaseTournage(const ModeleDocument& doc) {
+  if (!doc.Phases) return false;
+  for (const auto& p : doc.Phases->raw())
+    if (p && p->NumPhase == doc.NumPhaseCour) return p->TypePhase == "T";
+  return false;
+}
+
+ControleTournage::ControleTournage(SourceSection sections, SourceBarre barres)
+    : sourceSection_(std::move(sections)), sourceBarre_(std::move(barres)) {}
+
+ControleTournage::ControleTournage(std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage) {
+  sourceSection_ = [assemblage](const std::string& nom) -> std::shared_ptr<const SectionTournee> {
+    TopoDS_Shape forme;
+    std::vector<double> placement;
+    try {
+      if (SolideDuComposant(assemblage ? assemblage() : nullptr, nom, forme, placement))
+        return SectionTournee::DepuisSolide(forme, placement);
+    } catch (const rt::RuntimeError&) {
+    }
+    return nullptr;
+  };
+  sourceBarre_ = [assemblage](const ModeleDocument& doc, const std::string& nom) -> std::optional<Barre> {
+    std::shared_ptr<ModeleComposant> rec;
+    if (doc.Composants)
+      for (const auto& c : doc.Composants->raw())
+        if (c && c->NumPhase == doc.NumPhaseCour && MemeNom(c->NomComposant, nom)) rec = c;
+    if (!rec || rec->TypeBrut != "C" || !(rec->DimBrutY > 0) || !(rec->DimBrutZ > 0)) return std::nullopt;
+    TopoDS_Shape forme;
+    std::vector<double> x;
+    try {
+      if (!SolideDuComposant(assemblage ? assemblage() : nullptr, nom, forme, x)) return std::nullopt;
+      const double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
+      gp_Trsf t;
+      if (x.size() >= 12)
+        t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
+                    x[8] * s, x[11]);
+      Bnd_Box boite;
+      BRepBndLib::AddOptimal(BRepBuilderAPI_Transform(forme, t, false).Shape(), boite, false, false);
+      if (boite.IsVoid()) return std::nullopt;
+      double x0, y0, z0, x1, y1, z1;
+      boite.Get(x0, y0, z0, x1, y1, z1);
+      // The bar about the axis, its front face the allowance in front of the part's.
+      Barre b;
+      b.rayon = rec->DimBrutY / 2;
+      b.zAvant = z1 * 1000 + rec->SurepZp;
+      b.zArriere = b.zAvant - rec->DimBrutZ;
+      return b;
+    } catch (const Standard_Failure&) {
+    } catch (const rt::RuntimeError&) {
+    }
+    return std::nullopt;
+  };
+}
+
+void ControleTournage::DebutProgramme(const ModeleDocument&) {
+  sections_.clear();
+  barres_.clear();
+}
+
+const SectionTournee* ControleTournage::Section(const std::string& nom) {
+  if (nom.empty()) return nullptr;
+  auto it = sections_.find(nom);
+  if (it == sections_.end()) it = sections_.emplace(nom, sourceSection_ ? sourceSection_(nom) : nullptr).first;
+  return it->second && !it->second->Vide() ? it->second.get() : nullptr;
+}
+
+BarreEntamee* ControleTournage::BarreDe(const ModeleDocument& doc, const std::string& nom) {
+  auto it = barres_.find(nom);
+  if (it == barres_.end()) {
+    std::shared_ptr<BarreEntamee> barre;
+    if (sourceBarre_)
+      if (const auto b = sourceBarre_(doc, nom)) barre = std::make_shared<BarreEntamee>(*b);
+    it = barres_.emplace(nom, barre).first;
+  }
+  return it->second.get();
+}
+
+std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument& doc, const ModeleOperation& op,
+                                                           const std::vector<nc::MouvementCN>& mouvements) {
+  std::shared_ptr<ModeleEntite> entite;
+  if (doc.Entites)
+    for (const auto& e : doc.Entites->raw())
+      if (e && e->IDEU == op.IDEU) entite = e;
+  if (!entite) return std::nullopt;
+  std::shared_ptr<ModeleOutil> outil;
+  for (const auto& o : doc.Outils->raw())
+    if (o && o->IdOutil == op.NumOutil) outil = o;
+  const SectionTournee* section = Section(entite->NomComposant);
+  BarreEntamee* barre = BarreDe(doc, entite->NomComposant);
+  const bool exterieur = !EntiteInterieure(entite->TypeEU) && op.Typoper != 104 && op.Typoper < 140;
+  // The program's point is the insert's theoretical tip; where its nose touches a slope or an
+  // arc, that point stands inside the outline by up to (sqrt 2 - 1) of the nose radius.
+  const double bec = outil ? std::max(0.0, outil->RayonBec) : 0;
+  constexpr double kSeuil = 0.01;
+  const double seuilCoupe = kSeuil + 0.42 * bec;
+  // A drill or a boring tool in the middle of its hole: its cuts clear out to its radius.
+  std::vector<nc::MouvementCN> judges = mouvements;
+  const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
+  // Rapids and feeds apart: the feeds get the nose's allowance.
+  std::optional<nc::Penetration> faute;
+  {
+    std::vector<nc::MouvementCN> un(1);
+    for (std::size_t i = 0; i < judges.size() && !faute; ++i) {
+      un[0] = judges[i];
+      const bool rapide = un[0].rapide;
+      const bool juge = rapide || !CycleSansTrajet(op.Typoper);
+      auto p = VerifierTournage(juge ? section : nullptr, nullptr, un, exterieur, rapide ? kSeuil : seuilCoupe);
+      if (!p && barre && rapide) p = VerifierTournage(nullptr, barre, un, exterieur, kSeuil);
+      if (p) {
+        p->mouvement = i;
+        faute = p;
+        break;
+      }
+      if (!rapide && barre) {
+        // What the feed cut of the bar, the tool's radius around it for a tool in the axis.
+        nc::MouvementCN m = un[0];
+        m.x0 += exterieur ? 0 : rayonOutil;
+        m.x1 += exterieur ? 0 : rayonOutil;
+        un[0] = m;
+        VerifierTournage(nullptr, barre, un, exterieur, std::numeric_limits<double>::infinity());
+      }
+    }
+  }
+  return faute;
+}
+
+namespace {
+
+class Installe : public nc::ControleCoupe {
+public:
+  explicit Installe(std::shared_ptr<ControleTournage> c) : c_(std::move(c)) {}
+  void DebutProgramme(const ModeleDocument& doc) override { c_->DebutProgramme(doc); }
+  std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
+                                           const std::vector<nc::MouvementCN>& mouvements) override {
+    return c_->Controler(doc, op, mouvements);
+  }
+
+private:
+  std::shared_ptr<ControleTournage> c_;
+};
+
+}  // namespace
+
+std::shared_ptr<nc::ControleCoupe> ControleDeTournage(std::shared_ptr<ControleTournage> c) {
+  return std::make_shared<Installe>(std::move(c));
+}
+
+}  // namespace gouge

@@ -1,0 +1,136 @@
+#pragma once
+// The check of coded turning operations against the turned part and the bar.
+//
+// Frame: the lathe's, as the turning phase places the part on the assembly's Z axis: r the
+// distance from the axis (mm, a radius, not the diameter the program writes), z along the axis
+// (mm, the assembly's Z). The moves come in that frame (nccode/ControleCoupe.h: x the radius,
+// z the axis).
+//
+// The part is its section in the half-plane (r, z): for a turned part the material a tool at
+// (r, z) meets as the part spins under it. The solid is cut by half-planes through the axis at
+// several angles, so that a slot or a flat across the part does not open the section where the
+// rest of the turn holds material; a point is in the part when it is inside any of them, and how
+// deep is its distance to that section's outline.
+//
+// The bar is a cylinder about the axis, from its front face back. What the operations have cut
+// of it so far is tracked as the shadow of their cutting points: a tool that cuts outside at
+// (r, z) has come in from the bar's skin and front, so nothing of the bar is left at a larger
+// radius in front of z; a tool that cuts inside (a drill, a boring bar) leaves nothing at a
+// smaller radius in front of z. A rapid is held against what is left of the bar: into it deeper
+// than the check allows, it runs into stock still uncut.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nccode/ControleCoupe.h"
+
+class TopoDS_Shape;
+class ModeleDocument;
+class ModeleOperation;
+
+namespace cad {
+class AssemblyDoc;
+}
+
+namespace gouge {
+
+// A turned part's section: closed outlines in (r, z), mm, each a list of points (the last joined
+// to the first), grouped by the half-plane they come from.
+class SectionTournee {
+public:
+  using Contour = std::vector<std::array<double, 2>>;
+  // One half-plane's outlines (even-odd: a hole's outline inside the outer one).
+  explicit SectionTournee(std::vector<std::vector<Contour>> coupes);
+  // The solid (metres), placed by the 16-value transform of the CAD host, cut through the
+  // assembly's Z axis. Empty when it cannot be cut.
+  static std::shared_ptr<const SectionTournee> DepuisSolide(const TopoDS_Shape& solide,
+                                                            const std::vector<double>& placement);
+  // How deep (mm) the point lies in the part: 0 outside it or within `seuil` of its outline
+  // (found so without working out the depth).
+  double Profondeur(double r, double z, double seuil) const;
+  bool Vide() const { return coupes_.empty(); }
+
+private:
+  struct Arete {
+    double r0, z0, r1, z1;
+  };
+  struct Coupe {
+    std::vector<Arete> aretes;
+    double zMin = 0;
+    // Edges by band of kBande mm along z, each listing the edges that reach into it.
+    std::vector<std::vector<int>> bandes;
+  };
+  static constexpr double kBande = 1.0;
+  std::vector<Coupe> coupes_;
+  bool Dedans(const Coupe& c, double r, double z) const;
+  double Distance(const Coupe& c, double r, double z, double jusqua) const;
+};
+
+// The bar about the axis: its radius, its front face and its back (mm).
+struct Barre {
+  double rayon = 0, zAvant = 0, zArriere = 0;
+};
+
+// What the operations of a program have cut of the bar so far (see above).
+class BarreEntamee {
+public:
+  explicit BarreEntamee(const Barre& b, double pas = 0.05);
+  // A cutting point of an outside tool (exterieur) or of an inside one.
+  void Couper(double r, double z, bool exterieur);
+  // How deep (mm) a point lies in what is left of the bar, 0 outside it.
+  double Profondeur(double r, double z) const;
+
+private:
+  Barre b_;
+  double pas_;
+  double z0_;
+  // For each step along z from the back: the smallest radius an outside cut reached at or
+  // behind it, and the largest an inside cut reached.
+  std::vector<double> dehors_, dedans_;
+  int Rang(double z) const;
+};
+
+// The moves of one turning operation (x the radius, z the axis, mm) held against the part's
+// section and what is left of the bar, which the operation's cutting moves then cut. The first
+// fault: a cut deeper than `seuil` into the part, or a rapid into the part or into the bar.
+// `exterieur`: the operation cuts outside (its cuts leave the bar above them).
+std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, BarreEntamee* barre,
+                                                const std::vector<nc::MouvementCN>& mouvements,
+                                                bool exterieur, double seuil, double pas = 0.05);
+
+// The check of the turning phases: the part is the entity's component, the bar the stock the
+// phase declares for it. Where they come from is given: the assembly (the host), or fixed
+// shapes (tests).
+class ControleTournage {
+public:
+  using SourceSection = std::function<std::shared_ptr<const SectionTournee>(const std::string& composant)>;
+  using SourceBarre = std::function<std::optional<Barre>(const ModeleDocument& doc, const std::string& composant)>;
+  ControleTournage(SourceSection sections, SourceBarre barres);
+  // From the components of the assembly the function gives, as placed there.
+  explicit ControleTournage(std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage);
+  void DebutProgramme(const ModeleDocument& doc);
+  std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
+                                           const std::vector<nc::MouvementCN>& mouvements);
+
+private:
+  SourceSection sourceSection_;
+  SourceBarre sourceBarre_;
+  std::map<std::string, std::shared_ptr<const SectionTournee>> sections_;
+  std::map<std::string, std::shared_ptr<BarreEntamee>> barres_;
+  const SectionTournee* Section(const std::string& nom);
+  BarreEntamee* BarreDe(const ModeleDocument& doc, const std::string& nom);
+};
+
+// The same as an installable check of the generator (for tests; the host's goes through
+// ControleAssemblage, which holds milling and turning alike).
+std::shared_ptr<nc::ControleCoupe> ControleDeTournage(std::shared_ptr<ControleTournage> c);
+
+// Whether the document's current phase is a turning phase.
+bool PhaseTournage(const ModeleDocument& doc);
+
+}  // namespace gouge
