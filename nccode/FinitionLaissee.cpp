@@ -117,13 +117,20 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
       ++i;
       continue;
     }
-    // A dip: from here while the profile stays below its bridge; its deepest point.
+    // A dip: from here while the profile stays below its bridge.
     std::size_t j = i, fond = i;
     while (j < n && std::min(avant[j], apres[j]) - s * p[j][0] > kProfondeurMini) {
       if (s * p[j][0] < s * p[fond][0]) fond = j;
       ++j;
     }
-    const Pt creux = p[fond];
+    // The middle of its floor (the points at its deepest): where a plunge into it would reach.
+    std::size_t premier = j, dernier = i;
+    for (std::size_t k = i; k < j; ++k)
+      if (std::fabs(p[k][0] - p[fond][0]) < 1e-6) {
+        premier = std::min(premier, k);
+        dernier = std::max(dernier, k);
+      }
+    const Pt creux = p[(premier + dernier) / 2];
     bool atteint = Distance(chemin, creux) <= tolerance;
     for (const auto& [c, tol] : autres) atteint = atteint || Distance(c, creux) <= tol;
     if (!atteint) laisses.push_back({p[i][1], p[j - 1][1], 2 * creux[0]});

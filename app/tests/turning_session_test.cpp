@@ -499,6 +499,14 @@ const std::map<std::string, Finition> kFinitions = {
      {{{8, 0}, {10, -1}, {10, -15}, {15, -32.5}, {20, -35}, {20, -37}, {15.3137085, -42.6568542}, {4, -45}},
       -46,
       {4, -46}}},
+    // The small shaft from its pin's end: the Ø1.9 pin, the Ø3, the Ø4 collar and the Ø5 head,
+    // each in its middle; on to the head's end at Z-24.1, the rise to Ø5 + 2 × 5 and the side
+    // step of 1 back along the axis.
+    {"petitarbre", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
+    // From its head's end, finished from the back (its shoulders face the pin's end): the Ø1.9
+    // pin, the Ø3, the Ø4 and the Ø5 head, from the lead 2 behind the pin's end at Z-26.1 to the
+    // head's end at Z0, the rise to Ø15 and the side step back to Z-1.
+    {"petitarbretete", {{{1.9, -22.6}, {3, -14.05}, {4, -4.75}, {5, -1.25}}, -26.1, {15, -1}}},
     // The face from the axis, the Ø10 to its end, the rise to Ø20.
     {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
     // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise

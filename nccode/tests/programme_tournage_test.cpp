@@ -375,3 +375,40 @@ TEST(DegagementFinOutil, RadiallyFromOutsideAlongTheAxisFromABoreOrTheAxis) {
   EXPECT_EQ(nc::DegagementFinOutil(145, false), 1);  // drilling cycle
   EXPECT_EQ(nc::DegagementFinOutil(100, false), 1);  // bar stop on the axis
 }
+
+// The centre drill runs at a fixed speed (G97) its program writes from the tool: Vc 40 on its
+// Ø4, 1000 × 40 / (π 4) = 3183.1 rpm; its operation's record holds N 0. The time file's header
+// carries the speed and feed the program uses: Vc 40, N 3183, f 0.05, Vf 0.05 × 3183.1 = 159.15,
+// truncated: "40", "3183", "0.05", "159". Bounded by the tool's maximum speed (2000), N 2000 and
+// Vf 100.
+TEST_F(ProgrammeTournage, TimeHeaderOfAFixedSpeedOperationCarriesItsSpeed) {
+  struct Cas {
+    double freqMax;
+    const char *s, *n, *vf;
+  };
+  for (const Cas& k : {Cas{0, "G97 S3183", "3183", "159"}, Cas{2000, "G97 S2000", "2000", "100"}}) {
+    auto doc = DocumentTournage();
+    auto& outil = *doc->Outils->Item(4);
+    outil.FreqMax = k.freqMax;
+    for (const auto& op : *doc->Operations)
+      if (op->Typoper == 104) {
+        op->Vc = 40;
+        op->Fz = 0.05;
+        op->Fb = 0;
+        op->Vf = 159;
+      }
+    ASSERT_NE(Coder("T4", "80", doc), "");
+    bool ecrit = false;
+    for (const auto& l : rt::ReadLines(dir_ / "T4.nc")) ecrit = ecrit || l.find(k.s) != std::string::npos;
+    EXPECT_TRUE(ecrit) << k.s;
+    const auto l = rt::ReadLines(dir_ / "T4.TPS");
+    // The fourth tool's record: 11 header lines, its two times and "***".
+    const size_t debut = 3 * 14;
+    ASSERT_GT(l.size(), debut + 13);
+    EXPECT_EQ(l[debut], "OUTIL 4");
+    EXPECT_EQ(l[debut + 7], "40") << "Vc";
+    EXPECT_EQ(l[debut + 8], k.n) << "N";
+    EXPECT_EQ(l[debut + 9], "0.05") << "f";
+    EXPECT_EQ(l[debut + 10], k.vf) << "Vf";
+  }
+}

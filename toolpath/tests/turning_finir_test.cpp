@@ -534,3 +534,35 @@ TEST(TurningFinir, FailedSplitFailsTheOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace turning_test;
+using vektrajet::ClassTraj;
+
+// A finishing with no lead-in of its own on a bar 1 mm longer than the part (its face at Z1):
+// the lead-in runs along the profile's first element back to 1 mm in front of the bar's face
+// (r 10 at Z2), the side step of 1 mm (a pointed insert) a quarter turn from there (r 11). A
+// lead-in of its own keeps its length from the bar's face: 1.5 to Z2.5, 3 to Z4. A bar 10 mm
+// longer: the lead-in to Z11.
+TEST(TurningFinir, LeadInStartsClearOfTheBarsFace) {
+  struct Cas {
+    double garde, zBarre, zDebut;
+  };
+  for (const Cas& k : {Cas{0, 1, 0.002}, Cas{1.5, 1, 0.0025}, Cas{0, 10, 0.011}, Cas{3, 1, 0.004}}) {
+    Case c;
+    c.op->GardeAccoste = k.garde;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, kStep), *c.out, 32, k.zBarre);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_NEAR(p[0].r, 0.011, 1e-12) << k.garde << " " << k.zBarre;
+    EXPECT_NEAR(p[0].z, k.zDebut, 1e-12) << k.garde << " " << k.zBarre;
+    EXPECT_NEAR(p[1].r, 0.010, 1e-12);
+    EXPECT_NEAR(p[1].z, k.zDebut, 1e-12);
+    EXPECT_NEAR(p[2].r, 0.010, 1e-12);
+    EXPECT_NEAR(p[2].z, 0, 1e-12);
+  }
+}
+
+}  // namespace

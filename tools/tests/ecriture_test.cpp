@@ -235,3 +235,42 @@ TEST(EcritOutil, NewToolTakesTheNextFreeNumberOfThePhase) {
   EcritOutil(doc, ailleurs, 0, "F", {});
   EXPECT_EQ(ailleurs->NumOutil, 3);
 }
+
+// "Modifier l'outil" › OK with nothing changed on a turning tool fed per turn at a constant
+// cutting speed: the dialog holds no feed rate for it (Vf 0). The operations keep the feed
+// rate they were given (175 mm/min: f 0.1 at 1750 rpm), and the tool the one it had; a tool that
+// had one keeps it. The cutting speed changed, the operations follow the tool as before.
+TEST(EcritOutil, OkWithNothingChangedKeepsTheFeedRates) {
+  struct Cas {
+    double vfOutil;    // the tool's own before
+    const char* vc;    // the dialog's Vc
+    double vfOp, vfOutilApres;
+  };
+  for (const Cas& k : {Cas{0, "220", 175, 0}, Cas{175, "220", 175, 175}, Cas{0, "250", 0, 0}}) {
+    ModeleDocument doc;
+    doc.NumPhaseCour = 1;
+    ContenuDialogue c;
+    c.FamilleCour = "TE";
+    c.SousFamilleCour = "CO";
+    c.VcConstante = 1;
+    c.textes = {{"tbNomOutil", "OUTIL A COPIER"}, {"tbDimPlaquette", "11"}, {"tbVc", "220"}, {"tbFz", "0.1"},
+                {"tbFb", "0"}, {"tbVf", "0"}, {"tbCor1", "2"}, {"tbNumOut", "2"}};
+    auto vieux = ConstruitOutil(c);
+    vieux->IdOutil = 4;
+    vieux->NumPhase = 1;
+    vieux->Vf = k.vfOutil;
+    doc.Outils->Add(vieux);
+    auto op = std::make_shared<ModeleOperation>();
+    op->NumOutil = 4;
+    op->Typoper = 111;
+    op->Vc = 220;
+    op->Fz = 0.1;
+    op->Vf = 175;
+    doc.Operations->Add(op);
+    c.textes["tbVc"] = k.vc;
+    auto n = ConstruitOutil(c);
+    EcritOutil(doc, n, 1, "T", {});
+    EXPECT_EQ(op->Vf, k.vfOp) << k.vfOutil << " " << k.vc;
+    EXPECT_EQ(n->Vf, k.vfOutilApres) << k.vfOutil << " " << k.vc;
+  }
+}

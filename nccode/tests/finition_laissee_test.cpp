@@ -1,0 +1,103 @@
+// The stretches a turning finishing leaves: a relief undercut the pass bridges, said unless an
+// operation of the phase reaches its floor.
+#include <gtest/gtest.h>
+
+#include "model/modele.h"
+#include "nccode/FinitionLaissee.h"
+
+namespace {
+
+constexpr double mm = 0.001;
+
+void R(rt::ValueCollection& c, double x, double z) {
+  for (double v : {0.0, x * mm, 0.0, z * mm, 0.0, 0.0, 0.0, 0.0}) c.Add(v);
+}
+void Marqueur(rt::ValueCollection& c, double type, double genre, double orientation) {
+  for (double v : {type, genre, orientation, 0.0, 0.0, 0.0, 0.0, 0.0}) c.Add(v);
+}
+
+// A Ø40 shaft from Z0 to Z-30 (origin at z 50) with a relief undercut Ø39.675 from Z-10 to Z-12;
+// the finishing with the shaft template's insert (angles 0) passes at Ø40 over it.
+std::shared_ptr<ModeleDocument> Arbre() {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  outil->Designation = "OUTIL A COPIER";
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 7;
+  Marqueur(*e->colProfils, -2, 112, 101);
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{
+           {20, 50}, {20, 40}, {19.8375, 40}, {19.8375, 38}, {20, 38}, {20, 20}})
+    R(*e->colProfils, x, z);
+  doc->Entites->Add(e);
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDEU = 7;
+  op->NumOutil = 1;
+  op->Typoper = 111;
+  op->NomEU = "ARBRE";
+  op->NomOper = "FINITION";
+  Marqueur(*op->colTrajet, -2, 0, 0);
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{20, 52}, {20, 20}, {21, 20}})
+    R(*op->colTrajet, x, z);
+  doc->Operations->Add(op);
+  return doc;
+}
+
+}  // namespace
+
+TEST(FinitionLaissee, AReliefUndercutBridgedIsSaidNamingTheOperationAndTheStretch) {
+  auto doc = Arbre();
+  const auto& op = *doc->Operations->Item(1);
+  const auto t = nc::TronconsLaisses(*doc, op);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_NEAR(t[0].z0, 40, 1e-9);
+  EXPECT_NEAR(t[0].z1, 38, 1e-9);
+  EXPECT_NEAR(t[0].diametre, 39.675, 1e-9);
+  EXPECT_EQ(nc::AvertissementTronconsLaisses(*doc, op, 50),
+            "OPERATION ARBRE FINITION : TRONCON NON FINI\r\n"
+            "De Z-10 à Z-12 : fond Ø39.675 non atteint\r\n"
+            "L'outil OUTIL A COPIER (angle de pointe 0°, d'attaque 0°, de plongée 0°) n'y entre pas et les gorges ne "
+            "sont pas demandées à l'opération : choisir un outil qui y plonge et demander les gorges, ou usiner ce "
+            "tronçon par une opération de gorge");
+}
+
+// The same undercut finished by the pass (it follows the floor), or reached by another
+// operation of the phase (a groove's finishing on its floor): nothing is left. A step down to a
+// smaller diameter at the end is no stretch of its own.
+TEST(FinitionLaissee, NothingLeftWhereAPassReachesTheFloor) {
+  {
+    auto doc = Arbre();
+    auto& c = *doc->Operations->Item(1)->colTrajet;
+    c.Clear();
+    Marqueur(c, -2, 0, 0);
+    for (const auto& [x, z] : std::vector<std::pair<double, double>>{
+             {20, 52}, {20, 40}, {19.8375, 40}, {19.8375, 38}, {20, 38}, {20, 20}})
+      R(c, x, z);
+    EXPECT_TRUE(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).empty());
+  }
+  {
+    auto doc = Arbre();
+    auto gorge = std::make_shared<ModeleOperation>();
+    gorge->IDEU = 8;
+    gorge->NumOutil = 1;
+    gorge->Typoper = 123;
+    Marqueur(*gorge->colTrajet, -2, 0, 0);
+    R(*gorge->colTrajet, 21, 39);
+    R(*gorge->colTrajet, 19.8375, 39);
+    R(*gorge->colTrajet, 21, 39);
+    doc->Operations->Add(gorge);
+    EXPECT_TRUE(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).empty());
+  }
+  {
+    auto doc = Arbre();
+    auto& p = *doc->Entites->Item(1)->colProfils;
+    p.Clear();
+    Marqueur(p, -2, 110, 101);
+    for (const auto& [x, z] : std::vector<std::pair<double, double>>{{20, 50}, {20, 30}, {15, 30}, {15, 20}})
+      R(p, x, z);
+    EXPECT_TRUE(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).empty());
+  }
+}
