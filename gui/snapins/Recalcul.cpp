@@ -320,8 +320,13 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       const int dizaine = op.Typoper / 10;
       if ((dizaine == 4 || dizaine == 6 || dizaine == 7) && op.NumCyl > reached) reached = op.NumCyl;
       precedentes.push_back({op.Typoper, op.NumCyl, true, tool.Diametre, op.Diam, op.SurepXY});
-      if (op.Etat != 0)
-        echecs += "\r\n" + kBlancs + "Opération " + op.NomOper + " : " + (motif.empty() ? "trajectoire non calculée" : motif);
+      if (op.Etat != 0) {
+        // The reason on the operation's own line, as the report's lines stand.
+        std::string pourquoi = motif.empty() ? "trajectoire non calculée" : motif;
+        for (std::size_t k = pourquoi.find("\r\n"); k != std::string::npos; k = pourquoi.find("\r\n", k))
+          pourquoi.replace(k, 2, " - ");
+        echecs += "\r\n" + kBlancs + "Opération " + op.NomOper + " : " + pourquoi;
+      }
     }
     // An operation left without its toolpath is a failure of the recalculation, whatever the
     // entity's geometry did: it is counted among the errors and named.

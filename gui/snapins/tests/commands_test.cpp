@@ -702,3 +702,25 @@ TEST_F(Commandes, OriginWithoutCoordinateSystemKeepsItsOffsets) {
 }
 
 }  // namespace
+
+// An operation whose toolpath fails at the recalculation (a roughing with a depth of cut of 0)
+// is counted among the errors and named, its entity neither modified nor unchanged: the summary
+// no longer says "0 erreur(s)" over a failure.
+TEST_F(Commandes, RecalculationCountsAFailedOperationAsAnError) {
+  Tournage();
+  ZMaxi = 0;
+  Entite(*doc, 1, {1}, 1);
+  doc->Origines->Item(1)->Nom = "G54";
+  auto& op = *doc->Operations->Item(1);
+  op.Typoper = 110;
+  op.Passe = 0;
+  op.NomOper = "EBAUCHE";
+  SnapInOper().RecalculerTout(app, addIns);
+  ASSERT_GE(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.calls[0].text, "Tracé des passes d'ébauche\r\nLa profondeur de passe doit être > 0");
+  EXPECT_EQ(boxes.Last().text, "\r\n1 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n0 entité(s) d'usinage "
+                               "inchangée(s)\r\nEntité d'usinage : EU1\r\n       TRAJECTOIRE NON CALCULEE\r\n       "
+                               "Opération EBAUCHE : Tracé des passes d'ébauche - La profondeur de passe doit être > 0");
+  EXPECT_EQ(boxes.Last().title, "ARDEL - ERREUR DE RECALCUL DES TRAJECTOIRES");
+  EXPECT_NE(op.Etat, 0);
+}
