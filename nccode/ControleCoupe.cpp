@@ -245,12 +245,12 @@ void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
   if (!r.actif) return;
   auto& e = Etat();
-  MouvementCN m;
-  m.rapide = rapide;
   if (e.procede == "T") {
     EnregistrerBlocTournage(r, rapide);
     return;
   }
+  MouvementCN m;
+  m.rapide = rapide;
   m.x1 = e.V(8001) + e.V(8058);
   m.y1 = e.V(8002) + e.V(8059);
   m.z1 = e.V(8003) + e.V(8060);

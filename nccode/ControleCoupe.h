@@ -1,5 +1,5 @@
 #pragma once
-// The check of each coded milling operation against the finished part.
+// The check of each coded operation against the finished part (and, in turning, the bar).
 //
 // While an operation is coded, every block that moves the tool is recorded as a move of the
 // tool in the phase's frame (millimetres: the program's values plus the work origin's
@@ -24,7 +24,8 @@ namespace nc {
 
 // One move of the tool's tip, in millimetres, phase frame. Arcs turn about (cx, cy) in the XY
 // plane, counter-clockwise for sens 1, clockwise for -1, their Z going linearly from start to
-// end (a helix).
+// end (a helix). In a turning phase x is the radius (the program's X over the X factor), y is
+// 0, and an arc's centre is (cx the radius, cy the Z).
 struct MouvementCN {
   bool rapide = false;
   double x0 = 0, y0 = 0, z0 = 0;
