@@ -328,7 +328,9 @@ TEST_F(Symboles, EveryKindOnTheSheetRendered) {
   Clic(0.05, 0.05);
   EXPECT_EQ(w->EtapeSaisie, 4);
   EXPECT_TRUE(w->bAppliquer->isEnabled());
+  EXPECT_EQ(p->tMessage->text(), "Appuyer sur le bouton Appliquer");
   w->bAppliquer->click();
+  EXPECT_TRUE(p->tMessage->text().isEmpty());  // the rectangle builder clears its prompt
   int symboles = 0;
   for (const auto& n : inst.dwg->sheets_[inst.dwg->current_]->notes)
     if (n->compound && !n->sketch.empty()) ++symboles;
