@@ -660,11 +660,10 @@ void DlgOutil::SSTab1_Click(int) {
   Piege("Sélection d'un onglet", [&] {
     const int tab = SSTab1->currentIndex();
     HelpContext = 5110 + 10 * tab;
-    AfficheDimensions();
     if (tab == 1 && RelireBiblio) {
       RelireBiblio = false;
       OuvrirBiblio();
-      if (RsBiblio->rowCount() > 0)
+      if (RsBiblio && RsBiblio->rowCount() > 0)
         AfficheOutilBiblio();
       else
         RemetChamps();
@@ -676,11 +675,27 @@ void DlgOutil::SSTab1_Click(int) {
       DataGridBC->scrollTo(DataGridBC->currentIndex());
       DataGridBC->setFocus();
     }
+    if (tab == 1 && IndexBiblio > 0) DataGrid1->setFocus();
   });
 }
 
 void DlgOutil::RemetChamps() {
   ChampSaisi = 0;
+  AfficheDimensions();
+  {
+    int sens, code;
+    if (SousFamilleCour == "BUTE") {
+      sens = 0;
+      code = -1;
+    } else if (FamilleCour == "TE" || FamilleCour == "TI") {
+      sens = 1;
+      code = 0;
+    } else {
+      sens = -1;
+      code = TypePhase == "F" ? 1 : 3;
+    }
+    SetSensRot(sens, code);
+  }
   for (const char* n : {"tbNomOutil", "tbRefOutil", "tbTypePlaq", "tbNomFich", "tbNature", "tbTirette",
                         "tbAttachement", "tbAdaptateur1", "tbAdaptateur2", "tbAttacheD1", "tbAttacheL1",
                         "tbAttacheD2", "tbAttacheL2", "tbAdaptD1", "tbAdaptL1", "tbAdaptD2", "tbAdaptL2",
@@ -694,10 +709,19 @@ void DlgOutil::RemetChamps() {
     Champ(n)->setText("0");
   tBCindex->setText("0");
   Champ("tbNbDent")->setText("1");
+  Champ("tbNbDent")->setVisible(FamilleCour == "FM" || FamilleCour == "FP");
   int a = 0;
   SetArrosage(a);
   opAttache[0]->setChecked(true);
   opAdapt[0]->setChecked(true);
+  if (SousFamilleCour == "BUTE") {
+    // the defaults of a bar stop
+    const std::pair<const char*, const char*> butee[] = {{"tbNomOutil", "Butée"}, {"tbDiam", "10"},
+                                                         {"tbLongUtil", "20"},    {"tbVc", "100"},
+                                                         {"tbFb", "1000"},        {"tbFz", "0.1"},
+                                                         {"tbVf", "100"},         {"tbDimPlaquette", "10"}};
+    for (const auto& [n, v] : butee) Champ(n)->setText(QString::fromUtf8(v));
+  }
 }
 
 void DlgOutil::Toolbar1_ButtonClick(const std::string& cle) {

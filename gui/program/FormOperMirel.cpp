@@ -343,34 +343,51 @@ void FormOperMirel::bOpSup_Click() {
 }
 
 void FormOperMirel::bRemplaceOut_Click() {
-  if (colOper.empty()) return;
-  MemoOperation();
-  const int k = ListOut->currentRow();
-  if (k < 0 || k >= static_cast<int>(colOutils.size())) return;
-  const auto& t = colOutils[k];
-  remplissage_ = true;
-  tbNomOut->setText(Q(t.OutNom));
-  remplissage_ = false;
-  OutIDCour = t.OutID;
-  OutPosCour = t.OutPos;
-  OutEuCour = t.OutEu;
-  OutNbDentCour = t.OutNbDent;
-  if (NumOper >= 1) flexLop->setItem(NumOper - 1, 1, new QTableWidgetItem(Q(t.OutNom)));
+  try {
+    if (colOper.empty()) return;
+    MemoOperation();
+    const int k = ListOut->currentRow();
+    if (k < 0) return;
+    const auto& t = colOutils.at(static_cast<size_t>(k));
+    remplissage_ = true;
+    tbNomOut->setText(Q(t.OutNom));
+    remplissage_ = false;
+    OutIDCour = t.OutID;
+    OutPosCour = t.OutPos;
+    OutEuCour = t.OutEu;
+    OutNbDentCour = t.OutNbDent;
+    if (NumOper >= 1) flexLop->setItem(NumOper - 1, 1, new QTableWidgetItem(Q(t.OutNom)));
+  } catch (const std::out_of_range&) {
+    remplissage_ = false;
+    rt::ErrorBox("Remplacement de l'outil", rt::ErrorDescription(rt::errSubscript));
+  } catch (const rt::RuntimeError& e) {
+    remplissage_ = false;
+    rt::ErrorBox("Remplacement de l'outil", e.Description);
+  }
 }
 
 void FormOperMirel::tbNomOut_Change() {
   if (remplissage_) return;
-  const std::string n = S(tbNomOut->text());
-  if (OutEuCour >= 0 && OutEuCour < ListOut->count()) ListOut->item(OutEuCour)->setText(Q(n));
-  for (int i = 0; i < static_cast<int>(colOper.size()); ++i) {
-    auto& l = colOper[i];
-    if ((l.OutID == OutIDCour && l.OutID >= 1) || i == NumOper - 1) {
-      l.OutNom = n;
-      flexLop->setItem(i, 1, new QTableWidgetItem(Q(n)));
+  try {
+    const std::string n = S(tbNomOut->text());
+    if (OutEuCour != -1) {
+      if (OutEuCour < 0 || OutEuCour >= ListOut->count()) rt::Raise(rt::errSubscript);
+      ListOut->item(OutEuCour)->setText(Q(n));
     }
+    for (int i = 0; i < static_cast<int>(colOper.size()); ++i) {
+      auto& l = colOper[i];
+      if ((l.OutID == OutIDCour && l.OutID >= 1) || i == NumOper - 1) {
+        l.OutNom = n;
+        flexLop->setItem(i, 1, new QTableWidgetItem(Q(n)));
+      }
+    }
+    if (OutIDCour >= 0 && OutEuCour >= 0) {
+      if (OutEuCour >= static_cast<int>(colOutils.size())) rt::Raise(rt::errSubscript);
+      colOutils[OutEuCour].OutNom = n;
+    }
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Modification nom outil", e.Description, "ARDEL");
   }
-  if (OutIDCour >= 0 && OutEuCour >= 0 && OutEuCour < static_cast<int>(colOutils.size()))
-    colOutils[OutEuCour].OutNom = n;
 }
 
 void FormOperMirel::bCopieOutil_Click() {
@@ -382,6 +399,7 @@ void FormOperMirel::bCopieOutil_Click() {
         rt::vbYes)
       return;
     auto copie = CopieOutilExistant(*doc, t.OutPos);
+    if (!copie) return;  // reported by the copy
     long idMax = 0, ordreMax = 0;
     for (long i = 1; i <= doc->Outils->Count(); ++i) {
       const auto& o = doc->Outils->Item(i);
