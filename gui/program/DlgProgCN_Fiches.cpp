@@ -118,7 +118,6 @@ void DlgProgCN::LitFichierTemps() {
   std::string f;
   try {
     colTemps.clear();
-    colCoupes.clear();
     f = S(tbFichCN->text());
     if (f.empty()) return;
     f = NomFichierTemps(f);
@@ -132,7 +131,6 @@ void DlgProgCN::LitFichierTemps() {
     const auto ordre = doc ? OrdreOutilsFiche(*doc, phase) : std::vector<OutilFiche>{};
     auto l = AnalyseTemps(lignes, ordre);
     colTemps = l.colTemps;
-    colCoupes = l.coupes;
     tbTc->setText(Q(l.tc));
     tbTi->setText(Q(l.ti));
     if (!l.erreur.empty())
@@ -196,10 +194,7 @@ void DlgProgCN::AffichePageOutil(int page) {
         continue;
       }
       picOut[i]->show();
-      // The cutting data the program cuts with, when it was coded.
-      const auto fiche = OutilDeFiche(*ordre[k - 1].outil,
-                                      static_cast<int>(colCoupes.size()) >= k ? colCoupes[k - 1] : std::nullopt);
-      const ModeleOutil& o = *fiche;
+      const ModeleOutil& o = *ordre[k - 1].outil;
       auto met = [&](const char* nom, const std::string& t) { ChampOutil(nom, i)->setText(Q(t)); };
       met("tFOout1", o.Designation);
       met("tFOout2", o.Reference);
@@ -344,7 +339,6 @@ void DlgProgCN::bTpsImprime_Click() {
     }
     etape = 5;
     std::vector<std::string> temps;
-    std::vector<std::optional<CoupeFiche>> coupes;
     const std::string nc = S(tbFichCN->text());
     if (!nc.empty()) {
       const std::string f = NomFichierTemps(nc);
@@ -355,15 +349,12 @@ void DlgProgCN::bTpsImprime_Click() {
         while (!r.AtEndOfStream()) l.push_back(r.ReadLine());
         auto lecture = AnalyseTemps(l, ordre);  // a malformed file: no times
         temps = lecture.colTemps;
-        coupes = lecture.coupes;
       }
     }
     etape = 7;
     std::vector<OutilImprime> outils;
-    std::vector<std::shared_ptr<ModeleOutil>> fiches;
     for (size_t k = 0; k < ordre.size(); ++k) {
-      fiches.push_back(OutilDeFiche(*ordre[k].outil, k < coupes.size() ? coupes[k] : std::nullopt));
-      OutilImprime o{fiches.back().get(), "", ""};
+      OutilImprime o{ordre[k].outil.get(), "", ""};
       if (temps.size() >= 2 * k + 2) {
         o.tc = temps[2 * k];
         o.ti = temps[2 * k + 1];

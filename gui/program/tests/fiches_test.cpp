@@ -42,7 +42,7 @@ void AjouteOutil(ModeleDocument& doc, int num, long rang, std::vector<int> etats
 }
 
 // A record as the coder writes it: its cutting data those of the tool's first operation (Vc 150,
-// N 4800, f 0.04, Vf 384), not the tool's own (Vc 120, N 2000, f 0.1, Vf 480).
+// N 4800, f 0.04, Vf 384), which the sheets leave to the program: they show the tool's own.
 void Enregistrement(std::ofstream& f, int num, const char* tc, const char* ti) {
   f << "Fraise " << num << "\r\nREF\r\n" << num << ".000\r\n";
   for (int i = 0; i < 4; ++i) f << "0.000\r\n";
@@ -89,12 +89,11 @@ TEST_F(DlgTest, ToolSheetPreviewPairsTimesWithCodedTools) {
     EXPECT_EQ(d->ChampOutil("tTc", i)->text(), page1[i].tc) << i;
     EXPECT_EQ(d->ChampOutil("tTi", i)->text(), page1[i].ti) << i;
   }
-  // The sheet says what the program cuts with: a coded tool's data from its record, the tool
-  // whose toolpaths failed (no record) its own.
-  EXPECT_EQ(d->ChampOutil("tVc", 0)->text(), "150");
-  EXPECT_EQ(d->ChampOutil("tN", 0)->text(), "4800");
-  EXPECT_EQ(d->ChampOutil("tVf", 0)->text(), "384");
-  EXPECT_EQ(d->ChampOutil("tFz", 0)->text(), "0.04");
+  // The tool's own cutting data, whole parts of Vc, N and Vf (120.7, 2000, 480.9), coded or not.
+  EXPECT_EQ(d->ChampOutil("tVc", 0)->text(), "120");
+  EXPECT_EQ(d->ChampOutil("tN", 0)->text(), "2000");
+  EXPECT_EQ(d->ChampOutil("tVf", 0)->text(), "480");
+  EXPECT_EQ(d->ChampOutil("tFz", 0)->text(), "0.1");
   EXPECT_EQ(d->ChampOutil("tVc", 2)->text(), "120");
   EXPECT_EQ(d->ChampOutil("tN", 2)->text(), "2000");
   EXPECT_EQ(d->ChampOutil("tVf", 2)->text(), "480");
