@@ -121,8 +121,8 @@ void DlgProgCN::LitFichierTemps() {
     f = S(tbFichCN->text());
     if (f.empty()) return;
     f = NomFichierTemps(f);
-    // Only looked at: the file's attributes stay as they are.
-    if (corvane::FichierExiste(f, 0) != 1) return;
+    // A read-only or hidden time file becomes a plain one.
+    if (corvane::FichierExiste(f, 1) != 1) return;
     std::vector<std::string> lignes;
     rt::TextReader r(rt::NativePath(f));
     while (!r.AtEndOfStream()) lignes.push_back(r.ReadLine());
@@ -343,7 +343,7 @@ void DlgProgCN::bTpsImprime_Click() {
     if (!nc.empty()) {
       const std::string f = NomFichierTemps(nc);
       etape = 6;
-      if (corvane::FichierExiste(f, 0) == 1) {
+      if (corvane::FichierExiste(f, 1) == 1) {
         std::vector<std::string> l;
         rt::TextReader r(rt::NativePath(f));
         while (!r.AtEndOfStream()) l.push_back(r.ReadLine());
