@@ -311,6 +311,9 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   tBCrm[0] = etiquette("tBCrm_0", "Rm");
   tBCrm[1] = etiquette("tBCrm_1", "");
   tBCiso = etiquette("tBCiso", "");
+  tBCiso->setToolTip(QString::fromUtf8("Classification matière ISO"));
+  tBChb[1]->setToolTip(QString::fromUtf8("Dureté Brinnel"));
+  tBCrm[1]->setToolTip(QString::fromUtf8("Résistance en MPa"));
   auto* gm = new QGridLayout;
   vm->addLayout(gm);
   gm->addWidget(tBCmatiere[0], 0, 0);
@@ -763,8 +766,6 @@ void DlgOutil::AfficheOutilBiblio() {
     ChampSaisi = 0;  // filling the fields recomputes nothing
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
-    // A value of the wrong kind is refused naming the library, the tool and the column.
-    vekoutil::VerifieEnregistrement(Cellules(RsBiblio->record(row)), NomBiblio + ".mdb");
     const QSqlRecord r = RsBiblio->record(row);
     const int n = std::min(r.count(), 60);
     auto texte = [&](int c) { return c < n && !r.isNull(c) ? r.value(c).toString() : QString(); };
