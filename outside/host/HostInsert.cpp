@@ -48,11 +48,13 @@ std::shared_ptr<cad::AssemblyDoc> Host::NewAssembly() {
 
 bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path) {
   if (!doc) return false;
-  // Names are matched without regard to case: "EXEMPLE.sldasm" is the file "exemple.SLDASM".
-  const std::string native = rt::AbsoluteNativePath(path).string();
+  // Names are matched without regard to case ("EXEMPLE.sldasm" is the file "exemple.SLDASM"),
+  // but which file the name is, is decided again under the lock: another window may be writing
+  // it under another spelling at this very moment.
+  const std::string asGiven = rt::AbsoluteNativePath(path).string();
   auto ctx = ContextOf(doc);
   auto model = ctx ? ctx->Model() : nullptr;
-  const std::string vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
+  std::string native, vek;
   std::error_code ec;
   // The files the new path would replace.
   auto takenNow = [&] {
@@ -61,14 +63,17 @@ bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& 
     if (model && vek != rt::NativePath(ctx->VekPath()).string() && fs::exists(vek, ec)) taken.push_back(vek);
     return taken;
   };
-  // The check and the renames under the lock every save of that path takes: two windows saving
-  // onto one path at the same moment are one after the other, and the second sees the first's
-  // files and asks. The lock is not held while a box waits for its answer: the files are checked
-  // again once it is taken back, and asked about again only if they changed since the answer.
+  // The name matched, the check and the renames under the lock every save of that name takes,
+  // in any case: two windows saving onto one name at the same moment are one after the other,
+  // and the second finds the first's files and asks. The lock is not held while a box waits for
+  // its answer: the files are found and checked again once it is taken back, and asked about
+  // again only if they changed since the answer.
   std::map<std::string, rt::FileStamp> accepted;
-  SaveLock lock(native);
+  SaveLock lock(asGiven);
   for (;;) {
     lock.Take();
+    native = rt::NativePath(asGiven).string();
+    vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
     const std::vector<std::string> taken = takenNow();
     bool asked = true;
     for (const auto& f : taken) asked = asked && accepted.count(f) && accepted[f] == rt::StampOf(f);
