@@ -144,15 +144,8 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
       // Open for the assembly, as its parts are, so that inserting the file again finds it.
       doc->opened_by_user_ = false;
       app_->docs_.push_back(doc);
-      if (!cad::OpenFaults(*app_).empty()) {
-        // Inserted without the components whose solid could not be built: each one named.
-        std::string text = native + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
-        for (const auto& f : cad::OpenFaults(*app_)) {
-          text += "\r\n" + f;
-          Log("part left out: " + f);
-        }
-        rt::MsgBox(text, rt::vbExclamation, kTitle);
-      }
+      // Inserted without the components whose solid could not be built: each one named.
+      TellPartsLeftOut(native, cad::OpenFaults(*app_));
     }
     native = part;
   }
@@ -168,6 +161,9 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
     return nullptr;
   }
   Log("inserted: " + c->Name());
+  // An assembly whose parts, at any depth, could not be read is shown without them: named as
+  // when it is opened, whether it was read now or was already open.
+  TellPartsLeftOut(native, cad::PartsLeftOut(*c));
   a->EditRebuild();
   ActiveChanged();
   return c;
