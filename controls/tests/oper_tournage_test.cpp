@@ -293,6 +293,9 @@ TEST_F(Tournage, ThreadPageListsTheTypeAndKeepsThePitches) {
   EXPECT_EQ(Field(2), "0.92");
   c->bFiletage->click();
   EXPECT_TRUE(c->picOper->isHidden());
+  // The thread's picture stays in sight on the page, the type's and the direction's.
+  EXPECT_FALSE(c->picFilet->isHidden());
+  EXPECT_EQ(NomImage(c->picFilet), "FILET_M_Xm.BMP");
   EXPECT_EQ(c->bFiletage->text(), QString::fromUtf8("<< Généralités Opération"));
   ASSERT_EQ(c->lPasFilet->count(), 2);
   EXPECT_EQ(c->lPasFilet->item(0)->text(), "M10\tpas=1.5          \t9 <=D< 11");
@@ -303,9 +306,12 @@ TEST_F(Tournage, ThreadPageListsTheTypeAndKeepsThePitches) {
   EXPECT_EQ(Field(7), "27.5");
   EXPECT_EQ(c->tFiletage->text(), "FILET GAZ");
   EXPECT_EQ(NomImage(c->bAppro[1]), "FILET_G_ON");
+  EXPECT_EQ(NomImage(c->picFilet), "FILET_G_Xm.BMP");
+  EXPECT_FALSE(c->picFilet->isHidden());
   EXPECT_EQ(c->cbPas->count(), 0);
   c->bFiletage_Click();
   EXPECT_FALSE(c->picOper->isHidden());
+  EXPECT_FALSE(c->picFilet->isHidden());
   EXPECT_EQ(NomImage(c->bAppro[1]), "T_APPRO_1_ON");
   EXPECT_EQ(c->bAppro[0]->toolTip(), "Approche rapide Z puis X");
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
