@@ -663,6 +663,33 @@ TEST_F(Commandes, RecalculationLeavesACodeWithoutStrategyItsWires) {
   EXPECT_GT(doc->Operations->Item(1)->colTrajet->Count(), 0);
 }
 
+// The part is brought back from its origin's point p only without offsets, or in X and Y on a
+// lathe; an offset that is set takes p's coordinate.
+TEST_F(Commandes, RecalculationMovesThePartBackOnlyWhereTheOffsetsLetIt) {
+  struct C {
+    const char* phase;
+    double decalX, x, decalApres;
+  };
+  // G54 at (0.01, 0, 0): a milling origin with an X offset stays where it is; a turning one is
+  // brought back onto the axis.
+  const C cases[] = {{"F", 0.005, 0.01, 0.01}, {"T", 0.005, 0, 0.01}, {"F", 0, 0, 0}};
+  for (const auto& c : cases) {
+    doc = std::make_shared<ModeleDocument>();
+    addIns->ctx->doc = doc;
+    auto a = Tournage();
+    Entite(*doc, 1, {1}, 1);
+    doc->Phases->Item(1)->TypePhase = c.phase;
+    auto o = doc->Origines->Item(1);
+    o->Transfo9 = 0.01;
+    o->DecalX = c.decalX;
+    SnapInOper().RecalculerEntus(app, addIns, 1);
+    EXPECT_NEAR(a->ComponentByPath("Arbre-1")->GetXform()[9], c.x, 1e-9) << c.phase << " " << c.decalX;
+    EXPECT_NEAR(o->Transfo9, c.x, 1e-9) << c.phase << " " << c.decalX;
+    EXPECT_NEAR(o->DecalX, c.decalApres, 1e-9) << c.phase << " " << c.decalX;
+    app->CloseDocument(a->GetPathName());
+  }
+}
+
 TEST_F(Commandes, VoirTrajetShowsOneOperationInRed) {
   auto a = Tournage();
   Entite(*doc, 1, {1}, 1);
