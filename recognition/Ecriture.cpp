@@ -9,6 +9,7 @@
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"
 #include "recognition/internal.h"
+#include "runtime/numtext.h"
 
 namespace forme {
 
@@ -103,6 +104,28 @@ std::vector<double> HauteursDesNervures(long ideb, long ifin, double zB, double 
   return hauteurs;
 }
 
+// The lowest point of wall w's face (general frame, metres); 1e300 when the face cannot be read.
+double PiedDeFace(const ClassRfFace& w) {
+  auto part = Global().Piece.lock();
+  if (!part || w.nomface.empty()) return 1e300;
+  auto face = std::dynamic_pointer_cast<cad::Face>(part->GetEntityByName(w.nomface, 2));
+  if (!face) return 1e300;
+  double pied = 1e300;
+  for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext())
+    for (const auto& edge : loop->GetEdges()) {
+      ClassRfPoint A, B;
+      AnalyseArete(edge, A, B);
+      pied = std::min(pied, A.z);
+    }
+  return pied;
+}
+
+// A wall this much lower than the cut (metres) is not cut down to its foot.
+constexpr double kPiedManque = 1e-5;
+
+// Millimetres as the boxes write them, to the thousandth.
+std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
+
 }  // namespace
 
 // ---- record writers --------------------------------------------------------------------
@@ -165,6 +188,20 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       if (zA == -10) zA = zB;
     }
     const double depth = zA - zB;
+    // Walls contoured alone that stand on a floor are cut down to that floor; one that runs on
+    // lower elsewhere (a hub rising from under the slab it stands on) is not finished down to
+    // its foot: the user is told how low it is cut and why.
+    st.PiedNonAtteint.clear();
+    if (contour && m > 0) {
+      double pied = 1e300;
+      for (long i = 1; i <= n; ++i)
+        if (wall(i).Etat > 0) pied = std::min(pied, PiedDeFace(wall(i)));
+      if (pied < 1e299 && pied < zB - kPiedManque)
+        st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
+                            " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " + Mm(pied) +
+                            " : le fond qui la borde à Z " + Mm(zB) +
+                            " arrête l'outil.\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
+    }
     if (st.ZFond == 10) st.ZFond = zB;
     const std::int16_t through = m == 0 ? 1 : 0;
 
