@@ -1307,6 +1307,8 @@ void PrintTo(const CasSession& c, std::ostream* os) { *os << c.fixture; }
 const CasSession kSessions[] = {
     // A closed pocket's wall picked alone: the whole pocket's outline contoured.
     {"PocheAngles", 40, 20, -5, ""},
+    // An outer wall of a block 40 high, standing on nothing: contoured down to its foot.
+    {"BlocHaut", 100, 40, -20, ""},
     // The low step's wall, which ends at an inner corner under a higher wall.
     {"Marche", 60, 15, -7, "", 80},
     // A pocket's wall whose profile runs into a leaning wall and an upright one: both ends stop
