@@ -120,6 +120,46 @@ double PiedDeFace(const ClassRfFace& w) {
   return pied;
 }
 
+// Direction of travel of wall w at its start (debut) or its end, in the XY plane (not unit).
+void DirectionParoi(const ClassRfFace& w, bool debut, double& dx, double& dy) {
+  const ClassRfPoint& a = rt::Obj(w.ptmin);
+  const ClassRfPoint& b = rt::Obj(w.ptmax);
+  const int s = TypeElement(w);
+  if (s == 0) {
+    dx = b.x - a.x;
+    dy = b.y - a.y;
+  } else {
+    const ClassRfPoint& p = debut ? a : b;
+    const ClassRfPoint& c = rt::Obj(w.ptc);
+    dx = -s * (p.y - c.y);
+    dy = s * (p.x - c.x);
+  }
+  const double l = std::hypot(dx, dy);
+  if (l > 1e-12) dx /= l, dy /= l;
+}
+
+// A closed outline of walls contoured alone (walls ideb..ifin of the chain, material on their
+// right) is entered and left at its start, on the prolongation of its first and last walls: at
+// an inner corner that prolongation runs into the wall met there. The place in the run of the
+// first wall that starts at an outer corner, or on a tangent, is where the outline starts; 0
+// when every corner is an inner one (a pocket's outline).
+long DepartHorsCoinRentrant(long ideb, long ifin) {
+  const auto& walls = Global().colParoisCont;
+  auto wall = [&](long i) -> const ClassRfFace& { return rt::Obj(walls.Item(i)); };
+  const long nb = ifin - ideb + 1;
+  // A turn towards the air side (to the left) sharper than this (sine) is an inner corner.
+  constexpr double kTourne = 1e-3;
+  for (long q = 0; q < nb; ++q) {
+    const ClassRfFace& w = wall(ideb + q);
+    const ClassRfFace& avant = wall(ideb + (q + nb - 1) % nb);
+    double ax, ay, dx, dy;
+    DirectionParoi(avant, false, ax, ay);
+    DirectionParoi(w, true, dx, dy);
+    if (ax * dy - ay * dx <= kTourne) return q;
+  }
+  return 0;
+}
+
 // A wall this much lower than the cut (metres) is not cut down to its foot.
 constexpr double kPiedManque = 1e-5;
 
@@ -393,6 +433,8 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         if (kind == 3 && k == 0 && r.Ferme) {
           hauteurs = HauteursDesNervures(r.ideb, r.ifin, zB, h);
           while (depart + 1 < static_cast<long>(hauteurs.size()) && hauteurs[static_cast<size_t>(depart)] < h) ++depart;
+        } else if (contour && r.Ferme && r.ifin > r.ideb) {
+          depart = DepartHorsCoinRentrant(r.ideb, r.ifin);
         }
         const long nb = r.ifin - r.ideb + 1;
         for (long q = 0; q < nb; ++q) {

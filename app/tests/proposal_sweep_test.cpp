@@ -513,6 +513,23 @@ const Fixture kFixtures[] = {
     // A block 100 x 80, 40 high (Z -40..0): its four outer walls stand upright with nothing
     // over them and air in front of them down to their feet.
     {"BlocHaut", [] { return cad::UnifyFaces(Boite(0, 0, -0.04, 0.1, 0.08, 0)); }, {{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, "", 0.99}}},
+    // A tall block (x 0..60, y 0..80, Z -40..0) beside a low slab (x 60..100, Z -40..-30) whose
+    // front stands 3 mm back from the block's (y 3..80): the block's front wall Y 0 ends at a
+    // corner past which the slab's front runs 3 mm behind its line.
+    {"EpauleeRentrante",
+     [] { return cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, 0.003, -0.04, 0.1, 0.08, -0.03))); },
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {5, kPiedNonAtteint}, {6, "", 0.99}, {7, ""}, {8, ""}}},
+    // The same with the slab's front 3 mm proud of the block's (y -3..80): past the end of the
+    // block's front wall, the slab's shoulder stands across its line below Z -30.
+    {"EpauleeSaillante",
+     [] { return cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, -0.003, -0.04, 0.1, 0.08, -0.03))); },
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {6, ""}, {7, "", 0.99}, {8, ""}, {9, ""}}},
+    // A block 100 x 80, 40 high, whose front steps back 4 mm at X 50 over its whole height
+    // (y 0 for x 0..50, y 4 for x 50..100): the front wall X 0..50 meets the step's shoulder at
+    // an outer corner and the shoulder the wall Y 4 at an inner corner.
+    {"Epaulement",
+     [] { return cad::UnifyFaces(cad::Cut(Boite(0, 0, -0.04, 0.1, 0.08, 0), {Boite(0.05, -0.01, -0.05, 0.11, 0.004, 0.01)})); },
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
 };
 
 void Unites() {
@@ -923,6 +940,34 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   EXPECT_EQ(etats(), attendus);
 }
 
+// The 4 mm shoulder of the stepped block (Epaulement) picked alone: its chain is the shoulder
+// and the wall Y 4 it meets at an inner corner (x 50..100), and it ends at the outer corner
+// (50, 0), where the wall Y 0 runs on to -X. The Ø10 finishing contour's centre runs Y 4 - 5 =
+// -1 and cannot reach the shoulder's end: it stops where the tool touches that corner, x = 50 +
+// √(5² - 1²) = 54.899, and comes in across the wall, 0.05 mm out (Y -1.05). Before, the run-on
+// along the shoulder, turned by the pivot about that end, took the tool into the block
+// (refused 4.998 mm deep at X 47.101 Y 10.798).
+TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops) {
+  auto doc = Inserer("Epaulement");
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.05, 0.002, -0.02), doc);
+  EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+  bool vu = false;
+  for (const auto& op : *doc->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    if (op->NomOper != "CONTOUR FINITION") continue;
+    const auto& v = op->colTrajet2->raw();
+    ASSERT_GE(v.size(), 24u);
+    EXPECT_EQ(v[0], -2);
+    EXPECT_NEAR(v[9], 0.054899, 1e-6);
+    EXPECT_NEAR(v[10], -0.00105, 1e-6);
+    EXPECT_NEAR(v[17], 0.054899, 1e-6);
+    EXPECT_NEAR(v[18], -0.001, 1e-6);
+    vu = true;
+  }
+  EXPECT_TRUE(vu);
+}
+
 // The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
 // above the rib's top the pocket is cleared across the rib's footprint, the whole 20..80 x
 // 20..60. The Ø12 roughing keeping 0.3 mm, 6 mm a ring, runs its rings 6.3, 12.3 and 18.3 mm
@@ -1309,6 +1354,8 @@ const CasSession kSessions[] = {
     {"PocheAngles", 40, 20, -5, ""},
     // An outer wall of a block 40 high, standing on nothing: contoured down to its foot.
     {"BlocHaut", 100, 40, -20, ""},
+    // A chain ending at a 4 mm shoulder narrower than the tool: the stepped block's shoulder.
+    {"Epaulement", 50, 2, -20, ""},
     // The low step's wall, which ends at an inner corner under a higher wall.
     {"Marche", 60, 15, -7, "", 80},
     // A pocket's wall whose profile runs into a leaning wall and an upright one: both ends stop
