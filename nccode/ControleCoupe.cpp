@@ -24,6 +24,8 @@ struct Enregistrement {
   bool actif = false;
   std::vector<MouvementCN> mouvements;
   bool auLieuDeRapide = false;
+  bool blocsCycle = false;
+  std::string blocCycle;  // the last block of the cycle written, naming the moves it makes
   // Under radius compensation the tool's centre follows colTrajet2, profile by profile: the
   // k-th feed written in a profile is its k-th move (as FinOperation pairs them), never one of
   // the next profile's; the moves left over go with the rapid that ends the profile.
@@ -161,6 +163,8 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.mouvements.clear();
   r.actif = r.controle != nullptr && (Etat().procede == "F" || Etat().procede == "T");
   r.auLieuDeRapide = false;
+  r.blocsCycle = false;
+  r.blocCycle.clear();
   r.compense = SousCompensation(op.Typoper) && op.colTrajet2;
   r.profils.clear();
   r.centre = r.compense ? MouvementsCentre(*op.colTrajet2, &r.profils) : std::vector<MouvementCN>{};
@@ -174,6 +178,12 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
 }
 
 void AuLieuDeRapide(bool oui) { Etat_().auLieuDeRapide = oui; }
+
+void BlocsCycle(bool oui) {
+  auto& r = Etat_();
+  r.blocsCycle = oui;
+  if (oui) r.blocCycle.clear();
+}
 
 std::optional<double> PartRapide() {
   auto& r = Etat_();
@@ -251,6 +261,10 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
   if (!r.actif) return;
+  if (r.blocsCycle) {
+    if (!Etat().ligne.empty()) r.blocCycle = Etat().ligne;
+    return;
+  }
   auto& e = Etat();
   if (e.procede == "T") {
     EnregistrerBlocTournage(r, rapide);
@@ -297,8 +311,9 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
     m.y0 = m.y1 = 0;
   }
   // The cycle's block was the last written.
+  m.bloc = r.blocCycle;
   for (auto it = r.mouvements.rbegin(); it != r.mouvements.rend(); ++it)
-    if (!it->bloc.empty()) {
+    if (!it->bloc.empty() && m.bloc.empty()) {
       m.bloc = it->bloc;
       break;
     }

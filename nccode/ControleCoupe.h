@@ -124,6 +124,9 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op);
 std::optional<double> PartRapide();
 // The blocks written while this is on are feeds written in place of rapids (MouvementCN).
 void AuLieuDeRapide(bool oui);
+// While on, the blocks written are not recorded as moves: a cycle whose block stands for moves
+// the control makes itself, recorded instead by its coder (EnregistrerMouvement).
+void BlocsCycle(bool oui);
 // Records the block just written (CalculTemps: 8004-8006 to 8001-8003, arc from 8084 and
 // 8008-8009, rapid or not).
 void EnregistrerBloc(bool rapide);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
@@ -133,6 +134,23 @@ bool CadrePoche(const rt::ValueCollection& l, Poche& p) {
   return true;
 }
 
+// The moves a plunging cycle makes in the rectangle of a pocketing toolpath, for the check: from
+// the start, the toolpath's points in turn (cuts and retracts alike made at feed inside what the
+// plunges clear), then back to the start at rapid.
+void EnregistrerCyclePoche(const rt::ValueCollection& l, const Poche& p) {
+  const long n = l.Count() / 8;
+  double x = p.xDebut, z = p.zDebut;
+  for (long r = 2; r <= n; ++r) {
+    const double t = l.Item(8 * r - 7);
+    if (t <= -2) continue;
+    const double xr = X(l, r), zr = Z(l, r);
+    if (xr == x && zr == z) continue;
+    EnregistrerMouvement(false, x, 0, z, xr, 0, zr);
+    x = xr, z = zr;
+  }
+  if (x != p.xDebut || z != p.zDebut) EnregistrerMouvement(true, x, 0, z, p.xDebut, 0, p.zDebut);
+}
+
 void Echec(const char* contexte, const rt::RuntimeError& err) {
   Etat().suspendTemps = false;
   rt::ErrorBox(contexte, err.Description);
@@ -164,7 +182,14 @@ bool CodagePochageGorge(rt::ValueCollection& l) {
       if (!TestDistance()) return false;
       V(8001) = poche.xFond;
       V(8003) = poche.zFin;
-      if (CycleSuspendu(21) == 0) return false;
+      // The cycle's block names where it ends, not a move the tool makes: the check is given
+      // the moves the cycle reproduces (the toolpath's plunges inside the rectangle), then the
+      // control's return to the start.
+      BlocsCycle(true);
+      const std::int16_t cycle = CycleSuspendu(21);
+      BlocsCycle(false);
+      if (cycle == 0) return false;
+      EnregistrerCyclePoche(l, poche);
       V(8001) = V(8004) = poche.xDebut;
       V(8003) = V(8006) = poche.zDebut;
     } else {

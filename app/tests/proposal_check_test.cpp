@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -524,6 +525,8 @@ struct CasTour {
   int typeEU;      // the kind the recognition writes
   Gestes gestes;
   bool sansOutils = false;  // a phase without tools: the template's own are brought in
+  // The warning the coding must give, word for word (empty: none): it is then no fault.
+  const char* avertissement = "";
 };
 
 const CasTour kCasTour[] = {
@@ -533,8 +536,13 @@ const CasTour kCasTour[] = {
     {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}},
     // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
     // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
-    // the groove and finishes it.
-    {"ProfilEtGorge", 0.02, 0, -0.04, 112, {{"bSBoucle"}}},
+    // the groove and finishes it, saying that its copying tool (angles 0) leaves the Ø34 groove
+    // from Z-24 to Z-27.
+    {"ProfilEtGorge", 0.02, 0, -0.04, 112, {{"bSBoucle"}}, false,
+     "ARDEL: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-24 à Z-27 : fond Ø34 non atteint\r\n"
+     "L'outil OUTIL A COPIER (angle de pointe 0°, d'attaque 0°, de plongée 0°) n'y entre pas et les gorges ne "
+     "sont pas demandées à l'opération : choisir un outil qui y plonge et demander les gorges, ou usiner ce "
+     "tronçon par une opération de gorge"},
     // The groove's floor picked, then the face before it and the face after it: its walls
     // (kind 112), pocketed and finished by the shipped template "Gorge".
     {"Gorge", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}},
@@ -706,6 +714,11 @@ TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
     if (e->TypeEU != c.typeEU) fautes.push_back("entity of kind " + std::to_string(e->TypeEU));
   if (doc->Operations->Count() > 0) {
     CalculerEtCoder(fautes);
+    if (*c.avertissement) {
+      const auto n = std::count(fautes.begin(), fautes.end(), std::string(c.avertissement));
+      EXPECT_EQ(n, 1) << "the warning expected, once: " << c.avertissement;
+      fautes.erase(std::remove(fautes.begin(), fautes.end(), std::string(c.avertissement)), fautes.end());
+    }
     const fs::path programme = dir / "ARBRE.nc";
     if (!fs::exists(programme))
       fautes.push_back("no program written");
