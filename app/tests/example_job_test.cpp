@@ -483,7 +483,8 @@ TEST(ExampleJob, MillingToolpathsAsStored) {
 TEST(ExampleJob, TurningToolpathsAsStored) {
   // Roughing from the stock outline, its clearance of 3 taken above the Ø42 bar (X 21 + 3 =
   // 24), and 2 in front of the face (Z2) down to the profile's end at Z-24. Finishing: the chamfer from X8 at the face carried on
-  // 2 along its 45° (X 8 - 2/√2 = 6.586), off the Ø40 radially to X22, to Z-24. Thread: root
+  // along its 45° to 2 in front of the face (Z2, X 8 - 2 = 6), off the Ø40 radially to X22, to
+  // Z-24. Thread: root
   // 10 - 0.92 = X9.08, retract X11; from 3 in front of its start at Z-2 (Z1) to -2 - 10 (its
   // length) - 1 (overrun) - 0.5 (allowance) = Z-13.5. Groove: bottom 17 + 0.2, sides -24 and
   // -27 less 0.1 each, approached and left 1 above the Ø42 bar (X22). Centre drill: on the axis, 3 deep (its useful length) from
@@ -491,7 +492,7 @@ TEST(ExampleJob, TurningToolpathsAsStored) {
   const double nan = std::nan("");
   VerifieTrajets("exemple_tournage.Vek",
                  {{"ARBRE", "EBAUCHE", nan, 24, 0, 0, -24, 2, {}},
-                  {"ARBRE", "FINITION", 8 - 2 / std::sqrt(2.0), 22, 0, 0, -24, nan, {}},
+                  {"ARBRE", "FINITION", 8 - 2, 22, 0, 0, -24, nan, {}},
                   {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
                   {"GORGE", "GORGE", 17.2, 22, 0, 0, -26.9, -24.1, {}},
                   {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
