@@ -470,12 +470,12 @@ const Cas kCas[] = {
     // the shaft's template. The bar
     // Ø5 + 2 × 0.5, 24.1 long + 1 on the front. Recalculated before it is coded.
     {"petitarbre", Turned::SmallShaft, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10, false, 5, 24.1,
-     {{1.5, -10, {"bSBoucle", "bSBoucle"}, "ARBRE", 110}}, {}, {},
+     {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
      {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
      true, {}, false, 0.5},
     // The same shaft placed from its head's end, along -X: the same loop, outside still.
     {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3, 4}, {-1, 0, 0}, {0, 1, 0}, 1.5, -14, false, 5, 24.1,
-     {{1.5, -14, {"bSBoucle", "bSBoucle"}, "ARBRE", 110}}, {}, {},
+     {{1.5, -14, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
      {},
      true, {}, false, 0.5},
 };
