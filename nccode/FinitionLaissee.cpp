@@ -109,7 +109,14 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
     if (!o || o.get() == &op || !o->colTrajet || o->Etat != 0) continue;
     bool phase = false;
     for (const auto& t : doc.Outils->raw()) phase = phase || (t && t->IdOutil == o->NumOutil && t->NumPhase == doc.NumPhaseCour);
-    if (phase) autres.push_back({Points(*o->colTrajet), std::max(o->SurepXY, o->SurepZ) + kEcart});
+    if (!phase) continue;
+    // A grooving tool's path is its reference point, not the edge that reaches the floor: the
+    // floor counts as reached where that point runs over the dip within the allowance and the
+    // nose radius of the floor's radius.
+    double bec = 0;
+    for (const auto& t : doc.Outils->raw())
+      if (t && t->IdOutil == o->NumOutil) bec = std::fabs(t->RayonBec);
+    autres.push_back({Points(*o->colTrajet), std::max(o->SurepXY, o->SurepZ) + bec + kEcart});
   }
   for (std::size_t i = 0; i < n;) {
     const double pont = std::min(avant[i], apres[i]);
@@ -132,7 +139,11 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
       }
     const Pt creux = p[(premier + dernier) / 2];
     bool atteint = Distance(chemin, creux) <= tolerance;
-    for (const auto& [c, tol] : autres) atteint = atteint || Distance(c, creux) <= tol;
+    const double zmin = std::min(p[i][1], p[j - 1][1]), zmax = std::max(p[i][1], p[j - 1][1]);
+    for (const auto& [c, tol] : autres)
+      for (const auto& piece : c)
+        for (const auto& q : piece)
+          atteint = atteint || (q[1] >= zmin - kEcart && q[1] <= zmax + kEcart && std::fabs(q[0] - creux[0]) <= tol);
     if (!atteint) laisses.push_back({p[i][1], p[j - 1][1], 2 * creux[0]});
     i = j;
   }

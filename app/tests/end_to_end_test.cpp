@@ -258,7 +258,8 @@ TEST_F(HostTest, EndToEndTurningRoughingWireLiesWithinThePartOutline) {
 
   auto polylines = host::DisplayListPolylines(*m);
   ASSERT_FALSE(polylines.empty());
-  const double stockR = 0.021, stockTop = 0.001, clearance = 0.0025;
+  // The roughing starts its clearance of 3 mm clear of the Ø42 bar (radius 21 + 3).
+  const double stockR = 0.021, stockTop = 0.001, clearance = 0.003;
   size_t points = 0, inStock = 0;
   for (const auto& pl : polylines) {
     EXPECT_EQ(pl.colour, 0x0000FF);
