@@ -149,6 +149,20 @@ inline double BasDroite(const FormeOutil& o, double s, double p, double L, doubl
       1e-5);
 }
 
+// atan2 within kEcartAtan (an odd polynomial of atan on [0, 1], folded to the whole turn): a
+// node's angle about a helix's centre in a few operations instead of the library's hundred.
+constexpr double kEcartAtan = 2e-6;  // radians
+inline double Atan2Rapide(double y, double x) {
+  const double ax = std::fabs(x), ay = std::fabs(y), mx = std::max(ax, ay);
+  if (mx == 0) return 0;
+  const double a = std::min(ax, ay) / mx, s = a * a;
+  double r = ((((-0.01172120 * s + 0.05265332) * s - 0.11643287) * s + 0.19354346) * s - 0.33262347) * s + 0.99997726;
+  r *= a;
+  if (ay > ax) r = kPi / 2 - r;
+  if (x < 0) r = kPi - r;
+  return y < 0 ? -r : r;
+}
+
 // Whether the direction (vx, vy) from the centre of an arc lies within its sweep.
 struct Secteur {
   bool tout = false;   // a whole turn or more
@@ -227,6 +241,18 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
       continue;
     }
     const double qy = y - ay;
+    if (droite && k == 0 && outil.genre == FormeOutil::Bille) {
+      // A level ball: its end at the node's distance d from the segment, R - sqrt(R^2 - d^2) up.
+      const double R2 = R * R;
+      for (int i = i0; i <= i1; ++i) {
+        const double qx = x0_ + i * pas_ - ax, s = qx * ux + qy * uy, p = qy * ux - qx * uy;
+        const double e = s < 0 ? s : (s > L ? s - L : 0.0), d2 = p * p + e * e;
+        if (d2 > R2) continue;
+        const double bas = az + R - std::sqrt(R2 - d2);
+        if (bas < ligne[i]) ligne[i] = static_cast<float>(bas);
+      }
+      continue;
+    }
     for (int i = i0; i <= i1; ++i) {
       if (ligne[i] == kVide) continue;
       const double qx = x0_ + i * pas_ - ax;
@@ -298,6 +324,49 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
     return std::min(moindre, MoindreDoree(f, lo, hi, 1e-5 / std::max(r, 1.0)));
   };
 
+  if (niveau && outil.genre == FormeOutil::Plat) {
+    // A level arc with a flat end: every node within reach goes down to the tip. Along a row
+    // the reach changes only where the row crosses the ring's circles, the end discs' circles
+    // or the sweep's bounding rays: between those crossings one node says for all.
+    const float z = static_cast<float>(z0);
+    auto atteint = [&](double x, double y) {
+      const double vx = x - cx, vy = y - cy, rho2 = vx * vx + vy * vy;
+      if (rho2 <= ext2 && rho2 >= int2 && secteur.Contient(vx, vy)) return true;
+      return (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y) <= R2 ||
+             (x - p1x) * (x - p1x) + (y - p1y) * (y - p1y) <= R2;
+    };
+    for (int j = j0; j <= j1; ++j) {
+      const double y = y0_ + j * pas_, vy = y - cy;
+      double coupures[10];
+      int n = 0;
+      auto cercle = [&](double ccx, double ccy, double rr2) {
+        const double e = rr2 - (y - ccy) * (y - ccy);
+        if (e < 0) return;
+        const double w = std::sqrt(e);
+        coupures[n++] = ccx - w;
+        coupures[n++] = ccx + w;
+      };
+      cercle(cx, cy, ext2);
+      if (int2 > 0) cercle(cx, cy, int2);
+      cercle(p0x, p0y, R2);
+      cercle(p1x, p1y, R2);
+      if (!secteur.tout)
+        for (const auto& [ex, ey] : {std::pair{secteur.e0x, secteur.e0y}, {secteur.e1x, secteur.e1y}})
+          if (std::fabs(ey) > 1e-12 && vy / ey >= 0) coupures[n++] = cx + vy / ey * ex;
+      if (n < 2) continue;
+      std::sort(coupures, coupures + n);
+      float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      for (int c = 0; c + 1 < n; ++c) {
+        const double xa = coupures[c], xb = coupures[c + 1];
+        if (xb < xa + 1e-12 || !atteint(0.5 * (xa + xb), y)) continue;
+        const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+        for (int i = i0; i <= i1; ++i) ligne[i] = std::min(ligne[i], z);
+      }
+    }
+    return;
+  }
+
   for (int j = j0; j <= j1; ++j) {
     const double y = y0_ + j * pas_, vy = y - cy, vy2 = vy * vy;
     if (vy2 > ext2) continue;
@@ -315,28 +384,50 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
         const double x = x0_ + i * pas_, vx = x - cx, rho2 = vx * vx + vy2;
         if (rho2 > ext2 || rho2 < int2) continue;
         double bas = kInfini;
-        if (!secteur.Contient(vx, vy)) {
+        const bool dedans = secteur.Contient(vx, vy);
+        double dFin2 = 0;
+        if (!dedans) {
           // Beside the sweep the nearest of the arc is an end, within reach or not at all.
           const double d0 = (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y);
           const double d1 = (x - p1x) * (x - p1x) + (y - p1y) * (y - p1y);
-          if (std::min(d0, d1) > R2) continue;
+          dFin2 = std::min(d0, d1);
+          if (dFin2 > R2) continue;
         }
         if (niveau) {
-          // Level: the tool's end at the node's least distance from the arc.
-          double d;
-          if (secteur.Contient(vx, vy)) {
-            d = std::fabs(std::sqrt(rho2) - r);
+          // Level: the tool's end at the node's least distance from the arc (within the ring
+          // about the circle, in reach).
+          if (outil.genre == FormeOutil::Plat) {
+            bas = z0;
           } else {
-            const double d0 = (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y);
-            const double d1 = (x - p1x) * (x - p1x) + (y - p1y) * (y - p1y);
-            d = std::sqrt(std::min(d0, d1));
+            const double d = dedans ? std::fabs(std::sqrt(rho2) - r) : std::sqrt(dFin2);
+            if (d > R) continue;
+            bas = z0 + outil.Bas(d);
           }
-          if (d > R) continue;
-          bas = outil.genre == FormeOutil::Plat ? z0 : z0 + outil.Bas(d);
-        } else if (outil.genre == FormeOutil::Plat &&
-                   (x - fx) * (x - fx) + (y - fy) * (y - fy) <= R2) {
-          // Under the tool where its tip ends lowest.
-          bas = zBas;
+        } else if (outil.genre == FormeOutil::Plat) {
+          if ((x - fx) * (x - fx) + (y - fy) * (y - fy) <= R2) {
+            // Under the tool where its tip ends lowest.
+            bas = zBas;
+          } else {
+            // The tool last leaves the node (going down; first reaches it going up) where the
+            // circle crosses the circle of radius R about the node: at cos = c from the node's
+            // direction u, ahead of it in the move's sense (behind going up). Its angle from
+            // the lower end, taken a little short so that the height is one the tool reaches.
+            const double rho = std::sqrt(rho2);
+            if (rho < 1e-12) continue;
+            const double c = (rho2 + r * r - R2) / (2 * rho * r);
+            if (c > 1 || c < -1) continue;
+            const double ux = vx / rho, uy = vy / rho, sn = (k < 0 ? sens : -sens) * std::sqrt(1 - c * c);
+            const double ex = c * ux - sn * uy, ey = c * uy + sn * ux;
+            // From that direction to the lower end's (e1 going down, e0 going up), in the
+            // move's sense going down and against it going up.
+            const double dx = k < 0 ? secteur.e1x : secteur.e0x, dy = k < 0 ? secteur.e1y : secteur.e0y;
+            const double sg = k < 0 ? sens : -sens;
+            double delta = Atan2Rapide(sg * (ex * dy - ey * dx), ex * dx + ey * dy);
+            if (delta < 0) delta += kTour;
+            delta += kEcartAtan;
+            if (delta > S) continue;
+            bas = k < 0 ? z0 + k * (S - delta) : z0 + k * delta;
+          }
         } else {
           const double rho = std::sqrt(rho2), B = 2 * rho * r;
           double beta;

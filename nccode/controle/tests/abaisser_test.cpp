@@ -163,10 +163,10 @@ struct Comparaison {
   }
 };
 
-// The moves of item by item: a level 100 mm line, a flat end mill; the same line dropping 1 mm;
-// a level line with a ball; half a turn of helix of radius 10; 5.5 turns of radius 2 dropping 1
-// a turn; each with a Ø10 tool, and the helices and sloped lines again with a ball and a torus,
-// an arc clockwise, a short arc, a plunge.
+// Each kind of move: a level 100 mm line, a flat end mill; the same line dropping 1 mm; a level
+// line with a ball; half a turn of helix of radius 10; 5.5 turns of radius 2 dropping 1 a turn;
+// each with a Ø10 tool, and the helices and sloped lines again with a ball, a torus and a point,
+// an arc clockwise, a short arc, a plunge, helices going up, a helix written in blocks.
 TEST(AbaisserBrut, EachKindOfMoveAsTheFirstLoweringWithinTolerance) {
   struct Cas {
     const char* nom;
@@ -203,6 +203,10 @@ TEST(AbaisserBrut, EachKindOfMoveAsTheFirstLoweringWithinTolerance) {
       {"1.25 turns r 12 clockwise, torus", tore, helice(12, 1.25, 3, -1)},
       {"level arc r 20, a third of a turn, ball", bille, {Arc(50, 50, 20, 1, 2 * kPi / 3, 1, -3, -3)}},
       {"level arc r 3 clockwise, three quarters, flat", plat, {Arc(50, 50, 3, 2, 1.5 * kPi, -1, -3, -3)}},
+      {"level arc r 30, a tenth of a turn, flat", plat, {Arc(50, 50, 30, -0.4, 0.2 * kPi, 1, -3, -3)}},
+      {"level circle r 12, flat", plat, {Arc(50, 50, 12, 0.7, 2 * kPi, -1, -3, -3)}},
+      {"3.2 turns r 4 going up, flat", plat, {Arc(50, 50, 4, 2.5, 3.2 * 2 * kPi, 1, -5, -2)}},
+      {"3.2 turns r 4 going up clockwise, ball", bille, {Arc(50, 50, 4, 2.5, 3.2 * 2 * kPi, -1, -5, -2)}},
       {"5.5 turns r 2 in quarter-turn blocks, flat", plat, blocs},
       {"5.5 turns r 2 in quarter-turn blocks, ball", bille, blocs},
   };
