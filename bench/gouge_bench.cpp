@@ -441,9 +441,10 @@ void BM_AbaisserMouvement(benchmark::State& state) {
     default: m = HeliceMouvement(2, 5.5); state.SetLabel("5.5 turns of helix r 2, flat"); break;
   }
   const gouge::CarteBrut neuve = gouge::CarteBrut::Bloc(0, 0, 120, 120, 1);
+  gouge::CarteBrut carte = neuve;
   for (auto _ : state) {
     state.PauseTiming();
-    gouge::CarteBrut carte = neuve;
+    carte = neuve;  // into the same nodes: no allocation counted
     state.ResumeTiming();
     carte.Abaisser(outil, m);
     benchmark::DoNotOptimize(carte);

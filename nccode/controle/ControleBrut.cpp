@@ -416,8 +416,9 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
             if (rho < 1e-12) continue;
             const double c = (rho2 + r * r - R2) / (2 * rho * r);
             if (c > 1 || c < -1) continue;
-            const double ux = vx / rho, uy = vy / rho, sn = (k < 0 ? sens : -sens) * std::sqrt(1 - c * c);
-            const double ex = c * ux - sn * uy, ey = c * uy + sn * ux;
+            // That direction, rho times over (an angle needs no unit vector).
+            const double sn = (k < 0 ? sens : -sens) * std::sqrt(1 - c * c);
+            const double ex = c * vx - sn * vy, ey = c * vy + sn * vx;
             // From that direction to the lower end's (e1 going down, e0 going up), in the
             // move's sense going down and against it going up.
             const double dx = k < 0 ? secteur.e1x : secteur.e0x, dy = k < 0 ? secteur.e1y : secteur.e0y;

@@ -29,11 +29,9 @@
 #include <vector>
 
 #include "nccode/ControleCoupe.h"
+#include "nccode/controle/ControleGouge.h"
 
 namespace gouge {
-
-struct FormeOutil;
-class CartePiece;
 
 class CarteBrut {
 public:
@@ -85,7 +83,9 @@ private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   int nx_ = 0, ny_ = 0;
   double sommet_ = -std::numeric_limits<double>::infinity();
-  std::vector<float> h_;
+  // Held in large pages where the system gives them, as the part's map: a stock's map is made
+  // for every program, and touching fresh memory page after page costs more than filling it.
+  std::vector<float, CartePiece::GrandesPages<float>> h_;
   void Grille(double x0, double y0, double x1, double y1, double pas);
   // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius.
   void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz);
