@@ -60,9 +60,12 @@ CarteBrut CarteBrut::Bloc(double x0, double y0, double x1, double y1, double hau
   if (!(x1 >= x0 && y1 >= y0)) return c;
   c.Grille(x0, y0, x1 + 0.5 * pas, y1 + 0.5 * pas, pas);
   const double xl = x1 + 0.5 * c.pas_, yl = y1 + 0.5 * c.pas_;
-  for (int j = 0; j < c.ny_ && c.y0_ + j * c.pas_ <= yl; ++j)
-    for (int i = 0; i < c.nx_ && c.x0_ + i * c.pas_ <= xl; ++i)
-      c.h_[static_cast<std::size_t>(j) * c.nx_ + i] = static_cast<float>(haut);
+  int ni = 0;  // the nodes of a row within the block
+  while (ni < c.nx_ && c.x0_ + ni * c.pas_ <= xl) ++ni;
+  for (int j = 0; j < c.ny_ && c.y0_ + j * c.pas_ <= yl; ++j) {
+    float* ligne = &c.h_[static_cast<std::size_t>(j) * c.nx_];
+    std::fill(ligne, ligne + ni, static_cast<float>(haut));
+  }
   c.sommet_ = haut;
   return c;
 }
@@ -372,6 +375,16 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
     if (vy2 > ext2) continue;
     const double xo = std::sqrt(ext2 - vy2), xi = vy2 < int2 ? std::sqrt(int2 - vy2) : -1.0;
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+    // A flat end on a slope: the nodes under the tool where its tip ends lowest go down to it at
+    // once, along the row.
+    int e0 = 1, e1 = 0;
+    if (!niveau && outil.genre == FormeOutil::Plat && (y - fy) * (y - fy) <= R2) {
+      const double w = std::sqrt(R2 - (y - fy) * (y - fy));
+      e0 = std::max(0, static_cast<int>(std::ceil((fx - w - x0_) / pas_)));
+      e1 = std::min(nx_ - 1, static_cast<int>(std::floor((fx + w - x0_) / pas_)));
+      const float z = static_cast<float>(zBas);
+      for (int i = e0; i <= e1; ++i) ligne[i] = std::min(ligne[i], z);
+    }
     // The row within the ring about the circle (its hole left out) and the arc's extent.
     const double bornes[2][2] = {{cx - xo, xi >= 0 ? cx - xi : cx + xo}, {xi >= 0 ? cx + xi : 1e300, cx + xo}};
     for (const auto& b : bornes) {
@@ -380,6 +393,10 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
       const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
       const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
       for (int i = i0; i <= i1; ++i) {
+        if (i >= e0 && i <= e1) {
+          i = e1;
+          continue;
+        }
         if (ligne[i] == kVide) continue;
         const double x = x0_ + i * pas_, vx = x - cx, rho2 = vx * vx + vy2;
         if (rho2 > ext2 || rho2 < int2) continue;
@@ -405,7 +422,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
           }
         } else if (outil.genre == FormeOutil::Plat) {
           if ((x - fx) * (x - fx) + (y - fy) * (y - fy) <= R2) {
-            // Under the tool where its tip ends lowest.
+            // Under the tool where its tip ends lowest (a node the row's stretch missed by a
+            // rounding).
             bas = zBas;
           } else {
             // The tool last leaves the node (going down; first reaches it going up) where the
