@@ -152,19 +152,9 @@ inline double BasDroite(const FormeOutil& o, double s, double p, double L, doubl
       1e-5);
 }
 
-// atan2 within kEcartAtan (an odd polynomial of atan on [0, 1], folded to the whole turn): a
-// node's angle about a helix's centre in a few operations instead of the library's hundred.
+// The odd polynomial of atan on [0, 1] that the rows below fold to the whole turn is within
+// kEcartAtan of it.
 constexpr double kEcartAtan = 2e-6;  // radians
-inline double Atan2Rapide(double y, double x) {
-  const double ax = std::fabs(x), ay = std::fabs(y), mx = std::max(ax, ay);
-  if (mx == 0) return 0;
-  const double a = std::min(ax, ay) / mx, s = a * a;
-  double r = ((((-0.01172120 * s + 0.05265332) * s - 0.11643287) * s + 0.19354346) * s - 0.33262347) * s + 0.99997726;
-  r *= a;
-  if (ay > ax) r = kPi / 2 - r;
-  if (x < 0) r = kPi - r;
-  return y < 0 ? -r : r;
-}
 
 // Whether the direction (vx, vy) from the centre of an arc lies within its sweep.
 struct Secteur {
@@ -187,6 +177,45 @@ struct Secteur {
     return !(apres0 < 0 && avant1 < 0);
   }
 };
+
+// A row of nodes under a flat end on a helix, each lowered to the tip's height where the tool
+// last leaves it going down (first reaches it going up): where the circle of the move crosses
+// the circle of radius R about the node, at cos c = (rho^2 + r^2 - R^2) / (2 rho r) from the
+// node's direction, ahead of it (behind going up), its angle `delta` from the lower end (e)
+// taken a little short so that the height is one the tool reaches. Nodes out of reach (c out
+// of -1..1, or the crossing beyond the move) are left. Few branches: a node costs about a
+// hundred instructions.
+struct HelicePlate {
+  double cx, vy, r2mR2, deuxR, sg, ex, ey, S, base, pente;
+};
+void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, const HelicePlate& h) {
+  const double vy = h.vy, vy2 = vy * vy;
+  for (int i = i0; i <= i1; ++i) {
+    const double vx = x0 + i * pas - h.cx, rho2 = vx * vx + vy2, rho = std::sqrt(rho2);
+    const double c = (rho2 + h.r2mR2) / std::max(h.deuxR * rho, 1e-300);
+    const double cc = std::min(1.0, std::max(-1.0, c));
+    const double sn = h.sg * std::sqrt(1 - cc * cc);
+    // The crossing's direction, rho times over (an angle needs no unit vector).
+    const double dx = cc * vx - sn * vy, dy = cc * vy + sn * vx;
+    const double Y = h.sg * (dx * h.ey - dy * h.ex), X = dx * h.ex + dy * h.ey;
+    const double ax = std::fabs(X), ay = std::fabs(Y);
+    const double a = std::min(ax, ay) / std::max(std::max(ax, ay), 1e-300), s2 = a * a;
+    double t = (((((-0.01172120 * s2 + 0.05265332) * s2 - 0.11643287) * s2 + 0.19354346) * s2 - 0.33262347) * s2 +
+                0.99997726) * a;
+    t = ay > ax ? kPi / 2 - t : t;
+    t = X < 0 ? kPi - t : t;
+    t = Y < 0 ? kTour - t : t;
+    const double delta = t + kEcartAtan;
+    constexpr double kLoin = std::numeric_limits<double>::infinity();
+    double bas = h.base + h.pente * delta;
+    bas = c < -1 ? kLoin : bas;
+    bas = c > 1 ? kLoin : bas;
+    bas = delta > h.S ? kLoin : bas;
+    bas = rho > 1e-12 ? bas : kLoin;
+    const float f = static_cast<float>(bas);
+    ligne[i] = std::min(ligne[i], f);
+  }
+}
 
 }  // namespace
 
@@ -357,7 +386,9 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
         for (const auto& [ex, ey] : {std::pair{secteur.e0x, secteur.e0y}, {secteur.e1x, secteur.e1y}})
           if (std::fabs(ey) > 1e-12 && vy / ey >= 0) coupures[n++] = cx + vy / ey * ex;
       if (n < 2) continue;
-      std::sort(coupures, coupures + n);
+      // A few values: in order by insertion.
+      for (int a = 1; a < n; ++a)
+        for (int b = a; b > 0 && coupures[b] < coupures[b - 1]; --b) std::swap(coupures[b], coupures[b - 1]);
       float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       for (int c = 0; c + 1 < n; ++c) {
         const double xa = coupures[c], xb = coupures[c + 1];
@@ -369,6 +400,15 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
     }
     return;
   }
+
+  // A flat end on a slope, by rows: from the lower end (e1 going down, e0 going up), in the
+  // move's sense going down and against it going up.
+  HelicePlate hp{};
+  hp.cx = cx, hp.r2mR2 = r * r - R2, hp.deuxR = 2 * r, hp.sg = k < 0 ? sens : -sens;
+  hp.ex = k < 0 ? secteur.e1x : secteur.e0x, hp.ey = k < 0 ? secteur.e1y : secteur.e0y;
+  hp.S = S;
+  hp.base = k < 0 ? z0 + k * S : z0;
+  hp.pente = k < 0 ? -k : k;
 
   for (int j = j0; j <= j1; ++j) {
     const double y = y0_ + j * pas_, vy = y - cy, vy2 = vy * vy;
@@ -392,6 +432,17 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
       if (xa > xb) continue;
       const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
       const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      if (!niveau && outil.genre == FormeOutil::Plat) {
+        // Each side of the nodes lowered already.
+        hp.vy = vy;
+        if (e1 < e0) {
+          RangeeHelicePlate(ligne, i0, i1, x0_, pas_, hp);
+        } else {
+          RangeeHelicePlate(ligne, i0, std::min(i1, e0 - 1), x0_, pas_, hp);
+          RangeeHelicePlate(ligne, std::max(i0, e1 + 1), i1, x0_, pas_, hp);
+        }
+        continue;
+      }
       for (int i = i0; i <= i1; ++i) {
         if (i >= e0 && i <= e1) {
           i = e1;
@@ -419,33 +470,6 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
             const double d = dedans ? std::fabs(std::sqrt(rho2) - r) : std::sqrt(dFin2);
             if (d > R) continue;
             bas = z0 + outil.Bas(d);
-          }
-        } else if (outil.genre == FormeOutil::Plat) {
-          if ((x - fx) * (x - fx) + (y - fy) * (y - fy) <= R2) {
-            // Under the tool where its tip ends lowest (a node the row's stretch missed by a
-            // rounding).
-            bas = zBas;
-          } else {
-            // The tool last leaves the node (going down; first reaches it going up) where the
-            // circle crosses the circle of radius R about the node: at cos = c from the node's
-            // direction u, ahead of it in the move's sense (behind going up). Its angle from
-            // the lower end, taken a little short so that the height is one the tool reaches.
-            const double rho = std::sqrt(rho2);
-            if (rho < 1e-12) continue;
-            const double c = (rho2 + r * r - R2) / (2 * rho * r);
-            if (c > 1 || c < -1) continue;
-            // That direction, rho times over (an angle needs no unit vector).
-            const double sn = (k < 0 ? sens : -sens) * std::sqrt(1 - c * c);
-            const double ex = c * vx - sn * vy, ey = c * vy + sn * vx;
-            // From that direction to the lower end's (e1 going down, e0 going up), in the
-            // move's sense going down and against it going up.
-            const double dx = k < 0 ? secteur.e1x : secteur.e0x, dy = k < 0 ? secteur.e1y : secteur.e0y;
-            const double sg = k < 0 ? sens : -sens;
-            double delta = Atan2Rapide(sg * (ex * dy - ey * dx), ex * dx + ey * dy);
-            if (delta < 0) delta += kTour;
-            delta += kEcartAtan;
-            if (delta > S) continue;
-            bas = k < 0 ? z0 + k * (S - delta) : z0 + k * delta;
           }
         } else {
           const double rho = std::sqrt(rho2), B = 2 * rho * r;
