@@ -139,16 +139,15 @@ std::vector<AttenteTrou> AttentesTrou(const std::string& cas) {
 
 // The template's tools that do not fit the hole leave their rows without tool: the user gives
 // each of them a tool of the shipped library through "Nouvel outil" (operation, the library
-// tool's reference, the family the tool dialog must open on).
+// tool's reference).
 struct OutilBiblio {
   const char* operation;
   const char* reference;
-  const char* famille;
 };
 std::vector<OutilBiblio> OutilsBiblio(const std::string& cas) {
-  if (cas == "TrouBorgne") return {{"PERCAGE", "FOAC-6", "FO"}};
-  if (cas == "TrouLame") return {{"PERCAGE", "FOAC-11", "FO"}, {"LAMAGE", "FM2T-18", "FM"}};
-  if (cas == "LamageSeul") return {{"PERCAGE", "FOAC-18", "FO"}};
+  if (cas == "TrouBorgne") return {{"PERCAGE", "FOAC-6"}};
+  if (cas == "TrouLame") return {{"PERCAGE", "FOAC-11"}, {"LAMAGE", "FM2T-18"}};
+  if (cas == "LamageSeul") return {{"PERCAGE", "FOAC-18"}};
   return {};
 }
 
@@ -322,19 +321,24 @@ protected:
     std::string reference, familleOuverte;  // the library tool the tool dialog is to take
     rt::ScopedModalRunner runner([&](QDialog& d) {
       if (auto* o = dynamic_cast<DlgOutil*>(&d)) {
-        // The tool dialog: the sub-family whose library rows hold the reference, that row, OK.
+        // The tool dialog: the family and sub-family whose library rows hold the reference,
+        // that row, OK.
         familleOuverte = o->FamilleCour;
         bool trouve = false;
-        for (int r = 0; r < o->lSousFamille->count() && !trouve; ++r) {
+        for (int fam = 0; fam < 9 && !trouve; ++fam) {
           o->SSTab1->setCurrentIndex(0);
-          o->lSousFamille->setCurrentRow(r);
-          o->lSousFamille_Click();
-          o->SSTab1->setCurrentIndex(1);
-          for (int l = 0; l < o->RsBiblio->rowCount() && !trouve; ++l)
-            if (o->RsBiblio->index(l, 1).data().toString().toStdString() == reference) {
-              o->DataGrid1->selectRow(l);
-              trouve = true;
-            }
+          o->bFamille_Click(fam);
+          for (int r = 0; r < o->lSousFamille->count() && !trouve; ++r) {
+            o->SSTab1->setCurrentIndex(0);
+            o->lSousFamille->setCurrentRow(r);
+            o->lSousFamille_Click();
+            o->SSTab1->setCurrentIndex(1);
+            for (int l = 0; l < o->RsBiblio->rowCount() && !trouve; ++l)
+              if (o->RsBiblio->index(l, 1).data().toString().toStdString() == reference) {
+                o->DataGrid1->selectRow(l);
+                trouve = true;
+              }
+          }
         }
         if (!trouve) fautes.push_back("no library tool " + reference);
         o->bOK_Click();
@@ -391,7 +395,8 @@ protected:
         familleOuverte.clear();
         const long avant = f->doc->Outils->Count();
         f->bNewOutil->click();
-        if (familleOuverte != b.famille) fautes.push_back(std::string("tool dialog opened on ") + familleOuverte);
+        // A new tool: the tool dialog opens on its first family, the milling cutters.
+        if (familleOuverte != "FM") fautes.push_back(std::string("tool dialog opened on ") + familleOuverte);
         if (f->doc->Outils->Count() != avant + 1) {
           fautes.push_back(std::string("no new tool for ") + b.operation);
           continue;

@@ -899,8 +899,8 @@ TEST_F(Nervure, ThePocketIsRoughedAcrossTheLowRibAboveItsTop) {
 // (as "Remplacer" gives the row another), the facing is computed again under the check and
 // coded: 70 % of 16 is 11.2 mm; across the 20 mm the centres span 20 + 2 x 5 - 16 = 14 mm, two
 // steps of 7: passes at Y 17, 10 and 3, which reach Y 25, and run past the outline by 8 + 5 mm,
-// X -13 to 113, at the face only: no stock is declared over it. The face is swept whole and
-// nothing of the part is cut.
+// X -13 to 113, at each level from the part's top (the rib's, Z 10) down to the face, 2 mm at
+// most apart: Z 8, 6, 4, 2 and 0. The face is swept whole and nothing of the part is cut.
 TEST_F(Recalcul, AFacingRefusedBesideARibIsCodedWithTheSmallerToolItsRefusalAsksFor) {
   RS274_REQUIRE_OR_SKIP();
   auto doc = Inserer("RainureNervure");
@@ -935,20 +935,21 @@ TEST_F(Recalcul, AFacingRefusedBesideARibIsCodedWithTheSmallerToolItsRefusalAsks
   EXPECT_TRUE(rep.ended);
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
-  std::set<long> passes;
+  std::set<long> passes, niveaux;
   int longues = 0;
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
     if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 &&
         std::fabs(mv.end.y - mv.start.y) < 1e-6 && std::fabs(mv.end.x - mv.start.x) > 100) {
       ++longues;
-      EXPECT_NEAR(mv.end.z, 0, 1e-6);
       EXPECT_NEAR(std::min(mv.start.x, mv.end.x), -13, 1e-3);
       EXPECT_NEAR(std::max(mv.start.x, mv.end.x), 113, 1e-3);
       passes.insert(std::lround(mv.end.y * 1000));
+      niveaux.insert(std::lround(mv.end.z * 1000));
     }
-  // No stock declared: one level, at the face.
-  EXPECT_EQ(longues, 3);
+  // Three passes at each of five levels.
+  EXPECT_EQ(longues, 15);
   EXPECT_EQ(passes, (std::set<long>{3000, 10000, 17000}));
+  EXPECT_EQ(niveaux, (std::set<long>{0, 2000, 4000, 6000, 8000}));
   TopoDS_Face dessus;
   for (TopExp_Explorer ex(forme, TopAbs_FACE); ex.More(); ex.Next()) {
     gp_Pnt p;

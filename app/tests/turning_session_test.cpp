@@ -433,7 +433,7 @@ const Cas kCas[] = {
     // its walls, the faces before and after it (112), pocketed and finished to Ø13 from Z-16 to
     // Z-19 by the groove's template.
     {"arbre", Turned::Shaft, {10, -5, 20}, {0, -1, 0}, {1, 0, 0}, 12, -35, false, 24, 50,
-     {{12, -35, {"bSBoucle"}, "ARBRE", 112}, {6.5, -17.5, {"bSGauche", "bSDroite"}, "GORGE", 112}},
+     {{12, -35, {"bSBoucle"}, "Arbre", 112}, {6.5, -17.5, {"bSGauche", "bSDroite"}, "Gorge", 112}},
      {{13, -16, -19}},
      {},
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},

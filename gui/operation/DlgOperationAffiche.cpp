@@ -252,7 +252,14 @@ void DlgOperationForm::AfficheOperation() {
         break;
       case 110:
         ti[7] = (gc2 > 111 && gc2 < 116) ? 1 : 0;
-        if (g != 103) td[12] = XMaxiProfil(gc);
+        if (g != 103) {
+          try {
+            td[12] = XMaxiProfil(gc);
+          } catch (const std::exception& e) {
+            rt::ErrorBox("Recherche du X maxi sur profil", corvane::DescriptionErreur(e));
+            td[12] = 0;
+          }
+        }
         break;
       case 111:
         ti[7] = (gc2 > 111 && gc2 < 116) ? 1 : 0;
@@ -294,6 +301,9 @@ void DlgOperationForm::AfficheOperation() {
         }
         break;
     }
+    // A facing or a parting shows its sub-kind in the sense box, from which storing reads its
+    // sense back.
+    if (t == 102 || t == 103) ti[3] = ti[7];
     OperTournage1->setVisible(true);
     OperTournage1->SetOperTour(FamOutilCour, profil, op.TypeFilet, td, ti);
   } catch (const std::exception& e) {

@@ -102,12 +102,8 @@ std::int16_t DlgOperationForm::ListeEU() {
           if (l.entrees[i].nom == profil.entrees[static_cast<size_t>(profil.defaut)].nom) defaut = static_cast<int>(i);
     }
     for (size_t i = 0; i < l.entrees.size(); ++i) {
-      // The template's designation is what the user reads; its file name stays with the item.
-      std::string nom, designation;
-      LitModele(lignes, l.entrees[i].lignesAvant, nom, designation);
-      auto* item = new QListWidgetItem(Q(designation.empty() ? l.entrees[i].nom : designation));
+      auto* item = new QListWidgetItem(Q(l.entrees[i].nom));
       item->setData(Qt::UserRole, Q(l.entrees[i].nom));
-      item->setToolTip(Q("Modèle " + l.entrees[i].nom + " : double-cliquer pour charger ses opérations et ses outils"));
       ListEU->addItem(item);
       if (i + 1 >= LignesListeEU.size()) LignesListeEU.resize(LignesListeEU.size() + 10, 0);
       LignesListeEU[i] = static_cast<std::int16_t>(l.entrees[i].lignesAvant);
@@ -147,6 +143,7 @@ void DlgOperationForm::ChargeEU(int k) {
     }
     std::string nom, designation;
     LitModele(LitLignesListe(rt::NativePath(liste)), LignesListeEU.at(static_cast<size_t>(k)), nom, designation);
+    tbEU->setText(Q(designation));
     const std::string P = dir + "User\\EU\\" + nom + ".vekeu";
     if (!rt::FileExists(rt::NativePath(P))) {
       rt::MsgBox("Fichier " + P + " non trouvé", rt::vbExclamation, "ERREUR ARDEL");
@@ -155,7 +152,6 @@ void DlgOperationForm::ChargeEU(int k) {
     // Read into a document of its own: a file that does not load leaves the working state as it was.
     auto modele = std::make_shared<ModeleDocument>();
     modele->Charger(rt::NativePath(P).string());
-    tbEU->setText(Q(designation));
     docOper = modele;
 
     // The template's approach position goes to the closed profiles of the geometry.
@@ -267,10 +263,6 @@ void DlgOperationForm::ChargeEU(int k) {
     for (const auto& op : *docOper->Operations) {
       const int t = op->Typoper;
       if ((t == 10 || t == 12 || t == 16 || t == 22) && op->Xsecu > 0) op->Profondeur = op->Xsecu;
-      // A facing steps down only through a stock the phase declares over its face (up to the top
-      // of the component and its stock). Without one it passes once at the face: over a face
-      // lower than the part's top stands air, or material that the facing's check refuses.
-      if (!tournage && t == 12 && !BrutDeclare(*doc, Composant)) op->Profondeur = 0;
     }
   } catch (const std::exception& e) {
     rt::ErrorBox("Chargement entité d'usinage", corvane::DescriptionErreur(e));

@@ -19,14 +19,6 @@ namespace oper {
 
 namespace {
 
-// The tool family an operation type asks for first; "" for the milling cutters.
-std::string FamillePourType(int t) {
-  if ((t >= 30 && t <= 31) || (t >= 40 && t <= 43) || t == 104 || t == 105 || (t >= 140 && t <= 143)) return "FO";
-  if (t >= 60 && t <= 62) return "AL";
-  if (t == 80 || t == 180) return "TA";
-  return "";
-}
-
 // The entry of ListOut picked by the user, from 1; 0 when none is.
 long EntreeChoisie(QListWidget* l) {
   if (l->currentRow() < 0 || l->selectedItems().isEmpty()) return 0;
@@ -101,28 +93,16 @@ void DlgOperationForm::bNewOutil_Click() {
     c->padin = padin;
     c->pap = pap;
     c->DirSW = corvane::DirInstall.empty() ? rt::DirInstall() : corvane::DirInstall;
-    // The tool dialog opens on the family the operation on show takes (drills for a drilling).
-    if (NumOper >= 1 && NumOper <= LignesOper->Count()) {
-      const long pos = LignesOper->Item(NumOper).OpPos;
-      if (pos >= 1 && pos <= DocOper().Operations->Count())
-        c->FamilleProposee = FamillePourType(DocOper().Operations->Item(pos)->Typoper);
-    }
     c->DialOutil();
     if (!c->Valid) return;
 
     const long n = doc->Outils->Count();
     DecaleOutilsProvisoires(*colOutils, *LignesOper, DocOper(), n - c0);
     long p = RangsOutilsDocument(*colOutils);
-    const int premier = static_cast<int>(p);
     for (long i = c0 + 1; i <= n; ++i)
       p = InsereLigneOutil(*colOutils, EnregistrementOutil(*doc->Outils->Item(i), static_cast<std::int32_t>(i),
                                                            TypePhase == "T"), p);
     RemplitListeOutils();
-    // The tool made is the one picked, ready for "Remplacer".
-    if (n > c0 && premier < ListOut->count()) {
-      ListOut->setCurrentRow(premier);
-      ListOut->item(premier)->setSelected(true);
-    }
   } catch (const std::exception& e) {
     rt::ErrorBox("Nouvel outil", corvane::DescriptionErreur(e));
   }

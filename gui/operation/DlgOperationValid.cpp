@@ -132,19 +132,24 @@ void DlgOperationForm::IncrementeOrdreOutils(std::int16_t rank) {
 }
 
 double DlgOperationForm::RechercheDiamTrouAvant(int row, int numCyl) {
-  std::vector<vektrajet::LigneTrou> avant;
-  for (int i = 1; i < row && i <= LignesOper->Count(); ++i) {
-    const ClassEU& eu = LignesOper->Item(i);
-    const auto& op = *DocOper().Operations->Item(eu.OpPos);
-    vektrajet::LigneTrou l;
-    l.Typoper = op.Typoper;
-    l.NumCyl = op.NumCyl;
-    l.DiametreOutil = eu.OutDiam;  // the row's own tool: templates leave NumOutil provisional
-    l.Diam = op.Diam;
-    l.SurepXY = op.SurepXY;
-    avant.push_back(l);
+  try {
+    std::vector<vektrajet::LigneTrou> avant;
+    for (int i = 1; i < row && i <= LignesOper->Count(); ++i) {
+      const ClassEU& eu = LignesOper->Item(i);
+      const auto& op = *DocOper().Operations->Item(eu.OpPos);
+      vektrajet::LigneTrou l;
+      l.Typoper = op.Typoper;
+      l.NumCyl = op.NumCyl;
+      l.DiametreOutil = eu.OutDiam;  // the row's own tool: templates leave NumOutil provisional
+      l.Diam = op.Diam;
+      l.SurepXY = op.SurepXY;
+      avant.push_back(l);
+    }
+    return vektrajet::RayonBrut(avant, numCyl);
+  } catch (const std::exception&) {
+    rt::MsgBox("Recherche du diamètre du trou avant opération courante", rt::vbCritical, "ERREUR ARDEL");
+    return 0;
   }
-  return vektrajet::RayonBrut(avant, numCyl);
 }
 
 std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t>& ordres) {
@@ -293,19 +298,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
 
       etape = 9;
       const int t = op->Typoper;
-      if (t == 111) {
-        const int te = op->TypeEbauche;
-        op->Depasse = 0;
-        op->ProlongFin = 0;
-        op->ProlongDebut = 0;
-        if ((te == 0 && op->GardeDegage == 0) || (te == 1 && op->GardeAccoste == 0)) {
-          op->Depasse = DepasseEbauche;
-          op->ProlongFin = GardeAccosteEbauche;
-        }
-        if ((te == 0 && op->GardeAccoste == 0) || (te == 1 && op->GardeDegage == 0))
-          op->ProlongDebut = GardeDegageEbauche;
-        if (op->SensFilet != SensFiletEbauche) op->ProlongDebut = 0;
-      }
+      if (t == 111)
+        PrepareFinitionTour(*op, DepasseEbauche, GardeAccosteEbauche, GardeDegageEbauche, SensFiletEbauche);
       if (vektrajet::StrategieDuType(t) != vektrajet::Strategie::Aucune) {
         if (!traj) traj = std::make_unique<vektrajet::ClassTraj>();
         vektrajet::ContexteCalcul ctx;

@@ -40,6 +40,20 @@ std::string TexteAucuneOperation(const std::string& designation, int typeEU, boo
   return t + ", et aucune opération n'est prévue pour lui.";
 }
 
+void PrepareFinitionTour(ModeleOperation& op, double depasse, double gardeAccoste, double gardeDegage,
+                         std::int16_t sensFilet) {
+  const int te = op.TypeEbauche;
+  op.Depasse = 0;
+  op.ProlongFin = 0;
+  op.ProlongDebut = 0;
+  if ((te == 0 && op.GardeDegage == 0) || (te == 1 && op.GardeAccoste == 0)) {
+    op.Depasse = depasse;
+    op.ProlongFin = gardeAccoste;
+  }
+  if ((te == 0 && op.GardeAccoste == 0) || (te == 1 && op.GardeDegage == 0)) op.ProlongDebut = gardeDegage;
+  if (op.SensFilet != sensFilet) op.ProlongDebut = 0;
+}
+
 std::string LibelleOutil(double numOutil, const std::string& designation) {
   std::string n = corvane::FormatNombre(numOutil);
   n.resize(3, ' ');
@@ -188,18 +202,6 @@ double XMaxiProfil(const rt::ValueCollection& gc) {
     if (i + 1 <= gc.Count() && gc(i + 1) > m) m = gc(i + 1);
   }
   return m * 2000;
-}
-
-bool BrutDeclare(const ModeleDocument& doc, const std::string& composant) {
-  if (!doc.Composants) return false;
-  for (const auto& c : doc.Composants->raw()) {
-    if (!c || c->NomComposant != composant || c->NumPhase != doc.NumPhaseCour || c->TypeComposant != 2) continue;
-    if (c->TypeBrut == "P") return c->DimBrutX > 0 && c->DimBrutY > 0 && c->DimBrutZ > 0;
-    if (c->TypeBrut == "C") return c->DimBrutY > 0 && c->DimBrutZ > 0;
-    if (c->TypeBrut == "Q") return !c->CompBrut.empty();
-    return false;
-  }
-  return false;
 }
 
 double GardeEbaucheBrut(const rt::ValueCollection& gc, double diamBrut, double passe) {

@@ -86,12 +86,15 @@ std::int16_t CercleFinal(int typoper, bool debouchant, double depasse, double pa
 std::int16_t DeportFraisage(int typoper, int sensRot, int aval);
 double Maxi3(double a, double b, double c);
 double Mini3(double a, double b, double c);
+// Turning finishing (code 111) set up from the last roughing computed before it in the same
+// confirmation: its overrun and its lead extensions follow the roughing's overrun and clearances
+// on the sides where the finishing has none of its own; the start extension only when both run
+// the same way. All 0 without a roughing.
+void PrepareFinitionTour(ModeleOperation& op, double depasse, double gardeAccoste, double gardeDegage,
+                         std::int16_t sensFilet);
 // Largest x of the first profile's points of a geometry, as a diameter in mm (0 when none
 // is positive).
 double XMaxiProfil(const rt::ValueCollection& gc);
-// Whether the current phase declares a stock for the component `composant` (the part, type 2):
-// a block ("P") or a cylinder ("C") of given sizes, or a stock component ("Q").
-bool BrutDeclare(const ModeleDocument& doc, const std::string& composant);
 // Turning roughing of an outside profile: the least radial extent of the stock outline beyond
 // the first profile's top (mm) that puts the first pass, one depth of cut inside the outline,
 // 1 mm clear of a bar of diameter diamBrut (mm); 0 without a bar or such a profile.

@@ -4,6 +4,7 @@
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 
@@ -29,6 +30,17 @@ std::string NomOutilGenerique(const std::string& key, const std::string& fichier
 }
 
 namespace {
+
+// The generic name traps its own failure (a key on the list's last line): the row is still made,
+// its name without the generic part.
+std::string NomGeneriqueOuVide(const std::string& key, const std::string& fichier) {
+  try {
+    return NomOutilGenerique(key, fichier);
+  } catch (const std::exception&) {
+    rt::MsgBox("Recherche nom outil générique", rt::vbCritical, "ERREUR ARDEL");
+    return "";
+  }
+}
 
 bool Parmi(int t, std::initializer_list<int> codes) {
   for (int c : codes)
@@ -93,7 +105,7 @@ ClassEU ChoixOutilEU(const ModeleDocument& doc, const ModeleDocument& docOper, c
     r.OutDiam = E;
     r.OutNbDent = 1;
     // Two decimals, a half going to the even digit.
-    r.OutNom = "*ND* " + NomOutilGenerique(r.OutFam, fichierListe) + " diam=" +
+    r.OutNom = "*ND* " + NomGeneriqueOuVide(r.OutFam, fichierListe) + " diam=" +
                corvane::FormatNombre(std::nearbyint(E * 100) / 100);
     r.OutPos = -1;
   } else {

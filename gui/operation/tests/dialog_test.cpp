@@ -11,6 +11,7 @@
 
 #include "controls/OperFraisage.h"
 #include "controls/PetitsControles.h"
+#include "controls/OperTournage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "host/ClassRegistry.h"
 #include "runtime/errors.h"
@@ -481,5 +482,39 @@ TEST(AfficheOperation, BossDiameterFromTheGeometry) {
     e.f.InitListeOperations(row);
     e.f.AfficheOperation();
     EXPECT_NEAR(e.Op(1).Diam, c.attendu, 1e-9) << c.t << " " << c.diam;
+  }
+}
+
+// A facing (102) on an outside profile (kind 101) whose ends both lie off the axis shows its
+// sub-kind SensFilet + 3 in the sense box, a parting (103) whose end lies off the axis SensFilet
+// + 2: storing reads the sense back, 1 from 4 (facing) and from 3 (parting), 0 otherwise.
+TEST(AfficheOperation, FacingAndPartingKeepTheirSenseThroughTheSenseBox) {
+  struct Cas { int t; int sens; const char* boite; };
+  for (const Cas& c : {Cas{102, 1, "4"}, Cas{102, 0, "3"}, Cas{103, 1, "3"}, Cas{103, 0, "2"}}) {
+    SCOPED_TRACE(std::to_string(c.t) + " " + std::to_string(c.sens));
+    DlgOperationForm f;
+    f.doc = std::make_shared<ModeleDocument>();
+    f.TypePhase = "T";
+    // Kind 101, through (value 5 = 1), points at radius 0.01 and 0.02.
+    for (double v : {-2.0, 110.0, 101.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.01, 0.0, -0.005, 0.0, 0.0, 0.0, 0.0,
+                     0.0, 0.02, 0.0, -0.02, 0.0, 0.0, 0.0, 0.0})
+      f.doc->GeomCour->Add(v);
+    auto op = std::make_shared<ModeleOperation>();
+    op->NomOper = "Dressage";
+    op->Typoper = static_cast<std::int16_t>(c.t);
+    op->SensFilet = static_cast<std::int16_t>(c.sens);
+    op->Passe = 1;
+    op->Fz = 0.2;
+    f.DocOper().Operations->Add(op);
+    ClassEU eu;
+    eu.OutNom = "*ND*";
+    eu.OpPos = 1;
+    f.LignesOper->Add(eu);
+    std::int16_t row = 1;
+    f.InitListeOperations(row);
+    f.AfficheOperation();
+    EXPECT_EQ(f.OperTournage1->tbSensFilet->text().toStdString(), c.boite);
+    f.MemoOperation();
+    EXPECT_EQ(f.DocOper().Operations->Item(1)->SensFilet, c.sens);
   }
 }

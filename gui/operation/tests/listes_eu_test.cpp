@@ -288,10 +288,9 @@ TEST(ListesLivrees, OperLstSectionsAndTemplates) {
 // passes along X, at most 70 % of the diameter (35 mm) apart, the first and last overhanging the
 // face by 5 mm. Across the 80 mm the centres span 80 + 2 x 5 - 50 = 40 mm: 40 / 35 rounds up to
 // two steps of 20 mm, three passes at Y 60, 40 and 20, back and forth. Each runs past the
-// outline by the radius and the 5 mm clearance: X -30 to 130. No stock over the top: one level
-// at the face. 3 mm of stock declared over it (the component's top with its stock at Z 3, which
-// the template's load turns into the depth; none without a stock declared): levels of 2 mm at
-// most, two of 1.5 mm, at Z 1.5 and 0.
+// outline by the radius and the 5 mm clearance: X -30 to 130. Nothing over the top: one level
+// at the face. 3 mm over it (the component's top with its stock at Z 3, which the template's
+// load turns into the depth): levels of 2 mm at most, two of 1.5 mm, at Z 1.5 and 0.
 // Nothing runs below the face.
 TEST(ListesLivrees, TheFacingTemplateSweepsATopPastItsOutline) {
   ModeleDocument d;
@@ -314,24 +313,6 @@ TEST(ListesLivrees, TheFacingTemplateSweepsATopPastItsOutline) {
       for (double v : {0.0, c[0], c[1], 0.0, 0.0, 0.0, 0.0, 0.0}) g->Add(v);
     return g;
   };
-  // A depth is taken only through a stock the phase declares for the part.
-  ModeleDocument doc;
-  doc.NumPhaseCour = 1;
-  auto piece = std::make_shared<ModeleComposant>();
-  piece->NomComposant = "Piece-1";
-  piece->NumPhase = 1;
-  piece->TypeComposant = 2;
-  doc.Composants->Add(piece);
-  EXPECT_FALSE(BrutDeclare(doc, "Piece-1"));
-  piece->TypeBrut = "P";
-  piece->DimBrutX = 110, piece->DimBrutY = 90;
-  EXPECT_FALSE(BrutDeclare(doc, "Piece-1"));  // no height
-  piece->DimBrutZ = 23;
-  EXPECT_TRUE(BrutDeclare(doc, "Piece-1"));
-  EXPECT_FALSE(BrutDeclare(doc, "Autre-1"));
-  doc.NumPhaseCour = 2;
-  EXPECT_FALSE(BrutDeclare(doc, "Piece-1"));
-
   const std::vector<std::pair<double, double>> passe = {{-30, 60}, {130, 60}, {130, 40}, {-30, 40}, {-30, 20}, {130, 20}};
   const std::pair<double, std::vector<double>> cas[] = {{0, {0}}, {3, {1.5, 0}}};
   for (const auto& [profondeur, niveaux] : cas) {

@@ -339,3 +339,38 @@ TEST(OperationLogic, ThreadCuttingDataFromItsToolpath) {
   EXPECT_EQ(autre->Fz, 0.1);
   EXPECT_EQ(autre->Vf, 159);
 }
+
+// A finishing after a roughing with Depasse 0.5, GardeAccoste 2 and GardeDegage 1: with no
+// clearance of its own it takes Depasse 0.5, ProlongFin 2 and ProlongDebut 1; run the other way,
+// no start extension; with clearances of its own, nothing; with no roughing before it, zeros.
+TEST(PrepareFinitionTour, FromTheRoughingComputedBefore) {
+  struct Cas {
+    int te;
+    double accoste, degage;
+    int sens;
+    double depasse, ebAccoste, ebDegage;
+    double attDepasse, attFin, attDebut;
+  };
+  const Cas cas[] = {
+      {0, 0, 0, 0, 0.5, 2, 1, 0.5, 2, 1},
+      {0, 0, 0, 1, 0.5, 2, 1, 0.5, 2, 0},
+      {1, 0, 0, 0, 0.5, 2, 1, 0.5, 2, 1},
+      {0, 3, 0, 0, 0.5, 2, 1, 0.5, 2, 0},  // its own approach clearance: no start extension
+      {0, 0, 3, 0, 0.5, 2, 1, 0, 0, 1},    // its own retract clearance: no overrun, no end extension
+      {1, 3, 0, 0, 0.5, 2, 1, 0, 0, 1},
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},      // no roughing before it
+  };
+  for (const Cas& c : cas) {
+    ModeleOperation op;
+    op.Typoper = 111;
+    op.TypeEbauche = static_cast<std::int16_t>(c.te);
+    op.GardeAccoste = c.accoste;
+    op.GardeDegage = c.degage;
+    op.SensFilet = static_cast<std::int16_t>(c.sens);
+    op.Depasse = op.ProlongFin = op.ProlongDebut = 9;
+    PrepareFinitionTour(op, c.depasse, c.ebAccoste, c.ebDegage, 0);
+    EXPECT_EQ(op.Depasse, c.attDepasse) << c.te << " " << c.accoste << " " << c.degage << " " << c.sens;
+    EXPECT_EQ(op.ProlongFin, c.attFin) << c.te << " " << c.accoste << " " << c.degage << " " << c.sens;
+    EXPECT_EQ(op.ProlongDebut, c.attDebut) << c.te << " " << c.accoste << " " << c.degage << " " << c.sens;
+  }
+}

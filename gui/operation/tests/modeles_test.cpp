@@ -96,8 +96,8 @@ TEST_F(Modeles, LoadedTemplateTakesNewToolNumbersSafetyValuesAndTheApproach) {
   Ouvre(-1, 0, [&](DlgOperationForm& f) {
     // The contour of the phase is copied first.
     ASSERT_EQ(f.LignesOper->Count(), 1);
-    // The designations are shown, the file names kept behind them.
-    EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"ESSAI", "AUTRE", "CASSE"}));
+    // The templates are listed by their file names; the designation goes to the entity's name.
+    EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"Essai", "Autre", "Casse"}));
     EXPECT_EQ(NomsModeles(f.ListEU), (std::vector<std::string>{"Essai", "Autre", "Casse"}));
     const double zmax = std::floor(std::max(5.0, corvane::ZMaxi + 5) + 0.5);
     DoubleClic(f.ListEU, 0, [&] { f.ListEU_DblClick(); });
@@ -134,7 +134,8 @@ TEST_F(Modeles, LoadedTemplateTakesNewToolNumbersSafetyValuesAndTheApproach) {
                                                            "*EU* FRAISE C"}));
     EXPECT_EQ(f.colOutils->Count(), 5);
 
-    // A template that does not load leaves everything as it was.
+    // A template that does not load leaves the working state as it was; the entity's name is
+    // the template's designation, read from the list before the file.
     auto avant = f.docOper;
     ASSERT_TRUE(boxes.calls.empty()) << boxes.Last().text;
     DoubleClic(f.ListEU, 2, [&] { f.ListEU_DblClick(); });
@@ -143,7 +144,7 @@ TEST_F(Modeles, LoadedTemplateTakesNewToolNumbersSafetyValuesAndTheApproach) {
     EXPECT_GT(boxes.Last().text.size(), std::string("Chargement entité d'usinage\r\n").size());
     EXPECT_EQ(f.docOper, avant);
     EXPECT_EQ(f.LignesOper->Count(), 1);
-    EXPECT_EQ(f.tbEU->text().toStdString(), "AUTRE");
+    EXPECT_EQ(f.tbEU->text().toStdString(), "CASSE");
     EXPECT_EQ(f.ListOut->count(), 5);
     EXPECT_FALSE(f.ChargementEU);
 

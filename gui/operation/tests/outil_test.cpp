@@ -8,6 +8,7 @@
 #include "gui/operation/OperationLogic.h"
 #include "gui/operation/RechercheOutil.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
 
 using namespace oper;
 namespace fs = std::filesystem;
@@ -75,6 +76,24 @@ TEST(ChoixOutilEU, NoToolFittingTheHole) {
   // A template tool missing from the working document is an error.
   r.op.NumOutil = 99;
   EXPECT_THROW(ChoixOutilEU(r.doc, r.docOper, r.op, 1, 0, 0, false, ""), rt::RuntimeError);
+}
+
+// A family key on the list's last line has no name line: the generic name reports it and is
+// empty, and the row without tool is still made.
+TEST(ChoixOutilEU, GenericNameFailingLeavesTheRowWithoutIt) {
+  const fs::path dir = fs::temp_directory_path() / ("oper_outil_nd_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path liste = dir / "Outil.LST";
+  std::ofstream(liste) << "FM\r\nFraise\r\nFO\r\n";
+  Recherche r;
+  rt::MsgBoxRecorder boxes;
+  ClassEU eu = ChoixOutilEU(r.doc, r.docOper, r.op, 1, 8.5, 0, false, liste.string());
+  EXPECT_EQ(eu.OutNom, "*ND*  diam=8.5");
+  EXPECT_EQ(eu.OutPos, -1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Recherche nom outil générique");
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  fs::remove_all(dir);
 }
 
 TEST(NomOutilGenerique, ListThenBuiltInNames) {

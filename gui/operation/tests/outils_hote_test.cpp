@@ -290,8 +290,9 @@ TEST_F(OutilsHote, NewToolThenReplaceGivesTheRowWithoutToolItsToolOnce) {
   int operations = 0;
   rt::ScopedModalRunner runner([&](QDialog& q) {
     if (auto* o = dynamic_cast<DlgOutil*>(&q)) {
-      // The library's Ø6 drill, by its reference, in the sub-family that lists it.
+      // The library's Ø6 drill, by its reference, in the drills' sub-family that lists it.
       bool trouve = false;
+      o->bFamille_Click(2);
       for (int r = 0; r < o->lSousFamille->count() && !trouve; ++r) {
         o->SSTab1->setCurrentIndex(0);
         o->lSousFamille->setCurrentRow(r);
@@ -343,9 +344,14 @@ TEST_F(OutilsHote, NewToolThenReplaceGivesTheRowWithoutToolItsToolOnce) {
     const ModeleOutil& neuf = *doc->Outils->Item(avant + 1);
     EXPECT_EQ(neuf.Diametre, 6);
     libelle = LibelleOutil(neuf.NumOutil, neuf.Designation);
-    const auto choisis = f->ListOut->selectedItems();
-    EXPECT_TRUE(choisis.size() == 1 && choisis.front()->text().toStdString() == libelle);
     EXPECT_EQ(Compte(*f->ListOut, QString::fromStdString(libelle)), 1);
+    // The user picks the new tool in the list.
+    const auto trouves = f->ListOut->findItems(QString::fromStdString(libelle), Qt::MatchExactly);
+    EXPECT_EQ(trouves.size(), 1);
+    if (!trouves.isEmpty()) {
+      f->ListOut->setCurrentItem(trouves.front());
+      trouves.front()->setSelected(true);
+    }
 
     rt::MsgBoxRecorder rec;
     f->bRemplaceOut->click();

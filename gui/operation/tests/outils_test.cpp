@@ -339,6 +339,7 @@ TEST(OutilsOperation, NewToolThroughTheToolLibrary) {
       auto& d = dynamic_cast<DlgOutil&>(q);
       modif = d.Modif;
       famille = d.FamilleCour;
+      d.bFamille_Click(2);  // the drills
       d.SSTab1_Click(0);
       d.SSTab1->setCurrentIndex(1);
       for (int r = 0; r < d.RsBiblio->rowCount(); ++r)
@@ -350,7 +351,7 @@ TEST(OutilsOperation, NewToolThroughTheToolLibrary) {
     f.bNewOutil->click();
   }
   EXPECT_EQ(modif, 0);
-  EXPECT_EQ(famille, "FO");  // opened from a drilling: the drills first
+  EXPECT_EQ(famille, "FM");  // a new tool: the tool dialog opens on its first family
   EXPECT_EQ(corvane::DirInstall, a.dir.string() + "/");
   ASSERT_EQ(doc->Outils->Count(), 5);
   const ModeleOutil& neuf = *doc->Outils->Item(5);
@@ -382,7 +383,7 @@ TEST(OutilsOperation, NewToolTakesTheNextFreeNumberOfThePhase) {
   Bibliotheque a;
   auto& f = a.f;
   [[maybe_unused]] auto& doc = a.doc;
-  a.Montre(1);  // the pocket: the milling cutters first
+  a.Montre(1);
   std::string famille;
   {
     rt::ScopedModalRunner run([&](QDialog& q) {

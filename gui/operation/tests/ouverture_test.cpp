@@ -31,7 +31,7 @@ TEST_F(Ouverture, ExistingPocketOpensFilled) {
     EXPECT_EQ(f.TypesNouvOper[3], 25);
     EXPECT_EQ(Textes(f.ListOut), (std::vector<std::string>{"T1   - FRAISE 2T D10", "T2   - FORET D8.5",
                                                            "T3   - FRAISE 3T D16", "T4   - TARAUD M10"}));
-    EXPECT_EQ(Textes(f.ListEU), std::vector<std::string>{"POCHE"});  // its designation
+    EXPECT_EQ(Textes(f.ListEU), std::vector<std::string>{"PocheEbFi"});  // its name, not its designation
     EXPECT_EQ(NomsModeles(f.ListEU), std::vector<std::string>{"PocheEbFi"});
     EXPECT_EQ(Textes(f.ListEUins), std::vector<std::string>{"POCHE"});
     EXPECT_TRUE(f.ListEUins->isEnabled());
@@ -125,7 +125,7 @@ TEST_F(Ouverture, NewEntityCopiesTheLastOfItsKindBeforeTheDefaultTemplate) {
     EXPECT_EQ(f.ModifEU, 0);
     EXPECT_EQ(f.TypeEUCour, 8);
     EXPECT_EQ(f.ListEU->currentRow(), 0);
-    EXPECT_EQ(Textes(f.ListEU), std::vector<std::string>{"TROU LAME M8"});
+    EXPECT_EQ(Textes(f.ListEU), std::vector<std::string>{"LamM8"});
     EXPECT_EQ(NomsModeles(f.ListEU), std::vector<std::string>{"LamM8"});
     EXPECT_FALSE(f.ListEUins->isEnabled());
     EXPECT_EQ(f.tbEU->text().toStdString(), "TROU LAME M8");
@@ -400,7 +400,7 @@ TEST_F(Ouverture, NewPlainHoleWithoutAToolOfItsDiameterHasNone) {
     for (double v : g) doc->GeomCour->Add(v);
     rt::MsgBoxRecorder boxes;
     Ouvre(-1, 0, [&](DlgOperationForm& f) {
-      EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"TROU PERCE", "TROU TARAUDE M10"})) << c.nom;
+      EXPECT_EQ(Textes(f.ListEU), (std::vector<std::string>{"Percage", "TarM10"})) << c.nom;
       EXPECT_EQ(NomsModeles(f.ListEU), (std::vector<std::string>{"Percage", "TarM10"})) << c.nom;
       EXPECT_EQ(f.tbEU->text().toStdString(), "TROU PERCE") << c.nom;
       ASSERT_EQ(f.LignesOper->Count(), 2) << c.nom;
