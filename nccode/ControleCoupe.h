@@ -123,6 +123,9 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op);
 std::optional<double> PartRapide();
 // The blocks written while this is on are feeds written in place of rapids (MouvementCN).
 void AuLieuDeRapide(bool oui);
+// The radius compensation is cancelled (the end of an operation, a new approach of it): the
+// next move takes the tool's centre from where it stands off the programmed point onto it.
+void AnnulationCompensation();
 // Records the block just written (CalculTemps: 8004-8006 to 8001-8003, arc from 8084 and
 // 8008-8009, rapid or not).
 void EnregistrerBloc(bool rapide);
