@@ -93,7 +93,7 @@ public:
   bool FermerOutils();
   // Colour text of an element: the number, then the user's colour value when defined.
   std::string LireCouleur(int n);
-  // Shows the phase's fixtures and parts again and puts the STL toggles back.
+  // Shows the phase's fixtures and parts again (GammeNCS writes toggles 70 and 72 back).
   void RestaurerAffichage(const std::shared_ptr<cad::Application>& pap, const std::shared_ptr<host::IDMAddIns>& padin);
 
 private:

@@ -75,9 +75,7 @@ double LireCoordonnee(Lecteur& f) {
 
 std::optional<std::string> ClassNCS::LireConfiguration(const std::string& machine, MachineNCS& m) {
   ModuleNCS& g = Module();
-  // Each call starts afresh: nothing of a previous call (another user's) is kept.
-  g.VersionNCS.clear();
-  Utilisateur.clear();
+  // A version or user line missing keeps the value read before; the machine record is new.
   m = MachineNCS{};
   Lecteur f(DossierSimBridge() + "NCSIMUL.DAT");
   std::string l = f.Fin() ? "" : f.Ligne();
@@ -172,6 +170,9 @@ const CleDossier kCles[] = {
 
 std::optional<std::string> ClassNCS::LireUtilisateurs() {
   ModuleNCS& g = Module();
+  // The folders start empty and every key must be found: a folder kept from the user read
+  // before, or left empty, would put this user's files in another user's folders or in the
+  // working folder.
   for (const auto& k : kCles) (g.*k.dossier).clear();
   g.RepUsers.clear();
   const std::string cle = Version8 ? "SOFTWARE\\SPRING Technologies\\NCSIMUL8"

@@ -327,11 +327,11 @@ std::string ClassNCS::LireCouleur(int n) {
     if (!rt::FindNormalFile(chemin)) return numero;
     rt::TextReader in(chemin);
     const std::string cle = "couleur " + numero;
+    // The key is held against the first 9 characters of a line (10 from colour 10 on).
+    const size_t n9 = n < 10 ? 9 : 10;
     while (!in.AtEndOfStream()) {
       const std::string l = in.ReadLine();
-      // The key matches only when no digit follows it: "couleur 60" is not colour 6.
-      if (l.compare(0, cle.size(), cle) != 0 || l.size() < cle.size()) continue;
-      if (l.size() > cle.size() && l[cle.size()] >= '0' && l[cle.size()] <= '9') continue;
+      if (l.substr(0, n9) != cle) continue;
       std::string v = l.size() > cle.size() + 2 ? l.substr(cle.size() + 2) : "";
       const size_t a = v.find_first_not_of(' ');
       v = a == std::string::npos ? "" : v.substr(a, v.find_last_not_of(' ') - a + 1);

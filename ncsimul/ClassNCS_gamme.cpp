@@ -244,11 +244,10 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
         };
         for (long i = 1; i <= doc->Outils->Count(); ++i) cacher(doc->Outils->Item(i)->NomComposant);
         for (long i = 1; i <= doc->Composants->Count(); ++i) cacher(doc->Composants->Item(i)->NomComposant);
-        // 10. STL preferences: all four saved, written back at every exit from here on.
+        // 10. STL preferences: 70 and 72 saved and written back at every exit from here on;
+        // 69 and 71 stay set.
         etape = 5;
-        g.Preference69 = pap->GetUserPreferenceToggle(69);
         g.Preference70 = pap->GetUserPreferenceToggle(70);
-        g.Preference71 = pap->GetUserPreferenceToggle(71);
         g.Preference72 = pap->GetUserPreferenceToggle(72);
         preferences = true;
         pap->SetUserPreferenceToggle(69, true);
@@ -353,9 +352,7 @@ LigneCommande ClassNCS::GammeNCS(const std::string& fich, const std::shared_ptr<
   // 15. Every exit: the preferences as they were, the phase's fixtures and parts shown.
   if (preferences && pap) {
     try {
-      pap->SetUserPreferenceToggle(69, g.Preference69);
       pap->SetUserPreferenceToggle(70, g.Preference70);
-      pap->SetUserPreferenceToggle(71, g.Preference71);
       pap->SetUserPreferenceToggle(72, g.Preference72);
     } catch (const std::exception&) {
     }

@@ -1,5 +1,6 @@
 // The tool library: one entry per tool, appended to a copy of the prototype library.
 #include <cmath>
+#include <optional>
 
 #include "model/modele.h"
 #include "ncsimul/ClassNCS.h"
@@ -184,13 +185,18 @@ bool ClassNCS::EcrireOutil(const ModeleOutil& o, bool premier, int couleur, cons
                                : o.Vf == 0  ? "avance = 20000"
                                             : "avance =" + Plain(std::trunc(o.Vf));
     e.push_back(avance);
-    // A drill of unknown sub-family has no tolerance class: NCSimul 8 takes the general class 4.
-    const int c = std::stoi(k.C.empty() ? std::string("4") : k.C);
-    if (Version8) e.push_back("type_tol =" + Plain(c > 0 ? c - 2 : c));
-    else e.push_back("tolerance = " + k.C + " 1.0");
+    if (Version8) {
+      // A drill of unknown sub-family has no tolerance class to give.
+      if (k.C.empty()) rt::Raise(rt::errTypeMismatch);
+      const int c = std::stoi(k.C);
+      e.push_back("type_tol =" + Plain(c > 0 ? c - 2 : c));
+    } else {
+      e.push_back("tolerance = " + k.C + " 1.0");
+    }
     e.push_back("reference = " + o.Designation);
-    // The tool-tip number, from the orientation code whatever the phase.
-    const int I = NumeroPointe(o.CodeTour);
+    // The tool-tip number is known in turning phases only: an insert of a milling phase has none.
+    std::optional<int> I;
+    if (!fraisage) I = NumeroPointe(o.CodeTour);
     if (fraisage) {
       e.push_back("longueur totale = " + T(Longueur(o)));
       if (k.K != "plaquette") e.push_back("rayon = " + T(o.Diametre / 2));
@@ -217,7 +223,8 @@ bool ClassNCS::EcrireOutil(const ModeleOutil& o, bool premier, int couleur, cons
       e.push_back("rb = " + T(o.RayonBec));
       e.push_back("orientation = " + T(k.O));
       if (K != "tour N Cotes") e.push_back("m_depouille = 0");
-      e.push_back("itn = " + T(I));
+      if (!I) rt::Raise(rt::errTypeMismatch);
+      e.push_back("itn = " + T(*I));
       e.push_back("vue inverse = 0");
       if (K == "tour N Cotes") {
         e.push_back("rayon = " + T(k.R));

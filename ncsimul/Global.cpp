@@ -82,11 +82,15 @@ std::string Plain(double v) { return rt::Str(v); }
 
 void VecteurGeneralVersPiece(double x, double y, double z, double& rx, double& ry, double& rz) {
   try {
-    const auto& m = Module().TransfoComposant;
-    if (m.size() < 9) rt::Raise(rt::errSubscript);
-    rx = m[0] * x + m[1] * y + m[2] * z;
-    ry = m[3] * x + m[4] * y + m[5] * z;
-    rz = m[6] * x + m[7] * y + m[8] * z;
+    const auto& t = Module().TransfoComposant;
+    // A short transform fails at its first missing value: the results before it are kept.
+    auto m = [&](size_t i) {
+      if (i >= t.size()) rt::Raise(rt::errSubscript);
+      return t[i];
+    };
+    rx = m(0) * x + m(1) * y + m(2) * z;
+    ry = m(3) * x + m(4) * y + m(5) * z;
+    rz = m(6) * x + m(7) * y + m(8) * z;
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Transformation d'un vecteur : général vers pièce", e.Description);
   }

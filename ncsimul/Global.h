@@ -17,7 +17,7 @@ struct ModuleNCS {
   std::string NomGamme;
   std::string VersionNCS;
   std::string RevisionSW;
-  bool Preference69 = false, Preference70 = false, Preference71 = false, Preference72 = false;
+  bool Preference70 = false, Preference72 = false;
   std::string RepBride, RepBrut, RepGamme, RepModele, RepOutil, RepPiece, RepProgramme;
   // The transform of the component whose stock is being computed (16 values, metres).
   std::vector<double> TransfoComposant;

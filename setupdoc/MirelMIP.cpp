@@ -320,11 +320,9 @@ void MirelMIP::ChargerArbre() {
     rt::MsgBox("Données ARDEL non trouvées", rt::vbExclamation, kTitre);
     return;
   }
-  try {
-    ModeleDocument m;
-    m.Charger(chemin);
-    TreeView1->clear();
-    const auto arbre = ArbrePhases(m);
+  std::vector<NoeudArbre> arbre;
+  // The nodes made so far are shown, after an error too.
+  auto afficher = [&] {
     for (const auto& ph : arbre) {
       auto* np = new QTreeWidgetItem(TreeView1, QStringList(QString::fromStdString(ph.texte)));
       np->setIcon(0, ImageList1[kIconePhase - 1]);
@@ -338,9 +336,18 @@ void MirelMIP::ChargerArbre() {
       }
     }
     TreeView1->expandAll();
+  };
+  try {
+    ModeleDocument m;
+    m.Charger(chemin);
+    TreeView1->clear();
+    ArbrePhases(m, arbre);
+    afficher();
   } catch (...) {
     // A damaged document may fail in the C++ library below the reader too: same box.
-    rt::ErrorBox("Ecriture du TreeView", rt::CurrentError().Description, kErreur);
+    const rt::RuntimeError e = rt::CurrentError();
+    afficher();
+    rt::ErrorBox("Ecriture du TreeView", e.Description, kErreur);
   }
 }
 

@@ -19,5 +19,8 @@ struct NoeudArbre {
 };
 
 std::vector<NoeudArbre> ArbrePhases(const ModeleDocument& m);
+// The same, appended to arbre node by node as the tree shows them: after an error arbre holds
+// the nodes made before it.
+void ArbrePhases(const ModeleDocument& m, std::vector<NoeudArbre>& arbre);
 
 }  // namespace mirel

@@ -76,6 +76,8 @@ TEST_F(Config, SectionVersionUserAndMachineCases) {
   };
   for (const auto& c : cas) {
     Dat(c.dat);
+    simbridge::Module().VersionNCS.clear();
+    ncs_.Utilisateur.clear();
     const auto r = Lire(c.v8, c.machine, c.type);
     if (c.refus) {
       ASSERT_TRUE(r) << c.dat;
@@ -92,12 +94,17 @@ TEST_F(Config, SectionVersionUserAndMachineCases) {
   }
 }
 
-TEST_F(Config, VersionAndUserOfAnEarlierCallAreNotKept) {
+TEST_F(Config, VersionAndUserMissingKeepTheValuesReadBefore) {
   ASSERT_FALSE(Lire(true, "ISO_NGC"));
   Dat("titre\nsans version\nsans utilisateur\nM\n1\n2\n3\n0\nfin");
   ASSERT_FALSE(Lire(false, "M"));
-  EXPECT_EQ(simbridge::Module().VersionNCS, "");
-  EXPECT_EQ(ncs_.Utilisateur, "");
+  EXPECT_EQ(simbridge::Module().VersionNCS, "4.0");
+  EXPECT_EQ(ncs_.Utilisateur, "ATELIER");
+  // An empty version value keeps it too.
+  Dat("titre\nVERSION =  \nUTILISATEUR = B\nM\n1\n2\n3\n0\nfin");
+  ASSERT_FALSE(Lire(false, "M"));
+  EXPECT_EQ(simbridge::Module().VersionNCS, "4.0");
+  EXPECT_EQ(ncs_.Utilisateur, "B");
 }
 
 TEST_F(Config, CountThatIsNoNumberIsAnErrorNamingFileAndLine) {

@@ -208,9 +208,10 @@ TEST_F(Elements, AfterTheCallVisibilityAndTogglesFollowThePart) {
   for (const char* stock : {"Boite-2", "Boite-3", "Boite-4"}) EXPECT_EQ(Composant(stock)->Visible(), 0) << stock;
   EXPECT_EQ(Composant("Boite-1")->Visible(), 1);
   EXPECT_EQ(Composant("Plaque-1")->Visible(), 1);
-  EXPECT_FALSE(app->GetUserPreferenceToggle(69));
+  // 70 and 72 are written back; 69 and 71 stay as the export set them.
+  EXPECT_TRUE(app->GetUserPreferenceToggle(69));
   EXPECT_TRUE(app->GetUserPreferenceToggle(70));
-  EXPECT_FALSE(app->GetUserPreferenceToggle(71));
+  EXPECT_TRUE(app->GetUserPreferenceToggle(71));
   EXPECT_FALSE(app->GetUserPreferenceToggle(72));
 }
 

@@ -64,6 +64,60 @@ TEST_F(Gamme, MillingExampleVersion2000MatchesTheGoldenJob) {
   Comparer("milling2000", "Tools", "PLAQUE.lib");
 }
 
+// Origin lines worked by hand, the machine ISO_NGC moved to (0, 20, -5.5), mode "0". Three
+// origins of the phase numbered 1 to 3 whatever another phase holds; 0.25 mm is " .25" in the
+// plain form of 2000 and "0.25" in the thousandths of NCSimul 8; with another mode every origin
+// is the machine's.
+TEST_F(Gamme, OriginLinesOfThePhase) {
+  MillingExample();
+  const fs::path dat = racine / "install" / "SimBridge" / "NCSIMUL.DAT";
+  auto remplacer = [&](const std::string& de, const std::string& vers) {
+    std::string t = Lire(dat);
+    for (size_t i = t.find(de); i != std::string::npos; i = t.find(de, i + vers.size())) t.replace(i, de.size(), vers);
+    Ecrire(dat, t);
+  };
+  remplacer("ISO_NGC\r\n100\r\n", "ISO_NGC\r\n0\r\n");
+  while (doc->Origines->Count() > 0) doc->Origines->Remove(1);
+  auto origine = [&](long phase, double x, double y, double z) {
+    auto o = std::make_shared<ModeleOrigine>();
+    o->NumPhase = phase;
+    o->DecalX = x;
+    o->DecalY = y;
+    o->DecalZ = z;
+    doc->Origines->Add(o);
+  };
+  origine(2, 1, 1, 1);
+  origine(1, 0.00025, 0, 0);
+  origine(1, 0, 0.01, 0);
+  origine(1, 0, 0, 0.0025);
+  const fs::path job = racine / "ncs" / "Jobs" / "PLAQUE.ncs";
+  auto lignes = [&](const char* debut) {
+    std::vector<std::string> out;
+    for (const auto& l : LignesDe(job))
+      if (l.rfind(debut, 0) == 0) out.push_back(l);
+    return out;
+  };
+  rt::MsgBoxRecorder boxes;
+  ASSERT_FALSE(Lancer("2").Vide()) << boxes.Last().text;
+  EXPECT_EQ(lignes("Origine"), (std::vector<std::string>{"Origine 1 =  .25; 20;-5.5;", "Origine 2 =  0; 30;-5.5;",
+                                                          "Origine 3 =  0; 20;-3;"}));
+  fs::remove(job);
+  ASSERT_FALSE(Lancer("8").Vide()) << boxes.Last().text;
+  const auto orgs = lignes("orgs");
+  ASSERT_EQ(orgs.size(), 3u + 32u);  // the first origin, then orgs3 to orgs34
+  EXPECT_EQ(orgs[0], "orgs0 = INIORGS[0,0]=0.25");
+  EXPECT_EQ(orgs[1], "orgs1 = INIORGS[0,1]=20");
+  EXPECT_EQ(orgs[2], "orgs2 = INIORGS[0,2]=-5.5");
+  EXPECT_EQ(orgs[3], "orgs3 = INIORGS[0,3]=0.000000");
+  EXPECT_EQ(orgs.back(), "orgs34 = INIORGS[6,4]=0.000000");
+  // Mode "1": the machine's values for every origin.
+  remplacer("MODE ORIGINE = 0", "MODE ORIGINE = 1");
+  fs::remove(job);
+  ASSERT_FALSE(Lancer("2").Vide()) << boxes.Last().text;
+  EXPECT_EQ(lignes("Origine"), (std::vector<std::string>{"Origine 1 =  0; 20;-5.5;", "Origine 2 =  0; 20;-5.5;",
+                                                          "Origine 3 =  0; 20;-5.5;"}));
+}
+
 // The golden jobs hold what was worked by hand, so that rewriting them cannot make a wrong job
 // the reference: each tool's radius is half the diameter its reference names, and the work
 // origin G54, 50 mm from the machine's origin along X, stands at the machine's 100 + 50.

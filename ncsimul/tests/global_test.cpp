@@ -75,8 +75,16 @@ TEST(Frames, GeneralDirectionAndPieceToGeneralPoint) {
   EXPECT_EQ(boxes.Last().text.rfind("Transformation d'un vecteur : général vers pièce\r\n", 0), 0u);
   EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
   EXPECT_NEAR(x, 0.08, 1e-12);
-  PointPieceVersGeneral(0, 0, 0, x, y, z);
+  // Four values: x' is made, y' fails at M5 and y', z' keep their values.
+  Module().TransfoComposant = {2, 0, 0, 0};
+  VecteurGeneralVersPiece(3, 0, 0, x, y, z);
   ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_DOUBLE_EQ(x, 6);
+  EXPECT_NEAR(y, 0.21, 1e-12);
+  EXPECT_NEAR(z, 0.33, 1e-12);
+  Module().TransfoComposant.clear();
+  PointPieceVersGeneral(0, 0, 0, x, y, z);
+  ASSERT_EQ(boxes.Count(), 3u);
   EXPECT_EQ(boxes.Last().text.rfind("Transformation d'un point : pièce vers général\r\n", 0), 0u);
   Module() = ModuleNCS{};
 }

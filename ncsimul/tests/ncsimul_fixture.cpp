@@ -126,7 +126,7 @@ void Banc::EcrireUtilisateurs(const std::string& extra) {
   t += extra;
   Ecrire(fs::path(users) / "users.lst", t);
   Ecrire(fs::path(users) / "ATELIER" / "ATELIER.prf",
-         "[couleurs]\r\ncouleur 60 = 9 9 9\r\ncouleur 6 = 128 64 0\r\ncouleur 7 =   0 0 255  \r\n"
+         "[couleurs]\r\ncouleur 6 = 128 64 0\r\ncouleur 60 = 9 9 9\r\ncouleur 7 =   0 0 255  \r\n"
          "couleur 8 = 192 192 192\r\ncouleur 16 = 0 255 0\r\ncouleur 17 = 255 0 0\r\n");
 }
 

@@ -86,32 +86,53 @@ TEST_F(Outils, TurningInsertsInBothVersions) {
   EXPECT_TRUE(A(l, "orientation = 50"));  // 180 - 95 - 35
 }
 
-TEST_F(Outils, InsertInAMillingPhaseTakesItsTipNumberFromTheOrientationCode) {
+TEST_F(Outils, TipNumberInTurningPhasesOnly) {
   ModeleOutil o;
   o.FamilOutil = "TI";
   o.TypePlaquette = "T";
   o.DimPlaquette = 16;
   o.CodeTour = 45;  // tip 6
   o.Kr = 93;
-  const auto l = Entree(o, "F", true);
+  const auto l = Entree(o, "T", true);
   EXPECT_TRUE(A(l, "[element outil tour N Cotes]"));
   EXPECT_TRUE(A(l, "itn = 6"));
   EXPECT_TRUE(A(l, "orientation = 177"));  // 270 - 93
   EXPECT_TRUE(A(l, "nb_cotes = 3"));
   o.CodeTour = 99;
-  EXPECT_TRUE(A(Entree(o, "F", true), "itn = 0"));
+  EXPECT_TRUE(A(Entree(o, "T", true), "itn = 0"));
 }
 
-TEST_F(Outils, DrillOfUnknownSubFamilyInVersion8TakesClassFour) {
-  ModeleOutil o;
-  o.FamilOutil = "FO";
-  o.SousFamilOutil = "XX";
-  o.AnglePointe = 118;
-  o.Diametre = 8.5;
-  auto l = Entree(o, "F", true);
-  EXPECT_TRUE(A(l, "[element outil FRAISE_FORET]"));
-  EXPECT_TRUE(A(l, "type_tol = 2"));
-  l = Entree(o, "F", false);
+// Two tools that cannot be written: an insert in a milling phase (no tip number) and, for
+// NCSimul 8, a drill whose sub-family gives no tolerance class. NCSimul 2000 writes the drill.
+TEST_F(Outils, ToolsWithoutTipNumberOrToleranceClassFail) {
+  auto& g = simbridge::Module();
+  g.NomGamme = "ESSAI";
+  g.RepOutil = ncs + "Tools/";
+  ModeleOutil insert;
+  insert.FamilOutil = "TI";
+  insert.TypePlaquette = "T";
+  insert.DimPlaquette = 16;
+  insert.CodeTour = 45;
+  ModeleOutil foret;
+  foret.FamilOutil = "FO";
+  foret.SousFamilOutil = "XX";
+  foret.AnglePointe = 118;
+  const struct {
+    const ModeleOutil* o;
+    const char* phase;
+  } cas[] = {{&insert, "F"}, {&insert, "B"}, {&foret, "F"}};
+  for (const auto& c : cas) {
+    ncs_.Version8 = true;
+    ncs_.TypePhaseCour = c.phase;
+    rt::MsgBoxRecorder boxes;
+    EXPECT_FALSE(ncs_.EcrireOutil(*c.o, true, 16, app)) << c.o->FamilOutil << c.phase;
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+    EXPECT_EQ(boxes.Last().text.rfind("Ecrire Outil\r\n", 0), 0u) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+  }
+  const auto l = Entree(foret, "F", false);
+  EXPECT_TRUE(A(l, "[element outil foret]"));
   EXPECT_TRUE(A(l, "tolerance =  1.0"));
   EXPECT_TRUE(A(l, "angle = 59"));
 }
@@ -177,12 +198,15 @@ TEST_F(Outils, LireCouleurCases) {
   auto& g = simbridge::Module();
   g.RepUsers = users;
   ncs_.Utilisateur = "ATELIER";
-  // The key must not run on into another number: "couleur 60" comes first in the file.
   EXPECT_EQ(ncs_.LireCouleur(6), "6 128 64 0");
-  EXPECT_EQ(ncs_.LireCouleur(7), "7 0 0 255");
+  EXPECT_EQ(ncs_.LireCouleur(7), "7 0 0 255");  // blanks around the value removed
   EXPECT_EQ(ncs_.LireCouleur(16), "16 0 255 0");
   EXPECT_EQ(ncs_.LireCouleur(60), "60 9 9 9");
   EXPECT_EQ(ncs_.LireCouleur(25), "25");
+  // Below 10 only the first 9 characters count: a line for 60 before the line for 6 answers 6,
+  // its value taken from the 12th character on ("= 9  9 9", blanks inside kept).
+  Ecrire(fs::path(users) / "ATELIER" / "ATELIER.prf", "couleur 60 = 9  9 9 \r\ncouleur 6 = 128 64 0\r\n");
+  EXPECT_EQ(ncs_.LireCouleur(6), "6 = 9  9 9");
   ncs_.Utilisateur = "INCONNU";
   EXPECT_EQ(ncs_.LireCouleur(7), "7");
 }

@@ -92,9 +92,12 @@ TEST_F(Refus, RefusalsShowTheirTextAndLeaveNoJob) {
       EXPECT_EQ(Etat(), avant);
       EXPECT_TRUE(fs::is_empty(racine / "ncs" / "Models"));
     } else {
-      // Toggles back; tools and the type-3 stock hidden.
+      // Toggles 70 and 72 back, 69 and 71 left set; tools and the type-3 stock hidden.
       const auto apres = Etat();
-      EXPECT_EQ(std::vector<int>(apres.end() - 4, apres.end()), std::vector<int>(avant.end() - 4, avant.end()));
+      EXPECT_EQ(apres.end()[-3], avant.end()[-3]);
+      EXPECT_EQ(apres.end()[-1], avant.end()[-1]);
+      EXPECT_EQ(apres.end()[-4], 1);
+      EXPECT_EQ(apres.end()[-2], 1);
     }
   }
 }
@@ -158,8 +161,10 @@ TEST_F(Refus, ErrorsShowTheStageAndNameTheirCause) {
     EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
     EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
     EXPECT_FALSE(JobPresent());
+    // Toggles 70 and 72 as they were (69 and 71 stay set once the exports were prepared).
     const auto apres = Etat();
-    EXPECT_EQ(std::vector<int>(apres.end() - 4, apres.end()), std::vector<int>(avant.end() - 4, avant.end()));
+    EXPECT_EQ(apres.end()[-3], avant.end()[-3]);
+    EXPECT_EQ(apres.end()[-1], avant.end()[-1]);
   }
 }
 

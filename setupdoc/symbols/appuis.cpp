@@ -121,6 +121,7 @@ bool TraceAppuiCirculaire(EditeurSymbole& e, ListeAnnot&, const EntreesSymbole& 
 
 bool TraceAppuiRectangulaire(EditeurSymbole& e, ListeAnnot&, const EntreesSymbole& in) {
   try {
+    e.Message("");
     NombreBoite(in.tbEchelle);
     const ClassPoint O;
     const double a = O.Distance(e.PtSommet2);

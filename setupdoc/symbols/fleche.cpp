@@ -105,7 +105,7 @@ double TraceContactPalonnier(EditeurSymbole& e, const EntreesSymbole& in, bool I
       A1 = Pol(A1, th + kPiSymb, 0.003 * s);
       A2 = Pol(A2, th + kPiSymb, 0.003 * s);
     }
-    const double q = 0.0001;
+    const double q = 0.0001 * s;
     auto L = [&](const ClassPoint& a, const ClassPoint& b) { AjouterSegment(e.colSeg, 2, 1, "L", a, b); };
     auto A = [&](const ClassPoint& a, const ClassPoint& b, const ClassPoint& c) {
       AjouterSegment(e.colSeg, 2, 1, "A", a, b, &c);
@@ -124,8 +124,8 @@ double TraceContactPalonnier(EditeurSymbole& e, const EntreesSymbole& in, bool I
     } else {
       const ClassPoint H1 = Pol(Op, th - kPiSymb / 2, 0.005 * s);
       const ClassPoint H2 = Pol(H1, th + kPiSymb, 0.0075 * s);
-      const ClassPoint H3 = Pol(H2, th + kPiSymb / 2, q * s), H4 = Pol(H2, th, q * s);
-      const ClassPoint H5 = Pol(H3, th, q * s);
+      const ClassPoint H3 = Pol(H2, th + kPiSymb / 2, q), H4 = Pol(H2, th, q);
+      const ClassPoint H5 = Pol(H3, th, q);
       const ClassPoint H6 = Pol(H2, th + kPiSymb / 2, (in.opSurfaceBrute ? 0.00425 : 0.005) * s);
       L(E1, E2);
       L(H1, H4);

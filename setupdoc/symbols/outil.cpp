@@ -154,17 +154,17 @@ void PageOutils::bFamille_Click(int i) {
       listOutil->blockSignals(false);
       listFichierOutil->addItem(QString::fromStdString(n));
     }
+    for (auto* b : bAngOutil) b->hide();
+    tDiamOut->hide();
+    tbDiamOut->hide();
+    tAngle->hide();
+    tbAngle->hide();
+    w_.bAppliquer->setEnabled(false);
+    for (int k = 0; k < 8; ++k)
+      bFamille[k]->setIcon(QPixmap::fromImage(ImageOutil(std::string("B_") + kCodes[k] + (k == i ? "_ON" : "_OFF"))));
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Choix d'une famille d'outil", e.Description, kErreur);
   }
-  for (auto* b : bAngOutil) b->hide();
-  tDiamOut->hide();
-  tbDiamOut->hide();
-  tAngle->hide();
-  tbAngle->hide();
-  w_.bAppliquer->setEnabled(false);
-  for (int k = 0; k < 8; ++k)
-    bFamille[k]->setIcon(QPixmap::fromImage(ImageOutil(std::string("B_") + kCodes[k] + (k == i ? "_ON" : "_OFF"))));
 }
 
 void PageOutils::listOutil_Click() {
@@ -245,29 +245,28 @@ void PageOutils::bAngOutil_Click(int i) {
 }
 
 void PageOutils::InsererOutil() {
-  auto& etat = w_.etat;
-  auto& dwg = rt::Obj(etat.DwgDoc);
-  const std::vector<double> pt = dwg.GetInsertionPoint();
-  if (pt.size() < 2) {
-    rt::MsgBox("Point d'insertion non défini", rt::vbExclamation, "MIREL");
-    return;
-  }
-  if (!Choisi()) return;
-  std::string fichier = listFichierOutil->item(listOutil->currentRow())->text().toStdString();
-  if (w_.ChoixAngOutil == 5) fichier = "TD" + fichier.substr(2);
-  const std::string chemin = Dossier() + fichier;
-  if (!std::filesystem::exists(rt::NativePath(chemin))) {
-    rt::MsgBox("Fichier outil non trouvé", rt::vbExclamation, "MIREL");
-    return;
-  }
-  const double d = rt::Val(tbDiamOut->text().toStdString()) / 10;
-  if (d < 0.000001) {
-    rt::MsgBox("Diamètre outil incorrect", rt::vbExclamation, "MIREL");
-    return;
-  }
-  auto& app = rt::Obj(etat.AppSW);
-  const bool preference = app.GetUserPreferenceToggle(1);
   try {
+    auto& etat = w_.etat;
+    auto& dwg = rt::Obj(etat.DwgDoc);
+    const std::vector<double> pt = dwg.GetInsertionPoint();
+    if (pt.size() < 2) {
+      rt::MsgBox("Point d'insertion non défini", rt::vbExclamation, "MIREL");
+      return;
+    }
+    if (!Choisi()) return;
+    std::string fichier = listFichierOutil->item(listOutil->currentRow())->text().toStdString();
+    if (w_.ChoixAngOutil == 5) fichier = "TD" + fichier.substr(2);
+    const std::string chemin = Dossier() + fichier;
+    if (!std::filesystem::exists(rt::NativePath(chemin))) {
+      rt::MsgBox("Fichier outil non trouvé", rt::vbExclamation, "MIREL");
+      return;
+    }
+    const double d = rt::Val(tbDiamOut->text().toStdString()) / 10;
+    if (d < 0.000001) {
+      rt::MsgBox("Diamètre outil incorrect", rt::vbExclamation, "MIREL");
+      return;
+    }
+    auto& app = rt::Obj(etat.AppSW);
     app.SetUserPreferenceToggle(1, false);
     const double rev = etat.Revision();
     if (rev < 11) dwg.InsertSymbol(chemin);
@@ -322,12 +321,8 @@ void PageOutils::InsererOutil() {
       }
     }
   } catch (const rt::RuntimeError& e) {
-    app.SetUserPreferenceToggle(1, preference);
     rt::ErrorBox("Insertion d'un outil", e.Description, kErreur);
-    return;
   }
-  // The user's preference is put back, as it was before the insertion.
-  app.SetUserPreferenceToggle(1, preference);
 }
 
 PageOutils* Outils(MirelMIP& w) {

@@ -608,17 +608,16 @@ constexpr double kEchelleMax = 100;
 }  // namespace
 
 void PageSymboles::bAppliquer_Click() {
-  if (Onglet() <= 2) {
-    const double s = NombreBoite(S(w_.tbEchelle->text()));
-    if (s < 0 || s > kEchelleMax) {
-      rt::MsgBox("Echelle des symboles incorrecte\r\nElle doit être comprise entre 0 et 100", rt::vbExclamation,
-                 "MIREL");
-      return;
-    }
-  }
   if (ed.ModeEdition) {
     ModifierAnnotation();
     return;
+  }
+  if (Onglet() <= 2) {
+    const double s = NombreBoite(S(w_.tbEchelle->text()));
+    if (s > kEchelleMax) {
+      rt::MsgBox("Echelle des symboles incorrecte\r\nElle ne doit pas dépasser 100", rt::vbExclamation, "MIREL");
+      return;
+    }
   }
   auto& etat = w_.etat;
   const int tab = Onglet();
@@ -662,7 +661,6 @@ void PageSymboles::bAppliquer_Click() {
       else if (c == "4") ok = TraceAppuiCirculaire(ed, etat.colAnnot, in);
       else if (c == "5") ok = TraceAppuiRectangulaire(ed, etat.colAnnot, in);
       else if (c == "6" || c == "7") ok = TracePalpeur(ed, etat.colAnnot, in);
-      if (c == "5") tMessage->clear();
     } else if (tab == 3) {
       TracerSurfacesUsinees();
     } else if (tab == 4) {

@@ -25,6 +25,15 @@ double Grille5(double a) { return std::trunc((a * 180 / kPiSymb + 2.5) / 5) * kP
 
 double AngleV(double dx, double dy) { return corvane::AngleVecteur(dx, dy); }
 
+// The view's angle in radians; a view whose angle cannot be read counts as unturned.
+double LireAngleVue(const cad::DrView& v) {
+  try {
+    return v.Angle();
+  } catch (const rt::RuntimeError&) {
+    return 0;
+  }
+}
+
 // A model point carried onto the sheet by the view transform.
 bool VersFeuille(const std::vector<double>& T, double x, double y, double z, ClassPoint& r) {
   if (T.size() < 13) return false;
@@ -72,7 +81,7 @@ void PageSymboles::NouvelleSelection() {
       ed.decX = xf[0], ed.decY = xf[1], ed.echVue = xf[2];
       ed.VueCour = v.Name();
       T = v.GetViewXform();
-      angleVue = rev9 ? v.Angle() : 0;
+      angleVue = rev9 ? LireAngleVue(v) : 0;
     };
     for (auto v = dwg.GetFirstView(); v; v = v->GetNextView()) {
       const auto o = v->GetOutline();

@@ -55,7 +55,6 @@ bool EstNoteSymbole(const cad::DrNote& note) {
 bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnnot& colAnnot,
                   const std::array<std::int32_t, 4>& Couleurs,
                   const std::array<std::int16_t, 4>& Epaisseurs, const std::string& tag) {
-  const bool ajoutAvant = dwg.add_to_db_;
   std::shared_ptr<cad::DrNote> note;
   auto indice = [](int i) {
     if (i < 0 || i > 3) rt::Raise(rt::errSubscript);
@@ -72,7 +71,6 @@ bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnno
     if (!note) {
       rt::MsgBox("Impossible de créer le symbole", rt::vbExclamation, kTitre);
       dwg.SetDisplayWhenAdded(true);
-      dwg.SetAddToDB(ajoutAvant);
       return false;
     }
     note->DrawSketch(true);
@@ -107,7 +105,6 @@ bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnno
     dwg.SelectByID("", "NOTE", e.PtSymb.x, e.PtSymb.y, 0);
     if (!colAnnot.empty()) rt::Obj(note->GetAnnotation()).Color(Couleurs[indice(derniere)]);
     dwg.GraphicsRedraw2();
-    dwg.SetAddToDB(ajoutAvant);
     return true;
   } catch (const rt::RuntimeError& err) {
     dwg.SetDisplayWhenAdded(true);
@@ -116,7 +113,6 @@ bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnno
       note->CloseSketch();
       if (note->Select(false)) dwg.DeleteSelection(false);
     }
-    dwg.SetAddToDB(ajoutAvant);
     rt::ErrorBox("Création annotation", err.Description, kErreur);
     return false;
   }

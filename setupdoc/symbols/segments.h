@@ -83,7 +83,7 @@ void AjouterTexte(ListeAnnot& colAnnot, const std::string& valeur, double hauteu
 
 // The symbol of colSeg and colAnnot as a compound note at PtSymb in VueCour (the current
 // sheet when empty), named tag + the drawing's own name. False when nothing was made; a
-// failure removes the half-built note. SetAddToDB is put back as it was at every exit.
+// failure removes the half-built note. SetAddToDB is switched on and left on.
 bool CreerSymbole(cad::DrawingDoc& dwg, const EditeurSymbole& e, const ListeAnnot& colAnnot,
                   const std::array<std::int32_t, 4>& Couleurs,
                   const std::array<std::int16_t, 4>& Epaisseurs, const std::string& tag);

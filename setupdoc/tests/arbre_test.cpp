@@ -52,4 +52,19 @@ TEST(PhaseTree, AnOperationFollowsItsToolWhateverItsPhase) {
   EXPECT_EQ(Textes(a[0].enfants[0].enfants), (std::vector<std::string>{"Op EU"}));
 }
 
+// A phase record missing after the first phase: the tree holds what was made before the error,
+// the first phase with its tool and operation.
+TEST(PhaseTree, AnErrorLeavesTheNodesMadeBeforeIt) {
+  ModeleDocument m;
+  mireltest::Phase(m, 1, "A");
+  m.Phases->Add(nullptr);
+  mireltest::Outil(m, 1, 50, 1, "Fraise");
+  mireltest::Operation(m, 50, 1, "Op", "EU");
+  std::vector<NoeudArbre> a;
+  EXPECT_THROW(ArbrePhases(m, a), rt::RuntimeError);
+  ASSERT_EQ(Textes(a), (std::vector<std::string>{"Phase 10 - A"}));
+  ASSERT_EQ(Textes(a[0].enfants), (std::vector<std::string>{"Fraise"}));
+  EXPECT_EQ(Textes(a[0].enfants[0].enfants), (std::vector<std::string>{"Op EU"}));
+}
+
 }  // namespace

@@ -758,6 +758,45 @@ TEST(LignesEtTextes, ASegmentCrossesABoxOnlyThroughItsInside) {
         << c.x0 << " " << c.y0 << " " << c.x1 << " " << c.y1;
 }
 
+// Texts of one item, worked by hand: label, value and suffix; tests "P" and any code; two
+// placeholders on two lines; an unterminated token; a blank program number shown as stored.
+TEST(TexteItem, LabelValueSuffixAndTests) {
+  ClassDoc d;
+  d.Diametre = 8;
+  d.NomOutil = "Fraise";
+  d.RefOutil = "R12";
+  d.NumProg = " ";
+  const struct {
+    const char* variable;
+    const char* valeur;
+    const char* format;
+    const char* test;
+    const char* texte;
+  } cas[] = {
+      {"<DIAMETRE>", "D=#mm", "2.1", "", "D= 08 mm"},
+      {"<DIAMETRE>", "", "2.1", "", " 08"},
+      {"<NOMOUTIL> <REFOUTIL>", "O#x", "", "", "O Fraise x\r\nO R12 x"},
+      {"<DIAMETRE", "D=", "", "", ""},
+      {"<TEXTE>", "Titre", "", "", " Titre"},
+      {"<COR1>", "C=#mm", "2.0", "P", ""},
+      {"<NUMPROG> <%>", "N", "4.0", "", "N \r\nN  "},
+      {"<%>", "N", "4.0", "X", "N  "},
+  };
+  for (const auto& c : cas) {
+    ClassAnnot a;
+    a.Variable = c.variable;
+    a.Valeur = c.valeur;
+    a.Format = c.format;
+    a.Test = c.test;
+    EXPECT_EQ(TexteItem(a, "OUTIL", d), c.texte) << c.variable << " / " << c.valeur;
+  }
+  d.NumProg = "1234";
+  ClassAnnot a;
+  a.Variable = "<%>";
+  a.Format = "4.0";
+  EXPECT_EQ(TexteItem(a, "PHASE", d), " 1234");
+}
+
 TEST(Repere, LettersAndNumbers) {
   const struct {
     int n;

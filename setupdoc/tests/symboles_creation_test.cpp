@@ -52,7 +52,7 @@ TEST(SymboleCreation, AxisSystemNoteReadBack) {
     EXPECT_DOUBLE_EQ(n->sketch[i]->x0, e.colSeg[i].pDeb.x);
     EXPECT_DOUBLE_EQ(n->sketch[i]->y1, e.colSeg[i].pFin.y);
   }
-  EXPECT_FALSE(inst.dwg->add_to_db_);
+  EXPECT_TRUE(inst.dwg->add_to_db_);  // switched on and left on
   EXPECT_FALSE(inst.dwg->open_sketch_);
 }
 
@@ -97,7 +97,7 @@ TEST(SymboleCreation, BadColourRemovesTheHalfBuiltNote) {
   EXPECT_FALSE(CreerSymbole(*inst.dwg, e, a, inst.etat.Couleurs, inst.etat.Epaisseurs, "<VekMIP10>"));
   rt::SetMsgBoxHandler(avant);
   EXPECT_EQ(inst.dwg->sheets_[inst.dwg->current_]->notes.size(), avantNotes);
-  EXPECT_FALSE(inst.dwg->add_to_db_);
+  EXPECT_TRUE(inst.dwg->add_to_db_);
   EXPECT_FALSE(inst.dwg->open_sketch_);
   ASSERT_EQ(vues.size(), 1u);
   EXPECT_EQ(vues[0].text.rfind("Création annotation\r\n", 0), 0u) << vues[0].text;

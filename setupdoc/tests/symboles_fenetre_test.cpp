@@ -259,13 +259,14 @@ TEST_F(Symboles, InvertTurnsTheNormalByHalfATurn) {
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
 }
 
-// The symbol scale is refused outside 0 to 100 before anything is drawn.
-TEST_F(Symboles, ScaleOutsideItsRangeIsRefused) {
+// A symbol scale above 100 (segments by the million) is refused before anything is drawn; a
+// negative scale draws the symbol mirrored, as typed.
+TEST_F(Symboles, ScaleAboveItsLimitIsRefused) {
   w->sstabSymb->setCurrentIndex(1);
   const struct {
     const char* echelle;
     bool cree;
-  } cas[] = {{"100000", false}, {"-1", false}, {"100.5", false}, {"100", true}, {"0.5", true}, {"2", true}};
+  } cas[] = {{"100000", false}, {"-1", true}, {"100.5", false}, {"100", true}, {"0.5", true}, {"2", true}};
   double x = 0.03;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.echelle);
@@ -281,7 +282,7 @@ TEST_F(Symboles, ScaleOutsideItsRangeIsRefused) {
       EXPECT_EQ(boxes.Count(), 0u);
     } else {
       ASSERT_EQ(boxes.Count(), 1u);
-      EXPECT_EQ(boxes.Last().text, "Echelle des symboles incorrecte\r\nElle doit être comprise entre 0 et 100");
+      EXPECT_EQ(boxes.Last().text, "Echelle des symboles incorrecte\r\nElle ne doit pas dépasser 100");
       EXPECT_EQ(boxes.Last().title, "MIREL");
     }
   }
@@ -327,7 +328,9 @@ TEST_F(Symboles, EveryKindOnTheSheetRendered) {
   Clic(0.05, 0.05);
   EXPECT_EQ(w->EtapeSaisie, 4);
   EXPECT_TRUE(w->bAppliquer->isEnabled());
+  EXPECT_EQ(p->tMessage->text(), "Appuyer sur le bouton Appliquer");
   w->bAppliquer->click();
+  EXPECT_TRUE(p->tMessage->text().isEmpty());  // the rectangle builder clears its prompt
   int symboles = 0;
   for (const auto& n : inst.dwg->sheets_[inst.dwg->current_]->notes)
     if (n->compound && !n->sketch.empty()) ++symboles;
@@ -444,14 +447,15 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
   w->bAppliquer->click();
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, "Fichier outil non trouvé");
-  // A bad symbol file: the box names the file and the line; nothing inserted, preference back.
+  // A bad symbol file: the box names the file and the line; nothing inserted, the preference
+  // left off as the insertion set it.
   rt::WriteTextFile(dossier / "TG_01Gorge.Sldsym", "SLDSYM 1\nLINE 0 0 x 1\n");
   o->bAngOutil[1]->click();
   inst.app.SetUserPreferenceToggle(1, true);
   boxes.calls.clear();
   o->listOutil_Click();
   w->bAppliquer->click();
-  EXPECT_TRUE(inst.app.GetUserPreferenceToggle(1));
+  EXPECT_FALSE(inst.app.GetUserPreferenceToggle(1));
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text.rfind("Insertion d'un outil\r\n", 0), 0u) << boxes.calls[0].text;
   EXPECT_NE(boxes.calls[0].text.find("TG_01Gorge.Sldsym"), std::string::npos) << boxes.calls[0].text;
@@ -461,7 +465,7 @@ TEST_F(Outils, InsertionScalesTurnsAndRefuses) {
 
 // Before revision 11 the symbol goes in at the point and is then turned and scaled: below 10 it
 // is the chosen view's last annotation (a note of that view before it is left alone), at 10 the
-// block that the insertion selected. The user's preference toggle comes back either way.
+// block that the insertion selected. The user's preference toggle 1 is switched off.
 TEST_F(Outils, InsertionBeforeRevisionElevenTurnsTheInsertedBlock) {
   // A note belonging to the top view, first among its annotations.
   dessus->Select(false);
@@ -490,7 +494,7 @@ TEST_F(Outils, InsertionBeforeRevisionElevenTurnsTheInsertedBlock) {
     EXPECT_NEAR(b->x, (c[0] + c[2]) / 2, 1e-12) << revision;
     EXPECT_NEAR(b->scale, 0.4, 1e-12) << revision;
     EXPECT_NEAR(b->angle, 270 * mirel::kPiSymb / 180, 1e-12) << revision;
-    EXPECT_TRUE(inst.app.GetUserPreferenceToggle(1)) << revision;
+    EXPECT_FALSE(inst.app.GetUserPreferenceToggle(1)) << revision;
   }
   EXPECT_EQ(notes.back()->angle, 0);
   EXPECT_EQ(notes.back()->scale, 1);

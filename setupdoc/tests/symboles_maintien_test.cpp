@@ -139,7 +139,12 @@ TEST(SymboleMaintien, RectangleSnapsAndHatchesSideToSide) {
   c.e.PtSommet2 = ClassPoint(0.02 * std::cos(33 * kPiSymb / 180), 0.02 * std::sin(33 * kPiSymb / 180));
   c.e.PtSommet3 = ClassPoint(0.0, 0.03);
   c.e.EtapeSaisie = 3;
+  c.e.Message("Appuyer sur le bouton Appliquer");
+  c.e.tMessageChange = false;
   ASSERT_TRUE(TraceAppuiRectangulaire(c.e, c.a, c.in));
+  // The pick prompt is cleared by the builder itself.
+  EXPECT_TRUE(c.e.tMessageChange);
+  EXPECT_EQ(c.e.tMessage, "");
   EXPECT_NEAR(std::atan2(c.e.PtSommet2.y, c.e.PtSommet2.x), 35 * kPiSymb / 180, 1e-12);
   EXPECT_NEAR(std::hypot(c.e.PtSommet2.x, c.e.PtSommet2.y), 0.02, 1e-12);
   EXPECT_EQ(c.e.EtapeSaisie, 0);
@@ -337,6 +342,20 @@ TEST(SymbolePalonnier, RockerAndRefusals) {
     Point(c.e.colSeg[2].pDeb, -0.01, 0.02, "A1");
     Point(c.e.colSeg[2].pFin, -0.01, 0.0001, "S1 + 0.1 mm along theta");
     Point(c.e.colSeg[6].pCen, 0, 0, "pivot at O");
+  }
+  {
+    // At s = 2 the arms' corners are 0.2 mm: arm 1 ends 0.2 mm ahead of the cross line, its
+    // corner arc turning 0.2 mm towards -v (theta = pi/2: towards +x).
+    Cas c;
+    c.in.cbContact = 9;
+    c.in.tbEchelle = "2";
+    c.e.AngSymb = kPiSymb / 2;
+    c.e.PtAppui1 = ClassPoint(-0.01, 0.03);
+    c.e.PtAppui2 = ClassPoint(0.01, 0.03);
+    EXPECT_NEAR(TraceContactPalonnier(c.e, c.in, true), 0.003, 1e-15);
+    ASSERT_EQ(c.e.colSeg.size(), 2u + 4 + 3);
+    Point(c.e.colSeg[2].pFin, -0.01, 0.0002, "S1 + 0.2 mm along theta");
+    Point(c.e.colSeg[3].pFin, -0.0098, 0, "E1 = S1 + 0.2 mm to the right");
   }
   {
     Cas c;
