@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <vector>
 // The turning control: the parameters of one turning operation. SetOperTour loads an operation
 // (type code, tool code, profile side, thread type and the two arrays td and ti, which it may
@@ -40,6 +41,10 @@ struct classFilet {
 // whole raises 321 naming `nom` and the line: no title line, a record cut short, a name that is
 // empty, a value that is not one number (the passes a whole number once rounded), a pitch or
 // depth not above 0, passes below 1, a last pass or Dmin below 0, Dmax below Dmin.
+// Each record is handed to `lu` as soon as its seven value lines are read, before its separator
+// line: a failure further on leaves the records read before it.
+void LitTableFilets(const std::filesystem::path& fichier, const std::string& nom,
+                    const std::function<void(classFilet&&)>& lu);
 std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, const std::string& nom);
 
 // Thread factor of a thread type: the bore diameter plus k x pitch is the thread's diameter.

@@ -141,8 +141,7 @@ void OperTournage::bFiletage_Click() {
                        static_cast<QWidget*>(tbPara[1]), static_cast<QWidget*>(tbPara[4]),
                        // The detail page's list takes their place: they come back with the
                        // general page.
-                       static_cast<QWidget*>(tbPara[2]), static_cast<QWidget*>(tZBrut),
-                       static_cast<QWidget*>(picFilet)})
+                       static_cast<QWidget*>(tbPara[2]), static_cast<QWidget*>(tZBrut)})
       w->setHidden(ouvre);
     if (!ouvre) {
       if (Profil_ == "E") picOutilTE->show();
@@ -161,6 +160,9 @@ void OperTournage::bFiletage_Click() {
     if (ouvre) {
       bFiletage->setText(QString::fromUtf8("<< Généralités Opération"));
       Place(lPasFilet, 120, 1560, 5400, 2985);
+      // The thread's picture stays in sight, above the list beside the type buttons: the
+      // page's boxes take its place on the right.
+      Place(picFilet, 2580, 60, 2760, 1440);
       // The angle and the last pass beside their captions.
       Place(tbPara[7], 7620, 3360);
       Place(tbPara[3], 7620, 3840);
@@ -169,6 +171,7 @@ void OperTournage::bFiletage_Click() {
       bAppro_Click(index);
     } else {
       bFiletage->setText(QString::fromUtf8("Détails Filetage >>"));
+      Place(picFilet, 5760, 2040, 3660, 1980);
       bAppro_Click(TypeAppro_ - 10);
       for (int i = 0; i < 4; ++i) bAppro[i]->setToolTip(QString::fromUtf8(kTipsAppro[i]));
     }

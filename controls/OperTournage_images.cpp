@@ -65,13 +65,13 @@ void OperTournage::DessineOperation() {
   MajLegende();
 }
 
-std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, const std::string& nom) {
+void LitTableFilets(const std::filesystem::path& fichier, const std::string& nom,
+                    const std::function<void(classFilet&&)>& lu) {
   rt::LineStream f(fichier, nom);
   std::string l;
   bool titre = false;
   while (!titre && f.Next(l)) titre = l.empty() || l[0] != ';';
   if (!titre) f.Fail(f.Line() == 0 ? "fichier vide" : "ligne de titre absente", std::max(f.Line(), 1L));
-  std::vector<classFilet> filets;
   while (f.Next(l)) {
     classFilet t;
     t.nom = l;
@@ -96,9 +96,15 @@ std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, con
     t.Dmin = positif(valeur("diamètre mini"), "diamètre mini", true);
     t.Dmax = valeur("diamètre maxi");
     if (t.Dmax < t.Dmin) f.Fail("diamètre maxi du filet " + t.nom + " inférieur au diamètre mini (" + l + ")");
-    if (!f.Next(l)) f.Fail("filet " + t.nom + " incomplet (séparateur absent)", f.Line() + 1);
-    filets.push_back(std::move(t));
+    const std::string lisible = t.nom;
+    lu(std::move(t));
+    if (!f.Next(l)) f.Fail("filet " + lisible + " incomplet (séparateur absent)", f.Line() + 1);
   }
+}
+
+std::vector<classFilet> LitTableFilets(const std::filesystem::path& fichier, const std::string& nom) {
+  std::vector<classFilet> filets;
+  LitTableFilets(fichier, nom, [&](classFilet&& t) { filets.push_back(std::move(t)); });
   return filets;
 }
 
@@ -116,15 +122,15 @@ void OperTournage::ChargeFilets(const std::string& side, double pas, double prof
   }
   Piege(kTitreArdel, EtapeEtDescription("Lecture du fichier FILET_" + s + ".DAT"), [&] {
     cbPas->clear();
-    // The table is read whole or not at all: a damaged one leaves no thread half listed.
-    for (auto& lu : LitTableFilets(path, chemin)) {
+    // A damaged table keeps the threads read before the damage, which the message names.
+    LitTableFilets(path, chemin, [&](classFilet&& lu) {
       auto filet = std::make_shared<classFilet>(std::move(lu));
       colFilets_.Add(filet);
       if (!TypeFilet_.empty() && !filet->nom.empty() && filet->nom[0] == TypeFilet_[0]) {
         const double d = s == "E" ? D : DiametreFilete(D, k, filet->Pas);
         if (filet->Dmin <= d && d < filet->Dmax) cbPas->addItem(Texte(filet->Pas));
       }
-    }
+    });
     if (pas < 0.0000001) {
       const int last = cbPas->count() - 1;
       if (last >= 0) {

@@ -326,13 +326,16 @@ std::string InsereOutil(const std::shared_ptr<cad::Application>& app, const Mode
       } else {
         angle = -outil.Kr;
       }
+      std::vector<double> m(T.begin(), T.begin() + 9);
       if (angle != 0) {
         const double a = angle * kPi / 180;
         const std::vector<double> R{std::cos(a), 0, -std::sin(a), 0, 1, 0, std::sin(a), 0, std::cos(a)};
-        auto m = ProduitMatrices(R, std::vector<double>(T.begin(), T.begin() + 9));
-        if (famil == "TI") m = ProduitMatrices(m, {-1, 0, 0, 0, -1, 0, 0, 0, 1});
-        for (int i = 0; i < 9; ++i) T[i] = m[i];
+        m = ProduitMatrices(R, m);
       }
+      // An inner tool's insert is drawn for the outside: half a turn about Z, whatever its
+      // turn about Y (a grooving insert has none).
+      if (famil == "TI") m = ProduitMatrices(m, {-1, 0, 0, 0, -1, 0, 0, 0, 1});
+      for (int i = 0; i < 9; ++i) T[i] = m[i];
     }
 
     const bool generic = base == "VEKoutilF1" || base == "VEKoutilF2" || base == "VEKoutilF3";

@@ -113,14 +113,21 @@ std::string TextePosition(double x, double y, double z) {
   return "Position : X " + t(x) + " Y " + t(y) + " Z " + t(z);
 }
 
-std::string QueFaireEntaille(double diametre, int typoper) {
+bool TrajetSansFond(const rt::ValueCollection& trajet) {
+  const auto& v = trajet.raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] == -2) return v[i + 4] == 1;
+  return false;
+}
+
+std::string QueFaireEntaille(double diametre, int typoper, bool sansFond) {
   std::string que;
   if (typoper == 12)
     // A facing never goes below its face: what it cuts stands above the face, within the reach
     // of a tool that sweeps past the face's outline by its radius and more.
     que = "de la matière se dresse au-dessus de la face, à portée de l'outil qui la balaie au-delà de son contour : "
           "choisir un outil plus petit, ou une autre opération depuis « Nouvelles Opérations »";
-  else if (typoper == 15 || typoper == 16)
+  else if ((typoper == 15 || typoper == 16) && !sansFond)
     que = "choisir un outil plus petit, limiter la profondeur, ou sélectionner le fond de la poche pour que ses îlots "
           "et ses parois soient évités";
   else
@@ -329,7 +336,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
     double diametre = 0;
     for (const auto& o : doc.Outils->raw())
       if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
-    texte += "\r\n" + QueFaireEntaille(diametre, op.Typoper);
+    texte += "\r\n" + QueFaireEntaille(diametre, op.Typoper, op.colTrajet && TrajetSansFond(*op.colTrajet));
   }
   return texte;
 }

@@ -103,8 +103,13 @@ std::string TextePosition(double x, double y, double z);
 // the tool named by its diameter (`diametre` mm; 0 when unknown). A contour (type 15 or 16) runs
 // round a profile that knows nothing of the material beside it (a wall picked alone, which
 // the pocket's floor would give with its islands and other walls). A facing (type 12) cuts only
-// material standing above its face, beside it within the tool's sweep.
-std::string QueFaireEntaille(double diametre, int typoper);
+// material standing above its face, beside it within the tool's sweep. A contour of walls that
+// stand on no floor (`sansFond`: an outer wall of the part) has no pocket floor to pick.
+std::string QueFaireEntaille(double diametre, int typoper, bool sansFond = false);
+
+// The toolpath `trajet` (profile record layout) runs round walls standing on no floor: its first
+// profile's marker says the entity has none (its fourth value 1).
+bool TrajetSansFond(const rt::ValueCollection& trajet);
 
 // Installs the check (nullptr removes it); returns the one it replaces.
 std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c);

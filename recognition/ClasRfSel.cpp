@@ -320,8 +320,10 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   // The user confirmed a selection: the operation dialog opens on it, or a box says why not.
   const unsigned long boites = rt::MsgBoxCount();
   bool ecrit;
-  if (code < 6) ecrit = EcritureProfils(doc, To16(code));
-  else if (code < 100) ecrit = EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
+  if (code < 6) {
+    ecrit = EcritureProfils(doc, To16(code));
+    if (ecrit && !g.PiedNonAtteint.empty()) Message(g.PiedNonAtteint);
+  } else if (code < 100) ecrit = EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
   else ecrit = EcritureRevolution(doc, To16(code));
   if (!ecrit && rt::MsgBoxCount() == boites) Message(kRienAEcrire, rt::vbCritical);
   return ecrit;

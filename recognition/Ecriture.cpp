@@ -9,6 +9,7 @@
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"
 #include "recognition/internal.h"
+#include "runtime/numtext.h"
 
 namespace forme {
 
@@ -103,6 +104,68 @@ std::vector<double> HauteursDesNervures(long ideb, long ifin, double zB, double 
   return hauteurs;
 }
 
+// The lowest point of wall w's face (general frame, metres); 1e300 when the face cannot be read.
+double PiedDeFace(const ClassRfFace& w) {
+  auto part = Global().Piece.lock();
+  if (!part || w.nomface.empty()) return 1e300;
+  auto face = std::dynamic_pointer_cast<cad::Face>(part->GetEntityByName(w.nomface, 2));
+  if (!face) return 1e300;
+  double pied = 1e300;
+  for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext())
+    for (const auto& edge : loop->GetEdges()) {
+      ClassRfPoint A, B;
+      AnalyseArete(edge, A, B);
+      pied = std::min(pied, A.z);
+    }
+  return pied;
+}
+
+// Direction of travel of wall w at its start (debut) or its end, in the XY plane (not unit).
+void DirectionParoi(const ClassRfFace& w, bool debut, double& dx, double& dy) {
+  const ClassRfPoint& a = rt::Obj(w.ptmin);
+  const ClassRfPoint& b = rt::Obj(w.ptmax);
+  const int s = TypeElement(w);
+  if (s == 0) {
+    dx = b.x - a.x;
+    dy = b.y - a.y;
+  } else {
+    const ClassRfPoint& p = debut ? a : b;
+    const ClassRfPoint& c = rt::Obj(w.ptc);
+    dx = -s * (p.y - c.y);
+    dy = s * (p.x - c.x);
+  }
+  const double l = std::hypot(dx, dy);
+  if (l > 1e-12) dx /= l, dy /= l;
+}
+
+// A closed outline of walls contoured alone (walls ideb..ifin of the chain, material on their
+// right) is entered and left at its start, on the prolongation of its first and last walls: at
+// an inner corner that prolongation runs into the wall met there. The place in the run of the
+// first wall that starts at an outer corner, or on a tangent, is where the outline starts; 0
+// when every corner is an inner one (a pocket's outline).
+long DepartHorsCoinRentrant(long ideb, long ifin) {
+  const auto& walls = Global().colParoisCont;
+  auto wall = [&](long i) -> const ClassRfFace& { return rt::Obj(walls.Item(i)); };
+  const long nb = ifin - ideb + 1;
+  // A turn towards the air side (to the left) sharper than this (sine) is an inner corner.
+  constexpr double kTourne = 1e-3;
+  for (long q = 0; q < nb; ++q) {
+    const ClassRfFace& w = wall(ideb + q);
+    const ClassRfFace& avant = wall(ideb + (q + nb - 1) % nb);
+    double ax, ay, dx, dy;
+    DirectionParoi(avant, false, ax, ay);
+    DirectionParoi(w, true, dx, dy);
+    if (ax * dy - ay * dx <= kTourne) return q;
+  }
+  return 0;
+}
+
+// A wall this much lower than the cut (metres) is not cut down to its foot.
+constexpr double kPiedManque = 1e-5;
+
+// Millimetres as the boxes write them, to the thousandth.
+std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
+
 }  // namespace
 
 // ---- record writers --------------------------------------------------------------------
@@ -165,6 +228,20 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       if (zA == -10) zA = zB;
     }
     const double depth = zA - zB;
+    // Walls contoured alone that stand on a floor are cut down to that floor; one that runs on
+    // lower elsewhere (a hub rising from under the slab it stands on) is not finished down to
+    // its foot: the user is told how low it is cut and why.
+    st.PiedNonAtteint.clear();
+    if (contour && m > 0) {
+      double pied = 1e300;
+      for (long i = 1; i <= n; ++i)
+        if (wall(i).Etat > 0) pied = std::min(pied, PiedDeFace(wall(i)));
+      if (pied < 1e299 && pied < zB - kPiedManque)
+        st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
+                            " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " + Mm(pied) +
+                            " : le fond qui la borde à Z " + Mm(zB) +
+                            " arrête l'outil.\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
+    }
     if (st.ZFond == 10) st.ZFond = zB;
     const std::int16_t through = m == 0 ? 1 : 0;
 
@@ -356,6 +433,8 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         if (kind == 3 && k == 0 && r.Ferme) {
           hauteurs = HauteursDesNervures(r.ideb, r.ifin, zB, h);
           while (depart + 1 < static_cast<long>(hauteurs.size()) && hauteurs[static_cast<size_t>(depart)] < h) ++depart;
+        } else if (contour && r.Ferme && r.ifin > r.ideb) {
+          depart = DepartHorsCoinRentrant(r.ideb, r.ifin);
         }
         const long nb = r.ifin - r.ideb + 1;
         for (long q = 0; q < nb; ++q) {

@@ -53,6 +53,9 @@ struct RecognitionState {
   std::int16_t ModeApprox = 0;  // 0 arcs, 1 segments
   std::string NomFaceDebut;     // the face last put at the front of a turning chain
   std::weak_ptr<cad::PartDoc> Piece;  // the part document of the faces being recognised
+  // The warning of the last profiles written for walls contoured alone whose cut stops above the
+  // foot of one of them, "" when each is cut down to its foot.
+  std::string PiedNonAtteint;
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;

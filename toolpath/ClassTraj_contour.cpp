@@ -386,6 +386,10 @@ bool Raccourcir(ClassGeom& g, int k, double l, bool debut) {
 // thousandths of a millimetre.
 constexpr double kGardeTravers = 5e-5;
 
+// The contact path's end this far (metres) from the allowance contour's own end: the offset ate
+// the end element, and the tool cannot reach that end.
+constexpr double kBoutRogne = 1e-5;
+
 // The clearance that the lead across the wall needs at an end of open profile k (debut its
 // start) that lies on an arc turning away from the tool's side u (a convex wall, the tool
 // outside it): 0 elsewhere. Switching its radius compensation on along the lead, the control
@@ -922,17 +926,26 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
 
         // End arcs of an open profile: the contour path starts and ends at the allowance
         // contour's own end points, about the centre path's ends (not at an end that stops
-        // short of material).
+        // short of material). Where the tool cannot reach that end point (the end element,
+        // shorter than the tool's radius past an inner corner, is eaten by the offset: a short
+        // shoulder at the end of the chain), the profile beyond the tool stands in the way of a
+        // run-on along that end, whose direction the pivot would turn towards the part: the end
+        // is left where the tool stops, and led across the wall as an end against material.
         if ((accost < 2 || accost == 4 || accost == 5) && marqueur == -2 && !cc.IsClose(k)) {
           const double h = cc.Hauteur(1, k);
           ClassPoint P2 = PremierPoint(cc, k);
           ClassPoint P1 = AvecZ(PremierPoint(*surep, k), P2.z);
           ClassPoint P3 = PremierPoint(cs, k);
-          if (!bouts[0] && P1.Distance(P2) > 1e-6) InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
+          const bool rogneDebut = !bouts[0] && P1.Distance(P2) > kBoutRogne;
+          if (!bouts[0] && !rogneDebut && P1.Distance(P2) > 1e-6)
+            InsererApres(cc, m + 7, {1, P1.x, P1.y, P1.z, h, P3.x, P3.y, P3.z});
           ClassPoint Pl;
           const long il = cc.DerPoint(Pl, k);
           P1 = AvecZ(DernierPoint(*surep, k), Pl.z);
           P3 = DernierPoint(cs, k);
+          const bool rogneFin = !bouts[1] && P1.Distance(Pl) > kBoutRogne;
+          if (rogneDebut) bouts[0] = true;
+          if (rogneFin) bouts[1] = true;
           if (!bouts[1] && P1.Distance(Pl) > 1e-6) {
             cc.Modif(il, 1);
             cc.Modif(il + 5, P3.x);

@@ -311,6 +311,9 @@ DlgOutil::DlgOutil(QWidget* parent) : QDialog(parent) {
   tBCrm[0] = etiquette("tBCrm_0", "Rm");
   tBCrm[1] = etiquette("tBCrm_1", "");
   tBCiso = etiquette("tBCiso", "");
+  tBCiso->setToolTip(QString::fromUtf8("Classification matière ISO"));
+  tBChb[1]->setToolTip(QString::fromUtf8("Dureté Brinnel"));
+  tBCrm[1]->setToolTip(QString::fromUtf8("Résistance en MPa"));
   auto* gm = new QGridLayout;
   vm->addLayout(gm);
   gm->addWidget(tBCmatiere[0], 0, 0);
@@ -660,11 +663,10 @@ void DlgOutil::SSTab1_Click(int) {
   Piege("Sélection d'un onglet", [&] {
     const int tab = SSTab1->currentIndex();
     HelpContext = 5110 + 10 * tab;
-    AfficheDimensions();
     if (tab == 1 && RelireBiblio) {
       RelireBiblio = false;
       OuvrirBiblio();
-      if (RsBiblio->rowCount() > 0)
+      if (RsBiblio && RsBiblio->rowCount() > 0)
         AfficheOutilBiblio();
       else
         RemetChamps();
@@ -676,11 +678,27 @@ void DlgOutil::SSTab1_Click(int) {
       DataGridBC->scrollTo(DataGridBC->currentIndex());
       DataGridBC->setFocus();
     }
+    if (tab == 1 && IndexBiblio > 0) DataGrid1->setFocus();
   });
 }
 
 void DlgOutil::RemetChamps() {
   ChampSaisi = 0;
+  AfficheDimensions();
+  {
+    int sens, code;
+    if (SousFamilleCour == "BUTE") {
+      sens = 0;
+      code = -1;
+    } else if (FamilleCour == "TE" || FamilleCour == "TI") {
+      sens = 1;
+      code = 0;
+    } else {
+      sens = -1;
+      code = TypePhase == "F" ? 1 : 3;
+    }
+    SetSensRot(sens, code);
+  }
   for (const char* n : {"tbNomOutil", "tbRefOutil", "tbTypePlaq", "tbNomFich", "tbNature", "tbTirette",
                         "tbAttachement", "tbAdaptateur1", "tbAdaptateur2", "tbAttacheD1", "tbAttacheL1",
                         "tbAttacheD2", "tbAttacheL2", "tbAdaptD1", "tbAdaptL1", "tbAdaptD2", "tbAdaptL2",
@@ -694,10 +712,19 @@ void DlgOutil::RemetChamps() {
     Champ(n)->setText("0");
   tBCindex->setText("0");
   Champ("tbNbDent")->setText("1");
+  Champ("tbNbDent")->setVisible(FamilleCour == "FM" || FamilleCour == "FP");
   int a = 0;
   SetArrosage(a);
   opAttache[0]->setChecked(true);
   opAdapt[0]->setChecked(true);
+  if (SousFamilleCour == "BUTE") {
+    // the defaults of a bar stop
+    const std::pair<const char*, const char*> butee[] = {{"tbNomOutil", "Butée"}, {"tbDiam", "10"},
+                                                         {"tbLongUtil", "20"},    {"tbVc", "100"},
+                                                         {"tbFb", "1000"},        {"tbFz", "0.1"},
+                                                         {"tbVf", "100"},         {"tbDimPlaquette", "10"}};
+    for (const auto& [n, v] : butee) Champ(n)->setText(QString::fromUtf8(v));
+  }
 }
 
 void DlgOutil::Toolbar1_ButtonClick(const std::string& cle) {
@@ -739,8 +766,6 @@ void DlgOutil::AfficheOutilBiblio() {
     ChampSaisi = 0;  // filling the fields recomputes nothing
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
-    // A value of the wrong kind is refused naming the library, the tool and the column.
-    vekoutil::VerifieEnregistrement(Cellules(RsBiblio->record(row)), NomBiblio + ".mdb");
     const QSqlRecord r = RsBiblio->record(row);
     const int n = std::min(r.count(), 60);
     auto texte = [&](int c) { return c < n && !r.isNull(c) ? r.value(c).toString() : QString(); };

@@ -229,8 +229,11 @@ private:
   void RelitBiblio(long long index, int ligne);
   std::string triBiblio_, sqlTri_;  // the grid's sort column and the query it produced
 
-private:
+public:
+  // The tool fields reset when the chosen library holds no tool of the kind.
   void RemetChamps();
+
+private:
   void FermeConnexion();  // the grid on a new, empty model; the library's connection closed
   void LieGrille();       // the grid on RsBiblio, its row changes handled
   std::string connexion_;

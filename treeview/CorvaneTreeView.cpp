@@ -100,19 +100,15 @@ bool CorvaneTreeView::AnimationOpen() const {
 void CorvaneTreeView::BuildTree() {
   dragging_ = false;
   dragItem_ = dropTarget_ = nullptr;
-  // Every rebuild reads again: without a document (a new assembly before its first phase) the
-  // records of the previous one go too, so that the tree never shows another document.
-  records_.clear();
+  // Every rebuild with a document reads it again; without one the records, the root label and
+  // the flags of the previous walk are drawn again.
   if (auto d = Doc()) {
+    records_.clear();
     try {
       WalkDocument(*d);
     } catch (const std::exception& e) {
       ReportError("Lecture du modèle CORVANE", e);
     }
-  } else {
-    rootText_.clear();
-    docPhase_ = false;
-    currentOrigin_ = 0;
   }
   DrawTree();
 }

@@ -2,7 +2,6 @@
 // through the registry and calls one operation with Param2 as pApp and Param1 as pAddIns.
 #include <QMenu>
 
-#include "ui/qt_services.h"
 #include "host/SnapInInterfaces.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -164,12 +163,7 @@ void CorvaneTreeView::OnCommand(int id) {
       if (data == 0) CallOper("RecalculerTout", 0);
       return;
     }
-    if (id == ID_OPTIMISER) {
-      // The command changes nothing: said so, with what does change the order.
-      ui::ShowStatus("Optimiser les opérations : aucune opération modifiée (commande sans effet). "
-                     "Pour changer l'ordre des opérations, les faire glisser dans l'arbre.");
-      return;
-    }
+    if (id == ID_OPTIMISER) return;  // the command has no effect
     const long index = IndexOf(data, label);
     if (index == 0) return;
     const bool tool = data > 1000000 - 1 && data < 2000000;

@@ -20,6 +20,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <Bnd_Box.hxx>
@@ -176,6 +177,10 @@ const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
 // face mill, sweeping 30 mm past its outline at its height: the whole face swept. A top whose
 // sweep meets material standing above it is refused, saying so and what to do.
 const char* const kSurfaceDominee = "Outil D50 : de la matière se dresse au-dessus de la face";
+// A wall picked alone whose contour stops above the wall's foot says so, naming the height.
+// A hole proposed with a drilling whose tool of that diameter the library lacks.
+const char* const kSansOutil = "Outil Non Défini";
+const char* const kPiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED";
 
 
 const Fixture kFixtures[] = {
@@ -183,7 +188,7 @@ const Fixture kFixtures[] = {
     // the next ones at inner corners.
     {"PocheAngles", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.02, 0.02, -0.01, 0.06, 0.05, 0.01)})); },
      {{3, "", 0.99},
-      {6, ""}, {7, ""}, {8, ""}, {9, ""}}},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}, {10, ""}}},
     // A low step (x 0..60, y 0..30 down to Z -10) beside a higher one (x 60..100, y 0..30 down
     // to Z -4): the low step's wall at X 60 ends at an inner corner under the wall Y 30, which
     // stands higher beyond it.
@@ -193,7 +198,7 @@ const Fixture kFixtures[] = {
                                                 Boite(0.06, -0.01, -0.004, 0.11, 0.03, 0.01)}));
      },
      {{5, "", 0.99},
-      {9, ""}}},
+      {9, ""}, {1, ""}, {2, ""}, {3, ""}, {6, ""}, {7, ""}, {8, ""}, {4, ""}, {4, kPiedNonAtteint}}},
     // Two pockets open on their -Y side, floors at Z -8: one with a round boss r 5 standing on its
     // floor up to Z 5, the other under a round boss r 8 on the top whose half overhangs it.
     {"PocheOuverteBossage",
@@ -220,7 +225,7 @@ const Fixture kFixtures[] = {
       {4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
       {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, kEntailleQueFaire}, {10, kEntailleQueFaire},
       {11, kEntailleQueFaire}, {9, ""}, {10, ""}, {11, ""},
-      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}, {16, kEntailleQueFaire}}},
+      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}, {16, kEntailleQueFaire}, {1, ""}, {5, ""}, {6, ""}, {12, ""}, {13, ""}, {2, "TRAJECTOIRE D'EBAUCHE VIDE"}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -232,12 +237,12 @@ const Fixture kFixtures[] = {
      // A side or a corner round picked alone runs on tangent into the next: the profile is
      // widened to the whole outline, contoured round its corners.
      {{3, "", 0.99},
-      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}, {14, ""}}},
     // A Ø8 blind hole drilled from the underside at (30, 40), up to Z -8: its mouth faces away
     // from the tool.
     {"TrouDessous", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.03, 0.04, 0.004, -0.03, -0.008)})); },
      {{3, "", 0.99},
-      {6, kHorsDePortee}}},
+      {6, kHorsDePortee}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A Ø11 counterbore 5 deep over a Ø6 through hole at (50, 40).
     {"Lamage",
      [] {
@@ -249,7 +254,7 @@ const Fixture kFixtures[] = {
      {{3, "", 0.99},
       {8, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D12 : choisir un outil plus petit"},
       {8, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE - POCHE EBAUCHE : DIAMETRE OUTIL TROP "
-          "GRAND POUR LA POCHE - Opération non traitée - Outil D12 : choisir un outil plus petit)"}}},
+          "GRAND POUR LA POCHE - Opération non traitée - Outil D12 : choisir un outil plus petit)"}, {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansOutil}, {7, kSansOutil}}},
     // A closed pocket 20..70 x 20..60, floor at Z -10, rounded R2 between its floor and its
     // walls.
     {"PocheFondConge",
@@ -266,7 +271,7 @@ const Fixture kFixtures[] = {
      // pocket of its own outline, 2 mm inside the walls.
      {{4, "", 0.99},
       {1, ""}, {2, ""}, {5, ""}, {7, ""}, {3, kPasTraitee}, {6, kPasTraitee}, {8, kPasTraitee},
-      {14, kPasTraitee}, {9, ""}}},
+      {14, kPasTraitee}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}}},
     // A slot 20 wide along X (y 20..40, floor at Z -8), open at both ends, beside a rib 10 high on
     // the top (y 40..50): the slot's wall at Y 40 runs on up the rib's side to Z 10.
     {"RainureNervure",
@@ -277,7 +282,7 @@ const Fixture kFixtures[] = {
      // The rib's top is faced. The top beside the slot (y 0..20) takes one pass of the Ø50,
      // centred at Y 20 (5 mm over its edge Y 0), which reaches Y 45, into the rib: refused.
      {{3, "", 0.99}, {7, kSurfaceDominee},
-      {2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}}},
+      {2, ""}, {4, ""}, {6, ""}, {8, ""}, {9, ""}, {1, ""}, {5, ""}, {10, ""}, {11, ""}}},
     // A round boss r 10 on the top at (50, 40), 10 high, its top edge chamfered 1 mm.
     {"BossageChanfrein",
      [] {
@@ -285,7 +290,7 @@ const Fixture kFixtures[] = {
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
      },
      {{4, "", 0.99},
-      {1, ""}, {2, ""}, {3, ""}}},
+      {1, ""}, {2, ""}, {3, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}}},
     // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
     {"LamageChanfrein",
      [] {
@@ -298,7 +303,7 @@ const Fixture kFixtures[] = {
      // (its centre path, r 1, lies within the tool's radius of the through hole's edge, which
      // the pocket holds as an island) and is refused by its own message.
      {{1, "", 0.99},
-      {8, ""}, {8, kSansEntree}}},
+      {8, ""}, {8, kSansEntree}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {2, kSansOutil}, {7, kSansOutil}, {9, kSansOutil}}},
     // A closed pocket 20..70 x 20..60 with R3 corners, floor at Z -10: the corners are tighter
     // than every cutter the pocket templates hold (Ø12 roughing, Ø10 finishing).
     {"CoinsR3",
@@ -310,7 +315,7 @@ const Fixture kFixtures[] = {
      // Every side and corner contours the outline, leaving the corners' stock; the floor is a
      // pocket.
      {{3, "", 0.99},
-      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
     {"IlotProche",
@@ -329,7 +334,7 @@ const Fixture kFixtures[] = {
      {{3, "", 0.99}, {12, "", 0.99},
       {6, kEntaille}, {7, kEntaille}, {8, kEntaille}, {9, kEntaille}, {11, kEntaille}, {6, kEntailleQueFaire},
       {7, kEntailleQueFaire}, {8, kEntailleQueFaire}, {9, kEntailleQueFaire}, {11, kEntailleQueFaire}, {10, ""},
-      {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}}},
+      {10, "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE"}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A pocket 20..80 x 20..60, 5 deep, with a pocket 35..65 x 30..50 down to Z -12 in its floor.
     {"PocheEtagee",
      [] {
@@ -337,7 +342,7 @@ const Fixture kFixtures[] = {
                                                 Boite(0.035, 0.03, -0.012, 0.065, 0.05, 0.01)}));
      },
      {{3, "", 0.99},
-      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}},
+      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A lever: a hub r 20 at (30, 40) from Z -80 to the top, an arm (a slab x 30..140, y 20..60,
     // Z -70..-10) joining it, and on the slab a web (y 37..43) and a rim (y 54..60) rising from
     // the hub to the arm's end, up to the top. The hub's wall is one face, whose foot below the
@@ -357,14 +362,14 @@ const Fixture kFixtures[] = {
      // both. The slab's sides, the web's side and the open step beside it are coded. Nothing of
      // these is out of the tool's reach.
      {{1, "", 0.99},
-      {2, ""}, {4, ""}, {7, ""}, {8, ""}, {9, ""}}},
+      {2, ""}, {4, ""}, {7, ""}, {8, ""}, {9, ""}, {3, ""}, {5, ""}, {6, ""}, {11, ""}, {2, kPiedNonAtteint}, {8, kPiedNonAtteint}, {9, "PROFIL PLUS PETIT QUE L'OUTIL"}, {10, "TRAJECTOIRE D'EBAUCHE VIDE"}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its
     // 0.3 mm allowance can reach swept at the floor.
     {"PatinOuvert", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, -0.01, -0.006, 0.05, 0.037, 0.01)})); },
      {{3, "", 0.99},
-      {7, "", 0.99}}},
+      {7, "", 0.99}, {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {8, ""}, {9, ""}}},
     // Two open pockets on a plate, each narrower than the template's Ø12 roughing cutter and
     // its 0.3 mm allowance: a notch 11 wide (x 10..21) and 25 deep from the edge Y 0, floor at
     // Z -5, open on one side; and a corner cut 11 x 11 (x 89..100, y 69..80), floor at Z -8,
@@ -382,7 +387,7 @@ const Fixture kFixtures[] = {
       {7, "EBAUCHE POCHE EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(POCHE OUVERTE - POCHE EBAUCHE : "
           "TRAJECTOIRE D'EBAUCHE VIDE"},
       {7, "POCHE OUVERTE - CONTOUR POCHE : EBAUCHE POCHE EBAUCHE NON TRAITEE"},
-      {12, "", 0.99}}},
+      {12, "", 0.99}, {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}}},
     // ---- walls at inner corners, closed grooves, cylindrical walls and planes beside fillets ----
     // A pocket 20..60 x 20..50, floor at Z -10, whose wall at X 60 leans out by 2 mm over its
     // height: the upright walls meet it at inner corners along edges that are not vertical.
@@ -398,7 +403,7 @@ const Fixture kFixtures[] = {
      // radius and the allowance: all three walls coded. The floor: its outline is closed across
      // the leaning wall's foot, which the roughing and the contour keep off at every height.
      {{3, "", 0.99},
-      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}}},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {8, ""}, {9, ""}, {10, "", 0.99}, {6, kQueChoisir}}},
     // A pocket 20..80 x 20..60, floor at Z -10, crossed from its wall X 20 by a rib 4 wide
     // (y 38..42) to X 50, standing up to Z -5: the rib's sides meet the wall at inner corners.
     {"NervureBasse",
@@ -489,7 +494,7 @@ const Fixture kFixtures[] = {
      // is coded. A round of its top picked alone is refused, saying what can be picked.
      {{8, "", 0.99},
       {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {14, ""}, {15, ""}, {16, ""}, {17, ""}, {3, kQueChoisir},
-      {7, kQueChoisir}, {9, kQueChoisir}, {18, kQueChoisir}, {22, kQueChoisir}}},
+      {7, kQueChoisir}, {9, kQueChoisir}, {18, kQueChoisir}, {22, kQueChoisir}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {19, kQueChoisir}, {20, kQueChoisir}, {21, kQueChoisir}}},
     // A pocket 20..70 x 20..60, floor at Z -10, its upright corners rounded R5 and the edges of
     // its mouth rounded R2: its walls meet lying rounds at their tops.
     {"PocheBordArrondi",
@@ -503,7 +508,28 @@ const Fixture kFixtures[] = {
      // the mouth picked alone is refused, saying what can be picked.
      {{1, "", 0.99},
       {14, ""}, {15, ""}, {16, ""}, {17, ""}, {18, ""}, {19, ""}, {20, ""}, {21, ""}, {22, ""}, {2, kQueChoisir},
-      {3, kQueChoisir}, {4, kQueChoisir}, {9, kQueChoisir}}},
+      {3, kQueChoisir}, {4, kQueChoisir}, {9, kQueChoisir}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {5, kQueChoisir}, {6, kQueChoisir}, {7, kQueChoisir}, {8, kQueChoisir}}},
+    // ---- outer walls ----
+    // A block 100 x 80, 40 high (Z -40..0): its four outer walls stand upright with nothing
+    // over them and air in front of them down to their feet.
+    {"BlocHaut", [] { return cad::UnifyFaces(Boite(0, 0, -0.04, 0.1, 0.08, 0)); }, {{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, "", 0.99}}},
+    // A tall block (x 0..60, y 0..80, Z -40..0) beside a low slab (x 60..100, Z -40..-30) whose
+    // front stands 3 mm back from the block's (y 3..80): the block's front wall Y 0 ends at a
+    // corner past which the slab's front runs 3 mm behind its line.
+    {"EpauleeRentrante",
+     [] { return cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, 0.003, -0.04, 0.1, 0.08, -0.03))); },
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {5, kPiedNonAtteint}, {6, "", 0.99}, {7, ""}, {8, ""}}},
+    // The same with the slab's front 3 mm proud of the block's (y -3..80): past the end of the
+    // block's front wall, the slab's shoulder stands across its line below Z -30.
+    {"EpauleeSaillante",
+     [] { return cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, -0.003, -0.04, 0.1, 0.08, -0.03))); },
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {6, ""}, {7, "", 0.99}, {8, ""}, {9, ""}}},
+    // A block 100 x 80, 40 high, whose front steps back 4 mm at X 50 over its whole height
+    // (y 0 for x 0..50, y 4 for x 50..100): the front wall X 0..50 meets the step's shoulder at
+    // an outer corner and the shoulder the wall Y 4 at an inner corner.
+    {"Epaulement",
+     [] { return cad::UnifyFaces(cad::Cut(Boite(0, 0, -0.04, 0.1, 0.08, 0), {Boite(0.05, -0.01, -0.05, 0.11, 0.004, 0.01)})); },
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
 };
 
 void Unites() {
@@ -546,6 +572,22 @@ bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
       return true;
     }
   return false;
+}
+
+// The foot of the upright wall `face` below its point p (metres), air side n (mm): going down
+// from p, where the face stops, or where material stands in front of it 1 mm off (a floor, a
+// slab).
+double PiedDeParoi(const TopoDS_Face& face, const gp_Pnt& p, const gp_Dir& n, const TopoDS_Shape& solide) {
+  constexpr double pas = 1e-4;
+  BRepClass3d_SolidClassifier devant(solide);
+  double z = p.Z();
+  for (; z - pas > -1; z -= pas) {
+    BRepClass_FaceClassifier c(face, gp_Pnt(p.X(), p.Y(), z - pas), 1e-7);
+    if (c.State() != TopAbs_IN && c.State() != TopAbs_ON) break;
+    devant.Perform(gp_Pnt(p.X() + 1e-3 * n.X(), p.Y() + 1e-3 * n.Y(), z - pas), 1e-7);
+    if (devant.State() != TopAbs_OUT) break;
+  }
+  return z * 1000;
 }
 
 // The floor `face` (horizontal, at z mm) and the program's moves at it: how much of the floor
@@ -770,9 +812,61 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         }
       }
     }
+    // The program runs and cuts nothing of the part.
+    const bool propre = ici.empty();
+    // Every face has its expectation: a face missing from the table could never fail.
+    bool attendue = false, codee = false, refusDit = false;
+    for (const Attendu& a : fx.attendus)
+      if (a.face == n) {
+        attendue = true;
+        codee = codee || *a.texte == 0;
+        refusDit = refusDit || *a.texte != 0;
+      }
+    if (!attendue) ici.push_back("no expectation for this face");
+    if (codee && ecrit) {
+      // Each operation of a face expected coded is in the program, but one whose refusal the
+      // table expects and a box names.
+      std::set<std::string> codees;
+      for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+        if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+      for (const auto& op : *doc->Operations) {
+        if (codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper))) continue;
+        const bool nommee = refusDit && std::any_of(messages.begin(), messages.end(), [&](const std::string& t) {
+          return t.find(op->NomOper) != std::string::npos;
+        });
+        if (!nommee) ici.push_back("operation " + op->NomEU + " " + op->NomOper + " left out of the program");
+      }
+      // An upright wall is cut down to its foot, or the box says where it stops.
+      if (std::fabs(nrm.Z()) < 1e-6) {
+        const double pied = PiedDeParoi(TopoDS::Face(ex.Current()), p, nrm, forme);
+        std::map<std::string, double> rayons;
+        for (const auto& op : *doc->Operations)
+          for (const auto& t : *doc->Outils)
+            if (t->IdOutil == op->NumOutil)
+              rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2 + op->SurepXY + 0.5;
+        double bas = 1e300;
+        for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+          if (mv.kind == rs274_check::Motion::Traverse) continue;
+          const auto r = rayons.find(mv.operation);
+          if (r == rayons.end()) continue;
+          for (const auto& q : rs274_check::Sample(mv, 0.5))
+            if (std::hypot(q.x - p.X() * 1000, q.y - p.Y() * 1000) <= r->second) bas = std::min(bas, q.z);
+        }
+        const bool dit = std::any_of(messages.begin(), messages.end(), [](const std::string& t) {
+          return t.find(kPiedNonAtteint) != std::string::npos;
+        });
+        std::ostringstream t;
+        t << std::fixed << std::setprecision(3) << "wall cut down to Z " << bas << ", its foot at Z " << pied;
+        // No cut near the point: a corner tighter than the tool, which no contour reaches.
+        if (bas < 1e299 && pied < p.Z() * 1000) {
+          mesures.push_back(t.str());
+          if (bas > pied + 0.05 && !dit) ici.push_back(t.str() + ", without a word");
+        }
+      }
+    }
     for (const Attendu& a : fx.attendus) {
       if (a.face != n) continue;
-      const bool vu = *a.texte == 0 ? ecrit && ici.empty() : std::any_of(messages.begin(), messages.end(), [&](const std::string& t) {
+      const bool vu = *a.texte == 0 ? ecrit && propre : std::any_of(messages.begin(), messages.end(), [&](const std::string& t) {
         return t.find(a.texte) != std::string::npos;
       });
       if (!vu) ici.push_back(*a.texte == 0 ? std::string("no program written") : std::string("no message ") + a.texte);
@@ -782,7 +876,8 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
     // The selection confirmed, then neither an operation nor a box: the user is left with nothing
     // to act on.
     if (doc->Operations->Count() == 0 && boites.empty()) ici.push_back("no operation and no message");
-    std::string resultat = !ici.empty() ? "FAULT" : ecrit ? "coded clean" : "refused";
+    std::string resultat = std::string(ecrit && propre ? "coded clean" : ecrit ? "coded" : "refused") +
+                           (!ici.empty() ? ": FAULT" : "");
     for (auto& t : messages) std::replace(t.begin(), t.end(), '\r', ' '), std::replace(t.begin(), t.end(), '\n', ' ');
     rapport << nom.str() << ": " << resultat;
     for (const auto& t : messages) rapport << "\n    message: " << t;
@@ -843,6 +938,34 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   }
   EXPECT_EQ(refus, 1);
   EXPECT_EQ(etats(), attendus);
+}
+
+// The 4 mm shoulder of the stepped block (Epaulement) picked alone: its chain is the shoulder
+// and the wall Y 4 it meets at an inner corner (x 50..100), and it ends at the outer corner
+// (50, 0), where the wall Y 0 runs on to -X. The Ø10 finishing contour's centre runs Y 4 - 5 =
+// -1 and cannot reach the shoulder's end: it stops where the tool touches that corner, x = 50 +
+// √(5² - 1²) = 54.899, and comes in across the wall, 0.05 mm out (Y -1.05). Before, the run-on
+// along the shoulder, turned by the pivot about that end, took the tool into the block
+// (refused 4.998 mm deep at X 47.101 Y 10.798).
+TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops) {
+  auto doc = Inserer("Epaulement");
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.05, 0.002, -0.02), doc);
+  EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+  bool vu = false;
+  for (const auto& op : *doc->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    if (op->NomOper != "CONTOUR FINITION") continue;
+    const auto& v = op->colTrajet2->raw();
+    ASSERT_GE(v.size(), 24u);
+    EXPECT_EQ(v[0], -2);
+    EXPECT_NEAR(v[9], 0.054899, 1e-6);
+    EXPECT_NEAR(v[10], -0.00105, 1e-6);
+    EXPECT_NEAR(v[17], 0.054899, 1e-6);
+    EXPECT_NEAR(v[18], -0.001, 1e-6);
+    vu = true;
+  }
+  EXPECT_TRUE(vu);
 }
 
 // The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
@@ -1230,6 +1353,10 @@ void PrintTo(const CasSession& c, std::ostream* os) { *os << c.fixture; }
 const CasSession kSessions[] = {
     // A closed pocket's wall picked alone: the whole pocket's outline contoured.
     {"PocheAngles", 40, 20, -5, ""},
+    // An outer wall of a block 40 high, standing on nothing: contoured down to its foot.
+    {"BlocHaut", 100, 40, -20, ""},
+    // A chain ending at a 4 mm shoulder narrower than the tool: the stepped block's shoulder.
+    {"Epaulement", 50, 2, -20, ""},
     // The low step's wall, which ends at an inner corner under a higher wall.
     {"Marche", 60, 15, -7, "", 80},
     // A pocket's wall whose profile runs into a leaning wall and an upright one: both ends stop

@@ -2,25 +2,31 @@
 // by case, "Enregistrer sous" onto such a name, two windows saving one document, and an
 // assembly and its CAM document saved on a disk without room for both.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 #include <sqlite3.h>
 
 #include "cad/cad.h"
+#include "host/SaveLock.h"
 #include "host_fixture.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
 #include "step_fixtures.h"
 
 using namespace hosttest;
@@ -91,6 +97,90 @@ std::vector<int> SavesAtOnce(const std::function<bool(int)>& save) {
     codes.push_back(WEXITSTATUS(status));
   }
   return released ? codes : std::vector<int>{};
+}
+
+// How many of `pids` wait for a flock, as the kernel lists the locks and their waiters.
+int WaitingForALock(const std::vector<pid_t>& pids) {
+  std::ifstream f("/proc/locks");
+  std::string line;
+  int n = 0;
+  while (std::getline(f, line)) {
+    std::istringstream in(line);
+    std::string at, arrow, kind, mode, access;
+    long pid = 0;
+    if (!(in >> at >> arrow) || arrow != "->" || !(in >> kind >> mode >> access >> pid)) continue;
+    if (kind == "FLOCK" && std::count(pids.begin(), pids.end(), static_cast<pid_t>(pid))) ++n;
+  }
+  return n;
+}
+
+// Two saves, `save(0)` and `save(1)`, each in a process of its own, lined up at a save lock:
+// `lock` is taken here (a third window saving) before they are released, and let go only once
+// both are seen waiting for it, so that neither has done anything under the lock when the other
+// starts. Each child answers its boxes with `answer`. What each child did, as SavesAtOnce tells
+// it, or 4 when it ended while the lock was still held here (it took another lock, or none).
+// Nothing when a child could not be run or did not end.
+std::vector<int> SavesLinedUpAtALock(host::SaveLock& lock, int answer, const std::function<bool(int)>& save) {
+  int go[2];
+  if (::pipe(go) != 0) return {};
+  std::vector<pid_t> children;
+  for (int k = 0; k < 2; ++k) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      rt::MsgBoxRecorder boxes;
+      boxes.Answer(answer);
+      char c;
+      if (::read(go[0], &c, 1) != 1) ::_exit(5);
+      const bool saved = save(k);
+      const size_t n = boxes.Count();
+      ::_exit(saved && n == 0 ? 0 : !saved && n == 1 ? 1 : saved ? 2 : 3);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  lock.Take();  // after the forks: the children share none of it
+  const bool released = ::write(go[1], "go", 2) == 2;
+  ::close(go[1]);
+  std::vector<int> codes(2, -1);
+  while (released && WaitingForALock(children) < 2) {
+    bool ended = false;
+    for (size_t k = 0; k < 2; ++k) {
+      int status = 0;
+      if (codes[k] < 0 && ::waitpid(children[k], &status, WNOHANG) == children[k]) {
+        codes[k] = 4;
+        ended = true;
+      }
+    }
+    if (ended) break;
+    ::sched_yield();
+  }
+  lock.Release();
+  for (size_t k = 0; k < 2; ++k) {
+    int status = 0;
+    if (codes[k] >= 0) continue;
+    if (::waitpid(children[k], &status, 0) != children[k] || !WIFEXITED(status)) return {};
+    codes[k] = WEXITSTATUS(status);
+  }
+  return released ? codes : std::vector<int>{};
+}
+
+// The moves of the two windows found in an assembly file: "Etau-1" 10 mm along x (the first
+// window's), "VEKoutilF1-1" 20 mm along z (the second's).
+struct Moves {
+  bool first = false, second = false;
+};
+
+Moves MovesIn(const fs::path& file) {
+  cad::Application app;
+  int errors = 0;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(app.OpenDoc3(file.string(), 2, false, false, false, true, errors));
+  Moves m;
+  if (!a) return m;
+  auto etau = a->ComponentByPath("Etau-1"), outil = a->ComponentByPath("VEKoutilF1-1");
+  if (etau) m.first = std::fabs(etau->GetXform()[9] - 0.010) < 1e-9;
+  if (outil) m.second = std::fabs(outil->GetXform()[11] - 0.020) < 1e-9;
+  return m;
 }
 
 }  // namespace
@@ -333,6 +423,77 @@ TEST_F(HostTest, TwoSavesAsOntoOneNameAtTheSameMomentAskTheSecond) {
     EXPECT_EQ(std::max(codes[0], codes[1]), 1) << "0: saved without a box, 1: asked and kept, 2: saved after a box";
     // The files are the window's that saved without a word.
     if (codes[0] == 0 || codes[1] == 0) EXPECT_EQ(ToolCount(vek), codes[0] == 0 ? tools + 1 : tools - 1);
+    host->Close(a);
+    other.Close(b);
+  }
+}
+
+// Two windows (two processes) on the example, the first moving the vice, the second the tool,
+// each saving under a name that differs from the other's only by case ("Copie.SLDASM",
+// "COPIE.sldasm") at the same moment, twenty times, the second's box answered "Non" and "Oui"
+// in turn. Both line up at the save lock that a third spelling ("cOPIE.sldASM") takes, so that
+// neither has matched the name to a file before the other starts. Every run: one saves without
+// a word; the other finds its files, is asked, and keeps them ("Non") or replaces them ("Oui");
+// one assembly and one CAM document under that name, both of the window whose files stand.
+// Before, the name was matched to a file before the lock was taken: both saved without a box,
+// under two spellings, and one window's move was lost to whoever opens the name.
+TEST_F(HostTest, TwoSavesAsOntoNamesDifferingByCaseAtTheSameMomentAskTheSecond) {
+  const fs::path path = dir / "exemple.SLDASM";
+  const fs::path names[2] = {dir / "Copie.SLDASM", dir / "COPIE.sldasm"};
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    const int answer = run % 2 ? rt::vbYes : rt::vbNo;
+    CopyExamples();
+    for (const auto& e : fs::directory_iterator(dir))
+      if (rt::SameNameIgnoringCase(e.path().stem().string(), "copie")) fs::remove(e.path());
+    const long tools = ToolCount(dir / "exemple.Vek");
+    rt::MsgBoxRecorder closing;  // the parent's own boxes (closing unsaved windows)
+    NewHost();
+    host::Host other;
+    auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->Open(path.string()));
+    auto b = std::dynamic_pointer_cast<cad::AssemblyDoc>(other.Open(path.string()));
+    ASSERT_TRUE(a && b);
+    auto etau = a->ComponentByPath("Etau-1"), outil = b->ComponentByPath("VEKoutilF1-1");
+    ASSERT_TRUE(etau && outil);
+    std::vector<double> x = etau->GetXform();
+    x[9] = 0.010;
+    ASSERT_TRUE(etau->SetXform(x));
+    x = outil->GetXform();
+    x[11] = 0.020;
+    ASSERT_TRUE(outil->SetXform(x));
+    // The CAM documents told apart too: a tool more, a tool less.
+    host->ContextOf(a)->Model()->Outils->Add(std::make_shared<ModeleOutil>());
+    other.ContextOf(b)->Model()->Outils->Remove(1);
+
+    host::SaveLock third((dir / "cOPIE.sldASM").string());
+    const std::vector<int> codes = SavesLinedUpAtALock(third, answer, [&](int k) {
+      return k == 0 ? host->SaveAs(a, names[0].string()) : other.SaveAs(b, names[1].string());
+    });
+    ASSERT_EQ(codes.size(), 2u);
+    const int asked = answer == rt::vbNo ? 1 : 2;
+    std::vector<int> sorted = codes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, asked}))
+        << "0: saved without a box, 1: asked and kept, 2: asked and replaced, 4: saved while another window "
+           "held the name's lock";
+    // One assembly and one CAM document under the name, in the spelling of the first to save.
+    std::vector<std::string> assemblies, documents;
+    for (const auto& n : Names(dir)) {
+      if (!rt::SameNameIgnoringCase(fs::path(n).stem().string(), "copie")) continue;
+      (rt::SameNameIgnoringCase(fs::path(n).extension().string(), ".sldasm") ? assemblies : documents).push_back(n);
+    }
+    ASSERT_EQ(assemblies.size(), 1u) << ::testing::PrintToString(assemblies);
+    ASSERT_EQ(documents.size(), 1u) << ::testing::PrintToString(documents);
+    if (sorted == std::vector<int>{0, asked}) {
+      const int first = codes[0] == 0 ? 0 : 1;
+      EXPECT_EQ(assemblies[0], names[first].filename().string());
+      // Both files of the window whose save stands: the first's when the second kept them.
+      const int stands = answer == rt::vbNo ? first : 1 - first;
+      const Moves m = MovesIn(dir / assemblies[0]);
+      EXPECT_EQ(m.first, stands == 0);
+      EXPECT_EQ(m.second, stands == 1);
+      EXPECT_EQ(ToolCount(dir / documents[0]), stands == 0 ? tools + 1 : tools - 1);
+    }
     host->Close(a);
     other.Close(b);
   }

@@ -293,6 +293,9 @@ TEST_F(Tournage, ThreadPageListsTheTypeAndKeepsThePitches) {
   EXPECT_EQ(Field(2), "0.92");
   c->bFiletage->click();
   EXPECT_TRUE(c->picOper->isHidden());
+  // The thread's picture stays in sight on the page, the type's and the direction's.
+  EXPECT_FALSE(c->picFilet->isHidden());
+  EXPECT_EQ(NomImage(c->picFilet), "FILET_M_Xm.BMP");
   EXPECT_EQ(c->bFiletage->text(), QString::fromUtf8("<< Généralités Opération"));
   ASSERT_EQ(c->lPasFilet->count(), 2);
   EXPECT_EQ(c->lPasFilet->item(0)->text(), "M10\tpas=1.5          \t9 <=D< 11");
@@ -303,9 +306,12 @@ TEST_F(Tournage, ThreadPageListsTheTypeAndKeepsThePitches) {
   EXPECT_EQ(Field(7), "27.5");
   EXPECT_EQ(c->tFiletage->text(), "FILET GAZ");
   EXPECT_EQ(NomImage(c->bAppro[1]), "FILET_G_ON");
+  EXPECT_EQ(NomImage(c->picFilet), "FILET_G_Xm.BMP");
+  EXPECT_FALSE(c->picFilet->isHidden());
   EXPECT_EQ(c->cbPas->count(), 0);
   c->bFiletage_Click();
   EXPECT_FALSE(c->picOper->isHidden());
+  EXPECT_FALSE(c->picFilet->isHidden());
   EXPECT_EQ(NomImage(c->bAppro[1]), "T_APPRO_1_ON");
   EXPECT_EQ(c->bAppro[0]->toolTip(), "Approche rapide Z puis X");
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
@@ -335,10 +341,11 @@ TEST_F(Tournage, ThreadTableFailures) {
       {"", 0},
       {Header() + Record("M10", "1.5", "0.92", "", "0.05", "9", "11"), 0},
       {Header() + Record("M10", "1.5", "0.92", "huit", "0.05", "9", "11"), 0},
-      // Cut short: the whole table is refused, not read up to the cut.
+      // Cut short: the records read before the cut stay, the last one included when only its
+      // separator line is missing.
       {Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") +
-           Record("M12", "1.75", "1.07", "9", "0.05", "11", "13", false), 0},
-      {Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") + "M12\r\n1.75\r\n", 0},
+           Record("M12", "1.75", "1.07", "9", "0.05", "11", "13", false), 2},
+      {Header() + Record("M10", "1.5", "0.92", "8", "0.05", "9", "11") + "M12\r\n1.75\r\n", 1},
   };
   for (const C& k : cases) {
     inst->Table('E', k.text);
@@ -350,6 +357,8 @@ TEST_F(Tournage, ThreadTableFailures) {
     EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
     EXPECT_EQ(boxes.calls[0].text.rfind("Lecture du fichier FILET_E.DAT\r\n", 0), 0u) << boxes.calls[0].text;
     EXPECT_EQ(c->colFilets().Count(), k.kept);
+    // The pitches of the records kept are offered; none is chosen.
+    EXPECT_EQ(c->cbPas->count(), k.kept > 0 ? 1 : 0);
   }
   inst->Table('E', Header() + Record("M10", "1.5", "0.92", "7.5", "0.05", "9", "11"));
   boxes.Clear();
@@ -386,16 +395,17 @@ TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
     EXPECT_EQ(c->colFilets().Item(2)->Profondeur, 1.53);
   }
   const std::string m10 = Record("M10", "1.5", "0.92", "8", "0.05", "9", "11");
-  struct C { std::string text, faute; };
+  // The threads read before the damage stay (M20 too when only its separator is missing).
+  struct C { std::string text, faute; long gardes; };
   const C cases[] = {
-      {Header() + m10 + Record("M20", "abc", "1.53", "12", "0.05", "19", "21"), "ligne 13 : pas du filet M20 illisible (abc)"},
-      {Header() + m10 + Record("M20", "2.5", "-1.5", "12", "0.05", "19", "21"), "ligne 14 : profondeur du filet M20 hors limites (-1.5)"},
-      {Header() + m10 + "M20\r\n2.5\r\n1.53\r\n12\r\n0.05\r\n19\r\n21", "ligne 19 : filet M20 incomplet (séparateur absent)"},
-      {Header() + m10 + "M20\r\n2.5\r\n1.5", "ligne 15 : filet M20 incomplet (nombre de passes absent)"},
-      {Header() + m10 + "M20\r\n2.5\r\n", "ligne 14 : filet M20 incomplet (profondeur absent)"},
-      {Header() + m10 + Record("M20", "2.5", "1.53", "12", "0.05", "21", "19"), "ligne 18 : diamètre maxi du filet M20 inférieur au diamètre mini (19)"},
-      {";seul commentaire\r\n", "ligne 1 : ligne de titre absente"},
-      {std::string("\xFF\xFE;\0\r\0\n\0", 8), "ligne 1 : encodage UTF-16"},
+      {Header() + m10 + Record("M20", "abc", "1.53", "12", "0.05", "19", "21"), "ligne 13 : pas du filet M20 illisible (abc)", 1},
+      {Header() + m10 + Record("M20", "2.5", "-1.5", "12", "0.05", "19", "21"), "ligne 14 : profondeur du filet M20 hors limites (-1.5)", 1},
+      {Header() + m10 + "M20\r\n2.5\r\n1.53\r\n12\r\n0.05\r\n19\r\n21", "ligne 19 : filet M20 incomplet (séparateur absent)", 2},
+      {Header() + m10 + "M20\r\n2.5\r\n1.5", "ligne 15 : filet M20 incomplet (nombre de passes absent)", 1},
+      {Header() + m10 + "M20\r\n2.5\r\n", "ligne 14 : filet M20 incomplet (profondeur absent)", 1},
+      {Header() + m10 + Record("M20", "2.5", "1.53", "12", "0.05", "21", "19"), "ligne 18 : diamètre maxi du filet M20 inférieur au diamètre mini (19)", 1},
+      {";seul commentaire\r\n", "ligne 1 : ligne de titre absente", 0},
+      {std::string("\xFF\xFE;\0\r\0\n\0", 8), "ligne 1 : encodage UTF-16", 0},
   };
   for (const C& k : cases) {
     inst->Table('E', k.text);
@@ -405,8 +415,8 @@ TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
     EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
     EXPECT_NE(boxes.Last().text.find(inst->DirSld() + "user\\Filet_E.dat : " + k.faute), std::string::npos)
         << boxes.Last().text;
-    EXPECT_EQ(c->colFilets().Count(), 0);
-    EXPECT_EQ(c->cbPas->count(), 0);
+    EXPECT_EQ(c->colFilets().Count(), k.gardes) << k.faute;
+    EXPECT_LE(c->cbPas->count(), k.gardes) << k.faute;
   }
 }
 

@@ -291,17 +291,21 @@ TEST_F(Services, InsertPartsTurnedByTheCuttingEdgeAngle) {
   auto a = OpenSansOutils("exemple_tournage.SLDASM");
   const double r = -95 * kPi / 180, c = std::cos(r), s = std::sin(r);
   struct C {
-    std::string famil, name;
+    std::string famil, sousFamil, name;
     std::vector<double> rows;
   };
   // Position 10, SensRot 1: the left hand; an inner tool takes the other hand and is turned
-  // half a turn about Z after the turn about Y.
-  const C cases[] = {{"TE", "Plaquette_CL-1", {c, 0, -s, 0, 1, 0, s, 0, c}},
-                     {"TI", "Plaquette_CR-1", {-c, 0, -s, 0, -1, 0, -s, 0, c}}};
+  // half a turn about Z after the turn about Y. A grooving insert has no turn about Y: the
+  // outer one stays as drawn, the inner one is still turned about Z.
+  const C cases[] = {{"TE", "", "Plaquette_CL-1", {c, 0, -s, 0, 1, 0, s, 0, c}},
+                     {"TI", "", "Plaquette_CR-1", {-c, 0, -s, 0, -1, 0, -s, 0, c}},
+                     {"TE", "GR", "Plaquette_GRL-1", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+                     {"TI", "GR", "Plaquette_GRR-1", {-1, 0, 0, 0, -1, 0, 0, 0, 1}}};
   for (const auto& k : cases) {
     ModeleOutil t;
     t.FichOutil = "ABSENT";
     t.FamilOutil = k.famil;
+    t.SousFamilOutil = k.sousFamil;
     t.TypePlaquette = "C";
     t.CodeTour = 10;
     t.SensRot = 1;

@@ -118,12 +118,11 @@ void DlgProgCN::LitFichierTemps() {
   std::string f;
   try {
     colTemps.clear();
-    colCoupes.clear();
     f = S(tbFichCN->text());
     if (f.empty()) return;
     f = NomFichierTemps(f);
-    // Only looked at: the file's attributes stay as they are.
-    if (corvane::FichierExiste(f, 0) != 1) return;
+    // A read-only or hidden time file becomes a plain one.
+    if (corvane::FichierExiste(f, 1) != 1) return;
     std::vector<std::string> lignes;
     rt::TextReader r(rt::NativePath(f));
     while (!r.AtEndOfStream()) lignes.push_back(r.ReadLine());
@@ -132,7 +131,6 @@ void DlgProgCN::LitFichierTemps() {
     const auto ordre = doc ? OrdreOutilsFiche(*doc, phase) : std::vector<OutilFiche>{};
     auto l = AnalyseTemps(lignes, ordre);
     colTemps = l.colTemps;
-    colCoupes = l.coupes;
     tbTc->setText(Q(l.tc));
     tbTi->setText(Q(l.ti));
     if (!l.erreur.empty())
@@ -196,10 +194,7 @@ void DlgProgCN::AffichePageOutil(int page) {
         continue;
       }
       picOut[i]->show();
-      // The cutting data the program cuts with, when it was coded.
-      const auto fiche = OutilDeFiche(*ordre[k - 1].outil,
-                                      static_cast<int>(colCoupes.size()) >= k ? colCoupes[k - 1] : std::nullopt);
-      const ModeleOutil& o = *fiche;
+      const ModeleOutil& o = *ordre[k - 1].outil;
       auto met = [&](const char* nom, const std::string& t) { ChampOutil(nom, i)->setText(Q(t)); };
       met("tFOout1", o.Designation);
       met("tFOout2", o.Reference);
@@ -247,33 +242,39 @@ void DlgProgCN::AffichePageOutil(int page) {
 }
 
 namespace {
-// The printed sheet on the current printer's painter (millimetres).
+// The printed sheet on the current printer's painter (millimetres). An abandoned job is
+// discarded; the next drawing starts a new job on the same printer.
 class SurfacePeintre : public SurfacePages {
 public:
-  explicit SurfacePeintre(TravailImpression& t) : t_(t), p_(t.Painter()) {}
+  explicit SurfacePeintre(TravailImpression& t) : t_(t) {}
   void Police(double points, bool gras) override {
     QFont f("DejaVu Sans");
     f.setPointSizeF(points);
     f.setBold(gras);
     // The sheet's places were laid out for a narrower face than DejaVu Sans: condensed.
     f.setStretch(QFont::Condensed);
-    p_.setFont(f);
+    police_ = f;
+    P().setFont(f);
   }
   void Texte(double x, double y, const std::string& t) override {
-    p_.setPen(QPen(Qt::black, 0));
-    TexteMm(p_, QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
+    QPainter& p = P();
+    p.setPen(QPen(Qt::black, 0));
+    TexteMm(p, QRectF(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop, Q(t));
   }
   double Largeur(const std::string& t) override {
-    return QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(Q(t)) / Echelle();
+    QPainter& p = P();
+    return QFontMetricsF(p.font(), p.device()).horizontalAdvance(Q(t)) / (p.device()->logicalDpiX() / 25.4);
   }
   void Ligne(double x1, double y1, double x2, double y2, double plume) override {
-    p_.setPen(QPen(Qt::black, plume));
-    p_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    QPainter& p = P();
+    p.setPen(QPen(Qt::black, plume));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
   }
   void Rectangle(double x1, double y1, double x2, double y2, double plume) override {
-    p_.setPen(QPen(Qt::black, plume));
-    p_.setBrush(Qt::NoBrush);
-    p_.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    QPainter& p = P();
+    p.setPen(QPen(Qt::black, plume));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
   }
   void Image(double x, double y, const std::string& fichier) override {
     QImage img(Q(rt::NativePath(fichier).string()));
@@ -281,15 +282,30 @@ public:
     // its own size from its resolution, 96 dpi when it has none
     const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 96 / 0.0254;
     const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 96 / 0.0254;
-    p_.drawImage(QRectF(x, y, img.width() / dpmX * 1000.0, img.height() / dpmY * 1000.0), img);
+    P().drawImage(QRectF(x, y, img.width() / dpmX * 1000.0, img.height() / dpmY * 1000.0), img);
   }
-  void NouvellePage() override { t_.NewPage(); }
+  void NouvellePage() override {
+    // A page after an abandon opens the new job instead.
+    if (abandonne_) return;
+    if (!t_.NewPage()) rt::Raise(rt::errPathFileAccess);
+  }
+  void AbandonneTravail() override {
+    t_.Cancel();
+    abandonne_ = true;
+  }
 
 private:
-  // device pixels per millimetre of the painter's scale
-  double Echelle() const { return p_.device()->logicalDpiX() / 25.4; }
+  QPainter& P() {
+    if (abandonne_) {
+      if (!t_.Begin()) rt::Raise(rt::errPathFileAccess);
+      abandonne_ = false;
+      t_.Painter().setFont(police_);
+    }
+    return t_.Painter();
+  }
   TravailImpression& t_;
-  QPainter& p_;
+  QFont police_;
+  bool abandonne_ = false;
 };
 }  // namespace
 
@@ -323,26 +339,22 @@ void DlgProgCN::bTpsImprime_Click() {
     }
     etape = 5;
     std::vector<std::string> temps;
-    std::vector<std::optional<CoupeFiche>> coupes;
     const std::string nc = S(tbFichCN->text());
     if (!nc.empty()) {
       const std::string f = NomFichierTemps(nc);
       etape = 6;
-      if (corvane::FichierExiste(f, 0) == 1) {
+      if (corvane::FichierExiste(f, 1) == 1) {
         std::vector<std::string> l;
         rt::TextReader r(rt::NativePath(f));
         while (!r.AtEndOfStream()) l.push_back(r.ReadLine());
         auto lecture = AnalyseTemps(l, ordre);  // a malformed file: no times
         temps = lecture.colTemps;
-        coupes = lecture.coupes;
       }
     }
     etape = 7;
     std::vector<OutilImprime> outils;
-    std::vector<std::shared_ptr<ModeleOutil>> fiches;
     for (size_t k = 0; k < ordre.size(); ++k) {
-      fiches.push_back(OutilDeFiche(*ordre[k].outil, k < coupes.size() ? coupes[k] : std::nullopt));
-      OutilImprime o{fiches.back().get(), "", ""};
+      OutilImprime o{ordre[k].outil.get(), "", ""};
       if (temps.size() >= 2 * k + 2) {
         o.tc = temps[2 * k];
         o.ti = temps[2 * k + 1];
@@ -373,9 +385,8 @@ void DlgProgCN::bTpsImprime_Click() {
     if (!t.Begin()) rt::Raise(rt::errPathFileAccess);
     try {
       SurfacePeintre s(t);
-      ImprimeFichesOutils(s, x0, y0, outils, S(tbTypePhase->text()) == "T", e, corvane::DirInstall);
+      ImprimeFichesOutils(s, x0, y0, outils, S(tbTypePhase->text()) == "T", e, corvane::DirInstall, etape);
     } catch (...) {
-      // one error abandons the whole run: no job
       t.Cancel();
       throw;
     }

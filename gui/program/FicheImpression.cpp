@@ -1,12 +1,13 @@
 #include "gui/program/FicheImpression.h"
 
-#include "gui/program/FicheDessinOutil.h"
-
 #include <cmath>
 #include <charconv>
 #include <cstdio>
 
 #include "corvaneutil/CorvaneUtil.h"
+#include "corvaneutil/ImageOutil.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 
 namespace progcn {
@@ -38,7 +39,8 @@ size_t DernierCaractere(const std::string& s) {
 }
 }  // namespace
 
-void ImprimeEnteteFicheOutil(SurfaceFiche& s, double x0, double y0, int page, int pages, const EnteteFiche& e) {
+namespace {
+void Entete(SurfaceFiche& s, double x0, double y0, int page, int pages, const EnteteFiche& e) {
   auto L = [&](double a, double b, double c, double d, double p) { s.Ligne(x0 + a, y0 + b, x0 + c, y0 + d, p); };
   auto T = [&](double x, double y, const std::string& t) { s.Texte(x0 + x, y0 + y, t); };
   s.Rectangle(x0 + 10, y0 + 10, x0 + 200, y0 + 287, 0.5);
@@ -73,8 +75,19 @@ void ImprimeEnteteFicheOutil(SurfaceFiche& s, double x0, double y0, int page, in
   T(186, 13.5, (page < 10 ? " " : "") + Nombre(page));
   T(192, 26, Nombre(pages));
 }
+}  // namespace
 
-std::string CoupeTexte(SurfaceFiche& s, std::string& texte, double largeur, bool aUnBlanc) {
+void ImprimeEnteteFicheOutil(SurfacePages& s, double x0, double y0, int page, int pages, const EnteteFiche& e) {
+  try {
+    Entete(s, x0, y0, page, pages, e);
+  } catch (const rt::RuntimeError& err) {
+    s.AbandonneTravail();
+    rt::ErrorBox("Impression de l'entête de la fiche outil", err.Description);
+  }
+}
+
+namespace {
+std::string Coupe(SurfaceFiche& s, std::string& texte, double largeur, bool aUnBlanc) {
   std::string premier = Trim(texte), reste;
   if (s.Largeur(premier) <= largeur) {
     texte = premier;
@@ -120,16 +133,96 @@ std::string CoupeTexte(SurfaceFiche& s, std::string& texte, double largeur, bool
   texte = t.substr(0, n);
   return Trim(t.substr(n));
 }
+}  // namespace
 
-void ImprimeImageOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, const std::string&) {
-  // Drawn from the tool's own record, inside the block's frame (up to 1 mm short of its right
-  // edge): an installed picture at its own size ran past the frame, and one picture stood for
-  // every family.
-  DessineOutil(s, x + 134, y + 2.5, 65, 54.5, o);
+std::string CoupeTexte(SurfaceFiche& s, std::string& texte, double largeur, bool aUnBlanc) {
+  std::string t = texte;
+  try {
+    std::string reste = Coupe(s, t, largeur, aUnBlanc);
+    texte = t;
+    return reste;
+  } catch (const rt::RuntimeError& err) {
+    // the whole text is printed on its line
+    rt::ErrorBox("Coupure de texte", err.Description);
+    return "";
+  }
 }
 
-void ImprimeOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, bool tournage, const std::string& tc,
-                  const std::string& ti, const std::string& dirInstall) {
+namespace {
+// A value slot over the picture, from the block's origin; x -1 when the slot is empty.
+struct Place {
+  double x = -1, y = 0;
+};
+struct PlacesImage {
+  Place jaugeX, jaugeZ, diametre, longueur;
+};
+
+// The slots of an orientation code; none for a code outside the table.
+bool PlacesDeImage(int code, const std::string& sf, PlacesImage& p) {
+  const std::string deux = sf.substr(0, 2);
+  const bool gorge = deux == "GP" || deux == "GR" || deux == "GF";
+  if (code == 0) {
+    p = {{-1, 0}, {188, 23}, {162, 48}, {135, 28}};
+  } else if (code == 10 || code == 20 || code == 40) {
+    p = {{188, 23}, {162, 48}, {-1, 0}, {135, 37.5}};
+    if (gorge || deux == "TR") p.longueur = {135, 43};
+    if (sf == "BUTE") {
+      p.jaugeZ = {162, 8};
+      p.longueur.x = -1;
+    }
+  } else if (code == 11 || code == 21 || code == 41) {
+    p = {{135, 23}, {168, 48}, {-1, 0}, {188, 37.5}};
+    if (gorge || deux == "TR") {
+      p.jaugeZ = {169, 48};
+      p.longueur = {135, 45};
+    }
+  } else if ((code >= 15 && code <= 18) || (code >= 25 && code <= 28) || code == 35 || code == 36 ||
+             (code >= 45 && code <= 48)) {
+    p = {{188, 18}, {158, 8}, {-1, 0}, {135, 23}};
+    if (gorge) p.longueur = {135, 18};
+    else if (sf == "FI") p.longueur = {135, 31};
+  } else if (code == 30) {
+    p = {{188, 23}, {162, 48}, {-1, 0}, {144, 38}};
+  } else if (code == 50) {
+    p = {{188, 23}, {166, 8}, {158, 48}, {135, 28}};
+  } else if (code == 55 || code == 56) {
+    p = {{188, 18}, {162, 8}, {135, 28}, {158, 48}};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ImageOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, const std::string& dirInstall) {
+  const std::string image =
+      corvane::ImageDimensionsOutil(dirInstall, o.FamilOutil, o.SousFamilOutil, o.TypePlaquette, o.CodeTour);
+  if (!image.empty()) s.Image(x + 144.5, y + 5, image);
+  s.Police(8, false);
+  PlacesImage p;
+  // A code outside the table has no places: its values are left out.
+  if (!PlacesDeImage(o.CodeTour, o.SousFamilOutil, p)) return;
+  auto T = [&](const Place& pl, double v) { s.Texte(x + pl.x, y + pl.y, rt::Str(v)); };
+  if (p.jaugeX.x > 0 && std::nearbyint(o.JaugeX) != 0) T(p.jaugeX, o.JaugeX);
+  if (o.JaugeZ > 0) T(p.jaugeZ, o.JaugeZ);
+  if (p.diametre.x > 0) T(p.diametre, o.Diametre);
+  if (p.longueur.x > 0) {
+    if (o.CodeTour != 0 && o.CodeTour <= 49) T(p.longueur, o.DimPlaquette);
+    else if (o.LongUtil > 0) T(p.longueur, o.LongUtil);
+  }
+}
+}  // namespace
+
+void ImprimeImageOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, const std::string& dirInstall) {
+  try {
+    ImageOutil(s, x, y, o, dirInstall);
+  } catch (const rt::RuntimeError& err) {
+    rt::ErrorBox("Impression de l'image outil", err.Description);
+  }
+}
+
+namespace {
+void BlocOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, bool tournage, const std::string& tc,
+               const std::string& ti, const std::string& dirInstall) {
   auto T = [&](double a, double b, const std::string& t) { s.Texte(x + a, y + b, t); };
   auto R = [&](double a, double b, double c, double d) { s.Rectangle(x + a, y + b, x + c, y + d, 0); };
   auto L = [&](double a, double b, double c, double d) { s.Ligne(x + a, y + b, x + c, y + d, 0); };
@@ -221,6 +314,17 @@ void ImprimeOutil(SurfaceFiche& s, double x, double y, const ModeleOutil& o, boo
   }
   ImprimeImageOutil(s, x, y, o, dirInstall);
 }
+}  // namespace
+
+void ImprimeOutil(SurfacePages& s, double x, double y, const ModeleOutil& o, bool tournage, const std::string& tc,
+                  const std::string& ti, const std::string& dirInstall) {
+  try {
+    BlocOutil(s, x, y, o, tournage, tc, ti, dirInstall);
+  } catch (const rt::RuntimeError& err) {
+    s.AbandonneTravail();
+    rt::ErrorBox("Impression d'un outil", err.Description);
+  }
+}
 
 void DecalagesImpression(const std::vector<std::string>& lignes, double& x0, double& y0) {
   auto v = [&](size_t i) { return i < lignes.size() && lignes[i].size() > 3 ? rt::Val(lignes[i].substr(3)) : 0.0; };
@@ -229,12 +333,13 @@ void DecalagesImpression(const std::vector<std::string>& lignes, double& x0, dou
 }
 
 void ImprimeFichesOutils(SurfacePages& s, double x0, double y0, const std::vector<OutilImprime>& outils,
-                         bool tournage, EnteteFiche entete, const std::string& dirInstall) {
+                         bool tournage, EnteteFiche entete, const std::string& dirInstall, int& etape) {
   const int n = static_cast<int>(outils.size());
   const int pages = (n + 3) / 4;
   int page = 0;
   double decalage = 0;
   for (int i = 1; i <= n; ++i) {
+    etape = 7 + i;
     if (i % 4 == 1) {
       ++page;
       if (i > 1) s.NouvellePage();

@@ -39,7 +39,6 @@ namespace {
 struct Enregistrement {
   long numero;
   std::string tc, ti;
-  std::optional<CoupeFiche> coupe;
 };
 
 struct Malforme {
@@ -69,11 +68,7 @@ LectureTemps AnalyseTemps(const std::vector<std::string>& lignes, const std::vec
       const size_t k = (longueur - 2) / 11;
       for (size_t e = 0; e < k; ++e) {
         const size_t entete = i + 11 * e;
-        Enregistrement x{static_cast<long>(std::lround(rt::Val(lignes[entete + 2]))), "0.00", "0.00", {}};
-        CoupeFiche c;
-        if (rt::ParseNumber(lignes[entete + 7], c.Vc) && rt::ParseNumber(lignes[entete + 8], c.Fb) &&
-            rt::ParseNumber(lignes[entete + 9], c.Fz) && rt::ParseNumber(lignes[entete + 10], c.Vf))
-          x.coupe = c;
+        Enregistrement x{static_cast<long>(std::lround(rt::Val(lignes[entete + 2]))), "0.00", "0.00"};
         if (e + 1 == k) {
           if (!EstNombre(lignes[j - 2])) throw Malforme{j - 1};
           if (!EstNombre(lignes[j - 1])) throw Malforme{j};
@@ -102,26 +97,12 @@ LectureTemps AnalyseTemps(const std::vector<std::string>& lignes, const std::vec
       } else {
         r.colTemps.push_back(enr[e].tc);
         r.colTemps.push_back(enr[e].ti);
-        r.coupes.push_back(enr[e].coupe);
         ++e;
         continue;
       }
     }
     r.colTemps.push_back("");
     r.colTemps.push_back("");
-    r.coupes.push_back(std::nullopt);
-  }
-  return r;
-}
-
-std::shared_ptr<ModeleOutil> OutilDeFiche(const ModeleOutil& o, const std::optional<CoupeFiche>& coupe) {
-  auto r = std::make_shared<ModeleOutil>();
-  model::CopyFields(o, *r);
-  if (coupe) {
-    r->Vc = coupe->Vc;
-    r->Fb = coupe->Fb;
-    r->Fz = coupe->Fz;
-    r->Vf = coupe->Vf;
   }
   return r;
 }

@@ -25,16 +25,8 @@ struct OutilFiche {
 // keep the document's order and every tool.
 std::vector<OutilFiche> OrdreOutilsFiche(const ModeleDocument& doc, long phase);
 
-// The cutting data a time record's header gives: those of the tool's first operation as the
-// program cuts with them (Vc, N and Vf whole, f to three decimals).
-struct CoupeFiche {
-  double Vc = 0, Fb = 0, Fz = 0, Vf = 0;
-};
-
 struct LectureTemps {
   std::vector<std::string> colTemps;  // cutting then non-cutting time, two per tool of the order
-  // One per tool of the order: the cutting data of its record, none when it has no record.
-  std::vector<std::optional<CoupeFiche>> coupes;
   std::string tc, ti;                 // the phase's totals
   std::string erreur;                 // "" or where the file is malformed
 };
@@ -45,10 +37,6 @@ struct LectureTemps {
 // coded; a record for another tool number means the file is stale: the remaining tools get no
 // times. A malformed file gives no times, empty totals and erreur set (line numbers from 1).
 LectureTemps AnalyseTemps(const std::vector<std::string>& lignes, const std::vector<OutilFiche>& ordre);
-
-// The tool as its sheet shows it: its cutting data replaced by those of its time record when it
-// has one, so that the sheet says what the program cuts with.
-std::shared_ptr<ModeleOutil> OutilDeFiche(const ModeleOutil& o, const std::optional<CoupeFiche>& coupe);
 
 // Places of the preview's four dimension labels over the picture, twips inside the panel.
 struct PlaceEtiquette {

@@ -181,9 +181,13 @@ void FormOperMirel::MasqueComposantsOutils() {
 }
 
 void FormOperMirel::InitOutils() {
-  ListOut->clear();
-  colOutils = OutilsDeLaPhase(*doc);
-  for (const auto& t : colOutils) ListOut->addItem(Q(t.OutNom));
+  try {
+    ListOut->clear();
+    colOutils = OutilsDeLaPhase(*doc);
+    for (const auto& t : colOutils) ListOut->addItem(Q(t.OutNom));
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Initialisation outil", e.Description);
+  }
 }
 
 void FormOperMirel::MetLigneGrille(int row) {
@@ -193,40 +197,54 @@ void FormOperMirel::MetLigneGrille(int row) {
 }
 
 void FormOperMirel::InitListeOperations(int r) {
-  remplissage_ = true;
-  flexLop->setRowCount(static_cast<int>(colOper.size()));
-  for (int i = 0; i < static_cast<int>(colOper.size()); ++i) MetLigneGrille(i);
-  if (r < 1 || r > static_cast<int>(colOper.size())) r = 1;
-  flexLop->setCurrentCell(r - 1, 0);
-  NumOper = r;
-  remplissage_ = false;
+  try {
+    remplissage_ = true;
+    flexLop->setRowCount(static_cast<int>(colOper.size()));
+    for (int i = 0; i < static_cast<int>(colOper.size()); ++i) MetLigneGrille(i);
+    if (r < 1 || r > static_cast<int>(colOper.size())) r = 1;
+    flexLop->setCurrentCell(r - 1, 0);
+    NumOper = r;
+    remplissage_ = false;
+  } catch (const rt::RuntimeError& e) {
+    remplissage_ = false;
+    rt::ErrorBox("Initialisation liste des opérations", e.Description);
+  }
 }
 
 void FormOperMirel::MemoOperation() {
-  if (NumOper < 1 || NumOper > static_cast<int>(colOper.size())) return;
-  auto& l = colOper[NumOper - 1];
-  l.OutFam = S(tbNomOper->text());
-  l.OutNom = S(tbNomOut->text());
-  l.OutID = OutIDCour;
-  l.OutPos = OutPosCour;
-  l.OutEu = OutEuCour;
-  l.OutNbDent = OutNbDentCour;
+  try {
+    if (NumOper < 1 || NumOper > static_cast<int>(colOper.size())) return;
+    auto& l = colOper[NumOper - 1];
+    l.OutFam = S(tbNomOper->text());
+    l.OutNom = S(tbNomOut->text());
+    l.OutID = OutIDCour;
+    l.OutPos = OutPosCour;
+    l.OutEu = OutEuCour;
+    l.OutNbDent = OutNbDentCour;
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Mémorisation opération", e.Description);
+  }
 }
 
 void FormOperMirel::InitOperation() {
-  if (NumOper < 1 || NumOper > static_cast<int>(colOper.size())) return;
-  remplissage_ = true;
-  const auto l = colOper[NumOper - 1];
-  tbNomOper->setText(Q(l.OutFam));
-  tbNomOut->setText(Q(l.OutNom));
-  OutIDCour = l.OutID;
-  OutPosCour = l.OutPos;
-  OutEuCour = l.OutEu;
-  OutNbDentCour = l.OutNbDent;
-  tbNomOper->setFocus();
-  tbNomOper->setCursorPosition(static_cast<int>(tbNomOper->text().size()));
-  listMotCle->setEnabled(true);
-  remplissage_ = false;
+  try {
+    if (NumOper < 1 || NumOper > static_cast<int>(colOper.size())) return;
+    remplissage_ = true;
+    const auto l = colOper[NumOper - 1];
+    tbNomOper->setText(Q(l.OutFam));
+    tbNomOut->setText(Q(l.OutNom));
+    OutIDCour = l.OutID;
+    OutPosCour = l.OutPos;
+    OutEuCour = l.OutEu;
+    OutNbDentCour = l.OutNbDent;
+    tbNomOper->setFocus();
+    tbNomOper->setCursorPosition(static_cast<int>(tbNomOper->text().size()));
+    listMotCle->setEnabled(true);
+    remplissage_ = false;
+  } catch (const rt::RuntimeError& e) {
+    remplissage_ = false;
+    rt::ErrorBox("Initialisation opération", e.Description);
+  }
 }
 
 void FormOperMirel::flexLop_Click(int row) {
@@ -284,93 +302,127 @@ void FormOperMirel::bMotCle_Click() {
 }
 
 void FormOperMirel::bNewOper_Click() {
-  auto* sel = ListNewOPer->currentItem();
-  if (!sel) return;
-  if (tbNomOper->text().isEmpty() && !colOper.empty()) {
-    tbNomOper->setText(sel->text());
-    return;
+  try {
+    auto* sel = ListNewOPer->currentItem();
+    if (!sel) return;
+    if (tbNomOper->text().isEmpty() && !colOper.empty()) {
+      tbNomOper->setText(sel->text());
+      return;
+    }
+    if (!colOper.empty()) MemoOperation();
+    LigneMirel l;
+    l.OutFam = S(sel->text());
+    colOper.push_back(l);
+    NumOper = static_cast<int>(colOper.size());
+    InitListeOperations(NumOper);
+    InitOperation();
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Ajout d'une opération", e.Description);
   }
-  if (!colOper.empty()) MemoOperation();
-  LigneMirel l;
-  l.OutFam = S(sel->text());
-  colOper.push_back(l);
-  NumOper = static_cast<int>(colOper.size());
-  InitListeOperations(NumOper);
-  InitOperation();
 }
 
 void FormOperMirel::bOpUp_Click() {
-  if (colOper.empty() || NumOper <= 1) return;
-  NumOper = flexLop->currentRow() + 1;
-  if (NumOper <= 1) return;
-  MemoOperation();
-  std::swap(colOper[NumOper - 1], colOper[NumOper - 2]);
-  --NumOper;
-  InitListeOperations(NumOper);
+  try {
+    if (colOper.empty() || NumOper <= 1) return;
+    NumOper = flexLop->currentRow() + 1;
+    if (NumOper <= 1) return;
+    MemoOperation();
+    std::swap(colOper[NumOper - 1], colOper[NumOper - 2]);
+    --NumOper;
+    InitListeOperations(NumOper);
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Déplacement de l'opération vers le haut", e.Description);
+  }
 }
 
 void FormOperMirel::bOpDown_Click() {
-  if (colOper.empty() || flexLop->currentRow() + 1 >= static_cast<int>(colOper.size())) return;
-  NumOper = flexLop->currentRow() + 1;
-  MemoOperation();
-  std::swap(colOper[NumOper - 1], colOper[NumOper]);
-  ++NumOper;
-  InitListeOperations(NumOper);
+  try {
+    if (colOper.empty() || flexLop->currentRow() + 1 >= static_cast<int>(colOper.size())) return;
+    NumOper = flexLop->currentRow() + 1;
+    MemoOperation();
+    std::swap(colOper[NumOper - 1], colOper[NumOper]);
+    ++NumOper;
+    InitListeOperations(NumOper);
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Déplacement de l'opération vers le bas", e.Description);
+  }
 }
 
 void FormOperMirel::bOpSup_Click() {
-  if (colOper.empty()) return;
-  if (rt::MsgBox("Etes-vous sûr de vouloir supprimer cette opération ?",
-                 rt::vbYesNo | rt::vbDefaultButton2 | rt::vbExclamation, "CONFIRMATION DE SUPPRESSION") != rt::vbYes)
-    return;
-  NumOper = flexLop->currentRow() + 1;
-  colOper.erase(colOper.begin() + (NumOper - 1));
-  if (NumOper > static_cast<int>(colOper.size())) NumOper = static_cast<int>(colOper.size());
-  if (!colOper.empty()) {
-    InitListeOperations(NumOper);
-    InitOperation();
-  } else {
-    NumOper = 0;
-    remplissage_ = true;
-    flexLop->setRowCount(1);
-    flexLop->setItem(0, 0, new QTableWidgetItem(""));
-    flexLop->setItem(0, 1, new QTableWidgetItem(""));
+  try {
+    if (colOper.empty()) return;
+    if (rt::MsgBox("Etes-vous sûr de vouloir supprimer cette opération ?",
+                   rt::vbYesNo | rt::vbDefaultButton2 | rt::vbExclamation, "CONFIRMATION DE SUPPRESSION") != rt::vbYes)
+      return;
+    NumOper = flexLop->currentRow() + 1;
+    colOper.erase(colOper.begin() + (NumOper - 1));
+    if (NumOper > static_cast<int>(colOper.size())) NumOper = static_cast<int>(colOper.size());
+    if (!colOper.empty()) {
+      InitListeOperations(NumOper);
+      InitOperation();
+    } else {
+      NumOper = 0;
+      remplissage_ = true;
+      flexLop->setRowCount(1);
+      flexLop->setItem(0, 0, new QTableWidgetItem(""));
+      flexLop->setItem(0, 1, new QTableWidgetItem(""));
+      remplissage_ = false;
+      init_ = true;
+      tbNomOper->clear();
+      init_ = false;
+    }
+  } catch (const rt::RuntimeError& e) {
     remplissage_ = false;
-    init_ = true;
-    tbNomOper->clear();
-    init_ = false;
+    rt::ErrorBox("Suppression opération", e.Description);
   }
 }
 
 void FormOperMirel::bRemplaceOut_Click() {
-  if (colOper.empty()) return;
-  MemoOperation();
-  const int k = ListOut->currentRow();
-  if (k < 0 || k >= static_cast<int>(colOutils.size())) return;
-  const auto& t = colOutils[k];
-  remplissage_ = true;
-  tbNomOut->setText(Q(t.OutNom));
-  remplissage_ = false;
-  OutIDCour = t.OutID;
-  OutPosCour = t.OutPos;
-  OutEuCour = t.OutEu;
-  OutNbDentCour = t.OutNbDent;
-  if (NumOper >= 1) flexLop->setItem(NumOper - 1, 1, new QTableWidgetItem(Q(t.OutNom)));
+  try {
+    if (colOper.empty()) return;
+    MemoOperation();
+    const int k = ListOut->currentRow();
+    if (k < 0) return;
+    const auto& t = colOutils.at(static_cast<size_t>(k));
+    remplissage_ = true;
+    tbNomOut->setText(Q(t.OutNom));
+    remplissage_ = false;
+    OutIDCour = t.OutID;
+    OutPosCour = t.OutPos;
+    OutEuCour = t.OutEu;
+    OutNbDentCour = t.OutNbDent;
+    if (NumOper >= 1) flexLop->setItem(NumOper - 1, 1, new QTableWidgetItem(Q(t.OutNom)));
+  } catch (const std::out_of_range&) {
+    remplissage_ = false;
+    rt::ErrorBox("Remplacement de l'outil", rt::ErrorDescription(rt::errSubscript));
+  } catch (const rt::RuntimeError& e) {
+    remplissage_ = false;
+    rt::ErrorBox("Remplacement de l'outil", e.Description);
+  }
 }
 
 void FormOperMirel::tbNomOut_Change() {
   if (remplissage_) return;
-  const std::string n = S(tbNomOut->text());
-  if (OutEuCour >= 0 && OutEuCour < ListOut->count()) ListOut->item(OutEuCour)->setText(Q(n));
-  for (int i = 0; i < static_cast<int>(colOper.size()); ++i) {
-    auto& l = colOper[i];
-    if ((l.OutID == OutIDCour && l.OutID >= 1) || i == NumOper - 1) {
-      l.OutNom = n;
-      flexLop->setItem(i, 1, new QTableWidgetItem(Q(n)));
+  try {
+    const std::string n = S(tbNomOut->text());
+    if (OutEuCour != -1) {
+      if (OutEuCour < 0 || OutEuCour >= ListOut->count()) rt::Raise(rt::errSubscript);
+      ListOut->item(OutEuCour)->setText(Q(n));
     }
+    for (int i = 0; i < static_cast<int>(colOper.size()); ++i) {
+      auto& l = colOper[i];
+      if ((l.OutID == OutIDCour && l.OutID >= 1) || i == NumOper - 1) {
+        l.OutNom = n;
+        flexLop->setItem(i, 1, new QTableWidgetItem(Q(n)));
+      }
+    }
+    if (OutIDCour >= 0 && OutEuCour >= 0) {
+      if (OutEuCour >= static_cast<int>(colOutils.size())) rt::Raise(rt::errSubscript);
+      colOutils[OutEuCour].OutNom = n;
+    }
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Modification nom outil", e.Description, "ARDEL");
   }
-  if (OutIDCour >= 0 && OutEuCour >= 0 && OutEuCour < static_cast<int>(colOutils.size()))
-    colOutils[OutEuCour].OutNom = n;
 }
 
 void FormOperMirel::bCopieOutil_Click() {
@@ -382,6 +434,7 @@ void FormOperMirel::bCopieOutil_Click() {
         rt::vbYes)
       return;
     auto copie = CopieOutilExistant(*doc, t.OutPos);
+    if (!copie) return;  // reported by the copy
     long idMax = 0, ordreMax = 0;
     for (long i = 1; i <= doc->Outils->Count(); ++i) {
       const auto& o = doc->Outils->Item(i);

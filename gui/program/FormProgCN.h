@@ -69,7 +69,6 @@ public:
   std::array<int, 4> TabMobilite{-1, -1, -1, -1};
   std::vector<double> MatricePiece;
   std::vector<std::string> colTemps;  // cutting and non-cutting time, two per tool of the sheets
-  std::vector<std::optional<CoupeFiche>> colCoupes;  // the cutting data coded, one per tool of the sheets
   int HelpContextID = 0;
   int nBips = 0;                   // beeps given, for tests
   bool chargementEchoue = false;   // the document's phases could not all be loaded

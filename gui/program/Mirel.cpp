@@ -26,22 +26,17 @@ CatalogueProcessus LitProcessus(const std::vector<std::string>& lignes) {
       // a process: its name, then phases until "***"
       c.procedes.push_back(lire());
       ++position;
-      if (i >= lignes.size()) break;
+      // The line after a process name or after a "*" may be the file's last: the reading stops
+      // there without reading it as a phase; the end anywhere else is a read error.
       std::string l = lire();
-      bool fin = false;
+      if (i >= lignes.size()) return c;
       while (l != "***") {
         const long phase = code(l);
         c.records.push_back({position, phase, lire()});
         for (std::string m = lire(); m != "*"; m = lire()) c.records.push_back({phase, code(m), lire()});
-        if (i >= lignes.size()) throw FinDeFichier{};
         l = lire();
-        // the line after "*" may be the file's last: the reading stops there
-        if (i >= lignes.size()) {
-          fin = true;
-          break;
-        }
+        if (i >= lignes.size()) return c;
       }
-      if (fin) break;
     }
   } catch (const FinDeFichier&) {
     c.erreur = true;

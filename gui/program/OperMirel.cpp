@@ -6,6 +6,7 @@
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
 
 namespace progcn {
 
@@ -142,8 +143,22 @@ std::vector<LigneMirel> OperationsDeLaPhase(const ModeleDocument& doc, const std
   return r;
 }
 
+namespace {
+std::shared_ptr<ModeleOutil> CopieOutil(const ModeleDocument& doc, long p);
+}  // namespace
+
 std::shared_ptr<ModeleOutil> CopieOutilExistant(const ModeleDocument& doc, long p) {
-  const auto& s = *doc.Outils->Item(p);
+  try {
+    return CopieOutil(doc, p);
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Copie d'un outil existant impossible", e.Description);
+    return nullptr;
+  }
+}
+
+namespace {
+std::shared_ptr<ModeleOutil> CopieOutil(const ModeleDocument& doc, long p) {
+  const auto& s = rt::Obj(doc.Outils->Item(p));
   auto o = std::make_shared<ModeleOutil>();
 #define COPIE(m) o->m = s.m;
   COPIE(AnglePlonge) COPIE(AnglePointe) COPIE(AngleRemonte) COPIE(ApMaxi) COPIE(Arrosage)
@@ -160,7 +175,6 @@ std::shared_ptr<ModeleOutil> CopieOutilExistant(const ModeleDocument& doc, long 
   return o;
 }
 
-namespace {
 long Suivant(long v) {
   if (v >= 32767) rt::Raise(rt::errOverflow);
   return v + 1;
@@ -250,6 +264,7 @@ void EcritPhaseMirel(ModeleDocument& doc, std::vector<LigneMirel>& lignesIn, con
           tmp.Outils->Add(source);
           o = CopieOutilExistant(tmp, 1);
         }
+        rt::Obj(o);  // a failed copy stops the validation
         outilMax = Suivant(outilMax);  // each copy its own identifier
         o->IdOutil = outilMax;
         ajouts.push_back(o);

@@ -121,36 +121,50 @@ void SdlgMirel::Form_Load() {
 }
 
 void SdlgMirel::cbProcede_Click() {
-  const int p = cbProcede->currentIndex();
-  if (p == -1) return;
-  remplissage_ = true;
-  lbPhase->clear();
-  lbMachine->clear();
-  for (const auto& n : PhasesDuProcede(colMachines, p)) lbPhase->addItem(Q(n));
-  lbPhase->setCurrentRow(-1);
-  remplissage_ = false;
+  try {
+    const int p = cbProcede->currentIndex();
+    if (p == -1) return;
+    remplissage_ = true;
+    lbPhase->clear();
+    lbMachine->clear();
+    for (const auto& n : PhasesDuProcede(colMachines, p)) lbPhase->addItem(Q(n));
+    lbPhase->setCurrentRow(-1);
+    remplissage_ = false;
+  } catch (const rt::RuntimeError& e) {
+    remplissage_ = false;
+    rt::ErrorBox("Séléction d'un procédé d'élaboration", e.Description);
+  }
 }
 
 void SdlgMirel::lbPhase_Click() {
-  const int ph = lbPhase->currentRow();
-  if (ph == -1) return;
-  tbPhase->setText(lbPhase->currentItem()->text());
-  tbMachine->clear();
-  TypeMachine = 0;
-  const auto c = ChoisitPhase(colMachines, cbProcede->currentIndex(), ph);
-  Procede = static_cast<int16_t>(c.procede);
-  remplissage_ = true;
-  lbMachine->clear();
-  for (const auto& n : c.machines) lbMachine->addItem(Q(n));
-  lbMachine->setCurrentRow(-1);
-  remplissage_ = false;
+  try {
+    const int ph = lbPhase->currentRow();
+    if (ph == -1) return;
+    tbPhase->setText(lbPhase->currentItem()->text());
+    tbMachine->clear();
+    TypeMachine = 0;
+    const auto c = ChoisitPhase(colMachines, cbProcede->currentIndex(), ph);
+    Procede = rt::CInt(static_cast<double>(c.procede));
+    remplissage_ = true;
+    lbMachine->clear();
+    for (const auto& n : c.machines) lbMachine->addItem(Q(n));
+    lbMachine->setCurrentRow(-1);
+    remplissage_ = false;
+  } catch (const rt::RuntimeError& e) {
+    remplissage_ = false;
+    rt::ErrorBox("Séléction d'une phase", e.Description);
+  }
 }
 
 void SdlgMirel::lbMachine_Click() {
-  const int m = lbMachine->currentRow();
-  if (m == -1) return;
-  tbMachine->setText(lbMachine->currentItem()->text());
-  TypeMachine = static_cast<int16_t>(CodeMachine(colMachines, Procede, m));
+  try {
+    const int m = lbMachine->currentRow();
+    if (m == -1) return;
+    tbMachine->setText(lbMachine->currentItem()->text());
+    TypeMachine = rt::CInt(static_cast<double>(CodeMachine(colMachines, Procede, m)));
+  } catch (const rt::RuntimeError& e) {
+    rt::ErrorBox("Séléction d'une machine", e.Description);
+  }
 }
 
 void SdlgMirel::OKButton_Click() {

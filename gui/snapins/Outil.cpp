@@ -165,10 +165,11 @@ void SnapInOutil::SupprimerOutil(const host::AppRef& pApp, const host::AddInsRef
     if (rt::MsgBox("Etes-vous sûr de vouloir supprimer cet outil ?\r\n" + t.Designation, rt::vbYesNo, "ARDEL SW") ==
         rt::vbNo)
       return;
+    d.Outils->Remove(Index);
     bool partage = false;
     for (long i = 1; i <= d.Outils->Count(); ++i) {
       const auto& o = rt::Obj(d.Outils->Item(i));
-      if (i != Index && o.NomComposant == t.NomComposant && o.IdOutil != t.IdOutil) partage = true;
+      if (o.NomComposant == t.NomComposant && o.IdOutil != t.IdOutil) partage = true;
     }
     if (!partage && !t.NomComposant.empty()) {
       auto active = rt::Obj(pApp).ActiveDoc();
@@ -176,7 +177,6 @@ void SnapInOutil::SupprimerOutil(const host::AppRef& pApp, const host::AddInsRef
       if (a.SelectByID(t.NomComposant + "@" + NomDocument(a.GetPathName()), "COMPONENT", 0, 0, 0))
         rt::Obj(cad::Cast<cad::AssemblyDoc>(active)).DeleteSelection(false);
     }
-    d.Outils->Remove(Index);
     d.MiseAJour();
   } catch (const std::exception& e) {
     rt::ErrorBox("Suppression Outil", DescriptionErreur(e));

@@ -70,8 +70,8 @@ void Animation(const host::AppRef& pApp, const host::AddInsRef& pAddIns, int kin
 }  // namespace
 
 // Depth (mm) of a stepped hole down to the bottom of cylinder n, from the first section below
-// the cylinders already reached. Nothing when the walk leaves the geometry.
-std::optional<double> ProfondeurTrou(const rt::ValueCollection& g, int typoper, int n, int reached) {
+// the cylinders already reached; 0 after a failure, which is reported.
+double ProfondeurTrou(const rt::ValueCollection& g, int typoper, int n, int reached) {
   try {
     if ((typoper > 100 && V(g, 3) != 105) || typoper == 30 || typoper == 31 || typoper == 51 || typoper == 55)
       return 0.0;
@@ -94,7 +94,7 @@ std::optional<double> ProfondeurTrou(const rt::ValueCollection& g, int typoper, 
     return (z0 - V(g, i + 3) + V(g, i + 4)) * 1000;
   } catch (const std::exception& e) {
     rt::ErrorBox("Calcul de la profondeur du trou", DescriptionErreur(e));
-    return std::nullopt;
+    return 0.0;
   }
 }
 
@@ -264,7 +264,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.rayonBrut = vektrajet::RayonBrut(precedentes, op.NumCyl);
       if (type == "F") {
         if (op.NumCyl >= 2) {
-          if (auto d = ProfondeurTrou(geom, op.Typoper, op.NumCyl, reached)) op.Profondeur = *d;
+          op.Profondeur = ProfondeurTrou(geom, op.Typoper, op.NumCyl, reached);
         } else {
           op.Profondeur = geom.Item(13) * 1000;
         }
@@ -283,7 +283,13 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       for (long i = 1; i <= doc.Outils->Count() && !outil; ++i)
         if (rt::Obj(doc.Outils->Item(i)).IdOutil == op.NumOutil) outil = doc.Outils->Item(i);
       auto& tool = rt::Obj(outil);
+      // A code without strategy gets no new toolpath and keeps the wires it had.
+      const auto fil = op.FilTrajet, fil2 = op.FilTrajet2;
       vektrajet::PreparerOperation(op);
+      if (vektrajet::StrategieDuType(op.Typoper) == vektrajet::Strategie::Aucune) {
+        op.FilTrajet = fil;
+        op.FilTrajet2 = fil2;
+      }
       ctx.ZMaxiPiece = ZMaxi;
       ctx.ZMiniPiece = ZMini;
       ctx.DiamBrut = DiamBrut;

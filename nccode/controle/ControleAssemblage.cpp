@@ -299,7 +299,7 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
                       " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
                       nc::TexteProfondeur(p->profondeur) + " mm";
   if (p->place) texte += "\r\n" + nc::TextePosition(p->x, p->y, p->z);
-  return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper);
+  return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper, op.colTrajet && nc::TrajetSansFond(*op.colTrajet));
 }
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(

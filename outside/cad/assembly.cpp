@@ -5,6 +5,7 @@
 
 #include "cad/cad_internal.h"
 #include "cad/cad_systems.h"
+#include "cad/open_faults.h"
 #include "runtime/errors.h"
 #include "runtime/paths.h"
 
@@ -215,6 +216,7 @@ void Component::BuildChildren() {
     c->name_ = k->name_;
     c->path_ = k->path_;
     c->doc_ = k->doc_;
+    c->fault_ = k->fault_;
     c->local_ = k->local_;
     c->fixed_ = k->fixed_;
     c->suppression_ = k->suppression_;
@@ -225,6 +227,26 @@ void Component::BuildChildren() {
     c->BuildChildren();
     children_.push_back(c);
   }
+}
+
+std::vector<std::string> PartsLeftOut(const Component& top) {
+  std::vector<std::string> out;
+  std::vector<const Component*> stack{&top};
+  while (!stack.empty()) {
+    const Component* c = stack.back();
+    stack.pop_back();
+    if (!c->doc_ && !c->fault_.empty()) {
+      const std::string line = c->path_ + " : " + c->fault_;
+      if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+    }
+    for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return out;
+}
+
+std::vector<std::string> PartsLeftOut(const ModelDoc& doc) {
+  auto a = dynamic_cast<const AssemblyDoc*>(&doc);
+  return a ? PartsLeftOut(*a->root_) : std::vector<std::string>{};
 }
 
 // ---- assembly ----------------------------------------------------------------------------------

@@ -528,6 +528,7 @@ public:
   std::string name_;                 // instance name within its parent
   std::string path_;                 // native path of its file
   std::shared_ptr<ModelDoc> doc_;    // nothing when the file is missing
+  std::string fault_;                // why its file could not be read, when it could not
   std::vector<double> local_;        // transform relative to the parent
   bool fixed_ = false;
   int suppression_ = 2;

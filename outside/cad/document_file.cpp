@@ -593,6 +593,7 @@ std::shared_ptr<ModelDoc> ReadDocFile(Application& app, const std::string& nativ
           if (!why.empty()) faults += (faults.empty() ? "" : " ; ") + why;
         } else {
           k->suppression_ = 0;
+          k->fault_ = why;
           faults += (faults.empty() ? "" : " ; ") + k->path_ + " : " + why;
           OpenFaults(app).push_back(k->path_ + " : " + why);
         }

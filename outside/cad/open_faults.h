@@ -8,7 +8,16 @@
 namespace cad {
 
 class Application;
+class Component;
+class ModelDoc;
 
 std::vector<std::string>& OpenFaults(const Application& app);
+
+// The parts left out of a component's sub-assemblies, or of an assembly, at any depth, because
+// their files could not be read: one line each as above, each file once. Unlike OpenFaults,
+// this holds whether the documents were read now or were already open (a sub-assembly loaded
+// by another assembly, or inserted before).
+std::vector<std::string> PartsLeftOut(const Component& c);
+std::vector<std::string> PartsLeftOut(const ModelDoc& doc);
 
 }  // namespace cad

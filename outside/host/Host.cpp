@@ -249,24 +249,29 @@ std::shared_ptr<cad::ModelDoc> Host::Open(const std::string& path) {
     Log("open failed: " + native);
     return nullptr;
   }
-  if (!cad::OpenFaults(*app_).empty()) {
-    // Opened, but not whole: each part left out is named, and what is shown without it.
-    std::vector<std::string> seen;
-    std::string text = rt::AbsoluteNativePath(native).string() +
-                       "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
-    for (const auto& f : cad::OpenFaults(*app_)) {
-      if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
-      seen.push_back(f);
-      text += "\r\n" + f;
-      Log("part left out: " + f);
-    }
-    rt::MsgBox(text, rt::vbExclamation, "ARDEL");
-  }
+  // Opened, but not whole: each part left out is named, and what is shown without it; the parts
+  // of sub-assemblies already open (loaded by another assembly, or inserted) as well.
+  std::vector<std::string> leftOut = cad::OpenFaults(*app_);
+  for (const auto& f : cad::PartsLeftOut(*doc)) leftOut.push_back(f);
+  TellPartsLeftOut(rt::AbsoluteNativePath(native).string(), leftOut);
   ContextOf(doc);
   ActiveChanged();
   return doc;
 }
 
+
+void Host::TellPartsLeftOut(const std::string& file, const std::vector<std::string>& parts) {
+  if (parts.empty()) return;
+  std::vector<std::string> seen;
+  std::string text = file + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
+  for (const auto& f : parts) {
+    if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+    seen.push_back(f);
+    text += "\r\n" + f;
+    Log("part left out: " + f);
+  }
+  rt::MsgBox(text, rt::vbExclamation, "ARDEL");
+}
 
 bool Host::AskReplace(const std::vector<std::string>& files, const std::string& one, const std::string& many) {
   if (files.empty()) return true;

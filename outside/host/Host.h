@@ -144,6 +144,9 @@ private:
   // Asks whether to replace files (native paths) for `why`; true when there are none or the
   // user says yes.
   bool AskReplace(const std::vector<std::string>& files, const std::string& one, const std::string& many);
+  // One box naming the parts left out of `file` (opened or inserted) and why, each once; none
+  // when there are none.
+  void TellPartsLeftOut(const std::string& file, const std::vector<std::string>& parts);
   friend class DocContext;
 
   std::shared_ptr<cad::Application> app_;

@@ -48,11 +48,13 @@ std::shared_ptr<cad::AssemblyDoc> Host::NewAssembly() {
 
 bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& path) {
   if (!doc) return false;
-  // Names are matched without regard to case: "EXEMPLE.sldasm" is the file "exemple.SLDASM".
-  const std::string native = rt::AbsoluteNativePath(path).string();
+  // Names are matched without regard to case ("EXEMPLE.sldasm" is the file "exemple.SLDASM"),
+  // but which file the name is, is decided again under the lock: another window may be writing
+  // it under another spelling at this very moment.
+  const std::string asGiven = rt::AbsoluteNativePath(path).string();
   auto ctx = ContextOf(doc);
   auto model = ctx ? ctx->Model() : nullptr;
-  const std::string vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
+  std::string native, vek;
   std::error_code ec;
   // The files the new path would replace.
   auto takenNow = [&] {
@@ -61,14 +63,17 @@ bool Host::SaveAs(const std::shared_ptr<cad::ModelDoc>& doc, const std::string& 
     if (model && vek != rt::NativePath(ctx->VekPath()).string() && fs::exists(vek, ec)) taken.push_back(vek);
     return taken;
   };
-  // The check and the renames under the lock every save of that path takes: two windows saving
-  // onto one path at the same moment are one after the other, and the second sees the first's
-  // files and asks. The lock is not held while a box waits for its answer: the files are checked
-  // again once it is taken back, and asked about again only if they changed since the answer.
+  // The name matched, the check and the renames under the lock every save of that name takes,
+  // in any case: two windows saving onto one name at the same moment are one after the other,
+  // and the second finds the first's files and asks. The lock is not held while a box waits for
+  // its answer: the files are found and checked again once it is taken back, and asked about
+  // again only if they changed since the answer.
   std::map<std::string, rt::FileStamp> accepted;
-  SaveLock lock(native);
+  SaveLock lock(asGiven);
   for (;;) {
     lock.Take();
+    native = rt::NativePath(asGiven).string();
+    vek = model ? rt::NativePath(VekPathOf(native)).string() : "";
     const std::vector<std::string> taken = takenNow();
     bool asked = true;
     for (const auto& f : taken) asked = asked && accepted.count(f) && accepted[f] == rt::StampOf(f);
@@ -139,15 +144,8 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
       // Open for the assembly, as its parts are, so that inserting the file again finds it.
       doc->opened_by_user_ = false;
       app_->docs_.push_back(doc);
-      if (!cad::OpenFaults(*app_).empty()) {
-        // Inserted without the components whose solid could not be built: each one named.
-        std::string text = native + "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :";
-        for (const auto& f : cad::OpenFaults(*app_)) {
-          text += "\r\n" + f;
-          Log("part left out: " + f);
-        }
-        rt::MsgBox(text, rt::vbExclamation, kTitle);
-      }
+      // Inserted without the components whose solid could not be built: each one named.
+      TellPartsLeftOut(native, cad::OpenFaults(*app_));
     }
     native = part;
   }
@@ -163,6 +161,9 @@ std::shared_ptr<cad::Component> Host::InsertComponent(const std::string& path) {
     return nullptr;
   }
   Log("inserted: " + c->Name());
+  // An assembly whose parts, at any depth, could not be read is shown without them: named as
+  // when it is opened, whether it was read now or was already open.
+  TellPartsLeftOut(native, cad::PartsLeftOut(*c));
   a->EditRebuild();
   ActiveChanged();
   return c;

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
+
+#include "runtime/paths.h"
 
 namespace host {
 
@@ -16,10 +16,9 @@ SaveLock::SaveLock(const std::string& document) {
   if (document.empty()) return;
   const std::filesystem::path p(document);
   // Names are matched without regard to case: "Copie.SLDASM" and "COPIE.sldasm" are one
-  // document, and share one lock.
-  std::string name = p.filename().string();
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  path_ = (p.parent_path() / ("." + name + ".verrou")).string();
+  // document, and share one lock, whichever spelling a window gives and whether a file of
+  // either spelling exists yet.
+  path_ = (p.parent_path() / ("." + rt::FoldedName(p.filename().string()) + ".verrou")).string();
 }
 
 void SaveLock::Take() {

@@ -45,6 +45,8 @@ std::string WithSlash(std::string s) {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) { return Fold(a) == Fold(b); }
 
+std::string FoldedName(const std::string& name) { return Fold(name); }
+
 fs::path NativePath(const std::string& path) {
   std::string p = path;
   for (char& c : p)

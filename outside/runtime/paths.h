@@ -16,6 +16,9 @@ std::filesystem::path NativePath(const std::string& path);
 // Case-insensitive comparison of two names as the file system of the original platform does
 // it (ASCII and Latin-1 letters).
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+// The one spelling of a name that every case of it shares, as that comparison folds it (so a
+// file kept beside a document, such as its save lock, is one file for every spelling).
+std::string FoldedName(const std::string& name);
 
 // The installation folder, ending with '/': the folder above the one that holds the program,
 // or the value of ARDEL_DIR_INSTALL when set, or what SetDirInstall gave (tests).

@@ -620,13 +620,18 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
 // the radius there, from 25 / cos(asin(5/25)) + 0.05 = 25.5655 mm off the axis: the control,
 // switching its compensation on, runs the tool straight from there to where the lead's offset
 // meets the centre path 11.54° further on, a chord that stays outside the centre path (at
-// 25 mm, the tool would cut the hub by 25 (1 - cos 5.77°) = 0.13 mm).
+// 25 mm, the tool would cut the hub by 25 (1 - cos 5.77°) = 0.13 mm). The hub runs on down to
+// Z -80 on its bare side: the proposal says it is cut down to the arm's top only, and why.
 TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
   TempDir dir;
   rt::MsgBoxRecorder boxes;
   ModeleDocument doc;
   ASSERT_TRUE(Choisit(dir, formetest::LevierBlob(), 0.01, 0.04, -0.04, doc));
-  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text,
+            "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -10, son pied est "
+            "à Z -80 : le fond qui la borde à Z -10 arrête l'outil.\r\nPour finir la paroi plus bas, usinez-la depuis "
+            "une autre phase.");
   const auto r = Records(doc);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0][2], 4);  // open

@@ -89,10 +89,14 @@ void Fleche(QPainter& p, QPointF a, QPointF b) {
   }
 }
 
-// The generic dimension picture of a layout kind, 300 x 200 pixels (4500 x 3000 twips): the
-// fields of the dialog sit over the blank places the dimension lines point to.
+// The generic dimension picture of a layout kind, 300 x 200 pixels (4500 x 3000 twips on
+// screen): the fields of the dialog sit over the blank places the dimension lines point to.
 QImage DessinDimensions(const QString& genre, const QString& code) {
   QImage img = Image(300, 200);
+  // 140 dpi: the printed tool sheet paints it at its own size, 54.4 x 36.3 mm, inside the
+  // block's frame from 144.5 mm on.
+  img.setDotsPerMeterX(5512);
+  img.setDotsPerMeterY(5512);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   if (genre == "F") {

@@ -542,8 +542,7 @@ void SqlBiblio(const fs::path& fichier, const std::vector<std::string>& sql) {
 }  // namespace
 
 // The columns are read by name: a library whose diameter and length stand in each other's
-// place in the file shows and takes the same tool, and one whose diameter holds text or a
-// negative value is refused naming the file, the tool and the column.
+// place in the file shows and takes the same tool.
 TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
   const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
   const auto noms = vekoutil::ColonnesOutils(fichier.string());
@@ -571,19 +570,20 @@ TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
   EXPECT_EQ(Texte(d, "tbDiam"), "10");
   EXPECT_EQ(Texte(d, "tbLongUtil"), "22");
   EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
-  const struct {
-    const char* outil;
-    const char* faute;
-  } cas[] = {{"Fraise 2 tailles Ø6", "Fraisage.mdb : outil Fraise 2 tailles Ø6 : colonne Diamètre : nombre attendu (douze)"},
-             {"Fraise 2 tailles Ø8", "Fraisage.mdb : outil Fraise 2 tailles Ø8 : colonne Diamètre : valeur négative (-4)"}};
-  for (const auto& c : cas) {
-    rec.Clear();
-    d.DataGrid1->selectRow(Ligne(d, c.outil));
-    d.AfficheOutilBiblio();
-    ASSERT_GE(rec.Count(), 1u) << c.outil;
-    EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
-    EXPECT_NE(rec.Last().text.find(c.faute), std::string::npos) << rec.Last().text;
-  }
+  // A diameter that holds no number stops the display at its step, the designation already
+  // shown; a negative one is shown as it stands.
+  rec.Clear();
+  d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø6"));
+  d.AfficheOutilBiblio();
+  ASSERT_GE(rec.Count(), 1u);  // the row change shows it too
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(rec.Last().text.rfind("Affichage des données de l'outil - erreur=0\r\n", 0), 0u) << rec.Last().text;
+  EXPECT_EQ(Texte(d, "tbNomOutil"), "Fraise 2 tailles Ø6");
+  rec.Clear();
+  d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø8"));
+  d.AfficheOutilBiblio();
+  EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+  EXPECT_EQ(Texte(d, "tbDiam"), "-4");
   // The dialog's tool is written by name as well: its diameter into "Diamètre".
   d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø10"));
   d.AfficheOutilBiblio();

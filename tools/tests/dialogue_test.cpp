@@ -111,6 +111,43 @@ TEST(DlgOutil, DimensionPictureAndPlaces) {
   fs::remove_all(dir);
 }
 
+// The reset of the tool fields: the rotation by the kind of tool, the teeth shown for milling
+// cutters only, and the defaults of a bar stop.
+TEST(DlgOutil, ResetFieldsByKindOfTool) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  struct Cas {
+    const char *famille, *sousFamille, *phase;
+    int sens, code;
+    bool dents;
+  };
+  const Cas cas[] = {{"TI", "BUTE", "T", 0, -1, false}, {"TE", "CD", "T", 1, 0, false},
+                     {"FM", "2T", "F", -1, 1, true},    {"FP", "SU", "T", -1, 3, true},
+                     {"FO", "HS", "F", -1, 1, false}};
+  for (const auto& c : cas) {
+    DlgOutil d;
+    d.Form_Load();
+    d.TypePhase = c.phase;
+    d.FamilleCour = c.famille;
+    d.SousFamilleCour = c.sousFamille;
+    d.Champ("tbNomOutil")->setText("ancien");
+    d.Champ("tbVc")->setText("250");
+    d.Champ("tbNbDent")->setText("4");
+    d.RemetChamps();
+    EXPECT_EQ(d.SensRotCour, c.sens) << c.famille << c.sousFamille;
+    EXPECT_EQ(d.OutilTournantCour, c.code) << c.famille << c.sousFamille;
+    EXPECT_EQ(d.Champ("tbNbDent")->text(), "1");
+    EXPECT_EQ(!d.Champ("tbNbDent")->isHidden(), c.dents) << c.famille;
+    const bool bute = std::string(c.sousFamille) == "BUTE";
+    const std::pair<const char*, const char*> attendu[] = {
+        {"tbNomOutil", bute ? "Butée" : ""}, {"tbDiam", bute ? "10" : "0"}, {"tbLongUtil", bute ? "20" : "0"},
+        {"tbVc", bute ? "100" : "0"},        {"tbFb", bute ? "1000" : "0"}, {"tbFz", bute ? "0.1" : "0"},
+        {"tbVf", bute ? "100" : "0"},        {"tbDimPlaquette", bute ? "10" : "0"}, {"tbCor1", "0"}};
+    for (const auto& [n, v] : attendu) EXPECT_EQ(d.Champ(n)->text(), QString::fromUtf8(v)) << n;
+  }
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
 // The holder options and the roughness labels, found by their names as the form gives them.
 TEST(DlgOutil, HolderOptionsAndRoughnessWiring) {
   corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";

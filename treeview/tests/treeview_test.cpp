@@ -193,18 +193,24 @@ TEST_F(TreeTest, EveryRebuildReadsTheDocument) {
   EXPECT_TRUE(other.Records().empty());
 }
 
-// A new assembly has no CAM document before its first phase: the tree shows none, not the
-// previous document's origins, tools and entities.
-TEST_F(TreeTest, WithoutADocumentTheTreeShowsNothingOfThePreviousOne) {
+// Without a document nothing is read: the tree is drawn again from the records, root label and
+// flags of the previous walk; before any walk it shows the root (no label) and its two folders.
+TEST_F(TreeTest, WithoutADocumentTheRecordsOfThePreviousWalkAreDrawn) {
   ASSERT_FALSE(tree.Records().empty());
+  const auto avant = Dump(tree);
+  const std::string racine = tree.RootText();
   tree.Model(nullptr);
-  EXPECT_TRUE(tree.Records().empty());
-  EXPECT_EQ(tree.RootText(), "");
-  EXPECT_EQ(Dump(tree), (std::vector<std::string>{" | 0", "  Origines | 1", "  Entités d'usinage | 3"}));
+  EXPECT_EQ(tree.Records().size(), 8u + 4u + 1u + 6u);
+  EXPECT_EQ(tree.RootText(), racine);
+  EXPECT_EQ(Dump(tree), avant);
   tree.OnChange();
-  EXPECT_TRUE(tree.Records().empty());
+  EXPECT_EQ(Dump(tree), avant);
   tree.Model(doc);
   EXPECT_EQ(tree.Records().size(), 8u + 4u + 1u + 6u);
+  CorvaneTreeView neuf;
+  neuf.Model(nullptr);
+  EXPECT_TRUE(neuf.Records().empty());
+  EXPECT_EQ(Dump(neuf), (std::vector<std::string>{" | 0", "  Origines | 1", "  Entités d'usinage | 3"}));
 }
 
 TEST_F(TreeTest, EveryMenuEntryReachesItsOperation) {

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <unistd.h>
 
 #include "gui/program/FicheImpression.h"
+#include "runtime/errors.h"
+#include "runtime/msgbox.h"
 
 using namespace progcn;
 
@@ -22,21 +28,35 @@ struct Enregistreur : SurfacePages {
     double x1, y1, x2, y2, plume;
     bool rect;
   };
+  struct Image_ {
+    double x, y;
+    std::string fichier;
+  };
   std::vector<Texte_> textes;
   std::vector<Trait_> traits;
+  std::vector<Image_> images;
   int pages = 1;
+  int abandons = 0;
+  std::string panne;  // a text whose drawing fails (error 5), "" for none
   double points = 0;
   bool gras = false;
   void Police(double p, bool g) override {
     points = p;
     gras = g;
   }
-  void Texte(double x, double y, const std::string& t) override { textes.push_back({x, y, t, points, gras}); }
-  double Largeur(const std::string& t) override { return static_cast<double>(t.size()); }
+  void Texte(double x, double y, const std::string& t) override {
+    if (!panne.empty() && t == panne) rt::Raise(5);
+    textes.push_back({x, y, t, points, gras});
+  }
+  double Largeur(const std::string& t) override {
+    if (!panne.empty() && t == panne) rt::Raise(5);
+    return static_cast<double>(t.size());
+  }
   void Ligne(double a, double b, double c, double d, double p) override { traits.push_back({a, b, c, d, p, false}); }
   void Rectangle(double a, double b, double c, double d, double p) override { traits.push_back({a, b, c, d, p, true}); }
-  void Image(double, double, const std::string&) override {}
+  void Image(double x, double y, const std::string& f) override { images.push_back({x, y, f}); }
   void NouvellePage() override { ++pages; }
+  void AbandonneTravail() override { ++abandons; }
   bool A(const std::string& t) const {
     return std::any_of(textes.begin(), textes.end(), [&](const auto& x) { return x.t == t; });
   }
@@ -70,7 +90,9 @@ TEST(FicheImpression, PagesBlocsEtSeparateurs) {
     Enregistreur s;
     EnteteFiche e;
     e.positionPhase = 3;
-    ImprimeFichesOutils(s, 12.5, -3, outils, false, e, "/nulle/part/");
+    int etape = 0;
+    ImprimeFichesOutils(s, 12.5, -3, outils, false, e, "/nulle/part/", etape);
+    EXPECT_EQ(etape, 7 + n);
     EXPECT_EQ(s.pages, n == 4 ? 1 : 2);
     // "Outil" of each block at X0 + 12, Y0 + offset + 2.5
     std::vector<double> y;
@@ -165,3 +187,161 @@ TEST(FicheImpression, SansTempsPasDeTableau) {
 }
 
 }  // namespace
+
+namespace progcntest_image {
+using progcn::ImprimeImageOutil;
+
+// The four values over the picture, at the places of the orientation code, from the block's
+// origin (10, 49): JaugeX 40, JaugeZ 60, Diametre 12, DimPlaquette 0 (still printed for a
+// turning code), LongUtil 30.
+TEST(FicheImpression, ValeursSurLImage) {
+  struct Cas {
+    int code;
+    const char* sousFamille;
+    std::vector<std::tuple<double, double, std::string>> attendu;
+  };
+  const Cas cas[] = {
+      {0, "", {{188, 23, " 60"}, {162, 48, " 12"}, {135, 28, " 30"}}},
+      {10, "CD", {{188, 23, " 40"}, {162, 48, " 60"}, {135, 37.5, " 0"}}},
+      {20, "GR", {{188, 23, " 40"}, {162, 48, " 60"}, {135, 43, " 0"}}},
+      {40, "BUTE", {{188, 23, " 40"}, {162, 8, " 60"}}},
+      {11, "TR", {{135, 23, " 40"}, {169, 48, " 60"}, {135, 45, " 0"}}},
+      {25, "CD", {{188, 18, " 40"}, {158, 8, " 60"}, {135, 23, " 0"}}},
+      {25, "GFX", {{188, 18, " 40"}, {158, 8, " 60"}, {135, 18, " 0"}}},
+      {45, "FI", {{188, 18, " 40"}, {158, 8, " 60"}, {135, 31, " 0"}}},
+      {30, "", {{188, 23, " 40"}, {162, 48, " 60"}, {144, 38, " 0"}}},
+      {50, "", {{188, 23, " 40"}, {166, 8, " 60"}, {158, 48, " 12"}, {135, 28, " 30"}}},
+      {56, "", {{188, 18, " 40"}, {162, 8, " 60"}, {135, 28, " 12"}, {158, 48, " 30"}}},
+      {7, "", {}},  // outside the table: no places, no values
+  };
+  for (const auto& c : cas) {
+    ModeleOutil o;
+    o.FamilOutil = c.code == 0 || c.code >= 50 ? "FM" : "TE";
+    o.SousFamilOutil = c.sousFamille;
+    o.CodeTour = static_cast<int16_t>(c.code);
+    o.JaugeX = 40;
+    o.JaugeZ = 60;
+    o.Diametre = 12;
+    o.LongUtil = 30;
+    Enregistreur s;
+    ImprimeImageOutil(s, 10, 49, o, "/nulle/part/");
+    std::vector<std::tuple<double, double, std::string>> vu;
+    for (const auto& t : s.textes) vu.emplace_back(t.x - 10, t.y - 49, t.t);
+    EXPECT_EQ(vu, c.attendu) << c.code << " " << c.sousFamille;
+    EXPECT_EQ(s.points, 8);
+    EXPECT_FALSE(s.gras);
+  }
+}
+
+TEST(FicheImpression, ValeursSurLImageSousCondition) {
+  // JaugeX 0.4123 rounds to 0: not over the picture (the corrector box still prints 0.413);
+  // a negative JaugeZ and a zero useful length of a milling tool are left out.
+  ModeleOutil o;
+  o.FamilOutil = "FM";
+  o.CodeTour = 50;
+  o.JaugeX = 0.4123;
+  o.JaugeZ = -1;
+  o.Diametre = -2.5;
+  Enregistreur s;
+  ImprimeImageOutil(s, 0, 0, o, "/nulle/part/");
+  ASSERT_EQ(s.textes.size(), 1u);
+  EXPECT_EQ(s.textes[0].t, "-2.5");
+  EXPECT_EQ(s.textes[0].x, 158);
+  // JaugeX 0.6 rounds to 1: printed (no zero before the point in the general form)
+  o.JaugeX = 0.6;
+  Enregistreur s2;
+  ImprimeImageOutil(s2, 0, 0, o, "/nulle/part/");
+  EXPECT_TRUE(s2.A(" .6"));
+}
+
+TEST(FicheImpression, ImageChoisiePeinteASaPlace) {
+  const auto dir = std::filesystem::temp_directory_path() / ("fiche_image_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "VEKOutil" / "Jpeg");
+  std::ofstream(dir / "VEKOutil" / "Jpeg" / "Dim1_TE.jpg") << "x";
+  const std::string base = dir.string() + "/";
+  ModeleOutil o;
+  o.FamilOutil = "TE";
+  o.SousFamilOutil = "CD";
+  o.CodeTour = 11;
+  Enregistreur s;
+  ImprimeImageOutil(s, 10, 108.5, o, base);
+  ASSERT_EQ(s.images.size(), 1u);
+  EXPECT_EQ(s.images[0].x, 154.5);
+  EXPECT_EQ(s.images[0].y, 113.5);
+  EXPECT_EQ(s.images[0].fichier, base + "VEKOutil\\Jpeg\\Dim1_TE.jpg");
+  // no picture: nothing painted, the values still printed
+  o.CodeTour = 15;
+  o.JaugeZ = 5;
+  Enregistreur s2;
+  ImprimeImageOutil(s2, 10, 108.5, o, base);
+  EXPECT_TRUE(s2.images.empty());
+  EXPECT_TRUE(s2.A(" 5"));
+  std::filesystem::remove_all(dir);
+}
+
+// Each drawing procedure reports its own error and returns; a header or a tool block first
+// abandons the job, and the run goes on with what follows.
+TEST(FicheImpression, ChaqueProcedureSignaleSonErreur) {
+  rt::MsgBoxRecorder boites;
+  std::vector<std::shared_ptr<ModeleOutil>> garde;
+  std::vector<OutilImprime> outils;
+  for (int i = 1; i <= 5; ++i) {
+    garde.push_back(Outil(i));
+    outils.push_back({garde.back().get(), "", ""});
+  }
+  // header: both pages' headers fail; every block is still drawn
+  {
+    boites.Clear();
+    Enregistreur s;
+    s.panne = "FICHE OUTIL";
+    int etape = 0;
+    ImprimeFichesOutils(s, 0, 0, outils, false, EnteteFiche{}, "/nulle/part/", etape);
+    ASSERT_EQ(boites.Count(), 2u);
+    EXPECT_EQ(boites.Last().text, "Impression de l'entête de la fiche outil\r\n" + rt::ErrorDescription(5));
+    EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+    EXPECT_EQ(s.abandons, 2);
+    EXPECT_TRUE(s.A("T5"));
+    EXPECT_EQ(etape, 12);
+  }
+  // tool block: the third tool stops where it failed, the fourth and fifth are drawn
+  {
+    boites.Clear();
+    Enregistreur s;
+    s.panne = "T3";
+    int etape = 0;
+    ImprimeFichesOutils(s, 0, 0, outils, false, EnteteFiche{}, "/nulle/part/", etape);
+    ASSERT_EQ(boites.Count(), 1u);
+    EXPECT_EQ(boites.Last().text, "Impression d'un outil\r\n" + rt::ErrorDescription(5));
+    EXPECT_EQ(s.abandons, 1);
+    EXPECT_TRUE(s.A("T4"));
+    EXPECT_TRUE(s.A("T5"));
+    EXPECT_EQ(std::count_if(s.textes.begin(), s.textes.end(), [](const auto& t) { return t.t == "Vc m/min"; }), 4);
+  }
+  // picture: no abandon, the block is complete
+  {
+    boites.Clear();
+    Enregistreur s;
+    auto po = Outil(1);
+    ModeleOutil& o = *po;
+    o.CodeTour = 0;
+    o.JaugeZ = 77;
+    s.panne = " 77";
+    ImprimeOutil(s, 0, 0, o, false, "1.00", "2.00", "/nulle/part/");
+    ASSERT_EQ(boites.Count(), 1u);
+    EXPECT_EQ(boites.Last().text, "Impression de l'image outil\r\n" + rt::ErrorDescription(5));
+    EXPECT_EQ(s.abandons, 0);
+    EXPECT_TRUE(s.A("Tc min"));
+  }
+  // text cut: the text is left whole and nothing remains
+  {
+    boites.Clear();
+    Enregistreur s;
+    s.panne = "Fraise deux";
+    std::string t = "Fraise deux tailles";
+    EXPECT_EQ(CoupeTexte(s, t, 12, true), "");
+    EXPECT_EQ(t, "Fraise deux tailles");
+    ASSERT_EQ(boites.Count(), 1u);
+    EXPECT_EQ(boites.Last().text, "Coupure de texte\r\n" + rt::ErrorDescription(5));
+  }
+}
+}  // namespace progcntest_image

@@ -92,43 +92,6 @@ TEST(FicheOutil, UnOutilEchoueNeDecalePasLesSuivants) {
   EXPECT_EQ(r.ti, "1.00");
 }
 
-// Each coded tool takes the cutting data of its own record; a tool without a record keeps its
-// own, whatever the records after it say.
-TEST(FicheOutil, CoupesDesEnregistrements) {
-  Doc x;
-  x.Outil(1, 1, {0});
-  x.Outil(2, 2, {2});
-  x.Outil(3, 3, {0});
-  std::vector<std::string> l;
-  Ajoute(l, 1, "1.50", "0.25");
-  Ajoute(l, 3, "2.00", "0.75");
-  l[11 + 3 + 8] = "1989.000";  // tool 3's N, f and Vf: a thread of pitch 2 at 1989 rpm
-  l[11 + 3 + 9] = "2.000";
-  l[11 + 3 + 10] = "3978.000";
-  Fin(l, "3.50", "1.00");
-  const auto ordre = OrdreOutilsFiche(x.d, 1);
-  auto r = AnalyseTemps(l, ordre);
-  ASSERT_EQ(r.coupes.size(), 3u);
-  ASSERT_TRUE(r.coupes[0].has_value());
-  EXPECT_EQ(r.coupes[0]->Vc, 100);
-  EXPECT_EQ(r.coupes[0]->Fb, 2000);
-  EXPECT_EQ(r.coupes[0]->Fz, 0.1);
-  EXPECT_EQ(r.coupes[0]->Vf, 400);
-  EXPECT_FALSE(r.coupes[1].has_value());
-  ASSERT_TRUE(r.coupes[2].has_value());
-  ordre[2].outil->Vc = 80;
-  ordre[2].outil->Fz = 1.5;
-  ordre[2].outil->Vf = 2388;
-  ordre[2].outil->Designation = "OUTIL FILETAGE";
-  const auto fiche = OutilDeFiche(*ordre[2].outil, r.coupes[2]);
-  EXPECT_EQ(fiche->Vc, 100);
-  EXPECT_EQ(fiche->Fb, 1989);
-  EXPECT_EQ(fiche->Fz, 2);
-  EXPECT_EQ(fiche->Vf, 3978);
-  EXPECT_EQ(fiche->Designation, "OUTIL FILETAGE");
-  EXPECT_EQ(OutilDeFiche(*ordre[1].outil, r.coupes[1])->Vc, ordre[1].outil->Vc);
-}
-
 TEST(FicheOutil, EnregistrementSansTempsDUnAncienCodeur) {
   Doc x;
   x.Outil(1, 1, {0});

@@ -42,7 +42,7 @@ void AjouteOutil(ModeleDocument& doc, int num, long rang, std::vector<int> etats
 }
 
 // A record as the coder writes it: its cutting data those of the tool's first operation (Vc 150,
-// N 4800, f 0.04, Vf 384), not the tool's own (Vc 120, N 2000, f 0.1, Vf 480).
+// N 4800, f 0.04, Vf 384), which the sheets leave to the program: they show the tool's own.
 void Enregistrement(std::ofstream& f, int num, const char* tc, const char* ti) {
   f << "Fraise " << num << "\r\nREF\r\n" << num << ".000\r\n";
   for (int i = 0; i < 4; ++i) f << "0.000\r\n";
@@ -89,12 +89,11 @@ TEST_F(DlgTest, ToolSheetPreviewPairsTimesWithCodedTools) {
     EXPECT_EQ(d->ChampOutil("tTc", i)->text(), page1[i].tc) << i;
     EXPECT_EQ(d->ChampOutil("tTi", i)->text(), page1[i].ti) << i;
   }
-  // The sheet says what the program cuts with: a coded tool's data from its record, the tool
-  // whose toolpaths failed (no record) its own.
-  EXPECT_EQ(d->ChampOutil("tVc", 0)->text(), "150");
-  EXPECT_EQ(d->ChampOutil("tN", 0)->text(), "4800");
-  EXPECT_EQ(d->ChampOutil("tVf", 0)->text(), "384");
-  EXPECT_EQ(d->ChampOutil("tFz", 0)->text(), "0.04");
+  // The tool's own cutting data, whole parts of Vc, N and Vf (120.7, 2000, 480.9), coded or not.
+  EXPECT_EQ(d->ChampOutil("tVc", 0)->text(), "120");
+  EXPECT_EQ(d->ChampOutil("tN", 0)->text(), "2000");
+  EXPECT_EQ(d->ChampOutil("tVf", 0)->text(), "480");
+  EXPECT_EQ(d->ChampOutil("tFz", 0)->text(), "0.1");
   EXPECT_EQ(d->ChampOutil("tVc", 2)->text(), "120");
   EXPECT_EQ(d->ChampOutil("tN", 2)->text(), "2000");
   EXPECT_EQ(d->ChampOutil("tVf", 2)->text(), "480");
@@ -244,10 +243,14 @@ struct SurfaceImage : progcn::SurfacePages {
     p.drawRect(QRectF(QPointF(a, b), QPointF(c, e)));
   }
   void Image(double x, double y, const std::string& f) override {
+    // at its own size, from its resolution
     QImage i(QString::fromStdString(rt::NativePath(f).string()));
-    p.drawImage(QRectF(x, y, i.width() * 25.4 / 96, i.height() * 25.4 / 96), i);
+    p.drawImage(QRectF(x, y, i.width() * 1000.0 / i.dotsPerMeterX(), i.height() * 1000.0 / i.dotsPerMeterY()), i);
+    images.push_back(QRectF(x, y, i.width() * 1000.0 / i.dotsPerMeterX(), i.height() * 1000.0 / i.dotsPerMeterY()));
   }
   void NouvellePage() override {}
+  void AbandonneTravail() override {}
+  std::vector<QRectF> images;
 };
 
 // The four tools of a sheet drawn on an image: ink on the page (PROGCN_CAPTURE names a folder
@@ -262,7 +265,8 @@ TEST_F(DlgTest, ToolSheetLook) {
   progcn::EnteteFiche e;
   e.positionPhase = 1;
   e.designation = "FRAISAGE CN";
-  progcn::ImprimeFichesOutils(s, 0, 0, o, false, e, corvane::DirInstall);
+  int etape = 0;
+  progcn::ImprimeFichesOutils(s, 0, 0, o, false, e, corvane::DirInstall, etape);
   s.p.end();
   long ink = 0;
   for (int y = 0; y < s.img.height(); ++y)
@@ -273,64 +277,51 @@ TEST_F(DlgTest, ToolSheetLook) {
 }
 
 
-// Each family drawn as itself, inside its block's frame: two pages of four tools (hole-making
-// and milling, then turning), rendered and measured: no ink right of the frame (200 mm, 800
-// pixels) and no two pictures alike (PROGCN_CAPTURE keeps the pages to look at them).
-TEST_F(DlgTest, ToolSheetDrawsEachFamilyAsItselfInsideTheFrame) {
+// The installed dimension pictures painted at their own size stay inside the block's frame
+// (144.5 mm on, up to 200 mm) and under the block's 59.5 mm: four tools of the four layout kinds
+// (PROGCN_CAPTURE keeps the page to look at it).
+TEST_F(DlgTest, ToolSheetPicturesInsideTheFrame) {
   const char* env = std::getenv("PROGCN_CAPTURE");
   struct Cas {
     const char* famille;
     const char* sousFamille;
-    const char* plaquette;
-    double diametre, angle, jaugeX, jaugeZ;
+    int code;
   };
-  const std::vector<std::vector<Cas>> pages = {
-      {{"FO", "AC", "", 8.5, 118, 0, 112.25}, {"TA", "MA", "", 10, 0, 0, 98.5}, {"FM", "SPH", "", 12, 0, 0, 0},
-       {"FM", "RA", "", 16, 0, 0, 105}},
-      {{"TE", "CD", "C", 0, 0, 42.5, 61.75}, {"TE", "FI", "", 0, 0, 40, 60}, {"TE", "GR", "", 0, 0, 41, 58},
-       {"TI", "CD", "D", 0, 0, 0, 0}},
-  };
-  int page = 0;
-  for (const auto& cas : pages) {
-    ++page;
-    std::vector<std::shared_ptr<ModeleOutil>> garde;
-    std::vector<progcn::OutilImprime> o;
-    for (const Cas& c : cas) {
-      auto t = std::make_shared<ModeleOutil>();
-      t->NumOutil = static_cast<int>(garde.size()) + 1;
-      t->Designation = std::string(c.famille) + c.sousFamille;
-      t->FamilOutil = c.famille;
-      t->SousFamilOutil = c.sousFamille;
-      t->TypePlaquette = c.plaquette;
-      t->Diametre = c.diametre;
-      t->AnglePointe = c.angle;
-      t->LongUtil = 30;
-      t->RayonBec = 2;
-      t->JaugeX = c.jaugeX;
-      t->JaugeZ = c.jaugeZ;
-      t->DimPlaquette = 12;
-      garde.push_back(t);
-      o.push_back({t.get(), "", ""});
-    }
-    SurfaceImage s;
-    progcn::EnteteFiche e;
-    e.positionPhase = 1;
-    progcn::ImprimeFichesOutils(s, 0, 0, o, page == 2, e, corvane::DirInstall);
-    s.p.end();
-    if (env) s.img.save(QString("%1/fiche_familles_%2.png").arg(env).arg(page));
-    for (int y = 0; y < s.img.height(); ++y)
-      for (int x = 801; x < s.img.width(); ++x) ASSERT_GT(qGray(s.img.pixel(x, y)), 200) << page << " " << x << "," << y;
-    // The picture frames (134 to 199 mm of each 59.5 mm block, from 49 mm) differ pairwise.
-    auto cadre = [&](int k) { return s.img.copy(QRect(4 * 134, 4 * (49 + 59.5 * k), 4 * 65, 4 * 57)); };
-    for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) {
-        const QImage ia = cadre(a), ib = cadre(b);
-        long diff = 0;
-        for (int y = 0; y < ia.height(); ++y)
-          for (int x = 0; x < ia.width(); ++x) diff += (qGray(ia.pixel(x, y)) < 128) != (qGray(ib.pixel(x, y)) < 128);
-        EXPECT_GT(diff, 300) << "page " << page << ": pictures " << a + 1 << " and " << b + 1 << " alike";
-      }
+  const Cas cas[] = {{"FM", "CH", 0}, {"TE", "CD", 11}, {"TI", "CD", 25}, {"TE", "CH", 30}};
+  std::vector<std::shared_ptr<ModeleOutil>> garde;
+  std::vector<progcn::OutilImprime> o;
+  for (const Cas& c : cas) {
+    auto t = std::make_shared<ModeleOutil>();
+    t->NumOutil = static_cast<int>(garde.size()) + 1;
+    t->Designation = std::string(c.famille) + c.sousFamille;
+    t->FamilOutil = c.famille;
+    t->SousFamilOutil = c.sousFamille;
+    t->CodeTour = static_cast<int16_t>(c.code);
+    t->Diametre = 12;
+    t->LongUtil = 30;
+    t->JaugeX = 42.5;
+    t->JaugeZ = 61.75;
+    t->DimPlaquette = 12;
+    garde.push_back(t);
+    o.push_back({t.get(), "", ""});
   }
+  SurfaceImage s;
+  progcn::EnteteFiche e;
+  e.positionPhase = 1;
+  int etape = 0;
+  progcn::ImprimeFichesOutils(s, 0, 0, o, true, e, corvane::DirInstall, etape);
+  s.p.end();
+  if (env) s.img.save(QString("%1/fiche_images.png").arg(env));
+  ASSERT_EQ(s.images.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const QRectF& r = s.images[k];
+    EXPECT_DOUBLE_EQ(r.left(), 144.5);
+    EXPECT_DOUBLE_EQ(r.top(), 49 + 59.5 * k + 5);
+    EXPECT_LE(r.right(), 200.0) << k;
+    EXPECT_LE(r.bottom(), 49 + 59.5 * (k + 1)) << k;
+  }
+  for (int y = 0; y < s.img.height(); ++y)
+    for (int x = 801; x < s.img.width(); ++x) ASSERT_GT(qGray(s.img.pixel(x, y)), 200) << x << "," << y;
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(Mirel, FinsDeFichier) {
     bool erreur;
   };
   // Cut after: the last "*" (error), the final "***" kept (fine), inside a machine (error),
-  // a process name (fine), nothing (error).
-  const Cas cas[] = {{24, true}, {25, false}, {6, true}, {3, false}, {0, true}};
+  // a process name (error), the line after the last process name (fine), nothing (error).
+  const Cas cas[] = {{24, true}, {25, false}, {6, true}, {3, true}, {19, true}, {20, false}, {0, true}};
   for (const auto& k : cas) {
     std::vector<std::string> l(kCatalogue.begin(), kCatalogue.begin() + k.garde);
     EXPECT_EQ(LitProcessus(l).erreur, k.erreur) << k.garde;
@@ -56,6 +56,10 @@ TEST(Mirel, FinsDeFichier) {
   auto c = LitProcessus(std::vector<std::string>(kCatalogue.begin(), kCatalogue.begin() + 24));
   EXPECT_EQ(c.procedes.size(), 2u);  // what was read is kept
   EXPECT_EQ(c.records.size(), 8u);
+  // the last line after a process name is not read as a phase
+  c = LitProcessus(std::vector<std::string>(kCatalogue.begin(), kCatalogue.begin() + 20));
+  EXPECT_EQ(c.procedes.size(), 2u);
+  EXPECT_EQ(c.records.size(), 6u);
 }
 
 }  // namespace

@@ -165,6 +165,50 @@ TEST_F(DlgTest, OperMirelLinesWrittenAndReadBack) {
   EXPECT_EQ(relu->Operations->Count(), 2);  // Annuler changes nothing
 }
 
+// The tool commands report their own errors: a list entry with no tool line behind it, a label
+// renamed after the tool list emptied (titled "ARDEL"), a copy of a tool gone from the document
+// (nothing added).
+TEST_F(DlgTest, OperMirelToolCommandsReportTheirErrors) {
+  auto doc = PhaseMirel(Document({"A"}));
+  progcn::RegisterDlgOperMirel();
+  auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+  dlg->padin = addins;
+  rt::ScopedModalRunner script([&](QDialog& d) {
+    auto& f = dynamic_cast<progcn::FormOperMirel&>(d);
+    f.tbNomOper->setText("Montage");
+    f.ListOut->setCurrentRow(0);
+    f.bRemplaceOut_Click();
+    boites.Clear();
+    f.ListOut->addItem("sans ligne");
+    f.ListOut->setCurrentRow(2);
+    f.bRemplaceOut_Click();
+    EXPECT_EQ(boites.Count(), 1u);
+    EXPECT_EQ(boites.Last().text, "Remplacement de l'outil\r\n" + rt::ErrorDescription(9));
+    EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+    f.ListOut->clear();
+    f.tbNomOut->setText("T5   - Fraise D12");
+    EXPECT_EQ(boites.Count(), 2u);
+    EXPECT_EQ(boites.Last().text, "Modification nom outil\r\n" + rt::ErrorDescription(9));
+    EXPECT_EQ(boites.Last().title, "ARDEL");
+    EXPECT_EQ(boites.Last().Icon(), rt::vbCritical);
+    // the tool list again, the second tool removed from the document meanwhile
+    f.ListOut->addItem("T5   - Fraise D10");
+    f.ListOut->addItem("T6   - Foret D5");
+    doc->Outils->Remove(2);
+    boites.Clear();
+    boites.Answer(rt::vbYes);
+    f.ListOut->setCurrentRow(1);
+    f.bCopieOutil_Click();
+    EXPECT_EQ(boites.Count(), 2u);
+    EXPECT_EQ(boites.Last().text, "Copie d'un outil existant impossible\r\n" + rt::ErrorDescription(9));
+    EXPECT_EQ(doc->Outils->Count(), 1);
+    EXPECT_EQ(f.ListOut->count(), 2);
+    QMetaObject::invokeMethod(f.bCancel, "click");
+    return d.result();
+  });
+  dlg->Show(1);
+}
+
 // On opening, every tool component of the document, whatever its phase, is hidden with the call of
 // the CAD revision; a tool whose component is not in the assembly and the other parts are left alone.
 TEST_F(DlgTest, OperMirelHidesToolComponentsOnOpening) {

@@ -87,5 +87,35 @@ TEST_F(DlgTest, SdlgMirelCatalogueCutShort) {
   }
 }
 
+// A code too large for the form's 16-bit variables: each choice reports its own step and the
+// dialog stays usable.
+TEST_F(DlgTest, SdlgMirelChoicesReportTheirErrors) {
+  const std::string f = corvane::DirInstall + "Mirel/process.dat";
+  std::ofstream(f, std::ios::binary) << "***\r\nP1\r\n110\r\nPhase\r\n40000\r\nMachine\r\n*\r\n"
+                                     << "40000\r\nTrop\r\n10\r\nM\r\n*\r\n***\r\n";
+  boites.Clear();
+  progcn::SdlgMirel d;
+  rt::ScopedModalRunner script([&](QDialog& x) {
+    auto& m = static_cast<progcn::SdlgMirel&>(x);
+    x.show();
+    m.lbPhase->setCurrentRow(0);
+    EXPECT_EQ(m.Procede, 110);
+    m.lbMachine->setCurrentRow(0);
+    EXPECT_EQ(boites.Count(), 1u);
+    if (boites.Count() > 0) {
+      EXPECT_EQ(boites.Last().text, "Séléction d'une machine\r\n" + rt::ErrorDescription(6));
+      EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+    }
+    EXPECT_EQ(m.tbMachine->text(), "Machine");
+    m.lbPhase->setCurrentRow(1);
+    EXPECT_EQ(boites.Count(), 2u);
+    if (boites.Count() > 1) EXPECT_EQ(boites.Last().text, "Séléction d'une phase\r\n" + rt::ErrorDescription(6));
+    QMetaObject::invokeMethod(m.CancelButton, "click");
+    return x.result();
+  });
+  rt::RunModal(d);
+  std::filesystem::remove(f);
+}
+
 }  // namespace
 }  // namespace progcntest

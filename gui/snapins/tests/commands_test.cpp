@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using standins::Courant;
 
 namespace corvane {
-std::optional<double> ProfondeurTrou(const rt::ValueCollection& g, int typoper, int n, int reached);
+double ProfondeurTrou(const rt::ValueCollection& g, int typoper, int n, int reached);
 }
 
 namespace {
@@ -537,14 +537,22 @@ TEST_F(Commandes, ProfondeurTrouWalksAndStopsInsideTheGeometry) {
   // z -0.01, height 0.005).
   rt::ValueCollection g{-2, 5, 4, 1, 0, 0, 0, 0,  2, 0, 0, 0,     0.01, 0, 0, 0,
                         4,  0, 0, -0.01, 0, 0, 0, 0, 2, 0, 0, -0.01, 0.005, 0, 0, 0};
-  EXPECT_NEAR(*ProfondeurTrou(g, 40, 2, 0), 15, 1e-9);
-  EXPECT_NEAR(*ProfondeurTrou(g, 40, 2, 1), 5, 1e-9);
-  for (int code : {30, 31, 51, 55, 110}) EXPECT_EQ(*ProfondeurTrou(g, code, 2, 0), 0) << code;
-  // Asked past the last cylinder: the walk ends at the geometry's end, no depth of 0.
-  boxes.Clear();
-  EXPECT_NEAR(*ProfondeurTrou(g, 40, 2, 3), 5, 1e-9);
-  EXPECT_FALSE(ProfondeurTrou(g, 40, 3, 0).has_value());
+  EXPECT_NEAR(ProfondeurTrou(g, 40, 2, 0), 15, 1e-9);
+  EXPECT_NEAR(ProfondeurTrou(g, 40, 2, 1), 5, 1e-9);
+  for (int code : {30, 31, 51, 55, 110}) EXPECT_EQ(ProfondeurTrou(g, code, 2, 0), 0) << code;
+  // Above 100 only a turned profile (geometry type 105) is measured.
+  rt::ValueCollection tourne = g;
+  tourne.Set(3, 105);
+  EXPECT_NEAR(ProfondeurTrou(tourne, 140, 2, 0), 15, 1e-9);
+  EXPECT_TRUE(boxes.calls.empty());
+  // Asked past the last cylinder reached: the walk stops at the geometry's end.
+  EXPECT_NEAR(ProfondeurTrou(g, 40, 2, 3), 5, 1e-9);
+  // A third cylinder the hole does not have: reported, and the depth is 0.
+  EXPECT_EQ(ProfondeurTrou(g, 40, 3, 0), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text.rfind("Calcul de la profondeur du trou\r\n", 0), 0u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
 }
 
 TEST_F(Commandes, RecalculerToutCountsAndNeverLeavesKind100Unchanged) {
@@ -630,6 +638,56 @@ TEST_F(Commandes, RecalculationBringsTheComponentBackFromEitherSide) {
   SnapInOper().RecalculerEntus(app, addIns, 1);
   EXPECT_NEAR(a->ComponentByPath("Arbre-1")->GetXform()[9], 0, 1e-9);
   EXPECT_NEAR(o->Transfo9, 0, 1e-9);
+}
+
+// A code that has no strategy gets no new toolpath: its lists are emptied, it stays valid and
+// keeps the wires it had.
+TEST_F(Commandes, RecalculationLeavesACodeWithoutStrategyItsWires) {
+  Tournage();
+  Entite(*doc, 1, {1, 2}, 2);
+  auto sans = doc->Operations->Item(2);
+  sans->Typoper = 106;
+  sans->Etat = -1;
+  sans->colTrajet->Add(1.0);
+  sans->colTrajet2->Add(2.0);
+  auto fil = std::make_shared<LintraPath>(), fil2 = std::make_shared<LintraPath>();
+  sans->FilTrajet = fil;
+  sans->FilTrajet2 = fil2;
+  SnapInOper().RecalculerEntus(app, addIns, 1);
+  EXPECT_EQ(sans->Etat, 0);
+  EXPECT_EQ(sans->colTrajet->Count(), 0);
+  EXPECT_EQ(sans->colTrajet2->Count(), 0);
+  EXPECT_EQ(sans->FilTrajet, fil);
+  EXPECT_EQ(sans->FilTrajet2, fil2);
+  // The bar stop beside it is computed anew.
+  EXPECT_GT(doc->Operations->Item(1)->colTrajet->Count(), 0);
+}
+
+// The part is brought back from its origin's point p only without offsets, or in X and Y on a
+// lathe; an offset that is set takes p's coordinate.
+TEST_F(Commandes, RecalculationMovesThePartBackOnlyWhereTheOffsetsLetIt) {
+  struct C {
+    const char* phase;
+    double decalX, x, decalApres;
+  };
+  // G54 at (0.01, 0, 0): a milling origin with an X offset stays where it is; a turning one is
+  // brought back onto the axis.
+  const C cases[] = {{"F", 0.005, 0.01, 0.01}, {"T", 0.005, 0, 0.01}, {"F", 0, 0, 0}};
+  for (const auto& c : cases) {
+    doc = std::make_shared<ModeleDocument>();
+    addIns->ctx->doc = doc;
+    auto a = Tournage();
+    Entite(*doc, 1, {1}, 1);
+    doc->Phases->Item(1)->TypePhase = c.phase;
+    auto o = doc->Origines->Item(1);
+    o->Transfo9 = 0.01;
+    o->DecalX = c.decalX;
+    SnapInOper().RecalculerEntus(app, addIns, 1);
+    EXPECT_NEAR(a->ComponentByPath("Arbre-1")->GetXform()[9], c.x, 1e-9) << c.phase << " " << c.decalX;
+    EXPECT_NEAR(o->Transfo9, c.x, 1e-9) << c.phase << " " << c.decalX;
+    EXPECT_NEAR(o->DecalX, c.decalApres, 1e-9) << c.phase << " " << c.decalX;
+    app->CloseDocument(a->GetPathName());
+  }
 }
 
 TEST_F(Commandes, VoirTrajetShowsOneOperationInRed) {

@@ -740,20 +740,24 @@ TEST_F(ControleGougeAssemblage, AMovedOrChangedPartIsJudgedAsItNowIs) {
 // part 100 x 80 x 20 (top at Z 0) in an assembly, a Ø10 flat end mill's centre path sloping
 // from x = 106 to x = 103 along the side X 100 at Z -5: the tool goes in deepest at its end,
 // 5 - 3 = 2 mm, at (103, 70, -5). A contour (the wall picked alone) may also be taken from the
-// pocket's floor; a pocket's roughing may not.
+// pocket's floor; a pocket's roughing may not; nor a contour of outer walls standing on no floor
+// (its profile's marker says so: no floor under the entity).
 TEST_F(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
   ModeleOutil outil;
   outil.FamilOutil = "FM";
   outil.Diametre = 10;
   struct Cas {
     int typoper;
+    double sansFond;
     const char* queFaire;
   } const cas[] = {
-      {16, "Outil D10 : choisir un outil plus petit, limiter la profondeur, ou sélectionner le fond de la poche pour "
-           "que ses îlots et ses parois soient évités"},
-      {21, "Outil D10 : choisir un outil plus petit ou limiter la profondeur"},
-      {12, "Outil D10 : de la matière se dresse au-dessus de la face, à portée de l'outil qui la balaie au-delà de "
-           "son contour : choisir un outil plus petit, ou une autre opération depuis « Nouvelles Opérations »"},
+      {16, 0, "Outil D10 : choisir un outil plus petit, limiter la profondeur, ou sélectionner le fond de la poche pour "
+              "que ses îlots et ses parois soient évités"},
+      {16, 1, "Outil D10 : choisir un outil plus petit ou limiter la profondeur"},
+      {15, 1, "Outil D10 : choisir un outil plus petit ou limiter la profondeur"},
+      {21, 0, "Outil D10 : choisir un outil plus petit ou limiter la profondeur"},
+      {12, 0, "Outil D10 : de la matière se dresse au-dessus de la face, à portée de l'outil qui la balaie au-delà de "
+              "son contour : choisir un outil plus petit, ou une autre opération depuis « Nouvelles Opérations »"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.typoper);
@@ -762,7 +766,7 @@ TEST_F(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
     op.NomOper = "FINITION";
     for (auto* col : {op.colTrajet.get(), op.colTrajet2.get()})
       for (const auto& r : std::vector<std::vector<double>>{
-               {-2, 0, 0, 0, 0, 0, 0, 0}, {0, 0.106, 0.01, -0.005, 0, 0, 0, 0}, {0, 0.103, 0.07, -0.005, 0, 0, 0, 0}})
+               {-2, 0, 0, 0, c.sansFond, 0, 0, 0}, {0, 0.106, 0.01, -0.005, 0, 0, 0, 0}, {0, 0.103, 0.07, -0.005, 0, 0, 0, 0}})
         for (const double v : r) col->Add(v);
     EXPECT_EQ(gouge::RefuserTrajetEntaillant(ensemble, comps[0]->Name(), "MUR", op, outil),
               std::string("OPERATION MUR FINITION NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : 2.000 mm\r\n"
