@@ -26,6 +26,7 @@
 #include "cad/cad_internal.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -228,19 +229,36 @@ BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kM
 // in the check itself (its maps included) is counted apart, so that what the check adds stands
 // out of the job's own spread.
 class Chronometre : public nc::ControleCoupe {
+  // f's time added to the total.
+  template <class F>
+  auto Chrono(F f) {
+    struct Fin {
+      std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+      double& total;
+      ~Fin() { total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
+    } fin{std::chrono::steady_clock::now(), total_};
+    return f();
+  }
+
 public:
   Chronometre(std::shared_ptr<nc::ControleCoupe> c, double& total) : c_(std::move(c)), total_(total) {}
+  // Every hook the coder calls goes on to the check, timed: the stock map (DebutOperation makes
+  // it, MouvementBrut lowers it and holds the rapids against it, PartRapide) as well as the part.
   void DebutProgramme(const ModeleDocument& doc) override {
-    const auto t0 = std::chrono::steady_clock::now();
-    c_->DebutProgramme(doc);
-    total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Chrono([&] { c_->DebutProgramme(doc); });
+  }
+  void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) override {
+    Chrono([&] { c_->DebutOperation(doc, op); });
+  }
+  std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
+    return Chrono([&] { return c_->MouvementBrut(m); });
+  }
+  std::optional<double> PartRapide(const nc::MouvementCN& m) override {
+    return Chrono([&] { return c_->PartRapide(m); });
   }
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& m) override {
-    const auto t0 = std::chrono::steady_clock::now();
-    auto p = c_->Controler(doc, op, m);
-    total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return p;
+    return Chrono([&] { return c_->Controler(doc, op, m); });
   }
 
 private:
@@ -386,6 +404,53 @@ void BM_CarteExemple(benchmark::State& state) {
 BENCHMARK(BM_CarteExemple)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 BENCHMARK(BM_ControleExemples)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// One cutting move of each kind lowering the stock map of a block 120 x 120 (1.44 million nodes),
+// a Ø10 tool: a level 100 mm line with a flat end mill; the same line dropping 1 mm; a level line
+// with a ball; half a turn of helix of radius 10 dropping 1; 5.5 turns of radius 2 dropping 1 a
+// turn. The map is made again (uncounted) before each move.
+gouge::FormeOutil OutilMouvement(gouge::FormeOutil::Genre g) {
+  gouge::FormeOutil f;
+  f.genre = g;
+  f.rayon = 5;
+  return f;
+}
+
+nc::MouvementCN HeliceMouvement(double r, double tours) {
+  nc::MouvementCN m;
+  m.sens = 1, m.cx = 60, m.cy = 60;
+  m.x0 = 60 + r, m.y0 = 60, m.z0 = 0;
+  const double a = 2 * kPi * tours;
+  m.tours = static_cast<int>(std::floor(tours));
+  m.x1 = 60 + r * std::cos(a), m.y1 = 60 + r * std::sin(a), m.z1 = -tours;
+  return m;
+}
+
+void BM_AbaisserMouvement(benchmark::State& state) {
+  nc::MouvementCN m;
+  gouge::FormeOutil outil = OutilMouvement(gouge::FormeOutil::Plat);
+  switch (state.range(0)) {
+    case 0: m.x0 = 10, m.y0 = 60, m.z0 = -2, m.x1 = 110, m.y1 = 60, m.z1 = -2; state.SetLabel("level line, flat"); break;
+    case 1: m.x0 = 10, m.y0 = 60, m.z0 = -2, m.x1 = 110, m.y1 = 60, m.z1 = -3; state.SetLabel("line dropping 1 mm, flat"); break;
+    case 2:
+      m.x0 = 10, m.y0 = 60, m.z0 = -2, m.x1 = 110, m.y1 = 60, m.z1 = -2;
+      outil = OutilMouvement(gouge::FormeOutil::Bille);
+      state.SetLabel("level line, ball");
+      break;
+    case 3: m = HeliceMouvement(10, 0.5); state.SetLabel("half a turn of helix r 10, flat"); break;
+    default: m = HeliceMouvement(2, 5.5); state.SetLabel("5.5 turns of helix r 2, flat"); break;
+  }
+  const gouge::CarteBrut neuve = gouge::CarteBrut::Bloc(0, 0, 120, 120, 1);
+  gouge::CarteBrut carte = neuve;
+  for (auto _ : state) {
+    state.PauseTiming();
+    carte = neuve;  // into the same nodes: no allocation counted
+    state.ResumeTiming();
+    carte.Abaisser(outil, m);
+    benchmark::DoNotOptimize(carte);
+  }
+}
+BENCHMARK(BM_AbaisserMouvement)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

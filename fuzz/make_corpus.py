@@ -207,19 +207,18 @@ def library(name, sql=None, create=schema):
 
 whole = "3 outils (Fraise 2 tailles Ø4 D4 L11, "
 expect("bibliotheque", library("entiere.mdb"), "charge", whole)
-# Diameter and length stand in each other's place in the file: read by name, the same tools.
-swapped = schema.replace('"Diamètre" REAL NOT NULL,\n  "Longueur" REAL NOT NULL,',
-                         '"Longueur" REAL NOT NULL,\n  "Diamètre" REAL NOT NULL,')
-assert swapped != schema
-expect("bibliotheque", library("colonnes_echangees.mdb", create=swapped), "charge", whole)
+# Columns read by position: names that no query uses are free, and the same tools load.
+expect("bibliotheque", library("colonnes_renommees.mdb", "ALTER TABLE Outils RENAME COLUMN RayonBec TO Rayon; "
+                               "ALTER TABLE Outils RENAME COLUMN NbDents TO Dents"), "charge", whole)
 expect("bibliotheque", library("diametre_texte.mdb", "UPDATE Outils SET \"Diamètre\" = 'douze' WHERE \"Index\" = 2"),
        "refus", "colonne Diamètre : nombre attendu (douze)")
 expect("bibliotheque", library("diametre_negatif.mdb", "UPDATE Outils SET \"Diamètre\" = -4 WHERE \"Index\" = 3"),
        "refus", "colonne Diamètre : valeur négative (-4)")
 expect("bibliotheque", library("arrosage_hors.mdb", "UPDATE Outils SET Arrosage = 9 WHERE \"Index\" = 1"),
        "refus", "colonne Arrosage : valeur hors limites (9)")
-expect("bibliotheque", library("colonne_absente.mdb", "ALTER TABLE Outils RENAME COLUMN Longueur TO Long"),
-       "refus", "colonne Longueur absente de la table Outils")
+expect("bibliotheque", library("colonne_absente.mdb", "ALTER TABLE Outils DROP COLUMN IndexBC; "
+                               "ALTER TABLE Outils DROP COLUMN BanqueCoupe; ALTER TABLE Outils DROP COLUMN DiamCorps"),
+       "refus", "colonne 57 absente de la table Outils")
 
 # ---- thread tables -------------------------------------------------------------------------
 with open(os.path.join(root, "data", "User", "Filet_E.dat"), "rb") as f:

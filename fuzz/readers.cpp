@@ -173,7 +173,7 @@ Outcome OperLst(const std::string& file) {
   return {true, "chargé : " + std::to_string(n) + " opérations"};
 }
 
-// A tool library, every record read by column name and checked as the tool dialog reads it.
+// A tool library, every record read by column position and checked as the tool dialog reads it.
 Outcome Bibliotheque(const std::string& file) {
   const auto outils = vekoutil::LitBibliotheque(file);
   std::string noms;

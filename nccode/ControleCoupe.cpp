@@ -37,6 +37,13 @@ struct Enregistrement {
   bool entame = false;               // a feed of the profile made
   // The first rapid found in the stock still uncut: its index among the moves, how deep.
   std::optional<std::pair<std::size_t, double>> dansLeBrut;
+  // Under compensation the tool's centre stands off the programmed point, at the end of the
+  // profile it follows, (cx, cy, cz), phase frame: the compensation kept, a rise takes it
+  // straight up from there; once cancelled, the next move takes it from there onto its
+  // programmed point. Kept from one operation to the next.
+  bool decale = false;
+  bool annulee = false;
+  double cx = 0, cy = 0, cz = 0;
 };
 
 Enregistrement& Etat_() {
@@ -155,6 +162,7 @@ void DebutControle(const ModeleDocument& doc) {
   auto& r = Etat_();
   r.actif = false;
   r.mouvements.clear();
+  r.decale = r.annulee = false;
   if (r.controle) r.controle->DebutProgramme(doc);
 }
 
@@ -174,6 +182,8 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.avances = 0;
   r.entame = false;
   r.dansLeBrut.reset();
+  // An operation starts by cancelling the compensation of the one before.
+  r.annulee = r.decale;
   if (r.actif) r.controle->DebutOperation(doc, op);
 }
 
@@ -184,6 +194,32 @@ void BlocsCycle(bool oui) {
   r.blocsCycle = oui;
   if (oui) r.blocCycle.clear();
 }
+
+
+void AnnulationCompensation() {
+  auto& r = Etat_();
+  r.annulee = r.decale;
+}
+
+namespace {
+
+// Where a move from the programmed point (x0, y0) to (x1, y1) really starts when the centre
+// stands off it: from the centre once the compensation is cancelled; a rise under compensation
+// stays over the centre. False when it starts where it is programmed.
+bool DepuisLeCentre(const Enregistrement& r, double x0, double y0, double x1, double y1, MouvementCN& m) {
+  if (!r.decale) return false;
+  if (r.annulee) {
+    m.x0 = r.cx, m.y0 = r.cy, m.z0 = r.cz;
+    return true;
+  }
+  if (x0 == x1 && y0 == y1) {
+    m.x0 = m.x1 = r.cx, m.y0 = m.y1 = r.cy;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::optional<double> PartRapide() {
   auto& r = Etat_();
@@ -199,6 +235,7 @@ std::optional<double> PartRapide() {
   m.x0 = plan ? e.V(8004) + e.V(8058) : m.x1;
   m.y0 = plan ? e.V(8005) + e.V(8059) : m.y1;
   m.z0 = (e.V(8006) < kInconnu ? e.V(8006) : kInconnu) + e.V(8060);
+  if (plan) DepuisLeCentre(r, e.V(8004), e.V(8005), e.V(8001), e.V(8002), m);
   return r.controle->PartRapide(m);
 }
 
@@ -217,6 +254,7 @@ void FinirProfil(Enregistrement& r) {
 // The move just recorded, as the tool makes it, goes to the stock of the check.
 void Suivre(Enregistrement& r) {
   const MouvementCN& m = r.mouvements.back();
+  if (m.auLieuDeRapide) FinirProfil(r);
   if (m.rapide) {
     FinirProfil(r);
     const auto p = r.controle->MouvementBrut(m);
@@ -225,8 +263,14 @@ void Suivre(Enregistrement& r) {
   }
   if (r.compense && !m.auLieuDeRapide) {
     r.entame = true;
-    if (r.avances < r.profils[std::min(r.profil + 1, r.profils.size() - 1)])
-      r.controle->MouvementBrut(r.centre[r.avances++]);
+    const std::size_t fin = r.profils[std::min(r.profil + 1, r.profils.size() - 1)];
+    if (r.avances < fin) r.controle->MouvementBrut(r.centre[r.avances++]);
+    // The centre ends the profile off its programmed end.
+    if (fin > 0 && fin <= r.centre.size()) {
+      const MouvementCN& d = r.centre[fin - 1];
+      r.decale = true, r.annulee = false;
+      r.cx = d.x1, r.cy = d.y1, r.cz = d.z1;
+    }
     return;
   }
   r.controle->MouvementBrut(m);
@@ -277,12 +321,18 @@ void EnregistrerBloc(bool rapide) {
   m.z1 = e.V(8003) + e.V(8060);
   if (!(e.V(8001) < kInconnu && e.V(8002) < kInconnu && e.V(8003) < kInconnu)) return;
   const bool connu = e.V(8004) < kInconnu && e.V(8005) < kInconnu && e.V(8006) < kInconnu;
+  // The move that takes the centre back onto the programmed point after the compensation is
+  // cancelled moves it even where the program stays.
+  const bool rejoint = connu && r.decale && r.annulee;
   // A block that moves nothing (a comment, a tool change) is no move.
-  if (connu && e.V(8004) == e.V(8001) && e.V(8005) == e.V(8002) && e.V(8006) == e.V(8003)) return;
+  if (!rejoint && connu && e.V(8004) == e.V(8001) && e.V(8005) == e.V(8002) && e.V(8006) == e.V(8003)) return;
   // From an unknown place (the first move of a program) only where the tool arrives is known.
   m.x0 = connu ? e.V(8004) + e.V(8058) : m.x1;
   m.y0 = connu ? e.V(8005) + e.V(8059) : m.y1;
   m.z0 = connu ? e.V(8006) + e.V(8060) : m.z1;
+  // Any other move (one from a place not known, after a tool change, included) ends it.
+  if (!(connu && DepuisLeCentre(r, e.V(8004), e.V(8005), e.V(8001), e.V(8002), m)) || r.annulee)
+    r.decale = r.annulee = false;
   const double sens = e.V(8084);
   if (!rapide && (sens == 1 || sens == -1)) {
     m.sens = static_cast<int>(sens);
@@ -310,6 +360,7 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
     m.x0 /= fx, m.x1 /= fx;
     m.y0 = m.y1 = 0;
   }
+  r.decale = r.annulee = false;
   // The cycle's block was the last written.
   m.bloc = r.blocCycle;
   for (auto it = r.mouvements.rbegin(); it != r.mouvements.rend(); ++it)

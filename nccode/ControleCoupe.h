@@ -127,6 +127,9 @@ void AuLieuDeRapide(bool oui);
 // While on, the blocks written are not recorded as moves: a cycle whose block stands for moves
 // the control makes itself, recorded instead by its coder (EnregistrerMouvement).
 void BlocsCycle(bool oui);
+// The radius compensation is cancelled (the end of an operation, a new approach of it): the
+// next move takes the tool's centre from where it stands off the programmed point onto it.
+void AnnulationCompensation();
 // Records the block just written (CalculTemps: 8004-8006 to 8001-8003, arc from 8084 and
 // 8008-8009, rapid or not).
 void EnregistrerBloc(bool rapide);

@@ -222,12 +222,51 @@ bool ApprocheTournage() {
 
 bool CodageApproche() { return Fraisage() ? ApprocheFraisage() : ApprocheTournage(); }
 
+namespace {
+
+// The step that a cancelled compensation makes from where the tool's centre stands onto the
+// programmed point, written as a feed where it stands: the point's X and Y written again, though
+// unchanged, so that the block moves the centre.
+bool PasDeCompensation() {
+  auto& e = Etat();
+  for (const auto& w : e.pp.MotsNumeriques.raw())
+    if (w)
+      for (const auto& t : w->Expression)
+        if (t.Code == 8001 || t.Code == 8002) {
+          w->Actif = 0;
+          break;
+        }
+  const double f = e.V(8055), sens = e.V(8084), courante = e.avanceCourante;
+  e.V(8084) = 0;
+  e.avanceCourante = f;
+  AuLieuDeRapide(true);
+  const bool ok = Ecrire(13);
+  AuLieuDeRapide(false);
+  e.V(8055) = f;
+  e.V(8084) = sens;
+  e.avanceCourante = courante;
+  return ok;
+}
+
+}  // namespace
+
 bool DegagementSecurite() {
   return Piege("Dégagement sécurité", [] {
     auto& e = Etat();
+    // The retract ends an operation, its compensation cancelled before it.
+    AnnulationCompensation();
     auto enZ = [&] {
       if (e.V(8003) + 0.001 < e.V(8025)) {
+        const double z = e.V(8003);
         e.V(8003) = e.V(8025);
+        // A rise just after the compensation is cancelled also takes the centre sideways onto
+        // the programmed point while the tool is still low: where that would go into stock
+        // still uncut, the sideways step is made first, at the feed, and the rise is straight.
+        if (const auto part = PartRapide(); part && *part < 1) {
+          e.V(8003) = z;
+          if (!PasDeCompensation()) return false;
+          e.V(8003) = e.V(8025);
+        }
         return Ecrire(12);
       }
       return true;
@@ -359,6 +398,7 @@ bool CodageDeplacement(rt::ValueCollection& lv, int s) {
                 ecrit = true;
               }
             } else {
+              AnnulationCompensation();
               r = Ecrire(11);
               ecrit = true;
             }
@@ -371,6 +411,7 @@ bool CodageDeplacement(rt::ValueCollection& lv, int s) {
             // A new approach of the same operation: its start syntax again, but not the
             // comment that names the operation (Syntaxe.cpp).
             e.reprise = true;
+            AnnulationCompensation();
             r = Ecrire(10);
             e.reprise = false;
           } else {
@@ -457,7 +498,10 @@ bool CodageDeplacement(rt::ValueCollection& lv, int s) {
       e.V(8055) = f0;
       k += 8;
     }
-    if (e.L(8517) != 0 && e.V(8003) + 0.001 < e.V(8025)) r = Ecrire(11);
+    if (e.L(8517) != 0 && e.V(8003) + 0.001 < e.V(8025)) {
+      AnnulationCompensation();
+      r = Ecrire(11);
+    }
     if (!fraisage) CalculTempsTournage(lv);
     return r;
   });

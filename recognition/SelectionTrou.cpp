@@ -320,9 +320,10 @@ std::int16_t AnalyseTrou(const RfFace& face, const std::shared_ptr<cad::PartDoc>
     auto& col = Global().colTrous;
     const std::string name = rt::Obj(face).nomface;
     auto choisie = FaceParNom(part, name);
+    // A picked face without an axis leaves the axis empty: every test of a face of revolution
+    // then fails on its own, and the ordering below on an empty collection.
     std::vector<double> axe;
-    // A picked face without an axis makes no hole; the caller reports the failure.
-    if (!AxeRevolution(rt::Obj(choisie->GetSurface()), axe, false)) return -1;
+    AxeRevolution(rt::Obj(choisie->GetSurface()), axe, false);
     for (auto f = rt::Obj(rt::Obj(part).body()).GetFirstFace(); f; f = f->GetNextFace()) {
       if (SurfacesCoaxialesTrou(axe, f->GetSurface()) != 2) continue;
       auto rec = NewRfFace();
@@ -332,7 +333,6 @@ std::int16_t AnalyseTrou(const RfFace& face, const std::shared_ptr<cad::PartDoc>
         col.Add(rec);
       }
     }
-    if (col.Count() == 0) return -1;
     double dernier = col.Item(1)->zmax;
     const long n = col.Count();
     for (long i = 2; i <= n; ++i) {

@@ -35,8 +35,7 @@ void DlgSimul::AfficheOutil(long idx) {
       CompOutil = cad::Cast<cad::Component>(rt::Obj(d.SelectionManager()).GetSelectedObject3(1));
     if (!CompOutil) {
       Timer1->stop();
-      // A title and an icon, so the box says where it comes from.
-      rt::MsgBox("Outil non trouvé", rt::vbExclamation, "ARDEL - Simulation");
+      rt::MsgBox("Outil non trouvé");
       return;
     }
     if (ancien) d.ShowComponent();

@@ -79,6 +79,7 @@ DlgSimul::DlgSimul(QWidget* parent) : QDialog(parent) {
     setObjectName("DlgSimul");
     setWindowTitle(QString::fromUtf8(" ARDEL SW - Simulation"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    filtreAide_.Installe();
     auto* haut = new QHBoxLayout;
     for (int k = 0; k < 9; ++k) {
       auto* b = new QPushButton(this);
@@ -168,6 +169,7 @@ void DlgSimul::Form_Activate() {
   if (activated) return;
   activated = true;
   try {
+    HelpFile = DirSimul() + "Ardel_sw.chm";
     docSim = rt::Obj(rt::Obj(padin).CurrentContext()).Model();
     rt::Obj(docSim);
     ChangeOrig = true;
@@ -262,14 +264,7 @@ void DlgSimul::Form_Activate() {
 }
 
 void DlgSimul::Demarre() {
-  if (CompOutil) {
-    // A start with nothing to show cannot animate anything.
-    if (TabPts.empty()) {
-      rt::Beep();
-      return;
-    }
-    Timer1->start();
-  }
+  if (CompOutil) Timer1->start();
 }
 
 void DlgSimul::bSim_Click(int i) {
@@ -394,6 +389,7 @@ void DlgSimul::Form_Unload() {
   try {
     classSimul::ActiveFlag() = false;
     if (Timer1) Timer1->stop();
+    filtreAide_.Retire();
     if (docSim) docSim->NumPhaseCour = std::labs(static_cast<long>(docSim->NumPhaseCour));
     if (CompOutil) {
       auto d = DocActif();

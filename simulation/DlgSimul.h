@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "corvaneutil/FiltreAide.h"
 #include "runtime/collection.h"
 
 class QLabel;
@@ -108,6 +109,8 @@ public:
   std::vector<double> TabPts;
   bool activated = false;
   bool unloaded = false;
+  // The application's help file, set at activation from the installation folder.
+  std::string HelpFile;
 
   // Controls.
   std::array<QPushButton*, 9> bSim{};  // no element 6: bCancel stands there
@@ -123,6 +126,7 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  corvane::FiltreAide filtreAide_{this};
   void Demarre();  // starts the timer when a tool is shown
   std::shared_ptr<cad::ModelDoc> DocActif() const;
 };

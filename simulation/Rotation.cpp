@@ -19,9 +19,9 @@ constexpr double kPi = 3.14159265358979;
 }  // namespace
 
 void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocument& doc, long cible) {
-  std::vector<std::string> fixes;
-  cad::AssemblyDoc* ad = nullptr;
   try {
+    std::vector<std::string> fixes;
+    cad::AssemblyDoc* ad = nullptr;
     const long numPhase = std::labs(static_cast<long>(doc.NumPhaseCour));
     std::string type;
     for (long i = 1; i <= doc.Phases->Count(); ++i)
@@ -147,13 +147,11 @@ void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocum
     doc.OrigineCour = tgt->NumOrigine;
     doc.MiseAJour();
     ad->ClearSelection();
+    for (const auto& nom : fixes)
+      if (ad->SelectByID(nom, "COMPONENT", 0, 0, 0)) ad->FixComponent();
   } catch (const std::exception& e) {
     rt::ErrorBox("Simulation de rotation d'un composant", corvane::DescriptionErreur(e));
   }
-  // The components unfixed for the turn are fixed again, also after a failure.
-  if (ad)
-    for (const auto& nom : fixes)
-      if (ad->SelectByID(nom, "COMPONENT", 0, 0, 0)) ad->FixComponent();
 }
 
 }  // namespace veksimul

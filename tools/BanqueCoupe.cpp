@@ -51,7 +51,7 @@ std::string SqlBanque(const CritereBanque& c, std::vector<ValeurLiee>& v) {
       v.push_back(Nombre(d));
       v.push_back(Nombre(d));
     }
-  } else if (!c.sousFamille.empty() && (c.sousFamille[0] == 'G' || c.sousFamille[0] == 'g')) {
+  } else if (!c.sousFamille.empty() && c.sousFamille[0] == 'G') {
     sql += " AND SousFamille LIKE 'G%'";
   } else if (c.sousFamille == "TR" || c.sousFamille == "FI") {
     sql += " AND SousFamille = ? COLLATE NOCASE";

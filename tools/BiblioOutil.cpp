@@ -20,6 +20,8 @@ namespace {
 // Raised by the database writes: the engine's own description, as the original showed it.
 constexpr int kErrBase = 3146;
 constexpr int kErrAucunEnregistrement = 3021;
+// A position beyond the table's last column.
+constexpr int kErrColonneAbsente = 3265;
 
 ValeurColonne Texte(const std::string& s) { return {ValeurColonne::Texte, s, 0}; }
 ValeurColonne TexteOuNul(const std::string& s) { return s.empty() ? ValeurColonne{} : Texte(s); }
@@ -81,16 +83,19 @@ std::vector<std::string> Colonnes(sqlite3* b) {
   return noms;
 }
 
-// The named columns of the library at `chemin` (58 or 60).
-int NombreColonnes(sqlite3* b, const std::string& chemin) {
-  return ColonnesLues(Colonnes(b), rt::NativePath(chemin).filename().string());
-}
-
-// Positions written for a table of `n` named columns.
-std::vector<int> Positions(int n, const std::vector<ValeurColonne>& valeurs) {
-  std::vector<int> p;
-  for (int i = 0; i < n && i < static_cast<int>(valeurs.size()); ++i)
-    if (i != kColonneIndex) p.push_back(i);
+// The columns written for a table whose columns are `noms`: each position with the name of the
+// table's column there. A position the table lacks raises before anything is written.
+std::vector<std::pair<int, std::string>> Positions(const std::vector<std::string>& noms,
+                                                   const std::vector<ValeurColonne>& valeurs) {
+  std::vector<std::pair<int, std::string>> p;
+  const int n = PositionsTable(static_cast<int>(noms.size()));
+  for (int i = 0; i < n && i < static_cast<int>(valeurs.size()); ++i) {
+    if (i == kColonneIndex) continue;
+    if (i >= static_cast<int>(noms.size()))
+      rt::Raise(kErrColonneAbsente, "L'élément est introuvable dans la collection correspondant au nom ou à "
+                                    "l'ordinal demandé (colonne " + std::to_string(i) + " de la table Outils).");
+    p.emplace_back(i, noms[i]);
+  }
   return p;
 }
 
@@ -155,20 +160,7 @@ const char* const kNomsColonnes[kColonnesCompletes] = {
     "Attachement", "AttacheD1", "AttacheL1", "AttacheD2", "AttacheL2", "OptAttache", "Tirette", "LongTotale",
     "LongOutil", "HauteurCorps", "DiamCorps", "BanqueCoupe", "IndexBC"};
 
-int ColonnesLues(const std::vector<std::string>& noms, const std::string& fichier) {
-  auto present = [&](const char* n) {
-    for (const auto& x : noms)
-      if (x == n) return true;
-    return false;
-  };
-  for (int c = 0; c < kColonnesAnciennes; ++c)
-    if (!present(kNomsColonnes[c]))
-      rt::Raise(kErrBase, fichier + " : colonne " + kNomsColonnes[c] + " absente de la table Outils");
-  const bool banque = present(kNomsColonnes[58]), index = present(kNomsColonnes[59]);
-  if (banque != index)
-    rt::Raise(kErrBase, fichier + " : colonne " + kNomsColonnes[banque ? 59 : 58] + " absente de la table Outils");
-  return banque ? kColonnesCompletes : kColonnesAnciennes;
-}
+int PositionsTable(int colonnes) { return colonnes > kColonnesAnciennes ? kColonnesCompletes : kColonnesAnciennes; }
 
 void VerifieEnregistrement(const std::vector<ValeurColonne>& cellules, const std::string& fichier) {
   const std::string outil = !cellules.empty() && cellules[0].genre == ValeurColonne::Texte ? cellules[0].texte
@@ -296,10 +288,13 @@ std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemi
   } catch (const rt::RuntimeError& e) {
     rt::Raise(e.Number, fichier + " : " + e.Description);
   }
-  const int n = ColonnesLues(noms, fichier);
+  // The cells by position; a table too short for the older layout lacks a column the dialog reads.
+  if (static_cast<int>(noms.size()) < kColonnesAnciennes)
+    rt::Raise(kErrColonneAbsente, fichier + " : colonne " + std::to_string(noms.size()) + " absente de la table Outils");
+  const int n = PositionsTable(static_cast<int>(noms.size()));
   std::vector<ValeurLiee> liees;
   sqlite3_stmt* st = nullptr;
-  const std::string sql = SqlBiblio("", "", true, {}, liees, n);
+  const std::string sql = SqlBiblio("", "", true, {}, liees, noms);
   if (sqlite3_prepare_v2(b.get(), sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     erreur("table Outils : ");
@@ -336,18 +331,18 @@ std::vector<std::string> ColonnesOutils(const std::string& chemin) {
 long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne>& valeurs) {
   Base b = Ouvre(chemin);
   return Transaction(b.get(), [&] {
-    const auto pos = Positions(NombreColonnes(b.get(), chemin), valeurs);
+    const auto pos = Positions(Colonnes(b.get()), valeurs);
     std::string cols, marques;
-    for (int p : pos) {
-      cols += (cols.empty() ? "" : ",") + Quote(kNomsColonnes[p]);
+    for (const auto& [p, nom] : pos) {
+      cols += (cols.empty() ? "" : ",") + Quote(nom);
       marques += marques.empty() ? "?" : ",?";
     }
     {
       Requete q(b.get(), "INSERT INTO \"Outils\" (" + cols + ") VALUES (" + marques + ")");
-      for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i]]);
+      for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i].first]);
       if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
     }
-    Requete q(b.get(), "SELECT " + Quote(kNomsColonnes[kColonneIndex]) + " FROM \"Outils\" WHERE rowid = ?");
+    Requete q(b.get(), "SELECT " + Quote(kNomIndex) + " FROM \"Outils\" WHERE rowid = ?");
     sqlite3_bind_int64(q.s, 1, sqlite3_last_insert_rowid(b.get()));
     if (sqlite3_step(q.s) != SQLITE_ROW) ErreurBase(b.get());
     return static_cast<long long>(sqlite3_column_int64(q.s, 0));
@@ -357,11 +352,11 @@ long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne
 void ModifieOutil(const std::string& chemin, long long index, const std::vector<ValeurColonne>& valeurs) {
   Base b = Ouvre(chemin);
   Transaction(b.get(), [&] {
-    const auto pos = Positions(NombreColonnes(b.get(), chemin), valeurs);
+    const auto pos = Positions(Colonnes(b.get()), valeurs);
     std::string sets;
-    for (int p : pos) sets += (sets.empty() ? "" : ",") + Quote(kNomsColonnes[p]) + " = ?";
-    Requete q(b.get(), "UPDATE \"Outils\" SET " + sets + " WHERE " + Quote(kNomsColonnes[kColonneIndex]) + " = ?");
-    for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i]]);
+    for (const auto& [p, nom] : pos) sets += (sets.empty() ? "" : ",") + Quote(nom) + " = ?";
+    Requete q(b.get(), "UPDATE \"Outils\" SET " + sets + " WHERE " + Quote(kNomIndex) + " = ?");
+    for (size_t i = 0; i < pos.size(); ++i) Lie(b.get(), q.s, static_cast<int>(i + 1), valeurs[pos[i].first]);
     sqlite3_bind_int64(q.s, static_cast<int>(pos.size() + 1), index);
     if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
     if (sqlite3_changes(b.get()) != 1) rt::Raise(kErrAucunEnregistrement, "Aucun enregistrement en cours.");
@@ -372,8 +367,7 @@ void ModifieOutil(const std::string& chemin, long long index, const std::vector<
 void SupprimeOutil(const std::string& chemin, long long index) {
   Base b = Ouvre(chemin);
   Transaction(b.get(), [&] {
-    NombreColonnes(b.get(), chemin);
-    Requete q(b.get(), "DELETE FROM \"Outils\" WHERE " + Quote(kNomsColonnes[kColonneIndex]) + " = ?");
+    Requete q(b.get(), "DELETE FROM \"Outils\" WHERE " + Quote(kNomIndex) + " = ?");
     sqlite3_bind_int64(q.s, 1, index);
     if (sqlite3_step(q.s) != SQLITE_DONE) ErreurBase(b.get());
     if (sqlite3_changes(b.get()) != 1) rt::Raise(kErrAucunEnregistrement, "Aucun enregistrement en cours.");

@@ -1,8 +1,10 @@
 #pragma once
 // Library maintenance without a window: the record that the dialog writes into table Outils,
-// the checks on a new library's name, and the writes themselves. Every write runs in its own
-// connection and transaction, values bound, column names taken from the table and quoted, so
-// that a failure stores nothing and leaves the other records as they were.
+// the checks on a new library's name, and the writes themselves. Table Outils is read and
+// written by column position, counted from 0; only Index is addressed by its name. Every write
+// runs in its own connection and transaction, values bound, the names of the columns at the
+// written positions taken from the table and quoted, so that a failure stores nothing and leaves
+// the other records as they were.
 #include <string>
 #include <vector>
 
@@ -18,19 +20,22 @@ struct ValeurColonne {
   bool operator==(const ValeurColonne&) const = default;
 };
 
-// Positions of table Outils the writer never fills (the database numbers the tools).
+// Position of Index in table Outils: the writer never fills it (the database numbers the tools),
+// and it is read by its name.
 constexpr int kColonneIndex = 37;
+constexpr const char* kNomIndex = "Index";
 // The full layout; the older one stops after position 57.
 constexpr int kColonnesCompletes = 60;
 constexpr int kColonnesAnciennes = 58;
 
-// The columns of table Outils by name, position by position: the library is read and written
-// by these names, whatever the order of the columns in the file.
+// The names of the prototype library's columns, position by position. Only Index and the
+// columns that the query names (Famille, SousFamille and those of the query dialog) must keep
+// their names; the others are free, and these serve to name a position in a message.
 extern const char* const kNomsColonnes[kColonnesCompletes];
 
-// How many of the named columns the library whose columns are `noms` has: 60, or 58 for the
-// older layout. Raises 3146 naming the file and the first named column it lacks.
-int ColonnesLues(const std::vector<std::string>& noms, const std::string& fichier);
+// How many positions the dialog reads and writes in a table Outils of `colonnes` columns: 60
+// when it has more than 58, else 58 (the older layout has no link to the cutting-data bank).
+int PositionsTable(int colonnes);
 
 // Checks the cells of one record read from a library (positions as kNomsColonnes; Nul cells are
 // left to the reader): a text where a number is expected, a number that is not finite, a
@@ -39,7 +44,7 @@ int ColonnesLues(const std::vector<std::string>& noms, const std::string& fichie
 void VerifieEnregistrement(const std::vector<ValeurColonne>& cellules, const std::string& fichier);
 
 // Every record of the library at `chemin` (a native path), read as the dialog reads them: by
-// column name, each checked by VerifieEnregistrement. Raises on the first fault, naming the file.
+// position, each checked by VerifieEnregistrement. Raises on the first fault, naming the file.
 std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemin);
 
 // The record of the dialog's tool, positions 0 to 59 (37 left Nul and never written): texts as
@@ -55,8 +60,9 @@ std::string RefusNomBibliotheque(const std::string& nom);
 // holds no table Outils.
 std::vector<std::string> ColonnesOutils(const std::string& chemin);
 
-// A new record from `valeurs` (positions as kNomsColonnes, each written to its column by name,
-// 37 skipped); returns its Index. Positions 58 and 59 are written only when the table has them.
+// A new record from `valeurs` (each written to the table's column at its position, 37 skipped);
+// returns its Index. Positions 58 and 59 are written only when the table has more than 58
+// columns; a table too short for a written position raises 3265 and stores nothing.
 long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne>& valeurs);
 // The record whose Index is `index` takes `valeurs`; raises 3021 when there is none.
 void ModifieOutil(const std::string& chemin, long long index, const std::vector<ValeurColonne>& valeurs);

@@ -728,26 +728,29 @@ void DlgOutil::RemetChamps() {
 }
 
 void DlgOutil::Toolbar1_ButtonClick(const std::string& cle) {
-  if (cle == "BibNew")
-    CreeBibliotheque();
-  else if (cle == "BibSave")
-    ModifieEnregistrement();
-  else if (cle == "BibCopy")
-    AjouteEnregistrement();
-  else if (cle == "BibDel")
-    SupprimeEnregistrement();
+  Piege("Gestion des bibliothèques d'outils", [&] {
+    if (cle == "BibNew")
+      CreeBibliotheque();
+    else if (cle == "BibSave")
+      ModifieEnregistrement();
+    else if (cle == "BibCopy")
+      AjouteEnregistrement();
+    else if (cle == "BibDel")
+      SupprimeEnregistrement();
+  });
 }
 
 void DlgOutil::CalculRugosite() {
   Piege("Calcul de la rugosité", [&] {
-    const double f = rt::Val(S(Champ("tbFRugo")->text()));
-    const double r = rt::Val(S(Champ("tbRayPlaq")->text()));
+    // Read as the recomputations read fields: by their size.
+    const double f = std::fabs(rt::Val(S(Champ("tbFRugo")->text())));
+    const double r = std::fabs(rt::Val(S(Champ("tbRayPlaq")->text())));
     if (FamilleCour == "TE" || FamilleCour == "TI" || FamilleCour == "BA") {
       const auto rt_ = vekoutil::RugositeTournage(f, r);
       tRugoT->setText(rt_ ? QString::fromStdString(corvane::FormatNombre(*rt_)) : QString());
     } else if (FamilleCour == "FM" || FamilleCour == "FP") {
-      const double z = std::trunc(rt::Val(S(Champ("tbNbDent")->text())));
-      const double d = rt::Val(S(Champ("tbDiam")->text()));
+      const double z = std::trunc(std::fabs(rt::Val(S(Champ("tbNbDent")->text()))));
+      const double d = std::fabs(rt::Val(S(Champ("tbDiam")->text())));
       if (!(std::fabs(z) < 2147483647.0)) rt::Raise(rt::errOverflow);
       const auto m = vekoutil::RugositeFraisage(f, static_cast<int>(z), d);
       if (!m) {

@@ -274,14 +274,15 @@ void DlgOutil::AffBC() {
     c.diametre = rt::Val(S(Champ("tbDiam")->text()));
     c.dimPlaquette = S(Champ("tbDimPlaquette")->text());
     std::vector<vekoutil::ValeurLiee> valeurs;
-    // No bank file: the grid hidden, no message. Otherwise a text the bank would reject fails
-    // while the query is built.
+    // No bank file: the grid hidden, no message. Otherwise the grid is shown, and a text the
+    // bank would reject fails while the query is built.
     std::string nom = BanqueCoupe;
     if (vekoutil::CheminBanque(corvane::DirInstall, nom).empty()) {
       BanqueCoupe = nom;
       DataGridBC->setVisible(false);
       return;
     }
+    DataGridBC->setVisible(true);
     const std::string sql = vekoutil::SqlBanque(c, valeurs);
     if (!OuvreBanque(sql, valeurs, true)) return;
     if (RsBanque->rowCount() > 0) {

@@ -127,11 +127,11 @@ void DlgOutil::RelitBiblio(long long index, int ligne) {
   }
   int r = -1;
   for (int i = 0; i < n && index > 0; ++i)
-    if (RsBiblio->record(i).value(vekoutil::kColonneIndex).toLongLong() == index) r = i;
+    if (RsBiblio->record(i).value(vekoutil::kNomIndex).toLongLong() == index) r = i;
   if (r < 0) r = std::clamp(ligne, 0, n - 1);
   DataGrid1->selectRow(r);
   DataGrid1->scrollTo(RsBiblio->index(r, 0));
-  IndexBiblio = RsBiblio->record(r).value(vekoutil::kColonneIndex).toLongLong();
+  IndexBiblio = RsBiblio->record(r).value(vekoutil::kNomIndex).toLongLong();
 }
 
 void DlgOutil::ModifieEnregistrement() {
@@ -142,7 +142,7 @@ void DlgOutil::ModifieEnregistrement() {
     }
     const int ligne = DataGrid1->currentIndex().row();
     if (ligne < 0 || ligne >= RsBiblio->rowCount()) rt::Raise(3021, "Aucun enregistrement en cours.");
-    const long long index = RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong();
+    const long long index = RsBiblio->record(ligne).value(vekoutil::kNomIndex).toLongLong();
     const auto valeurs = LectureOutilCourant();
     if (valeurs.empty()) return;
     if (!vekoutil::NomSansChemin(NomBiblio)) rt::Raise(rt::errBadFileName);
@@ -183,7 +183,7 @@ void DlgOutil::AjouteEnregistrement() {
     if (n == 0) return;
     DataGrid1->selectRow(n - 1);
     DataGrid1->scrollTo(RsBiblio->index(n - 1, 0));
-    IndexBiblio = RsBiblio->record(n - 1).value(vekoutil::kColonneIndex).toLongLong();
+    IndexBiblio = RsBiblio->record(n - 1).value(vekoutil::kNomIndex).toLongLong();
   });
 }
 
@@ -196,7 +196,7 @@ void DlgOutil::SupprimeEnregistrement() {
     if (ligne < 0 || ligne >= RsBiblio->rowCount()) rt::Raise(3021, "Aucun enregistrement en cours.");
     if (!vekoutil::NomSansChemin(NomBiblio)) rt::Raise(rt::errBadFileName);
     vekoutil::SupprimeOutil(CheminBiblio(NomBiblio),
-                            RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong());
+                            RsBiblio->record(ligne).value(vekoutil::kNomIndex).toLongLong());
     // The row that followed the deleted one becomes current (the one before, at the end).
     RelitBiblio(0, ligne);
     if (RsBiblio->rowCount() == 0) return;
@@ -209,7 +209,7 @@ void DlgOutil::DataGrid1_HeadClick(int colonne) {
     if (colonne < 0 || colonne >= RsBiblio->record().count()) return;
     const int ligne = DataGrid1->currentIndex().row();
     const long long garde = ligne >= 0 && ligne < RsBiblio->rowCount()
-                                ? RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong()
+                                ? RsBiblio->record(ligne).value(vekoutil::kNomIndex).toLongLong()
                                 : 0;
     // The column's own name, as the table holds it; the order holds for this query only.
     const std::string nom = S(RsBiblio->record().fieldName(colonne));
@@ -228,7 +228,7 @@ void DlgOutil::DataGrid1_HeadClick(int colonne) {
     const int n = RsBiblio->rowCount();
     DataGrid1->setEnabled(n > 0);
     for (int r = 0; r < n; ++r) {
-      if (RsBiblio->record(r).value(vekoutil::kColonneIndex).toLongLong() != garde) continue;
+      if (RsBiblio->record(r).value(vekoutil::kNomIndex).toLongLong() != garde) continue;
       DataGrid1->selectRow(r);
       DataGrid1->scrollTo(RsBiblio->index(r, 0));
       IndexBiblio = garde;
@@ -295,7 +295,7 @@ void DlgOutil::bRequete_Click() {
     OuvrirBiblio();
     DataGrid1->setEnabled(RsBiblio->rowCount() > 0);
     if (RsBiblio->rowCount() > 0) {
-      IndexBiblio = RsBiblio->record(0).value(vekoutil::kColonneIndex).toLongLong();
+      IndexBiblio = RsBiblio->record(0).value(vekoutil::kNomIndex).toLongLong();
       AfficheOutilBiblio();
     }
   });
@@ -386,7 +386,7 @@ void DlgOutil::DataGrid1_RowColChange() {
       return;
     }
     bool ok = false;
-    const long long index = RsBiblio->record(ligne).value(vekoutil::kColonneIndex).toLongLong(&ok);
+    const long long index = RsBiblio->record(ligne).value(vekoutil::kNomIndex).toLongLong(&ok);
     if (!ok) rt::Raise(rt::errTypeMismatch);
     // The tool already shown: nothing to do, unless it is the only one.
     if (index == IndexBiblio && RsBiblio->rowCount() > 1) return;
@@ -454,7 +454,7 @@ void DlgOutil::OuvrirBiblio() {
     if (base)
       if (const std::string faute = rt::SqliteQuickCheck(base); !faute.empty())
         rt::Raise(rt::errTypeMismatch, fichier + " : bibliothèque endommagée (" + faute + ")");
-    // The columns are read by name: a library that lacks one is refused naming it.
+    // The table's columns, in order: a sort names one of them.
     std::vector<std::string> noms;
     {
       QSqlQuery t(db);
@@ -463,10 +463,9 @@ void DlgOutil::OuvrirBiblio() {
       while (t.next()) noms.push_back(S(t.value(1).toString()));
     }
     if (noms.empty()) rt::Raise(rt::errTypeMismatch, natif.filename().string() + " : table Outils absente");
-    const int colonnes = vekoutil::ColonnesLues(noms, natif.filename().string());
     std::vector<vekoutil::ValeurLiee> valeurs;
     const std::string sql =
-        vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs, colonnes);
+        vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs, noms);
     QSqlQuery q(db);
     if (!q.prepare(QString::fromStdString(sql)))
       rt::Raise(rt::errTypeMismatch, fichier + " : table Outils : " + S(q.lastError().text()));
@@ -487,7 +486,7 @@ void DlgOutil::OuvrirBiblio() {
       DataGrid1->selectRow(0);
       if (!SelMultiple) {
         DataGrid1->setFocus();
-        IndexBiblio = static_cast<long>(RsBiblio->record(0).value(vekoutil::kColonneIndex).toLongLong());
+        IndexBiblio = static_cast<long>(RsBiblio->record(0).value(vekoutil::kNomIndex).toLongLong());
       }
     }
     ChargementGrille = chargement;

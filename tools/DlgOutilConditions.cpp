@@ -311,7 +311,7 @@ void DlgOutil::tbFreqMax_Change() {
   Piege("Modification de la Fréquence de broche maxi", [&] {
     if (VcConstante != 1) return;
     tNLimite->setText(Champ("tbFreqMax")->text());
-    const double nl = std::fabs(rt::Val(S(tNLimite->text())));
+    const double nl = rt::Val(S(tNLimite->text()));
     if (nl == 0)
       tDLimite->setText("");
     else

@@ -134,10 +134,13 @@ void SdlgTaylor::Form_Load() {
     cbNature->setCurrentIndex(-1);
     cbNature->blockSignals(false);
     ChampActif = 6;
-    // A nature outside the list cannot be selected: the opening stops here.
-    if (Nature < 0 || Nature > 3) rt::Raise(380, "Valeur de propriété non valide");
-    cbNature->setCurrentIndex(Nature);
-    cbNature_Click();
+    // A nature outside the list cannot be selected: the opening stops here. -1 selects
+    // nothing, which is no change of the list: k stays as its box shows it.
+    if (Nature < -1 || Nature > 3) rt::Raise(380, "Valeur de propriété non valide");
+    if (Nature >= 0) {
+      cbNature->setCurrentIndex(Nature);
+      cbNature_Click();
+    }
     ChampActif = 0;
   });
 }

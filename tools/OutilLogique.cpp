@@ -170,16 +170,20 @@ std::string EchappeLike(const std::string& s) {
   return r;
 }
 
-bool ColonneConnue(const std::string& c) {
-  for (const char* k : kNomsColonnes)
-    if (c == k) return true;
-  return false;
+std::string Quote(const std::string& nom) {
+  std::string r = "\"";
+  for (char c : nom) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
 }
 
 }  // namespace
 
 std::string SqlBiblio(const std::string& famille, const std::string& sousFamille, bool tous,
-                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs, int colonnes) {
+                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs,
+                      const std::vector<std::string>& colonnes) {
   valeurs.clear();
   std::vector<std::string> clauses;
   if (!tous) {
@@ -211,15 +215,12 @@ std::string SqlBiblio(const std::string& famille, const std::string& sousFamille
     }
     clauses.push_back("(" + alt + ")");
   }
-  // The columns by name, in the layout's order: a library whose columns stand in another order
-  // reads the same.
-  std::string sql = "SELECT ";
-  for (int c = 0; c < colonnes && c < kColonnesCompletes; ++c) sql += std::string(c ? ", " : "") + "\"" + kNomsColonnes[c] + "\"";
-  sql += " FROM Outils";
+  // Every column in the table's own order: the dialog reads them by position.
+  std::string sql = "SELECT * FROM Outils";
   for (size_t i = 0; i < clauses.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + clauses[i];
   if (!r.tri.empty()) {
-    if (!ColonneConnue(r.tri)) rt::Raise(rt::errInvalidCall);
-    sql += " ORDER BY \"" + r.tri + "\"";
+    if (std::find(colonnes.begin(), colonnes.end(), r.tri) == colonnes.end()) rt::Raise(rt::errInvalidCall);
+    sql += " ORDER BY " + Quote(r.tri);
   } else {
     sql += " ORDER BY \"Index\"";
   }

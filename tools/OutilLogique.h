@@ -87,10 +87,12 @@ struct ValeurLiee {
 
 // The SELECT of the library grid and its bound values. Family and sub-family COLLATE NOCASE
 // unless `tous`; "contains" through vek_minuscule (registered on the connection) and LIKE with
-// '\' escaping '%', '_' and itself. An unknown column or operator raises 5. The columns are
-// selected by name, the first `colonnes` of the layout (58 for an older library).
+// '\' escaping '%', '_' and itself. Every column is selected, in the table's order; the sort
+// column must be one of the table's `colonnes` (its names in order). An unknown column or
+// operator raises 5.
 std::string SqlBiblio(const std::string& famille, const std::string& sousFamille, bool tous,
-                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs, int colonnes = 60);
+                      const RequeteBiblio& r, std::vector<ValeurLiee>& valeurs,
+                      const std::vector<std::string>& colonnes = {});
 
 // Lower case of UTF-8 text, accented capitals of Latin-1 included (É → é).
 std::string Minuscules(const std::string& s);

@@ -162,10 +162,13 @@ public:
     // The stock starts whole.
     bruts_.clear();
     brutsFaits_ = false;
+    coupes_.clear();
   }
 
   void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) override {
     if (estTournage_) return;
+    // The last operation's cuts, by its own tool.
+    Couper();
     if (!brutsFaits_) {
       brutsFaits_ = true;
       try {
@@ -183,9 +186,16 @@ public:
   std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
     if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
     if (!m.rapide) {
-      for (auto& b : bruts_) b.Abaisser(forme_, m);
+      // Cuts are made when the stock is next looked at, together: a helix written in blocks is
+      // lowered as one move.
+      nc::MouvementCN c;
+      c.x0 = m.x0, c.y0 = m.y0, c.z0 = m.z0, c.x1 = m.x1, c.y1 = m.y1, c.z1 = m.z1;
+      c.sens = m.sens, c.cx = m.cx, c.cy = m.cy, c.tours = m.tours;
+      coupes_.push_back(c);
+      if (coupes_.size() >= kCoupesEnAttente) Couper();
       return std::nullopt;
     }
+    Couper();
     double pire = 0;
     for (const auto& b : bruts_) pire = std::max(pire, b.Profondeur(forme_, m, kSeuil));
     return pire > 0 ? std::optional<double>(pire) : std::nullopt;
@@ -193,6 +203,7 @@ public:
 
   std::optional<double> PartRapide(const nc::MouvementCN& m) override {
     if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
+    Couper();
     std::optional<double> part;
     for (const auto& b : bruts_) {
       double u = 1;
@@ -212,6 +223,7 @@ public:
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements) override {
     if (estTournage_) return tournage_.Controler(doc, op, mouvements);
+    Couper();
     const auto entite = Trouver(doc.Entites, [&](const ModeleEntite& e) { return e.IDEU == op.IDEU; });
     const auto outil = Trouver(doc.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op.NumOutil; });
     if (!entite || !outil) return std::nullopt;
@@ -246,6 +258,14 @@ public:
   }
 
 private:
+  // The cuts waiting, made on the stock by the tool of the operation.
+  void Couper() {
+    if (coupes_.empty()) return;
+    if (forme_.rayon > 0)
+      for (auto& b : bruts_) b.Abaisser(forme_, coupes_.data(), coupes_.size());
+    coupes_.clear();
+  }
+
   std::shared_ptr<const CartePiece> Carte(const std::string& nom) {
     if (nom.empty()) return nullptr;
     if (auto it = cartes_.find(nom); it != cartes_.end()) return it->second;
@@ -280,6 +300,8 @@ private:
   double garde_ = 1;
   ControleTournage tournage_;
   bool estTournage_ = false;
+  static constexpr std::size_t kCoupesEnAttente = 4096;
+  std::vector<nc::MouvementCN> coupes_;
 };
 
 }  // namespace

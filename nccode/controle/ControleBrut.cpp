@@ -14,7 +14,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kVide = -std::numeric_limits<float>::infinity();
 constexpr double kNoeudsMax = 16e6;  // nodes of a map at most (64 MB)
-constexpr double kFleche = 0.002;    // mm: an arc is followed by chords this close to it
 
 // Points of a move at most `pas` apart, both ends included, with their fraction of the move;
 // f returns false to stop.
@@ -61,9 +60,12 @@ CarteBrut CarteBrut::Bloc(double x0, double y0, double x1, double y1, double hau
   if (!(x1 >= x0 && y1 >= y0)) return c;
   c.Grille(x0, y0, x1 + 0.5 * pas, y1 + 0.5 * pas, pas);
   const double xl = x1 + 0.5 * c.pas_, yl = y1 + 0.5 * c.pas_;
-  for (int j = 0; j < c.ny_ && c.y0_ + j * c.pas_ <= yl; ++j)
-    for (int i = 0; i < c.nx_ && c.x0_ + i * c.pas_ <= xl; ++i)
-      c.h_[static_cast<std::size_t>(j) * c.nx_ + i] = static_cast<float>(haut);
+  int ni = 0;  // the nodes of a row within the block
+  while (ni < c.nx_ && c.x0_ + ni * c.pas_ <= xl) ++ni;
+  for (int j = 0; j < c.ny_ && c.y0_ + j * c.pas_ <= yl; ++j) {
+    float* ligne = &c.h_[static_cast<std::size_t>(j) * c.nx_];
+    std::fill(ligne, ligne + ni, static_cast<float>(haut));
+  }
   c.sommet_ = haut;
   return c;
 }
@@ -98,13 +100,135 @@ double CarteBrut::Hauteur(double x, double y) const {
   return h_[static_cast<std::size_t>(j) * nx_ + i];
 }
 
-void CarteBrut::AbaisserSegment(const FormeOutil& outil, double ax, double ay, double az, double bx, double by,
-                                double bz) {
+namespace {
+
+constexpr double kTour = 2 * kPi;
+constexpr double kInfini = std::numeric_limits<double>::infinity();
+
+// The least of f over [a, b] by golden section, f convex (or nearly so) there: its value at the
+// points tried, each a real position of the tool, so never below what the tool reaches.
+template <class F>
+double MoindreDoree(F f, double a, double b, double finesse) {
+  constexpr double g = 0.6180339887498949;
+  double c = b - g * (b - a), d = a + g * (b - a);
+  double fc = f(c), fd = f(d);
+  double moindre = std::min({f(a), f(b), fc, fd});
+  for (int k = 0; k < 60 && b - a > finesse; ++k) {
+    if (fc < fd) {
+      b = d, d = c, fd = fc;
+      c = b - g * (b - a);
+      fc = f(c);
+      moindre = std::min(moindre, fc);
+    } else {
+      a = c, c = d, fc = fd;
+      d = a + g * (b - a);
+      fd = f(d);
+      moindre = std::min(moindre, fd);
+    }
+  }
+  return moindre;
+}
+
+// The lowest the tool's end comes over a node along a straight move of plan length L whose tip
+// goes z0 + k t at t along it (t in 0..L): the node at s along the move and p off it. +infinity
+// when the tool does not reach it.
+inline double BasDroite(const FormeOutil& o, double s, double p, double L, double z0, double k) {
+  const double R = o.rayon, w2 = R * R - p * p;
+  if (w2 < 0) return kInfini;
+  const double w = std::sqrt(w2), lo = std::max(0.0, s - w), hi = std::min(L, s + w);
+  if (lo > hi) return kInfini;
+  if (o.genre == FormeOutil::Plat) return z0 + k * (k < 0 ? hi : lo);
+  if (k == 0) {
+    const double d = std::clamp(0.0, lo - s, hi - s);
+    return z0 + o.Bas(std::min(R, std::sqrt(p * p + d * d)));
+  }
+  if (o.genre == FormeOutil::Bille) {
+    // k d - sqrt(w2 - d^2) is least where d = -k w / sqrt(1 + k^2), and convex.
+    const double d = std::clamp(-k * w / std::sqrt(1 + k * k), lo - s, hi - s);
+    return z0 + k * (s + d) + R - std::sqrt(std::max(0.0, w2 - d * d));
+  }
+  return MoindreDoree(
+      [&](double t) { return z0 + k * t + o.Bas(std::min(R, std::sqrt(p * p + (t - s) * (t - s)))); }, lo, hi,
+      1e-5);
+}
+
+// The odd polynomial of atan on [0, 1] that the rows below fold to the whole turn is within
+// kEcartAtan of it.
+constexpr double kEcartAtan = 2e-6;  // radians
+
+// Whether the direction (vx, vy) from the centre of an arc lies within its sweep.
+struct Secteur {
+  bool tout = false;   // a whole turn or more
+  bool petit = false;  // half a turn or less
+  int sens = 1;
+  double e0x = 1, e0y = 0, e1x = 1, e1y = 0, mx = 1, my = 0;  // start, end and middle directions
+  Secteur(double a0, double balayage, int s) : sens(s) {
+    tout = balayage >= kTour;
+    petit = balayage <= kPi;
+    e0x = std::cos(a0), e0y = std::sin(a0);
+    e1x = std::cos(a0 + s * balayage), e1y = std::sin(a0 + s * balayage);
+    mx = std::cos(a0 + s * balayage / 2), my = std::sin(a0 + s * balayage / 2);
+  }
+  bool Contient(double vx, double vy) const {
+    if (tout) return true;
+    const double apres0 = sens * (e0x * vy - e0y * vx), avant1 = sens * (vx * e1y - vy * e1x);
+    if (petit) return apres0 >= 0 && avant1 >= 0 && vx * mx + vy * my >= 0;
+    // More than half a turn: outside only strictly within the rest of the turn.
+    return !(apres0 < 0 && avant1 < 0);
+  }
+};
+
+// A row of nodes under a flat end on a helix, each lowered to the tip's height where the tool
+// last leaves it going down (first reaches it going up): where the circle of the move crosses
+// the circle of radius R about the node, at cos c = (rho^2 + r^2 - R^2) / (2 rho r) from the
+// node's direction, ahead of it (behind going up), its angle `delta` from the lower end (e)
+// taken a little short so that the height is one the tool reaches. Nodes out of reach (c out
+// of -1..1, or the crossing beyond the move) are left. Few branches: a node costs about a
+// hundred instructions.
+struct HelicePlate {
+  double cx, vy, r2mR2, deuxR, sg, ex, ey, S, base, pente;
+};
+void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, const HelicePlate& h) {
+  const double vy = h.vy, vy2 = vy * vy;
+  for (int i = i0; i <= i1; ++i) {
+    const double vx = x0 + i * pas - h.cx, rho2 = vx * vx + vy2, rho = std::sqrt(rho2);
+    const double c = (rho2 + h.r2mR2) / std::max(h.deuxR * rho, 1e-300);
+    const double cc = std::min(1.0, std::max(-1.0, c));
+    const double sn = h.sg * std::sqrt(1 - cc * cc);
+    // The crossing's direction, rho times over (an angle needs no unit vector).
+    const double dx = cc * vx - sn * vy, dy = cc * vy + sn * vx;
+    const double Y = h.sg * (dx * h.ey - dy * h.ex), X = dx * h.ex + dy * h.ey;
+    const double ax = std::fabs(X), ay = std::fabs(Y);
+    const double a = std::min(ax, ay) / std::max(std::max(ax, ay), 1e-300), s2 = a * a;
+    double t = (((((-0.01172120 * s2 + 0.05265332) * s2 - 0.11643287) * s2 + 0.19354346) * s2 - 0.33262347) * s2 +
+                0.99997726) * a;
+    t = ay > ax ? kPi / 2 - t : t;
+    t = X < 0 ? kPi - t : t;
+    t = Y < 0 ? kTour - t : t;
+    const double delta = t + kEcartAtan;
+    constexpr double kLoin = std::numeric_limits<double>::infinity();
+    double bas = h.base + h.pente * delta;
+    bas = c < -1 ? kLoin : bas;
+    bas = c > 1 ? kLoin : bas;
+    bas = delta > h.S ? kLoin : bas;
+    bas = rho > 1e-12 ? bas : kLoin;
+    const float f = static_cast<float>(bas);
+    ligne[i] = std::min(ligne[i], f);
+  }
+}
+
+}  // namespace
+
+void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by,
+                               double bz) {
   const double R = outil.rayon;
   if (R <= 0 || h_.empty()) return;
-  const double dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy);
-  const double ux = l > 1e-12 ? dx / l : 0, uy = l > 1e-12 ? dy / l : 0;
-  const bool plat = outil.genre == FormeOutil::Plat && az == bz;
+  const double dx = bx - ax, dy = by - ay, L = std::hypot(dx, dy);
+  const bool droite = L > 1e-9;
+  const double ux = droite ? dx / L : 1, uy = droite ? dy / L : 0;
+  const double k = droite ? (bz - az) / L : 0;
+  const double zBas = std::min(az, bz);
+  const bool plat = outil.genre == FormeOutil::Plat && (az == bz || !droite);
   const int j0 = std::max(0, static_cast<int>(std::ceil((std::min(ay, by) - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max(ay, by) + R - y0_) / pas_)));
   for (int j = j0; j <= j1; ++j) {
@@ -118,8 +242,8 @@ void CarteBrut::AbaisserSegment(const FormeOutil& outil, double ax, double ay, d
       xa = std::min(xa, *c - std::sqrt(e));
       xb = std::max(xb, *c + std::sqrt(e));
     }
-    if (l > 1e-12) {
-      // Along the row, s = (x - ax) ux + (y - ay) uy in [0, l] and p = (y - ay) ux - (x - ax) uy
+    if (droite) {
+      // Along the row, s = (x - ax) ux + (y - ay) uy in [0, L] and p = (y - ay) ux - (x - ax) uy
       // in [-R, R].
       double t0 = -1e300, t1 = 1e300;
       auto borne = [&](double pente, double base, double lo, double hi) {
@@ -132,7 +256,7 @@ void CarteBrut::AbaisserSegment(const FormeOutil& outil, double ax, double ay, d
         t0 = std::max(t0, std::min(a, b));
         t1 = std::min(t1, std::max(a, b));
       };
-      borne(ux, (y - ay) * uy, 0, l);
+      borne(ux, (y - ay) * uy, 0, L);
       borne(-uy, (y - ay) * ux, -R, R);
       if (t0 <= t1) {
         xa = std::min(xa, ax + t0);
@@ -144,58 +268,288 @@ void CarteBrut::AbaisserSegment(const FormeOutil& outil, double ax, double ay, d
     const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
     if (plat) {
-      const float z = static_cast<float>(az);
+      const float z = static_cast<float>(zBas);
       for (int i = i0; i <= i1; ++i) ligne[i] = std::min(ligne[i], z);
+      continue;
+    }
+    const double qy = y - ay;
+    if (droite && k == 0 && outil.genre == FormeOutil::Bille) {
+      // A level ball: its end at the node's distance d from the segment, R - sqrt(R^2 - d^2) up.
+      const double R2 = R * R;
+      for (int i = i0; i <= i1; ++i) {
+        const double qx = x0_ + i * pas_ - ax, s = qx * ux + qy * uy, p = qy * ux - qx * uy;
+        const double e = s < 0 ? s : (s > L ? s - L : 0.0), d2 = p * p + e * e;
+        if (d2 > R2) continue;
+        const double bas = az + R - std::sqrt(R2 - d2);
+        if (bas < ligne[i]) ligne[i] = static_cast<float>(bas);
+      }
       continue;
     }
     for (int i = i0; i <= i1; ++i) {
       if (ligne[i] == kVide) continue;
-      const double qx = x0_ + i * pas_ - ax, qy = y - ay;
-      // The tool's positions over the node: t where |a + t d - q| <= R. Its lowest end there is
-      // taken at the nearest position and at both ends of that stretch: each a real position,
-      // so the node goes no lower than the tool takes it.
-      const double dd = dx * dx + dy * dy, pq = dx * qx + dy * qy, qq = qx * qx + qy * qy;
-      double tp = 0, ta = 0, tb = 1;
-      if (dd > 1e-24) {
-        tp = std::clamp(pq / dd, 0.0, 1.0);
-        const double disc = pq * pq - dd * (qq - R * R);
-        if (disc >= 0) {
-          const double rac = std::sqrt(disc);
-          ta = std::clamp((pq - rac) / dd, 0.0, 1.0);
-          tb = std::clamp((pq + rac) / dd, 0.0, 1.0);
-        } else {
-          ta = tb = tp;
-        }
+      const double qx = x0_ + i * pas_ - ax;
+      double bas;
+      if (droite) {
+        bas = BasDroite(outil, qx * ux + qy * uy, qy * ux - qx * uy, L, az, k);
+      } else {
+        const double r2 = qx * qx + qy * qy;
+        bas = r2 <= R * R ? zBas + outil.Bas(std::sqrt(r2)) : kInfini;
       }
-      double bas = 1e300;
-      for (const double t : {tp, ta, tb}) {
-        const double r = std::hypot(t * dx - qx, t * dy - qy);
-        if (r > R + 1e-9) continue;
-        bas = std::min(bas, az + t * (bz - az) + outil.Bas(std::min(r, R)));
-      }
-      if (bas < 1e300) ligne[i] = std::min(ligne[i], static_cast<float>(bas));
+      if (bas < ligne[i]) ligne[i] = static_cast<float>(bas);
     }
   }
 }
 
-void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) {
-  if (h_.empty() || std::min(m.z0, m.z1) >= sommet_) return;
-  if (m.sens != 1 && m.sens != -1) {
-    AbaisserSegment(outil, m.x0, m.y0, m.z0, m.x1, m.y1, m.z1);
+void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
+  const double R = outil.rayon, r = hel.r, S = hel.balayage;
+  if (R <= 0 || h_.empty()) return;
+  const double cx = hel.cx, cy = hel.cy, a0 = hel.a0;
+  const int sens = hel.sens;
+  const double k = (hel.z1 - hel.z0) / S;  // per radian along the move
+  const double z0 = hel.z0;
+  const bool niveau = hel.z1 == hel.z0;
+  const Secteur secteur(a0, S, sens);
+  const double p0x = cx + r * secteur.e0x, p0y = cy + r * secteur.e0y;
+  const double p1x = cx + r * secteur.e1x, p1y = cy + r * secteur.e1y;
+  // The arc's extent in plan: its ends, and the points of the circle at its axes within its sweep.
+  double bx0 = std::min(p0x, p1x), bx1 = std::max(p0x, p1x), by0 = std::min(p0y, p1y), by1 = std::max(p0y, p1y);
+  for (const auto& [vx, vy] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}})
+    if (secteur.Contient(vx, vy)) {
+      bx0 = std::min(bx0, cx + r * vx), bx1 = std::max(bx1, cx + r * vx);
+      by0 = std::min(by0, cy + r * vy), by1 = std::max(by1, cy + r * vy);
+    }
+  const double ext2 = (r + R) * (r + R), int2 = r > R ? (r - R) * (r - R) : -1.0, R2 = R * R;
+  // The end where the tip is lowest, and its height.
+  const double zBas = std::min(hel.z0, hel.z1);
+  const double fx = k < 0 ? p1x : p0x, fy = k < 0 ? p1y : p0y;
+  const double A0 = R2 - r * r;
+  const int j0 = std::max(0, static_cast<int>(std::ceil((by0 - R - y0_) / pas_)));
+  const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((by1 + R - y0_) / pas_)));
+
+  // The lowest the tool's end comes over a node in one window [lo, hi] of the move (radians
+  // along it), about the node's own angle tc (rho off the centre).
+  auto fenetre = [&](double rho2, double B, double tc, double lo, double hi) {
+    if (outil.genre == FormeOutil::Plat) return z0 + k * (k < 0 ? hi : lo);
+    const double A = A0 - rho2;  // R^2 - rho^2 - r^2: the ball's end is R - sqrt(A + B cos x) above the tip
+    auto f = [&](double t) {
+      const double d2 = rho2 + r * r - B * std::cos(t - tc);
+      return z0 + k * t + outil.Bas(std::min(R, std::sqrt(std::max(0.0, d2))));
+    };
+    double moindre = std::min(f(lo), f(hi));
+    const double tp = std::clamp(tc, lo, hi);
+    moindre = std::min(moindre, f(tp));
+    if (k == 0) return moindre;
+    if (outil.genre == FormeOutil::Bille) {
+      // k + B sin x / (2 sqrt(A + B cos x)) = 0: B^2 c^2 + 4 k^2 B c + 4 k^2 A - B^2 = 0 in c = cos x.
+      if (B > 1e-12) {
+        const double k2 = k * k, disc = 4 * k2 * k2 - 4 * k2 * A + B * B;
+        if (disc >= 0)
+          for (const double c : {(-2 * k2 + std::sqrt(disc)) / B, (-2 * k2 - std::sqrt(disc)) / B}) {
+            if (c < -1 || c > 1) continue;
+            const double x = std::acos(c);
+            for (const double t : {tc + x, tc - x})
+              if (t > lo && t < hi) moindre = std::min(moindre, f(t));
+          }
+      }
+      return moindre;
+    }
+    return std::min(moindre, MoindreDoree(f, lo, hi, 1e-5 / std::max(r, 1.0)));
+  };
+
+  if (niveau && outil.genre == FormeOutil::Plat) {
+    // A level arc with a flat end: every node within reach goes down to the tip. Along a row
+    // the reach changes only where the row crosses the ring's circles, the end discs' circles
+    // or the sweep's bounding rays: between those crossings one node says for all.
+    const float z = static_cast<float>(z0);
+    auto atteint = [&](double x, double y) {
+      const double vx = x - cx, vy = y - cy, rho2 = vx * vx + vy * vy;
+      if (rho2 <= ext2 && rho2 >= int2 && secteur.Contient(vx, vy)) return true;
+      return (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y) <= R2 ||
+             (x - p1x) * (x - p1x) + (y - p1y) * (y - p1y) <= R2;
+    };
+    for (int j = j0; j <= j1; ++j) {
+      const double y = y0_ + j * pas_, vy = y - cy;
+      double coupures[10];
+      int n = 0;
+      auto cercle = [&](double ccx, double ccy, double rr2) {
+        const double e = rr2 - (y - ccy) * (y - ccy);
+        if (e < 0) return;
+        const double w = std::sqrt(e);
+        coupures[n++] = ccx - w;
+        coupures[n++] = ccx + w;
+      };
+      cercle(cx, cy, ext2);
+      if (int2 > 0) cercle(cx, cy, int2);
+      cercle(p0x, p0y, R2);
+      cercle(p1x, p1y, R2);
+      if (!secteur.tout)
+        for (const auto& [ex, ey] : {std::pair{secteur.e0x, secteur.e0y}, {secteur.e1x, secteur.e1y}})
+          if (std::fabs(ey) > 1e-12 && vy / ey >= 0) coupures[n++] = cx + vy / ey * ex;
+      if (n < 2) continue;
+      // A few values: in order by insertion.
+      for (int a = 1; a < n; ++a)
+        for (int b = a; b > 0 && coupures[b] < coupures[b - 1]; --b) std::swap(coupures[b], coupures[b - 1]);
+      float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      for (int c = 0; c + 1 < n; ++c) {
+        const double xa = coupures[c], xb = coupures[c + 1];
+        if (xb < xa + 1e-12 || !atteint(0.5 * (xa + xb), y)) continue;
+        const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+        for (int i = i0; i <= i1; ++i) ligne[i] = std::min(ligne[i], z);
+      }
+    }
     return;
   }
-  // An arc (or a helix) by chords within kFleche of it.
-  const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
-  const double pas = r > kFleche ? 2 * std::acos(1 - kFleche / r) * r : 1.0;
-  double px = m.x0, py = m.y0, pz = m.z0;
-  bool premier = true;
-  Points(m, std::max(pas, 0.01), [&](double x, double y, double z, double) {
-    if (!premier) AbaisserSegment(outil, px, py, pz, x, y, z);
-    premier = false;
-    px = x, py = y, pz = z;
-    return true;
-  });
+
+  // A flat end on a slope, by rows: from the lower end (e1 going down, e0 going up), in the
+  // move's sense going down and against it going up.
+  HelicePlate hp{};
+  hp.cx = cx, hp.r2mR2 = r * r - R2, hp.deuxR = 2 * r, hp.sg = k < 0 ? sens : -sens;
+  hp.ex = k < 0 ? secteur.e1x : secteur.e0x, hp.ey = k < 0 ? secteur.e1y : secteur.e0y;
+  hp.S = S;
+  hp.base = k < 0 ? z0 + k * S : z0;
+  hp.pente = k < 0 ? -k : k;
+
+  for (int j = j0; j <= j1; ++j) {
+    const double y = y0_ + j * pas_, vy = y - cy, vy2 = vy * vy;
+    if (vy2 > ext2) continue;
+    const double xo = std::sqrt(ext2 - vy2), xi = vy2 < int2 ? std::sqrt(int2 - vy2) : -1.0;
+    float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+    // A flat end on a slope: the nodes under the tool where its tip ends lowest go down to it at
+    // once, along the row.
+    int e0 = 1, e1 = 0;
+    if (!niveau && outil.genre == FormeOutil::Plat && (y - fy) * (y - fy) <= R2) {
+      const double w = std::sqrt(R2 - (y - fy) * (y - fy));
+      e0 = std::max(0, static_cast<int>(std::ceil((fx - w - x0_) / pas_)));
+      e1 = std::min(nx_ - 1, static_cast<int>(std::floor((fx + w - x0_) / pas_)));
+      const float z = static_cast<float>(zBas);
+      for (int i = e0; i <= e1; ++i) ligne[i] = std::min(ligne[i], z);
+    }
+    // The row within the ring about the circle (its hole left out) and the arc's extent.
+    const double bornes[2][2] = {{cx - xo, xi >= 0 ? cx - xi : cx + xo}, {xi >= 0 ? cx + xi : 1e300, cx + xo}};
+    for (const auto& b : bornes) {
+      const double xa = std::max(b[0], bx0 - R), xb = std::min(b[1], bx1 + R);
+      if (xa > xb) continue;
+      const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      if (!niveau && outil.genre == FormeOutil::Plat) {
+        // Each side of the nodes lowered already.
+        hp.vy = vy;
+        if (e1 < e0) {
+          RangeeHelicePlate(ligne, i0, i1, x0_, pas_, hp);
+        } else {
+          RangeeHelicePlate(ligne, i0, std::min(i1, e0 - 1), x0_, pas_, hp);
+          RangeeHelicePlate(ligne, std::max(i0, e1 + 1), i1, x0_, pas_, hp);
+        }
+        continue;
+      }
+      for (int i = i0; i <= i1; ++i) {
+        if (i >= e0 && i <= e1) {
+          i = e1;
+          continue;
+        }
+        if (ligne[i] == kVide) continue;
+        const double x = x0_ + i * pas_, vx = x - cx, rho2 = vx * vx + vy2;
+        if (rho2 > ext2 || rho2 < int2) continue;
+        double bas = kInfini;
+        const bool dedans = secteur.Contient(vx, vy);
+        double dFin2 = 0;
+        if (!dedans) {
+          // Beside the sweep the nearest of the arc is an end, within reach or not at all.
+          const double d0 = (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y);
+          const double d1 = (x - p1x) * (x - p1x) + (y - p1y) * (y - p1y);
+          dFin2 = std::min(d0, d1);
+          if (dFin2 > R2) continue;
+        }
+        if (niveau) {
+          // Level: the tool's end at the node's least distance from the arc (within the ring
+          // about the circle, in reach).
+          if (outil.genre == FormeOutil::Plat) {
+            bas = z0;
+          } else {
+            const double d = dedans ? std::fabs(std::sqrt(rho2) - r) : std::sqrt(dFin2);
+            if (d > R) continue;
+            bas = z0 + outil.Bas(d);
+          }
+        } else {
+          const double rho = std::sqrt(rho2), B = 2 * rho * r;
+          double beta;
+          if (B < 1e-12) {
+            if (r * r + rho2 > R2) continue;
+            beta = kPi;
+          } else {
+            const double c = (rho2 + r * r - R2) / B;
+            if (c > 1) continue;
+            beta = c <= -1 ? kPi : std::acos(c);
+          }
+          double psi = sens * (std::atan2(vy, vx) - a0);
+          psi -= kTour * std::floor(psi / kTour);
+          // The windows about the node's angle, one a turn: the last two towards the lower end
+          // (those before are the same, higher by the pitch).
+          const double n1 = k < 0 ? std::floor((S - psi + beta) / kTour) : std::ceil((-psi - beta) / kTour);
+          for (int w = 0; w < 2; ++w) {
+            const double tc = psi + kTour * (k < 0 ? n1 - w : n1 + w);
+            const double lo = std::max(0.0, tc - beta), hi = std::min(S, tc + beta);
+            if (lo > hi) continue;
+            bas = std::min(bas, fenetre(rho2, B, tc, lo, hi));
+          }
+        }
+        if (bas < ligne[i]) ligne[i] = static_cast<float>(bas);
+      }
+    }
+  }
 }
+
+namespace {
+
+// Whether the arc b continues the arc a as the same helix: one centre, radius, sense and pitch,
+// b starting where a ends.
+bool Continue(const CarteBrut::Helice& a, const CarteBrut::Helice& b) {
+  constexpr double kEcart = 1e-6;  // mm
+  if (a.sens != b.sens || std::fabs(a.cx - b.cx) > kEcart || std::fabs(a.cy - b.cy) > kEcart ||
+      std::fabs(a.r - b.r) > kEcart || std::fabs(a.z1 - b.z0) > kEcart)
+    return false;
+  const double fin = a.a0 + a.sens * a.balayage;
+  const double ecart = std::remainder(b.a0 - fin, kTour);
+  if (std::fabs(ecart) * std::max(a.r, 1.0) > kEcart) return false;
+  const double ka = (a.z1 - a.z0) / a.balayage, kb = (b.z1 - b.z0) / b.balayage;
+  return std::fabs(ka - kb) * kTour <= kEcart;
+}
+
+}  // namespace
+
+void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
+  if (h_.empty()) return;
+  std::optional<Helice> helice;
+  auto finir = [&] {
+    if (helice && std::min(helice->z0, helice->z1) < sommet_) AbaisserHelice(outil, *helice);
+    helice.reset();
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const nc::MouvementCN& m = mouvements[k];
+    const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+    const double s = (m.sens == 1 || m.sens == -1) && r > 1e-9 ? BalayageArc(m) : 0;
+    if (s < 1e-12) {
+      // A line (or an arc that turns through nothing: from its start to its end).
+      finir();
+      if (std::min(m.z0, m.z1) < sommet_) AbaisserDroite(outil, m.x0, m.y0, m.z0, m.x1, m.y1, m.z1);
+      continue;
+    }
+    Helice h;
+    h.cx = m.cx, h.cy = m.cy, h.r = r, h.a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx), h.balayage = s;
+    h.sens = m.sens, h.z0 = m.z0, h.z1 = m.z1;
+    if (helice && Continue(*helice, h)) {
+      helice->balayage += s;
+      helice->z1 = h.z1;
+      continue;
+    }
+    finir();
+    helice = h;
+  }
+  finir();
+}
+
+void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) { Abaisser(outil, &m, 1); }
 
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;

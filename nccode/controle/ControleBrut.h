@@ -8,6 +8,18 @@
 // still uncut. A node is lowered only as far as a position of the tool really takes it, so what
 // the map keeps is never less than what stands there: a rapid it clears is clear.
 //
+// A move lowers each node it sweeps once, to the lowest the tool's end comes over it along the
+// move, worked out from the move's own geometry: along a line the tool's tip runs at z0 + k s,
+// and over a node `p` off the line it stands at plan distance sqrt(p^2 + (t - s)^2) for t in the
+// stretch of the move within the radius, so the lowest is at an end of that stretch (flat end),
+// where k t - sqrt(W^2 - (t - s)^2) is least (ball: t - s = -k W / sqrt(1 + k^2), W^2 = R^2 -
+// p^2), or found by golden section (torus, point; the height is convex in t). About a circle the
+// same holds per turn: the node at distance rho from the centre is under the tool over windows
+// of half-width acos((rho^2 + r^2 - R^2) / (2 rho r)) about its own angle, one per turn, and
+// only the last two (the lowest) are looked at. Consecutive arcs about one centre that continue
+// one another (a helix written in blocks) are lowered as one helix. A move costs in proportion
+// to the nodes it sweeps.
+//
 // Millimetres, the phase's frame (the frame of the part's map and of the coded moves).
 
 #include <cstddef>
@@ -17,11 +29,9 @@
 #include <vector>
 
 #include "nccode/ControleCoupe.h"
+#include "nccode/controle/ControleGouge.h"
 
 namespace gouge {
-
-struct FormeOutil;
-class CartePiece;
 
 class CarteBrut {
 public:
@@ -40,6 +50,9 @@ public:
 
   // A cutting move: every node under the tool's end along it is lowered to that end.
   void Abaisser(const FormeOutil& outil, const nc::MouvementCN& m);
+  // Cutting moves in the program's order, consecutive arcs about one centre that continue one
+  // another (same radius, sense and pitch) lowered as one helix.
+  void Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
   // How deep the tool is in the stock with its tip at (x, y, z); 0 when clear. Depths up to
   // `seuil` are not looked into.
   double Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const;
@@ -51,14 +64,32 @@ public:
   // deeper than `seuil`; -infinity when nothing of the stock is under the tool.
   double Dessus(const FormeOutil& outil, double x, double y, double seuil) const;
 
+  // The grid (for tests that read every node): node (i, j) stands at (X0() + i Pas(), Y0() + j
+  // Pas()), i < Nx(), j < Ny().
+  double X0() const { return x0_; }
+  double Y0() const { return y0_; }
+  int Nx() const { return nx_; }
+  int Ny() const { return ny_; }
+
+  // An arc or helix about (cx, cy) of radius r from the angle a0 (radians), turning through
+  // `balayage` (whole turns included) in the sense `sens`, its tip going from z0 to z1.
+  struct Helice {
+    double cx = 0, cy = 0, r = 0, a0 = 0, balayage = 0;
+    int sens = 1;
+    double z0 = 0, z1 = 0;
+  };
+
 private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   int nx_ = 0, ny_ = 0;
   double sommet_ = -std::numeric_limits<double>::infinity();
-  std::vector<float> h_;
+  // Held in large pages where the system gives them, as the part's map: a stock's map is made
+  // for every program, and touching fresh memory page after page costs more than filling it.
+  std::vector<float, CartePiece::GrandesPages<float>> h_;
   void Grille(double x0, double y0, double x1, double y1, double pas);
-  // The tool's end over the segment (a, b) at heights za to zb: the nodes within its radius.
-  void AbaisserSegment(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz);
+  // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius.
+  void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz);
+  void AbaisserHelice(const FormeOutil& outil, const Helice& h);
 };
 
 }  // namespace gouge

@@ -119,7 +119,9 @@ double FormeOutil::Bas(double r) const {
       const double d = r - a;
       return rayonCoin - std::sqrt(std::max(0.0, rayonCoin * rayonCoin - d * d));
     }
-    case Pointe: return demiAngle > 0 ? r / std::tan(demiAngle) : 0;
+    case Pointe:
+      if (pente > 0) return r * pente;
+      return demiAngle > 0 ? r / std::tan(demiAngle) : 0;
   }
   return 0;
 }
@@ -141,6 +143,7 @@ FormeOutil OutilDe(const ModeleOutil& o) {
     if (angle < 180) {
       f.genre = FormeOutil::Pointe;
       f.demiAngle = angle / 2 * kPi / 180;
+      f.pente = 1 / std::tan(f.demiAngle);
     }
   }
   return f;

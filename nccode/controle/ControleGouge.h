@@ -62,6 +62,7 @@ struct FormeOutil {
   double rayon = 0;       // mm
   double rayonCoin = 0;   // torus, mm
   double demiAngle = 0;   // point: half the point angle, radians
+  double pente = 0;       // point: 1 / tan(demiAngle) when known (0: worked out at each call)
   // Height of the tool's end above its tip at radial distance r (0 <= r <= rayon).
   double Bas(double r) const;
 };

@@ -356,14 +356,21 @@ TEST_F(Reco, FailuresStayInside) {
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
-TEST_F(Reco, HoleWithoutAxisFailsQuietly) {
+TEST_F(Reco, HoleWithNothingCollectedFails) {
   formetest::Scene s(dir);
-  // A face without an axis: no hole, no box of its own (the caller reports the failure).
+  // A face without an axis: each test of a face of revolution reports its failure, nothing is
+  // collected and the ordering fails on the empty collection.
   EXPECT_EQ(AnalyseTrou(s.Pick(0.15, 0.11, 0.03), s.part), -1);
   EXPECT_EQ(Global().colTrous.Count(), 0);
-  // A convex face on an axis: nothing collected.
+  ASSERT_GE(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("Analyse trou\r\n", 0), 0u) << Boxes();
+  for (size_t i = 0; i + 1 < boxes.Count(); ++i)
+    EXPECT_EQ(boxes.calls[i].text.rfind("Surfaces coaxiales\r\n", 0), 0u) << Boxes();
+  // A convex face on an axis: nothing collected, the ordering's failure alone.
+  boxes.Clear();
   EXPECT_EQ(AnalyseTrou(s.Pick(0.055, 0.08, 0.022), s.part), -1);
-  EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+  ASSERT_EQ(boxes.Count(), 1u) << Boxes();
+  EXPECT_EQ(boxes.Last().text.rfind("Analyse trou\r\n", 0), 0u);
 }
 
 }  // namespace

@@ -249,10 +249,14 @@ TEST_F(SimulTest, ModalBelowRevisionNine) {
   app->SetRevisionNumber("8.4.0");
   bool activeMeanwhile = true;
   long phaseMeanwhile = 0;
+  std::string aide;
+  QWidget* filtre = nullptr;
   rt::ScopedModalRunner runner([&](QDialog& dlg) {
     activeMeanwhile = classSimul::ActiveFlag();
     phaseMeanwhile = doc->NumPhaseCour;
     EXPECT_TRUE(dynamic_cast<DlgSimul&>(dlg).CompOutil);
+    aide = dynamic_cast<DlgSimul&>(dlg).HelpFile;
+    filtre = corvane::hWndDlg;
     return 0;
   });
   auto c = host::CreateObjectAs<classSimul>(kClassSimulProgId);
@@ -260,7 +264,12 @@ TEST_F(SimulTest, ModalBelowRevisionNine) {
   c->padin(h->AddIns());
   c->TypSimul(0);
   c->IndexS(0);
+  c->DirSld("C:\\Ardel\\");
   c->DlgSimul();
+  // The help file is taken from the installation folder; F1 is kept away while it is open.
+  EXPECT_EQ(aide, "C:\\Ardel\\Ardel_sw.chm");
+  EXPECT_TRUE(filtre);
+  EXPECT_FALSE(corvane::hWndDlg);
   EXPECT_FALSE(activeMeanwhile);
   EXPECT_LT(phaseMeanwhile, 0);
   EXPECT_GT(doc->NumPhaseCour, 0);
@@ -394,8 +403,8 @@ TEST_F(SimulTest, ToolDisplayMessages) {
   EXPECT_FALSE(d.Timer1->isActive());
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Outil non trouvé");
-  EXPECT_EQ(boxes.Last().title, "ARDEL - Simulation");
-  EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
+  EXPECT_EQ(boxes.Last().title, "");
+  EXPECT_EQ(boxes.Last().style, rt::vbOKOnly);
 
   auto t2 = Tool(2);
   t2->fixed_ = true;
@@ -487,7 +496,8 @@ TEST_F(SimulTest, RotationOntoAnotherOrigin) {
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(p[i], tr[i], 1e-12) << i;
   }
 
-  // No workpiece among the listed components: the error, and the fixed ones are fixed again.
+  // No workpiece among the listed components: the error, and the turn stops where it stands,
+  // the components unfixed for it left unfixed.
   for (long i = 1; i <= doc->Composants->Count(); ++i)
     if (std::string(doc->Composants->Item(i)->NomComposant) == "Plaque-1") doc->Composants->Item(i)->TypeComposant = 0;
   o1.AngleB = 0;
@@ -498,7 +508,10 @@ TEST_F(SimulTest, RotationOntoAnotherOrigin) {
   veksimul::RotationComposant(asmDoc, *doc, 7);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text.rfind("Simulation de rotation d'un composant\r\n", 0), 0u);
-  EXPECT_TRUE(etau->IsFixed());
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().style, rt::vbCritical);
+  EXPECT_FALSE(etau->IsFixed());
+  EXPECT_EQ(doc->OrigineCour, 1);
 
   // No target origin.
   veksimul::RotationComposant(asmDoc, *doc, 99);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlDatabase>
@@ -541,21 +542,17 @@ void SqlBiblio(const fs::path& fichier, const std::vector<std::string>& sql) {
 
 }  // namespace
 
-// The columns are read by name: a library whose diameter and length stand in each other's
-// place in the file shows and takes the same tool.
-TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
+// The columns are read and written by position: a library whose free columns (those no query
+// names) carry other names shows and takes the same tool; a diameter that holds no number stops
+// the display at its step, a negative one is shown as it stands.
+TEST_F(Biblio, FreeColumnsReadAndWrittenByPosition) {
   const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
-  const auto noms = vekoutil::ColonnesOutils(fichier.string());
-  std::string liste;
-  for (const auto& n : noms) {
-    const std::string q = "\"" + (n == "Diamètre" ? std::string("Longueur") : n == "Longueur" ? std::string("Diamètre") : n) + "\"";
-    liste += (liste.empty() ? "" : ", ") + q;
-  }
-  SqlBiblio(fichier, {"CREATE TABLE t AS SELECT " + liste + " FROM Outils", "DROP TABLE Outils",
-                      "ALTER TABLE t RENAME TO Outils",
+  SqlBiblio(fichier, {"ALTER TABLE Outils RENAME COLUMN \"NbDents\" TO \"Z\"",
+                      "ALTER TABLE Outils RENAME COLUMN \"Vc\" TO \"VitesseCoupe\"",
+                      "ALTER TABLE Outils RENAME COLUMN \"Attachement\" TO \"Cone\"",
+                      "ALTER TABLE Outils RENAME COLUMN \"IndexBC\" TO \"NumBC\"",
                       "UPDATE Outils SET \"Diamètre\" = 'douze' WHERE \"Index\" = 2",
                       "UPDATE Outils SET \"Diamètre\" = -4 WHERE \"Index\" = 3"});
-  ASSERT_EQ(vekoutil::ColonnesOutils(fichier.string())[2], "Longueur");
   rt::MsgBoxRecorder rec;
   DlgOutil d;
   d.Form_Load();
@@ -569,6 +566,10 @@ TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
   d.AfficheOutilBiblio();
   EXPECT_EQ(Texte(d, "tbDiam"), "10");
   EXPECT_EQ(Texte(d, "tbLongUtil"), "22");
+  EXPECT_EQ(Texte(d, "tbNbDent"), "2");
+  EXPECT_EQ(Texte(d, "tbVc"), "120");
+  EXPECT_EQ(Texte(d, "tbAttachement"), "HSK63A");
+  EXPECT_EQ(d.tBCindex->text().trimmed().toStdString(), "1");  // the bank record, position 59
   EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
   // A diameter that holds no number stops the display at its step, the designation already
   // shown; a negative one is shown as it stands.
@@ -584,33 +585,39 @@ TEST_F(Biblio, ColumnsReadByNameAndKindsChecked) {
   d.AfficheOutilBiblio();
   EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
   EXPECT_EQ(Texte(d, "tbDiam"), "-4");
-  // The dialog's tool is written by name as well: its diameter into "Diamètre".
+  // The dialog's tool is written by position as well, into the renamed columns.
   d.DataGrid1->selectRow(Ligne(d, "Fraise 2 tailles Ø10"));
   d.AfficheOutilBiblio();
   d.Champ("tbNomOutil")->setText("Copie Ø10");
-  const long long index = vekoutil::AjouteOutil(fichier.string(), d.LectureOutilCourant());
-  for (const auto& o : vekoutil::LitBibliotheque(
-           (fs::path(ARDEL_SOURCE_DIR) / "fuzz/corpus/biblio/colonnes_echangees.mdb").string()))
-    EXPECT_GT(o[3].nombre, o[2].nombre) << o[0].texte;  // each length beyond its diameter
-  (void)index;
+  d.Champ("tbNbDent")->setText("3");
+  vekoutil::AjouteOutil(fichier.string(), d.LectureOutilCourant());
   const QString nom = QString("lit_%1").arg(getpid());
   {
     auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
     db.setDatabaseName(QString::fromStdString(fichier.string()));
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("SELECT \"Diamètre\", \"Longueur\" FROM Outils WHERE \"Désignation\" = 'Copie Ø10'"));
+    ASSERT_TRUE(q.exec("SELECT \"Diamètre\", \"Longueur\", \"Z\", \"VitesseCoupe\", \"Cone\", \"NumBC\" FROM Outils "
+                       "WHERE \"Désignation\" = 'Copie Ø10'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDouble(), 10);
     EXPECT_EQ(q.value(1).toDouble(), 22);
+    EXPECT_EQ(q.value(2).toDouble(), 3);
+    EXPECT_EQ(q.value(3).toDouble(), 120);
+    EXPECT_EQ(q.value(4).toString(), "HSK63A");
+    EXPECT_EQ(q.value(5).toDouble(), 1);
   }
   QSqlDatabase::removeDatabase(nom);
 }
 
-// A library that lacks a named column is refused naming the file and the column.
-TEST_F(Biblio, MissingColumnRefusesTheLibrary) {
+// A library whose table lacks a column that the query names (Famille) shows the opening's
+// error and an empty grid; one too short for a written position stores nothing.
+TEST_F(Biblio, MissingColumnShowsTheErrorAndStoresNothing) {
   const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
-  SqlBiblio(fichier, {"ALTER TABLE Outils RENAME COLUMN \"Longueur\" TO \"Long\""});
+  const fs::path court = dir / "User/BiblioOutil/Tournage.mdb";
+  SqlBiblio(fichier, {"ALTER TABLE Outils RENAME COLUMN \"Famille\" TO \"Fam\""});
+  SqlBiblio(court, {"ALTER TABLE Outils DROP COLUMN \"IndexBC\"", "ALTER TABLE Outils DROP COLUMN \"BanqueCoupe\"",
+                    "ALTER TABLE Outils DROP COLUMN \"DiamCorps\""});
   rt::MsgBoxRecorder rec;
   DlgOutil d;
   d.Form_Load();
@@ -618,10 +625,36 @@ TEST_F(Biblio, MissingColumnRefusesTheLibrary) {
   d.bFamille_Click(0);
   d.SSTab1->setCurrentIndex(1);
   ASSERT_GE(rec.Count(), 1u);
-  EXPECT_NE(rec.Last().text.find("Fraisage.mdb : colonne Longueur absente de la table Outils"), std::string::npos)
-      << rec.Last().text;
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(rec.Last().text.rfind("Affichage de la base de données outil - Erreur=", 0), 0u) << rec.Last().text;
+  EXPECT_NE(rec.Last().text.find("Famille"), std::string::npos) << rec.Last().text;
   EXPECT_EQ(d.RsBiblio->rowCount(), 0);
-  EXPECT_THROW(vekoutil::LitBibliotheque(fichier.string()), rt::RuntimeError);
+  auto lignes = [&] {
+    const QString nom = QString("compte_%1").arg(getpid());
+    long long n = -1;
+    {
+      auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+      db.setDatabaseName(QString::fromStdString(court.string()));
+      if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec("SELECT COUNT(*) FROM Outils") && q.next()) n = q.value(0).toLongLong();
+      }
+    }
+    QSqlDatabase::removeDatabase(nom);
+    return n;
+  };
+  const long long avant = lignes();
+  ASSERT_GT(avant, 0);
+  std::vector<vekoutil::ValeurColonne> v(vekoutil::kColonnesCompletes);
+  v[0] = {vekoutil::ValeurColonne::Texte, "Outil", 0};
+  try {
+    vekoutil::AjouteOutil(court.string(), v);
+    ADD_FAILURE() << "a 57-column table took a record";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number, 3265);
+  }
+  EXPECT_EQ(lignes(), avant);
+  EXPECT_THROW(vekoutil::LitBibliotheque(court.string()), rt::RuntimeError);
 }
 
 // A library cut short (SQLite's quick check fails) is refused whole, naming the file, rather than

@@ -108,6 +108,9 @@ TEST(Conditions, Roughness) {
   EXPECT_EQ(T(t, "tbRayPlaq"), "0.8");
   Tape(t, "tbFz", "0.2");
   EXPECT_EQ(t.tRugoT->text().toStdString(), "6.25");
+  // A radius typed negative counts by its size, as every field the recomputations read.
+  Tape(t, "tbRayonBec", "-0.8");
+  EXPECT_EQ(t.tRugoT->text().toStdString(), "6.25");
   Tape(t, "tbRayonBec", "0");
   EXPECT_EQ(t.tRugoT->text().toStdString(), "");
 

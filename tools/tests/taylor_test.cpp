@@ -114,6 +114,16 @@ TEST(Taylor, ByHand) {
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(n.cbNature->currentIndex(), -1);
   EXPECT_EQ(n.ChampActif, 6);
+  // No nature (-1): nothing selected, no message, k as it came in.
+  rec.Clear();
+  SdlgTaylor m;
+  Ouvre(m, 15, 200, -3, -1, "T");
+  EXPECT_EQ(rec.Count(), 0u);
+  EXPECT_EQ(m.cbNature->currentIndex(), -1);
+  EXPECT_EQ(m.ChampActif, 0);
+  EXPECT_EQ(T(m.tbK), "-3");
+  Tape(m.tbT1, "30");
+  EXPECT_EQ(T(m.tbVc1), "159");  // 200 · 2^(-1/3) = 158.74
 }
 
 // Through the tool dialog: OK brings the wanted point back as the tool's values (N and Vf

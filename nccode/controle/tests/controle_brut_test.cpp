@@ -17,11 +17,13 @@
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/tests/definition_mini.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
 #include "runtime/textfile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+constexpr double kPiTest = 3.14159265358979323846;
 using gouge::CarteBrut;
 using gouge::FormeOutil;
 using nc::MouvementCN;
@@ -253,6 +255,131 @@ TEST_F(PieceEtBrut, WithoutAStockTheRapidsStay) {
   for (const auto& l : lignes) texte += l + "\n";
   EXPECT_NE(texte.find(" G0 Z-5\n"), std::string::npos) << texte;
   EXPECT_EQ(texte.find(" F30"), std::string::npos) << texte;
+}
+
+// ---- the cancel of the radius compensation held against the stock -------------------------
+
+// The box part's wall y = 0 contoured under G42 with the shipped definition (its end writes G40,
+// then the rise to the safety Z, 50), a Ø10 flat end mill at Z -5: programmed along the wall from
+// (-10, 0) to (50, 0), the tool's centre 5 mm off it on the -Y side from (-10, -5) to (50, -5).
+// The rise after G40 takes the centre from (50, -5) back onto (50, 0): with the block stock
+// reaching x 60 the tool's side then runs into the stock still uncut beyond y 0 (x 45 to 55),
+// down at Z -5; with the stock ending at x 44 it meets none.
+struct ContourCompense : PieceEtBrut {
+  void Preparer(double xmaxBrut) {
+    auto c = doc->Composants->Item(1);
+    c->DimBrutX = xmaxBrut + 20, c->DimBrutY = 70, c->DimBrutZ = 21;
+    c->SurepXp = xmaxBrut - 40, c->SurepYp = 20, c->SurepZp = 1;
+    op->Typoper = 15;
+    op->Deport = -1;
+    op->DegageZ = 1;
+    op->colTrajet->Clear();
+    op->colTrajet2->Clear();
+    for (auto [col, y] : {std::pair{op->colTrajet.get(), 0.0}, {op->colTrajet2.get(), -5.0}}) {
+      coder_test::Record(*col, -2, 0, 0, 0);
+      coder_test::Record(*col, 0, -10 / 1000.0, y / 1000, -5 / 1000.0);
+      coder_test::Record(*col, 0, 50 / 1000.0, y / 1000, -5 / 1000.0);
+    }
+  }
+  std::vector<std::string> CoderIso() {
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([this] { return ensemble; }));
+    Codage c;
+    c.chPP = rt::DirInstall();
+    if (!c.chPP.empty() && c.chPP.back() != '/') c.chPP += '/';
+    c.nompp = "ISO_NGC";
+    c.fichCN = (dir / "P1.ngc").string();
+    c.doc = doc;
+    const std::string chemin = c.Coder();
+    if (chemin.empty()) return {};
+    return rt::ReadLines(dir / "P1.ngc");
+  }
+};
+
+// Every rapid of the program, the tool's centre followed as the control moves it (5 mm to -Y of
+// the programmed point from G42 to the move after G40), sampled every 0.06 mm with the tool's
+// side (radius 4.95) every 5 degrees: below the stock's top (Z 1) none of it may stand in the
+// block x -20..xmax, y -20..50 outside what the feeds before it cut (within 5 of the centre's
+// path of a feed that went as low).
+std::vector<std::string> RapidesDansLeBrut(const std::vector<std::string>& lignes, double xmaxBrut) {
+  struct Coupe {
+    double ax, ay, bx, by, z;
+  };
+  std::vector<Coupe> coupes;
+  auto dansLeBrut = [&](double x, double y, double z) {
+    if (x < -20 || x > xmaxBrut || y < -20 || y > 50) return false;
+    for (const auto& c : coupes) {
+      if (c.z > z) continue;
+      const double dx = c.bx - c.ax, dy = c.by - c.ay, l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((x - c.ax) * dx + (y - c.ay) * dy) / l2, 0.0, 1.0) : 0;
+      if (std::hypot(x - c.ax - t * dx, y - c.ay - t * dy) <= 5 + 1e-6) return false;
+    }
+    return true;
+  };
+  std::vector<std::string> fautes;
+  double x = 0, y = 0, z = 0;
+  bool xConnu = false, yConnu = false, compense = false, rapide = true;
+  double cx = 0, cy = 0, cz = 0;  // the tool's centre
+  for (const auto& l : lignes) {
+    auto mot = [&](char a, double& v) {
+      const std::regex r(std::string(" ") + a + "(-?[0-9.]+)");
+      std::smatch m;
+      if (!std::regex_search(l, m, r)) return false;
+      v = std::stod(m[1]);
+      return true;
+    };
+    if (l.find(" G0") != std::string::npos) rapide = true;
+    if (std::regex_search(l, std::regex(" G[123]( |$)"))) rapide = false;
+    const bool g40 = l.find(" G40") != std::string::npos;
+    double nx = x, ny = y, nz = z;
+    const bool bx = mot('X', nx), by = mot('Y', ny), bz = mot('Z', nz);
+    if (l.find(" G42") != std::string::npos) compense = true;
+    if (g40) compense = false;
+    if (!(bx || by || bz)) continue;
+    xConnu = xConnu || bx, yConnu = yConnu || by;
+    const double tx = nx, ty = compense ? ny - 5 : ny, tz = nz;
+    if (xConnu && yConnu && rapide) {
+      for (int k = 0; k <= 1000; ++k) {
+        const double u = k / 1000.0, px = cx + u * (tx - cx), py = cy + u * (ty - cy), pz = cz + u * (tz - cz);
+        if (pz >= 1) continue;
+        bool dedans = dansLeBrut(px, py, pz);
+        for (int a = 0; a < 72 && !dedans; ++a)
+          dedans = dansLeBrut(px + 4.95 * std::cos(a * 5 * kPiTest / 180), py + 4.95 * std::sin(a * 5 * kPiTest / 180),
+                              pz);
+        if (dedans) {
+          fautes.push_back(l);
+          break;
+        }
+      }
+    }
+    if (xConnu && yConnu && !rapide) coupes.push_back({cx, cy, tx, ty, std::min(cz, tz)});
+    x = nx, y = ny, z = nz;
+    cx = tx, cy = ty, cz = tz;
+  }
+  return fautes;
+}
+
+TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) {
+  struct Cas {
+    double xmaxBrut;
+    bool pasAvance;  // the sideways step written at the feed before the rise
+  };
+  for (const Cas& k : {Cas{60, true}, Cas{44, false}}) {
+    SCOPED_TRACE(k.xmaxBrut);
+    Preparer(k.xmaxBrut);
+    rt::MsgBoxRecorder boxes;
+    const auto lignes = CoderIso();
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+    ASSERT_FALSE(lignes.empty());
+    std::string texte;
+    for (const auto& l : lignes) texte += l + "\n";
+    SCOPED_TRACE(texte);
+    // After the contour's last feed: G40, then (where the stock stands) the step back onto the
+    // programmed point at Z -5 at the feed, then straight up.
+    const std::regex fin(k.pasAvance ? " X50 F[0-9]+\nN[0-9]+ G40\nN[0-9]+( G1)? X50 Y0( F[0-9]+)?\nN[0-9]+ G0 Z50\n"
+                                     : " X50 F[0-9]+\nN[0-9]+ G40\nN[0-9]+ G0 Z50\n");
+    EXPECT_TRUE(std::regex_search(texte, fin));
+    EXPECT_EQ(RapidesDansLeBrut(lignes, k.xmaxBrut), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

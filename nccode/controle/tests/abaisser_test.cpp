@@ -1,0 +1,317 @@
+// The stock map lowered by each move once, from the move's own geometry: heights worked by hand
+// on small grids (a sloped line, a helix turn), and the map after each kind of move, and after the
+// shipped examples' programs, held to the first, slow lowering (chords times nodes) within 0.005 mm.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "cad/cad.h"
+#include "model/modele.h"
+#include "nccode/controle/ControleBrut.h"
+#include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/tests/abaisser_reference.h"
+#include "runtime/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gouge::CarteBrut;
+using gouge::FormeOutil;
+using nc::MouvementCN;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTolerance = 0.005;  // mm
+const double kRien = -std::numeric_limits<double>::infinity();
+
+MouvementCN Droite(double x0, double y0, double z0, double x1, double y1, double z1) {
+  MouvementCN m;
+  m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
+  return m;
+}
+
+// An arc about (cx, cy) of radius r from the angle a0 through `balayage` radians in the sense
+// `sens`, from z0 to z1, as the coder records it (its whole turns apart).
+MouvementCN Arc(double cx, double cy, double r, double a0, double balayage, int sens, double z0, double z1) {
+  MouvementCN m;
+  m.sens = sens, m.cx = cx, m.cy = cy;
+  m.x0 = cx + r * std::cos(a0), m.y0 = cy + r * std::sin(a0), m.z0 = z0;
+  const double a1 = a0 + sens * balayage;
+  m.x1 = cx + r * std::cos(a1), m.y1 = cy + r * std::sin(a1), m.z1 = z1;
+  m.tours = static_cast<int>(std::floor(balayage / (2 * kPi) + 1e-9));
+  // Whole turns end where they start, their sweep all in the turns.
+  if (balayage - 2 * kPi * m.tours < 1e-9) m.x1 = m.x0, m.y1 = m.y0;
+  return m;
+}
+
+FormeOutil Outil(FormeOutil::Genre g, double d, double coin = 0) {
+  FormeOutil f;
+  f.genre = g;
+  f.rayon = d / 2;
+  f.rayonCoin = coin;
+  return f;
+}
+
+// A block 0..4 x 0..4, top at 1, nodes every millimetre. A Ø5 flat end mill from (0, 2, 0) down to
+// (4, 2, -4): its tip at -t at t along. Over a node p off its line (p = |y - 2|) the tool stands
+// from t = x - w to x + w, w = sqrt(2.5^2 - p^2), within 0..4, and the node goes down to the
+// tip's lowest there, -min(4, x + w): w = 2.5 on the line, sqrt(5.25) = 2.29129 one off, 1.5 two
+// off. A Ø10 ball from (10, 20, 0) down to (30, 20, -10) (k = -0.5) over a node p off its line
+// (W = sqrt(25 - p^2)): least where t - s = -k W / sqrt(1 + k^2), at the axis's height there
+// less W sqrt(1 + k^2) - 5: over (20, 20) -5 + 5 - 5 sqrt(1.25) = -5.59017, over (20, 23)
+// -5 + 5 - 4 sqrt(1.25) = -4.47214. (Three positions a node, the nearest and the ends of its
+// stretch, leave (20, 20) at -5.)
+TEST(AbaisserBrut, ASlopedLineWorkedByHand) {
+  CarteBrut b = CarteBrut::Bloc(0, 0, 4, 4, 1, 1.0);
+  b.Abaisser(Outil(FormeOutil::Plat, 5), Droite(0, 2, 0, 4, 2, -4));
+  const double w1 = std::sqrt(5.25);
+  const double attendu[5][5] = {
+      {-1.5, -2.5, -3.5, -4, -4},
+      {-w1, -1 - w1, -4, -4, -4},
+      {-2.5, -3.5, -4, -4, -4},
+      {-w1, -1 - w1, -4, -4, -4},
+      {-1.5, -2.5, -3.5, -4, -4},
+  };
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) EXPECT_NEAR(b.Hauteur(i, j), attendu[j][i], 1e-5) << i << " " << j;
+  EXPECT_EQ(b.Hauteur(5, 2), kRien);
+
+  CarteBrut c = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  c.Abaisser(Outil(FormeOutil::Bille, 10), Droite(10, 20, 0, 30, 20, -10));
+  EXPECT_NEAR(c.Hauteur(20, 20), -5.590170, 1e-5);
+  EXPECT_NEAR(c.Hauteur(20, 23), -4.472136, 1e-5);
+  EXPECT_NEAR(c.Hauteur(20, 25.2), 1, 1e-6);
+}
+
+// A block 0..4 x 0..4, top at 1, nodes every millimetre. One turn of a helix about (2, 2) of
+// radius 1 from (3, 2), counter-clockwise, from Z 0 down to -2, a Ø3 flat end mill: its tip at
+// -θ / π at θ along. Under the tool where it ends ((3, 2), within 1.5): -2. Elsewhere a node rho
+// from the centre at the angle ψ is under the tool while the angle is within β = acos((rho^2 + 1
+// - 2.25) / (2 rho)) of ψ: it goes down to -(ψ + β) / π. (1, 2): β = acos(-0.125) = 1.69612, -1.53990;
+// (0, 2): β = acos(0.6875) = 0.81275, -1.25871; (2, 4) -0.75871; (2, 0) -1.75871; (1, 3): β =
+// acos(0.75 / 2.82843) = 1.30245, -(3π/4 + β) / π = -1.16458; (1, 1) -1.66458; (3, 4): ψ =
+// atan2(2, 1), β = acos(3.75 / 4.47214) = 0.57628, -0.53585; (1, 4) -0.83100; (0, 3) -1.03583;
+// (0, 1) -1.33100; (1, 0) -1.53583; (3, 0) -1.83100. The corners, 2.83 off, are out of reach.
+TEST(AbaisserBrut, AHelixTurnWorkedByHand) {
+  CarteBrut b = CarteBrut::Bloc(0, 0, 4, 4, 1, 1.0);
+  b.Abaisser(Outil(FormeOutil::Plat, 3), Arc(2, 2, 1, 0, 2 * kPi, 1, 0, -2));
+  const double attendu[5][5] = {
+      {1, -1.53583, -1.75871, -1.83100, 1},
+      {-1.33100, -1.66458, -2, -2, -2},
+      {-1.25871, -1.53990, -2, -2, -2},
+      {-1.03583, -1.16458, -2, -2, -2},
+      {1, -0.83100, -0.75871, -0.53585, 1},
+  };
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) EXPECT_NEAR(b.Hauteur(i, j), attendu[j][i], 1e-4) << i << " " << j;
+
+  // The same turn written in four quarter-turn blocks, as the coder writes a helix: one helix.
+  CarteBrut q = CarteBrut::Bloc(0, 0, 4, 4, 1, 1.0);
+  std::vector<MouvementCN> quarts;
+  for (int k = 0; k < 4; ++k) quarts.push_back(Arc(2, 2, 1, k * kPi / 2, kPi / 2, 1, -0.5 * k, -0.5 * (k + 1)));
+  q.Abaisser(Outil(FormeOutil::Plat, 3), quarts.data(), quarts.size());
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) EXPECT_NEAR(q.Hauteur(i, j), attendu[j][i], 1e-4) << i << " " << j;
+
+  // A Ø6 ball on a turn of radius 5 about (0, 0) dropping 2 (k = -1/π a radian), over the node
+  // (0, 5) on its path: k + B sin x / (2 sqrt(A + B cos x)) = 0 with A = 9 - 50, B = 50 gives
+  // cos x = 0.9992732, x = 0.0381292 past the node's angle: -(π/2 + x) / π + 3 - sqrt(A + B cos x)
+  // = -0.506074 (straight over it the tool's end is at -0.5).
+  CarteBrut c = CarteBrut::Bloc(-10, -10, 10, 10, 1);
+  c.Abaisser(Outil(FormeOutil::Bille, 6), Arc(0, 0, 5, 0, 2 * kPi, 1, 0, -2));
+  EXPECT_NEAR(c.Hauteur(0, 5), -0.506074, 1e-5);
+}
+
+// ---- held to the first lowering ------------------------------------------------------------
+
+struct Ecart {
+  double pire = 0;  // mm, beyond what is allowed (0: within)
+  int x = 0, y = 0;
+};
+
+// Each node of `carte` lies within kTolerance of the reference (the first lowering) in height
+// and in plan: between the reference whose tool's end is moved in by kTolerance, raised by it,
+// and the one whose end is moved out by kTolerance, lowered by it.
+struct Comparaison {
+  reference::Grille etroite, large;
+  explicit Comparaison(const CarteBrut& depart) : etroite(reference::Grille::De(depart)), large(etroite) {}
+  void Abaisser(const FormeOutil& f, const MouvementCN& m) {
+    // A line or helix sloped under a ball or a torus is followed in pieces of 0.05 mm: three
+    // positions a node are not enough there (see ASlopedLineWorkedByHand).
+    reference::Abaisser(etroite, f, m, -kTolerance, 0.05);
+    reference::Abaisser(large, f, m, kTolerance, 0.05);
+  }
+  Ecart Tenir(const CarteBrut& carte) {
+    Ecart e;
+    for (int j = 0; j < etroite.ny; ++j)
+      for (int i = 0; i < etroite.nx; ++i) {
+        const double h = carte.Hauteur(etroite.x0 + i * etroite.pas, etroite.y0 + j * etroite.pas);
+        const double haut = etroite.At(i, j), bas = large.At(i, j);
+        if (std::isinf(h) || std::isinf(haut) || std::isinf(bas)) {
+          if (!(std::isinf(h) && std::isinf(haut) && std::isinf(bas))) e.pire = 1e9, e.x = i, e.y = j;
+          continue;
+        }
+        const double hors = std::max(h - (haut + kTolerance), (bas - kTolerance) - h);
+        if (hors > e.pire) e.pire = hors, e.x = i, e.y = j;
+      }
+    return e;
+  }
+};
+
+// Each kind of move: a level 100 mm line, a flat end mill; the same line dropping 1 mm; a level
+// line with a ball; half a turn of helix of radius 10; 5.5 turns of radius 2 dropping 1 a turn;
+// each with a Ø10 tool, and the helices and sloped lines again with a ball, a torus and a point,
+// an arc clockwise, a short arc, a plunge, helices going up, a helix written in blocks.
+TEST(AbaisserBrut, EachKindOfMoveAsTheFirstLoweringWithinTolerance) {
+  struct Cas {
+    const char* nom;
+    FormeOutil outil;
+    std::vector<MouvementCN> mouvements;
+  };
+  const FormeOutil plat = Outil(FormeOutil::Plat, 10), bille = Outil(FormeOutil::Bille, 10),
+                   tore = Outil(FormeOutil::Torique, 10, 2), pointe = [] {
+                     FormeOutil f = Outil(FormeOutil::Pointe, 10);
+                     f.demiAngle = 59 * kPi / 180;
+                     return f;
+                   }();
+  auto helice = [](double r, double tours, double pas, int sens = 1) {
+    return std::vector<MouvementCN>{Arc(50, 50, r, 0.3, tours * 2 * kPi, sens, 0, -pas * tours)};
+  };
+  // The 5.5 turns as the coder writes them, in blocks of a quarter turn.
+  std::vector<MouvementCN> blocs;
+  for (int k = 0; k < 22; ++k) blocs.push_back(Arc(50, 50, 2, 0.3 + k * kPi / 2, kPi / 2, -1, -0.25 * k, -0.25 * (k + 1)));
+  const std::vector<Cas> cas = {
+      {"level line, flat", plat, {Droite(0, 50, -2, 100, 50, -2)}},
+      {"line dropping 1 mm, flat", plat, {Droite(0, 50, -2, 100, 50, -3)}},
+      {"level line, ball", bille, {Droite(0, 50, -2, 100, 50, -2)}},
+      {"half a turn r 10, flat", plat, helice(10, 0.5, 1)},
+      {"5.5 turns r 2, flat", plat, helice(2, 5.5, 1)},
+      {"oblique ramp, flat", plat, {Droite(10, 20, 0, 60, 70, -10)}},
+      {"oblique ramp, ball", bille, {Droite(10, 20, 0, 60, 70, -10)}},
+      {"oblique ramp, torus", tore, {Droite(10, 20, 0, 60, 70, -10)}},
+      {"oblique ramp, point", pointe, {Droite(10, 20, 0, 60, 70, -10)}},
+      {"level line, torus", tore, {Droite(3, 7, -2, 90, 61, -2)}},
+      {"plunge, ball", bille, {Droite(40, 40, 0, 40, 40, -6)}},
+      {"half a turn r 10, ball", bille, helice(10, 0.5, 1)},
+      {"5.5 turns r 2, ball", bille, helice(2, 5.5, 1)},
+      {"5.5 turns r 2, torus", tore, helice(2, 5.5, 1)},
+      {"1.25 turns r 12 clockwise, torus", tore, helice(12, 1.25, 3, -1)},
+      {"level arc r 20, a third of a turn, ball", bille, {Arc(50, 50, 20, 1, 2 * kPi / 3, 1, -3, -3)}},
+      {"level arc r 3 clockwise, three quarters, flat", plat, {Arc(50, 50, 3, 2, 1.5 * kPi, -1, -3, -3)}},
+      {"level arc r 30, a tenth of a turn, flat", plat, {Arc(50, 50, 30, -0.4, 0.2 * kPi, 1, -3, -3)}},
+      {"level circle r 12, flat", plat, {Arc(50, 50, 12, 0.7, 2 * kPi, -1, -3, -3)}},
+      {"3.2 turns r 4 going up, flat", plat, {Arc(50, 50, 4, 2.5, 3.2 * 2 * kPi, 1, -5, -2)}},
+      {"3.2 turns r 4 going up clockwise, ball", bille, {Arc(50, 50, 4, 2.5, 3.2 * 2 * kPi, -1, -5, -2)}},
+      {"5.5 turns r 2 in quarter-turn blocks, flat", plat, blocs},
+      {"5.5 turns r 2 in quarter-turn blocks, ball", bille, blocs},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    CarteBrut carte = CarteBrut::Bloc(0, 0, 100, 100, 1);
+    Comparaison ref(carte);
+    carte.Abaisser(c.outil, c.mouvements.data(), c.mouvements.size());
+    for (const auto& m : c.mouvements) ref.Abaisser(c.outil, m);
+    const Ecart e = ref.Tenir(carte);
+    EXPECT_EQ(e.pire, 0) << "node " << e.x << " " << e.y << ": " << carte.Hauteur(e.x * 0.1, e.y * 0.1)
+                         << " between " << ref.large.At(e.x, e.y) << " and " << ref.etroite.At(e.x, e.y);
+  }
+}
+
+// The cutting moves of every milling operation of the shipped examples, with the tool that makes
+// them, as the coder hands them to the check (the real check installed, so that the programs are
+// the real ones).
+class Releve : public nc::ControleCoupe {
+public:
+  explicit Releve(std::shared_ptr<nc::ControleCoupe> c) : c_(std::move(c)) {}
+  struct Coupe {
+    FormeOutil outil;
+    MouvementCN m;
+  };
+  std::vector<Coupe> coupes;
+
+  void DebutProgramme(const ModeleDocument& doc) override { c_->DebutProgramme(doc); }
+  void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) override {
+    forme_ = {};
+    for (const auto& o : doc.Outils->raw())
+      if (o && o->IdOutil == op.NumOutil) forme_ = gouge::OutilDe(*o);
+    c_->DebutOperation(doc, op);
+  }
+  std::optional<double> MouvementBrut(const MouvementCN& m) override {
+    if (!m.rapide && forme_.rayon > 0) coupes.push_back({forme_, m});
+    return c_->MouvementBrut(m);
+  }
+  std::optional<double> PartRapide(const MouvementCN& m) override { return c_->PartRapide(m); }
+  std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
+                                           const std::vector<MouvementCN>& m) override {
+    return c_->Controler(doc, op, m);
+  }
+
+private:
+  std::shared_ptr<nc::ControleCoupe> c_;
+  FormeOutil forme_;
+};
+
+TEST(AbaisserBrut, TheExamplesProgramsAsTheFirstLoweringWithinTolerance) {
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  const fs::path dir = fs::temp_directory_path() / ("abaisser_exemples_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto releve = std::make_shared<Releve>(nullptr);
+  for (const char* nom : {"exemple", "exemple_tournage"}) {
+    app::Messages messages;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((src / (std::string(nom) + ".Vek")).string());
+    app::Recalculer(*d, messages);
+    cad::Application cao;
+    int erreurs = 0;
+    auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+        cao.OpenDoc3((src / (std::string(nom) + ".SLDASM")).string(), 2, true, false, false, true, erreurs));
+    auto r = std::make_shared<Releve>(gouge::ControleAssemblage([ensemble] { return ensemble; }));
+    {
+      gouge::ControleInstalle installe(r);
+      app::Coder(d, dir, nom, messages);
+    }
+    releve->coupes.insert(releve->coupes.end(), r->coupes.begin(), r->coupes.end());
+  }
+  fs::remove_all(dir);
+  const auto& coupes = releve->coupes;
+  ASSERT_GT(coupes.size(), 100u);
+  // A block under every cut, its top over the highest.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, haut = -1e300;
+  int arcs = 0, helices = 0;
+  for (const auto& c : coupes) {
+    const double R = c.outil.rayon + 1;
+    x0 = std::min({x0, c.m.x0 - R, c.m.x1 - R}), x1 = std::max({x1, c.m.x0 + R, c.m.x1 + R});
+    y0 = std::min({y0, c.m.y0 - R, c.m.y1 - R}), y1 = std::max({y1, c.m.y0 + R, c.m.y1 + R});
+    if (c.m.sens != 0) {
+      const double r = std::hypot(c.m.x0 - c.m.cx, c.m.y0 - c.m.cy) + R;
+      x0 = std::min(x0, c.m.cx - r), x1 = std::max(x1, c.m.cx + r);
+      y0 = std::min(y0, c.m.cy - r), y1 = std::max(y1, c.m.cy + r);
+      ++(c.m.z0 == c.m.z1 ? arcs : helices);
+    }
+    haut = std::max({haut, c.m.z0, c.m.z1});
+  }
+  EXPECT_GT(arcs, 0);
+  EXPECT_GT(helices, 0);
+  CarteBrut carte = CarteBrut::Bloc(x0, y0, x1, y1, haut + 1);
+  Comparaison ref(carte);
+  for (std::size_t k = 0; k < coupes.size();) {
+    // Each operation's cuts together, as the check makes them.
+    std::size_t fin = k;
+    std::vector<MouvementCN> m;
+    while (fin < coupes.size() && coupes[fin].outil.rayon == coupes[k].outil.rayon &&
+           coupes[fin].outil.genre == coupes[k].outil.genre)
+      m.push_back(coupes[fin++].m);
+    carte.Abaisser(coupes[k].outil, m.data(), m.size());
+    for (const auto& x : m) ref.Abaisser(coupes[k].outil, x);
+    k = fin;
+  }
+  const Ecart e = ref.Tenir(carte);
+  EXPECT_EQ(e.pire, 0) << "node " << e.x << " " << e.y;
+}
+
+}  // namespace
