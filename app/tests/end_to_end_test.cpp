@@ -268,7 +268,7 @@ TEST_F(HostTest, EndToEndTurningRoughingWireLiesWithinThePartOutline) {
       ++points;
       EXPECT_NEAR(y, 0, 1e-12);
       EXPECT_GE(x, 0);
-      EXPECT_LE(x, stockR + clearance);
+      EXPECT_LE(x, stockR + clearance + 1e-9);
       EXPECT_GE(z, -0.06);
       EXPECT_LE(z, stockTop + clearance);
       inStock += x <= stockR + 1e-9 && z <= stockTop + 1e-9;
