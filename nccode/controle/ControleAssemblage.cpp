@@ -23,13 +23,13 @@
 
 namespace gouge {
 
-namespace {
-
 bool MemeNom(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
+
+namespace {
 
 // Maps of the last parts checked, kept from one program to the next: a part is made again by
 // the CAD host as a new shape, so a shape still the same (and placed the same) still has the
@@ -54,8 +54,8 @@ std::shared_ptr<const CartePiece> CarteEnCache(const TopoDS_Shape& forme, const 
   return carte;
 }
 
-// The solid of the component `nom` of the assembly and its placement there; false when there
-// is none.
+}  // namespace
+
 bool SolideDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, TopoDS_Shape& forme,
                        std::vector<double>& placement) {
   if (nom.empty() || !a) return false;
@@ -74,6 +74,8 @@ bool SolideDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::st
   }
   return false;
 }
+
+namespace {
 
 // The map of the component `nom` of the assembly as placed there; nothing when there is none.
 std::shared_ptr<const CartePiece> CarteDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom) {

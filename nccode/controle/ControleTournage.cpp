@@ -270,31 +270,6 @@ std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, B
 
 namespace {
 
-bool MemeNom(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool SolideDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, TopoDS_Shape& forme,
-                       std::vector<double>& placement) {
-  if (nom.empty() || !a) return false;
-  try {
-    auto comp = a->ComponentByPath(nom);
-    if (!comp)
-      for (const auto& c : a->AllComponents())
-        if (c && MemeNom(c->Name(), nom)) comp = c;
-    const auto part = comp ? std::dynamic_pointer_cast<cad::PartDoc>(comp->GetModelDoc()) : nullptr;
-    if (part && part->topo_ && !part->topo_->shape.IsNull()) {
-      forme = part->topo_->shape;
-      placement = comp->GetXform();
-      return true;
-    }
-  } catch (const rt::RuntimeError&) {
-  }
-  return false;
-}
-
 // An entity machined from inside the part (a bore, an inside profile or groove, a hole).
 bool EntiteInterieure(int typeEU) {
   for (int t : {103, 105, 106, 108, 111, 113, 115})

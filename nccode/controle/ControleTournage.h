@@ -133,4 +133,12 @@ std::shared_ptr<nc::ControleCoupe> ControleDeTournage(std::shared_ptr<ControleTo
 // Whether the document's current phase is a turning phase.
 bool PhaseTournage(const ModeleDocument& doc);
 
+// Two component names equal without regard to case.
+bool MemeNom(const std::string& a, const std::string& b);
+
+// The solid of the component `nom` of the assembly (its path, or its name in any case) and its
+// placement there; false when there is none.
+bool SolideDuComposant(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, TopoDS_Shape& forme,
+                       std::vector<double>& placement);
+
 }  // namespace gouge
