@@ -43,6 +43,22 @@ double Rayon() {
                    std::pow(e.V(8003) - e.V(8010), 2));
 }
 
+// Writes the move of the block as a straight feed at `avance` (syntax 13) in place of a rapid,
+// the coder's feed, arc sense and current feed put back after.
+bool EcrireEnAvance(EtatCodage& e, double avance) {
+  const double f = e.V(8055), sens = e.V(8084), courante = e.avanceCourante;
+  e.V(8055) = avance;
+  e.V(8084) = 0;
+  e.avanceCourante = avance;
+  AuLieuDeRapide(true);
+  const bool ok = Ecrire(13);
+  AuLieuDeRapide(false);
+  e.V(8055) = f;
+  e.V(8084) = sens;
+  e.avanceCourante = courante;
+  return ok;
+}
+
 // A rapid of the approach, which comes before the radius compensation starts. One that would
 // go into stock still uncut is written as a feed at the plunge feed from a clearance over it
 // (what comes before stays a rapid), so that the program and its times say what the tool does.
@@ -66,17 +82,7 @@ bool RapideApproche() {
     e.V(8001) = x1, e.V(8002) = y1, e.V(8003) = z1;
     if (!ok) return false;
   }
-  const double f = e.V(8055), sens = e.V(8084), courante = e.avanceCourante;
-  e.V(8055) = avance;
-  e.V(8084) = 0;
-  e.avanceCourante = avance;
-  AuLieuDeRapide(true);
-  const bool ok = Ecrire(13);
-  AuLieuDeRapide(false);
-  e.V(8055) = f;
-  e.V(8084) = sens;
-  e.avanceCourante = courante;
-  return ok;
+  return EcrireEnAvance(e, avance);
 }
 
 bool ApprocheFraisage() {
@@ -236,16 +242,7 @@ bool PasDeCompensation() {
           w->Actif = 0;
           break;
         }
-  const double f = e.V(8055), sens = e.V(8084), courante = e.avanceCourante;
-  e.V(8084) = 0;
-  e.avanceCourante = f;
-  AuLieuDeRapide(true);
-  const bool ok = Ecrire(13);
-  AuLieuDeRapide(false);
-  e.V(8055) = f;
-  e.V(8084) = sens;
-  e.avanceCourante = courante;
-  return ok;
+  return EcrireEnAvance(e, e.V(8055));
 }
 
 }  // namespace
