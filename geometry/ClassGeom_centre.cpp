@@ -81,6 +81,9 @@ void ClassGeom::DeplaceProfil(GeomPtr& cgD, double SurepX, double SurepZ) {
     }
     cgD = Decale(dist, 1, false);
     Modif(3, kind);
+    // Nothing left of the profile moved by the allowances: no profile comes back, and the
+    // caller says why in its own words.
+    if (!cgD) return;
     const double sx = kind == 102 ? -1 : 1;
     const double sy = (kind == 103 || kind == 104) ? -1 : 1;
     rt::ValueCollection& d = rt::Obj(rt::Obj(cgD).colGeom);

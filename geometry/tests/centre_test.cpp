@@ -96,8 +96,10 @@ TEST(DeplaceProfil, FailedOffsetLeavesNothing) {
   g.DeplaceProfil(d, 0.001, 0.003);
   EXPECT_FALSE(d);
   EXPECT_EQ(g.item(3), 101);
+  // The offset's own error, and no follow-on error of a missing object.
   ASSERT_GE(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text.rfind("Déplacement du profil\r\n", 0), 0u);
+  EXPECT_EQ(rec.Last().text.rfind("Décaler profil : erreur=", 0), 0u);
+  for (const auto& b : rec.calls) EXPECT_EQ(b.text.find("Déplacement du profil"), std::string::npos) << b.text;
 }
 
 TEST(CopierProfilEbauche, ContinuesAlongTheProfile) {

@@ -14,6 +14,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/Coders.h"
+#include "nccode/Temps.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
@@ -411,4 +412,49 @@ TEST_F(ProgrammeTournage, TimeHeaderOfAFixedSpeedOperationCarriesItsSpeed) {
     EXPECT_EQ(l[debut + 9], "0.05") << "f";
     EXPECT_EQ(l[debut + 10], k.vf) << "Vf";
   }
+}
+
+// The shaft's roughing at constant cutting speed (G96, below a G50 limit of the tool's maximum
+// speed), its record holding N 0 and the Vf 150 a library tool brought: the program gives the
+// spindle no speed of its own, so the header gives the speed on the operation's reference
+// diameter, the largest of its profile (Ø50): 1000 × 180 / (π 50) = 1145.9 rpm, truncated 1145,
+// and Vf = 0.2 × 1145.9 = 229.2, truncated 229. Below a maximum of 1000 rpm (the shaft's Ø50 would
+// need more), N 1000 and Vf 200.
+TEST_F(ProgrammeTournage, TimeHeaderAtConstantCuttingSpeedGivesTheSpeedOnTheReferenceDiameter) {
+  struct Cas {
+    double freqMax;
+    const char *g50, *n, *vf;
+  };
+  for (const Cas& k : {Cas{3000, "G50 S3000", "1145", "229"}, Cas{1000, "G50 S1000", "1000", "200"}}) {
+    auto doc = DocumentTournage();
+    doc->Outils->Item(1)->FreqMax = k.freqMax;
+    for (const auto& op : *doc->Operations)
+      if (op->Typoper == 110) op->Fb = 0;
+    ASSERT_NE(Coder("T5", "81", doc), "");
+    bool g96 = false, g50 = false;
+    for (const auto& l : rt::ReadLines(dir_ / "T5.nc")) {
+      g96 = g96 || l.find("G96 S180") != std::string::npos;
+      g50 = g50 || l.find(k.g50) != std::string::npos;
+    }
+    EXPECT_TRUE(g96 && g50) << k.g50;
+    const auto l = rt::ReadLines(dir_ / "T5.TPS");
+    ASSERT_GT(l.size(), 13u);
+    EXPECT_EQ(l[0], "OUTIL 1");
+    EXPECT_EQ(l[7], "180") << "Vc";
+    EXPECT_EQ(l[8], k.n) << "N";
+    EXPECT_EQ(l[9], "0.2") << "f";
+    EXPECT_EQ(l[10], k.vf) << "Vf";
+  }
+}
+
+// The reference diameter is the largest of the operation's profile, whatever text items the
+// recognised entity leads with; none for an operation that has no entity.
+TEST(DiametreReference, LargestDiameterOfTheOperationsProfile) {
+  auto doc = DocumentTournage();
+  EXPECT_DOUBLE_EQ(nc::DiametreReference(*doc, 31), 50);
+  // The groove's profile from Ø50 down to Ø44, led by a face's name.
+  auto& g = *doc->Entites->Item(2)->colProfils;
+  g.AddText("Face<12>", rt::Before{1});
+  EXPECT_DOUBLE_EQ(nc::DiametreReference(*doc, 33), 50);
+  EXPECT_EQ(nc::DiametreReference(*doc, 999), 0);
 }
