@@ -151,3 +151,32 @@ TEST(TurningProfil, ProfileOfNoLengthIsRefusedOnce) {
     EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
   }
 }
+
+// A profile that is a V 0.4 wide and 0.5 deep (from r 2.5 down to r 2 and back up, 0.4 along
+// Z), not a groove its kind would have the finishing bridge: a nose of radius 0.8 cannot follow
+// it (rolled round it and back, nothing is left), refused once saying so; a nose of 0.1 finishes it.
+TEST(TurningProfil, ProfileTheNoseCannotFollowIsRefusedInATurnersWords) {
+  const std::vector<ZX> v = {L(0.0025, -0.0241), L(0.002, -0.0239), L(0.0025, -0.0237)};
+  for (const double bec : {0.8, 0.1}) {
+    SCOPED_TRACE(bec);
+    rt::MsgBoxRecorder boxes;
+    Case c;
+    c.op->NomOper = "FINITION";
+    c.op->NomEU = "ARBRE";
+    c.out->TypePlaquette = "C";
+    c.out->RayonBec = bec;
+    ClassTraj().TFinir(*c.op, Geom(110, 101, 0, v), *c.out, 0, 0);
+    if (bec > 0.5) {
+      EXPECT_EQ(c.op->Etat, -1);
+      EXPECT_FALSE(c.op->FilTrajet);
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text,
+                "LE BEC DE L'OUTIL NE PEUT SUIVRE LE PROFIL\r\nOpération non traitée\r\nRayon de bec 0.8 : choisir un "
+                "rayon de bec plus petit ou un outil d'un autre angle");
+    } else {
+      EXPECT_EQ(c.op->Etat, 0);
+      EXPECT_EQ(boxes.Count(), 0u);
+      EXPECT_TRUE(c.op->FilTrajet);
+    }
+  }
+}
