@@ -683,7 +683,7 @@ void DlgOutil::SSTab1_Click(int) {
 }
 
 void DlgOutil::RemetChamps() {
-  ChampSaisi = 0;
+  ChampActif = 0;
   AfficheDimensions();
   {
     int sens, code;
@@ -766,7 +766,7 @@ void DlgOutil::CalculRugosite() {
 void DlgOutil::AfficheOutilBiblio() {
   int etape = 0;
   try {
-    ChampSaisi = 0;  // filling the fields recomputes nothing
+    ChampActif = 0;  // filling the fields recomputes nothing
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
     const QSqlRecord r = RsBiblio->record(row);
@@ -841,7 +841,7 @@ void DlgOutil::AfficheOutilBiblio() {
     if (auto* l = findChild<QLabel*>("tNbDent")) l->setVisible(fraise);
 
     etape = 5;
-    ChampSaisi = 0;
+    ChampActif = 0;
     set("tbVc", forme(nombre(22)));
     VcConstante = entier(23);
     if (TypePhase == "T") {
@@ -1063,14 +1063,14 @@ void DlgOutil::ChargeOutil() {
     CodeTour = o.CodeTour;
     if (TypePhase == "F") CodeTour = 0;
     else if (TypePhase == "T") GerePositionOutil();
-    AfficheDimensions();
-    ChampSaisi = 0;
+    ChampActif = 0;
     Tourelle = o.NumPot;
     set("tbPorteOutil", QString::fromStdString(o.PorteOutil));
     set("tbNomOutil", QString::fromStdString(o.Designation));
     set("tbRefOutil", QString::fromStdString(o.Reference));
     set("tbTypePlaq", QString::fromStdString(o.TypePlaquette));
     set("tbNomFich", QString::fromStdString(o.FichOutil));
+    AfficheDimensions();
     set("tbDiam", fn(o.Diametre));
     set("tbLongUtil", fn(o.LongUtil));
     set("tbDimPlaquette", fn(o.DimPlaquette));

@@ -111,6 +111,37 @@ TEST(DlgOutil, DimensionPictureAndPlaces) {
   fs::remove_all(dir);
 }
 
+// A tool opened for modification shows the picture of its own insert: the picture is chosen once
+// the insert type is in its field, not with the field still empty (the sub-family's default insert).
+TEST(DlgOutil, ModifiedToolShowsThePictureOfItsOwnInsert) {
+  const fs::path dir = fs::temp_directory_path() / ("vekoutil_dimmodif_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "VEKOutil" / "Jpeg");
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/VEKOutil/Outil.lst", dir / "VEKOutil/Outil.lst");
+  for (const char* n : {"Dim45_TIPRC.jpg", "Dim45_TIPRV.jpg"}) std::ofstream(dir / "VEKOutil" / "Jpeg" / n) << "x";
+  corvane::DirInstall = dir.string() + "/";
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Doc = std::make_shared<ModeleDocument>();
+  auto o = std::make_shared<ModeleOutil>();
+  o->FamilOutil = "TI";
+  o->SousFamilOutil = "PR";
+  o->TypePlaquette = "C";
+  o->CodeTour = 45;
+  o->NumPhase = 1;
+  d.Doc->Outils->Add(o);
+  d.Form_Load();
+  d.TypePhase = "T";
+  d.Modif = 1;
+  d.ChargeOutil();
+  EXPECT_EQ(d.Champ("tbTypePlaq")->text().toStdString(), "C");
+  EXPECT_EQ(d.CodeTour, 45);
+  EXPECT_EQ(d.picDim->property("image").toString().toStdString(),
+            corvane::DirInstall + "VEKOutil\\Jpeg\\Dim45_TIPRC.jpg");
+  for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  fs::remove_all(dir);
+}
+
 // The reset of the tool fields: the rotation by the kind of tool, the teeth shown for milling
 // cutters only, and the defaults of a bar stop.
 TEST(DlgOutil, ResetFieldsByKindOfTool) {
