@@ -571,18 +571,25 @@ void DlgOutil::GereBoutonsImages() {
     const bool coupe = SousFamilleCour != "BUTE";
     const bool fraise = FamilleCour == "FM" || FamilleCour == "FP";
     const bool tour = tournage || FamilleCour == "BA";
+    auto etiquette = [&](const char* nom, bool visible) {
+      if (auto* l = findChild<QLabel*>(nom)) l->setVisible(visible);
+    };
     Champ("tbFz")->setToolTip("Avance en mm/tr");
     tFz->setText("f mm/tr");
+    Champ("tbFRugo")->setToolTip("Avance en mm/tr");
     bVcc->setVisible(tournage && coupe);
     tVcc->setVisible(tournage && coupe);
     VcConstante = tournage ? 0 : 1;
     bVcc_Click();
     Champ("tbNbDent")->setVisible(fraise);
+    etiquette("tNbDent", fraise);
     if (fraise) {
       Champ("tbFz")->setToolTip("Avance en mm/dent");
+      Champ("tbFRugo")->setToolTip("Avance en mm/dent");
       tFz->setText("fz mm/dent");
     }
     Champ("tbRayPlaq")->setVisible(fraise || (tour && coupe));
+    etiquette("tRayPlaq", fraise || (tour && coupe));
     Champ("tbRayonBec")->setVisible(tour && coupe);
     tRugoFval->setVisible(fraise);
     tRugoT->setVisible(tour && coupe);
@@ -593,6 +600,7 @@ void DlgOutil::GereBoutonsImages() {
     bPositOutil[1]->setVisible(t);
     for (const char* n : {"tbFz", "tbVc"}) Champ(n)->setVisible(coupe);
     tFz->setVisible(coupe);
+    etiquette("tVc", coupe);
     bArro->setVisible(coupe);
     tArro->setVisible(coupe);
     if (!tournage) Champ("tbDiamPiece")->setVisible(false);

@@ -401,10 +401,13 @@ void DlgOutil::bTaylor_Click() {
 void DlgOutil::AfficheRugosite(bool fraise, bool tour) {
   const std::string image = corvane::DirInstall + (fraise ? "VEKOutil\\Jpeg\\Rugo_F.jpg" : "VEKOutil\\Jpeg\\Rugo_T.jpg");
   imgRugo->setVisible(fraise || tour);
-  if ((fraise || tour) && corvane::FichierExiste(image, 0) >= 1)
-    imgRugo->setPixmap(QPixmap(Q(rt::NativePath(image).string())).scaledToHeight(60, Qt::SmoothTransformation));
-  else
-    imgRugo->clear();
+  // Another family hides the picture and leaves it as it was.
+  if (fraise || tour) {
+    if (corvane::FichierExiste(image, 0) >= 1)
+      imgRugo->setPixmap(QPixmap(Q(rt::NativePath(image).string())).scaledToHeight(60, Qt::SmoothTransformation));
+    else
+      imgRugo->clear();
+  }
   findChild<QLabel*>("tRugoF")->setVisible(fraise);
   findChild<QLabel*>("tRugo")->setVisible(tour);
   bTaylor->setVisible(fraise || tour);

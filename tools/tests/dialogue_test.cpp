@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -140,6 +141,56 @@ TEST(DlgOutil, ModifiedToolShowsThePictureOfItsOwnInsert) {
             corvane::DirInstall + "VEKOutil\\Jpeg\\Dim45_TIPRC.jpg");
   for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
   fs::remove_all(dir);
+}
+
+// The fields, labels and buttons each kind of tool shows.
+TEST(DlgOutil, ButtonsAndPicturesByKindOfTool) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  struct Cas {
+    const char *famille, *sousFamille, *phase, *tFz;
+    bool dents, rayPlaq, rayonBec, vcc, taylor, tourelle, coupe;
+    int vcConstante;
+  };
+  const Cas cas[] = {
+      {"FM", "2T", "F", "fz mm/dent", true, true, false, false, true, false, true, 0},
+      {"TE", "CH", "T", "f mm/tr", false, true, true, true, true, true, true, 1},
+      {"TE", "BUTE", "T", "f mm/tr", false, false, false, false, false, false, false, 1},
+      {"BA", "AL", "T", "f mm/tr", false, true, true, false, true, true, true, 0},
+      {"FO", "AC", "T", "f mm/tr", false, false, false, false, false, true, true, 0},
+  };
+  for (const auto& c : cas) {
+    DlgOutil d;
+    d.Form_Load();
+    d.TypePhase = c.phase;
+    d.FamilleCour = c.famille;
+    d.SousFamilleCour = c.sousFamille;
+    d.imgRugo->setPixmap(QPixmap(4, 4));
+    d.GereBoutonsImages();
+    const std::string cle = std::string(c.famille) + " " + c.sousFamille;
+    auto vu = [&](const char* nom) {
+      auto* w = d.findChild<QWidget*>(nom);
+      if (!w) ADD_FAILURE() << nom << " absent";
+      return w && !w->isHidden();
+    };
+    EXPECT_EQ(d.tFz->text().toStdString(), c.tFz) << cle;
+    EXPECT_EQ(d.Champ("tbFRugo")->toolTip().toStdString(), c.dents ? "Avance en mm/dent" : "Avance en mm/tr") << cle;
+    EXPECT_EQ(vu("tbNbDent"), c.dents) << cle;
+    EXPECT_EQ(vu("tNbDent"), c.dents) << cle;
+    EXPECT_EQ(vu("tbRayPlaq"), c.rayPlaq) << cle;
+    EXPECT_EQ(vu("tRayPlaq"), c.rayPlaq) << cle;
+    EXPECT_EQ(vu("tbRayonBec"), c.rayonBec) << cle;
+    EXPECT_EQ(vu("bVcc"), c.vcc) << cle;
+    EXPECT_EQ(d.VcConstante, c.vcConstante) << cle;
+    EXPECT_EQ(vu("bTaylor"), c.taylor) << cle;
+    EXPECT_EQ(vu("bTourelle"), c.tourelle) << cle;
+    for (const char* n : {"tbFz", "tbVc", "tFz", "tVc"}) EXPECT_EQ(vu(n), c.coupe) << cle << " " << n;
+    const bool tournage = std::string(c.famille) == "TE" || std::string(c.famille) == "TI";
+    if (!tournage) EXPECT_FALSE(vu("tbDiamPiece")) << cle;  // turning tools: the speed mode decides
+    // A drill hides the roughness picture and leaves it as it was.
+    if (std::string(c.famille) == "FO") EXPECT_FALSE(d.imgRugo->pixmap().isNull()) << cle;
+  }
+  for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
 }
 
 // The reset of the tool fields: the rotation by the kind of tool, the teeth shown for milling
