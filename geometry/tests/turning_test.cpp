@@ -93,6 +93,15 @@ TEST(ProfilSansGorge, RayThatMeetsNothingEndsAtTheLastAbscissa) {
   ClassGeom sg;
   g.ProfilSansGorge(sg);
   ExpectRecords(sg, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0, 0.01}});
+
+  // A face groove open to the axis: the face pass's ray from the groove's entry (0, 0.006)
+  // down the face meets nothing, so after the final reversal the profile starts on the face
+  // at the receiver's first radius, (0, 0), instead of inside the groove at (-0.002, 0).
+  ClassGeom face = Turning({{0, -0.002, 0}, {0, -0.002, 0.006}, {0, 0, 0.006}, {0, 0, 0.01},
+                            {0, -0.02, 0.01}});
+  ClassGeom sgf;
+  face.ProfilSansGorge(sgf);
+  ExpectRecords(sgf, {{0, 0, 0}, {0, 0, 0.006}, {0, 0, 0.01}, {0, -0.02, 0.01}});
 }
 
 TEST(ProfilSansGorge, PlainCopyBelowShapeCode112) {
