@@ -389,7 +389,11 @@ void ClassTraj::TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOuti
   RunStrategy(op, "Tracé de la trajectoire de pochage radial", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     int step = 0;
     Pocket(*this, op, geom, out, false, G, step, Diambrut);
   });
@@ -405,7 +409,11 @@ void ClassTraj::TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOuti
   try {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     Pocket(*this, op, geom, out, true, G, step);
   } catch (const rt::RuntimeError& e) {
     report(e.Description);
