@@ -251,7 +251,8 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
     const double ouverture = std::fabs(ax.U(T) - ax.U(S));
     if (largeur > ouverture + 1e-5) {
       RefusStrategie(op, "LA LARGEUR DE LA PLAQUETTE (" + rt::CStr(out.DimPlaquette) +
-                             " mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée");
+                             " mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée\r\n"
+                             "Choisir une plaquette plus étroite que la gorge moins ses surépaisseurs");
       return;
     }
     const double w = std::min(largeur, ouverture - 1e-6);
