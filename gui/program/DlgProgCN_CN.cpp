@@ -118,7 +118,7 @@ void DlgProgCN::bCode_Click() {
     SetIcone(bVekCom, "ISO_EMETTRE_ON");
     bCNImprime->setEnabled(!tbISO->isEmpty());
     LitFichierTemps();
-    PageCour = 0;
+    PageOutil = 0;
     AffichePageOutil(1);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Codage CN", e.Description);
@@ -368,12 +368,12 @@ void DlgProgCN::bVekCom_Click() {
 // ---- machining-time file and tool-sheet preview ---------------------------------------------
 
 void DlgProgCN::bPageDown_Click() {
-  AffichePageOutil(PageCour + 1);
+  AffichePageOutil(PageOutil + 1);
   PicFichOut->update();
 }
 
 void DlgProgCN::bPageUp_Click() {
-  if (PageCour >= 2) AffichePageOutil(PageCour - 1);
+  if (PageOutil >= 2) AffichePageOutil(PageOutil - 1);
   else Bip();
   PicFichOut->update();
 }

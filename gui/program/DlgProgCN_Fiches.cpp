@@ -175,7 +175,7 @@ void DlgProgCN::AffichePageOutil(int page) {
     const int n = static_cast<int>(ordre.size());
     if (n == 0 || page == 0) {
       for (auto* p : picOut) p->hide();
-      PageCour = 0;
+      PageOutil = 0;
       tPage->setText("Page 0/0");
       bTpsImprime->setEnabled(false);
       PicFichOut->setEnabled(false);
@@ -234,7 +234,7 @@ void DlgProgCN::AffichePageOutil(int page) {
         lu->setToolTip("Longueur utile");
       }
     }
-    PageCour = static_cast<int16_t>(page);
+    PageOutil = static_cast<int16_t>(page);
     tPage->setText(Q("Page " + std::to_string(page) + "/" + std::to_string((n + 3) / 4)));
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Affichage page outil", e.Description);

@@ -66,7 +66,7 @@ void DlgProgCN::InitPhase(int position) {
       SetIcone(bVekCom, "ISO_EMETTRE_OFF");
       MetISO("");
       RazTemps();
-      PageCour = 0;
+      PageOutil = 0;
     };
     if (type == "P" || ph->FichCN.empty()) {
       vide();
@@ -77,11 +77,11 @@ void DlgProgCN::InitPhase(int position) {
       SetIcone(bVekCom, texte.empty() ? "ISO_EMETTRE_OFF" : "ISO_EMETTRE_ON");
       etape = 5;
       LitFichierTemps();
-      PageCour = 1;
+      PageOutil = 1;
     } else {
       vide();
     }
-    AffichePageOutil(PageCour);
+    AffichePageOutil(PageOutil);
     bCNImprime->setEnabled(!tbISO->isEmpty());
     etape = 6;
     if (type != "P" && ph->FichCN.empty())
@@ -227,7 +227,7 @@ void DlgProgCN::bPhase_Click(int index) {
     tbTMontage->setText("0");
     tbTc->setText("0");
     tbTi->setText("0");
-    PageCour = 0;
+    PageOutil = 0;
     AffichePageOutil(0);
     SetIcone(bVekCom, "ISO_EMETTRE_OFF");
     bSup->show();
@@ -493,7 +493,7 @@ void DlgProgCN::bSup_Click() {
       tbDossier1->clear();
       tbDossier2->clear();
       iPhaseCour = 0;
-      PageCour = 0;
+      PageOutil = 0;
       AffichePageOutil(0);
     }
     Chargement = 0;

@@ -64,7 +64,7 @@ public:
   bool ModifComposant = false;
   rt::Collection<std::shared_ptr<ModeleComposant>> colComposants;
   rt::Collection<std::shared_ptr<ModeleMachine>> colMachines;
-  int16_t PageCour = 0;            // tool-sheet page shown
+  int16_t PageOutil = 0;            // tool-sheet page shown
   int iComposantCour = 0;
   std::array<int, 4> TabMobilite{-1, -1, -1, -1};
   std::vector<double> MatricePiece;

@@ -793,7 +793,7 @@ TEST_F(DlgTest, CodingMatchesADirectRun) {
   EXPECT_FALSE(d->ModifCN);
   EXPECT_EQ(LitOctets(attendu), code);
   // Another phase and back: the NC text is shown again from the file, with its time file.
-  EXPECT_EQ(d->PageCour, 1);
+  EXPECT_EQ(d->PageOutil, 1);
 }
 
 // The real start through QProcess: the stand-in receives the path with its blanks as one

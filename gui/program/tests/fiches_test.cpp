@@ -72,7 +72,7 @@ TEST_F(DlgTest, ToolSheetPreviewPairsTimesWithCodedTools) {
   d->tbIDPhase->setText("1");
   d->tbFichCN->setText(QString::fromStdString(cn));
   d->LitFichierTemps();
-  d->PageCour = 0;
+  d->PageOutil = 0;
   d->AffichePageOutil(1);
   EXPECT_EQ(d->tPage->text(), "Page 1/2");
   EXPECT_EQ(d->tbTc->text(), "7.50");
@@ -123,7 +123,7 @@ TEST_F(DlgTest, ToolSheetPreviewPairsTimesWithCodedTools) {
   const int bips = d->nBips;
   d->bPageDown_Click();
   EXPECT_EQ(d->nBips, bips + 1);
-  EXPECT_EQ(d->PageCour, 2);
+  EXPECT_EQ(d->PageOutil, 2);
   boites.Clear();
 }
 
