@@ -773,6 +773,70 @@ TEST_F(Tournage, ANewLoadClosesTheThreadPage) {
   EXPECT_FALSE(c->EnChargement());
 }
 
+// The field tooltips a loaded operation shows, per type, variant and stock.
+TEST_F(Tournage, FieldTooltipsByType) {
+  struct C {
+    short type, variante;
+    double diamBrut;
+    int field;
+    const char* tooltip;
+  };
+  const C cases[] = {
+      {110, 0, 0, 0, "Garde Radiale"},
+      {110, 0, 0, 1, "Garde Axiale"},
+      {110, 0, 0, 2, "Profondeur de Passe"},
+      {110, 0, 0, 3, "Profondeur de Passe dans la gorge"},
+      {110, 0, 0, 4, "Surépaisseur Radiale"},
+      {110, 0, 0, 5, "Surépaisseur Axiale"},
+      {110, 0, 0, 6, "Dépassement"},
+      {110, 0, 0, 7, "Angle de Pénétration"},
+      {101, 0, 0, 0, "Epaisseur Totale"},
+      {101, 0, 0, 3, "Diamètre à Charioter"},
+      {101, 0, 0, 7, "Longueur à Charioter"},
+      {101, 1, 0, 7, "Angle de Pénétration"},
+      {102, 0, 0, 1, "Longueur Totale à usiner"},
+      {102, 0, 40, 0, "Garde Radiale"},
+      {103, 0, 0, 0, "Rayon d'approche"},
+      {103, 2, 0, 0, "Garde Radiale"},
+      {104, 0, 0, 3, "Diamètre de Centrage"},
+      {105, 0, 0, 3, "Diamètre de Pointage"},
+      {111, 0, 0, 0, "Garde d'Accostage"},
+      {111, 0, 0, 1, "Garde de Dégagement"},
+      {112, 0, 0, 3, "Surépaisseur sur la droite de pénétration"},
+      {130, 0, 0, 2, "Profondeur du Filet"},
+      {130, 0, 0, 3, "Profondeur de  la Dernière Passe"},
+      {130, 0, 0, 4, "Longueur du Filetage"},
+      {130, 0, 0, 5, "Longueur du Cône de Dégagement"},
+      {143, 0, 0, 3, "Profondeur de la Dernière Passe"},
+      {143, 0, 0, 7, "Longueur du Perçage"},
+      {150, 0, 0, 3, "Diamètre du Chanfrein"},
+      {170, 0, 0, 3, "Profondeur de Passe dans la gorge"},
+      {180, 0, 0, 2, "Pas du Taraudage"},
+      {180, 0, 0, 4, "Longueur du Taraudage"},
+      {180, 0, 0, 5, "Longueur non Taraudée"},
+      {180, 1, 0, 5, "Surépaisseur Axiale"},
+  };
+  for (const C& k : cases) {
+    Op op(k.type);
+    op.ti[7] = k.variante;
+    op.td[2] = k.diamBrut;
+    Load(op, "E", "12_TEGDR");
+    EXPECT_EQ(c->tbPara[k.field]->toolTip().toStdString(), k.tooltip)
+        << k.type << " variant " << k.variante << " field " << k.field;
+  }
+  // A code from 140 on that no cycle names is labelled as a drilling cycle.
+  EXPECT_STREQ(vek::LegendeChampTour(160, 0, false, 7), "Longueur du Perçage");
+  // The stock labels' tooltips come back after a threading operation changed them.
+  Op filet(130);
+  Load(filet, "E", "12_TEFIL");
+  EXPECT_EQ(c->tDiamBrut->toolTip().toStdString(), "Diamètre du Filetage");
+  Op chariot(101);
+  Load(chariot);
+  EXPECT_EQ(c->tDiamBrut->toolTip().toStdString(), "Diamètre du Brut");
+  EXPECT_EQ(c->tZBrut->toolTip().toStdString(), "Distance Axiale au brut");
+  EXPECT_EQ(c->bSens->toolTip().toStdString(), "Sens de Pénétration");
+}
+
 TEST(TourneLayout, GivenLayouts) {
   struct Place { int i, left, top; };
   struct C {
