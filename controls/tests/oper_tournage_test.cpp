@@ -404,7 +404,7 @@ TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
       {Header() + m10 + "M20\r\n2.5\r\n1.5", "ligne 15 : filet M20 incomplet (nombre de passes absent)", 1},
       {Header() + m10 + "M20\r\n2.5\r\n", "ligne 14 : filet M20 incomplet (profondeur absent)", 1},
       {Header() + m10 + Record("M20", "2.5", "1.53", "12", "0.05", "21", "19"), "ligne 18 : diamètre maxi du filet M20 inférieur au diamètre mini (19)", 1},
-      {";seul commentaire\r\n", "ligne 1 : ligne de titre absente", 0},
+      {"", "ligne 1 : fichier vide", 0},
       {std::string("\xFF\xFE;\0\r\0\n\0", 8), "ligne 1 : encodage UTF-16", 0},
   };
   for (const C& k : cases) {
@@ -418,6 +418,20 @@ TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
     EXPECT_EQ(c->colFilets().Count(), k.gardes) << k.faute;
     EXPECT_LE(c->cbPas->count(), k.gardes) << k.faute;
   }
+}
+
+// A table of comments alone holds no thread: nothing is offered and nothing is reported.
+TEST_F(Tournage, CommentsOnlyTableOffersNoPitch) {
+  Op op(130);
+  op.td[12] = 10;
+  Load(op, "E", "50_ABCDE");
+  ASSERT_EQ(c->cbPas->count(), 1);
+  inst->Table('E', ";seul commentaire\r\n;second\r\n");
+  boxes.Clear();
+  c->ChargeFilets("E", 0, 0, 0);
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(c->colFilets().Count(), 0);
+  EXPECT_EQ(c->cbPas->count(), 0);
 }
 
 TEST_F(Tournage, MissingThreadTableKeepsThePitchList) {
