@@ -268,7 +268,9 @@ TEST_F(Tournage, SafetyFieldsFollowApproachAndRetract) {
 TEST_F(Tournage, PitchesOfferedByDiameterAndSide) {
   struct C { const char* profil; double d; const char* pitches; };
   const C cases[] = {{"E", 10, "1.5"}, {"I", 7.37625, "1.5"}, {"I", 9.37625, "1.75"},
-                     {"E", 11, "1.75"}, {"E", 9, "1.5"}, {"E", 13, ""}};
+                     {"E", 11, "1.75"}, {"E", 9, "1.5"}, {"E", 13, ""},
+                     // 8.5 + 1.0825 x 1.5 = 10.12375 in [9, 11); 8.5 + 1.0825 x 1.75 = 10.394375 below 11
+                     {"I", 8.5, "1.5"}};
   for (const C& k : cases) {
     Op op(130);
     op.td[12] = 10;
@@ -283,6 +285,13 @@ TEST_F(Tournage, PitchesOfferedByDiameterAndSide) {
       EXPECT_EQ(c->cbPas->currentText().toStdString(), k.pitches);
     }
   }
+}
+
+// The bore diameter plus k times the pitch is the diameter a bore thread is cut to.
+TEST(TourneFilets, FactorByThreadType) {
+  struct C { const char* type; double k; };
+  for (const C& t : {C{"M", 1.0825}, C{"G", 1.280654}, C{"T", 1.0}, C{"R", 0.9}, C{"m", 0}, C{"", 0}})
+    EXPECT_DOUBLE_EQ(vek::FacteurFilet(t.type), t.k) << t.type;
 }
 
 TEST_F(Tournage, ThreadPageListsTheTypeAndKeepsThePitches) {
