@@ -84,18 +84,28 @@ void CarteBrut::Tuiles(const Cadre& c, F f) const {
     for (int ti = c.i0 / kTuile; ti <= c.i1 / kTuile; ++ti) f(tj * tx_ + ti);
 }
 
-void CarteBrut::Rattraper(int i0, int i1, int j0, int j1) const {
+bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous) const {
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
+  bool reste = false;
   Tuiles(c, [&](int t) {
     const auto k = static_cast<std::size_t>(t);
     if (!faite_[k]) Remplir(t);
-    if (attente_[k].empty()) return;
+    auto& attente = attente_[k];
+    if (attente.empty()) return;
     const int a = t % tx_ * kTuile, b = t / tx_ * kTuile;
     const Cadre tuile{a, std::min(nx_ - 1, a + kTuile - 1), b, std::min(ny_ - 1, b + kTuile - 1)};
-    for (const std::uint32_t n : attente_[k]) Appliquer(coupes_[n], tuile);
-    attente_[k].clear();
-    attente_[k].shrink_to_fit();
+    std::size_t garde = 0;
+    for (const std::uint32_t n : attente) {
+      if (coupes_[n].bas < sous)
+        Appliquer(coupes_[n], tuile);
+      else
+        attente[garde++] = n;
+    }
+    attente.resize(garde);
+    reste = reste || garde > 0;
+    if (garde == 0) attente.shrink_to_fit();
   });
+  return reste;
 }
 
 // A node stands for the square about it: one within half a step of the stock holds it, so the
@@ -577,6 +587,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
     if (helice && std::min(helice->z0, helice->z1) < sommet_) {
       Coupe c;
       c.outil = outil, c.helice = true, c.h = *helice;
+      c.bas = std::min(helice->z0, helice->z1);
       f(c);
     }
     helice.reset();
@@ -592,6 +603,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
         Coupe c;
         c.outil = outil;
         c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
+        c.bas = std::min(m.z0, m.z1);
         f(c);
       }
       continue;
@@ -664,20 +676,28 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
   const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((x + R - x0_) / pas_)));
   const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
-  Rattraper(i0, i1, j0, j1);
-  double pire = 0;
   const float plafond = static_cast<float>(z + seuil);
-  for (int j = j0; j <= j1; ++j) {
-    const double dy = y0_ + j * pas_ - y;
-    const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    for (int i = i0; i <= i1; ++i) {
-      if (ligne[i] <= plafond) continue;
-      const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
-      if (r >= R) continue;
-      pire = std::max(pire, std::min(ligne[i] - (z + outil.Bas(r)), R - r));
+  auto profondeur = [&] {
+    double pire = 0;
+    for (int j = j0; j <= j1; ++j) {
+      const double dy = y0_ + j * pas_ - y;
+      const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      for (int i = i0; i <= i1; ++i) {
+        if (ligne[i] <= plafond) continue;
+        const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
+        if (r >= R) continue;
+        pire = std::max(pire, std::min(ligne[i] - (z + outil.Bas(r)), R - r));
+      }
     }
-  }
-  return pire;
+    return pire;
+  };
+  // The cuts that came below the tip first: the others leave the nodes only higher, so the
+  // depth found is never less than the true one.
+  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil);
+  const double pire = profondeur();
+  if (pire <= seuil || !reste) return pire;
+  Rattraper(i0, i1, j0, j1);
+  return profondeur();
 }
 
 double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seuil) const {

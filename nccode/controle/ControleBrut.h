@@ -24,7 +24,10 @@
 // and a tile takes the cuts that reach it when a rapid first looks at it; a tile no rapid
 // reaches below the stock's top is never worked out. Its nodes are even filled with the stock
 // only then. Lowering takes the least of a node's height and the tool's end over it, so the
-// order in which the cuts are made changes nothing.
+// order in which the cuts are made changes nothing. A rapid's depth is first worked out with
+// only the cuts whose tip came below it (a pocket's last level, not the levels above): the
+// others leave heights only higher, so a rapid clear then is clear; one that is not is worked
+// out again with every cut.
 //
 // Millimetres, the phase's frame (the frame of the part's map and of the coded moves).
 
@@ -112,6 +115,7 @@ private:
   struct Coupe {
     FormeOutil outil;
     bool helice = false;
+    double bas = 0;  // its tip's lowest
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     Helice h;
   };
@@ -129,8 +133,11 @@ private:
   void Tuiles(const Cadre& c, F f) const;
   // The tile t filled with the stock as it starts.
   void Remplir(int t) const;
-  // The nodes of the frame as the cuts so far leave them.
-  void Rattraper(int i0, int i1, int j0, int j1) const;
+  // The nodes of the frame as the cuts so far leave them; only as the cuts whose tip comes below
+  // `sous` leave them when given (the others cannot take a node below it): whether some cuts
+  // were left.
+  bool Rattraper(int i0, int i1, int j0, int j1,
+                 double sous = std::numeric_limits<double>::infinity()) const;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
   // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius
   // (within the frame).

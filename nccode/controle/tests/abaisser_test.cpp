@@ -173,6 +173,21 @@ TEST(AbaisserBrut, CutsPutOffUntilReadLeaveTheSameHeights) {
   r.Differer(plat, rampe.data(), 1);
   EXPECT_NEAR(r.Profondeur(plat, 45, 35, -3.5, 0.01), 0, 1e-9);
   EXPECT_NEAR(r.Profondeur(plat, 45, 35, -4.5, 0.01), 0.5, 1e-6);
+
+  // A level pass at -1 along Y 20 from X 5 to 45, then a deeper one at -3 from X 5 to 25 (Ø10):
+  // a rapid down to -2.9 at X 15 is over the deep pass only (clear); at X 35, down to -2, it
+  // stands 1 below the first pass's floor, worked out with every cut.
+  CarteBrut passes = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  CarteBrut memes = passes;
+  const std::vector<MouvementCN> deux = {Droite(5, 20, -1, 45, 20, -1), Droite(5, 20, -3, 25, 20, -3)};
+  passes.Differer(plat, deux.data(), 2);
+  memes.Abaisser(plat, deux.data(), 2);
+  EXPECT_EQ(passes.Profondeur(plat, 15, 20, -2.9, 0.01), 0);
+  EXPECT_NEAR(passes.Profondeur(plat, 35, 20, -2, 0.01), 1, 1e-6);
+  EXPECT_EQ(passes.Hauteur(15, 20), -3);
+  EXPECT_EQ(passes.Hauteur(35, 20), -1);
+  const Difference dp = Differences(memes, passes);
+  EXPECT_EQ(dp.n, 0) << "node " << dp.x << " " << dp.y;
 }
 
 // ---- held to the first lowering ------------------------------------------------------------
