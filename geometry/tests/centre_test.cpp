@@ -42,6 +42,14 @@ TEST(ChercheCentre, ClosedProfiles) {
       {"arc over angle 0",
        Profile({{1, 1, -1, 0, 0}, {0, 1, 1}, {0, -3, 1}, {0, -3, -1}, {0, 1, -1}}, 1),
        (-3 + std::sqrt(2.0)) / 2, 0},
+      // The same arc run clockwise, from pi/4 to 7pi/4: again only xmax grows.
+      {"clockwise arc over angle 0",
+       Profile({{-1, 1, 1, 0, 0}, {0, 1, -1}, {0, -3, -1}, {0, -3, 1}, {0, 1, 1}}, 2),
+       (-3 + std::sqrt(2.0)) / 2, 0},
+      // Counterclockwise from pi/4 to 7pi/4, the long way: ymax, xmin and ymin reach the
+      // circle (radius sqrt 2), xmax stays at the chord x = 1.
+      {"long way round", Profile({{1, 1, 1, 0, 0}, {0, 1, -1}, {0, 1, 1}}, 1),
+       (1 - std::sqrt(2.0)) / 2, 0},
   };
   for (Case& c : cases) {
     ClassPoint p(9, 9, 9);
