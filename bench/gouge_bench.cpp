@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -220,6 +221,56 @@ void BM_CodageExemples(benchmark::State& state) {
   rt::SetDirInstall({});
 }
 BENCHMARK(BM_CodageExemples)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The turning example alone, as ./run codes it (toolpaths computed once before): without the check
+// (0), with the turning check against the shaft's section and its bar, the section made by an
+// earlier program (1, as when the phase is coded again), or made anew in each round from a fresh
+// opening of the assembly, as for a part just opened or changed (2).
+void BM_CodageTournage(benchmark::State& state) {
+  const fs::path src = fs::path(ARDEL_SOURCE_DIR) / "examples";
+  const fs::path dir = PrepareCodage();
+  auto cao = std::make_unique<cad::Application>();
+  app::Messages messages;
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->Charger((src / "exemple_tournage.Vek").string());
+  app::Recalculer(*doc, messages);
+  int erreurs = 0;
+  auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+      cao->OpenDoc3((src / "exemple_tournage.SLDASM").string(), 2, true, false, false, true, erreurs));
+  std::string chPP = rt::DirInstall();
+  if (!chPP.empty() && chPP.back() != '/') chPP += '/';
+  auto coder = [&] {
+    for (const auto& ph : *doc->Phases) {
+      doc->NumPhaseCour = ph->NumPhase;
+      Codage c;
+      c.chPP = chPP;
+      c.nompp = ph->TypePhase == "T" ? "TOUR_ISO" : "ISO_NGC";
+      c.fichCN = (dir / ("exemple_tournage" + std::to_string(ph->NumPhase) + ".nc")).string();
+      c.NumProg = ph->NumProg;
+      c.doc = doc;
+      if (c.Coder().empty()) state.SkipWithError("a phase was not coded");
+    }
+  };
+  std::optional<gouge::ControleInstalle> controle;
+  if (state.range(0) != 0) controle.emplace(gouge::ControleAssemblage([&ensemble] { return ensemble; }));
+  if (state.range(0) == 1) coder();  // the section made
+  for (auto _ : state) {
+    if (state.range(0) == 2) {
+      // The assembly opened again: its parts are new shapes, whose section is made again.
+      state.PauseTiming();
+      ensemble.reset();
+      cao = std::make_unique<cad::Application>();
+      ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+          cao->OpenDoc3((src / "exemple_tournage.SLDASM").string(), 2, true, false, false, true, erreurs));
+      state.ResumeTiming();
+    }
+    coder();
+  }
+  fs::remove_all(dir);
+  rt::SetMsgBoxHandler({});
+  rt::SetDirInstall({});
+}
+BENCHMARK(BM_CodageTournage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The examples coded as the main job codes them, from their files: each document read, its
 // toolpaths computed and each phase coded, its program and time file written. Without the check

@@ -71,7 +71,8 @@ void LitTableFilets(const std::filesystem::path& fichier, const std::string& nom
   std::string l;
   bool titre = false;
   while (!titre && f.Next(l)) titre = l.empty() || l[0] != ';';
-  if (!titre) f.Fail(f.Line() == 0 ? "fichier vide" : "ligne de titre absente", std::max(f.Line(), 1L));
+  // Comments alone make a table without threads; only a file without a line is damaged.
+  if (f.Line() == 0) f.Fail("fichier vide", 1);
   while (f.Next(l)) {
     classFilet t;
     t.nom = l;

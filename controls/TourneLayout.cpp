@@ -263,8 +263,11 @@ const char* LegendeChampTour(int t, int sousType, bool brut, int i) {
       if (i == 4) return "Longueur du Taraudage";
       if (i == 5 && v0) return "Longueur non Taraudée";
       break;
+    case 170:
+      break;
     default:
-      if (t >= 140 && t <= 149) {
+      // Every other code from 140 on is laid out as a drilling cycle.
+      if (t >= 140) {
         if (i == 3) return "Profondeur de la Dernière Passe";
         if (i == 7) return "Longueur du Perçage";
       }

@@ -57,10 +57,11 @@ FrequenceAvance FrequenceAvanceTournage(int typoper, bool vcConstante, double vc
   if (typoper == 130) return r;
   const bool axe = typoper == 104 || typoper == 105 || typoper > 139;
   if (!(vc > 0)) return r;
-  if (axe || !vcConstante) {
+  if ((axe || !vcConstante) && diametreOutil > 0) {
     // On the axis (a centre drill, a drill, the bar stop) and with a tool that keeps its speed,
-    // the program turns at the tool's speed at its own diameter, bounded by its maximum.
-    if (!(diametreOutil > 0)) return r;
+    // the program turns at the tool's speed at its own diameter, bounded by its maximum. A
+    // tool without a diameter (an insert) has no such speed: its program turns at constant
+    // cutting speed whatever its setting.
     if (!(n > 0)) {
       n = 1000 * vc / (3.14159265358979 * diametreOutil);
       if (frequenceMaxi > 0) n = std::min(n, frequenceMaxi);

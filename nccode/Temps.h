@@ -16,8 +16,9 @@ void EcritureTemps();
 void EnteteTemps();
 // The spindle speed (rpm) and feed rate (mm/min) of a turning operation for the time file's
 // header: at a fixed speed (on the axis, or a tool that does not keep its cutting speed
-// constant) the speed its program writes, 1000 Vc / (pi D) at the tool's diameter D bounded by
-// its maximum speed, when the record holds none; at constant cutting speed, 1000 Vc / (pi D) at
+// constant, when the tool has a diameter) the speed its program writes, 1000 Vc / (pi D) at the
+// tool's diameter D bounded by its maximum speed, when the record holds none; at constant
+// cutting speed (every other case), 1000 Vc / (pi D) at
 // the operation's reference diameter D (mm) bounded by the same maximum, the limit the program
 // writes before it; the feed rate f x N. A thread, or a speed that cannot be worked out, keeps
 // the values given.

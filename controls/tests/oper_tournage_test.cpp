@@ -268,7 +268,9 @@ TEST_F(Tournage, SafetyFieldsFollowApproachAndRetract) {
 TEST_F(Tournage, PitchesOfferedByDiameterAndSide) {
   struct C { const char* profil; double d; const char* pitches; };
   const C cases[] = {{"E", 10, "1.5"}, {"I", 7.37625, "1.5"}, {"I", 9.37625, "1.75"},
-                     {"E", 11, "1.75"}, {"E", 9, "1.5"}, {"E", 13, ""}};
+                     {"E", 11, "1.75"}, {"E", 9, "1.5"}, {"E", 13, ""},
+                     // 8.5 + 1.0825 x 1.5 = 10.12375 in [9, 11); 8.5 + 1.0825 x 1.75 = 10.394375 below 11
+                     {"I", 8.5, "1.5"}};
   for (const C& k : cases) {
     Op op(130);
     op.td[12] = 10;
@@ -283,6 +285,13 @@ TEST_F(Tournage, PitchesOfferedByDiameterAndSide) {
       EXPECT_EQ(c->cbPas->currentText().toStdString(), k.pitches);
     }
   }
+}
+
+// The bore diameter plus k times the pitch is the diameter a bore thread is cut to.
+TEST(TourneFilets, FactorByThreadType) {
+  struct C { const char* type; double k; };
+  for (const C& t : {C{"M", 1.0825}, C{"G", 1.280654}, C{"T", 1.0}, C{"R", 0.9}, C{"m", 0}, C{"", 0}})
+    EXPECT_DOUBLE_EQ(vek::FacteurFilet(t.type), t.k) << t.type;
 }
 
 TEST_F(Tournage, ThreadPageListsTheTypeAndKeepsThePitches) {
@@ -404,7 +413,7 @@ TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
       {Header() + m10 + "M20\r\n2.5\r\n1.5", "ligne 15 : filet M20 incomplet (nombre de passes absent)", 1},
       {Header() + m10 + "M20\r\n2.5\r\n", "ligne 14 : filet M20 incomplet (profondeur absent)", 1},
       {Header() + m10 + Record("M20", "2.5", "1.53", "12", "0.05", "21", "19"), "ligne 18 : diamètre maxi du filet M20 inférieur au diamètre mini (19)", 1},
-      {";seul commentaire\r\n", "ligne 1 : ligne de titre absente", 0},
+      {"", "ligne 1 : fichier vide", 0},
       {std::string("\xFF\xFE;\0\r\0\n\0", 8), "ligne 1 : encodage UTF-16", 0},
   };
   for (const C& k : cases) {
@@ -418,6 +427,20 @@ TEST_F(Tournage, ThreadTableLineEndsAndDamagedValues) {
     EXPECT_EQ(c->colFilets().Count(), k.gardes) << k.faute;
     EXPECT_LE(c->cbPas->count(), k.gardes) << k.faute;
   }
+}
+
+// A table of comments alone holds no thread: nothing is offered and nothing is reported.
+TEST_F(Tournage, CommentsOnlyTableOffersNoPitch) {
+  Op op(130);
+  op.td[12] = 10;
+  Load(op, "E", "50_ABCDE");
+  ASSERT_EQ(c->cbPas->count(), 1);
+  inst->Table('E', ";seul commentaire\r\n;second\r\n");
+  boxes.Clear();
+  c->ChargeFilets("E", 0, 0, 0);
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(c->colFilets().Count(), 0);
+  EXPECT_EQ(c->cbPas->count(), 0);
 }
 
 TEST_F(Tournage, MissingThreadTableKeepsThePitchList) {
@@ -771,6 +794,70 @@ TEST_F(Tournage, ANewLoadClosesTheThreadPage) {
   EXPECT_TRUE(c->lPasFilet->isHidden());
   EXPECT_EQ(c->bFiletage->text(), QString::fromUtf8("Détails Filetage >>"));
   EXPECT_FALSE(c->EnChargement());
+}
+
+// The field tooltips a loaded operation shows, per type, variant and stock.
+TEST_F(Tournage, FieldTooltipsByType) {
+  struct C {
+    short type, variante;
+    double diamBrut;
+    int field;
+    const char* tooltip;
+  };
+  const C cases[] = {
+      {110, 0, 0, 0, "Garde Radiale"},
+      {110, 0, 0, 1, "Garde Axiale"},
+      {110, 0, 0, 2, "Profondeur de Passe"},
+      {110, 0, 0, 3, "Profondeur de Passe dans la gorge"},
+      {110, 0, 0, 4, "Surépaisseur Radiale"},
+      {110, 0, 0, 5, "Surépaisseur Axiale"},
+      {110, 0, 0, 6, "Dépassement"},
+      {110, 0, 0, 7, "Angle de Pénétration"},
+      {101, 0, 0, 0, "Epaisseur Totale"},
+      {101, 0, 0, 3, "Diamètre à Charioter"},
+      {101, 0, 0, 7, "Longueur à Charioter"},
+      {101, 1, 0, 7, "Angle de Pénétration"},
+      {102, 0, 0, 1, "Longueur Totale à usiner"},
+      {102, 0, 40, 0, "Garde Radiale"},
+      {103, 0, 0, 0, "Rayon d'approche"},
+      {103, 2, 0, 0, "Garde Radiale"},
+      {104, 0, 0, 3, "Diamètre de Centrage"},
+      {105, 0, 0, 3, "Diamètre de Pointage"},
+      {111, 0, 0, 0, "Garde d'Accostage"},
+      {111, 0, 0, 1, "Garde de Dégagement"},
+      {112, 0, 0, 3, "Surépaisseur sur la droite de pénétration"},
+      {130, 0, 0, 2, "Profondeur du Filet"},
+      {130, 0, 0, 3, "Profondeur de  la Dernière Passe"},
+      {130, 0, 0, 4, "Longueur du Filetage"},
+      {130, 0, 0, 5, "Longueur du Cône de Dégagement"},
+      {143, 0, 0, 3, "Profondeur de la Dernière Passe"},
+      {143, 0, 0, 7, "Longueur du Perçage"},
+      {150, 0, 0, 3, "Diamètre du Chanfrein"},
+      {170, 0, 0, 3, "Profondeur de Passe dans la gorge"},
+      {180, 0, 0, 2, "Pas du Taraudage"},
+      {180, 0, 0, 4, "Longueur du Taraudage"},
+      {180, 0, 0, 5, "Longueur non Taraudée"},
+      {180, 1, 0, 5, "Surépaisseur Axiale"},
+  };
+  for (const C& k : cases) {
+    Op op(k.type);
+    op.ti[7] = k.variante;
+    op.td[2] = k.diamBrut;
+    Load(op, "E", "12_TEGDR");
+    EXPECT_EQ(c->tbPara[k.field]->toolTip().toStdString(), k.tooltip)
+        << k.type << " variant " << k.variante << " field " << k.field;
+  }
+  // A code from 140 on that no cycle names is labelled as a drilling cycle.
+  EXPECT_STREQ(vek::LegendeChampTour(160, 0, false, 7), "Longueur du Perçage");
+  // The stock labels' tooltips come back after a threading operation changed them.
+  Op filet(130);
+  Load(filet, "E", "12_TEFIL");
+  EXPECT_EQ(c->tDiamBrut->toolTip().toStdString(), "Diamètre du Filetage");
+  Op chariot(101);
+  Load(chariot);
+  EXPECT_EQ(c->tDiamBrut->toolTip().toStdString(), "Diamètre du Brut");
+  EXPECT_EQ(c->tZBrut->toolTip().toStdString(), "Distance Axiale au brut");
+  EXPECT_EQ(c->bSens->toolTip().toStdString(), "Sens de Pénétration");
 }
 
 TEST(TourneLayout, GivenLayouts) {

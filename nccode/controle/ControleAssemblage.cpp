@@ -260,11 +260,12 @@ public:
   }
 
 private:
-  // The cuts waiting, made on the stock by the tool of the operation.
+  // The cuts waiting, handed to the stock with the tool of the operation (made where the
+  // stock is next read).
   void Couper() {
     if (coupes_.empty()) return;
     if (forme_.rayon > 0)
-      for (auto& b : bruts_) b.Abaisser(forme_, coupes_.data(), coupes_.size());
+      for (auto& b : bruts_) b.Differer(forme_, coupes_.data(), coupes_.size());
     coupes_.clear();
   }
 

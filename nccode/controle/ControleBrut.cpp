@@ -50,7 +50,62 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   y0_ = y0;
   nx_ = static_cast<int>(std::ceil((x1 - x0) / pas - 1e-9)) + 1;
   ny_ = static_cast<int>(std::ceil((y1 - y0) / pas - 1e-9)) + 1;
-  h_.assign(static_cast<std::size_t>(nx_) * ny_, kVide);
+  // Unset until a tile is first used.
+  h_.resize(static_cast<std::size_t>(nx_) * ny_);
+  tx_ = (nx_ + kTuile - 1) / kTuile;
+  ty_ = (ny_ + kTuile - 1) / kTuile;
+  faite_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
+  attente_.assign(static_cast<std::size_t>(tx_) * ty_, {});
+  coupes_.clear();
+}
+
+void CarteBrut::Remplir(int t) const {
+  faite_[static_cast<std::size_t>(t)] = 1;
+  const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+  const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
+  const float haut = depart_.haut;
+  for (int j = j0; j <= j1; ++j) {
+    float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+    if (depart_.genre == Depart::Bloc) {
+      const int fin = j < depart_.nj ? std::min(i1 + 1, std::max(i0, depart_.ni)) : i0;
+      std::fill(ligne + i0, ligne + fin, haut);
+      std::fill(ligne + fin, ligne + i1 + 1, kVide);
+    } else if (depart_.genre == Depart::Cylindre) {
+      for (int i = i0; i <= i1; ++i)
+        ligne[i] = std::hypot(x0_ + i * pas_ - depart_.cx, y0_ + j * pas_ - depart_.cy) <= depart_.lim ? haut : kVide;
+    }
+  }
+}
+
+template <class F>
+void CarteBrut::Tuiles(const Cadre& c, F f) const {
+  if (c.i0 > c.i1 || c.j0 > c.j1) return;
+  for (int tj = c.j0 / kTuile; tj <= c.j1 / kTuile; ++tj)
+    for (int ti = c.i0 / kTuile; ti <= c.i1 / kTuile; ++ti) f(tj * tx_ + ti);
+}
+
+bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous) const {
+  const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
+  bool reste = false;
+  Tuiles(c, [&](int t) {
+    const auto k = static_cast<std::size_t>(t);
+    if (!faite_[k]) Remplir(t);
+    auto& attente = attente_[k];
+    if (attente.empty()) return;
+    const int a = t % tx_ * kTuile, b = t / tx_ * kTuile;
+    const Cadre tuile{a, std::min(nx_ - 1, a + kTuile - 1), b, std::min(ny_ - 1, b + kTuile - 1)};
+    std::size_t garde = 0;
+    for (const std::uint32_t n : attente) {
+      if (coupes_[n].bas < sous)
+        Appliquer(coupes_[n], tuile);
+      else
+        attente[garde++] = n;
+    }
+    attente.resize(garde);
+    reste = reste || garde > 0;
+    if (garde == 0) attente.shrink_to_fit();
+  });
+  return reste;
 }
 
 // A node stands for the square about it: one within half a step of the stock holds it, so the
@@ -60,12 +115,11 @@ CarteBrut CarteBrut::Bloc(double x0, double y0, double x1, double y1, double hau
   if (!(x1 >= x0 && y1 >= y0)) return c;
   c.Grille(x0, y0, x1 + 0.5 * pas, y1 + 0.5 * pas, pas);
   const double xl = x1 + 0.5 * c.pas_, yl = y1 + 0.5 * c.pas_;
-  int ni = 0;  // the nodes of a row within the block
-  while (ni < c.nx_ && c.x0_ + ni * c.pas_ <= xl) ++ni;
-  for (int j = 0; j < c.ny_ && c.y0_ + j * c.pas_ <= yl; ++j) {
-    float* ligne = &c.h_[static_cast<std::size_t>(j) * c.nx_];
-    std::fill(ligne, ligne + ni, static_cast<float>(haut));
-  }
+  // The nodes of a row within the block, and the rows.
+  c.depart_.genre = Depart::Bloc;
+  while (c.depart_.ni < c.nx_ && c.x0_ + c.depart_.ni * c.pas_ <= xl) ++c.depart_.ni;
+  while (c.depart_.nj < c.ny_ && c.y0_ + c.depart_.nj * c.pas_ <= yl) ++c.depart_.nj;
+  c.depart_.haut = static_cast<float>(haut);
   c.sommet_ = haut;
   return c;
 }
@@ -74,11 +128,9 @@ CarteBrut CarteBrut::Cylindre(double cx, double cy, double r, double haut, doubl
   CarteBrut c;
   if (!(r > 0)) return c;
   c.Grille(cx - r, cy - r, cx + r, cy + r, pas);
-  const double lim = r + 0.5 * c.pas_;
-  for (int j = 0; j < c.ny_; ++j)
-    for (int i = 0; i < c.nx_; ++i)
-      if (std::hypot(c.x0_ + i * c.pas_ - cx, c.y0_ + j * c.pas_ - cy) <= lim)
-        c.h_[static_cast<std::size_t>(j) * c.nx_ + i] = static_cast<float>(haut);
+  c.depart_.genre = Depart::Cylindre;
+  c.depart_.cx = cx, c.depart_.cy = cy, c.depart_.lim = r + 0.5 * c.pas_;
+  c.depart_.haut = static_cast<float>(haut);
   c.sommet_ = haut;
   return c;
 }
@@ -87,6 +139,10 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
   CarteBrut c;
   c.x0_ = p.x0_, c.y0_ = p.y0_, c.pas_ = p.pas_, c.nx_ = p.nx_, c.ny_ = p.ny_;
   c.h_.resize(static_cast<std::size_t>(c.nx_) * c.ny_);
+  c.tx_ = (c.nx_ + kTuile - 1) / kTuile;
+  c.ty_ = (c.ny_ + kTuile - 1) / kTuile;
+  c.faite_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 1);
+  c.attente_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, {});
   for (int j = 0; j < c.ny_; ++j)
     std::copy_n(p.h_.data() + static_cast<std::ptrdiff_t>(j) * p.pasLigne_, c.nx_,
                 c.h_.begin() + static_cast<std::ptrdiff_t>(j) * c.nx_);
@@ -97,6 +153,7 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
 double CarteBrut::Hauteur(double x, double y) const {
   const long i = std::lround((x - x0_) / pas_), j = std::lround((y - y0_) / pas_);
   if (i < 0 || j < 0 || i >= nx_ || j >= ny_) return kVide;
+  Rattraper(static_cast<int>(i), static_cast<int>(i), static_cast<int>(j), static_cast<int>(j));
   return h_[static_cast<std::size_t>(j) * nx_ + i];
 }
 
@@ -188,6 +245,10 @@ struct Secteur {
 struct HelicePlate {
   double cx, vy, r2mR2, deuxR, sg, ex, ey, S, base, pente;
 };
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// Four nodes at a time where the processor can.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, const HelicePlate& h) {
   const double vy = h.vy, vy2 = vy * vy;
   for (int i = i0; i <= i1; ++i) {
@@ -220,7 +281,7 @@ void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, cons
 }  // namespace
 
 void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by,
-                               double bz) {
+                               double bz, const Cadre& cadre) const {
   const double R = outil.rayon;
   if (R <= 0 || h_.empty()) return;
   const double dx = bx - ax, dy = by - ay, L = std::hypot(dx, dy);
@@ -229,8 +290,8 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
   const double k = droite ? (bz - az) / L : 0;
   const double zBas = std::min(az, bz);
   const bool plat = outil.genre == FormeOutil::Plat && (az == bz || !droite);
-  const int j0 = std::max(0, static_cast<int>(std::ceil((std::min(ay, by) - R - y0_) / pas_)));
-  const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max(ay, by) + R - y0_) / pas_)));
+  const int j0 = std::max(cadre.j0, static_cast<int>(std::ceil((std::min(ay, by) - R - y0_) / pas_)));
+  const int j1 = std::min(cadre.j1, static_cast<int>(std::floor((std::max(ay, by) + R - y0_) / pas_)));
   for (int j = j0; j <= j1; ++j) {
     const double y = y0_ + j * pas_;
     // The row's crossing with the tool's sweep in plan (the capsule about the segment): the
@@ -264,8 +325,8 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
       }
     }
     if (xa > xb) continue;
-    const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-    const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+    const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+    const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
     if (plat) {
       const float z = static_cast<float>(zBas);
@@ -300,7 +361,7 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
   }
 }
 
-void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
+void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const Cadre& cadre) const {
   const double R = outil.rayon, r = hel.r, S = hel.balayage;
   if (R <= 0 || h_.empty()) return;
   const double cx = hel.cx, cy = hel.cy, a0 = hel.a0;
@@ -323,8 +384,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
   const double zBas = std::min(hel.z0, hel.z1);
   const double fx = k < 0 ? p1x : p0x, fy = k < 0 ? p1y : p0y;
   const double A0 = R2 - r * r;
-  const int j0 = std::max(0, static_cast<int>(std::ceil((by0 - R - y0_) / pas_)));
-  const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((by1 + R - y0_) / pas_)));
+  const int j0 = std::max(cadre.j0, static_cast<int>(std::ceil((by0 - R - y0_) / pas_)));
+  const int j1 = std::min(cadre.j1, static_cast<int>(std::floor((by1 + R - y0_) / pas_)));
 
   // The lowest the tool's end comes over a node in one window [lo, hi] of the move (radians
   // along it), about the node's own angle tc (rho off the centre).
@@ -393,8 +454,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
       for (int c = 0; c + 1 < n; ++c) {
         const double xa = coupures[c], xb = coupures[c + 1];
         if (xb < xa + 1e-12 || !atteint(0.5 * (xa + xb), y)) continue;
-        const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+        const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+        const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
         for (int i = i0; i <= i1; ++i) ligne[i] = std::min(ligne[i], z);
       }
     }
@@ -420,8 +481,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
     int e0 = 1, e1 = 0;
     if (!niveau && outil.genre == FormeOutil::Plat && (y - fy) * (y - fy) <= R2) {
       const double w = std::sqrt(R2 - (y - fy) * (y - fy));
-      e0 = std::max(0, static_cast<int>(std::ceil((fx - w - x0_) / pas_)));
-      e1 = std::min(nx_ - 1, static_cast<int>(std::floor((fx + w - x0_) / pas_)));
+      e0 = std::max(cadre.i0, static_cast<int>(std::ceil((fx - w - x0_) / pas_)));
+      e1 = std::min(cadre.i1, static_cast<int>(std::floor((fx + w - x0_) / pas_)));
       const float z = static_cast<float>(zBas);
       for (int i = e0; i <= e1; ++i) ligne[i] = std::min(ligne[i], z);
     }
@@ -430,8 +491,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel) {
     for (const auto& b : bornes) {
       const double xa = std::max(b[0], bx0 - R), xb = std::min(b[1], bx1 + R);
       if (xa > xb) continue;
-      const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-      const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+      const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
       if (!niveau && outil.genre == FormeOutil::Plat) {
         // Each side of the nodes lowered already.
         hp.vy = vy;
@@ -518,11 +579,17 @@ bool Continue(const CarteBrut::Helice& a, const CarteBrut::Helice& b) {
 
 }  // namespace
 
-void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
-  if (h_.empty()) return;
+template <class F>
+void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n, F f) const {
+  if (h_.empty() || outil.rayon <= 0) return;
   std::optional<Helice> helice;
   auto finir = [&] {
-    if (helice && std::min(helice->z0, helice->z1) < sommet_) AbaisserHelice(outil, *helice);
+    if (helice && std::min(helice->z0, helice->z1) < sommet_) {
+      Coupe c;
+      c.outil = outil, c.helice = true, c.h = *helice;
+      c.bas = std::min(helice->z0, helice->z1);
+      f(c);
+    }
     helice.reset();
   };
   for (std::size_t k = 0; k < n; ++k) {
@@ -532,7 +599,13 @@ void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouveme
     if (s < 1e-12) {
       // A line (or an arc that turns through nothing: from its start to its end).
       finir();
-      if (std::min(m.z0, m.z1) < sommet_) AbaisserDroite(outil, m.x0, m.y0, m.z0, m.x1, m.y1, m.z1);
+      if (std::min(m.z0, m.z1) < sommet_) {
+        Coupe c;
+        c.outil = outil;
+        c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
+        c.bas = std::min(m.z0, m.z1);
+        f(c);
+      }
       continue;
     }
     Helice h;
@@ -549,7 +622,52 @@ void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouveme
   finir();
 }
 
+// The nodes a cut may reach: its ends, or its circle, and the tool's radius about them.
+CarteBrut::Cadre CarteBrut::Etendue(const Coupe& c) const {
+  const double R = c.outil.rayon;
+  double xa, xb, ya, yb;
+  if (c.helice) {
+    xa = c.h.cx - c.h.r - R, xb = c.h.cx + c.h.r + R, ya = c.h.cy - c.h.r - R, yb = c.h.cy + c.h.r + R;
+  } else {
+    xa = std::min(c.ax, c.bx) - R, xb = std::max(c.ax, c.bx) + R;
+    ya = std::min(c.ay, c.by) - R, yb = std::max(c.ay, c.by) + R;
+  }
+  auto noeud = [&](double v, double o, bool haut) {
+    const double k = haut ? std::floor((v - o) / pas_) : std::ceil((v - o) / pas_);
+    return static_cast<int>(std::clamp(k, -1.0, 1e9));
+  };
+  Cadre k{noeud(xa, x0_, false), noeud(xb, x0_, true), noeud(ya, y0_, false), noeud(yb, y0_, true)};
+  k.i0 = std::max(k.i0, 0), k.i1 = std::min(k.i1, nx_ - 1);
+  k.j0 = std::max(k.j0, 0), k.j1 = std::min(k.j1, ny_ - 1);
+  return k;
+}
+
+void CarteBrut::Appliquer(const Coupe& c, const Cadre& cadre) const {
+  if (c.helice)
+    AbaisserHelice(c.outil, c.h, cadre);
+  else
+    AbaisserDroite(c.outil, c.ax, c.ay, c.az, c.bx, c.by, c.bz, cadre);
+}
+
+void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
+  Coupes(outil, mouvements, n, [&](const Coupe& c) {
+    const Cadre cadre = Etendue(c);
+    Tuiles(cadre, [&](int t) {
+      if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
+    });
+    Appliquer(c, cadre);
+  });
+}
+
 void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) { Abaisser(outil, &m, 1); }
+
+void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
+  Coupes(outil, mouvements, n, [&](const Coupe& c) {
+    const auto k = static_cast<std::uint32_t>(coupes_.size());
+    coupes_.push_back(c);
+    Tuiles(Etendue(c), [&](int t) { attente_[static_cast<std::size_t>(t)].push_back(k); });
+  });
+}
 
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;
@@ -558,19 +676,28 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
   const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((x + R - x0_) / pas_)));
   const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
-  double pire = 0;
   const float plafond = static_cast<float>(z + seuil);
-  for (int j = j0; j <= j1; ++j) {
-    const double dy = y0_ + j * pas_ - y;
-    const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    for (int i = i0; i <= i1; ++i) {
-      if (ligne[i] <= plafond) continue;
-      const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
-      if (r >= R) continue;
-      pire = std::max(pire, std::min(ligne[i] - (z + outil.Bas(r)), R - r));
+  auto profondeur = [&] {
+    double pire = 0;
+    for (int j = j0; j <= j1; ++j) {
+      const double dy = y0_ + j * pas_ - y;
+      const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      for (int i = i0; i <= i1; ++i) {
+        if (ligne[i] <= plafond) continue;
+        const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
+        if (r >= R) continue;
+        pire = std::max(pire, std::min(ligne[i] - (z + outil.Bas(r)), R - r));
+      }
     }
-  }
-  return pire;
+    return pire;
+  };
+  // The cuts that came below the tip first: the others leave the nodes only higher, so the
+  // depth found is never less than the true one.
+  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil);
+  const double pire = profondeur();
+  if (pire <= seuil || !reste) return pire;
+  Rattraper(i0, i1, j0, j1);
+  return profondeur();
 }
 
 double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seuil) const {
@@ -581,6 +708,7 @@ double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seu
   const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((x + R - x0_) / pas_)));
   const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
+  Rattraper(i0, i1, j0, j1);
   for (int j = j0; j <= j1; ++j) {
     const double dy = y0_ + j * pas_ - y;
     const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];

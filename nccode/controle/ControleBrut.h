@@ -20,9 +20,19 @@
 // one another (a helix written in blocks) are lowered as one helix. A move costs in proportion
 // to the nodes it sweeps.
 //
+// The check lowers the map only where it reads it: its cuts wait, filed by tiles of the map,
+// and a tile takes the cuts that reach it when a rapid first looks at it; a tile no rapid
+// reaches below the stock's top is never worked out. Its nodes are even filled with the stock
+// only then. Lowering takes the least of a node's height and the tool's end over it, so the
+// order in which the cuts are made changes nothing. A rapid's depth is first worked out with
+// only the cuts whose tip came below it (a pocket's last level, not the levels above): the
+// others leave heights only higher, so a rapid clear then is clear; one that is not is worked
+// out again with every cut.
+//
 // Millimetres, the phase's frame (the frame of the part's map and of the coded moves).
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -53,6 +63,8 @@ public:
   // Cutting moves in the program's order, consecutive arcs about one centre that continue one
   // another (same radius, sense and pitch) lowered as one helix.
   void Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
+  // The same cuts made only where the map is next read (below).
+  void Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
   // How deep the tool is in the stock with its tip at (x, y, z); 0 when clear. Depths up to
   // `seuil` are not looked into.
   double Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const;
@@ -83,13 +95,55 @@ private:
   double x0_ = 0, y0_ = 0, pas_ = 0.1;
   int nx_ = 0, ny_ = 0;
   double sommet_ = -std::numeric_limits<double>::infinity();
-  // Held in large pages where the system gives them, as the part's map: a stock's map is made
-  // for every program, and touching fresh memory page after page costs more than filling it.
-  std::vector<float, CartePiece::GrandesPages<float>> h_;
+  // Held in large pages where the system gives them, as the part's map, and filled a tile at a
+  // time: a stock's map is made for every program, and most of it is never cut.
+  mutable std::vector<float, CartePiece::GrandesPages<float>> h_;
+  // What the nodes start from: a block (the first `ni` nodes of the first `nj` rows), a
+  // cylinder, or what they hold already.
+  struct Depart {
+    enum { Tenu, Bloc, Cylindre } genre = Tenu;
+    int ni = 0, nj = 0;
+    double cx = 0, cy = 0, lim = 0;
+    float haut = 0;
+  } depart_;
+  // Tiles of kTuile x kTuile nodes: filled or not, and the cuts still to be made in them.
+  static constexpr int kTuile = 32;
+  int tx_ = 0, ty_ = 0;
+  mutable std::vector<std::uint8_t> faite_;
+  mutable std::vector<std::vector<std::uint32_t>> attente_;
+  // A cut: a straight move or a helix, by its tool.
+  struct Coupe {
+    FormeOutil outil;
+    bool helice = false;
+    double bas = 0;  // its tip's lowest
+    double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+    Helice h;
+  };
+  std::vector<Coupe> coupes_;
+  // Nodes i0..i1 of rows j0..j1.
+  struct Cadre {
+    int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+  };
   void Grille(double x0, double y0, double x1, double y1, double pas);
-  // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius.
-  void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz);
-  void AbaisserHelice(const FormeOutil& outil, const Helice& h);
+  // The moves as cuts, consecutive arcs of one helix made one.
+  template <class F>
+  void Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n, F f) const;
+  Cadre Etendue(const Coupe& c) const;
+  template <class F>
+  void Tuiles(const Cadre& c, F f) const;
+  // The tile t filled with the stock as it starts.
+  void Remplir(int t) const;
+  // The nodes of the frame as the cuts so far leave them; only as the cuts whose tip comes below
+  // `sous` leave them when given (the others cannot take a node below it): whether some cuts
+  // were left.
+  bool Rattraper(int i0, int i1, int j0, int j1,
+                 double sous = std::numeric_limits<double>::infinity()) const;
+  void Appliquer(const Coupe& c, const Cadre& cadre) const;
+  // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius
+  // (within the frame).
+  void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz,
+                      const Cadre& cadre) const;
+  void AbaisserHelice(const FormeOutil& outil, const Helice& h, const Cadre& cadre) const;
 };
 
 }  // namespace gouge

@@ -42,6 +42,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nccode/ControleCoupe.h"
@@ -132,6 +133,15 @@ private:
     GrandesPages(const GrandesPages<U>&) {}
     T* allocate(std::size_t n);
     void deallocate(T* p, std::size_t n);
+    // Nodes are left unset where no value is given: they are filled where they are first used.
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
     template <class U>
     bool operator==(const GrandesPages<U>&) const { return true; }
   };

@@ -3,6 +3,7 @@
 #include "nccode/controle/ControleTournage.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <mutex>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -76,6 +79,77 @@ std::vector<SectionTournee::Contour> Couper(const TopoDS_Shape& placee, double a
   return out;
 }
 
+// Whether every face of the placed solid is turned about the Z axis: planes square to it,
+// cylinders, cones, spheres and tori about it. Such a solid is the same in every half-plane
+// through the axis (a flat, a slot or an off-axis hole brings a face of another kind), so one
+// cut says all.
+bool DeRevolution(const TopoDS_Shape& placee) {
+  constexpr double kAxe = 1e-7;  // m off the axis, radians off Z
+  const gp_Ax1 z(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  auto surAxe = [&](const gp_Ax1& a) {
+    return a.Direction().IsParallel(z.Direction(), kAxe) && std::hypot(a.Location().X(), a.Location().Y()) < kAxe;
+  };
+  bool vu = false;
+  for (TopExp_Explorer f(placee, TopAbs_FACE); f.More(); f.Next()) {
+    vu = true;
+    const BRepAdaptor_Surface s(TopoDS::Face(f.Current()), false);
+    switch (s.GetType()) {
+      case GeomAbs_Plane:
+        if (!s.Plane().Axis().Direction().IsParallel(z.Direction(), kAxe)) return false;
+        break;
+      case GeomAbs_Cylinder:
+        if (!surAxe(s.Cylinder().Axis())) return false;
+        break;
+      case GeomAbs_Cone:
+        if (!surAxe(s.Cone().Axis())) return false;
+        break;
+      case GeomAbs_Sphere:
+        if (std::hypot(s.Sphere().Location().X(), s.Sphere().Location().Y()) >= kAxe) return false;
+        break;
+      case GeomAbs_Torus:
+        if (!surAxe(s.Torus().Axis())) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return vu;
+}
+
+// The CAD host's transform (rotation rows 0-8 applied as p' = R p to the column of the
+// component's axes, translation 9-11, scale 12).
+gp_Trsf Placement(const std::vector<double>& x) {
+  const double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
+  gp_Trsf t;
+  if (x.size() >= 12)
+    t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
+                x[8] * s, x[11]);
+  return t;
+}
+
+// What is worked out of a placed solid, kept for the next programs: a part is made again by the
+// CAD host as a new shape, so a shape still the same (and placed the same) gives the same.
+template <class T, class F>
+T EnCache(const TopoDS_Shape& forme, const std::vector<double>& placement, F faire) {
+  struct Entree {
+    TopoDS_Shape forme;  // held, so that no other shape takes its place in memory
+    std::vector<double> placement;
+    T valeur;
+  };
+  static std::mutex garde;
+  static std::deque<Entree> cache;
+  {
+    std::lock_guard<std::mutex> l(garde);
+    for (const auto& e : cache)
+      if (e.forme.IsSame(forme) && e.placement == placement) return e.valeur;
+  }
+  T valeur = faire();
+  std::lock_guard<std::mutex> l(garde);
+  cache.push_front({forme, placement, valeur});
+  if (cache.size() > 4) cache.pop_back();
+  return valeur;
+}
+
 }  // namespace
 
 SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
@@ -92,6 +166,7 @@ SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
       }
     if (c.aretes.empty()) continue;
     c.zMin = zMin;
+    avant_ = coupes_.empty() ? zMax : std::max(avant_, zMax);
     c.bandes.resize(static_cast<std::size_t>((zMax - zMin) / kBande) + 1);
     for (int i = 0; i < static_cast<int>(c.aretes.size()); ++i) {
       const auto& a = c.aretes[static_cast<std::size_t>(i)];
@@ -108,12 +183,7 @@ std::shared_ptr<const SectionTournee> SectionTournee::DepuisSolide(const TopoDS_
   try {
     // The CAD host's transform (rotation rows 0-8 applied as p' = R p to the column of the
     // component's axes, translation 9-11, scale 12).
-    const double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
-    gp_Trsf t;
-    if (x.size() >= 12)
-      t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
-                  x[8] * s, x[11]);
-    const TopoDS_Shape placee = BRepBuilderAPI_Transform(solide, t, true).Shape();
+    const TopoDS_Shape placee = BRepBuilderAPI_Transform(solide, Placement(x), true).Shape();
     Bnd_Box boite;
     BRepBndLib::Add(placee, boite);
     if (boite.IsVoid()) return nullptr;
@@ -122,7 +192,8 @@ std::shared_ptr<const SectionTournee> SectionTournee::DepuisSolide(const TopoDS_
     const double rMax = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) * 1.5 + 0.001;
     std::vector<std::vector<Contour>> coupes;
     std::vector<std::vector<Contour>> vues;
-    for (int k = 0; k < kAngles; ++k) {
+    const int angles = DeRevolution(placee) ? 1 : kAngles;
+    for (int k = 0; k < angles; ++k) {
       auto c = Couper(placee, 2 * kPi * k / kAngles, rMax, z0 - 0.001, z1 + 0.001);
       if (c.empty()) continue;
       // The same section again (a part turned all round) adds nothing.
@@ -147,6 +218,16 @@ std::shared_ptr<const SectionTournee> SectionTournee::DepuisSolide(const TopoDS_
     return nullptr;
   }
 }
+
+namespace {
+
+// The section of a placed solid, kept for the next programs.
+std::shared_ptr<const SectionTournee> SectionEnCache(const TopoDS_Shape& forme, const std::vector<double>& placement) {
+  return EnCache<std::shared_ptr<const SectionTournee>>(
+      forme, placement, [&] { return SectionTournee::DepuisSolide(forme, placement); });
+}
+
+}  // namespace
 
 bool SectionTournee::Dedans(const Coupe& c, double r, double z) const {
   const double b = (z - c.zMin) / kBande;
@@ -200,11 +281,16 @@ void BarreEntamee::Couper(double r, double z, bool exterieur) {
   if (z > b_.zAvant) return;
   // A cut below the bar's back takes the whole length in front of it.
   const int k0 = z < z0_ ? 0 : Rang(z);
+  // Each step holds the least (the most) of the cuts at or behind it: along z the radii only
+  // fall (rise), and once a step holds r or less (more) every step in front of it does too.
   for (std::size_t k = static_cast<std::size_t>(k0); k < dehors_.size(); ++k) {
-    if (exterieur)
-      dehors_[k] = std::min(dehors_[k], r);
-    else
-      dedans_[k] = std::max(dedans_[k], r);
+    if (exterieur) {
+      if (dehors_[k] <= r) break;
+      dehors_[k] = r;
+    } else {
+      if (dedans_[k] >= r) break;
+      dedans_[k] = r;
+    }
   }
 }
 
@@ -300,7 +386,7 @@ ControleTournage::ControleTournage(std::function<std::shared_ptr<cad::AssemblyDo
     std::vector<double> placement;
     try {
       if (SolideDuComposant(assemblage ? assemblage() : nullptr, nom, forme, placement))
-        return SectionTournee::DepuisSolide(forme, placement);
+        return SectionEnCache(forme, placement);
     } catch (const rt::RuntimeError&) {
     }
     return nullptr;
@@ -315,20 +401,24 @@ ControleTournage::ControleTournage(std::function<std::shared_ptr<cad::AssemblyDo
     std::vector<double> x;
     try {
       if (!SolideDuComposant(assemblage ? assemblage() : nullptr, nom, forme, x)) return std::nullopt;
-      const double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
-      gp_Trsf t;
-      if (x.size() >= 12)
-        t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
-                    x[8] * s, x[11]);
-      Bnd_Box boite;
-      BRepBndLib::AddOptimal(BRepBuilderAPI_Transform(forme, t, false).Shape(), boite, false, false);
-      if (boite.IsVoid()) return std::nullopt;
-      double x0, y0, z0, x1, y1, z1;
-      boite.Get(x0, y0, z0, x1, y1, z1);
+      // The part's front (mm), from its exact extent.
+      const std::optional<double> avant = EnCache<std::optional<double>>(forme, x, [&]() -> std::optional<double> {
+        const TopoDS_Shape placee = BRepBuilderAPI_Transform(forme, Placement(x), false).Shape();
+        // A part turned all round has its front in its section.
+        if (DeRevolution(placee))
+          if (const auto s = SectionEnCache(forme, x); s && !s->Vide()) return s->Avant();
+        Bnd_Box boite;
+        BRepBndLib::AddOptimal(placee, boite, false, false);
+        if (boite.IsVoid()) return std::nullopt;
+        double x0, y0, z0, x1, y1, z1;
+        boite.Get(x0, y0, z0, x1, y1, z1);
+        return z1 * 1000;
+      });
+      if (!avant) return std::nullopt;
       // The bar about the axis, its front face the allowance in front of the part's.
       Barre b;
       b.rayon = rec->DimBrutY / 2;
-      b.zAvant = z1 * 1000 + rec->SurepZp;
+      b.zAvant = *avant + rec->SurepZp;
       b.zArriere = b.zAvant - rec->DimBrutZ;
       return b;
     } catch (const Standard_Failure&) {

@@ -54,6 +54,8 @@ public:
   // (found so without working out the depth).
   double Profondeur(double r, double z, double seuil) const;
   bool Vide() const { return coupes_.empty(); }
+  // The highest z of the outlines (mm): the part's front where it is turned all round.
+  double Avant() const { return avant_; }
 
 private:
   struct Arete {
@@ -67,6 +69,7 @@ private:
   };
   static constexpr double kBande = 1.0;
   std::vector<Coupe> coupes_;
+  double avant_ = 0;
   bool Dedans(const Coupe& c, double r, double z) const;
   double Distance(const Coupe& c, double r, double z, double jusqua) const;
 };

@@ -422,15 +422,22 @@ TEST_F(ProgrammeTournage, TimeHeaderOfAFixedSpeedOperationCarriesItsSpeed) {
 // spindle no speed of its own, so the header gives the speed on the operation's reference
 // diameter, the largest of its profile (Ø50): 1000 × 180 / (π 50) = 1145.9 rpm, truncated 1145,
 // and Vf = 0.2 × 1145.9 = 229.2, truncated 229. Below a maximum of 1000 rpm (the shaft's Ø50 would
-// need more), N 1000 and Vf 200.
+// need more), N 1000 and Vf 200. An insert set not to keep its cutting speed has no diameter to
+// turn at a speed of its own: its program is at constant cutting speed all the same, and so is
+// its header.
 TEST_F(ProgrammeTournage, TimeHeaderAtConstantCuttingSpeedGivesTheSpeedOnTheReferenceDiameter) {
   struct Cas {
     double freqMax;
     const char *g50, *n, *vf;
+    short vcConstante = 1;
   };
-  for (const Cas& k : {Cas{3000, "G50 S3000", "1145", "229"}, Cas{1000, "G50 S1000", "1000", "200"}}) {
+  for (const Cas& k : {Cas{3000, "G50 S3000", "1145", "229"}, Cas{1000, "G50 S1000", "1000", "200"},
+                       Cas{3000, "G50 S3000", "1145", "229", 0}}) {
     auto doc = DocumentTournage();
     doc->Outils->Item(1)->FreqMax = k.freqMax;
+    doc->Outils->Item(1)->VcConstante = k.vcConstante;
+    for (const auto& op : *doc->Operations)
+      if (op->NumOutil == 21) op->Vcc = -1;
     for (const auto& op : *doc->Operations)
       if (op->Typoper == 110) op->Fb = 0;
     ASSERT_NE(Coder("T5", "81", doc), "");

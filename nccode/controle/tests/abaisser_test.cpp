@@ -127,6 +127,69 @@ TEST(AbaisserBrut, AHelixTurnWorkedByHand) {
   EXPECT_NEAR(c.Hauteur(0, 5), -0.506074, 1e-5);
 }
 
+// The nodes where two maps of one grid differ (the first of them).
+struct Difference {
+  int n = 0, x = 0, y = 0;
+};
+Difference Differences(const CarteBrut& a, const CarteBrut& b) {
+  Difference d;
+  for (int j = 0; j < a.Ny(); ++j)
+    for (int i = 0; i < a.Nx(); ++i) {
+      const double x = a.X0() + i * a.Pas(), y = a.Y0() + j * a.Pas();
+      if (a.Hauteur(x, y) != b.Hauteur(x, y) && d.n++ == 0) d.x = i, d.y = j;
+    }
+  return d;
+}
+
+// Cuts put off until the map is read there leave each node as cuts made at once, whatever was
+// read in between: a ramp across tiles, a helix and a ball line read half way.
+TEST(AbaisserBrut, CutsPutOffUntilReadLeaveTheSameHeights) {
+  const FormeOutil plat = Outil(FormeOutil::Plat, 10), bille = Outil(FormeOutil::Bille, 6);
+  const std::vector<MouvementCN> rampe = {Droite(5, 5, 0, 45, 35, -4)};
+  const std::vector<MouvementCN> helice = {Arc(25, 25, 4, 0.5, 3 * kPi, 1, -1, -3)};
+  const std::vector<MouvementCN> ligne = {Droite(2, 20, -2, 48, 22, -2.5)};
+  CarteBrut tout = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  CarteBrut differee = tout;
+  tout.Abaisser(plat, rampe.data(), 1);
+  tout.Abaisser(plat, helice.data(), 1);
+  tout.Abaisser(bille, ligne.data(), 1);
+  differee.Differer(plat, rampe.data(), 1);
+  // Read where the ramp starts: those tiles take the ramp now, the helix and the line after.
+  // Its start is under the tool for its first 5 mm of 50: down to -0.4.
+  EXPECT_NEAR(differee.Hauteur(5, 5), -0.4, 1e-6);
+  EXPECT_EQ(differee.Hauteur(45, 35), -4);
+  differee.Differer(plat, helice.data(), 1);
+  differee.Differer(bille, ligne.data(), 1);
+  // Under the tool where the helix ends, half a turn round from its start: (25 - 4 cos 0.5,
+  // 25 - 4 sin 0.5) = (21.49, 23.08).
+  EXPECT_EQ(differee.Hauteur(21.5, 23.1), -3);
+  const Difference d = Differences(tout, differee);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
+  // Outside every cut the block stands whole, and outside the block there is nothing.
+  EXPECT_EQ(differee.Hauteur(49, 1), 1);
+  EXPECT_EQ(differee.Hauteur(51, 1), kRien);
+  // A depth read through a rapid takes the cuts under it too.
+  CarteBrut r = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  r.Differer(plat, rampe.data(), 1);
+  EXPECT_NEAR(r.Profondeur(plat, 45, 35, -3.5, 0.01), 0, 1e-9);
+  EXPECT_NEAR(r.Profondeur(plat, 45, 35, -4.5, 0.01), 0.5, 1e-6);
+
+  // A level pass at -1 along Y 20 from X 5 to 45, then a deeper one at -3 from X 5 to 25 (Ø10):
+  // a rapid down to -2.9 at X 15 is over the deep pass only (clear); at X 35, down to -2, it
+  // stands 1 below the first pass's floor, worked out with every cut.
+  CarteBrut passes = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  CarteBrut memes = passes;
+  const std::vector<MouvementCN> deux = {Droite(5, 20, -1, 45, 20, -1), Droite(5, 20, -3, 25, 20, -3)};
+  passes.Differer(plat, deux.data(), 2);
+  memes.Abaisser(plat, deux.data(), 2);
+  EXPECT_EQ(passes.Profondeur(plat, 15, 20, -2.9, 0.01), 0);
+  EXPECT_NEAR(passes.Profondeur(plat, 35, 20, -2, 0.01), 1, 1e-6);
+  EXPECT_EQ(passes.Hauteur(15, 20), -3);
+  EXPECT_EQ(passes.Hauteur(35, 20), -1);
+  const Difference dp = Differences(memes, passes);
+  EXPECT_EQ(dp.n, 0) << "node " << dp.x << " " << dp.y;
+}
+
 // ---- held to the first lowering ------------------------------------------------------------
 
 struct Ecart {
@@ -299,6 +362,8 @@ TEST(AbaisserBrut, TheExamplesProgramsAsTheFirstLoweringWithinTolerance) {
   EXPECT_GT(helices, 0);
   CarteBrut carte = CarteBrut::Bloc(x0, y0, x1, y1, haut + 1);
   Comparaison ref(carte);
+  // The same cuts put off, as the check hands them, the map read where each operation starts.
+  CarteBrut differee = carte;
   for (std::size_t k = 0; k < coupes.size();) {
     // Each operation's cuts together, as the check makes them.
     std::size_t fin = k;
@@ -307,11 +372,15 @@ TEST(AbaisserBrut, TheExamplesProgramsAsTheFirstLoweringWithinTolerance) {
            coupes[fin].outil.genre == coupes[k].outil.genre)
       m.push_back(coupes[fin++].m);
     carte.Abaisser(coupes[k].outil, m.data(), m.size());
+    differee.Differer(coupes[k].outil, m.data(), m.size());
+    differee.Hauteur(m.front().x0, m.front().y0);
     for (const auto& x : m) ref.Abaisser(coupes[k].outil, x);
     k = fin;
   }
   const Ecart e = ref.Tenir(carte);
   EXPECT_EQ(e.pire, 0) << "node " << e.x << " " << e.y;
+  const Difference d = Differences(carte, differee);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
 }
 
 }  // namespace

@@ -335,6 +335,22 @@ TEST(SectionTournee, ASlotAcrossTheEndOpensOnlyWhatNoHalfPlaneHolds) {
   EXPECT_EQ(s->Profondeur(5, 0.5, 0.01), 0);            // in front of the end
 }
 
+// A part turned all round (a Ø20 rod 30 long, its end at Z0, with a Ø10 recess 4 deep in it) is
+// cut once: the section is the same in every half-plane, and its front is the end face.
+TEST(SectionTournee, APartTurnedAllRoundHasItsSectionAndFront) {
+  TopoDS_Shape tige = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.030), gp_Dir(0, 0, 1)), 0.010, 0.030).Shape();
+  tige = BRepAlgoAPI_Cut(tige, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.004), gp_Dir(0, 0, 1)), 0.005, 0.005)
+                                   .Shape())
+             .Shape();
+  const auto s = SectionTournee::DepuisSolide(tige, {});
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(s->Avant(), 0, 1e-9);
+  EXPECT_EQ(s->Profondeur(3, -1, 0.01), 0);            // in the recess
+  EXPECT_NEAR(s->Profondeur(7, -1, 0.01), 1, 1e-6);    // in its wall: 1 behind the end face
+  EXPECT_NEAR(s->Profondeur(3, -6, 0.01), 2, 1e-6);    // 2 under the recess's floor
+  EXPECT_NEAR(s->Profondeur(9.5, -15, 0.01), 0.5, 1e-6);  // under the skin
+}
+
 namespace {
 
 // A parting-off of a Ø40 shaft 30 long (its front face at z 0, its back at z -30) from a Ø44 bar
