@@ -928,7 +928,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // Material beside the line that starts beyond the end leaves that much more room.
           const double ecart = k < static_cast<int>(ecarts.size()) ? ecarts[static_cast<size_t>(k)][static_cast<size_t>(b)] : 0;
           const double court = R + op.SurepXY / 1000 - ecart;
-          if (court <= 1e-9) continue;
+          // Material that far past the end leaves the tool room at the end itself: the end is
+          // run as a free one.
+          if (court <= 1e-9) {
+            bouts[static_cast<size_t>(b)] = false;
+            continue;
+          }
           if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
             DecalageInverse = false;
             RefusStrategie(op, kProfilTropCourt);
