@@ -81,9 +81,14 @@ void ClassGeom::DeplaceProfil(GeomPtr& cgD, double SurepX, double SurepZ) {
     }
     cgD = Decale(dist, 1, false);
     Modif(3, kind);
+    // Nothing left of the profile moved by the allowances: no profile comes back, and the
+    // caller says why in its own words.
+    if (!cgD) return;
     const double sx = kind == 102 ? -1 : 1;
     const double sy = (kind == 103 || kind == 104) ? -1 : 1;
     rt::ValueCollection& d = rt::Obj(rt::Obj(cgD).colGeom);
+    // The record walk counts on a 16-bit index: a longer result is refused before it starts.
+    rt::CInt(d.Count());
     for (long i = 9; i <= d.Count(); i += 8) {
       const bool arc = d.Item(i) != 0;
       d.Set(i + 1, d.Item(i + 1) + sx * shiftX);
@@ -101,7 +106,8 @@ void ClassGeom::CopierProfilEbauche(ClassGeom& cgS, const ClassPoint& pfin) {
     rt::ValueCollection& s = rt::Obj(cgS.colGeom);
     const long ns = s.Count();
     const ClassPoint P(s.Item(ns - 6), s.Item(ns - 5));
-    const long j = IsOnProfil(P, 1);
+    // The two record indexes are 16-bit numbers.
+    const long j = rt::CInt(IsOnProfil(P, 1));
     if (j == 0) return;
     if (v(j) != 0) {
       // The path leaves P along the same arc.
@@ -109,7 +115,7 @@ void ClassGeom::CopierProfilEbauche(ClassGeom& cgS, const ClassPoint& pfin) {
       s.Set(ns - 2, v(j + 5));
       s.Set(ns - 1, v(j + 6));
     }
-    const long k = IsOnProfil(pfin, 1);
+    const long k = rt::CInt(IsOnProfil(pfin, 1));
     const long last = pfin.Distance(VertexAt(k)) < 1e-6 ? k - 1 : k + 7;
     for (long i = j + 8; i <= last; ++i) s.Add(v(i));
     cgS.AddVertex(0, pfin.x, pfin.y, 0, 0, 0, 0, 0);

@@ -39,7 +39,8 @@ double ExtractGroove(ClassGeom& self, ClassGeom& cgp, int numGorge, int sp, int&
   // Grooves: entry vertex and far-side vertex, in pairs.
   step = 3;
   std::vector<long> grooves;
-  const long n = w.Count() - 8;
+  // Positions, scan counters and groove list entries are 16-bit numbers.
+  const long n = rt::CInt(static_cast<double>(w.Count() - 8));
   for (long i = 9; i <= n;) {
     step = 4;
     const ClassPoint A = pt(w, i), B = pt(w, i + 8);
@@ -65,10 +66,10 @@ double ExtractGroove(ClassGeom& self, ClassGeom& cgp, int numGorge, int sp, int&
         // and centre).
         const double rec[8] = {w.Item(k), X.x, X.y, 0, 0, w.Item(k + 5), w.Item(k + 6), 0};
         for (int j = 0; j < 8; ++j) w.Add(rec[j], rt::After{k + 7 + j});
-        far = k + 8;
+        far = rt::CInt(static_cast<double>(k + 8));
       }
     } else {
-      far = w.Count() - 7;
+      far = rt::CInt(static_cast<double>(w.Count() - 7));
     }
     grooves.push_back(far);
     // The scan resumes at the far wall, so grooves follow each other and never nest.

@@ -278,7 +278,9 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
         }
         continue;
       }
-      if (!pts) continue;
+      // Nothing read back, or a single point: the profile vanished under the offset (one of no
+      // length, or one the offset folds away). It is left out; its missing records are not read.
+      if (!pts || pts->size() < 24) continue;
 
       // The offset profile.
       stage = 9;

@@ -8,8 +8,9 @@ namespace vektrajet {
 int ClassGeom::InterPP(ClassGeom& cgeom2, const rt::Values& colcoord) {
   int step = 0;
   try {
-    rt::ValueCollection& out = rt::Obj(colcoord);
+    // The output collection is reached only where a point is appended or counted.
     auto append = [&](const ClassPoint& p) {
+      rt::ValueCollection& out = rt::Obj(colcoord);
       out.Add(p.x);
       out.Add(p.y);
       out.Add(p.z);
@@ -54,7 +55,7 @@ int ClassGeom::InterPP(ClassGeom& cgeom2, const rt::Values& colcoord) {
       }
     }
     step = 12;
-    return rt::CInt(out.Count() / 3.0);
+    return rt::CInt(rt::Obj(colcoord).Count() / 3.0);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Intersection de profils : erreur=" + std::to_string(step), e.Description);
     return -1;

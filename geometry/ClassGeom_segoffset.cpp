@@ -7,6 +7,7 @@
 #include "geometry/ClassGeom.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "util/DecalageProfil.h"
 
 namespace vektrajet {
@@ -26,8 +27,15 @@ GeomPtr ClassGeom::Decale1Seg(double dec) {
       const double r = C.Distance(P1);
       const double r2 = rt::Checked(r - s * t * dec);
       // An arc whose offset radius vanishes or turns negative has no offset: the points would
-      // land on the far side of the centre and make an impossible arc.
-      if (r2 < 1e-6) rt::Raise(rt::errInvalidCall);
+      // land on the far side of the centre, where a tool of that radius touching the arc at
+      // one point cuts through the rest of it and through the sides that meet it.
+      if (r2 < 1e-6) {
+        auto mm = [](double m) { return rt::CStr(std::round(m * 1e6) / 1000); };
+        throw rt::RuntimeError(rt::errInvalidCall,
+                               "arc de rayon " + mm(r) + " mm décalé de " + mm(std::fabs(dec)) +
+                                   " mm : l'outil ne peut pas suivre cet arc ; choisir un outil "
+                                   "plus petit ou un autre point de départ du contour");
+      }
       Q1.Polar(C, C.Angle(P1), r2);
       Q2.Polar(C, C.Angle(P2), r2);
     }

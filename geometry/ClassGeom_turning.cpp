@@ -29,7 +29,8 @@ struct BridgeScan {
 
   void Run() {
     long i = 9;
-    long L = rt::Obj(S.colGeom).Count() - 8;
+    // Positions and the loop limit are 16-bit numbers.
+    long L = rt::CInt(static_cast<double>(rt::Obj(S.colGeom).Count() - 8));
     bool flag = false;
     while (i < L) {
       const ClassPoint P = pt(i), Q = pt(i + 8);
@@ -66,7 +67,7 @@ struct BridgeScan {
             rt::ValueCollection& c = rt::Obj(S.colGeom);
             const double rec[8] = {val(k), I.x, I.y, 0, 0, val(k + 5), val(k + 6), 0};
             for (int j = 0; j < 8; ++j) c.Add(rec[j], rt::After{k + 7 + j});
-            L += 8;
+            L = rt::CInt(static_cast<double>(L + 8));
             i = k;
             flag = false;
           }
@@ -86,7 +87,7 @@ struct BridgeScan {
 void ClassGeom::ProfilSansGorge(ClassGeom& cgSG) {
   try {
     if (item(2) < 112) {
-      const long n = col().Count();
+      const long n = rt::CInt(static_cast<double>(col().Count()));
       for (long i = 1; i <= n; ++i) cgSG.Add(v(i));
       return;
     }

@@ -7,6 +7,7 @@
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
+#include "model/modele.h"
 #include "runtime/msgbox.h"
 
 namespace nc {
@@ -50,22 +51,53 @@ void EcritureTemps() {
 }
 
 FrequenceAvance FrequenceAvanceTournage(int typoper, bool vcConstante, double vc, double n, double f, double vf,
-                                        double diametreOutil, double frequenceMaxi) {
+                                        double diametreOutil, double frequenceMaxi, double diametreReference) {
   FrequenceAvance r{n, vf};
   // A thread has its own speed and feed already (the lead per turn at its speed).
   if (typoper == 130) return r;
-  // On the axis (a centre drill, a drill, the bar stop) and with a tool that keeps its speed,
-  // the program turns at the tool's speed at its own diameter, bounded by its maximum.
   const bool axe = typoper == 104 || typoper == 105 || typoper > 139;
-  if (!(axe || !vcConstante) || !(diametreOutil > 0) || !(vc > 0)) return r;
-  if (!(n > 0)) {
-    n = 1000 * vc / (3.14159265358979 * diametreOutil);
-    if (frequenceMaxi > 0) n = std::min(n, frequenceMaxi);
-    r.n = n;
+  if (!(vc > 0)) return r;
+  if (axe || !vcConstante) {
+    // On the axis (a centre drill, a drill, the bar stop) and with a tool that keeps its speed,
+    // the program turns at the tool's speed at its own diameter, bounded by its maximum.
+    if (!(diametreOutil > 0)) return r;
+    if (!(n > 0)) {
+      n = 1000 * vc / (3.14159265358979 * diametreOutil);
+      if (frequenceMaxi > 0) n = std::min(n, frequenceMaxi);
+      r.n = n;
+    }
+  } else {
+    // At constant cutting speed (G96) the program gives no speed of its own: the spindle turns
+    // at Vc on the diameter being cut, never above the limit written before it (G50). The
+    // header gives the speed on the operation's reference diameter, whatever the record holds
+    // (0, or the speed and feed rate of another tool).
+    if (!(diametreReference > 0)) return r;
+    r.n = 1000 * vc / (3.14159265358979 * diametreReference);
+    if (frequenceMaxi > 0) r.n = std::min(r.n, frequenceMaxi);
   }
   // Fed per turn: the feed rate follows from it.
   if (f > 0) r.vf = f * r.n;
   return r;
+}
+
+double DiametreReference(const ModeleDocument& d, std::int32_t idOper) {
+  const ModeleOperation* op = nullptr;
+  for (const auto& o : rt::Obj(d.Operations).raw())
+    if (o && o->IDOper == idOper) op = o.get();
+  if (!op) return 0;
+  for (const auto& eu : rt::Obj(d.Entites).raw()) {
+    if (!eu || eu->IDEU != op->IDEU || !eu->colProfils) continue;
+    // Records of 8 values after the text items a recognised entity may lead with; the radius
+    // is a record's second value, markers (-2 and below) left out.
+    const rt::ValueCollection& g = *eu->colProfils;
+    long i = 1;
+    while (i <= g.Count() && g.IsText(i)) ++i;
+    double r = 0;
+    for (; i + 7 <= g.Count(); i += 8)
+      if (g.Item(i) > -2) r = std::max(r, std::fabs(g.Item(i + 1)));
+    return 2000 * r;
+  }
+  return 0;
 }
 
 void EnteteTemps() {
@@ -81,7 +113,8 @@ void EnteteTemps() {
     FrequenceAvance fa{e.V(8051), e.V(8055)};
     if (e.procede == "T")
       fa = FrequenceAvanceTournage(static_cast<int>(e.V(8082)), e.L(8562) != 0, e.V(8053), e.V(8051), e.V(8054),
-                                   e.V(8055), e.V(8043), e.V(8052));
+                                   e.V(8055), e.V(8043), e.V(8052),
+                                   e.doc ? DiametreReference(*e.doc, static_cast<std::int32_t>(e.V(8086))) : 0);
     Ligne(FormatDecimal(std::floor(e.V(8053)), 3));
     Ligne(FormatDecimal(std::floor(fa.n), 3));
     Ligne(FormatDecimal(e.V(8054), 3));

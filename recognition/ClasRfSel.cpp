@@ -36,7 +36,7 @@ const char* const kQueChoisir =
     "un trou vertical : sélectionner l'une de celles-ci";
 // A round picked alone (a torus: the fillet at a boss's foot or in a pocket's corner).
 const char* const kCongeSeul =
-    "ARDEL SW ne peut pas traiter cette sélection de faces\r\nUn congé ne s'usine pas seul : sélectionner le fond "
+    "ERREUR D'ANALYSE DE LA SELECTION\r\nUn congé ne s'usine pas seul : sélectionner le fond "
     "ou la paroi verticale qu'il raccorde";
 
 // Beyond this radius (metres) a concave cylinder along Z is no hole but a wall: a hole that wide
@@ -218,16 +218,14 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     return false;
   }
   Classes c = Classer(g.colface);
-  if (c.cylXYConvexes > 0) {
-    Message("ARDEL ne peut pas traiter cette sélection de faces");
-    return false;
-  }
   if ((g.colface.Count() > 1 && c.revolutions == 1) || c.revolutions >= 2 || c.fonds >= 2) {
     Message("ARDEL ne peut pas traiter cette sélection multiple");
     return false;
   }
-  // An off-axis hole picked alone is refused as well: its writer knows vertical holes only.
-  if (c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0) {
+  // An off-axis hole picked alone is refused as well: its writer knows vertical holes only. A
+  // convex cylinder lying across Z (a bar, a boss) is no hole at all: with other faces too, the
+  // hole analysis would find none in it and leave an empty selection.
+  if ((c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0) || c.cylXYConvexes > 0) {
     Message(phase == "T" ? std::string(kSansClasse) : std::string(kSansClasse) + kQueChoisir);
     return false;
   }
@@ -240,7 +238,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   bool conges = phase != "T" && g.colface.Count() > 0;
   for (long i = 1; i <= g.colface.Count(); ++i) conges = conges && g.colface.Item(i)->typeFace == 40;
   auto echec = [&](int k) {
-    if (k == -1 && conges) Message(kCongeSeul);
+    if (k == -1 && conges) Message(kCongeSeul, rt::vbCritical);
     else if (k == -1) Message("ERREUR D'ANALYSE DE LA SELECTION", rt::vbCritical);
     else if (k == -2)
       Message("LA SELECTION DE FACE NE PEUT ETRE TRAITEE\r\nLa géométrie n'est pas assumée par cette version d'ARDEL",

@@ -359,7 +359,11 @@ void ClassTraj::TFinirGF(ModeleOperation& op, const rt::Values& geom, ModeleOuti
   RunStrategy(op, "Tracé de la trajectoire de finition de gorge", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     FaceFinish{*this, op, geom, out}.Run(G);
   });
 }

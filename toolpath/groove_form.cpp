@@ -24,7 +24,11 @@ void ClassTraj::TDefoncer1(ModeleOperation& op, const rt::Values& geom, ModeleOu
   RunStrategy(op, "Tracé de la trajectoire pour gorge de forme", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
 
     const int code = out.CodeTour;
     const double rb = out.RayonBec;

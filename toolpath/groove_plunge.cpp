@@ -51,7 +51,10 @@ void PlungeRoughing(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom
   if (!face) {
     // Profile ends at the positions the marker names are taken one insert width further on.
     // The entity writer leaves 0 in these values when it has no position to give, so 0 names
-    // no position: a profile that merely starts at Z 0 is not extended.
+    // no position: a profile that merely starts or ends at Z 0 is not extended. Read as a
+    // position, the 0 took the front face of every part set on it: a profile run towards +Z
+    // that ends there was drawn back one insert width onto itself, and a relief open at the
+    // front face was refused.
     ClassPoint A = First(G), E = Last(G);
     const double z8 = Val(geom, 8), z7 = Val(geom, 7);
     if (z8 != 0 && std::fabs(z8 - A.x) < 1e-6) {
@@ -324,7 +327,11 @@ void ClassTraj::TDefoncerR(ModeleOperation& op, const rt::Values& geom, ModeleOu
   RunStrategy(op, "Tracé de la trajectoire de défonçage radial", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     PlungeRoughing(*this, op, geom, out, false, G, Diambrut);
   });
 }
@@ -333,7 +340,11 @@ void ClassTraj::TDefoncerF(ModeleOperation& op, const rt::Values& geom, ModeleOu
   RunStrategy(op, "Tracé de la trajectoire de défonçage frontal", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     PlungeRoughing(*this, op, geom, out, true, G);
   });
 }

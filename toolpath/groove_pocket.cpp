@@ -251,7 +251,8 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
     const double ouverture = std::fabs(ax.U(T) - ax.U(S));
     if (largeur > ouverture + 1e-5) {
       RefusStrategie(op, "LA LARGEUR DE LA PLAQUETTE (" + rt::CStr(out.DimPlaquette) +
-                             " mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée");
+                             " mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée\r\n"
+                             "Choisir une plaquette plus étroite que la gorge moins ses surépaisseurs");
       return;
     }
     const double w = std::min(largeur, ouverture - 1e-6);
@@ -389,7 +390,11 @@ void ClassTraj::TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOuti
   RunStrategy(op, "Tracé de la trajectoire de pochage radial", [&] {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     int step = 0;
     Pocket(*this, op, geom, out, false, G, step, Diambrut);
   });
@@ -405,7 +410,11 @@ void ClassTraj::TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOuti
   try {
     ClassGeom G;
     G.GeomZX2cgXY(geom, false);
-    if (!ScinderArcsQuadrants(G)) return;
+    if (!ScinderArcsQuadrants(G)) {
+      // The splitter has reported its error; the operation has no toolpath.
+      op.Etat = -1;
+      return;
+    }
     Pocket(*this, op, geom, out, true, G, step);
   } catch (const rt::RuntimeError& e) {
     report(e.Description);

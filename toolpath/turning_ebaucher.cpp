@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/msgbox_witness.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/turning_frame.h"
 
@@ -26,6 +27,7 @@ void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOut
     // Working profile.
     ClassGeom cg;
     cg.GeomZX2cgXY(geom, false);
+    ProfilDansLeSensDuType(cg, t);
     if (!ScinderArcsQuadrants(cg)) {
       // The splitter has reported its error; the operation has no toolpath.
       op.Etat = -1;
@@ -62,7 +64,11 @@ void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOut
 
     // Offset contour, joined to the outline.
     GeomPtr offP;
-    contour.DeplaceProfil(offP, op.SurepXY / 1000, op.SurepZ / 1000);
+    {
+      rt::MsgBoxWitness temoin;
+      contour.DeplaceProfil(offP, op.SurepXY / 1000, op.SurepZ / 1000);
+      if (!offP) return RefusProfilSansMatiere(op, !temoin.calls.empty());
+    }
     ClassGeom& off = rt::Obj(offP);
     off.Modif(3, t);
     rt::ValueCollection& oc = rt::Obj(off.colGeom);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/msgbox_witness.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/turning_frame.h"
 
@@ -159,6 +160,7 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
 
     ClassGeom work;
     work.GeomZX2cgXY(geom, false);
+    ProfilDansLeSensDuType(work, t);
     if (!ScinderArcsQuadrants(work)) {
       // The splitter has reported its error; the operation has no toolpath.
       op.Etat = -1;
@@ -273,7 +275,11 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
     const double zApplied = kind == 102 ? -1 : 1;
     const double zWanted = (t == 102 || t == 104) ? -1 : 1;
     GeomPtr contactP;
-    fin.DeplaceProfil(contactP, op.SurepXY / 1000, zApplied * zWanted * op.SurepZ / 1000);
+    {
+      rt::MsgBoxWitness temoin;
+      fin.DeplaceProfil(contactP, op.SurepXY / 1000, zApplied * zWanted * op.SurepZ / 1000);
+      if (!contactP) return RefusFinition(op, out, nullptr, !temoin.calls.empty());
+    }
     GeomPtr contact = std::move(contactP);
     rt::Obj(contact).Modif(3, kind);
 
@@ -287,15 +293,12 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       *ref->colGeom = *contact->colGeom;
     } else {
       const double r = out.RayonBec / 1000;
-      if (!contact->Decaler(r, 1, 60, 1, 1, *ref)) {
-        op.Etat = -1;
-        return;
-      }
+      // The nose rolled along the contact path and back: nothing left of it is a profile the
+      // nose cannot follow.
+      rt::MsgBoxWitness temoin;
+      if (!contact->Decaler(r, 1, 60, 1, 1, *ref)) return RefusFinition(op, out, contact.get(), !temoin.calls.empty());
       auto back = std::make_shared<ClassGeom>();
-      if (!ref->Decaler(r, 1, 30, -1, 1, *back)) {
-        op.Etat = -1;
-        return;
-      }
+      if (!ref->Decaler(r, 1, 30, -1, 1, *back)) return RefusFinition(op, out, contact.get(), !temoin.calls.empty());
       contact = back;
       if (rb == 0) ref->Decaler(r, 1, 179, -1, 1, *ref);
     }

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "runtime/numtext.h"
+#include "toolpath/strategy_frame.h"
+
 namespace vektrajet::turning {
 
 void WireFailed() { throw rt::RuntimeError(0, ""); }
@@ -66,6 +69,51 @@ double SortieDeLaBarre(const ClassPoint& P, double a, const BarreTour& barre, do
     l = l < 0 ? lr : std::min(l, lr);
   }
   return std::max(0.0, l);
+}
+
+void ProfilDansLeSensDuType(ClassGeom& cg, double t) {
+  if (t < 101 || t > 104) return;
+  const double avance = (t == 101 || t == 103) ? -1 : 1;
+  if (avance * (LastPt(cg).x - FirstPt(cg).x) < -1e-6 && !cg.Reverse(1)) Refuse();
+}
+
+namespace {
+
+// A length in millimetres as a turner reads it: "0.3", not ".3".
+std::string Mm(double v) {
+  std::string t = rt::CStr(v);
+  if (t.rfind(".", 0) == 0) t.insert(0, "0");
+  if (t.rfind("-.", 0) == 0) t.insert(1, "0");
+  return t;
+}
+
+}  // namespace
+
+void RefusProfilSansMatiere(ModeleOperation& op, bool dejaDit) {
+  op.Etat = -1;
+  if (dejaDit) return;
+  RefusStrategie(op, "PROFIL SANS MATIERE A EBAUCHER\r\nOpération non traitée\r\nLe profil décalé des surépaisseurs (radiale " +
+                         Mm(op.SurepXY) + ", axiale " + Mm(op.SurepZ) +
+                         ") ne laisse rien à ébaucher : reprendre la sélection des faces du profil");
+}
+
+void RefusFinition(ModeleOperation& op, const ModeleOutil& out, ClassGeom* contact, bool dejaDit) {
+  op.Etat = -1;
+  if (dejaDit) return;
+  bool point = true;
+  if (contact) {
+    const ClassPoint P = FirstPt(*contact);
+    const rt::ValueCollection& c = rt::Obj(contact->colGeom);
+    for (long i = 9; i + 7 <= c.Count() && point; i += 8)
+      point = c.Item(i) < -1 || std::hypot(c.Item(i + 1) - P.x, c.Item(i + 2) - P.y) < 1e-6;
+  }
+  if (point) {
+    RefusStrategie(op, "PROFIL SANS LONGUEUR\r\nOpération non traitée\r\nLe profil à finir se réduit à un point : "
+                       "reprendre la sélection des faces du profil");
+  } else {
+    RefusStrategie(op, "LE BEC DE L'OUTIL NE PEUT SUIVRE LE PROFIL\r\nOpération non traitée\r\nRayon de bec " +
+                           Mm(out.RayonBec) + " : choisir un rayon de bec plus petit ou un outil d'un autre angle");
+  }
 }
 
 std::shared_ptr<LintraPath> NewPath(const std::shared_ptr<LintraWire>& wire) {

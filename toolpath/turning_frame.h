@@ -84,6 +84,22 @@ inline constexpr double kGardeBarre = 1.0;
 // works outside the bar may leave it by its diameter; one inside (a bore) only by its face.
 double SortieDeLaBarre(const ClassPoint& P, double a, const BarreTour& barre, double garde, bool exterieur);
 
+// A profile run against the feed its kind gives (kinds 101 and 103 towards -x, 102 and 104
+// towards +x), its end behind its start: a chain of faces written the wrong way round. It is
+// taken the way its kind says; run as it stands, its grooves were bridged the wrong way, down to
+// a profile of no length, and its offset went into the part.
+void ProfilDansLeSensDuType(ClassGeom& cg, double t);
+
+// The profile moved out by the allowances left nothing to rough: refused in the turner's
+// words, unless the offset has shown its own error already. The operation fails either way.
+void RefusProfilSansMatiere(ModeleOperation& op, bool dejaDit);
+
+// The finishing found no path along the contact profile (null when the allowances left
+// nothing of it): a profile that comes down to a point is refused as such, any other as one
+// the insert's nose cannot follow; nothing more is said when the offset has shown its own
+// error already. The operation fails either way.
+void RefusFinition(ModeleOperation& op, const ModeleOutil& out, ClassGeom* contact, bool dejaDit);
+
 // A new toolpath object holding the wire.
 std::shared_ptr<LintraPath> NewPath(const std::shared_ptr<LintraWire>& wire);
 

@@ -3,6 +3,7 @@
 // form: x radius, z axial).
 #include <cmath>
 
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/turning_frame.h"
 
@@ -29,8 +30,12 @@ void ClassTraj::TPercer(ModeleOperation& op, const rt::Values& geom, double zCom
     const double r = static_cast<double>(rt::CLng(A) % 180);
     if (r >= 1e-6 && std::fabs(180 - r) >= 1e-6) {
       const double tg = std::tan(A * kPi / 360);
-      // Between 180 and 360 degrees the cone would point backward: no such tool.
-      if (tg < 0) Refuse();
+      // Between 180 and 360 degrees the cone would point backward: the length would come out
+      // negative and the hole short of its depth.
+      if (tg < 0)
+        Refuse("Angle de pointe de l'outil de " + rt::CStr(out.AnglePointe) +
+               "° : au-delà de 180° la pointe serait creuse. Corriger l'angle de pointe de "
+               "l'outil.");
       hP = rt::Div(D - D2, 2 * tg);
       A = A * kPi / 180;
     } else {
@@ -81,7 +86,8 @@ void ClassTraj::TPercer(ModeleOperation& op, const rt::Values& geom, double zCom
         zS = zE = z;
       } else {
         // Without a hole kind there is no position: every point would lie at the origin.
-        Refuse();
+        Refuse("L'entité n'est pas un trou sur l'axe, parallèle à l'axe ou radial : "
+               "sélectionner un tel trou pour ce perçage.");
       }
     }
     const bool alongZ = kind == 103 || kind == 105;

@@ -571,18 +571,25 @@ void DlgOutil::GereBoutonsImages() {
     const bool coupe = SousFamilleCour != "BUTE";
     const bool fraise = FamilleCour == "FM" || FamilleCour == "FP";
     const bool tour = tournage || FamilleCour == "BA";
+    auto etiquette = [&](const char* nom, bool visible) {
+      if (auto* l = findChild<QLabel*>(nom)) l->setVisible(visible);
+    };
     Champ("tbFz")->setToolTip("Avance en mm/tr");
     tFz->setText("f mm/tr");
+    Champ("tbFRugo")->setToolTip("Avance en mm/tr");
     bVcc->setVisible(tournage && coupe);
     tVcc->setVisible(tournage && coupe);
     VcConstante = tournage ? 0 : 1;
     bVcc_Click();
     Champ("tbNbDent")->setVisible(fraise);
+    etiquette("tNbDent", fraise);
     if (fraise) {
       Champ("tbFz")->setToolTip("Avance en mm/dent");
+      Champ("tbFRugo")->setToolTip("Avance en mm/dent");
       tFz->setText("fz mm/dent");
     }
     Champ("tbRayPlaq")->setVisible(fraise || (tour && coupe));
+    etiquette("tRayPlaq", fraise || (tour && coupe));
     Champ("tbRayonBec")->setVisible(tour && coupe);
     tRugoFval->setVisible(fraise);
     tRugoT->setVisible(tour && coupe);
@@ -593,6 +600,7 @@ void DlgOutil::GereBoutonsImages() {
     bPositOutil[1]->setVisible(t);
     for (const char* n : {"tbFz", "tbVc"}) Champ(n)->setVisible(coupe);
     tFz->setVisible(coupe);
+    etiquette("tVc", coupe);
     bArro->setVisible(coupe);
     tArro->setVisible(coupe);
     if (!tournage) Champ("tbDiamPiece")->setVisible(false);
@@ -683,7 +691,7 @@ void DlgOutil::SSTab1_Click(int) {
 }
 
 void DlgOutil::RemetChamps() {
-  ChampSaisi = 0;
+  ChampActif = 0;
   AfficheDimensions();
   {
     int sens, code;
@@ -766,7 +774,7 @@ void DlgOutil::CalculRugosite() {
 void DlgOutil::AfficheOutilBiblio() {
   int etape = 0;
   try {
-    ChampSaisi = 0;  // filling the fields recomputes nothing
+    ChampActif = 0;  // filling the fields recomputes nothing
     int row = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().row() : 0;
     if (row < 0 || row >= RsBiblio->rowCount()) return;
     const QSqlRecord r = RsBiblio->record(row);
@@ -841,7 +849,7 @@ void DlgOutil::AfficheOutilBiblio() {
     if (auto* l = findChild<QLabel*>("tNbDent")) l->setVisible(fraise);
 
     etape = 5;
-    ChampSaisi = 0;
+    ChampActif = 0;
     set("tbVc", forme(nombre(22)));
     VcConstante = entier(23);
     if (TypePhase == "T") {
@@ -1063,14 +1071,14 @@ void DlgOutil::ChargeOutil() {
     CodeTour = o.CodeTour;
     if (TypePhase == "F") CodeTour = 0;
     else if (TypePhase == "T") GerePositionOutil();
-    AfficheDimensions();
-    ChampSaisi = 0;
+    ChampActif = 0;
     Tourelle = o.NumPot;
     set("tbPorteOutil", QString::fromStdString(o.PorteOutil));
     set("tbNomOutil", QString::fromStdString(o.Designation));
     set("tbRefOutil", QString::fromStdString(o.Reference));
     set("tbTypePlaq", QString::fromStdString(o.TypePlaquette));
     set("tbNomFich", QString::fromStdString(o.FichOutil));
+    AfficheDimensions();
     set("tbDiam", fn(o.Diametre));
     set("tbLongUtil", fn(o.LongUtil));
     set("tbDimPlaquette", fn(o.DimPlaquette));

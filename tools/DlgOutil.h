@@ -94,7 +94,7 @@ public:
   std::string TypePhase, FamilleCour, SousFamilleCour, NomBiblio, BanqueCoupe;
   std::string TabSousFam[51];
   std::shared_ptr<ModeleDocument> Doc;
-  int VcConstante = 0, CodeTour = 0, Tourelle = 0, ChampSaisi = 0;
+  int VcConstante = 0, CodeTour = 0, Tourelle = 0, ChampActif = 0;
   int ArrosageCour = 0, SensRotCour = 0, OutilTournantCour = 0;
   int OptAdapt = 0, OptAttache = 0;  // holder options, set by opAdapt / opAttache
   bool RelireBiblio = true, SauterActivation = false, SelMultiple = false, TousOutils = false;

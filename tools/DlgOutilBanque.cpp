@@ -390,15 +390,15 @@ void DlgOutil::tBCap_Click(int index) { tbBCap->setText(tBCap[index]->text()); }
 
 void DlgOutil::bBCaccept_Click() {
   try {
-    ChampSaisi = 1;
+    ChampActif = 1;
     if (!tbBCVc->text().isEmpty()) Champ("tbVc")->setText(tbBCVc->text());
-    ChampSaisi = 3;
+    ChampActif = 3;
     const QString f = tbBCf->text();
     if (!f.isEmpty()) {
       Champ("tbFRugo")->setText(f);
       Champ("tbFz")->setText(f);
     }
-    ChampSaisi = 0;
+    ChampActif = 0;
     if (!tbBCap->text().isEmpty()) Champ("tbApMaxi")->setText(tbBCap->text());
     const int ligne = LigneBC();
     double t = 0;

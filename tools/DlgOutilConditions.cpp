@@ -2,7 +2,7 @@
 // the speed mode and its calculator, the roughness, the linked identification fields, the
 // workpiece material of the bank tab and the Taylor-law dialog.
 //
-// A text set by code raises a field's change handling as typing does; ChampSaisi (the focus
+// A text set by code raises a field's change handling as typing does; ChampActif (the focus
 // code of the field being edited) confines each recomputation to that field.
 #include <QEvent>
 #include <QGridLayout>
@@ -186,7 +186,7 @@ void DlgOutil::Champ_GotFocus(const std::string& nom) {
   if (nom == "tbJaugeZ") SaisieJaugeZ = true;
   if (nom == "tbJaugeZ2") SaisieJaugeZ = false;
   for (const auto& [n, c] : codes)
-    if (nom == n) ChampSaisi = c;
+    if (nom == n) ChampActif = c;
 }
 
 namespace {
@@ -200,7 +200,7 @@ const char* ChampDiametre(const std::string& famille) {
 
 void DlgOutil::tbVc_Change() {
   Piege("Modification de la Vitesse de coupe", [&] {
-    if (ChampSaisi == 1) {
+    if (ChampActif == 1) {
       const double d = Lu(*this, ChampDiametre(FamilleCour));
       if (d > 0) {
         const double n = rt::Div(Lu(*this, "tbVc") * 1000, d * kPi);
@@ -215,7 +215,7 @@ void DlgOutil::tbVc_Change() {
 
 void DlgOutil::tbFb_Change() {
   Piege("Modification de la Fréquence de broche", [&] {
-    if (ChampSaisi != 2) return;
+    if (ChampActif != 2) return;
     const double n = Lu(*this, "tbFb");
     const double d = Lu(*this, ChampDiametre(FamilleCour));
     Champ("tbVc")->setText(Fn(vekoutil::ArrondiPair(d * 0.0031415926535897903 * n, 2)));
@@ -227,11 +227,11 @@ void DlgOutil::tbFb_Change() {
 void DlgOutil::tbFz_Change() {
   Piege("Modification de l'avance", [&] {
     const double f = Lu(*this, "tbFz");
-    if (ChampSaisi == 3 || ChampSaisi == 5) {
+    if (ChampActif == 3 || ChampActif == 5) {
       const double z = std::trunc(Lu(*this, "tbNbDent"));
       Champ("tbVf")->setText(Fn(rt::Fix(rt::Checked(f * z * Lu(*this, "tbFb")) + 0.5)));
     }
-    if (ChampSaisi == 3) Champ("tbFRugo")->setText(Fn(vekoutil::ArrondiPair(f, 2)));
+    if (ChampActif == 3) Champ("tbFRugo")->setText(Fn(vekoutil::ArrondiPair(f, 2)));
     CalculRugosite();
     tbBCf->setText(Champ("tbFz")->text());
   });
@@ -239,7 +239,7 @@ void DlgOutil::tbFz_Change() {
 
 void DlgOutil::tbVf_Change() {
   Piege("Modification de la Vitesse d'avance", [&] {
-    if (ChampSaisi != 4) return;
+    if (ChampActif != 4) return;
     const double nz = Lu(*this, "tbFb") * std::trunc(Lu(*this, "tbNbDent"));
     if (!(nz > 0)) return;
     const QString f = Fn(vekoutil::ArrondiPair(rt::Div(Lu(*this, "tbVf"), nz), 2));
@@ -250,7 +250,7 @@ void DlgOutil::tbVf_Change() {
 
 void DlgOutil::tbFRugo_Change() {
   Piege("Modification de l'avance dans rugosité", [&] {
-    if (ChampSaisi == 5) Champ("tbFz")->setText(Champ("tbFRugo")->text());
+    if (ChampActif == 5) Champ("tbFz")->setText(Champ("tbFRugo")->text());
   });
 }
 
@@ -287,7 +287,7 @@ void DlgOutil::tbDimPlaquette_Change() { BCEnAttente = true; }
 
 void DlgOutil::tbFreqVcc_Change() {
   Piege("Modification de la Fréquence de broche en VCC", [&] {
-    if (ChampSaisi != 10) return;
+    if (ChampActif != 10) return;
     const double nv = Lu(*this, "tbFreqVcc");
     if (nv == 0)
       Champ("tbDvcc")->setText("");
@@ -298,7 +298,7 @@ void DlgOutil::tbFreqVcc_Change() {
 
 void DlgOutil::tbDvcc_Change() {
   Piege("Modification du Diamètre de pièce en VCC", [&] {
-    if (ChampSaisi != 11) return;
+    if (ChampActif != 11) return;
     const double dv = Lu(*this, "tbDvcc");
     if (dv == 0)
       Champ("tbFreqVcc")->setText("");
@@ -380,9 +380,9 @@ void DlgOutil::bTaylor_Click() {
     t.Form_Load();
     rt::RunModal(t);
     // Whatever button closed it.
-    ChampSaisi = 1;
+    ChampActif = 1;
     Champ("tbVc")->setText(Fn(t.Vc0));
-    ChampSaisi = 0;
+    ChampActif = 0;
     Champ("tbT")->setText(Q(rt::Str(t.T0)));
     Champ("tbK")->setText(Q(rt::Str(t.k)));
     Champ("tbNature")->setText(Q(rt::Str(t.Nature)));
@@ -401,10 +401,13 @@ void DlgOutil::bTaylor_Click() {
 void DlgOutil::AfficheRugosite(bool fraise, bool tour) {
   const std::string image = corvane::DirInstall + (fraise ? "VEKOutil\\Jpeg\\Rugo_F.jpg" : "VEKOutil\\Jpeg\\Rugo_T.jpg");
   imgRugo->setVisible(fraise || tour);
-  if ((fraise || tour) && corvane::FichierExiste(image, 0) >= 1)
-    imgRugo->setPixmap(QPixmap(Q(rt::NativePath(image).string())).scaledToHeight(60, Qt::SmoothTransformation));
-  else
-    imgRugo->clear();
+  // Another family hides the picture and leaves it as it was.
+  if (fraise || tour) {
+    if (corvane::FichierExiste(image, 0) >= 1)
+      imgRugo->setPixmap(QPixmap(Q(rt::NativePath(image).string())).scaledToHeight(60, Qt::SmoothTransformation));
+    else
+      imgRugo->clear();
+  }
   findChild<QLabel*>("tRugoF")->setVisible(fraise);
   findChild<QLabel*>("tRugo")->setVisible(tour);
   bTaylor->setVisible(fraise || tour);

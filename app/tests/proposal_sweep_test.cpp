@@ -170,7 +170,8 @@ const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 const char* const kPasTraitee = "ne peut pas traiter cette sélection de faces";
 const char* const kQueChoisir = "ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
                                 "un trou vertical : sélectionner l'une de celles-ci";
-const char* const kCongeSeul = "Un congé ne s'usine pas seul : sélectionner le fond ou la paroi verticale qu'il raccorde";
+const char* const kCongeSeul = "ERREUR D'ANALYSE DE LA SELECTION\r\nUn congé ne s'usine pas seul : sélectionner le fond "
+                                "ou la paroi verticale qu'il raccorde";
 // A closed contour too narrow for the tangent lead asked, led in along the normal instead.
 const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
 // A top picked alone (the plate's, a boss's, a rib's or a pad's) is faced by the shipped Ø50

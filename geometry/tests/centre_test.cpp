@@ -42,6 +42,14 @@ TEST(ChercheCentre, ClosedProfiles) {
       {"arc over angle 0",
        Profile({{1, 1, -1, 0, 0}, {0, 1, 1}, {0, -3, 1}, {0, -3, -1}, {0, 1, -1}}, 1),
        (-3 + std::sqrt(2.0)) / 2, 0},
+      // The same arc run clockwise, from pi/4 to 7pi/4: again only xmax grows.
+      {"clockwise arc over angle 0",
+       Profile({{-1, 1, 1, 0, 0}, {0, 1, -1}, {0, -3, -1}, {0, -3, 1}, {0, 1, 1}}, 2),
+       (-3 + std::sqrt(2.0)) / 2, 0},
+      // Counterclockwise from pi/4 to 7pi/4, the long way: ymax, xmin and ymin reach the
+      // circle (radius sqrt 2), xmax stays at the chord x = 1.
+      {"long way round", Profile({{1, 1, 1, 0, 0}, {0, 1, -1}, {0, 1, 1}}, 1),
+       (1 - std::sqrt(2.0)) / 2, 0},
   };
   for (Case& c : cases) {
     ClassPoint p(9, 9, 9);
@@ -96,8 +104,10 @@ TEST(DeplaceProfil, FailedOffsetLeavesNothing) {
   g.DeplaceProfil(d, 0.001, 0.003);
   EXPECT_FALSE(d);
   EXPECT_EQ(g.item(3), 101);
+  // The offset's own error, and no follow-on error of a missing object.
   ASSERT_GE(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text.rfind("Déplacement du profil\r\n", 0), 0u);
+  EXPECT_EQ(rec.Last().text.rfind("Décaler profil : erreur=", 0), 0u);
+  for (const auto& b : rec.calls) EXPECT_EQ(b.text.find("Déplacement du profil"), std::string::npos) << b.text;
 }
 
 TEST(CopierProfilEbauche, ContinuesAlongTheProfile) {

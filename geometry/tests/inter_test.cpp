@@ -131,6 +131,19 @@ TEST(ProfileProfile, InterPPReportsItsStep) {
   ClassGeom sq;
   Square(sq);
   rt::MsgBoxRecorder rec;
+  // Against itself the first crossing is the shared corner of sides 1 and 2: appending it
+  // to a missing collection fails.
   EXPECT_EQ(sq.InterPP(sq, nullptr), -1);
-  EXPECT_EQ(rec.Last().text.rfind("Intersection de profils : erreur=0\r\n", 0), 0u);
+  EXPECT_EQ(rec.Last().text.rfind("Intersection de profils : erreur=5\r\n", 0), 0u);
+  // A line against the arc fails at its own append, and with nothing crossing at the count.
+  ClassGeom arc, far;
+  Profile(arc, {{1, 1.1, 0.5, 0.5, 0.5}, {0, -0.1, 0.5}}, 3);
+  EXPECT_EQ(sq.InterPP(arc, nullptr), -1);
+  EXPECT_EQ(rec.Last().text.rfind("Intersection de profils : erreur=7\r\n", 0), 0u);
+  EXPECT_EQ(arc.InterPP(sq, nullptr), -1);
+  EXPECT_EQ(rec.Last().text.rfind("Intersection de profils : erreur=9\r\n", 0), 0u);
+  Profile(far, {{0, 5, 5}, {0, 6, 6}}, 3);
+  EXPECT_EQ(sq.InterPP(far, nullptr), -1);
+  EXPECT_EQ(rec.Last().text.rfind("Intersection de profils : erreur=12\r\n", 0), 0u);
+  EXPECT_EQ(rec.Count(), 4u);
 }

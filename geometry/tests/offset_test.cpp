@@ -332,6 +332,24 @@ TEST(Decale, FailedConversionNamesTheStage) {
   EXPECT_EQ(rec.calls[1].style, rt::vbCritical);
 }
 
+// A profile that comes down to a point reads as closed (its ends meet), and the engine gives
+// nothing back for it: it is left out and no profile comes back, where the start of the closed
+// result was looked for in records that were never written (error 9). The turning allowance
+// move then hands nothing on, without an error of a missing object.
+TEST(Decale, ProfileOfNoLengthGivesNothingWithoutAnError) {
+  ClassGeom g;
+  Add(g, {{0, -0.0241, 0.0025}, {0, -0.0241, 0.0025}}, 101);
+  rt::MsgBoxRecorder rec;
+  g.Modif(3, 3);
+  EXPECT_FALSE(g.Decale(0.0001, 1, false));
+  g.Modif(3, 101);
+  GeomPtr d;
+  g.DeplaceProfil(d, 0.0003, 0.0001);
+  EXPECT_FALSE(d);
+  EXPECT_EQ(g.item(3), 101);
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
 TEST(Decale, NegativeDistancesNeverCloseAProfile) {
   ClassGeom c;
   Add(c, {{0, 0.0005, 0}, {0, 0.04, 0}, {0, 0.04, 0.04}, {0, 0, 0.04}, {0, 0, 0}}, 4);

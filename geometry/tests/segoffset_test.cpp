@@ -55,7 +55,8 @@ TEST(Decale1Seg, ArcThatWouldVanishHasNoOffset) {
     rt::MsgBoxRecorder rec;
     EXPECT_FALSE(g.Decale1Seg(dec)) << dec;
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last().text.rfind("Décaler recouvrement\r\n", 0), 0u);
+    EXPECT_EQ(rec.Last().text.rfind("Décaler recouvrement\r\narc de rayon 1000 mm décalé de ", 0), 0u);
+    EXPECT_NE(rec.Last().text.find("choisir un outil plus petit"), std::string::npos);
   }
 }
 

@@ -93,6 +93,15 @@ TEST(ProfilSansGorge, RayThatMeetsNothingEndsAtTheLastAbscissa) {
   ClassGeom sg;
   g.ProfilSansGorge(sg);
   ExpectRecords(sg, {{0, 0.05, 0.01}, {0, 0.03, 0.01}, {0, 0, 0.01}});
+
+  // A face groove open to the axis: the face pass's ray from the groove's entry (0, 0.006)
+  // down the face meets nothing, so after the final reversal the profile starts on the face
+  // at the receiver's first radius, (0, 0), instead of inside the groove at (-0.002, 0).
+  ClassGeom face = Turning({{0, -0.002, 0}, {0, -0.002, 0.006}, {0, 0, 0.006}, {0, 0, 0.01},
+                            {0, -0.02, 0.01}});
+  ClassGeom sgf;
+  face.ProfilSansGorge(sgf);
+  ExpectRecords(sgf, {{0, 0, 0}, {0, 0, 0.006}, {0, 0, 0.01}, {0, -0.02, 0.01}});
 }
 
 TEST(ProfilSansGorge, PlainCopyBelowShapeCode112) {
@@ -240,4 +249,52 @@ TEST(ProfilSansGorge, Kind104BridgesTheGroovesOfABoreRunTowardsPlusX) {
   face.ProfilSansGorge(sg2);
   ExpectRecords(sg2, {{0, 0, 0.02}, {0, 0, 0.016}, {0, 0, 0.014}, {0, 0, 0.01}, {0, 0.02, 0.01}});
   EXPECT_EQ(sg2.item(3), 104);
+}
+
+// The turning profile members count positions on 16-bit numbers: a profile of more than
+// 32767 values (4096 records and more) fails in each member's own message, and a member that
+// reports a groove bottom reports none.
+TEST(TurningProfiles, PositionsBeyondSixteenBitsFail) {
+  // An outside diameter run towards -x in 4100 steps of 0.01 mm, then down a shoulder: the
+  // shoulder's groove entry lies beyond position 32767.
+  auto longProfile = [](double code) {
+    ClassGeom g;
+    g.AddVertex(-2, code, 101, 0, 0, 0, 0, 0);
+    for (int k = 0; k <= 4100; ++k) g.AddVertex(0, 0.05 - k * 1e-5, 0.01, 0, 0, 0, 0, 0);
+    g.AddVertex(0, 0.009, 0.005, 0, 0, 0, 0, 0);
+    return g;
+  };
+  ClassGeom plain = longProfile(110), grooved = longProfile(112);
+  ASSERT_GT(plain.colGeom->Count(), 32767);
+  rt::MsgBoxRecorder rec;
+
+  ClassGeom sg;
+  plain.ProfilSansGorge(sg);
+  EXPECT_EQ(rec.Last().text.rfind("Profil sans gorge\r\n", 0), 0u);
+  ClassGeom sg2;
+  grooved.ProfilSansGorge(sg2);
+  EXPECT_EQ(rec.Last().text.rfind("Profil sans gorge\r\n", 0), 0u);
+
+  ClassGeom cgp;
+  int ifond = 0;
+  EXPECT_EQ(grooved.ProfilGorgeRadiale(cgp, 1, 1, ifond), -1000);
+  EXPECT_EQ(rec.Last().text.rfind("Lecture du profil de gorge radiale\r\n", 0), 0u);
+  EXPECT_EQ(grooved.ProfilGorgeFrontale(cgp, 1, 1, ifond), -1000);
+  EXPECT_EQ(rec.Last().text.rfind("Lecture du profil de gorge frontale - erreur=3\r\n", 0), 0u);
+
+  // The roughing continuation up to the last vertex, from the path's end on the first step.
+  ClassGeom path;
+  path.AddVertex(-2, 0, 3, 0, 0, 0, 0, 0);
+  path.AddVertex(0, 0.05, 0.02, 0, 0, 0, 0, 0);
+  path.AddVertex(0, 0.05, 0.01, 0, 0, 0, 0, 0);
+  plain.CopierProfilEbauche(path, vektrajet::ClassPoint(0.009, 0.005));
+  EXPECT_EQ(rec.Last().text.rfind("Copie du profil d'ébauche\r\n", 0), 0u);
+  EXPECT_EQ(path.colGeom->Count(), 24);
+
+  // The allowance shift reads its result with a 16-bit index.
+  vektrajet::GeomPtr d;
+  plain.DeplaceProfil(d, 0, 0);
+  EXPECT_EQ(rec.Last().text.rfind("Déplacement du profil\r\n", 0), 0u);
+  EXPECT_EQ(plain.item(3), 101);
+  EXPECT_EQ(rec.Count(), 6u);
 }

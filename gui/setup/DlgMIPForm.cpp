@@ -352,8 +352,6 @@ void DlgMIPForm::Form_Activate() {
     tbPosB0->setEnabled(iOrigNom == 0 && iOrigComp == 0);
     bDec0->setVisible(z);
     tbNomOrigine->setText(QString::fromStdString(orig));
-    // The heading's variable part: from the workholding origin to this part origin.
-    Label1->setText(QString::fromUtf8("DECALAGES EN POSITION USINAGE  Opp → OP « ") + QString::fromStdString(orig) + " »");
   } catch (const std::exception& e) {
     rt::MsgBox("Initialisation Dialogue Mise en place composant - erreur=" + std::to_string(step) + "\r\n" +
                    Description(e),

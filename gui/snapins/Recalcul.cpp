@@ -382,8 +382,7 @@ void SnapInOper::RecalculerTout(const host::AppRef& pApp, const host::AddInsRef&
                                " entité(s) d'usinage modifiée(s)\r\n" + std::to_string(inchangees) +
                                " entité(s) d'usinage inchangée(s)";
     if (texte.empty()) {
-      // Nothing failed: a summary, not a warning.
-      rt::MsgBox(resume, rt::vbInformation, "ARDEL - Recalcul des trajectoires");
+      rt::MsgBox(resume, rt::vbExclamation, "ARDEL - Recalcul des trajectoires");
       if (modifiees == 0) return;
     } else {
       rt::MsgBox(resume + texte, rt::vbExclamation, "ARDEL - ERREUR DE RECALCUL DES TRAJECTOIRES");

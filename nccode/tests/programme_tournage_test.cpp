@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <regex>
 #include <unistd.h>
 #include <utility>
@@ -14,6 +16,8 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
+#include "nccode/Temps.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 
@@ -411,4 +415,119 @@ TEST_F(ProgrammeTournage, TimeHeaderOfAFixedSpeedOperationCarriesItsSpeed) {
     EXPECT_EQ(l[debut + 9], "0.05") << "f";
     EXPECT_EQ(l[debut + 10], k.vf) << "Vf";
   }
+}
+
+// The shaft's roughing at constant cutting speed (G96, below a G50 limit of the tool's maximum
+// speed), its record holding N 0 and the Vf 150 a library tool brought: the program gives the
+// spindle no speed of its own, so the header gives the speed on the operation's reference
+// diameter, the largest of its profile (Ø50): 1000 × 180 / (π 50) = 1145.9 rpm, truncated 1145,
+// and Vf = 0.2 × 1145.9 = 229.2, truncated 229. Below a maximum of 1000 rpm (the shaft's Ø50 would
+// need more), N 1000 and Vf 200.
+TEST_F(ProgrammeTournage, TimeHeaderAtConstantCuttingSpeedGivesTheSpeedOnTheReferenceDiameter) {
+  struct Cas {
+    double freqMax;
+    const char *g50, *n, *vf;
+  };
+  for (const Cas& k : {Cas{3000, "G50 S3000", "1145", "229"}, Cas{1000, "G50 S1000", "1000", "200"}}) {
+    auto doc = DocumentTournage();
+    doc->Outils->Item(1)->FreqMax = k.freqMax;
+    for (const auto& op : *doc->Operations)
+      if (op->Typoper == 110) op->Fb = 0;
+    ASSERT_NE(Coder("T5", "81", doc), "");
+    bool g96 = false, g50 = false;
+    for (const auto& l : rt::ReadLines(dir_ / "T5.nc")) {
+      g96 = g96 || l.find("G96 S180") != std::string::npos;
+      g50 = g50 || l.find(k.g50) != std::string::npos;
+    }
+    EXPECT_TRUE(g96 && g50) << k.g50;
+    const auto l = rt::ReadLines(dir_ / "T5.TPS");
+    ASSERT_GT(l.size(), 13u);
+    EXPECT_EQ(l[0], "OUTIL 1");
+    EXPECT_EQ(l[7], "180") << "Vc";
+    EXPECT_EQ(l[8], k.n) << "N";
+    EXPECT_EQ(l[9], "0.2") << "f";
+    EXPECT_EQ(l[10], k.vf) << "Vf";
+  }
+}
+
+// The reference diameter is the largest of the operation's profile, whatever text items the
+// recognised entity leads with; none for an operation that has no entity.
+TEST(DiametreReference, LargestDiameterOfTheOperationsProfile) {
+  auto doc = DocumentTournage();
+  EXPECT_DOUBLE_EQ(nc::DiametreReference(*doc, 31), 50);
+  // The groove's profile from Ø50 down to Ø44, led by a face's name.
+  auto& g = *doc->Entites->Item(2)->colProfils;
+  g.AddText("Face<12>", rt::Before{1});
+  EXPECT_DOUBLE_EQ(nc::DiametreReference(*doc, 33), 50);
+  EXPECT_EQ(nc::DiametreReference(*doc, 999), 0);
+}
+
+namespace {
+
+// A check that passes everything and keeps the moves it was given, operation by operation.
+class Enregistreur : public nc::ControleCoupe {
+public:
+  std::map<long, std::vector<nc::MouvementCN>> mouvements;
+  std::optional<nc::Penetration> Controler(const ModeleDocument&, const ModeleOperation& op,
+                                           const std::vector<nc::MouvementCN>& m) override {
+    mouvements[op.IDOper] = m;
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+// The groove's plunging cycle: one G75 block standing for the moves the control makes from its
+// start (X52 Z-35) to the floor's far end (X44 Z-40). The check is given those moves, not one
+// rapid across the groove to its far end: from the start, the levels of the toolpath in turn at
+// feed (radius 26 → 24.5 at Z15, along to Z10, back out to 26, across to the next level's start;
+// the same to 23, then to the floor at 22), worked by hand in the phase's frame (the origin at
+// z 50: the cycle's Z-35 and Z-40 are z 15 and z 10), each named by the cycle's block; the
+// retract after it written as its own rapids.
+TEST_F(ProgrammeTournage, GrooveCycleIsCheckedAsTheMovesItMakes) {
+  auto enregistreur = std::make_shared<Enregistreur>();
+  auto ancien = nc::SetControleCoupe(enregistreur);
+  const std::string chemin = Coder("T6", "82", DocumentTournage());
+  nc::SetControleCoupe(ancien);
+  ASSERT_FALSE(chemin.empty());
+  bool g75 = false;
+  for (const auto& l : rt::ReadLines(chemin)) g75 = g75 || l.find("G75 X44 Z-40") != std::string::npos;
+  ASSERT_TRUE(g75);
+  ASSERT_EQ(enregistreur->mouvements.count(33), 1u);
+  const auto& m = enregistreur->mouvements[33];
+  struct Attendu {
+    double r0, z0, r1, z1;
+  };
+  const std::vector<Attendu> cycle = {
+      {26, 15, 24.5, 15}, {24.5, 15, 24.5, 10}, {24.5, 10, 26, 10}, {26, 10, 24.5, 15},
+      {24.5, 15, 23, 15}, {23, 15, 23, 10},     {23, 10, 24.5, 10}, {24.5, 10, 23, 15},
+      {23, 15, 22, 15},   {22, 15, 22, 10},     {22, 10, 23, 10},   {23, 10, 26, 15}};
+  // The cycle's moves start where the approach left the tool, at the cycle's start.
+  size_t k = 0;
+  while (k < m.size() && !(std::fabs(m[k].x0 - 26) < 1e-9 && std::fabs(m[k].z0 - 15) < 1e-9 && !m[k].rapide)) ++k;
+  ASSERT_LE(k + cycle.size(), m.size());
+  ASSERT_GE(k, 1u);
+  EXPECT_TRUE(m[k - 1].rapide);  // the approach
+  EXPECT_NEAR(m[k - 1].x1, 26, 1e-9);
+  EXPECT_NEAR(m[k - 1].z1, 15, 1e-9);
+  for (size_t j = 0; j < cycle.size(); ++j) {
+    const auto& a = m[k + j];
+    const auto& w = cycle[j];
+    EXPECT_FALSE(a.rapide) << j;
+    EXPECT_NEAR(a.x0, w.r0, 1e-9) << j;
+    EXPECT_NEAR(a.z0, w.z0, 1e-9) << j;
+    EXPECT_NEAR(a.x1, w.r1, 1e-9) << j;
+    EXPECT_NEAR(a.z1, w.z1, 1e-9) << j;
+    EXPECT_NE(a.bloc.find("G75 X44 Z-40"), std::string::npos) << j << ": " << a.bloc;
+  }
+  // Then the retract, radially out to X60 and along to Z10 (z 60), as written.
+  ASSERT_EQ(m.size(), k + cycle.size() + 2);
+  EXPECT_TRUE(m[k + cycle.size()].rapide);
+  EXPECT_NEAR(m[k + cycle.size()].x1, 30, 1e-9);
+  EXPECT_NEAR(m[k + cycle.size()].z1, 15, 1e-9);
+  EXPECT_NEAR(m.back().z1, 60, 1e-9);
+  // No move crosses the groove in one: none goes from its start to the floor's far end.
+  for (const auto& a : m)
+    EXPECT_FALSE(std::fabs(a.x0 - 26) < 1e-9 && std::fabs(a.z0 - 15) < 1e-9 && std::fabs(a.x1 - 22) < 1e-9 &&
+                 std::fabs(a.z1 - 10) < 1e-9);
 }

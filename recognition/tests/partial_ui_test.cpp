@@ -144,6 +144,12 @@ TEST(ParoiRonde, NarrowIsAHoleWideIsAWall) {
     long n = 1;
     while (doc.Geometrie->IsText(n)) ++n;
     EXPECT_EQ(doc.Geometrie->Item(n + 1), c.kind) << c.r;
+    if (c.kind == 6) {
+      // The hole's wall: a cylinder record (code 2) on the axis (0.05, 0.05), its top at Z
+      // 0.03, 0.01 high down to the floor, of radius r.
+      const double cylindre[] = {2, 0.05, 0.05, 0.03, 0.01, c.r, c.r};
+      for (int k = 0; k < 7; ++k) EXPECT_NEAR(doc.Geometrie->Item(n + 8 + k), cylindre[k], 1e-9) << "value " << k + 1;
+    }
     EXPECT_EQ(boxes.Count(), 0u);
   }
 }

@@ -411,6 +411,6 @@ TEST(SelectFace, ConvexCylinderAcrossZIsRefused) {
   });
   EXPECT_FALSE(sel.SelectFaceSuite(s.assembly, doc));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "ARDEL ne peut pas traiter cette sélection de faces");
+  EXPECT_EQ(boxes.Last().text, kSansClasse);
   EXPECT_EQ(doc.Geometrie->Count(), 1);
 }

@@ -332,6 +332,20 @@ TEST_F(Ecritures, TurningProfileCases) {
       // a face climbing back up
       {{Tour("a", 120, 1, P(0.02, 0.05), P(0.02, 0.1)), Tour("b", 130, 2, P(0.02, 0.05), P(0.025, 0.06))}, 114, 101, 0,
        true},
+      // an outer diameter r 20 between two shoulders, its neighbours' ends at r 10 and 20: at
+      // its extremity
+      {{Tour("a", 110, 0, P(0.01, 0.1), P(0.02, 0.1)), Tour("b", 120, 1, P(0.02, 0.05), P(0.02, 0.1)),
+        Tour("c", 111, 0, P(0.01, 0.05), P(0.02, 0.05))},
+       102, 101, 1, true},
+      // the same diameter at a groove's bottom, the wall below it rising to r 25: not at it
+      {{Tour("a", 110, 0, P(0.01, 0.1), P(0.02, 0.1)), Tour("b", 120, 1, P(0.02, 0.05), P(0.02, 0.1)),
+        Tour("c", 111, 0, P(0.02, 0.05), P(0.025, 0.05))},
+       102, 101, 0, true},
+      // a bore r 10 whose neighbours' ends lie at r 10 and 20, read inwards (103): at its
+      // extremity
+      {{Tour("a", 110, 0, P(0.01, 0.1), P(0.02, 0.1), 103), Tour("b", 120, 1, P(0.01, 0.05), P(0.01, 0.1), 103),
+        Tour("c", 111, 0, P(0.01, 0.05), P(0.02, 0.05), 103)},
+       103, 103, 1, true},
   };
   for (size_t i = 0; i < cas.size(); ++i) {
     Global().ClearFaces();

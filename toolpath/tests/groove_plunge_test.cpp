@@ -218,7 +218,9 @@ TEST(GroovePlungeRadial, FailuresAndReport) {
 
 // A profile that ends in a groove at Z 0 is closed by a wall at its end. The entity writer
 // leaves 0 in the marker's values 7 and 8: that names no position, so the groove is not
-// widened. A real position equal to the profile's end widens it by one insert width.
+// widened. A real position equal to the profile's end widens it by one insert width. Read as
+// a position, the 0 drew a profile run towards +Z onto the face at Z 0 back onto itself and
+// its relief was refused.
 TEST(GroovePlungeRadial, OpenEndWidenedOnlyAtAGivenPosition) {
   const std::vector<ZX> atZero = {L(0.020, 0.030), L(0.020, 0.004), L(0.015, 0.004),
                                   L(0.015, 0)};
@@ -244,6 +246,34 @@ TEST(GroovePlungeRadial, OpenEndWidenedOnlyAtAGivenPosition) {
     ASSERT_FALSE(u.empty());
     EXPECT_NEAR(*std::min_element(u.begin(), u.end()), 0.001 - 0.002 + 0.0001 + (u.size() - 1) * 1e-6,
                 1e-12);
+  }
+  {
+    // Run towards +Z (kind 102) onto the front face at Z 0, with a relief 2 deep from Z -4 to
+    // the face: roughed over the whole relief, SurepZ 0.1 left at both ends. Insert 2, code
+    // 10: d = +1, room 3.8 - 2 = 1.8 in N = 2 steps of 0.9 less a micrometre, from the face
+    // end down. First path: the starting corner at Z -0.1; second path: the reference corner
+    // one insert width lower, Z -2.1; then both at Z -0.1 - 2 - 0.899 = -2.999 and -3.898,
+    // the other flank (-3.9) less N micrometres. Every plunge down to r 18 + 0.2.
+    const std::vector<ZX> front = {L(0.020, -0.030), L(0.020, -0.004), L(0.018, -0.004),
+                                   L(0.018, 0)};
+    Case c;
+    SetRow(c, 10, 2, 1);
+    ClassTraj().TDefoncerR(*c.op, Geom(112, 102, 0, front), *c.out);
+    ASSERT_EQ(c.op->Etat, 0) << Dump(*c.op->colTrajet);
+    const auto u1 = PlungeAt(*c.op->colTrajet, false);
+    const auto u2 = PlungeAt(*c.op->colTrajet2, false);
+    const std::vector<double> rest = {-0.002999, -0.003898};
+    ASSERT_EQ(u1.size(), 3u);
+    ASSERT_EQ(u2.size(), 3u);
+    EXPECT_NEAR(u1[0], -0.0001, 1e-12);
+    EXPECT_NEAR(u2[0], -0.0021, 1e-12);
+    for (size_t k = 1; k < 3; ++k) {
+      EXPECT_NEAR(u1[k], rest[k - 1], 1e-12);
+      EXPECT_NEAR(u2[k], rest[k - 1], 1e-12);
+    }
+    for (const auto& p : Points(*c.op->colTrajet))
+      if (p.run == -2) EXPECT_GE(p.r, 0.0182 - 1e-12);
+    EXPECT_EQ(c.op->TypeEbauche, 1);
   }
 }
 

@@ -425,5 +425,7 @@ TEST(GroovePocketRadial, BladeWidthKeepsBothFlanks) {
   ClassTraj().TPocherR(*c.op, Geom(112, 101, 0, gorge), *c.out);
   EXPECT_EQ(c.op->Etat, -1);
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_NE(rec.Last().text.find("LARGEUR DE LA PLAQUETTE (3 mm) DEPASSE"), std::string::npos) << rec.Last().text;
+  EXPECT_EQ(rec.Last().text,
+            "LA LARGEUR DE LA PLAQUETTE (3 mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée\r\n"
+            "Choisir une plaquette plus étroite que la gorge moins ses surépaisseurs");
 }

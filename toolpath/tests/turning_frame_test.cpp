@@ -69,6 +69,47 @@ TEST(TurningFrame, StepTextsAndMessageFormat) {
   }
 }
 
+// A profile whose last record is an arc with no end point cannot have its arcs split: the
+// splitter reports it, and every strategy that splits its profile fails the operation (with
+// the status left at 0 it would count as computed, with no toolpath at all).
+TEST(TurningFrame, FailedArcSplitFailsEveryStrategyThatSplits) {
+  using Call = std::function<void(ClassTraj&, ModeleOperation&, const rt::Values&, ModeleOutil&)>;
+  const std::vector<std::pair<const char*, Call>> cases = {
+      {"TEbaucher", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                       ModeleOutil& o) { t.TEbaucher(op, g, o); }},
+      {"TFinir", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                    ModeleOutil& o) { t.TFinir(op, g, o); }},
+      {"TPocherR", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                      ModeleOutil& o) { t.TPocherR(op, g, o); }},
+      {"TPocherF", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                      ModeleOutil& o) { t.TPocherF(op, g, o); }},
+      {"TDefoncerR", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                        ModeleOutil& o) { t.TDefoncerR(op, g, o); }},
+      {"TDefoncerF", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                        ModeleOutil& o) { t.TDefoncerF(op, g, o); }},
+      {"TDefoncer1", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                        ModeleOutil& o) { t.TDefoncer1(op, g, o); }},
+      {"TFinirGR", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                      ModeleOutil& o) { t.TFinirGR(op, g, o); }},
+      {"TFinirGF", [](ClassTraj& t, ModeleOperation& op, const rt::Values& g,
+                      ModeleOutil& o) { t.TFinirGF(op, g, o); }},
+  };
+  for (const auto& [name, call] : cases) {
+    SCOPED_TRACE(name);
+    rt::MsgBoxRecorder boxes;
+    Case c;
+    c.op->Passe = 1;
+    ClassTraj traj;
+    call(traj, *c.op, Geom(112, 101, 0, {L(0.010, 0), A(1, 0.010, -0.010, 0.005, -0.010)}),
+         *c.out);
+    EXPECT_EQ(c.op->Etat, -1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text.rfind("Ajoute les quadrans aux arcs\r\n", 0), 0u);
+    EXPECT_FALSE(c.op->FilTrajet);
+    EXPECT_EQ(c.op->colTrajet->Count(), 0);
+  }
+}
+
 // A wire that cannot be built (a path that does not open with a marker): the builder shows
 // its own box, the strategy then its step text over an empty line.
 TEST(TurningFrame, FailedWireShowsTheStepAndAnEmptyLine) {

@@ -155,8 +155,9 @@ TEST(TurningPercer, PositionsPerHoleKind) {
   }
 }
 
-// Without a usable hole kind, or with a point angle whose cone points backward, the path
-// would be meaningless: refused.
+// Without a usable hole kind every point would lie at the origin; a point angle between 180
+// and 360 degrees gives a negative point length (a hole 200 degrees, D 10: -0.88 mm short).
+// Both are refused with what to correct.
 TEST(TurningPercer, Refusals) {
   struct R {
     const char* name;
@@ -164,10 +165,18 @@ TEST(TurningPercer, Refusals) {
     double angle;
     const char* description;
   };
-  for (const R& r : std::vector<R>{{"hole kind 0", 0, 118, "Argument ou appel de procédure incorrect"},
-                                   {"hole kind 101", 101, 118, "Argument ou appel de procédure incorrect"},
-                                   {"point angle 270", 103, 270, "Argument ou appel de procédure incorrect"},
-                                   {"point angle 200", 103, 200, "Argument ou appel de procédure incorrect"}}) {
+  const char* pasUnTrou =
+      "L'entité n'est pas un trou sur l'axe, parallèle à l'axe ou radial : sélectionner un tel "
+      "trou pour ce perçage.";
+  for (const R& r : std::vector<R>{
+           {"hole kind 0", 0, 118, pasUnTrou},
+           {"hole kind 101", 101, 118, pasUnTrou},
+           {"point angle 270", 103, 270,
+            "Angle de pointe de l'outil de 270° : au-delà de 180° la pointe serait creuse. "
+            "Corriger l'angle de pointe de l'outil."},
+           {"point angle 200", 103, 200,
+            "Angle de pointe de l'outil de 200° : au-delà de 180° la pointe serait creuse. "
+            "Corriger l'angle de pointe de l'outil."}}) {
     SCOPED_TRACE(r.name);
     rt::MsgBoxRecorder boxes;
     Case c;

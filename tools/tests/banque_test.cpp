@@ -144,7 +144,7 @@ TEST_F(Banque, RowsAdmittedForTheTool) {
     rt::MsgBoxRecorder rec;
     DlgOutil d;
     Outil(d, c.famille, c.sousFamille, c.famille >= 7 ? "T" : "F");
-    d.ChampSaisi = 0;
+    d.ChampActif = 0;
     d.Champ("tbDiam")->setText(c.diam);
     d.Champ("tbTypePlaq")->setText(c.typePlaq);
     d.Champ("tbDimPlaquette")->setText(c.dimPlaq);
@@ -188,7 +188,7 @@ TEST_F(Banque, AcceptanceFillsTheToolFields) {
   rt::MsgBoxRecorder rec;
   DlgOutil d;
   Outil(d, 0, "CH", "F");
-  d.ChampSaisi = 0;
+  d.ChampActif = 0;
   for (auto [n, v] : {std::pair{"tbDiam", "12"}, {"tbNbDent", "4"}, {"tbVc", "100"}, {"tbFz", "0.02"},
                       {"tbApMaxi", "1"}, {"tbT", "15"}})
     d.Champ(n)->setText(v);
@@ -213,7 +213,7 @@ TEST_F(Banque, AcceptanceFillsTheToolFields) {
       {"tbVc", "150"}, {"tbFb", "3979"}, {"tbFz", "0.05"}, {"tbFRugo", "0.05"}, {"tbVf", "796"},
       {"tbApMaxi", "3"}, {"tbT", "20"},  {"tbRayonBec", "0.5"}, {"tbRayPlaq", "0.5"}};
   for (const auto& [n, v] : attendus) EXPECT_EQ(d.Champ(n)->text().toStdString(), v) << n;
-  EXPECT_EQ(d.ChampSaisi, 0);
+  EXPECT_EQ(d.ChampActif, 0);
   EXPECT_EQ(rec.Count(), 0u);
 }
 

@@ -33,7 +33,7 @@ void Prepare(DlgOutil& d, int famille, const std::string& phase, const Champs& c
   d.Form_Load();
   d.TypePhase = phase;
   d.bFamille_Click(famille);
-  d.ChampSaisi = 0;
+  d.ChampActif = 0;
   for (const auto& [n, v] : champs) d.Champ(n)->setText(QString::fromStdString(v));
 }
 
@@ -89,16 +89,16 @@ TEST(Conditions, EnteringZeroSpeedRunsUnderThePreviousCode) {
   DlgOutil d;
   Prepare(d, 0, "F", {{"tbDiam", "20"}, {"tbNbDent", "4"}, {"tbFz", "0.1"}});
   Tape(d, "tbVc", "200");
-  d.ChampSaisi = 0;
+  d.ChampActif = 0;
   d.Champ("tbVc")->setText("0");
-  d.ChampSaisi = 1;
+  d.ChampActif = 1;
   QFocusEvent e(QEvent::FocusIn);
   QApplication::sendEvent(d.Champ("tbVc"), &e);
   EXPECT_EQ(T(d, "tbVc"), "");
   EXPECT_EQ(T(d, "tbFb"), "0");
   EXPECT_EQ(T(d, "tbVf"), "0");
   EXPECT_EQ(d.tbBCVc->text().toStdString(), "");
-  EXPECT_EQ(d.ChampSaisi, 1);
+  EXPECT_EQ(d.ChampActif, 1);
 }
 
 TEST(Conditions, Roughness) {
@@ -120,7 +120,7 @@ TEST(Conditions, Roughness) {
   EXPECT_EQ(f.tRugoFval->text().toStdString(), "2\r\n\r\n0.13\r\n0.12");
   EXPECT_EQ(rec.Count(), 0u);
   // D/2 equal to Z·f/π divides by zero: the step is reported and the label keeps its text.
-  f.ChampSaisi = 0;
+  f.ChampActif = 0;
   f.Champ("tbNbDent")->setText("1");
   rec.Clear();
   f.Champ("tbDiam")->setText("2");
@@ -146,7 +146,7 @@ TEST(Conditions, SpeedModeAndLimitDiameter) {
   Tape(d, "tbFreqMax", "2000");
   EXPECT_EQ(d.tNLimite->text().toStdString(), "2000");
   EXPECT_EQ(d.tDLimite->text().toStdString(), "31.83");
-  d.ChampSaisi = 0;
+  d.ChampActif = 0;
   d.Champ("tbFb")->setText("1000");
   d.bVcc_Click();
   EXPECT_EQ(d.VcConstante, 0);

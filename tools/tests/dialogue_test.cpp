@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -109,6 +110,87 @@ TEST(DlgOutil, DimensionPictureAndPlaces) {
   EXPECT_EQ(d.Champ("tbDiam")->pos(), QPoint(1470 / 15, 2640 / 15));
   EXPECT_EQ(rec.Count(), 0u);
   fs::remove_all(dir);
+}
+
+// A tool opened for modification shows the picture of its own insert: the picture is chosen once
+// the insert type is in its field, not with the field still empty (the sub-family's default insert).
+TEST(DlgOutil, ModifiedToolShowsThePictureOfItsOwnInsert) {
+  const fs::path dir = fs::temp_directory_path() / ("vekoutil_dimmodif_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "VEKOutil" / "Jpeg");
+  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/VEKOutil/Outil.lst", dir / "VEKOutil/Outil.lst");
+  for (const char* n : {"Dim45_TIPRC.jpg", "Dim45_TIPRV.jpg"}) std::ofstream(dir / "VEKOutil" / "Jpeg" / n) << "x";
+  corvane::DirInstall = dir.string() + "/";
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Doc = std::make_shared<ModeleDocument>();
+  auto o = std::make_shared<ModeleOutil>();
+  o->FamilOutil = "TI";
+  o->SousFamilOutil = "PR";
+  o->TypePlaquette = "C";
+  o->CodeTour = 45;
+  o->NumPhase = 1;
+  d.Doc->Outils->Add(o);
+  d.Form_Load();
+  d.TypePhase = "T";
+  d.Modif = 1;
+  d.ChargeOutil();
+  EXPECT_EQ(d.Champ("tbTypePlaq")->text().toStdString(), "C");
+  EXPECT_EQ(d.CodeTour, 45);
+  EXPECT_EQ(d.picDim->property("image").toString().toStdString(),
+            corvane::DirInstall + "VEKOutil\\Jpeg\\Dim45_TIPRC.jpg");
+  for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
+  fs::remove_all(dir);
+}
+
+// The fields, labels and buttons each kind of tool shows.
+TEST(DlgOutil, ButtonsAndPicturesByKindOfTool) {
+  corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+  rt::MsgBoxRecorder rec;
+  struct Cas {
+    const char *famille, *sousFamille, *phase, *tFz;
+    bool dents, rayPlaq, rayonBec, vcc, taylor, tourelle, coupe;
+    int vcConstante;
+  };
+  const Cas cas[] = {
+      {"FM", "2T", "F", "fz mm/dent", true, true, false, false, true, false, true, 0},
+      {"TE", "CH", "T", "f mm/tr", false, true, true, true, true, true, true, 1},
+      {"TE", "BUTE", "T", "f mm/tr", false, false, false, false, false, false, false, 1},
+      {"BA", "AL", "T", "f mm/tr", false, true, true, false, true, true, true, 0},
+      {"FO", "AC", "T", "f mm/tr", false, false, false, false, false, true, true, 0},
+  };
+  for (const auto& c : cas) {
+    DlgOutil d;
+    d.Form_Load();
+    d.TypePhase = c.phase;
+    d.FamilleCour = c.famille;
+    d.SousFamilleCour = c.sousFamille;
+    d.imgRugo->setPixmap(QPixmap(4, 4));
+    d.GereBoutonsImages();
+    const std::string cle = std::string(c.famille) + " " + c.sousFamille;
+    auto vu = [&](const char* nom) {
+      auto* w = d.findChild<QWidget*>(nom);
+      if (!w) ADD_FAILURE() << nom << " absent";
+      return w && !w->isHidden();
+    };
+    EXPECT_EQ(d.tFz->text().toStdString(), c.tFz) << cle;
+    EXPECT_EQ(d.Champ("tbFRugo")->toolTip().toStdString(), c.dents ? "Avance en mm/dent" : "Avance en mm/tr") << cle;
+    EXPECT_EQ(vu("tbNbDent"), c.dents) << cle;
+    EXPECT_EQ(vu("tNbDent"), c.dents) << cle;
+    EXPECT_EQ(vu("tbRayPlaq"), c.rayPlaq) << cle;
+    EXPECT_EQ(vu("tRayPlaq"), c.rayPlaq) << cle;
+    EXPECT_EQ(vu("tbRayonBec"), c.rayonBec) << cle;
+    EXPECT_EQ(vu("bVcc"), c.vcc) << cle;
+    EXPECT_EQ(d.VcConstante, c.vcConstante) << cle;
+    EXPECT_EQ(vu("bTaylor"), c.taylor) << cle;
+    EXPECT_EQ(vu("bTourelle"), c.tourelle) << cle;
+    for (const char* n : {"tbFz", "tbVc", "tFz", "tVc"}) EXPECT_EQ(vu(n), c.coupe) << cle << " " << n;
+    const bool tournage = std::string(c.famille) == "TE" || std::string(c.famille) == "TI";
+    if (!tournage) EXPECT_FALSE(vu("tbDiamPiece")) << cle;  // turning tools: the speed mode decides
+    // A drill hides the roughness picture and leaves it as it was.
+    if (std::string(c.famille) == "FO") EXPECT_FALSE(d.imgRugo->pixmap().isNull()) << cle;
+  }
+  for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
 }
 
 // The reset of the tool fields: the rotation by the kind of tool, the teeth shown for milling

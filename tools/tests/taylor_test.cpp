@@ -143,7 +143,7 @@ TEST(Taylor, RoundTripThroughTheToolDialog) {
     d.Form_Load();
     d.TypePhase = "T";
     d.bFamille_Click(7);
-    d.ChampSaisi = 0;
+    d.ChampActif = 0;
     for (auto [n, v] : {std::pair{"tbDiamPiece", "50"}, {"tbNbDent", "1"}, {"tbFz", "0.2"}, {"tbVc", "200"},
                         {"tbFb", "1273"}, {"tbT", "15"}, {"tbK", "0"}, {"tbNature", "2"}})
       d.Champ(n)->setText(v);
@@ -169,7 +169,7 @@ TEST(Taylor, RoundTripThroughTheToolDialog) {
     EXPECT_EQ(d.Champ("tbT")->text().toStdString(), c.t) << c.quoi;
     EXPECT_EQ(d.Champ("tbK")->text().toStdString(), c.k) << c.quoi;
     EXPECT_EQ(d.Champ("tbNature")->text().toStdString(), c.nature) << c.quoi;
-    EXPECT_EQ(d.ChampSaisi, 0);
+    EXPECT_EQ(d.ChampActif, 0);
     EXPECT_EQ(rec.Count(), 0u) << c.quoi;
   }
 }

@@ -324,7 +324,7 @@ TEST_F(PlacementTest, EveryBoxReadsWithItsCaption) {
     std::string s;
     for (const auto& x : fautes) s += x + "; ";
     EXPECT_EQ(s, "") << machine;
-    EXPECT_EQ(titre, "DECALAGES EN POSITION USINAGE  Opp → OP « Orig1 »") << machine;
+    EXPECT_EQ(titre, "DECALAGES EN POSITION USINAGE  OppOP") << machine;
     EXPECT_EQ(angle, machine == 1110) << machine;
   }
   EXPECT_EQ(boxes.Count(), 0u);

@@ -567,7 +567,7 @@ TEST_F(Commandes, RecalculerToutCountsAndNeverLeavesKind100Unchanged) {
   EXPECT_EQ(boxes.Last().text,
             "\r\n0 erreur(s)\r\n1 entité(s) d'usinage modifiée(s)\r\n0 entité(s) d'usinage inchangée(s)");
   EXPECT_EQ(boxes.Last().title, "ARDEL - Recalcul des trajectoires");
-  EXPECT_EQ(boxes.Last().Icon(), rt::vbInformation);  // nothing failed: no warning
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
   ASSERT_EQ(Classes().back(), "classSimul");
   EXPECT_EQ(Courant().appels.back().TypSimul, 0);
   EXPECT_FALSE(Courant().appels.back().dirSldSet);

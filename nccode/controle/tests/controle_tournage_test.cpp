@@ -334,3 +334,73 @@ TEST(SectionTournee, ASlotAcrossTheEndOpensOnlyWhatNoHalfPlaneHolds) {
   EXPECT_EQ(s->Profondeur(10.5, -15, 0.01), 0);         // outside
   EXPECT_EQ(s->Profondeur(5, 0.5, 0.01), 0);            // in front of the end
 }
+
+namespace {
+
+// A parting-off of a Ø40 shaft 30 long (its front face at z 0, its back at z -30) from a Ø44 bar
+// from z 1 to z -80: a blade 3 wide, nose radius 0.2, its reference corner on the part's side.
+// The moves as its program makes them (x the radius, mm): in at rapid outside the bar to 1 over
+// its skin, along to the cut, the plunge 1 past the axis and back out at feed, out at rapid.
+std::vector<nc::MouvementCN> Tronconnage(double z, double rApproche = 23) {
+  return {Mvt(true, 30, 10, rApproche, 10, "G0 X46 Z10"), Mvt(true, rApproche, 10, rApproche, z, "G0 Z"),
+          Mvt(false, rApproche, z, -1, z, "G1 X-2"), Mvt(false, -1, z, rApproche, z, "G1 X46"),
+          Mvt(true, rApproche, z, 30, z, "G0 X60")};
+}
+
+std::optional<nc::Penetration> ControlerTronconnage(const std::vector<nc::MouvementCN>& m) {
+  gouge::ControleTournage controle(
+      [](const std::string&) {
+        return std::make_shared<const SectionTournee>(
+            std::vector<std::vector<SectionTournee::Contour>>{{{{0, 0}, {20, 0}, {20, -30}, {0, -30}}}});
+      },
+      [](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+        Barre b;
+        b.rayon = 22;
+        b.zAvant = 1;
+        b.zArriere = -80;
+        return b;
+      });
+  ModeleDocument doc;
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 1;
+  e->TypeEU = 110;
+  e->NomComposant = "arbre-1";
+  doc.Entites->Add(e);
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->RayonBec = 0.2;
+  outil->DimPlaquette = 3;
+  doc.Outils->Add(outil);
+  ModeleOperation op;
+  op.IDEU = 1;
+  op.NumOutil = 1;
+  op.Typoper = 103;
+  op.NomOper = "TRONCONNAGE";
+  controle.DebutProgramme(doc);
+  return controle.Controler(doc, op, m);
+}
+
+}  // namespace
+
+// At the part's back face the plunge runs along it (on the outline, to the axis and past it):
+// passed. Its reference taken on the blade's other corner, the cut stands 3 inside the part: the
+// plunge is refused 3 deep (the back face 3 away over the whole of it below r 17). Come in at
+// rapid under the bar's skin (r 21.5 on its r 22), the approach along it runs 0.5 into the
+// uncut bar, refused as stock.
+TEST(ControleTournage, APartingOffIsPassedAtTheBackFaceAndRefusedInsideThePart) {
+  EXPECT_FALSE(ControlerTronconnage(Tronconnage(-30)));
+  {
+    const auto p = ControlerTronconnage(Tronconnage(-27));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mouvement, 2u);
+    EXPECT_FALSE(p->matiere);
+    EXPECT_NEAR(p->profondeur, 3, 1e-9);
+  }
+  {
+    const auto p = ControlerTronconnage(Tronconnage(-30, 21.5));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mouvement, 1u);
+    EXPECT_TRUE(p->matiere);
+    EXPECT_NEAR(p->profondeur, 0.5, 1e-9);
+  }
+}
