@@ -1442,7 +1442,7 @@ const CasSession kSessions[] = {
     // The front wall past whose end the slab stands 3 mm off its line: cut down to its foot.
     {"EpauleeEcartee", 30, 0, -20, "", 0, "", 55, -40},
     // The L-shaped wall Y 30 of the steps: cut down to the high step's floor, Z -4, and said so.
-    {"Marche", 50, 30, -2, "", 0, kPiedNonAtteint, 95, -4},
+    {"Marche", 50, 30, -2, "", 80, kPiedNonAtteint, 95, -4},
 };
 
 // A fixture's name, followed by the case's place for its later cases.
