@@ -83,7 +83,7 @@ void ClassTraj::PocherCirc(ModeleOperation& op, const rt::Values& geom, double d
     const rt::ValueCollection& g = rt::Obj(geom);
     holes::Cylindre cyl;
     if (!holes::ChercheCylindre(g, op.NumCyl, cyl)) {
-      holes::RefusCylindre(op);
+      holes::RefusCylindre(op, kEtape);
       return;
     }
     const Hauteurs h = LitHauteurs(op, g, cyl);
@@ -142,7 +142,7 @@ void ClassTraj::PocherHelice(ModeleOperation& op, const rt::Values& geom, double
     const rt::ValueCollection& g = rt::Obj(geom);
     holes::Cylindre cyl;
     if (!holes::ChercheCylindre(g, op.NumCyl, cyl)) {
-      holes::RefusCylindre(op);
+      holes::RefusCylindre(op, kEtape);
       return;
     }
     const Hauteurs h = LitHauteurs(op, g, cyl);
@@ -152,8 +152,9 @@ void ClassTraj::PocherHelice(ModeleOperation& op, const rt::Values& geom, double
     const int s = op.Deport;
     const double cx = h.cx, cy = h.cy;
 
-    // The wall allowance stays on the wall, as in the concentric clearing.
-    if (r > R - S) {
+    // A tool wider than the cylinder itself is refused; a small pocket is a single helix that
+    // reaches the wall.
+    if (r > R) {
       RefusOutilTropGrand(op, diamOutil);
       return;
     }
@@ -170,7 +171,7 @@ void ClassTraj::PocherHelice(ModeleOperation& op, const rt::Values& geom, double
       const bool uneHelice = R - r - S <= r0 || nR < 2;
       double dh = h.dz;
       if (uneHelice) {
-        r0 = R - S - r;
+        r0 = R - r;
         dh = h.T - h.zb;
       } else if (!holes::NiveauxFinis(h.z0, h.zb, h.dz)) {
         holes::RefusNiveaux(op);

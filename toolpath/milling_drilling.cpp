@@ -42,7 +42,7 @@ void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2
     } else {
       holes::Cylindre cyl;
       if (!holes::ChercheCylindre(g, op.NumCyl, cyl)) {
-        holes::RefusCylindre(op);
+        holes::RefusCylindre(op, kEtapePercer);
         return;
       }
       xc = g.Item(10);

@@ -47,7 +47,7 @@ void ClassTraj::InterpolerHelice(ModeleOperation& op, const rt::Values& geom, do
     const rt::ValueCollection& g = rt::Obj(geom);
     holes::Cylindre cyl;
     if (!holes::ChercheCylindre(g, op.NumCyl, cyl)) {
-      holes::RefusCylindre(op);
+      holes::RefusCylindre(op, kEtapeHelice);
       return;
     }
     const long i = cyl.i;
@@ -148,7 +148,7 @@ void ClassTraj::InterpolerTrou(ModeleOperation& op, const rt::Values& geom, doub
     const rt::ValueCollection& g = rt::Obj(geom);
     holes::Cylindre cyl;
     if (!holes::ChercheCylindre(g, op.NumCyl, cyl)) {
-      holes::RefusCylindre(op);
+      holes::RefusCylindre(op, kEtapeTrou);
       return;
     }
     long i = cyl.i;

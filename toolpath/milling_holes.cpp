@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/modele.h"
+#include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "toolpath/strategy_frame.h"
 
@@ -26,9 +27,15 @@ bool ChercheCylindre(const rt::ValueCollection& geom, int numCyl, Cylindre& cyl)
   return numCyl >= 1 && cyl.i > 0 && cyl.i + 5 <= n;
 }
 
-void RefusCylindre(ModeleOperation& op) {
-  RefusStrategie(op, "CYLINDRE" + rt::Str(op.NumCyl) + " ABSENT DE LA DESCRIPTION DU TROU\r\n" +
-                         "Opération non traitée");
+void RefusCylindre(ModeleOperation& op, const std::string& etape) {
+  const std::string absent = "CYLINDRE" + rt::Str(op.NumCyl) + " ABSENT DE LA DESCRIPTION DU TROU";
+  // Past the last cylinder the record read lies beyond the description: the strategy's own
+  // error, which names the missing cylinder after it.
+  if (op.NumCyl >= 1) {
+    EchecStrategie(op, etape, rt::ErrorDescription(rt::errSubscript) + "\r\n" + absent);
+    return;
+  }
+  RefusStrategie(op, absent + "\r\nOpération non traitée");
 }
 
 void AjouteMarqueur(ClassGeom& cg, const rt::ValueCollection& geom) {

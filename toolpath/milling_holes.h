@@ -25,8 +25,10 @@ struct Cylindre {
 // give a nonsense path.
 bool ChercheCylindre(const rt::ValueCollection& geom, int numCyl, Cylindre& cyl);
 
-// The refusal of a hole operation whose cylinder does not exist.
-void RefusCylindre(ModeleOperation& op);
+// A hole operation whose cylinder does not exist: past the last cylinder, the strategy's error
+// `etape` (the record read lies beyond the description), the missing cylinder named after it;
+// a number below 1, which would read the description's first record as the cylinder, refused.
+void RefusCylindre(ModeleOperation& op, const std::string& etape);
 
 // The marker that opens every hole toolpath profile: -2, values 2 to 5 of the description.
 void AjouteMarqueur(ClassGeom& cg, const rt::ValueCollection& geom);

@@ -359,3 +359,41 @@ TEST(Decale, NegativeDistancesNeverCloseAProfile) {
   EXPECT_EQ(r->item(3), 4);
   EXPECT_FALSE(r->IsClose(1));
 }
+
+// A one-arc open profile on the offset side is set aside only when the offset reaches within
+// 1e-6 of its radius: a quarter arc of radius 4 mm offset by 3 mm towards its centre gives the
+// concentric arc of radius 1 mm; of radius 3.0005 mm it gives the plunge position where a
+// tool of radius 3 mm touches both ends.
+TEST(Decale, OneArcOpenProfileSetAsideOnlyWithinTheTolerance) {
+  const double dec = 0.003;
+  {
+    ClassGeom g;
+    Add(g, {{1, 0.004, 0, 0, 0}, {0, 0, 0.004}}, 4);
+    auto r = g.Decale(dec, 0, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->item(1), -2);
+    EXPECT_EQ(CountArcs(*r, 1, 0, 0, 0.001), 1);
+    ClassPoint a, b;
+    r->Point(a, 1, 1);
+    r->DerPoint(b, 1);
+    EXPECT_NEAR(a.x, 0.001, 1e-9);
+    EXPECT_NEAR(a.y, 0, 1e-9);
+    EXPECT_NEAR(b.x, 0, 1e-9);
+    EXPECT_NEAR(b.y, 0.001, 1e-9);
+  }
+  {
+    const double rad = 0.0030005;
+    ClassGeom g;
+    Add(g, {{1, rad, 0, 0, 0}, {0, 0, rad}}, 4);
+    auto r = g.Decale(dec, 0, false);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->colGeom->Count(), 24);
+    EXPECT_EQ(r->item(1), -4);
+    // Chord d = rad * sqrt 2 from (rad, 0) to (0, rad); the tool's centre stands
+    // h = sqrt(dec^2 - d^2 / 4) from the chord's middle, on its side towards the centre.
+    const double h = std::sqrt(dec * dec - rad * rad / 2);
+    const double c = rad / 2 - h / std::sqrt(2.0);
+    EXPECT_NEAR(r->item(18), c, 1e-12);
+    EXPECT_NEAR(r->item(19), c, 1e-12);
+  }
+}

@@ -400,23 +400,13 @@ void DlgProgCN::Construit() {
   tbNumProg = Champ(t3, "tbNumProg", 90);
   tbFichCN = Champ(t3, "tbFichCN");
   bFichCN = Bouton(t3, "bFichCN", "...");
-  tbNumProg->setToolTip(Q(kNumeroProgrammeValide));
-  tbNumProg->setPlaceholderText("ex. 10");
-  tbFichCN->setToolTip("Nom du fichier CN : un nom sans dossier est écrit à côté de l'assemblage ; "
-                       "l'extension est celle du post-processeur choisi.");
   auto* ligne = new QHBoxLayout;
   ligne->addWidget(new QLabel("Programme"));
   ligne->addWidget(tbNumProg);
   ligne->addWidget(new QLabel("Fichier"));
   ligne->addWidget(tbFichCN);
   ligne->addWidget(bFichCN);
-  tFichCNReel = Etiquette(t3, "tFichCNReel");
-  tFichCNReel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  tFichCNReel->setWordWrap(true);
-  auto* enteteCN = new QVBoxLayout;
-  enteteCN->addLayout(ligne);
-  enteteCN->addWidget(tFichCNReel);
-  g3->addLayout(enteteCN, 0, 1);
+  g3->addLayout(ligne, 0, 1);
   tbISO = new NcTextView(t3);
   tbISO->setObjectName("tbISO");
   QFont mono("DejaVu Sans Mono");
@@ -510,9 +500,7 @@ void DlgProgCN::Relie() {
   connect(lbPhases, &QListWidget::currentRowChanged, this, [this](int) { lbPhases_Click(); });
   connect(lbPhases, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { lbPhases_DblClick(); });
   connect(lbMachine, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) lbMachine_Click(); });
-  connect(lbPP, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) lbPP_Click(); MontreFichierCNReel(); });
-  connect(tbFichCN, &QLineEdit::textChanged, this, [this] { MontreFichierCNReel(); });
-  connect(tbTypePhase, &QLineEdit::textChanged, this, [this] { MontreFichierCNReel(); });
+  connect(lbPP, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) lbPP_Click(); });
   connect(listComp1, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) listComp1_Click(); });
   connect(listComp2, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) listComp2_Click(); });
   connect(ListCompBrut, &QListWidget::currentRowChanged, this, [this](int r) { if (r >= 0) ListCompBrut_Click(); });
@@ -674,16 +662,13 @@ void DlgProgCN::Form_Activate() {
         versProcessus();
         sansPhase = true;
       } else {
-        // Over 51 phases cannot be shown: refuse the load as a whole, and OK keeps the
-        // document as it is.
-        if (doc->Phases->Count() > 51) {
-          chargementEchoue = true;
-          rt::Raise(rt::errSubscript);
-        }
         Chargement = 1;
         long retenue = 0;
         for (long i = 1; i <= doc->Phases->Count(); ++i) {
           auto ph = doc->Phases->Item(i);
+          // The list holds 51 phases: a 52nd stops the loading here, the dialog left inert
+          // (Chargement stays set) and no phase shown, so OK stops before writing anything.
+          if (i - 1 >= static_cast<long>(tabOrdre.size())) rt::Raise(rt::errSubscript);
           tabOrdre[i - 1] = static_cast<int16_t>(i);
           colPhases.Add(ph);
           NumPhaseMax = std::max<long>(NumPhaseMax, ph->IDPhase);
@@ -739,7 +724,6 @@ void DlgProgCN::Form_Activate() {
     Chargement = 0;
     ModifComposant = false;
   } catch (const rt::RuntimeError& e) {
-    Chargement = 0;
     rt::ErrorBox("Chargement des données", e.Description);
   }
 }
@@ -762,11 +746,6 @@ void DlgProgCN::bOK_Click() {
   try {
     filtreAide_.Retire();
     hide();
-    if (chargementEchoue) {
-      // The working copy is incomplete: writing it back would lose phases.
-      accept();
-      return;
-    }
     auto ctx = rt::Obj(padin).CurrentContext();
     if (!rt::Obj(ctx).Model()) {
       doc = std::make_shared<ModeleDocument>();

@@ -125,17 +125,6 @@ void DlgProgCN::bCode_Click() {
   }
 }
 
-void DlgProgCN::MontreFichierCNReel() {
-  const std::string type = S(tbTypePhase->text());
-  if (type != "F" && type != "T") {
-    tFichCNReel->clear();
-    return;
-  }
-  const std::string pp = lbPP->currentItem() ? S(lbPP->currentItem()->text()) : "";
-  const std::string reel = FichierCNReel(S(tbFichCN->text()), nomfich, ExtensionPostProcesseur(corvane::DirInstall, type, pp));
-  tFichCNReel->setText(reel.empty() ? QString() : Q("Fichier écrit par Coder : " + reel));
-}
-
 void DlgProgCN::tbISO_Change() {
   if (Chargement != 0) return;
   SetIcone(bCNSauve, "ISO_SAUVER_ON");
@@ -165,16 +154,8 @@ void DlgProgCN::bCNSauve_Click() {
       crlf += ch;
     }
     const auto natif = rt::NativePath(chemin);
-    std::error_code ec;
-    if (std::filesystem::exists(natif, ec)) {
-      auto perms = std::filesystem::status(natif, ec).permissions();
-      if ((perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
-        if (rt::MsgBox("LE FICHIER " + chemin + " EST EN LECTURE SEULE\r\nVoulez-vous le remplacer?",
-                       rt::vbYesNo | rt::vbExclamation, "ARDEL") != rt::vbYes)
-          return;
-        corvane::FichierExiste(chemin, 1);
-      }
-    }
+    // A read-only or hidden program loses those attributes and is replaced.
+    corvane::FichierExiste(chemin, 1);
     rt::WriteFileAtomic(natif, crlf);
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
@@ -239,8 +220,7 @@ void DlgProgCN::bFichCN_Click() {
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);
-    // The post-processors write ".ngc": offered beside ".cn", so the programs written are seen.
-    d.setNameFilters({"Fichiers code ISO ARDEL (*.cn *.ngc)", "Tous fichiers (*.*)"});
+    d.setNameFilters({"Fichiers code ISO ARDEL (*.cn)", "Tous fichiers (*.*)"});
     d.selectFile("");
     std::string nom;
     if (rt::RunModal(d) == QDialog::Accepted && !d.selectedFiles().isEmpty()) nom = S(d.selectedFiles().first());

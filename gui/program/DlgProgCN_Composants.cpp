@@ -456,9 +456,9 @@ void DlgProgCN::bBrut_Click(int index) {
       double mini[3], maxi[3];
       for (int a = 0; a < 3; ++a) mini[a] = extreme(a, -1);
       for (int a = 0; a < 3; ++a) maxi[a] = extreme(a, 1);
-      tDimPieceX->setText(Q(corvane::FormatNombre((maxi[0] - mini[0]) * 1000)));
-      tDimPieceY->setText(Q(corvane::FormatNombre((maxi[1] - mini[1]) * 1000)));
-      tDimPieceZ->setText(Q(corvane::FormatNombre((maxi[2] - mini[2]) * 1000)));
+      tDimPieceX->setText(Q(TexteCote((maxi[0] - mini[0]) * 1000)));
+      tDimPieceY->setText(Q(TexteCote((maxi[1] - mini[1]) * 1000)));
+      tDimPieceZ->setText(Q(TexteCote((maxi[2] - mini[2]) * 1000)));
       forme = "P";
     } else if (index == 1) {
       // About the axis the part is turned on: the phase's coordinate system for it, which the
@@ -468,9 +468,9 @@ void DlgProgCN::bBrut_Click(int index) {
       const auto systeme = corvane::SystemeDuComposant(rt::Obj(cad::Cast<cad::AssemblyDoc>(modele)), doc.get(), phase, comp);
       corvane::MesureAxe m;
       if (!corvane::MesurerAutourDeZ(comp, systeme, m)) return;
-      tDimPieceX->setText(Q(corvane::FormatNombre(m.diametre)));
-      tDimPieceY->setText(Q(corvane::FormatNombre(m.diametre)));
-      tDimPieceZ->setText(Q(corvane::FormatNombre((m.zmax - m.zmin) * 1000)));
+      tDimPieceX->setText(Q(TexteCote(m.diametre)));
+      tDimPieceY->setText(Q(TexteCote(m.diametre)));
+      tDimPieceZ->setText(Q(TexteCote((m.zmax - m.zmin) * 1000)));
       forme = "C";
     } else {
       tDimPieceX->clear();

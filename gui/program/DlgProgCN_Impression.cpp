@@ -139,15 +139,22 @@ void DlgProgCN::bPhaseImpr_Click() {
     auto pages = MiseEnPageNomenclature(blocs);
     int16_t total = static_cast<int16_t>(pages.size());
     if (!job.Begin()) rt::Raise(rt::errPathFileAccess, "L'imprimante ne peut pas être ouverte");
-    QPainter& p = job.Painter();
     for (size_t k = 0; k < pages.size(); ++k) {
       if (k > 0) job.NewPage();
-      FondPageNomenclature(p, ox, oy, static_cast<int>(k + 1), total);
-      p.save();
-      p.translate(ox, oy);
-      for (const auto& t : pages[k].textes) Ecrit(p, t.x, t.y, t.texte, t.gras, t.taille);
-      for (const auto& l : pages[k].traits) Trait(p, l.x1, l.y1, l.x2, l.y2, l.largeur);
-      p.restore();
+      try {
+        FondPageNomenclature(job.Painter(), ox, oy, static_cast<int>(k + 1), total);
+      } catch (const rt::RuntimeError& e) {
+        // The frame's failure drops the job so far; the phase blocks go on as a new job.
+        job.Cancel();
+        rt::ErrorBox("Impression du fond de page de la nomenclature des phases", e.Description);
+        if (!job.Begin()) rt::Raise(rt::errPathFileAccess, "L'imprimante ne peut pas être ouverte");
+      }
+      QPainter& q = job.Painter();
+      q.save();
+      q.translate(ox, oy);
+      for (const auto& t : pages[k].textes) Ecrit(q, t.x, t.y, t.texte, t.gras, t.taille);
+      for (const auto& l : pages[k].traits) Trait(q, l.x1, l.y1, l.x2, l.y2, l.largeur);
+      q.restore();
     }
     job.End();
   } catch (const std::exception& e) {

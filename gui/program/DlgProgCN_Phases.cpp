@@ -70,7 +70,7 @@ void DlgProgCN::InitPhase(int position) {
     };
     if (type == "P" || ph->FichCN.empty()) {
       vide();
-    } else if (corvane::FichierExiste(ph->FichCN, 0) == 1) {
+    } else if (corvane::FichierExiste(ph->FichCN, 1) == 1) {  // a read-only or hidden file loses those attributes
       etape = 4;
       std::string texte = LitFichierCN(ph->FichCN);
       MetISO(texte);
@@ -85,8 +85,7 @@ void DlgProgCN::InitPhase(int position) {
     bCNImprime->setEnabled(!tbISO->isEmpty());
     etape = 6;
     if (type != "P" && ph->FichCN.empty())
-      tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, static_cast<long>(ph->IDPhase) * 10,
-                                           ExtensionPostProcesseur(corvane::DirInstall, type, ph->Machine))));
+      tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, static_cast<long>(ph->IDPhase) * 10)));
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
     tbTMontage->setText(Q(corvane::FormatNombre(ph->TMontage)));
@@ -161,8 +160,8 @@ void DlgProgCN::SauvePhase(int position) {
 void DlgProgCN::bPhase_Click(int index) {
   try {
     if (colPhases.Count() >= 51) {
-      // The list holds 51 phases at most: refuse before anything changes.
-      Bip();
+      // The list holds 51 phases at most: refuse before anything changes, or the shown
+      // phase would take the new phase's type and designation at its next save.
       rt::MsgBox("Création de phase", rt::vbCritical, "ERREUR ARDEL");
       return;
     }
@@ -204,9 +203,7 @@ void DlgProgCN::bPhase_Click(int index) {
     auto ph = std::make_shared<ModelePhase>();
     ph->IDPhase = ++NumPhaseMax;
     colPhases.Add(ph);
-    // A number the coder takes, the one of the default file name, rather than an empty box
-    // that coding refuses.
-    tbNumProg->setText(Q(NumeroProgrammePropose(k)));
+    tbNumProg->clear();
     tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, k * 10)));
     MetISO("");
     std::string ligne = FormatLigne(designation, static_cast<int>(k));
@@ -221,9 +218,6 @@ void DlgProgCN::bPhase_Click(int index) {
     for (int i = 0; i < listComp1->count(); ++i) CreeComposant(S(listComp1->item(i)->text()), ph->IDPhase);
     if (type != "P") {
       InitMachineCN("");
-      // The post-processor is chosen now: the default name takes the extension it writes.
-      const std::string pp = lbPP->currentItem() ? S(lbPP->currentItem()->text()) : "";
-      tbFichCN->setText(Q(NomFichierDefaut(nomfich, type, k * 10, ExtensionPostProcesseur(corvane::DirInstall, type, pp))));
       RazTemps();
     } else {
       QString m = tbMachine->text();

@@ -71,7 +71,6 @@ public:
   std::vector<std::string> colTemps;  // cutting and non-cutting time, two per tool of the sheets
   int HelpContextID = 0;
   int nBips = 0;                   // beeps given, for tests
-  bool chargementEchoue = false;   // the document's phases could not all be loaded
   std::vector<long> phasesSupprimees;  // numbers of phases deleted, purged from doc at OK
 
   // ---- event procedures ----
@@ -122,7 +121,6 @@ public:
   void bCode_Click();
   void tbISO_Change();
   void bCNSauve_Click();
-  void MontreFichierCNReel();
   void bCNImprime_Click();
   void bFichCN_Click();
   void bNcSimul_Click();
@@ -192,7 +190,6 @@ public:
   QLineEdit *tbMIP1, *tbMIP2, *tbMIP3, *tbMAP, *tbPortePiece;
   // NC program.
   QLineEdit *tbNumProg, *tbFichCN;
-  QLabel* tFichCNReel;  // the file the coder writes, as this machine names it
   QPushButton *bFichCN, *bCode, *bCNSauve, *bCNImprime, *bVekCom, *bNcSimul;
   NcTextView* tbISO;
   QLabel* picLogo;

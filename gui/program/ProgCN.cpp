@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "corvaneutil/CorvaneUtil.h"
-#include "post/PPDefinition.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/paths.h"
@@ -63,18 +62,6 @@ std::string FichierCNReel(const std::string& fichCN, const std::string& nomfich,
   return (ec ? rt::NativePath(base) : chemin).lexically_normal().string();
 }
 
-std::string ExtensionPostProcesseur(const std::string& dirInstall, const std::string& type, const std::string& nompp) {
-  if (nompp.empty() || type.empty()) return "";
-  try {
-    PPDefinition d;
-    d.Load(dirInstall + "pp_" + type + "\\" + nompp + ".VekPP" + type);
-    return d.ExtensionCN;
-  } catch (const std::exception&) {
-  }
-  return "";
-}
-
-std::string NumeroProgrammePropose(long position) { return std::to_string(position * 10); }
 
 // ---- installed lists ------------------------------------------------------------------------
 

@@ -33,10 +33,6 @@ std::string FichierCNComplet(const std::string& fichCN, const std::string& nomfi
 // extension the post-processor gives (`extension`, "ngc" or ".ngc"; none when empty) in place
 // of the name's own.
 std::string FichierCNReel(const std::string& fichCN, const std::string& nomfich, const std::string& extension);
-// The NC file's extension of an installed post-processor ("" when it cannot be read).
-std::string ExtensionPostProcesseur(const std::string& dirInstall, const std::string& type, const std::string& nompp);
-// The program number a new phase proposes: the number of its default NC file name (10, 20 ...).
-std::string NumeroProgrammePropose(long position);
 // What the program number box accepts, said beside it and in the refusal.
 inline constexpr const char* kNumeroProgrammeValide =
     "Numéro de programme : un texte non vide, en général un nombre entier (par exemple 10 ou 1000), "

@@ -176,6 +176,32 @@ TEST_F(Contour, PassCountAtTheRoundingLimit) {
   }
 }
 
+// A last pass deeper than the cut (depth 1 mm, Passe 1 mm): p = 1 - DerPasse is negative.
+// DerPasse 1.5: p / Passe = -0.5, truncated to 0 and a whole pass short of it, so one roughing
+// pass, made DerPasse (1.5 mm) above the final level, then the last pass. DerPasse 1.005:
+// -0.005, within a hundredth of 0, no roughing pass. DerPasse 2.5: -1.5 gives Fix -1 and -1 + 1
+// = 0 passes: the last pass alone.
+TEST_F(Contour, LastPassDeeperThanTheCut) {
+  struct Case {
+    double derPasse;
+    std::vector<double> z;  // levels, from the top down (m)
+  } cases[] = {{1.5, {0.0015, 0}}, {1.005, {0}}, {2.5, {0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.derPasse);
+    op.Profondeur = 1;
+    op.Passe = 1;
+    op.DerPasse = c.derPasse;
+    op.Etat = 0;
+    op.colTrajet->Clear();
+    op.colTrajet2->Clear();
+    Run(Oblong());
+    ASSERT_EQ(op.Etat, 0);
+    const auto got = DistinctZ(*op.colTrajet2);
+    ASSERT_EQ(got.size(), c.z.size());
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.z[k], 1e-9) << k;
+  }
+}
+
 TEST_F(Contour, NoDepthOfCutMakesOnlyTheLastPass) {
   op.Passe = 0;
   Run(Oblong());

@@ -257,8 +257,12 @@ TEST(Percer, PeckingWithoutDepthOfCutFails) {
   EXPECT_EQ(boxes.Last().text.rfind("Tracé de la trajectoire du trou\r\n", 0), 0u);
 }
 
-// A cylinder number that the description does not hold is refused by every hole strategy.
-TEST(HoleStrategies, MissingCylinderIsRefused) {
+// A cylinder number past the description's last cylinder fails each hole strategy in its own
+// step (the record read lies past the end), naming the missing cylinder after the error; a
+// number below 1, which would take the description's first record for the cylinder, is refused.
+TEST(HoleStrategies, MissingCylinderFailsOrIsRefused) {
+  const char* const etapes[5] = {"Tracé de la trajectoire du trou", "Interpolation hélicoïdale",
+                                 "Tracé trou interpolé", "Tracé poche circulaire", "Tracé poche circulaire"};
   for (int numCyl : {0, 2, -1}) {
     for (int s = 0; s < 5; ++s) {
       SCOPED_TRACE(numCyl * 10 + s);
@@ -282,8 +286,15 @@ TEST(HoleStrategies, MissingCylinderIsRefused) {
       EXPECT_EQ(op->colTrajet->Count(), 0);
       EXPECT_FALSE(op->FilTrajet);
       ASSERT_EQ(boxes.Count(), 1u);
-      EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
-      EXPECT_EQ(boxes.Last().title, "ARDEL  : OP EU");
+      if (numCyl == 2) {
+        EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+        EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+        EXPECT_EQ(boxes.Last().text, std::string(etapes[s]) + "\r\n" + rt::ErrorDescription(9) +
+                                         "\r\nCYLINDRE 2 ABSENT DE LA DESCRIPTION DU TROU");
+      } else {
+        EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
+        EXPECT_EQ(boxes.Last().title, "ARDEL  : OP EU");
+      }
     }
   }
 }
@@ -595,7 +606,10 @@ TEST(PocherHelice, NoPlungeAngleMakesOneTurnPerLevel) {
 }
 
 TEST(CircularPockets, ToolAgainstTheFinishedWall) {
-  // 20 mm tool, cylinder radius 10.5 mm: the allowance decides.
+  // 20 mm tool, cylinder radius 10.5 mm. The concentric clearing keeps the allowance on the
+  // wall and refuses a tool wider than the hole less it; the helical one refuses only a tool
+  // wider than the cylinder, and its single helix turns at R - r = 0.5 mm, the tool against the
+  // wall whatever the allowance.
   struct Case {
     double surep;
     bool circOk, heliceOk;
@@ -603,8 +617,8 @@ TEST(CircularPockets, ToolAgainstTheFinishedWall) {
   };
   const std::vector<Case> cases = {
       {0.5, true, true, 0},        // fits the finished hole exactly: one plunge
-      {0.6, false, false, 0},      // too wide once the allowance stays on the wall
-      {0.3, true, true, 0.0002},   // single helix of radius R - S - r
+      {0.6, false, true, 0.0005},  // too wide for the concentric clearing only
+      {0.3, true, true, 0.0005},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.surep);
@@ -640,8 +654,7 @@ TEST(CircularPockets, ToolAgainstTheFinishedWall) {
         EXPECT_EQ(v[1][0], 7);
         EXPECT_NEAR(std::hypot(v[1][1], v[1][2]), c.heliceRadius, 1e-9);
         auto wall = Cercle(0, 0, 0.0105);
-        EXPECT_GE(MinDistanceOfWire(*op->FilTrajet->Wire(), *wall, 0.002 - 1e-9),
-                  0.01 + 0.0003 - 1e-6);
+        EXPECT_NEAR(MinDistanceOfWire(*op->FilTrajet->Wire(), *wall, 0.002 - 1e-9), 0.01, 1e-6);
       }
     }
   }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include "ui/qt_process.h"
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -59,11 +60,9 @@ TEST_F(DlgTest, NoDocumentNewMillingPhaseThenOk) {
 
   QTest::mouseClick(d->findChild<QPushButton*>("bPhase_0"), Qt::LeftButton);
   EXPECT_EQ(Lignes(d->lbPhases), std::vector<std::string>{"010 FRAISAGE CN"});
-  // The new phase's file is named as coding will write it: the post-processor's extension.
-  EXPECT_EQ(T(d->tbFichCN), nomfich + "_F10.ngc");
-  // A number coding takes is proposed; the file the post-processor writes is shown as it is.
-  EXPECT_EQ(T(d->tbNumProg), "10");
-  EXPECT_EQ(d->tFichCNReel->text().toStdString(), "Fichier écrit par Coder : " + nomfich + "_F10.ngc");
+  // The new phase's default name: the assembly's, "_F", its line × 10, ".cn"; no number yet.
+  EXPECT_EQ(T(d->tbFichCN), nomfich + "_F10.cn");
+  EXPECT_EQ(T(d->tbNumProg), "");
   EXPECT_EQ(T(d->tbTypeMachine), "00020");
   EXPECT_EQ(Lignes(d->lbPP), std::vector<std::string>{"ISO_NGC"});
   EXPECT_EQ(d->tbDossier0->toPlainText().toStdString(),
@@ -82,7 +81,7 @@ TEST_F(DlgTest, NoDocumentNewMillingPhaseThenOk) {
   EXPECT_EQ(ph->Machine, "ISO_NGC");
   EXPECT_EQ(ph->TypePhase, "F");
   EXPECT_EQ(ph->NumProg, "1234");
-  EXPECT_EQ(ph->FichCN, nomfich + "_F10.ngc");
+  EXPECT_EQ(ph->FichCN, nomfich + "_F10.cn");
   EXPECT_EQ(doc->NumPhaseCour, 1);
   ASSERT_EQ(doc->Composants->Count(), 2);
   for (long i = 1; i <= 2; ++i) {
@@ -221,11 +220,25 @@ TEST_F(DlgTest, FiftySecondPhaseIsRefusedAndTheDialogStaysLive) {
 
 TEST_F(DlgTest, OverFiftyOnePhasesNeverWrittenBack) {
   std::vector<std::string> n(52, "P");
+  n.back() = "Derniere";
   auto doc = Document(n);
+  doc->NumPhaseCour = 52;
   auto d = Ouvre();
-  EXPECT_EQ(boites.Last().text.rfind("Chargement des données", 0), 0u);
+  // The 52nd phase stops the loading: 51 lines, none shown, the dialog left inert.
+  ASSERT_EQ(boites.calls.size(), 1u);
+  EXPECT_EQ(boites.Last().text.rfind("Chargement des données\r\n", 0), 0u);
+  EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(d->lbPhases->count(), 51);
+  EXPECT_EQ(d->iPhaseCour, -1);
+  EXPECT_NE(d->Chargement, 0);
+  // OK stops at storing the shown phase, there being none: the document keeps all 52.
   d->bOK_Click();
+  ASSERT_EQ(boites.calls.size(), 3u);
+  EXPECT_EQ(boites.calls[1].text, "Sauvegarde de phase");
+  EXPECT_EQ(boites.calls[2].text.rfind("Validation des phases - erreur=1\r\n", 0), 0u);
   EXPECT_EQ(doc->Phases->Count(), 52);
+  EXPECT_EQ(doc->Phases->Item(52)->Designation, "Derniere");
+  EXPECT_EQ(doc->NumPhaseCour, 52);
 }
 
 TEST_F(DlgTest, ComponentPageMaterialAndMobility) {
@@ -302,6 +315,23 @@ TEST_F(DlgTest, StockOnTheSamplePlate) {
   // Any shape: no other part in the phase but Socle-1 (role 2) is offered.
   d->bBrut_Click(2);
   EXPECT_EQ(Lignes(d->ListCompBrut), std::vector<std::string>{"Socle-1"});
+}
+
+// The part's sizes are written rounded to 2 decimals. The plate (120 x 80, corners R8) turned
+// 30° about Z spans 120 cos 30° + 80 sin 30° - 2·8·(cos 30° + sin 30° - 1) = 138.0666 in X and
+// 120 sin 30° + 80 cos 30° - 5.8564 = 123.4256 in Y: "138.07" and "123.43", not 138.067, 123.426.
+TEST_F(DlgTest, StockOfATurnedPlateRoundedToTwoDecimals) {
+  Document({"A"});
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  ensemble->ComponentByPath("Bride-1")->SetXformAndSolve({c, s, 0, -s, c, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  auto d = Ouvre();
+  d->listComp1->setCurrentRow(0);
+  d->bBrut_Click(0);
+  EXPECT_EQ(d->tDimPieceX->text(), "138.07");
+  EXPECT_EQ(d->tDimPieceY->text(), "123.43");
+  EXPECT_EQ(d->tDimPieceZ->text(), "20");
+  EXPECT_EQ(T(d->tbDimBrutX), "138.07");
+  EXPECT_EQ(T(d->tbSurepXm), "0");
 }
 
 TEST_F(DlgTest, StockOnTheSampleShaft) {
@@ -422,8 +452,11 @@ TEST_F(DlgTest, SavingTheNcText) {
   const std::string octets = "%\r\nO1234\r\nG0 X10 (\xE9)\r\nM30";
   std::ofstream(cn, std::ios::binary) << octets;
   doc->Phases->Item(1)->FichCN = cn;
+  fs::permissions(cn, fs::perms::owner_read);
   auto d = Ouvre();
   EXPECT_EQ(d->tbISO->toPlainText().toStdString(), "%\nO1234\nG0 X10 (é)\nM30");
+  // Showing the phase made the read-only program writable again.
+  EXPECT_NE(fs::status(cn).permissions() & fs::perms::owner_write, fs::perms::none);
   EXPECT_EQ(d->bVekCom->property("image").toString(), "ISO_EMETTRE_ON");
   EXPECT_FALSE(d->ModifCN);
   // An edit, undone by hand, saves the same bytes.
@@ -440,17 +473,15 @@ TEST_F(DlgTest, SavingTheNcText) {
   EXPECT_NE(boites.Last().text.find("→"), std::string::npos);
   EXPECT_TRUE(d->ModifCN);
   EXPECT_EQ(LitOctets(cn), octets);
-  // A read-only file is replaced only after Yes.
+  // A read-only file loses its attribute and is replaced, without a question.
   fs::permissions(cn, fs::perms::owner_read);
   d->tbISO->setPlainText("G1");
-  boites.Answer(rt::vbNo);
+  const size_t avant = boites.Count();
   d->bCNSauve_Click();
-  EXPECT_TRUE(d->ModifCN);
-  EXPECT_EQ(LitOctets(cn), octets);
-  boites.Answer(rt::vbYes);
-  d->bCNSauve_Click();
+  EXPECT_EQ(boites.Count(), avant);
   EXPECT_FALSE(d->ModifCN);
   EXPECT_EQ(LitOctets(cn), "G1");
+  EXPECT_NE(fs::status(cn).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(DlgTest, EditedNcTextAsksOnPhaseChange) {
@@ -903,9 +934,8 @@ TEST_F(DlgTest, FilesCutShortGiveTheirMessages) {
   EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
 }
 
-// The NC file chooser shows the programs the post-processors write (".ngc") beside ".cn"; the
-// name picked goes to tbFichCN.
-TEST_F(DlgTest, NcFileChooserOffersNgcBesideCn) {
+// The NC file chooser: its title, its filters, and the name picked goes to tbFichCN.
+TEST_F(DlgTest, NcFileChooserFiltersAndPickedName) {
   Document({"A"});
   auto d = Ouvre();
   QStringList filtres;
@@ -922,7 +952,7 @@ TEST_F(DlgTest, NcFileChooserOffersNgcBesideCn) {
     d->bFichCN_Click();
   }
   ASSERT_FALSE(filtres.isEmpty());
-  EXPECT_EQ(filtres.first().toStdString(), "Fichiers code ISO ARDEL (*.cn *.ngc)");
+  EXPECT_EQ(filtres, (QStringList{"Fichiers code ISO ARDEL (*.cn)", "Tous fichiers (*.*)"}));
   EXPECT_EQ(d->tbFichCN->text().toStdString(), choisi);
 }
 
@@ -950,8 +980,6 @@ TEST_F(DlgTest, CodeWritesARelativeNameBesideTheAssemblyAndSaysWhatItDid) {
   auto d = Ouvre();
   d->tbNumProg->setText("20");
   d->tbFichCN->setText("Essai.cn");
-  EXPECT_EQ(d->tFichCNReel->text().toStdString(),
-            "Fichier écrit par Coder : " + (fs::path(nomfich).parent_path() / "Essai.ngc").string());
   d->bCode_Click();
   for (const auto& b : boites.calls) ADD_FAILURE() << b.title << ": " << b.text;
   const fs::path ecrit = fs::path(nomfich).parent_path() / "Essai.ngc";

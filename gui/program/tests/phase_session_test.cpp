@@ -64,8 +64,8 @@ TEST(PhaseSession, NewPhaseGivesTheContextItsDocument) {
 }
 
 // A window started on a relative path ("cd work; ardel ex/exemple.SLDASM"): the document's path
-// is made absolute when it is opened, so coding twice writes the same file, the box and the
-// line under it name it once and whole, and nothing is refused the second time.
+// is made absolute when it is opened, so coding twice writes the same file, the box names it
+// once and whole, and nothing is refused the second time.
 TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
   const fs::path dir = fs::temp_directory_path() / ("progcn_relatif_" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -79,7 +79,7 @@ TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
   fs::current_path(dir);
   corvane::RegisterCorvaneGUI();
   progcn::RegisterDlgProgCN();
-  std::vector<std::string> fichiers, reels, boites;
+  std::vector<std::string> fichiers, boites;
   {
     host::Host h;
     host::HostSession s(h);
@@ -88,7 +88,6 @@ TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
       for (int i = 0; i < 2; ++i) {
         QMetaObject::invokeMethod(d.findChild<QPushButton*>("bCode"), "click");
         fichiers.push_back(d.findChild<QLineEdit*>("tbFichCN")->text().toStdString());
-        reels.push_back(d.findChild<QLabel*>("tFichCNReel")->text().toStdString());
       }
       QMetaObject::invokeMethod(d.findChild<QPushButton*>("bCancel"), "click");
       return d.result();
@@ -101,7 +100,6 @@ TEST(PhaseSession, RelativePathCodesTwiceBesideTheAssembly) {
   EXPECT_TRUE(fs::exists(programme));
   EXPECT_FALSE(fs::exists(dir / "ex" / "ex"));
   EXPECT_EQ(fichiers, (std::vector<std::string>{programme, programme}));
-  EXPECT_EQ(reels, (std::vector<std::string>(2, "Fichier écrit par Coder : " + programme)));
   EXPECT_EQ(boites, std::vector<std::string>{});
   host::UnregisterClass(kDlgProgCNProgId);
   rt::SetDirInstall("");
