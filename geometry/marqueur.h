@@ -9,13 +9,24 @@ namespace vektrajet {
 // by its radius and the allowance, and comes in and out there across the wall, not along it.
 // A closed profile keeps its chosen start in these values (an element number from 1, a
 // percentage from 0): a negative value is never one of those.
+// Material standing beside the line a distance e (metres, below 1) beyond the end, off the wall
+// into the air rather than on its line, is marked kBoutContreMatiere - e: the contour stops the
+// tool its radius and the allowance short of where that material starts.
 constexpr double kBoutContreMatiere = -1;
 
 // The end (0 start, 1 end) of an open profile whose marker record starts at value m of g is
 // marked as standing against material.
+inline bool MarqueContreMatiere(double v) { return v <= kBoutContreMatiere && v > kBoutContreMatiere - 1; }
+
 template <class G>
 bool BoutContreMatiere(const G& g, long m, int bout) {
-  return g.Item(m + 5 + bout) == kBoutContreMatiere;
+  return MarqueContreMatiere(g.Item(m + 5 + bout));
+}
+
+// How far beyond that end the material starts (metres): 0 on the end itself.
+template <class G>
+double EcartContreMatiere(const G& g, long m, int bout) {
+  return kBoutContreMatiere - g.Item(m + 5 + bout);
 }
 
 }  // namespace vektrajet

@@ -31,6 +31,12 @@ constexpr int kHauteurs = 9;
 // lies on the wall at a height (the wall may stop short of the end there, under a leaning
 // neighbour) starts that height's ray.
 constexpr double kReculs[] = {2e-5, 1e-4, 5e-4, 1e-3, 2e-3, 4e-3, 8e-3, 1.6e-2, 3.2e-2};
+// Distances off the wall into the air (metres) at which rays run on out of the end, beside its
+// line: the band the side of a tool up to Ø12 with its allowance sweeps. Material they meet
+// further than kPorteeBande beyond the end is past any run-on and lead.
+constexpr double kEcartsBande[] = {2.5e-4, 5e-4, 1e-3, 1.5e-3, 2e-3, 3e-3, 4e-3, 5e-3,
+                                   6e-3,   7e-3, 8e-3, 9e-3,   1e-2, 1.1e-2, 1.25e-2};
+constexpr double kPorteeBande = 3e-2;
 // What is left of a wall whose whole stretch material covers (metres).
 constexpr double kReste = 1e-4;
 // A point of a wall of revolution this close to its face lies on it (metres).
@@ -62,11 +68,12 @@ BoutOuvert Sonder(const ClassRfFace& w, bool debut, double zBas, double zHaut) {
   const double lo = std::max(zBas, w.zmin), hi = std::min(zHaut, w.zmax);
   if (hi < lo) return r;
   const ClassRfPoint& E = r.point;
-  std::vector<double> rayons, reculs;
+  std::vector<double> rayons, reculs, zs;
   for (int j = 0; j < kHauteurs; ++j) {
     // The foot and the top a hair inside, so that the ray runs beside the floor, not in it.
     const double t = static_cast<double>(j) / (kHauteurs - 1);
     const double z = std::clamp(lo + t * (hi - lo), lo + kDecalage, std::max(lo + kDecalage, hi - kDecalage));
+    zs.push_back(z);
     for (const double u : kReculs) {
       if (u > longueur - kReste) break;
       ClassRfPoint p;
@@ -83,7 +90,25 @@ BoutOuvert Sonder(const ClassRfFace& w, bool debut, double zBas, double zHaut) {
   double debutMatiere = 1e300;  // along the way out, from the end: negative before it
   for (size_t k = 0; k < reculs.size() && k < touches.size(); ++k)
     if (touches[k] >= 0) debutMatiere = std::min(debutMatiere, touches[k] - reculs[k]);
-  if (debutMatiere > kContact) return r;
+  if (debutMatiere > kContact) {
+    // Beside the line, off the wall into the air as far as a tool's side reaches: material
+    // starting a little beyond the end there (a slab standing proud a few millimetres past a
+    // gap) is in the way of the tool at the end, of its run-on and of its lead.
+    std::vector<double> cote;
+    for (const double z : zs)
+      for (const double o : kEcartsBande) {
+        ClassRfPoint p;
+        TransPointGP(E.x, E.y, z, p);
+        cote.insert(cote.end(), {p.x + o * nx, p.y + o * ny, p.z + o * nz, d.vx, d.vy, d.vz});
+      }
+    double ecart = 1e300;
+    for (const double t : cad::PartRayHits(*piece, cote, 0))
+      if (t >= 0) ecart = std::min(ecart, t);
+    if (ecart > kPorteeBande) return r;
+    r.matiere = true;
+    r.ecart = std::max(ecart, kContact);
+    return r;
+  }
   r.matiere = true;
   const double recul = std::min(-std::min(debutMatiere, 0.0), longueur - kReste);
   r.point = ClassRfPoint(E.x - recul * dx, E.y - recul * dy, E.z);

@@ -120,6 +120,29 @@ double PiedDeFace(const ClassRfFace& w) {
   return pied;
 }
 
+// A wall this much lower than the cut (metres) is not cut down to its foot.
+constexpr double kPiedManque = 1e-5;
+
+// The highest floor (a horizontal face turned to the tool) that borders wall w's face below zB
+// (general frame, metres): where the wall's foot stands lower than the floor that stops its
+// contour, the floor that it stands on there; -1e300 when no such floor borders it.
+double FondPlusBas(const ClassRfFace& w, double zB) {
+  auto part = Global().Piece.lock();
+  if (!part || w.nomface.empty()) return -1e300;
+  auto face = std::dynamic_pointer_cast<cad::Face>(part->GetEntityByName(w.nomface, 2));
+  if (!face) return -1e300;
+  double z = -1e300;
+  for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext())
+    for (const auto& edge : loop->GetEdges()) {
+      auto adj = FaceAdjacente(face, edge);
+      ClassRfFace R;
+      if (!adj || !R.LireFace(adj, part, 0) || R.typeFace != 10 || !R.ptc) continue;
+      if (PositionRelative(face, adj, edge) >= 0) continue;
+      if (R.ptc->z < zB - kPiedManque) z = std::max(z, R.ptc->z);
+    }
+  return z;
+}
+
 // Direction of travel of wall w at its start (debut) or its end, in the XY plane (not unit).
 void DirectionParoi(const ClassRfFace& w, bool debut, double& dx, double& dy) {
   const ClassRfPoint& a = rt::Obj(w.ptmin);
@@ -160,8 +183,6 @@ long DepartHorsCoinRentrant(long ideb, long ifin) {
   return 0;
 }
 
-// A wall this much lower than the cut (metres) is not cut down to its foot.
-constexpr double kPiedManque = 1e-5;
 
 // Millimetres as the boxes write them, to the thousandth.
 std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
@@ -227,20 +248,39 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       }
       if (zA == -10) zA = zB;
     }
-    const double depth = zA - zB;
     // Walls contoured alone that stand on a floor are cut down to that floor; one that runs on
     // lower elsewhere (a hub rising from under the slab it stands on) is not finished down to
-    // its foot: the user is told how low it is cut and why.
+    // its foot: the user is told how low it is cut and why. Walls whose foot material overhangs
+    // (an arm standing out of the wall) are cut down to that material's top, the lowest the tool
+    // reaches coming down beside them.
     st.PiedNonAtteint.clear();
-    if (contour && m > 0) {
-      double pied = 1e300;
+    double pied = 1e300;
+    for (long i = 1; i <= n; ++i)
+      if (wall(i).Etat > 0) pied = std::min(pied, PiedDeFace(wall(i)));
+    const double surplomb = contour ? SommetSurplombant(zB) : -1e300;
+    if (surplomb > zB + kPiedManque && surplomb < zA) {
+      zB = surplomb;
+      st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
+                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " +
+                          Mm(std::min(pied, zB)) + " : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z " +
+                          Mm(zB) + ".\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
+    }
+    const double depth = zA - zB;
+    // The floor stops the tool where it borders the wall; the contour runs at one depth, so
+    // the tool stops at that height along the rest of the wall too, where the foot stands lower
+    // (beside a lower floor, which the user may pick to finish it, or in the air).
+    if (contour && m > 0 && st.PiedNonAtteint.empty() && pied < 1e299 && pied < zB - kPiedManque) {
+      double plusBas = -1e300;
       for (long i = 1; i <= n; ++i)
-        if (wall(i).Etat > 0) pied = std::min(pied, PiedDeFace(wall(i)));
-      if (pied < 1e299 && pied < zB - kPiedManque)
-        st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
-                            " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " + Mm(pied) +
-                            " : le fond qui la borde à Z " + Mm(zB) +
-                            " arrête l'outil.\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
+        if (wall(i).Etat > 0) plusBas = std::max(plusBas, FondPlusBas(wall(i), zB));
+      st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
+                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " + Mm(pied) +
+                          " : le fond qui la borde à Z " + Mm(zB) + " sur une partie de sa longueur" +
+                          (SommetSurplombant(pied) > pied + kPiedManque ? ", en surplomb au-dessus de son pied," : "") +
+                          " arrête l'outil, et le contour garde cette profondeur tout du long.\r\n" +
+                          (plusBas > -1e299 ? "Pour finir la paroi plus bas, sélectionnez le fond à Z " + Mm(plusBas) +
+                                                  " qui la borde ailleurs."
+                                            : std::string("Pour finir la paroi plus bas, usinez-la depuis une autre phase."));
     }
     if (st.ZFond == 10) st.ZFond = zB;
     const std::int16_t through = m == 0 ? 1 : 0;
@@ -424,8 +464,9 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
             fin = {true, a.fin};
           }
         }
-        MarqueurBrut(doc, To16(kind), typeGeom, through, 0, debut.matiere ? vektrajet::kBoutContreMatiere : 0,
-                     fin.matiere ? vektrajet::kBoutContreMatiere : 0);
+        MarqueurBrut(doc, To16(kind), typeGeom, through, 0,
+                     debut.matiere ? vektrajet::kBoutContreMatiere - debut.ecart : 0,
+                     fin.matiere ? vektrajet::kBoutContreMatiere - fin.ecart : 0);
         // A pocket's outline round a rib lower than it: the rib's corners are written with the
         // rib's height, and the outline starts at a corner of the full height.
         std::vector<double> hauteurs(static_cast<size_t>(r.ifin - r.ideb + 1), h);

@@ -33,6 +33,13 @@ constexpr double kDecalage = 1e-5;
 // A point this close to the depth or to an end of the wall's stretch belongs to the region.
 constexpr double kTolRegion = 1e-5;
 constexpr double kDeuxPi = 2 * M_PI;
+// About the highest samples that material covers, rays come down this far apart along the wall
+// (metres), this many each way, and these distances off it into the air; from samples whose
+// covering material's top stands this close to the highest.
+constexpr double kPasFin = 2.5e-4;
+constexpr int kFins = 8;
+constexpr double kEcartsFins[] = {1e-5, 1e-3, 2.5e-3, 5e-3};
+constexpr double kVoisinage = 1e-3;
 // Rays closer than this across the tool's axis run on one line.
 constexpr double kTolLigne = 1e-8;
 
@@ -143,7 +150,97 @@ double Profondeur(const std::map<std::string, std::vector<const ClassRfFace*>>& 
   return z;
 }
 
+// A tool coming down beside the walls from above stops on the top of the material over them:
+// the highest point of the part's solid over each sample of their stretches (at or above zB)
+// that material covers, found by a ray coming down from far above the part (general frame);
+// -1e300 when nothing covers them.
+double Sommet(const cad::PartDoc& piece, const std::map<std::string, std::vector<const ClassRfFace*>>& parois,
+              double zB, const Axe& h) {
+  // Far above any part, in metres along the tool side.
+  constexpr double kLoin = 10;
+  double sommet = -1e300;
+  for (const auto& [nom, recs] : parois) {
+    auto face = FaceDe(*recs.front());
+    if (!face) continue;
+    const auto e = cad::FaceSamplePoints(*face, kEchantillonsBande);
+    std::vector<double> montants;
+    std::vector<double> hauteurs;
+    for (size_t k = 0; k + 6 <= e.size(); k += 6) {
+      if (!VersOutil(e, k, h)) continue;
+      const ClassRfPoint q = VersGeneral(e[k], e[k + 1], e[k + 2]);
+      if (q.z < zB) continue;
+      bool dessus = false;
+      for (const ClassRfFace* r : recs) dessus = dessus || SurLeTroncon(*r, q);
+      if (!dessus) continue;
+      AjouteRayon(montants, e, k, h);
+      hauteurs.push_back(q.z);
+    }
+    const auto touches = cad::PartRayHits(piece, montants, kDecalage);
+    std::vector<double> descendants, bas;
+    std::vector<size_t> idx;
+    for (size_t k = 0; k < touches.size() && k < hauteurs.size(); ++k) {
+      if (touches[k] < 0) continue;
+      idx.push_back(k);
+      const double* m = &montants[6 * k];
+      descendants.insert(descendants.end(), {m[0] + kLoin * h.ux, m[1] + kLoin * h.uy, m[2] + kLoin * h.uz, -h.ux,
+                                             -h.uy, -h.uz});
+      bas.push_back(hauteurs[k]);
+    }
+    const auto dessus = cad::PartRayHits(piece, descendants, 0);
+    std::vector<double> sommets(dessus.size(), -1e300);
+    double haut = -1e300;
+    for (size_t k = 0; k < dessus.size() && k < bas.size(); ++k)
+      if (dessus[k] >= 0) haut = std::max(haut, sommets[k] = bas[k] + kLoin - dessus[k]);
+    // Between the samples, the material may rise higher (a round bar's crown): about the
+    // highest ones, rays come down on a finer grid, along the wall and off it into the air.
+    std::vector<double> fins;
+    for (size_t k = 0; k < sommets.size(); ++k) {
+      if (sommets[k] < haut - kVoisinage) continue;
+      const double* m = &descendants[6 * k];
+      const double* nrm = &e[0];
+      // The sample's normal: the rising ray's start lies kDecalage off the face along it.
+      for (size_t j = 0; j + 6 <= e.size(); j += 6)
+        if (std::fabs(e[j] + kDecalage * e[j + 3] - montants[6 * idx[k]]) < 1e-12 &&
+            std::fabs(e[j + 1] + kDecalage * e[j + 4] - montants[6 * idx[k] + 1]) < 1e-12 &&
+            std::fabs(e[j + 2] + kDecalage * e[j + 5] - montants[6 * idx[k] + 2]) < 1e-12)
+          nrm = &e[j + 3];
+      // Along the wall: the normal crossed with the tool side.
+      double tx = nrm[1] * h.uz - nrm[2] * h.uy, ty = nrm[2] * h.ux - nrm[0] * h.uz, tz = nrm[0] * h.uy - nrm[1] * h.ux;
+      const double lt = std::sqrt(tx * tx + ty * ty + tz * tz);
+      if (lt < 1e-12) continue;
+      tx /= lt, ty /= lt, tz /= lt;
+      for (double a = -kPasFin * kFins; a <= kPasFin * kFins + 1e-12; a += kPasFin)
+        for (double b : kEcartsFins)
+          fins.insert(fins.end(), {m[0] + a * tx + b * nrm[0], m[1] + a * ty + b * nrm[1], m[2] + a * tz + b * nrm[2],
+                                   -h.ux, -h.uy, -h.uz});
+    }
+    const auto finsTouches = cad::PartRayHits(piece, fins, 0);
+    for (size_t k = 0; k < finsTouches.size(); ++k) {
+      if (finsTouches[k] < 0) continue;
+      const double* f = &fins[6 * k];
+      // Height along the tool side of the hit, in the general frame.
+      const ClassRfPoint q = VersGeneral(f[0] - finsTouches[k] * h.ux, f[1] - finsTouches[k] * h.uy,
+                                         f[2] - finsTouches[k] * h.uz);
+      // Only material over the wall's foot counts: a hit below the cut is the floor in front.
+      if (q.z > zB && q.z > haut) haut = q.z;
+    }
+    sommet = std::max(sommet, haut);
+  }
+  return sommet;
+}
+
 }  // namespace
+
+double SommetSurplombant(double zB) {
+  auto& g = Global();
+  const auto piece = g.Piece.lock();
+  if (!piece) return -1e300;
+  ClassRfVect haut;
+  TransVecteurGP(0, 0, 1, haut);
+  const double l = std::sqrt(haut.vx * haut.vx + haut.vy * haut.vy + haut.vz * haut.vz);
+  if (l < 1e-12) return -1e300;
+  return Sommet(*piece, Choisies(g.colParoisCont), zB - kTolRegion, Axe{haut.vx / l, haut.vy / l, haut.vz / l});
+}
 
 std::string FaceHorsDePortee() {
   auto& g = Global();
@@ -156,7 +253,19 @@ std::string FaceHorsDePortee() {
   const Axe h{haut.vx / l, haut.vy / l, haut.vz / l};
 
   const auto parois = Choisies(g.colParoisCont), fonds = Choisies(g.colfond), trous = Choisies(g.coltrou);
-  const double zB = Profondeur(parois, !fonds.empty()) - kTolRegion;
+  double zB = Profondeur(parois, !fonds.empty()) - kTolRegion;
+  // Walls picked alone are cut down to the top of what overhangs their foot, when that stands
+  // below their top; a wall that material covers from its top is out of reach.
+  if (fonds.empty() && trous.empty() && !parois.empty()) {
+    const double sommet = Sommet(*piece, parois, zB, h);
+    if (sommet > zB) {
+      double haut = -1e300;
+      for (const auto& [nom, recs] : parois)
+        for (const ClassRfFace* r : recs) haut = std::max(haut, r->zmax);
+      if (sommet >= haut - kTolRegion) return parois.begin()->first;
+      zB = sommet + kTolRegion;
+    }
+  }
 
   // Floors and hole faces: all of them is cut.
   for (const auto* c : {&fonds, &trous})

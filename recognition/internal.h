@@ -87,6 +87,11 @@ private:
 // selected entity whose region (its floor, its walls from their top down to its depth along the
 // profile's stretch, its hole faces) material covers, "" when none does.
 std::string FaceHorsDePortee();
+// Walls picked alone (no floor chosen) cut from their top down to zB (general frame, metres):
+// the top of the material standing over them from zB up (an arm, a flange overhanging their
+// foot), the lowest height a tool coming down beside them reaches; -1e300 when nothing stands
+// over them.
+double SommetSurplombant(double zB);
 // The entity type's designation as the operation dialog shows it (the operation list's section
 // title), "ENTITE" when the list cannot tell.
 std::string DesignationEntite(int typeEU);
@@ -99,6 +104,9 @@ void ElargirAuxParoisRencontrees();
 struct BoutOuvert {
   bool matiere = false;
   ClassRfPoint point;
+  // Material standing beside the line rather than on it (off the wall into the air, within
+  // the band a tool sweeps): how far beyond the end it starts (metres, 0 when on the line).
+  double ecart = 0;
 };
 // The start (debut) or the end of the profile whose first or last wall is w, the cut running
 // from zHaut down to zBas: material met along the wall's line out of that end (or before it:

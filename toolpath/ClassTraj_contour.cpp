@@ -799,6 +799,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       std::vector<bool> retourneApres(static_cast<size_t>(nb) + 1, false);
       // The ends of each open profile that stand against material, in the direction it is run.
       std::vector<std::array<bool, 2>> contreMatiere(static_cast<size_t>(nb) + 1, {false, false});
+      // How far beyond each such end the material starts (metres).
+      std::vector<std::array<double, 2>> ecarts(static_cast<size_t>(nb) + 1, {0.0, 0.0});
       for (int k = 1; k <= nb; ++k) {
         const int kind = in.typegeom(k);
         if (kind == 5) {
@@ -813,10 +815,17 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           const long m = in.IndexProfil(k);
           auto& b = contreMatiere[static_cast<size_t>(k)];
           b = {BoutContreMatiere(v, m, 0), BoutContreMatiere(v, m, 1)};
+          auto& e = ecarts[static_cast<size_t>(k)];
           for (int j = 0; j < 2; ++j)
-            if (b[static_cast<size_t>(j)]) v.Set(m + 5 + j, 0);
+            if (b[static_cast<size_t>(j)]) {
+              e[static_cast<size_t>(j)] = EcartContreMatiere(v, m, j);
+              v.Set(m + 5 + j, 0);
+            }
           // Run the other way, its start is its end.
-          if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) std::swap(b[0], b[1]);
+          if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) {
+            std::swap(b[0], b[1]);
+            std::swap(e[0], e[1]);
+          }
         }
         if (kind == 1 || kind == 2) {
           const int s = in.sens(k);
@@ -916,7 +925,15 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           bouts = contreMatiere[static_cast<size_t>(k)];
         for (int b = 0; b < 2; ++b) {
           if (!bouts[static_cast<size_t>(b)]) continue;
-          const double court = R + op.SurepXY / 1000;
+          // Material beside the line that starts beyond the end leaves that much more room.
+          const double ecart = k < static_cast<int>(ecarts.size()) ? ecarts[static_cast<size_t>(k)][static_cast<size_t>(b)] : 0;
+          const double court = R + op.SurepXY / 1000 - ecart;
+          // Material that far past the end leaves the tool room at the end itself: the end is
+          // run as a free one.
+          if (court <= 1e-9) {
+            bouts[static_cast<size_t>(b)] = false;
+            continue;
+          }
           if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
             DecalageInverse = false;
             RefusStrategie(op, kProfilTropCourt);

@@ -531,6 +531,52 @@ const Fixture kFixtures[] = {
     {"Epaulement",
      [] { return cad::UnifyFaces(cad::Cut(Boite(0, 0, -0.04, 0.1, 0.08, 0), {Boite(0.05, -0.01, -0.05, 0.11, 0.004, 0.01)})); },
      {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+    // A block (x 0..60, y 0..80, Z -40..0) with an arm 2 thick (Z -31..-29) standing out of its
+    // wall X 60 over y 60..80, 30 long: the wall's lowest 9 mm stand under the arm there.
+    {"Surplomb",
+     [] { return cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, 0.06, -0.031, 0.09, 0.08, -0.029))); },
+     // The wall X 60 picked alone is contoured down to the arm's top (Z -29), where a tool coming
+     // down beside it stops, and says so; it is not refused as out of reach.
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {5, kPiedNonAtteint}, {6, "", 0.99}, {7, ""}, {8, ""}}},
+    // An L-shaped block 40 high (x 0..60 for y 0..40, x 0..100 for y 40..80) whose inner corner
+    // at (60, 40) is rounded R30 (centre (90, 10)), with air in front of it down to its foot
+    // but where a flange 5 thick (Z -35..-30, x 75..100, y 20..40) joins the round (from 90° to
+    // 120° about its centre) and the wall Y 40.
+    {"CoinR30",
+     [] {
+       const TopoDS_Shape l = cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, 0.04, -0.04, 0.1, 0.08, 0)));
+       const TopoDS_Shape r = Arrondir(l, 0.03, false, 0.0599, 0.0399, -0.0401, 0.0601, 0.0401, 0.0001);
+       return cad::UnifyFaces(Unir(r, Boite(0.075, 0.02, -0.035, 0.1, 0.04, -0.03)));
+     },
+     // The round and the wall Y 40 are contoured down to the flange's top (Z -30), which stands
+     // over their foot, and say so. The wall Y 40 under the flange is out of reach. The flange's
+     // front picked alone: its contour's run-on past its end at X 75 reaches the block's wall
+     // X 60, 15 mm on, further than the tool's radius and allowance but nearer than the run-on's
+     // end: refused by the check against the part.
+     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, kEntaille}, {5, ""},
+      {5, kPiedNonAtteint}, {6, ""}, {7, ""}, {8, "", 0.99}, {9, kHorsDePortee}, {10, ""}, {11, ""}, {12, ""}}},
+    // The same L-shaped block without the slab.
+    {"CoinR30Seul",
+     [] {
+       const TopoDS_Shape l = cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0), Boite(0.06, 0.04, -0.04, 0.1, 0.08, 0)));
+       return cad::UnifyFaces(Arrondir(l, 0.03, false, 0.0599, 0.0399, -0.0401, 0.0601, 0.0401, 0.0001));
+     },
+     // The round picked alone is contoured down to its foot, Z -40.
+     {{1, "", 0.99}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}}},
+    // A tall block (x 0..60, Z -40..0) and a low slab (Z -40..-30) whose front stands 3 mm
+    // proud of the block's (y -3) but starts 3 mm past the block's end (x 63..100), joined to
+    // the block behind (y 10..80): past the end of the block's front wall Y 0, material stands
+    // 3 mm off its line, in the tool's way but not on the line itself.
+    {"EpauleeEcartee",
+     [] {
+       return cad::UnifyFaces(Unir(Boite(0, 0, -0.04, 0.06, 0.08, 0),
+                                   Unir(Boite(0.06, 0.01, -0.04, 0.1, 0.08, -0.03), Boite(0.063, -0.003, -0.04, 0.1, 0.08, -0.03))));
+     },
+     // The front wall picked alone: its contour stops short of the slab, the tool's radius and
+     // the allowance before where the slab starts (X 63), and is coded. The gap's walls, 3 mm
+     // apart, are narrower than the tool.
+     {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {5, kPiedNonAtteint}, {6, "", 0.99},
+      {7, "PROFIL PLUS PETIT QUE L'OUTIL"}, {8, "PROFIL PLUS PETIT QUE L'OUTIL"}, {9, ""}, {10, ""}}},
 };
 
 void Unites() {
@@ -1345,8 +1391,14 @@ struct CasSession {
   double x, y, z;
   const char* attendu;
   double origineY = 0;  // G54 on the top's corner (0, origineY, 0) mm, X along the part's X
-  // For a program: a warning the proposal shows on the way (an operation of it refused), or "".
+  // For a program: a warning the proposal shows on the way (an operation of it refused, or the
+  // wall cut above its foot), or "".
   const char* avertissement = "";
+  // A point of the top (x mm at Y 75) that names it for the origin.
+  double dessusX = 95;
+  // For a wall: the lowest cut of the program beside the picked point (mm), hand-worked: its
+  // foot, or the height the warning names. NaN: not looked at.
+  double bas = std::nan("");
 };
 
 void PrintTo(const CasSession& c, std::ostream* os) { *os << c.fixture; }
@@ -1381,6 +1433,16 @@ const CasSession kSessions[] = {
     // A STEP file holding the plate beside curves and points of its own: the plate's pocket floor
     // (R5 corners, a round island) with its templates.
     {"Filaire", 20, 20, -8, ""},
+    // The block's wall X 60 whose foot the arm overhangs: cut down to the arm's top, Z -29, and
+    // said so.
+    {"Surplomb", 60, 30, -20, "", 0, kPiedNonAtteint, 55, -29},
+    // The concave R30 round of the L-shaped block, at 135° about its centre (90, 10): cut down to
+    // its foot, Z -40.
+    {"CoinR30Seul", 68.7867966, 31.2132034, -20, "", 0, "", 95, -40},
+    // The front wall past whose end the slab stands 3 mm off its line: cut down to its foot.
+    {"EpauleeEcartee", 30, 0, -20, "", 0, "", 55, -40},
+    // The L-shaped wall Y 30 of the steps: cut down to the high step's floor, Z -4, and said so.
+    {"Marche", 50, 30, -2, "", 80, kPiedNonAtteint, 95, -4},
 };
 
 // A fixture's name, followed by the case's place for its later cases.
@@ -1431,7 +1493,7 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
   std::ostringstream s;
   s << "new assembly\n"
     << "insert component piece.step\n"
-    << "name face " << comp << " 0.095 0.075 0 Dessus\n"
+    << "name face " << comp << " " << Nombre(c.dessusX / 1000) << " 0.075 0 Dessus\n"
     << "select face " << comp << " Dessus\n"
     << "dialog optFace=1 \"cbOrigine=Sommet (0, " << c.origineY << ", 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
     << "insert coordsys\n"
@@ -1486,6 +1548,24 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
     EXPECT_GT(rep.feedMoves, 5);
     const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    if (!std::isnan(c.bas)) {
+      // The lowest feed within each tool's reach of the point (its radius, the allowance and
+      // half a millimetre).
+      std::map<std::string, double> rayons;
+      for (const auto& op : *d->Operations)
+        for (const auto& t : *d->Outils)
+          if (t->IdOutil == op->NumOutil)
+            rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2 + op->SurepXY + 0.5;
+      double bas = 1e300;
+      for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+        if (mv.kind == rs274_check::Motion::Traverse) continue;
+        const auto r = rayons.find(mv.operation);
+        if (r == rayons.end()) continue;
+        for (const auto& q : rs274_check::Sample(mv, 0.5))
+          if (std::hypot(q.x - c.x, q.y - c.y) <= r->second) bas = std::min(bas, q.z);
+      }
+      EXPECT_NEAR(bas, c.bas, 1e-3);
+    }
   }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

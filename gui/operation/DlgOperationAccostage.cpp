@@ -54,7 +54,7 @@ void EcritProfilsInverses(rt::ValueCollection& gc, ClassGeom& cg, const std::vec
     // of an open profile's ends against material go with its ends.
     const double kind = gc.Item(m + 2);
     const bool marques = (kind == 3 || kind == 4) &&
-                         (s == vektrajet::kBoutContreMatiere || d == vektrajet::kBoutContreMatiere);
+                         (vektrajet::MarqueContreMatiere(s) || vektrajet::MarqueContreMatiere(d));
     if (marqueur2 && aligne[static_cast<size_t>(p)] == 0 && marques) {
       gc.Set(m + 5, d);
       gc.Set(m + 6, s);

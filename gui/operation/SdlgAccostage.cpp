@@ -67,13 +67,13 @@ int SegmentLu(double v) {
 
 // Marker value 7 read as the approach position: an open profile whose end stands against
 // material holds none there, and shows the segment's start.
-double PositionLue(double v) { return v == vektrajet::kBoutContreMatiere ? 0 : v; }
+double PositionLue(double v) { return vektrajet::MarqueContreMatiere(v) ? 0 : v; }
 
 // An open profile's marks of its ends against material, which its approach values give way to.
 bool BoutsMarques(ClassGeom& g, long m) {
   const double kind = g.item(m + 2);
   return (kind == 3 || kind == 4) &&
-         (g.item(m + 5) == vektrajet::kBoutContreMatiere || g.item(m + 6) == vektrajet::kBoutContreMatiere);
+         (vektrajet::MarqueContreMatiere(g.item(m + 5)) || vektrajet::MarqueContreMatiere(g.item(m + 6)));
 }
 
 }  // namespace

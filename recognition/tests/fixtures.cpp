@@ -282,3 +282,43 @@ std::string LevierBlob() {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string SurplombBlob() {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.04), gp_Pnt(0.06, 0.08, 0)).Shape();
+  const TopoDS_Shape bras = BRepPrimAPI_MakeBox(gp_Pnt(0.06, 0.06, -0.031), gp_Pnt(0.09, 0.08, -0.029)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(BRepAlgoAPI_Fuse(bloc, bras).Shape()));
+}
+
+std::string MarcheBlob() {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {BRepPrimAPI_MakeBox(gp_Pnt(-0.01, -0.01, -0.01), gp_Pnt(0.06, 0.03, 0.01)).Shape(),
+                                                     BRepPrimAPI_MakeBox(gp_Pnt(0.06, -0.01, -0.004), gp_Pnt(0.11, 0.03, 0.01)).Shape()})));
+}
+
+}  // namespace formetest
+
+namespace formetest {
+
+std::string BarreBlob() {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.04), gp_Pnt(0.06, 0.08, 0)).Shape();
+  const TopoDS_Shape barre =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.06, 0.07, -0.031), gp_Dir(1, 0, 0)), 0.002, 0.03).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(BRepAlgoAPI_Fuse(bloc, barre).Shape()));
+}
+
+}  // namespace formetest
+
+namespace formetest {
+
+std::string EpauleeEcarteeBlob() {
+  auto boite = [](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+  };
+  TopoDS_Shape s = BRepAlgoAPI_Fuse(boite(0, 0, -0.04, 0.06, 0.08, 0), boite(0.06, 0.01, -0.04, 0.1, 0.08, -0.03)).Shape();
+  s = BRepAlgoAPI_Fuse(s, boite(0.063, -0.003, -0.04, 0.1, 0.08, -0.03)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(s));
+}
+
+}  // namespace formetest

@@ -117,3 +117,28 @@ namespace formetest {
 // (part frame).
 std::string LevierBlob();
 }  // namespace formetest
+
+namespace formetest {
+// A block x 0-0.06, y 0-0.08, z -0.04 to 0 with an arm x 0.06-0.09, y 0.06-0.08, z -0.031 to
+// -0.029 standing out of its wall x 0.06: the wall's lowest 0.009 stand under the arm there
+// (part frame).
+std::string SurplombBlob();
+// A block 0.1 x 0.08, 0.02 high (top at z 0) stepped down along -Y (y 0-0.03) to z -0.01 for
+// x 0-0.06 and to z -0.004 for x 0.06-0.1: its wall y 0.03 is L-shaped, its foot at z -0.01
+// beside the low step and z -0.004 beside the high one (part frame).
+std::string MarcheBlob();
+}  // namespace formetest
+
+namespace formetest {
+// The block of SurplombBlob with, instead of the arm, a round bar of radius 0.002 standing out
+// of its wall x 0.06 along +X to x 0.09, its axis at y 0.07, z -0.031 (part frame).
+std::string BarreBlob();
+}  // namespace formetest
+
+namespace formetest {
+// A block x 0-0.06, y 0-0.08, z -0.04 to 0 and a slab z -0.04 to -0.03 joined to it behind
+// (x 0.06-0.1, y 0.01-0.08) whose front stands 0.003 proud of the block's (y -0.003) from
+// x 0.063: past the end of the block's front wall, material 0.003 beyond it and off its line
+// (part frame).
+std::string EpauleeEcarteeBlob();
+}  // namespace formetest

@@ -348,6 +348,33 @@ TEST(PocheEcrite, AWallsEndAgainstMaterialIsEndedThereAndTheContourStopsShort) {
   EXPECT_TRUE(coin);
 }
 
+// The block's front wall Y 0 (x 0..60, Z -40..0) picked alone: past its end at X 60 a slab
+// stands 3 mm proud of its line from X 63 (Z -40..-30), beside the line, not on it. The end's
+// probe, run across the band a tool's side sweeps, finds the slab 3 mm beyond the end, and
+// marks it so (-1 - 0.003); the other end, X 0, runs into the air. Contoured with a Ø10 cutter
+// keeping 0.3 mm, the tool's centre runs Y -5.3 and stops 5.3 mm short of the slab's start:
+// X 63 - 5.3 = 57.7, where it would otherwise have run on into the slab.
+TEST(PocheEcrite, MaterialBesideTheLinePastAWallsEndStopsTheContourShortOfIt) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::EpauleeEcarteeBlob(), 0.03, 0, -0.02, doc));
+  const auto r = Records(doc);
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[0][2], 4);  // open
+  EXPECT_NEAR(std::min(r[0][5], r[0][6]), -1.003, 1e-6);
+  EXPECT_EQ(std::max(r[0][5], r[0][6]), 0);
+
+  ModeleOperation op;
+  ContourD10(doc, "PAROI", op);
+  ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  double xMax = -1;
+  const auto& v = op.colTrajet2->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2) xMax = std::max(xMax, v[i + 1]);
+  EXPECT_NEAR(xMax, 0.0577, 1e-8);
+}
+
 // A pocket 20..80 x 20..60 mm in a block 100 x 80 (top at Z 0), floor at Z -10, crossed from its
 // wall X 20 by a rib 4 wide (Y 38..42) to X 50, standing up to Z -5. The floor's loop meets the
 // wall X 20 twice, either side of the rib: each stretch is a wall of its own in its place, so
@@ -621,7 +648,8 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
 // switching its compensation on, runs the tool straight from there to where the lead's offset
 // meets the centre path 11.54° further on, a chord that stays outside the centre path (at
 // 25 mm, the tool would cut the hub by 25 (1 - cos 5.77°) = 0.13 mm). The hub runs on down to
-// Z -80 on its bare side: the proposal says it is cut down to the arm's top only, and why.
+// Z -80 on its bare side: the proposal says it is cut down to the arm's top only, and why (the
+// arm, Z -70..-10, stands over the hub's foot on its side).
 TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
   TempDir dir;
   rt::MsgBoxRecorder boxes;
@@ -630,8 +658,8 @@ TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text,
             "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -10, son pied est "
-            "à Z -80 : le fond qui la borde à Z -10 arrête l'outil.\r\nPour finir la paroi plus bas, usinez-la depuis "
-            "une autre phase.");
+            "à Z -80 : le fond qui la borde à Z -10 sur une partie de sa longueur, en surplomb au-dessus de son pied, "
+            "arrête l'outil, et le contour garde cette profondeur tout du long.\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.");
   const auto r = Records(doc);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0][2], 4);  // open
@@ -672,4 +700,52 @@ TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
   EXPECT_NEAR(fin, 337.049, 1e-3);
   EXPECT_NEAR(angle(a1), angle(a), 1e-6);
   EXPECT_NEAR(angle(b1), angle(b), 1e-6);
+}
+
+// A wall picked alone whose foot does not stop the contour says what does, and the contour
+// is written down to that height. The block's wall x 60 (Z -40..0) under the arm standing out
+// of it (Z -31..-29): a tool coming down beside the wall stops on the arm's top, Z -29, so the
+// wall is cut 29 deep from the top, not refused as out of reach; so too under a round bar r 2
+// standing out of it, its axis at Z -31, whose crown (Z -29) no horizontal face borders. The L-shaped wall y 30 of the
+// step: the high step's floor (Z -4) stops the tool beside x 60..100 and the contour keeps that
+// depth along x 0..60 too, where the wall stands on the low step's floor (Z -10), which the
+// user can pick to finish it.
+TEST(PocheEcrite, AWallCutAboveItsFootSaysWhatStopsTheTool) {
+  struct Cas {
+    const char* nom;
+    std::string (*blob)();
+    double x, y, z;
+    double zB, profondeur;
+    const char* texte;
+  };
+  const Cas cas[] = {
+      {"arm over the foot", formetest::SurplombBlob, 0.06, 0.03, -0.02, -0.029, 0.029,
+       "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -29, son pied est à Z "
+       "-40 : le fond qui la borde à Z -29 sur une partie de sa longueur, en surplomb au-dessus de son pied, arrête "
+       "l'outil, et le contour garde cette profondeur tout du long.\r\nPour finir la paroi plus bas, usinez-la depuis "
+       "une autre phase."},
+      {"round bar over the foot", formetest::BarreBlob, 0.06, 0.03, -0.02, -0.029, 0.029,
+       "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -29, son pied est à Z "
+       "-40 : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z -29.\r\nPour finir la "
+       "paroi plus bas, usinez-la depuis une autre phase."},
+      {"L-shaped wall", formetest::MarcheBlob, 0.03, 0.03, -0.002, -0.004, 0.004,
+       "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -4, son pied est à Z "
+       "-10 : le fond qui la borde à Z -4 sur une partie de sa longueur arrête l'outil, et le contour garde cette "
+       "profondeur tout du long.\r\nPour finir la paroi plus bas, sélectionnez le fond à Z -10 qui la borde ailleurs."},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TempDir dir;
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    ASSERT_TRUE(Choisit(dir, c.blob(), c.x, c.y, c.z, doc));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, c.texte);
+    const auto r = Records(doc);
+    ASSERT_GE(r.size(), 3u);
+    for (size_t k = 1; k < r.size() && r[k][0] != -2; ++k) {
+      EXPECT_NEAR(r[k][3], c.zB, 1e-9) << k;
+      EXPECT_NEAR(r[k][4], c.profondeur, 1e-9) << k;
+    }
+  }
 }
