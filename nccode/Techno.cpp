@@ -19,12 +19,13 @@ bool Fraisage() { return Etat().procede == "F"; }
 int Syntaxe(int fraisage, int autre) { return Fraisage() ? fraisage : autre; }
 
 // An origin code "G54 <PIECE>" compares as "G54": the part from the first "<" on, and the
-// character before it, are dropped when the code ends with ">". A code without "<", or that
-// begins with it, is a plain name and compares whole.
+// character before it, are dropped when the code ends with ">". A code without "<" compares
+// whole; one that begins with "<" has no code before its name and is refused.
 std::string Comparaison(const std::string& code) {
   if (code.empty() || code.back() != '>') return code;
   const size_t p = code.find('<');
-  if (p == std::string::npos || p == 0) return code;
+  if (p == std::string::npos) return code;
+  if (p == 0) rt::Raise(rt::errInvalidCall);
   return code.substr(0, p - 1);
 }
 }  // namespace
@@ -86,8 +87,10 @@ bool CodageJauges() {
 bool DecalageOrigine() {
   auto& e = Etat();
   try {
+    const std::string code = Comparaison(e.T(9004));
+    const std::string dernier = Comparaison(e.T(9013));
     if (e.V(8058) == e.V(8061) && e.V(8059) == e.V(8062) && e.V(8060) == e.V(8063) &&
-        Comparaison(e.T(9004)) == Comparaison(e.T(9013)))
+        code == dernier)
       return true;
     const bool r = RechercheSyntaxe(Syntaxe(26, 28)) != 0;
     e.V(8061) = e.V(8058);

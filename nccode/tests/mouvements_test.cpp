@@ -143,15 +143,23 @@ TEST_F(Fraisage, OriginOffsetWrittenOnlyWhenItChanges) {
   ASSERT_TRUE(nc::DecalageOrigine());
   EXPECT_EQ(e.T(9013), "G55 <A>");
   ASSERT_TRUE(nc::DecalageOrigine());  // now unchanged
-  // Names that end in ">" without "<", or begin with "<", are plain names.
+  // A name that ends in ">" without "<" is a plain name.
   rt::MsgBoxRecorder boxes;
-  e.T(9004) = "<PIECE>";
-  ASSERT_TRUE(nc::DecalageOrigine());
   e.T(9004) = "ORIGINE>";
   ASSERT_TRUE(nc::DecalageOrigine());
   ASSERT_TRUE(nc::DecalageOrigine());
   EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(Commencant(Lignes(), "S26").size(), 3u);
+  EXPECT_EQ(Commencant(Lignes(), "S26").size(), 2u);
+  // A code that begins with "<" has no code before its name: refused, nothing written, and the
+  // code last written is kept, even when the offsets alone would have said "unchanged".
+  e.T(9004) = "<PIECE>";
+  EXPECT_FALSE(nc::DecalageOrigine());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Décalage d'origine\r\nArgument ou appel de procédure incorrect");
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+  EXPECT_EQ(e.T(9013), "ORIGINE>");
+  EXPECT_EQ(Commencant(Lignes(), "S26").size(), 2u);
 }
 
 TEST_F(Fraisage, RotationIndexingDwellAndBarFeedTimes) {
