@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"t(270)", false, 0, "Tangente non définie"},
         ExprCase{"t(-270)", false, 0, "Tangente non définie"},
         ExprCase{"t(45)", true, 1.0000000000000002, ""},
+        ExprCase{"t(450) * 0", true, 0, ""},  // 450 is not refused, only exactly 90 and 270
         ExprCase{"2.5 ^ -1", false, 0, "Puissance incorrecte"},
         ExprCase{"2.5 ^ 2", true, 6.25, ""},
         ExprCase{"(2)(3)", true, 2, ""},
