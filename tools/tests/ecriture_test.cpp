@@ -274,3 +274,76 @@ TEST(EcritOutil, OkWithNothingChangedKeepsTheFeedRates) {
     EXPECT_EQ(n->Vf, k.vfOutilApres) << k.vfOutil << " " << k.vc;
   }
 }
+
+// Ø10 two-tooth cutter on correctors 1/2 becomes a Ø20 four-tooth on 2/1, its part shared with
+// another tool. The operation cut at the tool's data follows it; the one with its own speed
+// keeps Vc 100, Fz 0.1 and gets N = 100·1000/(20·π) = 1591.549 rev/min, Vf = 4·0.1·N = 636.620.
+// The shared component stays in the assembly; the modified tool gets a component of its own.
+TEST(EcritOutil, ModifiedToolRecomputesOwnSpeedsAndSwapsCorrectors) {
+  ModeleDocument doc;
+  doc.NumPhaseCour = 1;
+  auto vieux = ConstruitOutil(Fraise());
+  vieux->NumOrdre = 1;
+  vieux->IdOutil = 4;
+  vieux->NumPhase = 1;
+  vieux->NomComposant = "FM2T-1";
+  doc.Outils->Add(vieux);
+  auto autre = Outil(2, 5, 1);
+  autre->NomComposant = "FM2T-1";
+  doc.Outils->Add(autre);
+  auto suit = std::make_shared<ModeleOperation>();
+  suit->NumOutil = 4;
+  suit->Typoper = 10;
+  suit->Cor1 = 1;
+  suit->Vc = 120;
+  suit->Fz = 0.05;
+  auto propre = std::make_shared<ModeleOperation>();
+  propre->NumOutil = 4;
+  propre->Typoper = 10;
+  propre->Cor1 = 2;
+  propre->Vc = 100;
+  propre->Fz = 0.1;
+  propre->Fb = 1;
+  doc.Operations->Add(suit);
+  doc.Operations->Add(propre);
+  auto c = Fraise();
+  c.textes["tbDiam"] = "20";
+  c.textes["tbNbDent"] = "4";
+  c.textes["tbCor1"] = "2";
+  c.textes["tbCor2"] = "1";
+  c.textes["tbVc"] = "150";
+  c.textes["tbFz"] = "0.08";
+  c.textes["tbFb"] = "2387";
+  c.textes["tbVf"] = "764";
+  auto n = ConstruitOutil(c);
+  int inseres = 0;
+  std::vector<std::string> supprimes;
+  EcritOutil(doc, n, 1, "F",
+             {[&](const ModeleOutil&) { ++inseres; return std::string("FM2T-2"); },
+              [&](const std::string& s) { supprimes.push_back(s); }});
+  EXPECT_EQ(inseres, 1);
+  EXPECT_TRUE(supprimes.empty());
+  EXPECT_EQ(n->NomComposant, "FM2T-2");
+  EXPECT_EQ(suit->Cor1, 2);
+  EXPECT_EQ(propre->Cor1, 1);
+  EXPECT_EQ(suit->Vc, 150);
+  EXPECT_EQ(suit->Fz, 0.08);
+  EXPECT_EQ(suit->Fb, 2387);
+  EXPECT_EQ(suit->Vf, 764);
+  EXPECT_EQ(propre->Vc, 100);
+  EXPECT_EQ(propre->Fz, 0.1);
+  EXPECT_NEAR(propre->Fb, 1591.549431, 1e-5);
+  EXPECT_NEAR(propre->Vf, 636.619772, 1e-5);
+}
+
+// With constant cutting speed a spindle speed and feed rate of 0 pass; with constant spindle
+// speed they do not.
+TEST(ValideOutil, ConstantCuttingSpeedNeedsNoSpindleSpeed) {
+  auto c = Fraise();
+  c.textes["tbFb"] = "0";
+  c.textes["tbVf"] = "0";
+  c.VcConstante = 1;
+  EXPECT_EQ(VerifieOutil(*ConstruitOutil(c), "FM"), "");
+  c.VcConstante = 0;
+  EXPECT_EQ(VerifieOutil(*ConstruitOutil(c), "FM"), "Conditions de coupe incorrectes");
+}
