@@ -464,7 +464,13 @@ void DlgOutil::Form_Activate() {
     } else {
       Champ("tbJaugeZ")->setToolTip("Jauge de Longueur");
     }
-    Champ("tbTirette")->setVisible(TypePhase == "F");
+    // The drawbar and the holder's body belong to milling spindles only, caption included.
+    const bool f = TypePhase == "F";
+    QLineEdit* tirette = Champ("tbTirette");
+    tirette->setVisible(f);
+    for (auto* l : findChildren<QLabel*>())
+      if (l->buddy() == tirette) l->setVisible(f);
+    if (picCorpsOutil) picCorpsOutil->setVisible(f);
     const bool t = TypePhase == "T";
     bTourelle->setVisible(t);
     bPositOutil[0]->setVisible(t);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -393,6 +394,43 @@ TEST_F(Banque, ActivationPresetsOptionsAndShowsTheMaterial) {
     EXPECT_EQ(d.tBCiso->text().toStdString(), c.texte);
     EXPECT_EQ(d.tBCiso->property("fond").toString().toStdString(), c.fond);
     EXPECT_EQ(rec.Count(), 0u);
+  }
+}
+
+// The phase type decides which holder and turret controls the activation leaves on screen: the
+// drawbar (with its caption) and the body drawing in milling only, turret and position buttons in
+// turning only; a documentation phase shows neither.
+TEST_F(Banque, ActivationShowsHolderOrTurretByPhaseType) {
+  const struct {
+    const char* type;
+    bool fraisage, tournage;
+  } cas[] = {{"F", true, false}, {"T", false, true}, {"P", false, false}};
+  for (const auto& c : cas) {
+    rt::MsgBoxRecorder rec;
+    auto addins = std::make_shared<AddIns>();
+    auto doc = std::make_shared<ModeleDocument>();
+    addins->ctx->doc = doc;
+    auto ph = std::make_shared<ModelePhase>();
+    ph->NumPhase = 1;
+    ph->TypePhase = c.type;
+    doc->Phases->Add(ph);
+    doc->NumPhaseCour = 1;
+    DlgOutil d;
+    d.padin = addins;
+    d.Form_Load();
+    d.Form_Activate();
+    QLineEdit* tirette = d.Champ("tbTirette");
+    QLabel* legende = nullptr;
+    for (auto* l : d.findChildren<QLabel*>())
+      if (l->buddy() == tirette) legende = l;
+    ASSERT_TRUE(legende) << c.type;
+    EXPECT_EQ(!tirette->isHidden(), c.fraisage) << c.type;
+    EXPECT_EQ(!legende->isHidden(), c.fraisage) << c.type;
+    EXPECT_EQ(!d.picCorpsOutil->isHidden(), c.fraisage) << c.type;
+    EXPECT_EQ(!d.bTourelle->isHidden(), c.tournage) << c.type;
+    EXPECT_EQ(!d.bPositOutil[0]->isHidden(), c.tournage) << c.type;
+    EXPECT_EQ(!d.Champ("tbAngleRemonte")->isHidden(), c.tournage) << c.type;
+    EXPECT_EQ(rec.Count(), 0u) << c.type;
   }
 }
 
