@@ -425,10 +425,10 @@ void DlgOutil::Form_Activate() {
         break;
       }
     }
-    if (InitOptions) {
-      opBCEF[0]->setChecked(true);
-      opBCcond[1]->setChecked(true);
-    }
+    // Every activation presets roughing in average conditions, the option handlers kept quiet.
+    InitOptions = true;
+    opBCEF[0]->setChecked(true);
+    opBCcond[1]->setChecked(true);
     InitOptions = false;
     TypePhase = ph.TypePhase;
     Machine = vekoutil::ValeursMachine{0, 0, 0, 0};

@@ -400,6 +400,31 @@ TEST_F(Banque, ActivationPresetsOptionsAndShowsTheMaterial) {
 // The phase type decides which holder and turret controls the activation leaves on screen: the
 // drawbar (with its caption) and the body drawing in milling only, turret and position buttons in
 // turning only; a documentation phase shows neither.
+// Each activation presets the cutting-data options to roughing in average conditions, whatever
+// was chosen before.
+TEST_F(Banque, EveryActivationPresetsRoughingInAverageConditions) {
+  rt::MsgBoxRecorder rec;
+  auto addins = std::make_shared<AddIns>();
+  auto doc = std::make_shared<ModeleDocument>();
+  addins->ctx->doc = doc;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->NumPhase = 1;
+  ph->TypePhase = "F";
+  doc->Phases->Add(ph);
+  doc->NumPhaseCour = 1;
+  DlgOutil d;
+  d.padin = addins;
+  d.Form_Load();
+  d.Form_Activate();
+  EXPECT_TRUE(d.opBCEF[0]->isChecked());
+  EXPECT_TRUE(d.opBCcond[1]->isChecked());
+  d.opBCEF[2]->setChecked(true);
+  d.opBCcond[2]->setChecked(true);
+  d.Form_Activate();
+  EXPECT_TRUE(d.opBCEF[0]->isChecked());
+  EXPECT_TRUE(d.opBCcond[1]->isChecked());
+}
+
 TEST_F(Banque, ActivationShowsHolderOrTurretByPhaseType) {
   const struct {
     const char* type;
