@@ -350,6 +350,19 @@ struct AddIns : host::IDMAddIns {
   std::shared_ptr<host::IDMDocContext> CurrentContext() const override { return ctx; }
 };
 
+// A document of one phase, current, of the given number and type.
+std::shared_ptr<AddIns> UnePhase(int numero, const char* type) {
+  auto addins = std::make_shared<AddIns>();
+  auto doc = std::make_shared<ModeleDocument>();
+  addins->ctx->doc = doc;
+  auto ph = std::make_shared<ModelePhase>();
+  ph->NumPhase = numero;
+  ph->TypePhase = type;
+  doc->Phases->Add(ph);
+  doc->NumPhaseCour = numero;
+  return addins;
+}
+
 }  // namespace
 
 // The activation presets roughing under medium conditions without querying the bank, and shows
@@ -362,14 +375,8 @@ TEST_F(Banque, ActivationPresetsOptionsAndShowsTheMaterial) {
   } cas[] = {{"M", "M", "#FFFF00"}, {"P", "P", "#0000FF"}, {"N", "", ""}};
   for (const auto& c : cas) {
     rt::MsgBoxRecorder rec;
-    auto addins = std::make_shared<AddIns>();
-    auto doc = std::make_shared<ModeleDocument>();
-    addins->ctx->doc = doc;
-    auto ph = std::make_shared<ModelePhase>();
-    ph->NumPhase = 2;
-    ph->TypePhase = "F";
-    doc->Phases->Add(ph);
-    doc->NumPhaseCour = 2;
+    auto addins = UnePhase(2, "F");
+    auto doc = addins->ctx->doc;
     for (int phase : {1, 2, 2}) {
       auto k = std::make_shared<ModeleComposant>();
       k->NumPhase = phase;
@@ -397,23 +404,12 @@ TEST_F(Banque, ActivationPresetsOptionsAndShowsTheMaterial) {
   }
 }
 
-// The phase type decides which holder and turret controls the activation leaves on screen: the
-// drawbar (with its caption) and the body drawing in milling only, turret and position buttons in
-// turning only; a documentation phase shows neither.
 // Each activation presets the cutting-data options to roughing in average conditions, whatever
 // was chosen before.
 TEST_F(Banque, EveryActivationPresetsRoughingInAverageConditions) {
   rt::MsgBoxRecorder rec;
-  auto addins = std::make_shared<AddIns>();
-  auto doc = std::make_shared<ModeleDocument>();
-  addins->ctx->doc = doc;
-  auto ph = std::make_shared<ModelePhase>();
-  ph->NumPhase = 1;
-  ph->TypePhase = "F";
-  doc->Phases->Add(ph);
-  doc->NumPhaseCour = 1;
   DlgOutil d;
-  d.padin = addins;
+  d.padin = UnePhase(1, "F");
   d.Form_Load();
   d.Form_Activate();
   EXPECT_TRUE(d.opBCEF[0]->isChecked());
@@ -425,6 +421,9 @@ TEST_F(Banque, EveryActivationPresetsRoughingInAverageConditions) {
   EXPECT_TRUE(d.opBCcond[1]->isChecked());
 }
 
+// The phase type decides which holder and turret controls the activation leaves on screen: the
+// drawbar (with its caption) and the body drawing in milling only, turret and position buttons in
+// turning only; a documentation phase shows neither.
 TEST_F(Banque, ActivationShowsHolderOrTurretByPhaseType) {
   const struct {
     const char* type;
@@ -432,16 +431,8 @@ TEST_F(Banque, ActivationShowsHolderOrTurretByPhaseType) {
   } cas[] = {{"F", true, false}, {"T", false, true}, {"P", false, false}};
   for (const auto& c : cas) {
     rt::MsgBoxRecorder rec;
-    auto addins = std::make_shared<AddIns>();
-    auto doc = std::make_shared<ModeleDocument>();
-    addins->ctx->doc = doc;
-    auto ph = std::make_shared<ModelePhase>();
-    ph->NumPhase = 1;
-    ph->TypePhase = c.type;
-    doc->Phases->Add(ph);
-    doc->NumPhaseCour = 1;
     DlgOutil d;
-    d.padin = addins;
+    d.padin = UnePhase(1, c.type);
     d.Form_Load();
     d.Form_Activate();
     QLineEdit* tirette = d.Champ("tbTirette");

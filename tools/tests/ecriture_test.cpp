@@ -25,6 +25,29 @@ std::shared_ptr<ModeleOutil> Outil(model::Long num, model::Long id, model::Long 
   return o;
 }
 
+// The Ø10 milling cutter as the document holds it before a modification: rank 1, identifier 4,
+// phase 1, part "FM2T-1".
+std::shared_ptr<ModeleOutil> FraiseEnPlace(ModeleDocument& doc) {
+  auto vieux = ConstruitOutil(Fraise());
+  vieux->NumOrdre = 1;
+  vieux->IdOutil = 4;
+  vieux->NumPhase = 1;
+  vieux->NomComposant = "FM2T-1";
+  doc.Outils->Add(vieux);
+  return vieux;
+}
+
+// An operation of tool 4 at its own cutting speed and feed per tooth.
+std::shared_ptr<ModeleOperation> OperationOutil4(int type, int cor, double vc, double fz) {
+  auto op = std::make_shared<ModeleOperation>();
+  op->NumOutil = 4;
+  op->Typoper = static_cast<model::Integer>(type);
+  op->Cor1 = static_cast<model::Integer>(cor);
+  op->Vc = vc;
+  op->Fz = fz;
+  return op;
+}
+
 }  // namespace
 
 TEST(ValideOutil, LastFailingCheckWins) {
@@ -80,23 +103,13 @@ TEST(EcritOutil, NewToolTakesNextRankAndIdentifier) {
 TEST(EcritOutil, ModifiedToolUpdatesOperationsAndMovesLast) {
   ModeleDocument doc;
   doc.NumPhaseCour = 1;
-  auto vieux = ConstruitOutil(Fraise());
-  vieux->NumOrdre = 1;
-  vieux->IdOutil = 4;
-  vieux->NumPhase = 1;
-  vieux->NomComposant = "FM2T-1";
-  doc.Outils->Add(vieux);
+  auto vieux = FraiseEnPlace(doc);
   doc.Outils->Add(Outil(2, 5, 1));
   struct Op {
     int type, cor;
   } ops[] = {{10, 1}, {35, 2}, {10, 5}};
   for (auto [type, cor] : ops) {
-    auto op = std::make_shared<ModeleOperation>();
-    op->NumOutil = 4;
-    op->Typoper = static_cast<model::Integer>(type);
-    op->Cor1 = static_cast<model::Integer>(cor);
-    op->Vc = 120;
-    op->Fz = 0.05;
+    auto op = OperationOutil4(type, cor, 120, 0.05);
     doc.Operations->Add(op);
   }
   auto c = Fraise();
@@ -282,27 +295,12 @@ TEST(EcritOutil, OkWithNothingChangedKeepsTheFeedRates) {
 TEST(EcritOutil, ModifiedToolRecomputesOwnSpeedsAndSwapsCorrectors) {
   ModeleDocument doc;
   doc.NumPhaseCour = 1;
-  auto vieux = ConstruitOutil(Fraise());
-  vieux->NumOrdre = 1;
-  vieux->IdOutil = 4;
-  vieux->NumPhase = 1;
-  vieux->NomComposant = "FM2T-1";
-  doc.Outils->Add(vieux);
+  FraiseEnPlace(doc);
   auto autre = Outil(2, 5, 1);
   autre->NomComposant = "FM2T-1";
   doc.Outils->Add(autre);
-  auto suit = std::make_shared<ModeleOperation>();
-  suit->NumOutil = 4;
-  suit->Typoper = 10;
-  suit->Cor1 = 1;
-  suit->Vc = 120;
-  suit->Fz = 0.05;
-  auto propre = std::make_shared<ModeleOperation>();
-  propre->NumOutil = 4;
-  propre->Typoper = 10;
-  propre->Cor1 = 2;
-  propre->Vc = 100;
-  propre->Fz = 0.1;
+  auto suit = OperationOutil4(10, 1, 120, 0.05);
+  auto propre = OperationOutil4(10, 2, 100, 0.1);
   propre->Fb = 1;
   doc.Operations->Add(suit);
   doc.Operations->Add(propre);
