@@ -621,6 +621,25 @@ bool PointDeFace(const TopoDS_Face& f, gp_Pnt& p, gp_Dir& n) {
   return false;
 }
 
+// The lowest feed point of the program within each tool's reach of (x, y) in millimetres: the
+// tool's radius, its operation's allowance and half a millimetre. 1e300 when none comes near.
+double PlusBasPres(const ModeleDocument& doc, const fs::path& canon, double x, double y) {
+  std::map<std::string, double> rayons;
+  for (const auto& op : *doc.Operations)
+    for (const auto& t : *doc.Outils)
+      if (t->IdOutil == op->NumOutil)
+        rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2 + op->SurepXY + 0.5;
+  double bas = 1e300;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(canon))) {
+    if (mv.kind == rs274_check::Motion::Traverse) continue;
+    const auto r = rayons.find(mv.operation);
+    if (r == rayons.end()) continue;
+    for (const auto& q : rs274_check::Sample(mv, 0.5))
+      if (std::hypot(q.x - x, q.y - y) <= r->second) bas = std::min(bas, q.z);
+  }
+  return bas;
+}
+
 // The foot of the upright wall `face` below its point p (metres), air side n (mm): going down
 // from p, where the face stops, or where material stands in front of it 1 mm off (a floor, a
 // slab).
@@ -886,19 +905,7 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
       // An upright wall is cut down to its foot, or the box says where it stops.
       if (std::fabs(nrm.Z()) < 1e-6) {
         const double pied = PiedDeParoi(TopoDS::Face(ex.Current()), p, nrm, forme);
-        std::map<std::string, double> rayons;
-        for (const auto& op : *doc->Operations)
-          for (const auto& t : *doc->Outils)
-            if (t->IdOutil == op->NumOutil)
-              rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2 + op->SurepXY + 0.5;
-        double bas = 1e300;
-        for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
-          if (mv.kind == rs274_check::Motion::Traverse) continue;
-          const auto r = rayons.find(mv.operation);
-          if (r == rayons.end()) continue;
-          for (const auto& q : rs274_check::Sample(mv, 0.5))
-            if (std::hypot(q.x - p.X() * 1000, q.y - p.Y() * 1000) <= r->second) bas = std::min(bas, q.z);
-        }
+        const double bas = PlusBasPres(*doc, dir / "canon.txt", p.X() * 1000, p.Y() * 1000);
         const bool dit = std::any_of(messages.begin(), messages.end(), [](const std::string& t) {
           return t.find(kPiedNonAtteint) != std::string::npos;
         });
@@ -1549,22 +1556,7 @@ TEST_P(SessionArdel, TheFacePickedInTheWindowIsCodedCleanOrRefused) {
     const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
     if (!std::isnan(c.bas)) {
-      // The lowest feed within each tool's reach of the point (its radius, the allowance and
-      // half a millimetre).
-      std::map<std::string, double> rayons;
-      for (const auto& op : *d->Operations)
-        for (const auto& t : *d->Outils)
-          if (t->IdOutil == op->NumOutil)
-            rayons["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = t->Diametre / 2 + op->SurepXY + 0.5;
-      double bas = 1e300;
-      for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
-        if (mv.kind == rs274_check::Motion::Traverse) continue;
-        const auto r = rayons.find(mv.operation);
-        if (r == rayons.end()) continue;
-        for (const auto& q : rs274_check::Sample(mv, 0.5))
-          if (std::hypot(q.x - c.x, q.y - c.y) <= r->second) bas = std::min(bas, q.z);
-      }
-      EXPECT_NEAR(bas, c.bas, 1e-3);
+      EXPECT_NEAR(PlusBasPres(*d, dir / "canon.txt", c.x, c.y), c.bas, 1e-3);
     }
   }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
