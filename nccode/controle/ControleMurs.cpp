@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "nccode/controle/Balayage.h"
 #include "nccode/controle/ControleGouge.h"
 
 namespace gouge {
@@ -25,26 +27,59 @@ double DistancePoint(double ax, double ay, double bx, double by, double px, doub
   return std::hypot(ax + t * (bx - ax) - px, ay + t * (by - ay) - py);
 }
 
-// Distance in plan between two segments.
-double DistanceSegments(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-                        double dy) {
+// Whether two segments cross in plan, each strictly from one side of the other to the other.
+bool Croisent(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
   auto cote = [](double ox, double oy, double px, double py, double qx, double qy) {
     return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
   };
   const double c1 = cote(ax, ay, bx, by, cx, cy), c2 = cote(ax, ay, bx, by, dx, dy);
   const double c3 = cote(cx, cy, dx, dy, ax, ay), c4 = cote(cx, cy, dx, dy, bx, by);
-  if (((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0))) return 0;
-  return std::min({DistancePoint(ax, ay, bx, by, cx, cy), DistancePoint(ax, ay, bx, by, dx, dy),
-                   DistancePoint(cx, cy, dx, dy, ax, ay), DistancePoint(cx, cy, dx, dy, bx, by)});
+  return ((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0));
 }
 
-// No more than the distance in plan between the segment (a, b) and any arc of the circle of
-// radius rc about c: the distance to the whole circle.
-double DistanceCercle(double ax, double ay, double bx, double by, double cx, double cy, double rc) {
-  const double proche = DistancePoint(ax, ay, bx, by, cx, cy);
-  const double loin = std::max(std::hypot(ax - cx, ay - cy), std::hypot(bx - cx, by - cy));
-  if (rc >= proche && rc <= loin) return 0;
-  return rc < proche ? proche - rc : rc - loin;
+// An arc in plan: its centre, radius, the angle it starts from (counter-clockwise, radians) and
+// how far it turns that way (less than a whole turn), and its ends.
+struct ArcPlan {
+  double cx = 0, cy = 0, rc = 0, debut = 0, etendue = 0;
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  // Whether the ray from the centre at angle a crosses the arc, its ends taken a hair wider.
+  bool Couvre(double a) const {
+    constexpr double kAngle = 1e-9, kTour = 2 * 3.14159265358979323846;
+    double d = std::fmod(a - (debut - kAngle), kTour);
+    if (d < 0) d += kTour;
+    return d <= etendue + 2 * kAngle;
+  }
+  // Distance from p to the arc.
+  double Distance(double px, double py) const {
+    const double dx = px - cx, dy = py - cy;
+    if (Couvre(std::atan2(dy, dx))) return std::fabs(std::hypot(dx, dy) - rc);
+    return std::min(std::hypot(px - ax, py - ay), std::hypot(px - bx, py - by));
+  }
+};
+
+// Distance in plan between the segment (a, b) and the arc, no more than it is. The nearest
+// points are an end of one and a point of the other, or a crossing, or (both inside) the foot
+// of the centre on the segment and the arc's point on that ray: each is looked at.
+double DistanceArc(double ax, double ay, double bx, double by, const ArcPlan& c) {
+  double d = std::min({c.Distance(ax, ay), c.Distance(bx, by), DistancePoint(ax, ay, bx, by, c.ax, c.ay),
+                       DistancePoint(ax, ay, bx, by, c.bx, c.by)});
+  const double t = Projection(ax, ay, bx, by, c.cx, c.cy);
+  d = std::min(d, c.Distance(ax + t * (bx - ax), ay + t * (by - ay)));
+  // Where the segment's line crosses the circle: t = t0 -+ w along it.
+  const double ux = bx - ax, uy = by - ay, l2 = ux * ux + uy * uy;
+  if (l2 > 1e-24) {
+    const double fx = ax - c.cx, fy = ay - c.cy;
+    const double b = (fx * ux + fy * uy) / l2, q = (fx * fx + fy * fy - c.rc * c.rc) / l2;
+    const double disc = b * b - q;
+    if (disc >= 0) {
+      const double w = std::sqrt(disc);
+      for (const double u : {-b - w, -b + w}) {
+        if (u < -1e-9 || u > 1 + 1e-9) continue;
+        if (c.Couvre(std::atan2(fy + u * uy, fx + u * ux))) return 0;
+      }
+    }
+  }
+  return std::max(0.0, d - kMarge);
 }
 
 }  // namespace
@@ -87,6 +122,14 @@ void CartePiece::RangerMurs(const std::vector<Mur>& murs) {
   std::vector<int> place(compte.begin(), compte.end() - 1);
   for (std::size_t k = 0; k < murs_.size(); ++k)
     cellules(murs_[k], [&](std::size_t c) { murPieces_[static_cast<std::size_t>(place[c]++)] = static_cast<int>(k); });
+  // Each cell's pieces from the highest down: a search for anything above a height stops at the
+  // first piece below it.
+  for (std::size_t c = 0; c < nc; ++c)
+    std::stable_sort(murPieces_.begin() + murDebut_[c], murPieces_.begin() + murDebut_[c + 1], [&](int a, int b) {
+      const Mur& p = murs_[static_cast<std::size_t>(a)];
+      const Mur& q = murs_[static_cast<std::size_t>(b)];
+      return std::max(p.az, p.bz) > std::max(q.az, q.bz);
+    });
   for (const Mur& m : murs_) sommet_ = std::max({sommet_, m.az, m.bz});
 }
 
@@ -110,7 +153,7 @@ double CartePiece::ProfondeurMurs(const FormeOutil& outil, double x, double y, d
       if (R - std::hypot(qx - x, qy - y) <= std::max(pire, seuil)) continue;
       for (int k = murDebut_[c]; k < murDebut_[c + 1]; ++k) {
         const Mur& m = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
-        if (std::max(m.az, m.bz) <= z + seuil) continue;
+        if (std::max(m.az, m.bz) <= z + seuil) break;  // nor any after it
         // The nearest point of the piece and both its ends: each a point of the part. Along a
         // piece of one height the nearest is the deepest; a piece's height varies little.
         const double t = Projection(m.ax, m.ay, m.bx, m.by, x, y);
@@ -128,26 +171,81 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
   if (murs_.empty() || n == 0 || rayon <= 0) return depuis;
   const bool arc = m[0].sens == 1 || m[0].sens == -1;
   const double rc = arc ? std::hypot(m[0].x0 - m[0].cx, m[0].y0 - m[0].cy) : 0;
-  // The path's bounds widened by the radius: the whole circle for arcs.
-  double xmin = arc ? m[0].cx - rc : std::min(m[0].x0, m[0].x1), xmax = arc ? m[0].cx + rc : std::max(m[0].x0, m[0].x1);
-  double ymin = arc ? m[0].cy - rc : std::min(m[0].y0, m[0].y1), ymax = arc ? m[0].cy + rc : std::max(m[0].y0, m[0].y1);
-  xmin -= rayon, xmax += rayon, ymin -= rayon, ymax += rayon;
+  // Distances are compared squared, a hair wider: a piece at the radius is taken.
+  const double r = rayon + kMarge, r2 = r * r;
+  // The path's bounds: the ends, and for arcs the circle's points due east, north, west and south
+  // that they pass; the arcs as they turn (a whole turn or more is the whole circle).
+  constexpr double kTour = 2 * 3.14159265358979323846;
+  double xmin = std::min(m[0].x0, m[n - 1].x1), xmax = std::max(m[0].x0, m[n - 1].x1);
+  double ymin = std::min(m[0].y0, m[n - 1].y1), ymax = std::max(m[0].y0, m[n - 1].y1);
+  ArcPlan arcs[8];
+  std::size_t nArcs = 0;
+  bool cercle = false;
+  if (arc) {
+    double total = 0;
+    for (std::size_t k = 0; k < n; ++k) total += BalayageArc(m[k]);
+    cercle = total >= kTour - 1e-9 || n > 8;
+    for (std::size_t k = 0; k < n && !cercle; ++k) {
+      ArcPlan& a = arcs[nArcs++];
+      a.cx = m[k].cx, a.cy = m[k].cy, a.rc = std::hypot(m[k].x0 - m[k].cx, m[k].y0 - m[k].cy);
+      a.etendue = BalayageArc(m[k]);
+      const double a0 = std::atan2(m[k].y0 - m[k].cy, m[k].x0 - m[k].cx);
+      a.debut = m[k].sens > 0 ? a0 : a0 - a.etendue;
+      a.ax = m[k].x0, a.ay = m[k].y0, a.bx = m[k].x1, a.by = m[k].y1;
+      for (int q = 0; q < 4; ++q) {
+        const double ang = q * kTour / 4;
+        if (!a.Couvre(ang)) continue;
+        const double px = a.cx + (q == 0 ? a.rc : q == 2 ? -a.rc : 0), py = a.cy + (q == 1 ? a.rc : q == 3 ? -a.rc : 0);
+        xmin = std::min(xmin, px), xmax = std::max(xmax, px), ymin = std::min(ymin, py), ymax = std::max(ymax, py);
+      }
+    }
+    if (cercle) xmin = m[0].cx - rc, xmax = m[0].cx + rc, ymin = m[0].cy - rc, ymax = m[0].cy + rc;
+  }
+  xmin -= r, xmax += r, ymin -= r, ymax += r;
   const double taille = kCellule * pas_;
   const int i0 = std::max(0, static_cast<int>(std::floor((xmin - x0_) / taille)));
   const int i1 = std::min(cx_ - 1, static_cast<int>(std::floor((xmax - x0_) / taille)));
   const int j0 = std::max(0, static_cast<int>(std::floor((ymin - y0_) / taille)));
   const int j1 = std::min(cy_ - 1, static_cast<int>(std::floor((ymax - y0_) / taille)));
+  // Squared distance from p to the segment (a, b).
+  auto carre = [](double ax, double ay, double bx, double by, double px, double py) {
+    const double t = Projection(ax, ay, bx, by, px, py);
+    const double dx = ax + t * (bx - ax) - px, dy = ay + t * (by - ay) - py;
+    return dx * dx + dy * dy;
+  };
+  const double rin = rc - r, rout2 = (rc + r) * (rc + r);
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) {
       const std::size_t c = static_cast<std::size_t>(j) * cx_ + i;
       if (murHaut_[c] <= depuis) continue;
+      // The cell's pieces from the highest down: the first near enough is the highest.
       for (int k = murDebut_[c]; k < murDebut_[c + 1]; ++k) {
         const Mur& w = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
         const double h = std::max(w.az, w.bz);
-        if (h <= depuis) continue;
-        const double d = arc ? DistanceCercle(w.ax, w.ay, w.bx, w.by, m[0].cx, m[0].cy, rc)
-                             : DistanceSegments(w.ax, w.ay, w.bx, w.by, m[0].x0, m[0].y0, m[0].x1, m[0].y1);
-        if (d < rayon) depuis = h;
+        if (h <= depuis) break;
+        if (std::max(w.ax, w.bx) < xmin || std::min(w.ax, w.bx) > xmax || std::max(w.ay, w.by) < ymin ||
+            std::min(w.ay, w.by) > ymax)
+          continue;
+        bool proche = false;
+        if (!arc) {
+          const double ax = m[0].x0, ay = m[0].y0, bx = m[0].x1, by = m[0].y1;
+          proche = carre(w.ax, w.ay, w.bx, w.by, ax, ay) < r2 || carre(w.ax, w.ay, w.bx, w.by, bx, by) < r2 ||
+                   carre(ax, ay, bx, by, w.ax, w.ay) < r2 || carre(ax, ay, bx, by, w.bx, w.by) < r2 ||
+                   Croisent(w.ax, w.ay, w.bx, w.by, ax, ay, bx, by);
+        } else {
+          // Within the ring about the circle first: most pieces are not.
+          const double proche2 = carre(w.ax, w.ay, w.bx, w.by, m[0].cx, m[0].cy);
+          const double loin2 = std::max((w.ax - m[0].cx) * (w.ax - m[0].cx) + (w.ay - m[0].cy) * (w.ay - m[0].cy),
+                                        (w.bx - m[0].cx) * (w.bx - m[0].cx) + (w.by - m[0].cy) * (w.by - m[0].cy));
+          if (proche2 >= rout2 || (rin > 0 && loin2 <= rin * rin)) continue;
+          proche = cercle;
+          for (std::size_t q = 0; q < nArcs && !proche; ++q)
+            proche = DistanceArc(w.ax, w.ay, w.bx, w.by, arcs[q]) < rayon;
+        }
+        if (proche) {
+          depuis = h;
+          break;
+        }
       }
     }
   return depuis;
