@@ -309,29 +309,73 @@ void CartePiece::FairePlages() {
   bx_ = (nx_ + kBloc - 1) / kBloc;
   by_ = (ny_ + kBloc - 1) / kBloc;
   bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
-  std::vector<float> hautColonnes(static_cast<size_t>(nx_));
+  std::vector<float> hautColonnes(static_cast<size_t>(nx_)), basColonnes(static_cast<size_t>(nx_));
+  std::vector<float> blocBas(bloc_.size(), kVide);  // lowest of each block (empty nodes lowest)
   rangees_.plages.clear();
   rangees_.premiere.assign(static_cast<std::size_t>(ny_) + 1, 0);
   for (int ligne = 0; ligne < ny_; ++ligne) {
     rangees_.premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(rangees_.plages.size());
     const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * pasLigne_;
     float* t = hautColonnes.data();
+    float* u = basColonnes.data();
     if (ligne % kBloc == 0) {
       std::copy(l, l + nx_, t);
+      std::copy(l, l + nx_, u);
     } else {
       for (int i = 0; i < nx_; ++i) t[i] = t[i] < l[i] ? l[i] : t[i];
+      for (int i = 0; i < nx_; ++i) u[i] = u[i] > l[i] ? l[i] : u[i];
     }
     if (ligne % kBloc == kBloc - 1 || ligne == ny_ - 1) {
       float* b = &bloc_[static_cast<size_t>(ligne / kBloc) * bx_];
+      float* bas = &blocBas[static_cast<size_t>(ligne / kBloc) * bx_];
       for (int i0 = 0, q = 0; i0 < nx_; i0 += kBloc, ++q) {
-        float m = kVide;
-        for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, t[i]);
+        float m = kVide, n = std::numeric_limits<float>::infinity();
+        for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, t[i]), n = std::min(n, u[i]);
         b[q] = m;
+        bas[q] = n;
       }
     }
     Decouper(l, nx_, rangees_.plages);
   }
   rangees_.premiere[static_cast<std::size_t>(ny_)] = static_cast<int>(rangees_.plages.size());
+  // Each block's next height down and where its highest and its material lie; the blocks' tops
+  // by super-blocks.
+  contenu_.assign(bloc_.size(), {});
+  sx_ = (bx_ + kSuper - 1) / kSuper;
+  sy_ = (by_ + kSuper - 1) / kSuper;
+  superBloc_.assign(static_cast<std::size_t>(sx_) * sy_, kVide);
+  for (int bj = 0; bj < by_; ++bj)
+    for (int bi = 0; bi < bx_; ++bi) {
+      const std::size_t b = static_cast<std::size_t>(bj) * bx_ + bi;
+      float& s = superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper];
+      s = std::max(s, bloc_[b]);
+      Contenu& c = contenu_[b];
+      c.suivant = kVide;
+      const float top = bloc_[b];
+      if (top == kVide) continue;
+      if (blocBas[b] == top) {
+        // All of one height (most blocks): all its nodes on the map.
+        const std::uint8_t i1 = static_cast<std::uint8_t>(std::min(kBloc, nx_ - bi * kBloc) - 1);
+        const std::uint8_t j1 = static_cast<std::uint8_t>(std::min(kBloc, ny_ - bj * kBloc) - 1);
+        c.haut[1] = c.plein[1] = i1;
+        c.haut[3] = c.plein[3] = j1;
+        continue;
+      }
+      int h[4] = {kBloc, -1, kBloc, -1}, p[4] = {kBloc, -1, kBloc, -1};
+      for (int j = 0; j < kBloc && bj * kBloc + j < ny_; ++j) {
+        const float* l = h_.data() + static_cast<std::ptrdiff_t>(bj * kBloc + j) * pasLigne_ + bi * kBloc;
+        for (int i = 0; i < kBloc && bi * kBloc + i < nx_; ++i) {
+          if (l[i] == kVide) continue;
+          p[0] = std::min(p[0], i), p[1] = std::max(p[1], i), p[2] = std::min(p[2], j), p[3] = std::max(p[3], j);
+          if (l[i] == top) {
+            h[0] = std::min(h[0], i), h[1] = std::max(h[1], i), h[2] = std::min(h[2], j), h[3] = std::max(h[3], j);
+          } else {
+            c.suivant = std::max(c.suivant, l[i]);
+          }
+        }
+      }
+      for (int k = 0; k < 4; ++k) c.haut[k] = static_cast<std::uint8_t>(h[k]), c.plein[k] = static_cast<std::uint8_t>(p[k]);
+    }
   const int groupes = (nx_ + kColonnes - 1) / kColonnes;
   colonnes_.assign(static_cast<std::size_t>(groupes), {});
   colonnesFaites_ = std::make_unique<std::once_flag[]>(static_cast<std::size_t>(groupes));
@@ -640,7 +684,6 @@ double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, doubl
       }
     }
   }
-  (void)kSuper;
   return ProfondeurMurs(outil, x, y, z, seuil, pire);
 }
 
@@ -758,6 +801,44 @@ struct Zone {
       pieces[p][0] = Cote(std::cos(a), std::sin(a), true);
       pieces[p][1] = Cote(std::cos(b), std::sin(b), false);
     }
+  }
+
+  // Whether the rectangle [ua, ub] x [va, vb] may hold a point of the zone: it lies nearer the
+  // segment than rho, or for an arc nearer its circle (the ring about it holds the arc's zone).
+  // Taken wider than the lines are read, by more than their nodes' rounding.
+  bool Touche(double ua, double ub, double va, double vb) const {
+    constexpr double kLarge = 1e-6;  // mm
+    const double r2 = (rho + kLarge) * (rho + kLarge);
+    auto versBoite = [&](double u, double v) {
+      const double du = u < ua ? ua - u : u > ub ? u - ub : 0, dv = v < va ? va - v : v > vb ? v - vb : 0;
+      return du * du + dv * dv;
+    };
+    if (arc) {
+      const double proche = std::sqrt(versBoite(cu, cv));
+      const double fu = std::max(std::fabs(ua - cu), std::fabs(ub - cu)), fv = std::max(std::fabs(va - cv), std::fabs(vb - cv));
+      const double loin = std::sqrt(fu * fu + fv * fv);
+      return proche < rc + rho + kLarge && loin > rc - rho - kLarge;
+    }
+    if (versBoite(u0, v0) < r2 || versBoite(u1, v1) < r2) return true;
+    if (l <= 1e-12) return false;
+    // The corners' distances to the segment.
+    auto versSegment = [&](double u, double v) {
+      const double t = std::clamp((u - u0) * eu + (v - v0) * ev, 0.0, l);
+      const double du = u0 + t * eu - u, dv = v0 + t * ev - v;
+      return du * du + dv * dv;
+    };
+    if (versSegment(ua, va) < r2 || versSegment(ua, vb) < r2 || versSegment(ub, va) < r2 || versSegment(ub, vb) < r2)
+      return true;
+    // Or the segment crosses it (its ends are outside): clipped to the rectangle's slabs.
+    double t0 = 0, t1 = l;
+    auto couper = [&](double p, double e, double a, double b) {
+      if (std::fabs(e) < 1e-15) return p >= a && p <= b;
+      double ta = (a - p) / e, tb = (b - p) / e;
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+      return t0 <= t1;
+    };
+    return couper(u0, eu, ua, ub) && couper(v0, ev, va, vb);
   }
 
   void Transposer() {
@@ -961,12 +1042,26 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
     Couper(z, o + 0.5 * (la + lb) * pas_, large, 0.5 * (lb - la) * pas_);
     large.Fondre();
     bool haut = false;
+    const int sb = s0 / kBloc;
     for (int k = 0; k < large.n && !haut; ++k) {
       int a = 0, b = 0;
       if (!noeudsDe(large.i[k].first, large.i[k].second, a, b)) continue;
       for (int q = a / kBloc; q <= b / kBloc && !haut; ++q) {
-        const int bi = sens == 0 ? q : s0 / kBloc, bj = sens == 0 ? s0 / kBloc : q;
-        haut = bloc_[static_cast<std::size_t>(bj) * bx_ + bi] > niv;
+        const int bi = sens == 0 ? q : sb, bj = sens == 0 ? sb : q;
+        // A super-block none of whose blocks stands above the level is passed by whole.
+        if (superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper] <= niv) {
+          q = q / kSuper * kSuper + kSuper - 1;
+          continue;
+        }
+        const std::size_t bloc = static_cast<std::size_t>(bj) * bx_ + bi;
+        if (bloc_[bloc] <= niv) continue;
+        // Only its nodes above the level count: those at its top, when the next height down is
+        // not above the level, or any holding material. Out of the zone, the block is passed by.
+        const Contenu& c = contenu_[bloc];
+        const std::uint8_t* r = niv >= c.suivant ? c.haut : c.plein;
+        const double xa = x0_ + (bi * kBloc + r[0]) * pas_, xb = x0_ + (bi * kBloc + r[1]) * pas_;
+        const double ya = y0_ + (bj * kBloc + r[2]) * pas_, yb = y0_ + (bj * kBloc + r[3]) * pas_;
+        haut = sens == 0 ? z.Touche(xa, xb, ya, yb) : z.Touche(ya, yb, xa, xb);
       }
     }
     if (!haut) continue;

@@ -27,8 +27,10 @@
 // points nearer its path than the radius less the allowed depth) holds no node higher than its
 // lowest tip plus that depth cannot put the tool that deep, whatever its end. Each row and
 // column of the map is kept as runs of nodes, so the sweep is read a line at a time, by strips
-// of a block's height that the blocks' tops often clear whole. Only the moves it cannot clear
-// are sampled. A path run again at other depths (passes, pecks) has the highest node of its
+// of a block's height that the blocks' tops often clear whole; a block standing higher is passed
+// by too when its nodes above the tip (those at its top, or all its material) lie out of the
+// sweep, as along a wall the tool runs beside. Walls are held against the path itself (arcs
+// within the angles they turn). Only the moves it cannot clear are sampled. A path run again at other depths (passes, pecks) has the highest node of its
 // sweep found once.
 //
 // The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
@@ -36,6 +38,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -148,6 +151,18 @@ private:
   std::vector<float, GrandesPages<float>> h_;  // nx_ * ny_
   int bx_ = 0, by_ = 0;
   std::vector<float> bloc_;    // highest of each 8 x 8 block
+  // What else a block holds, so that a sweep passing near it need not read its lines: the height
+  // next below its highest (-infinity: none), and the nodes (first and last column, first and
+  // last row, 0 to 7) at its highest, and those holding any material. Above the next height
+  // only the first hold anything.
+  struct Contenu {
+    float suivant = 0;
+    std::uint8_t haut[4] = {0, 0, 0, 0};
+    std::uint8_t plein[4] = {0, 0, 0, 0};
+  };
+  std::vector<Contenu> contenu_;  // per block
+  int sx_ = 0, sy_ = 0;
+  std::vector<float> superBloc_;  // highest of each 8 x 8 blocks
   // Each row (0) and each column (1) as runs of nodes holding material, in order: nodes of one
   // height, or a few nodes of varying height with the highest of them. A tool's sweep crosses a
   // line of the map along an interval, and the runs say at once whether anything there stands

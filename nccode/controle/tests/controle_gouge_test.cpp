@@ -18,11 +18,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
 #include "cad/cad.h"
 #include "model/modele.h"
+#include "nccode/controle/Balayage.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
 
@@ -664,6 +666,202 @@ TEST(ControleGouge, NoMoveClearedByItsSweepHasAPointInThePart) {
   // Both answers were given often enough for the test to mean something.
   EXPECT_GT(libres, 300);
   EXPECT_GT(atteints, 300);
+}
+
+// Every move sampled as the check samples it, each sample's depth read from the map: what the
+// check finds when no sweep clears a move first (the deepest move, the first of equals, and the
+// first of its deepest samples).
+std::optional<nc::Penetration> ToutEchantillonne(const CartePiece& carte, const FormeOutil& outil,
+                                                 const std::vector<MouvementCN>& mouvements) {
+  const double seuil = 0.01, pas = 0.5;
+  std::optional<nc::Penetration> pire;
+  for (std::size_t k = 0; k < mouvements.size(); ++k) {
+    const MouvementCN& m = mouvements[k];
+    double p = 0, px = 0, py = 0, pz = 0;
+    auto point = [&](double x, double y, double z) {
+      const double q = carte.Profondeur(outil, x, y, z, seuil);
+      if (q > p) p = q, px = x, py = y, pz = z;
+    };
+    if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
+      point(m.x0, m.y0, std::min(m.z0, m.z1));
+    } else if (m.sens == 0) {
+      const double l = std::sqrt((m.x1 - m.x0) * (m.x1 - m.x0) + (m.y1 - m.y0) * (m.y1 - m.y0) + (m.z1 - m.z0) * (m.z1 - m.z0));
+      const int n = std::max(1, static_cast<int>(std::ceil(l / pas)));
+      for (int i = 0; i <= n; ++i) {
+        const double u = static_cast<double>(i) / n;
+        point(m.x0 + u * (m.x1 - m.x0), m.y0 + u * (m.y1 - m.y0), m.z0 + u * (m.z1 - m.z0));
+      }
+    } else {
+      // Points turned from the last by one angle, taken afresh every 64.
+      const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy), a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
+      const double s = gouge::BalayageArc(m);
+      const int n = std::max(1, static_cast<int>(std::ceil(std::max(r * s, std::fabs(m.z1 - m.z0)) / pas)));
+      const double d = m.sens * s / n, cd = std::cos(d), sd = std::sin(d);
+      double c = 0, sn = 0;
+      for (int i = 0; i <= n; ++i) {
+        const double u = static_cast<double>(i) / n;
+        if (i % 64 == 0) {
+          c = std::cos(a0 + m.sens * s * u), sn = std::sin(a0 + m.sens * s * u);
+        } else {
+          const double c1 = c * cd - sn * sd;
+          sn = sn * cd + c * sd, c = c1;
+        }
+        point(i == n ? m.x1 : m.cx + r * c, i == n ? m.y1 : m.cy + r * sn, m.z0 + u * (m.z1 - m.z0));
+      }
+    }
+    if (p > seuil && (!pire || p > pire->profondeur + 1e-6)) {
+      pire = nc::Penetration{k, p, false};
+      pire->place = true;
+      pire->x = px, pire->y = py, pire->z = pz;
+    }
+  }
+  return pire;
+}
+
+// A square boss 0..20 x 0..20, 10 high, on a floor at Z 0 (-20.05..40 x -20.05..40), made of
+// triangles: its four sides stand along Z and are kept as walls. The map's nodes are every 0.1
+// mm from -20.15: the sides lie halfway between two nodes, where only the walls hold them.
+const CartePiece& Bossage() {
+  static const auto c = [] {
+    std::vector<std::array<double, 9>> t;
+    auto carre = [&](double a, double b, double z) {
+      t.push_back({a, a, z, b, a, z, b, b, z});
+      t.push_back({a, a, z, b, b, z, a, b, z});
+    };
+    carre(-20.05, 40, 0);
+    carre(0, 20, 10);
+    const double coins[5][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+    for (int k = 0; k < 4; ++k) {
+      const double ax = coins[k][0], ay = coins[k][1], bx = coins[k + 1][0], by = coins[k + 1][1];
+      t.push_back({ax, ay, 0, bx, by, 0, bx, by, 10});
+      t.push_back({ax, ay, 0, bx, by, 10, ax, ay, 10});
+    }
+    return CartePiece::DepuisTriangles(t);
+  }();
+  return *c;
+}
+
+// The check clears most moves by their sweep without sampling them; what it reports must be
+// what sampling every move finds: depth, move and place, the same to the last bit. Moves beside
+// the boss above, each alone and all in one program, with depths worked by hand:
+//  - a flat Ø10 level at Z 0, 4 mm from the side X 20 (axis at x = 24): 5 - 4 = 1 into it; 5
+//    from it it only touches;
+//  - round the corner (20, 20) at r 5.2 (a finishing pass 0.2 off, whose circle about the corner
+//    crosses both sides' lines) clear; at r 4, 1 into the corner;
+//  - a Ø10 ball, tip at Z 8, axis 2 from the side: its sphere stands 5 - sqrt(21) above the tip
+//    there, 2 below the top: 2 - (5 - sqrt(21)) = sqrt(21) - 3;
+//  - a flat Ø10 over the top at Z 9.5: 0.5; at Z 10.5: clear;
+//  - straight down beside the side, axis 4 from it, to Z 0: 1;
+//  - a level turn about the boss's middle at r 19.2 (four quarters, one chain): its corners
+//    14.142 from the middle, 5.058 from the axis: clear; at r 19 they are 4.858 from it, 0.142
+//    in where the turn faces a corner (less between samples 0.5 mm apart).
+TEST(ControleGouge, MovesClearedByTheirSweepChangeNothingSamplingFinds) {
+  const double r21 = std::sqrt(21.0), pi = 3.14159265358979323846;
+  auto tour = [&](double r) {
+    std::vector<MouvementCN> t;
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * pi / 2, b = a + pi / 2;
+      t.push_back(Arc(10 + r * std::cos(a), 10 + r * std::sin(a), 10 + r * std::cos(b), 10 + r * std::sin(b), 10, 10, 1, 0));
+    }
+    return t;
+  };
+  struct Cas {
+    const char* nom;
+    FormeOutil outil;
+    std::vector<MouvementCN> m;
+    double profondeur, ecart;  // worked by hand, and how far the samples may stand from it
+  };
+  const std::vector<Cas> cas = {
+      {"flat 4 from the side", Plat(10), {Droite(24, 2, 0, 24, 18, 0)}, 1, 1e-9},
+      {"flat 5 from the side", Plat(10), {Droite(25, 2, 0, 25, 18, 0)}, 0, 0},
+      {"round the corner at 5.2", Plat(10), {Arc(25.2, 20, 20, 25.2, 20, 20, 1, 0)}, 0, 0},
+      {"round the corner at 4", Plat(10), {Arc(24, 20, 20, 24, 20, 20, 1, 0)}, 1, 1e-9},
+      {"ball 2 from the side", Forme(FormeOutil::Bille, 10), {Droite(22, 2, 8, 22, 18, 8)}, r21 - 3, 1e-9},
+      {"over the top", Plat(10), {Droite(5, 10, 9.5, 15, 10, 9.5)}, 0.5, 1e-6},
+      {"above the top", Plat(10), {Droite(5, 10, 10.5, 15, 10, 10.5)}, 0, 0},
+      {"down beside the side", Plat(10), {Droite(24, 10, 20, 24, 10, 0, true)}, 1, 1e-9},
+      {"round the boss at 19.2", Plat(10), tour(19.2), 0, 0},
+      {"round the boss at 19", Plat(10), tour(19), 5 - (19 - 10 * std::sqrt(2.0)), 0.006},
+  };
+  std::vector<MouvementCN> programme;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    if (c.outil.genre == FormeOutil::Plat) programme.insert(programme.end(), c.m.begin(), c.m.end());
+    const auto vite = gouge::Verifier(Bossage(), c.outil, c.m);
+    const auto lent = ToutEchantillonne(Bossage(), c.outil, c.m);
+    ASSERT_EQ(vite.has_value(), lent.has_value());
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(vite.has_value()) << vite->profondeur;
+      continue;
+    }
+    ASSERT_TRUE(vite.has_value());
+    EXPECT_LE(vite->profondeur, c.profondeur + 1e-9);
+    EXPECT_GE(vite->profondeur, c.profondeur - c.ecart);
+    EXPECT_EQ(vite->mouvement, lent->mouvement);
+    EXPECT_EQ(vite->profondeur, lent->profondeur);
+    EXPECT_EQ(vite->x, lent->x);
+    EXPECT_EQ(vite->y, lent->y);
+    EXPECT_EQ(vite->z, lent->z);
+  }
+  // All in one program (the flat tool's): the deepest is the first 1 mm deep.
+  const auto vite = gouge::Verifier(Bossage(), Plat(10), programme);
+  const auto lent = ToutEchantillonne(Bossage(), Plat(10), programme);
+  ASSERT_TRUE(vite.has_value() && lent.has_value());
+  EXPECT_EQ(vite->mouvement, 0u);
+  EXPECT_EQ(vite->mouvement, lent->mouvement);
+  EXPECT_EQ(vite->profondeur, lent->profondeur);
+  EXPECT_EQ(vite->x, lent->x);
+  EXPECT_EQ(vite->y, lent->y);
+
+  // Passes grazing the sides and corners, and turns about the middle, drawn at random: each
+  // one as sampling finds it.
+  std::mt19937 aleas(20261216);
+  auto entre = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(aleas); };
+  const FormeOutil outils[] = {Plat(10), Forme(FormeOutil::Bille, 8), Forme(FormeOutil::Torique, 12, 3), Plat(4)};
+  int entaillants = 0;
+  for (int essai = 0; essai < 600; ++essai) {
+    const FormeOutil& f = outils[essai % 4];
+    const double R = f.rayon, z = entre(-0.05, 10.05);
+    std::vector<MouvementCN> m;
+    if (essai % 3 == 0) {
+      // Along a side, its axis R off it, give or take 0.05.
+      const double d = R + entre(-0.05, 0.05), a = entre(-8, 10), b = entre(10, 28);
+      switch (essai / 3 % 4) {
+        case 0: m.push_back(Droite(20 + d, a, z, 20 + d, b, z)); break;
+        case 1: m.push_back(Droite(b, 20 + d, z, a, 20 + d, z)); break;
+        case 2: m.push_back(Droite(-d, b, z, -d, a, z)); break;
+        default: m.push_back(Droite(a, -d, z, b, -d, z)); break;
+      }
+    } else if (essai % 3 == 1) {
+      // Round a corner at about the radius, part of a turn.
+      const double cx = essai / 3 % 2 == 0 ? 20 : 0, cy = essai / 3 % 4 < 2 ? 20 : 0, r = R + entre(-0.05, 0.3);
+      const double a = entre(0, 2 * pi), b = a + entre(0.1, 3);
+      const int sens = essai % 2 == 0 ? 1 : -1;
+      m.push_back(Arc(cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(sens * b), cy + r * std::sin(sens * b),
+                      cx, cy, sens, z));
+    } else {
+      // Round the middle in a chain of arcs, about as far as the corners allow.
+      const double r = 10 * std::sqrt(2.0) + R + entre(-0.1, 0.1);
+      double a = entre(0, 2 * pi);
+      for (int k = 0; k < 3; ++k) {
+        const double b = a + entre(0.2, 1.5);
+        m.push_back(Arc(10 + r * std::cos(a), 10 + r * std::sin(a), 10 + r * std::cos(b), 10 + r * std::sin(b), 10, 10, 1, z));
+        a = b;
+      }
+    }
+    const auto v = gouge::Verifier(Bossage(), f, m);
+    const auto l = ToutEchantillonne(Bossage(), f, m);
+    ASSERT_EQ(v.has_value(), l.has_value()) << "essai " << essai;
+    if (!v) continue;
+    ++entaillants;
+    EXPECT_EQ(v->mouvement, l->mouvement) << "essai " << essai;
+    EXPECT_EQ(v->profondeur, l->profondeur) << "essai " << essai;
+    EXPECT_EQ(v->x, l->x) << "essai " << essai;
+    EXPECT_EQ(v->y, l->y) << "essai " << essai;
+  }
+  // Both answers given often enough for the draw to mean something.
+  EXPECT_GT(entaillants, 100);
+  EXPECT_LT(entaillants, 500);
 }
 
 // ---- the maps the host's check keeps ------------------------------------------------------
