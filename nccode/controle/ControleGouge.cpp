@@ -23,6 +23,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -322,8 +323,10 @@ void CartePiece::FairePlages() {
       std::copy(l, l + nx_, t);
       std::copy(l, l + nx_, u);
     } else {
-      for (int i = 0; i < nx_; ++i) t[i] = t[i] < l[i] ? l[i] : t[i];
-      for (int i = 0; i < nx_; ++i) u[i] = u[i] > l[i] ? l[i] : u[i];
+      for (int i = 0; i < nx_; ++i) {
+        t[i] = t[i] < l[i] ? l[i] : t[i];
+        u[i] = u[i] > l[i] ? l[i] : u[i];
+      }
     }
     if (ligne % kBloc == kBloc - 1 || ligne == ny_ - 1) {
       float* b = &bloc_[static_cast<size_t>(ligne / kBloc) * bx_];
@@ -361,20 +364,29 @@ void CartePiece::FairePlages() {
         c.haut[3] = c.plein[3] = j1;
         continue;
       }
-      int h[4] = {kBloc, -1, kBloc, -1}, p[4] = {kBloc, -1, kBloc, -1};
-      for (int j = 0; j < kBloc && bj * kBloc + j < ny_; ++j) {
+      // Row by row, which of its nodes are at its top and which hold material (a bit each), and
+      // the highest of the others.
+      unsigned hautLignes = 0, pleinLignes = 0, hautColonnes = 0, pleinColonnes = 0;
+      float suivant = kVide;
+      const int ni = std::min(kBloc, nx_ - bi * kBloc), nj = std::min(kBloc, ny_ - bj * kBloc);
+      for (int j = 0; j < nj; ++j) {
         const float* l = h_.data() + static_cast<std::ptrdiff_t>(bj * kBloc + j) * pasLigne_ + bi * kBloc;
-        for (int i = 0; i < kBloc && bi * kBloc + i < nx_; ++i) {
-          if (l[i] == kVide) continue;
-          p[0] = std::min(p[0], i), p[1] = std::max(p[1], i), p[2] = std::min(p[2], j), p[3] = std::max(p[3], j);
-          if (l[i] == top) {
-            h[0] = std::min(h[0], i), h[1] = std::max(h[1], i), h[2] = std::min(h[2], j), h[3] = std::max(h[3], j);
-          } else {
-            c.suivant = std::max(c.suivant, l[i]);
-          }
+        unsigned haut = 0, plein = 0;
+        for (int i = 0; i < ni; ++i) {
+          haut |= static_cast<unsigned>(l[i] == top) << i;
+          plein |= static_cast<unsigned>(l[i] != kVide) << i;
+          suivant = std::max(suivant, l[i] < top ? l[i] : kVide);
         }
+        hautLignes |= (haut != 0 ? 1u : 0u) << j, pleinLignes |= (plein != 0 ? 1u : 0u) << j;
+        hautColonnes |= haut, pleinColonnes |= plein;
       }
-      for (int k = 0; k < 4; ++k) c.haut[k] = static_cast<std::uint8_t>(h[k]), c.plein[k] = static_cast<std::uint8_t>(p[k]);
+      c.suivant = suivant;
+      auto bornes = [](unsigned colonnes, unsigned lignes, std::uint8_t* r) {
+        r[0] = static_cast<std::uint8_t>(std::countr_zero(colonnes)), r[1] = static_cast<std::uint8_t>(std::bit_width(colonnes) - 1);
+        r[2] = static_cast<std::uint8_t>(std::countr_zero(lignes)), r[3] = static_cast<std::uint8_t>(std::bit_width(lignes) - 1);
+      };
+      bornes(hautColonnes, hautLignes, c.haut);
+      bornes(pleinColonnes, pleinLignes, c.plein);
     }
   const int groupes = (nx_ + kColonnes - 1) / kColonnes;
   colonnes_.assign(static_cast<std::size_t>(groupes), {});
