@@ -310,84 +310,39 @@ void CartePiece::FairePlages() {
   bx_ = (nx_ + kBloc - 1) / kBloc;
   by_ = (ny_ + kBloc - 1) / kBloc;
   bloc_.assign(static_cast<size_t>(bx_) * by_, kVide);
-  std::vector<float> hautColonnes(static_cast<size_t>(nx_)), basColonnes(static_cast<size_t>(nx_));
-  std::vector<float> blocBas(bloc_.size(), kVide);  // lowest of each block (empty nodes lowest)
+  std::vector<float> hautColonnes(static_cast<size_t>(nx_));
   rangees_.plages.clear();
   rangees_.premiere.assign(static_cast<std::size_t>(ny_) + 1, 0);
   for (int ligne = 0; ligne < ny_; ++ligne) {
     rangees_.premiere[static_cast<std::size_t>(ligne)] = static_cast<int>(rangees_.plages.size());
     const float* l = h_.data() + static_cast<std::ptrdiff_t>(ligne) * pasLigne_;
     float* t = hautColonnes.data();
-    float* u = basColonnes.data();
     if (ligne % kBloc == 0) {
       std::copy(l, l + nx_, t);
-      std::copy(l, l + nx_, u);
     } else {
-      for (int i = 0; i < nx_; ++i) {
-        t[i] = t[i] < l[i] ? l[i] : t[i];
-        u[i] = u[i] > l[i] ? l[i] : u[i];
-      }
+      for (int i = 0; i < nx_; ++i) t[i] = t[i] < l[i] ? l[i] : t[i];
     }
     if (ligne % kBloc == kBloc - 1 || ligne == ny_ - 1) {
       float* b = &bloc_[static_cast<size_t>(ligne / kBloc) * bx_];
-      float* bas = &blocBas[static_cast<size_t>(ligne / kBloc) * bx_];
       for (int i0 = 0, q = 0; i0 < nx_; i0 += kBloc, ++q) {
-        float m = kVide, n = std::numeric_limits<float>::infinity();
-        for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, t[i]), n = std::min(n, u[i]);
+        float m = kVide;
+        for (int i = i0; i < std::min(nx_, i0 + kBloc); ++i) m = std::max(m, t[i]);
         b[q] = m;
-        bas[q] = n;
       }
     }
     Decouper(l, nx_, rangees_.plages);
   }
   rangees_.premiere[static_cast<std::size_t>(ny_)] = static_cast<int>(rangees_.plages.size());
-  // Each block's next height down and where its highest and its material lie; the blocks' tops
-  // by super-blocks.
-  contenu_.assign(bloc_.size(), {});
+  // The blocks' tops by super-blocks; what else each holds, when first asked.
   sx_ = (bx_ + kSuper - 1) / kSuper;
   sy_ = (by_ + kSuper - 1) / kSuper;
   superBloc_.assign(static_cast<std::size_t>(sx_) * sy_, kVide);
   for (int bj = 0; bj < by_; ++bj)
     for (int bi = 0; bi < bx_; ++bi) {
-      const std::size_t b = static_cast<std::size_t>(bj) * bx_ + bi;
       float& s = superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper];
-      s = std::max(s, bloc_[b]);
-      Contenu& c = contenu_[b];
-      c.suivant = kVide;
-      const float top = bloc_[b];
-      if (top == kVide) continue;
-      if (blocBas[b] == top) {
-        // All of one height (most blocks): all its nodes on the map.
-        const std::uint8_t i1 = static_cast<std::uint8_t>(std::min(kBloc, nx_ - bi * kBloc) - 1);
-        const std::uint8_t j1 = static_cast<std::uint8_t>(std::min(kBloc, ny_ - bj * kBloc) - 1);
-        c.haut[1] = c.plein[1] = i1;
-        c.haut[3] = c.plein[3] = j1;
-        continue;
-      }
-      // Row by row, which of its nodes are at its top and which hold material (a bit each), and
-      // the highest of the others.
-      unsigned hautLignes = 0, pleinLignes = 0, hautColonnes = 0, pleinColonnes = 0;
-      float suivant = kVide;
-      const int ni = std::min(kBloc, nx_ - bi * kBloc), nj = std::min(kBloc, ny_ - bj * kBloc);
-      for (int j = 0; j < nj; ++j) {
-        const float* l = h_.data() + static_cast<std::ptrdiff_t>(bj * kBloc + j) * pasLigne_ + bi * kBloc;
-        unsigned haut = 0, plein = 0;
-        for (int i = 0; i < ni; ++i) {
-          haut |= static_cast<unsigned>(l[i] == top) << i;
-          plein |= static_cast<unsigned>(l[i] != kVide) << i;
-          suivant = std::max(suivant, l[i] < top ? l[i] : kVide);
-        }
-        hautLignes |= (haut != 0 ? 1u : 0u) << j, pleinLignes |= (plein != 0 ? 1u : 0u) << j;
-        hautColonnes |= haut, pleinColonnes |= plein;
-      }
-      c.suivant = suivant;
-      auto bornes = [](unsigned colonnes, unsigned lignes, std::uint8_t* r) {
-        r[0] = static_cast<std::uint8_t>(std::countr_zero(colonnes)), r[1] = static_cast<std::uint8_t>(std::bit_width(colonnes) - 1);
-        r[2] = static_cast<std::uint8_t>(std::countr_zero(lignes)), r[3] = static_cast<std::uint8_t>(std::bit_width(lignes) - 1);
-      };
-      bornes(hautColonnes, hautLignes, c.haut);
-      bornes(pleinColonnes, pleinLignes, c.plein);
+      s = std::max(s, bloc_[static_cast<std::size_t>(bj) * bx_ + bi]);
     }
+  contenu_ = std::make_unique<std::atomic<std::uint64_t>[]>(bloc_.size());
   const int groupes = (nx_ + kColonnes - 1) / kColonnes;
   colonnes_.assign(static_cast<std::size_t>(groupes), {});
   colonnesFaites_ = std::make_unique<std::once_flag[]>(static_cast<std::size_t>(groupes));
@@ -413,6 +368,41 @@ const CartePiece::Lignes& CartePiece::Colonnes(int groupe) const {
     colonnesPretes_[static_cast<std::size_t>(groupe)].store(true, std::memory_order_release);
   });
   return colonnes_[static_cast<std::size_t>(groupe)];
+}
+
+std::uint64_t CartePiece::ContenuDe(std::size_t bloc) const {
+  // Threads that work out one block together store the same word.
+  std::uint64_t mot = contenu_[bloc].load(std::memory_order_relaxed);
+  if (mot == 0) {
+    const int bi = static_cast<int>(bloc % static_cast<std::size_t>(bx_)), bj = static_cast<int>(bloc / static_cast<std::size_t>(bx_));
+    const float top = bloc_[bloc];
+    // Row by row, which of its nodes are at its top and which hold material (a bit each), and
+    // the highest of the others.
+    unsigned hautLignes = 0, pleinLignes = 0, hautColonnes = 0, pleinColonnes = 0;
+    float suivant = kVide;
+    const int ni = std::min(kBloc, nx_ - bi * kBloc), nj = std::min(kBloc, ny_ - bj * kBloc);
+    for (int j = 0; j < nj; ++j) {
+      const float* l = h_.data() + static_cast<std::ptrdiff_t>(bj * kBloc + j) * pasLigne_ + bi * kBloc;
+      unsigned haut = 0, plein = 0;
+      for (int i = 0; i < ni; ++i) {
+        haut |= static_cast<unsigned>(l[i] == top) << i;
+        plein |= static_cast<unsigned>(l[i] != kVide) << i;
+        suivant = std::max(suivant, l[i] < top ? l[i] : kVide);
+      }
+      hautLignes |= (haut != 0 ? 1u : 0u) << j, pleinLignes |= (plein != 0 ? 1u : 0u) << j;
+      hautColonnes |= haut, pleinColonnes |= plein;
+    }
+    // An empty block is never asked for (its top is below any level); kept whole if it were.
+    if (hautLignes == 0) hautLignes = pleinLignes = hautColonnes = pleinColonnes = 1u << (kBloc - 1) | 1u;
+    auto bornes = [](unsigned colonnes, unsigned lignes) {
+      return static_cast<std::uint64_t>(std::countr_zero(colonnes)) | static_cast<std::uint64_t>(std::bit_width(colonnes) - 1) << 3 |
+             static_cast<std::uint64_t>(std::countr_zero(lignes)) << 6 | static_cast<std::uint64_t>(std::bit_width(lignes) - 1) << 9;
+    };
+    mot = bornes(hautColonnes, hautLignes) | bornes(pleinColonnes, pleinLignes) << 12 |
+          static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(suivant)) << 24 | std::uint64_t{1} << 63;
+    contenu_[bloc].store(mot, std::memory_order_relaxed);
+  }
+  return mot;
 }
 
 float CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau, bool premier) const {
@@ -1069,10 +1059,10 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
         if (bloc_[bloc] <= niv) continue;
         // Only its nodes above the level count: those at its top, when the next height down is
         // not above the level, or any holding material. Out of the zone, the block is passed by.
-        const Contenu& c = contenu_[bloc];
-        const std::uint8_t* r = niv >= c.suivant ? c.haut : c.plein;
-        const double xa = x0_ + (bi * kBloc + r[0]) * pas_, xb = x0_ + (bi * kBloc + r[1]) * pas_;
-        const double ya = y0_ + (bj * kBloc + r[2]) * pas_, yb = y0_ + (bj * kBloc + r[3]) * pas_;
+        const std::uint64_t c = ContenuDe(bloc);
+        const unsigned r = static_cast<unsigned>(niv >= std::bit_cast<float>(static_cast<std::uint32_t>(c >> 24)) ? c : c >> 12);
+        const double xa = x0_ + (bi * kBloc + static_cast<int>(r & 7)) * pas_, xb = x0_ + (bi * kBloc + static_cast<int>(r >> 3 & 7)) * pas_;
+        const double ya = y0_ + (bj * kBloc + static_cast<int>(r >> 6 & 7)) * pas_, yb = y0_ + (bj * kBloc + static_cast<int>(r >> 9 & 7)) * pas_;
         haut = sens == 0 ? z.Touche(xa, xb, ya, yb) : z.Touche(ya, yb, xa, xb);
       }
     }

@@ -154,13 +154,12 @@ private:
   // What else a block holds, so that a sweep passing near it need not read its lines: the height
   // next below its highest (-infinity: none), and the nodes (first and last column, first and
   // last row, 0 to 7) at its highest, and those holding any material. Above the next height
-  // only the first hold anything.
-  struct Contenu {
-    float suivant = 0;
-    std::uint8_t haut[4] = {0, 0, 0, 0};
-    std::uint8_t plein[4] = {0, 0, 0, 0};
-  };
-  std::vector<Contenu> contenu_;  // per block
+  // only the first hold anything. Worked out for the blocks sweeps pass near, when first asked,
+  // by any thread: kept packed in one word per block, 0 until then.
+  // Packed: the next height's bits from bit 24, the nodes at the top in bits 0-11 and those
+  // holding material in bits 12-23 (3 bits each, in the order above), bit 63 set.
+  mutable std::unique_ptr<std::atomic<std::uint64_t>[]> contenu_;  // per block
+  std::uint64_t ContenuDe(std::size_t bloc) const;
   int sx_ = 0, sy_ = 0;
   std::vector<float> superBloc_;  // highest of each 8 x 8 blocks
   // Each row (0) and each column (1) as runs of nodes holding material, in order: nodes of one
