@@ -155,9 +155,9 @@ private:
   // next below its highest (-infinity: none), and the nodes (first and last column, first and
   // last row, 0 to 7) at its highest, and those holding any material. Above the next height
   // only the first hold anything. Worked out for the blocks sweeps pass near, when first asked,
-  // by any thread: kept packed in one word per block, 0 until then.
-  // Packed: the next height's bits from bit 24, the nodes at the top in bits 0-11 and those
-  // holding material in bits 12-23 (3 bits each, in the order above), bit 63 set.
+  // by any thread, and kept in one word per block (0 until then): the next height's bits from
+  // bit 24, the nodes at the top in bits 0-11 and those holding material in bits 12-23 (3 bits
+  // each, in the order above), bit 63 set.
   mutable std::unique_ptr<std::atomic<std::uint64_t>[]> contenu_;  // per block
   std::uint64_t ContenuDe(std::size_t bloc) const;
   int sx_ = 0, sy_ = 0;
