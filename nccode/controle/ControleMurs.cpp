@@ -2,6 +2,7 @@
 // that a wall lying between two nodes of the map is found where it is.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -182,13 +183,14 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
   std::size_t nArcs = 0;
   bool cercle = false;
   if (arc) {
+    // More arcs than are held apart (a helix of many turns) are taken as their whole circle.
+    cercle = n > std::size(arcs);
     double total = 0;
-    for (std::size_t k = 0; k < n; ++k) total += BalayageArc(m[k]);
-    cercle = total >= kTour - 1e-9 || n > 8;
     for (std::size_t k = 0; k < n && !cercle; ++k) {
       ArcPlan& a = arcs[nArcs++];
       a.cx = m[k].cx, a.cy = m[k].cy, a.rc = std::hypot(m[k].x0 - m[k].cx, m[k].y0 - m[k].cy);
       a.etendue = BalayageArc(m[k]);
+      total += a.etendue;
       const double a0 = std::atan2(m[k].y0 - m[k].cy, m[k].x0 - m[k].cx);
       a.debut = m[k].sens > 0 ? a0 : a0 - a.etendue;
       a.ax = m[k].x0, a.ay = m[k].y0, a.bx = m[k].x1, a.by = m[k].y1;
@@ -199,6 +201,7 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
         xmin = std::min(xmin, px), xmax = std::max(xmax, px), ymin = std::min(ymin, py), ymax = std::max(ymax, py);
       }
     }
+    cercle = cercle || total >= kTour - 1e-9;
     if (cercle) xmin = m[0].cx - rc, xmax = m[0].cx + rc, ymin = m[0].cy - rc, ymax = m[0].cy + rc;
   }
   xmin -= r, xmax += r, ymin -= r, ymax += r;
