@@ -550,10 +550,10 @@ const Fixture kFixtures[] = {
      },
      // The round and the wall Y 40 are contoured down to the flange's top (Z -30), which stands
      // over their foot, and say so. The wall Y 40 under the flange is out of reach. The flange's
-     // front picked alone: its contour's run-on past its end at X 75 reaches the block's wall
-     // X 60, 15 mm on, further than the tool's radius and allowance but nearer than the run-on's
-     // end: refused by the check against the part.
-     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, kEntaille}, {5, ""},
+     // front picked alone: the round stands 13.3 mm beyond its end at X 75, beside its line,
+     // further than the tool's radius and allowance: its run-on stops the tool that much short
+     // of the round and leaves the wall across it, and it is coded.
+     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, ""}, {5, ""},
       {5, kPiedNonAtteint}, {6, ""}, {7, ""}, {8, "", 0.99}, {9, kHorsDePortee}, {10, ""}, {11, ""}, {12, ""}}},
     // The same L-shaped block without the slab.
     {"CoinR30Seul",

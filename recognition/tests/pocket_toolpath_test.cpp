@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "fixtures.h"
@@ -141,14 +142,14 @@ bool Choisit(const TempDir& dir, const std::string& blob, double x, double y, do
 // deep, in such passes and keeping such an allowance as given), the tool on the travel's left
 // (inside a pocket), entered along the normal; computed.
 void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOperation& op, double profondeur = 10,
-                double passe = 5, double surep = 0.3) {
+                double passe = 5, double surep = 0.3, double garde = 3) {
   op.Typoper = 15;
   op.NomOper = "CONTOUR";
   op.NomEU = entite;
   op.Profondeur = profondeur;
   op.Passe = passe;
   op.GardeZ = 5;
-  op.GardeAccoste = op.GardeDegage = 3;
+  op.GardeAccoste = op.GardeDegage = garde;
   op.SurepXY = surep;
   op.Deport = 1;
   op.Accostage = 0;
@@ -373,6 +374,48 @@ TEST(PocheEcrite, MaterialBesideTheLinePastAWallsEndStopsTheContourShortOfIt) {
   for (size_t i = 0; i + 8 <= v.size(); i += 8)
     if (v[i] > -2) xMax = std::max(xMax, v[i + 1]);
   EXPECT_NEAR(xMax, 0.0577, 1e-8);
+}
+
+// The flange's front Y 20 (x 75..100, Z -35..-30) picked alone: past its end at X 75 the
+// block's wall X 60 stands across its line 15 mm on, beside the line from 0 to 20 mm off the
+// front, so both in the band a tool's side sweeps and further off, where a lead leaving the wall
+// would run: the end is marked -1 - 0.015 - 1; the other end, X 100, runs into the air.
+// Contoured with a Ø10 cutter keeping 0.3 mm, the tool's centre runs Y 14.7 towards -X; its
+// run-on past X 75 goes on as far as it was asked, but no nearer the wall than the tool's radius
+// and the allowance: X 60 + 5.3 = 65.3 for a run-on of 12 mm, X 75 - 3 = 72 for one of 3. It then
+// leaves the wall across it, the lead's end a hair over the radius off the contour, at Y
+// 19.7 - 5.05 = 14.65; never along the line into the block's wall (the run-on of 12 mm and its
+// side step would have taken the centre to X 58, 1.7 mm into the wall beside the tool).
+TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialAcrossItsLineFurtherOn) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::BrideBlob(), 0.0875, 0.02, -0.0325, doc));
+  const auto r = Records(doc);
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[0][2], 4);  // open
+  EXPECT_NEAR(std::min(r[0][5], r[0][6]), -2.015, 1e-6);
+  EXPECT_EQ(std::max(r[0][5], r[0][6]), 0);
+
+  const struct {
+    double garde, xMin;
+  } cas[] = {{12, 0.0653}, {3, 0.072}};
+  for (const auto& c : cas) {
+    ModeleOperation op;
+    ContourD10(doc, "PAROI", op, 5, 5, 0.3, c.garde);
+    ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+    double xMin = 1;
+    const auto& v = op.colTrajet2->raw();
+    std::array<double, 2> dernier = {0, 0};
+    for (size_t i = 0; i + 8 <= v.size(); i += 8)
+      if (v[i] > -2) {
+        xMin = std::min(xMin, v[i + 1]);
+        if (v[i + 1] < c.xMin + 1e-6) dernier = {v[i + 1], v[i + 2]};
+      }
+    EXPECT_NEAR(xMin, c.xMin, 1e-8) << c.garde;
+    EXPECT_NEAR(dernier[0], c.xMin, 1e-8) << c.garde;
+    EXPECT_NEAR(dernier[1], 0.01465, 1e-8) << c.garde;
+  }
 }
 
 // A pocket 20..80 x 20..60 mm in a block 100 x 80 (top at Z 0), floor at Z -10, crossed from its
