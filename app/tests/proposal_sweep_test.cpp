@@ -1022,6 +1022,39 @@ TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops
   EXPECT_TRUE(vu);
 }
 
+// The flange's front Y 20 of the R30 corner (CoinR30) picked alone: its contours run from its
+// end X 75 towards +X, the tool on the -Y side. Before that end, the round (centre (90, 10),
+// r 30) stands beside the front's line: the end's probe, its rays 0.01 mm off the wall, meets
+// it at X 90 - √(30² - 9.99²) = 61.712, 13.288 mm on. The Ø10 contours' run-ons (8 mm asked)
+// come no nearer to it than 5 mm and their allowance: the roughing (0.3) from X 75 - (13.288 -
+// 5.3) = 67.012, the finishing its whole 8 mm, from X 67; each enters across the wall there,
+// its lead starting 5.05 mm off the contour (Y 20 - allowance - 5.05). Before, the run-on and
+// its side step of one radius took the tool's centre to X 62, 3.4 mm into the round (refused).
+TEST_F(Recalcul, TheFlangesRunOnStopsShortOfTheRoundBesideItsLine) {
+  auto doc = Inserer("CoinR30");
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.0875, 0.02, -0.0325), doc);
+  EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+  ASSERT_EQ(doc->Operations->Count(), 2);
+  const std::map<std::string, double> departs = {{"CONTOUR EBAUCHE", 0.067012}, {"CONTOUR FINITION", 0.067}};
+  for (const auto& op : *doc->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    ASSERT_EQ(departs.count(op->NomOper), 1u) << op->NomOper;
+    const double depart = departs.at(op->NomOper);
+    const double yLead = 0.02 - op->SurepXY / 1000 - 0.00505;
+    double xMin = 1;
+    bool lead = false;
+    const auto& v = op->colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2) continue;
+      xMin = std::min(xMin, v[i + 1]);
+      lead = lead || (std::fabs(v[i + 1] - depart) < 1e-6 && std::fabs(v[i + 2] - yLead) < 1e-6);
+    }
+    EXPECT_NEAR(xMin, depart, 1e-6) << op->NomOper;
+    EXPECT_TRUE(lead) << op->NomOper;
+  }
+}
+
 // The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
 // above the rib's top the pocket is cleared across the rib's footprint, the whole 20..80 x
 // 20..60. The Ø12 roughing keeping 0.3 mm, 6 mm a ring, runs its rings 6.3, 12.3 and 18.3 mm
@@ -1446,6 +1479,9 @@ const CasSession kSessions[] = {
     // The concave R30 round of the L-shaped block, at 135° about its centre (90, 10): cut down to
     // its foot, Z -40.
     {"CoinR30Seul", 68.7867966, 31.2132034, -20, "", 0, "", 95, -40},
+    // The flange's front Y 20 of the R30 corner, whose run-on past its end X 75 stops short of
+    // the round beside its line: cut down to its foot, the flange's underside, Z -35.
+    {"CoinR30", 87.5, 20, -32.5, "", 0, "", 95, -35},
     // The front wall past whose end the slab stands 3 mm off its line: cut down to its foot.
     {"EpauleeEcartee", 30, 0, -20, "", 0, "", 55, -40},
     // The L-shaped wall Y 30 of the steps: cut down to the high step's floor, Z -4, and said so.
