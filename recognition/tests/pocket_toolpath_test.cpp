@@ -142,7 +142,7 @@ bool Choisit(const TempDir& dir, const std::string& blob, double x, double y, do
 // deep, in such passes and keeping such an allowance as given), the tool on the travel's left
 // (inside a pocket), entered along the normal; computed.
 void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOperation& op, double profondeur = 10,
-                double passe = 5, double surep = 0.3, double garde = 3) {
+                double passe = 5, double surep = 0.3, double garde = 3, int accostage = 0) {
   op.Typoper = 15;
   op.NomOper = "CONTOUR";
   op.NomEU = entite;
@@ -152,7 +152,7 @@ void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOper
   op.GardeAccoste = op.GardeDegage = garde;
   op.SurepXY = surep;
   op.Deport = 1;
-  op.Accostage = 0;
+  op.Accostage = accostage;
   ModeleOutil out;
   out.Diametre = 10;
   vektrajet::ClassTraj t;
@@ -376,45 +376,54 @@ TEST(PocheEcrite, MaterialBesideTheLinePastAWallsEndStopsTheContourShortOfIt) {
   EXPECT_NEAR(xMax, 0.0577, 1e-8);
 }
 
-// The flange's front Y 20 (x 75..100, Z -35..-30) picked alone: past its end at X 75 the
-// block's wall X 60 stands across its line 15 mm on, beside the line from 0 to 20 mm off the
-// front, so both in the band a tool's side sweeps and further off, where a lead leaving the wall
-// would run: the end is marked -1 - 0.015 - 1; the other end, X 100, runs into the air.
-// Contoured with a Ø10 cutter keeping 0.3 mm, the tool's centre runs Y 14.7 towards -X; its
-// run-on past X 75 goes on as far as it was asked, but no nearer the wall than the tool's radius
-// and the allowance: X 60 + 5.3 = 65.3 for a run-on of 12 mm, X 75 - 3 = 72 for one of 3. It then
-// leaves the wall across it, the lead's end a hair over the radius off the contour, at Y
-// 19.7 - 5.05 = 14.65; never along the line into the block's wall (the run-on of 12 mm and its
-// side step would have taken the centre to X 58, 1.7 mm into the wall beside the tool).
-TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialAcrossItsLineFurtherOn) {
-  TempDir dir;
-  rt::MsgBoxRecorder boxes;
-  ModeleDocument doc;
-  ASSERT_TRUE(Choisit(dir, formetest::BrideBlob(), 0.0875, 0.02, -0.0325, doc));
-  const auto r = Records(doc);
-  ASSERT_GE(r.size(), 3u);
-  EXPECT_EQ(r[0][2], 4);  // open
-  EXPECT_NEAR(std::min(r[0][5], r[0][6]), -2.015, 1e-6);
-  EXPECT_EQ(std::max(r[0][5], r[0][6]), 0);
-
+// The flange's front Y 20 (x 75..100, Z -35..-30) picked alone, past its end at X 75:
+// - the block's wall X 60 stands across its line 15 mm on, from 0 to 20 mm off the front: in
+//   the band a tool's side sweeps and further off, where a lead leaving the wall would run. The
+//   end is marked -1 - 0.015 - 1.
+// - or a post stands before the front 15 to 25 mm off its line, from 3 mm past its end, and
+//   nothing nearer the line within 30 mm: marked -1 - 0.030 - 1.
+// The other end, X 100, runs into the air. Contoured with a Ø10 cutter keeping 0.3 mm, the
+// tool's centre runs Y 14.7 towards -X; past X 75 its run-on goes on along that line as far as
+// it was asked, but no nearer the wall than the tool's radius and the allowance, X 60 + 5.3 =
+// 65.3, whatever the lead asked; then it leaves the wall across it, the lead's end a hair over
+// the radius off the contour, Y 19.7 - 5.05 = 14.65, and goes no further off. Before, the run-on
+// of 12 mm and its side step took the centre to X 58, past the wall; the normal lead at the end
+// took it out to Y 6.7, the tool 1.5 mm into the post's corner (72, 5).
+TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialFurtherOn) {
   const struct {
+    bool poteau;
+    int accostage;
     double garde, xMin;
-  } cas[] = {{12, 0.0653}, {3, 0.072}};
+  } cas[] = {{false, 0, 12, 0.0653}, {false, 0, 3, 0.072}, {false, 1, 12, 0.0653},
+             {false, 4, 12, 0.0653}, {true, 1, 8, 0.067}};
   for (const auto& c : cas) {
+    SCOPED_TRACE(::testing::Message() << (c.poteau ? "post" : "wall") << ", lead " << c.accostage << ", run-on "
+                                      << c.garde);
+    TempDir dir;
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    ASSERT_TRUE(Choisit(dir, formetest::BrideBlob(c.poteau), 0.0875, 0.02, -0.0325, doc));
+    const auto r = Records(doc);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0][2], 4);  // open
+    EXPECT_NEAR(std::min(r[0][5], r[0][6]), c.poteau ? -2.03 : -2.015, 1e-6);
+    EXPECT_EQ(std::max(r[0][5], r[0][6]), 0);
+
     ModeleOperation op;
-    ContourD10(doc, "PAROI", op, 5, 5, 0.3, c.garde);
+    ContourD10(doc, "PAROI", op, 5, 5, 0.3, c.garde, c.accostage);
     ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
-    double xMin = 1;
+    double xMin = 1, yMin = 1;
+    bool lead = false;
     const auto& v = op.colTrajet2->raw();
-    std::array<double, 2> dernier = {0, 0};
-    for (size_t i = 0; i + 8 <= v.size(); i += 8)
-      if (v[i] > -2) {
-        xMin = std::min(xMin, v[i + 1]);
-        if (v[i + 1] < c.xMin + 1e-6) dernier = {v[i + 1], v[i + 2]};
-      }
-    EXPECT_NEAR(xMin, c.xMin, 1e-8) << c.garde;
-    EXPECT_NEAR(dernier[0], c.xMin, 1e-8) << c.garde;
-    EXPECT_NEAR(dernier[1], 0.01465, 1e-8) << c.garde;
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2) continue;
+      xMin = std::min(xMin, v[i + 1]);
+      if (v[i + 1] < 0.075) yMin = std::min(yMin, v[i + 2]);
+      lead = lead || (std::fabs(v[i + 1] - c.xMin) < 1e-8 && std::fabs(v[i + 2] - 0.01465) < 1e-8);
+    }
+    EXPECT_NEAR(xMin, c.xMin, 1e-8);
+    EXPECT_TRUE(lead);
+    EXPECT_NEAR(yMin, 0.01465, 1e-8);
   }
 }
 
