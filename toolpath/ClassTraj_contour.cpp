@@ -1180,7 +1180,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // At an end against material the pass comes down and goes up where it stops, with no
           // run along the profile into that material.
           Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, bouts[0] ? 0 : gardeAcc,
-                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k));
+                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k, bouts));
           // The approach pair's first move switches the control's radius compensation on, and a
           // control runs it only when it is longer than the tool radius, which it is exactly: once
           // its ends are rounded in the program it may fall short. A hundredth of a millimetre

@@ -1055,6 +1055,69 @@ TEST_F(Recalcul, TheFlangesRunOnStopsShortOfTheRoundBesideItsLine) {
   }
 }
 
+// The same front with each lead of an open contour instead of the proposal's: straight runs
+// (0), along the normal (1), arcs after runs (4) and ramps (2, 3). Coded under the check against
+// the part and run through rs274 at the real radius: nothing of the part cut, and the contours
+// come no nearer the round than the tool's radius and allowance along the front's line, their
+// moves below the block's top included. Before, the ramps' approach pair at that end, 2 mm over
+// the flange, ran 1 mm and a radius on along the line: refused, 5 mm into the round at X 61.002
+// Y 19.7 Z -28.
+TEST_F(Recalcul, TheFlangesFrontIsCodedCleanWithEveryLeadOfAnOpenContour) {
+  RS274_REQUIRE_OR_SKIP();
+  auto doc = Inserer("CoinR30");
+  ASSERT_TRUE(doc);
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  for (const int accost : {0, 1, 4, 2, 3}) {
+    SCOPED_TRACE(::testing::Message() << "lead " << accost);
+    const auto boites = Proposer(gp_Pnt(0.0875, 0.02, -0.0325), doc);
+    EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+    ASSERT_EQ(doc->Operations->Count(), 2);
+    for (const auto& op : *doc->Operations) op->Accostage = accost;
+    app::Messages m;
+    std::vector<std::string> refus;
+    {
+      rt::MsgBoxRecorder r;
+      app::Recalculer(*doc, m, [assemblage](const ModeleEntite& eu, ModeleOperation& op, const ModeleOutil& o) {
+        return gouge::RefuserTrajetEntaillant(assemblage, eu.NomComposant, eu.NomEU, op, o);
+      });
+      for (const auto& b : r.calls) refus.push_back(b.text);
+    }
+    EXPECT_TRUE(refus.empty()) << ::testing::PrintToString(refus);
+    for (const auto& op : *doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    fs::remove(dir / "PLAQUE.ngc");
+    {
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+      rt::MsgBoxRecorder r;
+      app::Coder(doc, dir, "essai", m);
+    }
+    ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc"));
+    const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    // Below the round's top, beside the front, each contour's centre keeps 5 mm and its
+    // allowance off the round's nearest point along the line, X 61.712: X 67.012 for the
+    // roughing (0.3), X 66.712 for the finishing (to the program's thousandths, less the ramps'
+    // pair's 0.002 mm step along the line).
+    std::map<std::string, double> limites;
+    for (const auto& op : *doc->Operations)
+      limites["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = 61.712 + 5 + op->SurepXY;
+    int vus = 0;
+    for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+      const auto l = limites.find(mv.operation);
+      if (l == limites.end()) continue;
+      for (const auto& q : rs274_check::Sample(mv, 0.1)) {
+        if (q.y > 20 || q.z >= 0) continue;
+        ++vus;
+        EXPECT_GE(q.x, l->second - 0.005) << mv.operation << " at (" << q.x << ", " << q.y << ", " << q.z << ")";
+      }
+    }
+    EXPECT_GT(vus, 0);
+  }
+}
+
 // The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
 // above the rib's top the pocket is cleared across the rib's footprint, the whole 20..80 x
 // 20..60. The Ø12 roughing keeping 0.3 mm, 6 mm a ring, runs its rings 6.3, 12.3 and 18.3 mm

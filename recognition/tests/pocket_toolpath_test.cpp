@@ -386,16 +386,18 @@ TEST(PocheEcrite, MaterialBesideTheLinePastAWallsEndStopsTheContourShortOfIt) {
 // tool's centre runs Y 14.7 towards -X; past X 75 its run-on goes on along that line as far as
 // it was asked, but no nearer the wall than the tool's radius and the allowance, X 60 + 5.3 =
 // 65.3, whatever the lead asked; then it leaves the wall across it, the lead's end a hair over
-// the radius off the contour, Y 19.7 - 5.05 = 14.65, and goes no further off. Before, the run-on
-// of 12 mm and its side step took the centre to X 58, past the wall; the normal lead at the end
-// took it out to Y 6.7, the tool 1.5 mm into the post's corner (72, 5).
+// the radius off the contour, Y 19.7 - 5.05 = 14.65, and goes no further off. (A ramp lead rises
+// where the tool stops; its retract pair goes 0.002 mm on along the line, X 65.298, then across
+// the wall.) Before, the run-on of 12 mm and its side step took the centre to X 58,
+// past the wall; the normal lead at the end took it out to Y 6.7, the tool 1.5 mm into the
+// post's corner (72, 5); the ramp's retract pair ran on R + 1 mm along the line, to X 59.3.
 TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialFurtherOn) {
   const struct {
     bool poteau;
     int accostage;
     double garde, xMin;
-  } cas[] = {{false, 0, 12, 0.0653}, {false, 0, 3, 0.072}, {false, 1, 12, 0.0653},
-             {false, 4, 12, 0.0653}, {true, 1, 8, 0.067}};
+  } cas[] = {{false, 0, 12, 0.0653}, {false, 0, 3, 0.072},     {false, 1, 12, 0.0653},
+             {false, 4, 12, 0.0653}, {false, 2, 12, 0.065298}, {true, 1, 8, 0.067}};
   for (const auto& c : cas) {
     SCOPED_TRACE(::testing::Message() << (c.poteau ? "post" : "wall") << ", lead " << c.accostage << ", run-on "
                                       << c.garde);
