@@ -37,9 +37,9 @@ constexpr double kReculs[] = {2e-5, 1e-4, 5e-4, 1e-3, 2e-3, 4e-3, 8e-3, 1.6e-2, 
 constexpr double kEcartsBande[] = {2.5e-4, 5e-4, 1e-3, 1.5e-3, 2e-3, 3e-3, 4e-3, 5e-3,
                                    6e-3,   7e-3, 8e-3, 9e-3,   1e-2, 1.1e-2, 1.25e-2};
 constexpr double kPorteeBande = 3e-2;
-// Further off the wall, out to where a lead leaving the wall past the end runs (a side step or
-// an arc of a tool up to Ø12 with its clearance): material there, within kPorteeBande beyond
-// the end, keeps the run-on in the band above.
+// Further off the wall, out to where a lead leaving the wall past the end runs (a normal or an
+// arc lead: the tool's diameter and the lead's clearance off the wall): material there, within
+// kPorteeBande beyond the end, keeps the run-on in the band above.
 constexpr double kEcartsLarge[] = {1.5e-2, 1.75e-2, 2e-2, 2.5e-2, 3e-2, 3.5e-2, 4e-2};
 // What is left of a wall whose whole stretch material covers (metres).
 constexpr double kReste = 1e-4;
