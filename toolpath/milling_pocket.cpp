@@ -645,6 +645,40 @@ void Ajoute(std::vector<double>& out, std::initializer_list<double> rec) {
   out.insert(out.end(), rec);
 }
 
+// The descent of h onto the profile's first point P along a slope g long, as straight legs to
+// and fro between P and a point along the profile's first element, or back along its last
+// element when that ends on P, either of them straight: the records from the top of the
+// descent, the last leg ending where the profile's own first record takes the tool onto P.
+// False, writing nothing, without such an element.
+bool RampeLeLongDuProfil(std::vector<double>& out, const std::vector<Troncon>& el, const ClassPoint& P, double h,
+                         double g) {
+  if (el.empty() || g <= 0 || h <= 0) return false;
+  double dx = 0, dy = 0, l = 0;
+  const Troncon &premier = el.front(), &dernier = el.back();
+  if (premier.t == 0 && premier.longueur > kLongueurNulle) {
+    dx = (premier.b.x - premier.a.x) / premier.longueur;
+    dy = (premier.b.y - premier.a.y) / premier.longueur;
+    l = premier.longueur;
+  } else if (dernier.t == 0 && dernier.longueur > kLongueurNulle && dernier.b.Distance(P) < 1e-9) {
+    dx = (dernier.a.x - dernier.b.x) / dernier.longueur;
+    dy = (dernier.a.y - dernier.b.y) / dernier.longueur;
+    l = dernier.longueur;
+  } else {
+    return false;
+  }
+  // The slope in an even number of legs no longer than the element: the first leg goes out
+  // from above P, the last comes back onto it.
+  const int legs = 2 * std::max(1, static_cast<int>(std::ceil(g / (2 * l) - 1e-9)));
+  const double leg = g / legs, dh = h / legs;
+  const ClassPoint Q(P.x + leg * dx, P.y + leg * dy, P.z);
+  Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+  for (int k = 1; k < legs; ++k) {
+    const ClassPoint& q = k % 2 == 1 ? Q : P;
+    Ajoute(out, {0, q.x, q.y, P.z + h - k * dh, 0, 0, 0, 0});
+  }
+  return true;
+}
+
 }  // namespace
 
 void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, ClassGeom* poche,
@@ -688,8 +722,13 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
       const std::vector<Troncon> el = TronconsDuProfil(src, i + 8);
       const PlaceHelice pl = ChercheHelice(el, P, r, libre);
       if (!pl.trouvee) {
-        // No room for a helix anywhere along the profile: a straight plunge onto it.
-        Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+        // No room for a helix anywhere along the profile (a slot hardly wider than the tool):
+        // down at the helix's slope (the whole descent in its one turn when no angle is given)
+        // to and fro along the profile's straight first element, or its last one back from the
+        // first point, which keep the tool where the pass runs; straight down onto the first
+        // point only where the profile has neither.
+        if (!RampeLeLongDuProfil(out, el, P, h, sweep > 0 ? sweep * r : 2 * kPi * r))
+          Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
         continue;
       }
       const double fin = std::atan2(pl.Q.y - pl.K.y, pl.Q.x - pl.K.x);
