@@ -8,6 +8,10 @@
 // that runs to its end, cuts nothing of the part, holds each of its operations (a wall down to
 // its foot), or it is refused by a box that says why and what to do. Faces alike by the
 // bracket's symmetry (the four holes, the corners, the sides of one outline) share a case.
+//
+// The sleeve (user_parts.h): turned from a bar, its outside profile, its thread relief, its
+// groove and its front face picked in turn in one phase, each proposal confirmed, the phase
+// coded; the program read block by block against the part's section worked by hand.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +32,7 @@
 #include "app/tests/ardel_session.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/turning_words.h"
 #include "app/tests/user_parts.h"
 #include "nccode/Codage.h"
 #include "model/modele.h"
@@ -241,6 +246,194 @@ TEST(Support, EveryFaceSeenFromTheToolHasItsCase) {
     if (cas) vus.insert(cas);
   }
   for (const auto& c : kFaces) EXPECT_TRUE(vus.count(c.nom)) << "no face at the point of " << c.nom;
+}
+
+
+// ---- the sleeve, turned ---------------------------------------------------------------------
+
+// The program's blocks, without their line ends.
+std::vector<std::string> Blocs(const fs::path& programme) {
+  std::vector<std::string> out;
+  std::istringstream in(Read(programme));
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The value of a word (a letter not after another letter) of a block.
+bool Mot(const std::string& b, char lettre, double& v) {
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
+    char* fin = nullptr;
+    v = std::strtod(b.c_str() + i + 1, &fin);
+    if (fin != b.c_str() + i + 1) return true;
+  }
+  return false;
+}
+
+// How deep (mm) the point (radius r, z) lies inside the sleeve's section: 0 outside or on it.
+double DansLaBague(double r, double z) {
+  const auto poly = userparts::SleeveProfile();
+  bool dedans = false;
+  double d = 1e9;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto &a = poly[i], &b = poly[j];
+    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) dedans = !dedans;
+    const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
+    const double t = l2 > 0 ? std::clamp(((r - a[0]) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
+  }
+  return dedans ? d : 0;
+}
+
+// The sleeve lies in its file as drawn: its axis the file's Z, its front face at the origin. Its
+// Ø30 names the axis (the coordinate system on the front face), a bar Ø40 + 2 × 1, 55 long + 1
+// on the front face. Picked in turn, each confirmed as proposed (the relief given the groove's
+// template):
+// - the Ø30, widened twice round the loop: all of its outside profile from the front face's
+//   chamfer to the back face, relief and groove included (kind 112): roughed and finished;
+// - the relief's floor Ø27, widened to its two walls (112): pocketed and finished by the Ø27
+//   groove template; worked by hand, the 2 mm blade keeping 0.2 on the floor and 0.1 on each
+//   wall pockets from Z-22.1 to Z-26 + 0.1 + 2 = Z-23.9 down to Ø27 + 2 × 0.2 = Ø27.4, and the
+//   finishing reaches Ø27;
+// - the groove's floor Ø34, widened likewise: Z-36.1 to Z-37.9 down to Ø34.4, finished to Ø34;
+// - the front face (kind 104), faced at Z0 from outside the bar (X44) to 1 mm inside the bore's
+//   edge, Ø16 - 2 × 1 = X14.
+TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
+  const fs::path dir = fs::temp_directory_path() / ("user part sleeve " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  userparts::WriteStep(userparts::Sleeve(), (dir / "bague.step").string());
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << "new assembly\n"
+         "insert component bague.step\n"
+         "name face bague-1 0.015 0 -0.0115 Axe\n"
+         "name face bague-1 0.0135 0 -0.024 Degagement\n"
+         "name face bague-1 0.017 0 -0.038 Gorge\n"
+         "name face bague-1 0.011 0 0 Face\n"
+         "select face bague-1 Axe\n"
+         "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\n"
+         "insert coordsys\n"
+         "save as bague.SLDASM\n"
+         "dialog button bPhase_1 button bOK\n"
+         "command Gestion des Phases\n"
+         "select coordsys G54\n"
+         "select component bague-1 append\n"
+         "dialog button bOK\n"
+         "command Mise en place des composants\n"
+         "dialog SSTab1=BRUT listComp1=bague-1 button bBrut_1 tbSurepYm=1 tbSurepZp=1 button bOK\n"
+         "command Gestion des Phases\n"
+         "select face bague-1 Axe\n"
+         "dialog button bSBoucle button bSBoucle button bOK\n"
+         "dialog button OK\n"
+         "command Opérations d'usinage\n"
+         "select face bague-1 Degagement\n"
+         "dialog button bSGauche button bSDroite button bOK\n"
+         "dialog double \"ListEU=Gorge\" button OK\n"
+         "command Opérations d'usinage\n"
+         "select face bague-1 Gorge\n"
+         "dialog button bSGauche button bSDroite button bOK\n"
+         "dialog button OK\n"
+         "command Opérations d'usinage\n"
+         "select face bague-1 Face\n"
+         "dialog button bOK\n"
+         "dialog button OK\n"
+         "command Opérations d'usinage\n"
+         "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
+         "command Gestion des Phases\n"
+         "save\n";
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale) << log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
+  // No box on the way: the finishing's bridged relief and groove are cut by their own
+  // operations, so nothing is left unfinished.
+  EXPECT_EQ(log.find("box: "), std::string::npos) << log;
+
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "bague.Vek").string());
+  const std::vector<std::pair<std::string, int>> entites = {{"ARBRE", 112}, {"GORGE", 112}, {"GORGE", 112}, {"DRESSAGE", 104}};
+  ASSERT_EQ(d->Entites->Count(), static_cast<long>(entites.size()));
+  for (long i = 1; i <= d->Entites->Count(); ++i) {
+    EXPECT_EQ(d->Entites->Item(i)->NomEU, entites[static_cast<size_t>(i - 1)].first) << i;
+    EXPECT_EQ(d->Entites->Item(i)->TypeEU, entites[static_cast<size_t>(i - 1)].second) << i;
+  }
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+  const fs::path programme = dir / "bague_T10.nc";
+  ASSERT_TRUE(fs::exists(programme)) << log;
+  // Its words: feeds per revolution, each operation's own, no tool call under compensation,
+  // grooves approached beyond the Ø42 bar.
+  for (const auto& f : turning_words::Check(*d, programme, 42)) ADD_FAILURE() << f;
+
+  // Block by block (X a diameter, Z along the axis, the front face at Z0): no point of a move
+  // inside the part nor below the axis. The cycles' own blocks (G71, G75) are read for their
+  // ends only; the roughing's contour blocks lie on the profile.
+  double x = 1e9, z = 1e9;
+  int mode = 0;
+  bool connu = false;
+  std::vector<std::array<double, 2>> finsAvance;
+  std::vector<std::array<double, 2>> fondsGorge;
+  bool face = false;
+  std::string op;
+  for (const std::string& b : Blocs(programme)) {
+    if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
+    double v = 0;
+    if (b.find(" T") != std::string::npos && Mot(b, 'T', v)) connu = false;
+    if (b.find("G71") != std::string::npos) continue;
+    if (b.find("G75") != std::string::npos) {
+      double xc = 0, zc = 0;
+      if (Mot(b, 'X', xc) && Mot(b, 'Z', zc)) fondsGorge.push_back({xc, zc});
+      continue;
+    }
+    for (size_t i = b.find('G'); i != std::string::npos; i = b.find('G', i + 1)) {
+      if (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1]))) continue;
+      const int g = std::atoi(b.c_str() + i + 1);
+      if (g >= 0 && g <= 3 && std::isdigit(static_cast<unsigned char>(b[i + 1])) &&
+          !std::isdigit(static_cast<unsigned char>(b[i + 2])))
+        mode = g;
+    }
+    double xc = x, zc = z;
+    const bool mx = Mot(b, 'X', xc), mz = Mot(b, 'Z', zc);
+    if (!mx && !mz) continue;
+    EXPECT_GE(xc, 0) << "a move below the axis: " << b;
+    if (connu && mode <= 1) {
+      // Straight moves sampled every 0.05 mm; the turning coders' arcs here are the finishing's
+      // nose roundings at the shoulders, 0.4 mm, which never leave their chord by more.
+      const int n = std::max(1, static_cast<int>(std::hypot((xc - x) / 2, zc - z) / 0.05));
+      for (int k = 1; k <= n; ++k) {
+        const double r = (x + (xc - x) * k / n) / 2, zz = z + (zc - z) * k / n;
+        const double p = DansLaBague(r, zz);
+        if (p > 0.01) {
+          ADD_FAILURE() << op << ": " << (mode == 0 ? "rapid " : "cut ") << p << " mm inside the part at r " << r << " Z"
+                        << zz << ": " << b;
+          break;
+        }
+      }
+    }
+    if (mode != 0) finsAvance.push_back({xc, zc});
+    if (op.find("DRESSAGE") != std::string::npos && mode == 1 && std::fabs(zc) < 1e-9 && std::fabs(xc - 14) < 1e-9)
+      face = true;
+    x = xc;
+    z = zc;
+    connu = true;
+  }
+  // The grooves pocketed and finished as worked by hand.
+  auto fond = [&](double x0, double z0, double z1) {
+    for (const auto& [xf, zf] : finsAvance)
+      if (std::fabs(xf - x0) < 1e-9 && zf <= z0 + 1e-9 && zf >= z1 - 1e-9) return true;
+    return false;
+  };
+  const std::vector<std::array<double, 2>> poches = {{27.4, -23.9}, {34.4, -37.9}};
+  EXPECT_EQ(fondsGorge, poches);
+  EXPECT_TRUE(fond(27, -22, -26)) << "the relief's floor Ø27 not reached";
+  EXPECT_TRUE(fond(34, -36, -40)) << "the groove's floor Ø34 not reached";
+  EXPECT_TRUE(face) << "the front face not faced to X14";
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
 }  // namespace
