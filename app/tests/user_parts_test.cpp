@@ -288,10 +288,51 @@ double DansLaBague(double r, double z) {
   return dedans ? d : 0;
 }
 
-// The sleeve lies in its file as drawn: its axis the file's Z, its front face at the origin. Its
-// Ø30 names the axis (the coordinate system on the front face), a bar Ø40 + 2 × 1, 55 long + 1
-// on the front face. Picked in turn, each confirmed as proposed (the relief given the groove's
-// template):
+// A face of the sleeve picked: a point of it (radius, z in mm), the selection dialog's buttons
+// and the template chosen in the operation dialog (none: its proposal).
+struct Choix {
+  double r, z;
+  std::vector<std::string> boutons;
+  std::string modele;
+};
+
+// The session on the sleeve: the sleeve lies in its file as drawn, its axis the file's Z, its
+// front face at the origin. Its Ø30 names the axis (the coordinate system on the front face), a
+// bar Ø40 + 2 × 1, 55 long + 1 on the front face; the faces picked in turn, the phase coded.
+std::string ScriptBague(const std::vector<Choix>& choix) {
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component bague.step\n"
+       "name face bague-1 0.015 0 -0.0115 Axe\n";
+  for (size_t k = 0; k < choix.size(); ++k)
+    if (choix[k].r != 15 || choix[k].z != -11.5)
+      s << "name face bague-1 " << Num(choix[k].r / 1000) << " 0 " << Num(choix[k].z / 1000) << " F" << k << "\n";
+  s << "select face bague-1 Axe\n"
+       "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as bague.SLDASM\n"
+       "dialog button bPhase_1 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component bague-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n"
+       "dialog SSTab1=BRUT listComp1=bague-1 button bBrut_1 tbSurepYm=1 tbSurepZp=1 button bOK\n"
+       "command Gestion des Phases\n";
+  for (size_t k = 0; k < choix.size(); ++k) {
+    const bool axe = choix[k].r == 15 && choix[k].z == -11.5;
+    s << "select face bague-1 " << (axe ? std::string("Axe") : "F" + std::to_string(k)) << "\ndialog";
+    for (const auto& b : choix[k].boutons) s << " button " << b;
+    s << " button bOK\ndialog" << (choix[k].modele.empty() ? "" : " double \"ListEU=" + choix[k].modele + "\"")
+      << " button OK\ncommand Opérations d'usinage\n";
+  }
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
+       "command Gestion des Phases\n"
+       "save\n";
+  return s.str();
+}
+
+// Picked in turn, each confirmed as proposed (the relief given the groove's template):
 // - the Ø30, widened twice round the loop: all of its outside profile from the front face's
 //   chamfer to the back face, relief and groove included (kind 112): roughed and finished;
 // - the relief's floor Ø27, widened to its two walls (112): pocketed and finished by the Ø27
@@ -308,43 +349,10 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   userparts::WriteStep(userparts::Sleeve(), (dir / "bague.step").string());
   {
     std::ofstream f(dir / "session.txt", std::ios::binary);
-    f << "new assembly\n"
-         "insert component bague.step\n"
-         "name face bague-1 0.015 0 -0.0115 Axe\n"
-         "name face bague-1 0.0135 0 -0.024 Degagement\n"
-         "name face bague-1 0.017 0 -0.038 Gorge\n"
-         "name face bague-1 0.011 0 0 Face\n"
-         "select face bague-1 Axe\n"
-         "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\n"
-         "insert coordsys\n"
-         "save as bague.SLDASM\n"
-         "dialog button bPhase_1 button bOK\n"
-         "command Gestion des Phases\n"
-         "select coordsys G54\n"
-         "select component bague-1 append\n"
-         "dialog button bOK\n"
-         "command Mise en place des composants\n"
-         "dialog SSTab1=BRUT listComp1=bague-1 button bBrut_1 tbSurepYm=1 tbSurepZp=1 button bOK\n"
-         "command Gestion des Phases\n"
-         "select face bague-1 Axe\n"
-         "dialog button bSBoucle button bSBoucle button bOK\n"
-         "dialog button OK\n"
-         "command Opérations d'usinage\n"
-         "select face bague-1 Degagement\n"
-         "dialog button bSGauche button bSDroite button bOK\n"
-         "dialog double \"ListEU=Gorge\" button OK\n"
-         "command Opérations d'usinage\n"
-         "select face bague-1 Gorge\n"
-         "dialog button bSGauche button bSDroite button bOK\n"
-         "dialog button OK\n"
-         "command Opérations d'usinage\n"
-         "select face bague-1 Face\n"
-         "dialog button bOK\n"
-         "dialog button OK\n"
-         "command Opérations d'usinage\n"
-         "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
-         "command Gestion des Phases\n"
-         "save\n";
+    f << ScriptBague({{15, -11.5, {"bSBoucle", "bSBoucle"}, ""},
+                      {13.5, -24, {"bSGauche", "bSDroite"}, "Gorge"},
+                      {17, -38, {"bSGauche", "bSDroite"}, ""},
+                      {11, 0, {}, ""}});
   }
   const auto fin = ardel_session::Lancer(dir);
   ASSERT_TRUE(fin.finie);
@@ -435,5 +443,51 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   EXPECT_TRUE(face) << "the front face not faced to X14";
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
+
+
+// A face of the sleeve picked alone that gives no program, and the box that says why.
+struct RefusBague {
+  const char* nom;
+  Choix choix;
+  const char* texte;
+};
+void PrintTo(const RefusBague& c, std::ostream* os) { *os << c.nom; }
+
+const RefusBague kRefusBague[] = {
+    // The back face, turned away from the front: a face of its own kind, with no template.
+    {"FaceArriere", {10, -55, {}, ""},
+     "Aucune opération n'est définie\r\nEntité reconnue : FACE (type 105)\r\nAucun modèle d'entité d'usinage n'est "
+     "livré pour ce type : ajouter ses opérations depuis « Nouvelles Opérations »."},
+    // The bore, proposed drilled: the library has no Ø16 drill.
+    {"Alesage", {8, -10, {}, ""}, "Opération PERCAGE (trou de diamètre 16) : aucun outil"},
+    // The Ø40 behind the groove, proposed threaded: a thread's approach two pitches in front of
+    // its start (4.5 for M40, Z-31) stands in the Ø40 before the groove; not coded.
+    {"Diametre40Arriere", {20, -47.5, {}, ""}, "OPERATION FILETAGE FILETAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE"},
+};
+
+class RefusDeLaBague : public ::testing::TestWithParam<RefusBague> {};
+
+TEST_P(RefusDeLaBague, TheFacePickedAloneIsRefusedSayingWhy) {
+  const RefusBague& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("user part sleeve " + std::string(c.nom) + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  userparts::WriteStep(userparts::Sleeve(), (dir / "bague.step").string());
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << ScriptBague({c.choix});
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_NE(fin.log.find(c.texte), std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  EXPECT_FALSE(fs::exists(dir / "bague_T10.nc")) << fin.log;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, RefusDeLaBague, ::testing::ValuesIn(kRefusBague),
+                         [](const ::testing::TestParamInfo<RefusBague>& i) { return std::string(i.param.nom); });
 
 }  // namespace
