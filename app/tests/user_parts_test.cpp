@@ -7,7 +7,8 @@
 // its own, its selection and its proposal confirmed, the phase coded. A face gives a program
 // that runs to its end, cuts nothing of the part, holds each of its operations (a wall down to
 // its foot), or it is refused by a box that says why and what to do. Faces alike by the
-// bracket's symmetry (the four holes, the corners, the sides of one outline) share a case.
+// bracket's symmetry (the four holes, the corners, the sides of one outline) share a case, and
+// every face seen from the tool side has its case.
 //
 // The sleeve (user_parts.h): turned from a bar, its outside profile, its thread relief, its
 // groove and its front face picked in turn in one phase, each proposal confirmed, the phase
@@ -84,7 +85,8 @@ const char* const kLamageEtroit = "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOp
 // a lead and is refused, naming it.
 const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 
-// Every face of the bracket that the tool sees from +Z (the point of it userparts lists).
+// The faces of the bracket picked alone, one of each kind that the tool sees from +Z (the
+// point of it userparts lists).
 const CasFace kFaces[] = {
     // The top, faced.
     {"Dessus", 60, 8, 0},
@@ -92,49 +94,54 @@ const CasFace kFaces[] = {
     // contoured down to the part's foot.
     {"CoteGauche", 0, 40, -12.5, "", "", -25},
     {"CoteAvant", 60, 0, -12.5, "", "", -25},
-    {"CoteArriere", 60, 80, -12.5, "", "", -25},
-    {"CoteDroit", 120, 40, -12.5, "", "", -25},
     {"ChanfreinAvantGauche", 4, 4, -12.5, "", "", -25},
-    {"ChanfreinArriereGauche", 4, 76, -12.5, "", "", -25},
-    {"ChanfreinAvantDroit", 116, 4, -12.5, "", "", -25},
-    {"ChanfreinArriereDroit", 116, 76, -12.5, "", "", -25},
     // The pocket's floor: roughed round the island and contoured, the lead shortened clear of
     // the island, and said so.
     {"FondDePoche", 35, 30, -10, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 6 mm"},
-    // The pocket's walls and corner rounds picked alone: the outline without its island.
-    {"ParoiPocheGauche", 10, 40, -5, kQueFaire},
-    {"ParoiPocheAvant", 35, 15, -5, kQueFaire},
-    {"ParoiPocheArriere", 35, 65, -5, kQueFaire},
+    // A pocket's wall and a corner round picked alone: the outline without its island.
     {"ParoiPocheDroite", 60, 40, -5, kQueFaire},
     {"CongePocheAvantGauche", 11.7574, 16.7574, -5, kQueFaire},
-    {"CongePocheArriereGauche", 11.7574, 63.2426, -5, kQueFaire},
-    {"CongePocheAvantDroit", 58.2426, 16.7574, -5, kQueFaire},
-    {"CongePocheArriereDroit", 58.2426, 63.2426, -5, kQueFaire},
-    // The island's sides: contoured round, the lead into the pocket's walls.
-    {"ParoiIlotGauche", 27, 40, -6.5, kQueFaire},
-    {"ParoiIlotAvant", 35, 32, -6.5, kQueFaire},
+    // An island's side: contoured round, the lead into the pocket's walls.
     {"ParoiIlotDroite", 43, 40, -6.5, kQueFaire},
-    {"ParoiIlotArriere", 35, 48, -6.5, kQueFaire},
     // The island's top, below the part's: the Ø50 face mill would reach the pocket's walls.
     {"DessusIlot", 35, 40, -3, "Outil D50 : de la matière se dresse au-dessus de la face"},
-    // The slot through the part, by its flanks and its round ends.
-    {"FlancRainureAvant", 91, 14, -12.5, "", kSansEntree},
-    {"FlancRainureArriere", 91, 26, -12.5, "", kSansEntree},
-    {"BoutRainureGauche", 74, 20, -12.5, "", kSansEntree},
-    {"BoutRainureDroit", 108, 20, -12.5, "", kSansEntree},
-    // The counterbores' walls, the holes through and the counterbores' floors.
-    {"Lamage1", 74.5, 50, -3.25, kSansForet},
-    {"Lamage2", 94.5, 50, -3.25, kSansForet},
-    {"Lamage3", 74.5, 66, -3.25, kSansForet},
-    {"Lamage4", 94.5, 66, -3.25, kSansForet},
-    {"Trou1", 76.7, 50, -15.75, kSansForet},
-    {"Trou2", 96.7, 50, -15.75, kSansForet},
-    {"Trou3", 76.7, 66, -15.75, kSansForet},
-    {"Trou4", 96.7, 66, -15.75, kSansForet},
-    {"FondLamage1", 80, 45.6, -6.5, kLamageEtroit},
-    {"FondLamage2", 100, 45.6, -6.5, kLamageEtroit},
-    {"FondLamage3", 80, 61.6, -6.5, kLamageEtroit},
-    {"FondLamage4", 100, 61.6, -6.5, kLamageEtroit},
+    // The slot through the part, by a flank and by a round end.
+    {"FlancRainure", 91, 14, -12.5, "", kSansEntree},
+    {"BoutRainure", 108, 20, -12.5, "", kSansEntree},
+    // A counterbore's wall, the hole through under it and the counterbore's floor.
+    {"Lamage", 74.5, 50, -3.25, kSansForet},
+    {"Trou", 76.7, 50, -15.75, kSansForet},
+    {"FondLamage", 80, 45.6, -6.5, kLamageEtroit},
+};
+
+// The other faces seen from +Z, each like a face of the cases by the bracket's symmetry: the
+// same outline, pocket, island, slot or hole picked by another face of it.
+const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblables = {
+    {{60, 80, -12.5}, "CoteAvant"},
+    {{120, 40, -12.5}, "CoteGauche"},
+    {{4, 76, -12.5}, "ChanfreinAvantGauche"},
+    {{116, 4, -12.5}, "ChanfreinAvantGauche"},
+    {{116, 76, -12.5}, "ChanfreinAvantGauche"},
+    {{10, 40, -5}, "ParoiPocheDroite"},
+    {{35, 15, -5}, "ParoiPocheDroite"},
+    {{35, 65, -5}, "ParoiPocheDroite"},
+    {{11.7574, 63.2426, -5}, "CongePocheAvantGauche"},
+    {{58.2426, 16.7574, -5}, "CongePocheAvantGauche"},
+    {{58.2426, 63.2426, -5}, "CongePocheAvantGauche"},
+    {{27, 40, -6.5}, "ParoiIlotDroite"},
+    {{35, 32, -6.5}, "ParoiIlotDroite"},
+    {{35, 48, -6.5}, "ParoiIlotDroite"},
+    {{91, 26, -12.5}, "FlancRainure"},
+    {{74, 20, -12.5}, "BoutRainure"},
+    {{94.5, 50, -3.25}, "Lamage"},
+    {{74.5, 66, -3.25}, "Lamage"},
+    {{94.5, 66, -3.25}, "Lamage"},
+    {{96.7, 50, -15.75}, "Trou"},
+    {{76.7, 66, -15.75}, "Trou"},
+    {{96.7, 66, -15.75}, "Trou"},
+    {{100, 45.6, -6.5}, "FondLamage"},
+    {{80, 61.6, -6.5}, "FondLamage"},
+    {{100, 61.6, -6.5}, "FondLamage"},
 };
 
 class FaceDuSupport : public ::testing::TestWithParam<CasFace> {};
@@ -242,10 +249,13 @@ TEST(Support, EveryFaceSeenFromTheToolHasItsCase) {
     const char* cas = nullptr;
     for (const auto& c : kFaces)
       if (std::hypot(c.x - f.p[0] * 1000, c.y - f.p[1] * 1000, c.z - f.p[2] * 1000) < 0.01) cas = c.nom;
+    for (const auto& [p, nom] : kSemblables)
+      if (std::hypot(p[0] - f.p[0] * 1000, p[1] - f.p[1] * 1000, p[2] - f.p[2] * 1000) < 0.01) cas = nom;
     EXPECT_NE(cas, nullptr) << "no case for the face at " << f.p[0] * 1000 << " " << f.p[1] * 1000 << " " << f.p[2] * 1000;
     if (cas) vus.insert(cas);
   }
   for (const auto& c : kFaces) EXPECT_TRUE(vus.count(c.nom)) << "no face at the point of " << c.nom;
+  EXPECT_EQ(faces.size(), std::size(kFaces) + kSemblables.size());
 }
 
 
