@@ -499,6 +499,8 @@ namespace {
 // length below which an element or a distance along it counts as none.
 constexpr double kJeuEntree = 1e-9;
 constexpr double kLongueurNulle = 1e-12;
+// The least radius of a helix turned on a profile's own arc (m): below it, straight down.
+constexpr double kRayonHeliceMini = 1e-4;
 // Step at which a straight ramp is checked against the walls and islands.
 constexpr double kPasControle = 2e-5;
 
@@ -725,10 +727,20 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
         // No room for a helix anywhere along the profile (a slot hardly wider than the tool):
         // down at the helix's slope (the whole descent in its one turn when no angle is given)
         // to and fro along the profile's straight first element, or its last one back from the
-        // first point, which keep the tool where the pass runs; straight down onto the first
-        // point only where the profile has neither.
-        if (!RampeLeLongDuProfil(out, el, P, h, sweep > 0 ? sweep * r : 2 * kPi * r))
-          Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+        // first point, which keep the tool where the pass runs.
+        const double pente = sweep > 0 ? sweep * r : 2 * kPi * r;
+        if (RampeLeLongDuProfil(out, el, P, h, pente)) continue;
+        // A profile that starts on an arc whose whole circle keeps clear of the walls and the
+        // islands (the ring of a round pocket hardly wider than the tool, a ring's corner):
+        // the helix turns on that circle, the profile's own path, at the same slope.
+        if (!el.empty() && (el.front().t == 1 || el.front().t == -1) && el.front().rayon >= kRayonHeliceMini &&
+            DistanceAuxProfils(*poche, el.front().c.x, el.front().c.y) >= garde + el.front().rayon - kJeuEntree) {
+          const double rho = el.front().rayon;
+          const double tours = std::max(1.0, std::ceil(pente / (2 * kPi * rho) - 1e-9));
+          Ajoute(out, {7, P.x, P.y, P.z + h, h / tours, el.front().c.x, el.front().c.y, P.z + h});
+          continue;
+        }
+        Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
         continue;
       }
       const double fin = std::atan2(pl.Q.y - pl.K.y, pl.Q.x - pl.K.x);

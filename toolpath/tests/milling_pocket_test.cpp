@@ -620,6 +620,41 @@ TEST(Pocher, ASlotWithNoRoomForTheHelixIsRampedAlongItsPassAtTheHelixSlope) {
   }
 }
 
+TEST(Pocher, ARoundPocketWithNoRoomForTheHelixTurnsItOnItsRing) {
+  // A round pocket Ø14, 10 deep in passes of 4 (levels 20/3, 10/3 and 0 mm), the Ø10 cutter
+  // keeping 0.3: its ring is a circle of radius 7 - 5.3 = 1.7 mm about the pocket's centre, too
+  // small for the 2.5 mm helix asked and with no straight side to ramp along. Each level is
+  // entered by a helix on the ring itself, in whole turns of it at no steeper a slope than the
+  // helix's: at 3°, 10/3 / tan 3° = 63.603 mm of slope need ceil(63.603 / (2 pi 1.7)) = 6 turns,
+  // 10/18 mm each; with no angle the helix's one turn, 2 pi 2.5 = 15.708 mm, needs
+  // ceil(15.708 / 10.681) = 2 turns, 5/3 mm each. Before, each level was plunged straight.
+  auto g = tc::Build(tc::Profile(1, {tc::Arc(1, 0.007, 0, 0, 0), tc::Arc(1, -0.007, 0, 0, 0), tc::Line(0.007, 0)}));
+  for (const auto& [angle, tours] : {std::pair{3.0, 6}, {0.0, 2}}) {
+    SCOPED_TRACE(angle);
+    rt::MsgBoxRecorder boxes;
+    auto op = PocheOp();
+    op->SurepXY = 0.3;
+    op->Accostage = 2;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, angle);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0053, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.02 / 3, 0.01 / 3, 0}, 0.01)), "");
+    int helices = 0;
+    for (const Record& r : Vertices(*op->colTrajet)) {
+      if (r[0] != 7) continue;
+      ++helices;
+      EXPECT_NEAR(std::hypot(r[1], r[2]), 0.0017, 1e-9);  // on the ring
+      EXPECT_NEAR(r[4], 0.01 / 3 / tours, 1e-12);          // the drop of a turn
+      EXPECT_NEAR(r[5], 0, 1e-12);
+      EXPECT_NEAR(r[6], 0, 1e-12);
+    }
+    EXPECT_EQ(helices, 3);
+  }
+}
+
 TEST(Pocher, SingleLevelIsEnteredFromTheTop) {
   // Passe 0: one level at the bottom; the helix or ramp descends the whole 10 mm from the top
   // (it had no depth and the helix failed on a division by zero).
