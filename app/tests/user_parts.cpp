@@ -12,6 +12,7 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
@@ -28,6 +29,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Ax2.hxx>
+#include <cmath>
 #include <stdexcept>
 
 namespace userparts {
@@ -96,6 +98,38 @@ TopoDS_Shape Bracket() {
   // The counterbored holes.
   for (const auto& [x, y] : {std::pair{80.0, 50.0}, {100.0, 50.0}, {80.0, 66.0}, {100.0, 66.0}})
     part = Cut(part, Fuse(Cylinder(x, y, 3.3, -30, 5), Cylinder(x, y, 5.5, -6.5, 5)));
+  return Unified(part);
+}
+
+TopoDS_Shape Plate() {
+  TopoDS_Shape part = Box(0, 0, -20, 100, 60, 0);
+  {
+    // The top's edge along x 100, chamfered.
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(part, TopAbs_EDGE, edges);
+    BRepFilletAPI_MakeChamfer bevel(part);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      Bnd_Box b;
+      BRepBndLib::Add(edges(i), b);
+      double x0, y0, z0, x1, y1, z1;
+      b.Get(x0, y0, z0, x1, y1, z1);
+      if (x0 > 0.1 - 1e-6 && z0 > -1e-6 && y1 - y0 > 0.05) bevel.Add(2 * mm, TopoDS::Edge(edges(i)));
+    }
+    bevel.Build();
+    if (!bevel.IsDone()) throw std::runtime_error("edge not chamfered");
+    part = bevel.Shape();
+  }
+  part = Cut(part, Box(-5, -5, -8, 30, 65, 5));
+  part = Cut(part, Cylinder(60, 30, 10, -6, 5));
+  // The blind holes, each with its drill point: a cone of 118° below the end of its wall.
+  const double pointe = 4.25 / std::tan(59 * M_PI / 180);
+  for (double y : {12.0, 48.0}) {
+    part = Cut(part, Cylinder(60, y, 4.25, -15, 5));
+    part = Cut(part, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0.06, y * mm, (-15 - pointe) * mm), gp_Dir(0, 0, 1)), 0,
+                                          4.25 * mm, pointe * mm)
+                         .Shape());
+  }
+  part = Cut(part, Fuse(Cylinder(85, 30, 4.5, -25, 5), Cylinder(85, 30, 7, -8.5, 5)));
   return Unified(part);
 }
 

@@ -10,6 +10,14 @@
 //   - a slot through the part, its ends' centres at (80, 20) and (102, 20), 12 wide (ends R6);
 //   - four holes counterbored for M6 screws at (80, 50), (100, 50), (80, 66) and (100, 66):
 //     Ø6.6 through, the counterbores Ø11, 6.5 deep (their floors at Z -6.5).
+// - Plate: a block 100 x 60 x 20 mm, its top at Z 0, its edge at x 100 along the top chamfered
+//   2 mm at 45°. In it:
+//   - a step across its whole width, x 0..30, down to Z -8 (open on three sides);
+//   - a round pocket Ø20 at (60, 30), 6 deep;
+//   - two blind holes Ø8.5 at (60, 12) and (60, 48), 15 deep to the end of their wall, with a
+//     118° drill point below;
+//   - a hole counterbored for an M8 screw at (85, 30): Ø9 through, the counterbore Ø14, 8.5
+//     deep.
 // - Sleeve: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: a bore Ø16 20 deep from the front face, its bottom flat; the
 //   front face from Ø16 to Ø28, a 45° chamfer of 1 to Ø30; Ø30 to z -22; a thread relief Ø27
@@ -25,6 +33,7 @@ class TopoDS_Shape;
 namespace userparts {
 
 TopoDS_Shape Bracket();
+TopoDS_Shape Plate();
 // The sleeve's profile (radius, z; mm), round from the bore's bottom at the axis.
 std::vector<std::array<double, 2>> SleeveProfile();
 TopoDS_Shape Sleeve();

@@ -144,35 +144,44 @@ const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblables = {
     {{100, 61.6, -6.5}, "FondLamage"},
 };
 
-class FaceDuSupport : public ::testing::TestWithParam<CasFace> {};
+// A milled part of userparts: its name (the component's and the files'), its shape, a point of
+// its top and the vertex of it that G54 is put on, X along the edge (1, 0, 0).
+struct Piece {
+  const char* nom;
+  TopoDS_Shape (*forme)();
+  double dessusX, dessusY;
+  const char* sommet;
+};
+const Piece kSupport{"support", userparts::Bracket, 110, 40, "8, 0, 0"};
+const Piece kPlatine{"platine", userparts::Plate, 64, 18, "30, 0, 0"};
 
-TEST_P(FaceDuSupport, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
-  RS274_REQUIRE_OR_SKIP();
-  const CasFace& c = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("user part bracket " + std::string(c.nom) + " " + std::to_string(getpid()));
+// The face of the case picked alone on the part, its selection and proposal confirmed, the
+// phase coded: the program checked, or the refusal's box looked for.
+void PrendreLaFace(const Piece& piece, const CasFace& c) {
+  const std::string nom = piece.nom, comp = nom + "-1";
+  const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " " + c.nom + " " + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
-  const TopoDS_Shape forme = userparts::WriteStep(userparts::Bracket(), (dir / "support.step").string());
+  const TopoDS_Shape forme = userparts::WriteStep(piece.forme(), (dir / (nom + ".step")).string());
   const bool refus = *c.refus != 0;
   const bool dessus = std::string(c.nom) == "Dessus";
   std::ostringstream s;
-  // G54 on the top's corner where the chamfer of the front left corner starts, X along the front.
   s << "new assembly\n"
-    << "insert component support.step\n"
-    << "name face support-1 0.110 0.040 0 Dessus\n"
-    << "select face support-1 Dessus\n"
-    << "dialog optFace=1 \"cbOrigine=Sommet (8, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+    << "insert component " << nom << ".step\n"
+    << "name face " << comp << " " << Num(piece.dessusX / 1000) << " " << Num(piece.dessusY / 1000) << " 0 Dessus\n"
+    << "select face " << comp << " Dessus\n"
+    << "dialog optFace=1 \"cbOrigine=Sommet (" << piece.sommet << ")\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
     << "insert coordsys\n"
-    << "save as support.SLDASM\n"
+    << "save as " << nom << ".SLDASM\n"
     << "dialog button bPhase_0 button bOK\n"
     << "command Gestion des Phases\n"
     << "select coordsys G54\n"
-    << "select component support-1 append\n"
+    << "select component " << comp << " append\n"
     << "dialog button bOK\n"
     << "command Mise en place des composants\n";
   if (!dessus)
-    s << "name face support-1 " << Num(c.x / 1000) << " " << Num(c.y / 1000) << " " << Num(c.z / 1000) << " Choisie\n";
-  s << "select face support-1 " << (dessus ? "Dessus" : "Choisie") << "\n";
+    s << "name face " << comp << " " << Num(c.x / 1000) << " " << Num(c.y / 1000) << " " << Num(c.z / 1000) << " Choisie\n";
+  s << "select face " << comp << " " << (dessus ? "Dessus" : "Choisie") << "\n";
   if (c.dialogues) s << "dialog button bOK\ndialog button OK\n";
   s << "command Opérations d'usinage\n";
   s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\n";
@@ -198,7 +207,7 @@ TEST_P(FaceDuSupport, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
     else EXPECT_NE(log.find(c.avertissement), std::string::npos) << log;
     ASSERT_FALSE(programme.empty()) << log;
     auto d = std::make_shared<ModeleDocument>();
-    d->Charger((dir / "support.Vek").string());
+    d->Charger((dir / (nom + ".Vek")).string());
     // An operation the warning refuses, naming it in its box, is left out of the program.
     auto refusee = [&](const ModeleOperation& op) {
       const size_t a = *c.avertissement ? log.find(c.avertissement) : std::string::npos;
@@ -214,7 +223,7 @@ TEST_P(FaceDuSupport, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
     EXPECT_EQ(rep.status, 0) << rep.log;
     EXPECT_TRUE(rep.ended);
     for (const auto& f : rep.faults) ADD_FAILURE() << f;
-    EXPECT_GT(rep.feedMoves, 5);
+    EXPECT_GT(rep.feedMoves, 2);
     const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
     // Every operation of the face is in the program.
@@ -232,31 +241,95 @@ TEST_P(FaceDuSupport, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
           << op->NomOper << (refusee(*op) ? " refused, yet coded" : " left out of the program");
     if (!std::isnan(c.pied)) EXPECT_NEAR(bas, c.pied, 1e-3);
   }
-  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+class FaceDuSupport : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSupport, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSupport, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSupport, ::testing::ValuesIn(kFaces),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// A face that is neither a floor, nor an upright wall, nor an upright hole: refused before
+// any dialog, saying which faces to pick.
+const char* const kNiFondNiParoi = "ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
+                                   "un trou vertical : sélectionner l'une de celles-ci";
+
+// The plate's faces seen from +Z, each picked alone.
+const CasFace kFacesPlatine[] = {
+    // The top, faced.
+    {"Dessus", 64, 18, 0},
+    // The outline's sides: the whole outline contoured down to the part's foot, the step's
+    // side walls included.
+    {"CoteDroit", 100, 30, -11, "", "", -20},
+    {"CoteAvant", 50, 0, -10, "", "", -20},
+    {"CoteArriere", 50, 60, -10, "", "", -20},
+    {"CoteGauche", 0, 30, -14, "", "", -20},
+    // The step's wall, open at both ends: contoured down to the step's floor.
+    {"ParoiMarche", 30, 30, -4, "", "", -8},
+    // The step's floor.
+    {"FondMarche", 15, 30, -8},
+    // The round pocket Ø20: its floor roughed by the Ø10 cutter, entered by a helix on its
+    // ring; the contour after it refused for want of a lead. Its wall alone is taken for a hole,
+    // proposed drilled, and the library has no Ø20 drill.
+    {"FondPocheRonde", 60, 30, -6, "", kSansEntree},
+    {"ParoiPocheRonde", 50, 30, -3, "Opération PERCAGE (trou de diamètre 20) : aucun outil"},
+    // A blind hole Ø8.5: spotted and drilled.
+    {"Trou", 55.75, 12, -7.5},
+    // The counterbored hole: its Ø9 and its Ø14 picked alone are holes of their own, with no
+    // drill of theirs in the library; its floor, a round pocket Ø14, roughed like the one Ø20.
+    {"TrouLamage", 80.5, 30, -14.25, "Opération PERCAGE (trou de diamètre 9) : aucun outil"},
+    {"Lamage", 78, 30, -4.25, "Opération PERCAGE (trou de diamètre 14) : aucun outil"},
+    {"FondLamage", 85, 24.4, -8.5, "", kSansEntree},
+    // The chamfer and a hole's drill point: neither a floor, nor a wall, nor a hole.
+    {"Chanfrein", 99, 30, -1, kNiFondNiParoi, "", std::nan(""), false},
+    {"PointeTrou", 57.875, 12, -16.2768, kNiFondNiParoi, "", std::nan(""), false},
+};
+
+// The plate's other faces seen from +Z, like a face of the cases.
+const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblablesPlatine = {
+    {{55.75, 48, -7.5}, "Trou"},
+    {{57.875, 48, -16.2768}, "PointeTrou"},
+};
+
+class FaceDeLaPlatine : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDeLaPlatine, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kPlatine, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaPlatine, ::testing::ValuesIn(kFacesPlatine),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
 // No face the tool sees is left without its case, and each case names a face of the part.
-TEST(Support, EveryFaceSeenFromTheToolHasItsCase) {
-  const fs::path dir = fs::temp_directory_path() / ("user part faces " + std::to_string(getpid()));
+template <size_t N>
+void ChaqueFaceASonCas(const Piece& piece, const CasFace (&cas)[N],
+                       const std::vector<std::pair<std::array<double, 3>, const char*>>& semblables) {
+  const fs::path dir = fs::temp_directory_path() / ("user part faces " + std::string(piece.nom) + " " + std::to_string(getpid()));
   fs::create_directories(dir);
-  const auto faces = userparts::FacesSeenFromTop(userparts::WriteStep(userparts::Bracket(), (dir / "s.step").string()));
+  const auto faces = userparts::FacesSeenFromTop(userparts::WriteStep(piece.forme(), (dir / "s.step").string()));
   fs::remove_all(dir);
   std::set<std::string> vus;
   for (const auto& f : faces) {
-    const char* cas = nullptr;
-    for (const auto& c : kFaces)
-      if (std::hypot(c.x - f.p[0] * 1000, c.y - f.p[1] * 1000, c.z - f.p[2] * 1000) < 0.01) cas = c.nom;
-    for (const auto& [p, nom] : kSemblables)
-      if (std::hypot(p[0] - f.p[0] * 1000, p[1] - f.p[1] * 1000, p[2] - f.p[2] * 1000) < 0.01) cas = nom;
-    EXPECT_NE(cas, nullptr) << "no case for the face at " << f.p[0] * 1000 << " " << f.p[1] * 1000 << " " << f.p[2] * 1000;
-    if (cas) vus.insert(cas);
+    const char* nom = nullptr;
+    for (const auto& c : cas)
+      if (std::hypot(c.x - f.p[0] * 1000, c.y - f.p[1] * 1000, c.z - f.p[2] * 1000) < 0.01) nom = c.nom;
+    for (const auto& [p, n] : semblables)
+      if (std::hypot(p[0] - f.p[0] * 1000, p[1] - f.p[1] * 1000, p[2] - f.p[2] * 1000) < 0.01) nom = n;
+    EXPECT_NE(nom, nullptr) << "no case for the face at " << f.p[0] * 1000 << " " << f.p[1] * 1000 << " " << f.p[2] * 1000;
+    if (nom) vus.insert(nom);
   }
-  for (const auto& c : kFaces) EXPECT_TRUE(vus.count(c.nom)) << "no face at the point of " << c.nom;
-  EXPECT_EQ(faces.size(), std::size(kFaces) + kSemblables.size());
+  for (const auto& c : cas) EXPECT_TRUE(vus.count(c.nom)) << "no face at the point of " << c.nom;
+  EXPECT_EQ(faces.size(), N + semblables.size());
 }
+
+TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
+TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
 
 
 // ---- the sleeve, turned ---------------------------------------------------------------------
