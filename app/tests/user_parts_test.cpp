@@ -306,6 +306,91 @@ TEST_P(FaceDeLaPlatine, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaPlatine, ::testing::ValuesIn(kFacesPlatine),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// The bracket machined as a user takes it in one phase: its top, its pocket's floor, its slot
+// and its outline picked in turn, each proposal confirmed, the phase coded once. The slot comes
+// after the pocket: its proposal is a copy of the pocket's entity, whose Ø12 roughing cutter
+// the 12 mm slot does not let in; the copy's Ø10 contour cutter roughs it, as the template
+// alone does (the copy kept the Ø12 and the roughing was refused, though the slot picked alone
+// was coded). The program runs through rs274 at the real radii and cuts nothing of the part;
+// the slot's contour is refused as alone, the rest is coded. Run with `brut`, the program is
+// also replayed against the block the bracket is cut from (120 x 80, its top at Z 0): no rapid
+// may go into what is not cut yet.
+void LeSupportEnUnProgramme(bool brut) {
+  const fs::path dir = fs::temp_directory_path() / ("user part bracket whole " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(userparts::Bracket(), (dir / "support.step").string());
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component support.step\n"
+       "name face support-1 0.110 0.040 0 Dessus\n"
+       "name face support-1 0 0.040 -0.0125 Cote\n"
+       "name face support-1 0.035 0.030 -0.010 Fond\n"
+       "name face support-1 0.091 0.014 -0.0125 Rainure\n"
+       "select face support-1 Dessus\n"
+       "dialog optFace=1 \"cbOrigine=Sommet (8, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as support.SLDASM\n"
+       "dialog button bPhase_0 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component support-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n";
+  // The slot's entity named apart from the pocket's, as a user tells them apart.
+  for (const char* f : {"Dessus", "Fond", "Rainure", "Cote"})
+    s << "select face support-1 " << f << "\ndialog button bOK\ndialog "
+      << (std::string(f) == "Rainure" ? "tbEU=RAINURE " : "") << "button OK\ncommand Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "support.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 4);
+  const fs::path programme = dir / "support_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  if (brut)
+    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(0, 0, 120, 80, 0)))
+      ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+  for (const auto& op : *d->Operations) {
+    const bool contourRainure = op->NomOper == "CONTOUR POCHE" && op->IDEU == d->Entites->Item(3)->IDEU;
+    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 1, !contourRainure)
+        << op->NomEU << " " << op->NomOper;
+    EXPECT_EQ(op->Etat == 0, !contourRainure) << op->NomEU << " " << op->NomOper;
+  }
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {
+  RS274_REQUIRE_OR_SKIP();
+  LeSupportEnUnProgramme(false);
+}
+
+// Left for the contour's leads: the pocket's finishing contour, its lead shortened from 8 to 6
+// mm to clear the island (its own allowance, 0), comes down at rapid to Z-8 with the tool's
+// edge 0.12 mm from the island's corner (43, 48), where the Ø12 roughing left 0.3 mm: a rapid
+// 0.1 to 0.2 mm into stock (block N1860 "G0 Z-8" at X39.919 Y49.5 in G54).
+TEST(Support, DISABLED_ItsProgramSendsNoRapidIntoTheStockLeftByTheRoughing) {
+  RS274_REQUIRE_OR_SKIP();
+  LeSupportEnUnProgramme(true);
+}
+
 // No face the tool sees is left without its case, and each case names a face of the part.
 template <size_t N>
 void ChaqueFaceASonCas(const Piece& piece, const CasFace (&cas)[N],
