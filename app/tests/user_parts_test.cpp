@@ -92,9 +92,8 @@ const CasFace kFaces[] = {
     {"Dessus", 60, 8, 0},
     // The outline's sides and its chamfered corners: each picked alone is the whole outline,
     // contoured down to the part's foot.
-    {"CoteGauche", 0, 40, -12.5, "", "", -25},
-    {"CoteAvant", 60, 0, -12.5, "", "", -25},
-    {"ChanfreinAvantGauche", 4, 4, -12.5, "", "", -25},
+    {"Cote", 0, 40, -12.5, "", "", -25},
+    {"Chanfrein", 4, 4, -12.5, "", "", -25},
     // The pocket's floor: roughed round the island and contoured, the lead shortened clear of
     // the island, and said so.
     {"FondDePoche", 35, 30, -10, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 6 mm"},
@@ -117,11 +116,12 @@ const CasFace kFaces[] = {
 // The other faces seen from +Z, each like a face of the cases by the bracket's symmetry: the
 // same outline, pocket, island, slot or hole picked by another face of it.
 const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblables = {
-    {{60, 80, -12.5}, "CoteAvant"},
-    {{120, 40, -12.5}, "CoteGauche"},
-    {{4, 76, -12.5}, "ChanfreinAvantGauche"},
-    {{116, 4, -12.5}, "ChanfreinAvantGauche"},
-    {{116, 76, -12.5}, "ChanfreinAvantGauche"},
+    {{60, 0, -12.5}, "Cote"},
+    {{60, 80, -12.5}, "Cote"},
+    {{120, 40, -12.5}, "Cote"},
+    {{4, 76, -12.5}, "Chanfrein"},
+    {{116, 4, -12.5}, "Chanfrein"},
+    {{116, 76, -12.5}, "Chanfrein"},
     {{10, 40, -5}, "ParoiPocheDroite"},
     {{35, 15, -5}, "ParoiPocheDroite"},
     {{35, 65, -5}, "ParoiPocheDroite"},
@@ -264,10 +264,8 @@ const CasFace kFacesPlatine[] = {
     // The top, faced.
     {"Dessus", 64, 18, 0},
     // The outline's sides: the whole outline contoured down to the part's foot, the step's
-    // side walls included.
-    {"CoteDroit", 100, 30, -11, "", "", -20},
+    // side walls included (the front side runs along the step and the top alike).
     {"CoteAvant", 50, 0, -10, "", "", -20},
-    {"CoteArriere", 50, 60, -10, "", "", -20},
     {"CoteGauche", 0, 30, -14, "", "", -20},
     // The step's wall, open at both ends: contoured down to the step's floor.
     {"ParoiMarche", 30, 30, -4, "", "", -8},
@@ -292,6 +290,8 @@ const CasFace kFacesPlatine[] = {
 
 // The plate's other faces seen from +Z, like a face of the cases.
 const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblablesPlatine = {
+    {{100, 30, -11}, "CoteAvant"},
+    {{50, 60, -10}, "CoteAvant"},
     {{55.75, 48, -7.5}, "Trou"},
     {{57.875, 48, -16.2768}, "PointeTrou"},
 };
