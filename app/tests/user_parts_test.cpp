@@ -70,6 +70,8 @@ struct CasFace {
   double pied = std::nan("");
   // The selection and operation dialogs open (a refusal may come before them).
   bool dialogues = true;
+  // Blocks the program must hold, worked by hand.
+  std::vector<std::string> blocs = {};
 };
 
 void PrintTo(const CasFace& c, std::ostream* os) { *os << c.nom; }
@@ -104,8 +106,13 @@ const CasFace kFaces[] = {
     {"ParoiIlotDroite", 43, 40, -6.5, kQueFaire},
     // The island's top, below the part's: the Ø50 face mill would reach the pocket's walls.
     {"DessusIlot", 35, 40, -3, "Outil D50 : de la matière se dresse au-dessus de la face"},
-    // The slot through the part, by a flank and by a round end.
-    {"FlancRainure", 91, 14, -12.5, "", kSansEntree},
+    // The slot through the part, by a flank and by a round end. Its roughing (the Ø10 cutter,
+    // 0.3 on the walls: a pass 1.4 wide from X72 to X94 in G54, 8 mm left of the part's X) has no
+    // room for its helix of radius 2.5 and no angle given: each level of 25 / 7 = 3.571 mm is
+    // ramped along the pass's side at the slope of one turn of it, 2 pi 2.5 = 15.708 mm, two
+    // legs of 7.854 out to X79.854 and back, half a level down each.
+    {"FlancRainure", 91, 14, -12.5, "", kSansEntree, std::nan(""), true,
+     {"G0 X72 Y19.3", "X79.854 Z-1.786", "X72 Z-3.571", "X79.854 Z-5.357", "X72 Z-7.143"}},
     {"BoutRainure", 108, 20, -12.5, "", kSansEntree},
     // A counterbore's wall, the hole through under it and the counterbore's floor.
     {"Lamage", 74.5, 50, -3.25, kSansForet},
@@ -240,6 +247,8 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
       EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 0, refusee(*op))
           << op->NomOper << (refusee(*op) ? " refused, yet coded" : " left out of the program");
     if (!std::isnan(c.pied)) EXPECT_NEAR(bas, c.pied, 1e-3);
+    const std::string texte = Read(programme);
+    for (const auto& b : c.blocs) EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
   }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
@@ -276,8 +285,12 @@ const CasFace kFacesPlatine[] = {
     // proposed drilled, and the library has no Ø20 drill.
     {"FondPocheRonde", 60, 30, -6, "", kSansEntree},
     {"ParoiPocheRonde", 50, 30, -3, "Opération PERCAGE (trou de diamètre 20) : aucun outil"},
-    // A blind hole Ø8.5: spotted and drilled.
-    {"Trou", 55.75, 12, -7.5},
+    // A blind hole Ø8.5: spotted and drilled, with its twin (the proposal applies a hole's
+    // operations to the other holes alike). G54 on the top's corner (30, 0): the holes at X30
+    // Y12 and Y48; the Ø10 90° spot drill to Ø4, 2 deep; the Ø8.5 118° drill with its point
+    // below the wall's end, 15 + 4.25 / tan 59° = 17.554 deep; both from R 2 mm over the top.
+    {"Trou", 55.75, 12, -7.5, "", "", std::nan(""), true,
+     {"G0 X30 Y12", "G81 Z-2 R2", "G0 Y48", "G81 Z-17.554 R2"}},
     // The counterbored hole: its Ø9 and its Ø14 picked alone are holes of their own, with no
     // drill of theirs in the library; its floor, a round pocket Ø14, roughed like the one Ø20.
     {"TrouLamage", 80.5, 30, -14.25, "Opération PERCAGE (trou de diamètre 9) : aucun outil"},
