@@ -325,9 +325,10 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaPlatine, ::testing::ValuesIn(kFacesPlatine
 // the 12 mm slot does not let in; the copy's Ø10 contour cutter roughs it, as the template
 // alone does (the copy kept the Ø12 and the roughing was refused, though the slot picked alone
 // was coded). The program runs through rs274 at the real radii and cuts nothing of the part;
-// the slot's contour is refused as alone, the rest is coded. Run with `brut`, the program is
-// also replayed against the block the bracket is cut from (120 x 80, its top at Z 0): no rapid
-// may go into what is not cut yet.
+// the slot's contour is refused as alone, the rest is coded. With `brut`, the phase declares the
+// bracket's stock, a block 2 mm over it on every side and on top (124 x 84 x 27, x -2..122,
+// y -2..82, its top at Z 2), and the program replayed against that block sends no rapid into
+// what is not cut yet.
 void LeSupportEnUnProgramme(bool brut) {
   const fs::path dir = fs::temp_directory_path() / ("user part bracket whole " + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -350,6 +351,10 @@ void LeSupportEnUnProgramme(bool brut) {
        "select component support-1 append\n"
        "dialog button bOK\n"
        "command Mise en place des composants\n";
+  if (brut)
+    s << "dialog SSTab1=BRUT listComp1=support-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+         "tbSurepZp=2 button bOK\n"
+         "command Gestion des Phases\n";
   // The slot's entity named apart from the pocket's, as a user tells them apart.
   for (const char* f : {"Dessus", "Fond", "Rainure", "Cote"})
     s << "select face support-1 " << f << "\ndialog button bOK\ndialog "
@@ -376,7 +381,7 @@ void LeSupportEnUnProgramme(bool brut) {
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
   if (brut)
-    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(0, 0, 120, 80, 0)))
+    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 122, 82, 2)))
       ADD_FAILURE() << f;
   std::set<std::string> codees;
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
@@ -395,11 +400,15 @@ TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {
   LeSupportEnUnProgramme(false);
 }
 
-// Left for the contour's leads: the pocket's finishing contour, its lead shortened from 8 to 6
-// mm to clear the island (its own allowance, 0), comes down at rapid to Z-8 with the tool's
-// edge 0.12 mm from the island's corner (43, 48), where the Ø12 roughing left 0.3 mm: a rapid
-// 0.1 to 0.2 mm into stock (block N1860 "G0 Z-8" at X39.919 Y49.5 in G54).
-TEST(Support, DISABLED_ItsProgramSendsNoRapidIntoTheStockLeftByTheRoughing) {
+// The pocket's finishing contour, its lead shortened from 8 to 6 mm to clear the island, starts
+// with the tool's edge 0.12 mm from the island's corner (43, 48), where the Ø12 roughing left
+// 0.3 mm: held against the declared stock, it comes down at rapid only to Z-1 and on at the
+// plunge feed (without a stock declared it comes down at rapid to Z-8, into that allowance).
+// Left to the stock check: each level of the outline's contours ends with G40 alone, and the
+// rapid rise after it (G0 Z5) cancels the compensation, moving the tool sideways as it rises
+// from the level: 0.4 to 0.65 mm into stock not yet cut at the front left corner (blocks N3390
+// and N3730).
+TEST(Support, DISABLED_WithItsStockDeclaredItsProgramSendsNoRapidIntoUncutStock) {
   RS274_REQUIRE_OR_SKIP();
   LeSupportEnUnProgramme(true);
 }
