@@ -68,6 +68,12 @@ void OperTournage::bDegage_Click() {
     if (cote == "E" && TypeDegage_ == 0) TypeDegage_ = 3;
     else if (TypeDegage_ == 2 || TypeDegage_ == 4) TypeDegage_ = 0;
     else TypeDegage_ = static_cast<short>(TypeDegage_ + 1);
+    // A retract of the other side's kind (a template's outside retract on an inside profile or
+    // a face, or the other way round) becomes its counterpart on this side: out radially (3)
+    // is out along the axis (1) from inside, and the retract to both clearances keeps its
+    // meaning (4 outside, 2 inside). There is no picture of the other side's.
+    if (cote == "I" && TypeDegage_ >= 3) TypeDegage_ = static_cast<short>(TypeDegage_ - 2);
+    else if (cote == "E" && (TypeDegage_ == 1 || TypeDegage_ == 2)) TypeDegage_ = static_cast<short>(TypeDegage_ + 2);
     MontreBitmap(bDegage, "T_DEG_" + cote + std::to_string(TypeDegage_));
     ChampsSecurite();
   });

@@ -499,6 +499,8 @@ namespace {
 // length below which an element or a distance along it counts as none.
 constexpr double kJeuEntree = 1e-9;
 constexpr double kLongueurNulle = 1e-12;
+// The least radius of a helix turned on a profile's own arc (m): below it, straight down.
+constexpr double kRayonHeliceMini = 1e-4;
 // Step at which a straight ramp is checked against the walls and islands.
 constexpr double kPasControle = 2e-5;
 
@@ -645,6 +647,40 @@ void Ajoute(std::vector<double>& out, std::initializer_list<double> rec) {
   out.insert(out.end(), rec);
 }
 
+// The descent of h onto the profile's first point P along a slope g long, as straight legs to
+// and fro between P and a point along the profile's first element, or back along its last
+// element when that ends on P, either of them straight: the records from the top of the
+// descent, the last leg ending where the profile's own first record takes the tool onto P.
+// False, writing nothing, without such an element.
+bool RampeLeLongDuProfil(std::vector<double>& out, const std::vector<Troncon>& el, const ClassPoint& P, double h,
+                         double g) {
+  if (el.empty() || g <= 0 || h <= 0) return false;
+  double dx = 0, dy = 0, l = 0;
+  const Troncon &premier = el.front(), &dernier = el.back();
+  if (premier.t == 0 && premier.longueur > kLongueurNulle) {
+    dx = (premier.b.x - premier.a.x) / premier.longueur;
+    dy = (premier.b.y - premier.a.y) / premier.longueur;
+    l = premier.longueur;
+  } else if (dernier.t == 0 && dernier.longueur > kLongueurNulle && dernier.b.Distance(P) < 1e-9) {
+    dx = (dernier.a.x - dernier.b.x) / dernier.longueur;
+    dy = (dernier.a.y - dernier.b.y) / dernier.longueur;
+    l = dernier.longueur;
+  } else {
+    return false;
+  }
+  // The slope in an even number of legs no longer than the element: the first leg goes out
+  // from above P, the last comes back onto it.
+  const int legs = 2 * std::max(1, static_cast<int>(std::ceil(g / (2 * l) - 1e-9)));
+  const double leg = g / legs, dh = h / legs;
+  const ClassPoint Q(P.x + leg * dx, P.y + leg * dy, P.z);
+  Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
+  for (int k = 1; k < legs; ++k) {
+    const ClassPoint& q = k % 2 == 1 ? Q : P;
+    Ajoute(out, {0, q.x, q.y, P.z + h - k * dh, 0, 0, 0, 0});
+  }
+  return true;
+}
+
 }  // namespace
 
 void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, ClassGeom* poche,
@@ -688,7 +724,22 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
       const std::vector<Troncon> el = TronconsDuProfil(src, i + 8);
       const PlaceHelice pl = ChercheHelice(el, P, r, libre);
       if (!pl.trouvee) {
-        // No room for a helix anywhere along the profile: a straight plunge onto it.
+        // No room for a helix anywhere along the profile (a slot hardly wider than the tool):
+        // down at the helix's slope (the whole descent in its one turn when no angle is given)
+        // to and fro along the profile's straight first element, or its last one back from the
+        // first point, which keep the tool where the pass runs.
+        const double pente = sweep > 0 ? sweep * r : 2 * kPi * r;
+        if (RampeLeLongDuProfil(out, el, P, h, pente)) continue;
+        // A profile that starts on an arc whose whole circle keeps clear of the walls and the
+        // islands (the ring of a round pocket hardly wider than the tool, a ring's corner):
+        // the helix turns on that circle, the profile's own path, at the same slope.
+        if (!el.empty() && (el.front().t == 1 || el.front().t == -1) && el.front().rayon >= kRayonHeliceMini &&
+            DistanceAuxProfils(*poche, el.front().c.x, el.front().c.y) >= garde + el.front().rayon - kJeuEntree) {
+          const double rho = el.front().rayon;
+          const double tours = std::max(1.0, std::ceil(pente / (2 * kPi * rho) - 1e-9));
+          Ajoute(out, {7, P.x, P.y, P.z + h, h / tours, el.front().c.x, el.front().c.y, P.z + h});
+          continue;
+        }
         Ajoute(out, {0, P.x, P.y, P.z + h, 0, 0, 0, 0});
         continue;
       }

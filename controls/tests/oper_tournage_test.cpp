@@ -236,6 +236,24 @@ TEST_F(Tournage, RetractCycles) {
     c->bDegage_Click();
     EXPECT_EQ(NomImage(c->bDegage), n);
   }
+  // A retract stored for the other side (the facing template's retract to both clearances, 4,
+  // on a bore's bottom face) is loaded as its counterpart on this side, never as a picture
+  // that does not exist ("T_DEG_I4": a critical box on every opening).
+  struct Cote {
+    const char* profil;
+    short stocke;
+    const char* image;
+    int degagement;
+  };
+  for (const Cote& k : {Cote{"F", 4, "T_DEG_I2", 2}, Cote{"F", 3, "T_DEG_I1", 1}, Cote{"I", 4, "T_DEG_I2", 2},
+                        Cote{"E", 2, "T_DEG_E4", 4}, Cote{"E", 1, "T_DEG_E3", 3}, Cote{"E", 4, "T_DEG_E4", 4}}) {
+    SCOPED_TRACE(std::string(k.profil) + std::to_string(k.stocke));
+    Op autre(120, 11, k.stocke);
+    Load(autre, k.profil);
+    EXPECT_EQ(NomImage(c->bDegage), k.image);
+    EXPECT_EQ(c->GetDegZsecu(), k.degagement);
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
   Op op3(110, 11, 3);
   Load(op3, "E");
   EXPECT_EQ(c->GetDegZsecu(), 3);

@@ -144,6 +144,9 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
         if ((t == 10 || t == 12 || t == 16 || t == 22 || op->TypeEbauche == 2) && op->Xsecu > 0)
           op->Profondeur = op->Xsecu;
       }
+      // A copied pocket's clearing keeps its cutter only where this pocket lets it in, as a
+      // template's does: a slot after a wider pocket is cleared by the copy's narrower cutter.
+      CouteauxQuiEntrent();
     }
   } catch (const std::exception& e) {
     rt::ErrorBox("Copie entité d'usinage", corvane::DescriptionErreur(e));

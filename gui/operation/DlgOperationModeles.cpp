@@ -38,10 +38,10 @@ void VitessesAuDiametre(ModeleOperation& op, double d, int nbDents) {
 
 }  // namespace
 
-// A template's pocket clearing whose cutter is wider than this pocket lets it through would be
-// refused, and the contour that finishes after it with it, though the template's finishing
-// cutter clears it: a narrow closed groove. The clearing takes the widest cutter of the
-// template's other pocket operations that goes in, at its own cutting speed and feed per tooth.
+// A template's (or a copied entity's) pocket clearing whose cutter is wider than this pocket
+// lets it through would be refused, and the contour that finishes after it with it, though the
+// finishing cutter clears it: a narrow closed groove. The clearing takes the widest cutter of
+// the other pocket operations listed that goes in, at its own cutting speed and feed per tooth.
 void DlgOperationForm::CouteauxQuiEntrent() {
   auto& ops = *DocOper().Operations;
   auto poche = [](int t) { return t >= 20 && t <= 25; };

@@ -581,6 +581,80 @@ TEST(Pocher, HelixOnlyWhereItFits) {
   }
 }
 
+TEST(Pocher, ASlotWithNoRoomForTheHelixIsRampedAlongItsPassAtTheHelixSlope) {
+  // A slot 40 mm between its ends' centres, 12 wide, 10 deep in passes of 4 (levels 20/3,
+  // 10/3 and 0 mm), the Ø10 cutter keeping 0.3: its pass is 1.4 mm wide, no room for the
+  // helix of radius 2.5 asked (50 % of the tool). Each level is entered down the pass's first
+  // side (40 mm long) at the helix's slope, out and back, each leg 5/3 mm down: at 3°, 10/3 mm
+  // of descent need 10/3 / tan 3° = 63.603 mm of slope, two legs of 31.802; with no angle the
+  // helix goes down a level in one turn, 2 pi 2.5 = 15.708 mm, two legs of 7.854. Before, each
+  // level was plunged straight into the uncut slot.
+  const double w = 0.012;
+  auto g = tc::Build(tc::Profile(1, {tc::Line(0, 0), tc::Arc(1, 0.04, 0, 0.04, w / 2), tc::Line(0.04, w),
+                                     tc::Arc(1, 0, w, 0, w / 2), tc::Line(0, 0)}));
+  for (const auto& [angle, jambe] : {std::pair{3.0, 0.01 / 3 / std::tan(3 * M_PI / 180) / 2}, {0.0, M_PI * 0.0025}}) {
+    SCOPED_TRACE(angle);
+    rt::MsgBoxRecorder boxes;
+    auto op = PocheOp();
+    op->SurepXY = 0.3;
+    op->Accostage = 2;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, angle);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0053, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.02 / 3, 0.01 / 3, 0}, 0.01)), "");
+    int pentes = 0;
+    for (const auto& p : Profils(*op->colTrajet))
+      for (size_t k = 1; k + 1 < p.size(); ++k) {
+        const Record &a = p[k], &b = p[k + 1];
+        const double l = std::hypot(b[1] - a[1], b[2] - a[2]), dz = a[3] - b[3];
+        if (a[0] != 0 || l < 1e-9 || dz < 1e-9) continue;
+        ++pentes;
+        EXPECT_NEAR(l, jambe, 1e-9);
+        EXPECT_NEAR(dz, 0.01 / 6, 1e-12);
+        EXPECT_NEAR(b[2], a[2], 1e-12);  // along the pass's side, parallel to X
+      }
+    EXPECT_EQ(pentes, 6);
+  }
+}
+
+TEST(Pocher, ARoundPocketWithNoRoomForTheHelixTurnsItOnItsRing) {
+  // A round pocket Ø14, 10 deep in passes of 4 (levels 20/3, 10/3 and 0 mm), the Ø10 cutter
+  // keeping 0.3: its ring is a circle of radius 7 - 5.3 = 1.7 mm about the pocket's centre, too
+  // small for the 2.5 mm helix asked and with no straight side to ramp along. Each level is
+  // entered by a helix on the ring itself, in whole turns of it at no steeper a slope than the
+  // helix's: at 3°, 10/3 / tan 3° = 63.603 mm of slope need ceil(63.603 / (2 pi 1.7)) = 6 turns,
+  // 10/18 mm each; with no angle the helix's one turn, 2 pi 2.5 = 15.708 mm, needs
+  // ceil(15.708 / 10.681) = 2 turns, 5/3 mm each. Before, each level was plunged straight.
+  auto g = tc::Build(tc::Profile(1, {tc::Arc(1, 0.007, 0, 0, 0), tc::Arc(1, -0.007, 0, 0, 0), tc::Line(0.007, 0)}));
+  for (const auto& [angle, tours] : {std::pair{3.0, 6}, {0.0, 2}}) {
+    SCOPED_TRACE(angle);
+    rt::MsgBoxRecorder boxes;
+    auto op = PocheOp();
+    op->SurepXY = 0.3;
+    op->Accostage = 2;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, angle);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0053, 0.01 + 1e-9)), "");
+    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.02 / 3, 0.01 / 3, 0}, 0.01)), "");
+    int helices = 0;
+    for (const Record& r : Vertices(*op->colTrajet)) {
+      if (r[0] != 7) continue;
+      ++helices;
+      EXPECT_NEAR(std::hypot(r[1], r[2]), 0.0017, 1e-9);  // on the ring
+      EXPECT_NEAR(r[4], 0.01 / 3 / tours, 1e-12);          // the drop of a turn
+      EXPECT_NEAR(r[5], 0, 1e-12);
+      EXPECT_NEAR(r[6], 0, 1e-12);
+    }
+    EXPECT_EQ(helices, 3);
+  }
+}
+
 TEST(Pocher, SingleLevelIsEnteredFromTheTop) {
   // Passe 0: one level at the bottom; the helix or ramp descends the whole 10 mm from the top
   // (it had no depth and the helix failed on a division by zero).
@@ -807,9 +881,10 @@ TEST(Pocher, IslandBelowTheTopIsClearedOverThenGoneRound) {
     ASSERT_EQ(op->Etat, 0);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
-    // Ramp legs stand at heights of their own: the levels are read from the other entries.
+    // Ramp legs stand at heights of their own (a ring with no room for the helix is ramped
+    // along its side): the levels are read from the other entries.
     auto lv = Levels(*op->colTrajet);
-    if (c.accostage == 1) lv.erase(std::remove_if(lv.begin(), lv.end(), [&](double z) {
+    if (c.accostage != 0) lv.erase(std::remove_if(lv.begin(), lv.end(), [&](double z) {
       return std::none_of(c.niveaux.begin(), c.niveaux.end(), [&](double n) { return std::fabs(n - z * 1000) < 1e-6; });
     }), lv.end());
     ASSERT_EQ(lv.size(), c.niveaux.size());

@@ -1,0 +1,193 @@
+#include "app/tests/user_parts.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools.hxx>
+#include <Bnd_Box.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Ax2.hxx>
+#include <cmath>
+#include <stdexcept>
+
+namespace userparts {
+
+namespace {
+
+constexpr double mm = 0.001;
+
+TopoDS_Shape Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x0 * mm, y0 * mm, z0 * mm), gp_Pnt(x1 * mm, y1 * mm, z1 * mm)).Shape();
+}
+
+TopoDS_Shape Cylinder(double x, double y, double r, double z0, double z1) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x * mm, y * mm, z0 * mm), gp_Dir(0, 0, 1)), r * mm, (z1 - z0) * mm)
+      .Shape();
+}
+
+TopoDS_Shape Cut(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  BRepAlgoAPI_Cut c(a, b);
+  if (!c.IsDone()) throw std::runtime_error("cut failed");
+  return c.Shape();
+}
+
+TopoDS_Shape Fuse(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  BRepAlgoAPI_Fuse f(a, b);
+  if (!f.IsDone()) throw std::runtime_error("fuse failed");
+  return f.Shape();
+}
+
+// The upright edges of s (parallel to Z), chamfered by d or rounded to d.
+TopoDS_Shape UprightEdges(const TopoDS_Shape& s, double d, bool chamfer) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(s, TopAbs_EDGE, edges);
+  BRepFilletAPI_MakeChamfer bevel(s);
+  BRepFilletAPI_MakeFillet round(s);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    Bnd_Box b;
+    BRepBndLib::Add(edges(i), b);
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    if (x1 - x0 > 1e-6 || y1 - y0 > 1e-6) continue;
+    if (chamfer) bevel.Add(d * mm, TopoDS::Edge(edges(i)));
+    else round.Add(d * mm, TopoDS::Edge(edges(i)));
+  }
+  BRepBuilderAPI_MakeShape& m = chamfer ? static_cast<BRepBuilderAPI_MakeShape&>(bevel) : round;
+  m.Build();
+  if (!m.IsDone()) throw std::runtime_error("edges not chamfered or rounded");
+  return m.Shape();
+}
+
+TopoDS_Shape Unified(const TopoDS_Shape& s) {
+  ShapeUpgrade_UnifySameDomain u(s, true, true, true);
+  u.Build();
+  return u.Shape();
+}
+
+}  // namespace
+
+TopoDS_Shape Bracket() {
+  TopoDS_Shape part = UprightEdges(Box(0, 0, -25, 120, 80, 0), 8, true);
+  // The pocket, its corners R6, and the island standing in it.
+  part = Cut(part, UprightEdges(Box(10, 15, -10, 60, 65, 5), 6, false));
+  part = Fuse(part, Box(27, 32, -10, 43, 48, -3));
+  // The slot through the part.
+  part = Cut(part, Fuse(Fuse(Box(80, 14, -30, 102, 26, 5), Cylinder(80, 20, 6, -30, 5)), Cylinder(102, 20, 6, -30, 5)));
+  // The counterbored holes.
+  for (const auto& [x, y] : {std::pair{80.0, 50.0}, {100.0, 50.0}, {80.0, 66.0}, {100.0, 66.0}})
+    part = Cut(part, Fuse(Cylinder(x, y, 3.3, -30, 5), Cylinder(x, y, 5.5, -6.5, 5)));
+  return Unified(part);
+}
+
+TopoDS_Shape Plate() {
+  TopoDS_Shape part = Box(0, 0, -20, 100, 60, 0);
+  {
+    // The top's edge along x 100, chamfered.
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(part, TopAbs_EDGE, edges);
+    BRepFilletAPI_MakeChamfer bevel(part);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      Bnd_Box b;
+      BRepBndLib::Add(edges(i), b);
+      double x0, y0, z0, x1, y1, z1;
+      b.Get(x0, y0, z0, x1, y1, z1);
+      if (x0 > 0.1 - 1e-6 && z0 > -1e-6 && y1 - y0 > 0.05) bevel.Add(2 * mm, TopoDS::Edge(edges(i)));
+    }
+    bevel.Build();
+    if (!bevel.IsDone()) throw std::runtime_error("edge not chamfered");
+    part = bevel.Shape();
+  }
+  part = Cut(part, Box(-5, -5, -8, 30, 65, 5));
+  part = Cut(part, Cylinder(60, 30, 10, -6, 5));
+  // The blind holes, each with its drill point: a cone of 118° below the end of its wall.
+  const double pointe = 4.25 / std::tan(59 * M_PI / 180);
+  for (double y : {12.0, 48.0}) {
+    part = Cut(part, Cylinder(60, y, 4.25, -15, 5));
+    part = Cut(part, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0.06, y * mm, (-15 - pointe) * mm), gp_Dir(0, 0, 1)), 0,
+                                          4.25 * mm, pointe * mm)
+                         .Shape());
+  }
+  part = Cut(part, Fuse(Cylinder(85, 30, 4.5, -25, 5), Cylinder(85, 30, 7, -8.5, 5)));
+  return Unified(part);
+}
+
+std::vector<std::array<double, 2>> SleeveProfile() {
+  return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},
+          {20, -26}, {20, -36}, {17, -36}, {17, -40}, {20, -40}, {20, -55}, {0, -55}};
+}
+
+TopoDS_Shape Sleeve() {
+  const auto prof = SleeveProfile();
+  BRepBuilderAPI_MakePolygon p;
+  for (const auto& [r, z] : prof) p.Add(gp_Pnt(r * mm, 0, z * mm));
+  p.Close();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
+TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path) {
+  STEPControl_Controller::Init();
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  Interface_Static::SetCVal("write.step.unit", "MM");
+  Interface_Static::SetCVal("write.step.schema", "AP214IS");
+  STEPControl_Writer w;
+  if (w.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone || w.Write(path.c_str()) != IFSelect_RetDone)
+    throw std::runtime_error("STEP not written: " + path);
+  STEPControl_Reader r;
+  if (r.ReadFile(path.c_str()) != IFSelect_RetDone || r.TransferRoots() == 0)
+    throw std::runtime_error("STEP not read: " + path);
+  return r.OneShape();
+}
+
+std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape) {
+  std::vector<SeenFace> out;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Face f = TopoDS::Face(faces(i));
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    BRepAdaptor_Surface s(f);
+    bool found = false;
+    for (double a : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+      for (double b : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+        const gp_Pnt2d uv(u0 + a * (u1 - u0), v0 + b * (v1 - v0));
+        BRepClass_FaceClassifier c(f, uv, 1e-9);
+        if (c.State() != TopAbs_IN) continue;
+        BRepLProp_SLProps pr(s, uv.X(), uv.Y(), 1, 1e-9);
+        if (!pr.IsNormalDefined()) continue;
+        gp_Dir n = pr.Normal();
+        if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+        if (n.Z() >= -1e-6) out.push_back({{pr.Value().X(), pr.Value().Y(), pr.Value().Z()}, {n.X(), n.Y(), n.Z()}});
+        found = true;
+        break;
+      }
+      if (found) break;
+    }
+  }
+  return out;
+}
+
+}  // namespace userparts

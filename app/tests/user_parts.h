@@ -1,0 +1,52 @@
+#pragma once
+// Two parts as a user draws them, built with Open CASCADE and written as STEP files, for the
+// sessions that take them from the file to programs. Lengths in metres, as Open CASCADE holds
+// them; the files are written in millimetres.
+//
+// - Bracket: a block 120 x 80 x 25 mm, its top at Z 0, its four upright corners chamfered 8 mm
+//   (the outline an octagon with the sides x 0, x 120, y 0, y 80). In it:
+//   - a pocket x 10..60, y 15..65, its floor at Z -10, its corners rounded R6, with a square
+//     island x 27..43, y 32..48 standing from the floor to Z -3 (below the top);
+//   - a slot through the part, its ends' centres at (80, 20) and (102, 20), 12 wide (ends R6);
+//   - four holes counterbored for M6 screws at (80, 50), (100, 50), (80, 66) and (100, 66):
+//     Ø6.6 through, the counterbores Ø11, 6.5 deep (their floors at Z -6.5).
+// - Plate: a block 100 x 60 x 20 mm, its top at Z 0, its edge at x 100 along the top chamfered
+//   2 mm at 45°. In it:
+//   - a step across its whole width, x 0..30, down to Z -8 (open on three sides);
+//   - a round pocket Ø20 at (60, 30), 6 deep;
+//   - two blind holes Ø8.5 at (60, 12) and (60, 48), 15 deep to the end of their wall, with a
+//     118° drill point below;
+//   - a hole counterbored for an M8 screw at (85, 30): Ø9 through, the counterbore Ø14, 8.5
+//     deep.
+// - Sleeve: a part turned about its axis, its front face at z 0 and the part towards -z, its
+//   profile in (radius, z) mm: a bore Ø16 20 deep from the front face, its bottom flat; the
+//   front face from Ø16 to Ø28, a 45° chamfer of 1 to Ø30; Ø30 to z -22; a thread relief Ø27
+//   from z -22 to z -26; the shoulder at z -26 up to Ø40; Ø40 to z -36, a groove Ø34 from z -36
+//   to z -40, Ø40 again to the back face at z -55.
+
+#include <array>
+#include <string>
+#include <vector>
+
+class TopoDS_Shape;
+
+namespace userparts {
+
+TopoDS_Shape Bracket();
+TopoDS_Shape Plate();
+// The sleeve's profile (radius, z; mm), round from the bore's bottom at the axis.
+std::vector<std::array<double, 2>> SleeveProfile();
+TopoDS_Shape Sleeve();
+
+// Writes the shape as a STEP file (AP214, millimetres) and reads it back as the user's CAD
+// host reads it.
+TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path);
+
+// A point inside each face (metres) and its normal out of the material, for every face that
+// the tool sees from +Z (its normal's Z not below 0), in the order Open CASCADE lists them.
+struct SeenFace {
+  std::array<double, 3> p, n;
+};
+std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape);
+
+}  // namespace userparts

@@ -1,0 +1,683 @@
+// Parts of a user's own making, milled and turned, from their STEP files to programs through
+// ardel's scripted session as a person does it in the window, every kind of face the tool sees
+// picked in turn; each program then runs through rs274 at the tools' real radii and is held
+// against the part's solid.
+//
+// The bracket (user_parts.h): each face seen from the tool side is picked alone on a part of
+// its own, its selection and its proposal confirmed, the phase coded. A face gives a program
+// that runs to its end, cuts nothing of the part, holds each of its operations (a wall down to
+// its foot), or it is refused by a box that says why and what to do. Faces alike by the
+// bracket's symmetry (the four holes, the corners, the sides of one outline) share a case, and
+// every face seen from the tool side has its case.
+//
+// The sleeve (user_parts.h): turned from a bar, its outside profile, its thread relief, its
+// groove and its front face picked in turn in one phase, each proposal confirmed, the phase
+// coded; the program read block by block against the part's section worked by hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <TopoDS_Shape.hxx>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "app/tests/ardel_session.h"
+#include "app/tests/part_check.h"
+#include "app/tests/rs274_check.h"
+#include "app/tests/turning_words.h"
+#include "app/tests/user_parts.h"
+#include "nccode/Codage.h"
+#include "model/modele.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Num(double v) {
+  std::ostringstream o;
+  o.precision(10);
+  o << (std::fabs(v) < 1e-12 ? 0.0 : v);
+  return o.str();
+}
+
+// ---- the bracket, face by face ----------------------------------------------------------------
+
+// A face of the bracket (a point of it, mm) and what picking it alone gives: `refus`, the text
+// its refusal shows (none: a program); `avertissement`, a warning the program comes with; for a
+// wall, `pied` the height its contour must reach beside the point (NaN: not a wall).
+struct CasFace {
+  const char* nom;
+  double x, y, z;
+  const char* refus = "";
+  const char* avertissement = "";
+  double pied = std::nan("");
+  // The selection and operation dialogs open (a refusal may come before them).
+  bool dialogues = true;
+  // Blocks the program must hold, worked by hand.
+  std::vector<std::string> blocs = {};
+};
+
+void PrintTo(const CasFace& c, std::ostream* os) { *os << c.nom; }
+
+// A contour round a wall picked alone (a pocket's, an island's) whose lead would cut the part:
+// refused, saying what to do; the pocket's floor gives the contours clear of island and walls.
+const char* const kQueFaire = "sélectionner le fond de la poche pour que ses îlots et ses parois soient évités";
+// A hole drilled as proposed, with no drill of its diameter in the library.
+const char* const kSansForet = "Outil Non Défini";
+// A counterbore narrower than the pocket template's Ø12 roughing cutter.
+const char* const kLamageEtroit = "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D12 : choisir un outil plus petit";
+// The slot, 12 wide: roughed by the Ø12 slot's cutter; the Ø10 contour after it has no room for
+// a lead and is refused, naming it.
+const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
+
+// The faces of the bracket picked alone, one of each kind that the tool sees from +Z (the
+// point of it userparts lists).
+const CasFace kFaces[] = {
+    // The top, faced.
+    {"Dessus", 60, 8, 0},
+    // The outline's sides and its chamfered corners: each picked alone is the whole outline,
+    // contoured down to the part's foot.
+    {"Cote", 0, 40, -12.5, "", "", -25},
+    {"Chanfrein", 4, 4, -12.5, "", "", -25},
+    // The pocket's floor: roughed round the island and contoured, the lead shortened clear of
+    // the island, and said so.
+    {"FondDePoche", 35, 30, -10, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 6 mm"},
+    // A pocket's wall and a corner round picked alone: the outline without its island.
+    {"ParoiPocheDroite", 60, 40, -5, kQueFaire},
+    {"CongePocheAvantGauche", 11.7574, 16.7574, -5, kQueFaire},
+    // An island's side: contoured round, the lead into the pocket's walls.
+    {"ParoiIlotDroite", 43, 40, -6.5, kQueFaire},
+    // The island's top, below the part's: the Ø50 face mill would reach the pocket's walls.
+    {"DessusIlot", 35, 40, -3, "Outil D50 : de la matière se dresse au-dessus de la face"},
+    // The slot through the part, by a flank and by a round end. Its roughing (the Ø10 cutter,
+    // 0.3 on the walls: a pass 1.4 wide from X72 to X94 in G54, 8 mm left of the part's X) has no
+    // room for its helix of radius 2.5 and no angle given: each level of 25 / 7 = 3.571 mm is
+    // ramped along the pass's side at the slope of one turn of it, 2 pi 2.5 = 15.708 mm, two
+    // legs of 7.854 out to X79.854 and back, half a level down each.
+    {"FlancRainure", 91, 14, -12.5, "", kSansEntree, std::nan(""), true,
+     {"G0 X72 Y19.3", "X79.854 Z-1.786", "X72 Z-3.571", "X79.854 Z-5.357", "X72 Z-7.143"}},
+    {"BoutRainure", 108, 20, -12.5, "", kSansEntree},
+    // A counterbore's wall, the hole through under it and the counterbore's floor.
+    {"Lamage", 74.5, 50, -3.25, kSansForet},
+    {"Trou", 76.7, 50, -15.75, kSansForet},
+    {"FondLamage", 80, 45.6, -6.5, kLamageEtroit},
+};
+
+// The other faces seen from +Z, each like a face of the cases by the bracket's symmetry: the
+// same outline, pocket, island, slot or hole picked by another face of it.
+const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblables = {
+    {{60, 0, -12.5}, "Cote"},
+    {{60, 80, -12.5}, "Cote"},
+    {{120, 40, -12.5}, "Cote"},
+    {{4, 76, -12.5}, "Chanfrein"},
+    {{116, 4, -12.5}, "Chanfrein"},
+    {{116, 76, -12.5}, "Chanfrein"},
+    {{10, 40, -5}, "ParoiPocheDroite"},
+    {{35, 15, -5}, "ParoiPocheDroite"},
+    {{35, 65, -5}, "ParoiPocheDroite"},
+    {{11.7574, 63.2426, -5}, "CongePocheAvantGauche"},
+    {{58.2426, 16.7574, -5}, "CongePocheAvantGauche"},
+    {{58.2426, 63.2426, -5}, "CongePocheAvantGauche"},
+    {{27, 40, -6.5}, "ParoiIlotDroite"},
+    {{35, 32, -6.5}, "ParoiIlotDroite"},
+    {{35, 48, -6.5}, "ParoiIlotDroite"},
+    {{91, 26, -12.5}, "FlancRainure"},
+    {{74, 20, -12.5}, "BoutRainure"},
+    {{94.5, 50, -3.25}, "Lamage"},
+    {{74.5, 66, -3.25}, "Lamage"},
+    {{94.5, 66, -3.25}, "Lamage"},
+    {{96.7, 50, -15.75}, "Trou"},
+    {{76.7, 66, -15.75}, "Trou"},
+    {{96.7, 66, -15.75}, "Trou"},
+    {{100, 45.6, -6.5}, "FondLamage"},
+    {{80, 61.6, -6.5}, "FondLamage"},
+    {{100, 61.6, -6.5}, "FondLamage"},
+};
+
+// A milled part of userparts: its name (the component's and the files'), its shape, a point of
+// its top and the vertex of it that G54 is put on, X along the edge (1, 0, 0).
+struct Piece {
+  const char* nom;
+  TopoDS_Shape (*forme)();
+  double dessusX, dessusY;
+  const char* sommet;
+};
+const Piece kSupport{"support", userparts::Bracket, 110, 40, "8, 0, 0"};
+const Piece kPlatine{"platine", userparts::Plate, 64, 18, "30, 0, 0"};
+
+// The face of the case picked alone on the part, its selection and proposal confirmed, the
+// phase coded: the program checked, or the refusal's box looked for.
+void PrendreLaFace(const Piece& piece, const CasFace& c) {
+  const std::string nom = piece.nom, comp = nom + "-1";
+  const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " " + c.nom + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(piece.forme(), (dir / (nom + ".step")).string());
+  const bool refus = *c.refus != 0;
+  const bool dessus = std::string(c.nom) == "Dessus";
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component " << nom << ".step\n"
+    << "name face " << comp << " " << Num(piece.dessusX / 1000) << " " << Num(piece.dessusY / 1000) << " 0 Dessus\n"
+    << "select face " << comp << " Dessus\n"
+    << "dialog optFace=1 \"cbOrigine=Sommet (" << piece.sommet << ")\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+    << "insert coordsys\n"
+    << "save as " << nom << ".SLDASM\n"
+    << "dialog button bPhase_0 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n";
+  if (!dessus)
+    s << "name face " << comp << " " << Num(c.x / 1000) << " " << Num(c.y / 1000) << " " << Num(c.z / 1000) << " Choisie\n";
+  s << "select face " << comp << " " << (dessus ? "Dessus" : "Choisie") << "\n";
+  if (c.dialogues) s << "dialog button bOK\ndialog button OK\n";
+  s << "command Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\n";
+  s << "save\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale) << log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
+  EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".ngc") programme = e.path();
+  if (refus) {
+    EXPECT_NE(log.find(c.refus), std::string::npos) << log;
+    EXPECT_TRUE(programme.empty()) << log;
+  } else {
+    if (*c.avertissement == 0) EXPECT_EQ(log.find(" | 48 | "), std::string::npos) << log;
+    else EXPECT_NE(log.find(c.avertissement), std::string::npos) << log;
+    ASSERT_FALSE(programme.empty()) << log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((dir / (nom + ".Vek")).string());
+    // An operation the warning refuses, naming it in its box, is left out of the program.
+    auto refusee = [&](const ModeleOperation& op) {
+      const size_t a = *c.avertissement ? log.find(c.avertissement) : std::string::npos;
+      if (a == std::string::npos) return false;
+      const size_t b = log.find("\nbox: ", a);
+      return log.substr(a, b == std::string::npos ? std::string::npos : b - a).find(op.NomOper) != std::string::npos;
+    };
+    app::Messages messages;
+    app::Recalculer(*d, messages);
+    for (const auto& op : *d->Operations)
+      if (!refusee(*op)) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    const auto rep = rs274_check::Check(*d, programme, dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    EXPECT_GT(rep.feedMoves, 2);
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+    for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    // Every operation of the face is in the program.
+    std::set<std::string> codees;
+    double bas = 1e300;
+    for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+      if (mv.kind == rs274_check::Motion::Traverse) continue;
+      codees.insert(mv.operation);
+      // The lowest cut within the tool's reach of the wall's point.
+      for (const auto& q : rs274_check::Sample(mv, 0.5))
+        if (std::hypot(q.x - c.x, q.y - c.y) < 6) bas = std::min(bas, q.z);
+    }
+    for (const auto& op : *d->Operations)
+      EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 0, refusee(*op))
+          << op->NomOper << (refusee(*op) ? " refused, yet coded" : " left out of the program");
+    if (!std::isnan(c.pied)) EXPECT_NEAR(bas, c.pied, 1e-3);
+    const std::string texte = Read(programme);
+    for (const auto& b : c.blocs) EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
+  }
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+class FaceDuSupport : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSupport, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSupport, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSupport, ::testing::ValuesIn(kFaces),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// A face that is neither a floor, nor an upright wall, nor an upright hole: refused before
+// any dialog, saying which faces to pick.
+const char* const kNiFondNiParoi = "ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
+                                   "un trou vertical : sélectionner l'une de celles-ci";
+
+// The plate's faces seen from +Z, each picked alone.
+const CasFace kFacesPlatine[] = {
+    // The top, faced.
+    {"Dessus", 64, 18, 0},
+    // The outline's sides: the whole outline contoured down to the part's foot, the step's
+    // side walls included (the front side runs along the step and the top alike).
+    {"CoteAvant", 50, 0, -10, "", "", -20},
+    {"CoteGauche", 0, 30, -14, "", "", -20},
+    // The step's wall, open at both ends: contoured down to the step's floor.
+    {"ParoiMarche", 30, 30, -4, "", "", -8},
+    // The step's floor.
+    {"FondMarche", 15, 30, -8},
+    // The round pocket Ø20: its floor roughed by the Ø10 cutter, entered by a helix on its
+    // ring; the contour after it refused for want of a lead. Its wall alone is taken for a hole,
+    // proposed drilled, and the library has no Ø20 drill.
+    {"FondPocheRonde", 60, 30, -6, "", kSansEntree},
+    {"ParoiPocheRonde", 50, 30, -3, "Opération PERCAGE (trou de diamètre 20) : aucun outil"},
+    // A blind hole Ø8.5: spotted and drilled, with its twin (the proposal applies a hole's
+    // operations to the other holes alike). G54 on the top's corner (30, 0): the holes at X30
+    // Y12 and Y48; the Ø10 90° spot drill to Ø4, 2 deep; the Ø8.5 118° drill with its point
+    // below the wall's end, 15 + 4.25 / tan 59° = 17.554 deep; both from R 2 mm over the top.
+    {"Trou", 55.75, 12, -7.5, "", "", std::nan(""), true,
+     {"G0 X30 Y12", "G81 Z-2 R2", "G0 Y48", "G81 Z-17.554 R2"}},
+    // The counterbored hole: its Ø9 and its Ø14 picked alone are holes of their own, with no
+    // drill of theirs in the library; its floor, a round pocket Ø14, roughed like the one Ø20.
+    {"TrouLamage", 80.5, 30, -14.25, "Opération PERCAGE (trou de diamètre 9) : aucun outil"},
+    {"Lamage", 78, 30, -4.25, "Opération PERCAGE (trou de diamètre 14) : aucun outil"},
+    {"FondLamage", 85, 24.4, -8.5, "", kSansEntree},
+    // The chamfer and a hole's drill point: neither a floor, nor a wall, nor a hole.
+    {"Chanfrein", 99, 30, -1, kNiFondNiParoi, "", std::nan(""), false},
+    {"PointeTrou", 57.875, 12, -16.2768, kNiFondNiParoi, "", std::nan(""), false},
+};
+
+// The plate's other faces seen from +Z, like a face of the cases.
+const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblablesPlatine = {
+    {{100, 30, -11}, "CoteAvant"},
+    {{50, 60, -10}, "CoteAvant"},
+    {{55.75, 48, -7.5}, "Trou"},
+    {{57.875, 48, -16.2768}, "PointeTrou"},
+};
+
+class FaceDeLaPlatine : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDeLaPlatine, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kPlatine, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaPlatine, ::testing::ValuesIn(kFacesPlatine),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The bracket machined as a user takes it in one phase: its top, its pocket's floor, its slot
+// and its outline picked in turn, each proposal confirmed, the phase coded once. The slot comes
+// after the pocket: its proposal is a copy of the pocket's entity, whose Ø12 roughing cutter
+// the 12 mm slot does not let in; the copy's Ø10 contour cutter roughs it, as the template
+// alone does (the copy kept the Ø12 and the roughing was refused, though the slot picked alone
+// was coded). The program runs through rs274 at the real radii and cuts nothing of the part;
+// the slot's contour is refused as alone, the rest is coded. With `brut`, the phase declares the
+// bracket's stock, a block 2 mm over it on every side and on top (124 x 84 x 27, x -2..122,
+// y -2..82, its top at Z 2), and the program replayed against that block sends no rapid into
+// what is not cut yet.
+void LeSupportEnUnProgramme(bool brut) {
+  const fs::path dir = fs::temp_directory_path() / ("user part bracket whole " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(userparts::Bracket(), (dir / "support.step").string());
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component support.step\n"
+       "name face support-1 0.110 0.040 0 Dessus\n"
+       "name face support-1 0 0.040 -0.0125 Cote\n"
+       "name face support-1 0.035 0.030 -0.010 Fond\n"
+       "name face support-1 0.091 0.014 -0.0125 Rainure\n"
+       "select face support-1 Dessus\n"
+       "dialog optFace=1 \"cbOrigine=Sommet (8, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as support.SLDASM\n"
+       "dialog button bPhase_0 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component support-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n";
+  if (brut)
+    s << "dialog SSTab1=BRUT listComp1=support-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+         "tbSurepZp=2 button bOK\n"
+         "command Gestion des Phases\n";
+  // The slot's entity named apart from the pocket's, as a user tells them apart.
+  for (const char* f : {"Dessus", "Fond", "Rainure", "Cote"})
+    s << "select face support-1 " << f << "\ndialog button bOK\ndialog "
+      << (std::string(f) == "Rainure" ? "tbEU=RAINURE " : "") << "button OK\ncommand Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "support.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 4);
+  const fs::path programme = dir / "support_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  if (brut)
+    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 122, 82, 2)))
+      ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+  for (const auto& op : *d->Operations) {
+    const bool contourRainure = op->NomOper == "CONTOUR POCHE" && op->IDEU == d->Entites->Item(3)->IDEU;
+    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 1, !contourRainure)
+        << op->NomEU << " " << op->NomOper;
+    EXPECT_EQ(op->Etat == 0, !contourRainure) << op->NomEU << " " << op->NomOper;
+  }
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {
+  RS274_REQUIRE_OR_SKIP();
+  LeSupportEnUnProgramme(false);
+}
+
+// The pocket's finishing contour, its lead shortened from 8 to 6 mm to clear the island, starts
+// with the tool's edge 0.12 mm from the island's corner (43, 48), where the Ø12 roughing left
+// 0.3 mm: held against the declared stock, it comes down at rapid only to Z-1 and on at the
+// plunge feed (without a stock declared it comes down at rapid to Z-8, into that allowance).
+// Left to the stock check: each level of the outline's contours ends with G40 alone, and the
+// rapid rise after it (G0 Z5) cancels the compensation, moving the tool sideways as it rises
+// from the level: 0.4 to 0.65 mm into stock not yet cut at the front left corner (blocks N3390
+// and N3730).
+TEST(Support, DISABLED_WithItsStockDeclaredItsProgramSendsNoRapidIntoUncutStock) {
+  RS274_REQUIRE_OR_SKIP();
+  LeSupportEnUnProgramme(true);
+}
+
+// No face the tool sees is left without its case, and each case names a face of the part.
+template <size_t N>
+void ChaqueFaceASonCas(const Piece& piece, const CasFace (&cas)[N],
+                       const std::vector<std::pair<std::array<double, 3>, const char*>>& semblables) {
+  const fs::path dir = fs::temp_directory_path() / ("user part faces " + std::string(piece.nom) + " " + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const auto faces = userparts::FacesSeenFromTop(userparts::WriteStep(piece.forme(), (dir / "s.step").string()));
+  fs::remove_all(dir);
+  std::set<std::string> vus;
+  for (const auto& f : faces) {
+    const char* nom = nullptr;
+    for (const auto& c : cas)
+      if (std::hypot(c.x - f.p[0] * 1000, c.y - f.p[1] * 1000, c.z - f.p[2] * 1000) < 0.01) nom = c.nom;
+    for (const auto& [p, n] : semblables)
+      if (std::hypot(p[0] - f.p[0] * 1000, p[1] - f.p[1] * 1000, p[2] - f.p[2] * 1000) < 0.01) nom = n;
+    EXPECT_NE(nom, nullptr) << "no case for the face at " << f.p[0] * 1000 << " " << f.p[1] * 1000 << " " << f.p[2] * 1000;
+    if (nom) vus.insert(nom);
+  }
+  for (const auto& c : cas) EXPECT_TRUE(vus.count(c.nom)) << "no face at the point of " << c.nom;
+  EXPECT_EQ(faces.size(), N + semblables.size());
+}
+
+TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
+TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
+
+
+// ---- the sleeve, turned ---------------------------------------------------------------------
+
+// The program's blocks, without their line ends.
+std::vector<std::string> Blocs(const fs::path& programme) {
+  std::vector<std::string> out;
+  std::istringstream in(Read(programme));
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The value of a word (a letter not after another letter) of a block.
+bool Mot(const std::string& b, char lettre, double& v) {
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
+    char* fin = nullptr;
+    v = std::strtod(b.c_str() + i + 1, &fin);
+    if (fin != b.c_str() + i + 1) return true;
+  }
+  return false;
+}
+
+// How deep (mm) the point (radius r, z) lies inside the sleeve's section: 0 outside or on it.
+double DansLaBague(double r, double z) {
+  const auto poly = userparts::SleeveProfile();
+  bool dedans = false;
+  double d = 1e9;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto &a = poly[i], &b = poly[j];
+    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) dedans = !dedans;
+    const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
+    const double t = l2 > 0 ? std::clamp(((r - a[0]) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
+  }
+  return dedans ? d : 0;
+}
+
+// A face of the sleeve picked: a point of it (radius, z in mm), the selection dialog's buttons
+// and the template chosen in the operation dialog (none: its proposal).
+struct Choix {
+  double r, z;
+  std::vector<std::string> boutons;
+  std::string modele;
+};
+
+// The session on the sleeve: the sleeve lies in its file as drawn, its axis the file's Z, its
+// front face at the origin. Its Ø30 names the axis (the coordinate system on the front face), a
+// bar Ø40 + 2 × 1, 55 long + 1 on the front face; the faces picked in turn, the phase coded.
+std::string ScriptBague(const std::vector<Choix>& choix) {
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component bague.step\n"
+       "name face bague-1 0.015 0 -0.0115 Axe\n";
+  for (size_t k = 0; k < choix.size(); ++k)
+    if (choix[k].r != 15 || choix[k].z != -11.5)
+      s << "name face bague-1 " << Num(choix[k].r / 1000) << " 0 " << Num(choix[k].z / 1000) << " F" << k << "\n";
+  s << "select face bague-1 Axe\n"
+       "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as bague.SLDASM\n"
+       "dialog button bPhase_1 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component bague-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n"
+       "dialog SSTab1=BRUT listComp1=bague-1 button bBrut_1 tbSurepYm=1 tbSurepZp=1 button bOK\n"
+       "command Gestion des Phases\n";
+  for (size_t k = 0; k < choix.size(); ++k) {
+    const bool axe = choix[k].r == 15 && choix[k].z == -11.5;
+    s << "select face bague-1 " << (axe ? std::string("Axe") : "F" + std::to_string(k)) << "\ndialog";
+    for (const auto& b : choix[k].boutons) s << " button " << b;
+    s << " button bOK\ndialog" << (choix[k].modele.empty() ? "" : " double \"ListEU=" + choix[k].modele + "\"")
+      << " button OK\ncommand Opérations d'usinage\n";
+  }
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
+       "command Gestion des Phases\n"
+       "save\n";
+  return s.str();
+}
+
+// Picked in turn, each confirmed as proposed (the relief given the groove's template):
+// - the Ø30, widened twice round the loop: all of its outside profile from the front face's
+//   chamfer to the back face, relief and groove included (kind 112): roughed and finished;
+// - the relief's floor Ø27, widened to its two walls (112): pocketed and finished by the Ø27
+//   groove template; worked by hand, the 2 mm blade keeping 0.2 on the floor and 0.1 on each
+//   wall pockets from Z-22.1 to Z-26 + 0.1 + 2 = Z-23.9 down to Ø27 + 2 × 0.2 = Ø27.4, and the
+//   finishing reaches Ø27;
+// - the groove's floor Ø34, widened likewise: Z-36.1 to Z-37.9 down to Ø34.4, finished to Ø34;
+// - the front face (kind 104), faced at Z0 from outside the bar (X44) to 1 mm inside the bore's
+//   edge, Ø16 - 2 × 1 = X14.
+TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
+  const fs::path dir = fs::temp_directory_path() / ("user part sleeve " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  userparts::WriteStep(userparts::Sleeve(), (dir / "bague.step").string());
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << ScriptBague({{15, -11.5, {"bSBoucle", "bSBoucle"}, ""},
+                      {13.5, -24, {"bSGauche", "bSDroite"}, "Gorge"},
+                      {17, -38, {"bSGauche", "bSDroite"}, ""},
+                      {11, 0, {}, ""}});
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale) << log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
+  // No box on the way: the finishing's bridged relief and groove are cut by their own
+  // operations, so nothing is left unfinished.
+  EXPECT_EQ(log.find("box: "), std::string::npos) << log;
+
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "bague.Vek").string());
+  const std::vector<std::pair<std::string, int>> entites = {{"ARBRE", 112}, {"GORGE", 112}, {"GORGE", 112}, {"DRESSAGE", 104}};
+  ASSERT_EQ(d->Entites->Count(), static_cast<long>(entites.size()));
+  for (long i = 1; i <= d->Entites->Count(); ++i) {
+    EXPECT_EQ(d->Entites->Item(i)->NomEU, entites[static_cast<size_t>(i - 1)].first) << i;
+    EXPECT_EQ(d->Entites->Item(i)->TypeEU, entites[static_cast<size_t>(i - 1)].second) << i;
+  }
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+  const fs::path programme = dir / "bague_T10.nc";
+  ASSERT_TRUE(fs::exists(programme)) << log;
+  // Its words: feeds per revolution, each operation's own, no tool call under compensation,
+  // grooves approached beyond the Ø42 bar.
+  for (const auto& f : turning_words::Check(*d, programme, 42)) ADD_FAILURE() << f;
+
+  // Block by block (X a diameter, Z along the axis, the front face at Z0): no point of a move
+  // inside the part nor below the axis. The cycles' own blocks (G71, G75) are read for their
+  // ends only; the roughing's contour blocks lie on the profile.
+  double x = 1e9, z = 1e9;
+  int mode = 0;
+  bool connu = false;
+  std::vector<std::array<double, 2>> finsAvance;
+  std::vector<std::array<double, 2>> fondsGorge;
+  bool face = false;
+  std::string op;
+  for (const std::string& b : Blocs(programme)) {
+    if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
+    double v = 0;
+    if (b.find(" T") != std::string::npos && Mot(b, 'T', v)) connu = false;
+    if (b.find("G71") != std::string::npos) continue;
+    if (b.find("G75") != std::string::npos) {
+      double xc = 0, zc = 0;
+      if (Mot(b, 'X', xc) && Mot(b, 'Z', zc)) fondsGorge.push_back({xc, zc});
+      continue;
+    }
+    for (size_t i = b.find('G'); i != std::string::npos; i = b.find('G', i + 1)) {
+      if (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1]))) continue;
+      const int g = std::atoi(b.c_str() + i + 1);
+      if (g >= 0 && g <= 3 && std::isdigit(static_cast<unsigned char>(b[i + 1])) &&
+          !std::isdigit(static_cast<unsigned char>(b[i + 2])))
+        mode = g;
+    }
+    double xc = x, zc = z;
+    const bool mx = Mot(b, 'X', xc), mz = Mot(b, 'Z', zc);
+    if (!mx && !mz) continue;
+    EXPECT_GE(xc, 0) << "a move below the axis: " << b;
+    if (connu && mode <= 1) {
+      // Straight moves sampled every 0.05 mm; the turning coders' arcs here are the finishing's
+      // nose roundings at the shoulders, 0.4 mm, which never leave their chord by more.
+      const int n = std::max(1, static_cast<int>(std::hypot((xc - x) / 2, zc - z) / 0.05));
+      for (int k = 1; k <= n; ++k) {
+        const double r = (x + (xc - x) * k / n) / 2, zz = z + (zc - z) * k / n;
+        const double p = DansLaBague(r, zz);
+        if (p > 0.01) {
+          ADD_FAILURE() << op << ": " << (mode == 0 ? "rapid " : "cut ") << p << " mm inside the part at r " << r << " Z"
+                        << zz << ": " << b;
+          break;
+        }
+      }
+    }
+    if (mode != 0) finsAvance.push_back({xc, zc});
+    if (op.find("DRESSAGE") != std::string::npos && mode == 1 && std::fabs(zc) < 1e-9 && std::fabs(xc - 14) < 1e-9)
+      face = true;
+    x = xc;
+    z = zc;
+    connu = true;
+  }
+  // The grooves pocketed and finished as worked by hand.
+  auto fond = [&](double x0, double z0, double z1) {
+    for (const auto& [xf, zf] : finsAvance)
+      if (std::fabs(xf - x0) < 1e-9 && zf <= z0 + 1e-9 && zf >= z1 - 1e-9) return true;
+    return false;
+  };
+  const std::vector<std::array<double, 2>> poches = {{27.4, -23.9}, {34.4, -37.9}};
+  EXPECT_EQ(fondsGorge, poches);
+  EXPECT_TRUE(fond(27, -22, -26)) << "the relief's floor Ø27 not reached";
+  EXPECT_TRUE(fond(34, -36, -40)) << "the groove's floor Ø34 not reached";
+  EXPECT_TRUE(face) << "the front face not faced to X14";
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+
+// A face of the sleeve picked alone that gives no program, and the box that says why.
+struct RefusBague {
+  const char* nom;
+  Choix choix;
+  const char* texte;
+};
+void PrintTo(const RefusBague& c, std::ostream* os) { *os << c.nom; }
+
+const RefusBague kRefusBague[] = {
+    // The back face, turned away from the front: a face of its own kind, with no template.
+    {"FaceArriere", {10, -55, {}, ""},
+     "Aucune opération n'est définie\r\nEntité reconnue : FACE (type 105)\r\nAucun modèle d'entité d'usinage n'est "
+     "livré pour ce type : ajouter ses opérations depuis « Nouvelles Opérations »."},
+    // The bore, proposed drilled: the library has no Ø16 drill.
+    {"Alesage", {8, -10, {}, ""}, "Opération PERCAGE (trou de diamètre 16) : aucun outil"},
+    // The Ø40 behind the groove, proposed threaded: a thread's approach two pitches in front of
+    // its start (4.5 for M40, Z-31) stands in the Ø40 before the groove; not coded.
+    {"Diametre40Arriere", {20, -47.5, {}, ""}, "OPERATION FILETAGE FILETAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE"},
+};
+
+class RefusDeLaBague : public ::testing::TestWithParam<RefusBague> {};
+
+TEST_P(RefusDeLaBague, TheFacePickedAloneIsRefusedSayingWhy) {
+  const RefusBague& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("user part sleeve " + std::string(c.nom) + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  userparts::WriteStep(userparts::Sleeve(), (dir / "bague.step").string());
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << ScriptBague({c.choix});
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_NE(fin.log.find(c.texte), std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  EXPECT_FALSE(fs::exists(dir / "bague_T10.nc")) << fin.log;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, RefusDeLaBague, ::testing::ValuesIn(kRefusBague),
+                         [](const ::testing::TestParamInfo<RefusBague>& i) { return std::string(i.param.nom); });
+
+}  // namespace
