@@ -84,27 +84,59 @@ void CarteBrut::Tuiles(const Cadre& c, F f) const {
     for (int ti = c.i0 / kTuile; ti <= c.i1 / kTuile; ++ti) f(tj * tx_ + ti);
 }
 
-bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous) const {
+bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Disque* disque) const {
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
   bool reste = false;
+  // Each cut is made once over the tiles of the frame that wait for it (the rectangle of tiles
+  // about them): a move is set up once, and a row of nodes worked out once, however many tiles
+  // it crosses. Making a cut again where it was made already changes nothing.
+  auto& portees = portees_;
+  portees.clear();
+  if (place_.size() < coupes_.size()) place_.resize(coupes_.size(), -1);
   Tuiles(c, [&](int t) {
+    const int ti = t % tx_, tj = t / tx_;
+    if (disque) {
+      // A tile none of whose nodes is within the disc is not read.
+      const double xa = x0_ + ti * kTuile * pas_, xb = x0_ + (ti * kTuile + kTuile - 1) * pas_;
+      const double ya = y0_ + tj * kTuile * pas_, yb = y0_ + (tj * kTuile + kTuile - 1) * pas_;
+      const double dx = std::max({xa - disque->x, disque->x - xb, 0.0});
+      const double dy = std::max({ya - disque->y, disque->y - yb, 0.0});
+      if (dx * dx + dy * dy > disque->r * disque->r) return;
+    }
     const auto k = static_cast<std::size_t>(t);
     if (!faite_[k]) Remplir(t);
     auto& attente = attente_[k];
     if (attente.empty()) return;
-    const int a = t % tx_ * kTuile, b = t / tx_ * kTuile;
-    const Cadre tuile{a, std::min(nx_ - 1, a + kTuile - 1), b, std::min(ny_ - 1, b + kTuile - 1)};
     std::size_t garde = 0;
     for (const std::uint32_t n : attente) {
-      if (coupes_[n].bas < sous)
-        Appliquer(coupes_[n], tuile);
-      else
+      if (coupes_[n].bas < sous) {
+        std::int32_t& p = place_[n];
+        if (p < 0) {
+          p = static_cast<std::int32_t>(portees.size());
+          portees.push_back({n, ti, ti, tj, tj});
+        } else {
+          Portee& q = portees[static_cast<std::size_t>(p)];
+          q.ti0 = std::min(q.ti0, ti), q.ti1 = std::max(q.ti1, ti);
+          q.tj0 = std::min(q.tj0, tj), q.tj1 = std::max(q.tj1, tj);
+        }
+      } else {
         attente[garde++] = n;
+      }
     }
     attente.resize(garde);
     reste = reste || garde > 0;
     if (garde == 0) attente.shrink_to_fit();
   });
+  for (const Portee& p : portees) {
+    place_[p.coupe] = -1;
+    const Cadre cadre{p.ti0 * kTuile, std::min(nx_ - 1, p.ti1 * kTuile + kTuile - 1), p.tj0 * kTuile,
+                      std::min(ny_ - 1, p.tj1 * kTuile + kTuile - 1)};
+    // A tile of the rectangle left out of the disc is filled first (its cuts still wait).
+    if (disque) Tuiles(cadre, [&](int t) {
+      if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
+    });
+    Appliquer(coupes_[p.coupe], cadre);
+  }
   return reste;
 }
 
@@ -669,6 +701,14 @@ void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouveme
   });
 }
 
+// The nodes of row j within R of (x, y), a node to spare each side (those beyond R are left by
+// the callers): within i0..i1, and empty when i1 < i0 is returned.
+inline void CarteBrut::Corde(int j, double x, double y, double R, int& i0, int& i1) const {
+  const double dy = y0_ + j * pas_ - y, w = std::sqrt(std::max(0.0, R * R - dy * dy)) + pas_;
+  i0 = std::max(i0, static_cast<int>(std::ceil((x - w - x0_) / pas_)));
+  i1 = std::min(i1, static_cast<int>(std::floor((x + w - x0_) / pas_)));
+}
+
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;
   const double R = outil.rayon;
@@ -682,7 +722,9 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
     for (int j = j0; j <= j1; ++j) {
       const double dy = y0_ + j * pas_ - y;
       const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-      for (int i = i0; i <= i1; ++i) {
+      int a = i0, b = i1;
+      Corde(j, x, y, R, a, b);
+      for (int i = a; i <= b; ++i) {
         if (ligne[i] <= plafond) continue;
         const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
         if (r >= R) continue;
@@ -692,11 +734,12 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
     return pire;
   };
   // The cuts that came below the tip first: the others leave the nodes only higher, so the
-  // depth found is never less than the true one.
-  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil);
+  // depth found is never less than the true one. Only the tiles the rows above read.
+  const Disque disque{x, y, R + 2 * pas_};
+  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil, &disque);
   const double pire = profondeur();
   if (pire <= seuil || !reste) return pire;
-  Rattraper(i0, i1, j0, j1);
+  Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   return profondeur();
 }
 
@@ -708,11 +751,14 @@ double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seu
   const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((x + R - x0_) / pas_)));
   const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
-  Rattraper(i0, i1, j0, j1);
+  const Disque disque{x, y, R + 2 * pas_};
+  Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   for (int j = j0; j <= j1; ++j) {
     const double dy = y0_ + j * pas_ - y;
     const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    for (int i = i0; i <= i1; ++i) {
+    int a = i0, b = i1;
+    Corde(j, x, y, R, a, b);
+    for (int i = a; i <= b; ++i) {
       if (ligne[i] == kVide || ligne[i] - seuil <= haut) continue;
       const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
       if (r >= R) continue;

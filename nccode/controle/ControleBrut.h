@@ -134,11 +134,25 @@ private:
   // The tile t filled with the stock as it starts.
   void Remplir(int t) const;
   // The nodes of the frame as the cuts so far leave them; only as the cuts whose tip comes below
-  // `sous` leave them when given (the others cannot take a node below it): whether some cuts
-  // were left.
-  bool Rattraper(int i0, int i1, int j0, int j1,
-                 double sous = std::numeric_limits<double>::infinity()) const;
+  // `sous` leave them when given (the others cannot take a node below it), and only in the
+  // tiles that have nodes within `disque` when given (a tool's reach): whether some cuts were
+  // left.
+  struct Disque {
+    double x = 0, y = 0, r = 0;
+  };
+  bool Rattraper(int i0, int i1, int j0, int j1, double sous = std::numeric_limits<double>::infinity(),
+                 const Disque* disque = nullptr) const;
+  // Work space of Rattraper: the cuts to make, each over a rectangle of tiles, and where each
+  // cut stands in that list (-1: not in it).
+  struct Portee {
+    std::uint32_t coupe = 0;
+    int ti0 = 0, ti1 = 0, tj0 = 0, tj1 = 0;
+  };
+  mutable std::vector<Portee> portees_;
+  mutable std::vector<std::int32_t> place_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
+  // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
+  void Corde(int j, double x, double y, double R, int& i0, int& i1) const;
   // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius
   // (within the frame).
   void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz,
