@@ -55,6 +55,8 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   tx_ = (nx_ + kTuile - 1) / kTuile;
   ty_ = (ny_ + kTuile - 1) / kTuile;
   faite_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
+  borne_.assign(static_cast<std::size_t>(tx_) * ty_, std::numeric_limits<float>::infinity());
+  temoin_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
   attente_.assign(static_cast<std::size_t>(tx_) * ty_, {});
   coupes_.clear();
 }
@@ -62,6 +64,8 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
 void CarteBrut::Remplir(int t) const {
   faite_[static_cast<std::size_t>(t)] = 1;
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+  borne_[static_cast<std::size_t>(t)] = depart_.haut;
+  temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(j0) * nx_ + i0;
   const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
   const float haut = depart_.haut;
   for (int j = j0; j <= j1; ++j) {
@@ -84,15 +88,44 @@ void CarteBrut::Tuiles(const Cadre& c, F f) const {
     for (int ti = c.i0 / kTuile; ti <= c.i1 / kTuile; ++ti) f(tj * tx_ + ti);
 }
 
+namespace {
+
+// How many nodes of the row i0..i1 stand above z (a loop the compiler works several nodes at a
+// time).
+inline int AuDessus(const float* ligne, int i0, int i1, float z) {
+  int n = 0;
+  for (int i = i0; i <= i1; ++i) n += ligne[i] > z ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+bool CarteBrut::Abaissable(int t, float plancher) const {
+  const auto k = static_cast<std::size_t>(t);
+  if (borne_[k] <= plancher) return false;
+  if (h_[temoin_[k]] > plancher) return true;
+  const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+  const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
+  for (int j = j0; j <= j1; ++j) {
+    const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+    if (AuDessus(ligne, i0, i1, plancher) == 0) continue;
+    for (int i = i0; i <= i1; ++i)
+      if (ligne[i] > plancher) {
+        temoin_[k] = static_cast<std::size_t>(j) * nx_ + i;
+        break;
+      }
+    return true;
+  }
+  borne_[k] = plancher;
+  return false;
+}
+
 bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Disque* disque) const {
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
   bool reste = false;
-  // Each cut is made once over the tiles of the frame that wait for it (the rectangle of tiles
-  // about them): a move is set up once, and a row of nodes worked out once, however many tiles
-  // it crosses. Making a cut again where it was made already changes nothing.
-  auto& portees = portees_;
-  portees.clear();
-  if (place_.size() < coupes_.size()) place_.resize(coupes_.size(), -1);
+  // The cuts waiting in the tiles of the frame, by tile.
+  auto& paires = paires_;
+  paires.clear();
   Tuiles(c, [&](int t) {
     const int ti = t % tx_, tj = t / tx_;
     if (disque) {
@@ -109,33 +142,43 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
     if (attente.empty()) return;
     std::size_t garde = 0;
     for (const std::uint32_t n : attente) {
-      if (coupes_[n].bas < sous) {
-        std::int32_t& p = place_[n];
-        if (p < 0) {
-          p = static_cast<std::int32_t>(portees.size());
-          portees.push_back({n, ti, ti, tj, tj});
-        } else {
-          Portee& q = portees[static_cast<std::size_t>(p)];
-          q.ti0 = std::min(q.ti0, ti), q.ti1 = std::max(q.ti1, ti);
-          q.tj0 = std::min(q.tj0, tj), q.tj1 = std::max(q.tj1, tj);
-        }
-      } else {
+      if (coupes_[n].bas < sous)
+        paires.push_back({n, t});
+      else
         attente[garde++] = n;
-      }
     }
     attente.resize(garde);
     reste = reste || garde > 0;
     if (garde == 0) attente.shrink_to_fit();
   });
-  for (const Portee& p : portees) {
-    place_[p.coupe] = -1;
-    const Cadre cadre{p.ti0 * kTuile, std::min(nx_ - 1, p.ti1 * kTuile + kTuile - 1), p.tj0 * kTuile,
-                      std::min(ny_ - 1, p.tj1 * kTuile + kTuile - 1)};
+  // The deepest cuts first, each made once over the rectangle of the tiles that wait for it: a
+  // move is set up once, and a row of nodes worked out once, however many tiles it crosses
+  // (making a cut again where it was made changes nothing). A tile whose nodes all stand at or
+  // below the lowest a cut can take them already is left by it: once a pocket's last level has
+  // gone over a tile, the levels above it have nothing left to do there.
+  std::sort(paires.begin(), paires.end(), [&](const Paire& a, const Paire& b) {
+    const double ba = coupes_[a.coupe].plancher, bb = coupes_[b.coupe].plancher;
+    return ba < bb || (ba == bb && a.coupe < b.coupe);
+  });
+  for (std::size_t k = 0; k < paires.size();) {
+    const Coupe& coupe = coupes_[paires[k].coupe];
+    // What the cut leaves a node at, at the least, in the map's own precision.
+    const auto plancher = static_cast<float>(coupe.plancher);
+    int ti0 = tx_, ti1 = -1, tj0 = ty_, tj1 = -1;
+    for (const std::uint32_t n = paires[k].coupe; k < paires.size() && paires[k].coupe == n; ++k) {
+      const int t = paires[k].tuile;
+      if (!Abaissable(t, plancher)) continue;
+      const int ti = t % tx_, tj = t / tx_;
+      ti0 = std::min(ti0, ti), ti1 = std::max(ti1, ti), tj0 = std::min(tj0, tj), tj1 = std::max(tj1, tj);
+    }
+    if (ti1 < ti0) continue;
+    const Cadre cadre{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj0 * kTuile,
+                      std::min(ny_ - 1, tj1 * kTuile + kTuile - 1)};
     // A tile of the rectangle left out of the disc is filled first (its cuts still wait).
     if (disque) Tuiles(cadre, [&](int t) {
       if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
     });
-    Appliquer(coupes_[p.coupe], cadre);
+    Appliquer(coupe, cadre);
   }
   return reste;
 }
@@ -174,6 +217,10 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
   c.tx_ = (c.nx_ + kTuile - 1) / kTuile;
   c.ty_ = (c.ny_ + kTuile - 1) / kTuile;
   c.faite_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 1);
+  c.borne_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, std::numeric_limits<float>::infinity());
+  c.temoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 0);
+  for (int t = 0; t < c.tx_ * c.ty_; ++t)
+    c.temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(t / c.tx_ * kTuile) * c.nx_ + t % c.tx_ * kTuile;
   c.attente_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, {});
   for (int j = 0; j < c.ny_; ++j)
     std::copy_n(p.h_.data() + static_cast<std::ptrdiff_t>(j) * p.pasLigne_, c.nx_,
@@ -611,6 +658,18 @@ bool Continue(const CarteBrut::Helice& a, const CarteBrut::Helice& b) {
 
 }  // namespace
 
+namespace {
+
+// The least height a cut whose tip comes down to `bas` may leave a node at: its tool's end at its
+// lowest (the tip, for the tools whose end rises off the axis), less what the rounding of the
+// heights worked out along the move may take off (far below the map's own precision).
+double Plancher(const FormeOutil& outil, double bas) {
+  const double pied = std::min({0.0, outil.Bas(0), outil.Bas(outil.rayon)});
+  return bas + pied - 1e-9 * (1 + std::fabs(bas));
+}
+
+}  // namespace
+
 template <class F>
 void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n, F f) const {
   if (h_.empty() || outil.rayon <= 0) return;
@@ -620,6 +679,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
       Coupe c;
       c.outil = outil, c.helice = true, c.h = *helice;
       c.bas = std::min(helice->z0, helice->z1);
+      c.plancher = Plancher(outil, c.bas);
       f(c);
     }
     helice.reset();
@@ -636,6 +696,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
         c.outil = outil;
         c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
         c.bas = std::min(m.z0, m.z1);
+        c.plancher = Plancher(outil, c.bas);
         f(c);
       }
       continue;
@@ -724,6 +785,7 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
       const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       int a = i0, b = i1;
       Corde(j, x, y, R, a, b);
+      if (AuDessus(ligne, a, b, plafond) == 0) continue;
       for (int i = a; i <= b; ++i) {
         if (ligne[i] <= plafond) continue;
         const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);

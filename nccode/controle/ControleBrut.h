@@ -115,7 +115,8 @@ private:
   struct Coupe {
     FormeOutil outil;
     bool helice = false;
-    double bas = 0;  // its tip's lowest
+    double bas = 0;       // its tip's lowest
+    double plancher = 0;  // the least it may leave a node at (its tool's end at its lowest)
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     Helice h;
   };
@@ -142,14 +143,18 @@ private:
   };
   bool Rattraper(int i0, int i1, int j0, int j1, double sous = std::numeric_limits<double>::infinity(),
                  const Disque* disque = nullptr) const;
-  // Work space of Rattraper: the cuts to make, each over a rectangle of tiles, and where each
-  // cut stands in that list (-1: not in it).
-  struct Portee {
+  // Whether a cut that leaves nodes no lower than `plancher` may still lower some node of tile
+  // t: an upper bound of each tile's nodes (they only go down), and a node of it last seen
+  // above a cut's least, looked at first.
+  bool Abaissable(int t, float plancher) const;
+  mutable std::vector<float> borne_;
+  mutable std::vector<std::size_t> temoin_;
+  // Work space of Rattraper: the cuts waiting in the tiles it reads.
+  struct Paire {
     std::uint32_t coupe = 0;
-    int ti0 = 0, ti1 = 0, tj0 = 0, tj1 = 0;
+    int tuile = 0;
   };
-  mutable std::vector<Portee> portees_;
-  mutable std::vector<std::int32_t> place_;
+  mutable std::vector<Paire> paires_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
   // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
   void Corde(int j, double x, double y, double R, int& i0, int& i1) const;
