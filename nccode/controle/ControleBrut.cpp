@@ -7,6 +7,14 @@
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/Balayage.h"
 
+// The loops over rows of nodes are worked several nodes at a time, and their bounds rounded in
+// one instruction, where the processor can (the values are the same).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define ARDEL_PLUSIEURS_NOEUDS __attribute__((target_clones("avx2", "default")))
+#else
+#define ARDEL_PLUSIEURS_NOEUDS
+#endif
+
 namespace gouge {
 
 namespace {
@@ -61,6 +69,7 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   coupes_.clear();
 }
 
+ARDEL_PLUSIEURS_NOEUDS
 void CarteBrut::Remplir(int t) const {
   faite_[static_cast<std::size_t>(t)] = 1;
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
@@ -100,6 +109,7 @@ inline int AuDessus(const float* ligne, int i0, int i1, float z) {
 
 }  // namespace
 
+ARDEL_PLUSIEURS_NOEUDS
 bool CarteBrut::Abaissable(int t, float plancher) const {
   const auto k = static_cast<std::size_t>(t);
   if (borne_[k] <= plancher) return false;
@@ -324,10 +334,8 @@ struct Secteur {
 struct HelicePlate {
   double cx, vy, r2mR2, deuxR, sg, ex, ey, S, base, pente;
 };
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
 // Four nodes at a time where the processor can.
-__attribute__((target_clones("avx2", "default")))
-#endif
+ARDEL_PLUSIEURS_NOEUDS
 void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, const HelicePlate& h) {
   const double vy = h.vy, vy2 = vy * vy;
   for (int i = i0; i <= i1; ++i) {
@@ -359,6 +367,7 @@ void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, cons
 
 }  // namespace
 
+ARDEL_PLUSIEURS_NOEUDS
 void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by,
                                double bz, const Cadre& cadre) const {
   const double R = outil.rayon;
@@ -440,6 +449,7 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
   }
 }
 
+ARDEL_PLUSIEURS_NOEUDS
 void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const Cadre& cadre) const {
   const double R = outil.rayon, r = hel.r, S = hel.balayage;
   if (R <= 0 || h_.empty()) return;
@@ -770,6 +780,7 @@ inline void CarteBrut::Corde(int j, double x, double y, double R, int& i0, int& 
   i1 = std::min(i1, static_cast<int>(std::floor((x + w - x0_) / pas_)));
 }
 
+ARDEL_PLUSIEURS_NOEUDS
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;
   const double R = outil.rayon;
