@@ -65,7 +65,8 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   faite_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
   borne_.assign(static_cast<std::size_t>(tx_) * ty_, std::numeric_limits<float>::infinity());
   temoin_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
-  attente_.assign(static_cast<std::size_t>(tx_) * ty_, {});
+  tete_.assign(static_cast<std::size_t>(tx_) * ty_, kFin);
+  maillons_.clear();
   coupes_.clear();
 }
 
@@ -148,18 +149,21 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
     }
     const auto k = static_cast<std::size_t>(t);
     if (!faite_[k]) Remplir(t);
-    auto& attente = attente_[k];
-    if (attente.empty()) return;
-    std::size_t garde = 0;
-    for (const std::uint32_t n : attente) {
-      if (coupes_[n].bas < sous)
-        paires.push_back({n, t});
-      else
-        attente[garde++] = n;
+    // The tile's chain, the cuts kept waiting chained again.
+    std::uint32_t m = tete_[k], garde = kFin;
+    while (m != kFin) {
+      Maillon& l = maillons_[m];
+      const std::uint32_t suivant = l.suivant;
+      if (coupes_[l.coupe].bas < sous) {
+        paires.push_back({l.coupe, t});
+      } else {
+        l.suivant = garde;
+        garde = m;
+      }
+      m = suivant;
     }
-    attente.resize(garde);
-    reste = reste || garde > 0;
-    if (garde == 0) attente.shrink_to_fit();
+    tete_[k] = garde;
+    reste = reste || garde != kFin;
   });
   // The deepest cuts first, each made once over the rectangle of the tiles that wait for it: a
   // move is set up once, and a row of nodes worked out once, however many tiles it crosses
@@ -231,7 +235,7 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
   c.temoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 0);
   for (int t = 0; t < c.tx_ * c.ty_; ++t)
     c.temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(t / c.tx_ * kTuile) * c.nx_ + t % c.tx_ * kTuile;
-  c.attente_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, {});
+  c.tete_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, kFin);
   for (int j = 0; j < c.ny_; ++j)
     std::copy_n(p.h_.data() + static_cast<std::ptrdiff_t>(j) * p.pasLigne_, c.nx_,
                 c.h_.begin() + static_cast<std::ptrdiff_t>(j) * c.nx_);
@@ -768,7 +772,11 @@ void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouveme
   Coupes(outil, mouvements, n, [&](const Coupe& c) {
     const auto k = static_cast<std::uint32_t>(coupes_.size());
     coupes_.push_back(c);
-    Tuiles(Etendue(c), [&](int t) { attente_[static_cast<std::size_t>(t)].push_back(k); });
+    Tuiles(Etendue(c), [&](int t) {
+      std::uint32_t& tete = tete_[static_cast<std::size_t>(t)];
+      maillons_.push_back({k, tete});
+      tete = static_cast<std::uint32_t>(maillons_.size() - 1);
+    });
   });
 }
 

@@ -110,7 +110,14 @@ private:
   static constexpr int kTuile = 32;
   int tx_ = 0, ty_ = 0;
   mutable std::vector<std::uint8_t> faite_;
-  mutable std::vector<std::vector<std::uint32_t>> attente_;
+  // The cuts waiting in each tile, chained from the tile's head through links held together
+  // (kFin ends a chain).
+  struct Maillon {
+    std::uint32_t coupe = 0, suivant = 0;
+  };
+  static constexpr std::uint32_t kFin = 0xffffffffu;
+  mutable std::vector<std::uint32_t> tete_;
+  mutable std::vector<Maillon> maillons_;
   // A cut: a straight move or a helix, by its tool.
   struct Coupe {
     FormeOutil outil;
