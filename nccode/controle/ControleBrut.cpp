@@ -108,6 +108,12 @@ inline int AuDessus(const float* ligne, int i0, int i1, float z) {
   return n;
 }
 
+// The nodes i0..i1 of a row less those at either end that stand at or below z.
+inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
+  while (i0 <= i1 && ligne[i0] <= z) ++i0;
+  while (i1 >= i0 && ligne[i1] <= z) --i1;
+}
+
 }  // namespace
 
 ARDEL_PLUSIEURS_NOEUDS
@@ -170,9 +176,13 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
   // (making a cut again where it was made changes nothing). A tile whose nodes all stand at or
   // below the lowest a cut can take them already is left by it: once a pocket's last level has
   // gone over a tile, the levels above it have nothing left to do there.
+  // Of cuts equally deep, the level ones of a flat end first (a pocket's passes): quickly made,
+  // they leave the tile at their level, where the sloped ones (its entry) have less left to do.
   std::sort(paires.begin(), paires.end(), [&](const Paire& a, const Paire& b) {
-    const double ba = coupes_[a.coupe].plancher, bb = coupes_[b.coupe].plancher;
-    return ba < bb || (ba == bb && a.coupe < b.coupe);
+    const Coupe &ca = coupes_[a.coupe], &cb = coupes_[b.coupe];
+    if (ca.plancher != cb.plancher) return ca.plancher < cb.plancher;
+    if (ca.aplat != cb.aplat) return ca.aplat;
+    return a.coupe < b.coupe;
   });
   for (std::size_t k = 0; k < paires.size();) {
     const Coupe& coupe = coupes_[paires[k].coupe];
@@ -373,7 +383,7 @@ void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, cons
 
 ARDEL_PLUSIEURS_NOEUDS
 void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by,
-                               double bz, const Cadre& cadre) const {
+                               double bz, const Cadre& cadre, float plancher) const {
   const double R = outil.rayon;
   if (R <= 0 || h_.empty()) return;
   const double dx = bx - ax, dy = by - ay, L = std::hypot(dx, dy);
@@ -417,14 +427,15 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
       }
     }
     if (xa > xb) continue;
-    const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-    const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+    int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+    int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
     if (plat) {
       const float z = static_cast<float>(zBas);
       for (int i = i0; i <= i1; ++i) ligne[i] = std::min(ligne[i], z);
       continue;
     }
+    Resserrer(ligne, i0, i1, plancher);
     const double qy = y - ay;
     if (droite && k == 0 && outil.genre == FormeOutil::Bille) {
       // A level ball: its end at the node's distance d from the segment, R - sqrt(R^2 - d^2) up.
@@ -454,7 +465,7 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
 }
 
 ARDEL_PLUSIEURS_NOEUDS
-void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const Cadre& cadre) const {
+void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const Cadre& cadre, float plancher) const {
   const double R = outil.rayon, r = hel.r, S = hel.balayage;
   if (R <= 0 || h_.empty()) return;
   const double cx = hel.cx, cy = hel.cy, a0 = hel.a0;
@@ -523,6 +534,16 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
     };
     for (int j = j0; j <= j1; ++j) {
       const double y = y0_ + j * pas_, vy = y - cy;
+      float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      {
+        // A row whose nodes within the ring's outer circle (a node to spare each side) all stand
+        // at the tip already.
+        const double e = ext2 - vy * vy;
+        const double w = std::sqrt(std::max(0.0, e)) + pas_;
+        const int a = std::max(cadre.i0, static_cast<int>(std::ceil((cx - w - x0_) / pas_)));
+        const int b = std::min(cadre.i1, static_cast<int>(std::floor((cx + w - x0_) / pas_)));
+        if (AuDessus(ligne, a, b, plancher) == 0) continue;
+      }
       double coupures[10];
       int n = 0;
       auto cercle = [&](double ccx, double ccy, double rr2) {
@@ -543,7 +564,6 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
       // A few values: in order by insertion.
       for (int a = 1; a < n; ++a)
         for (int b = a; b > 0 && coupures[b] < coupures[b - 1]; --b) std::swap(coupures[b], coupures[b - 1]);
-      float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       for (int c = 0; c + 1 < n; ++c) {
         const double xa = coupures[c], xb = coupures[c + 1];
         if (xb < xa + 1e-12 || !atteint(0.5 * (xa + xb), y)) continue;
@@ -584,8 +604,9 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
     for (const auto& b : bornes) {
       const double xa = std::max(b[0], bx0 - R), xb = std::min(b[1], bx1 + R);
       if (xa > xb) continue;
-      const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-      const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+      int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      Resserrer(ligne, i0, i1, plancher);
       if (!niveau && outil.genre == FormeOutil::Plat) {
         // Each side of the nodes lowered already.
         hp.vy = vy;
@@ -694,6 +715,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
       c.outil = outil, c.helice = true, c.h = *helice;
       c.bas = std::min(helice->z0, helice->z1);
       c.plancher = Plancher(outil, c.bas);
+      c.aplat = outil.genre == FormeOutil::Plat && helice->z0 == helice->z1;
       f(c);
     }
     helice.reset();
@@ -711,6 +733,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
         c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
         c.bas = std::min(m.z0, m.z1);
         c.plancher = Plancher(outil, c.bas);
+        c.aplat = outil.genre == FormeOutil::Plat && m.z0 == m.z1;
         f(c);
       }
       continue;
@@ -751,9 +774,9 @@ CarteBrut::Cadre CarteBrut::Etendue(const Coupe& c) const {
 
 void CarteBrut::Appliquer(const Coupe& c, const Cadre& cadre) const {
   if (c.helice)
-    AbaisserHelice(c.outil, c.h, cadre);
+    AbaisserHelice(c.outil, c.h, cadre, static_cast<float>(c.plancher));
   else
-    AbaisserDroite(c.outil, c.ax, c.ay, c.az, c.bx, c.by, c.bz, cadre);
+    AbaisserDroite(c.outil, c.ax, c.ay, c.az, c.bx, c.by, c.bz, cadre, static_cast<float>(c.plancher));
 }
 
 void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {

@@ -124,6 +124,7 @@ private:
     bool helice = false;
     double bas = 0;       // its tip's lowest
     double plancher = 0;  // the least it may leave a node at (its tool's end at its lowest)
+    bool aplat = false;   // level, of a flat end
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     Helice h;
   };
@@ -166,10 +167,11 @@ private:
   // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
   void Corde(int j, double x, double y, double R, int& i0, int& i1) const;
   // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius
-  // (within the frame).
+  // (within the frame). Nodes at or below `plancher` (what the move leaves a node at, at the
+  // least) may be passed over: the move leaves them as they are.
   void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz,
-                      const Cadre& cadre) const;
-  void AbaisserHelice(const FormeOutil& outil, const Helice& h, const Cadre& cadre) const;
+                      const Cadre& cadre, float plancher) const;
+  void AbaisserHelice(const FormeOutil& outil, const Helice& h, const Cadre& cadre, float plancher) const;
 };
 
 }  // namespace gouge

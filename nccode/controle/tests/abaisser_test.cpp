@@ -241,6 +241,31 @@ TEST(AbaisserBrut, AHelixAcrossFourTilesReadOneTileThenAll) {
     EXPECT_EQ(passes.Hauteur(c.x, c.y), c.h) << c.x << " " << c.y;
   d = Differences(memes, passes);
   EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
+
+  // The same turn of helix as a pocket's entry, then the pocket's pass at its foot (-2, a Ø3 tool
+  // along Y 5 from X 2 to 12, over Y 3.5 to 6.5) and a Ø6 ball's pass at -2.5 along Y 10 across
+  // the block (over Y 7 to 13, its end at d off its line 0.5 - sqrt(9 - d^2)). Read together, the
+  // deeper ball first, then the flat pass before the helix: the helix is left the nodes above
+  // what they made, where it keeps its heights worked above. (4.3, 7.3): helix rho 2.25943, ψ
+  // 2.70816, β 0.54836, -1.03659 under the ball's -0.80767; (4.1, 7.3): -0.95697, the row's
+  // first node in the helix's reach; (5, 6.9): -1.27983 beyond both passes; (6.3, 7.9): the ball
+  // -1.64243 under the helix's -0.88880; (8, 8): the ball -1.73607; in the flat pass -2.
+  CarteBrut poche = CarteBrut::Bloc(0, 0, 12.7, 12.7, 1);
+  CarteBrut pareille = poche;
+  const std::vector<MouvementCN> passe = {Droite(2, 5, -2, 12, 5, -2)}, boule = {Droite(0, 10, -2.5, 12.7, 10, -2.5)};
+  const FormeOutil bille6 = Outil(FormeOutil::Bille, 6);
+  poche.Differer(plat3, tour.data(), 1);
+  poche.Differer(plat3, passe.data(), 1);
+  poche.Differer(bille6, boule.data(), 1);
+  pareille.Abaisser(plat3, tour.data(), 1);
+  pareille.Abaisser(plat3, passe.data(), 1);
+  pareille.Abaisser(bille6, boule.data(), 1);
+  EXPECT_NEAR(poche.Profondeur(Outil(FormeOutil::Plat, 1), 6.35, 6.35, -2.5, 0.01), 0.5 - std::sqrt(0.005), 1e-6);
+  for (const Cas& c : {Cas{4.3, 7.3, -1.03659}, Cas{4.1, 7.3, -0.95697}, Cas{5, 6.9, -1.27983}, Cas{6.3, 7.9, -1.64243},
+                       Cas{8, 8, -1.73607}, Cas{5.3, 6.3, -2}, Cas{7, 4.8, -2}})
+    EXPECT_NEAR(poche.Hauteur(c.x, c.y), c.h, 1e-5) << c.x << " " << c.y;
+  d = Differences(pareille, poche);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
 }
 
 // ---- held to the first lowering ------------------------------------------------------------
