@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/Balayage.h"
@@ -160,8 +161,8 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
     while (m != kFin) {
       Maillon& l = maillons_[m];
       const std::uint32_t suivant = l.suivant;
-      if (coupes_[l.coupe].bas < sous) {
-        paires.push_back({l.coupe, t});
+      if (const Coupe& c = coupes_[l.coupe]; c.bas < sous) {
+        paires.push_back({c.plancher, l.coupe, t, !c.aplat});
       } else {
         l.suivant = garde;
         garde = m;
@@ -178,11 +179,8 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
   // gone over a tile, the levels above it have nothing left to do there.
   // Of cuts equally deep, the level ones of a flat end first (a pocket's passes): quickly made,
   // they leave the tile at their level, where the sloped ones (its entry) have less left to do.
-  std::sort(paires.begin(), paires.end(), [&](const Paire& a, const Paire& b) {
-    const Coupe &ca = coupes_[a.coupe], &cb = coupes_[b.coupe];
-    if (ca.plancher != cb.plancher) return ca.plancher < cb.plancher;
-    if (ca.aplat != cb.aplat) return ca.aplat;
-    return a.coupe < b.coupe;
+  std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) {
+    return std::tie(a.plancher, a.pente, a.coupe) < std::tie(b.plancher, b.pente, b.coupe);
   });
   for (std::size_t k = 0; k < paires.size();) {
     const Coupe& coupe = coupes_[paires[k].coupe];

@@ -157,10 +157,13 @@ private:
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
   mutable std::vector<std::size_t> temoin_;
-  // Work space of Rattraper: the cuts waiting in the tiles it reads.
+  // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them (the
+  // cut's least, whether it is other than a level pass of a flat end).
   struct Paire {
+    double plancher = 0;
     std::uint32_t coupe = 0;
     int tuile = 0;
+    bool pente = false;
   };
   mutable std::vector<Paire> paires_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
