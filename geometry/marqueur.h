@@ -10,23 +10,34 @@ namespace vektrajet {
 // A closed profile keeps its chosen start in these values (an element number from 1, a
 // percentage from 0): a negative value is never one of those.
 // Material standing beside the line a distance e (metres, below 1) beyond the end, off the wall
-// into the air rather than on its line, is marked kBoutContreMatiere - e: the contour stops the
-// tool its radius and the allowance short of where that material starts.
+// into the air within the band the side of a tool sweeps rather than on its line, is marked
+// kBoutContreMatiere - e: the contour stops the tool its radius and the allowance short of where
+// that material starts, the end itself when that material is nearer, its run-on past the end
+// otherwise.
 constexpr double kBoutContreMatiere = -1;
+// Material standing further off the wall than that band, where a lead leaving the wall past
+// the end would run (a step of the part well in front of the wall), adds kAuLarge: the run-on
+// then keeps to the band, where nothing stands nearer than e, and leaves the wall across it.
+constexpr double kAuLarge = -1;
 
 // The end (0 start, 1 end) of an open profile whose marker record starts at value m of g is
 // marked as standing against material.
-inline bool MarqueContreMatiere(double v) { return v <= kBoutContreMatiere && v > kBoutContreMatiere - 1; }
+inline bool MarqueContreMatiere(double v) { return v <= kBoutContreMatiere && v > kBoutContreMatiere + 2 * kAuLarge; }
+
+// The mark of material starting e beyond an end beside its line (au large: material further off
+// the wall within the reach of a lead).
+inline double MarqueBout(double e, bool auLarge) { return kBoutContreMatiere - e + (auLarge ? kAuLarge : 0); }
 
 template <class G>
 bool BoutContreMatiere(const G& g, long m, int bout) {
   return MarqueContreMatiere(g.Item(m + 5 + bout));
 }
 
-// How far beyond that end the material starts (metres): 0 on the end itself.
+// How far beyond that end the material starts beside its line (metres): 0 on the end itself.
 template <class G>
 double EcartContreMatiere(const G& g, long m, int bout) {
-  return kBoutContreMatiere - g.Item(m + 5 + bout);
+  const double v = g.Item(m + 5 + bout);
+  return kBoutContreMatiere - v + (v <= kBoutContreMatiere + kAuLarge ? kAuLarge : 0);
 }
 
 }  // namespace vektrajet

@@ -37,6 +37,10 @@ constexpr double kReculs[] = {2e-5, 1e-4, 5e-4, 1e-3, 2e-3, 4e-3, 8e-3, 1.6e-2, 
 constexpr double kEcartsBande[] = {2.5e-4, 5e-4, 1e-3, 1.5e-3, 2e-3, 3e-3, 4e-3, 5e-3,
                                    6e-3,   7e-3, 8e-3, 9e-3,   1e-2, 1.1e-2, 1.25e-2};
 constexpr double kPorteeBande = 3e-2;
+// Further off the wall, out to where a lead leaving the wall past the end runs (a normal or an
+// arc lead: the tool's diameter and the lead's clearance off the wall): material there, within
+// kPorteeBande beyond the end, keeps the run-on in the band above.
+constexpr double kEcartsLarge[] = {1.5e-2, 1.75e-2, 2e-2, 2.5e-2, 3e-2, 3.5e-2, 4e-2};
 // What is left of a wall whose whole stretch material covers (metres).
 constexpr double kReste = 1e-4;
 // A point of a wall of revolution this close to its face lies on it (metres).
@@ -93,20 +97,29 @@ BoutOuvert Sonder(const ClassRfFace& w, bool debut, double zBas, double zHaut) {
   if (debutMatiere > kContact) {
     // Beside the line, off the wall into the air as far as a tool's side reaches: material
     // starting a little beyond the end there (a slab standing proud a few millimetres past a
-    // gap) is in the way of the tool at the end, of its run-on and of its lead.
-    std::vector<double> cote;
-    for (const double z : zs)
-      for (const double o : kEcartsBande) {
-        ClassRfPoint p;
-        TransPointGP(E.x, E.y, z, p);
-        cote.insert(cote.end(), {p.x + o * nx, p.y + o * ny, p.z + o * nz, d.vx, d.vy, d.vz});
-      }
-    double ecart = 1e300;
-    for (const double t : cad::PartRayHits(*piece, cote, 0))
-      if (t >= 0) ecart = std::min(ecart, t);
-    if (ecart > kPorteeBande) return r;
+    // gap) is in the way of the tool at the end; further on (the far wall of a corner, a round
+    // ahead), in the way of its run-on. Further off the wall still, in the way of a lead that
+    // leaves the wall past the end.
+    auto premiere = [&](const auto& ecarts) {
+      std::vector<double> cote;
+      for (const double z : zs)
+        for (const double o : ecarts) {
+          ClassRfPoint p;
+          TransPointGP(E.x, E.y, z, p);
+          cote.insert(cote.end(), {p.x + o * nx, p.y + o * ny, p.z + o * nz, d.vx, d.vy, d.vz});
+        }
+      double t0 = 1e300;
+      for (const double t : cad::PartRayHits(*piece, cote, 0))
+        if (t >= 0) t0 = std::min(t0, t);
+      return t0;
+    };
+    // The rays just off the wall see material beside the line too.
+    const double ecart = std::min(premiere(kEcartsBande), debutMatiere);
+    const bool auLarge = premiere(kEcartsLarge) <= kPorteeBande;
+    if (ecart > kPorteeBande && !auLarge) return r;
     r.matiere = true;
-    r.ecart = std::max(ecart, kContact);
+    r.ecart = std::clamp(ecart, kContact, kPorteeBande);
+    r.auLarge = auLarge;
     return r;
   }
   r.matiere = true;

@@ -465,8 +465,8 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
           }
         }
         MarqueurBrut(doc, To16(kind), typeGeom, through, 0,
-                     debut.matiere ? vektrajet::kBoutContreMatiere - debut.ecart : 0,
-                     fin.matiere ? vektrajet::kBoutContreMatiere - fin.ecart : 0);
+                     debut.matiere ? vektrajet::MarqueBout(debut.ecart, debut.auLarge) : 0,
+                     fin.matiere ? vektrajet::MarqueBout(fin.ecart, fin.auLarge) : 0);
         // A pocket's outline round a rib lower than it: the rib's corners are written with the
         // rib's height, and the outline starts at a corner of the full height.
         std::vector<double> hauteurs(static_cast<size_t>(r.ifin - r.ideb + 1), h);

@@ -107,6 +107,9 @@ struct BoutOuvert {
   // Material standing beside the line rather than on it (off the wall into the air, within
   // the band a tool sweeps): how far beyond the end it starts (metres, 0 when on the line).
   double ecart = 0;
+  // Material further off the wall, where a lead leaving the wall past the end would run, within
+  // that reach beyond the end.
+  bool auLarge = false;
 };
 // The start (debut) or the end of the profile whose first or last wall is w, the cut running
 // from zHaut down to zBas: material met along the wall's line out of that end (or before it:

@@ -928,10 +928,14 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // Material beside the line that starts beyond the end leaves that much more room.
           const double ecart = k < static_cast<int>(ecarts.size()) ? ecarts[static_cast<size_t>(k)][static_cast<size_t>(b)] : 0;
           const double court = R + op.SurepXY / 1000 - ecart;
-          // Material that far past the end leaves the tool room at the end itself: the end is
-          // run as a free one.
+          // Material that far past the end leaves the tool room at the end itself, not for a
+          // run-on and a lead of any length: the run-on goes on along the line as far as it was
+          // asked, stopping the tool its radius and the allowance short of that material, and
+          // leaves the wall across it there, as at an end against material (the tool keeping to
+          // the band beside the line where nothing stands nearer).
           if (court <= 1e-9) {
-            bouts[static_cast<size_t>(b)] = false;
+            const double demande = b == 0 ? gardeAccDemandee : gardeDegDemandee;
+            leads::RunOn(cc, cs, std::min(demande, -court), b == 0, k);
             continue;
           }
           if (!Raccourcir(cc, k, court, b == 0) || !Raccourcir(cs, k, court, b == 0)) {
@@ -1176,7 +1180,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // At an end against material the pass comes down and goes up where it stops, with no
           // run along the profile into that material.
           Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, bouts[0] ? 0 : gardeAcc,
-                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k));
+                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k, bouts));
           // The approach pair's first move switches the control's radius compensation on, and a
           // control runs it only when it is longer than the tool radius, which it is exactly: once
           // its ends are rounded in the program it may fall short. A hundredth of a millimetre

@@ -54,10 +54,19 @@ bool ContAccostTgOuv(ClassGeom& cgeo, ClassGeom& cgeos, double gardAcc,
   }
 }
 
+namespace {
+// An approach or retract pair across the wall at an end against material: its move along the
+// line is a hair long, and the move that switches the compensation on or off runs across the
+// wall, a hair over the tool's radius, as the lead across the wall of the other leads does.
+constexpr double kPasLeLongDeLaLigne = 2e-6;
+constexpr double kGardeTravers = 5e-5;
+}  // namespace
+
 bool ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,
                                    ClassGeom& cgeoAs, ClassGeom& cgeoR, ClassGeom& cgeoRs,
                                    int accost, double gardAcc, double gardDeg, double ZAR,
-                                   double pasZ, double diam, int deport, int profil) {
+                                   double pasZ, double diam, int deport, int profil,
+                                   const std::array<bool, 2>& contre) {
   try {
     const double R = diam / 2;
     // Code 3 turns the prolongations into ramps of one pass depth.
@@ -83,8 +92,9 @@ bool ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,
     }
 
     // Approach pair at the clearance height, opened by the first profile's marker values.
-    const ClassPoint PT = PolarDe(PS, a + kPi, 0.001);
-    const ClassPoint PU = PolarDe(PT, a + kPi, R);
+    const bool travers0 = contre[0] && deport != 0;
+    const ClassPoint PT = PolarDe(PS, a + kPi, travers0 ? kPasLeLongDeLaLigne : 0.001);
+    const ClassPoint PU = travers0 ? PolarDe(PT, a + deport * kPiSur2, R + kGardeTravers) : PolarDe(PT, a + kPi, R);
     const ClassPoint PV = PolarDe(PT, a + deport * kPiSur2, R);
     const ClassPoint PW = PolarDe(PS, a + deport * kPiSur2, R);
     std::vector<double> marker = {-2, cgeo.item(2), cgeo.item(3), cgeo.item(4), cgeo.item(5),
@@ -120,8 +130,9 @@ bool ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,
     }
 
     // Retract pair, appended without a marker.
-    const ClassPoint PH = PolarDe(PG, b, 0.001);
-    const ClassPoint PI = PolarDe(PH, b, R);
+    const bool travers1 = contre[1] && deport != 0;
+    const ClassPoint PH = PolarDe(PG, b, travers1 ? kPasLeLongDeLaLigne : 0.001);
+    const ClassPoint PI = travers1 ? PolarDe(PH, b + deport * kPiSur2, R + kGardeTravers) : PolarDe(PH, b, R);
     const ClassPoint PJ = PolarDe(PG, b + deport * kPiSur2, R);
     const ClassPoint PK = PolarDe(PH, b + deport * kPiSur2, R);
     tb.clear();

@@ -4,6 +4,7 @@
 // when one of its moves could not be built. The members of ClassTraj of the same names call
 // these and drop the answer. Internal to the toolpath library.
 
+#include <array>
 #include <vector>
 
 #include "geometry/ClassGeom.h"
@@ -32,10 +33,13 @@ bool ContAccostArcTg(ClassGeom& cgeo, ClassGeom& cgeos, double garde, double lon
 
 bool ContAccostTgOuv(ClassGeom& cgeo, ClassGeom& cgeos, double gardAcc, double gardDeg,
                      double diam, int deport, int profil);
+// At an end against material (contre[0] the start, contre[1] the end), under radius
+// compensation, the approach or retract pair leaves the profile's line across the wall, on the
+// tool's side, where it would otherwise run on along the line into that material.
 bool ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA, ClassGeom& cgeoAs,
                         ClassGeom& cgeoR, ClassGeom& cgeoRs, int accost, double gardAcc,
                         double gardDeg, double ZAR, double pasZ, double diam, int deport,
-                        int profil);
+                        int profil, const std::array<bool, 2>& contre = {false, false});
 
 // The open sides of an open pocket: the elements of the profiles of kind 5 of a machining
 // geometry, each as the chord from its point to the next one (metres).

@@ -550,10 +550,10 @@ const Fixture kFixtures[] = {
      },
      // The round and the wall Y 40 are contoured down to the flange's top (Z -30), which stands
      // over their foot, and say so. The wall Y 40 under the flange is out of reach. The flange's
-     // front picked alone: its contour's run-on past its end at X 75 reaches the block's wall
-     // X 60, 15 mm on, further than the tool's radius and allowance but nearer than the run-on's
-     // end: refused by the check against the part.
-     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, kEntaille}, {5, ""},
+     // front picked alone: the round stands 13.3 mm beyond its end at X 75, beside its line,
+     // further than the tool's radius and allowance: its run-on stops the tool that much short
+     // of the round and leaves the wall across it, and it is coded.
+     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, ""}, {5, ""},
       {5, kPiedNonAtteint}, {6, ""}, {7, ""}, {8, "", 0.99}, {9, kHorsDePortee}, {10, ""}, {11, ""}, {12, ""}}},
     // The same L-shaped block without the slab.
     {"CoinR30Seul",
@@ -1022,6 +1022,102 @@ TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops
   EXPECT_TRUE(vu);
 }
 
+// The flange's front Y 20 of the R30 corner (CoinR30) picked alone: its contours run from its
+// end X 75 towards +X, the tool on the -Y side. Before that end, the round (centre (90, 10),
+// r 30) stands beside the front's line: the end's probe, its rays 0.01 mm off the wall, meets
+// it at X 90 - √(30² - 9.99²) = 61.712, 13.288 mm on. The Ø10 contours' run-ons (8 mm asked)
+// come no nearer to it than 5 mm and their allowance: the roughing (0.3) from X 75 - (13.288 -
+// 5.3) = 67.012, the finishing its whole 8 mm, from X 67; each enters across the wall there,
+// its lead starting 5.05 mm off the contour (Y 20 - allowance - 5.05). Before, the run-on and
+// its side step of one radius took the tool's centre to X 62, 3.4 mm into the round (refused).
+TEST_F(Recalcul, TheFlangesRunOnStopsShortOfTheRoundBesideItsLine) {
+  auto doc = Inserer("CoinR30");
+  ASSERT_TRUE(doc);
+  const auto boites = Proposer(gp_Pnt(0.0875, 0.02, -0.0325), doc);
+  EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+  ASSERT_EQ(doc->Operations->Count(), 2);
+  const std::map<std::string, double> departs = {{"CONTOUR EBAUCHE", 0.067012}, {"CONTOUR FINITION", 0.067}};
+  for (const auto& op : *doc->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    ASSERT_EQ(departs.count(op->NomOper), 1u) << op->NomOper;
+    const double depart = departs.at(op->NomOper);
+    const double yLead = 0.02 - op->SurepXY / 1000 - 0.00505;
+    double xMin = 1;
+    bool lead = false;
+    const auto& v = op->colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2) continue;
+      xMin = std::min(xMin, v[i + 1]);
+      lead = lead || (std::fabs(v[i + 1] - depart) < 1e-6 && std::fabs(v[i + 2] - yLead) < 1e-6);
+    }
+    EXPECT_NEAR(xMin, depart, 1e-6) << op->NomOper;
+    EXPECT_TRUE(lead) << op->NomOper;
+  }
+}
+
+// The same front with each lead of an open contour instead of the proposal's: straight runs
+// (0), along the normal (1), arcs after runs (4) and ramps (2, 3). Coded under the check against
+// the part and run through rs274 at the real radius: nothing of the part cut, and the contours
+// come no nearer the round than the tool's radius and allowance along the front's line, their
+// moves below the block's top included. Before, the ramps' approach pair at that end, 2 mm over
+// the flange, ran 1 mm and a radius on along the line: refused, 5 mm into the round at X 61.002
+// Y 19.7 Z -28.
+TEST_F(Recalcul, TheFlangesFrontIsCodedCleanWithEveryLeadOfAnOpenContour) {
+  RS274_REQUIRE_OR_SKIP();
+  auto doc = Inserer("CoinR30");
+  ASSERT_TRUE(doc);
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  for (const int accost : {0, 1, 4, 2, 3}) {
+    SCOPED_TRACE(::testing::Message() << "lead " << accost);
+    const auto boites = Proposer(gp_Pnt(0.0875, 0.02, -0.0325), doc);
+    EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+    ASSERT_EQ(doc->Operations->Count(), 2);
+    for (const auto& op : *doc->Operations) op->Accostage = accost;
+    app::Messages m;
+    std::vector<std::string> refus;
+    {
+      rt::MsgBoxRecorder r;
+      app::Recalculer(*doc, m, [assemblage](const ModeleEntite& eu, ModeleOperation& op, const ModeleOutil& o) {
+        return gouge::RefuserTrajetEntaillant(assemblage, eu.NomComposant, eu.NomEU, op, o);
+      });
+      for (const auto& b : r.calls) refus.push_back(b.text);
+    }
+    EXPECT_TRUE(refus.empty()) << ::testing::PrintToString(refus);
+    for (const auto& op : *doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    fs::remove(dir / "PLAQUE.ngc");
+    {
+      gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+      rt::MsgBoxRecorder r;
+      app::Coder(doc, dir, "essai", m);
+    }
+    ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc"));
+    const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended);
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    // Below the round's top, beside the front, each contour's centre keeps 5 mm and its
+    // allowance off the round's nearest point along the line, X 61.712: X 67.012 for the
+    // roughing (0.3), X 66.712 for the finishing (to the program's thousandths, less the ramps'
+    // pair's 0.002 mm step along the line).
+    std::map<std::string, double> limites;
+    for (const auto& op : *doc->Operations)
+      limites["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = 61.712 + 5 + op->SurepXY;
+    int vus = 0;
+    for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+      const auto l = limites.find(mv.operation);
+      if (l == limites.end()) continue;
+      for (const auto& q : rs274_check::Sample(mv, 0.1)) {
+        if (q.y > 20 || q.z >= 0) continue;
+        ++vus;
+        EXPECT_GE(q.x, l->second - 0.005) << mv.operation << " at (" << q.x << ", " << q.y << ", " << q.z << ")";
+      }
+    }
+    EXPECT_GT(vus, 0);
+  }
+}
+
 // The low rib's pocket (NervureBasse) picked by its floor, proposed, coded and run through rs274:
 // above the rib's top the pocket is cleared across the rib's footprint, the whole 20..80 x
 // 20..60. The Ø12 roughing keeping 0.3 mm, 6 mm a ring, runs its rings 6.3, 12.3 and 18.3 mm
@@ -1446,6 +1542,9 @@ const CasSession kSessions[] = {
     // The concave R30 round of the L-shaped block, at 135° about its centre (90, 10): cut down to
     // its foot, Z -40.
     {"CoinR30Seul", 68.7867966, 31.2132034, -20, "", 0, "", 95, -40},
+    // The flange's front Y 20 of the R30 corner, whose run-on past its end X 75 stops short of
+    // the round beside its line: cut down to its foot, the flange's underside, Z -35.
+    {"CoinR30", 87.5, 20, -32.5, "", 0, "", 95, -35},
     // The front wall past whose end the slab stands 3 mm off its line: cut down to its foot.
     {"EpauleeEcartee", 30, 0, -20, "", 0, "", 55, -40},
     // The L-shaped wall Y 30 of the steps: cut down to the high step's floor, Z -4, and said so.

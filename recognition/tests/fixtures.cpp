@@ -322,3 +322,21 @@ std::string EpauleeEcarteeBlob() {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string BrideBlob(bool poteau) {
+  auto boite = [](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+  };
+  TopoDS_Shape s = BRepAlgoAPI_Fuse(boite(0, 0.04, -0.04, 0.1, 0.08, 0), boite(0.075, 0.02, -0.035, 0.1, 0.04, -0.03)).Shape();
+  if (poteau) {
+    s = BRepAlgoAPI_Fuse(s, boite(0, 0.005, -0.04, 0.01, 0.04, 0)).Shape();
+    s = BRepAlgoAPI_Fuse(s, boite(0, -0.01, -0.04, 0.072, 0.005, 0)).Shape();
+  } else {
+    s = BRepAlgoAPI_Fuse(s, boite(0, 0, -0.04, 0.06, 0.04, 0)).Shape();
+  }
+  return cad::ShapeToBlob(cad::UnifyFaces(s));
+}
+
+}  // namespace formetest

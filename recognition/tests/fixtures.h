@@ -142,3 +142,13 @@ namespace formetest {
 // (part frame).
 std::string EpauleeEcarteeBlob();
 }  // namespace formetest
+
+namespace formetest {
+// An L-shaped block z -0.04 to 0 (x 0-0.06 for y 0-0.08, x 0.06-0.1 for y 0.04-0.08) and a
+// flange z -0.035 to -0.03 standing out of its wall y 0.04 over x 0.075-0.1, to y 0.02: past
+// the end x 0.075 of the flange's front, the block's wall x 0.06 stands across its line 0.015
+// on. With `poteau`, the block is x 0-0.1 for y 0.04-0.08 only, holding by an arm x 0-0.01 a
+// post x 0-0.072, y -0.01 to 0.005 (z -0.04 to 0): before the flange's front and 0.015 off its
+// line, 0.003 past its end (part frame).
+std::string BrideBlob(bool poteau = false);
+}  // namespace formetest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "fixtures.h"
@@ -141,17 +142,17 @@ bool Choisit(const TempDir& dir, const std::string& blob, double x, double y, do
 // deep, in such passes and keeping such an allowance as given), the tool on the travel's left
 // (inside a pocket), entered along the normal; computed.
 void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOperation& op, double profondeur = 10,
-                double passe = 5, double surep = 0.3) {
+                double passe = 5, double surep = 0.3, double garde = 3, int accostage = 0) {
   op.Typoper = 15;
   op.NomOper = "CONTOUR";
   op.NomEU = entite;
   op.Profondeur = profondeur;
   op.Passe = passe;
   op.GardeZ = 5;
-  op.GardeAccoste = op.GardeDegage = 3;
+  op.GardeAccoste = op.GardeDegage = garde;
   op.SurepXY = surep;
   op.Deport = 1;
-  op.Accostage = 0;
+  op.Accostage = accostage;
   ModeleOutil out;
   out.Diametre = 10;
   vektrajet::ClassTraj t;
@@ -373,6 +374,59 @@ TEST(PocheEcrite, MaterialBesideTheLinePastAWallsEndStopsTheContourShortOfIt) {
   for (size_t i = 0; i + 8 <= v.size(); i += 8)
     if (v[i] > -2) xMax = std::max(xMax, v[i + 1]);
   EXPECT_NEAR(xMax, 0.0577, 1e-8);
+}
+
+// The flange's front Y 20 (x 75..100, Z -35..-30) picked alone, past its end at X 75:
+// - the block's wall X 60 stands across its line 15 mm on, from 0 to 20 mm off the front: in
+//   the band a tool's side sweeps and further off, where a lead leaving the wall would run. The
+//   end is marked -1 - 0.015 - 1.
+// - or a post stands before the front 15 to 25 mm off its line, from 3 mm past its end, and
+//   nothing nearer the line within 30 mm: marked -1 - 0.030 - 1.
+// The other end, X 100, runs into the air. Contoured with a Ø10 cutter keeping 0.3 mm, the
+// tool's centre runs Y 14.7 towards -X; past X 75 its run-on goes on along that line as far as
+// it was asked, but no nearer the wall than the tool's radius and the allowance, X 60 + 5.3 =
+// 65.3, whatever the lead asked; then it leaves the wall across it, the lead's end a hair over
+// the radius off the contour, Y 19.7 - 5.05 = 14.65, and goes no further off. (A ramp lead rises
+// where the tool stops; its retract pair goes 0.002 mm on along the line, X 65.298, then across
+// the wall.) Before, the run-on of 12 mm and its side step took the centre to X 58,
+// past the wall; the normal lead at the end took it out to Y 6.7, the tool 1.5 mm into the
+// post's corner (72, 5); the ramp's retract pair ran on R + 1 mm along the line, to X 59.3.
+TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialFurtherOn) {
+  const struct {
+    bool poteau;
+    int accostage;
+    double garde, xMin;
+  } cas[] = {{false, 0, 12, 0.0653}, {false, 0, 3, 0.072},     {false, 1, 12, 0.0653},
+             {false, 4, 12, 0.0653}, {false, 2, 12, 0.065298}, {true, 1, 8, 0.067}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(::testing::Message() << (c.poteau ? "post" : "wall") << ", lead " << c.accostage << ", run-on "
+                                      << c.garde);
+    TempDir dir;
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    ASSERT_TRUE(Choisit(dir, formetest::BrideBlob(c.poteau), 0.0875, 0.02, -0.0325, doc));
+    const auto r = Records(doc);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0][2], 4);  // open
+    EXPECT_NEAR(std::min(r[0][5], r[0][6]), c.poteau ? -2.03 : -2.015, 1e-6);
+    EXPECT_EQ(std::max(r[0][5], r[0][6]), 0);
+
+    ModeleOperation op;
+    ContourD10(doc, "PAROI", op, 5, 5, 0.3, c.garde, c.accostage);
+    ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+    double xMin = 1, yMin = 1;
+    bool lead = false;
+    const auto& v = op.colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2) continue;
+      xMin = std::min(xMin, v[i + 1]);
+      if (v[i + 1] < 0.075) yMin = std::min(yMin, v[i + 2]);
+      lead = lead || (std::fabs(v[i + 1] - c.xMin) < 1e-8 && std::fabs(v[i + 2] - 0.01465) < 1e-8);
+    }
+    EXPECT_NEAR(xMin, c.xMin, 1e-8);
+    EXPECT_TRUE(lead);
+    EXPECT_NEAR(yMin, 0.01465, 1e-8);
+  }
 }
 
 // A pocket 20..80 x 20..60 mm in a block 100 x 80 (top at Z 0), floor at Z -10, crossed from its
