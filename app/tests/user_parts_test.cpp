@@ -653,6 +653,13 @@ const RefusBague kRefusBague[] = {
     // The Ø40 behind the groove, proposed threaded: a thread's approach two pitches in front of
     // its start (4.5 for M40, Z-31) stands in the Ø40 before the groove; not coded.
     {"Diametre40Arriere", {20, -47.5, {}, ""}, "OPERATION FILETAGE FILETAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE"},
+    // The shoulder at Z-26 and the groove's back wall at Z-40, each proposed faced alone: faced
+    // from outside with the whole bar standing in front, the tool stepped back to Z-25 (Z-39)
+    // would leave at a rapid through 6.5 (3) mm of bar never cut.
+    {"Epaulement26", {17, -26, {}, ""},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+    {"FlancGorge40", {18.5, -40, {}, ""},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
 };
 
 class RefusDeLaBague : public ::testing::TestWithParam<RefusBague> {};

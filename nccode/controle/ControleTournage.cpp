@@ -287,20 +287,34 @@ int BarreEntamee::Rang(double z) const {
   return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(dehors_.size() - 1)));
 }
 
-void BarreEntamee::Couper(double r, double z, bool exterieur) {
+void BarreEntamee::Couper(double r, double z, bool exterieur, bool versAvant) {
   if (z > b_.zAvant) return;
   // A cut below the bar's back takes the whole length in front of it.
   const int k0 = z < z0_ ? 0 : Rang(z);
-  // Each step holds the least (the most) of the cuts at or behind it: along z the radii only
-  // fall (rise), and once a step holds r or less (more) every step in front of it does too.
-  for (std::size_t k = static_cast<std::size_t>(k0); k < dehors_.size(); ++k) {
-    if (exterieur) {
-      if (dehors_[k] <= r) break;
-      dehors_[k] = r;
-    } else {
-      if (dedans_[k] >= r) break;
-      dedans_[k] = r;
+  const auto n = dehors_.size();
+  if (exterieur) {
+    if (versAvant) return;
+    if (z < z0_) {
+      for (auto& d : dehors_) d = std::min(d, r);
+      return;
     }
+    const auto k = static_cast<std::size_t>(k0);
+    dehors_[k] = std::min(dehors_[k], r);
+    // In front: the layer up to what is cut already at r, or to the front face, when the insert
+    // can take it.
+    const auto prise = static_cast<std::size_t>(kPriseAvant / pas_);
+    std::size_t j = k + 1;
+    while (j < n && j - k <= prise && dehors_[j] > r) ++j;
+    const bool coupe = j < n && dehors_[j] <= r;
+    if (coupe || b_.zAvant - z <= kPriseAvant + 1e-9)
+      for (std::size_t i = k + 1; i < (coupe ? j : n); ++i) dehors_[i] = std::min(dehors_[i], r);
+    return;
+  }
+  // Inside, each step holds the most of the cuts at or behind it: along z the radii only rise,
+  // and once a step holds r or more every step in front of it does too.
+  for (std::size_t k = static_cast<std::size_t>(k0); k < n; ++k) {
+    if (dedans_[k] >= r) break;
+    dedans_[k] = r;
   }
 }
 
@@ -317,6 +331,17 @@ double BarreEntamee::Profondeur(double r, double z) const {
   double d = std::min({b_.rayon - r, b_.zAvant - z, z - b_.zArriere});
   if (std::isfinite(dehors)) d = std::min(d, dehors - r);
   if (std::isfinite(dedans)) d = std::min(d, r - dedans);
+  // Along z, to the nearest step cleared at r (a step either side counts as touching: the
+  // steps are as fine as the points the moves are followed by).
+  const auto n = static_cast<std::ptrdiff_t>(dehors_.size());
+  const auto ki = static_cast<std::ptrdiff_t>(k);
+  for (std::ptrdiff_t e = 1; ki - e >= 0 || ki + e < n; ++e) {
+    const double loin = static_cast<double>(e - 1) * pas_;
+    if (loin >= d) break;
+    if ((ki - e >= 0 && dehors_[static_cast<std::size_t>(ki - e)] <= r) ||
+        (ki + e < n && dehors_[static_cast<std::size_t>(ki + e)] <= r))
+      d = loin;
+  }
   return std::max(0.0, d);
 }
 
@@ -389,7 +414,20 @@ std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, B
       });
     if (piece.profondeur > seuil) return piece;
     if (matiere.profondeur > seuil) return matiere;
-    if (!m.rapide && barre) PointsDuMouvement(m, pas, [&](double r, double z) { barre->Couper(r, z, exterieur); });
+    if (!m.rapide && barre) {
+      // Each point cut with the way the tool goes from it (the last, the way it came).
+      bool premier = true, versAvant = false;
+      double r0 = 0, z0 = 0;
+      PointsDuMouvement(m, pas, [&](double r, double z) {
+        if (!premier) {
+          versAvant = z > z0 + 1e-9;
+          barre->Couper(r0, z0, exterieur, versAvant);
+        }
+        premier = false;
+        r0 = r, z0 = z;
+      });
+      barre->Couper(r0, z0, exterieur, versAvant);
+    }
   }
   return std::nullopt;
 }

@@ -13,11 +13,14 @@
 // deep is its distance to that section's outline.
 //
 // The bar is a cylinder about the axis, from its front face back. What the operations have cut
-// of it so far is tracked as the shadow of their cutting points: a tool that cuts outside at
-// (r, z) has come in from the bar's skin and front, so nothing of the bar is left at a larger
-// radius in front of z; a tool that cuts inside (a drill, a boring bar) leaves nothing at a
-// smaller radius in front of z. A rapid is held against what is left of the bar: into it deeper
-// than the check allows, it runs into stock still uncut.
+// of it so far is tracked step by step along z: a tool that cuts outside at (r, z) has come
+// down to r at that z, so nothing of the bar is left there at a larger radius; in front of z
+// it has cleared only the layer its insert can take from the front (kPriseAvant), up to what
+// is cut already or to the bar's front face: a shoulder faced behind a length of uncut bar
+// leaves that bar standing. A tool going back towards the front clears nothing more (it runs
+// where its insert has been). A tool that cuts inside (a drill, a boring bar) leaves nothing at
+// a smaller radius in front of z. A rapid is held against what is left of the bar: into it
+// deeper than the check allows, it runs into stock still uncut.
 
 #include <array>
 #include <functional>
@@ -91,8 +94,11 @@ struct Barre {
 class BarreEntamee {
 public:
   explicit BarreEntamee(const Barre& b, double pas = 0.05);
-  // A cutting point of an outside tool (exterieur) or of an inside one.
-  void Couper(double r, double z, bool exterieur);
+  // A cutting point of an outside tool (exterieur) or of an inside one; versAvant: the tool
+  // going towards the front there.
+  void Couper(double r, double z, bool exterieur, bool versAvant = false);
+  // The axial layer (mm) an outside insert takes in front of its tip as it faces.
+  static constexpr double kPriseAvant = 5.0;
   // How deep (mm) a point lies in what is left of the bar, 0 outside it.
   double Profondeur(double r, double z) const;
   // Whether no point of the box is in the bar (beside it, in front of it or behind it).
@@ -102,8 +108,8 @@ private:
   Barre b_;
   double pas_;
   double z0_;
-  // For each step along z from the back: the smallest radius an outside cut reached at or
-  // behind it, and the largest an inside cut reached.
+  // For each step along z from the back: the smallest radius down to which outside cuts have
+  // cleared it, and the largest an inside cut reached at or behind it.
   std::vector<double> dehors_, dedans_;
   int Rang(double z) const;
 };

@@ -172,6 +172,38 @@ TEST(BarreEntamee, RapidsAreHeldAgainstWhatTheCutsLeft) {
   EXPECT_NEAR(p->profondeur, 2.5, 1e-9);
 }
 
+// A shoulder faced behind uncut bar: the sleeve's Ø42 bar from Z1 to Z-56, nothing turned yet,
+// its shoulder at Z-26 faced from outside down to Ø27 and the tool stepped back at feed to
+// X29 Z-25. The facing cleared the bar at Z-26 only: the 27 mm standing in front of it is more
+// than the insert takes from the front. Out at Z-25 the rapid crosses the bar from r14.5 to its
+// skin r21, at worst 1 mm from the cut at Z-26 (less the 0.05 the steps are followed by); out
+// along the cut at Z-26 it is clear. The same facing 4 mm behind the bar's front face takes the
+// layer in front of it, and the rapid at Z-2 is clear.
+TEST(BarreEntamee, AShoulderFacedBehindUncutBarLeavesTheBarInFrontOfIt) {
+  Barre b;
+  b.rayon = 21;
+  b.zAvant = 1;
+  b.zArriere = -56;
+  const std::vector<nc::MouvementCN> dressage = {Mvt(true, 22, -26, 22, -26), Mvt(false, 22, -26, 13.5, -26),
+                                                 Mvt(false, 13.5, -26, 14.5, -25)};
+  {
+    BarreEntamee barre(b);
+    EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, dressage, true, 0.01));
+    const auto p = gouge::VerifierTournage(nullptr, &barre, {Mvt(true, 14.5, -25, 22, -25)}, true, 0.01);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->matiere);
+    EXPECT_NEAR(p->profondeur, 1.0, 0.05 + 1e-9);
+    EXPECT_NEAR(p->z, -25, 1e-9);
+    EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, {Mvt(true, 13.5, -26, 22, -26)}, true, 0.01));
+  }
+  {
+    BarreEntamee barre(b);
+    const std::vector<nc::MouvementCN> avant = {Mvt(false, 22, -3, 13.5, -3), Mvt(false, 13.5, -3, 14.5, -2)};
+    EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, avant, true, 0.01));
+    EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, {Mvt(true, 14.5, -2, 22, -2)}, true, 0.01));
+  }
+}
+
 namespace {
 
 constexpr double mm = 0.001;
@@ -317,15 +349,32 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
 // now ends with its compensation cancelled and its tool out at its safety X (Ø430) and Z (10)
 // before the second moves; the second, ending on the recess's floor beside its outer wall, goes
 // out along the axis first. Held by the turning check against the pulley and its bar, the
-// program is coded with no refusal.
+// program is coded with no refusal once the recess is roughed before it is finished (faced at
+// Z-4, Z-8 and Z-10, each layer 4 mm or less in front of the insert).
 TEST(ControleTournage, TwoOperationsOfOneToolRoundTheRecessKeepOutOfThePartAndTheBar) {
-  const Code c = Coder(Poulies());
+  auto doc = Poulies();
+  auto ebauche = Operation(3, 2, 2);
+  ebauche->NomOper = "EBAUCHE";
+  auto& e = *ebauche->colTrajet;
+  Marqueur(e, -2, 0, 0);
+  for (double z : {-4.0, -8.0, -10.0}) {
+    R(e, 0, 177.5, 1);
+    R(e, 0, 177.5, z);
+    R(e, 0, 100, z);
+    R(e, 0, 100, 1);
+  }
+  for (const auto& op : doc->Operations->raw())
+    if (op->IDOper == 2) op->OrdreOutil = 3;
+  for (const auto& en : doc->Entites->raw())
+    if (en->IDEU == 2) en->colIDOper->Add(3.0);
+  doc->Operations->Add(ebauche);
+  const Code c = Coder(doc);
   for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
   std::string programme;
   for (const auto& l : c.blocs) programme += l + "\n";
   SCOPED_TRACE(programme);
   const auto& lignes = c.blocs;
-  const auto debut = std::find(lignes.begin(), lignes.end(), "(OPERATION CREUSURE FINITION)");
+  const auto debut = std::find(lignes.begin(), lignes.end(), "(OPERATION CREUSURE EBAUCHE)");
   ASSERT_NE(debut, lignes.end());
   // Before the recess: G40 and the retract, radially then along the axis.
   EXPECT_EQ(std::vector<std::string>(debut - 3, debut), (std::vector<std::string>{"G40", "G0 X430", "G0 Z10"}));
