@@ -63,17 +63,26 @@ void Exiger(bool ok) {
 }
 
 // Input copy: the profiles of geom whose -2 marker does not say "not machined" (kind 5); a -4
-// profile goes with the -2 profile before it.
-void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperation& op) {
+// profile goes with the -2 profile before it. A neighbouring outline of the floor (beside walls
+// contoured alone) is copied as a closed profile of its own, its number set in voisins (from 1):
+// offset with the others, it holds the leads clear of it, and is not contoured.
+void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperation& op, std::vector<bool>& voisins) {
   const long n = g.Count();
   bool pris = false;
+  voisins.assign(1, false);
   for (long i = 1; i <= n; i += 8) {
     double rec[8];
     for (int j = 0; j < 8; ++j) rec[j] = g.Item(i + j);
     if (rec[0] == -2) {
-      pris = rec[2] != 5;
+      const bool voisin = ProfilVoisin(g, i);
+      pris = rec[2] != 5 || voisin;
+      if (voisin) {
+        rec[2] = 2;
+        rec[5] = 0;
+      }
       // Type 16 sets the kind of closed profiles from the lead-in code.
-      if (op.Typoper == 16 && rec[2] < 3) rec[2] = op.Accostage > 3 ? 2 : 1;
+      if (op.Typoper == 16 && rec[2] < 3 && !voisin) rec[2] = op.Accostage > 3 ? 2 : 1;
+      if (pris) voisins.push_back(voisin);
     }
     if (pris) rt::Obj(in.colGeom).Append(rec, 8);
   }
@@ -791,7 +800,9 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     // False once the operation is refused.
     auto bande = [&](const rt::Values& geom, const std::vector<double>* niveauxChoisis) -> bool {
       ClassGeom in;
-      CopieEntree(rt::Obj(geom), in, op);
+      std::vector<bool> voisins;
+      CopieEntree(rt::Obj(geom), in, op, voisins);
+      auto voisin = [&](int k) { return k >= 0 && k < static_cast<int>(voisins.size()) && voisins[static_cast<size_t>(k)]; };
       const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
 
       // Preparation: sense, start point and arcs of each machined profile.
@@ -805,6 +816,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         const int kind = in.typegeom(k);
         if (kind == 5) {
           in.Supprime(k);
+          if (k < static_cast<int>(voisins.size())) voisins.erase(voisins.begin() + k);
           --nb;
           --k;
           continue;
@@ -870,13 +882,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       // refused, not coded.
       if (deport != 0) {
         for (int k = 1; k <= surep->NbProfil(); ++k)
-          if (RondTropPetit(*surep, R, k)) {
+          if (!voisin(k) && RondTropPetit(*surep, R, k)) {
             DecalageInverse = false;
             RefusStrategie(op, ProfilTropPetit(outil.D));
             return false;
           }
         for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
-          if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
+          if (!voisin(k) && centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
             DecalageInverse = false;
             RefusStrategie(op, ProfilTropPetit(outil.D));
             return false;
@@ -905,6 +917,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
 
       const int nbProfils = cc.NbProfil();
       for (int k = 1; k <= nbProfils; ++k) {
+        if (voisin(k)) continue;
         // The lead asked, which a closed profile too narrow for it may change for a normal one.
         int accost = accostDemande;
         if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {

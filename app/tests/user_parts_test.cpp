@@ -76,9 +76,6 @@ struct CasFace {
 
 void PrintTo(const CasFace& c, std::ostream* os) { *os << c.nom; }
 
-// A contour round a wall picked alone (a pocket's, an island's) whose lead would cut the part:
-// refused, saying what to do; the pocket's floor gives the contours clear of island and walls.
-const char* const kQueFaire = "sélectionner le fond de la poche pour que ses îlots et ses parois soient évités";
 // A hole drilled as proposed, with no drill of its diameter in the library.
 const char* const kSansForet = "Outil Non Défini";
 // A counterbore narrower than the pocket template's Ø12 roughing cutter.
@@ -99,11 +96,18 @@ const CasFace kFaces[] = {
     // The pocket's floor: roughed round the island and contoured, the lead shortened clear of
     // the island, and said so.
     {"FondDePoche", 35, 30, -10, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 6 mm"},
-    // A pocket's wall and a corner round picked alone: the outline without its island.
-    {"ParoiPocheDroite", 60, 40, -5, kQueFaire},
-    {"CongePocheAvantGauche", 11.7574, 16.7574, -5, kQueFaire},
-    // An island's side: contoured round, the lead into the pocket's walls.
-    {"ParoiIlotDroite", 43, 40, -6.5, kQueFaire},
+    // A pocket's wall and a corner round picked alone: the outline without its island, down to
+    // the floor, its leads held clear of the island 17 mm in from every side. The Ø10 roughing
+    // (0.3 on the walls) runs 5.3 off the wall, 11.4 from the island's allowance; its levels,
+    // joined by a plunge, turn the tool a radius round the lead's end, which must stand 10 from
+    // the island: normal leads halved from 8 down to the first within 11.4 - 10 = 1.4, 1 mm. The
+    // finishing's tangent lead, shortened, stops at the least the control's compensation
+    // follows, 5 sqrt 2 + 0.01 = 7.081.
+    {"ParoiPocheDroite", 60, 40, -5, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 1 mm", -10},
+    {"CongePocheAvantGauche", 11.7574, 16.7574, -5, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 7.081 mm", -10},
+    // An island's side: contoured alone along the side, down to the floor, its run-ons past the
+    // island's corners stopping short of the pocket's walls 17 mm on.
+    {"ParoiIlotDroite", 43, 40, -6.5, "", "", -10},
     // The island's top, below the part's: the Ø50 face mill would reach the pocket's walls.
     {"DessusIlot", 35, 40, -3, "Outil D50 : de la matière se dresse au-dessus de la face"},
     // The slot through the part, by a flank and by a round end. Its roughing (the Ø10 cutter,
