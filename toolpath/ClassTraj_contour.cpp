@@ -525,11 +525,34 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
     if (ouvert && bouts[static_cast<size_t>(b)]) continue;
     if (bout.Distance(pied) < 1e-9) continue;
     const double u = pied.Angle(bout);
+    // The element of the centre path the lead joins at its foot.
+    const int e = b == 0 ? 2 : n - 2;
+    ClassPoint o;
+    const double te = e >= 1 && e < n ? s.TypeElem(e, k) : 0;
+    const bool arc = (te == 1 || te == -1) && s.Centre(o, e, k);
     for (const double cote : {-1.0, 1.0}) {
       const ClassPoint p0 = PolarDe(pied, u + cote * kPiSur2, R), p1 = PolarDe(bout, u + cote * kPiSur2, R);
-      const int nb = std::max(1, static_cast<int>(std::ceil(p0.Distance(p1) / 0.0002)));
+      // The control stops the tool where the lead's side line meets the centre path: on a straight
+      // element at the lead's foot, on an arc that the tool runs inside (a round pocket) before it,
+      // nearer the lead's end. The tool runs beside the lead from there on only.
+      const double L = p0.Distance(p1);
+      double jusque = L;
+      if (arc && L > 0) {
+        const double ux = (p0.x - p1.x) / L, uy = (p0.y - p1.y) / L;
+        const double fx = p1.x - o.x, fy = p1.y - o.y, rc = pied.Distance(o);
+        const double bb = fx * ux + fy * uy, disc = bb * bb - (fx * fx + fy * fy - rc * rc);
+        // The meeting nearest the foot, within the lead.
+        if (disc >= -1e-12) {
+          double t = -1;
+          for (const double r : {-bb - std::sqrt(std::max(0.0, disc)), -bb + std::sqrt(std::max(0.0, disc))})
+            if (r >= -1e-9 && r <= L + 1e-9) t = std::max(t, r);
+          if (t >= -1e-9) jusque = std::clamp(t, 0.0, L);
+        }
+      }
+      const ClassPoint p2(p1.x + (p0.x - p1.x) * jusque / std::max(L, 1e-12), p1.y + (p0.y - p1.y) * jusque / std::max(L, 1e-12));
+      const int nb = std::max(1, static_cast<int>(std::ceil(jusque / 0.0002)));
       for (int j = 0; j <= nb; ++j)
-        if (DistanceAuxProfils(paroi, p0.x + (p1.x - p0.x) * j / nb, p0.y + (p1.y - p0.y) * j / nb) < R - 1e-6)
+        if (DistanceAuxProfils(paroi, p1.x + (p2.x - p1.x) * j / nb, p1.y + (p2.y - p1.y) * j / nb) < R - 1e-6)
           return true;
     }
     const int nb = std::max(2, static_cast<int>(std::ceil(kPi * R / 0.0002)));
@@ -1039,7 +1062,20 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
               const bool normale = e == Entree::Normale;
               const int acc = normale ? accost : (accost == 4 ? 5 : 1);
-              for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) {
+              std::vector<double> essais;
+              for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) essais.push_back(g);
+              // On a round of the centre path of radius rc that the tool runs inside, the side line
+              // of a normal lead meets the round sqrt(rc² - R²) from its centre: the shortest lead
+              // whose end lies no nearer the round than that meeting.
+              ClassPoint o, P1;
+              const double t1 = cs.TypeElem(1, k);
+              if ((t1 == 1 || t1 == -1) && cs.Centre(o, 1, k) && cs.Point(P1, 1, k)) {
+                const double rc = P1.Distance(o);
+                const double g = rc - std::sqrt(std::max(0.0, rc * rc - R * R));
+                if (g >= kGardeNormaleMini && g < essais.front() - 1e-9) essais.push_back(g);
+              }
+              std::sort(essais.begin(), essais.end(), std::greater<double>());
+              for (const double g : essais) {
                 DemarrerSurUnCote(cc, cs, *surep, acc, demiTour, g, R, deport, k);
                 if (LeadsEntament(cc, cs, *surep, acc, false, demiTour, g, g, Dm, deport, k)) continue;
                 if (!normale) {
@@ -1091,6 +1127,19 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // Overlap past the start of a closed profile.
         const bool ferme = cc.typegeom(k) < 3;
         double rec = op.Recouvre / 1000;
+        // A normal lead onto a round that the tool runs inside, of radius rc on the centre path:
+        // under compensation the tool joins the round asin(R / rc) past the lead's foot and leaves
+        // it as far before the lead-out's. The contour runs on past its start over both, so that
+        // the whole wall is cut.
+        if (lead && ferme && (accost == 1 || accost == 5)) {
+          ClassPoint oc, os, Pc, Ps;
+          const double tc = cc.TypeElem(1, k), ts = cs.TypeElem(1, k);
+          if ((tc == 1 || tc == -1) && ts == tc && cc.Centre(oc, 1, k) && cs.Centre(os, 1, k) && oc.Distance(os) < 1e-9 &&
+              cc.Point(Pc, 1, k) && cs.Point(Ps, 1, k)) {
+            const double rw = Pc.Distance(oc), rc = Ps.Distance(os);
+            if (rw > rc + 1e-9 && rc > 1e-9) rec = std::max(rec, 2 * rw * std::asin(std::min(1.0, R / rc)));
+          }
+        }
         if ((accost == 3 || accost == 7) && ferme && cc.TypeElem(1, k) == 0) {
           ClassPoint A, B;
           cc.Point(A, 1, k);

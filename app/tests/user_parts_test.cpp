@@ -285,9 +285,16 @@ const CasFace kFacesPlatine[] = {
     // The step's floor.
     {"FondMarche", 15, 30, -8},
     // The round pocket Ø20: its floor roughed by the Ø10 cutter, entered by a helix on its
-    // ring; the contour after it refused for want of a lead. Its wall alone is taken for a hole,
-    // proposed drilled, and the library has no Ø20 drill.
-    {"FondPocheRonde", 60, 30, -6, "", kSansEntree},
+    // ring. The Ø10 finishing contour, centre path r 10 - 5 = 5, has no room for its tangent
+    // lead; a normal lead's side line, 5 beside it under compensation, meets that circle only
+    // where it touches it, at its own end: the lead runs 5 - sqrt(5² - 5²) = 5 mm from the
+    // pocket's centre (X30 Y30 in G54) to the wall at Y40. The tool joins the circle a quarter
+    // turn on and leaves it a quarter turn early: the contour runs on past its start over half a
+    // turn, 2 x 10 x asin(5 / 5) = 31.416 mm, to Y20, and back to the centre. Its wall alone is
+    // taken for a hole, proposed drilled, and the library has no Ø20 drill.
+    {"FondPocheRonde", 60, 30, -6, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 5 mm", std::nan(""), true,
+     {"G0 X30 Y30", "G1 Y40 Z-6", "G2 X40 Y30 I0 J-10", "X20 I-10 J0", "X30 Y40 I10 J0", "X40 Y30 I0 J-10",
+      "X30 Y20 I-10 J0", "G1 Y30"}},
     {"ParoiPocheRonde", 50, 30, -3, "Opération PERCAGE (trou de diamètre 20) : aucun outil"},
     // A blind hole Ø8.5: spotted and drilled, with its twin (the proposal applies a hole's
     // operations to the other holes alike). G54 on the top's corner (30, 0): the holes at X30
@@ -297,6 +304,8 @@ const CasFace kFacesPlatine[] = {
      {"G0 X30 Y12", "G81 Z-2 R2", "G0 Y48", "G81 Z-17.554 R2"}},
     // The counterbored hole: its Ø9 and its Ø14 picked alone are holes of their own, with no
     // drill of theirs in the library; its floor, a round pocket Ø14, roughed like the one Ø20.
+    // Its Ø10 contour is refused: the centre path's circle, r 7 - 5 = 2, is smaller than the
+    // tool's radius, and a straight lead's side line, 5 beside it, never meets it.
     {"TrouLamage", 80.5, 30, -14.25, "Opération PERCAGE (trou de diamètre 9) : aucun outil"},
     {"Lamage", 78, 30, -4.25, "Opération PERCAGE (trou de diamètre 14) : aucun outil"},
     {"FondLamage", 85, 24.4, -8.5, "", kSansEntree},
