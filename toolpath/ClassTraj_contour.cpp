@@ -1034,7 +1034,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // other profiles as well as this one's corners. Levels joined by a plunge at the
           // lead's end (no overlap) turn round that end.
           const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
-          if (lead && e != Entree::Rampe &&
+          // Walls contoured alone whose own path passes nearer a neighbouring outline of the floor
+          // than the tool's radius (an island closer to the wall than the tool is wide): no lead
+          // helps; the check against the part refuses the path, naming where it cuts.
+          const bool serre = std::any_of(voisins.begin(), voisins.end(), [](bool v) { return v; }) &&
+                             CheminEntame(cs, *surep, R, k);
+          if (lead && e != Entree::Rampe && !serre &&
               LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
             DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
             // Nowhere clear (an island too close to the wall all round for the lead asked, a
