@@ -7,11 +7,13 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -86,28 +88,58 @@ std::shared_ptr<const CartePiece> CarteDuComposant(const std::shared_ptr<cad::As
 }
 
 // The extreme points of a component as placed in the assembly (mm): x, y, z least, then most.
+// Kept for the next programs as the maps are: the stock of every milling program is placed from
+// them, and a shape still the same (placed the same) has the same.
 bool Etendue(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom, double b[6]) {
   TopoDS_Shape forme;
   std::vector<double> x;
   if (!SolideDuComposant(a, nom, forme, x)) return false;
-  try {
-    // The CAD host's transform (rotation rows 0-8 applied as p' = R p to the column of the
-    // component's axes, translation 9-11, scale 12), as the map places the solid.
-    double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
-    gp_Trsf t;
-    if (x.size() >= 12)
-      t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
-                  x[8] * s, x[11]);
-    const TopoDS_Shape placee = BRepBuilderAPI_Transform(forme, t, false).Shape();
-    Bnd_Box boite;
-    BRepBndLib::AddOptimal(placee, boite, false, false);
-    if (boite.IsVoid()) return false;
-    boite.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
-    for (int k = 0; k < 6; ++k) b[k] *= 1000;
-    return true;
-  } catch (const Standard_Failure&) {
-    return false;
+  struct Entree {
+    TopoDS_Shape forme;  // held, so that no other shape takes its place in memory
+    std::vector<double> placement;
+    std::optional<std::array<double, 6>> etendue;
+  };
+  static std::mutex garde;
+  static std::deque<Entree> cache;
+  std::optional<std::array<double, 6>> etendue;
+  bool trouve = false;
+  {
+    std::lock_guard<std::mutex> l(garde);
+    for (const auto& e : cache)
+      if (e.forme.IsSame(forme) && e.placement == x) {
+        etendue = e.etendue;
+        trouve = true;
+        break;
+      }
   }
+  if (!trouve) {
+    try {
+      // The CAD host's transform (rotation rows 0-8 applied as p' = R p to the column of the
+      // component's axes, translation 9-11, scale 12), as the map places the solid.
+      double s = x.size() >= 13 && x[12] > 0 ? x[12] : 1;
+      gp_Trsf t;
+      if (x.size() >= 12)
+        t.SetValues(x[0] * s, x[3] * s, x[6] * s, x[9], x[1] * s, x[4] * s, x[7] * s, x[10], x[2] * s, x[5] * s,
+                    x[8] * s, x[11]);
+      const TopoDS_Shape placee = BRepBuilderAPI_Transform(forme, t, false).Shape();
+      Bnd_Box boite;
+      BRepBndLib::AddOptimal(placee, boite, false, false);
+      if (!boite.IsVoid()) {
+        std::array<double, 6> e;
+        boite.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
+        for (double& v : e) v *= 1000;
+        etendue = e;
+      }
+    } catch (const Standard_Failure&) {
+      return false;  // not kept: the next program tries again
+    }
+    std::lock_guard<std::mutex> l(garde);
+    cache.push_front({forme, x, etendue});
+    if (cache.size() > 4) cache.pop_back();
+  }
+  if (!etendue) return false;
+  std::copy(etendue->begin(), etendue->end(), b);
+  return true;
 }
 
 // The stocks the phase declares for its parts: a block spanning the stock's dimensions back

@@ -3,9 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/Balayage.h"
+
+// The loops over rows of nodes are worked several nodes at a time, and their bounds rounded in
+// one instruction, where the processor can (the values are the same).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define ARDEL_PLUSIEURS_NOEUDS __attribute__((target_clones("avx2", "default")))
+#else
+#define ARDEL_PLUSIEURS_NOEUDS
+#endif
 
 namespace gouge {
 
@@ -55,13 +64,19 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   tx_ = (nx_ + kTuile - 1) / kTuile;
   ty_ = (ny_ + kTuile - 1) / kTuile;
   faite_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
-  attente_.assign(static_cast<std::size_t>(tx_) * ty_, {});
+  borne_.assign(static_cast<std::size_t>(tx_) * ty_, std::numeric_limits<float>::infinity());
+  temoin_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
+  tete_.assign(static_cast<std::size_t>(tx_) * ty_, kFin);
+  maillons_.clear();
   coupes_.clear();
 }
 
+ARDEL_PLUSIEURS_NOEUDS
 void CarteBrut::Remplir(int t) const {
   faite_[static_cast<std::size_t>(t)] = 1;
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+  borne_[static_cast<std::size_t>(t)] = depart_.haut;
+  temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(j0) * nx_ + i0;
   const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
   const float haut = depart_.haut;
   for (int j = j0; j <= j1; ++j) {
@@ -84,27 +99,109 @@ void CarteBrut::Tuiles(const Cadre& c, F f) const {
     for (int ti = c.i0 / kTuile; ti <= c.i1 / kTuile; ++ti) f(tj * tx_ + ti);
 }
 
-bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous) const {
+namespace {
+
+// How many nodes of the row i0..i1 stand above z (a loop the compiler works several nodes at a
+// time).
+inline int AuDessus(const float* ligne, int i0, int i1, float z) {
+  int n = 0;
+  for (int i = i0; i <= i1; ++i) n += ligne[i] > z ? 1 : 0;
+  return n;
+}
+
+// The nodes i0..i1 of a row less those at either end that stand at or below z.
+inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
+  while (i0 <= i1 && ligne[i0] <= z) ++i0;
+  while (i1 >= i0 && ligne[i1] <= z) --i1;
+}
+
+}  // namespace
+
+ARDEL_PLUSIEURS_NOEUDS
+bool CarteBrut::Abaissable(int t, float plancher) const {
+  const auto k = static_cast<std::size_t>(t);
+  if (borne_[k] <= plancher) return false;
+  if (h_[temoin_[k]] > plancher) return true;
+  const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+  const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
+  for (int j = j0; j <= j1; ++j) {
+    const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+    if (AuDessus(ligne, i0, i1, plancher) == 0) continue;
+    for (int i = i0; i <= i1; ++i)
+      if (ligne[i] > plancher) {
+        temoin_[k] = static_cast<std::size_t>(j) * nx_ + i;
+        break;
+      }
+    return true;
+  }
+  borne_[k] = plancher;
+  return false;
+}
+
+bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Disque* disque) const {
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
   bool reste = false;
+  // The cuts waiting in the tiles of the frame, by tile.
+  auto& paires = paires_;
+  paires.clear();
   Tuiles(c, [&](int t) {
+    const int ti = t % tx_, tj = t / tx_;
+    if (disque) {
+      // A tile none of whose nodes is within the disc is not read.
+      const double xa = x0_ + ti * kTuile * pas_, xb = x0_ + (ti * kTuile + kTuile - 1) * pas_;
+      const double ya = y0_ + tj * kTuile * pas_, yb = y0_ + (tj * kTuile + kTuile - 1) * pas_;
+      const double dx = std::max({xa - disque->x, disque->x - xb, 0.0});
+      const double dy = std::max({ya - disque->y, disque->y - yb, 0.0});
+      if (dx * dx + dy * dy > disque->r * disque->r) return;
+    }
     const auto k = static_cast<std::size_t>(t);
     if (!faite_[k]) Remplir(t);
-    auto& attente = attente_[k];
-    if (attente.empty()) return;
-    const int a = t % tx_ * kTuile, b = t / tx_ * kTuile;
-    const Cadre tuile{a, std::min(nx_ - 1, a + kTuile - 1), b, std::min(ny_ - 1, b + kTuile - 1)};
-    std::size_t garde = 0;
-    for (const std::uint32_t n : attente) {
-      if (coupes_[n].bas < sous)
-        Appliquer(coupes_[n], tuile);
-      else
-        attente[garde++] = n;
+    // The tile's chain, the cuts kept waiting chained again.
+    std::uint32_t m = tete_[k], garde = kFin;
+    while (m != kFin) {
+      Maillon& l = maillons_[m];
+      const std::uint32_t suivant = l.suivant;
+      if (const Coupe& c = coupes_[l.coupe]; c.bas < sous) {
+        paires.push_back({c.plancher, l.coupe, t, !c.aplat});
+      } else {
+        l.suivant = garde;
+        garde = m;
+      }
+      m = suivant;
     }
-    attente.resize(garde);
-    reste = reste || garde > 0;
-    if (garde == 0) attente.shrink_to_fit();
+    tete_[k] = garde;
+    reste = reste || garde != kFin;
   });
+  // The deepest cuts first, each made once over the rectangle of the tiles that wait for it: a
+  // move is set up once, and a row of nodes worked out once, however many tiles it crosses
+  // (making a cut again where it was made changes nothing). A tile whose nodes all stand at or
+  // below the lowest a cut can take them already is left by it: once a pocket's last level has
+  // gone over a tile, the levels above it have nothing left to do there.
+  // Of cuts equally deep, the level ones of a flat end first (a pocket's passes): quickly made,
+  // they leave the tile at their level, where the sloped ones (its entry) have less left to do.
+  std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) {
+    return std::tie(a.plancher, a.pente, a.coupe) < std::tie(b.plancher, b.pente, b.coupe);
+  });
+  for (std::size_t k = 0; k < paires.size();) {
+    const Coupe& coupe = coupes_[paires[k].coupe];
+    // What the cut leaves a node at, at the least, in the map's own precision.
+    const auto plancher = static_cast<float>(coupe.plancher);
+    int ti0 = tx_, ti1 = -1, tj0 = ty_, tj1 = -1;
+    for (const std::uint32_t n = paires[k].coupe; k < paires.size() && paires[k].coupe == n; ++k) {
+      const int t = paires[k].tuile;
+      if (!Abaissable(t, plancher)) continue;
+      const int ti = t % tx_, tj = t / tx_;
+      ti0 = std::min(ti0, ti), ti1 = std::max(ti1, ti), tj0 = std::min(tj0, tj), tj1 = std::max(tj1, tj);
+    }
+    if (ti1 < ti0) continue;
+    const Cadre cadre{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj0 * kTuile,
+                      std::min(ny_ - 1, tj1 * kTuile + kTuile - 1)};
+    // A tile of the rectangle left out of the disc is filled first (its cuts still wait).
+    if (disque) Tuiles(cadre, [&](int t) {
+      if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
+    });
+    Appliquer(coupe, cadre);
+  }
   return reste;
 }
 
@@ -142,7 +239,11 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
   c.tx_ = (c.nx_ + kTuile - 1) / kTuile;
   c.ty_ = (c.ny_ + kTuile - 1) / kTuile;
   c.faite_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 1);
-  c.attente_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, {});
+  c.borne_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, std::numeric_limits<float>::infinity());
+  c.temoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 0);
+  for (int t = 0; t < c.tx_ * c.ty_; ++t)
+    c.temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(t / c.tx_ * kTuile) * c.nx_ + t % c.tx_ * kTuile;
+  c.tete_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, kFin);
   for (int j = 0; j < c.ny_; ++j)
     std::copy_n(p.h_.data() + static_cast<std::ptrdiff_t>(j) * p.pasLigne_, c.nx_,
                 c.h_.begin() + static_cast<std::ptrdiff_t>(j) * c.nx_);
@@ -245,10 +346,8 @@ struct Secteur {
 struct HelicePlate {
   double cx, vy, r2mR2, deuxR, sg, ex, ey, S, base, pente;
 };
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
 // Four nodes at a time where the processor can.
-__attribute__((target_clones("avx2", "default")))
-#endif
+ARDEL_PLUSIEURS_NOEUDS
 void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, const HelicePlate& h) {
   const double vy = h.vy, vy2 = vy * vy;
   for (int i = i0; i <= i1; ++i) {
@@ -280,8 +379,9 @@ void RangeeHelicePlate(float* ligne, int i0, int i1, double x0, double pas, cons
 
 }  // namespace
 
+ARDEL_PLUSIEURS_NOEUDS
 void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by,
-                               double bz, const Cadre& cadre) const {
+                               double bz, const Cadre& cadre, float plancher) const {
   const double R = outil.rayon;
   if (R <= 0 || h_.empty()) return;
   const double dx = bx - ax, dy = by - ay, L = std::hypot(dx, dy);
@@ -325,14 +425,15 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
       }
     }
     if (xa > xb) continue;
-    const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-    const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+    int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+    int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
     if (plat) {
       const float z = static_cast<float>(zBas);
       for (int i = i0; i <= i1; ++i) ligne[i] = std::min(ligne[i], z);
       continue;
     }
+    Resserrer(ligne, i0, i1, plancher);
     const double qy = y - ay;
     if (droite && k == 0 && outil.genre == FormeOutil::Bille) {
       // A level ball: its end at the node's distance d from the segment, R - sqrt(R^2 - d^2) up.
@@ -361,7 +462,8 @@ void CarteBrut::AbaisserDroite(const FormeOutil& outil, double ax, double ay, do
   }
 }
 
-void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const Cadre& cadre) const {
+ARDEL_PLUSIEURS_NOEUDS
+void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const Cadre& cadre, float plancher) const {
   const double R = outil.rayon, r = hel.r, S = hel.balayage;
   if (R <= 0 || h_.empty()) return;
   const double cx = hel.cx, cy = hel.cy, a0 = hel.a0;
@@ -430,6 +532,16 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
     };
     for (int j = j0; j <= j1; ++j) {
       const double y = y0_ + j * pas_, vy = y - cy;
+      float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      {
+        // A row whose nodes within the ring's outer circle (a node to spare each side) all stand
+        // at the tip already.
+        const double e = ext2 - vy * vy;
+        const double w = std::sqrt(std::max(0.0, e)) + pas_;
+        const int a = std::max(cadre.i0, static_cast<int>(std::ceil((cx - w - x0_) / pas_)));
+        const int b = std::min(cadre.i1, static_cast<int>(std::floor((cx + w - x0_) / pas_)));
+        if (AuDessus(ligne, a, b, plancher) == 0) continue;
+      }
       double coupures[10];
       int n = 0;
       auto cercle = [&](double ccx, double ccy, double rr2) {
@@ -450,7 +562,6 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
       // A few values: in order by insertion.
       for (int a = 1; a < n; ++a)
         for (int b = a; b > 0 && coupures[b] < coupures[b - 1]; --b) std::swap(coupures[b], coupures[b - 1]);
-      float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       for (int c = 0; c + 1 < n; ++c) {
         const double xa = coupures[c], xb = coupures[c + 1];
         if (xb < xa + 1e-12 || !atteint(0.5 * (xa + xb), y)) continue;
@@ -491,8 +602,9 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
     for (const auto& b : bornes) {
       const double xa = std::max(b[0], bx0 - R), xb = std::min(b[1], bx1 + R);
       if (xa > xb) continue;
-      const int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
-      const int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      int i0 = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+      int i1 = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+      Resserrer(ligne, i0, i1, plancher);
       if (!niveau && outil.genre == FormeOutil::Plat) {
         // Each side of the nodes lowered already.
         hp.vy = vy;
@@ -579,6 +691,18 @@ bool Continue(const CarteBrut::Helice& a, const CarteBrut::Helice& b) {
 
 }  // namespace
 
+namespace {
+
+// The least height a cut whose tip comes down to `bas` may leave a node at: its tool's end at its
+// lowest (the tip, for the tools whose end rises off the axis), less what the rounding of the
+// heights worked out along the move may take off (far below the map's own precision).
+double Plancher(const FormeOutil& outil, double bas) {
+  const double pied = std::min({0.0, outil.Bas(0), outil.Bas(outil.rayon)});
+  return bas + pied - 1e-9 * (1 + std::fabs(bas));
+}
+
+}  // namespace
+
 template <class F>
 void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n, F f) const {
   if (h_.empty() || outil.rayon <= 0) return;
@@ -588,6 +712,8 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
       Coupe c;
       c.outil = outil, c.helice = true, c.h = *helice;
       c.bas = std::min(helice->z0, helice->z1);
+      c.plancher = Plancher(outil, c.bas);
+      c.aplat = outil.genre == FormeOutil::Plat && helice->z0 == helice->z1;
       f(c);
     }
     helice.reset();
@@ -604,6 +730,8 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
         c.outil = outil;
         c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
         c.bas = std::min(m.z0, m.z1);
+        c.plancher = Plancher(outil, c.bas);
+        c.aplat = outil.genre == FormeOutil::Plat && m.z0 == m.z1;
         f(c);
       }
       continue;
@@ -644,9 +772,9 @@ CarteBrut::Cadre CarteBrut::Etendue(const Coupe& c) const {
 
 void CarteBrut::Appliquer(const Coupe& c, const Cadre& cadre) const {
   if (c.helice)
-    AbaisserHelice(c.outil, c.h, cadre);
+    AbaisserHelice(c.outil, c.h, cadre, static_cast<float>(c.plancher));
   else
-    AbaisserDroite(c.outil, c.ax, c.ay, c.az, c.bx, c.by, c.bz, cadre);
+    AbaisserDroite(c.outil, c.ax, c.ay, c.az, c.bx, c.by, c.bz, cadre, static_cast<float>(c.plancher));
 }
 
 void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
@@ -665,10 +793,23 @@ void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouveme
   Coupes(outil, mouvements, n, [&](const Coupe& c) {
     const auto k = static_cast<std::uint32_t>(coupes_.size());
     coupes_.push_back(c);
-    Tuiles(Etendue(c), [&](int t) { attente_[static_cast<std::size_t>(t)].push_back(k); });
+    Tuiles(Etendue(c), [&](int t) {
+      std::uint32_t& tete = tete_[static_cast<std::size_t>(t)];
+      maillons_.push_back({k, tete});
+      tete = static_cast<std::uint32_t>(maillons_.size() - 1);
+    });
   });
 }
 
+// The nodes of row j within R of (x, y), a node to spare each side (those beyond R are left by
+// the callers): within i0..i1, and empty when i1 < i0 is returned.
+inline void CarteBrut::Corde(int j, double x, double y, double R, int& i0, int& i1) const {
+  const double dy = y0_ + j * pas_ - y, w = std::sqrt(std::max(0.0, R * R - dy * dy)) + pas_;
+  i0 = std::max(i0, static_cast<int>(std::ceil((x - w - x0_) / pas_)));
+  i1 = std::min(i1, static_cast<int>(std::floor((x + w - x0_) / pas_)));
+}
+
+ARDEL_PLUSIEURS_NOEUDS
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;
   const double R = outil.rayon;
@@ -682,7 +823,10 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
     for (int j = j0; j <= j1; ++j) {
       const double dy = y0_ + j * pas_ - y;
       const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-      for (int i = i0; i <= i1; ++i) {
+      int a = i0, b = i1;
+      Corde(j, x, y, R, a, b);
+      if (AuDessus(ligne, a, b, plafond) == 0) continue;
+      for (int i = a; i <= b; ++i) {
         if (ligne[i] <= plafond) continue;
         const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
         if (r >= R) continue;
@@ -692,11 +836,12 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
     return pire;
   };
   // The cuts that came below the tip first: the others leave the nodes only higher, so the
-  // depth found is never less than the true one.
-  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil);
+  // depth found is never less than the true one. Only the tiles the rows above read.
+  const Disque disque{x, y, R + 2 * pas_};
+  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil, &disque);
   const double pire = profondeur();
   if (pire <= seuil || !reste) return pire;
-  Rattraper(i0, i1, j0, j1);
+  Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   return profondeur();
 }
 
@@ -708,11 +853,14 @@ double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seu
   const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((x + R - x0_) / pas_)));
   const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
-  Rattraper(i0, i1, j0, j1);
+  const Disque disque{x, y, R + 2 * pas_};
+  Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   for (int j = j0; j <= j1; ++j) {
     const double dy = y0_ + j * pas_ - y;
     const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    for (int i = i0; i <= i1; ++i) {
+    int a = i0, b = i1;
+    Corde(j, x, y, R, a, b);
+    for (int i = a; i <= b; ++i) {
       if (ligne[i] == kVide || ligne[i] - seuil <= haut) continue;
       const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
       if (r >= R) continue;

@@ -110,12 +110,21 @@ private:
   static constexpr int kTuile = 32;
   int tx_ = 0, ty_ = 0;
   mutable std::vector<std::uint8_t> faite_;
-  mutable std::vector<std::vector<std::uint32_t>> attente_;
+  // The cuts waiting in each tile, chained from the tile's head through links held together
+  // (kFin ends a chain).
+  struct Maillon {
+    std::uint32_t coupe = 0, suivant = 0;
+  };
+  static constexpr std::uint32_t kFin = 0xffffffffu;
+  mutable std::vector<std::uint32_t> tete_;
+  mutable std::vector<Maillon> maillons_;
   // A cut: a straight move or a helix, by its tool.
   struct Coupe {
     FormeOutil outil;
     bool helice = false;
-    double bas = 0;  // its tip's lowest
+    double bas = 0;       // its tip's lowest
+    double plancher = 0;  // the least it may leave a node at (its tool's end at its lowest)
+    bool aplat = false;   // level, of a flat end
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     Helice h;
   };
@@ -134,16 +143,38 @@ private:
   // The tile t filled with the stock as it starts.
   void Remplir(int t) const;
   // The nodes of the frame as the cuts so far leave them; only as the cuts whose tip comes below
-  // `sous` leave them when given (the others cannot take a node below it): whether some cuts
-  // were left.
-  bool Rattraper(int i0, int i1, int j0, int j1,
-                 double sous = std::numeric_limits<double>::infinity()) const;
+  // `sous` leave them when given (the others cannot take a node below it), and only in the
+  // tiles that have nodes within `disque` when given (a tool's reach): whether some cuts were
+  // left.
+  struct Disque {
+    double x = 0, y = 0, r = 0;
+  };
+  bool Rattraper(int i0, int i1, int j0, int j1, double sous = std::numeric_limits<double>::infinity(),
+                 const Disque* disque = nullptr) const;
+  // Whether a cut that leaves nodes no lower than `plancher` may still lower some node of tile
+  // t: an upper bound of each tile's nodes (they only go down), and a node of it last seen
+  // above a cut's least, looked at first.
+  bool Abaissable(int t, float plancher) const;
+  mutable std::vector<float> borne_;
+  mutable std::vector<std::size_t> temoin_;
+  // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them (the
+  // cut's least, whether it is other than a level pass of a flat end).
+  struct Paire {
+    double plancher = 0;
+    std::uint32_t coupe = 0;
+    int tuile = 0;
+    bool pente = false;
+  };
+  mutable std::vector<Paire> paires_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
+  // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
+  void Corde(int j, double x, double y, double R, int& i0, int& i1) const;
   // The tool's end along the segment (a, b) at heights za to zb: the nodes within its radius
-  // (within the frame).
+  // (within the frame). Nodes at or below `plancher` (what the move leaves a node at, at the
+  // least) may be passed over: the move leaves them as they are.
   void AbaisserDroite(const FormeOutil& outil, double ax, double ay, double az, double bx, double by, double bz,
-                      const Cadre& cadre) const;
-  void AbaisserHelice(const FormeOutil& outil, const Helice& h, const Cadre& cadre) const;
+                      const Cadre& cadre, float plancher) const;
+  void AbaisserHelice(const FormeOutil& outil, const Helice& h, const Cadre& cadre, float plancher) const;
 };
 
 }  // namespace gouge

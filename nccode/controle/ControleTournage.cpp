@@ -166,6 +166,8 @@ SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
       }
     if (c.aretes.empty()) continue;
     c.zMin = zMin;
+    c.zMax = zMax;
+    for (const auto& a : c.aretes) c.rMax = std::max({c.rMax, a.r0, a.r1});
     avant_ = coupes_.empty() ? zMax : std::max(avant_, zMax);
     c.bandes.resize(static_cast<std::size_t>((zMax - zMin) / kBande) + 1);
     for (int i = 0; i < static_cast<int>(c.aretes.size()); ++i) {
@@ -256,6 +258,14 @@ double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqu
   return d;
 }
 
+bool SectionTournee::Hors(const Boite& b) const {
+  // Outside an outline's span along z, or beyond its largest radius, no crossing lies further
+  // out along the radius: the point is outside (Dedans).
+  for (const auto& c : coupes_)
+    if (!(b.z1 < c.zMin || b.z0 > c.zMax || b.r0 > c.rMax)) return false;
+  return true;
+}
+
 double SectionTournee::Profondeur(double r, double z, double seuil) const {
   double pire = 0;
   for (const auto& c : coupes_) {
@@ -294,6 +304,10 @@ void BarreEntamee::Couper(double r, double z, bool exterieur) {
   }
 }
 
+bool BarreEntamee::Hors(const Boite& b) const {
+  return b.z0 >= b_.zAvant || b.z1 <= b_.zArriere || b.r0 >= b_.rayon;
+}
+
 double BarreEntamee::Profondeur(double r, double z) const {
   if (z >= b_.zAvant || z <= b_.zArriere || r >= b_.rayon) return 0;
   // The step's cuts count from its own front: a cut a hair behind z clears z too.
@@ -306,50 +320,76 @@ double BarreEntamee::Profondeur(double r, double z) const {
   return std::max(0.0, d);
 }
 
+namespace {
+
+// Points along a move from its start, `pas` apart at most: a straight line, or the arc about its
+// centre (the turning coders split arcs at their quadrants: the shorter way round).
+template <class F>
+void PointsDuMouvement(const nc::MouvementCN& m, double pas, F f) {
+  if (m.sens == 0) {
+    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(m.x1 - m.x0, m.z1 - m.z0) / pas)));
+    for (int k = 0; k <= n; ++k) {
+      const double t = static_cast<double>(k) / n;
+      f(m.x0 + t * (m.x1 - m.x0), m.z0 + t * (m.z1 - m.z0));
+    }
+    return;
+  }
+  const double rc = std::hypot(m.x0 - m.cx, m.z0 - m.cy);
+  const double a0 = std::atan2(m.z0 - m.cy, m.x0 - m.cx);
+  const double da = std::remainder(std::atan2(m.z1 - m.cy, m.x1 - m.cx) - a0, 2 * kPi);
+  const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / pas)));
+  for (int k = 0; k <= n; ++k) {
+    const double a = a0 + da * k / n;
+    f(m.cx + rc * std::cos(a), m.cy + rc * std::sin(a));
+  }
+}
+
+// What holds every point of a move in (r, z), a hair wider (the points' rounding).
+Boite BoiteDuMouvement(const nc::MouvementCN& m) {
+  Boite b;
+  if (m.sens == 0) {
+    b = {std::min(m.x0, m.x1), std::max(m.x0, m.x1), std::min(m.z0, m.z1), std::max(m.z0, m.z1)};
+  } else {
+    const double rc = std::hypot(m.x0 - m.cx, m.z0 - m.cy);
+    b = {m.cx - rc, m.cx + rc, m.cy - rc, m.cy + rc};
+  }
+  const double e = 1e-9 * (1 + std::max({std::fabs(b.r0), std::fabs(b.r1), std::fabs(b.z0), std::fabs(b.z1)}));
+  b.r0 -= e, b.r1 += e, b.z0 -= e, b.z1 += e;
+  return b;
+}
+
+}  // namespace
+
 std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, BarreEntamee* barre,
                                                 const std::vector<nc::MouvementCN>& mouvements, bool exterieur,
                                                 double seuil, double pas) {
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     const auto& m = mouvements[i];
-    // Points along the move from its start: a straight line, or the arc about its centre (the
-    // turning coders split arcs at their quadrants: the shorter way round).
-    std::vector<std::array<double, 2>> points;
-    if (m.sens == 0) {
-      const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(m.x1 - m.x0, m.z1 - m.z0) / pas)));
-      for (int k = 0; k <= n; ++k) {
-        const double t = static_cast<double>(k) / n;
-        points.push_back({m.x0 + t * (m.x1 - m.x0), m.z0 + t * (m.z1 - m.z0)});
-      }
-    } else {
-      const double rc = std::hypot(m.x0 - m.cx, m.z0 - m.cy);
-      const double a0 = std::atan2(m.z0 - m.cy, m.x0 - m.cx);
-      const double da = std::remainder(std::atan2(m.z1 - m.cy, m.x1 - m.cx) - a0, 2 * kPi);
-      const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / pas)));
-      for (int k = 0; k <= n; ++k) {
-        const double a = a0 + da * k / n;
-        points.push_back({m.cx + rc * std::cos(a), m.cy + rc * std::sin(a)});
-      }
-    }
+    // A move wholly beside the part (beside the bar) has no point in it: only the points of a
+    // move that may reach in are looked at.
+    const Boite boite = BoiteDuMouvement(m);
+    const SectionTournee* s = section && !section->Hors(boite) ? section : nullptr;
+    const bool dansBarre = m.rapide && barre && !barre->Hors(boite);
     // The deepest point of the move in the part; else, for a rapid, in what is left of the bar.
     nc::Penetration piece, matiere;
     piece.mouvement = matiere.mouvement = i;
     piece.place = matiere.place = matiere.matiere = true;
-    for (const auto& [r, z] : points) {
-      if (section)
-        if (const double d = section->Profondeur(r, z, seuil); d > piece.profondeur) {
-          piece.profondeur = d;
-          piece.x = r, piece.z = z;
-        }
-      if (m.rapide && barre)
-        if (const double d = barre->Profondeur(r, z); d > matiere.profondeur) {
-          matiere.profondeur = d;
-          matiere.x = r, matiere.z = z;
-        }
-    }
+    if (s || dansBarre)
+      PointsDuMouvement(m, pas, [&](double r, double z) {
+        if (s)
+          if (const double d = s->Profondeur(r, z, seuil); d > piece.profondeur) {
+            piece.profondeur = d;
+            piece.x = r, piece.z = z;
+          }
+        if (dansBarre)
+          if (const double d = barre->Profondeur(r, z); d > matiere.profondeur) {
+            matiere.profondeur = d;
+            matiere.x = r, matiere.z = z;
+          }
+      });
     if (piece.profondeur > seuil) return piece;
     if (matiere.profondeur > seuil) return matiere;
-    if (!m.rapide && barre)
-      for (const auto& [r, z] : points) barre->Couper(r, z, exterieur);
+    if (!m.rapide && barre) PointsDuMouvement(m, pas, [&](double r, double z) { barre->Couper(r, z, exterieur); });
   }
   return std::nullopt;
 }

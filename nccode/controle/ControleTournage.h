@@ -21,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ class AssemblyDoc;
 
 namespace gouge {
 
+// A box in (r, z), mm.
+struct Boite {
+  double r0 = 0, r1 = 0, z0 = 0, z1 = 0;
+};
+
 // A turned part's section: closed outlines in (r, z), mm, each a list of points (the last joined
 // to the first), grouped by the half-plane they come from.
 class SectionTournee {
@@ -54,6 +60,8 @@ public:
   // (found so without working out the depth).
   double Profondeur(double r, double z, double seuil) const;
   bool Vide() const { return coupes_.empty(); }
+  // Whether no point of the box is in the part (a point beyond every outline's extent).
+  bool Hors(const Boite& b) const;
   // The highest z of the outlines (mm): the part's front where it is turned all round.
   double Avant() const { return avant_; }
 
@@ -63,7 +71,7 @@ private:
   };
   struct Coupe {
     std::vector<Arete> aretes;
-    double zMin = 0;
+    double zMin = 0, zMax = 0, rMax = -std::numeric_limits<double>::infinity();
     // Edges by band of kBande mm along z, each listing the edges that reach into it.
     std::vector<std::vector<int>> bandes;
   };
@@ -87,6 +95,8 @@ public:
   void Couper(double r, double z, bool exterieur);
   // How deep (mm) a point lies in what is left of the bar, 0 outside it.
   double Profondeur(double r, double z) const;
+  // Whether no point of the box is in the bar (beside it, in front of it or behind it).
+  bool Hors(const Boite& b) const;
 
 private:
   Barre b_;

@@ -190,6 +190,84 @@ TEST(AbaisserBrut, CutsPutOffUntilReadLeaveTheSameHeights) {
   EXPECT_EQ(dp.n, 0) << "node " << dp.x << " " << dp.y;
 }
 
+// A turn of helix across the corner of four tiles, put off and read there a tile at a time and
+// then all together; then two levels over one tile, the deeper made later. Block 0..12.7, top at
+// 1, nodes every 0.1 (tiles of 32 nodes: their edges between 3.1 and 3.2, 6.3 and 6.4). The helix
+// about (6.35, 6.35) of radius 1 from (7.35, 6.35), counter-clockwise from Z 0 down to -2, a Ø3
+// flat end mill, as in AHelixTurnWorkedByHand: a node rho from the centre at the angle ψ goes
+// down to -(ψ + β) / π, β = acos((rho^2 - 1.25) / (2 rho)). (5.3, 6.3): rho 1.05119, ψ 3.18918,
+// β 1.63982, -1.53712; (6.3, 7.9): rho 1.55081, ψ 1.60304, β 1.18922, -0.88880; (7, 4.8): rho
+// 1.68077, ψ 5.10947, β 1.08317, -1.97118; (7.4, 7.4) is 1.05 from where the helix ends: -2.
+TEST(AbaisserBrut, AHelixAcrossFourTilesReadOneTileThenAll) {
+  const FormeOutil plat3 = Outil(FormeOutil::Plat, 3);
+  const std::vector<MouvementCN> tour = {Arc(6.35, 6.35, 1, 0, 2 * kPi, 1, 0, -2)};
+  CarteBrut tout = CarteBrut::Bloc(0, 0, 12.7, 12.7, 1);
+  CarteBrut differee = tout;
+  tout.Abaisser(plat3, tour.data(), 1);
+  differee.Differer(plat3, tour.data(), 1);
+  EXPECT_NEAR(differee.Hauteur(5.3, 6.3), -1.53712, 1e-5);
+  // A Ø1 tool at the centre with its tip at -2.5 reads the four tiles at once: the nodes about
+  // the helix's axis went down to -2 (the Ø3 tool stood over them all the turn), and the nearest
+  // four, one in each tile, are sqrt(0.005) off its axis: 0.5 - 0.07071 deep.
+  EXPECT_NEAR(differee.Profondeur(Outil(FormeOutil::Plat, 1), 6.35, 6.35, -2.5, 0.01), 0.5 - std::sqrt(0.005), 1e-6);
+  EXPECT_NEAR(differee.Hauteur(6.3, 7.9), -0.88880, 1e-5);
+  EXPECT_NEAR(differee.Hauteur(7, 4.8), -1.97118, 1e-5);
+  EXPECT_EQ(differee.Hauteur(7.4, 7.4), -2);
+  Difference d = Differences(tout, differee);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
+
+  // Three level passes made in this order: at -1 a Ø2 tool along Y 2 from X 0.5 to 9; at -2.5 a
+  // Ø10 about (1.5, 1.5), over the whole of the first tile (0..3.1 x 0..3.1); at -0.5 a Ø10 about
+  // (8, 1.5), over the whole of the third (6.4..9.5 x 0..3.1). Read together, the deepest first:
+  // the first pass has nothing left to do in the first tile, and still cuts 0.5 deeper across
+  // the third.
+  CarteBrut passes = CarteBrut::Bloc(0, 0, 12.7, 12.7, 1);
+  CarteBrut memes = passes;
+  const std::vector<MouvementCN> trois[] = {
+      {Droite(0.5, 2, -1, 9, 2, -1)}, {Droite(1.5, 1.5, -2.5, 1.6, 1.5, -2.5)}, {Droite(8, 1.5, -0.5, 8.1, 1.5, -0.5)}};
+  const double diametres[] = {2, 10, 10};
+  for (int k = 0; k < 3; ++k) {
+    passes.Differer(Outil(FormeOutil::Plat, diametres[k]), trois[k].data(), 1);
+    memes.Abaisser(Outil(FormeOutil::Plat, diametres[k]), trois[k].data(), 1);
+  }
+  // Down to Z0 at (5, 2) with a Ø12 tool: 1 into the stock the passes left whole (at (5, 6.9),
+  // 6.2 from the third's axis).
+  EXPECT_NEAR(passes.Profondeur(Outil(FormeOutil::Plat, 12), 5, 2, 0, 0.01), 1, 1e-6);
+  struct Cas {
+    double x, y, h;
+  };
+  for (const Cas& c : {Cas{1, 2, -2.5}, Cas{3.1, 3.1, -2.5}, Cas{0, 0, -2.5}, Cas{8, 2, -1}, Cas{8, 2.9, -1},
+                       Cas{8, 3.1, -0.5}, Cas{9.5, 0, -0.5}, Cas{12, 1.5, -0.5}, Cas{6.5, 6.4, 1}})
+    EXPECT_EQ(passes.Hauteur(c.x, c.y), c.h) << c.x << " " << c.y;
+  d = Differences(memes, passes);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
+
+  // The same turn of helix as a pocket's entry, then the pocket's pass at its foot (-2, a Ø3 tool
+  // along Y 5 from X 2 to 12, over Y 3.5 to 6.5) and a Ø6 ball's pass at -2.5 along Y 10 across
+  // the block (over Y 7 to 13, its end at d off its line 0.5 - sqrt(9 - d^2)). Read together, the
+  // deeper ball first, then the flat pass before the helix: the helix is left the nodes above
+  // what they made, where it keeps its heights worked above. (4.3, 7.3): helix rho 2.25943, ψ
+  // 2.70816, β 0.54836, -1.03659 under the ball's -0.80767; (4.1, 7.3): -0.95697, the row's
+  // first node in the helix's reach; (5, 6.9): -1.27983 beyond both passes; (6.3, 7.9): the ball
+  // -1.64243 under the helix's -0.88880; (8, 8): the ball -1.73607; in the flat pass -2.
+  CarteBrut poche = CarteBrut::Bloc(0, 0, 12.7, 12.7, 1);
+  CarteBrut pareille = poche;
+  const std::vector<MouvementCN> passe = {Droite(2, 5, -2, 12, 5, -2)}, boule = {Droite(0, 10, -2.5, 12.7, 10, -2.5)};
+  const FormeOutil bille6 = Outil(FormeOutil::Bille, 6);
+  poche.Differer(plat3, tour.data(), 1);
+  poche.Differer(plat3, passe.data(), 1);
+  poche.Differer(bille6, boule.data(), 1);
+  pareille.Abaisser(plat3, tour.data(), 1);
+  pareille.Abaisser(plat3, passe.data(), 1);
+  pareille.Abaisser(bille6, boule.data(), 1);
+  EXPECT_NEAR(poche.Profondeur(Outil(FormeOutil::Plat, 1), 6.35, 6.35, -2.5, 0.01), 0.5 - std::sqrt(0.005), 1e-6);
+  for (const Cas& c : {Cas{4.3, 7.3, -1.03659}, Cas{4.1, 7.3, -0.95697}, Cas{5, 6.9, -1.27983}, Cas{6.3, 7.9, -1.64243},
+                       Cas{8, 8, -1.73607}, Cas{5.3, 6.3, -2}, Cas{7, 4.8, -2}})
+    EXPECT_NEAR(poche.Hauteur(c.x, c.y), c.h, 1e-5) << c.x << " " << c.y;
+  d = Differences(pareille, poche);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
+}
+
 // ---- held to the first lowering ------------------------------------------------------------
 
 struct Ecart {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,42 @@ TEST(VerifierTournage, TodaysProgramRoundTheRecessIsRefusedMoveByMove) {
         Mvt(true, 215, 10, 177.5, 1), Mvt(false, 177.5, 1, 177.5, -10), Mvt(false, 177.5, -10, 100, -10),
         Mvt(false, 100, -10, 100, 1), Mvt(true, 100, 1, 100, 10), Mvt(true, 100, 10, 215, 10)};
     EXPECT_FALSE(gouge::VerifierTournage(&s, nullptr, m, true, 0.01));
+  }
+}
+
+// Moves near the pulley's outside, worked by hand: along the rim's skin (r 207.5) a hair outside
+// and a hair inside it; an arc of radius 3 about (190, 2) from 210° to 330° whose ends stand
+// 0.5 in front of the face but whose middle comes down to Z-1, 1 into the rim; the same arc
+// 1.5 higher, clear; and a rapid past the back face, clear.
+TEST(VerifierTournage, MovesAlongTheOutsideAndAnArcDippingIntoTheFace) {
+  const SectionTournee s({{Poulie()}});
+  auto arc = [](double cz) {
+    nc::MouvementCN m;
+    m.sens = 1, m.cx = 190, m.cy = cz;
+    m.x0 = 190 + 3 * std::cos(210 * std::numbers::pi / 180), m.z0 = cz + 3 * std::sin(210 * std::numbers::pi / 180);
+    m.x1 = 190 + 3 * std::cos(330 * std::numbers::pi / 180), m.z1 = cz + 3 * std::sin(330 * std::numbers::pi / 180);
+    return m;
+  };
+  struct Cas {
+    const char* nom;
+    nc::MouvementCN m;
+    double profondeur;  // 0: passed
+  };
+  const Cas cas[] = {
+      {"skin + 0.02", Mvt(true, 207.52, 5, 207.52, -65), 0},
+      {"skin - 0.1", Mvt(true, 207.4, 5, 207.4, -65), 0.1},
+      {"arc down to Z-1", arc(2), 1},
+      {"arc down to Z0.5", arc(3.5), 0},
+      {"behind the back face", Mvt(true, 100, -60.5, 20, -61), 0},
+  };
+  for (const auto& c : cas) {
+    const auto p = gouge::VerifierTournage(&s, nullptr, {c.m}, true, 0.01);
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p) << c.nom;
+    } else {
+      ASSERT_TRUE(p) << c.nom;
+      EXPECT_NEAR(p->profondeur, c.profondeur, 1e-6) << c.nom;
+    }
   }
 }
 
