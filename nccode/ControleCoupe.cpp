@@ -166,6 +166,117 @@ void DebutControle(const ModeleDocument& doc) {
   if (r.controle) r.controle->DebutProgramme(doc);
 }
 
+namespace {
+
+struct Vec {
+  double x, y;
+};
+double Croix(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+
+// The direction of a move of the plan at its end (unit), none for a move that stays in place.
+std::optional<Vec> DirectionFin(const MouvementCN& m) {
+  Vec d{m.x1 - m.x0, m.y1 - m.y0};
+  if (m.sens == 1 || m.sens == -1) d = {-(m.y1 - m.cy) * m.sens, (m.x1 - m.cx) * m.sens};
+  const double l = std::hypot(d.x, d.y);
+  if (l < 1e-6) return std::nullopt;
+  return Vec{d.x / l, d.y / l};
+}
+
+// The centre path of a compensated operation (colTrajet2) ends each profile as the program's
+// leads were drawn for a control that cancels the compensation on the last move; the program
+// cancels it on a block of its own after that move, so the control ends the move with the
+// centre one radius beside the move's own end, square to it, and meets the move before at their
+// offsets' crossing (an inside corner) or goes round the corner on an arc (an outside one).
+// Each profile's end is made so from the programmed path `prog` (colTrajet, move for move), the
+// moves that stay in place after it (a rise under compensation) over that end.
+void FinsCommeLaCommande(std::vector<MouvementCN>& centre, std::vector<std::size_t>& profils,
+                         const std::vector<MouvementCN>& prog, const std::vector<std::size_t>& profilsProg) {
+  if (prog.size() != centre.size() || profils != profilsProg) return;
+  std::vector<MouvementCN> out;
+  std::vector<std::size_t> debuts;
+  std::vector<std::size_t> bornes = profils;
+  if (bornes.empty() || bornes.front() != 0) bornes.insert(bornes.begin(), 0);
+  bornes.push_back(centre.size());
+  for (std::size_t p = 0; p + 1 < bornes.size(); ++p) {
+    const std::size_t a = bornes[p], b = bornes[p + 1];
+    if (p > 0 || !profils.empty()) debuts.push_back(out.size());
+    std::vector<MouvementCN> c(centre.begin() + a, centre.begin() + b);
+    // The last move of the plan, a straight one.
+    std::size_t j = b;
+    for (std::size_t k = b; k-- > a;)
+      if (DirectionFin(prog[k])) {
+        j = k;
+        break;
+      }
+    if (j == b || prog[j].sens != 0) {
+      out.insert(out.end(), c.begin(), c.end());
+      continue;
+    }
+    const MouvementCN &P = prog[j], &C = centre[j];
+    const Vec d = *DirectionFin(P);
+    const Vec v{C.x0 - P.x0, C.y0 - P.y0};
+    const double R = std::hypot(v.x, v.y);
+    // The side of the tool from the move before, or from this one where it is the first.
+    std::optional<Vec> dp;
+    for (std::size_t k = j; k-- > a;)
+      if ((dp = DirectionFin(prog[k]))) break;
+    const double cote = Croix(dp ? *dp : d, v);
+    if (R < 1e-6 || std::fabs(cote) < 1e-9 * R) {
+      out.insert(out.end(), c.begin(), c.end());
+      continue;
+    }
+    const double s = cote > 0 ? 1 : -1;
+    const Vec n{-s * d.y, s * d.x};
+    const Vec E{P.x1 + R * n.x, P.y1 + R * n.y}, Q{P.x0 + R * n.x, P.y0 + R * n.y};
+    if (std::hypot(E.x - C.x1, E.y - C.y1) < 1e-3) {
+      out.insert(out.end(), c.begin(), c.end());
+      continue;
+    }
+    const std::size_t i = j - a;
+    MouvementCN dernier = C;
+    dernier.x1 = E.x, dernier.y1 = E.y;
+    for (std::size_t k = i + 1; k < c.size(); ++k) c[k].x0 = c[k].x1 = E.x, c[k].y0 = c[k].y1 = E.y;
+    if (!dp || std::hypot(Q.x - C.x0, Q.y - C.y0) < 1e-3) {
+      c[i] = dernier;
+    } else if (s * Croix(*dp, d) > 0) {
+      // Inside corner: both moves stop where their offsets cross (the move before taken as
+      // its tangent there). Where the crossing falls off the move before, or that move is an
+      // arc, the move before is left as it is and this one starts where it ends.
+      const double u = Croix(Vec{C.x0 - Q.x, C.y0 - Q.y}, *dp) / Croix(d, *dp);
+      const Vec X{Q.x + u * d.x, Q.y + u * d.y};
+      MouvementCN* avant = i > 0 && c[i - 1].sens == 0 ? &c[i - 1] : nullptr;
+      if (avant) {
+        const Vec w{avant->x1 - avant->x0, avant->y1 - avant->y0};
+        const double l2 = w.x * w.x + w.y * w.y;
+        const double t = l2 > 0 ? ((X.x - avant->x0) * w.x + (X.y - avant->y0) * w.y) / l2 : -1;
+        if (t < 0 || t > 1 || u < 0) avant = nullptr;
+        else {
+          avant->z1 = avant->z0 + t * (avant->z1 - avant->z0);
+          avant->x1 = X.x, avant->y1 = X.y;
+        }
+      }
+      if (avant) {
+        dernier.x0 = X.x, dernier.y0 = X.y, dernier.z0 = avant->z1;
+      }
+      c[i] = dernier;
+    } else {
+      // Outside corner: round the programmed corner on an arc of the radius, then along.
+      MouvementCN arc = C;
+      arc.x1 = Q.x, arc.y1 = Q.y, arc.z1 = C.z0;
+      arc.sens = Croix(*dp, d) > 0 ? 1 : -1;
+      arc.cx = P.x0, arc.cy = P.y0;
+      dernier.x0 = Q.x, dernier.y0 = Q.y;
+      c[i] = dernier;
+      c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), arc);
+    }
+    out.insert(out.end(), c.begin(), c.end());
+  }
+  centre = std::move(out);
+  profils = std::move(debuts);
+}
+
+}  // namespace
+
 void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   auto& r = Etat_();
   r.mouvements.clear();
@@ -176,6 +287,10 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.compense = SousCompensation(op.Typoper) && op.colTrajet2;
   r.profils.clear();
   r.centre = r.compense ? MouvementsCentre(*op.colTrajet2, &r.profils) : std::vector<MouvementCN>{};
+  if (r.compense && op.colTrajet) {
+    std::vector<std::size_t> profilsProg;
+    FinsCommeLaCommande(r.centre, r.profils, MouvementsCentre(*op.colTrajet, &profilsProg), profilsProg);
+  }
   if (r.profils.empty() || r.profils.front() != 0) r.profils.insert(r.profils.begin(), 0);
   r.profils.push_back(r.centre.size());
   r.profil = 0;

@@ -421,7 +421,7 @@ TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {
 // rapid rise after it (G0 Z5) cancels the compensation, moving the tool sideways as it rises
 // from the level: 0.4 to 0.65 mm into stock not yet cut at the front left corner (blocks N3390
 // and N3730).
-TEST(Support, DISABLED_WithItsStockDeclaredItsProgramSendsNoRapidIntoUncutStock) {
+TEST(Support, WithItsStockDeclaredItsProgramSendsNoRapidIntoUncutStock) {
   RS274_REQUIRE_OR_SKIP();
   LeSupportEnUnProgramme(true);
 }

@@ -109,8 +109,20 @@ inline int AuDessus(const float* ligne, int i0, int i1, float z) {
   return n;
 }
 
-// The nodes i0..i1 of a row less those at either end that stand at or below z.
+// How many nodes of the row i0..i1 stand at or below z (as AuDessus).
+inline int AuPlus(const float* ligne, int i0, int i1, float z) {
+  int n = 0;
+  for (int i = i0; i <= i1; ++i) n += ligne[i] <= z ? 1 : 0;
+  return n;
+}
+
+// The nodes i0..i1 of a row less those at either end that stand at or below z: passed by
+// packets of nodes at first, while whole packets are.
 inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
+  constexpr int kPaquet = 32;
+  for (int b = std::min(i1, i0 + kPaquet - 1); b - i0 + 1 == kPaquet && AuPlus(ligne, i0, b, z) == kPaquet;
+       b = std::min(i1, i0 + kPaquet - 1))
+    i0 = b + 1;
   while (i0 <= i1 && ligne[i0] <= z) ++i0;
   while (i1 >= i0 && ligne[i1] <= z) --i1;
 }
@@ -534,12 +546,13 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
       const double y = y0_ + j * pas_, vy = y - cy;
       float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       {
-        // A row whose nodes within the ring's outer circle (a node to spare each side) all stand
-        // at the tip already.
+        // A row whose nodes within the ring's outer circle and the arc's reach in plan (a node to
+        // spare each side) all stand at the tip already.
         const double e = ext2 - vy * vy;
         const double w = std::sqrt(std::max(0.0, e)) + pas_;
-        const int a = std::max(cadre.i0, static_cast<int>(std::ceil((cx - w - x0_) / pas_)));
-        const int b = std::min(cadre.i1, static_cast<int>(std::floor((cx + w - x0_) / pas_)));
+        const double xa = std::max(cx - w, bx0 - R - pas_), xb = std::min(cx + w, bx1 + R + pas_);
+        const int a = std::max(cadre.i0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+        const int b = std::min(cadre.i1, static_cast<int>(std::floor((xb - x0_) / pas_)));
         if (AuDessus(ligne, a, b, plancher) == 0) continue;
       }
       double coupures[10];

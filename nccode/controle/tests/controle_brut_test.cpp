@@ -382,4 +382,35 @@ TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) 
   }
 }
 
+// The same wall left on a lead of 45 degrees, programmed from (50, 0) to (55, -5) with G40 on a
+// block of its own after it, the centre path drawn with the lead's centre straight along y -5 to
+// (55, -5), as the leads draw it. The control keeps G42 to the lead's end: its centre stops at
+// the inside corner where the offsets cross, (50 + 5 tan 22.5, -5) = (47.929, -5), and ends the
+// lead one radius square to it, (55, -5) + 5 (-0.7071, -0.7071) = (51.464, -8.536). From there
+// the cancel takes it 3.536 mm to +X and +Y back onto (55, -5): with the stock reaching x 60
+// the tool's side enters the stock beyond x 56.46 at once, down at Z -5, so the step is written
+// at the feed at Z -5 before the rise; with the stock ending at x 44 the rise is left alone.
+TEST_F(ContourCompense, ALeadOutAtAnAngleIsLeftFromWhereTheControlPutsTheCentre) {
+  struct Cas {
+    double xmaxBrut;
+    bool pasAvance;
+  };
+  for (const Cas& k : {Cas{60, true}, Cas{44, false}}) {
+    SCOPED_TRACE(k.xmaxBrut);
+    Preparer(k.xmaxBrut);
+    coder_test::Record(*op->colTrajet, 0, 55 / 1000.0, -5 / 1000.0, -5 / 1000.0);
+    coder_test::Record(*op->colTrajet2, 0, 55 / 1000.0, -5 / 1000.0, -5 / 1000.0);
+    rt::MsgBoxRecorder boxes;
+    const auto lignes = CoderIso();
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+    ASSERT_FALSE(lignes.empty());
+    std::string texte;
+    for (const auto& l : lignes) texte += l + "\n";
+    SCOPED_TRACE(texte);
+    const std::regex fin(k.pasAvance ? " X55 Y-5( F[0-9]+)?\nN[0-9]+ G40\nN[0-9]+( G1)? X55 Y-5( F[0-9]+)?\nN[0-9]+ G0 Z50\n"
+                                     : " X55 Y-5( F[0-9]+)?\nN[0-9]+ G40\nN[0-9]+ G0 Z50\n");
+    EXPECT_TRUE(std::regex_search(texte, fin));
+  }
+}
+
 }  // namespace
