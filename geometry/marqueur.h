@@ -20,6 +20,18 @@ constexpr double kBoutContreMatiere = -1;
 // then keeps to the band, where nothing stands nearer than e, and leaves the wall across it.
 constexpr double kAuLarge = -1;
 
+// Marker value [5] of a closed profile written not machined (kind 5) beside walls contoured
+// alone: another outline of the floor those walls stand on (the island of a pocket whose
+// outline is contoured, the pocket's outline round an island contoured). The contour keeps its
+// leads clear of it, as of the entity's own walls, and cuts nothing along it.
+constexpr double kProfilVoisin = -9;
+
+// The profile whose marker record starts at value m of g is such a neighbouring outline.
+template <class G>
+bool ProfilVoisin(const G& g, long m) {
+  return g.Item(m + 2) == 5 && g.Item(m + 5) == kProfilVoisin;
+}
+
 // The end (0 start, 1 end) of an open profile whose marker record starts at value m of g is
 // marked as standing against material.
 inline bool MarqueContreMatiere(double v) { return v <= kBoutContreMatiere && v > kBoutContreMatiere + 2 * kAuLarge; }

@@ -323,6 +323,10 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         }
     }
 
+    // Walls contoured alone, their floor recognised with them or not (a wall of a pocket, of an
+    // island, is found with the floor it stands on and its other outlines).
+    const bool seule = contour || (kind == 1 && phase != "T" && !bottomSelected());
+
     // Runs.
     std::vector<ClassRfProfil> runs;
     ClassRfProfil cur;
@@ -449,7 +453,7 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         // is marked so: the contour stops short of it.
         BoutOuvert debut, fin;
         std::int16_t typeGeom = r.typeGeom;
-        if (contour && !r.Ferme && r.typeGeom == 4) {
+        if (seule && !r.Ferme && r.typeGeom == 4) {
           debut = SondeBoutOuvert(wall(r.ideb), true, zB, zA);
           fin = SondeBoutOuvert(wall(r.ifin), false, zB, zA);
         }
@@ -490,6 +494,26 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         MarqueurBrut(doc, To16(kind), r.typeGeom, through, radius);
         for (long j = r.ideb; j <= r.ifin; ++j) ElementBrut(doc, bottom(j), depth);
         FinProfilBrut(doc, bottom(r.ifin), depth, phase);
+      }
+    }
+    // Walls contoured alone round a closed outline of a floor (a pocket's outline, an island):
+    // the floor's other outlines, which are not machined, are written after it, so that the
+    // contour's leads keep clear of them as the floor's own contour does.
+    if (seule && std::any_of(runs.begin(), runs.end(), [](const ClassRfProfil& r) { return !r.Fond && r.Ferme; })) {
+      for (long i = 1; i <= n;) {
+        long j = i;
+        while (j < n && wall(j + 1).idProfil == wall(i).idProfil) ++j;
+        bool libre = true, ecrite = false;
+        for (long q = i; q <= j; ++q) libre = libre && wall(q).Etat <= 0;
+        for (const auto& r : runs) ecrite = ecrite || (!r.Fond && wall(r.ideb).idProfil == wall(i).idProfil);
+        const auto& P = *wall(i).ptmin;
+        const auto& Q = *wall(j).ptmax;
+        if (libre && !ecrite && std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol) {
+          MarqueurBrut(doc, To16(kind), 5, through, 0, vektrajet::kProfilVoisin, 0);
+          for (long q = i; q <= j; ++q) ElementBrut(doc, wall(q), depth);
+          FinProfilBrut(doc, wall(j), depth, phase);
+        }
+        i = j + 1;
       }
     }
     const bool result = g.Count() > 15;

@@ -63,17 +63,26 @@ void Exiger(bool ok) {
 }
 
 // Input copy: the profiles of geom whose -2 marker does not say "not machined" (kind 5); a -4
-// profile goes with the -2 profile before it.
-void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperation& op) {
+// profile goes with the -2 profile before it. A neighbouring outline of the floor (beside walls
+// contoured alone) is copied as a closed profile of its own, its number set in voisins (from 1):
+// offset with the others, it holds the leads clear of it, and is not contoured.
+void CopieEntree(const rt::ValueCollection& g, ClassGeom& in, const ModeleOperation& op, std::vector<bool>& voisins) {
   const long n = g.Count();
   bool pris = false;
+  voisins.assign(1, false);
   for (long i = 1; i <= n; i += 8) {
     double rec[8];
     for (int j = 0; j < 8; ++j) rec[j] = g.Item(i + j);
     if (rec[0] == -2) {
-      pris = rec[2] != 5;
+      const bool voisin = ProfilVoisin(g, i);
+      pris = rec[2] != 5 || voisin;
+      if (voisin) {
+        rec[2] = 2;
+        rec[5] = 0;
+      }
       // Type 16 sets the kind of closed profiles from the lead-in code.
-      if (op.Typoper == 16 && rec[2] < 3) rec[2] = op.Accostage > 3 ? 2 : 1;
+      if (op.Typoper == 16 && rec[2] < 3 && !voisin) rec[2] = op.Accostage > 3 ? 2 : 1;
+      if (pris) voisins.push_back(voisin);
     }
     if (pris) rt::Obj(in.colGeom).Append(rec, 8);
   }
@@ -516,11 +525,34 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
     if (ouvert && bouts[static_cast<size_t>(b)]) continue;
     if (bout.Distance(pied) < 1e-9) continue;
     const double u = pied.Angle(bout);
+    // The element of the centre path the lead joins at its foot.
+    const int e = b == 0 ? 2 : n - 2;
+    ClassPoint o;
+    const double te = e >= 1 && e < n ? s.TypeElem(e, k) : 0;
+    const bool arc = (te == 1 || te == -1) && s.Centre(o, e, k);
     for (const double cote : {-1.0, 1.0}) {
       const ClassPoint p0 = PolarDe(pied, u + cote * kPiSur2, R), p1 = PolarDe(bout, u + cote * kPiSur2, R);
-      const int nb = std::max(1, static_cast<int>(std::ceil(p0.Distance(p1) / 0.0002)));
+      // The control stops the tool where the lead's side line meets the centre path: on a straight
+      // element at the lead's foot, on an arc that the tool runs inside (a round pocket) before it,
+      // nearer the lead's end. The tool runs beside the lead from there on only.
+      const double L = p0.Distance(p1);
+      double jusque = L;
+      if (arc && L > 0) {
+        const double ux = (p0.x - p1.x) / L, uy = (p0.y - p1.y) / L;
+        const double fx = p1.x - o.x, fy = p1.y - o.y, rc = pied.Distance(o);
+        const double bb = fx * ux + fy * uy, disc = bb * bb - (fx * fx + fy * fy - rc * rc);
+        // The meeting nearest the foot, within the lead.
+        if (disc >= -1e-12) {
+          double t = -1;
+          for (const double r : {-bb - std::sqrt(std::max(0.0, disc)), -bb + std::sqrt(std::max(0.0, disc))})
+            if (r >= -1e-9 && r <= L + 1e-9) t = std::max(t, r);
+          if (t >= -1e-9) jusque = std::clamp(t, 0.0, L);
+        }
+      }
+      const ClassPoint p2(p1.x + (p0.x - p1.x) * jusque / std::max(L, 1e-12), p1.y + (p0.y - p1.y) * jusque / std::max(L, 1e-12));
+      const int nb = std::max(1, static_cast<int>(std::ceil(jusque / 0.0002)));
       for (int j = 0; j <= nb; ++j)
-        if (DistanceAuxProfils(paroi, p0.x + (p1.x - p0.x) * j / nb, p0.y + (p1.y - p0.y) * j / nb) < R - 1e-6)
+        if (DistanceAuxProfils(paroi, p1.x + (p2.x - p1.x) * j / nb, p1.y + (p2.y - p1.y) * j / nb) < R - 1e-6)
           return true;
     }
     const int nb = std::max(2, static_cast<int>(std::ceil(kPi * R / 0.0002)));
@@ -791,7 +823,9 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     // False once the operation is refused.
     auto bande = [&](const rt::Values& geom, const std::vector<double>* niveauxChoisis) -> bool {
       ClassGeom in;
-      CopieEntree(rt::Obj(geom), in, op);
+      std::vector<bool> voisins;
+      CopieEntree(rt::Obj(geom), in, op, voisins);
+      auto voisin = [&](int k) { return k >= 0 && k < static_cast<int>(voisins.size()) && voisins[static_cast<size_t>(k)]; };
       const std::vector<leads::Opening> ouvertures = leads::OpeningsOf(rt::Obj(geom));
 
       // Preparation: sense, start point and arcs of each machined profile.
@@ -805,6 +839,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         const int kind = in.typegeom(k);
         if (kind == 5) {
           in.Supprime(k);
+          if (k < static_cast<int>(voisins.size())) voisins.erase(voisins.begin() + k);
           --nb;
           --k;
           continue;
@@ -870,13 +905,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       // refused, not coded.
       if (deport != 0) {
         for (int k = 1; k <= surep->NbProfil(); ++k)
-          if (RondTropPetit(*surep, R, k)) {
+          if (!voisin(k) && RondTropPetit(*surep, R, k)) {
             DecalageInverse = false;
             RefusStrategie(op, ProfilTropPetit(outil.D));
             return false;
           }
         for (int k = 1; k <= centre->NbProfil() && k <= in.NbProfil(); ++k) {
-          if (centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
+          if (!voisin(k) && centre->item(centre->IndexProfil(k)) == -4 && in.item(in.IndexProfil(k)) == -2) {
             DecalageInverse = false;
             RefusStrategie(op, ProfilTropPetit(outil.D));
             return false;
@@ -905,6 +940,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
 
       const int nbProfils = cc.NbProfil();
       for (int k = 1; k <= nbProfils; ++k) {
+        if (voisin(k)) continue;
         // The lead asked, which a closed profile too narrow for it may change for a normal one.
         int accost = accostDemande;
         if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {
@@ -998,7 +1034,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // other profiles as well as this one's corners. Levels joined by a plunge at the
           // lead's end (no overlap) turn round that end.
           const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
-          if (lead && e != Entree::Rampe &&
+          // Walls contoured alone whose own path passes nearer a neighbouring outline of the floor
+          // than the tool's radius (an island closer to the wall than the tool is wide): no lead
+          // helps; the check against the part refuses the path, naming where it cuts.
+          const bool serre = std::any_of(voisins.begin(), voisins.end(), [](bool v) { return v; }) &&
+                             CheminEntame(cs, *surep, R, k);
+          if (lead && e != Entree::Rampe && !serre &&
               LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
             DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
             // Nowhere clear (an island too close to the wall all round for the lead asked, a
@@ -1026,7 +1067,20 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
               const bool normale = e == Entree::Normale;
               const int acc = normale ? accost : (accost == 4 ? 5 : 1);
-              for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) {
+              std::vector<double> essais;
+              for (double g = normale ? essayee / 2 : gardeAcc; g >= kGardeNormaleMini; g /= 2) essais.push_back(g);
+              // On a round of the centre path of radius rc that the tool runs inside, the side line
+              // of a normal lead meets the round sqrt(rc² - R²) from its centre: the shortest lead
+              // whose end lies no nearer the round than that meeting.
+              ClassPoint o, P1;
+              const double t1 = cs.TypeElem(1, k);
+              if ((t1 == 1 || t1 == -1) && cs.Centre(o, 1, k) && cs.Point(P1, 1, k)) {
+                const double rc = P1.Distance(o);
+                const double g = rc - std::sqrt(std::max(0.0, rc * rc - R * R));
+                if (g >= kGardeNormaleMini && g < essais.front() - 1e-9) essais.push_back(g);
+              }
+              std::sort(essais.begin(), essais.end(), std::greater<double>());
+              for (const double g : essais) {
                 DemarrerSurUnCote(cc, cs, *surep, acc, demiTour, g, R, deport, k);
                 if (LeadsEntament(cc, cs, *surep, acc, false, demiTour, g, g, Dm, deport, k)) continue;
                 if (!normale) {
@@ -1078,6 +1132,19 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // Overlap past the start of a closed profile.
         const bool ferme = cc.typegeom(k) < 3;
         double rec = op.Recouvre / 1000;
+        // A normal lead onto a round that the tool runs inside, of radius rc on the centre path:
+        // under compensation the tool joins the round asin(R / rc) past the lead's foot and leaves
+        // it as far before the lead-out's. The contour runs on past its start over both, so that
+        // the whole wall is cut.
+        if (lead && ferme && (accost == 1 || accost == 5)) {
+          ClassPoint oc, os, Pc, Ps;
+          const double tc = cc.TypeElem(1, k), ts = cs.TypeElem(1, k);
+          if ((tc == 1 || tc == -1) && ts == tc && cc.Centre(oc, 1, k) && cs.Centre(os, 1, k) && oc.Distance(os) < 1e-9 &&
+              cc.Point(Pc, 1, k) && cs.Point(Ps, 1, k)) {
+            const double rw = Pc.Distance(oc), rc = Ps.Distance(os);
+            if (rw > rc + 1e-9 && rc > 1e-9) rec = std::max(rec, 2 * rw * std::asin(std::min(1.0, R / rc)));
+          }
+        }
         if ((accost == 3 || accost == 7) && ferme && cc.TypeElem(1, k) == 0) {
           ClassPoint A, B;
           cc.Point(A, 1, k);

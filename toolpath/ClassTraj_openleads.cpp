@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/marqueur.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "toolpath/leads.h"
@@ -158,7 +159,8 @@ std::vector<Opening> OpeningsOf(const rt::ValueCollection& geom) {
   bool open = false;
   for (size_t i = 0; i + 8 <= v.size(); i += 8) {
     if (v[i] == -2 || v[i] == -4) {
-      if (v[i] == -2) open = v[i + 2] == 5;
+      // A neighbouring outline of the floor is no opening.
+      if (v[i] == -2) open = v[i + 2] == 5 && v[i + 5] != kProfilVoisin;
       continue;
     }
     if (!open || i + 16 > v.size() || v[i + 8] < -1) continue;

@@ -76,9 +76,6 @@ struct CasFace {
 
 void PrintTo(const CasFace& c, std::ostream* os) { *os << c.nom; }
 
-// A contour round a wall picked alone (a pocket's, an island's) whose lead would cut the part:
-// refused, saying what to do; the pocket's floor gives the contours clear of island and walls.
-const char* const kQueFaire = "sélectionner le fond de la poche pour que ses îlots et ses parois soient évités";
 // A hole drilled as proposed, with no drill of its diameter in the library.
 const char* const kSansForet = "Outil Non Défini";
 // A counterbore narrower than the pocket template's Ø12 roughing cutter.
@@ -99,11 +96,18 @@ const CasFace kFaces[] = {
     // The pocket's floor: roughed round the island and contoured, the lead shortened clear of
     // the island, and said so.
     {"FondDePoche", 35, 30, -10, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 6 mm"},
-    // A pocket's wall and a corner round picked alone: the outline without its island.
-    {"ParoiPocheDroite", 60, 40, -5, kQueFaire},
-    {"CongePocheAvantGauche", 11.7574, 16.7574, -5, kQueFaire},
-    // An island's side: contoured round, the lead into the pocket's walls.
-    {"ParoiIlotDroite", 43, 40, -6.5, kQueFaire},
+    // A pocket's wall and a corner round picked alone: the outline without its island, down to
+    // the floor, its leads held clear of the island 17 mm in from every side. The Ø10 roughing
+    // (0.3 on the walls) runs 5.3 off the wall, 11.4 from the island's allowance; its levels,
+    // joined by a plunge, turn the tool a radius round the lead's end, which must stand 10 from
+    // the island: normal leads halved from 8 down to the first within 11.4 - 10 = 1.4, 1 mm. The
+    // finishing's tangent lead, shortened, stops at the least the control's compensation
+    // follows, 5 sqrt 2 + 0.01 = 7.081.
+    {"ParoiPocheDroite", 60, 40, -5, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 1 mm", -10},
+    {"CongePocheAvantGauche", 11.7574, 16.7574, -5, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 7.081 mm", -10},
+    // An island's side: contoured alone along the side, down to the floor, its run-ons past the
+    // island's corners stopping short of the pocket's walls 17 mm on.
+    {"ParoiIlotDroite", 43, 40, -6.5, "", "", -10},
     // The island's top, below the part's: the Ø50 face mill would reach the pocket's walls.
     {"DessusIlot", 35, 40, -3, "Outil D50 : de la matière se dresse au-dessus de la face"},
     // The slot through the part, by a flank and by a round end. Its roughing (the Ø10 cutter,
@@ -281,9 +285,16 @@ const CasFace kFacesPlatine[] = {
     // The step's floor.
     {"FondMarche", 15, 30, -8},
     // The round pocket Ø20: its floor roughed by the Ø10 cutter, entered by a helix on its
-    // ring; the contour after it refused for want of a lead. Its wall alone is taken for a hole,
-    // proposed drilled, and the library has no Ø20 drill.
-    {"FondPocheRonde", 60, 30, -6, "", kSansEntree},
+    // ring. The Ø10 finishing contour, centre path r 10 - 5 = 5, has no room for its tangent
+    // lead; a normal lead's side line, 5 beside it under compensation, meets that circle only
+    // where it touches it, at its own end: the lead runs 5 - sqrt(5² - 5²) = 5 mm from the
+    // pocket's centre (X30 Y30 in G54) to the wall at Y40. The tool joins the circle a quarter
+    // turn on and leaves it a quarter turn early: the contour runs on past its start over half a
+    // turn, 2 x 10 x asin(5 / 5) = 31.416 mm, to Y20, and back to the centre. Its wall alone is
+    // taken for a hole, proposed drilled, and the library has no Ø20 drill.
+    {"FondPocheRonde", 60, 30, -6, "", "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 5 mm", std::nan(""), true,
+     {"G0 X30 Y30", "G1 Y40 Z-6", "G2 X40 Y30 I0 J-10", "X20 I-10 J0", "X30 Y40 I10 J0", "X40 Y30 I0 J-10",
+      "X30 Y20 I-10 J0", "G1 Y30"}},
     {"ParoiPocheRonde", 50, 30, -3, "Opération PERCAGE (trou de diamètre 20) : aucun outil"},
     // A blind hole Ø8.5: spotted and drilled, with its twin (the proposal applies a hole's
     // operations to the other holes alike). G54 on the top's corner (30, 0): the holes at X30
@@ -293,6 +304,8 @@ const CasFace kFacesPlatine[] = {
      {"G0 X30 Y12", "G81 Z-2 R2", "G0 Y48", "G81 Z-17.554 R2"}},
     // The counterbored hole: its Ø9 and its Ø14 picked alone are holes of their own, with no
     // drill of theirs in the library; its floor, a round pocket Ø14, roughed like the one Ø20.
+    // Its Ø10 contour is refused: the centre path's circle, r 7 - 5 = 2, is smaller than the
+    // tool's radius, and a straight lead's side line, 5 beside it, never meets it.
     {"TrouLamage", 80.5, 30, -14.25, "Opération PERCAGE (trou de diamètre 9) : aucun outil"},
     {"Lamage", 78, 30, -4.25, "Opération PERCAGE (trou de diamètre 14) : aucun outil"},
     {"FondLamage", 85, 24.4, -8.5, "", kSansEntree},
