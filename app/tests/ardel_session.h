@@ -5,12 +5,41 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ardel_session {
+
+// A file's bytes as they stand (empty when it cannot be read).
+inline std::string Read(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A program's blocks, without their line ends.
+inline std::vector<std::string> Blocs(const std::filesystem::path& programme) {
+  std::vector<std::string> blocs;
+  std::istringstream in(Read(programme));
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    blocs.push_back(l);
+  }
+  return blocs;
+}
+
+// A value as a session script writes it: 10 significant digits, no "-0".
+inline std::string Num(double v) {
+  std::ostringstream o;
+  o.precision(10);
+  o << (std::fabs(v) < 1e-12 ? 0.0 : v);
+  return o.str();
+}
 
 struct Fin {
   bool finie = false;    // the process ended (not stuck, not failed to start)
@@ -35,10 +64,7 @@ inline Fin Lancer(const std::filesystem::path& dir) {
   fin.normale = fin.finie && ardel.exitStatus() == QProcess::NormalExit;
   fin.code = ardel.exitCode();
   fin.erreurs = ardel.readAllStandardError().toStdString();
-  std::ifstream f(dir / "session.log", std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  fin.log = s.str();
+  fin.log = Read(dir / "session.log");
   return fin;
 }
 

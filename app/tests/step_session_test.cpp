@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using ardel_session::Read;
 
 // The plate alone, with its round faces as B-splines; or the plate as one product whose
 // representation is related to the plate's and to curves' and points' (as two commercial CAD

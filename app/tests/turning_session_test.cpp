@@ -29,33 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using ardel_session::Blocs;
+using ardel_session::Num;
+using ardel_session::Read;
+
 using stepfix::Turned;
 using V3 = std::array<double, 3>;
-
-std::string Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// The program's blocks, without their line ends.
-std::vector<std::string> Blocks(const fs::path& programme) {
-  std::vector<std::string> blocks;
-  std::istringstream in(Read(programme));
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    blocks.push_back(l);
-  }
-  return blocks;
-}
-
-std::string Num(double v) {
-  std::ostringstream o;
-  o.precision(10);
-  o << (std::fabs(v) < 1e-12 ? 0.0 : v);
-  return o.str();
-}
 
 // A face picked on the placed part: a point of it (radius, z in mm; the placed part's front
 // face at Z0, its axis the assembly's Z), the selection dialog's buttons, the template chosen in
@@ -316,7 +295,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   };
   bool contour = false;
   long finContour = -1;
-  for (const std::string& b : Blocks(programme)) {
+  for (const std::string& b : Blocs(programme)) {
     if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
     double v = 0;
     const size_t sp = b.find(' ');
@@ -634,7 +613,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   // The blocks worked by hand, and no move at a diameter below 0, a rapid lead-in in front of
   // a face that starts on the axis included: the tools stay on their side of the centreline.
   for (const auto& w : c.blocs) faute(texte.find(w) != std::string::npos, "no block " + w + ": " + texte);
-  for (const std::string& b : Blocks(programme)) {
+  for (const std::string& b : Blocs(programme)) {
     double xv = 0;
     const std::string mots = b.substr(0, b.find('('));
     faute(!Word(mots, 'X', xv) || xv > -1e-9, "a move at a negative diameter: " + b);
@@ -788,7 +767,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   std::vector<std::array<double, 3>> forages;  // G74 depth, and where it starts
   std::vector<std::array<double, 4>> dressage;  // the facing's passes: from X, Z to X, Z
   bool rapide = true;
-  for (const std::string& b : Blocks(programme)) {
+  for (const std::string& b : Blocs(programme)) {
     if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
     const std::string mots = b.substr(0, b.find('('));
     if (mots.find(" G0 ") != std::string::npos || mots.find(" G0\0") != std::string::npos) rapide = true;
@@ -840,7 +819,7 @@ namespace {
 std::string VersLinuxCnc(const fs::path& programme) {
   std::ostringstream out;
   bool home = false;
-  for (std::string b : Blocks(programme)) {
+  for (std::string b : Blocs(programme)) {
     if (b == "%" || (!b.empty() && b[0] == 'O')) continue;
     const std::string mots = b.substr(0, b.find('('));
     if (mots.find("G50") != std::string::npos || mots.find("G71") != std::string::npos) continue;
@@ -871,7 +850,7 @@ std::vector<MouvementTour> LireCanon(const fs::path& canon) {
   static const std::regex arc(R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+), (-?\d+),)");
   std::vector<MouvementTour> out;
   double r = 0, z = 0;
-  for (const std::string& l : Blocks(canon)) {
+  for (const std::string& l : Blocs(canon)) {
     std::smatch m;
     MouvementTour mo;
     mo.r0 = r, mo.z0 = z, mo.ligne = l;

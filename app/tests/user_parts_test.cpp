@@ -43,19 +43,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string Num(double v) {
-  std::ostringstream o;
-  o.precision(10);
-  o << (std::fabs(v) < 1e-12 ? 0.0 : v);
-  return o.str();
-}
+using ardel_session::Blocs;
+using ardel_session::Num;
+using ardel_session::Read;
 
 // ---- the bracket, face by face ----------------------------------------------------------------
 
@@ -453,17 +443,6 @@ TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, 
 
 
 // ---- the sleeve, turned ---------------------------------------------------------------------
-
-// The program's blocks, without their line ends.
-std::vector<std::string> Blocs(const fs::path& programme) {
-  std::vector<std::string> out;
-  std::istringstream in(Read(programme));
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
 
 // The value of a word (a letter not after another letter) of a block.
 bool Mot(const std::string& b, char lettre, double& v) {
