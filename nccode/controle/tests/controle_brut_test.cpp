@@ -293,6 +293,16 @@ struct ContourCompense : PieceEtBrut {
     if (chemin.empty()) return {};
     return rt::ReadLines(dir / "P1.ngc");
   }
+  // The program coded with no box shown, its blocks one per line.
+  std::string CoderTexte(std::vector<std::string>& lignes) {
+    rt::MsgBoxRecorder boxes;
+    lignes = CoderIso();
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+    EXPECT_FALSE(lignes.empty());
+    std::string texte;
+    for (const auto& l : lignes) texte += l + "\n";
+    return texte;
+  }
 };
 
 // Every rapid of the program, the tool's centre followed as the control moves it (5 mm to -Y of
@@ -366,12 +376,9 @@ TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) 
   for (const Cas& k : {Cas{60, true}, Cas{44, false}}) {
     SCOPED_TRACE(k.xmaxBrut);
     Preparer(k.xmaxBrut);
-    rt::MsgBoxRecorder boxes;
-    const auto lignes = CoderIso();
-    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
-    ASSERT_FALSE(lignes.empty());
-    std::string texte;
-    for (const auto& l : lignes) texte += l + "\n";
+    std::vector<std::string> lignes;
+    const std::string texte = CoderTexte(lignes);
+    if (lignes.empty()) return;
     SCOPED_TRACE(texte);
     // After the contour's last feed: G40, then (where the stock stands) the step back onto the
     // programmed point at Z -5 at the feed, then straight up.
@@ -400,12 +407,9 @@ TEST_F(ContourCompense, ALeadOutAtAnAngleIsLeftFromWhereTheControlPutsTheCentre)
     Preparer(k.xmaxBrut);
     coder_test::Record(*op->colTrajet, 0, 55 / 1000.0, -5 / 1000.0, -5 / 1000.0);
     coder_test::Record(*op->colTrajet2, 0, 55 / 1000.0, -5 / 1000.0, -5 / 1000.0);
-    rt::MsgBoxRecorder boxes;
-    const auto lignes = CoderIso();
-    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
-    ASSERT_FALSE(lignes.empty());
-    std::string texte;
-    for (const auto& l : lignes) texte += l + "\n";
+    std::vector<std::string> lignes;
+    const std::string texte = CoderTexte(lignes);
+    if (lignes.empty()) return;
     SCOPED_TRACE(texte);
     const std::regex fin(k.pasAvance ? " X55 Y-5( F[0-9]+)?\nN[0-9]+ G40\nN[0-9]+( G1)? X55 Y-5( F[0-9]+)?\nN[0-9]+ G0 Z50\n"
                                      : " X55 Y-5( F[0-9]+)?\nN[0-9]+ G40\nN[0-9]+ G0 Z50\n");
