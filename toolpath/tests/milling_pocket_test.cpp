@@ -581,6 +581,25 @@ TEST(Pocher, HelixOnlyWhereItFits) {
   }
 }
 
+// The Ø10 cutter keeping 0.3 roughs a pocket 10 deep in passes of 4 (levels 20/3, 10/3 and 0 mm)
+// with the helix asked at `angle`: the pass is sound, cuts nothing of the pocket's walls, shows no
+// box and plunges nowhere into uncut material. Null when it failed.
+std::shared_ptr<ModeleOperation> PocheEntreeEtroite(const rt::Values& g, double angle) {
+  rt::MsgBoxRecorder boxes;
+  auto op = PocheOp();
+  op->SurepXY = 0.3;
+  op->Accostage = 2;
+  ClassTraj t;
+  t.Pocher(*op, g, 10, angle);
+  EXPECT_EQ(op->Etat, 0);
+  if (op->Etat != 0) return nullptr;
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0053, 0.01 + 1e-9)), "");
+  EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.02 / 3, 0.01 / 3, 0}, 0.01)), "");
+  return op;
+}
+
 TEST(Pocher, ASlotWithNoRoomForTheHelixIsRampedAlongItsPassAtTheHelixSlope) {
   // A slot 40 mm between its ends' centres, 12 wide, 10 deep in passes of 4 (levels 20/3,
   // 10/3 and 0 mm), the Ø10 cutter keeping 0.3: its pass is 1.4 mm wide, no room for the
@@ -594,17 +613,8 @@ TEST(Pocher, ASlotWithNoRoomForTheHelixIsRampedAlongItsPassAtTheHelixSlope) {
                                      tc::Arc(1, 0, w, 0, w / 2), tc::Line(0, 0)}));
   for (const auto& [angle, jambe] : {std::pair{3.0, 0.01 / 3 / std::tan(3 * M_PI / 180) / 2}, {0.0, M_PI * 0.0025}}) {
     SCOPED_TRACE(angle);
-    rt::MsgBoxRecorder boxes;
-    auto op = PocheOp();
-    op->SurepXY = 0.3;
-    op->Accostage = 2;
-    ClassTraj t;
-    t.Pocher(*op, g, 10, angle);
-    ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(boxes.Count(), 0u);
-    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0053, 0.01 + 1e-9)), "");
-    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.02 / 3, 0.01 / 3, 0}, 0.01)), "");
+    const auto op = PocheEntreeEtroite(g, angle);
+    if (!op) return;
     int pentes = 0;
     for (const auto& p : Profils(*op->colTrajet))
       for (size_t k = 1; k + 1 < p.size(); ++k) {
@@ -631,17 +641,8 @@ TEST(Pocher, ARoundPocketWithNoRoomForTheHelixTurnsItOnItsRing) {
   auto g = tc::Build(tc::Profile(1, {tc::Arc(1, 0.007, 0, 0, 0), tc::Arc(1, -0.007, 0, 0, 0), tc::Line(0.007, 0)}));
   for (const auto& [angle, tours] : {std::pair{3.0, 6}, {0.0, 2}}) {
     SCOPED_TRACE(angle);
-    rt::MsgBoxRecorder boxes;
-    auto op = PocheOp();
-    op->SurepXY = 0.3;
-    op->Accostage = 2;
-    ClassTraj t;
-    t.Pocher(*op, g, 10, angle);
-    ASSERT_EQ(op->Etat, 0);
-    EXPECT_EQ(boxes.Count(), 0u);
-    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
-    EXPECT_EQ(Join(tc::CheckNoGouge(*op, *g, 0.0053, 0.01 + 1e-9)), "");
-    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.02 / 3, 0.01 / 3, 0}, 0.01)), "");
+    const auto op = PocheEntreeEtroite(g, angle);
+    if (!op) return;
     int helices = 0;
     for (const Record& r : Vertices(*op->colTrajet)) {
       if (r[0] != 7) continue;
