@@ -72,15 +72,22 @@ TEST(DlgOutil, OkRefusesAnEmptyToolAndKeepsTheDialog) {
   EXPECT_EQ(d.Doc->Outils->Item(1)->FamilOutil, "FM");
 }
 
-// The dimension picture of a turning tool: its own picture, the insert size in the length place;
-// without it, the generic picture of its kind; a milling tool keeps its useful length.
-TEST(DlgOutil, DimensionPictureAndPlaces) {
-  const fs::path dir = fs::temp_directory_path() / ("vekoutil_dim_" + std::to_string(getpid()));
+// An installation of the test's own holding the tool list and the given dimension pictures
+// (VEKOutil/Jpeg), made the current one.
+static fs::path InstallationImages(const std::string& nom, std::initializer_list<const char*> images) {
+  const fs::path dir = fs::temp_directory_path() / (nom + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "VEKOutil" / "Jpeg");
   fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/VEKOutil/Outil.lst", dir / "VEKOutil/Outil.lst");
-  for (const char* n : {"Dim15_TIPRC.jpg", "Dim5_TI.jpg"}) std::ofstream(dir / "VEKOutil" / "Jpeg" / n) << "x";
+  for (const char* n : images) std::ofstream(dir / "VEKOutil" / "Jpeg" / n) << "x";
   corvane::DirInstall = dir.string() + "/";
+  return dir;
+}
+
+// The dimension picture of a turning tool: its own picture, the insert size in the length place;
+// without it, the generic picture of its kind; a milling tool keeps its useful length.
+TEST(DlgOutil, DimensionPictureAndPlaces) {
+  const fs::path dir = InstallationImages("vekoutil_dim_", {"Dim15_TIPRC.jpg", "Dim5_TI.jpg"});
   rt::MsgBoxRecorder rec;
   DlgOutil d;
   d.Form_Load();
@@ -115,12 +122,7 @@ TEST(DlgOutil, DimensionPictureAndPlaces) {
 // A tool opened for modification shows the picture of its own insert: the picture is chosen once
 // the insert type is in its field, not with the field still empty (the sub-family's default insert).
 TEST(DlgOutil, ModifiedToolShowsThePictureOfItsOwnInsert) {
-  const fs::path dir = fs::temp_directory_path() / ("vekoutil_dimmodif_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "VEKOutil" / "Jpeg");
-  fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/VEKOutil/Outil.lst", dir / "VEKOutil/Outil.lst");
-  for (const char* n : {"Dim45_TIPRC.jpg", "Dim45_TIPRV.jpg"}) std::ofstream(dir / "VEKOutil" / "Jpeg" / n) << "x";
-  corvane::DirInstall = dir.string() + "/";
+  const fs::path dir = InstallationImages("vekoutil_dimmodif_", {"Dim45_TIPRC.jpg", "Dim45_TIPRV.jpg"});
   rt::MsgBoxRecorder rec;
   DlgOutil d;
   d.Doc = std::make_shared<ModeleDocument>();
