@@ -493,6 +493,15 @@ namespace {
 // diameter, and Z) and what to do.
 std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const Penetration& p) {
   auto& e = Etat();
+  if (p.nonTourne) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    return "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : " +
+           m.bloc + "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) +
+           " Z " + t(p.z - e.V(8060)) +
+           "\r\nLe diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage "
+           "(sélectionner le profil de la pièce)";
+  }
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p.matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";

@@ -45,6 +45,8 @@ struct Penetration {
   std::size_t mouvement = 0;  // index in the moves given
   double profondeur = 0;      // mm
   bool matiere = false;       // into stock still to be removed, not into the finished part
+  // A thread cut into bar not yet turned to its diameter (profondeur: how deep it cuts it).
+  bool nonTourne = false;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;

@@ -382,11 +382,17 @@ bool CodageFiletage(rt::ValueCollection& l) {
         V(8003) = zDepart + s * d;
         if (RechercheSyntaxe(12) == 0) return false;
       }
-      V(8001) = X(l, rec4);
+      const double xRacine = X(l, rec4), zFin = V(8142) + s * d, zDebut = V(8140) + s * d;
+      V(8001) = xRacine;
       V(8003) = Z(l, rec4) + s * d;
       V(8002) = 0;
+      // The cycle's blocks name its depths and its end, not moves the tool makes: the check is
+      // given the thread's cut at its root, from its start to its end.
+      BlocsCycle(true);
       r = CycleSuspendu(23);
+      BlocsCycle(false);
       if (r == 0) return false;
+      EnregistrerMouvement(false, xRacine, 0, zDebut, xRacine, 0, zFin);
       if (k < debuts) {
         V(8004) = xDepart;
         V(8006) = zDepart + s * d;

@@ -527,7 +527,15 @@ struct CasTour {
   bool sansOutils = false;  // a phase without tools: the template's own are brought in
   // The warning the coding must give, word for word (empty: none): it is then no fault.
   const char* avertissement = "";
+  // The refusal the coding must show, word for word (empty: none): no program is then written.
+  const char* refus = "";
 };
+
+const char kFiletageBrut[] =
+    "ARDEL SW: OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\n"
+    "Bloc : N120 G76 X16.934 Z-13.5 P1533 Q494 F2.5\r\nProfondeur : 12.533 mm\r\nPosition : X 16.934 Z -13.5\r\n"
+    "Le diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage (sélectionner le "
+    "profil de la pièce)";
 
 const CasTour kCasTour[] = {
     // The Ø20 behind the thread picked and the profile asked for: the stretch from the chamfer
@@ -552,10 +560,12 @@ const CasTour kCasTour[] = {
     {"GorgeSansOutils", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}, true},
     // The thread's cylinder picked alone (kind 102, an outside cylinder nothing stands outside
     // of): the shipped thread template proposes the Ø20's coarse thread; a second thread is
-    // added from the list of new operations with the phase's threading tool.
-    {"Filetage", 0.01, 0, -0.007, 102, {{}, "Filetage", "T2   - OUTIL FILETAGE"}},
+    // added from the list of new operations with the phase's threading tool. Nothing turns the
+    // Ø20 first: the thread's root, Ø16.934, lies (42 - 16.934) / 2 = 12.533 mm inside the Ø42
+    // bar, and the coding refuses it.
+    {"Filetage", 0.01, 0, -0.007, 102, {{}, "Filetage", "T2   - OUTIL FILETAGE"}, false, "", kFiletageBrut},
     // The same confirmed as proposed: the template's thread alone, ended before the shoulder.
-    {"FiletagePropose", 0.01, 0, -0.007, 102, {}},
+    {"FiletagePropose", 0.01, 0, -0.007, 102, {}, false, "", kFiletageBrut},
     // The centre hole's bore picked alone (kind 103, a bore on the axis): drilled on the axis
     // by the shipped template.
     {"Centre", 0.002, 0, -0.0025, 103, {}},
@@ -720,7 +730,11 @@ TEST_P(PropositionTour, ConfirmedAsProposedTheCyclesAreSound) {
       fautes.erase(std::remove(fautes.begin(), fautes.end(), std::string(c.avertissement)), fautes.end());
     }
     const fs::path programme = dir / "ARBRE.nc";
-    if (!fs::exists(programme))
+    if (*c.refus) {
+      EXPECT_EQ(std::count(fautes.begin(), fautes.end(), std::string(c.refus)), 1) << "the refusal expected, once: " << c.refus;
+      fautes.erase(std::remove(fautes.begin(), fautes.end(), std::string(c.refus)), fautes.end());
+      EXPECT_FALSE(fs::exists(programme));
+    } else if (!fs::exists(programme))
       fautes.push_back("no program written");
     else {
       LireCycles(programme, Lames(*doc), fautes);

@@ -652,6 +652,11 @@ const RefusBague kRefusBague[] = {
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
     {"FlancGorge40", {18.5, -40, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+    // The Ø30 alone, proposed threaded M30 × 3.5: the cycle goes down to the root Ø25.706 on the
+    // Ø42 bar never turned, (42 - 25.706) / 2 = 8.147 deep where a thread is 2.147.
+    {"Diametre30Brut", {15, -11.5, {}, ""},
+     "OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : N120 G76 X25.706 Z-23.5 "
+     "P2147 Q623 F3.5\r\nProfondeur : 8.147 mm"},
 };
 
 class RefusDeLaBague : public ::testing::TestWithParam<RefusBague> {};

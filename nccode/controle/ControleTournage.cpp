@@ -345,6 +345,11 @@ double BarreEntamee::Profondeur(double r, double z) const {
   return std::max(0.0, d);
 }
 
+double BarreEntamee::Reste(double z) const {
+  if (z >= b_.zAvant || z <= b_.zArriere) return 0;
+  return std::min(b_.rayon, dehors_[static_cast<std::size_t>(Rang(z))]);
+}
+
 namespace {
 
 // Points along a move from its start, `pas` apart at most: a straight line, or the arc about its
@@ -564,6 +569,25 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
         p->mouvement = i;
         faute = p;
         break;
+      }
+      if (!rapide && barre && exterieur && op.Typoper == 130 && op.Pas > 0) {
+        // A thread's cycle runs from its start down to the root it names: along that length
+        // the bar must be turned to the thread's diameter already. Its depth is well under a
+        // pitch; more bar than that above the root is a diameter never turned.
+        const auto& m = un[0];
+        const double zHaut = std::max(m.z0, m.z1), zBas = std::min(m.z0, m.z1), racine = std::min(m.x0, m.x1);
+        nc::Penetration pire;
+        for (double z = zBas; z <= zHaut; z += 0.05)
+          if (const double d = barre->Reste(z) - racine; d > pire.profondeur) {
+            pire.profondeur = d;
+            pire.x = racine, pire.z = z;
+          }
+        if (pire.profondeur > op.Pas) {
+          pire.mouvement = i;
+          pire.nonTourne = pire.place = true;
+          faute = pire;
+          break;
+        }
       }
       if (!rapide && barre) {
         // What the feed cut of the bar, the tool's radius around it for a tool in the axis.

@@ -101,6 +101,8 @@ public:
   static constexpr double kPriseAvant = 5.0;
   // How deep (mm) a point lies in what is left of the bar, 0 outside it.
   double Profondeur(double r, double z) const;
+  // The radius (mm) the bar is left at outside at z: 0 beside the bar.
+  double Reste(double z) const;
   // Whether no point of the box is in the bar (beside it, in front of it or behind it).
   bool Hors(const Boite& b) const;
 
