@@ -30,6 +30,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <new>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -152,23 +153,80 @@ FormeOutil OutilDe(const ModeleOutil& o) {
 
 // ---- the height map ------------------------------------------------------------------------
 
+namespace {
+
+// Large blocks freed lately, kept for the next map of about their size: a stock's map is made
+// for every program and a phase coded again makes the same one, and memory handed back to the
+// system comes back as fresh pages, each cleared on its first touch. A few are kept, up to a
+// bound; a block is taken for a request of at least half its size.
+class BlocsLibres {
+public:
+  // Never destroyed: maps held by other statics are freed through it at the program's end.
+  static BlocsLibres& Tous() {
+    static BlocsLibres* const tous = new BlocsLibres;
+    return *tous;
+  }
+  void* Prendre(std::size_t octets) {
+    std::lock_guard<std::mutex> verrou(m_);
+    for (auto it = blocs_.begin(); it != blocs_.end(); ++it)
+      if (it->octets >= octets && it->octets / 2 <= octets) {
+        void* p = it->p;
+        total_ -= it->octets;
+        blocs_.erase(it);
+        return p;
+      }
+    return nullptr;
+  }
+  // `octets` is what the block holds at the least (it may hold more, which free() knows).
+  void Rendre(void* p, std::size_t octets) {
+    std::vector<void*> aLiberer;
+    {
+      std::lock_guard<std::mutex> verrou(m_);
+      blocs_.push_back({p, octets});
+      total_ += octets;
+      while (blocs_.size() > kBlocs || total_ > kOctets) {
+        aLiberer.push_back(blocs_.front().p);
+        total_ -= blocs_.front().octets;
+        blocs_.pop_front();
+      }
+    }
+    for (void* q : aLiberer) std::free(q);
+  }
+private:
+  static constexpr std::size_t kBlocs = 4;
+  static constexpr std::size_t kOctets = std::size_t{160} << 20;
+  struct Bloc {
+    void* p;
+    std::size_t octets;
+  };
+  std::mutex m_;
+  std::deque<Bloc> blocs_;
+  std::size_t total_ = 0;
+};
+
+constexpr std::size_t kGrandePage = std::size_t{2} << 20;
+
+std::size_t EnGrandesPages(std::size_t octets) { return (octets + kGrandePage - 1) / kGrandePage * kGrandePage; }
+
+}  // namespace
+
 template <class T>
 T* CartePiece::GrandesPages<T>::allocate(std::size_t n) {
-  constexpr std::size_t kGrande = std::size_t{2} << 20;
   const std::size_t octets = n * sizeof(T);
-  if (octets < kGrande) return std::allocator<T>().allocate(n);
+  if (octets < kGrandePage) return std::allocator<T>().allocate(n);
+  if (void* p = BlocsLibres::Tous().Prendre(EnGrandesPages(octets))) return static_cast<T*>(p);
   void* p = nullptr;
-  if (posix_memalign(&p, kGrande, (octets + kGrande - 1) / kGrande * kGrande) != 0) throw std::bad_alloc();
+  if (posix_memalign(&p, kGrandePage, EnGrandesPages(octets)) != 0) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  madvise(p, (octets + kGrande - 1) / kGrande * kGrande, MADV_HUGEPAGE);
+  madvise(p, EnGrandesPages(octets), MADV_HUGEPAGE);
 #endif
   return static_cast<T*>(p);
 }
 
 template <class T>
 void CartePiece::GrandesPages<T>::deallocate(T* p, std::size_t n) {
-  if (n * sizeof(T) < (std::size_t{2} << 20)) return std::allocator<T>().deallocate(p, n);
-  std::free(p);
+  if (n * sizeof(T) < kGrandePage) return std::allocator<T>().deallocate(p, n);
+  BlocsLibres::Tous().Rendre(p, EnGrandesPages(n * sizeof(T)));
 }
 
 template struct CartePiece::GrandesPages<float>;
