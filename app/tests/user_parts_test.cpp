@@ -612,6 +612,24 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
     z = zc;
     connu = true;
   }
+  // The roughing cycle and its contour, worked by hand from the drawing: the 1 × 45° chamfer
+  // from Ø28 at Z0, the Ø30 to Z-22, the relief Ø27 to Z-26, the Ø40 to Z-36, the groove Ø34 to
+  // Z-40, the Ø40 to the back face Z-55; led in 2 in front of the face, closed 5 out (X50). The
+  // definition bridges no groove, so the contour runs down into the relief and the groove: the
+  // control roughs them within the cycle and shifts the whole contour by its axial allowance,
+  // W0.1 would put the relief's wall at Z-21.9 and the groove's at Z-35.9, 0.1 into the Ø30 and
+  // the Ø40. The cycle leaves 0.3 across the axis (U0.6 on the diameter) and nothing along it.
+  {
+    const auto blocs = Blocs(programme);
+    const auto cycle = std::find(blocs.begin(), blocs.end(), "N120 G71 U2 R0.5");
+    ASSERT_NE(cycle, blocs.end());
+    const std::vector<std::string> attendus = {
+        "N120 G71 U2 R0.5", "N130 G71P140Q260 U0.6 W0 F0.25", "N140 G1 X28 Z2 F0.25", "N150 Z0", "N160 X30 Z-1",
+        "N170 Z-22",        "N180 X27",                        "N190 Z-26",            "N200 X40", "N210 Z-36",
+        "N220 X34",         "N230 Z-40",                       "N240 X40",             "N250 Z-55", "N260 X50"};
+    ASSERT_GE(blocs.end() - cycle, static_cast<long>(attendus.size()));
+    EXPECT_EQ(std::vector<std::string>(cycle, cycle + static_cast<long>(attendus.size())), attendus);
+  }
   // The grooves pocketed and finished as worked by hand.
   auto fond = [&](double x0, double z0, double z1) {
     for (const auto& [xf, zf] : finsAvance)
