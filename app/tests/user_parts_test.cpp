@@ -33,6 +33,7 @@
 #include "app/tests/ardel_session.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/rs274_tour.h"
 #include "app/tests/turning_words.h"
 #include "app/tests/user_parts.h"
 #include "nccode/Codage.h"
@@ -641,6 +642,33 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   EXPECT_TRUE(fond(27, -22, -26)) << "the relief's floor Ø27 not reached";
   EXPECT_TRUE(fond(34, -36, -40)) << "the groove's floor Ø34 not reached";
   EXPECT_TRUE(face) << "the front face not faced to X14";
+
+  // Run through rs274 as a lathe runs it (the interpreter's own reading of the modal words, the
+  // diameters and the arcs): to its end, no point of a motion inside the part. The turning tools
+  // carry no diameter, so the path is the programmed one, the nose's point on the profile. The
+  // cycles' own blocks are left out (LinuxCNC knows neither G71 nor G75): the roughing's contour
+  // runs as it is written, on the part.
+  if (rs274_check::Available()) {
+    {
+      std::ofstream f(dir / "tour.ngc", std::ios::binary);
+      f << rs274_tour::VersLinuxCnc(programme);
+    }
+    rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+    ASSERT_EQ(rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt"), 0)
+        << Read(dir / "rs274.txt");
+    EXPECT_NE(Read(dir / "canon.txt").find("PROGRAM_END"), std::string::npos);
+    int avances = 0, fautes = 0;
+    for (const auto& m : rs274_tour::LireCanon(dir / "canon.txt")) {
+      avances += m.rapide ? 0 : 1;
+      for (const auto& [r, zz] : rs274_tour::Echantillons(m)) {
+        const double p = DansLaBague(r, zz);
+        if (p > 0.01 && fautes++ < 5) ADD_FAILURE() << p << " mm inside the part at r " << r << " Z" << zz << ": " << m.ligne;
+      }
+    }
+    EXPECT_GT(avances, 30);
+  } else if (rs274_check::Required()) {
+    ADD_FAILURE() << "rs274 (linuxcnc-uspace) is not installed";
+  }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
