@@ -60,6 +60,11 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
       rE = 0;
     }
     rS = rS + sR * op.GardeAccoste / 1000;
+    // An inside face that reaches the axis (a bore's bottom) is started at the axis: its
+    // clearance would take the tool across it, to cut on the other side of the spindle. There
+    // is no hole there to step down in, so each pass goes down to its level at the feed.
+    const bool auCentre = sR < 0 && rS < 0;
+    if (auCentre) rS = 0;
     if (runOut == 1 || t == 0) {
       rE = rE - sR * op.Depasse / 1000;
     } else {
@@ -73,11 +78,14 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
     ClassGeom cg1, cg2;
     double z = plan.first;
     const int passes = plan.N + 1;
+    double zRetour = 0;
     for (int i = 1; i <= passes; ++i) {
       Marker(cg1, kCut);
+      if (auCentre && i > 1) Pt(cg1, zRetour + e1, rS);
       Pt(cg1, z + e1, rS);
       Pt(cg1, z + e1, rE);
       Marker(cg2, kCut);
+      if (auCentre && i > 1) Pt(cg2, zRetour + e2, rS);
       Pt(cg2, z + e2, rS);
       Pt(cg2, z + e2, rE);
       double zR, rR;
@@ -96,8 +104,9 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
       Marker(cg2, kRapid);
       Pt(cg2, zR + e2, rR);
       Pt(cg2, zR + e2, rS);
+      zRetour = zR;
       z = z - sZ * plan.step;
-      if (i < passes) {
+      if (i < passes && !auCentre) {
         Pt(cg1, z + e1, rS);
         Pt(cg2, z + e2, rS);
       }

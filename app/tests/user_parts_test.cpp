@@ -698,6 +698,12 @@ const RefusBague kRefusBague[] = {
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
     {"FlancGorge40", {18.5, -40, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+    // The bore's bottom (Ø16 at Z-20), proposed faced: from the axis out, X0, never across it;
+    // the bore not yet made, the rapid to the first pass at Z-20 runs through the bar from its
+    // face at Z1, 21 mm of it.
+    {"FondAlesage", {4, -20, {}, ""},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N110 G0 X0 Z-20\r\n"
+     "Profondeur : 21.000 mm"},
     // The Ø30 alone, proposed threaded M30 × 3.5: the cycle goes down to the root Ø25.706 on the
     // Ø42 bar never turned, (42 - 25.706) / 2 = 8.147 deep where a thread is 2.147.
     {"Diametre30Brut", {15, -11.5, {}, ""},
