@@ -310,9 +310,10 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
         contour = true;
         ++L.ebauches;
         double u = 0;
-        if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u <= 0)
+        // Negative in a bore: the allowance is left towards the axis.
+        if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u == 0)
           L.fautes.push_back(op + ": roughing leaves no allowance: " + b);
-        surep = std::max(surep, u / 2);
+        surep = std::max(surep, std::fabs(u) / 2);
       } else {
         if (Word(b, 'U', v)) passe = v;
         // Clear of the bar: outside its diameter, or in front of its face (a profile roughed

@@ -288,6 +288,50 @@ TEST_F(ProgrammeTournage, GoldenTurningProgram) {
   EXPECT_TRUE(fs::exists(dir_ / "T1.TPS"));
 }
 
+// The roughing cycle's allowances through the shipped definition: the control shifts the whole
+// contour by U/2 across the axis and by W along it, so their signs say to which side: U is
+// negative for a bore, W for a contour roughed towards +Z (its lead-in behind its end); and a
+// contour with a pocket, whose walls face both ways along the axis, is shifted along it by
+// nothing. The shaft's 0.5 and 0.1 allowances (U1 on the diameter), its Ø40 from z 50 to 20 with
+// the Ø50 shoulder, turned every way round; worked by hand.
+TEST_F(ProgrammeTournage, RoughingCycleAllowancesLieOnTheSideOfTheMaterialToLeave) {
+  struct Cas {
+    const char* nom;
+    double orientation;
+    std::vector<std::pair<double, double>> points;  // radius, z
+    const char* mots;                                // the cycle block's words after P and Q
+  };
+  const std::vector<Cas> cas = {
+      {"outside towards -Z", 101, {{20, 50}, {20, 20}, {25, 20}}, " U1 W0.1 F0.2"},
+      {"outside towards +Z", 102, {{20, 20}, {20, 50}, {25, 50}}, " U1 W-0.1 F0.2"},
+      {"bore towards -Z", 103, {{20, 50}, {20, 20}, {15, 20}}, " U-1 W0.1 F0.2"},
+      {"bore towards +Z", 104, {{20, 20}, {20, 50}, {15, 50}}, " U-1 W-0.1 F0.2"},
+      // A relief Ø36 from z 40 to 30 in the Ø40; a groove Ø44 as far in the Ø40 bore.
+      {"outside with a pocket", 101, {{20, 50}, {20, 40}, {18, 40}, {18, 30}, {20, 30}, {20, 20}, {25, 20}},
+       " U1 W0 F0.2"},
+      {"bore with a pocket", 103, {{20, 50}, {20, 40}, {22, 40}, {22, 30}, {20, 30}, {20, 20}, {15, 20}},
+       " U-1 W0 F0.2"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto doc = DocumentTournage();
+    auto& profil = *doc->Entites->Item(1)->colProfils;
+    profil.Clear();
+    Marqueur(profil, -2, 110, c.orientation);
+    for (const auto& [r, z] : c.points) R(profil, 0, r, z);
+    // Its finishing, written for the shaft's own profile, is left out.
+    doc->Operations->Remove(2);
+    const std::string chemin = Coder("T5", "81", doc);
+    ASSERT_FALSE(chemin.empty());
+    std::string cycle;
+    for (const auto& l : rt::ReadLines(chemin))
+      if (l.find("G71P") != std::string::npos) cycle = l;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(cycle, m, std::regex("G71P\\d+Q\\d+(.*)$"))) << cycle;
+    EXPECT_EQ(m[1].str(), c.mots) << cycle;
+  }
+}
+
 // Operations that ask for no retract (as a new operation or a template left at 0 gives them):
 // every operation still takes its tool out to its safety X (30, Ø60) and Z (10) before the
 // turret indexes, before the program ends and before the next operation of the same tool moves;
