@@ -153,6 +153,15 @@ class SansSurepAxiale {
   std::array<double, 3> gardees_{};
 };
 
+// The control takes a contour whose first block names X alone for one that runs one way only
+// and refuses its pockets: the first block of a contour with a pocket names its Z as well, even
+// where the tool already stands at it. The modal words that write the element's Z are written
+// again, as after a tool change.
+void ReecrireZ() {
+  for (const auto& w : Etat().pp.MotsNumeriques)
+    if (w && w->Modal != 0 && w->Expression.Count() == 1 && w->Expression(1).Code == 8003) w->Actif = 0;
+}
+
 bool CycleAvecPoche() {
   for (const auto& p : Etat().profils)
     if (p && p->IDProfil == V(8135)) return p->colPt && ContourAvecPoche(*p->colPt);
@@ -193,6 +202,7 @@ bool CodageProfil(bool tous) {
       V(8135) = static_cast<double>(i);
       V(8138) = p.NbrePoints;
       V(8060) = p.decZ;
+      if (ContourAvecPoche(rt::Obj(p.colPt))) ReecrireZ();
       if (!CoderContour(rt::Obj(p.colPt), 24)) return false;
       p.Etat = 1;
     }
