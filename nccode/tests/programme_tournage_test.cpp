@@ -253,6 +253,14 @@ std::vector<std::string> SansDate(std::vector<std::string> lignes) {
   return lignes;
 }
 
+// The position of the roughing cycle's block that names its contour (0: none).
+size_t LigneDuCycle(const std::vector<std::string>& lignes) {
+  size_t cycle = 0;
+  for (size_t i = 0; i < lignes.size(); ++i)
+    if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+  return cycle;
+}
+
 long Numero(const std::string& ligne) {
   std::smatch m;
   if (!std::regex_search(ligne, m, std::regex("^N(\\d+)"))) return -1;
@@ -271,9 +279,7 @@ TEST_F(ProgrammeTournage, GoldenTurningProgram) {
 
   // The roughing cycle refers to the contour written right after it: P and Q are the first
   // and the last block numbers of the contour.
-  size_t cycle = 0;
-  for (size_t i = 0; i < lignes.size(); ++i)
-    if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+  const size_t cycle = LigneDuCycle(lignes);
   ASSERT_GT(cycle, 0u);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(lignes[cycle], m, std::regex("P(\\d+)Q(\\d+)")));
@@ -328,9 +334,7 @@ TEST_F(ProgrammeTournage, RoughingCycleAllowancesLieOnTheSideOfTheMaterialToLeav
     const std::string chemin = Coder("T5", "81", doc);
     ASSERT_FALSE(chemin.empty());
     const auto lignes = rt::ReadLines(chemin);
-    size_t cycle = 0;
-    for (size_t i = 0; i < lignes.size(); ++i)
-      if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+    const size_t cycle = LigneDuCycle(lignes);
     ASSERT_GT(cycle, 0u);
     ASSERT_LT(cycle + 1, lignes.size());
     std::smatch m;
