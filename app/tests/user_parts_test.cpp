@@ -502,6 +502,75 @@ TEST_P(FaceDeLaChape, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaChape, ::testing::ValuesIn(kFacesChape),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// The clevis machined as a user takes it in one phase, its stock declared (a block 2 mm over it
+// on every side and on top: x -2..102, y -2..82, its top at Z 2): its top, the channel's floor
+// (round its boss), the step's floor, the pocket by a corner and the outline picked in turn,
+// each proposal confirmed, the phase coded once. The program runs through rs274 at the real
+// radii, cuts nothing of the part and sends no rapid into stock not yet cut.
+TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path dir = fs::temp_directory_path() / ("user part clevis whole " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(userparts::Clevis(), (dir / "chape.step").string());
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component chape.step\n"
+       "name face chape-1 0.050 0.010 0 Dessus\n"
+       "name face chape-1 0.050 0.037 -0.012 Canal\n"
+       "name face chape-1 0.050 0.0725 -0.006 Marche\n"
+       "name face chape-1 0.0614645 0.0044645 -0.002 Coin\n"
+       "name face chape-1 0.050 0 -0.015 Cote\n"
+       "select face chape-1 Dessus\n"
+       "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as chape.SLDASM\n"
+       "dialog button bPhase_0 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component chape-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n"
+       "dialog SSTab1=BRUT listComp1=chape-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+       "tbSurepZp=2 button bOK\n"
+       "command Gestion des Phases\n";
+  // The step's entity named apart from the channel's (both open pockets), as a user tells them
+  // apart.
+  for (const char* f : {"Dessus", "Canal", "Marche", "Coin", "Cote"})
+    s << "select face chape-1 " << f << "\ndialog button bOK\ndialog "
+      << (std::string(f) == "Marche" ? "tbEU=MARCHE " : "") << "button OK\ncommand Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "chape.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 5);
+  const fs::path programme = dir / "chape_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 102, 82, 2)))
+    ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+  for (const auto& op : *d->Operations)
+    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)), 1u) << op->NomEU << " " << op->NomOper;
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
 TEST(Chape, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kChape, kFacesChape, kSemblablesChape); }
