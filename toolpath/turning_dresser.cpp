@@ -60,9 +60,10 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
       rE = 0;
     }
     rS = rS + sR * op.GardeAccoste / 1000;
-    // An inside face that reaches the axis (a bore's bottom) is started at the axis: its
-    // clearance would take the tool across it, to cut on the other side of the spindle. There
-    // is no hole there to step down in, so each pass goes down to its level at the feed.
+    // An inside face whose clearance would take the tool across the axis (a bore's bottom, or a
+    // face round a hole narrower than the clearance) is started at the axis: never cut on the
+    // other side of the spindle. Each pass goes down to its level there at the feed: at a bore's
+    // bottom there is no hole to step down in at a rapid.
     const bool auCentre = sR < 0 && rS < 0;
     if (auCentre) rS = 0;
     if (runOut == 1 || t == 0) {
