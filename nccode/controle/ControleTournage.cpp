@@ -226,6 +226,10 @@ struct Trajet {
       const double t = static_cast<double>(k) / n;
       return {x0 + t * (x1 - x0), z0 + t * (z1 - z0)};
     }
+    return PointArc(k);
+  }
+  // Out of line: the straight moves' points, by far the most, are worked in place.
+  [[gnu::noinline]] std::array<double, 2> PointArc(int k) const {
     const double a = a0 + da * k / n;
     return {cx + rc * std::cos(a), cz + rc * std::sin(a)};
   }
