@@ -133,6 +133,46 @@ TopoDS_Shape Plate() {
   return Unified(part);
 }
 
+namespace {
+
+// The edges of s lying level at height z (mm) within x0..x1, y0..y1, rounded to r.
+TopoDS_Shape RoundLevelEdges(const TopoDS_Shape& s, double z, double x0, double y0, double x1, double y1, double r) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(s, TopAbs_EDGE, edges);
+  BRepFilletAPI_MakeFillet round(s);
+  int n = 0;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    Bnd_Box b;
+    BRepBndLib::Add(edges(i), b);
+    double bx0, by0, bz0, bx1, by1, bz1;
+    b.Get(bx0, by0, bz0, bx1, by1, bz1);
+    const double t = 1e-6;
+    if (std::fabs(bz0 - z * mm) > t || std::fabs(bz1 - z * mm) > t) continue;
+    if (bx0 < x0 * mm - t || bx1 > x1 * mm + t || by0 < y0 * mm - t || by1 > y1 * mm + t) continue;
+    round.Add(r * mm, TopoDS::Edge(edges(i)));
+    ++n;
+  }
+  round.Build();
+  if (n == 0 || !round.IsDone()) throw std::runtime_error("edges not rounded");
+  return round.Shape();
+}
+
+}  // namespace
+
+TopoDS_Shape Clevis() {
+  TopoDS_Shape part = Box(0, 0, -30, 100, 80, 0);
+  // The channel along X, open at both ends, and the round boss standing in it.
+  part = Cut(part, Box(-5, 20, -12, 105, 54, 5));
+  part = Fuse(part, Cylinder(25, 37, 5, -12, -4));
+  // The step along the back, its wall's foot rounded.
+  part = Cut(part, Box(-5, 62, -6, 105, 85, 5));
+  part = RoundLevelEdges(part, -6, 0, 61, 100, 63, 3);
+  // The closed pocket, its upright corners R5, its floor's edges rounded R1.
+  part = Cut(part, UprightEdges(Box(60, 3, -5, 90, 17, 5), 5, false));
+  part = RoundLevelEdges(part, -5, 59, 2, 91, 18, 1);
+  return Unified(part);
+}
+
 std::vector<std::array<double, 2>> SleeveProfile() {
   return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},
           {20, -26}, {20, -36}, {17, -36}, {17, -40}, {20, -40}, {20, -55}, {0, -55}};

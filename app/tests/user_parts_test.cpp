@@ -438,8 +438,73 @@ void ChaqueFaceASonCas(const Piece& piece, const CasFace (&cas)[N],
   EXPECT_EQ(faces.size(), N + semblables.size());
 }
 
+// ---- the clevis, face by face ----------------------------------------------------------------
+
+const Piece kChape{"chape", userparts::Clevis, 50, 10, "0, 0, 0"};
+
+// A closed outline too tight for a tangent lead.
+const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
+
+// The clevis's faces seen from +Z, each picked alone. The channel, open at both ends, its
+// walls and its boss are coded clean, the walls down to the channel's floor; the step's wall
+// stops at the top of the round at its foot.
+
+const CasFace kFacesChape[] = {
+    {"Dessus", 50, 10, 0},
+    {"DessusArriere", 50, 58, 0},
+    {"CoteAvant", 50, 0, -15, "", "", -30},
+    {"CoteGauche", 0, 40, -15, "", "", -30},
+    {"CoteArriere", 50, 80, -18, "", "", -30},
+    {"FondCanal", 50, 37, -12},
+    {"ParoiCanalAvant", 50, 20, -6, "", "", -12},
+    {"ParoiCanalArriere", 50, 54, -6, "", "", -12},
+    {"Bossage", 20, 37, -8, "", "", -12},
+    // The boss's top, below the part's: the Ø50 face mill would reach the channel's walls.
+    {"DessusBossage", 25, 37, -4, "Outil D50 : de la matière se dresse au-dessus de la face"},
+    {"FondMarche", 50, 72.5, -6},
+    {"ParoiMarche", 50, 62, -1.5, "", "", -3},
+    {"CongeMarche", 50, 62.8787, -5.1213, kNiFondNiParoi, "", std::nan(""), false},
+    // The pocket's floor, its edges rounded up into the walls: the floor alone (the walls past
+    // the rounds are not its own) contoured inside its outline, the Ø10 cutter having no room
+    // for a tangent lead.
+    {"FondPoche", 75, 10, -5, "", kNormale},
+    // A wall of the pocket and a corner picked alone: the outline, its floor found past the
+    // round at its foot, contoured down to the round's top at Z -4.
+    {"ParoiPoche", 75, 3, -2, "", kNormale},
+    {"CoinPoche", 61.4645, 4.4645, -2, "", kNormale, -4},
+    {"CongeFondPoche", 75, 3.2929, -4.7071, kNiFondNiParoi, "", std::nan(""), false},
+};
+
+const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblablesChape = {
+    {{100, 40, -15}, "CoteGauche"},
+    {{75, 17, -2}, "ParoiPoche"},
+    {{60, 10, -2}, "ParoiPoche"},
+    {{90, 10, -2}, "ParoiPoche"},
+    {{61.4645, 15.5355, -2}, "CoinPoche"},
+    {{88.5355, 15.5355, -2}, "CoinPoche"},
+    {{88.5355, 4.4645, -2}, "CoinPoche"},
+    {{60.2929, 10, -4.7071}, "CongeFondPoche"},
+    {{75, 16.7071, -4.7071}, "CongeFondPoche"},
+    {{89.7071, 10, -4.7071}, "CongeFondPoche"},
+    {{61.6716, 15.3284, -4.7071}, "CongeFondPoche"},
+    {{61.6716, 4.6716, -4.7071}, "CongeFondPoche"},
+    {{88.3284, 15.3284, -4.7071}, "CongeFondPoche"},
+    {{88.3284, 4.6716, -4.7071}, "CongeFondPoche"},
+};
+
+class FaceDeLaChape : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDeLaChape, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kChape, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaChape, ::testing::ValuesIn(kFacesChape),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
+TEST(Chape, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kChape, kFacesChape, kSemblablesChape); }
 
 
 // ---- the sleeve, turned ---------------------------------------------------------------------
