@@ -822,9 +822,12 @@ const RefusBague kRefusBague[] = {
      "livré pour ce type : ajouter ses opérations depuis « Nouvelles Opérations »."},
     // The bore, proposed drilled: the library has no Ø16 drill.
     {"Alesage", {8, -10, {}, ""}, "Opération PERCAGE (trou de diamètre 16) : aucun outil"},
-    // The Ø40 behind the groove, proposed threaded: a thread's approach two pitches in front of
-    // its start (4.5 for M40, Z-31) stands in the Ø40 before the groove; not coded.
-    {"Diametre40Arriere", {20, -47.5, {}, ""}, "OPERATION FILETAGE FILETAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE"},
+    // The Ø40 behind the groove, proposed threaded M40 × 4: the Ø42 bar stands 1 mm over the Ø40
+    // never turned, a crest that would not go into the nut; the cycle's root Ø35.092,
+    // (42 - 35.092) / 2 = 3.454 below the bar where the thread is 2.454 deep.
+    {"Diametre40Arriere", {20, -47.5, {}, ""},
+     "OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : N120 G76 X35.092 Z-56.5 "
+     "P2454 Q685 F4\r\nProfondeur : 3.454 mm"},
     // The shoulder at Z-26 and the groove's back wall at Z-40, each proposed faced alone: faced
     // from outside with the whole bar standing in front, the tool stepped back to Z-25 (Z-39)
     // would leave at a rapid through 6.5 (3) mm of bar never cut.

@@ -909,15 +909,24 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     if (!rapide && barre && exterieur && op.Typoper == 130 && op.Pas > 0) {
       // A thread's cycle runs from its start down to the root it names: along that length
       // the bar must be turned to the thread's diameter already. Its depth is well under a
-      // pitch; more bar than that above the root is a diameter never turned.
+      // pitch; more bar than that above the root is a diameter never turned. Where the
+      // thread's own diameter is known (its path's first point), the bar may stand no more than
+      // kAuDessusDuFilet above it: a crest left higher would not go into the nut (1 mm of bar
+      // over an M30 × 3.5 is less than a pitch above its root, and still no thread).
+      constexpr double kAuDessusDuFilet = 0.1;
       const double zHaut = std::max(m.z0, m.z1), zBas = std::min(m.z0, m.z1), racine = std::min(m.x0, m.x1);
+      double seuil = op.Pas;
+      if (op.colTrajet && op.colTrajet->Count() >= 24) {
+        const double diametre = std::fabs(op.colTrajet->Item(18)) * 1000;
+        if (diametre > racine) seuil = std::min(seuil, diametre - racine + kAuDessusDuFilet);
+      }
       nc::Penetration pire;
       for (double z = zBas; z <= zHaut; z += 0.05)
         if (const double d = barre->Reste(z) - racine; d > pire.profondeur) {
           pire.profondeur = d;
           pire.x = racine, pire.z = z;
         }
-      if (pire.profondeur > op.Pas) {
+      if (pire.profondeur > seuil) {
         pire.mouvement = i;
         pire.nonTourne = pire.place = true;
         return pire;
