@@ -194,25 +194,33 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
   std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) {
     return std::tie(a.plancher, a.pente, a.coupe) < std::tie(b.plancher, b.pente, b.coupe);
   });
+  auto& tuiles = tuilesCoupe_;
   for (std::size_t k = 0; k < paires.size();) {
     const Coupe& coupe = coupes_[paires[k].coupe];
     // What the cut leaves a node at, at the least, in the map's own precision.
     const auto plancher = static_cast<float>(coupe.plancher);
-    int ti0 = tx_, ti1 = -1, tj0 = ty_, tj1 = -1;
-    for (const std::uint32_t n = paires[k].coupe; k < paires.size() && paires[k].coupe == n; ++k) {
-      const int t = paires[k].tuile;
-      if (!Abaissable(t, plancher)) continue;
-      const int ti = t % tx_, tj = t / tx_;
-      ti0 = std::min(ti0, ti), ti1 = std::max(ti1, ti), tj0 = std::min(tj0, tj), tj1 = std::max(tj1, tj);
+    tuiles.clear();
+    for (const std::uint32_t n = paires[k].coupe; k < paires.size() && paires[k].coupe == n; ++k)
+      if (Abaissable(paires[k].tuile, plancher)) tuiles.push_back(paires[k].tuile);
+    // Made over runs of those tiles along their rows, runs alike in rows one above another taken
+    // together: a tile it can lower nothing in is not gone over (all were filled above).
+    std::sort(tuiles.begin(), tuiles.end());
+    Cadre cadre{0, -1, 0, -1};
+    for (std::size_t a = 0; a < tuiles.size();) {
+      std::size_t b = a + 1;
+      while (b < tuiles.size() && tuiles[b] == tuiles[b - 1] + 1 && tuiles[b] % tx_ != 0) ++b;
+      const int tj = tuiles[a] / tx_, ti0 = tuiles[a] % tx_, ti1 = tuiles[b - 1] % tx_;
+      const Cadre run{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj * kTuile,
+                      std::min(ny_ - 1, tj * kTuile + kTuile - 1)};
+      if (run.i0 == cadre.i0 && run.i1 == cadre.i1 && run.j0 == cadre.j1 + 1) {
+        cadre.j1 = run.j1;
+      } else {
+        if (cadre.i0 <= cadre.i1) Appliquer(coupe, cadre);
+        cadre = run;
+      }
+      a = b;
     }
-    if (ti1 < ti0) continue;
-    const Cadre cadre{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj0 * kTuile,
-                      std::min(ny_ - 1, tj1 * kTuile + kTuile - 1)};
-    // A tile of the rectangle left out of the disc is filled first (its cuts still wait).
-    if (disque) Tuiles(cadre, [&](int t) {
-      if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
-    });
-    Appliquer(coupe, cadre);
+    if (cadre.i0 <= cadre.i1) Appliquer(coupe, cadre);
   }
   return reste;
 }
@@ -347,6 +355,19 @@ struct Secteur {
     return !(apres0 < 0 && avant1 < 0);
   }
 };
+
+// An arc's extent in plan: its ends, and the points of the circle at its axes within its sweep.
+void EtendueArc(const Secteur& secteur, double cx, double cy, double r, double& bx0, double& bx1, double& by0,
+                double& by1) {
+  const double p0x = cx + r * secteur.e0x, p0y = cy + r * secteur.e0y;
+  const double p1x = cx + r * secteur.e1x, p1y = cy + r * secteur.e1y;
+  bx0 = std::min(p0x, p1x), bx1 = std::max(p0x, p1x), by0 = std::min(p0y, p1y), by1 = std::max(p0y, p1y);
+  for (const auto& [vx, vy] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}})
+    if (secteur.Contient(vx, vy)) {
+      bx0 = std::min(bx0, cx + r * vx), bx1 = std::max(bx1, cx + r * vx);
+      by0 = std::min(by0, cy + r * vy), by1 = std::max(by1, cy + r * vy);
+    }
+}
 
 // A row of nodes under a flat end on a helix, each lowered to the tip's height where the tool
 // last leaves it going down (first reaches it going up): where the circle of the move crosses
@@ -486,13 +507,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
   const Secteur secteur(a0, S, sens);
   const double p0x = cx + r * secteur.e0x, p0y = cy + r * secteur.e0y;
   const double p1x = cx + r * secteur.e1x, p1y = cy + r * secteur.e1y;
-  // The arc's extent in plan: its ends, and the points of the circle at its axes within its sweep.
-  double bx0 = std::min(p0x, p1x), bx1 = std::max(p0x, p1x), by0 = std::min(p0y, p1y), by1 = std::max(p0y, p1y);
-  for (const auto& [vx, vy] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}})
-    if (secteur.Contient(vx, vy)) {
-      bx0 = std::min(bx0, cx + r * vx), bx1 = std::max(bx1, cx + r * vx);
-      by0 = std::min(by0, cy + r * vy), by1 = std::max(by1, cy + r * vy);
-    }
+  double bx0, bx1, by0, by1;
+  EtendueArc(secteur, cx, cy, r, bx0, bx1, by0, by1);
   const double ext2 = (r + R) * (r + R), int2 = r > R ? (r - R) * (r - R) : -1.0, R2 = R * R;
   // The end where the tip is lowest, and its height.
   const double zBas = std::min(hel.z0, hel.z1);
@@ -768,7 +784,10 @@ CarteBrut::Cadre CarteBrut::Etendue(const Coupe& c) const {
   const double R = c.outil.rayon;
   double xa, xb, ya, yb;
   if (c.helice) {
-    xa = c.h.cx - c.h.r - R, xb = c.h.cx + c.h.r + R, ya = c.h.cy - c.h.r - R, yb = c.h.cy + c.h.r + R;
+    // The arc's own extent (its sweep, not its whole circle), a node to spare.
+    const Secteur secteur(c.h.a0, c.h.balayage, c.h.sens);
+    EtendueArc(secteur, c.h.cx, c.h.cy, c.h.r, xa, xb, ya, yb);
+    xa -= R + pas_, xb += R + pas_, ya -= R + pas_, yb += R + pas_;
   } else {
     xa = std::min(c.ax, c.bx) - R, xb = std::max(c.ax, c.bx) + R;
     ya = std::min(c.ay, c.by) - R, yb = std::max(c.ay, c.by) + R;

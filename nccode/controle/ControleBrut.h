@@ -166,6 +166,7 @@ private:
     bool pente = false;
   };
   mutable std::vector<Paire> paires_;
+  mutable std::vector<int> tuilesCoupe_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
   // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
   void Corde(int j, double x, double y, double R, int& i0, int& i1) const;
