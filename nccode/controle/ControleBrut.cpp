@@ -2,6 +2,7 @@
 #include "nccode/controle/ControleBrut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <tuple>
 
@@ -174,7 +175,7 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
       Maillon& l = maillons_[m];
       const std::uint32_t suivant = l.suivant;
       if (const Coupe& c = coupes_[l.coupe]; c.bas < sous) {
-        paires.push_back({c.plancher, l.coupe, t, !c.aplat});
+        paires.push_back({c.rang, static_cast<std::uint64_t>(!c.aplat) << 32 | l.coupe, t});
       } else {
         l.suivant = garde;
         garde = m;
@@ -192,16 +193,18 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
   // Of cuts equally deep, the level ones of a flat end first (a pocket's passes): quickly made,
   // they leave the tile at their level, where the sloped ones (its entry) have less left to do.
   std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) {
-    return std::tie(a.plancher, a.pente, a.coupe) < std::tie(b.plancher, b.pente, b.coupe);
+    return a.plancher < b.plancher || (a.plancher == b.plancher && a.suite < b.suite);
   });
   auto& tuiles = tuilesCoupe_;
   for (std::size_t k = 0; k < paires.size();) {
-    const Coupe& coupe = coupes_[paires[k].coupe];
+    const Coupe& coupe = coupes_[static_cast<std::uint32_t>(paires[k].suite)];
     // What the cut leaves a node at, at the least, in the map's own precision.
     const auto plancher = static_cast<float>(coupe.plancher);
     tuiles.clear();
-    for (const std::uint32_t n = paires[k].coupe; k < paires.size() && paires[k].coupe == n; ++k)
-      if (Abaissable(paires[k].tuile, plancher)) tuiles.push_back(paires[k].tuile);
+    for (const std::uint64_t n = paires[k].suite; k < paires.size() && paires[k].suite == n; ++k) {
+      const int t = paires[k].tuile;
+      if (borne_[static_cast<std::size_t>(t)] > plancher && Abaissable(t, plancher)) tuiles.push_back(t);
+    }
     // Made over runs of those tiles along their rows, runs alike in rows one above another taken
     // together: a tile it can lower nothing in is not gone over (all were filled above).
     std::sort(tuiles.begin(), tuiles.end());
@@ -730,6 +733,13 @@ double Plancher(const FormeOutil& outil, double bas) {
   return bas + pied - 1e-9 * (1 + std::fabs(bas));
 }
 
+// The bits of a value (not NaN) as an unsigned number in the same order as the values: those of
+// the negative ones turned over, the sign bit set in the others (-0 taken as +0).
+std::uint64_t Rang(double v) {
+  const auto b = std::bit_cast<std::uint64_t>(v + 0.0);
+  return b >> 63 ? ~b : b | std::uint64_t{1} << 63;
+}
+
 }  // namespace
 
 template <class F>
@@ -742,6 +752,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
       c.outil = outil, c.helice = true, c.h = *helice;
       c.bas = std::min(helice->z0, helice->z1);
       c.plancher = Plancher(outil, c.bas);
+      c.rang = Rang(c.plancher);
       c.aplat = outil.genre == FormeOutil::Plat && helice->z0 == helice->z1;
       f(c);
     }
@@ -760,6 +771,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
         c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
         c.bas = std::min(m.z0, m.z1);
         c.plancher = Plancher(outil, c.bas);
+        c.rang = Rang(c.plancher);
         c.aplat = outil.genre == FormeOutil::Plat && m.z0 == m.z1;
         f(c);
       }
@@ -824,6 +836,11 @@ void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) { Ab
 void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
   Coupes(outil, mouvements, n, [&](const Coupe& c) {
     const auto k = static_cast<std::uint32_t>(coupes_.size());
+    // A program's cuts wait in some thousands of tiles: room made at once rather than by steps.
+    if (coupes_.empty()) {
+      coupes_.reserve(256);
+      maillons_.reserve(8192);
+    }
     coupes_.push_back(c);
     Tuiles(Etendue(c), [&](int t) {
       std::uint32_t& tete = tete_[static_cast<std::size_t>(t)];

@@ -124,6 +124,7 @@ private:
     bool helice = false;
     double bas = 0;       // its tip's lowest
     double plancher = 0;  // the least it may leave a node at (its tool's end at its lowest)
+    std::uint64_t rang = 0;  // `plancher`'s bits, ordered as the values are
     bool aplat = false;   // level, of a flat end
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     Helice h;
@@ -157,13 +158,12 @@ private:
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
   mutable std::vector<std::size_t> temoin_;
-  // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them (the
-  // cut's least, whether it is other than a level pass of a flat end).
+  // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them: the
+  // cut's least (`plancher`'s bits, in the order of the values), then whether it is other than a
+  // level pass of a flat end and the cut itself (`suite`: the one above the other).
   struct Paire {
-    double plancher = 0;
-    std::uint32_t coupe = 0;
+    std::uint64_t plancher = 0, suite = 0;
     int tuile = 0;
-    bool pente = false;
   };
   mutable std::vector<Paire> paires_;
   mutable std::vector<int> tuilesCoupe_;
