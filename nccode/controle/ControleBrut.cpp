@@ -67,6 +67,7 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   faite_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
   borne_.assign(static_cast<std::size_t>(tx_) * ty_, std::numeric_limits<float>::infinity());
   temoin_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
+  sousTemoin_.assign(static_cast<std::size_t>(tx_) * ty_, -std::numeric_limits<float>::infinity());
   tete_.assign(static_cast<std::size_t>(tx_) * ty_, kFin);
   maillons_.clear();
   coupes_.clear();
@@ -78,11 +79,17 @@ void CarteBrut::Remplir(int t) const {
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
   borne_[static_cast<std::size_t>(t)] = depart_.haut;
   temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(j0) * nx_ + i0;
+  sousTemoin_[static_cast<std::size_t>(t)] = -std::numeric_limits<float>::infinity();
   const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
   const float haut = depart_.haut;
+  // A whole tile's rows within a block: filled a tile's width at a time.
+  const bool pleine = depart_.genre == Depart::Bloc && i1 - i0 + 1 == kTuile && i1 < depart_.ni;
   for (int j = j0; j <= j1; ++j) {
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    if (depart_.genre == Depart::Bloc) {
+    if (pleine) {
+      const float v = j < depart_.nj ? haut : kVide;
+      for (int i = 0; i < kTuile; ++i) ligne[i0 + i] = v;
+    } else if (depart_.genre == Depart::Bloc) {
       const int fin = j < depart_.nj ? std::min(i1 + 1, std::max(i0, depart_.ni)) : i0;
       std::fill(ligne + i0, ligne + fin, haut);
       std::fill(ligne + fin, ligne + i1 + 1, kVide);
@@ -117,6 +124,17 @@ inline int AuPlus(const float* ligne, int i0, int i1, float z) {
   return n;
 }
 
+// Whether a node of a tile's width (i0 and the kTuile - 1 nodes after it) in the rows j0..j1
+// stands above z: the rows' answers gathered and looked at once.
+inline bool DessusRangees(const float* h, int pasLigne, int j0, int j1, int i0, float z) {
+  unsigned n = 0;
+  for (int j = j0; j <= j1; ++j) {
+    const float* ligne = h + static_cast<std::size_t>(j) * pasLigne + i0;
+    for (int i = 0; i < 32; ++i) n |= ligne[i] > z ? 1u : 0u;
+  }
+  return n != 0;
+}
+
 // The nodes i0..i1 of a row less those at either end that stand at or below z: passed by
 // packets of nodes at first, while whole packets are.
 inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
@@ -137,12 +155,21 @@ bool CarteBrut::Abaissable(int t, float plancher) const {
   if (h_[temoin_[k]] > plancher) return true;
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
   const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
-  for (int j = j0; j <= j1; ++j) {
+  // The rows before the witness's stand at or below sousTemoin_ (nodes only go down): they are
+  // looked at again only for a cut that leaves nodes lower than that.
+  const int jt = static_cast<int>(temoin_[k] / static_cast<std::size_t>(nx_));
+  const int js = sousTemoin_[k] <= plancher ? jt : j0;
+  if (i1 - i0 + 1 == kTuile && !DessusRangees(h_.data(), nx_, js, j1, i0, plancher)) {
+    borne_[k] = plancher;
+    return false;
+  }
+  for (int j = js; j <= j1; ++j) {
     const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
     if (AuDessus(ligne, i0, i1, plancher) == 0) continue;
     for (int i = i0; i <= i1; ++i)
       if (ligne[i] > plancher) {
         temoin_[k] = static_cast<std::size_t>(j) * nx_ + i;
+        sousTemoin_[k] = plancher;
         break;
       }
     return true;
@@ -264,6 +291,7 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
   c.faite_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 1);
   c.borne_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, std::numeric_limits<float>::infinity());
   c.temoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 0);
+  c.sousTemoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, -std::numeric_limits<float>::infinity());
   for (int t = 0; t < c.tx_ * c.ty_; ++t)
     c.temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(t / c.tx_ * kTuile) * c.nx_ + t % c.tx_ * kTuile;
   c.tete_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, kFin);

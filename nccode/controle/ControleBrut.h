@@ -158,6 +158,7 @@ private:
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
   mutable std::vector<std::size_t> temoin_;
+  mutable std::vector<float> sousTemoin_;  // what the rows before the witness's stand at or below
   // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them: the
   // cut's least (`plancher`'s bits, in the order of the values), then whether it is other than a
   // level pass of a flat end and the cut itself (`suite`: the one above the other).
