@@ -181,9 +181,15 @@ bool CarteBrut::Abaissable(int t, float plancher) const {
 bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Disque* disque) const {
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
   bool reste = false;
-  // The cuts waiting in the tiles of the frame, by tile.
-  auto& paires = paires_;
-  paires.clear();
+  // The cuts waiting in the tiles of the frame, each with the tiles it waits in.
+  auto& attentes = attentes_;
+  attentes.clear();
+  liens_.clear();
+  if (vu_.size() < coupes_.size()) vu_.resize(coupes_.size(), 0), place_.resize(coupes_.size(), 0);
+  if (++lecture_ == 0) {
+    std::fill(vu_.begin(), vu_.end(), 0);
+    lecture_ = 1;
+  }
   Tuiles(c, [&](int t) {
     const int ti = t % tx_, tj = t / tx_;
     if (disque) {
@@ -202,7 +208,14 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
       Maillon& l = maillons_[m];
       const std::uint32_t suivant = l.suivant;
       if (const Coupe& c = coupes_[l.coupe]; c.bas < sous) {
-        paires.push_back({c.rang, static_cast<std::uint64_t>(!c.aplat) << 32 | l.coupe, t});
+        if (vu_[l.coupe] != lecture_) {
+          vu_[l.coupe] = lecture_;
+          place_[l.coupe] = static_cast<std::uint32_t>(attentes.size());
+          attentes.push_back({c.rang, static_cast<std::uint64_t>(!c.aplat) << 32 | l.coupe, kFin});
+        }
+        Attente& a = attentes[place_[l.coupe]];
+        liens_.push_back({t, a.dernier});
+        a.dernier = static_cast<std::uint32_t>(liens_.size() - 1);
       } else {
         l.suivant = garde;
         garde = m;
@@ -219,17 +232,17 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
   // gone over a tile, the levels above it have nothing left to do there.
   // Of cuts equally deep, the level ones of a flat end first (a pocket's passes): quickly made,
   // they leave the tile at their level, where the sloped ones (its entry) have less left to do.
-  std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) {
+  std::sort(attentes.begin(), attentes.end(), [](const Attente& a, const Attente& b) {
     return a.plancher < b.plancher || (a.plancher == b.plancher && a.suite < b.suite);
   });
   auto& tuiles = tuilesCoupe_;
-  for (std::size_t k = 0; k < paires.size();) {
-    const Coupe& coupe = coupes_[static_cast<std::uint32_t>(paires[k].suite)];
+  for (const Attente& a : attentes) {
+    const Coupe& coupe = coupes_[static_cast<std::uint32_t>(a.suite)];
     // What the cut leaves a node at, at the least, in the map's own precision.
     const auto plancher = static_cast<float>(coupe.plancher);
     tuiles.clear();
-    for (const std::uint64_t n = paires[k].suite; k < paires.size() && paires[k].suite == n; ++k) {
-      const int t = paires[k].tuile;
+    for (std::uint32_t l = a.dernier; l != kFin; l = liens_[l].suivant) {
+      const int t = liens_[l].tuile;
       if (borne_[static_cast<std::size_t>(t)] > plancher && Abaissable(t, plancher)) tuiles.push_back(t);
     }
     // Made over runs of those tiles along their rows, runs alike in rows one above another taken

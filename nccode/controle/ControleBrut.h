@@ -159,14 +159,23 @@ private:
   mutable std::vector<float> borne_;
   mutable std::vector<std::size_t> temoin_;
   mutable std::vector<float> sousTemoin_;  // what the rows before the witness's stand at or below
-  // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them: the
-  // cut's least (`plancher`'s bits, in the order of the values), then whether it is other than a
-  // level pass of a flat end and the cut itself (`suite`: the one above the other).
-  struct Paire {
+  // Work space of Rattraper: the cuts waiting in the tiles it reads, each once, with what orders
+  // them: the cut's least (`plancher`'s bits, in the order of the values), then whether it is
+  // other than a level pass of a flat end and the cut itself (`suite`: the one above the other);
+  // and the tiles that wait for it, chained from `dernier` (kFin ends a chain).
+  struct Attente {
     std::uint64_t plancher = 0, suite = 0;
-    int tuile = 0;
+    std::uint32_t dernier = 0;
   };
-  mutable std::vector<Paire> paires_;
+  struct Lien {
+    int tuile = 0;
+    std::uint32_t suivant = 0;
+  };
+  mutable std::vector<Attente> attentes_;
+  mutable std::vector<Lien> liens_;
+  // Per cut: the read that last met it (a count of the reads) and its place in attentes_ then.
+  mutable std::vector<std::uint32_t> vu_, place_;
+  mutable std::uint32_t lecture_ = 0;
   mutable std::vector<int> tuilesCoupe_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
   // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
