@@ -179,6 +179,14 @@ bool CarteBrut::Abaissable(int t, float plancher) const {
 }
 
 bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Disque* disque) const {
+  bool assez = false;
+  return RattraperJusqua(i0, i1, j0, j1, sous, disque, [](int, int) { return false; }, assez);
+}
+
+template <class F>
+bool CarteBrut::RattraperJusqua(int i0, int i1, int j0, int j1, double sous, const Disque* disque, F suffit,
+                                bool& assez) const {
+  assez = false;
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
   bool reste = false;
   // The cuts waiting in the tiles of the frame, each with the tiles it waits in.
@@ -214,7 +222,7 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
           attentes.push_back({c.rang, static_cast<std::uint64_t>(!c.aplat) << 32 | l.coupe, kFin});
         }
         Attente& a = attentes[place_[l.coupe]];
-        liens_.push_back({t, a.dernier});
+        liens_.push_back({t, m, a.dernier});
         a.dernier = static_cast<std::uint32_t>(liens_.size() - 1);
       } else {
         l.suivant = garde;
@@ -236,7 +244,25 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
     return a.plancher < b.plancher || (a.plancher == b.plancher && a.suite < b.suite);
   });
   auto& tuiles = tuilesCoupe_;
-  for (const Attente& a : attentes) {
+  int faitJ0 = ny_, faitJ1 = -1;  // the rows cuts went over since the caller last looked
+  for (std::size_t n = 0; n < attentes.size(); ++n) {
+    const Attente& a = attentes[n];
+    // Whether what the caller wants to know is known already: the cuts left wait again in
+    // their tiles.
+    if (faitJ0 <= faitJ1) {
+      const bool oui = suffit(faitJ0, faitJ1);
+      faitJ0 = ny_, faitJ1 = -1;
+      if (oui) {
+        for (std::size_t r = n; r < attentes.size(); ++r)
+          for (std::uint32_t l = attentes[r].dernier; l != kFin; l = liens_[l].suivant) {
+            const auto k = static_cast<std::size_t>(liens_[l].tuile);
+            maillons_[liens_[l].maillon].suivant = tete_[k];
+            tete_[k] = liens_[l].maillon;
+          }
+        assez = true;
+        return true;
+      }
+    }
     const Coupe& coupe = coupes_[static_cast<std::uint32_t>(a.suite)];
     // What the cut leaves a node at, at the least, in the map's own precision.
     const auto plancher = static_cast<float>(coupe.plancher);
@@ -255,6 +281,7 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
       const int tj = tuiles[a] / tx_, ti0 = tuiles[a] % tx_, ti1 = tuiles[b - 1] % tx_;
       const Cadre run{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj * kTuile,
                       std::min(ny_ - 1, tj * kTuile + kTuile - 1)};
+      faitJ0 = std::min(faitJ0, run.j0), faitJ1 = std::max(faitJ1, run.j1);
       if (run.i0 == cadre.i0 && run.i1 == cadre.i1 && run.j0 == cadre.j1 + 1) {
         cadre.j1 = run.j1;
       } else {
@@ -901,6 +928,12 @@ inline void CarteBrut::Corde(int j, double x, double y, double R, int& i0, int& 
 
 ARDEL_PLUSIEURS_NOEUDS
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
+  return ProfondeurPoint(outil, x, y, z, seuil, false);
+}
+
+ARDEL_PLUSIEURS_NOEUDS
+double CarteBrut::ProfondeurPoint(const FormeOutil& outil, double x, double y, double z, double seuil,
+                                  bool auDela) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;
   const double R = outil.rayon;
   const int i0 = std::max(0, static_cast<int>(std::ceil((x - R - x0_) / pas_)));
@@ -928,8 +961,25 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
   // The cuts that came below the tip first: the others leave the nodes only higher, so the
   // depth found is never less than the true one. Only the tiles the rows above read.
   const Disque disque{x, y, R + 2 * pas_};
-  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil, &disque);
-  const double pire = profondeur();
+  // Asked only for a depth beyond `seuil`: once no node under the tool stands above its tip and
+  // `seuil` (the depth is 0), the cuts left are not made. Rows found so are not looked at again
+  // (nodes only go down), nor the first row found otherwise until a cut goes over it.
+  int clair = j0;
+  bool vu = false, assez = false;
+  const bool reste = RattraperJusqua(
+      i0, i1, j0, j1, z + seuil, &disque,
+      [&](int faitJ0, int faitJ1) {
+        if (!auDela || (vu && (clair < faitJ0 || clair > faitJ1))) return false;
+        vu = true;
+        for (; clair <= j1; ++clair) {
+          int a = i0, b = i1;
+          Corde(clair, x, y, R, a, b);
+          if (AuDessus(&h_[static_cast<std::size_t>(clair) * nx_], a, b, plafond)) return false;
+        }
+        return true;
+      },
+      assez);
+  const double pire = assez ? 0 : profondeur();
   if (pire <= seuil || !reste) return pire;
   Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   return profondeur();
@@ -968,7 +1018,7 @@ double CarteBrut::Profondeur(const FormeOutil& outil, const nc::MouvementCN& m, 
     // Straight up from where the tool stands: nothing to go into.
     if (m.z1 > m.z0) return 0;
     // Straight down: the lowest point says how deep, the stock's top where it goes in.
-    const double p = Profondeur(outil, m.x0, m.y0, m.z1, seuil);
+    const double p = ProfondeurPoint(outil, m.x0, m.y0, m.z1, seuil, true);
     if (p <= seuil) return 0;
     if (premier) {
       const double dessus = Dessus(outil, m.x0, m.y0, seuil);
@@ -978,7 +1028,7 @@ double CarteBrut::Profondeur(const FormeOutil& outil, const nc::MouvementCN& m, 
   }
   double pire = 0;
   Points(m, pas, [&](double x, double y, double z, double u) {
-    const double p = Profondeur(outil, x, y, z, seuil);
+    const double p = ProfondeurPoint(outil, x, y, z, seuil, true);
     if (p > seuil && pire == 0 && premier) *premier = u;
     pire = std::max(pire, p);
     return true;

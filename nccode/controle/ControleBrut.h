@@ -152,6 +152,15 @@ private:
   };
   bool Rattraper(int i0, int i1, int j0, int j1, double sous = std::numeric_limits<double>::infinity(),
                  const Disque* disque = nullptr) const;
+  // The same, asking `suffit` after each cut made (given the rows it went over, with those of
+  // the cuts before it since the last ask) whether what the caller wants to know is known
+  // already: if so the cuts left wait again, and `assez` is set.
+  template <class F>
+  bool RattraperJusqua(int i0, int i1, int j0, int j1, double sous, const Disque* disque, F suffit,
+                       bool& assez) const;
+  // The depth of the tool at (x, y, z) as Profondeur; where only a depth beyond `seuil` is
+  // wanted (`auDela`), one no deeper than `seuil` may be found with fewer cuts made.
+  double ProfondeurPoint(const FormeOutil& outil, double x, double y, double z, double seuil, bool auDela) const;
   // Whether a cut that leaves nodes no lower than `plancher` may still lower some node of tile
   // t: an upper bound of each tile's nodes (they only go down), and a node of it last seen
   // above a cut's least, looked at first.
@@ -169,6 +178,7 @@ private:
   };
   struct Lien {
     int tuile = 0;
+    std::uint32_t maillon = 0;  // its link in the tile's chain
     std::uint32_t suivant = 0;
   };
   mutable std::vector<Attente> attentes_;
