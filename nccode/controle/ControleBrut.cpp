@@ -148,6 +148,34 @@ inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
 
 }  // namespace
 
+// Whether a node i0..i1 of row j stands above z: the tiles known to stand no higher are passed.
+inline bool CarteBrut::DessusDansLaLigne(int j, int i0, int i1, float z) const {
+  const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+  const float* bornes = &borne_[static_cast<std::size_t>(j / kTuile) * tx_];
+  for (int a = i0; a <= i1;) {
+    int t = a / kTuile;
+    if (bornes[t] <= z) {
+      a = (t + 1) * kTuile;
+      continue;
+    }
+    while ((t + 1) * kTuile <= i1 && bornes[t + 1] > z) ++t;
+    const int b = std::min(i1, t * kTuile + kTuile - 1);
+    if (AuDessus(ligne, a, b, z)) return true;
+    a = b + 1;
+  }
+  return false;
+}
+
+ARDEL_PLUSIEURS_NOEUDS
+bool CarteBrut::Degage(int& j, int j1, int i0, int i1, double x, double y, double R, float z) const {
+  for (; j <= j1; ++j) {
+    int a = i0, b = i1;
+    Corde(j, x, y, R, a, b);
+    if (DessusDansLaLigne(j, a, b, z)) return false;
+  }
+  return true;
+}
+
 ARDEL_PLUSIEURS_NOEUDS
 bool CarteBrut::Abaissable(int t, float plancher) const {
   const auto k = static_cast<std::size_t>(t);
@@ -948,7 +976,7 @@ double CarteBrut::ProfondeurPoint(const FormeOutil& outil, double x, double y, d
       const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       int a = i0, b = i1;
       Corde(j, x, y, R, a, b);
-      if (AuDessus(ligne, a, b, plafond) == 0) continue;
+      if (!DessusDansLaLigne(j, a, b, plafond)) continue;
       for (int i = a; i <= b; ++i) {
         if (ligne[i] <= plafond) continue;
         const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
@@ -971,12 +999,7 @@ double CarteBrut::ProfondeurPoint(const FormeOutil& outil, double x, double y, d
       [&](int faitJ0, int faitJ1) {
         if (!auDela || (vu && (clair < faitJ0 || clair > faitJ1))) return false;
         vu = true;
-        for (; clair <= j1; ++clair) {
-          int a = i0, b = i1;
-          Corde(clair, x, y, R, a, b);
-          if (AuDessus(&h_[static_cast<std::size_t>(clair) * nx_], a, b, plafond)) return false;
-        }
-        return true;
+        return Degage(clair, j1, i0, i1, x, y, R, plafond);
       },
       assez);
   const double pire = assez ? 0 : profondeur();

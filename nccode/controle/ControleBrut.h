@@ -166,6 +166,11 @@ private:
   // above a cut's least, looked at first.
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
+  // Whether a node i0..i1 of row j stands above z.
+  bool DessusDansLaLigne(int j, int i0, int i1, float z) const;
+  // Whether no node of the rows j..j1 within R of (x, y) (and within i0..i1) stands above z; j
+  // is left at the first row where one does.
+  bool Degage(int& j, int j1, int i0, int i1, double x, double y, double R, float z) const;
   mutable std::vector<std::size_t> temoin_;
   mutable std::vector<float> sousTemoin_;  // what the rows before the witness's stand at or below
   // Work space of Rattraper: the cuts waiting in the tiles it reads, each once, with what orders
