@@ -319,8 +319,31 @@ bool CarteBrut::RattraperJusqua(int i0, int i1, int j0, int j1, double sous, con
       a = b;
     }
     if (cadre.i0 <= cadre.i1) Appliquer(coupe, cadre);
+    Borner(coupe, tuiles);
   }
   return reste;
+}
+
+// A flat end's line at one height (or straight down) leaves every node well within its sweep at
+// or below its tip: a tile all of whose corners are a node's step within it stands no higher.
+void CarteBrut::Borner(const Coupe& c, const std::vector<int>& tuiles) const {
+  if (c.helice || c.outil.genre != FormeOutil::Plat || !(c.az == c.bz || (c.ax == c.bx && c.ay == c.by))) return;
+  const double dx = c.bx - c.ax, dy = c.by - c.ay, l2 = dx * dx + dy * dy, r = c.outil.rayon - pas_;
+  if (r <= 0) return;
+  auto dedans = [&](double x, double y) {
+    const double s = l2 > 0 ? std::clamp(((x - c.ax) * dx + (y - c.ay) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double ex = x - (c.ax + s * dx), ey = y - (c.ay + s * dy);
+    return ex * ex + ey * ey <= r * r;
+  };
+  const float z = static_cast<float>(std::min(c.az, c.bz));
+  for (const int t : tuiles) {
+    const auto k = static_cast<std::size_t>(t);
+    if (borne_[k] <= z) continue;
+    const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+    const double xa = x0_ + i0 * pas_, xb = x0_ + std::min(nx_ - 1, i0 + kTuile - 1) * pas_;
+    const double ya = y0_ + j0 * pas_, yb = y0_ + std::min(ny_ - 1, j0 + kTuile - 1) * pas_;
+    if (dedans(xa, ya) && dedans(xb, ya) && dedans(xa, yb) && dedans(xb, yb)) borne_[k] = z;
+  }
 }
 
 // A node stands for the square about it: one within half a step of the stock holds it, so the

@@ -166,6 +166,8 @@ private:
   // above a cut's least, looked at first.
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
+  // After the cut c made in the tiles given: the bound of those it left no higher than its tip.
+  void Borner(const Coupe& c, const std::vector<int>& tuiles) const;
   // Whether a node i0..i1 of row j stands above z.
   bool DessusDansLaLigne(int j, int i0, int i1, float z) const;
   // Whether no node of the rows j..j1 within R of (x, y) (and within i0..i1) stands above z; j
