@@ -7,6 +7,8 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -184,6 +186,32 @@ TopoDS_Shape Sleeve() {
   for (const auto& [r, z] : prof) p.Add(gp_Pnt(r * mm, 0, z * mm));
   p.Close();
   const TopoDS_Face f = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
+std::vector<std::array<double, 3>> PinProfile() {
+  return {{0, 0, 0},    {6, 0, 0},    {9, -3, 1},   {9, -15, 0}, {12, -25, 0}, {15, -25, 0},
+          {15, -32, 0}, {13, -32, 0}, {13, -35, 0}, {15, -35, 0}, {15, -45, 0}, {0, -45, 0}};
+}
+
+TopoDS_Shape Pin() {
+  const auto prof = PinProfile();
+  BRepBuilderAPI_MakeWire w;
+  for (size_t i = 0; i < prof.size(); ++i) {
+    const auto& a = prof[i];
+    const auto& b = prof[(i + 1) % prof.size()];
+    const gp_Pnt pa(a[0] * mm, 0, a[1] * mm), pb(b[0] * mm, 0, b[1] * mm);
+    if (b[2] != 0) {
+      // A quarter round, convex, about the corner (a's r, b's z).
+      const gp_Pnt c(a[0] * mm, 0, b[1] * mm);
+      const double rr = std::hypot(b[0] - a[0], 0.0) * mm;
+      const gp_Pnt mid(c.X() + rr * std::cos(M_PI / 4), 0, c.Z() + rr * std::sin(M_PI / 4));
+      w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(pa, mid, pb).Value()).Edge());
+    } else {
+      w.Add(BRepBuilderAPI_MakeEdge(pa, pb).Edge());
+    }
+  }
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
   return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
 }
 

@@ -24,6 +24,10 @@
 //   - a step along the back, y 62..80, down to Z -6, the foot of its wall (y 62) rounded R3;
 //   - a closed pocket x 60..90, y 3..17, 5 deep, its upright corners R5 and its floor's edges
 //     rounded R1.
+// - Pin: a part turned about its axis, its front face at z 0 and the part towards -z, its
+//   profile in (radius, z) mm: the front face from the axis to r 6, a convex quarter round R3
+//   down to Ø18 at z -3; Ø18 to z -15; a taper out to Ø24 at z -25; the shoulder at z -25 up
+//   to Ø30; Ø30 to z -45 with a groove Ø26 from z -32 to z -35; the back face at z -45.
 // - Sleeve: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: a bore Ø16 20 deep from the front face, its bottom flat; the
 //   front face from Ø16 to Ø28, a 45° chamfer of 1 to Ø30; Ø30 to z -22; a thread relief Ø27
@@ -44,6 +48,10 @@ TopoDS_Shape Plate();
 std::vector<std::array<double, 2>> SleeveProfile();
 TopoDS_Shape Sleeve();
 TopoDS_Shape Clevis();
+// The pin's profile (radius, z; mm), a point each, its third value 1 where a quarter round
+// from the point before ends there.
+std::vector<std::array<double, 3>> PinProfile();
+TopoDS_Shape Pin();
 
 // Writes the shape as a STEP file (AP214, millimetres) and reads it back as the user's CAD
 // host reads it.

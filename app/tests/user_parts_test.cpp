@@ -33,6 +33,7 @@
 #include "app/tests/ardel_session.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/rs274_tour.h"
 #include "app/tests/turning_words.h"
 #include "app/tests/user_parts.h"
 #include "nccode/Codage.h"
@@ -505,6 +506,75 @@ TEST_P(FaceDeLaChape, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaChape, ::testing::ValuesIn(kFacesChape),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// The clevis machined as a user takes it in one phase, its stock declared (a block 2 mm over it
+// on every side and on top: x -2..102, y -2..82, its top at Z 2): its top, the channel's floor
+// (round its boss), the step's floor, the pocket by a corner and the outline picked in turn,
+// each proposal confirmed, the phase coded once. The program runs through rs274 at the real
+// radii, cuts nothing of the part and sends no rapid into stock not yet cut.
+TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path dir = fs::temp_directory_path() / ("user part clevis whole " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(userparts::Clevis(), (dir / "chape.step").string());
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component chape.step\n"
+       "name face chape-1 0.050 0.010 0 Dessus\n"
+       "name face chape-1 0.050 0.037 -0.012 Canal\n"
+       "name face chape-1 0.050 0.0725 -0.006 Marche\n"
+       "name face chape-1 0.0614645 0.0044645 -0.002 Coin\n"
+       "name face chape-1 0.050 0 -0.015 Cote\n"
+       "select face chape-1 Dessus\n"
+       "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as chape.SLDASM\n"
+       "dialog button bPhase_0 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component chape-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n"
+       "dialog SSTab1=BRUT listComp1=chape-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+       "tbSurepZp=2 button bOK\n"
+       "command Gestion des Phases\n";
+  // The step's entity named apart from the channel's (both open pockets), as a user tells them
+  // apart.
+  for (const char* f : {"Dessus", "Canal", "Marche", "Coin", "Cote"})
+    s << "select face chape-1 " << f << "\ndialog button bOK\ndialog "
+      << (std::string(f) == "Marche" ? "tbEU=MARCHE " : "") << "button OK\ncommand Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "chape.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 5);
+  const fs::path programme = dir / "chape_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 102, 82, 2)))
+    ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+  for (const auto& op : *d->Operations)
+    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)), 1u) << op->NomEU << " " << op->NomOper;
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
 TEST(Chape, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kChape, kFacesChape, kSemblablesChape); }
@@ -680,6 +750,24 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
     z = zc;
     connu = true;
   }
+  // The roughing cycle and its contour, worked by hand from the drawing: the 1 × 45° chamfer
+  // from Ø28 at Z0, the Ø30 to Z-22, the relief Ø27 to Z-26, the Ø40 to Z-36, the groove Ø34 to
+  // Z-40, the Ø40 to the back face Z-55; led in 2 in front of the face, closed 5 out (X50). The
+  // definition bridges no groove, so the contour runs down into the relief and the groove: the
+  // control roughs them within the cycle and shifts the whole contour by its axial allowance,
+  // W0.1 would put the relief's wall at Z-21.9 and the groove's at Z-35.9, 0.1 into the Ø30 and
+  // the Ø40. The cycle leaves 0.3 across the axis (U0.6 on the diameter) and nothing along it.
+  {
+    const auto blocs = Blocs(programme);
+    const auto cycle = std::find(blocs.begin(), blocs.end(), "N120 G71 U2 R0.5");
+    ASSERT_NE(cycle, blocs.end());
+    const std::vector<std::string> attendus = {
+        "N120 G71 U2 R0.5", "N130 G71P140Q260 U0.6 W0 F0.25", "N140 G1 X28 Z2 F0.25", "N150 Z0", "N160 X30 Z-1",
+        "N170 Z-22",        "N180 X27",                        "N190 Z-26",            "N200 X40", "N210 Z-36",
+        "N220 X34",         "N230 Z-40",                       "N240 X40",             "N250 Z-55", "N260 X50"};
+    ASSERT_GE(blocs.end() - cycle, static_cast<long>(attendus.size()));
+    EXPECT_EQ(std::vector<std::string>(cycle, cycle + static_cast<long>(attendus.size())), attendus);
+  }
   // The grooves pocketed and finished as worked by hand.
   auto fond = [&](double x0, double z0, double z1) {
     for (const auto& [xf, zf] : finsAvance)
@@ -691,6 +779,33 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   EXPECT_TRUE(fond(27, -22, -26)) << "the relief's floor Ø27 not reached";
   EXPECT_TRUE(fond(34, -36, -40)) << "the groove's floor Ø34 not reached";
   EXPECT_TRUE(face) << "the front face not faced to X14";
+
+  // Run through rs274 as a lathe runs it (the interpreter's own reading of the modal words, the
+  // diameters and the arcs): to its end, no point of a motion inside the part. The turning tools
+  // carry no diameter, so the path is the programmed one, the nose's point on the profile. The
+  // cycles' own blocks are left out (LinuxCNC knows neither G71 nor G75): the roughing's contour
+  // runs as it is written, on the part.
+  if (rs274_check::Available()) {
+    {
+      std::ofstream f(dir / "tour.ngc", std::ios::binary);
+      f << rs274_tour::VersLinuxCnc(programme);
+    }
+    rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+    ASSERT_EQ(rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt"), 0)
+        << Read(dir / "rs274.txt");
+    EXPECT_NE(Read(dir / "canon.txt").find("PROGRAM_END"), std::string::npos);
+    int avances = 0, fautes = 0;
+    for (const auto& m : rs274_tour::LireCanon(dir / "canon.txt")) {
+      avances += m.rapide ? 0 : 1;
+      for (const auto& [r, zz] : rs274_tour::Echantillons(m)) {
+        const double p = DansLaBague(r, zz);
+        if (p > 0.01 && fautes++ < 5) ADD_FAILURE() << p << " mm inside the part at r " << r << " Z" << zz << ": " << m.ligne;
+      }
+    }
+    EXPECT_GT(avances, 30);
+  } else if (rs274_check::Required()) {
+    ADD_FAILURE() << "rs274 (linuxcnc-uspace) is not installed";
+  }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
@@ -720,6 +835,12 @@ const RefusBague kRefusBague[] = {
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
     {"FlancGorge40", {18.5, -40, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+    // The bore's bottom (Ø16 at Z-20), proposed faced: from the axis out, X0, never across it;
+    // the bore not yet made, the rapid to the first pass at Z-20 runs through the bar from its
+    // face at Z1, 21 mm of it.
+    {"FondAlesage", {4, -20, {}, ""},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N110 G0 X0 Z-20\r\n"
+     "Profondeur : 21.000 mm"},
     // The Ø30 alone, proposed threaded M30 × 3.5: the cycle goes down to the root Ø25.706 on the
     // Ø42 bar never turned, (42 - 25.706) / 2 = 8.147 deep where a thread is 2.147.
     {"Diametre30Brut", {15, -11.5, {}, ""},
