@@ -901,17 +901,19 @@ TEST_F(Contour, NormalLeadOutOverlapTheControlCanFollow) {
 }
 
 // A pocket too narrow for a tangent lead, entered along the normal instead, under the
-// control's compensation. The pocket 10..50 x 10..18 mm, started in the middle of a long side,
-// its bottom one (30, 10), a Ø6 cutter, the template's tangent leads of 8 mm, no overlap asked: the
-// centre path runs 3 inside, y 13..15, and no tangent lead the control can follow (above
-// 3 sqrt 2) fits in it. A normal lead of g stands at (30, 13 + g), the tool clear of the top
-// wall while 13 + g + 3 <= 18: halved from 8 mm, 8 and 4 cut it, 2 mm clears. The control joins the side where the
-// offsets of the lead (x 30 ± 3) and of the side (y 13) cross, at x 30 ± 3, and stops the tool
-// where the lead-out's offset crosses the side's: the contour runs on past its start by
-// 2R = 6 mm, to x 30 ∓ 6, whose lead-out the control leaves at x 30 ∓ 3: the tool's centre
-// runs all along y 13 from x 27 to 33 once more, the wall's foot finished. The centre path's
-// first side, from x 30 to 13 or 47, holds the overlap. The operation says nothing of the
-// overlap (none asked, none enlarged).
+// control's compensation: the pocket 10..50 x 10..18 mm, a Ø6 cutter, the template's tangent
+// leads of 8 mm, no overlap asked. The contour starts in the middle of the bottom side (30, 10)
+// (where the search for a lead that clears leaves it). The centre path runs 3 inside, y 13..15,
+// and no tangent lead the control can follow (above 3 sqrt 2) fits in it. A normal lead of g
+// stands at (30, 13 + g), the tool clear of the top wall while 13 + g + 3 <= 18: halved from
+// 8 mm, 8 and 4 cut it, 2 mm clears. With s the direction the side is left in (+1 towards
+// x 50, -1 towards x 10): the control joins the side where the offsets of the lead (x 30 + 3s)
+// and of the side (y 13) cross, at x 30 + 3s, and ends the side where the lead-out's offset
+// crosses the side's, a radius before the lead-out's foot. With no overlap the tool's centre
+// would miss y 13 between x 27 and 33; the contour runs on past its start by 2R = 6 mm, to
+// x 30 + 6s, out along the normal to (30 + 6s, 15), and the control ends the side at x 30 + 3s,
+// where it joined it. The centre path's first side, 17 mm from x 30 to 47 or 13, holds the
+// overlap. The operation says nothing of the overlap (none asked, none enlarged).
 TEST_F(Contour, ASideEnteredAlongTheNormalInsteadOfTangentIsRunOverWhereTheControlMissesIt) {
   const auto recs = PolygoneMilieu(2, {{0.050, 0.018}, {0.010, 0.018}, {0.010, 0.010}, {0.050, 0.010}});
   LeadsNormalesD6(8, "CONTOUR POCHE", "POCHE");
