@@ -80,7 +80,10 @@ std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c, std::vec
   for (std::size_t i = 0; i + 8 <= v.size(); i += 8) {
     const double* r = &v[i];
     if (r[0] <= -2) {
-      if (profils && (profils->empty() || profils->back() != out.size())) profils->push_back(out.size());
+      // The overlap's piece (-3) runs on from the profile's end: the same profile, whose end
+      // the control makes after it.
+      if (profils && r[0] != -3 && (profils->empty() || profils->back() != out.size()))
+        profils->push_back(out.size());
       precedent = nullptr;
       continue;
     }

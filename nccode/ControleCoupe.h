@@ -91,7 +91,8 @@ bool SousCompensation(int typoper);
 // A toolpath collection (metres) as moves of the tool (mm, phase frame), every one a feed.
 // Markers open pieces; a record's type and centre describe the element leaving its point (0
 // line, 1 or -1 arc, 7 helix about its centre down its Hauteur per turn, which ends on the next
-// point). `profils`, when given, gets where each profile's moves start.
+// point). `profils`, when given, gets where each profile's moves start (an overlap's piece
+// continues its profile).
 std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c,
                                           std::vector<std::size_t>* profils = nullptr);
 

@@ -1144,6 +1144,18 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             const double rw = Pc.Distance(oc), rc = Ps.Distance(os);
             if (rw > rc + 1e-9 && rc > 1e-9) rec = std::max(rec, 2 * rw * std::asin(std::min(1.0, R / rc)));
           }
+          // A straight side entered along its normal because no tangent lead fits: the control
+          // joins the side a radius past the lead's foot and leaves it a radius before the
+          // lead-out's, so 2R of it are run over again. Not past the first corner of the centre
+          // path, where the overlap, offset on its own, would cut the next side; and only where
+          // that leaves more than the radius, the least the control's lead-out follows (a start
+          // nearer the corner keeps what the lead gave it).
+          ClassPoint Q;
+          if (compense.normaleAuLieuDeTangente && tc == 0 && ts == 0 && cc.Point(Pc, 1, k) && cs.Point(Ps, 1, k) &&
+              std::fabs(std::hypot(Pc.x - Ps.x, Pc.y - Ps.y) - R) < 1e-7 && cs.Point(Q, 2, k)) {
+            const double cote = std::min(2 * R, std::hypot(Q.x - Ps.x, Q.y - Ps.y));
+            if (cote > R + 1e-5) rec = std::max(rec, cote);
+          }
         }
         if ((accost == 3 || accost == 7) && ferme && cc.TypeElem(1, k) == 0) {
           ClassPoint A, B;

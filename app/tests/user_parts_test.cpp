@@ -470,8 +470,11 @@ const CasFace kFacesChape[] = {
     // for a tangent lead.
     {"FondPoche", 75, 10, -5, "", kNormale},
     // A wall of the pocket and a corner picked alone: the outline, its floor found past the
-    // round at its foot, contoured down to the round's top at Z -4.
-    {"ParoiPoche", 75, 3, -2, "", kNormale},
+    // round at its foot, contoured down to the round's top at Z -4. Led in along the normal in
+    // the middle of the side y 3, under compensation: the control joins the side 5 past the
+    // lead's foot (75, 3) and leaves it 5 before the lead-out's, so the contour runs on 10 mm
+    // past its start, to X65, and the tool's centre covers y 8 from X70 to X80 as well.
+    {"ParoiPoche", 75, 3, -2, "", kNormale, -4, true, {"N340 X75", "N350 X65", "N360 Y12"}},
     {"CoinPoche", 61.4645, 4.4645, -2, "", kNormale, -4},
     {"CongeFondPoche", 75, 3.2929, -4.7071, kNiFondNiParoi, "", std::nan(""), false},
 };

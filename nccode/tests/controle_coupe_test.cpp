@@ -3,6 +3,7 @@
 // toolpath failed are left out and named.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <unistd.h>
 
@@ -72,7 +73,10 @@ struct Espion : nc::ControleCoupe {
   // How deep each rapid goes into the stock still uncut, when it does.
   std::optional<double> brut;
   int debuts = 0;
+  // The moves held against the stock, as the tool makes them.
+  std::vector<nc::MouvementCN> brutes;
   std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
+    brutes.push_back(m);
     return m.rapide ? brut : std::nullopt;
   }
   void DebutProgramme(const ModeleDocument&) override { ++debuts; }
@@ -140,6 +144,46 @@ TEST_F(ControleCoupeCodage, EveryOperationsMovesGoToTheCheckInThePhasesFrame) {
   EXPECT_EQ(long_.bloc, "N7 X90");
   // The second operation starts from where the first left the tool: a rapid.
   EXPECT_TRUE(espion_->mouvements[1].front().rapide);
+}
+
+// A pocket's corner under the control's radius compensation, run on past the contour's end by
+// an overlap and left along the normal: programmed (the contact path) from (10, 10) down to
+// Z -5, onto the wall y 0 at (10, 0), into the corner (0, 0), up the wall x 0 to (0, 20), the
+// overlap's piece on to (0, 25), out to (10, 25); the tool's centre drawn 5 mm inside, from
+// (10, 5) to the corner's (5, 5) and up x 5. The overlap carries on the profile, whose end the
+// control makes: it stops the centre where the offsets of the overlap (x 5) and of the lead-out
+// (y 25 - 5) cross, (5, 20), and ends the lead-out one radius square to its end, (10, 20). The
+// moves before the overlap are held against the stock as drawn (not the move up x 0 taken for
+// the profile's last, square to a start that is the corner's).
+TEST_F(ControleCoupeCodage, AnOverlapsPieceIsHeldAgainstTheStockAndEndedAsTheControlDoes) {
+  Doc d;
+  auto& op = d.Operation(1, 1);
+  op.Typoper = 25;
+  op.Deport = -1;
+  op.colTrajet->Clear();
+  for (auto [col, e] : {std::pair{op.colTrajet.get(), 0.0}, {op.colTrajet2.get(), 0.005}}) {
+    Record(*col, -2, 0, 0, 0);
+    Record(*col, 0, 0.010, 0.010, 0.005);
+    Record(*col, 0, 0.010, 0.010, -0.005);
+    Record(*col, 0, 0.010, e, -0.005);
+    Record(*col, 0, e, e, -0.005);
+    Record(*col, 0, e, 0.020, -0.005);
+    Record(*col, -3, 0, 0, 0);
+    Record(*col, 0, e, 0.020, -0.005);
+    Record(*col, 0, e, 0.025, -0.005);
+    Record(*col, 0, 0.010, 0.025, -0.005);
+  }
+  rt::MsgBoxRecorder boxes;
+  ASSERT_NE(Coder(d.doc), "");
+  EXPECT_EQ(boxes.Count(), 0u);
+  std::vector<std::array<double, 4>> feeds;
+  for (const auto& m : espion_->brutes)
+    if (!m.rapide) feeds.push_back({m.x0, m.y0, m.x1, m.y1});
+  const std::vector<std::array<double, 4>> attendus = {{10, 10, 10, 10}, {10, 10, 10, 5}, {10, 5, 5, 5},
+                                                       {5, 5, 5, 20},    {5, 20, 5, 20},   {5, 20, 10, 20}};
+  ASSERT_EQ(feeds.size(), attendus.size());
+  for (std::size_t i = 0; i < feeds.size(); ++i)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(feeds[i][c], attendus[i][c], 1e-9) << i << " " << c;
 }
 
 // The refusal names the operation, the block, how deep, where the tool's tip is deepest (in

@@ -900,6 +900,63 @@ TEST_F(Contour, NormalLeadOutOverlapTheControlCanFollow) {
   }
 }
 
+// A pocket too narrow for a tangent lead, entered along the normal instead, under the
+// control's compensation: the pocket 10..50 x 10..18 mm, a Ø6 cutter, the template's tangent
+// leads of 8 mm, no overlap asked. The contour starts in the middle of the bottom side (30, 10)
+// (where the search for a lead that clears leaves it). The centre path runs 3 inside, y 13..15,
+// and no tangent lead the control can follow (above 3 sqrt 2) fits in it. A normal lead of g
+// stands at (30, 13 + g), the tool clear of the top wall while 13 + g + 3 <= 18: halved from
+// 8 mm, 8 and 4 cut it, 2 mm clears. With s the direction the side is left in (+1 towards
+// x 50, -1 towards x 10): the control joins the side where the offsets of the lead (x 30 + 3s)
+// and of the side (y 13) cross, at x 30 + 3s, and ends the side where the lead-out's offset
+// crosses the side's, a radius before the lead-out's foot. With no overlap the tool's centre
+// would miss y 13 between x 27 and 33; the contour runs on past its start by 2R = 6 mm, to
+// x 30 + 6s, out along the normal to (30 + 6s, 15), and the control ends the side at x 30 + 3s,
+// where it joined it. The centre path's first side, 17 mm from x 30 to 47 or 13, holds the
+// overlap. The operation says nothing of the overlap (none asked, none enlarged).
+TEST_F(Contour, ASideEnteredAlongTheNormalInsteadOfTangentIsRunOverWhereTheControlMissesIt) {
+  const auto recs = PolygoneMilieu(2, {{0.050, 0.018}, {0.010, 0.018}, {0.010, 0.010}, {0.050, 0.010}});
+  LeadsNormalesD6(8, "CONTOUR POCHE", "POCHE");
+  op.Typoper = 25;
+  op.Accostage = 0;
+  op.Passe = 8;
+  op.Recouvre = 0;
+  for (const int deport : {1, -1}) {
+    SCOPED_TRACE(deport);
+    RunCote(recs, deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    ASSERT_EQ(box.Count(), 1u);
+    EXPECT_EQ(box.Last().text, "CONTOUR POCHE POCHE\r\nGARDE D'ACCOSTAGE RACCOURCIE DE 8 A 2 mm\r\nUn accostage plus "
+                               "long couperait la pièce\r\nACCOSTAGE NORMAL AU LIEU DE TANGENT\r\nAucun accostage "
+                               "tangent ne tient entre les parois de l'entité");
+    const auto contact = Passes(*op.colTrajet), centre = Passes(*op.colTrajet2);
+    ASSERT_EQ(contact.size(), 1u);
+    ASSERT_EQ(centre.size(), 1u);
+    const auto& c = contact[0];
+    const auto& s = centre[0];
+    ASSERT_GE(c.size(), 4u);
+    ASSERT_GE(s.size(), 4u);
+    // The lead from (30, 15) onto the foot (30, 10); the side left towards x 10 or 50 (the
+    // records of the pass: its vertices, the overlap's marker before its piece).
+    EXPECT_LT(Dist(c[0], 0.030, 0.015), 1e-9);
+    EXPECT_LT(Dist(c[1], 0.030, 0.010), 1e-9);
+    const double sens = c[2][1] > 0.030 ? 1 : -1;
+    EXPECT_NEAR(std::fabs(c[2][1] - 0.030), 0.020, 1e-9);
+    EXPECT_NEAR(c[2][2], 0.010, 1e-9);
+    // Round the pocket, back over the foot and on by 6 mm, then out along the normal.
+    const size_t n = c.size();
+    EXPECT_LT(Dist(c[n - 3], 0.030, 0.010), 1e-9);
+    EXPECT_LT(Dist(c[n - 2], 0.030 + sens * 0.006, 0.010), 1e-9);
+    EXPECT_LT(Dist(c[n - 1], 0.030 + sens * 0.006, 0.015), 1e-9);
+    // The centre path alike, 3 inside.
+    const size_t ns = s.size();
+    EXPECT_LT(Dist(s[1], 0.030, 0.013), 1e-9);
+    EXPECT_LT(Dist(s[ns - 3], 0.030, 0.013), 1e-9);
+    EXPECT_LT(Dist(s[ns - 2], 0.030 + sens * 0.006, 0.013), 1e-9);
+    EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.003, 0.008 - 1e-9)), "");
+  }
+}
+
 // A lead that clears nowhere is shortened. A square pocket 10..30 x 10..30 mm started in the
 // middle of its bottom side (20, 10), a Ø6 cutter and leads of 16 mm: the lead would stand at
 // (20, 10 + 16 + 3) = (20, 29), the tool 2 mm into the top wall, and every side is alike.
