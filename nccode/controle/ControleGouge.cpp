@@ -1172,43 +1172,74 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   // instead of a disc at each sample. A chain of arcs about one centre (a helix, a bore turned
   // round) is read as one sweep.
   // A path run again at another depth (the passes of a contour or a pocket, the pecks of a
-  // drilling cycle) sweeps the same nodes: the highest node its sweep holds is found once, and
-  // tells at every depth whether the tool can reach anything there.
-  std::map<std::vector<double>, double> plusHauts;
-  const double rho = outil.rayon - seuil;
+  // drilling cycle) sweeps the same nodes: its sweep is read once, for anything higher than the
+  // lowest of the levels it is asked at, which tells at every one of them whether the tool can
+  // reach anything there. Nothing lower is looked for: the ground well below the tool is passed
+  // by block and super-block.
+  struct Balayee {
+    double bas = std::numeric_limits<double>::infinity();  // the lowest level asked
+    double haut = 0;    // the highest of the sweep, or what the lowest level stands for
+    bool lue = false;
+  };
+  std::map<std::vector<double>, Balayee> balayees;
   std::vector<double> cle;
-  auto atteint = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
-    if (niveau >= carte.Sommet()) return false;
+  auto noter = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
     cle.clear();
     for (std::size_t j = 0; j < n; ++j)
       cle.insert(cle.end(), {p[j].x0, p[j].y0, p[j].x1, p[j].y1, static_cast<double>(p[j].sens), p[j].cx, p[j].cy,
                              static_cast<double>(p[j].tours)});
-    auto it = plusHauts.find(cle);
-    if (it == plusHauts.end()) {
-      const float noeuds = carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false);
-      it = plusHauts.emplace(cle, carte.MurPlusHaut(p, n, rho, noeuds)).first;
-    }
-    // Heights are floats: a node above `niveau` is above the float just below it.
-    return it->second > std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
+    Balayee& b = balayees[cle];
+    b.bas = std::min(b.bas, niveau);
+    return &b;
   };
-  std::size_t libresJusque = 0, chaineVue = 0;
-  for (std::size_t k = 0; k < mouvements.size(); ++k) {
+  // The moves' sweeps, and the chains of arcs read as one, as the check below meets them.
+  const std::size_t nm = mouvements.size();
+  std::vector<Balayee*> seule(nm, nullptr), chaine(nm, nullptr);
+  std::vector<std::size_t> enChaine(nm, 1);
+  {
+    std::size_t chaineVue = 0;
+    for (std::size_t k = 0; k < nm; ++k) {
+      const auto& m = mouvements[k];
+      if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
+      if (const std::size_t n = k < chaineVue ? 1 : Enchaines(mouvements, k); n > 1) {
+        chaineVue = k + n;
+        double zmin = 1e300;
+        for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
+        enChaine[k] = n;
+        if (zmin + seuil < carte.Sommet()) chaine[k] = noter(&mouvements[k], n, zmin + seuil);
+      }
+      seule[k] = noter(&m, 1, std::min(m.z0, m.z1) + seuil);
+    }
+  }
+  const double rho = outil.rayon - seuil;
+  const float kMoinsInfini = -std::numeric_limits<float>::infinity();
+  auto atteint = [&](Balayee* b, const nc::MouvementCN* p, std::size_t n, double niveau) {
+    if (niveau >= carte.Sommet()) return false;
+    if (!b->lue) {
+      // Heights are floats: a node above a level is above the float just below it.
+      const float depuis = std::nextafter(static_cast<float>(b->bas), kMoinsInfini);
+      b->haut = carte.MurPlusHaut(p, n, rho, carte.PlusHaut(p, n, rho, depuis, false));
+      b->lue = true;
+    }
+    return b->haut > std::nextafter(static_cast<float>(niveau), kMoinsInfini);
+  };
+  std::size_t libresJusque = 0;
+  for (std::size_t k = 0; k < nm; ++k) {
     double p = 0;
     double px = 0, py = 0, pz = 0;  // where the tool is deepest in the part
     const auto& m = mouvements[k];
     // A move wholly above the part's top (a rapid at the clearance height): nothing to sample.
     if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
     if (k < libresJusque) continue;
-    if (const std::size_t n = k < chaineVue ? 1 : Enchaines(mouvements, k); n > 1) {
-      chaineVue = k + n;
+    if (const std::size_t n = enChaine[k]; n > 1) {
       double zmin = 1e300;
       for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
-      if (!atteint(&mouvements[k], n, zmin + seuil)) {
+      if (!chaine[k] || !atteint(chaine[k], &mouvements[k], n, zmin + seuil)) {
         libresJusque = k + n;
         continue;
       }
     }
-    if (!atteint(&m, 1, std::min(m.z0, m.z1) + seuil)) continue;
+    if (!atteint(seule[k], &m, 1, std::min(m.z0, m.z1) + seuil)) continue;
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
       p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);
