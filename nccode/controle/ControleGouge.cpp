@@ -1094,44 +1094,61 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
     return a <= b;
   };
   // By strips of one block's height: the zone widened by half the strip's height, crossed at
-  // its middle line, holds every point of the zone within the strip; when none of the blocks
-  // under it stands above the level, the strip's lines need not be read.
+  // its middle line, holds every point of the zone within the strip. Only the blocks under it
+  // standing above the level count, and of each only its nodes above the level: those at its
+  // top, when the next height down is not above the level, or any holding material. A block
+  // whose such nodes lie out of the zone is passed by; the strip's lines are read only across
+  // the others' nodes, and none when there are none.
   for (int s0 = l0 - l0 % kBloc; s0 <= l1; s0 += kBloc) {
     const int la = std::max(l0, s0), lb = std::min(l1, s0 + kBloc - 1);
     Intervalles large;
     Couper(z, o + 0.5 * (la + lb) * pas_, large, 0.5 * (lb - la) * pas_);
     large.Fondre();
-    bool haut = false;
     const int sb = s0 / kBloc;
-    for (int k = 0; k < large.n && !haut; ++k) {
+    // The lines (from the strip's first) and the nodes along them to read.
+    int ra = kBloc, rb = -1, ua = noeuds, ub = -1;
+    for (int k = 0; k < large.n; ++k) {
       int a = 0, b = 0;
       if (!noeudsDe(large.i[k].first, large.i[k].second, a, b)) continue;
-      for (int q = a / kBloc; q <= b / kBloc && !haut; ++q) {
+      for (int q = a / kBloc, qf = b / kBloc; q <= qf;) {
         const int bi = sens == 0 ? q : sb, bj = sens == 0 ? sb : q;
+        const int finSuper = std::min(qf, q / kSuper * kSuper + kSuper - 1);
         // A super-block none of whose blocks stands above the level is passed by whole.
         if (superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper] <= niv) {
-          q = q / kSuper * kSuper + kSuper - 1;
+          q = finSuper + 1;
           continue;
         }
-        const std::size_t bloc = static_cast<std::size_t>(bj) * bx_ + bi;
-        if (bloc_[bloc] <= niv) continue;
-        // Only its nodes above the level count: those at its top, when the next height down is
-        // not above the level, or any holding material. Out of the zone, the block is passed by.
-        const std::uint64_t c = ContenuDe(bloc);
-        const unsigned r = static_cast<unsigned>(niv >= std::bit_cast<float>(static_cast<std::uint32_t>(c >> 24)) ? c : c >> 12);
-        const double xa = x0_ + (bi * kBloc + static_cast<int>(r & 7)) * pas_, xb = x0_ + (bi * kBloc + static_cast<int>(r >> 3 & 7)) * pas_;
-        const double ya = y0_ + (bj * kBloc + static_cast<int>(r >> 6 & 7)) * pas_, yb = y0_ + (bj * kBloc + static_cast<int>(r >> 9 & 7)) * pas_;
-        haut = sens == 0 ? z.Touche(xa, xb, ya, yb) : z.Touche(ya, yb, xa, xb);
+        const std::size_t pasBloc = sens == 0 ? 1 : static_cast<std::size_t>(bx_);
+        std::size_t bloc = static_cast<std::size_t>(bj) * bx_ + bi;
+        for (; q <= finSuper; ++q, bloc += pasBloc) {
+          if (bloc_[bloc] <= niv) continue;
+          const std::uint64_t c = ContenuDe(bloc);
+          const unsigned r = static_cast<unsigned>(niv >= std::bit_cast<float>(static_cast<std::uint32_t>(c >> 24)) ? c : c >> 12);
+          const int ci = sens == 0 ? q : sb, cj = sens == 0 ? sb : q;
+          const int ia = static_cast<int>(r & 7), ib = static_cast<int>(r >> 3 & 7);
+          const int ja = static_cast<int>(r >> 6 & 7), jb = static_cast<int>(r >> 9 & 7);
+          const double xa = x0_ + (ci * kBloc + ia) * pas_, xb = x0_ + (ci * kBloc + ib) * pas_;
+          const double ya = y0_ + (cj * kBloc + ja) * pas_, yb = y0_ + (cj * kBloc + jb) * pas_;
+          if (sens == 0 ? !z.Touche(xa, xb, ya, yb) : !z.Touche(ya, yb, xa, xb)) continue;
+          if (sens == 0) {
+            ra = std::min(ra, ja), rb = std::max(rb, jb);
+            ua = std::min(ua, ci * kBloc + ia), ub = std::max(ub, ci * kBloc + ib);
+          } else {
+            ra = std::min(ra, ia), rb = std::max(rb, ib);
+            ua = std::min(ua, cj * kBloc + ja), ub = std::max(ub, cj * kBloc + jb);
+          }
+        }
       }
     }
-    if (!haut) continue;
-    for (int l = la; l <= lb; ++l) {
+    for (int l = std::max(la, s0 + ra); l <= std::min(lb, s0 + rb); ++l) {
       Intervalles iv;
       Couper(z, o + l * pas_, iv);
       iv.Fondre();
       for (int k = 0; k < iv.n; ++k) {
         int a = 0, b = 0;
         if (!noeudsDe(iv.i[k].first, iv.i[k].second, a, b)) continue;
+        a = std::max(a, ua), b = std::min(b, ub);
+        if (a > b) continue;
         const float h = Depasse(sens, l, a, b, niv, premier);
         if (h > niv) {
           if (premier) return h;
