@@ -29,7 +29,6 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <new>
 #include <stdlib.h>
@@ -1194,24 +1193,51 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   // reach anything there. Nothing lower is looked for: the ground well below the tool is passed
   // by block and super-block.
   struct Balayee {
+    std::size_t debut = 0, n = 0;  // its moves
     double bas = std::numeric_limits<double>::infinity();  // the lowest level asked
     double haut = 0;    // the highest of the sweep, or what the lowest level stands for
     bool lue = false;
   };
-  std::map<std::vector<double>, Balayee> balayees;
-  std::vector<double> cle;
-  auto noter = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
-    cle.clear();
-    for (std::size_t j = 0; j < n; ++j)
-      cle.insert(cle.end(), {p[j].x0, p[j].y0, p[j].x1, p[j].y1, static_cast<double>(p[j].sens), p[j].cx, p[j].cy,
-                             static_cast<double>(p[j].tours)});
-    Balayee& b = balayees[cle];
-    b.bas = std::min(b.bas, niveau);
-    return &b;
+  const std::size_t nm = mouvements.size();
+  std::vector<Balayee> balayees;
+  // Found again by their moves' plan (ends, sense, centre, turns) through a table of hashes.
+  std::size_t taille = 16;
+  while (taille < 4 * nm) taille *= 2;
+  constexpr std::uint32_t kLibre = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> table(taille, kLibre);
+  auto memes = [](const nc::MouvementCN& a, const nc::MouvementCN& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.sens == b.sens && a.cx == b.cx && a.cy == b.cy &&
+           a.tours == b.tours;
+  };
+  auto noter = [&](std::size_t k, std::size_t n, double niveau) {
+    std::uint64_t h = n;
+    auto melanger = [&h](double v) {
+      // -0 and 0 are one value, as they compare.
+      h = (h ^ std::bit_cast<std::uint64_t>(v + 0.0)) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    };
+    for (std::size_t j = k; j < k + n; ++j) {
+      const auto& m = mouvements[j];
+      for (const double v : {m.x0, m.y0, m.x1, m.y1, m.cx, m.cy}) melanger(v);
+      melanger(m.sens * 1024.0 + m.tours);
+    }
+    std::size_t i = h & (taille - 1);
+    for (; table[i] != kLibre; i = (i + 1) & (taille - 1)) {
+      Balayee& b = balayees[table[i]];
+      if (b.n != n) continue;
+      bool egales = true;
+      for (std::size_t j = 0; j < n && egales; ++j) egales = memes(mouvements[b.debut + j], mouvements[k + j]);
+      if (egales) {
+        b.bas = std::min(b.bas, niveau);
+        return table[i];
+      }
+    }
+    table[i] = static_cast<std::uint32_t>(balayees.size());
+    balayees.push_back({k, n, niveau, 0, false});
+    return table[i];
   };
   // The moves' sweeps, and the chains of arcs read as one, as the check below meets them.
-  const std::size_t nm = mouvements.size();
-  std::vector<Balayee*> seule(nm, nullptr), chaine(nm, nullptr);
+  std::vector<std::uint32_t> seule(nm, kLibre), chaine(nm, kLibre);
   std::vector<std::size_t> enChaine(nm, 1);
   {
     std::size_t chaineVue = 0;
@@ -1223,15 +1249,16 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
         double zmin = 1e300;
         for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
         enChaine[k] = n;
-        if (zmin + seuil < carte.Sommet()) chaine[k] = noter(&mouvements[k], n, zmin + seuil);
+        if (zmin + seuil < carte.Sommet()) chaine[k] = noter(k, n, zmin + seuil);
       }
-      seule[k] = noter(&m, 1, std::min(m.z0, m.z1) + seuil);
+      seule[k] = noter(k, 1, std::min(m.z0, m.z1) + seuil);
     }
   }
   const double rho = outil.rayon - seuil;
   const float kMoinsInfini = -std::numeric_limits<float>::infinity();
-  auto atteint = [&](Balayee* b, const nc::MouvementCN* p, std::size_t n, double niveau) {
+  auto atteint = [&](std::uint32_t i, const nc::MouvementCN* p, std::size_t n, double niveau) {
     if (niveau >= carte.Sommet()) return false;
+    Balayee* b = &balayees[i];
     if (!b->lue) {
       // Heights are floats: a node above a level is above the float just below it.
       const float depuis = std::nextafter(static_cast<float>(b->bas), kMoinsInfini);
@@ -1251,7 +1278,7 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
     if (const std::size_t n = enChaine[k]; n > 1) {
       double zmin = 1e300;
       for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
-      if (!chaine[k] || !atteint(chaine[k], &mouvements[k], n, zmin + seuil)) {
+      if (chaine[k] == kLibre || !atteint(chaine[k], &mouvements[k], n, zmin + seuil)) {
         libresJusque = k + n;
         continue;
       }
