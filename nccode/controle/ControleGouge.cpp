@@ -1098,8 +1098,28 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
   // top, when the next height down is not above the level, or any holding material. A block
   // whose such nodes lie out of the zone is passed by; the strip's lines are read only across
   // the others' nodes, and none when there are none.
+  // The blocks a strip's crossing can reach lie within the zone's bounds, a block wider each
+  // side (the crossing is widened by less than a block); a strip none of whose blocks there
+  // stands above the level is passed by before its crossing is worked out.
+  const int qa = std::clamp(static_cast<int>(std::floor((z.umin - ou) * inv)) - kBloc, 0, noeuds - 1) / kBloc;
+  const int qb = std::clamp(static_cast<int>(std::ceil((z.umax - ou) * inv)) + kBloc, 0, noeuds - 1) / kBloc;
+  auto auDessus = [&](int sb) {
+    for (int q = qa; q <= qb;) {
+      const int bi = sens == 0 ? q : sb, bj = sens == 0 ? sb : q;
+      const int finSuper = std::min(qb, q / kSuper * kSuper + kSuper - 1);
+      if (superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper] > niv) {
+        const std::size_t pasBloc = sens == 0 ? 1 : static_cast<std::size_t>(bx_);
+        const float* b = &bloc_[static_cast<std::size_t>(bj) * bx_ + bi];
+        for (int k = 0; k <= finSuper - q; ++k)
+          if (b[k * pasBloc] > niv) return true;
+      }
+      q = finSuper + 1;
+    }
+    return false;
+  };
   for (int s0 = l0 - l0 % kBloc; s0 <= l1; s0 += kBloc) {
     const int la = std::max(l0, s0), lb = std::min(l1, s0 + kBloc - 1);
+    if (!auDessus(s0 / kBloc)) continue;
     Intervalles large;
     Couper(z, o + 0.5 * (la + lb) * pas_, large, 0.5 * (lb - la) * pas_);
     large.Fondre();
