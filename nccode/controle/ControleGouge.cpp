@@ -1104,16 +1104,17 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
   const int qa = std::clamp(static_cast<int>(std::floor((z.umin - ou) * inv)) - kBloc, 0, noeuds - 1) / kBloc;
   const int qb = std::clamp(static_cast<int>(std::ceil((z.umax - ou) * inv)) + kBloc, 0, noeuds - 1) / kBloc;
   auto auDessus = [&](int sb) {
-    for (int q = qa; q <= qb;) {
-      const int bi = sens == 0 ? q : sb, bj = sens == 0 ? sb : q;
-      const int finSuper = std::min(qb, q / kSuper * kSuper + kSuper - 1);
-      if (superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper] > niv) {
-        const std::size_t pasBloc = sens == 0 ? 1 : static_cast<std::size_t>(bx_);
-        const float* b = &bloc_[static_cast<std::size_t>(bj) * bx_ + bi];
-        for (int k = 0; k <= finSuper - q; ++k)
-          if (b[k * pasBloc] > niv) return true;
-      }
-      q = finSuper + 1;
+    // Super-blocks first, along the strip; the blocks of those standing above the level.
+    const std::size_t pasSuper = sens == 0 ? 1 : static_cast<std::size_t>(sx_);
+    const std::size_t pasBloc = sens == 0 ? 1 : static_cast<std::size_t>(bx_);
+    const int sq = sb / kSuper;
+    const float* sup = &superBloc_[sens == 0 ? static_cast<std::size_t>(sq) * sx_ : static_cast<std::size_t>(sq)];
+    const float* blocs = &bloc_[sens == 0 ? static_cast<std::size_t>(sb) * bx_ : static_cast<std::size_t>(sb)];
+    for (int c = qa / kSuper; c <= qb / kSuper; ++c) {
+      if (sup[c * pasSuper] <= niv) continue;
+      const int q1 = std::min(qb, c * kSuper + kSuper - 1);
+      for (int q = std::max(qa, c * kSuper); q <= q1; ++q)
+        if (blocs[q * pasBloc] > niv) return true;
     }
     return false;
   };
