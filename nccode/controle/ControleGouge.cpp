@@ -33,6 +33,9 @@
 #include <new>
 #include <stdlib.h>
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 #include "model/modele.h"
 
@@ -827,6 +830,19 @@ Borne Cote(double du, double dv, bool gauche) {
   return b;
 }
 
+// Which of the eight nodes from l stand above the level, a bit each.
+inline unsigned Dessus(const float* l, float niveau) {
+#ifdef __SSE2__
+  const __m128 n = _mm_set1_ps(niveau);
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(l), n)) |
+                               _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(l + 4), n)) << 4);
+#else
+  unsigned d = 0;
+  for (int i = 0; i < 8; ++i) d |= static_cast<unsigned>(l[i] > niveau) << i;
+  return d;
+#endif
+}
+
 struct Zone {
   double rho = 0;
   bool arc = false;
@@ -1118,6 +1134,9 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
     }
     return false;
   };
+  // Round the arcs and about a point, where the blocks' bounds say little, the blocks reaching
+  // into the zone are looked at row by row.
+  const bool affiner = z.arc || z.l <= 1e-12;
   for (int s0 = l0 - l0 % kBloc; s0 <= l1; s0 += kBloc) {
     const int la = std::max(l0, s0), lb = std::min(l1, s0 + kBloc - 1);
     if (!auDessus(s0 / kBloc)) continue;
@@ -1150,6 +1169,27 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
           const double xa = x0_ + (ci * kBloc + ia) * pas_, xb = x0_ + (ci * kBloc + ib) * pas_;
           const double ya = y0_ + (cj * kBloc + ja) * pas_, yb = y0_ + (cj * kBloc + jb) * pas_;
           if (sens == 0 ? !z.Touche(xa, xb, ya, yb) : !z.Touche(ya, yb, xa, xb)) continue;
+          if (affiner) {
+            // Row by row, the nodes above the level: a block across a round wall the path turns
+            // beside holds its material beyond the wall on each row, clear of the zone.
+            for (int j = ja; j <= jb; ++j) {
+              const int rang = cj * kBloc + j;
+              const float* l = h_.data() + static_cast<std::ptrdiff_t>(rang) * pasLigne_ + ci * kBloc;
+              const unsigned dessus = Dessus(l, niv);
+              if (dessus == 0) continue;
+              const int i0 = std::countr_zero(dessus), i1 = std::bit_width(dessus) - 1;
+              const double x0 = x0_ + (ci * kBloc + i0) * pas_, x1 = x0_ + (ci * kBloc + i1) * pas_, y = y0_ + rang * pas_;
+              if (sens == 0 ? !z.Touche(x0, x1, y, y) : !z.Touche(y, y, x0, x1)) continue;
+              if (sens == 0) {
+                ra = std::min(ra, j), rb = std::max(rb, j);
+                ua = std::min(ua, ci * kBloc + i0), ub = std::max(ub, ci * kBloc + i1);
+              } else {
+                ra = std::min(ra, i0), rb = std::max(rb, i1);
+                ua = std::min(ua, rang), ub = std::max(ub, rang);
+              }
+            }
+            continue;
+          }
           if (sens == 0) {
             ra = std::min(ra, ja), rb = std::max(rb, jb);
             ua = std::min(ua, ci * kBloc + ia), ub = std::max(ub, ci * kBloc + ib);
