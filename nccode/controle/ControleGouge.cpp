@@ -916,6 +916,18 @@ struct Zone {
     return couper(u0, eu, ua, ub) && couper(v0, ev, va, vb);
   }
 
+  // Touche round an arc or about a point, compared squared: for the rows of a block, often.
+  bool ToucheCarre(double ua, double ub, double va, double vb) const {
+    constexpr double kLarge = 1e-6;  // mm
+    const double pu = arc ? cu : u0, pv = arc ? cv : v0;
+    const double du = pu < ua ? ua - pu : pu > ub ? pu - ub : 0, dv = pv < va ? va - pv : pv > vb ? pv - vb : 0;
+    if (!arc) return du * du + dv * dv < (rho + kLarge) * (rho + kLarge);
+    const double dehors = rc + rho + kLarge, dedans = rc - rho - kLarge;
+    if (du * du + dv * dv >= dehors * dehors) return false;
+    const double fu = std::max(std::fabs(ua - cu), std::fabs(ub - cu)), fv = std::max(std::fabs(va - cv), std::fabs(vb - cv));
+    return dedans <= 0 || fu * fu + fv * fv > dedans * dedans;
+  }
+
   void Transposer() {
     std::swap(u0, v0);
     std::swap(u1, v1);
@@ -1168,7 +1180,9 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
           const int ja = static_cast<int>(r >> 6 & 7), jb = static_cast<int>(r >> 9 & 7);
           const double xa = x0_ + (ci * kBloc + ia) * pas_, xb = x0_ + (ci * kBloc + ib) * pas_;
           const double ya = y0_ + (cj * kBloc + ja) * pas_, yb = y0_ + (cj * kBloc + jb) * pas_;
-          if (sens == 0 ? !z.Touche(xa, xb, ya, yb) : !z.Touche(ya, yb, xa, xb)) continue;
+          if (affiner ? (sens == 0 ? !z.ToucheCarre(xa, xb, ya, yb) : !z.ToucheCarre(ya, yb, xa, xb))
+                      : (sens == 0 ? !z.Touche(xa, xb, ya, yb) : !z.Touche(ya, yb, xa, xb)))
+            continue;
           if (affiner) {
             // Row by row, the nodes above the level: a block across a round wall the path turns
             // beside holds its material beyond the wall on each row, clear of the zone.
@@ -1179,7 +1193,7 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
               if (dessus == 0) continue;
               const int i0 = std::countr_zero(dessus), i1 = std::bit_width(dessus) - 1;
               const double x0 = x0_ + (ci * kBloc + i0) * pas_, x1 = x0_ + (ci * kBloc + i1) * pas_, y = y0_ + rang * pas_;
-              if (sens == 0 ? !z.Touche(x0, x1, y, y) : !z.Touche(y, y, x0, x1)) continue;
+              if (sens == 0 ? !z.ToucheCarre(x0, x1, y, y) : !z.ToucheCarre(y, y, x0, x1)) continue;
               if (sens == 0) {
                 ra = std::min(ra, j), rb = std::max(rb, j);
                 ua = std::min(ua, ci * kBloc + i0), ub = std::max(ub, ci * kBloc + i1);
