@@ -207,6 +207,12 @@ private:
   int cx_ = 0, cy_ = 0;
   std::vector<int> murDebut_;     // cx_ * cy_ + 1
   std::vector<int> murPieces_;
+  // Beside each entry of murPieces_, its piece's bounds in plan and highest point: a search
+  // runs down a cell's list without reading the pieces it passes by.
+  struct Boite {
+    double xmin, xmax, ymin, ymax, haut;
+  };
+  std::vector<Boite> murBoites_;
   std::vector<double> murHaut_;   // cx_ * cy_
   // Cut in pieces of a millimetre at most and filed by cell; after Remplir.
   void RangerMurs(const std::vector<Mur>& murs);

@@ -131,6 +131,11 @@ void CartePiece::RangerMurs(const std::vector<Mur>& murs) {
       const Mur& q = murs_[static_cast<std::size_t>(b)];
       return std::max(p.az, p.bz) > std::max(q.az, q.bz);
     });
+  murBoites_.resize(murPieces_.size());
+  for (std::size_t k = 0; k < murPieces_.size(); ++k) {
+    const Mur& m = murs_[static_cast<std::size_t>(murPieces_[k])];
+    murBoites_[k] = {std::min(m.ax, m.bx), std::max(m.ax, m.bx), std::min(m.ay, m.by), std::max(m.ay, m.by), std::max(m.az, m.bz)};
+  }
   for (const Mur& m : murs_) sommet_ = std::max({sommet_, m.az, m.bz});
 }
 
@@ -252,12 +257,11 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
       if (murHaut_[c] <= depuis) continue;
       // The cell's pieces from the highest down: the first near enough is the highest.
       for (int k = murDebut_[c]; k < murDebut_[c + 1]; ++k) {
-        const Mur& w = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
-        const double h = std::max(w.az, w.bz);
+        const Boite& boite = murBoites_[static_cast<std::size_t>(k)];
+        const double h = boite.haut;
         if (h <= depuis) break;
-        if (std::max(w.ax, w.bx) < xmin || std::min(w.ax, w.bx) > xmax || std::max(w.ay, w.by) < ymin ||
-            std::min(w.ay, w.by) > ymax)
-          continue;
+        if (boite.xmax < xmin || boite.xmin > xmax || boite.ymax < ymin || boite.ymin > ymax) continue;
+        const Mur& w = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
         bool proche = false;
         if (!arc) {
           const double ax = m[0].x0, ay = m[0].y0, bx = m[0].x1, by = m[0].y1;
