@@ -175,22 +175,33 @@ std::vector<ProfilParoi> Parois(const ModeleEntite& eu, const ModeleOperation& o
 // An open pocket: its walls and its open sides (profiles of kind 5), through which the tool
 // comes in and leaves. The part's face an opening lies in goes on past the opening's ends: that
 // is material, held as walls along the opening's line beyond both ends (1 m each way). What
-// lies on the pocket's side of that line outside the walls is material too; only the pocket
-// and what lies beyond the opening are free. (mm; one straight opening per pocket is judged.)
+// lies on the pocket's side of those lines outside the walls is material too; only the pocket
+// and what lies beyond an opening are free. (mm; each opening is judged as the straight line
+// from its first point to its last: a channel open at both ends has two.)
 struct PocheOuverte {
   bool ouverte = false;
   double fond = -INFINITY;       // the floor, when the pocket has one (and the part below it)
-  Point3 a, b;                   // the opening's ends
-  double coteMatiere = 0;        // sign of the cross product (b - a) x (q - a) on the pocket's side
-  Polyline contour;              // the walls, closed across the opening
+  struct Bord {
+    Point3 a, b;                 // the opening's ends
+    double coteMatiere = 0;      // sign of the cross product (b - a) x (q - a) on the pocket's side
+    // How far q lies beyond the opening's line, away from the pocket (negative on its side).
+    double Au_dela(const Point3& q) const {
+      const double l = std::hypot(b.x - a.x, b.y - a.y);
+      if (l < 1e-9) return 0;
+      return -coteMatiere * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l;
+    }
+  };
+  std::vector<Bord> bords;
+  Polyline contour;              // the walls, closed across the openings
   std::vector<Polyline> ilots;   // closed walls inside the pocket: material
-  std::vector<rt::Values> prolongements;  // the face beside the opening (metres, for DistanceToPath)
+  std::vector<rt::Values> prolongements;  // the face beside each opening (metres, for DistanceToPath)
 
-  // How far q lies beyond the opening's line, away from the pocket (negative on its side).
+  // How far q lies beyond the opening it is farthest beyond (negative: on the pocket's side of
+  // every opening).
   double Au_dela(const Point3& q) const {
-    const double l = std::hypot(b.x - a.x, b.y - a.y);
-    if (l < 1e-9) return 0;
-    return -coteMatiere * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l;
+    double d = -INFINITY;
+    for (const auto& o : bords) d = std::max(d, o.Au_dela(q));
+    return bords.empty() ? 0 : d;
   }
   static bool Dans(const Polyline& l, const Point3& q) {
     bool dedans = false;
@@ -215,50 +226,80 @@ struct PocheOuverte {
 PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
   PocheOuverte po;
   const auto& v = eu.colProfils->raw();
-  auto murs = rt::NewValues(), ouverture = rt::NewValues();
-  rt::ValueCollection* dest = nullptr;
+  // The walls and openings in their order round the pocket (islands apart), each opening also
+  // on its own.
+  auto tour = rt::NewValues();
+  std::vector<rt::Values> ouvertures;
+  int chaines = 0;
   for (size_t i = 0; i + 8 <= v.size(); i += 8) {
-    if (v[i] <= -2) {
-      dest = v[i + 2] == 5 ? &*ouverture : &*murs;
-      // A later wall profile that closes on itself is an island, not part of the chain.
-      size_t j = i + 8;
-      while (j + 8 <= v.size() && v[j] > -2) j += 8;
-      if (dest == &*murs && murs->Count() > 0 && j >= i + 24 &&
-          std::hypot(v[i + 9] - v[j - 7], v[i + 10] - v[j - 6]) < 1e-9) {
-        auto ilot = rt::NewValues();
-        for (size_t k = i; k < j; ++k) ilot->Add(v[k]);
-        for (const auto& l : Polylines(*ilot)) po.ilots.push_back(l);
-        i = j - 8;
-        continue;
-      }
+    if (v[i] > -2) continue;
+    size_t j = i + 8;
+    while (j + 8 <= v.size() && v[j] > -2) j += 8;
+    const bool ouverture = v[i + 2] == 5;
+    // A wall profile that closes on itself, after the pocket's outline has begun, is an island.
+    if (!ouverture && chaines > 0 && j >= i + 24 && std::hypot(v[i + 9] - v[j - 7], v[i + 10] - v[j - 6]) < 1e-9) {
+      auto ilot = rt::NewValues();
+      for (size_t k = i; k < j; ++k) ilot->Add(v[k]);
+      for (const auto& l : Polylines(*ilot)) po.ilots.push_back(l);
+      i = j - 8;
+      continue;
     }
-    if (dest == &*murs && v[i] <= -2 && murs->Count() > 0) continue;  // one chain of walls
-    if (dest)
-      for (size_t k = i; k < i + 8; ++k) dest->Add(v[k]);
+    if (ouverture) {
+      ouvertures.push_back(rt::NewValues());
+      for (size_t k = i; k < j; ++k) ouvertures.back()->Add(v[k]);
+    } else {
+      ++chaines;
+    }
+    for (size_t k = i; k < j; ++k) tour->Add(v[k]);
+    i = j - 8;
   }
-  if (ouverture->Count() < 24 || murs->Count() < 24) return po;
-  const auto& o = ouverture->raw();
+  if (ouvertures.empty() || chaines == 0) return po;
   if (v[4] != 1) po.fond = v[11] * 1000 + std::min(op.Profondeur, 0.0);
-  po.a = {o[9] * 1000, o[10] * 1000, 0};
-  po.b = {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0};
-  for (const auto& l : Polylines(*murs)) po.contour.insert(po.contour.end(), l.begin(), l.end());
-  if (po.contour.size() < 2) return po;
-  // The pocket's side: that of the wall point farthest from the opening's line.
-  double loin = 0;
-  for (const auto& q : po.contour) {
-    const double c = (po.b.x - po.a.x) * (q.y - po.a.y) - (po.b.y - po.a.y) * (q.x - po.a.x);
-    if (std::fabs(c) > std::fabs(loin)) loin = c;
+  // One opening: the walls run from one of its ends to the other, and the outline closes across
+  // it. Several: the walls and openings in their order close the outline.
+  if (ouvertures.size() == 1) {
+    auto murs = rt::NewValues();
+    const auto& t = tour->raw();
+    bool dansOuverture = false;
+    for (size_t i = 0; i + 8 <= t.size(); i += 8) {
+      if (t[i] <= -2) {
+        dansOuverture = t[i + 2] == 5;
+        // The walls as one chain: a later chain goes on from the last.
+        if (!dansOuverture && murs->Count() > 0) continue;
+      }
+      if (dansOuverture) continue;
+      for (size_t k = i; k < i + 8; ++k) murs->Add(t[k]);
+    }
+    if (ouvertures[0]->Count() < 24 || murs->Count() < 24) return po;
+    for (const auto& l : Polylines(*murs)) po.contour.insert(po.contour.end(), l.begin(), l.end());
+  } else {
+    for (const auto& l : Polylines(*tour)) po.contour.insert(po.contour.end(), l.begin(), l.end());
   }
-  if (std::fabs(loin) < 1e-9) return po;
-  po.coteMatiere = loin > 0 ? 1 : -1;
-  const double l = std::hypot(po.b.x - po.a.x, po.b.y - po.a.y);
-  const double ux = (po.b.x - po.a.x) / l, uy = (po.b.y - po.a.y) / l;
-  for (const auto& [p, s] : {std::pair{po.a, -1.0}, std::pair{po.b, 1.0}}) {
-    auto w = rt::NewValues();
-    for (double x : {-2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, p.x / 1000, p.y / 1000, 0.0, 0.0, 0.0, 0.0, 0.0,
-                     0.0, p.x / 1000 + s * ux, p.y / 1000 + s * uy, 0.0, 0.0, 0.0, 0.0, 0.0})
-      w->Add(x);
-    po.prolongements.push_back(w);
+  if (po.contour.size() < 2) return po;
+  for (const auto& ov : ouvertures) {
+    const auto& o = ov->raw();
+    if (o.size() < 24) return po;
+    PocheOuverte::Bord bord;
+    bord.a = {o[9] * 1000, o[10] * 1000, 0};
+    bord.b = {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0};
+    // The pocket's side: that of the wall point farthest from the opening's line.
+    double loin = 0;
+    for (const auto& q : po.contour) {
+      const double c = (bord.b.x - bord.a.x) * (q.y - bord.a.y) - (bord.b.y - bord.a.y) * (q.x - bord.a.x);
+      if (std::fabs(c) > std::fabs(loin)) loin = c;
+    }
+    if (std::fabs(loin) < 1e-9) return po;
+    bord.coteMatiere = loin > 0 ? 1 : -1;
+    const double l = std::hypot(bord.b.x - bord.a.x, bord.b.y - bord.a.y);
+    const double ux = (bord.b.x - bord.a.x) / l, uy = (bord.b.y - bord.a.y) / l;
+    for (const auto& [p, sens] : {std::pair{bord.a, -1.0}, std::pair{bord.b, 1.0}}) {
+      auto w = rt::NewValues();
+      for (double x : {-2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, p.x / 1000, p.y / 1000, 0.0, 0.0, 0.0, 0.0, 0.0,
+                       0.0, p.x / 1000 + sens * ux, p.y / 1000 + sens * uy, 0.0, 0.0, 0.0, 0.0, 0.0})
+        w->Add(x);
+      po.prolongements.push_back(w);
+    }
+    po.bords.push_back(bord);
   }
   po.ouverte = true;
   return po;

@@ -7,6 +7,8 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -133,6 +135,46 @@ TopoDS_Shape Plate() {
   return Unified(part);
 }
 
+namespace {
+
+// The edges of s lying level at height z (mm) within x0..x1, y0..y1, rounded to r.
+TopoDS_Shape RoundLevelEdges(const TopoDS_Shape& s, double z, double x0, double y0, double x1, double y1, double r) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(s, TopAbs_EDGE, edges);
+  BRepFilletAPI_MakeFillet round(s);
+  int n = 0;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    Bnd_Box b;
+    BRepBndLib::Add(edges(i), b);
+    double bx0, by0, bz0, bx1, by1, bz1;
+    b.Get(bx0, by0, bz0, bx1, by1, bz1);
+    const double t = 1e-6;
+    if (std::fabs(bz0 - z * mm) > t || std::fabs(bz1 - z * mm) > t) continue;
+    if (bx0 < x0 * mm - t || bx1 > x1 * mm + t || by0 < y0 * mm - t || by1 > y1 * mm + t) continue;
+    round.Add(r * mm, TopoDS::Edge(edges(i)));
+    ++n;
+  }
+  round.Build();
+  if (n == 0 || !round.IsDone()) throw std::runtime_error("edges not rounded");
+  return round.Shape();
+}
+
+}  // namespace
+
+TopoDS_Shape Clevis() {
+  TopoDS_Shape part = Box(0, 0, -30, 100, 80, 0);
+  // The channel along X, open at both ends, and the round boss standing in it.
+  part = Cut(part, Box(-5, 20, -12, 105, 54, 5));
+  part = Fuse(part, Cylinder(25, 37, 5, -12, -4));
+  // The step along the back, its wall's foot rounded.
+  part = Cut(part, Box(-5, 62, -6, 105, 85, 5));
+  part = RoundLevelEdges(part, -6, 0, 61, 100, 63, 3);
+  // The closed pocket, its upright corners R5, its floor's edges rounded R1.
+  part = Cut(part, UprightEdges(Box(60, 3, -5, 90, 17, 5), 5, false));
+  part = RoundLevelEdges(part, -5, 59, 2, 91, 18, 1);
+  return Unified(part);
+}
+
 std::vector<std::array<double, 2>> SleeveProfile() {
   return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},
           {20, -26}, {20, -36}, {17, -36}, {17, -40}, {20, -40}, {20, -55}, {0, -55}};
@@ -144,6 +186,32 @@ TopoDS_Shape Sleeve() {
   for (const auto& [r, z] : prof) p.Add(gp_Pnt(r * mm, 0, z * mm));
   p.Close();
   const TopoDS_Face f = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
+std::vector<std::array<double, 3>> PinProfile() {
+  return {{0, 0, 0},    {6, 0, 0},    {9, -3, 1},   {9, -15, 0}, {12, -25, 0}, {15, -25, 0},
+          {15, -32, 0}, {13, -32, 0}, {13, -35, 0}, {15, -35, 0}, {15, -45, 0}, {0, -45, 0}};
+}
+
+TopoDS_Shape Pin() {
+  const auto prof = PinProfile();
+  BRepBuilderAPI_MakeWire w;
+  for (size_t i = 0; i < prof.size(); ++i) {
+    const auto& a = prof[i];
+    const auto& b = prof[(i + 1) % prof.size()];
+    const gp_Pnt pa(a[0] * mm, 0, a[1] * mm), pb(b[0] * mm, 0, b[1] * mm);
+    if (b[2] != 0) {
+      // A quarter round, convex, about the corner (a's r, b's z).
+      const gp_Pnt c(a[0] * mm, 0, b[1] * mm);
+      const double rr = std::hypot(b[0] - a[0], 0.0) * mm;
+      const gp_Pnt mid(c.X() + rr * std::cos(M_PI / 4), 0, c.Z() + rr * std::sin(M_PI / 4));
+      w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(pa, mid, pb).Value()).Edge());
+    } else {
+      w.Add(BRepBuilderAPI_MakeEdge(pa, pb).Edge());
+    }
+  }
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
   return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
 }
 

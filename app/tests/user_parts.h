@@ -1,5 +1,5 @@
 #pragma once
-// Two parts as a user draws them, built with Open CASCADE and written as STEP files, for the
+// Parts as a user draws them, built with Open CASCADE and written as STEP files, for the
 // sessions that take them from the file to programs. Lengths in metres, as Open CASCADE holds
 // them; the files are written in millimetres.
 //
@@ -18,6 +18,16 @@
 //     118° drill point below;
 //   - a hole counterbored for an M8 screw at (85, 30): Ø9 through, the counterbore Ø14, 8.5
 //     deep.
+// - Clevis: a block 100 x 80 x 30 mm, its top at Z 0. In it:
+//   - a channel along X through the part, y 20..54, its floor at Z -12, open at both ends, with
+//     a round boss Ø10 at (25, 37) standing from its floor to Z -4;
+//   - a step along the back, y 62..80, down to Z -6, the foot of its wall (y 62) rounded R3;
+//   - a closed pocket x 60..90, y 3..17, 5 deep, its upright corners R5 and its floor's edges
+//     rounded R1.
+// - Pin: a part turned about its axis, its front face at z 0 and the part towards -z, its
+//   profile in (radius, z) mm: the front face from the axis to r 6, a convex quarter round R3
+//   down to Ø18 at z -3; Ø18 to z -15; a taper out to Ø24 at z -25; the shoulder at z -25 up
+//   to Ø30; Ø30 to z -45 with a groove Ø26 from z -32 to z -35; the back face at z -45.
 // - Sleeve: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: a bore Ø16 20 deep from the front face, its bottom flat; the
 //   front face from Ø16 to Ø28, a 45° chamfer of 1 to Ø30; Ø30 to z -22; a thread relief Ø27
@@ -37,6 +47,11 @@ TopoDS_Shape Plate();
 // The sleeve's profile (radius, z; mm), round from the bore's bottom at the axis.
 std::vector<std::array<double, 2>> SleeveProfile();
 TopoDS_Shape Sleeve();
+TopoDS_Shape Clevis();
+// The pin's profile (radius, z; mm), a point each, its third value 1 where a quarter round
+// from the point before ends there.
+std::vector<std::array<double, 3>> PinProfile();
+TopoDS_Shape Pin();
 
 // Writes the shape as a STEP file (AP214, millimetres) and reads it back as the user's CAD
 // host reads it.

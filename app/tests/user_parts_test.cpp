@@ -438,8 +438,142 @@ void ChaqueFaceASonCas(const Piece& piece, const CasFace (&cas)[N],
   EXPECT_EQ(faces.size(), N + semblables.size());
 }
 
+// ---- the clevis, face by face ----------------------------------------------------------------
+
+const Piece kChape{"chape", userparts::Clevis, 50, 10, "0, 0, 0"};
+
+// A closed outline too tight for a tangent lead.
+const char* const kNormale = "ACCOSTAGE NORMAL AU LIEU DE TANGENT";
+
+// The clevis's faces seen from +Z, each picked alone. The channel, open at both ends, its
+// walls and its boss are coded clean, the walls down to the channel's floor; the step's wall
+// stops at the top of the round at its foot.
+
+const CasFace kFacesChape[] = {
+    {"Dessus", 50, 10, 0},
+    {"DessusArriere", 50, 58, 0},
+    {"CoteAvant", 50, 0, -15, "", "", -30},
+    {"CoteGauche", 0, 40, -15, "", "", -30},
+    {"CoteArriere", 50, 80, -18, "", "", -30},
+    {"FondCanal", 50, 37, -12},
+    {"ParoiCanalAvant", 50, 20, -6, "", "", -12},
+    {"ParoiCanalArriere", 50, 54, -6, "", "", -12},
+    {"Bossage", 20, 37, -8, "", "", -12},
+    // The boss's top, below the part's: the Ø50 face mill would reach the channel's walls.
+    {"DessusBossage", 25, 37, -4, "Outil D50 : de la matière se dresse au-dessus de la face"},
+    {"FondMarche", 50, 72.5, -6},
+    {"ParoiMarche", 50, 62, -1.5, "", "", -3},
+    {"CongeMarche", 50, 62.8787, -5.1213, kNiFondNiParoi, "", std::nan(""), false},
+    // The pocket's floor, its edges rounded up into the walls: the floor alone (the walls past
+    // the rounds are not its own) contoured inside its outline, the Ø10 cutter having no room
+    // for a tangent lead.
+    {"FondPoche", 75, 10, -5, "", kNormale},
+    // A wall of the pocket and a corner picked alone: the outline, its floor found past the
+    // round at its foot, contoured down to the round's top at Z -4.
+    {"ParoiPoche", 75, 3, -2, "", kNormale},
+    {"CoinPoche", 61.4645, 4.4645, -2, "", kNormale, -4},
+    {"CongeFondPoche", 75, 3.2929, -4.7071, kNiFondNiParoi, "", std::nan(""), false},
+};
+
+const std::vector<std::pair<std::array<double, 3>, const char*>> kSemblablesChape = {
+    {{100, 40, -15}, "CoteGauche"},
+    {{75, 17, -2}, "ParoiPoche"},
+    {{60, 10, -2}, "ParoiPoche"},
+    {{90, 10, -2}, "ParoiPoche"},
+    {{61.4645, 15.5355, -2}, "CoinPoche"},
+    {{88.5355, 15.5355, -2}, "CoinPoche"},
+    {{88.5355, 4.4645, -2}, "CoinPoche"},
+    {{60.2929, 10, -4.7071}, "CongeFondPoche"},
+    {{75, 16.7071, -4.7071}, "CongeFondPoche"},
+    {{89.7071, 10, -4.7071}, "CongeFondPoche"},
+    {{61.6716, 15.3284, -4.7071}, "CongeFondPoche"},
+    {{61.6716, 4.6716, -4.7071}, "CongeFondPoche"},
+    {{88.3284, 15.3284, -4.7071}, "CongeFondPoche"},
+    {{88.3284, 4.6716, -4.7071}, "CongeFondPoche"},
+};
+
+class FaceDeLaChape : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDeLaChape, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kChape, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaChape, ::testing::ValuesIn(kFacesChape),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The clevis machined as a user takes it in one phase, its stock declared (a block 2 mm over it
+// on every side and on top: x -2..102, y -2..82, its top at Z 2): its top, the channel's floor
+// (round its boss), the step's floor, the pocket by a corner and the outline picked in turn,
+// each proposal confirmed, the phase coded once. The program runs through rs274 at the real
+// radii, cuts nothing of the part and sends no rapid into stock not yet cut.
+TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path dir = fs::temp_directory_path() / ("user part clevis whole " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(userparts::Clevis(), (dir / "chape.step").string());
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component chape.step\n"
+       "name face chape-1 0.050 0.010 0 Dessus\n"
+       "name face chape-1 0.050 0.037 -0.012 Canal\n"
+       "name face chape-1 0.050 0.0725 -0.006 Marche\n"
+       "name face chape-1 0.0614645 0.0044645 -0.002 Coin\n"
+       "name face chape-1 0.050 0 -0.015 Cote\n"
+       "select face chape-1 Dessus\n"
+       "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as chape.SLDASM\n"
+       "dialog button bPhase_0 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component chape-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n"
+       "dialog SSTab1=BRUT listComp1=chape-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+       "tbSurepZp=2 button bOK\n"
+       "command Gestion des Phases\n";
+  // The step's entity named apart from the channel's (both open pockets), as a user tells them
+  // apart.
+  for (const char* f : {"Dessus", "Canal", "Marche", "Coin", "Cote"})
+    s << "select face chape-1 " << f << "\ndialog button bOK\ndialog "
+      << (std::string(f) == "Marche" ? "tbEU=MARCHE " : "") << "button OK\ncommand Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << s.str();
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "chape.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 5);
+  const fs::path programme = dir / "chape_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 102, 82, 2)))
+    ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+  for (const auto& op : *d->Operations)
+    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)), 1u) << op->NomEU << " " << op->NomOper;
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
+TEST(Chape, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kChape, kFacesChape, kSemblablesChape); }
 
 
 // ---- the sleeve, turned ---------------------------------------------------------------------

@@ -1,0 +1,282 @@
+// A pin of a user's own making, turned from a bar: its STEP file taken to a program through
+// ardel's scripted session, its faces picked in turn as a person does in the window, and the
+// program read block by block against the pin's section worked by hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <TopoDS_Shape.hxx>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/ardel_session.h"
+#include "app/tests/turning_words.h"
+#include "app/tests/user_parts.h"
+#include "model/modele.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ardel_session::Blocs;
+using ardel_session::Num;
+
+// The value of a word (a letter not after another letter) of a block.
+bool Mot(const std::string& b, char lettre, double& v) {
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
+    char* fin = nullptr;
+    v = std::strtod(b.c_str() + i + 1, &fin);
+    if (fin != b.c_str() + i + 1) return true;
+  }
+  return false;
+}
+
+// The pin's section as a polygon (radius, z; mm), its round cut in chords 0.001 mm from it.
+std::vector<std::array<double, 2>> Section() {
+  std::vector<std::array<double, 2>> poly;
+  const auto prof = userparts::PinProfile();
+  for (size_t i = 0; i < prof.size(); ++i) {
+    if (prof[i][2] != 0 && i > 0) {
+      const auto& a = prof[i - 1];
+      const double cr = a[0], cz = prof[i][1], rr = prof[i][0] - a[0];
+      for (int k = 1; k < 200; ++k) {
+        const double t = M_PI / 2 * k / 200;
+        poly.push_back({cr + rr * std::sin(t), cz + rr * std::cos(t)});
+      }
+    }
+    poly.push_back({prof[i][0], prof[i][1]});
+  }
+  return poly;
+}
+
+// How deep (mm) the point (radius r, z) lies inside the pin: 0 outside or on it.
+double DansLaTige(double r, double z) {
+  static const auto poly = Section();
+  bool dedans = false;
+  double d = 1e9;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto &a = poly[i], &b = poly[j];
+    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) dedans = !dedans;
+    const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
+    const double t = l2 > 0 ? std::clamp(((r - a[0]) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
+  }
+  return dedans ? d : 0;
+}
+
+// A face picked: a point of it (radius, z in mm), the selection dialog's buttons and the
+// template chosen in the operation dialog (none: its proposal).
+struct Choix {
+  double r, z;
+  std::vector<std::string> boutons;
+  std::string modele;
+};
+
+// The session on the pin: its Ø30 names the axis (the coordinate system on the front face), a
+// bar Ø30 + 2 × 1, 45 long + 1 on the front face; the faces picked in turn, the phase coded.
+std::string Script(const std::vector<Choix>& choix) {
+  std::ostringstream s;
+  s << "new assembly\n"
+       "insert component tige.step\n"
+       "name face tige-1 0.015 0 -0.040 Axe\n";
+  for (size_t k = 0; k < choix.size(); ++k)
+    s << "name face tige-1 " << Num(choix[k].r / 1000) << " 0 " << Num(choix[k].z / 1000) << " F" << k << "\n";
+  s << "select face tige-1 Axe\n"
+       "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\n"
+       "insert coordsys\n"
+       "save as tige.SLDASM\n"
+       "dialog button bPhase_1 button bOK\n"
+       "command Gestion des Phases\n"
+       "select coordsys G54\n"
+       "select component tige-1 append\n"
+       "dialog button bOK\n"
+       "command Mise en place des composants\n"
+       "dialog SSTab1=BRUT listComp1=tige-1 button bBrut_1 tbSurepYm=1 tbSurepZp=1 button bOK\n"
+       "command Gestion des Phases\n";
+  for (size_t k = 0; k < choix.size(); ++k) {
+    s << "select face tige-1 F" << k << "\ndialog";
+    for (const auto& b : choix[k].boutons) s << " button " << b;
+    s << " button bOK\ndialog" << (choix[k].modele.empty() ? "" : " double \"ListEU=" + choix[k].modele + "\"")
+      << " button OK\ncommand Opérations d'usinage\n";
+  }
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
+       "command Gestion des Phases\n"
+       "save\n";
+  return s.str();
+}
+
+struct Resultat {
+  ardel_session::Fin fin;
+  fs::path dir, programme;
+};
+
+Resultat Lancer(const std::string& nom, const std::vector<Choix>& choix) {
+  Resultat r;
+  r.dir = fs::temp_directory_path() / ("user part pin " + nom + " " + std::to_string(getpid()));
+  fs::remove_all(r.dir);
+  fs::create_directories(r.dir / "config");
+  userparts::WriteStep(userparts::Pin(), (r.dir / "tige.step").string());
+  {
+    std::ofstream f(r.dir / "session.txt", std::ios::binary);
+    f << Script(choix);
+  }
+  r.fin = ardel_session::Lancer(r.dir);
+  r.programme = r.dir / "tige_T10.nc";
+  return r;
+}
+
+// Every move of the program, block by block (X a diameter, Z along the axis, the front face at
+// Z0): none inside the part nor below the axis. The cycles' own blocks (G71, G75) are read for
+// their ends only. Returns the ends of the feed moves.
+std::vector<std::array<double, 2>> SuivreLeProgramme(const fs::path& programme) {
+  double x = 1e9, z = 1e9;
+  int mode = 0;
+  bool connu = false;
+  std::vector<std::array<double, 2>> fins;
+  std::string op;
+  for (const std::string& b : Blocs(programme)) {
+    if (b.find("(OPERATION ") != std::string::npos) op = b.substr(b.find("(OPERATION "));
+    double v = 0;
+    if (b.find(" T") != std::string::npos && Mot(b, 'T', v)) connu = false;
+    if (b.find("G71") != std::string::npos || b.find("G75") != std::string::npos ||
+        b.find("G76") != std::string::npos)
+      continue;
+    for (size_t i = b.find('G'); i != std::string::npos; i = b.find('G', i + 1)) {
+      if (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1]))) continue;
+      const int g = std::atoi(b.c_str() + i + 1);
+      if (g >= 0 && g <= 3 && std::isdigit(static_cast<unsigned char>(b[i + 1])) &&
+          !std::isdigit(static_cast<unsigned char>(b[i + 2])))
+        mode = g;
+    }
+    double xc = x, zc = z;
+    const bool mx = Mot(b, 'X', xc), mz = Mot(b, 'Z', zc);
+    if (!mx && !mz) continue;
+    // A face is faced 1 mm past the axis, so that no pip stands at the centre; no other
+    // move goes below it.
+    EXPECT_GE(xc, op.find("DRESSAGE") != std::string::npos ? -2 - 1e-9 : -1e-9) << "a move below the axis: " << b;
+    if (connu && mode <= 1) {
+      const int n = std::max(1, static_cast<int>(std::hypot((xc - x) / 2, zc - z) / 0.05));
+      for (int k = 1; k <= n; ++k) {
+        const double r = (x + (xc - x) * k / n) / 2, zz = z + (zc - z) * k / n;
+        const double p = DansLaTige(r, zz);
+        if (p > 0.01) {
+          ADD_FAILURE() << op << ": " << (mode == 0 ? "rapid " : "cut ") << p << " mm inside the part at r " << r
+                        << " Z" << zz << ": " << b;
+          break;
+        }
+      }
+    }
+    if (mode != 0) fins.push_back({xc, zc});
+    x = xc;
+    z = zc;
+    connu = true;
+  }
+  return fins;
+}
+
+// Picked in turn, each confirmed as proposed (the groove given the groove's template):
+// - the Ø18, widened twice round the loop: the whole outside profile from the front face's
+//   round to the back face, the groove included (kind 112): roughed and finished; the finish
+//   follows the round (G3 X18 Z-3 about X12 Z-3), the Ø18 to Z-15 and the Ø30 from Z-25;
+// - the groove's floor Ø26, widened to its two walls: pocketed by the 2 mm blade keeping 0.2 on
+//   the floor and 0.1 on each wall, from Z-32.1 to Z-35 + 0.1 + 2 = Z-32.9 down to
+//   Ø26 + 2 × 0.2 = Ø26.4, and finished to Ø26;
+// - the front face: faced at Z0 from outside the bar (X34) to 1 mm past the axis.
+TEST(Tige, ItsProfileGrooveAndFrontAreTurnedWithoutCuttingThePart) {
+  auto r = Lancer("whole", {{9, -9, {"bSBoucle", "bSBoucle"}, ""}, {13, -33.5, {"bSGauche", "bSDroite"}, "Gorge"}, {3, 0, {}, ""}});
+  ASSERT_TRUE(r.fin.finie);
+  ASSERT_TRUE(r.fin.normale) << r.fin.log;
+  ASSERT_EQ(r.fin.code, 0) << r.fin.erreurs << r.fin.log;
+  EXPECT_EQ(r.fin.log.find("box: "), std::string::npos) << r.fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((r.dir / "tige.Vek").string());
+  const std::vector<std::pair<std::string, int>> entites = {{"ARBRE", 112}, {"GORGE", 112}, {"DRESSAGE", 104}};
+  ASSERT_EQ(d->Entites->Count(), static_cast<long>(entites.size()));
+  for (long i = 1; i <= d->Entites->Count(); ++i) {
+    EXPECT_EQ(d->Entites->Item(i)->NomEU, entites[static_cast<size_t>(i - 1)].first) << i;
+    EXPECT_EQ(d->Entites->Item(i)->TypeEU, entites[static_cast<size_t>(i - 1)].second) << i;
+  }
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  for (const auto& f : turning_words::Check(*d, r.programme, 32)) ADD_FAILURE() << f;
+  const auto fins = SuivreLeProgramme(r.programme);
+  auto atteint = [&](double x, double z0, double z1) {
+    for (const auto& [xf, zf] : fins)
+      if (std::fabs(xf - x) < 1e-9 && zf <= z0 + 1e-9 && zf >= z1 - 1e-9) return true;
+    return false;
+  };
+  EXPECT_TRUE(atteint(18, -3, -15)) << "the Ø18 not finished";
+  EXPECT_TRUE(atteint(30, -25, -45)) << "the Ø30 not finished";
+  EXPECT_TRUE(atteint(26, -32, -35)) << "the groove's floor Ø26 not reached";
+  EXPECT_TRUE(atteint(-2, 0, 0)) << "the front face not faced past the axis";
+  const std::string texte = ardel_session::Read(r.programme);
+  for (const char* b : {"G3 X18 Z-3 I0 K-3", "G75 X26.4 Z-32.9 P1500 Q1600"})
+    EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// A face of the pin picked alone: the box that refuses it (none: a program that cuts nothing
+// of the part).
+struct Seule {
+  const char* nom;
+  Choix choix;
+  const char* refus;
+};
+void PrintTo(const Seule& c, std::ostream* os) { *os << c.nom; }
+
+const char* const kSansModele102 = "Aucune opération n'est définie\r\nEntité reconnue : CYLINDRE EXTERIEUR (type 102)";
+
+const Seule kSeules[] = {
+    // The front's round: roughed and finished along it, the bar behind it closing its end.
+    {"Arrondi", {8.1213, -0.8787, {}, ""}, ""},
+    // The taper alone: its finishing lead-in, run back along the taper until clear of the bar's
+    // front face, would cross the Ø18 and the round (3.461 mm deep); refused by the program's
+    // check.
+    {"Cone", {10.5, -20, {}, ""}, "OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE"},
+    // The shoulder at Z-25 faced alone with the whole bar standing in front of it.
+    {"Epaulement", {13.5, -25, {}, ""},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X34"},
+    // A diameter alone, with no template of its kind proposed.
+    {"Diametre18", {9, -9, {}, ""}, kSansModele102},
+    {"FondGorge", {13, -33.5, {}, ""}, kSansModele102},
+    // The front face alone: faced to X-2.
+    {"FaceAvant", {3, 0, {}, ""}, ""},
+    // The back face: a face of its own kind, with no template.
+    {"FaceArriere", {7, -45, {}, ""}, "Aucune opération n'est définie\r\nEntité reconnue : FACE (type 105)"},
+};
+
+class SeuleDeLaTige : public ::testing::TestWithParam<Seule> {};
+
+TEST_P(SeuleDeLaTige, PickedAloneItIsTurnedCleanOrRefusedSayingWhy) {
+  const Seule& c = GetParam();
+  auto r = Lancer(c.nom, {c.choix});
+  ASSERT_TRUE(r.fin.finie);
+  ASSERT_TRUE(r.fin.normale) << r.fin.log;
+  ASSERT_EQ(r.fin.code, 0) << r.fin.erreurs << r.fin.log;
+  EXPECT_EQ(r.fin.log.find(" | 16 | "), std::string::npos) << r.fin.log;
+  if (*c.refus) {
+    EXPECT_NE(r.fin.log.find(c.refus), std::string::npos) << r.fin.log;
+    EXPECT_FALSE(fs::exists(r.programme)) << r.fin.log;
+  } else {
+    EXPECT_EQ(r.fin.log.find("box: "), std::string::npos) << r.fin.log;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((r.dir / "tige.Vek").string());
+    for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
+    for (const auto& f : turning_words::Check(*d, r.programme, 32)) ADD_FAILURE() << f;
+    EXPECT_FALSE(SuivreLeProgramme(r.programme).empty());
+  }
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, SeuleDeLaTige, ::testing::ValuesIn(kSeules),
+                         [](const ::testing::TestParamInfo<Seule>& i) { return std::string(i.param.nom); });
+
+}  // namespace
