@@ -1270,8 +1270,8 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   struct Balayee {
     std::size_t debut = 0, n = 0;  // its moves
     double bas = std::numeric_limits<double>::infinity();  // the lowest level asked
-    double haut = 0;    // the highest of the sweep, or what the lowest level stands for
-    bool lue = false;
+    double haut = 0;    // the highest of the sweep, or what the level read from stands for
+    double lue = std::numeric_limits<double>::infinity();  // the level read from
   };
   const std::size_t nm = mouvements.size();
   std::vector<Balayee> balayees;
@@ -1308,10 +1308,12 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
       }
     }
     table[i] = static_cast<std::uint32_t>(balayees.size());
-    balayees.push_back({k, n, niveau, 0, false});
+    balayees.push_back({k, n, niveau, 0, std::numeric_limits<double>::infinity()});
     return table[i];
   };
-  // The moves' sweeps, and the chains of arcs read as one, as the check below meets them.
+  // The moves' sweeps, and the chains of arcs read as one, as the check below meets them. The
+  // moves of a chain are looked at one by one only when the chain is not cleared: they are noted
+  // then.
   std::vector<std::uint32_t> seule(nm, kLibre), chaine(nm, kLibre);
   std::vector<std::size_t> enChaine(nm, 1);
   {
@@ -1326,7 +1328,7 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
         enChaine[k] = n;
         if (zmin + seuil < carte.Sommet()) chaine[k] = noter(k, n, zmin + seuil);
       }
-      seule[k] = noter(k, 1, std::min(m.z0, m.z1) + seuil);
+      if (k >= chaineVue) seule[k] = noter(k, 1, std::min(m.z0, m.z1) + seuil);
     }
   }
   const double rho = outil.rayon - seuil;
@@ -1334,11 +1336,11 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   auto atteint = [&](std::uint32_t i, const nc::MouvementCN* p, std::size_t n, double niveau) {
     if (niveau >= carte.Sommet()) return false;
     Balayee* b = &balayees[i];
-    if (!b->lue) {
+    if (niveau < b->lue) {
       // Heights are floats: a node above a level is above the float just below it.
-      const float depuis = std::nextafter(static_cast<float>(b->bas), kMoinsInfini);
+      b->lue = std::min(b->bas, niveau);
+      const float depuis = std::nextafter(static_cast<float>(b->lue), kMoinsInfini);
       b->haut = carte.MurPlusHaut(p, n, rho, carte.PlusHaut(p, n, rho, depuis, false));
-      b->lue = true;
     }
     return b->haut > std::nextafter(static_cast<float>(niveau), kMoinsInfini);
   };
@@ -1358,6 +1360,7 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
         continue;
       }
     }
+    if (seule[k] == kLibre) seule[k] = noter(k, 1, std::min(m.z0, m.z1) + seuil);
     if (!atteint(seule[k], &m, 1, std::min(m.z0, m.z1) + seuil)) continue;
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
