@@ -2,6 +2,7 @@
 // turning profiles as numbered blocks, and the machining time of a turning toolpath.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -101,6 +102,72 @@ void RetournerBrut(rt::ValueCollection& c) {
   for (long i = 0; i < m - 8; ++i) c.Remove(9);
 }
 
+// Whether a turning contour (records after its marker, x on the program's scale) runs back
+// towards the axis somewhere, away from it for a bore: the pocket of a relief or a groove that
+// the control roughs within the cycle. The elements are read as the groove bridging reads them:
+// a line or an arc whose end lies nearer the axis than its start, or an arc that passes its
+// highest or lowest point (its centre strictly between its ends along the axis).
+bool ContourAvecPoche(const rt::ValueCollection& c) {
+  if (c.Count() < 16) return false;
+  const double code = c.Item(3);
+  const double sX = (code == 103 || code == 104) ? -1 : 1;
+  const double sZ = (code == 102 || code == 104) ? -1 : 1;
+  const double tol = 1e-6;
+  const long n = c.Count() / 8;
+  for (long k = 2; k < n; ++k) {
+    const long a = 8 * (k - 1), b = a + 8;
+    const double xa = c.Item(a + 2), za = c.Item(a + 4), xb = c.Item(b + 2), zb = c.Item(b + 4);
+    if (sX * xa > sX * xb + tol) return true;
+    if (c.Item(a + 1) != 0) {
+      const double zc = c.Item(a + 8);
+      if (sZ * zb + tol < sZ * zc && sZ * zc < sZ * za - tol) return true;
+    }
+  }
+  return false;
+}
+
+// While the roughing cycle of a contour with a pocket is written, its axial allowance is 0.
+// The control shifts the whole contour by that allowance along the axis, so one wall of every
+// pocket would be cut into by it: the cycle leaves the allowance across the axis only, and the
+// faces are left to the finishing.
+class SansSurepAxiale {
+ public:
+  explicit SansSurepAxiale(bool poche) : actif_(poche) {
+    if (!actif_) return;
+    for (size_t i = 0; i < kCodes.size(); ++i) {
+      gardees_[i] = V(kCodes[i]);
+      V(kCodes[i]) = 0;
+    }
+  }
+  ~SansSurepAxiale() {
+    if (!actif_) return;
+    for (size_t i = 0; i < kCodes.size(); ++i) V(kCodes[i]) = gardees_[i];
+  }
+  SansSurepAxiale(const SansSurepAxiale&) = delete;
+  SansSurepAxiale& operator=(const SansSurepAxiale&) = delete;
+
+ private:
+  // The operation's axial allowance, as each of its variables holds it.
+  static constexpr std::array<int, 3> kCodes = {8020, 8122, 8133};
+  bool actif_;
+  std::array<double, 3> gardees_{};
+};
+
+// The control takes a contour whose first block names X alone for one that runs one way only
+// and refuses its pockets: the first block of a contour with a pocket names its Z as well, even
+// where the tool already stands at it. The modal words that write the element's Z are written
+// again, as after a tool change.
+void ReecrireZ() {
+  for (const auto& w : Etat().pp.MotsNumeriques)
+    if (w && w->Modal != 0 && w->Expression.Count() == 1 && w->Expression(1).Code == 8003) w->Actif = 0;
+}
+
+bool CycleAvecPoche() {
+  for (const auto& p : Etat().profils)
+    if (p && p->IDProfil == V(8135)) return p->colPt && ContourAvecPoche(*p->colPt);
+  return false;
+}
+
 }  // namespace
 
 bool CodageEbaucheParaxiale(rt::ValueCollection& l) {
@@ -108,6 +175,7 @@ bool CodageEbaucheParaxiale(rt::ValueCollection& l) {
   try {
     std::int16_t r = 0;
     if (V(8135) > 0) {
+      const SansSurepAxiale sansSurep(CycleAvecPoche());
       r = Suspendu([] { return RechercheSyntaxe(20); });
       if (r == 0) return false;
     } else {
@@ -134,6 +202,7 @@ bool CodageProfil(bool tous) {
       V(8135) = static_cast<double>(i);
       V(8138) = p.NbrePoints;
       V(8060) = p.decZ;
+      if (ContourAvecPoche(rt::Obj(p.colPt))) ReecrireZ();
       if (!CoderContour(rt::Obj(p.colPt), 24)) return false;
       p.Etat = 1;
     }

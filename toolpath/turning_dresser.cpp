@@ -60,6 +60,12 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
       rE = 0;
     }
     rS = rS + sR * op.GardeAccoste / 1000;
+    // An inside face whose clearance would take the tool across the axis (a bore's bottom, or a
+    // face round a hole narrower than the clearance) is started at the axis: never cut on the
+    // other side of the spindle. Each pass goes down to its level there at the feed: at a bore's
+    // bottom there is no hole to step down in at a rapid.
+    const bool auCentre = sR < 0 && rS < 0;
+    if (auCentre) rS = 0;
     if (runOut == 1 || t == 0) {
       rE = rE - sR * op.Depasse / 1000;
     } else {
@@ -73,11 +79,14 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
     ClassGeom cg1, cg2;
     double z = plan.first;
     const int passes = plan.N + 1;
+    double zRetour = 0;
     for (int i = 1; i <= passes; ++i) {
       Marker(cg1, kCut);
+      if (auCentre && i > 1) Pt(cg1, zRetour + e1, rS);
       Pt(cg1, z + e1, rS);
       Pt(cg1, z + e1, rE);
       Marker(cg2, kCut);
+      if (auCentre && i > 1) Pt(cg2, zRetour + e2, rS);
       Pt(cg2, z + e2, rS);
       Pt(cg2, z + e2, rE);
       double zR, rR;
@@ -96,8 +105,9 @@ void ClassTraj::TDresser(ModeleOperation& op, const rt::Values& geom, double Zma
       Marker(cg2, kRapid);
       Pt(cg2, zR + e2, rR);
       Pt(cg2, zR + e2, rS);
+      zRetour = zR;
       z = z - sZ * plan.step;
-      if (i < passes) {
+      if (i < passes && !auCentre) {
         Pt(cg1, z + e1, rS);
         Pt(cg2, z + e2, rS);
       }

@@ -21,6 +21,7 @@
 
 #include "app/tests/ardel_session.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/rs274_tour.h"
 #include "app/tests/turning_words.h"
 #include "model/modele.h"
 #include "step_fixtures.h"
@@ -309,9 +310,10 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
         contour = true;
         ++L.ebauches;
         double u = 0;
-        if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u <= 0)
+        // Negative in a bore: the allowance is left towards the axis.
+        if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u == 0)
           L.fautes.push_back(op + ": roughing leaves no allowance: " + b);
-        surep = std::max(surep, u / 2);
+        surep = std::max(surep, std::fabs(u) / 2);
       } else {
         if (Word(b, 'U', v)) passe = v;
         // Clear of the bar: outside its diameter, or in front of its face (a profile roughed
@@ -809,94 +811,9 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
 
 }  // namespace
 
-namespace {
-
-// The program in LinuxCNC's lathe dialect for rs274: the XZ plane and X on the diameter (G18 G7),
-// the feed per revolution as G95 (our G99), the tools called by number (T0101 gives T1 M6); the
-// spindle's G50 limit and constant cutting speed, and the roughing cycle's own blocks (G71),
-// left out: rs274 runs the cycle's contour as it is written, the control's passes under it are
-// its own. The turret starts from its home, far out along X and Z.
-std::string VersLinuxCnc(const fs::path& programme) {
-  std::ostringstream out;
-  bool home = false;
-  for (std::string b : Blocs(programme)) {
-    if (b == "%" || (!b.empty() && b[0] == 'O')) continue;
-    const std::string mots = b.substr(0, b.find('('));
-    if (mots.find("G50") != std::string::npos || mots.find("G71") != std::string::npos) continue;
-    std::string l = std::regex_replace(mots, std::regex("G99"), "G95 G7");
-    l = std::regex_replace(l, std::regex("G96 "), "");
-    l = std::regex_replace(l, std::regex("T(\\d\\d)\\d\\d"), "T$1 M6");
-    l = std::regex_replace(l, std::regex("T0(\\d) M6"), "T$1 M6");
-    out << l << "\n";
-    if (!home && l.find("G7") != std::string::npos) {
-      out << "G0 X400 Z200\n";
-      home = true;
-    }
-  }
-  return out.str();
-}
-
-// A motion of rs274's canonical output in the XZ plane: r the radius, z.
-struct MouvementTour {
-  bool rapide = false, arc = false;
-  double r0 = 0, z0 = 0, r1 = 0, z1 = 0, rc = 0, zc = 0;
-  int sens = 0;
-  std::string ligne;
-};
-
-std::vector<MouvementTour> LireCanon(const fs::path& canon) {
-  static const std::regex droit(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
-  // In the XZ plane an arc's first coordinates are Z, its second X.
-  static const std::regex arc(R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+), (-?\d+),)");
-  std::vector<MouvementTour> out;
-  double r = 0, z = 0;
-  for (const std::string& l : Blocs(canon)) {
-    std::smatch m;
-    MouvementTour mo;
-    mo.r0 = r, mo.z0 = z, mo.ligne = l;
-    if (std::regex_search(l, m, droit)) {
-      mo.rapide = m[1] == "STRAIGHT_TRAVERSE";
-      mo.r1 = std::stod(m[2]);
-      mo.z1 = std::stod(m[4]);
-    } else if (std::regex_search(l, m, arc)) {
-      mo.arc = true;
-      mo.z1 = std::stod(m[1]);
-      mo.r1 = std::stod(m[2]);
-      mo.zc = std::stod(m[3]);
-      mo.rc = std::stod(m[4]);
-      mo.sens = std::stoi(m[5]);
-    } else {
-      continue;
-    }
-    r = mo.r1, z = mo.z1;
-    out.push_back(mo);
-  }
-  return out;
-}
-
-// Points along a motion, at most 0.02 mm apart.
-std::vector<std::array<double, 2>> Echantillons(const MouvementTour& m) {
-  std::vector<std::array<double, 2>> p;
-  if (!m.arc) {
-    const int n = std::max(1, static_cast<int>(std::hypot(m.r1 - m.r0, m.z1 - m.z0) / 0.02));
-    for (int k = 0; k <= n; ++k) p.push_back({m.r0 + (m.r1 - m.r0) * k / n, m.z0 + (m.z1 - m.z0) * k / n});
-    return p;
-  }
-  // Counter-clockwise for a positive sense, in (Z, X) as the XZ plane turns.
-  const double a0 = std::atan2(m.r0 - m.rc, m.z0 - m.zc), a1 = std::atan2(m.r1 - m.rc, m.z1 - m.zc);
-  const double R = std::hypot(m.r0 - m.rc, m.z0 - m.zc);
-  double da = a1 - a0;
-  if (m.sens > 0 && da <= 0) da += 2 * M_PI;
-  if (m.sens < 0 && da >= 0) da -= 2 * M_PI;
-  const int n = std::max(4, static_cast<int>(std::fabs(da) * R / 0.02));
-  for (int k = 0; k <= n; ++k) {
-    const double a = a0 + da * k / n;
-    p.push_back({m.rc + R * std::sin(a), m.zc + R * std::cos(a)});
-  }
-  return p;
-}
-
-}  // namespace
+using rs274_tour::Echantillons;
+using rs274_tour::LireCanon;
+using rs274_tour::VersLinuxCnc;
 
 // The small shaft of our own, from either end, from its STEP file to its program through the
 // window's scripted session, then run through rs274 as a lathe runs it (the program's own

@@ -33,6 +33,7 @@
 #include "app/tests/ardel_session.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/rs274_tour.h"
 #include "app/tests/turning_words.h"
 #include "app/tests/user_parts.h"
 #include "nccode/Codage.h"
@@ -746,6 +747,24 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
     z = zc;
     connu = true;
   }
+  // The roughing cycle and its contour, worked by hand from the drawing: the 1 × 45° chamfer
+  // from Ø28 at Z0, the Ø30 to Z-22, the relief Ø27 to Z-26, the Ø40 to Z-36, the groove Ø34 to
+  // Z-40, the Ø40 to the back face Z-55; led in 2 in front of the face, closed 5 out (X50). The
+  // definition bridges no groove, so the contour runs down into the relief and the groove: the
+  // control roughs them within the cycle and shifts the whole contour by its axial allowance,
+  // W0.1 would put the relief's wall at Z-21.9 and the groove's at Z-35.9, 0.1 into the Ø30 and
+  // the Ø40. The cycle leaves 0.3 across the axis (U0.6 on the diameter) and nothing along it.
+  {
+    const auto blocs = Blocs(programme);
+    const auto cycle = std::find(blocs.begin(), blocs.end(), "N120 G71 U2 R0.5");
+    ASSERT_NE(cycle, blocs.end());
+    const std::vector<std::string> attendus = {
+        "N120 G71 U2 R0.5", "N130 G71P140Q260 U0.6 W0 F0.25", "N140 G1 X28 Z2 F0.25", "N150 Z0", "N160 X30 Z-1",
+        "N170 Z-22",        "N180 X27",                        "N190 Z-26",            "N200 X40", "N210 Z-36",
+        "N220 X34",         "N230 Z-40",                       "N240 X40",             "N250 Z-55", "N260 X50"};
+    ASSERT_GE(blocs.end() - cycle, static_cast<long>(attendus.size()));
+    EXPECT_EQ(std::vector<std::string>(cycle, cycle + static_cast<long>(attendus.size())), attendus);
+  }
   // The grooves pocketed and finished as worked by hand.
   auto fond = [&](double x0, double z0, double z1) {
     for (const auto& [xf, zf] : finsAvance)
@@ -757,6 +776,33 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   EXPECT_TRUE(fond(27, -22, -26)) << "the relief's floor Ø27 not reached";
   EXPECT_TRUE(fond(34, -36, -40)) << "the groove's floor Ø34 not reached";
   EXPECT_TRUE(face) << "the front face not faced to X14";
+
+  // Run through rs274 as a lathe runs it (the interpreter's own reading of the modal words, the
+  // diameters and the arcs): to its end, no point of a motion inside the part. The turning tools
+  // carry no diameter, so the path is the programmed one, the nose's point on the profile. The
+  // cycles' own blocks are left out (LinuxCNC knows neither G71 nor G75): the roughing's contour
+  // runs as it is written, on the part.
+  if (rs274_check::Available()) {
+    {
+      std::ofstream f(dir / "tour.ngc", std::ios::binary);
+      f << rs274_tour::VersLinuxCnc(programme);
+    }
+    rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+    ASSERT_EQ(rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt"), 0)
+        << Read(dir / "rs274.txt");
+    EXPECT_NE(Read(dir / "canon.txt").find("PROGRAM_END"), std::string::npos);
+    int avances = 0, fautes = 0;
+    for (const auto& m : rs274_tour::LireCanon(dir / "canon.txt")) {
+      avances += m.rapide ? 0 : 1;
+      for (const auto& [r, zz] : rs274_tour::Echantillons(m)) {
+        const double p = DansLaBague(r, zz);
+        if (p > 0.01 && fautes++ < 5) ADD_FAILURE() << p << " mm inside the part at r " << r << " Z" << zz << ": " << m.ligne;
+      }
+    }
+    EXPECT_GT(avances, 30);
+  } else if (rs274_check::Required()) {
+    ADD_FAILURE() << "rs274 (linuxcnc-uspace) is not installed";
+  }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
@@ -776,9 +822,12 @@ const RefusBague kRefusBague[] = {
      "livré pour ce type : ajouter ses opérations depuis « Nouvelles Opérations »."},
     // The bore, proposed drilled: the library has no Ø16 drill.
     {"Alesage", {8, -10, {}, ""}, "Opération PERCAGE (trou de diamètre 16) : aucun outil"},
-    // The Ø40 behind the groove, proposed threaded: a thread's approach two pitches in front of
-    // its start (4.5 for M40, Z-31) stands in the Ø40 before the groove; not coded.
-    {"Diametre40Arriere", {20, -47.5, {}, ""}, "OPERATION FILETAGE FILETAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE"},
+    // The Ø40 behind the groove, proposed threaded M40 × 4: the Ø42 bar stands 1 mm over the Ø40
+    // never turned, a crest that would not go into the nut; the cycle's root Ø35.092,
+    // (42 - 35.092) / 2 = 3.454 below the bar where the thread is 2.454 deep.
+    {"Diametre40Arriere", {20, -47.5, {}, ""},
+     "OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : N120 G76 X35.092 Z-56.5 "
+     "P2454 Q685 F4\r\nProfondeur : 3.454 mm"},
     // The shoulder at Z-26 and the groove's back wall at Z-40, each proposed faced alone: faced
     // from outside with the whole bar standing in front, the tool stepped back to Z-25 (Z-39)
     // would leave at a rapid through 6.5 (3) mm of bar never cut.
@@ -786,6 +835,12 @@ const RefusBague kRefusBague[] = {
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
     {"FlancGorge40", {18.5, -40, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+    // The bore's bottom (Ø16 at Z-20), proposed faced: from the axis out, X0, never across it;
+    // the bore not yet made, the rapid to the first pass at Z-20 runs through the bar from its
+    // face at Z1, 21 mm of it.
+    {"FondAlesage", {4, -20, {}, ""},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N110 G0 X0 Z-20\r\n"
+     "Profondeur : 21.000 mm"},
     // The Ø30 alone, proposed threaded M30 × 3.5: the cycle goes down to the root Ø25.706 on the
     // Ø42 bar never turned, (42 - 25.706) / 2 = 8.147 deep where a thread is 2.147.
     {"Diametre30Brut", {15, -11.5, {}, ""},

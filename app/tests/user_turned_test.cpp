@@ -243,6 +243,12 @@ const Seule kSeules[] = {
     // The shoulder at Z-25 faced alone with the whole bar standing in front of it.
     {"Epaulement", {13.5, -25, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X34"},
+    // The Ø30 alone, proposed threaded M30 × 3.5, on the Ø32 bar never turned: the cycle's root
+    // Ø25.706 lies (32 - 25.706) / 2 = 3.147 below the bar, less than a pitch, but the bar stands
+    // 1 mm over the thread's diameter.
+    {"Diametre30", {15, -28, {}, ""},
+     "OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : N120 G76 X25.706 Z-33.5 "
+     "P2147 Q623 F3.5\r\nProfondeur : 3.147 mm"},
     // A diameter alone, with no template of its kind proposed.
     {"Diametre18", {9, -9, {}, ""}, kSansModele102},
     {"FondGorge", {13, -33.5, {}, ""}, kSansModele102},

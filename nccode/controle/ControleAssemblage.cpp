@@ -197,12 +197,14 @@ public:
     bruts_.clear();
     brutsFaits_ = false;
     coupes_.clear();
+    dernierRapide_.reset();
   }
 
   void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) override {
     if (estTournage_) return;
     // The last operation's cuts, by its own tool.
     Couper();
+    dernierRapide_.reset();
     if (!brutsFaits_) {
       brutsFaits_ = true;
       try {
@@ -220,6 +222,7 @@ public:
   std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
     if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
     if (!m.rapide) {
+      dernierRapide_.reset();
       // Cuts are made when the stock is next looked at, together: a helix written in blocks is
       // lowered as one move.
       nc::MouvementCN c;
@@ -231,7 +234,11 @@ public:
     }
     Couper();
     double pire = 0;
-    for (const auto& b : bruts_) pire = std::max(pire, b.Profondeur(forme_, m, kSeuil));
+    if (dernierRapide_ && MemeMouvement(*dernierRapide_, m)) {
+      pire = pireDernier_;
+    } else {
+      for (const auto& b : bruts_) pire = std::max(pire, b.Profondeur(forme_, m, kSeuil));
+    }
     return pire > 0 ? std::optional<double>(pire) : std::nullopt;
   }
 
@@ -239,9 +246,15 @@ public:
     if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
     Couper();
     std::optional<double> part;
+    // The rapid is then recorded as it is written (MouvementBrut): how deep it goes is kept for
+    // it, the stock being the same until a cut or another operation comes.
+    dernierRapide_ = m;
+    pireDernier_ = 0;
     for (const auto& b : bruts_) {
       double u = 1;
-      if (b.Profondeur(forme_, m, kSeuil, &u) <= 0) continue;
+      const double p = b.Profondeur(forme_, m, kSeuil, &u);
+      pireDernier_ = std::max(pireDernier_, p);
+      if (p <= 0) continue;
       // Straight down: on at rapid to the clearance over the stock.
       if (m.x0 == m.x1 && m.y0 == m.y1 && m.z1 < m.z0) {
         const double z = std::max(m.z0 - u * (m.z0 - m.z1) + kSeuil + garde_, m.z1);
@@ -325,6 +338,12 @@ private:
     return forme;
   }
 
+  // Whether two moves are the same in the stock's eyes (where they go, not how they are written).
+  static bool MemeMouvement(const nc::MouvementCN& a, const nc::MouvementCN& b) {
+    return a.rapide == b.rapide && a.x0 == b.x0 && a.y0 == b.y0 && a.z0 == b.z0 && a.x1 == b.x1 && a.y1 == b.y1 &&
+           a.z1 == b.z1 && a.sens == b.sens && a.cx == b.cx && a.cy == b.cy && a.tours == b.tours;
+  }
+
   std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage_;
   std::map<std::string, std::shared_ptr<const CartePiece>> cartes_;
   std::map<long, double> plusBas_;
@@ -337,6 +356,9 @@ private:
   bool estTournage_ = false;
   static constexpr std::size_t kCoupesEnAttente = 4096;
   std::vector<nc::MouvementCN> coupes_;
+  // The last rapid asked about (PartRapide) and how deep it goes into the stock (0: clear).
+  std::optional<nc::MouvementCN> dernierRapide_;
+  double pireDernier_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "nccode/controle/ControleBrut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <tuple>
 
@@ -66,6 +67,7 @@ void CarteBrut::Grille(double x0, double y0, double x1, double y1, double pas) {
   faite_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
   borne_.assign(static_cast<std::size_t>(tx_) * ty_, std::numeric_limits<float>::infinity());
   temoin_.assign(static_cast<std::size_t>(tx_) * ty_, 0);
+  sousTemoin_.assign(static_cast<std::size_t>(tx_) * ty_, -std::numeric_limits<float>::infinity());
   tete_.assign(static_cast<std::size_t>(tx_) * ty_, kFin);
   maillons_.clear();
   coupes_.clear();
@@ -77,11 +79,17 @@ void CarteBrut::Remplir(int t) const {
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
   borne_[static_cast<std::size_t>(t)] = depart_.haut;
   temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(j0) * nx_ + i0;
+  sousTemoin_[static_cast<std::size_t>(t)] = -std::numeric_limits<float>::infinity();
   const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
   const float haut = depart_.haut;
+  // A whole tile's rows within a block: filled a tile's width at a time.
+  const bool pleine = depart_.genre == Depart::Bloc && i1 - i0 + 1 == kTuile && i1 < depart_.ni;
   for (int j = j0; j <= j1; ++j) {
     float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    if (depart_.genre == Depart::Bloc) {
+    if (pleine) {
+      const float v = j < depart_.nj ? haut : kVide;
+      for (int i = 0; i < kTuile; ++i) ligne[i0 + i] = v;
+    } else if (depart_.genre == Depart::Bloc) {
       const int fin = j < depart_.nj ? std::min(i1 + 1, std::max(i0, depart_.ni)) : i0;
       std::fill(ligne + i0, ligne + fin, haut);
       std::fill(ligne + fin, ligne + i1 + 1, kVide);
@@ -116,6 +124,17 @@ inline int AuPlus(const float* ligne, int i0, int i1, float z) {
   return n;
 }
 
+// Whether a node of a tile's width (i0 and the kTuile - 1 nodes after it) in the rows j0..j1
+// stands above z: the rows' answers gathered and looked at once.
+inline bool DessusRangees(const float* h, int pasLigne, int j0, int j1, int i0, float z) {
+  unsigned n = 0;
+  for (int j = j0; j <= j1; ++j) {
+    const float* ligne = h + static_cast<std::size_t>(j) * pasLigne + i0;
+    for (int i = 0; i < 32; ++i) n |= ligne[i] > z ? 1u : 0u;
+  }
+  return n != 0;
+}
+
 // The nodes i0..i1 of a row less those at either end that stand at or below z: passed by
 // packets of nodes at first, while whole packets are.
 inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
@@ -129,6 +148,34 @@ inline void Resserrer(const float* ligne, int& i0, int& i1, float z) {
 
 }  // namespace
 
+// Whether a node i0..i1 of row j stands above z: the tiles known to stand no higher are passed.
+inline bool CarteBrut::DessusDansLaLigne(int j, int i0, int i1, float z) const {
+  const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+  const float* bornes = &borne_[static_cast<std::size_t>(j / kTuile) * tx_];
+  for (int a = i0; a <= i1;) {
+    int t = a / kTuile;
+    if (bornes[t] <= z) {
+      a = (t + 1) * kTuile;
+      continue;
+    }
+    while ((t + 1) * kTuile <= i1 && bornes[t + 1] > z) ++t;
+    const int b = std::min(i1, t * kTuile + kTuile - 1);
+    if (AuDessus(ligne, a, b, z)) return true;
+    a = b + 1;
+  }
+  return false;
+}
+
+ARDEL_PLUSIEURS_NOEUDS
+bool CarteBrut::Degage(int& j, int j1, int i0, int i1, double x, double y, double R, float z) const {
+  for (; j <= j1; ++j) {
+    int a = i0, b = i1;
+    Corde(j, x, y, R, a, b);
+    if (DessusDansLaLigne(j, a, b, z)) return false;
+  }
+  return true;
+}
+
 ARDEL_PLUSIEURS_NOEUDS
 bool CarteBrut::Abaissable(int t, float plancher) const {
   const auto k = static_cast<std::size_t>(t);
@@ -136,12 +183,21 @@ bool CarteBrut::Abaissable(int t, float plancher) const {
   if (h_[temoin_[k]] > plancher) return true;
   const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
   const int i1 = std::min(nx_ - 1, i0 + kTuile - 1), j1 = std::min(ny_ - 1, j0 + kTuile - 1);
-  for (int j = j0; j <= j1; ++j) {
+  // The rows before the witness's stand at or below sousTemoin_ (nodes only go down): they are
+  // looked at again only for a cut that leaves nodes lower than that.
+  const int jt = static_cast<int>(temoin_[k] / static_cast<std::size_t>(nx_));
+  const int js = sousTemoin_[k] <= plancher ? jt : j0;
+  if (i1 - i0 + 1 == kTuile && !DessusRangees(h_.data(), nx_, js, j1, i0, plancher)) {
+    borne_[k] = plancher;
+    return false;
+  }
+  for (int j = js; j <= j1; ++j) {
     const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
     if (AuDessus(ligne, i0, i1, plancher) == 0) continue;
     for (int i = i0; i <= i1; ++i)
       if (ligne[i] > plancher) {
         temoin_[k] = static_cast<std::size_t>(j) * nx_ + i;
+        sousTemoin_[k] = plancher;
         break;
       }
     return true;
@@ -151,11 +207,25 @@ bool CarteBrut::Abaissable(int t, float plancher) const {
 }
 
 bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Disque* disque) const {
+  bool assez = false;
+  return RattraperJusqua(i0, i1, j0, j1, sous, disque, [](int, int) { return false; }, assez);
+}
+
+template <class F>
+bool CarteBrut::RattraperJusqua(int i0, int i1, int j0, int j1, double sous, const Disque* disque, F suffit,
+                                bool& assez) const {
+  assez = false;
   const Cadre c{std::max(0, i0), std::min(nx_ - 1, i1), std::max(0, j0), std::min(ny_ - 1, j1)};
   bool reste = false;
-  // The cuts waiting in the tiles of the frame, by tile.
-  auto& paires = paires_;
-  paires.clear();
+  // The cuts waiting in the tiles of the frame, each with the tiles it waits in.
+  auto& attentes = attentes_;
+  attentes.clear();
+  liens_.clear();
+  if (vu_.size() < coupes_.size()) vu_.resize(coupes_.size(), 0), place_.resize(coupes_.size(), 0);
+  if (++lecture_ == 0) {
+    std::fill(vu_.begin(), vu_.end(), 0);
+    lecture_ = 1;
+  }
   Tuiles(c, [&](int t) {
     const int ti = t % tx_, tj = t / tx_;
     if (disque) {
@@ -174,7 +244,14 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
       Maillon& l = maillons_[m];
       const std::uint32_t suivant = l.suivant;
       if (const Coupe& c = coupes_[l.coupe]; c.bas < sous) {
-        paires.push_back({c.plancher, l.coupe, t, !c.aplat});
+        if (vu_[l.coupe] != lecture_) {
+          vu_[l.coupe] = lecture_;
+          place_[l.coupe] = static_cast<std::uint32_t>(attentes.size());
+          attentes.push_back({c.rang, static_cast<std::uint64_t>(!c.aplat) << 32 | l.coupe, kFin});
+        }
+        Attente& a = attentes[place_[l.coupe]];
+        liens_.push_back({t, m, a.dernier});
+        a.dernier = static_cast<std::uint32_t>(liens_.size() - 1);
       } else {
         l.suivant = garde;
         garde = m;
@@ -191,30 +268,82 @@ bool CarteBrut::Rattraper(int i0, int i1, int j0, int j1, double sous, const Dis
   // gone over a tile, the levels above it have nothing left to do there.
   // Of cuts equally deep, the level ones of a flat end first (a pocket's passes): quickly made,
   // they leave the tile at their level, where the sloped ones (its entry) have less left to do.
-  std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) {
-    return std::tie(a.plancher, a.pente, a.coupe) < std::tie(b.plancher, b.pente, b.coupe);
+  std::sort(attentes.begin(), attentes.end(), [](const Attente& a, const Attente& b) {
+    return a.plancher < b.plancher || (a.plancher == b.plancher && a.suite < b.suite);
   });
-  for (std::size_t k = 0; k < paires.size();) {
-    const Coupe& coupe = coupes_[paires[k].coupe];
+  auto& tuiles = tuilesCoupe_;
+  int faitJ0 = ny_, faitJ1 = -1;  // the rows cuts went over since the caller last looked
+  for (std::size_t n = 0; n < attentes.size(); ++n) {
+    const Attente& a = attentes[n];
+    // Whether what the caller wants to know is known already: the cuts left wait again in
+    // their tiles.
+    if (faitJ0 <= faitJ1) {
+      const bool oui = suffit(faitJ0, faitJ1);
+      faitJ0 = ny_, faitJ1 = -1;
+      if (oui) {
+        for (std::size_t r = n; r < attentes.size(); ++r)
+          for (std::uint32_t l = attentes[r].dernier; l != kFin; l = liens_[l].suivant) {
+            const auto k = static_cast<std::size_t>(liens_[l].tuile);
+            maillons_[liens_[l].maillon].suivant = tete_[k];
+            tete_[k] = liens_[l].maillon;
+          }
+        assez = true;
+        return true;
+      }
+    }
+    const Coupe& coupe = coupes_[static_cast<std::uint32_t>(a.suite)];
     // What the cut leaves a node at, at the least, in the map's own precision.
     const auto plancher = static_cast<float>(coupe.plancher);
-    int ti0 = tx_, ti1 = -1, tj0 = ty_, tj1 = -1;
-    for (const std::uint32_t n = paires[k].coupe; k < paires.size() && paires[k].coupe == n; ++k) {
-      const int t = paires[k].tuile;
-      if (!Abaissable(t, plancher)) continue;
-      const int ti = t % tx_, tj = t / tx_;
-      ti0 = std::min(ti0, ti), ti1 = std::max(ti1, ti), tj0 = std::min(tj0, tj), tj1 = std::max(tj1, tj);
+    tuiles.clear();
+    for (std::uint32_t l = a.dernier; l != kFin; l = liens_[l].suivant) {
+      const int t = liens_[l].tuile;
+      if (borne_[static_cast<std::size_t>(t)] > plancher && Abaissable(t, plancher)) tuiles.push_back(t);
     }
-    if (ti1 < ti0) continue;
-    const Cadre cadre{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj0 * kTuile,
-                      std::min(ny_ - 1, tj1 * kTuile + kTuile - 1)};
-    // A tile of the rectangle left out of the disc is filled first (its cuts still wait).
-    if (disque) Tuiles(cadre, [&](int t) {
-      if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
-    });
-    Appliquer(coupe, cadre);
+    // Made over runs of those tiles along their rows, runs alike in rows one above another taken
+    // together: a tile it can lower nothing in is not gone over (all were filled above).
+    std::sort(tuiles.begin(), tuiles.end());
+    Cadre cadre{0, -1, 0, -1};
+    for (std::size_t a = 0; a < tuiles.size();) {
+      std::size_t b = a + 1;
+      while (b < tuiles.size() && tuiles[b] == tuiles[b - 1] + 1 && tuiles[b] % tx_ != 0) ++b;
+      const int tj = tuiles[a] / tx_, ti0 = tuiles[a] % tx_, ti1 = tuiles[b - 1] % tx_;
+      const Cadre run{ti0 * kTuile, std::min(nx_ - 1, ti1 * kTuile + kTuile - 1), tj * kTuile,
+                      std::min(ny_ - 1, tj * kTuile + kTuile - 1)};
+      faitJ0 = std::min(faitJ0, run.j0), faitJ1 = std::max(faitJ1, run.j1);
+      if (run.i0 == cadre.i0 && run.i1 == cadre.i1 && run.j0 == cadre.j1 + 1) {
+        cadre.j1 = run.j1;
+      } else {
+        if (cadre.i0 <= cadre.i1) Appliquer(coupe, cadre);
+        cadre = run;
+      }
+      a = b;
+    }
+    if (cadre.i0 <= cadre.i1) Appliquer(coupe, cadre);
+    Borner(coupe, tuiles);
   }
   return reste;
+}
+
+// A flat end's line at one height (or straight down) leaves every node well within its sweep at
+// or below its tip: a tile all of whose corners are a node's step within it stands no higher.
+void CarteBrut::Borner(const Coupe& c, const std::vector<int>& tuiles) const {
+  if (c.helice || c.outil.genre != FormeOutil::Plat || !(c.az == c.bz || (c.ax == c.bx && c.ay == c.by))) return;
+  const double dx = c.bx - c.ax, dy = c.by - c.ay, l2 = dx * dx + dy * dy, r = c.outil.rayon - pas_;
+  if (r <= 0) return;
+  auto dedans = [&](double x, double y) {
+    const double s = l2 > 0 ? std::clamp(((x - c.ax) * dx + (y - c.ay) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double ex = x - (c.ax + s * dx), ey = y - (c.ay + s * dy);
+    return ex * ex + ey * ey <= r * r;
+  };
+  const float z = static_cast<float>(std::min(c.az, c.bz));
+  for (const int t : tuiles) {
+    const auto k = static_cast<std::size_t>(t);
+    if (borne_[k] <= z) continue;
+    const int i0 = t % tx_ * kTuile, j0 = t / tx_ * kTuile;
+    const double xa = x0_ + i0 * pas_, xb = x0_ + std::min(nx_ - 1, i0 + kTuile - 1) * pas_;
+    const double ya = y0_ + j0 * pas_, yb = y0_ + std::min(ny_ - 1, j0 + kTuile - 1) * pas_;
+    if (dedans(xa, ya) && dedans(xb, ya) && dedans(xa, yb) && dedans(xb, yb)) borne_[k] = z;
+  }
 }
 
 // A node stands for the square about it: one within half a step of the stock holds it, so the
@@ -253,6 +382,7 @@ CarteBrut CarteBrut::DepuisCarte(const CartePiece& p) {
   c.faite_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 1);
   c.borne_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, std::numeric_limits<float>::infinity());
   c.temoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, 0);
+  c.sousTemoin_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, -std::numeric_limits<float>::infinity());
   for (int t = 0; t < c.tx_ * c.ty_; ++t)
     c.temoin_[static_cast<std::size_t>(t)] = static_cast<std::size_t>(t / c.tx_ * kTuile) * c.nx_ + t % c.tx_ * kTuile;
   c.tete_.assign(static_cast<std::size_t>(c.tx_) * c.ty_, kFin);
@@ -347,6 +477,19 @@ struct Secteur {
     return !(apres0 < 0 && avant1 < 0);
   }
 };
+
+// An arc's extent in plan: its ends, and the points of the circle at its axes within its sweep.
+void EtendueArc(const Secteur& secteur, double cx, double cy, double r, double& bx0, double& bx1, double& by0,
+                double& by1) {
+  const double p0x = cx + r * secteur.e0x, p0y = cy + r * secteur.e0y;
+  const double p1x = cx + r * secteur.e1x, p1y = cy + r * secteur.e1y;
+  bx0 = std::min(p0x, p1x), bx1 = std::max(p0x, p1x), by0 = std::min(p0y, p1y), by1 = std::max(p0y, p1y);
+  for (const auto& [vx, vy] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}})
+    if (secteur.Contient(vx, vy)) {
+      bx0 = std::min(bx0, cx + r * vx), bx1 = std::max(bx1, cx + r * vx);
+      by0 = std::min(by0, cy + r * vy), by1 = std::max(by1, cy + r * vy);
+    }
+}
 
 // A row of nodes under a flat end on a helix, each lowered to the tip's height where the tool
 // last leaves it going down (first reaches it going up): where the circle of the move crosses
@@ -486,13 +629,8 @@ void CarteBrut::AbaisserHelice(const FormeOutil& outil, const Helice& hel, const
   const Secteur secteur(a0, S, sens);
   const double p0x = cx + r * secteur.e0x, p0y = cy + r * secteur.e0y;
   const double p1x = cx + r * secteur.e1x, p1y = cy + r * secteur.e1y;
-  // The arc's extent in plan: its ends, and the points of the circle at its axes within its sweep.
-  double bx0 = std::min(p0x, p1x), bx1 = std::max(p0x, p1x), by0 = std::min(p0y, p1y), by1 = std::max(p0y, p1y);
-  for (const auto& [vx, vy] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}})
-    if (secteur.Contient(vx, vy)) {
-      bx0 = std::min(bx0, cx + r * vx), bx1 = std::max(bx1, cx + r * vx);
-      by0 = std::min(by0, cy + r * vy), by1 = std::max(by1, cy + r * vy);
-    }
+  double bx0, bx1, by0, by1;
+  EtendueArc(secteur, cx, cy, r, bx0, bx1, by0, by1);
   const double ext2 = (r + R) * (r + R), int2 = r > R ? (r - R) * (r - R) : -1.0, R2 = R * R;
   // The end where the tip is lowest, and its height.
   const double zBas = std::min(hel.z0, hel.z1);
@@ -714,6 +852,13 @@ double Plancher(const FormeOutil& outil, double bas) {
   return bas + pied - 1e-9 * (1 + std::fabs(bas));
 }
 
+// The bits of a value (not NaN) as an unsigned number in the same order as the values: those of
+// the negative ones turned over, the sign bit set in the others (-0 taken as +0).
+std::uint64_t Rang(double v) {
+  const auto b = std::bit_cast<std::uint64_t>(v + 0.0);
+  return b >> 63 ? ~b : b | std::uint64_t{1} << 63;
+}
+
 }  // namespace
 
 template <class F>
@@ -726,6 +871,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
       c.outil = outil, c.helice = true, c.h = *helice;
       c.bas = std::min(helice->z0, helice->z1);
       c.plancher = Plancher(outil, c.bas);
+      c.rang = Rang(c.plancher);
       c.aplat = outil.genre == FormeOutil::Plat && helice->z0 == helice->z1;
       f(c);
     }
@@ -744,6 +890,7 @@ void CarteBrut::Coupes(const FormeOutil& outil, const nc::MouvementCN* mouvement
         c.ax = m.x0, c.ay = m.y0, c.az = m.z0, c.bx = m.x1, c.by = m.y1, c.bz = m.z1;
         c.bas = std::min(m.z0, m.z1);
         c.plancher = Plancher(outil, c.bas);
+        c.rang = Rang(c.plancher);
         c.aplat = outil.genre == FormeOutil::Plat && m.z0 == m.z1;
         f(c);
       }
@@ -768,7 +915,10 @@ CarteBrut::Cadre CarteBrut::Etendue(const Coupe& c) const {
   const double R = c.outil.rayon;
   double xa, xb, ya, yb;
   if (c.helice) {
-    xa = c.h.cx - c.h.r - R, xb = c.h.cx + c.h.r + R, ya = c.h.cy - c.h.r - R, yb = c.h.cy + c.h.r + R;
+    // The arc's own extent (its sweep, not its whole circle), a node to spare.
+    const Secteur secteur(c.h.a0, c.h.balayage, c.h.sens);
+    EtendueArc(secteur, c.h.cx, c.h.cy, c.h.r, xa, xb, ya, yb);
+    xa -= R + pas_, xb += R + pas_, ya -= R + pas_, yb += R + pas_;
   } else {
     xa = std::min(c.ax, c.bx) - R, xb = std::max(c.ax, c.bx) + R;
     ya = std::min(c.ay, c.by) - R, yb = std::max(c.ay, c.by) + R;
@@ -805,6 +955,11 @@ void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) { Ab
 void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
   Coupes(outil, mouvements, n, [&](const Coupe& c) {
     const auto k = static_cast<std::uint32_t>(coupes_.size());
+    // A program's cuts wait in some thousands of tiles: room made at once rather than by steps.
+    if (coupes_.empty()) {
+      coupes_.reserve(256);
+      maillons_.reserve(8192);
+    }
     coupes_.push_back(c);
     Tuiles(Etendue(c), [&](int t) {
       std::uint32_t& tete = tete_[static_cast<std::size_t>(t)];
@@ -824,6 +979,12 @@ inline void CarteBrut::Corde(int j, double x, double y, double R, int& i0, int& 
 
 ARDEL_PLUSIEURS_NOEUDS
 double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double z, double seuil) const {
+  return ProfondeurPoint(outil, x, y, z, seuil, false);
+}
+
+ARDEL_PLUSIEURS_NOEUDS
+double CarteBrut::ProfondeurPoint(const FormeOutil& outil, double x, double y, double z, double seuil,
+                                  bool auDela) const {
   if (z + seuil >= sommet_ || h_.empty()) return 0;
   const double R = outil.rayon;
   const int i0 = std::max(0, static_cast<int>(std::ceil((x - R - x0_) / pas_)));
@@ -838,7 +999,7 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
       const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
       int a = i0, b = i1;
       Corde(j, x, y, R, a, b);
-      if (AuDessus(ligne, a, b, plafond) == 0) continue;
+      if (!DessusDansLaLigne(j, a, b, plafond)) continue;
       for (int i = a; i <= b; ++i) {
         if (ligne[i] <= plafond) continue;
         const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
@@ -851,8 +1012,20 @@ double CarteBrut::Profondeur(const FormeOutil& outil, double x, double y, double
   // The cuts that came below the tip first: the others leave the nodes only higher, so the
   // depth found is never less than the true one. Only the tiles the rows above read.
   const Disque disque{x, y, R + 2 * pas_};
-  const bool reste = Rattraper(i0, i1, j0, j1, z + seuil, &disque);
-  const double pire = profondeur();
+  // Asked only for a depth beyond `seuil`: once no node under the tool stands above its tip and
+  // `seuil` (the depth is 0), the cuts left are not made. Rows found so are not looked at again
+  // (nodes only go down), nor the first row found otherwise until a cut goes over it.
+  int clair = j0;
+  bool vu = false, assez = false;
+  const bool reste = RattraperJusqua(
+      i0, i1, j0, j1, z + seuil, &disque,
+      [&](int faitJ0, int faitJ1) {
+        if (!auDela || (vu && (clair < faitJ0 || clair > faitJ1))) return false;
+        vu = true;
+        return Degage(clair, j1, i0, i1, x, y, R, plafond);
+      },
+      assez);
+  const double pire = assez ? 0 : profondeur();
   if (pire <= seuil || !reste) return pire;
   Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   return profondeur();
@@ -891,7 +1064,7 @@ double CarteBrut::Profondeur(const FormeOutil& outil, const nc::MouvementCN& m, 
     // Straight up from where the tool stands: nothing to go into.
     if (m.z1 > m.z0) return 0;
     // Straight down: the lowest point says how deep, the stock's top where it goes in.
-    const double p = Profondeur(outil, m.x0, m.y0, m.z1, seuil);
+    const double p = ProfondeurPoint(outil, m.x0, m.y0, m.z1, seuil, true);
     if (p <= seuil) return 0;
     if (premier) {
       const double dessus = Dessus(outil, m.x0, m.y0, seuil);
@@ -901,7 +1074,7 @@ double CarteBrut::Profondeur(const FormeOutil& outil, const nc::MouvementCN& m, 
   }
   double pire = 0;
   Points(m, pas, [&](double x, double y, double z, double u) {
-    const double p = Profondeur(outil, x, y, z, seuil);
+    const double p = ProfondeurPoint(outil, x, y, z, seuil, true);
     if (p > seuil && pire == 0 && premier) *premier = u;
     pire = std::max(pire, p);
     return true;

@@ -124,6 +124,7 @@ private:
     bool helice = false;
     double bas = 0;       // its tip's lowest
     double plancher = 0;  // the least it may leave a node at (its tool's end at its lowest)
+    std::uint64_t rang = 0;  // `plancher`'s bits, ordered as the values are
     bool aplat = false;   // level, of a flat end
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     Helice h;
@@ -151,21 +152,48 @@ private:
   };
   bool Rattraper(int i0, int i1, int j0, int j1, double sous = std::numeric_limits<double>::infinity(),
                  const Disque* disque = nullptr) const;
+  // The same, asking `suffit` after each cut made (given the rows it went over, with those of
+  // the cuts before it since the last ask) whether what the caller wants to know is known
+  // already: if so the cuts left wait again, and `assez` is set.
+  template <class F>
+  bool RattraperJusqua(int i0, int i1, int j0, int j1, double sous, const Disque* disque, F suffit,
+                       bool& assez) const;
+  // The depth of the tool at (x, y, z) as Profondeur; where only a depth beyond `seuil` is
+  // wanted (`auDela`), one no deeper than `seuil` may be found with fewer cuts made.
+  double ProfondeurPoint(const FormeOutil& outil, double x, double y, double z, double seuil, bool auDela) const;
   // Whether a cut that leaves nodes no lower than `plancher` may still lower some node of tile
   // t: an upper bound of each tile's nodes (they only go down), and a node of it last seen
   // above a cut's least, looked at first.
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
+  // After the cut c made in the tiles given: the bound of those it left no higher than its tip.
+  void Borner(const Coupe& c, const std::vector<int>& tuiles) const;
+  // Whether a node i0..i1 of row j stands above z.
+  bool DessusDansLaLigne(int j, int i0, int i1, float z) const;
+  // Whether no node of the rows j..j1 within R of (x, y) (and within i0..i1) stands above z; j
+  // is left at the first row where one does.
+  bool Degage(int& j, int j1, int i0, int i1, double x, double y, double R, float z) const;
   mutable std::vector<std::size_t> temoin_;
-  // Work space of Rattraper: the cuts waiting in the tiles it reads, with what orders them (the
-  // cut's least, whether it is other than a level pass of a flat end).
-  struct Paire {
-    double plancher = 0;
-    std::uint32_t coupe = 0;
-    int tuile = 0;
-    bool pente = false;
+  mutable std::vector<float> sousTemoin_;  // what the rows before the witness's stand at or below
+  // Work space of Rattraper: the cuts waiting in the tiles it reads, each once, with what orders
+  // them: the cut's least (`plancher`'s bits, in the order of the values), then whether it is
+  // other than a level pass of a flat end and the cut itself (`suite`: the one above the other);
+  // and the tiles that wait for it, chained from `dernier` (kFin ends a chain).
+  struct Attente {
+    std::uint64_t plancher = 0, suite = 0;
+    std::uint32_t dernier = 0;
   };
-  mutable std::vector<Paire> paires_;
+  struct Lien {
+    int tuile = 0;
+    std::uint32_t maillon = 0;  // its link in the tile's chain
+    std::uint32_t suivant = 0;
+  };
+  mutable std::vector<Attente> attentes_;
+  mutable std::vector<Lien> liens_;
+  // Per cut: the read that last met it (a count of the reads) and its place in attentes_ then.
+  mutable std::vector<std::uint32_t> vu_, place_;
+  mutable std::uint32_t lecture_ = 0;
+  mutable std::vector<int> tuilesCoupe_;
   void Appliquer(const Coupe& c, const Cadre& cadre) const;
   // The nodes of row j within R of (x, y) and a node each side, within i0..i1.
   void Corde(int j, double x, double y, double R, int& i0, int& i1) const;

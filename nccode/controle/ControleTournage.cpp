@@ -150,7 +150,90 @@ T EnCache(const TopoDS_Shape& forme, const std::vector<double>& placement, F fai
   return valeur;
 }
 
+// The part [u0, u1] of the segment from (pr, pz) along (dr, dz) (u from 0 to 1) that lies
+// within rho of the edge from (ar, az) to (br, bz); false when none does. The points within rho
+// of an edge make a convex set, its two end discs and the strip between them: the segment's part
+// in it is one interval, the hull of its parts in the three.
+bool Proche(double pr, double pz, double dr, double dz, double ar, double az, double br, double bz, double rho,
+            double& u0, double& u1) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lo = kInf, hi = -kInf;
+  const double dd = dr * dr + dz * dz, rho2 = rho * rho;
+  auto disque = [&](double cr, double cz) {
+    const double fr = pr - cr, fz = pz - cz;
+    const double b = dr * fr + dz * fz, c = fr * fr + fz * fz - rho2;
+    if (dd == 0) {
+      if (c < 0) lo = -kInf, hi = kInf;
+      return;
+    }
+    const double delta = b * b - dd * c;
+    if (!(delta > 0)) return;
+    const double q = std::sqrt(delta);
+    lo = std::min(lo, (-b - q) / dd);
+    hi = std::max(hi, (-b + q) / dd);
+  };
+  disque(ar, az);
+  disque(br, bz);
+  // The strip: along the edge between its ends, across it less than rho from it.
+  const double er = br - ar, ez = bz - az, ee = er * er + ez * ez;
+  const double fr = pr - ar, fz = pz - az;
+  double slo = -kInf, shi = kInf;
+  auto entre = [&](double g0, double g1, double bas, double haut) {  // bas <= g0 + u g1 <= haut
+    if (g1 == 0) {
+      if (!(g0 >= bas && g0 <= haut)) slo = kInf, shi = -kInf;
+      return;
+    }
+    const double t0 = (bas - g0) / g1, t1 = (haut - g0) / g1;
+    slo = std::max(slo, std::min(t0, t1));
+    shi = std::min(shi, std::max(t0, t1));
+  };
+  entre(fr * er + fz * ez, dr * er + dz * ez, 0, ee);
+  const double l = rho * std::sqrt(ee);
+  entre(er * fz - ez * fr, er * dz - ez * dr, -l, l);
+  if (slo <= shi) {
+    lo = std::min(lo, slo);
+    hi = std::max(hi, shi);
+  }
+  u0 = std::max(lo, 0.0);
+  u1 = std::min(hi, 1.0);
+  return u0 <= u1;
+}
+
 }  // namespace
+
+// Points along a move from its start, `pas` apart at most: a straight line, or the arc about its
+// centre (the turning coders split arcs at their quadrants: the shorter way round). The check's
+// points, the bar's cuts and what the section's depths skip all come from Point.
+struct Trajet {
+  bool arc = false;
+  int n = 1;                                 // the points are k = 0..n
+  double x0 = 0, z0 = 0, x1 = 0, z1 = 0;     // its ends
+  double cx = 0, cz = 0, rc = 0, a0 = 0, da = 0;  // an arc: centre, radius, start and sweep
+  // decalage: added to the move's x at both ends (a tool in the axis cuts out to its radius).
+  Trajet(const nc::MouvementCN& m, double pas, double decalage = 0)
+      : arc(m.sens != 0), x0(m.x0 + decalage), z0(m.z0), x1(m.x1 + decalage), z1(m.z1), cx(m.cx), cz(m.cy) {
+    if (!arc) {
+      n = std::max(1, static_cast<int>(std::ceil(std::hypot(x1 - x0, z1 - z0) / pas)));
+      return;
+    }
+    rc = std::hypot(x0 - cx, z0 - cz);
+    a0 = std::atan2(z0 - cz, x0 - cx);
+    da = std::remainder(std::atan2(z1 - cz, x1 - cx) - a0, 2 * kPi);
+    n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / pas)));
+  }
+  std::array<double, 2> Point(int k) const {
+    if (!arc) {
+      const double t = static_cast<double>(k) / n;
+      return {x0 + t * (x1 - x0), z0 + t * (z1 - z0)};
+    }
+    return PointArc(k);
+  }
+  // Out of line: the straight moves' points, by far the most, are worked in place.
+  [[gnu::noinline]] std::array<double, 2> PointArc(int k) const {
+    const double a = a0 + da * k / n;
+    return {cx + rc * std::cos(a), cz + rc * std::sin(a)};
+  }
+};
 
 SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
   for (auto& contours : coupes) {
@@ -170,11 +253,14 @@ SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
     for (const auto& a : c.aretes) c.rMax = std::max({c.rMax, a.r0, a.r1});
     avant_ = coupes_.empty() ? zMax : std::max(avant_, zMax);
     c.bandes.resize(static_cast<std::size_t>((zMax - zMin) / kBande) + 1);
+    c.debuts.resize(c.bandes.size());
     for (int i = 0; i < static_cast<int>(c.aretes.size()); ++i) {
       const auto& a = c.aretes[static_cast<std::size_t>(i)];
       const auto b0 = static_cast<std::size_t>((std::min(a.z0, a.z1) - zMin) / kBande);
       const auto b1 = static_cast<std::size_t>((std::max(a.z0, a.z1) - zMin) / kBande);
       for (std::size_t b = b0; b <= b1 && b < c.bandes.size(); ++b) c.bandes[b].push_back(i);
+      if (b0 < c.debuts.size()) c.debuts[b0].push_back(i);
+      etendue_ = std::max({etendue_, std::fabs(a.r0), std::fabs(a.r1), std::fabs(a.z0), std::fabs(a.z1)});
     }
     coupes_.push_back(std::move(c));
   }
@@ -276,6 +362,120 @@ double SectionTournee::Profondeur(double r, double z, double seuil) const {
   return pire;
 }
 
+template <class F>
+void SectionTournee::AretesEntre(const Coupe& c, double z0, double z1, F f) const {
+  if (z1 < c.zMin || z0 > c.zMax) return;
+  const auto n = c.bandes.size();
+  // The band of z as the edges were put in theirs (the same rounding, so an edge reaching z is
+  // in z's band).
+  auto bande = [&](double z) -> std::size_t {
+    const double b = (z - c.zMin) / kBande;
+    if (!(b > 0)) return 0;
+    if (b >= static_cast<double>(n - 1)) return n - 1;
+    return static_cast<std::size_t>(b);
+  };
+  const std::size_t b0 = bande(z0), b1 = bande(z1);
+  // Those reaching into the first band, then those beginning in each next.
+  for (const int i : c.bandes[b0]) f(c.aretes[static_cast<std::size_t>(i)]);
+  for (std::size_t b = b0 + 1; b <= b1; ++b)
+    for (const int i : c.debuts[b]) f(c.aretes[static_cast<std::size_t>(i)]);
+}
+
+// A move is held against an outline along its whole length at once. The parts of it within
+// rho (a hair less than the allowance) of some edge have their points passed: they are within
+// the allowance of the outline, in the part or not. The parts between lie farther than that from
+// every edge: nothing of the outline crosses them, so each lies wholly in the part or wholly out
+// of it, and one point of it tells which. Only the points of a part lying in it are followed.
+// An arc is held so by its chords, each close enough to the arc that a point of the arc and the
+// point of the chord in the same proportion along it stand `ecart` apart at most.
+void SectionTournee::PointsProfonds(const Trajet& t, double seuil, Brouillon& br) const {
+  auto& plages = br.plages;
+  plages.clear();
+  const int n = t.n;
+  auto tout = [&] { plages.assign(1, {0, n}); };
+  double etendue = etendue_;
+  if (t.arc)
+    etendue = std::max(etendue, std::max(std::fabs(t.cx), std::fabs(t.cz)) + t.rc);
+  else
+    etendue = std::max({etendue, std::fabs(t.x0), std::fabs(t.z0), std::fabs(t.x1), std::fabs(t.z1)});
+  // Far above what the rounding of the points, the chords and the crossings can reach.
+  const double marge = 1e-6 * (1 + etendue * etendue * 1e-4);
+  const double base = seuil - marge;
+  if (!std::isfinite(etendue) || !std::isfinite(seuil) || !(base > marge)) return tout();
+  auto& cordes = br.cordes;
+  cordes.clear();
+  double ecart = 0;
+  if (!t.arc) {
+    cordes.push_back({t.x0, t.z0});
+    cordes.push_back({t.x1, t.z1});
+  } else {
+    // A chord of angle th stands rc th^2 / 8 at most from its arc, and the points in the same
+    // proportion along each rc th^3 / 48 more: kept within a quarter of the allowance.
+    const double th = std::min(0.5, std::sqrt(4 * base / (3 * t.rc)));
+    const double pieces = std::ceil(std::fabs(t.da) / th);
+    // As many chords as points: follow the points.
+    if (!(pieces < n)) return tout();
+    const int m = std::max(1, static_cast<int>(pieces));
+    for (int j = 0; j <= m; ++j) {
+      const double a = t.a0 + t.da * j / m;
+      cordes.push_back({t.cx + t.rc * std::cos(a), t.cz + t.rc * std::sin(a)});
+    }
+    const double thm = std::fabs(t.da) / m;
+    ecart = t.rc * thm * thm / 8 * (1 + thm) + 1e-12 * (1 + etendue);
+  }
+  const double rho = base - ecart;
+  const int m = static_cast<int>(cordes.size()) - 1;
+  double r0 = std::numeric_limits<double>::infinity(), r1 = -r0, z0 = r0, z1 = -r0;
+  for (const auto& p : cordes) {
+    r0 = std::min(r0, p[0]), r1 = std::max(r1, p[0]);
+    z0 = std::min(z0, p[1]), z1 = std::max(z1, p[1]);
+  }
+  auto& proches = br.proches;
+  for (const auto& c : coupes_) {
+    // Beyond the outline's extent every point is out of it (Hors).
+    if (z1 + ecart + marge < c.zMin || z0 - ecart - marge > c.zMax || r0 - ecart - marge > c.rMax) continue;
+    proches.clear();
+    for (int j = 0; j < m; ++j) {
+      const auto &p = cordes[static_cast<std::size_t>(j)], &q = cordes[static_cast<std::size_t>(j) + 1];
+      const double pr0 = std::min(p[0], q[0]) - rho, pr1 = std::max(p[0], q[0]) + rho;
+      const double pz0 = std::min(p[1], q[1]) - rho, pz1 = std::max(p[1], q[1]) + rho;
+      AretesEntre(c, pz0 - marge, pz1 + marge, [&](const Arete& a) {
+        if (std::max(a.r0, a.r1) < pr0 || std::min(a.r0, a.r1) > pr1 || std::max(a.z0, a.z1) < pz0 ||
+            std::min(a.z0, a.z1) > pz1)
+          return;
+        double u0, u1;
+        if (Proche(p[0], p[1], q[0] - p[0], q[1] - p[1], a.r0, a.z0, a.r1, a.z1, rho, u0, u1))
+          proches.push_back({j + u0, j + u1});
+      });
+    }
+    std::sort(proches.begin(), proches.end());
+    // The points of a stretch between s0 and s1 (chords along the move): in the part when one is.
+    auto entre = [&](double s0, double s1) {
+      const int k0 = std::max(0, static_cast<int>(std::ceil(s0 * n / m)));
+      const int k1 = std::min(n, static_cast<int>(std::floor(s1 * n / m)));
+      if (k0 > k1) return;
+      const auto p = t.Point(k0);
+      if (Dedans(c, p[0], p[1])) plages.push_back({k0, k1});
+    };
+    double s = 0;
+    for (const auto& [s0, s1] : proches) {
+      if (s0 > s) entre(s, s0);
+      s = std::max(s, s1);
+    }
+    if (s < m) entre(s, m);
+  }
+  // In order, overlaps joined (several half-planes).
+  if (plages.size() < 2) return;
+  std::sort(plages.begin(), plages.end());
+  std::size_t k = 0;
+  for (std::size_t i = 1; i < plages.size(); ++i)
+    if (plages[i].first <= plages[k].second + 1)
+      plages[k].second = std::max(plages[k].second, plages[i].second);
+    else
+      plages[++k] = plages[i];
+  plages.resize(k + 1);
+}
+
 BarreEntamee::BarreEntamee(const Barre& b, double pas) : b_(b), pas_(pas), z0_(b.zArriere) {
   const auto n = static_cast<std::size_t>(std::max(0.0, (b.zAvant - b.zArriere) / pas)) + 2;
   dehors_.assign(n, std::numeric_limits<double>::infinity());
@@ -283,8 +483,27 @@ BarreEntamee::BarreEntamee(const Barre& b, double pas) : b_(b), pas_(pas), z0_(b
 }
 
 int BarreEntamee::Rang(double z) const {
-  const double k = std::floor((z - z0_) / pas_);
-  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(dehors_.size() - 1)));
+  // The step below z, within the bar's steps (a positive value's integer part is its floor).
+  const double k = (z - z0_) / pas_;
+  const double dernier = static_cast<double>(dehors_.size() - 1);
+  if (!(k > 0)) return 0;
+  if (k >= dernier) return static_cast<int>(dernier);
+  return static_cast<int>(k);
+}
+
+void BarreEntamee::CouperDehors(std::size_t k, double r, double z) {
+  const auto n = dehors_.size();
+  dehors_[k] = std::min(dehors_[k], r);
+  // The step in front already cut at r or below: nothing more in front.
+  if (k + 1 < n && dehors_[k + 1] <= r) return;
+  // In front: the layer up to what is cut already at r, or to the front face, when the insert
+  // can take it.
+  const auto prise = static_cast<std::size_t>(kPriseAvant / pas_);
+  std::size_t j = k + 1;
+  while (j < n && j - k <= prise && dehors_[j] > r) ++j;
+  const bool coupe = j < n && dehors_[j] <= r;
+  if (coupe || b_.zAvant - z <= kPriseAvant + 1e-9)
+    for (std::size_t i = k + 1; i < (coupe ? j : n); ++i) dehors_[i] = std::min(dehors_[i], r);
 }
 
 void BarreEntamee::Couper(double r, double z, bool exterieur, bool versAvant) {
@@ -298,16 +517,7 @@ void BarreEntamee::Couper(double r, double z, bool exterieur, bool versAvant) {
       for (auto& d : dehors_) d = std::min(d, r);
       return;
     }
-    const auto k = static_cast<std::size_t>(k0);
-    dehors_[k] = std::min(dehors_[k], r);
-    // In front: the layer up to what is cut already at r, or to the front face, when the insert
-    // can take it.
-    const auto prise = static_cast<std::size_t>(kPriseAvant / pas_);
-    std::size_t j = k + 1;
-    while (j < n && j - k <= prise && dehors_[j] > r) ++j;
-    const bool coupe = j < n && dehors_[j] <= r;
-    if (coupe || b_.zAvant - z <= kPriseAvant + 1e-9)
-      for (std::size_t i = k + 1; i < (coupe ? j : n); ++i) dehors_[i] = std::min(dehors_[i], r);
+    CouperDehors(static_cast<std::size_t>(k0), r, z);
     return;
   }
   // Inside, each step holds the most of the cuts at or behind it: along z the radii only rise,
@@ -316,6 +526,145 @@ void BarreEntamee::Couper(double r, double z, bool exterieur, bool versAvant) {
     if (dedans_[k] >= r) break;
     dedans_[k] = r;
   }
+}
+
+void BarreEntamee::Couper(const Trajet& t, bool exterieur) {
+  const int n = t.n;
+  if (!t.arc && exterieur) {
+    // Every step towards the front (by more than its points' rounding): an outside tool cuts
+    // nothing going there.
+    const double arrondi = 1e-14 * (1 + std::fabs(t.z0) + std::fabs(t.z1));
+    if ((t.z1 - t.z0) / n > 1e-9 + arrondi) return;
+    if (t.z1 == t.z0) return CouperPalier(t, t.z0);
+  }
+  if (CouperLong(t, exterieur)) return;
+  if (!exterieur) {
+    auto p = t.Point(0);
+    for (int k = 1; k <= n; ++k) {
+      const auto q = t.Point(k);
+      Couper(p[0], p[1], false);
+      p = q;
+    }
+    Couper(p[0], p[1], false);
+    return;
+  }
+  // Couper(r, z, true, versAvant) point by point, its common case (the step in front already cut
+  // at r: the point's own step only) worked here.
+  const auto taille = dehors_.size();
+  const double dernier = static_cast<double>(taille - 1);
+  auto p = t.Point(0);
+  bool versAvant = false;
+  for (int k = 1; k <= n + 1; ++k) {
+    std::array<double, 2> q{};
+    if (k <= n) {
+      q = t.Point(k);
+      versAvant = q[1] > p[1] + 1e-9;
+    }
+    const double r = p[0], z = p[1];
+    p = q;
+    if (versAvant || z > b_.zAvant) continue;
+    if (z < z0_) {
+      for (auto& d : dehors_) d = std::min(d, r);
+      continue;
+    }
+    const double x = (z - z0_) / pas_;  // Rang(z)
+    const std::size_t i = !(x > 0) ? 0 : x >= dernier ? taille - 1 : static_cast<std::size_t>(x);
+    dehors_[i] = std::min(dehors_[i], r);
+    if (i + 1 < taille && dehors_[i + 1] <= r) continue;
+    CouperDehors(i, r, z);
+  }
+}
+
+// A turned diameter, or a drill going in: every point at one radius r. Inside, each point raises
+// the steps from its own on (along z they only rise): the deepest point's cut holds every other.
+// Outside, going back by at most a step and a half from point to point: the first point in the
+// bar's reach is cut as any; each later one lowers its own step to r, the step in front of it
+// holding r already (or, skipped between two points, being what its scan fills); behind the
+// bar's back every step is lowered to r.
+bool BarreEntamee::CouperLong(const Trajet& t, bool exterieur) {
+  if (t.arc || t.x1 != t.x0) return false;
+  const int n = t.n;
+  const auto a = t.Point(0), b = t.Point(n);
+  const double r = a[0];
+  if (!exterieur) {
+    const double z = std::min(a[1], b[1]);
+    if (z > b_.zAvant) return true;
+    for (auto k = static_cast<std::size_t>(z < z0_ ? 0 : Rang(z)); k < dedans_.size(); ++k) {
+      if (dedans_[k] >= r) break;
+      dedans_[k] = r;
+    }
+    return true;
+  }
+  const auto prise = static_cast<std::size_t>(kPriseAvant / pas_);
+  if (!(b[1] < a[1]) || (a[1] - b[1]) / n > 1.5 * pas_ || prise < 1) return false;
+  // The first point for which f holds (f holds from some point on).
+  auto premier = [&](auto f) {
+    int bas = 0, haut = n + 1;
+    while (bas < haut) {
+      const int mi = (bas + haut) / 2;
+      if (f(t.Point(mi)[1])) haut = mi;
+      else bas = mi + 1;
+    }
+    return bas;
+  };
+  const int ia = premier([&](double z) { return !(z > b_.zAvant); });
+  const int ib = premier([&](double z) { return z < z0_; });
+  if (ia < ib) {
+    const double za = t.Point(ia)[1];
+    const auto ka = static_cast<std::size_t>(Rang(za));
+    CouperDehors(ka, r, za);
+    for (auto k = static_cast<std::size_t>(Rang(t.Point(ib - 1)[1])); k < ka; ++k) dehors_[k] = std::min(dehors_[k], r);
+  }
+  if (ib <= n)
+    for (auto& d : dehors_) d = std::min(d, r);
+  return true;
+}
+
+// A facing, a plunge or a retreat along the radius at one z: its cuts all fall in one step k.
+// Of cuts whose radius falls, the last that reaches what is cut in front (a radius at or above
+// the least of the layer's steps, W) takes the layer as far as any before it did, and lower;
+// those after it lower step k only. Near the front face the last takes the whole layer. Of cuts
+// whose radius rises, the first cuts as low as any; a later one first reaching W takes the layer
+// in front, and those after it find it cut.
+void BarreEntamee::CouperPalier(const Trajet& t, double z) {
+  if (z > b_.zAvant) return;
+  const int n = t.n;
+  const double ra = t.Point(0)[0], rb = t.Point(n)[0];
+  if (z < z0_) {
+    const double r = std::min(ra, rb);
+    for (auto& d : dehors_) d = std::min(d, r);
+    return;
+  }
+  const auto k = static_cast<std::size_t>(Rang(z));
+  const bool avant = b_.zAvant - z <= kPriseAvant + 1e-9;
+  const auto prise = static_cast<std::size_t>(kPriseAvant / pas_);
+  double w = std::numeric_limits<double>::infinity();
+  for (std::size_t j = k + 1; j < dehors_.size() && j - k <= prise + 1; ++j) w = std::min(w, dehors_[j]);
+  auto rayon = [&](int i) { return t.Point(i)[0]; };
+  if (rb <= ra) {
+    if (!avant && ra >= w) {
+      // The last point at or above w (the radii fall along the move).
+      int bas = 0, haut = n;
+      while (bas < haut) {
+        const int mi = (bas + haut + 1) / 2;
+        if (rayon(mi) >= w) bas = mi;
+        else haut = mi - 1;
+      }
+      CouperDehors(k, rayon(bas), z);
+    }
+    CouperDehors(k, rb, z);
+    return;
+  }
+  CouperDehors(k, ra, z);
+  if (avant || ra >= w || !(rb >= w)) return;
+  // The first point at or above w.
+  int bas = 0, haut = n;
+  while (bas < haut) {
+    const int mi = (bas + haut) / 2;
+    if (rayon(mi) >= w) haut = mi;
+    else bas = mi + 1;
+  }
+  CouperDehors(k, rayon(bas), z);
 }
 
 bool BarreEntamee::Hors(const Boite& b) const {
@@ -352,28 +701,6 @@ double BarreEntamee::Reste(double z) const {
 
 namespace {
 
-// Points along a move from its start, `pas` apart at most: a straight line, or the arc about its
-// centre (the turning coders split arcs at their quadrants: the shorter way round).
-template <class F>
-void PointsDuMouvement(const nc::MouvementCN& m, double pas, F f) {
-  if (m.sens == 0) {
-    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(m.x1 - m.x0, m.z1 - m.z0) / pas)));
-    for (int k = 0; k <= n; ++k) {
-      const double t = static_cast<double>(k) / n;
-      f(m.x0 + t * (m.x1 - m.x0), m.z0 + t * (m.z1 - m.z0));
-    }
-    return;
-  }
-  const double rc = std::hypot(m.x0 - m.cx, m.z0 - m.cy);
-  const double a0 = std::atan2(m.z0 - m.cy, m.x0 - m.cx);
-  const double da = std::remainder(std::atan2(m.z1 - m.cy, m.x1 - m.cx) - a0, 2 * kPi);
-  const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / pas)));
-  for (int k = 0; k <= n; ++k) {
-    const double a = a0 + da * k / n;
-    f(m.cx + rc * std::cos(a), m.cy + rc * std::sin(a));
-  }
-}
-
 // What holds every point of a move in (r, z), a hair wider (the points' rounding).
 Boite BoiteDuMouvement(const nc::MouvementCN& m) {
   Boite b;
@@ -388,52 +715,64 @@ Boite BoiteDuMouvement(const nc::MouvementCN& m) {
   return b;
 }
 
+// One move held against the part (section) and the bar as VerifierTournage holds each.
+std::optional<nc::Penetration> VerifierMouvement(const SectionTournee* section, BarreEntamee* barre,
+                                                 const nc::MouvementCN& m, std::size_t i, bool exterieur,
+                                                 double seuil, double pas, Brouillon& brouillon) {
+  // A move wholly beside the part (beside the bar) has no point in it: only the points of a
+  // move that may reach in are looked at.
+  const Boite boite = BoiteDuMouvement(m);
+  const SectionTournee* s = section && !section->Hors(boite) ? section : nullptr;
+  const bool dansBarre = m.rapide && barre && !barre->Hors(boite);
+  const bool coupe = !m.rapide && barre;
+  if (!s && !dansBarre && !coupe) {
+    if (0 > seuil) {
+      nc::Penetration piece;
+      piece.mouvement = i;
+      piece.place = true;
+      return piece;
+    }
+    return std::nullopt;
+  }
+  const Trajet t(m, pas);
+  // The deepest point of the move in the part; else, for a rapid, in what is left of the bar.
+  nc::Penetration piece, matiere;
+  piece.mouvement = matiere.mouvement = i;
+  piece.place = matiere.place = matiere.matiere = true;
+  if (s) {
+    s->PointsProfonds(t, seuil, brouillon);
+    for (const auto& [k0, k1] : brouillon.plages)
+      for (int k = k0; k <= k1; ++k) {
+        const auto p = t.Point(k);
+        if (const double d = s->Profondeur(p[0], p[1], seuil); d > piece.profondeur) {
+          piece.profondeur = d;
+          piece.x = p[0], piece.z = p[1];
+        }
+      }
+  }
+  if (dansBarre)
+    for (int k = 0; k <= t.n; ++k) {
+      const auto p = t.Point(k);
+      if (const double d = barre->Profondeur(p[0], p[1]); d > matiere.profondeur) {
+        matiere.profondeur = d;
+        matiere.x = p[0], matiere.z = p[1];
+      }
+    }
+  if (piece.profondeur > seuil) return piece;
+  if (matiere.profondeur > seuil) return matiere;
+  // Each point cut with the way the tool goes from it (the last, the way it came).
+  if (coupe) barre->Couper(t, exterieur);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, BarreEntamee* barre,
                                                 const std::vector<nc::MouvementCN>& mouvements, bool exterieur,
                                                 double seuil, double pas) {
-  for (std::size_t i = 0; i < mouvements.size(); ++i) {
-    const auto& m = mouvements[i];
-    // A move wholly beside the part (beside the bar) has no point in it: only the points of a
-    // move that may reach in are looked at.
-    const Boite boite = BoiteDuMouvement(m);
-    const SectionTournee* s = section && !section->Hors(boite) ? section : nullptr;
-    const bool dansBarre = m.rapide && barre && !barre->Hors(boite);
-    // The deepest point of the move in the part; else, for a rapid, in what is left of the bar.
-    nc::Penetration piece, matiere;
-    piece.mouvement = matiere.mouvement = i;
-    piece.place = matiere.place = matiere.matiere = true;
-    if (s || dansBarre)
-      PointsDuMouvement(m, pas, [&](double r, double z) {
-        if (s)
-          if (const double d = s->Profondeur(r, z, seuil); d > piece.profondeur) {
-            piece.profondeur = d;
-            piece.x = r, piece.z = z;
-          }
-        if (dansBarre)
-          if (const double d = barre->Profondeur(r, z); d > matiere.profondeur) {
-            matiere.profondeur = d;
-            matiere.x = r, matiere.z = z;
-          }
-      });
-    if (piece.profondeur > seuil) return piece;
-    if (matiere.profondeur > seuil) return matiere;
-    if (!m.rapide && barre) {
-      // Each point cut with the way the tool goes from it (the last, the way it came).
-      bool premier = true, versAvant = false;
-      double r0 = 0, z0 = 0;
-      PointsDuMouvement(m, pas, [&](double r, double z) {
-        if (!premier) {
-          versAvant = z > z0 + 1e-9;
-          barre->Couper(r0, z0, exterieur, versAvant);
-        }
-        premier = false;
-        r0 = r, z0 = z;
-      });
-      barre->Couper(r0, z0, exterieur, versAvant);
-    }
-  }
+  Brouillon brouillon;
+  for (std::size_t i = 0; i < mouvements.size(); ++i)
+    if (auto p = VerifierMouvement(section, barre, mouvements[i], i, exterieur, seuil, pas, brouillon)) return p;
   return std::nullopt;
 }
 
@@ -553,53 +892,50 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   constexpr double kSeuil = 0.01;
   const double seuilCoupe = kSeuil + 0.42 * bec;
   // A drill or a boring tool in the middle of its hole: its cuts clear out to its radius.
-  std::vector<nc::MouvementCN> judges = mouvements;
   const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
   // Rapids and feeds apart: the feeds get the nose's allowance.
-  std::optional<nc::Penetration> faute;
-  {
-    std::vector<nc::MouvementCN> un(1);
-    for (std::size_t i = 0; i < judges.size() && !faute; ++i) {
-      un[0] = judges[i];
-      const bool rapide = un[0].rapide;
-      const bool juge = rapide || !CycleSansTrajet(op.Typoper);
-      auto p = VerifierTournage(juge ? section : nullptr, nullptr, un, exterieur, rapide ? kSeuil : seuilCoupe);
-      if (!p && barre && rapide) p = VerifierTournage(nullptr, barre, un, exterieur, kSeuil);
-      if (p) {
-        p->mouvement = i;
-        faute = p;
-        break;
+  constexpr double kPas = 0.05;
+  for (std::size_t i = 0; i < mouvements.size(); ++i) {
+    const auto& m = mouvements[i];
+    const bool rapide = m.rapide;
+    const bool juge = rapide || !CycleSansTrajet(op.Typoper);
+    auto p = VerifierMouvement(juge ? section : nullptr, nullptr, m, 0, exterieur, rapide ? kSeuil : seuilCoupe, kPas,
+                               brouillon_);
+    if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
+    if (p) {
+      p->mouvement = i;
+      return p;
+    }
+    if (!rapide && barre && exterieur && op.Typoper == 130 && op.Pas > 0) {
+      // A thread's cycle runs from its start down to the root it names: along that length
+      // the bar must be turned to the thread's diameter already. Its depth is well under a
+      // pitch; more bar than that above the root is a diameter never turned. Where the
+      // thread's own diameter is known (its path's first point), the bar may stand no more than
+      // kAuDessusDuFilet above it: a crest left higher would not go into the nut (1 mm of bar
+      // over an M30 × 3.5 is less than a pitch above its root, and still no thread).
+      constexpr double kAuDessusDuFilet = 0.1;
+      const double zHaut = std::max(m.z0, m.z1), zBas = std::min(m.z0, m.z1), racine = std::min(m.x0, m.x1);
+      double seuil = op.Pas;
+      if (op.colTrajet && op.colTrajet->Count() >= 24) {
+        const double diametre = std::fabs(op.colTrajet->Item(18)) * 1000;
+        if (diametre > racine) seuil = std::min(seuil, diametre - racine + kAuDessusDuFilet);
       }
-      if (!rapide && barre && exterieur && op.Typoper == 130 && op.Pas > 0) {
-        // A thread's cycle runs from its start down to the root it names: along that length
-        // the bar must be turned to the thread's diameter already. Its depth is well under a
-        // pitch; more bar than that above the root is a diameter never turned.
-        const auto& m = un[0];
-        const double zHaut = std::max(m.z0, m.z1), zBas = std::min(m.z0, m.z1), racine = std::min(m.x0, m.x1);
-        nc::Penetration pire;
-        for (double z = zBas; z <= zHaut; z += 0.05)
-          if (const double d = barre->Reste(z) - racine; d > pire.profondeur) {
-            pire.profondeur = d;
-            pire.x = racine, pire.z = z;
-          }
-        if (pire.profondeur > op.Pas) {
-          pire.mouvement = i;
-          pire.nonTourne = pire.place = true;
-          faute = pire;
-          break;
+      nc::Penetration pire;
+      for (double z = zBas; z <= zHaut; z += 0.05)
+        if (const double d = barre->Reste(z) - racine; d > pire.profondeur) {
+          pire.profondeur = d;
+          pire.x = racine, pire.z = z;
         }
-      }
-      if (!rapide && barre) {
-        // What the feed cut of the bar, the tool's radius around it for a tool in the axis.
-        nc::MouvementCN m = un[0];
-        m.x0 += exterieur ? 0 : rayonOutil;
-        m.x1 += exterieur ? 0 : rayonOutil;
-        un[0] = m;
-        VerifierTournage(nullptr, barre, un, exterieur, std::numeric_limits<double>::infinity());
+      if (pire.profondeur > seuil) {
+        pire.mouvement = i;
+        pire.nonTourne = pire.place = true;
+        return pire;
       }
     }
+    // What the feed cut of the bar, the tool's radius around it for a tool in the axis.
+    if (!rapide && barre) barre->Couper(Trajet(m, kPas, exterieur ? 0 : rayonOutil), exterieur);
   }
-  return faute;
+  return std::nullopt;
 }
 
 namespace {

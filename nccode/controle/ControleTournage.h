@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nccode/ControleCoupe.h"
@@ -48,6 +49,16 @@ struct Boite {
   double r0 = 0, r1 = 0, z0 = 0, z1 = 0;
 };
 
+// A move as the check follows it: its points k = 0..n, a step apart at most (ControleTournage.cpp).
+struct Trajet;
+
+// Room the check works a move in, kept from one move to the next.
+struct Brouillon {
+  std::vector<std::array<double, 2>> cordes;
+  std::vector<std::pair<double, double>> proches;
+  std::vector<std::pair<int, int>> plages;
+};
+
 // A turned part's section: closed outlines in (r, z), mm, each a list of points (the last joined
 // to the first), grouped by the half-plane they come from.
 class SectionTournee {
@@ -65,6 +76,10 @@ public:
   bool Vide() const { return coupes_.empty(); }
   // Whether no point of the box is in the part (a point beyond every outline's extent).
   bool Hors(const Boite& b) const;
+  // The points of the move that may lie in the part more than `seuil` from its outline, as
+  // ranges of their indices in order (b.plages): every other point's depth is 0, found so from
+  // the move's whole geometry without following its points.
+  void PointsProfonds(const Trajet& t, double seuil, Brouillon& b) const;
   // The highest z of the outlines (mm): the part's front where it is turned all round.
   double Avant() const { return avant_; }
 
@@ -75,14 +90,20 @@ private:
   struct Coupe {
     std::vector<Arete> aretes;
     double zMin = 0, zMax = 0, rMax = -std::numeric_limits<double>::infinity();
-    // Edges by band of kBande mm along z, each listing the edges that reach into it.
-    std::vector<std::vector<int>> bandes;
+    // Edges by band of kBande mm along z, each listing the edges that reach into it, and those
+    // that begin in it (the lowest band they reach).
+    std::vector<std::vector<int>> bandes, debuts;
   };
   static constexpr double kBande = 1.0;
   std::vector<Coupe> coupes_;
   double avant_ = 0;
+  // The largest coordinate of the outlines (mm): what rounding errors scale with.
+  double etendue_ = 0;
   bool Dedans(const Coupe& c, double r, double z) const;
   double Distance(const Coupe& c, double r, double z, double jusqua) const;
+  // Each edge of the outline reaching between z0 and z1, once.
+  template <class F>
+  void AretesEntre(const Coupe& c, double z0, double z1, F f) const;
 };
 
 // The bar about the axis: its radius, its front face and its back (mm).
@@ -97,6 +118,9 @@ public:
   // A cutting point of an outside tool (exterieur) or of an inside one; versAvant: the tool
   // going towards the front there.
   void Couper(double r, double z, bool exterieur, bool versAvant = false);
+  // Every point of a cutting move, each with the way the tool goes from it (the last, the way it
+  // came): the same as cutting them one by one.
+  void Couper(const Trajet& t, bool exterieur);
   // The axial layer (mm) an outside insert takes in front of its tip as it faces.
   static constexpr double kPriseAvant = 5.0;
   // How deep (mm) a point lies in what is left of the bar, 0 outside it.
@@ -114,6 +138,12 @@ private:
   // cleared it, and the largest an inside cut reached at or behind it.
   std::vector<double> dehors_, dedans_;
   int Rang(double z) const;
+  // An outside cut at step k (z the cut's own): the step cut down to r, and the layer in front.
+  void CouperDehors(std::size_t k, double r, double z);
+  // The outside cuts of a straight move at one z (its radius only falls or only rises).
+  void CouperPalier(const Trajet& t, double z);
+  // The cuts of a straight move at one radius along the axis; false: not such a move.
+  bool CouperLong(const Trajet& t, bool exterieur);
 };
 
 // The moves of one turning operation (x the radius, z the axis, mm) held against the part's
@@ -143,6 +173,7 @@ private:
   SourceBarre sourceBarre_;
   std::map<std::string, std::shared_ptr<const SectionTournee>> sections_;
   std::map<std::string, std::shared_ptr<BarreEntamee>> barres_;
+  Brouillon brouillon_;
   const SectionTournee* Section(const std::string& nom);
   BarreEntamee* BarreDe(const ModeleDocument& doc, const std::string& nom);
 };

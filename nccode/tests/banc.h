@@ -62,7 +62,8 @@ protected:
     e.pp.VitesseRapide = 1000;
     const std::map<int, const char*> adresses = {
         {8001, "X"}, {8002, "Y"}, {8003, "Z"}, {8135, "P"}, {8090, "D"}, {8083, "G"},
-        {8055, "F"}, {8023, "R"}, {8041, "H"}, {8044, "J"}, {8045, "K"}, {8048, "T"}};
+        {8055, "F"}, {8023, "R"}, {8041, "H"}, {8044, "J"}, {8045, "K"}, {8048, "T"},
+        {8020, "A"}, {8122, "W"}, {8133, "B"}};
     for (const auto& [var, adresse] : adresses) {
       auto w = std::make_shared<PPWord>();
       w->Numero = static_cast<std::int16_t>(var - 2000);  // 6001, 6003, ...

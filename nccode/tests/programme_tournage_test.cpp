@@ -253,6 +253,14 @@ std::vector<std::string> SansDate(std::vector<std::string> lignes) {
   return lignes;
 }
 
+// The position of the roughing cycle's block that names its contour (0: none).
+size_t LigneDuCycle(const std::vector<std::string>& lignes) {
+  size_t cycle = 0;
+  for (size_t i = 0; i < lignes.size(); ++i)
+    if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+  return cycle;
+}
+
 long Numero(const std::string& ligne) {
   std::smatch m;
   if (!std::regex_search(ligne, m, std::regex("^N(\\d+)"))) return -1;
@@ -271,9 +279,7 @@ TEST_F(ProgrammeTournage, GoldenTurningProgram) {
 
   // The roughing cycle refers to the contour written right after it: P and Q are the first
   // and the last block numbers of the contour.
-  size_t cycle = 0;
-  for (size_t i = 0; i < lignes.size(); ++i)
-    if (lignes[i].find("G71P") != std::string::npos) cycle = i;
+  const size_t cycle = LigneDuCycle(lignes);
   ASSERT_GT(cycle, 0u);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(lignes[cycle], m, std::regex("P(\\d+)Q(\\d+)")));
@@ -286,6 +292,56 @@ TEST_F(ProgrammeTournage, GoldenTurningProgram) {
   EXPECT_NE(lignes[cycle + 2].find(" Z0"), std::string::npos) << lignes[cycle + 2];
   EXPECT_NE(lignes[cycle + 3].find(" Z-30"), std::string::npos) << lignes[cycle + 3];
   EXPECT_TRUE(fs::exists(dir_ / "T1.TPS"));
+}
+
+// The roughing cycle's allowances through the shipped definition: the control shifts the whole
+// contour by U/2 across the axis and by W along it, so their signs say to which side: U is
+// negative for a bore, W for a contour roughed towards +Z (its lead-in behind its end); and a
+// contour with a pocket, whose walls face both ways along the axis, is shifted along it by
+// nothing. A contour's first block that names X alone tells the control the contour runs one
+// way only: with a pocket it names its Z too, though the approach left the tool at Z2. The
+// shaft's 0.5 and 0.1 allowances (U1 on the diameter), its Ø40 from z 50 to 20 with the Ø50
+// shoulder, turned every way round, led in 2 beyond its start (Z2, or Z-32 from behind); worked
+// by hand.
+TEST_F(ProgrammeTournage, RoughingCycleAllowancesLieOnTheSideOfTheMaterialToLeave) {
+  struct Cas {
+    const char* nom;
+    double orientation;
+    std::vector<std::pair<double, double>> points;  // radius, z
+    const char* mots;                                // the cycle block's words after P and Q
+    const char* premier;                             // the contour's first block, its number left out
+  };
+  const std::vector<Cas> cas = {
+      {"outside towards -Z", 101, {{20, 50}, {20, 20}, {25, 20}}, " U1 W0.1 F0.2", "G1 X40 F0.2"},
+      {"outside towards +Z", 102, {{20, 20}, {20, 50}, {25, 50}}, " U1 W-0.1 F0.2", "G1 X40 Z-32 F0.2"},
+      {"bore towards -Z", 103, {{20, 50}, {20, 20}, {15, 20}}, " U-1 W0.1 F0.2", "G1 X40 F0.2"},
+      {"bore towards +Z", 104, {{20, 20}, {20, 50}, {15, 50}}, " U-1 W-0.1 F0.2", "G1 X40 Z-32 F0.2"},
+      // A relief Ø36 from z 40 to 30 in the Ø40; a groove Ø44 as far in the Ø40 bore.
+      {"outside with a pocket", 101, {{20, 50}, {20, 40}, {18, 40}, {18, 30}, {20, 30}, {20, 20}, {25, 20}},
+       " U1 W0 F0.2", "G1 X40 Z2 F0.2"},
+      {"bore with a pocket", 103, {{20, 50}, {20, 40}, {22, 40}, {22, 30}, {20, 30}, {20, 20}, {15, 20}},
+       " U-1 W0 F0.2", "G1 X40 Z2 F0.2"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto doc = DocumentTournage();
+    auto& profil = *doc->Entites->Item(1)->colProfils;
+    profil.Clear();
+    Marqueur(profil, -2, 110, c.orientation);
+    for (const auto& [r, z] : c.points) R(profil, 0, r, z);
+    // Its finishing, written for the shaft's own profile, is left out.
+    doc->Operations->Remove(2);
+    const std::string chemin = Coder("T5", "81", doc);
+    ASSERT_FALSE(chemin.empty());
+    const auto lignes = rt::ReadLines(chemin);
+    const size_t cycle = LigneDuCycle(lignes);
+    ASSERT_GT(cycle, 0u);
+    ASSERT_LT(cycle + 1, lignes.size());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lignes[cycle], m, std::regex("G71P\\d+Q\\d+(.*)$"))) << lignes[cycle];
+    EXPECT_EQ(m[1].str(), c.mots) << lignes[cycle];
+    EXPECT_EQ(lignes[cycle + 1].substr(lignes[cycle + 1].find(' ') + 1), c.premier);
+  }
 }
 
 // Operations that ask for no retract (as a new operation or a template left at 0 gives them):

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -173,6 +174,62 @@ TEST_F(Banc, RoughingCycleWithTheMoveWordWritesTheMovesToo) {
   ASSERT_TRUE(nc::CodageEbaucheParaxiale(l));
   EXPECT_NEAR(nc::Etat().tempsCoupeOutil, 0.15, 1e-12);
   EXPECT_EQ(Lignes(), (std::vector<std::string>{"S20 X0 Z0", "S13 X20 Z-10", "S13 X25 Z-10"}));
+}
+
+// A roughing contour as the profile reading writes it (x on the diameter, mm): its
+// orientation code, then its points and arcs.
+struct ContourEbauche {
+  const char* nom;
+  double orientation;
+  std::vector<std::array<double, 5>> elements;  // type, x, z, centre x, centre z
+  bool poche;
+};
+
+// The control roughs a pocket within the cycle's contour, and it shifts the whole contour by
+// the axial allowance: one wall of each pocket would be cut into by it. The cycle of a contour
+// with a pocket is written with no axial allowance; the others keep it. Worked by hand:
+const ContourEbauche kContoursEbauche[] = {
+    // The sleeve's: Ø30 down to the Ø27 relief at Z-22 (the wall there is cut into), Ø40 down
+    // to the Ø34 groove at Z-36.
+    {"ReliefEtGorge", 101, {{0, 28, 2}, {0, 28, 0}, {0, 30, -1}, {0, 30, -22}, {0, 27, -22}, {0, 27, -26},
+                            {0, 40, -26}, {0, 40, -36}, {0, 34, -36}, {0, 34, -40}, {0, 40, -40},
+                            {0, 40, -55}, {0, 50, -55}}, true},
+    // The shaft's: chamfer, Ø20, Ø30, a quarter round up to Ø40 (its centre level with its
+    // end), Ø40: it only ever runs away from the axis.
+    {"Epaulements", 101, {{0, 16, 2}, {0, 16, 0}, {0, 20, -2}, {0, 20, -15}, {1, 30, -15, 30, -20},
+                          {0, 40, -20}, {0, 40, -24}, {0, 46, -24}}, false},
+    // A half-round bead R5 on a Ø30: up to Ø40 at Z-10 and back down to Ø30 at Z-15.
+    {"Bourrelet", 101, {{0, 30, 2}, {0, 30, -5}, {1, 30, -5, 30, -10}, {0, 30, -15}, {0, 30, -25}, {0, 40, -25}},
+     true},
+    // A chamfer back down towards the chuck, from Ø40 to Ø36.
+    {"ChanfreinArriere", 101, {{0, 30, 2}, {0, 30, -20}, {0, 40, -20}, {0, 40, -30}, {0, 36, -32}, {0, 46, -32}},
+     true},
+    // A bore Ø20 stepped down to Ø16 and Ø10: it only ever runs towards the axis.
+    {"AlesageEtage", 103, {{0, 20, 2}, {0, 20, -10}, {0, 16, -10}, {0, 16, -20}, {0, 10, -20}, {0, 4, -20}}, false},
+    // The same bore with an inside groove Ø18 from Z-12 to Z-15 in its Ø16.
+    {"GorgeInterieure", 103, {{0, 20, 2}, {0, 20, -10}, {0, 16, -10}, {0, 16, -12}, {0, 18, -12}, {0, 18, -15},
+                              {0, 16, -15}, {0, 16, -20}, {0, 4, -20}}, true},
+};
+
+TEST_F(Banc, RoughingCycleWritesItsAxialAllowanceOnlyWithoutAPocket) {
+  for (const ContourEbauche& c : kContoursEbauche) {
+    SCOPED_TRACE(c.nom);
+    Preparer({{20, {6020, 6122, 6133}}});
+    auto p = std::make_shared<classProfil>();
+    p->IDProfil = 1;
+    Record(*p->colPt, -2, 112, c.orientation, 0);  // kind, orientation
+    for (const auto& [t, x, z, cx, cz] : c.elements) R(*p->colPt, t, x, z, cx, cz);
+    nc::Etat().profils.Add(p);
+    V(8135) = 1;
+    V(8020) = V(8122) = V(8133) = 0.1;
+    auto l = Finition();
+    ASSERT_TRUE(nc::CodageEbaucheParaxiale(l));
+    EXPECT_EQ(Lignes(), (std::vector<std::string>{c.poche ? "S20 X0 Z0 A0 W0 B0" : "S20 X0 Z0 A0.1 W0.1 B0.1"}));
+    // The operation's own allowance stays for what follows the cycle.
+    EXPECT_EQ(V(8020), 0.1);
+    EXPECT_EQ(V(8122), 0.1);
+    EXPECT_EQ(V(8133), 0.1);
+  }
 }
 
 TEST_F(Banc, RoughingWithoutAProfileCodesItsMoves) {

@@ -229,6 +229,56 @@ TEST(TurningDresser, NoProfileFacesPastTheAxis) {
                                   {-5, 0.027, 0.1011}});
 }
 
+// A blind bore's bottom, Ø16 at Z-20, faced from the axis out to its wall with 3 mm of clearance
+// in front: passes at Z-18, Z-18.95 and the allowance Z-19.9 (1.9 mm in two steps of 0.95), out
+// to the wall less its allowance, r 7.8. Its 2 mm clearance at the axis side would start each
+// pass at r -2, across the axis on the other side of the spindle: the passes start at the axis,
+// and there being no hole there, each goes down to its level at the feed from 1 mm above the
+// level before, where the rapid back along the face left it.
+TEST(TurningDresser, ABoresBottomIsFacedFromTheAxisGoingDownAtTheFeed) {
+  Case c;
+  SetDresser(*c.op);
+  c.op->GardeDegage = 3;
+  const std::vector<ZX> fond = {L(0.008, -0.020), L(0, -0.020)};
+  ClassTraj().TDresser(*c.op, Geom(100, 103, 0, fond), 0, 0, *c.out);
+  EXPECT_EQ(c.op->Etat, 0);
+  ExpectPoints(*c.op->colTrajet, {{-2, 0, -0.018},
+                                  {-2, 0.0078, -0.018},
+                                  {-2, 0.0068, -0.017},
+                                  {-5, 0.0068, -0.017},
+                                  {-5, 0, -0.017},
+                                  {-2, 0, -0.017},
+                                  {-2, 0, -0.01895},
+                                  {-2, 0.0078, -0.01895},
+                                  {-2, 0.0068, -0.01795},
+                                  {-5, 0.0068, -0.01795},
+                                  {-5, 0, -0.01795},
+                                  {-2, 0, -0.01795},
+                                  {-2, 0, -0.0199},
+                                  {-2, 0.0078, -0.0199},
+                                  {-2, 0.0068, -0.0189},
+                                  {-5, 0.0068, -0.0189},
+                                  {-5, 0, -0.0189}});
+  ExpectSameValues(*c.op->colTrajet, *c.op->colTrajet2, 0);
+  ExpectSound(*c.op);
+  // The part: below the bottom, and the wall round the bore.
+  const std::vector<std::pair<double, double>> part = {{-0.020, 0},     {-0.020, 0.008}, {0, 0.008},
+                                                       {0, 0.030},      {-0.050, 0.030}, {-0.050, 0}};
+  for (const auto& f : CheckMaterial(*ToXY(c.op->colTrajet), part, *ToXY(Geom(100, 103, 0, fond)), 0.1e-3))
+    ADD_FAILURE() << f;
+  // A shoulder round a Ø10 bore (r 5 to 8) keeps its clearance in the hole and steps down in
+  // it at the rapid.
+  Case e;
+  SetDresser(*e.op);
+  ClassTraj().TDresser(*e.op, Geom(100, 103, 0, {L(0.008, -0.020), L(0.005, -0.020)}), 0, 0, *e.out);
+  const auto p = Points(*e.op->colTrajet);
+  ASSERT_EQ(p.size(), 11u);
+  EXPECT_NEAR(p[0].r, 0.003, 1e-12);
+  EXPECT_EQ(p[5].run, -5);
+  EXPECT_NEAR(p[5].r, 0.003, 1e-12);
+  EXPECT_NEAR(p[5].z, -0.0199, 1e-12);
+}
+
 struct ShiftCase {
   const char* name;
   const char* sousFamille;

@@ -268,6 +268,38 @@ TEST(AbaisserBrut, AHelixAcrossFourTilesReadOneTileThenAll) {
   EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
 }
 
+// A rapid is only asked whether it goes deeper than the check allows: once it is found clear,
+// the cuts above the ones it took are left waiting, and are made where the map is next read.
+// Block 0..50 x 0..40, top at 1. A Ø10 pass at -1 along Y 20 from X 5 to 45 (over Y 15..25), then
+// a Ø6 pass at -3 along Y 20 from X 20 to 30 (over Y 17..23). A Ø4 rapid straight down to -0.5 at
+// (25, 20), below both passes' tips, stands over the deep pass only: clear once it is made,
+// before the first. Its tiles (X 19.2..28.7, Y 16..22.3) hold nodes the first pass alone cuts:
+// (25, 16.5) is 3.5 off its line, -1. A Ø4 rapid down to -2 at (10, 20) over the first pass
+// only is 1 deep.
+TEST(AbaisserBrut, ARapidFoundClearLeavesTheCutsAboveItWaiting) {
+  const FormeOutil plat10 = Outil(FormeOutil::Plat, 10), plat6 = Outil(FormeOutil::Plat, 6);
+  const FormeOutil plat4 = Outil(FormeOutil::Plat, 4);
+  const std::vector<MouvementCN> large = {Droite(5, 20, -1, 45, 20, -1)}, etroite = {Droite(20, 20, -3, 30, 20, -3)};
+  CarteBrut differee = CarteBrut::Bloc(0, 0, 50, 40, 1);
+  CarteBrut tout = differee;
+  differee.Differer(plat10, large.data(), 1);
+  differee.Differer(plat6, etroite.data(), 1);
+  tout.Abaisser(plat10, large.data(), 1);
+  tout.Abaisser(plat6, etroite.data(), 1);
+  MouvementCN descente = Droite(25, 20, 10, 25, 20, -0.5);
+  descente.rapide = true;
+  double u = 0;
+  EXPECT_EQ(differee.Profondeur(plat4, descente, 0.01, &u), 0);
+  EXPECT_EQ(differee.Hauteur(25, 16.5), -1);
+  EXPECT_EQ(differee.Hauteur(25, 20), -3);
+  EXPECT_EQ(differee.Hauteur(25, 25.5), 1);
+  descente = Droite(10, 20, 10, 10, 20, -2);
+  descente.rapide = true;
+  EXPECT_NEAR(differee.Profondeur(plat4, descente, 0.01, &u), 1, 1e-6);
+  const Difference d = Differences(tout, differee);
+  EXPECT_EQ(d.n, 0) << "node " << d.x << " " << d.y;
+}
+
 // ---- held to the first lowering ------------------------------------------------------------
 
 struct Ecart {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,184 @@ TEST(BarreEntamee, AShoulderFacedBehindUncutBarLeavesTheBarInFrontOfIt) {
     const std::vector<nc::MouvementCN> avant = {Mvt(false, 22, -3, 13.5, -3), Mvt(false, 13.5, -3, 14.5, -2)};
     EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, avant, true, 0.01));
     EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, {Mvt(true, 14.5, -2, 22, -2)}, true, 0.01));
+  }
+}
+
+// A Ø42 bar from Z0 to Z-50, turned to Ø36 from its front face back to Z-10, then faced at one z
+// across the radius from r 22 to r 15 or back out from r 15 to r 22. At Z-13, 3 behind the
+// shoulder, the insert takes the layer in front down to the diameter (r 18) and no lower: at
+// Z-11.5 the bar is left at r 18 (a point at r 17 is 1 in it; the step faced to r 15 is 1.5
+// away), and nothing at r 18.5. At Z-3, 3 from the front face, the facing takes the whole layer
+// in front of it down to r 15: a point at r 16 is out of the bar, one at r 14 is 1 in it (2 before
+// the facing, under the diameter's r 18).
+TEST(BarreEntamee, AFacingBehindATurnedDiameterTakesTheLayerInFrontDownToIt) {
+  Barre b;
+  b.rayon = 21;
+  b.zAvant = 0;
+  b.zArriere = -50;
+  struct Cas {
+    double z, r0, r1;  // the facing
+    double r, zp, profondeur;  // a point after it
+  };
+  const Cas cas[] = {
+      {-13, 22, 15, 17, -11.5, 1}, {-13, 15, 22, 17, -11.5, 1}, {-13, 22, 15, 18.5, -11.5, 0},
+      {-13, 22, 15, 15.5, -13, 0}, {-3, 22, 15, 16, -1.5, 0}, {-3, 15, 22, 16, -1.5, 0},
+      {-3, 22, 15, 14, -1.5, 1},
+  };
+  for (const auto& c : cas) {
+    BarreEntamee barre(b);
+    EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, {Mvt(false, 18, 0, 18, -10)}, true, 0.01));
+    EXPECT_NEAR(barre.Profondeur(16, -1.5), 1.5, 1e-9);
+    EXPECT_FALSE(gouge::VerifierTournage(nullptr, &barre, {Mvt(false, c.r0, c.z, c.r1, c.z)}, true, 0.01));
+    EXPECT_NEAR(barre.Profondeur(c.r, c.zp), c.profondeur, 1e-9) << c.z << " " << c.r0 << " " << c.r1 << " " << c.r;
+  }
+}
+
+namespace {
+
+// The points a move is followed by (0.05 apart at most), as the check takes them.
+std::vector<std::array<double, 2>> Points(const nc::MouvementCN& m, double pas = 0.05) {
+  std::vector<std::array<double, 2>> p;
+  if (m.sens == 0) {
+    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(m.x1 - m.x0, m.z1 - m.z0) / pas)));
+    for (int k = 0; k <= n; ++k) {
+      const double t = static_cast<double>(k) / n;
+      p.push_back({m.x0 + t * (m.x1 - m.x0), m.z0 + t * (m.z1 - m.z0)});
+    }
+    return p;
+  }
+  const double rc = std::hypot(m.x0 - m.cx, m.z0 - m.cy);
+  const double a0 = std::atan2(m.z0 - m.cy, m.x0 - m.cx);
+  const double da = std::remainder(std::atan2(m.z1 - m.cy, m.x1 - m.cx) - a0, 2 * std::numbers::pi);
+  const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / pas)));
+  for (int k = 0; k <= n; ++k) {
+    const double a = a0 + da * k / n;
+    p.push_back({m.cx + rc * std::cos(a), m.cy + rc * std::sin(a)});
+  }
+  return p;
+}
+
+// A shaft with a bore, a diameter rounded into its shoulder (r 5 about (15, -15), its outline in
+// chords under 0.2 long) and a groove, cut in two half-planes, the second with a flat at r 12
+// from Z-10 to Z-20.
+std::vector<std::vector<SectionTournee::Contour>> Arbre() {
+  SectionTournee::Contour a = {{4, -50}, {4, 0}, {8, 0}, {10, -2}, {10, -15}};
+  for (int k = 1; k <= 40; ++k) {
+    const double t = std::numbers::pi * (1 + k / 80.0);
+    a.push_back({15 + 5 * std::cos(t), -15 + 5 * std::sin(t)});
+  }
+  for (const std::array<double, 2> p : {std::array<double, 2>{20, -20}, {20, -25}, {18, -25}, {18, -27.3}, {20, -27.3},
+                                        {20, -50}})
+    a.push_back(p);
+  SectionTournee::Contour plat = a;
+  for (auto& p : plat)
+    if (p[1] < -10 && p[1] > -20 && p[0] > 12) p[0] = 12;
+  return {{a}, {plat}};
+}
+
+}  // namespace
+
+// A move is held against the section along its whole length, its stretches near the outline or
+// out of the part passed without following their points: lines and arcs grazing a pulley and a
+// shaft (along their sides, across their corners and chords, a hair inside and outside, deep in
+// and far off), each held whole and point by point, find the same fault at the same point.
+TEST(VerifierTournage, AMoveHeldWholeFindsWhatFollowingItsPointsFinds) {
+  const SectionTournee poulie({{Poulie()}}), arbre(Arbre());
+  const auto coupes = Arbre();
+  std::mt19937 g(73);
+  std::uniform_real_distribution<double> u(0, 1);
+  int fautes = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const SectionTournee& s = i % 2 ? arbre : poulie;
+    const auto contour = i % 2 ? coupes[static_cast<std::size_t>(i % 4 / 2)][0] : Poulie();
+    // A point of the outline, moved off it by e in any direction.
+    auto pres = [&](double e) -> std::array<double, 2> {
+      const std::size_t j = g() % contour.size();
+      const auto &a = contour[j], &b = contour[(j + 1) % contour.size()];
+      const double t = g() % 3 == 0 ? 0 : u(g), ang = 2 * std::numbers::pi * u(g);
+      return {a[0] + t * (b[0] - a[0]) + e * std::cos(ang), a[1] + t * (b[1] - a[1]) + e * std::sin(ang)};
+    };
+    const double ecarts[] = {0, 0, 1e-9, 0.005, 0.0099, 0.0101, 0.05, 0.17, 0.19, 1, 6};
+    const double e = ecarts[g() % std::size(ecarts)];
+    nc::MouvementCN m;
+    m.rapide = g() % 3 == 0;
+    const auto p = pres(e);
+    if (g() % 3 == 0) {
+      double rc = std::array{0.4, 2.0, 5.0, 5.0, 12.0}[g() % 5];
+      const double a0 = 2 * std::numbers::pi * u(g), da = (u(g) - 0.5) * std::numbers::pi;
+      m.sens = da > 0 ? 1 : -1;
+      // An arc about a point near the outline, or along the shaft's fillet, on it or a hair off.
+      m.cx = p[0], m.cy = p[1];
+      if (i % 2 && g() % 2) m.cx = 15, m.cy = -15, rc = 5 + e;
+      m.x0 = m.cx + rc * std::cos(a0), m.z0 = m.cy + rc * std::sin(a0);
+      m.x1 = m.cx + rc * std::cos(a0 + da), m.z1 = m.cy + rc * std::sin(a0 + da);
+    } else {
+      const auto q = g() % 2 ? pres(ecarts[g() % std::size(ecarts)]) : std::array{p[0] + 20 * (u(g) - 0.5), p[1]};
+      m.x0 = p[0], m.z0 = p[1], m.x1 = q[0], m.z1 = q[1];
+      if (g() % 4 == 0) m.x1 = m.x0;
+    }
+    const double seuil = g() % 2 ? 0.01 : 0.178;
+    nc::Penetration pire;
+    for (const auto& q : Points(m))
+      if (const double d = s.Profondeur(q[0], q[1], seuil); d > pire.profondeur) pire.profondeur = d, pire.x = q[0], pire.z = q[1];
+    const auto f = gouge::VerifierTournage(&s, nullptr, {m}, true, seuil);
+    ASSERT_EQ(f.has_value(), pire.profondeur > seuil) << i;
+    if (!f) continue;
+    ++fautes;
+    EXPECT_EQ(f->profondeur, pire.profondeur) << i;
+    EXPECT_EQ(f->x, pire.x) << i;
+    EXPECT_EQ(f->z, pire.z) << i;
+  }
+  // Both kinds drawn often enough to mean something.
+  EXPECT_GT(fautes, 500);
+  EXPECT_LT(fautes, 2500);
+}
+
+// A cutting move cuts the bar as its points do one by one (each with the way the tool goes from
+// it, the last the way it came): facings and plunges at one z either way, turned diameters and
+// drills along the axis either way, slopes and arcs, outside and inside, on bars whose steps are
+// as fine as the points and coarser. After each move the bar left at every step and the depth of
+// points across it are the same.
+TEST(BarreEntamee, AMoveCutsTheBarAsItsPointsDoOneByOne) {
+  std::mt19937 g(48);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < 80; ++i) {
+    Barre b;
+    b.rayon = 21;
+    b.zAvant = i % 3 == 0 ? 0.5 : 0;
+    b.zArriere = -35;
+    const double pasBarre = i % 4 == 3 ? 0.1 : 0.05;
+    BarreEntamee entier(b, pasBarre), points(b, pasBarre);
+    const bool exterieur = i % 5 != 4;
+    for (int j = 0; j < 25; ++j) {
+      const double z = std::round((u(g) * 44 - 38) / 0.05) * 0.05, r = u(g) * 24;
+      nc::MouvementCN m;
+      switch (g() % 5) {
+        case 0: m = Mvt(false, r, z, g() % 3 ? u(g) * 24 : r - 1.5, z); break;                       // at one z
+        case 1: m = Mvt(false, r, z, r, z + std::array{-10.0, -1.0, 3.0, -0.05, -40.0}[g() % 5]); break;  // along
+        case 2: m = Mvt(false, r, z, u(g) * 24, z - u(g) * 10); break;                              // a slope
+        case 3: m = Mvt(false, r, z, r + std::array{0.0, 1e-9, -0.3}[g() % 3], z + std::array{1e-10, 2e-8, -7.0}[g() % 3]); break;
+        default: {
+          const double rc = 0.4 + 5 * u(g), a0 = 2 * std::numbers::pi * u(g), da = (u(g) - 0.5) * std::numbers::pi;
+          m.sens = da > 0 ? 1 : -1;
+          m.cx = r, m.cy = z;
+          m.x0 = r + rc * std::cos(a0), m.z0 = z + rc * std::sin(a0);
+          m.x1 = r + rc * std::cos(a0 + da), m.z1 = z + rc * std::sin(a0 + da);
+        }
+      }
+      EXPECT_FALSE(gouge::VerifierTournage(nullptr, &entier, {m}, exterieur, std::numeric_limits<double>::infinity()));
+      const auto p = Points(m);
+      for (std::size_t k = 0; k < p.size(); ++k) {
+        const std::size_t suivant = k + 1 < p.size() ? k + 1 : k, de = k + 1 < p.size() ? k : k - 1;
+        points.Couper(p[k][0], p[k][1], exterieur, p[suivant][1] > p[de][1] + 1e-9);
+      }
+      for (double zz = b.zArriere; zz <= b.zAvant; zz += pasBarre / 2)
+        ASSERT_EQ(entier.Reste(zz), points.Reste(zz)) << i << " " << j << " z " << zz;
+      for (int k = 0; k < 40; ++k) {
+        const double rr = u(g) * 22, zz = b.zArriere + u(g) * 36;
+        ASSERT_EQ(entier.Profondeur(rr, zz), points.Profondeur(rr, zz)) << i << " " << j << " " << rr << " " << zz;
+      }
+    }
   }
 }
 
