@@ -29,11 +29,13 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <new>
 #include <stdlib.h>
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 #include "model/modele.h"
 
@@ -828,6 +830,19 @@ Borne Cote(double du, double dv, bool gauche) {
   return b;
 }
 
+// Which of the eight nodes from l stand above the level, a bit each.
+inline unsigned Dessus(const float* l, float niveau) {
+#ifdef __SSE2__
+  const __m128 n = _mm_set1_ps(niveau);
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(l), n)) |
+                               _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(l + 4), n)) << 4);
+#else
+  unsigned d = 0;
+  for (int i = 0; i < 8; ++i) d |= static_cast<unsigned>(l[i] > niveau) << i;
+  return d;
+#endif
+}
+
 struct Zone {
   double rho = 0;
   bool arc = false;
@@ -899,6 +914,18 @@ struct Zone {
       return t0 <= t1;
     };
     return couper(u0, eu, ua, ub) && couper(v0, ev, va, vb);
+  }
+
+  // Touche round an arc or about a point, compared squared: for the rows of a block, often.
+  bool ToucheCarre(double ua, double ub, double va, double vb) const {
+    constexpr double kLarge = 1e-6;  // mm
+    const double pu = arc ? cu : u0, pv = arc ? cv : v0;
+    const double du = pu < ua ? ua - pu : pu > ub ? pu - ub : 0, dv = pv < va ? va - pv : pv > vb ? pv - vb : 0;
+    if (!arc) return du * du + dv * dv < (rho + kLarge) * (rho + kLarge);
+    const double dehors = rc + rho + kLarge, dedans = rc - rho - kLarge;
+    if (du * du + dv * dv >= dehors * dehors) return false;
+    const double fu = std::max(std::fabs(ua - cu), std::fabs(ub - cu)), fv = std::max(std::fabs(va - cv), std::fabs(vb - cv));
+    return dedans <= 0 || fu * fu + fv * fv > dedans * dedans;
   }
 
   void Transposer() {
@@ -1094,44 +1121,108 @@ float CartePiece::PlusHaut(const nc::MouvementCN* mouvements, std::size_t n, dou
     return a <= b;
   };
   // By strips of one block's height: the zone widened by half the strip's height, crossed at
-  // its middle line, holds every point of the zone within the strip; when none of the blocks
-  // under it stands above the level, the strip's lines need not be read.
+  // its middle line, holds every point of the zone within the strip. Only the blocks under it
+  // standing above the level count, and of each only its nodes above the level: those at its
+  // top, when the next height down is not above the level, or any holding material. A block
+  // whose such nodes lie out of the zone is passed by; the strip's lines are read only across
+  // the others' nodes, and none when there are none.
+  // The blocks a strip's crossing can reach lie within the zone's bounds, a block wider each
+  // side (the crossing is widened by less than a block); a strip none of whose blocks there
+  // stands above the level is passed by before its crossing is worked out.
+  const int qa = std::clamp(static_cast<int>(std::floor((z.umin - ou) * inv)) - kBloc, 0, noeuds - 1) / kBloc;
+  const int qb = std::clamp(static_cast<int>(std::ceil((z.umax - ou) * inv)) + kBloc, 0, noeuds - 1) / kBloc;
+  auto auDessus = [&](int sb) {
+    // Super-blocks first, along the strip; the blocks of those standing above the level.
+    const std::size_t pasSuper = sens == 0 ? 1 : static_cast<std::size_t>(sx_);
+    const std::size_t pasBloc = sens == 0 ? 1 : static_cast<std::size_t>(bx_);
+    const int sq = sb / kSuper;
+    const float* sup = &superBloc_[sens == 0 ? static_cast<std::size_t>(sq) * sx_ : static_cast<std::size_t>(sq)];
+    const float* blocs = &bloc_[sens == 0 ? static_cast<std::size_t>(sb) * bx_ : static_cast<std::size_t>(sb)];
+    for (int c = qa / kSuper; c <= qb / kSuper; ++c) {
+      if (sup[c * pasSuper] <= niv) continue;
+      const int q1 = std::min(qb, c * kSuper + kSuper - 1);
+      for (int q = std::max(qa, c * kSuper); q <= q1; ++q)
+        if (blocs[q * pasBloc] > niv) return true;
+    }
+    return false;
+  };
+  // Round the arcs and about a point, where the blocks' bounds say little, the blocks reaching
+  // into the zone are looked at row by row.
+  const bool affiner = z.arc || z.l <= 1e-12;
   for (int s0 = l0 - l0 % kBloc; s0 <= l1; s0 += kBloc) {
     const int la = std::max(l0, s0), lb = std::min(l1, s0 + kBloc - 1);
+    if (!auDessus(s0 / kBloc)) continue;
     Intervalles large;
     Couper(z, o + 0.5 * (la + lb) * pas_, large, 0.5 * (lb - la) * pas_);
     large.Fondre();
-    bool haut = false;
     const int sb = s0 / kBloc;
-    for (int k = 0; k < large.n && !haut; ++k) {
+    // The lines (from the strip's first) and the nodes along them to read.
+    int ra = kBloc, rb = -1, ua = noeuds, ub = -1;
+    for (int k = 0; k < large.n; ++k) {
       int a = 0, b = 0;
       if (!noeudsDe(large.i[k].first, large.i[k].second, a, b)) continue;
-      for (int q = a / kBloc; q <= b / kBloc && !haut; ++q) {
+      for (int q = a / kBloc, qf = b / kBloc; q <= qf;) {
         const int bi = sens == 0 ? q : sb, bj = sens == 0 ? sb : q;
+        const int finSuper = std::min(qf, q / kSuper * kSuper + kSuper - 1);
         // A super-block none of whose blocks stands above the level is passed by whole.
         if (superBloc_[static_cast<std::size_t>(bj / kSuper) * sx_ + bi / kSuper] <= niv) {
-          q = q / kSuper * kSuper + kSuper - 1;
+          q = finSuper + 1;
           continue;
         }
-        const std::size_t bloc = static_cast<std::size_t>(bj) * bx_ + bi;
-        if (bloc_[bloc] <= niv) continue;
-        // Only its nodes above the level count: those at its top, when the next height down is
-        // not above the level, or any holding material. Out of the zone, the block is passed by.
-        const std::uint64_t c = ContenuDe(bloc);
-        const unsigned r = static_cast<unsigned>(niv >= std::bit_cast<float>(static_cast<std::uint32_t>(c >> 24)) ? c : c >> 12);
-        const double xa = x0_ + (bi * kBloc + static_cast<int>(r & 7)) * pas_, xb = x0_ + (bi * kBloc + static_cast<int>(r >> 3 & 7)) * pas_;
-        const double ya = y0_ + (bj * kBloc + static_cast<int>(r >> 6 & 7)) * pas_, yb = y0_ + (bj * kBloc + static_cast<int>(r >> 9 & 7)) * pas_;
-        haut = sens == 0 ? z.Touche(xa, xb, ya, yb) : z.Touche(ya, yb, xa, xb);
+        const std::size_t pasBloc = sens == 0 ? 1 : static_cast<std::size_t>(bx_);
+        std::size_t bloc = static_cast<std::size_t>(bj) * bx_ + bi;
+        for (; q <= finSuper; ++q, bloc += pasBloc) {
+          if (bloc_[bloc] <= niv) continue;
+          const std::uint64_t c = ContenuDe(bloc);
+          const unsigned r = static_cast<unsigned>(niv >= std::bit_cast<float>(static_cast<std::uint32_t>(c >> 24)) ? c : c >> 12);
+          const int ci = sens == 0 ? q : sb, cj = sens == 0 ? sb : q;
+          const int ia = static_cast<int>(r & 7), ib = static_cast<int>(r >> 3 & 7);
+          const int ja = static_cast<int>(r >> 6 & 7), jb = static_cast<int>(r >> 9 & 7);
+          const double xa = x0_ + (ci * kBloc + ia) * pas_, xb = x0_ + (ci * kBloc + ib) * pas_;
+          const double ya = y0_ + (cj * kBloc + ja) * pas_, yb = y0_ + (cj * kBloc + jb) * pas_;
+          if (affiner ? (sens == 0 ? !z.ToucheCarre(xa, xb, ya, yb) : !z.ToucheCarre(ya, yb, xa, xb))
+                      : (sens == 0 ? !z.Touche(xa, xb, ya, yb) : !z.Touche(ya, yb, xa, xb)))
+            continue;
+          if (affiner) {
+            // Row by row, the nodes above the level: a block across a round wall the path turns
+            // beside holds its material beyond the wall on each row, clear of the zone.
+            for (int j = ja; j <= jb; ++j) {
+              const int rang = cj * kBloc + j;
+              const float* l = h_.data() + static_cast<std::ptrdiff_t>(rang) * pasLigne_ + ci * kBloc;
+              const unsigned dessus = Dessus(l, niv);
+              if (dessus == 0) continue;
+              const int i0 = std::countr_zero(dessus), i1 = std::bit_width(dessus) - 1;
+              const double x0 = x0_ + (ci * kBloc + i0) * pas_, x1 = x0_ + (ci * kBloc + i1) * pas_, y = y0_ + rang * pas_;
+              if (sens == 0 ? !z.ToucheCarre(x0, x1, y, y) : !z.ToucheCarre(y, y, x0, x1)) continue;
+              if (sens == 0) {
+                ra = std::min(ra, j), rb = std::max(rb, j);
+                ua = std::min(ua, ci * kBloc + i0), ub = std::max(ub, ci * kBloc + i1);
+              } else {
+                ra = std::min(ra, i0), rb = std::max(rb, i1);
+                ua = std::min(ua, rang), ub = std::max(ub, rang);
+              }
+            }
+            continue;
+          }
+          if (sens == 0) {
+            ra = std::min(ra, ja), rb = std::max(rb, jb);
+            ua = std::min(ua, ci * kBloc + ia), ub = std::max(ub, ci * kBloc + ib);
+          } else {
+            ra = std::min(ra, ia), rb = std::max(rb, ib);
+            ua = std::min(ua, cj * kBloc + ja), ub = std::max(ub, cj * kBloc + jb);
+          }
+        }
       }
     }
-    if (!haut) continue;
-    for (int l = la; l <= lb; ++l) {
+    for (int l = std::max(la, s0 + ra); l <= std::min(lb, s0 + rb); ++l) {
       Intervalles iv;
       Couper(z, o + l * pas_, iv);
       iv.Fondre();
       for (int k = 0; k < iv.n; ++k) {
         int a = 0, b = 0;
         if (!noeudsDe(iv.i[k].first, iv.i[k].second, a, b)) continue;
+        a = std::max(a, ua), b = std::min(b, ub);
+        if (a > b) continue;
         const float h = Depasse(sens, l, a, b, niv, premier);
         if (h > niv) {
           if (premier) return h;
@@ -1172,43 +1263,105 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
   // instead of a disc at each sample. A chain of arcs about one centre (a helix, a bore turned
   // round) is read as one sweep.
   // A path run again at another depth (the passes of a contour or a pocket, the pecks of a
-  // drilling cycle) sweeps the same nodes: the highest node its sweep holds is found once, and
-  // tells at every depth whether the tool can reach anything there.
-  std::map<std::vector<double>, double> plusHauts;
-  const double rho = outil.rayon - seuil;
-  std::vector<double> cle;
-  auto atteint = [&](const nc::MouvementCN* p, std::size_t n, double niveau) {
-    if (niveau >= carte.Sommet()) return false;
-    cle.clear();
-    for (std::size_t j = 0; j < n; ++j)
-      cle.insert(cle.end(), {p[j].x0, p[j].y0, p[j].x1, p[j].y1, static_cast<double>(p[j].sens), p[j].cx, p[j].cy,
-                             static_cast<double>(p[j].tours)});
-    auto it = plusHauts.find(cle);
-    if (it == plusHauts.end()) {
-      const float noeuds = carte.PlusHaut(p, n, rho, -std::numeric_limits<float>::infinity(), false);
-      it = plusHauts.emplace(cle, carte.MurPlusHaut(p, n, rho, noeuds)).first;
-    }
-    // Heights are floats: a node above `niveau` is above the float just below it.
-    return it->second > std::nextafter(static_cast<float>(niveau), -std::numeric_limits<float>::infinity());
+  // drilling cycle) sweeps the same nodes: its sweep is read once, for anything higher than the
+  // lowest of the levels it is asked at, which tells at every one of them whether the tool can
+  // reach anything there. Nothing lower is looked for: the ground well below the tool is passed
+  // by block and super-block.
+  struct Balayee {
+    std::size_t debut = 0, n = 0;  // its moves
+    double bas = std::numeric_limits<double>::infinity();  // the lowest level asked
+    double haut = 0;    // the highest of the sweep, or what the level read from stands for
+    double lue = std::numeric_limits<double>::infinity();  // the level read from
   };
-  std::size_t libresJusque = 0, chaineVue = 0;
-  for (std::size_t k = 0; k < mouvements.size(); ++k) {
+  const std::size_t nm = mouvements.size();
+  std::vector<Balayee> balayees;
+  // Found again by their moves' plan (ends, sense, centre, turns) through a table of hashes.
+  std::size_t taille = 16;
+  while (taille < 4 * nm) taille *= 2;
+  constexpr std::uint32_t kLibre = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> table(taille, kLibre);
+  auto memes = [](const nc::MouvementCN& a, const nc::MouvementCN& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.sens == b.sens && a.cx == b.cx && a.cy == b.cy &&
+           a.tours == b.tours;
+  };
+  auto noter = [&](std::size_t k, std::size_t n, double niveau) {
+    std::uint64_t h = n;
+    auto melanger = [&h](double v) {
+      // -0 and 0 are one value, as they compare.
+      h = (h ^ std::bit_cast<std::uint64_t>(v + 0.0)) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    };
+    for (std::size_t j = k; j < k + n; ++j) {
+      const auto& m = mouvements[j];
+      for (const double v : {m.x0, m.y0, m.x1, m.y1, m.cx, m.cy}) melanger(v);
+      melanger(m.sens * 1024.0 + m.tours);
+    }
+    std::size_t i = h & (taille - 1);
+    for (; table[i] != kLibre; i = (i + 1) & (taille - 1)) {
+      Balayee& b = balayees[table[i]];
+      if (b.n != n) continue;
+      bool egales = true;
+      for (std::size_t j = 0; j < n && egales; ++j) egales = memes(mouvements[b.debut + j], mouvements[k + j]);
+      if (egales) {
+        b.bas = std::min(b.bas, niveau);
+        return table[i];
+      }
+    }
+    table[i] = static_cast<std::uint32_t>(balayees.size());
+    balayees.push_back({k, n, niveau, 0, std::numeric_limits<double>::infinity()});
+    return table[i];
+  };
+  // The moves' sweeps, and the chains of arcs read as one, as the check below meets them. The
+  // moves of a chain are looked at one by one only when the chain is not cleared: they are noted
+  // then.
+  std::vector<std::uint32_t> seule(nm, kLibre), chaine(nm, kLibre);
+  std::vector<std::size_t> enChaine(nm, 1);
+  {
+    std::size_t chaineVue = 0;
+    for (std::size_t k = 0; k < nm; ++k) {
+      const auto& m = mouvements[k];
+      if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
+      if (const std::size_t n = k < chaineVue ? 1 : Enchaines(mouvements, k); n > 1) {
+        chaineVue = k + n;
+        double zmin = 1e300;
+        for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
+        enChaine[k] = n;
+        if (zmin + seuil < carte.Sommet()) chaine[k] = noter(k, n, zmin + seuil);
+      }
+      if (k >= chaineVue) seule[k] = noter(k, 1, std::min(m.z0, m.z1) + seuil);
+    }
+  }
+  const double rho = outil.rayon - seuil;
+  const float kMoinsInfini = -std::numeric_limits<float>::infinity();
+  auto atteint = [&](std::uint32_t i, const nc::MouvementCN* p, std::size_t n, double niveau) {
+    if (niveau >= carte.Sommet()) return false;
+    Balayee* b = &balayees[i];
+    if (niveau < b->lue) {
+      // Heights are floats: a node above a level is above the float just below it.
+      b->lue = std::min(b->bas, niveau);
+      const float depuis = std::nextafter(static_cast<float>(b->lue), kMoinsInfini);
+      b->haut = carte.MurPlusHaut(p, n, rho, carte.PlusHaut(p, n, rho, depuis, false));
+    }
+    return b->haut > std::nextafter(static_cast<float>(niveau), kMoinsInfini);
+  };
+  std::size_t libresJusque = 0;
+  for (std::size_t k = 0; k < nm; ++k) {
     double p = 0;
     double px = 0, py = 0, pz = 0;  // where the tool is deepest in the part
     const auto& m = mouvements[k];
     // A move wholly above the part's top (a rapid at the clearance height): nothing to sample.
     if (std::min(m.z0, m.z1) + seuil >= carte.Sommet()) continue;
     if (k < libresJusque) continue;
-    if (const std::size_t n = k < chaineVue ? 1 : Enchaines(mouvements, k); n > 1) {
-      chaineVue = k + n;
+    if (const std::size_t n = enChaine[k]; n > 1) {
       double zmin = 1e300;
       for (std::size_t j = k; j < k + n; ++j) zmin = std::min({zmin, mouvements[j].z0, mouvements[j].z1});
-      if (!atteint(&mouvements[k], n, zmin + seuil)) {
+      if (chaine[k] == kLibre || !atteint(chaine[k], &mouvements[k], n, zmin + seuil)) {
         libresJusque = k + n;
         continue;
       }
     }
-    if (!atteint(&m, 1, std::min(m.z0, m.z1) + seuil)) continue;
+    if (seule[k] == kLibre) seule[k] = noter(k, 1, std::min(m.z0, m.z1) + seuil);
+    if (!atteint(seule[k], &m, 1, std::min(m.z0, m.z1) + seuil)) continue;
     if (m.sens == 0 && m.x0 == m.x1 && m.y0 == m.y1) {
       // Straight up or down: the lower the tool, the deeper it is in; its lowest point says all.
       p = carte.Profondeur(outil, m.x0, m.y0, std::min(m.z0, m.z1), seuil);

@@ -29,9 +29,11 @@
 // column of the map is kept as runs of nodes, so the sweep is read a line at a time, by strips
 // of a block's height that the blocks' tops often clear whole; a block standing higher is passed
 // by too when its nodes above the tip (those at its top, or all its material) lie out of the
-// sweep, as along a wall the tool runs beside. Walls are held against the path itself (arcs
-// within the angles they turn). Only the moves it cannot clear are sampled. A path run again at other depths (passes, pecks) has the highest node of its
-// sweep found once.
+// sweep, as along a wall the tool runs beside; round an arc or about a point such a block is
+// looked at row by row, and only the lines of the rows that reach into the sweep are read. Walls
+// are held against the path itself (arcs within the angles they turn), the pieces plainly out of
+// reach passed by first. Only the moves it cannot clear are sampled. A path run again at other
+// depths (passes, pecks) has its sweep read once, for anything above the lowest of them.
 //
 // The part's solid is given in metres (Open CASCADE); moves and depths in millimetres.
 
@@ -207,6 +209,12 @@ private:
   int cx_ = 0, cy_ = 0;
   std::vector<int> murDebut_;     // cx_ * cy_ + 1
   std::vector<int> murPieces_;
+  // Beside each entry of murPieces_, its piece's bounds in plan and highest point: a search
+  // runs down a cell's list without reading the pieces it passes by.
+  struct Boite {
+    double xmin, xmax, ymin, ymax, haut;
+  };
+  std::vector<Boite> murBoites_;
   std::vector<double> murHaut_;   // cx_ * cy_
   // Cut in pieces of a millimetre at most and filed by cell; after Remplir.
   void RangerMurs(const std::vector<Mur>& murs);

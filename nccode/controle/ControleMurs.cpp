@@ -131,6 +131,11 @@ void CartePiece::RangerMurs(const std::vector<Mur>& murs) {
       const Mur& q = murs_[static_cast<std::size_t>(b)];
       return std::max(p.az, p.bz) > std::max(q.az, q.bz);
     });
+  murBoites_.resize(murPieces_.size());
+  for (std::size_t k = 0; k < murPieces_.size(); ++k) {
+    const Mur& m = murs_[static_cast<std::size_t>(murPieces_[k])];
+    murBoites_[k] = {std::min(m.ax, m.bx), std::max(m.ax, m.bx), std::min(m.ay, m.by), std::max(m.ay, m.by), std::max(m.az, m.bz)};
+  }
   for (const Mur& m : murs_) sommet_ = std::max({sommet_, m.az, m.bz});
 }
 
@@ -217,21 +222,55 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
     return dx * dx + dy * dy;
   };
   const double rin = rc - r, rout2 = (rc + r) * (rc + r);
+  // Pieces plainly out of reach are passed by before the exact test, by a margin far above the
+  // rounding of either: for a line, a piece wholly on one side of it farther than the radius
+  // (for a point, a piece farther from it); for an arc, a piece wholly outside the angles it
+  // turns through (the nearest points of the arc are then its ends) and far from both ends.
+  const double marge = 1e-5 * (1 + rc + r), loin = r + marge, loin2 = loin * loin;
+  double nx = 0, ny = 0;
+  const double longueur = arc ? 0 : std::hypot(m[0].x1 - m[0].x0, m[0].y1 - m[0].y0);
+  const bool point = !arc && longueur < 1e-9;
+  if (!arc && !point) nx = -(m[0].y1 - m[0].y0) / longueur, ny = (m[0].x1 - m[0].x0) / longueur;
+  struct Rayons {
+    double e0x, e0y, e1x, e1y;  // the rays the arc starts and ends on
+    bool large;                 // turning more than half a turn
+  } rayons[std::size(arcs)];
+  for (std::size_t q = 0; q < nArcs; ++q) {
+    const ArcPlan& a = arcs[q];
+    rayons[q] = {std::cos(a.debut), std::sin(a.debut), std::cos(a.debut + a.etendue), std::sin(a.debut + a.etendue),
+                 a.etendue > 0.5 * kTour};
+  }
+  // Whether the piece (a, b) is sure to be out of reach of arc q.
+  auto horsArc = [&](const Mur& w, std::size_t q) {
+    const ArcPlan& a = arcs[q];
+    const Rayons& e = rayons[q];
+    const double pax = w.ax - a.cx, pay = w.ay - a.cy, pbx = w.bx - a.cx, pby = w.by - a.cy;
+    // Right of the start ray, left of the end ray, by the margin.
+    const bool avant = e.e0x * pay - e.e0y * pax < -marge && e.e0x * pby - e.e0y * pbx < -marge;
+    const bool apres = pax * e.e1y - pay * e.e1x < -marge && pbx * e.e1y - pby * e.e1x < -marge;
+    if (e.large ? !(avant && apres) : !(avant || apres)) return false;
+    return carre(w.ax, w.ay, w.bx, w.by, a.ax, a.ay) >= loin2 && carre(w.ax, w.ay, w.bx, w.by, a.bx, a.by) >= loin2;
+  };
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) {
       const std::size_t c = static_cast<std::size_t>(j) * cx_ + i;
       if (murHaut_[c] <= depuis) continue;
       // The cell's pieces from the highest down: the first near enough is the highest.
       for (int k = murDebut_[c]; k < murDebut_[c + 1]; ++k) {
-        const Mur& w = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
-        const double h = std::max(w.az, w.bz);
+        const Boite& boite = murBoites_[static_cast<std::size_t>(k)];
+        const double h = boite.haut;
         if (h <= depuis) break;
-        if (std::max(w.ax, w.bx) < xmin || std::min(w.ax, w.bx) > xmax || std::max(w.ay, w.by) < ymin ||
-            std::min(w.ay, w.by) > ymax)
-          continue;
+        if (boite.xmax < xmin || boite.xmin > xmax || boite.ymax < ymin || boite.ymin > ymax) continue;
+        const Mur& w = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
         bool proche = false;
         if (!arc) {
           const double ax = m[0].x0, ay = m[0].y0, bx = m[0].x1, by = m[0].y1;
+          if (point) {
+            if (carre(w.ax, w.ay, w.bx, w.by, ax, ay) >= loin2) continue;
+          } else {
+            const double sa = nx * (w.ax - ax) + ny * (w.ay - ay), sb = nx * (w.bx - ax) + ny * (w.by - ay);
+            if ((sa >= loin && sb >= loin) || (sa <= -loin && sb <= -loin)) continue;
+          }
           proche = carre(w.ax, w.ay, w.bx, w.by, ax, ay) < r2 || carre(w.ax, w.ay, w.bx, w.by, bx, by) < r2 ||
                    carre(ax, ay, bx, by, w.ax, w.ay) < r2 || carre(ax, ay, bx, by, w.bx, w.by) < r2 ||
                    Croisent(w.ax, w.ay, w.bx, w.by, ax, ay, bx, by);
@@ -243,7 +282,7 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
           if (proche2 >= rout2 || (rin > 0 && loin2 <= rin * rin)) continue;
           proche = cercle;
           for (std::size_t q = 0; q < nArcs && !proche; ++q)
-            proche = DistanceArc(w.ax, w.ay, w.bx, w.by, arcs[q]) < rayon;
+            proche = !horsArc(w, q) && DistanceArc(w.ax, w.ay, w.bx, w.by, arcs[q]) < rayon;
         }
         if (proche) {
           depuis = h;

@@ -531,6 +531,43 @@ TEST(ControleGouge, WallsBetweenTheNodesAreFoundAsDeepAsTheToolGoes) {
   }
 }
 
+// An arc is held against a wall within the angles it turns through, not its whole circle. A
+// block 0..30.05 x 0..40 (top Z 0; its side at x = 30.05 lies between the nodes at 30.0 and 30.1,
+// so only the wall can find it), a Ø10 flat end mill at Z -5 turning at r 3.03 about (38.05, 20):
+// where it faces the side (angle pi) its axis stands 4.97 from it, 0.03 in; turned only through
+// the angles away from the side (each way round, less or more than half a turn), it is clear.
+TEST(ControleGouge, ArcsAreHeldAgainstWallsWithinTheAnglesTheyTurn) {
+  const double w = 30.05, cx = w + 8, cy = 20, r = 3.03, pi = 3.14159265358979323846;
+  const auto carte = CartePiece::DepuisSolide(
+      BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(w / 1000, 0.04, 0)).Shape(), {});
+  struct Cas {
+    const char* nom;
+    double a0, a1;
+    int sens;
+    double profondeur;  // 0: clear
+  };
+  const Cas cas[] = {
+      {"away from the side", -pi / 4, pi / 4, 1, 0},
+      {"facing it", 3 * pi / 4, 5 * pi / 4, 1, 0.03},
+      {"facing it, clockwise", 5 * pi / 4, 3 * pi / 4, -1, 0.03},
+      {"three quarters round, away", 5 * pi / 4, 3 * pi / 4, 1, 0},
+      {"three quarters round, away, clockwise", 3 * pi / 4, 5 * pi / 4, -1, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto p = gouge::Verifier(
+        *carte, Plat(10),
+        {Arc(cx + r * std::cos(c.a0), cy + r * std::sin(c.a0), cx + r * std::cos(c.a1), cy + r * std::sin(c.a1), cx, cy, c.sens, -5)});
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p.has_value());
+      continue;
+    }
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->profondeur, c.profondeur, 1e-6);
+    EXPECT_NEAR(p->x, cx - r, 1e-6);
+  }
+}
+
 // The blocks of nodes and the cells of walls that a tool's side cannot reach deeper than the
 // check allows are passed by unread: found by where they lie nearest the axis, so a wall at a
 // block's or a cell's edge tells how exact that is. The map's nodes are every 0.1 mm from
