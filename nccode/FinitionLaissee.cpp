@@ -26,19 +26,22 @@ constexpr double kEcart = 0.01;
 using Pt = std::array<double, 2>;  // radius, z (mm)
 
 // A turning profile or toolpath (records in metres: type, radius, 0, z, ., centre radius, 0,
-// centre z) as points along it, mm; a marker starts a new piece.
-std::vector<std::vector<Pt>> Points(const rt::ValueCollection& c) {
-  std::vector<std::vector<Pt>> out;
+// centre z) walked as points along it, mm: f(point, whether it starts a new piece). A marker
+// starts a new piece. A toolpath's points are walked, not kept: a phase's paths come to
+// hundreds of thousands of them. marqueur() is called at each marker.
+template <class F, class M>
+void Parcourir(const rt::ValueCollection& c, F f, M marqueur) {
   const auto& v = c.raw();
   const double* precedent = nullptr;
+  bool nouvelle = true;
   for (std::size_t i = 0; i + 8 <= v.size(); i += 8) {
     const double* r = &v[i];
     if (r[0] <= -2) {
-      out.emplace_back();
+      marqueur();
+      nouvelle = true;
       precedent = nullptr;
       continue;
     }
-    if (out.empty()) out.emplace_back();
     const Pt b{r[1] * 1000, r[3] * 1000};
     if (precedent) {
       const Pt a{precedent[1] * 1000, precedent[3] * 1000};
@@ -49,31 +52,58 @@ std::vector<std::vector<Pt>> Points(const rt::ValueCollection& c) {
         const double a0 = std::atan2(a[1] - cz, a[0] - cr);
         const double da = std::remainder(std::atan2(b[1] - cz, b[0] - cr) - a0, 2 * kPi);
         const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(da) * rc / kPas)));
-        for (int k = 1; k <= n; ++k)
-          out.back().push_back({cr + rc * std::cos(a0 + da * k / n), cz + rc * std::sin(a0 + da * k / n)});
+        for (int k = 1; k <= n; ++k) {
+          f(Pt{cr + rc * std::cos(a0 + da * k / n), cz + rc * std::sin(a0 + da * k / n)}, nouvelle);
+          nouvelle = false;
+        }
       } else {
         const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b[0] - a[0], b[1] - a[1]) / kPas)));
-        for (int k = 1; k <= n; ++k)
-          out.back().push_back({a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n});
+        for (int k = 1; k <= n; ++k) {
+          f(Pt{a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n}, nouvelle);
+          nouvelle = false;
+        }
       }
     } else {
-      out.back().push_back(b);
+      f(b, nouvelle);
+      nouvelle = false;
     }
     precedent = r;
   }
+}
+
+template <class F>
+void Parcourir(const rt::ValueCollection& c, F f) {
+  Parcourir(c, f, [] {});
+}
+
+// The points of a profile, by pieces (a marker starts one, with or without points after it).
+std::vector<std::vector<Pt>> Points(const rt::ValueCollection& c) {
+  std::vector<std::vector<Pt>> out;
+  Parcourir(
+      c,
+      [&](const Pt& q, bool) {
+        if (out.empty()) out.emplace_back();
+        out.back().push_back(q);
+      },
+      [&] { out.emplace_back(); });
   return out;
 }
 
-// How far a point lies from a path's pieces (mm).
-double Distance(const std::vector<std::vector<Pt>>& chemin, const Pt& p) {
+// How far a point lies from a path's pieces (mm): from each stretch between consecutive points
+// of a piece.
+double Distance(const rt::ValueCollection& chemin, const Pt& p) {
   double d = 1e300;
-  for (const auto& piece : chemin)
-    for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
-      const Pt &a = piece[i], &b = piece[i + 1];
+  Pt a{0, 0};
+  bool premier = true;
+  Parcourir(chemin, [&](const Pt& b, bool nouvelle) {
+    if (!nouvelle && !premier) {
       const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
       const double t = l2 > 0 ? std::clamp(((p[0] - a[0]) * er + (p[1] - a[1]) * ez) / l2, 0.0, 1.0) : 0;
       d = std::min(d, std::hypot(p[0] - a[0] - t * er, p[1] - a[1] - t * ez));
     }
+    a = b;
+    premier = false;
+  });
   return d;
 }
 
@@ -101,10 +131,10 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
   std::vector<double> avant(n), apres(n);
   for (std::size_t i = 0; i < n; ++i) avant[i] = i == 0 ? s * p[i][0] : std::max(avant[i - 1], s * p[i][0]);
   for (std::size_t i = n; i-- > 0;) apres[i] = i == n - 1 ? s * p[i][0] : std::max(apres[i + 1], s * p[i][0]);
-  const auto chemin = Points(*op.colTrajet);
   const double tolerance = std::max(op.SurepXY, op.SurepZ) + kEcart;
-  // The other operations of the phase that may cut what this one leaves.
-  std::vector<std::pair<std::vector<std::vector<Pt>>, double>> autres;
+  // The other operations of the phase that may cut what this one leaves, with how near their
+  // path must pass.
+  std::vector<std::pair<const rt::ValueCollection*, double>> autres;
   for (const auto& o : doc.Operations->raw()) {
     if (!o || o.get() == &op || !o->colTrajet || o->Etat != 0) continue;
     bool phase = false;
@@ -116,7 +146,7 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
     double bec = 0;
     for (const auto& t : doc.Outils->raw())
       if (t && t->IdOutil == o->NumOutil) bec = std::fabs(t->RayonBec);
-    autres.push_back({Points(*o->colTrajet), std::max(o->SurepXY, o->SurepZ) + bec + kEcart});
+    autres.push_back({o->colTrajet.get(), std::max(o->SurepXY, o->SurepZ) + bec + kEcart});
   }
   for (std::size_t i = 0; i < n;) {
     const double pont = std::min(avant[i], apres[i]);
@@ -138,12 +168,15 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
         dernier = std::max(dernier, k);
       }
     const Pt creux = p[(premier + dernier) / 2];
-    bool atteint = Distance(chemin, creux) <= tolerance;
+    bool atteint = Distance(*op.colTrajet, creux) <= tolerance;
     const double zmin = std::min(p[i][1], p[j - 1][1]), zmax = std::max(p[i][1], p[j - 1][1]);
-    for (const auto& [c, tol] : autres)
-      for (const auto& piece : c)
-        for (const auto& q : piece)
-          atteint = atteint || (q[1] >= zmin - kEcart && q[1] <= zmax + kEcart && std::fabs(q[0] - creux[0]) <= tol);
+    for (const auto& [c, tol] : autres) {
+      if (atteint) break;
+      const double t = tol;
+      Parcourir(*c, [&](const Pt& q, bool) {
+        atteint = atteint || (q[1] >= zmin - kEcart && q[1] <= zmax + kEcart && std::fabs(q[0] - creux[0]) <= t);
+      });
+    }
     if (!atteint) laisses.push_back({p[i][1], p[j - 1][1], 2 * creux[0]});
     i = j;
   }
