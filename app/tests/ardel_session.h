@@ -5,7 +5,11 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +45,32 @@ inline std::string Num(double v) {
   return o.str();
 }
 
+// The value of a word of a block (its letter not after another letter); false when absent.
+inline bool Mot(const std::string& b, char lettre, double& v) {
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
+    char* fin = nullptr;
+    v = std::strtod(b.c_str() + i + 1, &fin);
+    if (fin != b.c_str() + i + 1) return true;
+  }
+  return false;
+}
+
+// How deep (mm) a point (radius r, z) lies inside a turned part's section, a closed polygon of
+// (radius, z) points: 0 outside it or on it.
+inline double DansLaSection(const std::vector<std::array<double, 2>>& poly, double r, double z) {
+  bool dedans = false;
+  double d = 1e9;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto &a = poly[i], &b = poly[j];
+    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) dedans = !dedans;
+    const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
+    const double t = l2 > 0 ? std::clamp(((r - a[0]) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
+  }
+  return dedans ? d : 0;
+}
+
 struct Fin {
   bool finie = false;    // the process ended (not stuck, not failed to start)
   bool normale = false;  // ended by itself, not by a crash
@@ -66,6 +96,15 @@ inline Fin Lancer(const std::filesystem::path& dir) {
   fin.erreurs = ardel.readAllStandardError().toStdString();
   fin.log = Read(dir / "session.log");
   return fin;
+}
+
+// Writes the script as dir/session.txt and runs it.
+inline Fin Lancer(const std::filesystem::path& dir, const std::string& script) {
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << script;
+  }
+  return Lancer(dir);
 }
 
 }  // namespace ardel_session

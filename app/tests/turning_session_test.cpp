@@ -218,30 +218,6 @@ double Distance(const std::vector<std::array<double, 2>>& poly, double r, double
   return d;
 }
 
-// How deep (mm) a point (radius r, z) lies inside the section: 0 outside or on it.
-double Depth(const std::vector<std::array<double, 2>>& poly, double r, double z) {
-  bool inside = false;
-  double d = 1e9;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const auto &a = poly[i], &b = poly[j];
-    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
-    const double ex = b[0] - a[0], ez = b[1] - a[1], l2 = ex * ex + ez * ez;
-    const double t = l2 > 0 ? std::clamp(((r - a[0]) * ex + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
-    d = std::min(d, std::hypot(r - a[0] - t * ex, z - a[1] - t * ez));
-  }
-  return inside ? d : 0;
-}
-
-bool Word(const std::string& b, char letter, double& v) {
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (b[i] != letter || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
-    char* end = nullptr;
-    v = std::strtod(b.c_str() + i + 1, &end);
-    if (end != b.c_str() + i + 1) return true;
-  }
-  return false;
-}
-
 // The program read block by block against the section: faults in words.
 struct Lecture {
   std::vector<std::string> fautes;
@@ -266,7 +242,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   auto point = [&](double xd, double zz, bool rapide, const std::string& b) {
     if (!rapide) L.coupes[op].push_back({xd, zz});
     const double r = std::fabs(xd) / 2;
-    if (const double d = Depth(poly, r, zz); d > kTol)
+    if (const double d = ardel_session::DansLaSection(poly, r, zz); d > kTol)
       L.fautes.push_back(op + ": " + (rapide ? "rapid" : "cut") + " " + Num(d) + " mm inside the part at X" +
                          Num(xd) + " Z" + Num(zz) + ": " + b);
     bool dedans = false;
@@ -276,7 +252,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
       L.fautes.push_back(op + ": rapid " + Num(dedans ? -d : surep - d) + " mm into the stock the roughing left at X" +
                          Num(xd) + " Z" + Num(zz) + ": " + b);
     } else if (rapide && !degrossi && zz < zBrut - passe - kTol && r < rBrut - passe - kTol &&
-               Depth(poly, r, zz) <= kTol) {
+               ardel_session::DansLaSection(poly, r, zz) <= kTol) {
       // Inside the bar where no roughing has been: only what the part's profile cleared is free;
       // a rapid deeper than a cut below the bar's skin runs into stock.
       L.fautes.push_back(op + ": rapid " + Num(rBrut - r) + " mm into the bar at X" + Num(xd) + " Z" + Num(zz) +
@@ -301,21 +277,21 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
     double v = 0;
     const size_t sp = b.find(' ');
     const long numero = (b.size() > 1 && b[0] == 'N') ? std::atol(b.c_str() + 1) : -1;
-    if (b.find(" T") != std::string::npos && Word(b, 'T', v)) connu = false;  // the turret indexes
+    if (b.find(" T") != std::string::npos && ardel_session::Mot(b, 'T', v)) connu = false;  // the turret indexes
     if (b.find("G71") != std::string::npos) {
-      if (Word(b, 'P', v) && Word(b, 'Q', v)) {
+      if (ardel_session::Mot(b, 'P', v) && ardel_session::Mot(b, 'Q', v)) {
         double q = 0;
-        Word(b, 'Q', q);
+        ardel_session::Mot(b, 'Q', q);
         finContour = static_cast<long>(q);
         contour = true;
         ++L.ebauches;
         double u = 0;
         // Negative in a bore: the allowance is left towards the axis.
-        if (!Word(b.substr(b.find("G71") + 3), 'U', u) || u == 0)
+        if (!ardel_session::Mot(b.substr(b.find("G71") + 3), 'U', u) || u == 0)
           L.fautes.push_back(op + ": roughing leaves no allowance: " + b);
         surep = std::max(surep, std::fabs(u) / 2);
       } else {
-        if (Word(b, 'U', v)) passe = v;
+        if (ardel_session::Mot(b, 'U', v)) passe = v;
         // Clear of the bar: outside its diameter, or in front of its face (a profile roughed
         // from the back starts behind the part, outside the bar).
         if (!connu || (x < 2 * rBrut - kTol && z < zBrut - kTol))
@@ -326,7 +302,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
     }
     if (b.find("G75") != std::string::npos) {
       double xc = 0, zc = 0;
-      if (Word(b, 'X', xc) && Word(b, 'Z', zc)) {
+      if (ardel_session::Mot(b, 'X', xc) && ardel_session::Mot(b, 'Z', zc)) {
         ++L.gorges;
         L.fondsGorge.push_back({xc, zc});
       }
@@ -334,7 +310,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
     }
     if (b.find("G76") != std::string::npos) {
       double xc = 0, zc = 0;
-      if (Word(b, 'X', xc) && Word(b, 'Z', zc)) {
+      if (ardel_session::Mot(b, 'X', xc) && ardel_session::Mot(b, 'Z', zc)) {
         ++L.filetages;
         L.filets.push_back({xc, zc, z});
       }
@@ -343,7 +319,7 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
     if (b.find("G74") != std::string::npos) {
       // An axial drilling cycle: the drill fed from where it stands to Z, then back.
       double zc = 0;
-      if (Word(b, 'Z', zc) && connu) {
+      if (ardel_session::Mot(b, 'Z', zc) && connu) {
         const double z0 = z;
         segment(x, zc, false, b);
         segment(x, z0, false, b);
@@ -359,12 +335,12 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
     }
     (void)sp;
     double xc = x, zc = z;
-    const bool mx = Word(b, 'X', xc), mz = Word(b, 'Z', zc);
+    const bool mx = ardel_session::Mot(b, 'X', xc), mz = ardel_session::Mot(b, 'Z', zc);
     if (mx || mz) {
       if (mode >= 2 && connu) {
         double i = 0, k = 0;
-        Word(b, 'I', i);
-        Word(b, 'K', k);
+        ardel_session::Mot(b, 'I', i);
+        ardel_session::Mot(b, 'K', k);
         // The arc's centre from its start (I along the radius, K along Z), swept in small steps.
         const double rc = x / 2 + i, zcen = z + k, r0 = std::hypot(x / 2 - rc, z - zcen);
         double a0 = std::atan2(x / 2 - rc, z - zcen), a1 = std::atan2(xc / 2 - rc, zc - zcen);
@@ -618,7 +594,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
   for (const std::string& b : Blocs(programme)) {
     double xv = 0;
     const std::string mots = b.substr(0, b.find('('));
-    faute(!Word(mots, 'X', xv) || xv > -1e-9, "a move at a negative diameter: " + b);
+    faute(!ardel_session::Mot(mots, 'X', xv) || xv > -1e-9, "a move at a negative diameter: " + b);
   }
   faute(L.ebauches >= 1, "no roughing: " + texte);
   faute(L.fondsGorge.empty() == c.gorges.empty(), "grooves: " + texte);
@@ -775,7 +751,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
     if (mots.find(" G0 ") != std::string::npos || mots.find(" G0\0") != std::string::npos) rapide = true;
     if (mots.find(" G1 ") != std::string::npos) rapide = false;
     double xc = x, zc = z, v = 0;
-    const bool mx = Word(mots, 'X', xc), mz = Word(mots, 'Z', zc);
+    const bool mx = ardel_session::Mot(mots, 'X', xc), mz = ardel_session::Mot(mots, 'Z', zc);
     if (mots.find("G76") != std::string::npos) {
       if (mx && mz) filets.push_back({xc, zc, x, z});
       continue;

@@ -61,25 +61,45 @@ TopoDS_Shape Fuse(const TopoDS_Shape& a, const TopoDS_Shape& b) {
   return f.Shape();
 }
 
-// The upright edges of s (parallel to Z), chamfered by d or rounded to d.
-TopoDS_Shape UprightEdges(const TopoDS_Shape& s, double d, bool chamfer) {
+// The edges of s that `choisie` takes by their bounds (metres: x0, y0, z0, x1, y1, z1),
+// chamfered by d or rounded to d (mm); at least one is.
+template <class F>
+TopoDS_Shape Edges(const TopoDS_Shape& s, double d, bool chamfer, F choisie) {
   TopTools_IndexedMapOfShape edges;
   TopExp::MapShapes(s, TopAbs_EDGE, edges);
   BRepFilletAPI_MakeChamfer bevel(s);
   BRepFilletAPI_MakeFillet round(s);
+  int n = 0;
   for (int i = 1; i <= edges.Extent(); ++i) {
     Bnd_Box b;
     BRepBndLib::Add(edges(i), b);
     double x0, y0, z0, x1, y1, z1;
     b.Get(x0, y0, z0, x1, y1, z1);
-    if (x1 - x0 > 1e-6 || y1 - y0 > 1e-6) continue;
+    if (!choisie(x0, y0, z0, x1, y1, z1)) continue;
     if (chamfer) bevel.Add(d * mm, TopoDS::Edge(edges(i)));
     else round.Add(d * mm, TopoDS::Edge(edges(i)));
+    ++n;
   }
   BRepBuilderAPI_MakeShape& m = chamfer ? static_cast<BRepBuilderAPI_MakeShape&>(bevel) : round;
   m.Build();
-  if (!m.IsDone()) throw std::runtime_error("edges not chamfered or rounded");
+  if (n == 0 || !m.IsDone()) throw std::runtime_error("edges not chamfered or rounded");
   return m.Shape();
+}
+
+// The upright edges of s (parallel to Z), chamfered by d or rounded to d.
+TopoDS_Shape UprightEdges(const TopoDS_Shape& s, double d, bool chamfer) {
+  return Edges(s, d, chamfer, [](double x0, double y0, double, double x1, double y1, double) {
+    return x1 - x0 <= 1e-6 && y1 - y0 <= 1e-6;
+  });
+}
+
+// The edges of s lying level at height z (mm) within x0..x1, y0..y1, rounded to r.
+TopoDS_Shape RoundLevelEdges(const TopoDS_Shape& s, double z, double x0, double y0, double x1, double y1, double r) {
+  constexpr double t = 1e-6;
+  return Edges(s, r, false, [&](double bx0, double by0, double bz0, double bx1, double by1, double bz1) {
+    return std::fabs(bz0 - z * mm) <= t && std::fabs(bz1 - z * mm) <= t && bx0 >= x0 * mm - t && bx1 <= x1 * mm + t &&
+           by0 >= y0 * mm - t && by1 <= y1 * mm + t;
+  });
 }
 
 TopoDS_Shape Unified(const TopoDS_Shape& s) {
@@ -105,22 +125,10 @@ TopoDS_Shape Bracket() {
 
 TopoDS_Shape Plate() {
   TopoDS_Shape part = Box(0, 0, -20, 100, 60, 0);
-  {
-    // The top's edge along x 100, chamfered.
-    TopTools_IndexedMapOfShape edges;
-    TopExp::MapShapes(part, TopAbs_EDGE, edges);
-    BRepFilletAPI_MakeChamfer bevel(part);
-    for (int i = 1; i <= edges.Extent(); ++i) {
-      Bnd_Box b;
-      BRepBndLib::Add(edges(i), b);
-      double x0, y0, z0, x1, y1, z1;
-      b.Get(x0, y0, z0, x1, y1, z1);
-      if (x0 > 0.1 - 1e-6 && z0 > -1e-6 && y1 - y0 > 0.05) bevel.Add(2 * mm, TopoDS::Edge(edges(i)));
-    }
-    bevel.Build();
-    if (!bevel.IsDone()) throw std::runtime_error("edge not chamfered");
-    part = bevel.Shape();
-  }
+  // The top's edge along x 100, chamfered.
+  part = Edges(part, 2, true, [](double x0, double y0, double z0, double, double y1, double) {
+    return x0 > 0.1 - 1e-6 && z0 > -1e-6 && y1 - y0 > 0.05;
+  });
   part = Cut(part, Box(-5, -5, -8, 30, 65, 5));
   part = Cut(part, Cylinder(60, 30, 10, -6, 5));
   // The blind holes, each with its drill point: a cone of 118° below the end of its wall.
@@ -134,32 +142,6 @@ TopoDS_Shape Plate() {
   part = Cut(part, Fuse(Cylinder(85, 30, 4.5, -25, 5), Cylinder(85, 30, 7, -8.5, 5)));
   return Unified(part);
 }
-
-namespace {
-
-// The edges of s lying level at height z (mm) within x0..x1, y0..y1, rounded to r.
-TopoDS_Shape RoundLevelEdges(const TopoDS_Shape& s, double z, double x0, double y0, double x1, double y1, double r) {
-  TopTools_IndexedMapOfShape edges;
-  TopExp::MapShapes(s, TopAbs_EDGE, edges);
-  BRepFilletAPI_MakeFillet round(s);
-  int n = 0;
-  for (int i = 1; i <= edges.Extent(); ++i) {
-    Bnd_Box b;
-    BRepBndLib::Add(edges(i), b);
-    double bx0, by0, bz0, bx1, by1, bz1;
-    b.Get(bx0, by0, bz0, bx1, by1, bz1);
-    const double t = 1e-6;
-    if (std::fabs(bz0 - z * mm) > t || std::fabs(bz1 - z * mm) > t) continue;
-    if (bx0 < x0 * mm - t || bx1 > x1 * mm + t || by0 < y0 * mm - t || by1 > y1 * mm + t) continue;
-    round.Add(r * mm, TopoDS::Edge(edges(i)));
-    ++n;
-  }
-  round.Build();
-  if (n == 0 || !round.IsDone()) throw std::runtime_error("edges not rounded");
-  return round.Shape();
-}
-
-}  // namespace
 
 TopoDS_Shape Clevis() {
   TopoDS_Shape part = Box(0, 0, -30, 100, 80, 0);

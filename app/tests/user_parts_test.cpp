@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -45,6 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using ardel_session::Blocs;
+using ardel_session::Mot;
 using ardel_session::Num;
 using ardel_session::Read;
 
@@ -157,16 +159,10 @@ struct Piece {
 const Piece kSupport{"support", userparts::Bracket, 110, 40, "8, 0, 0"};
 const Piece kPlatine{"platine", userparts::Plate, 64, 18, "30, 0, 0"};
 
-// The face of the case picked alone on the part, its selection and proposal confirmed, the
-// phase coded: the program checked, or the refusal's box looked for.
-void PrendreLaFace(const Piece& piece, const CasFace& c) {
+// The part inserted from its STEP file, its top named "Dessus" and G54 put on its vertex, a
+// milling phase made on G54 and the part placed in it.
+std::string MiseEnPlace(const Piece& piece) {
   const std::string nom = piece.nom, comp = nom + "-1";
-  const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " " + c.nom + " " + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "config");
-  const TopoDS_Shape forme = userparts::WriteStep(piece.forme(), (dir / (nom + ".step")).string());
-  const bool refus = *c.refus != 0;
-  const bool dessus = std::string(c.nom) == "Dessus";
   std::ostringstream s;
   s << "new assembly\n"
     << "insert component " << nom << ".step\n"
@@ -181,6 +177,21 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     << "select component " << comp << " append\n"
     << "dialog button bOK\n"
     << "command Mise en place des composants\n";
+  return s.str();
+}
+
+// The face of the case picked alone on the part, its selection and proposal confirmed, the
+// phase coded: the program checked, or the refusal's box looked for.
+void PrendreLaFace(const Piece& piece, const CasFace& c) {
+  const std::string nom = piece.nom, comp = nom + "-1";
+  const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " " + c.nom + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(piece.forme(), (dir / (nom + ".step")).string());
+  const bool refus = *c.refus != 0;
+  const bool dessus = std::string(c.nom) == "Dessus";
+  std::ostringstream s;
+  s << MiseEnPlace(piece);
   if (!dessus)
     s << "name face " << comp << " " << Num(c.x / 1000) << " " << Num(c.y / 1000) << " " << Num(c.z / 1000) << " Choisie\n";
   s << "select face " << comp << " " << (dessus ? "Dessus" : "Choisie") << "\n";
@@ -323,6 +334,71 @@ TEST_P(FaceDeLaPlatine, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaPlatine, ::testing::ValuesIn(kFacesPlatine),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// A face of a part picked in turn in one phase: a point of it (mm), and the name its entity is
+// given in the operation dialog (empty: the one proposed), as a user tells two entities apart.
+struct Choisie {
+  const char* nom;
+  double x, y, z;
+  const char* entite = "";
+};
+
+// The part's faces picked in turn, each proposal confirmed, the phase coded once; with `brut`,
+// the phase declares the part's stock, a block 2 mm over it on every side and on top (the part
+// from (0, 0) to (lx, ly), its top at Z 0). The program runs through rs274 at the real radii,
+// cuts nothing of the part and, against that block, sends no rapid into what is not cut yet.
+// Every operation is coded but those `refusee` names, which are left out of the program.
+void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool brut, double lx, double ly,
+                   const std::function<bool(const ModeleDocument&, const ModeleOperation&)>& refusee) {
+  const std::string nom = piece.nom, comp = nom + "-1";
+  const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " whole " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(piece.forme(), (dir / (nom + ".step")).string());
+  std::ostringstream s;
+  s << MiseEnPlace(piece);
+  if (brut)
+    s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+      << "tbSurepZp=2 button bOK\n"
+      << "command Gestion des Phases\n";
+  for (const auto& f : faces)
+    if (std::string(f.nom) != "Dessus")
+      s << "name face " << comp << " " << Num(f.x / 1000) << " " << Num(f.y / 1000) << " " << Num(f.z / 1000) << " "
+        << f.nom << "\n";
+  for (const auto& f : faces)
+    s << "select face " << comp << " " << f.nom << "\ndialog button bOK\ndialog "
+      << (*f.entite ? std::string("tbEU=") + f.entite + " " : std::string()) << "button OK\ncommand Opérations d'usinage\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / (nom + ".Vek")).string());
+  ASSERT_EQ(d->Entites->Count(), static_cast<long>(faces.size()));
+  const fs::path programme = dir / (nom + "_F10.ngc");
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  if (brut)
+    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, lx + 2, ly + 2, 2)))
+      ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
+  for (const auto& op : *d->Operations) {
+    const bool refus = refusee(*d, *op);
+    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 1, !refus)
+        << op->NomEU << " " << op->NomOper;
+    EXPECT_EQ(op->Etat == 0, !refus) << op->NomEU << " " << op->NomOper;
+  }
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 // The bracket machined as a user takes it in one phase: its top, its pocket's floor, its slot
 // and its outline picked in turn, each proposal confirmed, the phase coded once. The slot comes
 // after the pocket: its proposal is a copy of the pocket's entity, whose Ø12 roughing cutter
@@ -333,70 +409,13 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaPlatine, ::testing::ValuesIn(kFacesPlatine
 // bracket's stock, a block 2 mm over it on every side and on top (124 x 84 x 27, x -2..122,
 // y -2..82, its top at Z 2), and the program replayed against that block sends no rapid into
 // what is not cut yet.
+// The slot's entity is named apart from the pocket's.
 void LeSupportEnUnProgramme(bool brut) {
-  const fs::path dir = fs::temp_directory_path() / ("user part bracket whole " + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "config");
-  const TopoDS_Shape forme = userparts::WriteStep(userparts::Bracket(), (dir / "support.step").string());
-  std::ostringstream s;
-  s << "new assembly\n"
-       "insert component support.step\n"
-       "name face support-1 0.110 0.040 0 Dessus\n"
-       "name face support-1 0 0.040 -0.0125 Cote\n"
-       "name face support-1 0.035 0.030 -0.010 Fond\n"
-       "name face support-1 0.091 0.014 -0.0125 Rainure\n"
-       "select face support-1 Dessus\n"
-       "dialog optFace=1 \"cbOrigine=Sommet (8, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
-       "insert coordsys\n"
-       "save as support.SLDASM\n"
-       "dialog button bPhase_0 button bOK\n"
-       "command Gestion des Phases\n"
-       "select coordsys G54\n"
-       "select component support-1 append\n"
-       "dialog button bOK\n"
-       "command Mise en place des composants\n";
-  if (brut)
-    s << "dialog SSTab1=BRUT listComp1=support-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
-         "tbSurepZp=2 button bOK\n"
-         "command Gestion des Phases\n";
-  // The slot's entity named apart from the pocket's, as a user tells them apart.
-  for (const char* f : {"Dessus", "Fond", "Rainure", "Cote"})
-    s << "select face support-1 " << f << "\ndialog button bOK\ndialog "
-      << (std::string(f) == "Rainure" ? "tbEU=RAINURE " : "") << "button OK\ncommand Opérations d'usinage\n";
-  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
-  {
-    std::ofstream f(dir / "session.txt", std::ios::binary);
-    f << s.str();
-  }
-  const auto fin = ardel_session::Lancer(dir);
-  ASSERT_TRUE(fin.finie);
-  ASSERT_TRUE(fin.normale) << fin.log;
-  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
-  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
-  auto d = std::make_shared<ModeleDocument>();
-  d->Charger((dir / "support.Vek").string());
-  ASSERT_EQ(d->Entites->Count(), 4);
-  const fs::path programme = dir / "support_F10.ngc";
-  ASSERT_TRUE(fs::exists(programme)) << fin.log;
-  const auto rep = rs274_check::Check(*d, programme, dir);
-  EXPECT_EQ(rep.status, 0) << rep.log;
-  EXPECT_TRUE(rep.ended);
-  for (const auto& f : rep.faults) ADD_FAILURE() << f;
-  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
-  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
-  if (brut)
-    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 122, 82, 2)))
-      ADD_FAILURE() << f;
-  std::set<std::string> codees;
-  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
-    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
-  for (const auto& op : *d->Operations) {
-    const bool contourRainure = op->NomOper == "CONTOUR POCHE" && op->IDEU == d->Entites->Item(3)->IDEU;
-    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 1, !contourRainure)
-        << op->NomEU << " " << op->NomOper;
-    EXPECT_EQ(op->Etat == 0, !contourRainure) << op->NomEU << " " << op->NomOper;
-  }
-  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  EnUnProgramme(kSupport,
+                {{"Dessus", 110, 40, 0}, {"Fond", 35, 30, -10}, {"Rainure", 91, 14, -12.5, "RAINURE"}, {"Cote", 0, 40, -12.5}},
+                brut, 120, 80, [](const ModeleDocument& d, const ModeleOperation& op) {
+                  return op.NomOper == "CONTOUR POCHE" && op.IDEU == d.Entites->Item(3)->IDEU;
+                });
 }
 
 TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {
@@ -513,66 +532,14 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDeLaChape, ::testing::ValuesIn(kFacesChape),
 // radii, cuts nothing of the part and sends no rapid into stock not yet cut.
 TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
   RS274_REQUIRE_OR_SKIP();
-  const fs::path dir = fs::temp_directory_path() / ("user part clevis whole " + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "config");
-  const TopoDS_Shape forme = userparts::WriteStep(userparts::Clevis(), (dir / "chape.step").string());
-  std::ostringstream s;
-  s << "new assembly\n"
-       "insert component chape.step\n"
-       "name face chape-1 0.050 0.010 0 Dessus\n"
-       "name face chape-1 0.050 0.037 -0.012 Canal\n"
-       "name face chape-1 0.050 0.0725 -0.006 Marche\n"
-       "name face chape-1 0.0614645 0.0044645 -0.002 Coin\n"
-       "name face chape-1 0.050 0 -0.015 Cote\n"
-       "select face chape-1 Dessus\n"
-       "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n"
-       "insert coordsys\n"
-       "save as chape.SLDASM\n"
-       "dialog button bPhase_0 button bOK\n"
-       "command Gestion des Phases\n"
-       "select coordsys G54\n"
-       "select component chape-1 append\n"
-       "dialog button bOK\n"
-       "command Mise en place des composants\n"
-       "dialog SSTab1=BRUT listComp1=chape-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
-       "tbSurepZp=2 button bOK\n"
-       "command Gestion des Phases\n";
-  // The step's entity named apart from the channel's (both open pockets), as a user tells them
-  // apart.
-  for (const char* f : {"Dessus", "Canal", "Marche", "Coin", "Cote"})
-    s << "select face chape-1 " << f << "\ndialog button bOK\ndialog "
-      << (std::string(f) == "Marche" ? "tbEU=MARCHE " : "") << "button OK\ncommand Opérations d'usinage\n";
-  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
-  {
-    std::ofstream f(dir / "session.txt", std::ios::binary);
-    f << s.str();
-  }
-  const auto fin = ardel_session::Lancer(dir);
-  ASSERT_TRUE(fin.finie);
-  ASSERT_TRUE(fin.normale) << fin.log;
-  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
-  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
-  auto d = std::make_shared<ModeleDocument>();
-  d->Charger((dir / "chape.Vek").string());
-  ASSERT_EQ(d->Entites->Count(), 5);
-  const fs::path programme = dir / "chape_F10.ngc";
-  ASSERT_TRUE(fs::exists(programme)) << fin.log;
-  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
-  const auto rep = rs274_check::Check(*d, programme, dir);
-  EXPECT_EQ(rep.status, 0) << rep.log;
-  EXPECT_TRUE(rep.ended);
-  for (const auto& f : rep.faults) ADD_FAILURE() << f;
-  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
-  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
-  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 102, 82, 2)))
-    ADD_FAILURE() << f;
-  std::set<std::string> codees;
-  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
-    if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);
-  for (const auto& op : *d->Operations)
-    EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)), 1u) << op->NomEU << " " << op->NomOper;
-  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  // The step's entity named apart from the channel's (both open pockets).
+  EnUnProgramme(kChape,
+                {{"Dessus", 50, 10, 0},
+                 {"Canal", 50, 37, -12},
+                 {"Marche", 50, 72.5, -6, "MARCHE"},
+                 {"Coin", 61.4645, 4.4645, -2},
+                 {"Cote", 50, 0, -15}},
+                true, 100, 80, [](const ModeleDocument&, const ModeleOperation&) { return false; });
 }
 
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
@@ -582,30 +549,10 @@ TEST(Chape, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kChape, kFac
 
 // ---- the sleeve, turned ---------------------------------------------------------------------
 
-// The value of a word (a letter not after another letter) of a block.
-bool Mot(const std::string& b, char lettre, double& v) {
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
-    char* fin = nullptr;
-    v = std::strtod(b.c_str() + i + 1, &fin);
-    if (fin != b.c_str() + i + 1) return true;
-  }
-  return false;
-}
-
 // How deep (mm) the point (radius r, z) lies inside the sleeve's section: 0 outside or on it.
 double DansLaBague(double r, double z) {
-  const auto poly = userparts::SleeveProfile();
-  bool dedans = false;
-  double d = 1e9;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const auto &a = poly[i], &b = poly[j];
-    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) dedans = !dedans;
-    const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
-    const double t = l2 > 0 ? std::clamp(((r - a[0]) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
-    d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
-  }
-  return dedans ? d : 0;
+  static const auto poly = userparts::SleeveProfile();
+  return ardel_session::DansLaSection(poly, r, z);
 }
 
 // A face of the sleeve picked: a point of it (radius, z in mm), the selection dialog's buttons

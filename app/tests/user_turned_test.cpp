@@ -25,18 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using ardel_session::Blocs;
+using ardel_session::Mot;
 using ardel_session::Num;
-
-// The value of a word (a letter not after another letter) of a block.
-bool Mot(const std::string& b, char lettre, double& v) {
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
-    char* fin = nullptr;
-    v = std::strtod(b.c_str() + i + 1, &fin);
-    if (fin != b.c_str() + i + 1) return true;
-  }
-  return false;
-}
 
 // The pin's section as a polygon (radius, z; mm), its round cut in chords 0.001 mm from it.
 std::vector<std::array<double, 2>> Section() {
@@ -59,16 +49,7 @@ std::vector<std::array<double, 2>> Section() {
 // How deep (mm) the point (radius r, z) lies inside the pin: 0 outside or on it.
 double DansLaTige(double r, double z) {
   static const auto poly = Section();
-  bool dedans = false;
-  double d = 1e9;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const auto &a = poly[i], &b = poly[j];
-    if ((a[1] > z) != (b[1] > z) && r < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) dedans = !dedans;
-    const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
-    const double t = l2 > 0 ? std::clamp(((r - a[0]) * er + (z - a[1]) * ez) / l2, 0.0, 1.0) : 0;
-    d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
-  }
-  return dedans ? d : 0;
+  return ardel_session::DansLaSection(poly, r, z);
 }
 
 // A face picked: a point of it (radius, z in mm), the selection dialog's buttons and the
@@ -123,11 +104,7 @@ Resultat Lancer(const std::string& nom, const std::vector<Choix>& choix) {
   fs::remove_all(r.dir);
   fs::create_directories(r.dir / "config");
   userparts::WriteStep(userparts::Pin(), (r.dir / "tige.step").string());
-  {
-    std::ofstream f(r.dir / "session.txt", std::ios::binary);
-    f << Script(choix);
-  }
-  r.fin = ardel_session::Lancer(r.dir);
+  r.fin = ardel_session::Lancer(r.dir, Script(choix));
   r.programme = r.dir / "tige_T10.nc";
   return r;
 }
