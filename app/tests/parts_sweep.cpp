@@ -1,0 +1,221 @@
+// Every face of a STEP part that the tool sees, picked alone as a user does it in ardel's
+// scripted session (the part inserted, an origin typed, a milling phase, the part placed, the
+// face picked, the selection and the proposal confirmed, the phase coded), one line per face:
+// coded (the program run through rs274 at the tools' real radii to its end and held against the
+// part's solid), refused (the box that said so), or stopped by the control.
+//
+//   parts_sweep <part.step> <x> <y> <z> <a> <b> <c> [jobs] [first] [last]
+//
+// x y z (mm) and a b c (degrees, about X then Y then Z) are the origin as typed in the
+// coordinate-system dialog. Lines go to standard output after "SWEEP", tab-separated:
+//   face  x y z (mm)  verdict  detail
+// verdict: CODED, CODED-WARNED, REFUSED, RS274-STOP, GOUGE, SESSION-FAILED.
+// Not a test: a tool to compare a build's answers face by face with another's.
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepTools.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pnt2d.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
+#include <unistd.h>
+
+#include <atomic>
+#include <initializer_list>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/job.h"
+#include "app/tests/ardel_session.h"
+#include "app/tests/part_check.h"
+#include "app/tests/rs274_check.h"
+#include "model/modele.h"
+
+namespace fs = std::filesystem;
+using ardel_session::Num;
+
+namespace {
+
+struct Face {
+  int index;
+  double p[3];  // mm, a point inside the face
+};
+
+// The axis the tool comes along, in the part's frame: the origin's Z turned by its rotations.
+gp_Dir ToolAxis(double a, double b, double c) {
+  gp_Trsf rx, ry, rz;
+  rx.SetRotation(gp::OX(), a * M_PI / 180);
+  ry.SetRotation(gp::OY(), b * M_PI / 180);
+  rz.SetRotation(gp::OZ(), c * M_PI / 180);
+  return gp::DZ().Transformed(rz * ry * rx);
+}
+
+std::vector<Face> FacesSeen(const TopoDS_Shape& shape, const gp_Dir& axis) {
+  std::vector<Face> out;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Face f = TopoDS::Face(faces(i));
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    BRepAdaptor_Surface s(f);
+    bool found = false;
+    for (double ka : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+      for (double kb : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+        const gp_Pnt2d uv(u0 + ka * (u1 - u0), v0 + kb * (v1 - v0));
+        BRepClass_FaceClassifier cl(f, uv, 1e-9);
+        if (cl.State() != TopAbs_IN) continue;
+        BRepLProp_SLProps pr(s, uv.X(), uv.Y(), 1, 1e-9);
+        if (!pr.IsNormalDefined()) continue;
+        gp_Dir n = pr.Normal();
+        if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+        if (n.Dot(axis) >= -1e-6)
+          out.push_back({i, {pr.Value().X() * 1000, pr.Value().Y() * 1000, pr.Value().Z() * 1000}});
+        found = true;
+        break;
+      }
+      if (found) break;
+    }
+  }
+  return out;
+}
+
+// The log's boxes ("box: <text> | <icon> | <title>"), each on one line, with its icon: the
+// first with an icon among `icons` (0: any), empty when none.
+std::string FirstBox(const std::string& log, std::initializer_list<int> icons) {
+  for (size_t a = log.find("box: "); a != std::string::npos; a = log.find("\nbox: ", a + 1)) {
+    if (log[a] == '\n') ++a;
+    const size_t end = log.find("\nbox: ", a + 1);
+    const std::string box = log.substr(a + 5, end == std::string::npos ? std::string::npos : end - a - 5);
+    const size_t bar = box.find(" | ");
+    if (bar == std::string::npos) continue;
+    const int icon = std::atoi(box.c_str() + bar + 3);
+    bool wanted = icons.size() == 0;
+    for (int i : icons) wanted = wanted || i == icon;
+    if (!wanted) continue;
+    std::string t = box.substr(0, std::min<size_t>(bar, 300));
+    for (char& ch : t)
+      if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    return "[" + std::to_string(icon) + "] " + t;
+  }
+  return "";
+}
+
+std::string Sweep(const fs::path& step, const double o[6], const Face& f, const fs::path& work,
+                  const TopoDS_Shape& shape) {
+  const fs::path dir = work / ("face" + std::to_string(f.index));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy_file(step, dir / "piece.step");
+  const std::string comp = "piece-1";
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component piece.step\n"
+    << "dialog optSaisie=1 tbX=" << Num(o[0]) << " tbY=" << Num(o[1]) << " tbZ=" << Num(o[2]) << " tbA=" << Num(o[3])
+    << " tbB=" << Num(o[4]) << " tbC=" << Num(o[5]) << " button bOK\n"
+    << "insert coordsys\n"
+    << "save as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "name face " << comp << " " << Num(f.p[0] / 1000) << " " << Num(f.p[1] / 1000) << " " << Num(f.p[2] / 1000)
+    << " Choisie\n"
+    << "select face " << comp << " Choisie\n"
+    << "dialog button bOK\ndialog button OK\n"
+    << "command Opérations d'usinage\n"
+    << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\n"
+    << "save\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  if (!fin.finie || !fin.normale) return "SESSION-FAILED\tcrash " + fin.erreurs.substr(0, 200);
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".ngc") programme = e.path();
+  const std::string critical = FirstBox(fin.log, {16}), warning = FirstBox(fin.log, {48});
+  if (programme.empty()) {
+    return "REFUSED\t" + FirstBox(fin.log, {});
+  }
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "essai.Vek").string());
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  if (rep.status != 0 || !rep.ended) {
+    std::string l = rep.log.substr(0, 300);
+    for (char& ch : l)
+      if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    return "RS274-STOP\t" + l;
+  }
+  const auto carte = gouge::CartePiece::DepuisSolide(shape, {});
+  const auto gouges = part_check::Gouges(*d, dir / "canon.txt", *carte);
+  if (!gouges.empty()) return "GOUGE\t" + gouges.front();
+  std::string faults;
+  for (const auto& x : rep.faults) faults += x + "; ";
+  if (!critical.empty() || !warning.empty())
+    return "CODED-WARNED\t" + (critical.empty() ? warning : critical) + (faults.empty() ? "" : " | " + faults);
+  return "CODED\t" + faults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 8) {
+    std::cerr << "parts_sweep <part.step> <x> <y> <z> <a> <b> <c> [jobs] [first] [last]\n";
+    return 2;
+  }
+  const fs::path step = fs::absolute(argv[1]);
+  double o[6];
+  for (int i = 0; i < 6; ++i) o[i] = std::atof(argv[2 + i]);
+  const int jobs = argc > 8 ? std::atoi(argv[8]) : 2;
+  const int first = argc > 9 ? std::atoi(argv[9]) : 0, last = argc > 10 ? std::atoi(argv[10]) : 1 << 30;
+  // The interpreter's moves are in the machine's frame, the assembly's, where the part stands
+  // as its file has it.
+  const TopoDS_Shape part = part_check::ReadStep(step);
+  const gp_Dir axis = ToolAxis(o[3], o[4], o[5]);
+  std::vector<Face> faces;
+  for (const auto& f : FacesSeen(part, axis))
+    if (f.index >= first && f.index <= last) faces.push_back(f);
+  const fs::path work = fs::temp_directory_path() / ("parts_sweep " + std::to_string(getpid()));
+  fs::create_directories(work);
+  std::vector<std::string> lines(faces.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> pool;
+  for (int j = 0; j < jobs; ++j)
+    pool.emplace_back([&] {
+      for (size_t i; (i = next++) < faces.size();) {
+        const Face& f = faces[i];
+        std::string r;
+        try {
+          r = Sweep(step, o, f, work, part);
+        } catch (const std::exception& e) {
+          r = std::string("SESSION-FAILED\t") + e.what();
+        }
+        std::ostringstream l;
+        l << f.index << "\t" << Num(std::round(f.p[0] * 1000) / 1000) << " " << Num(std::round(f.p[1] * 1000) / 1000)
+          << " " << Num(std::round(f.p[2] * 1000) / 1000) << "\t" << r;
+        lines[i] = l.str();
+        static std::mutex m;
+        std::lock_guard<std::mutex> g(m);
+        std::cerr << lines[i] << "\n";
+      }
+    });
+  for (auto& th : pool) th.join();
+  for (const auto& l : lines) std::cout << "SWEEP\t" << l << "\n";
+  if (!std::getenv("ARDEL_GARDE")) fs::remove_all(work);
+  return 0;
+}
