@@ -28,9 +28,9 @@ std::shared_ptr<LintraWire> AfficheTrajet(const std::shared_ptr<cad::Application
     auto view = rt::Obj(app).ActiveDoc();
     rt::Obj(view).GraphicsRedraw2();
     if (rt::Obj(op).NumOrigine != d.NumOrigineCour || op->Etat != 0) return nullptr;
-    // An operation whose type has no strategy has no wire: nothing to show.
-    if (!op->FilTrajet || !op->FilTrajet->Wire()) return nullptr;
-    auto wire = op->FilTrajet->Wire();
+    // A valid operation without a toolpath object is a failure of the display, reported.
+    auto wire = rt::Obj(op->FilTrajet).Wire();
+    rt::Obj(wire);
     auto display = std::make_shared<LintraDisplay>();
     display->Color(CouleurTrajet(colour));
     wire->Display(display);

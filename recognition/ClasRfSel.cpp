@@ -43,8 +43,9 @@ const char* const kCongeSeul =
 // is no drill's. The same bound tells a partial hole from a wall.
 constexpr double kRayonTrouMax = 0.025;
 
-// A whole concave cylinder along Z too wide for a hole (a round pocket's wall), in milling: a
-// wall, contoured as walls are, or its pocket cleared from its floor.
+// A whole concave cylinder along Z too wide for a hole (a round pocket's wall), in milling,
+// picked with other walls: a wall of their contour, rather than a pick refused as mixed. Picked
+// alone it goes to the hole analysis (the pocket is cleared from its floor).
 // An entity recognised again keeps the kind it was made as: a hole made before stays a hole.
 bool ParoiRonde(const ClassRfFace& r, bool trouDeja) {
   return !trouDeja && r.typeFace == 20 && r.concave == -1 && r.r1 >= kRayonTrouMax && Global().PhaseSel != "T";
@@ -217,7 +218,8 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     Message("ARDEL ne peut pas traiter cette sélection de faces");
     return false;
   }
-  Classes c = Classer(g.colface);
+  // A wide round picked alone is taken as a hole.
+  Classes c = Classer(g.colface, g.colface.Count() == 1);
   if ((g.colface.Count() > 1 && c.revolutions == 1) || c.revolutions >= 2 || c.fonds >= 2) {
     Message("ARDEL ne peut pas traiter cette sélection multiple");
     return false;

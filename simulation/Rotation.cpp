@@ -19,9 +19,9 @@ constexpr double kPi = 3.14159265358979;
 }  // namespace
 
 void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocument& doc, long cible) {
+  std::vector<std::string> fixes;
+  cad::AssemblyDoc* ad = nullptr;
   try {
-    std::vector<std::string> fixes;
-    cad::AssemblyDoc* ad = nullptr;
     const long numPhase = std::labs(static_cast<long>(doc.NumPhaseCour));
     std::string type;
     for (long i = 1; i <= doc.Phases->Count(); ++i)
@@ -150,6 +150,15 @@ void RotationComposant(const std::shared_ptr<cad::ModelDoc>& asmRef, ModeleDocum
     for (const auto& nom : fixes)
       if (ad->SelectByID(nom, "COMPONENT", 0, 0, 0)) ad->FixComponent();
   } catch (const std::exception& e) {
+    // Whatever failed, the components are left as the user had them: those unfixed for the
+    // turn are fixed again.
+    for (const auto& nom : fixes) {
+      try {
+        if (ad->SelectByID(nom, "COMPONENT", 0, 0, 0)) ad->FixComponent();
+      } catch (const std::exception&) {
+      }
+    }
+    if (ad && !fixes.empty()) ad->ClearSelection();
     rt::ErrorBox("Simulation de rotation d'un composant", corvane::DescriptionErreur(e));
   }
 }

@@ -1132,14 +1132,15 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // Overlap past the start of a closed profile.
         const bool ferme = cc.typegeom(k) < 3;
         double rec = op.Recouvre / 1000;
-        // A normal lead onto a round that the tool runs inside, of radius rc on the centre path:
-        // under compensation the tool joins the round asin(R / rc) past the lead's foot and leaves
-        // it as far before the lead-out's. The contour runs on past its start over both, so that
-        // the whole wall is cut.
+        // A normal lead onto a round that the tool runs inside, of radius rc on the centre path,
+        // put in place of the tangent lead asked: under compensation the tool joins the round
+        // asin(R / rc) past the lead's foot and leaves it as far before the lead-out's. The
+        // contour runs on past its start over both, so that the whole wall is cut. A normal lead
+        // the user chose keeps the overlap the user asked, as on a straight side.
         if (lead && ferme && (accost == 1 || accost == 5)) {
           ClassPoint oc, os, Pc, Ps;
           const double tc = cc.TypeElem(1, k), ts = cs.TypeElem(1, k);
-          if ((tc == 1 || tc == -1) && ts == tc && cc.Centre(oc, 1, k) && cs.Centre(os, 1, k) && oc.Distance(os) < 1e-9 &&
+          if (compense.normaleAuLieuDeTangente && (tc == 1 || tc == -1) && ts == tc && cc.Centre(oc, 1, k) && cs.Centre(os, 1, k) && oc.Distance(os) < 1e-9 &&
               cc.Point(Pc, 1, k) && cs.Point(Ps, 1, k)) {
             const double rw = Pc.Distance(oc), rc = Ps.Distance(os);
             if (rw > rc + 1e-9 && rc > 1e-9) rec = std::max(rec, 2 * rw * std::asin(std::min(1.0, R / rc)));

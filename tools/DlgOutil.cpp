@@ -411,6 +411,7 @@ void DlgOutil::Form_Activate() {
   Piege("Lecture dossier machine", [&] {
     auto ctx = rt::Obj(padin).CurrentContext();
     Doc = rt::Obj(ctx).Model();
+    HelpFile = corvane::DirInstall + "Ardel_sw.chm";
     auto& doc = rt::Obj(Doc);
     std::shared_ptr<ModelePhase> phase;
     for (long i = 1; i <= doc.Phases->Count(); ++i) {
@@ -819,7 +820,8 @@ void DlgOutil::AfficheOutilBiblio() {
     set("tbDecCor2X", simple(nombre(10)));
     set("tbDecCor2Z", simple(nombre(11)));
     set("tbSection", simple(nombre(12)));
-    IndexBiblio = r.value(37).toLongLong();
+    // In multiple selection no row is the current tool: none is recorded.
+    if (!SelMultiple) IndexBiblio = r.value(37).toLongLong();
 
     etape = 1;
     if (S(texte(13)) != FamilleCour) {

@@ -102,6 +102,8 @@ public:
   long IndexBiblio = 0;  // 32-bit
   vekoutil::RequeteBiblio RequeteBiblio;
   vekoutil::ValeursMachine Machine{0, 0, 0, 0};
+  // Help of the dialog (the key itself is kept away while the dialog is open).
+  std::string HelpFile;
   int HelpContext = 5110;
 
   // Controls.

@@ -294,10 +294,7 @@ void DlgOutil::bRequete_Click() {
     sqlTri_.clear();
     OuvrirBiblio();
     DataGrid1->setEnabled(RsBiblio->rowCount() > 0);
-    if (RsBiblio->rowCount() > 0) {
-      IndexBiblio = RsBiblio->record(0).value(vekoutil::kNomIndex).toLongLong();
-      AfficheOutilBiblio();
-    }
+    if (RsBiblio->rowCount() > 0) AfficheOutilBiblio();
   });
 }
 
@@ -422,7 +419,9 @@ void DlgOutil::OuvrirBiblio() {
   std::string nom;
   try {
     IndexBiblio = 0;
-    if (NomBiblio.empty() || !vekoutil::NomSansChemin(NomBiblio)) {
+    // A name leaving its folder opens nothing; an empty one (no library chosen yet) names no
+    // file, so the prototype is shown below.
+    if (!vekoutil::NomSansChemin(NomBiblio)) {
       FermeConnexion();
       DataGrid1->setEnabled(false);
       ChargementGrille = chargement;

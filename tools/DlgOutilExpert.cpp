@@ -150,9 +150,11 @@ void DlgOutil::MemoriseDonneesToolLight() {
           ecrit("tbNomOutil", P("Parameter31="));
           ecrit("tbKr", P("Parameter74="));
           ecrit("tbHauteurCorps", P("Parameter23="));
-          if (P("Parameter20=") == "Rond")
+          // The answer names the shank once: one value, read once, for both shapes.
+          const std::string tige = P("Parameter20=");
+          if (tige == "Rond")
             FamilleCour = "TI";
-          else if (P("Parameter20=") == "Carré")
+          else if (tige == "Carré")
             FamilleCour = "TE";
         } else if (genre == "DEMILAME") {
           ecrit("tbNomOutil", P("Parameter47="));

@@ -442,12 +442,12 @@ const Fixture kFixtures[] = {
      {{3, "", 0.99},
       {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
       {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
-    // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall, too wide for a
-    // hole. The wall picked alone is a wall, contoured inside the circle, not a Ø60 hole to
-    // drill.
+    // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall. The wall picked
+    // alone is a Ø60 hole, whose drilling finds no tool of that diameter and says what to do;
+    // the pocket is machined by picking its floor.
     {"PocheRonde", [] { return cad::UnifyFaces(cad::Cut(Bloc(), {cad::Cylinder(0.05, 0.04, 0.03, -0.008, 0.01)})); },
      {{3, "", 0.99},
-      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, kSansOutil}, {7, ""}}},
     // A pocket x 30..70 from Y 20, ended at Y 50 by a half circle r 20 about (50, 50), floor at
     // Z -8: its side walls run on into the round on their tangents.
     {"PocheBoutRond",

@@ -149,15 +149,12 @@ TEST_F(Services, AfficheTrajetAddsInItsColourAndAccumulatesWithoutClear) {
   EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.Last().text);
 }
 
-TEST_F(Services, AfficheTrajetShowsNothingForAnotherOriginAFailedOrAMissingPath) {
+TEST_F(Services, AfficheTrajetShowsNothingForAnotherOriginOrAFailedPath) {
   auto a = Open("exemple_tournage.SLDASM");
   cam->NumOrigineCour = 1;
   cam->Operations->Add(OpWithPath(2, 0));
   cam->Operations->Add(OpWithPath(1, -1));
-  auto bare = std::make_shared<ModeleOperation>();
-  bare->NumOrigine = 1;
-  cam->Operations->Add(bare);  // a type without strategy: no toolpath object
-  for (long i = 1; i <= 3; ++i) {
+  for (long i = 1; i <= 2; ++i) {
     cam->colAffichage->Add(std::make_shared<LintraWire>());
     const int r0 = a->RedrawCount();
     EXPECT_EQ(AfficheTrajet(app, addIns, i, true, 0), nullptr) << i;
@@ -165,6 +162,25 @@ TEST_F(Services, AfficheTrajetShowsNothingForAnotherOriginAFailedOrAMissingPath)
     EXPECT_EQ(a->RedrawCount() - r0, 1) << i;
   }
   EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.Last().text);
+}
+
+// A valid operation of the current origin without a toolpath object is a failure: reported, and
+// the list stays emptied as the call had left it.
+TEST_F(Services, AfficheTrajetOfAValidOperationWithoutPathReports) {
+  auto a = Open("exemple_tournage.SLDASM");
+  cam->NumOrigineCour = 1;
+  auto bare = std::make_shared<ModeleOperation>();
+  bare->NumOrigine = 1;
+  cam->Operations->Add(bare);
+  cam->colAffichage->Add(std::make_shared<LintraWire>());
+  const int r0 = a->RedrawCount();
+  EXPECT_EQ(AfficheTrajet(app, addIns, 1, true, 0), nullptr);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Affichage de la Trajectoire de l'opération");
+  EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+  EXPECT_EQ(cam->colAffichage->Count(), 0);
+  EXPECT_EQ(a->RedrawCount() - r0, 1);
 }
 
 TEST_F(Services, AfficheTrajetOutsideTheOperationsReportsAndKeepsTheList) {

@@ -37,7 +37,6 @@
 #include "runtime/process.h"
 #include "runtime/settings.h"
 #include "runtime/textfile.h"
-#include "ui/qt_services.h"
 
 namespace progcn {
 
@@ -56,10 +55,8 @@ std::string DlgProgCN::LitFichierCN(const std::string& chemin) {
   if (const auto taille = std::filesystem::file_size(rt::NativePath(chemin), ec); !ec) octets.reserve(taille);
   char bloc[1 << 16];
   while (f.read(bloc, sizeof bloc) || f.gcount() > 0) octets.append(bloc, static_cast<size_t>(f.gcount()));
-  std::string texte = rt::Cp1252ToUtf8(octets);
-  // The text box holds lines ended by LF; the file's CR LF come back on save.
-  texte.erase(std::remove(texte.begin(), texte.end(), '\r'), texte.end());
-  return texte;
+  // The box holds the file's line ends as they are, so that saving writes them back.
+  return rt::Cp1252ToUtf8(octets);
 }
 
 void DlgProgCN::MetISO(std::string texte) {
@@ -114,7 +111,6 @@ void DlgProgCN::bCode_Click() {
     // The box shows the file the coder wrote as this system names it (its own separators).
     tbFichCN->setText(Q(rt::NativePath(r).string()));
     MetISO(LitFichierCN(r));
-    ui::ShowStatus(Q("Programme CN écrit : " + FichierCNReel(r, nomfich, rt::NativePath(r).extension().string())));
     SetIcone(bVekCom, "ISO_EMETTRE_ON");
     bCNImprime->setEnabled(!tbISO->isEmpty());
     LitFichierTemps();
@@ -133,11 +129,7 @@ void DlgProgCN::tbISO_Change() {
 
 void DlgProgCN::bCNSauve_Click() {
   try {
-    if (!ModifCN) {
-      ui::ShowStatus(Q("Sauver : rien à enregistrer, le programme CN n'a pas été modifié (" +
-                       FichierCNReel(S(tbFichCN->text()), nomfich, rt::NativePath(S(tbFichCN->text())).extension().string()) + ")"));
-      return;
-    }
+    if (!ModifCN) return;
     if (tbFichCN->text().isEmpty()) bFichCN_Click();
     if (tbFichCN->text().isEmpty()) return;
     const std::string chemin = FichierCNComplet(S(tbFichCN->text()), nomfich);
@@ -147,19 +139,12 @@ void DlgProgCN::bCNSauve_Click() {
       rt::MsgBox("CARACTERE IMPOSSIBLE A ENREGISTRER DANS LE FICHIER CN : " + mauvais, rt::vbExclamation, "ARDEL");
       return;
     }
-    std::string crlf;
-    crlf.reserve(octets.size() + octets.size() / 16);
-    for (char ch : octets) {
-      if (ch == '\n') crlf += '\r';
-      crlf += ch;
-    }
     const auto natif = rt::NativePath(chemin);
     // A read-only or hidden program loses those attributes and is replaced.
     corvane::FichierExiste(chemin, 1);
-    rt::WriteFileAtomic(natif, crlf);
+    rt::WriteFileAtomic(natif, octets);
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
-    ui::ShowStatus(Q("Programme CN enregistré : " + FichierCNReel(chemin, nomfich, natif.extension().string())));
   } catch (const rt::RuntimeError&) {
     rt::MsgBox("Sauvegarde du fichier CN", rt::vbCritical, "ERREUR ARDEL");
   }
@@ -185,17 +170,16 @@ void DlgProgCN::ImprimeTexte(const std::string& contexte, const std::string& tex
     // Line height in millimetres: the font's points are 1/72 inch.
     const double ligne = 10.0 * 25.4 / 72.0 * 1.2, marge = 10.0;
     double y = marge;
-    size_t debut = 0;
-    while (debut <= texte.size()) {
-      size_t fin = texte.find('\n', debut);
-      if (fin == std::string::npos) fin = texte.size();
+    NcText lignes;  // the text's lines, whatever their line ends
+    lignes.Assign(texte);
+    for (size_t l = 0; l < lignes.LineCount(); ++l) {
       if (y + ligne > job.HauteurMm() - marge) {
         job.NewPage();
         y = marge;
       }
-      TexteMm(p, QPointF(marge, y + ligne * 0.8), Q(texte.substr(debut, fin - debut)));
+      const size_t debut = lignes.LineStart(l);
+      TexteMm(p, QPointF(marge, y + ligne * 0.8), Q(texte.substr(debut, lignes.LineEnd(l) - debut)));
       y += ligne;
-      debut = fin + 1;
     }
     job.End();
   } catch (const rt::RuntimeError& e) {

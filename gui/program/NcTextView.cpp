@@ -59,17 +59,19 @@ void NcTextView::SelectAll() {
 }
 
 void NcTextView::InsertText(std::string utf8) {
-  // Pasted text may come with CR LF or CR line ends; the box holds LF only.
+  // Typed and pasted line ends (CR LF, LF or CR) take the line end of the line they go into, so
+  // that a program keeps one kind of line end.
+  const size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+  const std::string fin = text_.BreakAt(a);
   std::string t;
   t.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] != '\r') {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    if (utf8[i] == '\r' || utf8[i] == '\n')
+      t += fin;
+    else
       t += utf8[i];
-    } else if (i + 1 >= utf8.size() || utf8[i + 1] != '\n') {
-      t += '\n';
-    }
   }
-  const size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
   if (t.empty() && a == b) return;
   ReplaceRange(a, b - a, std::move(t));
 }

@@ -19,7 +19,7 @@ class NcTextView : public QAbstractScrollArea {
 public:
   explicit NcTextView(QWidget* parent = nullptr);
 
-  // The whole text, UTF-8 with LF line ends. Setting it puts the caret at the start, drops the
+  // The whole text, UTF-8, its line ends as given (CR LF, LF or CR). Setting it puts the caret at the start, drops the
   // undo history and emits textChanged.
   void SetText(std::string utf8);
   const std::string& Text() const { return text_.Text(); }
@@ -35,8 +35,8 @@ public:
   void SetCaretPosition(size_t pos, bool keepAnchor = false);
   std::string SelectedText() const;
   void SelectAll();
-  // Replaces the selection, or inserts at the caret, as the user's typing does (CR LF and CR
-  // become LF).
+  // Replaces the selection, or inserts at the caret, as the user's typing does (its line ends
+  // become the line end of the line it goes into).
   void InsertText(std::string utf8);
   void Cut();
   void Copy() const;

@@ -7,6 +7,7 @@
 #include "gui/snapins/CommonStart.h"
 #include "gui/snapins/SnapIns.h"
 #include "corvaneutil/CorvaneUtil.h"
+#include "geometry/marqueur.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleTrajet.h"
 #include "recognition/ClasRfSel.h"
@@ -69,6 +70,29 @@ void Animation(const host::AppRef& pApp, const host::AddInsRef& pAddIns, int kin
 }
 
 }  // namespace
+
+namespace {
+// Marker values 6 and 7 written by the recognition itself: the ends of an open profile against
+// material, or a neighbouring outline. The user never sets these.
+bool MarqueReconnue(double v) { return vektrajet::MarqueContreMatiere(v) || v == vektrajet::kProfilVoisin; }
+}  // namespace
+
+// Each marker of the fresh geometry takes the values 6 to 8 of the old marker it replaces (the
+// approach start and the reversal the user chose), paired in order. Marks the recognition
+// writes are taken from the fresh recognition: an entity recognised before such marks existed
+// gets them, and marks the part no longer calls for go.
+void ReporteMarqueurs(rt::ValueCollection& geom, const rt::ValueCollection& ancien) {
+  long j = 1;
+  for (long i = 1; i <= geom.Count(); i += 8) {
+    if (geom.Item(i) != -2) continue;
+    while (j <= ancien.Count() && ancien.Item(j) != -2) j += 8;
+    if (j > ancien.Count()) break;
+    const bool reconnues = MarqueReconnue(geom.Item(i + 5)) || MarqueReconnue(geom.Item(i + 6)) ||
+                           MarqueReconnue(ancien.Item(j + 5)) || MarqueReconnue(ancien.Item(j + 6));
+    for (int v = reconnues ? 7 : 5; v <= 7; ++v) geom.Set(i + v, ancien.Item(j + v));
+    j += 8;
+  }
+}
 
 // Depth (mm) of a stepped hole down to the bottom of cylinder n, from the first section below
 // the cylinders already reached; 0 after a failure, which is reported.
@@ -225,15 +249,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       return Refus(nomEU, "RECALCUL DE TRAJECTOIRE IMPOSSIBLE - Le type d'entité a changé\r\n" + kBlancs +
                               "Créer une nouvelle entité d'usinage et effacer l'ancienne");
     }
-    // Markers keep the data of the old profiles they replace.
-    long j = 1;
-    for (long i = 1; i <= geom.Count(); i += 8) {
-      if (geom.Item(i) != -2) continue;
-      while (j <= ancien.Count() && ancien.Item(j) != -2) j += 8;
-      if (j > ancien.Count()) break;
-      for (int v = 5; v <= 7; ++v) geom.Set(i + v, ancien.Item(j + v));
-      j += 8;
-    }
+    ReporteMarqueurs(geom, ancien);
     if (type == "T") {
       geom.Set(6, RayonBrut / 1000);
       geom.Set(7, ZMini / 1000);

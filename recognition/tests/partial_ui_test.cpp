@@ -51,12 +51,12 @@ struct Montage {
     comp = assembly->AddComponents({dir / "encoche.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
     assembly->SaveAs2(dir / "encoche.SLDASM", 0, false, true);
   }
-  void Clic(double x, double y, double z) {
-    assembly->ClearSelection();
+  void Clic(double x, double y, double z, bool ajout = false) {
+    if (!ajout) assembly->ClearSelection();
     for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
       const auto q = f->GetClosestPointOn(x, y, z);
       if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) {
-        f->Select(false);
+        f->Select(ajout);
         return;
       }
     }
@@ -117,15 +117,17 @@ TEST(ParoiPartielle, NarrowIsAHoleWideIsAWall) {
 }
 
 // A whole round cut of radius r, 10 deep with a flat floor, in a block 0.1 x 0.1 x 0.03, its
-// wall picked alone: up to Ø48 a hole to drill (dialog on holes, kind 6); from Ø52, wider than
-// any hole the system drills (from r 25 mm on), a round pocket's wall (dialog on walls standing
-// on a floor, contoured: kind 1), as a partial wall of that radius is.
-TEST(ParoiRonde, NarrowIsAHoleWideIsAWall) {
+// wall picked alone: a hole (dialog on holes, kind 6), also from r 25 mm on, wider than any hole
+// the system drills, whose operations then say they find no tool. Picked with its floor, the
+// wide round is the wall of a round pocket (dialog on the floor) rather than a
+// mixed pick refused; a narrow one is refused so.
+TEST(ParoiRonde, PickedAloneIsAHoleWithItsFloorAWideOneIsAWall) {
   struct Cas {
     double r;
+    bool avecFond;
     int mode, kind;
   };
-  for (const Cas c : {Cas{0.024, 5, 6}, Cas{0.026, 4, 1}}) {
+  for (const Cas c : {Cas{0.024, false, 5, 6}, Cas{0.026, false, 5, 6}, Cas{0.026, true, 1, 0}, Cas{0.024, true, 0, 0}}) {
     TempDir dir;
     TopTools_ListOfShape args, tools;
     args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.03)).Shape());
@@ -136,19 +138,29 @@ TEST(ParoiRonde, NarrowIsAHoleWideIsAWall) {
     cut.Build();
     Montage m(dir, cad::ShapeToBlob(cad::UnifyFaces(cut.Shape())));
     m.Clic(0.05 - c.r, 0.05, 0.025);
+    if (c.avecFond) m.Clic(0.05, 0.05, 0.02, true);
     rt::MsgBoxRecorder boxes;
     int mode = -1;
     ModeleDocument doc;
-    ASSERT_TRUE(m.Confirme(doc, mode)) << c.r;
+    const bool ecrit = m.Confirme(doc, mode);
+    if (c.mode == 0) {
+      EXPECT_FALSE(ecrit) << c.r;
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text, "ARDEL ne peut pas traiter cette sélection multiple");
+      continue;
+    }
+    ASSERT_TRUE(ecrit) << c.r;
     EXPECT_EQ(mode, c.mode) << c.r;
     long n = 1;
     while (doc.Geometrie->IsText(n)) ++n;
-    EXPECT_EQ(doc.Geometrie->Item(n + 1), c.kind) << c.r;
     if (c.kind == 6) {
+      EXPECT_EQ(doc.Geometrie->Item(n + 1), 6) << c.r;
       // The hole's wall: a cylinder record (code 2) on the axis (0.05, 0.05), its top at Z
       // 0.03, 0.01 high down to the floor, of radius r.
       const double cylindre[] = {2, 0.05, 0.05, 0.03, 0.01, c.r, c.r};
       for (int k = 0; k < 7; ++k) EXPECT_NEAR(doc.Geometrie->Item(n + 8 + k), cylindre[k], 1e-9) << "value " << k + 1;
+    } else {
+      EXPECT_LT(doc.Geometrie->Item(n + 1), 6) << c.r;  // a pocket or contour kind
     }
     EXPECT_EQ(boxes.Count(), 0u);
   }

@@ -497,7 +497,7 @@ TEST_F(SimulTest, RotationOntoAnotherOrigin) {
   }
 
   // No workpiece among the listed components: the error, and the turn stops where it stands,
-  // the components unfixed for it left unfixed.
+  // the components unfixed for it fixed again, as the user had them.
   for (long i = 1; i <= doc->Composants->Count(); ++i)
     if (std::string(doc->Composants->Item(i)->NomComposant) == "Plaque-1") doc->Composants->Item(i)->TypeComposant = 0;
   o1.AngleB = 0;
@@ -510,7 +510,7 @@ TEST_F(SimulTest, RotationOntoAnotherOrigin) {
   EXPECT_EQ(boxes.Last().text.rfind("Simulation de rotation d'un composant\r\n", 0), 0u);
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(boxes.Last().style, rt::vbCritical);
-  EXPECT_FALSE(etau->IsFixed());
+  EXPECT_TRUE(etau->IsFixed());
   EXPECT_EQ(doc->OrigineCour, 1);
 
   // No target origin.

@@ -957,6 +957,36 @@ TEST_F(Contour, ASideEnteredAlongTheNormalInsteadOfTangentIsRunOverWhereTheContr
   }
 }
 
+// A round pocket Ø40 about (50, 40) mm contoured with a Ø10 cutter along a normal lead the user
+// chose (no tangent lead replaced), no overlap asked: the contour starts in the middle of its
+// first half, at (50, 20), and ends there, where the lead-out leaves. Taken for a lead put in
+// place of a tangent one, it would run on 2 × 20 × asin(5 / 15) = 13.594 mm past its start.
+TEST_F(Contour, ARoundEnteredAlongTheNormalTheUserChoseKeepsItsOverlap) {
+  const auto recs = [] {
+    auto r = Profile(2, {Arc(1, 0.030, 0.040, 0.050, 0.040), Arc(1, 0.070, 0.040, 0.050, 0.040), Line(0.030, 0.040)});
+    r[0][5] = 1;
+    r[0][6] = 50;
+    return r;
+  }();
+  LeadsNormalesD6(5, "CONTOUR POCHE", "POCHE");
+  out.Diametre = 10;
+  op.Typoper = 25;
+  op.Passe = 8;
+  op.Recouvre = 0;
+  for (const int deport : {1, -1}) {
+    SCOPED_TRACE(deport);
+    RunCote(recs, deport);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const auto contact = Passes(*op.colTrajet);
+    ASSERT_EQ(contact.size(), 1u);
+    const auto& c = contact[0];
+    ASSERT_GE(c.size(), 4u);
+    EXPECT_LT(Dist(c[1], 0.050, 0.020), 1e-9);
+    EXPECT_LT(Dist(c[c.size() - 2], 0.050, 0.020), 1e-9);  // back at the foot: no overlap
+    for (const auto& b : box.calls) EXPECT_EQ(b.text.find("RECOUVREMENT"), std::string::npos) << b.text;
+  }
+}
+
 // A lead that clears nowhere is shortened. A square pocket 10..30 x 10..30 mm started in the
 // middle of its bottom side (20, 10), a Ø6 cutter and leads of 16 mm: the lead would stand at
 // (20, 10 + 16 + 3) = (20, 29), the tool 2 mm into the top wall, and every side is alike.

@@ -333,6 +333,29 @@ TEST_F(Biblio, MissingLibraryFallsBackToThePrototype) {
   EXPECT_EQ(Texte(d, "tbIndex"), "0");
 }
 
+// With no library in the user's folder no name is chosen, and the tool tab lists the tools of
+// the prototype library.
+TEST_F(Biblio, NoLibraryChosenShowsThePrototypesTools) {
+  fs::remove(dir / "User/BiblioOutil/Fraisage.mdb");
+  fs::remove(dir / "User/BiblioOutil/Tournage.mdb");
+  // A prototype holding tools, so that what it lists shows.
+  fs::copy_file(fs::path(ARDEL_DIST_DIR) / "User/BiblioOutil/Fraisage.mdb", dir / "VEKOutil/BiblioOutil.mdb");
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  EXPECT_EQ(d.listBiblio->count(), 0);
+  EXPECT_EQ(d.NomBiblio, "");
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 7);  // the FM/2T rows
+  EXPECT_TRUE(d.DataGrid1->isEnabled());
+  EXPECT_EQ(d.IndexBiblio, 1);
+  EXPECT_EQ(Texte(d, "tbNomOutil"), "Fraise 2 tailles Ø4");
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
 // A library that fails to open after another was shown: nothing of the first can be written
 // under the second's name.
 TEST_F(Biblio, FailedOpeningWritesNoToolOfThePreviousLibrary) {

@@ -75,10 +75,11 @@ protected:
 TEST_F(Classe, NewToolThenModified) {
   rt::MsgBoxRecorder rec;
   {
-    rt::ScopedModalRunner run([](QDialog& q) {
+    rt::ScopedModalRunner run([this](QDialog& q) {
       auto& d = dynamic_cast<DlgOutil&>(q);
       EXPECT_EQ(d.FamilleCour, "FM");
       EXPECT_EQ(d.HelpContext, 5110);
+      EXPECT_EQ(d.HelpFile, dir.string() + "/Ardel_sw.chm");
       d.SSTab1_Click(0);
       d.SSTab1->setCurrentIndex(1);
       for (int r = 0; r < d.RsBiblio->rowCount(); ++r)

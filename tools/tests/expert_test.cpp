@@ -72,7 +72,9 @@ protected:
     toollight::RepExpert.clear();
     toollight::RepImport.clear();
     toollight::ModeToolLight.clear();
-    corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";
+    // The built installation: an answer leaves no library chosen, and the tool tab then lists
+    // the prototype library's tools.
+    corvane::DirInstall = std::string(ARDEL_DIST_DIR) + "/";
   }
   void TearDown() override {
     Attend();
@@ -344,8 +346,8 @@ TEST_F(Expert, ToolAnswers) {
        {{"tbTypePlaq", "D"}, {"tbRayPlaq", "1.2"}, {"tbRayonBec", "1.2"}, {"tbNomOutil", "S25T-DDUNL 15"},
         {"tbKr", "93"}, {"tbHauteurCorps", "25"}, {"tbRefOutil", "DNMG150612"}, {"tbDimPlaquette", "15"}},
        "TI", "PR"},
-      {"square shank named twice", "TI", "PR", porte({"Parameter20= -", "Parameter20= Carr\xe9"}), {}, "TE", "PR"},
-      {"square shank named once", "TI", "PR", porte({"Parameter20= Carr\xe9"}), {}, "TI", "PR"},
+      {"square shank", "TI", "PR", porte({"Parameter20= Carr\xe9"}), {}, "TE", "PR"},
+      {"other shank", "TI", "PR", porte({"Parameter20= -", "Parameter20= Carr\xe9"}), {}, "TI", "PR"},
       {"other technology", "FM", "2T", tete + Crlf({"Techno= EL", "Parameter01= FORET", "Parameter41= 9"}),
        {{"tbDiam", "7"}, {"tbNomOutil", "avant"}}, "FM", "2T"},
   };

@@ -193,3 +193,27 @@ TEST_F(RequeteOutil, DesignationBoxNarrowsTheShippedLibrary) {
   EXPECT_FALSE(d.bRequete->isEnabled());
   EXPECT_EQ(rec.Count(), 0u);
 }
+
+// In multiple selection a query narrows the list without recording a current tool.
+TEST_F(RequeteOutil, QueryInMultipleSelectionRecordsNoIndex) {
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.TypePhase = "F";
+  d.bFamille_Click(6);
+  d.SSTab1->setCurrentIndex(1);
+  d.bSelectMult_Click();
+  ASSERT_TRUE(d.SelMultiple);
+  rt::ScopedModalRunner run([](QDialog& q) {
+    auto& r = dynamic_cast<SdlgRequete&>(q);
+    Tape(r, "Text1", "d'ébauche");
+    Clic(r, "bOK");
+    return r.result();
+  });
+  d.bRequete_Click();
+  EXPECT_EQ(Designations(d), (std::vector<std::string>{"Fraise d'ébauche Ø10", "Fraise d'ébauche Ø16",
+                                                        "Fraise d'ébauche Ø20"}));
+  EXPECT_EQ(d.IndexBiblio, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+}

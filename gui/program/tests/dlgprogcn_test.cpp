@@ -454,7 +454,7 @@ TEST_F(DlgTest, SavingTheNcText) {
   doc->Phases->Item(1)->FichCN = cn;
   fs::permissions(cn, fs::perms::owner_read);
   auto d = Ouvre();
-  EXPECT_EQ(d->tbISO->toPlainText().toStdString(), "%\nO1234\nG0 X10 (é)\nM30");
+  EXPECT_EQ(d->tbISO->toPlainText().toStdString(), "%\r\nO1234\r\nG0 X10 (é)\r\nM30");
   // Showing the phase made the read-only program writable again.
   EXPECT_NE(fs::status(cn).permissions() & fs::perms::owner_write, fs::perms::none);
   EXPECT_EQ(d->bVekCom->property("image").toString(), "ISO_EMETTRE_ON");
@@ -463,7 +463,7 @@ TEST_F(DlgTest, SavingTheNcText) {
   d->tbISO->setPlainText(d->tbISO->toPlainText() + " ");
   EXPECT_TRUE(d->ModifCN);
   EXPECT_EQ(d->bCNSauve->property("image").toString(), "ISO_SAUVER_ON");
-  d->tbISO->setPlainText(QString::fromUtf8("%\nO1234\nG0 X10 (é)\nM30"));
+  d->tbISO->setPlainText(QString::fromUtf8("%\r\nO1234\r\nG0 X10 (é)\r\nM30"));
   d->bCNSauve_Click();
   EXPECT_FALSE(d->ModifCN);
   EXPECT_EQ(LitOctets(cn), octets);
@@ -482,6 +482,36 @@ TEST_F(DlgTest, SavingTheNcText) {
   EXPECT_FALSE(d->ModifCN);
   EXPECT_EQ(LitOctets(cn), "G1");
   EXPECT_NE(fs::status(cn).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// A program keeps its line ends through the box: LF alone, a lone CR and CR LF each come back as
+// they were, and a line typed in takes the line end of the line it goes into.
+TEST_F(DlgTest, SavingKeepsTheProgramsLineEnds) {
+  auto doc = Document({"A"});
+  const auto cn = Chemin("prog A.cn");
+  const std::string octets = "%\nO1234\rG0 X10\r\nM30\n";
+  std::ofstream(cn, std::ios::binary) << octets;
+  doc->Phases->Item(1)->FichCN = cn;
+  auto d = Ouvre();
+  EXPECT_EQ(d->tbISO->LineCount(), 5);
+  // An edit, undone by hand: the same bytes.
+  d->tbISO->SetCaretPosition(d->tbISO->Text().size());
+  d->tbISO->InsertText("G4");
+  EXPECT_TRUE(d->ModifCN);
+  d->bCNSauve_Click();
+  EXPECT_EQ(LitOctets(cn), octets + "G4");
+  d->tbISO->setPlainText(QString::fromStdString(octets));
+  d->bCNSauve_Click();
+  EXPECT_EQ(LitOctets(cn), octets);
+  // A line typed after "G0 X10" (a CR LF line), one after "O1234" (a lone CR).
+  const size_t g0 = d->tbISO->Text().find("G0 X10") + 6;
+  d->tbISO->SetCaretPosition(g0);
+  d->tbISO->InsertText("\nG1 Y2");
+  const size_t o = d->tbISO->Text().find("O1234") + 5;
+  d->tbISO->SetCaretPosition(o);
+  d->tbISO->InsertText("\nM3");
+  d->bCNSauve_Click();
+  EXPECT_EQ(LitOctets(cn), "%\nO1234\rM3\rG0 X10\r\nG1 Y2\r\nM30\n");
 }
 
 TEST_F(DlgTest, EditedNcTextAsksOnPhaseChange) {
@@ -780,9 +810,7 @@ TEST_F(DlgTest, CodingMatchesADirectRun) {
   for (const auto& b : boites.calls) ADD_FAILURE() << b.title << ": " << b.text;
   EXPECT_EQ(T(d->tbFichCN), attendu);
   EXPECT_EQ(SansDate(LitOctets(attendu)), SansDate(octets));
-  std::string texte = octets;
-  texte.erase(std::remove(texte.begin(), texte.end(), '\r'), texte.end());
-  EXPECT_EQ(SansDate(d->tbISO->toPlainText().toStdString()), SansDate(rt::Cp1252ToUtf8(texte)));
+  EXPECT_EQ(SansDate(d->tbISO->toPlainText().toStdString()), SansDate(rt::Cp1252ToUtf8(octets)));
   EXPECT_FALSE(d->ModifCN);
   EXPECT_TRUE(d->bCNImprime->isEnabled());
   EXPECT_EQ(d->bVekCom->property("image").toString(), "ISO_EMETTRE_ON");
@@ -974,10 +1002,11 @@ TEST(ProgCNNames, RelativeNcNamesGoBesideTheAssembly) {
   }
 }
 
-TEST_F(DlgTest, CodeWritesARelativeNameBesideTheAssemblyAndSaysWhatItDid) {
+TEST_F(DlgTest, CodeWritesARelativeNameBesideTheAssembly) {
   auto doc = DocumentCode();
   addins->ctx->m = doc;
   auto d = Ouvre();
+  ui::ShowStatus("avant");
   d->tbNumProg->setText("20");
   d->tbFichCN->setText("Essai.cn");
   d->bCode_Click();
@@ -985,15 +1014,15 @@ TEST_F(DlgTest, CodeWritesARelativeNameBesideTheAssemblyAndSaysWhatItDid) {
   const fs::path ecrit = fs::path(nomfich).parent_path() / "Essai.ngc";
   EXPECT_TRUE(fs::exists(ecrit));
   EXPECT_FALSE(fs::exists(fs::current_path() / "Essai.ngc"));
-  EXPECT_EQ(ui::LastStatus().toStdString(), "Programme CN écrit : " + ecrit.string());
+  // Coding and saving say nothing on the status line.
+  EXPECT_EQ(ui::LastStatus().toStdString(), "avant");
   // The box names the file written, with this system's separators and the post's extension.
   EXPECT_EQ(T(d->tbFichCN), ecrit.string());
-  // Nothing edited: Sauver says so; edited: it says where it wrote.
   d->bCNSauve_Click();
-  EXPECT_NE(ui::LastStatus().toStdString().find("rien à enregistrer"), std::string::npos);
-  d->tbISO->setPlainText(d->tbISO->toPlainText() + "\n");
+  d->tbISO->setPlainText(d->tbISO->toPlainText() + "\r\n");
   d->bCNSauve_Click();
-  EXPECT_EQ(ui::LastStatus().toStdString(), "Programme CN enregistré : " + ecrit.string());
+  EXPECT_FALSE(d->ModifCN);
+  EXPECT_EQ(ui::LastStatus().toStdString(), "avant");
   // A name stored with the other system's separators is shown, once coded, as the file written.
   std::string windows = (fs::path(nomfich).parent_path() / "Essai2.cn").string();
   std::replace(windows.begin(), windows.end(), '/', '\\');

@@ -77,3 +77,57 @@ TEST(NcText, CharacterAndWordBoundaries) {
   EXPECT_EQ(t.PrevWord(10), 3u);
   EXPECT_EQ(t.PrevWord(2), 0u);
 }
+
+// CR LF, LF and a lone CR each end a line; the index after an edit is the one the edited text
+// gives afresh, also where an edit joins or parts a CR and a LF.
+TEST(NcText, LineEndsOfEveryKind) {
+  NcText t;
+  t.Assign("%\r\nO1\nG0\rM30");
+  EXPECT_EQ(Starts(t), (std::vector<size_t>{0, 3, 6, 9}));
+  EXPECT_EQ(t.LineEnd(0), 1u);
+  EXPECT_EQ(t.LineEnd(1), 5u);
+  EXPECT_EQ(t.LineEnd(2), 8u);
+  EXPECT_EQ(t.LineEnd(3), 12u);
+  EXPECT_EQ(t.LineBreak(0), "\r\n");
+  EXPECT_EQ(t.LineBreak(1), "\n");
+  EXPECT_EQ(t.LineBreak(2), "\r");
+  EXPECT_EQ(t.LineBreak(3), "");
+  EXPECT_EQ(t.LongestLine(), 3u);
+  // A CR LF is one step for the caret.
+  EXPECT_EQ(t.NextChar(1), 3u);
+  EXPECT_EQ(t.PrevChar(3), 1u);
+  // The line end a new line takes.
+  EXPECT_EQ(t.BreakAt(0), "\r\n");
+  EXPECT_EQ(t.BreakAt(7), "\r");
+  EXPECT_EQ(t.BreakAt(10), "\r");  // the last line: the one before
+  NcText une;
+  EXPECT_EQ(une.BreakAt(0), "\r\n");
+  une.Assign("G0\nG1");
+  EXPECT_EQ(une.BreakAt(4), "\n");
+
+  struct Cas {
+    const char* avant;
+    size_t pos, len;
+    const char* par;
+  };
+  const Cas cas[] = {
+      {"AB\r\nCD", 3, 0, "x"},      // between CR and LF: a lone CR, then a line "x"
+      {"AB\rCD", 3, 0, "\n"},       // a LF after a lone CR: they make one CR LF
+      {"AB\r\nCD", 3, 1, ""},       // the LF of a CR LF removed: a lone CR
+      {"AB\r\nCD", 2, 1, ""},       // the CR removed: a LF
+      {"AB\rxCD", 3, 1, "\n"},      // x replaced by LF after a CR
+      {"AB\r", 3, 0, "\nC"},        // at the end, after a lone CR
+      {"\r\n\r\n", 1, 2, ""},     // two line ends made one
+      {"A\rB\nC\r\nD", 0, 9, "Z"},
+      {"A\r\nB", 0, 0, "\r"},
+  };
+  for (const auto& c : cas) {
+    NcText e;
+    e.Assign(c.avant);
+    e.Replace(c.pos, c.len, c.par);
+    NcText frais;
+    frais.Assign(e.Text());
+    EXPECT_EQ(Starts(e), Starts(frais)) << c.avant << " @" << c.pos;
+    EXPECT_EQ(e.LongestLine(), frais.LongestLine()) << c.avant << " @" << c.pos;
+  }
+}

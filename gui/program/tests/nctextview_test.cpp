@@ -48,9 +48,27 @@ TEST(NcTextView, KeysEditTheText) {
   };
   const Cas cas[] = {
       {"type", "G0\nM30", 2, [](Boite& b) { QTest::keyClicks(&b.v, " X5"); }, "G0 X5\nM30", 5},
-      {"enter", "G0 X5", 2, [](Boite& b) { b.Touche(Qt::Key_Return); }, "G0\n X5", 3},
+      // Enter breaks the line with the text's line end: CR LF where it has none yet.
+      {"enter", "G0 X5", 2, [](Boite& b) { b.Touche(Qt::Key_Return); }, "G0\r\n X5", 4},
+      {"enter, LF text", "G0 X5\nM30", 2, [](Boite& b) { b.Touche(Qt::Key_Return); }, "G0\n X5\nM30", 3},
+      {"enter, lone CR text", "G0 X5\rM30", 2, [](Boite& b) { b.Touche(Qt::Key_Return); }, "G0\r X5\rM30", 3},
       {"backspace joins lines", "G0\nM30", 3, [](Boite& b) { b.Touche(Qt::Key_Backspace); }, "G0M30", 2},
       {"delete joins lines", "G0\nM30", 2, [](Boite& b) { b.Touche(Qt::Key_Delete); }, "G0M30", 2},
+      // A CR LF is one line end: removed whole, stepped over whole.
+      {"backspace over CR LF", "G0\r\nM30", 4, [](Boite& b) { b.Touche(Qt::Key_Backspace); }, "G0M30", 2},
+      {"delete over CR LF", "G0\r\nM30", 2, [](Boite& b) { b.Touche(Qt::Key_Delete); }, "G0M30", 2},
+      {"right over CR LF, type", "G0\r\nM30", 2,
+       [](Boite& b) {
+         b.Touche(Qt::Key_Right);
+         QTest::keyClicks(&b.v, "N");
+       },
+       "G0\r\nNM30", 5},
+      {"end before CR LF, type", "G0\r\nM30", 0,
+       [](Boite& b) {
+         b.Touche(Qt::Key_End);
+         QTest::keyClicks(&b.v, "1");
+       },
+       "G01\r\nM30", 3},
       {"backspace over é", "X\xC3\xA9", 3, [](Boite& b) { b.Touche(Qt::Key_Backspace); }, "X", 1},
       {"left over é, type", "X\xC3\xA9", 3,
        [](Boite& b) {
@@ -132,7 +150,12 @@ TEST(NcTextView, ClipboardKeepsLfLines) {
   EXPECT_EQ(b.v.Text(), "G0 1 Y2");
   QGuiApplication::clipboard()->setText("M3\r\nM8\r");
   b.Touche(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(b.v.Text(), "G0 M3\nM8\n1 Y2");
+  // Pasted line ends take the line end of the text, CR LF when it has none yet.
+  EXPECT_EQ(b.v.Text(), "G0 M3\r\nM8\r\n1 Y2");
+  b.v.SetText("G0\nG1");
+  b.v.SetCaretPosition(2);
+  b.Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(b.v.Text(), "G0M3\nM8\n\nG1");
 }
 
 TEST(NcTextView, MousePlacesTheCaretAndSelects) {

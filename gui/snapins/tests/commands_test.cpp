@@ -28,6 +28,7 @@ using standins::Courant;
 
 namespace corvane {
 double ProfondeurTrou(const rt::ValueCollection& g, int typoper, int n, int reached);
+void ReporteMarqueurs(rt::ValueCollection& geom, const rt::ValueCollection& ancien);
 }
 
 namespace {
@@ -553,6 +554,38 @@ TEST_F(Commandes, ProfondeurTrouWalksAndStopsInsideTheGeometry) {
   EXPECT_EQ(boxes.Last().text.rfind("Calcul de la profondeur du trou\r\n", 0), 0u);
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
+}
+
+// The recalculation keeps what the user chose on each profile (the approach start, element and
+// percentage, and the reversal) and takes from the fresh recognition what it marks itself.
+TEST_F(Commandes, RecalculationKeepsTheUsersApproachAndTakesFreshEndMarks) {
+  // One marker record: kind 3 or 5 (value 3), values 6 to 8.
+  auto marqueur = [](double kind, double v6, double v7, double v8) {
+    return rt::ValueCollection{-2, 4, kind, 1, 0, v6, v7, v8, 1, 0, 0, 0, 0.01, 0, 0, 0};
+  };
+  struct Cas {
+    const char* nom;
+    rt::ValueCollection ancien, frais, attendu;
+  } cas[] = {
+      {"closed: the user's start and reversal", marqueur(1, 3, 40, 1), marqueur(1, 0, 0, 0.002),
+       marqueur(1, 3, 40, 1)},
+      // Recognised before the ends were marked: the fresh marks win, the reversal stays.
+      {"open: ends marked since", marqueur(3, 0, 0, 1), marqueur(3, -1, -1.004, 0), marqueur(3, -1, -1.004, 1)},
+      {"open: one end marked since", marqueur(3, 2, 30, 0), marqueur(3, 0, -1, 0), marqueur(3, 0, -1, 0)},
+      {"open: marks no longer called for", marqueur(3, -1, -1, 0), marqueur(3, 0, 0, 0), marqueur(3, 0, 0, 0)},
+      {"open, unmarked: the user's start", marqueur(3, 2, 30, 1), marqueur(3, 0, 0, 0), marqueur(3, 2, 30, 1)},
+      {"neighbouring outline marked since", marqueur(5, 0, 0, 0), marqueur(5, -9, 0, 0), marqueur(5, -9, 0, 0)},
+  };
+  for (auto& c : cas) {
+    ReporteMarqueurs(c.frais, c.ancien);
+    for (long i = 1; i <= 16; ++i) EXPECT_EQ(c.frais.Item(i), c.attendu.Item(i)) << c.nom << " value " << i;
+  }
+  // Markers pair in order; a fresh marker beyond the old ones keeps its own values.
+  rt::ValueCollection ancien = marqueur(1, 3, 40, 1), frais = marqueur(1, 0, 0, 0);
+  for (double v : {-2.0, 4.0, 3.0, 1.0, 0.0, -1.0, 0.0, 0.0}) frais.Add(v);
+  ReporteMarqueurs(frais, ancien);
+  EXPECT_EQ(frais.Item(6), 3);
+  EXPECT_EQ(frais.Item(22), -1);
 }
 
 TEST_F(Commandes, RecalculerToutCountsAndNeverLeavesKind100Unchanged) {
