@@ -41,15 +41,15 @@ std::vector<std::string> Boxes(const std::string& log) {
   return out;
 }
 
-// The tree of each "tree" step, in order: its items as logged (level by two blanks).
+// The tree of each "tree" step, in order: its items as logged (level by two blanks), each tree
+// from its root (the one item at level 0).
 std::vector<std::vector<std::string>> Trees(const std::string& log) {
   std::vector<std::vector<std::string>> out;
-  bool in = false;
   for (const auto& e : Entries(log)) {
-    const bool item = e.rfind("tree: ", 0) == 0;
-    if (item && !in) out.emplace_back();
-    if (item) out.back().push_back(e.substr(6));
-    in = item;
+    if (e.rfind("tree: ", 0) != 0) continue;
+    const std::string item = e.substr(6);
+    if (item.rfind("  ", 0) != 0 || out.empty()) out.emplace_back();
+    out.back().push_back(item);
   }
   return out;
 }
