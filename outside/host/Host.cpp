@@ -371,6 +371,8 @@ bool Host::Changed(const std::shared_ptr<cad::ModelDoc>& doc) {
   if (!doc) return false;
   auto it = contexts_.find(doc.get());
   if (it != contexts_.end() && it->second->Of(doc) && it->second->Model() && it->second->Modified()) return true;
+  // An assembly's own changes; parts and drawings are not asked about (as before).
+  if (doc->GetType() != 2) return false;
   if (doc->dirty_) return true;
   // A part changed inside the assembly (a face named) is saved with it, and lost with it.
   if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc))

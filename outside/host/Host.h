@@ -90,7 +90,7 @@ public:
   // are replaced or none. Files that another window or program saved since they were read here
   // are replaced only when the user says so.
   bool Save(const std::shared_ptr<cad::ModelDoc>& doc);
-  // Whether closing would lose work: the document, a part of its components or its CAM document
+  // Whether closing would lose work: an assembly, a part of its components or its CAM document
   // changed since it was opened or saved.
   bool Changed(const std::shared_ptr<cad::ModelDoc>& doc);
   // Asks whether to save a changed document (see Changed) first; false when cancelled or when
