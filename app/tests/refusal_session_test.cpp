@@ -38,10 +38,13 @@ TopoDS_Shape Boite(double x0, double y0, double z0, double x1, double y1, double
 
 // The plate as drawn in G54 (mm): 100 x 80, its top at Z 0, 20 thick; two pockets 30 wide open
 // on the -Y side, floors at Z -8: x 10..40 round a boss r 5 at (25, 15) standing up to Z 5, and x
-// 60..90. (Metres.)
+// 60..90; a channel 8 wide, its floor at Z -5, from the side X 0 along y 50..58 to x 70, then
+// along x 62..70 out through the side Y 80. (Metres.)
 TopoDS_Shape PlaqueG54() {
   TopoDS_Shape s = cad::Cut(Boite(0, 0, -0.02, 0.1, 0.08, 0), {Boite(0.01, -0.01, -0.008, 0.04, 0.03, 0.01),
-                                                               Boite(0.06, -0.01, -0.008, 0.09, 0.03, 0.01)});
+                                                               Boite(0.06, -0.01, -0.008, 0.09, 0.03, 0.01),
+                                                               Boite(-0.01, 0.05, -0.005, 0.07, 0.058, 0.01),
+                                                               Boite(0.062, 0.05, -0.005, 0.07, 0.09, 0.01)});
   s = BRepAlgoAPI_Fuse(s, cad::Cylinder(0.025, 0.015, 0.005, -0.008, 0.005)).Shape();
   return cad::UnifyFaces(s);
 }
@@ -173,4 +176,28 @@ TEST_F(RefusSession, ThePositionIsGivenInG54AndLikeNamedEntitiesByTheirRank) {
                          0),
             0u)
       << codage;
+}
+
+// The channel's floor picked: an open pocket 8 wide, open at both ends, whose Ø12 roughing finds
+// no pass between its walls; the strategy contours the walls instead, and that contour, Ø12
+// between walls 8 apart, would cut into the wall facing it: refused, saying so. Nothing replaces
+// the roughing, and no box says it was replaced (before, "TRAJECTOIRE D'EBAUCHE VIDE / Opération
+// remplacée par un contournage des parois" came first).
+TEST_F(RefusSession, AnEmptyRoughingIsNotSaidReplacedWhenTheContourIsRefused) {
+  const auto fin = ardel_session::Lancer(dir, Debut(Nomme(50, 54, -5, "Fond")) +
+                                                  "select face piece-1 Fond\n"
+                                                  "dialog button bOK\n"
+                                                  "dialog button OK\n"
+                                                  "command Opérations d'usinage\n");
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale);
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  std::vector<std::string> boites;
+  for (const auto& e : Entries(fin.log))
+    if (e.rfind("box: ", 0) == 0) boites.push_back(e.substr(5));
+  ASSERT_FALSE(boites.empty()) << fin.log;
+  EXPECT_EQ(boites[0],
+            "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D12 : choisir un outil plus petit | "
+            "48 | ARDEL");
+  for (const auto& b : boites) EXPECT_EQ(b.find("remplacée"), std::string::npos) << b;
 }

@@ -388,7 +388,7 @@ bool Host::Close(const std::shared_ptr<cad::ModelDoc>& doc) {
                              rt::vbYesNoCancel + rt::vbQuestion, "ARDEL");
     if (r == rt::vbCancel) return false;
     if (r == rt::vbYes) {
-      const bool saved = doc->path_.empty() && doc->GetType() != 3 && onSaveNew ? onSaveNew(doc) : Save(doc);
+      const bool saved = doc->path_.empty() && onSaveNew ? onSaveNew(doc) : Save(doc);
       if (!saved) return false;
     }
   }
