@@ -125,6 +125,10 @@ std::string TextePosition(double x, double y, double z) {
   return "Position : X " + t(x) + " Y " + t(y) + " Z " + t(z);
 }
 
+std::string TextePositionProgramme(double x, double y, double z, double dx, double dy, double dz) {
+  return TextePosition(x - dx, y - dy, z - dz);
+}
+
 bool TrajetSansFond(const rt::ValueCollection& trajet) {
   const auto& v = trajet.raw();
   for (size_t i = 0; i + 8 <= v.size(); i += 8)
@@ -593,7 +597,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   } else if (!m.rapide) {
     // Where, in the program's own frame (the work origin's), as its block is written.
     auto& e = Etat();
-    if (p->place) texte += "\r\n" + TextePosition(p->x - e.V(8058), p->y - e.V(8059), p->z - e.V(8060));
+    if (p->place) texte += "\r\n" + TextePositionProgramme(p->x, p->y, p->z, e.V(8058), e.V(8059), e.V(8060));
     double diametre = 0;
     for (const auto& o : doc.Outils->raw())
       if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
@@ -602,13 +606,25 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   return texte;
 }
 
+std::string NomEntiteDistinct(const ModeleDocument& doc, const ModeleOperation& op) {
+  // Several entities of the phase under one name (as a kind names them): each by its rank among
+  // them, as like holes are numbered.
+  long rang = 0, memes = 0;
+  for (const auto& e : doc.Entites->raw()) {
+    if (!e || e->NumPhase != doc.NumPhaseCour || e->NomEU != op.NomEU) continue;
+    ++memes;
+    if (e->IDEU == op.IDEU) rang = memes;
+  }
+  return memes > 1 && rang > 0 ? op.NomEU + " (" + std::to_string(rang) + ")" : op.NomEU;
+}
+
 std::string OperationsNonCodees(const ModeleDocument& doc) {
   std::string liste;
   for (const auto& op : doc.Operations->raw()) {
     if (!op || op->Etat == 0) continue;
     for (const auto& o : doc.Outils->raw())
       if (o && o->IdOutil == op->NumOutil && o->NumPhase == doc.NumPhaseCour) {
-        liste += "\r\n" + op->NomEU + " " + op->NomOper;
+        liste += "\r\n" + NomEntiteDistinct(doc, *op) + " " + op->NomOper;
         break;
       }
   }

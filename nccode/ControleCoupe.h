@@ -102,6 +102,11 @@ std::string TexteProfondeur(double mm);
 // Where a tool cuts the part, as the refusals write it: "Position : X 25.3 Y 40 Z -10" (mm, to
 // the thousandth, the system's number text).
 std::string TextePosition(double x, double y, double z);
+// The same for a point given in the frame the toolpaths are computed in (mm: the assembly, the
+// part placed on its origin), written in the frame the program is written in: the origin's shift
+// (`dx`, `dy`, `dz`, mm; the placement has turned the part onto the origin's axes) taken off,
+// as the coder writes its blocks.
+std::string TextePositionProgramme(double x, double y, double z, double dx, double dy, double dz);
 
 // The line that ends the refusal of a toolpath cutting the finished part: what the user can do,
 // the tool named by its diameter (`diametre` mm; 0 when unknown). A contour (type 15 or 16) runs
@@ -147,5 +152,8 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op);
 // The operations of the phase's tools left out because their toolpath was not computed
 // without error (status not 0), one "entity operation" a line; empty when there are none.
 std::string OperationsNonCodees(const ModeleDocument& doc);
+// The operation's entity as those lines name it: its name, followed by " (k)" when other
+// entities of the phase bear the same name, k its rank among them ("POCHE OUVERTE (2)").
+std::string NomEntiteDistinct(const ModeleDocument& doc, const ModeleOperation& op);
 
 }  // namespace nc

@@ -33,6 +33,9 @@ public:
   bool CreeWire(ClassGeom& cg, LintraWire& wire);
   // The profiles of cg as closed loops of the wire (only -2 markers end a loop).
   bool CreeLoop(ClassGeom& cg, LintraWire& wire);
+  // What the open pocket's clearing by offsets answers when no pass of the tool fits between
+  // its walls (-1 when it cleared, 0 after a failure it reported).
+  static constexpr int kVidageVide = 1;
 
   // ---- preview wires (ClassTraj_preview.cpp); no object after an error ----
   std::shared_ptr<LintraWire> WOutil(ClassGeom& cg, double diam, int deport, int profil);

@@ -21,11 +21,6 @@ ClassPoint PointAt(rt::ValueCollection& c, long i) {
   return ClassPoint(c.Item(i + 1), c.Item(i + 2), c.Item(i + 3));
 }
 
-void AvertissementVide() {
-  rt::MsgBox("TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
-             rt::vbExclamation, "ARDEL");
-}
-
 struct EchecVidage {};
 
 namespace eng = lintra::engine;
@@ -147,7 +142,8 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
 
 // What both procedures do once their boundary is built: the clearing passes of the offset
 // engine, their marker values taken from `source`, and an approach and retract point outside
-// the opening for every pass. 0 after a warning; EchecVidage for a failure.
+// the opening for every pass. kVidageVide when no pass of the tool fits (the caller contours the
+// walls instead, and says so once they are contoured); EchecVidage for a failure.
 // cote: 1 when the pocket lies to the left of its openings (profiles counter-clockwise round
 // it), -1 when to their right; outside the opening is the other side.
 int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouvertures,
@@ -170,16 +166,10 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
   UtilGeom util;
   // The probe: is there room for the tool and its allowance at all?
   auto sonde = moteur.Clean(moteur.Offset(loop, SurepXY / 1000 + D / 2010, 0, -1));
-  if (util.PointsDuWire(sonde).empty()) {
-    AvertissementVide();
-    return 0;
-  }
+  if (util.PointsDuWire(sonde).empty()) return ClassTraj::kVidageVide;
   std::vector<double> pts =
       util.PointsDuWire(moteur.MultiOffset(loop, D / 1000, SurepXY / 1000, 100 - Pas));
-  if (pts.empty()) {
-    AvertissementVide();
-    return 0;
-  }
+  if (pts.empty()) return ClassTraj::kVidageVide;
   rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
   pts = DebutsSurOuvertures(pts, ElementsOuvertures(o));
   for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];

@@ -223,7 +223,7 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
         else
           parOffsets = false;
 
-        if (parOffsets && res == 0) {
+        if (parOffsets && (res == 0 || res == kVidageVide)) {
           // The walls are contoured instead.
           op.Accostage = 1;
           op.Typoper = 15;
@@ -249,6 +249,11 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
                            " : choisir un outil plus petit",
                        rt::vbExclamation, "ARDEL");
           }
+          // Said once the walls are contoured: when their contour is refused, its own box tells
+          // what happened, and nothing was replaced.
+          if (res == kVidageVide && op.Etat != -1)
+            rt::MsgBox("TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
+                       rt::vbExclamation, "ARDEL");
           return;
         }
         if (!parOffsets) OuvertureUnique(ouvertures, parois, *vidage, op, D);

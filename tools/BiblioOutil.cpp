@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -160,6 +161,49 @@ const char* const kNomsColonnes[kColonnesCompletes] = {
     "Attachement", "AttacheD1", "AttacheL1", "AttacheD2", "AttacheL2", "OptAttache", "Tirette", "LongTotale",
     "LongOutil", "HauteurCorps", "DiamCorps", "BanqueCoupe", "IndexBC"};
 
+namespace {
+
+bool MemeColonne(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::string ColonneDeplacee(const std::vector<std::string>& noms) {
+  const int n = static_cast<int>(noms.size());
+  const int lues = PositionsTable(n);
+  auto attendueAilleurs = [](const std::string& nom, int p) {
+    for (int q = 0; q < kColonnesCompletes; ++q)
+      if (q != p && MemeColonne(nom, kNomsColonnes[q])) return true;
+    return false;
+  };
+  auto presenteAilleurs = [&](int p) {
+    for (int q = 0; q < n; ++q)
+      if (q != p && MemeColonne(noms[q], kNomsColonnes[p])) return true;
+    return false;
+  };
+  for (int p = 0; p < lues; ++p) {
+    const std::string attendue = std::string("« ") + kNomsColonnes[p] + " »";
+    if (p >= n) return "colonne " + attendue + " attendue en position " + std::to_string(p) + ", absente";
+    if (MemeColonne(noms[p], kNomsColonnes[p])) continue;
+    if (attendueAilleurs(noms[p], p) || presenteAilleurs(p))
+      return "colonne " + attendue + " attendue en position " + std::to_string(p) + ", « " + noms[p] + " » trouvée";
+  }
+  return "";
+}
+
+void VerifieColonnes(const std::vector<std::string>& noms, const std::string& fichier) {
+  const std::string faute = ColonneDeplacee(noms);
+  if (faute.empty()) return;
+  rt::Raise(rt::errTypeMismatch,
+            fichier + " : table Outils : " + faute +
+                "\r\nSes colonnes ne suivent pas l'ordre de la bibliothèque prototype (VekOutil\\BiblioOutil.mdb) : "
+                "bibliothèque non lue. Remettre ses colonnes dans cet ordre, ou créer une bibliothèque et y "
+                "reporter ses outils.");
+}
+
 int PositionsTable(int colonnes) { return colonnes > kColonnesAnciennes ? kColonnesCompletes : kColonnesAnciennes; }
 
 void VerifieEnregistrement(const std::vector<ValeurColonne>& cellules, const std::string& fichier) {
@@ -291,6 +335,8 @@ std::vector<std::vector<ValeurColonne>> LitBibliotheque(const std::string& chemi
   // The cells by position; a table too short for the older layout lacks a column the dialog reads.
   if (static_cast<int>(noms.size()) < kColonnesAnciennes)
     rt::Raise(kErrColonneAbsente, fichier + " : colonne " + std::to_string(noms.size()) + " absente de la table Outils");
+  // Read by position: a table whose columns stand in another order would be read crosswise.
+  VerifieColonnes(noms, fichier);
   const int n = PositionsTable(static_cast<int>(noms.size()));
   std::vector<ValeurLiee> liees;
   sqlite3_stmt* st = nullptr;
@@ -328,10 +374,24 @@ std::vector<std::string> ColonnesOutils(const std::string& chemin) {
   return Colonnes(b.get());
 }
 
+namespace {
+
+// The written positions of the library at `chemin`, refused when its columns stand out of order
+// (they would be written crosswise).
+std::vector<std::pair<int, std::string>> PositionsEcrites(sqlite3* b, const std::string& chemin,
+                                                          const std::vector<ValeurColonne>& valeurs) {
+  const auto noms = Colonnes(b);
+  if (static_cast<int>(noms.size()) >= kColonnesAnciennes)
+    VerifieColonnes(noms, rt::NativePath(chemin).filename().string());
+  return Positions(noms, valeurs);
+}
+
+}  // namespace
+
 long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne>& valeurs) {
   Base b = Ouvre(chemin);
   return Transaction(b.get(), [&] {
-    const auto pos = Positions(Colonnes(b.get()), valeurs);
+    const auto pos = PositionsEcrites(b.get(), chemin, valeurs);
     std::string cols, marques;
     for (const auto& [p, nom] : pos) {
       cols += (cols.empty() ? "" : ",") + Quote(nom);
@@ -352,7 +412,7 @@ long long AjouteOutil(const std::string& chemin, const std::vector<ValeurColonne
 void ModifieOutil(const std::string& chemin, long long index, const std::vector<ValeurColonne>& valeurs) {
   Base b = Ouvre(chemin);
   Transaction(b.get(), [&] {
-    const auto pos = Positions(Colonnes(b.get()), valeurs);
+    const auto pos = PositionsEcrites(b.get(), chemin, valeurs);
     std::string sets;
     for (const auto& [p, nom] : pos) sets += (sets.empty() ? "" : ",") + Quote(nom) + " = ?";
     Requete q(b.get(), "UPDATE \"Outils\" SET " + sets + " WHERE " + Quote(kNomIndex) + " = ?");

@@ -37,6 +37,16 @@ extern const char* const kNomsColonnes[kColonnesCompletes];
 // when it has more than 58, else 58 (the older layout has no link to the cutting-data bank).
 int PositionsTable(int colonnes);
 
+// Where the columns of a table Outils (`noms`, in the file's order) stand out of the prototype's
+// order, "" when they do not: the first position whose column bears the name of another position
+// of the prototype, or whose own name stands elsewhere in the table, or that the table lacks
+// among those read (PositionsTable). A free column renamed in its place is no fault. Names are
+// compared as the database does, without regard to case.
+std::string ColonneDeplacee(const std::vector<std::string>& noms);
+// Raises 13 naming the file (`fichier`, its name) and the first column out of place, and what to
+// do, when ColonneDeplacee finds one: such a library would be read crosswise.
+void VerifieColonnes(const std::vector<std::string>& noms, const std::string& fichier);
+
 // Checks the cells of one record read from a library (positions as kNomsColonnes; Nul cells are
 // left to the reader): a text where a number is expected, a number that is not finite, a
 // dimension, speed, feed or number below 0, a whole number with a fraction or a state outside

@@ -462,6 +462,8 @@ void DlgOutil::OuvrirBiblio() {
       while (t.next()) noms.push_back(S(t.value(1).toString()));
     }
     if (noms.empty()) rt::Raise(rt::errTypeMismatch, natif.filename().string() + " : table Outils absente");
+    // The grid is read by position: a table whose columns stand in another order is refused.
+    if (static_cast<int>(noms.size()) >= vekoutil::kColonnesAnciennes) vekoutil::VerifieColonnes(noms, fichier);
     std::vector<vekoutil::ValeurLiee> valeurs;
     const std::string sql =
         vekoutil::SqlBiblio(FamilleCour, SousFamilleCour, TousOutils, RequeteBiblio, valeurs, noms);

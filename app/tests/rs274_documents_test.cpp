@@ -1006,10 +1006,13 @@ TEST(PocheOuverteRepli, ACutterWiderThanThePocketIsRefused) {
   }
   EXPECT_EQ(ebauche->Typoper, 15);
   EXPECT_EQ(ebauche->Etat, -1);
-  for (const char* t : {"TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois",
-                        "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D32 : choisir un outil "
-                        "plus petit"})
-    EXPECT_NE(std::find(textes.begin(), textes.end(), t), textes.end()) << t << ::testing::PrintToString(textes);
+  // The contour that would replace the roughing is refused: nothing is said to replace it.
+  EXPECT_NE(std::find(textes.begin(), textes.end(),
+                      "USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D32 : choisir un outil "
+                      "plus petit"),
+            textes.end())
+      << ::testing::PrintToString(textes);
+  for (const auto& t : textes) EXPECT_EQ(t.find("remplacée"), std::string::npos) << t;
   app::Coder(d, dossier.p, "essai", messages);
   EXPECT_FALSE(fs::exists(dossier.p / "POCHE.ngc"));
 }

@@ -321,7 +321,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         // A path that cuts the part is refused here, before anything is shown or coded.
         const std::string entaille = gouge::RefuserTrajetEntaillant(
             pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, tbEU->text().toStdString(), *op,
-            *outil);
+            *outil, doc.get());
         if (!entaille.empty()) {
           rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
           motif = entaille;

@@ -329,7 +329,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       if (type == "F") {
         // A path that cuts the part is refused, as the operation dialog refuses it.
         const std::string entaille = gouge::RefuserTrajetEntaillant(
-            ad, ent.NomComposant, nomEU, op, tool);
+            ad, ent.NomComposant, nomEU, op, tool, &doc);
         if (!entaille.empty()) {
           rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
           motif = entaille;

@@ -365,7 +365,8 @@ private:
 
 std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
                                     const std::string& composant, const std::string& nomEU,
-                                    ModeleOperation& op, const ModeleOutil& outil) {
+                                    ModeleOperation& op, const ModeleOutil& outil,
+                                    const ModeleDocument* doc) {
   // Milling strategies whose path is the tool's own: face milling, contours, pockets, circular
   // and helical holes and counterbores, bores by contouring.
   static const int kJuges[] = {12, 15, 16, 20, 21, 22, 23, 25, 44, 45, 64, 65, 74, 75};
@@ -380,12 +381,22 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   const auto p = Verifier(*carte, forme, mouvements);
   if (!p) return "";
   op.Etat = -1;
-  // Where the tool goes deepest, in the frame of the part as the window shows it (the path's),
-  // and what can be done about it.
+  // Where the tool goes deepest, in the frame the program is written in (the path's, less the
+  // shift of the operation's origin), and what can be done about it.
   std::string texte = "OPERATION " + nomEU + " " + op.NomOper +
                       " NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : " +
                       nc::TexteProfondeur(p->profondeur) + " mm";
-  if (p->place) texte += "\r\n" + nc::TextePosition(p->x, p->y, p->z);
+  double decalage[3] = {0, 0, 0};
+  if (doc && doc->Origines)
+    for (const auto& o : doc->Origines->raw())
+      if (o && o->NumOrigine == op.NumOrigine) {
+        decalage[0] = o->DecalX * 1000;
+        decalage[1] = o->DecalY * 1000;
+        decalage[2] = o->DecalZ * 1000;
+        break;
+      }
+  if (p->place)
+    texte += "\r\n" + nc::TextePositionProgramme(p->x, p->y, p->z, decalage[0], decalage[1], decalage[2]);
   return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper, op.colTrajet && nc::TrajetSansFond(*op.colTrajet));
 }
 

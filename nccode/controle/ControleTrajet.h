@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class ModeleDocument;
 class ModeleOperation;
 class ModeleOutil;
 
@@ -19,11 +20,13 @@ namespace gouge {
 // the assembly as placed there, as the coder's check holds the program. When the tool goes into
 // the part deeper than 0.01 mm the operation is marked failed (Etat -1) and the refusal's text,
 // naming the entity and the operation, how deep and where the tool goes in (its tip, in the
-// path's frame) and what can be done, is returned. Empty when the path is clear, when there is
+// frame the program is written in: the shift of the operation's origin in `doc` taken off; in
+// the path's frame without a document) and what can be done, is returned. Empty when the path is clear, when there is
 // no part, and for what is not judged: drilling and tapping cycles (the coder holds their moves),
 // thread milling, spot, centre and chamfer tools.
 std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
                                     const std::string& composant, const std::string& nomEU,
-                                    ModeleOperation& op, const ModeleOutil& outil);
+                                    ModeleOperation& op, const ModeleOutil& outil,
+                                    const ModeleDocument* doc = nullptr);
 
 }  // namespace gouge

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <map>
 #include <cmath>
 
@@ -124,7 +125,10 @@ void DocContext::Model(const std::shared_ptr<ModeleDocument>& m) {
   Attach(m);
   modified_ = true;  // a new document to save with the assembly
   auto d = doc_.lock();
-  if (d && d == host_->app_->ActiveDoc()) host_->BindTree(m);
+  if (d && d == host_->app_->ActiveDoc()) {
+    host_->shown_ = host_->TreeOf(*this);
+    host_->BindTree(m);
+  }
 }
 
 // ---- host --------------------------------------------------------------------------------------
@@ -135,15 +139,39 @@ Host::Host() : app_(std::make_shared<cad::Application>()), addIns_(std::make_sha
   cad::InstallDefaultStepTranslator();
   app_->step_printing_ = [this](const std::string& line) { Log("STEP : " + line); };
   LoadSnapIns();
-  if (IsRegistered(kTreeControlProgId)) {
-    Guarded("Arbre", [this] {
-      tree_ = CreateObjectAs<ITreeControl>(kTreeControlProgId);
-      tree_->Param1(addIns_);
-      tree_->Param2(app_);
-      tree_->Param3(app_);  // once, to the CAD application
-    });
-  }
+  // The tree shown while no assembly is: the first assembly shown takes it.
+  spare_ = shown_ = MakeTree();
   RefreshEnabled();
+}
+
+std::shared_ptr<ITreeControl> Host::MakeTree() {
+  std::shared_ptr<ITreeControl> t;
+  if (!IsRegistered(kTreeControlProgId)) return t;
+  Guarded("Arbre", [this, &t] {
+    auto made = CreateObjectAs<ITreeControl>(kTreeControlProgId);
+    made->Param1(addIns_);
+    made->Param2(app_);
+    if (!param3Given_) made->Param3(app_);  // once, to the CAD application
+    param3Given_ = true;
+    t = made;
+  });
+  return t;
+}
+
+std::shared_ptr<ITreeControl> Host::TreeOf(DocContext& ctx) {
+  if (!ctx.tree_) ctx.tree_ = spare_ ? std::exchange(spare_, nullptr) : MakeTree();
+  return ctx.tree_;
+}
+
+std::vector<std::shared_ptr<ITreeControl>> Host::Trees() const {
+  std::vector<std::shared_ptr<ITreeControl>> out;
+  auto add = [&out](const std::shared_ptr<ITreeControl>& t) {
+    if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+  };
+  add(shown_);
+  add(spare_);
+  for (const auto& [key, ctx] : contexts_) add(ctx->tree_);
+  return out;
 }
 
 Host::~Host() {
@@ -339,14 +367,30 @@ bool Host::Save(const std::shared_ptr<cad::ModelDoc>& doc) {
   }
 }
 
-bool Host::Close(const std::shared_ptr<cad::ModelDoc>& doc) {
+bool Host::Changed(const std::shared_ptr<cad::ModelDoc>& doc) {
   if (!doc) return false;
   auto it = contexts_.find(doc.get());
-  if (it != contexts_.end() && it->second->Model() && it->second->Modified()) {
+  if (it != contexts_.end() && it->second->Of(doc) && it->second->Model() && it->second->Modified()) return true;
+  // An assembly's own changes; parts and drawings are not asked about (as before).
+  if (doc->GetType() != 2) return false;
+  if (doc->dirty_) return true;
+  // A part changed inside the assembly (a face named) is saved with it, and lost with it.
+  if (auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(doc))
+    for (const auto& c : a->AllComponents())
+      if (c->doc_ && c->doc_ != doc && c->doc_->dirty_) return true;
+  return false;
+}
+
+bool Host::Close(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc) return false;
+  if (Changed(doc)) {
     const int r = rt::MsgBox("Enregistrer les modifications de " + doc->Title() + " ?",
                              rt::vbYesNoCancel + rt::vbQuestion, "ARDEL");
     if (r == rt::vbCancel) return false;
-    if (r == rt::vbYes && !Save(doc)) return false;
+    if (r == rt::vbYes) {
+      const bool saved = doc->path_.empty() && onSaveNew ? onSaveNew(doc) : Save(doc);
+      if (!saved) return false;
+    }
   }
   contexts_.erase(doc.get());
   detached_.erase(doc.get());
@@ -355,6 +399,14 @@ bool Host::Close(const std::shared_ptr<cad::ModelDoc>& doc) {
   const std::string key = doc->path_.empty() ? doc->Title() : doc->path_;
   app_->CloseDocument(key);
   ActiveChanged();
+  return true;
+}
+
+bool Host::CloseAll() {
+  for (const auto& d : Documents()) {
+    if (d->GetType() == 1) continue;
+    if (!Close(d)) return false;
+  }
   return true;
 }
 
@@ -408,15 +460,22 @@ void Host::ActiveChanged() {
   auto doc = app_->ActiveDoc();
   WatchDocument(doc);
   auto ctx = ContextOf(doc);
-  if (tree_) BindTree(ctx ? ctx->Model() : nullptr);
+  // Each document shows its own tree; without an assembly, one that never showed a document.
+  if (ctx) {
+    shown_ = TreeOf(*ctx);
+  } else {
+    if (!spare_) spare_ = MakeTree();
+    shown_ = spare_;
+  }
+  if (shown_) BindTree(ctx ? ctx->Model() : nullptr);
   RefreshEnabled();
   if (onDocumentsChanged) onDocumentsChanged();
   if (onRedraw) onRedraw();
 }
 
 void Host::BindTree(const std::shared_ptr<ModeleDocument>& m) {
-  if (!tree_) return;
-  Guarded("Arbre", [&] { tree_->Model(m); });
+  if (!shown_) return;
+  Guarded("Arbre", [&] { shown_->Model(m); });
   RequestTreeChange();
 }
 
@@ -475,12 +534,12 @@ void Host::CallOperation(const std::string& cls, const std::string& operation, l
 }
 
 void Host::RequestTreeChange() {
-  if (!tree_ || treePending_) return;
+  if (!shown_ || treePending_) return;
   treePending_ = true;
   QTimer::singleShot(0, this, [this] {
     treePending_ = false;
     ++treeChanges_;
-    if (tree_) Guarded("Arbre", [this] { tree_->OnChange(); });
+    if (auto t = shown_) Guarded("Arbre", [&t] { t->OnChange(); });
   });
 }
 

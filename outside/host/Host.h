@@ -41,9 +41,14 @@ public:
   // Without binding (the document read when the assembly opens).
   void Attach(const std::shared_ptr<ModeleDocument>& m);
   bool Of(const std::shared_ptr<cad::ModelDoc>& d) const { return doc_.lock() == d; }
+  // The tree control of this document's window: made when the document is first shown, and
+  // never shown for another document.
+  const std::shared_ptr<ITreeControl>& Tree() const { return tree_; }
 
 private:
+  friend class Host;
   Host* host_;
+  std::shared_ptr<ITreeControl> tree_;
   std::weak_ptr<cad::ModelDoc> doc_;
   std::string vekPath_;
   std::shared_ptr<ModeleDocument> model_;
@@ -67,7 +72,11 @@ public:
 
   std::shared_ptr<cad::Application> App() const { return app_; }
   AddInsRef AddIns() const { return addIns_; }
-  std::shared_ptr<ITreeControl> Tree() const { return tree_; }
+  // The tree control shown: the active assembly's own, else one that shows no document (the
+  // root and its folders).
+  std::shared_ptr<ITreeControl> Tree() const { return shown_; }
+  // Every tree control the host holds (each assembly's, the one without a document).
+  std::vector<std::shared_ptr<ITreeControl>> Trees() const;
 
   // The context of a document: every assembly has one (created on first use, reading its
   // ".Vek" when it exists); parts and drawings have none; nothing for a detached context.
@@ -81,8 +90,15 @@ public:
   // are replaced or none. Files that another window or program saved since they were read here
   // are replaced only when the user says so.
   bool Save(const std::shared_ptr<cad::ModelDoc>& doc);
-  // Asks whether to save a CAM document changed since its last save; false when cancelled.
+  // Whether closing would lose work: an assembly, a part of its components or its CAM document
+  // changed since it was opened or saved.
+  bool Changed(const std::shared_ptr<cad::ModelDoc>& doc);
+  // Asks whether to save a changed document (see Changed) first; false when cancelled or when
+  // the save asked for failed.
   bool Close(const std::shared_ptr<cad::ModelDoc>& doc);
+  // "Quitter": closes every document but the parts (they go with their assemblies or at the
+  // end), each asked about as Close does; false, the rest left open, when one is kept.
+  bool CloseAll();
   bool Activate(const std::shared_ptr<cad::ModelDoc>& doc);
   // Saves under a new path (".sldprt" for a part, ".SLDASM" for an assembly); an assembly's
   // CAM document follows it beside the new path, both written or neither. Files already there,
@@ -132,6 +148,9 @@ public:
   // Fired when the view must repaint, when enabled states changed, when the set of documents
   // or the active one changed.
   std::function<void()> onRedraw, onEnabledChanged, onDocumentsChanged;
+  // Saves a document never saved under a path the user gives (the window asks for it); without
+  // it such a document is saved as Save does.
+  std::function<bool(const std::shared_ptr<cad::ModelDoc>&)> onSaveNew;
 
   int TreeChanges() const { return treeChanges_; }
 
@@ -140,6 +159,11 @@ private:
   void WatchDocument(const std::shared_ptr<cad::ModelDoc>& doc);
   void LoadSnapIns();
   void BindTree(const std::shared_ptr<ModeleDocument>& m);
+  // A new tree control with the host's objects; the CAD application is handed to the first only.
+  std::shared_ptr<ITreeControl> MakeTree();
+  // The document's tree control, made (or taken from the one that has shown no document yet)
+  // when it has none.
+  std::shared_ptr<ITreeControl> TreeOf(DocContext& ctx);
   void Unwatch(const cad::ModelDoc* key);
   // Asks whether to replace files (native paths) for `why`; true when there are none or the
   // user says yes.
@@ -151,7 +175,9 @@ private:
 
   std::shared_ptr<cad::Application> app_;
   AddInsRef addIns_;
-  std::shared_ptr<ITreeControl> tree_;
+  // The tree control shown, and one that has shown no document (kept for the next one).
+  std::shared_ptr<ITreeControl> shown_, spare_;
+  bool param3Given_ = false;
   std::vector<SnapInSlot> snapIns_;
   std::map<const cad::ModelDoc*, std::shared_ptr<DocContext>> contexts_;
   std::map<const cad::ModelDoc*, std::weak_ptr<cad::ModelDoc>> detached_;

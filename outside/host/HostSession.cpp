@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "cad/cad.h"
@@ -228,6 +230,22 @@ bool HostSession::Step(const std::string& raw, int n) {
     }
     if (!doc) return Fail(n, "no such document");
     if (verb == "close" ? !host_.Close(doc) : !host_.Activate(doc)) return Fail(n, verb + " did not happen");
+  } else if (verb == "tree") {
+    // What the « Usinage » dock shows: each item of the shown tree, indented by its level.
+    if (!t.empty()) return Fail(n, "tree takes nothing");
+    auto tree = host_.Tree();
+    auto* w = tree ? qobject_cast<QTreeWidget*>(tree->Widget()) : nullptr;
+    if (!w) return Fail(n, "no tree shown");
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int level) {
+      host_.Log("tree: " + std::string(2 * static_cast<size_t>(level), ' ') + item->text(0).toStdString());
+      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), level + 1);
+    };
+    for (int i = 0; i < w->topLevelItemCount(); ++i) walk(w->topLevelItem(i), 0);
+  } else if (verb == "quit") {
+    // "Quitter": every document closed, each changed one asked about first.
+    if (!t.empty()) return Fail(n, "quit takes nothing");
+    if (!host_.CloseAll()) return Fail(n, "quit did not happen");
+    host_.Log("quit");
   } else if (verb == "redraw" || verb == "rebuild") {
     if (!active) return Fail(n, "no active document");
     if (verb == "redraw") active->GraphicsRedraw2();

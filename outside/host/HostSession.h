@@ -20,6 +20,9 @@
 //                                    would, in their order; fails when it is not open)
 //   png <file> [<width> <height>]
 //   expect <text>                    (a line of the log so far holds the text)
+//   quit                             ("Quitter": every document closed, changed ones asked about)
+//   tree                             (the shown tree's items into the log, "tree: " and two
+//                                    blanks a level before each)
 // The log keeps every box (text, style, title), program start and command. A step that does
 // not happen stops the session with its line number.
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -88,12 +90,16 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
 
   windowMenu_ = menuBar()->addMenu("Fe&nêtre");
 
-  // The tree dock: the hosted control's window, empty without one.
+  // The tree dock: the active document's tree control (each document has its own), empty
+  // without one.
   auto* treeDock = new QDockWidget("Usinage", this);
   treeDock->setObjectName("tree");
-  QWidget* treeWidget = host_.Tree() ? host_.Tree()->Widget() : nullptr;
-  treeDock->setWidget(treeWidget ? treeWidget : new QWidget(treeDock));
+  trees_ = new QStackedWidget(treeDock);
+  trees_->setObjectName("arbres");
+  trees_->addWidget(new QWidget(trees_));
+  treeDock->setWidget(trees_);
   addDockWidget(Qt::LeftDockWidgetArea, treeDock);
+  ShowTree();
 
   auto* sideDock = new QDockWidget("Assemblage", this);
   sideDock->setObjectName("side");
@@ -127,7 +133,10 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     RefreshSideList();
   };
   host_.onEnabledChanged = [this] { RefreshEnabled(); };
+  // Closing a document never saved, and saving it, asks for its path.
+  host_.onSaveNew = [this](const std::shared_ptr<cad::ModelDoc>& doc) { return SaveAsAsked(doc); };
   host_.onDocumentsChanged = [this] {
+    ShowTree();
     RefreshDocuments();
     RefreshSideList();
     view_->FitAll();
@@ -135,6 +144,13 @@ HostWindow::HostWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
   RefreshDocuments();
   RefreshEnabled();
   resize(1200, 800);
+}
+
+HostWindow::~HostWindow() {
+  host_.onRedraw = nullptr;
+  host_.onEnabledChanged = nullptr;
+  host_.onDocumentsChanged = nullptr;
+  host_.onSaveNew = nullptr;
 }
 
 QAction* HostWindow::CommandAction(const std::string& text) const {
@@ -158,9 +174,10 @@ void HostWindow::SaveActive() {
   host_.Save(doc);
 }
 
-void HostWindow::SaveAsCommand() {
-  auto doc = host_.App()->ActiveDoc();
-  if (!doc || doc->GetType() == 3) return;
+void HostWindow::SaveAsCommand() { SaveAsAsked(host_.App()->ActiveDoc()); }
+
+bool HostWindow::SaveAsAsked(const std::shared_ptr<cad::ModelDoc>& doc) {
+  if (!doc || doc->GetType() == 3) return false;
   const bool part = doc->GetType() == 1;
   const QString ext = part ? ".sldprt" : ".SLDASM";
   QString start = QString::fromStdString(doc->path_);
@@ -176,9 +193,9 @@ void HostWindow::SaveAsCommand() {
   QString f = QFileDialog::getSaveFileName(this, "Enregistrer sous", start,
                                            part ? "Pièces (*.sldprt)" : "Assemblages (*.SLDASM)", nullptr,
                                            QFileDialog::DontConfirmOverwrite);
-  if (f.isEmpty()) return;
+  if (f.isEmpty()) return false;
   if (!f.endsWith(ext, Qt::CaseInsensitive)) f += ext;
-  host_.SaveAs(doc, f.toStdString());
+  return host_.SaveAs(doc, f.toStdString());
 }
 
 void HostWindow::InsertComponentCommand() {
@@ -194,14 +211,31 @@ void HostWindow::InsertCoordSysCommand() { host::InsertCoordSysCommand(host_, th
 void HostWindow::CloseActive() { host_.Close(host_.App()->ActiveDoc()); }
 
 void HostWindow::closeEvent(QCloseEvent* e) {
-  for (const auto& d : host_.Documents()) {
-    if (d->GetType() == 1) continue;  // parts go with their assemblies or at the end
-    if (!host_.Close(d)) {
-      e->ignore();
-      return;
-    }
+  if (!host_.CloseAll()) {
+    e->ignore();
+    return;
   }
   e->accept();
+}
+
+void HostWindow::ShowTree() {
+  std::vector<QWidget*> live;
+  for (const auto& t : host_.Trees())
+    if (QWidget* w = t->Widget()) live.push_back(w);
+  // The trees of documents closed since go with them; the empty page stays.
+  for (int i = trees_->count() - 1; i >= 1; --i) {
+    QWidget* w = trees_->widget(i);
+    if (std::find(live.begin(), live.end(), w) != live.end()) continue;
+    trees_->removeWidget(w);
+    w->deleteLater();
+  }
+  QWidget* shown = host_.Tree() ? host_.Tree()->Widget() : nullptr;
+  if (!shown) {
+    trees_->setCurrentIndex(0);
+    return;
+  }
+  if (trees_->indexOf(shown) < 0) trees_->addWidget(shown);
+  trees_->setCurrentWidget(shown);
 }
 
 void HostWindow::RefreshEnabled() {

@@ -4,11 +4,17 @@
 
 #include <QMainWindow>
 #include <map>
+#include <memory>
 
 class QListWidget;
+class QStackedWidget;
 class QMenu;
 class QToolBar;
 class QAction;
+
+namespace cad {
+class ModelDoc;
+}
 
 namespace host {
 
@@ -19,6 +25,8 @@ class HostWindow : public QMainWindow {
   Q_OBJECT
 public:
   explicit HostWindow(Host& host, QWidget* parent = nullptr);
+  // The host may outlive the window: it is left with no call into it.
+  ~HostWindow() override;
   HostView* View() const { return view_; }
   QAction* CommandAction(const std::string& text) const;
   QMenu* WindowMenu() const { return windowMenu_; }
@@ -27,18 +35,22 @@ public:
   void NewAssemblyCommand();
   void SaveActive();
   void SaveAsCommand();
+  // "Enregistrer sous" for `doc`: false when the user cancels or the save fails.
+  bool SaveAsAsked(const std::shared_ptr<cad::ModelDoc>& doc);
   void InsertComponentCommand();
   void InsertCoordSysCommand();
   void CloseActive();
   void RefreshDocuments();
   void RefreshEnabled();
   void RefreshSideList();
+  // The dock shows the active document's tree control; those of closed documents go.
+  void ShowTree();
   // "Configuration de l'impression…": sets the current printer the prints read.
   void ConfigurePrinter();
 
 protected:
-  // Closing the window closes every document, asking to save changed CAM documents first;
-  // a cancelled question keeps the window.
+  // Closing the window closes every document, asking to save changed documents first; a
+  // cancelled question keeps the window.
   void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -49,6 +61,7 @@ private:
   HostView* view_;
   QMenu* windowMenu_;
   QListWidget* side_;
+  QStackedWidget* trees_;
   std::map<std::string, QAction*> commands_;
 };
 

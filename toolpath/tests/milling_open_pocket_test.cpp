@@ -432,8 +432,9 @@ TEST(PocheOuvertureOffsets, OpeningAllRoundAnIsland) {
   }
 }
 
-TEST(PocheOuvertureOffsets, NoRoomForTheToolWarns) {
-  // 8 mm between the walls for a 10 mm tool: the probe finds nothing.
+TEST(PocheOuvertureOffsets, NoRoomForTheToolIsAnsweredWithoutABox) {
+  // 8 mm between the walls for a 10 mm tool: the probe finds nothing. The strategy contours the
+  // walls instead and says so only once they are contoured.
   auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.05, 0), tc::Line(0.05, 0.008)}),
                           tc::Profile(5, {tc::Line(0, 0.008), tc::Line(0, 0)})}));
   auto w = Geom(Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.05, 0)}),
@@ -441,11 +442,8 @@ TEST(PocheOuvertureOffsets, NoRoomForTheToolWarns) {
   rt::MsgBoxRecorder boxes;
   GeomPtr v = std::make_shared<ClassGeom>();
   ClassTraj t;
-  EXPECT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), 0);
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.calls[0].text,
-            "TRAJECTOIRE D'EBAUCHE VIDE\r\nOpération remplacée par un contournage des parois");
-  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
+  EXPECT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), ClassTraj::kVidageVide);
+  EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
 }
 

@@ -697,3 +697,86 @@ TEST_F(Biblio, LibraryCutShortIsRefusedNamingTheFile) {
   EXPECT_NE(rec.Last().text.find("Fraisage.mdb : bibliothèque endommagée ("), std::string::npos) << rec.Last().text;
   EXPECT_EQ(d.RsBiblio->rowCount(), 0);
 }
+
+// The shipped milling library with Diamètre and Longueur exchanged and BanqueCoupe removed: read
+// by position, every cutter came in with its diameter and length exchanged, and IndexBC read
+// where BanqueCoupe stood. The columns are held against the prototype's before anything is read
+// or written: the grid, the reader and the writer refuse the library, naming the file and the
+// first column out of place.
+TEST_F(Biblio, LibraryWithItsColumnsOutOfOrderIsRefusedNamingTheColumn) {
+  const fs::path fichier = dir / "User/BiblioOutil/Fraisage.mdb";
+  std::vector<std::string> ordre(vekoutil::kNomsColonnes, vekoutil::kNomsColonnes + vekoutil::kColonnesCompletes);
+  std::swap(ordre[2], ordre[3]);
+  ordre.erase(ordre.begin() + 58);  // BanqueCoupe
+  std::string colonnes;
+  for (const auto& c : ordre) colonnes += (colonnes.empty() ? "\"" : ", \"") + c + "\"";
+  SqlBiblio(fichier, {"CREATE TABLE t AS SELECT " + colonnes + " FROM Outils", "DROP TABLE Outils",
+                      "ALTER TABLE t RENAME TO Outils"});
+  ASSERT_EQ(vekoutil::ColonnesOutils(fichier.string()), ordre);
+  const std::string faute =
+      "Fraisage.mdb : table Outils : colonne « Diamètre » attendue en position 2, « Longueur » trouvée\r\n"
+      "Ses colonnes ne suivent pas l'ordre de la bibliothèque prototype (VekOutil\\BiblioOutil.mdb) : bibliothèque "
+      "non lue. Remettre ses colonnes dans cet ordre, ou créer une bibliothèque et y reporter ses outils.";
+
+  rt::MsgBoxRecorder rec;
+  DlgOutil d;
+  d.Form_Load();
+  d.Doc = std::make_shared<ModeleDocument>();
+  d.Doc->NumPhaseCour = 1;
+  d.TypePhase = "F";
+  d.bFamille_Click(0);
+  d.SSTab1->setCurrentIndex(1);
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(rec.Last().text, "Affichage de la base de données outil - Erreur=6\r\n" + faute);
+  EXPECT_EQ(d.RsBiblio->rowCount(), 0);
+  EXPECT_FALSE(d.DataGrid1->isEnabled());
+
+  try {
+    vekoutil::LitBibliotheque(fichier.string());
+    ADD_FAILURE() << "the library was read";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Description, faute);
+  }
+  std::vector<vekoutil::ValeurColonne> v(vekoutil::kColonnesCompletes);
+  v[0] = {vekoutil::ValeurColonne::Texte, "Outil", 0};
+  EXPECT_THROW(vekoutil::AjouteOutil(fichier.string(), v), rt::RuntimeError);
+  EXPECT_THROW(vekoutil::ModifieOutil(fichier.string(), 1, v), rt::RuntimeError);
+  // Nothing written: the record 1 keeps its designation, no tool "Outil".
+  const QString nom = QString("ordre_%1").arg(getpid());
+  {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+    db.setDatabaseName(QString::fromStdString(fichier.string()));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Outils WHERE \"Désignation\" = 'Outil'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+  }
+  QSqlDatabase::removeDatabase(nom);
+}
+
+// Which layouts are out of order: each exchange of neighbouring columns, a column removed, one
+// added before the last; not the two layouts nor free columns renamed in their place.
+TEST(ColonnesBiblio, FirstColumnOutOfPlace) {
+  const std::vector<std::string> complet(vekoutil::kNomsColonnes, vekoutil::kNomsColonnes + vekoutil::kColonnesCompletes);
+  EXPECT_EQ(vekoutil::ColonneDeplacee(complet), "");
+  EXPECT_EQ(vekoutil::ColonneDeplacee({complet.begin(), complet.begin() + 58}), "");
+  auto renomme = complet;
+  renomme[6] = "Z";
+  renomme[59] = "NumBC";
+  renomme[13] = "FAMILLE";  // the same name to the database
+  EXPECT_EQ(vekoutil::ColonneDeplacee(renomme), "");
+  for (int p = 0; p + 1 < vekoutil::kColonnesCompletes; ++p) {
+    auto t = complet;
+    std::swap(t[p], t[p + 1]);
+    EXPECT_EQ(vekoutil::ColonneDeplacee(t), "colonne « " + complet[p] + " » attendue en position " + std::to_string(p) +
+                                                ", « " + complet[p + 1] + " » trouvée")
+        << p;
+  }
+  auto sansIndexBC = complet;
+  sansIndexBC.pop_back();
+  EXPECT_EQ(vekoutil::ColonneDeplacee(sansIndexBC), "colonne « IndexBC » attendue en position 59, absente");
+  auto ajout = complet;
+  ajout.insert(ajout.begin() + 40, "Remarque");
+  EXPECT_EQ(vekoutil::ColonneDeplacee(ajout), "colonne « Adaptateur1 » attendue en position 40, « Remarque » trouvée");
+}

@@ -24,6 +24,8 @@
 #include "util/UtilGeom.h"
 #include "runtime/modal.h"
 #include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
 
 namespace fs = std::filesystem;
 
@@ -203,6 +205,50 @@ TEST_F(HostTreeTest, SetupThroughTheHostAndTheTree) {
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].title, "ARDEL : confirmation de suppression");
   UtilGeom::SetClock(nullptr);
+}
+
+// The dock shows the active document's own tree: a new assembly's tree holds only the root and
+// its folders, the example's comes back when it is made active again, and the tree of a document
+// closed leaves the dock.
+TEST_F(HostTreeTest, TheDockShowsTheActiveDocumentsOwnTree) {
+  rt::MsgBoxRecorder boxes;
+  host::Host h;
+  host::HostWindow w(h);
+  auto* pile = w.findChild<QStackedWidget*>("arbres");
+  ASSERT_TRUE(pile);
+  auto exemple = h.Open((dir / "exemple.SLDASM").string());
+  ASSERT_TRUE(exemple);
+  QCoreApplication::processEvents();
+  auto arbreExemple = std::dynamic_pointer_cast<treeview::CorvaneTreeView>(h.Tree());
+  ASSERT_TRUE(arbreExemple);
+  EXPECT_EQ(pile->currentWidget(), arbreExemple.get());
+  EXPECT_TRUE(arbreExemple->FindItemByText("T1 - FRAISE 2T D10"));
+
+  auto nouveau = h.NewAssembly();
+  QCoreApplication::processEvents();
+  auto arbreNouveau = std::dynamic_pointer_cast<treeview::CorvaneTreeView>(h.Tree());
+  ASSERT_TRUE(arbreNouveau);
+  EXPECT_NE(arbreNouveau, arbreExemple);
+  EXPECT_EQ(pile->currentWidget(), arbreNouveau.get());
+  ASSERT_EQ(arbreNouveau->topLevelItemCount(), 1);
+  EXPECT_EQ(arbreNouveau->topLevelItem(0)->text(0), "");
+  ASSERT_EQ(arbreNouveau->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(arbreNouveau->topLevelItem(0)->child(0)->text(0), "Origines");
+  EXPECT_EQ(arbreNouveau->topLevelItem(0)->child(1)->text(0), "Entités d'usinage");
+  EXPECT_TRUE(arbreExemple->FindItemByText("T1 - FRAISE 2T D10"));  // kept as it was
+
+  ASSERT_TRUE(h.Activate(exemple));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.Tree(), arbreExemple);
+  EXPECT_EQ(pile->currentWidget(), arbreExemple.get());
+
+  QPointer<QWidget> ferme = arbreNouveau.get();
+  arbreNouveau.reset();
+  ASSERT_TRUE(h.Close(nouveau));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(ferme.isNull());
+  EXPECT_EQ(pile->currentWidget(), h.Tree()->Widget());
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
 }
 
 }  // namespace
