@@ -124,6 +124,8 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   std::ostringstream s;
   s << "new assembly\n"
     << "insert component piece.step\n"
+    << "name face " << comp << " " << Num(f.p[0] / 1000) << " " << Num(f.p[1] / 1000) << " " << Num(f.p[2] / 1000)
+    << " Choisie\n"
     << "dialog optSaisie=1 tbX=" << Num(o[0]) << " tbY=" << Num(o[1]) << " tbZ=" << Num(o[2]) << " tbA=" << Num(o[3])
     << " tbB=" << Num(o[4]) << " tbC=" << Num(o[5]) << " button bOK\n"
     << "insert coordsys\n"
@@ -134,8 +136,6 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
     << "select component " << comp << " append\n"
     << "dialog button bOK\n"
     << "command Mise en place des composants\n"
-    << "name face " << comp << " " << Num(f.p[0] / 1000) << " " << Num(f.p[1] / 1000) << " " << Num(f.p[2] / 1000)
-    << " Choisie\n"
     << "select face " << comp << " Choisie\n"
     << "dialog button bOK\ndialog button OK\n"
     << "command Opérations d'usinage\n"
