@@ -9,7 +9,7 @@
 // x y z (mm) and a b c (degrees, about X then Y then Z) are the origin as typed in the
 // coordinate-system dialog. Lines go to standard output after "SWEEP", tab-separated:
 //   face  x y z (mm)  verdict  detail
-// verdict: CODED, CODED-WARNED, REFUSED, RS274-STOP, GOUGE, SESSION-FAILED.
+// verdict: CODED, CODED-WARNED, REFUSED, RS274-STOP, FAULT, GOUGE, SESSION-FAILED.
 // Not a test: a tool to compare a build's answers face by face with another's.
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -43,6 +43,7 @@
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "model/modele.h"
+#include "nccode/Codage.h"
 
 namespace fs = std::filesystem;
 using ardel_session::Num;
@@ -114,8 +115,18 @@ std::string FirstBox(const std::string& log, std::initializer_list<int> icons) {
   return "";
 }
 
+// The origin as typed: its frame in the part's (metres).
+gp_Trsf OriginFrame(const double o[6]) {
+  gp_Trsf rx, ry, rz, t;
+  rx.SetRotation(gp::OX(), o[3] * M_PI / 180);
+  ry.SetRotation(gp::OY(), o[4] * M_PI / 180);
+  rz.SetRotation(gp::OZ(), o[5] * M_PI / 180);
+  t.SetTranslation(gp_Vec(o[0] / 1000, o[1] / 1000, o[2] / 1000));
+  return t * rz * ry * rx;
+}
+
 std::string Sweep(const fs::path& step, const double o[6], const Face& f, const fs::path& work,
-                  const TopoDS_Shape& shape) {
+                  const TopoDS_Shape& part) {
   const fs::path dir = work / ("face" + std::to_string(f.index));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
@@ -161,11 +172,21 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
       if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
     return "RS274-STOP\t" + l;
   }
+  // The interpreter's moves are in the machine's frame: G54's axes, its origin at the origin's
+  // shift. The part stands there turned onto G54's axes.
+  gp_Vec decal;
+  for (const auto& og : *d->Origines)
+    if (og && Majuscules(og->Nom) == "G54") decal = gp_Vec(og->DecalX, og->DecalY, og->DecalZ);
+  gp_Trsf shift;
+  shift.SetTranslation(decal);
+  const TopoDS_Shape shape = part.Moved(TopLoc_Location(shift * OriginFrame(o).Inverted()));
   const auto carte = gouge::CartePiece::DepuisSolide(shape, {});
   const auto gouges = part_check::Gouges(*d, dir / "canon.txt", *carte);
   if (!gouges.empty()) return "GOUGE\t" + gouges.front();
-  std::string faults;
-  for (const auto& x : rep.faults) faults += x + "; ";
+  // A fault of the interpreted moves (a tool centre in the material, a feed where the toolpath
+  // has none) is a fault of the program.
+  if (!rep.faults.empty()) return "FAULT\t" + rep.faults.front();
+  const std::string faults;
   if (!critical.empty() || !warning.empty())
     return "CODED-WARNED\t" + (critical.empty() ? warning : critical) + (faults.empty() ? "" : " | " + faults);
   return "CODED\t" + faults;
