@@ -1,7 +1,9 @@
 // Picking walls as a person does (recognition, the reach check, the dialog answered, the
 // writer): one outer wall of the lever of the shared parts (set up +Z, its top at Z 0) and of a
 // lever-like part of our own, and the whole outer chain of each (the dialog's loop button):
-// targets 0.2 s for one wall, 0.3 s for the chain. The lever is read from shared/parts/lever.stp
+// targets 0.2 s for one wall, 0.3 s for the chain. Faces refused as out of the tool's reach: a
+// face of the lever under its slab, and a wall of the shared sample block set up along its -Y
+// under its rounds. The lever is read from shared/parts/lever.stp
 // beside the source tree (or one folder up), or from ARDEL_LEVER; without it its cases are
 // skipped.
 #include <BRepAlgoAPI_Cut.hxx>
@@ -62,7 +64,7 @@ struct Assemblage {
   std::shared_ptr<cad::Face> FaceAt(double x, double y, double z) const {
     for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
       const auto q = f->GetClosestPointOn(x, y, z);
-      if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) return f;
+      if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-6) return f;  // points given to the µm
     }
     return nullptr;
   }
@@ -81,6 +83,24 @@ Assemblage* Levier() {
     STEPControl_Reader r;
     if (r.ReadFile(fichier.c_str()) != IFSelect_RetDone || r.TransferRoots() == 0) return nullptr;
     return std::make_unique<Assemblage>(r.OneShape(), std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -0.08, 1, 0, 0, 0});
+  }();
+  return a.get();
+}
+
+// The shared sample block set up along its -Y: its vertex (315, -105, 225) at the origin, its
+// -Y along Z; null without the file.
+Assemblage* Bloc() {
+  static std::unique_ptr<Assemblage> a = []() -> std::unique_ptr<Assemblage> {
+    const char* env = std::getenv("ARDEL_SAMPLE");
+    std::filesystem::path fichier = env ? env : ARDEL_SOURCE_DIR "/../shared/parts/sample.stp";
+    if (!env && !std::filesystem::exists(fichier)) fichier = ARDEL_SOURCE_DIR "/../../shared/parts/sample.stp";
+    if (!std::filesystem::exists(fichier)) return nullptr;
+    STEPControl_Controller::Init();
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    STEPControl_Reader r;
+    if (r.ReadFile(fichier.c_str()) != IFSelect_RetDone || r.TransferRoots() == 0) return nullptr;
+    return std::make_unique<Assemblage>(r.OneShape(),
+                                        std::vector<double>{1, 0, 0, 0, 0, -1, 0, 1, 0, -0.315, -0.225, -0.105, 1, 0, 0, 0});
   }();
   return a.get();
 }
@@ -114,10 +134,10 @@ Assemblage& NotreAssemblage() {
 }
 
 // The face through (x, y, z) of the part's frame (metres) picked alone, the dialog answered OK,
-// or with the whole profile first (boucle).
-void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle) {
+// or with the whole profile first (boucle); refusee: refused as out of the tool's reach.
+void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle, bool refusee = false) {
   if (!a) {
-    state.SkipWithError("no lever.stp");
+    state.SkipWithError("no part file");
     return;
   }
   rt::MsgBoxRecorder boxes;
@@ -142,9 +162,10 @@ void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double 
     fc->Select(false);
     forme::ClasRfSel sel;
     sel.phase = "F";
-    if (!sel.SelectFaceSuite(a->assembly, doc)) state.SkipWithError("selection");
+    if (sel.SelectFaceSuite(a->assembly, doc) == refusee) state.SkipWithError("selection");
   }
-  if (boxes.Count() > 0) state.SkipWithError(boxes.Last().text.c_str());
+  if (refusee ? boxes.Count() == 0 || boxes.Last().text.find("HORS DE PORTEE") == std::string::npos : boxes.Count() > 0)
+    state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no refusal");
 }
 
 // The lever's outer wall through (125.390, 40.587, 40) of its own frame, ending at a shoulder.
@@ -154,10 +175,17 @@ void BM_LevierChaineExterieure(benchmark::State& state) { Choisir(state, Levier(
 void BM_NotreLevierUneParoi(benchmark::State& state) { Choisir(state, &NotreAssemblage(), 0.1, 0.12, -0.04, false); }
 void BM_NotreLevierChaineExterieure(benchmark::State& state) { Choisir(state, &NotreAssemblage(), 0.1, 0.12, -0.04, true); }
 
+// The lever's face through (75, 40.376, 5) of its own frame, under its slab; the sample block's
+// wall through (274.849, -65, 115.507) of its own.
+void BM_LevierRefusee(benchmark::State& state) { Choisir(state, Levier(), 0.075, 0.040376, 0.005, false, true); }
+void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.274849, -0.065, 0.115507, false, true); }
+
 BENCHMARK(BM_LevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevierChaineExterieure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierChaineExterieure)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevierRefusee)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocRefusee)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepClass_FaceClassifier.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
@@ -58,8 +57,11 @@ constexpr double kMemeDirection = 1e-12;
 constexpr double kFacesParCellule = 2;
 // Solids whose index is kept: the parts of the phase being worked on.
 constexpr size_t kSolidesGardes = 4;
-// Ray answers kept per solid; past this many they are forgotten and asked again.
-constexpr size_t kReponsesGardees = 1 << 18;
+// Ray answers kept per solid (a pick of a whole outline asks some 40,000); past this many they
+// are forgotten and asked again.
+constexpr size_t kReponsesGardees = 1 << 16;
+// Faces whose samples are kept per solid, likewise.
+constexpr size_t kEchantillonsGardes = 256;
 
 // A ray and the distance it starts from, bit for bit: only the very same question shares an
 // answer.
@@ -296,6 +298,7 @@ std::vector<double> FaceSamplePoints(const Face& face, int n) {
       const gp_Pnt p = pr.Value();
       out.insert(out.end(), {p.X(), p.Y(), p.Z(), nd.X(), nd.Y(), nd.Z()});
     }
+  if (index->echantillons.size() >= kEchantillonsGardes) index->echantillons.clear();
   index->echantillons[{face.Index(), n}] = out;
   return out;
 }
