@@ -2,8 +2,8 @@
 // writer): one outer wall of the lever of the shared parts (set up +Z, its top at Z 0) and of a
 // lever-like part of our own, and the whole outer chain of each (the dialog's loop button):
 // targets 0.2 s for one wall, 0.3 s for the chain. Faces refused as out of the tool's reach: a
-// face of the lever under its slab, and a wall of the shared sample block set up along its -Y
-// under its rounds. The lever is read from shared/parts/lever.stp
+// face of the lever under its slab, a wall of the shared sample block set up along its -Y under
+// its rounds, and a wall of our own wholly under a roof. The lever is read from shared/parts/lever.stp
 // beside the source tree (or one folder up), or from ARDEL_LEVER; without it its cases are
 // skipped.
 #include <BRepAlgoAPI_Cut.hxx>
@@ -128,6 +128,19 @@ TopoDS_Shape NotreLevier() {
   return cad::UnifyFaces(s);
 }
 
+// A roof 0.1 x 0.08, z -0.01 to 0, on a column x 0-0.03 standing on a base slab z -0.04 to
+// -0.03: the column's wall x 0.03 stands wholly under the roof.
+Assemblage& Auvent() {
+  static Assemblage a(cad::UnifyFaces(BRepAlgoAPI_Fuse(
+                          BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.04), gp_Pnt(0.1, 0.08, -0.03)).Shape(),
+                                           BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.03), gp_Pnt(0.03, 0.08, -0.01)).Shape())
+                              .Shape(),
+                          BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.01), gp_Pnt(0.1, 0.08, 0)).Shape())
+                                          .Shape()),
+                      {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  return a;
+}
+
 Assemblage& NotreAssemblage() {
   static Assemblage a(NotreLevier(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
   return a;
@@ -179,6 +192,7 @@ void BM_NotreLevierChaineExterieure(benchmark::State& state) { Choisir(state, &N
 // wall through (274.849, -65, 115.507) of its own.
 void BM_LevierRefusee(benchmark::State& state) { Choisir(state, Levier(), 0.075, 0.040376, 0.005, false, true); }
 void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.274849, -0.065, 0.115507, false, true); }
+void BM_SousAuventRefusee(benchmark::State& state) { Choisir(state, &Auvent(), 0.03, 0.04, -0.02, false, true); }
 
 BENCHMARK(BM_LevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevierChaineExterieure)->Unit(benchmark::kMillisecond);
@@ -186,6 +200,7 @@ BENCHMARK(BM_NotreLevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierChaineExterieure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevierRefusee)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlocRefusee)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SousAuventRefusee)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
