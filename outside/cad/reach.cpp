@@ -275,7 +275,7 @@ void ForgetReachAnswers() {
 std::vector<double> FaceSamplePoints(const Face& face, int n) {
   face.Context().Check();
   std::vector<double> out;
-  if (n < 1) return out;
+  if (n < 1 || !face.TopoData()) return out;
   const auto index = IndexDe(face.TopoData());
   std::lock_guard<std::mutex> l(index->garde);
   const auto deja = index->echantillons.find({face.Index(), n});
