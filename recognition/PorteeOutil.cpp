@@ -153,9 +153,10 @@ double Profondeur(const std::map<std::string, std::vector<const ClassRfFace*>>& 
 // A tool coming down beside the walls from above stops on the top of the material over them:
 // the highest point of the part's solid over each sample of their stretches (at or above zB)
 // that material covers, found by a ray coming down from far above the part (general frame);
-// -1e300 when nothing covers them.
+// -1e300 when nothing covers them. Once it reaches `assez`, the caller knows enough: what is left
+// is not looked at.
 double Sommet(const cad::PartDoc& piece, const std::map<std::string, std::vector<const ClassRfFace*>>& parois,
-              double zB, const Axe& h) {
+              double zB, const Axe& h, double assez = 1e300) {
   // Far above any part, in metres along the tool side.
   constexpr double kLoin = 10;
   double sommet = -1e300;
@@ -191,6 +192,7 @@ double Sommet(const cad::PartDoc& piece, const std::map<std::string, std::vector
     double haut = -1e300;
     for (size_t k = 0; k < dessus.size() && k < bas.size(); ++k)
       if (dessus[k] >= 0) haut = std::max(haut, sommets[k] = bas[k] + kLoin - dessus[k]);
+    if (haut >= assez) return std::max(sommet, haut);
     // Between the samples, the material may rise higher (a round bar's crown): about the
     // highest ones, rays come down on a finer grid, along the wall and off it into the air.
     std::vector<double> fins;
@@ -225,6 +227,7 @@ double Sommet(const cad::PartDoc& piece, const std::map<std::string, std::vector
       if (q.z > zB && q.z > haut) haut = q.z;
     }
     sommet = std::max(sommet, haut);
+    if (sommet >= assez) break;
   }
   return sommet;
 }
@@ -257,11 +260,12 @@ std::string FaceHorsDePortee() {
   // Walls picked alone are cut down to the top of what overhangs their foot, when that stands
   // below their top; a wall that material covers from its top is out of reach.
   if (fonds.empty() && trous.empty() && !parois.empty()) {
-    const double sommet = Sommet(*piece, parois, zB, h);
+    double haut = -1e300;
+    for (const auto& [nom, recs] : parois)
+      for (const ClassRfFace* r : recs) haut = std::max(haut, r->zmax);
+    // Enough to refuse them: above their foot and up to their top.
+    const double sommet = Sommet(*piece, parois, zB, h, std::max(haut - kTolRegion, std::nextafter(zB, 1e300)));
     if (sommet > zB) {
-      double haut = -1e300;
-      for (const auto& [nom, recs] : parois)
-        for (const ClassRfFace* r : recs) haut = std::max(haut, r->zmax);
       if (sommet >= haut - kTolRegion) return parois.begin()->first;
       zB = sommet + kTolRegion;
     }

@@ -42,35 +42,42 @@ void InsereApres(rt::ValueCollection& c, long pos, const std::vector<double>& re
   }
 }
 
-// Steps 5 and 6 without their reports: the points of the clearing rings of the oriented
-// profile set, empty when the tool does not fit; creee is false when the set makes no loop.
-std::vector<double> PointsDeVidage(ClassGeom& travail, double diam, double surepXY, double pas, bool& creee) {
+// Step 5: whether the tool goes into the oriented profile set, its loop in `loop`: one inward
+// offset by the tool's radius and the allowance leaves something (a full circle against its
+// radius); creee is false when the set makes no loop.
+bool OutilEntre(ClassGeom& travail, double diam, double surepXY, std::shared_ptr<LintraWire>& loop, bool& creee) {
   const double rOutil = diam / 2000;
   const double surep = surepXY / 1000;
   ClassTraj conv;
-  // 5. Does the tool fit?
-  auto loop = std::make_shared<LintraWire>();
+  loop = std::make_shared<LintraWire>();
   creee = conv.CreeLoop(travail, *loop);
-  if (!creee) return {};
+  if (!creee) return false;
   DeplaceWire(*loop, 0, 0, 0);
-  bool entre = true;
-  LintraOffset moteur;
-  UtilGeom util;
   if (travail.NbPoints(1) == 2) {
     ClassPoint pc, pt;
     if (travail.Centre(pc, 1, 1) && travail.Point(pt, 1, 1)) {
       const double R = pc.Distance(pt);
-      entre = !(surepXY / 500 + diam / 2000 - R > 1e-6);
-    } else {
-      entre = false;
+      return !(surepXY / 500 + diam / 2000 - R > 1e-6);
     }
-  } else {
-    auto off = moteur.Offset(loop, surep + rOutil, -1, 0);
-    auto net = moteur.Clean(off);
-    entre = !util.PointsDuWire(net).empty();
+    return false;
   }
+  LintraOffset moteur;
+  UtilGeom util;
+  auto off = moteur.Offset(loop, surep + rOutil, -1, 0);
+  auto net = moteur.Clean(off);
+  return !util.PointsDuWire(net).empty();
+}
+
+// Steps 5 and 6 without their reports: the points of the clearing rings of the oriented
+// profile set, empty when the tool does not fit; creee is false when the set makes no loop.
+std::vector<double> PointsDeVidage(ClassGeom& travail, double diam, double surepXY, double pas, bool& creee) {
+  const double surep = surepXY / 1000;
+  std::shared_ptr<LintraWire> loop;
+  // 5. Does the tool fit?
+  if (!OutilEntre(travail, diam, surepXY, loop, creee)) return {};
   // 6. Clearing passes.
-  if (!entre) return {};
+  LintraOffset moteur;
+  UtilGeom util;
   return util.PointsDuWire(moteur.MultiOffset(loop, diam / 1000, surep, 100 - pas));
 }
 
@@ -237,8 +244,10 @@ bool ClassTraj::OutilEntreDansPoche(const rt::Values& geom, double diam, double 
     if (!PreparerPoche(travail, geom, nbProfils)) return false;
     ClassGeom passe;
     if (PocherPasseUnique(travail, passe, surepXY, diam) != 0) return true;
+    // Whether it goes in is the first of the clearing's steps alone, not the whole clearing.
     bool creee = true;
-    return !PointsDeVidage(travail, diam, surepXY, 50, creee).empty();
+    std::shared_ptr<LintraWire> loop;
+    return OutilEntre(travail, diam, surepXY, loop, creee);
   } catch (const std::exception&) {
     return false;
   }

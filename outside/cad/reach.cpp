@@ -5,11 +5,17 @@
 // boxes seen along that direction. The faces' boxes, their intersectors (built when a ray first
 // meets a face's box) and the grids are kept per solid, so that every face a selection looks at
 // shares them; a solid made again by the host is a new index of its own.
+//
+// A pick asks the same questions twice (the reach check, then the writer's overhang probe): the
+// samples of each face and the answer of each ray are kept with the index too, so the second
+// asking costs nothing.
 #include "cad/cad_reach.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepClass_FaceClassifier.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
@@ -19,15 +25,20 @@
 #include <IntCurveSurface_HInter.hxx>
 #include <IntCurveSurface_IntersectionPoint.hxx>
 #include <IntCurvesFace_Intersector.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -46,6 +57,51 @@ constexpr double kMemeDirection = 1e-12;
 constexpr double kFacesParCellule = 2;
 // Solids whose index is kept: the parts of the phase being worked on.
 constexpr size_t kSolidesGardes = 4;
+// Ray answers kept per solid (a pick of a whole outline asks some 40,000); past this many they
+// are forgotten and asked again.
+constexpr size_t kReponsesGardees = 1 << 16;
+// Faces whose samples are kept per solid, likewise.
+constexpr size_t kEchantillonsGardes = 256;
+
+// A ray and the distance it starts from, bit for bit: only the very same question shares an
+// answer.
+using Question = std::array<double, 7>;
+struct HachageQuestion {
+  size_t operator()(const Question& q) const {
+    size_t h = 1469598103934665603ull;
+    for (double v : q) {
+      std::uint64_t b;
+      std::memcpy(&b, &v, sizeof b);
+      h = (h ^ static_cast<size_t>(b ^ (b >> 29))) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+
+// A plane face read from another system often holds no curves of its edges on its plane: Open
+// CASCADE projects them again at every exact classification (a point near an edge), which costs
+// more than all the rest. The face classified is then a copy holding them, each projected once,
+// the very curves that projection gives.
+TopoDS_Face AvecCourbesSurLePlan(const TopoDS_Face& f) {
+  bool manque = false;
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More() && !manque; e.Next()) {
+    double a, b;
+    Standard_Boolean gardee = Standard_True;
+    const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), f, a, b, &gardee);
+    manque = !c.IsNull() && !gardee;
+  }
+  if (!manque) return f;
+  const TopoDS_Face copie = TopoDS::Face(BRepBuilderAPI_Copy(f, false).Shape());
+  const BRep_Builder bb;
+  for (TopExp_Explorer e(copie, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& arete = TopoDS::Edge(e.Current());
+    double a, b;
+    Standard_Boolean gardee = Standard_True;
+    const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(arete, copie, a, b, &gardee);
+    if (!c.IsNull() && !gardee) bb.UpdateEdge(arete, c, copie, BRep_Tool::Tolerance(arete));
+  }
+  return copie;
+}
 
 // A face as rays meet it, made when a ray first crosses its box. An analytic surface is met by
 // its equation and the point placed inside or outside the face by a classifier of its outline
@@ -64,7 +120,7 @@ struct FaceRayons {
     surface = new BRepAdaptor_Surface(f, true);
     switch (surface->GetType()) {
       case GeomAbs_Plane: case GeomAbs_Cylinder: case GeomAbs_Cone: case GeomAbs_Sphere: case GeomAbs_Torus:
-        contour = std::make_unique<BRepTopAdaptor_FClass2d>(f, kTolIntersection);
+        contour = std::make_unique<BRepTopAdaptor_FClass2d>(AvecCourbesSurLePlan(f), kTolIntersection);
         break;
       default:
         surface.Nullify();
@@ -114,6 +170,8 @@ struct IndexRayons {
   std::mutex garde;
   std::vector<FaceRayons> faces;
   std::deque<Grille> grilles;  // the last directions asked
+  std::map<std::pair<int, int>, std::vector<double>> echantillons;  // by face and count
+  std::unordered_map<Question, double, HachageQuestion> reponses;
 
   explicit IndexRayons(const Topo& t) : faces(t.faces.size()) {
     for (size_t i = 0; i < t.faces.size(); ++i) {
@@ -178,14 +236,17 @@ struct IndexRayons {
   }
 };
 
+struct Entree {
+  std::weak_ptr<Topo> topo;
+  std::shared_ptr<IndexRayons> index;
+};
+std::mutex gardeIndex;
+std::deque<Entree> cacheIndex;
+
 // The index of a solid, made once and shared while the solid lasts.
 std::shared_ptr<IndexRayons> IndexDe(const std::shared_ptr<Topo>& t) {
-  struct Entree {
-    std::weak_ptr<Topo> topo;
-    std::shared_ptr<IndexRayons> index;
-  };
-  static std::mutex garde;
-  static std::deque<Entree> cache;
+  auto& garde = gardeIndex;
+  auto& cache = cacheIndex;
   std::lock_guard<std::mutex> l(garde);
   for (auto it = cache.begin(); it != cache.end(); ++it)
     if (!it->topo.owner_before(t) && !t.owner_before(it->topo) && !it->topo.expired()) {
@@ -202,20 +263,34 @@ std::shared_ptr<IndexRayons> IndexDe(const std::shared_ptr<Topo>& t) {
 
 }  // namespace
 
+void ForgetReachAnswers() {
+  std::lock_guard<std::mutex> l(gardeIndex);
+  for (auto& e : cacheIndex) {
+    std::lock_guard<std::mutex> li(e.index->garde);
+    e.index->echantillons.clear();
+    e.index->reponses.clear();
+  }
+}
+
 std::vector<double> FaceSamplePoints(const Face& face, int n) {
   face.Context().Check();
-  const TopoDS_Face& f = face.TopoData()->faces[face.Index()].face;
   std::vector<double> out;
-  if (n < 1) return out;
+  if (n < 1 || !face.TopoData()) return out;
+  const auto index = IndexDe(face.TopoData());
+  std::lock_guard<std::mutex> l(index->garde);
+  const auto deja = index->echantillons.find({face.Index(), n});
+  if (deja != index->echantillons.end()) return deja->second;
+  const TopoDS_Face& f = face.TopoData()->faces[face.Index()].face;
   double u0, u1, v0, v1;
   BRepTools::UVBounds(f, u0, u1, v0, v1);
   BRepAdaptor_Surface s(f);
-  BRepClass_FaceClassifier c;
+  // The outline classified once: its polygon places most samples, and those near an edge go to
+  // the exact classifier.
+  const BRepTopAdaptor_FClass2d c(AvecCourbesSurLePlan(f), 1e-9);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       const double u = u0 + (i + 0.5) / n * (u1 - u0), v = v0 + (j + 0.5) / n * (v1 - v0);
-      c.Perform(f, gp_Pnt2d(u, v), 1e-9);
-      if (c.State() != TopAbs_IN) continue;
+      if (c.Perform(gp_Pnt2d(u, v)) != TopAbs_IN) continue;
       BRepLProp_SLProps pr(s, u, v, 1, 1e-9);
       if (!pr.IsNormalDefined()) continue;
       gp_Dir nd = pr.Normal();
@@ -223,6 +298,8 @@ std::vector<double> FaceSamplePoints(const Face& face, int n) {
       const gp_Pnt p = pr.Value();
       out.insert(out.end(), {p.X(), p.Y(), p.Z(), nd.X(), nd.Y(), nd.Z()});
     }
+  if (index->echantillons.size() >= kEchantillonsGardes) index->echantillons.clear();
+  index->echantillons[{face.Index(), n}] = out;
   return out;
 }
 
@@ -232,7 +309,14 @@ std::vector<double> PartRayHits(const PartDoc& part, const std::vector<double>& 
   const auto index = IndexDe(part.topo_);
   const Topo& topo = *part.topo_;
   std::lock_guard<std::mutex> l(index->garde);
+  if (index->reponses.size() > kReponsesGardees) index->reponses.clear();
   for (size_t k = 0; k + 6 <= rays.size(); k += 6) {
+    const Question q{rays[k], rays[k + 1], rays[k + 2], rays[k + 3], rays[k + 4], rays[k + 5], from};
+    const auto deja = index->reponses.find(q);
+    if (deja != index->reponses.end()) {
+      out.push_back(deja->second);
+      continue;
+    }
     const gp_Vec v(rays[k + 3], rays[k + 4], rays[k + 5]);
     double best = -1;
     if (v.Magnitude() > 1e-15) {
@@ -254,6 +338,7 @@ std::vector<double> PartRayHits(const PartDoc& part, const std::vector<double>& 
         });
       }
     }
+    index->reponses.emplace(q, best);
     out.push_back(best);
   }
   return out;

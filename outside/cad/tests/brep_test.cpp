@@ -3,7 +3,13 @@
 #include <cmath>
 #include <map>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTools.hxx>
+#include <gp_Pnt2d.hxx>
+#include <array>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Trsf.hxx>
@@ -626,4 +632,77 @@ TEST(PartRayHits, FirstSolidPointAlongEachRayThenTheNewSolidOnceItChanges) {
   // The step made 10 high: the new solid is looked at, not the index of the old one.
   part->SetSolid(BlocEtMarche(0.01), "Piece");
   verifie({0.01, -1, 0.02, 0.01, 0.04, -1, -1}, "after the change");
+}
+
+// Samples of a face: the centres of an n x n grid over its parameters that the exact classifier
+// places inside it, with the normal out of the material, the same when asked again, and the new
+// solid's once the solid changes. The block's top with the Ø8 hole, its hole's wall, the step's
+// top; and a plane face bounded by an L of six edges holding no curves on its plane.
+namespace {
+
+// The grid's centres inside the face by Open CASCADE's exact classifier, built for each point.
+std::vector<std::array<double, 3>> DansLaFace(const TopoDS_Face& f, int n) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  BRepAdaptor_Surface s(f);
+  std::vector<std::array<double, 3>> out;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const double u = u0 + (i + 0.5) / n * (u1 - u0), v = v0 + (j + 0.5) / n * (v1 - v0);
+      BRepClass_FaceClassifier c(f, gp_Pnt2d(u, v), 1e-9);
+      if (c.State() != TopAbs_IN) continue;
+      const gp_Pnt p = s.Value(u, v);
+      out.push_back({p.X(), p.Y(), p.Z()});
+    }
+  return out;
+}
+
+void MemesPoints(const cad::Face& face, const TopoDS_Face& f, int n, const std::string& quand) {
+  const auto e = cad::FaceSamplePoints(face, n);
+  const auto attendus = DansLaFace(f, n);
+  ASSERT_EQ(e.size(), 6 * attendus.size()) << quand;
+  for (size_t k = 0; k < attendus.size(); ++k)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(e[6 * k + c], attendus[k][c], 1e-15) << quand << ", sample " << k;
+}
+
+}  // namespace
+
+TEST(FaceSamplePoints, TheGridCentresInsideTheFaceAskedAgainThenTheNewSolidsOnceItChanges) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(BlocEtMarche(0.005), "Piece");
+  int vues = 0;
+  for (const auto& face : Faces(part->body())) {
+    const TopoDS_Face& f = face->TopoData()->faces[face->Index()].face;
+    for (int n : {12, 36}) {
+      MemesPoints(*face, f, n, "face " + std::to_string(face->Index()));
+      MemesPoints(*face, f, n, "face " + std::to_string(face->Index()) + " again");
+    }
+    ++vues;
+  }
+  EXPECT_GT(vues, 10);
+  // Normals out of the material: the block's top looks up, the hole's wall towards its axis.
+  auto dessus = FaceWhere(part->body(), PlaneAt(0, 1));
+  ASSERT_TRUE(dessus);
+  const auto e = cad::FaceSamplePoints(*dessus, 12);
+  ASSERT_FALSE(e.empty());
+  for (size_t k = 0; k + 6 <= e.size(); k += 6) EXPECT_NEAR(e[k + 5], 1, 1e-12);
+  // The samples of the 5 high step's top, z 0.005, then of the 10 high one's.
+  auto marche = FaceWhere(part->body(), PlaneAt(0.005, 1));
+  ASSERT_TRUE(marche);
+  EXPECT_NEAR(cad::FaceSamplePoints(*marche, 12).at(2), 0.005, 1e-12);
+  part->SetSolid(BlocEtMarche(0.01), "Piece");
+  marche = FaceWhere(part->body(), PlaneAt(0.01, 1));
+  ASSERT_TRUE(marche);
+  EXPECT_NEAR(cad::FaceSamplePoints(*marche, 12).at(2), 0.01, 1e-12);
+
+  // An L-shaped slab made from a plane face: its top and bottom hold no curves of their edges.
+  BRepBuilderAPI_MakePolygon l;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.05, 0.0}, {0.05, 0.01}, {0.01, 0.01}, {0.01, 0.04}, {0.0, 0.04}})
+    l.Add(gp_Pnt(x, y, 0));
+  l.Close();
+  auto dalle = app.NewPart();
+  dalle->SetSolid(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(l.Wire(), true).Face(), gp_Vec(0, 0, 0.01)).Shape(), "Dalle");
+  for (const auto& face : Faces(dalle->body()))
+    for (int n : {12, 36}) MemesPoints(*face, face->TopoData()->faces[face->Index()].face, n, "slab face " + std::to_string(face->Index()));
 }

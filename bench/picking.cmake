@@ -1,0 +1,16 @@
+# Picking walls of the shared lever and of a lever of our own, one wall and the whole outline;
+# copying a pocket entity into the operation dialog.
+if(TARGET vekforme)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_executable(picking_bench ${CMAKE_CURRENT_LIST_DIR}/picking_bench.cpp)
+  target_link_libraries(picking_bench PRIVATE vekforme cad model ${CAD_OCCT_LIBS} Qt6::Widgets benchmark::benchmark)
+  target_include_directories(picking_bench PRIVATE ${CAD_OCCT_INCLUDE})
+  target_compile_definitions(picking_bench PRIVATE ARDEL_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/..")
+  set_target_properties(picking_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
+if(TARGET corvaneoper)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_executable(copy_bench ${CMAKE_CURRENT_LIST_DIR}/copy_bench.cpp)
+  target_link_libraries(copy_bench PRIVATE corvaneoper model Qt6::Widgets benchmark::benchmark)
+  set_target_properties(copy_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

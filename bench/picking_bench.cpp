@@ -1,0 +1,214 @@
+// Picking walls as a person does (recognition, the reach check, the dialog answered, the
+// writer): one outer wall of the lever of the shared parts (set up +Z, its top at Z 0) and of a
+// lever-like part of our own, and the whole outer chain of each (the dialog's loop button):
+// targets 0.2 s for one wall, 0.3 s for the chain. Faces refused as out of the tool's reach: a
+// face of the lever under its slab, a wall of the shared sample block set up along its -Y under
+// its rounds, and a wall of our own wholly under a roof. The lever is read from shared/parts/lever.stp
+// beside the source tree (or one folder up), or from ARDEL_LEVER; without it its cases are
+// skipped.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <QApplication>
+#include <QDialog>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <benchmark/benchmark.h>
+#include <gp_Ax2.hxx>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "cad/cad.h"
+#include "cad/cad_internal.h"
+#include "cad/cad_reach.h"
+#include "model/modele.h"
+#include "recognition/ClasRfSel.h"
+#include "recognition/dialog/DlgSelection.h"
+#include "runtime/modal.h"
+#include "runtime/msgbox.h"
+
+namespace {
+
+struct Assemblage {
+  cad::Application app;
+  std::shared_ptr<cad::PartDoc> part;
+  std::shared_ptr<cad::AssemblyDoc> assembly;
+  std::shared_ptr<cad::Component> comp;
+
+  Assemblage(const TopoDS_Shape& s, const std::vector<double>& xform) {
+    const auto dir = std::filesystem::temp_directory_path() / ("picking_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "piece.sldprt").string();
+    part = app.NewPart();
+    part->SetSolid(s, "Piece");
+    part->SaveAs2(path, 0, false, true);
+    assembly = app.NewAssembly();
+    comp = assembly->AddComponents({path}, xform).at(0);
+    std::filesystem::remove_all(dir);
+  }
+  std::shared_ptr<cad::Face> FaceAt(double x, double y, double z) const {
+    for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
+      const auto q = f->GetClosestPointOn(x, y, z);
+      if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-6) return f;  // points given to the µm
+    }
+    return nullptr;
+  }
+};
+
+// The shared lever, its top (Z 80 of its own frame) brought to Z 0; null without the file.
+Assemblage* Levier() {
+  static std::unique_ptr<Assemblage> a = []() -> std::unique_ptr<Assemblage> {
+    const char* env = std::getenv("ARDEL_LEVER");
+    std::filesystem::path fichier = env ? env : ARDEL_SOURCE_DIR "/../shared/parts/lever.stp";
+    // A worktree stands one folder deeper than the main checkout.
+    if (!env && !std::filesystem::exists(fichier)) fichier = ARDEL_SOURCE_DIR "/../../shared/parts/lever.stp";
+    if (!std::filesystem::exists(fichier)) return nullptr;
+    STEPControl_Controller::Init();
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    STEPControl_Reader r;
+    if (r.ReadFile(fichier.c_str()) != IFSelect_RetDone || r.TransferRoots() == 0) return nullptr;
+    return std::make_unique<Assemblage>(r.OneShape(), std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -0.08, 1, 0, 0, 0});
+  }();
+  return a.get();
+}
+
+// The shared sample block set up along its -Y: its vertex (315, -105, 225) at the origin, its
+// -Y along Z; null without the file.
+Assemblage* Bloc() {
+  static std::unique_ptr<Assemblage> a = []() -> std::unique_ptr<Assemblage> {
+    const char* env = std::getenv("ARDEL_SAMPLE");
+    std::filesystem::path fichier = env ? env : ARDEL_SOURCE_DIR "/../shared/parts/sample.stp";
+    if (!env && !std::filesystem::exists(fichier)) fichier = ARDEL_SOURCE_DIR "/../../shared/parts/sample.stp";
+    if (!std::filesystem::exists(fichier)) return nullptr;
+    STEPControl_Controller::Init();
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    STEPControl_Reader r;
+    if (r.ReadFile(fichier.c_str()) != IFSelect_RetDone || r.TransferRoots() == 0) return nullptr;
+    return std::make_unique<Assemblage>(r.OneShape(),
+                                        std::vector<double>{1, 0, 0, 0, 0, -1, 0, 1, 0, -0.315, -0.225, -0.105, 1, 0, 0, 0});
+  }();
+  return a.get();
+}
+
+// A lever of our own, top at z 0 (metres): a slab 0.2 x 0.12 from z -0.07 to -0.01, its upright
+// corners rounded R 0.01, a notch 0.03 x 0.02 in its front; a hub of radius 0.025 at (0.04, 0.06)
+// and a block 0.04 x 0.03 at (0.15, 0.06) rising to z 0; a round pocket R 0.01 in the block,
+// 0.006 deep, and a hole R 0.006 through the hub.
+TopoDS_Shape NotreLevier() {
+  TopoDS_Shape dalle = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.07), gp_Pnt(0.2, 0.12, -0.01)).Shape();
+  dalle = BRepAlgoAPI_Cut(dalle, BRepPrimAPI_MakeBox(gp_Pnt(0.09, -0.01, -0.08), gp_Pnt(0.12, 0.02, 0)).Shape()).Shape();
+  BRepFilletAPI_MakeFillet coins(dalle);
+  for (TopExp_Explorer ex(dalle, TopAbs_EDGE); ex.More(); ex.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+    const gp_Pnt a = c.Value(c.FirstParameter()), b = c.Value(c.LastParameter());
+    const bool debout = std::fabs(a.X() - b.X()) < 1e-9 && std::fabs(a.Y() - b.Y()) < 1e-9;
+    const bool dehors = (a.X() < 1e-9 || a.X() > 0.2 - 1e-9) && (a.Y() < 1e-9 || a.Y() > 0.12 - 1e-9);
+    if (debout && dehors) coins.Add(0.01, TopoDS::Edge(ex.Current()));
+  }
+  TopoDS_Shape s = coins.Shape();
+  s = BRepAlgoAPI_Fuse(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.04, 0.06, -0.07), gp_Dir(0, 0, 1)), 0.025, 0.07).Shape()).Shape();
+  s = BRepAlgoAPI_Fuse(s, BRepPrimAPI_MakeBox(gp_Pnt(0.13, 0.045, -0.07), gp_Pnt(0.17, 0.075, 0)).Shape()).Shape();
+  s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.15, 0.06, -0.006), gp_Dir(0, 0, 1)), 0.01, 0.01).Shape()).Shape();
+  s = BRepAlgoAPI_Cut(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.04, 0.06, -0.08), gp_Dir(0, 0, 1)), 0.006, 0.1).Shape()).Shape();
+  return cad::UnifyFaces(s);
+}
+
+// A roof 0.1 x 0.08, z -0.01 to 0, on a column x 0-0.03 standing on a base slab z -0.04 to
+// -0.03: the column's wall x 0.03 stands wholly under the roof.
+Assemblage& Auvent() {
+  static Assemblage a(cad::UnifyFaces(BRepAlgoAPI_Fuse(
+                          BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.04), gp_Pnt(0.1, 0.08, -0.03)).Shape(),
+                                           BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.03), gp_Pnt(0.03, 0.08, -0.01)).Shape())
+                              .Shape(),
+                          BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.01), gp_Pnt(0.1, 0.08, 0)).Shape())
+                                          .Shape()),
+                      {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  return a;
+}
+
+Assemblage& NotreAssemblage() {
+  static Assemblage a(NotreLevier(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  return a;
+}
+
+// The face through (x, y, z) of the part's frame (metres) picked alone, the dialog answered OK,
+// or with the whole profile first (boucle); refusee: refused as out of the tool's reach.
+void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle, bool refusee = false) {
+  if (!a) {
+    state.SkipWithError("no part file");
+    return;
+  }
+  rt::MsgBoxRecorder boxes;
+  rt::ScopedModalRunner runner([boucle](QDialog& d) {
+    auto& s = static_cast<forme::DlgSelection&>(d);
+    if (boucle) s.bSBoucle_Click();
+    s.bOK_Click();
+    return 1;
+  });
+  auto fc = a->FaceAt(x, y, z);
+  if (!fc) {
+    state.SkipWithError("no face");
+    return;
+  }
+  ModeleDocument doc;
+  for (auto _ : state) {
+    // Each pick as the first of its faces: the answers of the last one forgotten.
+    state.PauseTiming();
+    cad::ForgetReachAnswers();
+    state.ResumeTiming();
+    a->assembly->ClearSelection();
+    fc->Select(false);
+    forme::ClasRfSel sel;
+    sel.phase = "F";
+    if (sel.SelectFaceSuite(a->assembly, doc) == refusee) state.SkipWithError("selection");
+  }
+  if (refusee ? boxes.Count() == 0 || boxes.Last().text.find("HORS DE PORTEE") == std::string::npos : boxes.Count() > 0)
+    state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no refusal");
+}
+
+// The lever's outer wall through (125.390, 40.587, 40) of its own frame, ending at a shoulder.
+void BM_LevierUneParoi(benchmark::State& state) { Choisir(state, Levier(), 0.12539, 0.040587, 0.04, false); }
+void BM_LevierChaineExterieure(benchmark::State& state) { Choisir(state, Levier(), 0.12539, 0.040587, 0.04, true); }
+// Our lever's back wall y 0.12, and its whole outline.
+void BM_NotreLevierUneParoi(benchmark::State& state) { Choisir(state, &NotreAssemblage(), 0.1, 0.12, -0.04, false); }
+void BM_NotreLevierChaineExterieure(benchmark::State& state) { Choisir(state, &NotreAssemblage(), 0.1, 0.12, -0.04, true); }
+
+// The lever's face through (75, 40.376, 5) of its own frame, under its slab; the sample block's
+// wall through (274.849, -65, 115.507) of its own.
+void BM_LevierRefusee(benchmark::State& state) { Choisir(state, Levier(), 0.075, 0.040376, 0.005, false, true); }
+void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.274849, -0.065, 0.115507, false, true); }
+void BM_SousAuventRefusee(benchmark::State& state) { Choisir(state, &Auvent(), 0.03, 0.04, -0.02, false, true); }
+
+BENCHMARK(BM_LevierUneParoi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevierChaineExterieure)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotreLevierUneParoi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotreLevierChaineExterieure)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevierRefusee)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocRefusee)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SousAuventRefusee)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
