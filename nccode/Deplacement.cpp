@@ -107,13 +107,24 @@ bool ApprocheFraisage() {
     // The tool moves across over the stock of the phase where the safety Z stands inside it
     // (a stock declared higher than the operation's clearance plane): a hole of a row, the
     // next level of a pocket, are reached over the stock still uncut, never through it. After
-    // a tool change, where the tool stands is not known: it is taken up there first.
+    // a tool change, where the tool stands is not known (the definition takes it to the safety
+    // Z): it is taken up there first.
     const auto surBrut = HauteurSurBrut();
     const bool zInconnu = e.V(8006) >= kInconnu;
     const double zSecu = std::max(e.V(8025), surBrut.value_or(e.V(8025)));
+    // Whether the move across at the tool's height would go into the stock still uncut.
+    auto traverseLeBrut = [&] {
+      if (zInconnu) return e.V(8025) < zSecu - kEps;
+      if (e.V(8006) >= zSecu - kEps) return false;
+      const double x = e.V(8001), y = e.V(8002), z = e.V(8003);
+      e.V(8001) = e.V(8011), e.V(8002) = e.V(8012), e.V(8003) = e.V(8006);
+      const auto part = PartRapide();
+      e.V(8001) = x, e.V(8002) = y, e.V(8003) = z;
+      return part.has_value();
+    };
     switch (static_cast<int>(e.V(8024))) {
       case 0:
-        if (!xyMeme && (zInconnu ? surBrut.has_value() : e.V(8006) < zSecu - kEps)) {
+        if (!xyMeme && (zInconnu ? traverseLeBrut() : e.V(8006) < zSecu - kEps)) {
           if (!Monter(zSecu)) return false;
         }
         break;
@@ -121,8 +132,8 @@ bool ApprocheFraisage() {
         if (e.V(8013) - kEps > e.V(8006)) {
           if (!Monter(e.V(8013))) return false;
         }
-        if (!xyMeme && surBrut && (zInconnu || e.V(8006) < *surBrut - kEps)) {
-          if (!Monter(*surBrut)) return false;
+        if (!xyMeme && traverseLeBrut()) {
+          if (!Monter(zSecu)) return false;
         }
         break;
       case 2: {
