@@ -368,6 +368,28 @@ std::vector<std::string> RapidesDansLeBrut(const std::vector<std::string>& ligne
   return fautes;
 }
 
+// The box part's first level alone coded with the shipped definition (its tool change takes
+// the tool to the safety Z, 50, by a word of its own), with no feed to write the plunge at:
+// after the tool change the tool comes down at rapid into the stock (its top at Z 1) to Z -5.
+// Where it stood before is not known to the coder, but where the rapid leaves it is: 5 mm into
+// the stock (the Ø10 cutter's radius), and the operation is refused, naming its block.
+TEST_F(ContourCompense, ARapidIntoTheStockRightAfterAToolChangeIsRefused) {
+  op->Vf = 0;
+  op->VfPlonge = 0;
+  doc->Outils->Item(1)->Vf = 0;
+  op->colTrajet->Clear();
+  coder_test::Record(*op->colTrajet, -2, 0, 0, 0);
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-5, -5}, {45, -5}, {45, 35}})
+    coder_test::Record(*op->colTrajet, 0, x / 1000, y / 1000, -5 / 1000.0);
+  rt::MsgBoxRecorder boxes;
+  const auto lignes = CoderIso();
+  EXPECT_TRUE(lignes.empty());
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  const std::string& texte = boxes.calls[0].text;
+  EXPECT_NE(texte.find("DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("Bloc : N90 G0 Z-5\r\nProfondeur : 5.000 mm"), std::string::npos) << texte;
+}
+
 TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) {
   struct Cas {
     double xmaxBrut;
