@@ -307,6 +307,9 @@ public:
   std::optional<double> PartRapide(const nc::MouvementCN& m) override {
     return Chrono([&] { return c_->PartRapide(m); });
   }
+  std::optional<double> HauteurSurBrut() override {
+    return Chrono([&] { return c_->HauteurSurBrut(); });
+  }
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& m) override {
     return Chrono([&] { return c_->Controler(doc, op, m); });

@@ -361,6 +361,14 @@ std::optional<double> PartRapide() {
   return r.controle->PartRapide(m);
 }
 
+std::optional<double> HauteurSurBrut() {
+  auto& r = Etat_();
+  if (!r.actif) return std::nullopt;
+  const auto z = r.controle->HauteurSurBrut();
+  if (!z) return std::nullopt;
+  return *z - Etat().V(8060);
+}
+
 namespace {
 
 // The end of the profile the centre follows, when it has begun: the rest of its moves made.

@@ -77,6 +77,10 @@ public:
     (void)m;
     return std::nullopt;
   }
+  // The height (mm, phase frame) the tool moves across at to keep clear of the stock of the
+  // phase: its top where it stands highest, plus the operation's clearance over it; nothing
+  // without a stock.
+  virtual std::optional<double> HauteurSurBrut() { return std::nullopt; }
   // The moves of one operation as coded; nothing when they keep out of the part. An
   // operation the check cannot judge (no part found) is let through.
   virtual std::optional<Penetration> Controler(const ModeleDocument& doc,
@@ -130,6 +134,10 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op);
 // The share of the rapid about to be written (from 8004-8006 to 8001-8003) that keeps out of
 // the stock still uncut; nothing when all of it does, or when nothing is checked.
 std::optional<double> PartRapide();
+// The height (program frame, the work origin's Z) the tool moves across at to keep clear of the
+// stock of the phase, with the operation's clearance; nothing without a stock, or when nothing
+// is checked.
+std::optional<double> HauteurSurBrut();
 // The blocks written while this is on are feeds written in place of rapids (MouvementCN).
 void AuLieuDeRapide(bool oui);
 // While on, the blocks written are not recorded as moves: a cycle whose block stands for moves

@@ -19,6 +19,8 @@ namespace nc {
 namespace {
 
 constexpr double kEps = 0.000001;
+// What the coder holds for a position not known (after a tool change).
+constexpr double kInconnu = 99999;
 
 bool Egal(double a, double b) { return std::fabs(a - b) < kEps; }
 bool Ecrire(int syntaxe) { return RechercheSyntaxe(syntaxe) != 0; }
@@ -71,7 +73,6 @@ bool RapideApproche() {
   const double x1 = e.V(8001), y1 = e.V(8002), z1 = e.V(8003);
   const double u = std::clamp(*part, 0.0, 1.0);
   // From a place not known yet (after a tool change) the tool comes down onto its target.
-  constexpr double kInconnu = 99999;
   const bool plan = e.V(8004) < kInconnu && e.V(8005) < kInconnu;
   const double z0 = std::min(e.V(8006), kInconnu);
   const double x = plan ? e.V(8004) + u * (x1 - e.V(8004)) : x1, y = plan ? e.V(8005) + u * (y1 - e.V(8005)) : y1,
@@ -103,15 +104,36 @@ bool ApprocheFraisage() {
       e.V(8002) = y;
       return ok;
     };
+    // The tool moves across over the stock of the phase where the safety Z stands inside it
+    // (a stock declared higher than the operation's clearance plane): a hole of a row, the
+    // next level of a pocket, are reached over the stock still uncut, never through it. After
+    // a tool change, where the tool stands is not known (the definition takes it to the safety
+    // Z): it is taken up there first.
+    const auto surBrut = HauteurSurBrut();
+    const bool zInconnu = e.V(8006) >= kInconnu;
+    const double zSecu = std::max(e.V(8025), surBrut.value_or(e.V(8025)));
+    // Whether the move across at the tool's height would go into the stock still uncut.
+    auto traverseLeBrut = [&] {
+      if (zInconnu) return e.V(8025) < zSecu - kEps;
+      if (e.V(8006) >= zSecu - kEps) return false;
+      const double x = e.V(8001), y = e.V(8002), z = e.V(8003);
+      e.V(8001) = e.V(8011), e.V(8002) = e.V(8012), e.V(8003) = e.V(8006);
+      const auto part = PartRapide();
+      e.V(8001) = x, e.V(8002) = y, e.V(8003) = z;
+      return part.has_value();
+    };
     switch (static_cast<int>(e.V(8024))) {
       case 0:
-        if (!xyMeme && e.V(8006) < e.V(8025) - kEps) {
-          if (!Monter(e.V(8025))) return false;
+        if (!xyMeme && (zInconnu ? traverseLeBrut() : e.V(8006) < zSecu - kEps)) {
+          if (!Monter(zSecu)) return false;
         }
         break;
       case 1:
         if (e.V(8013) - kEps > e.V(8006)) {
           if (!Monter(e.V(8013))) return false;
+        }
+        if (!xyMeme && traverseLeBrut()) {
+          if (!Monter(zSecu)) return false;
         }
         break;
       case 2: {
@@ -252,17 +274,20 @@ bool DegagementSecurite() {
     auto& e = Etat();
     // The retract ends an operation, its compensation cancelled before it.
     AnnulationCompensation();
+    // Up to the safety Z, or over the stock of the phase where it stands higher: the moves
+    // across that follow, and a tool change, keep out of it.
+    const double zSecu = std::max(e.V(8025), HauteurSurBrut().value_or(e.V(8025)));
     auto enZ = [&] {
-      if (e.V(8003) + 0.001 < e.V(8025)) {
+      if (e.V(8003) + 0.001 < zSecu) {
         const double z = e.V(8003);
-        e.V(8003) = e.V(8025);
+        e.V(8003) = zSecu;
         // A rise just after the compensation is cancelled also takes the centre sideways onto
         // the programmed point while the tool is still low: where that would go into stock
         // still uncut, the sideways step is made first, at the feed, and the rise is straight.
         if (const auto part = PartRapide(); part && *part < 1) {
           e.V(8003) = z;
           if (!PasDeCompensation()) return false;
-          e.V(8003) = e.V(8025);
+          e.V(8003) = zSecu;
         }
         return Ecrire(12);
       }

@@ -7,6 +7,7 @@
 // the material, on its toolpath, no straight plunge below the deepest level a helix or ramp
 // pocket has cut, and an open pocket entered only from beyond its opening (rs274_check.h).
 #include <gtest/gtest.h>
+#include <iostream>
 #include <unistd.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -29,6 +30,7 @@
 
 #include "app/job.h"
 #include "app/tests/installation_copy.h"
+#include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "app/tests/turning_words.h"
 #include "cad/cad.h"
@@ -68,6 +70,19 @@ std::string BlocEssai() {
       prisme(RoundedRect(0.01, 0.01, 0.04, 0.035, 0.006, -0.006), 0.01),
       BRepPrimAPI_MakeBox(gp_Pnt(0.06, -0.01, -0.008), gp_Pnt(0.09, 0.03, 0.01)).Shape(),
       prisme(RoundedRect(0.06, 0.045, 0.09, 0.07, 0.006, -0.03), 0.05)};
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, outils)));
+}
+
+// A block 100 x 60 x 40 mm, top at Z 0, with four holes counterbored deep: Ø11 through, the
+// counterbores Ø18 down to Z -19, at (20, 15), (45, 15), (20, 45) and (45, 45).
+std::string BlocLames() {
+  using cad::Cut;
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.04), gp_Pnt(0.1, 0.06, 0)).Shape();
+  std::vector<TopoDS_Shape> outils;
+  for (const auto& [x, y] : {std::pair{0.02, 0.015}, {0.045, 0.015}, {0.02, 0.045}, {0.045, 0.045}}) {
+    outils.push_back(cad::Cylinder(x, y, 0.0055, -0.05, 0.01));
+    outils.push_back(cad::Cylinder(x, y, 0.009, -0.019, 0.01));
+  }
   return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, outils)));
 }
 
@@ -274,6 +289,9 @@ protected:
     auto part = app.NewPart();
     part->SetSolid(BlocEssai(), "Essai");
     ASSERT_EQ(part->SaveAs2((dir / "Essai.sldprt").string(), 0, false, true), 0);
+    auto lames = app.NewPart();
+    lames->SetSolid(BlocLames(), "Lames");
+    ASSERT_EQ(lames->SaveAs2((dir / "Lames.sldprt").string(), 0, false, true), 0);
   }
   void Demonter() {
     h.reset();
@@ -487,6 +505,17 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
   if (HasFatalFailure()) return;
   for (const auto& e : *doc->Entites)
     if (c.typeEU != 0 && e->TypeEU != c.typeEU) fautes.push_back("entity of kind " + std::to_string(e->TypeEU));
+  if (std::getenv("DBG_BRUT_TOP")) {
+    for (const auto& cc : *doc->Composants)
+      if (cc->NomComposant == c.composant && cc->NumPhase == doc->NumPhaseCour) {
+        cc->TypeComposant = 2;
+        cc->TypeBrut = "P";
+        const double t = std::atof(std::getenv("DBG_BRUT_TOP"));
+        cc->DimBrutX = 304, cc->DimBrutY = 204, cc->DimBrutZ = 20 + t + 2;
+        cc->SurepXp = 2, cc->SurepYp = 2, cc->SurepZp = t;
+        std::cerr << "STOCK on " << cc->NomComposant << "\n";
+      }
+  }
   if (doc->Operations->Count() > 0) {
     CalculerEtCoder(fautes);
     const fs::path programme = dir / "PLAQUE.ngc";
@@ -502,6 +531,83 @@ TEST_P(Proposition, ConfirmedAsProposedTheProgramIsSafe) {
       VerifierFond(AttentesFond(c.nom), dir / "canon.txt", fautes);
     }
   }
+  Conclure(fautes);
+}
+
+// The block's counterbored holes in a block stock the phase declares 2 mm over it on every side
+// and 6 mm on top (x -2..102, y -2..62, its top at Z 6), above the operations' safety Z, 5. One
+// counterbore's bore picked, the hole below it added, the counterbored-hole template applied to
+// the four alike, its drill and cutter taken from the library (Ø11, Ø18 two-flute). Each cycle
+// starts at R 2 mm over the part's top, Z2, inside the stock. The tool moves across over the
+// stock, at its top plus the operation's 2 mm of clearance, Z8 (never at the safety Z, 1 mm
+// inside it), and goes up there after each hole and before each tool change; from Z8 the spot
+// drill and the cutter go down to R at the plunge feed, the stock standing 2 mm under them. The
+// Ø11 drill comes down at rapid into the Ø10 column the spot drill fed through the stock until
+// its point's rim at r 5.5 would meet the column's rim at r 5, 5 / tan 59° = 3.004 over its
+// tip: to 2 over that, Z 6 - 3.004 + 2 = 4.996, and on at the feed. Spot to Ø10 (90°): Z-5; the
+// drill through, 2 past its point: -40 - 2 - 5.5 / tan 59° = -45.305; the counterbore to its
+// floor, Z-19. The program runs through rs274 to its end, cuts nothing of the part, and sends
+// no rapid into the stock still uncut.
+class Lames : public ::testing::Test, protected Installation {
+protected:
+  void SetUp() override { Monter("lames"); }
+  void TearDown() override { Demonter(); }
+};
+
+TEST_F(Lames, HolesUnderAStockOverTheSafetyZAreReachedOverIt) {
+  RS274_REQUIRE_OR_SKIP();
+  std::vector<std::string> fautes, proposees;
+  boutonSelection = "bSBas";
+  outilsBiblio = {{"PERCAGE", "FOAC-11"}, {"LAMAGE", "FM2T-18"}};
+  Proposer("open exemple.SLDASM\ninsert component Lames.sldprt\n", "Lames-1", 0.02 + 0.009, 0.015, -0.01, false,
+           fautes, proposees);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(doc->Entites->Count(), 4) << ::testing::PrintToString(fautes);
+  for (const auto& cc : *doc->Composants)
+    if (cc->NomComposant == "Lames-1" && cc->NumPhase == doc->NumPhaseCour) {
+      cc->TypeComposant = 2;
+      cc->TypeBrut = "P";
+      cc->DimBrutX = 104, cc->DimBrutY = 64, cc->DimBrutZ = 48;
+      cc->SurepXp = 2, cc->SurepYp = 2, cc->SurepZp = 6;
+    }
+  CalculerEtCoder(fautes);
+  const fs::path programme = dir / "PLAQUE.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << ::testing::PrintToString(fautes);
+  const auto rep = rs274_check::Check(*doc, programme, dir);
+  if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
+  for (const auto& f : rep.faults) fautes.push_back(f);
+  for (const auto& f : part_check::RapidsIntoStock(*doc, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 102, 62, 6)))
+    fautes.push_back(f);
+  // The blocks without their numbers, and those that move the tool (G words first).
+  std::vector<std::string> blocs, mouvements;
+  for (const auto& l : rt::ReadLines(programme.string())) {
+    blocs.push_back(l.size() > 1 && l[0] == 'N' ? l.substr(l.find(' ') + 1) : l);
+    if (blocs.back().rfind("G", 0) == 0) mouvements.push_back(blocs.back());
+  }
+  auto suite = [&](const std::vector<std::string>& attendue) {
+    for (size_t k = 0; k + attendue.size() <= mouvements.size(); ++k)
+      if (std::equal(attendue.begin(), attendue.end(), mouvements.begin() + static_cast<long>(k))) return;
+    fautes.push_back("no blocks " + ::testing::PrintToString(attendue));
+  };
+  for (const char* across : {"G0 X45", "G0 Y45", "G0 X20"}) {
+    suite({"G0 Z8", across, "G1 Z2 F48", "G81 Z-5 R2 F96"});
+    suite({"G0 Z8", across, "G0 Z4.996", "G1 Z2 F65", "G81 Z-45.305 R2 F130"});
+    suite({"G0 Z8", across, "G1 Z2 F148", "G81 Z-19 R2 F297"});
+  }
+  // After each tool change, up over the stock before moving across to the first hole.
+  for (const char* premier : {"G1 Z2 F48", "G0 Z4.996", "G1 Z2 F148"}) suite({"G0 Z8", "G0 X20 Y15", premier});
+  // Each tool changed after the first leaves from over the stock: the last move before is up to
+  // Z8.
+  int changements = 0;
+  std::string dernier;
+  for (const auto& b : blocs) {
+    if (b.find(" M6") != std::string::npos && !dernier.empty()) {
+      ++changements;
+      if (dernier != "G0 Z8") fautes.push_back("tool change after " + dernier);
+    }
+    if (b.rfind("G", 0) == 0 && b.find("G17") == std::string::npos) dernier = b;
+  }
+  EXPECT_EQ(changements, 2);
   Conclure(fautes);
 }
 

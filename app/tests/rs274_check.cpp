@@ -660,9 +660,13 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     const PocheOuverte ouverte = milled ? OuvertureDe(*o.eu, *o.op) : PocheOuverte{};
     const auto pts = Sample(m, kStep);
 
-    // On the toolpath.
-    if (m.kind != Motion::Traverse && !m.switching && !reentry[i]) {
-      const auto& paths = o.compensated ? o.centre : o.contour;
+    // On the toolpath. A feed straight down onto a point of it is the coder's approach, written
+    // at the plunge feed where a rapid would go into stock still uncut: it is held against the
+    // part and the stock like every move, not against the path.
+    const auto& paths = o.compensated ? o.centre : o.contour;
+    const bool approche = m.kind == Motion::Feed && std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3 &&
+                          m.end.z < m.start.z && DistanceToPaths(paths, m.end) <= kTolerance;
+    if (m.kind != Motion::Traverse && !m.switching && !reentry[i] && !approche) {
       double worst = 0;
       Point3 at;
       for (const auto& p : pts) {

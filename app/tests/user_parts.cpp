@@ -143,6 +143,13 @@ TopoDS_Shape Plate() {
   return Unified(part);
 }
 
+TopoDS_Shape Angle() {
+  TopoDS_Shape part = Fuse(Box(0, 0, -70, 120, 80, -50), Box(0, 0, -50, 20, 80, 0));
+  for (const auto& [x, y] : {std::pair{50.0, 25.0}, {90.0, 25.0}, {70.0, 60.0}})
+    part = Cut(part, Cylinder(x, y, 4.25, -75, -45));
+  return Unified(part);
+}
+
 TopoDS_Shape Clevis() {
   TopoDS_Shape part = Box(0, 0, -30, 100, 80, 0);
   // The channel along X, open at both ends, and the round boss standing in it.

@@ -24,6 +24,9 @@
 //   - a step along the back, y 62..80, down to Z -6, the foot of its wall (y 62) rounded R3;
 //   - a closed pocket x 60..90, y 3..17, 5 deep, its upright corners R5 and its floor's edges
 //     rounded R1.
+// - Angle: an angle bracket, its base x 0..120, y 0..80 from Z -70 up to Z -50 and its upright
+//   x 0..20 on it, up to Z 0 (the top). Three holes Ø8.5 through the base at (50, 25), (90, 25)
+//   and (70, 60), their tops 50 mm under the upright's.
 // - Pin: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: the front face from the axis to r 6, a convex quarter round R3
 //   down to Ø18 at z -3; Ø18 to z -15; a taper out to Ø24 at z -25; the shoulder at z -25 up
@@ -48,6 +51,7 @@ TopoDS_Shape Plate();
 std::vector<std::array<double, 2>> SleeveProfile();
 TopoDS_Shape Sleeve();
 TopoDS_Shape Clevis();
+TopoDS_Shape Angle();
 // The pin's profile (radius, z; mm), a point each, its third value 1 where a quarter round
 // from the point before ends there.
 std::vector<std::array<double, 3>> PinProfile();

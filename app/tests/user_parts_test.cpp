@@ -348,7 +348,8 @@ struct Choisie {
 // cuts nothing of the part and, against that block, sends no rapid into what is not cut yet.
 // Every operation is coded but those `refusee` names, which are left out of the program.
 void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool brut, double lx, double ly,
-                   const std::function<bool(const ModeleDocument&, const ModeleOperation&)>& refusee) {
+                   const std::function<bool(const ModeleDocument&, const ModeleOperation&)>& refusee,
+                   const std::vector<std::vector<std::string>>& suites = {}, long entites = 0) {
   const std::string nom = piece.nom, comp = nom + "-1";
   const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " whole " + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -375,7 +376,8 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
   EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / (nom + ".Vek")).string());
-  ASSERT_EQ(d->Entites->Count(), static_cast<long>(faces.size()));
+  // An entity each face, or each hole alike the one picked.
+  ASSERT_EQ(d->Entites->Count(), entites > 0 ? entites : static_cast<long>(faces.size()));
   const fs::path programme = dir / (nom + "_F10.ngc");
   ASSERT_TRUE(fs::exists(programme)) << fin.log;
   const auto rep = rs274_check::Check(*d, programme, dir);
@@ -395,6 +397,16 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
     EXPECT_EQ(codees.count("OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)) == 1, !refus)
         << op->NomEU << " " << op->NomOper;
     EXPECT_EQ(op->Etat == 0, !refus) << op->NomEU << " " << op->NomOper;
+  }
+  // Blocks that must follow one another, each given without its number.
+  const auto blocs = Blocs(programme);
+  std::vector<std::string> sansNumero;
+  for (const auto& b : blocs) sansNumero.push_back(b.size() > 1 && b[0] == 'N' ? b.substr(b.find(' ') + 1) : b);
+  for (const auto& suite : suites) {
+    bool trouvee = false;
+    for (size_t k = 0; k + suite.size() <= sansNumero.size() && !trouvee; ++k)
+      trouvee = std::equal(suite.begin(), suite.end(), sansNumero.begin() + static_cast<long>(k));
+    EXPECT_TRUE(trouvee) << "no blocks " << ::testing::PrintToString(suite) << " in\n" << Read(programme);
   }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
@@ -434,6 +446,33 @@ TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {
 TEST(Support, WithItsStockDeclaredItsProgramSendsNoRapidIntoUncutStock) {
   RS274_REQUIRE_OR_SKIP();
   LeSupportEnUnProgramme(true);
+}
+
+// The angle bracket (user_parts.h): its three holes through the base, their tops 50 mm under the
+// upright's top, in a block stock 2 mm over the part on every side and on top (x -2..122,
+// y -2..82, its top at Z 2). One hole picked, the proposal (spot drill Ø10 90°, then the Ø8.5
+// drill) is applied to the three alike, each hole an entity of its own. G54 on the upright's top
+// corner (0, 0, 0). The spot drill's cycle starts 2 mm over the hole's top, at R -48, its point
+// to Ø4: 2 mm under the top, Z-52. Over each hole stand 52 mm of stock no tool has cut: the spot
+// drill comes down at rapid only to 2 mm over the stock, Z4, and on at its plunge feed to R,
+// at every hole alike. The drill then comes down at rapid to R into the cone the spot drill left
+// (Ø8 at Z-48, wider than the drill's point, 118°: 2.554 high at its Ø8.5, where the cone is
+// 11.6 wide) and goes through the base 2 mm past its point: -70 - 2 - 4.25 / tan 59° =
+// -74.554. The program runs through rs274 to its end, cuts nothing of the part and sends no
+// rapid into the stock still uncut.
+const Piece kEquerre{"equerre", userparts::Angle, 10, 40, "0, 0, 0"};
+
+TEST(Equerre, ItsHolesUnderTheStockAreApproachedAtFeedThroughIt) {
+  RS274_REQUIRE_OR_SKIP();
+  EnUnProgramme(kEquerre, {{"Trou", 54.25, 25, -60}}, true, 120, 80,
+                [](const ModeleDocument&, const ModeleOperation&) { return false; },
+                {{"G0 X50 Y25", "G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
+                 {"G0 X90", "G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
+                 {"G0 X70 Y60", "G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
+                 {"G0 X50 Y25", "G0 Z-48", "G81 Z-74.554 R-48 F225"},
+                 {"G0 X90", "G0 Z-48", "G81 Z-74.554 R-48 F225"},
+                 {"G0 X70 Y60", "G0 Z-48", "G81 Z-74.554 R-48 F225"}},
+                3);
 }
 
 // No face the tool sees is left without its case, and each case names a face of the part.

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -265,6 +266,14 @@ public:
       part = std::min(part.value_or(1.0), u);
     }
     return part;
+  }
+
+  std::optional<double> HauteurSurBrut() override {
+    if (estTournage_ || bruts_.empty() || forme_.rayon <= 0) return std::nullopt;
+    double haut = -std::numeric_limits<double>::infinity();
+    for (const auto& b : bruts_) haut = std::max(haut, b.Sommet());
+    if (!std::isfinite(haut)) return std::nullopt;
+    return haut + garde_;
   }
 
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,

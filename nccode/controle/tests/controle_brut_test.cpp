@@ -368,6 +368,28 @@ std::vector<std::string> RapidesDansLeBrut(const std::vector<std::string>& ligne
   return fautes;
 }
 
+// The box part's first level alone coded with the shipped definition (its tool change takes
+// the tool to the safety Z, 50, by a word of its own), with no feed to write the plunge at:
+// after the tool change the tool comes down at rapid into the stock (its top at Z 1) to Z -5.
+// Where it stood before is not known to the coder, but where the rapid leaves it is: 5 mm into
+// the stock (the Ø10 cutter's radius), and the operation is refused, naming its block.
+TEST_F(ContourCompense, ARapidIntoTheStockRightAfterAToolChangeIsRefused) {
+  op->Vf = 0;
+  op->VfPlonge = 0;
+  doc->Outils->Item(1)->Vf = 0;
+  op->colTrajet->Clear();
+  coder_test::Record(*op->colTrajet, -2, 0, 0, 0);
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-5, -5}, {45, -5}, {45, 35}})
+    coder_test::Record(*op->colTrajet, 0, x / 1000, y / 1000, -5 / 1000.0);
+  rt::MsgBoxRecorder boxes;
+  const auto lignes = CoderIso();
+  EXPECT_TRUE(lignes.empty());
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  const std::string& texte = boxes.calls[0].text;
+  EXPECT_NE(texte.find("DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("Bloc : N90 G0 Z-5\r\nProfondeur : 5.000 mm"), std::string::npos) << texte;
+}
+
 TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) {
   struct Cas {
     double xmaxBrut;
@@ -418,3 +440,60 @@ TEST_F(ContourCompense, ALeadOutAtAnAngleIsLeftFromWhereTheControlPutsTheCentre)
 }
 
 }  // namespace
+
+// Rows of holes in a block stock whose top stands at Z 2, each spotted by a Ø10 90° spot drill
+// from a safety Z of 5 as a program does it: across at Z 5, down at rapid only to 2 mm over the
+// stock still uncut, on at the feed to R (-48), the cycle to -52, back up to Z 5. Every hole
+// more than two tool diameters from those before it stands under uncut stock: its rapid down
+// to R goes into it (a tool's radius deep, the point in the block to its full width), and it
+// meets the stock at its top, Z 2 (within a node's step of the map, 0.1 mm).
+// Hole places drawn at random (a fixed seed), often in one row (the same Y) or close to the
+// hole before, so that the reads and the cuts left waiting meet in the same tiles of the map.
+TEST(CarteBrut, EachHoleOfARowIsApproachedAgainstTheStockStillUncut) {
+  FormeOutil spot;
+  spot.genre = FormeOutil::Pointe;
+  spot.rayon = 5;
+  spot.demiAngle = 45 * kPiTest / 180;
+  spot.pente = 1;
+  unsigned graine = 1;
+  auto hasard = [&](double a, double b) {
+    graine = graine * 1103515245u + 12345u;
+    return a + (b - a) * ((graine >> 8) & 0xffff) / 65535.0;
+  };
+  for (int k = 0; k < 300; ++k) {
+    const double X = hasard(40, 400), Y = hasard(40, 300);
+    CarteBrut b = CarteBrut::Bloc(-2, -2, X + 2, Y + 2, 2);
+    const int n = 3 + static_cast<int>(hasard(0, 3.99));
+    std::vector<double> hx(n), hy(n);
+    for (int i = 0; i < n; ++i) {
+      hx[i] = std::round(hasard(10, X - 10) * 100) / 100, hy[i] = std::round(hasard(10, Y - 10) * 100) / 100;
+      if (i > 0 && hasard(0, 1) < 0.5) hy[i] = hy[i - 1];
+      if (i > 0 && hasard(0, 1) < 0.3) hx[i] = hx[i - 1] + hasard(-25, 25), hy[i] = hy[i - 1] + hasard(-25, 25);
+      hx[i] = std::clamp(hx[i], 6.0, X - 6), hy[i] = std::clamp(hy[i], 6.0, Y - 6);
+    }
+    for (int i = 0; i < n; ++i) {
+      double loin = 1e9;
+      for (int q = 0; q < i; ++q) loin = std::min(loin, std::hypot(hx[i] - hx[q], hy[i] - hy[q]));
+      double u = 1;
+      if (i > 0) {
+        const auto travers = Droite(hx[i - 1], hy[i - 1], 5, hx[i], hy[i], 5, true);
+        EXPECT_EQ(b.Profondeur(spot, travers, 0.01, &u), 0);
+      }
+      const auto descente = Droite(hx[i], hy[i], 5, hx[i], hy[i], -48, true);
+      const double p = b.Profondeur(spot, descente, 0.01, &u);
+      if (loin > 20) {
+        EXPECT_GE(p, 5 - 0.1) << "case " << k << ", hole " << i << " at " << hx[i] << ", " << hy[i];
+        EXPECT_NEAR(5 - u * 53, 2, 0.1) << "case " << k << ", hole " << i;
+      }
+      double z = -48;
+      if (p > 0) {
+        z = std::max(5 - u * 53 + 0.01 + 2, -48.0);
+        EXPECT_EQ(b.Profondeur(spot, Droite(hx[i], hy[i], 5, hx[i], hy[i], z, true), 0.01), 0);
+      }
+      MouvementCN c[2] = {Droite(hx[i], hy[i], z, hx[i], hy[i], -48), Droite(hx[i], hy[i], -48, hx[i], hy[i], -52)};
+      b.Differer(spot, c, 2);
+      EXPECT_EQ(b.Profondeur(spot, Droite(hx[i], hy[i], -48, hx[i], hy[i], 5, true), 0.01), 0);
+      EXPECT_EQ(b.Profondeur(spot, descente, 0.01), 0);
+    }
+  }
+}
