@@ -14,8 +14,10 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "nccode/Codage.h"
+#include "runtime/numtext.h"
 #include "runtime/textfile.h"
 #include "toolpath/tests/toolpath_checker.h"
 
@@ -24,6 +26,13 @@ namespace fs = std::filesystem;
 namespace rs274_check {
 
 namespace {
+
+// A number of the interpreter's output, read with a point whatever the test's locale.
+double Lu(const std::string& t) {
+  double v = 0;
+  if (!rt::ParseNumber(t, v)) throw std::invalid_argument("not a number: " + t);
+  return v;
+}
 
 constexpr const char* kInterpreter = "/usr/bin/rs274";
 // Where the machine changes tools (mm, machine coordinates): far beside and above the part.
@@ -316,11 +325,11 @@ struct Offsets {
     static const std::regex g92_(R"(SET_G92_OFFSET\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
     std::smatch m;
     if (std::regex_search(line, m, g5x_)) {
-      g5x = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+      g5x = {Lu(m[1]), Lu(m[2]), Lu(m[3])};
       return true;
     }
     if (std::regex_search(line, m, g92_)) {
-      g92 = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+      g92 = {Lu(m[1]), Lu(m[2]), Lu(m[3])};
       return true;
     }
     return false;
@@ -354,7 +363,7 @@ void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::st
     }
     std::smatch m;
     if (!changed || !std::regex_search(line, m, move)) continue;
-    const Point3 p = offsets.Machine({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    const Point3 p = offsets.Machine({Lu(m[2]), Lu(m[3]), Lu(m[4])});
     const double x = p.x, y = p.y;
     const bool atX = std::fabs(x - kToolChangeX) < 1e-3, atY = std::fabs(y - kToolChangeY) < 1e-3;
     if (atX && atY) {
@@ -404,11 +413,11 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
     Motion mo;
     if (std::regex_search(line, m, straight)) {
       mo.kind = m[1] == "STRAIGHT_FEED" ? Motion::Feed : Motion::Traverse;
-      mo.end = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+      mo.end = {Lu(m[2]), Lu(m[3]), Lu(m[4])};
     } else if (std::regex_search(line, m, arc)) {
       mo.kind = Motion::Arc;
-      mo.end = {std::stod(m[1]), std::stod(m[2]), std::stod(m[6])};
-      mo.centre = {std::stod(m[3]), std::stod(m[4]), 0};
+      mo.end = {Lu(m[1]), Lu(m[2]), Lu(m[6])};
+      mo.centre = {Lu(m[3]), Lu(m[4]), 0};
       mo.rotation = std::stoi(m[5]);
     } else {
       continue;

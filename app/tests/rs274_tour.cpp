@@ -4,8 +4,21 @@
 #include <cmath>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
+#include "runtime/numtext.h"
 #include "runtime/textfile.h"
+
+namespace {
+
+// A number of the interpreter's output, read with a point whatever the test's locale.
+double Lu(const std::string& t) {
+  double v = 0;
+  if (!rt::ParseNumber(t, v)) throw std::invalid_argument("not a number: " + t);
+  return v;
+}
+
+}  // namespace
 
 namespace rs274_tour {
 
@@ -43,14 +56,14 @@ std::vector<Mouvement> LireCanon(const std::filesystem::path& canon) {
     mo.r0 = r, mo.z0 = z, mo.ligne = l;
     if (std::regex_search(l, m, droit)) {
       mo.rapide = m[1] == "STRAIGHT_TRAVERSE";
-      mo.r1 = std::stod(m[2]);
-      mo.z1 = std::stod(m[4]);
+      mo.r1 = Lu(m[2]);
+      mo.z1 = Lu(m[4]);
     } else if (std::regex_search(l, m, arc)) {
       mo.arc = true;
-      mo.z1 = std::stod(m[1]);
-      mo.r1 = std::stod(m[2]);
-      mo.zc = std::stod(m[3]);
-      mo.rc = std::stod(m[4]);
+      mo.z1 = Lu(m[1]);
+      mo.r1 = Lu(m[2]);
+      mo.zc = Lu(m[3]);
+      mo.rc = Lu(m[4]);
       mo.sens = std::stoi(m[5]);
     } else {
       continue;
