@@ -494,7 +494,9 @@ namespace {
 
 // A turning operation refused: the fault, the block, how deep, where (the program's X, a
 // diameter, and Z) and what to do.
-std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const Penetration& p) {
+std::string RefusTournage(const ModeleOperation& op, const std::vector<MouvementCN>& mouvements,
+                          const Penetration& p) {
+  const MouvementCN& m = mouvements[std::min(p.mouvement, mouvements.size() - 1)];
   auto& e = Etat();
   if (p.nonTourne) {
     auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
@@ -506,6 +508,14 @@ std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const
            "(sélectionner le profil de la pièce)";
   }
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
+  if (p.anneau) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
+           Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
+           "\r\nSes passes laisseraient au-dessus d'elles un anneau de la barre que la finition prendrait en une "
+           "passe : recalculer l'opération, ou lui donner une garde d'approche qui la fasse partir hors de la barre";
+  }
   if (p.matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";
   else if (m.rapide)
@@ -521,9 +531,23 @@ std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const
   if (p.matiere)
     texte += "\r\nLa barre n'est pas encore enlevée à cet endroit : coder avant cette opération celle qui l'enlève, "
              "ou donner à l'opération des gardes d'approche qui la tiennent hors de la barre";
-  else if (m.rapide)
-    texte += "\r\nDonner à l'opération précédente de l'outil un dégagement, et à celle-ci des gardes d'approche, "
-             "qui tiennent l'outil hors de la pièce";
+  else if (m.rapide) {
+    // The rapid is the operation's own once it has cut (its exit, or a move between its passes);
+    // before its first cut it is its approach from where the tool was left.
+    bool apresCoupe = false, coupeApres = false;
+    for (std::size_t k = 0; k < mouvements.size(); ++k)
+      if (!mouvements[k].rapide) (k < p.mouvement ? apresCoupe : coupeApres) = true;
+    const std::string nom = op.NomEU + " " + op.NomOper;
+    if (!apresCoupe)
+      texte += "\r\nDonner à l'opération précédente de l'outil un dégagement, et à l'opération " + nom +
+               " des gardes d'approche, qui tiennent l'outil hors de la pièce";
+    else if (coupeApres)
+      texte += "\r\nCe déplacement est de l'opération " + nom +
+               ", entre deux de ses passes : lui donner des gardes qui tiennent l'outil hors de la pièce";
+    else
+      texte += "\r\nCe déplacement est la sortie de l'opération " + nom +
+               " : lui donner un dégagement qui tient l'outil hors de la pièce";
+  }
   else
     texte += "\r\nVérifier le profil de l'entité et les surépaisseurs de l'opération, ou choisir un outil dont les "
              "angles suivent le profil";
@@ -579,7 +603,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   const auto p = r.controle->Controler(doc, op, mouvements);
   if (!p) return brut;
   const MouvementCN& m = mouvements[std::min(p->mouvement, mouvements.size() - 1)];
-  if (Etat().procede == "T") return RefusTournage(op, m, *p);
+  if (Etat().procede == "T") return RefusTournage(op, mouvements, *p);
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p->matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";

@@ -47,6 +47,9 @@ struct Penetration {
   bool matiere = false;       // into stock still to be removed, not into the finished part
   // A thread cut into bar not yet turned to its diameter (profondeur: how deep it cuts it).
   bool nonTourne = false;
+  // A roughing started under the bar's skin (profondeur: the ring of bar its passes leave above
+  // them; x, z where it starts).
+  bool anneau = false;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;

@@ -790,6 +790,36 @@ bool EntiteInterieure(int typeEU) {
 // cylinder by design), their rapids are.
 bool CycleSansTrajet(int typoper) { return typoper == 130; }
 
+// A roughing's passes run from its stock outline down: started under the skin of the bar still
+// standing there (in front of the bar's face or beside it), they leave a ring of it above them
+// that the finishing would take in one cut. The ring found, from where the first cut starts;
+// nothing for a roughing that starts clear of the bar or behind its back.
+std::optional<nc::Penetration> AnneauLaisse(const BarreEntamee& barre, const std::vector<nc::MouvementCN>& m,
+                                            double seuil) {
+  std::size_t i0 = 0;
+  while (i0 < m.size() && m[i0].rapide) ++i0;
+  if (i0 == m.size()) return std::nullopt;
+  const Barre& b = barre.Brute();
+  const double zDepart = m[i0].z0;
+  if (zDepart <= b.zArriere) return std::nullopt;
+  double haut = m[i0].x0, zMin = m[i0].z0, zMax = m[i0].z0;
+  for (std::size_t i = i0; i < m.size(); ++i) {
+    if (m[i].rapide) continue;
+    haut = std::max({haut, m[i].x0, m[i].x1});
+    zMin = std::min({zMin, m[i].z0, m[i].z1});
+    zMax = std::max({zMax, m[i].z0, m[i].z1});
+  }
+  nc::Penetration p;
+  for (double z = std::max(zMin, b.zArriere); z <= std::min(zMax, b.zAvant); z += 0.05)
+    if (const double d = barre.Reste(z) - haut; d > p.profondeur) p.profondeur = d;
+  if (!(p.profondeur > seuil)) return std::nullopt;
+  p.mouvement = i0 > 0 ? i0 - 1 : 0;
+  p.anneau = p.place = p.matiere = true;
+  p.x = m[i0].x0, p.z = m[i0].z0;
+  if (i0 > 0) p.x = m[i0 - 1].x1, p.z = m[i0 - 1].z1;
+  return p;
+}
+
 }  // namespace
 
 bool PhaseTournage(const ModeleDocument& doc) {
@@ -895,6 +925,8 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
+  if (barre && exterieur && op.Typoper == 110)
+    if (auto p = AnneauLaisse(*barre, mouvements, kSeuil)) return p;
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     const auto& m = mouvements[i];
     const bool rapide = m.rapide;

@@ -129,6 +129,7 @@ public:
   double Reste(double z) const;
   // Whether no point of the box is in the bar (beside it, in front of it or behind it).
   bool Hors(const Boite& b) const;
+  const Barre& Brute() const { return b_; }
 
 private:
   Barre b_;

@@ -686,3 +686,201 @@ TEST(ControleTournage, APartingOffIsPassedAtTheBackFaceAndRefusedInsideThePart) 
     EXPECT_NEAR(p->profondeur, 0.5, 1e-9);
   }
 }
+
+// A rapid of the recess's finishing through the rim refused, its advice naming the operation it
+// belongs to: its own exit radially out from the floor (Z-10) through the rim, or a rapid between
+// two of its passes, the same way; not the operation before.
+TEST(ControleTournage, ARapidOfTheOperationsOwnIsRefusedNamingIt) {
+  struct Cas {
+    bool entrePasses;
+    const char* conseil;
+  };
+  for (const Cas& k : {Cas{false, "\r\nCe déplacement est la sortie de l'opération CREUSURE FINITION : lui donner un "
+                                  "dégagement qui tient l'outil hors de la pièce"},
+                       Cas{true, "\r\nCe déplacement est de l'opération CREUSURE FINITION, entre deux de ses passes : "
+                                 "lui donner des gardes qui tiennent l'outil hors de la pièce"}}) {
+    SCOPED_TRACE(k.entrePasses);
+    auto doc = Poulies();
+    auto& b = *doc->Operations->Item(2)->colTrajet;
+    Marqueur(b, -5, 0, 0);
+    R(b, 0, 100, -10);
+    R(b, 0, 215, -10);
+    if (k.entrePasses) {
+      Marqueur(b, -2, 0, 0);
+      R(b, 0, 215, -10);
+      R(b, 0, 215, -20);
+    }
+    const Code c = Coder(doc);
+    EXPECT_TRUE(c.blocs.empty());
+    ASSERT_FALSE(c.boites.empty());
+    const std::string& t = c.boites[0].text;
+    EXPECT_EQ(t.rfind("OPERATION CREUSURE FINITION NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE\r\nBloc : ", 0), 0u) << t;
+    EXPECT_NE(t.find(k.conseil), std::string::npos) << t;
+    EXPECT_EQ(t.find("précédente"), std::string::npos) << t;
+  }
+}
+
+namespace {
+
+// One operation of a tool held by the turning check over a section and a bar given, with the
+// moves given (x the radius, mm). typeEU: the entity's kind (103: a bore, cut from inside);
+// diametre: the tool's (a drill's, a boring bar's).
+struct Operation1 {
+  int typeEU = 110, typoper = 111;
+  double bec = 0, diametre = 0;
+  std::vector<nc::MouvementCN> mouvements;
+};
+
+std::vector<std::optional<nc::Penetration>> Controler(SectionTournee::Contour section, Barre barre,
+                                                      const std::vector<Operation1>& ops) {
+  gouge::ControleTournage controle(
+      [section](const std::string&) {
+        return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{section}});
+      },
+      [barre](const ModeleDocument&, const std::string&) -> std::optional<Barre> { return barre; });
+  ModeleDocument doc;
+  std::vector<std::optional<nc::Penetration>> out;
+  controle.DebutProgramme(doc);
+  long id = 0;
+  for (const auto& o : ops) {
+    ++id;
+    auto e = std::make_shared<ModeleEntite>();
+    e->IDEU = id;
+    e->TypeEU = o.typeEU;
+    e->NomComposant = "piece-1";
+    doc.Entites->Add(e);
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->IdOutil = id;
+    outil->RayonBec = o.bec;
+    outil->Diametre = o.diametre;
+    doc.Outils->Add(outil);
+    ModeleOperation op;
+    op.IDEU = id;
+    op.NumOutil = id;
+    op.Typoper = o.typoper;
+    out.push_back(controle.Controler(doc, op, o.mouvements));
+  }
+  return out;
+}
+
+}  // namespace
+
+// A finishing insert of nose radius 0.4 along a Ø60 rod's skin (r 30, z 0 to -40): its program
+// point may stand inside the outline by up to 0.01 + 0.42 × 0.4 = 0.178 where the nose touches a
+// slope; 0.15 and 0.17 into the wall are let through, 0.185 and 0.25 refused at that depth. A
+// rapid gets no such allowance: 0.15 in is refused.
+TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
+  const SectionTournee::Contour rod = {{0, 0}, {30, 0}, {30, -40}, {0, -40}};
+  const Barre barre{32, 1, -60};
+  struct Cas {
+    double dedans;
+    bool rapide, refuse;
+  };
+  for (const Cas& k : {Cas{0.15, false, false}, Cas{0.17, false, false}, Cas{0.185, false, true},
+                       Cas{0.25, false, true}, Cas{0.15, true, true}}) {
+    SCOPED_TRACE(std::to_string(k.dedans) + (k.rapide ? " rapid" : " feed"));
+    Operation1 op;
+    op.bec = 0.4;
+    const double r = 30 - k.dedans;
+    // The bar first turned down to the rod (so that the rapid meets only the part).
+    op.mouvements = {Mvt(false, 30, 1, 30, -45), Mvt(k.rapide, r, -10, r, -20)};
+    const auto p = Controler(rod, barre, {op})[0];
+    ASSERT_EQ(p.has_value(), k.refuse);
+    if (p) {
+      EXPECT_EQ(p->mouvement, 1u);
+      EXPECT_FALSE(p->matiere);
+      EXPECT_NEAR(p->profondeur, k.dedans, 1e-9);
+    }
+  }
+}
+
+// A tube (bore Ø20, outside Ø60, z 0 to -40) from a solid Ø64 bar: the bore drilled Ø16 through,
+// then bored to Ø20. After the drill, the boring bar going out at rapid along the axis inside the
+// drilled hole (r 7.5) is let through; its approach along the axis at r 9.5, through the skin
+// between the drill's r 8 and the bore's r 10 that nothing has cut yet, is refused as stock
+// 1.5 deep. Once bored to r 10, the same rapid at r 9.5 is let through.
+TEST(ControleTournage, ABoreDrilledThenBoredUnderTheCheck) {
+  const SectionTournee::Contour tube = {{10, 0}, {30, 0}, {30, -40}, {10, -40}};
+  const Barre barre{32, 1, -60};
+  Operation1 foret;
+  foret.typeEU = 103;
+  foret.typoper = 140;
+  foret.diametre = 16;
+  foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
+  Operation1 sortie;
+  sortie.typeEU = 103;
+  sortie.typoper = 111;
+  sortie.mouvements = {Mvt(true, 0, 10, 7.5, 2), Mvt(true, 7.5, 2, 7.5, -30), Mvt(true, 7.5, -30, 7.5, 5)};
+  Operation1 peau = sortie;
+  peau.mouvements = {Mvt(true, 0, 10, 9.5, 2), Mvt(true, 9.5, 2, 9.5, -30)};
+  Operation1 alesage = sortie;
+  alesage.mouvements = {Mvt(true, 0, 10, 10, 2), Mvt(false, 10, 2, 10, -42), Mvt(false, 10, -42, 9, -42),
+                        Mvt(true, 9, -42, 9, 5)};
+  {
+    const auto p = Controler(tube, barre, {foret, sortie});
+    EXPECT_FALSE(p[0]);
+    EXPECT_FALSE(p[1]);
+  }
+  {
+    const auto p = Controler(tube, barre, {foret, peau});
+    EXPECT_FALSE(p[0]);
+    ASSERT_TRUE(p[1]);
+    EXPECT_EQ(p[1]->mouvement, 1u);
+    EXPECT_TRUE(p[1]->matiere);
+    EXPECT_NEAR(p[1]->profondeur, 1.5, 1e-9);
+  }
+  {
+    const auto p = Controler(tube, barre, {foret, alesage, peau});
+    for (const auto& x : p) EXPECT_FALSE(x);
+  }
+}
+
+// A roughing of the rim added by hand, its stock outline at the rim's own Ø415 (G0 X415 Z2, a
+// radial clearance of 1 over a profile ending 1 under it) on the Ø419 bar: its passes (2 deep,
+// from r 205.5) leave a ring of bar 2 thick (209.5 - 207.5) above them that the finishing would
+// take in one cut: refused, saying where it starts and what to do. Started clear of the bar
+// (r 210.5: G0 X421) the same passes are coded, and the finishing after them.
+TEST(ControleTournage, ARoughingAddedByHandThatStartsUnderTheBarsSkinIsRefused) {
+  for (const double depart : {207.5, 210.5}) {
+    SCOPED_TRACE(depart);
+    auto doc = Poulies();
+    // The rim alone: its roughing, then its finishing.
+    doc->Operations->Remove(2);
+    doc->Entites->Remove(2);
+    auto ebauche = Operation(3, 1, 1);
+    ebauche->Typoper = 110;
+    ebauche->NomOper = "EBAUCHE";
+    auto& e = *ebauche->colTrajet;
+    Marqueur(e, -5, 0, 0);
+    R(e, 0, depart, 2);
+    for (double r = depart - 2; r > 207.5 + 0.3; r -= 2) {
+      Marqueur(e, -2, 0, 0);
+      R(e, 0, r, 2);
+      R(e, 0, r, -61);
+      Marqueur(e, -5, 0, 0);
+      R(e, 0, r, -61);
+      R(e, 0, depart, 2);
+    }
+    for (const auto& op : doc->Operations->raw()) op->OrdreOutil += 1;
+    // The rim's profile, which the roughing's cycle names.
+    auto& profil = *doc->Entites->Item(1)->colProfils;
+    R(profil, 0, 207.5, 0);
+    R(profil, 0, 207.5, -60);
+    doc->Entites->Item(1)->colIDOper->Add(3.0);
+    doc->Operations->Add(ebauche);
+    const Code c = Coder(doc);
+    if (depart > 209.5) {
+      for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
+      EXPECT_FALSE(c.blocs.empty());
+      continue;
+    }
+    EXPECT_TRUE(c.blocs.empty());
+    ASSERT_FALSE(c.boites.empty());
+    EXPECT_EQ(c.boites[0].text.rfind("OPERATION JANTE EBAUCHE NON CODEE\r\nEBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n"
+                                     "Bloc : ", 0),
+              0u)
+        << c.boites[0].text;
+    EXPECT_NE(c.boites[0].text.find("Profondeur : 2.000 mm\r\nPosition : X 415 Z 2\r\n"), std::string::npos)
+        << c.boites[0].text;
+  }
+}
