@@ -44,6 +44,11 @@ struct Enregistrement {
   bool decale = false;
   bool annulee = false;
   double cx = 0, cy = 0, cz = 0;
+  // Turning: where the last move of the program left the tool (phase frame). After a tool change
+  // the program writes every axis again, but the turret indexes where the tool was left and the
+  // next rapid starts from there.
+  bool tourConnu = false;
+  double tourX = 0, tourZ = 0;
 };
 
 Enregistrement& Etat_() {
@@ -166,6 +171,7 @@ void DebutControle(const ModeleDocument& doc) {
   r.actif = false;
   r.mouvements.clear();
   r.decale = r.annulee = false;
+  r.tourConnu = false;
   if (r.controle) r.controle->DebutProgramme(doc);
 }
 
@@ -406,8 +412,11 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
   m.z1 = e.V(8003) + e.V(8060);
   const bool connu = e.V(8004) < kInconnu && e.V(8006) < kInconnu;
   if (connu && e.V(8004) == e.V(8001) && e.V(8006) == e.V(8003)) return;
-  m.x0 = connu ? (e.V(8004) + e.V(8058)) / fx : m.x1;
-  m.z0 = connu ? e.V(8006) + e.V(8060) : m.z1;
+  m.x0 = connu ? (e.V(8004) + e.V(8058)) / fx : r.tourConnu ? r.tourX : m.x1;
+  m.z0 = connu ? e.V(8006) + e.V(8060) : r.tourConnu ? r.tourZ : m.z1;
+  if (!connu && r.tourConnu && m.x0 == m.x1 && m.z0 == m.z1) return;
+  r.tourConnu = true;
+  r.tourX = m.x1, r.tourZ = m.z1;
   const double sens = e.V(8084);
   if (!rapide && (sens == 1 || sens == -1)) {
     m.sens = static_cast<int>(sens);
@@ -422,7 +431,16 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
 
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
-  if (!r.actif) return;
+  if (!r.actif) {
+    // Between operations the turret still moves: where it stops is where the next starts from.
+    auto& e = Etat();
+    if (r.controle && e.procede == "T" && e.V(8001) < kInconnu && e.V(8003) < kInconnu) {
+      const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+      r.tourConnu = true;
+      r.tourX = (e.V(8001) + e.V(8058)) / fx, r.tourZ = e.V(8003) + e.V(8060);
+    }
+    return;
+  }
   if (r.blocsCycle) {
     if (!Etat().ligne.empty()) r.blocCycle = Etat().ligne;
     return;
@@ -477,6 +495,8 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     m.x0 /= fx, m.x1 /= fx;
     m.y0 = m.y1 = 0;
+    r.tourConnu = true;
+    r.tourX = m.x1, r.tourZ = m.z1;
   }
   r.decale = r.annulee = false;
   // The cycle's block was the last written.
@@ -508,6 +528,14 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
            "(sélectionner le profil de la pièce)";
   }
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
+  if (p.mandrin) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\nBloc : " + m.bloc + "\r\nPosition : X " +
+           t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
+           "\r\nL'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne "
+           "vers l'avant : prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci)";
+  }
   if (p.anneau) {
     auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;

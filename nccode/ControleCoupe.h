@@ -50,6 +50,8 @@ struct Penetration {
   // A roughing started under the bar's skin (profondeur: the ring of bar its passes leave above
   // them; x, z where it starts).
   bool anneau = false;
+  // A profile turned from behind the part, where the bar is held (x, z where it starts).
+  bool mandrin = false;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;

@@ -432,12 +432,14 @@ const Cas kCas[] = {
      {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
      {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
      true, {}, false, 0.5},
-    // The same shaft placed from its head's end, along -X: the same loop, outside still.
-    {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3, 4}, {-1, 0, 0}, {0, 1, 0}, 1.5, -14, false, 5, 24.1,
-     {{1.5, -14, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
-     {},
-     true, {}, false, 0.5},
 };
+
+// The same shaft placed from its head's end, along -X: the same loop, outside still. Its
+// shoulders face the pin's end: turned from the front they are cut from behind the part, where
+// the bar is held.
+const Cas kDepuisLaTete = {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3, 4}, {-1, 0, 0}, {0, 1, 0}, 1.5, -14,
+                           false, 5, 24.1, {{1.5, -14, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {},
+                           true, {}, false, 0.5};
 
 // The shaft's template's finishing pass, worked by hand: at no allowance it goes through these
 // points of the profile (X a diameter, Z), in this order, its nose radius rounding only the inner
@@ -462,10 +464,6 @@ const std::map<std::string, Finition> kFinitions = {
     // each in its middle; on to the head's end at Z-24.1, the rise to Ø5 + 2 × 5 and the side
     // step of 1 back along the axis.
     {"petitarbre", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
-    // From its head's end, finished from the back (its shoulders face the pin's end): the Ø1.9
-    // pin, the Ø3, the Ø4 and the Ø5 head, from the lead 2 behind the pin's end at Z-26.1 to the
-    // head's end at Z0, the rise to Ø15 and the side step back to Z-1.
-    {"petitarbretete", {{{1.9, -22.6}, {3, -14.05}, {4, -4.75}, {5, -1.25}}, -26.1, {15, -1}}},
     // The face from the axis, the Ø10 to its end, the rise to Ø20.
     {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
     // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise
@@ -791,7 +789,7 @@ using rs274_tour::Echantillons;
 using rs274_tour::LireCanon;
 using rs274_tour::VersLinuxCnc;
 
-// The small shaft of our own, from either end, from its STEP file to its program through the
+// The small shaft of our own, from its pin's end, from its STEP file to its program through the
 // window's scripted session, then run through rs274 as a lathe runs it (the program's own
 // interpreter, not ours): it runs to its end; no point of any motion lies inside the part (its
 // steps worked by hand: Ø1.9 pin 3 long, Ø3 to 17.1 from the pin's end, Ø4 to 21.6, Ø5 to 24.1,
@@ -803,8 +801,7 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
     double zDe, zA, r;  // from zDe back to zA, the part's radius
   };
   const std::vector<Marche> pointe = {{0, -3, 0.95}, {-3, -17.1, 1.5}, {-17.1, -21.6, 2}, {-21.6, -24.1, 2.5}};
-  const std::vector<Marche> tete = {{0, -2.5, 2.5}, {-2.5, -7, 2}, {-7, -21.1, 1.5}, {-21.1, -24.1, 0.95}};
-  for (const auto& [cas, marches] : {std::pair{kCas[5], pointe}, std::pair{kCas[6], tete}}) {
+  for (const auto& [cas, marches] : {std::pair{kCas[5], pointe}}) {
     SCOPED_TRACE(cas.nom);
     const fs::path dir = fs::temp_directory_path() / ("turning rs274 " + std::string(cas.nom) + " " + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -854,4 +851,33 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
     for (const auto& f : fautes) ADD_FAILURE() << f;
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   }
+}
+
+// The small shaft placed from its head's end: its profile would be roughed and finished from
+// 2 behind the pin's end (Z-26.1), past the bar's back at Z-24.1 where the bar is held, cutting
+// towards the head. The coding refuses it in a turner's words, naming the block it starts from:
+// the part is to be placed from its other end.
+TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTheChuck) {
+  const Cas& c = kDepuisLaTete;
+  const fs::path dir = fs::temp_directory_path() / ("turning chuck side " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece,
+                           {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000}, c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << Script(c);
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+  EXPECT_NE(fin.log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
+                         "Bloc : N110 G0 X12 Z-26.1\r\nPosition : X 12 Z -26.1\r\n"
+                         "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et "
+                         "tourne vers l'avant : prendre l'autre extrémité de la pièce comme origine"),
+            std::string::npos)
+      << fin.log;
+  bool programme = false;
+  for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
+  EXPECT_FALSE(programme);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

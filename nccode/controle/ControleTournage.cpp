@@ -790,6 +790,23 @@ bool EntiteInterieure(int typeEU) {
 // cylinder by design), their rapids are.
 bool CycleSansTrajet(int typoper) { return typoper == 130; }
 
+// A profile's roughing or finishing that starts cutting behind the bar's back, beside the bar:
+// there the bar is held in the chuck (the part is turned from its other end). Where its first
+// cut starts; nothing for one that starts in front of it.
+std::optional<nc::Penetration> DepuisLeMandrin(const Barre& b, const std::vector<nc::MouvementCN>& m, double seuil) {
+  std::size_t i0 = 0;
+  while (i0 < m.size() && m[i0].rapide) ++i0;
+  if (i0 == m.size() || !(m[i0].z0 < b.zArriere - seuil) || !(std::min(m[i0].x0, m[i0].x1) < b.rayon))
+    return std::nullopt;
+  nc::Penetration p;
+  p.mouvement = i0 > 0 ? i0 - 1 : 0;
+  p.mandrin = p.place = true;
+  p.profondeur = b.zArriere - m[i0].z0;
+  p.x = m[i0].x0, p.z = m[i0].z0;
+  if (i0 > 0) p.x = m[i0 - 1].x1, p.z = m[i0 - 1].z1;
+  return p;
+}
+
 // A roughing's passes run from its stock outline down: started under the skin of the bar still
 // standing there (in front of the bar's face or beside it), they leave a ring of it above them
 // that the finishing would take in one cut. The ring found, from where the first cut starts;
@@ -925,6 +942,8 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
+  if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
+    if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   if (barre && exterieur && op.Typoper == 110)
     if (auto p = AnneauLaisse(*barre, mouvements, kSeuil)) return p;
   for (std::size_t i = 0; i < mouvements.size(); ++i) {

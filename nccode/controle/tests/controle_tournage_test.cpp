@@ -884,3 +884,55 @@ TEST(ControleTournage, ARoughingAddedByHandThatStartsUnderTheBarsSkinIsRefused) 
         << c.boites[0].text;
   }
 }
+
+// After a tool change the program writes every axis again, but the turret indexes where the
+// operation before left the tool (out at its safety X430 Z10) and the next rapid starts there: a
+// second tool facing behind the bar, sent straight at rapid to X200 Z-75, crosses the rim on its
+// way (at Z0 it is at r 215 - 115 × 10/85 = 201.5, inside the rim's 177.5 to 207.5) and is
+// refused; sent to X450 Z-75 (outside the rim all the way) it is coded.
+TEST(ControleTournage, TheRapidAfterAToolChangeStartsWhereTheToolWasLeft) {
+  for (const bool parDehors : {false, true}) {
+    SCOPED_TRACE(parDehors);
+    auto doc = Poulies();
+    doc->Operations->Remove(2);
+    doc->Entites->Remove(2);
+    const auto& premier = *doc->Outils->Item(1);
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->NumPhase = 1;
+    outil->Vc = premier.Vc;
+    outil->Fz = premier.Fz;
+    outil->FreqMax = premier.FreqMax;
+    outil->VcConstante = premier.VcConstante;
+    outil->RayonBec = premier.RayonBec;
+    outil->Designation = "OUTIL DE DOS";
+    outil->IdOutil = 2;
+    outil->NumOutil = 2;
+    outil->NumOrdre = 2;
+    outil->NumPot = 2;
+    outil->Cor1 = 2;
+    doc->Outils->Add(outil);
+    auto arriere = Operation(2, 1, 1);
+    arriere->NumOutil = 2;
+    arriere->Cor1 = 2;
+    arriere->NomOper = "ARRIERE";
+    arriere->Typoper = 102;
+    auto& b = *arriere->colTrajet;
+    Marqueur(b, -2, 0, 0);
+    R(b, 0, parDehors ? 225 : 100, -75);
+    R(b, 0, 215, -75);
+    doc->Entites->Item(1)->colIDOper->Add(2.0);
+    doc->Operations->Add(arriere);
+    const Code c = Coder(doc);
+    std::string programme;
+    for (const auto& l : c.blocs) programme += l + "\n";
+    SCOPED_TRACE(programme);
+    if (parDehors) {
+      for (const auto& x : c.boites) ADD_FAILURE() << x.text;
+      EXPECT_FALSE(c.blocs.empty());
+      continue;
+    }
+    ASSERT_FALSE(c.boites.empty());
+    EXPECT_EQ(c.boites[0].text.rfind("OPERATION JANTE ARRIERE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE\r\nBloc : N240 G0 X200 Z-75\r\n", 0), 0u)
+        << c.boites[0].text;
+  }
+}
