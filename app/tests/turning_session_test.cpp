@@ -89,6 +89,9 @@ struct Cas {
   bool brutSansRepere = false;
   // The bar's allowance on the radius over the finished part (mm).
   double surepBrut = 1;
+  // The profile starts at the front face's edge and nothing faces it: the coding says that 1 mm
+  // of bar stands in front of it.
+  bool faceLaissee = false;
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -383,7 +386,9 @@ const Cas kCas[] = {
      {{5, -15, {"bSBoucle", "bSBoucle"}, "", 112}}, {}, {},
      // The dome an arc of radius 8 about (2, -37), counter-clockwise in (z, radius) from the
      // band's end (10, -37) to the flat end's rim (2, -45).
-     {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}}},
+     {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}},
+     // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
+     false, {}, false, 1, true},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
     // profile (a groove's floor, a thread's cylinder). Widened by its front face, the next face
@@ -399,7 +404,8 @@ const Cas kCas[] = {
      {{12, -35, {"bSBoucle"}, "Arbre", 112}, {6.5, -17.5, {"bSGauche", "bSDroite"}, "Gorge", 112}},
      {{13, -16, -19}},
      {},
-     {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},
+     {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}},
+     false, {}, false, 1, true},
     // The countersunk screw another CAD system wrote, along -Z: its dome a torus face of major
     // radius 8.25 and minor radius 54.874, so that its arc is centred across the axis, at
     // (radius -8.25, Z 11.75); the head split by a slot 2.5 wide. The shank picked and widened
@@ -431,7 +437,7 @@ const Cas kCas[] = {
     {"petitarbre", Turned::SmallShaft, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10, false, 5, 24.1,
      {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
      {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
-     true, {}, false, 0.5},
+     true, {}, false, 0.5, true},
 };
 
 // The same shaft placed from its head's end, along -X: the same loop, outside still. Its
@@ -512,6 +518,13 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
                                  std::to_string(c.picks.size()) + " entité(s) d'usinage inchangée(s) |";
       faute(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0,
             "the recalculation does not find every entity unchanged: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    if (c.faceLaissee) {
+      const std::string face = "box: PIECE LAISSEE BRUTE DE BARRE\r\nFace avant en Z0 non dressée : 1 mm de barre "
+                               "devant elle\r\n";
+      faute(boite != std::string::npos && log.compare(boite, face.size(), face) == 0,
+            "the front face left unfaced is not said: " + log);
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     faute(boite == std::string::npos, "a box was shown: " + log);

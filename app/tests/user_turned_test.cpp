@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -207,14 +208,20 @@ struct Seule {
   const char* nom;
   Choix choix;
   const char* refus;
+  // The warning the coding gives (none: no box at all).
+  const char* avertissement = "";
 };
+
+const char* const kFaceNonDressee =
+    "PIECE LAISSEE BRUTE DE BARRE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
 void PrintTo(const Seule& c, std::ostream* os) { *os << c.nom; }
 
 const char* const kSansModele102 = "Aucune opération n'est définie\r\nEntité reconnue : CYLINDRE EXTERIEUR (type 102)";
 
 const Seule kSeules[] = {
-    // The front's round: roughed and finished along it, the bar behind it closing its end.
-    {"Arrondi", {8.1213, -0.8787, {}, ""}, ""},
+    // The front's round: roughed and finished along it, the bar behind it closing its end; the
+    // front face inside it (Ø12) is not faced: said left at the bar's 1 mm.
+    {"Arrondi", {8.1213, -0.8787, {}, ""}, "", kFaceNonDressee},
     // The taper alone: its finishing lead-in, run back along the taper until clear of the bar's
     // front face, would cross the Ø18 and the round (3.461 mm deep); refused by the program's
     // check.
@@ -250,7 +257,14 @@ TEST_P(SeuleDeLaTige, PickedAloneItIsTurnedCleanOrRefusedSayingWhy) {
     EXPECT_NE(r.fin.log.find(c.refus), std::string::npos) << r.fin.log;
     EXPECT_FALSE(fs::exists(r.programme)) << r.fin.log;
   } else {
-    EXPECT_EQ(r.fin.log.find("box: "), std::string::npos) << r.fin.log;
+    const size_t boite = r.fin.log.find("box: ");
+    if (*c.avertissement) {
+      EXPECT_EQ(r.fin.log.compare(boite, 5 + std::strlen(c.avertissement), std::string("box: ") + c.avertissement), 0)
+          << r.fin.log;
+      EXPECT_EQ(r.fin.log.find("box: ", boite + 1), std::string::npos) << r.fin.log;
+    } else {
+      EXPECT_EQ(boite, std::string::npos) << r.fin.log;
+    }
     ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
     auto d = std::make_shared<ModeleDocument>();
     d->Charger((r.dir / "tige.Vek").string());
@@ -374,11 +388,13 @@ TEST(TournageReel, AnUndercutTheFinishingBridgesIsSaidEvenWhereTheRoughingFollow
   auto r = Tourner(t, tmp.string(), "degagement");
   fs::remove(tmp);
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  // Then, the program written, its front face (inside the chamfer, Ø36) said left unfaced.
   const auto boites = Boites(r.fin.log);
-  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  ASSERT_EQ(boites.size(), 2u) << r.fin.log;
   EXPECT_EQ(boites[0].rfind("OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-50 à Z-52 : fond Ø39.6 non atteint\r\n", 0),
             0u)
       << boites[0];
+  EXPECT_EQ(boites[1].rfind(kFaceNonDressee, 0), 0u) << boites[1];
   ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
   EXPECT_EQ(r.rs274, "");
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
@@ -398,7 +414,8 @@ TEST(TournageReel, TheSharedShaftsUndercutIsSaid) {
   auto r = Tourner(t, fichier.string(), "shaft");
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
   const auto boites = Boites(r.fin.log);
-  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  ASSERT_EQ(boites.size(), 2u) << r.fin.log;
+  EXPECT_EQ(boites[1].rfind(kFaceNonDressee, 0), 0u) << boites[1];
   EXPECT_EQ(boites[0].rfind("OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-52.291 à Z-54.543 : fond Ø39.674 non "
                             "atteint\r\n",
                             0),
@@ -407,4 +424,45 @@ TEST(TournageReel, TheSharedShaftsUndercutIsSaid) {
   ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
   EXPECT_EQ(r.rs274, "");
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// Whole outside profiles taken by the square button (the loop widened twice) on parts of our
+// own: a small shaft (a Ø1.9 pin 3 long, Ø3 to z -17.1, a Ø4 collar to z -21.6, a Ø5 head 2.5
+// long cut through by a slot 1 wide, on a Ø6 bar) and a flange (a tube Ø70 bored Ø50, 40 long, a
+// flange Ø100 10 thick, on a Ø102 bar), each with 1 mm of bar on its front face. The loop leaves
+// the front face out: the profile is roughed and finished from the face's edge, and the 1 mm of
+// bar in front of the face (the pin's Ø1.9, the tube's ring from its bore to Ø70) is never
+// faced. The coding says so, naming the face; each program runs through rs274 to its end.
+TEST(TournageReel, AWholeProfileThatLeavesTheFrontFaceUnfacedSaysSo) {
+  struct Piece {
+    const char* nom;
+    std::vector<std::array<double, 2>> profil;
+    std::vector<std::array<double, 6>> fentes;
+    std::array<double, 3> pointe;
+    double surep;
+  };
+  const Piece pieces[] = {
+      {"petitarbre",
+       {{0, 0}, {0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}},
+       {{-0.5, -5, -24.6, 0.5, 5, -21.6}},
+       {1.5, 0, -10},
+       0.5},
+      {"bride", {{25, 0}, {35, 0}, {35, -40}, {50, -40}, {50, -50}, {25, -50}}, {}, {35, 0, -20}, 1},
+  };
+  for (const auto& p : pieces) {
+    SCOPED_TRACE(p.nom);
+    const fs::path tmp = fs::temp_directory_path() / (std::string(p.nom) + " " + std::to_string(getpid()) + ".step");
+    userparts::WriteStep(userparts::Turned(p.profil, p.fentes), tmp.string());
+    Tournage t{p.nom, "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK", p.pointe, p.surep,
+               {{p.pointe, {"bSBoucle", "bSBoucle"}}}};
+    auto r = Tourner(t, tmp.string(), p.nom);
+    fs::remove(tmp);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    const auto boites = Boites(r.fin.log);
+    ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+    EXPECT_EQ(boites[0].rfind(kFaceNonDressee, 0), 0u) << boites[0];
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    EXPECT_EQ(r.rs274, "");
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
 }

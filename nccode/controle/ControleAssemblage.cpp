@@ -267,6 +267,10 @@ public:
     return part;
   }
 
+  std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc) override {
+    return estTournage_ ? tournage_.BarreLaissee(doc) : std::vector<nc::BrutLaisse>{};
+  }
+
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements) override {
     if (estTournage_) return tournage_.Controler(doc, op, mouvements);

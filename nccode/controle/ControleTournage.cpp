@@ -344,6 +344,20 @@ double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqu
   return d;
 }
 
+double SectionTournee::RayonExterieur(double z) const {
+  double r = 0;
+  for (const auto& c : coupes_) {
+    const double b = (z - c.zMin) / kBande;
+    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
+    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
+      r = std::max(r, a.z1 == a.z0 ? std::max(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
+    }
+  }
+  return r;
+}
+
 bool SectionTournee::Hors(const Boite& b) const {
   // Outside an outline's span along z, or beyond its largest radius, no crossing lies further
   // out along the radius: the point is outside (Dedans).
@@ -694,6 +708,11 @@ double BarreEntamee::Profondeur(double r, double z) const {
   return std::max(0.0, d);
 }
 
+double BarreEntamee::Creuse(double z) const {
+  if (z >= b_.zAvant || z <= b_.zArriere) return -std::numeric_limits<double>::infinity();
+  return dedans_[static_cast<std::size_t>(Rang(z))];
+}
+
 double BarreEntamee::Reste(double z) const {
   if (z >= b_.zAvant || z <= b_.zArriere) return 0;
   return std::min(b_.rayon, dehors_[static_cast<std::size_t>(Rang(z))]);
@@ -989,12 +1008,59 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   return std::nullopt;
 }
 
+std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&) {
+  std::vector<nc::BrutLaisse> out;
+  for (const auto& [nom, barre] : barres_) {
+    const SectionTournee* section = barre ? Section(nom) : nullptr;
+    if (!section) continue;
+    const Barre& b = barre->Brute();
+    constexpr double kPas = 0.05;
+    std::optional<nc::BrutLaisse> cours;
+    auto clore = [&] {
+      if (cours && cours->z0 - cours->z1 >= kLongueurLaissee - 1e-9) out.push_back(*cours);
+      cours.reset();
+    };
+    // From the bar's front back, step by step: the part's radius at the step (the most of its
+    // ends and middle) against what is left of the bar there.
+    for (double z = b.zAvant - kPas / 2; z > b.zArriere; z -= kPas) {
+      const double rPiece = std::max({section->RayonExterieur(z + kPas / 2), section->RayonExterieur(z),
+                                      section->RayonExterieur(z - kPas / 2)});
+      const double reste = barre->Reste(z);
+      const bool face = z > section->Avant();
+      // What a drill or a boring bar took out from inside is gone too.
+      const double rp = std::max(rPiece, barre->Creuse(z));
+      // In front of the part, the stub its profile was turned down to and never faced; the
+      // bar left whole there is another operation's (a facing) or another phase's.
+      if (!face || !(reste - rp > kBrutLaisse) || !(reste < b.rayon - kBrutLaisse)) {
+        clore();
+        continue;
+      }
+      // A new stretch where the front face ends, or where the part's radius changes once the
+      // stretch is long enough to be said on its own.
+      if (cours && (cours->face != face ||
+                    (std::fabs(rp - cours->rayonPiece) > 0.01 && cours->z0 - cours->z1 >= kLongueurLaissee)))
+        clore();
+      if (!cours) {
+        cours = nc::BrutLaisse{face ? b.zAvant : z + kPas / 2, z - kPas / 2, reste, face ? 0 : rp, face};
+        if (face) cours->z1 = section->Avant();
+        continue;
+      }
+      cours->z1 = face ? section->Avant() : std::max(z - kPas / 2, b.zArriere);
+      cours->rayonBarre = std::max(cours->rayonBarre, reste);
+      if (!face) cours->rayonPiece = std::max(cours->rayonPiece, rp);
+    }
+    clore();
+  }
+  return out;
+}
+
 namespace {
 
 class Installe : public nc::ControleCoupe {
 public:
   explicit Installe(std::shared_ptr<ControleTournage> c) : c_(std::move(c)) {}
   void DebutProgramme(const ModeleDocument& doc) override { c_->DebutProgramme(doc); }
+  std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc) override { return c_->BarreLaissee(doc); }
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements) override {
     return c_->Controler(doc, op, mouvements);

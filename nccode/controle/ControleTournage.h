@@ -82,6 +82,8 @@ public:
   void PointsProfonds(const Trajet& t, double seuil, Brouillon& b) const;
   // The highest z of the outlines (mm): the part's front where it is turned all round.
   double Avant() const { return avant_; }
+  // The part's outside radius at z (mm): the farthest an outline crosses z; 0 beside the part.
+  double RayonExterieur(double z) const;
 
 private:
   struct Arete {
@@ -127,6 +129,8 @@ public:
   double Profondeur(double r, double z) const;
   // The radius (mm) the bar is left at outside at z: 0 beside the bar.
   double Reste(double z) const;
+  // The radius (mm) inside cuts have cleared the bar to at z (-infinity: none).
+  double Creuse(double z) const;
   // Whether no point of the box is in the bar (beside it, in front of it or behind it).
   bool Hors(const Boite& b) const;
   const Barre& Brute() const { return b_; }
@@ -168,6 +172,12 @@ public:
   void DebutProgramme(const ModeleDocument& doc);
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements);
+  // Once the program's operations are all checked: the stub of bar left in front of each part's
+  // front face, where its operations turned the bar down (more than kBrutLaisse under the bar's
+  // radius) and none faced it (more than kBrutLaisse over the part there), kLongueurLaissee
+  // long at least.
+  std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
+  static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
 
 private:
   SourceSection sourceSection_;

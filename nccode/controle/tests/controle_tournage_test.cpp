@@ -482,10 +482,15 @@ namespace {
 // Codes the document into P1.nc of a fresh folder with the turning check installed over the
 // pulley's section and its bar Ø419 from Z1 to Z-70; the boxes shown, and the program's blocks
 // without their numbers (none when it is refused).
+// The pulley's programs turn the rim down onto its front face (r 205 at Z0) but never face the
+// face: the warning that says so is kept apart from the other boxes.
 struct Code {
   std::vector<rt::MessageBoxCall> boites;
   std::vector<std::string> blocs;
+  std::vector<std::string> avertissements;
 };
+constexpr char kFaceNonDressee[] =
+    "PIECE LAISSEE BRUTE DE BARRE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
 Code Coder(std::shared_ptr<ModeleDocument> doc) {
   const fs::path dir = fs::temp_directory_path() / ("controle_tournage_" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -513,7 +518,9 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
     c.NumProg = "1";
     c.doc = std::move(doc);
     const std::string chemin = c.Coder();
-    r.boites = boxes.calls;
+    for (const auto& b : boxes.calls)
+      if (b.text.rfind("PIECE LAISSEE BRUTE DE BARRE", 0) == 0) r.avertissements.push_back(b.text);
+      else r.boites.push_back(b);
     if (!chemin.empty())
       for (auto l : rt::ReadLines(chemin)) r.blocs.push_back(l.substr(l.find(' ') + 1));
   }
@@ -549,6 +556,10 @@ TEST(ControleTournage, TwoOperationsOfOneToolRoundTheRecessKeepOutOfThePartAndTh
   doc->Operations->Add(ebauche);
   const Code c = Coder(doc);
   for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
+  // The front face, turned onto at r 205 by the rim's finishing and down to r 177.5 by the
+  // recess's roughing, is never faced: 1 mm of bar stands in front of it (the bar's face at Z1).
+  ASSERT_EQ(c.avertissements.size(), 1u);
+  EXPECT_EQ(c.avertissements[0].rfind(kFaceNonDressee, 0), 0u) << c.avertissements[0];
   std::string programme;
   for (const auto& l : c.blocs) programme += l + "\n";
   SCOPED_TRACE(programme);
