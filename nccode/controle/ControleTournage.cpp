@@ -358,6 +358,20 @@ double SectionTournee::RayonExterieur(double z) const {
   return r;
 }
 
+double SectionTournee::RayonInterieur(double z) const {
+  double r = std::numeric_limits<double>::infinity();
+  for (const auto& c : coupes_) {
+    const double b = (z - c.zMin) / kBande;
+    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
+    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
+      r = std::min(r, a.z1 == a.z0 ? std::min(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
+    }
+  }
+  return std::max(r, 0.0);
+}
+
 bool SectionTournee::Hors(const Boite& b) const {
   // Outside an outline's span along z, or beyond its largest radius, no crossing lies further
   // out along the radius: the point is outside (Dedans).
@@ -1016,6 +1030,9 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     const Barre& b = barre->Brute();
     constexpr double kPas = 0.05;
     std::optional<nc::BrutLaisse> cours;
+    // The front face runs out from its inner edge (a bore's, or the axis): bar left in front of
+    // a bore that nothing has drilled is the bore's, not the face's.
+    const double rFace = section->RayonInterieur(section->Avant() - kPas / 2);
     auto clore = [&] {
       if (cours && cours->z0 - cours->z1 >= kLongueurLaissee - 1e-9) out.push_back(*cours);
       cours.reset();
@@ -1028,7 +1045,7 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
       const double reste = barre->Reste(z);
       const bool face = z > section->Avant();
       // What a drill or a boring bar took out from inside is gone too.
-      const double rp = std::max(rPiece, barre->Creuse(z));
+      const double rp = std::max({rPiece, rFace, barre->Creuse(z)});
       // In front of the part, the stub its profile was turned down to and never faced; the
       // bar left whole there is another operation's (a facing) or another phase's.
       if (!face || !(reste - rp > kBrutLaisse) || !(reste < b.rayon - kBrutLaisse)) {

@@ -84,6 +84,9 @@ public:
   double Avant() const { return avant_; }
   // The part's outside radius at z (mm): the farthest an outline crosses z; 0 beside the part.
   double RayonExterieur(double z) const;
+  // The part's inside radius at z (mm): the nearest an outline crosses z to the axis (0 for a
+  // part solid to its axis, infinity beside the part).
+  double RayonInterieur(double z) const;
 
 private:
   struct Arete {
