@@ -742,12 +742,9 @@ struct Operation1 {
   std::vector<nc::MouvementCN> mouvements;
 };
 
-std::vector<std::optional<nc::Penetration>> Controler(SectionTournee::Contour section, Barre barre,
+std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const SectionTournee> section, Barre barre,
                                                       const std::vector<Operation1>& ops) {
-  gouge::ControleTournage controle(
-      [section](const std::string&) {
-        return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{section}});
-      },
+  gouge::ControleTournage controle([section](const std::string&) { return section; },
       [barre](const ModeleDocument&, const std::string&) -> std::optional<Barre> { return barre; });
   ModeleDocument doc;
   std::vector<std::optional<nc::Penetration>> out;
@@ -795,7 +792,9 @@ TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
     const double r = 30 - k.dedans;
     // The bar first turned down to the rod (so that the rapid meets only the part).
     op.mouvements = {Mvt(false, 30, 1, 30, -45), Mvt(k.rapide, r, -10, r, -20)};
-    const auto p = Controler(rod, barre, {op})[0];
+    const auto p =
+        Controler(std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{rod}}),
+                  barre, {op})[0];
     ASSERT_EQ(p.has_value(), k.refuse);
     if (p) {
       EXPECT_EQ(p->mouvement, 1u);
@@ -805,13 +804,20 @@ TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
   }
 }
 
-// A tube (bore Ø20, outside Ø60, z 0 to -40) from a solid Ø64 bar: the bore drilled Ø16 through,
+// A tube (bore Ø20, outside Ø60, z 0 to -40; an Open CASCADE solid) from a solid Ø64 bar: the bore drilled Ø16 through,
 // then bored to Ø20. After the drill, the boring bar going out at rapid along the axis inside the
 // drilled hole (r 7.5) is let through; its approach along the axis at r 9.5, through the skin
 // between the drill's r 8 and the bore's r 10 that nothing has cut yet, is refused as stock
 // 1.5 deep. Once bored to r 10, the same rapid at r 9.5 is let through.
 TEST(ControleTournage, ABoreDrilledThenBoredUnderTheCheck) {
-  const SectionTournee::Contour tube = {{10, 0}, {30, 0}, {30, -40}, {10, -40}};
+  // The tube as a solid, cut through its axis by the check.
+  TopoDS_Shape solide =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.040), gp_Dir(0, 0, 1)), 0.030, 0.040).Shape();
+  solide = BRepAlgoAPI_Cut(solide, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.041), gp_Dir(0, 0, 1)), 0.010, 0.042)
+                                       .Shape())
+               .Shape();
+  const auto tube = SectionTournee::DepuisSolide(solide, {});
+  ASSERT_TRUE(tube);
   const Barre barre{32, 1, -60};
   Operation1 foret;
   foret.typeEU = 103;
