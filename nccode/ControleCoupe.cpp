@@ -675,16 +675,11 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
   if (laisses.empty()) return {};
   auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
   const double dz = e.V(8060);
-  std::string texte = "PIECE LAISSEE BRUTE DE BARRE";
-  for (const auto& l : laisses) {
-    if (l.face)
-      texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
-    else
-      texte += "\r\nDe Z" + t(l.z0 - dz) + " à Z" + t(l.z1 - dz) + " : Ø" + t(2 * l.rayonPiece) +
-               " laissé au Ø" + t(2 * l.rayonBarre) + " de la barre";
-  }
-  texte += "\r\nAucune opération du programme ne les usine : élargir la sélection du profil à ces faces, ou leur "
-           "ajouter une opération (dressage, chariotage)";
+  std::string texte = "FACE AVANT NON DRESSEE";
+  for (const auto& l : laisses)
+    texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
+  texte += "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "
+           "lui ajouter une opération de dressage";
   return texte;
 }
 

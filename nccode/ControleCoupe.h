@@ -58,12 +58,11 @@ struct Penetration {
   double x = 0, y = 0, z = 0;
 };
 
-// A stretch along the axis where a turning program leaves the bar standing over the finished
-// part (mm, the phase's frame: z0 the front end, z1 the back end, radii): in front of the part's
-// front face (face: that face never faced, rayonPiece 0), or over a diameter never turned.
+// The bar a turning program leaves standing in front of the part's front face, never faced
+// (mm, the phase's frame): from the bar's face z0 back to the part's z1, turned down to
+// rayonBarre at most.
 struct BrutLaisse {
-  double z0 = 0, z1 = 0, rayonBarre = 0, rayonPiece = 0;
-  bool face = false;
+  double z0 = 0, z1 = 0, rayonBarre = 0;
 };
 
 class ControleCoupe {
@@ -95,8 +94,8 @@ public:
   virtual std::optional<Penetration> Controler(const ModeleDocument& doc,
                                                const ModeleOperation& op,
                                                const std::vector<MouvementCN>& mouvements) = 0;
-  // Once every operation of a turning program is coded: the bar it leaves standing over the
-  // part (see BrutLaisse).
+  // Once every operation of a turning program is coded: the bar it leaves standing in front of
+  // the part (see BrutLaisse).
   virtual std::vector<BrutLaisse> BarreLaissee(const ModeleDocument& doc) {
     (void)doc;
     return {};
@@ -167,8 +166,8 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op);
 // without error (status not 0), one "entity operation" a line; empty when there are none.
 std::string OperationsNonCodees(const ModeleDocument& doc);
 
-// The warning for the bar a turning program leaves standing over the part, each face and
-// diameter named (Z in the program's frame, diameters); empty when it leaves none.
+// The warning for the bar a turning program leaves standing in front of the part's front face,
+// the face named (Z in the program's frame); empty when it leaves none.
 std::string AvertissementBarreLaissee(const ModeleDocument& doc);
 
 }  // namespace nc

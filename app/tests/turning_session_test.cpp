@@ -521,7 +521,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     if (c.faceLaissee) {
-      const std::string face = "box: PIECE LAISSEE BRUTE DE BARRE\r\nFace avant en Z0 non dressée : 1 mm de barre "
+      const std::string face = "box: FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre "
                                "devant elle\r\n";
       faute(boite != std::string::npos && log.compare(boite, face.size(), face) == 0,
             "the front face left unfaced is not said: " + log);

@@ -213,7 +213,7 @@ struct Seule {
 };
 
 const char* const kFaceNonDressee =
-    "PIECE LAISSEE BRUTE DE BARRE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
+    "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
 void PrintTo(const Seule& c, std::ostream* os) { *os << c.nom; }
 
 const char* const kSansModele102 = "Aucune opération n'est définie\r\nEntité reconnue : CYLINDRE EXTERIEUR (type 102)";

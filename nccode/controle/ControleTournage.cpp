@@ -344,20 +344,6 @@ double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqu
   return d;
 }
 
-double SectionTournee::RayonExterieur(double z) const {
-  double r = 0;
-  for (const auto& c : coupes_) {
-    const double b = (z - c.zMin) / kBande;
-    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
-    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
-      const auto& a = c.aretes[static_cast<std::size_t>(i)];
-      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
-      r = std::max(r, a.z1 == a.z0 ? std::max(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
-    }
-  }
-  return r;
-}
-
 double SectionTournee::RayonInterieur(double z) const {
   double r = std::numeric_limits<double>::infinity();
   for (const auto& c : coupes_) {
@@ -1028,45 +1014,23 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     const SectionTournee* section = barre ? Section(nom) : nullptr;
     if (!section) continue;
     const Barre& b = barre->Brute();
+    const double avant = section->Avant();
     constexpr double kPas = 0.05;
-    std::optional<nc::BrutLaisse> cours;
     // The front face runs out from its inner edge (a bore's, or the axis): bar left in front of
     // a bore that nothing has drilled is the bore's, not the face's.
-    const double rFace = section->RayonInterieur(section->Avant() - kPas / 2);
-    auto clore = [&] {
-      if (cours && cours->z0 - cours->z1 >= kLongueurLaissee - 1e-9) out.push_back(*cours);
-      cours.reset();
-    };
-    // From the bar's front back, step by step: the part's radius at the step (the most of its
-    // ends and middle) against what is left of the bar there.
-    for (double z = b.zAvant - kPas / 2; z > b.zArriere; z -= kPas) {
-      const double rPiece = std::max({section->RayonExterieur(z + kPas / 2), section->RayonExterieur(z),
-                                      section->RayonExterieur(z - kPas / 2)});
+    const double rFace = section->RayonInterieur(avant - kPas / 2);
+    // In front of the face, step by step: the bar turned down there (under its own radius) but
+    // still standing over the face's inner edge and over what was taken out from inside.
+    nc::BrutLaisse laisse{b.zAvant, avant, 0};
+    double longueur = 0;
+    for (double z = b.zAvant - kPas / 2; z > avant; z -= kPas) {
       const double reste = barre->Reste(z);
-      const bool face = z > section->Avant();
-      // What a drill or a boring bar took out from inside is gone too.
-      const double rp = std::max({rPiece, rFace, barre->Creuse(z)});
-      // In front of the part, the stub its profile was turned down to and never faced; the
-      // bar left whole there is another operation's (a facing) or another phase's.
-      if (!face || !(reste - rp > kBrutLaisse) || !(reste < b.rayon - kBrutLaisse)) {
-        clore();
-        continue;
+      if (reste < b.rayon - kBrutLaisse && reste - std::max(rFace, barre->Creuse(z)) > kBrutLaisse) {
+        longueur += kPas;
+        laisse.rayonBarre = std::max(laisse.rayonBarre, reste);
       }
-      // A new stretch where the front face ends, or where the part's radius changes once the
-      // stretch is long enough to be said on its own.
-      if (cours && (cours->face != face ||
-                    (std::fabs(rp - cours->rayonPiece) > 0.01 && cours->z0 - cours->z1 >= kLongueurLaissee)))
-        clore();
-      if (!cours) {
-        cours = nc::BrutLaisse{face ? b.zAvant : z + kPas / 2, z - kPas / 2, reste, face ? 0 : rp, face};
-        if (face) cours->z1 = section->Avant();
-        continue;
-      }
-      cours->z1 = face ? section->Avant() : std::max(z - kPas / 2, b.zArriere);
-      cours->rayonBarre = std::max(cours->rayonBarre, reste);
-      if (!face) cours->rayonPiece = std::max(cours->rayonPiece, rp);
     }
-    clore();
+    if (longueur >= kLongueurLaissee - 1e-9) out.push_back(laisse);
   }
   return out;
 }

@@ -82,8 +82,6 @@ public:
   void PointsProfonds(const Trajet& t, double seuil, Brouillon& b) const;
   // The highest z of the outlines (mm): the part's front where it is turned all round.
   double Avant() const { return avant_; }
-  // The part's outside radius at z (mm): the farthest an outline crosses z; 0 beside the part.
-  double RayonExterieur(double z) const;
   // The part's inside radius at z (mm): the nearest an outline crosses z to the axis (0 for a
   // part solid to its axis, infinity beside the part).
   double RayonInterieur(double z) const;
@@ -177,8 +175,8 @@ public:
                                            const std::vector<nc::MouvementCN>& mouvements);
   // Once the program's operations are all checked: the stub of bar left in front of each part's
   // front face, where its operations turned the bar down (more than kBrutLaisse under the bar's
-  // radius) and none faced it (more than kBrutLaisse over the part there), kLongueurLaissee
-  // long at least.
+  // radius) and none faced it (more than kBrutLaisse over the face's inner edge), over
+  // kLongueurLaissee of the layer at least (a nose's round is no face left).
   std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
 

@@ -490,7 +490,7 @@ struct Code {
   std::vector<std::string> avertissements;
 };
 constexpr char kFaceNonDressee[] =
-    "PIECE LAISSEE BRUTE DE BARRE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
+    "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
 Code Coder(std::shared_ptr<ModeleDocument> doc) {
   const fs::path dir = fs::temp_directory_path() / ("controle_tournage_" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -519,7 +519,7 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
     c.doc = std::move(doc);
     const std::string chemin = c.Coder();
     for (const auto& b : boxes.calls)
-      if (b.text.rfind("PIECE LAISSEE BRUTE DE BARRE", 0) == 0) r.avertissements.push_back(b.text);
+      if (b.text.rfind("FACE AVANT NON DRESSEE", 0) == 0) r.avertissements.push_back(b.text);
       else r.boites.push_back(b);
     if (!chemin.empty())
       for (auto l : rt::ReadLines(chemin)) r.blocs.push_back(l.substr(l.find(' ') + 1));
