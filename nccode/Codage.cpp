@@ -403,6 +403,8 @@ std::string Codage::Coder() {
     e.fichierTemps->Close();
     e.fichierCN.reset();
     e.fichierTemps.reset();
+    // A turning program that leaves a face or a diameter of the part at the bar's size says so.
+    if (const auto brut = AvertissementBarreLaissee(d); !brut.empty()) rt::MsgBox(brut, rt::vbExclamation, "ARDEL");
     // An operation whose toolpath failed is never coded: the program says which it left out.
     if (const auto omises = OperationsNonCodees(d); !omises.empty())
       rt::MsgBox("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :" + omises + kQueFaireNonCodees,

@@ -44,6 +44,11 @@ struct Enregistrement {
   bool decale = false;
   bool annulee = false;
   double cx = 0, cy = 0, cz = 0;
+  // Turning: where the last move of the program left the tool (phase frame). After a tool change
+  // the program writes every axis again, but the turret indexes where the tool was left and the
+  // next rapid starts from there.
+  bool tourConnu = false;
+  double tourX = 0, tourZ = 0;
 };
 
 Enregistrement& Etat_() {
@@ -170,6 +175,7 @@ void DebutControle(const ModeleDocument& doc) {
   r.actif = false;
   r.mouvements.clear();
   r.decale = r.annulee = false;
+  r.tourConnu = false;
   if (r.controle) r.controle->DebutProgramme(doc);
 }
 
@@ -418,8 +424,11 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
   m.z1 = e.V(8003) + e.V(8060);
   const bool connu = e.V(8004) < kInconnu && e.V(8006) < kInconnu;
   if (connu && e.V(8004) == e.V(8001) && e.V(8006) == e.V(8003)) return;
-  m.x0 = connu ? (e.V(8004) + e.V(8058)) / fx : m.x1;
-  m.z0 = connu ? e.V(8006) + e.V(8060) : m.z1;
+  m.x0 = connu ? (e.V(8004) + e.V(8058)) / fx : r.tourConnu ? r.tourX : m.x1;
+  m.z0 = connu ? e.V(8006) + e.V(8060) : r.tourConnu ? r.tourZ : m.z1;
+  if (!connu && r.tourConnu && m.x0 == m.x1 && m.z0 == m.z1) return;
+  r.tourConnu = true;
+  r.tourX = m.x1, r.tourZ = m.z1;
   const double sens = e.V(8084);
   if (!rapide && (sens == 1 || sens == -1)) {
     m.sens = static_cast<int>(sens);
@@ -434,7 +443,16 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
 
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
-  if (!r.actif) return;
+  if (!r.actif) {
+    // Between operations the turret still moves: where it stops is where the next starts from.
+    auto& e = Etat();
+    if (r.controle && e.procede == "T" && e.V(8001) < kInconnu && e.V(8003) < kInconnu) {
+      const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+      r.tourConnu = true;
+      r.tourX = (e.V(8001) + e.V(8058)) / fx, r.tourZ = e.V(8003) + e.V(8060);
+    }
+    return;
+  }
   if (r.blocsCycle) {
     if (!Etat().ligne.empty()) r.blocCycle = Etat().ligne;
     return;
@@ -489,6 +507,8 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     m.x0 /= fx, m.x1 /= fx;
     m.y0 = m.y1 = 0;
+    r.tourConnu = true;
+    r.tourX = m.x1, r.tourZ = m.z1;
   }
   r.decale = r.annulee = false;
   // The cycle's block was the last written.
@@ -506,7 +526,9 @@ namespace {
 
 // A turning operation refused: the fault, the block, how deep, where (the program's X, a
 // diameter, and Z) and what to do.
-std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const Penetration& p) {
+std::string RefusTournage(const ModeleOperation& op, const std::vector<MouvementCN>& mouvements,
+                          const Penetration& p) {
+  const MouvementCN& m = mouvements[std::min(p.mouvement, mouvements.size() - 1)];
   auto& e = Etat();
   if (p.nonTourne) {
     auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
@@ -518,6 +540,22 @@ std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const
            "(sélectionner le profil de la pièce)";
   }
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
+  if (p.mandrin) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\nBloc : " + m.bloc + "\r\nPosition : X " +
+           t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
+           "\r\nL'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne "
+           "vers l'avant : prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci)";
+  }
+  if (p.anneau) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
+           Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
+           "\r\nSes passes laisseraient au-dessus d'elles un anneau de la barre que la finition prendrait en une "
+           "passe : recalculer l'opération, ou lui donner une garde d'approche qui la fasse partir hors de la barre";
+  }
   if (p.matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";
   else if (m.rapide)
@@ -533,9 +571,23 @@ std::string RefusTournage(const ModeleOperation& op, const MouvementCN& m, const
   if (p.matiere)
     texte += "\r\nLa barre n'est pas encore enlevée à cet endroit : coder avant cette opération celle qui l'enlève, "
              "ou donner à l'opération des gardes d'approche qui la tiennent hors de la barre";
-  else if (m.rapide)
-    texte += "\r\nDonner à l'opération précédente de l'outil un dégagement, et à celle-ci des gardes d'approche, "
-             "qui tiennent l'outil hors de la pièce";
+  else if (m.rapide) {
+    // The rapid is the operation's own once it has cut (its exit, or a move between its passes);
+    // before its first cut it is its approach from where the tool was left.
+    bool apresCoupe = false, coupeApres = false;
+    for (std::size_t k = 0; k < mouvements.size(); ++k)
+      if (!mouvements[k].rapide) (k < p.mouvement ? apresCoupe : coupeApres) = true;
+    const std::string nom = op.NomEU + " " + op.NomOper;
+    if (!apresCoupe)
+      texte += "\r\nDonner à l'opération précédente de l'outil un dégagement, et à l'opération " + nom +
+               " des gardes d'approche, qui tiennent l'outil hors de la pièce";
+    else if (coupeApres)
+      texte += "\r\nCe déplacement est de l'opération " + nom +
+               ", entre deux de ses passes : lui donner des gardes qui tiennent l'outil hors de la pièce";
+    else
+      texte += "\r\nCe déplacement est la sortie de l'opération " + nom +
+               " : lui donner un dégagement qui tient l'outil hors de la pièce";
+  }
   else
     texte += "\r\nVérifier le profil de l'entité et les surépaisseurs de l'opération, ou choisir un outil dont les "
              "angles suivent le profil";
@@ -591,7 +643,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   const auto p = r.controle->Controler(doc, op, mouvements);
   if (!p) return brut;
   const MouvementCN& m = mouvements[std::min(p->mouvement, mouvements.size() - 1)];
-  if (Etat().procede == "T") return RefusTournage(op, m, *p);
+  if (Etat().procede == "T") return RefusTournage(op, mouvements, *p);
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p->matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";
@@ -637,6 +689,22 @@ std::string OperationsNonCodees(const ModeleDocument& doc) {
       }
   }
   return liste;
+}
+
+std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
+  auto& r = Etat_();
+  auto& e = Etat();
+  if (!r.controle || e.procede != "T") return {};
+  const auto laisses = r.controle->BarreLaissee(doc);
+  if (laisses.empty()) return {};
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  const double dz = e.V(8060);
+  std::string texte = "FACE AVANT NON DRESSEE";
+  for (const auto& l : laisses)
+    texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
+  texte += "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "
+           "lui ajouter une opération de dressage";
+  return texte;
 }
 
 }  // namespace nc

@@ -47,10 +47,22 @@ struct Penetration {
   bool matiere = false;       // into stock still to be removed, not into the finished part
   // A thread cut into bar not yet turned to its diameter (profondeur: how deep it cuts it).
   bool nonTourne = false;
+  // A roughing started under the bar's skin (profondeur: the ring of bar its passes leave above
+  // them; x, z where it starts).
+  bool anneau = false;
+  // A profile turned from behind the part, where the bar is held (x, z where it starts).
+  bool mandrin = false;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;
   double x = 0, y = 0, z = 0;
+};
+
+// The bar a turning program leaves standing in front of the part's front face, never faced
+// (mm, the phase's frame): from the bar's face z0 back to the part's z1, turned down to
+// rayonBarre at most.
+struct BrutLaisse {
+  double z0 = 0, z1 = 0, rayonBarre = 0;
 };
 
 class ControleCoupe {
@@ -86,6 +98,12 @@ public:
   virtual std::optional<Penetration> Controler(const ModeleDocument& doc,
                                                const ModeleOperation& op,
                                                const std::vector<MouvementCN>& mouvements) = 0;
+  // Once every operation of a turning program is coded: the bar it leaves standing in front of
+  // the part (see BrutLaisse).
+  virtual std::vector<BrutLaisse> BarreLaissee(const ModeleDocument& doc) {
+    (void)doc;
+    return {};
+  }
 };
 
 // Operation types coded under radius compensation: colTrajet holds the contour that the
@@ -163,5 +181,9 @@ std::string OperationsNonCodees(const ModeleDocument& doc);
 // The operation's entity as those lines name it: its name, followed by " (k)" when other
 // entities of the phase bear the same name, k its rank among them ("POCHE OUVERTE (2)").
 std::string NomEntiteDistinct(const ModeleDocument& doc, const ModeleOperation& op);
+
+// The warning for the bar a turning program leaves standing in front of the part's front face,
+// the face named (Z in the program's frame); empty when it leaves none.
+std::string AvertissementBarreLaissee(const ModeleDocument& doc);
 
 }  // namespace nc

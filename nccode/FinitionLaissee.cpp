@@ -140,13 +140,13 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
     bool phase = false;
     for (const auto& t : doc.Outils->raw()) phase = phase || (t && t->IdOutil == o->NumOutil && t->NumPhase == doc.NumPhaseCour);
     if (!phase) continue;
-    // A grooving tool's path is its reference point, not the edge that reaches the floor: the
-    // floor counts as reached where that point runs over the dip within the allowance and the
-    // nose radius of the floor's radius.
+    // Only a cut that comes down to the floor reaches it: a roughing that follows the dip with
+    // its allowance leaves that allowance there. A grooving tool's path is its reference point,
+    // not the edge that reaches the floor: for it the nose radius counts too.
     double bec = 0;
     for (const auto& t : doc.Outils->raw())
-      if (t && t->IdOutil == o->NumOutil) bec = std::fabs(t->RayonBec);
-    autres.push_back({o->colTrajet.get(), std::max(o->SurepXY, o->SurepZ) + bec + kEcart});
+      if (t && t->IdOutil == o->NumOutil && t->SousFamilOutil.rfind("G", 0) == 0) bec = std::fabs(t->RayonBec);
+    autres.push_back({o->colTrajet.get(), bec + kProfondeurMini});
   }
   for (std::size_t i = 0; i < n;) {
     const double pont = std::min(avant[i], apres[i]);

@@ -654,7 +654,7 @@ const CasTour kCasTour[] = {
     // from Z-24 to Z-27.
     {"ProfilEtGorge", 0.02, 0, -0.04, 112, {{"bSBoucle"}}, false,
      "ARDEL: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-24 à Z-27 : fond Ø34 non atteint\r\n"
-     "L'outil OUTIL A COPIER (angle de pointe 0°, d'attaque 0°, de plongée 0°) n'y entre pas et les gorges ne "
+     "L'outil OUTIL A COPIER (angle de pointe 55°, d'attaque 93°, de plongée 30°) n'y entre pas et les gorges ne "
      "sont pas demandées à l'opération : choisir un outil qui y plonge et demander les gorges, ou usiner ce "
      "tronçon par une opération de gorge"},
     // The groove's floor picked, then the face before it and the face after it: its walls

@@ -89,6 +89,9 @@ struct Cas {
   bool brutSansRepere = false;
   // The bar's allowance on the radius over the finished part (mm).
   double surepBrut = 1;
+  // The profile starts at the front face's edge and nothing faces it: the coding says that 1 mm
+  // of bar stands in front of it.
+  bool faceLaissee = false;
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -383,7 +386,9 @@ const Cas kCas[] = {
      {{5, -15, {"bSBoucle", "bSBoucle"}, "", 112}}, {}, {},
      // The dome an arc of radius 8 about (2, -37), counter-clockwise in (z, radius) from the
      // band's end (10, -37) to the flat end's rim (2, -45).
-     {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}}},
+     {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}},
+     // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
+     false, {}, false, 1, true},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
     // profile (a groove's floor, a thread's cylinder). Widened by its front face, the next face
@@ -399,7 +404,8 @@ const Cas kCas[] = {
      {{12, -35, {"bSBoucle"}, "Arbre", 112}, {6.5, -17.5, {"bSGauche", "bSDroite"}, "Gorge", 112}},
      {{13, -16, -19}},
      {},
-     {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}}},
+     {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}},
+     false, {}, false, 1, true},
     // The countersunk screw another CAD system wrote, along -Z: its dome a torus face of major
     // radius 8.25 and minor radius 54.874, so that its arc is centred across the axis, at
     // (radius -8.25, Z 11.75); the head split by a slot 2.5 wide. The shank picked and widened
@@ -431,13 +437,15 @@ const Cas kCas[] = {
     {"petitarbre", Turned::SmallShaft, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10, false, 5, 24.1,
      {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
      {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
-     true, {}, false, 0.5},
-    // The same shaft placed from its head's end, along -X: the same loop, outside still.
-    {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3, 4}, {-1, 0, 0}, {0, 1, 0}, 1.5, -14, false, 5, 24.1,
-     {{1.5, -14, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {},
-     {},
-     true, {}, false, 0.5},
+     true, {}, false, 0.5, true},
 };
+
+// The same shaft placed from its head's end, along -X: the same loop, outside still. Its
+// shoulders face the pin's end: turned from the front they are cut from behind the part, where
+// the bar is held.
+const Cas kDepuisLaTete = {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3, 4}, {-1, 0, 0}, {0, 1, 0}, 1.5, -14,
+                           false, 5, 24.1, {{1.5, -14, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {},
+                           true, {}, false, 0.5};
 
 // The shaft's template's finishing pass, worked by hand: at no allowance it goes through these
 // points of the profile (X a diameter, Z), in this order, its nose radius rounding only the inner
@@ -462,10 +470,6 @@ const std::map<std::string, Finition> kFinitions = {
     // each in its middle; on to the head's end at Z-24.1, the rise to Ø5 + 2 × 5 and the side
     // step of 1 back along the axis.
     {"petitarbre", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
-    // From its head's end, finished from the back (its shoulders face the pin's end): the Ø1.9
-    // pin, the Ø3, the Ø4 and the Ø5 head, from the lead 2 behind the pin's end at Z-26.1 to the
-    // head's end at Z0, the rise to Ø15 and the side step back to Z-1.
-    {"petitarbretete", {{{1.9, -22.6}, {3, -14.05}, {4, -4.75}, {5, -1.25}}, -26.1, {15, -1}}},
     // The face from the axis, the Ø10 to its end, the rise to Ø20.
     {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
     // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise
@@ -514,6 +518,13 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
                                  std::to_string(c.picks.size()) + " entité(s) d'usinage inchangée(s) |";
       faute(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0,
             "the recalculation does not find every entity unchanged: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    if (c.faceLaissee) {
+      const std::string face = "box: FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre "
+                               "devant elle\r\n";
+      faute(boite != std::string::npos && log.compare(boite, face.size(), face) == 0,
+            "the front face left unfaced is not said: " + log);
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     faute(boite == std::string::npos, "a box was shown: " + log);
@@ -791,7 +802,7 @@ using rs274_tour::Echantillons;
 using rs274_tour::LireCanon;
 using rs274_tour::VersLinuxCnc;
 
-// The small shaft of our own, from either end, from its STEP file to its program through the
+// The small shaft of our own, from its pin's end, from its STEP file to its program through the
 // window's scripted session, then run through rs274 as a lathe runs it (the program's own
 // interpreter, not ours): it runs to its end; no point of any motion lies inside the part (its
 // steps worked by hand: Ø1.9 pin 3 long, Ø3 to 17.1 from the pin's end, Ø4 to 21.6, Ø5 to 24.1,
@@ -803,8 +814,7 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
     double zDe, zA, r;  // from zDe back to zA, the part's radius
   };
   const std::vector<Marche> pointe = {{0, -3, 0.95}, {-3, -17.1, 1.5}, {-17.1, -21.6, 2}, {-21.6, -24.1, 2.5}};
-  const std::vector<Marche> tete = {{0, -2.5, 2.5}, {-2.5, -7, 2}, {-7, -21.1, 1.5}, {-21.1, -24.1, 0.95}};
-  for (const auto& [cas, marches] : {std::pair{kCas[5], pointe}, std::pair{kCas[6], tete}}) {
+  for (const auto& [cas, marches] : {std::pair{kCas[5], pointe}}) {
     SCOPED_TRACE(cas.nom);
     const fs::path dir = fs::temp_directory_path() / ("turning rs274 " + std::string(cas.nom) + " " + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -854,4 +864,33 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
     for (const auto& f : fautes) ADD_FAILURE() << f;
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   }
+}
+
+// The small shaft placed from its head's end: its profile would be roughed and finished from
+// 2 behind the pin's end (Z-26.1), past the bar's back at Z-24.1 where the bar is held, cutting
+// towards the head. The coding refuses it in a turner's words, naming the block it starts from:
+// the part is to be placed from its other end.
+TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTheChuck) {
+  const Cas& c = kDepuisLaTete;
+  const fs::path dir = fs::temp_directory_path() / ("turning chuck side " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece,
+                           {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000}, c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << Script(c);
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+  EXPECT_NE(fin.log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
+                         "Bloc : N110 G0 X12 Z-26.1\r\nPosition : X 12 Z -26.1\r\n"
+                         "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et "
+                         "tourne vers l'avant : prendre l'autre extrémité de la pièce comme origine"),
+            std::string::npos)
+      << fin.log;
+  bool programme = false;
+  for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
+  EXPECT_FALSE(programme);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

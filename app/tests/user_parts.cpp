@@ -204,6 +204,21 @@ TopoDS_Shape Pin() {
   return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
 }
 
+TopoDS_Shape Turned(const std::vector<std::array<double, 2>>& profile,
+                    const std::vector<std::array<double, 6>>& slots) {
+  BRepBuilderAPI_MakePolygon poly;
+  for (const auto& q : profile) poly.Add(gp_Pnt(q[0] * mm, 0, q[1] * mm));
+  poly.Close();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+  TopoDS_Shape solid = BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+  for (const auto& b : slots)
+    solid = BRepAlgoAPI_Cut(solid, BRepPrimAPI_MakeBox(gp_Pnt(b[0] * mm, b[1] * mm, b[2] * mm),
+                                                       gp_Pnt(b[3] * mm, b[4] * mm, b[5] * mm))
+                                       .Shape())
+                .Shape();
+  return solid;
+}
+
 TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path) {
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");

@@ -57,6 +57,11 @@ TopoDS_Shape Angle();
 std::vector<std::array<double, 3>> PinProfile();
 TopoDS_Shape Pin();
 
+// A part turned about the Z axis: the polygon (radius, z; mm) from the axis round to the axis,
+// revolved; slots: boxes cut out of it after (x0, y0, z0, x1, y1, z1; mm).
+TopoDS_Shape Turned(const std::vector<std::array<double, 2>>& profile,
+                    const std::vector<std::array<double, 6>>& slots = {});
+
 // Writes the shape as a STEP file (AP214, millimetres) and reads it back as the user's CAD
 // host reads it.
 TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "app/tests/ardel_session.h"
+#include "app/tests/rs274_check.h"
+#include "app/tests/rs274_tour.h"
 #include "app/tests/turning_words.h"
 #include "app/tests/user_parts.h"
 #include "model/modele.h"
@@ -205,14 +208,20 @@ struct Seule {
   const char* nom;
   Choix choix;
   const char* refus;
+  // The warning the coding gives (none: no box at all).
+  const char* avertissement = "";
 };
+
+const char* const kFaceNonDressee =
+    "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
 void PrintTo(const Seule& c, std::ostream* os) { *os << c.nom; }
 
 const char* const kSansModele102 = "Aucune opération n'est définie\r\nEntité reconnue : CYLINDRE EXTERIEUR (type 102)";
 
 const Seule kSeules[] = {
-    // The front's round: roughed and finished along it, the bar behind it closing its end.
-    {"Arrondi", {8.1213, -0.8787, {}, ""}, ""},
+    // The front's round: roughed and finished along it, the bar behind it closing its end; the
+    // front face inside it (Ø12) is not faced: said left at the bar's 1 mm.
+    {"Arrondi", {8.1213, -0.8787, {}, ""}, "", kFaceNonDressee},
     // The taper alone: its finishing lead-in, run back along the taper until clear of the bar's
     // front face, would cross the Ø18 and the round (3.461 mm deep); refused by the program's
     // check.
@@ -248,7 +257,14 @@ TEST_P(SeuleDeLaTige, PickedAloneItIsTurnedCleanOrRefusedSayingWhy) {
     EXPECT_NE(r.fin.log.find(c.refus), std::string::npos) << r.fin.log;
     EXPECT_FALSE(fs::exists(r.programme)) << r.fin.log;
   } else {
-    EXPECT_EQ(r.fin.log.find("box: "), std::string::npos) << r.fin.log;
+    const size_t boite = r.fin.log.find("box: ");
+    if (*c.avertissement) {
+      EXPECT_EQ(r.fin.log.compare(boite, 5 + std::strlen(c.avertissement), std::string("box: ") + c.avertissement), 0)
+          << r.fin.log;
+      EXPECT_EQ(r.fin.log.find("box: ", boite + 1), std::string::npos) << r.fin.log;
+    } else {
+      EXPECT_EQ(boite, std::string::npos) << r.fin.log;
+    }
     ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
     auto d = std::make_shared<ModeleDocument>();
     d->Charger((r.dir / "tige.Vek").string());
@@ -263,3 +279,190 @@ INSTANTIATE_TEST_SUITE_P(Faces, SeuleDeLaTige, ::testing::ValuesIn(kSeules),
                          [](const ::testing::TestParamInfo<Seule>& i) { return std::string(i.param.nom); });
 
 }  // namespace
+
+// Turned parts of other shapes, and the real shaft another CAD system wrote, each from its file
+// through the window's scripted session: the coordinate system on the part's axis (or typed),
+// the bar, faces picked in turn with the selection dialog's buttons, each proposal confirmed, the
+// phase coded; then the program run through rs274 as a lathe runs it, to its end.
+namespace {
+
+using rs274_tour::VersLinuxCnc;
+
+struct Prise {
+  std::array<double, 3> p;  // a point of the face (mm, the file's frame)
+  std::vector<std::string> boutons;
+};
+
+struct Tournage {
+  std::string nom;                 // the file is nom.step, its component nom-1
+  std::string repere;              // the coordinate system's dialog, once the face Axe is selected
+  std::array<double, 3> axe;       // a point of the cylinder that names the axis (mm)
+  double surepRayon = 1;           // the bar over the part, on the radius (mm)
+  std::vector<Prise> prises;
+};
+
+struct Issue {
+  ardel_session::Fin fin;
+  fs::path dir, programme;
+  std::string rs274;  // empty: the program ran through rs274 to its end
+};
+
+Issue Tourner(const Tournage& t, const std::string& fichier, const std::string& cas) {
+  Issue r;
+  r.dir = fs::temp_directory_path() / ("user turned " + cas + " " + std::to_string(getpid()));
+  fs::remove_all(r.dir);
+  fs::create_directories(r.dir / "config");
+  fs::copy_file(fichier, r.dir / (t.nom + ".step"));
+  const std::string comp = t.nom + "-1";
+  auto point = [](const std::array<double, 3>& p) {
+    return Num(p[0] / 1000) + " " + Num(p[1] / 1000) + " " + Num(p[2] / 1000);
+  };
+  std::ostringstream s;
+  s << "new assembly\ninsert component " << t.nom << ".step\n"
+    << "name face " << comp << " " << point(t.axe) << " Axe\n";
+  // The face that names the axis keeps its name when it is picked.
+  auto nomFace = [&](size_t k) { return t.prises[k].p == t.axe ? std::string("Axe") : "F" + std::to_string(k); };
+  for (size_t k = 0; k < t.prises.size(); ++k)
+    if (t.prises[k].p != t.axe) s << "name face " << comp << " " << point(t.prises[k].p) << " " << nomFace(k) << "\n";
+  s << "select face " << comp << " Axe\n"
+    << t.repere << "\ninsert coordsys\n"
+    << "save as " << t.nom << ".SLDASM\n"
+    << "dialog button bPhase_1 button bOK\ncommand Gestion des Phases\n"
+    << "select coordsys G54\nselect component " << comp << " append\ndialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_1 tbSurepYm=" << Num(t.surepRayon)
+    << " tbSurepZp=1 button bOK\ncommand Gestion des Phases\n";
+  for (size_t k = 0; k < t.prises.size(); ++k) {
+    s << "select face " << comp << " " << nomFace(k) << "\ndialog";
+    for (const auto& b : t.prises[k].boutons) s << " button " << b;
+    s << " button bOK\ndialog button OK\ncommand Opérations d'usinage\n";
+  }
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  r.fin = ardel_session::Lancer(r.dir, s.str());
+  r.programme = r.dir / (t.nom + "_T10.nc");
+  if (!fs::exists(r.programme)) return r;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((r.dir / (t.nom + ".Vek")).string());
+  {
+    std::ofstream f(r.dir / "tour.ngc", std::ios::binary);
+    f << VersLinuxCnc(r.programme);
+  }
+  rs274_check::WriteToolTable(*d, r.dir / "outils.tbl");
+  const int statut =
+      rs274_check::Run(r.dir / "tour.ngc", r.dir / "outils.tbl", r.dir, r.dir / "canon.txt", r.dir / "rs274.txt");
+  if (statut != 0 || ardel_session::Read(r.dir / "canon.txt").find("PROGRAM_END") == std::string::npos)
+    r.rs274 = "rs274 stops (" + std::to_string(statut) + "): " + ardel_session::Read(r.dir / "rs274.txt");
+  return r;
+}
+
+// The boxes the session showed, each as its log writes it.
+std::vector<std::string> Boites(const std::string& log) {
+  std::vector<std::string> out;
+  for (size_t at = log.find("box: "); at != std::string::npos; at = log.find("box: ", at + 1))
+    out.push_back(log.substr(at + 5, log.find(" | ", at) - at - 5));
+  return out;
+}
+
+// The shared parts' folder, beside the projects' checkouts.
+fs::path PieceCommune(const std::string& nom) {
+  for (fs::path d = fs::path(ARDEL_SOURCE_DIR); !d.empty() && d != d.root_path(); d = d.parent_path())
+    if (fs::exists(d / "shared" / "parts" / nom)) return d / "shared" / "parts" / nom;
+  return {};
+}
+
+}  // namespace
+
+// A shaft of our own with a relief undercut before its shoulder: its front face, a 45° chamfer
+// of 2 to Ø40, Ø40 to z -50, the undercut Ø39.6 (0.2 deep) from z -50 to z -52, the shoulder up
+// to Ø45 and Ø45 to the back at z -80. Its Ø40 picked and the whole profile taken: roughed (G71
+// U0.6: the roughing follows the undercut 0.3 over its floor) and finished with the copying
+// tool, which bridges it at Ø40. The roughing does not reach the floor: the finishing's warning
+// names the stretch, z -50 to -52 down to Ø39.6, and the program runs through rs274 to its end.
+TEST(TournageReel, AnUndercutTheFinishingBridgesIsSaidEvenWhereTheRoughingFollowsIt) {
+  const fs::path tmp = fs::temp_directory_path() / ("degagement " + std::to_string(getpid()) + ".step");
+  userparts::WriteStep(
+      userparts::Turned({{0, 0}, {18, 0}, {20, -2}, {20, -50}, {19.8, -50}, {19.8, -52}, {22.5, -52}, {22.5, -80}, {0, -80}}),
+      tmp.string());
+  Tournage t{"degagement", "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK", {20, 0, -25}, 1,
+             {{{20, 0, -25}, {"bSBoucle"}}}};
+  auto r = Tourner(t, tmp.string(), "degagement");
+  fs::remove(tmp);
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  // Then, the program written, its front face (inside the chamfer, Ø36) said left unfaced.
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 2u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-50 à Z-52 : fond Ø39.6 non atteint\r\n", 0),
+            0u)
+      << boites[0];
+  EXPECT_EQ(boites[1].rfind(kFaceNonDressee, 0), 0u) << boites[1];
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  EXPECT_EQ(r.rs274, "");
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// The real shaft (shaft_undercut.stp, axis along its X): origin typed at its end x 237.25, turned
+// 90° about Y (Z along the part's +X), a bar 1 over the diameter and the face; its Ø40 picked
+// and the whole profile taken. The relief undercut before the Ø45 shoulder (Ø40 → Ø39.681 from
+// Z-52.034, an R1 whose lowest point is Ø39.674 (its torus 20.837 - 1), up to the shoulder at
+// Z-55.034) is roughed with its allowance and bridged by the finishing: said, from where the
+// profile falls 0.02 under Ø40 to where the R1 rises back over it.
+TEST(TournageReel, TheSharedShaftsUndercutIsSaid) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{210, 0, 20}, {"bSBoucle"}}}};
+  auto r = Tourner(t, fichier.string(), "shaft");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 2u) << r.fin.log;
+  EXPECT_EQ(boites[1].rfind(kFaceNonDressee, 0), 0u) << boites[1];
+  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-52.291 à Z-54.543 : fond Ø39.674 non "
+                            "atteint\r\n",
+                            0),
+            0u)
+      << boites[0];
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  EXPECT_EQ(r.rs274, "");
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// Whole outside profiles taken by the square button (the loop widened twice) on parts of our
+// own: a small shaft (a Ø1.9 pin 3 long, Ø3 to z -17.1, a Ø4 collar to z -21.6, a Ø5 head 2.5
+// long cut through by a slot 1 wide, on a Ø6 bar) and a flange (a tube Ø70 bored Ø50, 40 long, a
+// flange Ø100 10 thick, on a Ø102 bar), each with 1 mm of bar on its front face. The loop leaves
+// the front face out: the profile is roughed and finished from the face's edge, and the 1 mm of
+// bar in front of the face (the pin's Ø1.9, the tube's ring from its bore to Ø70) is never
+// faced. The coding says so, naming the face; each program runs through rs274 to its end.
+TEST(TournageReel, AWholeProfileThatLeavesTheFrontFaceUnfacedSaysSo) {
+  struct Piece {
+    const char* nom;
+    std::vector<std::array<double, 2>> profil;
+    std::vector<std::array<double, 6>> fentes;
+    std::array<double, 3> pointe;
+    double surep;
+  };
+  const Piece pieces[] = {
+      {"petitarbre",
+       {{0, 0}, {0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}},
+       {{-0.5, -5, -24.6, 0.5, 5, -21.6}},
+       {1.5, 0, -10},
+       0.5},
+      {"bride", {{25, 0}, {35, 0}, {35, -40}, {50, -40}, {50, -50}, {25, -50}}, {}, {35, 0, -20}, 1},
+  };
+  for (const auto& p : pieces) {
+    SCOPED_TRACE(p.nom);
+    const fs::path tmp = fs::temp_directory_path() / (std::string(p.nom) + " " + std::to_string(getpid()) + ".step");
+    userparts::WriteStep(userparts::Turned(p.profil, p.fentes), tmp.string());
+    Tournage t{p.nom, "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK", p.pointe, p.surep,
+               {{p.pointe, {"bSBoucle", "bSBoucle"}}}};
+    auto r = Tourner(t, tmp.string(), p.nom);
+    fs::remove(tmp);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    const auto boites = Boites(r.fin.log);
+    ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+    EXPECT_EQ(boites[0].rfind(kFaceNonDressee, 0), 0u) << boites[0];
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    EXPECT_EQ(r.rs274, "");
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}

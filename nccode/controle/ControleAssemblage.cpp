@@ -276,6 +276,10 @@ public:
     return haut + garde_;
   }
 
+  std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc) override {
+    return estTournage_ ? tournage_.BarreLaissee(doc) : std::vector<nc::BrutLaisse>{};
+  }
+
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements) override {
     if (estTournage_) return tournage_.Controler(doc, op, mouvements);

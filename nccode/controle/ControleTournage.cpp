@@ -344,6 +344,20 @@ double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqu
   return d;
 }
 
+double SectionTournee::RayonInterieur(double z) const {
+  double r = std::numeric_limits<double>::infinity();
+  for (const auto& c : coupes_) {
+    const double b = (z - c.zMin) / kBande;
+    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
+    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
+      r = std::min(r, a.z1 == a.z0 ? std::min(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
+    }
+  }
+  return std::max(r, 0.0);
+}
+
 bool SectionTournee::Hors(const Boite& b) const {
   // Outside an outline's span along z, or beyond its largest radius, no crossing lies further
   // out along the radius: the point is outside (Dedans).
@@ -694,6 +708,11 @@ double BarreEntamee::Profondeur(double r, double z) const {
   return std::max(0.0, d);
 }
 
+double BarreEntamee::Creuse(double z) const {
+  if (z >= b_.zAvant || z <= b_.zArriere) return -std::numeric_limits<double>::infinity();
+  return dedans_[static_cast<std::size_t>(Rang(z))];
+}
+
 double BarreEntamee::Reste(double z) const {
   if (z >= b_.zAvant || z <= b_.zArriere) return 0;
   return std::min(b_.rayon, dehors_[static_cast<std::size_t>(Rang(z))]);
@@ -789,6 +808,53 @@ bool EntiteInterieure(int typeEU) {
 // point it names: their feeds are not held against the part (a thread goes below the modelled
 // cylinder by design), their rapids are.
 bool CycleSansTrajet(int typoper) { return typoper == 130; }
+
+// A profile's roughing or finishing that starts cutting behind the bar's back, beside the bar:
+// there the bar is held in the chuck (the part is turned from its other end). Where its first
+// cut starts; nothing for one that starts in front of it.
+std::optional<nc::Penetration> DepuisLeMandrin(const Barre& b, const std::vector<nc::MouvementCN>& m, double seuil) {
+  std::size_t i0 = 0;
+  while (i0 < m.size() && m[i0].rapide) ++i0;
+  if (i0 == m.size() || !(m[i0].z0 < b.zArriere - seuil) || !(std::min(m[i0].x0, m[i0].x1) < b.rayon))
+    return std::nullopt;
+  nc::Penetration p;
+  p.mouvement = i0 > 0 ? i0 - 1 : 0;
+  p.mandrin = p.place = true;
+  p.profondeur = b.zArriere - m[i0].z0;
+  p.x = m[i0].x0, p.z = m[i0].z0;
+  if (i0 > 0) p.x = m[i0 - 1].x1, p.z = m[i0 - 1].z1;
+  return p;
+}
+
+// A roughing's passes run from its stock outline down: started under the skin of the bar still
+// standing there (in front of the bar's face or beside it), they leave a ring of it above them
+// that the finishing would take in one cut. The ring found, from where the first cut starts;
+// nothing for a roughing that starts clear of the bar or behind its back.
+std::optional<nc::Penetration> AnneauLaisse(const BarreEntamee& barre, const std::vector<nc::MouvementCN>& m,
+                                            double seuil) {
+  std::size_t i0 = 0;
+  while (i0 < m.size() && m[i0].rapide) ++i0;
+  if (i0 == m.size()) return std::nullopt;
+  const Barre& b = barre.Brute();
+  const double zDepart = m[i0].z0;
+  if (zDepart <= b.zArriere) return std::nullopt;
+  double haut = m[i0].x0, zMin = m[i0].z0, zMax = m[i0].z0;
+  for (std::size_t i = i0; i < m.size(); ++i) {
+    if (m[i].rapide) continue;
+    haut = std::max({haut, m[i].x0, m[i].x1});
+    zMin = std::min({zMin, m[i].z0, m[i].z1});
+    zMax = std::max({zMax, m[i].z0, m[i].z1});
+  }
+  nc::Penetration p;
+  for (double z = std::max(zMin, b.zArriere); z <= std::min(zMax, b.zAvant); z += 0.05)
+    if (const double d = barre.Reste(z) - haut; d > p.profondeur) p.profondeur = d;
+  if (!(p.profondeur > seuil)) return std::nullopt;
+  p.mouvement = i0 > 0 ? i0 - 1 : 0;
+  p.anneau = p.place = p.matiere = true;
+  p.x = m[i0].x0, p.z = m[i0].z0;
+  if (i0 > 0) p.x = m[i0 - 1].x1, p.z = m[i0 - 1].z1;
+  return p;
+}
 
 }  // namespace
 
@@ -895,6 +961,10 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
+  if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
+    if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
+  if (barre && exterieur && op.Typoper == 110)
+    if (auto p = AnneauLaisse(*barre, mouvements, kSeuil)) return p;
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     const auto& m = mouvements[i];
     const bool rapide = m.rapide;
@@ -938,12 +1008,40 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   return std::nullopt;
 }
 
+std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&) {
+  std::vector<nc::BrutLaisse> out;
+  for (const auto& [nom, barre] : barres_) {
+    const SectionTournee* section = barre ? Section(nom) : nullptr;
+    if (!section) continue;
+    const Barre& b = barre->Brute();
+    const double avant = section->Avant();
+    constexpr double kPas = 0.05;
+    // The front face runs out from its inner edge (a bore's, or the axis): bar left in front of
+    // a bore that nothing has drilled is the bore's, not the face's.
+    const double rFace = section->RayonInterieur(avant - kPas / 2);
+    // In front of the face, step by step: the bar turned down there (under its own radius) but
+    // still standing over the face's inner edge and over what was taken out from inside.
+    nc::BrutLaisse laisse{b.zAvant, avant, 0};
+    double longueur = 0;
+    for (double z = b.zAvant - kPas / 2; z > avant; z -= kPas) {
+      const double reste = barre->Reste(z);
+      if (reste < b.rayon - kBrutLaisse && reste - std::max(rFace, barre->Creuse(z)) > kBrutLaisse) {
+        longueur += kPas;
+        laisse.rayonBarre = std::max(laisse.rayonBarre, reste);
+      }
+    }
+    if (longueur >= kLongueurLaissee - 1e-9) out.push_back(laisse);
+  }
+  return out;
+}
+
 namespace {
 
 class Installe : public nc::ControleCoupe {
 public:
   explicit Installe(std::shared_ptr<ControleTournage> c) : c_(std::move(c)) {}
   void DebutProgramme(const ModeleDocument& doc) override { c_->DebutProgramme(doc); }
+  std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc) override { return c_->BarreLaissee(doc); }
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements) override {
     return c_->Controler(doc, op, mouvements);

@@ -82,6 +82,9 @@ public:
   void PointsProfonds(const Trajet& t, double seuil, Brouillon& b) const;
   // The highest z of the outlines (mm): the part's front where it is turned all round.
   double Avant() const { return avant_; }
+  // The part's inside radius at z (mm): the nearest an outline crosses z to the axis (0 for a
+  // part solid to its axis, infinity beside the part).
+  double RayonInterieur(double z) const;
 
 private:
   struct Arete {
@@ -127,8 +130,11 @@ public:
   double Profondeur(double r, double z) const;
   // The radius (mm) the bar is left at outside at z: 0 beside the bar.
   double Reste(double z) const;
+  // The radius (mm) inside cuts have cleared the bar to at z (-infinity: none).
+  double Creuse(double z) const;
   // Whether no point of the box is in the bar (beside it, in front of it or behind it).
   bool Hors(const Boite& b) const;
+  const Barre& Brute() const { return b_; }
 
 private:
   Barre b_;
@@ -167,6 +173,12 @@ public:
   void DebutProgramme(const ModeleDocument& doc);
   std::optional<nc::Penetration> Controler(const ModeleDocument& doc, const ModeleOperation& op,
                                            const std::vector<nc::MouvementCN>& mouvements);
+  // Once the program's operations are all checked: the stub of bar left in front of each part's
+  // front face, where its operations turned the bar down (more than kBrutLaisse under the bar's
+  // radius) and none faced it (more than kBrutLaisse over the face's inner edge), over
+  // kLongueurLaissee of the layer at least (a nose's round is no face left).
+  std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
+  static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
 
 private:
   SourceSection sourceSection_;

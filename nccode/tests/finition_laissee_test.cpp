@@ -101,3 +101,33 @@ TEST(FinitionLaissee, NothingLeftWhereAPassReachesTheFloor) {
     EXPECT_TRUE(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).empty());
   }
 }
+
+// The phase's roughing follows the undercut with its allowance (0.3 on the radius: U0.6 on the
+// diameter), its insert's nose 0.8: it comes down to Ø39.675 + 0.6 = Ø40.275, over the Ø40
+// itself, and does not reach the floor; the finishing bridges it: the stretch is left. A roughing
+// that runs 0.015 mm over the floor (within 0.02) reaches it.
+TEST(FinitionLaissee, ARoughingThatFollowsTheUndercutWithItsAllowanceDoesNotReachItsFloor) {
+  for (const auto& [surep, laisse] : std::vector<std::pair<double, bool>>{{0.3, true}, {0.015, false}}) {
+    SCOPED_TRACE(surep);
+    auto doc = Arbre();
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->IdOutil = 2;
+    outil->NumPhase = 1;
+    outil->RayonBec = 0.8;
+    outil->SousFamilOutil = "E";
+    doc->Outils->Add(outil);
+    auto ebauche = std::make_shared<ModeleOperation>();
+    ebauche->IDEU = 7;
+    ebauche->NumOutil = 2;
+    ebauche->Typoper = 110;
+    ebauche->SurepXY = 2 * surep;
+    ebauche->SurepZ = 0.1;
+    Marqueur(*ebauche->colTrajet, -2, 0, 0);
+    const double r = 19.8375 + surep;
+    for (const auto& [x, z] : std::vector<std::pair<double, double>>{
+             {20 + surep, 52}, {20 + surep, 40 + surep}, {r, 40 + surep}, {r, 38 - surep}, {20 + surep, 38 - surep}, {20 + surep, 20}})
+      R(*ebauche->colTrajet, x, z);
+    doc->Operations->Add(ebauche);
+    EXPECT_EQ(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).size(), laisse ? 1u : 0u);
+  }
+}

@@ -780,3 +780,42 @@ TEST(ColonnesBiblio, FirstColumnOutOfPlace) {
   ajout.insert(ajout.begin() + 40, "Remarque");
   EXPECT_EQ(vekoutil::ColonneDeplacee(ajout), "colonne « Adaptateur1 » attendue en position 40, « Remarque » trouvée");
 }
+// The shipped turning library's inserts carry their own angles: the point angle of their shape
+// (C 80°, D 55°, V 35°), their holder's Kr, and the plunge angle the two leave behind the tip
+// less 2° of clearance (180 - Kr - point angle - 2): a CNMG on a Kr 95° holder 3°, a DNMG on
+// Kr 93° 30°, a VBMT on Kr 93° 50° and on a neutral Kr 72.5° holder 70.5°.
+TEST(BiblioTournage, ShippedInsertsCarryTheirAngles) {
+  const QString nom = QString("verif_tournage_%1").arg(getpid());
+  {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", nom);
+    db.setDatabaseName(QString::fromStdString((fs::path(ARDEL_DIST_DIR) / "User/BiblioOutil/Tournage.mdb").string()));
+    db.setConnectOptions("QSQLITE_OPEN_READONLY");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT \"Référence\", TypePlaquette, AnglePointe, Kr, AnglePlonge FROM Outils"));
+    struct Attendu {
+      double pointe, kr, plonge;
+    };
+    const std::map<std::string, Attendu> attendus = {
+        {"PCLNR2525M12", {80, 95, 3}},  {"PDJNR2525M15", {55, 93, 30}}, {"SVJBR2525M16", {35, 93, 50}},
+        {"SVVBN2525M16", {35, 72.5, 70.5}}, {"S16R-SCLCR09", {80, 95, 3}},  {"S20S-SDUCR11", {55, 93, 30}}};
+    int vus = 0, plaquettes = 0;
+    while (q.next()) {
+      const std::string ref = q.value(0).toString().toStdString(), forme = q.value(1).toString().toStdString();
+      if (forme == "C" || forme == "D" || forme == "V" || forme == "W") {
+        ++plaquettes;
+        EXPECT_GT(q.value(2).toDouble(), 0) << ref;
+        EXPECT_GT(q.value(4).toDouble(), 0) << ref;
+      }
+      const auto it = attendus.find(ref);
+      if (it == attendus.end()) continue;
+      ++vus;
+      EXPECT_EQ(q.value(2).toDouble(), it->second.pointe) << ref;
+      EXPECT_EQ(q.value(3).toDouble(), it->second.kr) << ref;
+      EXPECT_EQ(q.value(4).toDouble(), it->second.plonge) << ref;
+    }
+    EXPECT_EQ(vus, 6);
+    EXPECT_EQ(plaquettes, 9);
+  }
+  QSqlDatabase::removeDatabase(nom);
+}

@@ -39,12 +39,17 @@ struct Modele {
     return t;
   }
 
-  // The roughing and facing tool of the turning templates: a C insert of 12 with a 0.8 nose.
+  // The roughing and facing tool of the turning templates: a C insert (80°) of 12 with a 0.8
+  // nose on a Kr 95° holder, which leaves 180 - 95 - 80 = 5° behind its tip (3° once the back
+  // edge has its clearance).
   std::shared_ptr<ModeleOutil> OutilCharioter() {
     auto t = Outil("OUTIL CHARIOTER-DRESSER", "TE/CD", 0, 1);
     t->TypePlaquette = "C";
     t->DimPlaquette = 12;
     t->RayonBec = 0.8;
+    t->AnglePointe = 80;
+    t->Kr = 95;
+    t->AnglePlonge = 3;
     t->CodeTour = 11;
     return t;
   }
@@ -266,10 +271,15 @@ int main(int argc, char** argv) {
       Modele m;
       m.nomEU = "ARBRE";
       auto charioter = m.OutilCharioter();
+      // A D insert (55°) on a Kr 93° holder: 180 - 93 - 55 = 32° behind its tip, 30° with the
+      // back edge's clearance.
       auto copier = m.Outil("OUTIL A COPIER", "TE/CO", 0, 1);
       copier->TypePlaquette = "D";
       copier->DimPlaquette = 11;
       copier->RayonBec = 0.4;
+      copier->AnglePointe = 55;
+      copier->Kr = 93;
+      copier->AnglePlonge = 30;
       copier->CodeTour = 11;
       // The stock outline 5 mm above the profile's end and 2 mm beyond its start: the first
       // pass, one depth of cut inside it, starts clear of a bar up to 6 mm over the part's

@@ -482,10 +482,15 @@ namespace {
 // Codes the document into P1.nc of a fresh folder with the turning check installed over the
 // pulley's section and its bar Ø419 from Z1 to Z-70; the boxes shown, and the program's blocks
 // without their numbers (none when it is refused).
+// The pulley's programs turn the rim down onto its front face (r 205 at Z0) but never face the
+// face: the warning that says so is kept apart from the other boxes.
 struct Code {
   std::vector<rt::MessageBoxCall> boites;
   std::vector<std::string> blocs;
+  std::vector<std::string> avertissements;
 };
+constexpr char kFaceNonDressee[] =
+    "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
 Code Coder(std::shared_ptr<ModeleDocument> doc) {
   const fs::path dir = fs::temp_directory_path() / ("controle_tournage_" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -513,7 +518,9 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
     c.NumProg = "1";
     c.doc = std::move(doc);
     const std::string chemin = c.Coder();
-    r.boites = boxes.calls;
+    for (const auto& b : boxes.calls)
+      if (b.text.rfind("FACE AVANT NON DRESSEE", 0) == 0) r.avertissements.push_back(b.text);
+      else r.boites.push_back(b);
     if (!chemin.empty())
       for (auto l : rt::ReadLines(chemin)) r.blocs.push_back(l.substr(l.find(' ') + 1));
   }
@@ -549,6 +556,10 @@ TEST(ControleTournage, TwoOperationsOfOneToolRoundTheRecessKeepOutOfThePartAndTh
   doc->Operations->Add(ebauche);
   const Code c = Coder(doc);
   for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
+  // The front face, turned onto at r 205 by the rim's finishing and down to r 177.5 by the
+  // recess's roughing, is never faced: 1 mm of bar stands in front of it (the bar's face at Z1).
+  ASSERT_EQ(c.avertissements.size(), 1u);
+  EXPECT_EQ(c.avertissements[0].rfind(kFaceNonDressee, 0), 0u) << c.avertissements[0];
   std::string programme;
   for (const auto& l : c.blocs) programme += l + "\n";
   SCOPED_TRACE(programme);
@@ -684,5 +695,261 @@ TEST(ControleTournage, APartingOffIsPassedAtTheBackFaceAndRefusedInsideThePart) 
     EXPECT_EQ(p->mouvement, 1u);
     EXPECT_TRUE(p->matiere);
     EXPECT_NEAR(p->profondeur, 0.5, 1e-9);
+  }
+}
+
+// A rapid of the recess's finishing through the rim refused, its advice naming the operation it
+// belongs to: its own exit radially out from the floor (Z-10) through the rim, or a rapid between
+// two of its passes, the same way; not the operation before.
+TEST(ControleTournage, ARapidOfTheOperationsOwnIsRefusedNamingIt) {
+  struct Cas {
+    bool entrePasses;
+    const char* conseil;
+  };
+  for (const Cas& k : {Cas{false, "\r\nCe déplacement est la sortie de l'opération CREUSURE FINITION : lui donner un "
+                                  "dégagement qui tient l'outil hors de la pièce"},
+                       Cas{true, "\r\nCe déplacement est de l'opération CREUSURE FINITION, entre deux de ses passes : "
+                                 "lui donner des gardes qui tiennent l'outil hors de la pièce"}}) {
+    SCOPED_TRACE(k.entrePasses);
+    auto doc = Poulies();
+    auto& b = *doc->Operations->Item(2)->colTrajet;
+    Marqueur(b, -5, 0, 0);
+    R(b, 0, 100, -10);
+    R(b, 0, 215, -10);
+    if (k.entrePasses) {
+      Marqueur(b, -2, 0, 0);
+      R(b, 0, 215, -10);
+      R(b, 0, 215, -20);
+    }
+    const Code c = Coder(doc);
+    EXPECT_TRUE(c.blocs.empty());
+    ASSERT_FALSE(c.boites.empty());
+    const std::string& t = c.boites[0].text;
+    EXPECT_EQ(t.rfind("OPERATION CREUSURE FINITION NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE\r\nBloc : ", 0), 0u) << t;
+    EXPECT_NE(t.find(k.conseil), std::string::npos) << t;
+    EXPECT_EQ(t.find("précédente"), std::string::npos) << t;
+  }
+}
+
+namespace {
+
+// One operation of a tool held by the turning check over a section and a bar given, with the
+// moves given (x the radius, mm). typeEU: the entity's kind (103: a bore, cut from inside);
+// diametre: the tool's (a drill's, a boring bar's).
+struct Operation1 {
+  int typeEU = 110, typoper = 111;
+  double bec = 0, diametre = 0;
+  std::vector<nc::MouvementCN> mouvements;
+};
+
+std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const SectionTournee> section, Barre barre,
+                                                      const std::vector<Operation1>& ops) {
+  gouge::ControleTournage controle([section](const std::string&) { return section; },
+      [barre](const ModeleDocument&, const std::string&) -> std::optional<Barre> { return barre; });
+  ModeleDocument doc;
+  std::vector<std::optional<nc::Penetration>> out;
+  controle.DebutProgramme(doc);
+  long id = 0;
+  for (const auto& o : ops) {
+    ++id;
+    auto e = std::make_shared<ModeleEntite>();
+    e->IDEU = id;
+    e->TypeEU = o.typeEU;
+    e->NomComposant = "piece-1";
+    doc.Entites->Add(e);
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->IdOutil = id;
+    outil->RayonBec = o.bec;
+    outil->Diametre = o.diametre;
+    doc.Outils->Add(outil);
+    ModeleOperation op;
+    op.IDEU = id;
+    op.NumOutil = id;
+    op.Typoper = o.typoper;
+    out.push_back(controle.Controler(doc, op, o.mouvements));
+  }
+  return out;
+}
+
+}  // namespace
+
+// A finishing insert of nose radius 0.4 along a Ø60 rod's skin (r 30, z 0 to -40): its program
+// point may stand inside the outline by up to 0.01 + 0.42 × 0.4 = 0.178 where the nose touches a
+// slope; 0.15 and 0.17 into the wall are let through, 0.185 and 0.25 refused at that depth. A
+// rapid gets no such allowance: 0.15 in is refused.
+TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
+  const SectionTournee::Contour rod = {{0, 0}, {30, 0}, {30, -40}, {0, -40}};
+  const Barre barre{32, 1, -60};
+  struct Cas {
+    double dedans;
+    bool rapide, refuse;
+  };
+  for (const Cas& k : {Cas{0.15, false, false}, Cas{0.17, false, false}, Cas{0.185, false, true},
+                       Cas{0.25, false, true}, Cas{0.15, true, true}}) {
+    SCOPED_TRACE(std::to_string(k.dedans) + (k.rapide ? " rapid" : " feed"));
+    Operation1 op;
+    op.bec = 0.4;
+    const double r = 30 - k.dedans;
+    // The bar first turned down to the rod (so that the rapid meets only the part).
+    op.mouvements = {Mvt(false, 30, 1, 30, -45), Mvt(k.rapide, r, -10, r, -20)};
+    const auto p =
+        Controler(std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{rod}}),
+                  barre, {op})[0];
+    ASSERT_EQ(p.has_value(), k.refuse);
+    if (p) {
+      EXPECT_EQ(p->mouvement, 1u);
+      EXPECT_FALSE(p->matiere);
+      EXPECT_NEAR(p->profondeur, k.dedans, 1e-9);
+    }
+  }
+}
+
+// A tube (bore Ø20, outside Ø60, z 0 to -40; an Open CASCADE solid) from a solid Ø64 bar: the bore drilled Ø16 through,
+// then bored to Ø20. After the drill, the boring bar going out at rapid along the axis inside the
+// drilled hole (r 7.5) is let through; its approach along the axis at r 9.5, through the skin
+// between the drill's r 8 and the bore's r 10 that nothing has cut yet, is refused as stock
+// 1.5 deep. Once bored to r 10, the same rapid at r 9.5 is let through.
+TEST(ControleTournage, ABoreDrilledThenBoredUnderTheCheck) {
+  // The tube as a solid, cut through its axis by the check.
+  TopoDS_Shape solide =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.040), gp_Dir(0, 0, 1)), 0.030, 0.040).Shape();
+  solide = BRepAlgoAPI_Cut(solide, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.041), gp_Dir(0, 0, 1)), 0.010, 0.042)
+                                       .Shape())
+               .Shape();
+  const auto tube = SectionTournee::DepuisSolide(solide, {});
+  ASSERT_TRUE(tube);
+  const Barre barre{32, 1, -60};
+  Operation1 foret;
+  foret.typeEU = 103;
+  foret.typoper = 140;
+  foret.diametre = 16;
+  foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
+  Operation1 sortie;
+  sortie.typeEU = 103;
+  sortie.typoper = 111;
+  sortie.mouvements = {Mvt(true, 0, 10, 7.5, 2), Mvt(true, 7.5, 2, 7.5, -30), Mvt(true, 7.5, -30, 7.5, 5)};
+  Operation1 peau = sortie;
+  peau.mouvements = {Mvt(true, 0, 10, 9.5, 2), Mvt(true, 9.5, 2, 9.5, -30)};
+  Operation1 alesage = sortie;
+  alesage.mouvements = {Mvt(true, 0, 10, 10, 2), Mvt(false, 10, 2, 10, -42), Mvt(false, 10, -42, 9, -42),
+                        Mvt(true, 9, -42, 9, 5)};
+  {
+    const auto p = Controler(tube, barre, {foret, sortie});
+    EXPECT_FALSE(p[0]);
+    EXPECT_FALSE(p[1]);
+  }
+  {
+    const auto p = Controler(tube, barre, {foret, peau});
+    EXPECT_FALSE(p[0]);
+    ASSERT_TRUE(p[1]);
+    EXPECT_EQ(p[1]->mouvement, 1u);
+    EXPECT_TRUE(p[1]->matiere);
+    EXPECT_NEAR(p[1]->profondeur, 1.5, 1e-9);
+  }
+  {
+    const auto p = Controler(tube, barre, {foret, alesage, peau});
+    for (const auto& x : p) EXPECT_FALSE(x);
+  }
+}
+
+// A roughing of the rim added by hand, its stock outline at the rim's own Ø415 (G0 X415 Z2, a
+// radial clearance of 1 over a profile ending 1 under it) on the Ø419 bar: its passes (2 deep,
+// from r 205.5) leave a ring of bar 2 thick (209.5 - 207.5) above them that the finishing would
+// take in one cut: refused, saying where it starts and what to do. Started clear of the bar
+// (r 210.5: G0 X421) the same passes are coded, and the finishing after them.
+TEST(ControleTournage, ARoughingAddedByHandThatStartsUnderTheBarsSkinIsRefused) {
+  for (const double depart : {207.5, 210.5}) {
+    SCOPED_TRACE(depart);
+    auto doc = Poulies();
+    // The rim alone: its roughing, then its finishing.
+    doc->Operations->Remove(2);
+    doc->Entites->Remove(2);
+    auto ebauche = Operation(3, 1, 1);
+    ebauche->Typoper = 110;
+    ebauche->NomOper = "EBAUCHE";
+    auto& e = *ebauche->colTrajet;
+    Marqueur(e, -5, 0, 0);
+    R(e, 0, depart, 2);
+    for (double r = depart - 2; r > 207.5 + 0.3; r -= 2) {
+      Marqueur(e, -2, 0, 0);
+      R(e, 0, r, 2);
+      R(e, 0, r, -61);
+      Marqueur(e, -5, 0, 0);
+      R(e, 0, r, -61);
+      R(e, 0, depart, 2);
+    }
+    for (const auto& op : doc->Operations->raw()) op->OrdreOutil += 1;
+    // The rim's profile, which the roughing's cycle names.
+    auto& profil = *doc->Entites->Item(1)->colProfils;
+    R(profil, 0, 207.5, 0);
+    R(profil, 0, 207.5, -60);
+    doc->Entites->Item(1)->colIDOper->Add(3.0);
+    doc->Operations->Add(ebauche);
+    const Code c = Coder(doc);
+    if (depart > 209.5) {
+      for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
+      EXPECT_FALSE(c.blocs.empty());
+      continue;
+    }
+    EXPECT_TRUE(c.blocs.empty());
+    ASSERT_FALSE(c.boites.empty());
+    EXPECT_EQ(c.boites[0].text.rfind("OPERATION JANTE EBAUCHE NON CODEE\r\nEBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n"
+                                     "Bloc : ", 0),
+              0u)
+        << c.boites[0].text;
+    EXPECT_NE(c.boites[0].text.find("Profondeur : 2.000 mm\r\nPosition : X 415 Z 2\r\n"), std::string::npos)
+        << c.boites[0].text;
+  }
+}
+
+// After a tool change the program writes every axis again, but the turret indexes where the
+// operation before left the tool (out at its safety X430 Z10) and the next rapid starts there: a
+// second tool facing behind the bar, sent straight at rapid to X200 Z-75, crosses the rim on its
+// way (at Z0 it is at r 215 - 115 × 10/85 = 201.5, inside the rim's 177.5 to 207.5) and is
+// refused; sent to X450 Z-75 (outside the rim all the way) it is coded.
+TEST(ControleTournage, TheRapidAfterAToolChangeStartsWhereTheToolWasLeft) {
+  for (const bool parDehors : {false, true}) {
+    SCOPED_TRACE(parDehors);
+    auto doc = Poulies();
+    doc->Operations->Remove(2);
+    doc->Entites->Remove(2);
+    const auto& premier = *doc->Outils->Item(1);
+    auto outil = std::make_shared<ModeleOutil>();
+    outil->NumPhase = 1;
+    outil->Vc = premier.Vc;
+    outil->Fz = premier.Fz;
+    outil->FreqMax = premier.FreqMax;
+    outil->VcConstante = premier.VcConstante;
+    outil->RayonBec = premier.RayonBec;
+    outil->Designation = "OUTIL DE DOS";
+    outil->IdOutil = 2;
+    outil->NumOutil = 2;
+    outil->NumOrdre = 2;
+    outil->NumPot = 2;
+    outil->Cor1 = 2;
+    doc->Outils->Add(outil);
+    auto arriere = Operation(2, 1, 1);
+    arriere->NumOutil = 2;
+    arriere->Cor1 = 2;
+    arriere->NomOper = "ARRIERE";
+    arriere->Typoper = 102;
+    auto& b = *arriere->colTrajet;
+    Marqueur(b, -2, 0, 0);
+    R(b, 0, parDehors ? 225 : 100, -75);
+    R(b, 0, 215, -75);
+    doc->Entites->Item(1)->colIDOper->Add(2.0);
+    doc->Operations->Add(arriere);
+    const Code c = Coder(doc);
+    std::string programme;
+    for (const auto& l : c.blocs) programme += l + "\n";
+    SCOPED_TRACE(programme);
+    if (parDehors) {
+      for (const auto& x : c.boites) ADD_FAILURE() << x.text;
+      EXPECT_FALSE(c.blocs.empty());
+      continue;
+    }
+    ASSERT_FALSE(c.boites.empty());
+    EXPECT_EQ(c.boites[0].text.rfind("OPERATION JANTE ARRIERE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE\r\nBloc : N240 G0 X200 Z-75\r\n", 0), 0u)
+        << c.boites[0].text;
   }
 }
