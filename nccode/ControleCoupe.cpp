@@ -553,10 +553,13 @@ std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& 
   std::vector<MouvementCN> suite;
   std::vector<std::size_t> indices;
   std::size_t a = 0;
+  // The feeds after a cancellation are made without compensation, up to the next approach.
+  bool compensee = true;
   for (std::size_t i = 0; i <= mouvements.size(); ++i) {
     while (a < annulations.size() && annulations[a] < i) ++a;
-    const bool coupe = i == mouvements.size() || mouvements[i].rapide || mouvements[i].auLieuDeRapide ||
-                       (a < annulations.size() && annulations[a] == i);
+    const bool annulee = a < annulations.size() && annulations[a] == i;
+    const bool approche = i < mouvements.size() && (mouvements[i].rapide || mouvements[i].auLieuDeRapide);
+    const bool coupe = i == mouvements.size() || approche || annulee;
     if (coupe && !suite.empty()) {
       if (const auto arret = ArretSousCompensation(suite, diametre / 2, op.Deport)) {
         const char* pourquoi = "";
@@ -584,7 +587,9 @@ std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& 
       suite.clear();
       indices.clear();
     }
-    if (i < mouvements.size() && !mouvements[i].rapide && !mouvements[i].auLieuDeRapide) {
+    if (annulee) compensee = false;
+    if (approche) compensee = true;
+    if (compensee && i < mouvements.size() && !approche) {
       suite.push_back(mouvements[i]);
       indices.push_back(i);
     }
