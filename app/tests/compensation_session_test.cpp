@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/job.h"
 #include "app/tests/ardel_session.h"
@@ -66,18 +67,23 @@ struct Cas {
   double ox = 0, oy = 0, oz = 0;
   // A refusal the coder must show, or "" for a program.
   const char* refus = "";
+  // Blocks the program must hold, worked by hand.
+  std::vector<std::string> blocs = {};
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 
 const Cas kCas[] = {
     // The block's front wall picked alone: the Ø10 contours run on past its end at X 60 up to
-    // their radius and allowance short of the slab at X 66.5, 1.5 mm for the finishing and 1 for
-    // the roughing (0.5 on the walls), then leave across the wall on the tool's side. Straight
+    // their radius and allowance short of the slab at X 66.5, 1.5 mm for the finishing and 1.2 for
+    // the roughing (0.3 on the walls), then leave across the wall on the tool's side. Straight
     // across, the control would back the tool 5 mm off that corner, past the run-on's start, and
     // stop ("Straight feed in concave corner cannot be reached by the tool without gouging"); the
-    // lead turns on a quarter arc of radius 5.05 instead.
-    {"Epaulement", "", 30, 0, -20},
+    // lead turns on a half circle of radius 5.05 instead, about the point 5.05 off the run-on's
+    // end, which stops 0.05 short so that the tool's centre, going round, stays as far from the
+    // slab: the roughing's run-on to X 60 + 1.2 - 0.05, round to Y -0.3 - 10.1; the finishing's to
+    // X 60 + 1.5 - 0.05, round to Y -10.1.
+    {"Epaulement", "", 30, 0, -20, 0, 0, 0, "", {"X61.15\r\n", "G2 Y-10.4 I0 J-5.05", "X61.45\r\n", "G2 Y-10.1 I0 J-5.05"}},
     // The lever's outer walls ending at a 5 mm shoulder: a 1.74 mm run-on past the wall's end,
     // then a lead-out turning square to the tool's side, which no control follows under
     // compensation (it backs the tool 5 mm off that corner); now a quarter arc of radius 5.05.
@@ -157,6 +163,8 @@ TEST_P(CompensationSession, TheProgramRunsOnAControlToItsEndAndCutsNothing) {
     EXPECT_GT(rep.feedMoves, 2);
     const auto carte = commune ? part_check::MapOfStep(dir / c.fichier) : gouge::CartePiece::DepuisSolide(forme, {});
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+    const std::string texte = ardel_session::Read(programme);
+    for (const auto& b : c.blocs) EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
   }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
