@@ -2,6 +2,7 @@
 // runs it (Compensation.h).
 #include "nccode/Compensation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nc {
@@ -14,6 +15,18 @@ constexpr double kPiSur2 = kPi / 2;
 constexpr double kAngleCoin = 0.05;
 // Radians: an arc brought round further than its own sweep by more than this is turned back.
 constexpr double kTourEnTrop = 0.001;
+// Millimetres: what a length or a sine may pass its bound by and still be met, as the interpreter
+// meets it with the tool table's radius written to the nanometre (a lead whose offset just touches
+// the tool's circle, an entry exactly the radius long).
+constexpr double kJeu = 1e-6;
+
+// A sine or cosine the offsets' meeting needs, brought within [-1, 1] when it passes by no more
+// than the play; false when the offsets do not meet.
+bool DansLesBornes(double& l) {
+  if (l > 1 + kJeu || l < -1 - kJeu) return false;
+  l = std::max(-1.0, std::min(1.0, l));
+  return true;
+}
 
 // Angle from (x1, y1) to (x2, y2) about (cx, cy) in the sense `tour` (1 counter-clockwise, -1
 // clockwise): counter-clockwise positive, the end reached after the start (a whole turn when
@@ -68,7 +81,7 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
   // The first move: from where the tool stands to one radius square to its end.
   double cx = mv[i].x0, cy = mv[i].y0;  // the tool's centre
   double ox = mv[i].x1, oy = mv[i].y1;  // the programmed point
-  if (std::hypot(ox - cx, oy - cy) <= R) return ArretCompensation{ArretCompensation::Entree, i};
+  if (std::hypot(ox - cx, oy - cy) <= R - kJeu) return ArretCompensation{ArretCompensation::Entree, i};
   const double normale = std::atan2(oy - cy, ox - cx) + (gauche ? kPiSur2 : -kPiSur2);
   EnAttente att;
   att.sx = cx, att.sy = cy;
@@ -121,8 +134,8 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
           const double phi = std::atan2(att.cy - oy, att.cx - ox);
           const bool dedans = Dedans(gauche, att.tour);
           const double d = (dedans ? r + R : r - R) * std::cos(t - phi);
-          const double l = (dedans ? d - R : d + R) / r;
-          if (l > 1 || l < -1) return coin;
+          double l = (dedans ? d - R : d + R) / r;
+          if (!DansLesBornes(l)) return coin;
           const double a = dedans ? (att.tour > 0 ? -std::acos(l) : std::acos(l)) + t + kPi
                                   : (att.tour > 0 ? std::acos(l) : -std::acos(l)) + t + kPi;
           mx = att.cx + r * std::cos(a), my = att.cy + r * std::sin(a);
@@ -148,7 +161,7 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
       double gamma = 0;
       if (dedans) {
         gamma = std::atan2(m.cy - py, m.cx - px);
-        if (rArc <= R) return ArretCompensation{ArretCompensation::ArcTropPetit, i};
+        if (rArc <= R - kJeu) return ArretCompensation{ArretCompensation::ArcTropPetit, i};
       } else {
         gamma = std::atan2(py - m.cy, px - m.cx);
         delta += kPi;
@@ -162,8 +175,8 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
         if (!att.arc) {
           const double h = rArc * std::sin(beta - kPiSur2);
           const double dist = dedans ? rArc - R : rArc + R;
-          const double l = (dedans ? h + R : h - R) / dist;
-          if (l > 1 || l < -1) return coin;
+          double l = (dedans ? h + R : h - R) / dist;
+          if (!DansLesBornes(l)) return coin;
           const double a = dedans ? (tour > 0 ? theta + std::asin(l) : theta - std::asin(l))
                                   : (tour > 0 ? theta + kPi - std::asin(l) : theta + kPi + std::asin(l));
           mx = m.cx + dist * std::cos(a), my = m.cy + dist * std::sin(a);
@@ -172,8 +185,8 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
           const double rNouveau = dedans ? rArc - R : rArc + R;
           const double entre = std::hypot(att.cy - m.cy, att.cx - m.cx);
           if (r == 0 || entre == 0) return coin;
-          const double a = (r * r + entre * entre - rNouveau * rNouveau) / (2 * r * entre);
-          if (a > 1 || a < -1) return coin;
+          double a = (r * r + entre * entre - rNouveau * rNouveau) / (2 * r * entre);
+          if (!DansLesBornes(a)) return coin;
           const double recul = std::acos(a), versCentre = std::atan2(m.cy - att.cy, m.cx - att.cx);
           const double dir = Dedans(gauche, att.tour) ? (tour > 0 ? versCentre + recul : versCentre - recul)
                                                       : (tour > 0 ? versCentre - recul : versCentre + recul);

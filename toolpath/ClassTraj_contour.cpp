@@ -864,7 +864,8 @@ void JoindreAvantSortieNormale(ClassGeom& cc, ClassGeom& cs, double R, int k) {
   // path's: a length along a side, an angle round an arc.
   const auto& d = centre.v[centre.v.size() - 3];
   const double rc = d[0] != 0 ? std::hypot(d[1] - d[5], d[2] - d[6]) : 0;
-  const double angle = rc > 0 ? std::asin(std::min(1.0, R / rc)) + 0.01 : 0;
+  // (The control lets an arc be brought round a thousandth of a radian further than it turns.)
+  const double angle = rc > 0 ? std::asin(std::min(1.0, R / rc)) - 0.001 : 0;
   for (ClassGeom* g : {&cc, &cs}) {
     Profil p = lire(*g);
     bool change = false;

@@ -76,6 +76,13 @@ const Cas kCas[] = {
                   {10.134, -4.278, -1, 0, 0},
                   {1.843, -0.778}}),
      -1, std::nullopt},
+    // A round pocket R 10 about (0, 0), entered from its centre along the normal and left back to
+    // it after half a turn of overlap: the lead's offset, 5 beside it, just touches the tool's
+    // circle (R 10 - 5 = 5) at the lead's foot, where the control meets it.
+    {"PocheRondeTangente",
+     Suite(0, 0, {{0, 10}, {10, 0, -1, 0, 0}, {-10, 0, -1, 0, 0}, {0, 10, -1, 0, 0}, {10, 0, -1, 0, 0}, {0, -10, -1, 0, 0},
+                  {0, 0}}),
+     -1, std::nullopt},
     // The move that switches the compensation on, 4.9 long for a radius of 5.
     {"EntreeTropCourte", Suite(0, -4.9, {{0, 0}, {20, 0}}), -1, ArretCompensation::Entree, 0},
     // A round R 4.9 of the contour, the tool inside it.
