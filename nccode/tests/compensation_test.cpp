@@ -83,6 +83,14 @@ const Cas kCas[] = {
      Suite(0, 0, {{0, 10}, {10, 0, -1, 0, 0}, {-10, 0, -1, 0, 0}, {0, 10, -1, 0, 0}, {10, 0, -1, 0, 0}, {0, -10, -1, 0, 0},
                   {0, 0}}),
      -1, std::nullopt},
+    // A wall x 69.3 run towards -Y under G42 from where it stands against material, 2.8 long,
+    // entered across it from 5.05 off and left the other way: the control backs the tool 5 along
+    // the entry's corner onto the wall, past the wall's end, and stops on the next move
+    // (`G42 D1 / G1 X69.3 / Y-1.8 / X74.35`). Entered instead on a half circle R 5.05 tangent to
+    // the wall, from along it the other way: no corner to back off.
+    {"ParoiCourteApresEntree", Suite(64.25, 1, {{69.3, 1}, {69.3, -1.8}, {74.35, -1.8}}), -1, ArretCompensation::Coin, 2},
+    {"ParoiCourteEntreeEnDemiCercle", Suite(59.2, -4.05, {{59.2, 1}, {69.3, 1, -1, 64.25, 1}, {69.3, -1.8}, {74.35, -1.8}}),
+     -1, std::nullopt},
     // The move that switches the compensation on, 4.9 long for a radius of 5.
     {"EntreeTropCourte", Suite(0, -4.9, {{0, 0}, {20, 0}}), -1, ArretCompensation::Entree, 0},
     // A round R 4.9 of the contour, the tool inside it.
