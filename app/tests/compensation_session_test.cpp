@@ -49,6 +49,10 @@ TopoDS_Shape Unir(const TopoDS_Shape& a, const TopoDS_Shape& b) { return BRepAlg
 TopoDS_Shape Epaulement() {
   return Unir(Boite(0, 0, -40, 60, 80, 0), Unir(Boite(60, 10, -40, 100, 80, -30), Boite(66.5, -3, -40, 100, 80, -30)));
 }
+// The same, mirrored about X 50: the material 6.5 mm before the front wall's start.
+TopoDS_Shape EpaulementMiroir() {
+  return Unir(Boite(40, 0, -40, 100, 80, 0), Unir(Boite(0, 10, -40, 40, 80, -30), Boite(0, -3, -40, 33.5, 80, -30)));
+}
 
 // Where the shared parts stand: beside the checkout, or beside the folder of worktrees.
 fs::path PieceCommune(const std::string& nom) {
@@ -61,9 +65,11 @@ fs::path PieceCommune(const std::string& nom) {
 
 struct Cas {
   const char* nom;
-  const char* fichier;  // a shared part, or "" for the notch
+  const char* fichier;  // a shared part, or "" for a part of our own
+  TopoDS_Shape (*forme)();  // the part of our own
   double x, y, z;       // a point of the picked face, mm, in the part's frame
-  // The origin: typed (tbX, tbY, tbZ) for a shared part; for the notch, G54 on its top's corner.
+  // The origin: typed (tbX, tbY, tbZ) for a shared part; for a part of our own, G54 on that vertex
+  // of its top, X along the part's X.
   double ox = 0, oy = 0, oz = 0;
   // A refusal the coder must show, or "" for a program.
   const char* refus = "";
@@ -83,16 +89,25 @@ const Cas kCas[] = {
     // end, which stops 0.05 short so that the tool's centre, going round, stays as far from the
     // slab: the roughing's run-on to X 60 + 1.2 - 0.05, round to Y -0.3 - 10.1; the finishing's to
     // X 60 + 1.5 - 0.05, round to Y -10.1.
-    {"Epaulement", "", 30, 0, -20, 0, 0, 0, "", {"X61.15\r\n", "G2 Y-10.4 I0 J-5.05", "X61.45\r\n", "G2 Y-10.1 I0 J-5.05"}},
+    {"Epaulement", "", Epaulement, 30, 0, -20, 0, 0, 0, "",
+     {"X61.15\r\n", "G2 Y-10.4 I0 J-5.05", "X61.45\r\n", "G2 Y-10.1 I0 J-5.05"}},
+    // The mirrored block: the front wall run towards +X from its start X 40, the material 6.5 mm
+    // before it. The contours come in on a half circle from along the wall the other way, the
+    // tool switching its compensation on 5.05 ahead of the run-on's start, 10.1 off the contour
+    // (G54 on the top's corner (40, 0)): the roughing from X -1.15 + 5.05 = 3.9, Y -10.4, back to
+    // X -1.15 and round about (-1.15, -5.35) onto its run-on's start; the finishing likewise from
+    // X -1.45 + 5.05 = 3.6, Y -10.1.
+    {"EpaulementMiroir", "", EpaulementMiroir, 70, 0, -20, 40, 0, 0, "",
+     {"G0 X3.9 Y-10.4\r\n", "G1 X-1.15 F", "G2 Y-0.3 I0 J5.05", "G0 X3.6 Y-10.1\r\n", "G1 X-1.45 F", "G2 Y0 I0 J5.05"}},
     // The lever's outer walls ending at a 5 mm shoulder: a 1.74 mm run-on past the wall's end,
     // then a lead-out turning square to the tool's side, which no control follows under
     // compensation (it backs the tool 5 mm off that corner); now a quarter arc of radius 5.05.
-    {"LevierParoi", "lever.stp", 125.390, 40.587, 40, 0, 0, 80},
-    {"LevierParoiAvant", "lever.stp", 26.655, 0.1, 40, 0, 0, 80},
+    {"LevierParoi", "lever.stp", nullptr, 125.390, 40.587, 40, 0, 0, 80},
+    {"LevierParoiAvant", "lever.stp", nullptr, 26.655, 0.1, 40, 0, 0, 80},
     // The lever's round pocket R 11: left along the normal towards its centre after an overlap
     // whose last piece of arc (22.9°) is shorter than the 56.4° the control backs the tool off
     // the lead-out's corner; now the overlap's arc is one move.
-    {"LevierPocheRonde", "lever.stp", 220, 235, 55, 0, 0, 80},
+    {"LevierPocheRonde", "lever.stp", nullptr, 220, 235, 55, 0, 0, 80},
 };
 
 class CompensationSession : public ::testing::TestWithParam<Cas> {};
@@ -109,7 +124,7 @@ TEST_P(CompensationSession, TheProgramRunsOnAControlToItsEndAndCutsNothing) {
   const std::string nom = commune ? fs::path(c.fichier).stem().string() : "epaulement";
   TopoDS_Shape forme;
   if (commune) fs::copy_file(source, dir / c.fichier);
-  else forme = userparts::WriteStep(Epaulement(), (dir / "epaulement.step").string());
+  else forme = userparts::WriteStep(c.forme(), (dir / "epaulement.step").string());
   const std::string comp = nom + "-1";
   std::ostringstream s;
   s << "new assembly\n"
@@ -117,9 +132,10 @@ TEST_P(CompensationSession, TheProgramRunsOnAControlToItsEndAndCutsNothing) {
   if (commune) {
     s << "dialog optSaisie=1 tbX=" << Num(c.ox) << " tbY=" << Num(c.oy) << " tbZ=" << Num(c.oz) << " button bOK\n";
   } else {
-    s << "name face " << comp << " 0.03 0.04 0 Dessus\n"
+    s << "name face " << comp << " " << Num(c.x * mm) << " 0.04 0 Dessus\n"
       << "select face " << comp << " Dessus\n"
-      << "dialog optFace=1 \"cbOrigine=Sommet (0, 0, 0)\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n";
+      << "dialog optFace=1 \"cbOrigine=Sommet (" << Num(c.ox) << ", " << Num(c.oy) << ", " << Num(c.oz)
+      << ")\" \"cbAxeX=Arête (1, 0, 0)\" button bOK\n";
   }
   s << "insert coordsys\n"
     << "save as essai.SLDASM\n"
