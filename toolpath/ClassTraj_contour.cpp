@@ -823,7 +823,8 @@ void CoinsAuRayonOutil(ClassGeom& contact, ClassGeom& centre, double R, int k) {
 // end, and stops the program where the element is shorter than that. The overlap over a closed
 // profile's start is long enough for it, but it may end in a short piece of an arc or side that
 // the profile's own vertices split: the pieces of one arc (one centre, one sense, less than a turn)
-// or one side are then written as one element, on both paths alike.
+// or one side are then written as one element, on each path (the centre path's offset may hold
+// them as one already).
 void JoindreAvantSortieNormale(ClassGeom& cc, ClassGeom& cs, double R, int k) {
   // The records of profile k, its pieces (-3) included, and the values they take (first, past).
   struct Profil {
