@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/modele.h"
+#include "nccode/Compensation.h"
 #include "nccode/EtatCodage.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
@@ -49,6 +50,8 @@ struct Enregistrement {
   // next rapid starts from there.
   bool tourConnu = false;
   double tourX = 0, tourZ = 0;
+  // Where the compensation was cancelled among the moves (the index of the next one).
+  std::vector<std::size_t> annulations;
 };
 
 Enregistrement& Etat_() {
@@ -310,6 +313,7 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.avances = 0;
   r.entame = false;
   r.dansLeBrut.reset();
+  r.annulations.clear();
   // An operation starts by cancelling the compensation of the one before.
   r.annulee = r.decale;
   if (r.actif) r.controle->DebutOperation(doc, op);
@@ -327,6 +331,7 @@ void BlocsCycle(bool oui) {
 void AnnulationCompensation() {
   auto& r = Etat_();
   r.annulee = r.decale;
+  if (r.actif) r.annulations.push_back(r.mouvements.size());
 }
 
 namespace {
@@ -596,12 +601,79 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
 
 }  // namespace
 
+namespace {
+
+// The refusal of an operation whose program a control stops under its radius compensation: each
+// run of feeds between the approach that switches it on and the move that cancels it (a rapid,
+// a cancellation, a feed written in place of a rapid) run as the control runs it, at the tool's
+// real radius. Empty when every run is made.
+std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& op,
+                              const std::vector<MouvementCN>& mouvements, const std::vector<std::size_t>& annulations) {
+  if (!SousCompensation(op.Typoper) || (op.Deport != 1 && op.Deport != -1)) return {};
+  double diametre = 0;
+  for (const auto& o : doc.Outils->raw())
+    if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
+  if (diametre <= 0) return {};
+  std::vector<MouvementCN> suite;
+  std::vector<std::size_t> indices;
+  std::size_t a = 0;
+  // The feeds after a cancellation are made without compensation, up to the next approach.
+  bool compensee = true;
+  for (std::size_t i = 0; i <= mouvements.size(); ++i) {
+    while (a < annulations.size() && annulations[a] < i) ++a;
+    const bool annulee = a < annulations.size() && annulations[a] == i;
+    const bool approche = i < mouvements.size() && (mouvements[i].rapide || mouvements[i].auLieuDeRapide);
+    const bool coupe = i == mouvements.size() || approche || annulee;
+    if (coupe && !suite.empty()) {
+      if (const auto arret = ArretSousCompensation(suite, diametre / 2, op.Deport)) {
+        const char* pourquoi = "";
+        switch (arret->genre) {
+          case ArretCompensation::Entree:
+            pourquoi = "Le déplacement qui établit la correction de rayon n'est pas plus long que le rayon de l'outil";
+            break;
+          case ArretCompensation::ArcTropPetit:
+            pourquoi = "Arc dont le rayon n'est pas plus grand que celui de l'outil, l'outil à l'intérieur";
+            break;
+          case ArretCompensation::Coin:
+            pourquoi = "Coin rentrant que l'outil ne peut atteindre : les décalages de rayon de ce déplacement et du "
+                       "précédent ne se rejoignent pas (le déplacement précédent est plus court que le recul de l'outil "
+                       "dans le coin)";
+            break;
+        }
+        return "OPERATION " + op.NomEU + " " + op.NomOper +
+               " NON CODEE\r\nLA COMMANDE NE PEUT SUIVRE LA CORRECTION DE RAYON\r\nBloc : " +
+               mouvements[indices[arret->mouvement]].bloc + "\r\n" + pourquoi + "\r\nOutil D" + rt::CStr(diametre) +
+               " : allonger la garde d'accostage, la garde de dégagement ou le recouvrement de l'opération, ou choisir "
+               "un outil plus petit";
+      }
+    }
+    if (coupe) {
+      suite.clear();
+      indices.clear();
+    }
+    if (annulee) compensee = false;
+    if (approche) compensee = true;
+    if (compensee && i < mouvements.size() && !approche) {
+      suite.push_back(mouvements[i]);
+      indices.push_back(i);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   auto& r = Etat_();
   if (!r.actif) return {};
   r.actif = false;
   std::vector<MouvementCN> mouvements = std::move(r.mouvements);
   r.mouvements.clear();
+  // A program a control stops is no program: judged before the part is.
+  if (auto refus = RefusCompensation(doc, op, mouvements, r.annulations); !refus.empty()) {
+    r.dansLeBrut.reset();
+    return refus;
+  }
   // The centre's moves left over were made with the last feeds.
   if (r.compense)
     for (std::size_t k = r.avances; k < r.centre.size(); ++k) r.controle->MouvementBrut(r.centre[k]);

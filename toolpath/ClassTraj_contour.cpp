@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -418,6 +419,62 @@ double GardeArcConvexe(ClassGeom& cc, int k, bool debut, const ClassPoint& Pk, d
   return rc * rc / std::sqrt(rc * rc - R * R) - rc;
 }
 
+// Metres: what a move under the control's radius compensation must have beyond what the tool
+// backs off a corner along it, so that the offsets still meet once the program's values are
+// rounded to the thousandth of a millimetre.
+constexpr double kMargeCompensation = 1e-5;
+
+// The straight lead across the wall at an end of open profile k (debut its start) turns square to
+// the tool's side: under radius compensation the control backs the tool off that corner by its
+// radius along the profile's end element, and stops the program where that element, straight, is
+// no longer (a short run-on past the wall's end, a short end shoulder): the offsets of the two
+// moves do not meet. There the lead turns instead on a half circle of radius R + g tangent to the
+// element, about the point R + g off the end on the tool's side: no corner for the control, and
+// the tool runs the element to its end. A half circle, so that the lead's last move runs back
+// along the wall and the move that cancels the compensation takes the tool away from the wall, not
+// on past the end towards the material there (a lead-in, likewise, comes along the wall the other
+// way onto the half circle, the tool switching its compensation on ahead of the end, off the
+// wall). The tool's centre goes round the half circle g beyond the end, so both paths are first
+// taken g short of it. False (nothing changed) where the straight lead is followed.
+bool TourneSurArc(ClassGeom& cc, ClassGeom& cs, bool debut, double a, double u, double g, double R, int deport,
+                  int k) {
+  const Enregistrements e = LireProfil(cc, k);
+  if (e.v.size() < 2) return false;
+  const auto& r0 = debut ? e.v[0] : e.v[e.v.size() - 2];
+  const auto& r1 = debut ? e.v[1] : e.v.back();
+  if (r0[0] != 0 || LongueurElement(r0, r1) >= R + kMargeCompensation) return false;
+  if (!Raccourcir(cc, k, g, debut) || !Raccourcir(cs, k, g, debut)) return false;
+  const ClassPoint Pk = debut ? PremierPoint(cc, k) : DernierPoint(cc, k);
+  const ClassPoint Ps = debut ? PremierPoint(cs, k) : DernierPoint(cs, k);
+  const double rho = R + g;
+  const ClassPoint C = AvecZ(PolarDe(Pk, u, rho), Pk.z);
+  // The half circle turns towards the tool's side: counter-clockwise with the tool on the left.
+  const double sens = deport > 0 ? 1 : -1;
+  // Its far end, on each path.
+  const ClassPoint D = AvecZ(PolarDe(C, u, rho), Pk.z), Ds = AvecZ(PolarDe(C, u, g), Ps.z);
+  if (debut) {
+    // Back along the wall onto the half circle, from the radius and g ahead, then round onto the
+    // start.
+    const ClassPoint A = AvecZ(PolarDe(D, a, R + g), Pk.z);
+    for (const auto& [chemin, depart] : {std::pair<ClassGeom*, ClassPoint>{&cc, D}, {&cs, Ds}}) {
+      std::vector<double> tb;
+      Droite(tb, A);
+      ArcDe(tb, sens, depart, C);
+      chemin->AddStart(tb, k);
+    }
+    return true;
+  }
+  for (const auto& [chemin, fin] : {std::pair<ClassGeom*, ClassPoint>{&cc, D}, {&cs, Ds}}) {
+    Enregistrements v = LireProfil(*chemin, k);
+    auto& r = v.v.back();
+    r[0] = sens;
+    r[5] = C.x, r[6] = C.y, r[7] = C.z;
+    v.v.push_back({0, fin.x, fin.y, fin.z, 0, 0, 0, 0});
+    EcrireProfil(*chemin, v);
+  }
+  return true;
+}
+
 // After the leads of open profile k were built on both paths: at an end that stands against
 // material (bouts[0] the start, bouts[1] the end) the lead built there, which would run along
 // the profile into that material, is taken off both paths, down to the point the path had
@@ -460,6 +517,7 @@ void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<b
     const double convexe = GardeArcConvexe(cc, k, b == 0, Pk, std::cos(u), std::sin(u), R);
     const double g = std::max(std::clamp(demandee, 1e-5, kGardeTravers),
                               convexe > 0 ? std::min(convexe + kGardeTravers, demandee) : 0.0);
+    if (TourneSurArc(cc, cs, b == 0, a, u, g, R, deport, k)) continue;
     const ClassPoint A = PolarDe(Pk, u, g + R);
     for (ClassGeom* g : {&cc, &cs}) {
       std::vector<double> tb;
@@ -757,6 +815,82 @@ void CoinsAuRayonOutil(ClassGeom& contact, ClassGeom& centre, double R, int k) {
   out.insert(out.end(), all.begin() + (fin - 1), all.end());
   c.Clear();
   c.Append(out.data(), out.size());
+}
+
+// A straight lead-out along the normal turns square off the profile's last element: under radius
+// compensation the control stops the tool where the lead's offset meets that element's, a radius
+// (a straight element) or asin(R / rc) (an arc, rc its radius on the centre path) back from its
+// end, and stops the program where the element is shorter than that. The overlap over a closed
+// profile's start is long enough for it, but it may end in a short piece of an arc or side that
+// the profile's own vertices split: the pieces of one arc (one centre, one sense, less than a turn)
+// or one side are then written as one element, on each path (the centre path's offset may hold
+// them as one already).
+void JoindreAvantSortieNormale(ClassGeom& cc, ClassGeom& cs, double R, int k) {
+  // The records of profile k, its pieces (-3) included, and the values they take (first, past).
+  struct Profil {
+    std::vector<std::array<double, 8>> v;
+    long debut = 0, fin = 0;
+  };
+  auto lire = [k](ClassGeom& g) {
+    Profil p;
+    p.debut = g.IndexProfil(k);
+    if (p.debut == 0) return p;
+    const std::vector<double>& all = rt::Obj(g.colGeom).raw();
+    p.fin = p.debut + 8;
+    while (p.fin + 7 <= static_cast<long>(all.size()) && all[static_cast<size_t>(p.fin - 1)] != -2 &&
+           all[static_cast<size_t>(p.fin - 1)] != -4)
+      p.fin += 8;
+    for (long i = p.debut + 8; i < p.fin; i += 8) {
+      std::array<double, 8> r;
+      for (int j = 0; j < 8; ++j) r[static_cast<size_t>(j)] = all[static_cast<size_t>(i - 1 + j)];
+      p.v.push_back(r);
+    }
+    return p;
+  };
+  // Record i leads to record i + 1 and continues the element that record i - 1 leads along.
+  auto suite = [](const std::vector<std::array<double, 8>>& v, size_t i) {
+    const auto &p = v[i - 1], &q = v[i], &n = v[i + 1];
+    if (p[0] != q[0] || p[0] < -1 || std::fabs(p[3] - q[3]) > 1e-9 || std::fabs(q[3] - n[3]) > 1e-9) return false;
+    if (p[0] == 0) {
+      const double a = std::atan2(q[2] - p[2], q[1] - p[1]), b = std::atan2(n[2] - q[2], n[1] - q[1]);
+      return std::fabs(std::remainder(a - b, 2 * kPi)) < 1e-9;
+    }
+    const ClassPoint c(p[5], p[6]), P(p[1], p[2]), Q(q[1], q[2]), N(n[1], n[2]);
+    return std::hypot(p[5] - q[5], p[6] - q[6]) < 1e-9 && std::fabs(P.Distance(c) - N.Distance(c)) < 1e-9 &&
+           Balayage(P, Q, c, p[0]) + Balayage(Q, N, c, p[0]) < 2 * kPi - 1e-6;
+  };
+  Profil centre = lire(cs);
+  if (centre.v.size() < 3) return;
+  // What the tool backs off the lead-out's corner along the element before it, from the centre
+  // path's: a length along a side, an angle round an arc.
+  const auto& d = centre.v[centre.v.size() - 3];
+  const double rc = d[0] != 0 ? std::hypot(d[1] - d[5], d[2] - d[6]) : 0;
+  // (The control lets an arc be brought round a thousandth of a radian further than it turns.)
+  const double angle = rc > 0 ? std::asin(std::min(1.0, R / rc)) - 0.001 : 0;
+  for (ClassGeom* g : {&cc, &cs}) {
+    Profil p = lire(*g);
+    bool change = false;
+    // The lead-out is the last element: the one before it ends at record n - 2.
+    while (p.v.size() >= 4) {
+      const size_t i = p.v.size() - 3;
+      if (!suite(p.v, i)) break;
+      const auto &e = p.v[i], &f = p.v[i + 1];
+      const bool court = e[0] == 0 ? LongueurElement(e, f) < R + kMargeCompensation
+                                   : Balayage(ClassPoint(e[1], e[2]), ClassPoint(f[1], f[2]), ClassPoint(e[5], e[6]),
+                                              e[0]) < angle;
+      if (!court) break;
+      p.v.erase(p.v.begin() + static_cast<long>(i));
+      change = true;
+    }
+    if (!change) continue;
+    rt::ValueCollection& c = rt::Obj(g->colGeom);
+    const std::vector<double>& all = c.raw();
+    std::vector<double> out(all.begin(), all.begin() + (p.debut + 7));
+    for (const auto& r : p.v) out.insert(out.end(), r.begin(), r.end());
+    out.insert(out.end(), all.begin() + (p.fin - 1), all.end());
+    c.Clear();
+    c.Append(out.data(), out.size());
+  }
 }
 
 // Continues the path to the first point of the retract piece when it stops elsewhere.
@@ -1241,6 +1375,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         } else if (accost == 1 || accost == 5) {
           Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
           if (!ferme) LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
+          if (ferme && deport != 0) JoindreAvantSortieNormale(cc, cs, R, k);
           fam = Famille::B;
         } else if (accost == 0) {
           Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));

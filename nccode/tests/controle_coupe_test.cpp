@@ -252,6 +252,40 @@ TEST_F(ControleCoupeCodage, RapidIntoTheStockIsNamedAsSuchAndSaysWhatToDo) {
   }
 }
 
+// A contour under G42 (Ø10) whose run-on past the wall's end is 1.74 long before the lead-out
+// turns square to the tool's side: the control would stop there ("Straight feed in concave corner
+// cannot be reached by the tool without gouging"), so the coder refuses the operation, naming the
+// lead-out's block, why and what to do. A run-on of 5.01, longer than the 5 the tool backs off the
+// corner, is coded.
+TEST_F(ControleCoupeCodage, AMoveTheControlsCompensationCannotReachRefusesTheOperation) {
+  for (const double fin : {0.02174, 0.02501}) {
+    SCOPED_TRACE(fin);
+    Doc d;
+    d.doc->Outils->Item(1)->Diametre = 10;
+    auto& op = d.Operation(1, 1);
+    op.Typoper = 15;
+    op.Deport = -1;
+    op.colTrajet->Clear();
+    Record(*op.colTrajet, -2, 0, 0, 0);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, -0.00505}, {0, 0}, {0.02, 0}, {fin, 0}, {fin, -0.00505}})
+      Record(*op.colTrajet, 0, x, y, -0.005);
+    rt::MsgBoxRecorder boxes;
+    const bool refuse = fin < 0.025;
+    EXPECT_EQ(Coder(d.doc).empty(), refuse);
+    if (!refuse) {
+      EXPECT_EQ(boxes.Count(), 0u);
+      continue;
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::string& t = boxes.calls[0].text;
+    const std::string tete = "OPERATION EU O1 NON CODEE\r\nLA COMMANDE NE PEUT SUIVRE LA CORRECTION DE RAYON\r\nBloc : N";
+    EXPECT_EQ(t.rfind(tete, 0), 0u) << t;
+    // The lead-out's block: X 21.74 less the origin's 10.
+    EXPECT_NE(t.find(" Y-5.05\r\nCoin rentrant que l'outil ne peut atteindre"), std::string::npos) << t;
+    EXPECT_NE(t.find("\r\nOutil D10 : allonger la garde d'accostage"), std::string::npos) << t;
+  }
+}
+
 // An operation whose toolpath computation failed (status -1) is not coded: the program is
 // written without it, and a warning names it.
 TEST_F(ControleCoupeCodage, FailedOperationIsLeftOutAndNamed) {

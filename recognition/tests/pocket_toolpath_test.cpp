@@ -391,13 +391,18 @@ TEST(PocheEcrite, MaterialBesideTheLinePastAWallsEndStopsTheContourShortOfIt) {
 // the wall.) Before, the run-on of 12 mm and its side step took the centre to X 58,
 // past the wall; the normal lead at the end took it out to Y 6.7, the tool 1.5 mm into the
 // post's corner (72, 5); the ramp's retract pair ran on R + 1 mm along the line, to X 59.3.
+// A run-on of 3, shorter than the tool's radius, is no place for the lead across: the control
+// would back the tool 5 mm off that corner, past the run-on's start, and stop. The lead turns on a
+// half circle of radius 5.05 about (72.05, 14.65) instead, from 0.05 short of the run-on's end, so
+// that the tool's centre, round it at 0.05 from that point, keeps the run-on's reach: to X 72.05,
+// Y 14.6.
 TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialFurtherOn) {
   const struct {
     bool poteau;
     int accostage;
-    double garde, xMin;
-  } cas[] = {{false, 0, 12, 0.0653}, {false, 0, 3, 0.072},     {false, 1, 12, 0.0653},
-             {false, 4, 12, 0.0653}, {false, 2, 12, 0.065298}, {true, 1, 8, 0.067}};
+    double garde, xMin, yMin = 0.01465;
+  } cas[] = {{false, 0, 12, 0.0653}, {false, 0, 3, 0.07205, 0.0146}, {false, 1, 12, 0.0653},
+             {false, 4, 12, 0.0653}, {false, 2, 12, 0.065298},        {true, 1, 8, 0.067}};
   for (const auto& c : cas) {
     SCOPED_TRACE(::testing::Message() << (c.poteau ? "post" : "wall") << ", lead " << c.accostage << ", run-on "
                                       << c.garde);
@@ -421,11 +426,11 @@ TEST(PocheEcrite, ARunOnPastAWallsEndStopsShortOfMaterialFurtherOn) {
       if (v[i] <= -2) continue;
       xMin = std::min(xMin, v[i + 1]);
       if (v[i + 1] < 0.075) yMin = std::min(yMin, v[i + 2]);
-      lead = lead || (std::fabs(v[i + 1] - c.xMin) < 1e-8 && std::fabs(v[i + 2] - 0.01465) < 1e-8);
+      lead = lead || (std::fabs(v[i + 1] - c.xMin) < 1e-8 && std::fabs(v[i + 2] - c.yMin) < 1e-8);
     }
     EXPECT_NEAR(xMin, c.xMin, 1e-8);
     EXPECT_TRUE(lead);
-    EXPECT_NEAR(yMin, 0.01465, 1e-8);
+    EXPECT_NEAR(yMin, c.yMin, 1e-8);
   }
 }
 

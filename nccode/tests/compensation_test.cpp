@@ -1,0 +1,134 @@
+// Moves under a control's radius compensation, run as the RS274/NGC interpreter runs them: the
+// move it stops on where the offsets of two moves do not meet, worked by hand (each case also
+// run through rs274 when it was written: it stops on the same block, or runs to its end).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "nccode/Compensation.h"
+
+namespace {
+
+using nc::ArretCompensation;
+using nc::MouvementCN;
+
+// A straight move to (x, y), or an arc about (cx, cy) (sens 1 counter-clockwise, -1 clockwise),
+// from where the one before ends (the first from `depart`).
+struct Pas {
+  double x, y;
+  int sens = 0;
+  double cx = 0, cy = 0;
+};
+std::vector<MouvementCN> Suite(double x0, double y0, const std::vector<Pas>& pas) {
+  std::vector<MouvementCN> v;
+  for (const Pas& p : pas) {
+    MouvementCN m;
+    m.x0 = x0, m.y0 = y0, m.z0 = -5;
+    m.x1 = p.x, m.y1 = p.y, m.z1 = -5;
+    m.sens = p.sens, m.cx = p.cx, m.cy = p.cy;
+    v.push_back(m);
+    x0 = p.x, y0 = p.y;
+  }
+  return v;
+}
+
+struct Cas {
+  const char* nom;
+  std::vector<MouvementCN> mouvements;
+  int cote;
+  std::optional<ArretCompensation::Genre> genre;  // none: the control runs them all
+  std::size_t mouvement = 0;
+};
+
+// A wall along +X under G42 with a Ø10 (R 5): entered across it from (0, -5.05), run on past
+// its end at X 20, then left square to it on the tool's side, 5.05 long. The control backs the
+// tool off the corner by R tan 45° = 5 along the move before it: a run-on of 1.74 (the lever's)
+// or 4.99 is too short, 5.01 is long enough, and so is the run-on written as one move with the wall.
+// A round pocket R 11 about (0, 0) under G42, run clockwise from (0, 11), once round and on over
+// the overlap to -22.9° (10.134, -4.278), then left 9 mm towards its centre: the lead-out's offset
+// (5 beside it) meets the tool's circle (R 11 - 5 = 6) asin(5 / 6) = 56.4° back from the
+// overlap's end, beyond the start of its last piece (22.9°): the control stops; the overlap
+// written as one arc of 112.9° holds that meeting.
+const Cas kCas[] = {
+    {"RunOnTropCourt", Suite(0, -5.05, {{0, 0}, {20, 0}, {21.74, 0}, {21.74, -5.05}}), -1, ArretCompensation::Coin, 3},
+    {"RunOnJusteTropCourt", Suite(0, -5.05, {{0, 0}, {20, 0}, {24.99, 0}, {24.99, -5.05}}), -1, ArretCompensation::Coin,
+     3},
+    {"RunOnAssezLong", Suite(0, -5.05, {{0, 0}, {20, 0}, {25.01, 0}, {25.01, -5.05}}), -1, std::nullopt},
+    {"RunOnAvecLaParoi", Suite(0, -5.05, {{0, 0}, {21.74, 0}, {21.74, -5.05}}), -1, std::nullopt},
+    // The same wall under G41, left on the side away from the tool: an outer corner, gone round.
+    {"SortieCoteMatiere", Suite(0, 5.05, {{0, 0}, {20, 0}, {21.74, 0}, {21.74, -5.05}}), 1, std::nullopt},
+    {"PocheRecouvrementEnMorceaux",
+     Suite(0, 2, {{0, 11},
+                  {11, 0, -1, 0, 0},
+                  {-11, 0, -1, 0, 0},
+                  {0, 11, -1, 0, 0},
+                  {11, 0, -1, 0, 0},
+                  {10.134, -4.278, -1, 0, 0},
+                  {1.843, -0.778}}),
+     -1, ArretCompensation::Coin, 6},
+    {"PocheRecouvrementDUnTenant",
+     Suite(0, 2, {{0, 11},
+                  {11, 0, -1, 0, 0},
+                  {-11, 0, -1, 0, 0},
+                  {0, 11, -1, 0, 0},
+                  {10.134, -4.278, -1, 0, 0},
+                  {1.843, -0.778}}),
+     -1, std::nullopt},
+    // A round pocket R 10 about (0, 0), entered from its centre along the normal and left back to
+    // it after half a turn of overlap: the lead's offset, 5 beside it, just touches the tool's
+    // circle (R 10 - 5 = 5) at the lead's foot, where the control meets it.
+    {"PocheRondeTangente",
+     Suite(0, 0, {{0, 10}, {10, 0, -1, 0, 0}, {-10, 0, -1, 0, 0}, {0, 10, -1, 0, 0}, {10, 0, -1, 0, 0}, {0, -10, -1, 0, 0},
+                  {0, 0}}),
+     -1, std::nullopt},
+    // A wall x 69.3 run towards -Y under G42 from where it stands against material, 2.8 long,
+    // entered across it from 5.05 off and left the other way: the control backs the tool 5 along
+    // the entry's corner onto the wall, past the wall's end, and stops on the next move
+    // (`G42 D1 / G1 X69.3 / Y-1.8 / X74.35`). Entered instead on a half circle R 5.05 tangent to
+    // the wall, from along it the other way: no corner to back off.
+    {"ParoiCourteApresEntree", Suite(64.25, 1, {{69.3, 1}, {69.3, -1.8}, {74.35, -1.8}}), -1, ArretCompensation::Coin, 2},
+    {"ParoiCourteEntreeEnDemiCercle", Suite(59.2, -4.05, {{59.2, 1}, {69.3, 1, -1, 64.25, 1}, {69.3, -1.8}, {74.35, -1.8}}),
+     -1, std::nullopt},
+    // The move that switches the compensation on, 4.9 long for a radius of 5.
+    {"EntreeTropCourte", Suite(0, -4.9, {{0, 0}, {20, 0}}), -1, ArretCompensation::Entree, 0},
+    // A round R 4.9 of the contour, the tool inside it.
+    {"ArcPlusPetitQueLOutil", Suite(0, -10, {{0, 0}, {10, 0}, {14.9, -4.9, -1, 10, -4.9}}), -1,
+     ArretCompensation::ArcTropPetit, 2},
+    // A tangent arc lead-out of radius 5.05 turning to the tool's side after the short run-on:
+    // no corner, nothing to reach.
+    {"SortieEnArcTangent", Suite(0, -5.05, {{0, 0}, {20, 0}, {21.74, 0}, {26.79, -5.05, -1, 21.74, -5.05}}), -1,
+     std::nullopt},
+};
+
+class Compensation : public ::testing::TestWithParam<Cas> {};
+
+TEST_P(Compensation, TheControlStopsWhereTheOffsetsOfTwoMovesDoNotMeet) {
+  const Cas& c = GetParam();
+  const auto arret = nc::ArretSousCompensation(c.mouvements, 5, c.cote);
+  ASSERT_EQ(arret.has_value(), c.genre.has_value());
+  if (!arret) return;
+  EXPECT_EQ(arret->genre, *c.genre);
+  EXPECT_EQ(arret->mouvement, c.mouvement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, Compensation, ::testing::ValuesIn(kCas),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+
+// Moves that stay in the plane's place (a plunge before the first move, a rise at the end)
+// change nothing.
+TEST(CompensationPlan, RisesAndPlungesArePassedThrough) {
+  auto v = Suite(0, -5.05, {{0, 0}, {20, 0}, {21.74, 0}, {21.74, -5.05}});
+  MouvementCN descente = v.front();
+  descente.x1 = descente.x0, descente.y1 = descente.y0, descente.z0 = 5;
+  v.insert(v.begin(), descente);
+  MouvementCN montee = v.back();
+  montee.x0 = montee.x1, montee.y0 = montee.y1, montee.z1 = 2;
+  v.push_back(montee);
+  const auto arret = nc::ArretSousCompensation(v, 5, -1);
+  ASSERT_TRUE(arret);
+  EXPECT_EQ(arret->mouvement, 4u);
+}
+
+}  // namespace
