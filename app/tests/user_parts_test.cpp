@@ -155,6 +155,11 @@ struct Piece {
   TopoDS_Shape (*forme)();
   double dessusX, dessusY;
   const char* sommet;
+  // The stock the phase declares over the part's top (mm; 0: none).
+  double brutDessus = 0;
+  // The step of the part's height map the programs are held against (mm): coarser for a large
+  // part.
+  double pasCarte = 0.1;
 };
 const Piece kSupport{"support", userparts::Bracket, 110, 40, "8, 0, 0"};
 const Piece kPlatine{"platine", userparts::Plate, 64, 18, "30, 0, 0"};
@@ -177,6 +182,9 @@ std::string MiseEnPlace(const Piece& piece) {
     << "select component " << comp << " append\n"
     << "dialog button bOK\n"
     << "command Mise en place des composants\n";
+  if (piece.brutDessus > 0)
+    s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_0 tbSurepZp=" << Num(piece.brutDessus)
+      << " button bOK\ncommand Gestion des Phases\n";
   return s.str();
 }
 
@@ -237,7 +245,7 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     EXPECT_TRUE(rep.ended);
     for (const auto& f : rep.faults) ADD_FAILURE() << f;
     EXPECT_GT(rep.feedMoves, 2);
-    const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
     // Every operation of the face is in the program.
     std::set<std::string> codees;
@@ -541,6 +549,38 @@ TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
                  {"Cote", 50, 0, -15}},
                 true, 100, 80, [](const ModeleDocument&, const ModeleOperation&) { return false; });
 }
+
+// ---- the socle, face by face ----------------------------------------------------------------
+
+// G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,
+// the pads' at Z -88.9.
+const Piece kSocle{"socle", userparts::Socle, 379.5, 178, "251, 158, 0", 6.35, 0.5};
+
+const CasFace kFacesSocle[] = {
+    {"Dessus", 379.5, 178, 0},
+    // The boss's wall, 88.9 high from the plate to the chamfer: contoured down to the plate.
+    {"Bossage", 431.9, 178, -50, "", "", -95.25},
+    // The chamfer round the boss's top, a cone at 45°: no contour of an upright cutter makes it.
+    {"Chanfrein", 428.725, 178, -3.175, kNiFondNiParoi, "", std::nan(""), false},
+    // The plate's top round the boss and the pads, and a pad's top: nothing stands over them,
+    // a Ø12 stands anywhere on them.
+    {"FondPlaque", 5, 5, -95.25},
+    {"DessusPatin", 480, 178, -88.9},
+    {"ParoiPatin", 480, 146, -92, "", "", -95.25},
+    {"FondPoche", 279.5, 178, -20},
+    {"ParoiPoche", 279.5, 158, -10, "", "", -20},
+    {"CoinPoche", 249.9393, 158.4393, -10, "CoinPoche?"},
+};
+
+class FaceDuSocle : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSocle, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSocle, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
