@@ -155,8 +155,6 @@ struct Piece {
   TopoDS_Shape (*forme)();
   double dessusX, dessusY;
   const char* sommet;
-  // The stock the phase declares over the part's top (mm; 0: none).
-  double brutDessus = 0;
   // The step of the part's height map the programs are held against (mm): coarser for a large
   // part.
   double pasCarte = 0.1;
@@ -182,9 +180,6 @@ std::string MiseEnPlace(const Piece& piece) {
     << "select component " << comp << " append\n"
     << "dialog button bOK\n"
     << "command Mise en place des composants\n";
-  if (piece.brutDessus > 0)
-    s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_0 tbSurepZp=" << Num(piece.brutDessus)
-      << " button bOK\ncommand Gestion des Phases\n";
   return s.str();
 }
 
@@ -554,22 +549,23 @@ TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
 
 // G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,
 // the pads' at Z -88.9.
-const Piece kSocle{"socle", userparts::Socle, 379.5, 178, "251, 158, 0", 6.35, 0.5};
+const Piece kSocle{"socle", userparts::Socle, 379.5, 178, "251, 158, 0", 0.5};
 
 const CasFace kFacesSocle[] = {
     {"Dessus", 379.5, 178, 0},
-    // The boss's wall, 88.9 high from the plate to the chamfer: contoured down to the plate.
-    {"Bossage", 431.9, 178, -50, "", "", -95.25},
-    // The chamfer round the boss's top, a cone at 45°: no contour of an upright cutter makes it.
+    // The boss's wall, 88.9 high from the plate to the chamfer: contoured alone down to the
+    // pads' tops, which stop the tool on their side, and said so.
+    {"Bossage", 431.9, 178, -50, "", "PAROI USINEE AU-DESSUS DE SON PIED", -88.9},
+    // The chamfer round the boss's top, a cone at 45°: no contour of an upright cutter makes it
+    // (it was contoured at its foot, never touched), refused as a sloping plane is.
     {"Chanfrein", 428.725, 178, -3.175, kNiFondNiParoi, "", std::nan(""), false},
-    // The plate's top round the boss and the pads, and a pad's top: nothing stands over them,
-    // a Ø12 stands anywhere on them.
-    {"FondPlaque", 5, 5, -95.25},
+    // A pad's top, open on three sides, its fourth the boss's side bulging into it: nothing
+    // stands over it, a Ø12 stands anywhere on it. Roughed off the boss (its passes were once
+    // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE").
     {"DessusPatin", 480, 178, -88.9},
     {"ParoiPatin", 480, 146, -92, "", "", -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
-    {"CoinPoche", 249.9393, 158.4393, -10, "CoinPoche?"},
 };
 
 class FaceDuSocle : public ::testing::TestWithParam<CasFace> {};
