@@ -76,7 +76,8 @@ TEST(Frame, FailureAndRefusalReports) {
   op.NomEU = "POCHE1";
   EchecStrategie(op, "Tracé de la trajectoire de contournage", "");
   EXPECT_EQ(op.Etat, -1);
-  EXPECT_EQ(rec.Last().text, "Tracé de la trajectoire de contournage\r\n");
+  // Never the step alone: a failure with nothing to say says what did not work.
+  EXPECT_EQ(rec.Last().text, std::string("Tracé de la trajectoire de contournage\r\n") + kTrajetNonConstruit);
   EXPECT_EQ(rec.Last().style, rt::vbCritical);
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   op.Etat = 0;
