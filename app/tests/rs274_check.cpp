@@ -98,6 +98,11 @@ std::vector<Polyline> Polylines(const rt::ValueCollection& col) {
   return paths;
 }
 
+// An opening of several straight sides, open (a closed one goes all round an outline).
+bool ParCotes(const std::vector<Point3>& coins) {
+  return coins.size() > 2 && std::hypot(coins.front().x - coins.back().x, coins.front().y - coins.back().y) > 1e-3;
+}
+
 // The vertex points of a profile's records (mm), arcs by their ends only.
 std::vector<Point3> Sommets(const rt::ValueCollection& col) {
   std::vector<Point3> out;
@@ -284,7 +289,7 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
     // An opening of several sides (a pad open all round but for a boss's side) closes the
     // outline along them, from the walls' last point back to their first.
     const auto coins = Sommets(*ouvertures[0]);
-    if (coins.size() > 2 && !po.contour.empty()) {
+    if (ParCotes(coins) && !po.contour.empty()) {
       const Point3 fin = po.contour.back();
       const bool direct = std::hypot(coins.front().x - fin.x, coins.front().y - fin.y) <
                           std::hypot(coins.back().x - fin.x, coins.back().y - fin.y);
@@ -301,7 +306,7 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
     const auto& o = ov->raw();
     if (o.size() < 24) return po;
     const auto coins = Sommets(*ov);
-    if (ouvertures.size() == 1 && coins.size() > 2)
+    if (ouvertures.size() == 1 && ParCotes(coins))
       for (size_t k = 0; k + 1 < coins.size(); ++k) cotes.push_back({coins[k], coins[k + 1]});
     else
       cotes.push_back({{o[9] * 1000, o[10] * 1000, 0}, {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0}});
