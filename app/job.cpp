@@ -112,6 +112,7 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       ctx.motifEbauche = motifsEbauches[op->IDEU];
       std::string motif;
+      const int typeAvant = op->Typoper;
       strategie =
           NomStrategie(vektrajet::CalculerTrajet(traj, *op, eu->colProfils, *outil, outil->Diametre, ctx, &motif));
       if (controle && op->Etat == 0) {
@@ -121,7 +122,7 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
           motif = refus;
         }
       }
-      if (vektrajet::EbaucheDePoche(op->Typoper) && op->Etat != 0) {
+      if (vektrajet::EbaucheDeLEntite(typeAvant, *op) && op->Etat != 0) {
         ebauchesEchouees[op->IDEU] = op->NomOper;
         motifsEbauches[op->IDEU] = motif;
       }

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
@@ -28,7 +30,9 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/controle/ControleBrut.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/controle/ControleGouge.h"
+#include "toolpath/ClassTraj.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
@@ -121,6 +125,58 @@ void BM_Controle100000Mouvements(benchmark::State& state) {
   state.counters["moves"] = static_cast<double>(m.size());
 }
 BENCHMARK(BM_Controle100000Mouvements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A base plate 559 x 356 mm with a boss R152.4 standing 95.25 from it (its top edge chamfered
+// 6.35 at 45°) and two pads 108 x 64, 6.35 high, running into the boss; metres.
+const TopoDS_Shape& Socle() {
+  static const TopoDS_Shape socle = [] {
+    auto fuse = [](const TopoDS_Shape& a, const TopoDS_Shape& b) { return BRepAlgoAPI_Fuse(a, b).Shape(); };
+    TopoDS_Shape s = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.1143), gp_Pnt(0.559, 0.356, -0.09525)).Shape();
+    s = fuse(s, Cylindre(0.2795, 0.178, 0.1524, -0.09525, -0.00635));
+    s = fuse(s, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0.2795, 0.178, -0.00635), gp::DZ()), 0.1524, 0.14605, 0.00635)
+                    .Shape());
+    s = fuse(s, BRepPrimAPI_MakeBox(gp_Pnt(0.051, 0.146, -0.09525), gp_Pnt(0.159, 0.21, -0.0889)).Shape());
+    return fuse(s, BRepPrimAPI_MakeBox(gp_Pnt(0.4, 0.146, -0.09525), gp_Pnt(0.508, 0.21, -0.0889)).Shape());
+  }();
+  return socle;
+}
+
+// The boss's wall picked alone: the outside contour's roughing (the template's Ø10, 0.3 on the
+// wall, 82.55 deep in levels of 5 mm, tangent leads of 8 mm, as proposed), computed, then held
+// against the part by the check the operation dialog runs before anything is shown or coded.
+// Arg 0: the strategy and the check; 1: the part's height map made first, as for a part met
+// the first time.
+void BM_BossageContourne(benchmark::State& state) {
+  auto geom = rt::NewValues();
+  for (double v : {-2.0, 1.0, 2.0, 1.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.4319, 0.178, -0.0889, 0.08255, 0.2795, 0.178,
+                   -0.0889, 0.0, 0.4319, 0.178, -0.0889, 0.08255, 0.0, 0.0, 0.0})
+    geom->Add(v);
+  ModeleOutil out;
+  out.Diametre = 10;
+  std::shared_ptr<const gouge::CartePiece> carte;
+  if (state.range(0) == 0) carte = gouge::CartePiece::DepuisSolide(Socle(), {});
+  std::size_t mouvements = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 1) carte = gouge::CartePiece::DepuisSolide(Socle(), {});
+    ModeleOperation op;
+    op.Typoper = 15;
+    op.Profondeur = 82.55;
+    op.Passe = 5;
+    op.SurepXY = 0.3;
+    op.GardeZ = 2;
+    op.Deport = -1;
+    op.GardeAccoste = 8;
+    op.GardeDegage = 8;
+    vektrajet::ClassTraj t;
+    t.Contourner(op, geom, out);
+    if (op.Etat != 0) state.SkipWithError("the roughing was not computed");
+    const auto m = nc::MouvementsCentre(*op.colTrajet2);
+    mouvements = m.size();
+    if (gouge::Verifier(*carte, Fraise(), m)) state.SkipWithError("a sound roughing was refused");
+  }
+  state.counters["moves"] = static_cast<double>(mouvements);
+}
+BENCHMARK(BM_BossageContourne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Coding in a benchmark: the post definitions of the build's installation folder (run from the
 // build tree) unless ARDEL_DIR_INSTALL names one, every box answered, and a folder of the run's

@@ -105,6 +105,36 @@ void BM_Contourner200(benchmark::State& state) {
 }
 BENCHMARK(BM_Contourner200)->Unit(benchmark::kMillisecond);
 
+// A boss's wall picked alone on a base plate 559 mm long: the outside contour's roughing of a
+// convex cylinder R152.4, 88.9 high, with the template's Ø10 (0.3 on the wall, 18 levels of
+// 5 mm at most, tangent leads of 8 mm), as the operation dialog computes it.
+void BM_ContournerBossage(benchmark::State& state) {
+  auto geom = rt::NewValues();
+  for (double v : {-2.0, 1.0, 2.0, 1.0, 0.0, 0.0, 0.0, 0.0}) geom->Add(v);
+  Rec(*geom, -1, 0.4319, 0.178, 0.2795, 0.178);
+  Rec(*geom, 0, 0.4319, 0.178);
+  for (long i = 12; i <= geom->Count(); i += 8) geom->Set(i, -0.09525);
+  ModeleOutil out;
+  out.Diametre = 10;
+  for (auto _ : state) {
+    ModeleOperation op;
+    op.Typoper = 15;
+    op.Profondeur = 88.9;
+    op.Passe = 5;
+    op.SurepXY = 0.3;
+    op.GardeZ = 2;
+    op.Deport = -1;
+    op.GardeAccoste = 8;
+    op.GardeDegage = 8;
+    ClassTraj t;
+    auto g = std::make_shared<rt::ValueCollection>(*geom);
+    t.Contourner(op, g, out);
+    if (op.Etat != 0) state.SkipWithError("Contourner failed");
+    benchmark::DoNotOptimize(op.colTrajet2->Count());
+  }
+}
+BENCHMARK(BM_ContournerBossage)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -69,8 +69,11 @@ Classes Classer(ColFaces& col, bool trouDeja = false) {
     }
     switch (r.typeFace) {
       case 20: case 30: case 40: case 50:
-        if (r.concave == 1 || ParoiRonde(r, trouDeja)) ++c.parois;
-        else if (!match) ++c.revolutions;
+        // A convex cone, round or sphere (a chamfer or a round on a boss's edge) is no upright
+        // wall: a contour with an upright cutter runs at its foot and never makes it. Like a
+        // sloping plane it is of no class.
+        if (r.concave == 1 ? r.typeFace == 20 : ParoiRonde(r, trouDeja)) ++c.parois;
+        else if (r.concave != 1 && !match) ++c.revolutions;
         break;
       case 10:
         if (!match) ++c.fonds;
@@ -228,7 +231,10 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   // convex cylinder lying across Z (a bar, a boss) is no hole at all: with other faces too, the
   // hole analysis would find none in it and leave an empty selection.
   if ((c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0) || c.cylXYConvexes > 0) {
-    Message(phase == "T" ? std::string(kSansClasse) : std::string(kSansClasse) + kQueChoisir);
+    bool arrondis = phase != "T" && c.cylXYConvexes == 0;
+    for (long i = 1; i <= g.colface.Count(); ++i) arrondis = arrondis && g.colface.Item(i)->typeFace == 40;
+    if (arrondis) Message(kCongeSeul, rt::vbCritical);
+    else Message(phase == "T" ? std::string(kSansClasse) : std::string(kSansClasse) + kQueChoisir);
     return false;
   }
 

@@ -29,7 +29,10 @@ bool DecalageInverse = false;
 
 namespace {
 
-struct EchecEtape {};
+// A step of the contouring that gave nothing: what failed, in the user's words, for the box.
+struct EchecEtape {
+  std::string description;
+};
 
 const char* const kProfilTropCourt =
     "PROFIL PLUS COURT QUE L'OUTIL\r\nLe profil finit contre la pièce à ses deux bouts, moins d'un diamètre d'outil "
@@ -59,8 +62,24 @@ constexpr double kJeuBande = 1e-6;
 // profile (B), ramp entry (C), approach segment of a -4 profile (D).
 enum class Famille { A, B, C, D };
 
-void Exiger(bool ok) {
-  if (!ok) throw EchecEtape{};
+// What failed, as the error box says it.
+constexpr const char* kEchecSens =
+    "Le sens ou le point de départ d'un profil n'a pu être fixé";
+constexpr const char* kEchecSurep =
+    "Le profil décalé de la surépaisseur est vide";
+constexpr const char* kEchecCentre =
+    "Aucune trajectoire du centre de l'outil ne tient le long du profil : choisir un outil plus petit";
+constexpr const char* kEchecContact =
+    "Le profil atteint par l'outil est vide : choisir un outil plus petit";
+constexpr const char* kEchecRecouvrement =
+    "Le recouvrement du profil fermé n'a pu être tracé";
+constexpr const char* kEchecLead =
+    "L'entrée ou la sortie de l'outil n'a pu être tracée : réduire les gardes d'accostage et de dégagement";
+constexpr const char* kEchecFil =
+    "La trajectoire n'a pu être convertie en fil";
+
+void Exiger(bool ok, const char* description) {
+  if (!ok) throw EchecEtape{description};
 }
 
 // Input copy: the profiles of geom whose -2 marker does not say "not machined" (kind 5); a -4
@@ -1000,13 +1019,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           const int s = in.sens(k);
           bool retourne = false;
           if (s == -1) {
-            Exiger(in.Reverse(k));
+            Exiger(in.Reverse(k), kEchecSens);
             retourne = true;
           }
           retourneApres[k] = (deport * s == 1 && kind == 1) || (deport * s == -1 && kind == 2);
-          Exiger(in.Origine(retourne, k));
+          Exiger(in.Origine(retourne, k), kEchecSens);
         } else if (kind == 3 || kind == 4) {
-          if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) Exiger(in.Reverse(k));
+          if ((kind == 3 && deport == 1) || (kind == 4 && deport == -1)) Exiger(in.Reverse(k), kEchecSens);
         }
         in.ScinderArc(k);
       }
@@ -1016,7 +1035,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       // tool cannot reach).
       DecalageInverse = false;
       GeomPtr surep = in.Decale(op.SurepXY / 1000, 0, false);
-      Exiger(surep != nullptr);
+      Exiger(surep != nullptr, kEchecSurep);
       GeomPtr centre = surep->Decale(R, 0, true);
       // Nothing left of a contour of arcs offset by the tool's radius: a round the tool cannot
       // follow.
@@ -1031,7 +1050,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           return false;
         }
       }
-      Exiger(centre != nullptr);
+      Exiger(centre != nullptr, kEchecCentre);
       // Under the control's radius compensation the program is the contour, which the control
       // offsets itself: a profile that the tool cannot follow (a round no larger than the tool and
       // the allowance, picked alone, whose offset turns inside out or leaves only a plunge of the
@@ -1055,8 +1074,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       DecalageInverse = true;
       GeomPtr contact = centre->Decale(-R, 0, true);
       DecalageInverse = false;
-      Exiger(contact != nullptr);
-      Exiger(rt::Obj(contact->colGeom).Count() >= 24);
+      Exiger(contact != nullptr, kEchecContact);
+      Exiger(rt::Obj(contact->colGeom).Count() >= 24, kEchecContact);
       ClassGeom& cc = *contact;
       ClassGeom& cs = *centre;
 
@@ -1078,9 +1097,9 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // The lead asked, which a closed profile too narrow for it may change for a normal one.
         int accost = accostDemande;
         if (k < static_cast<int>(retourneApres.size()) && retourneApres[k]) {
-          Exiger(surep->Reverse(k));
-          Exiger(cc.Reverse(k));
-          Exiger(cs.Reverse(k));
+          Exiger(surep->Reverse(k), kEchecSens);
+          Exiger(cc.Reverse(k), kEchecSens);
+          Exiger(cs.Reverse(k), kEchecSens);
         }
         if (deport != 0) CoinsAuRayonOutil(cc, cs, R, k);
         const long m = cc.IndexProfil(k);
@@ -1306,10 +1325,10 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         bool recouvrement = false;
         if (ferme && rec > 0.0001) {
           recC = cc.Recouvre(rec, suivant, k);
-          Exiger(recC != nullptr);
+          Exiger(recC != nullptr, kEchecRecouvrement);
           recS = rt::Obj(recC->colGeom).Count() == 24 ? recC->Decale1Seg(R)
                                                         : recC->Decale(R, 1, false);
-          Exiger(recS != nullptr);
+          Exiger(recS != nullptr, kEchecRecouvrement);
           recouvrement = rt::Obj(recC->colGeom).Count() > 0;
         } else {
           cc.Point(suivant, 2, k);
@@ -1365,37 +1384,37 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           cs.Modif(fs + 2, A.y);
           fam = Famille::D;
         } else if (cc.item(m + 7) == 999) {
-          Exiger(leads::PlongeRampe(cc, apC, apS, zC, 0, Dm, deport, k));
-          Exiger(leads::DegageRampe(cc, *recC, *recS, 0, zC, Dm, deport, suivant, k));
-          Exiger(leads::AccostRampeF(cc, 0, R, k) && leads::AccostRampeF(cs, 0, R, k));
+          Exiger(leads::PlongeRampe(cc, apC, apS, zC, 0, Dm, deport, k), kEchecLead);
+          Exiger(leads::DegageRampe(cc, *recC, *recS, 0, zC, Dm, deport, suivant, k), kEchecLead);
+          Exiger(leads::AccostRampeF(cc, 0, R, k) && leads::AccostRampeF(cs, 0, R, k), kEchecLead);
           fam = Famille::C;
         } else if ((accost == 0 || accost == 4) && ferme) {
-          Exiger(leads::ContAccostTg(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+          Exiger(leads::ContAccostTg(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k), kEchecLead);
           fam = Famille::B;
         } else if (accost == 1 || accost == 5) {
-          Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k));
+          Exiger(leads::ContAccostNormal(cc, *recC, cs, *recS, gardeAcc, Dm, deport, k), kEchecLead);
           if (!ferme) LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
           if (ferme && deport != 0) JoindreAvantSortieNormale(cc, cs, R, k);
           fam = Famille::B;
         } else if (accost == 0) {
-          Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+          Exiger(leads::ContAccostTgOuv(cc, cs, gardeAcc, gardeDeg, Dm, deport, k), kEchecLead);
           LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
           fam = Famille::B;
         } else if (accost == 4) {
-          Exiger(leads::ContAccostArcTg(cc, cs, gardeAcc, gardeDeg, Dm, deport, k));
+          Exiger(leads::ContAccostArcTg(cc, cs, gardeAcc, gardeDeg, Dm, deport, k), kEchecLead);
           LeadsAuxBoutsContreMatiere(cc, cs, bouts, bornesC, bornesS, {gardeAcc, gardeDeg}, R, deport, k);
           fam = Famille::B;
         } else if (ferme) {
           Exiger(leads::PlongeRampe(cc, apC, apS, zC, recouvrement ? op.GardeZ / 1000 : 0, Dm,
-                                    deport, k));
-          Exiger(leads::DegageRampe(cc, *recC, *recS, gardeDeg, zC, Dm, deport, suivant, k));
-          Exiger(leads::AccostRampeF(cc, gardeAcc, R, k) && leads::AccostRampeF(cs, gardeAcc, R, k));
+                                    deport, k), kEchecLead);
+          Exiger(leads::DegageRampe(cc, *recC, *recS, gardeDeg, zC, Dm, deport, suivant, k), kEchecLead);
+          Exiger(leads::AccostRampeF(cc, gardeAcc, R, k) && leads::AccostRampeF(cs, gardeAcc, R, k), kEchecLead);
           fam = Famille::C;
         } else {
           // At an end against material the pass comes down and goes up where it stops, with no
           // run along the profile into that material.
           Exiger(leads::ContAccostRampeOuv(cc, cs, apC, apS, *recC, *recS, accost, bouts[0] ? 0 : gardeAcc,
-                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k, bouts));
+                                           bouts[1] ? 0 : gardeDeg, zC, pas, Dm, deport, k, bouts), kEchecLead);
           // The approach pair's first move switches the control's radius compensation on, and a
           // control runs it only when it is longer than the tool radius, which it is exactly: once
           // its ends are rounded in the program it may fall short. A hundredth of a millimetre
@@ -1571,16 +1590,16 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
 
     ClassTraj conv;
     auto chemin = CheminDe(conv, tc);
-    Exiger(chemin != nullptr);
+    Exiger(chemin != nullptr, kEchecFil);
     op.FilTrajet = chemin;
     auto chemin2 = CheminDe(conv, tcs);
-    Exiger(chemin2 != nullptr);
+    Exiger(chemin2 != nullptr, kEchecFil);
     op.FilTrajet2 = chemin2;
     CopierValeurs(tc, rt::Obj(op.colTrajet));
     CopierValeurs(tcs, rt::Obj(op.colTrajet2));
-  } catch (const EchecEtape&) {
+  } catch (const EchecEtape& e) {
     DecalageInverse = false;
-    EchecStrategie(op, kEtape, "");
+    EchecStrategie(op, kEtape, e.description);
   } catch (const rt::RuntimeError& e) {
     DecalageInverse = false;
     EchecStrategie(op, kEtape, e.Description);

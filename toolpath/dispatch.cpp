@@ -72,6 +72,14 @@ void PreparerOperation(ModeleOperation& op) {
 bool EbaucheDePoche(int typoper) { return typoper == 20 || typoper == 21 || typoper == 23; }
 bool FinitApresEbauche(int typoper) { return typoper == 22 || typoper == 25; }
 
+namespace {
+bool Contour(int typoper) { return typoper == 15 || typoper == 16; }
+}  // namespace
+
+bool EbaucheDeLEntite(int typeAvant, const ModeleOperation& op) {
+  return EbaucheDePoche(typeAvant) || EbaucheDePoche(op.Typoper) || (Contour(op.Typoper) && op.SurepXY > 0);
+}
+
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx,
                          std::string* motif) {
@@ -115,8 +123,10 @@ namespace {
 Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                                   ModeleOutil& out, double diam, const ContexteCalcul& ctx) {
   const Strategie s = StrategieDuType(op.Typoper);
-  // Finishing a pocket its roughing did not clear would cut it from the solid.
-  if (!ctx.ebaucheEchouee.empty() && FinitApresEbauche(op.Typoper)) {
+  // Finishing a pocket its roughing did not clear would cut it from the solid; a finishing
+  // contour after a roughing contour that failed would take the whole depth at its own few
+  // levels.
+  if (!ctx.ebaucheEchouee.empty() && (FinitApresEbauche(op.Typoper) || Contour(op.Typoper))) {
     // The clearing's own reason follows, so that this box says why too.
     std::string texte = "EBAUCHE " + ctx.ebaucheEchouee + " NON TRAITEE\r\nOpération non traitée";
     if (!ctx.motifEbauche.empty()) texte += "\r\n(" + LigneEchec(op.NomEU, ctx.ebaucheEchouee, ctx.motifEbauche) + ")";

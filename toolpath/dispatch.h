@@ -73,6 +73,11 @@ struct ContexteCalcul {
 // entity finish; and those finishing operations (the floor, the pocket's walls).
 bool EbaucheDePoche(int typoper);
 bool FinitApresEbauche(int typoper);
+// An operation whose failure leaves what comes after it in the entity with more than it can
+// take: a pocket's clearing (`typeAvant`, its type code before the strategy ran, which an
+// open pocket's fallback turns into a contour), or a contour that leaves an allowance on the
+// walls for a finishing contour.
+bool EbaucheDeLEntite(int typeAvant, const ModeleOperation& op);
 
 // Before a strategy runs: Etat 0, both toolpath collections emptied, no toolpath objects.
 void PreparerOperation(ModeleOperation& op);

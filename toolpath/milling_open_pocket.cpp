@@ -40,15 +40,27 @@ void AjouteApresDernier(ClassGeom& cg, int profil, const ClassPoint& p) {
 void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage,
                      ModeleOperation& op, double D);
 
-// Sense of the pocket that the walls run round, the gap between their ends closed straight
-// (across the opening): 1 counter-clockwise, -1 clockwise.
-int SensDesParois(ClassGeom& parois) {
-  const std::vector<double>& v = rt::Obj(parois.colGeom).raw();
-  std::vector<double> recs;
-  for (size_t i = 0; i + 8 <= v.size(); i += 8)
-    if (v[i] > -2) recs.insert(recs.end(), v.begin() + static_cast<long>(i),
-                               v.begin() + static_cast<long>(i) + 8);
+// Sense of the pocket that the walls run round, the gap between their ends closed along the
+// opening that joins them (or straight across when none does): 1 counter-clockwise, -1
+// clockwise. A wall that bulges into the pocket (a boss's side on a pad open all round it)
+// closed straight would enclose the boss, not the pocket.
+int SensDesParois(ClassGeom& parois, ClassGeom& ouvertures) {
+  auto sommets = [](ClassGeom& g) {
+    const std::vector<double>& v = rt::Obj(g.colGeom).raw();
+    std::vector<double> recs;
+    for (size_t i = 0; i + 8 <= v.size(); i += 8)
+      if (v[i] > -2) recs.insert(recs.end(), v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(i) + 8);
+    return recs;
+  };
+  std::vector<double> recs = sommets(parois);
   if (recs.size() < 16) return 1;
+  const std::vector<double> ouv = ouvertures.NbProfil() == 1 && parois.NbProfil() == 1 ? sommets(ouvertures)
+                                                                                         : std::vector<double>{};
+  const size_t n = recs.size();
+  constexpr double kJoint = 1e-6;  // metres: ends that meet
+  if (ouv.size() >= 16 && std::hypot(ouv[1] - recs[n - 7], ouv[2] - recs[n - 6]) <= kJoint &&
+      std::hypot(ouv[ouv.size() - 7] - recs[1], ouv[ouv.size() - 6] - recs[2]) <= kJoint)
+    recs.insert(recs.end(), ouv.begin() + 8, ouv.end());
   recs.insert(recs.end(), {0.0, recs[1], recs[2], recs[3], 0.0, 0.0, 0.0, 0.0});
   const lintra::engine::Path p = lintra::engine::PathOfRecords(recs.data(), recs.size());
   return lintra::engine::SignedArea(p) < 0 ? -1 : 1;
@@ -293,7 +305,7 @@ void OuvertureUnique(ClassGeom& ouvertures, ClassGeom& parois, ClassGeom& vidage
   // round it: the opening is pushed out to its right and the walls offset to their left;
   // clockwise, the other way round. The offsets take their side from the profiles' kinds,
   // which need not agree with the sense of the walls.
-  const int cote = SensDesParois(parois);
+  const int cote = SensDesParois(parois, ouvertures);
   // Outer limit of the opening, and the same pushed back towards the pocket.
   GeomPtr off1 = ouvertures.Decale(-cote * (R + op.GardeAccoste) / 1000, 0, true);
   const double d1 = op.Pas < 50 ? (op.Pas * D / 100 + op.GardeAccoste) / 1000

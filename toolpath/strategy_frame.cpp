@@ -15,7 +15,8 @@ namespace vektrajet {
 void EchecStrategie(ModeleOperation& op, const std::string& etape,
                     const std::string& description) {
   op.Etat = -1;
-  rt::ErrorBox(etape, description);
+  // A box that names the step alone leaves the user nothing to act on.
+  rt::ErrorBox(etape, description.empty() ? std::string(kTrajetNonConstruit) : description);
 }
 
 void RefusStrategie(ModeleOperation& op, const std::string& texte) {

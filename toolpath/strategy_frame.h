@@ -17,7 +17,9 @@ namespace vektrajet {
 class ClassTraj;
 
 // A strategy failed: Etat -1 and the critical box "step CR LF description" titled
-// "ERREUR ARDEL".
+// "ERREUR ARDEL"; with no description, kTrajetNonConstruit.
+inline constexpr const char* kTrajetNonConstruit =
+    "La trajectoire n'a pu être construite : vérifier la géométrie de l'entité et les valeurs de l'opération";
 void EchecStrategie(ModeleOperation& op, const std::string& etape,
                     const std::string& description);
 

@@ -162,6 +162,8 @@ struct Fixture {
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+// A finishing contour after its roughing contour was refused: refused with it.
+const char* const kFinitionSansEbauche = "EBAUCHE CONTOUR EBAUCHE NON TRAITEE\r\nOpération non traitée";
 // What that refusal says to do, for a contour of the Ø10 cutter round a wall or an island picked
 // alone: a smaller cutter fits, and the pocket's floor gives the island with the walls.
 const char* const kEntailleQueFaire = "\r\nOutil D10 : choisir un outil plus petit, limiter la profondeur, ou "
@@ -216,17 +218,20 @@ const Fixture kFixtures[] = {
      // walls; the boss stands 10 mm from each. The Ø10 roughing contour leaves 0.3 mm on the
      // walls: its centre runs 5.3 mm from them, 9.7 mm from the boss's axis, and the cutter would
      // take 0.3 mm off the boss. It is refused when it is computed, naming its entity; the
-     // finishing contour (no allowance) runs 10 mm from the axis, touching the boss, and is
-     // coded. The boss picked alone: both contours run round it touching the walls at best, and
-     // their leads start in the walls: both refused. Each refusal says what to do: a smaller
-     // cutter, or the floor picked, which gives the pocket with its boss. The standing boss's top
-     // (Z 5) is faced by a tool that reaches 60 mm from its axis, 52 mm off the overhanging boss's,
-     // which rises to Z 12: refused.
+     // finishing contour, which would then take the whole wall at its one level, is refused with
+     // it. The boss picked alone: the roughing contour runs round it touching the walls at best,
+     // its leads starting in the walls: refused, and the finishing with it. Each refusal says
+     // what to do: a smaller cutter, or the floor picked, which gives the pocket with its boss.
+     // The standing boss's top (Z 5) is faced by a tool that reaches 60 mm from its axis, 52 mm
+     // off the overhanging boss's, which rises to Z 12: refused. The top round the pockets, an
+     // open pocket whose wall is the overhanging boss's side, is roughed off that boss at Z 0,
+     // where the standing boss, rising to Z 5 in the pocket beside it, is not among its walls:
+     // the path would cut it, refused.
      {{3, "", 0.99}, {17, kSurfaceDominee},
       {4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
       {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, kEntailleQueFaire}, {10, kEntailleQueFaire},
-      {11, kEntailleQueFaire}, {9, ""}, {10, ""}, {11, ""},
-      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, "CONTOUR FINITION NON TRAITEE"}, {16, kEntailleQueFaire}, {1, ""}, {5, ""}, {6, ""}, {12, ""}, {13, ""}, {2, "TRAJECTOIRE D'EBAUCHE VIDE"}}},
+      {11, kEntailleQueFaire}, {9, kFinitionSansEbauche}, {10, kFinitionSansEbauche}, {11, kFinitionSansEbauche},
+      {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, kFinitionSansEbauche}, {16, kEntailleQueFaire}, {1, ""}, {5, ""}, {6, ""}, {12, ""}, {13, ""}, {2, kEntaille}}},
     // A closed pocket 20..70 x 20..60 with R5 corners, its floor at Z -10: the pocket templates'
     // Ø10 finishing cutter fits the corners with nothing to spare.
     {"CongesR5",
@@ -290,8 +295,9 @@ const Fixture kFixtures[] = {
        const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.01, 0, 0.01)));
        return cad::UnifyFaces(Arrondir(s, 0.001, true, 0.0399, 0.0299, 0.0099, 0.0601, 0.0501, 0.0101));
      },
+     // The chamfer, a cone round the boss's top: no contour of an upright cutter makes it.
      {{4, "", 0.99},
-      {1, ""}, {2, ""}, {3, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}}},
+      {1, ""}, {2, kQueChoisir}, {3, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}}},
     // A Ø12 counterbore 6 deep over a Ø6.6 through hole at (50, 40), its mouth chamfered 1 mm.
     {"LamageChanfrein",
      [] {
@@ -951,7 +957,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Balayage, ::testing::ValuesIn(kFixtures),
 // The recalculation command holds each toolpath against the part, as the proposal does. A wall
 // of the open pocket beside the standing boss, proposed, then every entity recomputed: the Ø10
 // roughing contour, its centre 5.3 mm off the walls and so 9.7 mm from the r 5 boss's axis, would
-// take 10 - 9.7 = 0.3 mm off the boss; the finishing contour, 10 mm from the axis, touches it.
+// take 10 - 9.7 = 0.3 mm off the boss; the finishing contour after it is refused with it.
 class Recalcul : public Hote {};
 
 TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
@@ -962,7 +968,9 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
     for (const auto& op : *doc->Operations) e[op->NomOper] = op->Etat;
     return e;
   };
-  const std::map<std::string, int> attendus = {{"CONTOUR EBAUCHE", -1}, {"CONTOUR FINITION", 0}};
+  // The finishing, which would take the whole wall at its one level, is refused with its
+  // roughing.
+  const std::map<std::string, int> attendus = {{"CONTOUR EBAUCHE", -1}, {"CONTOUR FINITION", -1}};
   const auto proposees = Proposer(gp_Pnt(0.04, 0.015, -0.004), doc);
   EXPECT_TRUE(std::any_of(proposees.begin(), proposees.end(), [](const std::string& t) {
     return t.find("CONTOUR EBAUCHE NON TRAITEE") != std::string::npos;
@@ -1525,10 +1533,11 @@ const CasSession kSessions[] = {
     // A corner round of the R5 pocket with the Ø10 contour template: the outline contoured.
     {"CongesR5", 68.5355339, 21.4644661, -5, ""},
     // A wall of the open pocket beside the standing boss: the roughing contour, which would take
-    // 0.3 mm off the boss, refused at the proposal; the finishing contour coded.
-    {"PocheOuverteBossage", 40, 15, -4, "", 0, "CONTOUR EBAUCHE NON TRAITEE"},
-    // The standing boss picked alone: both contours' leads start in the pocket's walls.
-    {"PocheOuverteBossage", 20, 15, -1.5, "CONTOUR FINITION NON TRAITEE"},
+    // 0.3 mm off the boss, refused at the proposal, and the finishing contour with it.
+    {"PocheOuverteBossage", 40, 15, -4, kFinitionSansEbauche},
+    // The standing boss picked alone: the roughing contour's leads start in the pocket's walls;
+    // the finishing refused with it.
+    {"PocheOuverteBossage", 20, 15, -1.5, kFinitionSansEbauche},
     // The blind hole opening downwards, picked from the top.
     {"TrouDessous", 26, 40, -14, kHorsDePortee},
     // The Ø11 counterbore's floor: its roughing refused, and the contour after it.

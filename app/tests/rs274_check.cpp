@@ -107,6 +107,20 @@ std::vector<Polyline> Polylines(const rt::ValueCollection& col) {
   return paths;
 }
 
+// An opening of several straight sides, open (a closed one goes all round an outline).
+bool ParCotes(const std::vector<Point3>& coins) {
+  return coins.size() > 2 && std::hypot(coins.front().x - coins.back().x, coins.front().y - coins.back().y) > 1e-3;
+}
+
+// The vertex points of a profile's records (mm), arcs by their ends only.
+std::vector<Point3> Sommets(const rt::ValueCollection& col) {
+  std::vector<Point3> out;
+  const auto& v = col.raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2) out.push_back({v[i + 1] * 1000, v[i + 2] * 1000, 0});
+  return out;
+}
+
 double SegmentDistance(const Point3& p, const Point3& a, const Point3& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   const double l2 = dx * dx + dy * dy + dz * dz;
@@ -281,16 +295,35 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
     }
     if (ouvertures[0]->Count() < 24 || murs->Count() < 24) return po;
     for (const auto& l : Polylines(*murs)) po.contour.insert(po.contour.end(), l.begin(), l.end());
+    // An opening of several sides (a pad open all round but for a boss's side) closes the
+    // outline along them, from the walls' last point back to their first.
+    const auto coins = Sommets(*ouvertures[0]);
+    if (ParCotes(coins) && !po.contour.empty()) {
+      const Point3 fin = po.contour.back();
+      const bool direct = std::hypot(coins.front().x - fin.x, coins.front().y - fin.y) <
+                          std::hypot(coins.back().x - fin.x, coins.back().y - fin.y);
+      for (size_t k = 1; k + 1 < coins.size(); ++k) po.contour.push_back(coins[direct ? k : coins.size() - 1 - k]);
+    }
   } else {
     for (const auto& l : Polylines(*tour)) po.contour.insert(po.contour.end(), l.begin(), l.end());
   }
   if (po.contour.size() < 2) return po;
+  // Each opening is judged as the straight line from its first point to its last; an opening
+  // of several straight sides, side by side.
+  std::vector<std::pair<Point3, Point3>> cotes;
   for (const auto& ov : ouvertures) {
     const auto& o = ov->raw();
     if (o.size() < 24) return po;
+    const auto coins = Sommets(*ov);
+    if (ouvertures.size() == 1 && ParCotes(coins))
+      for (size_t k = 0; k + 1 < coins.size(); ++k) cotes.push_back({coins[k], coins[k + 1]});
+    else
+      cotes.push_back({{o[9] * 1000, o[10] * 1000, 0}, {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0}});
+  }
+  for (const auto& [a, b] : cotes) {
     PocheOuverte::Bord bord;
-    bord.a = {o[9] * 1000, o[10] * 1000, 0};
-    bord.b = {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0};
+    bord.a = a;
+    bord.b = b;
     // The pocket's side: that of the wall point farthest from the opening's line.
     double loin = 0;
     for (const auto& q : po.contour) {
@@ -302,6 +335,9 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
     const double l = std::hypot(bord.b.x - bord.a.x, bord.b.y - bord.a.y);
     const double ux = (bord.b.x - bord.a.x) / l, uy = (bord.b.y - bord.a.y) / l;
     for (const auto& [p, sens] : {std::pair{bord.a, -1.0}, std::pair{bord.b, 1.0}}) {
+      // Along a side between two others, the face beside the opening does not go on.
+      if (cotes.size() > ouvertures.size() && ((sens < 0 && &a != &cotes.front().first) || (sens > 0 && &b != &cotes.back().second)))
+        continue;
       auto w = rt::NewValues();
       for (double x : {-2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, p.x / 1000, p.y / 1000, 0.0, 0.0, 0.0, 0.0, 0.0,
                        0.0, p.x / 1000 + sens * ux, p.y / 1000 + sens * uy, 0.0, 0.0, 0.0, 0.0, 0.0})

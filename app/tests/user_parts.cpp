@@ -164,6 +164,21 @@ TopoDS_Shape Clevis() {
   return Unified(part);
 }
 
+TopoDS_Shape Socle() {
+  TopoDS_Shape part = Box(0, 0, -114.3, 559, 356, -95.25);
+  // The boss, its top edge chamfered 45° by a cone from R152.4 at Z -6.35 to R146.05 at Z 0.
+  part = Fuse(part, Cylinder(279.5, 178, 152.4, -95.25, -6.35));
+  part = Fuse(part, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(279.5 * mm, 178 * mm, -6.35 * mm), gp_Dir(0, 0, 1)), 152.4 * mm,
+                                         146.05 * mm, 6.35 * mm)
+                        .Shape());
+  // The two low pads, on either side of the boss, running into it.
+  part = Fuse(part, Box(51, 146, -95.25, 159, 210, -88.9));
+  part = Fuse(part, Box(400, 146, -95.25, 508, 210, -88.9));
+  // The pocket in the boss's top, its upright corners R1.5.
+  part = Cut(part, UprightEdges(Box(249.5, 158, -20, 309.5, 198, 5), 1.5, false));
+  return Unified(part);
+}
+
 std::vector<std::array<double, 2>> SleeveProfile() {
   return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},
           {20, -26}, {20, -36}, {17, -36}, {17, -40}, {20, -40}, {20, -55}, {0, -55}};

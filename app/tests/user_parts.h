@@ -27,6 +27,12 @@
 // - Angle: an angle bracket, its base x 0..120, y 0..80 from Z -70 up to Z -50 and its upright
 //   x 0..20 on it, up to Z 0 (the top). Three holes Ø8.5 through the base at (50, 25), (90, 25)
 //   and (70, 60), their tops 50 mm under the upright's.
+// - Socle: a base plate 559 x 356 mm, 19.05 thick, its top at Z -95.25, with a round boss
+//   R152.4 about (279.5, 178) standing from it to Z 0, its top edge chamfered 45° (the wall up
+//   to Z -6.35, a cone up to R146.05 at Z 0), and two low pads 108 x 64 standing 6.35 from the
+//   plate (their tops at Z -88.9) on either side of the boss, running into it: x 51..159 and
+//   x 400..508, y 146..210. Nothing stands over the pads nor over the plate's top. In the boss's top, a pocket x 249.5..309.5,
+//   y 158..198, 20 deep, its upright corners rounded R1.5.
 // - Pin: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: the front face from the axis to r 6, a convex quarter round R3
 //   down to Ø18 at z -3; Ø18 to z -15; a taper out to Ø24 at z -25; the shoulder at z -25 up
@@ -46,6 +52,7 @@ class TopoDS_Shape;
 namespace userparts {
 
 TopoDS_Shape Bracket();
+TopoDS_Shape Socle();
 TopoDS_Shape Plate();
 // The sleeve's profile (radius, z; mm), round from the bore's bottom at the axis.
 std::vector<std::array<double, 2>> SleeveProfile();

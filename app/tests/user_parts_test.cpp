@@ -155,6 +155,9 @@ struct Piece {
   TopoDS_Shape (*forme)();
   double dessusX, dessusY;
   const char* sommet;
+  // The step of the part's height map the programs are held against (mm): coarser for a large
+  // part.
+  double pasCarte = 0.1;
 };
 const Piece kSupport{"support", userparts::Bracket, 110, 40, "8, 0, 0"};
 const Piece kPlatine{"platine", userparts::Plate, 64, 18, "30, 0, 0"};
@@ -237,7 +240,7 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     EXPECT_TRUE(rep.ended);
     for (const auto& f : rep.faults) ADD_FAILURE() << f;
     EXPECT_GT(rep.feedMoves, 2);
-    const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
     // Every operation of the face is in the program.
     std::set<std::string> codees;
@@ -580,6 +583,39 @@ TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
                  {"Cote", 50, 0, -15}},
                 true, 100, 80, [](const ModeleDocument&, const ModeleOperation&) { return false; });
 }
+
+// ---- the socle, face by face ----------------------------------------------------------------
+
+// G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,
+// the pads' at Z -88.9.
+const Piece kSocle{"socle", userparts::Socle, 379.5, 178, "251, 158, 0", 0.5};
+
+const CasFace kFacesSocle[] = {
+    {"Dessus", 379.5, 178, 0},
+    // The boss's wall, 88.9 high from the plate to the chamfer: contoured alone down to the
+    // pads' tops, which stop the tool on their side, and said so.
+    {"Bossage", 431.9, 178, -50, "", "PAROI USINEE AU-DESSUS DE SON PIED", -88.9},
+    // The chamfer round the boss's top, a cone at 45°: no contour of an upright cutter makes it
+    // (it was contoured at its foot, never touched), refused as a sloping plane is.
+    {"Chanfrein", 428.725, 178, -3.175, kNiFondNiParoi, "", std::nan(""), false},
+    // A pad's top, open on three sides, its fourth the boss's side bulging into it: nothing
+    // stands over it, a Ø12 stands anywhere on it. Roughed off the boss (its passes were once
+    // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE").
+    {"DessusPatin", 480, 178, -88.9},
+    {"ParoiPatin", 480, 146, -92, "", "", -95.25},
+    {"FondPoche", 279.5, 178, -20},
+    {"ParoiPoche", 279.5, 158, -10, "", "", -20},
+};
+
+class FaceDuSocle : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSocle, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSocle, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }

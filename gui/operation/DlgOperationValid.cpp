@@ -327,7 +327,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
           motif = entaille;
         }
         if (op->Etat != 0) lignesEchecs.push_back(vektrajet::LigneEchec(op->NomEU, op->NomOper, motif));
-        if (vektrajet::EbaucheDePoche(t) && op->Etat != 0) {
+        if (vektrajet::EbaucheDeLEntite(t, *op) && op->Etat != 0) {
           ebaucheEchouee = op->NomOper;
           motifEbauche = motif;
         }

@@ -325,6 +325,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.ebaucheEchouee = ebaucheEchouee;
       ctx.motifEbauche = motifEbauche;
       std::string motif;
+      const int typeAvant = op.Typoper;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx, &motif);
       if (type == "F") {
         // A path that cuts the part is refused, as the operation dialog refuses it.
@@ -335,7 +336,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           motif = entaille;
         }
       }
-      if (vektrajet::EbaucheDePoche(op.Typoper) && op.Etat != 0) {
+      if (vektrajet::EbaucheDeLEntite(typeAvant, op) && op.Etat != 0) {
         ebaucheEchouee = op.NomOper;
         motifEbauche = motif;
       }

@@ -76,7 +76,8 @@ TEST(Frame, FailureAndRefusalReports) {
   op.NomEU = "POCHE1";
   EchecStrategie(op, "Tracé de la trajectoire de contournage", "");
   EXPECT_EQ(op.Etat, -1);
-  EXPECT_EQ(rec.Last().text, "Tracé de la trajectoire de contournage\r\n");
+  // Never the step alone: a failure with nothing to say says what did not work.
+  EXPECT_EQ(rec.Last().text, std::string("Tracé de la trajectoire de contournage\r\n") + kTrajetNonConstruit);
   EXPECT_EQ(rec.Last().style, rt::vbCritical);
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   op.Etat = 0;
@@ -210,6 +211,47 @@ TEST(Dispatch, TheFinishingAfterAFailedClearingSaysTheClearingsReason) {
   CalculerTrajet(traj, vide, rt::NewValues(), out, 10, {}, &motif);
   EXPECT_EQ(vide.Etat, 0);
   EXPECT_EQ(motif, "");
+}
+
+TEST(Dispatch, AContourAfterAFailedRoughingOfItsEntityIsRefused) {
+  // An outside contour's finishing (type 15, nothing left on the wall) after its roughing
+  // contour failed, and a contour standing for an open pocket's finishing: refused without
+  // computing, as a pocket's finishing after its clearing.
+  for (int type : {15, 16}) {
+    rt::MsgBoxRecorder rec;
+    ClassTraj traj;
+    ModeleOperation op;
+    op.Typoper = static_cast<model::Integer>(type);
+    op.NomOper = "CONTOUR FINITION";
+    op.NomEU = "CONTOUR EXTERIEUR";
+    ModeleOutil out;
+    ContexteCalcul ctx;
+    ctx.ebaucheEchouee = "CONTOUR EBAUCHE";
+    ctx.motifEbauche = "OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
+    CalculerTrajet(traj, op, rt::NewValues(), out, 10, ctx);
+    EXPECT_EQ(op.Etat, -1) << type;
+    ASSERT_EQ(rec.Count(), 1u) << type;
+    EXPECT_EQ(rec.Last().text.rfind("EBAUCHE CONTOUR EBAUCHE NON TRAITEE\r\nOpération non traitée\r\n(CONTOUR EXTERIEUR - "
+                                    "CONTOUR EBAUCHE : OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON TRAITEE - L'OUTIL "
+                                    "ENTAILLE LA PIECE)",
+                                    0),
+              0u)
+        << rec.Last().text;
+  }
+  // Which operations leave the rest of their entity to finish: a pocket's clearing, before or
+  // after its fallback to a contour, and a contour that leaves an allowance on the wall.
+  struct Cas {
+    int avant, apres;
+    double surep;
+    bool ebauche;
+  };
+  for (const Cas& c : {Cas{20, 20, 0.3, true}, Cas{23, 15, 0.3, true}, Cas{23, 15, 0, true}, Cas{15, 15, 0.3, true},
+                       Cas{15, 15, 0, false}, Cas{25, 25, 0, false}, Cas{12, 12, 0, false}}) {
+    ModeleOperation op;
+    op.Typoper = static_cast<model::Integer>(c.apres);
+    op.SurepXY = c.surep;
+    EXPECT_EQ(EbaucheDeLEntite(c.avant, op), c.ebauche) << c.avant << " " << c.apres << " " << c.surep;
+  }
 }
 
 TEST(Dispatch, ContouringKeepsTwoPathsFreeMovesOne) {

@@ -252,8 +252,8 @@ TEST_F(Contour, KindFiveIsNotMachined) {
   Run(other);
   EXPECT_EQ(op.Etat, -1);
   ASSERT_GE(box.Count(), 1u);
-  for (auto& b : box.calls) printf("BOX %s\n", b.text.c_str());
   EXPECT_EQ(box.Last().text.rfind("Tracé de la trajectoire de contournage\r\n", 0), 0u);
+  EXPECT_GT(box.Last().text.size(), std::string("Tracé de la trajectoire de contournage\r\n").size()) << box.Last().text;
 }
 
 TEST_F(Contour, EveryLeadInCodeSideAndOverlapGivesASoundPath) {
@@ -375,11 +375,13 @@ TEST_F(Contour, ApproachSegmentProfile) {
 }
 
 TEST_F(Contour, DegenerateProfileFails) {
-  // An open profile of a single point leaves no reachable contour: the strategy fails.
+  // An open profile of a single point leaves no reachable contour: the strategy fails, its box
+  // saying what failed after its step (it once held the step alone).
   Run(Profile(3, {Line(0, 0), Line(0, 0)}));
   EXPECT_EQ(op.Etat, -1);
   ASSERT_GE(box.Count(), 1u);
-  EXPECT_EQ(box.Last().text, "Tracé de la trajectoire de contournage\r\n");
+  EXPECT_EQ(box.Last().text.rfind("Tracé de la trajectoire de contournage\r\n", 0), 0u);
+  EXPECT_GT(box.Last().text.size(), std::string("Tracé de la trajectoire de contournage\r\n").size()) << box.Last().text;
 }
 
 TEST_F(Contour, CollapsedOpenProfileOpensTheToolpathWithItsMarker) {

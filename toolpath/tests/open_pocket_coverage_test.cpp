@@ -223,3 +223,34 @@ TEST(PocheOuverte, ANotchNarrowerThanTheToolSaysWhyThroughTheDispatch) {
   for (const auto& b : boxes.calls) nomme = nomme || b.title == "ARDEL  : POCHE EBAUCHE POCHE OUVERTE";
   EXPECT_TRUE(nomme) << boxes.Last().title << ": " << boxes.Last().text;
 }
+
+TEST(PocheOuverte, APadOpenAllRoundABossIsClearedOffTheBoss) {
+  // A pad 108 x 64 running into a boss R152.4 about (0, 0): its floor x from the boss's side
+  // to 228.5 mm, y -32..32; its only wall the boss's side, an arc bulging into the pad, its
+  // three other sides open. The Ø12 leaving 0.3 on the boss sweeps 99 % or more of the floor it
+  // can reach, and no centre comes nearer than 6.3 to the boss (once, every pass was offset
+  // into the boss, and nothing was left: "TRAJECTOIRE D'EBAUCHE VIDE").
+  const double R = 152.4, x0 = std::sqrt(R * R - 32 * 32), m = 0.001;
+  const std::vector<Record> murs =
+      tc::Profile(4, {tc::Arc(-1, x0 * m, 0.032, 0, 0), tc::Arc(-1, R * m, 0, 0, 0), tc::Line(x0 * m, -0.032)});
+  std::vector<Record> all = murs;
+  const auto ouv = tc::Profile(
+      5, {tc::Line(x0 * m, -0.032), tc::Line(0.2285, -0.032), tc::Line(0.2285, 0.032), tc::Line(x0 * m, 0.032)});
+  all.insert(all.end(), ouv.begin(), ouv.end());
+  auto g = tc::Build(all);
+  auto op = Ebauche();
+  auto out = std::make_shared<ModeleOutil>();
+  out->Diametre = 12;
+  rt::MsgBoxRecorder boxes;
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *tc::Build(murs), 0.0063, 1)), "");
+  const auto mesure = couverture::Mesurer(
+      {140, -50, 240, 50}, 0.1,
+      [&](double x, double y) { return std::hypot(x, y) > R && x < 228.5 && std::fabs(y) < 32; },
+      [&](double x, double y) { return std::hypot(x, y) <= R; }, 6, 0.3, TraitsAuNiveau(*op->colTrajet, 0, 6));
+  EXPECT_GE(mesure.Fraction(), 0.99) << mesure.balaye << " of " << mesure.atteignable << " cells (floor " << mesure.sol
+                                     << ")";
+}
