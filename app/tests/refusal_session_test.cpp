@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -102,7 +103,9 @@ protected:
     fs::create_directories(dir / "config");
     EcritPiece(dir / "piece.step");
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    if (!HasFailure() || !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  }
   // The part inserted, G54 typed, the phase made and the part placed on G54 with a shift of
   // (100, 50, 20) mm; the faces named first, in the part's frame.
   std::string Debut(const std::string& noms) const {
@@ -150,7 +153,8 @@ TEST_F(RefusSession, ThePositionIsGivenInG54AndLikeNamedEntitiesByTheirRank) {
   std::vector<std::array<double, 3>> positions;
   std::string codage;
   for (const auto& e : Entries(fin.log)) {
-    if (e.rfind("box: OPERATIONS NON CODEES", 0) == 0) codage = e.substr(5);
+    if (const auto k = e.find("OPERATIONS NON CODEES"); e.rfind("box: ", 0) == 0 && k != std::string::npos)
+      codage = e.substr(k);
     const auto p = e.find("\r\nPosition : X ");
     if (e.rfind("box: OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE", 0) != 0 ||
         p == std::string::npos)
@@ -170,8 +174,10 @@ TEST_F(RefusSession, ThePositionIsGivenInG54AndLikeNamedEntitiesByTheirRank) {
   EXPECT_NEAR(positions[1][1], 15, 1e-9);
   EXPECT_NEAR(positions[1][2], -8, 1e-9);
   EXPECT_GT(positions[1][0], 40);
-  // Both entities are "CONTOUR EXTERIEUR": each named by its rank.
+  // Both entities are "CONTOUR EXTERIEUR": each named by its rank. Each finishing is refused with
+  // its roughing, so nothing is left to code.
   EXPECT_EQ(codage.rfind("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nCONTOUR EXTERIEUR (1) CONTOUR EBAUCHE\r\n"
+                         "CONTOUR EXTERIEUR (1) CONTOUR FINITION\r\n"
                          "CONTOUR EXTERIEUR (2) CONTOUR EBAUCHE\r\nCONTOUR EXTERIEUR (2) CONTOUR FINITION\r\n",
                          0),
             0u)
