@@ -184,6 +184,40 @@ long DepartHorsCoinRentrant(long ideb, long ifin) {
 }
 
 
+// Walls whose chain closes from its first wall of `profil` 1 (the walls in chain order, the walk
+// stopped at the first unselected one of them or past them): the outline of a closed pocket.
+bool ChaineFermee() {
+  const auto& walls = Global().colParoisCont;
+  auto wall = [&](long i) -> const ClassRfFace& { return rt::Obj(walls.Item(i)); };
+  const long n = walls.Count();
+  long k = 0, stop = n;
+  for (long i = 1; i <= n; ++i) {
+    const auto& w = wall(i);
+    if (w.Etat == 0 && w.profil == 1) {
+      stop = i;
+      break;
+    }
+    if (k == 0 && w.profil == 1) k = i;
+    else if (k != 0 && w.profil != 1) {
+      stop = i;
+      break;
+    }
+  }
+  if (k == 0) return false;
+  const auto& P = *wall(k).ptmin;
+  const auto& Q = *wall(stop).ptmax;
+  return std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol;
+}
+
+// With no floor selected, a selection given as a pocket (kind 3 or 4) is written as a contour
+// (kind 1), unless it keeps a closed pocket's whole outline.
+bool DevientContour(int kind) {
+  const auto& walls = Global().colParoisCont;
+  bool toutes = true;
+  for (long i = 1; i <= walls.Count(); ++i) toutes = toutes && rt::Obj(walls.Item(i)).Etat != 0;
+  return !(toutes && (kind == 3 || ChaineFermee()));
+}
+
 // Millimetres as the boxes write them, to the thousandth.
 std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
 
@@ -218,13 +252,15 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     double zA = -10;
     st.NumProfil = 0;
     const long n = walls.Count(), m = bottoms.Count();
-    // Walls contoured alone: their open ends are looked at against the part.
+    // Walls contoured alone: their open ends are looked at against the part. Walls that the
+    // walk found standing on a floor (given as a pocket) are contoured alone too when neither
+    // the floor nor the whole outline is kept: the kinds below make them a contour.
     bool contour = false;
-    if (kind == 1 && phase != "T") {
+    if (phase != "T") {
       bool fond = false;
       for (long i = 1; i <= m; ++i) fond = fond || rt::Obj(bottoms.Item(i)).Etat > 0;
-      if (!fond) ElargirAuxParoisRencontrees();
-      contour = !fond;
+      if (kind == 1 && !fond) ElargirAuxParoisRencontrees();
+      contour = !fond && (kind == 1 || ((kind == 3 || kind == 4) && DevientContour(kind)));
     }
     if (kind == 1) {
       st.ZFond = 10;
@@ -292,26 +328,7 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       return false;
     };
     if (m >= 1 && kind == 1 && bottomSelected()) kind = 4;
-    if (kind == 4) {
-      long k = 0, stop = n;
-      for (long i = 1; i <= n; ++i) {
-        auto& w = wall(i);
-        if (w.Etat == 0 && w.profil == 1) {
-          stop = i;
-          break;
-        }
-        if (k == 0 && w.profil == 1) k = i;
-        else if (k != 0 && w.profil != 1) {
-          stop = i;
-          break;
-        }
-      }
-      if (k != 0) {
-        const auto& P = *wall(k).ptmin;
-        const auto& Q = *wall(stop).ptmax;
-        if (std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol) kind = 3;
-      }
-    }
+    if (kind == 4 && ChaineFermee()) kind = 3;
     if (kind == 4) {
       kind = 1;
       if (bottomSelected()) kind = 4;

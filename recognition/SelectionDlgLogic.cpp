@@ -3,6 +3,7 @@
 
 #include "recognition/Global.h"
 #include "recognition/internal.h"
+#include "runtime/msgbox.h"
 
 namespace forme {
 
@@ -36,6 +37,17 @@ bool Deselectionne(ColFaces& c, int etape) {
       any = true;
     }
   return any;
+}
+
+// A wall that an entity of the phase already machines is added only when the user wants it cut
+// again in the new entity: it would be cut twice.
+bool AjoutVoulu(const ClassRfFace& f) {
+  const auto& prises = Global().EntitesDesFaces;
+  const auto it = prises.find(f.nomface);
+  if (it == prises.end()) return true;
+  return rt::MsgBox("La face sélectionnée appartient déjà à l'entité d'usinage " + it->second +
+                        "\r\nVoulez-vous l'ajouter à cette sélection ?",
+                    rt::vbYesNo | rt::vbQuestion, "ARDEL") == rt::vbYes;
 }
 
 }  // namespace
@@ -93,7 +105,7 @@ bool SelectionPrecedente(DlgSelectionEtat& s) {
         break;
       }
   }
-  if (k == 0) return false;
+  if (k == 0 || !AjoutVoulu(F(chaine, k))) return false;
   ++s.Etape;
   F(chaine, k).Etat = static_cast<std::int16_t>(s.Etape);
   s.ProfilComplet = Complet(chaine);
@@ -119,7 +131,7 @@ bool SelectionSuivante(DlgSelectionEtat& s) {
       }
     }
   }
-  if (stop == 0) return false;
+  if (stop == 0 || !AjoutVoulu(F(chaine, stop))) return false;
   ++s.Etape;
   F(chaine, stop).Etat = static_cast<std::int16_t>(s.Etape);
   s.ProfilComplet = Complet(chaine);
@@ -277,7 +289,14 @@ void ValidationSelection(DlgSelectionEtat& s) {
   auto& boucle = g.colBoucle;
   if (s.BoucleSel)
     for (long i = 1; i <= boucle.Count(); ++i) F(boucle, i).Etat = 1;
-  if (boucle.Count() > 0 && !s.FondSel && !s.BoucleSel) {
+  // The loop chain takes the wall chain's place only when it holds a selected wall: a loop of
+  // the floor that the picked walls are no part of (the floor's other outline) would leave
+  // nothing of the selection to machine.
+  bool reprise = false;
+  for (long i = 1; i <= chaine.Count() && !reprise; ++i)
+    for (long j = 1; j <= boucle.Count() && !reprise; ++j)
+      reprise = F(chaine, i).Etat > 0 && F(boucle, j).nomface == F(chaine, i).nomface;
+  if (boucle.Count() > 0 && !s.FondSel && !s.BoucleSel && (reprise || chaine.Count() == 0)) {
     s.BoucleSel = true;
     for (long i = 1; i <= chaine.Count(); ++i) {
       auto& w = F(chaine, i);
