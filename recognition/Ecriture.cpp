@@ -184,8 +184,8 @@ long DepartHorsCoinRentrant(long ideb, long ifin) {
 }
 
 
-// Walls whose chain closes from its first wall of `profil` 1 (the walls in chain order, the walk
-// stopped at the first unselected one of them or past them): the outline of a closed pocket.
+// The walls of `profil` 1, from the first of them up to the first one unselected or of another
+// `profil`, close on themselves: a closed pocket's outline.
 bool ChaineFermee() {
   const auto& walls = Global().colParoisCont;
   auto wall = [&](long i) -> const ClassRfFace& { return rt::Obj(walls.Item(i)); };
@@ -220,6 +220,14 @@ bool DevientContour(int kind) {
 
 // Millimetres as the boxes write them, to the thousandth.
 std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
+
+// The Z of the document's current origin (metres, general frame): heights told to the user are
+// counted from it, as the program counts them.
+double ZOrigine(const ModeleDocument& doc) {
+  for (const auto& o : rt::Obj(doc.Origines))
+    if (o && o->NumOrigine == doc.OrigineCour) return o->DecalZ;
+  return 0;
+}
 
 }  // namespace
 
@@ -294,12 +302,14 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     for (long i = 1; i <= n; ++i)
       if (wall(i).Etat > 0) pied = std::min(pied, PiedDeFace(wall(i)));
     const double surplomb = contour ? SommetSurplombant(zB) : -1e300;
+    // Heights as the program counts them, from the current origin.
+    const double z0 = ZOrigine(doc);
     if (surplomb > zB + kPiedManque && surplomb < zA) {
       zB = surplomb;
       st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
-                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " +
-                          Mm(std::min(pied, zB)) + " : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z " +
-                          Mm(zB) + ".\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
+                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB - z0) + ", son pied est à Z " +
+                          Mm(std::min(pied, zB) - z0) + " : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z " +
+                          Mm(zB - z0) + ".\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
     }
     const double depth = zA - zB;
     // The floor stops the tool where it borders the wall; the contour runs at one depth, so
@@ -310,11 +320,11 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       for (long i = 1; i <= n; ++i)
         if (wall(i).Etat > 0) plusBas = std::max(plusBas, FondPlusBas(wall(i), zB));
       st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
-                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " + Mm(pied) +
-                          " : le fond qui la borde à Z " + Mm(zB) + " sur une partie de sa longueur" +
+                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB - z0) + ", son pied est à Z " + Mm(pied - z0) +
+                          " : le fond qui la borde à Z " + Mm(zB - z0) + " sur une partie de sa longueur" +
                           (SommetSurplombant(pied) > pied + kPiedManque ? ", en surplomb au-dessus de son pied," : "") +
                           " arrête l'outil, et le contour garde cette profondeur tout du long.\r\n" +
-                          (plusBas > -1e299 ? "Pour finir la paroi plus bas, sélectionnez le fond à Z " + Mm(plusBas) +
+                          (plusBas > -1e299 ? "Pour finir la paroi plus bas, sélectionnez le fond à Z " + Mm(plusBas - z0) +
                                                   " qui la borde ailleurs."
                                             : std::string("Pour finir la paroi plus bas, usinez-la depuis une autre phase."));
     }

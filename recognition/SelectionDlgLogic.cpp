@@ -1,6 +1,9 @@
 // The face-selection dialog's work on the selection state, without Qt.
 #include "recognition/SelectionDlgLogic.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "recognition/Global.h"
 #include "recognition/internal.h"
 #include "runtime/msgbox.h"
@@ -289,22 +292,24 @@ void ValidationSelection(DlgSelectionEtat& s) {
   auto& boucle = g.colBoucle;
   if (s.BoucleSel)
     for (long i = 1; i <= boucle.Count(); ++i) F(boucle, i).Etat = 1;
-  // The loop chain takes the wall chain's place only when it holds a selected wall: a loop of
-  // the floor that the picked walls are no part of (the floor's other outline) would leave
-  // nothing of the selection to machine.
-  bool reprise = false;
-  for (long i = 1; i <= chaine.Count() && !reprise; ++i)
-    for (long j = 1; j <= boucle.Count() && !reprise; ++j)
-      reprise = F(chaine, i).Etat > 0 && F(boucle, j).nomface == F(chaine, i).nomface;
-  if (boucle.Count() > 0 && !s.FondSel && !s.BoucleSel && (reprise || chaine.Count() == 0)) {
-    s.BoucleSel = true;
-    for (long i = 1; i <= chaine.Count(); ++i) {
-      auto& w = F(chaine, i);
+  // The loop chain takes the wall chain's place only when a wall of it is then selected (its own
+  // or a selected wall of the chain of the same name): a loop of the floor that the picked walls
+  // are no part of (the floor's outline round a block standing on it) would leave nothing of the
+  // selection to machine.
+  if (boucle.Count() > 0 && !s.FondSel && !s.BoucleSel) {
+    // The loop's states once each wall of the chain has given its own to the first wall of the
+    // loop of the same name.
+    std::vector<int> etats;
+    for (long j = 1; j <= boucle.Count(); ++j) etats.push_back(F(boucle, j).Etat);
+    for (long i = 1; i <= chaine.Count(); ++i)
       for (long j = 1; j <= boucle.Count(); ++j)
-        if (F(boucle, j).nomface == w.nomface) {
-          F(boucle, j).Etat = w.Etat;
+        if (F(boucle, j).nomface == F(chaine, i).nomface) {
+          etats[static_cast<size_t>(j - 1)] = F(chaine, i).Etat;
           break;
         }
+    if (std::any_of(etats.begin(), etats.end(), [](int e) { return e > 0; })) {
+      s.BoucleSel = true;
+      for (long j = 1; j <= boucle.Count(); ++j) F(boucle, j).Etat = static_cast<std::int16_t>(etats[static_cast<size_t>(j - 1)]);
     }
   }
   if (s.BoucleSel) {

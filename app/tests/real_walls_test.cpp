@@ -55,7 +55,9 @@ const Montage kLevier{"lever.stp", "lever-1", 0, 0, 80, 0};
 // The sample: G54 on its vertex (315, -105, 225), turned 90° about X: Z is the part's -Y.
 const Montage kEchantillon{"sample.stp", "sample-1", 315, -105, 225, 90};
 
-const char* const kPiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED";
+const char* const kSurLaDalle =
+    "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -10, son pied est à Z -80 : "
+    "le fond qui la borde à Z -10 sur une partie de sa longueur";
 const char* const kQuestion = "La face sélectionnée appartient déjà à l'entité d'usinage ";
 
 // The session up to the placement: the faces named by a point of each (mm, the part's frame).
@@ -134,10 +136,11 @@ const CasParoi kParois[] = {
     // foot but where the slab (Z -70..-10) joins it and the wall y 120 beside it: the contour of
     // the round and its neighbours on their tangents stops on the slab's top, Z -10, and says
     // so.
-    {"LevierArrondiR30", &kLevier, 151.213, 128.787, 40, kPiedNonAtteint, -10},
+    // The heights are told as the program counts them, from G54.
+    {"LevierArrondiR30", &kLevier, 151.213, 128.787, 40, kSurLaDalle, -10},
     // The lever's wall y 120, one face round the slab: the same contour, stopped on the slab's
     // top, and said so.
-    {"LevierParoiY120", &kLevier, 213.125, 120, 40, kPiedNonAtteint, -10},
+    {"LevierParoiY120", &kLevier, 213.125, 120, 40, kSurLaDalle, -10},
     // The slab's end x 210 (y 89.1..120, Z -70..-10), widened to the wall y 120 at its inner
     // corner and to its 5 mm shoulder y 89.1: the shoulder, narrower than the tool's radius,
     // leaves the tool on the wall x 210 where it touches the shoulder's far corner (215, 89.1),

@@ -276,7 +276,7 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
 
     std::string nomComp, sketch;
     std::vector<std::string> faces;
-    // The name of the entity that already holds the picked face, which the new one must not take.
+    // The entity that already holds the picked face, whose name the new one must not take.
     std::string nomPris;
     std::shared_ptr<cad::Component> composant;
     const std::string nomAss = NomDocument(da.GetPathName());
@@ -332,7 +332,7 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
       }
       // A face an entity of the phase already machines opens that entity when the user wants
       // it; otherwise the face is machined by a new entity of its own (a wall bordering a
-      // pocket, contoured on its own below it), named apart from that one.
+      // pocket, contoured on its own), named apart from that one.
       if (const long p = EntiteDesFaces(doc, faces, lettre == "T"); p > 0) {
         const auto& e = rt::Obj(doc.Entites->Item(p));
         if (rt::MsgBox("La face sélectionnée appartient déjà à l'entité d'usinage " + e.NomEU +

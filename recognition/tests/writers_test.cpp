@@ -453,17 +453,23 @@ TEST_F(Dialogue, AWallOfAnotherEntityIsAddedOnlyWhenTheUserWantsIt) {
   Global().EntitesDesFaces.clear();
 }
 
-// OK without the floor: the floor's loop chain replaces the wall chain only when it holds the
-// picked wall. A loop of the floor that the picked wall is no part of (the floor's outline round
-// a block standing on it, the picked wall a block's side in a notch) leaves the wall chain as it
-// is, its picked wall to be written.
-TEST_F(Dialogue, TheFloorsOtherLoopDoesNotReplaceThePickedWallsChain) {
-  for (const bool dans : {false, true}) {
+// OK without the floor: the floor's loop chain replaces the wall chain when a wall of it is then
+// selected, by the chain's wall of the same name or by the walk itself (the picked wall standing
+// on the floor across a round). A loop of the floor that the picked wall is no part of (the
+// floor's outline round a block standing on it, the picked wall a block's side) leaves the wall
+// chain as it is, its picked wall to be written.
+TEST_F(Dialogue, TheFloorsLoopReplacesTheWallChainOnlyWhenItHoldsASelectedWall) {
+  struct Cas {
+    const char* troisieme;  // the loop's third wall
+    int etat;               // its own state
+    bool remplace;
+  };
+  for (const Cas c : {Cas{"B3", 0, false}, Cas{"W2", 0, true}, Cas{"B3", 1, true}}) {
     Global().ClearFaces();
     ChaineFermee(4, {2});
-    for (const char* nom : {"B1", "B2", dans ? "W2" : "B3"}) {
+    for (const char* nom : {"B1", "B2", c.troisieme}) {
       Rec r{nom};
-      r.etat = 0;
+      r.etat = std::string(nom) == c.troisieme ? c.etat : 0;
       Global().colBoucle.Add(Face(r));
     }
     DlgSelectionEtat s;
@@ -471,11 +477,10 @@ TEST_F(Dialogue, TheFloorsOtherLoopDoesNotReplaceThePickedWallsChain) {
     ActivationSelection(s);
     ValidationSelection(s);
     const auto& chaine = Global().colParoisCont;
-    if (dans) {
-      // The loop takes over, its wall W2 selected as in the chain.
-      EXPECT_EQ(s.TypeSel, 6);
-      ASSERT_EQ(chaine.Count(), 1);
-      EXPECT_EQ(rt::Obj(chaine.Item(1)).nomface, "W2");
+    if (c.remplace) {
+      EXPECT_EQ(s.TypeSel, 6) << c.troisieme;
+      ASSERT_EQ(chaine.Count(), 1) << c.troisieme;
+      EXPECT_EQ(rt::Obj(chaine.Item(1)).nomface, c.troisieme);
     } else {
       EXPECT_EQ(s.TypeSel, 4);
       ASSERT_EQ(chaine.Count(), 4);
