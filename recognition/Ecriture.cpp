@@ -184,8 +184,50 @@ long DepartHorsCoinRentrant(long ideb, long ifin) {
 }
 
 
+// The walls of `profil` 1, from the first of them up to the first one unselected or of another
+// `profil`, close on themselves: a closed pocket's outline.
+bool ChaineFermee() {
+  const auto& walls = Global().colParoisCont;
+  auto wall = [&](long i) -> const ClassRfFace& { return rt::Obj(walls.Item(i)); };
+  const long n = walls.Count();
+  long k = 0, stop = n;
+  for (long i = 1; i <= n; ++i) {
+    const auto& w = wall(i);
+    if (w.Etat == 0 && w.profil == 1) {
+      stop = i;
+      break;
+    }
+    if (k == 0 && w.profil == 1) k = i;
+    else if (k != 0 && w.profil != 1) {
+      stop = i;
+      break;
+    }
+  }
+  if (k == 0) return false;
+  const auto& P = *wall(k).ptmin;
+  const auto& Q = *wall(stop).ptmax;
+  return std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol;
+}
+
+// With no floor selected, a selection given as a pocket (kind 3 or 4) is written as a contour
+// (kind 1), unless it keeps a closed pocket's whole outline.
+bool DevientContour(int kind) {
+  const auto& walls = Global().colParoisCont;
+  bool toutes = true;
+  for (long i = 1; i <= walls.Count(); ++i) toutes = toutes && rt::Obj(walls.Item(i)).Etat != 0;
+  return !(toutes && (kind == 3 || ChaineFermee()));
+}
+
 // Millimetres as the boxes write them, to the thousandth.
 std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
+
+// The Z of the document's current origin (metres, general frame): heights told to the user are
+// counted from it, as the program counts them.
+double ZOrigine(const ModeleDocument& doc) {
+  for (const auto& o : rt::Obj(doc.Origines))
+    if (o && o->NumOrigine == doc.OrigineCour) return o->DecalZ;
+  return 0;
+}
 
 }  // namespace
 
@@ -218,13 +260,15 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     double zA = -10;
     st.NumProfil = 0;
     const long n = walls.Count(), m = bottoms.Count();
-    // Walls contoured alone: their open ends are looked at against the part.
+    // Walls contoured alone: their open ends are looked at against the part. Walls that the
+    // walk found standing on a floor (given as a pocket) are contoured alone too when neither
+    // the floor nor the whole outline is kept: the kinds below make them a contour.
     bool contour = false;
-    if (kind == 1 && phase != "T") {
+    if (phase != "T") {
       bool fond = false;
       for (long i = 1; i <= m; ++i) fond = fond || rt::Obj(bottoms.Item(i)).Etat > 0;
-      if (!fond) ElargirAuxParoisRencontrees();
-      contour = !fond;
+      if (kind == 1 && !fond) ElargirAuxParoisRencontrees();
+      contour = !fond && (kind == 1 || ((kind == 3 || kind == 4) && DevientContour(kind)));
     }
     if (kind == 1) {
       st.ZFond = 10;
@@ -258,12 +302,14 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     for (long i = 1; i <= n; ++i)
       if (wall(i).Etat > 0) pied = std::min(pied, PiedDeFace(wall(i)));
     const double surplomb = contour ? SommetSurplombant(zB) : -1e300;
+    // Heights as the program counts them, from the current origin.
+    const double z0 = ZOrigine(doc);
     if (surplomb > zB + kPiedManque && surplomb < zA) {
       zB = surplomb;
       st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
-                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " +
-                          Mm(std::min(pied, zB)) + " : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z " +
-                          Mm(zB) + ".\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
+                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB - z0) + ", son pied est à Z " +
+                          Mm(std::min(pied, zB) - z0) + " : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z " +
+                          Mm(zB - z0) + ".\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.";
     }
     const double depth = zA - zB;
     // The floor stops the tool where it borders the wall; the contour runs at one depth, so
@@ -274,11 +320,11 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       for (long i = 1; i <= n; ++i)
         if (wall(i).Etat > 0) plusBas = std::max(plusBas, FondPlusBas(wall(i), zB));
       st.PiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + DesignationEntite(1) +
-                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB) + ", son pied est à Z " + Mm(pied) +
-                          " : le fond qui la borde à Z " + Mm(zB) + " sur une partie de sa longueur" +
+                          " : une paroi du contour est usinée jusqu'à Z " + Mm(zB - z0) + ", son pied est à Z " + Mm(pied - z0) +
+                          " : le fond qui la borde à Z " + Mm(zB - z0) + " sur une partie de sa longueur" +
                           (SommetSurplombant(pied) > pied + kPiedManque ? ", en surplomb au-dessus de son pied," : "") +
                           " arrête l'outil, et le contour garde cette profondeur tout du long.\r\n" +
-                          (plusBas > -1e299 ? "Pour finir la paroi plus bas, sélectionnez le fond à Z " + Mm(plusBas) +
+                          (plusBas > -1e299 ? "Pour finir la paroi plus bas, sélectionnez le fond à Z " + Mm(plusBas - z0) +
                                                   " qui la borde ailleurs."
                                             : std::string("Pour finir la paroi plus bas, usinez-la depuis une autre phase."));
     }
@@ -292,26 +338,7 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       return false;
     };
     if (m >= 1 && kind == 1 && bottomSelected()) kind = 4;
-    if (kind == 4) {
-      long k = 0, stop = n;
-      for (long i = 1; i <= n; ++i) {
-        auto& w = wall(i);
-        if (w.Etat == 0 && w.profil == 1) {
-          stop = i;
-          break;
-        }
-        if (k == 0 && w.profil == 1) k = i;
-        else if (k != 0 && w.profil != 1) {
-          stop = i;
-          break;
-        }
-      }
-      if (k != 0) {
-        const auto& P = *wall(k).ptmin;
-        const auto& Q = *wall(stop).ptmax;
-        if (std::fabs(Q.x - P.x) < kTol && std::fabs(Q.y - P.y) < kTol) kind = 3;
-      }
-    }
+    if (kind == 4 && ChaineFermee()) kind = 3;
     if (kind == 4) {
       kind = 1;
       if (bottomSelected()) kind = 4;

@@ -4,6 +4,7 @@
 // of faces and edges met while walking from face to face.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ struct RecognitionState {
   // The warning of the last profiles written for walls contoured alone whose cut stops above the
   // foot of one of them, "" when each is cut down to its foot.
   std::string PiedNonAtteint;
+  // The faces that entities of the current milling phase already machine, each with the name of
+  // the first entity that holds it: the selection dialog asks before adding one of them.
+  std::map<std::string, std::string> EntitesDesFaces;
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;

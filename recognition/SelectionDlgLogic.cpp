@@ -1,8 +1,12 @@
 // The face-selection dialog's work on the selection state, without Qt.
 #include "recognition/SelectionDlgLogic.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "recognition/Global.h"
 #include "recognition/internal.h"
+#include "runtime/msgbox.h"
 
 namespace forme {
 
@@ -36,6 +40,17 @@ bool Deselectionne(ColFaces& c, int etape) {
       any = true;
     }
   return any;
+}
+
+// A wall that an entity of the phase already machines is added only when the user wants it cut
+// again in the new entity: it would be cut twice.
+bool AjoutVoulu(const ClassRfFace& f) {
+  const auto& prises = Global().EntitesDesFaces;
+  const auto it = prises.find(f.nomface);
+  if (it == prises.end()) return true;
+  return rt::MsgBox("La face sélectionnée appartient déjà à l'entité d'usinage " + it->second +
+                        "\r\nVoulez-vous l'ajouter à cette sélection ?",
+                    rt::vbYesNo | rt::vbQuestion, "ARDEL") == rt::vbYes;
 }
 
 }  // namespace
@@ -93,7 +108,7 @@ bool SelectionPrecedente(DlgSelectionEtat& s) {
         break;
       }
   }
-  if (k == 0) return false;
+  if (k == 0 || !AjoutVoulu(F(chaine, k))) return false;
   ++s.Etape;
   F(chaine, k).Etat = static_cast<std::int16_t>(s.Etape);
   s.ProfilComplet = Complet(chaine);
@@ -119,7 +134,7 @@ bool SelectionSuivante(DlgSelectionEtat& s) {
       }
     }
   }
-  if (stop == 0) return false;
+  if (stop == 0 || !AjoutVoulu(F(chaine, stop))) return false;
   ++s.Etape;
   F(chaine, stop).Etat = static_cast<std::int16_t>(s.Etape);
   s.ProfilComplet = Complet(chaine);
@@ -277,15 +292,24 @@ void ValidationSelection(DlgSelectionEtat& s) {
   auto& boucle = g.colBoucle;
   if (s.BoucleSel)
     for (long i = 1; i <= boucle.Count(); ++i) F(boucle, i).Etat = 1;
+  // The loop chain takes the wall chain's place only when a wall of it is then selected (its own
+  // or a selected wall of the chain of the same name): a loop of the floor that the picked walls
+  // are no part of (the floor's outline round a block standing on it) would leave nothing of the
+  // selection to machine.
   if (boucle.Count() > 0 && !s.FondSel && !s.BoucleSel) {
-    s.BoucleSel = true;
-    for (long i = 1; i <= chaine.Count(); ++i) {
-      auto& w = F(chaine, i);
+    // The loop's states once each wall of the chain has given its own to the first wall of the
+    // loop of the same name.
+    std::vector<int> etats;
+    for (long j = 1; j <= boucle.Count(); ++j) etats.push_back(F(boucle, j).Etat);
+    for (long i = 1; i <= chaine.Count(); ++i)
       for (long j = 1; j <= boucle.Count(); ++j)
-        if (F(boucle, j).nomface == w.nomface) {
-          F(boucle, j).Etat = w.Etat;
+        if (F(boucle, j).nomface == F(chaine, i).nomface) {
+          etats[static_cast<size_t>(j - 1)] = F(chaine, i).Etat;
           break;
         }
+    if (std::any_of(etats.begin(), etats.end(), [](int e) { return e > 0; })) {
+      s.BoucleSel = true;
+      for (long j = 1; j <= boucle.Count(); ++j) F(boucle, j).Etat = static_cast<std::int16_t>(etats[static_cast<size_t>(j - 1)]);
     }
   }
   if (s.BoucleSel) {

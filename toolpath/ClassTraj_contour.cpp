@@ -1123,6 +1123,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // leaves the wall across it there, as at an end against material (the tool keeping to
           // the band beside the line where nothing stands nearer).
           if (court <= 1e-9) {
+            // An end element that the offset ate (a shoulder shorter than the tool's radius past
+            // an inner corner) leaves the tool on the wall before it: its line there runs on into
+            // the part beyond the shoulder. The tool stops where it stands and leaves across the
+            // wall, as at an end against material.
+            const ClassPoint bout = b == 0 ? PremierPoint(*surep, k) : DernierPoint(*surep, k);
+            const ClassPoint atteint = b == 0 ? PremierPoint(cc, k) : DernierPoint(cc, k);
+            if (std::hypot(bout.x - atteint.x, bout.y - atteint.y) > kBoutRogne) continue;
             const double demande = b == 0 ? gardeAccDemandee : gardeDegDemandee;
             leads::RunOn(cc, cs, std::min(demande, -court), b == 0, k);
             continue;

@@ -29,6 +29,7 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
@@ -583,6 +584,48 @@ const Fixture kFixtures[] = {
      // apart, are narrower than the tool.
      {{1, ""}, {2, ""}, {3, "", 0.99}, {4, ""}, {5, ""}, {5, kPiedNonAtteint}, {6, "", 0.99},
       {7, "PROFIL PLUS PETIT QUE L'OUTIL"}, {8, "PROFIL PLUS PETIT QUE L'OUTIL"}, {9, ""}, {10, ""}}},
+    // A block along the back (x 0..75, y 65..80, Z -40..0) with a slab standing out of its
+    // front Y 65 between Z -30 and Z -5 (x 10..60 for y 35..65, x 10..65 for y 20..35), and a
+    // block beside the slab's end X 10 (x 0..10, y 20..50, to the top): the slab's end X 60 steps
+    // out 5 mm at Y 35 to X 65. The back block's front is one face round the slab, its foot at
+    // Z -40, air in front of it beside the slab; the slab's top is an open floor with two walls
+    // rising from it, apart.
+    {"Dalle",
+     [] {
+       const TopoDS_Shape dalle = Unir(Boite(0.01, 0.035, -0.03, 0.06, 0.065, -0.005), Boite(0.01, 0.02, -0.03, 0.065, 0.035, -0.005));
+       const TopoDS_Shape blocs = Unir(Boite(0, 0.065, -0.04, 0.075, 0.08, 0), Boite(0, 0.02, -0.04, 0.01, 0.05, 0));
+       return cad::UnifyFaces(Unir(blocs, dalle));
+     },
+     // The back block's front picked alone: the walk finds it standing on the slab's top, given
+     // as the floor's pocket; written as a contour, it is cut down to the slab's top (Z -5),
+     // which borders it along part of its length, and says so (it said nothing, though air
+     // stands in front of it beside the slab down to its foot, Z -40). The slab's end X 60 and
+     // its shoulder, widened to the back block's front at the inner corner: the shoulder, 5 mm
+     // long, is eaten by the offset; the tool stops on the wall X 60 where it touches the
+     // shoulder's far corner (65, 35) and leaves across the wall (it ran on along X 65.3 into
+     // the step beyond the shoulder, 4.7 mm into it, and was refused). The left block's side
+     // under the slab is out of reach.
+     {{3, "", 0.99}, {14, "", 0.99},
+      {1, ""}, {2, ""}, {2, kPiedNonAtteint}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""},
+      {11, kHorsDePortee}, {12, ""}, {13, ""}, {15, ""}, {16, ""}}},
+    // A plate (Z -30..-20) under an L-shaped block standing on it to the top (x 80..100 for
+    // y 20..80, x 10..100 for y 65..80), and a bar r 5 lying along X (x 50..80, about y 45,
+    // Z -10) standing out of the block's side X 80: the plate's top is a floor round the block,
+    // open on its outline.
+    {"Socle",
+     [] {
+       const TopoDS_Shape l = Unir(Boite(0.08, 0.02, -0.02, 0.1, 0.08, 0), Boite(0.01, 0.065, -0.02, 0.1, 0.08, 0));
+       const TopoDS_Shape barre =
+           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05, 0.045, -0.01), gp_Dir(1, 0, 0)), 0.005, 0.03).Shape();
+       return cad::UnifyFaces(Unir(Unir(Boite(0, 0, -0.03, 0.1, 0.08, -0.02), l), barre));
+     },
+     // The first block's front Y 20 picked alone stands on the plate's top: the floor's loop is
+     // the plate's outline, which it is no part of, and OK no longer puts that loop in the wall
+     // chain's place (nothing was left to write: "Aucun profil à usiner…"). It is contoured down
+     // to its foot. The plate's top and the walls the bar stands against lie under the bar.
+     {{10, "", 0.99},
+      {1, ""}, {2, ""}, {3, kHorsDePortee}, {4, ""}, {5, ""}, {6, ""}, {7, kHorsDePortee}, {8, kHorsDePortee}, {9, ""},
+      {11, ""}}},
 };
 
 void Unites() {

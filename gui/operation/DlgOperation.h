@@ -27,6 +27,9 @@ public:
   long ModifEU = -1;                             // -1 a new entity, else its position from 1
   int NumOper = 0;                               // 0 a new entity, else the operation shown first
   std::shared_ptr<rt::Collection<std::string>> colFace = std::make_shared<rt::Collection<std::string>>();
+  // A new entity whose face another entity already machines: that entity's name, which the
+  // new one is not proposed under ("" when none).
+  std::string NomEUPris;
 
   // Shows the dialog (1: modally, through the modal runner) and returns once it is closed.
   virtual void Show(int modal) = 0;

@@ -154,6 +154,22 @@ void DlgOperationForm::Form_Activate() {
     } else if (ModifEU > 0) {
       InitEntite();
     }
+    // A new entity for a face that another entity machines (its proposal may copy that entity
+    // and its name): proposed under a name no entity of the phase has, so that the two are told
+    // apart in the tree and the program.
+    if (ModifEU == 0 && !NomEUPris.empty()) {
+      auto pris = [&](const std::string& nom) {
+        for (const auto& e : *doc->Entites)
+          if (e && e->NumPhase == doc->NumPhaseCour && e->NomEU == nom) return true;
+        return false;
+      };
+      const std::string propose = tbEU->text().toStdString();
+      if (pris(propose)) {
+        std::string nom;
+        for (int k = 2; nom.empty() || pris(nom); ++k) nom = propose + " " + std::to_string(k);
+        tbEU->setText(Q(nom));
+      }
+    }
 
     const double kind1 = gc.Count() >= 3 ? gc(3) : 0;
     const bool trous = ModifEU == 0 && (kind1 == 6 || kind1 == 105);

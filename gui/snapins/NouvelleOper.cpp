@@ -276,6 +276,8 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
 
     std::string nomComp, sketch;
     std::vector<std::string> faces;
+    // The entity that already holds the picked face, whose name the new one must not take.
+    std::string nomPris;
     std::shared_ptr<cad::Component> composant;
     const std::string nomAss = NomDocument(da.GetPathName());
 
@@ -328,15 +330,18 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
         faces.push_back(rt::CStr(geom.ItemVariant(1)));
         geom.Remove(1);
       }
-      // One face, one entity: a face an entity of the phase already machines opens that entity
-      // (when the user wants it), never a second entity machining it again.
+      // A face an entity of the phase already machines opens that entity when the user wants
+      // it; otherwise the face is machined by a new entity of its own (a wall bordering a
+      // pocket, contoured on its own), named apart from that one.
       if (const long p = EntiteDesFaces(doc, faces, lettre == "T"); p > 0) {
         const auto& e = rt::Obj(doc.Entites->Item(p));
         if (rt::MsgBox("La face sélectionnée appartient déjà à l'entité d'usinage " + e.NomEU +
                            "\r\nVoulez-vous modifier cette entité ?",
-                       rt::vbYesNo | rt::vbQuestion, "ARDEL") == rt::vbYes)
+                       rt::vbYesNo | rt::vbQuestion, "ARDEL") == rt::vbYes) {
           ModifierEntus(pApp, pAddIns, p);
-        return;
+          return;
+        }
+        nomPris = e.NomEU;
       }
       if (geom.Count() >= 5 && geom.Item(2) == 1 && geom.Item(5) == 1) {
         vektrajet::ClassGeom cg;
@@ -462,6 +467,7 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
     dlg->pap = pApp;
     dlg->Composant = nomComp;
     dlg->Sketch = sketch;
+    dlg->NomEUPris = nomPris;
     for (const auto& f : faces) dlg->colFace->Add(f);
     dlg->Show(1);
     const bool valid = dlg->ValidOK;

@@ -423,6 +423,73 @@ TEST_F(Dialogue, PreviousAndNextFace) {
   EXPECT_EQ(rt::Obj(Global().colParoisCont.Item(4)).Etat, 0);
 }
 
+// A wall that another entity of the phase already machines is added by the arrows only when
+// the user answers Yes: otherwise it would be cut twice without a word.
+TEST_F(Dialogue, AWallOfAnotherEntityIsAddedOnlyWhenTheUserWantsIt) {
+  struct Cas {
+    int reponse;
+    int etat;  // the wall's Etat after the arrow
+  };
+  for (const Cas c : {Cas{rt::vbNo, 0}, Cas{rt::vbYes, 2}}) {
+    Global().ClearFaces();
+    ChaineFermee(4, {1});
+    Global().EntitesDesFaces = {{"W2", "POCHE OUVERTE"}};
+    DlgSelectionEtat s;
+    s.TypeSel = 3;
+    ActivationSelection(s);
+    rt::MsgBoxRecorder r;
+    r.Answer(c.reponse);
+    EXPECT_EQ(SelectionSuivante(s), c.etat != 0);
+    ASSERT_EQ(r.Count(), 1u);
+    EXPECT_EQ(r.Last().text,
+              "La face sélectionnée appartient déjà à l'entité d'usinage POCHE OUVERTE\r\nVoulez-vous l'ajouter à cette "
+              "sélection ?");
+    EXPECT_EQ(rt::Obj(Global().colParoisCont.Item(2)).Etat, c.etat);
+    // The face before, in no entity, is added without a question.
+    EXPECT_TRUE(SelectionPrecedente(s));
+    EXPECT_EQ(r.Count(), 1u);
+    EXPECT_GT(rt::Obj(Global().colParoisCont.Item(4)).Etat, 0);
+  }
+  Global().EntitesDesFaces.clear();
+}
+
+// OK without the floor: the floor's loop chain replaces the wall chain when a wall of it is then
+// selected, by the chain's wall of the same name or by the walk itself (the picked wall standing
+// on the floor across a round). A loop of the floor that the picked wall is no part of (the
+// floor's outline round a block standing on it, the picked wall a block's side) leaves the wall
+// chain as it is, its picked wall to be written.
+TEST_F(Dialogue, TheFloorsLoopReplacesTheWallChainOnlyWhenItHoldsASelectedWall) {
+  struct Cas {
+    const char* troisieme;  // the loop's third wall
+    int etat;               // its own state
+    bool remplace;
+  };
+  for (const Cas c : {Cas{"B3", 0, false}, Cas{"W2", 0, true}, Cas{"B3", 1, true}}) {
+    Global().ClearFaces();
+    ChaineFermee(4, {2});
+    for (const char* nom : {"B1", "B2", c.troisieme}) {
+      Rec r{nom};
+      r.etat = std::string(nom) == c.troisieme ? c.etat : 0;
+      Global().colBoucle.Add(Face(r));
+    }
+    DlgSelectionEtat s;
+    s.TypeSel = 4;
+    ActivationSelection(s);
+    ValidationSelection(s);
+    const auto& chaine = Global().colParoisCont;
+    if (c.remplace) {
+      EXPECT_EQ(s.TypeSel, 6) << c.troisieme;
+      ASSERT_EQ(chaine.Count(), 1) << c.troisieme;
+      EXPECT_EQ(rt::Obj(chaine.Item(1)).nomface, c.troisieme);
+    } else {
+      EXPECT_EQ(s.TypeSel, 4);
+      ASSERT_EQ(chaine.Count(), 4);
+      EXPECT_EQ(rt::Obj(chaine.Item(2)).Etat, 1);
+    }
+    EXPECT_EQ(s.Valid, "OK");
+  }
+}
+
 TEST_F(Dialogue, OpenChainHasNoFaceBeforeTheFirst) {
   for (int i = 0; i < 3; ++i) {
     Rec r{"W" + std::to_string(i + 1)};

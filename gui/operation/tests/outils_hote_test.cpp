@@ -225,7 +225,9 @@ TEST_F(OutilsHote, CopyChangedIntoAnotherToolTakesAFreeNumberAndItsHoleFollows) 
 }
 
 // A face of our own plate picked for the second time: the selection says which entity holds it
-// and offers to open it; answered No, no second entity machines it again.
+// and offers to open it. Answered No, the command goes on as for a face of no entity: a new
+// entity of its own, proposed under a name apart from the one that holds the face (its
+// proposal is a copy of that entity, whose name it would otherwise take).
 TEST_F(OutilsHote, FaceOfAnEntityOpensItInsteadOfMakingASecond) {
   host::HostSession s(*h, dir.string());
   ASSERT_TRUE(s.Run("open exemple.SLDASM\n")) << s.errorLine << s.error;
@@ -256,16 +258,29 @@ TEST_F(OutilsHote, FaceOfAnEntityOpensItInsteadOfMakingASecond) {
   ASSERT_GE(entites, 1);
   const std::string nom = doc->Entites->Item(1)->NomEU;
   EXPECT_EQ(ouvertures, 1);
-  ASSERT_TRUE(s.Run(choix + "answer No\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
+  // Answered Yes, the entity's own operation dialog opens on it; still one entity.
+  ASSERT_TRUE(s.Run(choix + "answer Yes\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
   ASSERT_FALSE(s.Boxes().empty());
   EXPECT_EQ(s.Boxes().back().text,
             "La face sélectionnée appartient déjà à l'entité d'usinage " + nom + "\r\nVoulez-vous modifier cette entité ?");
-  EXPECT_EQ(doc->Entites->Count(), entites);
-  EXPECT_EQ(ouvertures, 1);
-  // Answered Yes, the entity's own operation dialog opens on it; still one entity.
-  ASSERT_TRUE(s.Run(choix + "answer Yes\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
   EXPECT_EQ(ouvertures, 2);
   EXPECT_EQ(doc->Entites->Count(), entites);
+  // Answered No, the operation dialog opens on a new entity that machines the face too.
+  ASSERT_TRUE(s.Run(choix + "answer No\ncommand Opérations d'usinage\n")) << s.errorLine << s.error;
+  ASSERT_FALSE(s.Boxes().empty());
+  EXPECT_EQ(s.Boxes().front().text,
+            "La face sélectionnée appartient déjà à l'entité d'usinage " + nom + "\r\nVoulez-vous modifier cette entité ?");
+  EXPECT_EQ(ouvertures, 3);
+  ASSERT_GT(doc->Entites->Count(), entites);
+  EXPECT_EQ(doc->Entites->Item(1)->NomEU, nom);
+  bool tenue = false;
+  for (long i = entites + 1; i <= doc->Entites->Count(); ++i) {
+    const auto& e = *doc->Entites->Item(i);
+    for (long j = 1; j <= entites; ++j) EXPECT_NE(e.NomEU, doc->Entites->Item(j)->NomEU);
+    for (const auto& f : *e.colFace)
+      for (const auto& g : *doc->Entites->Item(1)->colFace) tenue = tenue || f == g;
+  }
+  EXPECT_TRUE(tenue);
 }
 
 // The example plate's Ø6 blind hole, which no tool of the phase drills: the drilled-hole
