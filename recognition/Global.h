@@ -56,6 +56,11 @@ struct RecognitionState {
   // The warning of the last profiles written for walls contoured alone whose cut stops above the
   // foot of one of them, "" when each is cut down to its foot.
   std::string PiedNonAtteint;
+  // The face picked alone when it is a concave upright round (an inner corner) that walls
+  // contoured alone take in, and its radius (metres): a cutter of a wider radius runs past it
+  // and never touches it. Empty and 0 otherwise.
+  std::string NomCongeChoisi;
+  double RayonCongeChoisi = 0;
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;

@@ -605,6 +605,7 @@ const CasFace kFacesSocle[] = {
     {"ParoiPatin", 480, 146, -92, "", "", -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
+    {"CoinPoche", 249.9393, 158.4393, -10, "CONGE PLUS PETIT QUE L'OUTIL"},
 };
 
 class FaceDuSocle : public ::testing::TestWithParam<CasFace> {};
