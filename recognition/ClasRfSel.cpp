@@ -426,7 +426,10 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
     else if (code == 100) LimitePropagationRevolution(noms);
     if (code < 1) return echec();
     if (code < 6) {
-      NoteCongeChoisi(code);
+      // Which face was picked is not known here: the entity's mark of a round picked alone is
+      // carried over from its former geometry by the caller.
+      g.NomCongeChoisi.clear();
+      g.RayonCongeChoisi = 0;
       return EcritureProfils(doc, To16(code));
     }
     if (code < 100) return EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
