@@ -616,6 +616,25 @@ TEST_P(FaceDuBac, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuBac, ::testing::ValuesIn(kFacesBac),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// The tray with a round bar across its pocket: a wall of the pocket picked alone is contoured
+// down to the bar's crown, the lowest the tool reaches coming down beside the walls under it,
+// and said so.
+const Piece kBacPont{"bacbarre", userparts::BarredTray, 5, 20, "0, 0, 0"};
+
+const CasFace kFacesBacPont[] = {
+    {"Paroi", 10, 22, -5, "", "de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z -3.", -3},
+};
+
+class FaceDuBacPonte : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuBacPonte, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kBacPont, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuBacPonte, ::testing::ValuesIn(kFacesBacPont),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
 // ---- the socle, face by face ----------------------------------------------------------------
 
 // G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,
