@@ -122,7 +122,9 @@ void NoteCongeChoisi(int code) {
   g.RayonCongeChoisi = 0;
   if (g.colface.Count() != 1 || code < 1 || code >= 6 || FondChoisi()) return;
   const auto& r = rt::Obj(g.colface.Item(1));
-  if ((r.typeFace != 20 && r.typeFace != 21) || r.concave != -1 || r.r1 <= 0) return;
+  // A round as wide as a hole's largest is a wall of its own: no cutter of the contour
+  // templates is wider.
+  if ((r.typeFace != 20 && r.typeFace != 21) || r.concave != -1 || r.r1 <= 0 || r.r1 >= kRayonTrouMax) return;
   g.NomCongeChoisi = r.nomface;
   g.RayonCongeChoisi = r.r1;
 }

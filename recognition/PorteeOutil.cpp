@@ -303,10 +303,24 @@ std::string FaceHorsDePortee() {
     double haut = -1e300;
     for (const auto& [nom, recs] : parois)
       for (const ClassRfFace* r : recs) haut = std::max(haut, r->zmax);
+    // The walls the user picked, among those their contour takes in: when the tool stops at or
+    // above their top, the contour never touches them.
+    std::string choisie;
+    double hautChoisi = -1e300;
+    for (long i = 1; i <= g.colface.Count(); ++i) {
+      const ClassRfFace& f = rt::Obj(g.colface.Item(i));
+      if (!parois.count(f.nomface) || f.zmax <= hautChoisi) continue;
+      hautChoisi = f.zmax;
+      choisie = f.nomface;
+    }
+    if (choisie.empty()) {
+      hautChoisi = haut;
+      choisie = parois.begin()->first;
+    }
     // Enough to refuse them: above their foot and up to their top.
-    const double sommet = Sommet(*piece, parois, zB, h, std::max(haut - kTolRegion, std::nextafter(zB, 1e300)));
+    const double sommet = Sommet(*piece, parois, zB, h, std::max(hautChoisi - kTolRegion, std::nextafter(zB, 1e300)));
     if (sommet > zB) {
-      if (sommet >= haut - kTolRegion) return parois.begin()->first;
+      if (sommet >= hautChoisi - kTolRegion) return choisie;
       zB = sommet + kTolRegion;
     }
   }

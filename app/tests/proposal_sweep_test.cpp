@@ -160,6 +160,8 @@ struct Fixture {
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
+// An inner corner's round picked alone that the proposed cutter, wider, never touches.
+const char* const kCongeTropPetit = "CONGE PLUS PETIT QUE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
 // A finishing contour after its roughing contour was refused: refused with it.
@@ -319,10 +321,12 @@ const Fixture kFixtures[] = {
            BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.003, -0.01), gp_Vec(0, 0, 0.02)).Shape();
        return cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
      },
-     // Every side and corner contours the outline, leaving the corners' stock; the floor is a
-     // pocket.
+     // Every side contours the outline, leaving the corners' stock; the floor is a pocket. A
+     // corner picked alone is refused: the Ø10 contour turns in it at its radius of 5 and never
+     // touches the R3 round (it was coded so, the round left as it stood).
      {{3, "", 0.99},
-      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+      {6, kCongeTropPetit}, {7, ""}, {8, kCongeTropPetit}, {9, ""}, {10, kCongeTropPetit}, {11, ""},
+      {12, kCongeTropPetit}, {13, ""}, {14, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
     {"IlotProche",
