@@ -1006,6 +1006,37 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   EXPECT_EQ(etats(), attendus);
 }
 
+// An R3 corner of the closed pocket (CoinsR3) picked alone: the Ø10 contour would turn in the
+// corner at its radius of 5 and never touch the round; refused when proposed, and again, by the
+// same box, when every entity is recomputed (the entity's geometry, read again from its faces'
+// names, keeps the mark of the round picked).
+TEST_F(Recalcul, ACornerTheCutterIsTooWideForIsRefusedAgain) {
+  auto doc = Inserer("CoinsR3");
+  ASSERT_TRUE(doc);
+  auto etats = [&] {
+    std::map<std::string, int> e;
+    for (const auto& op : *doc->Operations) e[op->NomOper] = op->Etat;
+    return e;
+  };
+  const std::map<std::string, int> attendus = {{"CONTOUR EBAUCHE", -1}, {"CONTOUR FINITION", -1}};
+  const double c = 0.003 * std::sqrt(0.5);
+  const auto proposees = Proposer(gp_Pnt(0.067 + c, 0.023 - c, -0.005), doc);
+  const std::string texte =
+      "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 3 mm : l'outil D10 tourne dans le coin à "
+      "son rayon de 5 mm et ne la touche pas\r\nOpération non traitée\r\nSélectionner le fond ou la paroi que le congé "
+      "raccorde, ou choisir un outil de rayon 3 mm au plus";
+  EXPECT_TRUE(std::any_of(proposees.begin(), proposees.end(), [&](const std::string& t) { return t == texte; }))
+      << ::testing::PrintToString(proposees);
+  EXPECT_EQ(etats(), attendus);
+
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+  int refus = 0;
+  for (const auto& b : s.Boxes()) refus += b.text == texte;
+  EXPECT_EQ(refus, 1);
+  EXPECT_EQ(etats(), attendus);
+}
+
 // The 4 mm shoulder of the stepped block (Epaulement) picked alone: its chain is the shoulder
 // and the wall Y 4 it meets at an inner corner (x 50..100), and it ends at the outer corner
 // (50, 0), where the wall Y 0 runs on to -X. The Ø10 finishing contour's centre runs Y 4 - 5 =
