@@ -40,6 +40,15 @@ inline bool MarqueContreMatiere(double v) { return v <= kBoutContreMatiere && v 
 // the wall within the reach of a lead).
 inline double MarqueBout(double e, bool auLarge) { return kBoutContreMatiere - e + (auLarge ? kAuLarge : 0); }
 
+// Marker value [7] of walls contoured alone (entity kinds 1 and 3) taken in for an inner
+// corner's round picked alone: that round's radius (metres). The contour turns round the corner
+// at the cutter's radius: a cutter of a wider radius never touches the face picked.
+template <class G>
+double RayonCongeChoisi(const G& g, long m) {
+  const double kind = g.Item(m + 1), v = g.Item(m + 7);
+  return (kind == 1 || kind == 3) && v > 0 && v < 1 ? v : 0;
+}
+
 template <class G>
 bool BoutContreMatiere(const G& g, long m, int bout) {
   return MarqueContreMatiere(g.Item(m + 5 + bout));

@@ -112,6 +112,23 @@ bool FondChoisi() {
   return false;
 }
 
+// A concave upright round (an inner corner of a pocket or a step) picked alone, whose walls are
+// contoured alone: its name and radius are kept for the writer, which marks the contour with
+// them. The contour runs round the corner at the cutter's radius, so a cutter wider than the
+// round never touches the face picked; the operation is refused then, not coded as if it made it.
+void NoteCongeChoisi(int code) {
+  auto& g = Global();
+  g.NomCongeChoisi.clear();
+  g.RayonCongeChoisi = 0;
+  if (g.colface.Count() != 1 || code < 1 || code >= 6 || FondChoisi()) return;
+  const auto& r = rt::Obj(g.colface.Item(1));
+  // A round as wide as a hole's largest is a wall of its own: no cutter of the contour
+  // templates is wider.
+  if ((r.typeFace != 20 && r.typeFace != 21) || r.concave != -1 || r.r1 <= 0 || r.r1 >= kRayonTrouMax) return;
+  g.NomCongeChoisi = r.nomface;
+  g.RayonCongeChoisi = r.r1;
+}
+
 // The entity type that the writer will give the selection (its designation names it to the
 // user): a hole by its number of bores, a pocket closed or open by its floor, else a contour.
 int TypeEntite(int code) {
@@ -335,6 +352,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   const unsigned long boites = rt::MsgBoxCount();
   bool ecrit;
   if (code < 6) {
+    NoteCongeChoisi(code);
     ecrit = EcritureProfils(doc, To16(code));
     if (ecrit && !g.PiedNonAtteint.empty()) Message(g.PiedNonAtteint);
   } else if (code < 100) ecrit = EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
@@ -417,7 +435,13 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
     else if (code == 6) LimitePropagationTrou();
     else if (code == 100) LimitePropagationRevolution(noms);
     if (code < 1) return echec();
-    if (code < 6) return EcritureProfils(doc, To16(code));
+    if (code < 6) {
+      // Which face was picked is not known here: the entity's mark of a round picked alone is
+      // carried over from its former geometry by the caller.
+      g.NomCongeChoisi.clear();
+      g.RayonCongeChoisi = 0;
+      return EcritureProfils(doc, To16(code));
+    }
     if (code < 100) return EcritureTrou(doc, To16(phase == "T" ? code + 100 : code), false);
     return EcritureRevolution(doc, To16(code));
   } catch (const std::exception& e) {

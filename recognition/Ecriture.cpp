@@ -495,7 +495,12 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
             fin = {true, a.fin};
           }
         }
-        MarqueurBrut(doc, To16(kind), typeGeom, through, 0,
+        // Walls contoured alone for an inner corner's round picked alone carry its radius.
+        double conge = 0;
+        if (seule && st.RayonCongeChoisi > 0)
+          for (long j = r.ideb; j <= r.ifin; ++j)
+            if (wall(j).nomface == st.NomCongeChoisi) conge = st.RayonCongeChoisi;
+        MarqueurBrut(doc, To16(kind), typeGeom, through, conge,
                      debut.matiere ? vektrajet::MarqueBout(debut.ecart, debut.auLarge) : 0,
                      fin.matiere ? vektrajet::MarqueBout(fin.ecart, fin.auLarge) : 0);
         // A pocket's outline round a rib lower than it: the rib's corners are written with the

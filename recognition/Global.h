@@ -60,6 +60,11 @@ struct RecognitionState {
   // The faces that entities of the current milling phase already machine, each with the name of
   // the first entity that holds it: the selection dialog asks before adding one of them.
   std::map<std::string, std::string> EntitesDesFaces;
+  // The face picked alone when it is a concave upright round (an inner corner) that walls
+  // contoured alone take in, and its radius (metres): a cutter of a wider radius runs past it
+  // and never touches it. Empty and 0 otherwise.
+  std::string NomCongeChoisi;
+  double RayonCongeChoisi = 0;
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;

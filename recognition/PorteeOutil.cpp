@@ -150,6 +150,42 @@ double Profondeur(const std::map<std::string, std::vector<const ClassRfFace*>>& 
   return z;
 }
 
+// Rays coming down from far above (six values each), each this far above its sample's height:
+// whether the point at that height lies in the air, the ray crossing the part's boundary an even
+// number of times on its way down to it. A point inside the part (a ray beside a small inner
+// round, run along its tangent into the wall's own material; a sample off a face whose normal
+// points into the part) has no material over it: the material it stands in rises from below.
+std::vector<bool> DansLAir(const cad::PartDoc& piece, const std::vector<double>& rayons, double longueur) {
+  // Hits this close to the last are the same boundary (metres); past this many crossings a
+  // point is taken as in the air.
+  constexpr double kMemePoint = 1e-9;
+  constexpr int kTraverseesMax = 64;
+  const size_t n = rayons.size() / 6;
+  std::vector<bool> air(n, true);
+  std::vector<double> parcouru(n, 0);
+  std::vector<size_t> actifs(n);
+  for (size_t k = 0; k < n; ++k) actifs[k] = k;
+  for (int t = 0; t < kTraverseesMax && !actifs.empty(); ++t) {
+    std::vector<double> suite;
+    for (size_t k : actifs) {
+      const double* r = &rayons[6 * k];
+      suite.insert(suite.end(), {r[0] + parcouru[k] * r[3], r[1] + parcouru[k] * r[4], r[2] + parcouru[k] * r[5], r[3],
+                                 r[4], r[5]});
+    }
+    const auto d = cad::PartRayHits(piece, suite, t == 0 ? 0 : kMemePoint);
+    std::vector<size_t> encore;
+    for (size_t i = 0; i < actifs.size() && i < d.size(); ++i) {
+      const size_t k = actifs[i];
+      if (d[i] < 0 || parcouru[k] + d[i] >= longueur) continue;
+      parcouru[k] += d[i];
+      air[k] = !air[k];
+      encore.push_back(k);
+    }
+    actifs.swap(encore);
+  }
+  return air;
+}
+
 // A tool coming down beside the walls from above stops on the top of the material over them:
 // the highest point of the part's solid over each sample of their stretches (at or above zB)
 // that material covers, found by a ray coming down from far above the part (general frame);
@@ -188,16 +224,17 @@ double Sommet(const cad::PartDoc& piece, const std::map<std::string, std::vector
       bas.push_back(hauteurs[k]);
     }
     const auto dessus = cad::PartRayHits(piece, descendants, 0);
+    const auto air = DansLAir(piece, descendants, kLoin);
     std::vector<double> sommets(dessus.size(), -1e300);
     double haut = -1e300;
     for (size_t k = 0; k < dessus.size() && k < bas.size(); ++k)
-      if (dessus[k] >= 0) haut = std::max(haut, sommets[k] = bas[k] + kLoin - dessus[k]);
+      if (dessus[k] >= 0 && air[k]) haut = std::max(haut, sommets[k] = bas[k] + kLoin - dessus[k]);
     if (haut >= assez) return std::max(sommet, haut);
     // Between the samples, the material may rise higher (a round bar's crown): about the
     // highest ones, rays come down on a finer grid, along the wall and off it into the air.
     std::vector<double> fins;
     for (size_t k = 0; k < sommets.size(); ++k) {
-      if (sommets[k] < haut - kVoisinage) continue;
+      if (sommets[k] < -1e299 || sommets[k] < haut - kVoisinage) continue;
       const double* m = &descendants[6 * k];
       const double* nrm = &e[0];
       // The sample's normal: the rising ray's start lies kDecalage off the face along it.
@@ -217,8 +254,11 @@ double Sommet(const cad::PartDoc& piece, const std::map<std::string, std::vector
                                    -h.ux, -h.uy, -h.uz});
     }
     const auto finsTouches = cad::PartRayHits(piece, fins, 0);
+    // Only over the air beside the wall at its sample's height: a ray run along an inner round's
+    // tangent enters the walls it joins, whose top is no material over the wall.
+    const auto finsAir = DansLAir(piece, fins, kLoin);
     for (size_t k = 0; k < finsTouches.size(); ++k) {
-      if (finsTouches[k] < 0) continue;
+      if (finsTouches[k] < 0 || !finsAir[k]) continue;
       const double* f = &fins[6 * k];
       // Height along the tool side of the hit, in the general frame.
       const ClassRfPoint q = VersGeneral(f[0] - finsTouches[k] * h.ux, f[1] - finsTouches[k] * h.uy,
@@ -263,10 +303,24 @@ std::string FaceHorsDePortee() {
     double haut = -1e300;
     for (const auto& [nom, recs] : parois)
       for (const ClassRfFace* r : recs) haut = std::max(haut, r->zmax);
+    // The walls the user picked, among those their contour takes in: when the tool stops at or
+    // above their top, the contour never touches them.
+    std::string choisie;
+    double hautChoisi = -1e300;
+    for (long i = 1; i <= g.colface.Count(); ++i) {
+      const ClassRfFace& f = rt::Obj(g.colface.Item(i));
+      if (!parois.count(f.nomface) || f.zmax <= hautChoisi) continue;
+      hautChoisi = f.zmax;
+      choisie = f.nomface;
+    }
+    if (choisie.empty()) {
+      hautChoisi = haut;
+      choisie = parois.begin()->first;
+    }
     // Enough to refuse them: above their foot and up to their top.
-    const double sommet = Sommet(*piece, parois, zB, h, std::max(haut - kTolRegion, std::nextafter(zB, 1e300)));
+    const double sommet = Sommet(*piece, parois, zB, h, std::max(hautChoisi - kTolRegion, std::nextafter(zB, 1e300)));
     if (sommet > zB) {
-      if (sommet >= haut - kTolRegion) return parois.begin()->first;
+      if (sommet >= hautChoisi - kTolRegion) return choisie;
       zB = sommet + kTolRegion;
     }
   }

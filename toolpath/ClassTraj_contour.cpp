@@ -49,6 +49,17 @@ std::string PasDEntree(double diametre) {
 constexpr double kGardeNormaleMini = 1e-4;
 // A round of the profile smaller than the tool's radius and the allowance: a tool whose radius
 // and allowance fit in it follows it.
+// An inner corner's round picked alone that the cutter, wider, never touches: the contour would
+// cut the walls beside it and leave the round as it stands.
+std::string CongePlusPetit(double rayonConge, double diametre) {
+  auto mm = [](double m) { return rt::CStr(std::round(m * 1e6) / 1000 + 0.0); };
+  return "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon " + mm(rayonConge) + " mm : l'outil D" +
+         rt::CStr(diametre) + " tourne dans le coin à son rayon de " + mm(diametre / 2000) +
+         " mm et ne la touche pas\r\nOpération non traitée\r\nSélectionner le fond ou la paroi que le congé "
+         "raccorde, ou choisir un outil de rayon " + mm(rayonConge) + " mm au plus";
+}
+// Play (metres) on a cutter's radius equal to the round's: it touches the round.
+constexpr double kJeuConge = 1e-6;
 std::string ProfilTropPetit(double diametre) {
   return "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
          "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée\r\nOutil D" +
@@ -968,6 +979,17 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     GardesCompensees compense;
     compense.R = R;
     const int accostDemande = op.Accostage;
+    {
+      const auto& g = rt::Obj(geomEntree);
+      for (long i = 1; i + 7 <= g.Count(); i += 8) {
+        if (g.Item(i) != -2) continue;
+        const double conge = RayonCongeChoisi(g, i);
+        if (conge > 0 && R > conge + kJeuConge) {
+          RefusStrategie(op, CongePlusPetit(conge, outil.D));
+          return;
+        }
+      }
+    }
     TraiterProfilsCirculaires(geomEntree);
     ClassGeom tc, tcs;  // contour toolpath, centre toolpath
 

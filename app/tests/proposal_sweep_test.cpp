@@ -161,6 +161,8 @@ struct Fixture {
 };
 
 const char* const kHorsDePortee = "ENTITE HORS DE PORTEE DE L'OUTIL";
+// An inner corner's round picked alone that the proposed cutter, wider, never touches.
+const char* const kCongeTropPetit = "CONGE PLUS PETIT QUE L'OUTIL";
 // A toolpath that would cut the part, refused by the proposal and the recalculation.
 const char* const kEntaille = "NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE";
 // A finishing contour after its roughing contour was refused: refused with it.
@@ -320,10 +322,12 @@ const Fixture kFixtures[] = {
            BRepPrimAPI_MakePrism(cad::RoundedRect(0.02, 0.02, 0.07, 0.06, 0.003, -0.01), gp_Vec(0, 0, 0.02)).Shape();
        return cad::UnifyFaces(cad::Cut(Bloc(), {poche}));
      },
-     // Every side and corner contours the outline, leaving the corners' stock; the floor is a
-     // pocket.
+     // Every side contours the outline, leaving the corners' stock; the floor is a pocket. A
+     // corner picked alone is refused: the Ø10 contour turns in it at its radius of 5 and never
+     // touches the R3 round (it was coded so, the round left as it stood).
      {{3, "", 0.99},
-      {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
+      {6, kCongeTropPetit}, {7, ""}, {8, kCongeTropPetit}, {9, ""}, {10, kCongeTropPetit}, {11, ""},
+      {12, kCongeTropPetit}, {13, ""}, {14, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}}},
     // A closed pocket 20..80 x 20..60, floor at Z -10, round a standing island r 6 at (35, 40) up
     // to the top: 9 mm between the island and the wall X 20, less than the Ø10 finishing cutter.
     {"IlotProche",
@@ -1041,6 +1045,37 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
     EXPECT_LE(z, 0) << b.text;
     EXPECT_NE(b.text.find(kEntailleQueFaire), std::string::npos) << b.text;
   }
+  EXPECT_EQ(refus, 1);
+  EXPECT_EQ(etats(), attendus);
+}
+
+// An R3 corner of the closed pocket (CoinsR3) picked alone: the Ø10 contour would turn in the
+// corner at its radius of 5 and never touch the round; refused when proposed, and again, by the
+// same box, when every entity is recomputed (the entity's geometry, read again from its faces'
+// names, keeps the mark of the round picked).
+TEST_F(Recalcul, ACornerTheCutterIsTooWideForIsRefusedAgain) {
+  auto doc = Inserer("CoinsR3");
+  ASSERT_TRUE(doc);
+  auto etats = [&] {
+    std::map<std::string, int> e;
+    for (const auto& op : *doc->Operations) e[op->NomOper] = op->Etat;
+    return e;
+  };
+  const std::map<std::string, int> attendus = {{"CONTOUR EBAUCHE", -1}, {"CONTOUR FINITION", -1}};
+  const double c = 0.003 * std::sqrt(0.5);
+  const auto proposees = Proposer(gp_Pnt(0.067 + c, 0.023 - c, -0.005), doc);
+  const std::string texte =
+      "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 3 mm : l'outil D10 tourne dans le coin à "
+      "son rayon de 5 mm et ne la touche pas\r\nOpération non traitée\r\nSélectionner le fond ou la paroi que le congé "
+      "raccorde, ou choisir un outil de rayon 3 mm au plus";
+  EXPECT_TRUE(std::any_of(proposees.begin(), proposees.end(), [&](const std::string& t) { return t == texte; }))
+      << ::testing::PrintToString(proposees);
+  EXPECT_EQ(etats(), attendus);
+
+  host::HostSession s(*h, dir.string());
+  ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+  int refus = 0;
+  for (const auto& b : s.Boxes()) refus += b.text == texte;
   EXPECT_EQ(refus, 1);
   EXPECT_EQ(etats(), attendus);
 }

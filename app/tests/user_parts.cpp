@@ -179,6 +179,17 @@ TopoDS_Shape Socle() {
   return Unified(part);
 }
 
+TopoDS_Shape Tray() {
+  // The pocket, its upright corners R4: tighter than a Ø10 cutter's radius.
+  return Unified(Cut(Box(0, 0, -20, 60, 40, 0), UprightEdges(Box(10, 10, -8, 50, 30, 5), 4, false)));
+}
+
+TopoDS_Shape BarredTray() {
+  // A round bar across the pocket, from one corner's round to the other's.
+  return Unified(Fuse(
+      Tray(), BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(9 * mm, 11.5 * mm, -4 * mm), gp_Dir(1, 0, 0)), 1 * mm, 42 * mm).Shape()));
+}
+
 std::vector<std::array<double, 2>> SleeveProfile() {
   return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},
           {20, -26}, {20, -36}, {17, -36}, {17, -40}, {20, -40}, {20, -55}, {0, -55}};

@@ -33,6 +33,10 @@
 //   plate (their tops at Z -88.9) on either side of the boss, running into it: x 51..159 and
 //   x 400..508, y 146..210. Nothing stands over the pads nor over the plate's top. In the boss's top, a pocket x 249.5..309.5,
 //   y 158..198, 20 deep, its upright corners rounded R1.5.
+// - Tray: a block 60 x 40 x 20 mm, its top at Z 0, a pocket x 10..50, y 10..30 in it, 8 deep,
+//   its upright corners rounded R4.
+// - BarredTray: the tray, a round bar r 1 across its pocket, its axis along X at y 11.5, Z -4 (its
+//   crown at Z -3), running into the rounds of the two front corners.
 // - Pin: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: the front face from the axis to r 6, a convex quarter round R3
 //   down to Ø18 at z -3; Ø18 to z -15; a taper out to Ø24 at z -25; the shoulder at z -25 up
@@ -58,6 +62,8 @@ TopoDS_Shape Plate();
 std::vector<std::array<double, 2>> SleeveProfile();
 TopoDS_Shape Sleeve();
 TopoDS_Shape Clevis();
+TopoDS_Shape Tray();
+TopoDS_Shape BarredTray();
 TopoDS_Shape Angle();
 // The pin's profile (radius, z; mm), a point each, its third value 1 where a quarter round
 // from the point before ends there.

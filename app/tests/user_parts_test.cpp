@@ -584,6 +584,57 @@ TEST(Chape, ItsFeaturesPickedInTurnWithItsStockAreCodedInOneProgram) {
                 true, 100, 80, [](const ModeleDocument&, const ModeleOperation&) { return false; });
 }
 
+// An inner corner's round picked alone that the proposed cutter is too wide to touch.
+const char* const kCongeTropPetit =
+    "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.5 mm : l'outil D10 tourne dans le coin à "
+    "son rayon de 5 mm et ne la touche pas\r\nOpération non traitée\r\nSélectionner le fond ou la paroi que le congé "
+    "raccorde, ou choisir un outil de rayon 1.5 mm au plus";
+
+// ---- the tray, face by face ---------------------------------------------------------------
+
+const Piece kBac{"bac", userparts::Tray, 5, 20, "0, 0, 0"};
+
+// The pocket's corners R4, its floor and its walls picked alone: a corner, which the Ø10 of the
+// proposal would turn past at its radius of 5, is refused; its floor and its wall are coded, the
+// corners left R5 by the cutter as a pocket's are.
+const CasFace kFacesBac[] = {
+    {"Coin", 11.1716, 11.1716, -4,
+     "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 4 mm : l'outil D10 tourne dans le coin à son "
+     "rayon de 5 mm et ne la touche pas"},
+    {"CoinOppose", 48.8284, 28.8284, -4, "ou choisir un outil de rayon 4 mm au plus"},
+    {"Paroi", 30, 10, -4, "", "", -8},
+    {"Fond", 30, 20, -8},
+};
+
+class FaceDuBac : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuBac, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kBac, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuBac, ::testing::ValuesIn(kFacesBac),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The tray with a round bar across its pocket: a wall of the pocket picked alone is contoured
+// down to the bar's crown, the lowest the tool reaches coming down beside the walls under it,
+// and said so.
+const Piece kBacPont{"bacbarre", userparts::BarredTray, 5, 20, "0, 0, 0"};
+
+const CasFace kFacesBacPont[] = {
+    {"Paroi", 10, 22, -5, "", "de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z -3.", -3},
+};
+
+class FaceDuBacPonte : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuBacPonte, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kBacPont, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuBacPonte, ::testing::ValuesIn(kFacesBacPont),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
 // ---- the socle, face by face ----------------------------------------------------------------
 
 // G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,
@@ -605,6 +656,9 @@ const CasFace kFacesSocle[] = {
     {"ParoiPatin", 480, 146, -92, "", "", -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
+    // A corner of the pocket picked alone, R1.5: the Ø10 contour turns in the corner at its
+    // radius of 5 and never touches it (it was coded so, the round left as it stood).
+    {"CoinPoche", 249.9393, 158.4393, -10, kCongeTropPetit},
 };
 
 class FaceDuSocle : public ::testing::TestWithParam<CasFace> {};
