@@ -603,6 +603,7 @@ const CasFace kFacesSocle[] = {
     // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE").
     {"DessusPatin", 480, 178, -88.9},
     {"ParoiPatin", 480, 146, -92, "", "", -95.25},
+    {"DessusPlaque", 20, 20, -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
 };
