@@ -65,9 +65,6 @@ struct CasFace {
   bool dialogues = true;
   // Blocks the program must hold, worked by hand.
   std::vector<std::string> blocs = {};
-  // The step of the height map the program is held against (mm), when coarser than the part's:
-  // a roughing over a whole large face.
-  double pasCarte = 0;
 };
 
 void PrintTo(const CasFace& c, std::ostream* os) { *os << c.nom; }
@@ -243,7 +240,7 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     EXPECT_TRUE(rep.ended);
     for (const auto& f : rep.faults) ADD_FAILURE() << f;
     EXPECT_GT(rep.feedMoves, 2);
-    const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, std::max(piece.pasCarte, c.pasCarte));
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
     // Every operation of the face is in the program.
     std::set<std::string> codees;
@@ -611,9 +608,8 @@ const CasFace kFacesSocle[] = {
     // each of the boss's arcs between the two sides of one pad, the roughing would have cut the
     // pads 6 mm deep, and it was refused telling the user to take a smaller tool). Nothing
     // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
-    // contour runs round the island down to the plate, Z -95.25. Held against a map of 2 mm:
-    // the roughing sweeps the whole plate at every level.
-    {"DessusPlaque", 20, 20, -95.25, "", "", std::nan(""), true, {}, 2},
+    // contour runs round the island down to the plate, Z -95.25.
+    {"DessusPlaque", 20, 20, -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
 };
