@@ -609,7 +609,7 @@ const CasFace kFacesSocle[] = {
     // pads 6 mm deep, and it was refused telling the user to take a smaller tool). Nothing
     // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
     // contour runs round the island down to the plate, Z -95.25.
-    {"DessusPlaque", 20, 20, -95.25},
+    {"DessusPlaque", 20, 20, -95.25, "", "", -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
 };
