@@ -1,6 +1,7 @@
 // Bottom recognition: the contour of a picked bottom face, its walls traced from wall to
 // wall, its fillets; and the storing of an edge into a record.
 #include <cmath>
+#include <optional>
 
 #include "recognition/Global.h"
 #include "recognition/internal.h"
@@ -431,6 +432,25 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
         for (int j = 0; j + 1 < nb; ++j) ordre.push_back(j);
       }
       double c = aStart;
+      // c follows the loop from A, counted along the stretch's own way round (sfac): the
+      // stretch runs from 0 to its length past A. A wall of revolution whose foot the bottom
+      // meets twice (pads running into a boss) is walked round the whole axis back to B, from
+      // the far side: where each upright edge stands is read round the circle, before A or
+      // after B, whichever is nearer, so that an edge of the other stretch's ends is not taken
+      // for this one's.
+      const double longueur = [&] {
+        const double l = std::fmod(sfac * (aEnd - aStart), k2Pi);
+        return l <= kTol ? l + k2Pi : l;
+      }();
+      // The neighbours are read once the walk is done: an edge passed over for a nearer one
+      // must leave no link on that wall's record.
+      double ecartA = 1e9, ecartB = 1e9;
+      struct Voisin {
+        std::shared_ptr<cad::Face> face;
+        std::shared_ptr<cad::Edge> arete;
+        ClassRfPoint pied;
+      };
+      std::optional<Voisin> voisinA, voisinB;
       for (const int i : ordre) {
         const auto& edge = edges[i];
         auto N = FaceAdjacente(face, edge);
@@ -452,16 +472,22 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
         P1.z = g.ZFond;
         P2.z = g.ZFond;
         if (k && p < 0) {
-          if (c < aStart + kTol && c > limBas - kTol) {
+          double v = std::fmod(c - aStart, k2Pi);
+          if (v < 0) v += k2Pi;
+          const double avantA = v < kTol ? 0.0 : k2Pi - v;
+          const double apresB = v > longueur - kTol ? std::max(0.0, v - longueur) : 1e9;
+          if (avantA <= apresB && avantA < ecartA + kTol) {
+            ecartA = avantA;
             A = P1;
             flagA = 2;
             limBas = c;
-            InitParoiSuivante(prec, N, edge, part, P1.x, P1.y, g.ZFond, false, paroi);
-          } else if (c > aEnd - kTol && c < limHaut + kTol) {
+            voisinA = Voisin{N, edge, P1};
+          } else if (apresB < avantA && apresB < ecartB + kTol) {
+            ecartB = apresB;
             B = P1;
             flagB = 2;
             limHaut = c;
-            InitParoiSuivante(suiv, N, edge, part, P1.x, P1.y, g.ZFond, true, paroi);
+            voisinB = Voisin{N, edge, P1};
           }
         } else if (p > 0) {
           const double a = sfac * X.z + c;
@@ -478,6 +504,10 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
         }
         c += sfac * X.x;
       }
+      if (voisinA)
+        InitParoiSuivante(prec, voisinA->face, voisinA->arete, part, voisinA->pied.x, voisinA->pied.y, g.ZFond, false, paroi);
+      if (voisinB)
+        InitParoiSuivante(suiv, voisinB->face, voisinB->arete, part, voisinB->pied.x, voisinB->pied.y, g.ZFond, true, paroi);
     }
     W.zmax = H;
     W.zmin = g.ZFond;

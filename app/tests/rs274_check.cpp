@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,22 +130,52 @@ double SegmentDistance(const Point3& p, const Point3& a, const Point3& b) {
   return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy, p.z - a.z - t * dz);
 }
 
-double DistanceToPaths(const std::vector<Polyline>& paths, const Point3& p) {
-  double best = INFINITY;
-  for (const auto& path : paths) {
-    if (path.size() == 1) best = std::min(best, Dist(p, path[0]));
-    for (size_t i = 1; i < path.size(); ++i) {
-      const Point3 &a = path[i - 1], &b = path[i];
-      // Cheap rejection: the segment's box is farther than the best distance.
-      if (p.x < std::min(a.x, b.x) - best || p.x > std::max(a.x, b.x) + best ||
-          p.y < std::min(a.y, b.y) - best || p.y > std::max(a.y, b.y) + best ||
-          p.z < std::min(a.z, b.z) - best || p.z > std::max(a.z, b.z) + best)
-        continue;
-      best = std::min(best, SegmentDistance(p, a, b));
+// The paths' segments filed by square cells of the plane, so that the nearest is found among
+// the cells about a point rather than along every segment: a roughing over a large face has
+// thousands, and each sample of each move asks.
+class IndexChemins {
+public:
+  explicit IndexChemins(const std::vector<Polyline>& paths) {
+    for (const auto& path : paths) {
+      if (path.size() == 1) segs_.push_back({path[0], path[0]});
+      for (size_t i = 1; i < path.size(); ++i) segs_.push_back({path[i - 1], path[i]});
+    }
+    for (uint32_t k = 0; k < segs_.size(); ++k) {
+      const auto& [a, b] = segs_[k];
+      const long i0 = Cellule(std::min(a.x, b.x)), i1 = Cellule(std::max(a.x, b.x));
+      const long j0 = Cellule(std::min(a.y, b.y)), j1 = Cellule(std::max(a.y, b.y));
+      for (long i = i0; i <= i1; ++i)
+        for (long j = j0; j <= j1; ++j) cellules_[{i, j}].push_back(k);
+      imin_ = std::min(imin_, i0), imax_ = std::max(imax_, i1), jmin_ = std::min(jmin_, j0), jmax_ = std::max(jmax_, j1);
     }
   }
-  return best;
-}
+
+  // The distance from p to the nearest segment (infinity without any).
+  double Distance(const Point3& p) const {
+    double best = INFINITY;
+    if (segs_.empty()) return best;
+    const long ci = Cellule(p.x), cj = Cellule(p.y);
+    // Every cell of ring r + 1 lies at least r cells from p: the rings stop there, or once
+    // they hold every cell filed.
+    const long dernier = std::max({ci - imin_, imax_ - ci, cj - jmin_, jmax_ - cj, 0L});
+    for (long r = 0; r <= dernier && !(best <= (r - 1) * kCellule); ++r)
+      for (long i = ci - r; i <= ci + r; ++i)
+        for (long j = cj - r; j <= cj + r; ++j) {
+          if (std::max(std::labs(i - ci), std::labs(j - cj)) != r) continue;
+          const auto it = cellules_.find({i, j});
+          if (it == cellules_.end()) continue;
+          for (const uint32_t k : it->second) best = std::min(best, SegmentDistance(p, segs_[k].first, segs_[k].second));
+        }
+    return best;
+  }
+
+private:
+  static constexpr double kCellule = 5;  // mm
+  static long Cellule(double v) { return static_cast<long>(std::floor(v / kCellule)); }
+  std::vector<std::pair<Point3, Point3>> segs_;
+  std::map<std::pair<long, long>, std::vector<uint32_t>> cellules_;
+  long imin_ = LONG_MAX, imax_ = LONG_MIN, jmin_ = LONG_MAX, jmax_ = LONG_MIN;
+};
 
 std::string Fmt(const Point3& p) {
   std::ostringstream o;
@@ -591,6 +622,7 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     std::shared_ptr<ModeleEntite> eu;
     double radius = 0;
     std::vector<Polyline> contour, centre;
+    std::shared_ptr<IndexChemins> indexContour, indexCentre;
     bool compensated = false;
     double deepest = 0;  // deepest Z cut so far (mm)
   };
@@ -612,6 +644,8 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
       o.radius = t->Diametre / 2;
     o.contour = Polylines(*op->colTrajet);
     o.centre = Polylines(*op->colTrajet2);
+    o.indexContour = std::make_shared<IndexChemins>(o.contour);
+    o.indexCentre = std::make_shared<IndexChemins>(o.centre);
     o.deepest = o.eu ? TopOfMaterial(*o.eu, *op) : 0;
     ops.emplace(key, std::move(o));
   }
@@ -708,15 +742,15 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     // On the toolpath. A feed straight down onto a point of it is the coder's approach, written
     // at the plunge feed where a rapid would go into stock still uncut: it is held against the
     // part and the stock like every move, not against the path.
-    const auto& paths = o.compensated ? o.centre : o.contour;
+    const auto& paths = o.compensated ? *o.indexCentre : *o.indexContour;
     const bool approche = m.kind == Motion::Feed && std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3 &&
-                          m.end.z < m.start.z && DistanceToPaths(paths, m.end) <= kTolerance;
+                          m.end.z < m.start.z && paths.Distance(m.end) <= kTolerance;
     if (m.kind != Motion::Traverse && !m.switching && !reentry[i] && !approche) {
       double worst = 0;
       Point3 at;
       for (const auto& p : pts) {
         ++rep.samples;
-        const double dd = DistanceToPaths(paths, p);
+        const double dd = paths.Distance(p);
         if (dd > worst) worst = dd, at = p;
       }
       if (worst > kTolerance) {

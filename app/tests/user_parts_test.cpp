@@ -654,6 +654,13 @@ const CasFace kFacesSocle[] = {
     // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE").
     {"DessusPatin", 480, 178, -88.9},
     {"ParoiPatin", 480, 146, -92, "", "", -95.25},
+    // The plate's top, open on its four sides, the boss and the pads an island on it: roughed
+    // round the island, whose outline follows the boss and the pads in turn (it was written with
+    // each of the boss's arcs between the two sides of one pad, the roughing would have cut the
+    // pads 6 mm deep, and it was refused telling the user to take a smaller tool). Nothing
+    // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
+    // contour runs round the island down to the plate, Z -95.25.
+    {"DessusPlaque", 20, 20, -95.25, "", "", -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
     // A corner of the pocket picked alone, R1.5: the Ø10 contour turns in the corner at its
@@ -670,6 +677,64 @@ TEST_P(FaceDuSocle, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The socle in its stock, a block 2 mm over it on every side and 6.35 over the boss's top
+// (x -2..561, y -2..358, its top at Z 6.35), a pad's top picked alone. Nothing stands over the
+// pad: it is proposed as an open pocket whose depth is the height of its wall, the boss's, from
+// the pad's top (Z -88.9) up to the chamfer's foot (Z -6.35): 82.55; the depth under the stock's
+// top, 6.35 + 88.9 = 95.25, is offered as the extension to the stock, which the user switches on
+// (the stock over the boss's top is the top's own facing). Both operations are coded clean down
+// to the pad, run through rs274 to their end, cut nothing of the part and send no rapid into
+// the stock still uncut.
+TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromItsWallsTop) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path dir = fs::temp_directory_path() / ("user part socle stock " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const TopoDS_Shape forme = userparts::WriteStep(userparts::Socle(), (dir / "socle.step").string());
+  std::ostringstream s;
+  s << MiseEnPlace(kSocle)
+    << "dialog SSTab1=BRUT listComp1=socle-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+    << "tbSurepZp=6.35 button bOK\ncommand Gestion des Phases\n"
+    << "name face socle-1 0.48 0.178 -0.0889 Patin\nselect face socle-1 Patin\ndialog button bOK\ndialog button OK\n"
+    << "command Opérations d'usinage\n"
+    << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find(" | 48 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "socle.Vek").string());
+  ASSERT_EQ(d->Operations->Count(), 2);
+  for (const auto& op : *d->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    EXPECT_NEAR(op->Profondeur, 82.55, 1e-6) << op->NomOper;
+    EXPECT_NEAR(op->Xsecu, 95.25, 1e-6) << op->NomOper;
+  }
+  const fs::path programme = dir / "socle_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, kSocle.pasCarte);
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 561, 358, 6.35, 0.5)))
+    ADD_FAILURE() << f;
+  std::set<std::string> codees;
+  double bas = 1e300;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (mv.kind == rs274_check::Motion::Traverse) continue;
+    codees.insert(mv.operation);
+    for (const auto& q : rs274_check::Sample(mv, 0.5))
+      if (q.x > 400 && q.x < 508 && q.y > 146 && q.y < 210) bas = std::min(bas, q.z);
+  }
+  EXPECT_EQ(codees.size(), 2u);
+  EXPECT_NEAR(bas, -88.9, 1e-3);
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
 
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }

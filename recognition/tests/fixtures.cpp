@@ -340,3 +340,17 @@ std::string BrideBlob(bool poteau) {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string SocleBlob() {
+  auto boite = [](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+  };
+  TopoDS_Shape s = BRepAlgoAPI_Fuse(boite(0, 0, -0.1143, 0.559, 0.356, -0.09525), cad::Cylinder(0.2795, 0.178, 0.1524, -0.09525, 0)).Shape();
+  s = BRepAlgoAPI_Fuse(s, boite(0.051, 0.146, -0.09525, 0.159, 0.21, -0.0889)).Shape();
+  s = BRepAlgoAPI_Fuse(s, boite(0.4, 0.146, -0.09525, 0.508, 0.21, -0.0889)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(s));
+}
+
+}  // namespace formetest

@@ -152,3 +152,11 @@ namespace formetest {
 // line, 0.003 past its end (part frame).
 std::string BrideBlob(bool poteau = false);
 }  // namespace formetest
+
+namespace formetest {
+// A base plate x 0-0.559, y 0-0.356, z -0.11430 to -0.09525 with a round boss of radius 0.1524
+// about (0.2795, 0.178) standing from it to z 0, and two low pads x 0.051-0.159 and
+// x 0.400-0.508, y 0.146-0.210, standing from the plate to z -0.0889 and running into the
+// boss: the plate's top meets the boss's wall twice, between the pads (part frame).
+std::string SocleBlob();
+}  // namespace formetest

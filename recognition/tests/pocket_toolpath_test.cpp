@@ -695,6 +695,41 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
   }
 }
 
+// A base plate's top picked (the plate 559 x 356, its top at Z -95.25), a boss R152.4 about
+// (279.5, 178) standing on it and two pads 108 x 64 (y 146..210) running into the boss from
+// either side: the plate's top meets the boss's wall twice, between the pads. The island's
+// outline follows the boss and the pads in loop order, each arc from the pad it leaves to the
+// pad it meets (the boss's wall at y 146 and 210 at x = 279.5 -/+ sqrt(152.4² - 32²) =
+// 130.4975 and 428.5025), clockwise round the boss over its top and then under it (its arcs
+// were once each written between the two sides of one pad, the outline crossing the pads).
+TEST(PocheEcrite, APlateTopMeetingABossTwiceBetweenPadsFollowsTheBossAndThePadsInOrder) {
+  TempDir dir;
+  rt::MsgBoxRecorder boxes;
+  ModeleDocument doc;
+  ASSERT_TRUE(Choisit(dir, formetest::SocleBlob(), 0.02, 0.02, -0.09525, doc));
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+  const auto r = Records(doc);
+  size_t ile = 1;
+  while (ile < r.size() && r[ile][0] != -2) ++ile;
+  const double xg = 0.2795 - std::sqrt(0.1524 * 0.1524 - 0.032 * 0.032), xd = 0.2795 + std::sqrt(0.1524 * 0.1524 - 0.032 * 0.032);
+  // (x, y, arc: -1 clockwise about the boss's axis to the next point).
+  const double attendus[][3] = {{0.051, 0.21, 0}, {xg, 0.21, -1},   {xd, 0.21, 0},    {0.508, 0.21, 0}, {0.508, 0.146, 0},
+                                {xd, 0.146, -1},  {xg, 0.146, 0},   {0.051, 0.146, 0}, {0.051, 0.21, 0}};
+  ASSERT_EQ(r.size(), ile + 1 + std::size(attendus));
+  EXPECT_EQ(r[ile][2], 2);  // the island's outline closed
+  for (size_t k = 0; k < std::size(attendus); ++k) {
+    const auto& q = r[ile + 1 + k];
+    EXPECT_EQ(q[0], attendus[k][2]) << k;
+    EXPECT_NEAR(q[1], attendus[k][0], 1e-7) << k;
+    EXPECT_NEAR(q[2], attendus[k][1], 1e-7) << k;
+    EXPECT_NEAR(q[4], 0.09525, 1e-9) << k;
+    if (q[0] != 0) {
+      EXPECT_NEAR(q[5], 0.2795, 1e-9) << k;
+      EXPECT_NEAR(q[6], 0.178, 1e-9) << k;
+    }
+  }
+}
+
 // The lever's hub (r 20 about (30, 40), Z -80 to the top) picked alone: it stands on the arm's
 // top at Z -10, so it is contoured from Z 0 down to -10; there the web (Y 37..43) and the rim
 // (Y 54..60) join it on its +X side, and no contour runs round it. Its longest bare stretch
