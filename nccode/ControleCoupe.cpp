@@ -593,6 +593,10 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
       texte += "\r\nCe déplacement est la sortie de l'opération " + nom +
                " : lui donner un dégagement qui tient l'outil hors de la pièce";
   }
+  else if (p.arete)
+    texte += std::string("\r\nL'arête ") + (p.arete == 1 ? "de coupe" : "arrière") +
+             " de la plaquette entre dans la pièce : la forme de l'outil n'atteint pas ce profil de ce côté ; "
+             "choisir un outil dont les angles le suivent, ou usiner ce tronçon depuis l'autre bout de la pièce";
   else
     texte += "\r\nVérifier le profil de l'entité et les surépaisseurs de l'opération, ou choisir un outil dont les "
              "angles suivent le profil";

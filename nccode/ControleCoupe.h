@@ -52,6 +52,9 @@ struct Penetration {
   bool anneau = false;
   // A profile turned from behind the part, where the bar is held (x, z where it starts).
   bool mandrin = false;
+  // The insert's cutting edge (1) or trailing edge (2) in the part, its tip clear of it
+  // (x, z where the tip stands).
+  int arete = 0;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;

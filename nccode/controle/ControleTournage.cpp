@@ -28,6 +28,7 @@
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "model/modele.h"
+#include "nccode/FormeOutil.h"
 
 namespace gouge {
 
@@ -858,6 +859,40 @@ std::optional<nc::Penetration> AnneauLaisse(const BarreEntamee& barre, const std
 
 }  // namespace
 
+std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
+                                                 const nc::FormeOutil& forme, bool exterieur, double seuil) {
+  if (!forme.connue || m.rapide) return std::nullopt;
+  // Only a move whose insert may reach the part is followed.
+  Boite b = BoiteDuMouvement(m);
+  b.r0 -= forme.longueur, b.r1 += forme.longueur, b.z0 -= forme.longueur, b.z1 += forme.longueur;
+  if (section.Hors(b)) return std::nullopt;
+  const double sr = exterieur ? 1 : -1;
+  constexpr double kPasMouvement = 0.25, kPasArete = 0.1;
+  const Trajet t(m, kPasMouvement);
+  nc::Penetration pire;
+  for (int k = 0; k <= t.n; ++k) {
+    const auto p = t.Point(k);
+    for (int a = 1; a <= 2; ++a) {
+      const double* d = a == 1 ? forme.coupe : forme.arriere;
+      const int n = std::max(1, static_cast<int>(std::ceil((forme.longueur - forme.debut) / kPasArete)));
+      for (int j = 0; j <= n; ++j) {
+        const double s = forme.debut + (forme.longueur - forme.debut) * j / n;
+        const double r = p[0] + sr * d[0] * s, z = p[1] + d[1] * s;
+        // An inside insert's edge stops at the axis: beyond it is the bar's, not the bore's.
+        if (r < 0) break;
+        if (const double prof = section.Profondeur(r, z, seuil); prof > pire.profondeur) {
+          pire.profondeur = prof;
+          pire.x = p[0], pire.z = p[1];
+          pire.arete = a;
+        }
+      }
+    }
+  }
+  if (!(pire.profondeur > seuil)) return std::nullopt;
+  pire.place = true;
+  return pire;
+}
+
 bool PhaseTournage(const ModeleDocument& doc) {
   if (!doc.Phases) return false;
   for (const auto& p : doc.Phases->raw())
@@ -959,6 +994,9 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const double seuilCoupe = kSeuil + 0.42 * bec;
   // A drill or a boring tool in the middle of its hole: its cuts clear out to its radius.
   const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
+  // The insert's edges are held against the part as well as its tip: its shape decides what it
+  // reaches.
+  const nc::FormeOutil forme = outil ? nc::FormeDe(*outil) : nc::FormeOutil{};
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
@@ -971,6 +1009,7 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     const bool juge = rapide || !CycleSansTrajet(op.Typoper);
     auto p = VerifierMouvement(juge ? section : nullptr, nullptr, m, 0, exterieur, rapide ? kSeuil : seuilCoupe, kPas,
                                brouillon_);
+    if (!p && section && juge && !rapide) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
     if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
     if (p) {
       p->mouvement = i;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "nccode/ControleCoupe.h"
+#include "nccode/FormeOutil.h"
 
 class TopoDS_Shape;
 class ModeleDocument;
@@ -159,6 +160,11 @@ private:
 std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, BarreEntamee* barre,
                                                 const std::vector<nc::MouvementCN>& mouvements,
                                                 bool exterieur, double seuil, double pas = 0.05);
+
+// A feed of a turning insert whose edges (nc::FormeOutil, beyond the nose's round) go into the
+// part deeper than `seuil` somewhere along it: the deepest, with where the tip stood.
+std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
+                                                 const nc::FormeOutil& forme, bool exterieur, double seuil);
 
 // The check of the turning phases: the part is the entity's component, the bar the stock the
 // phase declares for it. Where they come from is given: the assembly (the host), or fixed

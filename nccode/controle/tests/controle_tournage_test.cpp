@@ -953,3 +953,65 @@ TEST(ControleTournage, TheRapidAfterAToolChangeStartsWhereTheToolWasLeft) {
         << c.boites[0].text;
   }
 }
+
+// The insert's edges held against the part, worked by hand. An outside cone falling 45° towards
+// the chuck, from Ø40 at Z-20 to Ø20 at Z-30: a D insert (55°) on a Kr 93° holder trails its back
+// edge 32° over the axis behind its tip, under the cone; at the cone's foot its end (11 from the
+// tip) lies 11 sin 13° = 2.474 inside. A V insert (35°) on the same holder trails it at 52°,
+// clear of it, as a C insert's edges are clear along a cylinder. A bore Ø30 whose taper beyond
+// its neck widens to Ø40 at Z-50 (atan 1/8 = 7.125° over the axis): a C insert (80°) on a Kr 95°
+// boring bar trails its back edge 5° towards the axis; its end (9 from the tip) stands 9 sin
+// 2.125° = 0.334 into the taper. Each is as deep wherever the whole edge lies along the slope.
+// At the cone's foot even a C insert's back edge (5°) is under the cone: along the Ø20 it is
+// clear only 12 beyond it.
+TEST(ControleTournage, TheInsertsEdgesAreHeldAgainstThePart) {
+  const SectionTournee arbre({{{{0, 0}, {20, 0}, {20, -20}, {10, -30}, {10, -50}, {0, -50}}}});
+  const SectionTournee douille({{{{15, 0}, {50, 0}, {50, -50}, {20, -50}, {15, -10}}}});
+  struct Cas {
+    const char* nom;
+    const SectionTournee* section;
+    const char* plaquette;
+    double pointe, kr, taille;
+    bool exterieur;
+    nc::MouvementCN m;
+    double profondeur;  // 0: clear
+    int arete;
+  };
+  const Cas cas[] = {
+      {"D55 down the cone", &arbre, "D", 55, 93, 11, true, Mvt(false, 20, -20, 10, -30), 11 * std::sin(13 * std::numbers::pi / 180), 2},
+      {"V35 down the cone", &arbre, "V", 35, 93, 16, true, Mvt(false, 20, -20, 10, -30), 0, 0},
+      {"C80 along the cylinder", &arbre, "C", 80, 95, 12, true, Mvt(false, 10, -42.5, 10, -50), 0, 0},
+      {"C80 at the cone's foot", &arbre, "C", 80, 95, 12, true, Mvt(false, 10, -30, 10, -50), 12 * std::sin(40 * std::numbers::pi / 180), 2},
+      {"C80 up the shoulder", &arbre, "C", 80, 95, 12, true, Mvt(false, 10, -50, 25, -50), 0, 0},
+      {"boring bar along the neck", &douille, "C", 80, 95, 9, false, Mvt(false, 15, 1, 15, -10), 0, 0},
+      {"boring bar down the taper", &douille, "C", 80, 95, 9, false, Mvt(false, 15, -10, 20, -50), 9 * std::sin(std::atan(1.0 / 8) - 5 * std::numbers::pi / 180), 2},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ModeleOutil o;
+    o.TypePlaquette = c.plaquette;
+    o.AnglePointe = c.pointe;
+    o.Kr = c.kr;
+    o.DimPlaquette = c.taille;
+    o.RayonBec = 0.4;
+    const auto forme = nc::FormeDe(o);
+    ASSERT_TRUE(forme.connue);
+    const auto p = gouge::AretesDansLaPiece(*c.section, c.m, forme, c.exterieur, 0.01 + 0.42 * 0.4);
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p) << p->profondeur << " at " << p->x << " " << p->z;
+      continue;
+    }
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->profondeur, c.profondeur, 2e-3);
+    EXPECT_EQ(p->arete, c.arete);
+    EXPECT_TRUE(p->place);
+    // Where the tip stood: on the move.
+    EXPECT_NEAR((p->x - c.m.x0) * (c.m.z1 - c.m.z0) - (p->z - c.m.z0) * (c.m.x1 - c.m.x0), 0, 1e-6);
+  }
+  // A grooving tool has no such edges: its tip alone is held.
+  ModeleOutil g;
+  g.SousFamilOutil = "GR";
+  g.AnglePointe = 55;
+  g.Kr = 93;
+  EXPECT_FALSE(nc::FormeDe(g).connue);
+}
