@@ -650,13 +650,14 @@ const CasTour kCasTour[] = {
     {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}},
     // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
     // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
-    // the groove and finishes it, saying that its copying tool (angles 0) leaves the Ø34 groove
-    // from Z-24 to Z-27.
+    // the groove and finishes it, saying that its copying tool leaves the Ø34 groove from Z-24
+    // to Z-27, out of its reach: 3 deep and 3 wide, where its D insert's back edge (32° over
+    // the axis) rises 3 tan 32° = 1.87 from the floor's back end to the front wall.
     {"ProfilEtGorge", 0.02, 0, -0.04, 112, {{"bSBoucle"}}, false,
-     "ARDEL: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-24 à Z-27 : fond Ø34 non atteint\r\n"
-     "L'outil OUTIL A COPIER (angle de pointe 55°, d'attaque 93°, de plongée 30°) n'y entre pas et les gorges ne "
-     "sont pas demandées à l'opération : choisir un outil qui y plonge et demander les gorges, ou usiner ce "
-     "tronçon par une opération de gorge"},
+     "ARDEL: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-24 à Z-27 : Ø34 hors d'atteinte de ce côté\r\n"
+     "L'outil OUTIL A COPIER (angle de pointe 55°, d'attaque 93°, de plongée 30°) ne peut l'atteindre depuis cette "
+     "extrémité, ses arêtes entreraient dans la pièce : usiner ce tronçon depuis l'autre extrémité de la pièce, "
+     "par une opération de gorge, ou avec un outil dont les angles y entrent"},
     // The groove's floor picked, then the face before it and the face after it: its walls
     // (kind 112), pocketed and finished by the shipped template "Gorge".
     {"Gorge", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}},
