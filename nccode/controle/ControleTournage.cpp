@@ -252,6 +252,7 @@ SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
     c.zMin = zMin;
     c.zMax = zMax;
     for (const auto& a : c.aretes) c.rMax = std::max({c.rMax, a.r0, a.r1});
+    arriere_ = coupes_.empty() ? zMin : std::min(arriere_, zMin);
     avant_ = coupes_.empty() ? zMax : std::max(avant_, zMax);
     c.bandes.resize(static_cast<std::size_t>((zMax - zMin) / kBande) + 1);
     c.debuts.resize(c.bandes.size());
@@ -357,6 +358,20 @@ double SectionTournee::RayonInterieur(double z) const {
     }
   }
   return std::max(r, 0.0);
+}
+
+double SectionTournee::RayonExterieur(double z) const {
+  double r = 0;
+  for (const auto& c : coupes_) {
+    const double b = (z - c.zMin) / kBande;
+    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
+    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
+      r = std::max(r, a.z1 == a.z0 ? std::max(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
+    }
+  }
+  return r;
 }
 
 bool SectionTournee::Hors(const Boite& b) const {
@@ -1070,6 +1085,46 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
       }
     }
     if (longueur >= kLongueurLaissee - 1e-9) out.push_back(laisse);
+    // The part's outside along its length, within the bar: where the bar still stands whole over
+    // a smaller diameter of the part, no operation turned it. Only said of a program that turned
+    // the bar down elsewhere on the part: one that leaves all of it whole turns another thing.
+    bool tourne = false;
+    const double zBas = std::max(section->Arriere(), b.zArriere);
+    for (double z = avant - kPas / 2; z > zBas && !tourne; z -= kPas)
+      tourne = barre->Reste(z) < b.rayon - kBrutLaisse;
+    if (!tourne) continue;
+    std::optional<nc::BrutLaisse> d;
+    auto fermer = [&] {
+      if (d && d->z0 - d->z1 >= kLongueurLaissee - 1e-9) out.push_back(*d);
+      d.reset();
+    };
+    // Between two samples, where the part's diameter changes (a shoulder), else half-way.
+    auto bord = [&](double za, double zb) {
+      const double ra = section->RayonExterieur(za);
+      if (std::fabs(section->RayonExterieur(zb) - ra) < 1e-9) return (za + zb) / 2;
+      for (int k = 0; k < 40; ++k) {
+        const double zm = (za + zb) / 2;
+        (std::fabs(section->RayonExterieur(zm) - ra) < 1e-9 ? za : zb) = zm;
+      }
+      return (za + zb) / 2;
+    };
+    for (double z = avant - kPas / 2; z > zBas; z -= kPas) {
+      const double rp = section->RayonExterieur(z), reste = barre->Reste(z);
+      if (rp > 0 && reste >= b.rayon - 1e-9 && b.rayon - rp > kBrutLaisse) {
+        if (!d) {
+          // A cut at a shoulder marks the whole step of the bar it falls in: the stretch begins
+          // up to one step in front of the first sample left whole, at the same diameter.
+          double z0 = z + kPas;
+          if (z0 < avant && std::fabs(section->RayonExterieur(z0) - rp) < 1e-9) z0 += kPas;
+          d = nc::BrutLaisse{z0 > avant ? avant : bord(z0, z0 - kPas), z, b.rayon, true, rp};
+        }
+        d->z1 = z - kPas < zBas ? zBas : bord(z, z - kPas);
+        d->rayonPiece = std::max(d->rayonPiece, rp);
+      } else {
+        fermer();
+      }
+    }
+    fermer();
   }
   return out;
 }

@@ -86,6 +86,11 @@ public:
   // The part's inside radius at z (mm): the nearest an outline crosses z to the axis (0 for a
   // part solid to its axis, infinity beside the part).
   double RayonInterieur(double z) const;
+  // The part's outside radius at z (mm): the farthest an outline crosses z from the axis (0
+  // beside the part).
+  double RayonExterieur(double z) const;
+  // The lowest z of the outlines (mm): the part's back.
+  double Arriere() const { return arriere_; }
 
 private:
   struct Arete {
@@ -100,7 +105,7 @@ private:
   };
   static constexpr double kBande = 1.0;
   std::vector<Coupe> coupes_;
-  double avant_ = 0;
+  double avant_ = 0, arriere_ = 0;
   // The largest coordinate of the outlines (mm): what rounding errors scale with.
   double etendue_ = 0;
   bool Dedans(const Coupe& c, double r, double z) const;
@@ -182,7 +187,10 @@ public:
   // Once the program's operations are all checked: the stub of bar left in front of each part's
   // front face, where its operations turned the bar down (more than kBrutLaisse under the bar's
   // radius) and none faced it (more than kBrutLaisse over the face's inner edge), over
-  // kLongueurLaissee of the layer at least (a nose's round is no face left).
+  // kLongueurLaissee of the layer at least (a nose's round is no face left). Then each stretch
+  // of the part's outside, kLongueurLaissee long at least, that stands more than kBrutLaisse
+  // under the bar where the bar is left whole, when the program turned the bar down somewhere
+  // else on the part: the diameters it left at the bar's.
   std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
 

@@ -1015,3 +1015,69 @@ TEST(ControleTournage, TheInsertsEdgesAreHeldAgainstThePart) {
   g.Kr = 93;
   EXPECT_FALSE(nc::FormeDe(g).connue);
 }
+
+// A small shaft (a Ø1.9 pin, Ø3, a Ø4 collar, a Ø5 head 2.5 long to Z-24.1) in a Ø6 bar whose
+// face is 1 in front of the pin's: faced, then finished from the pin to the Ø4/Ø5 shoulder and
+// out up it. The head is left at the bar's Ø6, from the shoulder at Z-21.6 to the part's back:
+// said so. Finished over the head too, or with nothing turned outside (the bar left whole, a
+// program that turns another thing), nothing is said.
+TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
+  const SectionTournee::Contour arbre = {{0, 0},    {0.95, 0},  {0.95, -3}, {1.5, -3},  {1.5, -17.1},
+                                         {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}};
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 1;
+  e->TypeEU = 110;
+  e->NomComposant = "petitarbre-1";
+  doc->Entites->Add(e);
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ARBRE";
+  std::vector<nc::MouvementCN> face = {Mvt(true, 4, 1.5, 4, 0), Mvt(false, 4, 0, 0, 0), Mvt(true, 0, 0, 0, 0.5),
+                                       Mvt(true, 0, 0.5, 0.95, 0.5)};
+  std::vector<nc::MouvementCN> profil = {Mvt(false, 0.95, 0.5, 0.95, -3), Mvt(false, 0.95, -3, 1.5, -3),
+                                         Mvt(false, 1.5, -3, 1.5, -17.1), Mvt(false, 1.5, -17.1, 2, -17.1),
+                                         Mvt(false, 2, -17.1, 2, -21.6),   Mvt(false, 2, -21.6, 2.5, -21.6)};
+  const std::vector<nc::MouvementCN> sortie = {Mvt(false, 2.5, -21.6, 7.5, -21.6)};
+  const std::vector<nc::MouvementCN> tete = {Mvt(false, 2.5, -21.6, 2.5, -24.6), Mvt(false, 2.5, -24.6, 7.5, -24.6)};
+  enum Cas { SansTete, AvecTete, RienDehors };
+  for (const Cas cas : {SansTete, AvecTete, RienDehors}) {
+    SCOPED_TRACE(cas);
+    gouge::ControleTournage c(
+        [&](const std::string&) {
+          return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{arbre}});
+        },
+        [](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+          Barre b;
+          b.rayon = 3;
+          b.zAvant = 1;
+          b.zArriere = -30;
+          return b;
+        });
+    c.DebutProgramme(*doc);
+    std::vector<nc::MouvementCN> m;
+    if (cas != RienDehors) {
+      m = face;
+      m.insert(m.end(), profil.begin(), profil.end());
+      m.insert(m.end(), (cas == AvecTete ? tete : sortie).begin(), (cas == AvecTete ? tete : sortie).end());
+    } else {
+      m = {Mvt(true, 0, 5, 0, 1.5)};
+    }
+    ASSERT_FALSE(c.Controler(*doc, *op, m));
+    const auto l = c.BarreLaissee(*doc);
+    if (cas != SansTete) {
+      EXPECT_TRUE(l.empty()) << l.size();
+      continue;
+    }
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_TRUE(l[0].diametre);
+    EXPECT_NEAR(l[0].z0, -21.6, 1e-6);
+    EXPECT_NEAR(l[0].z1, -24.1, 1e-6);
+    EXPECT_NEAR(l[0].rayonPiece, 2.5, 1e-9);
+    EXPECT_NEAR(l[0].rayonBarre, 3, 1e-9);
+  }
+}
