@@ -969,6 +969,7 @@ ControleTournage::ControleTournage(std::function<std::shared_ptr<cad::AssemblyDo
 void ControleTournage::DebutProgramme(const ModeleDocument&) {
   sections_.clear();
   barres_.clear();
+  profils_.clear();
 }
 
 const SectionTournee* ControleTournage::Section(const std::string& nom) {
@@ -1014,6 +1015,7 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const nc::FormeOutil forme = outil ? nc::FormeDe(*outil) : nc::FormeOutil{};
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
+  if (exterieur && (op.Typoper == 110 || op.Typoper == 111)) profils_.insert(entite->NomComposant);
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   if (barre && exterieur && op.Typoper == 110)
@@ -1087,40 +1089,42 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     if (longueur >= kLongueurLaissee - 1e-9) out.push_back(laisse);
     // The part's outside along its length, within the bar: where the bar still stands whole over
     // a smaller diameter of the part, no operation turned it. Only said of a program that turned
-    // the bar down elsewhere on the part: one that leaves all of it whole turns another thing.
-    bool tourne = false;
+    // a profile of the part's outside: one that makes a groove or a thread alone leaves the
+    // rest to others.
+    bool tourne = profils_.count(nom) > 0;
     const double zBas = std::max(section->Arriere(), b.zArriere);
-    for (double z = avant - kPas / 2; z > zBas && !tourne; z -= kPas)
-      tourne = barre->Reste(z) < b.rayon - kBrutLaisse;
     if (!tourne) continue;
     std::optional<nc::BrutLaisse> d;
     auto fermer = [&] {
       if (d && d->z0 - d->z1 >= kLongueurLaissee - 1e-9) out.push_back(*d);
       d.reset();
     };
-    // Between two samples, where the part's diameter changes (a shoulder), else half-way.
-    auto bord = [&](double za, double zb) {
-      const double ra = section->RayonExterieur(za);
-      if (std::fabs(section->RayonExterieur(zb) - ra) < 1e-9) return (za + zb) / 2;
+    // Between a sample outside the stretch (za) and one in it at the radius r (zb): where the
+    // part's radius becomes r (a shoulder's face, a round's end); where it never does (a slope),
+    // at zb.
+    auto bord = [&](double za, double zb, double r) {
       for (int k = 0; k < 40; ++k) {
         const double zm = (za + zb) / 2;
-        (std::fabs(section->RayonExterieur(zm) - ra) < 1e-9 ? za : zb) = zm;
+        (std::fabs(section->RayonExterieur(zm) - r) < 1e-9 ? zb : za) = zm;
       }
-      return (za + zb) / 2;
+      return zb;
     };
+    double rDernier = 0;
     for (double z = avant - kPas / 2; z > zBas; z -= kPas) {
       const double rp = section->RayonExterieur(z), reste = barre->Reste(z);
       if (rp > 0 && reste >= b.rayon - 1e-9 && b.rayon - rp > kBrutLaisse) {
         if (!d) {
-          // A cut at a shoulder marks the whole step of the bar it falls in: the stretch begins
-          // up to one step in front of the first sample left whole, at the same diameter.
-          double z0 = z + kPas;
-          if (z0 < avant && std::fabs(section->RayonExterieur(z0) - rp) < 1e-9) z0 += kPas;
-          d = nc::BrutLaisse{z0 > avant ? avant : bord(z0, z0 - kPas), z, b.rayon, true, rp};
+          // A cut at a shoulder marks the whole step of the bar it falls in: at the same
+          // diameter one sample in front, the stretch begins in front of that one.
+          double z0 = z;
+          if (z0 + kPas < avant && std::fabs(section->RayonExterieur(z0 + kPas) - rp) < 1e-9) z0 += kPas;
+          d = nc::BrutLaisse{z0 + kPas > avant ? avant : bord(z0 + kPas, z0, rp), z, b.rayon, true, rp};
         }
-        d->z1 = z - kPas < zBas ? zBas : bord(z, z - kPas);
+        d->z1 = z - kPas < zBas ? zBas : z;
         d->rayonPiece = std::max(d->rayonPiece, rp);
+        rDernier = rp;
       } else {
+        if (d && d->z1 > zBas) d->z1 = bord(z, d->z1, rDernier);
         fermer();
       }
     }

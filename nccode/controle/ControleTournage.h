@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,8 +190,8 @@ public:
   // radius) and none faced it (more than kBrutLaisse over the face's inner edge), over
   // kLongueurLaissee of the layer at least (a nose's round is no face left). Then each stretch
   // of the part's outside, kLongueurLaissee long at least, that stands more than kBrutLaisse
-  // under the bar where the bar is left whole, when the program turned the bar down somewhere
-  // else on the part: the diameters it left at the bar's.
+  // under the bar where the bar is left whole, when the program roughs or finishes a profile of
+  // the part's outside: the diameters it left at the bar's.
   std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
 
@@ -199,6 +200,8 @@ private:
   SourceBarre sourceBarre_;
   std::map<std::string, std::shared_ptr<const SectionTournee>> sections_;
   std::map<std::string, std::shared_ptr<BarreEntamee>> barres_;
+  // The components whose outside profile the program roughs or finishes.
+  std::set<std::string> profils_;
   Brouillon brouillon_;
   const SectionTournee* Section(const std::string& nom);
   BarreEntamee* BarreDe(const ModeleDocument& doc, const std::string& nom);

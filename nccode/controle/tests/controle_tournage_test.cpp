@@ -1019,8 +1019,8 @@ TEST(ControleTournage, TheInsertsEdgesAreHeldAgainstThePart) {
 // A small shaft (a Ø1.9 pin, Ø3, a Ø4 collar, a Ø5 head 2.5 long to Z-24.1) in a Ø6 bar whose
 // face is 1 in front of the pin's: faced, then finished from the pin to the Ø4/Ø5 shoulder and
 // out up it. The head is left at the bar's Ø6, from the shoulder at Z-21.6 to the part's back:
-// said so. Finished over the head too, or with nothing turned outside (the bar left whole, a
-// program that turns another thing), nothing is said.
+// said so. Finished over the head too, nothing is said; nor of a program that only plunges a
+// groove's tool down to the Ø3 (it turns no profile: the rest is left to other operations).
 TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
   const SectionTournee::Contour arbre = {{0, 0},    {0.95, 0},  {0.95, -3}, {1.5, -3},  {1.5, -17.1},
                                          {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}};
@@ -1065,8 +1065,9 @@ TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
       m.insert(m.end(), profil.begin(), profil.end());
       m.insert(m.end(), (cas == AvecTete ? tete : sortie).begin(), (cas == AvecTete ? tete : sortie).end());
     } else {
-      m = {Mvt(true, 0, 5, 0, 1.5)};
+      m = {Mvt(true, 4, 5, 4, -10), Mvt(false, 4, -10, 1.5, -10), Mvt(false, 1.5, -10, 4, -10)};
     }
+    op->Typoper = cas == RienDehors ? 123 : 111;
     ASSERT_FALSE(c.Controler(*doc, *op, m));
     const auto l = c.BarreLaissee(*doc);
     if (cas != SansTete) {
