@@ -643,11 +643,17 @@ const char kFiletageBrut[] =
     "Le diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage (sélectionner le "
     "profil de la pièce)";
 
+const char kQuarante[] =
+    "ARDEL: DIAMETRE NON TOURNE\r\nDe Z-20 à Z-35 : Ø40 laissé au Ø42 de la barre (X42)\r\nAucune opération du "
+    "programme ne le tourne : élargir la sélection du profil à ce diamètre, ou lui ajouter une opération qui le "
+    "tourne (ou le tourner dans une autre phase)";
+
 const CasTour kCasTour[] = {
     // The Ø20 behind the thread picked and the profile asked for: the stretch from the chamfer
     // to the round up to the Ø40, whose radius only grows (kind 110), roughed and finished by
-    // the shipped template "Arbre".
-    {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}},
+    // the shipped template "Arbre". The Ø40 behind the round, from Z-20 to the part's back at
+    // Z-35, is left at the Ø42 bar: said once the program is written.
+    {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, false, kQuarante},
     // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
     // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
     // the groove and finishes it, saying that its copying tool leaves the Ø34 groove from Z-24
@@ -663,7 +669,7 @@ const CasTour kCasTour[] = {
     {"Gorge", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}},
     // The same in a phase without tools: the templates' own tools, the shaft's roughing and
     // copying tools and a 2 mm blade held by its corner on the +Z side (orientation 11).
-    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, true},
+    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, true, kQuarante},
     {"GorgeSansOutils", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}, true},
     // The thread's cylinder picked alone (kind 102, an outside cylinder nothing stands outside
     // of): the shipped thread template proposes the Ø20's coarse thread; a second thread is

@@ -94,6 +94,8 @@ struct Cas {
   bool faceLaissee = false;
   // The coding refused, its box holding each of these texts: no program is written.
   std::vector<std::string> refus = {};
+  // The warning, after the front face's, that says the diameters left at the bar's (its start).
+  std::string diametresLaisses = "";
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -445,7 +447,11 @@ const Cas kCas[] = {
     {"visbombee", Turned::DomedScrew, {-20, 15, 8}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 42.5,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche"}, "", 110}}, {}, {},
      {},
-     true, {}, true},
+     true, {}, true, 1, false, {},
+     // The dome behind the cone is not in the profile: the bar (Ø22) stands whole over it from
+     // where the finishing's exit leaves it, to the bar's back at Z-41; its diameter there as
+     // the check's section of the part has it, sampled every 0.05 from Z-40.075 (Ø18.5).
+     "DIAMETRE NON TOURNE\r\nDe Z-40.075 à Z-41 : Ø18.5 laissé au Ø22 de la barre (X22)\r\n"},
     // The small shaft: a Ø1.9 pin 3 long, Ø3 to Z-17.1, a Ø4 collar to Z-21.6, a Ø5 head split
     // by a slot to the end at Z-24.1, along +Y, its pin's end in front; its Ø3 picked and the
     // loop widened twice, all of its outside profile from the pin to the head (kind 110), given
@@ -551,6 +557,12 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
                                "devant elle\r\n";
       faute(boite != std::string::npos && log.compare(boite, face.size(), face) == 0,
             "the front face left unfaced is not said: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    if (!c.diametresLaisses.empty()) {
+      const std::string d = "box: " + c.diametresLaisses;
+      faute(boite != std::string::npos && log.compare(boite, d.size(), d) == 0,
+            "the diameters left at the bar's are not said: " + log);
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     faute(boite == std::string::npos, "a box was shown: " + log);
