@@ -463,6 +463,19 @@ const Cas kCas[] = {
      true, {}, false, 0.5, true},
 };
 
+// The small shaft whose slot splits the whole head down to the Ø4/Ø5 shoulder, picked and widened
+// alike; the bar Ø6.
+const Cas kTeteFendue = {"petitarbrefendu", Turned::SmallShaftSplitHead, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10,
+                         false, 5, 24.1, {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {},
+                         true, {}, false, 0.5, true};
+
+// A flange: a tube Ø70 (bore Ø50) from its end, the origin's face, to Z-30, the flange Ø100 behind
+// it to the chuck's end at Z-45, along -Z; the tube picked and widened twice round the loop: the
+// whole outside profile, the Ø100 included, finished to the back (its front face said left at
+// the bar's 1 mm). The bar Ø100 + 2 × 1.
+const Cas kBride = {"bride", Turned::Flange, {0, 0, 0}, {0, 0, -1}, {1, 0, 0}, 35, -15, false, 100, 45,
+                    {{35, -15, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {}, false, {}, false, 1, true};
+
 // The same shaft placed from its head's end, along -X: the same loop, outside still. Its
 // shoulders face the pin's end: turned from the front they are cut from behind the part, where
 // the bar is held.
@@ -493,6 +506,8 @@ const std::map<std::string, Finition> kFinitions = {
     // each in its middle; on to the head's end at Z-24.1, the rise to Ø5 + 2 × 5 and the side
     // step of 1 back along the axis.
     {"petitarbre", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
+    // The same with the slot through the head: the head's two half cylinders finished alike.
+    {"petitarbrefendu", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
     // The face from the axis, the Ø10 to its end, the rise to Ø20.
     {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
     // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise
@@ -696,6 +711,10 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Bride, SessionTournage, ::testing::Values(kBride),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(TeteFendue, SessionTournage, ::testing::Values(kTeteFendue),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 
 
