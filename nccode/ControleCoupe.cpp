@@ -593,6 +593,10 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
       texte += "\r\nCe déplacement est la sortie de l'opération " + nom +
                " : lui donner un dégagement qui tient l'outil hors de la pièce";
   }
+  else if (p.arete)
+    texte += std::string("\r\nL'arête ") + (p.arete == 1 ? "de coupe" : "arrière") +
+             " de la plaquette entre dans la pièce : la forme de l'outil n'atteint pas ce profil de ce côté ; "
+             "choisir un outil dont les angles le suivent, ou usiner ce tronçon depuis l'autre bout de la pièce";
   else
     texte += "\r\nVérifier le profil de l'entité et les surépaisseurs de l'opération, ou choisir un outil dont les "
              "angles suivent le profil";
@@ -771,11 +775,22 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
   if (laisses.empty()) return {};
   auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
   const double dz = e.V(8060);
-  std::string texte = "FACE AVANT NON DRESSEE";
+  const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+  std::string texte, diametres;
   for (const auto& l : laisses)
-    texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
-  texte += "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "
-           "lui ajouter une opération de dressage";
+    if (l.diametre)
+      diametres += "\r\nDe Z" + t(l.z0 - dz) + " à Z" + t(l.z1 - dz) + " : Ø" + t(2 * l.rayonPiece) + " laissé au Ø" +
+                   t(2 * l.rayonBarre) + " de la barre (X" + t(l.rayonBarre * fx) + ")";
+    else
+      texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
+  if (!texte.empty())
+    texte = "FACE AVANT NON DRESSEE" + texte +
+            "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "
+            "lui ajouter une opération de dressage";
+  if (!diametres.empty())
+    texte += (texte.empty() ? "" : "\r\n\r\n") + std::string("DIAMETRE NON TOURNE") + diametres +
+             "\r\nAucune opération du programme ne le tourne : élargir la sélection du profil à ce diamètre, ou lui "
+             "ajouter une opération qui le tourne (ou le tourner dans une autre phase)";
   return texte;
 }
 

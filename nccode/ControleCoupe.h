@@ -52,6 +52,9 @@ struct Penetration {
   bool anneau = false;
   // A profile turned from behind the part, where the bar is held (x, z where it starts).
   bool mandrin = false;
+  // The insert's cutting edge (1) or trailing edge (2) in the part, its tip clear of it
+  // (x, z where the tip stands).
+  int arete = 0;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;
@@ -60,9 +63,13 @@ struct Penetration {
 
 // The bar a turning program leaves standing in front of the part's front face, never faced
 // (mm, the phase's frame): from the bar's face z0 back to the part's z1, turned down to
-// rayonBarre at most.
+// rayonBarre at most. Or (diametre) a stretch of the part's outside, from z0 back to z1, that
+// no operation turned: the bar stands there at its own radius rayonBarre over the part's
+// rayonPiece.
 struct BrutLaisse {
   double z0 = 0, z1 = 0, rayonBarre = 0;
+  bool diametre = false;
+  double rayonPiece = 0;
 };
 
 class ControleCoupe {
@@ -99,7 +106,7 @@ public:
                                                const ModeleOperation& op,
                                                const std::vector<MouvementCN>& mouvements) = 0;
   // Once every operation of a turning program is coded: the bar it leaves standing in front of
-  // the part (see BrutLaisse).
+  // the part, and the part's diameters it leaves at the bar's (see BrutLaisse).
   virtual std::vector<BrutLaisse> BarreLaissee(const ModeleDocument& doc) {
     (void)doc;
     return {};

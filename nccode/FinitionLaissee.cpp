@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <vector>
 
 #include "model/modele.h"
+#include "nccode/FormeOutil.h"
 #include "runtime/numtext.h"
 
 namespace nc {
@@ -107,6 +109,89 @@ double Distance(const rt::ValueCollection& chemin, const Pt& p) {
   return d;
 }
 
+// The points of a path kept by cells of kCellule mm, so that how near the path passes to a
+// point is found from the cells about it.
+class Grille {
+public:
+  explicit Grille(const rt::ValueCollection& chemin) {
+    Pt a{0, 0};
+    bool premier = true;
+    Parcourir(chemin, [&](const Pt& b, bool nouvelle) {
+      if (!nouvelle && !premier) segments_[Cle(b)].push_back({a, b});
+      a = b;
+      premier = false;
+    });
+  }
+  // Whether the path passes within d of p.
+  bool Pres(const Pt& p, double d) const {
+    const long i0 = Indice(p[0]), j0 = Indice(p[1]), c = 1 + static_cast<long>(std::ceil(d / kCellule));
+    for (long i = i0 - c; i <= i0 + c; ++i)
+      for (long j = j0 - c; j <= j0 + c; ++j) {
+        const auto it = segments_.find({i, j});
+        if (it == segments_.end()) continue;
+        for (const auto& [a, b] : it->second) {
+          const double er = b[0] - a[0], ez = b[1] - a[1], l2 = er * er + ez * ez;
+          const double t = l2 > 0 ? std::clamp(((p[0] - a[0]) * er + (p[1] - a[1]) * ez) / l2, 0.0, 1.0) : 0;
+          if (std::hypot(p[0] - a[0] - t * er, p[1] - a[1] - t * ez) <= d) return true;
+        }
+      }
+    return false;
+  }
+
+private:
+  static constexpr double kCellule = 0.5;
+  static long Indice(double v) { return static_cast<long>(std::floor(v / kCellule)); }
+  static std::pair<long, long> Cle(const Pt& p) { return {Indice(p[0]), Indice(p[1])}; }
+  // A stretch of the path (a step long at most) is kept in the cell of its end.
+  std::map<std::pair<long, long>, std::vector<std::pair<Pt, Pt>>> segments_;
+};
+
+// The part's material as the profile bounds it, step by step along z: outside, under the
+// profile's highest point in the step (inside, over its lowest), within its extent along z.
+class Matiere {
+public:
+  Matiere(const std::vector<Pt>& p, double s) : s_(s) {
+    if (p.empty()) return;
+    z0_ = p.front()[1], z1_ = p.front()[1];
+    for (const auto& q : p) z0_ = std::min(z0_, q[1]), z1_ = std::max(z1_, q[1]);
+    bord_.assign(static_cast<std::size_t>(std::ceil((z1_ - z0_) / kPas)) + 1, -1e300);
+    for (const auto& q : p) {
+      double& b = bord_[Rang(q[1])];
+      b = std::max(b, s_ * q[0]);
+    }
+  }
+  // How far the point lies under the profile (outside; over it inside), mm; 0 beside it.
+  double Profondeur(const Pt& q) const {
+    if (bord_.empty() || q[1] < z0_ || q[1] > z1_) return 0;
+    return std::max(0.0, bord_[Rang(q[1])] - s_ * q[0]);
+  }
+
+private:
+  std::size_t Rang(double z) const {
+    return std::min(bord_.size() - 1, static_cast<std::size_t>(std::max(0.0, std::round((z - z0_) / kPas))));
+  }
+  double s_, z0_ = 0, z1_ = 0;
+  std::vector<double> bord_;
+};
+
+// Whether the insert, its nose on the profile at q, stands with both its edges out of the
+// part (deeper than `tolerance` into it nowhere beyond the nose's round): its shape reaches q
+// from the front.
+bool Atteignable(const FormeOutil& f, const Matiere& m, const Pt& q, double s, double tolerance) {
+  if (!f.connue) return true;
+  constexpr double kPasArete = 0.1;
+  for (const double* d : {f.coupe, f.arriere}) {
+    const int n = std::max(1, static_cast<int>(std::ceil((f.longueur - f.debut) / kPasArete)));
+    for (int j = 0; j <= n; ++j) {
+      const double t = f.debut + (f.longueur - f.debut) * j / n;
+      const Pt e{q[0] + s * d[0] * t, q[1] + d[1] * t};
+      if (e[0] < 0) break;
+      if (m.Profondeur(e) > tolerance) return false;
+    }
+  }
+  return true;
+}
+
 std::string Nombre(double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); }
 
 }  // namespace
@@ -132,6 +217,11 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
   for (std::size_t i = 0; i < n; ++i) avant[i] = i == 0 ? s * p[i][0] : std::max(avant[i - 1], s * p[i][0]);
   for (std::size_t i = n; i-- > 0;) apres[i] = i == n - 1 ? s * p[i][0] : std::max(apres[i + 1], s * p[i][0]);
   const double tolerance = std::max(op.SurepXY, op.SurepZ) + kEcart;
+  // What the tool's shape reaches from the front.
+  FormeOutil forme;
+  for (const auto& t : doc.Outils->raw())
+    if (t && t->IdOutil == op.NumOutil) forme = FormeDe(*t);
+  const Matiere matiere(p, s);
   // The other operations of the phase that may cut what this one leaves, with how near their
   // path must pass.
   std::vector<std::pair<const rt::ValueCollection*, double>> autres;
@@ -148,6 +238,8 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
       if (t && t->IdOutil == o->NumOutil && t->SousFamilOutil.rfind("G", 0) == 0) bec = std::fabs(t->RayonBec);
     autres.push_back({o->colTrajet.get(), bec + kProfondeurMini});
   }
+  // The points of the dips left, by their indices [first, last + 1).
+  std::vector<std::pair<std::size_t, std::size_t>> fosses;
   for (std::size_t i = 0; i < n;) {
     const double pont = std::min(avant[i], apres[i]);
     if (pont - s * p[i][0] <= kProfondeurMini) {
@@ -177,8 +269,46 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
         atteint = atteint || (q[1] >= zmin - kEcart && q[1] <= zmax + kEcart && std::fabs(q[0] - creux[0]) <= t);
       });
     }
-    if (!atteint) laisses.push_back({p[i][1], p[j - 1][1], 2 * creux[0]});
+    if (!atteint) {
+      // The tool's shape reaches the dip where it reaches some point of its floor.
+      bool fond = false;
+      for (std::size_t k = premier; k <= dernier && !fond; ++k)
+        fond = std::fabs(p[k][0] - creux[0]) < 1e-6 && Atteignable(forme, matiere, p[k], s, tolerance);
+      laisses.push_back({p[i][1], p[j - 1][1], 2 * creux[0], fond});
+      fosses.push_back({i, j});
+    }
     i = j;
+  }
+  // Beyond the dips: the points of the profile that the insert's shape cannot reach from the
+  // front and that the finishing does not pass over (a taper widening behind a bore's neck).
+  if (forme.connue) {
+    const Grille chemin(*op.colTrajet);
+    auto dansUnCreux = [&](std::size_t k) {
+      for (const auto& [a, b] : fosses)
+        if (k >= a && k < b) return true;
+      return false;
+    };
+    const std::size_t creux = laisses.size();
+    bool ouvert = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Pt& q = p[k];
+      const bool laisse = !dansUnCreux(k) && !Atteignable(forme, matiere, q, s, tolerance) &&
+                          !chemin.Pres(q, tolerance);
+      if (laisse && !ouvert) laisses.push_back({q[1], q[1], 2 * q[0], false});
+      if (laisse) {
+        auto& t = laisses.back();
+        t.z1 = q[1];
+        if (s * q[0] < s * t.diametre / 2) t.diametre = 2 * q[0];
+      }
+      ouvert = laisse;
+    }
+    // A stretch of a single point is no more than the nose's round at a corner.
+    laisses.erase(std::remove_if(laisses.begin() + static_cast<std::ptrdiff_t>(creux), laisses.end(),
+                                 [](const TronconLaisse& t) { return std::fabs(t.z1 - t.z0) < 1e-9; }),
+                  laisses.end());
+    std::stable_sort(laisses.begin(), laisses.end(), [](const TronconLaisse& a, const TronconLaisse& b) {
+      return std::max(a.z0, a.z1) > std::max(b.z0, b.z1);
+    });
   }
   return laisses;
 }
@@ -190,17 +320,28 @@ std::string AvertissementTronconsLaisses(const ModeleDocument& doc, const Modele
   for (const auto& o : doc.Outils->raw())
     if (o && o->IdOutil == op.NumOutil) outil = o;
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " : TRONCON NON FINI";
-  for (const auto& t : laisses)
+  bool atteignables = false, inatteignables = false;
+  for (const auto& t : laisses) {
     texte += "\r\nDe Z" + Nombre(std::max(t.z0, t.z1) - decalZ) + " à Z" + Nombre(std::min(t.z0, t.z1) - decalZ) +
-             " : fond Ø" + Nombre(t.diametre) + " non atteint";
-  texte += "\r\nL'outil";
-  if (outil) {
-    texte += " " + outil->Designation + " (angle de pointe " + Nombre(outil->AnglePointe) + "°, d'attaque " +
-             Nombre(outil->Kr) + "°, de plongée " + Nombre(outil->AnglePlonge) + "°)";
+             (t.atteignable ? " : fond Ø" + Nombre(t.diametre) + " non atteint"
+                            : " : Ø" + Nombre(t.diametre) + " hors d'atteinte de ce côté");
+    (t.atteignable ? atteignables : inatteignables) = true;
   }
-  texte += " n'y entre pas";
-  if (op.UsineGorge != 1) texte += " et les gorges ne sont pas demandées à l'opération";
-  texte += " : choisir un outil qui y plonge et demander les gorges, ou usiner ce tronçon par une opération de gorge";
+  std::string nom = "L'outil";
+  if (outil) {
+    nom += " " + outil->Designation + " (angle de pointe " + Nombre(outil->AnglePointe) + "°, d'attaque " +
+           Nombre(outil->Kr) + "°, de plongée " + Nombre(outil->AnglePlonge) + "°)";
+  }
+  if (atteignables) {
+    texte += "\r\n" + nom + " n'y entre pas";
+    if (op.UsineGorge != 1) texte += " et les gorges ne sont pas demandées à l'opération";
+    texte += " : choisir un outil qui y plonge et demander les gorges, ou usiner ce tronçon par une opération de gorge";
+  }
+  if (inatteignables)
+    texte += "\r\n" + std::string(atteignables ? "La forme de l'outil" : nom) +
+             " ne peut l'atteindre depuis cette extrémité, ses arêtes entreraient dans la pièce : usiner ce tronçon "
+             "depuis l'autre extrémité de la pièce, par une opération de gorge, ou avec un outil dont les angles "
+             "y entrent";
   return texte;
 }
 

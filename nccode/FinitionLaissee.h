@@ -5,6 +5,9 @@
 // sides of it, deeper than 0.02 mm, whose deepest point the finishing's contact path
 // (colTrajet) passes farther from than its allowances: its tool did not plunge into it. A
 // stretch that another operation of the phase reaches (a groove's own operations) is not left.
+// Where the tool's insert has its angles, so is every stretch of the profile its shape cannot
+// reach from the front (its edges would go into the part) that the finishing does not pass
+// over, dip or not: a taper widening behind a bore's neck.
 
 #include <string>
 #include <vector>
@@ -17,6 +20,9 @@ namespace nc {
 struct TronconLaisse {
   double z0 = 0, z1 = 0;   // where it starts and ends along the profile (mm, the phase's frame)
   double diametre = 0;     // the diameter of its deepest point (mm)
+  // Whether the tool's shape (its insert's edges, nc::FormeOutil) reaches it from the front: a
+  // stretch it cannot reach is left whatever the finishing's passes.
+  bool atteignable = true;
 };
 
 // The stretches the finishing operation (type 111) leaves; none for other types.

@@ -643,26 +643,33 @@ const char kFiletageBrut[] =
     "Le diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage (sélectionner le "
     "profil de la pièce)";
 
+const char kQuarante[] =
+    "ARDEL: DIAMETRE NON TOURNE\r\nDe Z-20 à Z-35 : Ø40 laissé au Ø42 de la barre (X42)\r\nAucune opération du "
+    "programme ne le tourne : élargir la sélection du profil à ce diamètre, ou lui ajouter une opération qui le "
+    "tourne (ou le tourner dans une autre phase)";
+
 const CasTour kCasTour[] = {
     // The Ø20 behind the thread picked and the profile asked for: the stretch from the chamfer
     // to the round up to the Ø40, whose radius only grows (kind 110), roughed and finished by
-    // the shipped template "Arbre".
-    {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}},
+    // the shipped template "Arbre". The Ø40 behind the round, from Z-20 to the part's back at
+    // Z-35, is left at the Ø42 bar: said once the program is written.
+    {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, false, kQuarante},
     // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
     // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
-    // the groove and finishes it, saying that its copying tool (angles 0) leaves the Ø34 groove
-    // from Z-24 to Z-27.
+    // the groove and finishes it, saying that its copying tool leaves the Ø34 groove from Z-24
+    // to Z-27, out of its reach: 3 deep and 3 wide, where its D insert's back edge (32° over
+    // the axis) rises 3 tan 32° = 1.87 from the floor's back end to the front wall.
     {"ProfilEtGorge", 0.02, 0, -0.04, 112, {{"bSBoucle"}}, false,
-     "ARDEL: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-24 à Z-27 : fond Ø34 non atteint\r\n"
-     "L'outil OUTIL A COPIER (angle de pointe 55°, d'attaque 93°, de plongée 30°) n'y entre pas et les gorges ne "
-     "sont pas demandées à l'opération : choisir un outil qui y plonge et demander les gorges, ou usiner ce "
-     "tronçon par une opération de gorge"},
+     "ARDEL: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-24 à Z-27 : Ø34 hors d'atteinte de ce côté\r\n"
+     "L'outil OUTIL A COPIER (angle de pointe 55°, d'attaque 93°, de plongée 30°) ne peut l'atteindre depuis cette "
+     "extrémité, ses arêtes entreraient dans la pièce : usiner ce tronçon depuis l'autre extrémité de la pièce, "
+     "par une opération de gorge, ou avec un outil dont les angles y entrent"},
     // The groove's floor picked, then the face before it and the face after it: its walls
     // (kind 112), pocketed and finished by the shipped template "Gorge".
     {"Gorge", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}},
     // The same in a phase without tools: the templates' own tools, the shaft's roughing and
     // copying tools and a 2 mm blade held by its corner on the +Z side (orientation 11).
-    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, true},
+    {"ProfilSansOutils", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, true, kQuarante},
     {"GorgeSansOutils", 0.017, 0, -0.0255, 112, {{"bSGauche", "bSDroite"}}, true},
     // The thread's cylinder picked alone (kind 102, an outside cylinder nothing stands outside
     // of): the shipped thread template proposes the Ø20's coarse thread; a second thread is

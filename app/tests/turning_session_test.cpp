@@ -92,6 +92,10 @@ struct Cas {
   // The profile starts at the front face's edge and nothing faces it: the coding says that 1 mm
   // of bar stands in front of it.
   bool faceLaissee = false;
+  // The coding refused, its box holding each of these texts: no program is written.
+  std::vector<std::string> refus = {};
+  // The warning, after the front face's, that says the diameters left at the bar's (its start).
+  std::string diametresLaisses = "";
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -388,7 +392,12 @@ const Cas kCas[] = {
      // band's end (10, -37) to the flat end's rim (2, -45).
      {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}},
      // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
-     false, {}, false, 1, true},
+     // The roughing's C insert (80°) on its Kr 95° holder trails its back edge 5° over the axis:
+     // down the dome's back, falling 45° and more towards the chuck, that edge goes into the
+     // dome. The coding is refused there: the dome cannot be turned from this end.
+     false, {}, false, 1, true,
+     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X4 Z-45 I-8 K0\r\n",
+      "L'arête arrière de la plaquette entre dans la pièce"}},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
     // profile (a groove's floor, a thread's cylinder). Widened by its front face, the next face
@@ -405,7 +414,13 @@ const Cas kCas[] = {
      {{13, -16, -19}},
      {},
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}},
-     false, {}, false, 1, true},
+     // The roughing goes down the groove's front wall at Z-16 to its floor Ø13: its C insert
+     // (80°, nose 0.8) on a Kr 95° holder trails its back edge 5° over the axis into the Ø16 in
+     // front of the groove, from 0.8 / tan 40° = 0.953 behind its tip on, deepest (sampled every
+     // 0.1) 1.374 where 1.5 - 0.087 t meets 0.996 t. Refused there.
+     false, {}, false, 1, true,
+     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X13\r\nProfondeur : 1.374 mm\r\n"
+      "Position : X 13 Z -16\r\nL'arête arrière de la plaquette entre dans la pièce"}},
     // The countersunk screw another CAD system wrote, along -Z: its dome a torus face of major
     // radius 8.25 and minor radius 54.874, so that its arc is centred across the axis, at
     // (radius -8.25, Z 11.75); the head split by a slot 2.5 wide. The shank picked and widened
@@ -418,7 +433,11 @@ const Cas kCas[] = {
     {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
-     true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true},
+     // Down the dome's back to the slot's edge the roughing's C insert trails its back edge
+     // (5° over the axis) into the dome: refused there.
+     true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true, 1, false,
+     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
+      "L'arête arrière de la plaquette entre dans la pièce"}},
     // The same screw without its slot, its dome closed on the axis at its pole: Z 11.75 -
     // sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²), off the origin
     // along -Z. The bar set when the phase is made, before any coordinate system: it reaches the
@@ -428,7 +447,11 @@ const Cas kCas[] = {
     {"visbombee", Turned::DomedScrew, {-20, 15, 8}, {0, 0, -1}, {1, 0, 0}, 5, -15, true, 20, 42.5,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche"}, "", 110}}, {}, {},
      {},
-     true, {}, true},
+     true, {}, true, 1, false, {},
+     // The dome behind the cone is not in the profile: the bar (Ø22) stands whole over it from
+     // where the finishing's exit leaves it, to the bar's back at Z-41; its diameter there as
+     // the check's section of the part has it, sampled every 0.05 from Z-40.075 (Ø18.5).
+     "DIAMETRE NON TOURNE\r\nDe Z-40.075 à Z-41 : Ø18.5 laissé au Ø22 de la barre (X22)\r\n"},
     // The small shaft: a Ø1.9 pin 3 long, Ø3 to Z-17.1, a Ø4 collar to Z-21.6, a Ø5 head split
     // by a slot to the end at Z-24.1, along +Y, its pin's end in front; its Ø3 picked and the
     // loop widened twice, all of its outside profile from the pin to the head (kind 110), given
@@ -439,6 +462,19 @@ const Cas kCas[] = {
      {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
      true, {}, false, 0.5, true},
 };
+
+// The small shaft whose slot splits the whole head down to the Ø4/Ø5 shoulder, picked and widened
+// alike; the bar Ø6.
+const Cas kTeteFendue = {"petitarbrefendu", Turned::SmallShaftSplitHead, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10,
+                         false, 5, 24.1, {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {},
+                         true, {}, false, 0.5, true};
+
+// A flange: a tube Ø70 (bore Ø50) from its end, the origin's face, to Z-30, the flange Ø100 behind
+// it to the chuck's end at Z-45, along -Z; the tube picked and widened twice round the loop: the
+// whole outside profile, the Ø100 included, finished to the back (its front face said left at
+// the bar's 1 mm). The bar Ø100 + 2 × 1.
+const Cas kBride = {"bride", Turned::Flange, {0, 0, 0}, {0, 0, -1}, {1, 0, 0}, 35, -15, false, 100, 45,
+                    {{35, -15, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {}, false, {}, false, 1, true};
 
 // The same shaft placed from its head's end, along -X: the same loop, outside still. Its
 // shoulders face the pin's end: turned from the front they are cut from behind the part, where
@@ -470,6 +506,8 @@ const std::map<std::string, Finition> kFinitions = {
     // each in its middle; on to the head's end at Z-24.1, the rise to Ø5 + 2 × 5 and the side
     // step of 1 back along the axis.
     {"petitarbre", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
+    // The same with the slot through the head: the head's two half cylinders finished alike.
+    {"petitarbrefendu", {{{1.9, -1.5}, {3, -10}, {4, -19.35}, {5, -22.85}}, -24.1, {15, -23.1}}},
     // The face from the axis, the Ø10 to its end, the rise to Ø20.
     {"barre", {{{0, 0}, {10, 0}, {10, -100}, {10, -199}, {20, -200}}, -200, {20, -199}}},
     // The chamfer, the Ø16 bridged over the groove, the shoulder, the Ø24 to its end, the rise
@@ -509,6 +547,15 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   };
   if (!faute(fin.code == 0, "the session stops: " + log)) return conclure();
+  if (!c.refus.empty()) {
+    const size_t boite = log.find("box: OPERATION ");
+    faute(boite != std::string::npos, "no refusal: " + log);
+    if (boite != std::string::npos)
+      for (const auto& t : c.refus) faute(log.find(t, boite) != std::string::npos, "the refusal does not say " + t + ": " + log);
+    for (const auto& e : fs::directory_iterator(dir))
+      faute(e.path().extension() != ".nc", "a program was written: " + e.path().string());
+    return conclure();
+  }
   // No box on the way but, when recalculated, the recalculation's summary: every entity as it
   // was made.
   {
@@ -525,6 +572,12 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
                                "devant elle\r\n";
       faute(boite != std::string::npos && log.compare(boite, face.size(), face) == 0,
             "the front face left unfaced is not said: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    if (!c.diametresLaisses.empty()) {
+      const std::string d = "box: " + c.diametresLaisses;
+      faute(boite != std::string::npos && log.compare(boite, d.size(), d) == 0,
+            "the diameters left at the bar's are not said: " + log);
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     faute(boite == std::string::npos, "a box was shown: " + log);
@@ -659,6 +712,10 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Bride, SessionTournage, ::testing::Values(kBride),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(TeteFendue, SessionTournage, ::testing::Values(kTeteFendue),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 
 
 // The stepped shaft again, every pick confirmed as the system proposes it: the outside profile
@@ -693,9 +750,14 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   ASSERT_TRUE(fin.finie);
   const std::string& log = fin.log;
   ASSERT_EQ(fin.code, 0) << log;
-  // No box on the way but the recalculation's report: no error, all five entities as they were
-  // made, left as they stand.
-  const size_t boite = log.find("box: ");
+  // The roughing's cycle roughs the groove as a pocket of its contour: refused down its front
+  // wall, where its insert's back edge goes into the Ø16 in front (as the shaft's session).
+  const size_t refus = log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X13\r\n"
+                                "Profondeur : 1.374 mm\r\nPosition : X 13 Z -16\r\nL'arête arrière de la plaquette");
+  EXPECT_NE(refus, std::string::npos) << log;
+  // No other box but the recalculation's report: no error, all five entities as they were made,
+  // left as they stand.
+  const size_t boite = log.find("box: ", refus == std::string::npos ? 0 : refus + 1);
   EXPECT_NE(boite, std::string::npos) << log;
   EXPECT_NE(log.find("0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n5 entité(s) d'usinage inchangée(s)"),
             std::string::npos)
@@ -724,7 +786,12 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   fs::path programme;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().rfind("arbre_T", 0) == 0 && e.path().extension() == ".nc") programme = e.path();
-  ASSERT_FALSE(programme.empty());
+  // No program; what follows holds it once the roughing leaves the groove to its own operations.
+  EXPECT_TRUE(programme.empty());
+  if (programme.empty()) {
+    if (!HasFailure()) fs::remove_all(dir);
+    return;
+  }
   // The thread's tool in the time file: the thread's cutting data as it is cut, at a fixed speed
   // of 1000 × 100 / (π 16) = 1989.44 rpm (below the tool's 2000), f the pitch 2, Vf 3978.87, and
   // a time of its own.

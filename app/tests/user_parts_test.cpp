@@ -820,9 +820,15 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   const std::string& log = fin.log;
   ASSERT_TRUE(fin.normale) << log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
-  // No box on the way: the finishing's bridged relief and groove are cut by their own
-  // operations, so nothing is left unfinished.
-  EXPECT_EQ(log.find("box: "), std::string::npos) << log;
+  // The roughing's cycle roughs the relief as a pocket of its contour: down its front wall at
+  // Z-22 its C insert (80°, nose 0.8, Kr 95°) trails its back edge 5° over the axis into the Ø30
+  // in front, min(1.5 - 0.087 t, 0.996 t) at most 1.379, 1.374 where sampled. Refused there (the
+  // finishing's bridged relief and groove would be cut by their own operations).
+  EXPECT_EQ(log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X27\r\n"
+                     "Profondeur : 1.374 mm\r\nPosition : X 27 Z -22\r\nL'arête arrière de la plaquette"),
+            log.find("box: "))
+      << log;
+  EXPECT_NE(log.find("box: "), std::string::npos) << log;
 
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "bague.Vek").string());
@@ -834,6 +840,12 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   }
   for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
   const fs::path programme = dir / "bague_T10.nc";
+  // No program; what follows holds it once the roughing leaves the relief to its own operations.
+  EXPECT_FALSE(fs::exists(programme));
+  if (!fs::exists(programme)) {
+    if (!HasFailure()) fs::remove_all(dir);
+    return;
+  }
   ASSERT_TRUE(fs::exists(programme)) << log;
   // Its words: feeds per revolution, each operation's own, no tool call under compensation,
   // grooves approached beyond the Ø42 bar.
@@ -972,13 +984,19 @@ const RefusBague kRefusBague[] = {
     {"Diametre40Arriere", {20, -47.5, {}, ""},
      "OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : N120 G76 X35.092 Z-56.5 "
      "P2454 Q685 F4\r\nProfondeur : 3.454 mm"},
-    // The shoulder at Z-26 and the groove's back wall at Z-40, each proposed faced alone: faced
-    // from outside with the whole bar standing in front, the tool stepped back to Z-25 (Z-39)
-    // would leave at a rapid through 6.5 (3) mm of bar never cut.
+    // The shoulder at Z-26 and the groove's back wall at Z-40, each proposed faced alone, down
+    // to the floor of the groove in front of it (Ø27 4 wide under the Ø30; Ø34 4 wide under the
+    // Ø40): the facing tool's C insert (80°, nose 0.8) on a Kr 95° holder trails its back edge
+    // 5° over the axis, through the groove into the diameter in front of it. From its tip at
+    // the floor, t along that edge: min(1.5 - 0.087 t, 0.996 t - 4) at most 1.058 (3 - 0.087 t
+    // and 0.996 t - 4: 2.437), 1.053 and 2.431 where the check samples it every 0.1. (Past that,
+    // the tool stepped back to Z-25 (Z-39) would leave at a rapid through the bar never cut.)
     {"Epaulement26", {17, -26, {}, ""},
-     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N120 G1 X27 F0.2\r\n"
+     "Profondeur : 1.053 mm\r\nPosition : X 27 Z -26\r\nL'arête arrière de la plaquette entre dans la pièce"},
     {"FlancGorge40", {18.5, -40, {}, ""},
-     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X44"},
+     "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N120 G1 X34 F0.2\r\n"
+     "Profondeur : 2.431 mm\r\nPosition : X 34 Z -40\r\nL'arête arrière de la plaquette entre dans la pièce"},
     // The bore's bottom (Ø16 at Z-20), proposed faced: from the axis out, X0, never across it;
     // the bore not yet made, the rapid to the first pass at Z-20 runs through the bar from its
     // face at Z1, 21 mm of it.

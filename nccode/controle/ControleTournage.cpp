@@ -28,6 +28,7 @@
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "model/modele.h"
+#include "nccode/FormeOutil.h"
 
 namespace gouge {
 
@@ -251,6 +252,7 @@ SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
     c.zMin = zMin;
     c.zMax = zMax;
     for (const auto& a : c.aretes) c.rMax = std::max({c.rMax, a.r0, a.r1});
+    arriere_ = coupes_.empty() ? zMin : std::min(arriere_, zMin);
     avant_ = coupes_.empty() ? zMax : std::max(avant_, zMax);
     c.bandes.resize(static_cast<std::size_t>((zMax - zMin) / kBande) + 1);
     c.debuts.resize(c.bandes.size());
@@ -356,6 +358,20 @@ double SectionTournee::RayonInterieur(double z) const {
     }
   }
   return std::max(r, 0.0);
+}
+
+double SectionTournee::RayonExterieur(double z) const {
+  double r = 0;
+  for (const auto& c : coupes_) {
+    const double b = (z - c.zMin) / kBande;
+    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
+    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
+      const auto& a = c.aretes[static_cast<std::size_t>(i)];
+      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
+      r = std::max(r, a.z1 == a.z0 ? std::max(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
+    }
+  }
+  return r;
 }
 
 bool SectionTournee::Hors(const Boite& b) const {
@@ -858,6 +874,40 @@ std::optional<nc::Penetration> AnneauLaisse(const BarreEntamee& barre, const std
 
 }  // namespace
 
+std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
+                                                 const nc::FormeOutil& forme, bool exterieur, double seuil) {
+  if (!forme.connue || m.rapide) return std::nullopt;
+  // Only a move whose insert may reach the part is followed.
+  Boite b = BoiteDuMouvement(m);
+  b.r0 -= forme.longueur, b.r1 += forme.longueur, b.z0 -= forme.longueur, b.z1 += forme.longueur;
+  if (section.Hors(b)) return std::nullopt;
+  const double sr = exterieur ? 1 : -1;
+  constexpr double kPasMouvement = 0.25, kPasArete = 0.1;
+  const Trajet t(m, kPasMouvement);
+  nc::Penetration pire;
+  for (int k = 0; k <= t.n; ++k) {
+    const auto p = t.Point(k);
+    for (int a = 1; a <= 2; ++a) {
+      const double* d = a == 1 ? forme.coupe : forme.arriere;
+      const int n = std::max(1, static_cast<int>(std::ceil((forme.longueur - forme.debut) / kPasArete)));
+      for (int j = 0; j <= n; ++j) {
+        const double s = forme.debut + (forme.longueur - forme.debut) * j / n;
+        const double r = p[0] + sr * d[0] * s, z = p[1] + d[1] * s;
+        // An inside insert's edge stops at the axis: beyond it is the bar's, not the bore's.
+        if (r < 0) break;
+        if (const double prof = section.Profondeur(r, z, seuil); prof > pire.profondeur) {
+          pire.profondeur = prof;
+          pire.x = p[0], pire.z = p[1];
+          pire.arete = a;
+        }
+      }
+    }
+  }
+  if (!(pire.profondeur > seuil)) return std::nullopt;
+  pire.place = true;
+  return pire;
+}
+
 bool PhaseTournage(const ModeleDocument& doc) {
   if (!doc.Phases) return false;
   for (const auto& p : doc.Phases->raw())
@@ -919,6 +969,7 @@ ControleTournage::ControleTournage(std::function<std::shared_ptr<cad::AssemblyDo
 void ControleTournage::DebutProgramme(const ModeleDocument&) {
   sections_.clear();
   barres_.clear();
+  profils_.clear();
 }
 
 const SectionTournee* ControleTournage::Section(const std::string& nom) {
@@ -959,8 +1010,12 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const double seuilCoupe = kSeuil + 0.42 * bec;
   // A drill or a boring tool in the middle of its hole: its cuts clear out to its radius.
   const double rayonOutil = outil && !exterieur ? outil->Diametre / 2 : 0;
+  // The insert's edges are held against the part as well as its tip: its shape decides what it
+  // reaches.
+  const nc::FormeOutil forme = outil ? nc::FormeDe(*outil) : nc::FormeOutil{};
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
+  if (exterieur && (op.Typoper == 110 || op.Typoper == 111)) profils_.insert(entite->NomComposant);
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   if (barre && exterieur && op.Typoper == 110)
@@ -971,6 +1026,7 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     const bool juge = rapide || !CycleSansTrajet(op.Typoper);
     auto p = VerifierMouvement(juge ? section : nullptr, nullptr, m, 0, exterieur, rapide ? kSeuil : seuilCoupe, kPas,
                                brouillon_);
+    if (!p && section && juge && !rapide) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
     if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
     if (p) {
       p->mouvement = i;
@@ -1031,6 +1087,48 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
       }
     }
     if (longueur >= kLongueurLaissee - 1e-9) out.push_back(laisse);
+    // The part's outside along its length, within the bar: where the bar still stands whole over
+    // a smaller diameter of the part, no operation turned it. Only said of a program that turned
+    // a profile of the part's outside: one that makes a groove or a thread alone leaves the
+    // rest to others.
+    bool tourne = profils_.count(nom) > 0;
+    const double zBas = std::max(section->Arriere(), b.zArriere);
+    if (!tourne) continue;
+    std::optional<nc::BrutLaisse> d;
+    auto fermer = [&] {
+      if (d && d->z0 - d->z1 >= kLongueurLaissee - 1e-9) out.push_back(*d);
+      d.reset();
+    };
+    // Between a sample outside the stretch (za) and one in it at the radius r (zb): where the
+    // part's radius becomes r (a shoulder's face, a round's end); where it never does (a slope),
+    // at zb.
+    auto bord = [&](double za, double zb, double r) {
+      for (int k = 0; k < 40; ++k) {
+        const double zm = (za + zb) / 2;
+        (std::fabs(section->RayonExterieur(zm) - r) < 1e-9 ? zb : za) = zm;
+      }
+      return zb;
+    };
+    double rDernier = 0;
+    for (double z = avant - kPas / 2; z > zBas; z -= kPas) {
+      const double rp = section->RayonExterieur(z), reste = barre->Reste(z);
+      if (rp > 0 && reste >= b.rayon - 1e-9 && b.rayon - rp > kBrutLaisse) {
+        if (!d) {
+          // A cut at a shoulder marks the whole step of the bar it falls in: at the same
+          // diameter one sample in front, the stretch begins in front of that one.
+          double z0 = z;
+          if (z0 + kPas < avant && std::fabs(section->RayonExterieur(z0 + kPas) - rp) < 1e-9) z0 += kPas;
+          d = nc::BrutLaisse{z0 + kPas > avant ? avant : bord(z0 + kPas, z0, rp), z, b.rayon, true, rp};
+        }
+        d->z1 = z - kPas < zBas ? zBas : z;
+        d->rayonPiece = std::max(d->rayonPiece, rp);
+        rDernier = rp;
+      } else {
+        if (d && d->z1 > zBas) d->z1 = bord(z, d->z1, rDernier);
+        fermer();
+      }
+    }
+    fermer();
   }
   return out;
 }

@@ -28,11 +28,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "nccode/ControleCoupe.h"
+#include "nccode/FormeOutil.h"
 
 class TopoDS_Shape;
 class ModeleDocument;
@@ -85,6 +87,11 @@ public:
   // The part's inside radius at z (mm): the nearest an outline crosses z to the axis (0 for a
   // part solid to its axis, infinity beside the part).
   double RayonInterieur(double z) const;
+  // The part's outside radius at z (mm): the farthest an outline crosses z from the axis (0
+  // beside the part).
+  double RayonExterieur(double z) const;
+  // The lowest z of the outlines (mm): the part's back.
+  double Arriere() const { return arriere_; }
 
 private:
   struct Arete {
@@ -99,7 +106,7 @@ private:
   };
   static constexpr double kBande = 1.0;
   std::vector<Coupe> coupes_;
-  double avant_ = 0;
+  double avant_ = 0, arriere_ = 0;
   // The largest coordinate of the outlines (mm): what rounding errors scale with.
   double etendue_ = 0;
   bool Dedans(const Coupe& c, double r, double z) const;
@@ -160,6 +167,11 @@ std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, B
                                                 const std::vector<nc::MouvementCN>& mouvements,
                                                 bool exterieur, double seuil, double pas = 0.05);
 
+// A feed of a turning insert whose edges (nc::FormeOutil, beyond the nose's round) go into the
+// part deeper than `seuil` somewhere along it: the deepest, with where the tip stood.
+std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
+                                                 const nc::FormeOutil& forme, bool exterieur, double seuil);
+
 // The check of the turning phases: the part is the entity's component, the bar the stock the
 // phase declares for it. Where they come from is given: the assembly (the host), or fixed
 // shapes (tests).
@@ -176,7 +188,10 @@ public:
   // Once the program's operations are all checked: the stub of bar left in front of each part's
   // front face, where its operations turned the bar down (more than kBrutLaisse under the bar's
   // radius) and none faced it (more than kBrutLaisse over the face's inner edge), over
-  // kLongueurLaissee of the layer at least (a nose's round is no face left).
+  // kLongueurLaissee of the layer at least (a nose's round is no face left). Then each stretch
+  // of the part's outside, kLongueurLaissee long at least, that stands more than kBrutLaisse
+  // under the bar where the bar is left whole, when the program roughs or finishes a profile of
+  // the part's outside: the diameters it left at the bar's.
   std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
 
@@ -185,6 +200,8 @@ private:
   SourceBarre sourceBarre_;
   std::map<std::string, std::shared_ptr<const SectionTournee>> sections_;
   std::map<std::string, std::shared_ptr<BarreEntamee>> barres_;
+  // The components whose outside profile the program roughs or finishes.
+  std::set<std::string> profils_;
   Brouillon brouillon_;
   const SectionTournee* Section(const std::string& nom);
   BarreEntamee* BarreDe(const ModeleDocument& doc, const std::string& nom);

@@ -131,3 +131,105 @@ TEST(FinitionLaissee, ARoughingThatFollowsTheUndercutWithItsAllowanceDoesNotReac
     EXPECT_EQ(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).size(), laisse ? 1u : 0u);
   }
 }
+
+namespace {
+
+// A flange's bore (origin at z 50): Ø40 from Z0 to Z-10, a neck Ø30 to Z-15, a recess Ø36 to
+// Z-20, then a 7:24 taper from Ø32 widening to Ø35.5 at Z-32. The finishing stops at the neck's
+// end (the tool goes no farther): the recess and the taper beyond the neck are not passed over.
+std::shared_ptr<ModeleDocument> Alesage(const char* plaquette, double pointe, double kr, double taille) {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  outil->Designation = "OUTIL A ALESER";
+  outil->TypePlaquette = plaquette;
+  outil->AnglePointe = pointe;
+  outil->Kr = kr;
+  outil->AnglePlonge = 180 - kr - pointe - 2;
+  outil->DimPlaquette = taille;
+  outil->RayonBec = 0.4;
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 7;
+  Marqueur(*e->colProfils, -2, 112, 103);
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{
+           {20, 50}, {20, 40}, {15, 40}, {15, 35}, {18, 35}, {18, 30}, {16, 30}, {17.75, 18}})
+    R(*e->colProfils, x, z);
+  doc->Entites->Add(e);
+  auto op = std::make_shared<ModeleOperation>();
+  op->IDEU = 7;
+  op->NumOutil = 1;
+  op->Typoper = 111;
+  op->UsineGorge = 1;
+  op->NomEU = "ALESAGE";
+  op->NomOper = "FINITION";
+  Marqueur(*op->colTrajet, -2, 0, 0);
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{20, 52}, {20, 40}, {15, 40}, {15, 35}, {14, 35}})
+    R(*op->colTrajet, x, z);
+  doc->Operations->Add(op);
+  return doc;
+}
+
+}  // namespace
+
+// What the insert's shape reaches from the front, worked by hand. A C insert (80°) on a Kr 95°
+// boring bar trails its back edge 5° towards the axis: from the recess's floor it meets the neck
+// (Ø30, 15 over the axis) within 3/tan 5° = 34 mm, and from the taper (8.3° over the axis) it goes
+// into the taper itself: neither can be reached from this end, the taper whole from Z-20 to Z-32.
+// A D insert (55°) on a Kr 93° bar trails it at 32°: from the recess's floor at its back end it
+// passes under the neck (at Z-15, 5 tan 32° = 3.12 nearer the axis than the floor: 0.12 inside
+// Ø30): the recess is a floor the finishing did not reach; the taper it reaches, and the
+// finishing not going there is no stretch this warning judges.
+TEST(FinitionLaissee, WhatTheInsertsShapeCannotReachFromTheFrontIsSaidSo) {
+  {
+    auto doc = Alesage("C", 80, 95, 9);
+    const auto& op = *doc->Operations->Item(1);
+    const auto t = nc::TronconsLaisses(*doc, op);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_FALSE(t[0].atteignable);
+    EXPECT_NEAR(t[0].diametre, 36, 1e-9);
+    EXPECT_FALSE(t[1].atteignable);
+    EXPECT_NEAR(t[1].z0, 30, 1e-9);
+    EXPECT_NEAR(t[1].z1, 18, 1e-9);
+    EXPECT_NEAR(t[1].diametre, 35.5, 1e-9);
+    EXPECT_EQ(nc::AvertissementTronconsLaisses(*doc, op, 50),
+              "OPERATION ALESAGE FINITION : TRONCON NON FINI\r\n"
+              "De Z-15 à Z-20 : Ø36 hors d'atteinte de ce côté\r\n"
+              "De Z-20 à Z-32 : Ø35.5 hors d'atteinte de ce côté\r\n"
+              "L'outil OUTIL A ALESER (angle de pointe 80°, d'attaque 95°, de plongée 3°) ne peut l'atteindre depuis "
+              "cette extrémité, ses arêtes entreraient dans la pièce : usiner ce tronçon depuis l'autre extrémité de "
+              "la pièce, par une opération de gorge, ou avec un outil dont les angles y entrent");
+  }
+  {
+    auto doc = Alesage("D", 55, 93, 11);
+    const auto t = nc::TronconsLaisses(*doc, *doc->Operations->Item(1));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_TRUE(t[0].atteignable);
+    EXPECT_NEAR(t[0].diametre, 36, 1e-9);
+  }
+}
+
+// The relief undercut (0.1625 deep, 2 wide) with a C insert (80°, nose 0.8) on a Kr 95° holder:
+// its back edge rises 2 tan 5° = 0.175 over the floor's back end by the undercut's front wall,
+// clear of it: the floor is within the insert's reach there, and the stretch is said as a floor
+// the finishing did not reach. A 0.25 deep undercut is out of its reach.
+TEST(FinitionLaissee, AnUndercutTheInsertReachesAtItsBackEndIsAFloorNotReached) {
+  for (const auto& [profondeur, atteignable] : std::vector<std::pair<double, bool>>{{0.1625, true}, {0.25, false}}) {
+    SCOPED_TRACE(profondeur);
+    auto doc = Arbre();
+    auto& o = *doc->Outils->Item(1);
+    o.TypePlaquette = "C";
+    o.AnglePointe = 80;
+    o.Kr = 95;
+    o.DimPlaquette = 12;
+    o.RayonBec = 0.8;
+    auto& p = *doc->Entites->Item(1)->colProfils;
+    p.Set(24 + 2, (20 - profondeur) * mm);
+    p.Set(32 + 2, (20 - profondeur) * mm);
+    const auto t = nc::TronconsLaisses(*doc, *doc->Operations->Item(1));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].atteignable, atteignable);
+  }
+}

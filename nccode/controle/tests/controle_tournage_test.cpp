@@ -953,3 +953,132 @@ TEST(ControleTournage, TheRapidAfterAToolChangeStartsWhereTheToolWasLeft) {
         << c.boites[0].text;
   }
 }
+
+// The insert's edges held against the part, worked by hand. An outside cone falling 45° towards
+// the chuck, from Ø40 at Z-20 to Ø20 at Z-30: a D insert (55°) on a Kr 93° holder trails its back
+// edge 32° over the axis behind its tip, under the cone; at the cone's foot its end (11 from the
+// tip) lies 11 sin 13° = 2.474 inside. A V insert (35°) on the same holder trails it at 52°,
+// clear of it, as a C insert's edges are clear along a cylinder. A bore Ø30 whose taper beyond
+// its neck widens to Ø40 at Z-50 (atan 1/8 = 7.125° over the axis): a C insert (80°) on a Kr 95°
+// boring bar trails its back edge 5° towards the axis; its end (9 from the tip) stands 9 sin
+// 2.125° = 0.334 into the taper. Each is as deep wherever the whole edge lies along the slope.
+// At the cone's foot even a C insert's back edge (5°) is under the cone: along the Ø20 it is
+// clear only 12 beyond it.
+TEST(ControleTournage, TheInsertsEdgesAreHeldAgainstThePart) {
+  const SectionTournee arbre({{{{0, 0}, {20, 0}, {20, -20}, {10, -30}, {10, -50}, {0, -50}}}});
+  const SectionTournee douille({{{{15, 0}, {50, 0}, {50, -50}, {20, -50}, {15, -10}}}});
+  struct Cas {
+    const char* nom;
+    const SectionTournee* section;
+    const char* plaquette;
+    double pointe, kr, taille;
+    bool exterieur;
+    nc::MouvementCN m;
+    double profondeur;  // 0: clear
+    int arete;
+  };
+  const Cas cas[] = {
+      {"D55 down the cone", &arbre, "D", 55, 93, 11, true, Mvt(false, 20, -20, 10, -30), 11 * std::sin(13 * std::numbers::pi / 180), 2},
+      {"V35 down the cone", &arbre, "V", 35, 93, 16, true, Mvt(false, 20, -20, 10, -30), 0, 0},
+      {"C80 along the cylinder", &arbre, "C", 80, 95, 12, true, Mvt(false, 10, -42.5, 10, -50), 0, 0},
+      {"C80 at the cone's foot", &arbre, "C", 80, 95, 12, true, Mvt(false, 10, -30, 10, -50), 12 * std::sin(40 * std::numbers::pi / 180), 2},
+      {"C80 up the shoulder", &arbre, "C", 80, 95, 12, true, Mvt(false, 10, -50, 25, -50), 0, 0},
+      {"boring bar along the neck", &douille, "C", 80, 95, 9, false, Mvt(false, 15, 1, 15, -10), 0, 0},
+      {"boring bar down the taper", &douille, "C", 80, 95, 9, false, Mvt(false, 15, -10, 20, -50), 9 * std::sin(std::atan(1.0 / 8) - 5 * std::numbers::pi / 180), 2},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ModeleOutil o;
+    o.TypePlaquette = c.plaquette;
+    o.AnglePointe = c.pointe;
+    o.Kr = c.kr;
+    o.DimPlaquette = c.taille;
+    o.RayonBec = 0.4;
+    const auto forme = nc::FormeDe(o);
+    ASSERT_TRUE(forme.connue);
+    const auto p = gouge::AretesDansLaPiece(*c.section, c.m, forme, c.exterieur, 0.01 + 0.42 * 0.4);
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p) << p->profondeur << " at " << p->x << " " << p->z;
+      continue;
+    }
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->profondeur, c.profondeur, 2e-3);
+    EXPECT_EQ(p->arete, c.arete);
+    EXPECT_TRUE(p->place);
+    // Where the tip stood: on the move.
+    EXPECT_NEAR((p->x - c.m.x0) * (c.m.z1 - c.m.z0) - (p->z - c.m.z0) * (c.m.x1 - c.m.x0), 0, 1e-6);
+  }
+  // A grooving tool has no such edges: its tip alone is held.
+  ModeleOutil g;
+  g.SousFamilOutil = "GR";
+  g.AnglePointe = 55;
+  g.Kr = 93;
+  EXPECT_FALSE(nc::FormeDe(g).connue);
+}
+
+// A small shaft (a Ø1.9 pin, Ø3, a Ø4 collar, a Ø5 head 2.5 long to Z-24.1) in a Ø6 bar whose
+// face is 1 in front of the pin's: faced, then finished from the pin to the Ø4/Ø5 shoulder and
+// out up it. The head is left at the bar's Ø6, from the shoulder at Z-21.6 to the part's back:
+// said so. Finished over the head too, nothing is said; nor of a program that only plunges a
+// groove's tool down to the Ø3 (it turns no profile: the rest is left to other operations).
+TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
+  const SectionTournee::Contour arbre = {{0, 0},    {0.95, 0},  {0.95, -3}, {1.5, -3},  {1.5, -17.1},
+                                         {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}};
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 1;
+  e->TypeEU = 110;
+  e->NomComposant = "petitarbre-1";
+  doc->Entites->Add(e);
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ARBRE";
+  std::vector<nc::MouvementCN> face = {Mvt(true, 4, 1.5, 4, 0), Mvt(false, 4, 0, 0, 0), Mvt(true, 0, 0, 0, 0.5),
+                                       Mvt(true, 0, 0.5, 0.95, 0.5)};
+  std::vector<nc::MouvementCN> profil = {Mvt(false, 0.95, 0.5, 0.95, -3), Mvt(false, 0.95, -3, 1.5, -3),
+                                         Mvt(false, 1.5, -3, 1.5, -17.1), Mvt(false, 1.5, -17.1, 2, -17.1),
+                                         Mvt(false, 2, -17.1, 2, -21.6),   Mvt(false, 2, -21.6, 2.5, -21.6)};
+  const std::vector<nc::MouvementCN> sortie = {Mvt(false, 2.5, -21.6, 7.5, -21.6)};
+  const std::vector<nc::MouvementCN> tete = {Mvt(false, 2.5, -21.6, 2.5, -24.6), Mvt(false, 2.5, -24.6, 7.5, -24.6)};
+  enum Cas { SansTete, AvecTete, RienDehors };
+  for (const Cas cas : {SansTete, AvecTete, RienDehors}) {
+    SCOPED_TRACE(cas);
+    gouge::ControleTournage c(
+        [&](const std::string&) {
+          return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{arbre}});
+        },
+        [](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+          Barre b;
+          b.rayon = 3;
+          b.zAvant = 1;
+          b.zArriere = -30;
+          return b;
+        });
+    c.DebutProgramme(*doc);
+    std::vector<nc::MouvementCN> m;
+    if (cas != RienDehors) {
+      m = face;
+      m.insert(m.end(), profil.begin(), profil.end());
+      m.insert(m.end(), (cas == AvecTete ? tete : sortie).begin(), (cas == AvecTete ? tete : sortie).end());
+    } else {
+      m = {Mvt(true, 4, 5, 4, -10), Mvt(false, 4, -10, 1.5, -10), Mvt(false, 1.5, -10, 4, -10)};
+    }
+    op->Typoper = cas == RienDehors ? 123 : 111;
+    ASSERT_FALSE(c.Controler(*doc, *op, m));
+    const auto l = c.BarreLaissee(*doc);
+    if (cas != SansTete) {
+      EXPECT_TRUE(l.empty()) << l.size();
+      continue;
+    }
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_TRUE(l[0].diametre);
+    EXPECT_NEAR(l[0].z0, -21.6, 1e-6);
+    EXPECT_NEAR(l[0].z1, -24.1, 1e-6);
+    EXPECT_NEAR(l[0].rayonPiece, 2.5, 1e-9);
+    EXPECT_NEAR(l[0].rayonBarre, 3, 1e-9);
+  }
+}

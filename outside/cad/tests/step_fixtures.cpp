@@ -183,9 +183,11 @@ std::vector<std::array<double, 2>> TurnedProfile(Turned part) {
       p = {{0, 0}, {4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37}, {2, -45}, {0, -45}};
       break;
     case Turned::Rod: p = {{0, 0}, {5, 0}, {5, -200}, {0, -200}}; break;
+    case Turned::Flange: p = {{25, 0}, {35, 0}, {35, -30}, {50, -30}, {50, -45}, {25, -45}}; break;
     case Turned::SlottedScrew:
     case Turned::DomedScrew: p = {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40}, {0, kDomePole}}; break;
     case Turned::SmallShaft:
+    case Turned::SmallShaftSplitHead:
       p = {{0, 0}, {0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}};
       break;
     case Turned::SmallShaftFromHead:
@@ -230,11 +232,12 @@ void WriteTurnedPart(const std::string& path, Turned part, const std::array<doub
   }
   const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
   TopoDS_Shape solid = BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
-  if (part == Turned::SmallShaft || part == Turned::SmallShaftFromHead) {
-    // The slot across the head's end, 1 wide and 1 deep.
+  if (part == Turned::SmallShaft || part == Turned::SmallShaftFromHead || part == Turned::SmallShaftSplitHead) {
+    // The slot across the head's end, 1 wide and 1 deep (through the head to its shoulder).
     const double mm = 0.001;
     // The box runs 0.5 past the end face so that the cut leaves no sliver there.
-    const double z0 = part == Turned::SmallShaft ? -24.6 : -1, z1 = part == Turned::SmallShaft ? -23.1 : 0.5;
+    const double z0 = part == Turned::SmallShaftFromHead ? -1 : -24.6;
+    const double z1 = part == Turned::SmallShaft ? -23.1 : part == Turned::SmallShaftSplitHead ? -21.6 : 0.5;
     solid = BRepAlgoAPI_Cut(solid, BRepPrimAPI_MakeBox(gp_Pnt(-0.5 * mm, -5 * mm, z0 * mm),
                                                        gp_Pnt(0.5 * mm, 5 * mm, z1 * mm))
                                        .Shape())

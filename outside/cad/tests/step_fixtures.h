@@ -101,7 +101,11 @@ TopoDS_Shape WrongWayHole();  // the block itself
 //   -21.6, a Ø5 head to the end at z -24.1, the head split across by a slot 1 wide and 1 deep.
 // - SmallShaftFromHead: the same shaft with its head's end at z 0 (the slot in that face), the
 //   pin's end at z -24.1.
-enum class Turned { Screw, Rod, Shaft, SlottedScrew, DomedScrew, SmallShaft, SmallShaftFromHead };
+// - SmallShaftSplitHead: the small shaft with its slot (1 wide) through the whole head, down
+//   to the Ø4/Ø5 shoulder: the head's cylinder and the shoulder each two faces.
+// - Flange: a tube Ø70 with a Ø50 bore from its end at z 0 to z -30, a flange Ø100 from there to
+//   the back at z -45.
+enum class Turned { Screw, Rod, Shaft, SlottedScrew, DomedScrew, SmallShaft, SmallShaftFromHead, SmallShaftSplitHead, Flange };
 // The screws' dome (mm): the arc through the cone's end (10, -40) about (-8.25, 11.75).
 constexpr double kDomeRadius = 54.87371866385583;  // hypot(18.25, 51.75)
 constexpr double kDomeCentreR = -8.25, kDomeCentreZ = 11.75;
