@@ -626,9 +626,11 @@ const Fixture kFixtures[] = {
      // The first block's front Y 20 picked alone stands on the plate's top: the floor's loop is
      // the plate's outline, which it is no part of, and OK no longer puts that loop in the wall
      // chain's place (nothing was left to write: "Aucun profil à usiner…"). It is contoured down
-     // to its foot. The plate's top and the walls the bar stands against lie under the bar.
+     // to its foot. The plate's top lies under the bar. The back block's front Y 65 is contoured
+     // to its foot short of the bar; the side X 80 the bar stands out of is cut down to the bar's
+     // top, and says so (both were refused as out of reach, though the tool reaches them).
      {{10, "", 0.99},
-      {1, ""}, {2, ""}, {3, kHorsDePortee}, {4, ""}, {5, ""}, {6, ""}, {7, kHorsDePortee}, {8, kHorsDePortee}, {9, ""},
+      {1, ""}, {2, ""}, {3, kHorsDePortee}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, kPiedNonAtteint}, {9, ""},
       {11, ""}}},
 };
 
