@@ -454,6 +454,38 @@ double GardeArcConvexe(ClassGeom& cc, int k, bool debut, const ClassPoint& Pk, d
 // rounded to the thousandth of a millimetre.
 constexpr double kMargeCompensation = 1e-5;
 
+// Straight elements in line at an end of open profile k (debut its start) written as one, on the
+// contact path cc and the centre path cs alike (their records go in pairs): a run-on or a
+// prolongation that goes on along the wall's line past its end (a vertex only where the wall
+// stops) makes with the wall's last piece one straight element, which the control's radius
+// compensation can follow where the piece alone is shorter than the tool's radius.
+void FusionnerDroitesAuBout(ClassGeom& cc, ClassGeom& cs, int k, bool debut) {
+  Enregistrements ec = LireProfil(cc, k), es = LireProfil(cs, k);
+  auto& vc = ec.v;
+  auto& vs = es.v;
+  // Records i, i + 1, i + 2 of v: two straight elements in line, the same way, at one height.
+  auto enLigne = [](const std::vector<std::array<double, 8>>& v, size_t i) {
+    const auto &a = v[i], &b = v[i + 1], &c = v[i + 2];
+    if (a[0] != 0 || b[0] != 0) return false;
+    const double ux = b[1] - a[1], uy = b[2] - a[2], wx = c[1] - b[1], wy = c[2] - b[2];
+    const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+    if (lu < 1e-9 || lw < 1e-9) return false;
+    if (std::fabs(ux * wy - uy * wx) > 1e-9 * (lu + lw) || ux * wx + uy * wy <= 0) return false;
+    return std::fabs(b[3] - a[3]) < 1e-9 && std::fabs(c[3] - b[3]) < 1e-9;
+  };
+  bool change = false;
+  while (vc.size() >= 3 && vs.size() == vc.size()) {
+    const size_t i = debut ? 0 : vc.size() - 3;
+    if (!enLigne(vc, i) || !enLigne(vs, i)) break;
+    vc.erase(vc.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    vs.erase(vs.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    change = true;
+  }
+  if (!change) return;
+  EcrireProfil(cc, ec);
+  EcrireProfil(cs, es);
+}
+
 // The straight lead across the wall at an end of open profile k (debut its start) turns square to
 // the tool's side: under radius compensation the control backs the tool off that corner by its
 // radius along the profile's end element, and stops the program where that element, straight, is
@@ -465,14 +497,31 @@ constexpr double kMargeCompensation = 1e-5;
 // on past the end towards the material there (a lead-in, likewise, comes along the wall the other
 // way onto the half circle, the tool switching its compensation on ahead of the end, off the
 // wall). The tool's centre goes round the half circle g beyond the end, so both paths are first
-// taken g short of it. False (nothing changed) where the straight lead is followed.
+// taken g short of it. False (nothing changed) where the straight lead is followed. autreBout:
+// the contact path's other end as it was before its leads.
 bool TourneSurArc(ClassGeom& cc, ClassGeom& cs, bool debut, double a, double u, double g, double R, int deport,
-                  int k) {
-  const Enregistrements e = LireProfil(cc, k);
-  if (e.v.size() < 2) return false;
-  const auto& r0 = debut ? e.v[0] : e.v[e.v.size() - 2];
-  const auto& r1 = debut ? e.v[1] : e.v.back();
-  if (r0[0] != 0 || LongueurElement(r0, r1) >= R + kMargeCompensation) return false;
+                  int k, const ClassPoint& autreBout) {
+  // Whether the end element is a straight element shorter than the control follows; its far
+  // point in fin.
+  ClassPoint fin;
+  auto court = [&] {
+    const Enregistrements e = LireProfil(cc, k);
+    if (e.v.size() < 2) return false;
+    const auto& r0 = debut ? e.v[0] : e.v[e.v.size() - 2];
+    const auto& r1 = debut ? e.v[1] : e.v.back();
+    fin = ClassPoint(r1[1], r1[2]);
+    return r0[0] == 0 && LongueurElement(r0, r1) < R + kMargeCompensation;
+  };
+  if (!court()) return false;
+  // A wall whose whole profile is that short element (the offset ate the rest), run on in line
+  // past its other end: the half circle would take the tool twice its radius off the wall, where
+  // what stands in front of it is not known (a block across a narrow gap); written as one element
+  // with the run-on, the wall is long enough for the control and the straight lead, which needs
+  // no room beyond the tool's, is kept.
+  if (std::hypot(fin.x - autreBout.x, fin.y - autreBout.y) < 1e-9) {
+    FusionnerDroitesAuBout(cc, cs, k, debut);
+    if (!court()) return false;
+  }
   if (!Raccourcir(cc, k, g, debut) || !Raccourcir(cs, k, g, debut)) return false;
   const ClassPoint Pk = debut ? PremierPoint(cc, k) : DernierPoint(cc, k);
   const ClassPoint Ps = debut ? PremierPoint(cs, k) : DernierPoint(cs, k);
@@ -547,7 +596,7 @@ void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<b
     const double convexe = GardeArcConvexe(cc, k, b == 0, Pk, std::cos(u), std::sin(u), R);
     const double g = std::max(std::clamp(demandee, 1e-5, kGardeTravers),
                               convexe > 0 ? std::min(convexe + kGardeTravers, demandee) : 0.0);
-    if (TourneSurArc(cc, cs, b == 0, a, u, g, R, deport, k)) continue;
+    if (TourneSurArc(cc, cs, b == 0, a, u, g, R, deport, k, pc[static_cast<size_t>(1 - b)])) continue;
     const ClassPoint A = PolarDe(Pk, u, g + R);
     for (ClassGeom* g : {&cc, &cs}) {
       std::vector<double> tb;

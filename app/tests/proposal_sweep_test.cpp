@@ -608,7 +608,10 @@ const Fixture kFixtures[] = {
      // long, is eaten by the offset; the tool stops on the wall X 60 where it touches the
      // shoulder's far corner (65, 35) and leaves across the wall (it ran on along X 65.3 into
      // the step beyond the shoulder, 4.7 mm into it, and was refused). The left block's side
-     // under the slab is out of reach.
+     // under the slab is out of reach. The left block's wall Y 50, x 0..10: the offset leaves
+     // 4.7 mm of it from the slab's end X 10, shorter than the tool's radius, run on in line past
+     // X 0; led in across it, straight, the run-on one element with it (a half circle there took
+     // the tool 10.1 mm off the wall, into the back block 15 mm in front, and was refused).
      {{3, "", 0.99}, {14, "", 0.99},
       {1, ""}, {2, ""}, {2, kPiedNonAtteint}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""},
       {11, kHorsDePortee}, {12, ""}, {13, ""}, {15, ""}, {16, ""}}},
