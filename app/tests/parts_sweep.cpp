@@ -11,16 +11,7 @@
 //   face  x y z (mm)  verdict  detail
 // verdict: CODED, CODED-WARNED, REFUSED, RS274-STOP, FAULT, GOUGE, SESSION-FAILED.
 // Not a test: a tool to compare a build's answers face by face with another's.
-#include <BRepAdaptor_Surface.hxx>
-#include <BRepClass_FaceClassifier.hxx>
-#include <BRepLProp_SLProps.hxx>
-#include <BRepTools.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
-#include <gp_Pnt2d.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_Trsf.hxx>
 #include <unistd.h>
@@ -42,6 +33,7 @@
 #include "app/tests/ardel_session.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/user_parts.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
 
@@ -66,31 +58,8 @@ gp_Dir ToolAxis(double a, double b, double c) {
 
 std::vector<Face> FacesSeen(const TopoDS_Shape& shape, const gp_Dir& axis) {
   std::vector<Face> out;
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  for (int i = 1; i <= faces.Extent(); ++i) {
-    const TopoDS_Face f = TopoDS::Face(faces(i));
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(f, u0, u1, v0, v1);
-    BRepAdaptor_Surface s(f);
-    bool found = false;
-    for (double ka : {0.5, 0.3, 0.7, 0.1, 0.9}) {
-      for (double kb : {0.5, 0.3, 0.7, 0.1, 0.9}) {
-        const gp_Pnt2d uv(u0 + ka * (u1 - u0), v0 + kb * (v1 - v0));
-        BRepClass_FaceClassifier cl(f, uv, 1e-9);
-        if (cl.State() != TopAbs_IN) continue;
-        BRepLProp_SLProps pr(s, uv.X(), uv.Y(), 1, 1e-9);
-        if (!pr.IsNormalDefined()) continue;
-        gp_Dir n = pr.Normal();
-        if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
-        if (n.Dot(axis) >= -1e-6)
-          out.push_back({i, {pr.Value().X() * 1000, pr.Value().Y() * 1000, pr.Value().Z() * 1000}});
-        found = true;
-        break;
-      }
-      if (found) break;
-    }
-  }
+  for (const auto& f : userparts::FacesSeenAlong(shape, {axis.X(), axis.Y(), axis.Z()}))
+    out.push_back({f.index, {f.p[0] * 1000, f.p[1] * 1000, f.p[2] * 1000}});
   return out;
 }
 

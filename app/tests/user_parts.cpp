@@ -259,7 +259,8 @@ TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path) {
   return r.OneShape();
 }
 
-std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape) {
+std::vector<SeenFace> FacesSeenAlong(const TopoDS_Shape& shape, const std::array<double, 3>& axis) {
+  const gp_Dir along(axis[0], axis[1], axis[2]);
   std::vector<SeenFace> out;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
@@ -278,7 +279,8 @@ std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape) {
         if (!pr.IsNormalDefined()) continue;
         gp_Dir n = pr.Normal();
         if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
-        if (n.Z() >= -1e-6) out.push_back({{pr.Value().X(), pr.Value().Y(), pr.Value().Z()}, {n.X(), n.Y(), n.Z()}});
+        if (n.Dot(along) >= -1e-6)
+          out.push_back({{pr.Value().X(), pr.Value().Y(), pr.Value().Z()}, {n.X(), n.Y(), n.Z()}, i});
         found = true;
         break;
       }
@@ -287,5 +289,7 @@ std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape) {
   }
   return out;
 }
+
+std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape) { return FacesSeenAlong(shape, {0, 0, 1}); }
 
 }  // namespace userparts

@@ -83,7 +83,10 @@ TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path);
 // the tool sees from +Z (its normal's Z not below 0), in the order Open CASCADE lists them.
 struct SeenFace {
   std::array<double, 3> p, n;
+  int index = 0;  // the face's place in Open CASCADE's map of the shape's faces, from 1
 };
 std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape);
+// The same for the faces the tool sees coming along `axis` (their normal not against it).
+std::vector<SeenFace> FacesSeenAlong(const TopoDS_Shape& shape, const std::array<double, 3>& axis);
 
 }  // namespace userparts
