@@ -140,6 +140,39 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
   return out;
 }
 
+// The passes the tool can reach: each is entered from outside the opening where it starts on
+// one, or else plunged where it starts, which is cut already only within the tool's radius of a
+// pass kept before it. A pass reached neither way (a corner of the pocket wide enough for the
+// tool, cut off from every opening by a stretch too narrow for it) is left out: the tool would
+// plunge into material not yet cut.
+std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv,
+                                    double R) {
+  std::vector<double> out;
+  std::vector<eng::Path> gardees;
+  const size_t n = v.size() / 8;
+  size_t i = 0;
+  while (i < n) {
+    size_t j = i + 1;
+    while (j < n && v[8 * j] > -2) ++j;
+    const size_t nr = j - i - 1;
+    bool atteinte = false;
+    if (nr >= 1) {
+      const eng::V2 P0{v[8 * (i + 1) + 1], v[8 * (i + 1) + 2]};
+      for (const eng::Seg& s : ouv)
+        if (eng::DistanceToSeg(P0, s) < 1e-7) atteinte = true;
+      for (const eng::Path& g : gardees)
+        for (const eng::Seg& s : g.segs)
+          if (!atteinte && eng::DistanceToSeg(P0, s) < R) atteinte = true;
+    }
+    if (atteinte) {
+      out.insert(out.end(), v.begin() + static_cast<long>(8 * i), v.begin() + static_cast<long>(8 * j));
+      if (nr >= 2) gardees.push_back(eng::PathOfRecords(v.data() + 8 * (i + 1), 8 * nr));
+    }
+    i = j;
+  }
+  return out;
+}
+
 // What both procedures do once their boundary is built: the clearing passes of the offset
 // engine, their marker values taken from `source`, and an approach and retract point outside
 // the opening for every pass. kVidageVide when no pass of the tool fits (the caller contours the
@@ -171,7 +204,8 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
       util.PointsDuWire(moteur.MultiOffset(loop, D / 1000, SurepXY / 1000, 100 - Pas));
   if (pts.empty()) return ClassTraj::kVidageVide;
   rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
-  pts = DebutsSurOuvertures(pts, ElementsOuvertures(o));
+  pts = PassesAtteintes(DebutsSurOuvertures(pts, ElementsOuvertures(o)), ElementsOuvertures(o), D / 2000);
+  if (pts.empty()) return ClassTraj::kVidageVide;
   for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];
   GeomPtr passes = conv.CreeCGeom(pts);
   if (!passes) throw EchecVidage{};
