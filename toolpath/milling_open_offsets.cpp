@@ -140,6 +140,27 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
   return out;
 }
 
+// The passes of a level run one after the other from the first, which the tool enters from
+// outside an opening: it must start on one. Passes before the first that does (a corner of the
+// pocket wide enough for the tool, cut off from every opening by a stretch too narrow for it)
+// would be plunged into material not yet cut, and are left out; none is left when no pass
+// starts on an opening.
+std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv) {
+  const size_t n = v.size() / 8;
+  size_t i = 0;
+  while (i < n) {
+    size_t j = i + 1;
+    while (j < n && v[8 * j] > -2) ++j;
+    if (j - i >= 2) {
+      const eng::V2 P0{v[8 * (i + 1) + 1], v[8 * (i + 1) + 2]};
+      for (const eng::Seg& s : ouv)
+        if (eng::DistanceToSeg(P0, s) < 1e-7) return std::vector<double>(v.begin() + static_cast<long>(8 * i), v.end());
+    }
+    i = j;
+  }
+  return {};
+}
+
 // What both procedures do once their boundary is built: the clearing passes of the offset
 // engine, their marker values taken from `source`, and an approach and retract point outside
 // the opening for every pass. kVidageVide when no pass of the tool fits (the caller contours the
@@ -171,7 +192,8 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
       util.PointsDuWire(moteur.MultiOffset(loop, D / 1000, SurepXY / 1000, 100 - Pas));
   if (pts.empty()) return ClassTraj::kVidageVide;
   rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
-  pts = DebutsSurOuvertures(pts, ElementsOuvertures(o));
+  pts = PassesAtteintes(DebutsSurOuvertures(pts, ElementsOuvertures(o)), ElementsOuvertures(o));
+  if (pts.empty()) return ClassTraj::kVidageVide;
   for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];
   GeomPtr passes = conv.CreeCGeom(pts);
   if (!passes) throw EchecVidage{};

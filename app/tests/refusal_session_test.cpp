@@ -39,13 +39,13 @@ TopoDS_Shape Boite(double x0, double y0, double z0, double x1, double y1, double
 
 // The plate as drawn in G54 (mm): 100 x 80, its top at Z 0, 20 thick; two pockets 30 wide open
 // on the -Y side, floors at Z -8: x 10..40 round a boss r 5 at (25, 15) standing up to Z 5, and x
-// 60..90; a channel 8 wide, its floor at Z -5, from the side X 0 along y 50..58 to x 70, then
-// along x 62..70 out through the side Y 80. (Metres.)
-TopoDS_Shape PlaqueG54() {
+// 60..90; a channel `canal` wide (8 unless said), its floor at Z -5, from the side X 0 along y
+// 50..50 + canal to x 70, then along x 70 - canal..70 out through the side Y 80. (Metres.)
+TopoDS_Shape PlaqueG54(double canal = 0.008) {
   TopoDS_Shape s = cad::Cut(Boite(0, 0, -0.02, 0.1, 0.08, 0), {Boite(0.01, -0.01, -0.008, 0.04, 0.03, 0.01),
                                                                Boite(0.06, -0.01, -0.008, 0.09, 0.03, 0.01),
-                                                               Boite(-0.01, 0.05, -0.005, 0.07, 0.058, 0.01),
-                                                               Boite(0.062, 0.05, -0.005, 0.07, 0.09, 0.01)});
+                                                               Boite(-0.01, 0.05, -0.005, 0.07, 0.05 + canal, 0.01),
+                                                               Boite(0.07 - canal, 0.05, -0.005, 0.07, 0.09, 0.01)});
   s = BRepAlgoAPI_Fuse(s, cad::Cylinder(0.025, 0.015, 0.005, -0.008, 0.005)).Shape();
   return cad::UnifyFaces(s);
 }
@@ -57,11 +57,11 @@ TopoDS_Shape PlaqueG54() {
 constexpr double kO[3] = {-32.5, 56.35, 28.85};
 std::array<double, 3> DansLaPiece(double x, double y, double z) { return {x + kO[0], z + kO[1], kO[2] - y}; }
 
-void EcritPiece(const fs::path& fichier) {
+void EcritPiece(const fs::path& fichier, double canal) {
   gp_Trsf tourne, place;
   tourne.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -M_PI / 2);  // (x, y, z) -> (x, z, -y)
   place.SetTranslation(gp_Vec(kO[0] / 1000, kO[1] / 1000, kO[2] / 1000));
-  const TopoDS_Shape piece = BRepBuilderAPI_Transform(PlaqueG54(), place * tourne, true).Shape();
+  const TopoDS_Shape piece = BRepBuilderAPI_Transform(PlaqueG54(canal), place * tourne, true).Shape();
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
   Interface_Static::SetCVal("write.step.unit", "MM");
@@ -101,7 +101,7 @@ protected:
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "config");
-    EcritPiece(dir / "piece.step");
+    EcritPiece(dir / "piece.step", canal);
   }
   void TearDown() override {
     if (!HasFailure() || !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
@@ -123,6 +123,7 @@ protected:
            "command Mise en place des composants\n";
   }
   fs::path dir;
+  double canal = 0.008;  // the channel's width (m)
 };
 
 }  // namespace
@@ -189,7 +190,15 @@ TEST_F(RefusSession, ThePositionIsGivenInG54AndLikeNamedEntitiesByTheirRank) {
 // between walls 8 apart, would cut into the wall facing it: refused, saying so. Nothing replaces
 // the roughing, and no box says it was replaced (before, "TRAJECTOIRE D'EBAUCHE VIDE / Opération
 // remplacée par un contournage des parois" came first).
-TEST_F(RefusSession, AnEmptyRoughingIsNotSaidReplacedWhenTheContourIsRefused) {
+class RefusCanal : public RefusSession, public ::testing::WithParamInterface<double> {
+protected:
+  void SetUp() override {
+    canal = GetParam() / 1000;
+    RefusSession::SetUp();
+  }
+};
+
+TEST_P(RefusCanal, AnEmptyRoughingIsNotSaidReplacedWhenTheContourIsRefused) {
   const auto fin = ardel_session::Lancer(dir, Debut(Nomme(50, 54, -5, "Fond")) +
                                                   "select face piece-1 Fond\n"
                                                   "dialog button bOK\n"
@@ -207,3 +216,5 @@ TEST_F(RefusSession, AnEmptyRoughingIsNotSaidReplacedWhenTheContourIsRefused) {
             "48 | ARDEL");
   for (const auto& b : boites) EXPECT_EQ(b.find("remplacée"), std::string::npos) << b;
 }
+
+INSTANTIATE_TEST_SUITE_P(Largeurs, RefusCanal, ::testing::Values(8.0, 11.0));

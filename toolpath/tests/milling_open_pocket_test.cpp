@@ -433,18 +433,42 @@ TEST(PocheOuvertureOffsets, OpeningAllRoundAnIsland) {
 }
 
 TEST(PocheOuvertureOffsets, NoRoomForTheToolIsAnsweredWithoutABox) {
-  // 8 mm between the walls for a 10 mm tool: the probe finds nothing. The strategy contours the
-  // walls instead and says so only once they are contoured.
-  auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.05, 0), tc::Line(0.05, 0.008)}),
-                          tc::Profile(5, {tc::Line(0, 0.008), tc::Line(0, 0)})}));
-  auto w = Geom(Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.05, 0)}),
-                          tc::Profile(3, {tc::Line(0.05, 0.008), tc::Line(0, 0.008)})}));
-  rt::MsgBoxRecorder boxes;
-  GeomPtr v = std::make_shared<ClassGeom>();
-  ClassTraj t;
-  EXPECT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), ClassTraj::kVidageVide);
-  EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+  // The strategy contours the walls instead and says so only once they are contoured.
+  struct Cas {
+    const char* nom;
+    rt::Values ouvertures, parois;
+    double surep, D;
+  };
+  const Cas cas[] = {
+      // 8 mm between the walls for a 10 mm tool: the probe finds nothing.
+      {"straight 8 mm",
+       Assemble({tc::Profile(5, {tc::Line(0.05, 0), tc::Line(0.05, 0.008)}),
+                 tc::Profile(5, {tc::Line(0, 0.008), tc::Line(0, 0)})}),
+       Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.05, 0)}),
+                 tc::Profile(3, {tc::Line(0.05, 0.008), tc::Line(0, 0.008)})}),
+       0, 10},
+      // An L 11 mm wide, open at both ends, for a 12 mm tool with 0.3 mm allowance: only its
+      // outer corner holds the tool (a disc tangent to both outer walls and through the inner
+      // corner has radius 11 sqrt2 / (1 + sqrt2) = 6.44 mm > 6.3), and no opening reaches it
+      // through 11 mm: nothing of it can be entered.
+      {"L 11 mm",
+       Assemble({tc::Profile(5, {tc::Line(0.07, 0.03), tc::Line(0.059, 0.03)}),
+                 tc::Profile(5, {tc::Line(0, 0.011), tc::Line(0, 0)})}),
+       Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.07, 0), tc::Line(0.07, 0.03)}),
+                 tc::Profile(3, {tc::Line(0.059, 0.03), tc::Line(0.059, 0.011), tc::Line(0, 0.011)})}),
+       0.3, 12},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto o = Geom(c.ouvertures);
+    auto w = Geom(c.parois);
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    EXPECT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, c.surep, c.D, 50), ClassTraj::kVidageVide);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(rt::Obj(v->colGeom).Count(), 0);
+  }
 }
 
 TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
