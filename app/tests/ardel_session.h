@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,17 @@ inline double DansLaSection(const std::vector<std::array<double, 2>>& poly, doub
     d = std::min(d, std::hypot(r - a[0] - t * er, z - a[1] - t * ez));
   }
   return dedans ? d : 0;
+}
+
+// The numbers of a box's "Position : X … Y … Z …" line, read with a point whatever the test's
+// locale; false when the line does not hold the three.
+inline bool LirePosition(const std::string& texte, double& x, double& y, double& z) {
+  const size_t p = texte.find("Position : X ");
+  if (p == std::string::npos) return false;
+  std::istringstream in(texte.substr(p + 13));
+  in.imbue(std::locale::classic());
+  std::string lettreY, lettreZ;
+  return static_cast<bool>(in >> x >> lettreY >> y >> lettreZ >> z) && lettreY == "Y" && lettreZ == "Z";
 }
 
 struct Fin {

@@ -58,6 +58,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
 #include "recognition/ClasRfSel.h"
+#include "runtime/numtext.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -1036,14 +1038,14 @@ TEST_F(Recalcul, TheContourThatWouldCutTheBossIsRefusedAgainNamingItsDepth) {
   for (const auto& b : s.Boxes()) {
     if (b.text.rfind(tete, 0) != 0) continue;
     ++refus;
-    EXPECT_NEAR(std::atof(b.text.c_str() + tete.size()), 0.3, 0.01) << b.text;
+    EXPECT_NEAR(rt::Val(b.text.substr(tete.size())), 0.3, 0.01) << b.text;
     // Where: the roughing's centre nearest the boss's axis (25, 15), 9.7 mm from it, on one of
     // the three walls' passes, x 15.3, x 34.7 or y 24.7, at a level of the pocket (Z -8 to 0),
     // within a sample's half step (0.25 mm) along the pass. Then what to do.
     double x = 0, y = 0, z = 0;
     const auto p = b.text.find("\r\nPosition : X ");
     ASSERT_NE(p, std::string::npos) << b.text;
-    ASSERT_EQ(std::sscanf(b.text.c_str() + p, "\r\nPosition : X %lf Y %lf Z %lf", &x, &y, &z), 3) << b.text;
+    ASSERT_TRUE(ardel_session::LirePosition(b.text, x, y, z)) << b.text;
     const double ecart = std::min({std::hypot(x - 15.3, y - 15), std::hypot(x - 34.7, y - 15), std::hypot(x - 25, y - 24.7)});
     EXPECT_LE(ecart, 0.25) << b.text;
     EXPECT_GE(z, -8 - 1e-9) << b.text;

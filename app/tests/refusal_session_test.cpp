@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,7 +162,7 @@ TEST_F(RefusSession, ThePositionIsGivenInG54AndLikeNamedEntitiesByTheirRank) {
         p == std::string::npos)
       continue;
     std::array<double, 3> q{};
-    ASSERT_EQ(std::sscanf(e.c_str() + p, "\r\nPosition : X %lf Y %lf Z %lf", &q[0], &q[1], &q[2]), 3) << e;
+    ASSERT_TRUE(ardel_session::LirePosition(e, q[0], q[1], q[2])) << e;
     positions.push_back(q);
   }
   ASSERT_EQ(positions.size(), 2u) << fin.log;
