@@ -83,6 +83,22 @@ inline bool LirePosition(const std::string& texte, double& x, double& y, double&
   return static_cast<bool>(in >> x >> lettreY >> y >> lettreZ >> z) && lettreY == "Y" && lettreZ == "Z";
 }
 
+// The log's entries: an entry ends at a line break that is not part of a box's CR LF.
+inline std::vector<std::string> Entries(const std::string& log) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += log[i];
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
 struct Fin {
   bool finie = false;    // the process ended (not stuck, not failed to start)
   bool normale = false;  // ended by itself, not by a crash

@@ -17,21 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The log's entries: an entry ends at a line break that is not part of a box's CR LF.
-std::vector<std::string> Entries(const std::string& log) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += log[i];
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
+using ardel_session::Entries;
 
 // The boxes of the log, each as "text | style | title".
 std::vector<std::string> Boxes(const std::string& log) {

@@ -79,21 +79,7 @@ std::string Nomme(double x, double y, double z, const std::string& nom) {
   return "name face piece-1 " + Metres(p[0]) + " " + Metres(p[1]) + " " + Metres(p[2]) + " " + nom + "\n";
 }
 
-// The log's entries: an entry ends at a line break that is not part of a box's CR LF.
-std::vector<std::string> Entries(const std::string& log) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += log[i];
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
+using ardel_session::Entries;
 
 class RefusSession : public ::testing::Test {
 protected:
