@@ -85,8 +85,9 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
     }
   }
   for (const auto& c : *d.Composants)
-    if (c && c->NumPhase == phase && c->TypeComposant == 2 && c->DimBrutX > 0) {
-      ctx.DiamBrut = c->DimBrutX;
+    // A bar's diameter stands in its record's Y, as the window reads it (X is free).
+    if (c && c->NumPhase == phase && c->TypeComposant == 2 && c->TypeBrut == "C" && c->DimBrutY > 0) {
+      ctx.DiamBrut = c->DimBrutY;
       break;
     }
   return ctx;

@@ -525,6 +525,29 @@ TEST(ExampleJob, TheMainJobFindsTheToolpathsStored) {
   }
 }
 
+// The job reads the bar's diameter where the window does, in its record's Y: a record whose X
+// says something else (here 100) leaves every toolpath as stored, the roughing from X 24 (the
+// Ø42 bar's radius and its clearance of 3), not from X 53.
+TEST(ExampleJob, TheJobReadsTheBarsDiameterFromItsRecordsY) {
+  ModeleDocument livre, job;
+  livre.Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple_tournage.Vek");
+  job.Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple_tournage.Vek");
+  int barres = 0;
+  for (const auto& c : *job.Composants)
+    if (c && c->TypeBrut == "C") c->DimBrutX = 100, ++barres;
+  ASSERT_EQ(barres, 1);
+  app::Messages messages;
+  app::Recalculer(job, messages);
+  ASSERT_EQ(livre.Operations->Count(), job.Operations->Count());
+  for (long i = 1; i <= livre.Operations->Count(); ++i) {
+    const auto& a = *livre.Operations->Item(i);
+    const auto& b = *job.Operations->Item(i);
+    SCOPED_TRACE(a.NomEU + " " + a.NomOper);
+    ASSERT_EQ(a.colTrajet2->Count(), b.colTrajet2->Count());
+    for (long k = 1; k <= a.colTrajet2->Count(); ++k) ASSERT_NEAR(a.colTrajet2->Item(k), b.colTrajet2->Item(k), 1e-6);
+  }
+}
+
 // The turning example's program, word by word: feeds per revolution, each operation's own
 // feed, the thread's pitch and angle, no tool call under compensation, grooves reached above
 // the Ø42 bar.
