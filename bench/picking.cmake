@@ -2,9 +2,9 @@
 # copying a pocket entity into the operation dialog.
 if(TARGET vekforme)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
-  add_executable(picking_bench ${CMAKE_CURRENT_LIST_DIR}/picking_bench.cpp)
+  add_executable(picking_bench ${CMAKE_CURRENT_LIST_DIR}/picking_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/../app/tests/user_parts.cpp)
   target_link_libraries(picking_bench PRIVATE vekforme cad model ${CAD_OCCT_LIBS} Qt6::Widgets benchmark::benchmark)
-  target_include_directories(picking_bench PRIVATE ${CAD_OCCT_INCLUDE})
+  target_include_directories(picking_bench PRIVATE ${CAD_OCCT_INCLUDE} ${CMAKE_CURRENT_LIST_DIR}/..)
   target_compile_definitions(picking_bench PRIVATE ARDEL_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/..")
   set_target_properties(picking_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/tests/user_parts.h"
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "cad/cad_reach.h"
@@ -148,7 +149,9 @@ Assemblage& NotreAssemblage() {
 
 // The face through (x, y, z) of the part's frame (metres) picked alone, the dialog answered OK,
 // or with the whole profile first (boucle); refusee: refused as out of the tool's reach.
-void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle, bool refusee = false) {
+// attendu: the text of the one box the pick shows (a warning), if any.
+void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle, bool refusee = false,
+             const char* attendu = nullptr) {
   if (!a) {
     state.SkipWithError("no part file");
     return;
@@ -177,8 +180,18 @@ void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double 
     sel.phase = "F";
     if (sel.SelectFaceSuite(a->assembly, doc) == refusee) state.SkipWithError("selection");
   }
+  if (attendu) {
+    if (boxes.Count() == 0 || boxes.Last().text.find(attendu) == std::string::npos)
+      state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no box");
+    return;
+  }
   if (refusee ? boxes.Count() == 0 || boxes.Last().text.find("HORS DE PORTEE") == std::string::npos : boxes.Count() > 0)
     state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no refusal");
+}
+
+Assemblage& Socle() {
+  static Assemblage a(userparts::Socle(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  return a;
 }
 
 // The lever's outer wall through (125.390, 40.587, 40) of its own frame, ending at a shoulder.
@@ -190,6 +203,12 @@ void BM_NotreLevierChaineExterieure(benchmark::State& state) { Choisir(state, &N
 
 // The lever's face through (75, 40.376, 5) of its own frame, under its slab; the sample block's
 // wall through (274.849, -65, 115.507) of its own.
+// The base plate's round boss, R152.4 and 88.9 high, pads running into it on two sides: its wall
+// alone, contoured down to the pads' tops, which stop the tool (said).
+void BM_SocleBossage(benchmark::State& state) {
+  Choisir(state, &Socle(), 0.4319, 0.178, -0.05, false, false, "PAROI USINEE AU-DESSUS DE SON PIED");
+}
+
 void BM_LevierRefusee(benchmark::State& state) { Choisir(state, Levier(), 0.075, 0.040376, 0.005, false, true); }
 void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.274849, -0.065, 0.115507, false, true); }
 void BM_SousAuventRefusee(benchmark::State& state) { Choisir(state, &Auvent(), 0.03, 0.04, -0.02, false, true); }
@@ -198,6 +217,7 @@ BENCHMARK(BM_LevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevierChaineExterieure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierChaineExterieure)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocleBossage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevierRefusee)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlocRefusee)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SousAuventRefusee)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
@@ -16,6 +17,8 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Precision.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -244,8 +247,52 @@ std::vector<double> Edge::GetClosestPointOn(double x, double y, double z) const 
 
 // ---- face ------------------------------------------------------------------------------------
 
+// A point that lies on the face's surface, inside its boundary, is its own nearest point on the
+// face. Asking the general distance engine for it costs a bounding, a classification and an
+// extremum search per point, which made walls walked at many points (a large boss, sampled at
+// every angle its edges reach) take seconds: the projector answers those points from the face's
+// surface and its boundary classifier, each built once. Every other point still goes to the
+// distance engine.
+struct FaceProjector {
+  Handle(ShapeAnalysis_Surface) surface;
+  std::unique_ptr<BRepTopAdaptor_FClass2d> boundary;
+  std::mutex mutex;  // the surface analysis keeps the last projection's state
+};
+
+namespace {
+
+// Off the surface by no more than this (metres), a point lies on it.
+constexpr double kOnSurface = 1e-9;
+
+FaceProjector* Projector(const FaceData& fd) {
+  FaceProjectorSlot& slot = *fd.projection;
+  std::call_once(slot.once, [&fd, &slot] {
+    auto p = std::make_shared<FaceProjector>();
+    TopLoc_Location loc;
+    const Handle(Geom_Surface) s = BRep_Tool::Surface(fd.face, loc);
+    if (s.IsNull()) return;
+    const Handle(Geom_Surface) placed =
+        loc.IsIdentity() ? s : Handle(Geom_Surface)::DownCast(s->Transformed(loc.Transformation()));
+    p->surface = new ShapeAnalysis_Surface(placed);
+    p->boundary = std::make_unique<BRepTopAdaptor_FClass2d>(fd.face, Precision::PConfusion());
+    slot.projector = std::move(p);
+  });
+  return slot.projector.get();
+}
+
+}  // namespace
+
 std::vector<double> Face::GetClosestPointOn(double x, double y, double z) const {
   ctx_.Check();
+  if (FaceProjector* p = Projector(topo_->faces[index_])) {
+    std::lock_guard<std::mutex> lock(p->mutex);
+    const gp_Pnt q(x, y, z);
+    const gp_Pnt2d uv = p->surface->ValueOfUV(q, kOnSurface);
+    if (p->surface->Gap() <= kOnSurface) {
+      const TopAbs_State st = p->boundary->Perform(uv);
+      if (st == TopAbs_IN) return V3(p->surface->Value(uv).XYZ());
+    }
+  }
   BRepExtrema_DistShapeShape ds(BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Vertex(), topo_->faces[index_].face);
   if (!ds.IsDone() || ds.NbSolution() == 0) return {};
   return V3(ds.PointOnShape2(1).XYZ());

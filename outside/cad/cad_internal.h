@@ -14,6 +14,8 @@
 #include <gp_Vec.hxx>
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ struct LoopData {
 
 enum class SurfKind { Plane, Cylinder, Cone, Sphere, Torus, Revolved, Parametric, Other };
 
+// What answers "which point of the face is nearest" quickly for a point on its surface, built on
+// first use (see Face::GetClosestPointOn) and shared by the copies of the index.
+struct FaceProjector;
+struct FaceProjectorSlot {
+  std::once_flag once;
+  std::shared_ptr<FaceProjector> projector;
+};
+
 struct FaceData {
   TopoDS_Face face;  // oriented as in the solid: its normal points out of the material
   Handle(Geom_Surface) surface;  // basis surface, untrimmed, in the part frame
@@ -54,6 +64,7 @@ struct FaceData {
   std::vector<LoopData> loops;
   // +1 when the surface's natural normal (Du x Dv) is the system's surface sense, else -1.
   int natural_sense = 1;
+  std::shared_ptr<FaceProjectorSlot> projection = std::make_shared<FaceProjectorSlot>();
 };
 
 enum class CurveKind { Line = 3001, Circle = 3002, Ellipse = 3003, Other = 3005 };

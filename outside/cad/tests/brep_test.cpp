@@ -316,6 +316,23 @@ TEST_F(Samples, ClosestPoints) {
   ExpectNear(floor->GetClosestPointOn(0, 0.04, -0.008), {0.03, 0.04, -0.008}, 1e-9, "floor");
   auto hole = FaceWhere(body, CylinderOf(0.01, 0.01, 0.00425));
   ASSERT_TRUE(hole);
+  // Points on a face's surface: inside its boundary each is its own nearest point; outside it
+  // (above the hole's top, in the island standing on the floor) the nearest is on the boundary.
+  const struct {
+    std::shared_ptr<cad::Face> face;
+    std::array<double, 3> p, q;
+  } cas[] = {
+      {floor, {0.035, 0.025, -0.008}, {0.035, 0.025, -0.008}},
+      {floor, {0.063, 0.04, -0.008}, {0.068, 0.04, -0.008}},  // the island R8 about (0.06, 0.04)
+      {hole, {0.01425, 0.01, -0.01}, {0.01425, 0.01, -0.01}},
+      {hole, {0.01, 0.01425, -0.019}, {0.01, 0.01425, -0.019}},
+      {hole, {0.01, 0.00575, -0.001}, {0.01, 0.00575, -0.001}},
+      {hole, {0.01425, 0.01, 0.005}, {0.01425, 0.01, 0}},   // above the top face
+      {hole, {0.012, 0.01, -0.01}, {0.01425, 0.01, -0.01}},  // off the surface, in the hole
+  };
+  for (const auto& c : cas)
+    ExpectNear(c.face->GetClosestPointOn(c.p[0], c.p[1], c.p[2]), {c.q[0], c.q[1], c.q[2]}, 1e-9,
+               "closest to " + std::to_string(c.p[0]) + " " + std::to_string(c.p[1]) + " " + std::to_string(c.p[2]));
   std::shared_ptr<cad::Edge> rim;
   for (const auto& l : Loops(hole))
     for (const auto& e : l->GetEdges())
