@@ -2,8 +2,9 @@
 // writer): one outer wall of the lever of the shared parts (set up +Z, its top at Z 0) and of a
 // lever-like part of our own, and the whole outer chain of each (the dialog's loop button):
 // targets 0.2 s for one wall, 0.3 s for the chain. Faces refused as out of the tool's reach: a
-// face of the lever under its slab, a wall of the shared sample block set up along its -Y under
-// its rounds, and a wall of our own wholly under a roof. The lever is read from shared/parts/lever.stp
+// face of the lever under its slab, a floor of the shared sample block set up along its -Y that
+// material covers, and a wall of our own wholly under a roof. The base plate's boss wall (a
+// fixture of the user-part tests), picked alone. The lever is read from shared/parts/lever.stp
 // beside the source tree (or one folder up), or from ARDEL_LEVER; without it its cases are
 // skipped.
 #include <BRepAlgoAPI_Cut.hxx>
@@ -210,7 +211,7 @@ void BM_SocleBossage(benchmark::State& state) {
 }
 
 void BM_LevierRefusee(benchmark::State& state) { Choisir(state, Levier(), 0.075, 0.040376, 0.005, false, true); }
-void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.274849, -0.065, 0.115507, false, true); }
+void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.1575, -0.025, 0.1125, false, true); }
 void BM_SousAuventRefusee(benchmark::State& state) { Choisir(state, &Auvent(), 0.03, 0.04, -0.02, false, true); }
 
 BENCHMARK(BM_LevierUneParoi)->Unit(benchmark::kMillisecond);
