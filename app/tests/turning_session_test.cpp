@@ -379,6 +379,36 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   return L;
 }
 
+// The program run through rs274 as a lathe runs it (the cycles' own blocks left out, their
+// contours run as written): faults in words when it stops before its end or a point of a motion
+// lies inside the part.
+std::vector<std::string> ParRs274(const fs::path& dir, const fs::path& programme, const ModeleDocument& d, Turned t) {
+  std::vector<std::string> fautes;
+  if (!rs274_check::Available()) {
+    if (rs274_check::Required()) fautes.push_back("rs274 (linuxcnc-uspace) is not installed");
+    return fautes;
+  }
+  {
+    std::ofstream f(dir / "tour.ngc", std::ios::binary);
+    f << rs274_tour::VersLinuxCnc(programme);
+  }
+  rs274_check::WriteToolTable(d, dir / "outils.tbl");
+  if (rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt") != 0)
+    fautes.push_back("rs274 stops: " + Read(dir / "rs274.txt"));
+  if (Read(dir / "canon.txt").find("PROGRAM_END") == std::string::npos)
+    fautes.push_back("rs274 does not reach the program's end");
+  const auto poly = Section(t);
+  size_t dedans = 0, mouvements = 0;
+  for (const auto& m : rs274_tour::LireCanon(dir / "canon.txt")) {
+    ++mouvements;
+    for (const auto& [r, z] : rs274_tour::Echantillons(m))
+      if (const double p = ardel_session::DansLaSection(poly, r, z); p > 0.01 && dedans++ < 5)
+        fautes.push_back("rs274: " + Num(p) + " mm inside the part at r " + Num(r) + " Z" + Num(z) + ": " + m.ligne);
+  }
+  if (mouvements < 10) fautes.push_back("rs274 reads hardly a motion: " + std::to_string(mouvements));
+  return fautes;
+}
+
 // The turned parts: lying along -Z, +X and -Y, off the assembly's origin.
 const Cas kCas[] = {
     // The screw: the shank picked and the outside profile widened twice, to all of it: chamfer,
@@ -393,10 +423,12 @@ const Cas kCas[] = {
      {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}},
      // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
      // The roughing's C insert (80°) on its Kr 95° holder trails its back edge 5° over the axis:
-     // down the dome's back, falling 45° and more towards the chuck, that edge goes into the
+     // it cannot go down the dome, which its cycle passes over at Ø20 to the end. The
+     // finishing's D insert (55°) on its Kr 93° holder trails its back edge 32° over the axis:
+     // down the dome's back, falling more steeply towards the chuck, that edge goes into the
      // dome. The coding is refused there: the dome cannot be turned from this end.
      false, {}, false, 1, true,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X4 Z-45 I-8 K0\r\n",
+     {"OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N390 G3 X4 Z-45 I-8 K0\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
@@ -414,13 +446,11 @@ const Cas kCas[] = {
      {{13, -16, -19}},
      {},
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}},
-     // The roughing goes down the groove's front wall at Z-16 to its floor Ø13: its C insert
-     // (80°, nose 0.8) on a Kr 95° holder trails its back edge 5° over the axis into the Ø16 in
-     // front of the groove, from 0.8 / tan 40° = 0.953 behind its tip on, deepest (sampled every
-     // 0.1) 1.374 where 1.5 - 0.087 t meets 0.996 t. Refused there.
-     false, {}, false, 1, true,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X13\r\nProfondeur : 1.374 mm\r\n"
-      "Position : X 13 Z -16\r\nL'arête arrière de la plaquette entre dans la pièce"}},
+     // The roughing's C insert (80°, nose 0.8) on a Kr 95° holder trails its back edge 5° over
+     // the axis: it cannot go down the groove's square front wall at Z-16 (down it, that edge
+     // would go 1.374 into the Ø16 in front). Its cycle's contour passes over the groove at Ø16,
+     // from Z-16 to the back wall at Z-19, and the groove's operations cut it.
+     false, {"N170 Z-16", "N180 Z-19", "N190 Z-22", "N200 X24"}, false, 1, true},
     // The countersunk screw another CAD system wrote, along -Z: its dome a torus face of major
     // radius 8.25 and minor radius 54.874, so that its arc is centred across the axis, at
     // (radius -8.25, Z 11.75); the head split by a slot 2.5 wide. The shank picked and widened
@@ -433,10 +463,11 @@ const Cas kCas[] = {
     {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
-     // Down the dome's back to the slot's edge the roughing's C insert trails its back edge
-     // (5° over the axis) into the dome: refused there.
+     // The roughing's cycle passes over the dome (its C insert cannot go down it); down the
+     // dome's back to the slot's edge the finishing's D insert trails its back edge (32° over
+     // the axis) into the dome: refused there.
      true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true, 1, false,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
+     {"OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N390 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
     // The same screw without its slot, its dome closed on the axis at its pole: Z 11.75 -
     // sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²), off the origin
@@ -707,6 +738,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     faute(std::fabs(L.filets[k][0] - c.filets[k].x) < 0.001 && std::fabs(L.filets[k][1] - c.filets[k].z) < 0.001,
           "thread to X" + Num(L.filets[k][0]) + " Z" + Num(L.filets[k][1]) + ", worked X" + Num(c.filets[k].x) + " Z" +
               Num(c.filets[k].z));
+  for (const auto& f : ParRs274(dir, programme, *d, c.piece)) fautes.push_back(f);
   conclure();
 }
 
@@ -750,19 +782,13 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   ASSERT_TRUE(fin.finie);
   const std::string& log = fin.log;
   ASSERT_EQ(fin.code, 0) << log;
-  // The roughing's cycle roughs the groove as a pocket of its contour: refused down its front
-  // wall, where its insert's back edge goes into the Ø16 in front (as the shaft's session).
-  const size_t refus = log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X13\r\n"
-                                "Profondeur : 1.374 mm\r\nPosition : X 13 Z -16\r\nL'arête arrière de la plaquette");
-  EXPECT_NE(refus, std::string::npos) << log;
-  // No other box but the recalculation's report: no error, all five entities as they were made,
-  // left as they stand.
-  const size_t boite = log.find("box: ", refus == std::string::npos ? 0 : refus + 1);
-  EXPECT_NE(boite, std::string::npos) << log;
-  EXPECT_NE(log.find("0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n5 entité(s) d'usinage inchangée(s)"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("box: ", boite + 1), std::string::npos) << log;
+  // The roughing's cycle passes over the groove (its insert cannot go down the square walls),
+  // which the groove's operations cut: coded without a box. No box but the recalculation's
+  // report: no error, all five entities as they were made, left as they stand.
+  const std::string resume = "box: \r\n0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n5 entité(s) d'usinage inchangée(s)";
+  const size_t boite = log.find("box: ");
+  EXPECT_TRUE(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0) << log;
+  EXPECT_EQ(log.find("box: ", boite == std::string::npos ? 0 : boite + 1), std::string::npos) << log;
 
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "arbre.Vek").string());
@@ -786,12 +812,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   fs::path programme;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().rfind("arbre_T", 0) == 0 && e.path().extension() == ".nc") programme = e.path();
-  // No program; what follows holds it once the roughing leaves the groove to its own operations.
-  EXPECT_TRUE(programme.empty());
-  if (programme.empty()) {
-    if (!HasFailure()) fs::remove_all(dir);
-    return;
-  }
+  ASSERT_FALSE(programme.empty()) << log;
   // The thread's tool in the time file: the thread's cutting data as it is cut, at a fixed speed
   // of 1000 × 100 / (π 16) = 1989.44 rpm (below the tool's 2000), f the pitch 2, Vf 3978.87, and
   // a time of its own.
@@ -813,6 +834,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
   for (const auto& f : L.fautes) ADD_FAILURE() << f;
   for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) ADD_FAILURE() << f;
+  for (const auto& f : ParRs274(dir, programme, *d, c.piece)) ADD_FAILURE() << f;
   EXPECT_GE(L.ebauches, 1);
   ASSERT_EQ(L.fondsGorge.empty(), false);
 
