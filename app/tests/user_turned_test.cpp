@@ -400,11 +400,12 @@ fs::path PieceCommune(const std::string& nom) {
 
 // A shaft of our own with a relief undercut before its shoulder: its front face, a 45° chamfer
 // of 2 to Ø40, Ø40 to z -50, the undercut Ø39.6 (0.2 deep) from z -50 to z -52, the shoulder up
-// to Ø45 and Ø45 to the back at z -80. Its Ø40 picked and the whole profile taken: roughed (G71
-// U0.6: the roughing follows the undercut 0.3 over its floor) and finished with the copying
-// tool, which bridges it at Ø40. The roughing does not reach the floor: the finishing's warning
-// names the stretch, z -50 to -52 down to Ø39.6, and the program runs through rs274 to its end.
-TEST(TournageReel, AnUndercutTheFinishingBridgesIsSaidEvenWhereTheRoughingFollowsIt) {
+// to Ø45 and Ø45 to the back at z -80. Its Ø40 picked and the whole profile taken: roughed (the
+// C insert cannot go down the undercut's square front wall: the cycle passes over it at Ø40,
+// G71 U0.6 W0.1) and finished with the copying tool, which bridges it at Ø40 too. Neither
+// reaches the floor: the finishing's warning names the stretch, z -50 to -52 down to Ø39.6, and
+// the program runs through rs274 to its end.
+TEST(TournageReel, AnUndercutTheRoughingAndTheFinishingPassOverIsSaid) {
   const fs::path tmp = fs::temp_directory_path() / ("degagement " + std::to_string(getpid()) + ".step");
   userparts::WriteStep(
       userparts::Turned({{0, 0}, {18, 0}, {20, -2}, {20, -50}, {19.8, -50}, {19.8, -52}, {22.5, -52}, {22.5, -80}, {0, -80}}),
@@ -422,6 +423,11 @@ TEST(TournageReel, AnUndercutTheFinishingBridgesIsSaidEvenWhereTheRoughingFollow
       << boites[0];
   EXPECT_EQ(boites[1].rfind(kFaceNonDressee, 0), 0u) << boites[1];
   ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  const std::string texte = ardel_session::Read(r.programme);
+  EXPECT_NE(texte.find("G71P140Q200 U0.6 W0.1 F0.25\r\nN140 G1 X36 Z2 F0.25\r\nN150 Z0\r\nN160 X40 Z-2\r\nN170 Z-50\r\n"
+                       "N180 Z-52\r\nN190 X45\r\n"),
+            std::string::npos)
+      << texte;
   EXPECT_EQ(r.rs274, "");
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
