@@ -96,6 +96,9 @@ struct Cas {
   std::vector<std::string> refus = {};
   // The warning, after the front face's, that says the diameters left at the bar's (its start).
   std::string diametresLaisses = "";
+  // The warning, before the front face's, that says the stretches the finishing leaves (its
+  // start).
+  std::string tronconsLaisses = "";
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -494,6 +497,19 @@ const Cas kCas[] = {
      true, {}, false, 0.5, true},
 };
 
+// The stepped shaft with its outside profile alone picked, widened over its groove: no
+// operation cuts the groove. The roughing's C insert cannot go down its square walls, and the
+// finishing (not asked for grooves) passes over it at Ø16: the program is written, saying that
+// the finishing leaves the groove, Z-16 to Z-19 down to Ø13. Its D insert (55°) on its Kr 93°
+// holder trails its back edge 32° over the axis, from 0.4 / tan 27.5° = 0.768 behind its tip
+// on: at the floor's back end (Z-19) that edge rises 1.5 over the floor 2.4 in front of it
+// (1.5 / tan 32°), before the front wall 3 in front: the floor is within its reach there, a
+// floor not reached.
+const Cas kArbreSeul = {"arbreseul", Turned::Shaft, {10, -5, 20}, {0, -1, 0}, {1, 0, 0}, 12, -35, false, 24, 50,
+                        {{12, -35, {"bSBoucle"}, "Arbre", 112}}, {}, {}, {}, false,
+                        {"N170 Z-16", "N180 Z-19", "N190 Z-22", "N200 X24"}, false, 1, true, {}, "",
+                        "OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-16 à Z-19 : fond Ø13 non atteint\r\n"};
+
 // The small shaft whose slot splits the whole head down to the Ø4/Ø5 shoulder, picked and widened
 // alike; the bar Ø6.
 const Cas kTeteFendue = {"petitarbrefendu", Turned::SmallShaftSplitHead, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10,
@@ -547,6 +563,10 @@ const std::map<std::string, Finition> kFinitions = {
      {{{14, 0}, {16, -1}, {16, -10}, {16, -17.5}, {16, -21}, {20, -22}, {24, -30}, {24, -49}, {34, -50}},
       -50,
       {34, -49}}},
+    {"arbreseul",
+     {{{14, 0}, {16, -1}, {16, -10}, {16, -17.5}, {16, -21}, {20, -22}, {24, -30}, {24, -49}, {34, -50}},
+      -50,
+      {34, -49}}},
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -596,6 +616,12 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
                                  std::to_string(c.picks.size()) + " entité(s) d'usinage inchangée(s) |";
       faute(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0,
             "the recalculation does not find every entity unchanged: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    if (!c.tronconsLaisses.empty()) {
+      const std::string t = "box: " + c.tronconsLaisses;
+      faute(boite != std::string::npos && log.compare(boite, t.size(), t) == 0,
+            "the stretches the finishing leaves are not said: " + log);
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     if (c.faceLaissee) {
@@ -747,6 +773,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
 INSTANTIATE_TEST_SUITE_P(Bride, SessionTournage, ::testing::Values(kBride),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 INSTANTIATE_TEST_SUITE_P(TeteFendue, SessionTournage, ::testing::Values(kTeteFendue),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(GorgeLaissee, SessionTournage, ::testing::Values(kArbreSeul),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 
 
