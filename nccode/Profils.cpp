@@ -184,22 +184,30 @@ bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& d
     if (gorge && p.outil &&
         (p.axiale ? OutilSuit(*p.outil, p.sX, p.sZ, a, b, t, c) : OutilSuit(*p.outil, p.sX, p.sZ, b, a, -t, c)))
       gorge = false;
+    point haut = a;
     if (gorge && sommet) {
-      copie();
       const double rayon = a.Distance3D(c);
       const double ang = p.axiale ? p.sX * kPi / 2 : kPi / 2 - p.sZ * kPi / 2;
-      a.Polar(c, ang, rayon);
+      haut.Polar(c, ang, rayon);
+    }
+    std::int16_t m = 0;
+    if (gorge) {
+      p1.Polar(haut, p.angleRayon, 0.0001);
+      p2.Polar(haut, p.angleRayon, 10);
+      m = InterDroiteProfil(src, p1, p2, f, 8 * (k - 1) + 1);
+      // A fall that never comes back to its level (a dome or a chamfer down to the end face, a
+      // step down) is the part's own outline, not a dip: a contour judged by its tool keeps it.
+      if (m == 0 && p.outil) gorge = false;
     }
     if (!gorge) {
       copie();
       ++k;
       continue;
     }
+    if (sommet) copie();
+    a = haut;
     Record(dst, 0, a.x, a.z, 0, 0);
 
-    p1.Polar(a, p.angleRayon, 0.0001);
-    p2.Polar(a, p.angleRayon, 10);
-    const std::int16_t m = InterDroiteProfil(src, p1, p2, f, 8 * (k - 1) + 1);
     if (m == 0) {
       if (p.axiale) Record(dst, 0, a.x, Val(src, nrec, 4), 0, 0);
       else Record(dst, 0, Val(src, nrec, 2), a.z, 0, 0);

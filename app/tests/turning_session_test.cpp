@@ -426,12 +426,12 @@ const Cas kCas[] = {
      {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}},
      // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
      // The roughing's C insert (80°) on its Kr 95° holder trails its back edge 5° over the axis:
-     // it cannot go down the dome, which its cycle passes over at Ø20 to the end. The
-     // finishing's D insert (55°) on its Kr 93° holder trails its back edge 32° over the axis:
-     // down the dome's back, falling more steeply towards the chuck, that edge goes into the
-     // dome. The coding is refused there: the dome cannot be turned from this end.
+     // down the dome's back, falling 45° and more towards the chuck, that edge goes into the
+     // dome. The dome never climbs back: it is the part's own outline, no dip to pass over, and
+     // the roughing's contour follows it. The coding is refused there: the dome cannot be turned
+     // from this end.
      false, {}, false, 1, true,
-     {"OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N390 G3 X4 Z-45 I-8 K0\r\n",
+     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X4 Z-45 I-8 K0\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
@@ -466,11 +466,11 @@ const Cas kCas[] = {
     {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
-     // The roughing's cycle passes over the dome (its C insert cannot go down it); down the
-     // dome's back to the slot's edge the finishing's D insert trails its back edge (32° over
-     // the axis) into the dome: refused there.
+     // Down the dome's back to the slot's edge (a fall that never climbs back, which the
+     // roughing's contour follows) the roughing's C insert trails its back edge (5° over the
+     // axis) into the dome: refused there.
      true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true, 1, false,
-     {"OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N390 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
+     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
     // The same screw without its slot, its dome closed on the axis at its pole: Z 11.75 -
     // sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²), off the origin

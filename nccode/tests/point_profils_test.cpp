@@ -420,12 +420,20 @@ const CasPassage kPassages[] = {
     {"Chanfrein45Rond", Outil::Rond, false, 101,
      {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
      {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}}},
-    // A quarter dome of radius 8 about (2, -37) from its top down to (2, -45): its chord falls
-    // at 45°, within the V insert's 52°, but it ends falling square to the axis: bridged from
-    // its top to the profile's last z, the groove left open.
+    // A groove whose front wall is a quarter round of radius 5 about (15, -10), from the Ø40
+    // down to its floor at 15: its chord falls at 45°, within the V insert's 52°, but it ends
+    // falling square to the axis: bridged at 20 to the back wall.
+    {"ArrondiV", Outil::V93, false, 101,
+     {{20, 0}, {20, -10, 1, 15, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
+    // A fall that never comes back (a step down to the end, a dome down to the end face) is the
+    // part's own outline, no dip: kept, whether the insert goes down it or not.
+    {"MarcheFinaleC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -10}, {15, -20}},
+     {{20, 0}, {20, -10}, {15, -10}, {15, -20}}},
     {"DomeV", Outil::V93, false, 101,
      {{10, -30}, {10, -37, 1, 2, -37}, {2, -45}},
-     {{10, -30}, {10, -37}, {10, -45}}},
+     {{10, -30}, {10, -37}, {2, -45}}},
     // A face leaning back 2 over its 5 (21.8°), beyond the C insert's cutting edge's 5°:
     // bridged across the axis from its top (25, -8) to the Ø40 at z -8.
     {"FaceEnDepouilleC", Outil::C95, false, 101,
