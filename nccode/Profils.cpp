@@ -119,20 +119,22 @@ void Record(rt::ValueCollection& l, double t, double x, double z, double cx, dou
 double Val(const rt::ValueCollection& l, long k, int j) { return l.Item(8 * (k - 1) + j); }
 
 // Whether the roughing tool follows the element from a to b (an arc of sense t about c), as
-// the profile runs: seen from the tool (z along the run towards the chuck turned to -z, the
-// radius towards the air turned up), the element's direction at every point of it leaves both
-// edges of the insert out of the part. A tool without known angles follows what runs on along
-// the axis: never a square wall nor an overhang.
+// the profile runs: in a frame where the profile runs towards -z with the air towards +r (z
+// turned by sZ, r by sX), the element's direction at every point of it leaves both edges of the
+// insert out of the part. The insert is the one the check holds: an outside tool's edges as they
+// stand, an inside tool's across the axis, whichever way the profile runs. A tool without known
+// angles goes down only what runs on along the axis (never a square wall) and climbs what does
+// not run back (never an overhang).
 bool OutilSuit(const FormeOutil& f, double sX, double sZ, const point& a, const point& b, double t, const point& c) {
   constexpr double kTol = 1e-9;
   auto suit = [&](double dz, double dr) {
     const double n = std::hypot(dz, dr);
     if (!(n > 0)) return true;
     dz /= n, dr /= n;
-    if (!f.connue) return dz < -kTol;
+    if (!f.connue) return dr < -kTol ? dz < -kTol : dz <= kTol;
     // The air lies on the left of the direction (dz, dr) in (z, r): each edge must point there.
     for (const double* e : {f.coupe, f.arriere})
-      if (e[1] * dr - e[0] * dz < -kTol) return false;
+      if (sZ * e[1] * dr - e[0] * dz < -kTol) return false;
     return true;
   };
   const double az = sZ * a.z, ar = sX * a.x, bz = sZ * b.z, br = sX * b.x;
@@ -149,6 +151,19 @@ bool OutilSuit(const FormeOutil& f, double sX, double sZ, const point& a, const 
     const double phi = f0 + balayage * i / kPas;
     // Counter-clockwise in (z, r), the tangent is a quarter turn ahead of the radius.
     if (!suit(-sens * std::sin(phi), sens * std::cos(phi))) return false;
+  }
+  return true;
+}
+
+// Whether the pass's tool follows every element of src from record k to record km (the one
+// where the contour comes back to the dip's level), the second pass's read end for end.
+bool OutilSuitLeCreux(const PasseGorge& p, const rt::ValueCollection& src, long k, long km) {
+  for (long j = k; j <= km; ++j) {
+    const double t = Val(src, j, 1);
+    const point a(Val(src, j, 2), 0, Val(src, j, 4)), b(Val(src, j + 1, 2), 0, Val(src, j + 1, 4));
+    const point c(Val(src, j, 6), 0, Val(src, j, 8));
+    if (!(p.axiale ? OutilSuit(*p.outil, p.sX, p.sZ, a, b, t, c) : OutilSuit(*p.outil, p.sX, p.sZ, b, a, -t, c)))
+      return false;
   }
   return true;
 }
@@ -181,9 +196,6 @@ bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& d
       gorge = p.axiale ? p.sX * a.x > p.sX * (b.x + tol) : niv(a) > niv(b) + tol;
     }
     // The second pass reads the profile end for end: the element runs from b to a there.
-    if (gorge && p.outil &&
-        (p.axiale ? OutilSuit(*p.outil, p.sX, p.sZ, a, b, t, c) : OutilSuit(*p.outil, p.sX, p.sZ, b, a, -t, c)))
-      gorge = false;
     point haut = a;
     if (gorge && sommet) {
       const double rayon = a.Distance3D(c);
@@ -196,8 +208,9 @@ bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& d
       p2.Polar(haut, p.angleRayon, 10);
       m = InterDroiteProfil(src, p1, p2, f, 8 * (k - 1) + 1);
       // A fall that never comes back to its level (a dome or a chamfer down to the end face, a
-      // step down) is the part's own outline, not a dip: a contour judged by its tool keeps it.
-      if (m == 0 && p.outil) gorge = false;
+      // step down) is the part's own outline, not a dip: a contour judged by its tool keeps it,
+      // and a dip whose every element its tool follows, down and up again.
+      if (p.outil && (m == 0 || (m > 0 && OutilSuitLeCreux(p, src, k, (m - 1) / 8 + 1)))) gorge = false;
     }
     if (!gorge) {
       copie();

@@ -397,13 +397,22 @@ const CasPassage kPassages[] = {
     {"RainureAlesage", Outil::C95, false, 104,
      {{10, 0}, {10, 10}, {14, 10}, {14, 20}, {8, 20}, {8, 30}},
      {{10, 0}, {10, 10}, {10, 20}, {8, 20}, {8, 30}}},
-    // A cone falling 0.1 over 10 (0.57°), within the C insert's 5°: kept, either way along.
+    // A cone falling 0.1 over 10 (0.57°), within the C insert's 5°, and the square wall after
+    // it, which the insert's cutting edge (leaning 5° back) climbs: kept.
     {"ConeDouxC", Outil::C95, false, 101,
      {{20, 0}, {20, -10}, {19.9, -20}, {25, -20}, {25, -30}},
      {{20, 0}, {20, -10}, {19.9, -20}, {25, -20}, {25, -30}}},
-    {"ConeDoux102", Outil::C95, false, 102,
-     {{20, -30}, {20, -20}, {19.9, -10}, {25, -10}, {25, 0}},
-     {{20, -30}, {20, -20}, {19.9, -10}, {25, -10}, {25, 0}}},
+    // Run towards +z, the same insert (its edges both towards +z from its tip) leads with its
+    // back edge, 5° over the axis: it goes straight down a wall behind it and climbs out of the
+    // dip along a cone rising 1 over 20 (2.86°), both edges above them: kept. Its square back
+    // wall (above) it cannot climb.
+    {"PlongeeVers102", Outil::C95, false, 102,
+     {{20, -30}, {20, -20}, {19, -20}, {20, 0}, {20, 5}},
+     {{20, -30}, {20, -20}, {19, -20}, {20, 0}, {20, 5}}},
+    // A 30° cone down to a floor: beyond the C insert's 5°.
+    {"Cone30Vers101", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -18.66025}, {15, -25}, {25, -25}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -25}, {25, -25}, {25, -30}}},
     // The post-processor's bridging takes it all the same: the line at 20 from z -10 meets the
     // rise at z -20 (the cone lies under it).
     {"ConeDouxPontDuPost", Outil::C95, true, 101,
@@ -437,6 +446,9 @@ const CasPassage kPassages[] = {
     // A face leaning back 2 over its 5 (21.8°), beyond the C insert's cutting edge's 5°:
     // bridged across the axis from its top (25, -8) to the Ø40 at z -8.
     {"FaceEnDepouilleC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {25, -8}, {25, -20}},
+     {{20, 0}, {20, -8}, {25, -8}, {25, -20}}},
+    {"FaceEnDepouilleRond", Outil::Rond, false, 101,
      {{20, 0}, {20, -10}, {25, -8}, {25, -20}},
      {{20, 0}, {20, -8}, {25, -8}, {25, -20}}},
     // Leaning back 3° (5 tan 3° = 0.262), within it: kept.
