@@ -195,7 +195,6 @@ bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& d
     } else {
       gorge = p.axiale ? p.sX * a.x > p.sX * (b.x + tol) : niv(a) > niv(b) + tol;
     }
-    // The second pass reads the profile end for end: the element runs from b to a there.
     point haut = a;
     if (gorge && sommet) {
       const double rayon = a.Distance3D(c);

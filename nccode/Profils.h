@@ -24,8 +24,8 @@ struct FormeOutil;
 // The turning profile with its grooves bridged (the first pass may split elements of colgeom).
 // False after a reported error; cgSG then holds what was appended so far. Where the
 // post-processor does not bridge grooves, a roughing contour given its tool's shape is bridged
-// over the dips that tool cannot go down and keeps those it follows; without a tool it is
-// copied unchanged.
+// over the dips that tool cannot go down or climb out of, and keeps the dips it follows and the
+// falls that never come back (its own outline); without a tool it is copied unchanged.
 bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG, const FormeOutil* outil = nullptr);
 
 }  // namespace nc
