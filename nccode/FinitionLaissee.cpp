@@ -238,7 +238,7 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
       if (t && t->IdOutil == o->NumOutil && t->SousFamilOutil.rfind("G", 0) == 0) bec = std::fabs(t->RayonBec);
     autres.push_back({o->colTrajet.get(), bec + kProfondeurMini});
   }
-  // The points of the dips left, by their indices [first, last + 1).
+  // The points of the dips left, or cut by another operation, by their indices [first, last + 1).
   std::vector<std::pair<std::size_t, std::size_t>> fosses;
   for (std::size_t i = 0; i < n;) {
     const double pont = std::min(avant[i], apres[i]);
@@ -262,13 +262,18 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
     const Pt creux = p[(premier + dernier) / 2];
     bool atteint = Distance(*op.colTrajet, creux) <= tolerance;
     const double zmin = std::min(p[i][1], p[j - 1][1]), zmax = std::max(p[i][1], p[j - 1][1]);
+    bool parUneAutre = false;
     for (const auto& [c, tol] : autres) {
       if (atteint) break;
       const double t = tol;
       Parcourir(*c, [&](const Pt& q, bool) {
-        atteint = atteint || (q[1] >= zmin - kEcart && q[1] <= zmax + kEcart && std::fabs(q[0] - creux[0]) <= t);
+        parUneAutre = parUneAutre || (q[1] >= zmin - kEcart && q[1] <= zmax + kEcart && std::fabs(q[0] - creux[0]) <= t);
       });
+      atteint = parUneAutre;
     }
+    // A dip another operation cuts (a groove's own) is that operation's: what this tool's shape
+    // cannot reach in it is not left either.
+    if (parUneAutre) fosses.push_back({i, j});
     if (!atteint) {
       // The tool's shape reaches the dip where it reaches some point of its floor.
       bool fond = false;

@@ -6,6 +6,7 @@
 #include "model/modele.h"
 #include "nccode/Coders.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/FormeOutil.h"
 #include "nccode/Profils.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -38,10 +39,10 @@ void LectureProfils() {
       const auto& op = rt::Obj(po);
       const int t = op.Typoper;
       if (!(t == 110 || ((t == 112 || t == 113) && e.L(8568) == 0))) continue;
-      bool outil = false;
+      std::shared_ptr<ModeleOutil> outil;
       for (const auto& o : *doc.Outils)
         if (o && o->IdOutil == op.NumOutil && o->NumPhase == doc.NumPhaseCour) {
-          outil = true;
+          outil = o;
           break;
         }
       if (!outil) continue;
@@ -90,7 +91,10 @@ void LectureProfils() {
       // The groove bridging works on a copy: coding a program leaves the document unchanged.
       rt::ValueCollection copie = contour;
       w.Clear();
-      if (!ProfilSansGorge(copie, w)) {
+      // A roughing contour passes over the dips its insert cannot go down, which the groove
+      // operations cut; a groove's own contour keeps its pocket.
+      const FormeOutil forme = FormeDe(*outil);
+      if (!ProfilSansGorge(copie, w, t == 110 ? &forme : nullptr)) {
         w.Clear();
         for (long i = 1; i <= contour.Count(); ++i) w.Add(contour.Item(i));
       }

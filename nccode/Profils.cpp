@@ -5,6 +5,7 @@
 
 #include "nccode/Codage.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/FormeOutil.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
@@ -106,6 +107,8 @@ struct PasseGorge {
   bool axiale;   // first pass
   double sX, sZ;
   double angleRayon;
+  // The roughing tool whose reach decides which dips are bridged; none: every dip.
+  const FormeOutil* outil = nullptr;
 };
 
 void Record(rt::ValueCollection& l, double t, double x, double z, double cx, double cz) {
@@ -114,6 +117,56 @@ void Record(rt::ValueCollection& l, double t, double x, double z, double cx, dou
 }
 
 double Val(const rt::ValueCollection& l, long k, int j) { return l.Item(8 * (k - 1) + j); }
+
+// Whether the roughing tool follows the element from a to b (an arc of sense t about c), as
+// the profile runs: in a frame where the profile runs towards -z with the air towards +r (z
+// turned by sZ, r by sX), the element's direction at every point of it leaves both edges of the
+// insert out of the part. The insert is the one the check holds: an outside tool's edges as they
+// stand, an inside tool's across the axis, whichever way the profile runs. A tool without known
+// angles goes down only what runs on along the axis (never a square wall) and climbs what does
+// not run back (never an overhang).
+bool OutilSuit(const FormeOutil& f, double sX, double sZ, const point& a, const point& b, double t, const point& c) {
+  constexpr double kTol = 1e-9;
+  auto suit = [&](double dz, double dr) {
+    const double n = std::hypot(dz, dr);
+    if (!(n > 0)) return true;
+    dz /= n, dr /= n;
+    if (!f.connue) return dr < -kTol ? dz < -kTol : dz <= kTol;
+    // The air lies on the left of the direction (dz, dr) in (z, r): each edge must point there.
+    for (const double* e : {f.coupe, f.arriere})
+      if (sZ * e[1] * dr - e[0] * dz < -kTol) return false;
+    return true;
+  };
+  const double az = sZ * a.z, ar = sX * a.x, bz = sZ * b.z, br = sX * b.x;
+  if (t == 0) return suit(bz - az, br - ar);
+  // The tool's frame mirrors the profile once when only one of the signs is negative.
+  const double sens = t * sX * sZ > 0 ? 1 : -1;
+  const double cz = sZ * c.z, cr = sX * c.x;
+  const double f0 = std::atan2(ar - cr, az - cz);
+  double balayage = std::atan2(br - cr, bz - cz) - f0;
+  if (sens > 0 && balayage <= 0) balayage += 2 * kPi;
+  if (sens < 0 && balayage >= 0) balayage -= 2 * kPi;
+  constexpr int kPas = 64;
+  for (int i = 0; i <= kPas; ++i) {
+    const double phi = f0 + balayage * i / kPas;
+    // Counter-clockwise in (z, r), the tangent is a quarter turn ahead of the radius.
+    if (!suit(-sens * std::sin(phi), sens * std::cos(phi))) return false;
+  }
+  return true;
+}
+
+// Whether the pass's tool follows every element of src from record k to record km (the one
+// where the contour comes back to the dip's level), the second pass's read end for end.
+bool OutilSuitLeCreux(const PasseGorge& p, const rt::ValueCollection& src, long k, long km) {
+  for (long j = k; j <= km; ++j) {
+    const double t = Val(src, j, 1);
+    const point a(Val(src, j, 2), 0, Val(src, j, 4)), b(Val(src, j + 1, 2), 0, Val(src, j + 1, 4));
+    const point c(Val(src, j, 6), 0, Val(src, j, 8));
+    if (!(p.axiale ? OutilSuit(*p.outil, p.sX, p.sZ, a, b, t, c) : OutilSuit(*p.outil, p.sX, p.sZ, b, a, -t, c)))
+      return false;
+  }
+  return true;
+}
 
 // Returns the groove flag at the end of the pass.
 bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& dst) {
@@ -132,31 +185,41 @@ bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& d
     // Level coordinate (x in the first pass, z in the second) and run coordinate.
     auto niv = [&](const point& pt) { return p.axiale ? p.sX * pt.x : p.sZ * pt.z; };
     auto run = [&](const point& pt) { return p.axiale ? p.sZ * pt.z : p.sX * pt.x; };
+    bool sommet = false;  // an arc that bulges out first: followed to its top
     if (t == 0) {
-      if (niv(a) > niv(b) + tol) gorge = true;
+      gorge = niv(a) > niv(b) + tol;
     } else if (run(b) + tol < run(c) && run(c) < run(a) - tol) {
       const double typeCoupe = p.axiale ? p.sZ * p.sX : -(p.sZ * p.sX);
-      if (t == typeCoupe) {
-        copie();
-        const double rayon = a.Distance3D(c);
-        const double ang = p.axiale ? p.sX * kPi / 2 : kPi / 2 - p.sZ * kPi / 2;
-        a.Polar(c, ang, rayon);
-      }
+      sommet = t == typeCoupe;
       gorge = true;
     } else {
-      const bool ouvre = p.axiale ? p.sX * a.x > p.sX * (b.x + tol) : niv(a) > niv(b) + tol;
-      if (ouvre) gorge = true;
+      gorge = p.axiale ? p.sX * a.x > p.sX * (b.x + tol) : niv(a) > niv(b) + tol;
+    }
+    point haut = a;
+    if (gorge && sommet) {
+      const double rayon = a.Distance3D(c);
+      const double ang = p.axiale ? p.sX * kPi / 2 : kPi / 2 - p.sZ * kPi / 2;
+      haut.Polar(c, ang, rayon);
+    }
+    std::int16_t m = 0;
+    if (gorge) {
+      p1.Polar(haut, p.angleRayon, 0.0001);
+      p2.Polar(haut, p.angleRayon, 10);
+      m = InterDroiteProfil(src, p1, p2, f, 8 * (k - 1) + 1);
+      // A fall that never comes back to its level (a dome or a chamfer down to the end face, a
+      // step down) is the part's own outline, not a dip: a contour judged by its tool keeps it,
+      // and a dip whose every element its tool follows, down and up again.
+      if (p.outil && (m == 0 || (m > 0 && OutilSuitLeCreux(p, src, k, (m - 1) / 8 + 1)))) gorge = false;
     }
     if (!gorge) {
       copie();
       ++k;
       continue;
     }
+    if (sommet) copie();
+    a = haut;
     Record(dst, 0, a.x, a.z, 0, 0);
 
-    p1.Polar(a, p.angleRayon, 0.0001);
-    p2.Polar(a, p.angleRayon, 10);
-    const std::int16_t m = InterDroiteProfil(src, p1, p2, f, 8 * (k - 1) + 1);
     if (m == 0) {
       if (p.axiale) Record(dst, 0, a.x, Val(src, nrec, 4), 0, 0);
       else Record(dst, 0, Val(src, nrec, 2), a.z, 0, 0);
@@ -198,11 +261,14 @@ void Orientation(double code, double& sX, double& sZ, double& axial, double& tra
 
 }  // namespace
 
-bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG) {
+bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG, const FormeOutil* outil) {
   try {
     auto& etat = Etat();
     const double genre = colgeom.Item(2);
-    if (genre < 112 || genre == 115 || etat.L(8568) == 0) {
+    // Without the post-processor's bridging, a roughing contour still passes over the dips
+    // its tool cannot go down: the control would take the insert into the part there.
+    const FormeOutil* juge = etat.L(8568) == 0 ? outil : nullptr;
+    if (genre < 112 || genre == 115 || (etat.L(8568) == 0 && !juge)) {
       for (long i = 1; i <= colgeom.Count(); ++i) cgSG.Add(colgeom.Item(i));
       return true;
     }
@@ -214,7 +280,7 @@ bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG) {
     double sX, sZ, axial, travers;
     Orientation(colgeom.Item(3), sX, sZ, axial, travers);
 
-    PasseGorge p1{true, sX, sZ, axial};
+    PasseGorge p1{true, sX, sZ, axial, juge};
     if (!Passe(p1, colgeom, travail)) {
       const long n = colgeom.Count() / 8;
       Record(travail, 0, Val(colgeom, n, 2), Val(colgeom, n, 4), 0, 0);
@@ -225,7 +291,7 @@ bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG) {
     }
 
     const double code = travail.Item(3);
-    PasseGorge p2{false, sX, sZ, (code >= 101 && code <= 104) ? travers : axial};
+    PasseGorge p2{false, sX, sZ, (code >= 101 && code <= 104) ? travers : axial, juge};
     if (!Passe(p2, travail, cgSG)) {
       const long n = travail.Count() / 8;
       Record(cgSG, 0, Val(travail, n, 2), Val(travail, n, 4), 0, 0);

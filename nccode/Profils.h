@@ -19,8 +19,13 @@ bool Reverse(rt::ValueCollection& colgeom);
 std::int16_t InterDroiteProfil(rt::ValueCollection& colgeom, const point& p1, const point& p2,
                                point& f, long ideb);
 
+struct FormeOutil;
+
 // The turning profile with its grooves bridged (the first pass may split elements of colgeom).
-// False after a reported error; cgSG then holds what was appended so far.
-bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG);
+// False after a reported error; cgSG then holds what was appended so far. Where the
+// post-processor does not bridge grooves, a roughing contour given its tool's shape is bridged
+// over the dips that tool cannot go down or climb out of, and keeps the dips it follows and the
+// falls that never come back (its own outline); without a tool it is copied unchanged.
+bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG, const FormeOutil* outil = nullptr);
 
 }  // namespace nc

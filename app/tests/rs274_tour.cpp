@@ -29,7 +29,8 @@ std::string VersLinuxCnc(const std::filesystem::path& programme) {
     if (b == "%" || (!b.empty() && b[0] == 'O')) continue;
     const std::string mots = b.substr(0, b.find('('));
     if (mots.find("G50") != std::string::npos || mots.find("G71") != std::string::npos ||
-        mots.find("G75") != std::string::npos)
+        mots.find("G74") != std::string::npos || mots.find("G75") != std::string::npos ||
+        mots.find("G76") != std::string::npos)
       continue;
     std::string l = std::regex_replace(mots, std::regex("G99"), "G95 G7");
     l = std::regex_replace(l, std::regex("G96 "), "");

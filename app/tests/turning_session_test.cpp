@@ -96,6 +96,9 @@ struct Cas {
   std::vector<std::string> refus = {};
   // The warning, after the front face's, that says the diameters left at the bar's (its start).
   std::string diametresLaisses = "";
+  // The warning, before the front face's, that says the stretches the finishing leaves (its
+  // start).
+  std::string tronconsLaisses = "";
 };
 
 // The part's point (radius, z in mm, its own frame) where the file holds it (metres).
@@ -379,6 +382,36 @@ Lecture Lire(const fs::path& programme, Turned t, double rBrut, double zBrut) {
   return L;
 }
 
+// The program run through rs274 as a lathe runs it (the cycles' own blocks left out, their
+// contours run as written): faults in words when it stops before its end or a point of a motion
+// lies inside the part.
+std::vector<std::string> ParRs274(const fs::path& dir, const fs::path& programme, const ModeleDocument& d, Turned t) {
+  std::vector<std::string> fautes;
+  if (!rs274_check::Available()) {
+    if (rs274_check::Required()) fautes.push_back("rs274 (linuxcnc-uspace) is not installed");
+    return fautes;
+  }
+  {
+    std::ofstream f(dir / "tour.ngc", std::ios::binary);
+    f << rs274_tour::VersLinuxCnc(programme);
+  }
+  rs274_check::WriteToolTable(d, dir / "outils.tbl");
+  if (rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt") != 0)
+    fautes.push_back("rs274 stops: " + Read(dir / "rs274.txt"));
+  if (Read(dir / "canon.txt").find("PROGRAM_END") == std::string::npos)
+    fautes.push_back("rs274 does not reach the program's end");
+  const auto poly = Section(t);
+  size_t dedans = 0, mouvements = 0;
+  for (const auto& m : rs274_tour::LireCanon(dir / "canon.txt")) {
+    ++mouvements;
+    for (const auto& [r, z] : rs274_tour::Echantillons(m))
+      if (const double p = ardel_session::DansLaSection(poly, r, z); p > 0.01 && dedans++ < 5)
+        fautes.push_back("rs274: " + Num(p) + " mm inside the part at r " + Num(r) + " Z" + Num(z) + ": " + m.ligne);
+  }
+  if (mouvements < 10) fautes.push_back("rs274 reads hardly a motion: " + std::to_string(mouvements));
+  return fautes;
+}
+
 // The turned parts: lying along -Z, +X and -Y, off the assembly's origin.
 const Cas kCas[] = {
     // The screw: the shank picked and the outside profile widened twice, to all of it: chamfer,
@@ -394,7 +427,9 @@ const Cas kCas[] = {
      // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
      // The roughing's C insert (80°) on its Kr 95° holder trails its back edge 5° over the axis:
      // down the dome's back, falling 45° and more towards the chuck, that edge goes into the
-     // dome. The coding is refused there: the dome cannot be turned from this end.
+     // dome. The dome never climbs back: it is the part's own outline, no dip to pass over, and
+     // the roughing's contour follows it. The coding is refused there: the dome cannot be turned
+     // from this end.
      false, {}, false, 1, true,
      {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X4 Z-45 I-8 K0\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
@@ -414,13 +449,11 @@ const Cas kCas[] = {
      {{13, -16, -19}},
      {},
      {{7, 0}, {8, -1}, {8, -16}, {6.5, -16}, {6.5, -19}, {8, -19}, {8, -22}, {12, -22}, {12, -50}},
-     // The roughing goes down the groove's front wall at Z-16 to its floor Ø13: its C insert
-     // (80°, nose 0.8) on a Kr 95° holder trails its back edge 5° over the axis into the Ø16 in
-     // front of the groove, from 0.8 / tan 40° = 0.953 behind its tip on, deepest (sampled every
-     // 0.1) 1.374 where 1.5 - 0.087 t meets 0.996 t. Refused there.
-     false, {}, false, 1, true,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X13\r\nProfondeur : 1.374 mm\r\n"
-      "Position : X 13 Z -16\r\nL'arête arrière de la plaquette entre dans la pièce"}},
+     // The roughing's C insert (80°, nose 0.8) on a Kr 95° holder trails its back edge 5° over
+     // the axis: it cannot go down the groove's square front wall at Z-16 (down it, that edge
+     // would go 1.374 into the Ø16 in front). Its cycle's contour passes over the groove at Ø16,
+     // from Z-16 to the back wall at Z-19, and the groove's operations cut it.
+     false, {"N170 Z-16", "N180 Z-19", "N190 Z-22", "N200 X24"}, false, 1, true},
     // The countersunk screw another CAD system wrote, along -Z: its dome a torus face of major
     // radius 8.25 and minor radius 54.874, so that its arc is centred across the axis, at
     // (radius -8.25, Z 11.75); the head split by a slot 2.5 wide. The shank picked and widened
@@ -433,8 +466,9 @@ const Cas kCas[] = {
     {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
-     // Down the dome's back to the slot's edge the roughing's C insert trails its back edge
-     // (5° over the axis) into the dome: refused there.
+     // Down the dome's back to the slot's edge (a fall that never climbs back, which the
+     // roughing's contour follows) the roughing's C insert trails its back edge (5° over the
+     // axis) into the dome: refused there.
      true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true, 1, false,
      {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
@@ -462,6 +496,19 @@ const Cas kCas[] = {
      {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}},
      true, {}, false, 0.5, true},
 };
+
+// The stepped shaft with its outside profile alone picked, widened over its groove: no
+// operation cuts the groove. The roughing's C insert cannot go down its square walls, and the
+// finishing (not asked for grooves) passes over it at Ø16: the program is written, saying that
+// the finishing leaves the groove, Z-16 to Z-19 down to Ø13. Its D insert (55°) on its Kr 93°
+// holder trails its back edge 32° over the axis, from 0.4 / tan 27.5° = 0.768 behind its tip
+// on: at the floor's back end (Z-19) that edge rises 1.5 over the floor 2.4 in front of it
+// (1.5 / tan 32°), before the front wall 3 in front: the floor is within its reach there, a
+// floor not reached.
+const Cas kArbreSeul = {"arbreseul", Turned::Shaft, {10, -5, 20}, {0, -1, 0}, {1, 0, 0}, 12, -35, false, 24, 50,
+                        {{12, -35, {"bSBoucle"}, "Arbre", 112}}, {}, {}, {}, false,
+                        {"N170 Z-16", "N180 Z-19", "N190 Z-22", "N200 X24"}, false, 1, true, {}, "",
+                        "OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-16 à Z-19 : fond Ø13 non atteint\r\n"};
 
 // The small shaft whose slot splits the whole head down to the Ø4/Ø5 shoulder, picked and widened
 // alike; the bar Ø6.
@@ -516,6 +563,10 @@ const std::map<std::string, Finition> kFinitions = {
      {{{14, 0}, {16, -1}, {16, -10}, {16, -17.5}, {16, -21}, {20, -22}, {24, -30}, {24, -49}, {34, -50}},
       -50,
       {34, -49}}},
+    {"arbreseul",
+     {{{14, 0}, {16, -1}, {16, -10}, {16, -17.5}, {16, -21}, {20, -22}, {24, -30}, {24, -49}, {34, -50}},
+      -50,
+      {34, -49}}},
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -565,6 +616,12 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
                                  std::to_string(c.picks.size()) + " entité(s) d'usinage inchangée(s) |";
       faute(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0,
             "the recalculation does not find every entity unchanged: " + log);
+      if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
+    }
+    if (!c.tronconsLaisses.empty()) {
+      const std::string t = "box: " + c.tronconsLaisses;
+      faute(boite != std::string::npos && log.compare(boite, t.size(), t) == 0,
+            "the stretches the finishing leaves are not said: " + log);
       if (boite != std::string::npos) boite = log.find("box: ", boite + 1);
     }
     if (c.faceLaissee) {
@@ -707,6 +764,7 @@ TEST_P(SessionTournage, FromTheStepFileToAProgramThatCutsTheProfile) {
     faute(std::fabs(L.filets[k][0] - c.filets[k].x) < 0.001 && std::fabs(L.filets[k][1] - c.filets[k].z) < 0.001,
           "thread to X" + Num(L.filets[k][0]) + " Z" + Num(L.filets[k][1]) + ", worked X" + Num(c.filets[k].x) + " Z" +
               Num(c.filets[k].z));
+  for (const auto& f : ParRs274(dir, programme, *d, c.piece)) fautes.push_back(f);
   conclure();
 }
 
@@ -715,6 +773,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
 INSTANTIATE_TEST_SUITE_P(Bride, SessionTournage, ::testing::Values(kBride),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 INSTANTIATE_TEST_SUITE_P(TeteFendue, SessionTournage, ::testing::Values(kTeteFendue),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(GorgeLaissee, SessionTournage, ::testing::Values(kArbreSeul),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 
 
@@ -750,19 +810,13 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   ASSERT_TRUE(fin.finie);
   const std::string& log = fin.log;
   ASSERT_EQ(fin.code, 0) << log;
-  // The roughing's cycle roughs the groove as a pocket of its contour: refused down its front
-  // wall, where its insert's back edge goes into the Ø16 in front (as the shaft's session).
-  const size_t refus = log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X13\r\n"
-                                "Profondeur : 1.374 mm\r\nPosition : X 13 Z -16\r\nL'arête arrière de la plaquette");
-  EXPECT_NE(refus, std::string::npos) << log;
-  // No other box but the recalculation's report: no error, all five entities as they were made,
-  // left as they stand.
-  const size_t boite = log.find("box: ", refus == std::string::npos ? 0 : refus + 1);
-  EXPECT_NE(boite, std::string::npos) << log;
-  EXPECT_NE(log.find("0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n5 entité(s) d'usinage inchangée(s)"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("box: ", boite + 1), std::string::npos) << log;
+  // The roughing's cycle passes over the groove (its insert cannot go down the square walls),
+  // which the groove's operations cut: coded without a box. No box but the recalculation's
+  // report: no error, all five entities as they were made, left as they stand.
+  const std::string resume = "box: \r\n0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n5 entité(s) d'usinage inchangée(s)";
+  const size_t boite = log.find("box: ");
+  EXPECT_TRUE(boite != std::string::npos && log.compare(boite, resume.size(), resume) == 0) << log;
+  EXPECT_EQ(log.find("box: ", boite == std::string::npos ? 0 : boite + 1), std::string::npos) << log;
 
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "arbre.Vek").string());
@@ -786,12 +840,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   fs::path programme;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().rfind("arbre_T", 0) == 0 && e.path().extension() == ".nc") programme = e.path();
-  // No program; what follows holds it once the roughing leaves the groove to its own operations.
-  EXPECT_TRUE(programme.empty());
-  if (programme.empty()) {
-    if (!HasFailure()) fs::remove_all(dir);
-    return;
-  }
+  ASSERT_FALSE(programme.empty()) << log;
   // The thread's tool in the time file: the thread's cutting data as it is cut, at a fixed speed
   // of 1000 × 100 / (π 16) = 1989.44 rpm (below the tool's 2000), f the pitch 2, Vf 3978.87, and
   // a time of its own.
@@ -813,6 +862,7 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   const auto L = Lire(programme, c.piece, c.diametre / 2 + 1, 1);
   for (const auto& f : L.fautes) ADD_FAILURE() << f;
   for (const auto& f : turning_words::Check(*d, programme, c.diametre + 2)) ADD_FAILURE() << f;
+  for (const auto& f : ParRs274(dir, programme, *d, c.piece)) ADD_FAILURE() << f;
   EXPECT_GE(L.ebauches, 1);
   ASSERT_EQ(L.fondsGorge.empty(), false);
 

@@ -820,15 +820,11 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   const std::string& log = fin.log;
   ASSERT_TRUE(fin.normale) << log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
-  // The roughing's cycle roughs the relief as a pocket of its contour: down its front wall at
-  // Z-22 its C insert (80°, nose 0.8, Kr 95°) trails its back edge 5° over the axis into the Ø30
-  // in front, min(1.5 - 0.087 t, 0.996 t) at most 1.379, 1.374 where sampled. Refused there (the
-  // finishing's bridged relief and groove would be cut by their own operations).
-  EXPECT_EQ(log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N180 X27\r\n"
-                     "Profondeur : 1.374 mm\r\nPosition : X 27 Z -22\r\nL'arête arrière de la plaquette"),
-            log.find("box: "))
-      << log;
-  EXPECT_NE(log.find("box: "), std::string::npos) << log;
+  // The roughing's C insert (80°, nose 0.8, Kr 95°) trails its back edge 5° over the axis: it
+  // cannot go down the relief's and the groove's square front walls (down the relief's at Z-22,
+  // that edge would go 1.374 into the Ø30 in front). Its cycle passes over both, which their own
+  // operations cut: coded without a box.
+  EXPECT_EQ(log.find("box: "), std::string::npos) << log;
 
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "bague.Vek").string());
@@ -840,12 +836,6 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
   }
   for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
   const fs::path programme = dir / "bague_T10.nc";
-  // No program; what follows holds it once the roughing leaves the relief to its own operations.
-  EXPECT_FALSE(fs::exists(programme));
-  if (!fs::exists(programme)) {
-    if (!HasFailure()) fs::remove_all(dir);
-    return;
-  }
   ASSERT_TRUE(fs::exists(programme)) << log;
   // Its words: feeds per revolution, each operation's own, no tool call under compensation,
   // grooves approached beyond the Ø42 bar.
@@ -904,20 +894,19 @@ TEST(Bague, ItsProfileReliefGrooveAndFaceAreTurnedWithoutCuttingThePart) {
     connu = true;
   }
   // The roughing cycle and its contour, worked by hand from the drawing: the 1 × 45° chamfer
-  // from Ø28 at Z0, the Ø30 to Z-22, the relief Ø27 to Z-26, the Ø40 to Z-36, the groove Ø34 to
-  // Z-40, the Ø40 to the back face Z-55; led in 2 in front of the face, closed 5 out (X50). The
-  // definition bridges no groove, so the contour runs down into the relief and the groove: the
-  // control roughs them within the cycle and shifts the whole contour by its axial allowance,
-  // W0.1 would put the relief's wall at Z-21.9 and the groove's at Z-35.9, 0.1 into the Ø30 and
-  // the Ø40. The cycle leaves 0.3 across the axis (U0.6 on the diameter) and nothing along it.
+  // from Ø28 at Z0, the Ø30 to Z-22, the relief (Ø27 to Z-26) passed over at Ø30 to its back
+  // wall, up it to the Ø40, the Ø40 on over the groove (Ø34 from Z-36 to Z-40) to the back face
+  // Z-55; led in 2 in front of the face, closed 5 out (X50). With no pocket left in the contour
+  // the cycle leaves the operation's allowances: 0.3 across the axis (U0.6 on the diameter) and
+  // 0.1 along it.
   {
     const auto blocs = Blocs(programme);
     const auto cycle = std::find(blocs.begin(), blocs.end(), "N120 G71 U2 R0.5");
     ASSERT_NE(cycle, blocs.end());
     const std::vector<std::string> attendus = {
-        "N120 G71 U2 R0.5", "N130 G71P140Q260 U0.6 W0 F0.25", "N140 G1 X28 Z2 F0.25", "N150 Z0", "N160 X30 Z-1",
-        "N170 Z-22",        "N180 X27",                        "N190 Z-26",            "N200 X40", "N210 Z-36",
-        "N220 X34",         "N230 Z-40",                       "N240 X40",             "N250 Z-55", "N260 X50"};
+        "N120 G71 U2 R0.5", "N130 G71P140Q230 U0.6 W0.1 F0.25", "N140 G1 X28 Z2 F0.25", "N150 Z0",
+        "N160 X30 Z-1",     "N170 Z-22",                        "N180 Z-26",            "N190 X40",
+        "N200 Z-36",        "N210 Z-40",                        "N220 Z-55",            "N230 X50"};
     ASSERT_GE(blocs.end() - cycle, static_cast<long>(attendus.size()));
     EXPECT_EQ(std::vector<std::string>(cycle, cycle + static_cast<long>(attendus.size())), attendus);
   }

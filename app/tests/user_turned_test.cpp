@@ -174,13 +174,11 @@ TEST(Tige, ItsProfileGrooveAndFrontAreTurnedWithoutCuttingThePart) {
   ASSERT_TRUE(r.fin.finie);
   ASSERT_TRUE(r.fin.normale) << r.fin.log;
   ASSERT_EQ(r.fin.code, 0) << r.fin.erreurs << r.fin.log;
-  // The roughing's cycle roughs the groove as a pocket of its contour: down the groove's front
-  // wall at Z-32 its C insert (80°, nose 0.8, Kr 95°) trails its back edge 5° over the axis into
-  // the Ø30 in front, min(2 - 0.087 t, 0.996 t) at most 1.846, 1.839 where sampled. Refused.
-  EXPECT_NE(r.fin.log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N210 X26\r\n"
-                           "Profondeur : 1.839 mm\r\nPosition : X 26 Z -32\r\nL'arête arrière de la plaquette"),
-            std::string::npos)
-      << r.fin.log;
+  // The roughing's C insert (80°, nose 0.8, Kr 95°) trails its back edge 5° over the axis: it
+  // cannot go down the groove's square front wall at Z-32 (that edge would go 1.839 into the
+  // Ø30 in front). Its cycle passes over the groove, which the groove's operations cut: coded
+  // without a box.
+  EXPECT_EQ(r.fin.log.find("box: "), std::string::npos) << r.fin.log;
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((r.dir / "tige.Vek").string());
   const std::vector<std::pair<std::string, int>> entites = {{"ARBRE", 112}, {"GORGE", 112}, {"DRESSAGE", 104}};
@@ -190,12 +188,7 @@ TEST(Tige, ItsProfileGrooveAndFrontAreTurnedWithoutCuttingThePart) {
     EXPECT_EQ(d->Entites->Item(i)->TypeEU, entites[static_cast<size_t>(i - 1)].second) << i;
   }
   for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
-  // No program; what follows holds it once the roughing leaves the groove to its own operations.
-  EXPECT_FALSE(fs::exists(r.programme)) << r.fin.log;
-  if (!fs::exists(r.programme)) {
-    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
-    return;
-  }
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
   for (const auto& f : turning_words::Check(*d, r.programme, 32)) ADD_FAILURE() << f;
   const auto fins = SuivreLeProgramme(r.programme);
   auto atteint = [&](double x, double z0, double z1) {
@@ -210,6 +203,28 @@ TEST(Tige, ItsProfileGrooveAndFrontAreTurnedWithoutCuttingThePart) {
   const std::string texte = ardel_session::Read(r.programme);
   for (const char* b : {"G3 X18 Z-3 I0 K-3", "G75 X26.4 Z-32.9 P1500 Q1600"})
     EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
+  // Run through rs274 as a lathe runs it (the cycles' own blocks left out, the roughing's
+  // contour run as written): to its end, no point of a motion inside the part.
+  if (rs274_check::Available()) {
+    {
+      std::ofstream f(r.dir / "tour.ngc", std::ios::binary);
+      f << rs274_tour::VersLinuxCnc(r.programme);
+    }
+    rs274_check::WriteToolTable(*d, r.dir / "outils.tbl");
+    ASSERT_EQ(rs274_check::Run(r.dir / "tour.ngc", r.dir / "outils.tbl", r.dir, r.dir / "canon.txt", r.dir / "rs274.txt"), 0)
+        << ardel_session::Read(r.dir / "rs274.txt");
+    EXPECT_NE(ardel_session::Read(r.dir / "canon.txt").find("PROGRAM_END"), std::string::npos);
+    int avances = 0, dedans = 0;
+    for (const auto& m : rs274_tour::LireCanon(r.dir / "canon.txt")) {
+      avances += m.rapide ? 0 : 1;
+      for (const auto& [rr, zz] : rs274_tour::Echantillons(m))
+        if (const double p = DansLaTige(rr, zz); p > 0.01 && dedans++ < 5)
+          ADD_FAILURE() << p << " mm inside the part at r " << rr << " Z" << zz << ": " << m.ligne;
+    }
+    EXPECT_GT(avances, 20);
+  } else if (rs274_check::Required()) {
+    ADD_FAILURE() << "rs274 (linuxcnc-uspace) is not installed";
+  }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
 
@@ -385,11 +400,12 @@ fs::path PieceCommune(const std::string& nom) {
 
 // A shaft of our own with a relief undercut before its shoulder: its front face, a 45° chamfer
 // of 2 to Ø40, Ø40 to z -50, the undercut Ø39.6 (0.2 deep) from z -50 to z -52, the shoulder up
-// to Ø45 and Ø45 to the back at z -80. Its Ø40 picked and the whole profile taken: roughed (G71
-// U0.6: the roughing follows the undercut 0.3 over its floor) and finished with the copying
-// tool, which bridges it at Ø40. The roughing does not reach the floor: the finishing's warning
-// names the stretch, z -50 to -52 down to Ø39.6, and the program runs through rs274 to its end.
-TEST(TournageReel, AnUndercutTheFinishingBridgesIsSaidEvenWhereTheRoughingFollowsIt) {
+// to Ø45 and Ø45 to the back at z -80. Its Ø40 picked and the whole profile taken: roughed (the
+// C insert cannot go down the undercut's square front wall: the cycle passes over it at Ø40,
+// G71 U0.6 W0.1) and finished with the copying tool, which bridges it at Ø40 too. Neither
+// reaches the floor: the finishing's warning names the stretch, z -50 to -52 down to Ø39.6, and
+// the program runs through rs274 to its end.
+TEST(TournageReel, AnUndercutTheRoughingAndTheFinishingPassOverIsSaid) {
   const fs::path tmp = fs::temp_directory_path() / ("degagement " + std::to_string(getpid()) + ".step");
   userparts::WriteStep(
       userparts::Turned({{0, 0}, {18, 0}, {20, -2}, {20, -50}, {19.8, -50}, {19.8, -52}, {22.5, -52}, {22.5, -80}, {0, -80}}),
@@ -407,6 +423,11 @@ TEST(TournageReel, AnUndercutTheFinishingBridgesIsSaidEvenWhereTheRoughingFollow
       << boites[0];
   EXPECT_EQ(boites[1].rfind(kFaceNonDressee, 0), 0u) << boites[1];
   ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  const std::string texte = ardel_session::Read(r.programme);
+  EXPECT_NE(texte.find("G71P140Q200 U0.6 W0.1 F0.25\r\nN140 G1 X36 Z2 F0.25\r\nN150 Z0\r\nN160 X40 Z-2\r\nN170 Z-50\r\n"
+                       "N180 Z-52\r\nN190 X45\r\n"),
+            std::string::npos)
+      << texte;
   EXPECT_EQ(r.rs274, "");
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }

@@ -233,3 +233,28 @@ TEST(FinitionLaissee, AnUndercutTheInsertReachesAtItsBackEndIsAFloorNotReached) 
     EXPECT_EQ(t[0].atteignable, atteignable);
   }
 }
+
+// The same 0.25 deep undercut cut by a groove operation down to its floor: it is that
+// operation's, and no point of it is said out of the insert's reach either.
+TEST(FinitionLaissee, AnUndercutAnotherOperationCutsIsNotSaidOutOfReach) {
+  auto doc = Arbre();
+  auto& o = *doc->Outils->Item(1);
+  o.TypePlaquette = "C";
+  o.AnglePointe = 80;
+  o.Kr = 95;
+  o.DimPlaquette = 12;
+  o.RayonBec = 0.8;
+  auto& p = *doc->Entites->Item(1)->colProfils;
+  p.Set(24 + 2, 19.75 * mm);
+  p.Set(32 + 2, 19.75 * mm);
+  auto gorge = std::make_shared<ModeleOperation>();
+  gorge->IDEU = 8;
+  gorge->NumOutil = 1;
+  gorge->Typoper = 123;
+  Marqueur(*gorge->colTrajet, -2, 0, 0);
+  R(*gorge->colTrajet, 21, 39);
+  R(*gorge->colTrajet, 19.75, 39);
+  R(*gorge->colTrajet, 21, 39);
+  doc->Operations->Add(gorge);
+  EXPECT_TRUE(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).empty());
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
@@ -257,4 +259,47 @@ TEST_F(DispatchTournage, BarFeedAndGrooveCoders) {
     EXPECT_EQ(L(8521), 0);
     if (c.type == 100) EXPECT_NEAR(nc::Etat().tempsHorsCoupeOutil, 0.05, 1e-12);
   }
+}
+
+// Without the post-processor's bridging, the roughing's contour passes over the groove its C
+// insert (80° on a Kr 95° holder) cannot go down: the same bridge at Ø40 as with it. The
+// groove pocketing's contour of the same profile keeps the groove: the floor at Ø30.
+TEST_F(Lecture, RoughingContourPassesOverTheGrooveItsInsertCannotGoDown) {
+  auto& p = *entite->colProfils;
+  p.Clear();
+  for (double v : {-2.0, 112.0, 101.0, 0.0, 0.0, 0.0, 0.0, 0.0}) p.Add(v);
+  R(p, 0, 20, 0);
+  R(p, 0, 20, -10);
+  R(p, 0, 15, -10);
+  R(p, 0, 15, -20);
+  R(p, 0, 25, -20);
+  R(p, 0, 25, -30);
+  auto& o = *doc->Outils->Item(1);
+  o.TypePlaquette = "C";
+  o.AnglePointe = 80;
+  o.Kr = 95;
+  o.RayonBec = 0.8;
+  L(8568) = 0;
+  nc::Etat().procede = "T";
+  rt::MsgBoxRecorder boxes;
+  for (const int type : {110, 112}) {
+    SCOPED_TRACE(type);
+    doc->Operations->Clear();
+    Operation(type);
+    nc::LectureProfils();
+    ASSERT_EQ(nc::Etat().profils.Count(), 1);
+    const auto& c = *nc::Etat().profils(1)->colPt;
+    std::vector<std::array<double, 2>> points;
+    for (long k = 9; k + 7 <= c.Count(); k += 8) points.push_back({c.Item(k + 1) * 1000, c.Item(k + 3) * 1000});
+    // The roughing's: its lead-in, the bridged contour, its closing.
+    const std::vector<std::array<double, 2>> attendu =
+        type == 110 ? std::vector<std::array<double, 2>>{{40, 0}, {40, 0}, {40, -10}, {40, -20}, {50, -20}, {50, -30}, {50, -30}}
+                    : std::vector<std::array<double, 2>>{{40, 0}, {40, -10}, {30, -10}, {30, -20}, {50, -20}, {50, -30}};
+    ASSERT_EQ(points.size(), attendu.size());
+    for (size_t i = 0; i < attendu.size(); ++i) {
+      EXPECT_NEAR(points[i][0], attendu[i][0], 1e-9) << i;
+      EXPECT_NEAR(points[i][1], attendu[i][1], 1e-9) << i;
+    }
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
 }

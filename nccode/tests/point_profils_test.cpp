@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "nccode/Codage.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/FormeOutil.h"
 #include "nccode/PointCN.h"
 #include "nccode/Profils.h"
+#include "model/modele.h"
 #include "runtime/msgbox.h"
 
 using nc::point;
@@ -357,4 +360,156 @@ TEST(ProfilSansGorge, BulgingArcKeepsItsRisingHalf) {
     EXPECT_NEAR(sg.Item(k + 8) / mm, attendu[i].cz, 1e-9) << i;
   }
   nc::Etat().L(8568) = 0;
+}
+
+// Without the post-processor's bridging, a roughing contour is bridged over the dips its tool
+// cannot go down and keeps those it follows, the tool judged by its insert's angles: the C
+// insert (80°) on a Kr 95° holder trails its back edge 5° over the axis and leans its cutting
+// edge 5° back from the radial; the V insert (35°) on a Kr 93° holder trails at 180 - 93 - 35 =
+// 52°. Points in mm (x the radius), each case worked by hand.
+namespace {
+
+enum class Outil { C95, V93, Rond };
+
+struct CasPassage {
+  const char* nom;
+  Outil outil;
+  bool pontDuPost;  // the post-processor's own bridging (variable 8568)
+  double orientation;
+  std::vector<std::vector<double>> profil;  // x, z [, type, centre x, centre z]
+  std::vector<std::vector<double>> attendu;
+};
+void PrintTo(const CasPassage& c, std::ostream* os) { *os << c.nom; }
+
+const CasPassage kPassages[] = {
+    // A square groove: entered by no roughing insert, whatever its shape.
+    {"RainureCarreeC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -10}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
+    {"RainureCarreeRond", Outil::Rond, false, 101,
+     {{20, 0}, {20, -10}, {15, -10}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
+    // Run towards +z (102): the same groove mirrored along the axis.
+    {"RainureCarree102", Outil::C95, false, 102,
+     {{20, -30}, {20, -20}, {15, -20}, {15, -10}, {25, -10}, {25, 0}},
+     {{20, -30}, {20, -20}, {20, -10}, {25, -10}, {25, 0}}},
+    // A bore (104, towards +z) widening into a groove.
+    {"RainureAlesage", Outil::C95, false, 104,
+     {{10, 0}, {10, 10}, {14, 10}, {14, 20}, {8, 20}, {8, 30}},
+     {{10, 0}, {10, 10}, {10, 20}, {8, 20}, {8, 30}}},
+    // A cone falling 0.1 over 10 (0.57°), within the C insert's 5°, and the square wall after
+    // it, which the insert's cutting edge (leaning 5° back) climbs: kept.
+    {"ConeDouxC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {19.9, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {19.9, -20}, {25, -20}, {25, -30}}},
+    // Run towards +z, the same insert (its edges both towards +z from its tip) leads with its
+    // back edge, 5° over the axis: it goes straight down a wall behind it and climbs out of the
+    // dip along a cone rising 1 over 20 (2.86°), both edges above them: kept. Its square back
+    // wall (above) it cannot climb.
+    {"PlongeeVers102", Outil::C95, false, 102,
+     {{20, -30}, {20, -20}, {19, -20}, {20, 0}, {20, 5}},
+     {{20, -30}, {20, -20}, {19, -20}, {20, 0}, {20, 5}}},
+    // A 30° cone down to a floor: beyond the C insert's 5°.
+    {"Cone30Vers101", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -18.66025}, {15, -25}, {25, -25}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -25}, {25, -25}, {25, -30}}},
+    // The post-processor's bridging takes it all the same: the line at 20 from z -10 meets the
+    // rise at z -20 (the cone lies under it).
+    {"ConeDouxPontDuPost", Outil::C95, true, 101,
+     {{20, 0}, {20, -10}, {19.9, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
+    // A 45° chamfer down to a floor: beyond the C insert's 5°, within the V insert's 52° and
+    // a tool of unknown angles (it runs on along the axis).
+    {"Chanfrein45C", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
+    {"Chanfrein45V", Outil::V93, false, 101,
+     {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}}},
+    {"Chanfrein45Rond", Outil::Rond, false, 101,
+     {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}}},
+    // A groove whose front wall is a quarter round of radius 5 about (15, -10), from the Ø40
+    // down to its floor at 15: its chord falls at 45°, within the V insert's 52°, but it ends
+    // falling square to the axis: bridged at 20 to the back wall.
+    {"ArrondiV", Outil::V93, false, 101,
+     {{20, 0}, {20, -10, 1, 15, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
+     {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
+    // A fall that never comes back (a step down to the end, a dome down to the end face) is the
+    // part's own outline, no dip: kept, whether the insert goes down it or not.
+    {"MarcheFinaleC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -10}, {15, -20}},
+     {{20, 0}, {20, -10}, {15, -10}, {15, -20}}},
+    {"DomeV", Outil::V93, false, 101,
+     {{10, -30}, {10, -37, 1, 2, -37}, {2, -45}},
+     {{10, -30}, {10, -37}, {2, -45}}},
+    // A face leaning back 2 over its 5 (21.8°), beyond the C insert's cutting edge's 5°:
+    // bridged across the axis from its top (25, -8) to the Ø40 at z -8.
+    {"FaceEnDepouilleC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {25, -8}, {25, -20}},
+     {{20, 0}, {20, -8}, {25, -8}, {25, -20}}},
+    {"FaceEnDepouilleRond", Outil::Rond, false, 101,
+     {{20, 0}, {20, -10}, {25, -8}, {25, -20}},
+     {{20, 0}, {20, -8}, {25, -8}, {25, -20}}},
+    // Leaning back 3° (5 tan 3° = 0.262), within it: kept.
+    {"FaceA3DegresC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {25, -9.73796}, {25, -20}},
+     {{20, 0}, {20, -10}, {25, -9.73796}, {25, -20}}},
+};
+
+class PassageDeLOutil : public ::testing::TestWithParam<CasPassage> {};
+
+}  // namespace
+
+TEST_P(PassageDeLOutil, TheRoughingContourPassesOverWhatItsToolCannotGoDown) {
+  const CasPassage& c = GetParam();
+  Procede t("T");
+  nc::Etat().L(8568) = c.pontDuPost ? -1 : 0;
+  rt::MsgBoxRecorder boxes;
+  ModeleOutil o;
+  o.TypePlaquette = c.outil == Outil::C95 ? "C" : c.outil == Outil::V93 ? "V" : "R";
+  o.AnglePointe = c.outil == Outil::V93 ? 35 : 80;
+  o.Kr = c.outil == Outil::V93 ? 93 : 95;
+  o.RayonBec = 0.8;
+  o.DimPlaquette = 12;
+  const nc::FormeOutil forme = nc::FormeDe(o);
+  ASSERT_EQ(forme.connue, c.outil != Outil::Rond);
+  const double mm = 0.001;
+  std::vector<std::vector<double>> recs = {{-2, 112, c.orientation}};
+  for (const auto& p : c.profil)
+    recs.push_back(p.size() == 2 ? std::vector<double>{0, p[0] * mm, 0, p[1] * mm}
+                                 : std::vector<double>{p[2], p[0] * mm, 0, p[1] * mm, 0, p[3] * mm, 0, p[4] * mm});
+  auto l = Liste(recs);
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg, &forme));
+  EXPECT_EQ(boxes.Count(), 0u);
+  nc::Etat().L(8568) = 0;
+  std::ostringstream lu;
+  for (long k = 9; k + 7 <= sg.Count(); k += 8) lu << " (" << sg.Item(k + 1) / mm << ", " << sg.Item(k + 3) / mm << ")";
+  ASSERT_EQ(sg.Count(), 8 * static_cast<long>(c.attendu.size() + 1)) << lu.str();
+  EXPECT_EQ(sg.Item(3), c.orientation);
+  for (size_t i = 0; i < c.attendu.size(); ++i) {
+    const long k = 8 * static_cast<long>(i + 1);
+    EXPECT_NEAR(sg.Item(k + 2) / mm, c.attendu[i][0], 1e-9) << i << lu.str();
+    EXPECT_NEAR(sg.Item(k + 4) / mm, c.attendu[i][1], 1e-9) << i << lu.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, PassageDeLOutil, ::testing::ValuesIn(kPassages),
+                         [](const ::testing::TestParamInfo<CasPassage>& i) { return std::string(i.param.nom); });
+
+// Without a tool (a groove's own contour) and without the post-processor's bridging, the groove
+// stays in the contour.
+TEST(ProfilSansGorge, WithoutToolNorPostBridgingTheGrooveStays) {
+  Procede t("T");
+  nc::Etat().L(8568) = 0;
+  const double mm = 0.001;
+  auto l = Liste({{-2, 112, 101},
+                  {0, 20 * mm, 0, 0},
+                  {0, 20 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -20 * mm}});
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  EXPECT_EQ(Valeurs(sg), Valeurs(l));
 }
