@@ -237,20 +237,31 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
 
     // Lead-in and lead-out along the profile's own directions.
     double aS = fin.AngOnPt(1, 1)[1];
+    double aLead = aS + kPi;
+    // A pass that starts at the foot of a shoulder, off the axis, has the part under its first
+    // point: led straight back along the face's own line, towards the material and no way
+    // towards the side the pass comes from, the tool would come in through the part to the
+    // foot. It comes to the foot along the axis instead, from that side, over the diameter in
+    // front of the shoulder.
+    const double travel = op.TypeEbauche == 1 ? -feed : feed;
+    const bool fromFoot = radial * std::sin(aLead) < -1e-6 && -travel * std::cos(aLead) < 1e-6 && FirstPt(fin).y > 1e-9;
+    if (fromFoot) aLead = travel < 0 ? 0 : kPi;
     // The lead-in starts clear of the bar (its diameter, its front face), whatever its own
     // length: one that started on the bar's face would plunge the finishing insert into it.
     const BarreTour barre{diamBarre, zBarre};
     const double sortie =
-        SortieDeLaBarre(FirstPt(fin), aS + kPi, barre, std::max(op.GardeAccoste, kGardeBarre), radial == 1);
+        SortieDeLaBarre(FirstPt(fin), aLead, barre, std::max(op.GardeAccoste, kGardeBarre), radial == 1);
     if (op.GardeAccoste > 0 || sortie > 0) {
       const ClassPoint P1 = FirstPt(fin);
-      const double l = LongueurAvantAxe(P1, aS + kPi, std::max(op.GardeAccoste / 1000, sortie));
+      const double l = LongueurAvantAxe(P1, aLead, std::max(op.GardeAccoste / 1000, sortie));
       if (l > kLeadNegligeable) {
         ClassPoint PA;
-        PA.Polar(P1, aS + kPi, l);
+        PA.Polar(P1, aLead, l);
         const double rec[8] = {0, PA.x, PA.y, PA.z, 0, 0, 0, 0};
         rt::ValueCollection& fc = rt::Obj(fin.colGeom);
         for (int k = 7; k >= 0; --k) fc.Add(rec[k], rt::After{8});
+        // The side step turns from the direction the pass now leaves its first point in.
+        if (fromFoot) aS = aLead + kPi;
       }
     }
     double aE = fin.AngOnPt(fin.NbPoints(1), 1)[0];

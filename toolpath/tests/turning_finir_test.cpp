@@ -565,4 +565,34 @@ TEST(TurningFinir, LeadInStartsClearOfTheBarsFace) {
   }
 }
 
+// A pass that starts at the foot of a shoulder off the axis: an outside one rising from r 10 to
+// r 15 at Z-20 (the part's Ø20 in front of it), a bore's stepping down from r 10 to r 5 (the
+// bore's Ø20 wall in front). Led back along the face's line the lead-in ran into the part, down
+// to the axis or up into the bore's wall. It comes to the foot along r 10 from 1 + 2 mm in front
+// of the bar's face (Z3, the lead-in 2 the bar's clearance), the side step of 1 mm (a pointed
+// insert) away from the material: up outside, towards the axis in the bore.
+TEST(TurningFinir, APassStartingAtAShouldersFootComesToItAlongTheAxis) {
+  struct Cas {
+    double kind, rMarche, rSaut;
+  };
+  for (const Cas& k : {Cas{101, 0.015, 0.011}, Cas{103, 0.005, 0.009}}) {
+    SCOPED_TRACE(k.kind);
+    Case c;
+    c.op->GardeAccoste = 2;
+    ClassTraj().TFinir(*c.op, Geom(100, k.kind, 0, {L(0.010, -0.020), L(k.rMarche, -0.020), L(k.rMarche, -0.030)}),
+                       *c.out, 32, 1);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_GE(p.size(), 5u);
+    EXPECT_NEAR(p[0].r, k.rSaut, 1e-12);
+    EXPECT_NEAR(p[0].z, 0.003, 1e-12);
+    EXPECT_NEAR(p[1].r, 0.010, 1e-12);
+    EXPECT_NEAR(p[1].z, 0.003, 1e-12);
+    EXPECT_NEAR(p[2].r, 0.010, 1e-12);
+    EXPECT_NEAR(p[2].z, -0.020, 1e-12);
+    EXPECT_NEAR(p[3].r, k.rMarche, 1e-12);
+    EXPECT_NEAR(p[3].z, -0.020, 1e-12);
+  }
+}
+
 }  // namespace
