@@ -881,6 +881,74 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
+// The small shaft's Ø4 and the shoulder in front of it made an entity first (as the shoulder's
+// case), then its Ø3 picked and widened by the whole-profile button, twice. Each press that would
+// take in those two faces asks once, naming the entity. "Non": they are left out, and with them the
+// collar and head behind them, cut off from the Ø3: the second entity is the pin's end rim to the
+// Ø3's end, (r 0.95, Z0) to (1.5, -17.1), its own three faces. "Oui" (one question): the whole
+// profile as the shaft's case, every face of the first entity in it too.
+TEST(SessionTournageSelection, TheWholeProfileAsksBeforeTakingFacesOfAnotherEntity) {
+  const std::string question = "box: Des faces du profil appartiennent déjà à l'entité d'usinage ARBRE\r\n"
+                               "Voulez-vous les ajouter à cette sélection ?";
+  struct Reponse {
+    const char* mot;
+    size_t questions;
+    std::vector<std::array<double, 2>> profil;  // the second entity's points (r, z)
+  };
+  const Reponse reponses[] = {
+      {"No", 2, {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}}},
+      {"Yes", 1, {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}}},
+  };
+  for (const Reponse& rep : reponses) {
+    SCOPED_TRACE(rep.mot);
+    Cas c = kEpauleAvant;
+    c.picks.push_back({c.rAxe, c.zAxe, {"bSBoucle", "bSBoucle"}, "Arbre", 110});
+    std::string script = Script(c);
+    const std::string seconde = "select face " + std::string(c.nom) + "-1 Axe\n";
+    const size_t p = script.rfind(seconde);
+    ASSERT_NE(p, std::string::npos);
+    script.insert(p, std::string("answer ") + rep.mot + "\nanswer " + rep.mot + "\n");
+    const fs::path dir = fs::temp_directory_path() / ("turning whole profile " + std::string(rep.mot) + " " + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece,
+                             {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000}, c.along, c.radial);
+    const auto fin = ardel_session::Lancer(dir, script);
+    ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+    size_t n = 0;
+    for (size_t q = fin.log.find(question); q != std::string::npos; q = fin.log.find(question, q + 1)) ++n;
+    EXPECT_EQ(n, rep.questions) << fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((dir / (std::string(c.nom) + ".Vek")).string());
+    ASSERT_EQ(d->Entites->Count(), 2);
+    const auto& premiere = *d->Entites->Item(1);
+    const auto& seconde_ = *d->Entites->Item(2);
+    size_t communes = 0;
+    for (const auto& f : *seconde_.colFace)
+      communes += std::count(premiere.colFace->begin(), premiere.colFace->end(), f);
+    EXPECT_EQ(communes, rep.questions == 2 ? 0u : static_cast<size_t>(premiere.colFace->Count()));
+    // The second entity's profile, point by point (the part's front face at the origin's Z offset).
+    const double z0 = d->Origines->Item(1)->DecalZ * 1000;
+    std::vector<double> v;
+    for (long i = 1; i <= seconde_.colProfils->Count(); ++i)
+      if (!seconde_.colProfils->IsText(i)) v.push_back(seconde_.colProfils->Item(i));
+    ASSERT_EQ(v.size(), 8 * (rep.profil.size() + 1));
+    for (size_t k = 0; k < rep.profil.size(); ++k) {
+      EXPECT_NEAR(v[8 * (k + 1) + 1] * 1000, rep.profil[k][0], 1e-6) << k;
+      EXPECT_NEAR(v[8 * (k + 1) + 3] * 1000 - z0, rep.profil[k][1], 1e-6) << k;
+    }
+    // Both coded, the program cutting nothing of the part.
+    fs::path programme;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".nc") programme = e.path();
+    ASSERT_FALSE(programme.empty()) << fin.log;
+    const auto L = Lire(programme, c.piece, c.diametre / 2 + c.surepBrut, 1);
+    for (const auto& f : L.fautes) ADD_FAILURE() << f;
+    EXPECT_EQ(L.ebauches, 2);
+    if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  }
+}
+
 }  // namespace
 
 using rs274_tour::Echantillons;
