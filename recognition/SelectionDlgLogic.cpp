@@ -43,8 +43,11 @@ bool Deselectionne(ColFaces& c, int etape) {
 }
 
 // A wall that an entity of the phase already machines is added only when the user wants it cut
-// again in the new entity: it would be cut twice.
+// again in the new entity: it would be cut twice. Not asked in turning, where the arrows build a
+// groove's or a thread's entity out of faces of the profile already taken, whose finishing
+// bridges them: the question would come at every groove.
 bool AjoutVoulu(const ClassRfFace& f) {
+  if (Global().PhaseSel == "T") return true;
   const auto& prises = Global().EntitesDesFaces;
   const auto it = prises.find(f.nomface);
   if (it == prises.end()) return true;

@@ -615,6 +615,21 @@ TEST_F(Dialogue, TheWholeProfileAsksOnceAboutFacesOfOtherEntities) {
     EXPECT_EQ(s.TypeSel, k.typeSel);
     EXPECT_EQ(s.Etape, k.ajout ? etape + 1 : etape);
   }
+  {
+    // In turning the arrows add a face of the profile to a groove's entity without a question.
+    Global().ClearFaces();
+    Global().PhaseSel = "T";
+    Global().colParoisCont.Add(Tour("x", 120, 0, P(0.01, 0), P(0.01, 0.02)));
+    Global().colParoisCont.Add(Tour("y", 110, 1, P(0.01, 0.02), P(0.02, 0.02)));
+    Global().EntitesDesFaces = {{"x", "ARBRE"}};
+    DlgSelectionEtat s;
+    s.TypeSel = 10;
+    ActivationSelection(s);
+    rt::MsgBoxRecorder r;
+    EXPECT_TRUE(SelectionPrecedente(s));
+    EXPECT_EQ(r.Count(), 0u);
+    Global().PhaseSel.clear();
+  }
   // A milling wall chain, closed: the walls left out do not end the run where it goes on round
   // the chain's end to the picked wall.
   Global().ClearFaces();
