@@ -147,7 +147,7 @@ constexpr double kLeadNegligeable = 1e-7;  // m
 }  // namespace
 
 void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre,
-                       double zBarre) {
+                       double zBarre, double zPiece) {
   RunStrategy(op, "Tracé du contour de finition", [&] {
     // Set-up: signs from the profile kind.
     const double t = Val(geom, 3);
@@ -238,13 +238,17 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
     // Lead-in and lead-out along the profile's own directions.
     double aS = fin.AngOnPt(1, 1)[1];
     double aLead = aS + kPi;
-    // A pass that starts at the foot of a shoulder, off the axis, has the part under its first
-    // point: led straight back along the face's own line, towards the material and no way
-    // towards the side the pass comes from, the tool would come in through the part to the
-    // foot. It comes to the foot along the axis instead, from that side, over the diameter in
-    // front of the shoulder.
+    // A pass that starts at the foot of a shoulder or of a chamfer, off the axis, has the part
+    // under its first point: led straight back along the face's own line, towards the material,
+    // the tool would come in through the part to the foot, straight down for a shoulder, through
+    // the diameter in front for a chamfer behind the part's front face. It comes to the foot
+    // along the axis instead, from the side the pass comes from, over that diameter. A chamfer
+    // on the front face's edge keeps its lead, in front of the part.
     const double travel = op.TypeEbauche == 1 ? -feed : feed;
-    const bool fromFoot = radial * std::sin(aLead) < -1e-6 && -travel * std::cos(aLead) < 1e-6 && FirstPt(fin).y > 1e-9;
+    const ClassPoint P0 = FirstPt(fin);
+    const bool derriereLaFace = travel < 0 && diamBarre > 0 && !std::isnan(zPiece) && P0.x < zPiece / 1000 - 1e-6;
+    const bool fromFoot = radial * std::sin(aLead) < -1e-6 && P0.y > 1e-9 &&
+                          (-travel * std::cos(aLead) < 1e-6 || derriereLaFace);
     if (fromFoot) aLead = travel < 0 ? 0 : kPi;
     // The lead-in starts clear of the bar (its diameter, its front face), whatever its own
     // length: one that started on the bar's face would plunge the finishing insert into it.
