@@ -437,6 +437,32 @@ TEST(TournageReel, TheSharedShaftsUndercutIsSaid) {
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
 
+// The same shaft, the 45° chamfer on the front edge of its Ø69 collar picked alone (Ø66.5 at
+// Z-137.8 up to Ø69 at Z-139.05, the Ø50 in front of it) and the proposal confirmed. Its
+// finishing was led in back down the chamfer's line, through the Ø50, to the axis (G0 X1.414
+// Z-103.843) and refused. It comes to the chamfer's foot along its Ø66.5 from 2 in front of the
+// bar's face at Z1, the side step of 1 over it (X66.5 + 2 × 1): coded, through rs274 to its end.
+TEST(TournageReel, TheSharedShaftsCollarChamferIsFinishedFromInFrontOfTheBar) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{98.825, 33.875, 0}, {}}}};
+  auto r = Tourner(t, fichier.string(), "chamfer");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind(kFaceNonDressee, 0), 0u) << boites[0];
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  const std::string texte = ardel_session::Read(r.programme);
+  const size_t finition = texte.find("(OPERATION ARBRE FINITION)");
+  ASSERT_NE(finition, std::string::npos) << texte;
+  const size_t approche = texte.find(" G0 X68.5 Z3\r\n", finition);
+  EXPECT_NE(approche, std::string::npos) << texte;
+  EXPECT_NE(texte.find(" G1 X66.5 F0.1\r\n", approche), std::string::npos) << texte;
+  EXPECT_EQ(r.rs274, "");
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
 // Whole outside profiles taken by the square button (the loop widened twice) on parts of our
 // own: a small shaft (a Ø1.9 pin 3 long, Ø3 to z -17.1, a Ø4 collar to z -21.6, a Ø5 head 2.5
 // long cut through by a slot 1 wide, on a Ø6 bar) and a flange (a tube Ø70 bored Ø50, 40 long, a
