@@ -221,6 +221,8 @@ struct Seule {
   const char* refus;
   // The warning the coding gives (none: no box at all).
   const char* avertissement = "";
+  // Blocks the program must hold, as worked by hand.
+  std::vector<std::string> blocs = {};
 };
 
 const char* const kFaceNonDressee =
@@ -233,10 +235,12 @@ const Seule kSeules[] = {
     // The front's round: roughed and finished along it, the bar behind it closing its end; the
     // front face inside it (Ø12) is not faced: said left at the bar's 1 mm.
     {"Arrondi", {8.1213, -0.8787, {}, ""}, "", kFaceNonDressee},
-    // The taper alone: its finishing lead-in, run back along the taper until clear of the bar's
-    // front face, would cross the Ø18 and the round (3.461 mm deep); refused by the program's
-    // check.
-    {"Cone", {10.5, -20, {}, ""}, "OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE"},
+    // The taper alone (Ø18 at Z-15 up to Ø24 at Z-25): its finishing lead-in, run back along the
+    // taper until clear of the bar's front face, crossed the Ø18 and the round (3.461 mm deep)
+    // and was refused. It comes to the taper's foot along the Ø18, from 2 in front of the bar's
+    // face at Z1, its side step of 1 over it (X18 + 2 × 1); the front face inside the round said
+    // left at the bar's 1 mm.
+    {"Cone", {10.5, -20, {}, ""}, "", kFaceNonDressee, {" G0 X20 Z3\r\n", " G1 X18 F0.1\r\n", " Z-15\r\n"}},
     // The shoulder at Z-25 faced alone with the whole bar standing in front of it.
     {"Epaulement", {13.5, -25, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X34"},
@@ -282,6 +286,8 @@ TEST_P(SeuleDeLaTige, PickedAloneItIsTurnedCleanOrRefusedSayingWhy) {
     for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
     for (const auto& f : turning_words::Check(*d, r.programme, 32)) ADD_FAILURE() << f;
     EXPECT_FALSE(SuivreLeProgramme(r.programme).empty());
+    const std::string texte = ardel_session::Read(r.programme);
+    for (const auto& b : c.blocs) EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
   }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
