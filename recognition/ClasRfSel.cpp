@@ -337,12 +337,11 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   else if (c.parois >= 1) typeSel = g.colfond.Count() > 0 ? 4 : 3;
   else if (phase == "T") typeSel = 10;
   std::string valid;
-  if (phase != "T")
-    for (long i = 1; i <= doc.Entites->Count(); ++i) {
-      const auto& e = rt::Obj(doc.Entites->Item(i));
-      if (e.NumPhase != doc.NumPhaseCour) continue;
-      for (const auto& nom : rt::Obj(e.colFace)) g.EntitesDesFaces.emplace(nom, e.NomEU);
-    }
+  for (long i = 1; i <= doc.Entites->Count(); ++i) {
+    const auto& e = rt::Obj(doc.Entites->Item(i));
+    if (e.NumPhase != doc.NumPhaseCour) continue;
+    for (const auto& nom : rt::Obj(e.colFace)) g.EntitesDesFaces.emplace(nom, e.NomEU);
+  }
   MontreDlgSelection(ass, premier, typeSel, valid);
   g.EntitesDesFaces.clear();
   if (typeSel == 6) code = 1;

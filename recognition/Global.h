@@ -57,8 +57,8 @@ struct RecognitionState {
   // The warning of the last profiles written for walls contoured alone whose cut stops above the
   // foot of one of them, "" when each is cut down to its foot.
   std::string PiedNonAtteint;
-  // The faces that entities of the current milling phase already machine, each with the name of
-  // the first entity that holds it: the selection dialog asks before adding one of them.
+  // The faces that entities of the current phase already machine, each with the name of the
+  // first entity that holds it: the selection dialog asks before adding one of them.
   std::map<std::string, std::string> EntitesDesFaces;
   // The face picked alone when it is a concave upright round (an inner corner) that walls
   // contoured alone take in, and its radius (metres): a cutter of a wider radius runs past it

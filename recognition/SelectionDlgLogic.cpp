@@ -43,8 +43,11 @@ bool Deselectionne(ColFaces& c, int etape) {
 }
 
 // A wall that an entity of the phase already machines is added only when the user wants it cut
-// again in the new entity: it would be cut twice.
+// again in the new entity: it would be cut twice. Not asked in turning, where the arrows build a
+// groove's or a thread's entity out of faces of the profile already taken, whose finishing
+// bridges them: the question would come at every groove.
 bool AjoutVoulu(const ClassRfFace& f) {
+  if (Global().PhaseSel == "T") return true;
   const auto& prises = Global().EntitesDesFaces;
   const auto it = prises.find(f.nomface);
   if (it == prises.end()) return true;
@@ -141,7 +144,9 @@ bool SelectionSuivante(DlgSelectionEtat& s) {
   return true;
 }
 
-bool SelectionProfil(DlgSelectionEtat& s) {
+namespace {
+
+bool SelectionProfilComplet(DlgSelectionEtat& s) {
   auto& g = Global();
   auto& chaine = g.colParoisCont;
   const long n = chaine.Count();
@@ -222,6 +227,112 @@ bool SelectionProfil(DlgSelectionEtat& s) {
   }
   if (!any) --s.Etape;
   return any;
+}
+
+std::vector<std::int16_t> Etats(ColFaces& c) {
+  std::vector<std::int16_t> e;
+  for (long i = 1; i <= c.Count(); ++i) e.push_back(F(c, i).Etat);
+  return e;
+}
+
+void RendEtats(ColFaces& c, const std::vector<std::int16_t>& e) {
+  for (long i = 1; i <= c.Count() && i <= static_cast<long>(e.size()); ++i) F(c, i).Etat = e[static_cast<size_t>(i - 1)];
+}
+
+// The entity that already machines a face the button has just added, "" when none does.
+std::string EntiteDeLAjout(ClassRfFace& f, std::int16_t avant) {
+  if (avant != 0 || f.Etat <= 0) return "";
+  const auto& prises = Global().EntitesDesFaces;
+  const auto it = prises.find(f.nomface);
+  return it == prises.end() ? "" : it->second;
+}
+
+// "A", "A et B", "A, B et C".
+std::string Enumeration(const std::vector<std::string>& noms) {
+  std::string t;
+  for (size_t i = 0; i < noms.size(); ++i) t += (i == 0 ? "" : i + 1 == noms.size() ? " et " : ", ") + noms[i];
+  return t;
+}
+
+}  // namespace
+
+// The whole profile may take in faces that other entities of the phase already machine: they
+// would be cut twice. One question names those entities; on "Non" those faces are left out, and
+// so are the faces of the chain that they cut off from the faces already selected, so that the
+// selection stays one run of the chain, as a profile is: a face already machined at an end of
+// the profile (a shoulder faced on its own) leaves the rest of it; one in its middle (a groove
+// already pocketed) ends the run there.
+bool SelectionProfil(DlgSelectionEtat& s) {
+  auto& g = Global();
+  const DlgSelectionEtat etatAvant = s;
+  ColFaces* groupes[] = {&g.colParoisCont, &g.colCoin, &g.colBoucle};
+  std::vector<std::vector<std::int16_t>> avant;
+  for (ColFaces* c : groupes) avant.push_back(Etats(*c));
+  if (!SelectionProfilComplet(s)) return false;
+  if (g.EntitesDesFaces.empty()) return true;
+  std::vector<std::string> entites;
+  long nbFaces = 0;
+  for (size_t k = 0; k < 3; ++k)
+    for (long i = 1; i <= groupes[k]->Count(); ++i) {
+      const std::string e = EntiteDeLAjout(F(*groupes[k], i), avant[k][static_cast<size_t>(i - 1)]);
+      if (e.empty()) continue;
+      ++nbFaces;
+      if (std::find(entites.begin(), entites.end(), e) == entites.end()) entites.push_back(e);
+    }
+  if (entites.empty()) return true;
+  const std::string question =
+      (nbFaces == 1 ? "Une face du profil appartient" : "Des faces du profil appartiennent") +
+      std::string(entites.size() == 1 ? " déjà à l'entité d'usinage " : " déjà aux entités d'usinage ") +
+      Enumeration(entites) + (nbFaces == 1 ? "\r\nVoulez-vous l'ajouter" : "\r\nVoulez-vous les ajouter") +
+      " à cette sélection ?";
+  if (rt::MsgBox(question, rt::vbYesNo | rt::vbQuestion, "ARDEL") == rt::vbYes) return true;
+
+  // "Non": the faces of other entities left out.
+  for (size_t k = 0; k < 3; ++k)
+    for (long i = 1; i <= groupes[k]->Count(); ++i)
+      if (!EntiteDeLAjout(F(*groupes[k], i), avant[k][static_cast<size_t>(i - 1)]).empty()) F(*groupes[k], i).Etat = 0;
+  // Of the chain's added faces, those still joined to the faces selected before, face by face
+  // along the chain (round its end when it is closed).
+  auto& chaine = g.colParoisCont;
+  const long n = chaine.Count();
+  std::vector<bool> joint(static_cast<size_t>(n) + 1, false);
+  std::vector<long> pile;
+  for (long i = 1; i <= n; ++i)
+    if (avant[0][static_cast<size_t>(i - 1)] > 0) {
+      joint[static_cast<size_t>(i)] = true;
+      pile.push_back(i);
+    }
+  while (!pile.empty()) {
+    const long i = pile.back();
+    pile.pop_back();
+    for (long j : {i - 1, i + 1}) {
+      if (s.ProfilFerme) j = (j + n - 1) % n + 1;
+      if (j < 1 || j > n || joint[static_cast<size_t>(j)] || F(chaine, j).Etat <= 0) continue;
+      joint[static_cast<size_t>(j)] = true;
+      pile.push_back(j);
+    }
+  }
+  bool reste = false;
+  for (long i = 1; i <= n; ++i) {
+    if (!joint[static_cast<size_t>(i)]) F(chaine, i).Etat = avant[0][static_cast<size_t>(i - 1)];
+    reste = reste || F(chaine, i).Etat != avant[0][static_cast<size_t>(i - 1)];
+  }
+  for (size_t k = 1; k < 3; ++k)
+    for (long i = 1; i <= groupes[k]->Count(); ++i)
+      reste = reste || F(*groupes[k], i).Etat != avant[k][static_cast<size_t>(i - 1)];
+  if (!reste) {
+    // Nothing left to add: the selection as it was.
+    for (size_t k = 0; k < 3; ++k) RendEtats(*groupes[k], avant[k]);
+    s = etatAvant;
+    return false;
+  }
+  s.ProfilComplet = Complet(chaine);
+  if (s.BoucleSel) {
+    bool boucle = false;
+    for (long i = 1; i <= g.colBoucle.Count(); ++i) boucle = boucle || F(g.colBoucle, i).Etat > 0;
+    s.BoucleSel = boucle;
+  }
+  return true;
 }
 
 bool SelectionBas(DlgSelectionEtat& s) {

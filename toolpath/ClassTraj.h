@@ -9,6 +9,7 @@
 // arguments are passed by reference and may be changed in place; numbers are passed by value.
 // The profile-to-wire conversions live in ClassTraj_wire.cpp.
 
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -105,8 +106,9 @@ public:
   void TTronconner(ModeleOperation& op, const rt::Values& geom, double zmin, double Diambrut,
                    ModeleOutil& out);
   void TFileter(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  // zPiece: the Z of the part's front face (mm), when known with the bar.
   void TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre = 0,
-              double zBarre = 0);
+              double zBarre = 0, double zPiece = std::numeric_limits<double>::quiet_NaN());
   void TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
                 double Diambrut = 0);
   void TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);

@@ -172,7 +172,9 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
       break;
     case Strategie::TPercer: traj.TPercer(op, geom, ctx.ZMaxiPiece, out); break;
     case Strategie::TEbaucher: traj.TEbaucher(op, geom, out, ctx.DiamBrut, ctx.ZMaxiPiece + ctx.SurepZpBrut); break;
-    case Strategie::TFinir: traj.TFinir(op, geom, out, ctx.DiamBrut, ctx.ZMaxiPiece + ctx.SurepZpBrut); break;
+    case Strategie::TFinir:
+      traj.TFinir(op, geom, out, ctx.DiamBrut, ctx.ZMaxiPiece + ctx.SurepZpBrut, ctx.ZMaxiPiece);
+      break;
     case Strategie::TPocherR: traj.TPocherR(op, geom, out, ctx.DiamBrut); break;
     case Strategie::TPocherF: traj.TPocherF(op, geom, out); break;
     case Strategie::TDefoncer1: traj.TDefoncer1(op, geom, out, ctx.DiamBrut); break;

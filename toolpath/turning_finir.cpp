@@ -147,7 +147,7 @@ constexpr double kLeadNegligeable = 1e-7;  // m
 }  // namespace
 
 void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre,
-                       double zBarre) {
+                       double zBarre, double zPiece) {
   RunStrategy(op, "Tracé du contour de finition", [&] {
     // Set-up: signs from the profile kind.
     const double t = Val(geom, 3);
@@ -237,20 +237,35 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
 
     // Lead-in and lead-out along the profile's own directions.
     double aS = fin.AngOnPt(1, 1)[1];
+    double aLead = aS + kPi;
+    // A pass that starts at the foot of a shoulder or of a chamfer, off the axis, has the part
+    // under its first point: led straight back along the face's own line, towards the material,
+    // the tool would come in through the part to the foot, straight down for a shoulder, through
+    // the diameter in front for a chamfer behind the part's front face. It comes to the foot
+    // along the axis instead, from the side the pass comes from, over that diameter. A chamfer
+    // on the front face's edge keeps its lead, in front of the part.
+    const double travel = op.TypeEbauche == 1 ? -feed : feed;
+    const ClassPoint P0 = FirstPt(fin);
+    const bool derriereLaFace = travel < 0 && diamBarre > 0 && !std::isnan(zPiece) && P0.x < zPiece / 1000 - 1e-6;
+    const bool fromFoot = radial * std::sin(aLead) < -1e-6 && P0.y > 1e-9 &&
+                          (-travel * std::cos(aLead) < 1e-6 || derriereLaFace);
+    if (fromFoot) aLead = travel < 0 ? 0 : kPi;
     // The lead-in starts clear of the bar (its diameter, its front face), whatever its own
     // length: one that started on the bar's face would plunge the finishing insert into it.
     const BarreTour barre{diamBarre, zBarre};
     const double sortie =
-        SortieDeLaBarre(FirstPt(fin), aS + kPi, barre, std::max(op.GardeAccoste, kGardeBarre), radial == 1);
+        SortieDeLaBarre(FirstPt(fin), aLead, barre, std::max(op.GardeAccoste, kGardeBarre), radial == 1);
     if (op.GardeAccoste > 0 || sortie > 0) {
       const ClassPoint P1 = FirstPt(fin);
-      const double l = LongueurAvantAxe(P1, aS + kPi, std::max(op.GardeAccoste / 1000, sortie));
+      const double l = LongueurAvantAxe(P1, aLead, std::max(op.GardeAccoste / 1000, sortie));
       if (l > kLeadNegligeable) {
         ClassPoint PA;
-        PA.Polar(P1, aS + kPi, l);
+        PA.Polar(P1, aLead, l);
         const double rec[8] = {0, PA.x, PA.y, PA.z, 0, 0, 0, 0};
         rt::ValueCollection& fc = rt::Obj(fin.colGeom);
         for (int k = 7; k >= 0; --k) fc.Add(rec[k], rt::After{8});
+        // The side step turns from the direction the pass now leaves its first point in.
+        if (fromFoot) aS = aLead + kPi;
       }
     }
     double aE = fin.AngOnPt(fin.NbPoints(1), 1)[0];

@@ -18,6 +18,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "app/tests/ardel_session.h"
 #include "app/tests/rs274_check.h"
@@ -516,6 +517,21 @@ const Cas kTeteFendue = {"petitarbrefendu", Turned::SmallShaftSplitHead, {5, -8,
                          false, 5, 24.1, {{1.5, -10, {"bSBoucle", "bSBoucle"}, "Arbre", 110}}, {}, {}, {},
                          true, {}, false, 0.5, true};
 
+// The small shaft with its Ø4 picked and widened forwards to the shoulder in front of it, from
+// the Ø3 up to the Ø4 at Z-17.1, given the shaft's template: its pass starts at the shoulder's
+// foot. The finishing comes to that foot along the Ø3, from 2 in front of the bar's face at Z1,
+// its side step of 1 over it (X3 + 2 × 1): G0 X5 Z3, G1 X3. Led back along the shoulder's own
+// line, it came in through the part to G0 X0 Z-16.1. Its front face and the Ø5 head are said
+// left at the bar's.
+const Cas kEpauleAvant = {"petitarbreepaule", Turned::SmallShaft, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10,
+                          false, 5, 24.1, {{2, -19, {"bSDroite"}, "Arbre", 110}}, {}, {},
+                          {{1.5, -17.1}, {2, -17.1}, {2, -21.6}},
+                          false, {"G0 X5 Z3", "G1 X3 F0.1", "Z-16.7"}, false, 0.5, false, {},
+                          "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n"
+                          "Aucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, "
+                          "ou lui ajouter une opération de dressage\r\n\r\n"
+                          "DIAMETRE NON TOURNE\r\nDe Z-21.6 à Z-24.1 : Ø5 laissé au Ø6 de la barre (X6)\r\n"};
+
 // A flange: a tube Ø70 (bore Ø50) from its end, the origin's face, to Z-30, the flange Ø100 behind
 // it to the chuck's end at Z-45, along -Z; the tube picked and widened twice round the loop: the
 // whole outside profile, the Ø100 included, finished to the back (its front face said left at
@@ -772,6 +788,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, SessionTournage, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 INSTANTIATE_TEST_SUITE_P(Bride, SessionTournage, ::testing::Values(kBride),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(EpauleAvant, SessionTournage, ::testing::Values(kEpauleAvant),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 INSTANTIATE_TEST_SUITE_P(TeteFendue, SessionTournage, ::testing::Values(kTeteFendue),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 INSTANTIATE_TEST_SUITE_P(GorgeLaissee, SessionTournage, ::testing::Values(kArbreSeul),
@@ -913,6 +931,74 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
+// The small shaft's Ø4 and the shoulder in front of it made an entity first (as the shoulder's
+// case), then its Ø3 picked and widened by the whole-profile button, twice. Each press that would
+// take in those two faces asks once, naming the entity. "Non": they are left out, and with them the
+// collar and head behind them, cut off from the Ø3: the second entity is the pin's end rim to the
+// Ø3's end, (r 0.95, Z0) to (1.5, -17.1), its own three faces. "Oui" (one question): the whole
+// profile as the shaft's case, every face of the first entity in it too.
+TEST(SessionTournageSelection, TheWholeProfileAsksBeforeTakingFacesOfAnotherEntity) {
+  const std::string question = "box: Des faces du profil appartiennent déjà à l'entité d'usinage ARBRE\r\n"
+                               "Voulez-vous les ajouter à cette sélection ?";
+  struct Reponse {
+    const char* mot;
+    size_t questions;
+    std::vector<std::array<double, 2>> profil;  // the second entity's points (r, z)
+  };
+  const Reponse reponses[] = {
+      {"No", 2, {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}}},
+      {"Yes", 1, {{0.95, 0}, {0.95, -3}, {1.5, -3}, {1.5, -17.1}, {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}}},
+  };
+  for (const Reponse& rep : reponses) {
+    SCOPED_TRACE(rep.mot);
+    Cas c = kEpauleAvant;
+    c.picks.push_back({c.rAxe, c.zAxe, {"bSBoucle", "bSBoucle"}, "Arbre", 110});
+    std::string script = Script(c);
+    const std::string seconde = "select face " + std::string(c.nom) + "-1 Axe\n";
+    const size_t p = script.rfind(seconde);
+    ASSERT_NE(p, std::string::npos);
+    script.insert(p, std::string("answer ") + rep.mot + "\nanswer " + rep.mot + "\n");
+    const fs::path dir = fs::temp_directory_path() / ("turning whole profile " + std::string(rep.mot) + " " + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece,
+                             {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000}, c.along, c.radial);
+    const auto fin = ardel_session::Lancer(dir, script);
+    ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+    size_t n = 0;
+    for (size_t q = fin.log.find(question); q != std::string::npos; q = fin.log.find(question, q + 1)) ++n;
+    EXPECT_EQ(n, rep.questions) << fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((dir / (std::string(c.nom) + ".Vek")).string());
+    ASSERT_EQ(d->Entites->Count(), 2);
+    const auto& premiere = *d->Entites->Item(1);
+    const auto& seconde_ = *d->Entites->Item(2);
+    size_t communes = 0;
+    for (const auto& f : *seconde_.colFace)
+      communes += std::count(premiere.colFace->begin(), premiere.colFace->end(), f);
+    EXPECT_EQ(communes, rep.questions == 2 ? 0u : static_cast<size_t>(premiere.colFace->Count()));
+    // The second entity's profile, point by point (the part's front face at the origin's Z offset).
+    const double z0 = d->Origines->Item(1)->DecalZ * 1000;
+    std::vector<double> v;
+    for (long i = 1; i <= seconde_.colProfils->Count(); ++i)
+      if (!seconde_.colProfils->IsText(i)) v.push_back(seconde_.colProfils->Item(i));
+    ASSERT_EQ(v.size(), 8 * (rep.profil.size() + 1));
+    for (size_t k = 0; k < rep.profil.size(); ++k) {
+      EXPECT_NEAR(v[8 * (k + 1) + 1] * 1000, rep.profil[k][0], 1e-6) << k;
+      EXPECT_NEAR(v[8 * (k + 1) + 3] * 1000 - z0, rep.profil[k][1], 1e-6) << k;
+    }
+    // Both coded, the program cutting nothing of the part.
+    fs::path programme;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".nc") programme = e.path();
+    ASSERT_FALSE(programme.empty()) << fin.log;
+    const auto L = Lire(programme, c.piece, c.diametre / 2 + c.surepBrut, 1);
+    for (const auto& f : L.fautes) ADD_FAILURE() << f;
+    EXPECT_EQ(L.ebauches, 2);
+    if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  }
+}
+
 }  // namespace
 
 using rs274_tour::Echantillons;
@@ -924,14 +1010,15 @@ using rs274_tour::VersLinuxCnc;
 // interpreter, not ours): it runs to its end; no point of any motion lies inside the part (its
 // steps worked by hand: Ø1.9 pin 3 long, Ø3 to 17.1 from the pin's end, Ø4 to 21.6, Ø5 to 24.1,
 // its front face at Z0), and no rapid goes into the Ø6 bar, from 1 in front of the part's face
-// to its back.
+// to its back. Its whole profile picked, and its Ø4 with the shoulder in front of it.
 TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
   RS274_REQUIRE_OR_SKIP();
   struct Marche {
     double zDe, zA, r;  // from zDe back to zA, the part's radius
   };
   const std::vector<Marche> pointe = {{0, -3, 0.95}, {-3, -17.1, 1.5}, {-17.1, -21.6, 2}, {-21.6, -24.1, 2.5}};
-  for (const auto& [cas, marches] : {std::pair{kCas[5], pointe}}) {
+  // The profile's feed moves (its Ø4 and shoulder alone: fewer).
+  for (const auto& [cas, marches, avancesMin] : {std::tuple{kCas[5], pointe, 20}, std::tuple{kEpauleAvant, pointe, 10}}) {
     SCOPED_TRACE(cas.nom);
     const fs::path dir = fs::temp_directory_path() / ("turning rs274 " + std::string(cas.nom) + " " + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -961,7 +1048,7 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
     const auto mouvements = LireCanon(dir / "canon.txt");
     int avances = 0;
     for (const auto& m : mouvements) avances += m.rapide ? 0 : 1;
-    EXPECT_GT(avances, 20);
+    EXPECT_GT(avances, avancesMin);
     const double rBarre = 3, zAvant = 1, zArriere = -24.1;
     std::vector<std::string> fautes;
     // The first motion takes the turret from the interpreter's origin to its home.

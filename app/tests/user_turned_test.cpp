@@ -236,6 +236,8 @@ struct Seule {
   const char* refus;
   // The warning the coding gives (none: no box at all).
   const char* avertissement = "";
+  // Blocks the program must hold, as worked by hand.
+  std::vector<std::string> blocs = {};
 };
 
 const char* const kFaceNonDressee =
@@ -248,10 +250,12 @@ const Seule kSeules[] = {
     // The front's round: roughed and finished along it, the bar behind it closing its end; the
     // front face inside it (Ø12) is not faced: said left at the bar's 1 mm.
     {"Arrondi", {8.1213, -0.8787, {}, ""}, "", kFaceNonDressee},
-    // The taper alone: its finishing lead-in, run back along the taper until clear of the bar's
-    // front face, would cross the Ø18 and the round (3.461 mm deep); refused by the program's
-    // check.
-    {"Cone", {10.5, -20, {}, ""}, "OPERATION ARBRE FINITION NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE"},
+    // The taper alone (Ø18 at Z-15 up to Ø24 at Z-25): its finishing lead-in, run back along the
+    // taper until clear of the bar's front face, crossed the Ø18 and the round (3.461 mm deep)
+    // and was refused. It comes to the taper's foot along the Ø18, from 2 in front of the bar's
+    // face at Z1, its side step of 1 over it (X18 + 2 × 1); the front face inside the round said
+    // left at the bar's 1 mm.
+    {"Cone", {10.5, -20, {}, ""}, "", kFaceNonDressee, {" G0 X20 Z3\r\n", " G1 X18 F0.1\r\n", " Z-15\r\n"}},
     // The shoulder at Z-25 faced alone with the whole bar standing in front of it.
     {"Epaulement", {13.5, -25, {}, ""},
      "OPERATION DRESSAGE DRESSAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N140 G0 X34"},
@@ -297,6 +301,8 @@ TEST_P(SeuleDeLaTige, PickedAloneItIsTurnedCleanOrRefusedSayingWhy) {
     for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomEU << " " << op->NomOper;
     for (const auto& f : turning_words::Check(*d, r.programme, 32)) ADD_FAILURE() << f;
     EXPECT_FALSE(SuivreLeProgramme(r.programme).empty());
+    const std::string texte = ardel_session::Read(r.programme);
+    for (const auto& b : c.blocs) EXPECT_NE(texte.find(b), std::string::npos) << "no block " << b << ": " << texte;
   }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
@@ -454,6 +460,32 @@ TEST(TournageReel, TheSharedShaftsUndercutIsSaid) {
             0u)
       << boites[0];
   ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  EXPECT_EQ(r.rs274, "");
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// The same shaft, the 45° chamfer on the front edge of its Ø69 collar picked alone (Ø66.5 at
+// Z-137.8 up to Ø69 at Z-139.05, the Ø50 in front of it) and the proposal confirmed. Its
+// finishing was led in back down the chamfer's line, through the Ø50, to the axis (G0 X1.414
+// Z-103.843) and refused. It comes to the chamfer's foot along its Ø66.5 from 2 in front of the
+// bar's face at Z1, the side step of 1 over it (X66.5 + 2 × 1): coded, through rs274 to its end.
+TEST(TournageReel, TheSharedShaftsCollarChamferIsFinishedFromInFrontOfTheBar) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{98.825, 33.875, 0}, {}}}};
+  auto r = Tourner(t, fichier.string(), "chamfer");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind(kFaceNonDressee, 0), 0u) << boites[0];
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  const std::string texte = ardel_session::Read(r.programme);
+  const size_t finition = texte.find("(OPERATION ARBRE FINITION)");
+  ASSERT_NE(finition, std::string::npos) << texte;
+  const size_t approche = texte.find(" G0 X68.5 Z3\r\n", finition);
+  EXPECT_NE(approche, std::string::npos) << texte;
+  EXPECT_NE(texte.find(" G1 X66.5 F0.1\r\n", approche), std::string::npos) << texte;
   EXPECT_EQ(r.rs274, "");
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }

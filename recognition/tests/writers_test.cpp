@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
@@ -554,6 +555,99 @@ TEST_F(Dialogue, TurningProfileInTwoSteps) {
   EXPECT_EQ(s.TypeSel, 0);
   EXPECT_EQ(etats(), "0332210");
   EXPECT_FALSE(SelectionProfil(s));  // mode 0 beeps
+}
+
+// The whole profile (the chain of the two-step test, its cylinder d picked) asks once before it
+// takes in faces that other entities of the phase already machine, naming those entities. "Non"
+// leaves those faces out, and with them the faces they cut off from the picked one: the end plane
+// x at the end of the run goes, the cylinder y before it stays; the shoulder y goes and takes the
+// end plane x with it, nothing is left to add and the selection stays as it was.
+TEST_F(Dialogue, TheWholeProfileAsksOnceAboutFacesOfOtherEntities) {
+  auto P = [](double x, double z) { return ClassRfPoint(x, 0, z); };
+  const std::string une = "Une face du profil appartient déjà à l'entité d'usinage ";
+  const std::string l = "\r\nVoulez-vous l'ajouter à cette sélection ?";
+  const std::string les = "\r\nVoulez-vous les ajouter à cette sélection ?";
+  struct Cas {
+    std::map<std::string, std::string> entites;
+    int etapes;  // the button pressed once or twice
+    int reponse;
+    std::string question;
+    bool ajout;
+    std::string etats;
+    int typeSel;
+  };
+  const Cas cas[] = {
+      {{{"x", "DRESSAGE"}}, 2, rt::vbNo, une + "DRESSAGE" + l, true, "0032210", 0},
+      {{{"x", "DRESSAGE"}}, 2, rt::vbYes, une + "DRESSAGE" + l, true, "0332210", 0},
+      {{{"y", "GORGE"}}, 2, rt::vbNo, une + "GORGE" + l, false, "0002210", 11},
+      {{{"x", "GORGE"}, {"y", "GORGE"}}, 2, rt::vbNo,
+       "Des faces du profil appartiennent déjà à l'entité d'usinage GORGE" + les, false, "0002210", 11},
+      {{{"b", "FILETAGE"}, {"c", "ARBRE"}}, 1, rt::vbNo,
+       "Des faces du profil appartiennent déjà aux entités d'usinage FILETAGE et ARBRE" + les, false, "0000010", 10},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.question + " " + std::to_string(k.reponse));
+    Global().ClearFaces();
+    Global().colParoisCont.Add(Tour("a", 111, 0, P(0, 0), P(0.01, 0)));
+    Global().colParoisCont.Add(Tour("x", 120, 0, P(0.01, 0), P(0.01, 0.02)));
+    Global().colParoisCont.Add(Tour("y", 110, 0, P(0.01, 0.02), P(0.02, 0.02)));
+    Global().colParoisCont.Add(Tour("b", 120, 0, P(0.02, 0.02), P(0.02, 0.05), 1101));
+    Global().colParoisCont.Add(Tour("c", 110, 0, P(0.015, 0.05), P(0.02, 0.05)));
+    Global().colParoisCont.Add(Tour("d", 120, 1, P(0.015, 0.05), P(0.015, 0.1)));
+    Global().colParoisCont.Add(Tour("e", 110, 0, P(0, 0.1), P(0.015, 0.1)));
+    Global().EntitesDesFaces = k.entites;
+    DlgSelectionEtat s;
+    s.TypeSel = 10;
+    ActivationSelection(s);
+    rt::MsgBoxRecorder r;
+    r.Answer(k.reponse);
+    if (k.etapes == 2) {
+      EXPECT_TRUE(SelectionProfil(s));
+      EXPECT_EQ(r.Count(), 0u);
+    }
+    const int etape = s.Etape;
+    EXPECT_EQ(SelectionProfil(s), k.ajout);
+    ASSERT_EQ(r.Count(), 1u);
+    EXPECT_EQ(r.Last().text, k.question);
+    std::string e;
+    for (auto& f : Global().colParoisCont) e += std::to_string(f->Etat);
+    EXPECT_EQ(e, k.etats);
+    EXPECT_EQ(s.TypeSel, k.typeSel);
+    EXPECT_EQ(s.Etape, k.ajout ? etape + 1 : etape);
+  }
+  {
+    // In turning the arrows add a face of the profile to a groove's entity without a question.
+    Global().ClearFaces();
+    Global().PhaseSel = "T";
+    Global().colParoisCont.Add(Tour("x", 120, 0, P(0.01, 0), P(0.01, 0.02)));
+    Global().colParoisCont.Add(Tour("y", 110, 1, P(0.01, 0.02), P(0.02, 0.02)));
+    Global().EntitesDesFaces = {{"x", "ARBRE"}};
+    DlgSelectionEtat s;
+    s.TypeSel = 10;
+    ActivationSelection(s);
+    rt::MsgBoxRecorder r;
+    EXPECT_TRUE(SelectionPrecedente(s));
+    EXPECT_EQ(r.Count(), 0u);
+    Global().PhaseSel.clear();
+  }
+  // A milling wall chain, closed: the walls left out do not end the run where it goes on round
+  // the chain's end to the picked wall.
+  Global().ClearFaces();
+  ChaineFermee(5, {1});
+  Global().EntitesDesFaces = {{"W3", "CONTOUR"}};
+  DlgSelectionEtat s;
+  s.TypeSel = 3;
+  ActivationSelection(s);
+  rt::MsgBoxRecorder r;
+  r.Answer(rt::vbNo);
+  EXPECT_TRUE(SelectionProfil(s));
+  ASSERT_EQ(r.Count(), 1u);
+  EXPECT_EQ(r.Last().text, une + "CONTOUR" + l);
+  std::string e;
+  for (auto& f : Global().colParoisCont) e += std::to_string(f->Etat);
+  EXPECT_EQ(e, "12022");
+  EXPECT_FALSE(s.ProfilComplet);
+  Global().EntitesDesFaces.clear();
 }
 
 TEST_F(Dialogue, LoopChainReplacesTheWallsOnOK) {

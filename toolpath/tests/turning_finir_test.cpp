@@ -565,4 +565,46 @@ TEST(TurningFinir, LeadInStartsClearOfTheBarsFace) {
   }
 }
 
+// A pass that starts at the foot of a shoulder or a chamfer off the axis, the part's front face
+// at Z0, its bar Ø32 from Z1: an outside shoulder rising from r 10 to r 15 at Z-20 (the part's
+// Ø20 in front of it), a bore's step down from r 10 to r 5 (the bore's Ø20 wall in front), a 45°
+// chamfer from r 10 at Z-20 to r 11. Led back along the face's line the lead-in ran into the
+// part: down to the axis, up into the bore's wall, down through the Ø20 in front of the chamfer.
+// It comes to the foot along r 10 from 2 in front of the bar's face (Z3: the lead-in of 2, the
+// bar's clearance 1), the side step of 1 mm (a pointed insert) away from the material: up
+// outside, towards the axis in the bore. The same chamfer on the front face's edge (r 10 at Z0)
+// keeps its lead back along its line, in front of the part, to Z3: r 10 - 3 = 7, the side step
+// a quarter turn from the chamfer, 1 mm along 45° out and forward.
+TEST(TurningFinir, APassStartingAtAFootOffTheAxisComesToItAlongTheAxis) {
+  const double d = std::sqrt(0.5) / 1000;
+  struct Cas {
+    const char* nom;
+    double kind;
+    std::vector<ZX> profil;
+    P saut, entree;
+  };
+  const Cas cas[] = {
+      {"shoulder", 101, {L(0.010, -0.020), L(0.015, -0.020), L(0.015, -0.030)}, {0, 0.011, 0.003}, {0, 0.010, 0.003}},
+      {"bore step", 103, {L(0.010, -0.020), L(0.005, -0.020), L(0.005, -0.030)}, {0, 0.009, 0.003}, {0, 0.010, 0.003}},
+      {"chamfer", 101, {L(0.010, -0.020), L(0.011, -0.021), L(0.011, -0.030)}, {0, 0.011, 0.003}, {0, 0.010, 0.003}},
+      {"front chamfer", 101, {L(0.010, 0), L(0.011, -0.001), L(0.011, -0.010)}, {0, 0.007 + d, 0.003 + d},
+       {0, 0.007, 0.003}},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    Case c;
+    c.op->GardeAccoste = 2;
+    ClassTraj().TFinir(*c.op, Geom(100, k.kind, 0, k.profil), *c.out, 32, 1, 0);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_GE(p.size(), 4u);
+    EXPECT_NEAR(p[0].r, k.saut.r, 1e-12);
+    EXPECT_NEAR(p[0].z, k.saut.z, 1e-12);
+    EXPECT_NEAR(p[1].r, k.entree.r, 1e-12);
+    EXPECT_NEAR(p[1].z, k.entree.z, 1e-12);
+    EXPECT_NEAR(p[2].r, k.profil[0].r, 1e-12);
+    EXPECT_NEAR(p[2].z, k.profil[0].z, 1e-12);
+  }
+}
+
 }  // namespace
