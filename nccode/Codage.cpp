@@ -342,7 +342,14 @@ std::string Codage::Coder() {
             e.L(8520) = -1;
             e.V(8090) = e.V(8091);
             const long avant = e.blocsEcrits;
+            // The tool change takes the tool to the safety Z of its first operation (V8025):
+            // over the stock of the phase where that stands higher, so that the tool, wherever
+            // it stands in plan, never comes down into the stock.
+            const double zSecu = e.V(8025);
+            if (const auto surBrut = HauteurSurBrut(d, rt::Obj(d.Operations->Item(position))); surBrut && *surBrut > zSecu)
+              e.V(8025) = *surBrut;
             const auto res = RechercheSyntaxe(9);
+            e.V(8025) = zSecu;
             e.L(8520) = 0;
             if (res == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE CHANGEMENT D'OUTIL"};
             // A tool change that writes no block at all (its tool call lost from the definition)

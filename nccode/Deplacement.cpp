@@ -122,7 +122,24 @@ bool ApprocheFraisage() {
       e.V(8001) = x, e.V(8002) = y, e.V(8003) = z;
       return part.has_value();
     };
-    switch (static_cast<int>(e.V(8024))) {
+    // Modes 2 and 3 move across below the safety Z (at the start's height, or straight to it).
+    // Where a stock is declared, a move across that would go into the stock still uncut, or one
+    // from a place not known (after a tool change: the tool may stand anywhere over the stock),
+    // is made over the stock instead, as mode 0 makes it: across at the safety height, then down.
+    auto traverseBasDansLeBrut = [&](int mode) {
+      if (!surBrut || xyMeme) return false;
+      if (zInconnu || !(e.V(8004) < kInconnu && e.V(8005) < kInconnu)) return true;
+      const double x = e.V(8001), y = e.V(8002), z = e.V(8003), z0 = e.V(8006);
+      e.V(8001) = e.V(8011), e.V(8002) = e.V(8012), e.V(8003) = e.V(8013);
+      // Mode 2 goes to the start's height where it stands first, then across at it.
+      if (mode == 2) e.V(8006) = e.V(8013);
+      const auto part = PartRapide();
+      e.V(8001) = x, e.V(8002) = y, e.V(8003) = z, e.V(8006) = z0;
+      return part.has_value();
+    };
+    int mode = static_cast<int>(e.V(8024));
+    if ((mode == 2 || mode == 3) && traverseBasDansLeBrut(mode)) mode = 0;
+    switch (mode) {
       case 0:
         if (!xyMeme && (zInconnu ? traverseLeBrut() : e.V(8006) < zSecu - kEps)) {
           if (!Monter(zSecu)) return false;
