@@ -378,6 +378,16 @@ std::string Codage::Coder() {
             throw Echec{refus};
           ++etape;
         }
+        // An operation with no retract of its own leaves its tool where it ended, in the stock
+        // of the phase perhaps, and the change to the next tool would take it out sideways:
+        // straight up over the stock first.
+        if (t < nOutils && nOps > 0 && e.V(8001) < 99999 && e.V(8002) < 99999 && e.V(8003) < 99999) {
+          const auto& derniere = rt::Obj(d.Operations->Item(e.tableOperations[static_cast<size_t>(nOps)]));
+          if (const auto surBrut = HauteurSurBrut(d, derniere); surBrut && e.V(8003) + 0.001 < *surBrut) {
+            e.V(8003) = *surBrut;
+            if (RechercheSyntaxe(12) == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE DEPLACEMENT RAPIDE"};
+          }
+        }
         e.L(8501) = 0;
       }
 
