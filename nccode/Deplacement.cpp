@@ -125,7 +125,8 @@ bool ApprocheFraisage() {
     // Modes 2 and 3 move across below the safety Z (at the start's height, or straight to it).
     // Where a stock is declared, a move across that would go into the stock still uncut, or one
     // from a place not known (after a tool change: the tool may stand anywhere over the stock),
-    // is made over the stock instead, as mode 0 makes it: across at the safety height, then down.
+    // is made as mode 1 makes it: across where the tool stands if that keeps out of the stock
+    // still uncut, else over the stock, then down.
     auto traverseBasDansLeBrut = [&](int mode) {
       if (!surBrut || xyMeme) return false;
       if (zInconnu || !(e.V(8004) < kInconnu && e.V(8005) < kInconnu)) return true;
@@ -138,7 +139,7 @@ bool ApprocheFraisage() {
       return part.has_value();
     };
     int mode = static_cast<int>(e.V(8024));
-    if ((mode == 2 || mode == 3) && traverseBasDansLeBrut(mode)) mode = 0;
+    if ((mode == 2 || mode == 3) && traverseBasDansLeBrut(mode)) mode = 1;
     switch (mode) {
       case 0:
         if (!xyMeme && (zInconnu ? traverseLeBrut() : e.V(8006) < zSecu - kEps)) {
