@@ -131,12 +131,17 @@ bool ApprocheFraisage() {
       if (!surBrut || xyMeme) return false;
       if (zInconnu || !(e.V(8004) < kInconnu && e.V(8005) < kInconnu)) return true;
       const double x = e.V(8001), y = e.V(8002), z = e.V(8003), z0 = e.V(8006);
+      bool dedans = false;
+      if (mode == 2) {
+        // Mode 2 goes to the start's height where it stands first, then across at it.
+        e.V(8001) = e.V(8004), e.V(8002) = e.V(8005), e.V(8003) = e.V(8013);
+        dedans = e.V(8013) < z0 && PartRapide().has_value();
+        e.V(8006) = e.V(8013);
+      }
       e.V(8001) = e.V(8011), e.V(8002) = e.V(8012), e.V(8003) = e.V(8013);
-      // Mode 2 goes to the start's height where it stands first, then across at it.
-      if (mode == 2) e.V(8006) = e.V(8013);
-      const auto part = PartRapide();
+      dedans = dedans || PartRapide().has_value();
       e.V(8001) = x, e.V(8002) = y, e.V(8003) = z, e.V(8006) = z0;
-      return part.has_value();
+      return dedans;
     };
     int mode = static_cast<int>(e.V(8024));
     if ((mode == 2 || mode == 3) && traverseBasDansLeBrut(mode)) mode = 1;
