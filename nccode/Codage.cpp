@@ -342,7 +342,14 @@ std::string Codage::Coder() {
             e.L(8520) = -1;
             e.V(8090) = e.V(8091);
             const long avant = e.blocsEcrits;
+            // The tool change takes the tool to the safety Z of its first operation (V8025):
+            // over the stock of the phase where that stands higher, so that the tool, wherever
+            // it stands in plan, never comes down into the stock.
+            const double zSecu = e.V(8025);
+            if (const auto surBrut = HauteurSurBrut(d, rt::Obj(d.Operations->Item(position))); surBrut && *surBrut > zSecu)
+              e.V(8025) = *surBrut;
             const auto res = RechercheSyntaxe(9);
+            e.V(8025) = zSecu;
             e.L(8520) = 0;
             if (res == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE CHANGEMENT D'OUTIL"};
             // A tool change that writes no block at all (its tool call lost from the definition)
@@ -370,6 +377,16 @@ std::string Codage::Coder() {
           if (auto refus = FinOperation(d, rt::Obj(d.Operations->Item(position))); !refus.empty())
             throw Echec{refus};
           ++etape;
+        }
+        // An operation with no retract of its own leaves its tool where it ended, in the stock
+        // of the phase perhaps, and the change to the next tool would take it out sideways:
+        // straight up over the stock first.
+        if (t < nOutils && nOps > 0 && e.V(8001) < 99999 && e.V(8002) < 99999 && e.V(8003) < 99999) {
+          const auto& derniere = rt::Obj(d.Operations->Item(e.tableOperations[static_cast<size_t>(nOps)]));
+          if (const auto surBrut = HauteurSurBrut(d, derniere); surBrut && e.V(8003) + 0.001 < *surBrut) {
+            e.V(8003) = *surBrut;
+            if (RechercheSyntaxe(12) == 0) throw Echec{"IMPOSSIBLE D'EVALUER LA SYNTAXE DE DEPLACEMENT RAPIDE"};
+          }
         }
         e.L(8501) = 0;
       }

@@ -380,6 +380,17 @@ std::optional<double> HauteurSurBrut() {
   return *z - Etat().V(8060);
 }
 
+std::optional<double> HauteurSurBrut(const ModeleDocument& doc, const ModeleOperation& op) {
+  auto& r = Etat_();
+  if (!r.controle || r.actif || Etat().procede != "F") return std::nullopt;
+  // The check takes the operation's tool and clearance now; it takes them again, the same, when
+  // the operation begins.
+  r.controle->DebutOperation(doc, op);
+  const auto z = r.controle->HauteurSurBrut();
+  if (!z) return std::nullopt;
+  return *z - Etat().V(8060);
+}
+
 namespace {
 
 // The end of the profile the centre follows, when it has begun: the rest of its moves made.

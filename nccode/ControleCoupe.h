@@ -163,6 +163,9 @@ std::optional<double> PartRapide();
 // stock of the phase, with the operation's clearance; nothing without a stock, or when nothing
 // is checked.
 std::optional<double> HauteurSurBrut();
+// The same for the operation `op` before it begins: the height a tool change brings its tool to
+// (the tool stands there, wherever it is in plan, before the operation's first move).
+std::optional<double> HauteurSurBrut(const ModeleDocument& doc, const ModeleOperation& op);
 // The blocks written while this is on are feeds written in place of rapids (MouvementCN).
 void AuLieuDeRapide(bool oui);
 // While on, the blocks written are not recorded as moves: a cycle whose block stands for moves

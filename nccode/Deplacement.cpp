@@ -122,7 +122,30 @@ bool ApprocheFraisage() {
       e.V(8001) = x, e.V(8002) = y, e.V(8003) = z;
       return part.has_value();
     };
-    switch (static_cast<int>(e.V(8024))) {
+    // Modes 2 and 3 move across below the safety Z (at the start's height, or straight to it).
+    // Where a stock is declared, a move across that would go into the stock still uncut, or one
+    // from a place not known (after a tool change: the tool may stand anywhere over the stock),
+    // is made as mode 1 makes it: across where the tool stands if that keeps out of the stock
+    // still uncut, else over the stock, then down.
+    auto traverseBasDansLeBrut = [&](int mode) {
+      if (!surBrut || xyMeme) return false;
+      if (zInconnu || !(e.V(8004) < kInconnu && e.V(8005) < kInconnu)) return true;
+      const double x = e.V(8001), y = e.V(8002), z = e.V(8003), z0 = e.V(8006);
+      bool dedans = false;
+      if (mode == 2) {
+        // Mode 2 goes to the start's height where it stands first, then across at it.
+        e.V(8001) = e.V(8004), e.V(8002) = e.V(8005), e.V(8003) = e.V(8013);
+        dedans = e.V(8013) < z0 && PartRapide().has_value();
+        e.V(8006) = e.V(8013);
+      }
+      e.V(8001) = e.V(8011), e.V(8002) = e.V(8012), e.V(8003) = e.V(8013);
+      dedans = dedans || PartRapide().has_value();
+      e.V(8001) = x, e.V(8002) = y, e.V(8003) = z, e.V(8006) = z0;
+      return dedans;
+    };
+    int mode = static_cast<int>(e.V(8024));
+    if ((mode == 2 || mode == 3) && traverseBasDansLeBrut(mode)) mode = 1;
+    switch (mode) {
       case 0:
         if (!xyMeme && (zInconnu ? traverseLeBrut() : e.V(8006) < zSecu - kEps)) {
           if (!Monter(zSecu)) return false;

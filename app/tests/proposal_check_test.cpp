@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <QListWidget>
@@ -84,6 +85,19 @@ std::string BlocLames() {
     outils.push_back(cad::Cylinder(x, y, 0.009, -0.019, 0.01));
   }
   return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, outils)));
+}
+
+// An angle bracket 80 x 40: its upright 10 thick standing 60 high (x 0..10, its top at Z 0), its
+// base 10 thick (its top at Z -50), three Ø10 holes through the base at (25, 10), (25, 30) and
+// (60, 30).
+std::string BlocEquerre() {
+  using cad::Cut;
+  const TopoDS_Shape montant = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.06), gp_Pnt(0.01, 0.04, 0)).Shape();
+  const TopoDS_Shape base = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.06), gp_Pnt(0.08, 0.04, -0.05)).Shape();
+  std::vector<TopoDS_Shape> outils;
+  for (const auto& [x, y] : {std::pair{0.025, 0.01}, {0.025, 0.03}, {0.06, 0.03}})
+    outils.push_back(cad::Cylinder(x, y, 0.005, -0.07, -0.04));
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(BRepAlgoAPI_Fuse(montant, base).Shape(), outils)));
 }
 
 struct Cas {
@@ -292,6 +306,9 @@ protected:
     auto lames = app.NewPart();
     lames->SetSolid(BlocLames(), "Lames");
     ASSERT_EQ(lames->SaveAs2((dir / "Lames.sldprt").string(), 0, false, true), 0);
+    auto equerre = app.NewPart();
+    equerre->SetSolid(BlocEquerre(), "Equerre");
+    ASSERT_EQ(equerre->SaveAs2((dir / "Equerre.sldprt").string(), 0, false, true), 0);
   }
   void Demonter() {
     h.reset();
@@ -610,6 +627,106 @@ TEST_F(Lames, HolesUnderAStockOverTheSafetyZAreReachedOverIt) {
   EXPECT_EQ(changements, 2);
   Conclure(fautes);
 }
+
+// The bracket's three holes in a block stock the phase declares 2 mm over it on every side
+// (x -2..82, y -2..42), its top `dessus` over the upright's top: 2, under the operations' safety
+// Z (5), or 8, over it. One hole picked, the proposal applied to the three alike (spot drill Ø10
+// 90°; the Ø10 drill taken from the library), each operation left with the approach mode given
+// and with or without its retract at the end. Over each hole stand 50 mm of stock no tool has
+// cut. Whatever the mode, the tool moves across only over the stock's top plus the operations'
+// clearance, 2 mm (Z4 or Z10), and every hole is reached at the plunge feed from there: the tool
+// change itself brings the tool to the safety Z (G43 Z5), or to Z10 where the stock stands over
+// it, and an operation with no retract leaves the stock straight up (to Z4 or Z10) before the
+// tool is changed. The spot drill's cycle starts 2 mm over the hole's top,
+// R -48, and spots to Ø4, Z-52; the drill goes through 2 mm past its point, -60 - 2 - 5 / tan 59°
+// = -65.004, and comes down at rapid to R in the column the spot drill fed. The program runs
+// through rs274 to its end, cuts nothing of the part and sends no rapid into the stock still
+// uncut.
+struct CasEquerre {
+  const char* nom;
+  int approche;   // the operations' approach mode
+  bool degage;    // the operations' retract at their end (none: the tool stays at R)
+  double dessus;  // the stock's top
+};
+
+const CasEquerre kCasEquerre[] = {
+    {"Mode0SousZsecu", 0, true, 2},      {"Mode0SurZsecu", 0, true, 8},
+    {"Mode1SurZsecuSansDegagement", 1, false, 8},
+    {"Mode2SousZsecu", 2, true, 2},      {"Mode2SurZsecu", 2, true, 8},
+    {"Mode3SousZsecu", 3, true, 2},      {"Mode3SurZsecu", 3, true, 8},
+    {"Mode3SousZsecuSansDegagement", 3, false, 2},
+};
+
+class EquerreBrut : public ::testing::TestWithParam<CasEquerre>, protected Installation {
+protected:
+  void SetUp() override { Monter(std::string("equerre") + GetParam().nom); }
+  void TearDown() override { Demonter(); }
+};
+
+TEST_P(EquerreBrut, EachHoleIsReachedFromOverTheStockWhateverTheApproachMode) {
+  RS274_REQUIRE_OR_SKIP();
+  const CasEquerre& c = GetParam();
+  std::vector<std::string> fautes, proposees;
+  outilsBiblio = {{"PERCAGE", "FOAC-10"}};
+  Proposer("open exemple.SLDASM\ninsert component Equerre.sldprt\n", "Equerre-1", 0.025 + 0.005, 0.01, -0.055, false,
+           fautes, proposees);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(doc->Entites->Count(), 3) << ::testing::PrintToString(fautes);
+  for (const auto& cc : *doc->Composants)
+    if (cc->NomComposant == "Equerre-1" && cc->NumPhase == doc->NumPhaseCour) {
+      cc->TypeComposant = 2;
+      cc->TypeBrut = "P";
+      cc->DimBrutX = 84, cc->DimBrutY = 44, cc->DimBrutZ = 60 + 2 + c.dessus;
+      cc->SurepXm = cc->SurepXp = cc->SurepYm = cc->SurepYp = cc->SurepZm = 2, cc->SurepZp = c.dessus;
+    }
+  for (const auto& op : *doc->Operations) {
+    EXPECT_EQ(op->Zsecu, 5);
+    EXPECT_EQ(op->GardeZ, 2);
+    op->Approche = static_cast<std::int16_t>(c.approche);
+    if (!c.degage) op->DegageZ = 0;
+  }
+  CalculerEtCoder(fautes);
+  const fs::path programme = dir / "PLAQUE.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << ::testing::PrintToString(fautes);
+  const auto rep = rs274_check::Check(*doc, programme, dir);
+  if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
+  for (const auto& f : rep.faults) fautes.push_back(f);
+  for (const auto& f : part_check::RapidsIntoStock(*doc, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 82, 42, c.dessus)))
+    fautes.push_back(f);
+  // Every move across (the tool change's included) at the stock's top and its clearance or over.
+  const double dessus = c.dessus + 2;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (!m.operation.empty() && std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) > 1e-6 &&
+        std::min(m.start.z, m.end.z) < dessus - 1e-3)
+      fautes.push_back("across under Z" + std::to_string(dessus) + ": " + m.line);
+  std::vector<std::string> blocs;
+  for (const auto& l : rt::ReadLines(programme.string()))
+    if (l.size() > 1 && l[0] == 'N' && l.find(' ') != std::string::npos) blocs.push_back(l.substr(l.find(' ') + 1));
+  auto suite = [&](const std::vector<std::string>& attendue) {
+    for (size_t k = 0; k + attendue.size() <= blocs.size(); ++k)
+      if (std::equal(attendue.begin(), attendue.end(), blocs.begin() + static_cast<long>(k))) return;
+    fautes.push_back("no blocks " + ::testing::PrintToString(attendue));
+  };
+  const std::string z = c.dessus > 2 ? "Z10" : "Z5";
+  suite({"G0 G43 H5 " + z});
+  suite({"G0 G43 H52 " + z});
+  // The spot drill at feed from over the stock at each hole: from Z10 straight on, from Z5 at
+  // rapid to 2 over the stock first.
+  const std::vector<std::string> pointe =
+      c.dessus > 2 ? std::vector<std::string>{"G1 Z-48 F48", "G81 Z-52 R-48 F96"}
+                   : std::vector<std::string>{"G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"};
+  for (const char* trou : {"X25 Y10", "Y30", "X60"}) {
+    auto s = pointe;
+    s.insert(s.begin(), std::string("G0 ") + trou);
+    suite(s);
+    suite({std::string("G0 ") + trou, "G0 Z-48", "G81 Z-65.004 R-48 F72"});
+  }
+  if (!c.degage) suite({"G81 Z-52 R-48 F96", c.dessus > 2 ? "G0 Z10" : "G0 Z4", "M5 M9"});
+  Conclure(fautes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fraisage, EquerreBrut, ::testing::ValuesIn(kCasEquerre),
+                         [](const ::testing::TestParamInfo<CasEquerre>& i) { return std::string(i.param.nom); });
 
 INSTANTIATE_TEST_SUITE_P(Fraisage, Proposition, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });

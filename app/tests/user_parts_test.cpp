@@ -347,12 +347,13 @@ struct Choisie {
 
 // The part's faces picked in turn, each proposal confirmed, the phase coded once; with `brut`,
 // the phase declares the part's stock, a block 2 mm over it on every side and on top (the part
-// from (0, 0) to (lx, ly), its top at Z 0). The program runs through rs274 at the real radii,
-// cuts nothing of the part and, against that block, sends no rapid into what is not cut yet.
-// Every operation is coded but those `refusee` names, which are left out of the program.
+// from (0, 0) to (lx, ly), its top at Z 0), or `dessus` mm on top. The program runs through
+// rs274 at the real radii, cuts nothing of the part and, against that block, sends no rapid into
+// what is not cut yet. Every operation is coded but those `refusee` names, which are left out of
+// the program.
 void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool brut, double lx, double ly,
                    const std::function<bool(const ModeleDocument&, const ModeleOperation&)>& refusee,
-                   const std::vector<std::vector<std::string>>& suites = {}, long entites = 0) {
+                   const std::vector<std::vector<std::string>>& suites = {}, long entites = 0, double dessus = 2) {
   const std::string nom = piece.nom, comp = nom + "-1";
   const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " whole " + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -362,7 +363,7 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
   s << MiseEnPlace(piece);
   if (brut)
     s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
-      << "tbSurepZp=2 button bOK\n"
+      << "tbSurepZp=" << Num(dessus) << " button bOK\n"
       << "command Gestion des Phases\n";
   for (const auto& f : faces)
     if (std::string(f.nom) != "Dessus")
@@ -390,7 +391,7 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
   if (brut)
-    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, lx + 2, ly + 2, 2)))
+    for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, lx + 2, ly + 2, dessus)))
       ADD_FAILURE() << f;
   std::set<std::string> codees;
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
@@ -476,6 +477,24 @@ TEST(Equerre, ItsHolesUnderTheStockAreApproachedAtFeedThroughIt) {
                  {"G0 X90", "G0 Z-48", "G81 Z-74.554 R-48 F225"},
                  {"G0 X70 Y60", "G0 Z-48", "G81 Z-74.554 R-48 F225"}},
                 3);
+}
+
+// The same with the stock's top 8 mm over the upright's, over the operations' safety Z (5): the
+// tool changes bring each tool to the stock's top plus the operations' 2 mm of clearance, Z10,
+// not into the stock at Z5; from there each tool moves across, and the spot drill goes on at
+// its plunge feed through the 56 mm of stock over each hole, the drill at rapid into the column
+// the spot drill fed.
+TEST(Equerre, UnderAStockOverTheSafetyZTheToolChangesKeepOverIt) {
+  RS274_REQUIRE_OR_SKIP();
+  EnUnProgramme(kEquerre, {{"Trou", 54.25, 25, -60}}, true, 120, 80,
+                [](const ModeleDocument&, const ModeleOperation&) { return false; },
+                {{"T1 M6 (FORET A POINTER D10)", "G0 G43 H1 Z10"},
+                 {"T2 M6 (FORET D8.5)", "G0 G43 H2 Z10"},
+                 {"G0 X50 Y25", "G1 Z-48 F48", "G81 Z-52 R-48 F96", "G80", "G0 Z10"},
+                 {"G0 X90", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
+                 {"G0 X70 Y60", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
+                 {"G0 X50 Y25", "G0 Z-48", "G81 Z-74.554 R-48 F225"}},
+                3, 8);
 }
 
 // No face the tool sees is left without its case, and each case names a face of the part.

@@ -244,6 +244,38 @@ TEST_F(PieceEtBrut, RapidsIntoTheUncutStockAreWrittenAsPlungeFeeds) {
   EXPECT_EQ(basses, std::vector<std::string>{" G0 Y15"});
 }
 
+// Approach modes 2 (to the start's height where the tool stands, then across at it) and 3
+// (straight to the start) would go through the stock: after the tool change, down where the tool
+// stands (not known) or on a slant to the first level's start; between the levels, 5 mm down
+// into the stock at (-5, -5) and 20 mm across under the first level's cut to (-5, 15), or on a
+// slant from (-5, -5, -5) to (-5, 15, -10). Each is made as mode 1 makes it: the first level
+// reached from over its start, down at rapid to 1 mm over the stock, then at the plunge feed;
+// the second across at Z -5 over the band the first level cut, then down at the plunge feed.
+TEST_F(PieceEtBrut, ApproachModesTwoAndThreeKeepOutOfTheUncutStock) {
+  for (const int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    op->Approche = static_cast<std::int16_t>(mode);
+    rt::MsgBoxRecorder boxes;
+    const auto lignes = Coder();
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+    ASSERT_FALSE(lignes.empty());
+    std::vector<std::string> blocs;
+    for (const auto& l : lignes)
+      if (l.size() > 1 && l[0] == 'N' && l.find(' ') != std::string::npos) blocs.push_back(l.substr(l.find(' ') + 1));
+    SCOPED_TRACE(::testing::PrintToString(blocs));
+    auto suite = [&](const std::vector<std::string>& attendue) {
+      for (size_t k = 0; k + attendue.size() <= blocs.size(); ++k)
+        if (std::equal(attendue.begin(), attendue.end(), blocs.begin() + static_cast<long>(k))) return true;
+      return false;
+    };
+    EXPECT_TRUE(suite({"G0 X-5 Y-5", "G0 Z2", "G1 Z-5 F30"}));
+    EXPECT_TRUE(suite({"G0 Y15", "G1 Z-10 F30"}));
+    // Nothing moves across in the stock but the contour's own feeds at the feed rate.
+    for (const auto& b : blocs)
+      EXPECT_TRUE(b.rfind("G1", 0) != 0 || b.find(" Z") != std::string::npos) << b;
+  }
+}
+
 // Without the stock declared, the same program comes down at rapid to each level, as before.
 TEST_F(PieceEtBrut, WithoutAStockTheRapidsStay) {
   doc->Composants->Item(1)->TypeBrut = "";
