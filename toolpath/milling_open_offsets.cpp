@@ -140,12 +140,17 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
   return out;
 }
 
-// The passes of a level run one after the other from the first, which the tool enters from
-// outside an opening: it must start on one. Passes before the first that does (a corner of the
-// pocket wide enough for the tool, cut off from every opening by a stretch too narrow for it)
-// would be plunged into material not yet cut, and are left out; none is left when no pass
-// starts on an opening.
+// The passes of a level run one after the other, each entered where it starts: from outside
+// an opening when it starts on one, else straight down where it starts, which is safe only
+// over stock an earlier pass has cut all round, inside that pass's ring. A pass that neither
+// starts on an opening nor lies inside a ring kept before it (a corner of the pocket wide
+// enough for the tool, or a chamber beyond a stretch too narrow for it, cut off from every
+// opening) would be plunged into material not yet cut, and is left out: the material it would
+// clear is left for the finishing, which says what it does not reach. Nothing is left when no
+// pass starts on an opening.
 std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv) {
+  std::vector<double> out;
+  std::vector<eng::Path> anneaux;  // the closed passes kept
   const size_t n = v.size() / 8;
   size_t i = 0;
   while (i < n) {
@@ -153,12 +158,20 @@ std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vec
     while (j < n && v[8 * j] > -2) ++j;
     if (j - i >= 2) {
       const eng::V2 P0{v[8 * (i + 1) + 1], v[8 * (i + 1) + 2]};
-      for (const eng::Seg& s : ouv)
-        if (eng::DistanceToSeg(P0, s) < 1e-7) return std::vector<double>(v.begin() + static_cast<long>(8 * i), v.end());
+      bool atteinte = false;
+      for (const eng::Seg& s : ouv) atteinte = atteinte || eng::DistanceToSeg(P0, s) < 1e-7;
+      for (const eng::Path& a : anneaux) atteinte = atteinte || eng::Inside(P0, a);
+      if (atteinte) {
+        out.insert(out.end(), v.begin() + static_cast<long>(8 * i), v.begin() + static_cast<long>(8 * j));
+        if (j - i >= 4) {
+          eng::Path p = eng::PathOfRecords(v.data() + 8 * (i + 1), 8 * (j - i - 1));
+          if (p.closed) anneaux.push_back(std::move(p));
+        }
+      }
     }
     i = j;
   }
-  return {};
+  return out;
 }
 
 // What both procedures do once their boundary is built: the clearing passes of the offset

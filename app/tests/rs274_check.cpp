@@ -363,7 +363,9 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
   for (const auto& ov : ouvertures) {
     const auto& o = ov->raw();
     if (o.size() < 24) return po;
-    const auto coins = Sommets(*ov);
+    std::vector<Point3> coins;
+    for (const auto& q : Sommets(*ov))
+      if (coins.empty() || std::hypot(q.x - coins.back().x, q.y - coins.back().y) > 1e-9) coins.push_back(q);
     cotes.emplace_back();
     if (ParCotes(coins))
       for (size_t k = 0; k + 1 < coins.size(); ++k) cotes.back().push_back({coins[k], coins[k + 1]});
@@ -379,7 +381,8 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
       bord.debut = k == 0;
       bord.fin = k + 1 == ouverture.size();
       const double l = std::hypot(bord.b.x - bord.a.x, bord.b.y - bord.a.y);
-      if (l < 1e-9) continue;
+      // An opening closed on itself (all round an outline) has no side to judge by.
+      if (l < 1e-9) return po;
       const double ux = (bord.b.x - bord.a.x) / l, uy = (bord.b.y - bord.a.y) / l;
       // The pocket's side: the one the outline holds just beside the side's middle; where both
       // or neither do (a side that is an arc's chord), that of the wall point farthest from

@@ -471,6 +471,44 @@ TEST(PocheOuvertureOffsets, NoRoomForTheToolIsAnsweredWithoutABox) {
   }
 }
 
+TEST(PocheOuvertureOffsets, AChamberBeyondANeckTooNarrowForTheToolIsNotEntered) {
+  // A 30 x 30 bay open on its side x = 0, then a neck 8 mm wide (y 10 .. 18) from x = 30 to 50,
+  // then a closed 30 x 30 chamber: tool 10, no allowance, clearance 2, step 50 %. The offset
+  // rings split at the neck: those of the bay stop 3 mm short of it (5 mm from its corners
+  // (30, 10) and (30, 18) at y 14: x = 30 - sqrt(5^2 - 4^2) = 27), those of the chamber 3 mm
+  // past it, at x = 53. No opening reaches the chamber: its rings would be entered by plunging
+  // into the uncut stock all round them, and are left out. The bay keeps its two rings: the
+  // first, x -2 .. 27 (the opening pushed out 7 mm), entered from 7 mm outside the opening; the
+  // second, x 3 .. 30 - sqrt(10^2 - 4^2) = 20.83, inside it.
+  auto o = Geom(tc::Build(tc::Profile(5, {tc::Line(0, 0.03), tc::Line(0, 0)})));
+  const auto murs = Assemble({tc::Profile(3, {tc::Line(0, 0), tc::Line(0.03, 0), tc::Line(0.03, 0.01), tc::Line(0.05, 0.01),
+                                              tc::Line(0.05, 0), tc::Line(0.08, 0), tc::Line(0.08, 0.03), tc::Line(0.05, 0.03),
+                                              tc::Line(0.05, 0.018), tc::Line(0.03, 0.018), tc::Line(0.03, 0.03),
+                                              tc::Line(0, 0.03)})});
+  auto w = Geom(murs);
+  rt::MsgBoxRecorder boxes;
+  GeomPtr v = std::make_shared<ClassGeom>();
+  ClassTraj t;
+  ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  rt::ValueCollection& c = rt::Obj(v->colGeom);
+  EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(c, *murs, 0.005, 1)), "");
+  const auto passes = Passes(c);
+  ASSERT_EQ(passes.size(), 2u);
+  double xmin[2] = {1, 1}, xmax[2] = {-1, -1};
+  for (size_t k = 0; k < 2; ++k)
+    for (size_t i = k == 0 ? 2 : 0; i + (k == 0 ? 2 : 0) < passes[k].size(); ++i) {
+      xmin[k] = std::min(xmin[k], passes[k][i][1]);
+      xmax[k] = std::max(xmax[k], passes[k][i][1]);
+    }
+  EXPECT_NEAR(passes[0][0][1], -0.007, 1e-9);
+  EXPECT_NEAR(xmin[0], -0.002, 1e-9);
+  EXPECT_NEAR(xmax[0], 0.027, 1e-6);
+  EXPECT_NEAR(xmin[1], 0.003, 1e-9);
+  EXPECT_NEAR(xmax[1], 0.03 - std::sqrt(0.01 * 0.01 - 0.004 * 0.004), 1e-6);
+}
+
 TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
   // A 30 x 40 U whose open side is a half circle of radius 20 about (30, 20), bulging out;
   // an island keeps the pocket on the offset road. Tool 10, no allowance, clearance 2. The
