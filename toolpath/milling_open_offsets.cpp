@@ -8,6 +8,7 @@
 #include "geometry/wire_routines.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "util/UtilGeom.h"
 #include "wire/LintraOffset.h"
@@ -21,7 +22,11 @@ ClassPoint PointAt(rt::ValueCollection& c, long i) {
   return ClassPoint(c.Item(i + 1), c.Item(i + 2), c.Item(i + 3));
 }
 
-struct EchecVidage {};
+// A step of the clearing that failed, and what failed (said after the procedure's step).
+struct EchecVidage {
+  std::string description;
+};
+constexpr const char* kNonVidee = " : la poche n'est pas vidée par décalages successifs";
 
 namespace eng = lintra::engine;
 
@@ -192,7 +197,8 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
     if (frontiere.sens(p) > 0) frontiere.Reverse(p);
   auto loop = std::make_shared<LintraWire>();
   ClassTraj conv;
-  if (!conv.CreeLoop(frontiere, *loop)) throw EchecVidage{};
+  if (!conv.CreeLoop(frontiere, *loop))
+    throw EchecVidage{std::string("Le contour de la poche, ouvertures repoussées, n'a pu être converti en boucle") + kNonVidee};
   DeplaceWire(*loop, 0, 0, 0);
   loop->Update();
 
@@ -209,7 +215,7 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
   if (pts.empty()) return ClassTraj::kVidageVide;
   for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];
   GeomPtr passes = conv.CreeCGeom(pts);
-  if (!passes) throw EchecVidage{};
+  if (!passes) throw EchecVidage{std::string("Les passes de vidage n'ont pu être construites") + kNonVidee};
   vidage = passes;
 
   rt::ValueCollection& c = rt::Obj(vidage->colGeom);
@@ -290,7 +296,9 @@ int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois
           ++num;
           if (PointAt(o, k + 8).Distance(E) < 1e-6) {
             GeomPtr off = ouvertures.Decale(dec, num, false);
-            if (!off) throw EchecVidage{};
+            if (!off)
+              throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::CStr(std::fabs(dec) * 1000) +
+                                " mm hors de la poche" + kNonVidee};
             rt::ValueCollection& oc = rt::Obj(off->colGeom);
             for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
             return;
@@ -320,8 +328,8 @@ int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois
 
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(frontiere.colGeom), vidage,
                              GardeAccoste, SurepXY, D, Pas, cote);
-  } catch (const EchecVidage&) {
-    rt::ErrorBox(etape, "");
+  } catch (const EchecVidage& e) {
+    rt::ErrorBox(etape, e.description);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox(etape, e.Description);
   } catch (const std::exception& e) {
@@ -338,7 +346,11 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
     const int cote = SensParAire(ouvertures);
     GeomPtr ext = ouvertures.Decale(-cote * (D / 2 + SurepXY) / 1000, 1, true);
     GeomPtr murs = parois.Decale(SurepXY / 1000, 0, false);
-    if (!ext || !murs) throw EchecVidage{};
+    if (!ext) throw EchecVidage{std::string("L'ouverture n'a pu être décalée hors de la poche") + kNonVidee};
+    if (!murs)
+      throw EchecVidage{(parois.NbProfil() == 0 ? std::string("La poche n'a aucune paroi à décaler")
+                                                : "Les parois n'ont pu être décalées de la surépaisseur de " + rt::CStr(SurepXY) + " mm") +
+                        kNonVidee};
     ClassGeom frontiere;
     for (GeomPtr g : {ext, murs}) {
       rt::ValueCollection& c = rt::Obj(g->colGeom);
@@ -346,8 +358,8 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
     }
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(ouvertures.colGeom), vidage,
                              GardeAccoste, SurepXY, D, Pas, cote);
-  } catch (const EchecVidage&) {
-    rt::ErrorBox(etape, "");
+  } catch (const EchecVidage& e) {
+    rt::ErrorBox(etape, e.description);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox(etape, e.Description);
   } catch (const std::exception& e) {

@@ -179,7 +179,7 @@ TEST(PlongeRampe, MissingProfileLeavesThePairsEmpty) {
   EXPECT_EQ(a.colGeom->Count(), 0);
   EXPECT_EQ(as.colGeom->Count(), 0);
   ASSERT_EQ(box.Count(), 1u);
-  EXPECT_EQ(box.Last().text, "plongée Rampe\r\n");
+  EXPECT_EQ(box.Last().text, "plongée Rampe\r\nLa géométrie ne contient pas de profil 2 : ses profils sont numérotés de 1 à 1");
 }
 
 TEST(DegageRampe, FirstCallAlongTheFirstElementThenUp) {

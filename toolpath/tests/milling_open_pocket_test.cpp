@@ -593,7 +593,9 @@ TEST(PocheOuvertureOffsets, FailuresAreReportedWithTheirStep) {
   };
   const std::vector<Case> cases = {
       {false, 0, "Poche à Ouvertures Multiples\r\nArgument ou appel de procédure incorrect"},
-      {true, 50, "Poche à Ouverture Totale\r\n"},
+      {true, 50,
+       "Poche à Ouverture Totale\r\nLa poche n'a aucune paroi à décaler : la poche n'est pas vidée par décalages "
+       "successifs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texte);
@@ -759,7 +761,9 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
     }
     ASSERT_GE(boxes.Count(), 1u);
     EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
-    EXPECT_EQ(boxes.calls[0].text, "Poche à Ouverture Totale\r\n");
+    EXPECT_EQ(boxes.calls[0].text,
+              "Poche à Ouverture Totale\r\nLa poche n'a aucune paroi à décaler : la poche n'est pas vidée par décalages "
+              "successifs");
     EXPECT_EQ(op->Typoper, 15);
     EXPECT_EQ(op->Accostage, 1);
     const Record m = Records(*g)[0];
