@@ -264,13 +264,17 @@ struct PocheOuverte {
 
   // How far q lies beyond the opening it is farthest beyond (negative: on the pocket's side of
   // every opening). Past a corner where an opening turns away from the pocket, beyond both its
-  // sides, q lies beyond by its distance from the corner.
+  // sides, q lies beyond by its distance from the corner. (Where it turns into the pocket, the
+  // sides' own stretches cover what lies beyond.)
   double Au_dela(const Point3& q) const {
     double d = -INFINITY;
     for (size_t k = 0; k < bords.size(); ++k) {
       const Bord& o = bords[k];
       d = std::max(d, o.Au_dela(q));
-      if (!o.debut && k > 0 && o.Ligne(q) > 0 && bords[k - 1].Ligne(q) > 0)
+      if (o.debut || k == 0) continue;
+      const Bord& p = bords[k - 1];
+      const double tour = (p.b.x - p.a.x) * (o.b.y - o.a.y) - (p.b.y - p.a.y) * (o.b.x - o.a.x);
+      if (tour * o.coteMatiere > 0 && o.Ligne(q) > 0 && p.Ligne(q) > 0)
         d = std::max(d, std::hypot(q.x - o.a.x, q.y - o.a.y));
     }
     return bords.empty() ? 0 : d;
@@ -415,6 +419,16 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
   po.ouverte = true;
   return po;
 }
+
+}  // namespace
+
+JugementOuverture JugeOuverture(const ModeleEntite& eu, const ModeleOperation& op, double x, double y) {
+  const PocheOuverte po = OuvertureDe(eu, op);
+  const Point3 q{x, y, 0};
+  return {po.ouverte, po.Au_dela(q), po.DansLaMatiere(q)};
+}
+
+namespace {
 
 // The work offset in force (mm): the fixture offset the program selected (G54 ...) plus any G92
 // offset, as the interpreter's canonical output announces them. Its positions are in the program's
