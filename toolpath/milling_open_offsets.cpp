@@ -150,9 +150,9 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
 // over stock an earlier pass has cut all round, inside that pass's ring. A pass that neither
 // starts on an opening nor lies inside a ring kept before it (a corner of the pocket wide
 // enough for the tool, or a chamber beyond a stretch too narrow for it, cut off from every
-// opening) would be plunged into material not yet cut, and is left out: the material it would
-// clear is left for the finishing, which says what it does not reach. Nothing is left when no
-// pass starts on an opening.
+// opening) would be plunged into material not yet cut, and is left out with the material it
+// would clear: no entry from an opening reaches it. Nothing is left when no pass starts on an
+// opening.
 std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv) {
   std::vector<double> out;
   std::vector<eng::Path> anneaux;  // the closed passes kept
