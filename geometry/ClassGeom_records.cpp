@@ -87,8 +87,8 @@ std::string MissingProfileText(ClassGeom& g, int profil) {
   }
   if (nb == 0) return "La géométrie ne contient aucun profil";
   if (profil < 1 || profil > nb)
-    return "La géométrie ne contient pas de profil " + std::to_string(profil) + " : ses profils sont numérotés de 1 à " +
-           std::to_string(nb);
+    return "La géométrie ne contient pas de profil " + std::to_string(profil) + " : elle n'en contient " +
+           (nb == 1 ? std::string("qu'un") : "que " + std::to_string(nb));
   return "Le profil " + std::to_string(profil) + " de la géométrie ne contient aucun élément";
 }
 

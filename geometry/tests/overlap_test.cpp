@@ -93,7 +93,7 @@ TEST(Recouvre, TooShortAndMissingProfile) {
   rt::MsgBoxRecorder rec;
   EXPECT_EQ(g.Recouvre(1, suiv, 2)->colGeom->Count(), 0);
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Recouvrement \r\nLa géométrie ne contient pas de profil 2 : ses profils sont numérotés de 1 à 1");
+  EXPECT_EQ(rec.Last().text, "Recouvrement \r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(FinRecouvre, SquareAndCircle) {

@@ -195,13 +195,13 @@ TEST(Records, AStepThatFindsNoProfileSaysWhatTheGeometryHolds) {
     std::function<void()> appel;
   };
   const Cas cas[] = {
-      {"Couper profil en fin\r\nLa géométrie ne contient pas de profil 2 : ses profils sont numérotés de 1 à 1",
+      {"Couper profil en fin\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un",
        [&] { un.CouperApres(ClassPoint(1, 0), 2); }},
-      {"Couper profil en début\r\nLa géométrie ne contient pas de profil 2 : ses profils sont numérotés de 1 à 1",
+      {"Couper profil en début\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un",
        [&] { un.CouperAvant(ClassPoint(1, 0), 2); }},
-      {"Translation en Z du profil\r\nLa géométrie ne contient pas de profil 3 : ses profils sont numérotés de 1 à 1",
+      {"Translation en Z du profil\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient qu'un",
        [&] { un.DeplZ(0.1, 3); }},
-      {"Copie passe\r\nLa géométrie ne contient pas de profil 2 : ses profils sont numérotés de 1 à 1",
+      {"Copie passe\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un",
        [&] { vide.CopiePasse(un, 0.002, 0, 10, 2); }},
       {"Insertion profil\r\nLa géométrie ne contient aucun profil", [&] { vide.Insere(un, 1); }},
       // The second profile is its marker alone.
@@ -243,7 +243,7 @@ TEST(Records, AddEndAddStart) {
   rt::MsgBoxRecorder rec;
   g.AddStart(tb, 3);
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Ajout en début de profil\r\nLa géométrie ne contient pas de profil 3 : ses profils sont numérotés de 1 à 2");
+  EXPECT_EQ(rec.Last().text, "Ajout en début de profil\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient que 2");
 }
 
 TEST(Records, DeplZSetsVerticesAndCentresOnly) {

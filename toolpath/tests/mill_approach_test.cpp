@@ -179,7 +179,7 @@ TEST(PlongeRampe, MissingProfileLeavesThePairsEmpty) {
   EXPECT_EQ(a.colGeom->Count(), 0);
   EXPECT_EQ(as.colGeom->Count(), 0);
   ASSERT_EQ(box.Count(), 1u);
-  EXPECT_EQ(box.Last().text, "plongée Rampe\r\nLa géométrie ne contient pas de profil 2 : ses profils sont numérotés de 1 à 1");
+  EXPECT_EQ(box.Last().text, "plongée Rampe\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(DegageRampe, FirstCallAlongTheFirstElementThenUp) {
@@ -260,5 +260,5 @@ TEST(Approach, ProceduresTellTheStrategiesWhenAMoveFailed) {
     ASSERT_NE(k, std::string::npos) << c.text;
     EXPECT_GT(c.text.size(), k + 2) << c.text;
   }
-  EXPECT_EQ(box.Last().text, "Accostage Rampe\r\nLa géométrie ne contient pas de profil 3 : ses profils sont numérotés de 1 à 1");
+  EXPECT_EQ(box.Last().text, "Accostage Rampe\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient qu'un");
 }
