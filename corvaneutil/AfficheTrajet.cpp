@@ -38,7 +38,7 @@ std::shared_ptr<LintraWire> AfficheTrajet(const std::shared_ptr<cad::Application
     view->GraphicsRedraw2();
     return op->FilTrajet2 ? op->FilTrajet2->Wire() : nullptr;
   } catch (const std::exception&) {
-    rt::MsgBox("Affichage de la Trajectoire de l'opération", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Affichage de la Trajectoire de l'opération", rt::CurrentError().Description);
     return nullptr;
   }
 }

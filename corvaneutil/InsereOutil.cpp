@@ -194,7 +194,7 @@ void ParamFraise(const std::shared_ptr<cad::Application>& app, const std::string
                  {{"Rayon1@Esquisse1@", P1 / 2}, {"Longueur@Esquisse1@", L}, {"Rayon2@Esquisse1@", P2 / 2},
                   {"Chanfrein@Esquisse1@", c}});
   } catch (const std::exception&) {
-    rt::MsgBox("Paramétrage de l'outil fraise", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Paramétrage de l'outil fraise", rt::CurrentError().Description);
   }
 }
 
@@ -207,7 +207,7 @@ void ParamFraiseSpherique(const std::shared_ptr<cad::Application>& app, const st
     if (R > D / 2 - 0.01 || sousFamil == "SPH") R = D / 2 - 0.01;
     Dimensionner(app, nom, D, {{"Rayon1@Esquisse1@", D / 2}, {"Longueur@Esquisse1@", L}, {"Rayon2@Esquisse1@", R}});
   } catch (const std::exception&) {
-    rt::MsgBox("Paramétrage de l'outil fraise sphérique", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Paramétrage de l'outil fraise sphérique", rt::CurrentError().Description);
   }
 }
 

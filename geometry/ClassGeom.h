@@ -180,4 +180,8 @@ private:
   long FindElementHolding(const ClassPoint& pt, long m);
 };
 
+// The description a step gives when it finds no profile `profil` in g (French, for its error
+// box): the geometry holds no profile, not that one, or that profile holds no element.
+std::string MissingProfileText(ClassGeom& g, int profil);
+
 }  // namespace vektrajet

@@ -46,7 +46,7 @@ bool ClassGeom::Proche(const ClassPoint& pt, ClassPoint& ptproche, int profil) {
       m = IndexProfil(profil);
       np = profil;
       if (m == 0) {
-        rt::ErrorBox("Point le plus proche", "");
+        rt::ErrorBox("Point le plus proche", MissingProfileText(*this, profil));
         return false;
       }
     }

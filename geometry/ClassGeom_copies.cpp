@@ -33,7 +33,7 @@ void ClassGeom::copie(ClassGeom& cgBase, double Plonge, double Remonte, double d
   try {
     const long first = profil < 2 ? 1 : cgBase.IndexProfil(profil);
     if (first == 0) {
-      rt::ErrorBox("Copie profil", "");
+      rt::ErrorBox("Copie profil", MissingProfileText(cgBase, profil));
       return;
     }
     ClassPoint tmp;
@@ -86,7 +86,7 @@ void ClassGeom::CopiePasse(ClassGeom& cgBase, double gardAcc, double dz, double 
   try {
     const long m = cgBase.IndexProfil(profil);
     if (m == 0) {  // a profile the source does not hold: refused
-      rt::ErrorBox("Copie passe", "");
+      rt::ErrorBox("Copie passe", MissingProfileText(cgBase, profil));
       return;
     }
     ClassPoint tmp;
@@ -114,7 +114,7 @@ void ClassGeom::Insere(ClassGeom& cgeo, int profil) {
     if (src.Count() < 2) return;
     const long m = IndexProfil(profil);
     if (m == 0) {  // a profile this set does not hold: refused
-      rt::ErrorBox("Insertion profil", "");
+      rt::ErrorBox("Insertion profil", MissingProfileText(*this, profil));
       return;
     }
     std::vector<double> vals;

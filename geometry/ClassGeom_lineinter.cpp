@@ -18,7 +18,7 @@ std::shared_ptr<ClassPoint> ClassGeom::PtExtreme(double ang, int profil) {
   try {
     const long s = IndexElem(1, profil);
     if (s == 0) {
-      rt::ErrorBox("Point extrême du profil", "");
+      rt::ErrorBox("Point extrême du profil", MissingProfileText(*this, profil));
       return nullptr;
     }
     const ClassPoint o(0, 0, v(s + 3));
@@ -61,7 +61,7 @@ int ClassGeom::InterLP(const ClassPoint& pt1, const ClassPoint& pt2, ClassPoint&
   try {
     const long s = IndexElem(1, profil);
     if (s == 0) {
-      rt::ErrorBox("Intersection droite-profil", "");
+      rt::ErrorBox("Intersection droite-profil", MissingProfileText(*this, profil));
       return -1;
     }
     ClassPoint q1, q2;

@@ -19,8 +19,8 @@
 namespace vektrajet {
 namespace {
 
-// A conversion that answered False has shown its own message; the offset fails after it with
-// an empty description.
+// A conversion that answered False has shown its own message; the offset fails after it and
+// says so.
 struct ConversionFailed {};
 
 // Makes q a vertex of the profile whose marker stands at mi, cutting the element it lies on
@@ -351,7 +351,8 @@ GeomPtr ClassGeom::Decale(double dec, int profil, bool Simul) {
     if (out.Count() > 8) return res;
     return nullptr;
   } catch (const ConversionFailed&) {
-    rt::ErrorBox("Décaler profil : erreur=" + std::to_string(stage), "");
+    rt::ErrorBox("Décaler profil : erreur=" + std::to_string(stage),
+                "Le profil n'a pu être converti en fil pour être décalé : aucun profil décalé n'est rendu");
     return nullptr;
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Décaler profil : erreur=" + std::to_string(stage), e.Description);

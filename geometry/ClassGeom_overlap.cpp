@@ -13,7 +13,7 @@ GeomPtr ClassGeom::Recouvre(double rec, ClassPoint& ptSuiv, int profil) {
   try {
     const long m = IndexProfil(profil);
     if (m == 0) {
-      rt::ErrorBox("Recouvrement ", "");
+      rt::ErrorBox("Recouvrement ", MissingProfileText(*this, profil));
       return std::make_shared<ClassGeom>();
     }
     auto res = std::make_shared<ClassGeom>();
@@ -85,7 +85,7 @@ std::array<long, 2> ClassGeom::FinRecouvre(long nsegA, int posA, double rec, int
   try {
     const long m = IndexProfil(profil);
     if (m == 0) {
-      rt::ErrorBox("Calcul fin Recouvrement ", "");
+      rt::ErrorBox("Calcul fin Recouvrement ", MissingProfileText(*this, profil));
       return res;
     }
     const long n = col().Count();

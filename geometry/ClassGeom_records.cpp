@@ -79,6 +79,19 @@ long ClassGeom::IndexElem(int elem, int profil) {
   return i <= col().Count() ? i : 0;
 }
 
+std::string MissingProfileText(ClassGeom& g, int profil) {
+  int nb = INT16_MAX;
+  try {
+    nb = g.NbProfil();
+  } catch (const rt::RuntimeError&) {
+  }
+  if (nb == 0) return "La géométrie ne contient aucun profil";
+  if (profil < 1 || profil > nb)
+    return "La géométrie ne contient pas de profil " + std::to_string(profil) + " : elle n'en contient " +
+           (nb == 1 ? std::string("qu'un") : "que " + std::to_string(nb));
+  return "Le profil " + std::to_string(profil) + " de la géométrie ne contient aucun élément";
+}
+
 int ClassGeom::NbProfil() {
   int n = 0;
   for (long i = 1; i < col().Count(); i += 8) {
@@ -213,7 +226,7 @@ void ClassGeom::AddStart(const std::vector<double>& tb, int profil) {
   try {
     const long s = IndexElem(1, profil);
     if (s == 0) {
-      rt::ErrorBox("Ajout en début de profil", "");
+      rt::ErrorBox("Ajout en début de profil", MissingProfileText(*this, profil));
       return;
     }
     Splice(s, 0, tb);
@@ -234,7 +247,7 @@ void ClassGeom::DeplZ(double z, int profil) {
       e = col().Count();
     }
     if (s == 0) {
-      rt::ErrorBox("Translation en Z du profil", "");
+      rt::ErrorBox("Translation en Z du profil", MissingProfileText(*this, profil));
       return;
     }
     for (long i = s; i <= e; i += 8) {
@@ -253,7 +266,7 @@ bool ClassGeom::Reverse(int profil) {
   try {
     const long f = IndexElem(1, profil);
     if (f == 0) {
-      rt::ErrorBox("Retournement de profil", "");
+      rt::ErrorBox("Retournement de profil", MissingProfileText(*this, profil));
       return false;
     }
     rt::ValueCollection& c = col();

@@ -10,7 +10,7 @@ bool ClassGeom::Origine(bool retourne, int profil) {
   try {
     const long f = IndexElem(1, profil);
     if (f == 0) {
-      rt::ErrorBox("Changement de l'origine du profil", "");
+      rt::ErrorBox("Changement de l'origine du profil", MissingProfileText(*this, profil));
       return false;
     }
     const long m = f - 8;

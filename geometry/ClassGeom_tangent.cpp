@@ -9,7 +9,7 @@ long ClassGeom::IsOnProfil(const ClassPoint& pt, int profil) {
   try {
     const long s = IndexElem(1, profil);
     if (s == 0) {
-      rt::ErrorBox("Point sur profil", "");
+      rt::ErrorBox("Point sur profil", MissingProfileText(*this, profil));
       return 0;
     }
     for (long j = s; j + 8 <= col().Count(); j += 8) {
@@ -36,7 +36,7 @@ std::array<double, 2> ClassGeom::AngOnPt(int elem, int profil) {
   std::string description;
   try {
     const long m = profil == 1 ? 1 : IndexProfil(profil);
-    if (m == 0) throw rt::RuntimeError(0, "");
+    if (m == 0) throw rt::RuntimeError(0, MissingProfileText(*this, profil));
     step = 2;
     const ClassPoint first = VertexAt(m + 8);
     step = 3;
@@ -59,7 +59,8 @@ std::array<double, 2> ClassGeom::AngOnPt(int elem, int profil) {
       }
     }
     step = 5;
-    if (!reached) throw rt::RuntimeError(0, "");
+    if (!reached)
+      throw rt::RuntimeError(0, "Le profil " + std::to_string(profil) + " n'a pas de point " + std::to_string(elem));
     step = 6;
     const bool isLast = r + 8 > n || IsMarker(r + 8);
     long a = 0;

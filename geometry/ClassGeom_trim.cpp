@@ -21,7 +21,7 @@ bool ClassGeom::CouperApres(const ClassPoint& pt, int profil) {
   try {
     const long m = profil == 1 ? 1 : IndexProfil(profil);
     if (m == 0) {
-      rt::ErrorBox("Couper profil en fin", "");
+      rt::ErrorBox("Couper profil en fin", MissingProfileText(*this, profil));
       return false;
     }
     const long i = FindElementHolding(pt, m);
@@ -43,7 +43,7 @@ bool ClassGeom::CouperAvant(const ClassPoint& pt, int profil) {
   try {
     const long m = profil == 1 ? 1 : IndexProfil(profil);
     if (m == 0) {
-      rt::ErrorBox("Couper profil en début", "");
+      rt::ErrorBox("Couper profil en début", MissingProfileText(*this, profil));
       return false;
     }
     // The marker must be there; its values are no point and are not compared with pt.

@@ -286,7 +286,7 @@ bool ProfilSansGorge(rt::ValueCollection& colgeom, rt::ValueCollection& cgSG, co
       Record(travail, 0, Val(colgeom, n, 2), Val(colgeom, n, 4), 0, 0);
     }
     if (!Reverse(travail)) {
-      rt::ErrorBox("Profil sans gorge", "");
+      rt::ErrorBox("Profil sans gorge", "Le profil de travail n'a pu être retourné : le profil sans gorge n'est pas construit");
       return false;
     }
 

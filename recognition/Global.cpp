@@ -62,7 +62,8 @@ std::string NommeFace(const std::shared_ptr<cad::Face>& face, const std::shared_
       accepte = d.SetEntityName(face, name);
     }
     if (accepte) return name;
-    rt::ErrorBox("Attribution d'un nom à une face : " + name, "");
+    rt::ErrorBox("Attribution d'un nom à une face : " + name,
+                 "Le document a refusé chacun des onze noms essayés : la face n'est pas nommée");
   } catch (const std::exception& e) {
     rt::ErrorBox("Attribution d'un nom à une face : " + name, Describe(e));
   }

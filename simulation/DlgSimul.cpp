@@ -132,8 +132,8 @@ DlgSimul::DlgSimul(QWidget* parent) : QDialog(parent) {
     NbPtsTop = 2;
     Xcour = Ycour = 0;
     Zcour = 1.0;
-  } catch (const std::exception&) {
-    rt::ErrorBox("Chargement du dialogue simulation", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Chargement du dialogue simulation", corvane::DescriptionErreur(e));
   }
 }
 
@@ -335,8 +335,8 @@ void DlgSimul::bSim_Click(int i) {
       default: break;
     }
     EtatBoutons();
-  } catch (const std::exception&) {
-    rt::ErrorBox("Sélection simulation", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Sélection simulation", corvane::DescriptionErreur(e));
   }
 }
 
@@ -349,8 +349,8 @@ void DlgSimul::EtatBoutons() {
     bSim[0]->setEnabled(nbOut != 1);
     bSim[2]->setEnabled(IndexOp != 1);
     bSim[1]->setEnabled(IndexOut != 1);
-  } catch (const std::exception&) {
-    rt::ErrorBox("Gestion des boutons", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Gestion des boutons", corvane::DescriptionErreur(e));
   }
 }
 
@@ -368,8 +368,8 @@ void DlgSimul::Slider1_Change() {
     const int v = Slider1->value();
     DelaiTimer = v < 51 ? 30 - 0.4 * v : 10;
     NbPtsTop = v < 31 ? 1 : v < 61 ? 2 : v < 81 ? 3 : v < 91 ? 4 : 5;
-  } catch (const std::exception&) {
-    rt::ErrorBox("Modification de la vitesse de simulation", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Modification de la vitesse de simulation", corvane::DescriptionErreur(e));
   }
 }
 
@@ -377,9 +377,9 @@ void DlgSimul::Timer1_Timer() {
   try {
     Timer1->setInterval(static_cast<int>(std::nearbyint(DelaiTimer)));
     PasSimulation();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     Timer1->stop();
-    rt::ErrorBox("Timer simulation", "");
+    rt::ErrorBox("Timer simulation", corvane::DescriptionErreur(e));
   }
 }
 

@@ -35,8 +35,8 @@ ColSim DlgSimul::TriOperations(long idOutil) {
       else col->Add(e);
     }
     return col;
-  } catch (const std::exception&) {
-    rt::ErrorBox("Tri des opérations", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Tri des opérations", corvane::DescriptionErreur(e));
     return nullptr;
   }
 }
@@ -62,8 +62,8 @@ void DlgSimul::TriOutils() {
       if (avant) colOutils->Add(g, rt::Before{avant});
       else colOutils->Add(g);
     }
-  } catch (const std::exception&) {
-    rt::ErrorBox("Tri des Outils", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Tri des Outils", corvane::DescriptionErreur(e));
   }
 }
 
@@ -90,8 +90,8 @@ long DlgSimul::RechercheOutil(long id) {
     auto& doc = rt::Obj(docSim);
     for (long i = 1; i <= doc.Outils->Count(); ++i)
       if (doc.Outils->Item(i)->IdOutil == id) return i;
-  } catch (const std::exception&) {
-    rt::ErrorBox("Recherche outil", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche outil", corvane::DescriptionErreur(e));
   }
   return 0;
 }
@@ -101,8 +101,8 @@ long DlgSimul::RechercheOperation(long id) {
     auto& doc = rt::Obj(docSim);
     for (long i = 1; i <= doc.Operations->Count(); ++i)
       if (doc.Operations->Item(i)->IDOper == id) return i;
-  } catch (const std::exception&) {
-    rt::ErrorBox("Recherche opération", "");
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Recherche opération", corvane::DescriptionErreur(e));
   }
   return 0;
 }

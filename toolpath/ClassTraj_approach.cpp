@@ -131,7 +131,7 @@ bool PlongeRampe(ClassGeom& cgeo, ClassGeom& cgeoA, ClassGeom& cgeoAs, double zr
     Vider(cgeoA);
     Vider(cgeoAs);
     if (cgeo.IndexProfil(profil) == 0) {
-      rt::ErrorBox("plongée Rampe", "");
+      rt::ErrorBox("plongée Rampe", MissingProfileText(cgeo, profil));
       return false;
     }
     // Both approach profiles open with the first profile's marker.

@@ -19,7 +19,7 @@ bool DeplRampe(ClassGeom& cgeo, ClassGeom& cgeoA, ClassGeom& cgeoR, double zr, d
   try {
     Vider(cgeoA);
     if (cgeo.IndexProfil(profil) == 0) {
-      rt::MsgBox("Accostage Rampe", rt::vbCritical, "ERREUR ARDEL");
+      rt::ErrorBox("Accostage Rampe", MissingProfileText(cgeo, profil));
       return false;
     }
     const ClassPoint P = PremierPoint(cgeo, profil);

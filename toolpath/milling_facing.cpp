@@ -9,6 +9,7 @@
 #include "model/modele.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/strategy_frame.h"
 #include "util/UtilGeom.h"
@@ -24,6 +25,9 @@ struct EchecBalayage {
   std::string description;
   std::string etape;
 };
+
+// What follows every failure of a sweep: the operation fails without its toolpath.
+constexpr const char* kNonSurfacee = " : la face n'est pas surfacée";
 }  // namespace
 
 void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double diam) {
@@ -168,12 +172,14 @@ bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, doub
     copie.copie(cg, 0, 0, 0, true, profil);
     if (copie.sens(1) == -1) {
       etape = "Retournement du profil";
-      if (!copie.Reverse(1)) throw EchecBalayage{"", etape};
+      if (!copie.Reverse(1))
+        throw EchecBalayage{std::string("Le contour de la face n'a pu être retourné") + kNonSurfacee, etape};
       etape.clear();
     }
     auto loop = std::make_shared<LintraWire>();
     ClassTraj conv;
-    if (!conv.CreeLoop(copie, *loop)) throw EchecBalayage{"", ""};
+    if (!conv.CreeLoop(copie, *loop))
+      throw EchecBalayage{std::string("Le contour de la face n'a pu être converti en boucle") + kNonSurfacee, ""};
     DeplaceWire(*loop, 0, 0, 0);
     double r = D / 2;
     if (accost != 0) r += garde;
@@ -181,11 +187,15 @@ bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, doub
     LintraOffset moteur;
     auto off = moteur.Clean(moteur.Offset(loop, -r, 0, 0));
     const std::vector<double> pts = UtilGeom().PointsDuWire(off);
-    if (pts.size() < 2) throw EchecBalayage{"", "Retour décalage"};
+    // Said with the distance, which an approach clearance the user typed may have turned inward.
+    const std::string decale = "Le contour de la face décalé de " + rt::CStr(r * 1000) + " mm (rayon de l'outil" +
+                               (accost != 0 ? " et garde d'accostage" : "") + ")";
+    if (pts.size() < 2) throw EchecBalayage{decale + " est vide" + kNonSurfacee, "Retour décalage"};
     ClassGeom clip;
     for (long k = 1; k <= 8; ++k) clip.Add(c.Item(k));
     for (size_t k = 8; k < pts.size(); ++k) clip.Add(pts[k]);
-    if (rt::Obj(clip.colGeom).Count() <= 8) throw EchecBalayage{"", "Géométrie vide"};
+    if (rt::Obj(clip.colGeom).Count() <= 8)
+      throw EchecBalayage{decale + " ne contient aucun élément" + kNonSurfacee, "Géométrie vide"};
 
     // Passes. One that misses the clipping outline is left out.
     bool sensInverse = false;
@@ -239,13 +249,14 @@ bool ClassTraj::SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, doub
     const double d0 = degage < 0.9 ? degage : (1 - pas / 100) * D;
     GeomPtr premier = cg.Decale(d0, profil, true);
     if (!premier) {
-      rt::ErrorBox(etape, "");
+      rt::ErrorBox(etape, "Le contour de la face n'a pu être décalé de " + rt::CStr(d0 * 1000) +
+                              " mm pour la première passe de la spirale" + kNonSurfacee);
       return false;
     }
     auto loop = std::make_shared<LintraWire>();
     ClassTraj conv;
     if (!conv.CreeLoop(*premier, *loop)) {
-      rt::ErrorBox(etape, "");
+      rt::ErrorBox(etape, std::string("La première passe de la spirale n'a pu être convertie en boucle") + kNonSurfacee);
       return false;
     }
     DeplaceWire(*loop, 0, 0, 0);
@@ -254,7 +265,7 @@ bool ClassTraj::SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, doub
     for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = c.Item(static_cast<long>(k) + 1);
     GeomPtr spirale = conv.CreeCGeom(pts);
     if (!spirale) {
-      rt::ErrorBox(etape, "");
+      rt::ErrorBox(etape, std::string("Les passes de la spirale n'ont pu être construites") + kNonSurfacee);
       return false;
     }
     cgOut = spirale;

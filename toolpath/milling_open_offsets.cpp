@@ -8,6 +8,7 @@
 #include "geometry/wire_routines.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "util/UtilGeom.h"
 #include "wire/LintraOffset.h"
@@ -21,7 +22,11 @@ ClassPoint PointAt(rt::ValueCollection& c, long i) {
   return ClassPoint(c.Item(i + 1), c.Item(i + 2), c.Item(i + 3));
 }
 
-struct EchecVidage {};
+// A step of the clearing that failed, and what failed (said after the procedure's step).
+struct EchecVidage {
+  std::string description;
+};
+constexpr const char* kNonVidee = " : la poche n'est pas vidée par décalages successifs";
 
 namespace eng = lintra::engine;
 
@@ -140,12 +145,17 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
   return out;
 }
 
-// The passes of a level run one after the other from the first, which the tool enters from
-// outside an opening: it must start on one. Passes before the first that does (a corner of the
-// pocket wide enough for the tool, cut off from every opening by a stretch too narrow for it)
-// would be plunged into material not yet cut, and are left out; none is left when no pass
-// starts on an opening.
+// The passes of a level run one after the other, each entered where it starts: from outside
+// an opening when it starts on one, else straight down where it starts, which is safe only
+// over stock an earlier pass has cut all round, inside that pass's ring. A pass that neither
+// starts on an opening nor lies inside a ring kept before it (a corner of the pocket wide
+// enough for the tool, or a chamber beyond a stretch too narrow for it, cut off from every
+// opening) would be plunged into material not yet cut, and is left out with the material it
+// would clear: no entry from an opening reaches it. Nothing is left when no pass starts on an
+// opening.
 std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv) {
+  std::vector<double> out;
+  std::vector<eng::Path> anneaux;  // the closed passes kept
   const size_t n = v.size() / 8;
   size_t i = 0;
   while (i < n) {
@@ -153,12 +163,20 @@ std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vec
     while (j < n && v[8 * j] > -2) ++j;
     if (j - i >= 2) {
       const eng::V2 P0{v[8 * (i + 1) + 1], v[8 * (i + 1) + 2]};
-      for (const eng::Seg& s : ouv)
-        if (eng::DistanceToSeg(P0, s) < 1e-7) return std::vector<double>(v.begin() + static_cast<long>(8 * i), v.end());
+      bool atteinte = false;
+      for (const eng::Seg& s : ouv) atteinte = atteinte || eng::DistanceToSeg(P0, s) < 1e-7;
+      for (const eng::Path& a : anneaux) atteinte = atteinte || eng::Inside(P0, a);
+      if (atteinte) {
+        out.insert(out.end(), v.begin() + static_cast<long>(8 * i), v.begin() + static_cast<long>(8 * j));
+        if (j - i >= 4) {
+          eng::Path p = eng::PathOfRecords(v.data() + 8 * (i + 1), 8 * (j - i - 1));
+          if (p.closed) anneaux.push_back(std::move(p));
+        }
+      }
     }
     i = j;
   }
-  return {};
+  return out;
 }
 
 // What both procedures do once their boundary is built: the clearing passes of the offset
@@ -179,7 +197,8 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
     if (frontiere.sens(p) > 0) frontiere.Reverse(p);
   auto loop = std::make_shared<LintraWire>();
   ClassTraj conv;
-  if (!conv.CreeLoop(frontiere, *loop)) throw EchecVidage{};
+  if (!conv.CreeLoop(frontiere, *loop))
+    throw EchecVidage{std::string("Le contour de la poche, ouvertures repoussées, n'a pu être converti en boucle") + kNonVidee};
   DeplaceWire(*loop, 0, 0, 0);
   loop->Update();
 
@@ -196,7 +215,7 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
   if (pts.empty()) return ClassTraj::kVidageVide;
   for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];
   GeomPtr passes = conv.CreeCGeom(pts);
-  if (!passes) throw EchecVidage{};
+  if (!passes) throw EchecVidage{std::string("Les passes de vidage n'ont pu être construites") + kNonVidee};
   vidage = passes;
 
   rt::ValueCollection& c = rt::Obj(vidage->colGeom);
@@ -277,7 +296,9 @@ int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois
           ++num;
           if (PointAt(o, k + 8).Distance(E) < 1e-6) {
             GeomPtr off = ouvertures.Decale(dec, num, false);
-            if (!off) throw EchecVidage{};
+            if (!off)
+              throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::CStr(std::fabs(dec) * 1000) +
+                                " mm hors de la poche" + kNonVidee};
             rt::ValueCollection& oc = rt::Obj(off->colGeom);
             for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
             return;
@@ -307,8 +328,8 @@ int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois
 
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(frontiere.colGeom), vidage,
                              GardeAccoste, SurepXY, D, Pas, cote);
-  } catch (const EchecVidage&) {
-    rt::ErrorBox(etape, "");
+  } catch (const EchecVidage& e) {
+    rt::ErrorBox(etape, e.description);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox(etape, e.Description);
   } catch (const std::exception& e) {
@@ -325,7 +346,11 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
     const int cote = SensParAire(ouvertures);
     GeomPtr ext = ouvertures.Decale(-cote * (D / 2 + SurepXY) / 1000, 1, true);
     GeomPtr murs = parois.Decale(SurepXY / 1000, 0, false);
-    if (!ext || !murs) throw EchecVidage{};
+    if (!ext) throw EchecVidage{std::string("L'ouverture n'a pu être décalée hors de la poche") + kNonVidee};
+    if (!murs)
+      throw EchecVidage{(parois.NbProfil() == 0 ? std::string("La poche n'a aucune paroi à décaler")
+                                                : "Les parois n'ont pu être décalées de la surépaisseur de " + rt::CStr(SurepXY) + " mm") +
+                        kNonVidee};
     ClassGeom frontiere;
     for (GeomPtr g : {ext, murs}) {
       rt::ValueCollection& c = rt::Obj(g->colGeom);
@@ -333,8 +358,8 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
     }
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(ouvertures.colGeom), vidage,
                              GardeAccoste, SurepXY, D, Pas, cote);
-  } catch (const EchecVidage&) {
-    rt::ErrorBox(etape, "");
+  } catch (const EchecVidage& e) {
+    rt::ErrorBox(etape, e.description);
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox(etape, e.Description);
   } catch (const std::exception& e) {

@@ -8,7 +8,9 @@
 
 namespace vektrajet::turning {
 
-void WireFailed() { throw rt::RuntimeError(0, ""); }
+void WireFailed() {
+  throw rt::RuntimeError(0, "La trajectoire calculée n'a pu être convertie en fil : l'opération n'est pas traitée");
+}
 
 void Refuse() { rt::Raise(rt::errInvalidCall); }
 

@@ -39,7 +39,7 @@ void RunStrategy(ModeleOperation& op, const std::string& step, Body&& body) {
   }
 }
 
-// A wire builder returned False: it has shown its own box, ours shows an empty description.
+// A wire builder returned False: it has shown its own box; ours says the operation is not made.
 [[noreturn]] void WireFailed();
 
 // Refuses values the strategy cannot work with (error path with the standard description of

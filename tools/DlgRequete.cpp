@@ -167,6 +167,6 @@ void SdlgRequete::bOK_Click() {
     Critere = r.critere;
     accept();
   } catch (const std::exception&) {
-    rt::MsgBox("Validation Requête", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Validation Requête", rt::CurrentError().Description);
   }
 }

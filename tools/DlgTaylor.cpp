@@ -20,13 +20,13 @@
 
 namespace {
 
-// The dialog reports the step alone, without the error's description.
+// The dialog reports the step and the error's description.
 template <class F>
 void Piege(const char* etape, F&& f) {
   try {
     f();
   } catch (const std::exception&) {
-    rt::MsgBox(etape, rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox(etape, rt::CurrentError().Description);
   }
 }
 

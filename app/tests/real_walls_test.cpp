@@ -151,6 +151,11 @@ const CasParoi kParois[] = {
     // The sample's outer wall under its top's edge, 40 x 80, nothing over it: contoured down to
     // its foot, Z -80.
     {"EchantillonParoi", &kEchantillon, 294.925, -65, 46.0146, "", -80},
+    // The lever's slab top (Z -10), an open pocket whose walls are the block x 75 and the wall
+    // y 120 with the R30 round, and whose openings bend round the slab's edges (one of them along
+    // an R35 arc): roughed and finished down to it, each pass 6.3 mm from the walls (tool
+    // radius and allowance), the linking moves beyond the openings clear of the part.
+    {"LevierDalle", &kLevier, 145, 65.428, 70, "", -10},
 };
 
 class ParoiPartagee : public ::testing::TestWithParam<CasParoi> {};
@@ -222,12 +227,10 @@ TEST(EntiteTenue, AWallOfAPocketAnsweredNoIsContouredByAnEntityOfItsOwn) {
   for (const auto& f : *contour.colFace)
     if (std::find(poche.colFace->begin(), poche.colFace->end(), f) != poche.colFace->end()) communes.insert(f);
   EXPECT_FALSE(communes.empty());
-  // Every operation of both is in the program; the contour's moves cut nothing of the part and
-  // keep their allowance. (The open pocket of the slab top has faults of its own, which the
-  // interpreter's check finds in its moves by the R30 round and its opening: not this test's.)
+  // Every operation of both is in the program; their moves cut nothing of the part and keep
+  // their allowance.
   const Verdict v = Verifier(kLevier, dir, {213.125, 120, 40});
-  for (const auto& f : v.fautes)
-    if (f.find("OPERATION POCHE OUVERTE ") == std::string::npos) ADD_FAILURE() << f;
+  for (const auto& f : v.fautes) ADD_FAILURE() << f;
   std::set<std::string> codees;
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
     if (mv.kind != rs274_check::Motion::Traverse) codees.insert(mv.operation);

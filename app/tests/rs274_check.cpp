@@ -228,33 +228,55 @@ std::vector<ProfilParoi> Parois(const ModeleEntite& eu, const ModeleOperation& o
 
 // An open pocket: its walls and its open sides (profiles of kind 5), through which the tool
 // comes in and leaves. The part's face an opening lies in goes on past the opening's ends: that
-// is material, held as walls along the opening's line beyond both ends (1 m each way). What
+// is material, held as walls along the opening's end sides beyond both ends (1 m each way). What
 // lies on the pocket's side of those lines outside the walls is material too; only the pocket
-// and what lies beyond an opening are free. (mm; each opening is judged as the straight line
-// from its first point to its last: a channel open at both ends has two.)
+// and what lies beyond an opening are free. (mm; an opening is judged side by side, its arcs by
+// their chords: a channel open at both ends has two openings, a slab's edge that bends round
+// the slab has several sides.)
 struct PocheOuverte {
   bool ouverte = false;
   double fond = -INFINITY;       // the floor, when the pocket has one (and the part below it)
   struct Bord {
-    Point3 a, b;                 // the opening's ends
+    Point3 a, b;                 // the side's ends
     double coteMatiere = 0;      // sign of the cross product (b - a) x (q - a) on the pocket's side
-    // How far q lies beyond the opening's line, away from the pocket (negative on its side).
-    double Au_dela(const Point3& q) const {
+    bool debut = true, fin = true;  // the first, the last side of its opening
+    // How far q lies beyond the side's line, away from the pocket (negative on its side).
+    double Ligne(const Point3& q) const {
       const double l = std::hypot(b.x - a.x, b.y - a.y);
       if (l < 1e-9) return 0;
       return -coteMatiere * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l;
     }
+    // The same, across the side only: before a side that follows another of its opening, or
+    // after one that another follows, the side says nothing (-infinity); beyond the opening's
+    // own ends its line goes on.
+    double Au_dela(const Point3& q) const {
+      const double l = std::hypot(b.x - a.x, b.y - a.y);
+      if (l < 1e-9) return 0;
+      const double t = ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / l;
+      if ((t < 0 && !debut) || (t > l && !fin)) return -INFINITY;
+      return Ligne(q);
+    }
   };
-  std::vector<Bord> bords;
+  std::vector<Bord> bords;       // the openings' sides, each opening's in its order
   Polyline contour;              // the walls, closed across the openings
   std::vector<Polyline> ilots;   // closed walls inside the pocket: material
   std::vector<rt::Values> prolongements;  // the face beside each opening (metres, for DistanceToPath)
 
   // How far q lies beyond the opening it is farthest beyond (negative: on the pocket's side of
-  // every opening).
+  // every opening). Past a corner where an opening turns away from the pocket, beyond both its
+  // sides, q lies beyond by its distance from the corner. (Where it turns into the pocket, the
+  // sides' own stretches cover what lies beyond.)
   double Au_dela(const Point3& q) const {
     double d = -INFINITY;
-    for (const auto& o : bords) d = std::max(d, o.Au_dela(q));
+    for (size_t k = 0; k < bords.size(); ++k) {
+      const Bord& o = bords[k];
+      d = std::max(d, o.Au_dela(q));
+      if (o.debut || k == 0) continue;
+      const Bord& p = bords[k - 1];
+      const double tour = (p.b.x - p.a.x) * (o.b.y - o.a.y) - (p.b.y - p.a.y) * (o.b.x - o.a.x);
+      if (tour * o.coteMatiere > 0 && o.Ligne(q) > 0 && p.Ligne(q) > 0)
+        d = std::max(d, std::hypot(q.x - o.a.x, q.y - o.a.y));
+    }
     return bords.empty() ? 0 : d;
   }
   static bool Dans(const Polyline& l, const Point3& q) {
@@ -339,47 +361,74 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
     for (const auto& l : Polylines(*tour)) po.contour.insert(po.contour.end(), l.begin(), l.end());
   }
   if (po.contour.size() < 2) return po;
-  // Each opening is judged as the straight line from its first point to its last; an opening
-  // of several straight sides, side by side.
-  std::vector<std::pair<Point3, Point3>> cotes;
+  // Each opening is judged side by side (a straight one as the line from its first point to its
+  // last; a closed one, all round an outline, by that line too).
+  std::vector<std::vector<std::pair<Point3, Point3>>> cotes;
   for (const auto& ov : ouvertures) {
     const auto& o = ov->raw();
     if (o.size() < 24) return po;
-    const auto coins = Sommets(*ov);
-    if (ouvertures.size() == 1 && ParCotes(coins))
-      for (size_t k = 0; k + 1 < coins.size(); ++k) cotes.push_back({coins[k], coins[k + 1]});
+    std::vector<Point3> coins;
+    for (const auto& q : Sommets(*ov))
+      if (coins.empty() || std::hypot(q.x - coins.back().x, q.y - coins.back().y) > 1e-9) coins.push_back(q);
+    cotes.emplace_back();
+    if (ParCotes(coins))
+      for (size_t k = 0; k + 1 < coins.size(); ++k) cotes.back().push_back({coins[k], coins[k + 1]});
     else
-      cotes.push_back({{o[9] * 1000, o[10] * 1000, 0}, {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0}});
+      cotes.back().push_back({{o[9] * 1000, o[10] * 1000, 0}, {o[o.size() - 7] * 1000, o[o.size() - 6] * 1000, 0}});
   }
-  for (const auto& [a, b] : cotes) {
-    PocheOuverte::Bord bord;
-    bord.a = a;
-    bord.b = b;
-    // The pocket's side: that of the wall point farthest from the opening's line.
-    double loin = 0;
-    for (const auto& q : po.contour) {
-      const double c = (bord.b.x - bord.a.x) * (q.y - bord.a.y) - (bord.b.y - bord.a.y) * (q.x - bord.a.x);
-      if (std::fabs(c) > std::fabs(loin)) loin = c;
+  for (const auto& ouverture : cotes)
+    for (size_t k = 0; k < ouverture.size(); ++k) {
+      const auto& [a, b] = ouverture[k];
+      PocheOuverte::Bord bord;
+      bord.a = a;
+      bord.b = b;
+      bord.debut = k == 0;
+      bord.fin = k + 1 == ouverture.size();
+      const double l = std::hypot(bord.b.x - bord.a.x, bord.b.y - bord.a.y);
+      // An opening closed on itself (all round an outline) has no side to judge by.
+      if (l < 1e-9) return po;
+      const double ux = (bord.b.x - bord.a.x) / l, uy = (bord.b.y - bord.a.y) / l;
+      // The pocket's side: the one the outline holds just beside the side's middle; where both
+      // or neither do (a side that is an arc's chord), that of the wall point farthest from
+      // the side's line.
+      const Point3 m{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
+      const bool gauche = PocheOuverte::Dans(po.contour, {m.x - uy * 1e-4, m.y + ux * 1e-4, 0});
+      const bool droite = PocheOuverte::Dans(po.contour, {m.x + uy * 1e-4, m.y - ux * 1e-4, 0});
+      if (gauche != droite) {
+        bord.coteMatiere = gauche ? 1 : -1;
+      } else {
+        double loin = 0;
+        for (const auto& q : po.contour) {
+          const double c = (bord.b.x - bord.a.x) * (q.y - bord.a.y) - (bord.b.y - bord.a.y) * (q.x - bord.a.x);
+          if (std::fabs(c) > std::fabs(loin)) loin = c;
+        }
+        if (std::fabs(loin) < 1e-9) return po;
+        bord.coteMatiere = loin > 0 ? 1 : -1;
+      }
+      // The face beside the opening goes on from its ends, along its end sides.
+      for (const auto& [p, sens] : {std::pair{bord.a, -1.0}, std::pair{bord.b, 1.0}}) {
+        if ((sens < 0 && !bord.debut) || (sens > 0 && !bord.fin)) continue;
+        auto w = rt::NewValues();
+        for (double x : {-2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, p.x / 1000, p.y / 1000, 0.0, 0.0, 0.0, 0.0, 0.0,
+                         0.0, p.x / 1000 + sens * ux, p.y / 1000 + sens * uy, 0.0, 0.0, 0.0, 0.0, 0.0})
+          w->Add(x);
+        po.prolongements.push_back(w);
+      }
+      po.bords.push_back(bord);
     }
-    if (std::fabs(loin) < 1e-9) return po;
-    bord.coteMatiere = loin > 0 ? 1 : -1;
-    const double l = std::hypot(bord.b.x - bord.a.x, bord.b.y - bord.a.y);
-    const double ux = (bord.b.x - bord.a.x) / l, uy = (bord.b.y - bord.a.y) / l;
-    for (const auto& [p, sens] : {std::pair{bord.a, -1.0}, std::pair{bord.b, 1.0}}) {
-      // Along a side between two others, the face beside the opening does not go on.
-      if (cotes.size() > ouvertures.size() && ((sens < 0 && &a != &cotes.front().first) || (sens > 0 && &b != &cotes.back().second)))
-        continue;
-      auto w = rt::NewValues();
-      for (double x : {-2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, p.x / 1000, p.y / 1000, 0.0, 0.0, 0.0, 0.0, 0.0,
-                       0.0, p.x / 1000 + sens * ux, p.y / 1000 + sens * uy, 0.0, 0.0, 0.0, 0.0, 0.0})
-        w->Add(x);
-      po.prolongements.push_back(w);
-    }
-    po.bords.push_back(bord);
-  }
   po.ouverte = true;
   return po;
 }
+
+}  // namespace
+
+JugementOuverture JugeOuverture(const ModeleEntite& eu, const ModeleOperation& op, double x, double y) {
+  const PocheOuverte po = OuvertureDe(eu, op);
+  const Point3 q{x, y, 0};
+  return {po.ouverte, po.Au_dela(q), po.DansLaMatiere(q)};
+}
+
+namespace {
 
 // The work offset in force (mm): the fixture offset the program selected (G54 ...) plus any G92
 // offset, as the interpreter's canonical output announces them. Its positions are in the program's

@@ -113,6 +113,17 @@ struct Report {
   std::vector<std::string> faults;  // each fault in words; empty: the program is sound
 };
 
+// How the check judges a tool centre at (x, y) (mm, the plane of the entity's profiles) against
+// an open pocket: whether the entity is one, how far the point lies beyond its openings
+// (negative on the pocket's side of them) and whether it stands in the material, outside the
+// pocket and on its side of the openings.
+struct JugementOuverture {
+  bool ouverte = false;
+  double auDela = 0;
+  bool matiere = false;
+};
+JugementOuverture JugeOuverture(const ModeleEntite& eu, const ModeleOperation& op, double x, double y);
+
 // Writes the tool table, runs the program under the fixture offsets of the document's origins
 // and checks its motion against the document (whose toolpaths are computed, in the frame the
 // offsets are measured from). The operations are told apart by the "OPERATION <entity>

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/errors.h"
 #include "cad/cad.h"
 #include "corvaneutil/Aide.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -176,7 +177,7 @@ TEST_F(Services, AfficheTrajetOfAValidOperationWithoutPathReports) {
   const int r0 = a->RedrawCount();
   EXPECT_EQ(AfficheTrajet(app, addIns, 1, true, 0), nullptr);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Affichage de la Trajectoire de l'opération");
+  EXPECT_EQ(boxes.Last().text, "Affichage de la Trajectoire de l'opération\r\n" + rt::ErrorDescription(rt::errObjectNotSet));
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
   EXPECT_EQ(cam->colAffichage->Count(), 0);
@@ -188,7 +189,7 @@ TEST_F(Services, AfficheTrajetOutsideTheOperationsReportsAndKeepsTheList) {
   cam->colAffichage->Add(std::make_shared<LintraWire>());
   EXPECT_EQ(AfficheTrajet(app, addIns, 4, true, 0), nullptr);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Affichage de la Trajectoire de l'opération");
+  EXPECT_EQ(boxes.Last().text, "Affichage de la Trajectoire de l'opération\r\n" + rt::ErrorDescription(rt::errSubscript));
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(boxes.Last().Icon(), rt::vbCritical);
   EXPECT_EQ(cam->colAffichage->Count(), 1);

@@ -65,7 +65,7 @@ TEST(Copies, CopieWholeSourceRetractsBetweenProfiles) {
   rt::MsgBoxRecorder rec;
   plain.copie(src, 0, 0, 0, true, 3);
   EXPECT_EQ(plain.colGeom->Count(), 64);
-  EXPECT_EQ(rec.Last().text, "Copie profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Copie profil\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient que 2");
 }
 
 TEST(Copies, ContinuationRecordShiftOnlyOutsideCopie) {

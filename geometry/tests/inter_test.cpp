@@ -39,7 +39,7 @@ TEST(LineProfile, PtExtreme) {
   EXPECT_EQ(std::fabs(p->x), 1);
   rt::MsgBoxRecorder rec;
   EXPECT_EQ(sq.PtExtreme(0, 2), nullptr);
-  EXPECT_EQ(rec.Last().text, "Point extrême du profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Point extrême du profil\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(LineProfile, InterLP) {
@@ -65,7 +65,7 @@ TEST(LineProfile, InterLP) {
   ExpectPt(i2, std::sqrt(0.75), 0.5);
   rt::MsgBoxRecorder rec;
   EXPECT_EQ(sq.InterLP(ClassPoint(0, 0), ClassPoint(1, 1), i1, i2, 2), -1);
-  EXPECT_EQ(rec.Last().text, "Intersection droite-profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Intersection droite-profil\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(LineProfile, InterLP1) {

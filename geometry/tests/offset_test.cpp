@@ -327,7 +327,9 @@ TEST(Decale, FailedConversionNamesTheStage) {
   EXPECT_FALSE(g.Decale(0.001, 0, true));
   ASSERT_EQ(rec.Count(), 2u);
   EXPECT_EQ(rec.calls[0].text.rfind("Création d'une Loop\r\n", 0), 0u);
-  EXPECT_EQ(rec.calls[1].text, "Décaler profil : erreur=2\r\n");
+  EXPECT_EQ(rec.calls[1].text,
+            "Décaler profil : erreur=2\r\nLe profil n'a pu être converti en fil pour être décalé : aucun profil décalé n'est "
+            "rendu");
   EXPECT_EQ(rec.calls[1].title, "ERREUR ARDEL");
   EXPECT_EQ(rec.calls[1].style, rt::vbCritical);
 }

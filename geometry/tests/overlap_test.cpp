@@ -93,7 +93,7 @@ TEST(Recouvre, TooShortAndMissingProfile) {
   rt::MsgBoxRecorder rec;
   EXPECT_EQ(g.Recouvre(1, suiv, 2)->colGeom->Count(), 0);
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Recouvrement \r\n");
+  EXPECT_EQ(rec.Last().text, "Recouvrement \r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(FinRecouvre, SquareAndCircle) {
@@ -137,7 +137,7 @@ TEST(FinRecouvre, MissingProfile) {
   const auto r = g.FinRecouvre(3, 40, 1, 1);
   EXPECT_EQ(r[0], 3);
   EXPECT_EQ(r[1], 40);
-  EXPECT_EQ(rec.Last().text, "Calcul fin Recouvrement \r\n");
+  EXPECT_EQ(rec.Last().text, "Calcul fin Recouvrement \r\nLa géométrie ne contient aucun profil");
 }
 
 TEST(Origine, RotatesTheSquare) {
@@ -195,7 +195,7 @@ TEST(Origine, MissingProfileReports) {
   ClassGeom g;
   rt::MsgBoxRecorder rec;
   EXPECT_FALSE(g.Origine(false, 1));
-  EXPECT_EQ(rec.Last().text, "Changement de l'origine du profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Changement de l'origine du profil\r\nLa géométrie ne contient aucun profil");
 }
 
 TEST(OrigineSurSommet, MovesToNearestVertex) {

@@ -1,5 +1,6 @@
 // Storage and access members of the profile record collection.
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -168,9 +169,53 @@ TEST(Records, ReverseMissingProfileReports) {
   ClassGeom g;
   EXPECT_FALSE(g.Reverse(1));
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Retournement de profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Retournement de profil\r\nLa géométrie ne contient aucun profil");
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(rec.Last().style, rt::vbCritical);
+}
+
+// Every step that finds no profile to work on says which it looked for and what the geometry
+// holds: a box with its step alone tells the user nothing.
+TEST(Records, AStepThatFindsNoProfileSaysWhatTheGeometryHolds) {
+  // One closed profile of three elements, and a marker with no element after it.
+  ClassGeom un;
+  Marker(un, -2, 1);
+  Vertex(un, 0, 0, 0);
+  Vertex(un, 0, 1, 0);
+  Vertex(un, 0, 1, 1);
+  Vertex(un, 0, 0, 0);
+  ClassGeom vide;
+  ClassGeom creux;
+  Marker(creux, -2, 1);
+  Vertex(creux, 0, 0, 0);
+  Vertex(creux, 0, 1, 0);
+  Marker(creux, -2, 1);
+  struct Cas {
+    const char* texte;
+    std::function<void()> appel;
+  };
+  const Cas cas[] = {
+      {"Couper profil en fin\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un",
+       [&] { un.CouperApres(ClassPoint(1, 0), 2); }},
+      {"Couper profil en début\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un",
+       [&] { un.CouperAvant(ClassPoint(1, 0), 2); }},
+      {"Translation en Z du profil\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient qu'un",
+       [&] { un.DeplZ(0.1, 3); }},
+      {"Copie passe\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un",
+       [&] { vide.CopiePasse(un, 0.002, 0, 10, 2); }},
+      {"Insertion profil\r\nLa géométrie ne contient aucun profil", [&] { vide.Insere(un, 1); }},
+      // The second profile is its marker alone.
+      {"Retournement de profil\r\nLe profil 2 de la géométrie ne contient aucun élément", [&] { creux.Reverse(2); }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.texte);
+    rt::MsgBoxRecorder rec;
+    c.appel();
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().text, c.texte);
+    EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+    EXPECT_EQ(rec.Last().style, rt::vbCritical);
+  }
 }
 
 TEST(Records, AddEndAddStart) {
@@ -198,7 +243,7 @@ TEST(Records, AddEndAddStart) {
   rt::MsgBoxRecorder rec;
   g.AddStart(tb, 3);
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Ajout en début de profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Ajout en début de profil\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient que 2");
 }
 
 TEST(Records, DeplZSetsVerticesAndCentresOnly) {

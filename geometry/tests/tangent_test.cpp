@@ -22,7 +22,7 @@ TEST(Tangent, IsOnProfilOnTheSquare) {
   for (const auto& c : cases) EXPECT_EQ(g.IsOnProfil(ClassPoint(c.x, c.y), 1), c.expected) << c.x << "," << c.y;
   EXPECT_EQ(rec.Count(), 0u);
   EXPECT_EQ(g.IsOnProfil(ClassPoint(0, 0), 2), 0);
-  EXPECT_EQ(rec.Last().text, "Point sur profil\r\n");
+  EXPECT_EQ(rec.Last().text, "Point sur profil\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(Tangent, AngOnPtClosedAndOpen) {
@@ -52,10 +52,10 @@ TEST(Tangent, AngOnPtBeyondTheProfileReportsStep5) {
   EXPECT_EQ(a[0], 1000);
   EXPECT_EQ(a[1], 1000);
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Angle au point :  erreur=5\r\n");
+  EXPECT_EQ(rec.Last().text, "Angle au point :  erreur=5\r\nLe profil 1 n'a pas de point 6");
   EXPECT_EQ(rec.Last().style, rt::vbCritical);
   g.AngOnPt(1, 3);
-  EXPECT_EQ(rec.Last().text, "Angle au point :  erreur=1\r\n");
+  EXPECT_EQ(rec.Last().text, "Angle au point :  erreur=1\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient qu'un");
 }
 
 TEST(Tangent, ArcDirections) {

@@ -62,7 +62,7 @@ TEST(Box, Proche) {
   ExpectPt(q, std::sqrt(0.5), std::sqrt(0.5));
   rt::MsgBoxRecorder rec;
   EXPECT_FALSE(rect.Proche(ClassPoint(), q, 2));
-  EXPECT_EQ(rec.Last().text, "Point le plus proche\r\n");
+  EXPECT_EQ(rec.Last().text, "Point le plus proche\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(Trim, CouperApres) {

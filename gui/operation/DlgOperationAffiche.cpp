@@ -335,7 +335,7 @@ void DlgOperationForm::InitListeOperations(std::int16_t& row) {
     flexLop->SetRow(row);
     NumOper = row;
   } catch (const std::exception&) {
-    rt::MsgBox("Initialisation liste des opérations", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Initialisation liste des opérations", rt::CurrentError().Description);
   }
 }
 
@@ -437,7 +437,7 @@ void DlgOperationForm::MemoOperation() {
       if (TypePhase == "T") o->Xsecu = x;
     }
   } catch (const std::exception&) {
-    rt::MsgBox("Mémorisation opération", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Mémorisation opération", rt::CurrentError().Description);
   }
 }
 

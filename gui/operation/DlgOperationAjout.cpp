@@ -48,7 +48,7 @@ double DlgOperationForm::RechercheDiamTrou(int t, int n, int) {
   try {
     return DiamTrou(*doc->GeomCour, t, n);
   } catch (const std::exception&) {
-    rt::MsgBox("Recherche du diamètre du trou", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Recherche du diamètre du trou", rt::CurrentError().Description);
     return 0;
   }
 }
@@ -67,7 +67,7 @@ std::int16_t DlgOperationForm::LamageSansPercage(int k, int n) {
     }
     return static_cast<std::int16_t>(oper::LamageSansPercage(avant, static_cast<int>(LignesOper->Count()), n));
   } catch (const std::exception&) {
-    rt::MsgBox("Lamage sans perçage", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Lamage sans perçage", rt::CurrentError().Description);
     return 4;
   }
 }
@@ -99,7 +99,7 @@ void DlgOperationForm::RechercheOutilEU(const ModeleOperation& op, std::int16_t 
     }
     LignesOper->Add(r);
   } catch (const std::exception&) {
-    rt::MsgBox("Recherche outil", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Recherche outil", rt::CurrentError().Description);
   }
 }
 
@@ -107,7 +107,7 @@ std::string DlgOperationForm::NomOutilGenerique(const std::string& key) {
   try {
     return oper::NomOutilGenerique(key, rt::DirInstall() + "VEKOutil\\Outil.LST");
   } catch (const std::exception&) {
-    rt::MsgBox("Recherche nom outil générique", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Recherche nom outil générique", rt::CurrentError().Description);
     return "";
   }
 }
@@ -185,7 +185,7 @@ void DlgOperationForm::bNewOper_Click() {
     AfficheOperation();
     tbNomOper->setText(QString::fromStdString(op->NomOper));
   } catch (const std::exception&) {
-    rt::MsgBox("Ajout d'une opération", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Ajout d'une opération", rt::CurrentError().Description);
   }
 }
 
@@ -259,7 +259,7 @@ void DlgOperationForm::NouvelleOperFraisage(ModeleOperation& op) {
     }
     op.TypeEbauche = static_cast<::model::Integer>(std::lround(ExtremesComp[0]));
   } catch (const std::exception&) {
-    rt::MsgBox("Nouvelle opération de fraisage", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Nouvelle opération de fraisage", rt::CurrentError().Description);
   }
 }
 
@@ -295,7 +295,7 @@ void DlgOperationForm::NouvelleOperTournage(ModeleOperation& op) {
         break;
     }
   } catch (const std::exception&) {
-    rt::MsgBox("Nouvelle opération de tournage", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Nouvelle opération de tournage", rt::CurrentError().Description);
   }
 }
 
@@ -321,7 +321,7 @@ void DlgOperationForm::Onglet_Click(int previousTab) {
       chCorAvance->setVisible(Parmi(TypeOperCour, {15, 16, 25, 44, 45, 55, 64, 65, 74, 75}));
     }
   } catch (const std::exception&) {
-    rt::MsgBox("Sélection d'un onglet", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sélection d'un onglet", rt::CurrentError().Description);
   }
 }
 

@@ -65,7 +65,7 @@ void Regle(DlgOperationForm& f, int champ, const char* etape) {
     if (w.Fz) f.tbFz->setText(QString::fromStdString(*w.Fz));
     if (w.Vf) f.tbVf->setText(QString::fromStdString(*w.Vf));
   } catch (const std::exception&) {
-    rt::MsgBox(etape, rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox(etape, rt::CurrentError().Description);
   }
 }
 
@@ -112,7 +112,7 @@ void DlgOperationForm::Filetage_Change() {
     tbVf->setText(QString::fromStdString(TexteNombre(op.Vf)));
     ChampCoupeCour = champ;
   } catch (const std::exception&) {
-    rt::MsgBox("Modification du pas du filetage", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Modification du pas du filetage", rt::CurrentError().Description);
   }
 }
 

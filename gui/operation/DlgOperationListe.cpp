@@ -16,7 +16,8 @@ namespace oper {
 
 namespace {
 
-void Erreur(const char* etape) { rt::MsgBox(etape, rt::vbCritical, "ERREUR ARDEL"); }
+// Called in a handler: the error caught is described under the step.
+void Erreur(const char* etape) { rt::ErrorBox(etape, rt::CurrentError().Description); }
 
 }  // namespace
 

@@ -81,7 +81,7 @@ void DlgOperationForm::bRemplaceOut_Click() {
     flexLop->SetCol(0);
     flexLop->SetCol(1);
   } catch (const std::exception&) {
-    rt::MsgBox("Remplacement de l'outil", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Remplacement de l'outil", rt::CurrentError().Description);
   }
 }
 

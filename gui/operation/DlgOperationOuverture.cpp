@@ -209,7 +209,7 @@ void DlgOperationForm::InitOutils() {
       ListOut->addItem(Q(eu.OutNom));
     }
   } catch (const std::exception&) {
-    rt::MsgBox("Initialisation outil", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Initialisation outil", rt::CurrentError().Description);
   }
 }
 

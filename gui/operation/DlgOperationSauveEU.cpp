@@ -75,7 +75,7 @@ void DlgOperationForm::bSauveEU_Click() {
     rt::RunModal(s);
     ListeEU();
   } catch (const std::exception& e) {
-    rt::MsgBox("Sauvegarde entité d'usinage", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sauvegarde entité d'usinage", rt::CurrentError().Description);
   }
 }
 

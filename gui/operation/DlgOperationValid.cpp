@@ -117,7 +117,7 @@ std::int16_t DlgOperationForm::SauveEntite(std::int16_t n) {
     else doc->Entites->Add(e, rt::Before{ModifEU});
     return static_cast<std::int16_t>(e->IDEU);
   } catch (const std::exception&) {
-    rt::MsgBox("Sauvegarde Entité d'usinage", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sauvegarde Entité d'usinage", rt::CurrentError().Description);
     return 0;
   }
 }
@@ -147,7 +147,7 @@ double DlgOperationForm::RechercheDiamTrouAvant(int row, int numCyl) {
     }
     return vektrajet::RayonBrut(avant, numCyl);
   } catch (const std::exception&) {
-    rt::MsgBox("Recherche du diamètre du trou avant opération courante", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Recherche du diamètre du trou avant opération courante", rt::CurrentError().Description);
     return 0;
   }
 }

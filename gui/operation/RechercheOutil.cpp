@@ -37,7 +37,7 @@ std::string NomGeneriqueOuVide(const std::string& key, const std::string& fichie
   try {
     return NomOutilGenerique(key, fichier);
   } catch (const std::exception&) {
-    rt::MsgBox("Recherche nom outil générique", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Recherche nom outil générique", rt::CurrentError().Description);
     return "";
   }
 }

@@ -246,7 +246,7 @@ void SdlgAccostage::InitProfilCourant() {
       // Side alignment: the kind's parity goes with the offset side.
       int inv = 0;
       if ((kind % 2 != 0 && deport == 1) || (kind % 2 == 0 && deport == -1)) {
-        if (!g.Reverse(p)) rt::Raise(0, "");
+        if (!g.Reverse(p)) rt::Raise(0, "Le profil " + std::to_string(p) + " n'a pu être retourné du côté de son déport");
         inv = 1;
       }
       g.Modif(m + 7, inv);
@@ -467,7 +467,8 @@ void SdlgAccostage::bInvDeport_Click() {
     // keeps its kind and direction.
     if ((kind != 3 && kind != 4) || profCour < 1 || profCour > nbProf) return;
     g.Modif(m + 2, kind == 3 ? 4 : 3);
-    if (!g.Reverse(profCour)) rt::Raise(0, "");
+    if (!g.Reverse(profCour))
+      rt::Raise(0, "Le profil " + std::to_string(profCour) + " n'a pu être retourné du côté de son déport");
     profInverse = 1 - profInverse;
     userInverted[static_cast<size_t>(profCour)] ^= 1;
     WOutil(g, diam, deport, profCour, Entree(4 * profCour - 1));

@@ -146,7 +146,7 @@ void DlgProgCN::bCNSauve_Click() {
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Sauvegarde du fichier CN", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sauvegarde du fichier CN", rt::CurrentError().Description);
   }
 }
 
@@ -210,7 +210,7 @@ void DlgProgCN::bFichCN_Click() {
     if (rt::RunModal(d) == QDialog::Accepted && !d.selectedFiles().isEmpty()) nom = S(d.selectedFiles().first());
     if (!nom.empty() && !std::filesystem::is_directory(nom)) tbFichCN->setText(Q(nom));
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Choix du nom du fichier CN", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Choix du nom du fichier CN", rt::CurrentError().Description);
   }
 }
 
@@ -299,7 +299,7 @@ void DlgProgCN::tbDesignPhase_Change() {
     tbPhaseCour->setText(Q(ligne));
     if (auto* it = lbPhases->currentItem()) it->setText(Q(ligne));
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Modification de la désignation de la phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Modification de la désignation de la phase", rt::CurrentError().Description);
   }
 }
 
@@ -328,7 +328,7 @@ void DlgProgCN::SauveOperateurs() {
     for (int i = 0; i < cbOperateur->count(); ++i) noms.push_back(S(cbOperateur->itemText(i)));
     EcritOperateurs(Install("user\\operateur.dat"), noms, S(cbOperateur->currentText()));
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Sauvegarde du fichier Operateur", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sauvegarde du fichier Operateur", rt::CurrentError().Description);
   }
 }
 
@@ -345,7 +345,7 @@ void DlgProgCN::bVekCom_Click() {
     // The path is one argument, blanks and all.
     rt::StartProcess(rt::NativePath(exe).string(), {rt::NativePath(f).string()});
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Communication machine", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Communication machine", rt::CurrentError().Description);
   }
 }
 

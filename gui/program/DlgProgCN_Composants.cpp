@@ -71,7 +71,7 @@ void DlgProgCN::VerifComposant(const std::string& nom) {
       if (doc->Composants->Item(i)->NomComposant == nom) return;
     for (long i = 1; i <= doc->Phases->Count(); ++i) CreeComposant(nom, doc->Phases->Item(i)->IDPhase);
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Vérification existance des composants", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Vérification existance des composants", rt::CurrentError().Description);
   }
 }
 
@@ -347,7 +347,7 @@ void DlgProgCN::listComp1_Click() {
     InitComposant(nom);
   } catch (const std::exception&) {
     Chargement = 0;
-    rt::MsgBox("Sélection d'un composant", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sélection d'un composant", rt::CurrentError().Description);
   }
 }
 
@@ -362,7 +362,7 @@ void DlgProgCN::listComp2_Click() {
     InitComposant(nom);
   } catch (const std::exception&) {
     Chargement = 0;
-    rt::MsgBox("Sélection d'un composant", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sélection d'un composant", rt::CurrentError().Description);
   }
 }
 
@@ -400,7 +400,7 @@ void DlgProgCN::bMobilite_Click(int index) {
     }
     tbMobilite->setText(QString::number(TabMobilite[index]));
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Mobilité du composant", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Mobilité du composant", rt::CurrentError().Description);
   }
 }
 

@@ -36,7 +36,7 @@ std::string DlgProgCN::FormatLigne(const std::string& designation, int position)
   try {
     return FormatLignePhase(designation, position);
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Formatage des numéros de phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Formatage des numéros de phase", rt::CurrentError().Description);
     return "";
   }
 }
@@ -153,7 +153,7 @@ void DlgProgCN::SauvePhase(int position) {
     colPhases.Add(ph, rt::Before{k});
     colPhases.Remove(k + 1);
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Sauvegarde de phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sauvegarde de phase", rt::CurrentError().Description);
   }
 }
 
@@ -162,7 +162,8 @@ void DlgProgCN::bPhase_Click(int index) {
     if (colPhases.Count() >= 51) {
       // The list holds 51 phases at most: refuse before anything changes, or the shown
       // phase would take the new phase's type and designation at its next save.
-      rt::MsgBox("Création de phase", rt::vbCritical, "ERREUR ARDEL");
+      rt::ErrorBox("Création de phase", "La liste compte déjà 51 phases, le plus grand nombre qu'elle tienne : supprimer une phase "
+                                        "avant d'en créer une autre");
       return;
     }
     if (tabOrdre[0] > 0) SauvePhase(lbPhases->currentRow());
@@ -238,7 +239,7 @@ void DlgProgCN::bPhase_Click(int index) {
     bDown->setEnabled(k >= 2);
   } catch (const rt::RuntimeError&) {
     Chargement = 0;
-    rt::MsgBox("Création de phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Création de phase", rt::CurrentError().Description);
   }
 }
 
@@ -407,7 +408,7 @@ void DlgProgCN::AfficheListePhases() {
     Chargement = garde;
   } catch (const std::exception&) {
     Chargement = garde;
-    rt::MsgBox("Affichage liste des phases", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Affichage liste des phases", rt::CurrentError().Description);
   }
 }
 
@@ -417,7 +418,7 @@ void DlgProgCN::lbPhases_Click() {
     SauvePhase(static_cast<int>(iPhaseCour));
     InitPhase(lbPhases->currentRow());
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Sélection d'une phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Sélection d'une phase", rt::CurrentError().Description);
   }
 }
 
@@ -447,7 +448,7 @@ void DlgProgCN::lbPhases_DblClick() {
       tbMachine->setText(Q(f.Machine));
     }
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Modification d'une phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Modification d'une phase", rt::CurrentError().Description);
   }
 }
 
@@ -499,7 +500,7 @@ void DlgProgCN::bSup_Click() {
     Chargement = 0;
   } catch (const rt::RuntimeError&) {
     Chargement = 0;
-    rt::MsgBox("Suppression de Phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Suppression de Phase", rt::CurrentError().Description);
   }
 }
 
@@ -513,7 +514,7 @@ void DlgProgCN::bUp_Click() {
     AfficheListePhases();
     Chargement = 0;
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Déplacement de phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Déplacement de phase", rt::CurrentError().Description);
   }
 }
 
@@ -527,7 +528,7 @@ void DlgProgCN::bDown_Click() {
     AfficheListePhases();
     Chargement = 0;
   } catch (const rt::RuntimeError&) {
-    rt::MsgBox("Déplacement de phase", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Déplacement de phase", rt::CurrentError().Description);
   }
 }
 

@@ -90,7 +90,7 @@ void SnapInHelp::OnCommand(const host::AppRef&, const host::AddInsRef&) {
     if (OuvreAide("index.html")) return;
     rt::MsgBox("Fichier d'aide introuvable : " + aide, rt::vbExclamation, "Aide ARDEL SW");
   } catch (...) {
-    rt::MsgBox("Aide", rt::vbCritical, "ERREUR ARDEL");
+    rt::ErrorBox("Aide", rt::CurrentError().Description);
   }
 }
 

@@ -63,7 +63,8 @@ TEST_F(RecoBRep, NommeFaceGivesUpAfterElevenRefusals) {
     EXPECT_EQ(Global().NumNomFace, 101);
   });
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Attribution d'un nom à une face : 101\r\n");
+  EXPECT_EQ(boxes.Last().text,
+            "Attribution d'un nom à une face : 101\r\nLe document a refusé chacun des onze noms essayés : la face n'est pas nommée");
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   SurNouveauFil([&] { EXPECT_EQ(NommeFace(f, part), "1"); });
 }

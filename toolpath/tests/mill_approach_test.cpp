@@ -179,7 +179,7 @@ TEST(PlongeRampe, MissingProfileLeavesThePairsEmpty) {
   EXPECT_EQ(a.colGeom->Count(), 0);
   EXPECT_EQ(as.colGeom->Count(), 0);
   ASSERT_EQ(box.Count(), 1u);
-  EXPECT_EQ(box.Last().text, "plongée Rampe\r\n");
+  EXPECT_EQ(box.Last().text, "plongée Rampe\r\nLa géométrie ne contient pas de profil 2 : elle n'en contient qu'un");
 }
 
 TEST(DegageRampe, FirstCallAlongTheFirstElementThenUp) {
@@ -253,5 +253,12 @@ TEST(Approach, ProceduresTellTheStrategiesWhenAMoveFailed) {
   EXPECT_FALSE(leads::AccostTgF(g, vide, 0.002, 0.01, 1, 3));
   EXPECT_FALSE(leads::PlongeRampe(g, a, as, 0.01, 0, 0.01, 1, 3));
   EXPECT_FALSE(leads::DeplRampe(g, a, vide, 0.01, 0, 3));
-  EXPECT_EQ(box.Count(), 4u);
+  ASSERT_EQ(box.Count(), 4u);
+  // Each box says what failed under its step.
+  for (const auto& c : box.calls) {
+    const size_t k = c.text.find("\r\n");
+    ASSERT_NE(k, std::string::npos) << c.text;
+    EXPECT_GT(c.text.size(), k + 2) << c.text;
+  }
+  EXPECT_EQ(box.Last().text, "Accostage Rampe\r\nLa géométrie ne contient pas de profil 3 : elle n'en contient qu'un");
 }

@@ -241,8 +241,14 @@ TEST(Surfacer, FailedSweepFailsTheOperation) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {2, -500, 999, "Balayage du Surfaçage\r\n\r\nRetour décalage"},
-      {3, 0, -500, "Surfaçage en escargot\r\n"},
+      // The clipping outline offset by R + clearance = 5 - 500 mm: nothing is left of it.
+      {2, -500, 999,
+       "Balayage du Surfaçage\r\nLe contour de la face décalé de -495 mm (rayon de l'outil et garde d'accostage) est "
+       "vide : la face n'est pas surfacée\r\nRetour décalage"},
+      // The spiral's first ring, the outline offset by the overhang of -500 mm: nothing.
+      {3, 0, -500,
+       "Surfaçage en escargot\r\nLe contour de la face n'a pu être décalé de -500 mm pour la première passe de la "
+       "spirale : la face n'est pas surfacée"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.balayage);

@@ -471,6 +471,55 @@ TEST(PocheOuvertureOffsets, NoRoomForTheToolIsAnsweredWithoutABox) {
   }
 }
 
+TEST(PocheOuvertureOffsets, AChamberBeyondANeckTooNarrowForTheToolIsNotEntered) {
+  // A bay 28 wide (x 0 .. 28, y 0 .. 30) open at both ends (y 0 and y 30), a neck 8 mm wide
+  // (y 10 .. 18) from x 28 to 48 in its side, then a closed 30 x 30 chamber: tool 10, no
+  // allowance, clearance 2, step 50 %. The offset rings split at the neck: those of the bay
+  // stop 3 mm short of it (5 mm from its corners (28, 10) and (28, 18) at y 14:
+  // x = 28 - sqrt(5^2 - 4^2) = 25), those of the chamber 3 mm past it, at x = 51. No opening
+  // reaches the chamber: its rings would be entered by plunging into the uncut stock all round
+  // them, and are left out. The bay keeps its two rings: the first, x 5 .. 25, y -2 .. 32 (the
+  // openings pushed out 7 mm), entered from 7 mm outside an opening; the second, 10 mm from the
+  // walls, x 10 .. 28 - sqrt(10^2 - 4^2) = 18.83, y 3 .. 27, inside it.
+  auto o = Geom(Assemble({tc::Profile(5, {tc::Line(0.028, 0.03), tc::Line(0, 0.03)}),
+                          tc::Profile(5, {tc::Line(0, 0), tc::Line(0.028, 0)})}));
+  const auto murs = Assemble(
+      {tc::Profile(3, {tc::Line(0.028, 0), tc::Line(0.028, 0.01), tc::Line(0.048, 0.01), tc::Line(0.048, 0),
+                       tc::Line(0.078, 0), tc::Line(0.078, 0.03), tc::Line(0.048, 0.03), tc::Line(0.048, 0.018),
+                       tc::Line(0.028, 0.018), tc::Line(0.028, 0.03)}),
+       tc::Profile(3, {tc::Line(0, 0.03), tc::Line(0, 0)})});
+  auto w = Geom(murs);
+  rt::MsgBoxRecorder boxes;
+  GeomPtr v = std::make_shared<ClassGeom>();
+  ClassTraj t;
+  ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  rt::ValueCollection& c = rt::Obj(v->colGeom);
+  EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(c, *murs, 0.005, 1)), "");
+  const auto passes = Passes(c);
+  ASSERT_EQ(passes.size(), 2u);
+  // The extent of each ring, the first without its entry and exit.
+  double lo[2][2] = {{1, 1}, {1, 1}}, hi[2][2] = {{-1, -1}, {-1, -1}};
+  for (size_t k = 0; k < 2; ++k) {
+    const size_t bord = k == 0 ? 1 : 0;
+    for (size_t i = bord; i + bord < passes[k].size(); ++i)
+      for (int a = 0; a < 2; ++a) {
+        lo[k][a] = std::min(lo[k][a], passes[k][i][1 + a]);
+        hi[k][a] = std::max(hi[k][a], passes[k][i][1 + a]);
+      }
+  }
+  EXPECT_NEAR(std::fabs(passes[0][0][2] - 0.015), 0.022, 1e-9);
+  EXPECT_NEAR(lo[0][0], 0.005, 1e-9);
+  EXPECT_NEAR(hi[0][0], 0.025, 1e-6);
+  EXPECT_NEAR(lo[0][1], -0.002, 1e-9);
+  EXPECT_NEAR(hi[0][1], 0.032, 1e-9);
+  EXPECT_NEAR(lo[1][0], 0.01, 1e-9);
+  EXPECT_NEAR(hi[1][0], 0.028 - std::sqrt(0.01 * 0.01 - 0.004 * 0.004), 1e-6);
+  EXPECT_NEAR(lo[1][1], 0.003, 1e-9);
+  EXPECT_NEAR(hi[1][1], 0.027, 1e-9);
+}
+
 TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
   // A 30 x 40 U whose open side is a half circle of radius 20 about (30, 20), bulging out;
   // an island keeps the pocket on the offset road. Tool 10, no allowance, clearance 2. The
@@ -544,7 +593,9 @@ TEST(PocheOuvertureOffsets, FailuresAreReportedWithTheirStep) {
   };
   const std::vector<Case> cases = {
       {false, 0, "Poche à Ouvertures Multiples\r\nArgument ou appel de procédure incorrect"},
-      {true, 50, "Poche à Ouverture Totale\r\n"},
+      {true, 50,
+       "Poche à Ouverture Totale\r\nLa poche n'a aucune paroi à décaler : la poche n'est pas vidée par décalages "
+       "successifs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texte);
@@ -710,7 +761,9 @@ TEST(PocheOuverte, OpeningAllRoundWithNothingInside) {
     }
     ASSERT_GE(boxes.Count(), 1u);
     EXPECT_EQ(boxes.calls[0].title, "ERREUR ARDEL");
-    EXPECT_EQ(boxes.calls[0].text, "Poche à Ouverture Totale\r\n");
+    EXPECT_EQ(boxes.calls[0].text,
+              "Poche à Ouverture Totale\r\nLa poche n'a aucune paroi à décaler : la poche n'est pas vidée par décalages "
+              "successifs");
     EXPECT_EQ(op->Typoper, 15);
     EXPECT_EQ(op->Accostage, 1);
     const Record m = Records(*g)[0];

@@ -111,8 +111,8 @@ TEST(TurningFrame, FailedArcSplitFailsEveryStrategyThatSplits) {
 }
 
 // A wire that cannot be built (a path that does not open with a marker): the builder shows
-// its own box, the strategy then its step text over an empty line.
-TEST(TurningFrame, FailedWireShowsTheStepAndAnEmptyLine) {
+// its own box, the strategy then its step text and that the operation is not made.
+TEST(TurningFrame, FailedWireShowsTheStepAndThatTheOperationIsNotMade) {
   rt::MsgBoxRecorder boxes;
   Case c;
   auto g = rt::NewValues();
@@ -121,7 +121,9 @@ TEST(TurningFrame, FailedWireShowsTheStepAndAnEmptyLine) {
   EXPECT_EQ(c.op->Etat, -1);
   ASSERT_EQ(boxes.Count(), 2u);
   EXPECT_EQ(boxes.calls[0].text.rfind("Création du Wire\r\n", 0), 0u);
-  EXPECT_EQ(boxes.calls[1].text, "Tracé de la trajectoire de mise en butée\r\n");
+  EXPECT_EQ(boxes.calls[1].text,
+            "Tracé de la trajectoire de mise en butée\r\nLa trajectoire calculée n'a pu être convertie en fil : "
+            "l'opération n'est pas traitée");
   EXPECT_EQ(c.op->colTrajet->Count(), 0);
   EXPECT_FALSE(c.op->FilTrajet);
 }

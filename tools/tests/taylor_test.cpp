@@ -110,7 +110,7 @@ TEST(Taylor, ByHand) {
   SdlgTaylor n;
   Ouvre(n, 15, 200, 0, 5, "T");
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Chargement du dialogue Usure Outil");
+  EXPECT_EQ(rec.Last().text, "Chargement du dialogue Usure Outil\r\n" + rt::ErrorDescription(380));
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(n.cbNature->currentIndex(), -1);
   EXPECT_EQ(n.ChampActif, 6);

@@ -146,7 +146,7 @@ TEST(DonneesCoupe, TooLargeANumberLeavesTheBoxes) {
   rt::MsgBoxRecorder rec;
   c.f.tbVc->setText("1e308");
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Modification de la Vitesse de coupe");
+  EXPECT_EQ(rec.Last().text, "Modification de la Vitesse de coupe\r\nDépassement de capacité");
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(rec.Last().style, rt::vbCritical);
   EXPECT_EQ(c.Boites(), (Boites{"1e308", "3183", "0.05", "318"}));
@@ -155,12 +155,12 @@ TEST(DonneesCoupe, TooLargeANumberLeavesTheBoxes) {
   c.Entre(c.f.tbFb);
   c.f.tbFb->setText("1e308");  // pasted
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Modification de la Fréquence de broche");
+  EXPECT_EQ(rec.Last().text, "Modification de la Fréquence de broche\r\nDépassement de capacité");
   EXPECT_EQ(c.f.tbVf->text(), "318");
   rec.Clear();
   c.Tape(c.f.tbFz, "9");
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Modification de l'avance");
+  EXPECT_EQ(rec.Last().text, "Modification de l'avance\r\nDépassement de capacité");
   EXPECT_EQ(c.f.tbVf->text(), "318");
 }
 

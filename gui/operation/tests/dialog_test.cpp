@@ -204,7 +204,7 @@ TEST(MemoOperation, SixteenBitOverflowLeavesTheOperationOnShow) {
   rt::MsgBoxRecorder rec;
   e.f.MemoOperation();
   ASSERT_EQ(rec.Count(), 1u);
-  EXPECT_EQ(rec.Last().text, "Mémorisation opération");
+  EXPECT_EQ(rec.Last().text, "Mémorisation opération\r\n" + rt::ErrorDescription(rt::errOverflow));
   EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
   EXPECT_EQ(e.f.DocOper().Operations->Item(1), avant);
   EXPECT_EQ(e.Op(2).Zsecu, 11);

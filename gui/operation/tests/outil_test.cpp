@@ -91,7 +91,8 @@ TEST(ChoixOutilEU, GenericNameFailingLeavesTheRowWithoutIt) {
   EXPECT_EQ(eu.OutNom, "*ND*  diam=8.5");
   EXPECT_EQ(eu.OutPos, -1);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Recherche nom outil générique");
+  // The list ends after the key: its name is read past the end of the file.
+  EXPECT_EQ(boxes.Last().text, "Recherche nom outil générique\r\nL'entrée dépasse la fin de fichier");
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   fs::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "runtime/errors.h"
 #include "controls/OperTournage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "model/modele.h"
@@ -247,7 +248,7 @@ TEST_F(Confirmation, EntityIdentifierPastSixteenBitsAddsNothing) {
   rt::MsgBoxRecorder rec;
   f->OK_Click();
   ASSERT_GE(rec.Count(), 1u);
-  EXPECT_EQ(rec.calls.front().text, "Sauvegarde Entité d'usinage");
+  EXPECT_EQ(rec.calls.front().text, "Sauvegarde Entité d'usinage\r\n" + rt::ErrorDescription(rt::errOverflow));
   EXPECT_EQ(rec.calls.front().title, "ERREUR ARDEL");
   EXPECT_FALSE(f->ValidOK);
   EXPECT_EQ(doc->Entites->Count(), 1);

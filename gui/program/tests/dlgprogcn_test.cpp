@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QEventLoop>
 #include <QTimer>
+#include "runtime/errors.h"
 #include "ui/qt_process.h"
 #include <QImage>
 #include <cmath>
@@ -210,7 +211,9 @@ TEST_F(DlgTest, FiftySecondPhaseIsRefusedAndTheDialogStaysLive) {
   auto d = Ouvre();
   ASSERT_EQ(d->lbPhases->count(), 51);
   d->bPhase_Click(0);
-  EXPECT_EQ(boites.Last().text, "Création de phase");
+  EXPECT_EQ(boites.Last().text,
+            "Création de phase\r\nLa liste compte déjà 51 phases, le plus grand nombre qu'elle tienne : supprimer une "
+            "phase avant d'en créer une autre");
   EXPECT_EQ(d->lbPhases->count(), 51);
   EXPECT_EQ(d->Chargement, 0);
   EXPECT_EQ(T(d->tbTypePhase), "F");
@@ -234,7 +237,7 @@ TEST_F(DlgTest, OverFiftyOnePhasesNeverWrittenBack) {
   // OK stops at storing the shown phase, there being none: the document keeps all 52.
   d->bOK_Click();
   ASSERT_EQ(boites.calls.size(), 3u);
-  EXPECT_EQ(boites.calls[1].text, "Sauvegarde de phase");
+  EXPECT_EQ(boites.calls[1].text, "Sauvegarde de phase\r\n" + rt::ErrorDescription(rt::errSubscript));
   EXPECT_EQ(boites.calls[2].text.rfind("Validation des phases - erreur=1\r\n", 0), 0u);
   EXPECT_EQ(doc->Phases->Count(), 52);
   EXPECT_EQ(doc->Phases->Item(52)->Designation, "Derniere");

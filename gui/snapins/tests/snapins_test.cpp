@@ -283,7 +283,7 @@ TEST_F(SnapInsTest, HelpOpensTheFileOfAFolderWithSpacesAsOneArgument) {
   starts.fail = true;
   help.OnCommand(nullptr, nullptr);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Aide");
+  EXPECT_EQ(boxes.Last().text, "Aide\r\nFichier introuvable : xdg-open");
   EXPECT_EQ(boxes.Last().style, rt::vbCritical);
   EXPECT_EQ(boxes.Last().title, "ERREUR ARDEL");
   // Without its help file the installation says which file is missing, its path as this
