@@ -315,6 +315,7 @@ struct Face {
   gp_Pnt p;       // a point inside it, the part's frame (m)
   P2 rz{};        // that point in the section
   std::vector<std::array<double, 4>> samples;  // r, z, nr, nz
+  std::vector<gp_Pnt> points;                  // the same in the part's frame (m)
   bool inside = false;
   std::vector<std::string> buttons;  // the selection dialog's, before OK
   std::string side() const { return buttons.empty() ? (inside ? "IN" : "OUT") : "PROFILE"; }
@@ -369,9 +370,11 @@ std::vector<Face> SectionFaces(const TopoDS_Shape& part, const gp_Trsf& toLocal,
           fa.p = pr.Value();
           fa.rz = {smp[0], smp[1]};
           fa.samples.insert(fa.samples.begin(), smp);
+          fa.points.insert(fa.points.begin(), pr.Value());
           first = false;
         } else {
           fa.samples.push_back(smp);
+          fa.points.push_back(pr.Value());
         }
       }
     if (first) continue;
@@ -411,6 +414,7 @@ struct Tool {
   double nose = 0;
   nc::FormeOutil shape;
   double drill = 0;  // a drill's radius
+  double pointe = 118;  // its point's angle (degrees)
 };
 
 struct Verdict {
@@ -470,7 +474,7 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
     const std::string& sf = t->SousFamilOutil;
     if (!o.shape.connue && t->TypePlaquette.empty() && sf.rfind("G", 0) != 0 && sf.rfind("TR", 0) != 0 &&
         sf.rfind("FI", 0) != 0)
-      o.drill = t->Diametre / 2;
+      o.drill = t->Diametre / 2, o.pointe = t->AnglePointe > 0 && t->AnglePointe < 180 ? t->AnglePointe : 118;
     tools[t->NumOutil] = o;
   }
   // Which operations work from inside the part.
@@ -578,9 +582,22 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
       // The nose's centre.
       double cr = r, cz = z;
       if (!comp && tool.shape.connue) cr = r + s * nose, cz = z + nose;
-      const double rad = tool.drill > 0 ? tool.drill : (tool.shape.connue ? nose : 0);
+      const double rad = tool.drill > 0 ? 0 : (tool.shape.connue ? nose : 0);
       const double into = sec.Signed(cr, cz) + rad;
       if (into > worstPart) worstPart = into, wherePart = {r, z};
+      // A drill on the axis: its point's cone from its tip, then its body.
+      if (tool.drill > 0 && k % 4 == 0) {
+        const double cot = 1 / std::tan(tool.pointe * M_PI / 360);
+        const int nq = std::max(1, static_cast<int>(tool.drill / 0.05));
+        for (int iq = 0; iq <= nq; ++iq) {
+          const double q = tool.drill * iq / nq;
+          for (double up = 0; up <= 5; up += iq < nq ? 10 : 0.1) {
+            const double pz = z + q * cot + up;
+            if (const double dd = sec.Signed(q, pz); dd > worstEdge) worstEdge = dd, whereEdge = {q, pz};
+            if (!mo.rapide) barre.Clear(q, pz, 0.06);
+          }
+        }
+      }
       // The insert's edges, from its sharp tip.
       if (tool.shape.connue && k % 4 == 0) {
         const auto& f = tool.shape;
@@ -615,7 +632,7 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
         ++faultsHere;
       } else if (worstEdge > kTolPart) {
         v.faults.push_back(b.op + " " + block + ": " + kind + " " + Num(std::round(worstEdge * 1000) / 1000) +
-                           " mm into the part (insert's edge)" + where(whereEdge));
+                           (tool.drill > 0 ? " mm into the part (drill's point or body)" : " mm into the part (insert's edge)") + where(whereEdge));
         ++faultsHere;
       } else if (worstBar > 0) {
         v.faults.push_back(b.op + " " + block + ": rapid " + Num(std::round(worstBar * 1000) / 1000) +
@@ -625,26 +642,49 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
     }
   }
   if (cycle >= 0) endCycle();
-  // What is left over the picked face: along its normal, from its points away from its ends.
+  // What is left over the picked face: along its normal, from its points clear of its ends by
+  // more than a nose (an inner corner keeps the nose's round).
   if (face) {
     double zlo = 1e9, zhi = -1e9, rlo = 1e9, rhi = -1e9;
     for (const auto& s : face->samples)
       zlo = std::min(zlo, s[1]), zhi = std::max(zhi, s[1]), rlo = std::min(rlo, s[0]), rhi = std::max(rhi, s[0]);
-    const double margin = 1.0;
-    if (std::getenv("TSWEEP_DEBUG")) std::cerr << face->samples.size() << " samples, r " << rlo << "-" << rhi << " z " << zlo << "-" << zhi << "\n";
-    for (int pass = 0; pass < 2 && v.left < 0; ++pass)
+    double nose = 0;
+    for (const auto& [n, t] : tools) nose = std::max(nose, t.nose);
+    const bool alongZ = zhi - zlo > rhi - rlo;
+    const double lo = alongZ ? zlo : rlo, hi = alongZ ? zhi : rhi, m = nose + 0.1;
     for (const auto& s : face->samples) {
-      const bool alongZ = zhi - zlo > rhi - rlo;
-      const double lo = alongZ ? zlo : rlo, hi = alongZ ? zhi : rhi, x = alongZ ? s[1] : s[0];
-      const double m = pass ? 0 : std::min(margin, (hi - lo) / 4);
-      if (x < lo + m - 1e-9 || x > hi - m + 1e-9) continue;
+      const double x = alongZ ? s[1] : s[0];
+      if (x < lo + m || x > hi - m) continue;
       double t = 0.02;
       while (t < 6 && barre.Full(s[0] + t * s[2], s[1] + t * s[3])) t += Barre::kH / 2;
       v.left = std::max(v.left, t - 0.02);
-      if (std::getenv("TSWEEP_DEBUG")) std::cerr << "left at " << s[0] << " " << s[1] << ": " << t - 0.02 << "\n";
     }
   }
   return v;
+}
+
+// The program for rs274 as the lathe tests give it, and the cycles LinuxCNC writes otherwise:
+// an axial peck drilling (G74 R / G74 Z Q F) becomes its feed to the bottom and its rapid back
+// to where it started; a thread's cycle (G76) is left out, its passes are the control's own.
+std::string LatheProgram(const fs::path& programme) {
+  std::istringstream in(rs274_tour::VersLinuxCnc(programme));
+  std::ostringstream out;
+  double z = 0;
+  for (std::string l; std::getline(in, l);) {
+    const std::string n = l.rfind('N', 0) == 0 ? l.substr(0, l.find(' ')) : "";
+    if (l.find("G76") != std::string::npos) continue;
+    if (l.find("G74") != std::string::npos) {
+      double zb = 0, f = 0;
+      if (!ardel_session::Mot(l, 'Z', zb)) continue;
+      const bool feed = ardel_session::Mot(l, 'F', f);
+      out << n << " G1 Z" << Num(zb) << (feed ? " F" + Num(f) : "") << "\n" << n << " G0 Z" << Num(z) << "\n";
+      continue;
+    }
+    double v = 0;
+    if (ardel_session::Mot(l, 'Z', v)) z = v;
+    out << l << "\n";
+  }
+  return out.str();
 }
 
 // The interpreter's tool table for a lathe: each tool's nose (its diameter twice the nose
@@ -684,7 +724,29 @@ struct Setup {
   double surepR = 1, surepZ = 1;
 };
 
-std::string Sweep(const Setup& su, const Face& f, const fs::path& work, const Section& sec) {
+std::string SweepOnce(const Setup& su, const Face& f, const fs::path& work, const Section& sec);
+
+// The session again where the script, not the system, stood in the way: the face named at a
+// point that lies on two faces (another of its points then), the middle button pressed once
+// more than the loop allows.
+std::string Sweep(const Setup& su, Face f, const fs::path& work, const Section& sec) {
+  std::string r = SweepOnce(su, f, work, sec);
+  for (size_t k = 1; k < f.samples.size() && k < 40 && r.find("lies on 2 faces") != std::string::npos; k += 7) {
+    f.p = f.points[k];
+    r = SweepOnce(su, f, work, sec);
+  }
+  while (r.find("bSBoucle is disabled") != std::string::npos && !f.buttons.empty()) {
+    f.buttons.pop_back();
+    r = SweepOnce(su, f, work, sec);
+    // The verdict's own words after it, the presses told in front of them.
+    const size_t tab = r.find('\t');
+    if (tab != std::string::npos && r.find("bSBoucle is disabled") == std::string::npos)
+      r.insert(tab + 1, "(the middle button widens " + std::to_string(f.buttons.size()) + " time(s)) ");
+  }
+  return r;
+}
+
+std::string SweepOnce(const Setup& su, const Face& f, const fs::path& work, const Section& sec) {
   const fs::path dir = work / ("face" + std::to_string(f.index) + (f.buttons.empty() ? "" : "p"));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
@@ -737,7 +799,7 @@ std::string Sweep(const Setup& su, const Face& f, const fs::path& work, const Se
   for (const auto& w : turning_words::Check(*d, programme, 2 * rBar)) faults.push_back("words: " + w);
   {
     std::ofstream t(dir / "tour.ngc", std::ios::binary);
-    t << rs274_tour::VersLinuxCnc(programme);
+    t << LatheProgram(programme);
   }
   WriteLatheTable(*d, dir / "outils.tbl");
   int status = rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt");
