@@ -151,6 +151,9 @@ class Section {
       AddCut(loops);
     }
     if (cuts_.empty()) throw std::runtime_error("no section of the part through its axis");
+    // A cut the boolean made short of the part: the bounding box reaches further.
+    complete_ = rMax_ >= std::hypot(std::max(std::fabs(x0), std::fabs(x1)), 0.0) * 1000 - 0.05 &&
+                zMin_ <= z0 * 1000 + 0.05 && zMax_ >= z1 * 1000 - 0.05;
   }
 
   // Positive: how deep inside the turned part; negative: how far outside (mm).
@@ -163,6 +166,7 @@ class Section {
   double zMin() const { return zMin_; }
   double zMax() const { return zMax_; }
   bool Bore() const { return bore_; }
+  bool Complete() const { return complete_; }
 
  private:
   struct Seg {
@@ -235,7 +239,7 @@ class Section {
   }
   std::vector<Cut> cuts_;
   double rMax_ = 0, zMin_ = 1e9, zMax_ = -1e9;
-  bool bore_ = false;
+  bool bore_ = false, complete_ = true;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -731,9 +735,20 @@ std::string SweepOnce(const Setup& su, const Face& f, const fs::path& work, cons
 // more than the loop allows.
 std::string Sweep(const Setup& su, Face f, const fs::path& work, const Section& sec) {
   std::string r = SweepOnce(su, f, work, sec);
-  for (size_t k = 1; k < f.samples.size() && k < 40 && r.find("lies on 2 faces") != std::string::npos; k += 7) {
-    f.p = f.points[k];
-    r = SweepOnce(su, f, work, sec);
+  if (r.find("lies on 2 faces") != std::string::npos) {
+    // Its points from the middle of its section outwards.
+    double cr = 0, cz = 0;
+    for (const auto& s : f.samples) cr += s[0] / f.samples.size(), cz += s[1] / f.samples.size();
+    std::vector<size_t> order(f.samples.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return std::hypot(f.samples[a][0] - cr, f.samples[a][1] - cz) < std::hypot(f.samples[b][0] - cr, f.samples[b][1] - cz);
+    });
+    for (size_t k = 0; k < order.size() && k < 60 && r.find("lies on 2 faces") != std::string::npos; k += 3) {
+      f.p = f.points[order[k]];
+      f.rz = {f.samples[order[k]][0], f.samples[order[k]][1]};
+      r = SweepOnce(su, f, work, sec);
+    }
   }
   while (r.find("bSBoucle is disabled") != std::string::npos && !f.buttons.empty()) {
     f.buttons.pop_back();
@@ -891,7 +906,8 @@ int main(int argc, char** argv) {
   const Section sec(part.Moved(TopLoc_Location(toLocal)));
   std::cerr << "origin " << Num(su.o[0]) << " " << Num(su.o[1]) << " " << Num(su.o[2]) << " " << Num(su.o[3]) << " "
             << Num(su.o[4]) << " " << Num(su.o[5]) << "; section r <= " << Num(sec.rMax()) << ", z " << Num(sec.zMin())
-            << " to " << Num(sec.zMax()) << (sec.Bore() ? ", bored" : "") << "\n";
+            << " to " << Num(sec.zMax()) << (sec.Bore() ? ", bored" : "")
+            << (sec.Complete() ? "" : "; THE SECTION IS SHORT OF THE PART'S BOX: its verdicts are not to be trusted") << "\n";
   std::vector<Face> faces = SectionFaces(part, toLocal, sec);
   // The whole outside profile from its longest outside face, widened with the middle button
   // until the loop is whole; the same inside for a bored part.
