@@ -424,13 +424,14 @@ struct Tool {
 struct Verdict {
   std::vector<std::string> faults;
   std::map<std::string, int> cutsInto;  // operation -> count, for the summary
-  double left = -1;                     // the most material left over the picked face (mm)
+  double left = -1;                     // the most material left over the picked faces (mm)
+  std::string leftWhere;
 };
 
 // (r, z) of the nose's centre from the point the control drives: under compensation the centre
 // itself; otherwise the insert's imaginary tip, whose nose touches a diameter and a face.
 Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path& canon, const Section& sec,
-             double rBar, double zFront, const Face* face) {
+             double rBar, double zFront, const std::vector<const Face*>& faces) {
   Verdict v;
   // Blocks by number: their operation, and whether in a roughing cycle's contour.
   std::map<long, Block> blocks;
@@ -646,14 +647,14 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
     }
   }
   if (cycle >= 0) endCycle();
-  // What is left over the picked face: along its normal, from its points clear of its ends by
-  // more than a nose (an inner corner keeps the nose's round).
-  if (face) {
+  // What is left over the picked faces: along the normal, from their points clear of their ends
+  // by more than a nose (an inner corner keeps the nose's round).
+  double nose = 0;
+  for (const auto& [n, t] : tools) nose = std::max(nose, t.nose);
+  for (const Face* face : faces) {
     double zlo = 1e9, zhi = -1e9, rlo = 1e9, rhi = -1e9;
     for (const auto& s : face->samples)
       zlo = std::min(zlo, s[1]), zhi = std::max(zhi, s[1]), rlo = std::min(rlo, s[0]), rhi = std::max(rhi, s[0]);
-    double nose = 0;
-    for (const auto& [n, t] : tools) nose = std::max(nose, t.nose);
     const bool alongZ = zhi - zlo > rhi - rlo;
     const double lo = alongZ ? zlo : rlo, hi = alongZ ? zhi : rhi, m = nose + 0.1;
     for (const auto& s : face->samples) {
@@ -661,7 +662,11 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
       if (x < lo + m || x > hi - m) continue;
       double t = 0.02;
       while (t < 6 && barre.Full(s[0] + t * s[2], s[1] + t * s[3])) t += Barre::kH / 2;
-      v.left = std::max(v.left, t - 0.02);
+      if (t - 0.02 > v.left) {
+        v.left = t - 0.02;
+        v.leftWhere = "face " + std::to_string(face->index) + " at r " + Num(std::round(s[0] * 1000) / 1000) + " z " +
+                      Num(std::round(s[1] * 1000) / 1000);
+      }
     }
   }
   return v;
@@ -726,6 +731,7 @@ struct Setup {
   fs::path step;
   double o[6];
   double surepR = 1, surepZ = 1;
+  const std::vector<Face>* faces = nullptr;  // every face of the section
 };
 
 std::string SweepOnce(const Setup& su, const Face& f, const fs::path& work, const Section& sec);
@@ -831,15 +837,28 @@ std::string SweepOnce(const Setup& su, const Face& f, const fs::path& work, cons
       return "RS274-STOP\t" + stop + "; at 0.99 of the nose too: " + Plain(ardel_session::Read(dir / "rs274.txt")) +
              "; operations: " + ops;
   }
-  const Verdict v = Hold(*d, programme, dir / "canon.txt", sec, rBar, su.surepZ, f.buttons.empty() ? &f : nullptr);
+  // The faces the pick is to turn: itself, or every face on its side for the whole profile.
+  std::vector<const Face*> picked;
+  if (f.buttons.empty())
+    picked.push_back(&f);
+  else if (su.faces)
+    for (const auto& g : *su.faces)
+      // Not the back face: the bar goes on behind it into the chuck, it is parted later.
+      if (g.buttons.empty() && g.inside == f.inside &&
+          !(g.samples.front()[3] < -0.9 && g.samples.front()[1] < sec.zMin() + 1e-3))
+        picked.push_back(&g);
+  const Verdict v = Hold(*d, programme, dir / "canon.txt", sec, rBar, su.surepZ, picked);
+  std::string left;
+  if (v.left >= 0)
+    left = "left " + Num(std::round(v.left * 1000) / 1000) + " mm over " + (f.buttons.empty() ? "the face" : v.leftWhere);
   for (const auto& x : v.faults) faults.push_back(x);
   if (!stop.empty()) {
-    std::string rest = faults.empty() ? "moves clean" : "";
+    std::string rest = faults.empty() ? "moves clean, " + left : "";
     for (size_t i = 0; i < faults.size() && i < 3; ++i) rest += (i ? " | " : "") + faults[i];
-    return "RS274-STOP\t" + stop + "; at 0.99 of the nose it runs to its end: " + rest + "; operations: " + ops;
+    const std::string boxes = critical.empty() ? warning : critical;
+    return "RS274-STOP\t" + stop + "; at 0.99 of the nose it runs to its end: " + rest +
+           (boxes.empty() ? "" : " || box " + boxes) + "; operations: " + ops;
   }
-  std::string left;
-  if (v.left >= 0) left = "left " + Num(std::round(v.left * 1000) / 1000) + " mm over the face";
   const std::string boxes = critical.empty() ? warning : critical;
   if (!faults.empty()) {
     std::string t;
@@ -926,6 +945,8 @@ int main(int argc, char** argv) {
     whole.buttons = {"bSBoucle", "bSBoucle"};
     faces.push_back(whole);
   }
+  const std::vector<Face> all = faces;
+  su.faces = &all;
   if (only) std::erase_if(faces, [&](const Face& f) { return f.index != onlyIndex; });
   const fs::path work = fs::temp_directory_path() / ("turning_sweep " + std::to_string(getpid()));
   fs::create_directories(work);
