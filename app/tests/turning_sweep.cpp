@@ -621,7 +621,13 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
           }
       }
       if (mo.rapide) {
-        const double bar = barre.Depth(cr, cz, std::max(rad - kTolBar, 0.0));
+        // A pointed tool: its point more than the tolerance inside the bar every way.
+        const double t = kTolBar;
+        const double bar = rad > t ? barre.Depth(cr, cz, rad - t)
+                                   : (barre.Full(cr, cz) && barre.Full(cr + t, cz) && barre.Full(cr - t, cz) &&
+                                              barre.Full(cr, cz + t) && barre.Full(cr, cz - t)
+                                          ? t
+                                          : 0.0);
         if (bar > worstBar) worstBar = bar, whereBar = {r, z};
       } else if (!b.contour) {
         barre.Clear(cr, cz, std::max(rad, 0.03));
