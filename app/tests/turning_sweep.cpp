@@ -573,8 +573,9 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
       cycle = -1;
     }
     if (b.op != lastOp) faultsHere = 0, lastOp = b.op;
-    // The tool change's own travel to the turret's place: far from everything.
-    if (mo.r1 >= 400 || mo.r0 >= 400) continue;
+    // The tool change's own travel to the turret's place, far from everything, and the turret's
+    // first move home from where the interpreter starts (a block of no number).
+    if (mo.r1 >= 400 || mo.r0 >= 400 || n < 0) continue;
     const bool inside = insideOps.count(b.op) > 0;
     const double s = inside ? -1 : 1;
     const double nose = tool.nose;
