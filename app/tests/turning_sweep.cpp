@@ -11,6 +11,8 @@
 //     --bar R F         the bar's allowance on the radius and on the front face (mm; 1 1)
 //     --jobs N          sessions run side by side (2)
 //     --only I          only the face of index I (-1: the whole profile)
+//     --profile-from I  the whole profile widened from face I (else from the longest outside face)
+//     --presses N       the middle button pressed N times for it (2; fewer where it is disabled)
 //     --fixtures DIR    writes our own turned parts as STEP files into DIR and stops
 //
 // x y z (mm) and a b c (degrees, about X then Y then Z) are the origin as typed in the
@@ -663,18 +665,25 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
     for (const auto& s : face->samples)
       zlo = std::min(zlo, s[1]), zhi = std::max(zhi, s[1]), rlo = std::min(rlo, s[0]), rhi = std::max(rhi, s[0]);
     const bool alongZ = zhi - zlo > rhi - rlo;
-    const double lo = alongZ ? zlo : rlo, hi = alongZ ? zhi : rhi, m = nose + 0.1;
+    const double lo = alongZ ? zlo : rlo, hi = alongZ ? zhi : rhi, m = std::min(nose + 0.1, (hi - lo) / 3);
+    double most = -1, least = 1e9;
+    std::string where;
     for (const auto& s : face->samples) {
       const double x = alongZ ? s[1] : s[0];
       if (x < lo + m || x > hi - m) continue;
       double t = 0.02;
       while (t < 6 && barre.Full(s[0] + t * s[2], s[1] + t * s[3])) t += Barre::kH / 2;
-      if (t - 0.02 > v.left) {
-        v.left = t - 0.02;
-        v.leftWhere = "face " + std::to_string(face->index) + " at r " + Num(std::round(s[0] * 1000) / 1000) + " z " +
-                      Num(std::round(s[1] * 1000) / 1000);
+      least = std::min(least, t - 0.02);
+      if (t - 0.02 > most) {
+        most = t - 0.02;
+        where = "face " + std::to_string(face->index) + " at r " + Num(std::round(s[0] * 1000) / 1000) + " z " +
+                Num(std::round(s[1] * 1000) / 1000);
       }
     }
+    // Of a whole profile, the faces its program worked on (the others lie outside the loop
+    // picked, or are left whole, which its boxes say).
+    if (faces.size() > 1 && least > 0.3) continue;
+    if (most > v.left) v.left = most, v.leftWhere = where;
   }
   return v;
 }
@@ -910,13 +919,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 6; ++i) su.o[i] = std::atof(argv[2 + i]);
   int jobs = 2;
   bool back = false, only = false;
-  int onlyIndex = 0;
+  int onlyIndex = 0, profileFrom = 0, presses = 2;
   for (int i = 8; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--back") back = true;
     else if (a == "--bar" && i + 2 < argc) su.surepR = std::atof(argv[++i]), su.surepZ = std::atof(argv[++i]);
     else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
     else if (a == "--only" && i + 1 < argc) only = true, onlyIndex = std::atoi(argv[++i]);
+    else if (a == "--profile-from" && i + 1 < argc) profileFrom = std::atoi(argv[++i]);
+    else if (a == "--presses" && i + 1 < argc) presses = std::atoi(argv[++i]);
   }
   const TopoDS_Shape part = part_check::ReadStep(su.step);
   if (back) {
@@ -942,6 +953,7 @@ int main(int argc, char** argv) {
     double longest = -1;
     for (const auto& f : faces) {
       if (f.inside != inside || std::fabs(f.samples.front()[3]) > 0.1) continue;
+      if (profileFrom > 0 && f.index != profileFrom) continue;
       double zlo = 1e9, zhi = -1e9;
       for (const auto& s : f.samples) zlo = std::min(zlo, s[1]), zhi = std::max(zhi, s[1]);
       if (zhi - zlo > longest) longest = zhi - zlo, best = &f;
@@ -949,7 +961,7 @@ int main(int argc, char** argv) {
     if (!best) continue;
     Face whole = *best;
     whole.index = -1 - (inside ? 1 : 0);
-    whole.buttons = {"bSBoucle", "bSBoucle"};
+    whole.buttons.assign(static_cast<size_t>(std::max(presses, 1)), "bSBoucle");
     faces.push_back(whole);
   }
   const std::vector<Face> all = faces;
