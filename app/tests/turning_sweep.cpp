@@ -74,6 +74,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/FormeOutil.h"
+#include "runtime/numtext.h"
 #include "step_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +93,13 @@ gp_Trsf OriginFrame(const double o[6]) {
   rz.SetRotation(gp::OZ(), o[5] * M_PI / 180);
   t.SetTranslation(gp_Vec(o[0] / 1000, o[1] / 1000, o[2] / 1000));
   return t * rz * ry * rx;
+}
+
+// A number of the interpreter's output, read with a point whatever the locale.
+double Lu(const std::string& t) {
+  double v = 0;
+  if (!rt::ParseNumber(t, v)) throw std::invalid_argument("not a number: " + t);
+  return v;
 }
 
 std::string Plain(std::string t, size_t n = 300) {
@@ -553,14 +561,14 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
       mo.r0 = r0, mo.z0 = z0, mo.ligne = l;
       if (std::regex_search(l, x, droit)) {
         mo.rapide = x[1] == "STRAIGHT_TRAVERSE";
-        mo.r1 = std::stod(x[2]);
-        mo.z1 = std::stod(x[4]);
+        mo.r1 = Lu(x[2]);
+        mo.z1 = Lu(x[4]);
       } else if (std::regex_search(l, x, arc)) {
         mo.arc = true;
-        mo.z1 = std::stod(x[1]);
-        mo.r1 = std::stod(x[2]);
-        mo.zc = std::stod(x[3]);
-        mo.rc = std::stod(x[4]);
+        mo.z1 = Lu(x[1]);
+        mo.r1 = Lu(x[2]);
+        mo.zc = Lu(x[3]);
+        mo.rc = Lu(x[4]);
         mo.sens = std::stoi(x[5]);
       } else {
         continue;
@@ -586,7 +594,7 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
     P2 wherePart{}, whereBar{}, whereEdge{};
     for (size_t k = 0; k < samples.size(); k += 2) {
       double r = samples[k][0], z = samples[k][1];
-      if (b.contour) r += b.u / 2 * (inside ? 1 : 1), z += b.w;
+      if (b.contour) r += b.u / 2, z += b.w;  // U is negative in a bore
       // The nose's centre.
       double cr = r, cz = z;
       if (!comp && tool.shape.connue) cr = r + s * nose, cz = z + nose;
