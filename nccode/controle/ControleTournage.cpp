@@ -1024,8 +1024,11 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     const auto& m = mouvements[i];
     const bool rapide = m.rapide;
     const bool juge = rapide || !CycleSansTrajet(op.Typoper);
-    auto p = VerifierMouvement(juge ? section : nullptr, nullptr, m, 0, exterieur, rapide ? kSeuil : seuilCoupe, kPas,
-                               brouillon_);
+    // A straight feed along the axis or square to it: the nose reaches the tip's diameter (or
+    // face) all along it, so a point inside the outline there is cut in, slope or not.
+    const bool droit = !rapide && m.sens == 0 && (std::fabs(m.x1 - m.x0) < 1e-9 || std::fabs(m.z1 - m.z0) < 1e-9);
+    auto p = VerifierMouvement(juge ? section : nullptr, nullptr, m, 0, exterieur, rapide || droit ? kSeuil : seuilCoupe,
+                               kPas, brouillon_);
     if (!p && section && juge && !rapide) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
     if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
     if (p) {

@@ -773,31 +773,45 @@ std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const Sect
 
 }  // namespace
 
-// A finishing insert of nose radius 0.4 along a Ø60 rod's skin (r 30, z 0 to -40): its program
-// point may stand inside the outline by up to 0.01 + 0.42 × 0.4 = 0.178 where the nose touches a
-// slope; 0.15 and 0.17 into the wall are let through, 0.185 and 0.25 refused at that depth. A
-// rapid gets no such allowance: 0.15 in is refused.
+// A finishing insert of nose radius 0.4 on a rod Ø40 at its front face (z 0), a 45° cone out to
+// Ø60 at z -10, then Ø60 to z -40. Along the cone its program point may stand inside the outline
+// by up to 0.01 + 0.42 × 0.4 = 0.178, where the nose touches the slope: a feed parallel to the
+// cone from z -3 to -7, d inside it (r + z = 20 - d √2), is let through at 0.15 and 0.17 and
+// refused at 0.185 and 0.25, at that depth. A straight feed along the axis or square to it has no
+// such allowance, the nose reaching the tip's diameter or face all along: 0.15 under the Ø60
+// (r 29.85, z -20 to -30) and 0.15 behind the front face (z -0.15, r 10 to 5) are refused, as is a
+// rapid 0.15 inside the cone.
 TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
-  const SectionTournee::Contour rod = {{0, 0}, {30, 0}, {30, -40}, {0, -40}};
+  const SectionTournee::Contour rod = {{0, 0}, {20, 0}, {30, -10}, {30, -40}, {0, -40}};
   const Barre barre{32, 1, -60};
   struct Cas {
+    const char* nom;
     double dedans;
     bool rapide, refuse;
+    nc::MouvementCN m;
   };
-  for (const Cas& k : {Cas{0.15, false, false}, Cas{0.17, false, false}, Cas{0.185, false, true},
-                       Cas{0.25, false, true}, Cas{0.15, true, true}}) {
-    SCOPED_TRACE(std::to_string(k.dedans) + (k.rapide ? " rapid" : " feed"));
+  auto cone = [](double d, bool rapide) {
+    const double k = d * std::sqrt(2.0);
+    return Mvt(rapide, 23 - k, -3, 27 - k, -7);
+  };
+  for (const Cas& k : {Cas{"cone", 0.15, false, false, cone(0.15, false)},
+                       Cas{"cone", 0.17, false, false, cone(0.17, false)},
+                       Cas{"cone", 0.185, false, true, cone(0.185, false)},
+                       Cas{"cone", 0.25, false, true, cone(0.25, false)},
+                       Cas{"cone rapid", 0.15, true, true, cone(0.15, true)},
+                       Cas{"along the axis", 0.15, false, true, Mvt(false, 29.85, -20, 29.85, -30)},
+                       Cas{"across the axis", 0.15, false, true, Mvt(false, 10, -0.15, 5, -0.15)}}) {
+    SCOPED_TRACE(std::string(k.nom) + " " + std::to_string(k.dedans));
     Operation1 op;
     op.bec = 0.4;
-    const double r = 30 - k.dedans;
-    // The bar first turned down to the rod (so that the rapid meets only the part).
-    op.mouvements = {Mvt(false, 30, 1, 30, -45), Mvt(k.rapide, r, -10, r, -20)};
+    // The bar first turned down to the outline (so that a rapid meets only the part).
+    op.mouvements = {Mvt(false, 20, 1, 20, 0), Mvt(false, 20, 0, 30, -10), Mvt(false, 30, -10, 30, -45), k.m};
     const auto p =
         Controler(std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{rod}}),
                   barre, {op})[0];
     ASSERT_EQ(p.has_value(), k.refuse);
     if (p) {
-      EXPECT_EQ(p->mouvement, 1u);
+      EXPECT_EQ(p->mouvement, 3u);
       EXPECT_FALSE(p->matiere);
       EXPECT_NEAR(p->profondeur, k.dedans, 1e-9);
     }
