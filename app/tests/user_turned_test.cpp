@@ -531,6 +531,25 @@ TEST(TournageReel, AWholeProfileThatLeavesTheFrontFaceUnfacedSaysSo) {
   }
 }
 
+// The same shaft, its Ø69 collar picked alone: proposed as a thread, which the table cannot give
+// (its metric sizes end at M64, Dmax 66): no pitch, so no clearances. Refused saying so, and
+// what to give, instead of asking for a radial clearance the user never set; nothing coded.
+TEST(TournageReel, TheSharedShaftsCollarAloneProposedAsAThreadSaysNoThreadFitsIt) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{70, 34.5, 0}, {}}}};
+  auto r = Tourner(t, fichier.string(), "collar thread");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 2u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind("FILETAGE\r\nAucun filet de la table ne couvre le Ø69 : aucun pas n'est proposé", 0), 0u)
+      << boites[0];
+  EXPECT_EQ(boites[1], "Aucune opération à coder");
+  EXPECT_FALSE(fs::exists(r.programme));
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
 // The shared shaft's section from its front face to the Ø45's end (radius, z; mm), worked from
 // the file: the front chamfer Ø36 to Ø40 at Z-2, the Ø40 to Z-52.034, the undercut's floor, a
 // cone down to Ø39.681 at Z-53.951, its R1 round about (r 20.837, Z-54.034) up to the shoulder at
