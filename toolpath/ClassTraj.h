@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,9 +107,11 @@ public:
   void TTronconner(ModeleOperation& op, const rt::Values& geom, double zmin, double Diambrut,
                    ModeleOutil& out);
   void TFileter(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
-  // zPiece: the Z of the part's front face (mm), when known with the bar.
+  // zPiece: the Z of the part's front face (mm), when known with the bar. rayonPiece: the part's
+  // outside radius (mm) at a Z (mm), 0 beside the part; empty when the part is not known.
   void TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre = 0,
-              double zBarre = 0, double zPiece = std::numeric_limits<double>::quiet_NaN());
+              double zBarre = 0, double zPiece = std::numeric_limits<double>::quiet_NaN(),
+              const std::function<double(double)>& rayonPiece = {});
   void TPocherR(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out,
                 double Diambrut = 0);
   void TPocherF(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);

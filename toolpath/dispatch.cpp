@@ -173,7 +173,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
     case Strategie::TPercer: traj.TPercer(op, geom, ctx.ZMaxiPiece, out); break;
     case Strategie::TEbaucher: traj.TEbaucher(op, geom, out, ctx.DiamBrut, ctx.ZMaxiPiece + ctx.SurepZpBrut); break;
     case Strategie::TFinir:
-      traj.TFinir(op, geom, out, ctx.DiamBrut, ctx.ZMaxiPiece + ctx.SurepZpBrut, ctx.ZMaxiPiece);
+      traj.TFinir(op, geom, out, ctx.DiamBrut, ctx.ZMaxiPiece + ctx.SurepZpBrut, ctx.ZMaxiPiece, ctx.RayonPiece);
       break;
     case Strategie::TPocherR: traj.TPocherR(op, geom, out, ctx.DiamBrut); break;
     case Strategie::TPocherF: traj.TPocherF(op, geom, out); break;

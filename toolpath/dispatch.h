@@ -4,6 +4,7 @@
 // compute the same toolpath for the same operation.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct ContexteCalcul {
   double DiamBrut = 0;
   // The bar's allowance in front of the part (mm): its front face stands this far before ZMaxiPiece.
   double SurepZpBrut = 0;
+  // Turning: the part's outside radius (mm) at a Z (mm), 0 beside it; empty when not known.
+  std::function<double(double)> RayonPiece;
   // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
   // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.
   std::string ebaucheEchouee;

@@ -4,6 +4,7 @@
 // the path of the tool's reference point.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "runtime/msgbox_witness.h"
@@ -144,10 +145,35 @@ double LongueurAvantAxe(const ClassPoint& P, double a, double longueur) {
 // Below this a lead is left out rather than made a move of nothing.
 constexpr double kLeadNegligeable = 1e-7;  // m
 
+// How far under the part's outline (mm) a point of an approach may lie: the outline's own
+// rounding, not a cut.
+constexpr double kSousLaPiece = 0.005;
+// Step (mm) along the axis at which an approach is held against the part.
+constexpr double kPasPiece = 0.05;
+
+// Whether the straight move from A to B (m, x along the axis, y the radius) runs into the part
+// whose outside radius at a Z `rayon` gives (mm).
+bool TraverseLaPiece(const ClassPoint& A, const ClassPoint& B, const std::function<double(double)>& rayon) {
+  const double za = A.x * 1000, ra = A.y * 1000, zb = B.x * 1000, rb = B.y * 1000;
+  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(zb - za) / kPasPiece)));
+  for (int k = 0; k <= n; ++k) {
+    const double u = static_cast<double>(k) / n;
+    if (rayon(za + (zb - za) * u) > ra + (rb - ra) * u + kSousLaPiece) return true;
+  }
+  return false;
+}
+
+// The part's largest outside radius (mm) from z0 to z1 (mm).
+double RayonMaxi(double z0, double z1, const std::function<double(double)>& rayon) {
+  double r = std::max(rayon(z0), rayon(z1));
+  for (double z = z0; z < z1; z += kPasPiece) r = std::max(r, rayon(z));
+  return r;
+}
+
 }  // namespace
 
 void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double diamBarre,
-                       double zBarre, double zPiece) {
+                       double zBarre, double zPiece, const std::function<double(double)>& rayonPiece) {
   RunStrategy(op, "Tracé du contour de finition", [&] {
     // Set-up: signs from the profile kind.
     const double t = Val(geom, 3);
@@ -173,7 +199,22 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       PtAhead(work, p0.x, 0);
       p0.y = 0;
     }
-    if (op.ProlongDebut > 0) PtAhead(work, p0.x - feed * op.ProlongDebut / 1000, p0.y);
+    // An outside profile run from the front whose start lies behind the part's front face, the
+    // part known: its approach is held against what stands in front of the start.
+    const bool pieceDevant = rayonPiece && t == 101 && op.TypeEbauche != 1 && diamBarre > 0 &&
+                             !std::isnan(zPiece) && p0.x < zPiece / 1000 - 1e-6;
+    if (op.ProlongDebut > 0) {
+      ClassPoint e(p0.x - feed * op.ProlongDebut / 1000, p0.y);
+      // The extension along the axis from a start below the part in front (the floor of an
+      // undercut rising to the diameter before it) would cut that part: it runs back along the
+      // start's tangent where that is clear, else it is left out.
+      bool garder = true;
+      if (pieceDevant && TraverseLaPiece(p0, e, rayonPiece)) {
+        e.Polar(p0, work.AngOnPt(1, 1)[1] + kPi, op.ProlongDebut / 1000);
+        garder = !TraverseLaPiece(p0, e, rayonPiece);
+      }
+      if (garder) PtAhead(work, e.x, e.y);
+    }
     // The end extensions: an axial overrun, then a radial rise.
     ClassPoint pE = LastPt(work);
     std::vector<ClassPoint> ends;
@@ -255,7 +296,40 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
     const BarreTour barre{diamBarre, zBarre};
     const double sortie =
         SortieDeLaBarre(FirstPt(fin), aLead, barre, std::max(op.GardeAccoste, kGardeBarre), radial == 1);
-    if (op.GardeAccoste > 0 || sortie > 0) {
+    // A lead that would run into the part in front of the start (a start below a diameter before
+    // it: the foot of an undercut's round behind the diameter it is cut under) comes in over the
+    // part: along the axis at a radius clear of everything between the bar's face and the start,
+    // then down to the start along the lead's own line turned up, a degree at a time, until it
+    // clears what stands in front (at worst straight down). The flatter the descent, the nearer
+    // the nose comes to the start: a steep one leaves the corner it makes with the profile.
+    bool mene = false;
+    if (pieceDevant) {
+      const ClassPoint P1 = FirstPt(fin);
+      ClassPoint PA;
+      PA.Polar(P1, aLead, std::max({op.GardeAccoste / 1000, sortie, kLeadNegligeable}));
+      if (TraverseLaPiece(P1, PA, rayonPiece)) {
+        const double garde = std::max(op.GardeAccoste, kGardeBarre);
+        const double rc = (RayonMaxi(P1.x * 1000, zPiece, rayonPiece) + garde) / 1000;
+        const double a0 = std::min(std::remainder(aLead, 2 * kPi), kPi / 2);
+        for (int k = 0; !mene && rc > P1.y; ++k) {
+          const double a = std::min(a0 + k * kPi / 180, kPi / 2);
+          if (a0 + (k - 1) * kPi / 180 >= kPi / 2) break;
+          if (std::sin(a) < 1e-6) continue;
+          ClassPoint PB;
+          PB.Polar(P1, a, (rc - P1.y) / std::sin(a));
+          if (TraverseLaPiece(P1, PB, rayonPiece)) continue;
+          mene = true;
+          PtAhead(fin, PB.x, PB.y);
+          aS = std::atan2(P1.y - PB.y, P1.x - PB.x);
+          const double l = SortieDeLaBarre(PB, 0, barre, garde, true);
+          if (l > kLeadNegligeable) {
+            PtAhead(fin, PB.x + l, PB.y);
+            aS = kPi;
+          }
+        }
+      }
+    }
+    if (!mene && (op.GardeAccoste > 0 || sortie > 0)) {
       const ClassPoint P1 = FirstPt(fin);
       const double l = LongueurAvantAxe(P1, aLead, std::max(op.GardeAccoste / 1000, sortie));
       if (l > kLeadNegligeable) {

@@ -530,3 +530,82 @@ TEST(TournageReel, AWholeProfileThatLeavesTheFrontFaceUnfacedSaysSo) {
     if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
   }
 }
+
+// The same shaft, its Ø69 collar picked alone: proposed as a thread, which the table cannot give
+// (its metric sizes end at M64, Dmax 66): no pitch, so no clearances. Refused saying so, and
+// what to give, instead of asking for a radial clearance the user never set; nothing coded.
+TEST(TournageReel, TheSharedShaftsCollarAloneProposedAsAThreadSaysNoThreadFitsIt) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{70, 34.5, 0}, {}}}};
+  auto r = Tourner(t, fichier.string(), "collar thread");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 2u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind("FILETAGE\r\nAucun filet de la table ne couvre le Ø69 : aucun pas n'est proposé", 0), 0u)
+      << boites[0];
+  EXPECT_EQ(boites[1], "Aucune opération à coder");
+  EXPECT_FALSE(fs::exists(r.programme));
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// The shared shaft's section from its front face to the Ø45's end (radius, z; mm), worked from
+// the file: the front chamfer Ø36 to Ø40 at Z-2, the Ø40 to Z-52.034, the undercut's floor, a
+// cone down to Ø39.681 at Z-53.951, its R1 round about (r 20.837, Z-54.034) up to the shoulder at
+// Z-55.034, the shoulder to Ø45 and the Ø45 to Z-118.034. The round in chords 0.001 mm from it.
+std::vector<std::array<double, 2>> SectionDeLArbre() {
+  std::vector<std::array<double, 2>> poly = {{0, 0}, {18, 0}, {20, -2}, {20, -52.034}};
+  const double a0 = std::asin(0.083);  // the round's start, where it meets the floor's cone
+  for (int k = 0; k <= 400; ++k) {
+    const double a = a0 - (a0 + M_PI / 2) * k / 400;
+    poly.push_back({20.837 - std::cos(a), -54.034 + std::sin(a)});
+  }
+  for (const std::array<double, 2> p : {std::array<double, 2>{22.5, -55.034}, {22.5, -118.034}, {0, -118.034}})
+    poly.push_back(p);
+  return poly;
+}
+
+// The same shaft, the undercut's R1 round picked alone and the proposal confirmed. The round
+// starts at Ø39.681 under the Ø40 in front of it (at the floor's foot, Z-53.951): its finishing
+// was led in along the axis at Ø39.681 from Z3, through the floor and the Ø40 (0.16 deep). It now
+// comes along the axis at Ø40 + 2 × 2 (the clearance) from Z3, then down to the round's start at
+// 5°, the first whole degree over the floor's 4.76° (from r 22 to 19.8405: 2.1595 / tan 5° =
+// 24.68 in front of it, Z-29.27). Through rs274 to its end, no point of its moves in the part.
+TEST(TournageReel, TheSharedShaftsUndercutRoundAloneIsComeToOverTheDiameterInFront) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{182.509, 20.130, 0}, {}}}};
+  auto r = Tourner(t, fichier.string(), "undercut round");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  EXPECT_EQ(r.rs274, "");
+  const std::string texte = ardel_session::Read(r.programme);
+  const size_t finition = texte.find("(OPERATION ARBRE FINITION)");
+  ASSERT_NE(finition, std::string::npos) << texte;
+  const auto blocs = Blocs(r.programme);
+  const auto b = std::find_if(blocs.begin(), blocs.end(),
+                              [](const std::string& l) { return l.find(" G1 X44 F0.1") != std::string::npos; });
+  EXPECT_NE(b, blocs.end()) << texte;
+  if (b != blocs.end() && b + 2 < blocs.end()) {
+    double z = 0, x = 0;
+    EXPECT_TRUE(Mot(b[1], 'Z', z) && std::fabs(z + 29.27) < 0.01) << b[1];
+    EXPECT_TRUE(Mot(b[2], 'X', x) && Mot(b[2], 'Z', z) && std::fabs(x - 39.681) < 0.001 && std::fabs(z + 53.951) < 0.001)
+        << b[2];
+  }
+  // The finishing's moves (its blocks from N220 on; the roughing's are its cycle's contour,
+  // which the control follows at the cycle's allowance).
+  const auto section = SectionDeLArbre();
+  int dedans = 0, vus = 0;
+  for (const auto& m : rs274_tour::LireCanon(r.dir / "canon.txt")) {
+    const size_t n = m.ligne.find(" N");
+    if (n == std::string::npos || std::atoi(m.ligne.c_str() + n + 2) < 220) continue;
+    ++vus;
+    for (const auto& [rr, zz] : rs274_tour::Echantillons(m))
+      if (const double p = ardel_session::DansLaSection(section, rr, zz); p > 0.01 && dedans++ < 5)
+        ADD_FAILURE() << p << " mm inside the part at r " << rr << " Z" << zz << ": " << m.ligne;
+  }
+  EXPECT_GT(vus, 5);
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}

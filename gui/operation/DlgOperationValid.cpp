@@ -16,6 +16,7 @@
 #include "corvaneutil/Registry.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleTrajet.h"
+#include "nccode/controle/RayonPiece.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
@@ -309,6 +310,9 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.SurepZpBrut = corvane::SurepZpBrut;
+        if (t == 111)
+          ctx.RayonPiece =
+              gouge::RayonExterieurDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         ctx.ebaucheEchouee = ebaucheEchouee;
         ctx.motifEbauche = motifEbauche;
         // The strategies title their refusals with the operation and its entity: the entity's

@@ -10,6 +10,7 @@
 #include "geometry/marqueur.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleTrajet.h"
+#include "nccode/controle/RayonPiece.h"
 #include "recognition/ClasRfSel.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -316,6 +317,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.ZMiniPiece = ZMini;
       ctx.DiamBrut = DiamBrut;
       ctx.SurepZpBrut = SurepZpBrut;
+      ctx.RayonPiece = op.Typoper == 111 ? gouge::RayonExterieurDuComposant(ad, ent.NomComposant) : nullptr;
       if (op.Typoper == 12 && op.TypeEbauche == 2) {
         std::vector<double> box(7, 0.0);
         ExtremesComposant(pApp, pAddIns, ent.NomComposant, box);

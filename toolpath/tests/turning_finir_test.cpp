@@ -1,7 +1,9 @@
 // Contour finishing: extensions, lead-in and lead-out, side steps, nose radius, reversal.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "toolpath/tests/turning_fixtures.h"
 
@@ -604,6 +606,114 @@ TEST(TurningFinir, APassStartingAtAFootOffTheAxisComesToItAlongTheAxis) {
     EXPECT_NEAR(p[1].z, k.entree.z, 1e-12);
     EXPECT_NEAR(p[2].r, k.profil[0].r, 1e-12);
     EXPECT_NEAR(p[2].z, k.profil[0].z, 1e-12);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace turning_test;
+using vektrajet::ClassTraj;
+
+// The part's outside radius (mm) at z (mm) along a polyline of (z, r) points from the front.
+std::function<double(double)> Rayons(std::vector<std::array<double, 2>> pts) {
+  return [pts](double z) {
+    double r = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+      const auto &a = pts[i - 1], &b = pts[i];
+      if (z > std::max(a[0], b[0]) || z < std::min(a[0], b[0])) continue;
+      r = std::max(r, a[0] == b[0] ? std::max(a[1], b[1]) : a[1] + (b[1] - a[1]) * (z - a[0]) / (b[0] - a[0]));
+    }
+    return r;
+  };
+}
+
+// A profile picked at the floor of a groove behind the part's Ø20 (front face Z0, bar Ø32 from
+// Z1): the floor r 9 from Z-22, the groove's front wall straight down from r 10 at Z-20 to r 9,
+// the profile r 9 to Z-23 then up to r 12. Led back along the floor's line, the lead-in ran
+// through the wall and the Ø20 to the bar's face. It comes along the axis at r 10 + 2 (the
+// clearance) from 2 in front of the bar's face (Z3), then down to the start at 27°, the first
+// whole degree over the wall's edge (atan(1 / 2) = 26.57°): it meets r 12 at Z-22 + 3 / tan 27°
+// = Z-16.112, between Z-16.358 (28°) and Z-16 (26.57°). The same profile with the part in front
+// at r 9 (no wall) keeps its lead along the floor's line, at r 9 to Z3; and the wall not known,
+// the lead is the one the profile gives.
+TEST(TurningFinir, AStartBelowThePartInFrontIsComeToOverThePart) {
+  const std::vector<ZX> profil = {L(0.009, -0.022), L(0.009, -0.023), L(0.012, -0.023), L(0.012, -0.030)};
+  const auto avecParoi = Rayons({{0, 10}, {-20, 10}, {-20, 9}, {-23, 9}, {-23, 12}, {-30, 12}});
+  const auto sansParoi = Rayons({{0, 9}, {-23, 9}, {-23, 12}, {-30, 12}});
+  {
+    Case c;
+    c.op->GardeAccoste = 2;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, profil), *c.out, 32, 1, 0, avecParoi);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_GE(p.size(), 5u);
+    EXPECT_NEAR(p[0].r, 0.013, 1e-12);  // the side step, 1 mm up
+    EXPECT_NEAR(p[0].z, 0.003, 1e-12);
+    EXPECT_NEAR(p[1].r, 0.012, 1e-12);
+    EXPECT_NEAR(p[1].z, 0.003, 1e-12);
+    EXPECT_NEAR(p[2].r, 0.012, 1e-12);
+    EXPECT_NEAR(p[2].z, -0.016112, 1e-6);
+    EXPECT_NEAR(p[3].r, 0.009, 1e-12);
+    EXPECT_NEAR(p[3].z, -0.022, 1e-12);
+    // Every point of every move in front of the start stands clear of the part.
+    for (size_t i = 1; i < p.size(); ++i)
+      for (int k = 0; k <= 200; ++k) {
+        const double z = (p[i - 1].z + (p[i].z - p[i - 1].z) * k / 200) * 1000;
+        const double r = (p[i - 1].r + (p[i].r - p[i - 1].r) * k / 200) * 1000;
+        if (z >= -22) EXPECT_LE(avecParoi(z), r + 1e-6) << i << " " << k;
+      }
+  }
+  for (const auto& rayon : {sansParoi, std::function<double(double)>{}}) {
+    Case c;
+    c.op->GardeAccoste = 2;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, profil), *c.out, 32, 1, 0, rayon);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_NEAR(p[1].r, 0.009, 1e-12);
+    EXPECT_NEAR(p[1].z, 0.003, 1e-12);
+    EXPECT_NEAR(p[2].r, 0.009, 1e-12);
+    EXPECT_NEAR(p[2].z, -0.022, 1e-12);
+  }
+}
+
+// The same start with a start extension of 1: along the axis at r 9 it would cut into a floor
+// rising at 1 in 4 from r 9 at Z-22 to r 9.5 at Z-20 before the Ø20. It runs back along the
+// profile's first element where that is clear (a first element on the floor's own line: 1 mm
+// along (4, 1) / sqrt(17), to Z-21.030 r 9.243), and is left out where it is not (a first
+// element along the axis). Either way no point of the pass is inside the part.
+TEST(TurningFinir, AStartExtensionIntoThePartInFrontIsTurnedOrLeftOut) {
+  const auto rayon = Rayons({{0, 10}, {-20, 10}, {-20, 9.5}, {-22, 9}, {-23, 8.75}, {-23, 12}, {-30, 12}});
+  // On the floor's line: the extension of 1 along (4, 1) / sqrt(17) from (Z-22, r 9).
+  const double u = 1 / std::sqrt(17.0);
+  {
+    Case c;
+    c.op->GardeAccoste = 2;
+    c.op->ProlongDebut = 1;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {L(0.009, -0.022), L(0.00875, -0.023), L(0.012, -0.023)}), *c.out, 32,
+                       1, 0, rayon);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    bool vu = false;
+    for (const auto& q : p)
+      vu = vu || (std::fabs(q.z - (-0.022 + 4 * u / 1000)) < 1e-9 && std::fabs(q.r - (0.009 + u / 1000)) < 1e-9);
+    EXPECT_TRUE(vu) << "no extension along the floor's line";
+    for (const auto& q : p)
+      if (q.z >= -0.022) EXPECT_LE(rayon(q.z * 1000), q.r * 1000 + 1e-6) << q.z << " " << q.r;
+  }
+  {
+    Case c;
+    c.op->GardeAccoste = 2;
+    c.op->ProlongDebut = 1;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {L(0.009, -0.022), L(0.009, -0.023), L(0.012, -0.023)}), *c.out, 32, 1,
+                       0, rayon);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    for (const auto& q : p)
+      if (q.z >= -0.022) EXPECT_LE(rayon(q.z * 1000), q.r * 1000 + 1e-6) << q.z << " " << q.r;
+    for (const auto& q : p) EXPECT_FALSE(std::fabs(q.z + 0.021) < 1e-9 && std::fabs(q.r - 0.009) < 1e-9) << "extension kept";
   }
 }
 

@@ -232,3 +232,27 @@ TEST(VerifOperations, ThreadingRefusalsNameTheirBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread on a diameter that no thread of the table covers (the Ø69 of a shaft; the metric
+// table ends at M64) comes with no pitch, no clearances and no depth: the refusal says why and
+// what to give, naming the diameter from the profile (radius 34.5 mm), not a clearance alone.
+TEST(VerifOperations, AThreadWithoutAPitchSaysNoThreadOfTheTableCoversItsDiameter) {
+  rt::ValueCollection g;
+  for (int i = 1; i <= 16; ++i) g.Add(i == 10 ? 0.0345 : 0.0);
+  rt::ValueCollection sans;
+  const char* const suite =
+      " : aucun pas n'est proposé, ni les gardes et la profondeur qui en découlent\r\nDonner le pas du filet (case P « "
+      "Pas du Filetage »), la garde radiale (case 0), la garde axiale (case 1) et la profondeur du filet (case 2) de "
+      "l'onglet OPERATION, ou ne pas fileter ce diamètre";
+  for (const auto& [geom, nom] : {std::pair<const rt::ValueCollection*, const char*>{&g, "le Ø69"}, {&sans, "ce diamètre"}}) {
+    Liste l;
+    auto& op = l.Ajoute(130, 0, "Filetage");
+    op.Profondeur = 20; op.NbPasse = 4;
+    EXPECT_EQ(VerifOperations(l.lignes, *geom, "T", 0, 0),
+              std::string("Filetage\r\nAucun filet de la table ne couvre ") + nom + suite);
+  }
+}
+
+}  // namespace
