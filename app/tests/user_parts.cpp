@@ -9,7 +9,9 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -18,6 +20,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
@@ -29,6 +32,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Ax2.hxx>
 #include <cmath>
@@ -245,6 +249,8 @@ TopoDS_Shape Turned(const std::vector<std::array<double, 2>>& profile,
   return solid;
 }
 
+TopoDS_Shape PierceSlab() { return Unified(Cut(Box(0, 0, -10, 100, 60, 0), Cylinder(44.9995, 30, 5, -15, 5))); }
+
 TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path) {
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
@@ -259,6 +265,9 @@ TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path) {
   return r.OneShape();
 }
 
+// Ten times the session's reach when it names the face through a point (metres).
+constexpr double kClearOfEdges = 1e-5;
+
 std::vector<SeenFace> FacesSeenAlong(const TopoDS_Shape& shape, const std::array<double, 3>& axis) {
   const gp_Dir along(axis[0], axis[1], axis[2]);
   std::vector<SeenFace> out;
@@ -269,12 +278,20 @@ std::vector<SeenFace> FacesSeenAlong(const TopoDS_Shape& shape, const std::array
     double u0, u1, v0, v1;
     BRepTools::UVBounds(f, u0, u1, v0, v1);
     BRepAdaptor_Surface s(f);
+    TopoDS_Compound edges;
+    BRep_Builder builder;
+    builder.MakeCompound(edges);
+    for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) builder.Add(edges, e.Current());
     bool found = false;
     for (double a : {0.5, 0.3, 0.7, 0.1, 0.9}) {
       for (double b : {0.5, 0.3, 0.7, 0.1, 0.9}) {
         const gp_Pnt2d uv(u0 + a * (u1 - u0), v0 + b * (v1 - v0));
         BRepClass_FaceClassifier c(f, uv, 1e-9);
         if (c.State() != TopAbs_IN) continue;
+        // A point on an edge (the middle of a plate's bounds on a hole's rim) lies on the
+        // neighbouring face too: the session could not tell which face it names.
+        BRepExtrema_DistShapeShape edge(BRepBuilderAPI_MakeVertex(s.Value(uv.X(), uv.Y())).Vertex(), edges);
+        if (!edge.IsDone() || edge.Value() <= kClearOfEdges) continue;
         BRepLProp_SLProps pr(s, uv.X(), uv.Y(), 1, 1e-9);
         if (!pr.IsNormalDefined()) continue;
         gp_Dir n = pr.Normal();

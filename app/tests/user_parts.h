@@ -46,6 +46,9 @@
 //   front face from Ø16 to Ø28, a 45° chamfer of 1 to Ø30; Ø30 to z -22; a thread relief Ø27
 //   from z -22 to z -26; the shoulder at z -26 up to Ø40; Ø40 to z -36, a groove Ø34 from z -36
 //   to z -40, Ø40 again to the back face at z -55.
+// - PierceSlab: a block 100 x 60 x 10 mm, its top at Z 0, a hole Ø10 through it at
+//   (44.9995, 30), its rim 0.5 µm from the middle of the top face's bounds (50, 30): as close as
+//   a rim written as a spline by another CAD system passes.
 
 #include <array>
 #include <string>
@@ -69,6 +72,7 @@ TopoDS_Shape Angle();
 // from the point before ends there.
 std::vector<std::array<double, 3>> PinProfile();
 TopoDS_Shape Pin();
+TopoDS_Shape PierceSlab();
 
 // A part turned about the Z axis: the polygon (radius, z; mm) from the axis round to the axis,
 // revolved; slots: boxes cut out of it after (x0, y0, z0, x1, y1, z1; mm).
@@ -81,6 +85,7 @@ TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path);
 
 // A point inside each face (metres) and its normal out of the material, for every face that
 // the tool sees from +Z (its normal's Z not below 0), in the order Open CASCADE lists them.
+// The point keeps clear of the face's edges, so that it names that face alone.
 struct SeenFace {
   std::array<double, 3> p, n;
   int index = 0;  // the face's place in Open CASCADE's map of the shape's faces, from 1

@@ -16,7 +16,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Pnt.hxx>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -758,6 +764,41 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromItsWallsTop) {
 TEST(Support, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kSupport, kFaces, kSemblables); }
 TEST(Platine, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kPlatine, kFacesPlatine, kSemblablesPlatine); }
 TEST(Chape, EveryFaceSeenFromTheToolHasItsCase) { ChaqueFaceASonCas(kChape, kFacesChape, kSemblablesChape); }
+
+// The middle of the slab top's bounds, (50, 30), lies 0.5 µm from the hole's rim, inside the
+// top and on the hole's wall too for the session, which takes 1 µm: the point given for each
+// face seen must lie on that face alone, else picking it names no face.
+TEST(FacesSeen, EachPointLiesOnItsFaceAlone) {
+  const fs::path dir = fs::temp_directory_path() / ("faces seen " + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const TopoDS_Shape part = userparts::WriteStep(userparts::PierceSlab(), (dir / "s.step").string());
+  fs::remove_all(dir);
+  TopTools_IndexedMapOfShape all;
+  TopExp::MapShapes(part, TopAbs_FACE, all);
+  const auto seen = userparts::FacesSeenFromTop(part);
+  // The top, the four sides, the hole's wall (one face or its two halves); not the bottom.
+  EXPECT_GE(seen.size(), 6u);
+  EXPECT_EQ(seen.size(), static_cast<size_t>(all.Extent() - 1));
+  bool top = false;
+  for (const auto& f : seen) {
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(f.p[0], f.p[1], f.p[2])).Vertex();
+    int on = 0, onItsOwn = 0;
+    for (int i = 1; i <= all.Extent(); ++i) {
+      BRepExtrema_DistShapeShape d(v, all(i));
+      if (d.IsDone() && d.Value() <= 1e-6) {
+        ++on;
+        if (i == f.index) ++onItsOwn;
+      }
+    }
+    EXPECT_EQ(on, 1) << "the point " << f.p[0] * 1000 << " " << f.p[1] * 1000 << " " << f.p[2] * 1000;
+    EXPECT_EQ(onItsOwn, 1);
+    if (std::abs(f.p[2]) < 1e-9 && f.n[2] > 0.999) {
+      top = true;
+      EXPECT_GT(std::abs(std::hypot(f.p[0] * 1000 - 44.9995, f.p[1] * 1000 - 30) - 5), 0.01);
+    }
+  }
+  EXPECT_TRUE(top);
+}
 
 
 // ---- the sleeve, turned ---------------------------------------------------------------------
