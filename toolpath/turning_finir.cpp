@@ -141,6 +141,128 @@ double LongueurAvantAxe(const ClassPoint& P, double a, double longueur) {
   return std::max(0.0, -P.y / dy);
 }
 
+// A line (through p along d) or a circle (centre p, radius rad) that an element of a profile lies on.
+struct Support {
+  bool cercle = false;
+  ClassPoint p, d;
+  double rad = 0;
+};
+
+// The support of the element leaving the record at i of profile values c.
+Support SupportDe(const rt::ValueCollection& c, long i) {
+  Support s;
+  const ClassPoint a(c.Item(i + 1), c.Item(i + 2)), b(c.Item(i + 9), c.Item(i + 10));
+  if (c.Item(i) == 1 || c.Item(i) == -1) {
+    s.cercle = true;
+    s.p = ClassPoint(c.Item(i + 5), c.Item(i + 6));
+    s.rad = std::hypot(a.x - s.p.x, a.y - s.p.y);
+  } else {
+    s.p = a;
+    s.d = ClassPoint(b.x - a.x, b.y - a.y);
+  }
+  return s;
+}
+
+// Where supports u and v meet nearest to m; false when they do not meet.
+bool Rencontre(const Support& u, const Support& v, const ClassPoint& m, ClassPoint& x) {
+  std::vector<ClassPoint> pts;
+  auto ligneCercle = [&pts](const Support& l, const Support& c) {
+    const double n = std::hypot(l.d.x, l.d.y);
+    if (n < 1e-15) return;
+    const double ux = l.d.x / n, uy = l.d.y / n;
+    const double t0 = (c.p.x - l.p.x) * ux + (c.p.y - l.p.y) * uy;
+    const double hx = l.p.x + t0 * ux - c.p.x, hy = l.p.y + t0 * uy - c.p.y;
+    const double h2 = c.rad * c.rad - hx * hx - hy * hy;
+    if (h2 < 0) return;
+    const double w = std::sqrt(h2);
+    pts.emplace_back(l.p.x + (t0 - w) * ux, l.p.y + (t0 - w) * uy);
+    pts.emplace_back(l.p.x + (t0 + w) * ux, l.p.y + (t0 + w) * uy);
+  };
+  if (!u.cercle && !v.cercle) {
+    const double det = u.d.x * v.d.y - u.d.y * v.d.x;
+    if (std::fabs(det) < 1e-12 * std::hypot(u.d.x, u.d.y) * std::hypot(v.d.x, v.d.y)) return false;
+    const double t = ((v.p.x - u.p.x) * v.d.y - (v.p.y - u.p.y) * v.d.x) / det;
+    pts.emplace_back(u.p.x + t * u.d.x, u.p.y + t * u.d.y);
+  } else if (!u.cercle) {
+    ligneCercle(u, v);
+  } else if (!v.cercle) {
+    ligneCercle(v, u);
+  } else {
+    const double dx = v.p.x - u.p.x, dy = v.p.y - u.p.y, e = std::hypot(dx, dy);
+    if (e < 1e-15) return false;
+    const double a = (u.rad * u.rad - v.rad * v.rad + e * e) / (2 * e), h2 = u.rad * u.rad - a * a;
+    if (h2 < 0) return false;
+    const double h = std::sqrt(h2), bx = u.p.x + a * dx / e, by = u.p.y + a * dy / e;
+    pts.emplace_back(bx - h * dy / e, by + h * dx / e);
+    pts.emplace_back(bx + h * dy / e, by - h * dx / e);
+  }
+  if (pts.empty()) return false;
+  x = pts.front();
+  for (const ClassPoint& q : pts)
+    if (std::hypot(q.x - m.x, q.y - m.y) < std::hypot(x.x - m.x, x.y - m.y)) x = q;
+  return true;
+}
+
+// The contact path with the part's own inner corners back in place of the nose's rounds: the
+// program is run under the control's nose radius compensation, which offsets the programmed
+// contour by the nose radius itself. A round of the nose radius the tool sits inside gives the
+// control a radius of nothing, and it stops there. A round is the nose's when its radius is r
+// and its centre a corner of the nose-centre path `centre`; its run is replaced by the point
+// where the elements either side of it meet, the part's corner (or where the nose, stopped by
+// both flanks, leaves the same round of r). A run whose neighbours do not meet near it (walls
+// of a groove narrower than the nose, parallel) keeps its round.
+void CoinsRentrantsSansArrondi(ClassGeom& contact, const std::vector<ClassPoint>& centre, double r) {
+  const rt::ValueCollection& c = rt::Obj(contact.colGeom);
+  const long n = c.Count();
+  constexpr double kTol = 1e-8;  // m
+  auto arrondi = [&](long i) {
+    if (c.Item(i) != 1 && c.Item(i) != -1) return false;
+    const double cx = c.Item(i + 5), cy = c.Item(i + 6);
+    if (std::fabs(std::hypot(c.Item(i + 1) - cx, c.Item(i + 2) - cy) - r) > kTol) return false;
+    for (const ClassPoint& q : centre)
+      if (std::hypot(q.x - cx, q.y - cy) < kTol) return true;
+    return false;
+  };
+  std::vector<double> out(c.raw().begin(), c.raw().begin() + std::min<long>(8, n));
+  long i = 9;
+  while (i + 7 <= n) {
+    // A run of the nose's rounds about one centre from vertex i, with an element before it and
+    // one after it that ends at a vertex.
+    if (i >= 17 && c.Item(i - 8) >= -1 && arrondi(i)) {
+      long j = i;
+      while (j + 15 <= n && arrondi(j + 8) && std::fabs(c.Item(j + 13) - c.Item(i + 5)) < kTol &&
+             std::fabs(c.Item(j + 14) - c.Item(i + 6)) < kTol)
+        j += 8;
+      const long b = j + 8;  // the element after the run
+      if (b + 15 <= n && c.Item(b) >= -1 && c.Item(b + 8) >= -1) {
+        const Support avant = SupportDe(c, i - 8), apres = SupportDe(c, b);
+        const ClassPoint m((c.Item(i + 1) + c.Item(b + 1)) / 2, (c.Item(i + 2) + c.Item(b + 2)) / 2);
+        ClassPoint x;
+        bool ok = Rencontre(avant, apres, m, x) && std::hypot(x.x - m.x, x.y - m.y) < 50 * r;
+        // Neither neighbour turned back: a straight one keeps its sense.
+        if (ok && !avant.cercle) ok = (x.x - avant.p.x) * avant.d.x + (x.y - avant.p.y) * avant.d.y > 0;
+        if (ok && !apres.cercle)
+          ok = (c.Item(b + 9) - x.x) * apres.d.x + (c.Item(b + 10) - x.y) * apres.d.y > 0;
+        if (ok) {
+          // The vertex at the corner leaves along the element after the run.
+          const std::size_t k = out.size();
+          out.insert(out.end(), c.raw().begin() + (b - 1), c.raw().begin() + (b + 7));
+          out[k + 1] = x.x;
+          out[k + 2] = x.y;
+          i = b + 8;
+          continue;
+        }
+      }
+    }
+    out.insert(out.end(), c.raw().begin() + (i - 1), c.raw().begin() + (i + 7));
+    i += 8;
+  }
+  for (; i <= n; ++i) out.push_back(c.Item(i));
+  rt::ValueCollection nouveau;
+  nouveau.Append(out.data(), out.size());
+  rt::Obj(contact.colGeom) = nouveau;
+}
+
 // Below this a lead is left out rather than made a move of nothing.
 constexpr double kLeadNegligeable = 1e-7;  // m
 
@@ -315,6 +437,11 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       auto back = std::make_shared<ClassGeom>();
       if (!ref->Decaler(r, 1, 30, -1, 1, *back)) return RefusFinition(op, out, contact.get(), !temoin.calls.empty());
       contact = back;
+      std::vector<ClassPoint> centre;
+      const rt::ValueCollection& rc = rt::Obj(ref->colGeom);
+      for (long i = 9; i + 7 <= rc.Count(); i += 8)
+        if (rc.Item(i) >= -1) centre.emplace_back(rc.Item(i + 1), rc.Item(i + 2));
+      CoinsRentrantsSansArrondi(*contact, centre, r);
       if (rb == 0) ref->Decaler(r, 1, 179, -1, 1, *ref);
     }
 
