@@ -207,7 +207,9 @@ bool Rencontre(const Support& u, const Support& v, const ClassPoint& m, ClassPoi
 // program is run under the control's nose radius compensation, which offsets the programmed
 // contour by the nose radius itself. A round of the nose radius the tool sits inside gives the
 // control a radius of nothing, and it stops there. A round is the nose's when its radius is r
-// and its centre a corner of the nose-centre path `centre`; its run is replaced by the point
+// and its centre a corner of the nose-centre path `centre` (at a shallow corner the offset makes
+// a chord of that round, as short: the control, backed off along it, cannot turn the corner
+// after it either); its run is replaced by the point
 // where the elements either side of it meet, the part's corner (or where the nose, stopped by
 // both flanks, leaves the same round of r). A run whose neighbours do not meet near it (walls
 // of a groove narrower than the nose, parallel) keeps its round.
@@ -215,12 +217,35 @@ void CoinsRentrantsSansArrondi(ClassGeom& contact, const std::vector<ClassPoint>
   const rt::ValueCollection& c = rt::Obj(contact.colGeom);
   const long n = c.Count();
   constexpr double kTol = 1e-8;  // m
-  auto arrondi = [&](long i) {
-    if (c.Item(i) != 1 && c.Item(i) != -1) return false;
-    const double cx = c.Item(i + 5), cy = c.Item(i + 6);
-    if (std::fabs(std::hypot(c.Item(i + 1) - cx, c.Item(i + 2) - cy) - r) > kTol) return false;
+  // The corner of the nose-centre path element i of the contact path was rolled round, if it
+  // was: an arc of radius r about that corner, or the chord the offset puts in place of an arc
+  // at a shallow corner, both its ends r from it.
+  auto coin = [&](long i, ClassPoint& v) {
+    const double t = c.Item(i);
+    if (t != 0 && t != 1 && t != -1) return false;
+    const ClassPoint a(c.Item(i + 1), c.Item(i + 2)), b(c.Item(i + 9), c.Item(i + 10));
+    if (t != 0) {
+      v = ClassPoint(c.Item(i + 5), c.Item(i + 6));
+      if (std::fabs(std::hypot(a.x - v.x, a.y - v.y) - r) > kTol) return false;
+      for (const ClassPoint& q : centre)
+        if (std::hypot(q.x - v.x, q.y - v.y) < kTol) return true;
+      return false;
+    }
+    // A chord, or the tangent of the round at one end carried to the next element's line.
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    if (l >= 2 * r || l < 1e-12) return false;
+    auto touche = [&](const ClassPoint& p, const ClassPoint& q) {
+      const double d = std::hypot(p.x - q.x, p.y - q.y);
+      return std::fabs(d - r) < kTol;
+    };
+    auto tangente = [&](const ClassPoint& p, const ClassPoint& q) {
+      return std::fabs((b.x - a.x) * (p.x - q.x) + (b.y - a.y) * (p.y - q.y)) < 1e-4 * l * r;
+    };
     for (const ClassPoint& q : centre)
-      if (std::hypot(q.x - cx, q.y - cy) < kTol) return true;
+      if ((touche(a, q) && touche(b, q)) || (touche(a, q) && tangente(a, q)) || (touche(b, q) && tangente(b, q))) {
+        v = q;
+        return true;
+      }
     return false;
   };
   std::vector<double> out(c.raw().begin(), c.raw().begin() + std::min<long>(8, n));
@@ -228,11 +253,10 @@ void CoinsRentrantsSansArrondi(ClassGeom& contact, const std::vector<ClassPoint>
   while (i + 7 <= n) {
     // A run of the nose's rounds about one centre from vertex i, with an element before it and
     // one after it that ends at a vertex.
-    if (i >= 17 && c.Item(i - 8) >= -1 && arrondi(i)) {
+    ClassPoint v, w;
+    if (i >= 17 && c.Item(i - 8) >= -1 && i + 15 <= n && coin(i, v)) {
       long j = i;
-      while (j + 15 <= n && arrondi(j + 8) && std::fabs(c.Item(j + 13) - c.Item(i + 5)) < kTol &&
-             std::fabs(c.Item(j + 14) - c.Item(i + 6)) < kTol)
-        j += 8;
+      while (j + 23 <= n && coin(j + 8, w) && std::hypot(w.x - v.x, w.y - v.y) < kTol) j += 8;
       const long b = j + 8;  // the element after the run
       if (b + 15 <= n && c.Item(b) >= -1 && c.Item(b + 8) >= -1) {
         const Support avant = SupportDe(c, i - 8), apres = SupportDe(c, b);
@@ -437,10 +461,27 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       auto back = std::make_shared<ClassGeom>();
       if (!ref->Decaler(r, 1, 30, -1, 1, *back)) return RefusFinition(op, out, contact.get(), !temoin.calls.empty());
       contact = back;
+      // The corners of the nose-centre path: where the nose, against two elements, was rolled.
       std::vector<ClassPoint> centre;
       const rt::ValueCollection& rc = rt::Obj(ref->colGeom);
-      for (long i = 9; i + 7 <= rc.Count(); i += 8)
-        if (rc.Item(i) >= -1) centre.emplace_back(rc.Item(i + 1), rc.Item(i + 2));
+      auto direction = [&rc](long i, bool debut) {
+        // Direction of the element leaving vertex i, at its start or at its end.
+        const ClassPoint a(rc.Item(i + 1), rc.Item(i + 2)), b(rc.Item(i + 9), rc.Item(i + 10));
+        double dx = b.x - a.x, dy = b.y - a.y;
+        if (rc.Item(i) == 1 || rc.Item(i) == -1) {
+          const ClassPoint p = debut ? a : b;
+          const double s = rc.Item(i);
+          dx = -s * (p.y - rc.Item(i + 6)), dy = s * (p.x - rc.Item(i + 5));
+        }
+        const double l = std::hypot(dx, dy);
+        return l > 0 ? ClassPoint(dx / l, dy / l) : ClassPoint(0, 0);
+      };
+      for (long i = 17; i + 15 <= rc.Count(); i += 8) {
+        if (rc.Item(i) < -1 || rc.Item(i - 8) < -1 || rc.Item(i + 8) < -1) continue;
+        const ClassPoint u = direction(i - 8, false), w = direction(i, true);
+        if (std::fabs(u.x * w.y - u.y * w.x) > 1e-6 || u.x * w.x + u.y * w.y < 0)
+          centre.emplace_back(rc.Item(i + 1), rc.Item(i + 2));
+      }
       CoinsRentrantsSansArrondi(*contact, centre, r);
       if (rb == 0) ref->Decaler(r, 1, 179, -1, 1, *ref);
     }
