@@ -508,6 +508,32 @@ TEST(TurningFinir, InnerCornersAreThePartsOwnUnderCompensation) {
   }
 }
 
+// A dome climbing into the radial rise of the end extension at a shallow corner (its tangent 26.6
+// degrees off the rise): the nose's offset, brought back, joins them by a piece of the dome's
+// tangent a fraction of a millimetre long, which a control under nose compensation cannot turn
+// out of into the rise. The dome runs on to its own end, the corner the part's. By hand: the arc
+// about (r 0, z -25) of radius sqrt 500 from (4, -3) to (10, -5), whose tangent there is
+// (-10, 20) / sqrt 500; the rise from (10, -5) to (15, -5).
+TEST(TurningFinir, ADomeClimbingIntoTheRiseEndsAtItsOwnCorner) {
+  Case c;
+  c.out->TypePlaquette = "D";
+  c.out->RayonBec = 0.4;
+  c.op->ProlongFin = 5;
+  ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {A(1, 0.004, -0.003, 0, -0.025), L(0.010, -0.005)}), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const rt::ValueCollection& t = *c.op->colTrajet;
+  long coin = 0;
+  for (long i = 9; i + 7 <= t.Count(); i += 8)
+    if (std::fabs(t.Item(i + 1) - 0.010) < 1e-9 && std::fabs(t.Item(i + 3) + 0.005) < 1e-9) coin = i;
+  ASSERT_GT(coin, 9) << "no vertex at the dome's end r 10, z -5";
+  // Reached along the dome itself, and left straight up the rise.
+  EXPECT_EQ(std::fabs(t.Item(coin - 8)), 1) << "the dome's end is reached by a straight piece";
+  EXPECT_NEAR(std::hypot(t.Item(coin - 7), t.Item(coin - 5) + 0.025), std::sqrt(500) / 1000, 1e-9);
+  EXPECT_EQ(t.Item(coin), 0);
+  EXPECT_NEAR(t.Item(coin + 9), 0.015, 1e-9);
+  EXPECT_NEAR(t.Item(coin + 11), -0.005, 1e-9);
+}
+
 // A round insert: the reference path is the path of the insert's centre, one radius from the
 // contour everywhere and reaching it; the side steps are one millimetre more than the radius.
 TEST(TurningFinir, RoundInsertCentrePath) {
