@@ -241,8 +241,18 @@ void CoinsRentrantsSansArrondi(ClassGeom& contact, const std::vector<ClassPoint>
     auto tangente = [&](const ClassPoint& p, const ClassPoint& q) {
       return std::fabs((b.x - a.x) * (p.x - q.x) + (b.y - a.y) * (p.y - q.y)) < 1e-4 * l * r;
     };
+    // A tangent carried on stops on the element the nose touches beyond it (else it is that
+    // element's own flank, which the nose touches where the round ends).
+    auto contre = [&](long k, const ClassPoint& q) {
+      if (k < 9 || k + 15 > n || c.Item(k) < -1 || c.Item(k + 8) < -1) return false;
+      const Support e = SupportDe(c, k);
+      if (e.cercle) return std::fabs(std::fabs(std::hypot(q.x - e.p.x, q.y - e.p.y) - e.rad) - r) < kTol;
+      const double m = std::hypot(e.d.x, e.d.y);
+      return m > 0 && std::fabs(std::fabs((q.x - e.p.x) * e.d.y - (q.y - e.p.y) * e.d.x) / m - r) < kTol;
+    };
     for (const ClassPoint& q : centre)
-      if ((touche(a, q) && touche(b, q)) || (touche(a, q) && tangente(a, q)) || (touche(b, q) && tangente(b, q))) {
+      if ((touche(a, q) && touche(b, q)) || (touche(a, q) && tangente(a, q) && contre(i + 8, q)) ||
+          (touche(b, q) && tangente(b, q) && contre(i - 8, q))) {
         v = q;
         return true;
       }
@@ -478,9 +488,12 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       };
       for (long i = 17; i + 15 <= rc.Count(); i += 8) {
         if (rc.Item(i) < -1 || rc.Item(i - 8) < -1 || rc.Item(i + 8) < -1) continue;
+        // Smooth only where both elements have a direction and run on from one another (an
+        // element of no length, as a split can leave, tells nothing).
         const ClassPoint u = direction(i - 8, false), w = direction(i, true);
-        if (std::fabs(u.x * w.y - u.y * w.x) > 1e-6 || u.x * w.x + u.y * w.y < 0)
-          centre.emplace_back(rc.Item(i + 1), rc.Item(i + 2));
+        const bool lisse = (u.x != 0 || u.y != 0) && (w.x != 0 || w.y != 0) &&
+                           std::fabs(u.x * w.y - u.y * w.x) <= 1e-6 && u.x * w.x + u.y * w.y > 0;
+        if (!lisse) centre.emplace_back(rc.Item(i + 1), rc.Item(i + 2));
       }
       CoinsRentrantsSansArrondi(*contact, centre, r);
       if (rb == 0) ref->Decaler(r, 1, 179, -1, 1, *ref);

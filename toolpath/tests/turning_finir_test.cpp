@@ -469,6 +469,10 @@ TEST(TurningFinir, InnerCornersAreThePartsOwnUnderCompensation) {
   const std::vector<Coin> coins = {
       {"square shoulder", {L(0.010, 0), L(0.010, -0.020), L(0.015, -0.020), L(0.015, -0.030)}, 0.4,
        {{0.010, -0.020}, {0.015, -0.020}}, 0},
+      // A shoulder 0.55 high under a nose of 0.4: what is left of it past the round, 0.15, is its
+      // own flank, not the round's.
+      {"low shoulder", {L(0.010, 0), L(0.010, -0.020), L(0.01055, -0.020), L(0.01055, -0.030)}, 0.4,
+       {{0.010, -0.020}, {0.01055, -0.020}}, 0},
       {"cylinder into a 45 degree cone", {L(0.010, 0), L(0.010, -0.010), L(0.014, -0.014), L(0.014, -0.020)}, 0.4,
        {{0.010, -0.010}, {0.014, -0.014}}, 0},
       // A round of 0.5 under a nose of 0.8: the nose stops on both flanks; the control, given
