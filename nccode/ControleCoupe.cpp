@@ -624,11 +624,31 @@ namespace {
 // real radius. Empty when every run is made.
 std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& op,
                               const std::vector<MouvementCN>& mouvements, const std::vector<std::size_t>& annulations) {
-  if (!SousCompensation(op.Typoper) || (op.Deport != 1 && op.Deport != -1)) return {};
+  if (op.Deport != 1 && op.Deport != -1) return {};
+  // A turning contour's finishing runs under the nose radius compensation: the nose is the tool.
+  const bool tour = op.Typoper == 111 && Etat().procede == "T";
+  if (!tour && !SousCompensation(op.Typoper)) return {};
   double diametre = 0;
   for (const auto& o : doc.Outils->raw())
-    if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
+    if (o && o->IdOutil == op.NumOutil) diametre = tour ? 2 * o->RayonBec : o->Diametre;
   if (diametre <= 0) return {};
+  std::vector<MouvementCN> plan;
+  if (tour) {
+    // In the lathe's plane, as the control reads it: Z across, the radius up. The arcs are the
+    // quarters at most the finishing splits its profile into, each the short way round.
+    plan.reserve(mouvements.size());
+    for (const auto& m : mouvements) {
+      MouvementCN p = m;
+      p.x0 = m.z0, p.y0 = m.x0, p.x1 = m.z1, p.y1 = m.x1, p.z0 = p.z1 = 0;
+      if (m.sens != 0) {
+        p.cx = m.cy, p.cy = m.cx;
+        const double a = std::atan2(p.y0 - p.cy, p.x0 - p.cx), b = std::atan2(p.y1 - p.cy, p.x1 - p.cx);
+        p.sens = std::remainder(b - a, 2 * 3.14159265358979323846) >= 0 ? 1 : -1;
+      }
+      plan.push_back(std::move(p));
+    }
+  }
+  const std::vector<MouvementCN>& vus = tour ? plan : mouvements;
   std::vector<MouvementCN> suite;
   std::vector<std::size_t> indices;
   std::size_t a = 0;
@@ -655,9 +675,19 @@ std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& 
                        "dans le coin)";
             break;
         }
-        return "OPERATION " + op.NomEU + " " + op.NomOper +
-               " NON CODEE\r\nLA COMMANDE NE PEUT SUIVRE LA CORRECTION DE RAYON\r\nBloc : " +
-               mouvements[indices[arret->mouvement]].bloc + "\r\n" + pourquoi + "\r\nOutil D" + rt::CStr(diametre) +
+        const std::string debut = "OPERATION " + op.NomEU + " " + op.NomOper +
+                                  " NON CODEE\r\nLA COMMANDE NE PEUT SUIVRE LA CORRECTION DE RAYON\r\nBloc : " +
+                                  mouvements[indices[arret->mouvement]].bloc + "\r\n";
+        if (tour) {
+          if (arret->genre == ArretCompensation::ArcTropPetit)
+            pourquoi = "Arc dont le rayon n'est pas plus grand que le rayon de bec, le bec à l'intérieur";
+          std::string bec = rt::CStr(diametre / 2);
+          if (!bec.empty() && bec[0] == '.') bec = "0" + bec;
+          return debut + pourquoi + "\r\nRayon de bec " + bec +
+                 " : allonger la garde d'accostage, la garde de dégagement ou le dépassement de l'opération, ou "
+                 "choisir un outil de plus petit rayon de bec";
+        }
+        return debut + pourquoi + "\r\nOutil D" + rt::CStr(diametre) +
                " : allonger la garde d'accostage, la garde de dégagement ou le recouvrement de l'opération, ou choisir "
                "un outil plus petit";
       }
@@ -669,7 +699,7 @@ std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& 
     if (annulee) compensee = false;
     if (approche) compensee = true;
     if (compensee && i < mouvements.size() && !approche) {
-      suite.push_back(mouvements[i]);
+      suite.push_back(vus[i]);
       indices.push_back(i);
     }
   }

@@ -142,6 +142,162 @@ double LongueurAvantAxe(const ClassPoint& P, double a, double longueur) {
   return std::max(0.0, -P.y / dy);
 }
 
+// A line (through p along d) or a circle (centre p, radius rad) that an element of a profile lies on.
+struct Support {
+  bool cercle = false;
+  ClassPoint p, d;
+  double rad = 0;
+};
+
+// The support of the element leaving the record at i of profile values c.
+Support SupportDe(const rt::ValueCollection& c, long i) {
+  Support s;
+  const ClassPoint a(c.Item(i + 1), c.Item(i + 2)), b(c.Item(i + 9), c.Item(i + 10));
+  if (c.Item(i) == 1 || c.Item(i) == -1) {
+    s.cercle = true;
+    s.p = ClassPoint(c.Item(i + 5), c.Item(i + 6));
+    s.rad = std::hypot(a.x - s.p.x, a.y - s.p.y);
+  } else {
+    s.p = a;
+    s.d = ClassPoint(b.x - a.x, b.y - a.y);
+  }
+  return s;
+}
+
+// Where supports u and v meet nearest to m; false when they do not meet.
+bool Rencontre(const Support& u, const Support& v, const ClassPoint& m, ClassPoint& x) {
+  std::vector<ClassPoint> pts;
+  auto ligneCercle = [&pts](const Support& l, const Support& c) {
+    const double n = std::hypot(l.d.x, l.d.y);
+    if (n < 1e-15) return;
+    const double ux = l.d.x / n, uy = l.d.y / n;
+    const double t0 = (c.p.x - l.p.x) * ux + (c.p.y - l.p.y) * uy;
+    const double hx = l.p.x + t0 * ux - c.p.x, hy = l.p.y + t0 * uy - c.p.y;
+    const double h2 = c.rad * c.rad - hx * hx - hy * hy;
+    if (h2 < 0) return;
+    const double w = std::sqrt(h2);
+    pts.emplace_back(l.p.x + (t0 - w) * ux, l.p.y + (t0 - w) * uy);
+    pts.emplace_back(l.p.x + (t0 + w) * ux, l.p.y + (t0 + w) * uy);
+  };
+  if (!u.cercle && !v.cercle) {
+    const double det = u.d.x * v.d.y - u.d.y * v.d.x;
+    if (std::fabs(det) < 1e-12 * std::hypot(u.d.x, u.d.y) * std::hypot(v.d.x, v.d.y)) return false;
+    const double t = ((v.p.x - u.p.x) * v.d.y - (v.p.y - u.p.y) * v.d.x) / det;
+    pts.emplace_back(u.p.x + t * u.d.x, u.p.y + t * u.d.y);
+  } else if (!u.cercle) {
+    ligneCercle(u, v);
+  } else if (!v.cercle) {
+    ligneCercle(v, u);
+  } else {
+    const double dx = v.p.x - u.p.x, dy = v.p.y - u.p.y, e = std::hypot(dx, dy);
+    if (e < 1e-15) return false;
+    const double a = (u.rad * u.rad - v.rad * v.rad + e * e) / (2 * e), h2 = u.rad * u.rad - a * a;
+    if (h2 < 0) return false;
+    const double h = std::sqrt(h2), bx = u.p.x + a * dx / e, by = u.p.y + a * dy / e;
+    pts.emplace_back(bx - h * dy / e, by + h * dx / e);
+    pts.emplace_back(bx + h * dy / e, by - h * dx / e);
+  }
+  if (pts.empty()) return false;
+  x = pts.front();
+  for (const ClassPoint& q : pts)
+    if (std::hypot(q.x - m.x, q.y - m.y) < std::hypot(x.x - m.x, x.y - m.y)) x = q;
+  return true;
+}
+
+// The contact path with the part's own inner corners back in place of the nose's rounds: the
+// program is run under the control's nose radius compensation, which offsets the programmed
+// contour by the nose radius itself. A round of the nose radius the tool sits inside gives the
+// control a radius of nothing, and it stops there. A round is the nose's when its radius is r
+// and its centre a corner of the nose-centre path `centre` (at a shallow corner the offset makes
+// a chord of that round, as short: the control, backed off along it, cannot turn the corner
+// after it either); its run is replaced by the point
+// where the elements either side of it meet, the part's corner (or where the nose, stopped by
+// both flanks, leaves the same round of r). A run whose neighbours do not meet near it (walls
+// of a groove narrower than the nose, parallel) keeps its round.
+void CoinsRentrantsSansArrondi(ClassGeom& contact, const std::vector<ClassPoint>& centre, double r) {
+  const rt::ValueCollection& c = rt::Obj(contact.colGeom);
+  const long n = c.Count();
+  constexpr double kTol = 1e-8;  // m
+  // The corner of the nose-centre path element i of the contact path was rolled round, if it
+  // was: an arc of radius r about that corner, or the chord the offset puts in place of an arc
+  // at a shallow corner, both its ends r from it.
+  auto coin = [&](long i, ClassPoint& v) {
+    const double t = c.Item(i);
+    if (t != 0 && t != 1 && t != -1) return false;
+    const ClassPoint a(c.Item(i + 1), c.Item(i + 2)), b(c.Item(i + 9), c.Item(i + 10));
+    if (t != 0) {
+      v = ClassPoint(c.Item(i + 5), c.Item(i + 6));
+      if (std::fabs(std::hypot(a.x - v.x, a.y - v.y) - r) > kTol) return false;
+      for (const ClassPoint& q : centre)
+        if (std::hypot(q.x - v.x, q.y - v.y) < kTol) return true;
+      return false;
+    }
+    // A chord, or the tangent of the round at one end carried to the next element's line.
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    if (l >= 2 * r || l < 1e-12) return false;
+    auto touche = [&](const ClassPoint& p, const ClassPoint& q) {
+      const double d = std::hypot(p.x - q.x, p.y - q.y);
+      return std::fabs(d - r) < kTol;
+    };
+    auto tangente = [&](const ClassPoint& p, const ClassPoint& q) {
+      return std::fabs((b.x - a.x) * (p.x - q.x) + (b.y - a.y) * (p.y - q.y)) < 1e-4 * l * r;
+    };
+    // A tangent carried on stops on the element the nose touches beyond it (else it is that
+    // element's own flank, which the nose touches where the round ends).
+    auto contre = [&](long k, const ClassPoint& q) {
+      if (k < 9 || k + 15 > n || c.Item(k) < -1 || c.Item(k + 8) < -1) return false;
+      const Support e = SupportDe(c, k);
+      if (e.cercle) return std::fabs(std::fabs(std::hypot(q.x - e.p.x, q.y - e.p.y) - e.rad) - r) < kTol;
+      const double m = std::hypot(e.d.x, e.d.y);
+      return m > 0 && std::fabs(std::fabs((q.x - e.p.x) * e.d.y - (q.y - e.p.y) * e.d.x) / m - r) < kTol;
+    };
+    for (const ClassPoint& q : centre)
+      if ((touche(a, q) && touche(b, q)) || (touche(a, q) && tangente(a, q) && contre(i + 8, q)) ||
+          (touche(b, q) && tangente(b, q) && contre(i - 8, q))) {
+        v = q;
+        return true;
+      }
+    return false;
+  };
+  std::vector<double> out(c.raw().begin(), c.raw().begin() + std::min<long>(8, n));
+  long i = 9;
+  while (i + 7 <= n) {
+    // A run of the nose's rounds about one centre from vertex i, with an element before it and
+    // one after it that ends at a vertex.
+    ClassPoint v, w;
+    if (i >= 17 && c.Item(i - 8) >= -1 && i + 15 <= n && coin(i, v)) {
+      long j = i;
+      while (j + 23 <= n && coin(j + 8, w) && std::hypot(w.x - v.x, w.y - v.y) < kTol) j += 8;
+      const long b = j + 8;  // the element after the run
+      if (b + 15 <= n && c.Item(b) >= -1 && c.Item(b + 8) >= -1) {
+        const Support avant = SupportDe(c, i - 8), apres = SupportDe(c, b);
+        const ClassPoint m((c.Item(i + 1) + c.Item(b + 1)) / 2, (c.Item(i + 2) + c.Item(b + 2)) / 2);
+        ClassPoint x;
+        bool ok = Rencontre(avant, apres, m, x) && std::hypot(x.x - m.x, x.y - m.y) < 50 * r;
+        // Neither neighbour turned back: a straight one keeps its sense.
+        if (ok && !avant.cercle) ok = (x.x - avant.p.x) * avant.d.x + (x.y - avant.p.y) * avant.d.y > 0;
+        if (ok && !apres.cercle)
+          ok = (c.Item(b + 9) - x.x) * apres.d.x + (c.Item(b + 10) - x.y) * apres.d.y > 0;
+        if (ok) {
+          // The vertex at the corner leaves along the element after the run.
+          const std::size_t k = out.size();
+          out.insert(out.end(), c.raw().begin() + (b - 1), c.raw().begin() + (b + 7));
+          out[k + 1] = x.x;
+          out[k + 2] = x.y;
+          i = b + 8;
+          continue;
+        }
+      }
+    }
+    out.insert(out.end(), c.raw().begin() + (i - 1), c.raw().begin() + (i + 7));
+    i += 8;
+  }
+  for (; i <= n; ++i) out.push_back(c.Item(i));
+  rt::ValueCollection nouveau;
+  nouveau.Append(out.data(), out.size());
+  rt::Obj(contact.colGeom) = nouveau;
+}
+
 // Below this a lead is left out rather than made a move of nothing.
 constexpr double kLeadNegligeable = 1e-7;  // m
 
@@ -389,6 +545,31 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       auto back = std::make_shared<ClassGeom>();
       if (!ref->Decaler(r, 1, 30, -1, 1, *back)) return RefusFinition(op, out, contact.get(), !temoin.calls.empty());
       contact = back;
+      // The corners of the nose-centre path: where the nose, against two elements, was rolled.
+      std::vector<ClassPoint> centre;
+      const rt::ValueCollection& rc = rt::Obj(ref->colGeom);
+      auto direction = [&rc](long i, bool debut) {
+        // Direction of the element leaving vertex i, at its start or at its end.
+        const ClassPoint a(rc.Item(i + 1), rc.Item(i + 2)), b(rc.Item(i + 9), rc.Item(i + 10));
+        double dx = b.x - a.x, dy = b.y - a.y;
+        if (rc.Item(i) == 1 || rc.Item(i) == -1) {
+          const ClassPoint p = debut ? a : b;
+          const double s = rc.Item(i);
+          dx = -s * (p.y - rc.Item(i + 6)), dy = s * (p.x - rc.Item(i + 5));
+        }
+        const double l = std::hypot(dx, dy);
+        return l > 0 ? ClassPoint(dx / l, dy / l) : ClassPoint(0, 0);
+      };
+      for (long i = 17; i + 15 <= rc.Count(); i += 8) {
+        if (rc.Item(i) < -1 || rc.Item(i - 8) < -1 || rc.Item(i + 8) < -1) continue;
+        // Smooth only where both elements have a direction and run on from one another (an
+        // element of no length, as a split can leave, tells nothing).
+        const ClassPoint u = direction(i - 8, false), w = direction(i, true);
+        const bool lisse = (u.x != 0 || u.y != 0) && (w.x != 0 || w.y != 0) &&
+                           std::fabs(u.x * w.y - u.y * w.x) <= 1e-6 && u.x * w.x + u.y * w.y > 0;
+        if (!lisse) centre.emplace_back(rc.Item(i + 1), rc.Item(i + 2));
+      }
+      CoinsRentrantsSansArrondi(*contact, centre, r);
       if (rb == 0) ref->Decaler(r, 1, 179, -1, 1, *ref);
     }
 

@@ -580,16 +580,18 @@ std::vector<Point3> Sample(const Motion& m, double step) {
 }
 
 void WriteToolTable(const ModeleDocument& d, const fs::path& file) {
+  // A turning insert has no diameter: the control compensates by its nose, twice its radius.
+  auto diametre = [](const ModeleOutil& t) { return t.Diametre <= 0 && t.RayonBec > 0 ? 2 * t.RayonBec : t.Diametre; };
   std::map<int, double> diametres;  // tool or corrector number -> diameter (mm)
   for (const auto& t : *d.Outils) {
     if (!t) continue;
-    diametres.emplace(t->NumOutil, t->Diametre);
-    if (t->Cor1 > 0) diametres.emplace(t->Cor1, t->Diametre);
+    diametres.emplace(t->NumOutil, diametre(*t));
+    if (t->Cor1 > 0) diametres.emplace(t->Cor1, diametre(*t));
   }
   for (const auto& op : *d.Operations) {
     if (!op || op->Cor1 <= 0) continue;
     if (auto t = Find(d.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op->NumOutil; }))
-      diametres.emplace(op->Cor1, t->Diametre);
+      diametres.emplace(op->Cor1, diametre(*t));
   }
   std::ofstream table(file);
   table << std::fixed << std::setprecision(9);

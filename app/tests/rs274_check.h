@@ -77,8 +77,9 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines);
 std::vector<Point3> Sample(const Motion& m, double step);
 
 // Writes the interpreter's tool table: one entry per tool number and per corrector number
-// used by the document, with the tool's diameter. The stand-alone interpreter reads the table
-// in inches whatever the program's units, so millimetres are divided by 25.4.
+// used by the document, with the tool's diameter (an insert's: twice its nose radius). The
+// stand-alone interpreter reads the table in inches whatever the program's units, so
+// millimetres are divided by 25.4.
 void WriteToolTable(const ModeleDocument& d, const std::filesystem::path& file);
 
 // A fixture offset (G54 is 1, G55 2 ... G59.3 9) and its translation from the machine's frame

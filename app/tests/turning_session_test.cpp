@@ -484,9 +484,10 @@ const Cas kCas[] = {
      {},
      true, {}, true, 1, false, {},
      // The dome behind the cone is not in the profile: the bar (Ø22) stands whole over it from
-     // where the finishing's exit leaves it, to the bar's back at Z-41; its diameter there as
-     // the check's section of the part has it, sampled every 0.05 from Z-40.075 (Ø18.5).
-     "DIAMETRE NON TOURNE\r\nDe Z-40.075 à Z-41 : Ø18.5 laissé au Ø22 de la barre (X22)\r\n"},
+     // where the finishing's exit leaves it (the cone's top at Z-40, its corner with the rise the
+     // part's own), to the bar's back at Z-41; its diameter there as the check's section of the
+     // part has it, sampled every 0.05 from Z-40.025 (Ø19.5).
+     "DIAMETRE NON TOURNE\r\nDe Z-40.025 à Z-41 : Ø19.5 laissé au Ø22 de la barre (X22)\r\n"},
     // The small shaft: a Ø1.9 pin 3 long, Ø3 to Z-17.1, a Ø4 collar to Z-21.6, a Ø5 head split
     // by a slot to the end at Z-24.1, along +Y, its pin's end in front; its Ø3 picked and the
     // loop widened twice, all of its outside profile from the pin to the head (kind 110), given
@@ -520,13 +521,13 @@ const Cas kTeteFendue = {"petitarbrefendu", Turned::SmallShaftSplitHead, {5, -8,
 // The small shaft with its Ø4 picked and widened forwards to the shoulder in front of it, from
 // the Ø3 up to the Ø4 at Z-17.1, given the shaft's template: its pass starts at the shoulder's
 // foot. The finishing comes to that foot along the Ø3, from 2 in front of the bar's face at Z1,
-// its side step of 1 over it (X3 + 2 × 1): G0 X5 Z3, G1 X3. Led back along the shoulder's own
-// line, it came in through the part to G0 X0 Z-16.1. Its front face and the Ø5 head are said
-// left at the bar's.
+// its side step of 1 over it (X3 + 2 × 1): G0 X5 Z3, G1 X3, to the foot's corner itself (Z-17.1,
+// the control's nose compensation rounds it). Led back along the shoulder's own line, it came in
+// through the part to G0 X0 Z-16.1. Its front face and the Ø5 head are said left at the bar's.
 const Cas kEpauleAvant = {"petitarbreepaule", Turned::SmallShaft, {5, -8, 12}, {0, 1, 0}, {0, 0, 1}, 1.5, -10,
                           false, 5, 24.1, {{2, -19, {"bSDroite"}, "Arbre", 110}}, {}, {},
                           {{1.5, -17.1}, {2, -17.1}, {2, -21.6}},
-                          false, {"G0 X5 Z3", "G1 X3 F0.1", "Z-16.7"}, false, 0.5, false, {},
+                          false, {"G0 X5 Z3", "G1 X3 F0.1", "Z-17.1"}, false, 0.5, false, {},
                           "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n"
                           "Aucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, "
                           "ou lui ajouter une opération de dressage\r\n\r\n"

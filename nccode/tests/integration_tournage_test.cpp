@@ -9,6 +9,7 @@
 
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/ControleCoupe.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 #include "toolpath/ClassTraj.h"
@@ -194,4 +195,104 @@ TEST(IntegrationTournage, StrategiesThenCoding) {
   }
   EXPECT_GE(arcs, 2);  // the round, in the roughing contour and in the finishing
   EXPECT_EQ(filetage, 1);
+}
+
+namespace {
+
+// A check that passes every move: the coding's own checks run as in the application.
+struct ToutPasse : nc::ControleCoupe {
+  std::optional<nc::Penetration> Controler(const ModeleDocument&, const ModeleOperation&,
+                                           const std::vector<nc::MouvementCN>&) override {
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+// A finishing pass coded under the nose radius compensation (G42, nose 0.4) that the control
+// cannot follow is refused, naming the block it stops on, as the control stops. Paths by hand
+// (radius r, axial z, mm): in from r 11 to the cylinder r 10 at z 1, along it to z -10, then
+//  - up a 45 degree piece of length l to a radial rise: at each of its ends the control backs the
+//    nose off along it by 0.4 tan 22.5 = 0.1657, so it needs l >= 0.3314: 0.3 is refused at the
+//    rise, 0.35 coded;
+//  - round a quarter of radius a into a square shoulder, the nose inside it: a = 0.39 is refused
+//    at the arc, 0.5 coded.
+TEST(IntegrationTournage, AFinishingTheControlCannotFollowUnderNoseCompensationIsRefused) {
+  struct Cas {
+    const char* nom;
+    std::vector<std::array<double, 5>> fin;  // after the cylinder's end (type, r, z, centre r, z) in mm
+    const char* bloc;                          // the block refused ("" coded)
+    const char* pourquoi;
+  };
+  const double c45 = std::sqrt(0.5);
+  const std::vector<Cas> cas = {
+      {"45 degree piece 0.3", {{0, 10 + 0.3 * c45, -10 - 0.3 * c45, 0, 0}, {0, 15, -10 - 0.3 * c45, 0, 0}}, " X30\r\n",
+       "Coin rentrant que l'outil ne peut atteindre"},
+      {"45 degree piece 0.35", {{0, 10 + 0.35 * c45, -10 - 0.35 * c45, 0, 0}, {0, 15, -10 - 0.35 * c45, 0, 0}}, "", ""},
+      {"round smaller than the nose", {{0, 10.39, -10.39, 0, 0}, {0, 15, -10.39, 0, 0}}, " Z-10.39 ",
+       "Arc dont le rayon n'est pas plus grand que le rayon de bec"},
+      {"round larger than the nose", {{0, 10.5, -10.5, 0, 0}, {0, 15, -10.5, 0, 0}}, "", ""},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    rt::MsgBoxRecorder boxes;
+    auto doc = Document();
+    doc->Outils->Item(1)->RayonBec = 0.4;
+    std::shared_ptr<ModeleOperation> fin;
+    for (const auto& op : *doc->Operations)
+      if (op->Typoper == 111) fin = op;
+      else op->Etat = -1;  // coded alone
+    ASSERT_TRUE(fin);
+    fin->Etat = 0;
+    fin->Deport = -1;
+    rt::ValueCollection& t = *fin->colTrajet;
+    t.Clear();
+    rt::ValueCollection& t2 = *fin->colTrajet2;
+    t2.Clear();
+    auto rec = [&](double type, double r, double z, double cr, double cz) {
+      for (double v : {type, r / 1000, 0.0, z / 1000, 0.0, cr / 1000, 0.0, cz / 1000}) t.Add(v), t2.Add(v);
+    };
+    for (double v : {-2.0, 100.0, 101.0, 0.0, 0.0, 0.0, 0.0, 0.0}) t.Add(v), t2.Add(v);
+    rec(0, 11, 1, 0, 0);
+    rec(0, 10, 1, 0, 0);
+    // The quarter round, where there is one, leaves the cylinder's end about (10 + a, -10).
+    const double a = k.fin[0][1] - 10;
+    const bool arc = std::string(k.nom).rfind("round", 0) == 0;
+    if (arc)
+      rec(-1, 10, -10, 10 + a, -10);
+    else
+      rec(0, 10, -10, 0, 0);
+    for (const auto& f : k.fin) rec(f[0], f[1], f[2], f[3], f[4]);
+    fin->GardeDegage = 0;
+
+    struct Dossier {
+      fs::path p = fs::temp_directory_path() / ("vekcode_integ_" + std::to_string(getpid()) + "_Compensation");
+      Dossier() {
+        fs::remove_all(p);
+        fs::create_directories(p / "pp_T");
+      }
+      ~Dossier() { fs::remove_all(p); }
+    } dossier;
+    fs::copy_file(fs::path(ARDEL_SOURCE_DIR) / "data/pp_T/TOUR_ISO.VekPPT", dossier.p / "pp_T/TOUR_ISO.VekPPT");
+    auto controle = std::make_shared<ToutPasse>();
+    auto ancien = nc::SetControleCoupe(controle);
+    Codage c;
+    c.chPP = dossier.p.string() + "/";
+    c.nompp = "TOUR_ISO";
+    c.fichCN = (dossier.p / "ARBRE.nc").string();
+    c.NumProg = "12";
+    c.doc = doc;
+    c.Coder();
+    nc::SetControleCoupe(ancien);
+    const std::string refus = "OPERATION Arbre Op32 NON CODEE\r\nLA COMMANDE NE PEUT SUIVRE LA CORRECTION DE RAYON\r\nBloc : N";
+    bool vu = false;
+    for (const auto& b : boxes.calls) {
+      if (b.text.rfind(refus, 0) != 0) continue;
+      vu = true;
+      EXPECT_NE(b.text.find(k.bloc), std::string::npos) << b.text;
+      EXPECT_NE(b.text.find(k.pourquoi), std::string::npos) << b.text;
+      EXPECT_NE(b.text.find("Rayon de bec 0.4 : "), std::string::npos) << b.text;
+    }
+    EXPECT_EQ(vu, std::string(k.bloc) != "") << (boxes.Count() ? boxes.Last().text : "");
+  }
 }

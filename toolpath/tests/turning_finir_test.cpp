@@ -439,16 +439,14 @@ TEST(TurningFinir, NoseRadiusOfASharpInsert) {
   const std::vector<std::pair<double, double>> part = {
       {0, 0.010}, {-0.020, 0.010}, {-0.020, 0.015}, {-0.040, 0.015}, {-0.040, 0}, {0, 0}};
   for (const auto& f : CheckMaterial(*contact, part, *ToXY(g), 0)) ADD_FAILURE() << f;
+  // The program runs under nose radius compensation: the inner corner is the part's own, sharp,
+  // with no round of the nose radius the control could not offset.
+  for (long i = 9; i + 15 <= contact->Count(); i += 8)
+    EXPECT_EQ(contact->Item(i), 0) << "an arc in a profile of straight lines, record at " << i;
   bool corner = false;
-  for (long i = 9; i + 15 <= contact->Count(); i += 8) {
-    const double t = contact->Item(i);
-    if (t == 1 || t == -1) {
-      const double rr = std::hypot(contact->Item(i + 1) - contact->Item(i + 5),
-                                   contact->Item(i + 2) - contact->Item(i + 6));
-      if (std::fabs(rr - 0.0008) < 1e-9) corner = true;
-    }
-  }
-  EXPECT_TRUE(corner) << "no fillet of the nose radius in the inner corner";
+  for (const auto& q : Points(*c.op->colTrajet))
+    if (std::fabs(q.r - 0.010) < 1e-12 && std::fabs(q.z + 0.020) < 1e-12) corner = true;
+  EXPECT_TRUE(corner) << "the inner corner at r 10, z -20 is not on the contact path";
   // Side steps of 1 mm (not a round insert).
   const auto p = Points(*c.op->colTrajet);
   ASSERT_GE(p.size(), 2u);
@@ -456,6 +454,90 @@ TEST(TurningFinir, NoseRadiusOfASharpInsert) {
   const auto q = Points(*c.op->colTrajet2);
   EXPECT_NEAR(q.front().r, p.front().r, 1e-15);
   EXPECT_NEAR(q.front().z, p.front().z, 1e-15);
+}
+
+// Inner corners of the contact path, which the program gives the control to offset by the nose
+// radius: the part's own corner where the nose would leave a round of its radius (a round of the
+// nose radius with the tool inside gives the control an offset arc of no radius, and it stops),
+// the part's own rounds where they are larger than the nose. Values worked by hand (mm).
+TEST(TurningFinir, InnerCornersAreThePartsOwnUnderCompensation) {
+  struct Coin {
+    const char* nom;
+    std::vector<ZX> profil;
+    double bec;                                        // nose radius
+    std::vector<std::pair<double, double>> sommets;  // (r, z) on the contact path
+    double arc;                                        // radius of a round kept (0: none)
+  };
+  const std::vector<Coin> coins = {
+      {"square shoulder", {L(0.010, 0), L(0.010, -0.020), L(0.015, -0.020), L(0.015, -0.030)}, 0.4,
+       {{0.010, -0.020}, {0.015, -0.020}}, 0},
+      // A shoulder 0.55 high under a nose of 0.4: what is left of it past the round, 0.15, is its
+      // own flank, not the round's.
+      {"low shoulder", {L(0.010, 0), L(0.010, -0.020), L(0.01055, -0.020), L(0.01055, -0.030)}, 0.4,
+       {{0.010, -0.020}, {0.01055, -0.020}}, 0},
+      {"cylinder into a 45 degree cone", {L(0.010, 0), L(0.010, -0.010), L(0.014, -0.014), L(0.014, -0.020)}, 0.4,
+       {{0.010, -0.010}, {0.014, -0.014}}, 0},
+      // A round of 0.5 under a nose of 0.8: the nose stops on both flanks; the control, given
+      // the corner, stops it there too.
+      {"round smaller than the nose",
+       {L(0.010, 0), A(-1, 0.010, -0.0195, 0.0105, -0.0195), L(0.0105, -0.020), L(0.015, -0.020)}, 0.8,
+       {{0.010, -0.020}, {0.015, -0.020}}, 0},
+      {"round larger than the nose kept",
+       {L(0.010, 0), A(-1, 0.010, -0.018, 0.012, -0.018), L(0.012, -0.020), L(0.015, -0.020)}, 0.8,
+       {{0.010, -0.018}, {0.012, -0.020}}, 0.002},
+      // A dome falling onto a cylinder: the arc's end meets the cylinder square.
+      {"convex arc down onto a cylinder",
+       {L(0.010, 0), A(1, 0.010, -0.010, 0.005, -0.010), L(0.005, -0.015), L(0.005, -0.025)}, 0.4,
+       {{0.005, -0.015}}, 0.005},
+  };
+  for (const Coin& k : coins) {
+    SCOPED_TRACE(k.nom);
+    Case c;
+    c.out->TypePlaquette = "D";
+    c.out->RayonBec = k.bec;
+    ClassTraj().TFinir(*c.op, Geom(100, 101, 0, k.profil), *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    const rt::ValueCollection& t = *c.op->colTrajet;
+    for (const auto& [r, z] : k.sommets) {
+      bool sur = false;
+      for (const auto& q : Points(t)) sur = sur || (std::fabs(q.r - r) < 1e-9 && std::fabs(q.z - z) < 1e-9);
+      EXPECT_TRUE(sur) << "no vertex at r " << r * 1000 << " z " << z * 1000;
+    }
+    bool garde = false;
+    for (long i = 9; i + 7 <= t.Count(); i += 8) {
+      if (t.Item(i) != 1 && t.Item(i) != -1) continue;
+      const double rr = std::hypot(t.Item(i + 1) - t.Item(i + 5), t.Item(i + 3) - t.Item(i + 7));
+      EXPECT_GT(std::fabs(rr - k.bec / 1000), 1e-9) << "a round of the nose radius at record " << i;
+      garde = garde || std::fabs(rr - k.arc) < 1e-9;
+    }
+    EXPECT_EQ(garde, k.arc > 0);
+  }
+}
+
+// A dome climbing into the radial rise of the end extension at a shallow corner (its tangent 26.6
+// degrees off the rise): the nose's offset, brought back, joins them by a piece of the dome's
+// tangent a fraction of a millimetre long, which a control under nose compensation cannot turn
+// out of into the rise. The dome runs on to its own end, the corner the part's. By hand: the arc
+// about (r 0, z -25) of radius sqrt 500 from (4, -3) to (10, -5), whose tangent there is
+// (-10, 20) / sqrt 500; the rise from (10, -5) to (15, -5).
+TEST(TurningFinir, ADomeClimbingIntoTheRiseEndsAtItsOwnCorner) {
+  Case c;
+  c.out->TypePlaquette = "D";
+  c.out->RayonBec = 0.4;
+  c.op->ProlongFin = 5;
+  ClassTraj().TFinir(*c.op, Geom(100, 101, 0, {A(1, 0.004, -0.003, 0, -0.025), L(0.010, -0.005)}), *c.out);
+  ASSERT_EQ(c.op->Etat, 0);
+  const rt::ValueCollection& t = *c.op->colTrajet;
+  long coin = 0;
+  for (long i = 9; i + 7 <= t.Count(); i += 8)
+    if (std::fabs(t.Item(i + 1) - 0.010) < 1e-9 && std::fabs(t.Item(i + 3) + 0.005) < 1e-9) coin = i;
+  ASSERT_GT(coin, 9) << "no vertex at the dome's end r 10, z -5";
+  // Reached along the dome itself, and left straight up the rise.
+  EXPECT_EQ(std::fabs(t.Item(coin - 8)), 1) << "the dome's end is reached by a straight piece";
+  EXPECT_NEAR(std::hypot(t.Item(coin - 7), t.Item(coin - 5) + 0.025), std::sqrt(500) / 1000, 1e-9);
+  EXPECT_EQ(t.Item(coin), 0);
+  EXPECT_NEAR(t.Item(coin + 9), 0.015, 1e-9);
+  EXPECT_NEAR(t.Item(coin + 11), -0.005, 1e-9);
 }
 
 // A round insert: the reference path is the path of the insert's centre, one radius from the
