@@ -896,6 +896,18 @@ bool DepartDerriereLaPiece(const SectionTournee& section, const ModeleEntite& en
     }
   }
   if (!(pire > kSeuil)) return false;
+  // Where the part first reaches that height, nearest the start (a shoulder's face), from the
+  // sample before it.
+  auto atteint = [&](double z) {
+    const double r = exterieur ? section.RayonExterieur(z) : section.RayonInterieur(z);
+    return exterieur ? r >= p.rDevant - 1e-9 : r <= p.rDevant + 1e-9;
+  };
+  double za = std::fabs(p.zDevant - z0) > kPas ? p.zDevant - sZ * kPas : z0, zb = p.zDevant;
+  for (int k = 0; k < 40; ++k) {
+    const double zm = (za + zb) / 2;
+    (atteint(zm) ? zb : za) = zm;
+  }
+  p.zDevant = zb;
   p.devant = true;
   p.rDepart = r0, p.zDepart = z0;
   return true;
