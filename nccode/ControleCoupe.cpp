@@ -27,7 +27,7 @@ struct Enregistrement {
   bool auLieuDeRapide = false;
   bool blocsCycle = false;
   std::string blocCycle;  // the last block of the cycle written, naming the moves it makes
-  std::string dernierBloc;  // the last block written while recording
+  std::string premierBloc;  // the first block written since DebutBlocCycle
   // Under radius compensation the tool's centre follows colTrajet2, profile by profile: the
   // k-th feed written in a profile is its k-th move (as FinOperation pairs them), never one of
   // the next profile's; the moves left over go with the rapid that ends the profile.
@@ -460,7 +460,7 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
 
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
-  if (r.actif && !Etat().ligne.empty()) r.dernierBloc = Etat().ligne;
+  if (r.actif && r.premierBloc.empty() && !Etat().ligne.empty()) r.premierBloc = Etat().ligne;
   if (!r.actif) {
     // Between operations the turret still moves: where it stops is where the next starts from.
     auto& e = Etat();
@@ -542,14 +542,14 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
 
 std::size_t DebutBlocCycle() {
   auto& r = Etat_();
-  r.dernierBloc.clear();
+  r.premierBloc.clear();
   return r.mouvements.size();
 }
 
 void NommerParLeBloc(std::size_t depuis) {
   auto& r = Etat_();
-  if (!r.actif || r.dernierBloc.empty()) return;
-  for (std::size_t i = depuis; i < r.mouvements.size(); ++i) r.mouvements[i].bloc = r.dernierBloc;
+  if (!r.actif || r.premierBloc.empty()) return;
+  for (std::size_t i = depuis; i < r.mouvements.size(); ++i) r.mouvements[i].bloc = r.premierBloc;
 }
 
 namespace {

@@ -189,9 +189,9 @@ void EnregistrerBloc(bool rapide);
 // hole's bottom and its return).
 void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x1, double y1,
                           double z1);
-// A cycle's block that takes the tool to its start itself has those moves recorded before it is
-// written: DebutBlocCycle marks where they begin, NommerParLeBloc (once the block is written)
-// names them by it.
+// A cycle whose blocks take the tool to its start has those moves recorded before they are
+// written: DebutBlocCycle marks where they begin, NommerParLeBloc (once the cycle is written)
+// names them by the cycle's first block.
 std::size_t DebutBlocCycle();
 void NommerParLeBloc(std::size_t depuis);
 // Ends the operation's recording and checks it: empty when sound (or when no check is
