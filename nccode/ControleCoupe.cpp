@@ -27,6 +27,7 @@ struct Enregistrement {
   bool auLieuDeRapide = false;
   bool blocsCycle = false;
   std::string blocCycle;  // the last block of the cycle written, naming the moves it makes
+  std::string premierBloc;  // the first block written since DebutBlocCycle
   // Under radius compensation the tool's centre follows colTrajet2, profile by profile: the
   // k-th feed written in a profile is its k-th move (as FinOperation pairs them), never one of
   // the next profile's; the moves left over go with the rapid that ends the profile.
@@ -459,6 +460,7 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
 
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
+  if (r.actif && r.premierBloc.empty() && !Etat().ligne.empty()) r.premierBloc = Etat().ligne;
   if (!r.actif) {
     // Between operations the turret still moves: where it stops is where the next starts from.
     auto& e = Etat();
@@ -538,6 +540,18 @@ void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x
   if (e.procede != "T") Suivre(r);
 }
 
+std::size_t DebutBlocCycle() {
+  auto& r = Etat_();
+  r.premierBloc.clear();
+  return r.mouvements.size();
+}
+
+void NommerParLeBloc(std::size_t depuis) {
+  auto& r = Etat_();
+  if (!r.actif || r.premierBloc.empty()) return;
+  for (std::size_t i = depuis; i < r.mouvements.size(); ++i) r.mouvements[i].bloc = r.premierBloc;
+}
+
 namespace {
 
 // A turning operation refused: the fault, the block, how deep, where (the program's X, a
@@ -584,7 +598,17 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     texte += "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
   }
-  if (p.matiere)
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  if (p.trouMandrin)
+    texte += "\r\nLe trou s'ouvre derrière la pièce, du côté où la barre est tenue dans le mandrin, et la pièce est "
+             "pleine devant lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme "
+             "origine (la pièce tenue par ce bout-ci)";
+  else if (p.devant)
+    texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - e.V(8060)) +
+             " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - e.V(8060)) +
+             ") : le cycle d'ébauche la traverse pour rejoindre ce départ. Élargir la sélection du profil aux faces "
+             "qui le précèdent, jusqu'au Ø" + t(2 * p.rDevant) + " au moins";
+  else if (p.matiere)
     texte += "\r\nLa barre n'est pas encore enlevée à cet endroit : coder avant cette opération celle qui l'enlève, "
              "ou donner à l'opération des gardes d'approche qui la tiennent hors de la barre";
   else if (m.rapide) {

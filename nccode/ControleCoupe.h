@@ -55,6 +55,14 @@ struct Penetration {
   // The insert's cutting edge (1) or trailing edge (2) in the part, its tip clear of it
   // (x, z where the tip stands).
   int arete = 0;
+  // A roughing whose contour starts behind a higher stretch of the part in front of it (outside;
+  // nearer the axis for a bore): the cycle goes through that stretch to reach its start. Its
+  // start (rDepart, zDepart) and the part's farthest point in front of it (rDevant, zDevant), mm.
+  bool devant = false;
+  double rDepart = 0, zDepart = 0, rDevant = 0, zDevant = 0;
+  // A hole on the axis whose mouth is at the part's back (the chuck's side), solid part in front
+  // of it on the axis: the drill would go through the part to reach it.
+  bool trouMandrin = false;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;
@@ -181,6 +189,11 @@ void EnregistrerBloc(bool rapide);
 // hole's bottom and its return).
 void EnregistrerMouvement(bool rapide, double x0, double y0, double z0, double x1, double y1,
                           double z1);
+// A cycle whose blocks take the tool to its start has those moves recorded before they are
+// written: DebutBlocCycle marks where they begin, NommerParLeBloc (once the cycle is written)
+// names them by the cycle's first block.
+std::size_t DebutBlocCycle();
+void NommerParLeBloc(std::size_t depuis);
 // Ends the operation's recording and checks it: empty when sound (or when no check is
 // installed), else the refusal's text naming the operation, the block and the depth.
 std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op);

@@ -585,6 +585,8 @@ bool CycleFixe(int t) {
       e.V(8023) = retrait;
       if (!ok) return false;
     }
+    // The cycle's block makes these two rapids itself: recorded now, named by it once written.
+    const std::size_t approche = DebutBlocCycle();
     e.V(8001) = e.V(8011);
     e.V(8002) = e.V(8012);
     CalculTemps();
@@ -594,6 +596,7 @@ bool CycleFixe(int t) {
     e.suspendTemps = true;
     const bool r = Ecrire(s);
     e.suspendTemps = false;
+    NommerParLeBloc(approche);
     // What the cycle block does without writing it: down to the hole's bottom and back up
     // the path it has just cut (judged with it).
     EnregistrerMouvement(false, e.V(8001), e.V(8002), e.V(8003), e.V(8001), e.V(8002), e.V(8016));

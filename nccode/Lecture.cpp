@@ -1,7 +1,9 @@
 // Turning profiles of the phase: one contour per machining entity that has a paraxial
 // roughing or groove pocketing operation, read before any block is written.
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
@@ -23,6 +25,25 @@ void Signes(double orientation, double& sZ, double& sX) {
 void AjouterRecord(rt::ValueCollection& l, double t, double x, double z) {
   const double r[8] = {t, x, 0, z, 0, 0, 0, 0};
   l.Append(r, 8);
+}
+
+// The front (z, m) of a roughing's stock outline: its first point after the stock marker of the
+// operation's toolpath. Nothing when the toolpath holds none.
+std::optional<double> AvantDuBrut(const ModeleOperation& op) {
+  if (!op.colTrajet) return std::nullopt;
+  const auto& traj = *op.colTrajet;
+  for (long k = 9; k + 15 <= traj.Count(); k += 8)
+    if (traj.Item(k) == -6) return traj.Item(k + 11);
+  return std::nullopt;
+}
+
+// Whether the contour's lead-in point (z, m) lies behind the bar's face. The stock outline stands
+// in front of the bar's face by the operation's clearance, and by at least 1 mm (the roughing
+// keeps that much whatever its clearance); an outline nearer the contour is the contour's own.
+bool DansLaBarre(double zEntree, double avantBrut, double gardeDegage) {
+  constexpr double kGardeBarre = 1.0;  // mm
+  const double faceBarre = avantBrut - std::max(gardeDegage, kGardeBarre) / 1000;
+  return zEntree < faceBarre - 1e-9;
 }
 
 }  // namespace
@@ -101,7 +122,15 @@ void LectureProfils() {
       double sZ = 1, sX = 1;
       if (t == 110) {
         Signes(contour.Item(3), sZ, sX);
-        AjouterRecord(pt, 0, w.Item(10) * fx, w.Item(12) + sZ * op.GardeDegage / 1000);
+        double zEntree = w.Item(12) + sZ * op.GardeDegage / 1000;
+        // A contour picked behind the part's front starts inside the bar: it begins at the front of
+        // the roughing's stock outline instead, along the axis at its start's diameter, so that the
+        // cycle takes the bar in front of the start down to that diameter as the roughing's passes
+        // do. Reached on a slant from the cycle's start point, it would leave a cone of bar standing
+        // in front of the start for the finishing to take in one cut.
+        if (contour.Item(3) == 101 && op.TypeEbauche == 0)
+          if (const auto avant = AvantDuBrut(op); avant && DansLaBarre(zEntree, *avant, op.GardeDegage)) zEntree = *avant;
+        AjouterRecord(pt, 0, w.Item(10) * fx, zEntree);
         n = 1;
       }
       for (long k = 9; k <= w.Count(); k += 8) {

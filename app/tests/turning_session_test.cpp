@@ -1099,3 +1099,55 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTh
   EXPECT_FALSE(programme);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
+
+// The shaft placed from its back end (origin on the Ø24's end face, the part along -Z, 1 of bar
+// in front and 1 on the radius), one face picked alone and coded. Refused, each box saying what
+// to do. The centre hole (Ø4, 4 deep at the part's other end) is reached by a rapid along the
+// axis through the part, named by the block that makes it (N100 G0 X0 Z-44, 2 in front of the
+// Ø4's start at Z-46): the hole is to be drilled from the other end. The chamfer by the hole
+// (Ø14 to Ø16, Z-50 to Z-49) starts behind the Ø24 (Z0 to its shoulder at Z-28): the roughing
+// cycle would go through it, so the selection is to be widened to the Ø24.
+TEST(SessionTournageDerriere, FacesBehindThePartFromTheBackEndSayWhatToDo) {
+  struct Cas {
+    const char* nom;
+    const char* point;  // on the face, in the file (m)
+    const char* boite;
+  };
+  const Cas cas[] = {
+      {"centre hole", "-0.002 0 -0.002",
+       "box: OPERATION PERCAGE AXIAL PERCAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\n"
+       "Bloc : N100 G0 X0 Z-44\r\nProfondeur : 6.000 mm\r\nPosition : X 0 Z -44\r\n"
+       "Le trou s'ouvre derrière la pièce, du côté où la barre est tenue dans le mandrin, et la pièce est pleine devant "
+       "lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue "
+       "par ce bout-ci)"},
+      {"chamfer", "-0.0075 0 -0.0005",
+       "Le profil choisi commence en Ø16 Z-49 derrière une partie de la pièce qui le dépasse (Ø24 en Z-28) : le cycle "
+       "d'ébauche la traverse pour rejoindre ce départ. Élargir la sélection du profil aux faces qui le précèdent, "
+       "jusqu'au Ø24 au moins"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const fs::path dir = fs::temp_directory_path() / ("turning back end " + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    stepfix::WriteTurnedPart((dir / "piece.step").string(), Turned::Shaft, {0, 0, 0}, {0, 0, -1}, {1, 0, 0});
+    const std::string script = std::string("new assembly\ninsert component piece.step\nname face piece-1 ") + c.point +
+                               " Choisie\n"
+                               "dialog optSaisie=1 tbX=0 tbY=0 tbZ=-50 tbA=180 tbB=0 tbC=0 button bOK\n"
+                               "insert coordsys\nsave as essai.SLDASM\ndialog button bPhase_1 button bOK\n"
+                               "command Gestion des Phases\nselect coordsys G54\nselect component piece-1 append\n"
+                               "dialog button bOK\ncommand Mise en place des composants\n"
+                               "dialog SSTab1=BRUT listComp1=piece-1 button bBrut_1 tbSurepYm=1 tbSurepZp=1 button bOK\n"
+                               "command Gestion des Phases\nselect face piece-1 Choisie\ndialog button bOK\n"
+                               "dialog button OK\ncommand Opérations d'usinage\n"
+                               "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\n"
+                               "command Gestion des Phases\n";
+    const auto fin = ardel_session::Lancer(dir, script);
+    ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+    EXPECT_NE(fin.log.find(c.boite), std::string::npos) << fin.log;
+    bool programme = false;
+    for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
+    EXPECT_FALSE(programme);
+    if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  }
+}

@@ -872,6 +872,65 @@ std::optional<nc::Penetration> AnneauLaisse(const BarreEntamee& barre, const std
   return p;
 }
 
+// A roughing's contour that starts behind a stretch of the part standing higher in front of it
+// (further out; nearer the axis for a bore): the cycle has to go through that stretch to reach
+// the start. The profile's start and the part's farthest point in front of it, on `p`; false
+// when nothing in front of the start stands above it.
+bool DepartDerriereLaPiece(const SectionTournee& section, const ModeleEntite& entite, bool exterieur,
+                           nc::Penetration& p) {
+  const auto& c = entite.colProfils;
+  if (!c || c->Count() < 16) return false;
+  const double code = c->Item(3);
+  const double sZ = (code == 102 || code == 104) ? -1 : 1;
+  const double r0 = c->Item(10) * 1000, z0 = c->Item(12) * 1000;
+  const double fin = sZ > 0 ? section.Avant() : section.Arriere();
+  constexpr double kPas = 0.05, kSeuil = 0.01;
+  double pire = 0;
+  for (double d = kPas / 2; d < sZ * (fin - z0); d += kPas) {
+    const double z = z0 + sZ * d;
+    const double r = exterieur ? section.RayonExterieur(z) : section.RayonInterieur(z);
+    if (!std::isfinite(r)) continue;
+    if (const double h = exterieur ? r - r0 : r0 - r; h > pire) {
+      pire = h;
+      p.rDevant = r, p.zDevant = z;
+    }
+  }
+  if (!(pire > kSeuil)) return false;
+  // Where the part first reaches that height, nearest the start (a shoulder's face), from the
+  // sample before it.
+  auto atteint = [&](double z) {
+    const double r = exterieur ? section.RayonExterieur(z) : section.RayonInterieur(z);
+    return exterieur ? r >= p.rDevant - 1e-9 : r <= p.rDevant + 1e-9;
+  };
+  double za = std::fabs(p.zDevant - z0) > kPas ? p.zDevant - sZ * kPas : z0, zb = p.zDevant;
+  for (int k = 0; k < 40; ++k) {
+    const double zm = (za + zb) / 2;
+    (atteint(zm) ? zb : za) = zm;
+  }
+  p.zDevant = zb;
+  p.devant = true;
+  p.rDepart = r0, p.zDepart = z0;
+  return true;
+}
+
+// A hole drilled on the axis whose moves reach the part's back (its mouth on the chuck's side)
+// while the part stands solid on the axis in front of where the drill starts cutting: from this
+// end the drill goes through the part to it.
+bool TrouDuCoteMandrin(const SectionTournee& section, const std::vector<nc::MouvementCN>& m) {
+  constexpr double kAxe = 1e-6, kSeuil = 0.01, kPas = 0.05;
+  double zDebut = 0, zBas = std::numeric_limits<double>::infinity();
+  bool coupe = false;
+  for (const auto& x : m) {
+    if (std::fabs(x.x0) > kAxe || std::fabs(x.x1) > kAxe) return false;
+    if (!x.rapide && !coupe) coupe = true, zDebut = x.z0;
+    zBas = std::min({zBas, x.z0, x.z1});
+  }
+  if (!coupe || zBas > section.Arriere() + kSeuil) return false;
+  for (double z = zDebut + kPas / 2; z < section.Avant(); z += kPas)
+    if (section.RayonInterieur(z) < kAxe && section.RayonExterieur(z) > kSeuil) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
@@ -1033,6 +1092,9 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
     if (p) {
       p->mouvement = i;
+      // A roughing into the part: where its contour starts behind the part, that is why.
+      if (section && !p->matiere && op.Typoper == 110) DepartDerriereLaPiece(*section, *entite, exterieur, *p);
+      if (section && !exterieur) p->trouMandrin = TrouDuCoteMandrin(*section, mouvements);
       return p;
     }
     if (!rapide && barre && exterieur && op.Typoper == 130 && op.Pas > 0) {

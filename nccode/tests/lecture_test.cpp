@@ -303,3 +303,43 @@ TEST_F(Lecture, RoughingContourPassesOverTheGrooveItsInsertCannotGoDown) {
   }
   EXPECT_EQ(boxes.Count(), 0u);
 }
+
+// The roughing's stock outline stands in front of the bar's face by the operation's clearance
+// (at least 1 mm), or in front of the contour's start by it when no bar is known. A contour that
+// starts behind the bar's face (picked behind the part's front) begins at the outline's front,
+// along the axis at its start's Ø40; one whose lead-in point is clear of the bar keeps it.
+TEST_F(Lecture, AContourStartingInsideTheBarBeginsAtTheFrontOfItsStockOutline) {
+  struct Cas {
+    const char* nom;
+    double depart, avantBrut, garde, entree;  // mm
+  };
+  const Cas cas[] = {
+      {"behind the part's front", -15, 3, 2, 3},
+      {"from the front face", 0, 3, 2, 2},
+      {"no bar known", -15, -13, 2, -13},
+      {"clearance under 1 mm", -15, 3, 0.5, 3},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    while (doc->Operations->Count() > 0) doc->Operations->Remove(1);
+    auto& p = *entite->colProfils;
+    p.Clear();
+    for (double v : {-2.0, 110.0, 101.0, 0.0, 0.0, 0.0, 0.0, 0.0}) p.Add(v);
+    R(p, 0, 20, c.depart);
+    R(p, 0, 20, -30);
+    R(p, 0, 30, -30);
+    auto op = Operation(110);
+    op->GardeDegage = c.garde;
+    auto& t = *op->colTrajet;
+    R(t, -2, 0, 0);
+    R(t, 0, 30, 5);
+    R(t, -6, 0, 0);
+    R(t, 0, 20, c.avantBrut);
+    R(t, 0, 32, c.avantBrut);
+    nc::LectureProfils();
+    const auto& pt = *nc::Etat().profils(1)->colPt;
+    EXPECT_NEAR(pt.Item(10), 0.040, 1e-12);
+    EXPECT_NEAR(pt.Item(12), c.entree / 1000, 1e-12);
+    EXPECT_NEAR(pt.Item(20), c.depart / 1000, 1e-12);
+  }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -740,6 +741,8 @@ struct Operation1 {
   int typeEU = 110, typoper = 111;
   double bec = 0, diametre = 0;
   std::vector<nc::MouvementCN> mouvements;
+  // The entity's profile (r, z in mm), running towards -z from its first point; none if empty.
+  std::vector<std::array<double, 2>> profil;
 };
 
 std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const SectionTournee> section, Barre barre,
@@ -756,6 +759,10 @@ std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const Sect
     e->IDEU = id;
     e->TypeEU = o.typeEU;
     e->NomComposant = "piece-1";
+    if (!o.profil.empty()) {
+      Marqueur(*e->colProfils, -2, 110, 101);
+      for (const auto& [r, z] : o.profil) R(*e->colProfils, 0, r, z);
+    }
     doc.Entites->Add(e);
     auto outil = std::make_shared<ModeleOutil>();
     outil->IdOutil = id;
@@ -1094,5 +1101,99 @@ TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
     EXPECT_NEAR(l[0].z1, -24.1, 1e-6);
     EXPECT_NEAR(l[0].rayonPiece, 2.5, 1e-9);
     EXPECT_NEAR(l[0].rayonBarre, 3, 1e-9);
+  }
+}
+
+// A roughing cycle's contour reaches its start from the cycle's start point (r 21, Z3, in front
+// of the Ø32 bar) by a straight feed to 2 in front of it. Part by hand, from the chuck's end of a
+// pin: Ø30 from Z0 to Z-20, a shoulder down to Ø24, a cone to Ø18 at Z-30, Ø18 to Z-45.
+// - The cone picked alone (start r 12 at Z-20): the feed to (12, -18) goes through the Ø30;
+//   deepest where 3/7 of the way below r 15 meets the shoulder's distance, 3(-11 - z)/7 = z + 20,
+//   z -17.3, 2.7 deep (the turning sweep's 2.689 on the pin). The check says the start lies behind the Ø30, which rises at Z-20.
+// - The same start behind a Ø20 (lower): the feed passes over it; a feed into the Ø18 (0.5 under
+//   it, 0.5 deep) is refused as a cut into the part, not for the start.
+// - The profile from the front face: nothing in front of it.
+TEST(ControleTournage, ARoughingThatStartsBehindAHigherStretchOfThePartSaysWhatToWiden) {
+  const Barre barre{16, 1, -60};
+  const SectionTournee::Contour haute = {{0, 0}, {15, 0}, {15, -20}, {12, -20}, {9, -30}, {9, -45}, {0, -45}};
+  const SectionTournee::Contour basse = {{0, 0}, {10, 0}, {10, -20}, {12, -20}, {9, -30}, {9, -45}, {0, -45}};
+  const std::vector<std::array<double, 2>> cone = {{12, -20}, {9, -30}};
+  const std::vector<std::array<double, 2>> entier = {{0, 0}, {15, 0}, {15, -20}, {12, -20}, {9, -30}};
+  const std::vector<nc::MouvementCN> cycle = {Mvt(true, 30, 10, 21, 3), Mvt(false, 21, 3, 12, -18),
+                                              Mvt(false, 12, -18, 12, -20), Mvt(false, 12, -20, 9, -30)};
+  const nc::MouvementCN dansLeD18 = Mvt(false, 8.5, -32, 8.5, -40);
+  struct Cas {
+    const char* nom;
+    const SectionTournee::Contour* section;
+    std::vector<std::array<double, 2>> profil;
+    std::vector<nc::MouvementCN> mouvements;
+    std::size_t mouvement;
+    double profondeur;
+    bool devant;
+  };
+  const Cas cas[] = {
+      {"cone behind the Ø30", &haute, cone, cycle, 1, 2.7, true},
+      {"cone behind a Ø20", &basse, cone, {cycle[0], cycle[1], cycle[2], cycle[3], dansLeD18}, 4, 0.5, false},
+      {"from the front face", &haute, entier, {Mvt(true, 30, 10, 17, 3), Mvt(false, 17, 3, 17, -20), dansLeD18}, 2,
+       0.5, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Operation1 op;
+    op.typoper = 110;
+    op.bec = 0.4;
+    op.mouvements = c.mouvements;
+    op.profil = c.profil;
+    const auto p = Controler(std::make_shared<const SectionTournee>(
+                                 std::vector<std::vector<SectionTournee::Contour>>{{*c.section}}),
+                             barre, {op})[0];
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mouvement, c.mouvement);
+    EXPECT_FALSE(p->matiere);
+    // The check follows a move by points 0.05 apart: a sharp deepest point is found within 0.02.
+    EXPECT_NEAR(p->profondeur, c.profondeur, 0.02);
+    EXPECT_EQ(p->devant, c.devant);
+    if (!c.devant) continue;
+    EXPECT_NEAR(p->rDepart, 12, 1e-9);
+    EXPECT_NEAR(p->zDepart, -20, 1e-9);
+    EXPECT_NEAR(p->rDevant, 15, 1e-9);
+    EXPECT_NEAR(p->zDevant, -20, 1e-6);
+  }
+}
+
+// A Ø4 hole 4 deep at the back of a solid Ø24 shaft 50 long (its front at Z0), drilled from the
+// front: the drill goes at rapid along the axis to 2 in front of the hole (Z-44) through the part
+// and the bar behind it (to Z-51 here), its cycle to Z-51.202. The hole opens on the chuck's
+// side: the check says so. The same hole at the front (mouth at Z0) drilled from 1 in front of
+// the bar's face dips its rapid into the bar: refused, the hole not said to be the chuck's.
+TEST(ControleTournage, AHoleOpeningOnTheChucksSideIsSaid) {
+  const Barre barre{13, 1, -51};
+  const SectionTournee::Contour derriere = {{0, 0}, {12, 0}, {12, -50}, {2, -50}, {2, -46}, {0, -44.8}};
+  const SectionTournee::Contour devant = {{0, -5.2}, {2, -4}, {2, 0}, {12, 0}, {12, -50}, {0, -50}};
+  struct Cas {
+    const char* nom;
+    const SectionTournee::Contour* section;
+    std::vector<nc::MouvementCN> mouvements;
+    bool mandrin;
+  };
+  const Cas cas[] = {
+      {"at the back", &derriere,
+       {Mvt(true, 0, 10, 0, -44), Mvt(false, 0, -44, 0, -51.202), Mvt(true, 0, -51.202, 0, 10)}, true},
+      {"at the front", &devant, {Mvt(true, 0, 10, 0, -0.5), Mvt(false, 0, -0.5, 0, -5.2), Mvt(true, 0, -5.2, 0, 10)},
+       false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Operation1 foret;
+    foret.typeEU = 103;
+    foret.typoper = 140;
+    foret.diametre = 4;
+    foret.mouvements = c.mouvements;
+    const auto p = Controler(std::make_shared<const SectionTournee>(
+                                 std::vector<std::vector<SectionTournee::Contour>>{{*c.section}}),
+                             barre, {foret})[0];
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mouvement, 0u);
+    EXPECT_EQ(p->trouMandrin, c.mandrin);
   }
 }
