@@ -569,9 +569,11 @@ std::vector<std::array<double, 2>> SectionDeLArbre() {
 // The same shaft, the undercut's R1 round picked alone and the proposal confirmed. The round
 // starts at Ø39.681 under the Ø40 in front of it (at the floor's foot, Z-53.951): its finishing
 // was led in along the axis at Ø39.681 from Z3, through the floor and the Ø40 (0.16 deep). It now
-// comes along the axis at Ø40 + 2 × 2 (the clearance) from Z3, then down to the round's start at
-// 5°, the first whole degree over the floor's 4.76° (from r 22 to 19.8405: 2.1595 / tan 5° =
-// 24.68 in front of it, Z-29.27). Through rs274 to its end, no point of its moves in the part.
+// comes along the axis at Ø40 + 2 × 2 (the clearance), then down to the round's start at 5°,
+// the first whole degree over the floor's 4.76° (from r 22 to 19.8405: 2.1595 / tan 5° = 24.68 in
+// front of it, Z-29.27): no point of its path in the part. The roughing's cycle would have to run
+// along Ø39.681 through the Ø40 to reach the round's start: refused, saying to widen the selection
+// to the faces in front, and so nothing is coded.
 TEST(TournageReel, TheSharedShaftsUndercutRoundAloneIsComeToOverTheDiameterInFront) {
   const fs::path fichier = PieceCommune("shaft_undercut.stp");
   if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
@@ -579,33 +581,43 @@ TEST(TournageReel, TheSharedShaftsUndercutRoundAloneIsComeToOverTheDiameterInFro
              {{{182.509, 20.130, 0}, {}}}};
   auto r = Tourner(t, fichier.string(), "undercut round");
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
-  EXPECT_EQ(r.rs274, "");
-  const std::string texte = ardel_session::Read(r.programme);
-  const size_t finition = texte.find("(OPERATION ARBRE FINITION)");
-  ASSERT_NE(finition, std::string::npos) << texte;
-  const auto blocs = Blocs(r.programme);
-  const auto b = std::find_if(blocs.begin(), blocs.end(),
-                              [](const std::string& l) { return l.find(" G1 X44 F0.1") != std::string::npos; });
-  EXPECT_NE(b, blocs.end()) << texte;
-  if (b != blocs.end() && b + 2 < blocs.end()) {
-    double z = 0, x = 0;
-    EXPECT_TRUE(Mot(b[1], 'Z', z) && std::fabs(z + 29.27) < 0.01) << b[1];
-    EXPECT_TRUE(Mot(b[2], 'X', x) && Mot(b[2], 'Z', z) && std::fabs(x - 39.681) < 0.001 && std::fabs(z + 53.951) < 0.001)
-        << b[2];
-  }
-  // The finishing's moves (its blocks from N220 on; the roughing's are its cycle's contour,
-  // which the control follows at the cycle's allowance).
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\n", 0), 0u) << boites[0];
+  EXPECT_NE(boites[0].find("Le profil choisi commence en Ø39.681 Z-53.951 derrière une partie de la pièce qui le "
+                           "dépasse (Ø40 en Z-52.034)"),
+            std::string::npos)
+      << boites[0];
+  EXPECT_NE(boites[0].find("Élargir la sélection du profil aux faces qui le précèdent, jusqu'au Ø40 au moins"),
+            std::string::npos)
+      << boites[0];
+  EXPECT_FALSE(fs::exists(r.programme));
+  // The finishing's path, as the document keeps it (metres, the origin's shift on Z).
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((r.dir / "shaft.Vek").string());
+  const double decalZ = d->Origines->Count() > 0 ? d->Origines->Item(1)->DecalZ * 1000 : 0;
+  std::vector<std::array<double, 2>> points;  // radius, Z (mm)
+  for (const auto& op : *d->Operations)
+    if (op->NomOper == "FINITION" && op->colTrajet)
+      for (long i = 9; i + 3 <= op->colTrajet->Count(); i += 8)
+        points.push_back({op->colTrajet->Item(i + 1) * 1000, op->colTrajet->Item(i + 3) * 1000 - decalZ});
+  std::ostringstream trace;
+  for (const auto& op : *d->Operations) trace << " [" << op->NomOper << " " << (op->colTrajet ? op->colTrajet->Count() : -1) << "]";
+  ASSERT_GT(points.size(), 3u) << trace.str();
+  for (const auto& [x, z] : points) trace << " (" << x << ", " << z << ")";
+  // Along the axis at r 22 (Ø44), then down at 5° to the round's start.
+  const auto au44 = std::find_if(points.begin(), points.end(), [](const auto& p) { return std::fabs(p[0] - 22) < 1e-3; });
+  ASSERT_NE(au44, points.end()) << trace.str();
+  const auto depart = std::find_if(points.begin(), points.end(), [](const auto& p) {
+    return std::fabs(p[0] - 19.8405) < 1e-3 && std::fabs(p[1] + 53.951) < 1e-3;
+  });
+  ASSERT_NE(depart, points.end()) << trace.str();
   const auto section = SectionDeLArbre();
-  int dedans = 0, vus = 0;
-  for (const auto& m : rs274_tour::LireCanon(r.dir / "canon.txt")) {
-    const size_t n = m.ligne.find(" N");
-    if (n == std::string::npos || std::atoi(m.ligne.c_str() + n + 2) < 220) continue;
-    ++vus;
-    for (const auto& [rr, zz] : rs274_tour::Echantillons(m))
-      if (const double p = ardel_session::DansLaSection(section, rr, zz); p > 0.01 && dedans++ < 5)
-        ADD_FAILURE() << p << " mm inside the part at r " << rr << " Z" << zz << ": " << m.ligne;
-  }
-  EXPECT_GT(vus, 5);
+  for (auto p = points.begin(); p + 1 != points.end(); ++p)
+    for (int k = 0; k <= 50; ++k) {
+      const double rr = (*p)[0] + ((*(p + 1))[0] - (*p)[0]) * k / 50, zz = (*p)[1] + ((*(p + 1))[1] - (*p)[1]) * k / 50;
+      if (std::distance(points.begin(), p) < std::distance(points.begin(), depart))
+        EXPECT_LE(ardel_session::DansLaSection(section, rr, zz), 0.01) << "r " << rr << " Z" << zz << trace.str();
+    }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
