@@ -75,6 +75,7 @@
 #include "nccode/Codage.h"
 #include "nccode/FormeOutil.h"
 #include "runtime/numtext.h"
+#include "runtime/textfile.h"
 #include "step_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -700,24 +701,30 @@ Verdict Hold(const ModeleDocument& d, const fs::path& programme, const fs::path&
 // an axial peck drilling (G74 R / G74 Z Q F) becomes its feed to the bottom and its rapid back
 // to where it started; a thread's cycle (G76) is left out, its passes are the control's own.
 std::string LatheProgram(const fs::path& programme) {
-  std::istringstream in(rs274_tour::VersLinuxCnc(programme));
-  std::ostringstream out;
+  // The drilling cycles are turned into moves before the shared conversion, which leaves every
+  // cycle's block out.
+  std::ostringstream brut;
   double z = 0;
-  for (std::string l; std::getline(in, l);) {
-    const std::string n = l.rfind('N', 0) == 0 ? l.substr(0, l.find(' ')) : "";
-    if (l.find("G76") != std::string::npos) continue;
-    if (l.find("G74") != std::string::npos) {
+  for (const std::string& l : rt::ReadLines(programme)) {
+    const std::string mots = l.substr(0, l.find('('));
+    const std::string n = mots.rfind('N', 0) == 0 ? mots.substr(0, mots.find(' ')) : "";
+    if (mots.find("G74") != std::string::npos) {
       double zb = 0, f = 0;
-      if (!ardel_session::Mot(l, 'Z', zb)) continue;
-      const bool feed = ardel_session::Mot(l, 'F', f);
-      out << n << " G1 Z" << Num(zb) << (feed ? " F" + Num(f) : "") << "\n" << n << " G0 Z" << Num(z) << "\n";
+      if (!ardel_session::Mot(mots, 'Z', zb)) continue;
+      const bool feed = ardel_session::Mot(mots, 'F', f);
+      brut << n << " G1 Z" << Num(zb) << (feed ? " F" + Num(f) : "") << "\n" << n << " G0 Z" << Num(z) << "\n";
       continue;
     }
     double v = 0;
-    if (ardel_session::Mot(l, 'Z', v)) z = v;
-    out << l << "\n";
+    if (mots.find("G76") == std::string::npos && ardel_session::Mot(mots, 'Z', v)) z = v;
+    brut << l << "\n";
   }
-  return out.str();
+  const fs::path converti = fs::path(programme).replace_extension(".cycles.nc");
+  {
+    std::ofstream f(converti, std::ios::binary);
+    f << brut.str();
+  }
+  return rs274_tour::VersLinuxCnc(converti);
 }
 
 // The interpreter's tool table for a lathe: each tool's nose (its diameter twice the nose
