@@ -603,6 +603,12 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     texte += "\r\nLe trou s'ouvre derrière la pièce, du côté où la barre est tenue dans le mandrin, et la pièce est "
              "pleine devant lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme "
              "origine (la pièce tenue par ce bout-ci)";
+  else if (p.devant && p.autreBout)
+    texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - e.V(8060)) +
+             " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - e.V(8060)) +
+             ") : le cycle d'ébauche la traverse pour rejoindre ce départ. Derrière ce départ, la pièce ne revient "
+             "nulle part à ce Ø : aucune plaquette venue de l'avant n'atteint les faces derrière lui ; tourner ce profil depuis l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce "
+             "tenue par ce bout-ci)";
   else if (p.devant)
     texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - e.V(8060)) +
              " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - e.V(8060)) +

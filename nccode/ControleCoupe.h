@@ -60,6 +60,10 @@ struct Penetration {
   // start (rDepart, zDepart) and the part's farthest point in front of it (rDevant, zDevant), mm.
   bool devant = false;
   double rDepart = 0, zDepart = 0, rDevant = 0, zDevant = 0;
+  // With `devant`: nothing of the part behind the start stands as high (as near the axis for a
+  // bore): that stretch is the part's highest from this end, and the faces behind it are out of
+  // an insert's reach from the front.
+  bool autreBout = false;
   // A hole on the axis whose mouth is at the part's back (the chuck's side), solid part in front
   // of it on the axis: the drill would go through the part to reach it.
   bool trouMandrin = false;

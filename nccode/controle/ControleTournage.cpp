@@ -39,6 +39,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kAngles = 8;
 // Chord height of the section's outline (m): curves are followed within it.
 constexpr double kFleche = 1e-6;
+// An outline's edge this near the axis all along (mm) lies on it.
+constexpr double kSurAxe = 1e-6;
 
 double DistanceSegment(double r, double z, double r0, double z0, double r1, double z1) {
   const double er = r1 - r0, ez = z1 - z0, l2 = er * er + ez * ez;
@@ -244,7 +246,7 @@ SectionTournee::SectionTournee(std::vector<std::vector<Contour>> coupes) {
       for (std::size_t i = 0; i < k.size(); ++i) {
         const auto &a = k[i], &b = k[(i + 1) % k.size()];
         if (a == b) continue;
-        c.aretes.push_back({a[0], a[1], b[0], b[1]});
+        c.aretes.push_back({a[0], a[1], b[0], b[1], std::max(std::fabs(a[0]), std::fabs(b[0])) < kSurAxe});
         zMin = std::min({zMin, a[1], b[1]});
         zMax = std::max({zMax, a[1], b[1]});
       }
@@ -320,11 +322,15 @@ std::shared_ptr<const SectionTournee> SectionEnCache(const TopoDS_Shape& forme, 
 }  // namespace
 
 bool SectionTournee::Dedans(const Coupe& c, double r, double z) const {
+  // Past the axis: the same point of the part, turned half a turn.
+  r = std::fabs(r);
   const double b = (z - c.zMin) / kBande;
   if (b < 0 || b >= static_cast<double>(c.bandes.size())) return false;
   bool dedans = false;
   for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
     const auto& a = c.aretes[static_cast<std::size_t>(i)];
+    // The axis is crossed by no point of the half-plane (a point a hair behind it is on it).
+    if (a.axe) continue;
     if ((a.z0 > z) != (a.z1 > z) && r < a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0)) dedans = !dedans;
   }
   return dedans;
@@ -335,13 +341,14 @@ double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqu
   const double lo = (z - jusqua - c.zMin) / kBande, hi = (z + jusqua - c.zMin) / kBande;
   const auto n = static_cast<double>(c.bandes.size());
   if (std::isinf(jusqua) || lo < 0 || hi >= n) {
-    for (const auto& a : c.aretes) d = std::min(d, DistanceSegment(r, z, a.r0, a.z0, a.r1, a.z1));
+    for (const auto& a : c.aretes)
+      if (!a.axe) d = std::min(d, DistanceSegment(r, z, a.r0, a.z0, a.r1, a.z1));
     return d;
   }
   for (auto b = static_cast<std::size_t>(lo); b <= static_cast<std::size_t>(hi); ++b)
     for (const int i : c.bandes[b]) {
       const auto& a = c.aretes[static_cast<std::size_t>(i)];
-      d = std::min(d, DistanceSegment(r, z, a.r0, a.z0, a.r1, a.z1));
+      if (!a.axe) d = std::min(d, DistanceSegment(r, z, a.r0, a.z0, a.r1, a.z1));
     }
   return d;
 }
@@ -383,6 +390,7 @@ bool SectionTournee::Hors(const Boite& b) const {
 }
 
 double SectionTournee::Profondeur(double r, double z, double seuil) const {
+  r = std::fabs(r);
   double pire = 0;
   for (const auto& c : coupes_) {
     if (!Dedans(c, r, z)) continue;
@@ -460,6 +468,9 @@ void SectionTournee::PointsProfonds(const Trajet& t, double seuil, Brouillon& br
     r0 = std::min(r0, p[0]), r1 = std::max(r1, p[0]);
     z0 = std::min(z0, p[1]), z1 = std::max(z1, p[1]);
   }
+  // A move past the axis meets the part turned half a turn there, which the outline's edges do
+  // not show: its points are followed.
+  if (r0 - ecart - marge < 0) return tout();
   auto& proches = br.proches;
   for (const auto& c : coupes_) {
     // Beyond the outline's extent every point is out of it (Hors).
@@ -470,6 +481,7 @@ void SectionTournee::PointsProfonds(const Trajet& t, double seuil, Brouillon& br
       const double pr0 = std::min(p[0], q[0]) - rho, pr1 = std::max(p[0], q[0]) + rho;
       const double pz0 = std::min(p[1], q[1]) - rho, pz1 = std::max(p[1], q[1]) + rho;
       AretesEntre(c, pz0 - marge, pz1 + marge, [&](const Arete& a) {
+        if (a.axe) return;
         if (std::max(a.r0, a.r1) < pr0 || std::min(a.r0, a.r1) > pr1 || std::max(a.z0, a.z1) < pz0 ||
             std::min(a.z0, a.z1) > pz1)
           return;
@@ -910,6 +922,15 @@ bool DepartDerriereLaPiece(const SectionTournee& section, const ModeleEntite& en
   p.zDevant = zb;
   p.devant = true;
   p.rDepart = r0, p.zDepart = z0;
+  // Widening the profile to that height works where the part rises to it again behind the
+  // start (a groove); where it never does, the start is on the back of the part's highest
+  // stretch.
+  const double debut = sZ > 0 ? section.Arriere() : section.Avant();
+  p.autreBout = true;
+  for (double d = kPas / 2; d < sZ * (z0 - debut) && p.autreBout; d += kPas) {
+    const double r = exterieur ? section.RayonExterieur(z0 - sZ * d) : section.RayonInterieur(z0 - sZ * d);
+    if (std::isfinite(r) && (exterieur ? r >= p.rDevant - kSeuil : r <= p.rDevant + kSeuil)) p.autreBout = false;
+  }
   return true;
 }
 

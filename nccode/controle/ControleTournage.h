@@ -96,6 +96,9 @@ public:
 private:
   struct Arete {
     double r0, z0, r1, z1;
+    // Along the axis: where the half-plane cuts the solid, not a side of it. A point on the axis
+    // inside the part is as deep as the part's true outline is far.
+    bool axe = false;
   };
   struct Coupe {
     std::vector<Arete> aretes;

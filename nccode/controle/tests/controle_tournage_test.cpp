@@ -613,6 +613,37 @@ TEST(SectionTournee, ASlotAcrossTheEndOpensOnlyWhatNoHalfPlaneHolds) {
   EXPECT_EQ(s->Profondeur(5, 0.5, 0.01), 0);            // in front of the end
 }
 
+// The axis is where the half-plane cuts a solid part, not a side of it: a point on it, or a hair
+// off it, is as deep as the part's true outline is far. A solid shaft Ø40 100 long, its front at
+// Z0, no bar declared: a drill's rapid down the axis to Z-44 is 20 deep at its deepest (the skin
+// 20 away, the front 44), worked by hand.
+TEST(SectionTournee, APointOnTheAxisOfASolidPartHasItsTrueDepth) {
+  const SectionTournee s({{{{0, 0}, {20, 0}, {20, -100}, {0, -100}}}});
+  struct Cas {
+    double r, z, profondeur;
+  };
+  const Cas cas[] = {
+      {0, -10, 10},      // on the axis, 10 behind the front face
+      {0, -50, 20},      // on the axis mid-length: the skin is nearest
+      {0, -95, 5},       // on the axis, 5 in front of the back face
+      {1e-7, -30, 20},   // a hair off the axis
+      {-1e-9, -30, 20},  // a hair behind it
+      {0.5, -30, 19.5},  // off the axis: the skin 19.5 away
+      {-3, -30, 17},     // past the axis: the part turned half a turn
+      {0, 1, 0},         // in front of the part
+      {0, -0.005, 0},    // within the allowance of the front face
+  };
+  for (const auto& c : cas) EXPECT_NEAR(s.Profondeur(c.r, c.z, 0.01), c.profondeur, 1e-6) << c.r << " " << c.z;
+
+  const std::vector<nc::MouvementCN> m = {Mvt(true, 0, 5, 0, -44, "N40 G0 Z-44")};
+  const auto p = gouge::VerifierTournage(&s, nullptr, m, true, 0.01);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->mouvement, 0u);
+  EXPECT_NEAR(p->profondeur, 20, 1e-6);
+  // Stopping in front of the face, it is clear.
+  EXPECT_FALSE(gouge::VerifierTournage(&s, nullptr, {Mvt(true, 0, 5, 0, 0.5)}, true, 0.01));
+}
+
 // A part turned all round (a Ø20 rod 30 long, its end at Z0, with a Ø10 recess 4 deep in it) is
 // cut once: the section is the same in every half-plane, and its front is the end face.
 TEST(SectionTournee, APartTurnedAllRoundHasItsSectionAndFront) {
@@ -1110,6 +1141,10 @@ TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
 // - The cone picked alone (start r 12 at Z-20): the feed to (12, -18) goes through the Ø30;
 //   deepest where 3/7 of the way below r 15 meets the shoulder's distance, 3(-11 - z)/7 = z + 20,
 //   z -17.3, 2.7 deep (the turning sweep's 2.689 on the pin). The check says the start lies behind the Ø30, which rises at Z-20.
+//   Nothing behind the cone reaches Ø30 again: the Ø30 is the part's highest from the cone back,
+//   and its back face is out of reach from the front: the advice is the other end.
+// - The same cone with a Ø32 collar behind the Ø18: widening to the Ø30 works (the cycle takes
+//   the cone and the Ø18 as a groove before the collar).
 // - The same start behind a Ø20 (lower): the feed passes over it; a feed into the Ø18 (0.5 under
 //   it, 0.5 deep) is refused as a cut into the part, not for the start.
 // - The profile from the front face: nothing in front of it.
@@ -1117,6 +1152,8 @@ TEST(ControleTournage, ARoughingThatStartsBehindAHigherStretchOfThePartSaysWhatT
   const Barre barre{16, 1, -60};
   const SectionTournee::Contour haute = {{0, 0}, {15, 0}, {15, -20}, {12, -20}, {9, -30}, {9, -45}, {0, -45}};
   const SectionTournee::Contour basse = {{0, 0}, {10, 0}, {10, -20}, {12, -20}, {9, -30}, {9, -45}, {0, -45}};
+  const SectionTournee::Contour collet = {{0, 0},   {15, 0},   {15, -20}, {12, -20}, {9, -30},
+                                          {9, -45}, {16, -45}, {16, -55}, {0, -55}};
   const std::vector<std::array<double, 2>> cone = {{12, -20}, {9, -30}};
   const std::vector<std::array<double, 2>> entier = {{0, 0}, {15, 0}, {15, -20}, {12, -20}, {9, -30}};
   const std::vector<nc::MouvementCN> cycle = {Mvt(true, 30, 10, 21, 3), Mvt(false, 21, 3, 12, -18),
@@ -1129,13 +1166,14 @@ TEST(ControleTournage, ARoughingThatStartsBehindAHigherStretchOfThePartSaysWhatT
     std::vector<nc::MouvementCN> mouvements;
     std::size_t mouvement;
     double profondeur;
-    bool devant;
+    bool devant, autreBout;
   };
   const Cas cas[] = {
-      {"cone behind the Ø30", &haute, cone, cycle, 1, 2.7, true},
-      {"cone behind a Ø20", &basse, cone, {cycle[0], cycle[1], cycle[2], cycle[3], dansLeD18}, 4, 0.5, false},
+      {"cone behind the Ø30", &haute, cone, cycle, 1, 2.7, true, true},
+      {"cone behind the Ø30, a Ø32 collar behind", &collet, cone, cycle, 1, 2.7, true, false},
+      {"cone behind a Ø20", &basse, cone, {cycle[0], cycle[1], cycle[2], cycle[3], dansLeD18}, 4, 0.5, false, false},
       {"from the front face", &haute, entier, {Mvt(true, 30, 10, 17, 3), Mvt(false, 17, 3, 17, -20), dansLeD18}, 2,
-       0.5, false},
+       0.5, false, false},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -1153,6 +1191,7 @@ TEST(ControleTournage, ARoughingThatStartsBehindAHigherStretchOfThePartSaysWhatT
     // The check follows a move by points 0.05 apart: a sharp deepest point is found within 0.02.
     EXPECT_NEAR(p->profondeur, c.profondeur, 0.02);
     EXPECT_EQ(p->devant, c.devant);
+    EXPECT_EQ(p->autreBout, c.autreBout);
     if (!c.devant) continue;
     EXPECT_NEAR(p->rDepart, 12, 1e-9);
     EXPECT_NEAR(p->zDepart, -20, 1e-9);
