@@ -28,6 +28,9 @@ struct Enregistrement {
   bool blocsCycle = false;
   std::string blocCycle;  // the last block of the cycle written, naming the moves it makes
   std::string premierBloc;  // the first block written since DebutBlocCycle
+  // The turning blocks being written are a roughing cycle's contour, shifted so by the control.
+  bool contourCycle = false;
+  double decalageX = 0, decalageZ = 0;
   // Under radius compensation the tool's centre follows colTrajet2, profile by profile: the
   // k-th feed written in a profile is its k-th move (as FinOperation pairs them), never one of
   // the next profile's; the moves left over go with the rapid that ends the profile.
@@ -301,6 +304,8 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.auLieuDeRapide = false;
   r.blocsCycle = false;
   r.blocCycle.clear();
+  r.contourCycle = false;
+  r.decalageX = r.decalageZ = 0;
   r.compense = SousCompensation(op.Typoper) && op.colTrajet2;
   r.profils.clear();
   r.centre = r.compense ? MouvementsCentre(*op.colTrajet2, &r.profils) : std::vector<MouvementCN>{};
@@ -321,6 +326,13 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
 }
 
 void AuLieuDeRapide(bool oui) { Etat_().auLieuDeRapide = oui; }
+
+void ContourDeCycle(bool oui, double dx, double dz) {
+  auto& r = Etat_();
+  r.contourCycle = oui;
+  r.decalageX = oui ? dx : 0;
+  r.decalageZ = oui ? dz : 0;
+}
 
 void BlocsCycle(bool oui) {
   auto& r = Etat_();
@@ -453,6 +465,10 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
     m.cy = e.V(8010) + e.V(8060);
   }
   m.bloc = e.ligne;
+  if (r.contourCycle && !rapide) {
+    m.contourCycle = true;
+    m.decalageX = r.decalageX, m.decalageZ = r.decalageZ;
+  }
   r.mouvements.push_back(std::move(m));
 }
 

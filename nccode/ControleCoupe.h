@@ -37,6 +37,10 @@ struct MouvementCN {
   // A feed the coder wrote in place of a rapid that would have gone into the stock: made
   // before the radius compensation starts, by the tool's centre as written.
   bool auLieuDeRapide = false;
+  // A block of a turning roughing cycle's contour: the control never cuts it as written, but
+  // runs it shifted by the cycle's allowances (mm; x on the radius, z along the axis).
+  bool contourCycle = false;
+  double decalageX = 0, decalageZ = 0;
 };
 
 // What the check found: the first move whose tool goes into the part more than the check
@@ -183,6 +187,9 @@ void AuLieuDeRapide(bool oui);
 // While on, the blocks written are not recorded as moves: a cycle whose block stands for moves
 // the control makes itself, recorded instead by its coder (EnregistrerMouvement).
 void BlocsCycle(bool oui);
+// While on, the turning blocks written are the contour of a roughing cycle, which the control
+// shifts by dx (the radius) and dz (the axis), mm, as the cycle's block asks.
+void ContourDeCycle(bool oui, double dx = 0, double dz = 0);
 // The radius compensation is cancelled (the end of an operation, a new approach of it): the
 // next move takes the tool's centre from where it stands off the programmed point onto it.
 void AnnulationCompensation();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
@@ -176,6 +177,14 @@ bool CodageEbaucheParaxiale(rt::ValueCollection& l) {
     std::int16_t r = 0;
     if (V(8135) > 0) {
       const SansSurepAxiale sansSurep(CycleAvecPoche());
+      // The cycle's block asks the control to shift the whole contour by its allowances, U/2
+      // across the axis (inward for a bore) and W along it (towards the back for a contour
+      // roughed towards the front), as written: the check holds the contour's blocks there.
+      const double u = std::round(V(8121) * 2 * 1000) / 1000, w = std::round(V(8122) * 1000) / 1000;
+      ContourDeCycle(true, (e.L(8567) != 0 ? -u : u) / 2, V(8140) < V(8142) ? -w : w);
+      struct Fin {
+        ~Fin() { ContourDeCycle(false); }
+      } fin;
       r = Suspendu([] { return RechercheSyntaxe(20); });
       if (r == 0) return false;
     } else {

@@ -988,6 +988,23 @@ std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, 
   return pire;
 }
 
+namespace {
+
+// The move as the control runs it: a roughing cycle's contour block shifted by the cycle's
+// allowances, its start where the block before it ends as run.
+nc::MouvementCN Decale(const nc::MouvementCN& m, const nc::MouvementCN* avant) {
+  nc::MouvementCN d = m;
+  if (m.contourCycle) {
+    d.x1 += m.decalageX, d.z1 += m.decalageZ;
+    d.cx += m.decalageX, d.cy += m.decalageZ;
+  }
+  if (avant && avant->contourCycle) d.x0 += avant->decalageX, d.z0 += avant->decalageZ;
+  else if (m.contourCycle && m.sens != 0) d.x0 += m.decalageX, d.z0 += m.decalageZ;
+  return d;
+}
+
+}  // namespace
+
 bool PhaseTournage(const ModeleDocument& doc) {
   if (!doc.Phases) return false;
   for (const auto& p : doc.Phases->raw())
@@ -1101,7 +1118,9 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   if (barre && exterieur && op.Typoper == 110)
     if (auto p = AnneauLaisse(*barre, mouvements, kSeuil)) return p;
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
-    const auto& m = mouvements[i];
+    // A roughing cycle's contour is run by the control shifted by the cycle's allowances: held
+    // there, from where the move before it left the tool.
+    const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
     const bool rapide = m.rapide;
     const bool juge = rapide || !CycleSansTrajet(op.Typoper);
     // A straight feed along the axis or square to it: the nose reaches the tip's diameter (or

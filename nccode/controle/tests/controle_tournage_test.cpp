@@ -1236,3 +1236,63 @@ TEST(ControleTournage, AHoleOpeningOnTheChucksSideIsSaid) {
     EXPECT_EQ(p->trouMandrin, c.mandrin);
   }
 }
+
+// A roughing cycle's contour is run by the control shifted by the cycle's allowances (dx on the
+// radius, dz along the axis), never as written. A shaft Ø40 from its front face (z 0) to a Ø50
+// collar at z -60; the contour written along Ø39.68 (r 19.84, 0.16 under the Ø40) down to z
+// -60.05 (0.05 into the collar's face), then up it to r 26. Worked by hand:
+// - held as written: 0.16 under the Ø40, deepest at the contour's corner, √(0.16² + 0.05²) from
+//   the Ø40's corner (20, -60): 0.1676;
+// - shifted 0.3 and 0.1: clear all along;
+// - shifted 0.3 with no axial allowance (a pocketed contour): its corner 0.05 into the collar;
+// - shifted 0.1 and 0.1: 0.06 under the Ø40, refused at that depth.
+TEST(ControleTournage, ARoughingCyclesContourIsHeldShiftedByItsAllowances) {
+  const auto section = std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{
+      {{{0, 0}, {20, 0}, {20, -60}, {25, -60}, {25, -80}, {0, -80}}}});
+  const Barre barre{26, 1, -90};
+  auto contour = [](double dx, double dz) {
+    std::vector<nc::MouvementCN> m = {Mvt(true, 30, 5, 27, 2), Mvt(false, 27, 2, 19.84, 2, "N150 X39.68"),
+                                      Mvt(false, 19.84, 2, 19.84, -60.05, "N160 Z-60.05"),
+                                      Mvt(false, 19.84, -60.05, 26, -60.05, "N170 X52"),
+                                      Mvt(true, 26, -60.05, 30, -60.05), Mvt(true, 30, -60.05, 30, 5)};
+    for (std::size_t i = 1; i <= 3; ++i) {
+      m[i].contourCycle = true;
+      m[i].decalageX = dx, m[i].decalageZ = dz;
+    }
+    return m;
+  };
+  struct Cas {
+    const char* nom;
+    double dx, dz;
+    double profondeur;  // 0: clear
+  };
+  const Cas cas[] = {
+      {"as written", 0, 0, std::hypot(0.16, 0.05)},
+      {"U0.6 W0.1", 0.3, 0.1, 0},
+      {"U0.6 W0", 0.3, 0, 0.05},
+      {"U0.2 W0.1", 0.1, 0.1, 0.06},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Operation1 op;
+    op.typoper = 110;
+    op.mouvements = contour(c.dx, c.dz);
+    const auto p = Controler(section, barre, {op})[0];
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p) << p->mouvement << " " << p->profondeur;
+      continue;
+    }
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mouvement, 2u);
+    EXPECT_FALSE(p->matiere);
+    EXPECT_NEAR(p->profondeur, c.profondeur, 1e-6);
+  }
+  // Not a cycle's contour: the same blocks are cut as written.
+  Operation1 op;
+  op.typoper = 110;
+  op.mouvements = contour(0.3, 0.1);
+  for (auto& m : op.mouvements) m.contourCycle = false;
+  const auto p = Controler(section, barre, {op})[0];
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->profondeur, std::hypot(0.16, 0.05), 1e-6);
+}
