@@ -567,13 +567,13 @@ std::vector<std::array<double, 2>> SectionDeLArbre() {
 }
 
 // The same shaft, the undercut's R1 round picked alone and the proposal confirmed. The round
-// starts at Ø39.681 under the Ø40 in front of it (at the floor's foot, Z-53.951): its finishing
-// was led in along the axis at Ø39.681 from Z3, through the floor and the Ø40 (0.16 deep). It now
-// comes along the axis at Ø40 + 2 × 2 (the clearance), then down to the round's start at 5°,
-// the first whole degree over the floor's 4.76° (from r 22 to 19.8405: 2.1595 / tan 5° = 24.68 in
-// front of it, Z-29.27): no point of its path in the part. The roughing's cycle would have to run
-// along Ø39.681 through the Ø40 to reach the round's start: refused, saying to widen the selection
-// to the faces in front, and so nothing is coded.
+// starts at Ø39.681 under the Ø40 in front of it (at the floor's foot, Z-53.951). The roughing's
+// cycle contour runs along Ø39.681 from Z3, 0.16 under the Ø40, but the control runs it shifted by
+// the cycle's allowance (U0.6: 0.3 on the radius), 0.14 over the Ø40: coded. The finishing comes
+// along the axis at Ø40 + 2 × 2 (the clearance), then down to the round's start at 5°, the first
+// whole degree over the floor's 4.76° (from r 22 to 19.8405: 2.1595 / tan 5° = 24.68 in front of
+// it, Z-29.27). Through rs274 to its end; the finishing's moves and the roughing's contour as the
+// control runs it (shifted by U/2 and W) have no point in the part.
 TEST(TournageReel, TheSharedShaftsUndercutRoundAloneIsComeToOverTheDiameterInFront) {
   const fs::path fichier = PieceCommune("shaft_undercut.stp");
   if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
@@ -581,43 +581,56 @@ TEST(TournageReel, TheSharedShaftsUndercutRoundAloneIsComeToOverTheDiameterInFro
              {{{182.509, 20.130, 0}, {}}}};
   auto r = Tourner(t, fichier.string(), "undercut round");
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-  const auto boites = Boites(r.fin.log);
-  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
-  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\n", 0), 0u) << boites[0];
-  EXPECT_NE(boites[0].find("Le profil choisi commence en Ø39.681 Z-53.951 derrière une partie de la pièce qui le "
-                           "dépasse (Ø40 en Z-52.034)"),
-            std::string::npos)
-      << boites[0];
-  EXPECT_NE(boites[0].find("Élargir la sélection du profil aux faces qui le précèdent, jusqu'au Ø40 au moins"),
-            std::string::npos)
-      << boites[0];
-  EXPECT_FALSE(fs::exists(r.programme));
-  // The finishing's path, as the document keeps it (metres, the origin's shift on Z).
-  auto d = std::make_shared<ModeleDocument>();
-  d->Charger((r.dir / "shaft.Vek").string());
-  const double decalZ = d->Origines->Count() > 0 ? d->Origines->Item(1)->DecalZ * 1000 : 0;
-  std::vector<std::array<double, 2>> points;  // radius, Z (mm)
-  for (const auto& op : *d->Operations)
-    if (op->NomOper == "FINITION" && op->colTrajet)
-      for (long i = 9; i + 3 <= op->colTrajet->Count(); i += 8)
-        points.push_back({op->colTrajet->Item(i + 1) * 1000, op->colTrajet->Item(i + 3) * 1000 - decalZ});
-  std::ostringstream trace;
-  for (const auto& op : *d->Operations) trace << " [" << op->NomOper << " " << (op->colTrajet ? op->colTrajet->Count() : -1) << "]";
-  ASSERT_GT(points.size(), 3u) << trace.str();
-  for (const auto& [x, z] : points) trace << " (" << x << ", " << z << ")";
-  // Along the axis at r 22 (Ø44), then down at 5° to the round's start.
-  const auto au44 = std::find_if(points.begin(), points.end(), [](const auto& p) { return std::fabs(p[0] - 22) < 1e-3; });
-  ASSERT_NE(au44, points.end()) << trace.str();
-  const auto depart = std::find_if(points.begin(), points.end(), [](const auto& p) {
-    return std::fabs(p[0] - 19.8405) < 1e-3 && std::fabs(p[1] + 53.951) < 1e-3;
+  for (const auto& b : Boites(r.fin.log))
+    EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  EXPECT_EQ(r.rs274, "");
+  const std::string texte = ardel_session::Read(r.programme);
+  const size_t finition = texte.find("(OPERATION ARBRE FINITION)");
+  ASSERT_NE(finition, std::string::npos) << texte;
+  const auto blocs = Blocs(r.programme);
+  // The cycle's allowances as written: U on the diameter, W along the axis.
+  double u = 0, w = 0, p = 0, q = 0;
+  // Its P and Q may be written with no space before them.
+  auto colle = [](const std::string& l, char lettre, double& v) {
+    const size_t i = l.find(lettre, l.find("G71"));
+    if (i == std::string::npos) return false;
+    v = std::atof(l.c_str() + i + 1);
+    return true;
+  };
+  const auto g71 = std::find_if(blocs.begin(), blocs.end(), [&](const std::string& l) {
+    return l.find("G71") != std::string::npos && Mot(l, 'U', u) && Mot(l, 'W', w) && colle(l, 'P', p) &&
+           colle(l, 'Q', q);
   });
-  ASSERT_NE(depart, points.end()) << trace.str();
+  ASSERT_NE(g71, blocs.end()) << texte;
+  EXPECT_NEAR(u, 0.6, 1e-9) << *g71;
+  const auto b = std::find_if(blocs.begin(), blocs.end(),
+                              [](const std::string& l) { return l.find(" G1 X44 F0.1") != std::string::npos; });
+  EXPECT_NE(b, blocs.end()) << texte;
+  if (b != blocs.end() && b + 2 < blocs.end()) {
+    double z = 0, x = 0;
+    EXPECT_TRUE(Mot(b[1], 'Z', z) && std::fabs(z + 29.27) < 0.01) << b[1];
+    EXPECT_TRUE(Mot(b[2], 'X', x) && Mot(b[2], 'Z', z) && std::fabs(x - 39.681) < 0.001 && std::fabs(z + 53.951) < 0.001)
+        << b[2];
+  }
+  const size_t nFinition = texte.rfind("\nN", finition);
+  ASSERT_NE(nFinition, std::string::npos);
+  const int debutFinition = std::atoi(texte.c_str() + nFinition + 2);
   const auto section = SectionDeLArbre();
-  for (auto p = points.begin(); p + 1 != points.end(); ++p)
-    for (int k = 0; k <= 50; ++k) {
-      const double rr = (*p)[0] + ((*(p + 1))[0] - (*p)[0]) * k / 50, zz = (*p)[1] + ((*(p + 1))[1] - (*p)[1]) * k / 50;
-      if (std::distance(points.begin(), p) < std::distance(points.begin(), depart))
-        EXPECT_LE(ardel_session::DansLaSection(section, rr, zz), 0.01) << "r " << rr << " Z" << zz << trace.str();
-    }
+  int dedans = 0, finis = 0, contour = 0;
+  for (const auto& m : rs274_tour::LireCanon(r.dir / "canon.txt")) {
+    const size_t n = m.ligne.find(" N");
+    if (n == std::string::npos) continue;
+    const int bloc = std::atoi(m.ligne.c_str() + n + 2);
+    const bool duContour = !m.rapide && bloc >= p && bloc <= q;
+    if (!duContour && bloc < debutFinition) continue;
+    ++(duContour ? contour : finis);
+    const double dr = duContour ? u / 2 : 0, dz = duContour ? w : 0;
+    for (const auto& [rr, zz] : rs274_tour::Echantillons(m))
+      if (const double d = ardel_session::DansLaSection(section, rr + dr, zz + dz); d > 0.01 && dedans++ < 5)
+        ADD_FAILURE() << d << " mm inside the part at r " << rr + dr << " Z" << zz + dz << ": " << m.ligne;
+  }
+  EXPECT_GT(finis, 5);
+  EXPECT_EQ(contour, 4);
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
