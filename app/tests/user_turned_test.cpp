@@ -566,6 +566,33 @@ std::vector<std::array<double, 2>> SectionDeLArbre() {
   return poly;
 }
 
+// The same shaft, the back chamfer (Ø40 to Ø45 at the far end, behind the Ø69 collar) picked
+// alone from the front. Its roughing's cycle would come through the collar to reach it; widening
+// the selection to the Ø69 would take in the collar's back faces, which no insert reaches from the
+// front (nothing behind the chamfer stands as high): the box says to turn it from the other end,
+// where the same face is coded.
+TEST(TournageReel, TheSharedShaftsBackChamferFromTheFrontIsToldToBeTurnedFromTheOtherEnd) {
+  const fs::path fichier = PieceCommune("shaft_undercut.stp");
+  if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  Tournage t{"shaft", "dialog optSaisie=1 tbX=237.25 tbY=0 tbZ=0 tbB=90 button bOK", {210, 0, 20}, 0.5,
+             {{{1, 19, 0}, {}}}};
+  auto r = Tourner(t, fichier.string(), "back chamfer");
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\n", 0), 0u) << boites[0];
+  EXPECT_NE(boites[0].find("Le profil choisi commence en Ø40 Z-235.25 derrière une partie de la pièce qui le dépasse "
+                           "(Ø69 en Z-152.275) : le cycle d'ébauche la traverse pour rejoindre ce départ. Derrière ce "
+                           "départ, la pièce ne revient nulle part à ce Ø : aucune plaquette venue de l'avant n'atteint "
+                           "les faces derrière lui ; tourner ce profil depuis l'autre bout, en prenant l'autre extrémité "
+                           "de la pièce comme origine (la pièce tenue par ce bout-ci)"),
+            std::string::npos)
+      << boites[0];
+  EXPECT_EQ(boites[0].find("Élargir"), std::string::npos) << boites[0];
+  EXPECT_FALSE(fs::exists(r.programme));
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
 // The same shaft, the undercut's R1 round picked alone and the proposal confirmed. The round
 // starts at Ø39.681 under the Ø40 in front of it (at the floor's foot, Z-53.951). The roughing's
 // cycle contour runs along Ø39.681 from Z3, 0.16 under the Ø40, but the control runs it shifted by
