@@ -1103,10 +1103,13 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTh
 // The shaft placed from its back end (origin on the Ø24's end face, the part along -Z, 1 of bar
 // in front and 1 on the radius), one face picked alone and coded. Refused, each box saying what
 // to do. The centre hole (Ø4, 4 deep at the part's other end) is reached by a rapid along the
-// axis through the part, named by the block that makes it (N100 G0 X0 Z-44, 2 in front of the
-// Ø4's start at Z-46): the hole is to be drilled from the other end. The chamfer by the hole
-// (Ø14 to Ø16, Z-50 to Z-49) starts behind the Ø24 (Z0 to its shoulder at Z-28): the roughing
-// cycle would go through it, so the selection is to be widened to the Ø24.
+// axis into the solid part, named by the block that makes it (N100 G0 X0 Z-44, 2 in front of the
+// Ø4's start at Z-46): its end on the axis is 0.798 from the part's outline, the hole's drill
+// point (its tip 2 / tan 59° = 1.202 beyond the Ø4's end, at Z-44.798); the hole is to be drilled
+// from the other end. The chamfer by the hole (Ø14 to Ø16, Z-50 to Z-49) starts behind the Ø24
+// (Z0 to its shoulder at Z-28), the part's largest from there back: the roughing cycle would go
+// through it, and widening to the Ø24 would take in its back face, out of reach from this end:
+// it is to be turned from the other end.
 TEST(SessionTournageDerriere, FacesBehindThePartFromTheBackEndSayWhatToDo) {
   struct Cas {
     const char* nom;
@@ -1115,15 +1118,16 @@ TEST(SessionTournageDerriere, FacesBehindThePartFromTheBackEndSayWhatToDo) {
   };
   const Cas cas[] = {
       {"centre hole", "-0.002 0 -0.002",
-       "box: OPERATION PERCAGE AXIAL PERCAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\n"
-       "Bloc : N100 G0 X0 Z-44\r\nProfondeur : 6.000 mm\r\nPosition : X 0 Z -44\r\n"
+       "box: OPERATION PERCAGE AXIAL PERCAGE NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA PIECE\r\n"
+       "Bloc : N100 G0 X0 Z-44\r\nProfondeur : 0.798 mm\r\nPosition : X 0 Z -44\r\n"
        "Le trou s'ouvre derrière la pièce, du côté où la barre est tenue dans le mandrin, et la pièce est pleine devant "
        "lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue "
        "par ce bout-ci)"},
       {"chamfer", "-0.0075 0 -0.0005",
        "Le profil choisi commence en Ø16 Z-49 derrière une partie de la pièce qui le dépasse (Ø24 en Z-28) : le cycle "
-       "d'ébauche la traverse pour rejoindre ce départ. Élargir la sélection du profil aux faces qui le précèdent, "
-       "jusqu'au Ø24 au moins"},
+       "d'ébauche la traverse pour rejoindre ce départ. Derrière ce départ, la pièce ne revient nulle part à ce Ø : "
+       "aucune plaquette venue de l'avant n'atteint les faces derrière lui ; tourner ce profil depuis l'autre bout, "
+       "en prenant l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci)"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
