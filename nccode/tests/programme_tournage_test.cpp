@@ -594,3 +594,53 @@ TEST_F(ProgrammeTournage, GrooveCycleIsCheckedAsTheMovesItMakes) {
     EXPECT_FALSE(std::fabs(a.x0 - 26) < 1e-9 && std::fabs(a.z0 - 15) < 1e-9 && std::fabs(a.x1 - 22) < 1e-9 &&
                  std::fabs(a.z1 - 10) < 1e-9);
 }
+
+// The roughing cycle's contour reaches the check with the shift the cycle's block asks of the
+// control, as written: U/2 across the axis and W along it, signs included (the shaft's 0.5 and
+// 0.1 allowances; U1 W0.1 outside towards -Z, U-1 W-0.1 for a bore towards +Z, W0 for a contour
+// with a pocket). Only the contour's feeds are shifted, the blocks from P to Q.
+TEST_F(ProgrammeTournage, TheRoughingCyclesContourReachesTheCheckShiftedAsItsBlockAsks) {
+  struct Cas {
+    const char* nom;
+    double orientation;
+    std::vector<std::pair<double, double>> points;  // radius, z
+    double dx, dz;
+  };
+  const std::vector<Cas> cas = {
+      {"outside towards -Z", 101, {{20, 50}, {20, 20}, {25, 20}}, 0.5, 0.1},
+      {"bore towards +Z", 104, {{20, 20}, {20, 50}, {15, 50}}, -0.5, -0.1},
+      {"outside with a pocket", 101, {{20, 50}, {20, 40}, {18, 40}, {18, 30}, {20, 30}, {20, 20}, {25, 20}}, 0.5, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto doc = DocumentTournage();
+    auto& profil = *doc->Entites->Item(1)->colProfils;
+    profil.Clear();
+    Marqueur(profil, -2, 110, c.orientation);
+    for (const auto& [r, z] : c.points) R(profil, 0, r, z);
+    doc->Operations->Remove(2);
+    auto enregistreur = std::make_shared<Enregistreur>();
+    auto ancien = nc::SetControleCoupe(enregistreur);
+    const std::string chemin = Coder("T7", "83", doc);
+    nc::SetControleCoupe(ancien);
+    ASSERT_FALSE(chemin.empty());
+    const auto lignes = rt::ReadLines(chemin);
+    const size_t cycle = LigneDuCycle(lignes);
+    ASSERT_GT(cycle, 0u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lignes[cycle], m, std::regex("P(\\d+)Q(\\d+)")));
+    const long p = std::stol(m[1]), q = std::stol(m[2]);
+    int decales = 0;
+    for (const auto& [id, mouvements] : enregistreur->mouvements)
+      for (const auto& mv : mouvements) {
+        const long n = Numero(mv.bloc);
+        const bool duContour = !mv.rapide && n >= p && n <= q;
+        EXPECT_EQ(mv.contourCycle, duContour) << mv.bloc;
+        if (!mv.contourCycle) continue;
+        ++decales;
+        EXPECT_NEAR(mv.decalageX, c.dx, 1e-9) << mv.bloc;
+        EXPECT_NEAR(mv.decalageZ, c.dz, 1e-9) << mv.bloc;
+      }
+    EXPECT_GE(decales, 3);
+  }
+}
