@@ -113,6 +113,7 @@ TEST_F(Selection, NullDesignationIsRefusedAndAllRefusedKeepsTheMode) {
   ASSERT_NO_FATAL_FAILURE(Base("Atelier.mdb", "schema.sql", {Ligne("'A'", 100), Ligne("NULL", 100)}, true));
   rt::MsgBoxRecorder rec;
   auto d = Dialogue("Atelier");
+  ASSERT_EQ(d->listSelectMult->count(), 2);
   d->listSelectMult->item(1)->setSelected(true);
   d->bOK_Click();
   // The read error, then the refusal of every selected record.
