@@ -1,5 +1,6 @@
 #include "ncsimul/Global.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -22,9 +23,11 @@ std::string TexteNombre(double v) {
   const double s = rt::Sgn(v);
   const double r = std::trunc(v * 1000 + s * 0.5) / 1000;
   if (r == 0) return "0";
+  // to_chars never looks at the locale (a Qt application sets the C locale from the
+  // environment, and printf would then write a decimal comma).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", std::fabs(r));
-  std::string t = buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::general, 15).ptr;
+  std::string t(buf, end);
   if (t.find('e') != std::string::npos) {
     // Magnitudes beyond 15 digits: the exponent text of the standard conversion.
     return (r < 0 ? "-" : "") + t;
@@ -75,7 +78,12 @@ double NombreDebut(const std::string& s) {
     else break;
   }
   if (!digits) return 0;
-  return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  // from_chars never looks at the locale: under a decimal comma strtod would stop at the point.
+  std::string n = s.substr(start, i - start);
+  if (n[0] == '+') n.erase(0, 1);
+  double v = 0;
+  std::from_chars(n.data(), n.data() + n.size(), v);
+  return v;
 }
 
 std::string Plain(double v) { return rt::Str(v); }

@@ -1,6 +1,7 @@
 // The animation class the commands create by name: it hands its properties to a new dialog and
 // shows it, modal below revision 9, modeless from 9 on with the library's flag raised.
 #include <cctype>
+#include <charconv>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -36,7 +37,10 @@ double ValeurRevision(const std::string& text) {
     } else break;
   }
   if (n.empty() || n == ".") return 0;
-  return std::stod(n);
+  // from_chars never looks at the locale: under a decimal comma stod would stop at the point.
+  double v = 0;
+  std::from_chars(n.data(), n.data() + n.size(), v);
+  return v;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace ardel_session {
@@ -50,9 +52,10 @@ inline std::string Num(double v) {
 inline bool Mot(const std::string& b, char lettre, double& v) {
   for (size_t i = 0; i < b.size(); ++i) {
     if (b[i] != lettre || (i > 0 && std::isalpha(static_cast<unsigned char>(b[i - 1])))) continue;
-    char* fin = nullptr;
-    v = std::strtod(b.c_str() + i + 1, &fin);
-    if (fin != b.c_str() + i + 1) return true;
+    // from_chars keeps the point whatever the locale; a word's own '+' is skipped.
+    const char* debut = b.c_str() + i + 1;
+    if (*debut == '+') ++debut;
+    if (std::from_chars(debut, b.c_str() + b.size(), v).ec == std::errc()) return true;
   }
   return false;
 }

@@ -4,11 +4,13 @@
 // golden files.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "cad/cad.h"
 #include "gui/operation/DlgOperation.h"
@@ -141,8 +143,8 @@ struct RecordedOperation : DlgOperation {
       char b[64];
       double v = g.Item(i);
       if (std::fabs(v) < 5e-13) v = 0;
-      std::snprintf(b, sizeof b, "%.9g", v);
-      out << b << "\n";
+      // to_chars keeps the point under any locale, as the golden files hold it.
+      out << std::string_view(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general, 9).ptr) << "\n";
     }
     shown.push_back(out.str());
   }

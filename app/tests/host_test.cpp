@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <clocale>
 #include <cmath>
 #include <QMenuBar>
 #include <QTest>
@@ -60,6 +61,11 @@ struct Casse : host::Creatable, host::IDMSnapIn {
   void OnUndo(const host::ObjectRef&, const host::ObjectRef&) override {}
   void OnRedo(const host::ObjectRef&, const host::ObjectRef&) override {}
   std::string GetMacroString(const host::ObjectRef&, const host::ObjectRef&) override { return ""; }
+};
+
+// A second slot between two integral positions, to check the order of fractional ones.
+struct CasseAussi : Casse {
+  std::string GetToolbarPos() override { return "2.25"; }
 };
 
 int RedPixelsNear(const QImage& img, QPointF p, int r = 2) {
@@ -230,6 +236,29 @@ TEST_F(HostTest, AFailingSnapInIsReportedAndTheHostStaysUp) {
   EXPECT_NE(boxes.Last().text.find("ActiveX"), std::string::npos);
   host::UnregisterClass("Test.Casse");
   EXPECT_TRUE(host->RunCommand("Aide ARDEL SW") || true);
+}
+
+// The toolbar positions are texts with a point: a decimal comma locale (the application's own,
+// taken from the environment) must not read "2.5" and "2.25" both as 2.
+TEST_F(HostTest, FractionalSnapInPositionsKeepTheirOrderUnderADecimalComma) {
+  struct Retour {
+    std::string avant = std::setlocale(LC_ALL, nullptr);
+    ~Retour() {
+      host::UnregisterClass("Test.Casse");
+      host::UnregisterClass("Test.CasseAussi");
+      std::setlocale(LC_ALL, avant.c_str());
+    }
+  } retour;
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  // Registered out of order: only reading the fractions sorts them.
+  host::RegisterClass({"{CASSE}", "Test.Casse", true, [] { return std::make_shared<Casse>(); }});
+  host::RegisterClass({"{CASSE-AUSSI}", "Test.CasseAussi", true, [] { return std::make_shared<CasseAussi>(); }});
+  MakeAssembly("essai", "");
+  NewHost();
+  std::vector<std::string> order;
+  for (const auto& s : host->SnapIns()) order.push_back(s.position);
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2.25", "2.5", "3", "4", "5", "6"}));
 }
 
 TEST_F(HostTest, DisplayListWiresAreDrawnInTheirColourAndGoWhenEmptied) {

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/job.h"
@@ -186,6 +188,13 @@ std::vector<OutilBiblio> OutilsBiblio(const std::string& cas) {
 struct Vu {
   double zBas = 1e9, s = 0, f = 0;
 };
+// A number of the interpreter's text, whatever the locale (stod would stop at the point under a
+// decimal comma).
+double Nombre(const std::string& t) {
+  double v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
 std::map<std::string, Vu> PlusBas(const fs::path& canon) {
   std::map<std::string, Vu> vus;
   std::string operation;
@@ -196,11 +205,11 @@ std::map<std::string, Vu> PlusBas(const fs::path& canon) {
   for (const auto& l : rt::ReadLines(canon.string())) {
     std::smatch m;
     if (std::regex_search(l, m, commentaire)) operation = m[1];
-    if (std::regex_search(l, m, broche)) s = std::stod(m[1]);
-    if (std::regex_search(l, m, avance)) f = std::stod(m[1]);
+    if (std::regex_search(l, m, broche)) s = Nombre(m[1]);
+    if (std::regex_search(l, m, avance)) f = Nombre(m[1]);
     if (std::regex_search(l, m, travail) && !operation.empty()) {
       Vu& v = vus[operation];
-      if (std::stod(m[1]) < v.zBas) v = {std::stod(m[1]), s, f};
+      if (Nombre(m[1]) < v.zBas) v = {Nombre(m[1]), s, f};
     }
   }
   return vus;
@@ -807,9 +816,10 @@ const CasTour kCasTour[] = {
 bool Mot(const std::string& bloc, char lettre, double& v) {
   for (size_t i = 0; i < bloc.size(); ++i) {
     if (bloc[i] != lettre || (i > 0 && bloc[i - 1] != ' ')) continue;
-    char* fin = nullptr;
-    v = std::strtod(bloc.c_str() + i + 1, &fin);
-    if (fin != bloc.c_str() + i + 1) return true;
+    // from_chars keeps the point whatever the locale; a word's own '+' is skipped.
+    const char* debut = bloc.c_str() + i + 1;
+    if (*debut == '+') ++debut;
+    if (std::from_chars(debut, bloc.c_str() + bloc.size(), v).ec == std::errc()) return true;
   }
   return false;
 }

@@ -1,8 +1,10 @@
 #include "app/tests/turning_words.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <system_error>
 
 #include "nccode/Codage.h"
 #include "runtime/textfile.h"
@@ -16,9 +18,10 @@ bool Word(const std::string& block, char letter, double& v) {
   const std::string b = block.substr(0, block.find('('));
   for (size_t i = 0; i < b.size(); ++i) {
     if (b[i] != letter || (i > 0 && b[i - 1] != ' ')) continue;
-    char* end = nullptr;
-    v = std::strtod(b.c_str() + i + 1, &end);
-    if (end != b.c_str() + i + 1) return true;
+    // from_chars keeps the point whatever the locale; a word's own '+' is skipped.
+    const char* start = b.c_str() + i + 1;
+    if (*start == '+') ++start;
+    if (std::from_chars(start, b.c_str() + b.size(), v).ec == std::errc()) return true;
   }
   return false;
 }

@@ -1,6 +1,9 @@
 // Number text, names and values of lines.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "ncsimul/Global.h"
 #include "runtime/msgbox.h"
 
@@ -52,6 +55,22 @@ TEST(NombreDebut, ReadsTheLeadingNumber) {
   EXPECT_DOUBLE_EQ(NombreDebut(" 4.0 "), 4);
   EXPECT_DOUBLE_EQ(NombreDebut("3.9"), 3.9);
   EXPECT_DOUBLE_EQ(NombreDebut("v4"), 0);
+}
+
+// The job and machine files hold numbers with a point: a decimal comma locale (the
+// application's own, taken from the environment) changes neither the text nor its reading.
+TEST(NombreDebut, PointUnderADecimalCommaLocale) {
+  const std::string avant = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  EXPECT_EQ(TexteNombre(-12.5), "-12.5");
+  EXPECT_EQ(TexteNombre(1234.56789), "1234.568");
+  EXPECT_EQ(TexteNombre(0.0005), "0.001");
+  EXPECT_DOUBLE_EQ(NombreDebut("8.4.1"), 8.4);
+  EXPECT_DOUBLE_EQ(NombreDebut(" +3.9"), 3.9);
+  EXPECT_DOUBLE_EQ(NombreDebut("-0.25x"), -0.25);
+  EXPECT_DOUBLE_EQ(NombreDebut("8,4"), 8);  // a comma is not the file's separator
+  std::setlocale(LC_ALL, avant.c_str());
 }
 
 TEST(Frames, GeneralDirectionAndPieceToGeneralPoint) {

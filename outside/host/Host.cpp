@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 #include <filesystem>
 #include <utility>
 #include <map>
@@ -45,13 +47,13 @@ int TypeOfPath(const std::string& path) {
 }
 
 double PositionValue(const std::string& pos) {
-  try {
-    size_t used = 0;
-    const double v = std::stod(pos, &used);
-    return used ? v : 1e9;
-  } catch (...) {
-    return 1e9;
-  }
+  // from_chars never looks at the locale: under a decimal comma stod would read "1.5" as 1.
+  size_t i = pos.find_first_not_of(" \t\r\n");
+  if (i == std::string::npos) return 1e9;
+  if (pos[i] == '+') ++i;
+  double v = 0;
+  const auto r = std::from_chars(pos.data() + i, pos.data() + pos.size(), v);
+  return r.ec == std::errc() ? v : 1e9;
 }
 
 std::string Describe(const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cctype>
+#include <charconv>
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "recognition/Esquisse.h"
@@ -37,7 +38,11 @@ double ValeurTexte(const std::string& text) {
     }
   }
   if (!chiffre) return 0;
-  return std::stod(n);
+  // from_chars never looks at the locale: under a decimal comma stod would stop at the point.
+  if (n[0] == '+') n.erase(0, 1);
+  double v = 0;
+  std::from_chars(n.data(), n.data() + n.size(), v);
+  return v;
 }
 
 DlgApproxSpline::DlgApproxSpline(QWidget* parent) : QDialog(parent) {

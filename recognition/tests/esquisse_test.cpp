@@ -6,8 +6,11 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "cad/cad.h"
 #include "cad/cad_sketch.h"
@@ -359,6 +362,34 @@ TEST(EsquisseReglages, DialogStoresAndRefuses) {
   g.TolApprox = 0.0005;
   g.LongMinApprox = 0.002;
   g.ModeApprox = 0;
+}
+
+// The fields take a point whatever the locale: under a decimal comma (the application's own,
+// taken from the environment) "0.25" is a quarter of a millimetre, not 0 refused.
+TEST(EsquisseReglages, PointUnderADecimalCommaLocale) {
+  const std::string avant = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  for (auto [texte, v] : {std::pair{"0.25", 0.25}, {" +1.5", 1.5}, {"-0.1", -0.1}, {"2.5mm", 2.5}, {"0,5", 0.0}})
+    EXPECT_DOUBLE_EQ(ValeurTexte(texte), v) << texte;
+  auto& g = Global();
+  rt::MsgBoxRecorder boxes;
+  {
+    DlgApproxSpline d;
+    d.tbTol->setText("0.25");
+    d.tbLong->setText("1.5");
+    d.opApprox[1]->setChecked(true);
+    d.bOK_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_DOUBLE_EQ(g.TolApprox, 0.00025);
+  EXPECT_DOUBLE_EQ(g.LongMinApprox, 0.0015);
+  EXPECT_EQ(g.ModeApprox, 1);
+  g.TolApprox = 0.0005;
+  g.LongMinApprox = 0.002;
+  g.ModeApprox = 0;
+  std::setlocale(LC_ALL, avant.c_str());
 }
 
 namespace {

@@ -6,11 +6,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include "fixtures.h"
 #include "host/IDMAddIns.h"
@@ -43,8 +46,8 @@ std::string Texte(const rt::ValueCollection& g) {
       char b[64];
       double v = g.Item(i);
       if (std::fabs(v) < 5e-13) v = 0;
-      std::snprintf(b, sizeof b, "%.9g", v);
-      out << b << "\n";
+      // to_chars keeps the point under any locale, as the golden files hold it.
+      out << std::string_view(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general, 9).ptr) << "\n";
     }
   }
   return out.str();
@@ -130,7 +133,11 @@ std::vector<double> Nombres(const fs::path& p) {
   std::istringstream in(Lit(p));
   std::vector<double> v;
   for (std::string t; in >> t;)
-    if (t.front() != '"') v.push_back(std::stod(t));
+    if (t.front() != '"') {
+      double x = 0;
+      EXPECT_EQ(std::from_chars(t.data(), t.data() + t.size(), x).ec, std::errc()) << t;
+      v.push_back(x);
+    }
   return v;
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 
@@ -122,6 +123,13 @@ TEST(SimulRevision, NumericValueOfTheRevisionText) {
   const std::vector<std::pair<std::string, double>> cases = {
       {"9.0.1", 9}, {"8.4.0", 8.4}, {"10.0.0", 10}, {"12.0", 12}, {"", 0}, {"7", 7}};
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(veksimul::ValeurRevision(text), value) << text;
+  // The host's revision keeps its point under a decimal comma locale (the application's own,
+  // taken from the environment): "8.4.0" is not revision 8.
+  const std::string avant = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr) << "locale fr_FR.UTF-8 missing";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(veksimul::ValeurRevision(text), value) << "fr " << text;
+  std::setlocale(LC_ALL, avant.c_str());
 }
 
 TEST(SimulSlider, DelayAndSamplesPerTick) {

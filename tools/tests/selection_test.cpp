@@ -12,6 +12,7 @@
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 #include "tools/DlgOutil.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ protected:
            "\"FreqMax\",\"Fz\",\"Vf\",\"VfPlonge\",\"VfAccost\",\"VfMaxi\",\"ApMaxi\",\"Arrosage\",\"SensRot\","
            "\"Nature\",\"K\",\"T\",\"AnglePlonge\",\"AngleRemonte\",\"AdaptD1\",\"AdaptL1\",\"AdaptD2\",\"AdaptL2\","
            "\"OptAdapt\",\"AttacheD1\",\"AttacheL1\",\"AttacheD2\",\"AttacheL2\",\"OptAttache\",\"LongOutil\") VALUES (" +
-           designation + ",'R',10,20,0,0,2,0,0,0,0,0,0,'FM','2T',1,1,0,0,0," + std::to_string(vc) +
+           designation + ",'R',10,20,0,0,2,0,0,0,0,0,0,'FM','2T',1,1,0,0,0," + rt::CStr(vc) +
            ",0,1000,0,0.1,200,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0)";
   }
   std::unique_ptr<DlgOutil> Dialogue(const std::string& biblio) {
@@ -85,7 +86,7 @@ protected:
 }  // namespace
 
 TEST_F(Selection, RanksIdentifiersAndTheRefusedRow) {
-  Base("Atelier.mdb", "schema.sql", {Ligne("'A'", 100), Ligne("'B'", 0), Ligne("'C'", 100)});
+  ASSERT_NO_FATAL_FAILURE(Base("Atelier.mdb", "schema.sql", {Ligne("'A'", 100), Ligne("'B'", 0), Ligne("'C'", 100)}));
   rt::MsgBoxRecorder rec;
   auto d = Dialogue("Atelier");
   ASSERT_EQ(d->listSelectMult->count(), 3);
@@ -109,9 +110,10 @@ TEST_F(Selection, RanksIdentifiersAndTheRefusedRow) {
 }
 
 TEST_F(Selection, NullDesignationIsRefusedAndAllRefusedKeepsTheMode) {
-  Base("Atelier.mdb", "schema.sql", {Ligne("'A'", 100), Ligne("NULL", 100)}, true);
+  ASSERT_NO_FATAL_FAILURE(Base("Atelier.mdb", "schema.sql", {Ligne("'A'", 100), Ligne("NULL", 100)}, true));
   rt::MsgBoxRecorder rec;
   auto d = Dialogue("Atelier");
+  ASSERT_EQ(d->listSelectMult->count(), 2);
   d->listSelectMult->item(1)->setSelected(true);
   d->bOK_Click();
   // The read error, then the refusal of every selected record.
@@ -126,7 +128,7 @@ TEST_F(Selection, NullDesignationIsRefusedAndAllRefusedKeepsTheMode) {
 }
 
 TEST_F(Selection, OldLibraryOf58ColumnsNamesItsBank) {
-  Base("Ancienne.mdb", "Fixture58.sql", {});
+  ASSERT_NO_FATAL_FAILURE(Base("Ancienne.mdb", "Fixture58.sql", {}));
   rt::MsgBoxRecorder rec;
   auto d = Dialogue("Ancienne");
   ASSERT_EQ(d->listSelectMult->count(), 1);
