@@ -15,6 +15,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -100,6 +101,31 @@ inline std::vector<std::string> Entries(const std::string& log) {
   }
   if (!cur.empty()) out.push_back(cur);
   return out;
+}
+
+// The first n characters of t on one line (line breaks and tabs made spaces).
+inline std::string UneLigne(std::string t, size_t n = 300) {
+  t = t.substr(0, n);
+  for (char& ch : t)
+    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+  return t;
+}
+
+// The log's boxes ("box: <text> | <icon> | <title>"): the first whose icon is among `icons` (any
+// when empty), as "[icon] text" on one line of at most n characters; empty when none.
+inline std::string PremiereBoite(const std::string& log, std::initializer_list<int> icons, size_t n = 300) {
+  for (size_t a = log.find("box: "); a != std::string::npos; a = log.find("\nbox: ", a + 1)) {
+    if (log[a] == '\n') ++a;
+    const size_t end = log.find("\nbox: ", a + 1);
+    const std::string box = log.substr(a + 5, end == std::string::npos ? std::string::npos : end - a - 5);
+    const size_t bar = box.find(" | ");
+    if (bar == std::string::npos) continue;
+    const int icon = std::atoi(box.c_str() + bar + 3);
+    bool wanted = icons.size() == 0;
+    for (int i : icons) wanted = wanted || i == icon;
+    if (wanted) return "[" + std::to_string(icon) + "] " + UneLigne(box.substr(0, bar), n);
+  }
+  return "";
 }
 
 struct Fin {

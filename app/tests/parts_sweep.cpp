@@ -63,26 +63,6 @@ std::vector<Face> FacesSeen(const TopoDS_Shape& shape, const gp_Dir& axis) {
   return out;
 }
 
-// The log's boxes ("box: <text> | <icon> | <title>"), each on one line, with its icon: the
-// first with an icon among `icons` (0: any), empty when none.
-std::string FirstBox(const std::string& log, std::initializer_list<int> icons) {
-  for (size_t a = log.find("box: "); a != std::string::npos; a = log.find("\nbox: ", a + 1)) {
-    if (log[a] == '\n') ++a;
-    const size_t end = log.find("\nbox: ", a + 1);
-    const std::string box = log.substr(a + 5, end == std::string::npos ? std::string::npos : end - a - 5);
-    const size_t bar = box.find(" | ");
-    if (bar == std::string::npos) continue;
-    const int icon = std::atoi(box.c_str() + bar + 3);
-    bool wanted = icons.size() == 0;
-    for (int i : icons) wanted = wanted || i == icon;
-    if (!wanted) continue;
-    std::string t = box.substr(0, std::min<size_t>(bar, 300));
-    for (char& ch : t)
-      if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
-    return "[" + std::to_string(icon) + "] " + t;
-  }
-  return "";
-}
 
 // The origin as typed: its frame in the part's (metres).
 gp_Trsf OriginFrame(const double o[6]) {
@@ -126,9 +106,9 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   fs::path programme;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().extension() == ".ngc") programme = e.path();
-  const std::string critical = FirstBox(fin.log, {16}), warning = FirstBox(fin.log, {48});
+  const std::string critical = ardel_session::PremiereBoite(fin.log, {16}, 300), warning = ardel_session::PremiereBoite(fin.log, {48}, 300);
   if (programme.empty()) {
-    return "REFUSED\t" + FirstBox(fin.log, {});
+    return "REFUSED\t" + ardel_session::PremiereBoite(fin.log, {}, 300);
   }
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "essai.Vek").string());

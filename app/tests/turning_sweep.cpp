@@ -103,12 +103,7 @@ double Lu(const std::string& t) {
   return v;
 }
 
-std::string Plain(std::string t, size_t n = 300) {
-  t = t.substr(0, n);
-  for (char& ch : t)
-    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
-  return t;
-}
+std::string Plain(const std::string& t, size_t n = 300) { return ardel_session::UneLigne(t, n); }
 
 // ---------------------------------------------------------------------------------------------
 // The turned section: the part cut by half-planes through its axis at several angles, each cut
@@ -742,21 +737,6 @@ void WriteLatheTable(const ModeleDocument& d, const fs::path& file, double scale
   for (const auto& [n, dd] : diam) table << "T" << n << " P" << ++pocket << " Z0 D" << dd / 25.4 << " ;\n";
 }
 
-std::string FirstBox(const std::string& log, std::initializer_list<int> icons) {
-  for (size_t a = log.find("box: "); a != std::string::npos; a = log.find("\nbox: ", a + 1)) {
-    if (log[a] == '\n') ++a;
-    const size_t end = log.find("\nbox: ", a + 1);
-    const std::string box = log.substr(a + 5, end == std::string::npos ? std::string::npos : end - a - 5);
-    const size_t bar = box.find(" | ");
-    if (bar == std::string::npos) continue;
-    const int icon = std::atoi(box.c_str() + bar + 3);
-    bool wanted = icons.size() == 0;
-    for (int i : icons) wanted = wanted || i == icon;
-    if (!wanted) continue;
-    return "[" + std::to_string(icon) + "] " + Plain(box.substr(0, bar), 400);
-  }
-  return "";
-}
 
 struct Setup {
   fs::path step;
@@ -836,7 +816,7 @@ std::string SweepOnce(const Setup& su, const Face& f, const fs::path& work, cons
   fs::path programme;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().extension() == ".nc" || e.path().extension() == ".ngc") programme = e.path();
-  const std::string critical = FirstBox(fin.log, {16}), warning = FirstBox(fin.log, {48}), any = FirstBox(fin.log, {});
+  const std::string critical = ardel_session::PremiereBoite(fin.log, {16}, 400), warning = ardel_session::PremiereBoite(fin.log, {48}, 400), any = ardel_session::PremiereBoite(fin.log, {}, 400);
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "essai.Vek").string());
   std::string ops;

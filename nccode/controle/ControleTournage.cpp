@@ -353,31 +353,33 @@ double SectionTournee::Distance(const Coupe& c, double r, double z, double jusqu
   return d;
 }
 
-double SectionTournee::RayonInterieur(double z) const {
-  double r = std::numeric_limits<double>::infinity();
+template <class F>
+void SectionTournee::RayonsEn(double z, F f) const {
   for (const auto& c : coupes_) {
     const double b = (z - c.zMin) / kBande;
     if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
     for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
       const auto& a = c.aretes[static_cast<std::size_t>(i)];
       if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
-      r = std::min(r, a.z1 == a.z0 ? std::min(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
+      if (a.z1 == a.z0) {
+        f(std::min(a.r0, a.r1), std::max(a.r0, a.r1));
+      } else {
+        const double r = a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0);
+        f(r, r);
+      }
     }
   }
+}
+
+double SectionTournee::RayonInterieur(double z) const {
+  double r = std::numeric_limits<double>::infinity();
+  RayonsEn(z, [&r](double pres, double) { r = std::min(r, pres); });
   return std::max(r, 0.0);
 }
 
 double SectionTournee::RayonExterieur(double z) const {
   double r = 0;
-  for (const auto& c : coupes_) {
-    const double b = (z - c.zMin) / kBande;
-    if (b < 0 || b >= static_cast<double>(c.bandes.size())) continue;
-    for (const int i : c.bandes[static_cast<std::size_t>(b)]) {
-      const auto& a = c.aretes[static_cast<std::size_t>(i)];
-      if (std::min(a.z0, a.z1) > z || std::max(a.z0, a.z1) < z) continue;
-      r = std::max(r, a.z1 == a.z0 ? std::max(a.r0, a.r1) : a.r0 + (a.r1 - a.r0) * (z - a.z0) / (a.z1 - a.z0));
-    }
-  }
+  RayonsEn(z, [&r](double, double loin) { r = std::max(r, loin); });
   return r;
 }
 

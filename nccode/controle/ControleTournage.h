@@ -117,6 +117,9 @@ private:
   // Each edge of the outline reaching between z0 and z1, once.
   template <class F>
   void AretesEntre(const Coupe& c, double z0, double z1, F f) const;
+  // Each edge of every outline crossing z: f(nearest, farthest radius of the edge at z).
+  template <class F>
+  void RayonsEn(double z, F f) const;
 };
 
 // The bar about the axis: its radius, its front face and its back (mm).
