@@ -110,6 +110,22 @@ Verdict Verifier(const Montage& m, const fs::path& dir, const std::array<double,
   const TopoDS_Shape placee = BRepBuilderAPI_Transform(piece, decale * tour * versOrigine, true).Shape();
   const auto carte = gouge::CartePiece::DepuisSolide(placee, {});
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) v.fautes.push_back(f);
+  // The tools as held: the proposal's Ø10 and Ø12 stand 62 and 64 mm out of holders whose noses
+  // are Ø16 and Ø18; held as one nose of Ø18 from 62 above the tip, no move may bring it into the
+  // part.
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    double pire = 0;
+    for (const auto& s : rs274_check::Sample(mv, 0.5)) {
+      nc::MouvementCN ici;
+      ici.x0 = ici.x1 = s.x, ici.y0 = ici.y1 = s.y, ici.z0 = ici.z1 = s.z;
+      const double haut = std::max<double>(carte->PlusHaut(&ici, 1, 9, -1e30f, false), carte->MurPlusHaut(&ici, 1, 9, -1e30));
+      pire = std::max(pire, haut - (s.z + 62));
+    }
+    if (pire > 0.01) {
+      v.fautes.push_back("the holder's nose " + Num(pire) + " mm in the part: " + mv.line);
+      break;
+    }
+  }
   const gp_Pnt q = gp_Pnt(p[0] / 1000, p[1] / 1000, p[2] / 1000).Transformed(decale * tour * versOrigine);
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
     if (mv.kind == rs274_check::Motion::Traverse) continue;
@@ -244,3 +260,64 @@ TEST(EntiteTenue, AWallOfAPocketAnsweredNoIsContouredByAnEntityOfItsOwn) {
 }
 
 }  // namespace
+
+// The shared bracket (bracket.stp): G54 at the part's (0, 60, 0), X along the part's +Z and Z along
+// its +Y (Y 60, rotations X 270 and Y 270), the upright's top Z 0 and the base's underside Z -60; a
+// block stock 2 mm over it on every side, so its top stands at Z +2. The base's end wall (50, 5,
+// 50), 10 high (Z -60..-50), picked alone: the block stands over it up to Z +2, so its contour is
+// cut in levels from there down to its foot, 62 mm: the roughing's passes of 5 give 13 levels of
+// 62 / 13 = 4.769 (the first at Z -2.769), the finishing's of 10 seven of 8.857. Each level takes
+// no more than a pass of the block, whose skin over the wall no operation before cuts. The
+// program runs through rs274 to its end.
+TEST(ParoiSousBrut, TheBracketsEndWallIsCutInLevelsFromTheBlocksTop) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls bracket " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
+  std::ostringstream s;
+  s << "new assembly\ninsert component bracket.stp\nname face bracket-1 0.05 0.005 0.05 Choisie\n"
+    << "dialog optSaisie=1 tbX=0 tbY=60 tbZ=0 tbA=270 tbB=270 tbC=0 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
+    << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "dialog SSTab1=BRUT listComp1=bracket-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+    << "tbSurepZm=2 tbSurepZp=2 button bOK\ncommand Gestion des Phases\n"
+    << "select face bracket-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << kCoder;
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "essai.Vek").string());
+  int contours = 0;
+  for (const auto& op : *d->Operations)
+    if (op && op->Typoper == 15) {
+      ++contours;
+      EXPECT_NEAR(op->Profondeur, 62, 1e-6) << op->NomOper;
+    }
+  EXPECT_EQ(contours, 2);
+  const fs::path programme = dir / "essai_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  // The levels the feeds run at, Z of G54.
+  double dz = 0;
+  for (const auto& o : *d->Origines)
+    if (o && o->Nom == "G54") dz = o->DecalZ * 1000;
+  std::set<long> niveaux;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind != rs274_check::Motion::Traverse && std::fabs(mv.start.z - mv.end.z) < 1e-6 && mv.end.z - dz < 2)
+      niveaux.insert(std::lround((mv.end.z - dz) * 1000));
+  ASSERT_FALSE(niveaux.empty());
+  EXPECT_EQ(*niveaux.rbegin(), -2769);
+  EXPECT_EQ(*niveaux.begin(), -60000);
+  for (int k = 1; k <= 13; ++k) EXPECT_TRUE(niveaux.count(std::lround((2 - 62.0 * k / 13) * 1000))) << k;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}

@@ -135,6 +135,7 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
     NbCyl = 0;
     for (long i = 1; i <= gc.Count(); i += 8)
       if (Valeur(gc, i) == 2) ++NbCyl;
+    ArretALaPortee();
     CalculProfondeursTrous();
 
     if (TypePhase != "T") {
@@ -144,6 +145,7 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
         if ((t == 10 || t == 12 || t == 16 || t == 22 || op->TypeEbauche == 2) && op->Xsecu > 0)
           op->Profondeur = op->Xsecu;
       }
+      NiveauxDepuisLeBrut();
       // A copied pocket's clearing keeps its cutter only where this pocket lets it in, as a
       // template's does: a slot after a wider pocket is cleared by the copy's narrower cutter.
       CouteauxQuiEntrent();

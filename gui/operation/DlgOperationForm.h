@@ -169,6 +169,13 @@ public:
   // A pocket clearing whose cutter does not go into this pocket takes a narrower one of the
   // template that does.
   void CouteauxQuiEntrent();
+  // A contour deeper than its operations' tools reach as they are held is raised to the
+  // shallowest reach, and a box says so; loading another template starts again from the
+  // geometry as recognised (GeomAvantPortee: the values changed, as they were).
+  void ArretALaPortee();
+  std::vector<std::pair<long, double>> GeomAvantPortee;
+  // Walls and floors under the block stock the phase declares are cut in levels from its top.
+  void NiveauxDepuisLeBrut();
   std::string NomOutilGenerique(const std::string& key);
 
   // Adding an operation of the type picked in ListNewOPer.

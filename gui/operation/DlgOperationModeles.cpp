@@ -258,12 +258,14 @@ void DlgOperationForm::ChargeEU(int k) {
       if (!tournage) op->TypeEbauche = static_cast<std::int16_t>(ExtremesComp[0] != 0 ? 1 : 0);
     }
     if (!tournage) CouteauxQuiEntrent();
+    ArretALaPortee();
     NumOper = 1;
     CalculProfondeursTrous();
     for (const auto& op : *docOper->Operations) {
       const int t = op->Typoper;
       if ((t == 10 || t == 12 || t == 16 || t == 22) && op->Xsecu > 0) op->Profondeur = op->Xsecu;
     }
+    if (!tournage) NiveauxDepuisLeBrut();
   } catch (const std::exception& e) {
     rt::ErrorBox("Chargement entité d'usinage", corvane::DescriptionErreur(e));
   }

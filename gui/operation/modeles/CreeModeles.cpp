@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,46 @@
 
 namespace {
 
+// The cutting length of a tool of the shipped library's kind and diameter: two- and three-flute
+// cutters by the library's table (between two of its diameters, in proportion), roughing
+// cutters and taps twice their diameter, twist drills five times, spot drills one and a half,
+// face mills 10 mm.
+double LongueurCoupe(const std::string& famille, const std::string& sousFamille, double d) {
+  if (famille == "FM" && (sousFamille == "2T" || sousFamille == "3T")) {
+    static const double table[][2] = {{4, 11}, {6, 13}, {8, 19}, {10, 22}, {12, 26}, {16, 32}, {18, 36}, {20, 38}};
+    const size_t n = std::size(table);
+    if (d <= table[0][0]) return table[0][1];
+    for (size_t i = 1; i < n; ++i)
+      if (d <= table[i][0])
+        return table[i - 1][1] + (d - table[i - 1][0]) * (table[i][1] - table[i - 1][1]) / (table[i][0] - table[i - 1][0]);
+    return 2 * d;
+  }
+  if (famille == "FO" && sousFamille == "CU") return 5 * d;
+  if (famille == "FO" && sousFamille == "PO") return 1.5 * d;
+  if (famille == "FP") return 10;
+  return 2 * d;
+}
+
+// A tool as the shipped library holds its tools: its flutes, 40 mm of body above them out of
+// an HSK63A holder whose nose is the tool's diameter + 6 mm for 60 mm, then Ø63 for 32, and
+// 30 mm more up to the gauge line. The checks and the proposals hold it so: what it reaches
+// is known.
+void Longueurs(ModeleOutil& t) {
+  t.LongUtil = LongueurCoupe(t.FamilOutil, t.SousFamilOutil, t.Diametre);
+  t.LongOutil = t.LongUtil + 40;
+  t.LongTotale = t.LongOutil + 30;
+  t.Attachement = "HSK63A";
+  t.AttacheD1 = 63;
+  t.AttacheL1 = 32;
+  t.AttacheD2 = t.Diametre + 6;
+  t.AttacheL2 = 60;
+  t.OptAttache = 1;
+}
+
 struct Modele {
   ModeleDocument d;
   std::string nomEU;
+  bool tournage = false;
 
   // fam is "family/sub-family" as the tool list names them.
   std::shared_ptr<ModeleOutil> Outil(const char* designation, const std::string& fam, double diam, short dents) {
@@ -31,7 +69,9 @@ struct Modele {
     t->SousFamilOutil = fam.substr(fam.find('/') + 1);
     t->Diametre = diam;
     t->NbDents = dents;
-    t->LongUtil = 3 * diam + 10;
+    // A lathe's tools stand in its turret, not in a milling holder.
+    if (diam > 0 && !tournage) Longueurs(*t);
+    else t->LongUtil = 3 * diam + 10;
     t->Cor1 = t->NumOutil;
     t->SensRot = -1;
     t->Arrosage = 1;
@@ -255,7 +295,6 @@ int main(int argc, char** argv) {
       Modele m;
       m.nomEU = "SURFACE";
       auto surfaceuse = m.Outil("SURFACEUSE D50", "FP/SDO", 50, 4);
-      surfaceuse->LongUtil = 40;
       auto a = m.Operation(surfaceuse, 12, "SURFACAGE", 0, 200, 0.15, 3);
       a->Passe = 2;
       a->Balayage = 2;
@@ -352,6 +391,7 @@ int main(int argc, char** argv) {
       // A hole on the lathe axis drilled to the depth of its bore, point included, with a
       // Ø4 drill (a centre hole).
       Modele m;
+      m.tournage = true;
       m.nomEU = "PERCAGE AXIAL";
       auto foret = m.Outil("FORET D4", "FO/CU", 4, 2);
       foret->AnglePointe = 118;

@@ -77,10 +77,16 @@ TEST(CopieOperation, FieldsCopiedButNoIdentifiersNorToolpath) {
   EXPECT_FALSE(c->FilTrajet);
 }
 
-TEST(CopieOutil, SharesObjetTakesCurrentPhaseAndLeavesHolderFields) {
+// The copy is the same tool in the same holder (the library's FM2T-10 here): its lengths out of
+// the holder and its attachment go with it, or the checks would hold it otherwise; the
+// cutting-bank link does not.
+TEST(CopieOutil, SharesObjetTakesCurrentPhaseAndKeepsItsHolder) {
   ModeleOutil s;
   s.IdOutil = 9; s.NumOrdre = 3; s.NumPhase = 1; s.Diametre = 10; s.Designation = "Foret";
-  s.NomComposant = "Outil-9"; s.Plaquette = "CNMG"; s.Adaptateur1 = "HSK"; s.LongTotale = 80;
+  s.NomComposant = "Outil-9"; s.Plaquette = "CNMG"; s.Adaptateur1 = "HSK"; s.LongTotale = 92;
+  s.LongUtil = 22; s.LongOutil = 62; s.Attachement = "HSK63A"; s.AttacheD1 = 63; s.AttacheL1 = 32;
+  s.AttacheD2 = 16; s.AttacheL2 = 60; s.OptAttache = 1; s.DiamCorps = 9.5; s.AdaptD2 = 20; s.AdaptL2 = 15;
+  s.OptAdapt = 1; s.BanqueCoupe = "BC_Fraisage"; s.IndexBC = 4;
   auto objet = std::make_shared<int>(1);
   s.Objet = objet;
   auto c = CopieOutil(s, 2);
@@ -91,8 +97,22 @@ TEST(CopieOutil, SharesObjetTakesCurrentPhaseAndLeavesHolderFields) {
   EXPECT_EQ(c->Diametre, 10);
   EXPECT_EQ(c->NomComposant, "Outil-9");
   EXPECT_EQ(c->Plaquette, "CNMG");
-  EXPECT_EQ(c->Adaptateur1, "");
-  EXPECT_EQ(c->LongTotale, 0);
+  EXPECT_EQ(c->Adaptateur1, "HSK");
+  EXPECT_EQ(c->LongTotale, 92);
+  EXPECT_EQ(c->LongUtil, 22);
+  EXPECT_EQ(c->LongOutil, 62);
+  EXPECT_EQ(c->Attachement, "HSK63A");
+  EXPECT_EQ(c->AttacheD1, 63);
+  EXPECT_EQ(c->AttacheL1, 32);
+  EXPECT_EQ(c->AttacheD2, 16);
+  EXPECT_EQ(c->AttacheL2, 60);
+  EXPECT_EQ(c->OptAttache, 1);
+  EXPECT_EQ(c->DiamCorps, 9.5);
+  EXPECT_EQ(c->AdaptD2, 20);
+  EXPECT_EQ(c->AdaptL2, 15);
+  EXPECT_EQ(c->OptAdapt, 1);
+  EXPECT_EQ(c->BanqueCoupe, "");
+  EXPECT_EQ(c->IndexBC, 0);
   *static_cast<int*>(c->Objet.get()) = 5;
   EXPECT_EQ(*objet, 5);
 }

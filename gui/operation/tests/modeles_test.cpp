@@ -405,3 +405,47 @@ TEST_F(Modeles, TheTwoEntityListsActAsOneSelection) {
     EXPECT_FALSE(f.ChargementEU);
   });
 }
+
+// The shipped templates' milling tools are held as the library holds its tools of their kind:
+// flutes by kind and diameter (the two-flute Ø10 22 as FM2T-10, the Ø14 between the library's Ø12
+// 26 and Ø16 32, 29; roughing cutters and taps twice their diameter, twist drills five times, spot
+// drills one and a half, the face mill 10), 40 mm of body above them, an HSK63A holder whose
+// nose is the diameter + 6 for 60 then Ø63 for 32, and 30 more up to the gauge line. The lathe's
+// drill stands in its turret: no milling holder.
+TEST_F(Modeles, ShippedTemplateToolsCarryTheLengthsOfTheLibrarysToolsOfTheirKind) {
+  struct Cas {
+    const char* modele;
+    const char* outil;
+    double utile, hors, totale, nez;
+  } cas[] = {
+      {"ContourExt", "FRAISE 2T D10", 22, 62, 92, 16},
+      {"PocheEbFi", "FRAISE D'EBAUCHE D12", 24, 64, 94, 18},
+      {"PocheEbFi", "FRAISE 2T D10", 22, 62, 92, 16},
+      {"PocheOuvEbFi", "FRAISE 2T D10", 22, 62, 92, 16},
+      {"Percage", "FORET A POINTER D10", 15, 55, 85, 16},
+      {"Percage", "FORET D8.5", 42.5, 82.5, 112.5, 14.5},
+      {"TarM10", "TARAUD M10", 20, 60, 90, 16},
+      {"LamM8", "FORET D9", 45, 85, 115, 15},
+      {"LamM8", "FRAISE 2T D14", 29, 69, 99, 20},
+      {"Surfacage", "SURFACEUSE D50", 10, 50, 80, 56},
+      {"PercageAxial", "FORET D4", 22, 0, 0, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.modele) + " " + c.outil);
+    ModeleDocument m;
+    m.Charger(EU(std::string(c.modele) + ".vekeu").string());
+    std::shared_ptr<ModeleOutil> t;
+    for (const auto& o : *m.Outils)
+      if (o->Designation == c.outil) t = o;
+    ASSERT_TRUE(t);
+    EXPECT_DOUBLE_EQ(t->LongUtil, c.utile);
+    EXPECT_DOUBLE_EQ(t->LongOutil, c.hors);
+    EXPECT_DOUBLE_EQ(t->LongTotale, c.totale);
+    EXPECT_DOUBLE_EQ(t->AttacheD2, c.nez);
+    EXPECT_DOUBLE_EQ(t->AttacheL2, c.nez > 0 ? 60 : 0);
+    EXPECT_DOUBLE_EQ(t->AttacheD1, c.nez > 0 ? 63 : 0);
+    EXPECT_DOUBLE_EQ(t->AttacheL1, c.nez > 0 ? 32 : 0);
+    EXPECT_EQ(t->OptAttache, c.nez > 0 ? 1 : 0);
+    EXPECT_EQ(t->Attachement, c.nez > 0 ? "HSK63A" : "");
+  }
+}
