@@ -58,6 +58,14 @@ const Montage kEchantillon{"sample.stp", "sample-1", 315, -105, 225, 90};
 const char* const kSurLaDalle =
     "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -10, son pied est à Z -80 : "
     "le fond qui la borde à Z -10 sur une partie de sa longueur";
+// A wall deeper than the proposal's Ø10 reaches as held (22 mm of flutes, 62 mm out of its holder,
+// whose nose is Ø16): beside it the part stands to Z 0 within the nose's radius, 8 mm, of the
+// tool's axis, so the tip goes no lower than 0 - 62 = -62.
+const char* const kTenuAZ0 =
+    "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -62, son pied est à Z -80 : "
+    "l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du porte-outil (Ø16), à 62 mm "
+    "au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi plus "
+    "bas, prenez un outil qui sort davantage de son porte-outil.";
 const char* const kQuestion = "La face sélectionnée appartient déjà à l'entité d'usinage ";
 
 // The session up to the placement: the faces named by a point of each (mm, the part's frame).
@@ -112,8 +120,11 @@ Verdict Verifier(const Montage& m, const fs::path& dir, const std::array<double,
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) v.fautes.push_back(f);
   // The tools as held: the proposal's Ø10 and Ø12 stand 62 and 64 mm out of holders whose noses
   // are Ø16 and Ø18; held as one nose of Ø18 from 62 above the tip, no move may bring it into the
-  // part.
-  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+  // part. The first move comes from where the interpreter starts, the machine's zero, to the
+  // tool change: no move of the program's.
+  const auto canon = rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"));
+  for (size_t k = 1; k < canon.size(); ++k) {
+    const auto& mv = canon[k];
     double pire = 0;
     for (const auto& s : rs274_check::Sample(mv, 0.5)) {
       nc::MouvementCN ici;
@@ -160,13 +171,17 @@ const CasParoi kParois[] = {
     // The slab's end x 210 (y 89.1..120, Z -70..-10), widened to the wall y 120 at its inner
     // corner and to its 5 mm shoulder y 89.1: the shoulder, narrower than the tool's radius,
     // leaves the tool on the wall x 210 where it touches the shoulder's far corner (215, 89.1),
-    // centre at y 89.1 + √(5.3² - 0.3²) = 94.391, from where it leaves across the wall; it runs
-    // down to the foot of the wall y 120, Z -80.
-    {"LevierDalleX210", &kLevier, 210, 104.55, 40, "", -80},
-    {"LevierEpaulement", &kLevier, 212.5, 89.1, 40, "", -80},
-    // The sample's outer wall under its top's edge, 40 x 80, nothing over it: contoured down to
-    // its foot, Z -80.
-    {"EchantillonParoi", &kEchantillon, 294.925, -65, 46.0146, "", -80},
+    // centre at y 89.1 + √(5.3² - 0.3²) = 94.391, from where it leaves across the wall. Its foot
+    // is that of the wall y 120, Z -80, but the tool as held reaches less deep: where the contour
+    // starts, the holder's nose (r 8, 62 above the tip) reaches over the slab (x 207.35, its top
+    // Z -10: -72), and along the wall y 120, 5.3 off it, over the part standing to Z 0 there: the
+    // contour stops at 0 - 62 = -62, and says why.
+    {"LevierDalleX210", &kLevier, 210, 104.55, 40, kTenuAZ0, -62},
+    {"LevierEpaulement", &kLevier, 212.5, 89.1, 40, kTenuAZ0, -62},
+    // The sample's outer wall under its top's edge, 40 x 80, nothing over it; its foot is at Z -80,
+    // but the holder's nose, 2.7 mm over the wall's own top (Z 0) beside the tool, stops the
+    // contour at 0 - 62 = -62.
+    {"EchantillonParoi", &kEchantillon, 294.925, -65, 46.0146, kTenuAZ0, -62},
     // The lever's slab top (Z -10), an open pocket whose walls are the block x 75 and the wall
     // y 120 with the R30 round, and whose openings bend round the slab's edges (one of them along
     // an R35 arc): roughed and finished down to it, each pass 6.3 mm from the walls (tool
