@@ -1094,11 +1094,20 @@ TEST_F(Recalcul, ACornerTheCutterIsTooWideForIsRefusedAgain) {
 // √(5² - 1²) = 54.899, and comes in across the wall, 0.05 mm out (Y -1.05). Before, the run-on
 // along the shoulder, turned by the pivot about that end, took the tool into the block
 // (refused 4.998 mm deep at X 47.101 Y 10.798).
+// The phase's Ø10 that the proposal takes gives only its useful length, 30 mm: it is held to it
+// in the default holder, whose nose (Ø16) then stands 30 mm above the tip, over the block's top
+// (Z 0) beside the wall: the contour stops at 0 - 30 = -30 above the wall's foot, Z -40, and
+// says why; the path's plan is the same.
 TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops) {
   auto doc = Inserer("Epaulement");
   ASSERT_TRUE(doc);
   const auto boites = Proposer(gp_Pnt(0.05, 0.002, -0.02), doc);
-  EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
+  EXPECT_EQ(boites, std::vector<std::string>{
+                        "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -30, "
+                        "son pied est à Z -40 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -30 : plus bas, "
+                        "le nez du porte-outil (Ø16), porte-outil par défaut, à 30 mm au-dessus de sa pointe, rencontrerait "
+                        "la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi plus bas, prenez un outil qui "
+                        "sort davantage de son porte-outil."});
   bool vu = false;
   for (const auto& op : *doc->Operations) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;

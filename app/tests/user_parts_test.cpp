@@ -669,8 +669,15 @@ const Piece kSocle{"socle", userparts::Socle, 379.5, 178, "251, 158, 0", 0.5};
 const CasFace kFacesSocle[] = {
     {"Dessus", 379.5, 178, 0},
     // The boss's wall, 88.9 high from the plate to the chamfer: contoured alone down to the
-    // pads' tops, which stop the tool on their side, and said so.
-    {"Bossage", 431.9, 178, -50, "", "PAROI USINEE AU-DESSUS DE SON PIED", -88.9},
+    // pads' tops, which stop the tool on their side, and said so; but the Ø10 as held reaches
+    // less deep: along the finishing, its axis at R 152.4 + 5 = 157.4 from the boss's, the
+    // holder's nose (r 8, 62 above the tip) stands over the chamfer down to R 149.4, where the
+    // 45° cone (from R 152.4 at Z -6.35) rises to -6.35 + 3 = -3.35: the contour stops at
+    // -3.35 - 62 = -65.35, and says why (before, the nose ran 23.55 mm into the chamfer and top).
+    {"Bossage", 431.9, 178, -50, "",
+     "son pied est à Z -88.9 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.35 : plus bas, le nez "
+     "du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z -3.35",
+     -65.35},
     // The chamfer round the boss's top, a cone at 45°: no contour of an upright cutter makes it
     // (it was contoured at its foot, never touched), refused as a sloping plane is.
     {"Chanfrein", 428.725, 178, -3.175, kNiFondNiParoi, "", std::nan(""), false},
@@ -704,14 +711,14 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
 // The socle in its stock, a block 2 mm over it on every side and 6.35 over the boss's top
-// (x -2..561, y -2..358, its top at Z 6.35), a pad's top picked alone. Nothing stands over the
-// pad: it is proposed as an open pocket whose depth is the height of its wall, the boss's, from
-// the pad's top (Z -88.9) up to the chamfer's foot (Z -6.35): 82.55; the depth under the stock's
-// top, 6.35 + 88.9 = 95.25, is offered as the extension to the stock, which the user switches on
-// (the stock over the boss's top is the top's own facing). Both operations are coded clean down
-// to the pad, run through rs274 to their end, cut nothing of the part and send no rapid into
-// the stock still uncut.
-TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromItsWallsTop) {
+// (x -2..561, y -2..358, its top at Z 6.35), a pad's top picked alone. Nothing of the part stands
+// over the pad: it is proposed as an open pocket whose wall, the boss's, stands from the pad's top
+// (Z -88.9) up to the chamfer's foot (Z -6.35); but the block stands over it up to Z 6.35, which
+// no operation before cuts, so its levels are counted from there: 6.35 + 88.9 = 95.25 (before,
+// 82.55 from the wall's top, the first level meeting 12.7 mm of block). Both operations are coded
+// clean down to the pad, run through rs274 to their end, cut nothing of the part and send no
+// rapid into the stock still uncut.
+TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path dir = fs::temp_directory_path() / ("user part socle stock " + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -735,7 +742,7 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromItsWallsTop) {
   ASSERT_EQ(d->Operations->Count(), 2);
   for (const auto& op : *d->Operations) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;
-    EXPECT_NEAR(op->Profondeur, 82.55, 1e-6) << op->NomOper;
+    EXPECT_NEAR(op->Profondeur, 95.25, 1e-6) << op->NomOper;
     EXPECT_NEAR(op->Xsecu, 95.25, 1e-6) << op->NomOper;
   }
   const fs::path programme = dir / "socle_F10.ngc";

@@ -128,6 +128,9 @@ void DlgOperationForm::ArretALaPortee() {
     // proposal is confirmed.
     auto op = CopieOperation(source);
     vektrajet::PreparerOperation(*op);
+    // The side the tool keeps and the retract, as the dialog writes them for each operation.
+    op->Deport = DeportFraisage(op->Typoper, op->SensRot, op->Aval);
+    op->Degagement = op->Approche;
     vektrajet::ContexteCalcul ctx;
     for (int k = 0; k < 6; ++k) ctx.extremesComp[k] = ExtremesComp[k + 1];
     ctx.ZMaxiPiece = corvane::ZMaxi;
