@@ -276,6 +276,40 @@ TEST(EntiteTenue, AWallOfAPocketAnsweredNoIsContouredByAnEntityOfItsOwn) {
 
 }  // namespace
 
+// The sample's outer wall picked alone, its proposal confirmed (down to Z -62, where the Ø10 as
+// held reaches: see EchantillonParoi), then every entity computed again ("Recalculer tout"),
+// which reads the contour again from its faces, down to its foot at Z -80: it stops again where
+// the tool reaches, so the entity is found unchanged and its operations keep their depth, 62 mm
+// from the wall's top (Z 0).
+TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls recomputed " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / kEchantillon.fichier, dir / kEchantillon.fichier);
+  std::ostringstream s;
+  s << MiseEnPlace(kEchantillon, {{"Choisie", {294.925, -65, 46.0146}}}) << "select face " << kEchantillon.composant
+    << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << "call SnapInOper RecalculerTout 0\nsave\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find(kTenuAZ0), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find("0 entité(s) d'usinage modifiée(s)\r\n1 entité(s) d'usinage inchangée(s)"), std::string::npos)
+      << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "essai.Vek").string());
+  ASSERT_EQ(d->Operations->Count(), 2);
+  for (const auto& op : *d->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    EXPECT_NEAR(op->Profondeur, 62, 1e-6) << op->NomOper;
+  }
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 // The shared bracket (bracket.stp): G54 at the part's (0, 60, 0), X along the part's +Z and Z along
 // its +Y (Y 60, rotations X 270 and Y 270), the upright's top Z 0 and the base's underside Z -60; a
 // block stock 2 mm over it on every side, so its top stands at Z +2. The base's end wall (50, 5,

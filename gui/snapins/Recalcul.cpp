@@ -1,10 +1,12 @@
 // Recalculation of machining entities: every entity of the phase or one, each placed back on
 // its origin, recognised again and recomputed through the shared dispatch.
+#include <array>
 #include <cmath>
 #include <optional>
 
 #include "cad/cad.h"
 #include "gui/snapins/CommonStart.h"
+#include "gui/snapins/PorteeTenue.h"
 #include "gui/snapins/SnapIns.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "geometry/marqueur.h"
@@ -251,6 +253,21 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
                               "Créer une nouvelle entité d'usinage et effacer l'ancienne");
     }
     ReporteMarqueurs(geom, ancien);
+    // Read again from its faces, a contour comes down to its foot: it stops where the tools of
+    // its operations reach as they are held, as its proposal did.
+    ArretPortee portee;
+    if (type == "F" && kind == 1) {
+      std::vector<std::pair<const ModeleOperation*, ModeleOutil*>> operations;
+      for (const auto& op : *doc.Operations)
+        if (op && op->IDEU == ent.IDEU)
+          for (const auto& t : *doc.Outils)
+            if (t && t->IdOutil == op->NumOutil) operations.push_back({op.get(), t.get()});
+      std::vector<double> box(7, 0.0);
+      ExtremesComposant(pApp, pAddIns, ent.NomComposant, box);
+      std::array<double, 6> extremes{};
+      for (size_t i = 0; i < 6; ++i) extremes[i] = box[i + 1];
+      portee = ArreterALaPortee(doc.GeomCour, operations, ad, ent.NomComposant, extremes, ZMaxi, ZMini);
+    }
     if (type == "T") {
       geom.Set(6, RayonBrut / 1000);
       geom.Set(7, ZMini / 1000);
@@ -266,6 +283,13 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
         if (op.IDEU == ent.IDEU && op.Etat != 0) valides = false;
       }
       if (!change && valides) return "EU idem";
+    }
+    if (portee.leve) {
+      const double z0 = origine ? origine->DecalZ : 0;
+      // The kind's title in the operation list: a contour's.
+      rt::MsgBox(TextePorteeTenue("CONTOUR", (portee.zPortee - z0) * 1000, (portee.zPied - z0) * 1000, portee.outil,
+                                  portee.troncon, portee.hauteur, portee.sommet - z0 * 1000),
+                 rt::vbExclamation, "ARDEL");
     }
     ent.colFace->Clear();
     for (const auto& n : noms) ent.colFace->Add(n);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gui/operation/PorteeTenue.h"
+#include "gui/snapins/PorteeTenue.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleGouge.h"
 
@@ -64,7 +64,7 @@ TEST(PorteeTenue, TheHighestMaterialUnderEachPieceWiderThanTheCutterLessItsHeigh
   } cas[] = {{20, -72, -10}, {34.65, -62, 0}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.yFin);
-    const auto p = oper::PorteeLeLong(*carte, tenu, 5, {Droite(15.3, 5, 15.3, c.yFin, -60)});
+    const auto p = corvane::PorteeLeLong(*carte, tenu, 5, {Droite(15.3, 5, 15.3, c.yFin, -60)});
     ASSERT_NE(p.troncon, nullptr);
     EXPECT_NEAR(p.z, c.z, 1e-4);
     EXPECT_NEAR(p.sommet, c.sommet, 1e-4);
@@ -73,13 +73,13 @@ TEST(PorteeTenue, TheHighestMaterialUnderEachPieceWiderThanTheCutterLessItsHeigh
   }
   ModeleOutil nu;
   nu.Diametre = 10;
-  const auto p = oper::PorteeLeLong(*carte, nc::OutilTenuDe(nu), 5, {Droite(15.3, 5, 15.3, 34.65, -60)});
+  const auto p = corvane::PorteeLeLong(*carte, nc::OutilTenuDe(nu), 5, {Droite(15.3, 5, 15.3, 34.65, -60)});
   EXPECT_EQ(p.troncon, nullptr);
   EXPECT_FALSE(std::isfinite(p.z));
 }
 
 TEST(PorteeTenue, TheWarningSaysHowLowWhatStopsTheToolAndWhatToDo) {
-  EXPECT_EQ(oper::TextePorteeTenue("CONTOUR", -62, -80, "FRAISE 2T D10", "le nez du porte-outil (Ø16)", 62, 0),
+  EXPECT_EQ(corvane::TextePorteeTenue("CONTOUR", -62, -80, "FRAISE 2T D10", "le nez du porte-outil (Ø16)", 62, 0),
             "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -62, son pied "
             "est à Z -80 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du "
             "porte-outil (Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 "

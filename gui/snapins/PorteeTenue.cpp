@@ -1,0 +1,162 @@
+// What the tools of an entity reach as they are held, for the proposals and the recalculation.
+#include "gui/snapins/PorteeTenue.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <cmath>
+#include <deque>
+#include <mutex>
+
+#include "cad/cad.h"
+#include "model/modele.h"
+#include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/ControleTournage.h"
+#include "runtime/msgbox.h"
+#include "runtime/numtext.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/dispatch.h"
+
+namespace corvane {
+
+namespace {
+
+std::string Mm(double mm) { return rt::CStr(std::round(mm * 1000) / 1000 + 0.0); }
+
+// The map of the part as placed in the assembly, kept for the next proposal on the same part:
+// each template loaded asks it again.
+std::shared_ptr<const gouge::CartePiece> CartePlacee(const std::shared_ptr<cad::AssemblyDoc>& a,
+                                                    const std::string& composant) {
+  TopoDS_Shape forme;
+  std::vector<double> placement;
+  if (!gouge::SolideDuComposant(a, composant, forme, placement)) return nullptr;
+  struct Entree {
+    TopoDS_Shape forme;  // held, so that no other shape takes its place in memory
+    std::vector<double> placement;
+    std::shared_ptr<const gouge::CartePiece> carte;
+  };
+  static std::mutex garde;
+  static std::deque<Entree> cache;
+  {
+    std::lock_guard<std::mutex> l(garde);
+    for (const auto& e : cache)
+      if (e.forme.IsSame(forme) && e.placement == placement) return e.carte;
+  }
+  auto carte = gouge::CartePiece::DepuisSolide(forme, placement);
+  std::lock_guard<std::mutex> l(garde);
+  cache.push_front({forme, placement, carte});
+  if (cache.size() > 2) cache.pop_back();
+  return carte;
+}
+
+}  // namespace
+
+bool SuitLesParois(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 25); }
+
+PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu& outil, double rayon,
+                             const std::vector<nc::MouvementCN>& mouvements) {
+  PorteeOutilTenu p;
+  const float rien = -std::numeric_limits<float>::infinity();
+  for (const auto& t : outil.troncons) {
+    if (!(t.rayon > rayon) || !std::isfinite(t.bas)) continue;
+    double haut = -std::numeric_limits<double>::infinity();
+    for (const auto& m : mouvements) {
+      haut = std::max<double>(haut, carte.PlusHaut(&m, 1, t.rayon, rien, false));
+      haut = std::max(haut, carte.MurPlusHaut(&m, 1, t.rayon, haut));
+    }
+    if (!std::isfinite(haut)) continue;
+    if (haut - t.bas > p.z) {
+      p.z = haut - t.bas;
+      p.troncon = &t;
+      p.sommet = haut;
+    }
+  }
+  return p;
+}
+
+std::string TextePorteeTenue(const std::string& entite, double zCoupe, double zPied, const std::string& outil,
+                             const std::string& troncon, double hauteur, double zSommet) {
+  return "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + entite + " : une paroi du contour est usinée jusqu'à Z " +
+         Mm(zCoupe) + ", son pied est à Z " + Mm(zPied) + " : l'outil " + outil + ", tel qu'il est tenu, n'atteint que Z " +
+         Mm(zCoupe) + " : plus bas, " + troncon + ", à " + Mm(hauteur) +
+         " mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z " + Mm(zSommet) +
+         " au-dessus.\r\nPour finir la paroi plus bas, prenez un outil qui sort davantage de son porte-outil.";
+}
+
+ArretPortee ArreterALaPortee(const rt::Values& geometrie,
+                             const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
+                             const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
+                             const std::array<double, 6>& extremes, double zMaxi, double zMini) {
+  ArretPortee r;
+  if (!geometrie) return r;
+  rt::ValueCollection& g = *geometrie;
+  if (g.Count() < 16 || g.IsText(1) || g(1) != -2 || g(2) != 1 || g.IsText(12) || g.IsText(13)) return r;
+  // The contour's floor and top (metres, general frame), from its first element.
+  const double zPied = g(12), zHaut = g(12) + g(13);
+  if (!(g(13) > 0)) return r;
+  std::shared_ptr<const gouge::CartePiece> carte;
+  // The shallowest reach of the operations' tools (mm).
+  double portee = -std::numeric_limits<double>::infinity();
+  for (const auto& [source, outil] : operations) {
+    if (!source || !outil || !SuitLesParois(source->Typoper)) continue;
+    const nc::OutilTenu tenu = nc::OutilTenuDe(*outil);
+    const double rayon = outil->Diametre / 2;
+    if (!tenu.longueursConnues || !std::isfinite(tenu.BasAuRayon(rayon))) continue;
+    if (!carte) carte = CartePlacee(assemblage, composant);
+    if (!carte) return r;
+    auto op = std::make_shared<ModeleOperation>();
+    model::CopyFields(*source, *op);
+    vektrajet::PreparerOperation(*op);
+    vektrajet::ContexteCalcul ctx;
+    ctx.extremesComp = extremes;
+    ctx.ZMaxiPiece = zMaxi;
+    ctx.ZMiniPiece = zMini;
+    {
+      const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
+      try {
+        vektrajet::ClassTraj traj;
+        vektrajet::CalculerTrajet(traj, *op, geometrie, *outil, outil->Diametre, ctx);
+      } catch (const std::exception&) {
+        op->Etat = -1;
+      }
+      rt::SetMsgBoxHandler(ancien);
+    }
+    const auto& trajet = nc::SousCompensation(op->Typoper) ? op->colTrajet2 : op->colTrajet;
+      if (op->Etat != 0 || !trajet) continue;
+    // The moves down beside the walls: those above their top run over the part to reach them.
+    std::vector<nc::MouvementCN> bas;
+    for (const auto& m : nc::MouvementsCentre(*trajet))
+      if (std::min(m.z0, m.z1) < zHaut * 1000 - 1e-3) bas.push_back(m);
+    const PorteeOutilTenu p = PorteeLeLong(*carte, tenu, rayon, bas);
+    if (p.troncon && p.z > portee) {
+      portee = p.z;
+      r.hauteur = p.troncon->bas;
+      r.sommet = p.sommet;
+      r.outil = outil->Designation;
+      r.troncon = nc::NomTroncon(tenu, *p.troncon);
+    }
+  }
+  // Rounded up to the thousandth the program writes (metres): the holder then stays clear of
+  // the top.
+  const double zPortee = std::ceil(portee * 1000 - 1e-6) / 1e6;
+  if (!std::isfinite(portee) || !(zPortee > zPied + 1e-8) || !(zPortee < zHaut - 1e-8)) return r;
+  // Every element of the contour stands on its floor: raised to the reach, its height less.
+  const double leve = zPortee - zPied;
+  for (long p = 1; p + 7 <= g.Count(); p += 8) {
+    if (g.IsText(p) || g(p) == -2) continue;
+    for (long k : {p + 3, p + 7})
+      if (!g.IsText(k) && std::fabs(g(k) - zPied) < 1e-9) {
+        r.anciens.push_back({k, g(k)});
+        g.Set(k, zPortee);
+      }
+    if (!g.IsText(p + 4) && g(p + 4) > 0) {
+      r.anciens.push_back({p + 4, g(p + 4)});
+      g.Set(p + 4, std::max(0.0, g(p + 4) - leve));
+    }
+  }
+  r.leve = true;
+  r.zPied = zPied;
+  r.zPortee = zPortee;
+  return r;
+}
+
+}  // namespace corvane
