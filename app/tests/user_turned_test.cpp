@@ -673,7 +673,7 @@ const std::vector<std::array<double, 2>> kPoulie = {{30, 0},    {100, 0},   {100
 // Ø415 picked, which has no template: its roughing added by hand ("Nouvelles Opérations"), with
 // the facing's tool and the radial clearance given; the bar declared before the picks (avant) or
 // after them; the phase coded.
-std::string ScriptPoulie(double garde, bool barreAvant, bool revalidee = false) {
+std::string ScriptPoulie(double garde, double passe, bool barreAvant, bool revalidee = false) {
   std::ostringstream s;
   const std::string barre =
       "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=2 tbSurepZp=1 button bOK\n"
@@ -691,7 +691,7 @@ std::string ScriptPoulie(double garde, bool barreAvant, bool revalidee = false) 
   s << "select face poulie-1 Face\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
     << "select face poulie-1 Axe\ndialog button bOK\nanswer yes\n"
     << "dialog Onglet=PROCESSUS button bOpSup ListNewOPer=Ebauche button bNewOper \"ListOut=T1   - OUTIL CHARIOTER-DRESSER\""
-    << " button bRemplaceOut Onglet=OPERATION tbPara_0=" << Num(garde) << " tbPara_1=2 tbPara_2=2 tbPara_4=0.3 button OK\ncommand Opérations d'usinage\n";
+    << " button bRemplaceOut Onglet=OPERATION tbPara_0=" << Num(garde) << " tbPara_1=2 tbPara_2=" << Num(passe) << " tbPara_4=0.3 button OK\ncommand Opérations d'usinage\n";
   if (!barreAvant) s << barre;
   // The roughing opened again and validated as it stands.
   if (revalidee) s << "dialog button OK\ncall SnapInOper ModifierOper 2\n";
@@ -702,42 +702,47 @@ std::string ScriptPoulie(double garde, bool barreAvant, bool revalidee = false) 
 }  // namespace
 
 // A roughing of the pulley's rim added by hand (the Ø415 has no template), its radial clearance
-// given, on the Ø419 bar (209.5 on the radius). Its cycle starts from the profile's end (r 207.5)
-// by the clearance. With the bar declared before it, it is computed from the bar as a proposed
-// roughing is: its cycle starts at its first pass, which stands its clearance over the bar,
-// G0 X421 (209.5 + 1) for a clearance of 1, X425 (209.5 + 3) for 3, and is coded. With the bar
-// declared after it, nothing knew the bar when it was computed: its first pass, one depth of cut
-// (2) under its outline (the profile's end 207.5 and the clearance), starts under the bar's skin,
-// and it is refused with the ring its passes leave: from a clearance of 1 at r 207.8 (the
-// roughing's allowance 0.3 over the rim: the outline's first level falls under it), a ring of
-// (419 - 415.6) / 2 = 1.7; from 3 at r 208.5, (419 - 417) / 2 = 1. Opened and validated once
-// the bar is known, as the refusal says, it starts at X421.
+// and depth of cut given, on the Ø419 bar (209.5 on the radius). Its cycle starts at its first
+// pass, one depth of cut under its stock outline, the outline its clearance over the profile's
+// end (r 207.5) and over the bar. With the bar declared before it, it is computed from the bar:
+// - clearance 1, depth of cut 2: the outline at 209.5 + 1, the first pass 208.5 under the
+//   bar's skin: raised to its clearance over the bar, G0 X421 (209.5 + 1);
+// - clearance 3, depth of cut 3: the first pass 212.5 - 3 = 209.5 on the bar's skin: raised to
+//   G0 X425 (209.5 + 3);
+// - clearance 3, depth of cut 2: the first pass at 210.5, a millimetre over the bar as a
+//   proposed roughing's: kept, G0 X421.
+// With the bar declared after it, nothing knew the bar when it was computed: from a clearance of
+// 1 its first pass would fall under the roughing's allowance over the rim (207.8), where it
+// starts, refused with the ring its passes leave, (419 - 415.6) / 2 = 1.7; from 3, at r 208.5,
+// (419 - 417) / 2 = 1. Opened and validated once the bar is known, as the refusal says, the
+// first starts at X421.
 TEST(TournagePoulie, ARoughingAddedByHandStartsItsClearanceOverTheBar) {
   struct Cas {
     bool barreAvant;
-    double garde;
+    double garde, passe;
     const char* depart;  // the cycle's start, coded
     const char* refus;   // or the refusal
     bool revalidee = false;
   };
   const char* const kAnneau = "OPERATION FILETAGE Ebauche NON CODEE\r\nEBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n";
   const Cas cas[] = {
-      {true, 1, " G0 X421 Z", ""},
-      {true, 3, " G0 X425 Z", ""},
-      {false, 1, "", "Bloc : N200 G0 X415.6 Z2\r\nProfondeur : 1.700 mm\r\n"},
-      {false, 3, "", "Bloc : N200 G0 X417 Z2\r\nProfondeur : 1.000 mm\r\n"},
-      {false, 1, " G0 X421 Z", "", true},
+      {true, 1, 2, " G0 X421 Z", ""},
+      {true, 3, 3, " G0 X425 Z", ""},
+      {true, 3, 2, " G0 X421 Z", ""},
+      {false, 1, 2, "", "Bloc : N200 G0 X415.6 Z2\r\nProfondeur : 1.700 mm\r\n"},
+      {false, 3, 2, "", "Bloc : N200 G0 X417 Z2\r\nProfondeur : 1.000 mm\r\n"},
+      {false, 1, 2, " G0 X421 Z", "", true},
   };
   for (const auto& c : cas) {
-    SCOPED_TRACE(std::string(c.barreAvant ? "bar first, " : "bar after, ") + Num(c.garde) +
+    SCOPED_TRACE(std::string(c.barreAvant ? "bar first, " : "bar after, ") + Num(c.garde) + " " + Num(c.passe) +
                  (c.revalidee ? ", validated again" : ""));
     const fs::path dir = fs::temp_directory_path() /
-                         ("user turned pulley " + std::to_string(c.barreAvant) + " " + Num(c.garde) + " " +
+                         ("user turned pulley " + std::to_string(c.barreAvant) + " " + Num(c.garde) + " " + Num(c.passe) + " " +
                           std::to_string(c.revalidee) + " " + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "config");
     userparts::WriteStep(userparts::Turned(kPoulie), (dir / "poulie.step").string());
-    const auto fin = ardel_session::Lancer(dir, ScriptPoulie(c.garde, c.barreAvant, c.revalidee));
+    const auto fin = ardel_session::Lancer(dir, ScriptPoulie(c.garde, c.passe, c.barreAvant, c.revalidee));
     ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
     const fs::path programme = dir / "poulie_T10.nc";
     if (*c.refus) {
@@ -747,7 +752,7 @@ TEST(TournagePoulie, ARoughingAddedByHandStartsItsClearanceOverTheBar) {
       for (const auto& b : Boites(fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
       ASSERT_TRUE(fs::exists(programme)) << fin.log;
       const std::string texte = ardel_session::Read(programme);
-      const size_t cycle = texte.find(" G71 U2");
+      const size_t cycle = texte.find(" G71 U");
       ASSERT_NE(cycle, std::string::npos) << texte;
       // The block before the cycle brings the tool to its start.
       const size_t debut = texte.rfind("\r\nN", texte.rfind("\r\nN", cycle) - 1);

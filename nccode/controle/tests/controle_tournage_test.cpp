@@ -1485,3 +1485,58 @@ TEST(ControleTournage, ABoringBarsBodyIsHeldInTheBore) {
   EXPECT_TRUE(p->corps);
   EXPECT_EQ(p->mouvement, 3u);
 }
+
+// The pulley's recess finished with nothing roughing it first: its finishing goes down the
+// recess's outer wall (r 177.5) from in front of the bar's face (Z1) to the floor at Z-10, taking
+// the bar in front of it, 1 - (-10) = 11 deep by the floor, where the bar's own allowance over
+// the part is 2 (the Ø419 over the Ø415; 1 on the face) and 0.1 more is admitted: refused,
+// naming the block, what it takes and what to do.
+TEST(ControleTournage, AFinishingThroughBarNothingRoughedIsRefusedSayingWhatToDo) {
+  const Code c = Coder(Poulies());
+  EXPECT_TRUE(c.blocs.empty());
+  ASSERT_FALSE(c.boites.empty());
+  EXPECT_EQ(c.boites[0].text,
+            "OPERATION CREUSURE FINITION NON CODEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\nBloc : N240 G1 Z-10 F0.2\r\n"
+            "Profondeur : 11.000 mm\r\nPosition : X 355 Z -10\r\nLa finition prend la barre sur 11.000 mm en une passe, "
+            "pour 2.100 mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le "
+            "finir (ajouter une ébauche à l'entité, ou sélectionner le profil de la pièce)");
+}
+
+// The pulley's Ø80 bore finished with a boring bar of body Ø50 whose tip stands 60 off the
+// body's axis: in the bore (tip at r 40) the body's axis stands 20 past the lathe's, its far side
+// 20 + 25 = 45 from the axis, 5 into the bore's wall across it, from the first point where the
+// tip is inside the part (its body behind it in the bore). Refused, naming what enters, how deep
+// and what to do.
+TEST(ControleTournage, ABoringBarWhoseBodyStrikesTheBoreIsRefusedSayingWhatToDo) {
+  auto doc = Poulies();
+  doc->Operations->Remove(2);
+  doc->Operations->Remove(1);
+  doc->Entites->Item(1)->TypeEU = 103;
+  doc->Entites->Remove(2);
+  auto& outil = *doc->Outils->Item(1);
+  outil.FamilOutil = "TI";
+  outil.DiamCorps = 50;
+  outil.JaugeX = 60;
+  outil.LongOutil = 200;
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ALESAGE";
+  auto& b = *op->colTrajet;
+  Marqueur(b, -2, 0, 0);
+  R(b, 0, 40, 2);
+  R(b, 0, 40, -60);
+  doc->Operations->Add(op);
+  const Code c = Coder(doc);
+  EXPECT_TRUE(c.blocs.empty());
+  ASSERT_FALSE(c.boites.empty());
+  const std::string& t = c.boites[0].text;
+  EXPECT_EQ(t.rfind("OPERATION ALESAGE FINITION NON CODEE\r\nCORPS DE L'OUTIL DANS LA PIECE\r\nBloc : ", 0), 0u) << t;
+  // The move is followed by points 0.25 apart from Z2: the first in the part at Z-0.25, the body
+  // held from 0.05 behind it by steps of 0.1: the wall first at Z-0.2.
+  EXPECT_NE(t.find("\r\nProfondeur : 5.000 mm\r\nPosition : X 80 Z -.25\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\r\nLe corps de la barre d'alésage (Ø50) entre dans la paroi de l'alésage (Ø80 en Z-.2)"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find(") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps"),
+            std::string::npos)
+      << t;
+}
