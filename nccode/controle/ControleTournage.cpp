@@ -1199,10 +1199,11 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   constexpr double kPas = 0.05;
   if (exterieur && (op.Typoper == 110 || op.Typoper == 111)) profils_.insert(entite->NomComposant);
   // What a feed may take of the bar still standing: a roughing its depth of cut, a finishing the
-  // allowance the roughings before it left, each a hair more (the bar is followed by steps of
-  // kPas). The control's own passes of a roughing cycle are not written: its contour is held
-  // against the part only. Facings, grooves, threads and drills take what their tools are made
-  // for and are not held so.
+  // allowance the roughings before it left or the bar's own over the part (a part finished
+  // straight from its bar), each a hair more (the bar is followed by steps of kPas). The
+  // control's own passes of a roughing cycle are not written: its contour is held against the
+  // part only. Facings, grooves, threads and drills take what their tools are made for and are
+  // not held so.
   std::optional<double> admise;
   if (barre && op.Typoper == 110 && op.Passe > 0) admise = op.Passe + kTolerancePrise;
   if (barre && op.Typoper == 111) {

@@ -20,7 +20,9 @@
 // leaves that bar standing. A tool going back towards the front clears nothing more (it runs
 // where its insert has been). A tool that cuts inside (a drill, a boring bar) leaves nothing at
 // a smaller radius in front of z. A rapid is held against what is left of the bar: into it
-// deeper than the check allows, it runs into stock still uncut.
+// deeper than the check allows, it runs into stock still uncut. A feed of a roughing or a
+// finishing is held against it too: what it takes there (BarreEntamee::Prise) stays within the
+// roughing's depth of cut, or the allowance left for the finishing.
 
 #include <algorithm>
 #include <array>
