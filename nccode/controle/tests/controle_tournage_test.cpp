@@ -1540,3 +1540,50 @@ TEST(ControleTournage, ABoringBarWhoseBodyStrikesTheBoreIsRefusedSayingWhatToDo)
             std::string::npos)
       << t;
 }
+
+// The same held inside, worked by hand: a tube bored Ø24 (r 12), Ø60 outside, Z0 to Z-40, from
+// a solid Ø64 bar (its face at Z1), drilled Ø16 through first (the bar cleared to r 8 inside).
+// - The bore finished alone along r 12: it takes 12 - 8 = 4 of the bar, for the bar's own
+//   allowance over the part (2 on the radius, 1 on the face) and 0.1: refused at 4.
+// - Roughed first in passes of 2 (r 10, then 11.7 leaving 0.3): each takes 2 and 1.7, the
+//   finishing 0.3: all coded.
+TEST(ControleTournage, ABoreFinishedThroughBarItsRoughingNeverTookIsRefused) {
+  TopoDS_Shape solide =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.040), gp_Dir(0, 0, 1)), 0.030, 0.040).Shape();
+  solide = BRepAlgoAPI_Cut(solide, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.041), gp_Dir(0, 0, 1)), 0.012, 0.042)
+                                       .Shape())
+               .Shape();
+  const auto tube = SectionTournee::DepuisSolide(solide, {});
+  ASSERT_TRUE(tube);
+  const Barre barre{32, 1, -60};
+  Operation1 foret;
+  foret.typeEU = 103;
+  foret.typoper = 140;
+  foret.diametre = 16;
+  foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
+  auto passe = [](double r) {
+    return std::vector<nc::MouvementCN>{Mvt(true, 0, 10, 7, 3), Mvt(false, 7, 3, r, 3), Mvt(false, r, 3, r, -42),
+                                        Mvt(true, r, -42, 7, -42), Mvt(true, 7, -42, 7, 10)};
+  };
+  Operation1 finition;
+  finition.typeEU = 103;
+  finition.mouvements = passe(12);
+  Operation1 ebauche = finition;
+  ebauche.typoper = 110;
+  ebauche.passe = 2;
+  ebauche.surepXY = 0.3;
+  ebauche.mouvements.clear();
+  for (double r : {10.0, 11.7})
+    for (const auto& m : passe(r)) ebauche.mouvements.push_back(m);
+  {
+    const auto p = Controler(tube, barre, {foret, finition});
+    EXPECT_FALSE(p[0]);
+    ASSERT_TRUE(p[1]);
+    EXPECT_TRUE(p[1]->prise);
+    EXPECT_EQ(p[1]->mouvement, 2u);
+    EXPECT_NEAR(p[1]->profondeur, 4, 1e-9);
+    EXPECT_NEAR(p[1]->admise, 2.1, 1e-9);
+  }
+  for (const auto& x : Controler(tube, barre, {foret, ebauche, finition}))
+    EXPECT_FALSE(x) << x->mouvement << ": " << x->profondeur << " at " << x->x << " " << x->z;
+}
