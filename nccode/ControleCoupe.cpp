@@ -600,7 +600,30 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
            Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
            "\r\nSes passes laisseraient au-dessus d'elles un anneau de la barre que la finition prendrait en une "
-           "passe : recalculer l'opération, ou lui donner une garde d'approche qui la fasse partir hors de la barre";
+           "passe : ouvrir l'opération et la valider, pour qu'elle soit recalculée depuis la barre, ou lui donner une "
+           "garde d'approche qui la fasse partir hors de la barre";
+  }
+  if (p.prise || p.corps) {
+    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    const std::string position =
+        "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
+    if (p.corps)
+      return texte + "CORPS DE L'OUTIL DANS LA PIECE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
+             Profondeur(p.profondeur) + " mm" + position + "\r\nLe corps de la barre d'alésage (Ø" + t(p.diamCorps) +
+             ") entre dans la paroi de l'alésage (Ø" + t(2 * p.rParoi) + " en Z" + t(p.zParoi - e.V(8060)) +
+             ") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps";
+    if (op.Typoper == 110)
+      return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\nBloc : " + m.bloc +
+             "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm" + position +
+             "\r\nLa passe prend la barre sur " + Profondeur(p.profondeur) + " mm pour " + Profondeur(p.admise) +
+             " mm admis : lui donner des gardes d'approche qui la fassent partir hors de la barre, ou coder avant elle "
+             "l'opération qui enlève cette barre";
+    return texte + "FINITION DANS LA BARRE NON EBAUCHEE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
+           Profondeur(p.profondeur) + " mm" + position + "\r\nLa finition prend la barre sur " +
+           Profondeur(p.profondeur) + " mm en une passe, pour " + Profondeur(p.admise) +
+           " mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
+           "sélectionner le profil de la pièce)";
   }
   if (p.matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";

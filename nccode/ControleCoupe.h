@@ -71,6 +71,15 @@ struct Penetration {
   // A hole on the axis whose mouth is at the part's back (the chuck's side), solid part in front
   // of it on the axis: the drill would go through the part to reach it.
   bool trouMandrin = false;
+  // A turning feed that takes more of the bar still standing than its operation may (a roughing
+  // its depth of cut, a finishing the allowance left for it): profondeur is what it takes,
+  // admise what it may (mm).
+  bool prise = false;
+  double admise = 0;
+  // A boring bar whose body (diamCorps, mm) strikes the bore's wall: profondeur is how far it
+  // enters; (rParoi, zParoi) the wall's radius and z where it goes deepest.
+  bool corps = false;
+  double diamCorps = 0, rParoi = 0, zParoi = 0;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;

@@ -52,8 +52,19 @@ void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOut
     // The cycle starts clear of the bar, its diameter and its front face, whatever the
     // clearances hold (a roughing added by hand has none to set): started on the bar's skin,
     // the first pass would take the tool in at rapid.
+    // The first pass, one depth of cut under the outline, is where the program's cycle starts:
+    // on the bar's skin or under it (a roughing added by hand, its clearance counted from the
+    // profile), the cycle would come at rapid onto the bar and leave a ring of it over its passes.
+    // Such a first pass is raised to stand its clearance over the bar, and the operation keeps the
+    // clearance over the profile's end that this makes, as a proposed roughing keeps the one the
+    // operation dialog widened to the bar.
     if (diamBarre > 0 && sR == 1) {
-      yT = std::max(yT, (diamBarre / 2 + std::max(op.GardeAccoste, kGardeBarre)) / 1000);
+      const double rBarre = diamBarre / 2, passe = std::max(0.0, op.Passe);
+      yT = std::max(yT, (rBarre + std::max(op.GardeAccoste, kGardeBarre)) / 1000);
+      if (yT - passe / 1000 < (rBarre + kGardeBarre) / 1000 - 1e-9) {
+        yT = (rBarre + std::max(op.GardeAccoste, kGardeBarre) + passe) / 1000;
+        op.GardeAccoste = std::round((yT - cn.y) * 1e9) / 1e6;
+      }
       if (sZ == 1) xS = std::max(xS, (zBarre + std::max(op.GardeDegage, kGardeBarre)) / 1000);
     }
     ClassGeom brut;

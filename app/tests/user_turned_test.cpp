@@ -661,3 +661,103 @@ TEST(TournageReel, TheSharedShaftsUndercutRoundAloneIsComeToOverTheDiameterInFro
   EXPECT_EQ(contour, 4);
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
+
+namespace {
+
+// A pulley of our own: a disc Ø415 60 thick, bored Ø60, with a ring recess 10 deep in its front
+// face from Ø200 to Ø355; a bar Ø419 (2 on the radius), 1 on the front face.
+const std::vector<std::array<double, 2>> kPoulie = {{30, 0},    {100, 0},   {100, -10}, {177.5, -10},
+                                                    {177.5, 0}, {207.5, 0}, {207.5, -60}, {30, -60}};
+
+// The session on the pulley: the rim's front face picked and faced as proposed, then the rim's
+// Ø415 picked, which has no template: its roughing added by hand ("Nouvelles Opérations"), with
+// the facing's tool and the radial clearance given; the bar declared before the picks (avant) or
+// after them; the phase coded.
+std::string ScriptPoulie(double garde, double passe, bool barreAvant, bool revalidee = false) {
+  std::ostringstream s;
+  const std::string barre =
+      "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=2 tbSurepZp=1 button bOK\n"
+      "command Gestion des Phases\n";
+  s << "new assembly\ninsert component poulie.step\n"
+       "name face poulie-1 0.2075 0 -0.030 Axe\n"
+       "name face poulie-1 0.190 0 0 Face\n"
+       "select face poulie-1 Axe\n"
+       "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\n"
+       "insert coordsys\nsave as poulie.SLDASM\n"
+       "dialog button bPhase_1 button bOK\ncommand Gestion des Phases\n"
+       "select coordsys G54\nselect component poulie-1 append\ndialog button bOK\n"
+       "command Mise en place des composants\n";
+  if (barreAvant) s << barre;
+  s << "select face poulie-1 Face\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << "select face poulie-1 Axe\ndialog button bOK\nanswer yes\n"
+    << "dialog Onglet=PROCESSUS button bOpSup ListNewOPer=Ebauche button bNewOper \"ListOut=T1   - OUTIL CHARIOTER-DRESSER\""
+    << " button bRemplaceOut Onglet=OPERATION tbPara_0=" << Num(garde) << " tbPara_1=2 tbPara_2=" << Num(passe) << " tbPara_4=0.3 button OK\ncommand Opérations d'usinage\n";
+  if (!barreAvant) s << barre;
+  // The roughing opened again and validated as it stands.
+  if (revalidee) s << "dialog button OK\ncall SnapInOper ModifierOper 2\n";
+  s << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  return s.str();
+}
+
+}  // namespace
+
+// A roughing of the pulley's rim added by hand (the Ø415 has no template), its radial clearance
+// and depth of cut given, on the Ø419 bar (209.5 on the radius). Its cycle starts at its first
+// pass, one depth of cut under its stock outline, the outline its clearance over the profile's
+// end (r 207.5) and over the bar. With the bar declared before it, it is computed from the bar:
+// - clearance 1, depth of cut 2: the outline at 209.5 + 1, the first pass 208.5 under the
+//   bar's skin: raised to its clearance over the bar, G0 X421 (209.5 + 1);
+// - clearance 3, depth of cut 3: the first pass 212.5 - 3 = 209.5 on the bar's skin: raised to
+//   G0 X425 (209.5 + 3);
+// - clearance 3, depth of cut 2: the first pass at 210.5, a millimetre over the bar as a
+//   proposed roughing's: kept, G0 X421.
+// With the bar declared after it, nothing knew the bar when it was computed: from a clearance of
+// 1 its first pass would fall under the roughing's allowance over the rim (207.8), where it
+// starts, refused with the ring its passes leave, (419 - 415.6) / 2 = 1.7; from 3, at r 208.5,
+// (419 - 417) / 2 = 1. Opened and validated once the bar is known, as the refusal says, the
+// first starts at X421.
+TEST(TournagePoulie, ARoughingAddedByHandStartsItsClearanceOverTheBar) {
+  struct Cas {
+    bool barreAvant;
+    double garde, passe;
+    const char* depart;  // the cycle's start, coded
+    const char* refus;   // or the refusal
+    bool revalidee = false;
+  };
+  const char* const kAnneau = "OPERATION FILETAGE Ebauche NON CODEE\r\nEBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n";
+  const Cas cas[] = {
+      {true, 1, 2, " G0 X421 Z", ""},
+      {true, 3, 3, " G0 X425 Z", ""},
+      {true, 3, 2, " G0 X421 Z", ""},
+      {false, 1, 2, "", "Bloc : N200 G0 X415.6 Z2\r\nProfondeur : 1.700 mm\r\n"},
+      {false, 3, 2, "", "Bloc : N200 G0 X417 Z2\r\nProfondeur : 1.000 mm\r\n"},
+      {false, 1, 2, " G0 X421 Z", "", true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.barreAvant ? "bar first, " : "bar after, ") + Num(c.garde) + " " + Num(c.passe) +
+                 (c.revalidee ? ", validated again" : ""));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("user turned pulley " + std::to_string(c.barreAvant) + " " + Num(c.garde) + " " + Num(c.passe) + " " +
+                          std::to_string(c.revalidee) + " " + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    userparts::WriteStep(userparts::Turned(kPoulie), (dir / "poulie.step").string());
+    const auto fin = ardel_session::Lancer(dir, ScriptPoulie(c.garde, c.passe, c.barreAvant, c.revalidee));
+    ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
+    const fs::path programme = dir / "poulie_T10.nc";
+    if (*c.refus) {
+      EXPECT_NE(fin.log.find(std::string("box: ") + kAnneau + c.refus), std::string::npos) << fin.log;
+      EXPECT_FALSE(fs::exists(programme));
+    } else {
+      for (const auto& b : Boites(fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+      ASSERT_TRUE(fs::exists(programme)) << fin.log;
+      const std::string texte = ardel_session::Read(programme);
+      const size_t cycle = texte.find(" G71 U");
+      ASSERT_NE(cycle, std::string::npos) << texte;
+      // The block before the cycle brings the tool to its start.
+      const size_t debut = texte.rfind("\r\nN", texte.rfind("\r\nN", cycle) - 1);
+      EXPECT_NE(texte.substr(debut, cycle - debut).find(c.depart), std::string::npos) << texte;
+    }
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  }
+}

@@ -738,6 +738,24 @@ double BarreEntamee::Profondeur(double r, double z) const {
   return std::max(0.0, d);
 }
 
+double BarreEntamee::Prise(double r, double z, bool exterieur) const {
+  if (z >= b_.zAvant || z <= b_.zArriere || r >= b_.rayon) return 0;
+  const auto k = static_cast<std::size_t>(Rang(z));
+  if (!exterieur && r >= dehors_[k]) return 0;
+  // How far across the axis from r the air begins at step j (not above 0: r is in the air there).
+  auto air = [&](std::size_t j) { return exterieur ? std::min(b_.rayon, dehors_[j]) - r : r - dedans_[j]; };
+  double d = air(k);
+  if (!(d > 0)) return 0;
+  d = std::min(d, b_.zAvant - z);
+  // In front, step by step while a step can still be nearer: the nearest corner of air.
+  for (std::size_t j = k + 1; j < dehors_.size(); ++j) {
+    const double dz = std::max(0.0, z0_ + static_cast<double>(j) * pas_ - z);
+    if (dz >= d) break;
+    d = std::min(d, std::hypot(std::max(0.0, air(j)), dz));
+  }
+  return std::max(0.0, d);
+}
+
 double BarreEntamee::Creuse(double z) const {
   if (z >= b_.zAvant || z <= b_.zArriere) return -std::numeric_limits<double>::infinity();
   return dedans_[static_cast<std::size_t>(Rang(z))];
@@ -868,10 +886,15 @@ std::optional<nc::Penetration> AnneauLaisse(const BarreEntamee& barre, const std
   const Barre& b = barre.Brute();
   const double zDepart = m[i0].z0;
   if (zDepart <= b.zArriere) return std::nullopt;
+  // A cycle's passes run from its start point down, whatever its contour's blocks reach (their
+  // end goes out to the stock outline): the ring stands over the start. Passes written out run
+  // each up the contour to the level before: the ring stands over the highest.
+  bool cycle = false;
+  for (std::size_t i = i0; i < m.size(); ++i) cycle = cycle || m[i].contourCycle;
   double haut = m[i0].x0, zMin = m[i0].z0, zMax = m[i0].z0;
   for (std::size_t i = i0; i < m.size(); ++i) {
     if (m[i].rapide) continue;
-    haut = std::max({haut, m[i].x0, m[i].x1});
+    if (!cycle) haut = std::max({haut, m[i].x0, m[i].x1});
     zMin = std::min({zMin, m[i].z0, m[i].z1});
     zMax = std::max({zMax, m[i].z0, m[i].z1});
   }
@@ -990,6 +1013,65 @@ std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, 
   return pire;
 }
 
+std::optional<nc::Penetration> PriseDansLaBarre(const BarreEntamee& barre, const nc::MouvementCN& m, bool exterieur,
+                                                double admise, double pas) {
+  if (m.rapide || barre.Hors(BoiteDuMouvement(m))) return std::nullopt;
+  const Trajet t(m, pas);
+  nc::Penetration pire;
+  for (int k = 0; k <= t.n; ++k) {
+    const auto p = t.Point(k);
+    if (const double d = barre.Prise(p[0], p[1], exterieur); d > pire.profondeur) {
+      pire.profondeur = d;
+      pire.x = p[0], pire.z = p[1];
+    }
+  }
+  if (!(pire.profondeur > admise)) return std::nullopt;
+  pire.prise = pire.place = pire.matiere = true;
+  pire.admise = admise;
+  return pire;
+}
+
+CorpsOutil CorpsDe(const ModeleOutil& o) {
+  CorpsOutil c;
+  if (!(o.DiamCorps > 0)) return c;
+  c.connu = true;
+  c.diametre = o.DiamCorps;
+  c.deport = std::max(o.JaugeX, o.DiamCorps / 2);
+  c.debut = 0;
+  c.fin = o.LongOutil > 0    ? o.LongOutil
+          : o.LongTotale > 0 ? o.LongTotale
+                             : std::numeric_limits<double>::infinity();
+  return c;
+}
+
+std::optional<nc::Penetration> CorpsDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
+                                                const CorpsOutil& corps, double seuil) {
+  if (!corps.connu) return std::nullopt;
+  constexpr double kPasMouvement = 0.25, kPasCorps = 0.1;
+  const Trajet t(m, kPasMouvement);
+  nc::Penetration pire;
+  for (int k = 0; k <= t.n; ++k) {
+    const auto p = t.Point(k);
+    // How far the body reaches from the lathe's axis, wherever its own axis stands.
+    const double portee = std::fabs(p[0] - corps.deport) + corps.diametre / 2;
+    const double z0 = std::max(p[1] + corps.debut, section.Arriere()) + kPasCorps / 2;
+    const double z1 = std::min(p[1] + corps.fin, section.Avant());
+    for (double z = z0; z < z1; z += kPasCorps) {
+      const double paroi = section.RayonInterieur(z);
+      if (!std::isfinite(paroi)) continue;
+      if (const double d = portee - paroi; d > pire.profondeur) {
+        pire.profondeur = d;
+        pire.x = p[0], pire.z = p[1];
+        pire.rParoi = paroi, pire.zParoi = z;
+      }
+    }
+  }
+  if (!(pire.profondeur > seuil)) return std::nullopt;
+  pire.corps = pire.place = true;
+  pire.diamCorps = corps.diametre;
+  return pire;
+}
+
 namespace {
 
 // The move as the control runs it: a roughing cycle's contour block shifted by the cycle's
@@ -1069,6 +1151,7 @@ void ControleTournage::DebutProgramme(const ModeleDocument&) {
   sections_.clear();
   barres_.clear();
   profils_.clear();
+  surepaisseurs_.clear();
 }
 
 const SectionTournee* ControleTournage::Section(const std::string& nom) {
@@ -1115,6 +1198,24 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   // Rapids and feeds apart: the feeds get the nose's allowance.
   constexpr double kPas = 0.05;
   if (exterieur && (op.Typoper == 110 || op.Typoper == 111)) profils_.insert(entite->NomComposant);
+  // What a feed may take of the bar still standing: a roughing its depth of cut, a finishing the
+  // allowance the roughings before it left or the bar's own over the part (a part finished
+  // straight from its bar), each a hair more (the bar is followed by steps of kPas). The
+  // control's own passes of a roughing cycle are not written: its contour is held against the
+  // part only. Facings, grooves, threads and drills take what their tools are made for and are
+  // not held so.
+  std::optional<double> admise;
+  if (barre && op.Typoper == 110 && op.Passe > 0) admise = op.Passe + kTolerancePrise;
+  if (barre && op.Typoper == 111) {
+    const Barre& b = barre->Brute();
+    double s = surepaisseurs_[entite->NomComposant];
+    if (section) s = std::max({s, b.rayon - section->RayonMax(), b.zAvant - section->Avant()});
+    admise = s + kTolerancePrise;
+  }
+  // A boring bar's body, held in the bore.
+  const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
+                               ? CorpsDe(*outil)
+                               : CorpsOutil{};
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   if (barre && exterieur && op.Typoper == 110)
@@ -1131,7 +1232,10 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     auto p = VerifierMouvement(juge ? section : nullptr, nullptr, m, 0, exterieur, rapide || droit ? kSeuil : seuilCoupe,
                                kPas, brouillon_);
     if (!p && section && juge && !rapide) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
+    if (!p && section && corps.connu) p = CorpsDansLaPiece(*section, m, corps, kSeuil);
     if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
+    if (!p && admise && !rapide && !mouvements[i].contourCycle)
+      p = PriseDansLaBarre(*barre, m, exterieur, *admise, kPas);
     if (p) {
       p->mouvement = i;
       // A roughing into the part: where its contour starts behind the part, that is why.
@@ -1167,6 +1271,10 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     }
     // What the feed cut of the bar, the tool's radius around it for a tool in the axis.
     if (!rapide && barre) barre->Couper(Trajet(m, kPas, exterieur ? 0 : rayonOutil), exterieur);
+  }
+  if (op.Typoper == 110) {
+    double& s = surepaisseurs_[entite->NomComposant];
+    s = std::max(s, std::max(0.0, op.SurepXY) + std::max(0.0, op.SurepZ));
   }
   return std::nullopt;
 }

@@ -20,8 +20,11 @@
 // leaves that bar standing. A tool going back towards the front clears nothing more (it runs
 // where its insert has been). A tool that cuts inside (a drill, a boring bar) leaves nothing at
 // a smaller radius in front of z. A rapid is held against what is left of the bar: into it
-// deeper than the check allows, it runs into stock still uncut.
+// deeper than the check allows, it runs into stock still uncut. A feed of a roughing or a
+// finishing is held against it too: what it takes there (BarreEntamee::Prise) stays within the
+// roughing's depth of cut, or the allowance left for the finishing.
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -39,6 +42,7 @@
 class TopoDS_Shape;
 class ModeleDocument;
 class ModeleOperation;
+class ModeleOutil;
 
 namespace cad {
 class AssemblyDoc;
@@ -92,6 +96,12 @@ public:
   double RayonExterieur(double z) const;
   // The lowest z of the outlines (mm): the part's back.
   double Arriere() const { return arriere_; }
+  // The largest radius of the outlines (mm): the part's widest diameter, halved.
+  double RayonMax() const {
+    double r = 0;
+    for (const auto& c : coupes_) r = std::max(r, c.rMax);
+    return r;
+  }
 
 private:
   struct Arete {
@@ -147,6 +157,13 @@ public:
   double Creuse(double z) const;
   // Whether no point of the box is in the bar (beside it, in front of it or behind it).
   bool Hors(const Boite& b) const;
+  // What a feed whose tip stands at (r, z) takes of what is left of the bar (mm): the distance
+  // from the tip to the nearest air over it or in front of it (outside: a larger radius or
+  // nearer the front; inside, a smaller radius or nearer the front); 0 out of the bar. A tool
+  // turning along a diameter under uncut bar takes its depth of cut, one facing the layer in
+  // front of it; one coming to a shoulder over the allowance the roughing left on its face
+  // takes no more than that allowance's corner.
+  double Prise(double r, double z, bool exterieur) const;
   const Barre& Brute() const { return b_; }
 
 private:
@@ -178,6 +195,32 @@ std::optional<nc::Penetration> VerifierTournage(const SectionTournee* section, B
 std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
                                                  const nc::FormeOutil& forme, bool exterieur, double seuil);
 
+// The deepest point of a feed in what is left of the bar (BarreEntamee::Prise), when it takes
+// more than `admise` (mm) there: profondeur what it takes, (x, z) where its tip stands.
+std::optional<nc::Penetration> PriseDansLaBarre(const BarreEntamee& barre, const nc::MouvementCN& m, bool exterieur,
+                                                double admise, double pas = 0.05);
+
+// The body of a boring bar: a cylinder of `diametre` along the axis behind its insert (towards the
+// front, out of the bore), its own axis `deport` from the insert's tip towards the lathe's axis,
+// from `debut` to `fin` behind the tip (mm). From the tool's record: its body diameter
+// (`DiamCorps`), the tip standing its radial gauge (`JaugeX`) off the body's axis (at least the
+// body's radius: the tip cannot stand inside its own body), the body running from the tip out
+// to the tool's length out of its holder (`LongOutil`, else `LongTotale`; unknown: on out of
+// the part). Unknown (connu false) without a body diameter.
+struct CorpsOutil {
+  bool connu = false;
+  double diametre = 0, deport = 0, debut = 0, fin = 0;
+};
+CorpsOutil CorpsDe(const ModeleOutil& o);
+
+// A move of an inside tool whose body (CorpsOutil) goes farther from the lathe's axis than the
+// part's inner radius somewhere along it, by more than `seuil`: the deepest, the tip's place and
+// the wall's. The body about its own axis reaches |r - deport| + diametre / 2 from the lathe's
+// axis, on the tip's side or, where its axis has passed the lathe's, on the other: the bore's
+// wall there is the part's inner radius, the same all round.
+std::optional<nc::Penetration> CorpsDansLaPiece(const SectionTournee& section, const nc::MouvementCN& m,
+                                                const CorpsOutil& corps, double seuil);
+
 // The check of the turning phases: the part is the entity's component, the bar the stock the
 // phase declares for it. Where they come from is given: the assembly (the host), or fixed
 // shapes (tests).
@@ -200,6 +243,8 @@ public:
   // the part's outside: the diameters it left at the bar's.
   std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
+  // What a feed may take of the bar over its operation's figure (mm).
+  static constexpr double kTolerancePrise = 0.1;
 
 private:
   SourceSection sourceSection_;
@@ -208,6 +253,10 @@ private:
   std::map<std::string, std::shared_ptr<BarreEntamee>> barres_;
   // The components whose outside profile the program roughs or finishes.
   std::set<std::string> profils_;
+  // For each component, the largest allowance (mm, across the axis plus along it) the program's
+  // roughings so far left for a finishing to take; a finishing may take the bar's own allowance
+  // over the part too (its radius over the part's widest, its face in front of the part's).
+  std::map<std::string, double> surepaisseurs_;
   Brouillon brouillon_;
   const SectionTournee* Section(const std::string& nom);
   BarreEntamee* BarreDe(const ModeleDocument& doc, const std::string& nom);

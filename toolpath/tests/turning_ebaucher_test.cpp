@@ -242,14 +242,16 @@ using vektrajet::ClassTraj;
 
 // A roughing added by hand has no clearances to set (0): on a Ø44 bar whose front face stands
 // 1 mm in front of the shaft's (Z1), the cycle still starts clear of the bar, by 1 mm at least:
-// its stock outline 1 above the bar's radius (23) and 1 in front of its face (Z2), the first
-// pass one depth of cut (1) under it, at r 22 from Z2. Without the bar known, the outline is the
-// profile's end radius with its allowance (20.2) and the face (Z0): the first pass at r 19.2.
+// its stock outline 1 above the bar's radius put its first pass, where the program's cycle
+// starts, one depth of cut (1) under it, on the bar's skin (22); raised, the first pass stands
+// 1 above the bar's radius (23) from 1 in front of its face (Z2), the outline one depth of cut
+// over that (24). Without the bar known, the outline is the profile's end radius with its
+// allowance (20.2) and the face (Z0): the first pass at r 19.2.
 TEST(TurningEbaucher, StartsClearOfTheBarWhateverItsClearances) {
   struct Cas {
     double diamBarre, zBarre, r, z;
   };
-  for (const Cas& k : {Cas{44, 1, 0.022, 0.002}, Cas{0, 0, 0.0192, 0}}) {
+  for (const Cas& k : {Cas{44, 1, 0.023, 0.002}, Cas{0, 0, 0.0192, 0}}) {
     Case c;
     SetRough(*c.op);
     c.op->GardeAccoste = 0;

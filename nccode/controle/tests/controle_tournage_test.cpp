@@ -476,6 +476,27 @@ std::shared_ptr<ModeleDocument> Poulies() {
   return doc;
 }
 
+// The recess roughed before it is finished (the third operation, of the first tool, entity 2):
+// faced from its outer wall in to r 100 at Z-1, -3, -5, -7, -9 and -10, each layer 2 mm or less
+// of the bar in front of the insert (its face at Z1).
+void EbaucheDeLaCreusure(ModeleDocument& doc) {
+  auto ebauche = Operation(3, 2, 2);
+  ebauche->NomOper = "EBAUCHE";
+  auto& e = *ebauche->colTrajet;
+  Marqueur(e, -2, 0, 0);
+  for (double z : {-1.0, -3.0, -5.0, -7.0, -9.0, -10.0}) {
+    R(e, 0, 177.5, 1);
+    R(e, 0, 177.5, z);
+    R(e, 0, 100, z);
+    R(e, 0, 100, 1);
+  }
+  for (const auto& op : doc.Operations->raw())
+    if (op->IDOper == 2) op->OrdreOutil = 3;
+  for (const auto& en : doc.Entites->raw())
+    if (en->IDEU == 2) en->colIDOper->Add(3.0);
+  doc.Operations->Add(ebauche);
+}
+
 }  // namespace
 
 namespace {
@@ -536,25 +557,12 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
 // now ends with its compensation cancelled and its tool out at its safety X (Ø430) and Z (10)
 // before the second moves; the second, ending on the recess's floor beside its outer wall, goes
 // out along the axis first. Held by the turning check against the pulley and its bar, the
-// program is coded with no refusal once the recess is roughed before it is finished (faced at
-// Z-4, Z-8 and Z-10, each layer 4 mm or less in front of the insert).
+// program is coded with no refusal once the recess is roughed before it is finished (faced in
+// layers of 2 mm at most: the rim's finishing takes the bar's own 2 mm over the Ø415, the
+// recess's no more than that either).
 TEST(ControleTournage, TwoOperationsOfOneToolRoundTheRecessKeepOutOfThePartAndTheBar) {
   auto doc = Poulies();
-  auto ebauche = Operation(3, 2, 2);
-  ebauche->NomOper = "EBAUCHE";
-  auto& e = *ebauche->colTrajet;
-  Marqueur(e, -2, 0, 0);
-  for (double z : {-4.0, -8.0, -10.0}) {
-    R(e, 0, 177.5, 1);
-    R(e, 0, 177.5, z);
-    R(e, 0, 100, z);
-    R(e, 0, 100, 1);
-  }
-  for (const auto& op : doc->Operations->raw())
-    if (op->IDOper == 2) op->OrdreOutil = 3;
-  for (const auto& en : doc->Entites->raw())
-    if (en->IDEU == 2) en->colIDOper->Add(3.0);
-  doc->Operations->Add(ebauche);
+  EbaucheDeLaCreusure(*doc);
   const Code c = Coder(doc);
   for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
   // The front face, turned onto at r 205 by the rim's finishing and down to r 177.5 by the
@@ -744,6 +752,7 @@ TEST(ControleTournage, ARapidOfTheOperationsOwnIsRefusedNamingIt) {
                                  "lui donner des gardes qui tiennent l'outil hors de la pièce"}}) {
     SCOPED_TRACE(k.entrePasses);
     auto doc = Poulies();
+    EbaucheDeLaCreusure(*doc);
     auto& b = *doc->Operations->Item(2)->colTrajet;
     Marqueur(b, -5, 0, 0);
     R(b, 0, 100, -10);
@@ -771,6 +780,9 @@ namespace {
 struct Operation1 {
   int typeEU = 110, typoper = 111;
   double bec = 0, diametre = 0;
+  double passe = 0, surepXY = 0, surepZ = 0;
+  // The tool's body (a boring bar's), its radial gauge and its length out of the holder.
+  double diamCorps = 0, jaugeX = 0, longOutil = 0;
   std::vector<nc::MouvementCN> mouvements;
   // The entity's profile (r, z in mm), running towards -z from its first point; none if empty.
   std::vector<std::array<double, 2>> profil;
@@ -799,11 +811,17 @@ std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const Sect
     outil->IdOutil = id;
     outil->RayonBec = o.bec;
     outil->Diametre = o.diametre;
+    outil->DiamCorps = o.diamCorps;
+    outil->JaugeX = o.jaugeX;
+    outil->LongOutil = o.longOutil;
     doc.Outils->Add(outil);
     ModeleOperation op;
     op.IDEU = id;
     op.NumOutil = id;
     op.Typoper = o.typoper;
+    op.Passe = o.passe;
+    op.SurepXY = o.surepXY;
+    op.SurepZ = o.surepZ;
     out.push_back(controle.Controler(doc, op, o.mouvements));
   }
   return out;
@@ -840,16 +858,23 @@ TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
                        Cas{"along the axis", 0.15, false, true, Mvt(false, 29.85, -20, 29.85, -30)},
                        Cas{"across the axis", 0.15, false, true, Mvt(false, 10, -0.15, 5, -0.15)}}) {
     SCOPED_TRACE(std::string(k.nom) + " " + std::to_string(k.dedans));
+    // The bar first turned down to the outline (a turning of its own, so that a rapid meets only
+    // the part and the finishing takes no more of the bar than the nose's allowance).
+    Operation1 ebauche;
+    ebauche.typoper = 101;
+    ebauche.bec = 0.4;
+    ebauche.mouvements = {Mvt(false, 20, 1, 20, 0), Mvt(false, 20, 0, 30, -10), Mvt(false, 30, -10, 30, -45)};
     Operation1 op;
     op.bec = 0.4;
-    // The bar first turned down to the outline (so that a rapid meets only the part).
-    op.mouvements = {Mvt(false, 20, 1, 20, 0), Mvt(false, 20, 0, 30, -10), Mvt(false, 30, -10, 30, -45), k.m};
+    op.mouvements = {k.m};
     const auto p =
         Controler(std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{rod}}),
-                  barre, {op})[0];
-    ASSERT_EQ(p.has_value(), k.refuse);
-    if (p) {
-      EXPECT_EQ(p->mouvement, 3u);
+                  barre, {ebauche, op});
+    EXPECT_FALSE(p[0]);
+    ASSERT_EQ(p[1].has_value(), k.refuse);
+    if (const auto& p1 = p[1]) {
+      const auto& p = p1;
+      EXPECT_EQ(p->mouvement, 0u);
       EXPECT_FALSE(p->matiere);
       EXPECT_NEAR(p->profondeur, k.dedans, 1e-9);
     }
@@ -1069,7 +1094,7 @@ TEST(ControleTournage, TheInsertsEdgesAreHeldAgainstThePart) {
 }
 
 // A small shaft (a Ø1.9 pin, Ø3, a Ø4 collar, a Ø5 head 2.5 long to Z-24.1) in a Ø6 bar whose
-// face is 1 in front of the pin's: faced, then finished from the pin to the Ø4/Ø5 shoulder and
+// face is 1 in front of the pin's: faced, then turned from the pin to the Ø4/Ø5 shoulder and
 // out up it. The head is left at the bar's Ø6, from the shoulder at Z-21.6 to the part's back:
 // said so. Finished over the head too, nothing is said; nor of a program that only plunges a
 // groove's tool down to the Ø3 (it turns no profile: the rest is left to other operations).
@@ -1119,7 +1144,9 @@ TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
     } else {
       m = {Mvt(true, 4, 5, 4, -10), Mvt(false, 4, -10, 1.5, -10), Mvt(false, 1.5, -10, 4, -10)};
     }
-    op->Typoper = cas == RienDehors ? 123 : 111;
+    // Turned from the bar in passes of 3 at most (none takes more than 2.05, along the pin).
+    op->Typoper = cas == RienDehors ? 123 : 110;
+    op->Passe = 3;
     ASSERT_FALSE(c.Controler(*doc, *op, m));
     const auto l = c.BarreLaissee(*doc);
     if (cas != SansTete) {
@@ -1295,4 +1322,268 @@ TEST(ControleTournage, ARoughingCyclesContourIsHeldShiftedByItsAllowances) {
   const auto p = Controler(section, barre, {op})[0];
   ASSERT_TRUE(p);
   EXPECT_NEAR(p->profondeur, std::hypot(0.16, 0.05), 1e-6);
+}
+
+// Feeds held against the bar still standing, worked by hand on a shaft of our own: Ø30 from its
+// front face (Z0) to Z-20, a shoulder up to Ø45, Ø45 to Z-50, from a Ø46 bar whose face is at Z1
+// (the bar's own allowance over the part: 0.5 on the radius, 1 on the face).
+// - A finishing alone down the Ø30 (r 15 from Z3): under the Ø46 it takes 23 - 15 = 8 on the
+//   radius, first so from Z-7 on (in front of it the bar's face is 1 - z away): refused there at
+//   8, for 1 + 0.1 admitted (no roughing before it: the bar's own allowance).
+// - The same after a roughing of the Ø30 in passes of 2 (r 21, 19, 17, then 15.3 leaving 0.3 on
+//   the radius and 0.1 on the shoulder's face, to Z-19.9): the roughing takes 2 at most, the
+//   finishing 0.3 along the Ø30 and the face's 0.1 at the shoulder: both coded.
+// - A roughing of depth of cut 2 whose single pass at r 18 takes 5 (from Z-4 on): refused at 5.
+// Each pass is fed in from over the bar in front of its face.
+// - A roughing cycle's contour (the control's own passes take it down, from a start clear of the
+//   bar): not held, though written along r 15.3 under the whole bar.
+TEST(ControleTournage, AFeedTakingMoreOfTheBarThanItsOperationMayIsRefused) {
+  const auto arbre = std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{
+      {{{0, 0}, {15, 0}, {15, -20}, {22.5, -20}, {22.5, -50}, {0, -50}}}});
+  const Barre barre{23, 1, -60};
+  auto passe = [](double r, double zFin) {
+    return std::vector<nc::MouvementCN>{Mvt(true, 25, 5, 25, 3), Mvt(false, 25, 3, r, 3), Mvt(false, r, 3, r, zFin),
+                                        Mvt(true, r, zFin, 25, zFin), Mvt(true, 25, zFin, 25, 5)};
+  };
+  Operation1 finition;
+  finition.mouvements = {Mvt(true, 25, 3, 15, 3), Mvt(false, 15, 3, 15, -20), Mvt(false, 15, -20, 22.5, -20),
+                         Mvt(false, 22.5, -20, 22.5, -50), Mvt(false, 22.5, -50, 25, -50)};
+  Operation1 ebauche;
+  ebauche.typoper = 110;
+  ebauche.passe = 2;
+  ebauche.surepXY = 0.3;
+  ebauche.surepZ = 0.1;
+  for (double r : {21.0, 19.0, 17.0, 15.3})
+    for (const auto& m : passe(r, -19.9)) ebauche.mouvements.push_back(m);
+  Operation1 tropProfonde = ebauche;
+  tropProfonde.mouvements = passe(18, -19.9);
+  Operation1 cycle = ebauche;
+  cycle.mouvements = {Mvt(true, 30, 10, 25, 3), Mvt(false, 25, 3, 15, 2), Mvt(false, 15, 2, 15, -20),
+                      Mvt(false, 15, -20, 22.5, -20), Mvt(false, 22.5, -20, 25, -20), Mvt(true, 25, -20, 30, 10)};
+  for (std::size_t i = 1; i <= 4; ++i) {
+    cycle.mouvements[i].contourCycle = true;
+    cycle.mouvements[i].decalageX = 0.3, cycle.mouvements[i].decalageZ = 0.1;
+  }
+  struct Cas {
+    const char* nom;
+    std::vector<Operation1> ops;
+    std::size_t refusee;  // the operation refused (ops.size(): none)
+    std::size_t mouvement;
+    double profondeur, admise, z;
+  };
+  const Cas cas[] = {
+      {"finishing alone", {finition}, 0, 1, 8, 1.1, -7},
+      {"roughed, then finished", {ebauche, finition}, 2, 0, 0, 0, 0},
+      {"a pass deeper than its depth of cut", {tropProfonde}, 0, 2, 5, 2.1, -4},
+      {"a roughing cycle's contour", {cycle}, 1, 0, 0, 0, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto p = Controler(arbre, barre, c.ops);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (i != c.refusee) {
+        EXPECT_FALSE(p[i]) << i << ": " << p[i]->profondeur << " at " << p[i]->x << " " << p[i]->z;
+        continue;
+      }
+      ASSERT_TRUE(p[i]);
+      EXPECT_TRUE(p[i]->prise);
+      EXPECT_EQ(p[i]->mouvement, c.mouvement);
+      EXPECT_NEAR(p[i]->profondeur, c.profondeur, 1e-6);
+      EXPECT_NEAR(p[i]->admise, c.admise, 1e-9);
+      // The feed is followed by points 0.05 apart: where it first takes that much, within one.
+      EXPECT_NEAR(p[i]->z, c.z, 0.05 + 1e-9);
+    }
+  }
+}
+
+// A roughing added by hand as its cycle was coded on a pulley's rim (Ø415, 60 long, from a Ø419
+// bar whose face is at Z1): started at G0 X415 Z2, its contour down along Ø413 and out to the
+// stock outline at X417. The cycle's passes run from its start down: the ring of bar over them
+// is (419 - 415) / 2 = 2 on the radius, whatever the contour's end reaches (not 1, from X417).
+TEST(ControleTournage, TheRingOverARoughingCycleIsMeasuredFromItsStart) {
+  const auto poulie = std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{
+      {{{100, 0}, {207.5, 0}, {207.5, -60}, {100, -60}}}});
+  Operation1 ebauche;
+  ebauche.typoper = 110;
+  ebauche.passe = 2;
+  ebauche.mouvements = {Mvt(true, 215, 10, 207.5, 2, "N110 G0 X415 Z2"), Mvt(false, 207.5, 2, 206.5, 2),
+                        Mvt(false, 206.5, 2, 206.5, -60), Mvt(false, 206.5, -60, 208.5, -60),
+                        Mvt(true, 208.5, -60, 215, 10)};
+  for (std::size_t i = 1; i <= 3; ++i) {
+    ebauche.mouvements[i].contourCycle = true;
+    ebauche.mouvements[i].decalageX = 0.3;
+  }
+  const auto p = Controler(poulie, Barre{209.5, 1, -70}, {ebauche})[0];
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->anneau);
+  EXPECT_EQ(p->mouvement, 0u);
+  EXPECT_NEAR(p->profondeur, 2, 1e-9);
+  EXPECT_NEAR(p->x, 207.5, 1e-9);
+  EXPECT_NEAR(p->z, 2, 1e-9);
+}
+
+// A boring bar's body held in the bore, worked by hand: a Ø16 body whose insert's tip stands 11
+// off its axis (the radial gauge), 150 out of its holder. It reaches |r - 11| + 8 from the lathe's
+// axis, r the tip's radius.
+// - A bush bored Ø30 from its face (Z0) to Z-20, then Ø40 to Z-50 behind that neck: the Ø40
+//   finished along r 20 from Z-22 to Z-48: the body reaches 9 + 8 = 17 from the axis, in the
+//   Ø30 neck in front of the tip (r 15) by 2; the neck itself bored along r 15: 4 + 8 = 12, clear.
+// - A bore Ø16 (r 8): the tip at r 8 puts the body's axis 3 past the lathe's, its far side at 11:
+//   3 into the wall across the bore. In a Ø20 (r 10): 1 + 8 = 9, clear.
+// - The same tool with no body given (DiamCorps 0): nothing held.
+TEST(ControleTournage, ABoringBarsBodyIsHeldInTheBore) {
+  const SectionTournee douille({{{{15, 0}, {40, 0}, {40, -50}, {20, -50}, {20, -20}, {15, -20}}}});
+  const SectionTournee d16({{{{8, 0}, {40, 0}, {40, -30}, {8, -30}}}});
+  const SectionTournee d20({{{{10, 0}, {40, 0}, {40, -30}, {10, -30}}}});
+  ModeleOutil barre;
+  barre.DiamCorps = 16;
+  barre.JaugeX = 11;
+  barre.LongOutil = 150;
+  const gouge::CorpsOutil corps = gouge::CorpsDe(barre);
+  ASSERT_TRUE(corps.connu);
+  EXPECT_EQ(corps.deport, 11);
+  EXPECT_EQ(corps.fin, 150);
+  struct Cas {
+    const char* nom;
+    const SectionTournee* section;
+    nc::MouvementCN m;
+    double profondeur;  // 0: clear
+    double rParoi;
+  };
+  const Cas cas[] = {
+      {"the Ø40 behind the neck", &douille, Mvt(false, 20, -22, 20, -48), 2, 15},
+      {"the neck", &douille, Mvt(false, 15, 1, 15, -18), 0, 0},
+      {"a Ø16 bore", &d16, Mvt(false, 8, 1, 8, -25), 3, 8},
+      {"a Ø20 bore", &d20, Mvt(false, 10, 1, 10, -25), 0, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto p = gouge::CorpsDansLaPiece(*c.section, c.m, corps, 0.01);
+    if (c.profondeur == 0) {
+      EXPECT_FALSE(p) << p->profondeur << " at " << p->x << " " << p->z;
+      continue;
+    }
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->corps);
+    EXPECT_NEAR(p->profondeur, c.profondeur, 1e-9);
+    EXPECT_NEAR(p->rParoi, c.rParoi, 1e-9);
+    EXPECT_EQ(p->diamCorps, 16);
+  }
+  barre.DiamCorps = 0;
+  EXPECT_FALSE(gouge::CorpsDe(barre).connu);
+  // Through the check: in at rapid along r 14 (the body reaching 11, inside the neck), the feed
+  // out to r 20 behind the neck refused, once the tip passes r 18 (the body then past r 15).
+  Operation1 op;
+  op.typeEU = 103;
+  op.diamCorps = 16, op.jaugeX = 11, op.longOutil = 150;
+  op.mouvements = {Mvt(true, 0, 10, 0, 2), Mvt(true, 0, 2, 14, 2), Mvt(true, 14, 2, 14, -22),
+                   Mvt(false, 14, -22, 20, -22), Mvt(false, 20, -22, 20, -48)};
+  const auto section = std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{
+      {{{15, 0}, {40, 0}, {40, -50}, {20, -50}, {20, -20}, {15, -20}}}});
+  const auto p = Controler(section, Barre{0, 0, 0}, {op})[0];
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->corps);
+  EXPECT_EQ(p->mouvement, 3u);
+}
+
+// The pulley's recess finished with nothing roughing it first: its finishing goes down the
+// recess's outer wall (r 177.5) from in front of the bar's face (Z1) to the floor at Z-10, taking
+// the bar in front of it, 1 - (-10) = 11 deep by the floor, where the bar's own allowance over
+// the part is 2 (the Ø419 over the Ø415; 1 on the face) and 0.1 more is admitted: refused,
+// naming the block, what it takes and what to do.
+TEST(ControleTournage, AFinishingThroughBarNothingRoughedIsRefusedSayingWhatToDo) {
+  const Code c = Coder(Poulies());
+  EXPECT_TRUE(c.blocs.empty());
+  ASSERT_FALSE(c.boites.empty());
+  EXPECT_EQ(c.boites[0].text,
+            "OPERATION CREUSURE FINITION NON CODEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\nBloc : N240 G1 Z-10 F0.2\r\n"
+            "Profondeur : 11.000 mm\r\nPosition : X 355 Z -10\r\nLa finition prend la barre sur 11.000 mm en une passe, "
+            "pour 2.100 mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le "
+            "finir (ajouter une ébauche à l'entité, ou sélectionner le profil de la pièce)");
+}
+
+// The pulley's Ø80 bore finished with a boring bar of body Ø50 whose tip stands 60 off the
+// body's axis: in the bore (tip at r 40) the body's axis stands 20 past the lathe's, its far side
+// 20 + 25 = 45 from the axis, 5 into the bore's wall across it, from the first point where the
+// tip is inside the part (its body behind it in the bore). Refused, naming what enters, how deep
+// and what to do.
+TEST(ControleTournage, ABoringBarWhoseBodyStrikesTheBoreIsRefusedSayingWhatToDo) {
+  auto doc = Poulies();
+  doc->Operations->Remove(2);
+  doc->Operations->Remove(1);
+  doc->Entites->Item(1)->TypeEU = 103;
+  doc->Entites->Remove(2);
+  auto& outil = *doc->Outils->Item(1);
+  outil.FamilOutil = "TI";
+  outil.DiamCorps = 50;
+  outil.JaugeX = 60;
+  outil.LongOutil = 200;
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ALESAGE";
+  auto& b = *op->colTrajet;
+  Marqueur(b, -2, 0, 0);
+  R(b, 0, 40, 2);
+  R(b, 0, 40, -60);
+  doc->Operations->Add(op);
+  const Code c = Coder(doc);
+  EXPECT_TRUE(c.blocs.empty());
+  ASSERT_FALSE(c.boites.empty());
+  const std::string& t = c.boites[0].text;
+  EXPECT_EQ(t.rfind("OPERATION ALESAGE FINITION NON CODEE\r\nCORPS DE L'OUTIL DANS LA PIECE\r\nBloc : ", 0), 0u) << t;
+  // The move is followed by points 0.25 apart from Z2: the first in the part at Z-0.25, the body
+  // held from 0.05 behind it by steps of 0.1: the wall first at Z-0.2.
+  EXPECT_NE(t.find("\r\nProfondeur : 5.000 mm\r\nPosition : X 80 Z -.25\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\r\nLe corps de la barre d'alésage (Ø50) entre dans la paroi de l'alésage (Ø80 en Z-.2)"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find(") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps"),
+            std::string::npos)
+      << t;
+}
+
+// The same held inside, worked by hand: a tube bored Ø24 (r 12), Ø60 outside, Z0 to Z-40, from
+// a solid Ø64 bar (its face at Z1), drilled Ø16 through first (the bar cleared to r 8 inside).
+// - The bore finished alone along r 12: it takes 12 - 8 = 4 of the bar, for the bar's own
+//   allowance over the part (2 on the radius, 1 on the face) and 0.1: refused at 4.
+// - Roughed first in passes of 2 (r 10, then 11.7 leaving 0.3): each takes 2 and 1.7, the
+//   finishing 0.3: all coded.
+TEST(ControleTournage, ABoreFinishedThroughBarItsRoughingNeverTookIsRefused) {
+  TopoDS_Shape solide =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.040), gp_Dir(0, 0, 1)), 0.030, 0.040).Shape();
+  solide = BRepAlgoAPI_Cut(solide, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.041), gp_Dir(0, 0, 1)), 0.012, 0.042)
+                                       .Shape())
+               .Shape();
+  const auto tube = SectionTournee::DepuisSolide(solide, {});
+  ASSERT_TRUE(tube);
+  const Barre barre{32, 1, -60};
+  Operation1 foret;
+  foret.typeEU = 103;
+  foret.typoper = 140;
+  foret.diametre = 16;
+  foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
+  auto passe = [](double r) {
+    return std::vector<nc::MouvementCN>{Mvt(true, 0, 10, 7, 3), Mvt(false, 7, 3, r, 3), Mvt(false, r, 3, r, -42),
+                                        Mvt(true, r, -42, 7, -42), Mvt(true, 7, -42, 7, 10)};
+  };
+  Operation1 finition;
+  finition.typeEU = 103;
+  finition.mouvements = passe(12);
+  Operation1 ebauche = finition;
+  ebauche.typoper = 110;
+  ebauche.passe = 2;
+  ebauche.surepXY = 0.3;
+  ebauche.mouvements.clear();
+  for (double r : {10.0, 11.7})
+    for (const auto& m : passe(r)) ebauche.mouvements.push_back(m);
+  {
+    const auto p = Controler(tube, barre, {foret, finition});
+    EXPECT_FALSE(p[0]);
+    ASSERT_TRUE(p[1]);
+    EXPECT_TRUE(p[1]->prise);
+    EXPECT_EQ(p[1]->mouvement, 2u);
+    EXPECT_NEAR(p[1]->profondeur, 4, 1e-9);
+    EXPECT_NEAR(p[1]->admise, 2.1, 1e-9);
+  }
+  for (const auto& x : Controler(tube, barre, {foret, ebauche, finition}))
+    EXPECT_FALSE(x) << x->mouvement << ": " << x->profondeur << " at " << x->x << " " << x->z;
 }
