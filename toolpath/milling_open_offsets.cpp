@@ -406,14 +406,34 @@ std::vector<ZoneLaissee> ZonesNonAtteintes(ClassGeom& ouvertures, ClassGeom& par
     // counts).
     const double r = SurepXY / 1000 + D / 2000 - 1e-8;
     if (bords.empty() || !(r > 0)) return zones;
-    std::vector<eng::V2> sommets;
+    // The passes' elements: a pass enters a region when one of its points lies inside it or
+    // when it crosses its outline (a straight pass run out through the openings at both ends has
+    // no vertex inside).
+    std::vector<eng::Seg> elements;
     const std::vector<double>& v = passes.raw();
-    for (size_t i = 0; i + 8 <= v.size(); i += 8)
-      if (v[i] > -2) sommets.push_back({v[i + 1], v[i + 2]});
+    for (size_t i = 0; i + 8 <= v.size();) {
+      size_t j = i + 8;
+      while (j + 8 <= v.size() && v[j] > -2) j += 8;
+      const size_t n = (j - i) / 8 - 1;
+      if (n == 1) {
+        eng::Seg point;
+        point.a = point.b = {v[i + 9], v[i + 10]};
+        elements.push_back(point);
+      } else if (n >= 2) {
+        const eng::Path p = eng::PathOfRecords(v.data() + i + 8, j - i - 8);
+        elements.insert(elements.end(), p.segs.begin(), p.segs.end());
+      }
+      i = j;
+    }
     for (const eng::Path& l : eng::OffsetLoops(bords, r)) {
       if (l.segs.empty() || eng::SignedArea(l) <= 0) continue;  // round an island
       bool entree = false;
-      for (const eng::V2& s : sommets) entree = entree || eng::Inside(s, l);
+      for (size_t k = 0; k < elements.size() && !entree; ++k) {
+        entree = eng::Inside(elements[k].a, l) || eng::Inside(elements[k].b, l);
+        const bool point = !elements[k].IsArc() && elements[k].a.x == elements[k].b.x && elements[k].a.y == elements[k].b.y;
+        for (size_t m = 0; m < l.segs.size() && !entree && !point; ++m)
+          entree = !eng::Intersections(elements[k], l.segs[m]).empty();
+      }
       if (entree) continue;
       // What the tool would clear there: the region grown back by the same distance.
       ZoneLaissee z = Etendue(l);
