@@ -87,7 +87,9 @@ public:
   // Whether Pocher clears the closed pocket geom with a tool of diameter diam (mm) at the
   // allowance surepXY (mm), without reporting anything.
   bool OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY);
-  void Percer(ModeleOperation& op, const rt::Values& geom, double diam2, double anglePointe);
+  // longUtil: the tool's useful length (mm; 0 unknown). A hole deeper than it is refused.
+  void Percer(ModeleOperation& op, const rt::Values& geom, double diam2, double anglePointe,
+              double longUtil = 0);
   void InterpolerHelice(ModeleOperation& op, const rt::Values& geom, double diam,
                         double AngPlonge, double rayonBrut);
   void InterpolerTrou(ModeleOperation& op, const rt::Values& geom, double diam, double diam2,

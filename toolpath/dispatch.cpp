@@ -173,7 +173,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
     case Strategie::InterpolerHelice:
       traj.InterpolerHelice(op, geom, diam, out.AnglePlonge, ctx.rayonBrut);
       break;
-    case Strategie::Percer: traj.Percer(op, geom, out.diam2, out.AnglePointe); break;
+    case Strategie::Percer: traj.Percer(op, geom, out.diam2, out.AnglePointe, out.LongUtil); break;
     // Turning: the stock values come from the caller's measurement of the assembly.
     case Strategie::TButee: traj.TButee(op, geom, ctx.ZMaxiPiece); break;
     case Strategie::TCharioter: traj.TCharioter(op, geom, ctx.ZMaxiPiece, out); break;
