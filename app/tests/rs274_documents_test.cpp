@@ -1171,3 +1171,71 @@ TEST(TrouProfond, AHoleDeeperThanTheDrillsFlutesIsRefusedAndOneWithinThemRuns) {
                                        " mm\r\nLongueur utile de l'outil FORET D8.5 : " + longueurCode + " mm\r\n" + quoi);
   }
 }
+
+// A plate 100 x 50 x 20 of ours, its top at Z 0, everything 10 deep: a bay x 10..38 open at both
+// ends (y 0 and 50), a neck 11 wide (y 18.5..29.5) from x 38 to 58, a closed chamber x 58..88,
+// y 10..40; the floor picked alone (an open pocket), roughed by the Ø12 leaving 0.3 mm on the
+// walls. The Ø12 needs 12.6 mm: no pass of it goes through the neck, the chamber's passes could
+// only be plunged into the stock and are left out. The recalculation says what they leave, in the
+// program's frame (G54 at X10 Y-5 of the assembly): the tool's reach in the chamber, x 58 +
+// sqrt(6.3² - 5.5²) - 6.3 = 54.772 .. 88, y 10 .. 40, so X44.772..78, Y15..45; the roughing is
+// coded and runs clear of the walls.
+TEST(PocheOuverteChambre, WhatTheRoughingLeavesBeyondANeckIsNamedAndTheRoughingRuns) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_chambre");
+  const fs::path& dir = dossier.p;
+  auto d = Document("PLATINE.NC");
+  d->Origines->Item(1)->DecalX = 0.01;
+  d->Origines->Item(1)->DecalY = -0.005;
+  d->Outils->Add(Fraise(12));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "PLATINE";
+  d->Entites->Add(eu);
+  auto profil = [&](double kind, std::initializer_list<std::array<double, 2>> points) {
+    Add(*eu->colProfils, {-2, 4, kind, 1, 0, 0, 0, 0});
+    for (const auto& p : points) Add(*eu->colProfils, {0, p[0] / 1000, p[1] / 1000, -0.01, 0.01, 0, 0, 0});
+  };
+  profil(4, {{38, 0}, {38, 18.5}, {58, 18.5}, {58, 10}, {88, 10}, {88, 40}, {58, 40}, {58, 29.5}, {38, 29.5}, {38, 50}});
+  profil(5, {{38, 50}, {10, 50}});
+  profil(4, {{10, 50}, {10, 0}});
+  profil(5, {{10, 0}, {38, 0}});
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->NomEU = "PLATINE";
+  ebauche->Profondeur = 10;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  d->Operations->Add(ebauche);
+  eu->colIDOper->Add(ebauche->IDOper);
+  app::Messages messages;
+  {
+    rt::MsgBoxRecorder boxes;
+    app::Recalculer(*d, messages);
+    ASSERT_EQ(ebauche->Etat, 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
+    EXPECT_EQ(boxes.calls[0].text,
+              "POCHE EBAUCHE PLATINE\r\nZONE NON EBAUCHEE\r\nDe X 44.772 à X 78, de Y 15 à Y 45\r\nAucune ouverture ne "
+              "l'atteint : le passage qui y mène est plus étroit que l'outil D12 avec sa surépaisseur (12.6 mm)\r\n"
+              "Choisir un outil d'ébauche plus petit, ou ébaucher cette zone dans une poche à part");
+  }
+  app::Coder(d, dir, "essai", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  const fs::path programme = dir / "PLATINE.ngc";
+  ASSERT_TRUE(fs::exists(programme));
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  EXPECT_GT(rep.samples, 100);
+  // Nothing of the roughing goes past the bay's side of the neck: 38 - sqrt(6.3² - 5.5²) = 34.928
+  // in the assembly, X24.928 in the program.
+  double xMax = -1e9;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (m.kind != rs274_check::Motion::Traverse) xMax = std::max(xMax, std::max(m.start.x, m.end.x));
+  EXPECT_NEAR(xMax, 34.928, 1e-3);
+}
