@@ -68,12 +68,12 @@ struct ContexteCalcul {
   // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
   // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.
   std::string ebaucheEchouee;
-  // The work origin's shift of the operation (mm: its DecalX and DecalY, as the coder takes
-  // them off the toolpath's coordinates), so that a warning names places as the program does.
-  double origineX = 0, origineY = 0;
   // Why that clearing failed (the reason CalculerTrajet gave for it): its refusal names it, so
   // that the user reads why the finishing was not computed either.
   std::string motifEbauche;
+  // The work origin's shift of the operation (mm: its DecalX and DecalY, as the coder takes
+  // them off the toolpath's coordinates), so that a warning names places as the program does.
+  double origineX = 0, origineY = 0;
 };
 
 // Sets ctx's work origin shift from the document's origin of op (none found: 0).

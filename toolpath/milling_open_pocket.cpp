@@ -135,6 +135,7 @@ bool CentreEntameLesParois(const rt::ValueCollection& trajet, ClassGeom& poche, 
   }
   return false;
 }
+
 // The warning for the regions of the pocket its clearing leaves (ZonesNonAtteintes): where, in
 // the program's frame (the work origin's shift dx, dy, mm, taken off), why, and what to do.
 std::string AvertissementZonesLaissees(const ModeleOperation& op, const std::vector<ZoneLaissee>& zones, double D,
