@@ -110,6 +110,7 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       vektrajet::PreparerOperation(*op);
       vektrajet::ClassTraj traj;
       auto ctx = Contexte(d, eu->NumPhase);
+      vektrajet::OrigineDuCalcul(d, *op, ctx);
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       ctx.motifEbauche = motifsEbauches[op->IDEU];
       std::string motif;

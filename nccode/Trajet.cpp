@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "model/modele.h"
@@ -168,6 +169,36 @@ bool RetraitCroiseTrajet(const rt::ValueCollection& l, double fx, double x0, dou
   return false;
 }
 
+// A drilling-type cycle whose tool goes deeper into the hole than its flutes reach (from where
+// it enters, its clearance below the cycle's start, to its tip, point included, as written):
+// the refusal naming the hole, the depth and the tool's useful length; empty when it reaches,
+// or when the tool's useful length is not known. The toolpath refuses it too; the program
+// holds whatever toolpath it is given, computed with another tool perhaps.
+std::string RefusTrouTropProfond(const ModeleDocument& doc, const ModeleOperation& op) {
+  const rt::ValueCollection& c = rt::Obj(op.colTrajet);
+  if (c.Count() < 16) return {};
+  double longUtil = 0;
+  std::string nom;
+  for (const auto& o : doc.Outils->raw())
+    if (o && o->IdOutil == op.NumOutil) {
+      longUtil = o->LongUtil;
+      nom = o->Designation;
+      break;
+    }
+  if (!(longUtil > 0)) return {};
+  double zmin = c.Item(12);
+  for (long k = 20; k <= c.Count(); k += 8) zmin = std::min(zmin, c.Item(k));
+  const double profondeur = (c.Item(12) - zmin) * 1000 - op.GardeZ;
+  if (profondeur <= longUtil + 1e-6) return {};
+  auto& e = Etat();
+  const bool debouchant = c.Item(5) == 1;
+  return "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\n" +
+         TextePosition(e.V(8011), e.V(8012), zmin * 1000 - e.V(8060)) + "\r\nProfondeur : " + TexteProfondeur(profondeur) +
+         " mm\r\nLongueur utile de l'outil" + (nom.empty() ? "" : " " + nom) + " : " + TexteProfondeur(longUtil) +
+         " mm\r\nChoisir un outil dont la longueur utile atteint " + TexteProfondeur(profondeur) + " mm" +
+         (debouchant ? ", ou percer le trou en partie par l'autre face, dans une autre phase" : "");
+}
+
 bool CodageTrajet(long position) {
   auto& e = Etat();
   auto& v = e;
@@ -235,9 +266,16 @@ bool CodageTrajet(long position) {
     r = CodageFinitionGorge(l2.Count() > 0 ? l2 : l);
   else if (t == 130)
     r = CodageFiletage(l);
-  else if (t >= 30)
+  else if (t >= 30) {
+    if (e.procede == "F") {
+      if (auto refus = RefusTrouTropProfond(rt::Obj(e.doc), op); !refus.empty()) {
+        e.refusOperation = std::move(refus);
+        return false;
+      }
+    }
     // A cycle that cannot be written (or that the user abandons) stops the coding.
     r = CycleFixe(t);
+  }
   e.corpsOperation = false;
 
   e.L(8521) = 0;

@@ -79,12 +79,17 @@ public:
 
   // ---- face milling, pockets and holes ----
   void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam);
-  void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  // origineX, origineY: the work origin's shift (mm) that the program's coordinates are the
+  // profiles' less, for the regions its warning names.
+  void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX = 0,
+                    double origineY = 0);
   void Pocher(ModeleOperation& op, const rt::Values& geom, double diam, double AngPlonge);
   // Whether Pocher clears the closed pocket geom with a tool of diameter diam (mm) at the
   // allowance surepXY (mm), without reporting anything.
   bool OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY);
-  void Percer(ModeleOperation& op, const rt::Values& geom, double diam2, double anglePointe);
+  // longUtil: the tool's useful length (mm; 0 unknown). A hole deeper than it is refused.
+  void Percer(ModeleOperation& op, const rt::Values& geom, double diam2, double anglePointe,
+              double longUtil = 0);
   void InterpolerHelice(ModeleOperation& op, const rt::Values& geom, double diam,
                         double AngPlonge, double rayonBrut);
   void InterpolerTrou(ModeleOperation& op, const rt::Values& geom, double diam, double diam2,

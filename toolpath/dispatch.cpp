@@ -69,6 +69,17 @@ void PreparerOperation(ModeleOperation& op) {
   op.FilTrajet2 = nullptr;
 }
 
+void OrigineDuCalcul(const ModeleDocument& doc, const ModeleOperation& op, ContexteCalcul& ctx) {
+  ctx.origineX = ctx.origineY = 0;
+  if (!doc.Origines) return;
+  for (const auto& o : doc.Origines->raw())
+    if (o && o->NumOrigine == op.NumOrigine) {
+      ctx.origineX = o->DecalX * 1000;
+      ctx.origineY = o->DecalY * 1000;
+      return;
+    }
+}
+
 bool EbaucheDePoche(int typoper) { return typoper == 20 || typoper == 21 || typoper == 23; }
 bool FinitApresEbauche(int typoper) { return typoper == 22 || typoper == 25; }
 
@@ -152,7 +163,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
       break;
     case Strategie::Contourner: traj.Contourner(op, geom, out); break;
     case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge); break;
-    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out); break;
+    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY); break;
     case Strategie::PocherHelice: traj.PocherHelice(op, geom, diam, out.AnglePlonge); break;
     case Strategie::PocherCirc: traj.PocherCirc(op, geom, diam, ctx.rayonBrut); break;
     case Strategie::InterpolerTrou:
@@ -162,7 +173,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
     case Strategie::InterpolerHelice:
       traj.InterpolerHelice(op, geom, diam, out.AnglePlonge, ctx.rayonBrut);
       break;
-    case Strategie::Percer: traj.Percer(op, geom, out.diam2, out.AnglePointe); break;
+    case Strategie::Percer: traj.Percer(op, geom, out.diam2, out.AnglePointe, out.LongUtil); break;
     // Turning: the stock values come from the caller's measurement of the assembly.
     case Strategie::TButee: traj.TButee(op, geom, ctx.ZMaxiPiece); break;
     case Strategie::TCharioter: traj.TCharioter(op, geom, ctx.ZMaxiPiece, out); break;

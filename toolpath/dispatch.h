@@ -10,6 +10,7 @@
 
 #include "runtime/values.h"
 
+class ModeleDocument;
 class ModeleOperation;
 class ModeleOutil;
 
@@ -70,7 +71,13 @@ struct ContexteCalcul {
   // Why that clearing failed (the reason CalculerTrajet gave for it): its refusal names it, so
   // that the user reads why the finishing was not computed either.
   std::string motifEbauche;
+  // The work origin's shift of the operation (mm: its DecalX and DecalY, as the coder takes
+  // them off the toolpath's coordinates), so that a warning names places as the program does.
+  double origineX = 0, origineY = 0;
 };
+
+// Sets ctx's work origin shift from the document's origin of op (none found: 0).
+void OrigineDuCalcul(const ModeleDocument& doc, const ModeleOperation& op, ContexteCalcul& ctx);
 
 // A pocket's clearing (roughing, zigzag roughing, open pocket), which later operations of the
 // entity finish; and those finishing operations (the floor, the pocket's walls).

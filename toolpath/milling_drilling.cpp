@@ -5,6 +5,7 @@
 
 #include "model/modele.h"
 #include "runtime/errors.h"
+#include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/milling_holes.h"
 #include "toolpath/strategy_frame.h"
@@ -17,8 +18,16 @@ constexpr const char* kEtapePercer = "Tracé de la trajectoire du trou";
 bool TypePointage(int typoper) { return typoper == 30 || typoper == 31 || typoper == 51; }
 }  // namespace
 
+void holes::RefusTrouTropProfond(ModeleOperation& op, double profondeur, double longUtil, bool debouchant) {
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  RefusStrategie(op, "TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\nProfondeur : " +
+                         t(profondeur) + " mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : " +
+                         t(longUtil) + " mm\r\nChoisir un outil dont la longueur utile atteint " + t(profondeur) + " mm" +
+                         (debouchant ? ", ou percer le trou en partie par l'autre face, dans une autre phase" : ""));
+}
+
 void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2,
-                       double anglePointe) {
+                       double anglePointe, double longUtil) {
   try {
     const rt::ValueCollection& g = rt::Obj(geom);
     const int typoper = op.Typoper;
@@ -80,6 +89,15 @@ void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2
         zb = z - H - L - op.Depasse / 1000;
       else
         zb = z - H - (surPlat ? 0 : L) + op.SurepZ / 1000;
+    }
+
+    // The flutes must reach from where the tool enters the hole (its clearance below the
+    // start) down to its tip: the body above them would be fed into the material, and the
+    // chips packed in a hole they cannot leave. Pecking changes nothing of that.
+    const double profondeur = (zs - op.GardeZ / 1000 - zb) * 1000;
+    if (longUtil > 0 && profondeur > longUtil + 1e-6) {
+      holes::RefusTrouTropProfond(op, profondeur, longUtil, debouchant);
+      return;
     }
 
     ClassGeom trajet;

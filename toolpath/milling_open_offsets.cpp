@@ -1,6 +1,7 @@
 // Clearing of one level of an open pocket by offset rings: a pocket with several openings or
 // with islands, and a pocket whose single opening surrounds it. The passes come from the
 // offset engine; each is entered from, and left to, a point outside the opening.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
+#include "toolpath/milling_pocket.h"
 #include "util/UtilGeom.h"
 #include "wire/LintraOffset.h"
 #include "wire/offset_engine.h"
@@ -259,73 +261,201 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
   return -1;
 }
 
+// The boundary the clearing of a pocket with several openings or islands works in: each wall,
+// then the opening that starts where it ends pushed out of the pocket by `d` (metres), the
+// islands (the closed wall profiles, which leave `parois`) after it. `cote`: 1 when the pocket
+// lies to the left of the chain, -1 to its right.
+ClassGeom FrontiereMultiple(ClassGeom& ouvertures, ClassGeom& parois, double d, int& cote) {
+  rt::ValueCollection& w = rt::Obj(parois.colGeom);
+
+  // Islands: the closed wall profiles leave the chain.
+  ClassGeom ilots;
+  std::vector<int> fermes;
+  int profil = 0;
+  bool ferme = false;
+  for (long i = 1; i + 7 <= w.Count(); i += 8) {
+    if (w.Item(i) == -2) {
+      ++profil;
+      ferme = parois.IsClose(profil);
+      if (ferme) fermes.push_back(profil);
+    }
+    if (ferme)
+      for (long k = i; k < i + 8; ++k) ilots.Add(w.Item(k));
+  }
+  for (auto it = fermes.rbegin(); it != fermes.rend(); ++it) parois.Supprime(*it);
+
+  const ClassPoint P(w.Item(10), w.Item(11), w.Item(12));
+  rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
+  // The chain: each wall, then the opening that starts where it ends offset by `dec`.
+  auto chaine = [&](ClassGeom& frontiere, double dec) {
+    auto ouvertureApres = [&](const ClassPoint& E) {
+      int num = 0;
+      for (long k = 1; k + 11 <= o.Count(); k += 8) {
+        if (o.Item(k) != -2) continue;
+        ++num;
+        if (PointAt(o, k + 8).Distance(E) < 1e-6) {
+          GeomPtr off = ouvertures.Decale(dec, num, false);
+          if (!off)
+            throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::CStr(std::fabs(dec) * 1000) +
+                              " mm hors de la poche" + kNonVidee};
+          rt::ValueCollection& oc = rt::Obj(off->colGeom);
+          for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
+          return;
+        }
+      }
+    };
+    const long n = w.Count();
+    for (long i = 1; i + 7 <= n; i += 8) {
+      if (w.Item(i) == -2 && i > 1) {
+        ouvertureApres(PointAt(w, i - 8));
+        continue;
+      }
+      for (long k = i; k < i + 8; ++k) frontiere.Add(w.Item(k));
+    }
+    ouvertureApres(ClassPoint(w.Item(n - 6), w.Item(n - 5), w.Item(n - 4)));
+    frontiere.AddVertex(0, P.x, P.y, P.z, 0, 0, 0, 0);
+  };
+  // The openings are pushed out of the pocket: to their right when the chain runs
+  // counter-clockwise, to their left when it runs clockwise.
+  ClassGeom brute;
+  chaine(brute, 0);
+  cote = SensParAire(brute);
+  ClassGeom frontiere;
+  chaine(frontiere, -d * cote);
+  rt::ValueCollection& il = rt::Obj(ilots.colGeom);
+  for (long k = 1; k <= il.Count(); ++k) frontiere.Add(il.Item(k));
+  return frontiere;
+}
+
+// The boundary the clearing of a pocket whose single opening surrounds it works in: the
+// opening pushed out by the tool's radius and the allowance, the walls (islands) grown by the
+// allowance (mm).
+ClassGeom FrontiereTotale(ClassGeom& ouvertures, ClassGeom& parois, double SurepXY, double D, int& cote) {
+  // Outside the opening: to its right when it runs counter-clockwise, else to its left.
+  cote = SensParAire(ouvertures);
+  GeomPtr ext = ouvertures.Decale(-cote * (D / 2 + SurepXY) / 1000, 1, true);
+  GeomPtr murs = parois.Decale(SurepXY / 1000, 0, false);
+  if (!ext) throw EchecVidage{std::string("L'ouverture n'a pu être décalée hors de la poche") + kNonVidee};
+  if (!murs)
+    throw EchecVidage{(parois.NbProfil() == 0 ? std::string("La poche n'a aucune paroi à décaler")
+                                              : "Les parois n'ont pu être décalées de la surépaisseur de " + rt::CStr(SurepXY) + " mm") +
+                      kNonVidee};
+  ClassGeom frontiere;
+  for (GeomPtr g : {ext, murs}) {
+    rt::ValueCollection& c = rt::Obj(g->colGeom);
+    for (long k = 1; k <= c.Count(); ++k) frontiere.Add(c.Item(k));
+  }
+  return frontiere;
+}
+
+// The extent of a closed path, arcs by their farthest points.
+ZoneLaissee Etendue(const eng::Path& p) {
+  ZoneLaissee z{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  auto prend = [&](const eng::V2& v) {
+    z.xMin = std::min(z.xMin, v.x), z.yMin = std::min(z.yMin, v.y);
+    z.xMax = std::max(z.xMax, v.x), z.yMax = std::max(z.yMax, v.y);
+  };
+  for (const eng::Seg& s : p.segs) {
+    prend(s.a);
+    prend(s.b);
+    if (!s.IsArc()) continue;
+    // The quarter points the arc sweeps over.
+    const double a0 = std::atan2(s.a.y - s.c.y, s.a.x - s.c.x);
+    for (int k = -4; k <= 4; ++k) {
+      double u = k * kPi / 2 - a0;
+      if (s.sw < 0) u = -u;
+      u = std::fmod(u, 2 * kPi);
+      if (u < 0) u += 2 * kPi;
+      if (u <= std::fabs(s.sw)) prend({s.c.x + s.r * std::cos(k * kPi / 2), s.c.y + s.r * std::sin(k * kPi / 2)});
+    }
+  }
+  return z;
+}
+
 }  // namespace
+
+std::vector<ZoneLaissee> ZonesNonAtteintes(ClassGeom& ouvertures, ClassGeom& parois, const rt::ValueCollection& passes,
+                                           double GardeAccoste, double SurepXY, double D) {
+  std::vector<ZoneLaissee> zones;
+  try {
+    ClassGeom o, w;
+    for (long k = 1; k <= rt::Obj(ouvertures.colGeom).Count(); ++k) o.Add(rt::Obj(ouvertures.colGeom).Item(k));
+    for (long k = 1; k <= rt::Obj(parois.colGeom).Count(); ++k) w.Add(rt::Obj(parois.colGeom).Item(k));
+    int cote = 1;
+    ClassGeom frontiere = o.NbProfil() == 1 && o.IsClose(1) ? FrontiereTotale(o, w, SurepXY, D, cote)
+                                                            : FrontiereMultiple(o, w, (D / 2 + GardeAccoste) / 1000, cote);
+    // Counter-clockwise round the pocket, clockwise round the islands, as the clearing has them:
+    // inward is then the left of every profile.
+    if (frontiere.sens(1) < 0) frontiere.Reverse(1);
+    for (int p = 2; p <= frontiere.NbProfil(); ++p)
+      if (frontiere.sens(p) > 0) frontiere.Reverse(p);
+    std::vector<eng::Path> bords;
+    const std::vector<double>& f = rt::Obj(frontiere.colGeom).raw();
+    for (size_t i = 0; i + 8 <= f.size();) {
+      size_t j = i + 8;
+      while (j + 8 <= f.size() && f[j] > -2) j += 8;
+      if (j - i >= 32) {
+        eng::Path p = eng::PathOfRecords(f.data() + i + 8, j - i - 8);
+        p.closed = true;
+        bords.push_back(std::move(p));
+      }
+      i = j;
+    }
+    // Where the tool's centre may stand: one loop round each region of the pocket the tool
+    // fits in (a hair less than its radius and allowance, so that a region exactly its width
+    // counts).
+    const double r = SurepXY / 1000 + D / 2000 - 1e-8;
+    if (bords.empty() || !(r > 0)) return zones;
+    // The passes' elements: a pass enters a region when one of its points lies inside it or
+    // when it crosses its outline (a straight pass run out through the openings at both ends has
+    // no vertex inside).
+    std::vector<eng::Seg> elements;
+    const std::vector<double>& v = passes.raw();
+    for (size_t i = 0; i + 8 <= v.size();) {
+      size_t j = i + 8;
+      while (j + 8 <= v.size() && v[j] > -2) j += 8;
+      const size_t n = (j - i) / 8 - 1;
+      if (n == 1) {
+        eng::Seg point;
+        point.a = point.b = {v[i + 9], v[i + 10]};
+        elements.push_back(point);
+      } else if (n >= 2) {
+        const eng::Path p = eng::PathOfRecords(v.data() + i + 8, j - i - 8);
+        elements.insert(elements.end(), p.segs.begin(), p.segs.end());
+      }
+      i = j;
+    }
+    for (const eng::Path& l : eng::OffsetLoops(bords, r)) {
+      if (l.segs.empty() || eng::SignedArea(l) <= 0) continue;  // round an island
+      bool entree = false;
+      for (size_t k = 0; k < elements.size() && !entree; ++k) {
+        entree = eng::Inside(elements[k].a, l) || eng::Inside(elements[k].b, l);
+        const bool point = !elements[k].IsArc() && elements[k].a.x == elements[k].b.x && elements[k].a.y == elements[k].b.y;
+        for (size_t m = 0; m < l.segs.size() && !entree && !point; ++m)
+          entree = !eng::Intersections(elements[k], l.segs[m]).empty();
+      }
+      if (entree) continue;
+      // What the tool would clear there: the region grown back by the same distance.
+      ZoneLaissee z = Etendue(l);
+      z.xMin -= r, z.yMin -= r, z.xMax += r, z.yMax += r;
+      zones.push_back(z);
+    }
+  } catch (const EchecVidage&) {
+    // A boundary that cannot be built says nothing of what the passes leave.
+    zones.clear();
+  } catch (const std::exception&) {
+    zones.clear();
+  }
+  return zones;
+}
 
 int ClassTraj::PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois,
                                         GeomPtr& vidage, double GardeAccoste, double SurepXY,
                                         double D, double Pas) {
   const std::string etape = "Poche à Ouvertures Multiples";
   try {
-    const double d = (D / 2 + GardeAccoste) / 1000;
-    rt::ValueCollection& w = rt::Obj(parois.colGeom);
-
-    // Islands: the closed wall profiles leave the chain.
-    ClassGeom ilots;
-    std::vector<int> fermes;
-    int profil = 0;
-    bool ferme = false;
-    for (long i = 1; i + 7 <= w.Count(); i += 8) {
-      if (w.Item(i) == -2) {
-        ++profil;
-        ferme = parois.IsClose(profil);
-        if (ferme) fermes.push_back(profil);
-      }
-      if (ferme)
-        for (long k = i; k < i + 8; ++k) ilots.Add(w.Item(k));
-    }
-    for (auto it = fermes.rbegin(); it != fermes.rend(); ++it) parois.Supprime(*it);
-
-    const ClassPoint P(w.Item(10), w.Item(11), w.Item(12));
-    rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
-    // The chain: each wall, then the opening that starts where it ends offset by `dec`.
-    auto chaine = [&](ClassGeom& frontiere, double dec) {
-      auto ouvertureApres = [&](const ClassPoint& E) {
-        int num = 0;
-        for (long k = 1; k + 11 <= o.Count(); k += 8) {
-          if (o.Item(k) != -2) continue;
-          ++num;
-          if (PointAt(o, k + 8).Distance(E) < 1e-6) {
-            GeomPtr off = ouvertures.Decale(dec, num, false);
-            if (!off)
-              throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::CStr(std::fabs(dec) * 1000) +
-                                " mm hors de la poche" + kNonVidee};
-            rt::ValueCollection& oc = rt::Obj(off->colGeom);
-            for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
-            return;
-          }
-        }
-      };
-      const long n = w.Count();
-      for (long i = 1; i + 7 <= n; i += 8) {
-        if (w.Item(i) == -2 && i > 1) {
-          ouvertureApres(PointAt(w, i - 8));
-          continue;
-        }
-        for (long k = i; k < i + 8; ++k) frontiere.Add(w.Item(k));
-      }
-      ouvertureApres(ClassPoint(w.Item(n - 6), w.Item(n - 5), w.Item(n - 4)));
-      frontiere.AddVertex(0, P.x, P.y, P.z, 0, 0, 0, 0);
-    };
-    // The openings are pushed out of the pocket: to their right when the chain runs
-    // counter-clockwise, to their left when it runs clockwise.
-    ClassGeom brute;
-    chaine(brute, 0);
-    const int cote = SensParAire(brute);
-    ClassGeom frontiere;
-    chaine(frontiere, -d * cote);
-    rt::ValueCollection& il = rt::Obj(ilots.colGeom);
-    for (long k = 1; k <= il.Count(); ++k) frontiere.Add(il.Item(k));
-
+    int cote = 1;
+    ClassGeom frontiere = FrontiereMultiple(ouvertures, parois, (D / 2 + GardeAccoste) / 1000, cote);
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(frontiere.colGeom), vidage,
                              GardeAccoste, SurepXY, D, Pas, cote);
   } catch (const EchecVidage& e) {
@@ -342,20 +472,8 @@ int ClassTraj::PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, Ge
                                     double GardeAccoste, double SurepXY, double D, double Pas) {
   const std::string etape = "Poche à Ouverture Totale";
   try {
-    // Outside the opening: to its right when it runs counter-clockwise, else to its left.
-    const int cote = SensParAire(ouvertures);
-    GeomPtr ext = ouvertures.Decale(-cote * (D / 2 + SurepXY) / 1000, 1, true);
-    GeomPtr murs = parois.Decale(SurepXY / 1000, 0, false);
-    if (!ext) throw EchecVidage{std::string("L'ouverture n'a pu être décalée hors de la poche") + kNonVidee};
-    if (!murs)
-      throw EchecVidage{(parois.NbProfil() == 0 ? std::string("La poche n'a aucune paroi à décaler")
-                                                : "Les parois n'ont pu être décalées de la surépaisseur de " + rt::CStr(SurepXY) + " mm") +
-                        kNonVidee};
-    ClassGeom frontiere;
-    for (GeomPtr g : {ext, murs}) {
-      rt::ValueCollection& c = rt::Obj(g->colGeom);
-      for (long k = 1; k <= c.Count(); ++k) frontiere.Add(c.Item(k));
-    }
+    int cote = 1;
+    ClassGeom frontiere = FrontiereTotale(ouvertures, parois, SurepXY, D, cote);
     return VidageDeFrontiere(*this, frontiere, ouvertures, rt::Obj(ouvertures.colGeom), vidage,
                              GardeAccoste, SurepXY, D, Pas, cote);
   } catch (const EchecVidage& e) {

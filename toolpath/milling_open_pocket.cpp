@@ -135,9 +135,28 @@ bool CentreEntameLesParois(const rt::ValueCollection& trajet, ClassGeom& poche, 
   }
   return false;
 }
+
+// The warning for the regions of the pocket its clearing leaves (ZonesNonAtteintes): where, in
+// the program's frame (the work origin's shift dx, dy, mm, taken off), why, and what to do.
+std::string AvertissementZonesLaissees(const ModeleOperation& op, const std::vector<ZoneLaissee>& zones, double D,
+                                       double dx, double dy) {
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  const bool une = zones.size() == 1;
+  std::string s = op.NomOper + " " + op.NomEU + (une ? "\r\nZONE NON EBAUCHEE" : "\r\nZONES NON EBAUCHEES");
+  for (const ZoneLaissee& z : zones)
+    s += "\r\nDe X " + t(z.xMin * 1000 - dx) + " à X " + t(z.xMax * 1000 - dx) + ", de Y " + t(z.yMin * 1000 - dy) +
+         " à Y " + t(z.yMax * 1000 - dy);
+  s += std::string(une ? "\r\nAucune ouverture ne l'atteint : le passage qui y mène"
+                       : "\r\nAucune ouverture ne les atteint : le passage qui mène à chacune") +
+       " est plus étroit que l'outil D" + t(D) + " avec sa surépaisseur (" + t(D + 2 * op.SurepXY) + " mm)" +
+       "\r\nChoisir un outil d'ébauche plus petit, ou " + (une ? "ébaucher cette zone" : "ébaucher ces zones") +
+       " dans une poche à part";
+  return s;
+}
 }  // namespace
 
-void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out) {
+void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX,
+                             double origineY) {
   try {
     rt::ValueCollection& g = rt::Obj(geom);
     const double D = out.Diametre;
@@ -164,6 +183,10 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
 
     GeomPtr vidage = std::make_shared<ClassGeom>();
     bool pret = PocherRainure(poche, *vidage, op.GardeAccoste, op.SurepXY, D, op.Pas) != 0;
+    // The pocket's openings and walls as split below, kept to hold the clearing against: a
+    // groove is cleared from end to end and leaves nothing.
+    ClassGeom ouverturesPoche, paroisPoche;
+    bool aVerifier = false;
 
     if (!pret) {
       // Openings and walls.
@@ -184,6 +207,9 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
         }
         for (long k = i; k < i + 8; ++k) dest->Add(pc.Item(k));
       }
+      for (long k = 1; k <= rt::Obj(ouvertures.colGeom).Count(); ++k) ouverturesPoche.Add(rt::Obj(ouvertures.colGeom).Item(k));
+      for (long k = 1; k <= rt::Obj(parois.colGeom).Count(); ++k) paroisPoche.Add(rt::Obj(parois.colGeom).Item(k));
+      aVerifier = true;
 
       // Walls that lean out behind a single opening leave the back of the pocket wider than
       // the opening: passes offset from the walls and run out through the opening do not
@@ -280,6 +306,16 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
                              " ne tient entre les parois avec la surépaisseur de " + rt::CStr(op.SurepXY) +
                              " mm : choisir un outil plus petit\r\nOpération non traitée");
       return;
+    }
+    // A region of the pocket that no pass reaches (a chamber beyond a neck narrower than the
+    // tool, whose passes could only be plunged into the stock) is left to the finishing
+    // without a word otherwise.
+    if (aVerifier) {
+      const auto zones = ZonesNonAtteintes(ouverturesPoche, paroisPoche, rt::Obj(vidage->colGeom), op.GardeAccoste,
+                                           op.SurepXY, D);
+      if (!zones.empty())
+        rt::MsgBox(AvertissementZonesLaissees(op, zones, D, origineX, origineY), rt::vbExclamation,
+                   "AVERTISSEMENT ARDEL");
     }
     ClassGeom trajet;
     double z = (nPass - 1) * step + derP;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/ClassGeom.h"
+#include "runtime/values.h"
 
 namespace vektrajet {
 
@@ -20,5 +21,18 @@ std::vector<double> CoinsBas(ClassGeom& travail, double hPoche);
 // A copy of the profiles with the exterior run straight past its low corners no higher than
 // haut above the bottom.
 ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut);
+
+// A region of an open pocket that the tool fits in and that no pass of its clearing enters:
+// what the tool would clear there, as an extent (metres, the profiles' frame).
+struct ZoneLaissee {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+// The regions of the open pocket (its openings and its walls, islands among them, as the
+// strategy splits them; neither is changed) where the tool of diameter D fits with its
+// allowance (mm) but that none of `passes` (the clearing's records at one level) enters: those
+// cut off from every opening by a passage narrower than the tool. The clearing's own boundary
+// (the openings pushed out by the tool's radius and GardeAccoste, mm) bounds them.
+std::vector<ZoneLaissee> ZonesNonAtteintes(ClassGeom& ouvertures, ClassGeom& parois, const rt::ValueCollection& passes,
+                                           double GardeAccoste, double SurepXY, double D);
 
 }  // namespace vektrajet

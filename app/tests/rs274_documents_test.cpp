@@ -1068,3 +1068,174 @@ TEST(PocheEbaucheeContour, TheFinishingContourFeedsDownThroughTheFloorStock) {
   EXPECT_NEAR(bas["OPERATION FORME CONTOUR POCHE"].first, -8, 1e-3) << texte;
   EXPECT_NEAR(bas["OPERATION FORME CONTOUR POCHE"].second, -10, 1e-3) << texte;
 }
+
+// A block of ours, its top at Z 0, drilled with a Ø8.5 118° drill (2.554 mm of point): a through
+// hole 80 deep at (20, 25) with 2 mm of overrun (its tip at Z -84.554 in one G81), a blind one 62.5
+// deep (Z -65.054) and a through one 30 deep (Z -34.554). Its flutes must reach that deep from the
+// hole's top: the library's FOCU-8.5 (42.5 mm) and the proposal's drill (3 x 8.5 + 10 = 35.5 mm)
+// reach the 30 deep hole only. The recalculation refuses the others; the program refuses them too
+// when their toolpath was computed for a longer drill (the hole named where the tip stops, its
+// depth and the drill's length), and the hole within its length is coded and runs in rs274.
+TEST(TrouProfond, AHoleDeeperThanTheDrillsFlutesIsRefusedAndOneWithinThemRuns) {
+  RS274_REQUIRE_OR_SKIP();
+  struct Cas {
+    const char* nom;
+    bool debouchant;
+    double H, longUtil;
+    const char* profondeur;  // "" when coded
+  };
+  const Cas cas[] = {
+      {"debouchant_80_focu", true, 80, 42.5, "84.554"},
+      {"debouchant_80_proposition", true, 80, 35.5, "84.554"},
+      {"borgne_62_5", false, 62.5, 42.5, "65.054"},
+      {"debouchant_30_proposition", true, 30, 35.5, ""},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const Dossier dossier(std::string("trou_") + c.nom);
+    const fs::path& dir = dossier.p;
+    auto d = Document("TROU.NC");
+    auto foret = Fraise(8.5);
+    foret->Designation = "FORET D8.5";
+    foret->FamilOutil = "FO";
+    foret->SousFamilOutil = "CU";
+    foret->AnglePointe = 118;
+    foret->LongUtil = c.longUtil;
+    d->Outils->Add(foret);
+    auto eu = Forme(*d);
+    eu->TypeEU = 6;
+    eu->NomEU = "TROU";
+    Add(*eu->colProfils, {-2, 6, 6, 1, c.debouchant ? 1.0 : 0.0, 0, 0, 0});
+    Add(*eu->colProfils, {2, 0.02, 0.025, 0, c.H / 1000, 0.00425, 0, 0});
+    auto op = Operation(40, "PERCAGE");
+    op->NomEU = "TROU";
+    op->NumCyl = 1;
+    op->Profondeur = c.H;
+    op->Depasse = 2;
+    op->Diam = 8.5;
+    d->Operations->Add(op);
+    eu->colIDOper->Add(op->IDOper);
+    if (!*c.profondeur) {
+      // A drilling cycle's feed runs down the hole's axis onto its path: the check holds it
+      // against the part, not the path (no samples), and the interpreter takes it to the bottom.
+      app::Messages messages;
+      app::Recalculer(*d, messages);
+      ASSERT_EQ(op->Etat, 0);
+      app::Coder(d, dir, "essai", messages);
+      for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+      const fs::path programme = dir / "TROU.ngc";
+      ASSERT_TRUE(fs::exists(programme));
+      const std::string texte = rt::ReadTextFile(programme);
+      EXPECT_NE(texte.find("G0 X20 Y25\r\nN120 G0 Z2\r\nN130 G81 Z-34.554 R2 F"), std::string::npos) << texte;
+      const auto rep = rs274_check::Check(*d, programme, dir);
+      EXPECT_EQ(rep.status, 0) << rep.log << texte;
+      EXPECT_TRUE(rep.ended) << rep.log;
+      for (const auto& f : rep.faults) ADD_FAILURE() << f;
+      double bas = 1e9;
+      for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+        if (m.kind == rs274_check::Motion::Feed) bas = std::min(bas, m.end.z);
+      EXPECT_NEAR(bas, -34.554, 1e-3) << texte;
+      continue;
+    }
+    const std::string quoi = std::string("Choisir un outil dont la longueur utile atteint ") + c.profondeur + " mm" +
+                             (c.debouchant ? ", ou percer le trou en partie par l'autre face, dans une autre phase" : "");
+    char longueur[16];
+    std::snprintf(longueur, sizeof longueur, "%g", c.longUtil);
+    app::Messages messages;
+    {
+      rt::MsgBoxRecorder boxes;
+      app::Recalculer(*d, messages);
+      EXPECT_EQ(op->Etat, -1);
+      ASSERT_GE(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.calls[0].title, "ARDEL  : PERCAGE TROU");
+      EXPECT_EQ(boxes.calls[0].text, std::string("TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non "
+                                                 "traitée\r\nProfondeur : ") +
+                                         c.profondeur + " mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur "
+                                         "utile de l'outil : " + longueur + " mm\r\n" + quoi);
+    }
+    // Computed for a drill long enough, coded with this one.
+    foret->LongUtil = 90;
+    app::Recalculer(*d, messages);
+    ASSERT_EQ(op->Etat, 0);
+    foret->LongUtil = c.longUtil;
+    char longueurCode[16];
+    std::snprintf(longueurCode, sizeof longueurCode, "%.3f", c.longUtil);
+    rt::MsgBoxRecorder boxes;
+    app::Coder(d, dir, "essai", messages);
+    EXPECT_FALSE(fs::exists(dir / "TROU.ngc"));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "ARDEL SW");
+    EXPECT_EQ(boxes.calls[0].text, std::string("OPERATION TROU PERCAGE NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR "
+                                               "UTILE DE L'OUTIL\r\nPosition : X 20 Y 25 Z -") +
+                                       c.profondeur + "\r\nProfondeur : " + c.profondeur +
+                                       " mm\r\nLongueur utile de l'outil FORET D8.5 : " + longueurCode + " mm\r\n" + quoi);
+  }
+}
+
+// A plate 100 x 50 x 20 of ours, its top at Z 0, everything 10 deep: a bay x 10..38 open at both
+// ends (y 0 and 50), a neck 11 wide (y 18.5..29.5) from x 38 to 58, a closed chamber x 58..88,
+// y 10..40; the floor picked alone (an open pocket), roughed by the Ø12 leaving 0.3 mm on the
+// walls. The Ø12 needs 12.6 mm: no pass of it goes through the neck, the chamber's passes could
+// only be plunged into the stock and are left out. The recalculation says what they leave, in the
+// program's frame (G54 at X10 Y-5 of the assembly): the tool's reach in the chamber, x 58 +
+// sqrt(6.3² - 5.5²) - 6.3 = 54.772 .. 88, y 10 .. 40, so X44.772..78, Y15..45; the roughing is
+// coded and runs clear of the walls.
+TEST(PocheOuverteChambre, WhatTheRoughingLeavesBeyondANeckIsNamedAndTheRoughingRuns) {
+  RS274_REQUIRE_OR_SKIP();
+  const Dossier dossier("poche_chambre");
+  const fs::path& dir = dossier.p;
+  auto d = Document("PLATINE.NC");
+  d->Origines->Item(1)->DecalX = 0.01;
+  d->Origines->Item(1)->DecalY = -0.005;
+  d->Outils->Add(Fraise(12));
+  auto eu = std::make_shared<ModeleEntite>();
+  eu->IDEU = 1;
+  eu->NumPhase = 1;
+  eu->TypeEU = 4;
+  eu->NomEU = "PLATINE";
+  d->Entites->Add(eu);
+  auto profil = [&](double kind, std::initializer_list<std::array<double, 2>> points) {
+    Add(*eu->colProfils, {-2, 4, kind, 1, 0, 0, 0, 0});
+    for (const auto& p : points) Add(*eu->colProfils, {0, p[0] / 1000, p[1] / 1000, -0.01, 0.01, 0, 0, 0});
+  };
+  profil(4, {{38, 0}, {38, 18.5}, {58, 18.5}, {58, 10}, {88, 10}, {88, 40}, {58, 40}, {58, 29.5}, {38, 29.5}, {38, 50}});
+  profil(5, {{38, 50}, {10, 50}});
+  profil(4, {{10, 50}, {10, 0}});
+  profil(5, {{10, 0}, {38, 0}});
+  auto ebauche = Operation(23, "POCHE EBAUCHE");
+  ebauche->NomEU = "PLATINE";
+  ebauche->Profondeur = 10;
+  ebauche->Passe = 4;
+  ebauche->SurepXY = 0.3;
+  ebauche->Pas = 50;
+  ebauche->GardeAccoste = 2;
+  d->Operations->Add(ebauche);
+  eu->colIDOper->Add(ebauche->IDOper);
+  app::Messages messages;
+  {
+    rt::MsgBoxRecorder boxes;
+    app::Recalculer(*d, messages);
+    ASSERT_EQ(ebauche->Etat, 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
+    EXPECT_EQ(boxes.calls[0].text,
+              "POCHE EBAUCHE PLATINE\r\nZONE NON EBAUCHEE\r\nDe X 44.772 à X 78, de Y 15 à Y 45\r\nAucune ouverture ne "
+              "l'atteint : le passage qui y mène est plus étroit que l'outil D12 avec sa surépaisseur (12.6 mm)\r\n"
+              "Choisir un outil d'ébauche plus petit, ou ébaucher cette zone dans une poche à part");
+  }
+  app::Coder(d, dir, "essai", messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  const fs::path programme = dir / "PLATINE.ngc";
+  ASSERT_TRUE(fs::exists(programme));
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  EXPECT_GT(rep.samples, 100);
+  // Nothing of the roughing goes past the bay's side of the neck: 38 - sqrt(6.3² - 5.5²) = 34.928
+  // in the assembly, X24.928 in the program.
+  double xMax = -1e9;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (m.kind != rs274_check::Motion::Traverse) xMax = std::max(xMax, std::max(m.start.x, m.end.x));
+  EXPECT_NEAR(xMax, 34.928, 1e-3);
+}

@@ -352,7 +352,7 @@ void DlgAppliquerEntus::bOK_Click() {
           if (!traj) traj = std::make_unique<vektrajet::ClassTraj>();
           const auto& t = rt::Obj(outil);
           op->Etat = 0;
-          traj->Percer(*op, d.GeomCour, t.diam2, t.AnglePointe);
+          traj->Percer(*op, d.GeomCour, t.diam2, t.AnglePointe, t.LongUtil);
         } else {
           // Nothing computes its toolpath here: the source's status would claim one.
           op->Etat = -1;

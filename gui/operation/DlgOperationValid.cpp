@@ -315,6 +315,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
               gouge::RayonExterieurDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         ctx.ebaucheEchouee = ebaucheEchouee;
         ctx.motifEbauche = motifEbauche;
+        vektrajet::OrigineDuCalcul(*doc, *op, ctx);
         // The strategies title their refusals with the operation and its entity: the entity's
         // name is the operation's before the strategy runs.
         op->NomEU = tbEU->text().toStdString();

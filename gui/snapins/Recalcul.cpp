@@ -350,6 +350,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       if (!traj) traj.emplace();
       ctx.ebaucheEchouee = ebaucheEchouee;
       ctx.motifEbauche = motifEbauche;
+      vektrajet::OrigineDuCalcul(doc, op, ctx);
       std::string motif;
       const int typeAvant = op.Typoper;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx, &motif);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "toolpath/tests/milling_test_util.h"
@@ -241,6 +242,72 @@ TEST(Percer, CounterboreOnCircularOutlineUsesItsCentre) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
   EXPECT_EQ(op2->colTrajet->Count(), 0);
+}
+
+// A Ø8.5 drill (118°: 4.25 / tan 59° = 2.554 mm of point) in a block whose top is at z 0. Its
+// flutes must reach from the hole's top to the tip: through 80 deep with 2 of overrun, 84.554;
+// blind 62.5 deep, 65.054; through 30 deep, 34.554. The library's FOCU-8.5 has 42.5 mm of
+// flutes, the proposal's drill 3 x 8.5 + 10 = 35.5: the deep holes are refused, pecked or not,
+// the shallow one drilled; a tool whose length is not known (0) is let through.
+TEST(Percer, AHoleDeeperThanTheToolsUsefulLengthIsRefused) {
+  struct Cas {
+    const char* nom;
+    bool debouchant;
+    double H;  // mm
+    int type;
+    double longUtil;
+    const char* profondeur;  // "" when drilled
+    double zb;               // mm, the tip at the bottom when drilled
+  };
+  const double pointe = 4.25 / std::tan(59 * kPi / 180);
+  const Cas cas[] = {
+      {"through 80, FOCU-8.5", true, 80, 40, 42.5, "84.554", 0},
+      {"through 80, proposal", true, 80, 40, 35.5, "84.554", 0},
+      {"through 80 pecked", true, 80, 43, 42.5, "84.554", 0},
+      {"through 80 chip-broken", true, 80, 42, 42.5, "84.554", 0},
+      {"blind 62.5", false, 62.5, 40, 42.5, "65.054", 0},
+      {"through 30, proposal", true, 30, 40, 35.5, "", -30 - pointe - 2},
+      {"through 80, 90 of flutes", true, 80, 40, 90, "", -80 - pointe - 2},
+      {"through 80, length unknown", true, 80, 40, 0, "", -80 - pointe - 2},
+  };
+  EXPECT_NEAR(80 + pointe + 2, 84.554, 5e-4);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    rt::MsgBoxRecorder boxes;
+    auto g = Trou(c.debouchant, {{0.02, 0.025, 0, c.H / 1000, 0.00425}});
+    auto op = NewOperation(c.type);
+    op->NomOper = "PERCAGE";
+    op->NomEU = "TROU";
+    op->Profondeur = c.H;
+    op->GardeZ = 2;
+    op->Depasse = 2;
+    op->Passe = 10;
+    op->Diam = 8.5;
+    ClassTraj t;
+    t.Percer(*op, g, 0, 118, c.longUtil);
+    if (!*c.profondeur) {
+      ExpectSinglePath(*op);
+      EXPECT_EQ(boxes.Count(), 0u);
+      const auto z = Zs(*op->colTrajet);
+      EXPECT_NEAR(*std::min_element(z.begin(), z.end()) * 1000, c.zb, 1e-6);
+      continue;
+    }
+    EXPECT_EQ(op->Etat, -1);
+    EXPECT_EQ(op->colTrajet->Count(), 0);
+    EXPECT_FALSE(op->FilTrajet);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().title, "ARDEL  : PERCAGE TROU");
+    EXPECT_EQ(boxes.Last().Icon(), rt::vbExclamation);
+    char longueur[16];
+    std::snprintf(longueur, sizeof longueur, "%g", c.longUtil);
+    EXPECT_EQ(boxes.Last().text, std::string("TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\n"
+                                             "Profondeur : ") + c.profondeur +
+                                     " mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : " +
+                                     longueur + " mm\r\nChoisir un outil dont la longueur utile atteint " + c.profondeur +
+                                     " mm" +
+                                     (c.debouchant ? ", ou percer le trou en partie par l'autre face, dans une autre phase"
+                                                   : ""));
+  }
 }
 
 TEST(Percer, PeckingWithoutDepthOfCutFails) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "toolpath/milling_pocket.h"
 #include "toolpath/tests/milling_test_util.h"
 
 using namespace vektrajet;
@@ -472,6 +473,8 @@ TEST(PocheOuvertureOffsets, NoRoomForTheToolIsAnsweredWithoutABox) {
 }
 
 TEST(PocheOuvertureOffsets, AChamberBeyondANeckTooNarrowForTheToolIsNotEntered) {
+  // The procedure itself shows nothing: the strategy names what it leaves (ZonesNonAtteintes,
+  // below; the box: PocheOuverte.AChamberBeyondANeckIsNamedWithWhereWhyAndWhatToDo).
   // A bay 28 wide (x 0 .. 28, y 0 .. 30) open at both ends (y 0 and y 30), a neck 8 mm wide
   // (y 10 .. 18) from x 28 to 48 in its side, then a closed 30 x 30 chamber: tool 10, no
   // allowance, clearance 2, step 50 %. The offset rings split at the neck: those of the bay
@@ -518,6 +521,71 @@ TEST(PocheOuvertureOffsets, AChamberBeyondANeckTooNarrowForTheToolIsNotEntered) 
   EXPECT_NEAR(hi[1][0], 0.028 - std::sqrt(0.01 * 0.01 - 0.004 * 0.004), 1e-6);
   EXPECT_NEAR(lo[1][1], 0.003, 1e-9);
   EXPECT_NEAR(hi[1][1], 0.027, 1e-9);
+  // What is left is the chamber: the tool's centre fits there from x 48 + 3 = 51 (between the
+  // neck's corners) to 78 - 5 = 73, y 5 .. 25; grown back by the radius, x 46 .. 78, y 0 .. 30.
+  auto o2 = Geom(Assemble({tc::Profile(5, {tc::Line(0.028, 0.03), tc::Line(0, 0.03)}),
+                           tc::Profile(5, {tc::Line(0, 0), tc::Line(0.028, 0)})}));
+  auto w2 = Geom(murs);
+  const auto zones = ZonesNonAtteintes(*o2, *w2, c, 2, 0, 10);
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_NEAR(zones[0].xMin, 0.046, 1e-7);
+  EXPECT_NEAR(zones[0].xMax, 0.078, 1e-7);
+  EXPECT_NEAR(zones[0].yMin, 0, 1e-7);
+  EXPECT_NEAR(zones[0].yMax, 0.03, 1e-7);
+}
+
+TEST(PocheOuverte, AChamberBeyondANeckIsNamedWithWhereWhyAndWhatToDo) {
+  // A plate's floor 10 deep (z -10): a bay x 10 .. 38 open at both ends (y 0 and 50), a neck 11
+  // wide (y 18.5 .. 29.5) from x 38 to 58, a closed chamber x 58 .. 88, y 10 .. 40. Roughed with
+  // 0.3 mm on the walls in levels of 4. The D12 with its allowance needs 12.6 mm: its centre
+  // stays 6.3 from the neck's corners, so the bay's passes stop at x 38 - sqrt(6.3^2 - 5.5^2)
+  // = 34.928 and the chamber's region starts at 58 + 3.072 = 61.072; grown back by 6.3, what the
+  // roughing leaves is x 54.772 .. 88, y 10 .. 40, said once for the three levels, in the
+  // program's frame (the origin's shift taken off). A D10 (10.6 mm) goes through the neck: no
+  // word, its passes reach the chamber's far side (88 - 5.3 = 82.7).
+  auto P = [](double x, double y) { return tc::Line(x / 1000, y / 1000, -0.01); };
+  const double bout = std::sqrt(6.3 * 6.3 - 5.5 * 5.5);
+  struct Cas {
+    double D, origineX, origineY;
+    const char* zone;  // "" when nothing is left
+    double xMax;       // mm, the passes' farthest x
+  };
+  const Cas cas[] = {
+      {12, 0, 0, "De X 54.772 à X 88, de Y 10 à Y 40", 38 - bout},
+      {12, 10, -5, "De X 44.772 à X 78, de Y 15 à Y 45", 38 - bout},
+      {10, 0, 0, "", 82.7},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.D);
+    SCOPED_TRACE(c.origineX);
+    auto g = Assemble({tc::Profile(3, {P(38, 0), P(38, 18.5), P(58, 18.5), P(58, 10), P(88, 10), P(88, 40), P(58, 40),
+                                       P(58, 29.5), P(38, 29.5), P(38, 50)}),
+                       tc::Profile(5, {P(38, 50), P(10, 50)}), tc::Profile(3, {P(10, 50), P(10, 0)}),
+                       tc::Profile(5, {P(10, 0), P(38, 0)})});
+    auto op = OuverteOp();
+    op->NomOper = "POCHE EBAUCHE";
+    op->NomEU = "PLATINE";
+    op->SurepXY = 0.3;
+    auto out = Outil(c.D);
+    rt::MsgBoxRecorder boxes;
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out, c.origineX, c.origineY);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(Levels(*op->colTrajet).size(), 3u);
+    double xMax = -1;
+    for (const Record& r : Vertices(*op->colTrajet)) xMax = std::max(xMax, r[1] * 1000);
+    EXPECT_NEAR(xMax, c.xMax, 1e-3);
+    if (!*c.zone) {
+      EXPECT_EQ(boxes.Count(), 0u);
+      continue;
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
+    EXPECT_EQ(boxes.calls[0].text, std::string("POCHE EBAUCHE PLATINE\r\nZONE NON EBAUCHEE\r\n") + c.zone +
+                                       "\r\nAucune ouverture ne l'atteint : le passage qui y mène est plus étroit que "
+                                       "l'outil D12 avec sa surépaisseur (12.6 mm)\r\nChoisir un outil d'ébauche plus "
+                                       "petit, ou ébaucher cette zone dans une poche à part");
+  }
 }
 
 TEST(PocheOuvertureOffsets, RoundOpeningEnteredAlongItsRadius) {
@@ -904,3 +972,4 @@ TEST(PocheOuverte, PocketWideningBehindItsOpeningIsClearedToItsMiddle) {
                        }),
             1e-6);
 }
+

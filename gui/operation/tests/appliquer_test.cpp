@@ -401,6 +401,42 @@ TEST_F(Appliquer, OkOnAHoleComputesTheCopiedHoleOperations) {
   }
 }
 
+// The copied drilling goes 22 - 2 - 14 = 6 mm into its hole (from its start less its clearance to
+// its tip): with 5 mm of flutes on the tool it is refused as the operation dialog refuses it, the
+// copied spotting (0.5 mm) computed.
+TEST_F(Appliquer, OkOnAHoleRefusesACopiedDrillingPastItsToolsFlutes) {
+  for (const auto& op : *doc->Operations) {
+    if (op->IDOper == 38) {
+      op->Profondeur = 6;
+      op->GardeZ = 2;
+      op->Depasse = 1;
+    } else if (op->IDOper == 12) {
+      op->GardeZ = 2;
+      op->Depasse = 0.5;
+    }
+  }
+  doc->Outils->Item(1)->LongUtil = 5;
+  rt::MsgBoxRecorder rec;
+  auto d = Ouvre(7);  // "LB1"
+  d->ListEntus->item(1)->setSelected(false);
+  d->ListEntus->item(2)->setSelected(false);  // LA alone
+  rec.Clear();
+  d->bOK_Click();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text.rfind("TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\n"
+                                  "Profondeur : 6 mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile "
+                                  "de l'outil : 5 mm\r\n",
+                                  0),
+            0u)
+      << rec.Last().text;
+  ASSERT_EQ(doc->Operations->Count(), 7);
+  EXPECT_EQ(doc->Operations->Item(5)->Typoper, 40);
+  EXPECT_EQ(doc->Operations->Item(5)->Etat, -1);
+  EXPECT_EQ(doc->Operations->Item(5)->colTrajet->Count(), 0);
+  EXPECT_EQ(doc->Operations->Item(6)->Typoper, 30);
+  EXPECT_EQ(doc->Operations->Item(6)->Etat, 0);
+}
+
 TEST_F(Appliquer, HoleWithNoEntrySelectedCreatesNothing) {
   rt::MsgBoxRecorder rec;
   auto d = Ouvre(5);  // "LA1"

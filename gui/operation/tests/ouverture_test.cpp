@@ -455,6 +455,40 @@ TEST_F(Ouverture, NewPlainHoleWithoutAToolOfItsDiameterHasNone) {
   }
 }
 
+// The drilled-hole template on a through Ø8.5 hole 80 deep: its drill, the phase's T2 FORET D8.5
+// (45 mm of flutes), would go 80 + 4.25 / tan 59° + 2 = 84.554 mm deep, past its flutes: OK
+// computes the operation and says so, naming the drill's useful length, instead of a G81 that
+// buries the flutes.
+TEST_F(Ouverture, TheDrilledHoleTemplatesDrillIsRefusedPastItsFlutes) {
+  doc->Entites->Clear();
+  doc->GeomCour->Clear();
+  for (double v : {-2.0, 6.0, 6.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0, 0.02, 0.03, 0.0, 0.08, 0.00425, 0.0, 0.0})
+    doc->GeomCour->Add(v);
+  rt::MsgBoxRecorder boxes;
+  Ouvre(-1, 0, [&](DlgOperationForm& f) {
+    ASSERT_EQ(f.LignesOper->Count(), 2);
+    const ClassEU& r = f.LignesOper->Item(2);
+    ASSERT_EQ(r.OutNom, "T2   - FORET D8.5");
+    // The phase's tool, as the example document gives it.
+    double longueur = 0;
+    for (const auto& t : *doc->Outils)
+      if (t && t->Designation == "FORET D8.5") longueur = t->LongUtil;
+    ASSERT_GT(longueur, 0);
+    ASSERT_LT(longueur, 84.554);
+    f.OK->click();
+    bool dit = false;
+    for (const auto& b : boxes.calls)
+      dit = dit || b.text == "TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\nProfondeur : "
+                             "84.554 mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : " +
+                                 rt::CStr(longueur) +
+                                 " mm\r\nChoisir un outil dont la longueur utile atteint 84.554 mm, ou percer le trou en "
+                                 "partie par l'autre face, dans une autre phase";
+    std::string vus;
+    for (const auto& b : boxes.calls) vus += b.text + "\n---\n";
+    EXPECT_TRUE(dit) << vus;
+  });
+}
+
 // On the lathe a bore on the axis (kind 103) opens with the axial drilling template, whose Ø4
 // drill fits the shaft's centre hole. A Ø36 bore through a flange is no Ø4 hole: the drilling row
 // has no tool ("*ND*", the bore's diameter) and OK names the operation and the Ø36, instead of a
