@@ -33,6 +33,9 @@ std::string VerifFraisage(LigneVerif& l, const rt::ValueCollection& g, double& r
   ModeleOperation& op = *l.op;
   const int t = op.Typoper, u = t % 10;
   const double d = l.OutDiam;
+  // A milling program feeds at Vf: 0 or below would be written at the definition's smallest
+  // feed (F1), the contour crawled or cut at a feed nobody chose.
+  if (!(op.Vf > 0)) return "L'avance doit être > 0" + Case("case « Vf  mm/min » de l'onglet TECHNOLOGIE");
   if ((t < 21 || Parmi(t, {25, 42, 43}) || u == 4 || u == 5) && t != 55 && op.Passe + op.DerPasse < 0.001)
     return "Profondeur de passe non définie" + Case(vek::CaseChamp(2));
   if (Parmi(t, {15, 16, 25, 100})) {

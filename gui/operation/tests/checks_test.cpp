@@ -24,6 +24,8 @@ struct Liste {
     ops.back()->Typoper = t;
     ops.back()->NomOper = nom;
     lignes.push_back({ops.back().get(), d, 0, nullptr});
+    // Fed as a milling operation must be (the feed's own check is its own test).
+    ops.back()->Vf = 400;
     return *ops.back();
   }
 };
@@ -121,6 +123,30 @@ TEST(VerifOperations, ThreadingGetsItsGrooveFlag) {
   op.Pas = 0;
   EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0),
             "Filetage\r\nLe pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)");
+}
+
+// A milling program feeds at Vf: an operation at 0 or below (coded at the definition's F1) is
+// refused at OK, naming the box; any feed above 0 passes.
+TEST(VerifOperations, MillingOperationWithoutFeedIsRefused) {
+  rt::ValueCollection g;
+  struct Cas {
+    int type;
+    double vf;
+    bool refus;
+  } cas[] = {{15, 0, true}, {15, -570, true}, {20, 0, true}, {40, -1, true}, {15, 570, false}, {40, 0.5, false}};
+  for (const Cas& c : cas) {
+    Liste l;
+    auto& op = l.Ajoute(c.type, 10, "Op");
+    op.Zsecu = 100;
+    op.Passe = 1;
+    op.GardeAccoste = 1;
+    op.GardeDegage = 1;
+    op.SurepXY = 0.5;
+    op.Vf = c.vf;
+    const std::string r = VerifOperations(l.lignes, g, "F", 0, 0);
+    if (c.refus) EXPECT_EQ(r, "Op\r\nL'avance doit être > 0\r\n(case « Vf  mm/min » de l'onglet TECHNOLOGIE)") << c.type << " " << c.vf;
+    else EXPECT_EQ(r, "") << c.type << " " << c.vf;
+  }
 }
 
 namespace {
