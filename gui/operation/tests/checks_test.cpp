@@ -120,9 +120,12 @@ TEST(VerifOperations, ThreadingGetsItsGrooveFlag) {
   op.Profondeur = 20; op.GardeAccoste = 1; op.GardeDegage = 1; op.ProfFilet = 0.6; op.Pas = 1; op.NbPasse = 4;
   EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), "");
   EXPECT_EQ(op.UsineGorge, 1);
-  op.Pas = 0;
-  EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0),
-            "Filetage\r\nLe pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)");
+  for (double pas : {0.0, -1.5}) {
+    op.Pas = pas;
+    EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0),
+              "Filetage\r\nLe pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)")
+        << pas;
+  }
 }
 
 // A milling program feeds at Vf: an operation at 0 or below (coded at the definition's F1) is
