@@ -266,7 +266,8 @@ namespace {
 
 // A thread on a diameter that no thread of the table covers (the Ø69 of a shaft; the metric
 // table ends at M64) comes with no pitch, no clearances and no depth: the refusal says why and
-// what to give, naming the diameter from the profile (radius 34.5 mm), not a clearance alone.
+// what to give, naming the diameter from the profile (radius 34.5 mm), under the check's own
+// message on the clearance.
 TEST(VerifOperations, AThreadWithoutAPitchSaysNoThreadOfTheTableCoversItsDiameter) {
   rt::ValueCollection g;
   for (int i = 1; i <= 16; ++i) g.Add(i == 10 ? 0.0345 : 0.0);
@@ -280,7 +281,9 @@ TEST(VerifOperations, AThreadWithoutAPitchSaysNoThreadOfTheTableCoversItsDiamete
     auto& op = l.Ajoute(130, 0, "Filetage");
     op.Profondeur = 20; op.NbPasse = 4;
     EXPECT_EQ(VerifOperations(l.lignes, *geom, "T", 0, 0),
-              std::string("Filetage\r\nAucun filet de la table ne couvre ") + nom + suite);
+              std::string("Filetage\r\nLa garde d'accostage doit être > 0\r\n(case 0 « Garde Radiale » de l'onglet "
+                          "OPERATION)\r\nAucun filet de la table ne couvre ") +
+                  nom + suite);
   }
 }
 
