@@ -123,8 +123,10 @@ MiseEnPage MiseEnPageTournage(const EtatDessin& e) {
         Montre(m, {1, 2, 3, 4, 5, 7});
         // The face tool alternates between two heights as the direction changes.
         double top = e.topOutil;
+        // From a height below 1560 (the outside tool's 1080) the other height would put the
+        // picture above the control, cut in half: it stays where it is.
         if (e.premier) top = top < 1000 ? top + 1560 : top;
-        else top = top > 1000 ? top - 1560 : top;
+        else top = top > 1000 && top >= 1560 ? top - 1560 : top;
         m.outilLeft = 4515;
         m.outilTop = std::nearbyint(top);
       } else {

@@ -30,7 +30,7 @@ GeomPtr ClassGeom::Decale1Seg(double dec) {
       // land on the far side of the centre, where a tool of that radius touching the arc at
       // one point cuts through the rest of it and through the sides that meet it.
       if (r2 < 1e-6) {
-        auto mm = [](double m) { return rt::CStr(std::round(m * 1e6) / 1000); };
+        auto mm = [](double m) { return rt::TexteNombre(m * 1000); };
         throw rt::RuntimeError(rt::errInvalidCall,
                                "arc de rayon " + mm(r) + " mm décalé de " + mm(std::fabs(dec)) +
                                    " mm : l'outil ne peut pas suivre cet arc ; choisir un outil "

@@ -11,6 +11,7 @@
 #include "nccode/Coders.h"
 #include "nccode/Completude.h"
 #include "nccode/ControleCoupe.h"
+#include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "nccode/Temps.h"
@@ -335,6 +336,8 @@ std::string Codage::Coder() {
               !op.colTrajet || op.colTrajet->Count() < 16)
             throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION " + op.NomEU + " " + op.NomOper +
                         "\r\nTrajectoire non calculée : recalculer l'opération"};
+          if (auto refus = RefusPasFiletage(rt::Obj(rt::Obj(e.doc).Operations->Item(position))); !refus.empty())
+            throw Echec{refus};
           if (!EvaluationOperation(position)) throw Echec{"IMPOSSIBLE D'EVALUER L'OPERATION"};
           EnteteTemps();
           ++etape;

@@ -132,8 +132,7 @@ std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c, std::vec
 std::string TexteProfondeur(double mm) { return Profondeur(mm); }
 
 std::string TextePosition(double x, double y, double z) {
-  // To the thousandth; + 0.0 so that a coordinate rounded to zero is not written "-0".
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  auto t = [](double v) { return rt::TexteNombre(v); };
   return "Position : X " + t(x) + " Y " + t(y) + " Z " + t(z);
 }
 
@@ -160,7 +159,7 @@ std::string QueFaireEntaille(double diametre, int typoper, bool sansFond) {
           "et ses parois soient évités";
   else
     que = "choisir un outil plus petit ou limiter la profondeur";
-  if (diametre > 0) return "Outil D" + rt::CStr(diametre) + " : " + que;
+  if (diametre > 0) return "Outil D" + rt::TexteNombre(diametre) + " : " + que;
   que[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(que[0])));
   return que;
 }
@@ -577,7 +576,7 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
   const MouvementCN& m = mouvements[std::min(p.mouvement, mouvements.size() - 1)];
   auto& e = Etat();
   if (p.nonTourne) {
-    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    auto t = [](double v) { return rt::TexteNombre(v); };
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     return "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : " +
            m.bloc + "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) +
@@ -587,7 +586,7 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
   }
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p.mandrin) {
-    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    auto t = [](double v) { return rt::TexteNombre(v); };
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\nBloc : " + m.bloc + "\r\nPosition : X " +
            t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
@@ -595,7 +594,7 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
            "vers l'avant : prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci)";
   }
   if (p.anneau) {
-    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    auto t = [](double v) { return rt::TexteNombre(v); };
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
            Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
@@ -633,11 +632,11 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     texte += "L'OUTIL ENTAILLE LA PIECE";
   texte += "\r\nBloc : " + m.bloc + "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm";
   if (p.place) {
-    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    auto t = [](double v) { return rt::TexteNombre(v); };
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     texte += "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
   }
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  auto t = [](double v) { return rt::TexteNombre(v); };
   if (p.trouMandrin)
     texte += "\r\nLe trou s'ouvre derrière la pièce, du côté où la barre est tenue dans le mandrin, et la pièce est "
              "pleine devant lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme "
@@ -750,13 +749,11 @@ std::string RefusCompensation(const ModeleDocument& doc, const ModeleOperation& 
         if (tour) {
           if (arret->genre == ArretCompensation::ArcTropPetit)
             pourquoi = "Arc dont le rayon n'est pas plus grand que le rayon de bec, le bec à l'intérieur";
-          std::string bec = rt::CStr(diametre / 2);
-          if (!bec.empty() && bec[0] == '.') bec = "0" + bec;
-          return debut + pourquoi + "\r\nRayon de bec " + bec +
+          return debut + pourquoi + "\r\nRayon de bec " + rt::TexteNombre(diametre / 2) +
                  " : allonger la garde d'accostage, la garde de dégagement ou le dépassement de l'opération, ou "
                  "choisir un outil de plus petit rayon de bec";
         }
-        return debut + pourquoi + "\r\nOutil D" + rt::CStr(diametre) +
+        return debut + pourquoi + "\r\nOutil D" + rt::TexteNombre(diametre) +
                " : allonger la garde d'accostage, la garde de dégagement ou le recouvrement de l'opération, ou choisir "
                "un outil plus petit";
       }
@@ -883,7 +880,7 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
   if (!r.controle || e.procede != "T") return {};
   const auto laisses = r.controle->BarreLaissee(doc);
   if (laisses.empty()) return {};
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  auto t = [](double v) { return rt::TexteNombre(v); };
   const double dz = e.V(8060);
   const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
   std::string texte, diametres;

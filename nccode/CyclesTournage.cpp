@@ -6,12 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "model/modele.h"
 #include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
+#include "runtime/numtext.h"
 
 namespace nc {
 
@@ -321,6 +323,13 @@ bool CodageFinitionGorge(rt::ValueCollection& l) {
     Echec("Codage Finition gorge", err);
     return false;
   }
+}
+
+std::string RefusPasFiletage(const ModeleOperation& op) {
+  if (op.Typoper != 130 || op.Pas > 0) return "";
+  return "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nPAS DU FILETAGE INCORRECT\r\nPas : " +
+         rt::TexteNombre(op.Pas) +
+         " mm\r\nLe pas du filet doit être > 0 : le donner dans la case P « Pas du Filetage » de l'onglet OPERATION";
 }
 
 bool CodageFiletage(rt::ValueCollection& l) {

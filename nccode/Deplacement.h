@@ -1,7 +1,11 @@
 #pragma once
 // Motion coders and drilling cycles.
 
+#include <string>
+
 #include "runtime/values.h"
+
+struct ModeleOperation;
 
 namespace nc {
 
@@ -25,5 +29,9 @@ bool CodageFinitionGorge(rt::ValueCollection& l);
 // compensation the other one (8083 negated). True when the toolpath has two flanks.
 bool PreparerFinitionGorge(const rt::ValueCollection& l);
 bool CodageFiletage(rt::ValueCollection& l);
+// Why a threading operation cannot be coded at its pitch ("" when it can, or for any other
+// type): a pitch of 0 or below would be written as it stands (G76 ... F-1.5) or divide by zero
+// in the definition's words.
+std::string RefusPasFiletage(const ModeleOperation& op);
 
 }  // namespace nc

@@ -192,7 +192,7 @@ bool Atteignable(const FormeOutil& f, const Matiere& m, const Pt& q, double s, d
   return true;
 }
 
-std::string Nombre(double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); }
+std::string Nombre(double v) { return rt::TexteNombre(v); }
 
 }  // namespace
 

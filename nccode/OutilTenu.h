@@ -127,9 +127,7 @@ inline OutilTenu OutilTenuDe(const ModeleOutil& o) {
 // What a refusal calls the piece: "le corps de l'outil", "le nez du porte-outil (Ø16)" …
 inline std::string NomTroncon(const OutilTenu& t, const TronconOutil& p) {
   auto diam = [&] {
-    std::string s = rt::CStr(std::round(2 * p.rayon * 1000) / 1000 + 0.0);
-    if (!s.empty() && s[0] == '.') s = "0" + s;
-    return "Ø" + s;
+    return "Ø" + rt::TexteNombre(2 * p.rayon);
   };
   switch (p.genre) {
     case TronconOutil::Goujures:

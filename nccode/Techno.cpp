@@ -117,7 +117,7 @@ bool RotationPortePiece() {
       std::string indexation;
       for (int k = 0; k < 3; ++k)
         if (std::fabs(e.V(8070 + k)) > 1e-9)
-          indexation += std::string(indexation.empty() ? "" : " ") + axes[k] + "=" + rt::CStr(e.V(8070 + k));
+          indexation += std::string(indexation.empty() ? "" : " ") + axes[k] + "=" + rt::TexteNombre(e.V(8070 + k));
       if (indexation.empty()) return true;
       rt::MsgBox("INDEXATION " + indexation + " DE L'ORIGINE " + e.T(9004) +
                      " IMPOSSIBLE\r\nLa machine de la phase n'a pas d'axe rotatif",

@@ -44,7 +44,7 @@ const char* const kProfilTropCourt =
 // onto the profile without cutting into a wall of the entity.
 std::string PasDEntree(double diametre) {
   return "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE\r\nOpération non traitée\r\nAucun accostage de l'outil D" +
-         rt::CStr(diametre) +
+         rt::TexteNombre(diametre) +
          ", même normal et raccourci, ne rejoint le profil sans entamer une paroi de l'entité : choisir un outil "
          "plus petit";
 }
@@ -55,9 +55,9 @@ constexpr double kGardeNormaleMini = 1e-4;
 // An inner corner's round picked alone that the cutter, wider, never touches: the contour would
 // cut the walls beside it and leave the round as it stands.
 std::string CongePlusPetit(double rayonConge, double diametre) {
-  auto mm = [](double m) { return rt::CStr(std::round(m * 1e6) / 1000 + 0.0); };
+  auto mm = [](double m) { return rt::TexteNombre(m * 1000); };
   return "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon " + mm(rayonConge) + " mm : l'outil D" +
-         rt::CStr(diametre) + " tourne dans le coin à son rayon de " + mm(diametre / 2000) +
+         rt::TexteNombre(diametre) + " tourne dans le coin à son rayon de " + mm(diametre / 2000) +
          " mm et ne la touche pas\r\nOpération non traitée\r\nSélectionner le fond ou la paroi que le congé "
          "raccorde, ou choisir un outil de rayon " + mm(rayonConge) + " mm au plus";
 }
@@ -66,7 +66,7 @@ constexpr double kJeuConge = 1e-6;
 std::string ProfilTropPetit(double diametre) {
   return "PROFIL PLUS PETIT QUE L'OUTIL\r\nLe centre de l'outil ne peut suivre le profil décalé de son rayon et de "
          "la surépaisseur (un arc de rayon trop petit)\r\nOpération non traitée\r\nOutil D" +
-         rt::CStr(diametre) + " : choisir un outil plus petit";
+         rt::TexteNombre(diametre) + " : choisir un outil plus petit";
 }
 
 // Metres: two levels closer than this are one.
@@ -201,16 +201,16 @@ struct GardesCompensees {
     const char* const noms[3] = {"GARDE D'ACCOSTAGE PORTEE", "GARDE DE DEGAGEMENT PORTEE", "RECOUVREMENT PORTE"};
     for (int q = 0; q < 3; ++q)
       if (portee[q] > 0)
-        t += std::string("\r\n") + noms[q] + " DE " + rt::CStr(std::round(demandee[q] * 1e6) / 1000) + " A " +
-             rt::CStr(std::round(portee[q] * 1e6) / 1000) + " mm";
+        t += std::string("\r\n") + noms[q] + " DE " + rt::TexteNombre(demandee[q] * 1000) + " A " +
+             rt::TexteNombre(portee[q] * 1000) + " mm";
     const std::string phrase = "\r\nLa correction de rayon de la commande ne peut suivre un ";
     if (portee[0] > 0 || portee[1] > 0) t += phrase + "accostage plus court pour cet outil";
     if (portee[2] > 0) t += phrase + "recouvrement plus court pour cet outil";
     const char* const raccourcies[2] = {"GARDE D'ACCOSTAGE RACCOURCIE", "GARDE DE DEGAGEMENT RACCOURCIE"};
     for (int q = 0; q < 2; ++q)
       if (raccourcieA[q] > 0)
-        t += std::string("\r\n") + raccourcies[q] + " DE " + rt::CStr(std::round(raccourcieDe[q] * 1e6) / 1000) +
-             " A " + rt::CStr(std::round(raccourcieA[q] * 1e6) / 1000) + " mm";
+        t += std::string("\r\n") + raccourcies[q] + " DE " + rt::TexteNombre(raccourcieDe[q] * 1000) +
+             " A " + rt::TexteNombre(raccourcieA[q] * 1000) + " mm";
     if (raccourcieA[0] > 0 || raccourcieA[1] > 0) t += "\r\nUn accostage plus long couperait la pièce";
     if (normaleAuLieuDeTangente)
       t += "\r\nACCOSTAGE NORMAL AU LIEU DE TANGENT\r\nAucun accostage tangent ne tient entre les parois de "

@@ -250,7 +250,7 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
   if (coin != 0) {
     const double ouverture = std::fabs(ax.U(T) - ax.U(S));
     if (largeur > ouverture + 1e-5) {
-      RefusStrategie(op, "LA LARGEUR DE LA PLAQUETTE (" + rt::CStr(out.DimPlaquette) +
+      RefusStrategie(op, "LA LARGEUR DE LA PLAQUETTE (" + rt::TexteNombre(out.DimPlaquette) +
                              " mm) DEPASSE CELLE DE LA GORGE\r\nOpération non traitée\r\n"
                              "Choisir une plaquette plus étroite que la gorge moins ses surépaisseurs");
       return;

@@ -188,7 +188,7 @@ bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, doub
     auto off = moteur.Clean(moteur.Offset(loop, -r, 0, 0));
     const std::vector<double> pts = UtilGeom().PointsDuWire(off);
     // Said with the distance, which an approach clearance the user typed may have turned inward.
-    const std::string decale = "Le contour de la face décalé de " + rt::CStr(r * 1000) + " mm (rayon de l'outil" +
+    const std::string decale = "Le contour de la face décalé de " + rt::TexteNombre(r * 1000) + " mm (rayon de l'outil" +
                                (accost != 0 ? " et garde d'accostage" : "") + ")";
     if (pts.size() < 2) throw EchecBalayage{decale + " est vide" + kNonSurfacee, "Retour décalage"};
     ClassGeom clip;
@@ -249,7 +249,7 @@ bool ClassTraj::SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, doub
     const double d0 = degage < 0.9 ? degage : (1 - pas / 100) * D;
     GeomPtr premier = cg.Decale(d0, profil, true);
     if (!premier) {
-      rt::ErrorBox(etape, "Le contour de la face n'a pu être décalé de " + rt::CStr(d0 * 1000) +
+      rt::ErrorBox(etape, "Le contour de la face n'a pu être décalé de " + rt::TexteNombre(d0 * 1000) +
                               " mm pour la première passe de la spirale" + kNonSurfacee);
       return false;
     }

@@ -25,7 +25,7 @@ void RefusStrategie(ModeleOperation& op, const std::string& texte) {
 }
 
 void RefusOutilTropGrand(ModeleOperation& op, double diametre) {
-  RefusStrategie(op, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D" + rt::CStr(diametre) +
+  RefusStrategie(op, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D" + rt::TexteNombre(diametre) +
                          " : choisir un outil plus petit");
 }
 

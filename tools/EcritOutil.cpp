@@ -125,10 +125,34 @@ std::string VerifieOutil(const ModeleOutil& o, const std::string& famille) {
   if (o.Fb * o.Vf == 0 && o.VcConstante == 0) msg = "Conditions de coupe incorrectes";
   if (o.Cor1 == 0) msg = "Correcteur 1 incorrect";
   if (o.NumOutil == 0) msg = "Numéro d'outil incorrect";
+  // A size no tool has (a diameter of -10, a nose wider than its insert) would be coded as
+  // typed: refused with the box that holds it, under the check's own message.
+  auto caseOutil = [](const std::string& quoi, const char* legende) {
+    return "\r\n" + quoi + "\r\n(case « " + legende + " » de l'onglet OUTIL)";
+  };
   if (famille == "TE" || famille == "TI") {
     if (o.DimPlaquette == 0) msg = "Dimension de la plaquette incorrecte";
+    else if (o.DimPlaquette < 0)
+      msg = "Dimension de la plaquette incorrecte" +
+            caseOutil("La dimension de la plaquette doit être > 0", "Dimension plaquette");
+    else if (o.RayonBec < 0)
+      msg = "Dimension de la plaquette incorrecte" + caseOutil("Le rayon de bec doit être >= 0", "Rayon de bec");
+    else if (o.RayonBec > o.DimPlaquette / 2 + 1e-9)
+      msg = "Dimension de la plaquette incorrecte" +
+            caseOutil("Le rayon de bec doit être <= " + corvane::FormatNombre(o.DimPlaquette / 2) +
+                          " (la moitié de la dimension de la plaquette)",
+                      "Rayon de bec");
   } else if (static_cast<double>(o.NbDents) * o.Diametre * o.LongUtil == 0) {
     msg = "Dimensions de l'outil incorrectes";
+  } else if (o.Diametre < 0) {
+    msg = "Dimensions de l'outil incorrectes" + caseOutil("Le diamètre doit être > 0", "Diamètre");
+  } else if (o.LongUtil < 0) {
+    msg = "Dimensions de l'outil incorrectes" + caseOutil("La longueur utile doit être > 0", "Longueur utile");
+  } else if (o.NbDents < 0) {
+    msg = "Dimensions de l'outil incorrectes" + caseOutil("Le nombre de dents doit être > 0", "Nombre de dents");
+  } else if (o.RayonBec < 0) {
+    msg = "Dimensions de l'outil incorrectes" +
+          caseOutil("Le rayon de la plaquette doit être >= 0", "Rayon plaquette");
   }
   return msg;
 }

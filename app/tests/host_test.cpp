@@ -549,3 +549,23 @@ TEST_F(HostTest, ViewTurnsPansZoomsAndTakesTheStandardOrientations) {
   QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
   EXPECT_EQ(host->App()->ActiveDoc()->SelectionManager()->GetSelectedObjectCount(), 0);
 }
+
+// An assembly whose one change is in the part of a component (a face named in it) is changed:
+// that part is saved with the assembly and lost with it, so closing asks.
+TEST_F(HostTest, AnAssemblyWhosePartAloneChangedAsksBeforeClosing) {
+  const std::string montage = MakeAssembly("Montage", "");
+  NewHost();
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->Open(montage));
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(host->Changed(a));
+  auto plaque = a->ComponentByPath("Plaque-1");
+  ASSERT_TRUE(plaque && plaque->doc_);
+  plaque->doc_->SetSaveFlag();
+  EXPECT_FALSE(a->dirty_);
+  EXPECT_TRUE(host->Changed(a));
+  rt::MsgBoxRecorder boxes;
+  boxes.Answer(rt::vbCancel);
+  EXPECT_FALSE(host->Close(a));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Enregistrer les modifications de " + a->Title() + " ?");
+}

@@ -328,8 +328,8 @@ TEST(ContourCompenseGarde, LeadsTooShortForTheCutterAreEnlargedUntilTheyRun) {
       EXPECT_EQ(boites[0].title, "AVERTISSEMENT ARDEL");
       EXPECT_EQ(boites[0].text.rfind("CONTOURNAGE FORME\r\nGARDE D'ACCOSTAGE PORTEE DE ", 0), 0u) << boites[0].text;
       char attendu[96];
-      // The value as the message writes numbers (0.01 as ".01").
-      const std::string porteeA = " A " + rt::CStr(std::round(c.gardeAttendue * 1000) / 1000) + " mm";
+      // The value as the message writes numbers: to the thousandth, 0.01 with its 0.
+      const std::string porteeA = " A " + rt::TexteNombre(c.gardeAttendue) + " mm";
       EXPECT_NE(boites[0].text.find(porteeA), std::string::npos) << boites[0].text;
       std::snprintf(attendu, sizeof attendu, "DEGAGEMENT PORTEE DE %g A %.3f mm", c.garde, c.degageAttendu);
       EXPECT_EQ(boites[0].text.find(attendu) != std::string::npos, c.degageAttendu != c.garde) << boites[0].text;

@@ -532,8 +532,8 @@ TEST(TournageReel, AWholeProfileThatLeavesTheFrontFaceUnfacedSaysSo) {
 }
 
 // The same shaft, its Ø69 collar picked alone: proposed as a thread, which the table cannot give
-// (its metric sizes end at M64, Dmax 66): no pitch, so no clearances. Refused saying so, and
-// what to give, instead of asking for a radial clearance the user never set; nothing coded.
+// (its metric sizes end at M64, Dmax 66): no pitch, so no clearances. Refused on the radial
+// clearance, saying why there is none and what to give; nothing coded.
 TEST(TournageReel, TheSharedShaftsCollarAloneProposedAsAThreadSaysNoThreadFitsIt) {
   const fs::path fichier = PieceCommune("shaft_undercut.stp");
   if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
@@ -543,7 +543,10 @@ TEST(TournageReel, TheSharedShaftsCollarAloneProposedAsAThreadSaysNoThreadFitsIt
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
   const auto boites = Boites(r.fin.log);
   ASSERT_EQ(boites.size(), 2u) << r.fin.log;
-  EXPECT_EQ(boites[0].rfind("FILETAGE\r\nAucun filet de la table ne couvre le Ø69 : aucun pas n'est proposé", 0), 0u)
+  EXPECT_EQ(boites[0].rfind("FILETAGE\r\nLa garde d'accostage doit être > 0\r\n(case 0 « Garde Radiale » de l'onglet "
+                            "OPERATION)\r\nAucun filet de la table ne couvre le Ø69 : aucun pas n'est proposé",
+                            0),
+            0u)
       << boites[0];
   EXPECT_EQ(boites[1], "Aucune opération à coder");
   EXPECT_FALSE(fs::exists(r.programme));

@@ -629,6 +629,15 @@ TEST_F(Tournage, FaceGrooveToolAlternatesBetweenTwoHeights) {
   c->SetTopOutil(999.5);
   c->DessineOperation();
   EXPECT_EQ(c->TopOutil(), 1000);
+  // From the outside tool's 1080, 1080 - 1560 = -480 would put the picture above the control,
+  // cut in half: it stays where it is, in both directions.
+  ASSERT_EQ(NomImage(c->picOper), "T_POCHER_Fm");
+  c->SetTopOutil(1080);
+  c->DessineOperation();
+  EXPECT_EQ(c->TopOutil(), 1080);
+  c->bSens_Click();
+  EXPECT_EQ(NomImage(c->picOper), "T_POCHER_Fp");
+  EXPECT_EQ(c->TopOutil(), 1080);
   EXPECT_EQ(vek::TwipsLeft(c->picOutilTI), 4515);
 }
 

@@ -44,7 +44,9 @@ std::vector<std::string> BoitesCouvertes(QWidget& controle, const QString& captu
 // Pairs of shown widgets of one page that cover one another, and widgets that stand partly
 // outside their page (cut off at its edge). A page is the control or one of its panels; the
 // page's picture and its separator lines lie under everything by design, and a tool picture
-// lies on the picture's tool. Labels are measured by their text, not their box.
+// lies on the picture's tool: the turning tool's picture (drawn only when the installation
+// folder holds the tool pictures) lies under the boxes and buttons too, but stays whole inside
+// its page. Labels are measured by their text, not their box.
 std::vector<std::string> Chevauchements(QWidget& controle) {
   controle.show();
   std::vector<std::string> fautes;
@@ -80,8 +82,9 @@ std::vector<std::string> Chevauchements(QWidget& controle) {
         for (const QString& ligne : l->text().split('\n'))
           if (l->fontMetrics().horizontalAdvance(ligne) > l->contentsRect().width())
             fautes.push_back(na + " clipped");
+      auto dessous = [](const QWidget* w) { return w->objectName() == "picOutilTE" || w->objectName() == "picOutilTI"; };
       for (size_t j = i + 1; j < enfants.size(); ++j)
-        if (a.intersects(place(enfants[j])))
+        if (!dessous(enfants[i]) && !dessous(enfants[j]) && a.intersects(place(enfants[j])))
           fautes.push_back(na + " on " + enfants[j]->objectName().toStdString());
     }
   }

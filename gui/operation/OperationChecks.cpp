@@ -33,6 +33,9 @@ std::string VerifFraisage(LigneVerif& l, const rt::ValueCollection& g, double& r
   ModeleOperation& op = *l.op;
   const int t = op.Typoper, u = t % 10;
   const double d = l.OutDiam;
+  // A milling program feeds at Vf: 0 or below would be written at the definition's smallest
+  // feed (F1), the contour crawled or cut at a feed nobody chose.
+  if (!(op.Vf > 0)) return "L'avance doit être > 0" + Case("case « Vf  mm/min » de l'onglet TECHNOLOGIE");
   if ((t < 21 || Parmi(t, {25, 42, 43}) || u == 4 || u == 5) && t != 55 && op.Passe + op.DerPasse < 0.001)
     return "Profondeur de passe non définie" + Case(vek::CaseChamp(2));
   if (Parmi(t, {15, 16, 25, 100})) {
@@ -139,19 +142,22 @@ std::string VerifTournage(LigneVerif& l, const rt::ValueCollection& g, double di
       break;
     case 130:
       if (op.Profondeur <= 0) return "La longueur du filetage doit être > 0" + caseTour(4);
-      // A diameter that no thread of the table covers gets no pitch, and so none of the values
-      // the dialog takes from the pitch (the clearances, the depth): the user is told why, and
-      // what to give, rather than asked for a clearance he never set.
-      if (op.Pas <= 0 && op.GardeAccoste <= 0) {
-        const std::string diametre =
-            g.Count() >= 10 && g(10) > 0 ? "le Ø" + corvane::FormatNombre(g(10) * 2000) : "ce diamètre";
-        return "Aucun filet de la table ne couvre " + diametre +
-               " : aucun pas n'est proposé, ni les gardes et la profondeur qui en découlent\r\nDonner le pas du "
-               "filet (case P « " + vek::kLegendePas +
-               " »), la garde radiale (case 0), la garde axiale (case 1) et la profondeur du filet (case 2) de "
-               "l'onglet OPERATION, ou ne pas fileter ce diamètre";
+      if (op.GardeAccoste <= 0) {
+        std::string texte = "La garde d'accostage doit être > 0" + caseTour(0);
+        // A diameter that no thread of the table covers gets no pitch, and so none of the values
+        // the dialog takes from the pitch (the clearances, the depth): the user is told why, and
+        // what to give, under the check's own message.
+        if (op.Pas <= 0) {
+          const std::string diametre =
+              g.Count() >= 10 && g(10) > 0 ? "le Ø" + corvane::FormatNombre(g(10) * 2000) : "ce diamètre";
+          texte += "\r\nAucun filet de la table ne couvre " + diametre +
+                   " : aucun pas n'est proposé, ni les gardes et la profondeur qui en découlent\r\nDonner le pas du "
+                   "filet (case P « " + vek::kLegendePas +
+                   " »), la garde radiale (case 0), la garde axiale (case 1) et la profondeur du filet (case 2) de "
+                   "l'onglet OPERATION, ou ne pas fileter ce diamètre";
+        }
+        return texte;
       }
-      if (op.GardeAccoste <= 0) return "La garde d'accostage doit être > 0" + caseTour(0);
       if (op.GardeDegage <= 0) return "La garde de dégagement doit être > 0" + caseTour(1);
       if (op.ProfFilet <= 0) return "La profondeur du filet doit être > 0" + caseTour(2);
       if (op.Pas <= 0) return "Le pas du filet doit être > 0" + CaseLettre('P', vek::kLegendePas);

@@ -741,9 +741,35 @@ void DlgProgCN::bCancel_Click() {
   reject();
 }
 
+std::string DlgProgCN::RefusBarres() {
+  // The component on show, from its boxes: the part's sizes are known only there.
+  const bool montre = iComposantCour >= 1 && iComposantCour <= colComposants.Count() &&
+                      tbTypeComposant->text() == "2" && tbTypeBrut->text() == "C";
+  if (montre) {
+    const std::string refus =
+        RefusBarre(colComposants.Item(iComposantCour)->NomComposant, rt::Val(tbDimBrutY->text().toStdString()),
+                   rt::Val(tbDimBrutZ->text().toStdString()), rt::Val(tDimPieceY->text().toStdString()),
+                   rt::Val(tDimPieceZ->text().toStdString()));
+    if (!refus.empty()) return refus;
+  }
+  // The others as they were kept.
+  for (long i = 1; i <= colComposants.Count(); ++i) {
+    const auto& c = colComposants.Item(i);
+    if ((montre && i == iComposantCour) || c->TypeComposant != 2 || c->TypeBrut != "C") continue;
+    if (std::string refus = RefusBarre(c->NomComposant, c->DimBrutY, c->DimBrutZ, 0, 0); !refus.empty()) return refus;
+  }
+  return "";
+}
+
 void DlgProgCN::bOK_Click() {
   int etape = 0;
   try {
+    // A bar no lathe can hold, or smaller than its part, is refused before anything changes:
+    // the dialog stays open on it.
+    if (const std::string refus = RefusBarres(); !refus.empty()) {
+      rt::MsgBox(refus, rt::vbExclamation, "ARDEL");
+      return;
+    }
     filtreAide_.Retire();
     hide();
     auto ctx = rt::Obj(padin).CurrentContext();

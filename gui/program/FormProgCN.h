@@ -103,6 +103,9 @@ public:
   void CreeComposant(const std::string& nom, long numPhase);
   void InitComposant(const std::string& nom);
   void SauveComposant();
+  // Why OK cannot keep the components' bars ("" when it can): the one on show read from its
+  // boxes, with the part's sizes, the others as kept.
+  std::string RefusBarres();
   void listComp1_Click();
   void listComp2_Click();
   void bPP_Click();

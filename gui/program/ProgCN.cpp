@@ -199,6 +199,28 @@ double ArrondiPair(double x, int decimales) {
 
 std::string TexteCote(double x) { return corvane::FormatNombre(ArrondiPair(x, 2)); }
 
+std::string RefusBarre(const std::string& nom, double diametre, double longueur, double diametrePiece,
+                       double longueurPiece) {
+  const std::string debut = "BRUT INCORRECT\r\nComposant " + nom + " : ";
+  const std::string caseDiametre = "(case « Brut » de la ligne « Diamètre »)";
+  const std::string caseLongueur = "(case « Brut » de la ligne « Longueur Z »)";
+  // The boxes hold sizes to the hundredth: a bar equal to its part on them is not smaller.
+  constexpr double kJeu = 0.005;
+  if (!(diametre > 0))
+    return debut + "le diamètre de la barre doit être > 0 (Ø" + TexteCote(diametre) + ")\r\n" + caseDiametre;
+  if (!(longueur > 0))
+    return debut + "la longueur de la barre doit être > 0 (" + TexteCote(longueur) + " mm)\r\n" + caseLongueur;
+  if (diametrePiece > 0 && diametre + kJeu < diametrePiece)
+    return debut + "la barre de Ø" + TexteCote(diametre) + " est plus petite que la pièce finie (Ø" +
+           TexteCote(diametrePiece) + ")\r\nDonner un diamètre de brut >= " + TexteCote(diametrePiece) + " " +
+           caseDiametre;
+  if (longueurPiece > 0 && longueur + kJeu < longueurPiece)
+    return debut + "la barre de " + TexteCote(longueur) + " mm de long est plus courte que la pièce finie (" +
+           TexteCote(longueurPiece) + " mm)\r\nDonner une longueur de brut >= " + TexteCote(longueurPiece) + " " +
+           caseLongueur;
+  return "";
+}
+
 std::vector<Ecriture> RegleBrut(const std::string& change, ChampsBrut& c) {
   std::vector<Ecriture> w;
   auto v = [&](const std::string& n) { return rt::Val(c[n]); };

@@ -80,6 +80,11 @@ struct Ecriture {
 };
 // The writes the consistency rule of the changed box makes, in order (applied to champs too).
 std::vector<Ecriture> RegleBrut(const std::string& change, ChampsBrut& champs);
+// Why a bar cannot be the stock of component `nom` ("" when it can): its diameter and length
+// (mm) are above 0 and, where the part's sizes are known (above 0), not below them. A bar of
+// Ø0 or shorter than its part would be coded and checked as typed.
+std::string RefusBarre(const std::string& nom, double diametre, double longueur, double diametrePiece,
+                       double longueurPiece);
 // x rounded to 2 decimals, halves to even, as FormatNombre writes it.
 std::string TexteCote(double x);
 double ArrondiPair(double x, int decimales);

@@ -67,6 +67,7 @@ void DlgIndexerForm::Show(int) {
 void DlgIndexerForm::Form_Activate() {
   try {
     filtreAide_.Installe();
+    HelpFile = DirInstall + "Ardel_sw.chm";
     doc = rt::Obj(rt::Obj(padin).CurrentContext()).Model();
     auto& d = rt::Obj(doc);
     auto active = rt::Obj(pap).ActiveDoc();

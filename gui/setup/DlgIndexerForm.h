@@ -23,6 +23,8 @@ public:
   explicit DlgIndexerForm(QWidget* parent = nullptr);
   void Show(int modal) override;
 
+  std::string HelpFile;  // the application's help file, set at each activation
+
   // Handlers.
   void Form_Activate();
   void bOK_Click();

@@ -96,6 +96,16 @@ const Cas kCas[] = {
     // A round R 4.9 of the contour, the tool inside it.
     {"ArcPlusPetitQueLOutil", Suite(0, -10, {{0, 0}, {10, 0}, {14.9, -4.9, -1, 10, -4.9}}), -1,
      ArretCompensation::ArcTropPetit, 2},
+    // The play the check allows is the nanometre of the tool table, not more: an entry exactly
+    // the radius long (5) is met; one half a micron short (4.9995) is not. A round half a micron
+    // under the radius (4.9995), the tool inside it, stops the control; half a micron over
+    // (5.0005) leaves the tool a centre path of 0.0005 and runs.
+    {"EntreeDuRayon", Suite(0, -5, {{0, 0}, {20, 0}}), -1, std::nullopt},
+    {"EntreeUnDemiMicronCourte", Suite(0, -4.9995, {{0, 0}, {20, 0}}), -1, ArretCompensation::Entree, 0},
+    {"ArcUnDemiMicronSousLeRayon", Suite(0, -10, {{0, 0}, {10, 0}, {14.9995, -4.9995, -1, 10, -4.9995}}), -1,
+     ArretCompensation::ArcTropPetit, 2},
+    {"ArcUnDemiMicronSurLeRayon", Suite(0, -10, {{0, 0}, {10, 0}, {15.0005, -5.0005, -1, 10, -5.0005}}), -1,
+     std::nullopt},
     // A tangent arc lead-out of radius 5.05 turning to the tool's side after the short run-on:
     // no corner, nothing to reach.
     {"SortieEnArcTangent", Suite(0, -5.05, {{0, 0}, {20, 0}, {21.74, 0}, {26.79, -5.05, -1, 21.74, -5.05}}), -1,

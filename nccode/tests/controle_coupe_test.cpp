@@ -198,7 +198,8 @@ TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAn
   const auto n = espion_->mouvements.at(0).size();
   espion_->reponse = nc::Penetration{n - 1, 1.25, false};
   espion_->reponse->place = true;
-  espion_->reponse->x = 60, espion_->reponse->y = 0, espion_->reponse->z = -5.5;
+  // Y 0.5 below 1: written with its 0, as the dialogs write numbers.
+  espion_->reponse->x = 60, espion_->reponse->y = 0.5, espion_->reponse->z = -5.5;
   espion_->mouvements.clear();
   rt::MsgBoxRecorder boxes;
   EXPECT_EQ(Coder(d.doc), "");
@@ -206,7 +207,7 @@ TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAn
   const std::string bloc = espion_->mouvements.at(0).back().bloc;
   EXPECT_EQ(boxes.calls[0].text,
             "OPERATION EU O1 NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : " + bloc +
-                "\r\nProfondeur : 1.250 mm\r\nPosition : X 50 Y 0 Z -7.5\r\nOutil D10 : choisir un outil plus petit ou "
+                "\r\nProfondeur : 1.250 mm\r\nPosition : X 50 Y 0.5 Z -7.5\r\nOutil D10 : choisir un outil plus petit ou "
                 "limiter la profondeur");
   EXPECT_EQ(boxes.calls[0].title, "ARDEL SW");
   // The former program stays as it was: nothing half written replaces it.

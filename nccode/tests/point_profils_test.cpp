@@ -246,6 +246,27 @@ TEST(ProfilSansGorge, GrooveIsBridgedAndTheFlankSplit) {
   nc::Etat().L(8568) = 0;
 }
 
+// A profile of kind 115 is given back unchanged, as those below 112 are: the groove of the
+// profile above (Ø40 down to Ø30 between Z-10 and Z-20) stays, no flank is split.
+TEST(ProfilSansGorge, Kind115IsCopied) {
+  Procede t("T");
+  nc::Etat().L(8568) = -1;
+  const double mm = 0.001;
+  auto l = Liste({{-2, 115, 101},
+                  {0, 20 * mm, 0, 0},
+                  {0, 20 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -10 * mm},
+                  {0, 15 * mm, 0, -20 * mm},
+                  {0, 25 * mm, 0, -20 * mm},
+                  {0, 25 * mm, 0, -30 * mm}});
+  const auto avant = Valeurs(l);
+  rt::ValueCollection sg;
+  ASSERT_TRUE(nc::ProfilSansGorge(l, sg));
+  EXPECT_EQ(Valeurs(sg), avant);
+  EXPECT_EQ(Valeurs(l), avant);
+  nc::Etat().L(8568) = 0;
+}
+
 // Bored profiles (orientation 104, toward +z and inward) have their grooves bridged too.
 TEST(ProfilSansGorge, Orientation104IsBridged) {
   Procede t("T");

@@ -424,6 +424,32 @@ TEST_F(ProgrammeTournage, ThreadTimeAndHeaderFollowItsPitch) {
   }
 }
 
+// A thread stored with a pitch of 0 or below (a damaged or hand-edited document) is not coded:
+// -1.5 was written "G76 ... F-1.5", 0 ended in a bare "Division par zéro" box. The phase is
+// refused in the coder's box, naming the operation, the pitch and where to give it; no program
+// is put in place.
+TEST_F(ProgrammeTournage, AThreadWithoutAPitchAboveZeroIsNotCoded) {
+  for (double pas : {-1.5, 0.0, -0.5}) {
+    auto doc = DocumentTournage();
+    for (const auto& op : *doc->Operations)
+      if (op->Typoper == 130) op->Pas = pas;
+    rt::MsgBoxRecorder boxes;
+    Codage c;
+    c.chPP = dir_.string() + "/";
+    c.nompp = "TOUR_ISO";
+    c.fichCN = (dir_ / "PAS.nc").string();
+    c.doc = doc;
+    EXPECT_EQ(c.Coder(), "") << pas;
+    EXPECT_FALSE(fs::exists(dir_ / "PAS.nc")) << pas;
+    ASSERT_EQ(boxes.Count(), 1u) << pas;
+    const std::string texte = pas == 0 ? "0" : pas == -0.5 ? "-0.5" : "-1.5";
+    EXPECT_EQ(boxes.Last().text, "OPERATION Arbre Op34 NON CODEE\r\nPAS DU FILETAGE INCORRECT\r\nPas : " + texte +
+                                     " mm\r\nLe pas du filet doit être > 0 : le donner dans la case P « Pas du "
+                                     "Filetage » de l'onglet OPERATION");
+    EXPECT_EQ(boxes.Last().title, "ARDEL SW");
+  }
+}
+
 // The retract chosen for a turning operation that asks for none, by where its tool works.
 TEST(DegagementFinOutil, RadiallyFromOutsideAlongTheAxisFromABoreOrTheAxis) {
   EXPECT_EQ(nc::DegagementFinOutil(111, false), 4);  // outside profile: X then Z

@@ -300,7 +300,12 @@ private:
     else if (key == "ACTIF" && flag) w.Actif = 1;
     else if (key == "SAISIE" && flag) w.Saisie = 1;
     else if (key == "ZEROS") need(), w.ZerosTete = Integer(val, key);
-    else if (key == "DECIMALES") need(), w.Decimales = Integer(val, key);
+    else if (key == "DECIMALES") {
+      need();
+      w.Decimales = Integer(val, key);
+      // Below 0 every value of the word would be written shifted (F110 as F115, F50110).
+      if (w.Decimales < 0) Fault("mot " + w.Nom + " : DECIMALES attend un nombre >= 0, lu « " + val + " »");
+    }
     else if (key == "SUFFIXE") need(), w.SuffixeEntier = Integer(val, key);
     else if (key == "LONGUEUR") need(), w.Longueur = Integer(val, key);
     else if (key == "CADRAGE") need(), w.Cadrage = Integer(val, key);
@@ -637,9 +642,11 @@ void PPDefinition::LoadText(const std::string& text, const std::string& name) {
       *this,
       [&](std::string& line) {
         if (s >= text.size()) return false;
-        const size_t e = text.find('\n', s);
+        // LF, CR LF or a CR alone ends a line.
+        const size_t e = text.find_first_of("\r\n", s);
         line = text.substr(s, e == std::string::npos ? std::string::npos : e - s);
         s = e == std::string::npos ? text.size() : e + 1;
+        if (e != std::string::npos && text[e] == '\r' && s < text.size() && text[s] == '\n') ++s;
         return true;
       },
       name, false);
@@ -668,12 +675,16 @@ void PPDefinition::Load(const std::string& path) {
         while ((c = in.get()) != EOF) {
           any = true;
           if (c == '\n') break;
+          // A CR alone ends a line too (a file from an old Mac editor), CR LF being one end.
+          if (c == '\r') {
+            if (in.peek() == '\n') in.get();
+            break;
+          }
           line.push_back(static_cast<char>(c));
           if (line.size() > kLigneMax) break;  // refused by Compile, unread beyond
         }
         if (in.bad()) rt::Raise(rt::errPathFileAccess);
         if (!any) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         first = false;
         if (!rt::IsValidUtf8(line)) line = rt::Cp1252ToUtf8(line);

@@ -90,6 +90,13 @@ std::string CStr(double v) {
   return s;
 }
 
+std::string TexteNombre(double v) {
+  std::string s = CStr(std::round(v * 1000) / 1000 + 0.0);
+  if (s.rfind(".", 0) == 0) s.insert(0, "0");
+  else if (s.rfind("-.", 0) == 0) s.insert(1, "0");
+  return s;
+}
+
 double Val(const std::string& s) {
   // Gather the significant characters first: blanks, tabs and line feeds vanish.
   std::string t;

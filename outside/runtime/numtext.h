@@ -12,6 +12,10 @@ namespace rt {
 std::string Str(double v);
 // CStr of a number: the same text without the leading blank of non-negative numbers.
 std::string CStr(double v);
+// A number as the messages of our boxes write it (a position, a size, a depth): to the
+// thousandth, with its 0 before the point ("0.5", "-0.25", as the dialogs write numbers), never
+// "-0"; CStr's text otherwise.
+std::string TexteNombre(double v);
 
 // Val: the lenient reader. Blanks, tabs and line feeds are skipped wherever they stand; the
 // longest leading part that forms a decimal number (sign, digits, ".", digits, exponent with

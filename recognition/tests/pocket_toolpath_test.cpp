@@ -751,7 +751,7 @@ TEST(PocheEcrite, AHubJoinedByAWebAndARimIsContouredOverItsBareSide) {
   ASSERT_TRUE(Choisit(dir, formetest::LevierBlob(), 0.01, 0.04, -0.04, doc));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text,
-            "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -10, son pied est "
+            "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -10, son pied est "
             "à Z -80 : le fond qui la borde à Z -10 sur une partie de sa longueur, en surplomb au-dessus de son pied, "
             "arrête l'outil, et le contour garde cette profondeur tout du long.\r\nPour finir la paroi plus bas, usinez-la depuis une autre phase.");
   const auto r = Records(doc);
@@ -814,16 +814,16 @@ TEST(PocheEcrite, AWallCutAboveItsFootSaysWhatStopsTheTool) {
   };
   const Cas cas[] = {
       {"arm over the foot", formetest::SurplombBlob, 0.06, 0.03, -0.02, -0.029, 0.029,
-       "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -29, son pied est à Z "
+       "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -29, son pied est à Z "
        "-40 : le fond qui la borde à Z -29 sur une partie de sa longueur, en surplomb au-dessus de son pied, arrête "
        "l'outil, et le contour garde cette profondeur tout du long.\r\nPour finir la paroi plus bas, usinez-la depuis "
        "une autre phase."},
       {"round bar over the foot", formetest::BarreBlob, 0.06, 0.03, -0.02, -0.029, 0.029,
-       "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -29, son pied est à Z "
+       "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -29, son pied est à Z "
        "-40 : de la matière en surplomb au-dessus de son pied arrête l'outil sur son dessus, à Z -29.\r\nPour finir la "
        "paroi plus bas, usinez-la depuis une autre phase."},
       {"L-shaped wall", formetest::MarcheBlob, 0.03, 0.03, -0.002, -0.004, 0.004,
-       "PAROI USINEE AU-DESSUS DE SON PIED\r\nENTITE : une paroi du contour est usinée jusqu'à Z -4, son pied est à Z "
+       "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -4, son pied est à Z "
        "-10 : le fond qui la borde à Z -4 sur une partie de sa longueur arrête l'outil, et le contour garde cette "
        "profondeur tout du long.\r\nPour finir la paroi plus bas, sélectionnez le fond à Z -10 qui la borde ailleurs."},
   };

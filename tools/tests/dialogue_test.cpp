@@ -65,6 +65,15 @@ TEST(DlgOutil, OkRefusesAnEmptyToolAndKeepsTheDialog) {
   for (auto [n, v] : {std::pair{"tbVc", "100"}, {"tbFz", "0.1"}, {"tbFb", "1000"}, {"tbVf", "200"}, {"tbCor1", "1"},
                       {"tbNumOut", "1"}, {"tbDiam", "10"}, {"tbLongUtil", "20"}, {"tbNbDent", "2"}})
     d.Champ(n)->setText(v);
+  // A diameter of -10 (coded as typed: S1, the outline gouged) is refused with its box.
+  d.Champ("tbDiam")->setText("-10");
+  d.bOK_Click();
+  ASSERT_EQ(rec.Count(), 2u);
+  EXPECT_EQ(rec.Last().text,
+            "Dimensions de l'outil incorrectes\r\nLe diamètre doit être > 0\r\n(case « Diamètre » de l'onglet OUTIL)");
+  EXPECT_FALSE(d.Valid);
+  EXPECT_EQ(d.Doc->Outils->Count(), 0);
+  d.Champ("tbDiam")->setText("10");
   d.bOK_Click();
   EXPECT_TRUE(d.Valid);
   ASSERT_EQ(d.Doc->Outils->Count(), 1);

@@ -62,7 +62,27 @@ TEST(ValideOutil, LastFailingCheckWins) {
       {{{"tbNumOut", "0"}, {"tbCor1", "0"}}, "FM", "Numéro d'outil incorrect"},
       {{{"tbDiam", "0"}}, "FM", "Dimensions de l'outil incorrectes"},
       {{{"tbDiam", "0"}, {"tbDimPlaquette", "0"}}, "TE", "Dimension de la plaquette incorrecte"},
-      {{{"tbDiam", "-5"}}, "FM", ""},
+      // A size no tool has is refused with its box (Ø-5 was coded as typed).
+      {{{"tbDiam", "-5"}}, "FM",
+       "Dimensions de l'outil incorrectes\r\nLe diamètre doit être > 0\r\n(case « Diamètre » de l'onglet OUTIL)"},
+      {{{"tbLongUtil", "-22"}}, "FM",
+       "Dimensions de l'outil incorrectes\r\nLa longueur utile doit être > 0\r\n(case « Longueur utile » de "
+       "l'onglet OUTIL)"},
+      {{{"tbRayPlaq", "-1"}}, "FM",
+       "Dimensions de l'outil incorrectes\r\nLe rayon de la plaquette doit être >= 0\r\n(case « Rayon "
+       "plaquette » de l'onglet OUTIL)"},
+      {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "-0.8"}}, "TE",
+       "Dimension de la plaquette incorrecte\r\nLe rayon de bec doit être >= 0\r\n(case « Rayon de bec » de "
+       "l'onglet OUTIL)"},
+      // A nose of 20 on a 12 mm insert: at most half the insert (6), as a round insert has.
+      {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "20"}}, "TE",
+       "Dimension de la plaquette incorrecte\r\nLe rayon de bec doit être <= 6 (la moitié de la dimension de "
+       "la plaquette)\r\n(case « Rayon de bec » de l'onglet OUTIL)"},
+      {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "6"}}, "TI", ""},
+      {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "0.8"}}, "TE", ""},
+      {{{"tbDimPlaquette", "-12"}}, "TE",
+       "Dimension de la plaquette incorrecte\r\nLa dimension de la plaquette doit être > 0\r\n(case « Dimension "
+       "plaquette » de l'onglet OUTIL)"},
   };
   for (const auto& k : cas) {
     auto c = Fraise();

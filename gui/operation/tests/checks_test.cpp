@@ -24,6 +24,8 @@ struct Liste {
     ops.back()->Typoper = t;
     ops.back()->NomOper = nom;
     lignes.push_back({ops.back().get(), d, 0, nullptr});
+    // Fed as a milling operation must be (the feed's own check is its own test).
+    ops.back()->Vf = 400;
     return *ops.back();
   }
 };
@@ -118,9 +120,36 @@ TEST(VerifOperations, ThreadingGetsItsGrooveFlag) {
   op.Profondeur = 20; op.GardeAccoste = 1; op.GardeDegage = 1; op.ProfFilet = 0.6; op.Pas = 1; op.NbPasse = 4;
   EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0), "");
   EXPECT_EQ(op.UsineGorge, 1);
-  op.Pas = 0;
-  EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0),
-            "Filetage\r\nLe pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)");
+  for (double pas : {0.0, -1.5}) {
+    op.Pas = pas;
+    EXPECT_EQ(VerifOperations(l.lignes, g, "T", 0, 0),
+              "Filetage\r\nLe pas du filet doit être > 0\r\n(case P « Pas du Filetage » de l'onglet OPERATION)")
+        << pas;
+  }
+}
+
+// A milling program feeds at Vf: an operation at 0 or below (coded at the definition's F1) is
+// refused at OK, naming the box; any feed above 0 passes.
+TEST(VerifOperations, MillingOperationWithoutFeedIsRefused) {
+  rt::ValueCollection g;
+  struct Cas {
+    int type;
+    double vf;
+    bool refus;
+  } cas[] = {{15, 0, true}, {15, -570, true}, {20, 0, true}, {40, -1, true}, {15, 570, false}, {40, 0.5, false}};
+  for (const Cas& c : cas) {
+    Liste l;
+    auto& op = l.Ajoute(c.type, 10, "Op");
+    op.Zsecu = 100;
+    op.Passe = 1;
+    op.GardeAccoste = 1;
+    op.GardeDegage = 1;
+    op.SurepXY = 0.5;
+    op.Vf = c.vf;
+    const std::string r = VerifOperations(l.lignes, g, "F", 0, 0);
+    if (c.refus) EXPECT_EQ(r, "Op\r\nL'avance doit être > 0\r\n(case « Vf  mm/min » de l'onglet TECHNOLOGIE)") << c.type << " " << c.vf;
+    else EXPECT_EQ(r, "") << c.type << " " << c.vf;
+  }
 }
 
 namespace {
@@ -237,7 +266,8 @@ namespace {
 
 // A thread on a diameter that no thread of the table covers (the Ø69 of a shaft; the metric
 // table ends at M64) comes with no pitch, no clearances and no depth: the refusal says why and
-// what to give, naming the diameter from the profile (radius 34.5 mm), not a clearance alone.
+// what to give, naming the diameter from the profile (radius 34.5 mm), under the check's own
+// message on the clearance.
 TEST(VerifOperations, AThreadWithoutAPitchSaysNoThreadOfTheTableCoversItsDiameter) {
   rt::ValueCollection g;
   for (int i = 1; i <= 16; ++i) g.Add(i == 10 ? 0.0345 : 0.0);
@@ -251,7 +281,9 @@ TEST(VerifOperations, AThreadWithoutAPitchSaysNoThreadOfTheTableCoversItsDiamete
     auto& op = l.Ajoute(130, 0, "Filetage");
     op.Profondeur = 20; op.NbPasse = 4;
     EXPECT_EQ(VerifOperations(l.lignes, *geom, "T", 0, 0),
-              std::string("Filetage\r\nAucun filet de la table ne couvre ") + nom + suite);
+              std::string("Filetage\r\nLa garde d'accostage doit être > 0\r\n(case 0 « Garde Radiale » de l'onglet "
+                          "OPERATION)\r\nAucun filet de la table ne couvre ") +
+                  nom + suite);
   }
 }
 

@@ -54,6 +54,12 @@ struct Derive : ::testing::Test {
     t->Diametre = diametre;
     t->FamilOutil = "FR";
     t->Designation = "Fraise " + std::to_string(id);
+    // Cutting data a milling operation is fed by (a feed of 0 is refused at OK).
+    t->Vc = 120;
+    t->Fz = 0.05;
+    t->NbDents = 2;
+    t->Fb = 3820;
+    t->Vf = 382;
     doc->Outils->Add(t);
     return t;
   }
@@ -108,6 +114,7 @@ std::shared_ptr<ModeleOperation> Contour(const std::string& nom, int sensRot, in
   op->GardeDegage = 8;
   op->Pas = 50;
   op->Deport = 0;  // what a template line holds before anyone shows it
+  op->Vf = 382;
   return op;
 }
 

@@ -359,6 +359,49 @@ TEST_F(DlgTest, StockOnTheSampleShaft) {
   EXPECT_EQ(T(d->tbSurepZm), "3");
 }
 
+// A bar no lathe holds, or smaller than the part (the shaft: Ø40, 60 mm long), is refused at OK
+// with the component, the box and the part's size; the dialog stays open. A bar of the part's
+// own size passes.
+TEST_F(DlgTest, BarBelowZeroOrSmallerThanThePartIsRefusedAtOk) {
+  struct Cas {
+    const char *diametre, *longueur, *texte;
+  } cas[] = {
+      {"0", "66", "le diamètre de la barre doit être > 0 (Ø0)\r\n(case « Brut » de la ligne « Diamètre »)"},
+      {"-10", "66", "le diamètre de la barre doit être > 0 (Ø-10)\r\n(case « Brut » de la ligne « Diamètre »)"},
+      {"44", "0", "la longueur de la barre doit être > 0 (0 mm)\r\n(case « Brut » de la ligne « Longueur Z »)"},
+      {"44", "-20", "la longueur de la barre doit être > 0 (-20 mm)\r\n(case « Brut » de la ligne « Longueur Z »)"},
+      {"44", "5",
+       "la barre de 5 mm de long est plus courte que la pièce finie (60 mm)\r\nDonner une longueur de brut >= 60 "
+       "(case « Brut » de la ligne « Longueur Z »)"},
+      {"30", "66",
+       "la barre de Ø30 est plus petite que la pièce finie (Ø40)\r\nDonner un diamètre de brut >= 40 (case « Brut » "
+       "de la ligne « Diamètre »)"},
+      {"40", "60", nullptr},
+  };
+  for (const Cas& c : cas) {
+    Document({"A"});
+    auto d = Ouvre();
+    d->listComp1->setCurrentRow(1);  // Socle-1
+    d->bBrut_Click(1);
+    ASSERT_EQ(d->tDimPieceY->text(), "40");
+    d->tbDimBrutY->setText(c.diametre);
+    d->tbDimBrutZ->setText(c.longueur);
+    d->show();
+    rt::MsgBoxRecorder boxes;
+    d->bOK_Click();
+    if (c.texte) {
+      ASSERT_EQ(boxes.Count(), 1u) << c.diametre << " " << c.longueur;
+      EXPECT_EQ(boxes.Last().text, std::string("BRUT INCORRECT\r\nComposant Socle-1 : ") + c.texte);
+      EXPECT_EQ(boxes.Last().title, "ARDEL");
+      EXPECT_TRUE(d->isVisible());
+    } else {
+      EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+      EXPECT_FALSE(d->isVisible());
+    }
+    d->hide();
+  }
+}
+
 // The stock frame as a person reads it, for a block and a bar: every box wide enough for a
 // part's size with its decimals (55.794 read "5.794" in a box too narrow), each with its row's
 // caption on its left and its column's heading above, nothing cut.

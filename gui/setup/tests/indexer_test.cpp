@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cad/cad.h"
+#include "corvaneutil/CorvaneUtil.h"
 #include "gui/setup/DlgIndexerForm.h"
 #include "gui/setup/SnapInMip.h"
 #include "model/modele.h"
@@ -116,6 +117,19 @@ TEST(BaseNameTest, Suffixes) {
       {"Orig1 <B=90>", "Orig1"}, {"Orig1<B=90>", "Orig1"}, {"<B=90>", "<B=90>"}, {"Orig1", "Orig1"},
       {"Orig1 B=90>", "Orig1 B=90>"}, {"A <x> <B=90>", "A <x>"}};
   for (const auto& [in, want] : cases) EXPECT_EQ(corvane::BaseName(in), want) << in;
+}
+
+// Each activation sets the application's help file: the installation folder (as the snap-in
+// sets it) + "Ardel_sw.chm".
+TEST_F(IndexerTest, ActivationSetsTheHelpFile) {
+  std::string aide;
+  rt::ScopedModalRunner run([&](QDialog& d) {
+    aide = dynamic_cast<corvane::DlgIndexerForm&>(d).HelpFile;
+    return static_cast<int>(QDialog::Rejected);
+  });
+  corvane::SnapInMip().IndexerOrigine(app, addIns, 1);
+  ASSERT_FALSE(corvane::DirInstall.empty());
+  EXPECT_EQ(aide, corvane::DirInstall + "Ardel_sw.chm");
 }
 
 TEST_F(IndexerTest, IndexingBy90DerivesTheOriginAndMovesThePlate) {

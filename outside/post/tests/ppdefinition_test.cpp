@@ -349,6 +349,12 @@ TEST(PPDefinition, LoadRefusesAnIncompleteDefinition) {
       {"    MOTS N G42 D @FIN_BLOC\n", "", nullptr},
       {"  MOTS N T M6 OUTIL COMFIN @FIN_BLOC\n", "  MOTS N M6 OUTIL COMFIN @FIN_BLOC\n", nullptr},
       {"  MOTS N M30 @FIN_BLOC\n", "", nullptr},
+      // A word whose decimals are below 0 writes every value wrong (F110 as F115): refused at
+      // its line, naming the word.
+      {"MOT 6006 F   \"F\"  espace decimales=0 modal", "MOT 6006 F   \"F\"  espace decimales=-1 modal",
+       "ligne 67 : mot F : DECIMALES attend un nombre >= 0, lu « -1 »"},
+      {"MOT 6006 F   \"F\"  espace decimales=0 modal", "MOT 6006 F   \"F\"  espace decimales=-5 modal",
+       "ligne 67 : mot F : DECIMALES attend un nombre >= 0, lu « -5 »"},
   };
   for (const Cas& c : cas) {
     std::string t = sain;
@@ -383,6 +389,36 @@ TEST(PPDefinition, LoadRefusesAnIncompleteDefinition) {
   }
   PPDefinition d;
   EXPECT_NO_THROW(d.Load(file.string()));
+  // The same file with CR LF line ends, and with CR alone (it was refused as "fichier vide"):
+  // read line by line as the sound one, its faults at the same lines.
+  for (const char* fin : {"\r\n", "\r"}) {
+    std::string t;
+    for (char ch : sain) ch == '\n' ? t += fin : t += ch;
+    {
+      std::ofstream f(file, std::ios::binary | std::ios::trunc);
+      f << t;
+    }
+    PPDefinition e;
+    ASSERT_NO_THROW(e.Load(file.string())) << (fin[1] ? "CR LF" : "CR");
+    EXPECT_EQ(e.Syntaxes.Count(), d.Syntaxes.Count());
+    EXPECT_EQ(e.MotsNumeriques.Count(), d.MotsNumeriques.Count());
+    PPDefinition texte;
+    texte.LoadText(t, "Sain.VekPPF");
+    EXPECT_EQ(texte.Syntaxes.Count(), d.Syntaxes.Count());
+    const size_t p = t.find("decimales=0 modal mini=1 maxi=20000");
+    ASSERT_NE(p, std::string::npos);
+    t.replace(p, 11, "decimales=-1");
+    {
+      std::ofstream f(file, std::ios::binary | std::ios::trunc);
+      f << t;
+    }
+    try {
+      e.Load(file.string());
+      ADD_FAILURE() << "loaded with decimales=-1";
+    } catch (const rt::RuntimeError& x) {
+      EXPECT_NE(x.Description.find("Sain.VekPPF, ligne 67 : mot F : DECIMALES"), std::string::npos) << x.Description;
+    }
+  }
 }
 
 }  // namespace

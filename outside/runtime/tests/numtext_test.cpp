@@ -34,6 +34,15 @@ TEST(NumberText, StrForms) {
   EXPECT_EQ(CStr(-0.25), "-.25");
 }
 
+// Our boxes' numbers: to the thousandth, the 0 before the point kept, never "-0".
+TEST(NumberText, TexteNombreKeepsTheZeroBeforeThePoint) {
+  const std::pair<double, const char*> cases[] = {
+      {0.5, "0.5"},     {-0.5, "-0.5"},   {43.2, "43.2"}, {-3, "-3"},   {0.0004, "0"},
+      {-0.0004, "0"},   {0.0125, "0.013"}, {-0.25, "-0.25"}, {1.2345, "1.235"}, {100, "100"},
+  };
+  for (auto [v, s] : cases) EXPECT_EQ(TexteNombre(v), s) << v;
+}
+
 TEST(NumberText, ValReadsLongestNumericPrefix) {
   const std::pair<const char*, double> cases[] = {
       {"1,5", 1},      {"abc", 0},     {"", 0},          {" 1.5", 1.5},    {"-.25", -0.25},
