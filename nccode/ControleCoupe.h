@@ -75,6 +75,20 @@ struct Penetration {
   // check says.
   bool place = false;
   double x = 0, y = 0, z = 0;
+  // The tool as it is held (its body, its holder above its flutes): a piece of it in the part
+  // (Tenu::Piece) or in the stock still uncut (Tenu::Brut), `profondeur` how deep; or its
+  // flutes taking more of the stock above its end than the operation's pass (Tenu::Passe),
+  // `profondeur` the height of stock they meet.
+  enum class Tenu { Non, Piece, Brut, Passe } tenu = Tenu::Non;
+  std::string troncon{};   // the piece that enters, as a refusal names it ("le nez du porte-outil (Ø16)")
+  int genreTroncon = 0;    // its kind (TronconOutil::Genre)
+  double horsBroche = 0;   // the tool's length out of its holder (mm)
+  // The length out of the holder, or the useful length where its body enters, that would keep
+  // it out along the operation (mm; 0: not known).
+  double horsBrocheVoulue = 0, utileVoulue = 0;
+  bool atteint = false;    // zAtteint is known
+  double zAtteint = 0;     // the lowest the tip can go along that move, the held tool clear (frame of the moves)
+  double passe = 0;        // Tenu::Passe: the pass allowed (mm)
 };
 
 // The bar a turning program leaves standing in front of the part's front face, never faced
@@ -106,6 +120,10 @@ public:
     (void)m;
     return std::nullopt;
   }
+  // What the moves given to MouvementBrut since it was last asked did with the tool as it is
+  // held: the first piece of it in the stock still uncut, or the first cut taking more than the
+  // operation's pass (Penetration::tenu); asking forgets it.
+  virtual std::optional<Penetration> TenuDansLeBrut() { return std::nullopt; }
   // The share (0 to 1, from its start) of a rapid about to be written that can stay a rapid:
   // down to a clearance over the stock still uncut; nothing when all of it keeps out of it.
   virtual std::optional<double> PartRapide(const MouvementCN& m) {
