@@ -485,7 +485,7 @@ private:
       b.Differer(forme_, &c, 1);
       return;
     }
-    b.AbaisserPasAPas(forme_, c, kPasTenu, [&](double x, double y, double z) {
+    b.AbaisserPasAPas(forme_, c, kPasTenu, 2 * kTolerancePasse, [&](double x, double y, double z) {
       if (refuseOp_) return;
       if (std::isfinite(limitePasse_) && rayonPasse > 0) {
         // A sliver of stock thinner than the tolerance at the flutes' side is no pass taken.

@@ -953,25 +953,49 @@ void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouveme
 
 void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) { Abaisser(outil, &m, 1); }
 
-void CarteBrut::AbaisserPasAPas(const FormeOutil& outil, const nc::MouvementCN& m, double pas,
+void CarteBrut::AbaisserPasAPas(const FormeOutil& outil, const nc::MouvementCN& m, double pas, double retard,
                                 const std::function<void(double, double, double)>& f) {
   const bool arc = m.sens == 1 || m.sens == -1;
-  bool premier = true;
-  nc::MouvementCN bout = m;
-  bout.tours = 0;
+  std::vector<std::array<double, 3>> points;
   Points(m, pas, [&](double x, double y, double z, double) {
-    f(x, y, z);
-    if (!premier) {
-      // From the point before to this one: a piece of the arc about the same centre (a step of it
-      // turns through far less than a turn), or of the line.
-      bout.x1 = x, bout.y1 = y, bout.z1 = z;
-      bout.sens = arc && std::hypot(x - bout.x0, y - bout.y0) > 1e-9 ? m.sens : 0;
-      Abaisser(outil, bout);
-    }
-    premier = false;
-    bout.x0 = x, bout.y0 = y, bout.z0 = z;
+    points.push_back({x, y, z});
     return true;
   });
+  // The move cut from one point to the next: a piece of the arc about the same centre (a step
+  // of it turns through far less than a turn), or of the line.
+  std::size_t fait = 0;
+  auto couper = [&](std::size_t jusqua) {
+    for (; fait < jusqua; ++fait) {
+      const auto& a = points[fait];
+      const auto& b = points[fait + 1];
+      nc::MouvementCN bout = m;
+      bout.tours = 0;
+      bout.x0 = a[0], bout.y0 = a[1], bout.z0 = a[2], bout.x1 = b[0], bout.y1 = b[1], bout.z1 = b[2];
+      bout.sens = arc && std::hypot(b[0] - a[0], b[1] - a[1]) > 1e-9 ? m.sens : 0;
+      Abaisser(outil, bout);
+    }
+  };
+  double depuis = 0;  // the length of the move from the point cut to, to the point asked about
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k > 0)
+      depuis += std::sqrt((points[k][0] - points[k - 1][0]) * (points[k][0] - points[k - 1][0]) +
+                          (points[k][1] - points[k - 1][1]) * (points[k][1] - points[k - 1][1]) +
+                          (points[k][2] - points[k - 1][2]) * (points[k][2] - points[k - 1][2]));
+    std::size_t jusqua = fait;
+    double reste = depuis;
+    while (jusqua + 1 < k) {
+      const auto& a = points[jusqua];
+      const auto& b = points[jusqua + 1];
+      const double l = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+      if (reste - l < retard) break;
+      reste -= l;
+      ++jusqua;
+    }
+    couper(jusqua);
+    depuis = reste;
+    f(points[k][0], points[k][1], points[k][2]);
+  }
+  if (!points.empty()) couper(points.size() - 1);
 }
 
 void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {

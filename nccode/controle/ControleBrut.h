@@ -66,9 +66,10 @@ public:
   void Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
   // A cutting move made a step at a time, at points at most `pas` apart along it (both ends
   // included): f(x, y, z) is asked at each point with the stock as the cuts before and the move
-  // up to the point before have left it (what stands ahead of the tool there, not the column it
-  // has just cut), then the move is cut on to that point.
-  void AbaisserPasAPas(const FormeOutil& outil, const nc::MouvementCN& m, double pas,
+  // up to `retard` mm (along it) before the point have left it: what stands ahead of the tool
+  // there, not the column it has just cut; a side of the tool `retard` thin is left to be seen
+  // ahead of it.
+  void AbaisserPasAPas(const FormeOutil& outil, const nc::MouvementCN& m, double pas, double retard,
                        const std::function<void(double, double, double)>& f);
   // The same cuts made only where the map is next read (below).
   void Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
