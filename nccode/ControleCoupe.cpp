@@ -687,7 +687,6 @@ namespace {
 std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, const std::string& bloc,
                       const Penetration& p) {
   auto& e = Etat();
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
   double diametre = 0;
   if (doc.Outils)
     for (const auto& o : doc.Outils->raw())
@@ -703,17 +702,29 @@ std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, cons
            " : aucune opération avant celle-ci n'a enlevé cette matière au-dessus de sa passe ; coder avant elle une "
            "ébauche qui l'enlève, ou lui donner des passes comptées depuis le dessus du brut (sa profondeur jusqu'au "
            "dessus du brut)";
-  const bool brut = p.tenu == Penetration::Tenu::Brut;
+  return texte + TitreTenu(p) + "\r\nBloc : " + bloc + "\r\n" + DetailTenu(p, diametre, position, e.V(8060));
+}
+
+}  // namespace
+
+std::string TitreTenu(const Penetration& p) {
+  std::string titre;
   switch (p.genreTroncon) {
-    case TronconOutil::Corps: texte += "LE CORPS DE L'OUTIL"; break;
-    case TronconOutil::Adaptateur: texte += "L'ADAPTATEUR"; break;
-    default: texte += "LE PORTE-OUTIL"; break;
+    case TronconOutil::Corps: titre = "LE CORPS DE L'OUTIL"; break;
+    case TronconOutil::Adaptateur: titre = "L'ADAPTATEUR"; break;
+    default: titre = "LE PORTE-OUTIL"; break;
   }
-  texte += brut ? " ENTRE DANS LA MATIERE A ENLEVER" : " ENTRE DANS LA PIECE";
+  return titre + (p.tenu == Penetration::Tenu::Brut ? " ENTRE DANS LA MATIERE A ENLEVER" : " ENTRE DANS LA PIECE");
+}
+
+std::string DetailTenu(const Penetration& p, double diametre, const std::string& position, double dz) {
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  const std::string outil = diametre > 0 ? "Outil D" + rt::CStr(diametre) : "L'outil";
+  const bool brut = p.tenu == Penetration::Tenu::Brut;
   std::string quoi = p.troncon;
   if (!quoi.empty()) quoi[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(quoi[0])));
-  texte += "\r\nBloc : " + bloc + "\r\n" + quoi + (brut ? " entre dans la matière à enlever" : " entre dans la pièce") +
-           "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm" + position + "\r\n";
+  std::string texte = quoi + (brut ? " entre dans la matière à enlever" : " entre dans la pièce") + "\r\nProfondeur : " +
+                      Profondeur(p.profondeur) + " mm" + position + "\r\n";
   if (p.genreTroncon == TronconOutil::Corps) {
     texte += outil + " : son corps, plus large que sa partie coupante, vient au-dessus de sa longueur utile ; choisir " +
              (p.utileVoulue > 0 ? "un outil d'au moins " + t(p.utileVoulue) + " mm de longueur utile"
@@ -728,15 +739,13 @@ std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, cons
   if (brut)
     texte += ", ou coder avant cette opération celle qui enlève cette matière (son ébauche)";
   else if (p.atteint)
-    texte += ", ou limiter la profondeur à Z" + t(p.zAtteint - e.V(8060)) + " à cet endroit";
+    texte += ", ou limiter la profondeur à Z" + t(p.zAtteint - dz) + " à cet endroit";
   if (p.genreTroncon == TronconOutil::PorteDefaut)
     texte += "\r\nL'outil ne donne ni attachement ni adaptateur : il est tenu dans un porte-outil Ø" +
              t(diametre + kNezDefautSurDiametre) + " sur " + t(kNezDefautLongueur) + " mm puis Ø" + t(kPorteDefautDiametre) +
              " ; donner à l'outil les siens";
   return texte;
 }
-
-}  // namespace
 
 namespace {
 

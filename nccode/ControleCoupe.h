@@ -183,6 +183,13 @@ std::string QueFaireEntaille(double diametre, int typoper, bool sansFond = false
 // profile's marker says the entity has none (its fourth value 1).
 bool TrajetSansFond(const rt::ValueCollection& trajet);
 
+// A refusal of the tool as held: its title for a piece above the flutes in the part or in the
+// stock ("LE PORTE-OUTIL ENTRE DANS LA PIECE"), and its lines after the block: what enters, how
+// deep, where (`position`: "\r\nPosition : …" or empty) and what to do, the tool named by its
+// diameter (mm; 0 unknown), the lowest Z its tip reaches written less `dz` (the program's frame).
+std::string TitreTenu(const Penetration& p);
+std::string DetailTenu(const Penetration& p, double diametre, const std::string& position, double dz);
+
 // Installs the check (nullptr removes it); returns the one it replaces.
 std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c);
 

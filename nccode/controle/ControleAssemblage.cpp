@@ -617,7 +617,9 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   const auto carte = CarteDuComposant(assemblage, composant);
   if (!carte) return "";
   const auto mouvements = nc::MouvementsCentre(*trajet);
-  const auto p = Verifier(*carte, forme, mouvements);
+  auto p = Verifier(*carte, forme, mouvements);
+  // The cutter clear of the part, the tool as held: its body and holder, wider than the cutter.
+  if (!p) p = VerifierTenu(*carte, nc::OutilTenuDe(outil), outil.Diametre / 2, mouvements);
   if (!p) return "";
   op.Etat = -1;
   // Where the tool goes deepest, in the frame the program is written in (the path's, less the
@@ -634,8 +636,12 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
         decalage[2] = o->DecalZ * 1000;
         break;
       }
-  if (p->place)
-    texte += "\r\n" + nc::TextePositionProgramme(p->x, p->y, p->z, decalage[0], decalage[1], decalage[2]);
+  const std::string position =
+      p->place ? "\r\n" + nc::TextePositionProgramme(p->x, p->y, p->z, decalage[0], decalage[1], decalage[2]) : "";
+  if (p->tenu != nc::Penetration::Tenu::Non)
+    return "OPERATION " + nomEU + " " + op.NomOper + " NON TRAITEE\r\n" + nc::TitreTenu(*p) + "\r\n" +
+           nc::DetailTenu(*p, outil.Diametre, position, decalage[2]);
+  texte += position;
   return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper, op.colTrajet && nc::TrajetSansFond(*op.colTrajet));
 }
 
