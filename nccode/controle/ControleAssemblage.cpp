@@ -306,7 +306,7 @@ public:
           if (refuseOp_ || t.genre == nc::TronconOutil::Goujures) continue;
           double u = 1;
           const nc::MouvementCN h = Hausse(m, t.bas);
-          const double p = b.Profondeur(Cylindre(t.rayon), h, kSeuil, &u);
+          const double p = b.Profondeur(Cylindre(t.rayon), h, kTolerancePasse, &u);
           if (p > 0)
             Noter(nc::Penetration::Tenu::Brut, p, m.x0 + u * (m.x1 - m.x0), m.y0 + u * (m.y1 - m.y0),
                   m.z0 + u * (m.z1 - m.z0), &t);
@@ -477,9 +477,9 @@ private:
                    b.Profondeur(Cylindre(rayonPasse), Hausse(c, limitePasse_), kSeuil) > 0;
     for (const auto& t : tenu_.troncons) {
       if (douteux) break;
-      if (t.genre != nc::TronconOutil::Goujures && bas + t.bas + kSeuil < b.Sommet() &&
-          b.Atteint(c, t.rayon - kSeuil, bas + t.bas + kSeuil))
-        douteux = b.Profondeur(Cylindre(t.rayon), Hausse(c, t.bas), kSeuil) > 0;
+      if (t.genre != nc::TronconOutil::Goujures && bas + t.bas + kTolerancePasse < b.Sommet() &&
+          b.Atteint(c, t.rayon - kTolerancePasse, bas + t.bas + kTolerancePasse))
+        douteux = b.Profondeur(Cylindre(t.rayon), Hausse(c, t.bas), kTolerancePasse) > 0;
     }
     if (!douteux) {
       b.Differer(forme_, &c, 1);
@@ -502,9 +502,9 @@ private:
   // The pieces of the tool above its flutes with its tip at (x, y, z), held against the stock.
   void Troncons(const CarteBrut& b, double x, double y, double z) {
     for (const auto& t : tenu_.troncons) {
-      if (refuseOp_ || t.genre == nc::TronconOutil::Goujures || z + t.bas + kSeuil >= b.Sommet()) continue;
-      const double p = b.Profondeur(Cylindre(t.rayon), x, y, z + t.bas, kSeuil);
-      if (p > kSeuil) Noter(nc::Penetration::Tenu::Brut, p, x, y, z, &t);
+      if (refuseOp_ || t.genre == nc::TronconOutil::Goujures || z + t.bas + kTolerancePasse >= b.Sommet()) continue;
+      const double p = b.Profondeur(Cylindre(t.rayon), x, y, z + t.bas, kTolerancePasse);
+      if (p > kTolerancePasse) Noter(nc::Penetration::Tenu::Brut, p, x, y, z, &t);
     }
   }
 
@@ -554,7 +554,8 @@ private:
   static constexpr double kSeuil = 0.01;  // mm the check allows
   // mm the flutes may take above their pass (the stock's map rounds a node's place to its step,
   // and a cut is held a step of kPasTenu at a time), and the thickness of stock at their side
-  // that they may take over any height: a sliver a contour grazes is no pass.
+  // that they may take over any height: a sliver a contour grazes is no pass. A piece of the
+  // tool above its flutes may graze the stock as much (a stock is given to a few tenths).
   static constexpr double kTolerancePasse = 0.3;
   static constexpr double kPasTenu = 0.25;  // mm between the points a doubtful cut is held at
 
