@@ -200,8 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Cas, ParoiPartagee, ::testing::ValuesIn(kParois),
 // 5. Before it gets there, the proposal's Ø10, 40 mm out of the default holder, has its nose
 // (Ø16, its bottom at -55 + 40 = -15, 17 mm under the block's top) beside the block's end X102
 // on that lead, its axis 6 from it: 8 - 6 = 2 mm across at most. Refused there, the first fault
-// along the program; no program is written. (Held further out of its holder than 57 mm, the
-// same tool is refused for its pass: the stock checks' own tests show both.)
+// along the program; no program is written. The same tool held as the library's FM2T-10 (22 mm
+// of flutes, 62 out of its holder, whose nose is Ø16 for 60 mm then Ø63) keeps its nose over the
+// block (its bottom at -55 + 62 = 7), and the program coded again is refused on the pass: the
+// block X100 meets 57 mm of stock.
 TEST(EquerrePartagee, ItsEndWallUnderTheUncutBlockIsRefused) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
@@ -228,6 +230,30 @@ TEST(EquerrePartagee, ItsEndWallUnderTheUncutBlockIsRefused) {
                          "entre dans la matière à enlever\r\nProfondeur : "),
             std::string::npos)
       << fin.log;
+  EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
+
+  {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Outils->Count(), 1);
+    ModeleOutil& o = *d.Outils->Item(1);
+    ASSERT_EQ(o.Diametre, 10);
+    o.LongUtil = 22;
+    o.LongOutil = 62;
+    o.OptAttache = 1;
+    o.AttacheD2 = 16, o.AttacheL2 = 60;
+    o.AttacheD1 = 63, o.AttacheL1 = 32;
+    d.Sauver((dir / "essai.Vek").string());
+  }
+  const auto encore = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
+  ASSERT_TRUE(encore.finie);
+  ASSERT_EQ(encore.code, 0) << encore.erreurs << encore.log;
+  EXPECT_NE(encore.log.find("OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON CODEE\r\nL'OUTIL COUPE PLUS QUE SA PASSE DANS "
+                            "LA MATIERE A ENLEVER\r\nBloc : N"),
+            std::string::npos)
+      << encore.log;
+  EXPECT_NE(encore.log.find(" X100\r\nHauteur de matière : 57.000 mm (passe : 5.000 mm)\r\n"), std::string::npos)
+      << encore.log;
   EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
