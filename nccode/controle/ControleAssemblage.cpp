@@ -7,17 +7,17 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <unordered_map>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
@@ -276,18 +276,18 @@ public:
       nc::MouvementCN c;
       c.x0 = m.x0, c.y0 = m.y0, c.z0 = m.z0, c.x1 = m.x1, c.y1 = m.y1, c.z1 = m.z1;
       c.sens = m.sens, c.cx = m.cx, c.cy = m.cy, c.tours = m.tours;
-      // A cut whose tip, plus its pass and the lowest piece of the tool above its flutes, stays
-      // over the stock's top has nothing to be judged on.
+      // Nothing to judge a cut on whose tip, plus its pass and plus the lowest piece of the tool
+      // above its flutes, stays over the stock's top; nor one that runs again where a cut before
+      // (the level above) took the stock down to within a pass of it, the pieces above the flutes
+      // over the stock's top. It waits with the others.
       const double bas = std::min(c.z0, c.z1);
-      // Nor has a cut that runs again where a cut before (the level above) took the stock down
-      // to within a pass of it, the pieces above the flutes over the stock's top.
       if (refuseOp_ || bas + horsDuBrut_ >= sommetBruts_ || (bas + basTroncons_ >= sommetBruts_ && Couverte(c))) {
         Retenir(c);
         coupes_.push_back(c);
         if (coupes_.size() >= kCoupesEnAttente) Couper();
         return std::nullopt;
       }
-        Couper();
+      Couper();
       for (auto& b : bruts_) Avancer(b, c);
       Retenir(c);
       return std::nullopt;
