@@ -9,6 +9,7 @@
 #include "model/modele.h"
 #include "nccode/Compensation.h"
 #include "nccode/EtatCodage.h"
+#include "nccode/OutilTenu.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 
@@ -42,6 +43,9 @@ struct Enregistrement {
   bool entame = false;               // a feed of the profile made
   // The first rapid found in the stock still uncut: its index among the moves, how deep.
   std::optional<std::pair<std::size_t, double>> dansLeBrut;
+  // The first move that put the tool as held into the stock, or took more than its pass, with
+  // the block that made it.
+  std::optional<std::pair<Penetration, std::string>> tenuBrut;
   // Under compensation the tool's centre stands off the programmed point, at the end of the
   // profile it follows, (cx, cy, cz), phase frame: the compensation kept, a rise takes it
   // straight up from there; once cancelled, the next move takes it from there onto its
@@ -318,6 +322,7 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.avances = 0;
   r.entame = false;
   r.dansLeBrut.reset();
+  r.tenuBrut.reset();
   r.annulations.clear();
   // An operation starts by cancelling the compensation of the one before.
   r.annulee = r.decale;
@@ -405,11 +410,23 @@ std::optional<double> HauteurSurBrut(const ModeleDocument& doc, const ModeleOper
 
 namespace {
 
+// A move as the tool makes it to the stock of the check, what the check then says of the tool as
+// held kept for the move last recorded.
+std::optional<double> Donner(Enregistrement& r, const MouvementCN& m, const std::vector<MouvementCN>* enregistres = nullptr) {
+  const auto p = r.controle->MouvementBrut(m);
+  const auto& faits = enregistres ? *enregistres : r.mouvements;
+  if (auto t = r.controle->TenuDansLeBrut(); t && !r.tenuBrut && !faits.empty()) {
+    t->mouvement = faits.size() - 1;
+    r.tenuBrut = std::make_pair(*t, faits.back().bloc);
+  }
+  return p;
+}
+
 // The end of the profile the centre follows, when it has begun: the rest of its moves made.
 void FinirProfil(Enregistrement& r) {
   if (!r.compense || !r.entame) return;
   const std::size_t fin = r.profils[std::min(r.profil + 1, r.profils.size() - 1)];
-  for (; r.avances < fin; ++r.avances) r.controle->MouvementBrut(r.centre[r.avances]);
+  for (; r.avances < fin; ++r.avances) Donner(r, r.centre[r.avances]);
   r.profil = std::min(r.profil + 1, r.profils.size() - 1);
   r.avances = std::max(r.avances, r.profils[r.profil]);
   r.entame = false;
@@ -421,14 +438,14 @@ void Suivre(Enregistrement& r) {
   if (m.auLieuDeRapide) FinirProfil(r);
   if (m.rapide) {
     FinirProfil(r);
-    const auto p = r.controle->MouvementBrut(m);
+    const auto p = Donner(r, m);
     if (p && !r.dansLeBrut) r.dansLeBrut = std::make_pair(r.mouvements.size() - 1, *p);
     return;
   }
   if (r.compense && !m.auLieuDeRapide) {
     r.entame = true;
     const std::size_t fin = r.profils[std::min(r.profil + 1, r.profils.size() - 1)];
-    if (r.avances < fin) r.controle->MouvementBrut(r.centre[r.avances++]);
+    if (r.avances < fin) Donner(r, r.centre[r.avances++]);
     // The centre ends the profile off its programmed end.
     if (fin > 0 && fin <= r.centre.size()) {
       const MouvementCN& d = r.centre[fin - 1];
@@ -437,7 +454,7 @@ void Suivre(Enregistrement& r) {
     }
     return;
   }
-  r.controle->MouvementBrut(m);
+  Donner(r, m);
 }
 
 // A turning block: X the radius (the program writes the diameter when V8145 is 2), Z the axis;
@@ -686,6 +703,74 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
 
 namespace {
 
+// The refusal of an operation whose tool, as it is held, goes where it cannot: a piece of it
+// above its flutes into the part or into the stock still uncut, or its flutes into more of the
+// stock than its pass. Its block, how deep (how high the stock it meets), where, and what to do.
+std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, const std::string& bloc,
+                      const Penetration& p) {
+  auto& e = Etat();
+  double diametre = 0;
+  if (doc.Outils)
+    for (const auto& o : doc.Outils->raw())
+      if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
+  const std::string outil = diametre > 0 ? "Outil D" + rt::CStr(diametre) : "L'outil";
+  std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
+  const std::string position =
+      p.place ? "\r\n" + TextePositionProgramme(p.x, p.y, p.z, e.V(8058), e.V(8059), e.V(8060)) : "";
+  if (p.tenu == Penetration::Tenu::Passe)
+    return texte + "L'OUTIL COUPE PLUS QUE SA PASSE DANS LA MATIERE A ENLEVER\r\nBloc : " + bloc +
+           "\r\nHauteur de matière : " + Profondeur(p.profondeur) + " mm (passe : " + Profondeur(p.passe) + " mm)" +
+           position + "\r\n" + outil +
+           " : aucune opération avant celle-ci n'a enlevé cette matière au-dessus de sa passe ; coder avant elle une "
+           "ébauche qui l'enlève, ou lui donner des passes comptées depuis le dessus du brut (sa profondeur jusqu'au "
+           "dessus du brut)";
+  return texte + TitreTenu(p) + "\r\nBloc : " + bloc + "\r\n" + DetailTenu(p, diametre, position, e.V(8060));
+}
+
+}  // namespace
+
+std::string TitreTenu(const Penetration& p) {
+  std::string titre;
+  switch (p.genreTroncon) {
+    case TronconOutil::Corps: titre = "LE CORPS DE L'OUTIL"; break;
+    case TronconOutil::Adaptateur: titre = "L'ADAPTATEUR"; break;
+    default: titre = "LE PORTE-OUTIL"; break;
+  }
+  return titre + (p.tenu == Penetration::Tenu::Brut ? " ENTRE DANS LA MATIERE A ENLEVER" : " ENTRE DANS LA PIECE");
+}
+
+std::string DetailTenu(const Penetration& p, double diametre, const std::string& position, double dz) {
+  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  const std::string outil = diametre > 0 ? "Outil D" + rt::CStr(diametre) : "L'outil";
+  const bool brut = p.tenu == Penetration::Tenu::Brut;
+  std::string quoi = p.troncon;
+  if (!quoi.empty()) quoi[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(quoi[0])));
+  std::string texte = quoi + (brut ? " entre dans la matière à enlever" : " entre dans la pièce") + "\r\nProfondeur : " +
+                      Profondeur(p.profondeur) + " mm" + position + "\r\n";
+  if (p.genreTroncon == TronconOutil::Corps) {
+    texte += outil + " : son corps, plus large que sa partie coupante, vient au-dessus de sa longueur utile ; choisir " +
+             (p.utileVoulue > 0 ? "un outil d'au moins " + t(p.utileVoulue) + " mm de longueur utile"
+                                : std::string("un outil de plus grande longueur utile"));
+  } else {
+    texte += outil + (p.horsBroche > 0 && std::isfinite(p.horsBroche) ? " sorti de " + t(p.horsBroche) + " mm" : "") +
+             " : choisir " +
+             (p.horsBrocheVoulue > 0 ? "un outil sorti d'au moins " + t(p.horsBrocheVoulue) + " mm de son porte-outil"
+                                     : std::string("un outil qui sort plus de son porte-outil")) +
+             " (Longueur de l'outil hors broche)";
+  }
+  if (brut)
+    texte += ", ou coder avant cette opération celle qui enlève cette matière (son ébauche)";
+  else if (p.atteint)
+    texte += ", ou limiter la profondeur à Z" + t(p.zAtteint - dz) + " à cet endroit";
+  if (p.genreTroncon == TronconOutil::PorteDefaut)
+    texte += "\r\nL'outil ne donne ni attachement ni adaptateur : il est tenu dans un porte-outil Ø" +
+             t(diametre + kNezDefautSurDiametre) + " sur " + t(kNezDefautLongueur) + " mm puis Ø" + t(kPorteDefautDiametre) +
+             " ; donner à l'outil les siens";
+  return texte;
+}
+
+namespace {
+
 // The refusal of an operation whose program a control stops under its radius compensation: each
 // run of feeds between the approach that switches it on and the move that cancels it (a rapid,
 // a cancellation, a feed written in place of a rapid) run as the control runs it, at the tool's
@@ -783,13 +868,16 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   // A program a control stops is no program: judged before the part is.
   if (auto refus = RefusCompensation(doc, op, mouvements, r.annulations); !refus.empty()) {
     r.dansLeBrut.reset();
+    r.tenuBrut.reset();
     return refus;
   }
   // The centre's moves left over were made with the last feeds.
   if (r.compense)
-    for (std::size_t k = r.avances; k < r.centre.size(); ++k) r.controle->MouvementBrut(r.centre[k]);
+    for (std::size_t k = r.avances; k < r.centre.size(); ++k) Donner(r, r.centre[k], &mouvements);
   const auto dansLeBrut = r.dansLeBrut;
   r.dansLeBrut.reset();
+  const auto tenuBrut = r.tenuBrut;
+  r.tenuBrut.reset();
   // Each rapid that went into the stock still uncut, as first found: named by its block.
   std::string brut;
   if (dansLeBrut && dansLeBrut->first < mouvements.size())
@@ -822,11 +910,16 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
     for (; k < centre.size(); ++k) jugees.push_back(std::move(centre[k]));
     mouvements = std::move(jugees);
   }
+  // The tool as held in the stock, or cutting more than its pass, before a rapid into the stock
+  // or after it, whichever comes first.
+  if (tenuBrut && (!dansLeBrut || tenuBrut->first.mouvement < dansLeBrut->first))
+    brut = RefusTenu(doc, op, tenuBrut->second, tenuBrut->first);
   if (mouvements.empty()) return brut;
   const auto p = r.controle->Controler(doc, op, mouvements);
   if (!p) return brut;
   const MouvementCN& m = mouvements[std::min(p->mouvement, mouvements.size() - 1)];
   if (Etat().procede == "T") return RefusTournage(op, mouvements, *p);
+  if (p->tenu != Penetration::Tenu::Non) return RefusTenu(doc, op, m.bloc, *p);
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p->matiere)
     texte += "DEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER";

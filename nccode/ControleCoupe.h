@@ -84,6 +84,20 @@ struct Penetration {
   // check says.
   bool place = false;
   double x = 0, y = 0, z = 0;
+  // The tool as it is held (its body, its holder above its flutes): a piece of it in the part
+  // (Tenu::Piece) or in the stock still uncut (Tenu::Brut), `profondeur` how deep; or its
+  // flutes taking more of the stock above its end than the operation's pass (Tenu::Passe),
+  // `profondeur` the height of stock they meet.
+  enum class Tenu { Non, Piece, Brut, Passe } tenu = Tenu::Non;
+  std::string troncon{};   // the piece that enters, as a refusal names it ("le nez du porte-outil (Ø16)")
+  int genreTroncon = 0;    // its kind (TronconOutil::Genre)
+  double horsBroche = 0;   // the tool's length out of its holder (mm)
+  // The length out of the holder, or the useful length where its body enters, that would keep
+  // it out along the operation (mm; 0: not known).
+  double horsBrocheVoulue = 0, utileVoulue = 0;
+  bool atteint = false;    // zAtteint is known
+  double zAtteint = 0;     // the lowest the tip can go along that move, the held tool clear (frame of the moves)
+  double passe = 0;        // Tenu::Passe: the pass allowed (mm)
 };
 
 // The bar a turning program leaves standing in front of the part's front face, never faced
@@ -115,6 +129,10 @@ public:
     (void)m;
     return std::nullopt;
   }
+  // What the moves given to MouvementBrut since it was last asked did with the tool as it is
+  // held: the first piece of it in the stock still uncut, or the first cut taking more than the
+  // operation's pass (Penetration::tenu); asking forgets it.
+  virtual std::optional<Penetration> TenuDansLeBrut() { return std::nullopt; }
   // The share (0 to 1, from its start) of a rapid about to be written that can stay a rapid:
   // down to a clearance over the stock still uncut; nothing when all of it keeps out of it.
   virtual std::optional<double> PartRapide(const MouvementCN& m) {
@@ -173,6 +191,13 @@ std::string QueFaireEntaille(double diametre, int typoper, bool sansFond = false
 // The toolpath `trajet` (profile record layout) runs round walls standing on no floor: its first
 // profile's marker says the entity has none (its fourth value 1).
 bool TrajetSansFond(const rt::ValueCollection& trajet);
+
+// A refusal of the tool as held: its title for a piece above the flutes in the part or in the
+// stock ("LE PORTE-OUTIL ENTRE DANS LA PIECE"), and its lines after the block: what enters, how
+// deep, where (`position`: "\r\nPosition : …" or empty) and what to do, the tool named by its
+// diameter (mm; 0 unknown), the lowest Z its tip reaches written less `dz` (the program's frame).
+std::string TitreTenu(const Penetration& p);
+std::string DetailTenu(const Penetration& p, double diametre, const std::string& position, double dz);
 
 // Installs the check (nullptr removes it); returns the one it replaces.
 std::shared_ptr<ControleCoupe> SetControleCoupe(std::shared_ptr<ControleCoupe> c);

@@ -221,6 +221,74 @@ TEST_P(ParoiPartagee, PickedAloneItIsCodedDownToItsFootOrSaysHowLowAndWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, ParoiPartagee, ::testing::ValuesIn(kParois),
                          [](const ::testing::TestParamInfo<CasParoi>& i) { return std::string(i.param.nom); });
 
+// The bracket (its base x 0..50, y 0..10, z 0..100, its upright x 0..10 rising to y 60) set up
+// along its +Y (G54 on (0, 60, 0), X along the part's +Z, Z along its +Y: the upright's top Z 0,
+// the base's top Z -50, its underside Z -60) in a block stock 2 mm over it on every side: X -2
+// to 102, its top Z 2. The base's end wall (50, 5, 50) picked alone is proposed as an outside
+// contour whose passes count the wall's own 10 mm (2 of 5) from the base's top: its first
+// level, Z -55, comes in along X108 (G1 X108 Y50.3), then runs along the 2 mm of block beside
+// the wall (X100 ...), which stands uncut up to Z 2: 57 mm over the tool's tip against a pass of
+// 5. Before it gets there, the proposal's Ø10, 40 mm out of the default holder, has its nose
+// (Ø16, its bottom at -55 + 40 = -15, 17 mm under the block's top) beside the block's end X102
+// on that lead, its axis 6 from it: 8 - 6 = 2 mm across at most. Refused there, the first fault
+// along the program; no program is written. The same tool held as the library's FM2T-10 (22 mm
+// of flutes, 62 out of its holder, whose nose is Ø16 for 60 mm then Ø63) keeps its nose over the
+// block (its bottom at -55 + 62 = 7), and the program coded again is refused on the pass: the
+// block X100 meets 57 mm of stock.
+TEST(EquerrePartagee, ItsEndWallUnderTheUncutBlockIsRefused) {
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls bracket " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
+  std::ostringstream s;
+  s << "new assembly\ninsert component bracket.stp\nname face bracket-1 0.05 0.005 0.05 Choisie\n"
+    << "dialog optSaisie=1 tbX=0 tbY=60 tbZ=0 tbA=270 tbB=270 tbC=0 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
+    << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "dialog SSTab1=BRUT listComp1=bracket-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+    << "tbSurepZm=2 tbSurepZp=2 button bOK\ncommand Gestion des Phases\n"
+    << "select face bracket-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << kCoder;
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_NE(fin.log.find("OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON CODEE\r\nLE PORTE-OUTIL ENTRE DANS LA MATIERE A "
+                         "ENLEVER\r\nBloc : N140 G1 X108 Y50.3 F478\r\nLe nez du porte-outil (Ø16), porte-outil par défaut "
+                         "entre dans la matière à enlever\r\nProfondeur : "),
+            std::string::npos)
+      << fin.log;
+  EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
+
+  {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Outils->Count(), 1);
+    ModeleOutil& o = *d.Outils->Item(1);
+    ASSERT_EQ(o.Diametre, 10);
+    o.LongUtil = 22;
+    o.LongOutil = 62;
+    o.OptAttache = 1;
+    o.AttacheD2 = 16, o.AttacheL2 = 60;
+    o.AttacheD1 = 63, o.AttacheL1 = 32;
+    d.Sauver((dir / "essai.Vek").string());
+  }
+  const auto encore = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
+  ASSERT_TRUE(encore.finie);
+  ASSERT_EQ(encore.code, 0) << encore.erreurs << encore.log;
+  EXPECT_NE(encore.log.find("OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON CODEE\r\nL'OUTIL COUPE PLUS QUE SA PASSE DANS "
+                            "LA MATIERE A ENLEVER\r\nBloc : N"),
+            std::string::npos)
+      << encore.log;
+  EXPECT_NE(encore.log.find(" X100\r\nHauteur de matière : 57.000 mm (passe : 5.000 mm)\r\n"), std::string::npos)
+      << encore.log;
+  EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 // The lever's slab top picked first (an open pocket, which holds the wall y 120 above the slab),
 // then the wall y 120: the question names the pocket; answered No, the command goes on as for a
 // face of no entity, and a contour of its own cuts the wall beside and over the slab. Both

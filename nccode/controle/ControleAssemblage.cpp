@@ -8,17 +8,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "model/modele.h"
+#include "nccode/OutilTenu.h"
 #include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
@@ -175,6 +179,26 @@ bool OutilDeChanfrein(const ModeleOutil& outil) {
          (outil.FamilOutil == "FM" && sous.rfind("CH", 0) == 0);
 }
 
+// Drilling, tapping and boring cycles: the drill takes its hole in one stroke, as deep as the
+// hole, whatever a pass says (the other types are paths the tool follows level by level).
+bool CyclePercage(int typoper) {
+  static const int kTrajets[] = {10, 12, 15, 16, 20, 21, 22, 23, 25, 44, 45, 55, 64, 65, 74, 75, 84, 85};
+  return typoper < 100 && std::find(std::begin(kTrajets), std::end(kTrajets), typoper) == std::end(kTrajets);
+}
+
+// A move of the tool's tip as a move of a piece of the held tool `h` mm above it.
+nc::MouvementCN Hausse(nc::MouvementCN m, double h) {
+  m.z0 += h, m.z1 += h;
+  return m;
+}
+
+// A piece of the held tool as a flat end mill of its radius, its bottom for a tip.
+FormeOutil Cylindre(double rayon) {
+  FormeOutil f;
+  f.rayon = rayon;
+  return f;
+}
+
 template <class R, class F>
 std::shared_ptr<R> Trouver(const ModeleCollection<R>& c, F f) {
   if (!c) return nullptr;
@@ -197,6 +221,9 @@ public:
     // The stock starts whole.
     bruts_.clear();
     brutsFaits_ = false;
+    sommetBruts_ = -std::numeric_limits<double>::infinity();
+    refusBrut_.reset();
+    tracees_.clear();
     coupes_.clear();
     dernierRapide_.reset();
   }
@@ -213,9 +240,29 @@ public:
       } catch (const rt::RuntimeError&) {
         bruts_.clear();
       }
+      for (const auto& b : bruts_) sommetBruts_ = std::max(sommetBruts_, b.Sommet());
     }
     const auto outil = Trouver(doc.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op.NumOutil; });
     forme_ = outil ? FormeJugee(*outil, op) : FormeOutil{};
+    // The tool as held, against the stock still uncut. A tool whose lengths are not known is held
+    // by its cutting end only, as it always was.
+    tenu_ = outil ? nc::OutilTenuDe(*outil) : nc::OutilTenu{};
+    refusBrut_.reset();
+    refuseOp_ = false;
+    limitePasse_ = passe_ = std::numeric_limits<double>::infinity();
+    horsDuBrut_ = basTroncons_ = std::numeric_limits<double>::infinity();
+    if (tenu_.longueursConnues) {
+      // The flutes take no more above the tool's end than the operation's pass (its last pass
+      // where deeper) and its allowance; a drill takes its hole in one stroke, and what spot,
+      // centre and chamfer tools and taps cut is not judged.
+      if (op.Passe > 0 && !CyclePercage(op.Typoper) && !OutilDeChanfrein(*outil) && outil->FamilOutil != "TA") {
+        passe_ = std::max(op.Passe, op.DerPasse) + std::max(0.0, op.SurepZ);
+        limitePasse_ = passe_ + kTolerancePasse;
+      }
+      for (const auto& t : tenu_.troncons)
+        if (t.genre != nc::TronconOutil::Goujures) basTroncons_ = std::min(basTroncons_, t.bas);
+      horsDuBrut_ = std::min(limitePasse_, basTroncons_);
+    }
     // The rapids come down to this much over the stock still uncut before they go on at feed.
     garde_ = op.GardeZ > 0 ? op.GardeZ : 1.0;
   }
@@ -229,8 +276,20 @@ public:
       nc::MouvementCN c;
       c.x0 = m.x0, c.y0 = m.y0, c.z0 = m.z0, c.x1 = m.x1, c.y1 = m.y1, c.z1 = m.z1;
       c.sens = m.sens, c.cx = m.cx, c.cy = m.cy, c.tours = m.tours;
-      coupes_.push_back(c);
-      if (coupes_.size() >= kCoupesEnAttente) Couper();
+      // Nothing to judge a cut on whose tip, plus its pass and plus the lowest piece of the tool
+      // above its flutes, stays over the stock's top; nor one that runs again where a cut before
+      // (the level above) took the stock down to within a pass of it, the pieces above the flutes
+      // over the stock's top. It waits with the others.
+      const double bas = std::min(c.z0, c.z1);
+      if (refuseOp_ || bas + horsDuBrut_ >= sommetBruts_ || (bas + basTroncons_ >= sommetBruts_ && Couverte(c))) {
+        Retenir(c);
+        coupes_.push_back(c);
+        if (coupes_.size() >= kCoupesEnAttente) Couper();
+        return std::nullopt;
+      }
+      Couper();
+      for (auto& b : bruts_) Avancer(b, c);
+      Retenir(c);
       return std::nullopt;
     }
     Couper();
@@ -240,7 +299,25 @@ public:
     } else {
       for (const auto& b : bruts_) pire = std::max(pire, b.Profondeur(forme_, m, kSeuil));
     }
+    // The pieces of the tool above its flutes stay out of the stock at rapid too.
+    if (!refuseOp_ && std::min(m.z0, m.z1) + horsDuBrut_ < sommetBruts_)
+      for (const auto& b : bruts_)
+        for (const auto& t : tenu_.troncons) {
+          if (refuseOp_ || t.genre == nc::TronconOutil::Goujures) continue;
+          double u = 1;
+          const nc::MouvementCN h = Hausse(m, t.bas);
+          const double p = b.Profondeur(Cylindre(t.rayon), h, kTolerancePasse, &u);
+          if (p > 0)
+            Noter(nc::Penetration::Tenu::Brut, p, m.x0 + u * (m.x1 - m.x0), m.y0 + u * (m.y1 - m.y0),
+                  m.z0 + u * (m.z1 - m.z0), &t);
+        }
     return pire > 0 ? std::optional<double>(pire) : std::nullopt;
+  }
+
+  std::optional<nc::Penetration> TenuDansLeBrut() override {
+    auto r = std::move(refusBrut_);
+    refusBrut_.reset();
+    return r;
   }
 
   std::optional<double> PartRapide(const nc::MouvementCN& m) override {
@@ -297,7 +374,8 @@ public:
     std::optional<nc::Penetration> piece;
     const FormeOutil forme = FormeJugee(*outil, op);
     const bool chanfrein = OutilDeChanfrein(*outil);
-    if (const auto carte = Carte(entite->NomComposant); carte && forme.rayon > 0) {
+    const auto carte = Carte(entite->NomComposant);
+    if (carte && forme.rayon > 0) {
       if (!chanfrein) {
         piece = Verifier(*carte, forme, mouvements);
       } else {
@@ -313,11 +391,143 @@ public:
       }
     }
 
+    // Where the cutter keeps out of the part, the tool as held: its body and holder, wider than
+    // the cutter, stay out of it too.
+    if (!piece && carte && forme.rayon > 0)
+      piece = VerifierTenu(*carte, nc::OutilTenuDe(*outil), std::max(forme.rayon, outil->Diametre / 2), mouvements);
+
     if (piece && (!matiere || piece->mouvement <= matiere->mouvement)) return piece;
     return matiere;
   }
 
 private:
+  // The cuts made so far by their path in plan (ends, sense, centre, turns), with the heights of
+  // the last one's tip and its tool: a path run again at another level (the passes of a contour,
+  // of a pocket) finds the one above it.
+  // Its points to the millionth of a millimetre: the blocks of a helix written turn by turn end
+  // a rounding away from where they start.
+  struct Trace {
+    std::int64_t x0, y0, x1, y1, cx, cy;
+    int sens, tours;
+    bool operator==(const Trace&) const = default;
+  };
+  struct HacheTrace {
+    std::size_t operator()(const Trace& t) const {
+      std::uint64_t h = static_cast<std::uint64_t>(t.sens * 1024 + t.tours);
+      for (const std::int64_t v : {t.x0, t.y0, t.x1, t.y1, t.cx, t.cy}) {
+        h = (h ^ static_cast<std::uint64_t>(v)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+      }
+      return static_cast<std::size_t>(h);
+    }
+  };
+  struct Tracee {
+    double z0 = 0, z1 = 0;
+    FormeOutil outil;
+  };
+  std::unordered_map<Trace, Tracee, HacheTrace> tracees_;
+  static Trace TraceDe(const nc::MouvementCN& c) {
+    const bool arc = c.sens == 1 || c.sens == -1;
+    auto q = [](double v) { return static_cast<std::int64_t>(std::llround(v * 1e6)); };
+    return {q(c.x0), q(c.y0), q(c.x1), q(c.y1), arc ? q(c.cx) : 0, arc ? q(c.cy) : 0, arc ? c.sens : 0, arc ? c.tours : 0};
+  }
+  void Retenir(const nc::MouvementCN& c) {
+    if (!tenu_.longueursConnues || forme_.rayon <= 0) return;
+    tracees_[TraceDe(c)] = {c.z0, c.z1, forme_};
+  }
+  // Whether a cut before along the same path left every node within the tool's radius no higher
+  // than the pass over this one's tip, all along it: its tool's end as low as this one's or
+  // lower (a flat end at least as wide, or the same end) and its tip within the pass above.
+  bool Couverte(const nc::MouvementCN& c) const {
+    if (!std::isfinite(limitePasse_)) return true;
+    const auto it = tracees_.find(TraceDe(c));
+    if (it == tracees_.end()) return false;
+    const Tracee& t = it->second;
+    const bool outil = (t.outil.genre == FormeOutil::Plat && t.outil.rayon >= forme_.rayon) ||
+                       (t.outil.genre == forme_.genre && t.outil.rayon == forme_.rayon &&
+                        t.outil.rayonCoin == forme_.rayonCoin && t.outil.demiAngle == forme_.demiAngle);
+    return outil && t.z0 - c.z0 <= limitePasse_ && t.z1 - c.z1 <= limitePasse_;
+  }
+
+  // A cutting move held against one stock as the tool is held, then cut in it: what stands
+  // ahead of the tool above its end within the flutes' radius is no more than the pass, and no
+  // piece above the flutes meets the stock. The stock is the one the cuts before have left,
+  // and the move itself up to where the tool stands: a plunge or a helix takes the column it
+  // goes down into as it goes.
+  void Avancer(CarteBrut& b, const nc::MouvementCN& c) {
+    const double bas = std::min(c.z0, c.z1);
+    if (refuseOp_ || bas + horsDuBrut_ >= b.Sommet()) {
+      b.Differer(forme_, &c, 1);
+      return;
+    }
+    const bool droit = c.sens != 1 && c.sens != -1;
+    if (droit && c.x0 == c.x1 && c.y0 == c.y1) {
+      // Straight down or up: nothing stands ahead of the tool above its end, only round the
+      // column it bores, where its lowest point says all.
+      b.Abaisser(forme_, c);
+      Troncons(b, c.x0, c.y0, bas);
+      return;
+    }
+    // Most cuts meet nothing beyond what is allowed with the stock as it stood before them
+    // (more than they meet with the move's own cut): those are cut at once. Their sweep, read
+    // once above their lowest point, clears most; the others are looked at point by point.
+    const double rayonPasse = forme_.rayon - kTolerancePasse;
+    bool douteux = std::isfinite(limitePasse_) && rayonPasse > 0 && !Couverte(c) &&
+                   b.Atteint(c, rayonPasse, bas + limitePasse_) &&
+                   b.Profondeur(Cylindre(rayonPasse), Hausse(c, limitePasse_), kSeuil) > 0;
+    for (const auto& t : tenu_.troncons) {
+      if (douteux) break;
+      if (t.genre != nc::TronconOutil::Goujures && bas + t.bas + kTolerancePasse < b.Sommet() &&
+          b.Atteint(c, t.rayon - kTolerancePasse, bas + t.bas + kTolerancePasse))
+        douteux = b.Profondeur(Cylindre(t.rayon), Hausse(c, t.bas), kTolerancePasse) > 0;
+    }
+    if (!douteux) {
+      b.Differer(forme_, &c, 1);
+      return;
+    }
+    b.AbaisserPasAPas(forme_, c, kPasTenu, 2 * kTolerancePasse, [&](double x, double y, double z) {
+      if (refuseOp_) return;
+      if (std::isfinite(limitePasse_) && rayonPasse > 0) {
+        // A sliver of stock thinner than the tolerance at the flutes' side is no pass taken.
+        const double h = b.Dessus(forme_, x, y, kTolerancePasse) + kTolerancePasse - z;
+        if (h > limitePasse_) {
+          Noter(nc::Penetration::Tenu::Passe, h, x, y, z, nullptr);
+          return;
+        }
+      }
+      Troncons(b, x, y, z);
+    });
+  }
+
+  // The pieces of the tool above its flutes with its tip at (x, y, z), held against the stock.
+  void Troncons(const CarteBrut& b, double x, double y, double z) {
+    for (const auto& t : tenu_.troncons) {
+      if (refuseOp_ || t.genre == nc::TronconOutil::Goujures || z + t.bas + kTolerancePasse >= b.Sommet()) continue;
+      const double p = b.Profondeur(Cylindre(t.rayon), x, y, z + t.bas, kTolerancePasse);
+      if (p > kTolerancePasse) Noter(nc::Penetration::Tenu::Brut, p, x, y, z, &t);
+    }
+  }
+
+  // The first fault of the operation's tool as held in the stock: kept for TenuDansLeBrut, the
+  // rest of the operation no longer looked at.
+  void Noter(nc::Penetration::Tenu genre, double profondeur, double x, double y, double z,
+             const nc::TronconOutil* t) {
+    if (refuseOp_) return;
+    refuseOp_ = true;
+    nc::Penetration p;
+    p.profondeur = profondeur;
+    p.tenu = genre;
+    p.place = true;
+    p.x = x, p.y = y, p.z = z;
+    p.passe = passe_;
+    p.horsBroche = tenu_.HorsBroche();
+    if (t) {
+      p.troncon = nc::NomTroncon(tenu_, *t);
+      p.genreTroncon = t->genre;
+    }
+    refusBrut_ = p;
+  }
+
   // The cuts waiting, handed to the stock with the tool of the operation (made where the
   // stock is next read).
   void Couper() {
@@ -342,6 +552,12 @@ private:
   }
 
   static constexpr double kSeuil = 0.01;  // mm the check allows
+  // mm the flutes may take above their pass (the stock's map rounds a node's place to its step,
+  // and a cut is held a step of kPasTenu at a time), and the thickness of stock at their side
+  // that they may take over any height: a sliver a contour grazes is no pass. A piece of the
+  // tool above its flutes may graze the stock as much (a stock is given to a few tenths).
+  static constexpr double kTolerancePasse = 0.3;
+  static constexpr double kPasTenu = 0.25;  // mm between the points a doubtful cut is held at
 
   // The tool's shape as judged. A tap cuts the thread that the part's hole does not show: it is
   // judged at its core.
@@ -363,6 +579,17 @@ private:
   // The stock of the phase as cut so far, the tool of the operation being coded.
   std::vector<CarteBrut> bruts_;
   bool brutsFaits_ = false;
+  double sommetBruts_ = -std::numeric_limits<double>::infinity();
+  // The tool of the operation as held; the pass its flutes may take (with its allowance, and
+  // the check's tolerance: infinity when not judged); the least of that and of the heights of
+  // the pieces above the flutes (a cut whose tip stands that much over the stock is clear).
+  nc::OutilTenu tenu_;
+  double passe_ = std::numeric_limits<double>::infinity();
+  double limitePasse_ = std::numeric_limits<double>::infinity();
+  double horsDuBrut_ = std::numeric_limits<double>::infinity();
+  double basTroncons_ = std::numeric_limits<double>::infinity();
+  std::optional<nc::Penetration> refusBrut_;
+  bool refuseOp_ = false;
   FormeOutil forme_;
   double garde_ = 1;
   ControleTournage tournage_;
@@ -391,7 +618,9 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   const auto carte = CarteDuComposant(assemblage, composant);
   if (!carte) return "";
   const auto mouvements = nc::MouvementsCentre(*trajet);
-  const auto p = Verifier(*carte, forme, mouvements);
+  auto p = Verifier(*carte, forme, mouvements);
+  // The cutter clear of the part, the tool as held: its body and holder, wider than the cutter.
+  if (!p) p = VerifierTenu(*carte, nc::OutilTenuDe(outil), outil.Diametre / 2, mouvements);
   if (!p) return "";
   op.Etat = -1;
   // Where the tool goes deepest, in the frame the program is written in (the path's, less the
@@ -408,8 +637,12 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
         decalage[2] = o->DecalZ * 1000;
         break;
       }
-  if (p->place)
-    texte += "\r\n" + nc::TextePositionProgramme(p->x, p->y, p->z, decalage[0], decalage[1], decalage[2]);
+  const std::string position =
+      p->place ? "\r\n" + nc::TextePositionProgramme(p->x, p->y, p->z, decalage[0], decalage[1], decalage[2]) : "";
+  if (p->tenu != nc::Penetration::Tenu::Non)
+    return "OPERATION " + nomEU + " " + op.NomOper + " NON TRAITEE\r\n" + nc::TitreTenu(*p) + "\r\n" +
+           nc::DetailTenu(*p, outil.Diametre, position, decalage[2]);
+  texte += position;
   return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper, op.colTrajet && nc::TrajetSansFond(*op.colTrajet));
 }
 

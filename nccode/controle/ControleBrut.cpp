@@ -2,6 +2,7 @@
 #include "nccode/controle/ControleBrut.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <tuple>
@@ -952,6 +953,51 @@ void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouveme
 
 void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN& m) { Abaisser(outil, &m, 1); }
 
+void CarteBrut::AbaisserPasAPas(const FormeOutil& outil, const nc::MouvementCN& m, double pas, double retard,
+                                const std::function<void(double, double, double)>& f) {
+  const bool arc = m.sens == 1 || m.sens == -1;
+  std::vector<std::array<double, 3>> points;
+  Points(m, pas, [&](double x, double y, double z, double) {
+    points.push_back({x, y, z});
+    return true;
+  });
+  // The move cut from one point to the next: a piece of the arc about the same centre (a step
+  // of it turns through far less than a turn), or of the line.
+  std::size_t fait = 0;
+  auto couper = [&](std::size_t jusqua) {
+    for (; fait < jusqua; ++fait) {
+      const auto& a = points[fait];
+      const auto& b = points[fait + 1];
+      nc::MouvementCN bout = m;
+      bout.tours = 0;
+      bout.x0 = a[0], bout.y0 = a[1], bout.z0 = a[2], bout.x1 = b[0], bout.y1 = b[1], bout.z1 = b[2];
+      bout.sens = arc && std::hypot(b[0] - a[0], b[1] - a[1]) > 1e-9 ? m.sens : 0;
+      Abaisser(outil, bout);
+    }
+  };
+  double depuis = 0;  // the length of the move from the point cut to, to the point asked about
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k > 0)
+      depuis += std::sqrt((points[k][0] - points[k - 1][0]) * (points[k][0] - points[k - 1][0]) +
+                          (points[k][1] - points[k - 1][1]) * (points[k][1] - points[k - 1][1]) +
+                          (points[k][2] - points[k - 1][2]) * (points[k][2] - points[k - 1][2]));
+    std::size_t jusqua = fait;
+    double reste = depuis;
+    while (jusqua + 1 < k) {
+      const auto& a = points[jusqua];
+      const auto& b = points[jusqua + 1];
+      const double l = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+      if (reste - l < retard) break;
+      reste -= l;
+      ++jusqua;
+    }
+    couper(jusqua);
+    depuis = reste;
+    f(points[k][0], points[k][1], points[k][2]);
+  }
+  if (!points.empty()) couper(points.size() - 1);
+}
+
 void CarteBrut::Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
   Coupes(outil, mouvements, n, [&](const Coupe& c) {
     const auto k = static_cast<std::uint32_t>(coupes_.size());
@@ -1029,6 +1075,77 @@ double CarteBrut::ProfondeurPoint(const FormeOutil& outil, double x, double y, d
   if (pire <= seuil || !reste) return pire;
   Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   return profondeur();
+}
+
+ARDEL_PLUSIEURS_NOEUDS
+bool CarteBrut::Atteint(const nc::MouvementCN& m, double rayon, double niveau) const {
+  if (h_.empty() || niveau >= sommet_ || rayon <= 0) return false;
+  const double rho = rayon, r2 = rho * rho;
+  const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+  const double balayage = (m.sens == 1 || m.sens == -1) && r > 1e-9 ? BalayageArc(m) : 0;
+  const bool arc = balayage >= 1e-12;
+  // The frame: the line's ends, or the arc's own extent, and the radius about them.
+  double xa, xb, ya, yb;
+  if (arc) {
+    EtendueArc(Secteur(std::atan2(m.y0 - m.cy, m.x0 - m.cx), balayage, m.sens), m.cx, m.cy, r, xa, xb, ya, yb);
+  } else {
+    xa = std::min(m.x0, m.x1), xb = std::max(m.x0, m.x1), ya = std::min(m.y0, m.y1), yb = std::max(m.y0, m.y1);
+  }
+  xa -= rho, xb += rho, ya -= rho, yb += rho;
+  const int i0 = std::max(0, static_cast<int>(std::ceil((xa - x0_) / pas_)));
+  const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xb - x0_) / pas_)));
+  const int j0 = std::max(0, static_cast<int>(std::ceil((ya - y0_) / pas_)));
+  const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((yb - y0_) / pas_)));
+  if (i0 > i1 || j0 > j1) return false;
+  // Only the cuts that came below the level can bring a node from above it to below.
+  Rattraper(i0, i1, j0, j1, niveau);
+  const float z = static_cast<float>(niveau);
+  auto lire = [&](int j, double a, double b) {
+    const int ia = std::max(i0, static_cast<int>(std::ceil((a - x0_) / pas_)));
+    const int ib = std::min(i1, static_cast<int>(std::floor((b - x0_) / pas_)));
+    return ia <= ib && DessusDansLaLigne(j, ia, ib, z);
+  };
+  if (arc) {
+    // Within the ring about the circle (the arc's extent, a little more than the points nearer
+    // the arc than the radius: enough to clear what it clears).
+    const double ro = r + rho, ri = r - rho;
+    for (int j = j0; j <= j1; ++j) {
+      const double dy = y0_ + j * pas_ - m.cy;
+      if (dy * dy >= ro * ro) continue;
+      const double wo = std::sqrt(ro * ro - dy * dy);
+      if (ri > 0 && dy * dy < ri * ri) {
+        const double wi = std::sqrt(ri * ri - dy * dy);
+        if (lire(j, m.cx - wo, m.cx - wi) || lire(j, m.cx + wi, m.cx + wo)) return true;
+      } else if (lire(j, m.cx - wo, m.cx + wo)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  const double dx = m.x1 - m.x0, dy = m.y1 - m.y0, l = std::hypot(dx, dy);
+  const double nx = l > 1e-12 ? -dy / l * rho : 0, ny = l > 1e-12 ? dx / l * rho : 0;
+  const double coins[4][2] = {{m.x0 + nx, m.y0 + ny}, {m.x1 + nx, m.y1 + ny}, {m.x1 - nx, m.y1 - ny}, {m.x0 - nx, m.y0 - ny}};
+  for (int j = j0; j <= j1; ++j) {
+    // The row across the capsule about the segment: its two discs and the band between them.
+    const double y = y0_ + j * pas_;
+    double a = 1e300, b = -1e300;
+    for (const auto& [cx, cy] : {std::pair{m.x0, m.y0}, std::pair{m.x1, m.y1}}) {
+      const double d = y - cy;
+      if (d * d >= r2) continue;
+      const double w = std::sqrt(r2 - d * d);
+      a = std::min(a, cx - w), b = std::max(b, cx + w);
+    }
+    if (l > 1e-12)
+      for (int k = 0; k < 4; ++k) {
+        const double* p = coins[k];
+        const double* q = coins[(k + 1) % 4];
+        if ((p[1] - y) * (q[1] - y) > 0 || p[1] == q[1]) continue;
+        const double x = p[0] + (y - p[1]) / (q[1] - p[1]) * (q[0] - p[0]);
+        a = std::min(a, x), b = std::max(b, x);
+      }
+    if (a <= b && lire(j, a, b)) return true;
+  }
+  return false;
 }
 
 double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seuil) const {

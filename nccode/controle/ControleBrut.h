@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -63,6 +64,13 @@ public:
   // Cutting moves in the program's order, consecutive arcs about one centre that continue one
   // another (same radius, sense and pitch) lowered as one helix.
   void Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
+  // A cutting move made a step at a time, at points at most `pas` apart along it (both ends
+  // included): f(x, y, z) is asked at each point with the stock as the cuts before and the move
+  // up to `retard` mm (along it) before the point have left it: what stands ahead of the tool
+  // there, not the column it has just cut; a side of the tool `retard` thin is left to be seen
+  // ahead of it.
+  void AbaisserPasAPas(const FormeOutil& outil, const nc::MouvementCN& m, double pas, double retard,
+                       const std::function<void(double, double, double)>& f);
   // The same cuts made only where the map is next read (below).
   void Differer(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n);
   // How deep the tool is in the stock with its tip at (x, y, z); 0 when clear. Depths up to
@@ -72,6 +80,11 @@ public:
   // deeper than `seuil`; `premier` gets the fraction of the move at the first point in deeper.
   double Profondeur(const FormeOutil& outil, const nc::MouvementCN& m, double seuil, double* premier = nullptr,
                     double pas = 0.25) const;
+  // Whether some node closer than `rayon` (in plan) to the path of the move stands above
+  // `niveau`, every cut so far that came below it made: when none does, no tool of that radius
+  // along it meets the stock above that level. The path is read once, row by row, rather than a
+  // disc at each point.
+  bool Atteint(const nc::MouvementCN& m, double rayon, double niveau) const;
   // The lowest height the tool's tip may come down to at (x, y) without going into the stock
   // deeper than `seuil`; -infinity when nothing of the stock is under the tool.
   double Dessus(const FormeOutil& outil, double x, double y, double seuil) const;

@@ -38,6 +38,7 @@
 #endif
 
 #include "model/modele.h"
+#include "nccode/OutilTenu.h"
 
 namespace gouge {
 
@@ -1379,6 +1380,71 @@ std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOuti
       pire->place = true;
       pire->x = px, pire->y = py, pire->z = pz;
     }
+  }
+  return pire;
+}
+
+std::optional<nc::Penetration> VerifierTenu(const CartePiece& carte, const nc::OutilTenu& tenu, double rayon,
+                                            const std::vector<nc::MouvementCN>& mouvements, double seuil,
+                                            double pas) {
+  if (!tenu.longueursConnues || mouvements.empty()) return std::nullopt;
+  double bas = std::numeric_limits<double>::infinity();
+  for (const auto& m : mouvements) bas = std::min({bas, m.z0, m.z1});
+  // The pieces held: above the flutes, wider than the cutter (within its radius the cutter's own
+  // check holds the material up to the spindle), and able to come down below the part's top.
+  std::vector<const nc::TronconOutil*> pieces;
+  for (const auto& t : tenu.troncons)
+    if (t.genre != nc::TronconOutil::Goujures && t.rayon > rayon && bas + t.bas + seuil < carte.Sommet())
+      pieces.push_back(&t);
+  if (pieces.empty()) return std::nullopt;
+  std::optional<nc::Penetration> pire;
+  const nc::TronconOutil* enPire = nullptr;
+  std::vector<nc::MouvementCN> hausses;
+  for (const nc::TronconOutil* t : pieces) {
+    // The piece is a flat end mill of its radius whose tip is the piece's bottom.
+    hausses = mouvements;
+    for (auto& m : hausses) m.z0 += t->bas, m.z1 += t->bas;
+    FormeOutil cylindre;
+    cylindre.rayon = t->rayon;
+    auto p = Verifier(carte, cylindre, hausses, seuil, pas);
+    if (p && (!pire || p->profondeur > pire->profondeur + 1e-6)) {
+      pire = p;
+      enPire = t;
+    }
+  }
+  if (!pire) return std::nullopt;
+  pire->tenu = nc::Penetration::Tenu::Piece;
+  pire->troncon = nc::NomTroncon(tenu, *enPire);
+  pire->genreTroncon = enPire->genre;
+  pire->z -= enPire->bas;
+  pire->horsBroche = tenu.HorsBroche();
+  // How far above each piece's bottom the part stands within its radius along the moves (a move
+  // taken at its lowest): the length out, or the flutes, would have to grow by as much.
+  const float kMoinsInfini = -std::numeric_limits<float>::infinity();
+  double surHolder = 0, surCorps = 0;
+  for (const nc::TronconOutil* t : pieces) {
+    double plus = 0;
+    for (const auto& m : mouvements) {
+      const double b = std::min(m.z0, m.z1) + t->bas;
+      if (b + seuil >= carte.Sommet()) continue;
+      const float h = carte.PlusHaut(&m, 1, t->rayon - seuil, static_cast<float>(b), false);
+      plus = std::max(plus, carte.MurPlusHaut(&m, 1, t->rayon - seuil, h) - b);
+    }
+    double& sur = t->genre == nc::TronconOutil::Corps ? surCorps : surHolder;
+    sur = std::max(sur, plus);
+  }
+  if (surHolder > 0 && std::isfinite(pire->horsBroche)) pire->horsBrocheVoulue = pire->horsBroche + surHolder;
+  if (surCorps > 0) pire->utileVoulue = tenu.LongueurUtile() + surCorps;
+  // The lowest the tip can go along that move with every piece above the part within its radius.
+  const auto& m = mouvements[pire->mouvement];
+  double z = -std::numeric_limits<double>::infinity();
+  for (const nc::TronconOutil* t : pieces) {
+    const double h = carte.MurPlusHaut(&m, 1, t->rayon - seuil, carte.PlusHaut(&m, 1, t->rayon - seuil, kMoinsInfini, false));
+    if (h > kMoinsInfini) z = std::max(z, h - t->bas);
+  }
+  if (std::isfinite(z)) {
+    pire->atteint = true;
+    pire->zAtteint = z;
   }
   return pire;
 }

@@ -60,6 +60,10 @@ namespace cad {
 class AssemblyDoc;
 }
 
+namespace nc {
+struct OutilTenu;
+}
+
 namespace gouge {
 
 // The tool's end as its family says: ball nose, torus (corner radius), drill point or flat.
@@ -230,6 +234,19 @@ private:
 std::optional<nc::Penetration> Verifier(const CartePiece& carte, const FormeOutil& outil,
                                         const std::vector<nc::MouvementCN>& mouvements,
                                         double seuil = 0.01, double pas = 0.5);
+
+// The tool as it is held against the part: each piece of it above its flutes wider than
+// `rayon` (the cutting radius, which Verifier holds up to the spindle) is a flat cylinder from
+// its bottom (tip + its `bas`) up, and material at plan distance r from the axis standing above
+// that bottom is in it by min(height over the bottom, its radius - r), as Verifier measures the
+// cutter. The move where a piece goes deepest (the deepest piece), with the piece named, its tip
+// (x, y, z), the length out of the holder (or the useful length, for a body wider than the
+// flutes) that would keep every piece out along all the moves, and the lowest the tip reaches
+// along that move; nothing when no piece is deeper than `seuil` or the tool's lengths are not
+// known.
+std::optional<nc::Penetration> VerifierTenu(const CartePiece& carte, const nc::OutilTenu& tenu, double rayon,
+                                            const std::vector<nc::MouvementCN>& mouvements,
+                                            double seuil = 0.01, double pas = 0.5);
 
 // Rapids through stock still to be removed: a rapid below the top of the operation's entity
 // and inside one of its closed outlines, deeper than the entity's operations have cut there

@@ -17,7 +17,8 @@ namespace gouge {
 
 // The toolpath just computed for `op` (its tool's centre: colTrajet2 for an operation coded under
 // radius compensation, colTrajet otherwise) held against the part, the component `composant` of
-// the assembly as placed there, as the coder's check holds the program. When the tool goes into
+// the assembly as placed there, as the coder's check holds the program: the cutter, then the
+// tool as held (its body and holder above the flutes, when the tool gives its lengths). When the tool goes into
 // the part deeper than 0.01 mm the operation is marked failed (Etat -1) and the refusal's text,
 // naming the entity and the operation, how deep and where the tool goes in (its tip, in the
 // frame the program is written in: the shift of the operation's origin in `doc` taken off; in

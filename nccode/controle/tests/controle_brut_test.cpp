@@ -289,6 +289,157 @@ TEST_F(PieceEtBrut, WithoutAStockTheRapidsStay) {
   EXPECT_EQ(texte.find(" F30"), std::string::npos) << texte;
 }
 
+// ---- the tool as it is held, against the stock still uncut and the part -------------------
+
+// The library's FM2T-10 for the fixture's tool: Ø10, 22 mm of flutes, 62 mm out of its holder,
+// whose nose is Ø16 for 60 mm, then Ø63 for 32.
+void TenuCommeFm2t10(ModeleOutil& o) {
+  o.LongUtil = 22;
+  o.LongOutil = 62;
+  o.OptAttache = 1;
+  o.AttacheD2 = 16, o.AttacheL2 = 60;
+  o.AttacheD1 = 63, o.AttacheL1 = 32;
+}
+
+MouvementCN Helice(double cx, double cy, double r, int tours, double z0, double z1) {
+  MouvementCN m;
+  m.x0 = m.x1 = cx + r, m.y0 = m.y1 = cy;
+  m.z0 = z0, m.z1 = z1;
+  m.sens = 1, m.cx = cx, m.cy = cy, m.tours = tours;
+  return m;
+}
+
+// The fixture's block stock (x -5..45, y -5..35, top at Z 1) and the check as installed, given
+// the moves one by one as the coder gives them (feeds made by the tool's centre). What each says:
+//  - Down at (-5, -5) to Z -5, then along y = -5 at Z -5 with a pass of 5: ahead of the tool
+//    the block stands to Z 1, 6 over its tip: refused on that feed, 6 against a pass of 5. The
+//    plunge itself takes nothing ahead of it (the column it bores is its own), nor the same
+//    feed with a pass of 6 (6 < 6 + the 0.3 tolerance).
+//  - A helix of radius 5 about (20, 15), 5 turns from Z 2 to Z -8 (2 a turn): ahead of the tool
+//    stands the turn before, 2 over it at most: within a pass of 5. The same drop in one turn
+//    (10 a turn) meets the block's top as it goes under Z 1 - 5.3: refused at a height just
+//    over 5.3 (the first point past it, the helix held every quarter millimetre).
+//  - Straight down at (20, 15) from Z 2 to Z -15 with a pass of 5: clear (the body, from 22
+//    over the tip, stays over the block's top). To Z -70 with a pass of 100: the nose (Ø16,
+//    from 62 over the tip, at Z -8) meets the block round the column the cutter bored, across
+//    8 - 5 = 3 (its height there 1 + 8 = 9): 3, less what the grid's 0.1 mm step takes off.
+//  - A drilling cycle's moves (type 30) are not held to a pass: the drill takes its hole in one
+//    stroke; the same feed along y = -5 with a pass of 2 is let through.
+//  - The fixture's tool as it is, its lengths not known: nothing but its cutting end is held.
+TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
+  struct Cas {
+    const char* nom;
+    bool longueurs;
+    int typoper;
+    double passe;
+    std::vector<MouvementCN> mouvements;
+    int refuse;  // the move refused (-1: none)
+    nc::Penetration::Tenu genre;
+    double min, max;  // how deep, how high
+  };
+  const MouvementCN plonge = Droite(-5, -5, 2, -5, -5, -5), avance = Droite(-5, -5, -5, 45, -5, -5);
+  const auto P = nc::Penetration::Tenu::Passe, B = nc::Penetration::Tenu::Brut, N = nc::Penetration::Tenu::Non;
+  const Cas cas[] = {
+      {"feed 6 over a pass of 5", true, 10, 5, {plonge, avance}, 1, P, 6 - 1e-6, 6 + 1e-6},
+      {"feed 6 over a pass of 6", true, 10, 6, {plonge, avance}, -1, N, 0, 0},
+      {"helix 2 a turn", true, 10, 5, {Helice(20, 15, 5, 5, 2, -8)}, -1, N, 0, 0},
+      {"helix 10 a turn", true, 10, 5, {Helice(20, 15, 5, 1, 2, -8)}, 0, P, 5.3, 5.4},
+      {"plunge to -15", true, 10, 5, {Droite(20, 15, 2, 20, 15, -15)}, -1, N, 0, 0},
+      {"plunge to -70", true, 10, 100, {Droite(20, 15, 2, 20, 15, -70)}, 0, B, 2.9, 3.0 + 1e-6},
+      {"drilling cycle", true, 30, 2, {plonge, avance}, -1, N, 0, 0},
+      {"lengths unknown", false, 10, 5, {plonge, avance}, -1, N, 0, 0},
+  };
+  ModeleOutil& outil = *doc->Outils->Item(1);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    outil.LongUtil = outil.LongOutil = 0;
+    outil.OptAttache = 0;
+    if (c.longueurs) TenuCommeFm2t10(outil);
+    op->Typoper = c.typoper;
+    op->Passe = c.passe;
+    const auto controle = gouge::ControleAssemblage([this] { return ensemble; });
+    controle->DebutProgramme(*doc);
+    controle->DebutOperation(*doc, *op);
+    int refuse = -1;
+    std::optional<nc::Penetration> p;
+    for (std::size_t k = 0; k < c.mouvements.size(); ++k) {
+      controle->MouvementBrut(c.mouvements[k]);
+      if (auto t = controle->TenuDansLeBrut(); t && !p) p = t, refuse = static_cast<int>(k);
+    }
+    EXPECT_EQ(refuse, c.refuse);
+    if (c.refuse < 0) continue;
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->tenu, c.genre);
+    EXPECT_GE(p->profondeur, c.min);
+    EXPECT_LE(p->profondeur, c.max);
+    if (c.genre == P) EXPECT_EQ(p->passe, 5);
+    if (c.genre == B) {
+      EXPECT_EQ(p->troncon, "le nez du porte-outil (Ø16)");
+      EXPECT_EQ(p->z, -70);
+    }
+  }
+}
+
+// Coded: the fixture's contour with the FM2T-10 and a pass of 5 is refused on its first feed at
+// Z -5, 6 mm of the block over its tip (the plunge before it passes); with a pass of 6 the same
+// program is written as before.
+TEST_F(PieceEtBrut, AFeedTakingMoreThanItsPassIsRefusedWithTheHeightItMeets) {
+  TenuCommeFm2t10(*doc->Outils->Item(1));
+  op->Passe = 5;
+  {
+    rt::MsgBoxRecorder boxes;
+    const auto lignes = Coder();
+    EXPECT_TRUE(lignes.empty());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const std::string& t = boxes.calls[0].text;
+    EXPECT_EQ(t.rfind("OPERATION CONTOUR FINITION NON CODEE\r\nL'OUTIL COUPE PLUS QUE SA PASSE DANS LA MATIERE A ENLEVER\r\n"
+                      "Bloc : N",
+                      0),
+              0u)
+        << t;
+    EXPECT_NE(t.find(" X45 F100\r\nHauteur de matière : 6.000 mm (passe : 5.000 mm)\r\nPosition : X "), std::string::npos) << t;
+    EXPECT_NE(t.find(" Y -5 Z -5\r\nOutil D10 : "), std::string::npos) << t;
+  }
+  op->Passe = 6;
+  rt::MsgBoxRecorder boxes;
+  const auto lignes = Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+  EXPECT_FALSE(lignes.empty());
+}
+
+// The part held against the FM2T-10's holder: one level round the box (its walls 0..40 x 0..30,
+// top Z 0) at Z -80, the axis 5 mm off the walls, no stock declared. The cutter only touches the
+// walls; the holder's nose (Ø16 from 62 over the tip, its bottom at Z -18) is 8 - 5 = 3 across
+// them, 18 under the top: 3 deep along the first wall (X45), the first of the deepest. The tool
+// would have to stand 62 + 18 = 80 out of its holder, or its tip stay at 0 - 62 = Z -62. Out by
+// 82 the nose stays over the part's top and the program is written.
+TEST_F(PieceEtBrut, AHolderBroughtIntoThePartIsRefusedSayingWhatEntersHowDeepAndWhatToDo) {
+  doc->Composants->Item(1)->TypeBrut = "";
+  TenuCommeFm2t10(*doc->Outils->Item(1));
+  op->colTrajet->Clear();
+  coder_test::Record(*op->colTrajet, -2, 0, 0, 0);
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-5, -5}, {45, -5}, {45, 35}, {-5, 35}, {-5, -5}})
+    coder_test::Record(*op->colTrajet, 0, x / 1000, y / 1000, -0.08);
+  {
+    rt::MsgBoxRecorder boxes;
+    EXPECT_TRUE(Coder().empty());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const std::string& t = boxes.calls[0].text;
+    EXPECT_EQ(t.rfind("OPERATION CONTOUR FINITION NON CODEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nBloc : N", 0), 0u) << t;
+    EXPECT_NE(t.find(" X45 F100\r\nLe nez du porte-outil (Ø16) entre dans la pièce\r\nProfondeur : 3.000 mm\r\nPosition : X "),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find(" Z -80\r\nOutil D10 sorti de 62 mm : choisir un outil sorti d'au moins 80 mm de son porte-outil "
+                     "(Longueur de l'outil hors broche), ou limiter la profondeur à Z-62 à cet endroit"),
+              std::string::npos)
+        << t;
+  }
+  doc->Outils->Item(1)->LongOutil = 82;
+  rt::MsgBoxRecorder boxes;
+  EXPECT_FALSE(Coder().empty());
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+}
+
 // ---- the cancel of the radius compensation held against the stock -------------------------
 
 // The box part's wall y = 0 contoured under G42 with the shipped definition (its end writes G40,

@@ -1011,4 +1011,43 @@ TEST_F(ControleGougeAssemblage, ARefusedToolpathSaysHowDeepWhereAndWhatToDo) {
   }
 }
 
+// The toolpath held as the tool is held: the same box part, the library's FM2T-10 (Ø10, 22 mm
+// of flutes, 62 out of its holder, whose nose is Ø16 for 60 mm then Ø63) contouring its side
+// X 100 with its centre at x = 105 (the cutter only touches) from y 10 to 70 at Z -70. The
+// holder's nose, its bottom at -70 + 62 = -8, is 8 - 5 = 3 across the side and 8 under the top:
+// 3 deep, at the path's start (105, 10, -70). The tool would have to stand 62 + 8 = 70 out of its
+// holder, or its tip stay at 0 - 62 = Z -62. At Z -62 the path is clear.
+TEST_F(ControleGougeAssemblage, AToolpathBringingTheHolderIntoThePartIsRefusedSayingWhatToDo) {
+  ModeleOutil outil;
+  outil.FamilOutil = "FM";
+  outil.Diametre = 10;
+  outil.LongUtil = 22;
+  outil.LongOutil = 62;
+  outil.OptAttache = 1;
+  outil.AttacheD2 = 16, outil.AttacheL2 = 60;
+  outil.AttacheD1 = 63, outil.AttacheL1 = 32;
+  for (const double z : {-70.0, -62.0}) {
+    SCOPED_TRACE(z);
+    ModeleOperation op;
+    op.Typoper = 16;
+    op.NomOper = "FINITION";
+    for (auto* col : {op.colTrajet.get(), op.colTrajet2.get()})
+      for (const auto& r : std::vector<std::vector<double>>{
+               {-2, 0, 0, 0, 1, 0, 0, 0}, {0, 0.105, 0.01, z / 1000, 0, 0, 0, 0}, {0, 0.105, 0.07, z / 1000, 0, 0, 0, 0}})
+        for (const double v : r) col->Add(v);
+    const std::string refus = gouge::RefuserTrajetEntaillant(ensemble, comps[0]->Name(), "MUR", op, outil);
+    if (z > -65) {
+      EXPECT_EQ(refus, "");
+      EXPECT_EQ(op.Etat, 0);
+      continue;
+    }
+    EXPECT_EQ(refus,
+              "OPERATION MUR FINITION NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du porte-outil (Ø16) "
+              "entre dans la pièce\r\nProfondeur : 3.000 mm\r\nPosition : X 105 Y 10 Z -70\r\nOutil D10 sorti de 62 mm : "
+              "choisir un outil sorti d'au moins 70 mm de son porte-outil (Longueur de l'outil hors broche), ou limiter "
+              "la profondeur à Z-62 à cet endroit");
+    EXPECT_EQ(op.Etat, -1);
+  }
+}
+
 }  // namespace
