@@ -565,8 +565,11 @@ const Fixture kFixtures[] = {
      // over their foot, and say so. The wall Y 40 under the flange is out of reach. The flange's
      // front picked alone: the round stands 13.3 mm beyond its end at X 75, beside its line,
      // further than the tool's radius and allowance: its run-on stops the tool that much short
-     // of the round and leaves the wall across it, and it is coded.
-     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, ""}, {5, ""},
+     // of the round and leaves the wall across it. Its foot (Z -35) is deeper than the phase's Ø10
+     // reaches as held (30 mm out of a holder it does not give: the default nose, Ø16, 30 over its
+     // tip, comes within 7 mm of the block's wall X 60, whose top is Z 0, at X 67): refused, the
+     // box saying what enters and what to do.
+     {{1, ""}, {2, "", 0.99}, {3, ""}, {3, kPiedNonAtteint}, {4, "LE PORTE-OUTIL ENTRE DANS LA PIECE"}, {5, ""},
       {5, kPiedNonAtteint}, {6, ""}, {7, ""}, {8, "", 0.99}, {9, kHorsDePortee}, {10, ""}, {11, ""}, {12, ""}}},
     // The same L-shaped block without the slab.
     {"CoinR30Seul",
@@ -883,6 +886,12 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
   }
   auto doc = h->CurrentContext()->Model();
   ASSERT_TRUE(doc);
+  // The faces are judged against the fixture's part alone: the example's plate it is inserted
+  // over declares a block of its own (122 x 82 x 22 from x -2 to 120), which in this scene would
+  // stand uncut round the fixture, where no operation of a face picked alone cuts it. The stock
+  // of a phase, and what a face picked alone may take of it, have tests of their own.
+  for (const auto& c : *doc->Composants)
+    if (c->NumPhase == doc->NumPhaseCour && c->TypeComposant == 2) c->TypeBrut = "";
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   std::ostringstream rapport;
   std::vector<std::string> fautes;

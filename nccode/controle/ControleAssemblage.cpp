@@ -23,6 +23,7 @@
 #include "cad/cad_internal.h"
 #include "model/modele.h"
 #include "nccode/OutilTenu.h"
+#include "nccode/controle/Balayage.h"
 #include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
@@ -257,7 +258,10 @@ public:
       // centre and chamfer tools and taps cut is not judged.
       if (op.Passe > 0 && !CyclePercage(op.Typoper) && !OutilDeChanfrein(*outil) && outil->FamilOutil != "TA") {
         passe_ = std::max(op.Passe, op.DerPasse) + std::max(0.0, op.SurepZ);
-        limitePasse_ = passe_ + kTolerancePasse;
+        // A lead or ramp that dips into the next level ahead of its pass takes a little more than
+        // the pass where it goes in: up to a quarter more is what a cutter's pass is chosen to
+        // stand, and what a machinist lets a contour's lead take.
+        limitePasse_ = passe_ + kPasseEnPlus * std::max(op.Passe, op.DerPasse) + kTolerancePasse;
       }
       for (const auto& t : tenu_.troncons)
         if (t.genre != nc::TronconOutil::Goujures) basTroncons_ = std::min(basTroncons_, t.bas);
@@ -485,12 +489,21 @@ private:
       b.Differer(forme_, &c, 1);
       return;
     }
+    // A ramp (or a helix) going down takes its pass under the ramp before it, which stands higher
+    // ahead of the tool's axis by the ramp's slope across the tool's radius: its leading edge
+    // meets that much more than its pass.
+    double rampe = 0;
+    if (c.z1 < c.z0) {
+      const double plan = droit ? std::hypot(c.x1 - c.x0, c.y1 - c.y0)
+                                : std::hypot(c.x0 - c.cx, c.y0 - c.cy) * BalayageArc(c);
+      rampe = plan > 1e-9 ? std::min(forme_.rayon, forme_.rayon * (c.z0 - c.z1) / plan) : forme_.rayon;
+    }
     b.AbaisserPasAPas(forme_, c, kPasTenu, 2 * kTolerancePasse, [&](double x, double y, double z) {
       if (refuseOp_) return;
       if (std::isfinite(limitePasse_) && rayonPasse > 0) {
         // A sliver of stock thinner than the tolerance at the flutes' side is no pass taken.
         const double h = b.Dessus(forme_, x, y, kTolerancePasse) + kTolerancePasse - z;
-        if (h > limitePasse_) {
+        if (h > limitePasse_ + rampe) {
           Noter(nc::Penetration::Tenu::Passe, h, x, y, z, nullptr);
           return;
         }
@@ -557,6 +570,7 @@ private:
   // that they may take over any height: a sliver a contour grazes is no pass. A piece of the
   // tool above its flutes may graze the stock as much (a stock is given to a few tenths).
   static constexpr double kTolerancePasse = 0.3;
+  static constexpr double kPasseEnPlus = 0.25;  // share of its pass a feed may take over it
   static constexpr double kPasTenu = 0.25;  // mm between the points a doubtful cut is held at
 
   // The tool's shape as judged. A tap cuts the thread that the part's hole does not show: it is

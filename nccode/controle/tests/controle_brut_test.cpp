@@ -311,14 +311,16 @@ MouvementCN Helice(double cx, double cy, double r, int tours, double z0, double 
 
 // The fixture's block stock (x -5..45, y -5..35, top at Z 1) and the check as installed, given
 // the moves one by one as the coder gives them (feeds made by the tool's centre). What each says:
-//  - Down at (-5, -5) to Z -5, then along y = -5 at Z -5 with a pass of 5: ahead of the tool
-//    the block stands to Z 1, 6 over its tip: refused on that feed, 6 against a pass of 5. The
+//  - Down at (-5, -5) to Z -5, then along y = -5 at Z -5 with a pass of 4: ahead of the tool
+//    the block stands to Z 1, 6 over its tip: refused on that feed, 6 against a pass of 4 (a
+//    feed may take a quarter of its pass more, and the 0.3 tolerance: 4 + 1 + 0.3 = 5.3). The
 //    plunge itself takes nothing ahead of it (the column it bores is its own), nor the same
-//    feed with a pass of 6 (6 < 6 + the 0.3 tolerance).
+//    feed with a pass of 5 (6 < 5 + 1.25 + 0.3 = 6.55).
 //  - A helix of radius 5 about (20, 15), 5 turns from Z 2 to Z -8 (2 a turn): ahead of the tool
 //    stands the turn before, 2 over it at most: within a pass of 5. The same drop in one turn
-//    (10 a turn) meets the block's top as it goes under Z 1 - 5.3: refused at a height just
-//    over 5.3 (the first point past it, the helix held every quarter millimetre).
+//    (10 a turn, 31.416 round: a slope of 0.318, whose leading edge stands 5 x 0.318 = 1.592
+//    over its axis) meets the block's top as it goes under Z 1 - (6.55 + 1.592): refused at a
+//    height just over 8.142 (the first point past it, the helix held every quarter millimetre).
 //  - Straight down at (20, 15) from Z 2 to Z -15 with a pass of 5: clear (the body, from 22
 //    over the tip, stays over the block's top). To Z -70 with a pass of 100: the nose (Ø16,
 //    from 62 over the tip, at Z -8) meets the block round the column the cutter bored, across
@@ -340,10 +342,10 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
   const MouvementCN plonge = Droite(-5, -5, 2, -5, -5, -5), avance = Droite(-5, -5, -5, 45, -5, -5);
   const auto P = nc::Penetration::Tenu::Passe, B = nc::Penetration::Tenu::Brut, N = nc::Penetration::Tenu::Non;
   const Cas cas[] = {
-      {"feed 6 over a pass of 5", true, 10, 5, {plonge, avance}, 1, P, 6 - 1e-6, 6 + 1e-6},
-      {"feed 6 over a pass of 6", true, 10, 6, {plonge, avance}, -1, N, 0, 0},
+      {"feed 6 over a pass of 4", true, 10, 4, {plonge, avance}, 1, P, 6 - 1e-6, 6 + 1e-6},
+      {"feed 6 over a pass of 5", true, 10, 5, {plonge, avance}, -1, N, 0, 0},
       {"helix 2 a turn", true, 10, 5, {Helice(20, 15, 5, 5, 2, -8)}, -1, N, 0, 0},
-      {"helix 10 a turn", true, 10, 5, {Helice(20, 15, 5, 1, 2, -8)}, 0, P, 5.3, 5.4},
+      {"helix 10 a turn", true, 10, 5, {Helice(20, 15, 5, 1, 2, -8)}, 0, P, 8.142, 8.25},
       {"plunge to -15", true, 10, 5, {Droite(20, 15, 2, 20, 15, -15)}, -1, N, 0, 0},
       {"plunge to -70", true, 10, 100, {Droite(20, 15, 2, 20, 15, -70)}, 0, B, 2.9, 3.0 + 1e-6},
       {"drilling cycle", true, 30, 2, {plonge, avance}, -1, N, 0, 0},
@@ -372,7 +374,7 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
     EXPECT_EQ(p->tenu, c.genre);
     EXPECT_GE(p->profondeur, c.min);
     EXPECT_LE(p->profondeur, c.max);
-    if (c.genre == P) EXPECT_EQ(p->passe, 5);
+    if (c.genre == P) EXPECT_EQ(p->passe, c.passe);
     if (c.genre == B) {
       EXPECT_EQ(p->troncon, "le nez du porte-outil (Ø16)");
       EXPECT_EQ(p->z, -70);
@@ -380,12 +382,12 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
   }
 }
 
-// Coded: the fixture's contour with the FM2T-10 and a pass of 5 is refused on its first feed at
-// Z -5, 6 mm of the block over its tip (the plunge before it passes); with a pass of 6 the same
-// program is written as before.
+// Coded: the fixture's contour with the FM2T-10 and a pass of 4 is refused on its first feed at
+// Z -5, 6 mm of the block over its tip (the plunge before it passes; 6 > 4 + 1 + 0.3); with a
+// pass of 5 the same program is written as before (6 < 5 + 1.25 + 0.3).
 TEST_F(PieceEtBrut, AFeedTakingMoreThanItsPassIsRefusedWithTheHeightItMeets) {
   TenuCommeFm2t10(*doc->Outils->Item(1));
-  op->Passe = 5;
+  op->Passe = 4;
   {
     rt::MsgBoxRecorder boxes;
     const auto lignes = Coder();
@@ -397,10 +399,10 @@ TEST_F(PieceEtBrut, AFeedTakingMoreThanItsPassIsRefusedWithTheHeightItMeets) {
                       0),
               0u)
         << t;
-    EXPECT_NE(t.find(" X45 F100\r\nHauteur de matière : 6.000 mm (passe : 5.000 mm)\r\nPosition : X "), std::string::npos) << t;
+    EXPECT_NE(t.find(" X45 F100\r\nHauteur de matière : 6.000 mm (passe : 4.000 mm)\r\nPosition : X "), std::string::npos) << t;
     EXPECT_NE(t.find(" Y -5 Z -5\r\nOutil D10 : "), std::string::npos) << t;
   }
-  op->Passe = 6;
+  op->Passe = 5;
   rt::MsgBoxRecorder boxes;
   const auto lignes = Coder();
   for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
