@@ -443,7 +443,12 @@ std::vector<Finding> Check(const std::vector<Move>& moves, const std::map<std::s
   std::map<std::pair<std::string, int>, Finding> deepest;
   auto note = [&](Finding f) {
     auto& d = deepest[{f.operation, static_cast<int>(f.kind)}];
-    if (d.operation.empty() || f.depth > d.depth + 1e-9) d = std::move(f);
+    if (d.operation.empty()) f.firstBlock = f.block, f.firstDepth = f.depth;
+    else if (d.firstBlock == f.block) d.firstDepth = std::max(d.firstDepth, f.depth);
+    if (d.operation.empty() || f.depth > d.depth + 1e-9) {
+      if (!d.operation.empty()) f.firstBlock = d.firstBlock, f.firstDepth = d.firstDepth;
+      d = std::move(f);
+    }
   };
   std::vector<Point> pts;
   for (const auto& m : moves) {
@@ -503,6 +508,7 @@ std::string Describe(const Finding& f, double dx, double dy, double dz) {
       break;
   }
   s << " on " << f.block << " (tip at X" << Mm(f.x - dx) << " Y" << Mm(f.y - dy) << " Z" << Mm(f.z - dz) << ")";
+  if (f.firstBlock != f.block) s << ", first on " << f.firstBlock << " (" << f.firstDepth << ")";
   return s.str();
 }
 

@@ -137,6 +137,8 @@ struct Finding {
   double depth = 0;  // how far the piece is in (over-pass: the height of stock met)
   double pass = 0;   // over-pass: the pass it is held to
   double x = 0, y = 0, z = 0;  // the tip there
+  std::string firstBlock;      // the block where the operation first does it, and how deep
+  double firstDepth = 0;
 };
 
 // Margins (mm). A piece is in the part when a cell's centre lies closer than its radius less
@@ -148,7 +150,8 @@ struct Finding {
 constexpr double kTouch = 0.05, kSkin = 1.0, kDepth = 0.05;
 
 // The moves held, in the program's order, against the part and, with `stock`, the stock still
-// uncut (each feed cuts it with its flutes). The deepest finding of each kind per operation.
+// uncut (each feed cuts it with its flutes). The deepest finding of each kind per operation, with
+// the block where it first happens.
 std::vector<Finding> Check(const std::vector<Move>& moves, const std::map<std::string, Operation>& operations,
                            const HeightMap& part, const HeightMap* stock, double step = 0.25);
 

@@ -22,6 +22,7 @@
 // there instead of running them again.
 // Not a test: a tool to compare a build's answers face by face with another's.
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopLoc_Location.hxx>
@@ -204,7 +205,9 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
     if (og && Majuscules(og->Nom) == "G54") decal = gp_Vec(og->DecalX, og->DecalY, og->DecalZ);
   gp_Trsf shift;
   shift.SetTranslation(decal);
-  const TopoDS_Shape shape = part.Moved(TopLoc_Location(shift * OriginFrame(o).Inverted()));
+  // A copy of its own: the gouge check meshes the shape it is given, and the threads share the part.
+  const TopoDS_Shape shape =
+      BRepBuilderAPI_Copy(part, true, false).Shape().Moved(TopLoc_Location(shift * OriginFrame(o).Inverted()));
   const std::string held = opt.held ? "\t" + HeldVerdict(*d, dir, programme, shape, decal, opt) : "";
   const auto carte = gouge::CartePiece::DepuisSolide(shape, {});
   const auto gouges = part_check::Gouges(*d, dir / "canon.txt", *carte);
