@@ -17,7 +17,8 @@
 // its own record), against the part and the stock still uncut (held_tool.h); two more columns:
 //   held verdict  detail
 // held verdict: HELD-CLEAN, HOLDER-IN-PART, HOLDER-IN-STOCK, OVER-PASS (the worst first; the
-// detail gives every finding, then the tools as held), "-" for a program not coded.
+// detail gives every finding, then the tools as held and the deepest feed's Z), "-" for a
+// program not coded.
 // --work DIR keeps each face's session in DIR/face<n>; --again checks the sessions already
 // there instead of running them again.
 // Not a test: a tool to compare a build's answers face by face with another's.
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -133,7 +135,13 @@ std::string HeldVerdict(const ModeleDocument& d, const fs::path& dir, const fs::
     stock = std::make_unique<HeightMap>(x0 - marge, y0 - marge, x1 + marge, y1 + marge, 0.25);
     stock->AddBlock(x0 - brut->SurepXm, y0 - brut->SurepYm, x1 + brut->SurepXp, y1 + brut->SurepYp, z1 + brut->SurepZp);
   }
-  const auto findings = Check(ProgramMoves(dir / "canon.txt", programme), operations, part, stock.get());
+  const auto moves = ProgramMoves(dir / "canon.txt", programme);
+  const auto findings = Check(moves, operations, part, stock.get());
+  // How deep the program cuts, to tell a program shortened from one refused between two builds.
+  double deepest = std::numeric_limits<double>::infinity();
+  for (const auto& m : moves)
+    if (m.kind != Move::Rapid) deepest = std::min(deepest, m.z1 - decal.Z() * 1000);
+  if (std::isfinite(deepest)) tools += "; deepest feed Z" + Num(std::round(deepest * 1000) / 1000);
   if (findings.empty()) return "HELD-CLEAN\t" + tools;
   static const char* kVerdict[] = {"HOLDER-IN-PART", "HOLDER-IN-STOCK", "OVER-PASS"};
   std::string detail;
