@@ -119,7 +119,7 @@ std::string HeldVerdict(const ModeleDocument& d, const fs::path& dir, const fs::
     operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = h;
   }
   Bnd_Box box;
-  BRepBndLib::Add(shape, box);
+  BRepBndLib::AddOptimal(shape, box, false, false);
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
   x0 *= 1000, y0 *= 1000, z0 *= 1000, x1 *= 1000, y1 *= 1000, z1 *= 1000;
@@ -134,6 +134,12 @@ std::string HeldVerdict(const ModeleDocument& d, const fs::path& dir, const fs::
   if (brut) {
     stock = std::make_unique<HeightMap>(x0 - marge, y0 - marge, x1 + marge, y1 + marge, 0.25);
     stock->AddBlock(x0 - brut->SurepXm, y0 - brut->SurepYm, x1 + brut->SurepXp, y1 + brut->SurepYp, z1 + brut->SurepZp);
+    // The phase's own figures of its block: a block held elsewhere than the phase has it is said.
+    const double dx = x1 - x0 + brut->SurepXm + brut->SurepXp, dy = y1 - y0 + brut->SurepYm + brut->SurepYp,
+                 dz = z1 - z0 + brut->SurepZm + brut->SurepZp;
+    if (std::fabs(dx - brut->DimBrutX) > 0.01 || std::fabs(dy - brut->DimBrutY) > 0.01 || std::fabs(dz - brut->DimBrutZ) > 0.01)
+      tools += "; stock held " + Num(dx) + " x " + Num(dy) + " x " + Num(dz) + ", the phase's " + Num(brut->DimBrutX) +
+               " x " + Num(brut->DimBrutY) + " x " + Num(brut->DimBrutZ);
   }
   const auto moves = ProgramMoves(dir / "canon.txt", programme);
   const auto findings = Check(moves, operations, part, stock.get());
