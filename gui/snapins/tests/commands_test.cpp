@@ -194,6 +194,11 @@ TEST_F(Commandes, CopyNumbersTheCopyAfterTheCurrentPhase) {
   autre->NumPhase = 2;
   autre->NumOrdre = 9;
   doc->Outils->Add(autre);
+  // The copied tool stands 62 out of an HSK63A holder whose nose is Ø16 for 60, then Ø63 for 32.
+  auto& source = *doc->Outils->Item(2);
+  source.LongUtil = 22, source.LongOutil = 62, source.LongTotale = 92;
+  source.Attachement = "HSK63A", source.OptAttache = 1;
+  source.AttacheD2 = 16, source.AttacheL2 = 60, source.AttacheD1 = 63, source.AttacheL1 = 32;
   int changes = 0;
   doc->OnMiseAJour = [&] { ++changes; };
   SnapInOutil().CopierOutil(app, addIns, 2);
@@ -204,6 +209,15 @@ TEST_F(Commandes, CopyNumbersTheCopyAfterTheCurrentPhase) {
   EXPECT_EQ(c.NumPhase, 1);
   EXPECT_EQ(c.Designation, "FORET *");
   EXPECT_EQ(c.NomComposant, "VEKoutilF1-1");
+  // Held as the tool it copies: the same lengths and holder.
+  EXPECT_EQ(c.LongOutil, 62);
+  EXPECT_EQ(c.LongTotale, 92);
+  EXPECT_EQ(c.Attachement, "HSK63A");
+  EXPECT_EQ(c.OptAttache, 1);
+  EXPECT_EQ(c.AttacheD2, 16);
+  EXPECT_EQ(c.AttacheL2, 60);
+  EXPECT_EQ(c.AttacheD1, 63);
+  EXPECT_EQ(c.AttacheL1, 32);
   EXPECT_EQ(changes, 1);
   // Outside the collection: error 9 in the step's report, nothing changed.
   SnapInOutil().CopierOutil(app, addIns, 4);
