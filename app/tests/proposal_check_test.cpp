@@ -645,11 +645,11 @@ TEST_F(Lames, HolesUnderAStockOverTheSafetyZAreReachedOverIt) {
 // cut. With the stock's top at 2, whatever the mode, the tool moves across only over the stock's
 // top plus the operations' clearance, 2 mm (Z4), and every hole is reached at the plunge feed
 // from there: the tool change itself brings the tool to the safety Z (G43 Z5), and an operation
-// with no retract leaves the stock straight up (to Z4) before the tool is changed. The spot drill's cycle starts 2 mm over the hole's top,
-// R -48, and spots to Ø4, Z-52; the drill goes through 2 mm past its point, -60 - 2 - 5 / tan 59°
-// = -65.004, and comes down at rapid to R in the column the spot drill fed. The program runs
-// through rs274 to its end, cuts nothing of the part and sends no rapid into the stock still
-// uncut.
+// with no retract leaves the stock straight up (to Z4) before the tool is changed. The spot
+// drill's cycle starts 2 mm over the hole's top, R -48, and spots to Ø4, Z-52; the drill goes
+// through 2 mm past its point, -60 - 2 - 5 / tan 59° = -65.004, and comes down at rapid to R in
+// the column the spot drill fed. The program runs through rs274 to its end, cuts nothing of the
+// part and sends no rapid into the stock still uncut.
 // With the stock's top at 8 the first spot drill is refused, the same in every mode: it is held
 // as the proposal's tool stands in its holder, 15 mm of flutes and 55 out of its HSK63A holder,
 // whose nose is Ø16. Fed from over the stock down to R (G1 Z-48, the block the coder writes to
