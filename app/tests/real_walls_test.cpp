@@ -224,18 +224,16 @@ INSTANTIATE_TEST_SUITE_P(Cas, ParoiPartagee, ::testing::ValuesIn(kParois),
 // The bracket (its base x 0..50, y 0..10, z 0..100, its upright x 0..10 rising to y 60) set up
 // along its +Y (G54 on (0, 60, 0), X along the part's +Z, Z along its +Y: the upright's top Z 0,
 // the base's top Z -50, its underside Z -60) in a block stock 2 mm over it on every side: X -2
-// to 102, its top Z 2. The base's end wall (50, 5, 50) picked alone is proposed as an outside
-// contour whose passes count the wall's own 10 mm (2 of 5) from the base's top: its first
-// level, Z -55, comes in along X108 (G1 X108 Y50.3), then runs along the 2 mm of block beside
-// the wall (X100 ...), which stands uncut up to Z 2: 57 mm over the tool's tip against a pass of
-// 5. Before it gets there, the proposal's Ø10, 40 mm out of the default holder, has its nose
-// (Ø16, its bottom at -55 + 40 = -15, 17 mm under the block's top) beside the block's end X102
-// on that lead, its axis 6 from it: 8 - 6 = 2 mm across at most. Refused there, the first fault
-// along the program; no program is written. The same tool held as the library's FM2T-10 (22 mm
-// of flutes, 62 out of its holder, whose nose is Ø16 for 60 mm then Ø63) keeps its nose over the
-// block (its bottom at -55 + 62 = 7), and the program coded again is refused on the pass: the
-// block X100 meets 57 mm of stock.
-TEST(EquerrePartagee, ItsEndWallUnderTheUncutBlockIsRefused) {
+// to 102, its top Z 2. The base's end wall (50, 5, 50) picked alone is proposed with its levels
+// counted from the block's top, 62 mm (13 of 4.769, see ParoiSousBrut), and coded: no refusal.
+// Its roughing opened again and its depth (box 8) typed back to the wall's own 10 mm, counted
+// from the base's top: two levels of 5, the first at Z -55, which comes in along X108 (G1 X108
+// Y50.3) and then runs along the 2 mm skin of block beside the wall (X100 ...), standing uncut up
+// to Z 2: 2 + 55 = 57 mm over the tool's tip against a pass of 5. The proposal's Ø10 is held as
+// the library's FM2T-10 (22 mm of flutes, 62 out of its holder, whose nose is Ø16): its nose's
+// bottom at -55 + 62 = 7 stays over the block, so the roughing is refused on its pass at the
+// block X100, and no program is written.
+TEST(EquerrePartagee, ItsEndWallCutOnlyToItsOwnHeightUnderTheUncutBlockIsRefused) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls bracket " + std::to_string(getpid()));
@@ -256,29 +254,33 @@ TEST(EquerrePartagee, ItsEndWallUnderTheUncutBlockIsRefused) {
   ASSERT_TRUE(fin.finie);
   ASSERT_TRUE(fin.normale) << fin.log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
-  EXPECT_NE(fin.log.find("OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON CODEE\r\nLE PORTE-OUTIL ENTRE DANS LA MATIERE A "
-                         "ENLEVER\r\nBloc : N140 G1 X108 Y50.3 F478\r\nLe nez du porte-outil (Ø16), porte-outil par défaut "
-                         "entre dans la matière à enlever\r\nProfondeur : "),
-            std::string::npos)
-      << fin.log;
-  EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
-
+  EXPECT_EQ(fin.log.find("NON CODEE"), std::string::npos) << fin.log;
+  EXPECT_TRUE(fs::exists(dir / "essai_F10.ngc")) << fin.log;
   {
     ModeleDocument d;
     d.Charger((dir / "essai.Vek").string());
     ASSERT_EQ(d.Outils->Count(), 1);
-    ModeleOutil& o = *d.Outils->Item(1);
-    ASSERT_EQ(o.Diametre, 10);
-    o.LongUtil = 22;
-    o.LongOutil = 62;
-    o.OptAttache = 1;
-    o.AttacheD2 = 16, o.AttacheL2 = 60;
-    o.AttacheD1 = 63, o.AttacheL1 = 32;
-    d.Sauver((dir / "essai.Vek").string());
+    const ModeleOutil& o = *d.Outils->Item(1);
+    EXPECT_EQ(o.Diametre, 10);
+    EXPECT_EQ(o.LongUtil, 22);
+    EXPECT_EQ(o.LongOutil, 62);
+    EXPECT_EQ(o.AttacheD2, 16);
+    ASSERT_EQ(d.Operations->Count(), 2);
+    EXPECT_EQ(d.Operations->Item(1)->NomOper, "CONTOUR EBAUCHE");
+    EXPECT_NEAR(d.Operations->Item(1)->Profondeur, 62, 1e-6);
   }
-  const auto encore = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
+  fs::remove(dir / "essai_F10.ngc");
+
+  const auto encore = ardel_session::Lancer(
+      dir, std::string("open essai.SLDASM\ndialog tbVal_8=10 button OK\ncall SnapInOper ModifierOper 1\n") + kCoder);
   ASSERT_TRUE(encore.finie);
   ASSERT_EQ(encore.code, 0) << encore.erreurs << encore.log;
+  {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Operations->Count(), 2);
+    EXPECT_NEAR(d.Operations->Item(1)->Profondeur, 10, 1e-6);
+  }
   EXPECT_NE(encore.log.find("OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON CODEE\r\nL'OUTIL COUPE PLUS QUE SA PASSE DANS "
                             "LA MATIERE A ENLEVER\r\nBloc : N"),
             std::string::npos)

@@ -356,10 +356,11 @@ struct Choisie {
 // from (0, 0) to (lx, ly), its top at Z 0), or `dessus` mm on top. The program runs through
 // rs274 at the real radii, cuts nothing of the part and, against that block, sends no rapid into
 // what is not cut yet. Every operation is coded but those `refusee` names, which are left out of
-// the program.
+// the program. With `refus`, the coding gives that warning word for word and writes no program.
 void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool brut, double lx, double ly,
                    const std::function<bool(const ModeleDocument&, const ModeleOperation&)>& refusee,
-                   const std::vector<std::vector<std::string>>& suites = {}, long entites = 0, double dessus = 2) {
+                   const std::vector<std::vector<std::string>>& suites = {}, long entites = 0, double dessus = 2,
+                   const char* refus = nullptr) {
   const std::string nom = piece.nom, comp = nom + "-1";
   const fs::path dir = fs::temp_directory_path() / ("user part " + nom + " whole " + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -389,6 +390,12 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
   // An entity each face, or each hole alike the one picked.
   ASSERT_EQ(d->Entites->Count(), entites > 0 ? entites : static_cast<long>(faces.size()));
   const fs::path programme = dir / (nom + "_F10.ngc");
+  if (refus) {
+    EXPECT_NE(fin.log.find(std::string("box: ") + refus + " | 48 | "), std::string::npos) << fin.log;
+    EXPECT_FALSE(fs::exists(programme));
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+    return;
+  }
   ASSERT_TRUE(fs::exists(programme)) << fin.log;
   const auto rep = rs274_check::Check(*d, programme, dir);
   EXPECT_EQ(rep.status, 0) << rep.log;
@@ -485,22 +492,22 @@ TEST(Equerre, ItsHolesUnderTheStockAreApproachedAtFeedThroughIt) {
                 3);
 }
 
-// The same with the stock's top 8 mm over the upright's, over the operations' safety Z (5): the
-// tool changes bring each tool to the stock's top plus the operations' 2 mm of clearance, Z10,
-// not into the stock at Z5; from there each tool moves across, and the spot drill goes on at
-// its plunge feed through the 56 mm of stock over each hole, the drill at rapid into the column
-// the spot drill fed.
-TEST(Equerre, UnderAStockOverTheSafetyZTheToolChangesKeepOverIt) {
+// The same with the stock's top 8 mm over the upright's, over the operations' safety Z (5). The
+// spot drill is held as the proposal's tool stands in its holder: 15 mm of flutes, 55 out of its
+// HSK63A holder, whose nose is Ø16. At the first hole it comes from over the stock at its plunge
+// feed down to R (G1 Z-48): the nose's bottom comes to -48 + 55 = 7, 1 mm into the block, which
+// stands uncut to Z8 round the hole. Refused there, and no program is written: the box says to
+// take a tool further out of its holder or to remove the block first. (That the tool changes
+// keep over a stock standing over the safety Z is shown on the example's plate.)
+TEST(Equerre, UnderAStockOverTheSpotDrillsHolderItsHolesAreRefused) {
   RS274_REQUIRE_OR_SKIP();
   EnUnProgramme(kEquerre, {{"Trou", 54.25, 25, -60}}, true, 120, 80,
-                [](const ModeleDocument&, const ModeleOperation&) { return false; },
-                {{"T1 M6 (FORET A POINTER D10)", "G0 G43 H1 Z10"},
-                 {"T2 M6 (FORET D8.5)", "G0 G43 H2 Z10"},
-                 {"G0 X50 Y25", "G1 Z-48 F48", "G81 Z-52 R-48 F96", "G80", "G0 Z10"},
-                 {"G0 X90", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
-                 {"G0 X70 Y60", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
-                 {"G0 X50 Y25", "G0 Z-48", "G81 Z-74.554 R-48 F225"}},
-                3, 8);
+                [](const ModeleDocument&, const ModeleOperation&) { return false; }, {}, 3, 8,
+                "OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nLE PORTE-OUTIL ENTRE DANS LA MATIERE A ENLEVER\r\n"
+                "Bloc : N130 G1 Z-48 F48\r\nLe nez du porte-outil (Ø16) entre dans la matière à enlever\r\n"
+                "Profondeur : 1.000 mm\r\nPosition : X 50 Y 25 Z -48\r\nOutil D10 sorti de 55 mm : choisir un "
+                "outil qui sort plus de son porte-outil (Longueur de l'outil hors broche), ou coder avant cette "
+                "opération celle qui enlève cette matière (son ébauche)");
 }
 
 // No face the tool sees is left without its case, and each case names a face of the part.
