@@ -745,9 +745,13 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
 // over the pad: it is proposed as an open pocket whose wall, the boss's, stands from the pad's top
 // (Z -88.9) up to the chamfer's foot (Z -6.35); but the block stands over it up to Z 6.35, which
 // no operation before cuts, so its levels are counted from there: 6.35 + 88.9 = 95.25 (before,
-// 82.55 from the wall's top, the first level meeting 12.7 mm of block). Both operations are coded
-// clean down to the pad, run through rs274 to their end, cut nothing of the part and send no
-// rapid into the stock still uncut.
+// 82.55 from the wall's top, the first level meeting 12.7 mm of block). The proposal's Ø12, 64 mm
+// out of its holder (nose Ø18), cannot rough the pad beside the boss, 88.9 high: its passes 6.3
+// off the boss's side take the nose, r 9, 2.7 mm into it, whose chamfer stands at Z -3.65 over the
+// nose's edge (R 152.4 + 6.3 - 9 = 149.7: -6.35 + 2.7): the tip no lower than -3.65 - 64 = -67.65
+// (-67.661 on the map), the pad's top needing the tool 88.9 - 3.65 = 85.25 out (85.239). Refused
+// at the first level below it, -76.994, saying so, and no program is written; the levels stay
+// counted from the stock's top.
 TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path dir = fs::temp_directory_path() / ("user part socle stock " + std::to_string(getpid()));
@@ -766,35 +770,22 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   ASSERT_TRUE(fin.normale) << fin.log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
   EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
-  EXPECT_EQ(fin.log.find(" | 48 | "), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find("OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA "
+                         "PIECE\r\nLe nez du porte-outil (Ø18) entre dans la pièce\r\nProfondeur : 2.700 "
+                         "mm\r\nPosition : X 187.013 Y 12.294 Z -76.994\r\nOutil D12 sorti de 64 mm : choisir un "
+                         "outil sorti d'au moins 85.239 mm de son porte-outil (Longueur de l'outil hors broche), ou "
+                         "limiter la profondeur à Z-67.661 à cet endroit"),
+            std::string::npos)
+      << fin.log;
+  const fs::path programme = dir / "socle_F10.ngc";
+  EXPECT_FALSE(fs::exists(programme));
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "socle.Vek").string());
   ASSERT_EQ(d->Operations->Count(), 2);
   for (const auto& op : *d->Operations) {
-    EXPECT_EQ(op->Etat, 0) << op->NomOper;
     EXPECT_NEAR(op->Profondeur, 95.25, 1e-6) << op->NomOper;
     EXPECT_NEAR(op->Xsecu, 95.25, 1e-6) << op->NomOper;
   }
-  const fs::path programme = dir / "socle_F10.ngc";
-  ASSERT_TRUE(fs::exists(programme)) << fin.log;
-  const auto rep = rs274_check::Check(*d, programme, dir);
-  EXPECT_EQ(rep.status, 0) << rep.log;
-  EXPECT_TRUE(rep.ended);
-  for (const auto& f : rep.faults) ADD_FAILURE() << f;
-  const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, kSocle.pasCarte);
-  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
-  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 561, 358, 6.35, 0.5)))
-    ADD_FAILURE() << f;
-  std::set<std::string> codees;
-  double bas = 1e300;
-  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
-    if (mv.kind == rs274_check::Motion::Traverse) continue;
-    codees.insert(mv.operation);
-    for (const auto& q : rs274_check::Sample(mv, 0.5))
-      if (q.x > 400 && q.x < 508 && q.y > 146 && q.y < 210) bas = std::min(bas, q.z);
-  }
-  EXPECT_EQ(codees.size(), 2u);
-  EXPECT_NEAR(bas, -88.9, 1e-3);
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
