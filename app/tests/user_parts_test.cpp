@@ -786,6 +786,24 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
     EXPECT_NEAR(op->Profondeur, 95.25, 1e-6) << op->NomOper;
     EXPECT_NEAR(op->Xsecu, 95.25, 1e-6) << op->NomOper;
   }
+  // The box's advice taken: both tools 100 mm out of their holders, the nose's bottom over the
+  // block's top at the pad's (-88.9 + 100 = 11.1 > 6.35; at 90 it would meet the block left
+  // standing past the passes' ends). Recalculated, the operations are taken and still count
+  // their levels from the block's top (before, the recalculation counted them from the walls'
+  // top again, 82.55, its first level Z -10.281 meeting 16.631 mm of block).
+  for (const auto& o : *d->Outils) o->LongOutil = 100;
+  d->Sauver((dir / "socle.Vek").string());
+  const auto encore = ardel_session::Lancer(dir, "open socle.SLDASM\ncall SnapInOper RecalculerTout 0\nsave\n");
+  ASSERT_TRUE(encore.finie);
+  ASSERT_EQ(encore.code, 0) << encore.erreurs << encore.log;
+  EXPECT_NE(encore.log.find("\r\n0 erreur(s)\r\n1 entité(s) d'usinage modifiée(s)"), std::string::npos) << encore.log;
+  d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "socle.Vek").string());
+  ASSERT_EQ(d->Operations->Count(), 2);
+  for (const auto& op : *d->Operations) {
+    EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    EXPECT_NEAR(op->Profondeur, 95.25, 1e-6) << op->NomOper;
+  }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
