@@ -1133,6 +1133,17 @@ TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops
   EXPECT_TRUE(vu);
 }
 
+// The phase's "FRAISE 2T D10" held 40 mm out of its holder: false when the phase has none.
+bool TenirD10A40(ModeleDocument& doc) {
+  bool vu = false;
+  for (const auto& o : *doc.Outils)
+    if (o && o->Designation == "FRAISE 2T D10") {
+      o->LongOutil = 40;
+      vu = true;
+    }
+  return vu;
+}
+
 // The flange's front Y 20 of the R30 corner (CoinR30) picked alone: its contours run from its
 // end X 75 towards +X, the tool on the -Y side. Before that end, the round (centre (90, 10),
 // r 30) stands beside the front's line: the end's probe, its rays 0.01 mm off the wall, meets
@@ -1141,9 +1152,26 @@ TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops
 // 5.3) = 67.012, the finishing its whole 8 mm, from X 67; each enters across the wall there,
 // its lead starting 5.05 mm off the contour (Y 20 - allowance - 5.05). Before, the run-on and
 // its side step of one radius took the tool's centre to X 62, 3.4 mm into the round (refused).
+// The phase's Ø10 gives only its useful length, 30 mm: held 30 mm out of the default holder, its
+// nose (Ø16) stands at Z -35 + 30 = -5 at the foot, beside the block, which rises to Z 0: at the
+// roughing's run-on start (67.012, 14.7), √(22.988² + 4.7²) = 23.464 from the round's centre,
+// 6.536 off the round, the nose, r 8, is 1.464 mm in it (1.468 on the map). Refused, saying that
+// the tool must stand 0 + 35 = 35 mm out, or the cut stop at 0 - 30 = -30, the flange's top.
+// Held 40 mm out as the box asks, the nose's bottom (Z +5) passes over the block: the paths
+// above.
 TEST_F(Recalcul, TheFlangesRunOnStopsShortOfTheRoundBesideItsLine) {
   auto doc = Inserer("CoinR30");
   ASSERT_TRUE(doc);
+  const auto refus = Proposer(gp_Pnt(0.0875, 0.02, -0.0325), doc);
+  ASSERT_FALSE(refus.empty());
+  EXPECT_EQ(refus[0],
+            "OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du "
+            "porte-outil (Ø16), porte-outil par défaut entre dans la pièce\r\nProfondeur : 1.468 mm\r\nPosition : X 67.012 "
+            "Y 14.7 Z -35\r\nOutil D10 sorti de 30 mm : choisir un outil sorti d'au moins 35 mm de son porte-outil "
+            "(Longueur de l'outil hors broche), ou limiter la profondeur à Z-30 à cet endroit\r\nL'outil ne donne ni "
+            "attachement ni adaptateur : il est tenu dans un porte-outil Ø16 sur 60 mm puis Ø63 ; donner à l'outil les "
+            "siens");
+  ASSERT_TRUE(TenirD10A40(*doc));
   const auto boites = Proposer(gp_Pnt(0.0875, 0.02, -0.0325), doc);
   EXPECT_TRUE(boites.empty()) << ::testing::PrintToString(boites);
   ASSERT_EQ(doc->Operations->Count(), 2);
@@ -1172,11 +1200,17 @@ TEST_F(Recalcul, TheFlangesRunOnStopsShortOfTheRoundBesideItsLine) {
 // come no nearer the round than the tool's radius and allowance along the front's line, their
 // moves below the block's top included. Before, the ramps' approach pair at that end, 2 mm over
 // the flange, ran 1 mm and a radius on along the line: refused, 5 mm into the round at X 61.002
-// Y 19.7 Z -28.
+// Y 19.7 Z -28. The phase's Ø10 is held 40 mm out of the default holder, its nose's bottom 5 mm
+// over the block at the foot (30 mm out, it would meet the round: the test above). The front is
+// judged against the part alone, as the sweep judges it: the example plate's block would stand
+// uncut round the fixture (35 mm of it over the tip where the contour starts at X 67.5).
 TEST_F(Recalcul, TheFlangesFrontIsCodedCleanWithEveryLeadOfAnOpenContour) {
   RS274_REQUIRE_OR_SKIP();
   auto doc = Inserer("CoinR30");
   ASSERT_TRUE(doc);
+  ASSERT_TRUE(TenirD10A40(*doc));
+  for (const auto& c : *doc->Composants)
+    if (c->NumPhase == doc->NumPhaseCour && c->TypeComposant == 2) c->TypeBrut = "";
   const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
   auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
   for (const int accost : {0, 1, 4, 2, 3}) {

@@ -690,16 +690,46 @@ const CasFace kFacesSocle[] = {
     {"Chanfrein", 428.725, 178, -3.175, kNiFondNiParoi, "", std::nan(""), false},
     // A pad's top, open on three sides, its fourth the boss's side bulging into it: nothing
     // stands over it, a Ø12 stands anywhere on it. Roughed off the boss (its passes were once
-    // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE").
-    {"DessusPatin", 480, 178, -88.9},
-    {"ParoiPatin", 480, 146, -92, "", "", -95.25},
+    // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE"). But the boss
+    // stands 88.9 over the pad, and the proposal's Ø12, 64 mm out of its holder (nose Ø18), runs
+    // its passes beside the boss 6 + 0.3 off its side: the nose, r 9, comes 9 - 6.3 = 2.7 into it.
+    // Its edge, at R 152.4 + 6.3 - 9 = 149.7 from the boss's axis, stands under the 45° chamfer,
+    // which rises there to -6.35 + (152.4 - 149.7) = -3.65: the tip may go no lower than
+    // -3.65 - 64 = -67.65 (-67.661 on the map), and the pad's top (Z -88.9) needs the tool
+    // 88.9 - 3.65 = 85.25 out (85.239). Refused from the first level below that (-73.176),
+    // saying what to do (before, the nose ran along the boss's side 2.7 mm deep).
+    {"DessusPatin", 480, 178, -88.9,
+     "OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du porte-outil "
+     "(Ø18) entre dans la pièce\r\nProfondeur : 2.700 mm\r\nPosition : X 187.013 Y 12.294 Z -73.176\r\nOutil D12 sorti "
+     "de 64 mm : choisir un outil sorti d'au moins 85.239 mm de son porte-outil (Longueur de l'outil hors broche), ou "
+     "limiter la profondeur à Z-67.661 à cet endroit"},
+    // The pad's side Y 146 (G54 Y -12), whose contour runs along it 5.3 off (Y -17.3) up to the
+    // boss, where its end comes 6.35 from the boss's side (R 158.75 from its axis): the Ø10's
+    // nose, r 8, 62 mm above the tip, comes 8 - 6.35 = 1.65 into the boss from the first level,
+    // Z -92.075, on; its edge, at R 150.75, stands under the chamfer risen to -6.35 + 1.65 = -4.7,
+    // so that the tip goes no lower than -4.7 - 62 = -66.7, above the pad's top (Z -88.9): no
+    // level of the wall is within the held tool's reach there, and the foot, Z -95.25, needs the
+    // tool 95.25 - 4.7 = 90.55 out (90.529 on the map). Refused, saying so (before, the nose ran
+    // into the boss 1.65 mm).
+    {"ParoiPatin", 480, 146, -92,
+     "OPERATION CONTOUR EXTERIEUR CONTOUR EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du "
+     "porte-outil (Ø16) entre dans la pièce\r\nProfondeur : 1.649 mm\r\nPosition : X 182.803 Y -17.3 Z "
+     "-92.075\r\nOutil D10 sorti de 62 mm : choisir un outil sorti d'au moins 90.529 mm de son porte-outil (Longueur de "
+     "l'outil hors broche), ou limiter la profondeur à Z-66.721 à cet endroit"},
     // The plate's top, open on its four sides, the boss and the pads an island on it: roughed
     // round the island, whose outline follows the boss and the pads in turn (it was written with
     // each of the boss's arcs between the two sides of one pad, the roughing would have cut the
     // pads 6 mm deep, and it was refused telling the user to take a smaller tool). Nothing
     // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
-    // contour runs round the island down to the plate, Z -95.25.
-    {"DessusPlaque", 20, 20, -95.25, "", "", -95.25},
+    // contour runs round the island down to the plate, Z -95.25. But its roughing's Ø12, 64 mm
+    // out (nose Ø18), passes beside the boss as on the pad's top, 2.7 into it, the tip no lower
+    // than -67.66; the plate (Z -95.25) needs it 95.25 - 3.66 = 91.59 out. Refused from the first
+    // level below -67.66 (-75.924), saying what to do.
+    {"DessusPlaque", 20, 20, -95.25,
+     "OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du porte-outil "
+     "(Ø18) entre dans la pièce\r\nProfondeur : 2.700 mm\r\nPosition : X 181.227 Y -23.129 Z -75.924\r\nOutil D12 "
+     "sorti de 64 mm : choisir un outil sorti d'au moins 91.59 mm de son porte-outil (Longueur de l'outil hors broche), "
+     "ou limiter la profondeur à Z-67.66 à cet endroit"},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
     // A corner of the pocket picked alone, R1.5: the Ø10 contour turns in the corner at its
@@ -722,9 +752,13 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
 // over the pad: it is proposed as an open pocket whose wall, the boss's, stands from the pad's top
 // (Z -88.9) up to the chamfer's foot (Z -6.35); but the block stands over it up to Z 6.35, which
 // no operation before cuts, so its levels are counted from there: 6.35 + 88.9 = 95.25 (before,
-// 82.55 from the wall's top, the first level meeting 12.7 mm of block). Both operations are coded
-// clean down to the pad, run through rs274 to their end, cut nothing of the part and send no
-// rapid into the stock still uncut.
+// 82.55 from the wall's top, the first level meeting 12.7 mm of block). The proposal's Ø12, 64 mm
+// out of its holder (nose Ø18), cannot rough the pad beside the boss, 88.9 high: its passes 6.3
+// off the boss's side take the nose, r 9, 2.7 mm into it, whose chamfer stands at Z -3.65 over the
+// nose's edge (R 152.4 + 6.3 - 9 = 149.7: -6.35 + 2.7): the tip no lower than -3.65 - 64 = -67.65
+// (-67.661 on the map), the pad's top needing the tool 88.9 - 3.65 = 85.25 out (85.239). Refused
+// at the first level below it, -76.994, saying so, and no program is written; the levels stay
+// counted from the stock's top.
 TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path dir = fs::temp_directory_path() / ("user part socle stock " + std::to_string(getpid()));
@@ -743,35 +777,40 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   ASSERT_TRUE(fin.normale) << fin.log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
   EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
-  EXPECT_EQ(fin.log.find(" | 48 | "), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find("OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA "
+                         "PIECE\r\nLe nez du porte-outil (Ø18) entre dans la pièce\r\nProfondeur : 2.700 "
+                         "mm\r\nPosition : X 187.013 Y 12.294 Z -76.994\r\nOutil D12 sorti de 64 mm : choisir un "
+                         "outil sorti d'au moins 85.239 mm de son porte-outil (Longueur de l'outil hors broche), ou "
+                         "limiter la profondeur à Z-67.661 à cet endroit"),
+            std::string::npos)
+      << fin.log;
+  const fs::path programme = dir / "socle_F10.ngc";
+  EXPECT_FALSE(fs::exists(programme));
   auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "socle.Vek").string());
+  ASSERT_EQ(d->Operations->Count(), 2);
+  for (const auto& op : *d->Operations) {
+    EXPECT_NEAR(op->Profondeur, 95.25, 1e-6) << op->NomOper;
+    EXPECT_NEAR(op->Xsecu, 95.25, 1e-6) << op->NomOper;
+  }
+  // The box's advice taken: both tools 100 mm out of their holders, the nose's bottom over the
+  // block's top at the pad's (-88.9 + 100 = 11.1 > 6.35; at 90 it would meet the block left
+  // standing past the passes' ends). Recalculated, the operations are taken and still count
+  // their levels from the block's top (before, the recalculation counted them from the walls'
+  // top again, 82.55, its first level Z -10.281 meeting 16.631 mm of block).
+  for (const auto& o : *d->Outils) o->LongOutil = 100;
+  d->Sauver((dir / "socle.Vek").string());
+  const auto encore = ardel_session::Lancer(dir, "open socle.SLDASM\ncall SnapInOper RecalculerTout 0\nsave\n");
+  ASSERT_TRUE(encore.finie);
+  ASSERT_EQ(encore.code, 0) << encore.erreurs << encore.log;
+  EXPECT_NE(encore.log.find("\r\n0 erreur(s)\r\n1 entité(s) d'usinage modifiée(s)"), std::string::npos) << encore.log;
+  d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "socle.Vek").string());
   ASSERT_EQ(d->Operations->Count(), 2);
   for (const auto& op : *d->Operations) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;
     EXPECT_NEAR(op->Profondeur, 95.25, 1e-6) << op->NomOper;
-    EXPECT_NEAR(op->Xsecu, 95.25, 1e-6) << op->NomOper;
   }
-  const fs::path programme = dir / "socle_F10.ngc";
-  ASSERT_TRUE(fs::exists(programme)) << fin.log;
-  const auto rep = rs274_check::Check(*d, programme, dir);
-  EXPECT_EQ(rep.status, 0) << rep.log;
-  EXPECT_TRUE(rep.ended);
-  for (const auto& f : rep.faults) ADD_FAILURE() << f;
-  const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, kSocle.pasCarte);
-  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
-  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 561, 358, 6.35, 0.5)))
-    ADD_FAILURE() << f;
-  std::set<std::string> codees;
-  double bas = 1e300;
-  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
-    if (mv.kind == rs274_check::Motion::Traverse) continue;
-    codees.insert(mv.operation);
-    for (const auto& q : rs274_check::Sample(mv, 0.5))
-      if (q.x > 400 && q.x < 508 && q.y > 146 && q.y < 210) bas = std::min(bas, q.z);
-  }
-  EXPECT_EQ(codees.size(), 2u);
-  EXPECT_NEAR(bas, -88.9, 1e-3);
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 

@@ -55,6 +55,15 @@ void MesurerComposant(const host::AppRef& pApp, const host::AddInsRef& pAddIns, 
   RechercheZMaxi(pApp, pAddIns, nom);
 }
 
+// The component stands in a block of stock in the current phase.
+bool DansUnBloc(const ModeleDocument& doc, const std::string& nom) {
+  for (long i = 1; i <= doc.Composants->Count(); ++i) {
+    const auto& c = rt::Obj(doc.Composants->Item(i));
+    if (c.NumPhase == doc.NumPhaseCour && c.NomComposant == nom && c.TypeBrut == "P") return true;
+  }
+  return false;
+}
+
 bool OperationValideDe(const ModeleDocument& doc, long ideu) {
   for (long i = 1; i <= doc.Operations->Count(); ++i) {
     const auto& op = rt::Obj(doc.Operations->Item(i));
@@ -314,6 +323,14 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           op.Profondeur = ProfondeurTrou(geom, op.Typoper, op.NumCyl, reached);
         } else {
           op.Profondeur = geom.Item(13) * 1000;
+          // In a block, an operation along the walls counts its levels from the block's top, its
+          // depth under the stock (Xsecu), as its proposal did: from the walls' top alone, its
+          // first level would take all the block standing over them. The tops count from it
+          // already.
+          const int t = op.Typoper;
+          if (SuitLesParois(t) && t != 16 && t != 22 && op.Xsecu > op.Profondeur + 1e-3 &&
+              DansUnBloc(doc, ent.NomComposant))
+            op.Profondeur = op.Xsecu;
         }
       } else if (type == "T" && op.Typoper >= 140) {
         // A bore on the axis picked alone (kind 103) is a turning profile, whose records carry
