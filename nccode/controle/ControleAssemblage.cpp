@@ -467,7 +467,16 @@ private:
     const bool droit = c.sens != 1 && c.sens != -1;
     if (droit && c.x0 == c.x1 && c.y0 == c.y1) {
       // Straight down or up: nothing stands ahead of the tool above its end, only round the
-      // column it bores, where its lowest point says all.
+      // column it bores, where its lowest point says all. Going down, the stock standing over the
+      // tool's end within its flutes' radius, as it stood before this move bored it, is the
+      // height its flutes are sunk into: no more than they reach, whatever the tool (a spot
+      // drill, a drilling cycle's feed: what they cut of the part is not judged, but burying them
+      // in the stock is).
+      if (tenu_.longueursConnues && c.z1 < c.z0 && forme_.rayon > kTolerancePasse) {
+        const double h = b.Dessus(Cylindre(forme_.rayon), c.x0, c.y0, kTolerancePasse) + kTolerancePasse - bas;
+        if (h > tenu_.LongueurUtile() + kTolerancePasse)
+          Noter(nc::Penetration::Tenu::Goujures, h, c.x0, c.y0, bas, nullptr);
+      }
       b.Abaisser(forme_, c);
       Troncons(b, c.x0, c.y0, bas);
       return;
@@ -533,6 +542,7 @@ private:
     p.place = true;
     p.x = x, p.y = y, p.z = z;
     p.passe = passe_;
+    p.longueurUtile = tenu_.LongueurUtile();
     p.horsBroche = tenu_.HorsBroche();
     if (t) {
       p.troncon = nc::NomTroncon(tenu_, *t);
