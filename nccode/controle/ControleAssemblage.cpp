@@ -524,7 +524,8 @@ private:
     for (const auto& b : bruts_)
       dessus = std::max(dessus, b.Dessus(Cylindre(forme_.rayon), c.x0, c.y0, kTolerancePasse) + kTolerancePasse);
     const double h = dessus - c.z1;
-    if (h > tenu_.LongueurUtile() + kTolerancePasse) Noter(nc::Penetration::Tenu::Goujures, h, c.x0, c.y0, c.z1, nullptr);
+    if (h > tenu_.LongueurUtile() + kTolerancePasse)
+      Noter(nc::Penetration::Tenu::Goujures, h, c.x0, c.y0, c.z1, nullptr);
   }
 
   // The pieces of the tool above its flutes with its tip at (x, y, z), held against the stock.
