@@ -704,8 +704,9 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
 namespace {
 
 // The refusal of an operation whose tool, as it is held, goes where it cannot: a piece of it
-// above its flutes into the part or into the stock still uncut, or its flutes into more of the
-// stock than its pass. Its block, how deep (how high the stock it meets), where, and what to do.
+// above its flutes into the part or into the stock still uncut, its flutes into more of the
+// stock than its pass, or sunk in it past their length. Its block, how deep (how high the stock
+// it meets), where, and what to do.
 std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, const std::string& bloc,
                       const Penetration& p) {
   auto& e = Etat();
@@ -724,6 +725,12 @@ std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, cons
            " : aucune opération avant celle-ci n'a enlevé cette matière au-dessus de sa passe ; coder avant elle une "
            "ébauche qui l'enlève, ou lui donner des passes comptées depuis le dessus du brut (sa profondeur jusqu'au "
            "dessus du brut)";
+  if (p.tenu == Penetration::Tenu::Goujures)
+    return texte + "L'OUTIL S'ENFONCE DANS LA MATIERE A ENLEVER AU-DELA DE SA LONGUEUR UTILE\r\nBloc : " + bloc +
+           "\r\nHauteur de matière : " + Profondeur(p.profondeur) + " mm (longueur utile : " +
+           Profondeur(p.longueurUtile) + " mm)" + position + "\r\n" + outil +
+           " : enlever d'abord la matière au-dessus (coder avant cette opération celle qui l'enlève), ou choisir "
+           "un outil d'au moins " + rt::CStr(std::round(p.profondeur * 1000) / 1000 + 0.0) + " mm de longueur utile";
   return texte + TitreTenu(p) + "\r\nBloc : " + bloc + "\r\n" + DetailTenu(p, diametre, position, e.V(8060));
 }
 

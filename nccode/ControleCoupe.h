@@ -87,8 +87,10 @@ struct Penetration {
   // The tool as it is held (its body, its holder above its flutes): a piece of it in the part
   // (Tenu::Piece) or in the stock still uncut (Tenu::Brut), `profondeur` how deep; or its
   // flutes taking more of the stock above its end than the operation's pass (Tenu::Passe),
-  // `profondeur` the height of stock they meet.
-  enum class Tenu { Non, Piece, Brut, Passe } tenu = Tenu::Non;
+  // `profondeur` the height of stock they meet; or a plunge sinking its flutes in stock still
+  // uncut deeper than they reach (Tenu::Goujures), `profondeur` the height of stock standing
+  // over its end, `longueurUtile` how far up they reach.
+  enum class Tenu { Non, Piece, Brut, Passe, Goujures } tenu = Tenu::Non;
   std::string troncon{};   // the piece that enters, as a refusal names it ("le nez du porte-outil (Ø16)")
   int genreTroncon = 0;    // its kind (TronconOutil::Genre)
   double horsBroche = 0;   // the tool's length out of its holder (mm)
@@ -98,6 +100,7 @@ struct Penetration {
   bool atteint = false;    // zAtteint is known
   double zAtteint = 0;     // the lowest the tip can go along that move, the held tool clear (frame of the moves)
   double passe = 0;        // Tenu::Passe: the pass allowed (mm)
+  double longueurUtile = 0; // Tenu::Goujures: the tool's useful length (mm)
 };
 
 // The bar a turning program leaves standing in front of the part's front face, never faced

@@ -642,22 +642,23 @@ TEST_F(Lames, HolesUnderAStockOverTheSafetyZAreReachedOverIt) {
 // Z (5), or 8, over it. One hole picked, the proposal applied to the three alike (spot drill Ø10
 // 90°; the Ø10 drill taken from the library), each operation left with the approach mode given
 // and with or without its retract at the end. Over each hole stand 50 mm of stock no tool has
-// cut. With the stock's top at 2, whatever the mode, the tool moves across only over the stock's
-// top plus the operations' clearance, 2 mm (Z4), and every hole is reached at the plunge feed
-// from there: the tool change itself brings the tool to the safety Z (G43 Z5), and an operation
-// with no retract leaves the stock straight up (to Z4) before the tool is changed. The spot
-// drill's cycle starts 2 mm over the hole's top, R -48, and spots to Ø4, Z-52; the drill goes
-// through 2 mm past its point, -60 - 2 - 5 / tan 59° = -65.004, and comes down at rapid to R in
-// the column the spot drill fed. The program runs through rs274 to its end, cuts nothing of the
-// part and sends no rapid into the stock still uncut.
-// With the stock's top at 8 the first spot drill is refused, the same in every mode: it is held
-// as the proposal's tool stands in its holder, 15 mm of flutes and 55 out of its HSK63A holder,
-// whose nose is Ø16. Fed from over the stock down to R (G1 Z-48, the block the coder writes to
-// reach the first hole, X25 Y10, at feed), the nose's bottom comes to -48 + 55 = 7, 1 mm into
-// the block standing to Z8 round the hole, which nothing before has cut; no program is written.
-// The box names the feed: the tool reached the hole at feed from over the stock, not at rapid,
-// and says what to do (a tool further out of its holder, or an operation before that removes the
-// block).
+// cut (56 with the top at 8).
+// As proposed, the first spot drill is refused, the same in every mode: held as the proposal's
+// tool stands, 15 mm of flutes, it is fed from over the stock down to R (G1 Z-48, the block the
+// coder writes to reach the first hole, X25 Y10, at feed, not at rapid) through the block
+// standing to Z2 (Z8) that nothing before has cut: 2 + 48 = 50 (56) of it over its tip, past its
+// 15 mm (and the 0.3 tolerance). No program is written; the box says what to do (remove the
+// block first, or a tool whose flutes reach 50 (56) mm).
+// Given 60 mm of flutes (its HSK63A holder, nose Ø16, then from 60 over its tip: Z12 at R, over
+// the block), the program is written. The tool moves across only over the stock's top plus the
+// operations' clearance, 2 mm (Z4; Z10), and every hole is reached at the plunge feed from
+// there: the tool change itself brings the tool to the safety Z (G43 Z5; over the stock, Z10,
+// when the stock stands over it), and an operation with no retract leaves the stock straight up
+// (to Z4; Z10) before the tool is changed. The spot drill's cycle starts 2 mm over the hole's
+// top, R -48, and spots to Ø4, Z-52; the drill goes through 2 mm past its point, -60 - 2 - 5 /
+// tan 59° = -65.004, and comes down at rapid to R in the column the spot drill fed. The program
+// runs through rs274 to its end, cuts nothing of the part and sends no rapid into the stock
+// still uncut.
 struct CasEquerre {
   const char* nom;
   int approche;   // the operations' approach mode
@@ -703,17 +704,25 @@ TEST_P(EquerreBrut, EachHoleIsReachedFromOverTheStockWhateverTheApproachMode) {
   }
   CalculerEtCoder(fautes);
   const fs::path programme = dir / "PLAQUE.ngc";
-  if (c.dessus > -48 + 55) {
+  {
     EXPECT_FALSE(fs::exists(programme));
+    const std::string hauteur = c.dessus == 2 ? "50" : "56";
     const std::string refus =
-        "ARDEL SW: OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nLE PORTE-OUTIL ENTRE DANS LA MATIERE A ENLEVER\r\n"
-        "Bloc : N130 G1 Z-48 F48\r\nLe nez du porte-outil (Ø16) entre dans la matière à enlever\r\n"
-        "Profondeur : 1.000 mm\r\nPosition : X 25 Y 10 Z -48\r\nOutil D10 sorti de 55 mm : choisir un outil qui sort "
-        "plus de son porte-outil (Longueur de l'outil hors broche), ou coder avant cette opération celle qui enlève "
-        "cette matière (son ébauche)";
+        "ARDEL SW: OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nL'OUTIL S'ENFONCE DANS LA MATIERE A ENLEVER "
+        "AU-DELA DE SA LONGUEUR UTILE\r\nBloc : N130 G1 Z-48 F48\r\nHauteur de matière : " + hauteur +
+        ".000 mm (longueur utile : 15.000 mm)\r\nPosition : X 25 Y 10 Z -48\r\nOutil D10 : enlever d'abord la "
+        "matière au-dessus (coder avant cette opération celle qui l'enlève), ou choisir un outil d'au moins " +
+        hauteur + " mm de longueur utile";
     EXPECT_EQ(fautes, std::vector<std::string>{refus});
-    return;
   }
+  // The spot drill given 60 mm of flutes, its holder from 60 over its tip (Z12 at R, over the
+  // block): the program is written.
+  fautes.clear();
+  for (const auto& op : *doc->Operations)
+    if (op->NomOper == "POINTAGE")
+      for (const auto& o : *doc->Outils)
+        if (o->IdOutil == op->NumOutil) o->LongUtil = 60;
+  CalculerEtCoder(fautes);
   ASSERT_TRUE(fs::exists(programme)) << ::testing::PrintToString(fautes);
   const auto rep = rs274_check::Check(*doc, programme, dir);
   if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
@@ -734,18 +743,21 @@ TEST_P(EquerreBrut, EachHoleIsReachedFromOverTheStockWhateverTheApproachMode) {
       if (std::equal(attendue.begin(), attendue.end(), blocs.begin() + static_cast<long>(k))) return;
     fautes.push_back("no blocks " + ::testing::PrintToString(attendue));
   };
-  suite({"G0 G43 H5 Z5"});
-  suite({"G0 G43 H52 Z5"});
+  // The tool change at the safety Z, or over the stock's top and its clearance when higher.
+  const std::string garde = c.dessus + 2 < 5 ? "Z4" : "Z10", change = c.dessus + 2 < 5 ? "Z5" : "Z10";
+  suite({"G0 G43 H5 " + change});
+  suite({"G0 G43 H52 " + change});
   // The spot drill at feed from over the stock at each hole, from Z5 at rapid to 2 over the stock
-  // first.
-  const std::vector<std::string> pointe{"G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"};
+  // first (already there with the stock's top at 8).
+  std::vector<std::string> pointe{"G1 Z-48 F48", "G81 Z-52 R-48 F96"};
+  if (c.dessus + 2 < 5) pointe.insert(pointe.begin(), "G0 Z4");
   for (const char* trou : {"X25 Y10", "Y30", "X60"}) {
     auto s = pointe;
     s.insert(s.begin(), std::string("G0 ") + trou);
     suite(s);
     suite({std::string("G0 ") + trou, "G0 Z-48", "G81 Z-65.004 R-48 F72"});
   }
-  if (!c.degage) suite({"G81 Z-52 R-48 F96", "G0 Z4", "M5 M9"});
+  if (!c.degage) suite({"G81 Z-52 R-48 F96", "G0 " + garde, "M5 M9"});
   Conclure(fautes);
 }
 

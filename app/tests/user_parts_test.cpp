@@ -469,45 +469,42 @@ TEST(Support, WithItsStockDeclaredItsProgramSendsNoRapidIntoUncutStock) {
 // upright's top, in a block stock 2 mm over the part on every side and on top (x -2..122,
 // y -2..82, its top at Z 2). One hole picked, the proposal (spot drill Ø10 90°, then the Ø8.5
 // drill) is applied to the three alike, each hole an entity of its own. G54 on the upright's top
-// corner (0, 0, 0). The spot drill's cycle starts 2 mm over the hole's top, at R -48, its point
-// to Ø4: 2 mm under the top, Z-52. Over each hole stand 52 mm of stock no tool has cut: the spot
-// drill comes down at rapid only to 2 mm over the stock, Z4, and on at its plunge feed to R,
-// at every hole alike. The drill then comes down at rapid to R into the cone the spot drill left
-// (Ø8 at Z-48, wider than the drill's point, 118°: 2.554 high at its Ø8.5, where the cone is
-// 11.6 wide) and goes through the base 2 mm past its point: -70 - 2 - 4.25 / tan 59° =
-// -74.554. The program runs through rs274 to its end, cuts nothing of the part and sends no
-// rapid into the stock still uncut.
+// corner (0, 0, 0). The spot drill's cycle starts 2 mm over the hole's top, at R -48. Over each
+// hole stand 50 mm of stock no tool has cut: the spot drill comes down at rapid only to 2 mm over
+// the stock, Z4, and on at its plunge feed to R (G1 Z-48): through the 2 + 48 = 50 mm of block
+// over its tip, held as the proposal's tool stands, 15 mm of flutes. Refused on that feed, at the
+// first hole (X50 Y25), and no program is written: the box says to remove the block first or to
+// take a tool with 50 mm of flutes.
 const Piece kEquerre{"equerre", userparts::Angle, 10, 40, "0, 0, 0"};
+
+// The box refusing the spot drill fed to R through `hauteur` mm of the block.
+std::string RefusPointage(const char* hauteur) {
+  return std::string("OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nL'OUTIL S'ENFONCE DANS LA MATIERE A ENLEVER "
+                     "AU-DELA DE SA LONGUEUR UTILE\r\nBloc : N130 G1 Z-48 F48\r\nHauteur de matière : ") +
+         hauteur + ".000 mm (longueur utile : 15.000 mm)\r\nPosition : X 50 Y 25 Z -48\r\nOutil D10 : enlever "
+         "d'abord la matière au-dessus (coder avant cette opération celle qui l'enlève), ou choisir un outil d'au "
+         "moins " + hauteur + " mm de longueur utile";
+}
 
 TEST(Equerre, ItsHolesUnderTheStockAreApproachedAtFeedThroughIt) {
   RS274_REQUIRE_OR_SKIP();
+  const std::string refus = RefusPointage("50");
   EnUnProgramme(kEquerre, {{"Trou", 54.25, 25, -60}}, true, 120, 80,
-                [](const ModeleDocument&, const ModeleOperation&) { return false; },
-                {{"G0 X50 Y25", "G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
-                 {"G0 X90", "G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
-                 {"G0 X70 Y60", "G0 Z4", "G1 Z-48 F48", "G81 Z-52 R-48 F96"},
-                 {"G0 X50 Y25", "G0 Z-48", "G81 Z-74.554 R-48 F225"},
-                 {"G0 X90", "G0 Z-48", "G81 Z-74.554 R-48 F225"},
-                 {"G0 X70 Y60", "G0 Z-48", "G81 Z-74.554 R-48 F225"}},
-                3);
+                [](const ModeleDocument&, const ModeleOperation&) { return false; }, {}, 3, 2, refus.c_str());
 }
 
 // The same with the stock's top 8 mm over the upright's, over the operations' safety Z (5). The
 // spot drill is held as the proposal's tool stands in its holder: 15 mm of flutes, 55 out of its
 // HSK63A holder, whose nose is Ø16. At the first hole it comes from over the stock at its plunge
-// feed down to R (G1 Z-48): the nose's bottom comes to -48 + 55 = 7, 1 mm into the block, which
-// stands uncut to Z8 round the hole. Refused there, and no program is written: the box says to
-// take a tool further out of its holder or to remove the block first. (That the tool changes
-// keep over a stock standing over the safety Z is shown on the example's plate.)
+// feed down to R (G1 Z-48): 8 + 48 = 56 mm of block over its tip, and the nose's bottom at
+// -48 + 55 = 7, 1 mm into the block, which stands uncut to Z8 round the hole. Its flutes are
+// sunk first as it goes down: refused on them, and no program is written. (That the tool
+// changes keep over a stock standing over the safety Z is shown on the example's plate.)
 TEST(Equerre, UnderAStockOverTheSpotDrillsHolderItsHolesAreRefused) {
   RS274_REQUIRE_OR_SKIP();
+  const std::string refus = RefusPointage("56");
   EnUnProgramme(kEquerre, {{"Trou", 54.25, 25, -60}}, true, 120, 80,
-                [](const ModeleDocument&, const ModeleOperation&) { return false; }, {}, 3, 8,
-                "OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nLE PORTE-OUTIL ENTRE DANS LA MATIERE A ENLEVER\r\n"
-                "Bloc : N130 G1 Z-48 F48\r\nLe nez du porte-outil (Ø16) entre dans la matière à enlever\r\n"
-                "Profondeur : 1.000 mm\r\nPosition : X 50 Y 25 Z -48\r\nOutil D10 sorti de 55 mm : choisir un "
-                "outil qui sort plus de son porte-outil (Longueur de l'outil hors broche), ou coder avant cette "
-                "opération celle qui enlève cette matière (son ébauche)");
+                [](const ModeleDocument&, const ModeleOperation&) { return false; }, {}, 3, 8, refus.c_str());
 }
 
 // No face the tool sees is left without its case, and each case names a face of the part.

@@ -292,6 +292,7 @@ public:
         return std::nullopt;
       }
       Couper();
+      Plonger(c);
       for (auto& b : bruts_) Avancer(b, c);
       Retenir(c);
       return std::nullopt;
@@ -467,7 +468,7 @@ private:
     const bool droit = c.sens != 1 && c.sens != -1;
     if (droit && c.x0 == c.x1 && c.y0 == c.y1) {
       // Straight down or up: nothing stands ahead of the tool above its end, only round the
-      // column it bores, where its lowest point says all.
+      // column it bores, where its lowest point says all (its flutes' length held by Plonger).
       b.Abaisser(forme_, c);
       Troncons(b, c.x0, c.y0, bas);
       return;
@@ -512,6 +513,21 @@ private:
     });
   }
 
+  // A feed straight down: the stock standing over the tool's end within its flutes' radius when
+  // it stops, as the cuts before left it (the highest of the stocks), is what its flutes are
+  // sunk into; no more than they reach, whatever the tool. A spot drill's, a drilling cycle's
+  // feed are held too: what they cut of the part is not judged, but burying them in the stock is.
+  void Plonger(const nc::MouvementCN& c) {
+    if (refuseOp_ || !tenu_.longueursConnues || forme_.rayon <= kTolerancePasse) return;
+    if (c.sens == 1 || c.sens == -1 || c.x0 != c.x1 || c.y0 != c.y1 || !(c.z1 < c.z0)) return;
+    double dessus = -std::numeric_limits<double>::infinity();
+    for (const auto& b : bruts_)
+      dessus = std::max(dessus, b.Dessus(Cylindre(forme_.rayon), c.x0, c.y0, kTolerancePasse) + kTolerancePasse);
+    const double h = dessus - c.z1;
+    if (h > tenu_.LongueurUtile() + kTolerancePasse)
+      Noter(nc::Penetration::Tenu::Goujures, h, c.x0, c.y0, c.z1, nullptr);
+  }
+
   // The pieces of the tool above its flutes with its tip at (x, y, z), held against the stock.
   void Troncons(const CarteBrut& b, double x, double y, double z) {
     for (const auto& t : tenu_.troncons) {
@@ -533,6 +549,7 @@ private:
     p.place = true;
     p.x = x, p.y = y, p.z = z;
     p.passe = passe_;
+    p.longueurUtile = tenu_.LongueurUtile();
     p.horsBroche = tenu_.HorsBroche();
     if (t) {
       p.troncon = nc::NomTroncon(tenu_, *t);

@@ -322,9 +322,12 @@ MouvementCN Helice(double cx, double cy, double r, int tours, double z0, double 
 //    over its axis) meets the block's top as it goes under Z 1 - (6.55 + 1.592): refused at a
 //    height just over 8.142 (the first point past it, the helix held every quarter millimetre).
 //  - Straight down at (20, 15) from Z 2 to Z -15 with a pass of 5: clear (the body, from 22
-//    over the tip, stays over the block's top). To Z -70 with a pass of 100: the nose (Ø16,
-//    from 62 over the tip, at Z -8) meets the block round the column the cutter bored, across
-//    8 - 5 = 3 (its height there 1 + 8 = 9): 3, less what the grid's 0.1 mm step takes off.
+//    over the tip, stays over the block's top; 16 of block over the tip, within its 22 of
+//    flutes). To Z -70 in one stroke: 71 of block over the tip, past its flutes (22 + 0.3).
+//    To Z -70 by Z -15, -35 and -55 (16, 20, 20 and 15 of block over the tip, each within the
+//    flutes) with a pass of 100: on the last the nose (Ø16, from 62 over the tip, at Z -8) meets
+//    the block round the column the cutter bored, across 8 - 5 = 3 (its height there 1 + 8 = 9):
+//    3, less what the grid's 0.1 mm step takes off.
 //  - A drilling cycle's moves (type 30) are not held to a pass: the drill takes its hole in one
 //    stroke; the same feed along y = -5 with a pass of 2 is let through.
 //  - The fixture's tool as it is, its lengths not known: nothing but its cutting end is held.
@@ -340,14 +343,25 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
     double min, max;  // how deep, how high
   };
   const MouvementCN plonge = Droite(-5, -5, 2, -5, -5, -5), avance = Droite(-5, -5, -5, 45, -5, -5);
-  const auto P = nc::Penetration::Tenu::Passe, B = nc::Penetration::Tenu::Brut, N = nc::Penetration::Tenu::Non;
+  const auto P = nc::Penetration::Tenu::Passe, B = nc::Penetration::Tenu::Brut, N = nc::Penetration::Tenu::Non,
+             G = nc::Penetration::Tenu::Goujures;
   const Cas cas[] = {
       {"feed 6 over a pass of 4", true, 10, 4, {plonge, avance}, 1, P, 6 - 1e-6, 6 + 1e-6},
       {"feed 6 over a pass of 5", true, 10, 5, {plonge, avance}, -1, N, 0, 0},
       {"helix 2 a turn", true, 10, 5, {Helice(20, 15, 5, 5, 2, -8)}, -1, N, 0, 0},
       {"helix 10 a turn", true, 10, 5, {Helice(20, 15, 5, 1, 2, -8)}, 0, P, 8.142, 8.25},
       {"plunge to -15", true, 10, 5, {Droite(20, 15, 2, 20, 15, -15)}, -1, N, 0, 0},
-      {"plunge to -70", true, 10, 100, {Droite(20, 15, 2, 20, 15, -70)}, 0, B, 2.9, 3.0 + 1e-6},
+      {"plunge to -70", true, 10, 100, {Droite(20, 15, 2, 20, 15, -70)}, 0, G, 71 - 1e-6, 71 + 1e-6},
+      {"plunge to -70 in four",
+       true,
+       10,
+       100,
+       {Droite(20, 15, 2, 20, 15, -15), Droite(20, 15, -15, 20, 15, -35), Droite(20, 15, -35, 20, 15, -55),
+        Droite(20, 15, -55, 20, 15, -70)},
+       3,
+       B,
+       2.9,
+       3.0 + 1e-6},
       {"drilling cycle", true, 30, 2, {plonge, avance}, -1, N, 0, 0},
       {"lengths unknown", false, 10, 5, {plonge, avance}, -1, N, 0, 0},
   };
@@ -379,7 +393,72 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
       EXPECT_EQ(p->troncon, "le nez du porte-outil (Ø16)");
       EXPECT_EQ(p->z, -70);
     }
+    if (c.genre == G) {
+      EXPECT_EQ(p->longueurUtile, 22);
+      EXPECT_EQ(p->z, -70);
+    }
   }
+}
+
+// A tool fed straight down into the fixture's block (top at Z 1) at (20, 15), from Z 5, with
+// 15 mm of flutes: what stands of the block over its end when it stops, as the cuts before left
+// it, is no more than they reach (with the 0.3 tolerance), whatever the tool and the operation.
+//  - To Z -19: 20 of block over its end, past its 15.3: refused, 20 high.
+//  - To Z -13 (14) and to Z -14.2 (15.2, within the tolerance): clear.
+//  - To Z -14.4 (15.4): refused, 15.4.
+//  - To Z -10, then from there to Z -25: 11, then 15 (the column over Z -10 bored): clear.
+//  - A spot drill in a drilling cycle, neither held to a pass, fed to Z -19: refused, 20.
+//  - Its lengths not known: its flutes go up for ever; clear.
+TEST_F(PieceEtBrut, AToolFedDownIntoTheStockDeeperThanItsFlutesIsRefused) {
+  struct Cas {
+    const char* nom;
+    bool longueurs;
+    bool pointage;  // a spot drill in a drilling cycle
+    std::vector<double> fonds;  // where each plunge stops, each from the last (the first from Z 5)
+    int refuse;
+    double hauteur;
+  };
+  const Cas cas[] = {
+      {"through 20", true, false, {-19}, 0, 20},
+      {"through 14", true, false, {-13}, -1, 0},
+      {"through 15.2", true, false, {-14.2}, -1, 0},
+      {"through 15.4", true, false, {-14.4}, 0, 15.4},
+      {"11 then 15", true, false, {-10, -25}, -1, 0},
+      {"spot drill through 20", true, true, {-19}, 0, 20},
+      {"lengths unknown", false, false, {-19}, -1, 0},
+  };
+  ModeleOutil& outil = *doc->Outils->Item(1);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    outil.LongUtil = c.longueurs ? 15 : 0;
+    outil.LongOutil = c.longueurs ? 55 : 0;
+    outil.FamilOutil = c.pointage ? "FO" : "FM";
+    outil.SousFamilOutil = c.pointage ? "PO" : "";
+    op->Typoper = c.pointage ? 30 : 10;
+    op->Passe = 0;
+    const auto controle = gouge::ControleAssemblage([this] { return ensemble; });
+    controle->DebutProgramme(*doc);
+    controle->DebutOperation(*doc, *op);
+    int refuse = -1;
+    std::optional<nc::Penetration> p;
+    double z = 5;
+    for (std::size_t k = 0; k < c.fonds.size(); ++k) {
+      controle->MouvementBrut(Droite(20, 15, z, 20, 15, c.fonds[k]));
+      z = c.fonds[k];
+      if (auto t = controle->TenuDansLeBrut(); t && !p) p = t, refuse = static_cast<int>(k);
+    }
+    EXPECT_EQ(refuse, c.refuse);
+    if (c.refuse < 0) continue;
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->tenu, nc::Penetration::Tenu::Goujures);
+    EXPECT_NEAR(p->profondeur, c.hauteur, 1e-6);
+    EXPECT_EQ(p->longueurUtile, 15);
+    EXPECT_EQ(p->x, 20);
+    EXPECT_EQ(p->y, 15);
+    EXPECT_EQ(p->z, c.fonds[static_cast<std::size_t>(c.refuse)]);
+  }
+  outil.FamilOutil = "FM";
+  outil.SousFamilOutil = "";
 }
 
 // Coded: the fixture's contour with the FM2T-10 and a pass of 4 is refused on its first feed at
