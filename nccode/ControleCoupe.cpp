@@ -620,7 +620,7 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
            "garde d'approche qui la fasse partir hors de la barre";
   }
   if (p.prise || p.corps) {
-    auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+    auto t = [](double v) { return rt::TexteNombre(v); };
     const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
     const std::string position =
         "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
@@ -714,7 +714,7 @@ std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, cons
   if (doc.Outils)
     for (const auto& o : doc.Outils->raw())
       if (o && o->IdOutil == op.NumOutil) diametre = o->Diametre;
-  const std::string outil = diametre > 0 ? "Outil D" + rt::CStr(diametre) : "L'outil";
+  const std::string outil = diametre > 0 ? "Outil D" + rt::TexteNombre(diametre) : "L'outil";
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   const std::string position =
       p.place ? "\r\n" + TextePositionProgramme(p.x, p.y, p.z, e.V(8058), e.V(8059), e.V(8060)) : "";
@@ -730,7 +730,7 @@ std::string RefusTenu(const ModeleDocument& doc, const ModeleOperation& op, cons
            "\r\nHauteur de matière : " + Profondeur(p.profondeur) + " mm (longueur utile : " +
            Profondeur(p.longueurUtile) + " mm)" + position + "\r\n" + outil +
            " : enlever d'abord la matière au-dessus (coder avant cette opération celle qui l'enlève), ou choisir "
-           "un outil d'au moins " + rt::CStr(std::round(p.profondeur * 1000) / 1000 + 0.0) + " mm de longueur utile";
+           "un outil d'au moins " + rt::TexteNombre(p.profondeur) + " mm de longueur utile";
   return texte + TitreTenu(p) + "\r\nBloc : " + bloc + "\r\n" + DetailTenu(p, diametre, position, e.V(8060));
 }
 
@@ -747,8 +747,8 @@ std::string TitreTenu(const Penetration& p) {
 }
 
 std::string DetailTenu(const Penetration& p, double diametre, const std::string& position, double dz) {
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
-  const std::string outil = diametre > 0 ? "Outil D" + rt::CStr(diametre) : "L'outil";
+  auto t = [](double v) { return rt::TexteNombre(v); };
+  const std::string outil = diametre > 0 ? "Outil D" + rt::TexteNombre(diametre) : "L'outil";
   const bool brut = p.tenu == Penetration::Tenu::Brut;
   std::string quoi = p.troncon;
   if (!quoi.empty()) quoi[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(quoi[0])));

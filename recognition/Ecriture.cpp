@@ -219,7 +219,7 @@ bool DevientContour(int kind) {
 }
 
 // Millimetres as the boxes write them, to the thousandth.
-std::string Mm(double metres) { return rt::CStr(std::round(metres * 1e6) / 1000 + 0.0); }
+std::string Mm(double metres) { return rt::TexteNombre(metres * 1000); }
 
 // The Z of the document's current origin (metres, general frame): heights told to the user are
 // counted from it, as the program counts them.

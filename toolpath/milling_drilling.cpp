@@ -19,7 +19,7 @@ bool TypePointage(int typoper) { return typoper == 30 || typoper == 31 || typope
 }  // namespace
 
 void holes::RefusTrouTropProfond(ModeleOperation& op, double profondeur, double longUtil, bool debouchant) {
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  auto t = [](double v) { return rt::TexteNombre(v); };
   RefusStrategie(op, "TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\nProfondeur : " +
                          t(profondeur) + " mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : " +
                          t(longUtil) + " mm\r\nChoisir un outil dont la longueur utile atteint " + t(profondeur) + " mm" +

@@ -296,7 +296,7 @@ ClassGeom FrontiereMultiple(ClassGeom& ouvertures, ClassGeom& parois, double d, 
         if (PointAt(o, k + 8).Distance(E) < 1e-6) {
           GeomPtr off = ouvertures.Decale(dec, num, false);
           if (!off)
-            throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::CStr(std::fabs(dec) * 1000) +
+            throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::TexteNombre(std::fabs(dec) * 1000) +
                               " mm hors de la poche" + kNonVidee};
           rt::ValueCollection& oc = rt::Obj(off->colGeom);
           for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
@@ -338,7 +338,7 @@ ClassGeom FrontiereTotale(ClassGeom& ouvertures, ClassGeom& parois, double Surep
   if (!ext) throw EchecVidage{std::string("L'ouverture n'a pu être décalée hors de la poche") + kNonVidee};
   if (!murs)
     throw EchecVidage{(parois.NbProfil() == 0 ? std::string("La poche n'a aucune paroi à décaler")
-                                              : "Les parois n'ont pu être décalées de la surépaisseur de " + rt::CStr(SurepXY) + " mm") +
+                                              : "Les parois n'ont pu être décalées de la surépaisseur de " + rt::TexteNombre(SurepXY) + " mm") +
                       kNonVidee};
   ClassGeom frontiere;
   for (GeomPtr g : {ext, murs}) {

@@ -140,7 +140,7 @@ bool CentreEntameLesParois(const rt::ValueCollection& trajet, ClassGeom& poche, 
 // the program's frame (the work origin's shift dx, dy, mm, taken off), why, and what to do.
 std::string AvertissementZonesLaissees(const ModeleOperation& op, const std::vector<ZoneLaissee>& zones, double D,
                                        double dx, double dy) {
-  auto t = [](double v) { return rt::CStr(std::round(v * 1000) / 1000 + 0.0); };
+  auto t = [](double v) { return rt::TexteNombre(v); };
   const bool une = zones.size() == 1;
   std::string s = op.NomOper + " " + op.NomEU + (une ? "\r\nZONE NON EBAUCHEE" : "\r\nZONES NON EBAUCHEES");
   for (const ZoneLaissee& z : zones)
@@ -283,7 +283,7 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
           if (op.Etat != -1 &&
               CentreEntameLesParois(rt::Obj(op.colTrajet2), poche, R + op.SurepXY / 1000, zSafe - op.GardeZ / 1000)) {
             op.Etat = -1;
-            rt::MsgBox("USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D" + rt::CStr(D) +
+            rt::MsgBox("USINAGE IMPOSSIBLE\r\nDiamètre de l'outil > Largeur de la poche\r\nOutil D" + rt::TexteNombre(D) +
                            " : choisir un outil plus petit",
                        rt::vbExclamation, "ARDEL");
           }
@@ -302,8 +302,8 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
     if (rt::Obj(vidage->colGeom).Count() == 0) {
       // No pass of the tool keeps its allowance from the walls: said, so that the user knows
       // why nothing of the pocket, nor of what finishes it, is coded, and what to change.
-      RefusStrategie(op, "TRAJECTOIRE D'EBAUCHE VIDE\r\nAucune passe de l'outil D" + rt::CStr(D) +
-                             " ne tient entre les parois avec la surépaisseur de " + rt::CStr(op.SurepXY) +
+      RefusStrategie(op, "TRAJECTOIRE D'EBAUCHE VIDE\r\nAucune passe de l'outil D" + rt::TexteNombre(D) +
+                             " ne tient entre les parois avec la surépaisseur de " + rt::TexteNombre(op.SurepXY) +
                              " mm : choisir un outil plus petit\r\nOpération non traitée");
       return;
     }

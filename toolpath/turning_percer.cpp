@@ -33,7 +33,7 @@ void ClassTraj::TPercer(ModeleOperation& op, const rt::Values& geom, double zCom
       // Between 180 and 360 degrees the cone would point backward: the length would come out
       // negative and the hole short of its depth.
       if (tg < 0)
-        Refuse("Angle de pointe de l'outil de " + rt::CStr(out.AnglePointe) +
+        Refuse("Angle de pointe de l'outil de " + rt::TexteNombre(out.AnglePointe) +
                "° : au-delà de 180° la pointe serait creuse. Corriger l'angle de pointe de "
                "l'outil.");
       hP = rt::Div(D - D2, 2 * tg);

@@ -20,7 +20,7 @@ namespace corvane {
 
 namespace {
 
-std::string Mm(double mm) { return rt::CStr(std::round(mm * 1000) / 1000 + 0.0); }
+std::string Mm(double mm) { return rt::TexteNombre(mm); }
 
 // The map of the part as placed in the assembly, kept for the next proposal on the same part:
 // each template loaded asks it again.

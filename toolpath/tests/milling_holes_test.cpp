@@ -266,6 +266,8 @@ TEST(Percer, AHoleDeeperThanTheToolsUsefulLengthIsRefused) {
       {"through 80 pecked", true, 80, 43, 42.5, "84.554", 0},
       {"through 80 chip-broken", true, 80, 42, 42.5, "84.554", 0},
       {"blind 62.5", false, 62.5, 40, 42.5, "65.054", 0},
+      // The box writes a length below 1 mm with its 0: "0.5", not ".5".
+      {"through 80, 0.5 of flutes", true, 80, 40, 0.5, "84.554", 0},
       {"through 30, proposal", true, 30, 40, 35.5, "", -30 - pointe - 2},
       {"through 80, 90 of flutes", true, 80, 40, 90, "", -80 - pointe - 2},
       {"through 80, length unknown", true, 80, 40, 0, "", -80 - pointe - 2},

@@ -1532,8 +1532,8 @@ TEST(ControleTournage, ABoringBarWhoseBodyStrikesTheBoreIsRefusedSayingWhatToDo)
   EXPECT_EQ(t.rfind("OPERATION ALESAGE FINITION NON CODEE\r\nCORPS DE L'OUTIL DANS LA PIECE\r\nBloc : ", 0), 0u) << t;
   // The move is followed by points 0.25 apart from Z2: the first in the part at Z-0.25, the body
   // held from 0.05 behind it by steps of 0.1: the wall first at Z-0.2.
-  EXPECT_NE(t.find("\r\nProfondeur : 5.000 mm\r\nPosition : X 80 Z -.25\r\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("\r\nLe corps de la barre d'alésage (Ø50) entre dans la paroi de l'alésage (Ø80 en Z-.2)"),
+  EXPECT_NE(t.find("\r\nProfondeur : 5.000 mm\r\nPosition : X 80 Z -0.25\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\r\nLe corps de la barre d'alésage (Ø50) entre dans la paroi de l'alésage (Ø80 en Z-0.2)"),
             std::string::npos)
       << t;
   EXPECT_NE(t.find(") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps"),
