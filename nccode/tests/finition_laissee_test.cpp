@@ -105,9 +105,9 @@ TEST(FinitionLaissee, NothingLeftWhereAPassReachesTheFloor) {
 // The phase's roughing follows the undercut with its allowance (0.3 on the radius: U0.6 on the
 // diameter), its insert's nose 0.8: it comes down to Ø39.675 + 0.6 = Ø40.275, over the Ø40
 // itself, and does not reach the floor; the finishing bridges it: the stretch is left. A roughing
-// that runs 0.015 mm over the floor (within 0.02) reaches it.
+// that runs 0.015 mm over the floor (within 0.02) reaches it; one 0.05 over it does not.
 TEST(FinitionLaissee, ARoughingThatFollowsTheUndercutWithItsAllowanceDoesNotReachItsFloor) {
-  for (const auto& [surep, laisse] : std::vector<std::pair<double, bool>>{{0.3, true}, {0.015, false}}) {
+  for (const auto& [surep, laisse] : std::vector<std::pair<double, bool>>{{0.3, true}, {0.015, false}, {0.05, true}}) {
     SCOPED_TRACE(surep);
     auto doc = Arbre();
     auto outil = std::make_shared<ModeleOutil>();

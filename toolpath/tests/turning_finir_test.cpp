@@ -627,13 +627,14 @@ using vektrajet::ClassTraj;
 // A finishing with no lead-in of its own on a bar 1 mm longer than the part (its face at Z1):
 // the lead-in runs along the profile's first element back to 1 mm in front of the bar's face
 // (r 10 at Z2), the side step of 1 mm (a pointed insert) a quarter turn from there (r 11). A
-// lead-in of its own keeps its length from the bar's face: 1.5 to Z2.5, 3 to Z4. A bar 10 mm
-// longer: the lead-in to Z11.
+// lead-in of its own keeps its length from the bar's face: 1.5 to Z2.5, 3 to Z4; one of 0.5,
+// under the 1 mm clearance, still starts 1 mm in front of the face (Z2). A bar 10 mm longer:
+// the lead-in to Z11.
 TEST(TurningFinir, LeadInStartsClearOfTheBarsFace) {
   struct Cas {
     double garde, zBarre, zDebut;
   };
-  for (const Cas& k : {Cas{0, 1, 0.002}, Cas{1.5, 1, 0.0025}, Cas{0, 10, 0.011}, Cas{3, 1, 0.004}}) {
+  for (const Cas& k : {Cas{0, 1, 0.002}, Cas{0.5, 1, 0.002}, Cas{1.5, 1, 0.0025}, Cas{0, 10, 0.011}, Cas{3, 1, 0.004}}) {
     Case c;
     c.op->GardeAccoste = k.garde;
     ClassTraj().TFinir(*c.op, Geom(100, 101, 0, kStep), *c.out, 32, k.zBarre);
