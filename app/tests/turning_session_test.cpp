@@ -932,6 +932,40 @@ TEST(SessionTournagePropose, EachPickOfTheShaftTakesItsKindsTemplate) {
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
+// The same shaft with its outside, its groove, its thread and its centre hole picked but not its
+// front face: the Ø4 hole is drilled through the bar in front of the face (the bar's face at Z1),
+// the outside turned down onto the face's edge, and the face between them is never faced. The
+// drilled hole does not make the bar in front of the face the hole's: 1 mm of bar is said left.
+TEST(SessionTournagePropose, AFrontFaceDrilledInItsCentreButNotFacedIsSaid) {
+  Cas c = kCas[2];
+  c.picks = {{12, -35, {"bSBoucle"}, "", 112},
+             {6.5, -17.5, {"bSGauche", "bSDroite"}, "", 112},
+             {8, -8, {}, "", 102},
+             {2, -2, {}, "", 103}};
+  const fs::path dir = fs::temp_directory_path() / ("turning face undrilled " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / "arbre.step").string(), c.piece, {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000},
+                           c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << Script(c);
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_EQ(fin.code, 0) << log;
+  EXPECT_NE(log.find("box: FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n"),
+            std::string::npos)
+      << log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "arbre.Vek").string());
+  bool perce = false;
+  for (const auto& op : *d->Operations) perce = perce || (op->NomOper == "PERCAGE" && op->Etat == 0);
+  EXPECT_TRUE(perce);
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
 // The small shaft's Ø4 and the shoulder in front of it made an entity first (as the shoulder's
 // case), then its Ø3 picked and widened by the whole-profile button, twice. Each press that would
 // take in those two faces asks once, naming the entity. "Non": they are left out, and with them the
