@@ -979,6 +979,38 @@ TEST(ControleTournage, ARoughingAddedByHandThatStartsUnderTheBarsSkinIsRefused) 
   }
 }
 
+// Two roughings of the rim added by hand, each a cycle down to the rim's Ø415 (its profile, no
+// allowance): the first started clear of the Ø419 bar (G0 X421 Z2) turns it down to Ø415; the
+// second starts at Ø415 (G0 X415 Z2), under the whole bar's skin (a ring 209.5 - 207.5 = 2 thick)
+// but not under what the first left of it (207.5 - 207.5 = 0): coded, both of them, and the
+// finishing after them.
+TEST(ControleTournage, ASecondRoughingIsMeasuredAgainstTheBarTheFirstLeft) {
+  auto doc = Poulies();
+  doc->Operations->Remove(2);
+  doc->Entites->Remove(2);
+  for (const auto& op : doc->Operations->raw()) op->OrdreOutil += 2;
+  auto& profil = *doc->Entites->Item(1)->colProfils;
+  R(profil, 0, 207.5, 0);
+  R(profil, 0, 207.5, -60);
+  for (const auto& [id, depart] : {std::pair{3L, 210.5}, std::pair{4L, 207.5}}) {
+    auto ebauche = Operation(id, 1, static_cast<int>(id) - 2);
+    ebauche->Typoper = 110;
+    ebauche->NomOper = "EBAUCHE";
+    auto& e = *ebauche->colTrajet;
+    Marqueur(e, -5, 0, 0);
+    R(e, 0, depart, 2);
+    doc->Entites->Item(1)->colIDOper->Add(static_cast<double>(id));
+    doc->Operations->Add(ebauche);
+  }
+  const Code c = Coder(doc);
+  for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
+  std::vector<std::string> departs;
+  for (const auto& l : c.blocs)
+    if (l.rfind("G0 X4", 0) == 0 && l.find(" Z2") != std::string::npos) departs.push_back(l);
+  EXPECT_EQ(departs, (std::vector<std::string>{"G0 X421 Z2", "G0 X415 Z2"}));
+  EXPECT_NE(std::find(c.blocs.begin(), c.blocs.end(), "(OPERATION JANTE FINITION)"), c.blocs.end());
+}
+
 // After a tool change the program writes every axis again, but the turret indexes where the
 // operation before left the tool (out at its safety X430 Z10) and the next rapid starts there: a
 // second tool facing behind the bar, sent straight at rapid to X200 Z-75, crosses the rim on its
