@@ -651,6 +651,21 @@ TEST(PartRayHits, FirstSolidPointAlongEachRayThenTheNewSolidOnceItChanges) {
   verifie({0.01, -1, 0.02, 0.01, 0.04, -1, -1}, "after the change");
 }
 
+// One ray asked from two start distances: down onto the step's top (0.015 along) from its origin;
+// from 0.03 along (inside the block, at Z-0.01) the block's bottom at Z-0.02, 0.04 along. Each
+// answer is its own distance's, asked in either order.
+TEST(PartRayHits, OneRayFromTwoStartDistancesHasAnAnswerForEach) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(BlocEtMarche(0.005), "Piece");
+  const std::vector<double> rayon = {0.08, 0.04, 0.02, 0, 0, -1};
+  for (const auto& [from, attendu] : std::vector<std::pair<double, double>>{{1e-7, 0.015}, {0.03, 0.04}, {1e-7, 0.015}}) {
+    const auto d = cad::PartRayHits(*part, rayon, from);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_NEAR(d[0], attendu, 1e-9) << "from " << from;
+  }
+}
+
 // Samples of a face: the centres of an n x n grid over its parameters that the exact classifier
 // places inside it, with the normal out of the material, the same when asked again, and the new
 // solid's once the solid changes. The block's top with the Ø8 hole, its hole's wall, the step's
