@@ -79,6 +79,18 @@ inline double LongueurHorsBroche(const ModeleOutil& o) {
   return o.LongUtil > 0 ? o.LongUtil : 0;
 }
 
+// A copy of a tool is the same tool in the same holder: its lengths out of the holder, its body,
+// its adapter and attachment go with it, or the checks would hold the copy as it is not held (its
+// holder's nose at the top of its flutes) and the proposals would not know how deep it reaches.
+inline void CopierTenue(ModeleOutil& d, const ModeleOutil& s) {
+  d.LongOutil = s.LongOutil, d.LongTotale = s.LongTotale, d.DiamCorps = s.DiamCorps, d.HauteurCorps = s.HauteurCorps;
+  d.Tirette = s.Tirette;
+  d.Adaptateur1 = s.Adaptateur1, d.Adaptateur2 = s.Adaptateur2, d.OptAdapt = s.OptAdapt;
+  d.AdaptD1 = s.AdaptD1, d.AdaptL1 = s.AdaptL1, d.AdaptD2 = s.AdaptD2, d.AdaptL2 = s.AdaptL2;
+  d.Attachement = s.Attachement, d.OptAttache = s.OptAttache;
+  d.AttacheD1 = s.AttacheD1, d.AttacheL1 = s.AttacheL1, d.AttacheD2 = s.AttacheD2, d.AttacheL2 = s.AttacheL2;
+}
+
 // The default holder: the shipped library's nose of the tool's diameter + 6 mm, 60 long, then Ø63.
 constexpr double kNezDefautSurDiametre = 6.0, kNezDefautLongueur = 60.0, kPorteDefautDiametre = 63.0;
 

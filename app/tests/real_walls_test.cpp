@@ -85,6 +85,26 @@ std::string MiseEnPlace(const Montage& m, const std::vector<std::pair<std::strin
 
 const char* const kCoder = "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
 
+// The shared bracket set up as its README says, in the folder dir made afresh: G54 on (0, 60, 0),
+// X along the part's +Z and Z along its +Y, a block stock 2 mm over it on every side; the base's
+// end wall (50, 5, 50) picked alone, its proposal accepted, the phase coded. The session's script.
+std::string EquerreSousBloc(const fs::path& pieces, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
+  std::ostringstream s;
+  s << "new assembly\ninsert component bracket.stp\nname face bracket-1 0.05 0.005 0.05 Choisie\n"
+    << "dialog optSaisie=1 tbX=0 tbY=60 tbZ=0 tbA=270 tbB=270 tbC=0 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
+    << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "dialog SSTab1=BRUT listComp1=bracket-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+    << "tbSurepZm=2 tbSurepZp=2 button bOK\ncommand Gestion des Phases\n"
+    << "select face bracket-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << kCoder;
+  return s.str();
+}
+
 // The program of the session in dir, run through rs274 and held against the part: the faults in
 // words (none: clean), and the lowest cut of the program (Z of G54) whose tool stands within
 // 6 mm of the point p (mm, the part's frame), 1e300 when none does.
@@ -237,20 +257,7 @@ TEST(EquerrePartagee, ItsEndWallCutOnlyToItsOwnHeightUnderTheUncutBlockIsRefused
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls bracket " + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "config");
-  fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
-  std::ostringstream s;
-  s << "new assembly\ninsert component bracket.stp\nname face bracket-1 0.05 0.005 0.05 Choisie\n"
-    << "dialog optSaisie=1 tbX=0 tbY=60 tbZ=0 tbA=270 tbB=270 tbC=0 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
-    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
-    << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
-    << "command Mise en place des composants\n"
-    << "dialog SSTab1=BRUT listComp1=bracket-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
-    << "tbSurepZm=2 tbSurepZp=2 button bOK\ncommand Gestion des Phases\n"
-    << "select face bracket-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
-    << kCoder;
-  const auto fin = ardel_session::Lancer(dir, s.str());
+  const auto fin = ardel_session::Lancer(dir, EquerreSousBloc(pieces, dir));
   ASSERT_TRUE(fin.finie);
   ASSERT_TRUE(fin.normale) << fin.log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
@@ -393,20 +400,7 @@ TEST(ParoiSousBrut, TheBracketsEndWallIsCutInLevelsFromTheBlocksTop) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared parts beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls bracket " + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "config");
-  fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
-  std::ostringstream s;
-  s << "new assembly\ninsert component bracket.stp\nname face bracket-1 0.05 0.005 0.05 Choisie\n"
-    << "dialog optSaisie=1 tbX=0 tbY=60 tbZ=0 tbA=270 tbB=270 tbC=0 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
-    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
-    << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
-    << "command Mise en place des composants\n"
-    << "dialog SSTab1=BRUT listComp1=bracket-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
-    << "tbSurepZm=2 tbSurepZp=2 button bOK\ncommand Gestion des Phases\n"
-    << "select face bracket-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
-    << kCoder;
-  const auto fin = ardel_session::Lancer(dir, s.str());
+  const auto fin = ardel_session::Lancer(dir, EquerreSousBloc(pieces, dir));
   ASSERT_TRUE(fin.finie);
   ASSERT_TRUE(fin.normale) << fin.log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;

@@ -5,6 +5,7 @@
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "nccode/Filetage.h"
+#include "nccode/OutilTenu.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 
@@ -121,16 +122,8 @@ std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& s) {
 
 std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& s, std::int32_t numPhaseCour) {
   auto d = std::make_shared<ModeleOutil>();
-  // The copy is the same tool in the same holder: its lengths out of the holder, its body, its
-  // adapter and attachment go with it, or the checks would hold it as it is not held and the
-  // proposals would not know how deep it reaches. The cutting-bank link stays that of a new
-  // record.
-  d->LongOutil = s.LongOutil; d->LongTotale = s.LongTotale; d->DiamCorps = s.DiamCorps;
-  d->HauteurCorps = s.HauteurCorps; d->Tirette = s.Tirette;
-  d->Adaptateur1 = s.Adaptateur1; d->Adaptateur2 = s.Adaptateur2; d->AdaptD1 = s.AdaptD1; d->AdaptL1 = s.AdaptL1;
-  d->AdaptD2 = s.AdaptD2; d->AdaptL2 = s.AdaptL2; d->OptAdapt = s.OptAdapt;
-  d->Attachement = s.Attachement; d->AttacheD1 = s.AttacheD1; d->AttacheL1 = s.AttacheL1;
-  d->AttacheD2 = s.AttacheD2; d->AttacheL2 = s.AttacheL2; d->OptAttache = s.OptAttache;
+  // The same tool in the same holder; the cutting-bank link stays that of a new record.
+  nc::CopierTenue(*d, s);
   d->AnglePlonge = s.AnglePlonge; d->AnglePointe = s.AnglePointe; d->AngleRemonte = s.AngleRemonte;
   d->ApMaxi = s.ApMaxi; d->Arrosage = s.Arrosage; d->Bibliotheque = s.Bibliotheque;
   d->Plaquette = s.Plaquette; d->NomComposant = s.NomComposant; d->Cor1 = s.Cor1; d->Cor2 = s.Cor2;

@@ -4,6 +4,7 @@
 #include "gui/snapins/SnapIns.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
+#include "nccode/OutilTenu.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -110,27 +111,7 @@ void SnapInOutil::CopierOutil(const host::AppRef&, const host::AddInsRef& pAddIn
     t->Kr = s.Kr;
     t->Objet = s.Objet;
     t->LongUtil = s.LongUtil;
-    // The copy is the same tool in the same holder: its lengths out of the holder, its body, its
-    // adapter and attachment go with it, or the coding check would hold it as it is not held
-    // (its holder's nose at the top of its flutes) and refuse what it reaches.
-    t->LongOutil = s.LongOutil;
-    t->LongTotale = s.LongTotale;
-    t->DiamCorps = s.DiamCorps;
-    t->HauteurCorps = s.HauteurCorps;
-    t->Tirette = s.Tirette;
-    t->Adaptateur1 = s.Adaptateur1;
-    t->Adaptateur2 = s.Adaptateur2;
-    t->AdaptD1 = s.AdaptD1;
-    t->AdaptL1 = s.AdaptL1;
-    t->AdaptD2 = s.AdaptD2;
-    t->AdaptL2 = s.AdaptL2;
-    t->OptAdapt = s.OptAdapt;
-    t->Attachement = s.Attachement;
-    t->AttacheD1 = s.AttacheD1;
-    t->AttacheL1 = s.AttacheL1;
-    t->AttacheD2 = s.AttacheD2;
-    t->AttacheL2 = s.AttacheL2;
-    t->OptAttache = s.OptAttache;
+    nc::CopierTenue(*t, s);  // the same tool in the same holder
     t->Nature = s.Nature;
     t->NbDents = s.NbDents;
     t->Designation = s.Designation + " *";
