@@ -490,6 +490,9 @@ void EnregistrerBlocTournage(Enregistrement& r, bool rapide) {
 
 }  // namespace
 
+// Below half the program's last decimal (mm), two points in plan are written the same.
+constexpr double kMemePointPlan = 5e-4;
+
 void EnregistrerBloc(bool rapide) {
   auto& r = Etat_();
   if (r.actif && r.premierBloc.empty() && !Etat().ligne.empty()) r.premierBloc = Etat().ligne;
@@ -536,6 +539,13 @@ void EnregistrerBloc(bool rapide) {
     m.sens = static_cast<int>(sens);
     m.cx = e.V(8008) + e.V(8058);
     m.cy = e.V(8009) + e.V(8059);
+    // A block that ends where it starts in plan (a helix written a whole turn a block) writes the
+    // same X and Y: the control makes a whole turn of it. Its end, worked out round the turn, may
+    // fall a rounding error either side of its start, which would read as no turn at all.
+    if (std::hypot(m.x1 - m.x0, m.y1 - m.y0) < kMemePointPlan) {
+      m.x1 = m.x0, m.y1 = m.y0;
+      m.tours = 1;
+    }
   }
   m.bloc = e.ligne;
   m.auLieuDeRapide = r.auLieuDeRapide && !rapide;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "model/modele.h"
 #include "nccode/Coders.h"
+#include "nccode/ControleCoupe.h"
 #include "nccode/Deplacement.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/tests/banc.h"
@@ -325,6 +327,51 @@ TEST_F(Fraisage, HelixTurnsCountedWithATolerance) {
   ASSERT_TRUE(nc::CodageDeplacement(l, 13));
   EXPECT_EQ(Lignes(), (std::vector<std::string>{"S13 X10 Y0 Z0", "S15 X10 Y0 Z-1",
                                                 "S15 X10 Y0 Z-2", "S15 X10 Y0 Z-3"}));
+}
+
+// A helix written a whole turn a block, either way round: the check is given a whole turn for
+// each block (its end on its start, one turn), as the control makes it, not the rounding error by
+// which its end, worked out round the turn, misses its start.
+TEST_F(Fraisage, HelixBlocksOfAWholeTurnAreRecordedAsWholeTurns) {
+  struct Espion : nc::ControleCoupe {
+    std::vector<nc::MouvementCN> mouvements;
+    std::optional<nc::Penetration> Controler(const ModeleDocument&, const ModeleOperation&,
+                                             const std::vector<nc::MouvementCN>& m) override {
+      mouvements = m;
+      return std::nullopt;
+    }
+  };
+  for (const double pas : {1.0, -1.0}) {
+    SCOPED_TRACE(pas);
+    Preparer({}, "F");
+    auto espion = std::make_shared<Espion>();
+    nc::SetControleCoupe(espion);
+    ModeleDocument doc;
+    ModeleOperation op;
+    op.Typoper = 10;
+    nc::DebutOperation(doc, op);
+    rt::ValueCollection l;
+    M(l, -2, 0, 0, 0);
+    M(l, 0, 10, 0, 5);
+    M(l, 7, 10, 0, 0, pas, 0, 0, 0);  // helix of pitch 1 about the origin
+    M(l, 0, 10, 0, -3);
+    nc::Etat().pp.DecoupageHelice = 1;
+    Depart(10, 0, 5);
+    ASSERT_TRUE(nc::CodageDeplacement(l, 13));
+    EXPECT_EQ(nc::FinOperation(doc, op), "");
+    nc::SetControleCoupe(nullptr);
+    int tours = 0;
+    for (const auto& m : espion->mouvements) {
+      if (m.sens == 0) continue;
+      EXPECT_EQ(m.sens, pas > 0 ? 1 : -1);
+      EXPECT_EQ(m.tours, 1);
+      EXPECT_EQ(m.x1, m.x0);
+      EXPECT_EQ(m.y1, m.y0);
+      EXPECT_NEAR(m.z0 - m.z1, 1, 1e-9);
+      ++tours;
+    }
+    EXPECT_EQ(tours, 3);  // from Z 0 down to Z -3
+  }
 }
 
 TEST_F(Fraisage, HelixOfNoPitch) {
