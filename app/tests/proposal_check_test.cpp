@@ -659,11 +659,19 @@ TEST_F(Lames, HolesUnderAStockOverTheSafetyZAreReachedOverIt) {
 // tan 59° = -65.004, and comes down at rapid to R in the column the spot drill fed. The program
 // runs through rs274 to its end, cuts nothing of the part and sends no rapid into the stock
 // still uncut.
+// With `tourne`, the block's dimensions are those measured on the assembly's axes before the
+// placement turned the part a quarter about Z: 44 x 84 (its allowances still 2 on every side).
+// Taken back from the part's highest points (x 82, y 42) they gave the block x 38..82,
+// y -42..42, which leaves the holes at X25 out of it: the spot drill came down on the first one
+// by G0 Z-48, through 50 mm of block, and the check passed it. The block holds the part with
+// its allowances whatever axes its dimensions were measured on: every mode gives the program
+// above.
 struct CasEquerre {
   const char* nom;
   int approche;   // the operations' approach mode
   bool degage;    // the operations' retract at their end (none: the tool stays at R)
   double dessus;  // the stock's top
+  bool tourne = false;  // the block's dimensions measured before the part was turned
 };
 
 const CasEquerre kCasEquerre[] = {
@@ -672,6 +680,10 @@ const CasEquerre kCasEquerre[] = {
     {"Mode2SousZsecu", 2, true, 2},      {"Mode2SurZsecu", 2, true, 8},
     {"Mode3SousZsecu", 3, true, 2},      {"Mode3SurZsecu", 3, true, 8},
     {"Mode3SousZsecuSansDegagement", 3, false, 2},
+    {"Mode0BrutMesureAvantMiseEnPlace", 0, true, 2, true},
+    {"Mode1BrutMesureAvantMiseEnPlace", 1, true, 2, true},
+    {"Mode2BrutMesureAvantMiseEnPlace", 2, true, 2, true},
+    {"Mode3BrutMesureAvantMiseEnPlace", 3, true, 2, true},
 };
 
 class EquerreBrut : public ::testing::TestWithParam<CasEquerre>, protected Installation {
@@ -694,6 +706,7 @@ TEST_P(EquerreBrut, EachHoleIsReachedFromOverTheStockWhateverTheApproachMode) {
       cc->TypeComposant = 2;
       cc->TypeBrut = "P";
       cc->DimBrutX = 84, cc->DimBrutY = 44, cc->DimBrutZ = 60 + 2 + c.dessus;
+      if (c.tourne) std::swap(cc->DimBrutX, cc->DimBrutY);
       cc->SurepXm = cc->SurepXp = cc->SurepYm = cc->SurepYp = cc->SurepZm = 2, cc->SurepZp = c.dessus;
     }
   for (const auto& op : *doc->Operations) {

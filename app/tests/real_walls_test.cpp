@@ -434,3 +434,134 @@ TEST(ParoiSousBrut, TheBracketsEndWallIsCutInLevelsFromTheBlocksTop) {
   for (int k = 1; k <= 13; ++k) EXPECT_TRUE(niveaux.count(std::lround((2 - 62.0 * k / 13) * 1000))) << k;
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
+
+namespace {
+
+// The shared bracket's three Ø10 holes through its base (x 0..50, y 0..10): their axes at the
+// part's (42.5, 37.01), (42.5, 62.99) and (20, 50) in x and z, G54 X37.01 Y42.5, X62.99 Y42.5 and
+// X50 Y20. The block stock is declared as a user may declare it, before the placement: the
+// dialog measures it then on the assembly's axes, the part not yet turned, 54 x 64 x 104 (2 mm
+// on every side). The hole (47.5, 5, 37.01) picked, the proposal applied to the three holes
+// (spot drill, then the Ø10 drill it lacks: "Nouvel outil", the library's FOAC-10 given 60 mm of
+// flutes, "Remplacer"), the approach button given to both operations, the spot drill given 60 mm
+// of flutes through the tree, the phase coded.
+std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char* approche) {
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
+  const std::string mode = std::string("Onglet=OPERATION button ") + approche + " ";
+  std::ostringstream s;
+  s << "new assembly\ninsert component bracket.stp\nname face bracket-1 0.0475 0.005 0.03701 Trou\n"
+    << "dialog optSaisie=1 tbX=0 tbY=60 tbZ=0 tbA=270 tbB=270 tbC=0 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
+    << "dialog SSTab1=BRUT listComp1=bracket-1 button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 "
+    << "tbSurepZm=2 tbSurepZp=2 button bOK\ncommand Gestion des Phases\n"
+    << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "select face bracket-1 Trou\ndialog button bOK\n"
+    << "dialog " << mode << "Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T52  - Foret acier rapide Ø10\" "
+    << "button bRemplaceOut " << mode << "button OK\n"
+    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete tbLongUtil=60 button bOK\n"
+    << "dialog Text2=FOAC-10 button bOK\ncommand Opérations d'usinage\n"
+    << "dialog SSTab1=OUTIL tbLongUtil=60 button bOK\ncall SnapInOutil ModifierOutil 2\n"
+    << kCoder;
+  return s.str();
+}
+
+}  // namespace
+
+// Each approach mode (the dialog's four buttons): the block stands 50 mm uncut over each hole's
+// top (Z-50 to the block's top at Z+2, G54). The block holds the part as placed, x -2..102,
+// y -2..52 of G54, whatever axes its dimensions were measured on: taken back from the part's
+// highest points, 54 x 64 left it x 48..102, and the spot drill came down on the hole at X37.01
+// at rapid, `G0 X37.01 Y42.5 / G0 Z-48`, 50 mm through the block, the drill after it, and the
+// check passed it. Now at every hole the spot drill comes down at rapid only to the block's top
+// and its clearance (Z4, 0.01 less from the place a tool change leaves unknown), then at its
+// plunge feed to R (G1 Z-48, 2 over the hole's top) and spots it to Z-52; the drill comes at
+// rapid to R in the column the spot drill fed and drills through, 2 past the base's underside
+// with its 118° point: -60 - 2 - 5 / tan 59° = -65.004. The four modes give the same program,
+// which runs through rs274 to its end, cuts nothing of the part and sends no rapid into the
+// block still uncut.
+TEST(EquerrePartagee, ItsHolesUnderTheBlockAreFedThroughItInEveryApproachMode) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
+  std::vector<std::string> premier;
+  const char* const boutons[] = {"bApproZsecu", "bApproXYZ", "bApproZXY", "bAppro3D"};
+  for (int mode = 0; mode < 4; ++mode) {
+    const char* approche = boutons[mode];
+    SCOPED_TRACE(approche);
+    const fs::path dir = fs::temp_directory_path() / ("real walls bracket holes " + std::to_string(getpid()));
+    const auto fin = ardel_session::Lancer(dir, EquerreTrous(pieces, dir, approche));
+    ASSERT_TRUE(fin.finie);
+    ASSERT_TRUE(fin.normale) << fin.log;
+    ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d->Operations->Count(), 6);
+    for (const auto& op : *d->Operations) EXPECT_EQ(op->Approche, mode) << op->NomOper;
+    ASSERT_EQ(d->Outils->Count(), 2);
+    for (const auto& o : *d->Outils) EXPECT_EQ(o->LongUtil, 60) << o->Designation;
+    for (const auto& c : *d->Composants)
+      if (c && c->TypeComposant == 2) {
+        EXPECT_EQ(c->DimBrutX, 54);
+        EXPECT_EQ(c->DimBrutY, 64);
+        EXPECT_EQ(c->DimBrutZ, 104);
+      }
+    const fs::path programme = dir / "essai_F10.ngc";
+    ASSERT_TRUE(fs::exists(programme)) << fin.log;
+    const auto rep = rs274_check::Check(*d, programme, dir);
+    EXPECT_EQ(rep.status, 0) << rep.log;
+    EXPECT_TRUE(rep.ended) << rep.log;
+    for (const auto& f : rep.faults) ADD_FAILURE() << f;
+    // The machine's frame: G54's axes, shifted by its offset (the part's top at Z 60). The part
+    // there: G54 X along its z, Y along its x, Z along its y, from (0, 60, 0).
+    double dz = 0;
+    for (const auto& o : *d->Origines)
+      if (o && o->Nom == "G54") {
+        EXPECT_EQ(o->DecalX, 0);
+        EXPECT_EQ(o->DecalY, 0);
+        dz = o->DecalZ * 1000;
+      }
+    EXPECT_NEAR(dz, 60, 1e-9);
+    gp_Trsf place;
+    place.SetValues(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, (dz - 60) / 1000);
+    const TopoDS_Shape piece =
+        BRepBuilderAPI_Transform(part_check::ReadStep(dir / "bracket.stp"), place, true).Shape();
+    for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *gouge::CartePiece::DepuisSolide(piece, {})))
+      ADD_FAILURE() << f;
+    for (const auto& f :
+         part_check::RapidsIntoStock(*d, dir / "canon.txt", gouge::CarteBrut::Bloc(-2, -2, 102, 52, dz + 2)))
+      ADD_FAILURE() << f;
+    std::vector<std::string> blocs;
+    for (const auto& b : ardel_session::Blocs(programme))
+      if (b.size() > 1 && b[0] == 'N' && b.find(' ') != std::string::npos) blocs.push_back(b.substr(b.find(' ') + 1));
+    // Each hole: the spot drill over the block, then fed to R; the drill at rapid to R. The
+    // blocks that follow the first move to the hole of each tool.
+    const auto t52 = static_cast<size_t>(
+        std::find(blocs.begin(), blocs.end(), "T52 M6 (FORET ACIER RAPIDE D10)") - blocs.begin());
+    ASSERT_LT(t52, blocs.size());
+    auto suite = [&](size_t de, size_t a, const std::string& trou, size_t n) {
+      for (size_t k = de; k + n < a; ++k)
+        if (blocs[k].rfind("G0 " + trou, 0) == 0) return std::vector<std::string>(blocs.begin() + k + 1, blocs.begin() + k + 1 + n);
+      return std::vector<std::string>{};
+    };
+    for (const char* trou : {"X37.01", "X62.99", "X50"}) {
+      const auto pointe = suite(0, t52, trou, 3);
+      ASSERT_EQ(pointe.size(), 3u) << trou;
+      double z = 0;
+      EXPECT_TRUE(pointe[0].rfind("G0 Z", 0) == 0 && ardel_session::Mot(pointe[0], 'Z', z) && z >= 3.99 - 1e-9 && z <= 4)
+          << trou << ": " << pointe[0];
+      EXPECT_EQ(pointe[1], "G1 Z-48 F48") << trou;
+      EXPECT_EQ(pointe[2], "G81 Z-52 R-48 F96") << trou;
+      EXPECT_EQ(suite(t52, blocs.size(), trou, 2), (std::vector<std::string>{"G0 Z-48", "G81 Z-65.004 R-48 F72"})) << trou;
+    }
+    // The same program whatever the mode (its date aside).
+    std::vector<std::string> sansDate;
+    for (const auto& b : blocs)
+      if (b.rfind("(DATE", 0) != 0) sansDate.push_back(b);
+    if (premier.empty()) premier = sansDate;
+    else EXPECT_EQ(sansDate, premier);
+    if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  }
+}
