@@ -148,10 +148,15 @@ bool Etendue(const std::shared_ptr<cad::AssemblyDoc>& a, const std::string& nom,
   return true;
 }
 
-// The stocks the phase declares for its parts: a block, the part's extent grown by the
-// allowances on each side; a cylinder about the
-// assembly's Z axis from the part's lowest point less its allowance, its diameter and length
-// the stock's; or the component named as the stock, as it stands.
+// mm a block's dimension may fall short of the part and its allowances: the dialog writes them
+// to the hundredth.
+constexpr double kJeuBrut = 0.02;
+
+// The stocks the phase declares for its parts: a block spanning the stock's dimensions back
+// from the part's highest points grown by the allowances on their side (the part with its
+// allowances on each side where those dimensions are not of the part's axes as placed); a
+// cylinder about the assembly's Z axis from the part's lowest point less its allowance, its
+// diameter and length the stock's; or the component named as the stock, as it stands.
 std::vector<CarteBrut> BrutsDeLaPhase(const ModeleDocument& doc, const std::shared_ptr<cad::AssemblyDoc>& a) {
   std::vector<CarteBrut> bruts;
   if (!a || !doc.Composants) return bruts;
@@ -160,13 +165,22 @@ std::vector<CarteBrut> BrutsDeLaPhase(const ModeleDocument& doc, const std::shar
     double b[6];
     if (c->TypeBrut == "P") {
       if (!(c->DimBrutX > 0 && c->DimBrutY > 0 && c->DimBrutZ > 0) || !Etendue(a, c->NomComposant, b)) continue;
-      // The part as placed with its allowances on each side. The dialog measures the block's
-      // dimensions on the assembly's axes as they stand when it is declared: declared before the
-      // placement turned the part, they lie along other axes (a bracket 100 x 50 x 60 as placed
-      // given 54 x 64 x 104), and taken back from the part's highest points they would leave
-      // part of it outside the stock, a column no rapid is held against.
-      bruts.push_back(CarteBrut::Bloc(b[0] - c->SurepXm, b[1] - c->SurepYm, b[3] + c->SurepXp, b[4] + c->SurepYp,
-                                      b[5] + c->SurepZp));
+      const double xmax = b[3] + c->SurepXp, ymax = b[4] + c->SurepYp, zmax = b[5] + c->SurepZp;
+      // The dialog measures the block's dimensions on the assembly's axes as they stand when it
+      // is declared: declared before the placement turned the part, they lie along other axes (a
+      // bracket 100 x 50 x 60 as placed given 54 x 64 x 104), and taken back from the part's
+      // highest points they would leave part of it outside the stock, a column no rapid is held
+      // against. A block shorter than the part and its allowances along an axis is not of these
+      // axes: the stock is then the part as placed with its allowances on each side.
+      const double dim[3] = {c->DimBrutX, c->DimBrutY, c->DimBrutZ};
+      const double requis[3] = {b[3] - b[0] + c->SurepXm + c->SurepXp, b[4] - b[1] + c->SurepYm + c->SurepYp,
+                                b[5] - b[2] + c->SurepZm + c->SurepZp};
+      bool surCesAxes = true;
+      for (int k = 0; k < 3; ++k) surCesAxes = surCesAxes && dim[k] + kJeuBrut >= requis[k];
+      if (surCesAxes)
+        bruts.push_back(CarteBrut::Bloc(xmax - c->DimBrutX, ymax - c->DimBrutY, xmax, ymax, zmax));
+      else
+        bruts.push_back(CarteBrut::Bloc(b[0] - c->SurepXm, b[1] - c->SurepYm, xmax, ymax, zmax));
     } else if (c->TypeBrut == "C") {
       if (!(c->DimBrutY > 0 && c->DimBrutZ > 0) || !Etendue(a, c->NomComposant, b)) continue;
       bruts.push_back(CarteBrut::Cylindre(0, 0, c->DimBrutY / 2, b[2] - c->SurepZm + c->DimBrutZ));
