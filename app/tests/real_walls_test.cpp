@@ -476,7 +476,8 @@ std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char
 // highest points, 54 x 64 left it x 48..102, and the spot drill came down on the hole at X37.01
 // at rapid, `G0 X37.01 Y42.5 / G0 Z-48`, 50 mm through the block, the drill after it, and the
 // check passed it. Now at every hole the spot drill comes down at rapid only to the block's top
-// and its clearance (Z4, 0.01 less from the place a tool change leaves unknown), then at its
+// and its clearance, Z4 (3.99 over X37.01 and X62.99, 0.01 off the stock map's nodes 0.1
+// apart, where the spot drill's point finds the nearest node 0.01 off its axis), then at its
 // plunge feed to R (G1 Z-48, 2 over the hole's top) and spots it to Z-52; the drill comes at
 // rapid to R in the column the spot drill fed and drills through, 2 past the base's underside
 // with its 118° point: -60 - 2 - 5 / tan 59° = -65.004. The four modes give the same program,
