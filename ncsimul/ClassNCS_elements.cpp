@@ -176,6 +176,24 @@ static BlocBrut Forme(ClassNCS& ncs, const ModeleComposant& c, const std::shared
     x = xmax - c.DimBrutX;
     y = ymax - c.DimBrutY;
     z = zmax - c.DimBrutZ;
+    // The stock dialog measures a block on the assembly's axes as they stand when it is
+    // declared: declared before the placement turned the part, its dimensions lie along other
+    // axes, and taken back from the part's highest points they would leave part of it outside
+    // the block. A block shorter than the part and its allowances along an axis is not of these
+    // axes: the simulator then gets the part as placed with its allowances on each side, the
+    // stock the coding check holds the program against.
+    extreme(-t[0], -t[3], -t[6], gx, gy, gz);
+    const double xmin = gx * 1000 - c.SurepXm;
+    extreme(-t[1], -t[4], -t[7], gx, gy, gz);
+    const double ymin = gy * 1000 - c.SurepYm;
+    extreme(-t[2], -t[5], -t[8], gx, gy, gz);
+    const double zmin = gz * 1000 - c.SurepZm;
+    constexpr double kJeu = 0.02;  // the dialog writes the dimensions to the hundredth
+    if (c.DimBrutX + kJeu < xmax - xmin || c.DimBrutY + kJeu < ymax - ymin || c.DimBrutZ + kJeu < zmax - zmin) {
+      x = xmin;
+      y = ymin;
+      z = zmin;
+    }
     b.lignes = {"type = 1",
                 "bmin = " + TexteNombre(x) + " " + TexteNombre(y) + " " + TexteNombre(z),
                 "bmax = " + TexteNombre(xmax) + " " + TexteNombre(ymax) + " " + TexteNombre(zmax),

@@ -112,6 +112,11 @@ protected:
     comp("Boite-1", 1, "");
     comp("Boite-2", 3, "P");
     comp("Boite-3", 3, "P");
+    for (int i : {3, 4}) {
+      auto c = doc->Composants->Item(i);
+      c->SurepXm = c->SurepYm = 1;
+      c->SurepZm = 1;
+    }
     auto cyl = comp("Boite-4", 3, "C");
     cyl->DimBrutZ = 50;
     cyl->DimBrutY = 40;
@@ -133,13 +138,16 @@ protected:
 TEST_F(Elements, StockBlocksAndCylinderWorkedByHand) {
   rt::MsgBoxRecorder boxes;
   ASSERT_FALSE(Lancer("8").Vide()) << boxes.Last().text;
-  // 0-100 x 0-50 x 0-20 mm, allowances 1, stock 102 x 52 x 22.
+  // 0-100 x 0-50 x 0-20 mm, allowances 1 on each side, stock 102 x 52 x 22.
   auto b = Brut("ESSAI_Boite-2.rgh");
   EXPECT_TRUE(A(b, "bmin = -1 -1 -1"));
   EXPECT_TRUE(A(b, "bmax = 101 51 21"));
-  // The same box turned +90 degrees about Z lies over x -50..0, y 0..100.
+  // The same box turned +90 degrees about Z lies over x -50..0, y 0..100, its stock still
+  // 102 x 52 x 22 as measured before the turn: 52 along Y cannot hold 100 + 2, so the block is
+  // the part with its allowances on each side (taken back from the highest points it was
+  // x -101..1, y 49..101, leaving y 0..49 of the part outside the stock).
   b = Brut("ESSAI_Boite-3.rgh");
-  EXPECT_TRUE(A(b, "bmin = -101 49 -1"));
+  EXPECT_TRUE(A(b, "bmin = -51 -1 -1"));
   EXPECT_TRUE(A(b, "bmax = 1 101 21"));
   // Lowest point at z -30 mm, SurepZm 2, length 50, diameter 40.
   b = Brut("ESSAI_Boite-4.rgh");
