@@ -231,4 +231,35 @@ TEST_F(HostTest, AStepComponentLeftOutIsNamedInABox) {
   EXPECT_EQ(names.size(), 2u);  // the inserted sub-assembly and its one part
 }
 
+// A part 0.01 mm across in a file whose uncertainty is as large: the reader builds its solid
+// without its base, which it leaves beside it as a face (before, the part came in so with only a
+// line of the log). Inserted alone it is refused, saying why; as a component of an assembly the
+// assembly comes without it, and the box names it with why.
+TEST_F(HostTest, APartTooSmallForItsFilesPrecisionIsNamedInABox) {
+  stepfix::WriteTinyCone((dir / "pointe.step").string(), false);
+  stepfix::WriteTinyCone((dir / "ensemble.step").string(), true);
+  const std::string why = "solide incomplet à la lecture, solide impossible à construire (pièce de 0.01 mm, lue à ";
+  NewHost();
+  host::HostSession s(*host, dir.string());
+  ASSERT_TRUE(s.Run("new assembly\n")) << s.error;
+  EXPECT_FALSE(s.Run("insert component pointe.step\n"));
+  ASSERT_TRUE(s.Run("insert component ensemble.step\n")) << s.error;
+  const auto& b = s.Boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].text.rfind((dir / "pointe.step").string() + " : fichier STEP illisible : la pièce Pointe : " + why, 0), 0u)
+      << b[0].text;
+  EXPECT_EQ(b[1].text.rfind((dir / "ensemble.step").string() +
+                                "\r\nPièces illisibles, laissées de côté (l'assemblage est affiché sans elles) :\r\n"
+                                "composant Pointe-1 : " + why,
+                            0),
+            0u)
+      << b[1].text;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(host->App()->ActiveDoc());
+  ASSERT_TRUE(a);
+  std::vector<std::string> names;
+  for (const auto& c : a->AllComponents()) names.push_back(c->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"ensemble-1", "ensemble-1/Bloc-1"}));
+  EXPECT_FALSE(fs::exists(dir / "pointe.sldprt"));
+}
+
 }  // namespace hosttest

@@ -1194,6 +1194,82 @@ TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
   }
 }
 
+// A front face whose inner edge and drill differ in radius, never faced: the outside turned down
+// in front of it to the face's outer edge (the bar's face at Z1), then a tool brought along the
+// axis to Z0 or beyond. What stands in front of the face is the bar over both the face's inner
+// edge and what the drill took out; the face is said left only where that is more than 0.2 mm
+// (mm, by hand):
+// - a cup Ø20 whose front bore is Ø19.8, 3 deep, drilled Ø4 to Z-2: 10 - max(9.9, 2) = 0.1, left
+//   to the bore (measured from the drill's 2, it would be 8);
+// - the same with a Ø19 bore: 10 - 9.5 = 0.5, said, 1 mm in front of the face;
+// - a pin Ø8.2 with a Ø4 centre hole 3 deep, a Ø8 tool brought to Z0: 4.1 - max(2, 4) = 0.1, the
+//   tool took it (measured from the hole's 2, it would be 2.1);
+// - the same in a Ø9 pin: 4.5 - 4 = 0.5, said.
+TEST(ControleTournage, AFrontFaceInFrontOfABoreOrADrillIsMeasuredFromTheLargerOfThem) {
+  struct Cas {
+    const char* nom;
+    SectionTournee::Contour section;
+    double barre, dehors, foret, zForet;
+    bool dit;
+  };
+  auto coupe = [](double dehors, double trou) {
+    return SectionTournee::Contour{{trou, 0}, {dehors, 0}, {dehors, -20}, {0, -20}, {0, -3}, {trou, -3}};
+  };
+  const Cas cas[] = {
+      {"Ø19.8 bore in a Ø20, drilled Ø4", coupe(10, 9.9), 12, 10, 4, -2, false},
+      {"Ø19 bore in a Ø20, drilled Ø4", coupe(10, 9.5), 12, 10, 4, -2, true},
+      {"Ø4 hole in a Ø8.2 pin, Ø8 to the face", coupe(4.1, 2), 6, 4.1, 8, 0, false},
+      {"Ø4 hole in a Ø9 pin, Ø8 to the face", coupe(4.5, 2), 6, 4.5, 8, 0, true},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    auto doc = std::make_shared<ModeleDocument>();
+    doc->NumPhaseCour = 1;
+    const long typesEU[] = {110, 120};
+    for (long id : {1, 2}) {
+      auto o = std::make_shared<ModeleOutil>();
+      o->IdOutil = id;
+      o->NumPhase = 1;
+      o->Diametre = id == 2 ? k.foret : 0;
+      doc->Outils->Add(o);
+      auto e = std::make_shared<ModeleEntite>();
+      e->IDEU = id;
+      e->TypeEU = typesEU[id - 1];
+      e->NomComposant = "coupe-1";
+      doc->Entites->Add(e);
+    }
+    gouge::ControleTournage c(
+        [&](const std::string&) {
+          return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{k.section}});
+        },
+        [&](const ModeleDocument&, const std::string&) -> std::optional<Barre> { return Barre{k.barre, 1, -30}; });
+    c.DebutProgramme(*doc);
+    auto tournage = Operation(1, 1, 1);
+    tournage->Typoper = 110;
+    tournage->Passe = 3;
+    const std::vector<nc::MouvementCN> dehors = {Mvt(true, k.barre + 1, 2, k.dehors, 2),
+                                                 Mvt(false, k.dehors, 2, k.dehors, -20),
+                                                 Mvt(false, k.dehors, -20, k.barre + 1, -20)};
+    ASSERT_FALSE(c.Controler(*doc, *tournage, dehors));
+    auto percage = Operation(2, 2, 2);
+    percage->Typoper = 140;
+    percage->NumOutil = 2;
+    const std::vector<nc::MouvementCN> axe = {Mvt(true, 0, 5, 0, 2), Mvt(false, 0, 2, 0, k.zForet),
+                                              Mvt(true, 0, k.zForet, 0, 5)};
+    ASSERT_FALSE(c.Controler(*doc, *percage, axe));
+    const auto l = c.BarreLaissee(*doc);
+    if (!k.dit) {
+      EXPECT_TRUE(l.empty()) << l.size() << " stretches, the first from Z" << l[0].z0 << " to Z" << l[0].z1;
+      continue;
+    }
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_FALSE(l[0].diametre);
+    EXPECT_NEAR(l[0].z0, 1, 1e-9);
+    EXPECT_NEAR(l[0].z1, 0, 1e-9);
+    EXPECT_NEAR(l[0].rayonBarre, k.dehors, 1e-9);
+  }
+}
+
 // A roughing cycle's contour reaches its start from the cycle's start point (r 21, Z3, in front
 // of the Ø32 bar) by a straight feed to 2 in front of it. Part by hand, from the chuck's end of a
 // pin: Ø30 from Z0 to Z-20, a shoulder down to Ø24, a cone to Ø18 at Z-30, Ø18 to Z-45.

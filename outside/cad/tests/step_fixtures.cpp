@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet2d.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
@@ -544,6 +545,39 @@ void WriteAssemblyWithFaceOnlyPart(const std::string& path) {
   TDataStd_Name::Set(tool->AddComponent(root, tole, TopLoc_Location(TrsfOf(ici))), "Tole-1");
   tool->UpdateAssemblies();
   WriteXcaf(doc, path);
+}
+
+void WriteTinyCone(const std::string& path, bool inAssembly) {
+  const double mm = 0.001;
+  auto doc = NewXcafDocument();
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  const std::array<double, 12> ici = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const TDF_Label pointe = tool->AddShape(BRepPrimAPI_MakeCone(0.005 * mm, 0, 0.01 * mm).Shape(), false);
+  TDataStd_Name::Set(pointe, "Pointe");
+  if (inAssembly) {
+    const TDF_Label root = tool->NewShape();
+    TDataStd_Name::Set(root, "Ensemble");
+    const TDF_Label bloc = tool->AddShape(BRepPrimAPI_MakeBox(40 * mm, 20 * mm, 10 * mm).Shape(), false);
+    TDataStd_Name::Set(bloc, "Bloc");
+    TDataStd_Name::Set(tool->AddComponent(root, bloc, TopLoc_Location(TrsfOf(ici))), "Bloc-1");
+    TDataStd_Name::Set(tool->AddComponent(root, pointe, TopLoc_Location(TrsfOf(ici))), "Pointe-1");
+    tool->UpdateAssemblies();
+  }
+  // The file's uncertainty as its own: 0.01 mm (set once the writer's settings are made).
+  Units();
+  const int mode = Interface_Static::IVal("write.precision.mode");
+  const double val = Interface_Static::RVal("write.precision.val");
+  Interface_Static::SetIVal("write.precision.mode", 2);
+  Interface_Static::SetRVal("write.precision.val", 0.01 * mm);
+  try {
+    WriteXcaf(doc, path);
+  } catch (...) {
+    Interface_Static::SetIVal("write.precision.mode", mode);
+    Interface_Static::SetRVal("write.precision.val", val);
+    throw;
+  }
+  Interface_Static::SetIVal("write.precision.mode", mode);
+  Interface_Static::SetRVal("write.precision.val", val);
 }
 
 namespace {

@@ -38,6 +38,11 @@ void WriteOneProduct(const std::string& path, Product what, bool inAssembly);
 // An assembly "Ensemble" of two components: "Bloc-1", a box 40 x 20 x 10 mm, and "Tole-1", a part
 // "Tole" whose shape is one face 50 x 30 mm with no solid (a solid its CAD system could not build).
 void WriteAssemblyWithFaceOnlyPart(const std::string& path);
+// A cone Ø0.01 mm and 0.01 mm high, "Pointe", in a file whose uncertainty is as large (0.01
+// mm): Open CASCADE's reader builds its solid without its base, a face beside it. With
+// `inAssembly`, it is the component "Pointe-1" of an assembly "Ensemble" beside "Bloc-1", a box
+// 40 x 20 x 10 mm.
+void WriteTinyCone(const std::string& path, bool inAssembly);
 
 // One node of an assembly as written: its instance name, its part ("" for a sub-assembly, named
 // by `sub`), and its placement in its parent (row-major 3x4: rotation rows then translation).

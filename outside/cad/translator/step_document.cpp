@@ -6,13 +6,17 @@
 #include <STEPCAFControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <StepShape_ManifoldSolidBrep.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
@@ -35,6 +39,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "cad/cad_internal.h"
 #include "step_analytic.h"
@@ -142,6 +147,73 @@ void LogLeftOut(const std::string& name, const TopoDS_Shape& s) {
   std::cout << "élément sans solide laissé de côté : " << (name.empty() ? "" : name + " : ") << what << "\n";
 }
 
+// A length (m) in millimetres, three significant figures.
+std::string Mm(double m) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, m * 1000, std::chars_format::general, 3);
+  return std::string(buf, r.ptr);
+}
+
+// The solids of the file the reader could not build whole, known by their faces: a solid read as
+// a solid and faces beside it, or as faces alone, or holding a face with no edge (a part too small
+// for the file's precision loses its faces so, the smallest first). A part holding one is no part
+// to show: the host names it, with why.
+class SolidesIncomplets {
+public:
+  SolidesIncomplets(const Handle(Interface_InterfaceModel)& model, const Handle(Transfer_TransientProcess)& tp) {
+    if (model.IsNull() || tp.IsNull()) return;
+    for (int i = 1; i <= model->NbEntities(); ++i) {
+      const Handle(Standard_Transient) e = model->Value(i);
+      if (!e->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep))) continue;
+      const int index = tp->MapIndex(e);
+      if (index <= 0) continue;
+      const TopoDS_Shape s = TransferBRep::ShapeResult(tp->MapItem(index));
+      if (s.IsNull() || Entier(s)) continue;
+      const std::string why = Pourquoi(s);
+      for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) faces_[f.Current().TShape().get()] = why;
+    }
+  }
+  // Why the shape holds a solid the reader could not build whole; "" when it holds none.
+  std::string Dans(const TopoDS_Shape& s) const {
+    if (faces_.empty() || s.IsNull()) return "";
+    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+      if (auto it = faces_.find(f.Current().TShape().get()); it != faces_.end()) return it->second;
+    return "";
+  }
+
+private:
+  // Solids only (as the repair may leave them, several in a compound), each face bounded.
+  static bool Entier(const TopoDS_Shape& s) {
+    if (!TopExp_Explorer(s, TopAbs_SOLID).More()) return false;
+    if (TopExp_Explorer(s, TopAbs_FACE, TopAbs_SOLID).More()) return false;
+    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+      if (!TopExp_Explorer(f.Current(), TopAbs_EDGE).More()) return false;
+    return true;
+  }
+  // The solid's size against the tolerance its points were read with, when it has points.
+  static std::string Pourquoi(const TopoDS_Shape& s) {
+    std::string why = "solide incomplet à la lecture, solide impossible à construire";
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(s, TopAbs_VERTEX, vertices);
+    if (vertices.IsEmpty()) return why;
+    gp_XYZ lo = BRep_Tool::Pnt(TopoDS::Vertex(vertices(1))).XYZ(), hi = lo;
+    double tolerance = 0;
+    for (int i = 1; i <= vertices.Extent(); ++i) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(vertices(i));
+      const gp_XYZ p = BRep_Tool::Pnt(v).XYZ();
+      for (int k = 1; k <= 3; ++k) {
+        lo.SetCoord(k, std::min(lo.Coord(k), p.Coord(k)));
+        hi.SetCoord(k, std::max(hi.Coord(k), p.Coord(k)));
+      }
+      tolerance = std::max(tolerance, BRep_Tool::Tolerance(v));
+    }
+    const gp_XYZ d = hi - lo;
+    const double size = std::max({d.X(), d.Y(), d.Z()});
+    return why + " (pièce de " + Mm(size) + " mm, lue à " + Mm(tolerance) + " mm près)";
+  }
+  std::unordered_map<const TopoDS_TShape*, std::string> faces_;
+};
+
 // Open CASCADE makes an assembly of a product whose representation is related to others (its
 // solid's, its curves'), as some CAD systems write one part: one component per representation.
 // Such a product is one part. Its components are told from those of a true assembly by their
@@ -185,8 +257,9 @@ private:
 
 class Translation {
 public:
-  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out, const ProductPieces& pieces)
-      : tool_(std::move(tool)), out_(std::move(out)), pieces_(pieces) {}
+  Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out, const ProductPieces& pieces,
+              const SolidesIncomplets& incomplets)
+      : tool_(std::move(tool)), out_(std::move(out)), pieces_(pieces), incomplets_(incomplets) {}
 
   // The solids of a shape, as one part: converted to analytic faces and edges, faces of one
   // surface merged.
@@ -198,6 +271,8 @@ public:
     std::vector<TopoDS_Shape> solids;
     for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
     if (solids.empty()) throw Refusal{name.empty() ? "aucun solide" : "la pièce " + name + " n'a aucun solide"};
+    if (const std::string why = incomplets_.Dans(shape); !why.empty())
+      throw Refusal{name.empty() ? why : "la pièce " + name + " : " + why};
     TopoDS_Shape s = solids.front();
     if (solids.size() > 1) {
       TopoDS_Compound c;
@@ -249,6 +324,13 @@ public:
           }
           continue;
         }
+        // A part one of whose solids the reader could not build whole is left out and named too.
+        if (const std::string why = incomplets_.Dans(shape); !why.empty()) {
+          std::string name = NameOf(c);
+          if (name.empty()) name = NameOf(ref);
+          lines_ << "omis " << why << "\t" << name << "\n";
+          continue;
+        }
         kind = "part";
         if (parts_.find(Entry(ref)) == parts_.end()) LogLeftOut(NameOf(ref), shape);
         index = Part(ref, shape, NameOf(ref));
@@ -278,6 +360,7 @@ private:
   // Labels by their entry ("0:1:1:3"), which names them uniquely.
   std::map<std::string, int> parts_, assemblies_;
   const ProductPieces& pieces_;
+  const SolidesIncomplets& incomplets_;
   int partCount_ = 0, assemblyCount_ = 0;
   std::ostringstream lines_;
 };
@@ -313,7 +396,8 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
   tool->GetFreeShapes(roots);
   if (roots.IsEmpty()) throw Refusal{"aucun solide"};
   const ProductPieces pieces(model, session->TransferReader()->TransientProcess());
-  Translation t(tool, out, pieces);
+  const SolidesIncomplets incomplets(model, session->TransferReader()->TransientProcess());
+  Translation t(tool, out, pieces, incomplets);
   bool anyAssembly = false;
   for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || pieces.IsAssembly(roots.Value(i));
   if (!anyAssembly) {
