@@ -237,7 +237,8 @@ TEST_P(ParoiPartagee, PickedAloneItIsCodedDownToItsFootOrSaysHowLowAndWhy) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path pieces = PiecesPartagees();
   const CasParoi& c = GetParam();
-  if (pieces.empty() || !fs::exists(pieces / c.montage->fichier)) GTEST_SKIP() << "no shared parts beside the source tree";
+  if (pieces.empty() || !fs::exists(pieces / c.montage->fichier))
+    GTEST_SKIP() << "no shared parts beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls " + std::string(c.nom) + " " + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
@@ -375,20 +376,18 @@ TEST(EntiteTenue, AWallOfAPocketAnsweredNoIsContouredByAnEntityOfItsOwn) {
 
 }  // namespace
 
-// The sample's outer wall picked alone, its proposal confirmed (down to Z -62, where the Ø10 as
-// held reaches: see EchantillonParoi), then every entity computed again ("Recalculer tout"),
-// which reads the contour again from its faces, down to its foot at Z -80: it stops again where
-// the tool reaches, so the entity is found unchanged and its operations keep their depth, 62 mm
-// from the wall's top (Z 0).
-TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
+// A wall of a shared part picked alone (the point p of it, mm), its proposal confirmed, then
+// every entity computed again ("Recalculer tout"), which reads the contour again from its faces.
+static void RecalculerLaParoi(const Montage& m, const std::array<double, 3>& p, const char* nom) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
-  const fs::path dir = fs::temp_directory_path() / ("real walls recomputed " + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("real walls recomputed " + std::string(nom) + " " + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
-  fs::copy(pieces / kEchantillon.fichier, dir / kEchantillon.fichier);
+  fs::copy(pieces / m.fichier, dir / m.fichier);
   std::ostringstream s;
-  s << MiseEnPlace(kEchantillon, {{"Choisie", {294.925, -65, 46.0146}}}) << "select face " << kEchantillon.composant
+  s << MiseEnPlace(m, {{"Choisie", p}}) << "select face " << m.composant
     << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
     << "call SnapInOper RecalculerTout 0\nsave\n";
   const auto fin = ardel_session::Lancer(dir, s.str());
@@ -406,7 +405,23 @@ TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;
     EXPECT_NEAR(op->Profondeur, 62, 1e-6) << op->NomOper;
   }
-  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+// The sample's outer wall (down to Z -62, where the Ø10 as held reaches: see EchantillonParoi),
+// read again down to its foot at Z -80: it stops again where the tool reaches, so the entity is
+// found unchanged and its operations keep their depth, 62 mm from the wall's top (Z 0).
+TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
+  RecalculerLaParoi(kEchantillon, {294.925, -65, 46.0146}, "sample");
+}
+
+// The lever's slab end x 210, picked alone, is contoured with the wall y 120 and the shoulder
+// y 89.1 its ends run into, down to Z -62 (see LevierDalleX210). Read again from the first face
+// its geometry names, the wall y 120, the walk would find the slab's top beside that wall and
+// take the band of it over the slab (Z -10..0) for the entity; read from the slab's end, as it was
+// picked, it finds the same three walls: the entity is unchanged, 62 mm deep.
+TEST(ParoiPartagee, RecomputedTheLeversSlabEndIsReadAgainAsItWasPicked) {
+  RecalculerLaParoi(kLevier, {210, 104.55, 40}, "lever");
 }
 
 // The shared bracket (bracket.stp): G54 at the part's (0, 60, 0), X along the part's +Z and Z along
