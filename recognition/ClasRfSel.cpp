@@ -324,6 +324,20 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     if (code < 100) return echec(code);
   }
 
+  // Rounds picked alone that what was found leaves out (the round at a boss's foot, round the
+  // hole in its top that the hole analysis finds on its axis) are not machined by it: refused as
+  // any round alone, rather than with nothing of them to write after the dialog.
+  if (conges) {
+    bool retenue = false;
+    for (long i = 1; i <= g.colface.Count() && !retenue; ++i)
+      for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.coltrou})
+        for (long k = 1; k <= col->Count() && !retenue; ++k) {
+          const auto& f = rt::Obj(col->Item(k));
+          retenue = f.Etat > 0 && f.nomface == rec(i)->nomface;
+        }
+    if (!retenue) return echec(-1);
+  }
+
   // A wall profile runs on past its ends: an end at an inner corner takes the wall there in.
   // Then nothing of it may lie under material.
   if (phase != "T") {
