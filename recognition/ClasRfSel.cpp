@@ -524,7 +524,9 @@ void LimiteChaine(ClasRfSel& self, const rt::Values& noms, bool anneau = false) 
   long first = places.front(), last = places.back();
   const auto& debut = rt::Obj(col.Item(1));
   const auto& fin = rt::Obj(col.Item(n));
-  if (anneau && debut.ptmin && fin.ptmax && std::hypot(fin.ptmax->x - debut.ptmin->x, fin.ptmax->y - debut.ptmin->y) < kTol) {
+  const bool ferme =
+      debut.ptmin && fin.ptmax && std::hypot(fin.ptmax->x - debut.ptmin->x, fin.ptmax->y - debut.ptmin->y) < kTol;
+  if (anneau && ferme) {
     long ecart = first + n - last;
     for (size_t k = 1; k < places.size(); ++k)
       if (places[k] - places[k - 1] > ecart) {
