@@ -3,6 +3,8 @@
 #include "recognition/ClasRfSel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
@@ -322,6 +324,20 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     if (code < 100) return echec(code);
   }
 
+  // Rounds picked alone that what was found leaves out (the round at a boss's foot, round the
+  // hole in its top that the hole analysis finds on its axis) are not machined by it: refused as
+  // any round alone, rather than with nothing of them to write after the dialog.
+  if (conges) {
+    bool retenue = false;
+    for (long i = 1; i <= g.colface.Count() && !retenue; ++i)
+      for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.coltrou})
+        for (long k = 1; k <= col->Count() && !retenue; ++k) {
+          const auto& f = rt::Obj(col->Item(k));
+          retenue = f.Etat > 0 && f.nomface == rec(i)->nomface;
+        }
+    if (!retenue) return echec(-1);
+  }
+
   // A wall profile runs on past its ends: an end at an inner corner takes the wall there in.
   // Then nothing of it may lie under material.
   if (phase != "T") {
@@ -385,54 +401,88 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
     g.Piece = part;
     a.ClearSelection();
     if (!part) return echec();
-    std::shared_ptr<cad::Face> face;
-    for (long i = 1; i <= geo.Count() && !face; ++i) {
+    // The faces of the entity, in the order its geometry names them: the walk starts from the
+    // first, unless what it finds from there misses some of them (see below).
+    std::vector<std::shared_ptr<cad::Face>> departs;
+    for (long i = 1; i <= geo.Count(); ++i) {
       if (!geo.IsText(i)) continue;
-      face = cad::Cast<cad::Face>(part->GetEntityByName(rt::CStr(geo.ItemVariant(i)), 2));
+      if (auto f = cad::Cast<cad::Face>(part->GetEntityByName(rt::CStr(geo.ItemVariant(i)), 2))) departs.push_back(f);
     }
-    if (!face) return echec();
-    auto r = NewRfFace();
-    if (r->LireFace(face, part, g.EtatLecture) && r->typeFace >= 1) g.colface.Add(r);
-    const Classes c = Classer(g.colface, (TypeEU0 >= 6 && TypeEU0 <= 9) || (TypeEU0 >= 106 && TypeEU0 <= 109));
-    g.NumProfil = 0;
-    int code = 0;
-    auto rec = [&](long i) { return g.colface.Item(i); };
-    if (c.fonds == 1) {
-      for (long i = 1; i <= g.colface.Count(); ++i)
-        if (rec(i)->typeFace == 10) {
-          code = AnalyseFond(rec(i), part, 1);
-          break;
+    if (departs.empty()) return echec();
+    // The entity read again from one of its faces: the code of what is found, below 1 when nothing.
+    auto analyse = [&](const std::shared_ptr<cad::Face>& face) -> int {
+      auto r = NewRfFace();
+      if (r->LireFace(face, part, g.EtatLecture) && r->typeFace >= 1) g.colface.Add(r);
+      const Classes c = Classer(g.colface, (TypeEU0 >= 6 && TypeEU0 <= 9) || (TypeEU0 >= 106 && TypeEU0 <= 109));
+      g.NumProfil = 0;
+      int code = 0;
+      auto rec = [&](long i) { return g.colface.Item(i); };
+      if (c.fonds == 1) {
+        for (long i = 1; i <= g.colface.Count(); ++i)
+          if (rec(i)->typeFace == 10) {
+            code = AnalyseFond(rec(i), part, 1);
+            break;
+          }
+        if (code < 1) return 0;
+      }
+      if (c.parois >= 1) {
+        for (long i = 1; i <= g.colface.Count(); ++i) {
+          if (FaceDejaSelectionnee(rec(i)->nomface) != 0) continue;
+          g.NumProfil = Inc16(g.NumProfil);
+          rec(i)->idProfil = g.NumProfil;
+          code = AnalyseParois(rec(i), part);
+          if (code < 1) return 0;
         }
-      if (code < 1) return echec();
-    }
-    if (c.parois >= 1) {
-      for (long i = 1; i <= g.colface.Count(); ++i) {
-        if (FaceDejaSelectionnee(rec(i)->nomface) != 0) continue;
-        g.NumProfil = Inc16(g.NumProfil);
-        rec(i)->idProfil = g.NumProfil;
-        code = AnalyseParois(rec(i), part);
-        if (code < 1) return echec();
-      }
-      // The same test as for a pick: a wall on a wide partial cylinder stays a wall.
-      if (g.colParoisCont.Count() == 1 && TrouPartiel(*rec(1))) {
-        for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.colRaccord, &g.colCoin}) Vider(*col);
+        // The same test as for a pick: a wall on a wide partial cylinder stays a wall.
+        if (g.colParoisCont.Count() == 1 && TrouPartiel(*rec(1))) {
+          for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.colRaccord, &g.colCoin}) Vider(*col);
+          code = AnalyseTrou(rec(1), part);
+          if (code < 1) return 0;
+        }
+      } else if (c.revolutions == 1) {
         code = AnalyseTrou(rec(1), part);
-        if (code < 1) return echec();
+        if (code < 1) return 0;
+      } else if (c.cylXY >= 1) {
+        code = AnalyseTrouXY(rec(1), part);
+        if (code < 1) return 0;
+      } else if (c.tournage >= 1) {
+        code = AnalyseRevolution(rec(1), part);
+        if (code < 100) return 0;
       }
-    } else if (c.revolutions == 1) {
-      code = AnalyseTrou(rec(1), part);
-      if (code < 1) return echec();
-    } else if (c.cylXY >= 1) {
-      code = AnalyseTrouXY(rec(1), part);
-      if (code < 1) return echec();
-    } else if (c.tournage >= 1) {
-      code = AnalyseRevolution(rec(1), part);
-      if (code < 100) return echec();
+      if (code == 1 || ((code == 3 || code == 4) && TypeEU0 == -1)) LimitePropagationContour(noms);
+      else if (code == 3 || code == 4) PropagationPoche();
+      else if (code == 6) LimitePropagationTrou();
+      else if (code == 100) LimitePropagationRevolution(noms);
+      return code;
+    };
+    // A wall's walk starting from another wall of its contour may find another chain: the one
+    // round the floor beside that wall (a band of a wall over a slab, where the contour was picked
+    // on the slab's end). Each face is tried in turn, and the first whose chain holds every face
+    // of the entity is kept; when none does, the first face's reading stands.
+    auto retrouve = [&] {
+      for (long i = 1; i <= noms->Count(); ++i) {
+        if (!noms->IsText(i)) continue;
+        const std::string nom = rt::CStr(noms->ItemVariant(i));
+        bool ici = false;
+        for (ColFaces* col : {&g.colParoisCont, &g.colfond})
+          for (long k = 1; k <= col->Count() && !ici; ++k) ici = rt::Obj(col->Item(k)).nomface == nom;
+        if (!ici) return false;
+      }
+      return true;
+    };
+    int code = analyse(departs.front());
+    if (departs.size() > 1 && code >= 1 && code < 6 && !retrouve()) {
+      bool trouve = false;
+      for (size_t k = 1; k < departs.size() && !trouve; ++k) {
+        ViderEtat();
+        code = analyse(departs[k]);
+        trouve = code >= 1 && code < 6 && retrouve();
+      }
+      if (!trouve) {
+        ViderEtat();
+        code = analyse(departs.front());
+      }
     }
-    if (code == 1 || ((code == 3 || code == 4) && TypeEU0 == -1)) LimitePropagationContour(noms);
-    else if (code == 3 || code == 4) PropagationPoche();
-    else if (code == 6) LimitePropagationTrou();
-    else if (code == 100) LimitePropagationRevolution(noms);
     if (code < 1) return echec();
     if (code < 6) {
       // Which face was picked is not known here: the entity's mark of a round picked alone is
@@ -459,18 +509,34 @@ bool ClasRfSel::FaceOriginale(const rt::Values& noms, const std::string& nom) {
 }
 
 namespace {
-void LimiteChaine(ClasRfSel& self, const rt::Values& noms) {
+// The faces of the chain from the first of the entity's faces to the last are selected. Round a
+// closed chain (an outline of walls), the entity's faces are the shortest run round the ring that
+// holds them all: the one that leaves out the widest gap between two of them, across the ring's
+// end or not. Its walk starts the ring at the face it starts from, which need not be the first
+// of the entity's run.
+void LimiteChaine(ClasRfSel& self, const rt::Values& noms, bool anneau = false) {
   auto& col = Global().colParoisCont;
-  long first = 0, last = 0;
-  int found = 0;
-  for (long p = 1; p <= col.Count(); ++p) {
-    if (!self.FaceOriginale(noms, rt::Obj(col.Item(p)).nomface)) continue;
-    ++found;
-    if (first == 0) first = p;
-    else last = p;
+  const long n = col.Count();
+  std::vector<long> places;
+  for (long p = 1; p <= n; ++p)
+    if (self.FaceOriginale(noms, rt::Obj(col.Item(p)).nomface)) places.push_back(p);
+  if (places.size() < 2) return;
+  long first = places.front(), last = places.back();
+  const auto& debut = rt::Obj(col.Item(1));
+  const auto& fin = rt::Obj(col.Item(n));
+  const bool ferme =
+      debut.ptmin && fin.ptmax && std::hypot(fin.ptmax->x - debut.ptmin->x, fin.ptmax->y - debut.ptmin->y) < kTol;
+  if (anneau && ferme) {
+    long ecart = first + n - last;
+    for (size_t k = 1; k < places.size(); ++k)
+      if (places[k] - places[k - 1] > ecart) {
+        ecart = places[k] - places[k - 1];
+        first = places[k];
+        last = places[k - 1];
+      }
   }
-  if (found < 2) return;
-  for (long p = first; p <= last; ++p) rt::Obj(col.Item(p)).Etat = 1;
+  for (long p = first; p != last; p = p % n + 1) rt::Obj(col.Item(p)).Etat = 1;
+  rt::Obj(col.Item(last)).Etat = 1;
 }
 }  // namespace
 
@@ -481,7 +547,7 @@ void ClasRfSel::LimitePropagationContour(const rt::Values& noms) {
       for (long p = 1; p <= col.Count(); ++p) rt::Obj(col.Item(p)).Etat = 1;
       return;
     }
-    LimiteChaine(*this, noms);
+    LimiteChaine(*this, noms, true);
   });
 }
 

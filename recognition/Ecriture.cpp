@@ -292,6 +292,18 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
       }
       if (zA == -10) zA = zB;
     }
+    // Walls contoured alone whose every foot meets a round, not the floor, stop where the rounds
+    // begin (their records' foot, see BasDeParoi), as walls without a floor found do: taken on
+    // down to the floor, the cutter's edge would stand in the rounds.
+    if (contour && kind != 1 && st.ZFond > -10) {
+      double bas = 1e300;
+      for (long i = 1; i <= n; ++i)
+        if (wall(i).Etat > 0) bas = std::min(bas, wall(i).zmin);
+      if (bas < 1e299 && bas > zB + kTol && bas < zA) {
+        zB = bas;
+        st.ZFond = zB;
+      }
+    }
     // Walls contoured alone that stand on a floor are cut down to that floor; one that runs on
     // lower elsewhere (a hub rising from under the slab it stands on) is not finished down to
     // its foot: the user is told how low it is cut and why. Walls whose foot material overhangs

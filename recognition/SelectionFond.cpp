@@ -555,6 +555,12 @@ void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDo
     auto face = FaceParNom(part, rac.nomface);
     for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext()) {
       if (!loop->IsOuter()) continue;
+      // The wall the round raises the bottom into meets it along the round's top: an edge level
+      // above the bottom. The round's ends (quarter arcs rising from the bottom) meet the faces
+      // it runs out into, such as a side of the part at an outer corner, which are no wall of
+      // that stretch; one of them is taken only when no edge is level.
+      RfFace paroi, repli;
+      std::shared_ptr<cad::Edge> areteParoi, areteRepli;
       for (const auto& edge : loop->GetEdges()) {
         auto curve = rt::Obj(edge).GetCurve();
         auto adj = FaceAdjacente(face, edge);
@@ -562,18 +568,34 @@ void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDo
         r->LireFace(adj, part, 0);
         if ((r->typeFace == 12 || r->typeFace == 20 || r->typeFace == 21) &&
             (rt::Obj(curve).IsLine() || curve->IsCircle())) {
-          r->Etat = DansFacesSel(r->nomface) ? 1 : 0;
-          r->idProfil = rac.idProfil;
-          MemoriseArete(face, edge, r);
-          r->profil = exterieur ? 1 : 2;
-          g.colParoisFond.Add(r);
-          break;
+          const auto p = edge->GetCurveParams2();
+          const double z0 = VersGeneral(p.at(0), p.at(1), p.at(2)).z, z1 = VersGeneral(p.at(3), p.at(4), p.at(5)).z;
+          if (std::fabs(z1 - z0) < kTol && z0 > g.ZFond + kTol) {
+            paroi = r;
+            areteParoi = edge;
+            break;
+          }
+          if (!repli) {
+            repli = r;
+            areteRepli = edge;
+          }
+          continue;
         }
         if (r->typeFace == 51) {
           r->Etat = 0;
           g.colRaccords.Add(r);
         }
       }
+      if (!paroi) {
+        paroi = repli;
+        areteParoi = areteRepli;
+      }
+      if (!paroi) continue;
+      paroi->Etat = DansFacesSel(paroi->nomface) ? 1 : 0;
+      paroi->idProfil = rac.idProfil;
+      MemoriseArete(face, areteParoi, paroi);
+      paroi->profil = exterieur ? 1 : 2;
+      g.colParoisFond.Add(paroi);
     }
   });
 }

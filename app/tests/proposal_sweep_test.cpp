@@ -495,6 +495,18 @@ const Fixture kFixtures[] = {
      // The round picked alone is no wall nor floor: refused, saying what to pick instead.
      {{8, "", 0.99},
       {1, ""}, {2, kCongeSeul}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}},
+    // The same boss with a hole Ø6 in its top, 5 deep, on the boss's axis: the round picked alone
+    // is refused as it is without the hole (the hole analysis finds the hole on its axis, and
+    // nothing of the round); the hole's wall is drilled (no drill Ø6 in the library), its floor
+    // picked alone is a pocket too narrow for the D12 roughing cutter.
+    {"BossagePerceCongeR3",
+     [] {
+       const TopoDS_Shape s = cad::UnifyFaces(Unir(Bloc(), cad::Cylinder(0.05, 0.04, 0.012, 0, 0.01)));
+       const TopoDS_Shape r = cad::UnifyFaces(Arrondir(s, 0.003, false, 0.0379, 0.0279, -0.0001, 0.0621, 0.0521, 0.0001));
+       return cad::UnifyFaces(cad::Cut(r, {cad::Cylinder(0.05, 0.04, 0.003, 0.005, 0.02)}));
+     },
+     {{1, ""}, {2, kCongeSeul}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, kSansOutil},
+      {10, "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D12 : choisir un outil plus petit"}}},
     // A pad 40 x 30 (x 30..70, y 25..55) standing 10 high on the top, its upright corners
     // rounded R5 and the edges of its top rounded R2: planes beside fillets, upright and lying.
     {"PatinArrondi",

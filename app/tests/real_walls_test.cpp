@@ -43,17 +43,20 @@ fs::path PiecesPartagees() {
   return {};
 }
 
-// A setup of a shared part: its file, its component, the typed origin (mm, and the rotation about
-// X in degrees) and the solid's frame turned into the setup's (X along the part's X).
+// A setup of a shared part: its file, its component, the typed origin (mm, and the rotations
+// about X, then Y, then Z in degrees) and the solid's frame turned into the setup's.
 struct Montage {
   const char* fichier;
   const char* composant;
-  double ox, oy, oz, a;
+  double ox, oy, oz, a, b = 0, c = 0;
 };
 // The lever: G54 at (0, 0, 80) with the part's axes, its top Z 0 and its base Z -80.
 const Montage kLevier{"lever.stp", "lever-1", 0, 0, 80, 0};
 // The sample: G54 on its vertex (315, -105, 225), turned 90° about X: Z is the part's -Y.
 const Montage kEchantillon{"sample.stp", "sample-1", 315, -105, 225, 90};
+// The NIST block: G54 on its vertex (61.395, 97.79, 0), turned 90° about X then 180° about Z: Z
+// is the part's +Y, X its -X; its top Z 0.
+const Montage kBloc{"block_ftc06.stp", "block_ftc06-1", 61.395, 97.79, 0, 90, 0, 180};
 
 const char* const kSurLaDalle =
     "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -10, son pied est à Z -80 : "
@@ -76,7 +79,7 @@ std::string MiseEnPlace(const Montage& m, const std::vector<std::pair<std::strin
     s << "name face " << m.composant << " " << Num(p[0] / 1000) << " " << Num(p[1] / 1000) << " " << Num(p[2] / 1000)
       << " " << nom << "\n";
   s << "dialog optSaisie=1 tbX=" << Num(m.ox) << " tbY=" << Num(m.oy) << " tbZ=" << Num(m.oz) << " tbA=" << Num(m.a)
-    << " button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
+    << " tbB=" << Num(m.b) << " tbC=" << Num(m.c) << " button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
     << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
     << "select coordsys G54\nselect component " << m.composant << " append\ndialog button bOK\n"
     << "command Mise en place des composants\n";
@@ -128,11 +131,14 @@ Verdict Verifier(const Montage& m, const fs::path& dir, const std::array<double,
   double dx = 0, dy = 0, dz = 0;
   for (const auto& o : *d->Origines)
     if (o && o->Nom == "G54") dx = o->DecalX * 1000, dy = o->DecalY * 1000, dz = o->DecalZ * 1000;
-  // The part into that frame: from its own to the setup's (the origin, then the turn about X),
-  // then by the offset.
-  gp_Trsf versOrigine, tour, decale;
+  // The part into that frame: from its own to the setup's (the origin, then the turns about Z, Y
+  // and X undone), then by the offset.
+  gp_Trsf versOrigine, rx, ry, rz, decale;
   versOrigine.SetTranslation(gp_Vec(-m.ox / 1000, -m.oy / 1000, -m.oz / 1000));
-  tour.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -m.a * M_PI / 180);
+  rx.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -m.a * M_PI / 180);
+  ry.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -m.b * M_PI / 180);
+  rz.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -m.c * M_PI / 180);
+  const gp_Trsf tour = rx * ry * rz;
   decale.SetTranslation(gp_Vec(dx / 1000, dy / 1000, dz / 1000));
   const TopoDS_Shape piece = part_check::ReadStep(dir / m.fichier);
   const TopoDS_Shape placee = BRepBuilderAPI_Transform(piece, decale * tour * versOrigine, true).Shape();
@@ -207,6 +213,22 @@ const CasParoi kParois[] = {
     // an R35 arc): roughed and finished down to it, each pass 6.3 mm from the walls (tool
     // radius and allowance), the linking moves beyond the openings clear of the part.
     {"LevierDalle", &kLevier, 145, 65.428, 70, "", -10},
+    // The block's twin walls, picked alone: each is the whole wall found past the R3.175 round
+    // at its foot, among the outlines of the floor at the part's y 31.75 (Z 31.75 - 97.79 =
+    // -66.04), whose round runs out into the block's sides x ±152.4. The wall z -209.55 (up to
+    // y 73.025, Z -24.765) is contoured down to the round's top, -66.04 + 3.175 = -62.865, the
+    // Ø10 5.3 off it: the holder's nose, from 62 above the tip (Z -0.865), stays over the step
+    // behind the wall. The wall z -31.75 rises to the block's top (Z 0) and the rim behind it stands to
+    // Z 0 within the nose's reach: the tip goes no lower than 0 - 62, written -61.999 (rounded
+    // up to the thousandth, from the part's map a fraction of a micrometre over Z 0); its
+    // contour, widened to the round in its inner corner which stands to the floor, names the
+    // floor as its foot.
+    {"BlocParoiZ31", &kBloc, -90.964, 64.786, -31.75,
+     "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -61.999, son pied est à "
+     "Z -66.04 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -61.999 : plus bas, le nez du porte-outil "
+     "(Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.",
+     -61.999},
+    {"BlocParoiZ209", &kBloc, 22.86, 53.975, -209.55, "", -62.865},
 };
 
 class ParoiPartagee : public ::testing::TestWithParam<CasParoi> {};
@@ -214,8 +236,9 @@ class ParoiPartagee : public ::testing::TestWithParam<CasParoi> {};
 TEST_P(ParoiPartagee, PickedAloneItIsCodedDownToItsFootOrSaysHowLowAndWhy) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path pieces = PiecesPartagees();
-  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
   const CasParoi& c = GetParam();
+  if (pieces.empty() || !fs::exists(pieces / c.montage->fichier))
+    GTEST_SKIP() << "no shared parts beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls " + std::string(c.nom) + " " + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
@@ -353,20 +376,18 @@ TEST(EntiteTenue, AWallOfAPocketAnsweredNoIsContouredByAnEntityOfItsOwn) {
 
 }  // namespace
 
-// The sample's outer wall picked alone, its proposal confirmed (down to Z -62, where the Ø10 as
-// held reaches: see EchantillonParoi), then every entity computed again ("Recalculer tout"),
-// which reads the contour again from its faces, down to its foot at Z -80: it stops again where
-// the tool reaches, so the entity is found unchanged and its operations keep their depth, 62 mm
-// from the wall's top (Z 0).
-TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
+// A wall of a shared part picked alone (the point p of it, mm), its proposal confirmed, then
+// every entity computed again ("Recalculer tout"), which reads the contour again from its faces.
+static void RecalculerLaParoi(const Montage& m, const std::array<double, 3>& p, const char* nom) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
-  const fs::path dir = fs::temp_directory_path() / ("real walls recomputed " + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("real walls recomputed " + std::string(nom) + " " + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
-  fs::copy(pieces / kEchantillon.fichier, dir / kEchantillon.fichier);
+  fs::copy(pieces / m.fichier, dir / m.fichier);
   std::ostringstream s;
-  s << MiseEnPlace(kEchantillon, {{"Choisie", {294.925, -65, 46.0146}}}) << "select face " << kEchantillon.composant
+  s << MiseEnPlace(m, {{"Choisie", p}}) << "select face " << m.composant
     << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
     << "call SnapInOper RecalculerTout 0\nsave\n";
   const auto fin = ardel_session::Lancer(dir, s.str());
@@ -384,7 +405,23 @@ TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;
     EXPECT_NEAR(op->Profondeur, 62, 1e-6) << op->NomOper;
   }
-  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+// The sample's outer wall (down to Z -62, where the Ø10 as held reaches: see EchantillonParoi),
+// read again down to its foot at Z -80: it stops again where the tool reaches, so the entity is
+// found unchanged and its operations keep their depth, 62 mm from the wall's top (Z 0).
+TEST(ParoiPartagee, RecomputedAWallStillStopsWhereTheToolReachesAsHeld) {
+  RecalculerLaParoi(kEchantillon, {294.925, -65, 46.0146}, "sample");
+}
+
+// The lever's slab end x 210, picked alone, is contoured with the wall y 120 and the shoulder
+// y 89.1 its ends run into, down to Z -62 (see LevierDalleX210). Read again from the first face
+// its geometry names, the wall y 120, the walk would find the slab's top beside that wall and
+// take the band of it over the slab (Z -10..0) for the entity; read from the slab's end, as it was
+// picked, it finds the same three walls: the entity is unchanged, 62 mm deep.
+TEST(ParoiPartagee, RecomputedTheLeversSlabEndIsReadAgainAsItWasPicked) {
+  RecalculerLaParoi(kLevier, {210, 104.55, 40}, "lever");
 }
 
 // The shared bracket (bracket.stp): G54 at the part's (0, 60, 0), X along the part's +Z and Z along

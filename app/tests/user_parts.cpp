@@ -168,6 +168,19 @@ TopoDS_Shape Clevis() {
   return Unified(part);
 }
 
+namespace {
+// The slide's channel, its top at z (mm), the feet of its walls rounded, and its boss.
+TopoDS_Shape Glissiere(double haut) {
+  TopoDS_Shape part = Cut(Box(0, 0, -30, 100, 80, 0), Box(-5, 20, -15, 105, 60, haut));
+  part = RoundLevelEdges(part, -15, 0, 19, 100, 21, 3);
+  part = RoundLevelEdges(part, -15, 0, 59, 100, 61, 3);
+  return Unified(Fuse(part, Cylinder(50, 40, 5, -15, -8)));
+}
+}  // namespace
+
+TopoDS_Shape Slide() { return Glissiere(5); }
+TopoDS_Shape Tunnel() { return Glissiere(-4); }
+
 TopoDS_Shape Socle() {
   TopoDS_Shape part = Box(0, 0, -114.3, 559, 356, -95.25);
   // The boss, its top edge chamfered 45° by a cone from R152.4 at Z -6.35 to R146.05 at Z 0.

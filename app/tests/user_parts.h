@@ -27,6 +27,13 @@
 // - Angle: an angle bracket, its base x 0..120, y 0..80 from Z -70 up to Z -50 and its upright
 //   x 0..20 on it, up to Z 0 (the top). Three holes Ø8.5 through the base at (50, 25), (90, 25)
 //   and (70, 60), their tops 50 mm under the upright's.
+// - Slide: a block 100 x 80 x 30 mm, its top at Z 0, a channel along X through the part,
+//   y 20..60, its floor at Z -15, the feet of its two walls (y 20 and y 60, mirror images of
+//   each other) rounded R3, so that each wall stands from Z -12 up to the top and its round
+//   runs out into the part's sides x 0 and x 100; a round boss Ø10 at (50, 40) standing from
+//   the floor to Z -8.
+// - Tunnel: the slide with its channel roofed: the channel's walls end at Z -4 under 4 mm of
+//   the block, which covers them and the floor whole.
 // - Socle: a base plate 559 x 356 mm, 19.05 thick, its top at Z -95.25, with a round boss
 //   R152.4 about (279.5, 178) standing from it to Z 0, its top edge chamfered 45° (the wall up
 //   to Z -6.35, a cone up to R146.05 at Z 0), and two low pads 108 x 64 standing 6.35 from the
@@ -65,6 +72,8 @@ TopoDS_Shape Plate();
 std::vector<std::array<double, 2>> SleeveProfile();
 TopoDS_Shape Sleeve();
 TopoDS_Shape Clevis();
+TopoDS_Shape Slide();
+TopoDS_Shape Tunnel();
 TopoDS_Shape Tray();
 TopoDS_Shape BarredTray();
 TopoDS_Shape Angle();

@@ -619,6 +619,50 @@ const char* const kCongeTropPetit =
     "son rayon de 5 mm et ne la touche pas\r\nOpération non traitée\r\nSélectionner le fond ou la paroi que le congé "
     "raccorde, ou choisir un outil de rayon 1.5 mm au plus";
 
+// ---- the slide and the tunnel: twin walls whose rounded feet run out into the part's sides ----
+
+const Piece kGlissiere{"glissiere", userparts::Slide, 50, 10, "0, 0, 0"};
+const Piece kTunnel{"tunnel", userparts::Tunnel, 50, 10, "0, 0, 0"};
+
+// The slide's channel walls y 20 and y 60, mirror images, each picked alone: the wall, found
+// past the round at its foot among the floor's outlines (the channel's sides and the boss's),
+// whichever end of the round its file lists first, is contoured from the top down to where the
+// round begins, Z -15 + 3 = -12, the Ø10 cutter standing 5.3 off it; no lower, where its edge
+// would stand in the round.
+const CasFace kFacesGlissiere[] = {
+    {"ParoiAvant", 50, 20, -6, "", "", -12},
+    {"ParoiArriere", 50, 60, -6, "", "", -12},
+};
+
+class ParoiJumelle : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(ParoiJumelle, ThePickedWallIsContouredDownToTheTopOfTheRoundAtItsFoot) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kGlissiere, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ParoiJumelle, ::testing::ValuesIn(kFacesGlissiere),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The same walls under the tunnel's roof, which covers them whole from the tool's side: each is
+// refused out of reach, the one as the other, before any dialog.
+const char* const kContourRecouvert =
+    "ENTITE HORS DE PORTEE DE L'OUTIL\r\nCONTOUR (faces sélectionnées) : de la matière la recouvre du côté de l'outil";
+const CasFace kFacesTunnel[] = {
+    {"ParoiAvant", 50, 20, -8, kContourRecouvert, "", std::nan(""), false},
+    {"ParoiArriere", 50, 60, -8, kContourRecouvert, "", std::nan(""), false},
+};
+
+class ParoiJumelleCouverte : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(ParoiJumelleCouverte, ThePickedWallIsRefusedOutOfReach) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kTunnel, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ParoiJumelleCouverte, ::testing::ValuesIn(kFacesTunnel),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
 // ---- the tray, face by face ---------------------------------------------------------------
 
 const Piece kBac{"bac", userparts::Tray, 5, 20, "0, 0, 0"};
