@@ -4,7 +4,9 @@
 // targets 0.2 s for one wall, 0.3 s for the chain. Faces refused as out of the tool's reach: a
 // face of the lever under its slab, a floor of the shared sample block set up along its -Y that
 // material covers, and a wall of our own wholly under a roof. The base plate's boss wall (a
-// fixture of the user-part tests), picked alone. The lever is read from shared/parts/lever.stp
+// fixture of the user-part tests), picked alone, and the same boss whose wall two half cylinders
+// bounded by B-splines make (target 0.5 s). The ...AFroid cases make each pick the first of a part
+// just loaded, as a fresh session's is. The lever is read from shared/parts/lever.stp
 // beside the source tree (or one folder up), or from ARDEL_LEVER; without it its cases are
 // skipped.
 #include <BRepAlgoAPI_Cut.hxx>

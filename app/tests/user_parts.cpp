@@ -127,9 +127,10 @@ TopoDS_Shape Unified(const TopoDS_Shape& s, const std::vector<TopoDS_Shape>& kep
 }
 
 // Each edge of `edges` written anew with cubic B-splines (its curve in space and on its faces)
-// through points of its own curves at the same parameters, a point every 10° along an arc:
-// between them an arc's spline strays a few micrometres off its circle, as the splines some CAD
-// systems write every boundary with do. Surfaces and vertices stay.
+// through points of its own curves at the same parameters, a point every 30° along an arc, its
+// ends' tangents its own: between them an arc's spline strays a few micrometres off its circle,
+// as the splines some CAD systems write every boundary with do, and reading the file keeps
+// them splines. Surfaces and vertices stay.
 class BordsEnBSplines : public BRepTools_Modification {
  public:
   explicit BordsEnBSplines(const TopTools_IndexedMapOfShape& edges) : edges_(edges) {}
@@ -150,6 +151,7 @@ class BordsEnBSplines : public BRepTools_Modification {
       pts->SetValue(i + 1, c0->Value(ts->Value(i + 1)));
     }
     GeomAPI_Interpolate it(pts, ts, false, 1e-12);
+    it.Load(c0->DN(a, 1), c0->DN(b, 1), false);
     it.Perform();
     if (!it.IsDone()) return false;
     c = it.Curve();
@@ -179,6 +181,7 @@ class BordsEnBSplines : public BRepTools_Modification {
       pts->SetValue(i + 1, c0->Value(ts->Value(i + 1)));
     }
     Geom2dAPI_Interpolate it(pts, ts, false, 1e-12);
+    it.Load(c0->DN(a, 1), c0->DN(b, 1), false);
     it.Perform();
     if (!it.IsDone()) return false;
     c = it.Curve();
@@ -196,7 +199,7 @@ class BordsEnBSplines : public BRepTools_Modification {
  private:
   // Points through which the spline of a curve over [a, b] runs, less one.
   static int Points(bool arc, double a, double b) {
-    return arc ? std::max(3, static_cast<int>(std::ceil(std::fabs(b - a) / (M_PI / 18)))) : 3;
+    return arc ? std::max(3, static_cast<int>(std::ceil(std::fabs(b - a) / (M_PI / 6)))) : 3;
   }
  private:
   TopTools_IndexedMapOfShape edges_;
