@@ -4,7 +4,9 @@
 // targets 0.2 s for one wall, 0.3 s for the chain. Faces refused as out of the tool's reach: a
 // face of the lever under its slab, a floor of the shared sample block set up along its -Y that
 // material covers, and a wall of our own wholly under a roof. The base plate's boss wall (a
-// fixture of the user-part tests), picked alone. The lever is read from shared/parts/lever.stp
+// fixture of the user-part tests), picked alone, and the same boss whose wall two half cylinders
+// bounded by B-splines make (target 0.5 s). The ...AFroid cases make each pick the first of a part
+// just loaded, as a fresh session's is. The lever is read from shared/parts/lever.stp
 // beside the source tree (or one folder up), or from ARDEL_LEVER; without it its cases are
 // skipped.
 #include <BRepAlgoAPI_Cut.hxx>
@@ -72,9 +74,9 @@ struct Assemblage {
   }
 };
 
-// The shared lever, its top (Z 80 of its own frame) brought to Z 0; null without the file.
-Assemblage* Levier() {
-  static std::unique_ptr<Assemblage> a = []() -> std::unique_ptr<Assemblage> {
+// The shared lever as read from its file (metres); null without the file.
+const TopoDS_Shape* FormeLevier() {
+  static std::unique_ptr<TopoDS_Shape> s = []() -> std::unique_ptr<TopoDS_Shape> {
     const char* env = std::getenv("ARDEL_LEVER");
     std::filesystem::path fichier = env ? env : ARDEL_SOURCE_DIR "/../shared/parts/lever.stp";
     // A worktree stands one folder deeper than the main checkout.
@@ -84,8 +86,21 @@ Assemblage* Levier() {
     Interface_Static::SetCVal("xstep.cascade.unit", "M");
     STEPControl_Reader r;
     if (r.ReadFile(fichier.c_str()) != IFSelect_RetDone || r.TransferRoots() == 0) return nullptr;
-    return std::make_unique<Assemblage>(r.OneShape(), std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -0.08, 1, 0, 0, 0});
+    return std::make_unique<TopoDS_Shape>(r.OneShape());
   }();
+  return s.get();
+}
+
+// The shared lever, its top (Z 80 of its own frame) brought to Z 0, loaded anew; null without
+// the file.
+std::unique_ptr<Assemblage> NouveauLevier() {
+  const TopoDS_Shape* s = FormeLevier();
+  if (!s) return nullptr;
+  return std::make_unique<Assemblage>(*s, std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -0.08, 1, 0, 0, 0});
+}
+
+Assemblage* Levier() {
+  static std::unique_ptr<Assemblage> a = NouveauLevier();
   return a.get();
 }
 
@@ -151,19 +166,57 @@ Assemblage& NotreAssemblage() {
 // The face through (x, y, z) of the part's frame (metres) picked alone, the dialog answered OK,
 // or with the whole profile first (boucle); refusee: refused as out of the tool's reach.
 // attendu: the text of the one box the pick shows (a warning), if any.
-void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle, bool refusee = false,
-             const char* attendu = nullptr) {
-  if (!a) {
-    state.SkipWithError("no part file");
+struct Choix {
+  double x, y, z;
+  bool boucle = false, refusee = false;
+  const char* attendu = nullptr;
+};
+
+// One pick of the face; false, the benchmark told why, when it cannot be made.
+bool Prendre(benchmark::State& state, Assemblage& a, const std::shared_ptr<cad::Face>& fc, const Choix& c,
+             ModeleDocument& doc) {
+  a.assembly->ClearSelection();
+  fc->Select(false);
+  forme::ClasRfSel sel;
+  sel.phase = "F";
+  if (sel.SelectFaceSuite(a.assembly, doc) == c.refusee) {
+    state.SkipWithError("selection");
+    return false;
+  }
+  return true;
+}
+
+void Verifier(benchmark::State& state, const rt::MsgBoxRecorder& boxes, const Choix& c) {
+  if (c.attendu) {
+    if (boxes.Count() == 0 || boxes.Last().text.find(c.attendu) == std::string::npos)
+      state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no box");
     return;
   }
-  rt::MsgBoxRecorder boxes;
-  rt::ScopedModalRunner runner([boucle](QDialog& d) {
+  if (c.refusee ? boxes.Count() == 0 || boxes.Last().text.find("HORS DE PORTEE") == std::string::npos : boxes.Count() > 0)
+    state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no refusal");
+}
+
+rt::ScopedModalRunner Repondre(bool boucle) {
+  return rt::ScopedModalRunner([boucle](QDialog& d) {
     auto& s = static_cast<forme::DlgSelection&>(d);
     if (boucle) s.bSBoucle_Click();
     s.bOK_Click();
     return 1;
   });
+}
+
+// The pick repeated on one loaded part: what the part keeps from one pick to the next (its
+// faces' classifiers and projectors, the ray index over its faces) is made by the first
+// iteration only; the reach answers are forgotten at each.
+void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double z, bool boucle, bool refusee = false,
+             const char* attendu = nullptr) {
+  const Choix c{x, y, z, boucle, refusee, attendu};
+  if (!a) {
+    state.SkipWithError("no part file");
+    return;
+  }
+  rt::MsgBoxRecorder boxes;
+  auto runner = Repondre(boucle);
   auto fc = a->FaceAt(x, y, z);
   if (!fc) {
     state.SkipWithError("no face");
@@ -175,24 +228,61 @@ void Choisir(benchmark::State& state, Assemblage* a, double x, double y, double 
     state.PauseTiming();
     cad::ForgetReachAnswers();
     state.ResumeTiming();
-    a->assembly->ClearSelection();
-    fc->Select(false);
-    forme::ClasRfSel sel;
-    sel.phase = "F";
-    if (sel.SelectFaceSuite(a->assembly, doc) == refusee) state.SkipWithError("selection");
+    if (!Prendre(state, *a, fc, c, doc)) break;
   }
-  if (attendu) {
-    if (boxes.Count() == 0 || boxes.Last().text.find(attendu) == std::string::npos)
-      state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no box");
-    return;
+  Verifier(state, boxes, c);
+}
+
+// Each pick the first of a part just loaded, as in a fresh session: the part is loaded anew
+// (out of the timing) before each, so that nothing made by one pick serves the next.
+void ChoisirAFroid(benchmark::State& state, std::unique_ptr<Assemblage> (*charger)(), const Choix& c) {
+  rt::MsgBoxRecorder boxes;
+  auto runner = Repondre(c.boucle);
+  for (auto _ : state) {
+    state.PauseTiming();
+    cad::ForgetReachAnswers();
+    auto a = charger();
+    if (!a) {
+      state.SkipWithError("no part file");
+      break;
+    }
+    auto fc = a->FaceAt(c.x, c.y, c.z);
+    if (!fc) {
+      state.SkipWithError("no face");
+      break;
+    }
+    ModeleDocument doc;
+    state.ResumeTiming();
+    const bool fait = Prendre(state, *a, fc, c, doc);
+    state.PauseTiming();
+    fc.reset();
+    a.reset();
+    state.ResumeTiming();
+    if (!fait) break;
   }
-  if (refusee ? boxes.Count() == 0 || boxes.Last().text.find("HORS DE PORTEE") == std::string::npos : boxes.Count() > 0)
-    state.SkipWithError(boxes.Count() > 0 ? boxes.Last().text.c_str() : "no refusal");
+  Verifier(state, boxes, c);
 }
 
 Assemblage& Socle() {
   static Assemblage a(userparts::Socle(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
   return a;
+}
+
+// The base plate whose boss's wall is two half cylinders bounded by B-splines, merged into one
+// face of a whole turn as reading the file merges faces of one surface, its edges left splines.
+std::unique_ptr<Assemblage> NouveauSocleEnDeux() {
+  static const TopoDS_Shape forme = cad::UnifyFaces(userparts::SplitSocle());
+  return std::make_unique<Assemblage>(forme, std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+}
+
+std::unique_ptr<Assemblage> NouveauSocle() {
+  static const TopoDS_Shape forme = userparts::Socle();
+  return std::make_unique<Assemblage>(forme, std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+}
+
+Assemblage& SocleEnDeux() {
+  static std::unique_ptr<Assemblage> a = NouveauSocleEnDeux();
+  return *a;
 }
 
 // The lever's outer wall through (125.390, 40.587, 40) of its own frame, ending at a shoulder.
@@ -210,6 +300,11 @@ void BM_SocleBossage(benchmark::State& state) {
   Choisir(state, &Socle(), 0.4319, 0.178, -0.05, false, false, "PAROI USINEE AU-DESSUS DE SON PIED");
 }
 
+// The same boss's wall, its edges B-splines, picked on its +Y side.
+void BM_SocleEnDeuxBossage(benchmark::State& state) {
+  Choisir(state, &SocleEnDeux(), 0.2795, 0.3304, -0.05, false, false, "PAROI USINEE AU-DESSUS DE SON PIED");
+}
+
 void BM_LevierRefusee(benchmark::State& state) { Choisir(state, Levier(), 0.075, 0.040376, 0.005, false, true); }
 void BM_BlocRefusee(benchmark::State& state) { Choisir(state, Bloc(), 0.1575, -0.025, 0.1125, false, true); }
 void BM_SousAuventRefusee(benchmark::State& state) { Choisir(state, &Auvent(), 0.03, 0.04, -0.02, false, true); }
@@ -219,9 +314,27 @@ BENCHMARK(BM_LevierChaineExterieure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierUneParoi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotreLevierChaineExterieure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SocleBossage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocleEnDeuxBossage)->Unit(benchmark::kMillisecond);
+// The same picks, each the first of its part just loaded.
+const Choix kUneParoi{0.12539, 0.040587, 0.04};
+const Choix kChaine{0.12539, 0.040587, 0.04, true};
+const Choix kBossage{0.4319, 0.178, -0.05, false, false, "PAROI USINEE AU-DESSUS DE SON PIED"};
+const Choix kBossagePlusY{0.2795, 0.3304, -0.05, false, false, "PAROI USINEE AU-DESSUS DE SON PIED"};
+const Choix kLevierRefusee{0.075, 0.040376, 0.005, false, true};
+void BM_LevierUneParoiAFroid(benchmark::State& state) { ChoisirAFroid(state, NouveauLevier, kUneParoi); }
+void BM_LevierChaineExterieureAFroid(benchmark::State& state) { ChoisirAFroid(state, NouveauLevier, kChaine); }
+void BM_SocleBossageAFroid(benchmark::State& state) { ChoisirAFroid(state, NouveauSocle, kBossage); }
+void BM_SocleEnDeuxBossageAFroid(benchmark::State& state) { ChoisirAFroid(state, NouveauSocleEnDeux, kBossagePlusY); }
+void BM_LevierRefuseeAFroid(benchmark::State& state) { ChoisirAFroid(state, NouveauLevier, kLevierRefusee); }
+
 BENCHMARK(BM_LevierRefusee)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlocRefusee)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SousAuventRefusee)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevierUneParoiAFroid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevierChaineExterieureAFroid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocleBossageAFroid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocleEnDeuxBossageAFroid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevierRefuseeAFroid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

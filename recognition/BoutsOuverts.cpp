@@ -165,13 +165,21 @@ ArcLibre ChercherArcLibre(const ClassRfFace& w, int sens, double zBas, double zH
   // Whatever joins the wall meets it along the face's edges: the wall is bare, or not, all
   // along between two angles that its edges reach, and between two heights (a flange thinner
   // than the heights spread above is looked at between its own).
+  // Only the edges' ends and their points between the heights looked at part the wall in
+  // stretches: along an edge at or past the foot or the top (a whole turn's rims, a pad's top
+  // the cut stops on), whatever the face holds between them is the same at every angle. A rim
+  // written as a spline, walked at a point every few tenths of a millimetre, would otherwise
+  // ask the face about each of a thousand stretches at every height.
+  const double dedansBas = lo + kDecalage / 2, dedansHaut = hi - kDecalage / 2;
   std::vector<double> angles, niveaux = {lo, hi};
   for (auto loop = face->GetFirstLoop(); loop; loop = loop->GetNext())
     for (const auto& edge : loop->GetEdges()) {
       const auto pts = DiscretiserArete(edge, 0.0001, 0.001);
       for (size_t k = 0; k + 2 < pts.size(); k += 3) {
         const ClassRfPoint g = VersGeneral(pts[k], pts[k + 1], pts[k + 2]);
-        angles.push_back(Normalise(std::atan2(g.y - w.ptc->y, g.x - w.ptc->x)));
+        const bool bout = k == 0 || k + 5 >= pts.size();
+        if (bout || (g.z > dedansBas && g.z < dedansHaut))
+          angles.push_back(Normalise(std::atan2(g.y - w.ptc->y, g.x - w.ptc->x)));
         if (g.z > lo && g.z < hi) niveaux.push_back(g.z);
       }
     }

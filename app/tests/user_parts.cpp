@@ -20,7 +20,10 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
@@ -34,6 +37,16 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <Geom_Circle.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <gp_Ax2.hxx>
 #include <cmath>
 #include <stdexcept>
@@ -106,11 +119,91 @@ TopoDS_Shape RoundLevelEdges(const TopoDS_Shape& s, double z, double x0, double 
   });
 }
 
-TopoDS_Shape Unified(const TopoDS_Shape& s) {
+TopoDS_Shape Unified(const TopoDS_Shape& s, const std::vector<TopoDS_Shape>& kept = {}) {
   ShapeUpgrade_UnifySameDomain u(s, true, true, true);
+  for (const auto& k : kept) u.KeepShape(k);
   u.Build();
   return u.Shape();
 }
+
+// Each edge of `edges` written anew with cubic B-splines (its curve in space and on its faces)
+// through points of its own curves at the same parameters, a point every 30° along an arc, its
+// ends' tangents its own: between them an arc's spline strays a few micrometres off its circle,
+// as the splines some CAD systems write every boundary with do, and reading the file keeps
+// them splines. Surfaces and vertices stay.
+class BordsEnBSplines : public BRepTools_Modification {
+ public:
+  explicit BordsEnBSplines(const TopTools_IndexedMapOfShape& edges) : edges_(edges) {}
+  Standard_Boolean NewSurface(const TopoDS_Face&, Handle(Geom_Surface)&, TopLoc_Location&, Standard_Real&,
+                              Standard_Boolean&, Standard_Boolean&) override {
+    return false;
+  }
+  Standard_Boolean NewCurve(const TopoDS_Edge& e, Handle(Geom_Curve)& c, TopLoc_Location& l, Standard_Real& tol) override {
+    if (!edges_.Contains(e)) return false;
+    double a, b;
+    const Handle(Geom_Curve) c0 = BRep_Tool::Curve(e, l, a, b);
+    if (c0.IsNull()) return false;
+    const int n = Points(c0->DynamicType() == STANDARD_TYPE(Geom_Circle), a, b);
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n + 1);
+    Handle(TColStd_HArray1OfReal) ts = new TColStd_HArray1OfReal(1, n + 1);
+    for (int i = 0; i <= n; ++i) {
+      ts->SetValue(i + 1, a + (b - a) * i / n);
+      pts->SetValue(i + 1, c0->Value(ts->Value(i + 1)));
+    }
+    GeomAPI_Interpolate it(pts, ts, false, 1e-12);
+    it.Load(c0->DN(a, 1), c0->DN(b, 1), false);
+    it.Perform();
+    if (!it.IsDone()) return false;
+    c = it.Curve();
+    double ecart = 0;
+    for (int i = 0; i < 8 * n; ++i) {
+      const double t = a + (b - a) * (i + 0.5) / (8 * n);
+      ecart = std::max(ecart, c->Value(t).Distance(c0->Value(t)));
+    }
+    tol = std::max(BRep_Tool::Tolerance(e), 2 * ecart);
+    return true;
+  }
+  Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return false; }
+  Standard_Boolean NewCurve2d(const TopoDS_Edge& e, const TopoDS_Face& f, const TopoDS_Edge&, const TopoDS_Face&,
+                              Handle(Geom2d_Curve)& c, Standard_Real& tol) override {
+    if (!edges_.Contains(e)) return false;
+    double a, b;
+    const Handle(Geom2d_Curve) c0 = BRep_Tool::CurveOnSurface(e, f, a, b);
+    if (c0.IsNull()) return false;
+    TopLoc_Location l;
+    double a3, b3;
+    const Handle(Geom_Curve) c3 = BRep_Tool::Curve(e, l, a3, b3);
+    const int n = Points(!c3.IsNull() && c3->DynamicType() == STANDARD_TYPE(Geom_Circle), a, b);
+    Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n + 1);
+    Handle(TColStd_HArray1OfReal) ts = new TColStd_HArray1OfReal(1, n + 1);
+    for (int i = 0; i <= n; ++i) {
+      ts->SetValue(i + 1, a + (b - a) * i / n);
+      pts->SetValue(i + 1, c0->Value(ts->Value(i + 1)));
+    }
+    Geom2dAPI_Interpolate it(pts, ts, false, 1e-12);
+    it.Load(c0->DN(a, 1), c0->DN(b, 1), false);
+    it.Perform();
+    if (!it.IsDone()) return false;
+    c = it.Curve();
+    tol = BRep_Tool::Tolerance(e);
+    return true;
+  }
+  Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
+    return false;
+  }
+  GeomAbs_Shape Continuity(const TopoDS_Edge& e, const TopoDS_Face& f1, const TopoDS_Face& f2, const TopoDS_Edge&,
+                           const TopoDS_Face&, const TopoDS_Face&) override {
+    return BRep_Tool::Continuity(e, f1, f2);
+  }
+
+ private:
+  // Points through which the spline of a curve over [a, b] runs, less one.
+  static int Points(bool arc, double a, double b) {
+    return arc ? std::max(3, static_cast<int>(std::ceil(std::fabs(b - a) / (M_PI / 6)))) : 3;
+  }
+ private:
+  TopTools_IndexedMapOfShape edges_;
+};
 
 }  // namespace
 
@@ -194,6 +287,48 @@ TopoDS_Shape Socle() {
   // The pocket in the boss's top, its upright corners R1.5.
   part = Cut(part, UprightEdges(Box(249.5, 158, -20, 309.5, 198, 5), 1.5, false));
   return Unified(part);
+}
+
+TopoDS_Shape SplitSocle() {
+  constexpr double xc = 279.5, yc = 178, r = 152.4;
+  TopoDS_Shape part = Box(0, 0, -114.3, 559, 356, -95.25);
+  // The boss's wall in two halves, +Y and -Y of its axis, meeting along the lines X 127.1 and
+  // 431.9 at Y 178.
+  for (const double a : {0.0, M_PI}) {
+    gp_Ax2 axe(gp_Pnt(xc * mm, yc * mm, -95.25 * mm), gp_Dir(0, 0, 1));
+    axe.Rotate(axe.Axis(), a);
+    part = Fuse(part, BRepPrimAPI_MakeCylinder(axe, r * mm, (95.25 - 6.35) * mm, M_PI).Shape());
+  }
+  part = Fuse(part, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(xc * mm, yc * mm, -6.35 * mm), gp_Dir(0, 0, 1)), r * mm,
+                                         146.05 * mm, 6.35 * mm)
+                        .Shape());
+  part = Fuse(part, Box(51, 146, -95.25, 159, 210, -88.9));
+  part = Fuse(part, Box(400, 146, -95.25, 508, 210, -88.9));
+  part = Cut(part, UprightEdges(Box(249.5, 158, -20, 309.5, 198, 5), 1.5, false));
+  // The lines where the halves meet are kept, so that the halves stay two faces.
+  std::vector<TopoDS_Shape> joints;
+  for (TopExp_Explorer ex(part, TopAbs_EDGE); ex.More(); ex.Next()) {
+    Bnd_Box b;
+    BRepBndLib::Add(ex.Current(), b);
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    const bool ligne = x1 - x0 < 1e-6 && std::fabs((y0 + y1) / 2 - yc * mm) < 1e-6 && z1 - z0 > 1e-3;
+    if (ligne && std::fabs(std::fabs((x0 + x1) / 2 - xc * mm) - r * mm) < 1e-6) joints.push_back(ex.Current());
+  }
+  part = Unified(part, joints);
+  // Every edge of the two halves written as a B-spline.
+  TopTools_IndexedMapOfShape bords;
+  int moities = 0;
+  for (TopExp_Explorer ex(part, TopAbs_FACE); ex.More(); ex.Next()) {
+    const BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
+    if (s.GetType() != GeomAbs_Cylinder || std::fabs(s.Cylinder().Radius() - r * mm) > 1e-9) continue;
+    TopExp::MapShapes(ex.Current(), TopAbs_EDGE, bords);
+    ++moities;
+  }
+  if (moities != 2) throw std::runtime_error("boss wall not in two halves");
+  BRepTools_Modifier m(part, new BordsEnBSplines(bords));
+  if (!m.IsDone()) throw std::runtime_error("boss edges not rewritten");
+  return m.ModifiedShape(part);
 }
 
 TopoDS_Shape Tray() {

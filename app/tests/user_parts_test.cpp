@@ -788,6 +788,27 @@ TEST_P(FaceDuSocle, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocle, ::testing::ValuesIn(kFacesSocle),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// The socle whose boss's wall is two half cylinders bounded by B-splines, which reading the
+// file merges into one wall of a whole turn, its rims splines: its +Y half picked alone is
+// contoured as the whole wall of the socle is, down to the pads' tops and, the Ø10 as held, to
+// Z -65.35 (-65.352: the chamfer's foot, a spline, strays 2 µm off its circle), said so.
+const Piece kSocleEnDeux{"socleendeux", userparts::SplitSocle, 379.5, 178, "251, 158, 0", 0.5};
+
+const CasFace kFacesSocleEnDeux[] = {
+    {"BossagePlusY", 279.5, 330.4, -50, "",
+     "son pied est à Z -88.9 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.35", -65.352},
+};
+
+class FaceDuSocleEnDeux : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSocleEnDeux, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSocleEnDeux, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleEnDeux, ::testing::ValuesIn(kFacesSocleEnDeux),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
 // The socle in its stock, a block 2 mm over it on every side and 6.35 over the boss's top
 // (x -2..561, y -2..358, its top at Z 6.35), a pad's top picked alone. Nothing of the part stands
 // over the pad: it is proposed as an open pocket whose wall, the boss's, stands from the pad's top

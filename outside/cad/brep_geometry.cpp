@@ -480,6 +480,16 @@ bool InsideFace(const TopoDS_Face& f, double u, double v) {
   return cl.State() == TopAbs_IN;
 }
 
+// The same question asked of the face's boundary classifier, made once for the face: a grid
+// over a face bounded by splines asks it hundreds of times, and a classifier made anew for each
+// point walks every edge again.
+bool InsideFace(const FaceData& fd, double u, double v) {
+  FaceProjector* p = Projector(fd);
+  if (!p) return InsideFace(fd.face, u, v);
+  std::lock_guard<std::mutex> lock(p->mutex);
+  return p->boundary->Perform(gp_Pnt2d(u, v)) == TopAbs_IN;
+}
+
 // A dome closing on its axis, as some files hold it (Open CASCADE's writer among them): a torus
 // face whose minor radius exceeds its major one, bounded by its rim alone. No edge marks its
 // pole, its meridian range is empty and the face classifier takes any point of the torus as
@@ -574,7 +584,7 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
         for (int j = 0; j <= n; ++j) {
           const double u = u0 + (u1 - u0) * i / n, v = v0 + (v1 - v0) * j / n;
           const double h = gp_Vec(fd.surface->Value(u, v).XYZ()).Dot(d);
-          if (h > bh && InsideFace(fd.face, u, v)) bh = h, bu = u, bv = v, any = true;
+          if (h > bh && InsideFace(fd, u, v)) bh = h, bu = u, bv = v, any = true;
         }
       if (!any) return;
       double su = (u1 - u0) / n, sv = (v1 - v0) / n;
@@ -583,7 +593,7 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
         for (auto [du, dv] : {std::pair{su, 0.0}, {-su, 0.0}, {0.0, sv}, {0.0, -sv}}) {
           const double u = bu + du, v = bv + dv;
           const double h = gp_Vec(fd.surface->Value(u, v).XYZ()).Dot(d);
-          if (h > bh && InsideFace(fd.face, u, v)) bh = h, bu = u, bv = v, moved = true;
+          if (h > bh && InsideFace(fd, u, v)) bh = h, bu = u, bv = v, moved = true;
         }
         if (!moved) su /= 2, sv /= 2;
       }

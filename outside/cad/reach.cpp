@@ -20,9 +20,12 @@
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_Line.hxx>
 #include <IntCurveSurface_HInter.hxx>
+#include <Standard_Failure.hxx>
 #include <IntCurveSurface_IntersectionPoint.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <TopExp_Explorer.hxx>
@@ -103,6 +106,96 @@ TopoDS_Face AvecCourbesSurLePlan(const TopoDS_Face& f) {
   return copie;
 }
 
+// A face's boundary in its parameters as a fine polygon, its segments sorted into bands across
+// v: a point is placed inside or outside by the segments of its band that a line from it along
+// +u crosses, in a few steps. Open CASCADE's classifier holds a coarse polygon (its arcs some
+// 30 µm off at a few points each) and asks its exact classifier about any point nearer than that
+// to it: the rays of a reach question run 10 µm beside a wall, up past the edges of the faces
+// over it, and nearly all came there. Only a point this polygon cannot tell, within a hair of
+// it, still goes to the exact classifier.
+class ContourFin {
+ public:
+  explicit ContourFin(const TopoDS_Face& f, const BRepAdaptor_Surface& s) {
+    try {
+      Construire(f, s);
+    } catch (const Standard_Failure&) {
+      // Left unready: every point goes to the exact classifier.
+      pret_ = false;
+    }
+  }
+
+  void Construire(const TopoDS_Face& f, const BRepAdaptor_Surface& s) {
+    BRepTools::UVBounds(f, u0_, u1_, v0_, v1_);
+    if (s.IsUPeriodic()) periodeU_ = s.UPeriod();
+    if (s.IsVPeriodic()) periodeV_ = s.VPeriod();
+    std::vector<std::array<double, 4>> segments;
+    for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+      double a, b;
+      const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), f, a, b);
+      if (c.IsNull()) return;
+      const Geom2dAdaptor_Curve ac(c, a, b);
+      std::vector<gp_Pnt2d> pts;
+      if (ac.GetType() == GeomAbs_Line) {
+        pts = {ac.Value(a), ac.Value(b)};
+      } else {
+        const GCPnts_TangentialDeflection d(ac, kAngle, kFleche, 2);
+        for (int i = 1; i <= d.NbPoints(); ++i) pts.push_back(gp_Pnt2d(d.Value(i).X(), d.Value(i).Y()));
+        if (pts.size() < 2) return;
+      }
+      for (size_t i = 0; i + 1 < pts.size(); ++i)
+        segments.push_back({pts[i].X(), pts[i].Y(), pts[i + 1].X(), pts[i + 1].Y()});
+    }
+    if (segments.empty() || !(v1_ > v0_)) return;
+    bandes_.resize(kBandes);
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const auto& q = segments[i];
+      const int b0 = Bande(std::min(q[1], q[3]) - kDoute), b1 = Bande(std::max(q[1], q[3]) + kDoute);
+      for (int b = b0; b <= b1; ++b) bandes_[static_cast<size_t>(b)].push_back(q);
+    }
+    pret_ = true;
+  }
+
+  // 1 inside, 0 outside, -1 too near the boundary to tell (or no polygon made).
+  int Dedans(double u, double v) const {
+    if (!pret_) return -1;
+    if (!Recadre(u, u0_, u1_, periodeU_) || !Recadre(v, v0_, v1_, periodeV_)) return 0;
+    bool dedans = false;
+    for (const auto& q : bandes_[static_cast<size_t>(Bande(v))]) {
+      // Too near a segment: the true boundary may pass either side.
+      const double du = q[2] - q[0], dv = q[3] - q[1], l2 = du * du + dv * dv;
+      const double t = l2 > 0 ? std::clamp(((u - q[0]) * du + (v - q[1]) * dv) / l2, 0.0, 1.0) : 0;
+      if (std::hypot(u - q[0] - t * du, v - q[1] - t * dv) <= kDoute) return -1;
+      if ((q[1] > v) != (q[3] > v) && q[0] + (v - q[1]) * du / dv > u) dedans = !dedans;
+    }
+    return dedans ? 1 : 0;
+  }
+
+ private:
+  // The polygon strays no further than this from the boundary (in the parameters: metres on a
+  // plane, radians and metres on a surface of revolution; the least Open CASCADE's sampling
+  // takes), nor turns more than kAngle at once; points nearer to it than kDoute are not told.
+  static constexpr double kFleche = 1.5e-7;
+  static constexpr double kAngle = 0.1;
+  static constexpr double kDoute = 3e-7;
+  static constexpr int kBandes = 64;
+
+  int Bande(double v) const {
+    return std::clamp(static_cast<int>(std::floor((v - v0_) / (v1_ - v0_) * kBandes)), 0, kBandes - 1);
+  }
+  // The parameter brought into the face's range, a period at a time; false when it lies outside.
+  static bool Recadre(double& x, double lo, double hi, double periode) {
+    if (periode > 0) {
+      const double k = std::floor((x - lo + kDoute) / periode);
+      x -= k * periode;
+    }
+    return x >= lo - kDoute && x <= hi + kDoute;
+  }
+
+  double u0_ = 0, u1_ = 0, v0_ = 0, v1_ = 0, periodeU_ = 0, periodeV_ = 0;
+  std::vector<std::vector<std::array<double, 4>>> bandes_;
+  bool pret_ = false;
+};
+
 // A face as rays meet it, made when a ray first crosses its box. An analytic surface is met by
 // its equation and the point placed inside or outside the face by a classifier of its outline
 // made once (Open CASCADE's own face intersector makes that classifier again at every ray,
@@ -112,7 +205,9 @@ struct FaceRayons {
   Bnd_Box boite;
   bool prete = false;
   Handle(BRepAdaptor_Surface) surface;
-  std::unique_ptr<BRepTopAdaptor_FClass2d> contour;
+  TopoDS_Face classee;
+  std::unique_ptr<ContourFin> fin;
+  std::unique_ptr<BRepTopAdaptor_FClass2d> contour;  // made when the fine polygon cannot tell
   std::unique_ptr<IntCurvesFace_Intersector> inter;
 
   void Preparer(const TopoDS_Face& f) {
@@ -120,7 +215,8 @@ struct FaceRayons {
     surface = new BRepAdaptor_Surface(f, true);
     switch (surface->GetType()) {
       case GeomAbs_Plane: case GeomAbs_Cylinder: case GeomAbs_Cone: case GeomAbs_Sphere: case GeomAbs_Torus:
-        contour = std::make_unique<BRepTopAdaptor_FClass2d>(AvecCourbesSurLePlan(f), kTolIntersection);
+        classee = AvecCourbesSurLePlan(f);
+        fin = std::make_unique<ContourFin>(classee, *surface);
         break;
       default:
         surface.Nullify();
@@ -144,6 +240,13 @@ struct FaceRayons {
     for (int p = 1; p <= hi.NbPoints(); ++p) {
       const IntCurveSurface_IntersectionPoint& q = hi.Point(p);
       if (q.W() < de || q.W() > a) continue;
+      const int d = fin->Dedans(q.U(), q.V());
+      if (d == 1) {
+        garde(q.W());
+        continue;
+      }
+      if (d == 0) continue;
+      if (!contour) contour = std::make_unique<BRepTopAdaptor_FClass2d>(classee, kTolIntersection);
       const TopAbs_State e = contour->Perform(gp_Pnt2d(q.U(), q.V()));
       if (e == TopAbs_IN || e == TopAbs_ON) garde(q.W());
     }

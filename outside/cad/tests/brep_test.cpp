@@ -651,6 +651,31 @@ TEST(PartRayHits, FirstSolidPointAlongEachRayThenTheNewSolidOnceItChanges) {
   verifie({0.01, -1, 0.02, 0.01, 0.04, -1, -1}, "after the change");
 }
 
+// Rays grazing the hole's edges, 10 µm either side, all round it (its wall's seam among the
+// angles): down beside its rim, 4.01 from its axis onto the block's top (0.02 along) and 3.99
+// down through the hole (nothing); out from its axis across its wall, whose radius is 0.004,
+// at mid-depth and 10 µm under the top and over the bottom (0.004 along each).
+TEST(PartRayHits, RaysGrazingARoundEdgeMeetTheFacesOnTheirOwnSide) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(BlocEtMarche(0.005), "Piece");
+  std::vector<double> rayons, attendus;
+  for (int k = 0; k < 16; ++k) {
+    const double a = k * M_PI / 8, c = std::cos(a), s = std::sin(a);
+    for (const double r : {0.00401, 0.00399}) {
+      rayons.insert(rayons.end(), {0.03 + r * c, 0.04 + r * s, 0.02, 0, 0, -1});
+      attendus.push_back(r > 0.004 ? 0.02 : -1);
+    }
+    for (const double z : {-0.01, -1e-5, -0.02 + 1e-5}) {
+      rayons.insert(rayons.end(), {0.03, 0.04, z, c, s, 0});
+      attendus.push_back(0.004);
+    }
+  }
+  const auto d = cad::PartRayHits(*part, rayons, 1e-7);
+  ASSERT_EQ(d.size(), attendus.size());
+  for (size_t i = 0; i < d.size(); ++i) EXPECT_NEAR(d[i], attendus[i], 1e-9) << "ray " << i;
+}
+
 // One ray asked from two start distances: down onto the step's top (0.015 along) from its origin;
 // from 0.03 along (inside the block, at Z-0.01) the block's bottom at Z-0.02, 0.04 along. Each
 // answer is its own distance's, asked in either order.
