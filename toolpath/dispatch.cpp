@@ -91,6 +91,17 @@ bool EbaucheDeLEntite(int typeAvant, const ModeleOperation& op) {
   return EbaucheDePoche(typeAvant) || EbaucheDePoche(op.Typoper) || (Contour(op.Typoper) && op.SurepXY > 0);
 }
 
+bool FinitLesParois(const ModeleOperation& op) {
+  return (Contour(op.Typoper) || FinitApresEbauche(op.Typoper)) && op.SurepXY <= 0;
+}
+
+double DiametreDeFinition(const std::vector<std::pair<const ModeleOperation*, double>>& operations) {
+  double d = 0;
+  for (const auto& [op, diametre] : operations)
+    if (op && FinitLesParois(*op)) d = diametre;
+  return d;
+}
+
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx,
                          std::string* motif) {
@@ -143,6 +154,15 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
     if (!ctx.motifEbauche.empty()) texte += "\r\n(" + LigneEchec(op.NomEU, ctx.ebaucheEchouee, ctx.motifEbauche) + ")";
     RefusStrategie(op, texte);
     return s;
+  }
+  // An inner corner's round picked alone is made by the operation that finishes the walls: a
+  // cutter wider than the round never touches it, and the entity is refused whole, each of its
+  // operations that follow the walls judged by that finishing's cutter (by its own when none
+  // finishes). A roughing coded alone would clear what the user did not pick and leave the round.
+  if (s == Strategie::Contourner || s == Strategie::Pocher || s == Strategie::PocheOuverte) {
+    double d = s == Strategie::Contourner ? OutilContournage(out).D : diam;
+    if (!FinitLesParois(op) && ctx.diametreFinition > 0) d = ctx.diametreFinition;
+    if (RefusCongeChoisi(op, geom, d)) return s;
   }
   switch (s) {
     case Strategie::Aucune: break;

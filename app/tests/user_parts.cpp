@@ -212,6 +212,8 @@ TopoDS_Shape LippedTray() {
   return Unified(Fuse(TrayRounded(1.5), BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 1 * mm)).Shape()));
 }
 
+TopoDS_Shape FloorRoundedTray() { return Unified(RoundLevelEdges(TrayRounded(1.588), -8, 9, 9, 51, 31, 0.5)); }
+
 std::vector<std::array<double, 2>> SleeveProfile() {
   return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},
           {20, -26}, {20, -36}, {17, -36}, {17, -40}, {20, -40}, {20, -55}, {0, -55}};

@@ -682,6 +682,25 @@ TEST(CongeChoisi, PartlyCoveredItIsRefusedAsSmallerThanTheCutter) {
                             "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.5 mm : l'outil D10"});
 }
 
+// The rounded-floor tray's corner R1.588 about (11.588, 11.588) picked alone: past the round at
+// the floor, its walls' outline gives a pocket, roughed by the proposal's Ø12 and finished by its
+// Ø10 contour, whose radius of 5 turns in the corner and never touches the round. The whole entity
+// is refused with that reason, as a corner whose entity is a contour is: the roughing too, judged
+// by the cutter that finishes (before, it was coded, clearing the pocket the user did not pick,
+// and only the contour was refused). The clevis's R5 corners (its pocket's floor rounded R1), the
+// Ø10 finishing fitting them, stay coded, the Ø12 roughing with them.
+const Piece kBacFondArrondi{"bacfond", userparts::FloorRoundedTray, 5, 20, "0, 0, 0"};
+
+TEST(CongeChoisi, ThePocketItsWallsGiveIsRefusedWholeByTheFinishingsCutter) {
+  RS274_REQUIRE_OR_SKIP();
+  // 10 + 1.588 (1 - 1/√2).
+  PrendreLaFace(kBacFondArrondi, {"Coin", 10.4651, 10.4651, -4,
+                                  "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.588 mm : "
+                                  "l'outil D10 tourne dans le coin à son rayon de 5 mm et ne la touche pas\r\nOpération "
+                                  "non traitée\r\nSélectionner le fond ou la paroi que le congé raccorde, ou choisir un "
+                                  "outil de rayon 1.588 mm au plus | 48 | ARDEL  : POCHE EBAUCHE POCHE"});
+}
+
 // ---- the socle, face by face ----------------------------------------------------------------
 
 // G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,
