@@ -178,7 +178,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
         box->Add(rt::Obj(geom).Item(12));
         traj.Surfacer(op, box, diam);
       } else {
-        traj.Surfacer(op, geom, diam);
+        traj.Surfacer(op, geom, diam, ctx.MatiereAutour);
       }
       break;
     case Strategie::Contourner: traj.Contourner(op, geom, out); break;

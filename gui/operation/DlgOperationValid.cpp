@@ -316,6 +316,9 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.SurepZpBrut = corvane::SurepZpBrut;
+        if (t == 12)
+          ctx.MatiereAutour =
+              gouge::MatiereAutourDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         if (t == 111)
           ctx.RayonPiece =
               gouge::RayonExterieurDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
