@@ -98,6 +98,13 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
 void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle) {
   // Per entity, its clearing operation that failed: what finishes after it is refused.
   std::map<long, std::string> ebauchesEchouees, motifsEbauches;
+  // Per entity, its operations with their tools' diameters: the one that finishes its walls.
+  std::map<long, std::vector<std::pair<const ModeleOperation*, double>>> parEntite;
+  for (const auto& op : *d.Operations) {
+    if (!op) continue;
+    const auto outil = Trouver(d.Outils, [&](const ModeleOutil& o) { return o.IdOutil == op->NumOutil; });
+    parEntite[op->IDEU].emplace_back(op.get(), outil ? outil->Diametre : 0.0);
+  }
   for (const auto& op : *d.Operations) {
     if (!op) continue;
     std::string strategie = "?";
@@ -113,6 +120,7 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       vektrajet::OrigineDuCalcul(d, *op, ctx);
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       ctx.motifEbauche = motifsEbauches[op->IDEU];
+      ctx.diametreFinition = vektrajet::DiametreDeFinition(parEntite[op->IDEU]);
       std::string motif;
       const int typeAvant = op->Typoper;
       strategie =

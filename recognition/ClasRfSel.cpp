@@ -156,6 +156,8 @@ int TypeEntite(int code) {
 // Every face to be machined is in reach of the tool, or the selection is refused: the entity is
 // named as the operation dialog would name it, its faces shown selected, with what can be done.
 bool Portee(const std::shared_ptr<cad::ModelDoc>& ass, const std::shared_ptr<cad::Component>& comp, int code) {
+  // A round picked alone is judged by the cutter that would make it: FaceHorsDePortee asks.
+  NoteCongeChoisi(code);
   if (FaceHorsDePortee().empty()) return true;
   AfficheSelection(ass, comp);
   Message("ENTITE HORS DE PORTEE DE L'OUTIL\r\n" + DesignationEntite(TypeEntite(code)) +

@@ -295,7 +295,23 @@ std::string FaceHorsDePortee() {
   if (l < 1e-12) return "";
   const Axe h{haut.vx / l, haut.vy / l, haut.vz / l};
 
-  const auto parois = Choisies(g.colParoisCont), fonds = Choisies(g.colfond), trous = Choisies(g.coltrou);
+  auto parois = Choisies(g.colParoisCont);
+  const auto fonds = Choisies(g.colfond), trous = Choisies(g.coltrou);
+  // An inner corner's round picked alone is made, if at all, by a cutter no wider than it,
+  // which its operations judge: partly covered, it is left to them (a wider cutter never
+  // touches it, a narrower one is held against the part); wholly covered, no cutter reaches it.
+  if (const auto conge = parois.find(g.NomCongeChoisi); conge != parois.end()) {
+    auto face = FaceDe(*conge->second.front());
+    std::vector<double> rayons;
+    if (face) {
+      const auto e = cad::FaceSamplePoints(*face, kEchantillons);
+      for (size_t k = 0; k + 6 <= e.size(); k += 6)
+        if (VersOutil(e, k, h)) AjouteRayon(rayons, e, k, h);
+    }
+    bool toutCouvert = !rayons.empty();
+    for (double d : cad::PartRayHits(*piece, rayons, kDecalage)) toutCouvert = toutCouvert && d >= 0;
+    if (!toutCouvert) parois.erase(conge);
+  }
   double zB = Profondeur(parois, !fonds.empty()) - kTolRegion;
   // Walls picked alone are cut down to the top of what overhangs their foot, when that stands
   // below their top; a wall that material covers from its top is out of reach.

@@ -78,7 +78,12 @@ public:
                      double passeZ, double diam, int profil);
 
   // ---- face milling, pockets and holes ----
-  void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam);
+  // Whether the part's material stands higher than z within `rayon` of (x, y) (mm, the
+  // toolpath's frame).
+  using MatiereAutour = std::function<bool(double x, double y, double rayon, double z)>;
+  // matiere (when known): each pass runs on past the face only as far as its cutter stays clear
+  // of the part, and no further back than the face's edge.
+  void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam, const MatiereAutour& matiere = {});
   // origineX, origineY: the work origin's shift (mm) that the program's coordinates are the
   // profiles' less, for the regions its warning names.
   void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX = 0,
@@ -162,7 +167,7 @@ private:
   // The sweep procedures answer false after reporting their failure.
   bool SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, double pas, double diam,
                         double garde, double accost, int balayage, double zStep, double degage,
-                        int profil);
+                        int profil, const MatiereAutour& matiere = {});
   bool SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, double diam, double garde,
                         double accost, double zStep, double degage, int profil);
   int PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois, GeomPtr& vidage,

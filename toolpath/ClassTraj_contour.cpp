@@ -246,6 +246,19 @@ constexpr double kBoutRogne = 1e-5;
 
 }  // namespace
 
+bool RefusCongeChoisi(ModeleOperation& op, const rt::Values& geom, double diametre) {
+  const auto& g = rt::Obj(geom);
+  for (long i = 1; i + 7 <= g.Count(); i += 8) {
+    if (g.Item(i) != -2) continue;
+    const double conge = RayonCongeChoisi(g, i);
+    if (conge > 0 && diametre / 2000 > conge + kJeuConge) {
+      RefusStrategie(op, CongePlusPetit(conge, diametre));
+      return true;
+    }
+  }
+  return false;
+}
+
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out) {
   const char* const kEtape = "Tracé de la trajectoire de contournage";
   try {
@@ -259,17 +272,6 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     GardesCompensees compense;
     compense.R = R;
     const int accostDemande = op.Accostage;
-    {
-      const auto& g = rt::Obj(geomEntree);
-      for (long i = 1; i + 7 <= g.Count(); i += 8) {
-        if (g.Item(i) != -2) continue;
-        const double conge = RayonCongeChoisi(g, i);
-        if (conge > 0 && R > conge + kJeuConge) {
-          RefusStrategie(op, CongePlusPetit(conge, outil.D));
-          return;
-        }
-      }
-    }
     TraiterProfilsCirculaires(geomEntree);
     ClassGeom tc, tcs;  // contour toolpath, centre toolpath
 

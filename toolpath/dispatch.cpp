@@ -91,6 +91,17 @@ bool EbaucheDeLEntite(int typeAvant, const ModeleOperation& op) {
   return EbaucheDePoche(typeAvant) || EbaucheDePoche(op.Typoper) || (Contour(op.Typoper) && op.SurepXY > 0);
 }
 
+bool FinitLesParois(const ModeleOperation& op) {
+  return (Contour(op.Typoper) || FinitApresEbauche(op.Typoper)) && op.SurepXY <= 0;
+}
+
+double DiametreDeFinition(const std::vector<std::pair<const ModeleOperation*, double>>& operations) {
+  double d = 0;
+  for (const auto& [op, diametre] : operations)
+    if (op && FinitLesParois(*op)) d = diametre;
+  return d;
+}
+
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx,
                          std::string* motif) {
@@ -144,6 +155,15 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
     RefusStrategie(op, texte);
     return s;
   }
+  // An inner corner's round picked alone is made by the operation that finishes the walls: a
+  // cutter wider than the round never touches it, and the entity is refused whole, each of its
+  // operations that follow the walls judged by that finishing's cutter (by its own when none
+  // finishes). A roughing coded alone would clear what the user did not pick and leave the round.
+  if (s == Strategie::Contourner || s == Strategie::Pocher || s == Strategie::PocheOuverte) {
+    double d = s == Strategie::Contourner ? OutilContournage(out).D : diam;
+    if (!FinitLesParois(op) && ctx.diametreFinition > 0) d = ctx.diametreFinition;
+    if (RefusCongeChoisi(op, geom, d)) return s;
+  }
   switch (s) {
     case Strategie::Aucune: break;
     case Strategie::Deplacer: traj.Deplacer(op, geom, diam); break;
@@ -158,7 +178,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
         box->Add(rt::Obj(geom).Item(12));
         traj.Surfacer(op, box, diam);
       } else {
-        traj.Surfacer(op, geom, diam);
+        traj.Surfacer(op, geom, diam, ctx.MatiereAutour);
       }
       break;
     case Strategie::Contourner: traj.Contourner(op, geom, out); break;

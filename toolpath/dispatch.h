@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/values.h"
@@ -65,12 +66,20 @@ struct ContexteCalcul {
   double SurepZpBrut = 0;
   // Turning: the part's outside radius (mm) at a Z (mm), 0 beside it; empty when not known.
   std::function<double(double)> RayonPiece;
+  // Milling: whether the part's material stands higher than z within rayon of (x, y) (mm, the
+  // toolpath's frame); empty when the part is not known. A facing's passes run on past the
+  // face only as far as their cutter stays clear of it.
+  std::function<bool(double x, double y, double rayon, double z)> MatiereAutour;
   // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
   // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.
   std::string ebaucheEchouee;
   // Why that clearing failed (the reason CalculerTrajet gave for it): its refusal names it, so
   // that the user reads why the finishing was not computed either.
   std::string motifEbauche;
+  // The diameter (mm) of the tool with which a later operation of the entity finishes its walls
+  // (DiametreDeFinition; 0 when none does): a round picked alone is made by that finishing, and
+  // an operation before it that is refused for that round is refused for it.
+  double diametreFinition = 0;
   // The work origin's shift of the operation (mm: its DecalX and DecalY, as the coder takes
   // them off the toolpath's coordinates), so that a warning names places as the program does.
   double origineX = 0, origineY = 0;
@@ -88,6 +97,13 @@ bool FinitApresEbauche(int typoper);
 // open pocket's fallback turns into a contour), or a contour that leaves an allowance on the
 // walls for a finishing contour.
 bool EbaucheDeLEntite(int typeAvant, const ModeleOperation& op);
+
+// An operation that finishes an entity's walls to their size: a contour or a pocket's finishing
+// that leaves no allowance on them.
+bool FinitLesParois(const ModeleOperation& op);
+// The diameter (mm) of the tool of the last operation of an entity (its operations in order,
+// each with its tool's diameter) that finishes its walls; 0 when none does.
+double DiametreDeFinition(const std::vector<std::pair<const ModeleOperation*, double>>& operations);
 
 // Before a strategy runs: Etat 0, both toolpath collections emptied, no toolpath objects.
 void PreparerOperation(ModeleOperation& op);

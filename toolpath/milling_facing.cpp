@@ -28,9 +28,39 @@ struct EchecBalayage {
 
 // What follows every failure of a sweep: the operation fails without its toolpath.
 constexpr const char* kNonSurfacee = " : la face n'est pas surfacée";
+
+// Metres: how closely the end of a drawn-back pass is sought, the room left between the cutter
+// and the part, and the height over the face (the face's own material) below which material is
+// not looked at.
+constexpr double kPasRetenue = 5e-5;
+constexpr double kJeuMatiere = 5e-5;
+constexpr double kAuDessusDeLaFace = 1e-5;
+
+// The end I of a pass, past the face's edge at J along the pass, drawn back towards J until a
+// cutter of radius R at the face's height z stands clear of the part (at J at the latest: the
+// cutter's centre on the edge still sweeps the whole face).
+void RetenirAuBord(ClassPoint& I, const ClassPoint& J, double R, double z, const ClassTraj::MatiereAutour& matiere) {
+  const double l = I.Distance(J);
+  if (l <= 1e-9) return;
+  auto libre = [&](const ClassPoint& P) {
+    return !matiere(P.x * 1000, P.y * 1000, (R + kJeuMatiere) * 1000, (z + kAuDessusDeLaFace) * 1000);
+  };
+  if (libre(I)) return;
+  if (!libre(J)) {
+    I = J;
+    return;
+  }
+  // The part stands beyond the edge: the cutter meets it past some point between J and I.
+  double a = 0, b = 1;  // along J -> I: free at a, not at b
+  while ((b - a) * l > kPasRetenue) {
+    const double t = (a + b) / 2;
+    (libre(ClassPoint(J.x + (I.x - J.x) * t, J.y + (I.y - J.y) * t)) ? a : b) = t;
+  }
+  I = ClassPoint(J.x + (I.x - J.x) * a, J.y + (I.y - J.y) * a);
+}
 }  // namespace
 
-void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double diam) {
+void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double diam, const MatiereAutour& matiere) {
   try {
     rt::ValueCollection& g = rt::Obj(geom);
     ClassGeom cg;
@@ -96,7 +126,7 @@ void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double dia
               ? SurfacerEscargot(cg, cgOut, op.Pas, D, op.GardeAccoste / 1000, op.Accostage,
                                  zStep, op.GardeDegage / 1000, p)
               : SurfacerBalayage(cg, cgOut, op.AngBal, op.Pas, D, op.GardeAccoste / 1000,
-                                 op.Accostage, op.Balayage, zStep, op.GardeDegage / 1000, p);
+                                 op.Accostage, op.Balayage, zStep, op.GardeDegage / 1000, p, matiere);
       if (!ok) {
         // The sweep has reported its failure: the face is not machined.
         op.Etat = -1;
@@ -116,7 +146,7 @@ void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double dia
 
 bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, double pas,
                                  double diam, double garde, double accost, int balayage,
-                                 double zStep, double degage, int profil) {
+                                 double zStep, double degage, int profil, const MatiereAutour& matiere) {
   std::string etape;
   try {
     cgOut = std::make_shared<ClassGeom>();
@@ -210,6 +240,16 @@ bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, doub
       ClassPoint I1, I2;
       const int nx = inverse ? clip.InterLP(pD, pC, I1, I2, 1) : clip.InterLP(pC, pD, I1, I2, 1);
       if (nx == 0 || I1.Distance(I2) <= 1e-6) continue;
+      if (matiere) {
+        // Where the face stops, the pass crosses its edge: past it the cutter runs on only as far
+        // as it stays clear of the part (a block standing beyond a narrow top's end).
+        ClassPoint J1, J2;
+        const int nj = inverse ? copie.InterLP(pD, pC, J1, J2, 1) : copie.InterLP(pC, pD, J1, J2, 1);
+        if (nj > 0 && J1.Distance(J2) > 1e-6) {
+          RetenirAuBord(I1, J1, D / 2, z, matiere);
+          RetenirAuBord(I2, J2, D / 2, z, matiere);
+        }
+      }
       sensInverse = inverse;
       if (ouvre) {
         out.AddVertex(-2, 0, 0, 0, 0, 0, 0, 0);

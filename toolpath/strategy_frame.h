@@ -31,6 +31,11 @@ void RefusStrategie(ModeleOperation& op, const std::string& texte);
 // POCHE", "Opération non traitée"), followed by the tool (`diametre` mm) and what to do.
 void RefusOutilTropGrand(ModeleOperation& op, double diametre);
 
+// An inner corner's round picked alone, whose radius the geometry's walls carry, that a cutter
+// of diameter `diametre` (mm) is too wide to touch: the operation is refused saying so ("CONGE
+// PLUS PETIT QUE L'OUTIL") and true is returned.
+bool RefusCongeChoisi(ModeleOperation& op, const rt::Values& geom, double diametre);
+
 // Number of roughing levels for a depth and a depth of cut in the same unit: 0 without a depth
 // of cut, else the quotient rounded up unless its fraction is below 0.01.
 int NombrePasses(double profondeur, double passe);

@@ -652,6 +652,20 @@ const Fixture kFixtures[] = {
      {{10, "", 0.99},
       {1, ""}, {2, ""}, {3, kHorsDePortee}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, kPiedNonAtteint}, {9, ""},
       {11, ""}}},
+    // A rib 5 wide (y 27.5..32.5) standing 5 high (Z -10..-5) on a plate (Z -20..-10), from x 10
+    // to x 60, and beyond its end, 9.5 mm on, a block (x 69.5..100) rising to Z 0.
+    {"NervureButee",
+     [] {
+       const TopoDS_Shape s = Unir(Boite(0, 0, -0.02, 0.1, 0.06, -0.01), Boite(0.01, 0.0275, -0.01, 0.06, 0.0325, -0.005));
+       return cad::UnifyFaces(Unir(s, Boite(0.0695, 0, -0.01, 0.1, 0.06, 0)));
+     },
+     // The rib's top is faced by the Ø50, which reaches the block: refused, saying to take a
+     // smaller tool. The 9.5 mm between the rib's end and the block is narrower than the Ø10 and
+     // its allowance: the block's wall X 69.5 and the rib's end X 60 picked alone, whose contours
+     // pass there down to the plate, are refused, as is the plate's contour round the rib (its
+     // roughing clears what the Ø12 reaches).
+     {{3, "", 0.99}, {5, "", 0.99}, {5, kEntaille}, {12, kSurfaceDominee}, {1, kEntaille}, {11, kEntaille},
+      {2, ""}, {4, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}}},
 };
 
 void Unites() {
@@ -1392,6 +1406,67 @@ TEST_F(Recalcul, AFacingRefusedBesideARibIsCodedWithTheSmallerToolItsRefusalAsks
   const auto c = CouvertureDuSol(*doc, dir / "canon.txt", *carte, dessus, 0);
   EXPECT_GT(c.sol, 0);
   EXPECT_EQ(c.Fraction(), 1.0) << c.balaye << " of " << c.atteignable;
+}
+
+// The rib's top (NervureButee: 5 wide, x 10..60 at Z -5, the block rising to Z 0 from X 69.5)
+// faced with a Ø10 once the Ø50 is refused: the tool standing anywhere on the top touches
+// nothing, its edge reaching X 65 at most. Its passes, along the rib's edges Y 27.5 and 32.5,
+// ran on past each end by the tool's radius and the approach clearance (5): past the end X 60 to
+// X 70, the cutter 5.5 mm into the block. Drawn back where the block stands within the radius
+// and 0.05 mm of the cutter: the passes end at X 69.5 - 5.05 = 64.45 at most, within a 0.05 mm
+// step of the draw-back and the part's map's 0.1 mm, and the program cuts nothing of the part;
+// at X 10, where nothing stands beyond the rib at its height, they run on as before, to X 0.
+TEST_F(Recalcul, ANarrowTopsFacingStopsItsPassShortOfTheBlockBeyondItsEnd) {
+  RS274_REQUIRE_OR_SKIP();
+  auto doc = Inserer("NervureButee");
+  ASSERT_TRUE(doc);
+  // Judged against the part alone, as the sweep judges it: the example's plate declares a block
+  // of its own round the scene, which no operation of a face picked alone cuts.
+  for (const auto& c : *doc->Composants)
+    if (c->NumPhase == doc->NumPhaseCour && c->TypeComposant == 2) c->TypeBrut = "";
+  const auto boites = Proposer(gp_Pnt(0.035, 0.03, -0.005), doc);
+  EXPECT_TRUE(std::any_of(boites.begin(), boites.end(), [](const std::string& t) {
+    return t.find(kSurfaceDominee) != std::string::npos;
+  })) << ::testing::PrintToString(boites);
+  ASSERT_EQ(doc->Operations->Count(), 1);
+  const auto& op = *doc->Operations->Item(1);
+  for (const auto& t : *doc->Outils)
+    if (t->IdOutil == op.NumOutil) t->Diametre = 10;
+  // The approach clearance the pass runs on by past the face besides the radius.
+  const double garde = op.Accostage != 0 ? op.GardeAccoste : 0;
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+    for (const auto& b : s.Boxes()) EXPECT_EQ(b.text.find("ENTAILLE"), std::string::npos) << b.text;
+  }
+  EXPECT_EQ(op.Etat, 0);
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  app::Messages m;
+  std::vector<std::string> messages;
+  {
+    rt::MsgBoxRecorder r;
+    fs::remove(dir / "PLAQUE.ngc");
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+    app::Coder(doc, dir, "essai", m);
+    for (const auto& b : r.calls) messages.push_back(b.text);
+  }
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+  const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  double xMin = 1e300, xMax = -1e300;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z + 5) < 1e-6 && std::fabs(mv.end.z + 5) < 1e-6) {
+      EXPECT_TRUE(std::fabs(mv.start.y - 27.5) < 1e-3 || std::fabs(mv.start.y - 32.5) < 1e-3) << mv.start.y;
+      xMin = std::min({xMin, mv.start.x, mv.end.x});
+      xMax = std::max({xMax, mv.start.x, mv.end.x});
+    }
+  EXPECT_LE(xMax, 64.45 + 1e-3);
+  EXPECT_GE(xMax, 64.4 - 1e-3);
+  EXPECT_NEAR(xMin, 10 - 5 - garde, 1e-3);
 }
 
 // ---- a stock declared for the phase -------------------------------------------------------

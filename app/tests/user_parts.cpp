@@ -18,6 +18,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_Modification.hxx>
@@ -50,6 +51,7 @@
 #include <gp_Ax2.hxx>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace userparts {
 
@@ -341,6 +343,24 @@ TopoDS_Shape BarredTray() {
   return Unified(Fuse(
       Tray(), BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(9 * mm, 11.5 * mm, -4 * mm), gp_Dir(1, 0, 0)), 1 * mm, 42 * mm).Shape()));
 }
+
+namespace {
+// The tray's block and pocket, the pocket's upright corners rounded r.
+TopoDS_Shape TrayRounded(double r) {
+  return Cut(Box(0, 0, -20, 60, 40, 0), UprightEdges(Box(10, 10, -8, 50, 30, 5), r, false));
+}
+}  // namespace
+
+TopoDS_Shape LippedTray() {
+  // The lip: a triangle (9, 9), (11.9, 9), (9, 11.9), 1 thick, its edge x + y = 20.9.
+  BRepBuilderAPI_MakePolygon p;
+  for (const auto& [x, y] : {std::pair{9.0, 9.0}, {11.9, 9.0}, {9.0, 11.9}}) p.Add(gp_Pnt(x * mm, y * mm, -1 * mm));
+  p.Close();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  return Unified(Fuse(TrayRounded(1.5), BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 1 * mm)).Shape()));
+}
+
+TopoDS_Shape FloorRoundedTray() { return Unified(RoundLevelEdges(TrayRounded(1.588), -8, 9, 9, 51, 31, 0.5)); }
 
 std::vector<std::array<double, 2>> SleeveProfile() {
   return {{0, -20},  {8, -20},  {8, 0},    {14, 0},   {15, -1},  {15, -22}, {13.5, -22}, {13.5, -26},

@@ -46,6 +46,12 @@
 //   its upright corners rounded R4.
 // - BarredTray: the tray, a round bar r 1 across its pocket, its axis along X at y 11.5, Z -4 (its
 //   crown at Z -3), running into the rounds of the two front corners.
+// - LippedTray: a block 60 x 40 x 20 mm, its top at Z 0, a pocket x 10..50, y 10..30 in it, 8
+//   deep, its upright corners rounded R1.5; over the corner (10, 10), a lip 1 thick under the
+//   top (Z -1..0), the triangle (9, 9), (11.9, 9), (9, 11.9), which covers the middle of that
+//   corner's round and none of the walls.
+// - FloorRoundedTray: the same block and pocket without the lip, its upright corners rounded
+//   R1.588 and the edges of its floor R0.5.
 // - Pin: a part turned about its axis, its front face at z 0 and the part towards -z, its
 //   profile in (radius, z) mm: the front face from the axis to r 6, a convex quarter round R3
 //   down to Ø18 at z -3; Ø18 to z -15; a taper out to Ø24 at z -25; the shoulder at z -25 up
@@ -79,6 +85,8 @@ TopoDS_Shape Slide();
 TopoDS_Shape Tunnel();
 TopoDS_Shape Tray();
 TopoDS_Shape BarredTray();
+TopoDS_Shape LippedTray();
+TopoDS_Shape FloorRoundedTray();
 TopoDS_Shape Angle();
 // The pin's profile (radius, z; mm), a point each, its third value 1 where a quarter round
 // from the point before ends there.

@@ -708,6 +708,43 @@ TEST_P(FaceDuBacPonte, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuBacPonte, ::testing::ValuesIn(kFacesBacPont),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
+// ---- a corner's round smaller than the cutter, picked alone ----------------------------------
+
+// The lipped tray's corner (10, 10), R1.5 about (11.5, 11.5): the lip's edge x + y = 20.9 passes
+// 0.015 mm beyond the round's point nearest the corner (x + y = 23 - 1.5 √2 = 20.879) and covers
+// the round where cos φ > (23 - 20.9) / (1.5 √2) = 0.98995 about that point, |φ| < 8.13°: 18 % of
+// its quarter turn, at its top. The walls start 1.5 from the corner (x + y ≥ 21.5), uncovered.
+// A cutter of radius 1.5 reaches the rest of the round; the proposal's Ø10 turns in the corner at
+// 5 and never touches it: that is the reason given (before, "ENTITE HORS DE PORTEE … de la
+// matière la recouvre", the reach of the entity judged before the cutter).
+const Piece kBacLevre{"baclevre", userparts::LippedTray, 5, 20, "0, 0, 0"};
+
+TEST(CongeChoisi, PartlyCoveredItIsRefusedAsSmallerThanTheCutter) {
+  RS274_REQUIRE_OR_SKIP();
+  // The round's point nearest the corner: 10 + 1.5 (1 - 1/√2).
+  PrendreLaFace(kBacLevre, {"Coin", 10.4393, 10.4393, -4,
+                            "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.5 mm : l'outil D10"});
+}
+
+// The rounded-floor tray's corner R1.588 about (11.588, 11.588) picked alone: past the round at
+// the floor, its walls' outline gives a pocket, roughed by the proposal's Ø12 and finished by its
+// Ø10 contour, whose radius of 5 turns in the corner and never touches the round. The whole entity
+// is refused with that reason, as a corner whose entity is a contour is: the roughing too, judged
+// by the cutter that finishes (before, it was coded, clearing the pocket the user did not pick,
+// and only the contour was refused). The clevis's R5 corners (its pocket's floor rounded R1), the
+// Ø10 finishing fitting them, stay coded, the Ø12 roughing with them.
+const Piece kBacFondArrondi{"bacfond", userparts::FloorRoundedTray, 5, 20, "0, 0, 0"};
+
+TEST(CongeChoisi, ThePocketItsWallsGiveIsRefusedWholeByTheFinishingsCutter) {
+  RS274_REQUIRE_OR_SKIP();
+  // 10 + 1.588 (1 - 1/√2).
+  PrendreLaFace(kBacFondArrondi, {"Coin", 10.4651, 10.4651, -4,
+                                  "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.588 mm : "
+                                  "l'outil D10 tourne dans le coin à son rayon de 5 mm et ne la touche pas\r\nOpération "
+                                  "non traitée\r\nSélectionner le fond ou la paroi que le congé raccorde, ou choisir un "
+                                  "outil de rayon 1.588 mm au plus | 48 | ARDEL  : POCHE EBAUCHE POCHE"});
+}
+
 // ---- the socle, face by face ----------------------------------------------------------------
 
 // G54 on the corner (251, 158, 0) of the pocket in the boss's top: the plate's top at Z -95.25,

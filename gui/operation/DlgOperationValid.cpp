@@ -200,6 +200,12 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     std::vector<Renumerotation> renumerotes;
     std::unique_ptr<vektrajet::ClassTraj> traj;
     std::string ebaucheEchouee, motifEbauche;
+    std::vector<std::pair<const ModeleOperation*, double>> operations;
+    for (long r = 1; r <= LignesOper->Count(); ++r) {
+      const ClassEU& eu = LignesOper->Item(r);
+      operations.emplace_back(DocOper().Operations->Item(eu.OpPos).get(), eu.OutDiam);
+    }
+    const double diametreFinition = vektrajet::DiametreDeFinition(operations);
 
     for (long r = 1; r <= LignesOper->Count(); ++r) {
       ClassEU& eu = LignesOper->Item(r);
@@ -310,11 +316,15 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.SurepZpBrut = corvane::SurepZpBrut;
+        if (t == 12)
+          ctx.MatiereAutour =
+              gouge::MatiereAutourDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         if (t == 111)
           ctx.RayonPiece =
               gouge::RayonExterieurDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         ctx.ebaucheEchouee = ebaucheEchouee;
         ctx.motifEbauche = motifEbauche;
+        ctx.diametreFinition = diametreFinition;
         vektrajet::OrigineDuCalcul(*doc, *op, ctx);
         // The strategies title their refusals with the operation and its entity: the entity's
         // name is the operation's before the strategy runs.

@@ -311,6 +311,15 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
     std::optional<vektrajet::ClassTraj> traj;
     std::vector<vektrajet::LigneTrou> precedentes;
     std::string ebaucheEchouee, motifEbauche, echecs;
+    std::vector<std::pair<const ModeleOperation*, double>> operations;
+    for (const auto& o : *doc.Operations) {
+      if (!o || o->IDEU != ent.IDEU) continue;
+      double d = 0;
+      for (const auto& t : *doc.Outils)
+        if (t && t->IdOutil == o->NumOutil) d = t->Diametre;
+      operations.emplace_back(o.get(), d);
+    }
+    const double diametreFinition = vektrajet::DiametreDeFinition(operations);
     for (long pos = 1; pos <= doc.Operations->Count(); ++pos) {
       auto opRef = doc.Operations->Item(pos);
       auto& op = rt::Obj(opRef);
@@ -359,6 +368,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.DiamBrut = DiamBrut;
       ctx.SurepZpBrut = SurepZpBrut;
       ctx.RayonPiece = op.Typoper == 111 ? gouge::RayonExterieurDuComposant(ad, ent.NomComposant) : nullptr;
+      if (type == "F" && op.Typoper == 12) ctx.MatiereAutour = gouge::MatiereAutourDuComposant(ad, ent.NomComposant);
       if (op.Typoper == 12 && op.TypeEbauche == 2) {
         std::vector<double> box(7, 0.0);
         ExtremesComposant(pApp, pAddIns, ent.NomComposant, box);
@@ -367,6 +377,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       if (!traj) traj.emplace();
       ctx.ebaucheEchouee = ebaucheEchouee;
       ctx.motifEbauche = motifEbauche;
+      ctx.diametreFinition = diametreFinition;
       vektrajet::OrigineDuCalcul(doc, op, ctx);
       std::string motif;
       const int typeAvant = op.Typoper;

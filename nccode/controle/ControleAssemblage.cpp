@@ -696,6 +696,19 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper, op.colTrajet && nc::TrajetSansFond(*op.colTrajet));
 }
 
+std::function<bool(double, double, double, double)> MatiereAutourDuComposant(
+    const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant) {
+  const auto carte = CarteDuComposant(assemblage, composant);
+  if (!carte) return {};
+  return [carte](double x, double y, double rayon, double z) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = x;
+    m.y0 = m.y1 = y;
+    m.z0 = m.z1 = z;
+    return carte->Atteint(&m, 1, rayon, z);
+  };
+}
+
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(
     std::function<std::shared_ptr<cad::AssemblyDoc>()> assemblage) {
   return std::make_shared<Controle>(std::move(assemblage));

@@ -2,6 +2,7 @@
 // The toolpath of a milling operation held against its part when it is computed, so that the
 // operation dialog and the recalculation refuse what would cut the part, not only the coder.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,5 +30,11 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
                                     const std::string& composant, const std::string& nomEU,
                                     ModeleOperation& op, const ModeleOutil& outil,
                                     const ModeleDocument* doc = nullptr);
+
+// Whether the part, the component `composant` of the assembly as placed there, stands higher than
+// z within rayon of (x, y) (mm, the assembly's frame, the toolpaths'); empty when there is no
+// part.
+std::function<bool(double x, double y, double rayon, double z)> MatiereAutourDuComposant(
+    const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant);
 
 }  // namespace gouge
