@@ -293,24 +293,34 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
         if (k >= a && k < b) return true;
       return false;
     };
-    const std::size_t creux = laisses.size();
-    bool ouvert = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      const Pt& q = p[k];
-      const bool laisse = !dansUnCreux(k) && !Atteignable(forme, matiere, q, s, tolerance) &&
-                          !chemin.Pres(q, tolerance);
-      if (laisse && !ouvert) laisses.push_back({q[1], q[1], 2 * q[0], false});
-      if (laisse) {
-        auto& t = laisses.back();
-        t.z1 = q[1];
-        if (s * q[0] < s * t.diametre / 2) t.diametre = 2 * q[0];
+    // Each run of points the finishing does not pass over, outside the dips, that holds points
+    // the insert cannot reach along the axis (all at one z, they are no more than the nose's
+    // round at a corner, or a wall's foot) is left whole, from the last point the finishing
+    // passed before it: a pass that stops at the top of a dome it cannot go down leaves the dome
+    // from there, the first of it within its nose's reach included.
+    std::vector<char> libre(n);
+    for (std::size_t k = 0; k < n; ++k) libre[k] = !dansUnCreux(k) && !chemin.Pres(p[k], tolerance);
+    for (std::size_t k = 0; k < n;) {
+      if (!libre[k]) {
+        ++k;
+        continue;
       }
-      ouvert = laisse;
+      std::size_t fin = k;
+      double zMin = 1e300, zMax = -1e300;
+      for (; fin < n && libre[fin]; ++fin)
+        if (!Atteignable(forme, matiere, p[fin], s, tolerance)) {
+          zMin = std::min(zMin, p[fin][1]);
+          zMax = std::max(zMax, p[fin][1]);
+        }
+      if (zMax - zMin > 1e-9) {
+        const std::size_t debut = k > 0 && !dansUnCreux(k - 1) ? k - 1 : k;
+        TronconLaisse t{p[debut][1], p[fin - 1][1], 2 * p[debut][0], false};
+        for (std::size_t j = debut; j < fin; ++j)
+          if (s * p[j][0] < s * t.diametre / 2) t.diametre = 2 * p[j][0];
+        laisses.push_back(t);
+      }
+      k = fin;
     }
-    // A stretch of a single point is no more than the nose's round at a corner.
-    laisses.erase(std::remove_if(laisses.begin() + static_cast<std::ptrdiff_t>(creux), laisses.end(),
-                                 [](const TronconLaisse& t) { return std::fabs(t.z1 - t.z0) < 1e-9; }),
-                  laisses.end());
     std::stable_sort(laisses.begin(), laisses.end(), [](const TronconLaisse& a, const TronconLaisse& b) {
       return std::max(a.z0, a.z1) > std::max(b.z0, b.z1);
     });

@@ -7,7 +7,8 @@
 // stretch that another operation of the phase reaches (a groove's own operations) is not left.
 // Where the tool's insert has its angles, so is every stretch of the profile its shape cannot
 // reach from the front (its edges would go into the part) that the finishing does not pass
-// over, dip or not: a taper widening behind a bore's neck.
+// over, dip or not: a taper widening behind a bore's neck, a dome the pass stops at the top of
+// (said from where the pass left the profile).
 
 #include <string>
 #include <vector>

@@ -155,16 +155,20 @@ bool OutilSuit(const FormeOutil& f, double sX, double sZ, const point& a, const 
   return true;
 }
 
+// Whether the pass's tool follows the element of src leaving record j, from `depuis` on (its
+// start, or the top of an arc that bulges out first), the second pass's read end for end.
+bool OutilSuitLElement(const PasseGorge& p, const rt::ValueCollection& src, long j, const point& depuis) {
+  const double t = Val(src, j, 1);
+  const point b(Val(src, j + 1, 2), 0, Val(src, j + 1, 4));
+  const point c(Val(src, j, 6), 0, Val(src, j, 8));
+  return p.axiale ? OutilSuit(*p.outil, p.sX, p.sZ, depuis, b, t, c) : OutilSuit(*p.outil, p.sX, p.sZ, b, depuis, -t, c);
+}
+
 // Whether the pass's tool follows every element of src from record k to record km (the one
-// where the contour comes back to the dip's level), the second pass's read end for end.
+// where the contour comes back to the dip's level).
 bool OutilSuitLeCreux(const PasseGorge& p, const rt::ValueCollection& src, long k, long km) {
-  for (long j = k; j <= km; ++j) {
-    const double t = Val(src, j, 1);
-    const point a(Val(src, j, 2), 0, Val(src, j, 4)), b(Val(src, j + 1, 2), 0, Val(src, j + 1, 4));
-    const point c(Val(src, j, 6), 0, Val(src, j, 8));
-    if (!(p.axiale ? OutilSuit(*p.outil, p.sX, p.sZ, a, b, t, c) : OutilSuit(*p.outil, p.sX, p.sZ, b, a, -t, c)))
-      return false;
-  }
+  for (long j = k; j <= km; ++j)
+    if (!OutilSuitLElement(p, src, j, point(Val(src, j, 2), 0, Val(src, j, 4)))) return false;
   return true;
 }
 
@@ -206,10 +210,15 @@ bool Passe(const PasseGorge& p, rt::ValueCollection& src, rt::ValueCollection& d
       p1.Polar(haut, p.angleRayon, 0.0001);
       p2.Polar(haut, p.angleRayon, 10);
       m = InterDroiteProfil(src, p1, p2, f, 8 * (k - 1) + 1);
-      // A fall that never comes back to its level (a dome or a chamfer down to the end face, a
-      // step down) is the part's own outline, not a dip: a contour judged by its tool keeps it,
-      // and a dip whose every element its tool follows, down and up again.
-      if (p.outil && (m == 0 || (m > 0 && OutilSuitLeCreux(p, src, k, (m - 1) / 8 + 1)))) gorge = false;
+      // A contour judged by its tool keeps a dip whose every element its tool follows, down and
+      // up again. A fall that never comes back to its level (a dome or a chamfer down to the end
+      // face, a step down) it follows element by element as far as its tool does: from the first
+      // its insert cannot go down (its edges would go into the part), the contour runs on at the
+      // level that element starts from to the profile's end, as over a dip. What it passes over
+      // no insert reaches from this end.
+      if (p.outil && ((m == 0 && OutilSuitLElement(p, src, k, haut)) ||
+                      (m > 0 && OutilSuitLeCreux(p, src, k, (m - 1) / 8 + 1))))
+        gorge = false;
     }
     if (!gorge) {
       copie();

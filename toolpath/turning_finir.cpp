@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "nccode/FormeOutil.h"
 #include "runtime/msgbox_witness.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/turning_frame.h"
@@ -82,12 +83,31 @@ bool FollowableProfile(ClassGeom& work, ClassGeom& fin, double a, int s, double 
   return true;
 }
 
+// Whether the insert (its edges as its holder sets them) follows the direction a (radians in
+// the working plane: x along the axis, y the radius) with both its edges out of the part, the
+// pass running towards `feed` along the axis on the side `radial` of the material. The same
+// tool runs both ways as it is held: run towards +x it leads with its trailing edge. A tool
+// whose edges are not known follows everything.
+bool InsertFollows(const nc::FormeOutil& f, double feed, double radial, double a) {
+  if (!f.connue) return true;
+  // In the frame where the pass runs towards -z with the air towards +r.
+  const double sZ = -feed, dz = sZ * std::cos(a), dr = radial * std::sin(a);
+  for (const double* e : {f.coupe, f.arriere})
+    if (sZ * e[1] * dr - e[0] * dz < -1e-9) return false;
+  return true;
+}
+
 // The profile with its grooves bridged, except where its radius falls and never comes back
 // (s: +1 for an outside contour, -1 for a bore): a dome or a chamfer down to the end face, a
 // step down to a smaller diameter. That is the part's own outline, not a groove: bridged, the
 // finishing ran on at the level the fall started from and left the fall with the roughing's
-// allowance on it. The fall is followed, and the profile after it bridged again from its foot.
-void WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s) {
+// allowance on it. The fall is followed, and the profile after it bridged again from its foot,
+// as far as `suit` says the insert goes down each of its elements (its start and end
+// directions; the arcs are split at quarter turns, so the directions between lie between):
+// the pass ends at the top of the first it cannot, which no insert reaches from this end (unless
+// it would end at its start). Returns false when it ends so.
+bool WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s,
+                                const std::function<bool(double)>& suit) {
   const rt::ValueCollection& w = rt::Obj(work.colGeom);
   rt::ValueCollection& f = rt::Obj(fin.colGeom);
   for (long i = 1; i <= 8; ++i) f.Add(w.Item(i));
@@ -112,17 +132,29 @@ void WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s) {
     }
     if (k == 0) {
       for (long i = 9; i <= np; ++i) f.Add(p.Item(i));
-      return;
+      return true;
     }
     // The bridged profile up to P, then the fall from P down to its foot Q.
     for (long i = 9; i <= np - 16; ++i) f.Add(p.Item(i));
     long j = k;
     while (j + 15 <= nr && s * r.Item(j + 2) > s * r.Item(j + 10) + 1e-6) j += 8;
+    for (long e = k; e < j; e += 8) {
+      const long n = (e - 1) / 8;  // the element's start, as a point of the profile
+      if (suit(rest.AngOnPt(static_cast<int>(n), 1)[1]) && suit(rest.AngOnPt(static_cast<int>(n + 1), 1)[0])) continue;
+      // Nothing before it: the insert reaches nothing of the profile from this end, and the pass
+      // runs down the fall as drawn, for the coding to refuse.
+      if (f.Count() <= 8 && e == k) break;
+      // The pass ends at this element's start.
+      for (long i = k; i < e; ++i) f.Add(r.Item(i));
+      const double fin8[8] = {0, r.Item(e + 1), r.Item(e + 2), r.Item(e + 3), r.Item(e + 4), 0, 0, 0};
+      f.Append(fin8, 8);
+      return false;
+    }
     for (long i = k; i < j; ++i) f.Add(r.Item(i));
     if (j + 15 > nr) {
       // The fall ends the profile.
       for (long i = j; i <= nr; ++i) f.Add(r.Item(i));
-      return;
+      return true;
     }
     // What follows the foot, from the foot on, is read again.
     ClassGeom next;
@@ -371,27 +403,36 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       }
       if (garder) PtAhead(work, e.x, e.y);
     }
-    // The end extensions: an axial overrun, then a radial rise.
-    ClassPoint pE = LastPt(work);
-    std::vector<ClassPoint> ends;
-    // A profile that reaches its end heading into the part's axis (a dome, a chamfer down to
-    // the end face) is left along its normal by the side step: a rise straight from its end
-    // would run back up beside the face just cut, nearer to it than the nose radius, and the
-    // nose could not finish the end of the fall.
-    const bool falling = radial * std::sin(work.AngOnPt(work.NbPoints(1), 1)[0]) < -1e-6;
-    if (op.Depasse > 0) {
-      pE.x = pE.x + feed * op.Depasse / 1000;
-      ends.push_back(pE);
-    }
-    if (op.ProlongFin > 0 && (op.Depasse > 0 || !falling))
-      ends.emplace_back(pE.x, pE.y + radial * op.ProlongFin / 1000);
+    // The end extensions of the profile g ends: an axial overrun, then a radial rise.
+    auto extensions = [&](ClassGeom& g) {
+      ClassPoint pE = LastPt(g);
+      std::vector<ClassPoint> ends;
+      // A profile that reaches its end heading into the part's axis (a dome, a chamfer down to
+      // the end face) is left along its normal by the side step: a rise straight from its end
+      // would run back up beside the face just cut, nearer to it than the nose radius, and the
+      // nose could not finish the end of the fall.
+      const bool falling = radial * std::sin(g.AngOnPt(g.NbPoints(1), 1)[0]) < -1e-6;
+      if (op.Depasse > 0) {
+        pE.x = pE.x + feed * op.Depasse / 1000;
+        ends.push_back(pE);
+      }
+      if (op.ProlongFin > 0 && (op.Depasse > 0 || !falling))
+        ends.emplace_back(pE.x, pE.y + radial * op.ProlongFin / 1000);
+      return ends;
+    };
+    const std::vector<ClassPoint> ends = extensions(work);
 
     // Finishing profile: grooves left out or followed as far as the tool plunges.
     ClassGeom fin;
     if (work.item(2) >= 112 && (op.UsineGorge != 1 || out.AnglePlonge == 0)) {
       // Bridged without the end extensions, which would close a fall at the end into a groove.
-      WithoutGroovesKeepingFalls(work, fin, radial);
-      for (const ClassPoint& e : ends) Pt(fin, e.x, e.y);
+      // The falls are followed as far as the insert goes down them, when the pass runs the
+      // profile's own way (run back, it climbs them).
+      const nc::FormeOutil forme = op.TypeEbauche == 1 ? nc::FormeOutil{} : nc::FormeDe(out);
+      const bool entier =
+          WithoutGroovesKeepingFalls(work, fin, radial, [&](double a) { return InsertFollows(forme, feed, radial, a); });
+      // Stopped at the top of a fall: extended from there.
+      for (const ClassPoint& e : entier ? ends : extensions(fin)) Pt(fin, e.x, e.y);
     } else if (work.item(2) < 112) {
       for (const ClassPoint& e : ends) Pt(work, e.x, e.y);
       *fin.colGeom = *work.colGeom;

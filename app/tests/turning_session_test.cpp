@@ -427,13 +427,15 @@ const Cas kCas[] = {
      {{4, 0}, {5, -1}, {5, -30}, {10, -35}, {10, -37, 1, 2, -37}, {2, -45}},
      // Its front face (Ø8) is not in the loop: said left at the bar's 1 mm.
      // The roughing's C insert (80°) on its Kr 95° holder trails its back edge 5° over the axis:
-     // down the dome's back, falling 45° and more towards the chuck, that edge goes into the
-     // dome. The dome never climbs back: it is the part's own outline, no dip to pass over, and
-     // the roughing's contour follows it. The coding is refused there: the dome cannot be turned
-     // from this end.
-     false, {}, false, 1, true,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X4 Z-45 I-8 K0\r\n",
-      "L'arête arrière de la plaquette entre dans la pièce"}},
+     // down the dome's back, falling from 0° at its top to 90° at its foot towards the chuck,
+     // that edge would go into the dome. The dome never climbs back; its cycle's contour passes
+     // over it at the band's Ø20 to the profile's end at Z-45, as over a dip. The finishing's D
+     // insert (55°) on its Kr 93° holder trails its back edge 32° over the axis: it cannot go
+     // down the whole dome either, and its pass ends at the band's end, Z-37, rising from there.
+     // The dome is said left, from Z-37 to its foot on the Ø4 flat end, out of reach from this
+     // end.
+     false, {"N190 Z-37\r\nN200 Z-45\r\nN210 X30", "N360 Z-37\r\nN370 X30"}, false, 1, true, {}, "",
+     "OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-37 à Z-45 : Ø4 hors d'atteinte de ce côté\r\n"},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
     // profile (a groove's floor, a thread's cylinder). Widened by its front face, the next face
@@ -467,12 +469,15 @@ const Cas kCas[] = {
     {"visfendue", Turned::SlottedScrew, {0, 30, -12}, {0, 0, -1}, {0, 1, 0}, 5, -15, true, 20, 42.295,
      {{5, -15, {"bSDroite", "bSDroite", "bSGauche", "bSGauche"}, "", 112}}, {}, {},
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
-     // Down the dome's back to the slot's edge (a fall that never climbs back, which the
-     // roughing's contour follows) the roughing's C insert trails its back edge (5° over the
-     // axis) into the dome: refused there.
-     true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true, 1, false,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
-      "L'arête arrière de la plaquette entre dans la pièce"}},
+     // The dome falls towards the chuck from atan(51.75 / 18.25) = 70.6° at its top to
+     // atan(54.12 / 9.5) = 80° at the slot's edge (its radius from the centre (18.25, -51.75),
+     // then (9.5, -54.12)): beyond the roughing's C insert's 5° and the finishing's D insert's
+     // 32°. The roughing's cycle contour passes over it at the cone's Ø20 to the profile's end at
+     // Z-42.295, as over a dip; the finishing ends at the cone's top, Z-40, rising from there.
+     // The dome is said left, from Z-40 to the slot's edge (Ø2.5), out of reach from this end;
+     // the rest of the part is turned.
+     true, {"N190 X20 Z-40\r\nN200 Z-42.295\r\nN210 X30", "N360 X20 Z-40\r\nN370 X30"}, true, 1, false, {}, "",
+     "OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-40 à Z-42.295 : Ø2.5 hors d'atteinte de ce côté\r\n"},
     // The same screw without its slot, its dome closed on the axis at its pole: Z 11.75 -
     // sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²), off the origin
     // along -Z. The bar set when the phase is made, before any coordinate system: it reaches the
@@ -485,9 +490,8 @@ const Cas kCas[] = {
      true, {}, true, 1, false, {},
      // The dome behind the cone is not in the profile: the bar (Ø22) stands whole over it from
      // where the finishing's exit leaves it (the cone's top at Z-40, its corner with the rise the
-     // part's own), to the bar's back at Z-41; its diameter there as the check's section of the
-     // part has it, sampled every 0.05 from Z-40.025 (Ø19.5).
-     "DIAMETRE NON TOURNE\r\nDe Z-40.025 à Z-41 : Ø19.5 laissé au Ø22 de la barre (X22)\r\n"},
+     // part's own), to the bar's back at Z-41; the part's diameter there the dome's top, Ø20.
+     "DIAMETRE NON TOURNE\r\nDe Z-40 à Z-41 : Ø20 laissé au Ø22 de la barre (X22)\r\n"},
     // The small shaft: a Ø1.9 pin 3 long, Ø3 to Z-17.1, a Ø4 collar to Z-21.6, a Ø5 head split
     // by a slot to the end at Z-24.1, along +Y, its pin's end in front; its Ø3 picked and the
     // loop widened twice, all of its outside profile from the pin to the head (kind 110), given
@@ -551,21 +555,16 @@ const Cas kDepuisLaTete = {"petitarbretete", Turned::SmallShaftFromHead, {-7, 3,
 // points of the profile (X a diameter, Z), in this order, its nose radius rounding only the inner
 // corners; it never goes past zMin along the axis, and it ends at the exit: the roughing's
 // overrun (none) then radially to the roughing's stock outline, 5 mm above the profile's end,
-// and the side step of 1 mm (a pointed insert) a quarter turn from there. The screw's dome falls
-// to its flat end: the pass leaves it along the axis by the side step alone, as a rise there
-// would run back up the dome.
+// and the side step of 1 mm (a pointed insert) a quarter turn from there.
 struct Finition {
   std::vector<std::array<double, 2>> points;
   double zMin;
   std::array<double, 2> sortie;
 };
 const std::map<std::string, Finition> kFinitions = {
-    // Chamfer, shank, the cone's middle, the band, the dome's middle (45° round from its top:
-    // radius 2 + 8 cos 45°, Z -37 - 8 sin 45°) and its foot on the flat end.
-    {"vis",
-     {{{8, 0}, {10, -1}, {10, -15}, {15, -32.5}, {20, -35}, {20, -37}, {15.3137085, -42.6568542}, {4, -45}},
-      -46,
-      {4, -46}}},
+    // Chamfer, shank, the cone's middle and the band to its end, where the dome its insert
+    // cannot go down starts; the rise to Ø20 + 2 × 5 and the side step of 1 back along the axis.
+    {"vis", {{{8, 0}, {10, -1}, {10, -15}, {15, -32.5}, {20, -35}, {20, -37}, {30, -37}}, -37, {30, -36}}},
     // The small shaft from its pin's end: the Ø1.9 pin, the Ø3, the Ø4 collar and the Ø5 head,
     // each in its middle; on to the head's end at Z-24.1, the rise to Ø5 + 2 × 5 and the side
     // step of 1 back along the axis.

@@ -417,6 +417,26 @@ TopoDS_Shape Turned(const std::vector<std::array<double, 2>>& profile,
   return solid;
 }
 
+TopoDS_Shape TurnedRounded(const std::vector<std::array<double, 5>>& profile) {
+  BRepBuilderAPI_MakeWire w;
+  for (size_t i = 0; i < profile.size(); ++i) {
+    const auto& a = profile[i];
+    const auto& b = profile[(i + 1) % profile.size()];
+    const gp_Pnt pa(a[0] * mm, 0, a[1] * mm), pb(b[0] * mm, 0, b[1] * mm);
+    if (b[2] != 0) {
+      // The arc's middle: along the bisector of its ends seen from the centre.
+      const double ur = a[0] + b[0] - 2 * b[3], uz = a[1] + b[1] - 2 * b[4], l = std::hypot(ur, uz);
+      const double rr = std::hypot(a[0] - b[3], a[1] - b[4]);
+      const gp_Pnt mid((b[3] + rr * ur / l) * mm, 0, (b[4] + rr * uz / l) * mm);
+      w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(pa, mid, pb).Value()).Edge());
+    } else {
+      w.Add(BRepBuilderAPI_MakeEdge(pa, pb).Edge());
+    }
+  }
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+  return BRepPrimAPI_MakeRevol(f, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
 TopoDS_Shape PierceSlab() { return Unified(Cut(Box(0, 0, -10, 100, 60, 0), Cylinder(44.9995, 30, 5, -15, 5))); }
 
 TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path) {

@@ -99,6 +99,10 @@ TopoDS_Shape PierceSlab();
 TopoDS_Shape Turned(const std::vector<std::array<double, 2>>& profile,
                     const std::vector<std::array<double, 6>>& slots = {});
 
+// The same from a profile (radius, z; mm) some of whose points end an arc from the point before:
+// {r, z, 0, 0, 0} a straight edge to (r, z), {r, z, 1, rc, zc} the shorter arc about (rc, zc).
+TopoDS_Shape TurnedRounded(const std::vector<std::array<double, 5>>& profile);
+
 // Writes the shape as a STEP file (AP214, millimetres) and reads it back as the user's CAD
 // host reads it.
 TopoDS_Shape WriteStep(const TopoDS_Shape& shape, const std::string& path);

@@ -438,6 +438,56 @@ TEST(TournageReel, AnUndercutTheRoughingAndTheFinishingPassOverIsSaid) {
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
 
+// A pin Ø15, 28 long, from its head's end: its front face Ø13, a 1 × 45° chamfer to the Ø15,
+// its back edge rounded R0.5 (about r 7, Z-27.5) down to its back face at Z-28; a bar Ø17, 1 on
+// the front face. The Ø15 picked and widened forwards to the chamfer, roughed and finished as
+// proposed: both passes end where the round starts, Z-27.5, and rise from there (X15 Z-27.5,
+// then X25). The round behind, Z-27.5 to the part's back at Z-28, stays under the bar's Ø17,
+// 0.5 long: said with the front face left unfaced. The program runs through rs274 to its end,
+// no point of its moves in the pin.
+TEST(TournageReel, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
+  const fs::path tmp = fs::temp_directory_path() / ("tete " + std::to_string(getpid()) + ".step");
+  userparts::WriteStep(userparts::TurnedRounded({{0, 0, 0, 0, 0},
+                                                 {6.5, 0, 0, 0, 0},
+                                                 {7.5, -1, 0, 0, 0},
+                                                 {7.5, -27.5, 0, 0, 0},
+                                                 {7, -28, 1, 7, -27.5},
+                                                 {0, -28, 0, 0, 0}}),
+                       tmp.string());
+  Tournage t{"tete", "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK", {7.5, 0, -14}, 1,
+             {{{7.5, 0, -14}, {"bSDroite"}}}};
+  auto r = Tourner(t, tmp.string(), "tete");
+  fs::remove(tmp);
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const auto boites = Boites(r.fin.log);
+  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind(std::string(kFaceNonDressee) +
+                                "Aucune opération du programme ne la dresse : élargir la sélection du profil à la face "
+                                "avant, ou lui ajouter une opération de dressage\r\n\r\nDIAMETRE NON TOURNE\r\n"
+                                "De Z-27.5 à Z-28 : Ø15 laissé au Ø17 de la barre (X17)\r\n",
+                            0),
+            0u)
+      << boites[0];
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  const std::string texte = ardel_session::Read(r.programme);
+  for (const char* b : {"N170 Z-27.5\r\nN180 X25\r\n", "N310 Z-27.5\r\nN320 X25\r\n"})
+    EXPECT_NE(texte.find(b), std::string::npos) << b << texte;
+  EXPECT_EQ(r.rs274, "");
+  std::vector<std::array<double, 2>> section = {{0, 0}, {6.5, 0}, {7.5, -1}, {7.5, -27.5}};
+  for (int k = 1; k < 90; ++k) section.push_back({7 + 0.5 * std::cos(k * M_PI / 180), -27.5 - 0.5 * std::sin(k * M_PI / 180)});
+  section.push_back({7, -28});
+  section.push_back({0, -28});
+  int mouvements = 0, dedans = 0;
+  for (const auto& m : rs274_tour::LireCanon(r.dir / "canon.txt")) {
+    ++mouvements;
+    for (const auto& [rr, zz] : rs274_tour::Echantillons(m))
+      if (const double p = ardel_session::DansLaSection(section, rr, zz); p > 0.01 && dedans++ < 5)
+        ADD_FAILURE() << p << " mm inside the part at r " << rr << " Z" << zz << ": " << m.ligne;
+  }
+  EXPECT_GT(mouvements, 10);
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
 // The real shaft (shaft_undercut.stp, axis along its X): origin typed at its end x 237.25, turned
 // 90° about Y (Z along the part's +X), a bar 1 over the diameter and the face; its Ø40 picked
 // and the whole profile taken. The relief undercut before the Ø45 shoulder (Ø40 → Ø39.681 from

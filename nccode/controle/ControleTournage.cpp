@@ -1310,8 +1310,11 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     const double zBas = std::max(section->Arriere(), b.zArriere);
     if (!tourne) continue;
     std::optional<nc::BrutLaisse> d;
+    // Whether the stretch begins where the cuts stop over a part already under the bar.
+    bool finDeCoupe = false;
     auto fermer = [&] {
-      if (d && d->z0 - d->z1 >= kLongueurLaissee - 1e-9) out.push_back(*d);
+      // The cut's own step may hide up to a step of such a stretch.
+      if (d && d->z0 - d->z1 >= kLongueurLaissee - (finDeCoupe ? kPas : 0) - 1e-9) out.push_back(*d);
       d.reset();
     };
     // Between a sample outside the stretch (za) and one in it at the radius r (zb): where the
@@ -1321,6 +1324,15 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
       for (int k = 0; k < 40; ++k) {
         const double zm = (za + zb) / 2;
         (std::fabs(section->RayonExterieur(zm) - r) < 1e-9 ? zb : za) = zm;
+      }
+      return zb;
+    };
+    // Between a sample where the bar is cut (za) and one where it stands whole (zb): where the
+    // cuts end (the bar is followed by steps: a step's edge).
+    auto finDesCoupes = [&](double za, double zb) {
+      for (int k = 0; k < 40; ++k) {
+        const double zm = (za + zb) / 2;
+        (barre->Reste(zm) >= b.rayon - 1e-9 ? zb : za) = zm;
       }
       return zb;
     };
@@ -1334,6 +1346,16 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
           double z0 = z;
           if (z0 + kPas < avant && std::fabs(section->RayonExterieur(z0 + kPas) - rp) < 1e-9) z0 += kPas;
           d = nc::BrutLaisse{z0 + kPas > avant ? avant : bord(z0 + kPas, z0, rp), z, b.rayon, true, rp};
+          // Where the part in front is as far under the bar and the cuts stop there (a pass
+          // ending where a round starts), the stretch begins where they stop, the part's
+          // diameter from there: a round at the part's back, as long as a stretch must be, is
+          // no less left for the samples' falling a step behind its start.
+          finDeCoupe = z0 == z && z0 + kPas < avant && barre->Reste(z0 + kPas) < b.rayon - 1e-9 &&
+                       b.rayon - section->RayonExterieur(z0 + kPas) > kBrutLaisse;
+          if (finDeCoupe) {
+            d->z0 = finDesCoupes(z0 + kPas, z0);
+            d->rayonPiece = std::max(rp, section->RayonExterieur(d->z0 - 1e-6));
+          }
         }
         d->z1 = z - kPas < zBas ? zBas : z;
         d->rayonPiece = std::max(d->rayonPiece, rp);

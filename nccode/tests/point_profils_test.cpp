@@ -456,14 +456,35 @@ const CasPassage kPassages[] = {
     {"ArrondiV", Outil::V93, false, 101,
      {{20, 0}, {20, -10, 1, 15, -10}, {15, -15}, {15, -20}, {25, -20}, {25, -30}},
      {{20, 0}, {20, -10}, {20, -20}, {25, -20}, {25, -30}}},
-    // A fall that never comes back (a step down to the end, a dome down to the end face) is the
-    // part's own outline, no dip: kept, whether the insert goes down it or not.
+    // A fall that never comes back (a step down to the end, a dome down to the end face) is
+    // followed element by element as far as the insert goes down it; from the first it cannot,
+    // the contour runs on at that element's top to the profile's end, as over a dip. A square
+    // step down: no insert from the front.
     {"MarcheFinaleC", Outil::C95, false, 101,
      {{20, 0}, {20, -10}, {15, -10}, {15, -20}},
-     {{20, 0}, {20, -10}, {15, -10}, {15, -20}}},
+     {{20, 0}, {20, -10}, {20, -20}}},
+    // A dome of radius 8 about (2, -37) down to its flat end: it ends falling square to the axis,
+    // beyond the V insert's 52°.
     {"DomeV", Outil::V93, false, 101,
      {{10, -30}, {10, -37, 1, 2, -37}, {2, -45}},
-     {{10, -30}, {10, -37}, {2, -45}}},
+     {{10, -30}, {10, -37}, {10, -45}}},
+    // A screw's dome about (-8.25, 11.75) across the axis, from (10, -40) to the slot's edge
+    // (1.25, -42.295): it starts falling atan(51.75 / 18.25) = 70.6° (its radius from the centre
+    // is (18.25, -51.75)) and ends at atan(54.12 / 9.5) = 80°: beyond the C insert's 5°.
+    {"DomeDeVisC", Outil::C95, false, 101,
+     {{5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
+     {{5, -35}, {10, -40}, {10, -42.2951200387}}},
+    // A 45° chamfer down to the end: within the V insert's 52°, kept; beyond the C insert's 5°.
+    {"ChanfreinFinalV", Outil::V93, false, 101,
+     {{20, 0}, {20, -10}, {15, -15}},
+     {{20, 0}, {20, -10}, {15, -15}}},
+    {"ChanfreinFinalC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {15, -15}},
+     {{20, 0}, {20, -10}, {20, -15}}},
+    // The cone falling 0.57° is followed, the square step after it bridged from its foot.
+    {"ConeDouxPuisMarcheC", Outil::C95, false, 101,
+     {{20, 0}, {20, -10}, {19.9, -20}, {15, -20}, {15, -30}},
+     {{20, 0}, {20, -10}, {19.9, -20}, {19.9, -30}}},
     // A face leaning back 2 over its 5 (21.8°), beyond the C insert's cutting edge's 5°:
     // bridged across the axis from its top (25, -8) to the Ø40 at z -8.
     {"FaceEnDepouilleC", Outil::C95, false, 101,

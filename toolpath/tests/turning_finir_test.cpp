@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "toolpath/tests/turning_fixtures.h"
 
@@ -337,6 +338,63 @@ TEST(TurningFinir, FallsThatNeverClimbBackAreFollowed) {
       ASSERT_EQ(p[5].type, 1);
       EXPECT_NEAR(c.op->colTrajet->Item(8 * 6 + 6), 0.002, 1e-9);
       EXPECT_NEAR(c.op->colTrajet->Item(8 * 6 + 8), -0.037, 1e-9);
+    }
+  }
+}
+
+// A fall that never climbs back is followed as far as the insert's edges stay out of the part:
+// from the first element the insert cannot go down, the pass ends at its start and rises there.
+// A D insert (55°) on a Kr 93° holder trails its edge 180 - 93 - 55 = 32° over the axis, a V
+// insert (35°) 52°: the screw's dome (falling from 0° at its top to 90° at its foot) neither
+// follows, a 45° chamfer down to the end the V does and the D does not. Sharp inserts, no
+// allowance; the rise 5 over the end, then the side step of 1 back along the axis.
+TEST(TurningFinir, AFallIsFollowedAsFarAsTheInsertGoesDownIt) {
+  const std::vector<ZX> dome = {L(0.004, 0),        L(0.005, -0.001), L(0.005, -0.030), L(0.010, -0.035),
+                                A(1, 0.010, -0.037, 0.002, -0.037), L(0.002, -0.045)};
+  const std::vector<ZX> chanfrein = {L(0.010, 0), L(0.010, -0.010), L(0.005, -0.015)};
+  const double s = std::sqrt(0.5) * 0.001;  // the first side step, at 45 degrees up the chamfer
+  struct F {
+    const char* name;
+    std::vector<ZX> recs;
+    const char* plaquette;
+    double pointe;
+    std::vector<std::pair<double, double>> want;  // r, z (m)
+  };
+  for (const F& f : std::vector<F>{
+           {"dome, D",
+            dome,
+            "D",
+            55,
+            {{0.004 + s, s}, {0.004, 0}, {0.005, -0.001}, {0.005, -0.030}, {0.010, -0.035}, {0.010, -0.037},
+             {0.015, -0.037}, {0.015, -0.036}}},
+           {"dome, V",
+            dome,
+            "V",
+            35,
+            {{0.004 + s, s}, {0.004, 0}, {0.005, -0.001}, {0.005, -0.030}, {0.010, -0.035}, {0.010, -0.037},
+             {0.015, -0.037}, {0.015, -0.036}}},
+           {"chamfer, D", chanfrein, "D", 55, {{0.011, 0}, {0.010, 0}, {0.010, -0.010}, {0.015, -0.010}, {0.015, -0.009}}},
+           {"chamfer, V",
+            chanfrein,
+            "V",
+            35,
+            {{0.011, 0}, {0.010, 0}, {0.010, -0.010}, {0.005, -0.015}, {0.005 + s, -0.015 - s}}}}) {
+    SCOPED_TRACE(f.name);
+    Case c;
+    c.op->ProlongFin = 5;
+    c.out->TypePlaquette = f.plaquette;
+    c.out->AnglePointe = f.pointe;
+    c.out->Kr = 93;
+    c.out->DimPlaquette = 11;
+    ClassTraj().TFinir(*c.op, Geom(112, 101, 0, f.recs), *c.out);
+    ASSERT_EQ(c.op->Etat, 0);
+    const auto p = Points(*c.op->colTrajet);
+    std::ostringstream lu;
+    for (const auto& q : p) lu << " (" << q.r << ", " << q.z << ")";
+    ASSERT_EQ(p.size(), f.want.size()) << lu.str();
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].r, f.want[k].first, 1e-9) << "point " << k << lu.str();
+      EXPECT_NEAR(p[k].z, f.want[k].second, 1e-9) << "point " << k << lu.str();
     }
   }
 }

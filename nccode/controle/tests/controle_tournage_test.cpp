@@ -1695,3 +1695,71 @@ TEST(ControleTournage, ABoreFinishedThroughBarItsRoughingNeverTookIsRefused) {
   for (const auto& x : Controler(tube, barre, {foret, ebauche, finition}))
     EXPECT_FALSE(x) << x->mouvement << ": " << x->profondeur << " at " << x->x << " " << x->z;
 }
+
+// A pin Ø15 from its head's end, 28 long, in a Ø17 bar whose face is 1 in front of the pin's;
+// its back edge rounded R0.5 about (r 7, Z-27.5) down to its back face at Z-28 (the round in 20
+// chords). Finished along the Ø15 from in front of the bar to Z-27.5, where the round starts, and
+// out at Z-27.5: the round, Z-27.5 to Z-28, stays at the bar's Ø17, 0.5 long at the part's back;
+// said with the face left in front (1 mm, Z1 to Z0). The bar's steps (0.05) counted from its back
+// at Z-28 put the cut's end on a step's edge; from Z-28.02, the cut at Z-27.5 marks the step from
+// Z-27.52, and the stretch is said from there (0.48 long: the step hides the rest). Run down the
+// round to the back face, the pass leaves nothing but the face.
+TEST(ControleTournage, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
+  SectionTournee::Contour rond = {{0, 0}, {7.5, 0}, {7.5, -27.5}};
+  for (int k = 1; k < 20; ++k)
+    rond.push_back({7 + 0.5 * std::cos(M_PI / 2 * k / 20), -27.5 - 0.5 * std::sin(M_PI / 2 * k / 20)});
+  rond.push_back({7, -28});
+  rond.push_back({0, -28});
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 1;
+  e->TypeEU = 110;
+  e->NomComposant = "tete-1";
+  doc->Entites->Add(e);
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ARBRE";
+  op->Typoper = 111;
+  struct Cas {
+    const char* nom;
+    const SectionTournee::Contour* section;
+    double zArriereBarre, zFin;  // the bar's back, where the pass ends along the Ø15
+    bool jusquAuBout;            // the pass goes on down the round to the back face
+    double z0;                   // the stretch said from there to Z-28 (0: none)
+  };
+  const Cas cas[] = {{"rond", &rond, -28, -27.5, false, -27.5},
+                     {"rond, pas décalés", &rond, -28.02, -27.5, false, -27.52},
+                     {"rond fini", &rond, -28, -27.5, true, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    gouge::ControleTournage controle(
+        [&](const std::string&) {
+          return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{*c.section}});
+        },
+        [&](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+          return Barre{8.5, 1, c.zArriereBarre};
+        });
+    controle.DebutProgramme(*doc);
+    std::vector<nc::MouvementCN> m = {Mvt(true, 12.5, 3, 7.5, 1), Mvt(false, 7.5, 1, 7.5, c.zFin)};
+    if (c.jusquAuBout) {
+      for (int k = 1; k <= 20; ++k) m.push_back(Mvt(false, m.back().x1, m.back().z1, rond[2 + k][0], rond[2 + k][1]));
+    }
+    m.push_back(Mvt(false, m.back().x1, m.back().z1, 12.5, m.back().z1));
+    ASSERT_FALSE(controle.Controler(*doc, *op, m));
+    const auto l = controle.BarreLaissee(*doc);
+    ASSERT_EQ(l.size(), c.z0 != 0 ? 2u : 1u);
+    EXPECT_FALSE(l[0].diametre);
+    EXPECT_NEAR(l[0].z0, 1, 1e-9);
+    EXPECT_NEAR(l[0].z1, 0, 1e-9);
+    if (c.z0 == 0) continue;
+    EXPECT_TRUE(l[1].diametre);
+    EXPECT_NEAR(l[1].z0, c.z0, 1e-6);
+    EXPECT_NEAR(l[1].z1, -28, 1e-9);
+    EXPECT_NEAR(l[1].rayonPiece, 7.5, 1e-3);
+    EXPECT_NEAR(l[1].rayonBarre, 8.5, 1e-9);
+  }
+}
