@@ -171,6 +171,20 @@ bool SousCompensation(int typoper);
 std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c,
                                           std::vector<std::size_t>* profils = nullptr);
 
+// How a turning operation's refusal is written: at coding "NON CODEE", naming the block of the
+// fault; when its toolpath is computed (the operation dialog, the recalculation) "NON TRAITEE",
+// with no block yet. Positions in the program's frame: the radius times fx (2: the diameter the
+// program writes) less dx, Z less dz (the shifts of the work origin, mm).
+struct CadreRefusTournage {
+  std::string nonFait = "NON CODEE";
+  bool blocs = true;
+  double fx = 1, dx = 0, dz = 0;
+};
+// The refusal of a turning operation whose moves (the check's frame) the check faulted with `p`:
+// the fault, where, and what to do.
+std::string RefusTournage(const ModeleOperation& op, const std::vector<MouvementCN>& mouvements, const Penetration& p,
+                          const CadreRefusTournage& cadre);
+
 // A depth in millimetres as the refusals write it (three decimals).
 std::string TexteProfondeur(double mm);
 

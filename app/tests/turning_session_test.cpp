@@ -431,8 +431,11 @@ const Cas kCas[] = {
      // dome. The dome never climbs back: it is the part's own outline, no dip to pass over, and
      // the roughing's contour follows it. The coding is refused there: the dome cannot be turned
      // from this end.
+     // Refused when the operations are accepted, as the coding refused it (its cycle's block N200
+     // G3 X4 Z-45 I-8 K0, shifted by its allowance: 0.3 on the radius, X4.6).
      false, {}, false, 1, true,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X4 Z-45 I-8 K0\r\n",
+     {"OPERATION ARBRE EBAUCHE NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : 6.830 mm\r\n"
+      "Position : X 4.6 Z -45\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
     // The plain rod Ø10 × 200 along +X: its cylinder alone is an outside cylinder (kind 102),
     // for which no template is shipped, as it would also be proposed for the cylinders inside a
@@ -469,9 +472,11 @@ const Cas kCas[] = {
      {{0, 0}, {4.08, 0}, {5, -0.92}, {5, -35}, {10, -40, 1, -8.25, 11.75}, {1.25, -42.2951200387}},
      // Down the dome's back to the slot's edge (a fall that never climbs back, which the
      // roughing's contour follows) the roughing's C insert trails its back edge (5° over the
-     // axis) into the dome: refused there.
+     // axis) into the dome: refused there when the operations are accepted, as the coding refused
+     // its block N200 G3 X2.5 Z-42.295 I-18.25 K51.75 (shifted by the cycle's allowance, X3.1).
      true, {"G3 X2.5 Z-42.295 I-18.25 K51.75"}, true, 1, false,
-     {"OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : N200 G3 X2.5 Z-42.295 I-18.25 K51.75\r\n",
+     {"OPERATION ARBRE EBAUCHE NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : 3.217 mm\r\n"
+      "Position : X 3.1 Z -42.295\r\n",
       "L'arête arrière de la plaquette entre dans la pièce"}},
     // The same screw without its slot, its dome closed on the axis at its pole: Z 11.75 -
     // sqrt(54.874² - 8.25²) = 11.75 - 54.25 = -42.5 (54.874² = 18.25² + 51.75²), off the origin
@@ -1107,8 +1112,10 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
 
 // The small shaft placed from its head's end: its profile would be roughed and finished from
 // 2 behind the pin's end (Z-26.1), past the bar's back at Z-24.1 where the bar is held, cutting
-// towards the head. The coding refuses it in a turner's words, naming the block it starts from:
-// the part is to be placed from its other end.
+// towards the head. Refused in a turner's words when the operations are accepted and again when
+// they are recalculated, the roughing from where its cycle starts (X12 Z-26.1, the block its
+// coding named), the finishing from where its path first cuts (its side step of 1 over the pin's
+// Ø1.9: X3.9): the part is to be placed from its other end. Nothing is coded.
 TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTheChuck) {
   const Cas& c = kDepuisLaTete;
   const fs::path dir = fs::temp_directory_path() / ("turning chuck side " + std::to_string(getpid()));
@@ -1122,12 +1129,25 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTh
   }
   const auto fin = ardel_session::Lancer(dir);
   ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
-  EXPECT_NE(fin.log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
-                         "Bloc : N110 G0 X12 Z-26.1\r\nPosition : X 12 Z -26.1\r\n"
-                         "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et "
-                         "tourne vers l'avant : prendre l'autre extrémité de la pièce comme origine"),
+  const std::string queFaire =
+      "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne vers l'avant : "
+      "prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci) | ";
+  const std::string ebauche = "box: OPERATION ARBRE EBAUCHE NON TRAITEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
+                              "Position : X 12 Z -26.1\r\n" + queFaire;
+  const std::string finition = "box: OPERATION ARBRE FINITION NON TRAITEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
+                               "Position : X 3.9 Z -26.1\r\n" + queFaire;
+  // Accepted, then recalculated: each time both boxes, in the operations' order.
+  const size_t recalcul = fin.log.find("call: CorvaneGUI.SnapInOper RecalculerTout");
+  ASSERT_NE(recalcul, std::string::npos) << fin.log;
+  for (const size_t depuis : {size_t{0}, recalcul}) {
+    const size_t e = fin.log.find(ebauche, depuis), f = fin.log.find(finition, depuis);
+    EXPECT_TRUE(e != std::string::npos && f != std::string::npos && e < f && (depuis > 0 || f < recalcul)) << fin.log;
+  }
+  EXPECT_NE(fin.log.find("box: Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
+                         "ARBRE EBAUCHE\r\nARBRE FINITION\r\n"),
             std::string::npos)
       << fin.log;
+  EXPECT_EQ(fin.log.find("NON CODEE\r\nPROFIL TOURNE"), std::string::npos) << fin.log;
   bool programme = false;
   for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
   EXPECT_FALSE(programme);
