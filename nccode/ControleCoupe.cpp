@@ -999,20 +999,35 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
   const double dz = e.V(8060);
   const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
   std::string texte, diametres;
+  // What to do about a diameter depends on whether a profile from this end can reach it.
+  bool aPortee = false, horsDAtteinte = false;
   for (const auto& l : laisses)
-    if (l.diametre)
+    if (l.diametre) {
       diametres += "\r\nDe Z" + t(l.z0 - dz) + " à Z" + t(l.z1 - dz) + " : Ø" + t(2 * l.rayonPiece) + " laissé au Ø" +
                    t(2 * l.rayonBarre) + " de la barre (X" + t(l.rayonBarre * fx) + ")";
-    else
+      if (l.horsDAtteinte)
+        diametres += ", hors d'atteinte de ce côté (derrière le Ø" + t(2 * l.rayonDevant) + ")";
+      (l.horsDAtteinte ? horsDAtteinte : aPortee) = true;
+    } else
       texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
   if (!texte.empty())
     texte = "FACE AVANT NON DRESSEE" + texte +
             "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "
             "lui ajouter une opération de dressage";
-  if (!diametres.empty())
+  if (!diametres.empty()) {
     texte += (texte.empty() ? "" : "\r\n\r\n") + std::string("DIAMETRE NON TOURNE") + diametres +
-             "\r\nAucune opération du programme ne le tourne : élargir la sélection du profil à ce diamètre, ou lui "
-             "ajouter une opération qui le tourne (ou le tourner dans une autre phase)";
+             "\r\nAucune opération du programme ne le tourne : ";
+    if (aPortee)
+      texte += "élargir la sélection du profil à ce diamètre, ou lui ajouter une opération qui le tourne (ou le "
+               "tourner dans une autre phase)";
+    // Widened to a diameter behind a higher one, the profile would be refused as turned from the
+    // chuck's side, or as out of its insert's reach: only the other end reaches it.
+    if (horsDAtteinte)
+      texte += std::string(aPortee ? " ; celui hors d'atteinte de ce côté, " : "") +
+               "aucun profil ne l'atteint de ce côté, derrière une partie plus haute de la pièce : le tourner depuis "
+               "l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci), "
+               "dans une autre phase";
+  }
   return texte;
 }
 

@@ -112,6 +112,11 @@ struct BrutLaisse {
   double z0 = 0, z1 = 0, rayonBarre = 0;
   bool diametre = false;
   double rayonPiece = 0;
+  // (diametre) The part stands higher in front of the stretch (its highest there rayonDevant) and
+  // nowhere behind it as high: a profile widened to it from this end runs down the back of that
+  // height, out of an insert's reach from the front. Turned from the other end.
+  bool horsDAtteinte = false;
+  double rayonDevant = 0;
 };
 
 class ControleCoupe {

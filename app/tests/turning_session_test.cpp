@@ -491,8 +491,11 @@ const Cas kCas[] = {
      // The dome behind the cone is not in the profile: the bar (Ø22) stands whole over it from
      // where the finishing's exit leaves it (the cone's top at Z-40, its corner with the rise the
      // part's own), to the bar's back at Z-41; its diameter there as the check's section of the
-     // part has it, sampled every 0.05 from Z-40.025 (Ø19.5).
-     "DIAMETRE NON TOURNE\r\nDe Z-40.025 à Z-41 : Ø19.5 laissé au Ø22 de la barre (X22)\r\n"},
+     // part has it, sampled every 0.05 from Z-40.025 (Ø19.5). Behind the cone's Ø20 the dome only
+     // falls: widened to it, the profile's roughing would be refused as the screw's is (its insert's
+     // back edge in the dome), so the warning says to turn it from the other end.
+     "DIAMETRE NON TOURNE\r\nDe Z-40.025 à Z-41 : Ø19.5 laissé au Ø22 de la barre (X22), hors d'atteinte de ce "
+     "côté (derrière le Ø20)\r\nAucune opération du programme ne le tourne : aucun profil ne l'atteint de ce côté"},
     // The small shaft: a Ø1.9 pin 3 long, Ø3 to Z-17.1, a Ø4 collar to Z-21.6, a Ø5 head split
     // by a slot to the end at Z-24.1, along +Y, its pin's end in front; its Ø3 picked and the
     // loop widened twice, all of its outside profile from the pin to the head (kind 110), given
@@ -1151,6 +1154,41 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTh
   bool programme = false;
   for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
   EXPECT_FALSE(programme);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+// The small shaft from its head's end, the head's Ø5 alone picked and widened to its front face:
+// roughed and finished, its program written. Behind the head the Ø4 collar, the Ø3 and the pin
+// stand at the Ø6 bar's diameter from the head's back (Z-2.5) to the part's end (Z-24.1), the
+// widest of them the Ø4. A profile widened to them from this end would run down the head's back,
+// which nothing behind it rises to again: the warning says they are out of reach from this side,
+// behind the Ø5, and to turn them from the other end, not to widen the selection to them.
+TEST(SessionTournageMandrin, DiametersBehindTheHeadAreToldToBeTurnedFromTheOtherEnd) {
+  Cas c = kDepuisLaTete;
+  c.picks = {{2.5, -2, {"bSDroite"}, "Arbre", 110}};
+  c.recalcul = false;
+  const fs::path dir = fs::temp_directory_path() / ("turning behind the head " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece,
+                           {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000}, c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << Script(c);
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+  EXPECT_NE(fin.log.find("DIAMETRE NON TOURNE\r\nDe Z-2.5 à Z-24.1 : Ø4 laissé au Ø6 de la barre (X6), hors d'atteinte "
+                         "de ce côté (derrière le Ø5)\r\nAucune opération du programme ne le tourne : aucun profil ne "
+                         "l'atteint de ce côté, derrière une partie plus haute de la pièce : le tourner depuis l'autre "
+                         "bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci), "
+                         "dans une autre phase | "),
+            std::string::npos)
+      << fin.log;
+  EXPECT_EQ(fin.log.find("élargir la sélection du profil à ce diamètre"), std::string::npos) << fin.log;
+  bool programme = false;
+  for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
+  EXPECT_TRUE(programme) << fin.log;
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 

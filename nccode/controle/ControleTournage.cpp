@@ -1470,6 +1470,28 @@ std::string RefuserTournageIntenable(const std::shared_ptr<cad::AssemblyDoc>& as
   return refus;
 }
 
+namespace {
+
+// Whether a stretch of the outside left at the bar's diameter lies behind a higher stretch of the
+// part that nothing behind it rises to again (nc::BrutLaisse::horsDAtteinte): its highest point in
+// front, found as a roughing's start behind the part is (DepartDerriereLaPiece).
+void HorsDAtteinteDeLAvant(const SectionTournee& section, nc::BrutLaisse& l) {
+  constexpr double kPas = 0.05, kSeuil = 0.01;
+  double haut = l.rayonPiece + kSeuil;
+  bool devant = false;
+  for (double z = l.z0 + kPas / 2; z < section.Avant(); z += kPas)
+    if (const double r = section.RayonExterieur(z); r > haut) {
+      haut = r, devant = true;
+      l.rayonDevant = r;
+    }
+  if (!devant) return;
+  for (double z = l.z1 - kPas / 2; z > section.Arriere(); z -= kPas)
+    if (section.RayonExterieur(z) >= l.rayonDevant - kSeuil) return;
+  l.horsDAtteinte = true;
+}
+
+}  // namespace
+
 std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&) {
   std::vector<nc::BrutLaisse> out;
   for (const auto& [nom, barre] : barres_) {
@@ -1502,7 +1524,10 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     if (!tourne) continue;
     std::optional<nc::BrutLaisse> d;
     auto fermer = [&] {
-      if (d && d->z0 - d->z1 >= kLongueurLaissee - 1e-9) out.push_back(*d);
+      if (d && d->z0 - d->z1 >= kLongueurLaissee - 1e-9) {
+        HorsDAtteinteDeLAvant(*section, *d);
+        out.push_back(*d);
+      }
       d.reset();
     };
     // Between a sample outside the stretch (za) and one in it at the radius r (zb): where the
