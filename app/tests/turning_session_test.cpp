@@ -1186,9 +1186,33 @@ TEST(SessionTournageMandrin, DiametersBehindTheHeadAreToldToBeTurnedFromTheOther
             std::string::npos)
       << fin.log;
   EXPECT_EQ(fin.log.find("élargir la sélection du profil à ce diamètre"), std::string::npos) << fin.log;
-  bool programme = false;
-  for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
-  EXPECT_TRUE(programme) << fin.log;
+  // The program of the head runs through rs274 to its end, no point of any motion in the part
+  // (its steps from the head's end: Ø5 to Z-2.5, Ø4 to Z-7, Ø3 to Z-21.1, Ø1.9 to Z-24.1).
+  RS274_REQUIRE_OR_SKIP();
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".nc") programme = e.path();
+  ASSERT_FALSE(programme.empty()) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / (std::string(c.nom) + ".Vek")).string());
+  {
+    std::ofstream f(dir / "tour.ngc", std::ios::binary);
+    f << VersLinuxCnc(programme);
+  }
+  rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+  ASSERT_EQ(rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt"), 0)
+      << Read(dir / "rs274.txt");
+  EXPECT_NE(Read(dir / "canon.txt").find("PROGRAM_END"), std::string::npos);
+  const std::vector<std::array<double, 3>> marches = {{0, -2.5, 2.5}, {-2.5, -7, 2}, {-7, -21.1, 1.5}, {-21.1, -24.1, 0.95}};
+  int avances = 0, dedans = 0;
+  for (const auto& m : LireCanon(dir / "canon.txt")) {
+    avances += m.rapide ? 0 : 1;
+    for (const auto& [r, z] : Echantillons(m))
+      for (const auto& [zDe, zA, rayon] : marches)
+        if (z < zDe - 0.01 && z > zA + 0.01 && std::fabs(r) < rayon - 0.01 && dedans++ < 5)
+          ADD_FAILURE() << "inside the part at r " << r << " Z" << z << ": " << m.ligne;
+  }
+  EXPECT_GT(avances, 8);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
