@@ -50,4 +50,8 @@ void LectureProfils();
 std::int16_t ContourDuCycle(const ModeleEntite& entite, const ModeleOperation& op, const ModeleOutil& outil, double fx,
                             rt::ValueCollection& pt);
 
+// Whether such a contour runs back towards the axis somewhere (away from it for a bore): a pocket
+// the control roughs within the cycle, which then leaves no allowance along the axis.
+bool ContourCycleAvecPoche(const rt::ValueCollection& c);
+
 }  // namespace nc

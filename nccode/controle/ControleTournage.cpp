@@ -1387,22 +1387,7 @@ std::vector<nc::MouvementCN> MouvementsCycle(const ModeleEntite& entite, const M
   const double u = std::round(op.SurepXY * 2 * 1000) / 1000 / 2;
   double w = std::round(op.SurepZ * 1000) / 1000;
   if (pt.Item(12) < pt.Item(pt.Count() - 4)) w = -w;
-  // A contour that runs back towards the axis somewhere (away from it for a bore).
-  bool poche = false;
-  {
-    const double sX = interieur ? -1 : 1, sZ = (code == 102 || code == 104) ? -1 : 1, tol = 1e-6;
-    const long n = pt.Count() / 8;
-    for (long k = 2; k < n && !poche; ++k) {
-      const long a = 8 * (k - 1), b = a + 8;
-      const double xa = pt.Item(a + 2), za = pt.Item(a + 4), xb = pt.Item(b + 2), zb = pt.Item(b + 4);
-      if (sX * xa > sX * xb + tol) poche = true;
-      if (pt.Item(a + 1) != 0) {
-        const double zc = pt.Item(a + 8);
-        if (sZ * zb + tol < sZ * zc && sZ * zc < sZ * za - tol) poche = true;
-      }
-    }
-  }
-  if (poche) w = 0;
+  if (nc::ContourCycleAvecPoche(pt)) w = 0;
   double x = (*depart)[0], z = (*depart)[1];
   double type = 0, cx = 0, cz = 0;
   for (long k = 9; k + 7 <= pt.Count(); k += 8) {
