@@ -1023,10 +1023,10 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
     // Widened to a diameter behind a higher one, the profile would be refused as turned from the
     // chuck's side, or as out of its insert's reach: only the other end reaches it.
     if (horsDAtteinte)
-      texte += std::string(aPortee ? " ; celui hors d'atteinte de ce côté, " : "") +
-               "aucun profil ne l'atteint de ce côté, derrière une partie plus haute de la pièce : le tourner depuis "
-               "l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci), "
-               "dans une autre phase";
+      texte += std::string(aPortee ? " ; celui hors d'atteinte de ce côté, derrière une partie plus haute de la pièce, "
+                                   : "aucun profil ne l'atteint de ce côté, derrière une partie plus haute de la pièce : ") +
+               "le tourner depuis l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue "
+               "par ce bout-ci), dans une autre phase";
   }
   return texte;
 }
