@@ -3,7 +3,13 @@
 // peck drilling, turning profiles and the toolpath dispatch of one operation. Each traps its
 // own run-time errors and returns false on failure.
 
+#include <cstdint>
+
 #include "runtime/values.h"
+
+class ModeleEntite;
+class ModeleOperation;
+class ModeleOutil;
 
 namespace nc {
 
@@ -35,5 +41,17 @@ bool RetraitCroiseTrajet(const rt::ValueCollection& l, double fx, double x0, dou
 
 // Turning profiles of the phase, read before any block is written.
 void LectureProfils();
+
+// The contour the cycle of a turning operation runs, appended to pt as the coder writes it (x
+// times fx, metres, the assembly's frame): the entity's 8-value head, then for a paraxial
+// roughing (110) its lead-in point, the entity's profile with the dips its insert cannot go
+// down bridged, its overrun and its exit over the profile's end; a groove's profile as it
+// stands. The number of points written.
+std::int16_t ContourDuCycle(const ModeleEntite& entite, const ModeleOperation& op, const ModeleOutil& outil, double fx,
+                            rt::ValueCollection& pt);
+
+// Whether such a contour runs back towards the axis somewhere (away from it for a bore): a pocket
+// the control roughs within the cycle, which then leaves no allowance along the axis.
+bool ContourCycleAvecPoche(const rt::ValueCollection& c);
 
 }  // namespace nc

@@ -594,58 +594,56 @@ void NommerParLeBloc(std::size_t depuis) {
   for (std::size_t i = depuis; i < r.mouvements.size(); ++i) r.mouvements[i].bloc = r.premierBloc;
 }
 
-namespace {
-
 // A turning operation refused: the fault, the block, how deep, where (the program's X, a
 // diameter, and Z) and what to do.
-std::string RefusTournage(const ModeleOperation& op, const std::vector<MouvementCN>& mouvements,
-                          const Penetration& p) {
+std::string RefusTournage(const ModeleOperation& op, const std::vector<MouvementCN>& mouvements, const Penetration& p,
+                          const CadreRefusTournage& cadre) {
   const MouvementCN& m = mouvements[std::min(p.mouvement, mouvements.size() - 1)];
-  auto& e = Etat();
+  const std::string blocLigne = cadre.blocs ? "Bloc : " + m.bloc + "\r\n" : "";
   if (p.nonTourne) {
     auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
-    return "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\nBloc : " +
-           m.bloc + "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) +
-           " Z " + t(p.z - e.V(8060)) +
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
+    return "OPERATION " + op.NomEU + " " + op.NomOper + " " + cadre.nonFait + "\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\n" + blocLigne +
+           "Profondeur : " + Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - cadre.dx) +
+           " Z " + t(p.z - cadre.dz) +
            "\r\nLe diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage "
            "(sélectionner le profil de la pièce)";
   }
-  std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
+  std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " " + cadre.nonFait + "\r\n";
   if (p.mandrin) {
     auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
-    return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\nBloc : " + m.bloc + "\r\nPosition : X " +
-           t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
+    return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\n" + blocLigne + "Position : X " +
+           t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz) +
            "\r\nL'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne "
            "vers l'avant : prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci)";
   }
   if (p.anneau) {
     auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
-    return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
-           Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060)) +
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
+    return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n" + blocLigne + "Profondeur : " +
+           Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz) +
            "\r\nSes passes laisseraient au-dessus d'elles un anneau de la barre que la finition prendrait en une "
            "passe : ouvrir l'opération et la valider, pour qu'elle soit recalculée depuis la barre, ou lui donner une "
            "garde d'approche qui la fasse partir hors de la barre";
   }
   if (p.prise || p.corps) {
     auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
     const std::string position =
-        "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
+        "\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz);
     if (p.corps)
-      return texte + "CORPS DE L'OUTIL DANS LA PIECE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
+      return texte + "CORPS DE L'OUTIL DANS LA PIECE\r\n" + blocLigne + "Profondeur : " +
              Profondeur(p.profondeur) + " mm" + position + "\r\nLe corps de la barre d'alésage (Ø" + t(p.diamCorps) +
-             ") entre dans la paroi de l'alésage (Ø" + t(2 * p.rParoi) + " en Z" + t(p.zParoi - e.V(8060)) +
+             ") entre dans la paroi de l'alésage (Ø" + t(2 * p.rParoi) + " en Z" + t(p.zParoi - cadre.dz) +
              ") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps";
     if (op.Typoper == 110)
-      return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\nBloc : " + m.bloc +
-             "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm" + position +
+      return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
+             "Profondeur : " + Profondeur(p.profondeur) + " mm" + position +
              "\r\nLa passe prend la barre sur " + Profondeur(p.profondeur) + " mm pour " + Profondeur(p.admise) +
              " mm admis : lui donner des gardes d'approche qui la fassent partir hors de la barre, ou coder avant elle "
              "l'opération qui enlève cette barre";
-    return texte + "FINITION DANS LA BARRE NON EBAUCHEE\r\nBloc : " + m.bloc + "\r\nProfondeur : " +
+    return texte + "FINITION DANS LA BARRE NON EBAUCHEE\r\n" + blocLigne + "Profondeur : " +
            Profondeur(p.profondeur) + " mm" + position + "\r\nLa finition prend la barre sur " +
            Profondeur(p.profondeur) + " mm en une passe, pour " + Profondeur(p.admise) +
            " mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
@@ -657,11 +655,11 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     texte += "DEPLACEMENT RAPIDE DANS LA PIECE";
   else
     texte += "L'OUTIL ENTAILLE LA PIECE";
-  texte += "\r\nBloc : " + m.bloc + "\r\nProfondeur : " + Profondeur(p.profondeur) + " mm";
+  texte += "\r\n" + blocLigne + "Profondeur : " + Profondeur(p.profondeur) + " mm";
   if (p.place) {
     auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
-    texte += "\r\nPosition : X " + t(p.x * fx - e.V(8058)) + " Z " + t(p.z - e.V(8060));
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
+    texte += "\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz);
   }
   auto t = [](double v) { return rt::TexteNombre(v); };
   if (p.trouMandrin)
@@ -669,14 +667,14 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
              "pleine devant lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme "
              "origine (la pièce tenue par ce bout-ci)";
   else if (p.devant && p.autreBout)
-    texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - e.V(8060)) +
-             " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - e.V(8060)) +
+    texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - cadre.dz) +
+             " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - cadre.dz) +
              ") : le cycle d'ébauche la traverse pour rejoindre ce départ. Derrière ce départ, la pièce ne revient "
              "nulle part à ce Ø : aucune plaquette venue de l'avant n'atteint les faces derrière lui ; tourner ce profil depuis l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce "
              "tenue par ce bout-ci)";
   else if (p.devant)
-    texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - e.V(8060)) +
-             " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - e.V(8060)) +
+    texte += "\r\nLe profil choisi commence en Ø" + t(2 * p.rDepart) + " Z" + t(p.zDepart - cadre.dz) +
+             " derrière une partie de la pièce qui le dépasse (Ø" + t(2 * p.rDevant) + " en Z" + t(p.zDevant - cadre.dz) +
              ") : le cycle d'ébauche la traverse pour rejoindre ce départ. Élargir la sélection du profil aux faces "
              "qui le précèdent, jusqu'au Ø" + t(2 * p.rDevant) + " au moins";
   else if (p.matiere)
@@ -708,6 +706,8 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
              "angles suivent le profil";
   return texte;
 }
+
+namespace {
 
 }  // namespace
 
@@ -935,7 +935,12 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   const auto p = r.controle->Controler(doc, op, mouvements);
   if (!p) return brut;
   const MouvementCN& m = mouvements[std::min(p->mouvement, mouvements.size() - 1)];
-  if (Etat().procede == "T") return RefusTournage(op, mouvements, *p);
+  if (Etat().procede == "T") {
+    auto& e = Etat();
+    CadreRefusTournage cadre;
+    cadre.fx = e.V(8145), cadre.dx = e.V(8058), cadre.dz = e.V(8060);
+    return RefusTournage(op, mouvements, *p, cadre);
+  }
   if (p->tenu != Penetration::Tenu::Non) return RefusTenu(doc, op, m.bloc, *p);
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\n";
   if (p->matiere)
@@ -994,20 +999,35 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
   const double dz = e.V(8060);
   const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
   std::string texte, diametres;
+  // What to do about a diameter depends on whether a profile from this end can reach it.
+  bool aPortee = false, horsDAtteinte = false;
   for (const auto& l : laisses)
-    if (l.diametre)
+    if (l.diametre) {
       diametres += "\r\nDe Z" + t(l.z0 - dz) + " à Z" + t(l.z1 - dz) + " : Ø" + t(2 * l.rayonPiece) + " laissé au Ø" +
                    t(2 * l.rayonBarre) + " de la barre (X" + t(l.rayonBarre * fx) + ")";
-    else
+      if (l.horsDAtteinte)
+        diametres += ", hors d'atteinte de ce côté (derrière le Ø" + t(2 * l.rayonDevant) + ")";
+      (l.horsDAtteinte ? horsDAtteinte : aPortee) = true;
+    } else
       texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
   if (!texte.empty())
     texte = "FACE AVANT NON DRESSEE" + texte +
             "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "
             "lui ajouter une opération de dressage";
-  if (!diametres.empty())
+  if (!diametres.empty()) {
     texte += (texte.empty() ? "" : "\r\n\r\n") + std::string("DIAMETRE NON TOURNE") + diametres +
-             "\r\nAucune opération du programme ne le tourne : élargir la sélection du profil à ce diamètre, ou lui "
-             "ajouter une opération qui le tourne (ou le tourner dans une autre phase)";
+             "\r\nAucune opération du programme ne le tourne : ";
+    if (aPortee)
+      texte += "élargir la sélection du profil à ce diamètre, ou lui ajouter une opération qui le tourne (ou le "
+               "tourner dans une autre phase)";
+    // Widened to a diameter behind a higher one, the profile would be refused as turned from the
+    // chuck's side, or as out of its insert's reach: only the other end reaches it.
+    if (horsDAtteinte)
+      texte += std::string(aPortee ? " ; celui hors d'atteinte de ce côté, derrière une partie plus haute de la pièce, "
+                                   : "aucun profil ne l'atteint de ce côté, derrière une partie plus haute de la pièce : ") +
+               "le tourner depuis l'autre bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue "
+               "par ce bout-ci), dans une autre phase";
+  }
   return texte;
 }
 

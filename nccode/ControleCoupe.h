@@ -112,6 +112,11 @@ struct BrutLaisse {
   double z0 = 0, z1 = 0, rayonBarre = 0;
   bool diametre = false;
   double rayonPiece = 0;
+  // (diametre) The part stands higher in front of the stretch (its highest there rayonDevant) and
+  // nowhere behind it as high: a profile widened to it from this end runs down the back of that
+  // height, out of an insert's reach from the front. Turned from the other end.
+  bool horsDAtteinte = false;
+  double rayonDevant = 0;
 };
 
 class ControleCoupe {
@@ -170,6 +175,20 @@ bool SousCompensation(int typoper);
 // continues its profile).
 std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c,
                                           std::vector<std::size_t>* profils = nullptr);
+
+// How a turning operation's refusal is written: at coding "NON CODEE", naming the block of the
+// fault; when its toolpath is computed (the operation dialog, the recalculation) "NON TRAITEE",
+// with no block yet. Positions in the program's frame: the radius times fx (2: the diameter the
+// program writes) less dx, Z less dz (the shifts of the work origin, mm).
+struct CadreRefusTournage {
+  std::string nonFait = "NON CODEE";
+  bool blocs = true;
+  double fx = 1, dx = 0, dz = 0;
+};
+// The refusal of a turning operation whose moves (the check's frame) the check faulted with `p`:
+// the fault, where, and what to do.
+std::string RefusTournage(const ModeleOperation& op, const std::vector<MouvementCN>& mouvements, const Penetration& p,
+                          const CadreRefusTournage& cadre);
 
 // A depth in millimetres as the refusals write it (three decimals).
 std::string TexteProfondeur(double mm);

@@ -48,13 +48,68 @@ bool DansLaBarre(double zEntree, double avantBrut, double gardeDegage) {
 
 }  // namespace
 
+std::int16_t ContourDuCycle(const ModeleEntite& entite, const ModeleOperation& op, const ModeleOutil& outil, double fx,
+                            rt::ValueCollection& pt) {
+  const int t = op.Typoper;
+  const auto& contour = rt::Obj(entite.colProfils);
+  std::int16_t n = 0;
+  for (long i = 1; i <= 8; ++i) pt.Add(contour.Item(i));
+  // The groove bridging works on a copy: coding a program leaves the document unchanged.
+  rt::ValueCollection copie = contour;
+  rt::ValueCollection w;
+  // A roughing contour passes over the dips its insert cannot go down, which the groove
+  // operations cut; a groove's own contour keeps its pocket.
+  const FormeOutil forme = FormeDe(outil);
+  if (!ProfilSansGorge(copie, w, t == 110 ? &forme : nullptr)) {
+    w.Clear();
+    for (long i = 1; i <= contour.Count(); ++i) w.Add(contour.Item(i));
+  }
+  double sZ = 1, sX = 1;
+  if (t == 110) {
+    Signes(contour.Item(3), sZ, sX);
+    double zEntree = w.Item(12) + sZ * op.GardeDegage / 1000;
+    // A contour picked behind the part's front starts inside the bar: it begins at the front of
+    // the roughing's stock outline instead, along the axis at its start's diameter, so that the
+    // cycle takes the bar in front of the start down to that diameter as the roughing's passes
+    // do. Reached on a slant from the cycle's start point, it would leave a cone of bar standing
+    // in front of the start for the finishing to take in one cut.
+    if (contour.Item(3) == 101 && op.TypeEbauche == 0)
+      if (const auto avant = AvantDuBrut(op); avant && DansLaBarre(zEntree, *avant, op.GardeDegage)) zEntree = *avant;
+    AjouterRecord(pt, 0, w.Item(10) * fx, zEntree);
+    n = 1;
+  }
+  for (long k = 9; k <= w.Count(); k += 8) {
+    const double typ = w.Item(k);
+    const double r[8] = {typ,
+                         w.Item(k + 1) * fx,
+                         w.Item(k + 2),
+                         w.Item(k + 3),
+                         w.Item(k + 4),
+                         std::fabs(typ) == 1 ? w.Item(k + 5) * fx : w.Item(k + 5),
+                         w.Item(k + 6),
+                         w.Item(k + 7)};
+    pt.Append(r, 8);
+    ++n;
+  }
+  if (t == 110) {
+    const long c = w.Count();
+    if (std::fabs(op.Depasse) >= 0.000001) {
+      AjouterRecord(pt, 0, w.Item(c - 6) * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
+      ++n;
+    }
+    AjouterRecord(pt, 0, (w.Item(c - 6) + sX * op.GardeAccoste / 1000) * fx,
+                  w.Item(c - 4) - sZ * op.Depasse / 1000);
+    ++n;
+  }
+  return n;
+}
+
 void LectureProfils() {
   auto& e = Etat();
   try {
     while (e.profils.Count() > 0) e.profils.Remove(1);
     std::int16_t compteur = 0;
     auto& doc = rt::Obj(e.doc);
-    rt::ValueCollection w;
     const double fx = e.V(8145);
     for (const auto& po : *doc.Operations) {
       const auto& op = rt::Obj(po);
@@ -106,56 +161,7 @@ void LectureProfils() {
       if (!entite) continue;
       for (const auto id : *entite->colIDOper) profil->colIDOper->Add(id);
 
-      const auto& contour = rt::Obj(entite->colProfils);
-      std::int16_t n = 0;
-      for (long i = 1; i <= 8; ++i) pt.Add(contour.Item(i));
-      // The groove bridging works on a copy: coding a program leaves the document unchanged.
-      rt::ValueCollection copie = contour;
-      w.Clear();
-      // A roughing contour passes over the dips its insert cannot go down, which the groove
-      // operations cut; a groove's own contour keeps its pocket.
-      const FormeOutil forme = FormeDe(*outil);
-      if (!ProfilSansGorge(copie, w, t == 110 ? &forme : nullptr)) {
-        w.Clear();
-        for (long i = 1; i <= contour.Count(); ++i) w.Add(contour.Item(i));
-      }
-      double sZ = 1, sX = 1;
-      if (t == 110) {
-        Signes(contour.Item(3), sZ, sX);
-        double zEntree = w.Item(12) + sZ * op.GardeDegage / 1000;
-        // A contour picked behind the part's front starts inside the bar: it begins at the front of
-        // the roughing's stock outline instead, along the axis at its start's diameter, so that the
-        // cycle takes the bar in front of the start down to that diameter as the roughing's passes
-        // do. Reached on a slant from the cycle's start point, it would leave a cone of bar standing
-        // in front of the start for the finishing to take in one cut.
-        if (contour.Item(3) == 101 && op.TypeEbauche == 0)
-          if (const auto avant = AvantDuBrut(op); avant && DansLaBarre(zEntree, *avant, op.GardeDegage)) zEntree = *avant;
-        AjouterRecord(pt, 0, w.Item(10) * fx, zEntree);
-        n = 1;
-      }
-      for (long k = 9; k <= w.Count(); k += 8) {
-        const double typ = w.Item(k);
-        const double r[8] = {typ,
-                             w.Item(k + 1) * fx,
-                             w.Item(k + 2),
-                             w.Item(k + 3),
-                             w.Item(k + 4),
-                             std::fabs(typ) == 1 ? w.Item(k + 5) * fx : w.Item(k + 5),
-                             w.Item(k + 6),
-                             w.Item(k + 7)};
-        pt.Append(r, 8);
-        ++n;
-      }
-      if (t == 110) {
-        const long c = w.Count();
-        if (std::fabs(op.Depasse) >= 0.000001) {
-          AjouterRecord(pt, 0, w.Item(c - 6) * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
-          ++n;
-        }
-        AjouterRecord(pt, 0, (w.Item(c - 6) + sX * op.GardeAccoste / 1000) * fx,
-                      w.Item(c - 4) - sZ * op.Depasse / 1000);
-        ++n;
-      }
+      const std::int16_t n = ContourDuCycle(*entite, op, *outil, fx, pt);
       profil->NbrePoints = n;
       if (t == 110) {
         const auto& traj = rt::Obj(op.colTrajet);

@@ -171,6 +171,8 @@ bool CycleAvecPoche() {
 
 }  // namespace
 
+bool ContourCycleAvecPoche(const rt::ValueCollection& c) { return ContourAvecPoche(c); }
+
 bool CodageEbaucheParaxiale(rt::ValueCollection& l) {
   auto& e = Etat();
   try {

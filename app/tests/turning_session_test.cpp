@@ -1106,8 +1106,10 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
 
 // The small shaft placed from its head's end: its profile would be roughed and finished from
 // 2 behind the pin's end (Z-26.1), past the bar's back at Z-24.1 where the bar is held, cutting
-// towards the head. The coding refuses it in a turner's words, naming the block it starts from:
-// the part is to be placed from its other end.
+// towards the head. Refused in a turner's words when the operations are accepted and again when
+// they are recalculated, the roughing from where its cycle starts (X12 Z-26.1, the block its
+// coding named), the finishing from where its path first cuts (its side step of 1 over the pin's
+// Ø1.9: X3.9): the part is to be placed from its other end. Nothing is coded.
 TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTheChuck) {
   const Cas& c = kDepuisLaTete;
   const fs::path dir = fs::temp_directory_path() / ("turning chuck side " + std::to_string(getpid()));
@@ -1121,15 +1123,87 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTh
   }
   const auto fin = ardel_session::Lancer(dir);
   ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
-  EXPECT_NE(fin.log.find("box: OPERATION ARBRE EBAUCHE NON CODEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
-                         "Bloc : N110 G0 X12 Z-26.1\r\nPosition : X 12 Z -26.1\r\n"
-                         "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et "
-                         "tourne vers l'avant : prendre l'autre extrémité de la pièce comme origine"),
+  const std::string queFaire =
+      "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne vers l'avant : "
+      "prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci) | ";
+  const std::string ebauche = "box: OPERATION ARBRE EBAUCHE NON TRAITEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
+                              "Position : X 12 Z -26.1\r\n" + queFaire;
+  const std::string finition = "box: OPERATION ARBRE FINITION NON TRAITEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
+                               "Position : X 3.9 Z -26.1\r\n" + queFaire;
+  // Accepted, then recalculated: each time both boxes, in the operations' order.
+  const size_t recalcul = fin.log.find("call: CorvaneGUI.SnapInOper RecalculerTout");
+  ASSERT_NE(recalcul, std::string::npos) << fin.log;
+  for (const size_t depuis : {size_t{0}, recalcul}) {
+    const size_t e = fin.log.find(ebauche, depuis), f = fin.log.find(finition, depuis);
+    EXPECT_TRUE(e != std::string::npos && f != std::string::npos && e < f && (depuis > 0 || f < recalcul)) << fin.log;
+  }
+  EXPECT_NE(fin.log.find("box: Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
+                         "ARBRE EBAUCHE\r\nARBRE FINITION\r\n"),
             std::string::npos)
       << fin.log;
+  EXPECT_EQ(fin.log.find("NON CODEE\r\nPROFIL TOURNE"), std::string::npos) << fin.log;
   bool programme = false;
   for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
   EXPECT_FALSE(programme);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+// The small shaft from its head's end, the head's Ø5 alone picked and widened to its front face:
+// roughed and finished, its program written. Behind the head the Ø4 collar, the Ø3 and the pin
+// stand at the Ø6 bar's diameter from the head's back (Z-2.5) to the part's end (Z-24.1), the
+// widest of them the Ø4. A profile widened to them from this end would run down the head's back,
+// which nothing behind it rises to again: the warning says they are out of reach from this side,
+// behind the Ø5, and to turn them from the other end, not to widen the selection to them.
+TEST(SessionTournageMandrin, DiametersBehindTheHeadAreToldToBeTurnedFromTheOtherEnd) {
+  Cas c = kDepuisLaTete;
+  c.picks = {{2.5, -2, {"bSDroite"}, "Arbre", 110}};
+  c.recalcul = false;
+  const fs::path dir = fs::temp_directory_path() / ("turning behind the head " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  stepfix::WriteTurnedPart((dir / (std::string(c.nom) + ".step")).string(), c.piece,
+                           {c.front[0] / 1000, c.front[1] / 1000, c.front[2] / 1000}, c.along, c.radial);
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << Script(c);
+  }
+  const auto fin = ardel_session::Lancer(dir);
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
+  EXPECT_NE(fin.log.find("DIAMETRE NON TOURNE\r\nDe Z-2.5 à Z-24.1 : Ø4 laissé au Ø6 de la barre (X6), hors d'atteinte "
+                         "de ce côté (derrière le Ø5)\r\nAucune opération du programme ne le tourne : aucun profil ne "
+                         "l'atteint de ce côté, derrière une partie plus haute de la pièce : le tourner depuis l'autre "
+                         "bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci), "
+                         "dans une autre phase | "),
+            std::string::npos)
+      << fin.log;
+  EXPECT_EQ(fin.log.find("élargir la sélection du profil à ce diamètre"), std::string::npos) << fin.log;
+  // The program of the head runs through rs274 to its end, no point of any motion in the part
+  // (its steps from the head's end: Ø5 to Z-2.5, Ø4 to Z-7, Ø3 to Z-21.1, Ø1.9 to Z-24.1).
+  RS274_REQUIRE_OR_SKIP();
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".nc") programme = e.path();
+  ASSERT_FALSE(programme.empty()) << fin.log;
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / (std::string(c.nom) + ".Vek")).string());
+  {
+    std::ofstream f(dir / "tour.ngc", std::ios::binary);
+    f << VersLinuxCnc(programme);
+  }
+  rs274_check::WriteToolTable(*d, dir / "outils.tbl");
+  ASSERT_EQ(rs274_check::Run(dir / "tour.ngc", dir / "outils.tbl", dir, dir / "canon.txt", dir / "rs274.txt"), 0)
+      << Read(dir / "rs274.txt");
+  EXPECT_NE(Read(dir / "canon.txt").find("PROGRAM_END"), std::string::npos);
+  const std::vector<std::array<double, 3>> marches = {{0, -2.5, 2.5}, {-2.5, -7, 2}, {-7, -21.1, 1.5}, {-21.1, -24.1, 0.95}};
+  int avances = 0, dedans = 0;
+  for (const auto& m : LireCanon(dir / "canon.txt")) {
+    avances += m.rapide ? 0 : 1;
+    for (const auto& [r, z] : Echantillons(m))
+      for (const auto& [zDe, zA, rayon] : marches)
+        if (z < zDe - 0.01 && z > zA + 0.01 && std::fabs(r) < rayon - 0.01 && dedans++ < 5)
+          ADD_FAILURE() << "inside the part at r " << r << " Z" << z << ": " << m.ligne;
+  }
+  EXPECT_GT(avances, 8);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 

@@ -623,7 +623,8 @@ std::vector<std::array<double, 2>> SectionDeLArbre() {
 // alone from the front. Its roughing's cycle would come through the collar to reach it; widening
 // the selection to the Ø69 would take in the collar's back faces, which no insert reaches from the
 // front (nothing behind the chamfer stands as high): the box says to turn it from the other end,
-// where the same face is coded.
+// where the same face is coded. Said when the operation is accepted, as its coding said it (the
+// same depth and place, where the roughing's cycle first goes into the collar): nothing is coded.
 TEST(TournageReel, TheSharedShaftsBackChamferFromTheFrontIsToldToBeTurnedFromTheOtherEnd) {
   const fs::path fichier = PieceCommune("shaft_undercut.stp");
   if (fichier.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
@@ -632,8 +633,12 @@ TEST(TournageReel, TheSharedShaftsBackChamferFromTheFrontIsToldToBeTurnedFromThe
   auto r = Tourner(t, fichier.string(), "back chamfer");
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
   const auto boites = Boites(r.fin.log);
-  ASSERT_EQ(boites.size(), 1u) << r.fin.log;
-  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE EBAUCHE NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\n", 0), 0u) << boites[0];
+  ASSERT_FALSE(boites.empty()) << r.fin.log;
+  EXPECT_EQ(boites[0].rfind("OPERATION ARBRE EBAUCHE NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : 14.200 "
+                            "mm\r\nPosition : X 40.6 Z -151.2\r\n",
+                            0),
+            0u)
+      << boites[0];
   EXPECT_NE(boites[0].find("Le profil choisi commence en Ø40 Z-235.25 derrière une partie de la pièce qui le dépasse "
                            "(Ø69 en Z-152.275) : le cycle d'ébauche la traverse pour rejoindre ce départ. Derrière ce "
                            "départ, la pièce ne revient nulle part à ce Ø : aucune plaquette venue de l'avant n'atteint "
@@ -642,6 +647,12 @@ TEST(TournageReel, TheSharedShaftsBackChamferFromTheFrontIsToldToBeTurnedFromThe
             std::string::npos)
       << boites[0];
   EXPECT_EQ(boites[0].find("Élargir"), std::string::npos) << boites[0];
+  // Its operations left out, the coding has nothing to code.
+  EXPECT_EQ(boites.back().rfind("Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
+                                "ARBRE EBAUCHE\r\n",
+                                0),
+            0u)
+      << r.fin.log;
   EXPECT_FALSE(fs::exists(r.programme));
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }

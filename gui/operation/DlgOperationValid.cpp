@@ -341,6 +341,17 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
           rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
           motif = entaille;
         }
+        // A turned profile refused as its coding would refuse it: from the chuck's side, or out
+        // of its insert's reach.
+        if (TypePhase == "T") {
+          const std::string tourne = gouge::RefuserTournageIntenable(
+              pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, *doc, *entite,
+              tbEU->text().toStdString(), *op, *outil);
+          if (!tourne.empty()) {
+            rt::MsgBox(tourne, rt::vbExclamation, "ARDEL");
+            motif = tourne;
+          }
+        }
         if (op->Etat != 0) lignesEchecs.push_back(vektrajet::LigneEchec(op->NomEU, op->NomOper, motif));
         if (vektrajet::EbaucheDeLEntite(t, *op) && op->Etat != 0) {
           ebaucheEchouee = op->NomOper;

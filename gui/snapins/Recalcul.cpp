@@ -390,6 +390,13 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
           motif = entaille;
         }
+      } else if (type == "T") {
+        // A turned profile refused as the operation dialog refuses it.
+        const std::string tourne = gouge::RefuserTournageIntenable(ad, doc, ent, nomEU, op, tool);
+        if (!tourne.empty()) {
+          rt::MsgBox(tourne, rt::vbExclamation, "ARDEL");
+          motif = tourne;
+        }
       }
       if (vektrajet::EbaucheDeLEntite(typeAvant, op) && op.Etat != 0) {
         ebaucheEchouee = op.NomOper;

@@ -28,7 +28,10 @@
 #include "cad/cad.h"
 #include "cad/cad_internal.h"
 #include "model/modele.h"
+#include "nccode/Coders.h"
+#include "nccode/EtatCodage.h"
 #include "nccode/FormeOutil.h"
+#include "nccode/controle/ControleTrajet.h"
 
 namespace gouge {
 
@@ -1279,6 +1282,201 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   return std::nullopt;
 }
 
+std::optional<nc::Penetration> ControleTournage::ControlerTrajet(const ModeleDocument& doc, const ModeleEntite& entite,
+                                                                const ModeleOperation& op, const ModeleOutil* outil,
+                                                                const std::vector<nc::MouvementCN>& mouvements) {
+  const SectionTournee* section = Section(entite.NomComposant);
+  BarreEntamee* barre = BarreDe(doc, entite.NomComposant);
+  const bool exterieur = !EntiteInterieure(entite.TypeEU) && op.Typoper != 104 && op.Typoper < 140;
+  // The same allowances as the coding's check (Controler).
+  const double bec = outil ? std::max(0.0, outil->RayonBec) : 0;
+  constexpr double kSeuil = 0.01, kPas = 0.05;
+  const double seuilCoupe = kSeuil + 0.42 * bec;
+  const nc::FormeOutil forme = outil ? nc::FormeDe(*outil) : nc::FormeOutil{};
+  const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
+                               ? CorpsDe(*outil)
+                               : CorpsOutil{};
+  if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
+    if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
+  if (!section) return std::nullopt;
+  for (std::size_t i = 0; i < mouvements.size(); ++i) {
+    const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
+    // Only the feeds: the rapids join the toolpath's runs as the program's own blocks may not.
+    if (m.rapide || CycleSansTrajet(op.Typoper)) continue;
+    const bool droit = m.sens == 0 && (std::fabs(m.x1 - m.x0) < 1e-9 || std::fabs(m.z1 - m.z0) < 1e-9);
+    auto p = VerifierMouvement(section, nullptr, m, 0, exterieur, droit ? kSeuil : seuilCoupe, kPas, brouillon_);
+    if (!p) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
+    if (!p && corps.connu) p = CorpsDansLaPiece(*section, m, corps, kSeuil);
+    if (p) {
+      p->mouvement = i;
+      if (!p->matiere && op.Typoper == 110) DepartDerriereLaPiece(*section, entite, exterieur, *p);
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// A toolpath collection (metres; x the radius, z along the axis, the assembly's frame) as moves
+// (mm, radius `dx` further out): its cutting runs (-2) as feeds, its positioning runs (-5) and
+// the joins between runs as rapids, up to the stock outline (-6). A record's type and centre (x
+// at 5, z at 7) describe the element leaving its point, as the coder reads them.
+std::vector<nc::MouvementCN> MouvementsTour(const rt::ValueCollection& c, double dx) {
+  std::vector<nc::MouvementCN> out;
+  const auto& v = c.raw();
+  const double* precedent = nullptr;
+  bool rapide = false, joint = false;
+  for (std::size_t i = 0; i + 8 <= v.size(); i += 8) {
+    const double* r = &v[i];
+    if (r[0] <= -2) {
+      if (r[0] == -6) break;
+      rapide = r[0] == -5;
+      joint = true;
+      continue;
+    }
+    if (precedent) {
+      nc::MouvementCN m;
+      m.x0 = precedent[1] * 1000 + dx, m.z0 = precedent[3] * 1000;
+      m.x1 = r[1] * 1000 + dx, m.z1 = r[3] * 1000;
+      m.rapide = rapide || joint;
+      const int t = static_cast<int>(precedent[0]);
+      if (!joint && (t == 1 || t == -1)) {
+        m.sens = t;
+        m.cx = precedent[5] * 1000 + dx, m.cy = precedent[7] * 1000;
+      }
+      if (m.x0 != m.x1 || m.z0 != m.z1) out.push_back(m);
+    }
+    joint = false;
+    precedent = r;
+  }
+  return out;
+}
+
+// The moves of a paraxial roughing as its cycle is coded: from where its first pass starts (the
+// cycle's start point), its contour as the coder writes it (nc::ContourDuCycle), each block
+// shifted by the cycle's allowances as the control runs it: across the axis (inwards for a bore)
+// and along it towards the back of a contour that runs to the front, none along it for a contour
+// with a pocket. Empty when the toolpath holds no pass.
+std::vector<nc::MouvementCN> MouvementsCycle(const ModeleEntite& entite, const ModeleOperation& op,
+                                             const ModeleOutil& outil, double dx) {
+  std::vector<nc::MouvementCN> out;
+  if (!op.colTrajet || !entite.colProfils || entite.colProfils->Count() < 16) return out;
+  // The cycle starts where the roughing's first pass does, as the program comes to it.
+  const auto& traj = *op.colTrajet;
+  std::optional<std::array<double, 2>> depart;
+  for (long k = 1; k + 7 <= traj.Count(); k += 8) {
+    if (traj.Item(k) == -6) break;
+    if (traj.Item(k) > -2) {
+      depart = std::array<double, 2>{traj.Item(k + 1) * 1000 + dx, traj.Item(k + 3) * 1000};
+      break;
+    }
+  }
+  if (!depart) return out;
+  rt::ValueCollection pt;
+  {
+    // The profile's geometry is worked in the lathe's plane, as the coder works it.
+    auto& procede = nc::Etat().procede;
+    const std::string avant = std::exchange(procede, std::string("T"));
+    const std::int16_t n = nc::ContourDuCycle(entite, op, outil, 1, pt);
+    procede = avant;
+    if (n < 1 || pt.Count() < 16) return out;
+  }
+  const double code = pt.Item(3);
+  const bool interieur = code == 103 || code == 104;
+  const double u = std::round(op.SurepXY * 2 * 1000) / 1000 / 2;
+  double w = std::round(op.SurepZ * 1000) / 1000;
+  if (pt.Item(12) < pt.Item(pt.Count() - 4)) w = -w;
+  if (nc::ContourCycleAvecPoche(pt)) w = 0;
+  double x = (*depart)[0], z = (*depart)[1];
+  double type = 0, cx = 0, cz = 0;
+  for (long k = 9; k + 7 <= pt.Count(); k += 8) {
+    nc::MouvementCN m;
+    m.x0 = x, m.z0 = z;
+    m.x1 = pt.Item(k + 1) * 1000 + dx, m.z1 = pt.Item(k + 3) * 1000;
+    if (type == 1 || type == -1) {
+      m.sens = static_cast<int>(type);
+      m.cx = cx, m.cy = cz;
+    }
+    m.contourCycle = true;
+    m.decalageX = interieur ? -u : u, m.decalageZ = w;
+    if (m.x0 != m.x1 || m.z0 != m.z1) out.push_back(m);
+    x = m.x1, z = m.z1;
+    type = pt.Item(k);
+    cx = pt.Item(k + 5) * 1000 + dx, cz = pt.Item(k + 7) * 1000;
+  }
+  // The cycle's start reached at rapid: a move of its own, as the program's block before the cycle.
+  if (!out.empty()) {
+    nc::MouvementCN r;
+    r.rapide = true;
+    r.x0 = r.x1 = (*depart)[0], r.z0 = r.z1 = (*depart)[1];
+    out.insert(out.begin(), r);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RefuserTournageIntenable(const std::shared_ptr<cad::AssemblyDoc>& assemblage, const ModeleDocument& doc,
+                                     const ModeleEntite& entite, const std::string& nomEU, ModeleOperation& op,
+                                     const ModeleOutil& outil) {
+  if (op.Etat != 0 || (op.Typoper != 110 && op.Typoper != 111) || !op.colTrajet) return "";
+  // The lathe's program writes X as a diameter, from the work origin's shift.
+  constexpr double kFx = 2;
+  double dx = 0, dz = 0;
+  if (doc.Origines)
+    for (const auto& o : doc.Origines->raw())
+      if (o && o->NumOrigine == op.NumOrigine) {
+        dx = o->DecalX * 1000, dz = o->DecalZ * 1000;
+        break;
+      }
+  std::vector<nc::MouvementCN> mouvements;
+  if (op.Typoper == 110 && op.TypeEbauche == 0) mouvements = MouvementsCycle(entite, op, outil, dx);
+  if (mouvements.empty()) mouvements = MouvementsTour(*op.colTrajet, dx);
+  if (mouvements.empty()) return "";
+  ControleTournage controle(std::function<std::shared_ptr<cad::AssemblyDoc>()>([assemblage] { return assemblage; }));
+  controle.DebutProgramme(doc);
+  std::optional<nc::Penetration> p;
+  try {
+    p = controle.ControlerTrajet(doc, entite, op, &outil, mouvements);
+  } catch (const Standard_Failure&) {
+  } catch (const rt::RuntimeError&) {
+  }
+  if (!p) return "";
+  op.Etat = -1;
+  nc::CadreRefusTournage cadre;
+  cadre.nonFait = "NON TRAITEE";
+  cadre.blocs = false;
+  cadre.fx = kFx, cadre.dx = dx * kFx, cadre.dz = dz;
+  // Named by the entity as the dialog names it, whatever the operation held before.
+  const std::string nom = std::exchange(op.NomEU, nomEU);
+  std::string refus = nc::RefusTournage(op, mouvements, *p, cadre);
+  op.NomEU = nom;
+  return refus;
+}
+
+namespace {
+
+// Whether a stretch of the outside left at the bar's diameter lies behind a higher stretch of the
+// part that nothing behind it rises to again (nc::BrutLaisse::horsDAtteinte): its highest point in
+// front, found as a roughing's start behind the part is (DepartDerriereLaPiece).
+void HorsDAtteinteDeLAvant(const SectionTournee& section, nc::BrutLaisse& l) {
+  constexpr double kPas = 0.05, kSeuil = 0.01;
+  double haut = l.rayonPiece + kSeuil;
+  bool devant = false;
+  for (double z = l.z0 + kPas / 2; z < section.Avant(); z += kPas)
+    if (const double r = section.RayonExterieur(z); r > haut) {
+      haut = r, devant = true;
+      l.rayonDevant = r;
+    }
+  if (!devant) return;
+  for (double z = l.z1 - kPas / 2; z > section.Arriere(); z -= kPas)
+    if (section.RayonExterieur(z) >= l.rayonDevant - kSeuil) return;
+  l.horsDAtteinte = true;
+}
+
+}  // namespace
+
 std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&) {
   std::vector<nc::BrutLaisse> out;
   for (const auto& [nom, barre] : barres_) {
@@ -1314,7 +1512,10 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     bool finDeCoupe = false;
     auto fermer = [&] {
       // The cut's own step may hide up to a step of such a stretch.
-      if (d && d->z0 - d->z1 >= kLongueurLaissee - (finDeCoupe ? kPas : 0) - 1e-9) out.push_back(*d);
+      if (d && d->z0 - d->z1 >= kLongueurLaissee - (finDeCoupe ? kPas : 0) - 1e-9) {
+        HorsDAtteinteDeLAvant(*section, *d);
+        out.push_back(*d);
+      }
       d.reset();
     };
     // Between a sample outside the stretch (za) and one in it at the radius r (zb): where the

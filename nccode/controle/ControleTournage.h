@@ -43,6 +43,7 @@ class TopoDS_Shape;
 class ModeleDocument;
 class ModeleOperation;
 class ModeleOutil;
+class ModeleEntite;
 
 namespace cad {
 class AssemblyDoc;
@@ -242,6 +243,13 @@ public:
   // under the bar where the bar is left whole, when the program roughs or finishes a profile of
   // the part's outside: the diameters it left at the bar's.
   std::vector<nc::BrutLaisse> BarreLaissee(const ModeleDocument& doc);
+  // The faults an operation of `entite` cut with `outil` shows on its own moves, before it is
+  // coded, as Controler finds them: a profile roughed or finished from behind the bar's back
+  // (the chuck's side), a feed whose tip, insert edges or boring bar body go into the part. What
+  // depends on the operations coded before it (the bar they left) is not judged.
+  std::optional<nc::Penetration> ControlerTrajet(const ModeleDocument& doc, const ModeleEntite& entite,
+                                                 const ModeleOperation& op, const ModeleOutil* outil,
+                                                 const std::vector<nc::MouvementCN>& mouvements);
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
   // What a feed may take of the bar over its operation's figure (mm).
   static constexpr double kTolerancePrise = 0.1;

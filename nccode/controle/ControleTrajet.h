@@ -9,6 +9,7 @@
 class ModeleDocument;
 class ModeleOperation;
 class ModeleOutil;
+class ModeleEntite;
 
 namespace cad {
 class AssemblyDoc;
@@ -36,5 +37,18 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
 // part.
 std::function<bool(double x, double y, double rayon, double z)> MatiereAutourDuComposant(
     const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant);
+
+// The toolpath just computed for a turning profile's roughing or finishing (op, of `entite`, cut
+// with `outil`) held against the part, the component of the entity as the assembly places it, and
+// the bar the phase declares, as the coder's check holds the moves it codes: the roughing's
+// cycle runs its contour (nc::ContourDuCycle) from where its first pass starts, the finishing
+// its path. A profile turned from behind the bar's back, or a feed whose tip, insert edges or
+// boring bar body go into the part: the operation is marked failed (Etat -1) and the refusal
+// (the coding's own, "NON TRAITEE" and without a block, its position in the X and Z a lathe's
+// program writes from the operation's origin in `doc`) is returned. Empty when the moves are
+// clear, when there is no part, and for the other operations.
+std::string RefuserTournageIntenable(const std::shared_ptr<cad::AssemblyDoc>& assemblage, const ModeleDocument& doc,
+                                     const ModeleEntite& entite, const std::string& nomEU, ModeleOperation& op,
+                                     const ModeleOutil& outil);
 
 }  // namespace gouge

@@ -1763,3 +1763,86 @@ TEST(ControleTournage, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
     EXPECT_NEAR(l[1].rayonBarre, 8.5, 1e-9);
   }
 }
+
+// Before anything is coded, an operation's own moves held as the coding holds them.
+// - A bore Ø30 (40 deep in a Ø100 bush, front face at Z0) with a recess Ø36 from Z-10 to Z-16,
+//   finished by a boring bar's C insert (80°, Kr 95°, 9 long, nose 0.4) coming from the front:
+//   up the recess's front wall its back edge, trailing 5° towards the axis and 175° from its
+//   cutting direction, reaches forward into the wall in front of the recess. Deepest with the tip
+//   at the wall's top (r 18, Z-10): the edge's point s along it stands at r 18 - 0.08716 s,
+//   Z-10 + 0.99619 s, as deep as the nearer of the bore's wall (r 15) and the recess's front wall
+//   (Z-10): equal where 3 - 0.08716 s = 0.99619 s, s 2.769, 2.759 deep. Refused on that move,
+//   in the coding's words, "NON TRAITEE", with no block (X a diameter: 36).
+// - The same bore finished along its Ø30 only, passing the recess: clear.
+// - A profile whose finishing starts behind the bar's back (Z-30, the bar held from Z-25): turned
+//   from the chuck's side, whatever the part.
+// What depends on the operations before it is left to the coding: a finishing that takes the
+// whole bar is not refused here.
+TEST(ControleTournage, AnOperationsOwnMovesAreHeldBeforeItIsCoded) {
+  const SectionTournee::Contour douille = {{15, 0},   {50, 0},   {50, -40}, {15, -40},
+                                           {15, -16}, {18, -16}, {18, -10}, {15, -10}};
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  ModeleOutil outil;
+  outil.TypePlaquette = "C";
+  outil.AnglePointe = 80;
+  outil.Kr = 95;
+  outil.DimPlaquette = 9;
+  outil.RayonBec = 0.4;
+  auto alesage = std::make_shared<ModeleEntite>();
+  alesage->IDEU = 1;
+  alesage->TypeEU = 103;
+  alesage->NomComposant = "douille-1";
+  doc->Entites->Add(alesage);
+  auto dehors = std::make_shared<ModeleEntite>();
+  dehors->IDEU = 2;
+  dehors->TypeEU = 110;
+  dehors->NomComposant = "douille-1";
+  doc->Entites->Add(dehors);
+  gouge::ControleTournage c(
+      [&](const std::string&) {
+        return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{douille}});
+      },
+      [](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+        Barre b;
+        b.rayon = 51;
+        b.zAvant = 1;
+        b.zArriere = -25;
+        return b;
+      });
+  c.DebutProgramme(*doc);
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ALESAGE";
+  op->NomOper = "FINITION";
+  const std::vector<nc::MouvementCN> chambrage = {Mvt(true, 15, 2, 15, 2), Mvt(false, 15, 2, 15, -10),
+                                                  Mvt(false, 15, -10, 18, -10), Mvt(false, 18, -10, 18, -16),
+                                                  Mvt(false, 18, -16, 15, -16), Mvt(false, 15, -16, 15, -40)};
+  const auto p = c.ControlerTrajet(*doc, *alesage, *op, &outil, chambrage);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->mouvement, 2u);
+  EXPECT_EQ(p->arete, 2);
+  // The edge is followed by points about 0.1 apart: the deepest is found at the one nearest s 2.769.
+  EXPECT_NEAR(p->profondeur, 2.759, 0.01);
+  EXPECT_NEAR(p->x, 18, 1e-9);
+  EXPECT_NEAR(p->z, -10, 1e-9);
+  nc::CadreRefusTournage cadre;
+  cadre.nonFait = "NON TRAITEE";
+  cadre.blocs = false;
+  cadre.fx = 2;
+  const std::string refus = nc::RefusTournage(*op, chambrage, *p, cadre);
+  EXPECT_EQ(refus.rfind("OPERATION ALESAGE FINITION NON TRAITEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nProfondeur : 2.7", 0), 0u)
+      << refus;
+  EXPECT_NE(refus.find("\r\nL'arête arrière de la plaquette entre dans la pièce"), std::string::npos) << refus;
+  EXPECT_EQ(refus.find("Bloc"), std::string::npos) << refus;
+
+  const std::vector<nc::MouvementCN> alesageSeul = {Mvt(true, 15, 2, 15, 2), Mvt(false, 15, 2, 15, -40)};
+  EXPECT_FALSE(c.ControlerTrajet(*doc, *alesage, *op, &outil, alesageSeul));
+
+  auto finition = Operation(2, 2, 2);
+  const std::vector<nc::MouvementCN> depuisLArriere = {Mvt(true, 60, -30, 50, -30), Mvt(false, 50, -30, 50, 0)};
+  const auto m = c.ControlerTrajet(*doc, *dehors, *finition, &outil, depuisLArriere);
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->mandrin);
+  const std::vector<nc::MouvementCN> barreEntiere = {Mvt(true, 60, 2, 50, 2), Mvt(false, 50, 2, 50, -20)};
+  EXPECT_FALSE(c.ControlerTrajet(*doc, *dehors, *finition, &outil, barreEntiere));
+}
