@@ -791,7 +791,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             tcs.copie(apS, 0, 0, 0, true, 1);
           }
           // A level that does not start where the one before ended (an overlap carried the
-          // lead-out further on) is reached like a new profile: up, across and down.
+          // lead-out further on), or whose leads leave no room for the turn round their end, is
+          // reached like a new profile: up, across and down.
           if (fam == Famille::B && (remonter || !PartDuDernierPoint(tc, PremierPoint(cc, k)))) {
             MonterAuDegagement(tc, zC);
             MonterAuDegagement(tcs, zC);

@@ -480,6 +480,11 @@ const Fixture kFixtures[] = {
       {1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {9, ""}, {11, ""}, {13, ""}, {7, kNormale}, {9, kNormale},
       {11, kNormale}, {13, kNormale}, {6, kCongeTropPetit}, {8, kCongeTropPetit}, {10, kCongeTropPetit},
       {12, kCongeTropPetit}, {14, ""}, {14, kNormale}}},
+    // The same slot open at its end X 30 (x -10..70): its end wall X 70 and its sides are coded.
+    {"RainureOuverteProfonde",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, 0.03365, -0.01, 0.07, 0.04635, 0.01)})); },
+     {{2, "", 0.99}, {4, "", 0.99},
+      {1, ""}, {3, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}}},
     // The same slot 3 deep: one level, entered and left along the normal as before.
     {"RainureFermee3",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.03365, -0.003, 0.07, 0.04635, 0.01)})); },
