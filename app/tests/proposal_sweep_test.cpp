@@ -485,6 +485,13 @@ const Fixture kFixtures[] = {
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, 0.03365, -0.01, 0.07, 0.04635, 0.01)})); },
      {{2, "", 0.99}, {4, "", 0.99},
       {1, ""}, {3, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}}},
+    // The same slot with round ends R6.35 about X 35.6 and 64.4: its round end picked alone is
+    // contoured as its sides are.
+    {"RainureRondeProfonde",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.00635, -0.01, 0.01)})); },
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+      {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // The same slot 3 deep: one level, entered and left along the normal as before.
     {"RainureFermee3",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.03365, -0.003, 0.07, 0.04635, 0.01)})); },
