@@ -489,6 +489,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           gardeDeg = compense.Ouverte(gardeDeg, 1);
         }
 
+        bool remonter = false;
         if (marqueur == -2 && cc.typegeom(k) < 3 && cc.item(m + 7) != 999) {
           const Entree e = (accost == 0 || accost == 4) ? Entree::Tangente
                            : (accost == 1 || accost == 5) ? Entree::Normale
@@ -497,14 +498,17 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // The tangent and normal leads leave the profile's own line: they must clear the
           // other profiles as well as this one's corners. Levels joined by a plunge at the
           // lead's end (no overlap) turn round that end.
-          const bool demiTour = n > 0 && op.Recouvre / 1000 <= 0.0001;
+          const bool auBout = n > 0 && op.Recouvre / 1000 <= 0.0001;
           // Walls contoured alone whose own path passes nearer a neighbouring outline of the floor
           // than the tool's radius (an island closer to the wall than the tool is wide): no lead
           // helps; the check against the part refuses the path, naming where it cuts.
           const bool serre = std::any_of(voisins.begin(), voisins.end(), [](bool v) { return v; }) &&
                              CheminEntame(cs, *surep, R, k);
-          if (lead && e != Entree::Rampe && !serre &&
-              LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+          // Finds leads that clear the part, with the turn between levels joined at the lead's end
+          // (demiTour) or without; false when none does, the leads and their messages then left
+          // as they were.
+          auto trouver = [&](const bool demiTour) {
+            if (!LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) return true;
             DemarrerSurUnCote(cc, cs, *surep, accost, demiTour, gardeAcc, R, deport, k);
             // Nowhere clear (an island too close to the wall all round for the lead asked, a
             // pocket too small for it): the lead is shortened until it clears, a normal lead to
@@ -558,12 +562,19 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
                 break;
               }
             }
-            // No lead clears the part: the tool would come down or run into it.
-            if (LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k)) {
+            return !LeadsEntament(cc, cs, *surep, accost, false, demiTour, gardeAcc, gardeAcc, Dm, deport, k);
+          };
+          if (lead && e != Entree::Rampe && !serre && !trouver(auBout)) {
+            // No lead clears the half turn a radius past its end (a slot a little wider than the
+            // tool, several levels deep: the turn reaches the far wall whatever the lead's
+            // length): the levels are not joined there. Each is left up its lead-out and entered
+            // down its lead-in from above, as a single level is, with no turn between them.
+            if (!auBout || !trouver(false)) {
               DecalageInverse = false;
               RefusStrategie(op, PasDEntree(outil.D));
               return false;
             }
+            remonter = true;
           }
         }
         if (lead && cc.typegeom(k) >= 3 &&
@@ -756,7 +767,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // machined it opens the toolpath with its own marker, so that the path can be read.
         bool nouveau = fam == Famille::B || fam == Famille::C ||
                        (fam == Famille::D && rt::Obj(tc.colGeom).Count() == 0);
-        const bool plonge = fam == Famille::B && ferme && !recouvrement;
+        const bool plonge = fam == Famille::B && ferme && !recouvrement && !remonter;
         const double plongeEbauche = plonge ? pas : 0;
         const double plongeFinition = plonge ? last : 0;
         // A pocket's contour comes down inside the pocket, where the roughing may have left
@@ -780,8 +791,9 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             tcs.copie(apS, 0, 0, 0, true, 1);
           }
           // A level that does not start where the one before ended (an overlap carried the
-          // lead-out further on) is reached like a new profile: up, across and down.
-          if (fam == Famille::B && !PartDuDernierPoint(tc, PremierPoint(cc, k))) {
+          // lead-out further on), or whose leads leave no room for the turn round their end, is
+          // reached like a new profile: up, across and down.
+          if (fam == Famille::B && (remonter || !PartDuDernierPoint(tc, PremierPoint(cc, k)))) {
             MonterAuDegagement(tc, zC);
             MonterAuDegagement(tcs, zC);
             depuisDegagement = true;

@@ -455,6 +455,49 @@ const Fixture kFixtures[] = {
      {{3, "", 0.99},
       {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
       {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
+    // A closed slot 12.7 wide and 10 deep with square ends, x 30..70, y 33.65..46.35. A wall
+    // picked alone (its end wall X 70 among them) is widened to the slot's outline, as in the
+    // groove above; the Ø10 cutter's centre runs 6.35 - 5 - 0.3 = 1.05 mm (roughing) or 1.35 mm
+    // (finishing) either side of the slot's axis, Y 38.95..41.05 or 38.65..41.35. Each contour
+    // comes in along the normal, shortened to 2 mm (its start at Y 39.05 or 39.35), and says
+    // so. The roughing's levels (Z -5, Z -10) were refused as joined at the lead's end, where
+    // the control would turn the tool a radius on, its centre to Y 34.05, 4.6 mm into the wall
+    // Y 33.65: each is now left up its lead-out and entered down its lead-in from above.
+    {"RainureFermeeProfonde",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.03365, -0.01, 0.07, 0.04635, 0.01)})); },
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+      {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
+    // The same slot with its upright corners rounded R1: its sides and ends are coded as above;
+    // a corner picked alone is smaller than the cutter, which never touches it.
+    {"RainureFermeeProfondeR1",
+     [] {
+       const TopoDS_Shape rainure =
+           BRepPrimAPI_MakePrism(cad::RoundedRect(0.03, 0.03365, 0.07, 0.04635, 0.001, -0.01), gp_Vec(0, 0, 0.02)).Shape();
+       return cad::UnifyFaces(cad::Cut(Bloc(), {rainure}));
+     },
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {7, ""}, {9, ""}, {11, ""}, {13, ""}, {7, kNormale}, {9, kNormale},
+      {11, kNormale}, {13, kNormale}, {6, kCongeTropPetit}, {8, kCongeTropPetit}, {10, kCongeTropPetit},
+      {12, kCongeTropPetit}, {14, ""}, {14, kNormale}}},
+    // The same slot open at its end X 30 (x -10..70): its end wall X 70 and its sides are coded.
+    {"RainureOuverteProfonde",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, 0.03365, -0.01, 0.07, 0.04635, 0.01)})); },
+     {{2, "", 0.99}, {4, "", 0.99},
+      {1, ""}, {3, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}}},
+    // The same slot with round ends R6.35 about X 35.6 and 64.4: its round end picked alone is
+    // contoured as its sides are.
+    {"RainureRondeProfonde",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Oblong(0.0356, 0.0644, 0.04, 0.00635, -0.01, 0.01)})); },
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+      {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
+    // The same slot 3 deep: one level, entered and left along the normal as before.
+    {"RainureFermee3",
+     [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(0.03, 0.03365, -0.003, 0.07, 0.04635, 0.01)})); },
+     {{3, "", 0.99},
+      {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {6, kNormale}, {7, kNormale},
+      {8, kNormale}, {9, kNormale}, {10, ""}, {10, kNormale}}},
     // A round pocket r 30 about (50, 40), floor at Z -8: one cylindrical wall. The wall picked
     // alone is a Ø60 hole, whose drilling finds no tool of that diameter and says what to do;
     // the pocket is machined by picking its floor.

@@ -78,9 +78,12 @@ void PrintTo(const CasFace& c, std::ostream* os) { *os << c.nom; }
 // A hole drilled as proposed, with no drill of its diameter in the library.
 const char* const kSansForet = "Outil Non Défini";
 // A counterbore narrower than the pocket template's Ø12 roughing cutter.
+// The slot, 12 wide: the Ø10 finishing contour's centre runs 1 mm either side of its axis; no
+// tangent lead fits, a normal one of 2 mm does (from one side of the centre path to the other),
+// and the box says so.
+const char* const kEntreeNormale = "GARDE D'ACCOSTAGE RACCOURCIE DE 8 A 2 mm";
 const char* const kLamageEtroit = "DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée\r\nOutil D12 : choisir un outil plus petit";
-// The slot, 12 wide: roughed by the Ø12 slot's cutter; the Ø10 contour after it has no room for
-// a lead and is refused, naming it.
+// A contour that finds no lead-in clear of the part, refused, naming it.
 const char* const kSansEntree = "AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA PIECE";
 
 // The faces of the bracket picked alone, one of each kind that the tool sees from +Z (the
@@ -114,9 +117,9 @@ const CasFace kFaces[] = {
     // room for its helix of radius 2.5 and no angle given: each level of 25 / 7 = 3.571 mm is
     // ramped along the pass's side at the slope of one turn of it, 2 pi 2.5 = 15.708 mm, two
     // legs of 7.854 out to X79.854 and back, half a level down each.
-    {"FlancRainure", 91, 14, -12.5, "", kSansEntree, std::nan(""), true,
+    {"FlancRainure", 91, 14, -12.5, "", kEntreeNormale, std::nan(""), true,
      {"G0 X72 Y19.3", "X79.854 Z-1.786", "X72 Z-3.571", "X79.854 Z-5.357", "X72 Z-7.143"}},
-    {"BoutRainure", 108, 20, -12.5, "", kSansEntree},
+    {"BoutRainure", 108, 20, -12.5, "", kEntreeNormale},
     // A counterbore's wall, the hole through under it and the counterbore's floor.
     {"Lamage", 74.5, 50, -3.25, kSansForet},
     {"Trou", 76.7, 50, -15.75, kSansForet},
@@ -434,7 +437,7 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
 // the 12 mm slot does not let in; the copy's Ø10 contour cutter roughs it, as the template
 // alone does (the copy kept the Ø12 and the roughing was refused, though the slot picked alone
 // was coded). The program runs through rs274 at the real radii and cuts nothing of the part;
-// the slot's contour is refused as alone, the rest is coded. With `brut`, the phase declares the
+// every operation is coded, the slot's contour entered along the normal as alone. With `brut`, the phase declares the
 // bracket's stock, a block 2 mm over it on every side and on top (124 x 84 x 27, x -2..122,
 // y -2..82, its top at Z 2), and the program replayed against that block sends no rapid into
 // what is not cut yet.
@@ -442,9 +445,7 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
 void LeSupportEnUnProgramme(bool brut) {
   EnUnProgramme(kSupport,
                 {{"Dessus", 110, 40, 0}, {"Fond", 35, 30, -10}, {"Rainure", 91, 14, -12.5, "RAINURE"}, {"Cote", 0, 40, -12.5}},
-                brut, 120, 80, [](const ModeleDocument& d, const ModeleOperation& op) {
-                  return op.NomOper == "CONTOUR POCHE" && op.IDEU == d.Entites->Item(3)->IDEU;
-                });
+                brut, 120, 80, [](const ModeleDocument&, const ModeleOperation&) { return false; });
 }
 
 TEST(Support, ItsFeaturesPickedInTurnAreCodedInOneProgram) {

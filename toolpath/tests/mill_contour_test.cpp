@@ -798,6 +798,40 @@ TEST_F(Contour, ASlotHardlyWiderThanTheToolIsEnteredAlongTheNormal) {
             "outil plus petit");
 }
 
+// A closed slot 12.7 mm wide with square ends, x 30..70, y 33.65..46.35, contoured inside by
+// the Ø10 cutter under compensation in two levels (10 deep in passes of 5), its leads along the
+// normal (asked, with no overlap) or tangent (asked, none fitting: along the normal, the
+// overlap brought to 2R). The centre path runs y 38.65..41.35: 2.7 mm of room. Levels joined
+// by a plunge at the lead's end would have the control turn the tool round that end on a half
+// circle of its radius, away from the profile: 5 mm on from a point within 2.7 mm of the far
+// side of the centre path, into the far wall, whatever the lead's length. Each level is left
+// up its lead-out above the slot's top (Z 10) and entered down its lead-in, within the slot.
+TEST_F(Contour, ADeepSlotHardlyWiderThanTheToolIsContouredLevelByLevelFromAbove) {
+  op.Profondeur = 10;
+  op.Passe = 5;
+  op.Recouvre = 0;
+  op.GardeAccoste = op.GardeDegage = 8;
+  const auto recs = Profile(1, {Line(0.050, 0.04635), Line(0.070, 0.04635), Line(0.070, 0.03365), Line(0.030, 0.03365),
+                                Line(0.030, 0.04635), Line(0.050, 0.04635)});
+  for (const int code : {1, 0})
+    for (const int deport : {1, -1}) {
+      SCOPED_TRACE("code " + std::to_string(code) + " Deport " + std::to_string(deport));
+      op.Accostage = static_cast<model::Integer>(code);
+      RunCote(recs, deport);
+      ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+      // From the first level (Z 5) to the last (Z 0): up above the slot's top (Z 10) between them.
+      const auto& v = op.colTrajet2->raw();
+      size_t i = 0;
+      while (i + 8 < v.size() && !(v[i] > -2 && v[i + 3] < 0.005 + 1e-9)) i += 8;
+      double haut = 0;
+      for (; i + 8 < v.size() && !(v[i] > -2 && v[i + 3] < 1e-9); i += 8)
+        if (v[i] > -2) haut = std::max(haut, v[i + 3]);
+      ASSERT_LT(i + 8, v.size());
+      EXPECT_GT(haut, 0.010);
+      EXPECT_EQ(Join(CheckNoGouge(*op.colTrajet2, *Build(recs), 0.005, 0.005 - 1e-9)), "");
+    }
+}
+
 namespace {
 // A closed polygon through the points (metres, Z 0) and back to the first, started in the
 // middle of its first side.
