@@ -16,7 +16,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BinTools.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -844,6 +851,70 @@ TEST_P(FaceDuSocleEnDeux, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleEnDeux, ::testing::ValuesIn(kFacesSocleEnDeux),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The socle whose boss's wall is two half cylinders bounded by B-splines, the -Y half's radius
+// 1 µm larger, as a CAD system that rounds each face on its own writes them: reading the file
+// (the host's translator, as ardel reads it) keeps the halves two cylinders, the +Y half's rims
+// B-splines that no circle within 1 µm replaces.
+TEST(SocleEnDeux, ReadingKeepsTheHalvesTwoFacesTheirRimsSplines) {
+  const fs::path dir = fs::temp_directory_path() / ("user part socle splines read " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "lu");
+  userparts::WriteStep(userparts::SplineSocle(), (dir / "socle.step").string());
+  const fs::path traducteur = fs::path(ARDEL_PROGRAM).parent_path() / "ardelstep";
+  const std::string commande = "\"" + traducteur.string() + "\" \"" + (dir / "socle.step").string() + "\" \"" +
+                               (dir / "lu").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(commande.c_str()), 0);
+  std::ifstream f(dir / "lu" / "part-0.brep", std::ios::binary);
+  TopoDS_Shape lu;
+  BinTools::Read(lu, f);
+  ASSERT_FALSE(lu.IsNull());
+  int moities = 0, plusY = 0;
+  for (TopExp_Explorer ex(lu, TopAbs_FACE); ex.More(); ex.Next()) {
+    const BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
+    if (s.GetType() != GeomAbs_Cylinder || std::fabs(s.Cylinder().Radius() - 0.1524) > 2e-6) continue;
+    ++moities;
+    Bnd_Box b;
+    BRepBndLib::Add(ex.Current(), b);
+    if (b.CornerMin().Y() < 0.178 - 1e-4) continue;
+    ++plusY;
+    // Its rims, at the plate's top (Z -95.25, between the pads) and the chamfer's foot (Z -6.35).
+    int rims = 0;
+    for (TopExp_Explorer e(ex.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+      Bnd_Box be;
+      BRepBndLib::Add(e.Current(), be);
+      if (be.CornerMax().X() - be.CornerMin().X() < 0.1) continue;
+      ++rims;
+      EXPECT_EQ(BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType(), GeomAbs_BSplineCurve);
+    }
+    EXPECT_EQ(rims, 2);
+  }
+  EXPECT_EQ(moities, 2);
+  EXPECT_EQ(plusY, 1);
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Each half picked alone, a face of its own, is contoured as the whole wall of the socle is,
+// down to the pads' tops and, the Ø10 as held, to Z -65.35 (-65.352: the chamfer's foot, a
+// spline, strays 2 µm off its circle), said so.
+const Piece kSocleSplines{"soclesplines", userparts::SplineSocle, 379.5, 178, "251, 158, 0", 0.5};
+
+const CasFace kFacesSocleSplines[] = {
+    {"BossagePlusY", 279.5, 330.4, -50, "",
+     "son pied est à Z -88.9 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.35", -65.352},
+    {"BossageMoinsY", 279.5, 25.5999, -50, "",
+     "son pied est à Z -88.9 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.35", -65.352},
+};
+
+class FaceDuSocleSplines : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSocleSplines, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSocleSplines, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleSplines, ::testing::ValuesIn(kFacesSocleSplines),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
 // The socle in its stock, a block 2 mm over it on every side and 6.35 over the boss's top
