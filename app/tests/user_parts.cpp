@@ -305,7 +305,7 @@ TopoDS_Shape Socle() {
 
 namespace {
 // The socle, its boss's wall in two halves every edge of which is a B-spline; `rayons`: the -Y
-// half's radius 1 µm larger.
+// half's radius 1 µm larger, and no pads.
 TopoDS_Shape SocleEnDeux(bool rayons) {
   constexpr double xc = 279.5, yc = 178, r = 152.4;
   TopoDS_Shape part = Box(0, 0, -114.3, 559, 356, -95.25);
@@ -319,8 +319,12 @@ TopoDS_Shape SocleEnDeux(bool rayons) {
   part = Fuse(part, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(xc * mm, yc * mm, -6.35 * mm), gp_Dir(0, 0, 1)), r * mm,
                                          146.05 * mm, 6.35 * mm)
                         .Shape());
-  part = Fuse(part, Box(51, 146, -95.25, 159, 210, -88.9));
-  part = Fuse(part, Box(400, 146, -95.25, 508, 210, -88.9));
+  // The boss whose halves the reader keeps apart stands alone on its plate: its wall is then
+  // one outline of two half turns.
+  if (!rayons) {
+    part = Fuse(part, Box(51, 146, -95.25, 159, 210, -88.9));
+    part = Fuse(part, Box(400, 146, -95.25, 508, 210, -88.9));
+  }
   part = Cut(part, UprightEdges(Box(249.5, 158, -20, 309.5, 198, 5), 1.5, false));
   // The lines where the halves meet are kept, so that the halves stay two faces.
   std::vector<TopoDS_Shape> joints;

@@ -879,7 +879,7 @@ TEST(SocleEnDeux, ReadingKeepsTheHalvesTwoFacesTheirRimsSplines) {
     BRepBndLib::Add(ex.Current(), b);
     if (b.CornerMin().Y() < 0.178 - 1e-4) continue;
     ++plusY;
-    // Its rims, at the plate's top (Z -95.25, between the pads) and the chamfer's foot (Z -6.35).
+    // Its rims, at the plate's top (Z -95.25) and the chamfer's foot (Z -6.35).
     int rims = 0;
     for (TopExp_Explorer e(ex.Current(), TopAbs_EDGE); e.More(); e.Next()) {
       Bnd_Box be;
@@ -895,16 +895,23 @@ TEST(SocleEnDeux, ReadingKeepsTheHalvesTwoFacesTheirRimsSplines) {
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
-// Each half picked alone, a face of its own, is contoured as the whole wall of the socle is,
-// down to the pads' tops and, the Ø10 as held, to Z -65.35 (-65.352: the chamfer's foot, a
-// spline, strays 2 µm off its circle), said so.
+// Each half picked alone, a face of its own, gives the boss's whole outline: two half turns
+// meeting at the seams' vertices (X 127.1 and 431.9, Y 178). It is contoured down to the
+// plate but, the Ø10 as held, only to Z -65.35: along the finishing, the tool's axis at
+// R 152.4 + 5, the holder's nose (r 8, 62 above the tip) stands over the chamfer down to
+// R 149.4, where the 45° cone rises to -6.35 + 3 = -3.35 (-3.351: the chamfer's foot, a spline,
+// strays off its circle), said so. Before, each half's ends were worked out at its own radius:
+// the outline missed its start by 1 µm and its allowance contour came out empty ("Le profil
+// décalé de la surépaisseur est vide"), and a closed outline of two half turns was taken the
+// wrong way round, its leads laid into the boss ("AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA
+// PIECE").
 const Piece kSocleSplines{"soclesplines", userparts::SplineSocle, 379.5, 178, "251, 158, 0", 0.5};
 
 const CasFace kFacesSocleSplines[] = {
     {"BossagePlusY", 279.5, 330.4, -50, "",
-     "son pied est à Z -88.9 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.35", -65.352},
+     "son pied est à Z -95.25 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.351", -65.351},
     {"BossageMoinsY", 279.5, 25.5999, -50, "",
-     "son pied est à Z -88.9 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.35", -65.352},
+     "son pied est à Z -95.25 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.351", -65.351},
 };
 
 class FaceDuSocleSplines : public ::testing::TestWithParam<CasFace> {};
