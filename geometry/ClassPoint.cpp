@@ -67,13 +67,12 @@ void ClassPoint::Milieu(const ClassPoint& pt1, const ClassPoint& pt2) {
 
 void ClassPoint::MilieuArc(const ClassPoint& pt1, const ClassPoint& pt2, const ClassPoint& ptc,
                            int sens) {
-  ClassPoint m;
-  m.Milieu(pt1, pt2);
+  // Turned from the start by half the sweep in the arc's sense: the chord's middle, the centre
+  // itself on a half turn, gives no direction.
   double a = ptc.AngleSommet(pt1, pt2);
   if (sens == -1) a = k2Pi - a;
-  const double d = a <= kPi ? ptc.Angle(m) : m.Angle(ptc);
   const ClassPoint c = ptc;
-  Polar(c, d, c.Distance(pt1));
+  Polar(c, c.Angle(pt1) + (sens == -1 ? -a : a) / 2, c.Distance(pt1));
 }
 
 void ClassPoint::Translate(const ClassPoint& pt, double dx, double dy, double dz) {

@@ -49,6 +49,16 @@ int SensMarche(const std::shared_ptr<cad::Face>& face, int repli) {
   return repli;
 }
 
+// The end of a wall of revolution worked out from its angle and its own radius, moved onto the
+// vertex of the edge that ends it there: two walls of one cylinder written each with its own
+// rounding (radii a micrometre apart) then meet at one point, their arcs each of one radius,
+// and a chain of them closes where it started.
+constexpr double kSommetProche = 1e-5;
+ClassRfPoint AuSommet(const ClassRfPoint& polaire, const ClassRfPoint& sommet) {
+  if (std::hypot(polaire.x - sommet.x, polaire.y - sommet.y) < kSommetProche) return ClassRfPoint(sommet.x, sommet.y, 0);
+  return polaire;
+}
+
 // Direction of a plane wall at a part-frame point: Z x n with n the face's inward normal, so
 // that the material lies on the right. An outer boundary then runs clockwise and a pocket
 // counter-clockwise, the senses in which the bottom recognition hands them over and in which
@@ -265,6 +275,7 @@ void ParoiCyl(const RfFace& recPtr, const std::shared_ptr<cad::PartDoc>& part, b
       }
       T.Polar(C, S + ref, rec.r1);
       T.z = 0;
+      if (cand) T = AuSommet(T, A);
       etape = 15;
       if (cand) InitParoiVoisine(voisin, adj, part, avant, T.x, T.y, recPtr);
     }
@@ -565,16 +576,20 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
           }
           if (cv == -1 && flagMin) {
             debut.Polar(C, aMin + ref, face.r1);
+            debut = AuSommet(debut, A);
             InitParoiVoisine(prec, adj, part, false, debut.x, debut.y, facePtr);
           } else if (cv == 1 && flagMin) {
             fin.Polar(C, aMin + ref, face.r1);
+            fin = AuSommet(fin, A);
             InitParoiVoisine(suiv, adj, part, true, fin.x, fin.y, facePtr);
           }
           if (cv == 1 && flagMax) {
             debut.Polar(C, aMax + ref, face.r1);
+            debut = AuSommet(debut, A);
             InitParoiVoisine(prec, adj, part, false, debut.x, debut.y, facePtr);
           } else if (cv == -1 && flagMax) {
             fin.Polar(C, aMax + ref, face.r1);
+            fin = AuSommet(fin, A);
             InitParoiVoisine(suiv, adj, part, true, fin.x, fin.y, facePtr);
           }
         }

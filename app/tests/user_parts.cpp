@@ -47,6 +47,7 @@
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <gp_Ax2.hxx>
 #include <cmath>
@@ -132,13 +133,23 @@ TopoDS_Shape Unified(const TopoDS_Shape& s, const std::vector<TopoDS_Shape>& kep
 // through points of its own curves at the same parameters, a point every 30° along an arc, its
 // ends' tangents its own: between them an arc's spline strays a few micrometres off its circle,
 // as the splines some CAD systems write every boundary with do, and reading the file keeps
-// them splines. Surfaces and vertices stay.
+// them splines. Vertices stay, and surfaces but those of `faces` (below).
 class BordsEnBSplines : public BRepTools_Modification {
  public:
-  explicit BordsEnBSplines(const TopTools_IndexedMapOfShape& edges) : edges_(edges) {}
-  Standard_Boolean NewSurface(const TopoDS_Face&, Handle(Geom_Surface)&, TopLoc_Location&, Standard_Real&,
-                              Standard_Boolean&, Standard_Boolean&) override {
-    return false;
+  explicit BordsEnBSplines(const TopTools_IndexedMapOfShape& edges,
+                           const TopTools_IndexedMapOfShape& faces = TopTools_IndexedMapOfShape(), double ecart = 0)
+      : edges_(edges), faces_(faces), ecart_(ecart) {}
+  // A face of `faces`, a cylinder: its radius `ecart` larger, as a CAD system writes two halves of
+  // one cylinder each with its own rounding: a reader then keeps them two faces.
+  Standard_Boolean NewSurface(const TopoDS_Face& f, Handle(Geom_Surface)& s, TopLoc_Location& l, Standard_Real& tol,
+                              Standard_Boolean& revWires, Standard_Boolean& revFace) override {
+    if (!faces_.Contains(f)) return false;
+    const auto c = Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(f, l));
+    if (c.IsNull()) return false;
+    s = new Geom_CylindricalSurface(c->Position(), c->Radius() + ecart_);
+    tol = std::max(BRep_Tool::Tolerance(f), 2 * ecart_);
+    revWires = revFace = false;
+    return true;
   }
   Standard_Boolean NewCurve(const TopoDS_Edge& e, Handle(Geom_Curve)& c, TopLoc_Location& l, Standard_Real& tol) override {
     if (!edges_.Contains(e)) return false;
@@ -162,7 +173,7 @@ class BordsEnBSplines : public BRepTools_Modification {
       const double t = a + (b - a) * (i + 0.5) / (8 * n);
       ecart = std::max(ecart, c->Value(t).Distance(c0->Value(t)));
     }
-    tol = std::max(BRep_Tool::Tolerance(e), 2 * ecart);
+    tol = std::max(BRep_Tool::Tolerance(e), 2 * (ecart + ecart_));
     return true;
   }
   Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return false; }
@@ -204,7 +215,8 @@ class BordsEnBSplines : public BRepTools_Modification {
     return arc ? std::max(3, static_cast<int>(std::ceil(std::fabs(b - a) / (M_PI / 6)))) : 3;
   }
  private:
-  TopTools_IndexedMapOfShape edges_;
+  TopTools_IndexedMapOfShape edges_, faces_;
+  double ecart_;
 };
 
 }  // namespace
@@ -291,7 +303,10 @@ TopoDS_Shape Socle() {
   return Unified(part);
 }
 
-TopoDS_Shape SplitSocle() {
+namespace {
+// The socle, its boss's wall in two halves every edge of which is a B-spline; `rayons`: the -Y
+// half's radius 1 µm larger, and no pads.
+TopoDS_Shape SocleEnDeux(bool rayons) {
   constexpr double xc = 279.5, yc = 178, r = 152.4;
   TopoDS_Shape part = Box(0, 0, -114.3, 559, 356, -95.25);
   // The boss's wall in two halves, +Y and -Y of its axis, meeting along the lines X 127.1 and
@@ -304,8 +319,12 @@ TopoDS_Shape SplitSocle() {
   part = Fuse(part, BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(xc * mm, yc * mm, -6.35 * mm), gp_Dir(0, 0, 1)), r * mm,
                                          146.05 * mm, 6.35 * mm)
                         .Shape());
-  part = Fuse(part, Box(51, 146, -95.25, 159, 210, -88.9));
-  part = Fuse(part, Box(400, 146, -95.25, 508, 210, -88.9));
+  // The boss whose halves the reader keeps apart stands alone on its plate: its wall is then
+  // one outline of two half turns.
+  if (!rayons) {
+    part = Fuse(part, Box(51, 146, -95.25, 159, 210, -88.9));
+    part = Fuse(part, Box(400, 146, -95.25, 508, 210, -88.9));
+  }
   part = Cut(part, UprightEdges(Box(249.5, 158, -20, 309.5, 198, 5), 1.5, false));
   // The lines where the halves meet are kept, so that the halves stay two faces.
   std::vector<TopoDS_Shape> joints;
@@ -319,19 +338,26 @@ TopoDS_Shape SplitSocle() {
   }
   part = Unified(part, joints);
   // Every edge of the two halves written as a B-spline.
-  TopTools_IndexedMapOfShape bords;
+  TopTools_IndexedMapOfShape bords, moinsY;
   int moities = 0;
   for (TopExp_Explorer ex(part, TopAbs_FACE); ex.More(); ex.Next()) {
     const BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
     if (s.GetType() != GeomAbs_Cylinder || std::fabs(s.Cylinder().Radius() - r * mm) > 1e-9) continue;
     TopExp::MapShapes(ex.Current(), TopAbs_EDGE, bords);
+    Bnd_Box b;
+    BRepBndLib::Add(ex.Current(), b);
+    if (rayons && b.CornerMax().Y() < (yc + 1) * mm) moinsY.Add(ex.Current());
     ++moities;
   }
   if (moities != 2) throw std::runtime_error("boss wall not in two halves");
-  BRepTools_Modifier m(part, new BordsEnBSplines(bords));
+  BRepTools_Modifier m(part, new BordsEnBSplines(bords, moinsY, rayons ? 1e-6 : 0));
   if (!m.IsDone()) throw std::runtime_error("boss edges not rewritten");
   return m.ModifiedShape(part);
 }
+}  // namespace
+
+TopoDS_Shape SplitSocle() { return SocleEnDeux(false); }
+TopoDS_Shape SplineSocle() { return SocleEnDeux(true); }
 
 TopoDS_Shape Tray() {
   // The pocket, its upright corners R4: tighter than a Ø10 cutter's radius.

@@ -42,6 +42,9 @@
 //   y 158..198, 20 deep, its upright corners rounded R1.5.
 // - SplitSocle: the socle, its boss's wall two half cylinders (+Y and -Y of its axis, meeting
 //   at Y 178) every edge of which is a B-spline, as some CAD systems write a round boss.
+// - SplineSocle: the same without its pads, the boss alone on the plate, the -Y half's radius
+//   1 µm larger (each half rounded on its own, as some CAD systems write them): reading the file
+//   keeps the halves two faces.
 // - Tray: a block 60 x 40 x 20 mm, its top at Z 0, a pocket x 10..50, y 10..30 in it, 8 deep,
 //   its upright corners rounded R4.
 // - BarredTray: the tray, a round bar r 1 across its pocket, its axis along X at y 11.5, Z -4 (its
@@ -76,6 +79,7 @@ namespace userparts {
 TopoDS_Shape Bracket();
 TopoDS_Shape Socle();
 TopoDS_Shape SplitSocle();
+TopoDS_Shape SplineSocle();
 TopoDS_Shape Plate();
 // The sleeve's profile (radius, z; mm), round from the bore's bottom at the axis.
 std::vector<std::array<double, 2>> SleeveProfile();

@@ -16,7 +16,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BinTools.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -845,6 +852,77 @@ TEST_P(FaceDuSocleEnDeux, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleEnDeux, ::testing::ValuesIn(kFacesSocleEnDeux),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// The socle whose boss's wall is two half cylinders bounded by B-splines, the -Y half's radius
+// 1 µm larger, as a CAD system that rounds each face on its own writes them: reading the file
+// (the host's translator, as ardel reads it) keeps the halves two cylinders, the +Y half's rims
+// B-splines that no circle within 1 µm replaces.
+TEST(SocleEnDeux, ReadingKeepsTheHalvesTwoFacesTheirRimsSplines) {
+  const fs::path dir = fs::temp_directory_path() / ("user part socle splines read " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "lu");
+  userparts::WriteStep(userparts::SplineSocle(), (dir / "socle.step").string());
+  const fs::path traducteur = fs::path(ARDEL_PROGRAM).parent_path() / "ardelstep";
+  const std::string commande = "\"" + traducteur.string() + "\" \"" + (dir / "socle.step").string() + "\" \"" +
+                               (dir / "lu").string() + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(commande.c_str()), 0);
+  std::ifstream f(dir / "lu" / "part-0.brep", std::ios::binary);
+  TopoDS_Shape lu;
+  BinTools::Read(lu, f);
+  ASSERT_FALSE(lu.IsNull());
+  int moities = 0, plusY = 0;
+  for (TopExp_Explorer ex(lu, TopAbs_FACE); ex.More(); ex.Next()) {
+    const BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
+    if (s.GetType() != GeomAbs_Cylinder || std::fabs(s.Cylinder().Radius() - 0.1524) > 2e-6) continue;
+    ++moities;
+    Bnd_Box b;
+    BRepBndLib::Add(ex.Current(), b);
+    if (b.CornerMin().Y() < 0.178 - 1e-4) continue;
+    ++plusY;
+    // Its rims, at the plate's top (Z -95.25) and the chamfer's foot (Z -6.35).
+    int rims = 0;
+    for (TopExp_Explorer e(ex.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+      Bnd_Box be;
+      BRepBndLib::Add(e.Current(), be);
+      if (be.CornerMax().X() - be.CornerMin().X() < 0.1) continue;
+      ++rims;
+      EXPECT_EQ(BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType(), GeomAbs_BSplineCurve);
+    }
+    EXPECT_EQ(rims, 2);
+  }
+  EXPECT_EQ(moities, 2);
+  EXPECT_EQ(plusY, 1);
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Each half picked alone, a face of its own, gives the boss's whole outline: two half turns
+// meeting at the seams' vertices (X 127.1 and 431.9, Y 178). It is contoured down to the
+// plate but, the Ø10 as held, only to Z -65.35: along the finishing, the tool's axis at
+// R 152.4 + 5, the holder's nose (r 8, 62 above the tip) stands over the chamfer down to
+// R 149.4, where the 45° cone rises to -6.35 + 3 = -3.35 (-3.351: the chamfer's foot, a spline,
+// strays off its circle), said so. Before, each half's ends were worked out at its own radius:
+// the outline missed its start by 1 µm and its allowance contour came out empty ("Le profil
+// décalé de la surépaisseur est vide"), and a closed outline of two half turns was taken the
+// wrong way round, its leads laid into the boss ("AUCUNE ENTREE DE L'OUTIL DEGAGEE DE LA
+// PIECE").
+const Piece kSocleSplines{"soclesplines", userparts::SplineSocle, 379.5, 178, "251, 158, 0", 0.5};
+
+const CasFace kFacesSocleSplines[] = {
+    {"BossagePlusY", 279.5, 330.4, -50, "",
+     "son pied est à Z -95.25 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.351", -65.351},
+    {"BossageMoinsY", 279.5, 25.5999, -50, "",
+     "son pied est à Z -95.25 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -65.351", -65.351},
+};
+
+class FaceDuSocleSplines : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDuSocleSplines, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kSocleSplines, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleSplines, ::testing::ValuesIn(kFacesSocleSplines),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
 // The socle in its stock, a block 2 mm over it on every side and 6.35 over the boss's top

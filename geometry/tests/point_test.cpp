@@ -66,8 +66,12 @@ TEST(Point, MilieuArc) {
   } cases[] = {
       {{1, 0}, {0, 1}, 1, s2, s2},
       {{1, 0}, {0, 1}, -1, -s2, -s2},
-      {{1, 0}, {-1, 0}, 1, 0, -1},  // chord midpoint on the centre: direction 3pi/2
+      // Half turns, the chord's middle on the centre: counterclockwise over the top, clockwise
+      // under it (the counterclockwise one was put under it too).
+      {{1, 0}, {-1, 0}, 1, 0, 1},
       {{1, 0}, {-1, 0}, -1, 0, -1},
+      {{0, -1}, {0, 1}, 1, 1, 0},
+      {{0, -1}, {0, 1}, -1, -1, 0},
       {{0, 1}, {1, 0}, 1, -s2, -s2},  // three quarters counterclockwise
   };
   for (const auto& c : cases) {

@@ -85,6 +85,14 @@ TEST(Shape, Sens) {
   EXPECT_EQ(circleCw.sens(1), -1);
   EXPECT_EQ(arc.sens(1), 11);
   EXPECT_EQ(arcCw.sens(1), -11);
+  // A circle of two half turns, R152.4 about (279.5, 178) mm (a boss's wall written as two half
+  // cylinders), either way round: the middle of the first half was taken from its chord's, which
+  // rounding puts a hair off the centre, anywhere round it (the clockwise one had no sense).
+  ClassGeom deuxDemis, deuxDemisCw;
+  Profile(deuxDemis, {{1, 0.4319, 0.178, 0.2795, 0.178}, {1, 0.1271, 0.178, 0.2795, 0.178}, {0, 0.4319, 0.178}});
+  Profile(deuxDemisCw, {{-1, 0.4319, 0.178, 0.2795, 0.178}, {-1, 0.1271, 0.178, 0.2795, 0.178}, {0, 0.4319, 0.178}});
+  EXPECT_EQ(deuxDemis.sens(1), 1);
+  EXPECT_EQ(deuxDemisCw.sens(1), -1);
   ASSERT_TRUE(sq.Reverse(1));
   EXPECT_EQ(sq.sens(1), -1);
   ASSERT_TRUE(open.Reverse(1));
