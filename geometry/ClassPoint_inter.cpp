@@ -40,7 +40,13 @@ int ClassPoint::IsOnLine(const ClassPoint& pt1, const ClassPoint& pt2) const {
   const double d1 = Distance(pt1), d2 = Distance(pt2);
   if (d1 < 1e-6 || d2 < 1e-6) return 1;
   const double l = pt1.Distance(pt2);
-  if (std::fabs(d1 + d2 - l) < 1e-6) return 1;
+  if (std::fabs(d1 + d2 - l) < 1e-6) {
+    // Between the ends: on the segment only within 1e-6 of its line (in the plane, as every
+    // distance here). The excess d1 + d2 - l alone is about h^2 / (2 min(d1, d2)) for a point
+    // h off the line: it let a point 0.1 mm off a line a metre long pass, 72 mm from its end.
+    const double h = ((pt2.x - pt1.x) * (y - pt1.y) - (pt2.y - pt1.y) * (x - pt1.x)) / l;
+    return std::fabs(h) < 1e-6 ? 1 : 0;
+  }
   const double aP = pt1.Angle(*this);
   if (std::fabs(aP - pt1.Angle(pt2)) < 1e-5) return 2;
   if (std::fabs(aP - pt2.Angle(pt1)) < 1e-5) return -1;

@@ -115,6 +115,11 @@ TEST(Point, IsOnLineIsOnArc) {
     int expected;
   } lines[] = {{5, 0, 1}, {12, 0, 2}, {-3, 0, -1}, {5, 1, 0}, {0, 0, 1}, {10, 0, 1}};
   for (const auto& c : lines) EXPECT_EQ(ClassPoint(c.x, c.y).IsOnLine(a, b), c.expected) << c.x;
+  // On a line a metre long, a point 0.1 mm off it 72 mm from its end is off it (d1 + d2 exceeds
+  // the length by less than 1e-7 there); 0.5 um off it, it is on it.
+  const ClassPoint m0(-1, 0.03995), m1(0.0637, 0.03995);
+  EXPECT_EQ(ClassPoint(-0.008, 0.04005).IsOnLine(m0, m1), 0);
+  EXPECT_EQ(ClassPoint(-0.008, 0.0399505).IsOnLine(m0, m1), 1);
 
   const ClassPoint s(1, 0), e(-1, 0), o;
   struct A {

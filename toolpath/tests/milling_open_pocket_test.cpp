@@ -973,3 +973,46 @@ TEST(PocheOuverte, PocketWideningBehindItsOpeningIsClearedToItsMiddle) {
             1e-6);
 }
 
+
+TEST(PocheOuverte, ASlotAHairWiderThanTheToolIsRoughedAlongItsMiddle) {
+  // A slot 12.7 wide (y 33.65 .. 46.35) from its opening at x 0 to its end wall at x 70, floor
+  // at z -10, roughed in one level by a D12 keeping 0.3 mm from the walls: the tool needs
+  // 12.6 mm, the slot gives it 0.1 mm of play. The walls offset by 6.3 are a U 0.1 mm wide
+  // about y 40: along y 39.95 from the opening pushed out by R + 2 = 8 mm (x -8) to
+  // 70 - 6.3 = 63.7 at the end wall, across to y 40.05 and back out to x -8; plunged 2 mm above
+  // the floor and left at the clearance height 12 mm above it. Nothing is said: the slot is
+  // roughed from end to end. Both senses of the walls (the sense decides which side the pass
+  // goes in by).
+  auto P = [](double x, double y) { return tc::Line(x / 1000, y / 1000, -0.01); };
+  for (const bool horaire : {false, true}) {
+    SCOPED_TRACE(horaire);
+    auto murs = horaire ? tc::Profile(3, {P(0, 46.35), P(70, 46.35), P(70, 33.65), P(0, 33.65)})
+                        : tc::Profile(3, {P(0, 33.65), P(70, 33.65), P(70, 46.35), P(0, 46.35)});
+    auto ouv = horaire ? tc::Profile(5, {P(0, 33.65), P(0, 46.35)}) : tc::Profile(5, {P(0, 46.35), P(0, 33.65)});
+    auto g = Assemble({murs, ouv});
+    auto op = OuverteOp();
+    op->NomOper = "POCHE EBAUCHE";
+    op->NomEU = "RAINURE";
+    op->SurepXY = 0.3;
+    op->Passe = 0;
+    auto out = Outil(12);
+    rt::MsgBoxRecorder boxes;
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    ASSERT_EQ(op->Etat, 0);
+    for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+    const rt::ValueCollection& r = *op->colTrajet;
+    EXPECT_EQ(Join(tc::CheckStructure(r)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(r, *tc::Build(murs), 0.0063, 1)), "");
+    const auto passes = Passes(r);
+    ASSERT_EQ(passes.size(), 1u);
+    std::vector<std::array<double, 2>> u = {{-0.008, 0.03995}, {0.0637, 0.03995}, {0.0637, 0.04005}, {-0.008, 0.04005}};
+    if (horaire) std::reverse(u.begin(), u.end());
+    std::vector<std::array<double, 2>> all = {u.front()};
+    all.insert(all.end(), u.begin(), u.end());
+    all.push_back(u.back());
+    ExpectPoints(passes[0], all);
+    EXPECT_NEAR(passes[0].front()[3], -0.008, 1e-12);
+    EXPECT_NEAR(passes[0].back()[3], 0.002, 1e-12);
+  }
+}
