@@ -189,6 +189,9 @@ const char* const kSurfaceDominee = "Outil D50 : de la matière se dresse au-des
 // A hole proposed with a drilling whose tool of that diameter the library lacks.
 const char* const kSansOutil = "Outil Non Défini";
 const char* const kPiedNonAtteint = "PAROI USINEE AU-DESSUS DE SON PIED";
+// A roughing's warning that a region no opening reaches is left ("ZONE NON EBAUCHEE", "ZONES NON
+// EBAUCHEES").
+const char* const kZoneNonEbauchee = " NON EBAUCHEE";
 
 
 const Fixture kFixtures[] = {
@@ -231,9 +234,13 @@ const Fixture kFixtures[] = {
      // off the overhanging boss's, which rises to Z 12: refused. The top round the pockets, an
      // open pocket whose wall is the overhanging boss's side, is roughed off that boss at Z 0,
      // where the standing boss, rising to Z 5 in the pocket beside it, is not among its walls:
-     // the path would cut it, refused.
+     // the path would cut it, refused. The floor round the standing boss: the Ø12 keeping 0.3 mm
+     // needs 12.6 mm, and the boss stands 10 mm from the side walls, so the two corners behind
+     // it (the centre's room there: x 16.3 .. 17.79 and 32.21 .. 33.7 up to Y 23.7) are said
+     // left, each grown back by 6.3 mm.
      {{3, "", 0.99}, {17, kSurfaceDominee},
       {4, kHorsDePortee}, {7, kHorsDePortee}, {8, kHorsDePortee}, {14, kHorsDePortee}, {15, ""},
+      {15, "ZONES NON EBAUCHEES\r\nDe X 25.911 à X 40, de Y 15.911 à Y 30\r\nDe X 10 à X 24.089, de Y 15.911 à Y 30"},
       {9, kEntaille}, {10, kEntaille}, {11, kEntaille}, {9, kEntailleQueFaire}, {10, kEntailleQueFaire},
       {11, kEntailleQueFaire}, {9, kFinitionSansEbauche}, {10, kFinitionSansEbauche}, {11, kFinitionSansEbauche},
       {16, "CONTOUR EBAUCHE NON TRAITEE"}, {16, kFinitionSansEbauche}, {16, kEntailleQueFaire}, {1, ""}, {5, ""}, {6, ""}, {12, ""}, {13, ""}, {2, kEntaille}}},
@@ -481,6 +488,8 @@ const Fixture kFixtures[] = {
       {11, kNormale}, {13, kNormale}, {6, kCongeTropPetit}, {8, kCongeTropPetit}, {10, kCongeTropPetit},
       {12, kCongeTropPetit}, {14, ""}, {14, kNormale}}},
     // The same slot open at its end X 30 (x -10..70): its end wall X 70 and its sides are coded.
+    // Its floor: the Ø12 roughing keeping 0.3 mm (12.6 mm) has 0.1 mm of play in the slot's
+    // 12.7: one pass along its middle, from the opening to X 63.7, and nothing said left.
     {"RainureOuverteProfonde",
      [] { return cad::UnifyFaces(cad::Cut(Bloc(), {Boite(-0.01, 0.03365, -0.01, 0.07, 0.04635, 0.01)})); },
      {{2, "", 0.99}, {4, "", 0.99},
@@ -1056,6 +1065,14 @@ TEST_P(Balayage, EveryFaceSeenFromTheToolIsMachinedCleanOrRefused) {
         }
       }
     }
+    // A roughing says it leaves a region only where the table expects it: a false warning sends
+    // the user to a smaller cutter, or to a pocket of its own, for nothing.
+    const auto zoneLaissee = [](const std::string& t) { return t.find(kZoneNonEbauchee) != std::string::npos; };
+    const bool zoneAttendue = std::any_of(fx.attendus.begin(), fx.attendus.end(), [&](const Attendu& a) {
+      return a.face == n && zoneLaissee(a.texte);
+    });
+    if (!zoneAttendue && std::any_of(messages.begin(), messages.end(), zoneLaissee))
+      ici.push_back("a region said unroughed where none is expected");
     for (const Attendu& a : fx.attendus) {
       if (a.face != n) continue;
       const bool vu = *a.texte == 0 ? ecrit && propre : std::any_of(messages.begin(), messages.end(), [&](const std::string& t) {
