@@ -169,7 +169,8 @@ private:
                         double garde, double accost, int balayage, double zStep, double degage,
                         int profil, const MatiereAutour& matiere = {});
   bool SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, double diam, double garde,
-                        double accost, double zStep, double degage, int profil);
+                        double accost, double zStep, double degage, int profil,
+                        const MatiereAutour& matiere = {});
   int PocheOuverturesMultiples(ClassGeom& ouvertures, ClassGeom& parois, GeomPtr& vidage,
                                double GardeAccoste, double SurepXY, double D, double Pas);
   int PocheOuvertureTotale(ClassGeom& ouvertures, ClassGeom& parois, GeomPtr& vidage,

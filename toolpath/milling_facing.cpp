@@ -124,7 +124,7 @@ void ClassTraj::Surfacer(ModeleOperation& op, const rt::Values& geom, double dia
       const bool ok =
           op.Balayage == 3
               ? SurfacerEscargot(cg, cgOut, op.Pas, D, op.GardeAccoste / 1000, op.Accostage,
-                                 zStep, op.GardeDegage / 1000, p)
+                                 zStep, op.GardeDegage / 1000, p, matiere)
               : SurfacerBalayage(cg, cgOut, op.AngBal, op.Pas, D, op.GardeAccoste / 1000,
                                  op.Accostage, op.Balayage, zStep, op.GardeDegage / 1000, p, matiere);
       if (!ok) {
@@ -280,7 +280,7 @@ bool ClassTraj::SurfacerBalayage(ClassGeom& cg, GeomPtr& cgOut, double ang, doub
 
 bool ClassTraj::SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, double diam,
                                  double garde, double /*accost*/, double zStep, double degage,
-                                 int profil) {
+                                 int profil, const MatiereAutour& matiere) {
   const std::string etape = "Surfaçage en escargot";
   try {
     cgOut = std::make_shared<ClassGeom>();
@@ -321,6 +321,13 @@ bool ClassTraj::SurfacerEscargot(ClassGeom& cg, GeomPtr& cgOut, double pas, doub
         E.Polar(P, alpha + kPi / 2, D + garde - d0);
       else
         E.Polar(P, alpha + kPi, garde);
+      if (matiere) {
+        // The lead comes in from beside the loop's start only as far out as the cutter stays
+        // clear of the part (a wall rising beyond the face's edge).
+        const double zE = E.z;
+        RetenirAuBord(E, P, D / 2, c.Item(12), matiere);
+        E.z = zE;
+      }
       out.AddStart({0, E.x, E.y, E.z + zStep, 0, 0, 0, 0}, i);
     }
     return true;

@@ -1529,6 +1529,87 @@ TEST_F(Recalcul, ANarrowTopsFacingStopsItsPassShortOfTheBlockBeyondItsEnd) {
   EXPECT_NEAR(xMin, 10 - 5 - garde, 1e-3);
 }
 
+// The top beside the slot (RainureNervure: x 0..100, y 0..20 at Z 0, the rib y 40..50 rising to
+// Z 10) faced by a spiral with a Ø20: the approach clearance (5) keeps the cutter's edge 5 mm
+// past the outline, so the one loop is the outline drawn in by 10 - 5: x 5..95, y 5..15 (the
+// next, 14 mm further in, leaves nothing), the cutter reaching Y 25 at most. Its lead, square to
+// its first side from (5, 15), ran out by the diameter, the approach and less the clearance,
+// 20 + 5 - 5 = 20 mm, to Y 35, the cutter reaching Y 45: 5 mm into the rib, refused as cutting
+// the part though a Ø20 standing on the face touches nothing. Drawn back where the rib stands
+// within the radius and 0.05 mm: the lead starts at Y 40 - 10.05 = 29.95 at most (within the
+// draw-back's 0.05 mm step and the part's map's 0.1 mm), and the face is coded whole, cutting
+// nothing of the part.
+TEST_F(Recalcul, ASpiralFacingsLeadStopsShortOfTheRibBesideTheFace) {
+  RS274_REQUIRE_OR_SKIP();
+  auto doc = Inserer("RainureNervure");
+  ASSERT_TRUE(doc);
+  Proposer(gp_Pnt(0.05, 0.01, 0), doc);
+  ASSERT_EQ(doc->Operations->Count(), 1);
+  auto& op = *doc->Operations->Item(1);
+  for (const auto& t : *doc->Outils)
+    if (t->IdOutil == op.NumOutil) t->Diametre = 20;
+  op.Balayage = 3;
+  ASSERT_EQ(op.GardeDegage, 5);
+  {
+    host::HostSession s(*h, dir.string());
+    ASSERT_TRUE(s.Run("call SnapInOper RecalculerTout 0\n")) << s.errorLine << s.error;
+    for (const auto& b : s.Boxes()) EXPECT_EQ(b.text.find("ENTAILLE"), std::string::npos) << b.text;
+  }
+  EXPECT_EQ(op.Etat, 0);
+  auto assemblage = std::dynamic_pointer_cast<cad::AssemblyDoc>(h->App()->ActiveDoc());
+  app::Messages m;
+  std::vector<std::string> messages;
+  {
+    rt::MsgBoxRecorder r;
+    fs::remove(dir / "PLAQUE.ngc");
+    gouge::ControleInstalle controle(gouge::ControleAssemblage([assemblage] { return assemblage; }));
+    app::Coder(doc, dir, "essai", m);
+    for (const auto& b : r.calls) messages.push_back(b.text);
+  }
+  ASSERT_TRUE(fs::exists(dir / "PLAQUE.ngc")) << ::testing::PrintToString(messages);
+  const auto rep = rs274_check::Check(*doc, dir / "PLAQUE.ngc", dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended);
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(forme, {});
+  for (const auto& f : part_check::Gouges(*doc, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  // The feeds at the face's height: the lead down X 5 from its start to Y 15, then the loop.
+  double yMax = -1e300, xMin = 1e300, xMax = -1e300, yMin = 1e300;
+  int amorces = 0;
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (mv.kind != rs274_check::Motion::Feed || std::fabs(mv.start.z) > 1e-6 || std::fabs(mv.end.z) > 1e-6) continue;
+    if (std::max(mv.start.y, mv.end.y) > 15 + 1e-3) {
+      ++amorces;
+      EXPECT_NEAR(mv.start.x, 5, 1e-3);
+      EXPECT_NEAR(mv.end.x, 5, 1e-3);
+      EXPECT_NEAR(mv.end.y, 15, 1e-3);
+      yMax = std::max(yMax, mv.start.y);
+    } else {
+      xMin = std::min({xMin, mv.start.x, mv.end.x});
+      xMax = std::max({xMax, mv.start.x, mv.end.x});
+      yMin = std::min({yMin, mv.start.y, mv.end.y});
+    }
+  }
+  EXPECT_EQ(amorces, 1);
+  EXPECT_LE(yMax, 29.95 + 1e-3);
+  EXPECT_GE(yMax, 29.85 - 1e-3);
+  EXPECT_NEAR(xMin, 5, 1e-3);
+  EXPECT_NEAR(xMax, 95, 1e-3);
+  EXPECT_NEAR(yMin, 5, 1e-3);
+  TopoDS_Face dessus;
+  for (TopExp_Explorer ex(forme, TopAbs_FACE); ex.More(); ex.Next()) {
+    gp_Pnt p;
+    gp_Dir n;
+    if (PointDeFace(TopoDS::Face(ex.Current()), p, n) && n.Z() > 1 - 1e-9 && std::fabs(p.Z()) < 1e-9 &&
+        p.Y() < 0.02)
+      dessus = TopoDS::Face(ex.Current());
+  }
+  ASSERT_FALSE(dessus.IsNull());
+  const auto c = CouvertureDuSol(*doc, dir / "canon.txt", *carte, dessus, 0);
+  EXPECT_GT(c.sol, 0);
+  EXPECT_EQ(c.Fraction(), 1.0) << c.balaye << " of " << c.atteignable;
+}
+
 // ---- a stock declared for the phase -------------------------------------------------------
 
 // The plate (100 x 80, top at Z 0, 20 high) with a groove 12 wide and 8 deep across it along X
