@@ -231,7 +231,7 @@ TEST_F(HostTest, AStepComponentLeftOutIsNamedInABox) {
   EXPECT_EQ(names.size(), 2u);  // the inserted sub-assembly and its one part
 }
 
-// A part 0.01 mm across in a file whose uncertainty is as large: the reader builds its solid
+// A cone 0.01 mm across, in a file whose uncertainty is as large: the reader builds its solid
 // without its base, which it leaves beside it as a face (before, the part came in so with only a
 // line of the log). Inserted alone it is refused, saying why; as a component of an assembly the
 // assembly comes without it, and the box names it with why.
