@@ -444,29 +444,17 @@ double OperFraisage::ValeurChamp(int i) {
   return v;
 }
 
-// The three getters that read their field even when hidden report like the others rather
-// than let a failure out of the control.
-double OperFraisage::GetZsecu() {
-  double v = 0;
-  Piege(kTitreRoza, EtapeSeule("Retour de valeur 0"), [&] { v = LireChamp(0); });
-  return v;
-}
+// The safety height, the tool diameter and the depth are read even when their field is hidden,
+// and a value that cannot be read goes to the caller, which knows what it was storing.
+double OperFraisage::GetZsecu() { return LireChamp(0); }
 double OperFraisage::GetGardeZ() { return ValeurChamp(1); }
 double OperFraisage::GetPasse() { return ValeurChamp(2); }
 double OperFraisage::GetDerpasse() { return ValeurChamp(3); }
 double OperFraisage::GetSurepZ() { return ValeurChamp(4); }
 double OperFraisage::GetSurepXY() { return ValeurChamp(5); }
-double OperFraisage::GetDiam() {
-  double v = 0;
-  Piege(kTitreRoza, EtapeSeule("Retour de valeur 6"), [&] { v = LireChamp(6); });
-  return v;
-}
+double OperFraisage::GetDiam() { return LireChamp(6); }
 double OperFraisage::GetDepasse() { return ValeurChamp(7); }
-double OperFraisage::GetProfondeur() {
-  double v = 0;
-  Piege(kTitreRoza, EtapeSeule("Retour de valeur 8"), [&] { v = LireChamp(8); });
-  return v;
-}
+double OperFraisage::GetProfondeur() { return LireChamp(8); }
 
 void OperFraisage::tbVal_Change(int i) {
   Piege(kTitreRoza, EtapeSeule("Changement de valeur"), [&] {

@@ -36,6 +36,17 @@ const char* const kSansClasse = "ARDEL SW ne peut pas traiter cette sélection d
 const char* const kQueChoisir =
     "\r\nLa face choisie n'est ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, ni "
     "un trou vertical : sélectionner l'une de celles-ci";
+// A pick whose every face the reader leaves out, and what is out: in milling a face that is
+// neither plane nor of revolution about the tool axis or a horizontal axis, in turning a face
+// that is not part of the turned profile.
+const char* const kAucuneFaceLue = "ARDEL ne peut pas traiter cette sélection de faces";
+const char* const kFaceGauche =
+    "\r\nLa face choisie n'est ni plane, ni de révolution autour de l'axe de l'outil ou d'un axe horizontal (une "
+    "surface gauche, un cylindre ou un cône incliné) : aucune entité d'usinage ne la décrit ; sélectionner le fond "
+    "ou les parois verticales de l'entité";
+const char* const kHorsProfilTourne =
+    "\r\nLa face choisie n'est ni plane perpendiculaire à l'axe de la broche, ni de révolution autour de cet axe : "
+    "elle n'est pas du profil tourné ; sélectionner une face du profil (un diamètre, une face, un cône, un arrondi)";
 // A round picked alone (a torus: the fillet at a boss's foot or in a pocket's corner).
 const char* const kCongeSeul =
     "ERREUR D'ANALYSE DE LA SELECTION\r\nUn congé ne s'usine pas seul : sélectionner le fond "
@@ -45,10 +56,10 @@ const char* const kCongeSeul =
 // is no drill's. The same bound tells a partial hole from a wall.
 constexpr double kRayonTrouMax = 0.025;
 
-// A whole concave cylinder along Z too wide for a hole (a round pocket's wall), in milling,
-// picked with other walls: a wall of their contour, rather than a pick refused as mixed. Picked
-// alone it goes to the hole analysis (the pocket is cleared from its floor).
-// An entity recognised again keeps the kind it was made as: a hole made before stays a hole.
+// A whole concave cylinder along Z too wide for a hole (a round pocket's wall), in milling, in
+// an entity recognised again that was made as a contour: a wall of its contour. At the pick it
+// is a face of revolution like any hole (the hole analysis alone, a mixed pick with others);
+// an entity made as a hole stays a hole.
 bool ParoiRonde(const ClassRfFace& r, bool trouDeja) {
   return !trouDeja && r.typeFace == 20 && r.concave == -1 && r.r1 >= kRayonTrouMax && Global().PhaseSel != "T";
 }
@@ -240,11 +251,11 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
     a.EditRebuild();
   }
   if (g.colface.Count() == 0) {
-    Message("ARDEL ne peut pas traiter cette sélection de faces");
+    Message(std::string(kAucuneFaceLue) + (phase == "T" ? kHorsProfilTourne : kFaceGauche));
     return false;
   }
-  // A wide round picked alone is taken as a hole.
-  Classes c = Classer(g.colface, g.colface.Count() == 1);
+  // A wide round is taken as a hole at the pick, alone or with other faces (then a mixed pick).
+  Classes c = Classer(g.colface, true);
   if ((g.colface.Count() > 1 && c.revolutions == 1) || c.revolutions >= 2 || c.fonds >= 2) {
     Message("ARDEL ne peut pas traiter cette sélection multiple");
     return false;

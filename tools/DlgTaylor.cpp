@@ -232,9 +232,7 @@ void SdlgTaylor::Restaure() {
   Nature = Nature_;
 }
 
-void SdlgTaylor::tbCancel_Click() { reject(); }
-
-void SdlgTaylor::reject() {
+void SdlgTaylor::tbCancel_Click() {
   Restaure();
-  QDialog::reject();
+  reject();
 }

@@ -38,9 +38,6 @@ public:
   void CalculVitesseCoupe();
   void CalculDureeVie();
 
-  // Every way of closing but OK acts as Cancel.
-  void reject() override;
-
   int ChampActif = 0;
 
   QWidget* pTaylor = nullptr;

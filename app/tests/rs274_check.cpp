@@ -36,8 +36,10 @@ double Lu(const std::string& t) {
 }
 
 constexpr const char* kInterpreter = "/usr/bin/rs274";
-// Where the machine changes tools (mm, machine coordinates): far beside and above the part.
-constexpr double kToolChangeX = 800, kToolChangeY = 600, kToolChangeZ = 150;
+// Where the machine changes tools (mm, machine coordinates): far beside the part and above the
+// tallest part these checks meet (ctc05 stands 483 mm over its origin), as a machine's changer
+// stands above its table: the move to it is no cut.
+constexpr double kToolChangeX = 800, kToolChangeY = 600, kToolChangeZ = 1500;
 constexpr double kTolerance = 0.01;  // mm
 constexpr double kStep = 0.25;       // mm between samples of an interpreted move
 constexpr size_t kFaultsShown = 12;

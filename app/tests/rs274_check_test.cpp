@@ -1,14 +1,21 @@
 // The interpreter check's model of an open pocket, on a pocket of our own drawn by hand: where it
-// counts a tool centre in the material, and how far beyond the openings it counts it.
+// counts a tool centre in the material, and how far beyond the openings it counts it; and the
+// machine it runs programs on, whose tool changer stands above the parts.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/tests/rs274_check.h"
 #include "model/modele.h"
+#include "runtime/textfile.h"
 
 namespace {
 
@@ -58,4 +65,40 @@ TEST(OuvertureDuControle, AnOpeningIsJudgedSideBySide) {
     EXPECT_EQ(j.matiere, c.matiere);
     EXPECT_NEAR(j.auDela, c.auDela, 1e-9);
   }
+}
+
+// A tall part's program rises over the part (Z488 in G54, whose origin is 25.4 above the
+// machine's zero) before its tool change: the interpreter's move to the changer leaves that
+// height upwards, never down through the part that stands up to G54 Z457.8.
+TEST(ChangeurDOutil, TheMoveToTheChangerRisesAboveATallPart) {
+  if (!rs274_check::Available()) GTEST_SKIP() << "rs274 not installed";
+  const auto dir = std::filesystem::temp_directory_path() / ("changeur_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream p(dir / "p.ngc");
+    p << "G21 G90 G54\nT1 M6\nG0 X0 Y0 Z488\nG1 Z457 F100\nG0 Z488\nT2 M6\nG0 X10 Y10\nG0 Z488\nM30\n";
+    std::ofstream t(dir / "tools.tbl");
+    t << "T1 P1 Z0 D0.3937 ;\nT2 P2 Z0 D0.3937 ;\n";
+  }
+  const int status = rs274_check::Run(dir / "p.ngc", dir / "tools.tbl", dir, dir / "canon.txt", dir / "log.txt",
+                                      {{1, 0, 0, 25.4}});
+  ASSERT_EQ(status, 0);
+  const auto lines = rt::ReadLines((dir / "canon.txt").string());
+  static const std::regex traverse(R"(STRAIGHT_TRAVERSE\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  int changes = 0, checked = 0;
+  for (const auto& l : lines) {
+    std::smatch m;
+    if (l.find("CHANGE_TOOL(") != std::string::npos) ++changes;
+    if (!std::regex_search(l, m, traverse)) continue;
+    // Between the two changes, a traverse away from the part's own position (X0 Y0) is the
+    // move to the changer: it ends no lower than the program's Z488.
+    const bool surLaPiece = std::fabs(std::stod(m[1])) < 20 && std::fabs(std::stod(m[2])) < 20;
+    if (changes == 1 && !surLaPiece) {
+      EXPECT_GE(std::stod(m[3]), 488 - 1e-3) << l;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(changes, 2);
+  EXPECT_GE(checked, 1);
+  std::filesystem::remove_all(dir);
 }

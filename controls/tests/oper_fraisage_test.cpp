@@ -20,6 +20,7 @@
 #include "controls/OperFraisage.h"
 #include "controls/PetitsControles.h"
 #include "controls/VekUtil.h"
+#include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
 using vek::NomImage;
@@ -275,6 +276,36 @@ TEST(OperFraisagePasses, GettersReadVisibleFields) {
   EXPECT_EQ(f.GetZsecu(), 40);  // read even while hidden
   EXPECT_EQ(f.GetDiam(), 6);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A value too large for a number fails with error 6 (overflow): the safety height, the diameter
+// and the depth pass that failure to their caller, with no box of their own; the other getters
+// report it in the control's box and give 0.
+TEST(OperFraisagePasses, ThreeGettersPassTheirFailureBack) {
+  OperFraisage f;
+  Valeurs v;
+  v.passe = 2, v.prof = 10, v.diam = 6;
+  Charge(f, 15, false, v);
+  for (int champ : {0, 1, 6, 8}) f.tbVal[champ]->setText("&H1FFFFFFFF");
+  rt::MsgBoxRecorder boxes;
+  struct Cas {
+    const char* quoi;
+    double (OperFraisage::*lire)();
+  } cas[] = {{"GetZsecu", &OperFraisage::GetZsecu},
+             {"GetDiam", &OperFraisage::GetDiam},
+             {"GetProfondeur", &OperFraisage::GetProfondeur}};
+  for (const auto& c : cas) {
+    try {
+      (f.*c.lire)();
+      ADD_FAILURE() << c.quoi << " kept its failure";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number, rt::errOverflow) << c.quoi;
+    }
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(f.GetGardeZ(), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR VEKRoza");
 }
 
 TEST(OperFraisagePasses, ShortValueArrayStopsWithItsMessage) {

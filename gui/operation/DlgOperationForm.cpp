@@ -1,7 +1,5 @@
 #include "gui/operation/DlgOperationForm.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,23 +32,6 @@ using vek::SensRot;
 
 namespace {
 
-// Tooltips of the tool labels in a list or grid, from the text under the cursor.
-class InfoBullesOutils : public QObject {
-public:
-  explicit InfoBullesOutils(QAbstractItemView* vue) : QObject(vue), vue_(vue) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::ToolTip) return false;
-    auto* h = static_cast<QHelpEvent*>(e);
-    const QModelIndex i = vue_->indexAt(h->pos());
-    const std::string bulle = InfoBulleOutil(i.isValid() ? i.data().toString().toStdString() : std::string());
-    if (bulle.empty()) return false;
-    QToolTip::showText(h->globalPos(), QString::fromStdString(bulle), vue_);
-    return true;
-  }
-
-private:
-  QAbstractItemView* vue_;
-};
 // Twips to pixels at 96 dpi.
 int Twips(int t) { return t / 15; }
 
@@ -279,9 +260,6 @@ DlgOperationForm::DlgOperationForm() {
   });
   BrancheListeOutilsCoupe();
   ConnecteModeles();
-  // The tool markers "*EU*" and "*ND*" say on hover what they mean and what to do.
-  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(ListOut), static_cast<QAbstractItemView*>(flexLop)})
-    v->viewport()->installEventFilter(new InfoBullesOutils(v));
   Form_Load();
 }
 

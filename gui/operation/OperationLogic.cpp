@@ -11,18 +11,6 @@
 
 namespace oper {
 
-std::string InfoBulleOutil(const std::string& libelle) {
-  if (libelle.rfind("*EU*", 0) == 0)
-    return "*EU* : outil apporté par le modèle d'entité d'usinage chargé, pas encore un outil de la phase. "
-           "Il est créé dans la phase à la validation (OK) ; pour prendre plutôt un outil de la phase, "
-           "le choisir dans « Outils existants » et cliquer « Remplacer ».";
-  if (libelle.rfind("*ND*", 0) == 0)
-    return "*ND* : aucun outil n'est défini pour cette opération (aucun outil de la phase ne convient). "
-           "Choisir un outil dans « Outils existants » et cliquer « Remplacer », ou en créer un "
-           "avec « Nouvel outil ».";
-  return "";
-}
-
 std::string TexteOutilNonDefini(const std::string& nomOper, double diametreTrou) {
   std::string t = "Outil Non Défini\r\nOpération " + nomOper;
   if (diametreTrou > 0) t += " (trou de diamètre " + corvane::FormatNombre(diametreTrou) + ")";

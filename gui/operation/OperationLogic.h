@@ -26,9 +26,6 @@ struct ClassEU {
 
 // "T" + the tool number in exactly three characters + " - " + the designation.
 std::string LibelleOutil(double numOutil, const std::string& designation);
-// What a tool label's marker means and what to do about it: "*EU* " a tool an entity template
-// brought, "*ND*" no tool yet; "" for a tool of the phase.
-std::string InfoBulleOutil(const std::string& libelle);
 // OK's refusal of a row without tool: "Outil Non Défini", then the operation it is for (with
 // the diameter of its hole when it makes one, diametreTrou > 0, mm) and what to do about it.
 std::string TexteOutilNonDefini(const std::string& nomOper, double diametreTrou);

@@ -118,16 +118,15 @@ TEST(ParoiPartielle, NarrowIsAHoleWideIsAWall) {
 
 // A whole round cut of radius r, 10 deep with a flat floor, in a block 0.1 x 0.1 x 0.03, its
 // wall picked alone: a hole (dialog on holes, kind 6), also from r 25 mm on, wider than any hole
-// the system drills, whose operations then say they find no tool. Picked with its floor, the
-// wide round is the wall of a round pocket (dialog on the floor) rather than a
-// mixed pick refused; a narrow one is refused so.
-TEST(ParoiRonde, PickedAloneIsAHoleWithItsFloorAWideOneIsAWall) {
+// the system drills, whose operations then say they find no tool. Picked with its floor, wide or
+// narrow, the round is a face of revolution beside a floor: a mixed pick, refused so.
+TEST(ParoiRonde, PickedAloneIsAHoleWithItsFloorAMixedPick) {
   struct Cas {
     double r;
     bool avecFond;
     int mode, kind;
   };
-  for (const Cas c : {Cas{0.024, false, 5, 6}, Cas{0.026, false, 5, 6}, Cas{0.026, true, 1, 0}, Cas{0.024, true, 0, 0}}) {
+  for (const Cas c : {Cas{0.024, false, 5, 6}, Cas{0.026, false, 5, 6}, Cas{0.026, true, 0, 0}, Cas{0.024, true, 0, 0}}) {
     TempDir dir;
     TopTools_ListOfShape args, tools;
     args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.1, 0.1, 0.03)).Shape());
@@ -164,6 +163,23 @@ TEST(ParoiRonde, PickedAloneIsAHoleWithItsFloorAWideOneIsAWall) {
     }
     EXPECT_EQ(boxes.Count(), 0u);
   }
+}
+
+// A pick whose only face is a B-spline surface: no entity describes it; the box says what the
+// face is and what to pick instead.
+TEST(FaceGauche, ASplineFaceIsRefusedWithWhatToPick) {
+  TempDir dir;
+  Montage m(dir, formetest::BoiteNurbsBlob());
+  m.Clic(0.005, 0.005, 0.01);
+  rt::MsgBoxRecorder boxes;
+  int mode = -1;
+  ModeleDocument doc;
+  EXPECT_FALSE(m.Confirme(doc, mode));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text,
+            "ARDEL ne peut pas traiter cette sélection de faces\r\nLa face choisie n'est ni plane, ni de révolution "
+            "autour de l'axe de l'outil ou d'un axe horizontal (une surface gauche, un cylindre ou un cône incliné) : "
+            "aucune entité d'usinage ne la décrit ; sélectionner le fond ou les parois verticales de l'entité");
 }
 
 TEST(Configuration, ThePartShowsWhatTheComponentReferences) {

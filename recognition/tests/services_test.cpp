@@ -249,17 +249,29 @@ TEST_F(RecoBRep, AnalyseAreteExtents) {
   EXPECT_NEAR(P1.y, g0[1], 1e-12);
   EXPECT_NEAR(P1.z, g0[2], 1e-12);
   EXPECT_NEAR(P2.z, g1[2], 1e-12);
-  // A horizontal edge: False, its ends in the edge's own sense.
-  auto h = EdgeAt(side, 0.2, 0.11, 0.03);
-  EXPECT_FALSE(AnalyseArete(h, P1, P2));
-  const auto p = h->GetCurveParams2();
-  const auto s0 = Gen(p[0], p[1], p[2]), s1 = Gen(p[3], p[4], p[5]);
-  EXPECT_NEAR(P1.x, s0[0], 1e-12);
-  EXPECT_NEAR(P1.y, s0[1], 1e-12);
-  EXPECT_NEAR(P2.x, s1[0], 1e-12);
-  EXPECT_NEAR(P2.y, s1[1], 1e-12);
-  EXPECT_NEAR(P1.z, 0.13, 1e-12);
-  EXPECT_NEAR(P2.z, 0.13, 1e-12);
+  // Every level straight edge of the part: False, its ends in the edge's own sense (the edge's
+  // tangent points from P1 to P2), also for the edges that run against their curve.
+  int contre = 0, droites = 0;
+  for (auto f = s.part->body()->GetFirstFace(); f; f = f->GetNextFace())
+    for (auto l = f->GetFirstLoop(); l; l = l->GetNext())
+      for (const auto& e : l->GetEdges()) {
+        if (!e->GetCurve()->IsLine()) continue;
+        const auto p = e->GetCurveParams2();
+        const auto s0 = Gen(p[0], p[1], p[2]), s1 = Gen(p[3], p[4], p[5]);
+        if (std::fabs(s0[2] - s1[2]) > 1e-9) continue;
+        ++droites;
+        EXPECT_FALSE(AnalyseArete(e, P1, P2));
+        const double t = 0.5 * (p[6] + p[7]);
+        const auto m = e->Evaluate(t), c = e->GetCurve()->Evaluate(t);
+        if (m[3] * c[3] + m[4] * c[4] + m[5] * c[5] < 0) ++contre;
+        const auto a = Gen(m[0], m[1], m[2]), b = Gen(m[0] + m[3], m[1] + m[4], m[2] + m[5]);
+        const double le = (P2.x - P1.x) * (b[0] - a[0]) + (P2.y - P1.y) * (b[1] - a[1]);
+        EXPECT_GT(le, 0) << "edge from (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
+        EXPECT_NEAR(P1.z, s0[2], 1e-12);
+        EXPECT_NEAR(P2.z, s0[2], 1e-12);
+      }
+  EXPECT_GT(droites, 8);
+  EXPECT_GT(contre, 0);
   // The cross bore's mouth on the side x = 0.2: a circle in a vertical plane, its highest
   // point 0.014 above the part's base whatever its ends.
   auto mouth = EdgeAt(side, 0.2, 0.06, 0.014);

@@ -127,7 +127,8 @@ TEST(Taylor, ByHand) {
 }
 
 // Through the tool dialog: OK brings the wanted point back as the tool's values (N and Vf
-// follow); Cancel and the title bar bring back what went in.
+// follow); Cancel brings back what went in; closing by the title bar keeps what the dialog
+// holds, its exponent for the nature included (only Cancel restores).
 TEST(Taylor, RoundTripThroughTheToolDialog) {
   struct Cas {
     const char* quoi;
@@ -135,7 +136,7 @@ TEST(Taylor, RoundTripThroughTheToolDialog) {
     const char *vc, *fb, *t, *k, *nature;
   } cas[] = {{"OK", 0, "168", "1070", " 30", "-4", " 2"},
              {"Cancel", 1, "200", "1273", " 15", " 0", " 2"},
-             {"title bar", 2, "200", "1273", " 15", " 0", " 2"}};
+             {"title bar", 2, "200", "1273", " 15", "-4", " 2"}};
   for (const auto& c : cas) {
     rt::MsgBoxRecorder rec;
     corvane::DirInstall = std::string(ARDEL_SOURCE_DIR) + "/data/";

@@ -305,19 +305,6 @@ TEST(NumerosOutilsEnDouble, OnlyDifferentToolsSharingANumber) {
             "Changer le numéro de l'un d'eux");
 }
 
-// The tool markers say what they mean and what to do; a phase tool's label needs no tooltip.
-TEST(InfoBulleOutil, MarkersAreExplained) {
-  const std::string eu = oper::InfoBulleOutil("*EU* FRAISE 2T D10");
-  EXPECT_EQ(eu.rfind("*EU* : outil apporté par le modèle", 0), 0u);
-  EXPECT_NE(eu.find("OK"), std::string::npos);
-  const std::string nd = oper::InfoBulleOutil("*ND* FORET diam=8.5");
-  EXPECT_EQ(nd.rfind("*ND* : aucun outil", 0), 0u);
-  EXPECT_NE(nd.find("Nouvel outil"), std::string::npos);
-  EXPECT_EQ(oper::InfoBulleOutil("*ND*"), nd);
-  EXPECT_EQ(oper::InfoBulleOutil("T1   - FRAISE 2T D10"), "");
-  EXPECT_EQ(oper::InfoBulleOutil(""), "");
-}
-
 // A thread's cutting data from its toolpath: the start of its first pass on the cylinder (record
 // 3, radius 8 mm: Ø16) gives N = 1000 × 100 / (π 16) = 1989.44, shown 1989; f the pitch 2;
 // Vf = 1989.44 × 2 = 3978.87, shown 3979. The tool's maximum bounds N; a failed toolpath leaves
