@@ -136,6 +136,7 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
     for (long i = 1; i <= gc.Count(); i += 8)
       if (Valeur(gc, i) == 2) ++NbCyl;
     ArretALaPortee();
+    FraisureProposee();
     CalculProfondeursTrous();
 
     if (TypePhase != "T") {

@@ -174,6 +174,9 @@ public:
   // geometry as recognised (GeomAvantPortee: the values changed, as they were).
   void ArretALaPortee();
   std::vector<std::pair<long, double>> GeomAvantPortee;
+  // A countersink at the hole's top is cut by the proposal's spot drill made a spot-chamfer,
+  // with its own tool or one of the phase whose point makes it; else a box names it left.
+  void FraisureProposee();
   // Walls and floors under the block stock the phase declares are cut in levels from its top.
   void NiveauxDepuisLeBrut();
   std::string NomOutilGenerique(const std::string& key);

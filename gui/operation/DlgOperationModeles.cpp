@@ -259,6 +259,7 @@ void DlgOperationForm::ChargeEU(int k) {
     }
     if (!tournage) CouteauxQuiEntrent();
     ArretALaPortee();
+    FraisureProposee();
     NumOper = 1;
     CalculProfondeursTrous();
     for (const auto& op : *docOper->Operations) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "gui/operation/ChaineTrou.h"
+#include "gui/operation/Fraisure.h"
+#include "model/modele.h"
 #include "runtime/errors.h"
 
 using namespace oper;
@@ -79,4 +84,77 @@ TEST(ChaineTrou, TapForAPlainHoleIsTheTemplatesWhenTheHoleIsItsDrillSize) {
   EXPECT_NEAR(DiamTaraudage(trou(0.0041375, 0), 1, 10, 1.5), 10, 1e-9);
   EXPECT_NEAR(DiamTaraudage(trou(0.0043625, 0), 1, 10, 1.5), 10, 1e-9);
   EXPECT_NEAR(DiamTaraudage(trou(0.004125, 0), 1, 10, 1.5), 8.25, 1e-9);
+}
+
+// The countersink at a hole's top as recognition writes it (a cone record, then the first
+// cylinder), and what is none: a cone narrowing to the top, one that does not meet the bore, a
+// drill's point below the cylinder, a counterbore.
+TEST(Fraisure, IsTheConeWideningUpwardFromTheFirstCylinder) {
+  using V = std::vector<double>;
+  const V marqueur{-2, 6, 6, 1, 1, 0, 0, 0}, alesage{2, 0.02, 0.03, -0.003, 0.027, 0.007, 0.007, 0};
+  struct Cas {
+    const char* nom;
+    V g;
+    bool fraisure;
+  } const cas[] = {
+      {"90° Ø20 over Ø14", {4, 0.02, 0.03, 0, 0.003, 0.010, 0.007, M_PI / 4}, true},
+      {"narrowing to the top", {4, 0.02, 0.03, 0, 0.003, 0.007, 0.010, M_PI / 4}, false},
+      {"meeting no bore", {4, 0.02, 0.03, 0, 0.003, 0.010, 0.008, M_PI / 4}, false},
+      {"a cylinder first", {2, 0.02, 0.03, 0.01, 0.01, 0.010, 0.010, 0}, false},
+  };
+  for (const Cas& c : cas) {
+    rt::ValueCollection g;
+    for (const V* v : {&marqueur, &c.g, &alesage})
+      for (double x : *v) g.Add(x);
+    Fraisure f;
+    EXPECT_EQ(FraisureEnTete(g, f), c.fraisure) << c.nom;
+    if (!c.fraisure) continue;
+    EXPECT_NEAR(f.diametre, 20, 1e-9);
+    EXPECT_NEAR(f.diametreTrou, 14, 1e-9);
+    EXPECT_NEAR(f.angle, 90, 1e-9);
+    EXPECT_NEAR(f.zHaut, 0, 1e-12);
+    EXPECT_NEAR(f.zBas, -0.003, 1e-12);
+  }
+  // A drill's point under the bore: the cylinder comes first.
+  rt::ValueCollection pointe;
+  for (double x : marqueur) pointe.Add(x);
+  for (double x : {2.0, 0.02, 0.03, 0.0, 0.02, 0.007, 0.007, 0.0}) pointe.Add(x);
+  for (double x : {4.0, 0.02, 0.03, -0.02, 0.0042, 0.007, 0.0, 1.0297}) pointe.Add(x);
+  Fraisure f;
+  EXPECT_FALSE(FraisureEnTete(pointe, f));
+}
+
+// The tools that spot-chamfer the Ø20 90° countersink over a Ø14 bore: the point's angle within
+// half a degree, at least Ø20, a flat tip no wider than the bore, flutes reaching from the tip to
+// where the point is Ø20 ((20 - tip) / 2 / tan 45°), a spot drill or a chamfer mill.
+TEST(Fraisure, IsMadeByAPointOfItsAngleAndWidth) {
+  Fraisure f;
+  f.diametre = 20;
+  f.diametreTrou = 14;
+  f.angle = 90;
+  struct Cas {
+    const char* nom;
+    const char *famille, *sousFamille;
+    double diametre, diam2, angle, longUtil;
+    bool fait;
+  } const cas[] = {
+      {"spot drill Ø20", "FO", "PO", 20, 0, 90, 30, true},
+      {"spot drill Ø25, 90.4°", "FO", "PO", 25, 0, 90.4, 30, true},
+      {"spot drill Ø25, 91°", "FO", "PO", 25, 0, 91, 30, false},
+      {"spot drill Ø19.9", "FO", "PO", 19.9, 0, 90, 30, false},
+      {"flutes 9.9 (10 needed)", "FO", "PO", 20, 0, 90, 9.9, false},
+      {"chamfer mill Ø25, tip Ø14, flutes 3", "FM", "CH", 25, 14, 90, 3, true},
+      {"chamfer mill, tip Ø15", "FM", "CH1", 25, 15, 90, 10, false},
+      {"twist drill Ø20 90°", "FO", "AC", 20, 0, 90, 100, false},
+  };
+  for (const Cas& c : cas) {
+    ModeleOutil t;
+    t.FamilOutil = c.famille;
+    t.SousFamilOutil = c.sousFamille;
+    t.Diametre = c.diametre;
+    t.diam2 = c.diam2;
+    t.AnglePointe = c.angle;
+    t.LongUtil = c.longUtil;
+    EXPECT_EQ(FaitLaFraisure(t, f), c.fait) << c.nom;
+  }
 }

@@ -565,3 +565,93 @@ TEST_F(Ouverture, TurnedBoreHoldsTheDrillToItsDiameterAndAKindWithoutTemplateSay
       },
       [](DlgOperationForm& f) { f.Composant = "Arbre-1"; });
 }
+
+// A new hole countersunk at its top (Ø20 at 90°, Z 0 to Z -3, over a Ø14 bore 27 deep): the
+// proposal's spot drill, the template's Ø10, cannot spot-chamfer it. The narrowest spot drill of
+// the phase whose point is 90° and which is at least Ø20 takes the spot, made "POINTAGE
+// CHANFREIN" (31) to Ø20, at the template's cutting speed and feed per tooth: Vc 30 on a Ø25 is
+// 1000 x 30 / (π x 25) = 382 rpm, 382 x 0.05 x 2 = 38 mm/min, half of it to plunge, 19. With no
+// such tool (none, a 120° point, a Ø16), the spot stays the template's and a box names the
+// countersink left. A plain hole is proposed as before, without a box.
+TEST_F(Ouverture, CountersinkIsSpotChamferedByASpotDrillOfItsPointOrNamedLeft) {
+  struct Cas {
+    const char* nom;
+    bool fraisure;
+    double diametre, angle;  // the spot drill put in the phase (0: none)
+    int type;                // the first operation's type code after the proposal
+    bool boite;
+  } const cas[] = {
+      {"no tool of the phase", true, 0, 0, 30, true},
+      {"Ø25 90° spot drill", true, 25, 90, 31, false},
+      {"Ø25 120° spot drill", true, 25, 120, 30, true},
+      {"Ø16 90° spot drill", true, 16, 90, 30, true},
+      {"plain hole, Ø25 90° spot drill", false, 25, 90, 30, false},
+  };
+  const long outilsAvant = doc->Outils->Count();
+  for (const Cas& c : cas) {
+    while (doc->Outils->Count() > outilsAvant) doc->Outils->Remove(doc->Outils->Count());
+    std::int32_t id = 0;
+    for (const auto& t : *doc->Outils) id = std::max<std::int32_t>(id, t->IdOutil);
+    if (c.diametre > 0) {
+      auto t = std::make_shared<ModeleOutil>();
+      t->IdOutil = id + 1;
+      t->NumOutil = 40;
+      t->Cor1 = 40;
+      t->NumPhase = doc->NumPhaseCour;
+      t->Designation = "FORET A POINTER D" + std::to_string(static_cast<int>(c.diametre));
+      t->FamilOutil = "FO";
+      t->SousFamilOutil = "PO";
+      t->Diametre = c.diametre;
+      t->AnglePointe = c.angle;
+      t->LongUtil = 1.5 * c.diametre;
+      t->NbDents = 2;
+      doc->Outils->Add(t);
+    }
+    doc->Entites->Clear();
+    if (c.fraisure)
+      Geometrie({-2, 6, 6, 1, 1, 0, 0, 0,                             //
+                 4, 0.02, 0.03, 0, 0.003, 0.010, 0.007, M_PI / 4,     //
+                 2, 0.02, 0.03, -0.003, 0.027, 0.007, 0.007, 0});
+    else
+      Geometrie({-2, 6, 6, 1, 1, 0, 0, 0, 2, 0.02, 0.03, 0, 0.03, 0.007, 0.007, 0});
+    rt::MsgBoxRecorder boxes;
+    Ouvre(-1, 0, [&](DlgOperationForm& f) {
+      EXPECT_EQ(f.tbEU->text().toStdString(), "TROU PERCE") << c.nom;
+      ASSERT_EQ(f.LignesOper->Count(), 2) << c.nom;
+      const ClassEU& r = f.LignesOper->Item(1);
+      const auto& op = *f.DocOper().Operations->Item(r.OpPos);
+      EXPECT_EQ(op.Typoper, c.type) << c.nom;
+      if (c.type == 31) {
+        EXPECT_EQ(op.NomOper, "POINTAGE CHANFREIN") << c.nom;
+        EXPECT_DOUBLE_EQ(op.Diam, 20) << c.nom;
+        EXPECT_EQ(r.OutNom, LibelleOutil(40, "FORET A POINTER D25")) << c.nom;
+        EXPECT_EQ(r.OutEu, 0) << c.nom;
+        EXPECT_EQ(op.NumOutil, id + 1) << c.nom;
+        EXPECT_EQ(op.Cor1, 40) << c.nom;
+        EXPECT_EQ(op.Fb, 382) << c.nom;
+        EXPECT_EQ(op.Vf, 38) << c.nom;
+        EXPECT_EQ(op.VfPlonge, 19) << c.nom;
+      } else {
+        EXPECT_EQ(op.NomOper, "POINTAGE") << c.nom;
+        EXPECT_DOUBLE_EQ(op.Diam, 4) << c.nom;
+        EXPECT_EQ(r.OutNom, "*EU* FORET A POINTER D10") << c.nom;
+      }
+    });
+    long fraisures = 0;
+    for (const auto& b : boxes.calls) {
+      if (b.text.rfind("FRAISURE NON USINEE", 0) != 0) continue;
+      ++fraisures;
+      EXPECT_EQ(b.text.rfind("FRAISURE NON USINEE\r\nTROU : la fraisure Ø20 à 90° en haut du trou Ø14, de Z 0 à Z -3, "
+                             "n'est usinée par aucune opération : ",
+                             0),
+                0u)
+          << b.text;
+      EXPECT_NE(b.text.find("le pointage, par l'outil FORET A POINTER D10 (Ø10), ne la fait pas"), std::string::npos)
+          << b.text;
+      EXPECT_NE(b.text.find("pointe de 90° d'au moins Ø20."), std::string::npos) << b.text;
+      EXPECT_EQ(b.title, "ARDEL");
+    }
+    EXPECT_EQ(fraisures, c.boite ? 1 : 0) << c.nom;
+  }
+  while (doc->Outils->Count() > outilsAvant) doc->Outils->Remove(doc->Outils->Count());
+}
