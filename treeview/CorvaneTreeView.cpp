@@ -98,6 +98,11 @@ bool CorvaneTreeView::AnimationOpen() const {
 }
 
 void CorvaneTreeView::BuildTree() {
+  // A rebuild in the middle of a drag ends it: its items are gone, and so is the grab.
+  if (dragging_) {
+    unsetCursor();
+    viewport()->releaseMouse();
+  }
   dragging_ = false;
   dragItem_ = dropTarget_ = nullptr;
   // Every rebuild with a document reads it again; without one the records, the root label and
