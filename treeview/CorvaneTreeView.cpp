@@ -183,7 +183,9 @@ void CorvaneTreeView::WalkDocument(ModeleDocument& doc) {
   for (const auto& en : *doc.Entites) {
     if (!en) continue;
     ++e;
-    if (en->NumPhase != doc.NumPhaseCour) continue;
+    // The phase as the tools, operations and origins take it: under an open animation its
+    // number is negated, and the entities would leave a tree rebuilt then.
+    if (en->NumPhase != p) continue;
     CTreeRecord r;
     r.Text = en->NomEU;
     r.Kind = 2;

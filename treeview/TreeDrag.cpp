@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "corvaneutil/AnimationOuverte.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "treeview/CorvaneTreeView.h"
@@ -59,7 +60,7 @@ void CorvaneTreeView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CorvaneTreeView::OnBeginDrag(QPoint point) {
-  if (AnimationOpen()) return;
+  if (AnimationOpen()) return corvane::RefusAnimationOuverte();
   QTreeWidgetItem* item = itemAt(point);
   if (!item) {
     dragging_ = false;

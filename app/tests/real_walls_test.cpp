@@ -603,3 +603,54 @@ TEST(EquerrePartagee, ItsHolesUnderTheBlockAreFedThroughItInEveryApproachMode) {
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   }
 }
+
+// The lever's slab end x 210 picked alone (its contour stopped at Z -62, where the proposal's Ø10
+// reaches as held, 62 mm out of its holder), its tool then given 90 mm out of the holder: read
+// again, the contour now comes down further, the entity is recomputed and its animation window
+// opens, and stays open. The tree rebuilt under it keeps the entity's row; a command while it is
+// open ("Gestion des Phases") is refused with a box that says why, and opens nothing. Once the
+// animation window is closed the same command opens the phase dialog, and the entity is still
+// in the tree.
+TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCommandsSaySo) {
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls animation " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "lever.stp", dir / "lever.stp");
+  std::ostringstream s;
+  s << MiseEnPlace(kLevier, {{"Choisie", {210, 104.55, 40}}})
+    << "select face lever-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << "dialog SSTab1=OUTIL tbLongOutil=90 button bOK\ncall SnapInOutil ModifierOutil 1\n"
+    << "call SnapInOper RecalculerEntus 1\ntree\ncommand Gestion des Phases\n"
+    << "window DlgSimul button bCancel\ntree\ndialog button bCancel\ncommand Gestion des Phases\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  const auto entrees = ardel_session::Entries(fin.log);
+  auto apres = [&](size_t de, const std::string& debut) {
+    for (size_t k = de; k < entrees.size(); ++k)
+      if (entrees[k].rfind(debut, 0) == 0) return k;
+    return entrees.size();
+  };
+  // The entity recomputed: no box of its own, the tree drawn while the animation is open.
+  const size_t recalcul = apres(0, "call: CorvaneGUI.SnapInOper RecalculerEntus 1");
+  ASSERT_LT(recalcul + 1, entrees.size()) << fin.log;
+  EXPECT_EQ(entrees[recalcul + 1].rfind("tree: ", 0), 0u) << fin.log;
+  const size_t commande = apres(recalcul, "command: Gestion des Phases");
+  std::vector<std::string> arbre(entrees.begin() + static_cast<long>(recalcul) + 1,
+                                 entrees.begin() + static_cast<long>(commande));
+  ASSERT_FALSE(arbre.empty());
+  EXPECT_EQ(arbre.back(), "tree:     CONTOUR EXTERIEUR") << fin.log;
+  ASSERT_LT(commande + 2, entrees.size()) << fin.log;
+  EXPECT_EQ(entrees[commande + 1],
+            "box: SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande | 48 | ARDEL");
+  // Closed, the animation leaves the tree as it was and the phase dialog opens.
+  const size_t fenetre = apres(commande, "window: DlgSimul");
+  EXPECT_EQ(apres(commande, "dialog: DlgProgCN"), apres(fenetre, "dialog: DlgProgCN"));
+  EXPECT_LT(apres(fenetre, "dialog: DlgProgCN"), entrees.size()) << fin.log;
+  const size_t second = apres(fenetre, "command: Gestion des Phases");
+  EXPECT_EQ(entrees[second - 1], "tree:     CONTOUR EXTERIEUR") << fin.log;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}

@@ -173,14 +173,21 @@ TEST_F(TreeTest, PhasesCurrentOriginDocumentationAndAnimation) {
   EXPECT_EQ(got, (std::vector<std::string>{"Ph7   (Phase 20) | 0", "  Origines | 1", "  T2 - X | 1000004",
                                             "    OP | 2000009"}));
   d->Phases->Item(2)->TypePhase = "";
-  d->NumPhaseCour = -7;  // animation dialog open: no entities, no menu
+  // An animation dialog open (the phase number negated): the tree rebuilt then keeps its
+  // entities; a right click opens no menu, and a box says why.
+  d->NumPhaseCour = -7;
   tree.OnChange();
   got = Dump(tree);
-  EXPECT_EQ(got.back(), "  Entités d'usinage | 3");
+  EXPECT_EQ(got.back(), "    E | 3000001");
   int popups = 0;
   treeview::SetPopupRunner([&](const auto&, QPoint) { return ++popups, 0; });
+  boxes.calls.clear();
   tree.OnRButtonDown(tree.visualItemRect(tree.FindItem(1000004)).center());
   EXPECT_EQ(popups, 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
+  EXPECT_EQ(boxes.calls[0].style, rt::vbExclamation);
 }
 
 // Every rebuild shows the document as it is now, and two trees keep their own records.
