@@ -482,7 +482,7 @@ namespace {
 // (spot drill, then the Ø10 drill it lacks: "Nouvel outil", the library's FOAC-10 given 60 mm of
 // flutes, "Remplacer"), the approach button given to both operations, the spot drill given 60 mm
 // of flutes through the tree, the phase coded.
-std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char* approche) {
+std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char* approche, bool pointeLongue = true) {
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
   fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
@@ -499,13 +499,42 @@ std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char
     << "dialog " << mode << "Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T52  - Foret acier rapide Ø10\" "
     << "button bRemplaceOut " << mode << "button OK\n"
     << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete tbLongUtil=60 button bOK\n"
-    << "dialog Text2=FOAC-10 button bOK\ncommand Opérations d'usinage\n"
-    << "dialog SSTab1=OUTIL tbLongUtil=60 button bOK\ncall SnapInOutil ModifierOutil 2\n"
-    << kCoder;
+    << "dialog Text2=FOAC-10 button bOK\ncommand Opérations d'usinage\n";
+  if (pointeLongue) s << "dialog SSTab1=OUTIL tbLongUtil=60 button bOK\ncall SnapInOutil ModifierOutil 2\n";
+  s << kCoder;
   return s.str();
 }
 
 }  // namespace
+
+// The same holes with the spot drill as proposed, 15 mm of flutes: fed through the 50 mm of block
+// over the first hole's top (G1 Z-48 from the block's top at Z+2), it is refused, truly. No
+// program is written, not even for the operations before it: the box says so after the refusal,
+// which names one operation only.
+TEST(EquerrePartagee, ItsSpotDrillRefusedUnderTheBlockTheBoxSaysThatNoProgramIsWritten) {
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls bracket refused " + std::to_string(getpid()));
+  const auto fin = ardel_session::Lancer(dir, EquerreTrous(pieces, dir, "bApproZsecu", false));
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
+  const std::string refus =
+      "box: OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nL'OUTIL S'ENFONCE DANS LA MATIERE A ENLEVER AU-DELA DE SA "
+      "LONGUEUR UTILE\r\nBloc : N";
+  const size_t a = fin.log.find(refus);
+  ASSERT_NE(a, std::string::npos) << fin.log;
+  const size_t b = fin.log.find(" | 48 | ARDEL SW\n", a);
+  ASSERT_NE(b, std::string::npos) << fin.log;
+  const std::string boite = fin.log.substr(a, b - a);
+  EXPECT_NE(boite.find("\r\nHauteur de matière : 50.000 mm (longueur utile : 15.000 mm)\r\n"), std::string::npos) << boite;
+  const std::string fin_ =
+      "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée";
+  ASSERT_GE(boite.size(), fin_.size());
+  EXPECT_EQ(boite.substr(boite.size() - fin_.size()), fin_) << boite;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
 
 // Each approach mode (the dialog's four buttons): the block stands 50 mm uncut over each hole's
 // top (Z-50 to the block's top at Z+2, G54). The block holds the part as placed, x -2..102,

@@ -1168,7 +1168,9 @@ TEST(TrouProfond, AHoleDeeperThanTheDrillsFlutesIsRefusedAndOneWithinThemRuns) {
     EXPECT_EQ(boxes.calls[0].text, std::string("OPERATION TROU PERCAGE NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR "
                                                "UTILE DE L'OUTIL\r\nPosition : X 20 Y 25 Z -") +
                                        c.profondeur + "\r\nProfondeur : " + c.profondeur +
-                                       " mm\r\nLongueur utile de l'outil FORET D8.5 : " + longueurCode + " mm\r\n" + quoi);
+                                       " mm\r\nLongueur utile de l'outil FORET D8.5 : " + longueurCode + " mm\r\n" + quoi +
+                                       "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération "
+                                       "de la phase n'est codée");
   }
 }
 
