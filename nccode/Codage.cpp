@@ -30,6 +30,10 @@ namespace {
 const char* const kQueFaireNonCodees =
     "\r\nOuvrir chacune par « Modifier l'opération » et la valider : son calcul, refait, dit pourquoi il échoue";
 
+// What a stopped program leaves: nothing, not even the operations coded before the failure.
+const char* const kAucunProgramme =
+    "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée";
+
 bool OperationValide(const ModeleOperation& op, const ModeleOutil& outil) {
   return op.NumOutil == outil.IdOutil && op.Etat == 0;
 }
@@ -412,11 +416,13 @@ std::string Codage::Coder() {
       message = echec.message;
     }
 
-    // 13. A program that stopped on a failure is not put in place: its path is not returned.
+    // 13. A program that stopped on a failure is not put in place: its path is not returned. The
+    // box says so after its own text: naming one operation, it would read as if the others
+    // were coded.
     if (!message.empty()) {
       e.fichierCN.reset();
       e.fichierTemps.reset();
-      rt::MsgBox(message, rt::vbExclamation, "ARDEL SW");
+      rt::MsgBox(message + kAucunProgramme, rt::vbExclamation, "ARDEL SW");
       return {};
     }
     e.fichierCN->Close();

@@ -98,6 +98,11 @@ bool CorvaneTreeView::AnimationOpen() const {
 }
 
 void CorvaneTreeView::BuildTree() {
+  // A rebuild in the middle of a drag ends it: its items are gone, and so is the grab.
+  if (dragging_) {
+    unsetCursor();
+    viewport()->releaseMouse();
+  }
   dragging_ = false;
   dragItem_ = dropTarget_ = nullptr;
   // Every rebuild with a document reads it again; without one the records, the root label and
@@ -178,7 +183,9 @@ void CorvaneTreeView::WalkDocument(ModeleDocument& doc) {
   for (const auto& en : *doc.Entites) {
     if (!en) continue;
     ++e;
-    if (en->NumPhase != doc.NumPhaseCour) continue;
+    // The phase as the tools, operations and origins take it: under an open animation its
+    // number is negated, and the entities would leave a tree rebuilt then.
+    if (en->NumPhase != p) continue;
     CTreeRecord r;
     r.Text = en->NomEU;
     r.Kind = 2;

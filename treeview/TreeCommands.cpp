@@ -2,6 +2,7 @@
 // through the registry and calls one operation with Param2 as pApp and Param1 as pAddIns.
 #include <QMenu>
 
+#include "corvaneutil/AnimationOuverte.h"
 #include "host/SnapInInterfaces.h"
 #include "runtime/errors.h"
 #include "runtime/msgbox.h"
@@ -82,7 +83,7 @@ std::vector<MenuEntry> CorvaneTreeView::MenuFor(long data) const {
 }
 
 void CorvaneTreeView::OnRButtonDown(QPoint point) {
-  if (AnimationOpen()) return;
+  if (AnimationOpen()) return corvane::RefusAnimationOuverte();
   // The whole row counts, not only the label.
   QTreeWidgetItem* hit = nullptr;
   for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::NotHidden); *it; ++it) {

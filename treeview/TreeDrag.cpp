@@ -1,8 +1,12 @@
 // Reordering tools and operations by drag and drop on the tree's own mouse events (the mouse
 // grabbed while a drag runs); the new order goes straight into the document.
+// The mouse is grabbed by the viewport, not by the tree: a scroll area hands the mouse events of
+// its viewport to its handlers, but ignores those sent to itself, so a grab held by the tree
+// would never see the button come up and would keep every click of the window to itself.
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "corvaneutil/AnimationOuverte.h"
 #include "model/modele.h"
 #include "runtime/msgbox.h"
 #include "treeview/CorvaneTreeView.h"
@@ -29,6 +33,12 @@ void CorvaneTreeView::mousePressEvent(QMouseEvent* e) {
 
 void CorvaneTreeView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
+  // The button came up where its release never reached the tree (over another window, under a
+  // box): the drag ends there as it would have on the release.
+  if (dragging_ && !(e->buttons() & Qt::LeftButton)) {
+    OnLButtonUp(p);
+    return;
+  }
   if (pressed_ && !dragging_ && (e->buttons() & Qt::LeftButton) &&
       (p - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
     pressed_ = false;
@@ -43,15 +53,14 @@ void CorvaneTreeView::mouseMoveEvent(QMouseEvent* e) {
 
 void CorvaneTreeView::mouseReleaseEvent(QMouseEvent* e) {
   pressed_ = false;
-  if (e->button() == Qt::LeftButton && dragging_) {
-    OnLButtonUp(e->position().toPoint());
-    return;
-  }
+  if (e->button() == Qt::LeftButton && dragging_) OnLButtonUp(e->position().toPoint());
+  // The view's own processing ends its press in every case (a single selection is not changed
+  // by a release).
   QTreeWidget::mouseReleaseEvent(e);
 }
 
 void CorvaneTreeView::OnBeginDrag(QPoint point) {
-  if (AnimationOpen()) return;
+  if (AnimationOpen()) return corvane::RefusAnimationOuverte();
   QTreeWidgetItem* item = itemAt(point);
   if (!item) {
     dragging_ = false;
@@ -64,7 +73,7 @@ void CorvaneTreeView::OnBeginDrag(QPoint point) {
     dragging_ = true;
     dropTarget_ = nullptr;
     setCursor(Qt::DragMoveCursor);
-    grabMouse();
+    viewport()->grabMouse();
   } else {
     dragging_ = false;
   }
@@ -103,7 +112,7 @@ bool CorvaneTreeView::ToolsCompatible(long a, long b) const {
 
 void CorvaneTreeView::Finish() {
   unsetCursor();
-  releaseMouse();
+  viewport()->releaseMouse();
   dropTarget_ = nullptr;
   dragging_ = false;
 }
@@ -114,16 +123,15 @@ void CorvaneTreeView::EndQuietly() {
   if (d) setCurrentItem(d);
 }
 
+// The mouse is let go before the box: held by the tree, the box's own buttons would never get it.
 void CorvaneTreeView::Refuse() {
-  rt::MsgBox(kRefusal, rt::vbExclamation, "ARDEL");
   Finish();
+  rt::MsgBox(kRefusal, rt::vbExclamation, "ARDEL");
 }
 
 void CorvaneTreeView::DropItem() {
-  if (!dragging_ || !dragItem_) {
-    dragging_ = false;
-    return;
-  }
+  if (!dragging_) return;
+  if (!dragItem_) return Finish();
   const long D = Data(dragItem_);
   const long T = dropTarget_ ? Data(dropTarget_) : 0;
   QTreeWidgetItem* parent = dragItem_->parent();

@@ -725,7 +725,8 @@ TEST_P(EquerreBrut, EachHoleIsReachedFromOverTheStockWhateverTheApproachMode) {
         "AU-DELA DE SA LONGUEUR UTILE\r\nBloc : N130 G1 Z-48 F48\r\nHauteur de matière : " + hauteur +
         ".000 mm (longueur utile : 15.000 mm)\r\nPosition : X 25 Y 10 Z -48\r\nOutil D10 : enlever d'abord la "
         "matière au-dessus (coder avant cette opération celle qui l'enlève), ou choisir un outil d'au moins " +
-        hauteur + " mm de longueur utile";
+        hauteur + " mm de longueur utile\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune "
+        "opération de la phase n'est codée";
     EXPECT_EQ(fautes, std::vector<std::string>{refus});
   }
   // The spot drill given 60 mm of flutes, its holder from 60 over its tip (Z12 at R, over the
@@ -807,7 +808,8 @@ const char kFiletageBrut[] =
     "ARDEL SW: OPERATION FILETAGE FILETAGE NON CODEE\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\n"
     "Bloc : N120 G76 X16.934 Z-13.5 P1533 Q494 F2.5\r\nProfondeur : 12.533 mm\r\nPosition : X 16.934 Z -13.5\r\n"
     "Le diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage (sélectionner le "
-    "profil de la pièce)";
+    "profil de la pièce)\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération de la "
+    "phase n'est codée";
 
 const char kQuarante[] =
     "ARDEL: DIAMETRE NON TOURNE\r\nDe Z-20 à Z-35 : Ø40 laissé au Ø42 de la barre (X42)\r\nAucune opération du "

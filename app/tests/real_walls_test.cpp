@@ -482,7 +482,7 @@ namespace {
 // (spot drill, then the Ø10 drill it lacks: "Nouvel outil", the library's FOAC-10 given 60 mm of
 // flutes, "Remplacer"), the approach button given to both operations, the spot drill given 60 mm
 // of flutes through the tree, the phase coded.
-std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char* approche) {
+std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char* approche, bool pointeLongue = true) {
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
   fs::copy(pieces / "bracket.stp", dir / "bracket.stp");
@@ -499,13 +499,42 @@ std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char
     << "dialog " << mode << "Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T52  - Foret acier rapide Ø10\" "
     << "button bRemplaceOut " << mode << "button OK\n"
     << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete tbLongUtil=60 button bOK\n"
-    << "dialog Text2=FOAC-10 button bOK\ncommand Opérations d'usinage\n"
-    << "dialog SSTab1=OUTIL tbLongUtil=60 button bOK\ncall SnapInOutil ModifierOutil 2\n"
-    << kCoder;
+    << "dialog Text2=FOAC-10 button bOK\ncommand Opérations d'usinage\n";
+  if (pointeLongue) s << "dialog SSTab1=OUTIL tbLongUtil=60 button bOK\ncall SnapInOutil ModifierOutil 2\n";
+  s << kCoder;
   return s.str();
 }
 
 }  // namespace
+
+// The same holes with the spot drill as proposed, 15 mm of flutes: fed through the 50 mm of block
+// over the first hole's top (G1 Z-48 from the block's top at Z+2), it is refused, truly. No
+// program is written, not even for the operations before it: the box says so after the refusal,
+// which names one operation only.
+TEST(EquerrePartagee, ItsSpotDrillRefusedUnderTheBlockTheBoxSaysThatNoProgramIsWritten) {
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty() || !fs::exists(pieces / "bracket.stp")) GTEST_SKIP() << "no shared bracket beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls bracket refused " + std::to_string(getpid()));
+  const auto fin = ardel_session::Lancer(dir, EquerreTrous(pieces, dir, "bApproZsecu", false));
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_FALSE(fs::exists(dir / "essai_F10.ngc"));
+  const std::string refus =
+      "box: OPERATION TROU PERCE (1) POINTAGE NON CODEE\r\nL'OUTIL S'ENFONCE DANS LA MATIERE A ENLEVER AU-DELA DE SA "
+      "LONGUEUR UTILE\r\nBloc : N";
+  const size_t a = fin.log.find(refus);
+  ASSERT_NE(a, std::string::npos) << fin.log;
+  const size_t b = fin.log.find(" | 48 | ARDEL SW\n", a);
+  ASSERT_NE(b, std::string::npos) << fin.log;
+  const std::string boite = fin.log.substr(a, b - a);
+  EXPECT_NE(boite.find("\r\nHauteur de matière : 50.000 mm (longueur utile : 15.000 mm)\r\n"), std::string::npos) << boite;
+  const std::string fin_ =
+      "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée";
+  ASSERT_GE(boite.size(), fin_.size());
+  EXPECT_EQ(boite.substr(boite.size() - fin_.size()), fin_) << boite;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
 
 // Each approach mode (the dialog's four buttons): the block stands 50 mm uncut over each hole's
 // top (Z-50 to the block's top at Z+2, G54). The block holds the part as placed, x -2..102,
@@ -602,4 +631,55 @@ TEST(EquerrePartagee, ItsHolesUnderTheBlockAreFedThroughItInEveryApproachMode) {
     else EXPECT_EQ(sansDate, premier);
     if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
   }
+}
+
+// The lever's slab end x 210 picked alone (its contour stopped at Z -62, where the proposal's Ø10
+// reaches as held, 62 mm out of its holder), its tool then given 90 mm out of the holder: read
+// again, the contour now comes down further, the entity is recomputed and its animation window
+// opens, and stays open. The tree rebuilt under it keeps the entity's row; a command while it is
+// open ("Gestion des Phases") is refused with a box that says why, and opens nothing. Once the
+// animation window is closed the same command opens the phase dialog, and the entity is still
+// in the tree.
+TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCommandsSaySo) {
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls animation " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "lever.stp", dir / "lever.stp");
+  std::ostringstream s;
+  s << MiseEnPlace(kLevier, {{"Choisie", {210, 104.55, 40}}})
+    << "select face lever-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << "dialog SSTab1=OUTIL tbLongOutil=90 button bOK\ncall SnapInOutil ModifierOutil 1\n"
+    << "call SnapInOper RecalculerEntus 1\ntree\ncommand Gestion des Phases\n"
+    << "window DlgSimul button bCancel\ntree\ndialog button bCancel\ncommand Gestion des Phases\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_TRUE(fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  const auto entrees = ardel_session::Entries(fin.log);
+  auto apres = [&](size_t de, const std::string& debut) {
+    for (size_t k = de; k < entrees.size(); ++k)
+      if (entrees[k].rfind(debut, 0) == 0) return k;
+    return entrees.size();
+  };
+  // The entity recomputed: no box of its own, the tree drawn while the animation is open.
+  const size_t recalcul = apres(0, "call: CorvaneGUI.SnapInOper RecalculerEntus 1");
+  ASSERT_LT(recalcul + 1, entrees.size()) << fin.log;
+  EXPECT_EQ(entrees[recalcul + 1].rfind("tree: ", 0), 0u) << fin.log;
+  const size_t commande = apres(recalcul, "command: Gestion des Phases");
+  std::vector<std::string> arbre(entrees.begin() + static_cast<long>(recalcul) + 1,
+                                 entrees.begin() + static_cast<long>(commande));
+  ASSERT_FALSE(arbre.empty());
+  EXPECT_EQ(arbre.back(), "tree:     CONTOUR EXTERIEUR") << fin.log;
+  ASSERT_LT(commande + 2, entrees.size()) << fin.log;
+  EXPECT_EQ(entrees[commande + 1],
+            "box: SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande | 48 | ARDEL");
+  // Closed, the animation leaves the tree as it was and the phase dialog opens.
+  const size_t fenetre = apres(commande, "window: DlgSimul");
+  EXPECT_EQ(apres(commande, "dialog: DlgProgCN"), apres(fenetre, "dialog: DlgProgCN"));
+  EXPECT_LT(apres(fenetre, "dialog: DlgProgCN"), entrees.size()) << fin.log;
+  const size_t second = apres(fenetre, "command: Gestion des Phases");
+  EXPECT_EQ(entrees[second - 1], "tree:     CONTOUR EXTERIEUR") << fin.log;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

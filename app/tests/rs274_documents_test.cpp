@@ -226,6 +226,58 @@ const Contour kContours[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rs274, ContourCompense, ::testing::ValuesIn(kContours), NomCas);
 
+// A closed slot 12.7 mm wide with square ends, x 30..70, y 33.65..46.35, its floor 10 under
+// the top, contoured inside by a Ø10 cutter under the control's compensation in two levels of 5,
+// its leads along the normal (asked) or tangent (asked, none fitting: along the normal). The
+// centre path runs y 38.65..41.35: 2.7 mm of room. Levels joined by a plunge at a lead's end would
+// have the control turn the tool round that end on a half circle of its radius, 5 mm on from a
+// point within 2.7 mm of the far side of the centre path: into the far wall. The program, run as
+// the control runs it, keeps the tool's centre 5 mm off every wall below the slot's top, those
+// moves included, and runs to its end.
+TEST(RainureCompensee, ADeepSlotHardlyWiderThanTheToolRunsUnderCompensationClearOfItsWalls) {
+  RS274_REQUIRE_OR_SKIP();
+  for (const int code : {1, 0})
+    for (const int deport : {1, -1}) {
+      const std::string nom = "rainure_" + std::to_string(code) + (deport == 1 ? "_G41" : "_G42");
+      SCOPED_TRACE(nom);
+      const Dossier dossier(nom);
+      const fs::path& dir = dossier.p;
+      auto d = Document("CONTOUR.NC");
+      d->Outils->Add(Fraise(10));
+      auto eu = Forme(*d);
+      auto& g = *eu->colProfils;
+      Marker(g, 1, 0, 0);
+      const double pts[6][2] = {{0.050, 0.04635}, {0.070, 0.04635}, {0.070, 0.03365},
+                                {0.030, 0.03365}, {0.030, 0.04635}, {0.050, 0.04635}};
+      for (const auto& p : pts) Add(g, {0, p[0], p[1], -0.010, 0, 0, 0, 0});
+      auto op = Operation(15, "CONTOURNAGE");
+      op->Profondeur = 10;
+      op->Passe = 5;
+      op->Recouvre = 0;
+      op->GardeZ = 5;
+      op->Deport = static_cast<short>(deport);
+      op->Accostage = static_cast<short>(code);
+      op->GardeAccoste = op->GardeDegage = 8;
+      d->Operations->Add(op);
+      eu->colIDOper->Add(op->IDOper);
+      app::Messages messages;
+      app::Recalculer(*d, messages);
+      messages.Prendre();  // the tangent lead changed to a normal one is said: no matter here
+      ASSERT_EQ(op->Etat, 0);
+      app::Coder(d, dir, "essai", messages);
+      for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+      const fs::path program = dir / "CONTOUR.ngc";
+      ASSERT_TRUE(fs::exists(program));
+      const std::string texte = rt::ReadTextFile(program);
+      EXPECT_NE(texte.find(deport == 1 ? "G41 D1" : "G42 D1"), std::string::npos) << texte;
+      const auto rep = rs274_check::Check(*d, program, dir);
+      EXPECT_EQ(rep.status, 0) << rep.log << texte;
+      EXPECT_TRUE(rep.ended) << rep.log;
+      for (const auto& f : rep.faults) ADD_FAILURE() << f;
+      EXPECT_GT(rep.samples, 100);
+    }
+}
+
 // The harness itself: a tool table a tenth of a millimetre wider than the tool the toolpath
 // was computed for puts the interpreted tool centre 0.05 mm off the centre path, and the
 // check says so.
@@ -1168,7 +1220,9 @@ TEST(TrouProfond, AHoleDeeperThanTheDrillsFlutesIsRefusedAndOneWithinThemRuns) {
     EXPECT_EQ(boxes.calls[0].text, std::string("OPERATION TROU PERCAGE NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR "
                                                "UTILE DE L'OUTIL\r\nPosition : X 20 Y 25 Z -") +
                                        c.profondeur + "\r\nProfondeur : " + c.profondeur +
-                                       " mm\r\nLongueur utile de l'outil FORET D8.5 : " + longueurCode + " mm\r\n" + quoi);
+                                       " mm\r\nLongueur utile de l'outil FORET D8.5 : " + longueurCode + " mm\r\n" + quoi +
+                                       "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération "
+                                       "de la phase n'est codée");
   }
 }
 

@@ -401,7 +401,12 @@ void EnUnProgramme(const Piece& piece, const std::vector<Choisie>& faces, bool b
   ASSERT_EQ(d->Entites->Count(), entites > 0 ? entites : static_cast<long>(faces.size()));
   const fs::path programme = dir / (nom + "_F10.ngc");
   if (refus) {
-    EXPECT_NE(fin.log.find(std::string("box: ") + refus + " | 48 | "), std::string::npos) << fin.log;
+    // The refusal, then the line that says no program was written.
+    EXPECT_NE(fin.log.find(std::string("box: ") + refus +
+                           "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération de la "
+                           "phase n'est codée | 48 | "),
+              std::string::npos)
+        << fin.log;
     EXPECT_FALSE(fs::exists(programme));
     if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
     return;

@@ -1,5 +1,6 @@
 #include "gui/snapins/CommonStart.h"
 
+#include "corvaneutil/AnimationOuverte.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
 #include "runtime/errors.h"
@@ -9,11 +10,17 @@
 
 namespace corvane {
 
-bool SimulationGuard() {
+bool SimulationOuverte() {
   if (!objSimul && host::IsRegistered(kClassSimulProgId))
     objSimul = host::CreateObjectAs<classSimul>(kClassSimulProgId);
   // Without the animation library no dialog can be open: its flag answers.
   return objSimul ? objSimul->SimulIsActive() : classSimul::ActiveFlag();
+}
+
+bool SimulationGuard() {
+  if (!SimulationOuverte()) return false;
+  RefusAnimationOuverte();
+  return true;
 }
 
 void StoreDirInstall() { DirInstall = rt::DirInstall(); }

@@ -261,7 +261,7 @@ void SnapInOper::VoirTrajet(const host::AppRef& pApp, const host::AddInsRef& pAd
   try {
     auto docRef = Document(Context(pAddIns));
     auto& doc = rt::Obj(docRef);
-    if (SimulationGuard()) return;
+    if (SimulationOuverte()) return;
     if (InDocumentationPhase(doc)) return;
     AfficheTrajet(pApp, pAddIns, Index, true, 0);
   } catch (const std::exception& e) {

@@ -146,7 +146,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
     auto docActif = rt::Obj(pApp).ActiveDoc();
     auto ad = cad::Cast<cad::AssemblyDoc>(docActif);
     auto& da = rt::Obj(ad);
-    if (SimulationGuard()) return "";
+    if (SimulationOuverte()) return "";
     const std::string type = TypePhaseCourante(doc);
 
     step = 2;

@@ -360,7 +360,8 @@ TEST_F(Coder, DamagedDefinitionsAreRefusedOrCodeTheSameProgram) {
       EXPECT_EQ(boxes.calls[0].text,
                 "IMPOSSIBLE DE CODER L'OPERATION Poche Op1\r\nLa définition ISO_NGC n'écrit pas d'approche pour "
                 "cette opération : son premier déplacement en travail part d'une position inconnue (sous-syntaxe "
-                "2006 APPROCHE jamais appelée) : compléter la définition du post-processeur");
+                "2006 APPROCHE jamais appelée) : compléter la définition du post-processeur\r\nAucun programme n'est "
+                "écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée");
       continue;
     }
     ++chargees;

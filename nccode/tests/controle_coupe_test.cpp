@@ -208,7 +208,8 @@ TEST_F(ControleCoupeCodage, ToolInThePartRefusesTheProgramNamingOperationBlockAn
   EXPECT_EQ(boxes.calls[0].text,
             "OPERATION EU O1 NON CODEE\r\nL'OUTIL ENTAILLE LA PIECE\r\nBloc : " + bloc +
                 "\r\nProfondeur : 1.250 mm\r\nPosition : X 50 Y 0.5 Z -7.5\r\nOutil D10 : choisir un outil plus petit ou "
-                "limiter la profondeur");
+                "limiter la profondeur\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération "
+                "de la phase n'est codée");
   EXPECT_EQ(boxes.calls[0].title, "ARDEL SW");
   // The former program stays as it was: nothing half written replaces it.
   EXPECT_EQ(rt::ReadTextFile(dir_ / "P1.iso"), "ancien\r\n");
@@ -247,7 +248,9 @@ TEST_F(ControleCoupeCodage, RapidIntoTheStockIsNamedAsSuchAndSaysWhatToDo) {
     const std::string& t = boxes.calls[0].text;
     EXPECT_EQ(t.rfind("OPERATION EU O1 NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N", 0), 0u)
         << t;
-    const std::string fin = std::string("\r\nProfondeur : ") + c.profondeur + " mm\r\n" + c.queFaire;
+    const std::string fin = std::string("\r\nProfondeur : ") + c.profondeur + " mm\r\n" + c.queFaire +
+                            "\r\nAucun programme n'est écrit : le codage s'est arrêté là, et aucune opération de la "
+                            "phase n'est codée";
     ASSERT_GE(t.size(), fin.size());
     EXPECT_EQ(t.substr(t.size() - fin.size()), fin);
   }

@@ -268,7 +268,8 @@ TEST_F(Driver, OperationWithoutToolpathIsNamedAndAsksForARecalculation) {
   EXPECT_EQ(Coder(d.doc), "");
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.calls[0].text,
-            "IMPOSSIBLE D'EVALUER L'OPERATION EU O2\r\nTrajectoire non calculée : recalculer l'opération");
+            "IMPOSSIBLE D'EVALUER L'OPERATION EU O2\r\nTrajectoire non calculée : recalculer l'opération\r\nAucun "
+            "programme n'est écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée");
   EXPECT_EQ(rt::ReadTextFile(dir_ / "P1.iso"), "ancien\r\n");
 }
 
@@ -282,7 +283,9 @@ TEST_F(Driver, FailedEvaluationPublishesNoProgram) {
   EXPECT_EQ(Coder(d.doc), "");
   ASSERT_GE(boxes.Count(), 2u);
   EXPECT_EQ(boxes.calls[0].text, "Division par zéro");
-  EXPECT_EQ(boxes.Last().text, "IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION");
+  EXPECT_EQ(boxes.Last().text,
+            "IMPOSSIBLE D'EVALUER LA SYNTAXE D'OPERATION\r\nAucun programme n'est écrit : le codage s'est arrêté là, et "
+            "aucune opération de la phase n'est codée");
   EXPECT_EQ(boxes.Last().title, "ARDEL SW");
   // The program of an earlier run stays as it was; no time file appears.
   EXPECT_EQ(Programme(), std::vector<std::string>{"ancien"});

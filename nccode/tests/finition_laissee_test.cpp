@@ -1,5 +1,6 @@
 // The stretches a turning finishing leaves: a relief undercut the pass bridges, said unless an
-// operation of the phase reaches its floor.
+// operation of the phase reaches its floor. (A fall the finishing's own strategy stops at the top
+// of is in integration_tournage_test.cpp, its path computed.)
 #include <gtest/gtest.h>
 
 #include "model/modele.h"
@@ -257,52 +258,4 @@ TEST(FinitionLaissee, AnUndercutAnotherOperationCutsIsNotSaidOutOfReach) {
   R(*gorge->colTrajet, 21, 39);
   doc->Operations->Add(gorge);
   EXPECT_TRUE(nc::TronconsLaisses(*doc, *doc->Operations->Item(1)).empty());
-}
-
-// A Ø20 shaft (origin at z 50) whose end falls 70° to Ø12 at its end: from (r 10, z 40) to
-// (6, 38.544), 4 / tan 70° = 1.456 along the axis. A D insert (55°, nose 0.4) on a Kr 93° holder
-// trails its edge 32° over the axis: it cannot go down the fall, and the finishing ends at its
-// top, rising there. Within 0.148 of the top (4 tan 20° ... the edge leaves the nose 0.4 / tan
-// 27.5° = 0.768 from the tip, 0.407 above it: over r 10 while 2.747 (40 - z) < 0.407) the nose's
-// round keeps the edge clear; the fall beyond is out of reach. Said left whole from where the
-// finishing stops, Z-10, to its foot Z-11.456, down to Ø12.
-TEST(FinitionLaissee, AFallThePassStopsAtTheTopOfIsSaidFromThere) {
-  auto doc = std::make_shared<ModeleDocument>();
-  doc->NumPhaseCour = 1;
-  auto outil = std::make_shared<ModeleOutil>();
-  outil->IdOutil = 1;
-  outil->NumPhase = 1;
-  outil->Designation = "OUTIL A COPIER";
-  outil->TypePlaquette = "D";
-  outil->AnglePointe = 55;
-  outil->Kr = 93;
-  outil->AnglePlonge = 30;
-  outil->DimPlaquette = 11;
-  outil->RayonBec = 0.4;
-  doc->Outils->Add(outil);
-  auto e = std::make_shared<ModeleEntite>();
-  e->IDEU = 7;
-  Marqueur(*e->colProfils, -2, 112, 101);
-  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{10, 50}, {10, 40}, {6, 38.544}})
-    R(*e->colProfils, x, z);
-  doc->Entites->Add(e);
-  auto op = std::make_shared<ModeleOperation>();
-  op->IDEU = 7;
-  op->NumOutil = 1;
-  op->Typoper = 111;
-  op->NomEU = "ARBRE";
-  op->NomOper = "FINITION";
-  Marqueur(*op->colTrajet, -2, 0, 0);
-  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{10, 52}, {10, 40}, {15, 40}, {15, 41}})
-    R(*op->colTrajet, x, z);
-  doc->Operations->Add(op);
-  const auto t = nc::TronconsLaisses(*doc, *op);
-  ASSERT_EQ(t.size(), 1u);
-  EXPECT_FALSE(t[0].atteignable);
-  EXPECT_NEAR(t[0].z0, 40, 1e-9);
-  EXPECT_NEAR(t[0].z1, 38.544, 1e-9);
-  EXPECT_NEAR(t[0].diametre, 12, 1e-9);
-  EXPECT_EQ(nc::AvertissementTronconsLaisses(*doc, *op, 50).rfind(
-                "OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-10 à Z-11.456 : Ø12 hors d'atteinte de ce côté\r\n", 0),
-            0u);
 }

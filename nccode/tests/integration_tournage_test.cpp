@@ -10,6 +10,7 @@
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "nccode/ControleCoupe.h"
+#include "nccode/FinitionLaissee.h"
 #include "runtime/msgbox.h"
 #include "runtime/textfile.h"
 #include "toolpath/ClassTraj.h"
@@ -295,4 +296,65 @@ TEST(IntegrationTournage, AFinishingTheControlCannotFollowUnderNoseCompensationI
     }
     EXPECT_EQ(vu, std::string(k.bloc) != "") << (boxes.Count() ? boxes.Last().text : "");
   }
+}
+
+// A Ø20 shaft (origin at z 50) whose end falls 70° to Ø12: from (r 10, z 40) to (6, 38.544),
+// 4 / tan 70° = 1.456 along the axis. The finishing computed by its strategy with a D insert
+// (55°, nose 0.4) on a Kr 93° holder, whose edge trails 32° over the axis (plunge angle 30°): it
+// cannot go down a 70° fall, so its pass leaves the profile at the fall's top, z 40, and goes on
+// over it at r 10 before it rises. The fall is left whole, out of the insert's reach from this
+// end: from Z-10 (where the pass leaves the profile) to its foot Z-11.456, down to Ø12.
+TEST(FinitionLaissee, AFallThePassStopsAtTheTopOfIsSaidFromThere) {
+  rt::MsgBoxRecorder boxes;
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumOutil = 1;
+  outil->NumPhase = 1;
+  outil->Designation = "OUTIL A COPIER";
+  outil->TypePlaquette = "D";
+  outil->AnglePointe = 55;
+  outil->Kr = 93;
+  outil->AnglePlonge = 30;
+  outil->DimPlaquette = 11;
+  outil->RayonBec = 0.4;
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 7;
+  e->NumPhase = 1;
+  for (double v : {-2.0, 112.0, 101.0, 0.0, 0.0, 0.0, 0.0, 0.0}) e->colProfils->Add(v);
+  for (const auto& [r, z] : std::vector<std::pair<double, double>>{{10, 50}, {10, 40}, {6, 38.544}})
+    for (double v : {0.0, r / 1000, 0.0, z / 1000, 0.0, 0.0, 0.0, 0.0}) e->colProfils->Add(v);
+  doc->Entites->Add(e);
+  auto op = Operation(1, 1, 7, 111);
+  op->NomEU = "ARBRE";
+  op->NomOper = "FINITION";
+  op->GardeDegage = 2;
+  op->GardeAccoste = 2;
+  doc->Operations->Add(op);
+  vektrajet::PreparerOperation(*op);
+  vektrajet::ClassTraj traj;
+  vektrajet::CalculerTrajet(traj, *op, e->colProfils, *outil, 0, {});
+  ASSERT_EQ(op->Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  // The contact path runs the cylinder at r 10 and goes on over the fall's top at r 10, its
+  // clearance of 2 along the axis (to z 38), before it rises: never down the fall.
+  double zMini = 1e9, rMini = 1e9;
+  const auto& v = op->colTrajet->raw();
+  for (size_t i = 0; i + 7 < v.size(); i += 8)
+    if (v[i] > -2) {
+      if (std::fabs(v[i + 1] - 0.010) < 1e-9) zMini = std::min(zMini, v[i + 3] * 1000);
+      rMini = std::min(rMini, v[i + 1] * 1000);
+    }
+  EXPECT_NEAR(zMini, 38, 1e-6);
+  EXPECT_NEAR(rMini, 10, 1e-6);
+  const auto t = nc::TronconsLaisses(*doc, *op);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_FALSE(t[0].atteignable);
+  EXPECT_NEAR(t[0].z0, 40, 1e-9);
+  EXPECT_NEAR(t[0].z1, 38.544, 1e-9);
+  EXPECT_NEAR(t[0].diametre, 12, 1e-9);
+  EXPECT_EQ(nc::AvertissementTronconsLaisses(*doc, *op, 50).rfind(
+                "OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-10 à Z-11.456 : Ø12 hors d'atteinte de ce côté\r\n", 0),
+            0u);
 }

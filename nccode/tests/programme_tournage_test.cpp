@@ -445,7 +445,8 @@ TEST_F(ProgrammeTournage, AThreadWithoutAPitchAboveZeroIsNotCoded) {
     const std::string texte = pas == 0 ? "0" : pas == -0.5 ? "-0.5" : "-1.5";
     EXPECT_EQ(boxes.Last().text, "OPERATION Arbre Op34 NON CODEE\r\nPAS DU FILETAGE INCORRECT\r\nPas : " + texte +
                                      " mm\r\nLe pas du filet doit être > 0 : le donner dans la case P « Pas du "
-                                     "Filetage » de l'onglet OPERATION");
+                                     "Filetage » de l'onglet OPERATION\r\nAucun programme n'est écrit : le "
+                                     "codage s'est arrêté là, et aucune opération de la phase n'est codée");
     EXPECT_EQ(boxes.Last().title, "ARDEL SW");
   }
 }

@@ -78,6 +78,10 @@ TEST(ValideOutil, LastFailingCheckWins) {
       {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "20"}}, "TE",
        "Dimension de la plaquette incorrecte\r\nLe rayon de bec doit être <= 6 (la moitié de la dimension de "
        "la plaquette)\r\n(case « Rayon de bec » de l'onglet OUTIL)"},
+      // Between half the insert and the whole of it: still more than the 6 an insert's nose can be.
+      {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "9"}}, "TE",
+       "Dimension de la plaquette incorrecte\r\nLe rayon de bec doit être <= 6 (la moitié de la dimension de "
+       "la plaquette)\r\n(case « Rayon de bec » de l'onglet OUTIL)"},
       {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "6"}}, "TI", ""},
       {{{"tbDimPlaquette", "12"}, {"tbRayPlaq", "0.8"}}, "TE", ""},
       {{{"tbDimPlaquette", "-12"}}, "TE",

@@ -2,7 +2,11 @@
 // recorders, drag and drop written into the document, selection.
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItem>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -169,14 +173,21 @@ TEST_F(TreeTest, PhasesCurrentOriginDocumentationAndAnimation) {
   EXPECT_EQ(got, (std::vector<std::string>{"Ph7   (Phase 20) | 0", "  Origines | 1", "  T2 - X | 1000004",
                                             "    OP | 2000009"}));
   d->Phases->Item(2)->TypePhase = "";
-  d->NumPhaseCour = -7;  // animation dialog open: no entities, no menu
+  // An animation dialog open (the phase number negated): the tree rebuilt then keeps its
+  // entities; a right click opens no menu, and a box says why.
+  d->NumPhaseCour = -7;
   tree.OnChange();
   got = Dump(tree);
-  EXPECT_EQ(got.back(), "  Entités d'usinage | 3");
+  EXPECT_EQ(got.back(), "    E | 3000001");
   int popups = 0;
   treeview::SetPopupRunner([&](const auto&, QPoint) { return ++popups, 0; });
+  boxes.calls.clear();
   tree.OnRButtonDown(tree.visualItemRect(tree.FindItem(1000004)).center());
   EXPECT_EQ(popups, 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
+  EXPECT_EQ(boxes.calls[0].style, rt::vbExclamation);
 }
 
 // Every rebuild shows the document as it is now, and two trees keep their own records.
@@ -369,6 +380,81 @@ TEST_F(TreeTest, DragToolsAndRefusals) {
   EXPECT_EQ(boxes.calls[2].text, "pas de modeldoc");  // the dragged operation selected again
   EXPECT_EQ(CorvaneTreeView::Data(tree.FindItem(1000002)->child(0)), 2000003);
   EXPECT_FALSE(tree.Dragging());
+}
+
+// A drag made with the mouse as the window delivers it: pressed on a tool, moved over the tree,
+// released on another tool. The events go through the window, so they reach whatever holds the
+// mouse. The drag ends with the release: T3 dropped on T1 goes just before it (T3, T1, T2, T4:
+// no operation of the pocket's entity lies between); T4 dropped on T2 passes over T2 and T3,
+// whose holes T4 taps: refused with the box, shown with the mouse let go. After each, the
+// window answers a click: the button beside the tree is pressed, an item clicked is selected.
+TEST_F(TreeTest, ADragWithTheMouseEndsOnTheReleaseAndLeavesTheMouseFree) {
+  QWidget window;
+  auto* arbre = new CorvaneTreeView;
+  auto* bouton = new QPushButton("Bouton");
+  auto* disposition = new QHBoxLayout(&window);
+  disposition->addWidget(arbre);
+  disposition->addWidget(bouton);
+  window.resize(600, 500);
+  arbre->Model(doc);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWindow* fenetre = window.windowHandle();
+  ASSERT_TRUE(fenetre);
+  int clics = 0;
+  QObject::connect(bouton, &QPushButton::clicked, [&] { ++clics; });
+  // Where a widget's point stands in the window.
+  auto dans = [&](QWidget* w, QPoint p) { return w->mapTo(&window, p); };
+  auto centre = [&](const char* label) {
+    QTreeWidgetItem* it = arbre->FindItemByText(label);
+    EXPECT_TRUE(it) << label;
+    return it ? dans(arbre->viewport(), arbre->visualItemRect(it).center()) : QPoint();
+  };
+  std::vector<QWidget*> saisies;  // who holds the mouse when a box comes
+  rt::MsgBoxHandler avant = rt::SetMsgBoxHandler([&](const rt::MessageBoxCall& c) {
+    saisies.push_back(QWidget::mouseGrabber());
+    boxes.calls.push_back(c);
+    return rt::vbOK;
+  });
+  auto glisser = [&](const char* de, const char* sur) {
+    const QPoint a = centre(de), b = centre(sur);
+    QTest::mousePress(fenetre, Qt::LeftButton, {}, a);
+    for (int k = 1; k <= 8; ++k) QTest::mouseMove(fenetre, a + (b - a) * k / 8);
+    QTest::mouseRelease(fenetre, Qt::LeftButton, {}, b);
+  };
+  auto ordre = [&] {
+    std::map<long, long> o;
+    for (const auto& t : *doc->Outils) o[t->IdOutil] = t->NumOrdre;
+    return o;
+  };
+  auto repond = [&] {
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    const int avantClic = clics;
+    QTest::mouseClick(fenetre, Qt::LeftButton, {}, dans(bouton, bouton->rect().center()));
+    EXPECT_EQ(clics, avantClic + 1);
+    const QPoint entite = centre("CONTOUR EXTERIEUR");
+    QTest::mouseClick(fenetre, Qt::LeftButton, {}, entite);
+    ASSERT_TRUE(arbre->currentItem());
+    EXPECT_EQ(arbre->currentItem()->text(0).toStdString(), "CONTOUR EXTERIEUR");
+  };
+
+  glisser("T3 - FRAISE 3T D16", "T1 - FRAISE 2T D10");
+  EXPECT_FALSE(arbre->Dragging());
+  EXPECT_EQ(ordre(), (std::map<long, long>{{1, 2}, {2, 3}, {3, 1}, {4, 4}}));
+  EXPECT_EQ(CorvaneTreeView::Data(arbre->topLevelItem(0)->child(1)), 1000003);
+  EXPECT_TRUE(boxes.calls.empty());
+  repond();
+
+  boxes.calls.clear();
+  glisser("T4 - TARAUD M10", "T2 - FORET D8.5");
+  EXPECT_FALSE(arbre->Dragging());
+  EXPECT_EQ(ordre(), (std::map<long, long>{{1, 2}, {2, 3}, {3, 1}, {4, 4}}));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Reordonnancement d'opérations impossible");
+  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
+  EXPECT_EQ(saisies.back(), nullptr);
+  repond();
+  rt::SetMsgBoxHandler(avant);
 }
 
 TEST_F(TreeTest, SelectingAnOperationShowsItsToolpath) {

@@ -251,6 +251,25 @@ TEST_F(PieceEtBrut, RapidsIntoTheUncutStockAreWrittenAsPlungeFeeds) {
 // slant from (-5, -5, -5) to (-5, 15, -10). Each is made as mode 1 makes it: the first level
 // reached from over its start, down at rapid to 1 mm over the stock, then at the plunge feed;
 // the second across at Z -5 over the band the first level cut, then down at the plunge feed.
+// The block declared 0.01 mm short of the part and its allowance in height (20.99 for 20 + 1,
+// the dialog writing its sizes to the hundredth) is the same block, 5 mm wider than the part on
+// X- and Y-: x -5..45, y -5..35. The tool comes down at (-5, -5) into it at the plunge feed, as
+// the program above does; the part with its allowances alone (x 0..45, y 0..35) would leave that
+// corner in the air, 7.07 mm from the tool's axis, and the tool would come down at rapid.
+TEST_F(PieceEtBrut, ABlockAHundredthShortOfThePartIsStillTheBlockDeclared) {
+  doc->Composants->Item(1)->DimBrutZ = 20.99;
+  rt::MsgBoxRecorder boxes;
+  const auto lignes = Coder();
+  for (const auto& b : boxes.calls) ADD_FAILURE() << b.text;
+  ASSERT_FALSE(lignes.empty());
+  std::string texte;
+  for (const auto& l : lignes) texte += l + "\n";
+  EXPECT_NE(texte.find(" G0 X-5 Y-5\n"), std::string::npos) << texte;
+  EXPECT_NE(texte.find(" G0 Z2\n"), std::string::npos) << texte;
+  EXPECT_NE(texte.find(" G1 Z-5 F30\n"), std::string::npos) << texte;
+  EXPECT_EQ(texte.find(" G0 Z-5\n"), std::string::npos) << texte;
+}
+
 TEST_F(PieceEtBrut, ApproachModesTwoAndThreeKeepOutOfTheUncutStock) {
   for (const int mode : {2, 3}) {
     SCOPED_TRACE(mode);
@@ -315,7 +334,9 @@ MouvementCN Helice(double cx, double cy, double r, int tours, double z0, double 
 //    the block stands to Z 1, 6 over its tip: refused on that feed, 6 against a pass of 4 (a
 //    feed may take a quarter of its pass more, and the 0.3 tolerance: 4 + 1 + 0.3 = 5.3). The
 //    plunge itself takes nothing ahead of it (the column it bores is its own), nor the same
-//    feed with a pass of 5 (6 < 5 + 1.25 + 0.3 = 6.55).
+//    feed with a pass of 5 (6 < 5 + 1.25 + 0.3 = 6.55). The operation's allowance on Z is taken
+//    with its pass: with a pass of 4 and an allowance of 1 the feed is let through
+//    (6 < 4 + 1 + 1 + 0.3 = 6.3); with an allowance of 0.5 it is refused (6 > 5.8).
 //  - A helix of radius 5 about (20, 15), 5 turns from Z 2 to Z -8 (2 a turn): ahead of the tool
 //    stands the turn before, 2 over it at most: within a pass of 5. The same drop in one turn
 //    (10 a turn, 31.416 round: a slope of 0.318, whose leading edge stands 5 x 0.318 = 1.592
@@ -341,6 +362,7 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
     int refuse;  // the move refused (-1: none)
     nc::Penetration::Tenu genre;
     double min, max;  // how deep, how high
+    double surepZ = 0;  // the operation's allowance on Z
   };
   const MouvementCN plonge = Droite(-5, -5, 2, -5, -5, -5), avance = Droite(-5, -5, -5, 45, -5, -5);
   const auto P = nc::Penetration::Tenu::Passe, B = nc::Penetration::Tenu::Brut, N = nc::Penetration::Tenu::Non,
@@ -348,6 +370,8 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
   const Cas cas[] = {
       {"feed 6 over a pass of 4", true, 10, 4, {plonge, avance}, 1, P, 6 - 1e-6, 6 + 1e-6},
       {"feed 6 over a pass of 5", true, 10, 5, {plonge, avance}, -1, N, 0, 0},
+      {"feed 6 over a pass of 4 and an allowance of 1", true, 10, 4, {plonge, avance}, -1, N, 0, 0, 1},
+      {"feed 6 over a pass of 4 and an allowance of 0.5", true, 10, 4, {plonge, avance}, 1, P, 6 - 1e-6, 6 + 1e-6, 0.5},
       {"helix 2 a turn", true, 10, 5, {Helice(20, 15, 5, 5, 2, -8)}, -1, N, 0, 0},
       {"helix 10 a turn", true, 10, 5, {Helice(20, 15, 5, 1, 2, -8)}, 0, P, 8.142, 8.25},
       {"plunge to -15", true, 10, 5, {Droite(20, 15, 2, 20, 15, -15)}, -1, N, 0, 0},
@@ -373,6 +397,7 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
     if (c.longueurs) TenuCommeFm2t10(outil);
     op->Typoper = c.typoper;
     op->Passe = c.passe;
+    op->SurepZ = c.surepZ;
     const auto controle = gouge::ControleAssemblage([this] { return ensemble; });
     controle->DebutProgramme(*doc);
     controle->DebutOperation(*doc, *op);
@@ -388,7 +413,7 @@ TEST_F(PieceEtBrut, TheToolAsHeldIsHeldAgainstTheStockAndItsPass) {
     EXPECT_EQ(p->tenu, c.genre);
     EXPECT_GE(p->profondeur, c.min);
     EXPECT_LE(p->profondeur, c.max);
-    if (c.genre == P) EXPECT_EQ(p->passe, c.passe);
+    if (c.genre == P) EXPECT_EQ(p->passe, c.passe + c.surepZ);
     if (c.genre == B) {
       EXPECT_EQ(p->troncon, "le nez du porte-outil (Ø16)");
       EXPECT_EQ(p->z, -70);

@@ -66,6 +66,9 @@ MouvementCN Droite(double x0, double y0, double z0, double x1, double y1, double
 //    6 - 5 = 1 across: 1; the flutes would have to be 22 + 8 = 30 long; lowest tip -10 - 22 = -32.
 //  - A Ø10 with 40 mm of useful length and nothing else: held in the default holder, a nose of
 //    Ø16 from 40: tip -58, its bottom at -18: 3, length out 40 + 8 = 48, lowest tip -50.
+//  - The same at d 30, tip -115: the nose clear; the default holder's Ø63 above its 60 mm nose,
+//    its bottom 40 + 60 = 100 over the tip (-15), 31.5 - 30 = 1.5 across: 1.5, length out
+//    40 + 5 = 45, lowest tip -10 - 100 = -110.
 //  - FM2T-10 with no length known: held by its cutting end alone, nothing to say.
 TEST(OutilTenu, BodyAndHolderAreHeldAgainstThePartAsDeepAsWorkedByHand) {
   ModeleOutil fm2t, corps, defaut, inconnu;
@@ -96,6 +99,8 @@ TEST(OutilTenu, BodyAndHolderAreHeldAgainstThePartAsDeepAsWorkedByHand) {
       {"holder 1.5 across", &fm2t, long_de(30, -140), 1.5, "le porte-outil (Ø63)", 70, 0, -132},
       {"body 1 across", &corps, long_de(5, -40), 1, "le corps de l'outil (Ø12)", 0, 30, -32},
       {"default holder", &defaut, long_de(5, -58), 3, "le nez du porte-outil (Ø16), porte-outil par défaut", 48, 0, -50},
+      {"default holder's Ø63", &defaut, long_de(30, -115), 1.5, "le porte-outil (Ø63), porte-outil par défaut", 45, 0,
+       -110},
       {"lengths unknown", &inconnu, long_de(5, -80), 0, "", 0, 0, 0},
   };
   for (const auto& c : cas) {

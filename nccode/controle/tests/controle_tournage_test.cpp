@@ -1607,7 +1607,8 @@ TEST(ControleTournage, AFinishingThroughBarNothingRoughedIsRefusedSayingWhatToDo
             "OPERATION CREUSURE FINITION NON CODEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\nBloc : N240 G1 Z-10 F0.2\r\n"
             "Profondeur : 11.000 mm\r\nPosition : X 355 Z -10\r\nLa finition prend la barre sur 11.000 mm en une passe, "
             "pour 2.100 mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le "
-            "finir (ajouter une ébauche à l'entité, ou sélectionner le profil de la pièce)");
+            "finir (ajouter une ébauche à l'entité, ou sélectionner le profil de la pièce)\r\nAucun programme n'est "
+            "écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée");
 }
 
 // The pulley's Ø80 bore finished with a boring bar of body Ø50 whose tip stands 60 off the
