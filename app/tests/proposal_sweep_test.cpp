@@ -1192,7 +1192,8 @@ TEST_F(Recalcul, ACornerTheCutterIsTooWideForIsRefusedAgain) {
 // The phase's Ø10 that the proposal takes gives only its useful length, 30 mm: it is held to it
 // in the default holder, whose nose (Ø16) then stands 30 mm above the tip, over the block's top
 // (Z 0) beside the wall: the contour stops at 0 - 30 = -30 above the wall's foot, Z -40, and
-// says why; the path's plan is the same.
+// says why, and that a tool 30 + 10 = 40 mm out of its holder reaches the foot; the path's plan
+// is the same.
 TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops) {
   auto doc = Inserer("Epaulement");
   ASSERT_TRUE(doc);
@@ -1201,8 +1202,8 @@ TEST_F(Recalcul, AShortShoulderAtTheChainsEndIsLedAcrossItsWallWhereTheToolStops
                         "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -30, "
                         "son pied est à Z -40 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -30 : plus bas, "
                         "le nez du porte-outil (Ø16), porte-outil par défaut, à 30 mm au-dessus de sa pointe, rencontrerait "
-                        "la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi plus bas, prenez un outil qui "
-                        "sort davantage de son porte-outil."});
+                        "la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi jusqu'à son pied, prenez un "
+                        "outil qui sort d'au moins 40 mm de son porte-outil."});
   bool vu = false;
   for (const auto& op : *doc->Operations) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Dir.hxx>
@@ -18,12 +20,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "app/job.h"
 #include "app/tests/ardel_session.h"
+#include "app/tests/held_tool.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "model/modele.h"
@@ -63,12 +67,13 @@ const char* const kSurLaDalle =
     "le fond qui la borde à Z -10 sur une partie de sa longueur";
 // A wall deeper than the proposal's Ø10 reaches as held (22 mm of flutes, 62 mm out of its holder,
 // whose nose is Ø16): beside it the part stands to Z 0 within the nose's radius, 8 mm, of the
-// tool's axis, so the tip goes no lower than 0 - 62 = -62.
+// tool's axis, so the tip goes no lower than 0 - 62 = -62. To reach the foot, Z -80, the nose
+// must stand 80 above the tip over that Z 0: the tool 62 + 18 = 80 mm out of its holder.
 const char* const kTenuAZ0 =
     "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -62, son pied est à Z -80 : "
     "l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du porte-outil (Ø16), à 62 mm "
-    "au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi plus "
-    "bas, prenez un outil qui sort davantage de son porte-outil.";
+    "au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi jusqu'à "
+    "son pied, prenez un outil qui sort d'au moins 80 mm de son porte-outil.";
 const char* const kQuestion = "La face sélectionnée appartient déjà à l'entité d'usinage ";
 
 // The session up to the placement: the faces named by a point of each (mm, the part's frame).
@@ -115,6 +120,23 @@ struct Verdict {
   std::vector<std::string> fautes;
   double bas = 1e300;
 };
+// The part's own frame to the machine's, where the interpreter's moves stand: the setup's (the
+// origin, then the turns about Z, Y and X undone), moved by G54's offset, whose Z (mm) is given
+// in dz.
+gp_Trsf Placement(const Montage& m, const ModeleDocument& d, double& dz) {
+  double dx = 0, dy = 0;
+  dz = 0;
+  for (const auto& o : *d.Origines)
+    if (o && o->Nom == "G54") dx = o->DecalX * 1000, dy = o->DecalY * 1000, dz = o->DecalZ * 1000;
+  gp_Trsf versOrigine, rx, ry, rz, decale;
+  versOrigine.SetTranslation(gp_Vec(-m.ox / 1000, -m.oy / 1000, -m.oz / 1000));
+  rx.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -m.a * M_PI / 180);
+  ry.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -m.b * M_PI / 180);
+  rz.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -m.c * M_PI / 180);
+  decale.SetTranslation(gp_Vec(dx / 1000, dy / 1000, dz / 1000));
+  return decale * rx * ry * rz * versOrigine;
+}
+
 Verdict Verifier(const Montage& m, const fs::path& dir, const std::array<double, 3>& p) {
   Verdict v;
   auto d = std::make_shared<ModeleDocument>();
@@ -127,21 +149,10 @@ Verdict Verifier(const Montage& m, const fs::path& dir, const std::array<double,
   const auto rep = rs274_check::Check(*d, programme, dir);
   if (rep.status != 0 || !rep.ended) v.fautes.push_back("rs274 stops: " + rep.log);
   for (const auto& f : rep.faults) v.fautes.push_back(f);
-  // The interpreter's moves stand in the machine's frame: the setup's, moved by G54's offset.
-  double dx = 0, dy = 0, dz = 0;
-  for (const auto& o : *d->Origines)
-    if (o && o->Nom == "G54") dx = o->DecalX * 1000, dy = o->DecalY * 1000, dz = o->DecalZ * 1000;
-  // The part into that frame: from its own to the setup's (the origin, then the turns about Z, Y
-  // and X undone), then by the offset.
-  gp_Trsf versOrigine, rx, ry, rz, decale;
-  versOrigine.SetTranslation(gp_Vec(-m.ox / 1000, -m.oy / 1000, -m.oz / 1000));
-  rx.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -m.a * M_PI / 180);
-  ry.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -m.b * M_PI / 180);
-  rz.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -m.c * M_PI / 180);
-  const gp_Trsf tour = rx * ry * rz;
-  decale.SetTranslation(gp_Vec(dx / 1000, dy / 1000, dz / 1000));
+  double dz = 0;
+  const gp_Trsf place = Placement(m, *d, dz);
   const TopoDS_Shape piece = part_check::ReadStep(dir / m.fichier);
-  const TopoDS_Shape placee = BRepBuilderAPI_Transform(piece, decale * tour * versOrigine, true).Shape();
+  const TopoDS_Shape placee = BRepBuilderAPI_Transform(piece, place, true).Shape();
   const auto carte = gouge::CartePiece::DepuisSolide(placee, {});
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) v.fautes.push_back(f);
   // The tools as held: the proposal's Ø10 and Ø12 stand 62 and 64 mm out of holders whose noses
@@ -163,7 +174,7 @@ Verdict Verifier(const Montage& m, const fs::path& dir, const std::array<double,
       break;
     }
   }
-  const gp_Pnt q = gp_Pnt(p[0] / 1000, p[1] / 1000, p[2] / 1000).Transformed(decale * tour * versOrigine);
+  const gp_Pnt q = gp_Pnt(p[0] / 1000, p[1] / 1000, p[2] / 1000).Transformed(place);
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
     if (mv.kind == rs274_check::Motion::Traverse) continue;
     for (const auto& s : rs274_check::Sample(mv, 0.5))
@@ -681,5 +692,131 @@ TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCom
   EXPECT_LT(apres(fenetre, "dialog: DlgProgCN"), entrees.size()) << fin.log;
   const size_t second = apres(fenetre, "command: Gestion des Phases");
   EXPECT_EQ(entrees[second - 1], "tree:     CONTOUR EXTERIEUR") << fin.log;
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+namespace {
+
+// The program of the session in dir run through rs274 to its end, held against the part: its
+// cutters by the coding's own check, and each tool whole (flutes, body, holder) as the document
+// holds it, its own lengths; the faults in words (none: clean). `niveaux` gets the heights
+// (Z of G54, µm) the feeds run level at below the part's top.
+std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::set<long>& niveaux) {
+  std::vector<std::string> fautes;
+  ModeleDocument d;
+  d.Charger((dir / "essai.Vek").string());
+  const fs::path programme = dir / "essai_F10.ngc";
+  if (!fs::exists(programme)) return {"no program"};
+  const auto rep = rs274_check::Check(d, programme, dir);
+  if (rep.status != 0 || !rep.ended) fautes.push_back("rs274 stops: " + rep.log);
+  for (const auto& f : rep.faults) fautes.push_back(f);
+  double dz = 0;
+  const gp_Trsf place = Placement(m, d, dz);
+  const TopoDS_Shape placee = BRepBuilderAPI_Transform(part_check::ReadStep(dir / m.fichier), place, true).Shape();
+  for (const auto& f : part_check::Gouges(d, dir / "canon.txt", *gouge::CartePiece::DepuisSolide(placee, {})))
+    fautes.push_back(f);
+  std::map<std::string, held_tool::Operation> operations;
+  for (const auto& op : *d.Operations)
+    for (const auto& t : *d.Outils)
+      if (t->IdOutil == op->NumOutil)
+        operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = {held_tool::Held(held_tool::Of(*t)), 0};
+  Bnd_Box boite;
+  BRepBndLib::AddOptimal(placee, boite, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  boite.Get(x0, y0, z0, x1, y1, z1);
+  held_tool::HeightMap piece(x0 * 1000 - 40, y0 * 1000 - 40, x1 * 1000 + 40, y1 * 1000 + 40, 0.25);
+  piece.AddSolid(placee, 1000);
+  for (const auto& f : held_tool::Check(held_tool::ProgramMoves(dir / "canon.txt", programme), operations, piece, nullptr))
+    fautes.push_back(held_tool::Describe(f, 0, 0, dz));
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 && mv.end.z - dz < 0)
+      niveaux.insert(std::lround((mv.end.z - dz) * 1000));
+  return fautes;
+}
+
+// A program's blocks but its date.
+std::vector<std::string> SansDate(const fs::path& programme) {
+  std::vector<std::string> blocs;
+  for (const auto& b : ardel_session::Blocs(programme))
+    if (b.find("(DATE") == std::string::npos) blocs.push_back(b);
+  return blocs;
+}
+
+}  // namespace
+
+// The lever's slab end x 210 picked alone is cut down to Z -62, where the proposal's Ø10 reaches
+// as held, and the box says that a tool 80 mm out of its holder reaches the foot (see kTenuAZ0).
+// Done as it says: its operations opened again one after the other, each given a new FM2T-10
+// 90 mm out of its holder ("Nouvel outil", "Remplacer") and the depth 80 (box 8), OK.
+//  - Opened again, the depth shows counted from the wall's foot: Cancel leaves the stored
+//    operations as they were (62 deep, the profile 62 high).
+//  - The first OK (the roughing on the new tool, the finishing still on the 62 mm one): the
+//    finishing's tool still stops the wall at Z -62, and the box says so; the roughing's typed 80
+//    is cut from the wall's top down to that stop.
+//  - The second OK: both tools 90 out, whose nose (Ø16) stands at 90 over the tip, reach the foot
+//    (0 - 90 = -90 < -80): no box; the contour is read down to its foot, Z -80, 80 high, and
+//    each operation cuts its 80 from the top: the roughing in 16 levels of 5 (Z -5 to -80), the
+//    finishing in 8 of 10 (Z -10 to -80), its profile 80 high beside its depth 80.
+// The program runs through rs274 to its end, its cutters clear of the part and each tool, held
+// whole as the document holds it (its nose's bottom 10 over the part's top at the deepest level),
+// clear too. "Recalculer" reads the contour again from its faces: the same program.
+TEST(ParoiPartagee, TheLeversSlabEndGivenAToolThatReachesItsFootIsCutDownToIt) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls longer tool " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "lever.stp", dir / "lever.stp");
+  auto lancer = [&](const std::string& script) {
+    const auto fin = ardel_session::Lancer(dir, script);
+    EXPECT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
+    EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+    return fin.log;
+  };
+  auto compter = [](const std::string& log, const std::string& texte) {
+    size_t n = 0;
+    for (size_t p = log.find(texte); p != std::string::npos; p = log.find(texte, p + 1)) ++n;
+    return n;
+  };
+  std::ostringstream s;
+  s << MiseEnPlace(kLevier, {{"Choisie", {210, 104.55, 40}}})
+    << "select face lever-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n" << kCoder;
+  EXPECT_EQ(compter(lancer(s.str()), kTenuAZ0), 1u);
+  auto profondeurs = [&](double profondeur, double profil, double sortie) {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Operations->Count(), 2);
+    for (const auto& op : *d.Operations) {
+      EXPECT_NEAR(op->Profondeur, profondeur, 1e-3) << op->NomOper;
+      EXPECT_NEAR(op->ProfFilet, profil, 1e-3) << op->NomOper;
+      for (const auto& t : *d.Outils)
+        if (t->IdOutil == op->NumOutil) EXPECT_EQ(t->LongOutil, sortie) << op->NomOper;
+    }
+  };
+  profondeurs(62, 62, 62);
+
+  lancer("open essai.SLDASM\ndialog tbVal_8=70 button Annuler\ncall SnapInOper ModifierOper 1\nsave\n");
+  profondeurs(62, 62, 62);
+
+  const std::string outil = "\"ListOut=T4   - Fraise 2 tailles Ø10\" button bRemplaceOut Onglet=OPERATION tbVal_8=80 button OK\n";
+  const std::string log = lancer(
+      "open essai.SLDASM\ndialog Onglet=PROCESSUS button bNewOutil " + outil +
+      "dialog \"lSousFamille=Fraise 2 tailles\" SSTab1=OUTIL button bRequete tbLongOutil=90 button bOK\n"
+      "dialog Text2=FM2T-10 button bOK\ncall SnapInOper ModifierOper 1\n"
+      "dialog Onglet=PROCESSUS " + outil + "call SnapInOper ModifierOper 2\nsave\n" + kCoder);
+  EXPECT_EQ(compter(log, "PAROI USINEE AU-DESSUS DE SON PIED"), 1u) << log;
+  EXPECT_LT(log.find(kTenuAZ0), log.find("ModifierOper 2")) << log;
+  profondeurs(80, 80, 90);
+  std::set<long> niveaux;
+  for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
+  std::set<long> attendus;
+  for (int k = 1; k <= 16; ++k) attendus.insert(-5000L * k);
+  EXPECT_EQ(niveaux, attendus);
+  const auto programme = SansDate(dir / "essai_F10.ngc");
+
+  lancer("open essai.SLDASM\ncall SnapInOper RecalculerTout 0\nsave\n" + std::string(kCoder));
+  profondeurs(80, 80, 90);
+  EXPECT_EQ(SansDate(dir / "essai_F10.ngc"), programme);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

@@ -314,6 +314,11 @@ void DlgOperationForm::Annuler_Click() {
   reject();
 }
 
+void DlgOperationForm::reject() {
+  RendProfondeursOuverture();
+  QDialog::reject();
+}
+
 ModeleDocument& DlgOperationForm::DocOper() {
   if (!docOper) docOper = std::make_shared<ModeleDocument>();
   return *docOper;

@@ -12,6 +12,7 @@
 #include "gui/operation/ChaineTrou.h"
 #include "gui/operation/OperationLogic.h"
 #include "corvaneutil/FiltreAide.h"
+#include "gui/snapins/PorteeTenue.h"
 #include "runtime/collection.h"
 
 class QCheckBox;
@@ -118,6 +119,8 @@ public:
   // Handlers.
   void Form_Load();
   void Annuler_Click();
+  // Left without OK (Annuler, the title bar): an entity opened again keeps its depths as stored.
+  void reject() override;
 
   // Shows the operation of row NumOper in the controls.
   void AfficheOperation();
@@ -169,11 +172,23 @@ public:
   // A pocket clearing whose cutter does not go into this pocket takes a narrower one of the
   // template that does.
   void CouteauxQuiEntrent();
-  // A contour deeper than its operations' tools reach as they are held is raised to the
-  // shallowest reach, and a box says so; loading another template starts again from the
-  // geometry as recognised (GeomAvantPortee: the values changed, as they were).
+  // A contour deeper than its operations' tools reach as they are held is cut down to the
+  // shallowest reach, and a box says so. While the dialog is open the geometry stays as
+  // recognised, the depths counted from its foot: loading a template tells the stop its tools
+  // make (ArretALaPortee); OK raises the contour to where the rows' tools then reach and gives
+  // by how much (mm; ArretAuCalcul), each operation's depths less by as much.
+  corvane::ArretPortee PorteeDesLignes();
+  void DirePortee(const corvane::ArretPortee& a);
   void ArretALaPortee();
-  std::vector<std::pair<long, double>> GeomAvantPortee;
+  double ArretAuCalcul();
+  std::string PorteeDite;  // the stop's box as last shown
+  // An entity opened again whose contour was raised: its faces read again down to the foot,
+  // its operations' depths counted from there (LeveOuverture, mm), given back when the dialog
+  // is left without its OK (the geometry kept: GeomGardee).
+  void ContourAuPiedALOuverture(const ModeleEntite& e);
+  void RendProfondeursOuverture();
+  double LeveOuverture = 0;
+  std::vector<rt::Variant> GeomGardee;
   // A countersink at the hole's top is cut by the proposal's spot drill made a spot-chamfer,
   // with its own tool or one of the phase whose point makes it; else a box names it left.
   void FraisureProposee();

@@ -281,6 +281,7 @@ void DlgOperationForm::InitEntite() {
       LignesOper->Add(row);
     }
     if (!OrdonneLignes(ids, *e.colIDOper, "Initialisation entité d'usinage")) return;
+    ContourAuPiedALOuverture(e);
     if (TypePhase != "T" && change) CalculProfondeursTrous();
   } catch (const std::exception& ex) {
     rt::ErrorBox("Initialisation entité d'usinage", corvane::DescriptionErreur(ex));

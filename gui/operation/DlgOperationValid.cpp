@@ -164,6 +164,9 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     }
 
     etape = 2;
+    // The contour as deep as the rows' tools reach as held, kept so by the entity; the
+    // operations' depths, counted from its foot as recognised, less by as much.
+    const double leve = ArretAuCalcul();
     const std::int16_t ideu = SauveEntite(static_cast<std::int16_t>(LignesOper->Count()));
     // Without its own record the run would number operations on another entity: it ends here.
     if (ideu == 0) {
@@ -289,6 +292,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
 
       etape = 8;
       auto op = CopieOperation(*DocOper().Operations->Item(eu.OpPos));
+      corvane::ProfondeursALaPortee(*op, leve);
       if (!origine) rt::Raise(rt::errObjectNotSet, "Aucune origine de numéro " + std::to_string(doc->NumOrigineCour));
       vektrajet::PreparerOperation(*op);
       for (const auto& n : renumerotes)
@@ -588,6 +592,7 @@ void DlgOperationForm::OK_Click() {
     if (echecCalcul) {
       // The run reported its error; take back all it wrote.
       avant->Restaure(*doc);
+      RendProfondeursOuverture();
       RetireComposants(actif, 0);
       // Nothing was added: ModifEU keeps naming the restored entity (edit) or none (new).
       ValidOK = false;
@@ -604,6 +609,7 @@ void DlgOperationForm::OK_Click() {
   } catch (const std::exception& e) {
     rt::ErrorBox("Validation Entité d'usinage", corvane::DescriptionErreur(e));
     if (avant) avant->Restaure(*doc);
+    RendProfondeursOuverture();
     ValidOK = false;
   }
 }

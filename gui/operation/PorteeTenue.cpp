@@ -25,12 +25,8 @@ double ZProgramme(const ModeleDocument& doc, double metres) {
 
 namespace oper {
 
-void DlgOperationForm::ArretALaPortee() {
-  auto& g = *doc->GeomCour;
-  // The geometry as recognised: a template loaded before may have raised its floor.
-  for (const auto& [k, v] : GeomAvantPortee) g.Set(k, v);
-  GeomAvantPortee.clear();
-  if (TypePhase == "T") return;
+corvane::ArretPortee DlgOperationForm::PorteeDesLignes() {
+  if (TypePhase == "T") return {};
   // Each operation on a copy, with the side its tool keeps and its retract as the dialog writes
   // them, and the tool of its row.
   std::vector<std::shared_ptr<ModeleOperation>> copies;
@@ -50,14 +46,64 @@ void DlgOperationForm::ArretALaPortee() {
   std::array<double, 6> extremes{};
   for (int k = 0; k < 6; ++k) extremes[static_cast<size_t>(k)] = ExtremesComp[static_cast<size_t>(k) + 1];
   const auto assemblage = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
-  const corvane::ArretPortee a = corvane::ArreterALaPortee(doc->GeomCour, operations, assemblage, Composant, extremes,
-                                                           corvane::ZMaxi, corvane::ZMini);
+  return corvane::ArreterALaPortee(doc->GeomCour, operations, assemblage, Composant, extremes, corvane::ZMaxi,
+                                   corvane::ZMini);
+}
+
+void DlgOperationForm::DirePortee(const corvane::ArretPortee& a) {
+  const std::string texte = corvane::TextePorteeTenue(
+      DesignationTypeEU.empty() ? std::string("CONTOUR") : DesignationTypeEU, ZProgramme(*doc, a.zPortee),
+      ZProgramme(*doc, a.zPied), a.outil, a.troncon, a.hauteur, ZProgramme(*doc, a.sommet / 1000), a.besoin);
+  // Told once while the dialog is open: OK tells it again only when the tools changed it.
+  if (texte == PorteeDite) return;
+  PorteeDite = texte;
+  rt::MsgBox(texte, rt::vbExclamation, "ARDEL");
+}
+
+void DlgOperationForm::ArretALaPortee() {
+  // The geometry stays as recognised while the dialog is open, the depths counted from its foot:
+  // OK stops it where the tools of the rows then reach (ArretAuCalcul). Told now, with the
+  // template's tools.
+  PorteeDite.clear();
+  corvane::ArretPortee a = PorteeDesLignes();
   if (!a.leve) return;
-  GeomAvantPortee = a.anciens;
-  rt::MsgBox(corvane::TextePorteeTenue(DesignationTypeEU.empty() ? std::string("CONTOUR") : DesignationTypeEU,
-                                       ZProgramme(*doc, a.zPortee), ZProgramme(*doc, a.zPied), a.outil, a.troncon,
-                                       a.hauteur, ZProgramme(*doc, a.sommet / 1000)),
-             rt::vbExclamation, "ARDEL");
+  auto& g = *doc->GeomCour;
+  for (auto it = a.anciens.rbegin(); it != a.anciens.rend(); ++it) g.Set(it->first, it->second);
+  DirePortee(a);
+}
+
+double DlgOperationForm::ArretAuCalcul() {
+  const corvane::ArretPortee a = PorteeDesLignes();
+  if (!a.leve) return 0;
+  DirePortee(a);
+  return (a.zPortee - a.zPied) * 1000;
+}
+
+void DlgOperationForm::ContourAuPiedALOuverture(const ModeleEntite& e) {
+  LeveOuverture = 0;
+  GeomGardee.clear();
+  if (TypePhase == "T") return;
+  rt::Values lue = rt::NewValues();
+  const double leve = corvane::ContourAuPied(pap, padin, *doc, e, *lue);
+  if (!(leve > 0)) return;
+  // The depths the dialog shows count from the wall's foot, as for a new entity: OK stops the
+  // contour again where the tools it is then given reach.
+  auto& g = *doc->GeomCour;
+  for (long i = 1; i <= g.Count(); ++i) GeomGardee.push_back(g.ItemVariant(i));
+  g.Clear();
+  for (long i = 1; i <= lue->Count(); ++i) g.Add(lue->Item(i));
+  LeveOuverture = leve * 1000;
+  for (const auto& op : *DocOper().Operations) corvane::ProfondeursALaPortee(*op, -LeveOuverture);
+}
+
+void DlgOperationForm::RendProfondeursOuverture() {
+  if (!(LeveOuverture > 0)) return;
+  for (const auto& op : *DocOper().Operations) corvane::ProfondeursALaPortee(*op, LeveOuverture);
+  LeveOuverture = 0;
+  auto& g = *doc->GeomCour;
+  g.Clear();
+  for (const auto& v : GeomGardee) g.AddVariant(v);
+  GeomGardee.clear();
 }
 
 void DlgOperationForm::NiveauxDepuisLeBrut() {

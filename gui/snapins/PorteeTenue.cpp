@@ -8,15 +8,21 @@
 #include <mutex>
 
 #include "cad/cad.h"
+#include "corvaneutil/CorvaneUtil.h"
+#include "host/IDMAddIns.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTournage.h"
+#include "recognition/ClasRfSelInterface.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/dispatch.h"
 
 namespace corvane {
+
+// Marker values 6 to 8 of a contour read again taken from the one it replaces (Recalcul.cpp).
+void ReporteMarqueurs(rt::ValueCollection& geom, const rt::ValueCollection& ancien);
 
 namespace {
 
@@ -64,6 +70,7 @@ PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu
       haut = std::max(haut, carte.MurPlusHaut(&m, 1, t.rayon, haut));
     }
     if (!std::isfinite(haut)) continue;
+    p.sommets.push_back({&t, haut});
     if (haut - t.bas > p.z) {
       p.z = haut - t.bas;
       p.troncon = &t;
@@ -73,13 +80,37 @@ PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu
   return p;
 }
 
+OutilPourLePied OutilQuiAtteint(const nc::OutilTenu& outil, const PorteeOutilTenu& p, double zPied) {
+  OutilPourLePied b;
+  auto auMillieme = [](double mm) { return std::ceil(mm * 1000 - 1e-6) / 1000; };
+  for (const auto& [t, haut] : p.sommets) {
+    // How much higher above the tip the piece must stand for the tip to reach the foot.
+    const double manque = haut - t->bas - zPied;
+    if (!(manque > 1e-6)) continue;
+    if (t->genre == nc::TronconOutil::Corps)
+      b.utile = std::max(b.utile, auMillieme(outil.LongueurUtile() + manque));
+    else if (t->genre != nc::TronconOutil::Goujures)
+      b.sortie = std::max(b.sortie, auMillieme(outil.HorsBroche() + manque));
+  }
+  // Longer flutes come out of the holder with the tool.
+  if (b.utile > 0 && b.sortie > 0) b.sortie = std::max(b.sortie, b.utile);
+  return b;
+}
+
 std::string TextePorteeTenue(const std::string& entite, double zCoupe, double zPied, const std::string& outil,
-                             const std::string& troncon, double hauteur, double zSommet) {
+                             const std::string& troncon, double hauteur, double zSommet,
+                             const OutilPourLePied& besoin) {
+  std::string conseil;
+  if (besoin.utile > 0) conseil = "dont la partie coupante est longue d'au moins " + Mm(besoin.utile) + " mm";
+  if (besoin.sortie > 0)
+    conseil += (conseil.empty() ? "" : " et ") + std::string("qui sort d'au moins ") + Mm(besoin.sortie) +
+               " mm de son porte-outil";
+  if (conseil.empty()) conseil = "qui sort davantage de son porte-outil";
   return "PAROI USINEE AU-DESSUS DE SON PIED\r\n" + entite + " : une paroi du contour est usinée jusqu'à Z " +
          Mm(zCoupe) + ", son pied est à Z " + Mm(zPied) + " : l'outil " + outil + ", tel qu'il est tenu, n'atteint que Z " +
          Mm(zCoupe) + " : plus bas, " + troncon + ", à " + Mm(hauteur) +
          " mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z " + Mm(zSommet) +
-         " au-dessus.\r\nPour finir la paroi plus bas, prenez un outil qui sort davantage de son porte-outil.";
+         " au-dessus.\r\nPour finir la paroi jusqu'à son pied, prenez un outil " + conseil + ".";
 }
 
 ArretPortee ArreterALaPortee(const rt::Values& geometrie,
@@ -133,6 +164,7 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
       r.sommet = p.sommet;
       r.outil = outil->Designation;
       r.troncon = nc::NomTroncon(tenu, *p.troncon);
+      r.besoin = OutilQuiAtteint(tenu, p, zPied * 1000);
     }
   }
   // Rounded up to the thousandth the program writes (metres): the holder then stays clear of
@@ -157,6 +189,96 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
   r.zPied = zPied;
   r.zPortee = zPortee;
   return r;
+}
+
+namespace {
+bool QueDesNombres(const rt::ValueCollection& v) {
+  for (long i = 1; i <= v.Count(); ++i)
+    if (v.IsText(i)) return false;
+  return true;
+}
+}  // namespace
+
+// The raise as ArreterALaPortee makes it: the z on the foot to the reach, every height less.
+double LeveeDepuis(const rt::ValueCollection& lue, const rt::ValueCollection& gardee) {
+  const long n = lue.Count();
+  if (n < 16 || n != gardee.Count() || !QueDesNombres(lue) || !QueDesNombres(gardee)) return -1;
+  auto pareil = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
+  const double zPied = lue(12), zPortee = gardee(12), leve = zPortee - zPied;
+  if (leve < -1e-9) return -1;
+  const bool levee = leve > 1e-9;
+  for (long p = 1; p + 7 <= n; p += 8) {
+    const bool marqueur = lue(p) == -2;
+    for (long k = p; k < p + 8; ++k) {
+      const long j = k - p;
+      if (levee && !marqueur && (j == 3 || j == 7) && pareil(lue(k), zPied)) {
+        if (!pareil(gardee(k), zPortee)) return -1;
+      } else if (levee && !marqueur && j == 4 && lue(k) > 0) {
+        if (!pareil(gardee(k), std::max(0.0, lue(k) - leve))) return -1;
+      } else if (!pareil(lue(k), gardee(k))) {
+        return -1;
+      }
+    }
+  }
+  return levee ? leve : 0;
+}
+
+double ContourAuPied(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                     ModeleDocument& doc, const ModeleEntite& entite, rt::ValueCollection& lue) {
+  lue.Clear();
+  if (!app || !addIns || !doc.GeomCour || !entite.colProfils || !entite.colFace) return 0;
+  const rt::ValueCollection& gardee = *entite.colProfils;
+  if (entite.TypeEU != 1 || gardee.Count() < 16 || entite.colFace->Count() == 0) return 0;
+  auto& geom = *doc.GeomCour;
+  std::vector<rt::Variant> avant;
+  for (long i = 1; i <= geom.Count(); ++i) avant.push_back(geom.ItemVariant(i));
+  // The faces shown picked in the assembly, which the reading leaves unpicked.
+  const auto actif = app->ActiveDoc();
+  std::vector<std::shared_ptr<cad::Face>> choisies;
+  if (actif && actif->SelectionManager())
+    for (int i = 1; i <= actif->SelectionManager()->GetSelectedObjectCount(); ++i)
+      if (auto f = std::dynamic_pointer_cast<cad::Face>(actif->SelectionManager()->GetSelectedObject3(i)))
+        choisies.push_back(f);
+  const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
+  bool lu = false;
+  try {
+    // The faces by their names, read as the recalculation reads them.
+    geom.Clear();
+    for (const auto& nom : *entite.colFace) geom.AddText(nom);
+    auto sel = host::CreateObjectAs<::ClasRfSel>(kClasRfSelProgId);
+    sel->phase = "F";
+    sel->TypeEU0 = static_cast<short>(gardee.Item(3) > 2 ? -1 : 1);
+    sel->NomComp = entite.NomComposant;
+    lu = sel->SelectFace(actif, addIns);
+    while (lu && geom.Count() > 0 && geom.IsText(1)) geom.Remove(1);
+    lu = lu && geom.Count() >= 16 && QueDesNombres(geom) && geom.Item(2) == 1;
+    if (lu) {
+      ReporteMarqueurs(geom, gardee);
+      for (long i = 1; i <= geom.Count(); ++i) lue.Add(geom.Item(i));
+    }
+  } catch (const std::exception&) {
+    lu = false;
+  }
+  rt::SetMsgBoxHandler(ancien);
+  geom.Clear();
+  for (const auto& v : avant) geom.AddVariant(v);
+  if (actif && !choisies.empty()) {
+    actif->ClearSelection();
+    for (size_t i = 0; i < choisies.size(); ++i) choisies[i]->Select(i != 0);
+  }
+  const double leve = lu ? LeveeDepuis(lue, gardee) : -1;
+  if (!(leve > 0)) {
+    lue.Clear();
+    return 0;
+  }
+  return leve;
+}
+
+void ProfondeursALaPortee(ModeleOperation& op, double leve) {
+  if (!SuitLesParois(op.Typoper) || leve == 0) return;
+  op.Profondeur = std::max(0.0, op.Profondeur - leve);
+  op.Xsecu = std::max(0.0, op.Xsecu - leve);
+  op.ProfFilet = std::max(0.0, op.ProfFilet - leve);
 }
 
 }  // namespace corvane

@@ -13,11 +13,17 @@
 #include "nccode/OutilTenu.h"
 #include "runtime/values.h"
 
+class ModeleDocument;
+class ModeleEntite;
 class ModeleOperation;
 class ModeleOutil;
 
 namespace cad {
+class Application;
 class AssemblyDoc;
+}
+namespace host {
+class IDMAddIns;
 }
 namespace gouge {
 class CartePiece;
@@ -33,6 +39,9 @@ struct PorteeOutilTenu {
   // material it would meet (mm).
   const nc::TronconOutil* troncon = nullptr;
   double sommet = 0;
+  // Each piece wider than the cutter that meets the part along the path, with the top of the
+  // material it meets (mm).
+  std::vector<std::pair<const nc::TronconOutil*, double>> sommets;
 };
 
 // Along the moves (the tool's centre, mm), each piece of the held tool wider than its cutter
@@ -41,11 +50,23 @@ struct PorteeOutilTenu {
 PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu& outil, double rayon,
                              const std::vector<nc::MouvementCN>& mouvements);
 
+// What the tool must be to reach down to `zPied` (mm) along the path whose reach is `p`: the
+// length out of its holder that takes every piece of the holder over the material it meets
+// (`sortie`), and the length of its cutting part that takes its body over it when the body is
+// wider than the cutter (`utile`); 0 where that piece does not stop it. Rounded up to the
+// thousandth.
+struct OutilPourLePied {
+  double sortie = 0, utile = 0;
+};
+OutilPourLePied OutilQuiAtteint(const nc::OutilTenu& outil, const PorteeOutilTenu& p, double zPied);
+
 // The warning of a wall contoured no deeper than the held tool reaches (heights in mm, as the
 // program counts them): the entity's kind, where the contour stops and where the wall's foot
-// is, the tool, the piece that stops it with its height above the tip, and the top it would meet.
+// is, the tool, the piece that stops it with its height above the tip, the top it would meet,
+// and the tool that would reach the foot (OutilQuiAtteint).
 std::string TextePorteeTenue(const std::string& entite, double zCoupe, double zPied, const std::string& outil,
-                             const std::string& troncon, double hauteur, double zSommet);
+                             const std::string& troncon, double hauteur, double zSommet,
+                             const OutilPourLePied& besoin);
 
 // Operations whose path runs along the entity's walls, the tool's own: contours and pockets.
 bool SuitLesParois(int typoper);
@@ -62,11 +83,30 @@ struct ArretPortee {
   double zPied = 0, zPortee = 0;  // metres, general frame
   std::string outil, troncon;     // the tool that stops it and its piece, as the box names them
   double hauteur = 0, sommet = 0; // mm: the piece's height above the tip, the top it would meet
+  OutilPourLePied besoin;         // what that tool must be to reach the foot
   std::vector<std::pair<long, double>> anciens;
 };
 ArretPortee ArreterALaPortee(const rt::Values& geometrie,
                              const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
                              const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
                              const std::array<double, 6>& extremes, double zMaxi, double zMini);
+
+// How much (metres) the contour `gardee` an entity keeps was raised to its tools' reach from
+// `lue`, the same contour read down to its foot: every value alike but the elements' z on the
+// foot, raised to one height, and their heights, less by as much (ArreterALaPortee). 0 when
+// nothing was raised; -1 when the two differ otherwise (the part or the faces changed).
+double LeveeDepuis(const rt::ValueCollection& lue, const rt::ValueCollection& gardee);
+
+// The contour of the milling entity `entite` read again from its faces into `lue`, down to its
+// foot, quietly (the document's current geometry is left as it was). Gives the height (m) its
+// kept contour was raised by (LeveeDepuis); 0, `lue` empty, when it was not raised or cannot be
+// read the same.
+double ContourAuPied(const std::shared_ptr<cad::Application>& app, const std::shared_ptr<host::IDMAddIns>& addIns,
+                     ModeleDocument& doc, const ModeleEntite& entite, rt::ValueCollection& lue);
+
+// An operation along the walls of a contour raised by `leve` (mm) counts its levels from the
+// raised foot: its depth, its depth under the stock and its profile's height less by as much
+// (the top of its levels kept); a negative `leve` brings them back.
+void ProfondeursALaPortee(ModeleOperation& op, double leve);
 
 }  // namespace corvane

@@ -297,7 +297,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       const double z0 = origine ? origine->DecalZ : 0;
       // The kind's title in the operation list: a contour's.
       rt::MsgBox(TextePorteeTenue("CONTOUR", (portee.zPortee - z0) * 1000, (portee.zPied - z0) * 1000, portee.outil,
-                                  portee.troncon, portee.hauteur, portee.sommet - z0 * 1000),
+                                  portee.troncon, portee.hauteur, portee.sommet - z0 * 1000, portee.besoin),
                  rt::vbExclamation, "ARDEL");
     }
     ent.colFace->Clear();
@@ -332,6 +332,9 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           op.Profondeur = ProfondeurTrou(geom, op.Typoper, op.NumCyl, reached);
         } else {
           op.Profondeur = geom.Item(13) * 1000;
+          // The height of the profile it cuts, shown beside its depth: the contour's as read
+          // again and stopped where its tools reach.
+          if (SuitLesParois(op.Typoper)) op.ProfFilet = op.Profondeur;
           // In a block, an operation along the walls counts its levels from the block's top, its
           // depth under the stock (Xsecu), as its proposal did: from the walls' top alone, its
           // first level would take all the block standing over them. The tops count from it

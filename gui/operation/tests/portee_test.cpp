@@ -78,10 +78,96 @@ TEST(PorteeTenue, TheHighestMaterialUnderEachPieceWiderThanTheCutterLessItsHeigh
   EXPECT_FALSE(std::isfinite(p.z));
 }
 
-TEST(PorteeTenue, TheWarningSaysHowLowWhatStopsTheToolAndWhatToDo) {
-  EXPECT_EQ(corvane::TextePorteeTenue("CONTOUR", -62, -80, "FRAISE 2T D10", "le nez du porte-outil (Ø16)", 62, 0),
-            "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -62, son pied "
-            "est à Z -80 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du "
-            "porte-outil (Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 "
-            "au-dessus.\r\nPour finir la paroi plus bas, prenez un outil qui sort davantage de son porte-outil.");
+// The same slab, its wall's foot at Z -80, the cutter along it at Z -60 as above. What the tool
+// must be to reach the foot: each piece that stops it standing over the material it meets.
+//  - FM2T-10 to y 20: the nose (62 above the tip) meets the slab's top, Z -10: the tip reaches
+//    -72, 8 short of the foot: 62 + 8 = 70 out of the holder (the Ø63, 122 above the tip, over
+//    the block's Z 0 reaches -122: nothing to add for it);
+//  - to y 34.65: the nose meets the block's top, Z 0: 62 + 18 = 80;
+//  - a body of Ø12 (r 6 > 5) from its 22 mm of flutes, 90 mm out, to y 20: the body reaches over
+//    the slab's edge (x 9.3 < 10) and stops at -10 - 22 = -32, 48 short: flutes of 22 + 48 = 70;
+//    the nose, 90 above the tip, reaches -100 there and needs nothing.
+TEST(PorteeTenue, TheToolThatReachesTheFootIsWorkedFromEachPieceThatStopsIt) {
+  const auto carte = Dalle();
+  struct Cas {
+    double yFin, corps, sortie, attenduSortie, attenduUtile;
+  } cas[] = {{20, 0, 62, 70, 0}, {34.65, 0, 62, 80, 0}, {20, 12, 90, 0, 70}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.yFin);
+    ModeleOutil fraise;
+    Fm2t10(fraise);
+    fraise.DiamCorps = c.corps;
+    fraise.LongOutil = c.sortie;
+    const nc::OutilTenu tenu = nc::OutilTenuDe(fraise);
+    const auto p = corvane::PorteeLeLong(*carte, tenu, 5, {Droite(15.3, 5, 15.3, c.yFin, -60)});
+    const auto b = corvane::OutilQuiAtteint(tenu, p, -80);
+    EXPECT_NEAR(b.sortie, c.attenduSortie, 1e-3);
+    EXPECT_NEAR(b.utile, c.attenduUtile, 1e-3);
+  }
+}
+
+// The box names what stops the tool and the tool that would reach the foot: its length out of
+// the holder, the length of its cutting part, or both.
+TEST(PorteeTenue, TheWarningSaysHowLowWhatStopsTheToolAndWhatReachesTheFoot) {
+  const std::string debut =
+      "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -62, son pied "
+      "est à Z -80 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du "
+      "porte-outil (Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 "
+      "au-dessus.\r\nPour finir la paroi jusqu'à son pied, prenez un outil ";
+  struct Cas {
+    corvane::OutilPourLePied besoin;
+    const char* conseil;
+  } cas[] = {{{80, 0}, "qui sort d'au moins 80 mm de son porte-outil."},
+             {{0, 70.5}, "dont la partie coupante est longue d'au moins 70.5 mm."},
+             {{80, 70}, "dont la partie coupante est longue d'au moins 70 mm et qui sort d'au moins 80 mm de son porte-outil."}};
+  for (const auto& c : cas)
+    EXPECT_EQ(corvane::TextePorteeTenue("CONTOUR", -62, -80, "FRAISE 2T D10", "le nez du porte-outil (Ø16)", 62, 0,
+                                        c.besoin),
+              debut + c.conseil);
+}
+
+namespace {
+
+// A contour as the recognition writes it (metres): its marker, then two walls standing on the
+// foot z 0, 0.08 high, and one on a step at z 0.01, 0.05 high.
+rt::Values Contour() {
+  auto g = rt::NewValues();
+  for (double v : {-2.0, 1.0, 4.0, 1.0, 1.0, 0.0, 0.0, 0.0}) g->Add(v);
+  for (double v : {0.0, 0.2, 0.12, 0.0, 0.08, 0.0, 0.0, 0.0}) g->Add(v);
+  for (double v : {0.0, 0.21, 0.12, 0.0, 0.08, 0.0, 0.0, 0.0}) g->Add(v);
+  for (double v : {0.0, 0.21, 0.09, 0.01, 0.05, 0.0, 0.0, 0.01}) g->Add(v);
+  return g;
+}
+
+}  // namespace
+
+// An entity's contour raised to its tools' reach, z 0.018, is told from the same contour read
+// down to its foot: the walls on the foot stand at 0.018, 0.062 high; the wall on the step
+// (z 0.01) stays there, its height less by as much, 0.032, as the raise leaves it. Any other
+// difference is no raise.
+TEST(PorteeTenue, AContourKeptRaisedIsToldFromTheSameReadDownToItsFoot) {
+  const auto lue = Contour();
+  EXPECT_EQ(corvane::LeveeDepuis(*lue, *Contour()), 0);
+  auto levee = Contour();
+  for (long p : {9L, 17L}) {
+    levee->Set(p + 3, 0.018);
+    levee->Set(p + 4, 0.062);
+    levee->Set(p + 7, 0.018);
+  }
+  levee->Set(29, 0.032);
+  EXPECT_NEAR(corvane::LeveeDepuis(*lue, *levee), 0.018, 1e-12);
+  struct Autre {
+    long k;
+    double v;
+  } autres[] = {{10, 0.201}, {28, 0.018}, {20, 0.07}, {3, 2}};
+  for (const auto& a : autres) {
+    SCOPED_TRACE(a.k);
+    auto autre = Contour();
+    for (long k = 1; k <= levee->Count(); ++k) autre->Set(k, levee->Item(k));
+    autre->Set(a.k, a.v);
+    EXPECT_EQ(corvane::LeveeDepuis(*lue, *autre), -1);
+  }
+  auto courte = Contour();
+  courte->Remove(32);
+  EXPECT_EQ(corvane::LeveeDepuis(*lue, *courte), -1);
 }
