@@ -95,7 +95,7 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
 
 }  // namespace
 
-void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle) {
+void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle, const MatierePiece& matiere) {
   // Per entity, its clearing operation that failed: what finishes after it is refused.
   std::map<long, std::string> ebauchesEchouees, motifsEbauches;
   // Per entity, its operations with their tools' diameters: the one that finishes its walls.
@@ -121,6 +121,8 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       ctx.motifEbauche = motifsEbauches[op->IDEU];
       ctx.diametreFinition = vektrajet::DiametreDeFinition(parEntite[op->IDEU]);
+      if (op->Typoper == 12 || vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Contourner)
+        ctx.MatiereAutour = matiere;
       std::string motif;
       const int typeAvant = op->Typoper;
       strategie =

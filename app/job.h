@@ -40,7 +40,13 @@ using ControleTrajet = std::function<std::string(const ModeleEntite&, ModeleOper
 // Recomputes the toolpath of every operation through the shared dispatch, printing one line
 // per operation (name, strategy, status, records) and its messages; with `controle`, each
 // milling toolpath is held against the part and a refusal shown as a box.
-void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle = {});
+// Whether the part stands higher than z within rayon of (x, y) (mm, the toolpaths' frame).
+using MatierePiece = std::function<bool(double x, double y, double rayon, double z)>;
+// matiere (when the part is known): given to the milling strategies as the operation dialog
+// gives them the part, so that the paths are the ones the dialog made (a facing's passes, an
+// open contour's ends held clear of the part).
+void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle = {},
+                const MatierePiece& matiere = {});
 
 // Codes each phase through the shipped definition of its process into the folder `dossier`
 // (NC program and time file), printing the files written.

@@ -61,8 +61,14 @@ public:
   void DegageRampe(ClassGeom& cgeo, ClassGeom& cgeoR, ClassGeom& cgeoRs, double degage,
                    double zr, double diam, int deport, ClassPoint& ptSuiv, int profil);
 
+  // Whether the part's material stands higher than z within `rayon` of (x, y) (mm, the
+  // toolpath's frame).
+  using MatiereAutour = std::function<bool(double x, double y, double rayon, double z)>;
+
   // ---- contouring (ClassTraj_contour.cpp, ClassTraj_openleads.cpp) ----
-  void Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out);
+  // matiere (when known): an open profile's ends are drawn back to where the tool stands clear
+  // of the part at the lowest level, and their run-ons and leads go only as far as it stays so.
+  void Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, const MatiereAutour& matiere = {});
   void ContAccostTgOuv(ClassGeom& cgeo, ClassGeom& cgeos, double gardAcc, double gardDeg,
                        double diam, int deport, int profil);
   void ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,
@@ -78,9 +84,6 @@ public:
                      double passeZ, double diam, int profil);
 
   // ---- face milling, pockets and holes ----
-  // Whether the part's material stands higher than z within `rayon` of (x, y) (mm, the
-  // toolpath's frame).
-  using MatiereAutour = std::function<bool(double x, double y, double rayon, double z)>;
   // matiere (when known): each pass runs on past the face only as far as its cutter stays clear
   // of the part, and no further back than the face's edge.
   void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam, const MatiereAutour& matiere = {});

@@ -69,6 +69,10 @@ std::string ProfilTropPetit(double diametre) {
          rt::TexteNombre(diametre) + " : choisir un outil plus petit";
 }
 
+// Metres: the height above the level below which the part is not looked at at an open profile's
+// ends (the floor the wall stands on).
+constexpr double kAuDessusDuNiveau = 1e-5;
+
 // Metres: two levels closer than this are one.
 constexpr double kJeuBande = 1e-6;
 
@@ -259,7 +263,8 @@ bool RefusCongeChoisi(ModeleOperation& op, const rt::Values& geom, double diamet
   return false;
 }
 
-void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out) {
+void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out,
+                           const MatiereAutour& matiere) {
   const char* const kEtape = "Tracé de la trajectoire de contournage";
   try {
     const OutilEffectif outil = OutilContournage(out);
@@ -442,6 +447,36 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             DecalageInverse = false;
             RefusStrategie(op, kProfilTropCourt);
             return false;
+          }
+        }
+
+        // What the part beside the wall leaves the tool at the profile's ends, the part known: the
+        // tool at the lowest level, its radius and allowance off the part. An end where it meets
+        // the part (the wall its end runs on into, past a round of the corner narrower than the
+        // tool) is drawn back along the path to where it stands clear, and led across the wall
+        // there; the run-on and lead past an end go only as far as it stays clear (material
+        // beside a short wall's end, a round wall's own curve running on past its tangent),
+        // then across the wall.
+        if (matiere && marqueur == -2 && !cc.IsClose(k) && cc.item(m + 7) != 999) {
+          const double rayon = R + std::max(0.0, op.SurepXY / 1000) - kJeuMatiere;
+          const OutilLibre libre = [&](const ClassPoint& p) {
+            return !matiere(p.x * 1000, p.y * 1000, rayon * 1000, (z0 + kAuDessusDuNiveau) * 1000);
+          };
+          for (int b = 0; b < 2; ++b) {
+            const int recul = ReculerHorsMatiere(cc, cs, k, b == 0, libre);
+            if (recul != 0) {
+              if (recul > 0) bouts[static_cast<size_t>(b)] = true;
+              continue;
+            }
+            // A lead along the normal leaves the wall at its end, across it.
+            if (bouts[static_cast<size_t>(b)] || accost == 1 || accost == 5) continue;
+            const double demande = b == 0 ? gardeAccDemandee : gardeDegDemandee;
+            const double dir = b == 0 ? AngleDepart(cs, k) + kPi : AngleArrivee(cs, k);
+            const ClassPoint bout = b == 0 ? PremierPoint(cs, k) : DernierPoint(cs, k);
+            const double course = CourseLibre(bout, dir, demande + R, libre);
+            if (course >= demande + R) continue;
+            bouts[static_cast<size_t>(b)] = true;
+            if (course > kJeuMatiere) leads::RunOn(cc, cs, std::min(demande, course), b == 0, k);
           }
         }
 

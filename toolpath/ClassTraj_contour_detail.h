@@ -6,6 +6,7 @@
 // other strategies. Contact path cc/contact and centre path cs/centre hold their records in
 // pairs, profile k numbered from 1; lengths in metres.
 #include <array>
+#include <functional>
 
 namespace vektrajet {
 
@@ -18,6 +19,10 @@ namespace contour {
 // backs off a corner along it, so that the offsets still meet once the program's values are
 // rounded to the thousandth of a millimetre.
 inline constexpr double kMargeCompensation = 1e-5;
+// Metres: how much narrower than the tool (with its allowance) the part is asked about at an open
+// profile's ends, so that the wall it runs along is no obstacle (the check at coding allows twice
+// that).
+inline constexpr double kJeuMatiere = 5e-6;
 
 // Angle swept from a to b about c in the sense t of an arc (1 counter-clockwise), in (0, 2π].
 double Balayage(const ClassPoint& a, const ClassPoint& b, const ClassPoint& c, double t);
@@ -31,6 +36,17 @@ void DemarrerLesDeux(ClassGeom& contact, ClassGeom& centre, const ClassPoint& Pc
 bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k);
 // Takes l off the start (debut) or the end of open profile k; false when it is not longer.
 bool Raccourcir(ClassGeom& g, int k, double l, bool debut);
+
+// Whether the tool, its centre at a point of the plane, stands clear of the part.
+using OutilLibre = std::function<bool(const ClassPoint& centre)>;
+// Draws open profile k of the contact path cc and the centre path cs back from its start (debut)
+// or its end along both paths, in pairs, to the first point of the centre path where the tool
+// stands clear: 0 when it stands clear at the end already, 1 when drawn back, -1 when it stands
+// clear nowhere along the profile (the paths left as they were).
+int ReculerHorsMatiere(ClassGeom& cc, ClassGeom& cs, int k, bool debut, const OutilLibre& libre);
+// How far (metres, at most `longueur`) the tool's centre runs from P in the direction dir
+// before the tool meets the part.
+double CourseLibre(const ClassPoint& P, double dir, double longueur, const OutilLibre& libre);
 
 // Leads at the ends of open profile k that stand against material, once its leads are built.
 void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<bool, 2>& bouts,

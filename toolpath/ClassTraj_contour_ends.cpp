@@ -213,6 +213,94 @@ bool Raccourcir(ClassGeom& g, int k, double l, bool debut) {
 
 namespace {
 
+// Metres: the steps at which a path is followed for where the tool meets the part, and how
+// closely that place is then sought.
+constexpr double kPasSonde = 1e-4;
+constexpr double kPasRetenue = 5e-6;
+
+// Length, along open profile k of g from its start (debut) or its end, of its first j elements
+// and the fraction f of the next (elements counted from that end).
+double LongueurDepuisLeBout(ClassGeom& g, int k, bool debut, size_t j, double f) {
+  const Enregistrements e = LireProfil(g, k);
+  const size_t n = e.v.size() - 1;
+  double l = 0;
+  for (size_t q = 0; q <= j && q < n; ++q) {
+    const size_t i = debut ? q : n - 1 - q;
+    l += LongueurElement(e.v[i], e.v[i + 1]) * (q == j ? f : 1);
+  }
+  return l;
+}
+
+}  // namespace
+
+int ReculerHorsMatiere(ClassGeom& cc, ClassGeom& cs, int k, bool debut, const OutilLibre& libre) {
+  const Enregistrements es = LireProfil(cs, k);
+  const auto& v = es.v;
+  if (v.size() < 2 || LireProfil(cc, k).v.size() != v.size()) return 0;
+  const size_t n = v.size() - 1;
+  // The point of element j (counted from the end) a fraction t of it in from the end.
+  auto point = [&](size_t j, double t) {
+    const size_t i = debut ? j : n - 1 - j;
+    const double L = LongueurElement(v[i], v[i + 1]);
+    return SurElement(v[i], v[i + 1], (debut ? t : 1 - t) * L);
+  };
+  if (libre(point(0, 0))) return 0;
+  for (size_t j = 0; j < n; ++j) {
+    const size_t i = debut ? j : n - 1 - j;
+    const double L = LongueurElement(v[i], v[i + 1]);
+    const int pas = std::max(1, static_cast<int>(std::ceil(L / kPasSonde)));
+    double dedans = 0;  // the tool in the part a fraction `dedans` in
+    for (int q = 1; q <= pas; ++q) {
+      const double t = static_cast<double>(q) / pas;
+      if (!libre(point(j, t))) {
+        dedans = t;
+        continue;
+      }
+      double a = dedans, b = t;  // in the part at a, clear at b
+      while ((b - a) * L > kPasRetenue) {
+        const double c = (a + b) / 2;
+        (libre(point(j, c)) ? b : a) = c;
+      }
+      // The tool was asked about a hair narrower than it is, so that the wall it runs along is no
+      // obstacle: as much again is drawn back, so that it stands clear of what it meets beyond.
+      b = std::min(1.0, b + kJeuMatiere / L);
+      // The contact path's records pair the centre path's: cut at the same place of the same
+      // element, whatever its length there.
+      const double lc = LongueurDepuisLeBout(cc, k, debut, j, b), ls = LongueurDepuisLeBout(cs, k, debut, j, b);
+      ClassGeom c, s;
+      rt::Obj(c.colGeom) = rt::Obj(cc.colGeom);
+      rt::Obj(s.colGeom) = rt::Obj(cs.colGeom);
+      if (!Raccourcir(c, k, lc, debut) || !Raccourcir(s, k, ls, debut)) return -1;
+      rt::Obj(cc.colGeom) = rt::Obj(c.colGeom);
+      rt::Obj(cs.colGeom) = rt::Obj(s.colGeom);
+      return 1;
+    }
+  }
+  return -1;
+}
+
+double CourseLibre(const ClassPoint& P, double dir, double longueur, const OutilLibre& libre) {
+  const int pas = std::max(1, static_cast<int>(std::ceil(longueur / kPasSonde)));
+  double a = 0;  // clear as far as a
+  for (int q = 1; q <= pas; ++q) {
+    const double t = longueur * q / pas;
+    if (libre(PolarDe(P, dir, t))) {
+      a = t;
+      continue;
+    }
+    double b = t;
+    while (b - a > kPasRetenue) {
+      const double c = (a + b) / 2;
+      (libre(PolarDe(P, dir, c)) ? a : b) = c;
+    }
+    // Short of where the tool, asked about a hair narrower than it is, meets the part.
+    return std::max(0.0, a - kJeuMatiere);
+  }
+  return longueur;
+}
+
+namespace {
+
 // Clearance of the lead across the wall at an end against material (metres): what lies in
 // front of the wall there is not known (a rib, the wall across a narrow pocket), so the tool
 // comes down barely off the place it cuts from. The lead is then a hair longer than the tool's
@@ -351,6 +439,8 @@ bool TourneSurArc(ClassGeom& cc, ClassGeom& cs, bool debut, double a, double u, 
 void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<bool, 2>& bouts,
                                 const std::array<ClassPoint, 2>& pc, const std::array<ClassPoint, 2>& ps,
                                 const std::array<double, 2>& garde, double R, int deport, int k) {
+  // Both ends' leads come off before either end is led across the wall: a lead still standing at
+  // the other end would be taken, on a short wall, for a run-on in line with it (and kept).
   for (int b = 0; b < 2; ++b) {
     if (!bouts[static_cast<size_t>(b)]) continue;
     ClassGeom* const chemins[2] = {&cc, &cs};
@@ -372,7 +462,9 @@ void LeadsAuxBoutsContreMatiere(ClassGeom& cc, ClassGeom& cs, const std::array<b
       }
       EcrireProfil(*chemins[c], e);
     }
-    if (deport == 0) continue;
+  }
+  for (int b = 0; b < 2; ++b) {
+    if (!bouts[static_cast<size_t>(b)] || deport == 0) continue;
     // Across the wall from the contact path's end, as the normal lead of a closed profile.
     const double a = b == 0 ? AngleDepart(cc, k) : AngleArrivee(cc, k);
     const ClassPoint Pk = b == 0 ? PremierPoint(cc, k) : DernierPoint(cc, k);

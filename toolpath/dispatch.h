@@ -68,7 +68,8 @@ struct ContexteCalcul {
   std::function<double(double)> RayonPiece;
   // Milling: whether the part's material stands higher than z within rayon of (x, y) (mm, the
   // toolpath's frame); empty when the part is not known. A facing's passes run on past the
-  // face only as far as their cutter stays clear of it.
+  // face only as far as their cutter stays clear of it; an open contour's ends are drawn back
+  // to where its tool stands clear, their run-ons and leads kept clear.
   std::function<bool(double x, double y, double rayon, double z)> MatiereAutour;
   // The name of an earlier clearing operation of the entity whose toolpath failed ("" when
   // none): what finishes after it (the floor, the pocket's walls) is refused, not computed.

@@ -4,6 +4,7 @@
 // the product's gouge check.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ std::vector<std::string> Gouges(const ModeleDocument& d, const std::filesystem::
 // rapid is held against the stock still uncut. The rapids that go into it, in words.
 std::vector<std::string> RapidsIntoStock(const ModeleDocument& d, const std::filesystem::path& canon,
                                          gouge::CarteBrut brut);
+
+// Whether the part of the map stands higher than z within rayon of (x, y) (mm), as the window
+// tells the strategies (gouge::MatiereAutourDuComposant).
+std::function<bool(double x, double y, double rayon, double z)> Matiere(std::shared_ptr<const gouge::CartePiece> carte);
 
 // The shape of a STEP file, in metres, as the CAD host reads it.
 TopoDS_Shape ReadStep(const std::filesystem::path& file);

@@ -203,15 +203,6 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   }
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "essai.Vek").string());
-  app::Messages messages;
-  app::Recalculer(*d, messages);
-  const auto rep = rs274_check::Check(*d, programme, dir);
-  if (rep.status != 0 || !rep.ended) {
-    std::string l = rep.log.substr(0, 300);
-    for (char& ch : l)
-      if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
-    return "RS274-STOP\t" + l + notCoded;
-  }
   // The interpreter's moves are in the machine's frame: G54's axes, its origin at the origin's
   // shift. The part stands there turned onto G54's axes.
   gp_Vec decal;
@@ -222,8 +213,18 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   // A copy of its own: the gouge check meshes the shape it is given, and the threads share the part.
   const TopoDS_Shape shape =
       BRepBuilderAPI_Copy(part, true, false).Shape().Moved(TopLoc_Location(shift * OriginFrame(o).Inverted()));
-  const std::string held = opt.held ? "\t" + HeldVerdict(*d, dir, programme, shape, decal, opt) : "";
   const auto carte = gouge::CartePiece::DepuisSolide(shape, {});
+  // Computed again as the window computes them, the part known.
+  app::Messages messages;
+  app::Recalculer(*d, messages, {}, part_check::Matiere(carte));
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  if (rep.status != 0 || !rep.ended) {
+    std::string l = rep.log.substr(0, 300);
+    for (char& ch : l)
+      if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    return "RS274-STOP\t" + l + notCoded;
+  }
+  const std::string held = opt.held ? "\t" + HeldVerdict(*d, dir, programme, shape, decal, opt) : "";
   const auto gouges = part_check::Gouges(*d, dir / "canon.txt", *carte);
   if (!gouges.empty()) return "GOUGE\t" + gouges.front() + held;
   // A fault of the interpreted moves (a tool centre in the material, a feed where the toolpath

@@ -61,6 +61,13 @@ const Montage kEchantillon{"sample.stp", "sample-1", 315, -105, 225, 90};
 // The NIST block: G54 on its vertex (61.395, 97.79, 0), turned 90° about X then 180° about Z: Z
 // is the part's +Y, X its -X; its top Z 0.
 const Montage kBloc{"block_ftc06.stp", "block_ftc06-1", 61.395, 97.79, 0, 90, 0, 180};
+// NIST FTC 10 set up along its +Y: G54 on its vertex (51.5, 27, -32.5), turned 270° about X then
+// 270° about Y: Z is the part's +Y, X its +Z, Y its +X.
+const Montage kFtc10{"ftc10.stp", "ftc10-1", 51.5, 27, -32.5, 270, 270, 0};
+// The same along its +Z: G54 at (0, 0, 37.5) with the part's axes, its top Z 0.
+const Montage kFtc10Dessus{"ftc10.stp", "ftc10-1", 0, 0, 37.5, 0};
+// NIST FTC 08: G54 on its top's vertex (-121.896, -99.409, 48.26) with the part's axes.
+const Montage kFtc08{"ftc08.stp", "ftc08-1", -121.896, -99.409, 48.26, 0};
 
 const char* const kSurLaDalle =
     "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -10, son pied est à Z -80 : "
@@ -74,6 +81,13 @@ const char* const kTenuAZ0 =
     "l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du porte-outil (Ø16), à 62 mm "
     "au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi jusqu'à "
     "son pied, prenez un outil qui sort d'au moins 80 mm de son porte-outil.";
+// FTC 10's walls x 62.5 and y 8 along its +Z, 73 deep from its top (Z 0) to Z -73: beside them
+// the part stands to Z 0 within the nose's reach.
+const char* const kTenuAZ0Ftc10 =
+    "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -62, son pied est à Z -74 : "
+    "l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -62 : plus bas, le nez du porte-outil (Ø16), à 62 mm "
+    "au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.\r\nPour finir la paroi jusqu'à "
+    "son pied, prenez un outil qui sort d'au moins 74 mm de son porte-outil.";
 const char* const kQuestion = "La face sélectionnée appartient déjà à l'entité d'usinage ";
 
 // The session up to the placement: the faces named by a point of each (mm, the part's frame).
@@ -240,9 +254,56 @@ const CasParoi kParois[] = {
      "(Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.",
      -61.999},
     {"BlocParoiZ209", &kBloc, 22.86, 53.975, -209.55, "", -62.865},
+    // Walls whose ends, or the run-ons and leads past them, meet the part beside them: each end
+    // drawn back to where the tool stands clear, or led across the wall where the run-on would
+    // meet the part.
+    // FTC 10's rib top (z 36.5, x 45..50), a wall along +Y: the grooves beside it (z 34.5) end
+    // 5 mm on at the blocks standing to z 37.5; its contour stops 5.3 short of them (the
+    // roughing) and 5 (the finishing) and leaves across the wall, down to the wall's foot, the
+    // part's underside y 0: Z 0 - 27.
+    {"Ftc10DessusNervure", &kFtc10, 47.5, 11.5, 36.5, "", -27},
+    // FTC 10's two walls of the inner corner (62.5, 8) rounded R1, each picked alone with the
+    // round, the other wall left out of its profile: each stops where the tool touches the
+    // other wall, the Ø10's centre at (67.5, 13) (finishing), down to where the held tool
+    // reaches.
+    {"Ftc10CoinParoiY8", &kFtc10Dessus, 68.575, 8, 0, kTenuAZ0Ftc10, -62},
+    {"Ftc10CoinParoiX62", &kFtc10Dessus, 62.5, 18.5, 0, kTenuAZ0Ftc10, -62},
+    // FTC 08's slot end (x 46.99) in the 12.7 slot, its corners rounded R1.5875: the Ø10's centre
+    // path, 2.1 mm long between the slot's sides, is left across the end wall at both ends, down
+    // to the slot's floor, 3.429 under the top.
+    {"Ftc08BoutRainure", &kFtc08, 46.99, 46.355, 46.5455, "", -3.429},
+    // FTC 08's concave wall R15.279 about (111.76, 63.5), open over a mouth 6.2 wide narrower than
+    // the tool: its run-ons past its ends go into the mouth as far as the tool clears the mouth's
+    // lips, then across the wall.
+    {"Ftc08ArcConcave", &kFtc08, 109.5106, 48.3871, 46.5455, "", -3.429},
 };
 
 class ParoiPartagee : public ::testing::TestWithParam<CasParoi> {};
+
+// How far the tool's centre goes along X or Y (G54, mm) in the feeds of one operation of the
+// program of the session in dir, where it runs along a wall: its least and greatest X (axe 0) or
+// Y (axe 1) where its other coordinate is within 0.2 mm of `ligne`.
+std::pair<double, double> Etendue(const fs::path& dir, const std::string& operation, int axe, double ligne) {
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "essai.Vek").string());
+  double decal = 0, autre = 0;
+  for (const auto& o : *d->Origines)
+    if (o && o->Nom == "G54") {
+      decal = (axe == 0 ? o->DecalX : o->DecalY) * 1000;
+      autre = (axe == 0 ? o->DecalY : o->DecalX) * 1000;
+    }
+  std::pair<double, double> e{1e300, -1e300};
+  for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (mv.kind == rs274_check::Motion::Traverse || mv.operation != operation) continue;
+    for (const auto& q : rs274_check::Sample(mv, 0.01)) {
+      if (std::fabs((axe == 0 ? q.y : q.x) - autre - ligne) > 0.2) continue;
+      const double v = (axe == 0 ? q.x : q.y) - decal;
+      e.first = std::min(e.first, v);
+      e.second = std::max(e.second, v);
+    }
+  }
+  return e;
+}
 
 TEST_P(ParoiPartagee, PickedAloneItIsCodedDownToItsFootOrSaysHowLowAndWhy) {
   RS274_REQUIRE_OR_SKIP();
@@ -274,6 +335,80 @@ TEST_P(ParoiPartagee, PickedAloneItIsCodedDownToItsFootOrSaysHowLowAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Cas, ParoiPartagee, ::testing::ValuesIn(kParois),
                          [](const ::testing::TestParamInfo<CasParoi>& i) { return std::string(i.param.nom); });
+
+// Where the ends of walls of the shared parts picked alone are drawn back to, worked by hand: the
+// tool's centre as the interpreter moves it (G54, mm), over the feeds of each operation along the
+// wall (its leads run off it).
+// - FTC 10 along +Z (G54 the part's X and Y): the wall y 8 picked alone with the R1 round of its
+//   inner corner about (63.5, 9); the wall x 62.5 beyond the round is not in its profile. The
+//   centre runs 5 + 0.3 off the wall y 8 (the roughing, Y 13.3) and 5 off (the finishing, Y 13);
+//   it goes along X down to where the tool touches the wall x 62.5 with its allowance, X 67.8,
+//   and without, X 67.5 (before, to X 65.4 and 65.1 where it stood the tool's radius from the
+//   round's end (62.8, 9) or (62.5, 9), 2.1 and 2.4 mm into that wall); and the wall x 62.5 the
+//   same way round, down along Y to Y 13.3 and 13 where the tool touches the wall y 8.
+// - FTC 10 along +Y (G54 Y the part's x - 51.5): the rib top x 45..50 between grooves ending 5 mm
+//   on at the blocks: the centre stops 5.3 short of them, from x 45.3 to 49.7 (Y -6.2 to -1.8),
+//   the roughing, and 5 short, from x 45 to 50 (Y -6.5 to -1.5), the finishing, 5.3 and 5 off
+//   the wall z 36.5, at X 36.5 + 5.3 + 32.5 = 74.3 and X 74 (before, the lead at the far end ran
+//   8 + 5 mm on along the wall, to Y 11.2, into the block).
+// The centre comes back to the drawn-back place within the 5 µm the part is asked about, and no
+// nearer the wall beyond than its radius and allowance: within 0.011 mm on the far side.
+struct CasBout {
+  const char* nom;
+  const Montage* montage;
+  double x, y, z;       // a point of the wall picked (mm, the part's frame)
+  const char* operation;
+  int axe;              // 0 X, 1 Y
+  double ligne;         // the centre's other coordinate along the wall (G54)
+  double moins, plus;   // the least and greatest of X or Y (G54); NaN: not worked
+};
+
+void PrintTo(const CasBout& c, std::ostream* os) { *os << c.nom; }
+
+const CasBout kBouts[] = {
+    {"Ftc10CoinParoiY8", &kFtc10Dessus, 68.575, 8, 0, "CONTOUR EBAUCHE", 0, 13.3, 67.8, std::nan("")},
+    {"Ftc10CoinParoiY8", &kFtc10Dessus, 68.575, 8, 0, "CONTOUR FINITION", 0, 13, 67.5, std::nan("")},
+    {"Ftc10CoinParoiX62", &kFtc10Dessus, 62.5, 18.5, 0, "CONTOUR EBAUCHE", 1, 67.8, 13.3, std::nan("")},
+    {"Ftc10CoinParoiX62", &kFtc10Dessus, 62.5, 18.5, 0, "CONTOUR FINITION", 1, 67.5, 13, std::nan("")},
+    {"Ftc10DessusNervure", &kFtc10, 47.5, 11.5, 36.5, "CONTOUR EBAUCHE", 1, 74.3, -6.2, -1.8},
+    {"Ftc10DessusNervure", &kFtc10, 47.5, 11.5, 36.5, "CONTOUR FINITION", 1, 74, -6.5, -1.5},
+};
+
+class BoutPartage : public ::testing::TestWithParam<CasBout> {};
+
+TEST_P(BoutPartage, TheEndIsDrawnBackToWhereTheToolStandsClear) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  const CasBout& c = GetParam();
+  if (pieces.empty() || !fs::exists(pieces / c.montage->fichier)) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls ends " + std::string(c.nom) + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / c.montage->fichier, dir / c.montage->fichier);
+  std::ostringstream s;
+  s << MiseEnPlace(*c.montage, {{"Choisie", {c.x, c.y, c.z}}}) << "select face " << c.montage->composant
+    << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << kCoder;
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  const Verdict v = Verifier(*c.montage, dir, {c.x, c.y, c.z});
+  for (const auto& f : v.fautes) ADD_FAILURE() << f;
+  const auto [moins, plus] = Etendue(dir, "OPERATION CONTOUR EXTERIEUR " + std::string(c.operation), c.axe, c.ligne);
+  if (!std::isnan(c.moins)) {
+    EXPECT_GE(moins, c.moins - 1e-6);
+    EXPECT_LE(moins, c.moins + 0.011);
+  }
+  if (!std::isnan(c.plus)) {
+    EXPECT_LE(plus, c.plus + 1e-6);
+    EXPECT_GE(plus, c.plus - 0.011);
+  }
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, BoutPartage, ::testing::ValuesIn(kBouts), [](const ::testing::TestParamInfo<CasBout>& i) {
+  return std::string(i.param.nom) + (std::string(i.param.operation) == "CONTOUR EBAUCHE" ? "Ebauche" : "Finition");
+});
 
 // The bracket (its base x 0..50, y 0..10, z 0..100, its upright x 0..10 rising to y 60) set up
 // along its +Y (G54 on (0, 60, 0), X along the part's +Z, Z along its +Y: the upright's top Z 0,

@@ -288,6 +288,18 @@ TopoDS_Shape Glissiere(double haut) {
 TopoDS_Shape Slide() { return Glissiere(5); }
 TopoDS_Shape Tunnel() { return Glissiere(-4); }
 
+TopoDS_Shape Stops() {
+  TopoDS_Shape part = Box(0, 0, -20, 120, 80, 0);
+  // Along the back, through the part: the rib's top y 79 between two grooves y 77, the block y 80
+  // beyond them.
+  part = Cut(part, Box(40, 77, -25, 55, 85, 5));
+  part = Fuse(part, Box(45, 77, -20, 50, 79, 0));
+  // The round pocket and its mouth, narrower than the pocket, out through the left side.
+  part = Cut(part, Cylinder(40, 35, 15, -8, 5));
+  part = Cut(part, Box(-5, 32, -8, 40, 38, 5));
+  return Unified(part);
+}
+
 TopoDS_Shape Socle() {
   TopoDS_Shape part = Box(0, 0, -114.3, 559, 356, -95.25);
   // The boss, its top edge chamfered 45° by a cone from R152.4 at Z -6.35 to R146.05 at Z 0.

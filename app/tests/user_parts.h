@@ -34,6 +34,11 @@
 //   the floor to Z -8.
 // - Tunnel: the slide with its channel roofed: the channel's walls end at Z -4 under 4 mm of
 //   the block, which covers them and the floor whole.
+// - Stops: a block 120 x 80 x 20 mm, its top at Z 0, whose walls run into material at their ends:
+//   - along its back, through the part, the top y 79 of a rib x 45..50 standing between two
+//     grooves x 40..45 and x 50..55 whose backs are at y 77, the block beyond them at y 80;
+//   - a round pocket R15 about (40, 35), 8 deep, its mouth 6 wide (y 32..38) running out through
+//     the side x 0.
 // - Socle: a base plate 559 x 356 mm, 19.05 thick, its top at Z -95.25, with a round boss
 //   R152.4 about (279.5, 178) standing from it to Z 0, its top edge chamfered 45° (the wall up
 //   to Z -6.35, a cone up to R146.05 at Z 0), and two low pads 108 x 64 standing 6.35 from the
@@ -87,6 +92,7 @@ TopoDS_Shape Sleeve();
 TopoDS_Shape Clevis();
 TopoDS_Shape Slide();
 TopoDS_Shape Tunnel();
+TopoDS_Shape Stops();
 TopoDS_Shape Tray();
 TopoDS_Shape BarredTray();
 TopoDS_Shape LippedTray();

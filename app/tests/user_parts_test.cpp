@@ -247,8 +247,10 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
       const size_t b = log.find("\nbox: ", a);
       return log.substr(a, b == std::string::npos ? std::string::npos : b - a).find(op.NomOper) != std::string::npos;
     };
+    // Computed again as the window computes them, the part known.
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     app::Messages messages;
-    app::Recalculer(*d, messages);
+    app::Recalculer(*d, messages, {}, part_check::Matiere(carte));
     for (const auto& op : *d->Operations)
       if (!refusee(*op)) EXPECT_EQ(op->Etat, 0) << op->NomOper;
     const auto rep = rs274_check::Check(*d, programme, dir);
@@ -256,7 +258,6 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     EXPECT_TRUE(rep.ended);
     for (const auto& f : rep.faults) ADD_FAILURE() << f;
     EXPECT_GT(rep.feedMoves, 2);
-    const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
     // Every operation of the face is in the program.
     std::set<std::string> codees;
@@ -719,6 +720,37 @@ TEST_P(FaceDuBacPonte, PickedAloneItIsCodedCleanOrRefusedSayingWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FaceDuBacPonte, ::testing::ValuesIn(kFacesBacPont),
+                         [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
+
+// ---- walls whose ends run into material -------------------------------------------------------
+
+// The stops plate (user_parts.h), G54 on its top's corner (0, 0, 0): walls each picked alone whose
+// run-ons and leads past their ends would meet the part beside them; each is coded clean, the
+// program held against the part, down to the wall's foot.
+const Piece kButees{"butees", userparts::Stops, 20, 10, "0, 0, 0"};
+
+const CasFace kFacesButees[] = {
+    // The rib's top y 79, x 45..50, through the part: both its ends stand 5 mm short of the block
+    // beside the line; the Ø10 roughing (0.3 on the walls) runs from x 45.3 to 49.7, shorter than
+    // its radius, and is left across the wall at both ends (the lead built at the far end once
+    // ran on 8 + 5 mm into the block), down to the part's underside, Z -20.
+    {"DessusNervure", 47.5, 79, -10, "", "", -20},
+    // The round pocket's wall R15, open over its mouth 6 wide: its run-ons along its ends'
+    // tangents would cut the wall's own curve beyond the mouth; each goes into the mouth only as
+    // far as the tool clears the mouth's lips (the finishing's centre, 10 from the axis at the
+    // wall's end (30.202, 37), runs 2.629 mm on towards (29.676, 34.424), where it meets the lip
+    // (25.303, 32) at its radius), then across the wall; down to the pocket's floor, Z -8.
+    {"ParoiPocheRonde", 40, 20, -4, "", "", -8},
+};
+
+class FaceDesButees : public ::testing::TestWithParam<CasFace> {};
+
+TEST_P(FaceDesButees, PickedAloneItIsCodedCleanItsEndsDrawnBackClearOfThePart) {
+  RS274_REQUIRE_OR_SKIP();
+  PrendreLaFace(kButees, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FaceDesButees, ::testing::ValuesIn(kFacesButees),
                          [](const ::testing::TestParamInfo<CasFace>& i) { return std::string(i.param.nom); });
 
 // ---- a corner's round smaller than the cutter, picked alone ----------------------------------

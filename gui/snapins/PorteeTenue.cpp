@@ -141,6 +141,14 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
     ctx.extremesComp = extremes;
     ctx.ZMaxiPiece = zMaxi;
     ctx.ZMiniPiece = zMini;
+    // The path the operation will have: its ends held clear of the part as the dialog holds them.
+    ctx.MatiereAutour = [carte](double x, double y, double rayon, double z) {
+      nc::MouvementCN m;
+      m.x0 = m.x1 = x;
+      m.y0 = m.y1 = y;
+      m.z0 = m.z1 = z;
+      return carte->Atteint(&m, 1, rayon, z);
+    };
     {
       const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
       try {

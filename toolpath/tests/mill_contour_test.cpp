@@ -102,11 +102,13 @@ struct Contour : ::testing::Test {
   // Every toolpath that contouring answers with passes the checker on both collections.
   void Run(const std::vector<Record>& recs) {
     geom = Build(recs);
-    traj.Contourner(op, geom, out);
+    traj.Contourner(op, geom, out, matiere);
     if (op.Etat == 0)
       for (const auto& f : CheckStructure(op)) ADD_FAILURE() << f;
   }
   rt::Values geom;
+  // The part beside the profile, when the test gives it.
+  ClassTraj::MatiereAutour matiere;
 };
 
 }  // namespace
@@ -1295,5 +1297,74 @@ TEST_F(Contour, EveryLeadInCodeStopsShortOfMaterialAtBothEnds) {
       EXPECT_GE(v[i + 2], 0.0053 - 1e-9);
     }
     EXPECT_GE(bas, 4);  // two levels, each from one end to the other
+  }
+}
+
+// A wall 5 mm long (X 0..5, the tool on +Y) whose both ends stand against material 5 mm beyond
+// them, beside the line (the top of a rib between two grooves, the blocks beyond them), roughed
+// with 0.3 mm on the walls by a Ø10 under compensation, 8 mm leads asked: the centre path, 5.3
+// off the wall, stops 5.3 short of the material at both ends, at X -5 + 5.3 = 0.3 and
+// 5 + 5 - 5.3 = 4.7, shorter than the tool's radius. Each end is left across the wall: on a half
+// circle of the centre 0.05 across (its ends 0.05 in from the path's, its middle on it), entered
+// from 5 + 0.05 ahead of its start, at X 0.35 + 5.05 = 5.4, or (the ramp codes) straight across.
+// Below the clearance height the centre's points stay within X 0.3..5.4, every lead-in code. (The
+// lead built at the far end, taken for a run-on in line with the wall before it came off, once
+// ran the tool 8 + 5 mm on past X 4.7, into the block beyond.)
+TEST_F(Contour, AShortWallBetweenMaterialAtBothEndsStaysBetweenThem) {
+  op.SurepXY = 0.3;
+  op.Passe = 5;
+  op.GardeAccoste = op.GardeDegage = 8;
+  std::vector<Record> recs = Profile(4, {Line(0, 0), Line(0.005, 0)});
+  recs[0][5] = recs[0][6] = -1.005;
+  for (const int code : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(code);
+    op.Accostage = static_cast<model::Integer>(code);
+    RunCote(recs, 1);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const double zC = 0.015;
+    double xMin = 1e9, xMax = -1e9;
+    const auto& v = op.colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2 || v[i + 3] > zC - 1e-6) continue;
+      xMin = std::min(xMin, v[i + 1] * 1000);
+      xMax = std::max(xMax, v[i + 1] * 1000);
+      EXPECT_GE(v[i + 2], 0.0053 - 1e-9);
+    }
+    EXPECT_GE(xMin, 0.3 - 1e-6);
+    EXPECT_LE(xMax, 5.4 + 1e-6);
+  }
+}
+
+// Two walls at an inner corner rounded R1: the wall Y 0 (X 0..20, the tool on +Y) picked alone
+// with the round, from (0, 1) about (1, 1) to (1, 0); the wall X 0 beyond the round runs on in
+// line with the round's end, left out of the profile. The Ø10 cannot follow the round: its
+// centre path (Y 5.3 with 0.3 on the walls, Y 5 without) ends where it stands the tool's radius
+// from the round's end (0.3, 1), X 0.3 + √(5² - 4.3²) = 2.852, the tool 2.15 mm into the wall X 0.
+// The part known, the end is drawn back to where the tool touches the wall X 0 with its
+// allowance: X 5.3 (X 5 without allowance), within the 5 µm the part is asked about, and led
+// across the wall there; the wall's free end X 20 keeps its lead.
+TEST_F(Contour, AnEndPastARoundNarrowerThanTheToolIsDrawnBackClearOfTheWallBeyond) {
+  op.Passe = 5;
+  op.GardeAccoste = op.GardeDegage = 8;
+  // The part: everything of X < 0 or Y < 0, up to above the cut.
+  matiere = [](double x, double y, double rayon, double) { return x < rayon || y < rayon; };
+  const std::vector<Record> recs = Profile(4, {Arc(1, 0, 0.001, 0.001, 0.001), Line(0.001, 0), Line(0.02, 0)});
+  for (const double surep : {0.3, 0.0}) {
+    SCOPED_TRACE(surep);
+    op.SurepXY = surep;
+    RunCote(recs, 1);
+    ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+    const double zC = 0.015;
+    double xMin = 1e9, xMax = -1e9;
+    const auto& v = op.colTrajet2->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2 || v[i + 3] > zC - 1e-6) continue;
+      xMin = std::min(xMin, v[i + 1] * 1000);
+      xMax = std::max(xMax, v[i + 1] * 1000);
+      EXPECT_GE(v[i + 2] * 1000, 5 + surep - 1e-6);
+    }
+    EXPECT_GE(xMin, 5 + surep);
+    EXPECT_LE(xMin, 5 + surep + 0.011);
+    EXPECT_GT(xMax, 20 + 8);
   }
 }
