@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/job.h"
 #include "app/tests/ardel_session.h"
 #include "app/tests/held_tool.h"
 #include "app/tests/part_check.h"
@@ -75,6 +76,13 @@ Bilan Juger(const fs::path& dir, double cx, double cy, double zMax) {
   if (!fs::exists(programme)) {
     b.fautes.push_back("no program");
     return b;
+  }
+  // The toolpaths computed again from the document, as a recalculation does: the program must
+  // be theirs.
+  {
+    app::Messages messages;
+    app::Recalculer(d, messages);
+    for (const auto& m : messages.Prendre()) b.fautes.push_back("recalculation: " + m);
   }
   const auto rep = rs274_check::Check(d, programme, dir);
   if (rep.status != 0 || !rep.ended) b.fautes.push_back("rs274 stops: " + rep.log);
