@@ -219,9 +219,25 @@ struct FaceRayons {
         fin = std::make_unique<ContourFin>(classee, *surface);
         break;
       default:
+        // Open CASCADE's face intersector places a point by the same coarse polygon: on a
+        // B-spline face it answers points some 50 µm past the edge as on the face (the edge of
+        // a blend over a round beside a wall, which would then cover the wall). Its points are
+        // placed again by the fine polygon.
+        classee = f;
+        fin = std::make_unique<ContourFin>(f, *surface);
         surface.Nullify();
         inter = std::make_unique<IntCurvesFace_Intersector>(f, kTolIntersection);
     }
+  }
+
+  // Whether the point of parameters (u, v) of the surface lies on the face: by the fine polygon,
+  // by the exact classifier within a hair of it.
+  bool SurLaFace(double u, double v) {
+    const int d = fin->Dedans(u, v);
+    if (d >= 0) return d == 1;
+    if (!contour) contour = std::make_unique<BRepTopAdaptor_FClass2d>(classee, kTolIntersection);
+    const TopAbs_State e = contour->Perform(gp_Pnt2d(u, v));
+    return e == TopAbs_IN || e == TopAbs_ON;
   }
 
   // The parameters along the line (from `de` to `a`) where it meets the face.
@@ -230,7 +246,8 @@ struct FaceRayons {
     if (inter) {
       inter->Perform(l, de, a);
       if (!inter->IsDone()) return;
-      for (int p = 1; p <= inter->NbPnt(); ++p) garde(inter->WParameter(p));
+      for (int p = 1; p <= inter->NbPnt(); ++p)
+        if (SurLaFace(inter->UParameter(p), inter->VParameter(p))) garde(inter->WParameter(p));
       return;
     }
     Handle(GeomAdaptor_Curve) c = new GeomAdaptor_Curve(new Geom_Line(l), de, a);
@@ -240,15 +257,7 @@ struct FaceRayons {
     for (int p = 1; p <= hi.NbPoints(); ++p) {
       const IntCurveSurface_IntersectionPoint& q = hi.Point(p);
       if (q.W() < de || q.W() > a) continue;
-      const int d = fin->Dedans(q.U(), q.V());
-      if (d == 1) {
-        garde(q.W());
-        continue;
-      }
-      if (d == 0) continue;
-      if (!contour) contour = std::make_unique<BRepTopAdaptor_FClass2d>(classee, kTolIntersection);
-      const TopAbs_State e = contour->Perform(gp_Pnt2d(q.U(), q.V()));
-      if (e == TopAbs_IN || e == TopAbs_ON) garde(q.W());
+      if (SurLaFace(q.U(), q.V())) garde(q.W());
     }
   }
 };

@@ -473,6 +473,10 @@ const std::vector<Seg>& SplitAndFilter(std::vector<Piece>& pieces, const std::ve
       return true;
     };
     for (; ci < cuts.size() && cuts[ci].piece == i; ++ci) {
+      // A cut closer to an end of the piece than stitching tells points apart is that end: a
+      // sliver cut there (where an end circle of an open chain touches the offset at its end)
+      // would have its own ends taken as one point, and close on itself as a loop.
+      if (Dist(cuts[ci].p, s.a) <= kStitch || Dist(cuts[ci].p, s.b) <= kStitch) continue;
       if (emitPart(cuts[ci].t, cuts[ci].p)) {
         t0 = cuts[ci].t;
         p0 = cuts[ci].p;

@@ -561,3 +561,29 @@ TEST(OffsetCorpus, IslandsGrownUntilTheyTouch) {
     EXPECT_EQ(middle, d > 11.9999995 ? 2 : 1) << d;
   }
 }
+
+// A plate's round side R279.4 about (0, 0), cut off by the plate's sides x = ±263.525: an arc of
+// 141.2° from (263.525, 92.838) to (-263.525, 92.838) through its top, written as two arcs
+// split there, and its mirror under the X axis. Offset 5 mm outward (right of travel), each
+// gives one arc of R284.4 whose ends lie on the radii through the source's: x = 263.525 *
+// 284.4 / 279.4 = 268.240909, y = 92.838216 * 284.4 / 279.4 = 94.499602. The circle of 5 about
+// each end touches the offset from inside at its end: where rounding made it cut the offset
+// 5e-9 from its start, that sliver closed on itself and the whole offset of the +Y half was lost.
+TEST(OffsetCorpus, ConvexRoundSideWhoseEndCirclesTouchTheOffsetAtItsEnds) {
+  const double r = 279.4, x = 263.525, y = std::sqrt(r * r - x * x);
+  const double ex = x * 284.4 / r, ey = y * 284.4 / r;
+  for (double s : {1.0, -1.0}) {
+    const double a0 = std::atan2(s * y, s * x), sweep = kPi - 2 * std::atan2(y, x);
+    const double am = a0 + sweep / 2;
+    auto chain = ChainWire(Mm({{1, s * x, s * y, 0, 0}, {1, r * std::cos(am), r * std::sin(am), 0, 0}, {0, -s * x, s * y}}));
+    auto o = LintraOffset().OffsetEx(chain, -5 * mm, 0, 3)->Chains();
+    ASSERT_EQ(o.size(), 1u) << s;
+    ASSERT_EQ(o[0].elements.size(), 1u) << s;
+    const auto& e = o[0].elements[0];
+    EXPECT_NEAR(e.radius, 284.4 * mm, 1e-12) << s;
+    EXPECT_NEAR(e.start.x, s * ex * mm, 1e-12) << s;
+    EXPECT_NEAR(e.start.y, s * ey * mm, 1e-12) << s;
+    EXPECT_NEAR(e.end.x, -s * ex * mm, 1e-12) << s;
+    EXPECT_NEAR(e.end.y, s * ey * mm, 1e-12) << s;
+  }
+}
