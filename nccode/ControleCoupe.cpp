@@ -627,6 +627,25 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
            "passe : ouvrir l'opération et la valider, pour qu'elle soit recalculée depuis la barre, ou lui donner une "
            "garde d'approche qui la fasse partir hors de la barre";
   }
+  if (p.sansBarre) {
+    auto t = [](double v) { return rt::TexteNombre(v); };
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
+    return texte + "EBAUCHE SANS BARRE DECLAREE\r\n" + blocLigne + "Position : X " + t(p.x * fx - cadre.dx) + " Z " +
+           t(p.z - cadre.dz) +
+           "\r\nLa phase ne déclare aucune barre pour la pièce : l'ébauche a été calculée sans barre, partant à sa "
+           "garde au-dessus du profil, où qu'elle soit. Déclarer la barre de la pièce (onglet BRUT de la gestion des "
+           "phases, confirmé par OK), puis ouvrir l'opération et la valider pour qu'elle parte hors de la barre";
+  }
+  if (p.plein) {
+    auto t = [](double v) { return rt::TexteNombre(v); };
+    const double fx = cadre.fx != 0 ? cadre.fx : 1;
+    return texte + "ALESAGE DANS LA BARRE PLEINE\r\n" + blocLigne + "Profondeur : " + Profondeur(p.profondeur) +
+           " mm\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz) +
+           "\r\nAucune opération avant celle-ci n'ouvre l'alésage (Ø" + t(p.diamAlesage) + ") : la barre est pleine de Z" +
+           t(p.zPlein0 - cadre.dz) + " à Z" + t(p.zPlein1 - cadre.dz) +
+           " ; le percer d'abord (un perçage axial, ou un alésage plus petit, codé avant cette opération), puis "
+           "l'aléser à partir du trou";
+  }
   if (p.prise || p.corps) {
     auto t = [](double v) { return rt::TexteNombre(v); };
     const double fx = cadre.fx != 0 ? cadre.fx : 1;
@@ -637,6 +656,13 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
              Profondeur(p.profondeur) + " mm" + position + "\r\nLe corps de la barre d'alésage (Ø" + t(p.diamCorps) +
              ") entre dans la paroi de l'alésage (Ø" + t(2 * p.rParoi) + " en Z" + t(p.zParoi - cadre.dz) +
              ") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps";
+    if (op.Typoper == 110 && p.alesage)
+      return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
+             "Profondeur : " + Profondeur(p.profondeur) + " mm" + position +
+             "\r\nLe cycle part du Ø" + t(2 * p.rDepart) + ", hors de l'alésage tel qu'il est ouvert (Ø" +
+             t(2 * p.rOuvert) + ") : sa première passe prend la barre sur " + Profondeur(p.profondeur) + " mm pour " +
+             Profondeur(p.admise) + " mm admis ; lui donner une garde radiale qui le fasse partir dans le trou, ou "
+             "ouvrir l'alésage davantage avant elle (un perçage plus grand)";
     if (op.Typoper == 110)
       return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
              "Profondeur : " + Profondeur(p.profondeur) + " mm" + position +
@@ -646,7 +672,7 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     return texte + "FINITION DANS LA BARRE NON EBAUCHEE\r\n" + blocLigne + "Profondeur : " +
            Profondeur(p.profondeur) + " mm" + position + "\r\nLa finition prend la barre sur " +
            Profondeur(p.profondeur) + " mm en une passe, pour " + Profondeur(p.admise) +
-           " mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
+           " mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
            "sélectionner le profil de la pièce)";
   }
   if (p.matiere)

@@ -80,6 +80,19 @@ struct Penetration {
   // enters; (rParoi, zParoi) the wall's radius and z where it goes deepest.
   bool corps = false;
   double diamCorps = 0, rParoi = 0, zParoi = 0;
+  // A bore's roughing or finishing whose cuts go into the bar where nothing has opened it (no
+  // drilling, no smaller bore before it): the bar is solid to its axis there. profondeur is the
+  // length of solid bar it reaches along the axis, from zPlein0 back to zPlein1; diamAlesage the
+  // widest it cuts there (mm).
+  bool plein = false;
+  double zPlein0 = 0, zPlein1 = 0, diamAlesage = 0;
+  // With `prise`: a bore's roughing cycle whose first pass, from its start, takes more of the
+  // bore as it stands than its depth of cut (its start rDepart not in the opened bore, rOuvert).
+  bool alesage = false;
+  double rOuvert = 0;
+  // A roughing coded in a phase that declares no bar for its part (x, z where its first cut
+  // starts).
+  bool sansBarre = false;
   // Where the tool's tip stands where it goes deepest (mm, the frame of the moves), when the
   // check says.
   bool place = false;

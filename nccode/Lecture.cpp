@@ -2,6 +2,7 @@
 // roughing or groove pocketing operation, read before any block is written.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -44,6 +45,44 @@ bool DansLaBarre(double zEntree, double avantBrut, double gardeDegage) {
   constexpr double kGardeBarre = 1.0;  // mm
   const double faceBarre = avantBrut - std::max(gardeDegage, kGardeBarre) / 1000;
   return zEntree < faceBarre - 1e-9;
+}
+
+// Two component names equal without regard to case.
+bool MemeNomComposant(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The radius (m) at which an outside roughing's contour closes, rising from the profile's end
+// `fin` (m): its clearance over that end; or, where the roughing raised its stock outline so that
+// its first pass starts clear of the phase's bar (the clearance typed left the first pass on the
+// bar's skin or under it), the top of that outline, the bar's radius, the clearance (1 at least)
+// and a depth of cut, as the toolpath holds it behind its -6 record. The operation keeps the
+// clearance typed: the raise is worked again from it and the bar.
+double FermetureEbauche(const ModeleEntite& entite, const ModeleOperation& op, double fin) {
+  const double ferme = fin + op.GardeAccoste / 1000;
+  const auto& doc = Etat().doc;
+  if (!doc || !doc->Composants || !op.colTrajet) return ferme;
+  double rBarre = 0;
+  for (const auto& k : doc->Composants->raw())
+    if (k && k->NumPhase == doc->NumPhaseCour && k->TypeBrut == "C" && k->DimBrutY > 0 &&
+        MemeNomComposant(k->NomComposant, entite.NomComposant))
+      rBarre = k->DimBrutY / 2;
+  if (!(rBarre > 0)) return ferme;
+  constexpr double kGardeBarre = 1.0;  // mm, as the roughing keeps it
+  const double garde = std::max(op.GardeAccoste, kGardeBarre), passe = std::max(0.0, op.Passe);
+  const double haut0 = std::max(fin * 1000 + op.GardeAccoste, rBarre + garde);
+  if (!(haut0 - passe < rBarre + kGardeBarre - 1e-9)) return ferme;
+  const double releve = (rBarre + garde + passe) / 1000;
+  // The outline the roughing was computed with: raised so, with this bar.
+  const auto& traj = *op.colTrajet;
+  bool brut = false;
+  for (long k = 1; k + 7 <= traj.Count(); k += 8) {
+    if (traj.Item(k) == -6) brut = true;
+    else if (brut && traj.Item(k) > -2 && std::fabs(traj.Item(k + 1) - releve) < 1e-9) return std::max(ferme, releve);
+  }
+  return ferme;
 }
 
 }  // namespace
@@ -97,8 +136,9 @@ std::int16_t ContourDuCycle(const ModeleEntite& entite, const ModeleOperation& o
       AjouterRecord(pt, 0, w.Item(c - 6) * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
       ++n;
     }
-    AjouterRecord(pt, 0, (w.Item(c - 6) + sX * op.GardeAccoste / 1000) * fx,
-                  w.Item(c - 4) - sZ * op.Depasse / 1000);
+    const double fin = w.Item(c - 6);
+    const double haut = sX > 0 ? FermetureEbauche(entite, op, fin) : fin + sX * op.GardeAccoste / 1000;
+    AjouterRecord(pt, 0, haut * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
     ++n;
   }
   return n;

@@ -750,15 +750,19 @@ bool ClasRfSel::EcritureRevolution(ModeleDocument& doc, std::int16_t codeIn) {
     const long N = col.Count();
     int n = 0, c = 0;
     double hm = 0, ht = 0, xmax = 0, zx = 0, zmax = -1000, zmin = 1000;
+    // The selection's front face: the selected face that stands nearest the origin (the
+    // highest), whichever of them was clicked, so that one selection is read one way.
+    double devant = -1e300;
     for (long i = 1; i <= N; ++i) {
       auto& f = face(i);
       if (f.Etat > 0) {
         ++n;
         c = f.profil;
       }
-      if (f.Etat == 1) {
+      if (f.Etat > 0 && std::max(f.ptmin->z, f.ptmax->z) > devant + kTol) {
+        devant = std::max(f.ptmin->z, f.ptmax->z);
         hm = (f.ptmin->z + f.ptmax->z) / 2;
-        ht = std::max(f.ptmin->z, f.ptmax->z);
+        ht = devant;
       }
       for (const auto* P : {f.ptmax.get(), f.ptmin.get()}) {
         if (P->x > xmax + kTol) {

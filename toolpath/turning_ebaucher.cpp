@@ -55,16 +55,15 @@ void ClassTraj::TEbaucher(ModeleOperation& op, const rt::Values& geom, ModeleOut
     // The first pass, one depth of cut under the outline, is where the program's cycle starts:
     // on the bar's skin or under it (a roughing added by hand, its clearance counted from the
     // profile), the cycle would come at rapid onto the bar and leave a ring of it over its passes.
-    // Such a first pass is raised to stand its clearance over the bar, and the operation keeps the
-    // clearance over the profile's end that this makes, as a proposed roughing keeps the one the
-    // operation dialog widened to the bar.
+    // Such a first pass is raised to stand its clearance over the bar. The operation keeps the
+    // clearance the turner typed (counted from the profile's end): the raise is worked again from
+    // it each time, so that opening and confirming the operation gives the same start; the coder
+    // ends the cycle's contour at the stock outline's top (the -6 record below).
     if (diamBarre > 0 && sR == 1) {
       const double rBarre = diamBarre / 2, passe = std::max(0.0, op.Passe);
-      yT = std::max(yT, (rBarre + std::max(op.GardeAccoste, kGardeBarre)) / 1000);
-      if (yT - passe / 1000 < (rBarre + kGardeBarre) / 1000 - 1e-9) {
-        yT = (rBarre + std::max(op.GardeAccoste, kGardeBarre) + passe) / 1000;
-        op.GardeAccoste = std::round((yT - cn.y) * 1e9) / 1e6;
-      }
+      const double garde = std::max(op.GardeAccoste, kGardeBarre);
+      yT = std::max(yT, (rBarre + garde) / 1000);
+      if (yT - passe / 1000 < (rBarre + kGardeBarre) / 1000 - 1e-9) yT = (rBarre + garde + passe) / 1000;
       if (sZ == 1) xS = std::max(xS, (zBarre + std::max(op.GardeDegage, kGardeBarre)) / 1000);
     }
     ClassGeom brut;

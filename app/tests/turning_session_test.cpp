@@ -1104,13 +1104,14 @@ TEST(SessionTournageRs274, TheSmallShaftsProgramRunsClearOfThePartAndTheBar) {
   }
 }
 
-// The small shaft placed from its head's end: its profile would be roughed and finished from
-// 2 behind the pin's end (Z-26.1), past the bar's back at Z-24.1 where the bar is held, cutting
-// towards the head. Refused in a turner's words when the operations are accepted and again when
-// they are recalculated, the roughing from where its cycle starts (X12 Z-26.1, the block its
-// coding named), the finishing from where its path first cuts (its side step of 1 over the pin's
-// Ø1.9: X3.9): the part is to be placed from its other end. Nothing is coded.
-TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTheChuck) {
+// The small shaft placed from its head's end, its Ø3 picked and the whole profile taken: one
+// geometry read from the phase's origin at the head's front face, as the head picked gives it
+// (not mirrored from the pin's end, 2 behind the bar's back, where the bar is held). Roughed and
+// finished from the front, coded; the finishing names what its insert cannot reach behind the
+// head, from the head's back (Z-2.5) to the part's end (Z-24.1), down to the pin's Ø1.9, to be
+// turned from the other end. Recalculated, nothing changes; nothing says it is turned from the
+// chuck.
+TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsTurnedFromItsHeadWhicheverFaceIsPicked) {
   const Cas& c = kDepuisLaTete;
   const fs::path dir = fs::temp_directory_path() / ("turning chuck side " + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -1123,28 +1124,19 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsRefusedAsTurnedFromTh
   }
   const auto fin = ardel_session::Lancer(dir);
   ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
-  const std::string queFaire =
-      "L'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne vers l'avant : "
-      "prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci) | ";
-  const std::string ebauche = "box: OPERATION ARBRE EBAUCHE NON TRAITEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
-                              "Position : X 12 Z -26.1\r\n" + queFaire;
-  const std::string finition = "box: OPERATION ARBRE FINITION NON TRAITEE\r\nPROFIL TOURNE DEPUIS LE MANDRIN\r\n"
-                               "Position : X 3.9 Z -26.1\r\n" + queFaire;
-  // Accepted, then recalculated: each time both boxes, in the operations' order.
-  const size_t recalcul = fin.log.find("call: CorvaneGUI.SnapInOper RecalculerTout");
-  ASSERT_NE(recalcul, std::string::npos) << fin.log;
-  for (const size_t depuis : {size_t{0}, recalcul}) {
-    const size_t e = fin.log.find(ebauche, depuis), f = fin.log.find(finition, depuis);
-    EXPECT_TRUE(e != std::string::npos && f != std::string::npos && e < f && (depuis > 0 || f < recalcul)) << fin.log;
-  }
-  EXPECT_NE(fin.log.find("box: Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
-                         "ARBRE EBAUCHE\r\nARBRE FINITION\r\n"),
+  EXPECT_EQ(fin.log.find("PROFIL TOURNE DEPUIS LE MANDRIN"), std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find("NON TRAITEE"), std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find("NON CODEE"), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find("box: \r\n0 erreur(s)\r\n0 entité(s) d'usinage modifiée(s)\r\n1 entité(s) d'usinage inchangée(s)"),
             std::string::npos)
       << fin.log;
-  EXPECT_EQ(fin.log.find("NON CODEE\r\nPROFIL TOURNE"), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find("box: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-2.5 à Z-24.1 : Ø1.9 hors d'atteinte "
+                         "de ce côté\r\n"),
+            std::string::npos)
+      << fin.log;
   bool programme = false;
   for (const auto& e : fs::directory_iterator(dir)) programme = programme || e.path().extension() == ".nc";
-  EXPECT_FALSE(programme);
+  EXPECT_TRUE(programme);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 

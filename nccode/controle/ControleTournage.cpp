@@ -1090,6 +1090,120 @@ nc::MouvementCN Decale(const nc::MouvementCN& m, const nc::MouvementCN* avant) {
   return d;
 }
 
+// A bore's roughing or finishing (inside cuts) held against the bore as the bar stands: the
+// points of its cuts in the bar where no inside cut has opened it yet (a drilling, a smaller
+// bore): the bar is solid to its axis there, and a boring bar cannot go into it. The first such
+// point, with the length of solid bar its cuts reach along the axis (from the bar's face or the
+// opened bore's end, back to the deepest) and the widest diameter they cut there.
+std::optional<nc::Penetration> AlesagePlein(const BarreEntamee& barre, const std::vector<nc::MouvementCN>& mouvements,
+                                            double seuil, double pas) {
+  const Barre& b = barre.Brute();
+  nc::Penetration p;
+  bool vu = false;
+  for (std::size_t i = 0; i < mouvements.size(); ++i) {
+    const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
+    if (m.rapide) continue;
+    const Trajet t(m, pas);
+    for (int k = 0; k <= t.n; ++k) {
+      const auto [r, z] = t.Point(k);
+      if (!(z < b.zAvant - seuil) || !(z > b.zArriere) || !(r > seuil) || !(r < b.rayon)) continue;
+      if (barre.Creuse(z) > 0 || barre.Reste(z) <= r) continue;
+      if (!vu) {
+        vu = true;
+        p.mouvement = i, p.place = true, p.x = r, p.z = z;
+        p.zPlein0 = z, p.zPlein1 = z;
+      }
+      p.zPlein0 = std::max(p.zPlein0, z), p.zPlein1 = std::min(p.zPlein1, z);
+      p.diamAlesage = std::max(p.diamAlesage, 2 * r);
+    }
+  }
+  if (!vu) return std::nullopt;
+  // The solid bar from the nearest air in front of the first point: the bar's face, or where an
+  // inside cut has opened it.
+  double z0 = p.zPlein0;
+  while (z0 + pas < b.zAvant && !(barre.Creuse(z0 + pas) > 0)) z0 += pas;
+  p.zPlein0 = std::min(b.zAvant, z0 + pas);
+  // Its points a step apart: the last within a step of the bar's back goes to the back.
+  if (p.zPlein1 - pas < b.zArriere + 1e-9) p.zPlein1 = b.zArriere;
+  p.profondeur = p.zPlein0 - p.zPlein1;
+  p.plein = true;
+  return p;
+}
+
+// A bore's roughing cycle held against the bore as it stands: the control takes the bore from
+// the cycle's start (rDepart) outwards, a depth of cut at a time, and holds what lies between
+// the bore's opened radius and the start for air. Where the contour stands beyond the start,
+// its first pass takes from the opened bore out to one depth of cut past the start: no more than
+// `admise`.
+std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
+                                                    const std::vector<nc::MouvementCN>& mouvements, double passe,
+                                                    double admise, double pas) {
+  const Barre& b = barre.Brute();
+  std::optional<double> depart;
+  nc::Penetration pire;
+  for (std::size_t i = 0; i < mouvements.size(); ++i) {
+    if (!mouvements[i].contourCycle) continue;
+    const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
+    if (!depart) depart = mouvements[i].x0;
+    const Trajet t(m, pas);
+    for (int k = 0; k <= t.n; ++k) {
+      const auto [r, z] = t.Point(k);
+      if (!(z < b.zAvant) || !(z > b.zArriere) || !(r > *depart) || !(r < b.rayon)) continue;
+      const double ouvert = std::max(0.0, barre.Creuse(z));
+      const double prise = std::min(r, *depart + passe) - ouvert;
+      if (prise > pire.profondeur) {
+        pire.profondeur = prise;
+        pire.mouvement = i, pire.place = true, pire.x = r, pire.z = z;
+        pire.rOuvert = ouvert, pire.rDepart = *depart;
+      }
+    }
+  }
+  if (!(pire.profondeur > admise)) return std::nullopt;
+  pire.prise = pire.alesage = true;
+  pire.admise = admise;
+  return pire;
+}
+
+// Whether the current phase declares a bar for the component `nom` (a cylinder of a diameter
+// and a length, confirmed in the phase dialog).
+bool BarreDeclaree(const ModeleDocument& doc, const std::string& nom) {
+  if (!doc.Composants) return false;
+  for (const auto& c : doc.Composants->raw())
+    if (c && c->NumPhase == doc.NumPhaseCour && MemeNom(c->NomComposant, nom) && c->TypeBrut == "C" && c->DimBrutY > 0 &&
+        c->DimBrutZ > 0)
+      return true;
+  return false;
+}
+
+// Whether the phase roughs a profile of the part `entite` is on (a roughing of any of its
+// entities).
+bool EbaucheDuComposant(const ModeleDocument& doc, const ModeleEntite& entite) {
+  if (!doc.Operations || !doc.Entites) return false;
+  for (const auto& o : doc.Operations->raw()) {
+    if (!o || o->Typoper != 110) continue;
+    for (const auto& e : doc.Entites->raw())
+      if (e && e->IDEU == o->IDEU && e->NumPhase == entite.NumPhase && MemeNom(e->NomComposant, entite.NomComposant))
+        return true;
+  }
+  return false;
+}
+
+// Whether an operation of the phase other than the bore's own roughing and finishing may open
+// the bore of `entite` before them: a drilling, or any cut from inside on the same part.
+bool OuvertureAvant(const ModeleDocument& doc, const ModeleEntite& entite, const ModeleOperation& op) {
+  if (!doc.Operations || !doc.Entites) return false;
+  for (const auto& o : doc.Operations->raw()) {
+    if (!o || o.get() == &op) continue;
+    std::shared_ptr<ModeleEntite> e;
+    for (const auto& x : doc.Entites->raw())
+      if (x && x->IDEU == o->IDEU) e = x;
+    if (!e || e->NumPhase != entite.NumPhase || !MemeNom(e->NomComposant, entite.NomComposant)) continue;
+    if (o->Typoper >= 140) return true;
+    if (e->IDEU != entite.IDEU && EntiteInterieure(e->TypeEU)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PhaseTournage(const ModeleDocument& doc) {
@@ -1097,6 +1211,13 @@ bool PhaseTournage(const ModeleDocument& doc) {
   for (const auto& p : doc.Phases->raw())
     if (p && p->NumPhase == doc.NumPhaseCour) return p->TypePhase == "T";
   return false;
+}
+
+double ControleTournage::PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur) {
+  double s = std::max(0.0, surepaisseur);
+  if (section)
+    s = std::max(s, std::min(kFinitionSansEbauche, std::max(b.rayon - section->RayonMax(), b.zAvant - section->Avant())));
+  return s + kTolerancePrise;
 }
 
 ControleTournage::ControleTournage(SourceSection sections, SourceBarre barres)
@@ -1202,27 +1323,59 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   constexpr double kPas = 0.05;
   if (exterieur && (op.Typoper == 110 || op.Typoper == 111)) profils_.insert(entite->NomComposant);
   // What a feed may take of the bar still standing: a roughing its depth of cut, a finishing the
-  // allowance the roughings before it left or the bar's own over the part (a part finished
-  // straight from its bar), each a hair more (the bar is followed by steps of kPas). The
-  // control's own passes of a roughing cycle are not written: its contour is held against the
-  // part only. Facings, grooves, threads and drills take what their tools are made for and are
+  // allowance the roughings before it left or the bar's own over the part up to a finishing's
+  // depth (a part finished straight from its bar), each a hair more (the bar is followed by
+  // steps of kPas). The control's own passes of a roughing cycle are not written: its contour is
+  // held against the part only. Facings, grooves, threads and drills take what their tools are made for and are
   // not held so.
   std::optional<double> admise;
   if (barre && op.Typoper == 110 && op.Passe > 0) admise = op.Passe + kTolerancePrise;
-  if (barre && op.Typoper == 111) {
-    const Barre& b = barre->Brute();
-    double s = surepaisseurs_[entite->NomComposant];
-    if (section) s = std::max({s, b.rayon - section->RayonMax(), b.zAvant - section->Avant()});
-    admise = s + kTolerancePrise;
-  }
+  if (barre && op.Typoper == 111) admise = PriseFinition(barre->Brute(), section, surepaisseurs_[entite->NomComposant]);
   // A boring bar's body, held in the bore.
   const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
                                ? CorpsDe(*outil)
                                : CorpsOutil{};
+  // A roughing in a phase that declares no bar for its part: computed without one, it starts at
+  // its clearance over the profile, wherever the bar stands.
+  if (!barre && section && op.Typoper == 110 && !BarreDeclaree(doc, entite->NomComposant)) {
+    nc::Penetration p;
+    p.sansBarre = true;
+    for (std::size_t i = 0; i < mouvements.size(); ++i)
+      if (!mouvements[i].rapide) {
+        p.mouvement = i;
+        break;
+      }
+    p.place = true;
+    p.x = p.mouvement > 0 ? mouvements[p.mouvement - 1].x1 : mouvements.empty() ? 0 : mouvements[0].x0;
+    p.z = p.mouvement > 0 ? mouvements[p.mouvement - 1].z1 : mouvements.empty() ? 0 : mouvements[0].z0;
+    return p;
+  }
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   if (barre && exterieur && op.Typoper == 110)
     if (auto p = AnneauLaisse(*barre, mouvements, kSeuil)) return p;
+  // A bore is taken from the bore as the bar stands: opened by what was coded before it. Where
+  // the tool would cut the part as well, that is said first.
+  if (barre && !exterieur && (op.Typoper == 110 || op.Typoper == 111)) {
+    if (auto plein = AlesagePlein(*barre, mouvements, kSeuil, kPas)) {
+      for (std::size_t i = 0; i < mouvements.size(); ++i) {
+        const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
+        if (m.rapide) continue;
+        const bool droit = m.sens == 0 && (std::fabs(m.x1 - m.x0) < 1e-9 || std::fabs(m.z1 - m.z0) < 1e-9);
+        auto p = section ? VerifierMouvement(section, nullptr, m, 0, exterieur, droit ? kSeuil : seuilCoupe, kPas, brouillon_)
+                         : std::nullopt;
+        if (!p && section) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
+        if (!p && section && corps.connu) p = CorpsDansLaPiece(*section, m, corps, kSeuil);
+        if (p) {
+          p->mouvement = i;
+          return p;
+        }
+      }
+      return plein;
+    }
+    if (op.Typoper == 110 && op.Passe > 0)
+      if (auto p = PremierePasseAlesage(*barre, mouvements, op.Passe, op.Passe + kTolerancePrise, kPas)) return p;
+  }
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     // A roughing cycle's contour is run by the control shifted by the cycle's allowances: held
     // there, from where the move before it left the tool.
@@ -1298,7 +1451,26 @@ std::optional<nc::Penetration> ControleTournage::ControlerTrajet(const ModeleDoc
                                : CorpsOutil{};
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
-  if (!section) return std::nullopt;
+  // A bore in the bar that no other operation of the phase may open (the bar is solid); where the
+  // tool would cut the part as well, that is said first.
+  std::optional<nc::Penetration> plein;
+  if (barre && !exterieur && (op.Typoper == 110 || op.Typoper == 111) && !OuvertureAvant(doc, entite, op))
+    plein = AlesagePlein(*barre, mouvements, kSeuil, kPas);
+  if (!section) return plein;
+  // An outside finishing on a part that no roughing of the phase turns: it takes the bar as it
+  // stands, a finishing's depth at most.
+  if (barre && exterieur && op.Typoper == 111 && !EbaucheDuComposant(doc, entite)) {
+    const double admise = PriseFinition(barre->Brute(), section, 0);
+    for (std::size_t i = 0; i < mouvements.size(); ++i) {
+      const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
+      if (m.rapide) continue;
+      if (auto p = PriseDansLaBarre(*barre, m, exterieur, admise, kPas)) {
+        p->mouvement = i;
+        return p;
+      }
+      barre->Couper(Trajet(m, kPas), exterieur);
+    }
+  }
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
     // Only the feeds: the rapids join the toolpath's runs as the program's own blocks may not.
@@ -1313,7 +1485,7 @@ std::optional<nc::Penetration> ControleTournage::ControlerTrajet(const ModeleDoc
       return p;
     }
   }
-  return std::nullopt;
+  return plein;
 }
 
 namespace {

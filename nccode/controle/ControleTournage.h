@@ -253,6 +253,12 @@ public:
   static constexpr double kBrutLaisse = 0.2, kLongueurLaissee = 0.5;
   // What a feed may take of the bar over its operation's figure (mm).
   static constexpr double kTolerancePrise = 0.1;
+  // The most a finishing takes of the bar's own allowance over the part where nothing roughed it
+  // (mm): a finishing insert's depth, however much bar stands.
+  static constexpr double kFinitionSansEbauche = 1.0;
+  // What a finishing may take of the bar in one pass (mm): the allowance the roughings before it
+  // left (surepaisseur), or the bar's own over the part up to kFinitionSansEbauche, a hair more.
+  static double PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur);
 
 private:
   SourceSection sourceSection_;

@@ -477,14 +477,14 @@ std::shared_ptr<ModeleDocument> Poulies() {
 }
 
 // The recess roughed before it is finished (the third operation, of the first tool, entity 2):
-// faced from its outer wall in to r 100 at Z-1, -3, -5, -7, -9 and -10, each layer 2 mm or less
-// of the bar in front of the insert (its face at Z1).
+// faced from its outer wall in to r 100 at Z0, -1, ... -10, each layer 1 mm of the bar in front
+// of the insert (its face at Z1), what a finishing-type operation may take of bar nothing roughed.
 void EbaucheDeLaCreusure(ModeleDocument& doc) {
   auto ebauche = Operation(3, 2, 2);
   ebauche->NomOper = "EBAUCHE";
   auto& e = *ebauche->colTrajet;
   Marqueur(e, -2, 0, 0);
-  for (double z : {-1.0, -3.0, -5.0, -7.0, -9.0, -10.0}) {
+  for (double z = 0; z >= -10; z -= 1) {
     R(e, 0, 177.5, 1);
     R(e, 0, 177.5, z);
     R(e, 0, 100, z);
@@ -502,7 +502,8 @@ void EbaucheDeLaCreusure(ModeleDocument& doc) {
 namespace {
 
 // Codes the document into P1.nc of a fresh folder with the turning check installed over the
-// pulley's section and its bar Ø419 from Z1 to Z-70; the boxes shown, and the program's blocks
+// pulley's section and its bar Ø417 from Z1 to Z-70 (1 over the rim on the radius, what its
+// finishing may take with nothing roughing it; or the bar of radius rayonBarre); the boxes shown, and the program's blocks
 // without their numbers (none when it is refused).
 // The pulley's programs turn the rim down onto its front face (r 205 at Z0) but never face the
 // face: the warning that says so is kept apart from the other boxes.
@@ -513,7 +514,7 @@ struct Code {
 };
 constexpr char kFaceNonDressee[] =
     "FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\n";
-Code Coder(std::shared_ptr<ModeleDocument> doc) {
+Code Coder(std::shared_ptr<ModeleDocument> doc, double rayonBarre = 208.5) {
   const fs::path dir = fs::temp_directory_path() / ("controle_tournage_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "pp_T");
@@ -522,9 +523,9 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
       [](const std::string&) {
         return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{Poulie()}});
       },
-      [](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+      [rayonBarre](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
         Barre b;
-        b.rayon = 209.5;
+        b.rayon = rayonBarre;
         b.zAvant = 1;
         b.zArriere = -70;
         return b;
@@ -558,8 +559,8 @@ Code Coder(std::shared_ptr<ModeleDocument> doc) {
 // before the second moves; the second, ending on the recess's floor beside its outer wall, goes
 // out along the axis first. Held by the turning check against the pulley and its bar, the
 // program is coded with no refusal once the recess is roughed before it is finished (faced in
-// layers of 2 mm at most: the rim's finishing takes the bar's own 2 mm over the Ø415, the
-// recess's no more than that either).
+// layers of 1 mm: the rim's finishing takes the bar's own 1 mm over the Ø415, the recess's no
+// more than that either).
 TEST(ControleTournage, TwoOperationsOfOneToolRoundTheRecessKeepOutOfThePartAndTheBar) {
   auto doc = Poulies();
   EbaucheDeLaCreusure(*doc);
@@ -881,11 +882,11 @@ TEST(ControleTournage, TheNoseAllowanceHoldsAtItsBound) {
   }
 }
 
-// A tube (bore Ø20, outside Ø60, z 0 to -40; an Open CASCADE solid) from a solid Ø64 bar: the bore drilled Ø16 through,
-// then bored to Ø20. After the drill, the boring bar going out at rapid along the axis inside the
-// drilled hole (r 7.5) is let through; its approach along the axis at r 9.5, through the skin
-// between the drill's r 8 and the bore's r 10 that nothing has cut yet, is refused as stock
-// 1.5 deep. Once bored to r 10, the same rapid at r 9.5 is let through.
+// A tube (bore Ø20, outside Ø60, z 0 to -40; an Open CASCADE solid) from a solid Ø64 bar: the bore drilled Ø18 through,
+// then bored to Ø20 (a finishing's 1 mm). After the drill, the boring bar going out at rapid along
+// the axis inside the drilled hole (r 7.5) is let through; its approach along the axis at r 9.5,
+// through the skin between the drill's r 9 and the bore's r 10 that nothing has cut yet, is
+// refused as stock 0.5 deep. Once bored to r 10, the same rapid at r 9.5 is let through.
 TEST(ControleTournage, ABoreDrilledThenBoredUnderTheCheck) {
   // The tube as a solid, cut through its axis by the check.
   TopoDS_Shape solide =
@@ -899,7 +900,7 @@ TEST(ControleTournage, ABoreDrilledThenBoredUnderTheCheck) {
   Operation1 foret;
   foret.typeEU = 103;
   foret.typoper = 140;
-  foret.diametre = 16;
+  foret.diametre = 18;
   foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
   Operation1 sortie;
   sortie.typeEU = 103;
@@ -921,7 +922,7 @@ TEST(ControleTournage, ABoreDrilledThenBoredUnderTheCheck) {
     ASSERT_TRUE(p[1]);
     EXPECT_EQ(p[1]->mouvement, 1u);
     EXPECT_TRUE(p[1]->matiere);
-    EXPECT_NEAR(p[1]->profondeur, 1.5, 1e-9);
+    EXPECT_NEAR(p[1]->profondeur, 0.5, 1e-9);
   }
   {
     const auto p = Controler(tube, barre, {foret, alesage, peau});
@@ -962,7 +963,7 @@ TEST(ControleTournage, ARoughingAddedByHandThatStartsUnderTheBarsSkinIsRefused) 
     R(profil, 0, 207.5, -60);
     doc->Entites->Item(1)->colIDOper->Add(3.0);
     doc->Operations->Add(ebauche);
-    const Code c = Coder(doc);
+    const Code c = Coder(doc, 209.5);
     if (depart > 209.5) {
       for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
       EXPECT_FALSE(c.blocs.empty());
@@ -1002,7 +1003,7 @@ TEST(ControleTournage, ASecondRoughingIsMeasuredAgainstTheBarTheFirstLeft) {
     doc->Entites->Item(1)->colIDOper->Add(static_cast<double>(id));
     doc->Operations->Add(ebauche);
   }
-  const Code c = Coder(doc);
+  const Code c = Coder(doc, 209.5);
   for (const auto& b : c.boites) ADD_FAILURE() << b.title << ": " << b.text;
   std::vector<std::string> departs;
   for (const auto& l : c.blocs)
@@ -1596,8 +1597,8 @@ TEST(ControleTournage, ABoringBarsBodyIsHeldInTheBore) {
 
 // The pulley's recess finished with nothing roughing it first: its finishing goes down the
 // recess's outer wall (r 177.5) from in front of the bar's face (Z1) to the floor at Z-10, taking
-// the bar in front of it, 1 - (-10) = 11 deep by the floor, where the bar's own allowance over
-// the part is 2 (the Ø419 over the Ø415; 1 on the face) and 0.1 more is admitted: refused,
+// the bar in front of it, 1 - (-10) = 11 deep by the floor, where a finishing takes the bar's own
+// allowance over the part (1: the Ø417 over the Ø415; 1 on the face) up to 1, and 0.1 more: refused,
 // naming the block, what it takes and what to do.
 TEST(ControleTournage, AFinishingThroughBarNothingRoughedIsRefusedSayingWhatToDo) {
   const Code c = Coder(Poulies());
@@ -1606,8 +1607,8 @@ TEST(ControleTournage, AFinishingThroughBarNothingRoughedIsRefusedSayingWhatToDo
   EXPECT_EQ(c.boites[0].text,
             "OPERATION CREUSURE FINITION NON CODEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\nBloc : N240 G1 Z-10 F0.2\r\n"
             "Profondeur : 11.000 mm\r\nPosition : X 355 Z -10\r\nLa finition prend la barre sur 11.000 mm en une passe, "
-            "pour 2.100 mm admis (la surépaisseur laissée par l'ébauche ou par la barre) : ébaucher ce profil avant de le "
-            "finir (ajouter une ébauche à l'entité, ou sélectionner le profil de la pièce)\r\nAucun programme n'est "
+            "pour 1.100 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 1 mm) : "
+            "ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou sélectionner le profil de la pièce)\r\nAucun programme n'est "
             "écrit : le codage s'est arrêté là, et aucune opération de la phase n'est codée");
 }
 
@@ -1653,7 +1654,8 @@ TEST(ControleTournage, ABoringBarWhoseBodyStrikesTheBoreIsRefusedSayingWhatToDo)
 // The same held inside, worked by hand: a tube bored Ø24 (r 12), Ø60 outside, Z0 to Z-40, from
 // a solid Ø64 bar (its face at Z1), drilled Ø16 through first (the bar cleared to r 8 inside).
 // - The bore finished alone along r 12: it takes 12 - 8 = 4 of the bar, for the bar's own
-//   allowance over the part (2 on the radius, 1 on the face) and 0.1: refused at 4.
+//   allowance over the part (2 on the radius, 1 on the face) up to a finishing's 1, and 0.1:
+//   refused at 4.
 // - Roughed first in passes of 2 (r 10, then 11.7 leaving 0.3): each takes 2 and 1.7, the
 //   finishing 0.3: all coded.
 TEST(ControleTournage, ABoreFinishedThroughBarItsRoughingNeverTookIsRefused) {
@@ -1691,7 +1693,7 @@ TEST(ControleTournage, ABoreFinishedThroughBarItsRoughingNeverTookIsRefused) {
     EXPECT_TRUE(p[1]->prise);
     EXPECT_EQ(p[1]->mouvement, 2u);
     EXPECT_NEAR(p[1]->profondeur, 4, 1e-9);
-    EXPECT_NEAR(p[1]->admise, 2.1, 1e-9);
+    EXPECT_NEAR(p[1]->admise, 1.1, 1e-9);
   }
   for (const auto& x : Controler(tube, barre, {foret, ebauche, finition}))
     EXPECT_FALSE(x) << x->mouvement << ": " << x->profondeur << " at " << x->x << " " << x->z;
@@ -1774,7 +1776,8 @@ TEST(ControleTournage, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
 //   Z-10 + 0.99619 s, as deep as the nearer of the bore's wall (r 15) and the recess's front wall
 //   (Z-10): equal where 3 - 0.08716 s = 0.99619 s, s 2.769, 2.759 deep. Refused on that move,
 //   in the coding's words, "NON TRAITEE", with no block (X a diameter: 36).
-// - The same bore finished along its Ø30 only, passing the recess: clear.
+// - The same bore finished along its Ø30 only, passing the recess: clear of the part, refused in
+//   the solid bar until the phase drills it.
 // - A profile whose finishing starts behind the bar's back (Z-30, the bar held from Z-25): turned
 //   from the chuck's side, whatever the part.
 // What depends on the operations before it is left to the coding: a finishing that takes the
@@ -1836,8 +1839,20 @@ TEST(ControleTournage, AnOperationsOwnMovesAreHeldBeforeItIsCoded) {
   EXPECT_NE(refus.find("\r\nL'arête arrière de la plaquette entre dans la pièce"), std::string::npos) << refus;
   EXPECT_EQ(refus.find("Bloc"), std::string::npos) << refus;
 
+  // Along its Ø30 only: clear of the part, but in the solid bar (Ø102, its face at Z1, its back at
+  // Z-25) that nothing of the phase opens, 26 long; once the phase drills the bush, clear.
   const std::vector<nc::MouvementCN> alesageSeul = {Mvt(true, 15, 2, 15, 2), Mvt(false, 15, 2, 15, -40)};
+  const auto plein = c.ControlerTrajet(*doc, *alesage, *op, &outil, alesageSeul);
+  ASSERT_TRUE(plein);
+  EXPECT_TRUE(plein->plein);
+  EXPECT_NEAR(plein->zPlein0, 1, 1e-9);
+  EXPECT_NEAR(plein->zPlein1, -25, 1e-9);
+  EXPECT_NEAR(plein->profondeur, 26, 1e-9);
+  auto percage = Operation(3, 1, 3);
+  percage->Typoper = 140;
+  doc->Operations->Add(percage);
   EXPECT_FALSE(c.ControlerTrajet(*doc, *alesage, *op, &outil, alesageSeul));
+  doc->Operations->Remove(doc->Operations->Count());
 
   auto finition = Operation(2, 2, 2);
   const std::vector<nc::MouvementCN> depuisLArriere = {Mvt(true, 60, -30, 50, -30), Mvt(false, 50, -30, 50, 0)};

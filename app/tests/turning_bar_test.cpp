@@ -1,0 +1,411 @@
+// Turned parts of our own taken against the bar as it stands, through ardel's scripted session as
+// a turner does it in the window: a bore in a solid bar, a finishing alone, a roughing added by
+// hand and opened again, a small shaft picked at different faces, a phase without its bar. Each
+// program written is run through rs274 as a lathe runs it, to its end, and held against the
+// part's section and the bar.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <TopoDS_Shape.hxx>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/tests/ardel_session.h"
+#include "app/tests/rs274_check.h"
+#include "app/tests/rs274_tour.h"
+#include "app/tests/user_parts.h"
+#include "model/modele.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ardel_session::Num;
+using ardel_session::Read;
+
+using Polygone = std::vector<std::array<double, 2>>;
+
+// The boxes the session showed, each as its log writes it (its text).
+std::vector<std::string> Boites(const std::string& log) {
+  std::vector<std::string> out;
+  for (size_t at = log.find("box: "); at != std::string::npos; at = log.find("box: ", at + 1))
+    out.push_back(log.substr(at + 5, log.find(" | ", at) - at - 5));
+  return out;
+}
+
+struct Issue {
+  ardel_session::Fin fin;
+  fs::path dir, programme;
+};
+
+// The part (its polygon revolved about Z, the front face at Z0) written as nom.step, the script
+// run in a folder of its own.
+Issue Lancer(const std::string& nom, const std::string& cas, const Polygone& piece, const std::string& script) {
+  Issue r;
+  r.dir = fs::temp_directory_path() / ("turning bar " + cas + " " + std::to_string(getpid()));
+  fs::remove_all(r.dir);
+  fs::create_directories(r.dir / "config");
+  userparts::WriteStep(userparts::Turned(piece), (r.dir / (nom + ".step")).string());
+  r.fin = ardel_session::Lancer(r.dir, script);
+  r.programme = r.dir / (nom + "_T10.nc");
+  return r;
+}
+
+// The installation as a shop that keeps its turning tools alone sees it: the build's, its tool
+// libraries but the turning one left out (the tool dialog then opens on it). Made of links in
+// dir/install.
+fs::path InstallationTournage(const fs::path& dir) {
+  const fs::path dist = ARDEL_DIST_DIR, install = dir / "install";
+  fs::create_directories(install / "User" / "BiblioOutil");
+  for (const auto& e : fs::directory_iterator(dist))
+    if (e.path().filename() != "User") fs::create_directory_symlink(e.path(), install / e.path().filename());
+  for (const auto& e : fs::directory_iterator(dist / "User")) {
+    if (e.path().filename() == "BiblioOutil") continue;
+    if (e.is_directory()) fs::create_directory_symlink(e.path(), install / "User" / e.path().filename());
+    else fs::create_symlink(e.path(), install / "User" / e.path().filename());
+  }
+  fs::create_symlink(dist / "User" / "BiblioOutil" / "Tournage.mdb", install / "User" / "BiblioOutil" / "Tournage.mdb");
+  return install;
+}
+
+// The script run in dir as ardel_session::Lancer runs it, on the installation given.
+ardel_session::Fin LancerDans(const fs::path& dir, const fs::path& install, const std::string& script) {
+  {
+    std::ofstream f(dir / "session.txt", std::ios::binary);
+    f << script;
+  }
+  QProcess ardel;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ARDEL_DIR_INSTALL", QString::fromStdString(install.string() + "/"));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+  ardel.setProcessEnvironment(env);
+  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
+  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
+                              QString::fromStdString((dir / "session.log").string())});
+  ardel_session::Fin fin;
+  fin.finie = ardel.waitForFinished(-1);
+  fin.normale = fin.finie && ardel.exitStatus() == QProcess::NormalExit;
+  fin.code = ardel.exitCode();
+  fin.erreurs = ardel.readAllStandardError().toStdString();
+  fin.log = Read(dir / "session.log");
+  return fin;
+}
+
+// The opening of a turning session: the part inserted, its axis named by the face at (rAxe,
+// zAxe), the coordinate system on its front face, the phase, the placement; the bar (surepRayon
+// over the part on the radius, 1 in front) declared unless `barre` is false.
+std::string Debut(const std::string& nom, double rAxe, double zAxe, double surepRayon, bool barre,
+                  const std::vector<std::pair<std::string, std::array<double, 2>>>& faces) {
+  const std::string comp = nom + "-1";
+  std::ostringstream s;
+  s << "new assembly\ninsert component " << nom << ".step\n"
+    << "name face " << comp << " " << Num(rAxe / 1000) << " 0 " << Num(zAxe / 1000) << " Axe\n";
+  for (const auto& [n, p] : faces) s << "name face " << comp << " " << Num(p[0] / 1000) << " 0 " << Num(p[1] / 1000) << " " << n << "\n";
+  s << "select face " << comp << " Axe\n"
+    << "dialog optAxe=1 \"cbExtremite=Face d'extrémité (0, 0, 0)\" button bOK\ninsert coordsys\n"
+    << "save as " << nom << ".SLDASM\n"
+    << "dialog button bPhase_1 button bOK\ncommand Gestion des Phases\n"
+    << "select coordsys G54\nselect component " << comp << " append\ndialog button bOK\n"
+    << "command Mise en place des composants\n";
+  if (barre)
+    s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_1 tbSurepYm=" << Num(surepRayon)
+      << " tbSurepZp=1 button bOK\ncommand Gestion des Phases\n";
+  return s.str();
+}
+
+const char* const kCoder = "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+
+// The program run through rs274 as a lathe runs it, to its end: its motions, or the failure.
+std::vector<rs274_tour::Mouvement> Rs274(const Issue& r, std::string& faute) {
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((r.dir / (r.programme.stem().string().substr(0, r.programme.stem().string().rfind('_')) + ".Vek")).string());
+  {
+    std::ofstream f(r.dir / "tour.ngc", std::ios::binary);
+    f << rs274_tour::VersLinuxCnc(r.programme);
+  }
+  rs274_check::WriteToolTable(*d, r.dir / "outils.tbl");
+  const int statut =
+      rs274_check::Run(r.dir / "tour.ngc", r.dir / "outils.tbl", r.dir, r.dir / "canon.txt", r.dir / "rs274.txt");
+  if (statut != 0 || Read(r.dir / "canon.txt").find("PROGRAM_END") == std::string::npos) {
+    faute = "rs274 stops (" + std::to_string(statut) + "): " + Read(r.dir / "rs274.txt");
+    return {};
+  }
+  return rs274_tour::LireCanon(r.dir / "canon.txt");
+}
+
+// Every motion's points against the part's section (none deeper in it than 0.05), and every
+// rapid's against the bar as the program's feeds have left it (radius rBarre from zAvant back to
+// zArriere, turned down at each z to the smallest radius a feed reached there, a step of 0.05
+// either side): the faults, at most a few. The first motion brings the turret from the
+// interpreter's origin home.
+std::vector<std::string> Tenir(const std::vector<rs274_tour::Mouvement>& mouvements, const Polygone& section,
+                               double rBarre, double zAvant, double zArriere) {
+  std::vector<std::string> fautes;
+  constexpr double kPas = 0.05;
+  const auto n = static_cast<size_t>((zAvant - zArriere) / kPas) + 1;
+  std::vector<double> reste(n, rBarre);
+  auto rang = [&](double z) { return static_cast<long>(std::floor((z - zArriere) / kPas)); };
+  for (size_t i = 1; i < mouvements.size() && fautes.size() < 5; ++i) {
+    const auto& m = mouvements[i];
+    for (const auto& [r, z] : rs274_tour::Echantillons(m)) {
+      if (const double d = ardel_session::DansLaSection(section, std::fabs(r), z); d > 0.05) {
+        fautes.push_back(Num(d) + " mm inside the part at r " + Num(r) + " Z" + Num(z) + ": " + m.ligne);
+        break;
+      }
+      const long k = rang(z);
+      if (z >= zAvant - 0.01 || z <= zArriere + 0.01 || k < 0 || k >= static_cast<long>(n)) continue;
+      if (!m.rapide) {
+        reste[static_cast<size_t>(k)] = std::min(reste[static_cast<size_t>(k)], std::fabs(r));
+        continue;
+      }
+      double libre = reste[static_cast<size_t>(k)];
+      for (long e : {k - 1, k + 1})
+        if (e >= 0 && e < static_cast<long>(n)) libre = std::min(libre, reste[static_cast<size_t>(e)]);
+      if (std::fabs(r) < libre - 0.01) {
+        fautes.push_back("a rapid in the bar at r " + Num(r) + " Z" + Num(z) + " (the bar at r " + Num(libre) +
+                         "): " + m.ligne);
+        break;
+      }
+    }
+  }
+  return fautes;
+}
+
+}  // namespace
+
+namespace {
+
+// A pulley of our own: a disc Ø415 60 thick, bored Ø60, with a ring recess 10 deep in its front
+// face from Ø200 to Ø355.
+const Polygone kPoulie = {{30, 0}, {100, 0}, {100, -10}, {177.5, -10}, {177.5, 0}, {207.5, 0}, {207.5, -60}, {30, -60}};
+
+// The pulley's session: the rim's front face picked and faced as proposed (its tool T1, the
+// turning and facing tool), then the rim's Ø415 picked, which has no template: the operations
+// `nouvelles` added by hand on T1 (each "Ebauche" given the radial clearance and depth of cut),
+// on a bar `surep` over the Ø415 on the radius; the roughing then opened again and confirmed as
+// it stands `rouvertures` times; the phase coded.
+std::string ScriptPoulie(double surep, const std::vector<std::string>& nouvelles, double garde, double passe,
+                         int rouvertures) {
+  std::ostringstream s;
+  s << Debut("poulie", 207.5, -30, surep, true, {{"Face", {190, 0}}})
+    << "select face poulie-1 Face\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << "select face poulie-1 Axe\ndialog button bOK\nanswer yes\ndialog Onglet=PROCESSUS button bOpSup";
+  for (const auto& n : nouvelles) {
+    s << " ListNewOPer=" << n << " button bNewOper \"ListOut=T1   - OUTIL CHARIOTER-DRESSER\" button bRemplaceOut";
+    if (n == "Ebauche") s << " Onglet=OPERATION tbPara_0=" << Num(garde) << " tbPara_1=2 tbPara_2=" << Num(passe) << " tbPara_4=0.3";
+  }
+  s << " button OK\ncommand Opérations d'usinage\n";
+  for (int k = 0; k < rouvertures; ++k) s << "dialog button OK\ncall SnapInOper ModifierOper 2\n";
+  s << kCoder;
+  return s.str();
+}
+
+}  // namespace
+
+// A roughing of the pulley's rim added by hand, radial clearance 1 and depth of cut 2, on the
+// Ø419 bar (209.5 on the radius): its first pass, where its cycle starts, stands 1 over the bar
+// (G0 X421: its stock outline raised to 209.5 + 1 + 2 = 212.5 so that the first pass, one depth of
+// cut under it, clears the bar). Opened and confirmed untouched twice, it keeps the clearance
+// typed (1, not the 212.5 - 207.5 = 5 the raise made of it, which the next computation counted
+// over the bar: 209.5 + 5 = 214.5, G0 X425) and starts at X421 still; its cycle's contour rises
+// at the profile's end to the stock outline it was computed with (X425). The program runs
+// through rs274 to its end, no motion in the pulley nor any rapid in the bar its moves left.
+TEST(TournageBarre, AHandAddedRoughingOpenedAgainKeepsItsClearanceAndItsStart) {
+  RS274_REQUIRE_OR_SKIP();
+  for (const int rouvertures : {0, 2}) {
+    SCOPED_TRACE(std::to_string(rouvertures) + " openings");
+    const auto r = Lancer("poulie", "garde " + std::to_string(rouvertures), kPoulie,
+                          ScriptPoulie(2, {"Ebauche"}, 1, 2, rouvertures));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    for (const auto& b : Boites(r.fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((r.dir / "poulie.Vek").string());
+    int ebauches = 0;
+    for (const auto& op : *d->Operations)
+      if (op->Typoper == 110) {
+        ++ebauches;
+        EXPECT_NEAR(op->GardeAccoste, 1, 1e-9);
+      }
+    EXPECT_EQ(ebauches, 1);
+    const std::string texte = Read(r.programme);
+    const size_t cycle = texte.find(" G71 U");
+    ASSERT_NE(cycle, std::string::npos) << texte;
+    const size_t debut = texte.rfind("\r\nN", texte.rfind("\r\nN", cycle) - 1);
+    EXPECT_NE(texte.substr(debut, cycle - debut).find(" G0 X421 Z"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    for (const auto& f : Tenir(mouvements, kPoulie, 209.5, 1, -60)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
+// The pulley on a bar 5 over the rim on the radius (Ø425), its rim given a finishing alone, no
+// roughing: the finishing would turn Ø425 down to Ø415 in one pass, 5 deep along the rim (from
+// Z-4, 5 behind the bar's face, the bar stands 5 over it on every side), where a finishing takes
+// 1 of a bar nothing roughed, and 0.1 more. Refused when the operation is accepted, saying to
+// rough it first; the coding leaves it out and says so. The facing's program runs through rs274
+// to its end, clear of the pulley and of the bar it has not cut.
+TEST(TournageBarre, AFinishingAloneOnABarFiveOverIsRefusedAtOkAndAtCoding) {
+  RS274_REQUIRE_OR_SKIP();
+  const auto r = Lancer("poulie", "finition seule", kPoulie, ScriptPoulie(5, {"Finition"}, 0, 0, 0));
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const std::string ok = "OPERATION FILETAGE Finition NON TRAITEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n"
+                         "Profondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\nLa finition prend la barre sur 5.000 mm "
+                         "en une passe, pour 1.100 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche "
+                         "celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir";
+  EXPECT_NE(r.fin.log.find("box: " + ok), std::string::npos) << r.fin.log;
+  EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+            std::string::npos)
+      << r.fin.log;
+  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+  const std::string texte = Read(r.programme);
+  EXPECT_EQ(texte.find("Finition"), std::string::npos) << texte;
+  EXPECT_EQ(texte.find("FINITION"), std::string::npos) << texte;
+  std::string faute;
+  const auto mouvements = Rs274(r, faute);
+  EXPECT_EQ(faute, "");
+  for (const auto& f : Tenir(mouvements, kPoulie, 212.5, 1, -60)) ADD_FAILURE() << f;
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// The pulley in a phase that declares no bar: its front face faced as proposed and its rim
+// roughed by a roughing added by hand (clearance 1, depth of cut 2). Computed without a bar, the
+// roughing starts at its clearance over the rim (G0 X421 would be under a Ø425 bar's skin):
+// coding it says that the phase has no bar and what to declare; nothing is coded.
+TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) {
+  std::string script = ScriptPoulie(2, {"Ebauche"}, 1, 2, 0);
+  const std::string barre = "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=2 tbSurepZp=1 button bOK\n"
+                            "command Gestion des Phases\n";
+  const size_t b = script.find(barre);
+  ASSERT_NE(b, std::string::npos);
+  script.erase(b, barre.size());
+  const auto r = Lancer("poulie", "sans barre", kPoulie, script);
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  const size_t a = r.fin.log.find("box: OPERATION FILETAGE Ebauche NON CODEE\r\nEBAUCHE SANS BARRE DECLAREE\r\n");
+  ASSERT_NE(a, std::string::npos) << r.fin.log;
+  const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
+  EXPECT_NE(boite.find("La phase ne déclare aucune barre pour la pièce : l'ébauche a été calculée sans barre"),
+            std::string::npos)
+      << boite;
+  EXPECT_NE(boite.find("Déclarer la barre de la pièce (onglet BRUT de la gestion des phases, confirmé par OK)"),
+            std::string::npos)
+      << boite;
+  EXPECT_FALSE(fs::exists(r.programme));
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+namespace {
+
+// A small shaft of our own from its head's end: the Ø5 head 2.5 long at the front, then Ø4 to
+// Z-7, Ø3 to Z-21.1 and a Ø1.9 pin to the back at Z-24.1; a Ø6 bar.
+const Polygone kPetitArbre = {{0, 0},    {2.5, 0},   {2.5, -2.5},  {2, -2.5},     {2, -7},
+                              {1.5, -7}, {1.5, -21.1}, {0.95, -21.1}, {0.95, -24.1}, {0, -24.1}};
+
+}  // namespace
+
+// The small shaft's whole outside profile taken with the loop button from the head's Ø5 and from
+// the Ø3: one geometry, read one way, from the phase's origin at the head's front face. Both are
+// roughed and finished from the front and coded alike (the same program, block for block), the
+// diameters behind the head named as out of reach from this side; neither is refused as turned
+// from the chuck. Each program runs through rs274 to its end, no motion in the shaft.
+TEST(TournageBarre, ASmallShaftsWholeProfileIsOneProfileWhicheverFaceIsPicked) {
+  RS274_REQUIRE_OR_SKIP();
+  std::vector<std::string> programmes;
+  for (const auto& [nom, r, z] : {std::tuple{"tete", 2.5, -1.25}, std::tuple{"d3", 1.5, -14.0}}) {
+    SCOPED_TRACE(nom);
+    std::ostringstream s;
+    const bool axe = r == 1.5;
+    s << Debut("arbre", 1.5, -14, 0.5, true, axe ? std::vector<std::pair<std::string, std::array<double, 2>>>{}
+                                                 : std::vector<std::pair<std::string, std::array<double, 2>>>{{"Choisie", {r, z}}});
+    const std::string face = axe ? "Axe" : "Choisie";
+    s << "select face arbre-1 " << face << "\ndialog button bSBoucle button bSBoucle button bOK\n"
+      << "dialog double \"ListEU=Arbre\" button OK\ncommand Opérations d'usinage\n"
+      << kCoder;
+    const auto res = Lancer("arbre", std::string("petit arbre ") + nom, kPetitArbre, s.str());
+    ASSERT_TRUE(res.fin.finie && res.fin.normale && res.fin.code == 0) << res.fin.erreurs << res.fin.log;
+    EXPECT_EQ(res.fin.log.find("PROFIL TOURNE DEPUIS LE MANDRIN"), std::string::npos) << res.fin.log;
+    for (const auto& b : Boites(res.fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+    EXPECT_NE(res.fin.log.find("hors d'atteinte de ce côté"), std::string::npos) << res.fin.log;
+    ASSERT_TRUE(fs::exists(res.programme)) << res.fin.log;
+    // The program's blocks but its header's (the date, the file's name).
+    std::string blocs;
+    for (const auto& l : ardel_session::Blocs(res.programme))
+      if (l.find("N") == 0) blocs += l + "\n";
+    programmes.push_back(blocs);
+    std::string faute;
+    const auto mouvements = Rs274(res, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 10u);
+    for (const auto& f : Tenir(mouvements, kPetitArbre, 3, 1, -24.1)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(res.dir);
+  }
+  ASSERT_EQ(programmes.size(), 2u);
+  EXPECT_EQ(programmes[0], programmes[1]);
+}
+
+namespace {
+
+// A flange of our own: Ø100, 150 long, bored Ø50 20 deep then Ø36 through; turned from a solid
+// Ø102 bar, 1 in front of its face.
+const Polygone kBride = {{25, 0}, {50, 0}, {50, -150}, {18, -150}, {18, -20}, {25, -20}};
+
+// The flange's session: its bore picked and taken whole with the loop button, its proposal's
+// operations deleted and a roughing and a finishing added on the library's boring bar ("Outil à
+// aléser-dresser CCMT 09", made with "Nouvel outil" from the inside turning tools); the phase
+// coded.
+std::string ScriptBride() {
+  std::ostringstream s;
+  s << Debut("bride", 50, -75, 1, true, {{"Alesage", {18, -75}}})
+    << "select face bride-1 Alesage\ndialog button bSBoucle button bOK\n"
+    << "dialog Onglet=PROCESSUS button bOpSup button bOpSup button bNewOutil"
+    << " ListNewOPer=Ebauche button bNewOper \"ListOut=" << "T14  - Outil à aléser-dresser CCMT 09\" button bRemplaceOut"
+    << " Onglet=OPERATION tbPara_0=1 tbPara_1=1 tbPara_2=2 tbPara_4=0.3 Onglet=PROCESSUS"
+    << " ListNewOPer=Finition button bNewOper \"ListOut=" << "T14  - Outil à aléser-dresser CCMT 09\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_8 \"lSousFamille=Outil à aléser-dresser\" SSTab1=OUTIL button bOK\n"
+    << "command Opérations d'usinage\n"
+    << kCoder;
+  return s.str();
+}
+
+}  // namespace
+
+// The flange's bore roughed and finished on the boring bar with nothing drilling it first: the
+// bar is solid to its axis all along the bore, from its face at Z1 to its back at Z-150 (the
+// flange's 150 and the 1 in front): 151 mm. Each operation is refused when it is accepted, naming
+// the bore (the roughing's contour as the control runs it, 0.3 inside the Ø50 on the radius:
+// Ø49.4; the finishing's Ø50), the solid bar and what to do (drill it first); coding writes
+// nothing and names both.
+TEST(TournageBarre, ABoreInASolidBarNothingDrilledIsRefusedSayingToDrillItFirst) {
+  Issue r = Lancer("bride", "alesage plein", kBride, "");
+  r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptBride());
+  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+  for (const auto& [op, diametre] : {std::pair{"Ebauche", "49.4"}, std::pair{"Finition", "50"}}) {
+    const std::string boite = std::string("box: OPERATION PROFIL INTERIEUR ") + op +
+                              " NON TRAITEE\r\nALESAGE DANS LA BARRE PLEINE\r\nProfondeur : 151.000 mm\r\nPosition : X " +
+                              diametre + " Z 0.95\r\nAucune opération avant celle-ci n'ouvre l'alésage (Ø" + diametre +
+                              ") : la barre est pleine de Z1 à Z-150 ; le percer d'abord (un perçage axial, ou un alésage "
+                              "plus petit, codé avant cette opération), puis l'aléser à partir du trou | ";
+    EXPECT_NE(r.fin.log.find(boite), std::string::npos) << boite << "\n" << r.fin.log;
+  }
+  EXPECT_NE(r.fin.log.find("box: Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
+                           "PROFIL INTERIEUR Ebauche\r\nPROFIL INTERIEUR Finition\r\n"),
+            std::string::npos)
+      << r.fin.log;
+  EXPECT_FALSE(fs::exists(r.programme));
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
