@@ -274,6 +274,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   // Recognition.
   int code = 0;
   g.NumProfil = 0;
+  g.FondEntreConges = false;
   long debut = 0;
   // Rounds alone: the wall walk finds no edge along Z on them, nor the hole analysis an axis.
   bool conges = phase != "T" && g.colface.Count() > 0;
@@ -428,6 +429,7 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
       if (r->LireFace(face, part, g.EtatLecture) && r->typeFace >= 1) g.colface.Add(r);
       const Classes c = Classer(g.colface, (TypeEU0 >= 6 && TypeEU0 <= 9) || (TypeEU0 >= 106 && TypeEU0 <= 109));
       g.NumProfil = 0;
+      g.FondEntreConges = false;
       int code = 0;
       auto rec = [&](long i) { return g.colface.Item(i); };
       if (c.fonds == 1) {

@@ -349,12 +349,17 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
         if (bottom(i).Etat > 0) return true;
       return false;
     };
+    // A picked floor walled all round that meets its walls only across the rounds at its foot is
+    // a closed pocket of its own outline, inside the rounds: a flat cutter clears it down to the
+    // floor, and its walls (not selected with it when picked, all selected when it is recognised
+    // again) are not the profile, which would take the cutter's bottom into the rounds.
+    const bool fondEntreConges = st.FondEntreConges && kind == 3 && bottomSelected() && phase != "T";
     if (m >= 1 && kind == 1 && bottomSelected()) kind = 4;
     if (kind == 4 && ChaineFermee()) kind = 3;
     if (kind == 4) {
       kind = 1;
       if (bottomSelected()) kind = 4;
-    } else if (kind == 3) {
+    } else if (kind == 3 && !fondEntreConges) {
       for (long i = 1; i <= n; ++i)
         if (wall(i).Etat == 0) {
           kind = 1;
@@ -389,7 +394,7 @@ bool ClasRfSel::EcritureProfils(ModeleDocument& doc, std::int16_t kindIn) {
     if (kind != 4) {
       // Pass A, walls.
       int s = 0;
-      for (long i = 1; i <= n; ++i) {
+      for (long i = 1; i <= n && !fondEntreConges; ++i) {
         auto& w = wall(i);
         if (s > 0) {
           const bool same = w.idProfil == st.NumProfil && w.Etat != 0;

@@ -65,6 +65,9 @@ struct RecognitionState {
   // and never touches it. Empty and 0 otherwise.
   std::string NomCongeChoisi;
   double RayonCongeChoisi = 0;
+  // The last floor analysed meets its walls only across rounds at its foot, never a wall
+  // itself: its own outline, inside the rounds, is what a flat cutter clears down to it.
+  bool FondEntreConges = false;
 
   // Second names of the same storage.
   ColFaces& colface = colFacesSel;

@@ -613,7 +613,8 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     g.ZFond = fond.ptc->z;
     g.colFond.Add(fondRec);
     etape = 2;
-    int nbParois = 0, nbOuverts = 0;
+    int nbParois = 0, nbOuverts = 0, nbParoisDirectes = 0;
+    g.FondEntreConges = false;
     std::vector<RfFace> pentes;
     std::int16_t premFond = 0, dernFond = 0, premPF = 0, dernPF = 0;
     const std::int16_t etat = rt::CInt(etatParois);
@@ -681,6 +682,9 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
           }
           etape = 20;
           el->idProfil = g.NumProfil;
+          if ((el->profil == 1 || el->profil == 2) &&
+              (adj->typeFace == 12 || adj->typeFace == 20 || adj->typeFace == 21))
+            ++nbParoisDirectes;
           if ((el->profil == 1 || el->profil == 2) && !connu) {
             switch (adj->typeFace) {
               case 12: case 20: case 21:
@@ -737,6 +741,7 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     }
     etape = 26;
     int resultat = nbOuverts == 0 ? 3 : (nbParois == 0 ? 5 : 4);
+    g.FondEntreConges = resultat == 3 && nbParois > 0 && nbParoisDirectes == 0 && g.colRaccords.Count() > 0;
     if (resultat == 4) {
       etape = 27;
       bool tourne = false;

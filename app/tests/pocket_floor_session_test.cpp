@@ -1,0 +1,209 @@
+// A closed pocket's floor picked alone, in ardel's scripted session, the proposal confirmed and the
+// phase coded: the floor walled all round is a closed pocket, roughed and finished as one, though
+// its walls meet it across rounds (the walls then are not selected with it), and stays one when it
+// is recognised again from its faces (every wall then selected with it); each program runs
+// through rs274 at the tools' real radii to its end, cuts nothing of the part, and no rapid goes
+// into the phase's block stock still uncut.
+//
+// - A plate of our own, 100 x 80, 20 thick, its top at Z 0, with a pocket 60 x 50 (x 20..80,
+//   y 15..65) down to Z -12, its upright corners and the foot of its walls rounded R5: the floor
+//   is the pocket's outline 5 mm inside the walls (x 25..75, y 20..60), its corners the points
+//   where the spherical corners of the rounds touch it.
+// - The plate NIST CTC 04 (the shared parts): its two pockets, R5 rounds at their floor and their
+//   upright corners, floors at z 14.189 (Z -15.811 from the top at z 30).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "app/tests/ardel_session.h"
+#include "app/tests/part_check.h"
+#include "app/tests/rs274_check.h"
+#include "app/tests/user_parts.h"
+#include "model/modele.h"
+#include "nccode/controle/ControleBrut.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ardel_session::Num;
+
+constexpr double mm = 0.001;
+
+// The plate with its pocket: the pocket's tool, a box, rounded R5 along its upright and bottom
+// edges, cut out of it.
+TopoDS_Shape PlaqueAPoche() {
+  const TopoDS_Shape plaque = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -20 * mm), gp_Pnt(100 * mm, 80 * mm, 0)).Shape();
+  const TopoDS_Shape outil = BRepPrimAPI_MakeBox(gp_Pnt(20 * mm, 15 * mm, -12 * mm), gp_Pnt(80 * mm, 65 * mm, 10 * mm)).Shape();
+  BRepFilletAPI_MakeFillet conges(outil);
+  for (TopExp_Explorer ex(outil, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    double f, l;
+    const auto c = BRep_Tool::Curve(e, f, l);
+    // Every edge but those of the tool's top, above the plate.
+    if (c->Value(f).Z() > 0 && c->Value(l).Z() > 0) continue;
+    conges.Add(5 * mm, e);
+  }
+  conges.Build();
+  return BRepAlgoAPI_Cut(plaque, conges.Shape()).Shape();
+}
+
+// Where the shared parts stand: beside the checkout, or beside the folder of worktrees.
+fs::path PieceCommune(const std::string& nom) {
+  for (const char* d : {"/../shared/parts/", "/../../shared/parts/"}) {
+    const fs::path p = fs::path(ARDEL_SOURCE_DIR + std::string(d) + nom);
+    if (fs::exists(p)) return p;
+  }
+  return {};
+}
+
+struct Cas {
+  const char* nom;
+  const char* fichier;  // a shared part, or "" for the plate of our own
+  double x, y, z;       // a point of the floor, mm, in the part's frame
+  double ox, oy, oz;    // the origin as typed (mm), no rotation
+  double cx, cy;        // a point of the floor's middle, mm, in the program's frame
+  double zFond;         // the floor's Z in the program's frame
+};
+
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
+const Cas kCas[] = {
+    // The floor's middle (50, 40), 25 mm from its outline on X, 20 on Y: only a pocket's clearing
+    // comes there, never a contour of its outline with the Ø10 or the Ø12.
+    {"PlaqueAPoche", "", 50, 40, -12, 0, 0, 0, 50, 40, -12},
+    // The pockets' floors: x 45..175 on y 92.702..377.982 (and its mirror about x 0), the origin
+    // at (-250, 0, 30): the middle of the wide part (110, 235) is at X 360 Y 235, 65 - 0.3 mm
+    // (the contour's side allowance) beyond the reach of the groove a contour of its outline cut.
+    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811},
+    {"Ctc04PocheGauche", "ctc04.stp", -110, 387.7, 14.189, -250, 0, 30, 140, 235, -15.811},
+};
+
+class FondDePoche : public ::testing::TestWithParam<Cas> {};
+
+TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
+  RS274_REQUIRE_OR_SKIP();
+  const Cas& c = GetParam();
+  const bool commune = *c.fichier != 0;
+  const fs::path source = commune ? PieceCommune(c.fichier) : fs::path();
+  if (commune && source.empty()) GTEST_SKIP() << "shared part " << c.fichier << " not found";
+  const fs::path dir = fs::temp_directory_path() / ("fond de poche " + std::string(c.nom) + " " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  const std::string fichier = commune ? std::string(c.fichier) : "plaque.step";
+  TopoDS_Shape forme;
+  if (commune) {
+    fs::copy_file(source, dir / fichier);
+    forme = part_check::ReadStep(dir / fichier);
+  } else {
+    forme = userparts::WriteStep(PlaqueAPoche(), (dir / fichier).string());
+  }
+  const std::string comp = fs::path(fichier).stem().string() + "-1";
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component " << fichier << "\n"
+    << "name face " << comp << " " << Num(c.x * mm) << " " << Num(c.y * mm) << " " << Num(c.z * mm) << " Choisie\n"
+    << "dialog optSaisie=1 tbX=" << Num(c.ox) << " tbY=" << Num(c.oy) << " tbZ=" << Num(c.oz) << " button bOK\n"
+    << "insert coordsys\n"
+    << "save as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "dialog SSTab1=BRUT listComp1=" << comp
+    << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 tbSurepZm=2 tbSurepZp=2 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select face " << comp << " Choisie\n"
+    << "dialog button bOK\ndialog button OK\n"
+    << "command Opérations d'usinage\n"
+    // Recognised again from its faces, the entity keeps its outline.
+    << "call SnapInOper RecalculerTout 0\n"
+    << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\n"
+    << "save\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie);
+  const std::string& log = fin.log;
+  ASSERT_TRUE(fin.normale) << log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << log;
+  EXPECT_EQ(log.find(" | 16 | "), std::string::npos) << log;
+  EXPECT_EQ(log.find("NON CODEE"), std::string::npos) << log;
+  EXPECT_EQ(log.find("NON TRAITEE"), std::string::npos) << log;
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".ngc") programme = e.path();
+  ASSERT_FALSE(programme.empty()) << log;
+
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "essai.Vek").string());
+  // The entity is the closed pocket (kind 3 in its first marker), not an outside contour.
+  ASSERT_EQ(d->Entites->Count(), 1);
+  const auto& eu = *d->Entites->Item(1);
+  EXPECT_EQ(eu.NomEU, "POCHE");
+  ASSERT_GE(eu.colProfils->Count(), 8);
+  EXPECT_EQ((*eu.colProfils)(1), -2);
+  EXPECT_EQ((*eu.colProfils)(2), 3);
+  EXPECT_EQ((*eu.colProfils)(3), 2);  // closed
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  const auto rep = rs274_check::Check(*d, programme, dir);
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+
+  // Held against the part and the declared block (2 mm over the part on every side), in the
+  // machine's frame: the program's plus G54's shift.
+  double dx = 0, dy = 0, dz = 0;
+  for (const auto& og : *d->Origines)
+    if (og && og->Nom == "G54") dx = og->DecalX * 1000, dy = og->DecalY * 1000, dz = og->DecalZ * 1000;
+  Bnd_Box b;
+  BRepBndLib::AddOptimal(forme, b, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  // The part stands on the origin typed without rotation: the program's frame is the part's less
+  // the origin.
+  auto prog = [&](double v, double o) { return v * 1000 - o; };
+  const auto carte = commune ? part_check::MapOfStep(dir / fichier, {1, 0, 0, 0, 1, 0, 0, 0, 1, (dx - c.ox) * mm, (dy - c.oy) * mm, (dz - c.oz) * mm, 1, 0, 0, 0})
+                             : gouge::CartePiece::DepuisSolide(forme, {1, 0, 0, 0, 1, 0, 0, 0, 1, (dx - c.ox) * mm, (dy - c.oy) * mm, (dz - c.oz) * mm, 1, 0, 0, 0});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+  const auto bloc = gouge::CarteBrut::Bloc(prog(x0, c.ox) - 2 + dx, prog(y0, c.oy) - 2 + dy, prog(x1, c.ox) + 2 + dx,
+                                           prog(y1, c.oy) + 2 + dy, prog(z1, c.oz) + 2 + dz);
+  for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", bloc)) ADD_FAILURE() << f;
+
+  // The floor's middle is cleared down to the floor: a feed within 1 mm of it passes there, the
+  // roughing cutter's radius (6) away at most.
+  double plusPres = std::numeric_limits<double>::infinity();
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"))) {
+    if (m.kind == rs274_check::Motion::Traverse) continue;
+    for (const auto& p : rs274_check::Sample(m, 1))
+      if (p.z - dz < c.zFond + 1) plusPres = std::min(plusPres, std::hypot(p.x - dx - c.cx, p.y - dy - c.cy));
+  }
+  EXPECT_LE(plusPres, 6.0) << "the floor's middle (" << c.cx << ", " << c.cy << ") is left standing";
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FondDePoche, ::testing::ValuesIn(kCas),
+                         [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+
+}  // namespace
