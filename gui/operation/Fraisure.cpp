@@ -139,10 +139,12 @@ void DlgOperationForm::FraisureProposee() {
       }
     }
     if (outil && FaitLaFraisure(*outil, f)) {
-      // Spotted at the countersink's top edge to its diameter: the point cuts the cone whole.
+      // Spotted at the countersink's top edge to its diameter: the point cuts the cone whole. An
+      // overrun past it, which a through hole's spot takes, would widen it.
       op.Typoper = 31;
       op.NomOper = "POINTAGE CHANFREIN";
       op.Diam = f.diametre;
+      op.Depasse = 0;
       return;
     }
   }

@@ -572,7 +572,8 @@ TEST_F(Ouverture, TurnedBoreHoldsTheDrillToItsDiameterAndAKindWithoutTemplateSay
 // CHANFREIN" (31) to Ø20, at the template's cutting speed and feed per tooth: Vc 30 on a Ø25 is
 // 1000 x 30 / (π x 25) = 382 rpm, 382 x 0.05 x 2 = 38 mm/min, half of it to plunge, 19. With no
 // such tool (none, a 120° point, a Ø16), the spot stays the template's and a box names the
-// countersink left. A plain hole is proposed as before, without a box.
+// countersink left, whose advice, « Pointage chanfrein » added, spot-chamfers it to Ø20. A plain
+// hole is proposed as before, without a box.
 TEST_F(Ouverture, CountersinkIsSpotChamferedByASpotDrillOfItsPointOrNamedLeft) {
   struct Cas {
     const char* nom;
@@ -636,6 +637,19 @@ TEST_F(Ouverture, CountersinkIsSpotChamferedByASpotDrillOfItsPointOrNamedLeft) {
         EXPECT_DOUBLE_EQ(op.Diam, 4) << c.nom;
         EXPECT_EQ(r.OutNom, "*EU* FORET A POINTER D10") << c.nom;
       }
+      if (!c.boite) return;
+      // The box's advice: « Pointage chanfrein » added from the list spot-chamfers the top edge
+      // to the countersink's Ø20, on a row without tool until the user gives it one.
+      const auto trouves = f.ListNewOPer->findItems("Pointage chanfrein", Qt::MatchExactly);
+      ASSERT_EQ(trouves.size(), 1) << c.nom;
+      f.ListNewOPer->setCurrentItem(trouves.front());
+      trouves.front()->setSelected(true);
+      f.bNewOper_Click();
+      ASSERT_EQ(f.LignesOper->Count(), 3) << c.nom;
+      const auto& ajoutee = *f.DocOper().Operations->Item(f.LignesOper->Item(3).OpPos);
+      EXPECT_EQ(ajoutee.Typoper, 31) << c.nom;
+      EXPECT_EQ(ajoutee.NumCyl, 1) << c.nom;
+      EXPECT_DOUBLE_EQ(ajoutee.Diam, 20) << c.nom;
     });
     long fraisures = 0;
     for (const auto& b : boxes.calls) {
