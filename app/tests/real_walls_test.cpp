@@ -740,3 +740,47 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenAToolThatReachesItsFootIsCutDownToIt) {
   EXPECT_EQ(SansDate(dir / "essai_F10.ngc"), programme);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
+
+// The same slab end stopped at Z -62, then its tool itself given 90 mm out of its holder from the
+// tree ("Modifier l'outil") and every entity computed again ("Recalculer"): read from its faces
+// down to its foot, the contour is no longer stopped (the nose reaches 0 - 90 = -90), and no box
+// says so; both operations cut their 80 from the top, the profile 80 high beside the depth 80,
+// and the program, coded after, runs through rs274 with the whole tool held clear.
+TEST(ParoiPartagee, TheLeversSlabEndRecomputedWithItsToolLengthenedIsCutDownToItsFoot) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls tool lengthened " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "lever.stp", dir / "lever.stp");
+  std::ostringstream s;
+  s << MiseEnPlace(kLevier, {{"Choisie", {210, 104.55, 40}}})
+    << "select face lever-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\nsave\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
+  EXPECT_NE(fin.log.find(kTenuAZ0), std::string::npos) << fin.log;
+  const auto recalcul = ardel_session::Lancer(
+      dir, "open essai.SLDASM\ndialog SSTab1=OUTIL tbLongOutil=90 button bOK\ncall SnapInOutil ModifierOutil 1\n"
+           "call SnapInOper RecalculerTout 0\nsave\n");
+  ASSERT_TRUE(recalcul.finie && recalcul.normale && recalcul.code == 0) << recalcul.erreurs << recalcul.log;
+  EXPECT_EQ(recalcul.log.find("PAROI USINEE"), std::string::npos) << recalcul.log;
+  EXPECT_NE(recalcul.log.find("1 entité(s) d'usinage modifiée(s)"), std::string::npos) << recalcul.log;
+  {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Operations->Count(), 2);
+    for (const auto& op : *d.Operations) {
+      EXPECT_NEAR(op->Profondeur, 80, 1e-3) << op->NomOper;
+      EXPECT_NEAR(op->ProfFilet, 80, 1e-3) << op->NomOper;
+    }
+  }
+  const auto code = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
+  ASSERT_TRUE(code.finie && code.normale && code.code == 0) << code.erreurs << code.log;
+  std::set<long> niveaux;
+  for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
+  ASSERT_FALSE(niveaux.empty());
+  EXPECT_EQ(*niveaux.rbegin(), -5000);
+  EXPECT_EQ(*niveaux.begin(), -80000);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
