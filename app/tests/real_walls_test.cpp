@@ -741,11 +741,12 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenAToolThatReachesItsFootIsCutDownToIt) {
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
-// The same slab end stopped at Z -62, then its tool itself given 90 mm out of its holder from the
-// tree ("Modifier l'outil") and every entity computed again ("Recalculer"): read from its faces
-// down to its foot, the contour is no longer stopped (the nose reaches 0 - 90 = -90), and no box
-// says so; both operations cut their 80 from the top, the profile 80 high beside the depth 80,
-// and the program, coded after, runs through rs274 with the whole tool held clear.
+// The same slab end stopped at Z -62, then its tool itself given the 80 mm out of its holder the
+// box names, from the tree ("Modifier l'outil"), and every entity computed again
+// ("Recalculer"): read from its faces down to its foot, the contour is no longer stopped (the
+// nose's bottom at 80 over the tip stands on the part's top, Z 0, when the tip is at -80), and
+// no box says so; both operations cut their 80 from the top, the profile 80 high beside the
+// depth 80, and the program, coded after, runs through rs274 with the whole tool held clear.
 TEST(ParoiPartagee, TheLeversSlabEndRecomputedWithItsToolLengthenedIsCutDownToItsFoot) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path pieces = PiecesPartagees();
@@ -761,7 +762,7 @@ TEST(ParoiPartagee, TheLeversSlabEndRecomputedWithItsToolLengthenedIsCutDownToIt
   ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
   EXPECT_NE(fin.log.find(kTenuAZ0), std::string::npos) << fin.log;
   const auto recalcul = ardel_session::Lancer(
-      dir, "open essai.SLDASM\ndialog SSTab1=OUTIL tbLongOutil=90 button bOK\ncall SnapInOutil ModifierOutil 1\n"
+      dir, "open essai.SLDASM\ndialog SSTab1=OUTIL tbLongOutil=80 button bOK\ncall SnapInOutil ModifierOutil 1\n"
            "call SnapInOper RecalculerTout 0\nsave\n");
   ASSERT_TRUE(recalcul.finie && recalcul.normale && recalcul.code == 0) << recalcul.erreurs << recalcul.log;
   EXPECT_EQ(recalcul.log.find("PAROI USINEE"), std::string::npos) << recalcul.log;
