@@ -955,3 +955,94 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenAToolThatReachesItsFootIsCutDownToIt) {
   EXPECT_EQ(SansDate(dir / "essai_F10.ngc"), programme);
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
+
+// The same slab end stopped at Z -62, then its tool itself given the 80 mm out of its holder the
+// box names, from the tree ("Modifier l'outil"), and every entity computed again
+// ("Recalculer"): read from its faces down to its foot, the contour is no longer stopped (the
+// nose's bottom at 80 over the tip stands on the part's top, Z 0, when the tip is at -80), and
+// no box says so; both operations cut their 80 from the top, the profile 80 high beside the
+// depth 80, and the program, coded after, runs through rs274 with the whole tool held clear.
+TEST(ParoiPartagee, TheLeversSlabEndRecomputedWithItsToolLengthenedIsCutDownToItsFoot) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls tool lengthened " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "lever.stp", dir / "lever.stp");
+  std::ostringstream s;
+  s << MiseEnPlace(kLevier, {{"Choisie", {210, 104.55, 40}}})
+    << "select face lever-1 Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\nsave\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
+  EXPECT_NE(fin.log.find(kTenuAZ0), std::string::npos) << fin.log;
+  const auto recalcul = ardel_session::Lancer(
+      dir, "open essai.SLDASM\ndialog SSTab1=OUTIL tbLongOutil=80 button bOK\ncall SnapInOutil ModifierOutil 1\n"
+           "call SnapInOper RecalculerTout 0\nsave\n");
+  ASSERT_TRUE(recalcul.finie && recalcul.normale && recalcul.code == 0) << recalcul.erreurs << recalcul.log;
+  EXPECT_EQ(recalcul.log.find("PAROI USINEE"), std::string::npos) << recalcul.log;
+  EXPECT_NE(recalcul.log.find("1 entité(s) d'usinage modifiée(s)"), std::string::npos) << recalcul.log;
+  {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Operations->Count(), 2);
+    for (const auto& op : *d.Operations) {
+      EXPECT_NEAR(op->Profondeur, 80, 1e-3) << op->NomOper;
+      EXPECT_NEAR(op->ProfFilet, 80, 1e-3) << op->NomOper;
+    }
+  }
+  const auto code = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
+  ASSERT_TRUE(code.finie && code.normale && code.code == 0) << code.erreurs << code.log;
+  std::set<long> niveaux;
+  for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
+  ASSERT_FALSE(niveaux.empty());
+  EXPECT_EQ(*niveaux.rbegin(), -5000);
+  EXPECT_EQ(*niveaux.begin(), -80000);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+// The same slab end, done as the box says in the proposal's own dialog, before its OK: a new
+// FM2T-10 90 mm out of its holder ("Nouvel outil"), given to the roughing and to the finishing
+// ("Remplacer", each row clicked in the list), the depth 80 in box 8 of each. The box came when
+// the proposal was loaded, with its tool; OK stops the contour where the rows' tools then reach:
+// nowhere above the foot, so no box, and the program cuts the wall from Z -5 down to its foot,
+// Z -80, with the one tool 90 mm out, which runs through rs274 held whole clear of the part.
+TEST(ParoiPartagee, TheLeversSlabEndGivenALongerToolBeforeItsFirstOkIsCutDownToItsFoot) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path pieces = PiecesPartagees();
+  if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
+  const fs::path dir = fs::temp_directory_path() / ("real walls longer tool first " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy(pieces / "lever.stp", dir / "lever.stp");
+  const std::string outil = "\"ListOut=T4   - Fraise 2 tailles Ø10\" button bRemplaceOut Onglet=OPERATION tbVal_8=80 ";
+  std::ostringstream s;
+  s << MiseEnPlace(kLevier, {{"Choisie", {210, 104.55, 40}}}) << "select face lever-1 Choisie\ndialog button bOK\n"
+    << "dialog Onglet=PROCESSUS button bNewOutil " << outil << "Onglet=PROCESSUS click \"flexLop=CONTOUR FINITION\" "
+    << outil << "button OK\n"
+    << "dialog \"lSousFamille=Fraise 2 tailles\" SSTab1=OUTIL button bRequete tbLongOutil=90 button bOK\n"
+    << "dialog Text2=FM2T-10 button bOK\ncommand Opérations d'usinage\n" << kCoder;
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
+  const size_t boite = fin.log.find(kTenuAZ0);
+  EXPECT_NE(boite, std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find("PAROI USINEE", boite + 1), std::string::npos) << fin.log;
+  {
+    ModeleDocument d;
+    d.Charger((dir / "essai.Vek").string());
+    ASSERT_EQ(d.Outils->Count(), 1);
+    EXPECT_EQ(d.Outils->Item(1)->LongOutil, 90);
+    ASSERT_EQ(d.Operations->Count(), 2);
+    for (const auto& op : *d.Operations) {
+      EXPECT_NEAR(op->Profondeur, 80, 1e-3) << op->NomOper;
+      EXPECT_NEAR(op->ProfFilet, 80, 1e-3) << op->NomOper;
+    }
+  }
+  std::set<long> niveaux;
+  for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
+  std::set<long> attendus;
+  for (int k = 1; k <= 16; ++k) attendus.insert(-5000L * k);
+  EXPECT_EQ(niveaux, attendus);
+  if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}

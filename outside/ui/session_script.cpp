@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <cctype>
 
 #include "runtime/numtext.h"
@@ -117,6 +118,13 @@ std::string SetWidget(QWidget& root, const std::string& name, const std::string&
     while (i >= 0 && tabs->tabText(i) != v) --i;
     if (i < 0) return "no tab " + value + " in " + name;
     tabs->setCurrentIndex(i);
+  } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+    // A row is clicked by the text of its first column.
+    int r = table->rowCount() - 1;
+    while (r >= 0 && !(table->item(r, 0) && table->item(r, 0)->text() == v)) --r;
+    if (r < 0) return "no row " + value + " in " + name;
+    table->setCurrentCell(r, 0);
+    if (asUser) emit table->cellClicked(r, 0);
   } else {
     return "cannot set " + name;
   }
@@ -175,13 +183,14 @@ bool ScriptedBoxes::Step(const std::string& verb, const std::vector<std::string>
       continue;
     }
     const bool twice = t[i] == "double" && i + 1 < t.size();
-    if (twice) ++i;
+    const bool clic = t[i] == "click" && i + 1 < t.size();
+    if (twice || clic) ++i;
     const size_t eq = t[i].find('=');
     if (eq == std::string::npos) {
       error = "expected name=value: " + t[i];
       return false;
     }
-    d.steps.push_back({t[i].substr(0, eq), t[i].substr(eq + 1), false, false, twice});
+    d.steps.push_back({t[i].substr(0, eq), t[i].substr(eq + 1), false, false, twice, clic});
   }
   dialogs_.push_back(std::move(d));
   return true;
@@ -234,6 +243,11 @@ int ScriptedBoxes::RunDialog(QDialog& d) {
     }
     if (!step.button) {
       std::string why = SetWidget(d, step.name, step.value, false);
+      if (why.empty() && step.clic) {
+        auto* table = d.findChild<QTableWidget*>(QString::fromStdString(step.name));
+        if (!table || table->currentRow() < 0) why = "no table " + step.name;
+        else emit table->cellClicked(table->currentRow(), 0);
+      }
       if (why.empty() && step.twice) {
         auto* l = d.findChild<QListWidget*>(QString::fromStdString(step.name));
         if (!l || !l->currentItem()) why = "no list " + step.name;

@@ -28,9 +28,10 @@ int AnswerCode(const std::string& t);
 
 // Sets the widget named `name` under `root`: a line edit's text, a drop-down's entry, a list's
 // line (by its text), a spin box's value, a check or radio button ("1"/"true"), a tab widget's
-// page (by its caption). As a
-// user (asUser), the widget must be visible and enabled, and a drop-down reports the choice
-// through its `activated` signal. Gives "" or what did not happen.
+// page (by its caption), a table's row (by the text of its first column). As a
+// user (asUser), the widget must be visible and enabled, a drop-down reports the choice
+// through its `activated` signal and a table the row through `cellClicked`. Gives "" or what
+// did not happen.
 std::string SetWidget(QWidget& root, const std::string& name, const std::string& value, bool asUser);
 // Clicks the button named `name` under `root`, which must be visible and enabled. Gives "" or
 // what did not happen.
@@ -41,6 +42,7 @@ std::string PressButton(QWidget& root, const std::string& name);
 //   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|code> ...   (the next message boxes' answers)
 //   dialog <objectName>=<value> ... [button <objectName>] [grab <file>] ...  (the next modal dialog)
 //          [double <list>=<line>]   (a list's line double-clicked)
+//          [click <table>=<row>]    (a table's row clicked, by the text of its first column)
 // A dialog's values, buttons and pictures (the dialog as shown, saved as PNG) are taken in their
 // order on the line, so that one dialog can be filled, looked at, pressed, filled again and
 // confirmed. A box without a queued answer gets its default
@@ -73,6 +75,7 @@ private:
       bool button = false;
       bool grab = false;  // name is the picture's file
       bool twice = false;  // a list's line double-clicked
+      bool clic = false;   // a table's row clicked
     };
     std::vector<Step> steps;
   };

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -186,4 +187,48 @@ TEST(SessionScript, ADialogIsPicturedAsShownAtItsPlaceInTheLine) {
   EXPECT_EQ(rt::RunModal(d), QDialog::Accepted);
   EXPECT_EQ(boxes.TakeFault(), "line 3: cannot write " + (dir + "/absent/dlg.png").toStdString());
   QDir(dir).removeRecursively();
+}
+
+// A table's row is clicked by the text of its first column, as a user clicks it.
+TEST(SessionScript, ATableRowIsClickedByTheTextOfItsFirstColumn) {
+  QWidget w;
+  w.setObjectName("Dialogue");
+  auto* table = new QTableWidget(2, 2, &w);
+  table->setObjectName("grille");
+  table->setItem(0, 0, new QTableWidgetItem("CONTOUR EBAUCHE"));
+  table->setItem(1, 0, new QTableWidgetItem("CONTOUR FINITION"));
+  std::vector<int> clics;
+  QObject::connect(table, &QTableWidget::cellClicked, [&](int r, int) { clics.push_back(r); });
+  EXPECT_EQ(ui::SetWidget(w, "grille", "CONTOUR FINITION", true), "");
+  EXPECT_EQ(table->currentRow(), 1);
+  EXPECT_EQ(clics, std::vector<int>{1});
+  EXPECT_EQ(ui::SetWidget(w, "grille", "SURFACAGE", true), "no row SURFACAGE in grille");
+  EXPECT_EQ(ui::SetWidget(w, "grille", "CONTOUR EBAUCHE", false), "");
+  EXPECT_EQ(table->currentRow(), 0);
+  EXPECT_EQ(clics, std::vector<int>{1});
+}
+
+// In a dialog a table's row is set without the user's signal, or clicked ("click").
+TEST(SessionScript, ADialogsTableRowIsClickedWhenTheLineSaysSo) {
+  QDialog d;
+  d.setObjectName("DlgGrille");
+  auto* l = new QVBoxLayout(&d);
+  auto* table = new QTableWidget(2, 1);
+  table->setObjectName("grille");
+  table->setItem(0, 0, new QTableWidgetItem("CONTOUR EBAUCHE"));
+  table->setItem(1, 0, new QTableWidgetItem("CONTOUR FINITION"));
+  auto* ok = new QPushButton("OK");
+  ok->setObjectName("bOK");
+  l->addWidget(table);
+  l->addWidget(ok);
+  std::vector<int> clics;
+  QObject::connect(table, &QTableWidget::cellClicked, [&](int r, int) { clics.push_back(r); });
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  ui::ScriptedBoxes boxes([](const std::string&) {});
+  std::string error;
+  ASSERT_TRUE(boxes.Step("dialog", {"grille=CONTOUR FINITION", "click", "grille=CONTOUR EBAUCHE", "button", "bOK"}, 2,
+                         error));
+  EXPECT_EQ(rt::RunModal(d), QDialog::Accepted);
+  EXPECT_EQ(boxes.TakeFault(), "");
+  EXPECT_EQ(clics, std::vector<int>{0});
 }
