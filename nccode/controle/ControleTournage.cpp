@@ -1132,9 +1132,9 @@ std::optional<nc::Penetration> AlesagePlein(const BarreEntamee& barre, const std
 
 // A bore's roughing cycle held against the bore as it stands: the control takes the bore from
 // the cycle's start (rDepart) outwards, a depth of cut at a time, and holds what lies between
-// the bore's opened radius and the start for air. Where the contour stands beyond the start,
-// its first pass takes from the opened bore out to one depth of cut past the start: no more than
-// `admise`.
+// the bore's opened radius and the start for air. Its first pass, or its contour's where that
+// stands nearer, takes from the opened bore out to one depth of cut past the start: no more
+// than `admise`.
 std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
                                                     const std::vector<nc::MouvementCN>& mouvements, double passe,
                                                     double admise, double pas) {
@@ -1148,8 +1148,9 @@ std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
     const Trajet t(m, pas);
     for (int k = 0; k <= t.n; ++k) {
       const auto [r, z] = t.Point(k);
-      if (!(z < b.zAvant) || !(z > b.zArriere) || !(r > *depart) || !(r < b.rayon)) continue;
+      if (!(z < b.zAvant) || !(z > b.zArriere) || !(r < b.rayon)) continue;
       const double ouvert = std::max(0.0, barre.Creuse(z));
+      if (!(r > ouvert)) continue;
       const double prise = std::min(r, *depart + passe) - ouvert;
       if (prise > pire.profondeur) {
         pire.profondeur = prise;

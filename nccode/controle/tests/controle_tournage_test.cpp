@@ -1699,6 +1699,65 @@ TEST(ControleTournage, ABoreFinishedThroughBarItsRoughingNeverTookIsRefused) {
     EXPECT_FALSE(x) << x->mouvement << ": " << x->profondeur << " at " << x->x << " " << x->z;
 }
 
+// A bore Ø20 (r 10) through a tube Ø60, z 0 to -40, from a solid Ø64 bar (its face at Z1, its
+// back at Z-60), roughed by a cycle of depth of cut 2 leaving 0.3 on the radius (its contour run
+// along r 9.7) from its start at r 9.7, as a roughing added by hand starts on its own contour:
+// - drilled Ø16 first (the bar opened to r 8): the contour's pass takes 9.7 - 8 = 1.7, under
+//   2 + 0.1: coded;
+// - drilled Ø4 (r 2): it takes 9.7 - 2 = 7.7 in one pass from the bore as opened: refused, the
+//   start and the opened bore named;
+// - nothing drilled: the bar is solid all along the contour's run, from the bar's face (Z1) to
+//   the contour's end at Z-42 (the bar reaching Z-60), 43 long: refused as a bore in solid bar,
+//   the widest it cuts Ø19.4.
+TEST(ControleTournage, ABoreRoughingTakesItsDepthOfCutFromTheBoreAsItStands) {
+  const auto tube = std::make_shared<const SectionTournee>(
+      std::vector<std::vector<SectionTournee::Contour>>{{{{10, 0}, {30, 0}, {30, -40}, {10, -40}}}});
+  const Barre barre{32, 1, -60};
+  auto foret = [](double d) {
+    Operation1 o;
+    o.typeEU = 103;
+    o.typoper = 140;
+    o.diametre = d;
+    o.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
+    return o;
+  };
+  Operation1 ebauche;
+  ebauche.typeEU = 103;
+  ebauche.typoper = 110;
+  ebauche.passe = 2;
+  ebauche.surepXY = 0.3;
+  ebauche.mouvements = {Mvt(true, 9.7, 2, 9.7, 2), Mvt(false, 9.7, 2, 10, 2), Mvt(false, 10, 2, 10, -42)};
+  for (size_t k = 1; k < ebauche.mouvements.size(); ++k) {
+    ebauche.mouvements[k].contourCycle = true;
+    ebauche.mouvements[k].decalageX = -0.3;
+  }
+  {
+    const auto p = Controler(tube, barre, {foret(16), ebauche});
+    EXPECT_FALSE(p[0]);
+    EXPECT_FALSE(p[1]) << p[1]->profondeur;
+  }
+  {
+    const auto p = Controler(tube, barre, {foret(4), ebauche});
+    EXPECT_FALSE(p[0]);
+    ASSERT_TRUE(p[1]);
+    EXPECT_TRUE(p[1]->prise);
+    EXPECT_TRUE(p[1]->alesage);
+    EXPECT_NEAR(p[1]->profondeur, 7.7, 1e-9);
+    EXPECT_NEAR(p[1]->admise, 2.1, 1e-9);
+    EXPECT_NEAR(p[1]->rDepart, 9.7, 1e-9);
+    EXPECT_NEAR(p[1]->rOuvert, 2, 1e-9);
+  }
+  {
+    const auto p = Controler(tube, barre, {ebauche});
+    ASSERT_TRUE(p[0]);
+    EXPECT_TRUE(p[0]->plein);
+    EXPECT_NEAR(p[0]->zPlein0, 1, 1e-9);
+    EXPECT_NEAR(p[0]->zPlein1, -42, 1e-9);
+    EXPECT_NEAR(p[0]->profondeur, 43, 1e-9);
+    EXPECT_NEAR(p[0]->diamAlesage, 19.4, 1e-9);
+  }
+}
+
 // A pin Ø15 from its head's end, 28 long, in a Ø17 bar whose face is 1 in front of the pin's;
 // its back edge rounded R0.5 about (r 7, Z-27.5) down to its back face at Z-28 (the round in 20
 // chords). Finished along the Ø15 from in front of the bar to Z-27.5, where the round starts, and
