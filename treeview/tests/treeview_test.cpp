@@ -385,7 +385,7 @@ TEST_F(TreeTest, DragToolsAndRefusals) {
 // A drag made with the mouse as the window delivers it: pressed on a tool, moved over the tree,
 // released on another tool. The events go through the window, so they reach whatever holds the
 // mouse. The drag ends with the release: T3 dropped on T1 goes just before it (T3, T1, T2, T4:
-// no operation of the pocket's entity lies between); T4 dropped on T2 passes over T2 and T3,
+// no operation of the pocket's entity lies between); T4 dropped on T2 passes over T2,
 // whose holes T4 taps: refused with the box, shown with the mouse let go. After each, the
 // window answers a click: the button beside the tree is pressed, an item clicked is selected.
 TEST_F(TreeTest, ADragWithTheMouseEndsOnTheReleaseAndLeavesTheMouseFree) {

@@ -244,13 +244,6 @@ TEST_F(PieceEtBrut, RapidsIntoTheUncutStockAreWrittenAsPlungeFeeds) {
   EXPECT_EQ(basses, std::vector<std::string>{" G0 Y15"});
 }
 
-// Approach modes 2 (to the start's height where the tool stands, then across at it) and 3
-// (straight to the start) would go through the stock: after the tool change, down where the tool
-// stands (not known) or on a slant to the first level's start; between the levels, 5 mm down
-// into the stock at (-5, -5) and 20 mm across under the first level's cut to (-5, 15), or on a
-// slant from (-5, -5, -5) to (-5, 15, -10). Each is made as mode 1 makes it: the first level
-// reached from over its start, down at rapid to 1 mm over the stock, then at the plunge feed;
-// the second across at Z -5 over the band the first level cut, then down at the plunge feed.
 // The block declared 0.01 mm short of the part and its allowance in height (20.99 for 20 + 1,
 // the dialog writing its sizes to the hundredth) is the same block, 5 mm wider than the part on
 // X- and Y-: x -5..45, y -5..35. The tool comes down at (-5, -5) into it at the plunge feed, as
@@ -270,6 +263,13 @@ TEST_F(PieceEtBrut, ABlockAHundredthShortOfThePartIsStillTheBlockDeclared) {
   EXPECT_EQ(texte.find(" G0 Z-5\n"), std::string::npos) << texte;
 }
 
+// Approach modes 2 (to the start's height where the tool stands, then across at it) and 3
+// (straight to the start) would go through the stock: after the tool change, down where the tool
+// stands (not known) or on a slant to the first level's start; between the levels, 5 mm down
+// into the stock at (-5, -5) and 20 mm across under the first level's cut to (-5, 15), or on a
+// slant from (-5, -5, -5) to (-5, 15, -10). Each is made as mode 1 makes it: the first level
+// reached from over its start, down at rapid to 1 mm over the stock, then at the plunge feed;
+// the second across at Z -5 over the band the first level cut, then down at the plunge feed.
 TEST_F(PieceEtBrut, ApproachModesTwoAndThreeKeepOutOfTheUncutStock) {
   for (const int mode : {2, 3}) {
     SCOPED_TRACE(mode);
