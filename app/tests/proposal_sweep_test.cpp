@@ -383,7 +383,7 @@ const Fixture kFixtures[] = {
      // both. The slab's sides, the web's side and the open step beside it are coded. Nothing of
      // these is out of the tool's reach.
      {{1, "", 0.99},
-      {2, ""}, {4, ""}, {7, ""}, {8, ""}, {9, ""}, {3, ""}, {5, ""}, {6, ""}, {11, ""}, {2, kPiedNonAtteint}, {8, kPiedNonAtteint}, {9, "PROFIL PLUS PETIT QUE L'OUTIL"}, {10, "TRAJECTOIRE D'EBAUCHE VIDE"}}},
+      {2, ""}, {4, ""}, {7, ""}, {8, ""}, {9, ""}, {3, ""}, {5, ""}, {6, ""}, {11, ""}, {2, kPiedNonAtteint}, {8, kPiedNonAtteint}, {10, "TRAJECTOIRE D'EBAUCHE VIDE"}}},
     // A pad open on one side: a notch 20 wide (x 30..50) and 37 deep (y 0..37) cut from the
     // block's edge Y 0 down to Z -6, its floor 740 mm².
     // The floor: roughed by passes along the walls, 99 % or more of what the Ø12 keeping its

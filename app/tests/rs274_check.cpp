@@ -268,18 +268,24 @@ struct PocheOuverte {
   // every opening). Past a corner where an opening turns away from the pocket, beyond both its
   // sides, q lies beyond by its distance from the corner. (Where it turns into the pocket, the
   // sides' own stretches cover what lies beyond.)
+  // Beyond several stretches at once (the short sides an arc is drawn with, each of whose
+  // corners turns away), q lies beyond by the nearest of them.
   double Au_dela(const Point3& q) const {
-    double d = -INFINITY;
+    double d = -INFINITY, au_dela = INFINITY;
+    auto compte = [&](double v) {
+      d = std::max(d, v);
+      if (v > 0) au_dela = std::min(au_dela, v);
+    };
     for (size_t k = 0; k < bords.size(); ++k) {
       const Bord& o = bords[k];
-      d = std::max(d, o.Au_dela(q));
+      compte(o.Au_dela(q));
       if (o.debut || k == 0) continue;
       const Bord& p = bords[k - 1];
       const double tour = (p.b.x - p.a.x) * (o.b.y - o.a.y) - (p.b.y - p.a.y) * (o.b.x - o.a.x);
-      if (tour * o.coteMatiere > 0 && o.Ligne(q) > 0 && p.Ligne(q) > 0)
-        d = std::max(d, std::hypot(q.x - o.a.x, q.y - o.a.y));
+      if (tour * o.coteMatiere > 0 && o.Ligne(q) > 0 && p.Ligne(q) > 0) compte(std::hypot(q.x - o.a.x, q.y - o.a.y));
     }
-    return bords.empty() ? 0 : d;
+    if (bords.empty()) return 0;
+    return au_dela < INFINITY ? au_dela : d;
   }
   static bool Dans(const Polyline& l, const Point3& q) {
     bool dedans = false;
@@ -350,28 +356,37 @@ PocheOuverte OuvertureDe(const ModeleEntite& eu, const ModeleOperation& op) {
     }
     if (ouvertures[0]->Count() < 24 || murs->Count() < 24) return po;
     for (const auto& l : Polylines(*murs)) po.contour.insert(po.contour.end(), l.begin(), l.end());
-    // An opening of several sides (a pad open all round but for a boss's side) closes the
-    // outline along them, from the walls' last point back to their first.
-    const auto coins = Sommets(*ouvertures[0]);
-    if (ParCotes(coins) && !po.contour.empty()) {
+    // The opening closes the outline along its own course, from the walls' last point back to
+    // their first: along its sides (a pad open all round but for a boss's side) and round its
+    // arcs (a round plate's edge), not across their chords, which would leave the air between
+    // chord and arc outside the pocket and on its side of the opening, as material.
+    Polyline course;
+    for (const auto& l : Polylines(*ouvertures[0]))
+      for (const auto& q : l)
+        if (course.empty() || std::hypot(q.x - course.back().x, q.y - course.back().y) > 1e-9) course.push_back(q);
+    if (course.size() > 2 && !po.contour.empty()) {
       const Point3 fin = po.contour.back();
-      const bool direct = std::hypot(coins.front().x - fin.x, coins.front().y - fin.y) <
-                          std::hypot(coins.back().x - fin.x, coins.back().y - fin.y);
-      for (size_t k = 1; k + 1 < coins.size(); ++k) po.contour.push_back(coins[direct ? k : coins.size() - 1 - k]);
+      const bool direct = std::hypot(course.front().x - fin.x, course.front().y - fin.y) <
+                          std::hypot(course.back().x - fin.x, course.back().y - fin.y);
+      for (size_t k = 1; k + 1 < course.size(); ++k)
+        po.contour.push_back(course[direct ? k : course.size() - 1 - k]);
     }
   } else {
     for (const auto& l : Polylines(*tour)) po.contour.insert(po.contour.end(), l.begin(), l.end());
   }
   if (po.contour.size() < 2) return po;
-  // Each opening is judged side by side (a straight one as the line from its first point to its
-  // last; a closed one, all round an outline, by that line too).
+  // Each opening is judged side by side along its course, its arcs by the chords of their
+  // drawing (a straight one as the line from its first point to its last; a closed one, all
+  // round an outline, by that line too). Judged by an arc's own chord, the air between chord
+  // and arc beyond a round edge would lie on the pocket's side of the opening.
   std::vector<std::vector<std::pair<Point3, Point3>>> cotes;
   for (const auto& ov : ouvertures) {
     const auto& o = ov->raw();
     if (o.size() < 24) return po;
     std::vector<Point3> coins;
-    for (const auto& q : Sommets(*ov))
-      if (coins.empty() || std::hypot(q.x - coins.back().x, q.y - coins.back().y) > 1e-9) coins.push_back(q);
+    for (const auto& l : Polylines(*ov))
+      for (const auto& q : l)
+        if (coins.empty() || std::hypot(q.x - coins.back().x, q.y - coins.back().y) > 1e-9) coins.push_back(q);
     cotes.emplace_back();
     if (ParCotes(coins))
       for (size_t k = 0; k + 1 < coins.size(); ++k) cotes.back().push_back({coins[k], coins[k + 1]});

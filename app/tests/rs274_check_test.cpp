@@ -67,6 +67,47 @@ TEST(OuvertureDuControle, AnOpeningIsJudgedSideBySide) {
   }
 }
 
+// A round plate's top beside a round boss, as an open pocket: walls along y 0 from x -100 to
+// -50 and from 50 to 100 with the boss's arc R50 over the top between them; open along the
+// plate's sides x ±100 up to y 10 and its round edge, an arc about the origin through
+// (±100, 10), of radius sqrt(100² + 10²) = 100.499. The boss's arc rises above the chord y 10 of
+// the plate's edge: judged by that chord, the air beyond the round edge lay on the pocket's side
+// of the opening, outside the outline the walls and the chord close: "in the material".
+TEST(OuvertureDuControle, ARoundEdgeIsJudgedAlongItsArc) {
+  ModeleEntite eu;
+  auto point = [&](double kind, double x, double y, double cx, double cy) {
+    for (double v : {kind, x / 1000, y / 1000, 0.0, 0.0, cx / 1000, cy / 1000, 0.0}) eu.colProfils->Add(v);
+  };
+  for (double v : {-2.0, 0.0, 4.0, 1.0, 0.0, 0.0, 0.0, 0.0}) eu.colProfils->Add(v);
+  point(0, -100, 0, 0, 0);
+  point(-1, -50, 0, 0, 0);  // the boss's arc, clockwise over (0, 50)
+  point(0, 50, 0, 0, 0);
+  point(0, 100, 0, 0, 0);
+  for (double v : {-2.0, 0.0, 5.0, 1.0, 0.0, 0.0, 0.0, 0.0}) eu.colProfils->Add(v);
+  point(0, 100, 0, 0, 0);
+  point(1, 100, 10, 0, 0);  // the plate's edge, counter-clockwise over (0, 100.499)
+  point(0, -100, 10, 0, 0);
+  point(0, -100, 0, 0, 0);
+  ModeleOperation op;
+  op.Profondeur = 10;
+  struct Cas {
+    double x, y;
+    bool matiere;
+  };
+  const Cas cas[] = {
+      {-75, 75, false},  // beyond the round edge: r 106.066, 5.567 out
+      {0, 75, false},    // between the boss (r 50) and the edge (r 100.499): in the pocket
+      {-75, -5, true},   // behind the wall y 0
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    const auto j = rs274_check::JugeOuverture(eu, op, c.x, c.y);
+    ASSERT_TRUE(j.ouverte);
+    EXPECT_EQ(j.matiere, c.matiere);
+  }
+  EXPECT_NEAR(rs274_check::JugeOuverture(eu, op, -75, 75).auDela, std::hypot(75.0, 75.0) - std::hypot(100.0, 10.0), 0.05);
+}
+
 // A tall part's program rises over the part (Z488 in G54, whose origin is 25.4 above the
 // machine's zero) before its tool change: the interpreter's move to the changer leaves that
 // height upwards, never down through the part that stands up to G54 Z457.8.
