@@ -22,6 +22,12 @@ bool AmenageBarre();
 
 bool CodageApproche();
 bool DegagementSecurite();
+// Before the block that cancels the radius compensation at the end of a milling profile: the
+// rise to the retract's height, the compensation still on, straight up over where the control
+// holds the tool's centre. Cancelled down at the level, the control would take the centre from
+// there onto the programmed point on the rise itself, sideways at rapid into whatever stands
+// between (the lead's centre over stock still uncut).
+bool MonteeAvantAnnulation();
 bool PercageDebourrage(bool retrait);
 
 bool CodageProfil(bool tous);

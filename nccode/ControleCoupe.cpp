@@ -531,9 +531,12 @@ void EnregistrerBloc(bool rapide) {
   m.x0 = connu ? e.V(8004) + e.V(8058) : m.x1;
   m.y0 = connu ? e.V(8005) + e.V(8059) : m.y1;
   m.z0 = connu ? e.V(8006) + e.V(8060) : m.z1;
-  // Any other move (one from a place not known, after a tool change, included) ends it.
+  // Any other move (one from a place not known, after a tool change, included) ends it. A rise
+  // under the compensation keeps the centre over its place, at the height it rises to.
   if (!(connu && DepuisLeCentre(r, e.V(8004), e.V(8005), e.V(8001), e.V(8002), m)) || r.annulee)
     r.decale = r.annulee = false;
+  else
+    r.cz = m.z1;
   const double sens = e.V(8084);
   if (!rapide && (sens == 1 || sens == -1)) {
     m.sens = static_cast<int>(sens);

@@ -292,6 +292,23 @@ bool PasDeCompensation() {
 
 }  // namespace
 
+bool MonteeAvantAnnulation() {
+  return Piege("Dégagement sécurité", [] {
+    auto& e = Etat();
+    // Only a milling retract that rises first, after a profile the compensation ran on.
+    const int mode = static_cast<int>(e.V(8144));
+    if (!Fraisage() || !e.correctionEcrite || (mode != 1 && mode != 2)) return true;
+    if (!(e.V(8001) < kInconnu && e.V(8002) < kInconnu && e.V(8003) < kInconnu)) return true;
+    const double zSecu = std::max(e.V(8025), HauteurSurBrut().value_or(e.V(8025)));
+    if (e.V(8003) + 0.001 >= zSecu) return true;
+    e.V(8003) = zSecu;
+    e.rapide = true;
+    const bool r = Ecrire(12);
+    e.rapide = false;
+    return r;
+  });
+}
+
 bool DegagementSecurite() {
   return Piege("Dégagement sécurité", [] {
     auto& e = Etat();
@@ -443,8 +460,11 @@ bool CodageDeplacement(rt::ValueCollection& lv, int s) {
                 ecrit = true;
               }
             } else {
-              AnnulationCompensation();
-              r = Ecrire(11);
+              r = MonteeAvantAnnulation();
+              if (r) {
+                AnnulationCompensation();
+                r = Ecrire(11);
+              }
               ecrit = true;
             }
             if (ecrit && !r) return false;
@@ -544,8 +564,11 @@ bool CodageDeplacement(rt::ValueCollection& lv, int s) {
       k += 8;
     }
     if (e.L(8517) != 0 && e.V(8003) + 0.001 < e.V(8025)) {
-      AnnulationCompensation();
-      r = Ecrire(11);
+      r = MonteeAvantAnnulation();
+      if (r) {
+        AnnulationCompensation();
+        r = Ecrire(11);
+      }
     }
     if (!fraisage) CalculTempsTournage(lv);
     return r;

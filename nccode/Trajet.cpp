@@ -296,7 +296,7 @@ bool CodageTrajet(long position) {
   if (t == 111 && e.procede == "T")
     if (const std::string laisse = AvertissementTronconsLaisses(rt::Obj(e.doc), op, v.V(8060)); !laisse.empty())
       rt::MsgBox(laisse, rt::vbExclamation, "ARDEL");
-  if (v.V(8144) > 0) return RechercheSyntaxe(11) != 0;
+  if (v.V(8144) > 0) return MonteeAvantAnnulation() && RechercheSyntaxe(11) != 0;
   // A turning operation that asks for no retract (a new one, or one from a template left at 0)
   // would leave its tool beside the part, its compensation on, where the turret then indexes,
   // the program ends or the tool's next operation rapids to its own start through whatever

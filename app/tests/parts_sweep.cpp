@@ -10,7 +10,8 @@
 // x y z (mm) and a b c (degrees, about X then Y then Z) are the origin as typed in the
 // coordinate-system dialog. Lines go to standard output after "SWEEP", tab-separated:
 //   face  x y z (mm)  verdict  detail
-// verdict: CODED, CODED-WARNED, REFUSED, RS274-STOP, FAULT, GOUGE, SESSION-FAILED.
+// verdict: CODED, CODED-WARNED, REFUSED, RS274-STOP, FAULT, GOUGE, RAPID-IN-STOCK (with --bloc: a
+// rapid's cutter in the declared block still uncut), SESSION-FAILED.
 // --bloc S: the phase declares the part's stock, a block S mm over it on every side.
 // --held: each coded program is also held with its tools as they stand in the spindle (each
 // tool as the shipped milling library's tool of its family, sub-family and diameter, else as
@@ -227,6 +228,19 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   const std::string held = opt.held ? "\t" + HeldVerdict(*d, dir, programme, shape, decal, opt) : "";
   const auto gouges = part_check::Gouges(*d, dir / "canon.txt", *carte);
   if (!gouges.empty()) return "GOUGE\t" + gouges.front() + held;
+  // The block the phase declares, the flutes of every rapid held against what of it is still
+  // uncut, the moves as the control made them (a compensation cancelled down at a level takes
+  // the centre sideways on the move after it).
+  if (opt.bloc >= 0) {
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, false, false);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const double b = opt.bloc;
+    const auto bloc = gouge::CarteBrut::Bloc(x0 * 1000 - b, y0 * 1000 - b, x1 * 1000 + b, y1 * 1000 + b, z1 * 1000 + b);
+    const auto rapides = part_check::RapidsIntoStock(*d, dir / "canon.txt", bloc);
+    if (!rapides.empty()) return "RAPID-IN-STOCK\t" + rapides.front() + held;
+  }
   // A fault of the interpreted moves (a tool centre in the material, a feed where the toolpath
   // has none) is a fault of the program.
   if (!rep.faults.empty()) return "FAULT\t" + rep.faults.front() + held;

@@ -83,6 +83,9 @@ struct Cas {
   double ox, oy, oz;    // the origin as typed (mm), no rotation
   double cx, cy;        // a point of the floor's middle, mm, in the program's frame
   double zFond;         // the floor's Z in the program's frame
+  // Where the finishing contour's tool stands when it rises to cancel its compensation (mm, the
+  // program's frame; both 0: not looked at).
+  double leveX = 0, leveY = 0;
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -94,7 +97,13 @@ const Cas kCas[] = {
     // The pockets' floors: x 45..175 on y 92.702..377.982 (and its mirror about x 0), the origin
     // at (-250, 0, 30): the middle of the wide part (110, 235) is at X 360 Y 235, 65 - 0.3 mm
     // (the contour's side allowance) beyond the reach of the groove a contour of its outline cut.
-    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811},
+    // Its finishing contour, under G42, leaves on a line into its lead's centre, programmed from
+    // X405.141 Y96.51 to X414.333 Y105.702 (along (1, 1) / √2): the control ends it with the
+    // centre one radius (5) to the right of its end, (414.333 + 3.5355, 105.702 - 3.5355) =
+    // (417.8685, 102.1665), and rises from there straight up, the compensation still on, before
+    // G40 takes the centre back onto the lead's centre at the safety Z. (Cancelled down at the
+    // floor, the rise would go from there to (414.333, 105.702) sideways.)
+    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811, 417.8685, 102.1665},
     {"Ctc04PocheGauche", "ctc04.stp", -110, 387.7, 14.189, -250, 0, 30, 140, 235, -15.811},
 };
 
@@ -200,6 +209,40 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
       if (p.z - dz < c.zFond + 1) plusPres = std::min(plusPres, std::hypot(p.x - dx - c.cx, p.y - dy - c.cy));
   }
   EXPECT_LE(plusPres, 6.0) << "the floor's middle (" << c.cx << ", " << c.cy << ") is left standing";
+
+  // Each cancel of the radius compensation is made as a machinist codes it: the tool rises
+  // straight up from where the control holds its centre, the compensation still on, and the
+  // centre goes back onto the programmed point only over the stock's top (Z 2).
+  const auto lignes = rt::ReadLines(dir / "canon.txt");
+  const auto mouvements = rs274_check::ParseCanon(lignes);
+  size_t faits = 0, annulations = 0;
+  bool compense = false;
+  for (const auto& l : lignes) {
+    if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("STRAIGHT_TRAVERSE(") != std::string::npos ||
+        l.find("ARC_FEED(") != std::string::npos)
+      ++faits;
+    if (l.find("cutter radius compensation on") != std::string::npos) compense = true;
+    if (l.find("cutter radius compensation off") == std::string::npos || !compense) continue;
+    compense = false;
+    ++annulations;
+    ASSERT_LE(faits, mouvements.size());
+    size_t j = faits;
+    while (j > 0 && mouvements[j - 1].kind == rs274_check::Motion::Traverse) {
+      const auto& m = mouvements[--j];
+      EXPECT_LT(std::hypot(m.end.x - m.start.x, m.end.y - m.start.y), 1e-3) << "a rise made sideways: " << m.line;
+      if (c.leveX != 0 || c.leveY != 0) {
+        EXPECT_NEAR(m.start.x - dx, c.leveX, 1e-3) << m.line;
+        EXPECT_NEAR(m.start.y - dy, c.leveY, 1e-3) << m.line;
+      }
+    }
+    EXPECT_LT(j, faits) << "no rise before the cancel at " << l;
+    if (faits < mouvements.size()) {
+      const auto& apres = mouvements[faits];
+      if (std::hypot(apres.end.x - apres.start.x, apres.end.y - apres.start.y) > 1e-3)
+        EXPECT_GE(std::min(apres.start.z, apres.end.z) - dz, 2.0) << "the centre taken back low: " << apres.line;
+    }
+  }
+  EXPECT_GE(annulations, 1u);
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 

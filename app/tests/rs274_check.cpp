@@ -537,8 +537,13 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
         switchOn = true;
       } else if (text.find("cutter radius compensation off") != std::string::npos && compensated) {
         compensated = false;
-        // The last move under compensation and the move that leaves it.
-        if (!out.empty()) out.back().switching = true;
+        // The last feed under compensation (the control ends it one radius square to its end,
+        // where the program cancels on a block of its own), the rises made after it with the
+        // compensation still on, and the move that leaves it.
+        for (size_t k = out.size(); k-- > 0;) {
+          out[k].switching = true;
+          if (out[k].kind != Motion::Traverse) break;
+        }
         switchOff = true;
       }
       continue;

@@ -64,7 +64,8 @@ struct Motion {
   Point3 centre;           // arcs: centre in the plane (z unused)
   int rotation = 0;        // arcs: > 0 counter-clockwise, < 0 clockwise; |n| - 1 extra whole turns
   std::string operation;   // text of the last "OPERATION ..." comment before it
-  bool switching = false;  // compensation is switched on or off on this move
+  bool switching = false;  // compensation is switched on or off on this move (off: the last feed
+                           // under it, the rises after it and the move that leaves it)
   std::string line;        // the canonical line
 };
 

@@ -548,12 +548,13 @@ TEST_F(PieceEtBrut, AHolderBroughtIntoThePartIsRefusedSayingWhatEntersHowDeepAnd
 
 // ---- the cancel of the radius compensation held against the stock -------------------------
 
-// The box part's wall y = 0 contoured under G42 with the shipped definition (its end writes G40,
-// then the rise to the safety Z, 50), a Ø10 flat end mill at Z -5: programmed along the wall from
-// (-10, 0) to (50, 0), the tool's centre 5 mm off it on the -Y side from (-10, -5) to (50, -5).
-// The rise after G40 takes the centre from (50, -5) back onto (50, 0): with the block stock
-// reaching x 60 the tool's side then runs into the stock still uncut beyond y 0 (x 45 to 55),
-// down at Z -5; with the stock ending at x 44 it meets none.
+// The box part's wall y = 0 contoured under G42 with the shipped definition, a Ø10 flat end mill
+// at Z -5: programmed along the wall from (-10, 0) to (50, 0), the tool's centre 5 mm off it on
+// the -Y side from (-10, -5) to (50, -5). A rise after G40 would take the centre from (50, -5)
+// back onto (50, 0) on its way up: with the block stock reaching x 60 the tool's side would run
+// into the stock still uncut beyond y 0 (x 45 to 55), down at Z -5; with the stock ending at x 44
+// it would meet none. The rise is made first, the compensation still on, straight up over
+// (50, -5), and G40 given at the safety Z, 50.
 struct ContourCompense : PieceEtBrut {
   void Preparer(double xmaxBrut) {
     auto c = doc->Composants->Item(1);
@@ -682,19 +683,17 @@ TEST_F(ContourCompense, ARapidIntoTheStockRightAfterAToolChangeIsRefused) {
 TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) {
   struct Cas {
     double xmaxBrut;
-    bool pasAvance;  // the sideways step written at the feed before the rise
   };
-  for (const Cas& k : {Cas{60, true}, Cas{44, false}}) {
+  for (const Cas& k : {Cas{60}, Cas{44}}) {
     SCOPED_TRACE(k.xmaxBrut);
     Preparer(k.xmaxBrut);
     std::vector<std::string> lignes;
     const std::string texte = CoderTexte(lignes);
     if (lignes.empty()) return;
     SCOPED_TRACE(texte);
-    // After the contour's last feed: G40, then (where the stock stands) the step back onto the
-    // programmed point at Z -5 at the feed, then straight up.
-    const std::regex fin(k.pasAvance ? " X50 F[0-9]+\nN[0-9]+ G40\nN[0-9]+( G1)? X50 Y0( F[0-9]+)?\nN[0-9]+ G0 Z50\n"
-                                     : " X50 F[0-9]+\nN[0-9]+ G40\nN[0-9]+ G0 Z50\n");
+    // After the contour's last feed, wherever the stock stands: straight up under the
+    // compensation, then G40; no step back onto the programmed point down at the level.
+    const std::regex fin(" X50 F[0-9]+\nN[0-9]+ G0 Z50\nN[0-9]+ G40\n");
     EXPECT_TRUE(std::regex_search(texte, fin));
     EXPECT_EQ(RapidesDansLeBrut(lignes, k.xmaxBrut), std::vector<std::string>{});
   }
@@ -705,15 +704,14 @@ TEST_F(ContourCompense, TheRiseThatCancelsTheCompensationIsHeldAgainstTheStock) 
 // (55, -5), as the leads draw it. The control keeps G42 to the lead's end: its centre stops at
 // the inside corner where the offsets cross, (50 + 5 tan 22.5, -5) = (47.929, -5), and ends the
 // lead one radius square to it, (55, -5) + 5 (-0.7071, -0.7071) = (51.464, -8.536). From there
-// the cancel takes it 3.536 mm to +X and +Y back onto (55, -5): with the stock reaching x 60
-// the tool's side enters the stock beyond x 56.46 at once, down at Z -5, so the step is written
-// at the feed at Z -5 before the rise; with the stock ending at x 44 the rise is left alone.
+// a cancel at the level would take it 3.536 mm to +X and +Y back onto (55, -5) on the rise: with
+// the stock reaching x 60 the tool's side would enter the stock beyond x 56.46 at once, down at
+// Z -5. The rise is made first over (51.464, -8.536), the compensation still on, then G40.
 TEST_F(ContourCompense, ALeadOutAtAnAngleIsLeftFromWhereTheControlPutsTheCentre) {
   struct Cas {
     double xmaxBrut;
-    bool pasAvance;
   };
-  for (const Cas& k : {Cas{60, true}, Cas{44, false}}) {
+  for (const Cas& k : {Cas{60}, Cas{44}}) {
     SCOPED_TRACE(k.xmaxBrut);
     Preparer(k.xmaxBrut);
     coder_test::Record(*op->colTrajet, 0, 55 / 1000.0, -5 / 1000.0, -5 / 1000.0);
@@ -722,8 +720,7 @@ TEST_F(ContourCompense, ALeadOutAtAnAngleIsLeftFromWhereTheControlPutsTheCentre)
     const std::string texte = CoderTexte(lignes);
     if (lignes.empty()) return;
     SCOPED_TRACE(texte);
-    const std::regex fin(k.pasAvance ? " X55 Y-5( F[0-9]+)?\nN[0-9]+ G40\nN[0-9]+( G1)? X55 Y-5( F[0-9]+)?\nN[0-9]+ G0 Z50\n"
-                                     : " X55 Y-5( F[0-9]+)?\nN[0-9]+ G40\nN[0-9]+ G0 Z50\n");
+    const std::regex fin(" X55 Y-5( F[0-9]+)?\nN[0-9]+ G0 Z50\nN[0-9]+ G40\n");
     EXPECT_TRUE(std::regex_search(texte, fin));
   }
 }
