@@ -20,7 +20,6 @@
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"
-#include "recognition/RfRecords.h"
 #include "recognition/dialog/DlgSelection.h"
 #include "runtime/modal.h"
 #include "runtime/msgbox.h"
@@ -55,19 +54,20 @@ void Contact(double x, double xb, double& px, double& pz) {
 }
 
 std::string Rondelle() {
-  const double ci = 13 + kDecal, ce = 37 - kDecal;
+  const double bi = 13, be = 37;
+  const double ci = bi + kDecal, ce = be - kDecal;
   double aix, aiz, aex, aez;
-  Contact(ci, 13, aix, aiz);
-  Contact(ce, 37, aex, aez);
+  Contact(ci, bi, aix, aiz);
+  Contact(ce, be, aex, aez);
   BRepBuilderAPI_MakeWire w;
-  w.Add(BRepBuilderAPI_MakeEdge(P(10, -2), P(40, -2)).Edge());
-  w.Add(BRepBuilderAPI_MakeEdge(P(40, -2), P(40, 0)).Edge());
-  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(40, 0), P(37, 3), P(aex, aez)).Value()).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(P(bi - 3, -2), P(be + 3, -2)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(P(be + 3, -2), P(be + 3, 0)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(be + 3, 0), P(be, 3), P(aex, aez)).Value()).Edge());
   w.Add(Arc(ce, 0.1, aex, aez, ce, 0));
   w.Add(BRepBuilderAPI_MakeEdge(P(ce, 0), P(ci, 0)).Edge());
   w.Add(Arc(ci, 0.1, ci, 0, aix, aiz));
-  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(aix, aiz), P(13, 3), P(10, 0)).Value()).Edge());
-  w.Add(BRepBuilderAPI_MakeEdge(P(10, 0), P(10, -2)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(aix, aiz), P(bi, 3), P(bi - 3, 0)).Value()).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(P(bi - 3, 0), P(bi - 3, -2)).Edge());
   const TopoDS_Face profil = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
   return cad::ShapeToBlob(BRepPrimAPI_MakeRevol(profil, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI).Shape());
 }
