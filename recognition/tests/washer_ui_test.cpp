@@ -1,9 +1,11 @@
 // A washer: a flat annular floor between two half-round beads, R0.1 rounds at the beads' feet.
 // Each of its rounds picked alone: a concave round at a bead's foot, whichever side of the
 // bead, gets the round's own answer; a bead (a convex round) is named as what it is.
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <QDialog>
@@ -73,9 +75,9 @@ std::string Rondelle() {
 }
 
 struct Montage {
-  explicit Montage(const TempDir& dir) {
+  explicit Montage(const TempDir& dir, const std::string& blob = Rondelle()) {
     part = app.NewPart();
-    part->SetSolid(Rondelle(), "Rondelle");
+    part->SetSolid(blob, "Rondelle");
     part->SaveAs2(dir / "rondelle.sldprt", 0, false, true);
     assembly = app.NewAssembly();
     comp = assembly->AddComponents({dir / "rondelle.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
@@ -164,4 +166,49 @@ TEST(Rondelle, EachRoundAloneGetsItsOwnAnswer) {
     EXPECT_EQ(boxes.Count(), 1u) << c.nom;
     if (boxes.Count() > 0) EXPECT_EQ(boxes.Last().text, c.texte) << c.nom;
   }
+}
+
+// A blind hole Ø20, 10 deep, rounded R1 at its floor, in a block 60 x 60 x 30 (its axis at
+// (30, 30), its mouth at Z30): the round picked alone is kept with the hole's own wall, a hole as
+// before (the dialog on holes, mode 5), and no box.
+TEST(Rondelle, TheRoundInAHolesBottomStaysWithItsHole) {
+  TempDir dir;
+  // The hole's profile about its axis (x the radius from it, z from the floor at Z20).
+  auto Q = [](double x, double z) { return gp_Pnt((30 + x) * mm, 30 * mm, (20 + z) * mm); };
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(Q(0, 0), Q(9, 0)).Edge());
+  const double c = std::sqrt(0.5);
+  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(Q(9, 0), Q(9 + c, 1 - c), Q(10, 1)).Value()).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(Q(10, 1), Q(10, 15)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(Q(10, 15), Q(0, 15)).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(Q(0, 15), Q(0, 0)).Edge());
+  const TopoDS_Shape trou = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(w.Wire(), true).Face(),
+                                                  gp_Ax1(Q(0, 0), gp_Dir(0, 0, 1)), 2 * M_PI)
+                                .Shape();
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.06, 0.06, 0.03)).Shape());
+  tools.Append(trou);
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  Montage m(dir, cad::ShapeToBlob(cad::UnifyFaces(cut.Shape())));
+  // The round's middle, a quarter turn about the axis: (30, 30 + 9 + c, 20 + 1 - c).
+  m.assembly->ClearSelection();
+  bool vu = false;
+  for (auto f = m.comp->GetBody()->GetFirstFace(); f && !vu; f = f->GetNextFace()) {
+    const gp_Pnt p((30) * mm, (39 + c) * mm, (21 - c) * mm);
+    const auto q = f->GetClosestPointOn(p.X(), p.Y(), p.Z());
+    if (q.size() >= 3 && std::hypot(q[0] - p.X(), q[1] - p.Y(), q[2] - p.Z()) < 1e-7) {
+      f->Select(false);
+      vu = true;
+    }
+  }
+  ASSERT_TRUE(vu);
+  rt::MsgBoxRecorder boxes;
+  int mode = -1;
+  ModeleDocument doc;
+  EXPECT_TRUE(m.Confirme(doc, mode));
+  EXPECT_EQ(mode, 5);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
