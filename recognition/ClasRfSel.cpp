@@ -52,6 +52,17 @@ const char* const kCongeSeul =
     "ERREUR D'ANALYSE DE LA SELECTION\r\nUn congé ne s'usine pas seul : sélectionner le fond "
     "ou la paroi verticale qu'il raccorde";
 
+// A convex round or sphere picked alone (a bead, a boss's rounded edge): the side of a flat-end
+// cutter runs past it and its end never makes it.
+const char* const kArrondiConvexe =
+    "\r\nLa face choisie est un arrondi convexe (un bourrelet, l'arête arrondie d'un bossage), qu'une fraise à "
+    "bout plat ne fait pas, et n'est ni un fond (une face horizontale tournée vers l'outil), ni une paroi verticale, "
+    "ni un trou vertical : sélectionner l'une de celles-ci";
+
+bool EstTore(const ClassRfFace& r) { return r.typeFace == 40 || r.typeFace == 41; }
+// A round standing out of the material (the tube's centre in it): a bead, a rounded edge.
+bool ArrondiConvexe(const ClassRfFace& r) { return r.concave == 1 && (EstTore(r) || r.typeFace == 50 || r.typeFace == 51); }
+
 // Beyond this radius (metres) a concave cylinder along Z is no hole but a wall: a hole that wide
 // is no drill's. The same bound tells a partial hole from a wall.
 constexpr double kRayonTrouMax = 0.025;
@@ -264,9 +275,16 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   // convex cylinder lying across Z (a bar, a boss) is no hole at all: with other faces too, the
   // hole analysis would find none in it and leave an empty selection.
   if ((c.revolutions == 0 && c.parois == 0 && c.tournage == 0 && c.fonds == 0) || c.cylXYConvexes > 0) {
-    bool arrondis = phase != "T" && c.cylXYConvexes == 0;
-    for (long i = 1; i <= g.colface.Count(); ++i) arrondis = arrondis && g.colface.Item(i)->typeFace == 40;
+    // Rounds in the material's corner (concave), each alone the round's answer; a convex one
+    // is named as what it is.
+    bool arrondis = phase != "T" && c.cylXYConvexes == 0, convexe = false;
+    for (long i = 1; i <= g.colface.Count(); ++i) {
+      const auto& r = *g.colface.Item(i);
+      arrondis = arrondis && EstTore(r) && r.concave == -1;
+      convexe = convexe || ArrondiConvexe(r);
+    }
     if (arrondis) Message(kCongeSeul, rt::vbCritical);
+    else if (phase != "T" && convexe) Message(std::string(kSansClasse) + kArrondiConvexe);
     else Message(phase == "T" ? std::string(kSansClasse) : std::string(kSansClasse) + kQueChoisir);
     return false;
   }
@@ -278,7 +296,7 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   long debut = 0;
   // Rounds alone: the wall walk finds no edge along Z on them, nor the hole analysis an axis.
   bool conges = phase != "T" && g.colface.Count() > 0;
-  for (long i = 1; i <= g.colface.Count(); ++i) conges = conges && g.colface.Item(i)->typeFace == 40;
+  for (long i = 1; i <= g.colface.Count(); ++i) conges = conges && EstTore(*g.colface.Item(i));
   auto echec = [&](int k) {
     if (k == -1 && conges) Message(kCongeSeul, rt::vbCritical);
     else if (k == -1) Message("ERREUR D'ANALYSE DE LA SELECTION", rt::vbCritical);
@@ -341,15 +359,19 @@ bool ClasRfSel::SelectFaceSuiteCorps(const std::shared_ptr<cad::ModelDoc>& ass, 
   // Rounds picked alone that what was found leaves out (the round at a boss's foot, round the
   // hole in its top that the hole analysis finds on its axis) are not machined by it: refused as
   // any round alone, rather than with nothing of them to write after the dialog.
+  // Nor is a "hole" whose wall is nothing but the rounds (the round at a bead's foot facing the
+  // axis, read as a hole as wide as the bead and as deep as the round): a round in a hole's
+  // bottom is kept with the hole's own wall.
   if (conges) {
-    bool retenue = false;
-    for (long i = 1; i <= g.colface.Count() && !retenue; ++i)
-      for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.coltrou})
-        for (long k = 1; k <= col->Count() && !retenue; ++k) {
-          const auto& f = rt::Obj(col->Item(k));
-          retenue = f.Etat > 0 && f.nomface == rec(i)->nomface;
-        }
-    if (!retenue) return echec(-1);
+    bool retenue = false, paroi = false;
+    for (ColFaces* col : {&g.colParoisCont, &g.colfond, &g.coltrou})
+      for (long k = 1; k <= col->Count(); ++k) {
+        const auto& f = rt::Obj(col->Item(k));
+        if (f.Etat <= 0) continue;
+        paroi = paroi || (f.typeFace >= 20 && !EstTore(f));
+        for (long i = 1; i <= g.colface.Count(); ++i) retenue = retenue || f.nomface == rec(i)->nomface;
+      }
+    if (!retenue || !paroi) return echec(-1);
   }
 
   // A wall profile runs on past its ends: an end at an inner corner takes the wall there in.

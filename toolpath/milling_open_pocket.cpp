@@ -294,7 +294,19 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
                        rt::vbExclamation, "ARDEL");
           return;
         }
-        if (!parOffsets) OuvertureUnique(ouvertures, parois, *vidage, op, D);
+        if (!parOffsets) {
+          // Passes offset from the walls and run out through the opening need both: an
+          // outline of walls alone (a round's, picked alone) or of an opening alone leaves
+          // nothing to run along or out through.
+          if (nbOuv == 0 || parois.NbProfil() == 0) {
+            RefusStrategie(op, std::string("POCHE OUVERTE NON TRAITEE\r\nLe contour de l'entité n'a aucune ") +
+                                   (nbOuv == 0 ? "ouverture par où sortir" : "paroi le long de laquelle passer") +
+                                   " : sélectionner le fond de la poche pour que son contour soit reconnu" +
+                                   "\r\nOpération non traitée");
+            return;
+          }
+          OuvertureUnique(ouvertures, parois, *vidage, op, D);
+        }
       }
     }
 

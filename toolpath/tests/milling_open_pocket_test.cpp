@@ -1016,3 +1016,31 @@ TEST(PocheOuverte, ASlotAHairWiderThanTheToolIsRoughedAlongItsMiddle) {
     EXPECT_NEAR(passes[0].back()[3], 0.002, 1e-12);
   }
 }
+
+// An open pocket whose outline is a wall with no opening (what a round picked alone gave), or an
+// opening with no wall: the passes offset from the walls and run out through the opening have
+// nothing to run along or out through. Refused, saying which is missing and what to pick; no
+// text of the run time (a missing object, an index out of the selection) reaches a box.
+TEST(PocheOuverte, AnOutlineWithoutOpeningOrWallIsRefusedSayingWhich) {
+  struct Cas {
+    int kind;  // of the one profile: 3 a wall, 5 an opening
+    const char* manque;
+  };
+  for (const Cas c : {Cas{3, "ouverture par où sortir"}, Cas{5, "paroi le long de laquelle passer"}}) {
+    SCOPED_TRACE(c.kind);
+    rt::MsgBoxRecorder boxes;
+    auto g = Assemble({tc::Profile(c.kind, {tc::Line(0, 0), tc::Line(0.05, 0)})});
+    auto op = OuverteOp();
+    op->NomOper = "POCHE EBAUCHE";
+    op->NomEU = "POCHE OUVERTE";
+    auto out = Outil(10);
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out);
+    EXPECT_EQ(op->Etat, -1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, std::string("POCHE OUVERTE NON TRAITEE\r\nLe contour de l'entité n'a aucune ") + c.manque +
+                                     " : sélectionner le fond de la poche pour que son contour soit reconnu"
+                                     "\r\nOpération non traitée");
+    EXPECT_EQ(boxes.Last().title, "ARDEL  : POCHE EBAUCHE POCHE OUVERTE");
+  }
+}
