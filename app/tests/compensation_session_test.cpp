@@ -54,14 +54,7 @@ TopoDS_Shape EpaulementMiroir() {
   return Unir(Boite(40, 0, -40, 100, 80, 0), Unir(Boite(0, 10, -40, 40, 80, -30), Boite(0, -3, -40, 33.5, 80, -30)));
 }
 
-// Where the shared parts stand: beside the checkout, or beside the folder of worktrees.
-fs::path PieceCommune(const std::string& nom) {
-  for (const char* d : {"/../shared/parts/", "/../../shared/parts/"}) {
-    const fs::path p = fs::path(ARDEL_SOURCE_DIR + std::string(d) + nom);
-    if (fs::exists(p)) return p;
-  }
-  return {};
-}
+fs::path PieceCommune(const std::string& nom) { return userparts::SharedPart(ARDEL_SOURCE_DIR, nom); }
 
 struct Cas {
   const char* nom;

@@ -60,14 +60,7 @@ TopoDS_Shape Plaque(double d) {
       .Shape();
 }
 
-// Where the shared parts stand: beside the checkout, or beside the folder of worktrees.
-fs::path PieceCommune(const std::string& nom) {
-  for (const char* d : {"/../shared/parts/", "/../../shared/parts/"}) {
-    const fs::path p = fs::path(ARDEL_SOURCE_DIR + std::string(d) + nom);
-    if (fs::exists(p)) return p;
-  }
-  return {};
-}
+fs::path PieceCommune(const std::string& nom) { return userparts::SharedPart(ARDEL_SOURCE_DIR, nom); }
 
 struct Cas {
   const char* nom;

@@ -30,6 +30,7 @@
 #include "app/tests/held_tool.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/user_parts.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "runtime/textfile.h"
@@ -41,11 +42,7 @@ namespace {
 using ardel_session::Num;
 
 // The folder of the shared parts: shared/parts in a folder above the source tree.
-fs::path PiecesPartagees() {
-  for (fs::path p = fs::path(ARDEL_SOURCE_DIR); !p.empty() && p != p.root_path(); p = p.parent_path())
-    if (fs::exists(p / "shared" / "parts" / "lever.stp")) return p / "shared" / "parts";
-  return {};
-}
+fs::path PiecesPartagees() { return userparts::SharedPart(ARDEL_SOURCE_DIR, "lever.stp").parent_path(); }
 
 // A setup of a shared part: its file, its component, the typed origin (mm, and the rotations
 // about X, then Y, then Z in degrees) and the solid's frame turned into the setup's.

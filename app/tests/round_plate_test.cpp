@@ -26,6 +26,7 @@
 #include "app/tests/held_tool.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
+#include "app/tests/user_parts.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
 #include "runtime/textfile.h"
@@ -36,11 +37,7 @@ namespace {
 
 using ardel_session::Num;
 
-fs::path PiecesPartagees() {
-  for (fs::path p = fs::path(ARDEL_SOURCE_DIR); !p.empty() && p != p.root_path(); p = p.parent_path())
-    if (fs::exists(p / "shared" / "parts" / "ctc05.stp")) return p / "shared" / "parts";
-  return {};
-}
+fs::path PiecesPartagees() { return userparts::SharedPart(ARDEL_SOURCE_DIR, "ctc05.stp").parent_path(); }
 
 // G54 as typed: the plate's top vertex, no rotation.
 constexpr double kOx = -263.525, kOy = 76.2, kOz = 25.4;

@@ -535,4 +535,10 @@ std::vector<SeenFace> FacesSeenAlong(const TopoDS_Shape& shape, const std::array
 
 std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape) { return FacesSeenAlong(shape, {0, 0, 1}); }
 
+std::filesystem::path SharedPart(const std::filesystem::path& sourceDir, const std::string& name) {
+  for (std::filesystem::path p = sourceDir; !p.empty() && p != p.root_path(); p = p.parent_path())
+    if (std::filesystem::exists(p / "shared" / "parts" / name)) return p / "shared" / "parts" / name;
+  return {};
+}
+
 }  // namespace userparts

@@ -74,6 +74,7 @@
 //   a rim written as a spline by another CAD system passes.
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,5 +128,9 @@ struct SeenFace {
 std::vector<SeenFace> FacesSeenFromTop(const TopoDS_Shape& shape);
 // The same for the faces the tool sees coming along `axis` (their normal not against it).
 std::vector<SeenFace> FacesSeenAlong(const TopoDS_Shape& shape, const std::array<double, 3>& axis);
+
+// A part of the shared parts: shared/parts/<name> in the first folder above `sourceDir` that
+// holds it (the checkout's own, or the one above a folder of worktrees); empty when none does.
+std::filesystem::path SharedPart(const std::filesystem::path& sourceDir, const std::string& name);
 
 }  // namespace userparts

@@ -16,6 +16,7 @@
 
 #include "cad/cad_internal.h"
 #include "fixtures.h"
+#include "piece_choisie.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"
@@ -42,41 +43,8 @@ std::string Encoche(double r) {
   return cad::ShapeToBlob(cad::UnifyFaces(cut.Shape()));
 }
 
-struct Montage {
-  Montage(const TempDir& dir, const std::string& blob) {
-    part = app.NewPart();
-    part->SetSolid(blob, "Bloc");
-    part->SaveAs2(dir / "encoche.sldprt", 0, false, true);
-    assembly = app.NewAssembly();
-    comp = assembly->AddComponents({dir / "encoche.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
-    assembly->SaveAs2(dir / "encoche.SLDASM", 0, false, true);
-  }
-  void Clic(double x, double y, double z, bool ajout = false) {
-    if (!ajout) assembly->ClearSelection();
-    for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
-      const auto q = f->GetClosestPointOn(x, y, z);
-      if (q.size() >= 3 && std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) {
-        f->Select(ajout);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no face";
-  }
-  // The pick confirmed as the selection dialog offers it, in the mode it opened in.
-  bool Confirme(ModeleDocument& doc, int& mode) {
-    rt::ScopedModalRunner runner([&](QDialog& d) {
-      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
-      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-      return 1;
-    });
-    forme::ClasRfSel sel;
-    sel.phase = "F";
-    return sel.SelectFaceSuite(assembly, doc);
-  }
-  cad::Application app;
-  std::shared_ptr<cad::PartDoc> part;
-  std::shared_ptr<cad::AssemblyDoc> assembly;
-  std::shared_ptr<cad::Component> comp;
+struct Montage : formetest::PieceChoisie {
+  Montage(const TempDir& dir, const std::string& blob) : PieceChoisie(dir, blob, "encoche", "Bloc") {}
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "cad/cad_internal.h"
 #include "fixtures.h"
+#include "piece_choisie.h"
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
 #include "recognition/Global.h"
@@ -74,41 +75,12 @@ std::string Rondelle() {
   return cad::ShapeToBlob(BRepPrimAPI_MakeRevol(profil, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI).Shape());
 }
 
-struct Montage {
-  explicit Montage(const TempDir& dir, const std::string& blob = Rondelle()) {
-    part = app.NewPart();
-    part->SetSolid(blob, "Rondelle");
-    part->SaveAs2(dir / "rondelle.sldprt", 0, false, true);
-    assembly = app.NewAssembly();
-    comp = assembly->AddComponents({dir / "rondelle.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
-    assembly->SaveAs2(dir / "rondelle.SLDASM", 0, false, true);
-  }
+struct Montage : formetest::PieceChoisie {
+  explicit Montage(const TempDir& dir, const std::string& blob = Rondelle())
+      : PieceChoisie(dir, blob, "rondelle", "Rondelle") {}
+  using PieceChoisie::Clic;
   // The face through the point of the profile (x, z) turned a quarter about Z (off the seam).
-  void Clic(double x, double z) {
-    assembly->ClearSelection();
-    for (auto f = comp->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) {
-      const auto q = f->GetClosestPointOn(0, x * mm, z * mm);
-      if (q.size() >= 3 && std::hypot(q[0], q[1] - x * mm, q[2] - z * mm) < 1e-7) {
-        f->Select(false);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no face at " << x << ", " << z;
-  }
-  bool Confirme(ModeleDocument& doc, int& mode) {
-    rt::ScopedModalRunner runner([&](QDialog& d) {
-      mode = static_cast<forme::DlgSelection&>(d).TypeSel;
-      QTest::mouseClick(d.findChild<QPushButton*>("bOK"), Qt::LeftButton);
-      return 1;
-    });
-    forme::ClasRfSel sel;
-    sel.phase = "F";
-    return sel.SelectFaceSuite(assembly, doc);
-  }
-  cad::Application app;
-  std::shared_ptr<cad::PartDoc> part;
-  std::shared_ptr<cad::AssemblyDoc> assembly;
-  std::shared_ptr<cad::Component> comp;
+  void Clic(double x, double z) { Clic(0, x * mm, z * mm); }
 };
 
 // A point of the round about (x, 0.1) halfway along it.
