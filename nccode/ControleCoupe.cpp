@@ -603,77 +603,64 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
                           const CadreRefusTournage& cadre) {
   const MouvementCN& m = mouvements[std::min(p.mouvement, mouvements.size() - 1)];
   const std::string blocLigne = cadre.blocs ? "Bloc : " + m.bloc + "\r\n" : "";
+  auto t = [](double v) { return rt::TexteNombre(v); };
+  const double fx = cadre.fx != 0 ? cadre.fx : 1;
+  // Where, in the program's frame: its X (a diameter when the frame counts one) and Z.
+  const std::string position = "Position : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz);
   if (p.nonTourne) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
     return "OPERATION " + op.NomEU + " " + op.NomOper + " " + cadre.nonFait + "\r\nFILETAGE SUR UN DIAMETRE NON TOURNE\r\n" + blocLigne +
-           "Profondeur : " + Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - cadre.dx) +
-           " Z " + t(p.z - cadre.dz) +
+           "Profondeur : " + Profondeur(p.profondeur) + " mm\r\n" + position +
            "\r\nLe diamètre à fileter n'est pas encore tourné : l'ébaucher et le finir avant le filetage "
            "(sélectionner le profil de la pièce)";
   }
   std::string texte = "OPERATION " + op.NomEU + " " + op.NomOper + " " + cadre.nonFait + "\r\n";
   if (p.mandrin) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
-    return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\n" + blocLigne + "Position : X " +
-           t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz) +
+    return texte + "PROFIL TOURNE DEPUIS LE MANDRIN\r\n" + blocLigne + position +
            "\r\nL'opération part de derrière la pièce, du côté où la barre est tenue dans le mandrin, et tourne "
            "vers l'avant : prendre l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci)";
   }
   if (p.anneau) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
     return texte + "EBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n" + blocLigne + "Profondeur : " +
-           Profondeur(p.profondeur) + " mm\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz) +
+           Profondeur(p.profondeur) + " mm\r\n" + position +
            "\r\nSes passes laisseraient au-dessus d'elles un anneau de la barre que la finition prendrait en une "
            "passe : ouvrir l'opération et la valider, pour qu'elle soit recalculée depuis la barre, ou lui donner une "
            "garde d'approche qui la fasse partir hors de la barre";
   }
   if (p.sansBarre) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
-    return texte + "EBAUCHE SANS BARRE DECLAREE\r\n" + blocLigne + "Position : X " + t(p.x * fx - cadre.dx) + " Z " +
-           t(p.z - cadre.dz) +
+    return texte + "EBAUCHE SANS BARRE DECLAREE\r\n" + blocLigne + position +
            "\r\nLa phase ne déclare aucune barre pour la pièce : l'ébauche a été calculée sans barre, partant à sa "
            "garde au-dessus du profil, où qu'elle soit. Déclarer la barre de la pièce (onglet BRUT de la gestion des "
            "phases, confirmé par OK), puis ouvrir l'opération et la valider pour qu'elle parte hors de la barre";
   }
   if (p.plein) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
     return texte + "ALESAGE DANS LA BARRE PLEINE\r\n" + blocLigne + "Profondeur : " + Profondeur(p.profondeur) +
-           " mm\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz) +
+           " mm\r\n" + position +
            "\r\nAucune opération avant celle-ci n'ouvre l'alésage (Ø" + t(p.diamAlesage) + ") : la barre est pleine de Z" +
            t(p.zPlein0 - cadre.dz) + " à Z" + t(p.zPlein1 - cadre.dz) +
            " ; le percer d'abord (un perçage axial, ou un alésage plus petit, codé avant cette opération), puis "
            "l'aléser à partir du trou";
   }
   if (p.prise || p.corps) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
-    const std::string position =
-        "\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz);
     if (p.corps)
-      return texte + "CORPS DE L'OUTIL DANS LA PIECE\r\n" + blocLigne + "Profondeur : " +
-             Profondeur(p.profondeur) + " mm" + position + "\r\nLe corps de la barre d'alésage (Ø" + t(p.diamCorps) +
+    return texte + "CORPS DE L'OUTIL DANS LA PIECE\r\n" + blocLigne + "Profondeur : " +
+             Profondeur(p.profondeur) + " mm\r\n" + position + "\r\nLe corps de la barre d'alésage (Ø" + t(p.diamCorps) +
              ") entre dans la paroi de l'alésage (Ø" + t(2 * p.rParoi) + " en Z" + t(p.zParoi - cadre.dz) +
              ") : choisir une barre d'alésage de plus petit diamètre, ou dont la plaquette dépasse davantage du corps";
     if (op.Typoper == 110 && p.alesage)
-      return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
-             "Profondeur : " + Profondeur(p.profondeur) + " mm" + position +
+    return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
+             "Profondeur : " + Profondeur(p.profondeur) + " mm\r\n" + position +
              "\r\nLe cycle part du Ø" + t(2 * p.rDepart) + ", hors de l'alésage tel qu'il est ouvert (Ø" +
              t(2 * p.rOuvert) + ") : sa première passe prend la barre sur " + Profondeur(p.profondeur) + " mm pour " +
              Profondeur(p.admise) + " mm admis ; lui donner une garde radiale qui le fasse partir dans le trou, ou "
              "ouvrir l'alésage davantage avant elle (un perçage plus grand)";
     if (op.Typoper == 110)
-      return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
-             "Profondeur : " + Profondeur(p.profondeur) + " mm" + position +
+    return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
+             "Profondeur : " + Profondeur(p.profondeur) + " mm\r\n" + position +
              "\r\nLa passe prend la barre sur " + Profondeur(p.profondeur) + " mm pour " + Profondeur(p.admise) +
              " mm admis : lui donner des gardes d'approche qui la fassent partir hors de la barre, ou coder avant elle "
              "l'opération qui enlève cette barre";
     return texte + "FINITION DANS LA BARRE NON EBAUCHEE\r\n" + blocLigne + "Profondeur : " +
-           Profondeur(p.profondeur) + " mm" + position + "\r\nLa finition prend la barre sur " +
+           Profondeur(p.profondeur) + " mm\r\n" + position + "\r\nLa finition prend la barre sur " +
            Profondeur(p.profondeur) + " mm en une passe, pour " + Profondeur(p.admise) +
            " mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
            "sélectionner le profil de la pièce)";
@@ -685,12 +672,7 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
   else
     texte += "L'OUTIL ENTAILLE LA PIECE";
   texte += "\r\n" + blocLigne + "Profondeur : " + Profondeur(p.profondeur) + " mm";
-  if (p.place) {
-    auto t = [](double v) { return rt::TexteNombre(v); };
-    const double fx = cadre.fx != 0 ? cadre.fx : 1;
-    texte += "\r\nPosition : X " + t(p.x * fx - cadre.dx) + " Z " + t(p.z - cadre.dz);
-  }
-  auto t = [](double v) { return rt::TexteNombre(v); };
+  if (p.place) texte += "\r\n" + position;
   if (p.trouMandrin)
     texte += "\r\nLe trou s'ouvre derrière la pièce, du côté où la barre est tenue dans le mandrin, et la pièce est "
              "pleine devant lui : le percer depuis l'autre bout, en prenant l'autre extrémité de la pièce comme "
