@@ -136,11 +136,12 @@ struct Fin {
   std::string log;       // dir/session.log
 };
 
-inline Fin Lancer(const std::filesystem::path& dir) {
+// Runs dir/session.txt on the installation folder `install` (one of the test's own making).
+inline Fin LancerSur(const std::filesystem::path& dir, const std::filesystem::path& install) {
   QProcess ardel;
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ARDEL_DIR_INSTALL", ARDEL_DIST_DIR "/");
+  env.insert("ARDEL_DIR_INSTALL", QString::fromStdString(install.string() + "/"));
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
   ardel.setProcessEnvironment(env);
   ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
@@ -154,6 +155,8 @@ inline Fin Lancer(const std::filesystem::path& dir) {
   fin.log = Read(dir / "session.log");
   return fin;
 }
+
+inline Fin Lancer(const std::filesystem::path& dir) { return LancerSur(dir, ARDEL_DIST_DIR); }
 
 // Writes the script as dir/session.txt and runs it.
 inline Fin Lancer(const std::filesystem::path& dir, const std::string& script) {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
@@ -85,22 +83,7 @@ ardel_session::Fin LancerDans(const fs::path& dir, const fs::path& install, cons
     std::ofstream f(dir / "session.txt", std::ios::binary);
     f << script;
   }
-  QProcess ardel;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ARDEL_DIR_INSTALL", QString::fromStdString(install.string() + "/"));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-  ardel.setProcessEnvironment(env);
-  ardel.setWorkingDirectory(QString::fromStdString(dir.string()));
-  ardel.start(ARDEL_PROGRAM, {"--session", QString::fromStdString((dir / "session.txt").string()), "--log",
-                              QString::fromStdString((dir / "session.log").string())});
-  ardel_session::Fin fin;
-  fin.finie = ardel.waitForFinished(-1);
-  fin.normale = fin.finie && ardel.exitStatus() == QProcess::NormalExit;
-  fin.code = ardel.exitCode();
-  fin.erreurs = ardel.readAllStandardError().toStdString();
-  fin.log = Read(dir / "session.log");
-  return fin;
+  return ardel_session::LancerSur(dir, install);
 }
 
 // The opening of a turning session: the part inserted, its axis named by the face at (rAxe,
