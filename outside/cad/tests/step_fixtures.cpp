@@ -47,6 +47,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -527,6 +528,138 @@ void WriteSolidWithWireframe(const std::string& path, bool withSolid) {
   TDataStd_Name::Set(tool->AddComponent(root, courbes, TopLoc_Location(TrsfOf(ici))), "COMPOUND-1");
   tool->UpdateAssemblies();
   WriteXcaf(doc, path);
+}
+
+void WriteAp203Part(const std::string& path, const Ap203Part& how) {
+  std::ostringstream data;
+  int next = 0;
+  auto e = [&](const std::string& text) {
+    data << "#" << ++next << "=" << text << ";\n";
+    return "#" + std::to_string(next);
+  };
+  auto num = [](double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v;
+    std::string t = s.str();
+    if (t.find_first_of(".eE") == std::string::npos) t += ".";
+    return t;
+  };
+  auto point = [&](double x, double y, double z) { return e("CARTESIAN_POINT('',(" + num(x) + "," + num(y) + "," + num(z) + "))"); };
+  auto direction = [&](double x, double y, double z) { return e("DIRECTION('',(" + num(x) + "," + num(y) + "," + num(z) + "))"); };
+  auto placement = [&](double x, double y, double z, const std::array<double, 3>& axis, const std::array<double, 3>& ref) {
+    return e("AXIS2_PLACEMENT_3D(''," + point(x, y, z) + "," + direction(axis[0], axis[1], axis[2]) + "," +
+             direction(ref[0], ref[1], ref[2]) + ")");
+  };
+  const std::string app = e("APPLICATION_CONTEXT('configuration controlled 3d designs of mechanical parts and assemblies')");
+  e("APPLICATION_PROTOCOL_DEFINITION('international standard','config_control_design',1994," + app + ")");
+  const std::string product = e("PRODUCT('Bloc','Bloc','',(" + e("MECHANICAL_CONTEXT(''," + app + ",'mechanical')") + "))");
+  e("PRODUCT_RELATED_PRODUCT_CATEGORY('detail','',(" + product + "))");
+  const std::string formation = e("PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('1',''," + product + ",.NOT_KNOWN.)");
+  const std::string definition = e("PRODUCT_DEFINITION('design',''," + formation + "," + e("DESIGN_CONTEXT(''," + app + ",'design')") + ")");
+  const std::string shape = e("PRODUCT_DEFINITION_SHAPE('',''," + definition + ")");
+  auto context = [&](const std::string& name) {
+    std::string length;
+    if (how.inches) {
+      const std::string metre = e("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.))");
+      const std::string factor = e("LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.0254)," + metre + ")");
+      const std::string dims = e("DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.)");
+      length = e("(CONVERSION_BASED_UNIT('INCH'," + factor + ")LENGTH_UNIT()NAMED_UNIT(" + dims + "))");
+    } else {
+      length = e("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
+    }
+    const std::string angle = e("(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))");
+    const std::string solidAngle = e("(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT())");
+    const std::string uncertainty =
+        e("UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-05)," + length + ",'distance_accuracy_value','')");
+    return e("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((" + uncertainty +
+             "))GLOBAL_UNIT_ASSIGNED_CONTEXT((" + length + "," + angle + "," + solidAngle + "))REPRESENTATION_CONTEXT('" +
+             name + "','3D'))");
+  };
+  const std::string productContext = context("Bloc");
+  const std::string solidContext = how.separateContexts ? context("Solide") : productContext;
+  const std::string curveContext = how.separateContexts ? context("Courbes") : productContext;
+
+  std::string solidRep, curveRep, origin;
+  auto writeSolid = [&] {
+    // Corner k at (40 (k & 1), 20 (k >> 1 & 1), 10 (k >> 2 & 1)).
+    const double size[3] = {40, 20, 10};
+    std::string vertex[8];
+    for (int k = 0; k < 8; ++k)
+      vertex[k] = e("VERTEX_POINT(''," + point(size[0] * (k & 1), size[1] * (k >> 1 & 1), size[2] * (k >> 2 & 1)) + ")");
+    std::map<std::pair<int, int>, std::string> edges;
+    for (int k = 0; k < 8; ++k)
+      for (int axis = 0; axis < 3; ++axis) {
+        const int j = k | (1 << axis);
+        if (j == k) continue;
+        std::array<double, 3> d{0, 0, 0};
+        d[axis] = 1;
+        const std::string line = e("LINE(''," + point(size[0] * (k & 1), size[1] * (k >> 1 & 1), size[2] * (k >> 2 & 1)) + "," +
+                                   e("VECTOR(''," + direction(d[0], d[1], d[2]) + "," + num(size[axis]) + ")") + ")");
+        edges[{k, j}] = e("EDGE_CURVE(''," + vertex[k] + "," + vertex[j] + "," + line + ",.T.)");
+      }
+    // Each face's corners anticlockwise seen from outside, its outward normal and an x direction.
+    const struct {
+      int corners[4];
+      std::array<double, 3> normal, ref;
+    } faces[] = {{{0, 2, 3, 1}, {0, 0, -1}, {1, 0, 0}}, {{4, 5, 7, 6}, {0, 0, 1}, {1, 0, 0}},
+                 {{0, 1, 5, 4}, {0, -1, 0}, {1, 0, 0}}, {{2, 6, 7, 3}, {0, 1, 0}, {1, 0, 0}},
+                 {{0, 4, 6, 2}, {-1, 0, 0}, {0, 1, 0}}, {{1, 3, 7, 5}, {1, 0, 0}, {0, 1, 0}}};
+    std::string faceList;
+    for (const auto& f : faces) {
+      std::string oriented;
+      for (int i = 0; i < 4; ++i) {
+        const int a = f.corners[i], b = f.corners[(i + 1) % 4];
+        const bool forward = edges.count({a, b}) > 0;
+        oriented += (i ? "," : "") + e("ORIENTED_EDGE('',*,*," + (forward ? edges[{a, b}] : edges[{b, a}]) + (forward ? ",.T.)" : ",.F.)"));
+      }
+      const int c = f.corners[0];
+      const std::string plane =
+          e("PLANE(''," + placement(size[0] * (c & 1), size[1] * (c >> 1 & 1), size[2] * (c >> 2 & 1), f.normal, f.ref) + ")");
+      const std::string bound = e("FACE_OUTER_BOUND(''," + e("EDGE_LOOP('',(" + oriented + "))") + ",.T.)");
+      faceList += (faceList.empty() ? "" : ",") + e("ADVANCED_FACE('',(" + bound + ")," + plane + ",.T.)");
+    }
+    const std::string brep = e("MANIFOLD_SOLID_BREP('Bloc'," + e("CLOSED_SHELL('',(" + faceList + "))") + ")");
+    origin = placement(0, 0, 0, {0, 0, 1}, {1, 0, 0});
+    solidRep = e("ADVANCED_BREP_SHAPE_REPRESENTATION('Bloc',(" + brep + "," + origin + ")," + solidContext + ")");
+  };
+  auto writeCurves = [&] {
+    const double z = 40;
+    const std::string line = e("LINE(''," + point(0, 0, z) + "," + e("VECTOR(''," + direction(1, 0, 0) + ",1.)") + ")");
+    const std::string straight = e("TRIMMED_CURVE(''," + line + ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(40.)),.T.,.PARAMETER.)");
+    const std::string circle = e("CIRCLE(''," + placement(20, 10, z, {0, 0, 1}, {1, 0, 0}) + ",5.)");
+    const std::string arc = e("TRIMMED_CURVE(''," + circle + ",(" + point(25, 10, z) + "),(" + point(20, 15, z) + "),.T.,.CARTESIAN.)");
+    const std::string polyline = e("POLYLINE('',(" + point(0, 20, z) + "," + point(40, 20, z) + "," + point(40, 0, z) + "))");
+    const std::string set = e("GEOMETRIC_CURVE_SET('',(" + straight + "," + arc + "," + polyline + "))");
+    curveRep = e("GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION('" +
+                 std::string(how.curvesNamedAsProduct ? "Bloc" : "Courbes") + "',(" + set + "," +
+                 placement(0, 0, 0, {0, 0, 1}, {1, 0, 0}) + ")," + curveContext + ")");
+  };
+  if (how.curves && how.wireframeFirst) writeCurves();
+  writeSolid();
+  if (how.curves && !how.wireframeFirst) writeCurves();
+  const std::string productPlacement = placement(how.solidAt, 0, 0, {0, 0, 1}, {1, 0, 0});
+  const std::string productRep =
+      e("SHAPE_REPRESENTATION('Bloc',(" + (how.emptyProductRep ? std::string() : productPlacement) + ")," + productContext + ")");
+  auto relate = [&](const std::string& rep) {
+    const std::string& one = how.productRepFirst ? productRep : rep;
+    const std::string& two = how.productRepFirst ? rep : productRep;
+    e("SHAPE_REPRESENTATION_RELATIONSHIP('',''," + one + "," + two + ")");
+  };
+  auto relateSolid = [&] {
+    if (!how.placedSolid) return relate(solidRep);
+    const std::string transformation = e("ITEM_DEFINED_TRANSFORMATION('',''," + origin + "," + productPlacement + ")");
+    e("(REPRESENTATION_RELATIONSHIP('',''," + solidRep + "," + productRep + ")REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(" +
+      transformation + ")SHAPE_REPRESENTATION_RELATIONSHIP())");
+  };
+  if (how.curves && how.wireframeFirst) relate(curveRep);
+  relateSolid();
+  if (how.curves && !how.wireframeFirst) relate(curveRep);
+  e("SHAPE_DEFINITION_REPRESENTATION(" + shape + "," + (how.definedByCurves ? curveRep : productRep) + ")");
+  WriteAll(path,
+           "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('bloc.stp','2026-01-01T00:00:00',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n" +
+               data.str() + "ENDSEC;\nEND-ISO-10303-21;\n");
 }
 
 void WriteAssemblyWithFaceOnlyPart(const std::string& path) {

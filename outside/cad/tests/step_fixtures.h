@@ -35,6 +35,33 @@ void WriteSolidWithWireframe(const std::string& path, bool withSolid);
 // With `inAssembly`, the product is the component "Bride-1" of an assembly "Ensemble".
 enum class Product { SolidAndCurves, TwoSolids, TwoSolidsOneRepresentation };
 void WriteOneProduct(const std::string& path, Product what, bool inAssembly);
+// A part as CAD systems write it in AP203 (CONFIG_CONTROL_DESIGN), written by hand: the product
+// "Bloc" whose SHAPE_REPRESENTATION holds its placement and is tied by a
+// SHAPE_REPRESENTATION_RELATIONSHIP to an ADVANCED_BREP_SHAPE_REPRESENTATION holding one
+// MANIFOLD_SOLID_BREP, the box x 0..40, y 0..20, z 0..10 (6 plane faces), and by another to a
+// GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION of supplemental curves 30 mm over the box
+// (a GEOMETRIC_CURVE_SET of two TRIMMED_CURVEs, a line along the box's x and an arc R5 about the
+// top's centre, and a POLYLINE of two segments round its far corner). Lengths in millimetres, or
+// inches when `inches` (the same numbers).
+struct Ap203Part {
+  bool curves = true;                 // the wireframe's representation and its relationship
+  bool productRepFirst = true;        // the product's representation is each relationship's rep_1
+  bool wireframeFirst = false;        // the wireframe's entities written before the solid's
+  bool emptyProductRep = false;       // the product's representation holds nothing at all
+  bool curvesNamedAsProduct = true;   // the wireframe's representation named "Bloc" too, else "Courbes"
+  bool separateContexts = false;      // each representation in a context of its own
+  bool inches = false;
+  // The solid's relationship carries a transformation (a complex entity with
+  // REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION): the solid's representation is rep_1, its
+  // origin item_1; item_2 the product representation's placement, at x `solidAt` (file units).
+  bool placedSolid = false;
+  double solidAt = 0;
+  // The product's shape defined by the wireframe's representation, to which the product's
+  // representation is tied, itself tied to the solid's.
+  bool definedByCurves = false;
+};
+void WriteAp203Part(const std::string& path, const Ap203Part& how);
+
 // An assembly "Ensemble" of two components: "Bloc-1", a box 40 x 20 x 10 mm, and "Tole-1", a part
 // "Tole" whose shape is one face 50 x 30 mm with no solid (a solid its CAD system could not build).
 void WriteAssemblyWithFaceOnlyPart(const std::string& path);

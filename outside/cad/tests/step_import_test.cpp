@@ -593,6 +593,68 @@ TEST(StepImport, OneProductIsOnePartWithAllItsSolids) {
   }
 }
 
+// A part written in AP203 as CAD systems write one, by hand: the product's representation tied
+// to its solid's and to its supplemental curves' by shape representation relationships, in the
+// ways they are written. The solid is the part, the box x 0..40, y 0..20, z 0..10 with its six
+// faces where the file puts it, and the curves are left aside with a line of the log: 3 curves,
+// the line, the arc and the polyline (one curve of two segments). Where the reader's transfer of the product
+// leaves the solid out (its relationship carrying a placement, or the product's shape defined
+// by its curves' representation), the part was refused "la pièce Bloc n'a aucun solide".
+TEST(StepImport, Ap203SolidBesideCurvesIsThePart) {
+  cadtest::TempDir dir;
+  cadtest::ScopedStepTranslator translator;
+  const auto with = [](auto set) {
+    stepfix::Ap203Part how;
+    set(how);
+    return how;
+  };
+  const char* curves = "élément sans solide laissé de côté : Bloc : 3 courbes";
+  const struct {
+    const char* what;
+    stepfix::Ap203Part how;
+    double x0, x1, z1;  // the solid's extent (mm)
+    const char* said;   // the log's line, "" when nothing is left aside
+  } cases[] = {
+      {"as written", {}, 0, 40, 10, curves},
+      {"product's representation second", with([](auto& h) { h.productRepFirst = false; }), 0, 40, 10, curves},
+      {"curves written first", with([](auto& h) { h.wireframeFirst = true; }), 0, 40, 10, curves},
+      {"empty product representation", with([](auto& h) { h.emptyProductRep = true; }), 0, 40, 10, curves},
+      {"contexts of their own", with([](auto& h) { h.separateContexts = true; }), 0, 40, 10, curves},
+      {"curves named apart", with([](auto& h) { h.curvesNamedAsProduct = false; }), 0, 40, 10, curves},
+      {"inches", with([](auto& h) { h.inches = true; }), 0, 1016, 254, curves},
+      {"no curves", with([](auto& h) { h.curves = false; }), 0, 40, 10, ""},
+      {"solid placed", with([](auto& h) { h.placedSolid = true; }), 0, 40, 10, curves},
+      {"solid placed at x 100", with([](auto& h) { h.placedSolid = true; h.solidAt = 100; }), 100, 140, 10, curves},
+      {"solid placed, no curves", with([](auto& h) { h.placedSolid = true; h.curves = false; }), 0, 40, 10, ""},
+      {"defined by its curves", with([](auto& h) { h.definedByCurves = true; }), 0, 40, 10, curves},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / ("bloc" + std::to_string(++n) + ".stp");
+    stepfix::WriteAp203Part(path, c.how);
+    cad::Application app;
+    std::vector<std::string> printed;
+    app.step_printing_ = [&](const std::string& l) { printed.push_back(l); };
+    int errors = 0;
+    auto part = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(path, 1, false, false, false, true, errors));
+    ASSERT_TRUE(part) << app.LastError();
+    ASSERT_TRUE(part->body());
+    EXPECT_EQ(cadtest::Faces(part->body()).size(), 6u);
+    double x, y, z;
+    ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 0, x, y, z));
+    EXPECT_NEAR(x, c.x1 / 1000, 1e-9);
+    ASSERT_TRUE(part->body()->GetExtremePoint(-1, 0, 0, x, y, z));
+    EXPECT_NEAR(x, c.x0 / 1000, 1e-9);
+    ASSERT_TRUE(part->body()->GetExtremePoint(0, 0, 1, x, y, z));
+    EXPECT_NEAR(z, c.z1 / 1000, 1e-9);
+    std::string said;
+    for (const auto& l : printed)
+      if (l.find("sans solide") != std::string::npos) said += l;
+    EXPECT_EQ(said, c.said);
+  }
+}
+
 // Broken files: refused whole with their reason, nothing open, nothing written beside them, and
 // the translator's printing kept for the log.
 TEST(StepImport, BrokenFilesAreRefusedWithTheirReasons) {

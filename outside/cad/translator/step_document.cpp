@@ -2,11 +2,21 @@
 #include "step_document.h"
 
 #include <BRep_Builder.hxx>
+#include <Interface_EntityIterator.hxx>
+#include <Interface_Graph.hxx>
 #include <Interface_InterfaceModel.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <StepRepr_CharacterizedDefinition.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_Representation.hxx>
+#include <StepRepr_RepresentationRelationship.hxx>
+#include <StepRepr_RepresentedDefinition.hxx>
+#include <StepRepr_ShapeRepresentationRelationship.hxx>
+#include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_ManifoldSolidBrep.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TDF_LabelSequence.hxx>
@@ -35,11 +45,13 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "cad/cad_internal.h"
 #include "step_analytic.h"
@@ -255,6 +267,67 @@ private:
   TopTools_MapOfShape products_, representations_;
 };
 
+// The solids of the representations tied to a product's own by representation relationships,
+// directly or through other representations, that the reader's transfer of the product leaves
+// out: a relationship that places one representation in the other (a shape representation
+// relationship with a transformation), or one that reaches the solid's representation only
+// through another related representation (the product's shape defined by its curves'). Each
+// relationship transferred as the reader transfers one, placed as it says; an assembly's
+// placements (relationships of a component's occurrence) are not followed.
+TopoDS_Shape RelatedSolids(const Handle(Interface_InterfaceModel)& model, const Handle(XSControl_TransferReader)& reader) {
+  TopoDS_Compound solids;
+  BRep_Builder b;
+  b.MakeCompound(solids);
+  const Handle(Transfer_TransientProcess) tp = reader.IsNull() ? nullptr : reader->TransientProcess();
+  if (model.IsNull() || tp.IsNull() || !tp->HasGraph()) return solids;
+  const Interface_Graph& graph = tp->Graph();
+  std::vector<Handle(StepRepr_Representation)> reps;
+  std::set<const Standard_Transient*> seen;
+  auto reach = [&](const Handle(StepRepr_Representation)& r) {
+    if (!r.IsNull() && seen.insert(r.get()).second) reps.push_back(r);
+  };
+  for (int i = 1; i <= model->NbEntities(); ++i) {
+    const auto sdr = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(model->Value(i));
+    if (sdr.IsNull()) continue;
+    const Handle(StepRepr_PropertyDefinition) property = sdr->Definition().PropertyDefinition();
+    if (!property.IsNull() && !property->Definition().ProductDefinition().IsNull()) reach(sdr->UsedRepresentation());
+  }
+  std::vector<Handle(StepRepr_RepresentationRelationship)> relations;
+  for (size_t k = 0; k < reps.size(); ++k) {
+    const Handle(StepRepr_Representation) rep = reps[k];
+    for (Interface_EntityIterator it = graph.Sharings(rep); it.More(); it.Next()) {
+      const auto rel = Handle(StepRepr_RepresentationRelationship)::DownCast(it.Value());
+      if (rel.IsNull() || !seen.insert(rel.get()).second) continue;
+      bool occurrence = false;
+      for (Interface_EntityIterator up = graph.Sharings(rel); up.More() && !occurrence; up.Next())
+        occurrence = up.Value()->IsKind(STANDARD_TYPE(StepShape_ContextDependentShapeRepresentation));
+      if (occurrence) continue;
+      relations.push_back(rel);
+      reach(rel->Rep1() == rep ? rel->Rep2() : rel->Rep1());
+    }
+  }
+  TopTools_MapOfShape taken;
+  for (const auto& rel : relations) {
+    // A shape representation relationship is transferred whole, placement and all; any other
+    // relationship ties representations without placing them.
+    std::vector<Handle(Standard_Transient)> what;
+    if (rel->IsKind(STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship))) {
+      what.push_back(rel);
+    } else {
+      for (const Handle(StepRepr_Representation)& r : {rel->Rep1(), rel->Rep2()})
+        if (!r.IsNull() && r->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation))) what.push_back(r);
+    }
+    for (const auto& e : what) {
+      reader->TransferOne(e);
+      const TopoDS_Shape s = TransferBRep::ShapeResult(tp, e);
+      if (s.IsNull()) continue;
+      for (TopExp_Explorer x(s, TopAbs_SOLID); x.More(); x.Next())
+        if (taken.Add(x.Current())) b.Add(solids, x.Current());
+    }
+  }
+  return solids;
+}
+
 class Translation {
 public:
   Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out, const ProductPieces& pieces,
@@ -396,23 +469,33 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
   tool->GetFreeShapes(roots);
   if (roots.IsEmpty()) throw Refusal{"aucun solide"};
   const ProductPieces pieces(model, session->TransferReader()->TransientProcess());
-  const SolidesIncomplets incomplets(model, session->TransferReader()->TransientProcess());
-  Translation t(tool, out, pieces, incomplets);
   bool anyAssembly = false;
   for (int i = 1; i <= roots.Length(); ++i) anyAssembly = anyAssembly || pieces.IsAssembly(roots.Value(i));
+  // One part: every solid of every free shape.
+  TopoDS_Compound all;
   if (!anyAssembly) {
-    // One part: every solid of every free shape.
-    TopoDS_Compound all;
     BRep_Builder b;
     b.MakeCompound(all);
+    bool anySolid = false;
+    for (int i = 1; i <= roots.Length(); ++i) anySolid = anySolid || HasSolid(XCAFDoc_ShapeTool::GetShape(roots.Value(i)));
+    // A part whose solid the reader's transfer of the product left out: its solid taken from the
+    // representations tied to the product's, what the product's shape holds besides left aside.
+    TopoDS_Shape related;
+    if (!anySolid) related = RelatedSolids(model, session->TransferReader());
+    const bool rescued = HasSolid(related);
     for (int i = 1; i <= roots.Length(); ++i) {
       const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
       if (!HasSolid(s) && roots.Length() > 1)
         std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
-      else if (HasSolid(s))
+      else if (HasSolid(s) || rescued)
         LogLeftOut(NameOf(roots.Value(i)), s);
       b.Add(all, s);
     }
+    if (rescued) b.Add(all, related);
+  }
+  const SolidesIncomplets incomplets(model, session->TransferReader()->TransientProcess());
+  Translation t(tool, out, pieces, incomplets);
+  if (!anyAssembly) {
     t.Root("part", t.Part(TDF_Label(), all, roots.Length() == 1 ? NameOf(roots.Value(1)) : ""));
   } else if (roots.Length() == 1) {
     t.Root("assembly", t.Assembly(roots.Value(1)));
