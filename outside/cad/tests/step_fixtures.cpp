@@ -542,7 +542,10 @@ void WriteAp203Part(const std::string& path, const Ap203Part& how) {
     s.precision(17);
     s << v;
     std::string t = s.str();
-    if (t.find_first_of(".eE") == std::string::npos) t += ".";
+    // A real of the exchange file: a point always, before the exponent if any, which is "E".
+    const size_t exponent = t.find('e');
+    if (exponent != std::string::npos) t[exponent] = 'E';
+    if (t.find('.') == std::string::npos) t.insert(exponent == std::string::npos ? t.size() : exponent, ".");
     return t;
   };
   auto point = [&](double x, double y, double z) { return e("CARTESIAN_POINT('',(" + num(x) + "," + num(y) + "," + num(z) + "))"); };
@@ -582,43 +585,63 @@ void WriteAp203Part(const std::string& path, const Ap203Part& how) {
 
   std::string solidRep, curveRep, origin;
   auto writeSolid = [&] {
-    // Corner k at (40 (k & 1), 20 (k >> 1 & 1), 10 (k >> 2 & 1)).
-    const double size[3] = {40, 20, 10};
-    std::string vertex[8];
-    for (int k = 0; k < 8; ++k)
-      vertex[k] = e("VERTEX_POINT(''," + point(size[0] * (k & 1), size[1] * (k >> 1 & 1), size[2] * (k >> 2 & 1)) + ")");
-    std::map<std::pair<int, int>, std::string> edges;
-    for (int k = 0; k < 8; ++k)
-      for (int axis = 0; axis < 3; ++axis) {
-        const int j = k | (1 << axis);
-        if (j == k) continue;
-        std::array<double, 3> d{0, 0, 0};
-        d[axis] = 1;
-        const std::string line = e("LINE(''," + point(size[0] * (k & 1), size[1] * (k >> 1 & 1), size[2] * (k >> 2 & 1)) + "," +
-                                   e("VECTOR(''," + direction(d[0], d[1], d[2]) + "," + num(size[axis]) + ")") + ")");
-        edges[{k, j}] = e("EDGE_CURVE(''," + vertex[k] + "," + vertex[j] + "," + line + ",.T.)");
-      }
-    // Each face's corners anticlockwise seen from outside, its outward normal and an x direction.
-    const struct {
-      int corners[4];
-      std::array<double, 3> normal, ref;
-    } faces[] = {{{0, 2, 3, 1}, {0, 0, -1}, {1, 0, 0}}, {{4, 5, 7, 6}, {0, 0, 1}, {1, 0, 0}},
-                 {{0, 1, 5, 4}, {0, -1, 0}, {1, 0, 0}}, {{2, 6, 7, 3}, {0, 1, 0}, {1, 0, 0}},
-                 {{0, 4, 6, 2}, {-1, 0, 0}, {0, 1, 0}}, {{1, 3, 7, 5}, {1, 0, 0}, {0, 1, 0}}};
-    std::string faceList;
-    for (const auto& f : faces) {
-      std::string oriented;
-      for (int i = 0; i < 4; ++i) {
-        const int a = f.corners[i], b = f.corners[(i + 1) % 4];
-        const bool forward = edges.count({a, b}) > 0;
-        oriented += (i ? "," : "") + e("ORIENTED_EDGE('',*,*," + (forward ? edges[{a, b}] : edges[{b, a}]) + (forward ? ",.T.)" : ",.F.)"));
-      }
-      const int c = f.corners[0];
-      const std::string plane =
-          e("PLANE(''," + placement(size[0] * (c & 1), size[1] * (c >> 1 & 1), size[2] * (c >> 2 & 1), f.normal, f.ref) + ")");
-      const std::string bound = e("FACE_OUTER_BOUND(''," + e("EDGE_LOOP('',(" + oriented + "))") + ",.T.)");
-      faceList += (faceList.empty() ? "" : ",") + e("ADVANCED_FACE('',(" + bound + ")," + plane + ",.T.)");
+    // A prism from z 0 to 10 on its outline, anticlockwise: the box's rectangle, or with the
+    // notch a step of that size in its far side at x 20.
+    std::vector<std::array<double, 2>> outline{{0, 0}, {40, 0}, {40, 20}};
+    if (how.notch > 0) {
+      outline.push_back({20 + how.notch, 20 + how.notch});
+      outline.push_back({20, 20});
     }
+    outline.push_back({0, 20});
+    const size_t m = outline.size();
+    const double height = 10;
+    auto corner = [&](size_t k) {  // k < m on the bottom, k - m above it on the top
+      const auto& p = outline[k % m];
+      return std::array<double, 3>{p[0], p[1], k < m ? 0 : height};
+    };
+    std::vector<std::string> vertex;
+    for (size_t k = 0; k < 2 * m; ++k) {
+      const auto c = corner(k);
+      vertex.push_back(e("VERTEX_POINT(''," + point(c[0], c[1], c[2]) + ")"));
+    }
+    auto edge = [&](size_t a, size_t b) {
+      const auto p = corner(a), q = corner(b);
+      const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+      const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      const std::string line = e("LINE(''," + point(p[0], p[1], p[2]) + "," +
+                                 e("VECTOR(''," + direction(d[0] / length, d[1] / length, d[2] / length) + "," + num(length) + ")") + ")");
+      return e("EDGE_CURVE(''," + vertex[a] + "," + vertex[b] + "," + line + ",.T.)");
+    };
+    std::vector<std::string> bottom, top, side;
+    for (size_t k = 0; k < m; ++k) bottom.push_back(edge(k, (k + 1) % m));
+    for (size_t k = 0; k < m; ++k) top.push_back(edge(m + k, m + (k + 1) % m));
+    for (size_t k = 0; k < m; ++k) side.push_back(edge(k, m + k));
+    auto oriented = [&](const std::string& edge, bool forward) {
+      return e("ORIENTED_EDGE('',*,*," + edge + (forward ? ",.T.)" : ",.F.)"));
+    };
+    auto face = [&](const std::vector<std::string>& loop, const std::array<double, 3>& at, const std::array<double, 3>& normal,
+                    const std::array<double, 3>& ref) {
+      std::string list;
+      for (const auto& o : loop) list += (list.empty() ? "" : ",") + o;
+      const std::string bound = e("FACE_OUTER_BOUND(''," + e("EDGE_LOOP('',(" + list + "))") + ",.T.)");
+      return e("ADVANCED_FACE('',(" + bound + ")," + e("PLANE(''," + placement(at[0], at[1], at[2], normal, ref) + ")") + ",.T.)");
+    };
+    std::vector<std::string> faces, loop;
+    for (size_t k = m; k-- > 0;) loop.push_back(oriented(bottom[k], false));
+    faces.push_back(face(loop, corner(0), {0, 0, -1}, {1, 0, 0}));
+    loop.clear();
+    for (size_t k = 0; k < m; ++k) loop.push_back(oriented(top[k], true));
+    faces.push_back(face(loop, corner(m), {0, 0, 1}, {1, 0, 0}));
+    for (size_t k = 0; k < m; ++k) {
+      const size_t j = (k + 1) % m;
+      const auto p = corner(k), q = corner(j);
+      const double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+      const double dx = (q[0] - p[0]) / length, dy = (q[1] - p[1]) / length;
+      faces.push_back(face({oriented(bottom[k], true), oriented(side[j], true), oriented(top[k], false), oriented(side[k], false)},
+                           p, {dy, -dx, 0}, {dx, dy, 0}));
+    }
+    std::string faceList;
+    for (const auto& f : faces) faceList += (faceList.empty() ? "" : ",") + f;
     const std::string brep = e("MANIFOLD_SOLID_BREP('Bloc'," + e("CLOSED_SHELL('',(" + faceList + "))") + ")");
     origin = placement(0, 0, 0, {0, 0, 1}, {1, 0, 0});
     solidRep = e("ADVANCED_BREP_SHAPE_REPRESENTATION('Bloc',(" + brep + "," + origin + ")," + solidContext + ")");

@@ -42,7 +42,7 @@ void WriteOneProduct(const std::string& path, Product what, bool inAssembly);
 // GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION of supplemental curves 30 mm over the box
 // (a GEOMETRIC_CURVE_SET of two TRIMMED_CURVEs, a line along the box's x and an arc R5 about the
 // top's centre, and a POLYLINE of two segments round its far corner). Lengths in millimetres, or
-// inches when `inches` (the same numbers).
+// inches when `inches` (the same numbers); the uncertainty 1E-5 of them.
 struct Ap203Part {
   bool curves = true;                 // the wireframe's representation and its relationship
   bool productRepFirst = true;        // the product's representation is each relationship's rep_1
@@ -59,6 +59,9 @@ struct Ap203Part {
   // The product's shape defined by the wireframe's representation, to which the product's
   // representation is tied, itself tied to the solid's.
   bool definedByCurves = false;
+  // The box's far side (y 20) broken at x 20 by a step of this size out to (20 + notch, 20 +
+  // notch), a side face notch x 10 across the step: the solid a prism of 8 faces.
+  double notch = 0;
 };
 void WriteAp203Part(const std::string& path, const Ap203Part& how);
 

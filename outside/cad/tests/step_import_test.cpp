@@ -595,11 +595,15 @@ TEST(StepImport, OneProductIsOnePartWithAllItsSolids) {
 
 // A part written in AP203 as CAD systems write one, by hand: the product's representation tied
 // to its solid's and to its supplemental curves' by shape representation relationships, in the
-// ways they are written. The solid is the part, the box x 0..40, y 0..20, z 0..10 with its six
-// faces where the file puts it, and the curves are left aside with a line of the log: 3 curves,
-// the line, the arc and the polyline (one curve of two segments). Where the reader's transfer of the product
-// leaves the solid out (its relationship carrying a placement, or the product's shape defined
-// by its curves' representation), the part was refused "la pièce Bloc n'a aucun solide".
+// ways they are written. The solid is the part, where the file puts it, and the curves are left
+// aside with a line of the log: 3 curves, the line, the arc and the polyline (one curve of two
+// segments). The box x 0..40, y 0..20, z 0..10 has 6 faces; with its far side notched by a step
+// of 0.00005 mm, 8 (the step's side face 0.00005 x 10 mm, its edges 0.00005 x sqrt 2 = 0.000071
+// mm long, under Open CASCADE's confusion distance read in metres, 0.0001 mm, and over the
+// file's precision, 0.00001 mm). Where the reader's transfer of the product leaves the solid out
+// (its relationship carrying a placement, or the product's shape defined by its curves'
+// representation), or the reading in metres loses it (the notch), the part was refused "la pièce
+// Bloc n'a aucun solide", while Open CASCADE's reader reads the notched solid in millimetres.
 TEST(StepImport, Ap203SolidBesideCurvesIsThePart) {
   cadtest::TempDir dir;
   cadtest::ScopedStepTranslator translator;
@@ -612,21 +616,25 @@ TEST(StepImport, Ap203SolidBesideCurvesIsThePart) {
   const struct {
     const char* what;
     stepfix::Ap203Part how;
+    size_t faces;
     double x0, x1, z1;  // the solid's extent (mm)
     const char* said;   // the log's line, "" when nothing is left aside
   } cases[] = {
-      {"as written", {}, 0, 40, 10, curves},
-      {"product's representation second", with([](auto& h) { h.productRepFirst = false; }), 0, 40, 10, curves},
-      {"curves written first", with([](auto& h) { h.wireframeFirst = true; }), 0, 40, 10, curves},
-      {"empty product representation", with([](auto& h) { h.emptyProductRep = true; }), 0, 40, 10, curves},
-      {"contexts of their own", with([](auto& h) { h.separateContexts = true; }), 0, 40, 10, curves},
-      {"curves named apart", with([](auto& h) { h.curvesNamedAsProduct = false; }), 0, 40, 10, curves},
-      {"inches", with([](auto& h) { h.inches = true; }), 0, 1016, 254, curves},
-      {"no curves", with([](auto& h) { h.curves = false; }), 0, 40, 10, ""},
-      {"solid placed", with([](auto& h) { h.placedSolid = true; }), 0, 40, 10, curves},
-      {"solid placed at x 100", with([](auto& h) { h.placedSolid = true; h.solidAt = 100; }), 100, 140, 10, curves},
-      {"solid placed, no curves", with([](auto& h) { h.placedSolid = true; h.curves = false; }), 0, 40, 10, ""},
-      {"defined by its curves", with([](auto& h) { h.definedByCurves = true; }), 0, 40, 10, curves},
+      {"as written", {}, 6, 0, 40, 10, curves},
+      {"product's representation second", with([](auto& h) { h.productRepFirst = false; }), 6, 0, 40, 10, curves},
+      {"curves written first", with([](auto& h) { h.wireframeFirst = true; }), 6, 0, 40, 10, curves},
+      {"empty product representation", with([](auto& h) { h.emptyProductRep = true; }), 6, 0, 40, 10, curves},
+      {"contexts of their own", with([](auto& h) { h.separateContexts = true; }), 6, 0, 40, 10, curves},
+      {"curves named apart", with([](auto& h) { h.curvesNamedAsProduct = false; }), 6, 0, 40, 10, curves},
+      {"inches", with([](auto& h) { h.inches = true; }), 6, 0, 1016, 254, curves},
+      {"no curves", with([](auto& h) { h.curves = false; }), 6, 0, 40, 10, ""},
+      {"solid placed", with([](auto& h) { h.placedSolid = true; }), 6, 0, 40, 10, curves},
+      {"solid placed at x 100", with([](auto& h) { h.placedSolid = true; h.solidAt = 100; }), 6, 100, 140, 10, curves},
+      {"solid placed, no curves", with([](auto& h) { h.placedSolid = true; h.curves = false; }), 6, 0, 40, 10, ""},
+      {"defined by its curves", with([](auto& h) { h.definedByCurves = true; }), 6, 0, 40, 10, curves},
+      {"notched", with([](auto& h) { h.notch = 0.00005; }), 8, 0, 40, 10, curves},
+      {"notched, no curves", with([](auto& h) { h.notch = 0.00005; h.curves = false; }), 8, 0, 40, 10, ""},
+      {"notched, inches", with([](auto& h) { h.notch = 0.00005; h.inches = true; }), 8, 0, 1016, 254, curves},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -640,7 +648,7 @@ TEST(StepImport, Ap203SolidBesideCurvesIsThePart) {
     auto part = std::dynamic_pointer_cast<cad::PartDoc>(app.OpenDoc3(path, 1, false, false, false, true, errors));
     ASSERT_TRUE(part) << app.LastError();
     ASSERT_TRUE(part->body());
-    EXPECT_EQ(cadtest::Faces(part->body()).size(), 6u);
+    EXPECT_EQ(cadtest::Faces(part->body()).size(), c.faces);
     double x, y, z;
     ASSERT_TRUE(part->body()->GetExtremePoint(1, 0, 0, x, y, z));
     EXPECT_NEAR(x, c.x1 / 1000, 1e-9);

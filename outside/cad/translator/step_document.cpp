@@ -1,13 +1,17 @@
 // The STEP translator's second half (step_document.h), loaded by ardelstep as a module.
 #include "step_document.h"
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
 #include <Interface_InterfaceModel.hxx>
+#include <Interface_Static.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <StepData_StepModel.hxx>
 #include <StepRepr_CharacterizedDefinition.hxx>
 #include <StepRepr_PropertyDefinition.hxx>
 #include <StepRepr_Representation.hxx>
@@ -328,6 +332,42 @@ TopoDS_Shape RelatedSolids(const Handle(Interface_InterfaceModel)& model, const 
   return solids;
 }
 
+// The file's products as Open CASCADE's reader reads them in its own unit, the millimetre, brought
+// to metres; nothing when that reading finds no whole solid either. The reader takes points
+// nearer than a fixed distance, 1e-7 of its unit, for one point: 0.1 µm read in metres, as this
+// translator reads, 0.1 nm in millimetres. A part with an edge or a face narrower than that, true
+// to the file's own precision, loses it read in metres and its solid with it. Read so only for a
+// part that has no solid read in metres, which every part read whole keeps as it is.
+TopoDS_Shape InMillimetres(const Handle(Interface_InterfaceModel)& model, const char* step) {
+  const Handle(StepData_StepModel) stepModel = Handle(StepData_StepModel)::DownCast(model);
+  if (stepModel.IsNull()) return TopoDS_Shape();
+  const TCollection_AsciiString unit = Interface_Static::CVal("xstep.cascade.unit");
+  const double localUnit = stepModel->LocalLengthUnit();
+  Interface_Static::SetCVal("xstep.cascade.unit", "MM");
+  stepModel->SetLocalLengthUnit(1);
+  // Never freed, as the document reader (see Translate).
+  STEPControl_Reader& reader = *new STEPControl_Reader;
+  const Handle(XSControl_WorkSession) session = reader.WS();
+  session->SetModel(model);
+  session->SetLoadedFile(step);
+  session->InitTransferReader(4);
+  TopoDS_Shape read;
+  try {
+    reader.TransferRoots();
+    read = reader.OneShape();
+    if (!HasSolid(read)) read = RelatedSolids(model, session->TransferReader());
+  } catch (const Standard_Failure&) {
+    read.Nullify();
+  }
+  Interface_Static::SetCVal("xstep.cascade.unit", unit.ToCString());
+  stepModel->SetLocalLengthUnit(localUnit);
+  if (!HasSolid(read) || !SolidesIncomplets(model, session->TransferReader()->TransientProcess()).Dans(read).empty())
+    return TopoDS_Shape();
+  gp_Trsf toMetres;
+  toMetres.SetScale(gp_Pnt(0, 0, 0), 0.001);
+  return BRepBuilderAPI_Transform(read, toMetres, true).Shape();
+}
+
 class Translation {
 public:
   Translation(Handle(XCAFDoc_ShapeTool) tool, fs::path out, const ProductPieces& pieces,
@@ -479,19 +519,26 @@ void Translate(const Handle(Interface_InterfaceModel)& model, const char* step, 
     bool anySolid = false;
     for (int i = 1; i <= roots.Length(); ++i) anySolid = anySolid || HasSolid(XCAFDoc_ShapeTool::GetShape(roots.Value(i)));
     // A part whose solid the reader's transfer of the product left out: its solid taken from the
-    // representations tied to the product's, what the product's shape holds besides left aside.
-    TopoDS_Shape related;
+    // representations tied to the product's, what the product's shape holds besides left aside;
+    // else, a part whose solid the reading in metres could not build: read in millimetres.
+    TopoDS_Shape related, millimetres;
     if (!anySolid) related = RelatedSolids(model, session->TransferReader());
-    const bool rescued = HasSolid(related);
-    for (int i = 1; i <= roots.Length(); ++i) {
-      const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
-      if (!HasSolid(s) && roots.Length() > 1)
-        std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
-      else if (HasSolid(s) || rescued)
-        LogLeftOut(NameOf(roots.Value(i)), s);
-      b.Add(all, s);
+    if (!anySolid && !HasSolid(related)) millimetres = InMillimetres(model, step);
+    if (HasSolid(millimetres)) {
+      LogLeftOut(roots.Length() == 1 ? NameOf(roots.Value(1)) : "", millimetres);
+      b.Add(all, millimetres);
+    } else {
+      const bool rescued = HasSolid(related);
+      for (int i = 1; i <= roots.Length(); ++i) {
+        const TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(roots.Value(i));
+        if (!HasSolid(s) && !rescued && roots.Length() > 1)
+          std::cout << "élément sans solide laissé de côté : " << NameOf(roots.Value(i)) << "\n";
+        else if (HasSolid(s) || rescued)
+          LogLeftOut(NameOf(roots.Value(i)), s);
+        b.Add(all, s);
+      }
+      if (rescued) b.Add(all, related);
     }
-    if (rescued) b.Add(all, related);
   }
   const SolidesIncomplets incomplets(model, session->TransferReader()->TransientProcess());
   Translation t(tool, out, pieces, incomplets);
