@@ -337,7 +337,7 @@ TopoDS_Shape RelatedSolids(const Handle(Interface_InterfaceModel)& model, const 
 // nearer than a fixed distance, 1e-7 of its unit, for one point: 0.1 µm read in metres, as this
 // translator reads, 0.1 nm in millimetres. A part with an edge or a face narrower than that, true
 // to the file's own precision, loses it read in metres and its solid with it. Read so only for a
-// part that has no solid read in metres, which every part read whole keeps as it is.
+// part left without a solid in metres: a part read whole in metres stays as it was read.
 TopoDS_Shape InMillimetres(const Handle(Interface_InterfaceModel)& model, const char* step) {
   const Handle(StepData_StepModel) stepModel = Handle(StepData_StepModel)::DownCast(model);
   if (stepModel.IsNull()) return TopoDS_Shape();
