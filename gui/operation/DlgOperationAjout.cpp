@@ -159,7 +159,8 @@ void DlgOperationForm::bNewOper_Click() {
       op->Approche = prec->Approche;
       op->Degagement = prec->Degagement;
     } else {
-      op->Zsecu = premier ? zPremier : std::trunc(corvane::ZMaxi + 0.5) + 5;
+      // Clear of the part's top as the program measures it, from the current origin (milling).
+      op->Zsecu = premier ? zPremier : std::trunc(corvane::ZMaxi - (tournage ? 0 : HauteurOrigine()) + 0.5) + 5;
       if (tournage) {
         double m = corvane::RayonMaxiPhase;
         if (corvane::DiamBrut / 2 > m) m = corvane::DiamBrut / 2;
