@@ -393,16 +393,20 @@ TEST(PocheOuvertureOffsets, OpeningsWithoutAnyOpenWall) {
   // are left out; with and without a round island of radius 5 at (30, 20). Tool 10, no
   // allowance, clearance 2, step 50 %. The openings are pushed out by 5 + 2 = 7 mm and joined by
   // straight lines where the walls left out stand, so the first ring runs x 5 .. 55, y -2 .. 42.
-  const auto ouvertures = Assemble({tc::Profile(5, {tc::Line(0, 0), tc::Line(0.06, 0)}),
-                                    tc::Profile(5, {tc::Line(0.06, 0.04), tc::Line(0, 0.04)})});
+  // Counter-clockwise round the floor, and clockwise.
+  const rt::Values sens[] = {Assemble({tc::Profile(5, {tc::Line(0, 0), tc::Line(0.06, 0)}),
+                                       tc::Profile(5, {tc::Line(0.06, 0.04), tc::Line(0, 0.04)})}),
+                             Assemble({tc::Profile(5, {tc::Line(0, 0.04), tc::Line(0.06, 0.04)}),
+                                       tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0, 0)})})};
   const auto ilot = tc::Profile(2, {tc::Arc(-1, 0.035, 0.02, 0.03, 0.02), tc::Arc(-1, 0.025, 0.02, 0.03, 0.02),
                                     tc::Line(0.035, 0.02)});
   // The walls left out, to hold the passes against.
   const auto murs = Assemble({tc::Profile(4, {tc::Line(0.06, 0), tc::Line(0.06, 0.04)}),
                               tc::Profile(4, {tc::Line(0, 0.04), tc::Line(0, 0)})});
-  for (const bool avecIlot : {true, false}) {
-    SCOPED_TRACE(avecIlot);
-    auto o = Geom(ouvertures);
+  for (int cas = 0; cas < 4; ++cas) {
+    const bool avecIlot = cas % 2 == 0;
+    SCOPED_TRACE(cas);
+    auto o = Geom(sens[cas / 2]);
     auto w = Geom(avecIlot ? tc::Build(ilot) : rt::NewValues());
     rt::MsgBoxRecorder boxes;
     GeomPtr v = std::make_shared<ClassGeom>();
