@@ -284,8 +284,51 @@ ClassGeom FrontiereMultiple(ClassGeom& ouvertures, ClassGeom& parois, double d, 
   }
   for (auto it = fermes.rbegin(); it != fermes.rend(); ++it) parois.Supprime(*it);
 
-  const ClassPoint P(w.Item(10), w.Item(11), w.Item(12));
   rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
+  if (w.Count() < 16) {
+    // No open wall left: a floor open all round whose outline the recognition gives as openings
+    // only (the stretches between them, walls of a kind it does not keep, left out), with or
+    // without islands. The openings, each pushed out of the pocket, follow one another in the
+    // outline's order, the gap from one to the next closed by a straight line (where the wall
+    // left out stands).
+    if (o.Count() < 16)
+      throw EchecVidage{std::string("La poche n'a ni paroi ni ouverture à suivre") + kNonVidee};
+    auto suite = [&](ClassGeom& frontiere, double dec) {
+      int num = 0;
+      for (long k = 1; k + 7 <= o.Count(); k += 8) {
+        if (o.Item(k) != -2) continue;
+        ++num;
+        if (num == 1)
+          for (long j = k; j < k + 8; ++j) frontiere.Add(o.Item(j));
+        if (dec == 0) {
+          for (long j = k + 8; j + 7 <= o.Count() && o.Item(j) != -2; j += 8)
+            for (long i = j; i < j + 8; ++i) frontiere.Add(o.Item(i));
+          continue;
+        }
+        GeomPtr off = ouvertures.Decale(dec, num, false);
+        if (!off)
+          throw EchecVidage{"L'ouverture " + std::to_string(num) + " n'a pu être décalée de " + rt::TexteNombre(std::fabs(dec) * 1000) +
+                            " mm hors de la poche" + kNonVidee};
+        rt::ValueCollection& oc = rt::Obj(off->colGeom);
+        for (long j = 9; j <= oc.Count(); ++j) frontiere.Add(oc.Item(j));
+      }
+      // Closed back onto its first point, as a line.
+      rt::ValueCollection& f = rt::Obj(frontiere.colGeom);
+      frontiere.AddVertex(0, f.Item(10), f.Item(11), f.Item(12), 0, 0, 0, 0);
+      // The passes take their markers from the boundary's first: an open profile of walls.
+      f.Set(3, 4);
+    };
+    ClassGeom brute;
+    suite(brute, 0);
+    cote = SensParAire(brute);
+    ClassGeom frontiere;
+    suite(frontiere, -d * cote);
+    rt::ValueCollection& il = rt::Obj(ilots.colGeom);
+    for (long k = 1; k <= il.Count(); ++k) frontiere.Add(il.Item(k));
+    return frontiere;
+  }
+
+  const ClassPoint P(w.Item(10), w.Item(11), w.Item(12));
   // The chain: each wall, then the opening that starts where it ends offset by `dec`.
   auto chaine = [&](ClassGeom& frontiere, double dec) {
     auto ouvertureApres = [&](const ClassPoint& E) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/OperFraisage.h"
@@ -159,7 +160,10 @@ void DlgOperationForm::bNewOper_Click() {
       op->Approche = prec->Approche;
       op->Degagement = prec->Degagement;
     } else {
-      op->Zsecu = premier ? zPremier : std::trunc(corvane::ZMaxi + 0.5) + 5;
+      // Clear of the part's top as the program measures it, from the current origin, when an
+      // origin under the assembly's zero puts it higher (milling).
+      const double zHaut = tournage ? corvane::ZMaxi : std::max(corvane::ZMaxi, corvane::ZMaxi - HauteurOrigine());
+      op->Zsecu = premier ? zPremier : std::trunc(zHaut + 0.5) + 5;
       if (tournage) {
         double m = corvane::RayonMaxiPhase;
         if (corvane::DiamBrut / 2 > m) m = corvane::DiamBrut / 2;

@@ -145,6 +145,9 @@ public:
   void OK_Click();
   // The operation rows as the checks read them.
   std::string VerifOperations();
+  // The current origin's height (mm, the assembly's Z), 0 without a current origin: the part's
+  // Z measured in the assembly, less this, is its Z in the program.
+  double HauteurOrigine() const;
   // Records the entity with n reserved operation identifiers; its IDEU, 0 after a failure.
   std::int16_t SauveEntite(std::int16_t n);
   // Writes the entity's tools and operations and computes their toolpaths; the number of

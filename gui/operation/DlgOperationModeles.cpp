@@ -131,7 +131,12 @@ void DlgOperationForm::ChargeEU(int k) {
       zmax = std::max(zmax, static_cast<double>(op->Zsecu));
     }
     if (corvane::RayonMaxiPhase + 5 > xmax) xmax = corvane::RayonMaxiPhase + 5;
-    if (corvane::ZMaxi + 5 > zmax) zmax = corvane::ZMaxi + 5;
+    // ZMaxi is measured in the assembly, the safety Z and the approach it is checked against from
+    // the current origin (milling): an origin under the assembly's zero (a part set on its
+    // underside) puts the top that much higher in the program, and every template would be
+    // refused for a safety Z below its own approach. Never lower than the assembly's measure.
+    const double zHaut = TypePhase == "T" ? corvane::ZMaxi : std::max(corvane::ZMaxi, corvane::ZMaxi - HauteurOrigine());
+    if (zHaut + 5 > zmax) zmax = zHaut + 5;
     xmax = std::floor(xmax + 0.5);
     zmax = std::floor(zmax + 0.5);
 

@@ -74,13 +74,13 @@ std::string DlgOperationForm::VerifOperations() {
     outils.push_back(outil);
     lignes.push_back({DocOper().Operations->Item(eu.OpPos).get(), eu.OutDiam, eu.OutRbec, outil.get()});
   }
-  double hauteur = 0;
+  return oper::VerifOperations(lignes, *doc->GeomCour, TypePhase, HauteurOrigine(), corvane::DiamBrut);
+}
+
+double DlgOperationForm::HauteurOrigine() const {
   for (const auto& o : *doc->Origines)
-    if (o->NumOrigine == doc->NumOrigineCour) {
-      hauteur = o->DecalZ * 1000;
-      break;
-    }
-  return oper::VerifOperations(lignes, *doc->GeomCour, TypePhase, hauteur, corvane::DiamBrut);
+    if (o->NumOrigine == doc->NumOrigineCour) return o->DecalZ * 1000;
+  return 0;
 }
 
 void DlgOperationForm::RefuseOutilNonDefini(long r) {

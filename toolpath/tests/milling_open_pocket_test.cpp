@@ -387,6 +387,57 @@ TEST(PocheOuvertureOffsets, OneOpeningAndAnIsland) {
   EXPECT_NEAR(passes[1][0][5], 0.03, 1e-12);
 }
 
+TEST(PocheOuvertureOffsets, OpeningsWithoutAnyOpenWall) {
+  // A floor 60 x 40 whose outline comes as two openings only, its bottom edge (y 0) and its top
+  // edge (y 40): the stretches between them (x 0 and x 60), walls the recognition does not keep,
+  // are left out; with and without a round island of radius 5 at (30, 20). Tool 10, no
+  // allowance, clearance 2, step 50 %. The openings are pushed out by 5 + 2 = 7 mm and joined by
+  // straight lines where the walls left out stand, so the first ring runs x 5 .. 55, y -2 .. 42.
+  // Counter-clockwise round the floor, and clockwise.
+  const rt::Values sens[] = {Assemble({tc::Profile(5, {tc::Line(0, 0), tc::Line(0.06, 0)}),
+                                       tc::Profile(5, {tc::Line(0.06, 0.04), tc::Line(0, 0.04)})}),
+                             Assemble({tc::Profile(5, {tc::Line(0, 0.04), tc::Line(0.06, 0.04)}),
+                                       tc::Profile(5, {tc::Line(0.06, 0), tc::Line(0, 0)})})};
+  const auto ilot = tc::Profile(2, {tc::Arc(-1, 0.035, 0.02, 0.03, 0.02), tc::Arc(-1, 0.025, 0.02, 0.03, 0.02),
+                                    tc::Line(0.035, 0.02)});
+  // The walls left out, to hold the passes against.
+  const auto murs = Assemble({tc::Profile(4, {tc::Line(0.06, 0), tc::Line(0.06, 0.04)}),
+                              tc::Profile(4, {tc::Line(0, 0.04), tc::Line(0, 0)})});
+  for (int cas = 0; cas < 4; ++cas) {
+    const bool avecIlot = cas % 2 == 0;
+    SCOPED_TRACE(cas);
+    auto o = Geom(sens[cas / 2]);
+    auto w = Geom(avecIlot ? tc::Build(ilot) : rt::NewValues());
+    rt::MsgBoxRecorder boxes;
+    GeomPtr v = std::make_shared<ClassGeom>();
+    ClassTraj t;
+    ASSERT_EQ(MillingTestAccess::PocheOuverturesMultiples(t, *o, *w, v, 2, 0, 10, 50), -1);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.calls[0].text : "");
+    rt::ValueCollection& c = rt::Obj(v->colGeom);
+    EXPECT_EQ(Join(tc::CheckStructure(c)), "");
+    EXPECT_EQ(Join(tc::CheckNoGouge(c, *murs, 0.005, 1)), "");
+    if (avecIlot) EXPECT_EQ(Join(tc::CheckNoGouge(c, *tc::Build(ilot), 0.005, 1)), "");
+    // The whole floor but the island.
+    EXPECT_LE(Couverture(c, 0.0, 0.0, 0.06, 0.04, 0.005,
+                         [&](double x, double y) { return !avecIlot || std::hypot(x - 0.03, y - 0.02) > 0.005; }),
+              1e-6);
+    const auto passes = Passes(c);
+    ASSERT_GE(passes.size(), 2u);
+    // The first ring, without its entry and exit from 7 mm beyond an opening.
+    double lo[2] = {1, 1}, hi[2] = {-1, -1};
+    for (size_t i = 1; i + 1 < passes[0].size(); ++i)
+      for (int a = 0; a < 2; ++a) {
+        lo[a] = std::min(lo[a], passes[0][i][1 + a]);
+        hi[a] = std::max(hi[a], passes[0][i][1 + a]);
+      }
+    EXPECT_NEAR(lo[0], 0.005, 1e-9);
+    EXPECT_NEAR(hi[0], 0.055, 1e-9);
+    EXPECT_NEAR(lo[1], -0.002, 1e-9);
+    EXPECT_NEAR(hi[1], 0.042, 1e-9);
+    EXPECT_NEAR(std::fabs(passes[0][0][2] - 0.02), 0.027, 1e-9);
+  }
+}
+
 TEST(PocheOuvertureOffsets, OpeningAllRoundAnIsland) {
   // A 60 x 40 outline open all round with a round island of radius 10 at (30, 20). Tool 10,
   // allowance 0.5, clearance 2, step 50 %. The boundary is the outline pushed out by

@@ -254,3 +254,43 @@ TEST(PocheOuverte, APadOpenAllRoundABossIsClearedOffTheBoss) {
   EXPECT_GE(mesure.Fraction(), 0.99) << mesure.balaye << " of " << mesure.atteignable << " cells (floor " << mesure.sol
                                      << ")";
 }
+
+TEST(PocheOuverte, AFloorWhoseOutlineIsOpeningsOnlyIsCleared) {
+  // A floor 100 x 60 with a square island 20 x 20 in its middle (x 40..60, y 20..40), its outline
+  // given as two openings only, its bottom edge (y 0) and its top edge (y 60): the stretches
+  // between them, x 0 and x 100, are walls the recognition does not keep (a round at their foot)
+  // and are left out of the geometry. The outside calculator cannot chain two openings with
+  // nothing between them; the clearing by offsets takes the openings joined where those walls
+  // stand. Once it failed on an index out of range ("Poche à Ouvertures Multiples / L'indice
+  // n'appartient pas à la sélection") and the island alone was contoured. The Ø12 leaving 0.3
+  // sweeps 99 % or more of the floor it can reach, and no centre comes nearer than 6.3 to the
+  // island or to the walls left out.
+  const double m = 0.001;
+  std::vector<Record> all = tc::Profile(5, {tc::Line(0, 0), tc::Line(0.1, 0)});
+  for (const auto& p : {tc::Profile(5, {tc::Line(0.1, 0.06), tc::Line(0, 0.06)}),
+                        tc::Profile(2, {tc::Line(40 * m, 20 * m), tc::Line(40 * m, 40 * m), tc::Line(60 * m, 40 * m),
+                                        tc::Line(60 * m, 20 * m), tc::Line(40 * m, 20 * m)})})
+    all.insert(all.end(), p.begin(), p.end());
+  const auto murs = tc::Build(tc::Profile(2, {tc::Line(40 * m, 20 * m), tc::Line(40 * m, 40 * m), tc::Line(60 * m, 40 * m),
+                                              tc::Line(60 * m, 20 * m), tc::Line(40 * m, 20 * m)}));
+  const auto cotes = tc::Build(tc::Profile(4, {tc::Line(0, -0.05), tc::Line(0, 0.11)}));
+  const auto cotes2 = tc::Build(tc::Profile(4, {tc::Line(0.1, -0.05), tc::Line(0.1, 0.11)}));
+  auto g = tc::Build(all);
+  auto op = Ebauche();
+  auto out = std::make_shared<ModeleOutil>();
+  out->Diametre = 12;
+  rt::MsgBoxRecorder boxes;
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  EXPECT_EQ(op->Typoper, Ebauche()->Typoper);  // cleared, not replaced by a contour of the island
+  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  for (const auto* w : {&murs, &cotes, &cotes2}) EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, **w, 0.0063, 1)), "");
+  auto ilot = [](double x, double y) { return x >= 40 && x <= 60 && y >= 20 && y <= 40; };
+  const auto mesure = couverture::Mesurer(
+      {-20, -20, 120, 80}, 0.1, [&](double x, double y) { return x > 0 && x < 100 && y > 0 && y < 60 && !ilot(x, y); },
+      [&](double x, double y) { return x <= 0 || x >= 100 || ilot(x, y); }, 6, 0.3, TraitsAuNiveau(*op->colTrajet, 0, 6));
+  EXPECT_GE(mesure.Fraction(), 0.99) << mesure.balaye << " of " << mesure.atteignable << " cells (floor " << mesure.sol
+                                     << ")";
+}
