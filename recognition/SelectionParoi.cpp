@@ -13,6 +13,8 @@ thread_local ColFaces tChaine;
 thread_local std::int16_t tEtatChainePrec = 0;
 thread_local int tProfondeur = 0;
 thread_local int tLimite = 0;
+// The wall the walk started from: the chain is walked forward and backward from it.
+thread_local RfFace tDepart;
 
 const ClassRfVect kZ(0, 0, 1);
 
@@ -321,8 +323,16 @@ int InitParoiVoisine(const RfFace& recPtr, const std::shared_ptr<cad::Face>& adj
       rec.nomface.clear();
       return 0;
     }
+    // The backward walk meeting a wall that the forward walk took closes the chain there: what
+    // the forward walk went on to past it is cut off. A wall that the backward walk took itself
+    // lies before the start (one face met again at another stretch, as a plate's end face under
+    // a rib's end and beside it): cutting after it would drop the wall picked and all that was
+    // walked forward from it. It is met as the forward walk meets a wall it took before.
+    long depart = 0;
+    for (long i = 1; i <= tChaine.Count() && depart == 0; ++i)
+      if (tChaine.Item(i) == tDepart) depart = i;
     if (k >= 1) {
-      if (!suivante && tEtatChainePrec == 1) {
+      if (!suivante && tEtatChainePrec == 1 && k >= depart) {
         while (tChaine.Count() > k) tChaine.Remove(k + 1);
         tEtatChainePrec = -1;
         auto& W = rt::Obj(tChaine.Item(k));
@@ -440,6 +450,7 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
     auto& face = rt::Obj(facePtr);
     while (tChaine.Count() >= 1) tChaine.Remove(1);
     tEtatChainePrec = 0;
+    tDepart = facePtr;
     auto fond = NewRfFace();
     const int r = RechercheFond(facePtr, part, fond);
     if (r == 1) {

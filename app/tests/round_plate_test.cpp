@@ -165,6 +165,15 @@ const Cas kCas[] = {
     // up to its top (Z 23.75) over the wall's (19.723): the wall was said out of reach. Contoured
     // down to its round's top, Z 31.75 - 25.4 = 6.35.
     {"ParoiNervure", {201.3957, 69.85, 38.4364}, "", 6.35, 0, 0, 0, -1e300},
+    // Its three mirror images, the same wall on the other rib and the other side of each rib,
+    // coded the same way. On two of them the wall's chain is walked backward round the plate's
+    // outline and meets the plate's end face again (one face under the rib's end and beside it):
+    // the walk's closing there dropped the wall picked from its own chain, the floor's tracing
+    // was contoured instead, its round stopped 1 mm past the wall, and its run-on into the boss
+    // was refused "L'OUTIL ENTAILLE LA PIECE 4.98 mm".
+    {"ParoiNervureMoinsX", {-201.3957, 69.85, 38.4364}, "", 6.35, 0, 0, 0, -1e300},
+    {"ParoiNervureMoinsY", {201.3957, -69.85, 38.4364}, "", 6.35, 0, 0, 0, -1e300},
+    {"ParoiNervureMoinsXMoinsY", {-201.3957, -69.85, 38.4364}, "", 6.35, 0, 0, 0, -1e300},
 };
 
 class PlaqueRonde : public ::testing::TestWithParam<Cas> {};

@@ -354,3 +354,20 @@ std::string SocleBlob() {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string NervureAffleureeBlob() {
+  const TopoDS_Shape plaque = BRepPrimAPI_MakeBox(gp_Pnt(0, -0.06, 0), gp_Pnt(0.2, 0.06, 0.02)).Shape();
+  BRepBuilderAPI_MakePolygon p;
+  p.Add(gp_Pnt(0.1, -0.02, 0.02));
+  p.Add(gp_Pnt(0.2, -0.02, 0.02));
+  p.Add(gp_Pnt(0.2, -0.02, 0.04));
+  p.Add(gp_Pnt(0.12, -0.02, 0.04));
+  p.Close();
+  const TopoDS_Face profil = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  const TopoDS_Shape nervure = BRepPrimAPI_MakePrism(profil, gp_Vec(0, 0.04, 0)).Shape();
+  return cad::ShapeToBlob(cad::UnifyFaces(BRepAlgoAPI_Fuse(plaque, nervure).Shape()));
+}
+
+}  // namespace formetest

@@ -160,3 +160,10 @@ namespace formetest {
 // boss: the plate's top meets the boss's wall twice, between the pads (part frame).
 std::string SocleBlob();
 }  // namespace formetest
+
+namespace formetest {
+// A plate 0.2 x 0.12 x 0.02 (x 0..0.2, y -0.06..0.06) with a rib on it, y -0.02..0.02, 0.02 high,
+// flush with the plate's end x 0.2 (one plane face under the rib's end and beside it) and ending
+// at x 0.1 in a ramp up to x 0.12. Placed without a turn.
+std::string NervureAffleureeBlob();
+}  // namespace formetest

@@ -212,6 +212,54 @@ TEST_F(Reco, PocketAByOneWallStopsAtTwoProfiles) {
   EXPECT_EQ(boxes.Count(), 0u) << Boxes();
 }
 
+// A rib's side wall picked alone, on a plate whose end face runs under the rib's end and beside
+// it. The rib's other end is a ramp: the walk stops there, and from the other end goes round the
+// plate's outline and meets the end face again beside the rib. For the wall y 0.02 that is the
+// forward walk, for its mirror image y -0.02 the backward one; each keeps the wall picked in its
+// chain, between the same ends. (The backward walk took the end face met again for the close of
+// its chain and cut off everything after it: the wall picked with it.)
+TEST_F(Reco, RibWallAndItsMirrorImageKeepTheirChain) {
+  struct Cas {
+    double y;
+    double debutX, finX;  // ends of the wall picked, material on its right
+  };
+  for (const Cas c : {Cas{0.02, 0.1, 0.2}, Cas{-0.02, 0.2, 0.1}}) {
+    SCOPED_TRACE(c.y);
+    cad::Application app;
+    auto part = app.NewPart();
+    part->SetSolid(formetest::NervureAffleureeBlob(), "Plaque");
+    ASSERT_EQ(part->SaveAs2(dir / "plaque.sldprt", 0, false, true), 0);
+    auto assembly = app.NewAssembly();
+    auto comp = assembly->AddComponents({dir / "plaque.sldprt"}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).at(0);
+    formetest::NouvelleSelection(comp->GetXform());
+    std::shared_ptr<cad::Face> face;
+    for (auto f = part->body()->GetFirstFace(); f && !face; f = f->GetNextFace()) {
+      const auto q = f->GetClosestPointOn(0.15, c.y, 0.03);
+      if (q.size() >= 3 && std::hypot(q[0] - 0.15, q[1] - c.y, q[2] - 0.03) < 1e-7) face = f;
+    }
+    ASSERT_TRUE(face);
+    auto& g = Global();
+    auto paroi = NewRfFace();
+    ASSERT_TRUE(paroi->LireFace(face, part, 1));
+    ASSERT_EQ(paroi->typeFace, 12);
+    g.colFacesSel.Add(paroi);
+    g.NumProfil = 1;
+    paroi->idProfil = 1;
+    EXPECT_EQ(AnalyseParois(paroi, part), 1) << Boxes();
+    EXPECT_NEAR(g.ZFond, 0.02, 1e-12);
+    ExpectXY(*paroi->ptmin, c.debutX, c.y, "start");
+    ExpectXY(*paroi->ptmax, c.finX, c.y, "end");
+    // The wall, the end face beside the rib, the plate's three other sides, the end face on the
+    // rib's other side: six stretches, the wall picked once among them.
+    const auto& chaine = g.colParoisContour;
+    EXPECT_EQ(chaine.Count(), 6);
+    long fois = 0;
+    for (const auto& r : chaine) fois += r == paroi;
+    EXPECT_EQ(fois, 1);
+    EXPECT_EQ(boxes.Count(), 0u) << Boxes();
+  }
+}
+
 // ---- holes ---------------------------------------------------------------------------------
 
 struct Attendu {
