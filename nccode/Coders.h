@@ -28,6 +28,9 @@ bool DegagementSecurite();
 // there onto the programmed point on the rise itself, sideways at rapid into whatever stands
 // between (the lead's centre over stock still uncut).
 bool MonteeAvantAnnulation();
+// Whether the retract of the operation being coded rises that way (a milling retract that rises
+// first, after a profile the compensation ran on).
+bool MonteeSousCompensation();
 bool PercageDebourrage(bool retrait);
 
 bool CodageProfil(bool tous);

@@ -53,6 +53,8 @@ struct EnAttente {
   int tour = 0;
   double balayage = 0;
   double ex = 0, ey = 0;  // its end
+  std::size_t indice = 0;  // the programmed move it makes
+  double z0 = 0, z1 = 0;
 };
 
 // The held move made to end at (x, y): false when that turns it back (a straight move ending
@@ -72,10 +74,57 @@ bool DansLePlan(const MouvementCN& m) { return m.sens != 0 || std::hypot(m.x1 - 
 
 }  // namespace
 
-std::optional<ArretCompensation> ArretSousCompensation(const std::vector<MouvementCN>& mv, double R, int cote) {
+namespace {
+
+// What the control has made of the moves so far, move by move (CheminSousCompensation).
+struct Trace {
+  std::vector<std::vector<MouvementCN>>* chemin = nullptr;
+  std::vector<std::size_t> enSuspens;  // moves out of the plane made once the held move ends
+
+  void Ajouter(std::size_t i, const MouvementCN& m) {
+    if (chemin) (*chemin)[i].push_back(m);
+  }
+  // The held move, ended, then the rises and plunges that waited for its end, made there.
+  void Finir(const EnAttente& a, const std::vector<MouvementCN>& mv) {
+    if (!chemin) return;
+    MouvementCN m = mv[a.indice];
+    m.x0 = a.sx, m.y0 = a.sy, m.z0 = a.z0;
+    m.x1 = a.ex, m.y1 = a.ey, m.z1 = a.z1;
+    m.sens = a.arc ? a.tour : 0;
+    m.cx = a.arc ? a.cx : 0, m.cy = a.arc ? a.cy : 0;
+    m.tours = 0;
+    Ajouter(a.indice, m);
+    for (const std::size_t k : enSuspens) {
+      MouvementCN z = mv[k];
+      z.x0 = z.x1 = a.ex, z.y0 = z.y1 = a.ey;
+      Ajouter(k, z);
+    }
+    enSuspens.clear();
+  }
+  // The arc of the radius about the programmed corner (ox, oy) that takes the centre round it,
+  // made with the move after the corner, at its start's height.
+  void Coin(std::size_t i, double x0, double y0, double x1, double y1, double ox, double oy, double z, bool gauche) {
+    if (std::hypot(x1 - x0, y1 - y0) < 1e-9) return;
+    MouvementCN a;
+    a.x0 = x0, a.y0 = y0, a.z0 = z, a.x1 = x1, a.y1 = y1, a.z1 = z;
+    a.sens = gauche ? -1 : 1;
+    a.cx = ox, a.cy = oy;
+    Ajouter(i, a);
+  }
+};
+
+// The control's run over `mv`: where it stops, if it does; the centre's moves it makes, move by
+// move, into `chemin` when given (see CheminSousCompensation).
+std::optional<ArretCompensation> Courir(const std::vector<MouvementCN>& mv, double R, int cote,
+                                        std::vector<std::vector<MouvementCN>>* chemin) {
+  Trace trace{chemin, {}};
   const bool gauche = cote > 0;
   std::size_t i = 0;
-  while (i < mv.size() && !DansLePlan(mv[i])) ++i;
+  while (i < mv.size() && !DansLePlan(mv[i])) {
+    // Before the move that switches it on, the centre stands on the programmed point.
+    trace.Ajouter(i, mv[i]);
+    ++i;
+  }
   if (i == mv.size() || mv[i].sens != 0) return std::nullopt;
 
   // The first move: from where the tool stands to one radius square to its end.
@@ -88,10 +137,14 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
   att.dx = std::cos(normale), att.dy = std::sin(normale);
   cx = ox + R * std::cos(normale), cy = oy + R * std::sin(normale);
   att.ex = cx, att.ey = cy;
+  att.indice = i, att.z0 = mv[i].z0, att.z1 = mv[i].z1;
 
   for (++i; i < mv.size(); ++i) {
     const MouvementCN& m = mv[i];
-    if (!DansLePlan(m)) continue;
+    if (!DansLePlan(m)) {
+      trace.enSuspens.push_back(i);
+      continue;
+    }
     if (m.tours != 0) return std::nullopt;  // a helix of whole turns: not judged
     const double px = m.x1, py = m.y1;
     const ArretCompensation coin{ArretCompensation::Coin, i};
@@ -114,10 +167,12 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
       // Back past a round the tool runs outside of: the control stays on that side.
       if (!rentrant && beta > kPi - kAngleCoin && att.arc && !Dedans(gauche, att.tour)) rentrant = true;
       double sx = cx, sy = cy;
+      bool arrondi = false;
       if (!rentrant && beta > kAngleCoin) {
         // Round the corner on an arc of the radius.
         if (!Ramener(att, cx, cy)) return coin;
         sx = ox + R * std::cos(alpha + gamma), sy = oy + R * std::sin(alpha + gamma);
+        arrondi = true;
       } else if (rentrant) {
         double mx = 0, my = 0;
         if (!att.arc) {
@@ -143,10 +198,13 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
         if (!Ramener(att, mx, my)) return coin;
         sx = mx, sy = my;
       }
+      trace.Finir(att, mv);
+      if (arrondi) trace.Coin(i, att.ex, att.ey, sx, sy, ox, oy, m.z0, gauche);
       att = EnAttente{};
       att.sx = sx, att.sy = sy;
       att.dx = px - ox, att.dy = py - oy;
       att.ex = fx, att.ey = fy;
+      att.indice = i, att.z0 = m.z0, att.z1 = m.z1;
       cx = fx, cy = fy;
     } else {
       const int tour = m.sens > 0 ? 1 : -1;
@@ -170,6 +228,7 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
       const bool rentrant =
           beta < -kAngleCoin || beta > kPi + kAngleCoin || (std::fabs(beta - kPi) < kAngleCoin && !dedans);
       double sx = cx, sy = cy;
+      bool arrondi = false;
       if (rentrant) {
         double mx = 0, my = 0;
         if (!att.arc) {
@@ -196,7 +255,10 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
         sx = mx, sy = my;
       } else if (beta > kAngleCoin) {
         sx = ox + R * std::cos(delta), sy = oy + R * std::sin(delta);
+        arrondi = true;
       }
+      trace.Finir(att, mv);
+      if (arrondi) trace.Coin(i, att.ex, att.ey, sx, sy, ox, oy, m.z0, gauche);
       att = EnAttente{};
       att.arc = true;
       att.sx = sx, att.sy = sy;
@@ -204,11 +266,32 @@ std::optional<ArretCompensation> ArretSousCompensation(const std::vector<Mouveme
       att.tour = tour;
       att.balayage = Tour(ox, oy, m.cx, m.cy, tour, px, py);
       att.ex = fx, att.ey = fy;
+      att.indice = i, att.z0 = m.z0, att.z1 = m.z1;
       cx = fx, cy = fy;
     }
     ox = px, oy = py;
   }
+  // The compensation cancelled after the last move: it ends one radius square to its end.
+  trace.Finir(att, mv);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ArretCompensation> ArretSousCompensation(const std::vector<MouvementCN>& mv, double R, int cote) {
+  return Courir(mv, R, cote, nullptr);
+}
+
+std::optional<std::vector<std::vector<MouvementCN>>> CheminSousCompensation(const std::vector<MouvementCN>& mv,
+                                                                            double R, int cote) {
+  std::size_t i = 0;
+  while (i < mv.size() && !DansLePlan(mv[i])) ++i;
+  if (i == mv.size() || mv[i].sens != 0) return std::nullopt;
+  for (const auto& m : mv)
+    if (m.tours != 0) return std::nullopt;
+  std::vector<std::vector<MouvementCN>> chemin(mv.size());
+  if (Courir(mv, R, cote, &chemin)) return std::nullopt;
+  return chemin;
 }
 
 }  // namespace nc

@@ -35,4 +35,15 @@ struct ArretCompensation {
 std::optional<ArretCompensation> ArretSousCompensation(const std::vector<MouvementCN>& mouvements,
                                                        double rayon, int cote);
 
+// The moves of the tool's centre as that control makes them over `mouvements` run to their end
+// (the compensation cancelled after the last, on a block of its own): for each move given, the
+// centre's moves that make it. A move whose end the control takes from the next one (an inside
+// corner) stops where their offsets cross; a corner the tool goes round outside is an arc of the
+// radius about the programmed corner, made with the move after it; a move out of the plane (a
+// plunge, a rise) is made where the move in the plane before it ended. Nothing when the control
+// stops, or where the run is not judged (its first move in the plane an arc, a helix of whole
+// turns).
+std::optional<std::vector<std::vector<MouvementCN>>> CheminSousCompensation(const std::vector<MouvementCN>& mouvements,
+                                                                            double rayon, int cote);
+
 }  // namespace nc

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/modele.h"
+#include "nccode/Coders.h"
 #include "nccode/Compensation.h"
 #include "nccode/EtatCodage.h"
 #include "nccode/OutilTenu.h"
@@ -37,9 +38,22 @@ struct Enregistrement {
   // the next profile's; the moves left over go with the rapid that ends the profile.
   bool compense = false;
   std::vector<MouvementCN> centre;
-  std::vector<std::size_t> profils;  // where each profile's moves start in `centre`, then its end
+  // Where the centre's moves that make each programmed move start in `centre`, then its end.
+  std::vector<std::size_t> groupes;
+  std::vector<std::size_t> profils;  // where each profile's moves start (programmed moves), then its end
   std::size_t profil = 0;            // the profile being written
-  std::size_t avances = 0;           // the next move of `centre` to make
+  std::size_t avances = 0;           // the next programmed move to make
+  // The operation's last run ends back where it started (a contour's levels left on a lead into
+  // the point they were entered from): its last move (programmed index `coinIndice`) ended as the
+  // control ends it where a move after it, along the run's first move, turns it in an inside
+  // corner (`coinGroupe`, ending where that first move began the level, cleared), that move's
+  // target (coinX, coinY) and where the centre stands after it (coinFinX, coinFinY), phase frame.
+  bool coin = false;
+  std::size_t coinIndice = 0;
+  std::vector<MouvementCN> coinGroupe;
+  double coinX = 0, coinY = 0, coinFinX = 0, coinFinY = 0;
+  // The coder is to write that move once the tool has risen (SortieEnCoin).
+  bool sortieEnCoin = false;
   bool entame = false;               // a feed of the profile made
   // The first rapid found in the stock still uncut: its index among the moves, how deep.
   std::optional<std::pair<std::size_t, double>> dansLeBrut;
@@ -194,6 +208,7 @@ namespace {
 struct Vec {
   double x, y;
 };
+bool DansLePlan(const MouvementCN& m) { return m.sens != 0 || std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 1e-9; }
 double Croix(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 
 // The direction of a move of the plan at its end (unit), none for a move that stays in place.
@@ -298,6 +313,73 @@ void FinsCommeLaCommande(std::vector<MouvementCN>& centre, std::vector<std::size
   profils = std::move(debuts);
 }
 
+// The tool's centre under compensation followed as the control makes it from the programmed
+// contour (colTrajet), not along the centre path drawn for it (colTrajet2): the control goes
+// down between two levels, and ends a lead, where the offsets of the moves either side cross,
+// which may stand millimetres from the lead's centre that path goes through. Profiles that start
+// where the one before ends are run on under the same compensation, nothing written between
+// them. False (nothing set) where the control's moves cannot be worked out: the tool's radius or
+// side not known, a run the control stops or that is not judged.
+bool CentreCommeLaCommande(Enregistrement& r, const ModeleDocument& doc, const ModeleOperation& op) {
+  if (!op.colTrajet || (op.Deport != 1 && op.Deport != -1) || !doc.Outils) return false;
+  double rayon = 0;
+  for (const auto& o : doc.Outils->raw())
+    if (o && o->IdOutil == op.NumOutil) rayon = o->Diametre / 2;
+  if (!(rayon > 0)) return false;
+  std::vector<std::size_t> profils;
+  const std::vector<MouvementCN> prog = MouvementsCentre(*op.colTrajet, &profils);
+  if (prog.empty()) return false;
+  if (profils.empty() || profils.front() != 0) profils.insert(profils.begin(), 0);
+  // The runs: profiles chained end to start.
+  std::vector<std::size_t> runs;
+  for (const std::size_t a : profils) {
+    if (a >= prog.size()) continue;
+    const bool suite = a > 0 && std::hypot(std::hypot(prog[a].x0 - prog[a - 1].x1, prog[a].y0 - prog[a - 1].y1),
+                                           prog[a].z0 - prog[a - 1].z1) <= 1e-3;
+    if (!suite && (runs.empty() || runs.back() != a)) runs.push_back(a);
+  }
+  std::vector<MouvementCN> centre;
+  std::vector<std::size_t> groupes;
+  for (std::size_t p = 0; p < runs.size(); ++p) {
+    const std::size_t a = runs[p], b = p + 1 < runs.size() ? runs[p + 1] : prog.size();
+    const auto chemin =
+        CheminSousCompensation(std::vector<MouvementCN>(prog.begin() + a, prog.begin() + b), rayon, op.Deport);
+    if (!chemin) return false;
+    for (const auto& g : *chemin) {
+      groupes.push_back(centre.size());
+      centre.insert(centre.end(), g.begin(), g.end());
+    }
+  }
+  groupes.push_back(centre.size());
+  // The last run back where it started: its end as a move along its first one would make it.
+  r.coin = false;
+  r.coinGroupe.clear();
+  if (!runs.empty() && prog.back().sens == 0 && DansLePlan(prog.back())) {
+    const std::size_t a = runs.back();
+    std::size_t i = a;
+    while (i < prog.size() && !DansLePlan(prog[i])) ++i;
+    const MouvementCN& fin = prog.back();
+    if (i + 1 < prog.size() && prog[i].sens == 0 && std::hypot(fin.x1 - prog[i].x0, fin.y1 - prog[i].y0) <= 1e-3) {
+      std::vector<MouvementCN> run(prog.begin() + a, prog.end());
+      MouvementCN suite = prog[i];
+      suite.x0 = fin.x1, suite.y0 = fin.y1, suite.z0 = suite.z1 = fin.z1;
+      run.push_back(suite);
+      if (const auto chemin = CheminSousCompensation(run, rayon, op.Deport);
+          chemin && !chemin->back().empty() && !(*chemin)[run.size() - 2].empty()) {
+        r.coin = true;
+        r.coinIndice = prog.size() - 1;
+        r.coinGroupe = (*chemin)[run.size() - 2];
+        r.coinX = suite.x1, r.coinY = suite.y1;
+        r.coinFinX = chemin->back().back().x1, r.coinFinY = chemin->back().back().y1;
+      }
+    }
+  }
+  r.centre = std::move(centre);
+  r.groupes = std::move(groupes);
+  r.profils = std::move(runs);
+  return true;
+}
+
 }  // namespace
 
 void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
@@ -311,13 +393,21 @@ void DebutOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   r.decalageX = r.decalageZ = 0;
   r.compense = SousCompensation(op.Typoper) && op.colTrajet2;
   r.profils.clear();
-  r.centre = r.compense ? MouvementsCentre(*op.colTrajet2, &r.profils) : std::vector<MouvementCN>{};
-  if (r.compense && op.colTrajet) {
-    std::vector<std::size_t> profilsProg;
-    FinsCommeLaCommande(r.centre, r.profils, MouvementsCentre(*op.colTrajet, &profilsProg), profilsProg);
+  r.groupes.clear();
+  r.centre.clear();
+  r.coin = r.sortieEnCoin = false;
+  if (r.compense && !CentreCommeLaCommande(r, doc, op)) {
+    // The centre path drawn for the control, its profiles' ends made as the control makes them.
+    r.centre = MouvementsCentre(*op.colTrajet2, &r.profils);
+    if (op.colTrajet) {
+      std::vector<std::size_t> profilsProg;
+      FinsCommeLaCommande(r.centre, r.profils, MouvementsCentre(*op.colTrajet, &profilsProg), profilsProg);
+    }
+    for (std::size_t k = 0; k <= r.centre.size(); ++k) r.groupes.push_back(k);
   }
+  if (r.groupes.empty()) r.groupes.push_back(0);
   if (r.profils.empty() || r.profils.front() != 0) r.profils.insert(r.profils.begin(), 0);
-  r.profils.push_back(r.centre.size());
+  r.profils.push_back(r.groupes.size() - 1);
   r.profil = 0;
   r.avances = 0;
   r.entame = false;
@@ -349,6 +439,23 @@ void AnnulationCompensation() {
   auto& r = Etat_();
   r.annulee = r.decale;
   if (r.actif) r.annulations.push_back(r.mouvements.size());
+}
+
+std::optional<std::pair<double, double>> SortieEnCoin() {
+  auto& r = Etat_();
+  if (!r.actif || !r.sortieEnCoin) return std::nullopt;
+  r.sortieEnCoin = false;
+  auto& e = Etat();
+  return std::make_pair(r.coinX - e.V(8058), r.coinY - e.V(8059));
+}
+
+void SortieEnCoinFaite() {
+  auto& r = Etat_();
+  if (!r.actif) return;
+  // The control ends that move too one radius square to it, where the cancel finds the centre.
+  r.decale = true, r.annulee = false;
+  r.cx = r.coinFinX, r.cy = r.coinFinY;
+  r.cz = Etat().V(8003) + Etat().V(8060);
 }
 
 namespace {
@@ -422,14 +529,39 @@ std::optional<double> Donner(Enregistrement& r, const MouvementCN& m, const std:
   return p;
 }
 
+// The centre's moves that make the programmed move k.
+void DonnerGroupe(Enregistrement& r, std::size_t k, const std::vector<MouvementCN>* enregistres = nullptr) {
+  for (std::size_t j = r.groupes[k]; j < r.groupes[k + 1]; ++j) Donner(r, r.centre[j], enregistres);
+}
+
 // The end of the profile the centre follows, when it has begun: the rest of its moves made.
 void FinirProfil(Enregistrement& r) {
   if (!r.compense || !r.entame) return;
   const std::size_t fin = r.profils[std::min(r.profil + 1, r.profils.size() - 1)];
-  for (; r.avances < fin; ++r.avances) Donner(r, r.centre[r.avances]);
+  for (; r.avances < fin; ++r.avances) DonnerGroupe(r, r.avances);
   r.profil = std::min(r.profil + 1, r.profils.size() - 1);
   r.avances = std::max(r.avances, r.profils[r.profil]);
   r.entame = false;
+}
+
+// Whether the last run is to be left in an inside corner (Enregistrement::coin): where the control
+// would end its last move, one radius square to its end, the stock still uncut stands over the
+// level (no level above went there), while where the corner ends it the level has gone down.
+// Only where the coder rises under the compensation before cancelling it, the move then written.
+bool SortirEnCoin(Enregistrement& r) {
+  if (!MonteeSousCompensation() || r.groupes[r.coinIndice + 1] == r.groupes[r.coinIndice]) return false;
+  const MouvementCN& carre = r.centre[r.groupes[r.coinIndice + 1] - 1];
+  const MouvementCN& coin = r.coinGroupe.back();
+  const auto haut = r.controle->HauteurSurBrut();
+  if (!haut) return false;
+  auto matiere = [&](double x, double y, double z) {
+    MouvementCN m;
+    m.rapide = true;
+    m.x0 = m.x1 = x, m.y0 = m.y1 = y;
+    m.z0 = std::max(*haut, z) + 1, m.z1 = z;
+    return r.controle->PartRapide(m).has_value();
+  };
+  return matiere(carre.x1, carre.y1, carre.z1) && !matiere(coin.x1, coin.y1, coin.z1);
 }
 
 // The move just recorded, as the tool makes it, goes to the stock of the check.
@@ -445,10 +577,22 @@ void Suivre(Enregistrement& r) {
   if (r.compense && !m.auLieuDeRapide) {
     r.entame = true;
     const std::size_t fin = r.profils[std::min(r.profil + 1, r.profils.size() - 1)];
-    if (r.avances < fin) Donner(r, r.centre[r.avances++]);
+    bool enCoin = false;
+    if (r.avances < fin) {
+      enCoin = r.coin && r.avances == r.coinIndice && SortirEnCoin(r);
+      if (enCoin)
+        for (const auto& c : r.coinGroupe) Donner(r, c);
+      else
+        DonnerGroupe(r, r.avances);
+      ++r.avances;
+    }
     // The centre ends the profile off its programmed end.
-    if (fin > 0 && fin <= r.centre.size()) {
-      const MouvementCN& d = r.centre[fin - 1];
+    if (enCoin) {
+      r.decale = true, r.annulee = false;
+      r.cx = r.coinGroupe.back().x1, r.cy = r.coinGroupe.back().y1, r.cz = r.coinGroupe.back().z1;
+      r.sortieEnCoin = true;
+    } else if (const std::size_t dernier = r.groupes[std::min(fin, r.groupes.size() - 1)]; dernier > 0) {
+      const MouvementCN& d = r.centre[dernier - 1];
       r.decale = true, r.annulee = false;
       r.cx = d.x1, r.cy = d.y1, r.cz = d.z1;
     }
@@ -901,7 +1045,7 @@ std::string FinOperation(const ModeleDocument& doc, const ModeleOperation& op) {
   }
   // The centre's moves left over were made with the last feeds.
   if (r.compense)
-    for (std::size_t k = r.avances; k < r.centre.size(); ++k) Donner(r, r.centre[k], &mouvements);
+    for (std::size_t k = r.avances; k + 1 < r.groupes.size(); ++k) DonnerGroupe(r, k, &mouvements);
   const auto dansLeBrut = r.dansLeBrut;
   r.dansLeBrut.reset();
   const auto tenuBrut = r.tenuBrut;

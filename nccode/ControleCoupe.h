@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/values.h"
@@ -262,6 +263,14 @@ void ContourDeCycle(bool oui, double dx = 0, double dz = 0);
 // The radius compensation is cancelled (the end of an operation, a new approach of it): the
 // next move takes the tool's centre from where it stands off the programmed point onto it.
 void AnnulationCompensation();
+// After the last level of a contour left on a lead back into the point it was entered from: the
+// point (program frame, X and Y) of a move to write under the compensation once the tool has
+// risen, along the contour's first move, so that the control ends the lead where the levels
+// went down (an inside corner) rather than one radius square to its end, where no level above
+// went and stock still stands; nothing when the lead's end is clear. Asked once.
+std::optional<std::pair<double, double>> SortieEnCoin();
+// That move is written: the centre stands one radius beside its end until the cancel.
+void SortieEnCoinFaite();
 // Records the block just written (CalculTemps: 8004-8006 to 8001-8003, arc from 8084 and
 // 8008-8009, rapid or not).
 void EnregistrerBloc(bool rapide);

@@ -292,20 +292,38 @@ bool PasDeCompensation() {
 
 }  // namespace
 
+bool MonteeSousCompensation() {
+  auto& e = Etat();
+  // Only a milling retract that rises first, after a profile the compensation ran on.
+  const int mode = static_cast<int>(e.V(8144));
+  return Fraisage() && e.correctionEcrite && (mode == 1 || mode == 2);
+}
+
 bool MonteeAvantAnnulation() {
   return Piege("Dégagement sécurité", [] {
     auto& e = Etat();
-    // Only a milling retract that rises first, after a profile the compensation ran on.
-    const int mode = static_cast<int>(e.V(8144));
-    if (!Fraisage() || !e.correctionEcrite || (mode != 1 && mode != 2)) return true;
+    if (!MonteeSousCompensation()) return true;
     if (!(e.V(8001) < kInconnu && e.V(8002) < kInconnu && e.V(8003) < kInconnu)) return true;
     const double zSecu = std::max(e.V(8025), HauteurSurBrut().value_or(e.V(8025)));
-    if (e.V(8003) + 0.001 >= zSecu) return true;
-    e.V(8003) = zSecu;
-    e.rapide = true;
-    const bool r = Ecrire(12);
-    e.rapide = false;
-    return r;
+    if (e.V(8003) + 0.001 < zSecu) {
+      e.V(8003) = zSecu;
+      e.rapide = true;
+      const bool r = Ecrire(12);
+      e.rapide = false;
+      if (!r) return false;
+    }
+    // A lead that would end one radius square to itself in stock no level above cleared is
+    // ended by the control where the levels went down: a move along the contour's first move,
+    // over the stock, turns it there in an inside corner before the cancel.
+    if (const auto coin = SortieEnCoin()) {
+      e.V(8001) = coin->first, e.V(8002) = coin->second;
+      e.rapide = true;
+      const bool r = Ecrire(12);
+      e.rapide = false;
+      if (!r) return false;
+      SortieEnCoinFaite();
+    }
+    return true;
   });
 }
 

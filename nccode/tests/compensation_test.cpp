@@ -141,4 +141,77 @@ TEST(CompensationPlan, RisesAndPlungesArePassedThrough) {
   EXPECT_EQ(arret->mouvement, 4u);
 }
 
+// ---- the centre's moves as the control makes them ----------------------------------------
+
+// One centre move as expected: from (x0, y0) to (x1, y1) at z0 to z1, straight or an arc about
+// (cx, cy).
+struct Centre {
+  double x0, y0, z0, x1, y1, z1;
+  int sens = 0;
+  double cx = 0, cy = 0;
+};
+
+void Comparer(const std::vector<std::vector<MouvementCN>>& chemin, const std::vector<std::vector<Centre>>& attendu) {
+  ASSERT_EQ(chemin.size(), attendu.size());
+  for (std::size_t k = 0; k < attendu.size(); ++k) {
+    SCOPED_TRACE("move " + std::to_string(k));
+    ASSERT_EQ(chemin[k].size(), attendu[k].size());
+    for (std::size_t j = 0; j < attendu[k].size(); ++j) {
+      const MouvementCN& m = chemin[k][j];
+      const Centre& a = attendu[k][j];
+      EXPECT_NEAR(m.x0, a.x0, 1e-3);
+      EXPECT_NEAR(m.y0, a.y0, 1e-3);
+      EXPECT_NEAR(m.z0, a.z0, 1e-9);
+      EXPECT_NEAR(m.x1, a.x1, 1e-3);
+      EXPECT_NEAR(m.y1, a.y1, 1e-3);
+      EXPECT_NEAR(m.z1, a.z1, 1e-9);
+      EXPECT_EQ(m.sens, a.sens);
+      if (a.sens != 0) {
+        EXPECT_NEAR(m.cx, a.cx, 1e-9);
+        EXPECT_NEAR(m.cy, a.cy, 1e-9);
+      }
+    }
+  }
+}
+
+// A contour's level left on a lead into a point and the next level entered from it, under G42
+// with R 5, as a contour's levels are chained: along +X from (0, 0) to (20, 0), out to (30, -10)
+// (along (1, -1) / √2), down there from Z -5 to Z -10, back in to (20, -20) (along (-1, -1) / √2),
+// then the cancel. Both corners are inside ones (the path turns right, the tool on its right):
+// - at (20, 0), 45°: the offsets y = -5 and the lead-out's cross 5 tan 22.5° = 2.071 before the
+//   corner, at (17.929, -5);
+// - at (30, -10), 90°: the offsets cross 5 √2 = 7.071 from the corner along its bisector, at
+//   (22.929, -10). The control goes down there, not at (30, -10): a Ø10 there reaches X 27.929
+//   at most, where one at (30, -10) would reach X 35.
+// The last move ends one radius square to its end: (20, -20) + 5 (-1, 1) / √2 = (16.464, -16.464).
+TEST(CheminSousCompensation, ALevelsDescentIsMadeWhereTheLeadsOffsetsCross) {
+  auto v = Suite(0, 0, {{20, 0}, {30, -10}, {20, -20}});
+  MouvementCN descente = v[1];
+  descente.x0 = 30, descente.y0 = -10, descente.z0 = -5, descente.z1 = -10;
+  v.insert(v.begin() + 2, descente);
+  v[3].z0 = v[3].z1 = -10;
+  const auto chemin = nc::CheminSousCompensation(v, 5, -1);
+  ASSERT_TRUE(chemin);
+  Comparer(*chemin, {{{0, 0, -5, 17.929, -5, -5}},
+                     {{17.929, -5, -5, 22.929, -10, -5}},
+                     {{22.929, -10, -5, 22.929, -10, -10}},
+                     {{22.929, -10, -10, 16.464, -16.464, -10}}});
+}
+
+// The same wall along +X from (0, 0) to (20, 0), then down -Y to (20, -20), under G41 (the tool
+// on the left): the entry ends square to its end at (20, 5); the corner is an outside one, gone
+// round clockwise about (20, 0) from (20, 5) to (25, 0), made with the move after it, which runs
+// on to (25, -20).
+TEST(CheminSousCompensation, AnOutsideCornerIsGoneRoundOnAnArcOfTheRadius) {
+  const auto chemin = nc::CheminSousCompensation(Suite(0, 0, {{20, 0}, {20, -20}}), 5, 1);
+  ASSERT_TRUE(chemin);
+  Comparer(*chemin, {{{0, 0, -5, 20, 5, -5}}, {{20, 5, -5, 25, 0, -5, -1, 20, 0}, {25, 0, -5, 25, -20, -5}}});
+}
+
+// Where the control stops, or a run that starts on an arc, no path is given.
+TEST(CheminSousCompensation, NoPathWhereTheControlStops) {
+  EXPECT_FALSE(nc::CheminSousCompensation(Suite(0, -5.05, {{0, 0}, {20, 0}, {21.74, 0}, {21.74, -5.05}}), 5, -1));
+  EXPECT_FALSE(nc::CheminSousCompensation(Suite(0, 10, {{10, 0, -1, 0, 0}, {10, -20}}), 5, -1));
+}
+
 }  // namespace
