@@ -224,10 +224,14 @@ std::vector<nc::MouvementCN> MouvementsALaSurep(const ModeleOperation& source, M
     m.z0 = m.z1 = z;
     return carte->Atteint(&m, 1, rayon, z);
   };
+  // On a copy of the geometry: the strategies rewrite theirs (full circles into arcs, start
+  // points into the markers), and the entity keeps the one recognised.
+  rt::Values copie = rt::NewValues();
+  for (long i = 1; i <= geometrie->Count(); ++i) copie->AddVariant(geometrie->ItemVariant(i));
   const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
   try {
     vektrajet::ClassTraj traj;
-    vektrajet::CalculerTrajet(traj, *op, geometrie, outil, outil.Diametre, ctx);
+    vektrajet::CalculerTrajet(traj, *op, copie, outil, outil.Diametre, ctx);
   } catch (const std::exception&) {
     op->Etat = -1;
   }
