@@ -63,6 +63,14 @@ corvane::ArretPortee DlgOperationForm::PorteeDesLignes() {
 
 void DlgOperationForm::FondALaPortee() {
   if (TypePhase == "T" || !doc->GeomCour) return;
+  // In a stock the phase declares, a band left beside the walls stands up to the stock's top:
+  // the held tool, wider than its cutter, would meet it at the levels below. The band is left
+  // only where no stock is declared; in a stock the operation is refused as its check finds it.
+  if (doc->Composants)
+    for (const auto& c : *doc->Composants)
+      if (c && c->NumPhase == doc->NumPhaseCour && c->TypeComposant == 2 &&
+          (c->TypeBrut == "P" || c->TypeBrut == "C" || c->TypeBrut == "Q"))
+        return;
   const LignesCopiees l = CopierLesLignes(*LignesOper, DocOper(), *doc);
   std::array<double, 6> extremes{};
   for (int k = 0; k < 6; ++k) extremes[static_cast<size_t>(k)] = ExtremesComp[static_cast<size_t>(k) + 1];
