@@ -1,5 +1,6 @@
 // The proposal's operations made from a template are right for the tools they are given: a
-// contour no deeper than its tools reach as held, and levels from the top of a declared block.
+// contour no deeper than its tools reach as held, a floor cleared no nearer its walls than they
+// stand clear of them, and levels from the top of a declared block.
 #include <array>
 #include <cmath>
 
@@ -80,18 +81,17 @@ void DlgOperationForm::FondALaPortee() {
   if (gardes.empty()) return;
   // The rows' operations take the allowance that keeps their held tools clear of the walls.
   auto& ops = *DocOper().Operations;
-  std::vector<std::pair<std::string, corvane::GardeDuFond>> dites;
   for (const auto& d : gardes)
     for (size_t i = 0; i < l.operations.size(); ++i)
       if (l.operations[i].first == d.operation) {
         auto& op = *ops.Item(l.positions[i]);
         op.SurepXY = d.surep;
-        dites.push_back({op.NomOper, d});
+        op.GardeAccoste = d.garde;
       }
   const auto& g = *doc->GeomCour;
   const double zFond = g.Count() >= 12 && !g.IsText(12) ? ZProgramme(*doc, g(12)) : 0;
   const std::string texte =
-      corvane::TexteFondALaPortee(DesignationTypeEU.empty() ? std::string("POCHE") : DesignationTypeEU, zFond, dites);
+      corvane::TexteFondALaPortee(DesignationTypeEU.empty() ? std::string("POCHE") : DesignationTypeEU, zFond, gardes);
   // Told once while the dialog is open, as the contour's stop.
   if (texte == FondDit) return;
   FondDit = texte;

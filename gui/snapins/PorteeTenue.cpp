@@ -202,16 +202,18 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
 
 namespace {
 
-// The path an operation would have on a copy with the side allowance `surep` (mm), its moves
+// The path an operation would have on a copy with the side allowance `surep` and the approach
+// clearance `garde` (mm), its moves
 // of the tool's centre (mm); empty when it cannot be computed. Quietly: what is wrong with it is
 // told when the operation itself is computed.
 std::vector<nc::MouvementCN> MouvementsALaSurep(const ModeleOperation& source, ModeleOutil& outil, double surep,
-                                                const rt::Values& geometrie,
+                                                double garde, const rt::Values& geometrie,
                                                 const std::shared_ptr<const gouge::CartePiece>& carte,
                                                 const std::array<double, 6>& extremes, double zMaxi, double zMini) {
   auto op = std::make_shared<ModeleOperation>();
   model::CopyFields(source, *op);
   op->SurepXY = surep;
+  op->GardeAccoste = garde;
   vektrajet::PreparerOperation(*op);
   vektrajet::ContexteCalcul ctx;
   ctx.extremesComp = extremes;
@@ -269,7 +271,8 @@ std::vector<GardeDuFond> GarderLeFondALaPortee(
     if (!tenu.longueursConnues || !(rayon > 0) || !(tenu.BasAuRayon(rayon) < hauteur)) continue;
     if (!carte) carte = CartePlacee(assemblage, composant);
     if (!carte) return r;
-    auto mouvements = MouvementsALaSurep(*source, *outil, source->SurepXY, geometrie, carte, extremes, zMaxi, zMini);
+    auto mouvements =
+        MouvementsALaSurep(*source, *outil, source->SurepXY, source->GardeAccoste, geometrie, carte, extremes, zMaxi, zMini);
     if (mouvements.empty()) continue;
     // As the check at coding judges it: the cutter first, then the tool as held. A path whose
     // cutter already enters the part is not this one's to mend.
@@ -281,7 +284,9 @@ std::vector<GardeDuFond> GarderLeFondALaPortee(
     std::optional<nc::Penetration> p = premier;
     for (int essai = 0; essai < kEssais && p; ++essai) {
       surep = std::ceil((surep + p->profondeur + kMarge) * 100 - 1e-6) / 100;
-      mouvements = MouvementsALaSurep(*source, *outil, surep, geometrie, carte, extremes, zMaxi, zMini);
+      // The tool comes in from beyond an opening as far again: clear of the allowance there too.
+      mouvements = MouvementsALaSurep(*source, *outil, surep, source->GardeAccoste + surep - source->SurepXY, geometrie,
+                                      carte, extremes, zMaxi, zMini);
       if (mouvements.empty() || gouge::Verifier(*carte, gouge::OutilDe(*outil), mouvements, kSeuil)) break;
       p = gouge::VerifierTenu(*carte, tenu, rayon, mouvements, kSeuil);
       clair = !p;
@@ -291,6 +296,7 @@ std::vector<GardeDuFond> GarderLeFondALaPortee(
     d.operation = source;
     d.surep = surep;
     d.bande = surep - source->SurepXY;
+    d.garde = source->GardeAccoste + d.bande;
     d.outil = outil->Designation;
     d.troncon = premier->troncon;
     for (const auto& t : tenu.troncons)
@@ -304,14 +310,13 @@ std::vector<GardeDuFond> GarderLeFondALaPortee(
   return r;
 }
 
-std::string TexteFondALaPortee(const std::string& entite, double zFond,
-                               const std::vector<std::pair<std::string, GardeDuFond>>& gardes) {
+std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<GardeDuFond>& gardes) {
   std::string texte = "FOND USINE A DISTANCE DE SES PAROIS\r\n" + entite + " : le fond à Z " + Mm(zFond) +
                       " n'est pas usiné jusqu'à ses parois : les outils, tels qu'ils sont tenus, n'en approchent pas "
                       "plus près sans entrer dans les parois qui s'élèvent au-dessus.";
   std::string conseil;
-  for (const auto& [nom, d] : gardes) {
-    texte += "\r\n" + nom + " : l'outil " + d.outil + " laisse une bande de " + Mm(d.bande) +
+  for (const auto& d : gardes) {
+    texte += "\r\nL'outil " + d.outil + " laisse une bande de " + Mm(d.bande) +
              " mm le long des parois (surépaisseur latérale " + Mm(d.surep) + " mm) : plus près, " + d.troncon +
              (d.hauteur > 0 ? ", à " + Mm(d.hauteur) + " mm au-dessus de sa pointe," : std::string()) +
              " entrerait dans une paroi.";
