@@ -814,18 +814,20 @@ const CasFace kFacesSocle[] = {
     // A pad's top, open on three sides, its fourth the boss's side bulging into it: nothing
     // stands over it, a Ø12 stands anywhere on it. Roughed off the boss (its passes were once
     // all offset into the boss, and it was refused "TRAJECTOIRE D'EBAUCHE VIDE"). But the boss
-    // stands 88.9 over the pad, and the proposal's Ø12, 64 mm out of its holder (nose Ø18), runs
-    // its passes beside the boss 6 + 0.3 off its side: the nose, r 9, comes 9 - 6.3 = 2.7 into it.
-    // Its edge, at R 152.4 + 6.3 - 9 = 149.7 from the boss's axis, stands under the 45° chamfer,
-    // which rises there to -6.35 + (152.4 - 149.7) = -3.65: the tip may go no lower than
-    // -3.65 - 64 = -67.65 (-67.661 on the map), and the pad's top (Z -88.9) needs the tool
-    // 88.9 - 3.65 = 85.25 out (85.239). Refused from the first level below that (-73.176),
-    // saying what to do (before, the nose ran along the boss's side 2.7 mm deep).
-    {"DessusPatin", 480, 178, -88.9,
-     "OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du porte-outil "
-     "(Ø18) entre dans la pièce\r\nProfondeur : 2.700 mm\r\nPosition : X 187.013 Y 12.294 Z -73.176\r\nOutil D12 sorti "
-     "de 64 mm : choisir un outil sorti d'au moins 85.239 mm de son porte-outil (Longueur de l'outil hors broche), ou "
-     "limiter la profondeur à Z-67.661 à cet endroit"},
+    // stands 88.9 over the pad, and the proposal's Ø12, 64 mm out of its holder (nose Ø18, r 9),
+    // run 6 + 0.3 off its side, would take the nose 9 - 6.3 = 2.7 into it (under the chamfer: the
+    // tip no lower than -67.65, the pad's top needing the tool 85.25 out, 85.239 on the map); so
+    // would the Ø10's nose (r 8, 62 out) run 5 off it, 3 into it. Each keeps off the boss by as
+    // much more, and 0.05: allowances 0.3 + 2.7 + 0.05 = 3.05 and 0 + 3 + 0.05 = 3.05, a band of
+    // 2.75 and 3.05 left along the boss, said so with the lengths out that reach it (before, it
+    // was refused from the first level below -67.65, and before that the nose ran along the
+    // boss's side 2.7 mm deep).
+    {"DessusPatin", 480, 178, -88.9, "",
+     "L'outil FRAISE D'EBAUCHE D12 laisse une bande de 2.75 mm le long des parois (surépaisseur "
+     "latérale 3.05 mm) : plus près, le nez du porte-outil (Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une "
+     "paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de 3.05 mm le long des parois (surépaisseur "
+     "latérale 3.05 mm)",
+     -88.9},
     // The pad's side Y 146 (G54 Y -12), whose contour runs along it 5.3 off (Y -17.3) up to the
     // boss, where its end comes 6.35 from the boss's side (R 158.75 from its axis): the Ø10's
     // nose, r 8, 62 mm above the tip, comes 8 - 6.35 = 1.65 into the boss from the first level,
@@ -844,15 +846,16 @@ const CasFace kFacesSocle[] = {
     // each of the boss's arcs between the two sides of one pad, the roughing would have cut the
     // pads 6 mm deep, and it was refused telling the user to take a smaller tool). Nothing
     // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
-    // contour runs round the island down to the plate, Z -95.25. But its roughing's Ø12, 64 mm
-    // out (nose Ø18), passes beside the boss as on the pad's top, 2.7 into it, the tip no lower
-    // than -67.66; the plate (Z -95.25) needs it 95.25 - 3.66 = 91.59 out. Refused from the first
-    // level below -67.66 (-75.924), saying what to do.
-    {"DessusPlaque", 20, 20, -95.25,
-     "OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE\r\nLe nez du porte-outil "
-     "(Ø18) entre dans la pièce\r\nProfondeur : 2.700 mm\r\nPosition : X 181.227 Y -23.129 Z -75.924\r\nOutil D12 "
-     "sorti de 64 mm : choisir un outil sorti d'au moins 91.59 mm de son porte-outil (Longueur de l'outil hors broche), "
-     "ou limiter la profondeur à Z-67.66 à cet endroit"},
+    // contour runs round the island down to the plate, Z -95.25. Beside the boss, as on the
+    // pad's top, the noses would come 2.7 and 3 into it: the same allowances, 3.05 each, keep
+    // them off it, said so (before, refused from the first level below -67.66, the plate needing
+    // the Ø12 95.25 - 3.66 = 91.59 out).
+    {"DessusPlaque", 20, 20, -95.25, "",
+     "L'outil FRAISE D'EBAUCHE D12 laisse une bande de 2.75 mm le long des parois (surépaisseur "
+     "latérale 3.05 mm) : plus près, le nez du porte-outil (Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une "
+     "paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de 3.05 mm le long des parois (surépaisseur "
+     "latérale 3.05 mm)",
+     -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
     // A corner of the pocket picked alone, R1.5: the Ø10 contour turns in the corner at its

@@ -1,5 +1,6 @@
 // The proposal's operations made from a template are right for the tools they are given: a
-// contour no deeper than its tools reach as held, and levels from the top of a declared block.
+// contour no deeper than its tools reach as held, a floor cleared no nearer its walls than they
+// stand clear of them, and levels from the top of a declared block.
 #include <array>
 #include <cmath>
 
@@ -21,33 +22,80 @@ double ZProgramme(const ModeleDocument& doc, double metres) {
   return metres * 1000;
 }
 
+// Each row's operation on a copy, with the side its tool keeps and its retract as the dialog
+// writes them, and the tool of its row; `positions` the operation's place among the dialog's.
+struct LignesCopiees {
+  std::vector<std::shared_ptr<ModeleOperation>> copies;
+  std::vector<std::pair<const ModeleOperation*, ModeleOutil*>> operations;
+  std::vector<long> positions;
+};
+
+LignesCopiees CopierLesLignes(rt::Collection<oper::ClassEU>& lignes, ModeleDocument& docOper, ModeleDocument& doc) {
+  LignesCopiees l;
+  auto& ops = *docOper.Operations;
+  for (long r = 1; r <= lignes.Count(); ++r) {
+    const oper::ClassEU& ligne = lignes.Item(r);
+    if (ligne.OpPos < 1 || ligne.OpPos > ops.Count() || ligne.OutPos < 1) continue;
+    const auto& outils = ligne.OutEu == 1 ? *docOper.Outils : *doc.Outils;
+    if (ligne.OutPos > outils.Count()) continue;
+    auto op = oper::CopieOperation(*ops.Item(ligne.OpPos));
+    op->Deport = oper::DeportFraisage(op->Typoper, op->SensRot, op->Aval);
+    op->Degagement = op->Approche;
+    l.copies.push_back(op);
+    l.operations.push_back({op.get(), outils.Item(ligne.OutPos).get()});
+    l.positions.push_back(ligne.OpPos);
+  }
+  return l;
+}
+
 }  // namespace
 
 namespace oper {
 
 corvane::ArretPortee DlgOperationForm::PorteeDesLignes() {
   if (TypePhase == "T") return {};
-  // Each operation on a copy, with the side its tool keeps and its retract as the dialog writes
-  // them, and the tool of its row.
-  std::vector<std::shared_ptr<ModeleOperation>> copies;
-  std::vector<std::pair<const ModeleOperation*, ModeleOutil*>> operations;
-  auto& ops = *DocOper().Operations;
-  for (long r = 1; r <= LignesOper->Count(); ++r) {
-    const ClassEU& ligne = LignesOper->Item(r);
-    if (ligne.OpPos < 1 || ligne.OpPos > ops.Count() || ligne.OutPos < 1) continue;
-    const auto& outils = ligne.OutEu == 1 ? *DocOper().Outils : *doc->Outils;
-    if (ligne.OutPos > outils.Count()) continue;
-    auto op = CopieOperation(*ops.Item(ligne.OpPos));
-    op->Deport = DeportFraisage(op->Typoper, op->SensRot, op->Aval);
-    op->Degagement = op->Approche;
-    copies.push_back(op);
-    operations.push_back({op.get(), outils.Item(ligne.OutPos).get()});
-  }
+  const LignesCopiees l = CopierLesLignes(*LignesOper, DocOper(), *doc);
   std::array<double, 6> extremes{};
   for (int k = 0; k < 6; ++k) extremes[static_cast<size_t>(k)] = ExtremesComp[static_cast<size_t>(k) + 1];
   const auto assemblage = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
-  return corvane::ArreterALaPortee(doc->GeomCour, operations, assemblage, Composant, extremes, corvane::ZMaxi,
+  return corvane::ArreterALaPortee(doc->GeomCour, l.operations, assemblage, Composant, extremes, corvane::ZMaxi,
                                    corvane::ZMini);
+}
+
+void DlgOperationForm::FondALaPortee() {
+  if (TypePhase == "T" || !doc->GeomCour) return;
+  // In a stock the phase declares, a band left beside the walls stands up to the stock's top:
+  // the held tool, wider than its cutter, would meet it at the levels below. The band is left
+  // only where no stock is declared; in a stock the operation is refused as its check finds it.
+  if (doc->Composants)
+    for (const auto& c : *doc->Composants)
+      if (c && c->NumPhase == doc->NumPhaseCour && c->TypeComposant == 2 &&
+          (c->TypeBrut == "P" || c->TypeBrut == "C" || c->TypeBrut == "Q"))
+        return;
+  const LignesCopiees l = CopierLesLignes(*LignesOper, DocOper(), *doc);
+  std::array<double, 6> extremes{};
+  for (int k = 0; k < 6; ++k) extremes[static_cast<size_t>(k)] = ExtremesComp[static_cast<size_t>(k) + 1];
+  const auto assemblage = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
+  const auto gardes = corvane::GarderLeFondALaPortee(doc->GeomCour, l.operations, assemblage, Composant, extremes,
+                                                     corvane::ZMaxi, corvane::ZMini);
+  if (gardes.empty()) return;
+  // The rows' operations take the allowance that keeps their held tools clear of the walls.
+  auto& ops = *DocOper().Operations;
+  for (const auto& d : gardes)
+    for (size_t i = 0; i < l.operations.size(); ++i)
+      if (l.operations[i].first == d.operation) {
+        auto& op = *ops.Item(l.positions[i]);
+        op.SurepXY = d.surep;
+        op.GardeAccoste = d.garde;
+      }
+  const auto& g = *doc->GeomCour;
+  const double zFond = g.Count() >= 12 && !g.IsText(12) ? ZProgramme(*doc, g(12)) : 0;
+  const std::string texte =
+      corvane::TexteFondALaPortee(DesignationTypeEU.empty() ? std::string("POCHE") : DesignationTypeEU, zFond, gardes);
+  // Told once while the dialog is open, as the contour's stop.
+  if (texte == FondDit) return;
+  FondDit = texte;
+  rt::MsgBox(texte, rt::vbExclamation, "ARDEL");
 }
 
 void DlgOperationForm::DirePortee(const corvane::ArretPortee& a) {
@@ -65,6 +113,8 @@ void DlgOperationForm::ArretALaPortee() {
   // OK stops it where the tools of the rows then reach (ArretAuCalcul). Told now, with the
   // template's tools.
   PorteeDite.clear();
+  FondDit.clear();
+  FondALaPortee();
   corvane::ArretPortee a = PorteeDesLignes();
   if (!a.leve) return;
   auto& g = *doc->GeomCour;
@@ -73,6 +123,7 @@ void DlgOperationForm::ArretALaPortee() {
 }
 
 double DlgOperationForm::ArretAuCalcul() {
+  FondALaPortee();
   const corvane::ArretPortee a = PorteeDesLignes();
   if (!a.leve) return 0;
   DirePortee(a);

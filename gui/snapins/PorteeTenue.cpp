@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "cad/cad.h"
 #include "corvaneutil/CorvaneUtil.h"
@@ -197,6 +198,135 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
   r.zPied = zPied;
   r.zPortee = zPortee;
   return r;
+}
+
+namespace {
+
+// The path an operation would have on a copy with the side allowance `surep` and the approach
+// clearance `garde` (mm), its moves
+// of the tool's centre (mm); empty when it cannot be computed. Quietly: what is wrong with it is
+// told when the operation itself is computed.
+std::vector<nc::MouvementCN> MouvementsALaSurep(const ModeleOperation& source, ModeleOutil& outil, double surep,
+                                                double garde, const rt::Values& geometrie,
+                                                const std::shared_ptr<const gouge::CartePiece>& carte,
+                                                const std::array<double, 6>& extremes, double zMaxi, double zMini) {
+  auto op = std::make_shared<ModeleOperation>();
+  model::CopyFields(source, *op);
+  op->SurepXY = surep;
+  op->GardeAccoste = garde;
+  vektrajet::PreparerOperation(*op);
+  vektrajet::ContexteCalcul ctx;
+  ctx.extremesComp = extremes;
+  ctx.ZMaxiPiece = zMaxi;
+  ctx.ZMiniPiece = zMini;
+  ctx.MatiereAutour = [carte](double x, double y, double rayon, double z) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = x;
+    m.y0 = m.y1 = y;
+    m.z0 = m.z1 = z;
+    return carte->Atteint(&m, 1, rayon, z);
+  };
+  // On a copy of the geometry: the strategies rewrite theirs (full circles into arcs, start
+  // points into the markers), and the entity keeps the one recognised.
+  rt::Values copie = rt::NewValues();
+  for (long i = 1; i <= geometrie->Count(); ++i) copie->AddVariant(geometrie->ItemVariant(i));
+  const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
+  try {
+    vektrajet::ClassTraj traj;
+    vektrajet::CalculerTrajet(traj, *op, copie, outil, outil.Diametre, ctx);
+  } catch (const std::exception&) {
+    op->Etat = -1;
+  }
+  rt::SetMsgBoxHandler(ancien);
+  const auto& trajet = nc::SousCompensation(op->Typoper) ? op->colTrajet2 : op->colTrajet;
+  if (op->Etat != 0 || !trajet) return {};
+  return nc::MouvementsCentre(*trajet);
+}
+
+}  // namespace
+
+std::vector<GardeDuFond> GarderLeFondALaPortee(
+    const rt::Values& geometrie, const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
+    const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
+    const std::array<double, 6>& extremes, double zMaxi, double zMini) {
+  // The check at coding lets this much through (mm); a widened allowance takes this much more
+  // than the depth found, so that the next path is clear of it, and is written to the hundredth.
+  constexpr double kSeuil = 0.01;
+  constexpr double kMarge = 0.05;
+  constexpr int kEssais = 8;
+  std::vector<GardeDuFond> r;
+  if (!geometrie) return r;
+  const rt::ValueCollection& g = *geometrie;
+  if (g.Count() < 16 || g.IsText(1) || g(1) != -2 || g.IsText(2) || (g(2) != 3 && g(2) != 4)) return r;
+  // The walls' greatest height over the floor (mm): a tool whose every piece wider than its
+  // cutter starts higher above its tip never reaches them.
+  double hauteur = 0;
+  for (long p = 1; p + 7 <= g.Count(); p += 8)
+    if (!g.IsText(p) && g(p) > -2 && !g.IsText(p + 4)) hauteur = std::max(hauteur, g(p + 4) * 1000);
+  std::shared_ptr<const gouge::CartePiece> carte;
+  for (const auto& [source, outil] : operations) {
+    if (!source || !outil || !SuitLesParois(source->Typoper)) continue;
+    const nc::OutilTenu tenu = nc::OutilTenuDe(*outil);
+    const double rayon = outil->Diametre / 2;
+    if (!tenu.longueursConnues || !(rayon > 0) || !(tenu.BasAuRayon(rayon) < hauteur)) continue;
+    if (!carte) carte = CartePlacee(assemblage, composant);
+    if (!carte) return r;
+    auto mouvements =
+        MouvementsALaSurep(*source, *outil, source->SurepXY, source->GardeAccoste, geometrie, carte, extremes, zMaxi, zMini);
+    if (mouvements.empty()) continue;
+    // As the check at coding judges it: the cutter first, then the tool as held. A path whose
+    // cutter already enters the part is not this one's to mend.
+    if (gouge::Verifier(*carte, gouge::OutilDe(*outil), mouvements, kSeuil)) continue;
+    const auto premier = gouge::VerifierTenu(*carte, tenu, rayon, mouvements, kSeuil);
+    if (!premier || premier->tenu != nc::Penetration::Tenu::Piece) continue;
+    double surep = source->SurepXY;
+    bool clair = false;
+    std::optional<nc::Penetration> p = premier;
+    for (int essai = 0; essai < kEssais && p; ++essai) {
+      surep = std::ceil((surep + p->profondeur + kMarge) * 100 - 1e-6) / 100;
+      // The tool comes in from beyond an opening as far again: clear of the allowance there too.
+      mouvements = MouvementsALaSurep(*source, *outil, surep, source->GardeAccoste + surep - source->SurepXY, geometrie,
+                                      carte, extremes, zMaxi, zMini);
+      if (mouvements.empty() || gouge::Verifier(*carte, gouge::OutilDe(*outil), mouvements, kSeuil)) break;
+      p = gouge::VerifierTenu(*carte, tenu, rayon, mouvements, kSeuil);
+      clair = !p;
+    }
+    if (!clair) continue;
+    GardeDuFond d;
+    d.operation = source;
+    d.surep = surep;
+    d.bande = surep - source->SurepXY;
+    d.garde = source->GardeAccoste + d.bande;
+    d.outil = outil->Designation;
+    d.troncon = premier->troncon;
+    for (const auto& t : tenu.troncons)
+      if (t.genre == premier->genreTroncon && t.rayon > rayon) {
+        d.hauteur = t.bas;
+        break;
+      }
+    d.sortie = premier->horsBrocheVoulue;
+    r.push_back(d);
+  }
+  return r;
+}
+
+std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<GardeDuFond>& gardes) {
+  std::string texte = "FOND USINE A DISTANCE DE SES PAROIS\r\n" + entite + " : le fond à Z " + Mm(zFond) +
+                      " n'est pas usiné jusqu'à ses parois : les outils, tels qu'ils sont tenus, n'en approchent pas "
+                      "plus près sans entrer dans les parois qui s'élèvent au-dessus.";
+  std::string conseil;
+  for (const auto& d : gardes) {
+    texte += "\r\nL'outil " + d.outil + " laisse une bande de " + Mm(d.bande) +
+             " mm le long des parois (surépaisseur latérale " + Mm(d.surep) + " mm) : plus près, " + d.troncon +
+             (d.hauteur > 0 ? ", à " + Mm(d.hauteur) + " mm au-dessus de sa pointe," : std::string()) +
+             " entrerait dans une paroi.";
+    if (d.sortie > 0 && conseil.find(d.outil) == std::string::npos)
+      conseil += (conseil.empty() ? "" : ", ") + d.outil + " sorti d'au moins " + Mm(d.sortie) + " mm de son porte-outil";
+  }
+  texte += "\r\nPour usiner le fond jusqu'à ses parois, prenez " +
+           (conseil.empty() ? std::string("un outil qui sort davantage de son porte-outil") : "l'outil " + conseil) +
+           ", ou usinez cette bande depuis une autre phase.";
+  return texte;
 }
 
 namespace {

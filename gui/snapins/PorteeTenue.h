@@ -1,6 +1,7 @@
 #pragma once
 // How deep a milling tool, as it is held, reaches along a path: the proposals cut a wall no
-// deeper than that, so that the tool's body and holder stay out of the part.
+// deeper than that, and clear a floor no nearer its walls than the tool stands clear of them, so
+// that the tool's body and holder stay out of the part.
 
 #include <array>
 #include <limits>
@@ -90,6 +91,32 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
                              const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
                              const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
                              const std::array<double, 6>& extremes, double zMaxi, double zMini);
+
+// A floor cleared among walls (the geometry of a pocket, kinds 3 and 4) whose operations' tools,
+// as they are held, would go into the walls that rise beside it (a column standing on the
+// floor, taller than the tool comes out of its holder): each such operation's passes are kept
+// where the held tool stands clear, by a side allowance widened until its path passes the held
+// tool's check at coding. Only operations that this check would refuse are touched, and only
+// when the widened path is clear, cutter and held tool; the others are left as they are. For
+// each operation changed: its new allowance (mm), the band of the floor left along the walls
+// beyond its own allowance, its approach clearance widened as much (it comes in from beyond an
+// opening clear of the allowance too), the tool, the piece of it that stops it and that piece's
+// height above the tip, and the length out of its holder that reaches the walls' foot (0 unknown).
+struct GardeDuFond {
+  const ModeleOperation* operation = nullptr;
+  double surep = 0, bande = 0, garde = 0;
+  std::string outil, troncon;
+  double hauteur = 0, sortie = 0;
+};
+std::vector<GardeDuFond> GarderLeFondALaPortee(
+    const rt::Values& geometrie, const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
+    const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
+    const std::array<double, 6>& extremes, double zMaxi, double zMini);
+
+// The warning of a floor cleared no nearer its walls than the held tools reach: the entity's
+// kind, the floor's height (mm, as the program counts it), and for each operation changed its
+// tool, how wide a band it leaves along the walls, what stops it and the tool that would reach.
+std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<GardeDuFond>& gardes);
 
 // How much (metres) the contour `gardee` an entity keeps was raised to its tools' reach from
 // `lue`, the same contour read down to its foot: every value alike but the elements' z on the
