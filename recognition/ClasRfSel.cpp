@@ -487,8 +487,18 @@ bool ClasRfSel::AnalyseSelection(const std::shared_ptr<cad::ModelDoc>& ass, Mode
         if (code < 100) return 0;
       }
       if (code == 1 || ((code == 3 || code == 4) && TypeEU0 == -1)) LimitePropagationContour(noms);
-      else if (code == 3 || code == 4) PropagationPoche();
-      else if (code == 6) LimitePropagationTrou();
+      else if (code == 3 || code == 4) {
+        // Read from its floor, the walls the floor's reading leaves out stay out unless the
+        // entity holds them: as at the pick of that floor, the island is the floor's own edge.
+        std::vector<std::int16_t> avant;
+        for (long p = 1; p <= g.colParoisCont.Count(); ++p) avant.push_back(rt::Obj(g.colParoisCont.Item(p)).Etat);
+        PropagationPoche();
+        if (c.fonds == 1)
+          for (long p = 1; p <= g.colParoisCont.Count(); ++p) {
+            auto& f = rt::Obj(g.colParoisCont.Item(p));
+            if (avant[static_cast<size_t>(p - 1)] <= 0 && !FaceOriginale(noms, f.nomface)) f.Etat = avant[static_cast<size_t>(p - 1)];
+          }
+      } else if (code == 6) LimitePropagationTrou();
       else if (code == 100) LimitePropagationRevolution(noms);
       return code;
     };

@@ -76,9 +76,9 @@ struct Cas {
   double cx, cy;
   bool bande;
   double ebauche, finition;
-  // The entity recognised again from its faces by "Recalculer tout" keeps its outline (not on
-  // the plate: read again, the column's foot there comes out a half circle, the floor's own
-  // recognition and this mend apart).
+  // The entity recognised again from its faces by "Recalculer tout" keeps its outline: on the
+  // plate, the column's foot read again stays the floor's full circle (R38.1), not the half
+  // cylinder above it (R31.75) that the floor's reading leaves out.
   bool relue;
 };
 
@@ -88,7 +88,7 @@ const Cas kCas[] = {
     {"ColonneHaute", "", 200, 50, 50, 0, 0, 0, 0, 0, 0, true, 46.5, 46.5, true},
     {"ColonneBasse", "", 30, 50, 50, 0, 0, 0, 0, 0, 0, false, 21.3, 20, true},
     // The plate's centre, the column's axis: (263.525, -76.2) in the program's frame.
-    {"Ctc05Palier", "ctc05.stp", 0, -26.67, 31.7515, 279.4, -263.525, 76.2, 25.4, 263.525, -76.2, true, 63.25, 63.25, false},
+    {"Ctc05Palier", "ctc05.stp", 0, -26.67, 31.7515, 279.4, -263.525, 76.2, 25.4, 263.525, -76.2, true, 63.25, 63.25, true},
 };
 
 class FondALaPortee : public ::testing::TestWithParam<Cas> {};
