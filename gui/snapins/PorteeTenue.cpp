@@ -55,6 +55,37 @@ std::shared_ptr<const gouge::CartePiece> CartePlacee(const std::shared_ptr<cad::
   return carte;
 }
 
+// The moves of the tool's centre (mm) of the path `op` has on `geometrie`, its ends held clear of
+// the part as the dialog holds them; empty when it cannot be computed. Quietly: what is wrong with
+// it is told when the operation itself is computed.
+std::vector<nc::MouvementCN> MouvementsCalcules(ModeleOperation& op, ModeleOutil& outil, const rt::Values& geometrie,
+                                                const std::shared_ptr<const gouge::CartePiece>& carte,
+                                                const std::array<double, 6>& extremes, double zMaxi, double zMini) {
+  vektrajet::PreparerOperation(op);
+  vektrajet::ContexteCalcul ctx;
+  ctx.extremesComp = extremes;
+  ctx.ZMaxiPiece = zMaxi;
+  ctx.ZMiniPiece = zMini;
+  ctx.MatiereAutour = [carte](double x, double y, double rayon, double z) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = x;
+    m.y0 = m.y1 = y;
+    m.z0 = m.z1 = z;
+    return carte->Atteint(&m, 1, rayon, z);
+  };
+  const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
+  try {
+    vektrajet::ClassTraj traj;
+    vektrajet::CalculerTrajet(traj, op, geometrie, outil, outil.Diametre, ctx);
+  } catch (const std::exception&) {
+    op.Etat = -1;
+  }
+  rt::SetMsgBoxHandler(ancien);
+  const auto& trajet = nc::SousCompensation(op.Typoper) ? op.colTrajet2 : op.colTrajet;
+  if (op.Etat != 0 || !trajet) return {};
+  return nc::MouvementsCentre(*trajet);
+}
+
 }  // namespace
 
 bool SuitLesParois(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 25); }
@@ -137,34 +168,11 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
     if (!carte) return r;
     auto op = std::make_shared<ModeleOperation>();
     model::CopyFields(*source, *op);
-    vektrajet::PreparerOperation(*op);
-    vektrajet::ContexteCalcul ctx;
-    ctx.extremesComp = extremes;
-    ctx.ZMaxiPiece = zMaxi;
-    ctx.ZMiniPiece = zMini;
-    // The path the operation will have: its ends held clear of the part as the dialog holds them.
-    ctx.MatiereAutour = [carte](double x, double y, double rayon, double z) {
-      nc::MouvementCN m;
-      m.x0 = m.x1 = x;
-      m.y0 = m.y1 = y;
-      m.z0 = m.z1 = z;
-      return carte->Atteint(&m, 1, rayon, z);
-    };
-    {
-      const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
-      try {
-        vektrajet::ClassTraj traj;
-        vektrajet::CalculerTrajet(traj, *op, geometrie, *outil, outil->Diametre, ctx);
-      } catch (const std::exception&) {
-        op->Etat = -1;
-      }
-      rt::SetMsgBoxHandler(ancien);
-    }
-    const auto& trajet = nc::SousCompensation(op->Typoper) ? op->colTrajet2 : op->colTrajet;
-      if (op->Etat != 0 || !trajet) continue;
+    const auto mouvements = MouvementsCalcules(*op, *outil, geometrie, carte, extremes, zMaxi, zMini);
+    if (mouvements.empty()) continue;
     // The moves down beside the walls: those above their top run over the part to reach them.
     std::vector<nc::MouvementCN> bas;
-    for (const auto& m : nc::MouvementsCentre(*trajet))
+    for (const auto& m : mouvements)
       if (std::min(m.z0, m.z1) < zHaut * 1000 - 1e-3) bas.push_back(m);
     const PorteeOutilTenu p = PorteeLeLong(*carte, tenu, rayon, bas);
     if (p.troncon && p.z > portee) {
@@ -214,33 +222,11 @@ std::vector<nc::MouvementCN> MouvementsALaSurep(const ModeleOperation& source, M
   model::CopyFields(source, *op);
   op->SurepXY = surep;
   op->GardeAccoste = garde;
-  vektrajet::PreparerOperation(*op);
-  vektrajet::ContexteCalcul ctx;
-  ctx.extremesComp = extremes;
-  ctx.ZMaxiPiece = zMaxi;
-  ctx.ZMiniPiece = zMini;
-  ctx.MatiereAutour = [carte](double x, double y, double rayon, double z) {
-    nc::MouvementCN m;
-    m.x0 = m.x1 = x;
-    m.y0 = m.y1 = y;
-    m.z0 = m.z1 = z;
-    return carte->Atteint(&m, 1, rayon, z);
-  };
   // On a copy of the geometry: the strategies rewrite theirs (full circles into arcs, start
   // points into the markers), and the entity keeps the one recognised.
   rt::Values copie = rt::NewValues();
   for (long i = 1; i <= geometrie->Count(); ++i) copie->AddVariant(geometrie->ItemVariant(i));
-  const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
-  try {
-    vektrajet::ClassTraj traj;
-    vektrajet::CalculerTrajet(traj, *op, copie, outil, outil.Diametre, ctx);
-  } catch (const std::exception&) {
-    op->Etat = -1;
-  }
-  rt::SetMsgBoxHandler(ancien);
-  const auto& trajet = nc::SousCompensation(op->Typoper) ? op->colTrajet2 : op->colTrajet;
-  if (op->Etat != 0 || !trajet) return {};
-  return nc::MouvementsCentre(*trajet);
+  return MouvementsCalcules(*op, outil, copie, carte, extremes, zMaxi, zMini);
 }
 
 }  // namespace
