@@ -49,6 +49,33 @@ inline std::string Num(double v) {
   return o.str();
 }
 
+// The start of a session on one part: a new assembly holding `fichier` (in the session's folder),
+// the face through (x, y, z) (metres, the part's frame) named "Choisie", a coordinate system typed
+// at (ox, oy, oz) (mm, no rotation), a phase on it with a block stock 2 mm over the part on every
+// side, then that face picked alone and its proposal accepted; `comp` is the component's name.
+inline std::string DebutFaceSousBloc(const std::string& fichier, const std::string& comp, double x, double y,
+                                     double z, double ox, double oy, double oz) {
+  std::ostringstream s;
+  s << "new assembly\n"
+    << "insert component " << fichier << "\n"
+    << "name face " << comp << " " << Num(x) << " " << Num(y) << " " << Num(z) << " Choisie\n"
+    << "dialog optSaisie=1 tbX=" << Num(ox) << " tbY=" << Num(oy) << " tbZ=" << Num(oz) << " button bOK\n"
+    << "insert coordsys\n"
+    << "save as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select coordsys G54\n"
+    << "select component " << comp << " append\n"
+    << "dialog button bOK\n"
+    << "command Mise en place des composants\n"
+    << "dialog SSTab1=BRUT listComp1=" << comp
+    << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 tbSurepZm=2 tbSurepZp=2 button bOK\n"
+    << "command Gestion des Phases\n"
+    << "select face " << comp << " Choisie\n"
+    << "dialog button bOK\ndialog button OK\n";
+  return s.str();
+}
+
 // The value of a word of a block (its letter not after another letter); false when absent.
 inline bool Mot(const std::string& b, char lettre, double& v) {
   for (size_t i = 0; i < b.size(); ++i) {

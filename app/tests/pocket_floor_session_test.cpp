@@ -121,23 +121,7 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
   }
   const std::string comp = fs::path(fichier).stem().string() + "-1";
   std::ostringstream s;
-  s << "new assembly\n"
-    << "insert component " << fichier << "\n"
-    << "name face " << comp << " " << Num(c.x * mm) << " " << Num(c.y * mm) << " " << Num(c.z * mm) << " Choisie\n"
-    << "dialog optSaisie=1 tbX=" << Num(c.ox) << " tbY=" << Num(c.oy) << " tbZ=" << Num(c.oz) << " button bOK\n"
-    << "insert coordsys\n"
-    << "save as essai.SLDASM\n"
-    << "dialog button bPhase_0 button bOK\n"
-    << "command Gestion des Phases\n"
-    << "select coordsys G54\n"
-    << "select component " << comp << " append\n"
-    << "dialog button bOK\n"
-    << "command Mise en place des composants\n"
-    << "dialog SSTab1=BRUT listComp1=" << comp
-    << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 tbSurepZm=2 tbSurepZp=2 button bOK\n"
-    << "command Gestion des Phases\n"
-    << "select face " << comp << " Choisie\n"
-    << "dialog button bOK\ndialog button OK\n"
+  s << ardel_session::DebutFaceSousBloc(fichier, comp, c.x * mm, c.y * mm, c.z * mm, c.ox, c.oy, c.oz)
     << "command Opérations d'usinage\n"
     // Recognised again from its faces, the entity keeps its outline.
     << "call SnapInOper RecalculerTout 0\n"
