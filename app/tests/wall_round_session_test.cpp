@@ -98,6 +98,10 @@ const Cas kCas[] = {
     {"Ctc04ParoiX180", "ctc04.stp", 0, 0, -180, 235, 24.5945, -250, 0, 30, -10.811},
     {"Ctc04ParoiPentue", "ctc04.stp", 0, 0, -147.5, 435.6535, 24.5945, -250, 0, 30, -10.811},
     {"Ctc04ParoiY687", "ctc04.stp", 0, 0, 77.5, 687.702, 24.5945, -250, 0, 30, -10.811},
+    // The upright R5 round in the left pocket's corner about (-110, 682.702), which stands on the
+    // sphere where the rounds at the feet of the walls x -115 and y 687.702 meet, picked alone:
+    // the same outline, as deep.
+    {"Ctc04CoinR5", "ctc04.stp", 0, 0, -113.5355, 686.2375, 24.5945, -250, 0, 30, -10.811},
 };
 
 // The operations' tools as they stand in the spindle (the shipped library's tool of each one's
