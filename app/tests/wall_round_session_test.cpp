@@ -50,6 +50,7 @@ namespace {
 using ardel_session::Num;
 
 constexpr double mm = 0.001;
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 // The plate with its pocket: the pocket's tool, a box, its upright edges rounded rCoin and its
 // bottom edges rPied (0: left sharp), cut out of it.
@@ -80,6 +81,9 @@ struct Cas {
   double x, y, z;       // a point of the picked wall, mm, in the part's frame
   double ox, oy, oz;    // the origin as typed (mm), no rotation
   double zBas;          // the lowest feed, worked by hand (the program's frame)
+  // The finishing's tool centre at that level, its least and greatest X and Y (mm, the part's
+  // frame): the walls' outline 5 mm in, the Ø10 running into every corner; NaN: not looked at.
+  double xMin, xMax, yMin, yMax;
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -87,21 +91,25 @@ void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 const Cas kCas[] = {
     // The plate's wall y 15: its foot round R5 from Z -12 + 5 = -7 down to the floor; the corners'
     // rounds R5 meet the foot's in spheres, R8 in tori. Sharp at its foot, the wall stands on
-    // the floor, Z -12.
-    {"PlaqueCoinsR5PiedsR5", "", 5, 5, 50, 15, -3, 0, 0, 0, -7},
-    {"PlaqueCoinsR8PiedsR5", "", 8, 5, 50, 15, -3, 0, 0, 0, -7},
-    {"PlaqueCoinsR5PiedsVifs", "", 5, 0, 50, 15, -3, 0, 0, 0, -12},
+    // the floor, Z -12. With corners R5, the tool's radius, the wall runs on along them into the
+    // next walls and the whole outline is contoured, its centre 5 in: x 25..75, y 20..60. With
+    // corners R8 the wall is contoured alone, its ends held back from the rounds.
+    {"PlaqueCoinsR5PiedsR5", "", 5, 5, 50, 15, -3, 0, 0, 0, -7, 25, 75, 20, 60},
+    {"PlaqueCoinsR8PiedsR5", "", 8, 5, 50, 15, -3, 0, 0, 0, -7, kNan, kNan, kNan, kNan},
+    {"PlaqueCoinsR5PiedsVifs", "", 5, 0, 50, 15, -3, 0, 0, 0, -12, 25, 75, 20, 60},
     // ctc04, its top z 30 at Z 0: the walls' feet at z 19.189, Z 19.189 - 30 = -10.811. The wall
     // x -115 of the left pocket, its wall x -180, its slanted wall (from (-179.331, 380.48) to
-    // (-115.669, 490.827)), and the right pocket's wall y 687.702.
-    {"Ctc04ParoiX115", "ctc04.stp", 0, 0, -115, 588.014, 24.5945, -250, 0, 30, -10.811},
-    {"Ctc04ParoiX180", "ctc04.stp", 0, 0, -180, 235, 24.5945, -250, 0, 30, -10.811},
-    {"Ctc04ParoiPentue", "ctc04.stp", 0, 0, -147.5, 435.6535, 24.5945, -250, 0, 30, -10.811},
-    {"Ctc04ParoiY687", "ctc04.stp", 0, 0, 77.5, 687.702, 24.5945, -250, 0, 30, -10.811},
+    // (-115.669, 490.827)), and the right pocket's wall y 687.702. The left pocket's outline
+    // (x -180..-40, y 87.702..687.702) 5 in: x -175..-45, y 92.702..682.702; the right pocket's
+    // its mirror, x 45..175.
+    {"Ctc04ParoiX115", "ctc04.stp", 0, 0, -115, 588.014, 24.5945, -250, 0, 30, -10.811, -175, -45, 92.702, 682.702},
+    {"Ctc04ParoiX180", "ctc04.stp", 0, 0, -180, 235, 24.5945, -250, 0, 30, -10.811, -175, -45, 92.702, 682.702},
+    {"Ctc04ParoiPentue", "ctc04.stp", 0, 0, -147.5, 435.6535, 24.5945, -250, 0, 30, -10.811, -175, -45, 92.702, 682.702},
+    {"Ctc04ParoiY687", "ctc04.stp", 0, 0, 77.5, 687.702, 24.5945, -250, 0, 30, -10.811, 45, 175, 92.702, 682.702},
     // The upright R5 round in the left pocket's corner about (-110, 682.702), which stands on the
     // sphere where the rounds at the feet of the walls x -115 and y 687.702 meet, picked alone:
-    // the same outline, as deep.
-    {"Ctc04CoinR5", "ctc04.stp", 0, 0, -113.5355, 686.2375, 24.5945, -250, 0, 30, -10.811},
+    // the outline's walls without the floor, a pocket cleared as deep.
+    {"Ctc04CoinR5", "ctc04.stp", 0, 0, -113.5355, 686.2375, 24.5945, -250, 0, 30, -10.811, kNan, kNan, kNan, kNan},
 };
 
 // The operations' tools as they stand in the spindle (the shipped library's tool of each one's
@@ -197,6 +205,22 @@ TEST_P(ParoiSurConge, PickedAloneItIsCutDownToWhereItsFaceEnds) {
   }
   EXPECT_FALSE(plusBas.empty());
   for (const auto& [op, z] : plusBas) EXPECT_NEAR(z, c.zBas, 1e-3) << op;
+
+  // The finishing's last level: the tool centre's reach along the outline.
+  double x0f = 1e9, x1f = -1e9, y0f = 1e9, y1f = -1e9;
+  for (const auto& m : mouvements) {
+    if (m.kind == held_tool::Move::Rapid || m.operation.find("FINITION") == std::string::npos) continue;
+    if (std::fabs(m.z0 - dz - c.zBas) > 1e-3 || std::fabs(m.z1 - dz - c.zBas) > 1e-3) continue;
+    for (const auto& [x, y] : {std::pair{m.x0, m.y0}, std::pair{m.x1, m.y1}}) {
+      x0f = std::min(x0f, x), x1f = std::max(x1f, x), y0f = std::min(y0f, y), y1f = std::max(y1f, y);
+    }
+  }
+  if (!std::isnan(c.xMin)) {
+    EXPECT_NEAR(x0f, c.xMin, 1e-3);
+    EXPECT_NEAR(x1f, c.xMax, 1e-3);
+    EXPECT_NEAR(y0f, c.yMin, 1e-3);
+    EXPECT_NEAR(y1f, c.yMax, 1e-3);
+  }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
