@@ -121,7 +121,8 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       ctx.motifEbauche = motifsEbauches[op->IDEU];
       ctx.diametreFinition = vektrajet::DiametreDeFinition(parEntite[op->IDEU]);
-      if (op->Typoper == 12 || vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Contourner)
+      if (op->Typoper == 12 || vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Contourner ||
+          vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Pocher)
         ctx.MatiereAutour = matiere;
       std::string motif;
       const int typeAvant = op->Typoper;

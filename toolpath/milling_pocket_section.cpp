@@ -26,9 +26,11 @@ constexpr double kPasFin = 0.05e-3;
 constexpr double kPrecision = 5e-6;
 constexpr double kLoin = 0.1;
 // Metres: the material is looked for this much above the level (the floor's own nodes stand on
-// it), and the section is kept this much short of the material found.
+// it), and the section is kept this much short of the first node found above it: the part's
+// surface between that node and the one before it, lower, may stand a step of the map (0.1 mm,
+// across a diagonal 0.14) nearer.
 constexpr double kAuDessus = 1e-6;
-constexpr double kJeu = 2e-5;
+constexpr double kJeu = 0.15e-3;
 // Below this (metres) a section is the profiles' own: the first hundredths of a round's rise.
 constexpr double kElargiMini = 2e-4;
 // A level with no material within reach of the profiles (above the part's top, in its stock).

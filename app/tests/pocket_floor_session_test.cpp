@@ -84,8 +84,8 @@ struct Cas {
   double leveX = 0, leveY = 0;
   // A wall of the pocket standing on the rounds at the floor's foot (the program's frame, mm):
   // the plane x = murX, looked at over y murY0..murY1 and z murZ0..murZ1, above the rounds' top
-  // and below the part's. Its side is finished: some feed of the Ø10 stands within 0.05 mm of
-  // every point of it (the section is read 0.02 short of the part).
+  // and below the part's. Its side is finished: some feed of the Ø10 stands within 0.2 mm of
+  // every point of it (the section is read 0.15 short of the part, a step of its map and a half).
   double murX = 0, murY0 = 0, murY1 = 0, murZ0 = 0, murZ1 = 0;
 };
 
@@ -165,10 +165,22 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
   EXPECT_EQ((*eu.colProfils)(1), -2);
   EXPECT_EQ((*eu.colProfils)(2), 3);
   EXPECT_EQ((*eu.colProfils)(3), 2);  // closed
+  // The part as the strategies read it, where the assembly holds it (inserted at its origin):
+  // the pocket's section at each level.
+  const std::vector<double> ici{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const std::shared_ptr<const gouge::CartePiece> carteIci =
+      commune ? part_check::MapOfStep(dir / fichier, ici) : gouge::CartePiece::DepuisSolide(forme, ici);
+  const auto matiere = [carteIci](double x, double y, double rayon, double z) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = x;
+    m.y0 = m.y1 = y;
+    m.z0 = m.z1 = z;
+    return carteIci->Atteint(&m, 1, rayon, z);
+  };
   app::Messages messages;
-  app::Recalculer(*d, messages);
+  app::Recalculer(*d, messages, {}, matiere);
   for (const auto& op : *d->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
-  const auto rep = rs274_check::Check(*d, programme, dir);
+  const auto rep = rs274_check::Check(*d, programme, dir, matiere);
   EXPECT_EQ(rep.status, 0) << rep.log;
   EXPECT_TRUE(rep.ended) << rep.log;
   for (const auto& f : rep.faults) ADD_FAILURE() << f;
@@ -217,7 +229,7 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
           if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - c.murX, p.y - y) - 5);
         pire = std::max(pire, reste);
       }
-    EXPECT_LE(pire, 0.05) << "stock left on the wall X" << c.murX;
+    EXPECT_LE(pire, 0.2) << "stock left on the wall X" << c.murX;
   }
 
   // Each cancel of the radius compensation is made as a machinist codes it: the tool rises
@@ -227,6 +239,7 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
   const auto mouvements = rs274_check::ParseCanon(lignes);
   size_t faits = 0, annulations = 0;
   bool compense = false;
+  rs274_check::Motion derniereLevee;  // the rise before the last cancel, the floor level's
   for (const auto& l : lignes) {
     if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("STRAIGHT_TRAVERSE(") != std::string::npos ||
         l.find("ARC_FEED(") != std::string::npos)
@@ -237,13 +250,17 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
     ++annulations;
     ASSERT_LE(faits, mouvements.size());
     size_t j = faits;
-    while (j > 0 && mouvements[j - 1].kind == rs274_check::Motion::Traverse) {
+    // Rises at rapid, or at feed where the contour's levels are run in bands, each band left
+    // upwards before the next is entered.
+    auto monte = [](const rs274_check::Motion& m) {
+      return m.kind == rs274_check::Motion::Traverse ||
+             (m.kind == rs274_check::Motion::Feed && m.end.z > m.start.z + 1e-3 &&
+              std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3);
+    };
+    while (j > 0 && monte(mouvements[j - 1])) {
       const auto& m = mouvements[--j];
       EXPECT_LT(std::hypot(m.end.x - m.start.x, m.end.y - m.start.y), 1e-3) << "a rise made sideways: " << m.line;
-      if (c.leveX != 0 || c.leveY != 0) {
-        EXPECT_NEAR(m.start.x - dx, c.leveX, 1e-3) << m.line;
-        EXPECT_NEAR(m.start.y - dy, c.leveY, 1e-3) << m.line;
-      }
+      derniereLevee = m;
     }
     EXPECT_LT(j, faits) << "no rise before the cancel at " << l;
     if (faits < mouvements.size()) {
@@ -253,6 +270,10 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
     }
   }
   EXPECT_GE(annulations, 1u);
+  if (c.leveX != 0 || c.leveY != 0) {
+    EXPECT_NEAR(derniereLevee.start.x - dx, c.leveX, 1e-3) << derniereLevee.line;
+    EXPECT_NEAR(derniereLevee.start.y - dy, c.leveY, 1e-3) << derniereLevee.line;
+  }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 // The interpreter run and the checks of its motion against the document's toolpaths.
 #include "app/tests/rs274_check.h"
+#include "toolpath/milling_pocket.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -678,7 +679,8 @@ int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& folder) {
+Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& folder,
+             const std::function<bool(double x, double y, double rayon, double z)>& matiere) {
   Report rep;
   const fs::path table = folder / "outils.tbl", canon = folder / "canon.txt",
                  log = folder / "rs274.txt";
@@ -835,7 +837,21 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     }
     // Clear of the part.
     if (milled) {
-      const double clearance = o.radius + o.op->SurepXY;
+      double clearance = o.radius + o.op->SurepXY;
+      // A closed pocket's section at the move's level, beyond its profile (its floor's edge,
+      // where the floor meets its walls across rounds), as the part leaves it.
+      if (matiere && o.eu && o.eu->colProfils->Count() >= 16 && (*o.eu->colProfils)(2) == 3 && !pts.empty()) {
+        vektrajet::ClassGeom profils;
+        if (vektrajet::ProfilsDePoche(profils, o.eu->colProfils)) {
+          double z = INFINITY;
+          for (const auto& p : pts) z = std::min(z, p.z);
+          // Over the part's top nothing stands near: the stock there stands over the walls of
+          // the highest level that has some.
+          double e = vektrajet::ElargissementSection(profils, z / 1000, matiere);
+          for (int k = 0; e < 0 && k < 1000; ++k) e = vektrajet::ElargissementSection(profils, (z - 0.5 * k) / 1000, matiere);
+          clearance -= std::max(0.0, e) * 1000;
+        }
+      }
       auto parois = Parois(*o.eu, *o.op, top);
       for (const auto& w : ouverte.prolongements) parois.push_back({w, top});
       for (const auto& p : pts) {

@@ -26,6 +26,7 @@
 //   have cut in it so far (the floor a roughing left its allowance on holds that stock).
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,11 @@ JugementOuverture JugeOuverture(const ModeleEntite& eu, const ModeleOperation& o
 // and checks its motion against the document (whose toolpaths are computed, in the frame the
 // offsets are measured from). The operations are told apart by the "OPERATION <entity>
 // <operation>" comment that starts each of them; the names must be unique in the document.
+// With the part's map (the document's frame, mm: material within a radius of a point above a
+// level), a closed pocket's walls stand where the part leaves its section at each level, as its
+// strategies read it, instead of on its profile.
 Report Check(const ModeleDocument& d, const std::filesystem::path& program,
-             const std::filesystem::path& folder);
+             const std::filesystem::path& folder,
+             const std::function<bool(double x, double y, double rayon, double z)>& matiere = {});
 
 }  // namespace rs274_check

@@ -320,7 +320,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.SurepZpBrut = corvane::SurepZpBrut;
-        if (t == 12 || vektrajet::StrategieDuType(t) == vektrajet::Strategie::Contourner)
+        if (t == 12 || vektrajet::StrategieDuType(t) == vektrajet::Strategie::Contourner ||
+            vektrajet::StrategieDuType(t) == vektrajet::Strategie::Pocher)
           ctx.MatiereAutour =
               gouge::MatiereAutourDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         if (t == 111)

@@ -4,7 +4,8 @@
 // The fixture, as the part's map tells it (mm): a floor at Z -12, its edge the rectangle
 // x 25..75, y 20..60; beyond it a round R5 rises to vertical walls 5 mm out (x 20..80,
 // y 15..65, their corners R5), up to the top at Z 0. At a height h above the floor the section
-// lies sqrt(25 - (5 - h)^2) beyond the floor's edge, 5 once h reaches 5 (Z -7).
+// lies sqrt(25 - (5 - h)^2) beyond the floor's edge, 5 once h reaches 5 (Z -7). The section is
+// read 0.15 short of the part (a step of the part's map and a half).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ rt::Values Plancher() {
 
 }  // namespace
 
-// The widening read from the part at heights worked by hand: sqrt(25 - (5 - h)^2), kept 0.02
+// The widening read from the part at heights worked by hand: sqrt(25 - (5 - h)^2), kept 0.15
 // short of the material; a wall standing on the profile widens nothing; over the part, nothing
 // stands near.
 TEST(SectionDePoche, WideningAtEachHeightFollowsTheRoundThenTheWall) {
@@ -58,7 +59,7 @@ TEST(SectionDePoche, WideningAtEachHeightFollowsTheRoundThenTheWall) {
   } cas[] = {{1, 3.0}, {2.5, 4.330127}, {4, 4.898979}, {5, 5}, {9, 5}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.h);
-    EXPECT_NEAR(ElargissementSection(profils, (kFond + c.h) / 1000, matiere) * 1000, c.attendu - 0.02, 0.01);
+    EXPECT_NEAR(ElargissementSection(profils, (kFond + c.h) / 1000, matiere) * 1000, c.attendu - 0.15, 0.01);
   }
   // On the floor the round's first rise stands on the profile.
   EXPECT_EQ(ElargissementSection(profils, kFond / 1000, matiere), 0);
@@ -80,18 +81,18 @@ TEST(SectionDePoche, LevelsPutWhereTheSectionChanges) {
   // Z +2 (in a block over the part), -4, -8, -12.
   std::vector<double> zs = {0.002, -0.004, -0.008, -0.012};
   const auto d = SectionsDesNiveaux(zs, profils, Matiere, 0.001, 0.001);
-  // Between -8 (4.88) and -12 (0): -10 (3.98), then -11 (2.98); -10 to -8 differ by 0.9.
+  // Between -8 (4.75) and -12 (0): -10 (3.85), then -11 (2.85); -10 to -8 differ by 0.9.
   const std::vector<double> attendus = {0.002, -0.004, -0.008, -0.010, -0.011, -0.012};
   ASSERT_EQ(zs.size(), attendus.size());
   for (size_t k = 0; k < zs.size(); ++k) EXPECT_NEAR(zs[k], attendus[k], 1e-12) << k;
-  EXPECT_NEAR(d.at(zs[0]) * 1000, 4.98, 0.01);
-  EXPECT_NEAR(d.at(zs[1]) * 1000, 4.98, 0.01);
-  EXPECT_NEAR(d.at(zs[3]) * 1000, 3.98, 0.01);
+  EXPECT_NEAR(d.at(zs[0]) * 1000, 4.85, 0.01);
+  EXPECT_NEAR(d.at(zs[1]) * 1000, 4.85, 0.01);
+  EXPECT_NEAR(d.at(zs[3]) * 1000, 3.85, 0.01);
   EXPECT_EQ(d.at(zs[5]), 0);
 }
 
 // The roughing D12 with 0.3 on the walls: above the rounds its outer ring runs 6.3 off the walls
-// (x 26.32 to 26.33: the section 0.02 short, to the hundredth), at the floor 6.3 inside the floor's edge (x 31.3); at no level
+// (x 26.45 to 26.46: the section 0.15 short, to the hundredth), at the floor 6.3 inside the floor's edge (x 31.3); at no level
 // does the tool come nearer than its allowance to the section there.
 TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnIt) {
   auto op = NewOperation(20);
@@ -114,8 +115,8 @@ TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnI
     return x * 1000;
   };
   EXPECT_NEAR(lv.front() * 1000, -4, 1e-6);
-  // 20 + 6.3, the section read 0.02 short of the wall and taken to the hundredth below.
-  EXPECT_NEAR(xMin(lv.front()), 26.325, 0.0101);
+  // 20 + 6.3, the section read 0.15 short of the wall and taken to the hundredth below.
+  EXPECT_NEAR(xMin(lv.front()), 26.455, 0.0101);
   EXPECT_NEAR(lv.back() * 1000, -12, 1e-6);
   EXPECT_NEAR(xMin(lv.back()), 31.3, 1e-6);
   // Every feed keeps the tool's side 0.3 inside the section at its level (0.01 for the probing).
