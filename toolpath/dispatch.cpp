@@ -102,6 +102,15 @@ double DiametreDeFinition(const std::vector<std::pair<const ModeleOperation*, do
   return d;
 }
 
+namespace {
+// A pocket's geometry, closed or open: a floor among its walls.
+bool EntiteAFond(const rt::Values& geom) {
+  if (!geom || geom->Count() < 16 || geom->IsText(1) || geom->IsText(2)) return false;
+  const rt::ValueCollection& g = *geom;
+  return g(1) == -2 && (g(2) == 3 || g(2) == 4);
+}
+}  // namespace
+
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx,
                          std::string* motif) {
@@ -117,6 +126,11 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   if (motif) motif->clear();
   rt::MsgBoxWitness temoin;
   const Strategie s = CalculerTrajetSansGarde(traj, op, geom, out, diam, ctx);
+  if (ctx.portee) *ctx.portee = PorteeCoupee{};
+  if (ctx.TenuLibre && op.Etat == 0 && EntiteAFond(geom)) {
+    const PorteeCoupee p = CouperALaPortee(op, ctx.TenuLibre, ctx.TenuCoupe);
+    if (ctx.portee) *ctx.portee = p;
+  }
   garde.fini = true;
   if (op.Etat != 0) {
     // A failure nobody was told of leaves the user with a program short of an operation and

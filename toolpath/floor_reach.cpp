@@ -1,0 +1,380 @@
+// A floor's path cut where the tool as held does not reach (floor_reach.h).
+#include "toolpath/floor_reach.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "geometry/ClassPoint.h"
+#include "model/modele.h"
+#include "runtime/values.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/strategy_frame.h"
+
+namespace vektrajet {
+
+namespace {
+
+// mm between the points a move is held at, and how closely the end of a stretch kept is found.
+constexpr double kPas = 1.0;
+constexpr int kAffinages = 6;
+// m: moves within this in z are level; levels within it are one.
+constexpr double kNiveau = 1e-7;
+// m over the level above that a stretch kept starts again from.
+constexpr double kGarde = 0.001;
+
+using Rec = std::array<double, 8>;
+
+struct Profil {
+  Rec marqueur{};
+  std::vector<Rec> recs;  // what follows the marker, continuation records (-3) among them
+};
+
+bool Marqueur(double t) { return t == -2 || t == -4; }
+
+std::vector<Profil> Profils(const rt::ValueCollection& c, bool& lisible) {
+  std::vector<Profil> ps;
+  const auto& v = c.raw();
+  lisible = !c.HasTexts() && v.size() % 8 == 0 && !v.empty() && Marqueur(v[0]);
+  if (!lisible) return ps;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    Rec r;
+    std::copy(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(i) + 8, r.begin());
+    if (Marqueur(r[0])) {
+      ps.push_back({r, {}});
+    } else {
+      // Records other than vertices and continuations (ends of the path, turning markers): a
+      // path this cut does not know how to read.
+      if (r[0] < -3 || (r[0] > 1 && r[0] != 7) || (r[0] > -3 && r[0] < -1)) lisible = false;
+      ps.back().recs.push_back(r);
+    }
+  }
+  return ps;
+}
+
+// One element of a profile, from vertex a to vertex b (metres), as the coder runs it.
+struct Element {
+  const Rec* a = nullptr;
+  const Rec* b = nullptr;
+  double cx = 0, cy = 0, r = 0, a0 = 0, balayage = 0;
+  bool courbe = false;
+
+  Element(const Rec& debut, const Rec& fin) : a(&debut), b(&fin) {
+    const double t = debut[0];
+    if (t != 1 && t != -1 && t != 7) return;
+    courbe = true;
+    cx = debut[5], cy = debut[6];
+    r = std::hypot(debut[1] - cx, debut[2] - cy);
+    a0 = std::atan2(debut[2] - cy, debut[1] - cx);
+    const double a1 = std::atan2(fin[2] - cy, fin[1] - cx);
+    const int sens = t == 7 ? (debut[4] <= 0 ? -1 : 1) : static_cast<int>(t);
+    double d = a1 - a0;
+    if (sens > 0)
+      while (d <= 1e-12) d += 2 * kPi;
+    else
+      while (d >= -1e-12) d -= 2 * kPi;
+    if (t == 7 && std::fabs(debut[4]) > 0) {
+      const double tours = std::max(0.0, std::round(std::fabs(fin[3] - debut[3]) / std::fabs(debut[4]) - std::fabs(d) / (2 * kPi)));
+      d += sens * tours * 2 * kPi;
+    }
+    balayage = d;
+  }
+  bool Niveau() const { return (*a)[0] != 7 && std::fabs((*a)[3] - (*b)[3]) < kNiveau; }
+  std::array<double, 3> En(double s) const {
+    if (s >= 1) return {(*b)[1], (*b)[2], (*b)[3]};
+    const double z = (*a)[3] + s * ((*b)[3] - (*a)[3]);
+    if (!courbe) return {(*a)[1] + s * ((*b)[1] - (*a)[1]), (*a)[2] + s * ((*b)[2] - (*a)[2]), z};
+    const double ang = a0 + s * balayage;
+    return {cx + r * std::cos(ang), cy + r * std::sin(ang), z};
+  }
+  double Longueur() const {  // metres
+    const double plan = courbe ? std::fabs(balayage) * r : std::hypot((*b)[1] - (*a)[1], (*b)[2] - (*a)[2]);
+    return std::hypot(plan, (*b)[3] - (*a)[3]);
+  }
+};
+
+struct Tenue {
+  const TenuLibreLeLong& libre;
+  bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q) const {
+    return libre(p[0] * 1000, p[1] * 1000, p[2] * 1000, q[0] * 1000, q[1] * 1000, q[2] * 1000);
+  }
+};
+
+// The stretches of an element kept (parameters from 0 to 1, in order).
+using Intervalles = std::vector<std::pair<double, double>>;
+
+Intervalles Garder(const Element& e, const Tenue& t) {
+  const int n = std::max(1, static_cast<int>(std::ceil(e.Longueur() * 1000 / kPas)));
+  if (!e.courbe && t.Libre(e.En(0), e.En(1))) return {{0, 1}};
+  std::vector<char> libre(static_cast<size_t>(n));
+  bool tout = true;
+  for (int i = 0; i < n; ++i) {
+    libre[static_cast<size_t>(i)] = t.Libre(e.En(double(i) / n), e.En(double(i + 1) / n));
+    tout = tout && libre[static_cast<size_t>(i)];
+  }
+  if (tout) return {{0, 1}};
+  // A move down is made whole or not at all: a ramp or a helix stopped half way is no plunge.
+  if (!e.Niveau()) return {};
+  Intervalles r;
+  int i = 0;
+  while (i < n) {
+    if (!libre[static_cast<size_t>(i)]) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j + 1 < n && libre[static_cast<size_t>(j + 1)]) ++j;
+    double debut = double(i) / n, fin = double(j + 1) / n;
+    // Into the chords held out on either side, as far as the tool stays clear.
+    if (i > 0) {
+      double dedans = double(i - 1) / n, dehors = debut;  // dedans: not clear; dehors: clear from there
+      for (int k = 0; k < kAffinages; ++k) {
+        const double m = (dedans + dehors) / 2;
+        if (t.Libre(e.En(m), e.En(debut))) dehors = m;
+        else dedans = m;
+      }
+      debut = dehors;
+    }
+    if (j + 1 < n) {
+      double dehors = fin, dedans = double(j + 2) / n;
+      for (int k = 0; k < kAffinages; ++k) {
+        const double m = (dedans + dehors) / 2;
+        if (t.Libre(e.En(fin), e.En(m))) dehors = m;
+        else dedans = m;
+      }
+      fin = dehors;
+    }
+    if (fin > debut) r.push_back({debut, fin});
+    i = j + 1;
+  }
+  return r;
+}
+
+void Couper(const Element& e, double s0, double s1, const CoupeGardee& coupe) {
+  if (!coupe) return;
+  const int n = e.courbe ? std::max(1, static_cast<int>(std::ceil(e.Longueur() * 1000 * (s1 - s0) / kPas))) : 1;
+  for (int i = 0; i < n; ++i) {
+    const auto p = e.En(s0 + (s1 - s0) * i / n), q = e.En(s0 + (s1 - s0) * (i + 1) / n);
+    coupe(p[0] * 1000, p[1] * 1000, p[2] * 1000, q[0] * 1000, q[1] * 1000, q[2] * 1000);
+  }
+}
+
+Rec Sommet(double t, const std::array<double, 3>& p, const Rec& modele) {
+  Rec r = modele;
+  r[0] = t, r[1] = p[0], r[2] = p[1], r[3] = p[2];
+  if (t == 0) r[4] = r[5] = r[6] = r[7] = 0;
+  return r;
+}
+
+// The level's clearance a stretch at z starts again from: over the level above, which cleared
+// it, and no higher than where the path starts.
+double Reprise(const std::vector<double>& niveaux, double z, double zHaut) {
+  double dessus = zHaut;
+  for (double n : niveaux)
+    if (n > z + kNiveau) {
+      dessus = n;
+      break;
+    }
+  return std::min(zHaut, dessus + kGarde);
+}
+
+struct Bilan {
+  double zFond = std::numeric_limits<double>::infinity();
+  double total = 0, gardee = 0;
+  bool coupee = false;
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  void Laisse(const Element& e, double s0, double s1) {
+    coupee = true;
+    if (!e.Niveau() || std::fabs((*e.a)[3] - zFond) > kNiveau) return;
+    for (double s : {s0, (s0 + s1) / 2, s1}) {
+      const auto p = e.En(s);
+      x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+    }
+  }
+};
+
+void Ecrire(const std::vector<Profil>& ps, rt::ValueCollection& c) {
+  c.Clear();
+  for (const auto& p : ps) {
+    c.Append(p.marqueur.data(), 8);
+    for (const auto& r : p.recs) c.Append(r.data(), 8);
+  }
+}
+
+std::vector<double> Niveaux(const std::vector<Profil>& ps, double& zHaut) {
+  std::vector<double> niveaux;
+  zHaut = -std::numeric_limits<double>::infinity();
+  for (const auto& p : ps)
+    for (size_t k = 0; k < p.recs.size(); ++k) {
+      if (p.recs[k][0] <= -2) continue;
+      zHaut = std::max(zHaut, p.recs[k][3]);
+      if (k + 1 < p.recs.size() && p.recs[k + 1][0] > -2 && Element(p.recs[k], p.recs[k + 1]).Niveau()) {
+        const double z = p.recs[k][3];
+        if (std::none_of(niveaux.begin(), niveaux.end(), [z](double n) { return std::fabs(n - z) < kNiveau; }))
+          niveaux.push_back(z);
+      }
+    }
+  std::sort(niveaux.begin(), niveaux.end());
+  return niveaux;
+}
+
+// A clearing: its level moves kept where the held tool stands clear, the rest left out.
+std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, const CoupeGardee& coupe, Bilan& b) {
+  double zHaut = 0;
+  const auto niveaux = Niveaux(ps, zHaut);
+  std::vector<Profil> sortie;
+  for (const auto& p : ps) {
+    // Kept stretches of the profile: (element, s0, s1), element k from recs[k] to recs[k + 1].
+    struct Morceau {
+      size_t k;
+      double s0, s1;
+    };
+    std::vector<std::vector<Morceau>> suites;
+    bool ouverte = false;
+    for (size_t k = 0; k + 1 < p.recs.size(); ++k) {
+      if (p.recs[k][0] <= -2 || p.recs[k + 1][0] <= -2) {
+        ouverte = false;
+        continue;
+      }
+      const Element e(p.recs[k], p.recs[k + 1]);
+      const Intervalles gardes = Garder(e, t);
+      const bool fond = e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau;
+      if (fond) b.total += e.Longueur();
+      double avant = 0;
+      for (const auto& [s0, s1] : gardes) {
+        if (s0 > avant) b.Laisse(e, avant, s0);
+        if (!(ouverte && s0 == 0)) suites.emplace_back();
+        suites.back().push_back({k, s0, s1});
+        if (fond) b.gardee += e.Longueur() * (s1 - s0);
+        Couper(e, s0, s1, coupe);
+        ouverte = s1 >= 1;
+        avant = s1;
+      }
+      if (avant < 1) {
+        b.Laisse(e, avant, 1);
+        ouverte = false;
+      }
+    }
+    for (const auto& suite : suites) {
+      Profil q{p.marqueur, {}};
+      const auto& premier = suite.front();
+      const Element e0(p.recs[premier.k], p.recs[premier.k + 1]);
+      const auto depart = e0.En(premier.s0);
+      if (!(premier.k == 0 && premier.s0 == 0)) {
+        // Back onto the level from its clearance over the level above.
+        const double zc = Reprise(niveaux, depart[2], zHaut);
+        if (zc > depart[2] + kNiveau) {
+          q.recs.push_back(Sommet(0, {depart[0], depart[1], zc}, p.recs[premier.k]));
+          Couper(Element(q.recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+        }
+      }
+      for (const auto& m : suite) {
+        const Element e(p.recs[m.k], p.recs[m.k + 1]);
+        q.recs.push_back(m.s0 == 0 ? p.recs[m.k] : Sommet(p.recs[m.k][0], e.En(m.s0), p.recs[m.k]));
+      }
+      const auto& dernier = suite.back();
+      const bool auBout = dernier.s1 >= 1 && dernier.k + 2 == p.recs.size();
+      const Element ef(p.recs[dernier.k], p.recs[dernier.k + 1]);
+      if (auBout) {
+        q.recs.push_back(p.recs[dernier.k + 1]);
+      } else {
+        const auto fin = ef.En(dernier.s1);
+        q.recs.push_back(Sommet(0, fin, p.recs[dernier.k + 1]));
+        const double zc = Reprise(niveaux, fin[2], zHaut);
+        if (zc > fin[2] + kNiveau) q.recs.push_back(Sommet(0, {fin[0], fin[1], zc}, p.recs[dernier.k + 1]));
+      }
+      if (q.recs.size() >= 2) sortie.push_back(std::move(q));
+    }
+  }
+  return sortie;
+}
+
+// A contour under compensation: each profile of the centre's path kept whole or left out, and
+// the contour's own with it.
+std::vector<bool> ProfilsGardes(const std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe, Bilan& b) {
+  std::vector<bool> gardes;
+  for (const auto& p : centre) {
+    bool libre = true;
+    std::vector<Element> es;
+    for (size_t k = 0; k + 1 < p.recs.size(); ++k)
+      if (p.recs[k][0] > -2 && p.recs[k + 1][0] > -2) es.emplace_back(p.recs[k], p.recs[k + 1]);
+    for (const auto& e : es) libre = libre && Garder(e, t) == Intervalles{{0, 1}};
+    for (const auto& e : es) {
+      const bool fond = e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau;
+      if (fond) b.total += e.Longueur();
+      if (libre) {
+        if (fond) b.gardee += e.Longueur();
+        Couper(e, 0, 1, coupe);
+      } else {
+        b.Laisse(e, 0, 1);
+      }
+    }
+    gardes.push_back(libre);
+  }
+  return gardes;
+}
+
+std::shared_ptr<LintraPath> Fil(std::vector<Profil>& ps, rt::Values& valeurs) {
+  valeurs = rt::NewValues();
+  Ecrire(ps, *valeurs);
+  ClassGeom g;
+  g.colGeom = valeurs;
+  ClassTraj conv;
+  return CheminDe(conv, g);
+}
+
+}  // namespace
+
+bool CoupeeALaPortee(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 23) || t == 25; }
+
+PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe) {
+  PorteeCoupee r;
+  if (!libre || op.Etat != 0 || !CoupeeALaPortee(op.Typoper) || !op.colTrajet || !op.colTrajet2) return r;
+  const bool compense = op.Typoper == 15 || op.Typoper == 16 || op.Typoper == 25;
+  bool lisible = false, lisible2 = false;
+  auto ps = Profils(*op.colTrajet, lisible);
+  auto centre = Profils(*op.colTrajet2, lisible2);
+  if (!lisible || !lisible2 || (compense && ps.size() != centre.size())) return r;
+  double zHaut = 0;
+  const auto niveaux = Niveaux(compense ? centre : ps, zHaut);
+  if (niveaux.empty()) return r;
+  const Tenue t{libre};
+  Bilan b;
+  b.zFond = niveaux.front();
+  std::vector<Profil> coupes, coupes2;
+  if (compense) {
+    const auto gardes = ProfilsGardes(centre, t, coupe, b);
+    for (size_t i = 0; i < ps.size(); ++i)
+      if (gardes[i]) {
+        coupes.push_back(ps[i]);
+        coupes2.push_back(centre[i]);
+      }
+  } else {
+    coupes = CouperPasses(ps, t, coupe, b);
+    coupes2 = coupes;
+  }
+  // Nothing of the floor stands within the held tool's reach: the path stays whole, and its
+  // check refuses it saying what stops the tool.
+  if (!b.coupee || !(b.total > 0) || !(b.gardee > 1e-6) || coupes.empty()) return r;
+  rt::Values v1, v2;
+  auto f1 = Fil(coupes, v1);
+  auto f2 = compense ? Fil(coupes2, v2) : f1;
+  if (!compense) v2 = v1;
+  if (!f1 || !f2) return r;
+  op.colTrajet->Clear();
+  op.colTrajet->Append(v1->raw().data(), v1->raw().size());
+  op.colTrajet2->Clear();
+  op.colTrajet2->Append(v2->raw().data(), v2->raw().size());
+  op.FilTrajet = f1;
+  op.FilTrajet2 = f2;
+  r.coupee = true;
+  r.zFond = b.zFond * 1000;
+  r.gardee = b.gardee / b.total;
+  if (std::isfinite(b.x0)) r.x0 = b.x0 * 1000, r.y0 = b.y0 * 1000, r.x1 = b.x1 * 1000, r.y1 = b.y1 * 1000;
+  return r;
+}
+
+}  // namespace vektrajet
