@@ -128,7 +128,35 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   const Strategie s = CalculerTrajetSansGarde(traj, op, geom, out, diam, ctx);
   if (ctx.portee) *ctx.portee = PorteeCoupee{};
   if (ctx.TenuLibre && op.Etat == 0 && EntiteAFond(geom)) {
-    const PorteeCoupee p = CouperALaPortee(op, ctx.TenuLibre, ctx.TenuCoupe);
+    // A contour of the walls run again further off them, on a copy, quietly: the operation keeps
+    // its own allowance.
+    const ContourElargi elargi = [&](double w, rt::ValueCollection& contour, rt::ValueCollection& centre) {
+      ModeleOperation copie;
+      model::CopyFields(op, copie);
+      copie.colTrajet = rt::NewValues();
+      copie.colTrajet2 = rt::NewValues();
+      copie.SurepXY = op.SurepXY + w;
+      auto g = rt::NewValues();
+      for (long i = 1; i <= geom->Count(); ++i) g->AddVariant(geom->ItemVariant(i));
+      ContexteCalcul sans = ctx;
+      sans.TenuLibre = nullptr;
+      sans.TenuCoupe = nullptr;
+      sans.portee = nullptr;
+      const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
+      try {
+        ClassTraj t;
+        PreparerOperation(copie);
+        CalculerTrajetSansGarde(t, copie, g, out, diam, sans);
+      } catch (const std::exception&) {
+        copie.Etat = -1;
+      }
+      rt::SetMsgBoxHandler(ancien);
+      if (copie.Etat != 0) return false;
+      contour = *copie.colTrajet;
+      centre = *copie.colTrajet2;
+      return true;
+    };
+    const PorteeCoupee p = CouperALaPortee(op, ctx.TenuLibre, ctx.TenuCoupe, elargi);
     if (ctx.portee) *ctx.portee = p;
   }
   garde.fini = true;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "geometry/ClassPoint.h"
@@ -292,29 +293,103 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
   return sortie;
 }
 
-// A contour under compensation: each profile of the centre's path kept whole or left out, and
-// the contour's own with it.
-std::vector<bool> ProfilsGardes(const std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe, Bilan& b) {
-  std::vector<bool> gardes;
-  for (const auto& p : centre) {
-    bool libre = true;
-    std::vector<Element> es;
-    for (size_t k = 0; k + 1 < p.recs.size(); ++k)
-      if (p.recs[k][0] > -2 && p.recs[k + 1][0] > -2) es.emplace_back(p.recs[k], p.recs[k + 1]);
-    for (const auto& e : es) libre = libre && Garder(e, t) == Intervalles{{0, 1}};
-    for (const auto& e : es) {
-      const bool fond = e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau;
-      if (fond) b.total += e.Longueur();
-      if (libre) {
-        if (fond) b.gardee += e.Longueur();
-        Couper(e, 0, 1, coupe);
+// Whether every move of the profile stands clear.
+bool ProfilLibre(const Profil& p, const Tenue& t) {
+  for (size_t k = 0; k + 1 < p.recs.size(); ++k)
+    if (p.recs[k][0] > -2 && p.recs[k + 1][0] > -2 && Garder(Element(p.recs[k], p.recs[k + 1]), t) != Intervalles{{0, 1}})
+      return false;
+  return true;
+}
+
+// The contour computed again with its allowance widened, by widening (mm): both paths as profiles.
+struct Elargis {
+  const ContourElargi& elargi;
+  size_t profils = 0;
+  std::map<double, std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>>> faits;
+  const std::pair<std::vector<Profil>, std::vector<Profil>>* A(double w) {
+    auto it = faits.find(w);
+    if (it == faits.end()) {
+      std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>> r;
+      rt::ValueCollection c1, c2;
+      bool l1 = false, l2 = false;
+      if (elargi(w, c1, c2)) {
+        auto p1 = Profils(c1, l1);
+        auto p2 = Profils(c2, l2);
+        // Read profile for profile against the path the operation has.
+        if (l1 && l2 && p1.size() == profils && p2.size() == profils) r.emplace(std::move(p1), std::move(p2));
+      }
+      it = faits.emplace(w, std::move(r)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+};
+
+// The least widening (mm, to a tenth) at which profile i of the centre's path stands clear; 0
+// when none up to a few times the holder's width does.
+double Elargissement(Elargis& e, size_t i, const Tenue& t) {
+  constexpr double kPlusLarge = 128, kAuDixieme = 0.1;
+  auto libre = [&](double w) {
+    const auto* p = e.A(w);
+    return p && ProfilLibre(p->second[i], t);
+  };
+  double dedans = 0, dehors = 1;
+  while (dehors <= kPlusLarge && !libre(dehors)) dedans = dehors, dehors *= 2;
+  if (dehors > kPlusLarge) return 0;
+  while (dehors - dedans > kAuDixieme) {
+    const double m = std::ceil((dedans + dehors) / 2 * 10) / 10;
+    if (m >= dehors) break;
+    if (libre(m)) dehors = m;
+    else dedans = m;
+  }
+  return dehors;
+}
+
+// A contour under compensation: each profile of the centre's path kept whole, or run at the
+// least widened allowance that holds it clear, or left out; the contour's own with it.
+void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe,
+                   const ContourElargi& elargi, Bilan& b, double& bande) {
+  Elargis e{elargi, centre.size(), {}};
+  std::vector<Profil> gardes, gardes2;
+  for (size_t i = 0; i < centre.size(); ++i) {
+    const Profil* p = &centre[i];
+    const Profil* q = &contour[i];
+    bool libre = ProfilLibre(*p, t);
+    double w = 0;
+    if (!libre && elargi && (w = Elargissement(e, i, t)) > 0) {
+      const auto* r = e.A(w);
+      q = &r->first[i];
+      p = &r->second[i];
+      libre = true;
+      bande = std::max(bande, w);
+    }
+    // The floor's length of the profile as it was: kept, or left (its place the zone left).
+    for (size_t k = 0; k + 1 < centre[i].recs.size(); ++k) {
+      const auto& recs = centre[i].recs;
+      if (recs[k][0] <= -2 || recs[k + 1][0] <= -2) continue;
+      const Element el(recs[k], recs[k + 1]);
+      const bool fond = el.Niveau() && std::fabs((*el.a)[3] - b.zFond) < kNiveau;
+      if (fond) b.total += el.Longueur();
+      if (libre && w == 0) {
+        if (fond) b.gardee += el.Longueur();
       } else {
-        b.Laisse(e, 0, 1);
+        b.Laisse(el, 0, 1);
       }
     }
-    gardes.push_back(libre);
+    // The widened one runs along the floor too.
+    if (w > 0)
+      for (size_t k = 0; k + 1 < p->recs.size(); ++k) {
+        if (p->recs[k][0] <= -2 || p->recs[k + 1][0] <= -2) continue;
+        const Element el(p->recs[k], p->recs[k + 1]);
+        if (el.Niveau() && std::fabs((*el.a)[3] - b.zFond) < kNiveau) b.gardee += el.Longueur();
+      }
+    if (!libre) continue;
+    for (size_t k = 0; k + 1 < p->recs.size(); ++k)
+      if (p->recs[k][0] > -2 && p->recs[k + 1][0] > -2) Couper(Element(p->recs[k], p->recs[k + 1]), 0, 1, coupe);
+    gardes.push_back(*q);
+    gardes2.push_back(*p);
   }
-  return gardes;
+  contour = std::move(gardes);
+  centre = std::move(gardes2);
 }
 
 std::shared_ptr<LintraPath> Fil(std::vector<Profil>& ps, rt::Values& valeurs) {
@@ -330,7 +405,8 @@ std::shared_ptr<LintraPath> Fil(std::vector<Profil>& ps, rt::Values& valeurs) {
 
 bool CoupeeALaPortee(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 23) || t == 25; }
 
-PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe) {
+PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe,
+                             const ContourElargi& elargi) {
   PorteeCoupee r;
   if (!libre || op.Etat != 0 || !CoupeeALaPortee(op.Typoper) || !op.colTrajet || !op.colTrajet2) return r;
   const bool compense = op.Typoper == 15 || op.Typoper == 16 || op.Typoper == 25;
@@ -345,13 +421,11 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   Bilan b;
   b.zFond = niveaux.front();
   std::vector<Profil> coupes, coupes2;
+  double bande = 0;
   if (compense) {
-    const auto gardes = ProfilsGardes(centre, t, coupe, b);
-    for (size_t i = 0; i < ps.size(); ++i)
-      if (gardes[i]) {
-        coupes.push_back(ps[i]);
-        coupes2.push_back(centre[i]);
-      }
+    coupes = ps;
+    coupes2 = centre;
+    GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande);
   } else {
     coupes = CouperPasses(ps, t, coupe, b);
     coupes2 = coupes;
@@ -372,7 +446,8 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   op.FilTrajet2 = f2;
   r.coupee = true;
   r.zFond = b.zFond * 1000;
-  r.gardee = b.gardee / b.total;
+  r.gardee = std::min(1.0, b.gardee / b.total);
+  r.bande = bande;
   if (std::isfinite(b.x0)) r.x0 = b.x0 * 1000, r.y0 = b.y0 * 1000, r.x1 = b.x1 * 1000, r.y1 = b.y1 * 1000;
   return r;
 }

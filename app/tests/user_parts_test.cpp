@@ -45,6 +45,7 @@
 
 #include "app/job.h"
 #include "app/tests/ardel_session.h"
+#include "app/tests/held_reach.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "app/tests/rs274_tour.h"
@@ -250,7 +251,7 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     // Computed again as the window computes them, the part known.
     const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     app::Messages messages;
-    app::Recalculer(*d, messages, {}, part_check::Matiere(carte));
+    app::Recalculer(*d, messages, {}, part_check::Matiere(carte), held_reach::Portee(carte));
     for (const auto& op : *d->Operations)
       if (!refusee(*op)) EXPECT_EQ(op->Etat, 0) << op->NomOper;
     const auto rep = rs274_check::Check(*d, programme, dir);

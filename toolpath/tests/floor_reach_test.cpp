@@ -170,6 +170,44 @@ TEST(CouperALaPortee, ACompensatedContourIsLeftOutAProfileAtATime) {
   EXPECT_EQ(q[0][0][1], 75);
 }
 
+// The same, the contour computable again further off its walls: the column's profile is run at
+// the least widening that holds the holder clear, found to a tenth: 46.5 - 20 = 26.5 puts the
+// centre's arc on the limit, and the arc is held along chords a millimetre long, which lie inside
+// it (by 1 / (8 x 46.5) = 0.003): 26.6. The outer wall's profile is kept as it was.
+TEST(CouperALaPortee, ACompensatedProfileLeftOutRunsFurtherOffItsWall) {
+  auto chemins = [](double w, Chemin& contour, Chemin& centre) {
+    const double rc = 15 + w, r = 20 + w;
+    contour.Profil().P(0, rc, 0, 5).P(0, rc, 0, 0).P(1, rc, 0, 0, 0, 0).P(0, -rc, 0, 0).P(0, -rc, 0, 5);
+    centre.Profil().P(0, r, 0, 5).P(0, r, 0, 0).P(1, r, 0, 0, 0, 0).P(0, -r, 0, 0).P(0, -r, 0, 5);
+    contour.Profil().P(0, 80, -80, 5).P(0, 80, -80, 0).P(0, 80, 80, 0).P(0, 80, 80, 5);
+    centre.Profil().P(0, 75, -80, 5).P(0, 75, -80, 0).P(0, 75, 80, 0).P(0, 75, 80, 5);
+  };
+  Chemin contour, centre;
+  chemins(0, contour, centre);
+  auto op = Operation(25, contour, &centre);
+  int calculs = 0;
+  const PorteeCoupee r = CouperALaPortee(*op, Libre, {}, [&](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
+    ++calculs;
+    Chemin a, b;
+    chemins(w, a, b);
+    c1.Append(a.v.data(), a.v.size());
+    c2.Append(b.v.data(), b.v.size());
+    return true;
+  });
+  ASSERT_TRUE(r.coupee);
+  EXPECT_NEAR(r.bande, 26.6, 1e-9);
+  EXPECT_LE(calculs, 16);
+  const auto p = Profils(*op->colTrajet), q = Profils(*op->colTrajet2);
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_NEAR(p[0][0][1], 41.6, 1e-9);
+  EXPECT_NEAR(q[0][0][1], 46.6, 1e-9);
+  EXPECT_EQ(q[1][0][1], 75);
+  // Where the column's contour ran: the zone left.
+  EXPECT_NEAR(r.x0, -20, 1e-9);
+  EXPECT_NEAR(r.x1, 20, 1e-9);
+}
+
 // The moves kept are told in order, the stretches left out never.
 TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
   Chemin c;
