@@ -388,6 +388,30 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
     gardes.push_back(*q);
     gardes2.push_back(*p);
   }
+  // A profile that no longer starts where the one kept before it ends is entered afresh: the
+  // control starts its compensation on its first move, which must run across, not down. Its move
+  // down onto the level is left out, its lead coming down instead from as high over the level as
+  // the operation's first profile starts over its own.
+  double garde = 0.001;
+  if (!centre.empty() && centre.front().recs.size() >= 2) {
+    const auto& r = centre.front().recs;
+    if (std::hypot(r[1][1] - r[0][1], r[1][2] - r[0][2]) > kNiveau && r[0][3] > r[1][3]) garde = r[0][3] - r[1][3];
+  }
+  for (size_t i = 1; i < gardes2.size(); ++i) {
+    const auto& avant = gardes2[i - 1].recs.back();
+    auto& p = gardes2[i].recs;
+    auto& q = gardes[i].recs;
+    const bool suit = std::hypot(p[0][1] - avant[1], p[0][2] - avant[2]) < 1e-4 && std::fabs(p[0][3] - avant[3]) < 1e-4;
+    if (suit || p.size() < 3 || q.size() < 3) continue;
+    auto descente = [](const std::vector<Rec>& r) {
+      return r[0][0] == 0 && std::hypot(r[1][1] - r[0][1], r[1][2] - r[0][2]) < kNiveau && r[1][3] < r[0][3] - kNiveau;
+    };
+    if (!descente(p) || !descente(q)) continue;
+    for (auto* r : {&p, &q}) {
+      r->erase(r->begin());
+      (*r)[0][3] += garde;
+    }
+  }
   contour = std::move(gardes);
   centre = std::move(gardes2);
 }

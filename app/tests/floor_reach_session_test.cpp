@@ -151,9 +151,10 @@ std::string Script(const Cas& c, const std::string& fichier, const std::string& 
       << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 tbSurepZm=2 tbSurepZp=2 button bOK\n"
       << "command Gestion des Phases\n";
   s << "select face " << comp << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
-    // The entity recognised again from its faces and its paths computed again: the same.
-    << "call SnapInOper RecalculerTout 0\n"
-    << kCoder;
+    // The entity recognised again from its faces and its paths computed again: the same. Where
+    // the tools may not reach the floor, they are computed again whatever the faces, and the
+    // animation opened is closed.
+    << "call SnapInOper RecalculerTout 0\n" << (c.bande ? "window DlgSimul button bCancel\n" : "") << kCoder;
   return s.str();
 }
 
@@ -161,7 +162,7 @@ std::string Script(const Cas& c, const std::string& fichier, const std::string& 
 // (the program must be its paths'), run through rs274 to its end, against the part's solid, with
 // each tool as held against the part and the stock (its own record's lengths with `propres`, else
 // the shipped library's); per operation, the least distance of its tool's axis from (cx, cy) over
-// its feeds and its lowest feed (program frame).
+// its feeds on the floor and its lowest feed (program frame).
 struct Tenue {
   std::map<std::string, double> plusPres, plusBas;
 };
@@ -217,7 +218,9 @@ Tenue Tenir(const Cas& c, const fs::path& dir, const TopoDS_Shape& forme, bool p
     ADD_FAILURE() << held_tool::Describe(f, dx, dy, dz);
   for (const auto& m : mouvements) {
     if (m.kind == held_tool::Move::Rapid) continue;
-    if (!std::isnan(c.cx)) {
+    // The column's distance on the floor: the levels above it, within the held tool's reach,
+    // come nearer.
+    if (!std::isnan(c.cx) && std::fabs(m.z0 - dz - c.zFond) < 1e-3 && std::fabs(m.z1 - dz - c.zFond) < 1e-3) {
       const double r = std::min(std::hypot(m.x0 - dx - c.cx, m.y0 - dy - c.cy), std::hypot(m.x1 - dx - c.cx, m.y1 - dy - c.cy));
       auto it = t.plusPres.try_emplace(m.operation, r).first;
       it->second = std::min(it->second, r);
@@ -287,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, FondALaPortee, ::testing::ValuesIn(kCas),
 // their tools come in to the foot's round (R38.1): the roughing's axis 38.1 + 6 + 0.3 = 44.4 from
 // the column's, the finishing's 38.1 + 5 = 43.1; no box. Before, the allowances widened for the
 // tools at 64 and 62 mm (19.2 and 20.2) stayed, the centres 63.3 off the axis.
-TEST(FondALaPortee, ToolsThatReachGetTheUsersAllowanceBackAndClearToTheWalls) {
+TEST(FondALaPorteeOutilsSortis, ToolsThatReachGetTheUsersAllowanceBackAndClearToTheWalls) {
   RS274_REQUIRE_OR_SKIP();
   const Cas& c = kCas[3];
   if (userparts::SharedPart(ARDEL_SOURCE_DIR, c.fichier).empty()) GTEST_SKIP() << "shared part not found";
@@ -306,7 +309,7 @@ TEST(FondALaPortee, ToolsThatReachGetTheUsersAllowanceBackAndClearToTheWalls) {
     d.Sauver((dir / "essai.Vek").string());
   }
   fs::remove(dir / "essai_F10.ngc");
-  const auto encore = ardel_session::Lancer(dir, std::string("open essai.SLDASM\ncall SnapInOper RecalculerTout 0\n") + kCoder);
+  const auto encore = ardel_session::Lancer(dir, std::string("open essai.SLDASM\ncall SnapInOper RecalculerTout 0\nwindow DlgSimul button bCancel\n") + kCoder);
   ASSERT_TRUE(encore.finie);
   ASSERT_EQ(encore.code, 0) << encore.erreurs << encore.log;
   EXPECT_EQ(encore.log.find("FOND USINE A DISTANCE DE SES PAROIS"), std::string::npos) << encore.log;

@@ -231,6 +231,7 @@ FondCoupe PorteeDuFond::Bilan(double dx, double dy) const {
   FondCoupe f;
   f.outil = outil_;
   f.gardee = portee_.gardee;
+  f.bande = portee_.bande;
   f.x0 = portee_.x0 - dx, f.y0 = portee_.y0 - dy, f.x1 = portee_.x1 - dx, f.y1 = portee_.y1 - dy;
   if (tenue_) {
     const auto a = tenue_->ArretAu(portee_.zFond);
@@ -269,9 +270,12 @@ std::string TexteFondALaPortee(const std::string& entite, double zFond, const st
   std::string conseil;
   for (const auto& c : coupes) {
     const long pourcent = std::lround(std::clamp(c.gardee, 0.0, 1.0) * 100);
-    texte += "\r\nL'outil " + c.outil + " laisse le fond non usiné le long des parois entre X " + arrondi(c.x0) +
-             " et X " + arrondi(c.x1) + ", Y " + arrondi(c.y0) + " et Y " + arrondi(c.y1) + " (ses passes en usinent " +
-             std::to_string(pourcent) + " %)" +
+    // A contour run further off its walls leaves a band of that width; passes cut short, a zone.
+    texte += "\r\nL'outil " + c.outil +
+             (c.bande > 0 ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois"
+                          : " laisse le fond non usiné le long des parois entre X " + arrondi(c.x0) + " et X " +
+                                arrondi(c.x1) + ", Y " + arrondi(c.y0) + " et Y " + arrondi(c.y1) +
+                                " (ses passes en usinent " + std::to_string(pourcent) + " %)") +
              (c.troncon.empty() ? std::string(".")
                                 : " : plus près, " + c.troncon +
                                       (c.hauteur > 0 ? ", à " + Mm(c.hauteur) + " mm au-dessus de sa pointe," : std::string()) +

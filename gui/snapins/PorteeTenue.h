@@ -111,6 +111,7 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
 struct FondCoupe {
   std::string outil;
   double gardee = 1;                        // the share of the floor's passes kept
+  double bande = 0;                         // a contour's: how much further off the walls it runs (mm)
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // mm: where the passes left out at the floor lie
   std::string troncon;                      // the piece of the tool that stops it
   double hauteur = 0;                       // its height above the tip (mm)

@@ -21,12 +21,16 @@ TenueLeLong::TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOu
     : carte_(std::move(carte)), tenu_(nc::OutilTenuDe(outil)), coupe_(OutilDe(outil)), bruts_(std::move(bruts)),
       rayon_(outil.Diametre / 2) {
   portee_.assign(tenu_.troncons.size(), -std::numeric_limits<double>::infinity());
+  arrets_.assign(tenu_.troncons.size(), 0);
 }
 
 bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, double z1) {
   if (!carte_ || !tenu_.longueursConnues) return true;
   const double bas = std::min(z0, z1);
   bool libre = true;
+  // Levels within this are one.
+  constexpr double kNiveau = 1e-4;
+  const bool plusBas = bas < zBas_ - kNiveau;
   for (size_t i = 0; i < tenu_.troncons.size(); ++i) {
     const auto& t = tenu_.troncons[i];
     if (!(t.rayon > rayon_) || !std::isfinite(t.bas)) continue;
@@ -52,6 +56,11 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
       haut = std::max(haut, carte_->MurPlusHaut(&m, 1, t.rayon, haut));
     }
     if (std::isfinite(haut)) portee_[i] = std::max(portee_[i], haut - t.bas);
+    if (plusBas) {
+      std::fill(arrets_.begin(), arrets_.end(), 0);
+      zBas_ = bas;
+    }
+    if (bas < zBas_ + kNiveau) ++arrets_[i];
     // Every piece it meets is looked at: the box names the length that takes them all over it.
     libre = false;
   }
@@ -70,11 +79,13 @@ TenueLeLong::Arret TenueLeLong::ArretAu(double zFond) const {
   double pire = -std::numeric_limits<double>::infinity();
   double sortie = 0, utile = 0;
   auto auMillieme = [](double mm) { return std::ceil(mm * 1000 - 1e-6) / 1000; };
+  long plus = 0;
   for (size_t i = 0; i < portee_.size(); ++i) {
     if (!std::isfinite(portee_[i])) continue;
     const auto& t = tenu_.troncons[i];
-    if (portee_[i] > pire) {
+    if (arrets_[i] > plus || (arrets_[i] == plus && portee_[i] > pire)) {
       pire = portee_[i];
+      plus = arrets_[i];
       a.arrete = true;
       a.troncon = nc::NomTroncon(tenu_, t);
       a.hauteur = t.bas;

@@ -4,6 +4,7 @@
 // body, its holder) held against the part and against the stock the phase declares, as the
 // moves kept so far cut that stock. Millimetres, the frame of the part's map and of the paths.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ class TenueLeLong {
   // A cutting move kept: the stock under the cutter along it is lowered.
   void Coupe(double x0, double y0, double z0, double x1, double y1, double z1);
 
-  // What stopped the tool where it did not stand clear: the piece that reaches lowest over the
-  // material it met (named as the refusals name it), its height above the tip, whether the stock
+  // What stopped the tool where it did not stand clear: the piece that stopped it most often at
+  // the lowest level (named as the refusals name it), its height above the tip, whether the stock
   // stopped it, and the length out of its holder that would take every piece met over it with
   // the tip at `zFond` (0: none known).
   struct Arret {
@@ -52,8 +53,12 @@ class TenueLeLong {
   std::vector<CarteBrut> bruts_;
   double rayon_ = 0;
   // Per piece (index in tenu_.troncons): the highest top met above its bottom, less its bottom
-  // (the lowest its tip may go there); -infinity while none.
+  // (the lowest its tip may go there); -infinity while none. And how many moves it stopped at the
+  // lowest tip met so far (zBas_): the piece that stops most there reaches furthest from the
+  // walls, the one the passes kept stand just clear of.
   std::vector<double> portee_;
+  std::vector<long> arrets_;
+  double zBas_ = std::numeric_limits<double>::infinity();
   bool parBrut_ = false;
 };
 
