@@ -222,6 +222,27 @@ std::vector<double> Niveaux(const std::vector<Profil>& ps, double& zHaut) {
   return niveaux;
 }
 
+// The height (m) of the move across from a (the end of a stretch kept) to b (the start of the
+// next): the lowest among their own levels, the levels above and the path's top at which the
+// held tool stands clear all along it, taken a clearance over a level it is not on; NaN when
+// none.
+double Liaison(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::vector<double>& niveaux,
+               double zHaut, const Tenue& t) {
+  const double bas = std::max(a[2], b[2]) - kNiveau;
+  std::vector<double> hauteurs{std::max(a[2], b[2])};
+  for (double n : niveaux)
+    if (n > bas) hauteurs.push_back(n);
+  hauteurs.push_back(zHaut);
+  std::sort(hauteurs.begin(), hauteurs.end());
+  for (double z : hauteurs) {
+    if (!t.Libre({a[0], a[1], z}, {b[0], b[1], z})) continue;
+    // On the level of both ends, across it; else over what that level cut.
+    const bool surNiveau = std::fabs(z - a[2]) < kNiveau && std::fabs(z - b[2]) < kNiveau;
+    return surNiveau ? z : std::max(std::min(zHaut, z + kGarde), std::max(a[2], b[2]));
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 // A clearing: its level moves kept where the held tool stands clear, the rest left out.
 std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, const CoupeGardee& coupe, Bilan& b) {
   double zHaut = 0;
@@ -250,7 +271,6 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
         if (!(ouverte && s0 == 0)) suites.emplace_back();
         suites.back().push_back({k, s0, s1});
         if (fond) b.gardee += e.Longueur() * (s1 - s0);
-        Couper(e, s0, s1, coupe);
         ouverte = s1 >= 1;
         avant = s1;
       }
@@ -260,36 +280,69 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       }
     }
     for (const auto& suite : suites) {
-      Profil q{p.marqueur, {}};
       const auto& premier = suite.front();
       const Element e0(p.recs[premier.k], p.recs[premier.k + 1]);
       const auto depart = e0.En(premier.s0);
-      if (!(premier.k == 0 && premier.s0 == 0)) {
-        // Back onto the level from its clearance over the level above.
-        const double zc = Reprise(niveaux, depart[2], zHaut);
-        if (zc > depart[2] + kNiveau) {
-          q.recs.push_back(Sommet(0, {depart[0], depart[1], zc}, p.recs[premier.k]));
-          Couper(Element(q.recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+      const bool debut = premier.k == 0 && premier.s0 == 0;
+      if (debut || sortie.empty()) {
+        sortie.push_back({p.marqueur, {}});
+        if (!debut) {
+          // Onto the level from its clearance over the level above, which cleared it.
+          const double zc = Reprise(niveaux, depart[2], zHaut);
+          if (zc > depart[2] + kNiveau) {
+            sortie.back().recs.push_back(Sommet(0, {depart[0], depart[1], zc}, p.recs[premier.k]));
+            Couper(Element(sortie.back().recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+          }
         }
+      } else {
+        // Joined to what was kept before it, where the held tool stands clear: at the lowest
+        // level over which the move across is clear (what that level cut lies under it), up
+        // from the stretch's end and down onto the next; none: the stretch is left out too.
+        auto& q = sortie.back();
+        const Rec der = q.recs.back();
+        const std::array<double, 3> a{der[1], der[2], der[3]};
+        const double h = Liaison(a, depart, niveaux, zHaut, t);
+        if (std::isnan(h)) {
+          for (const auto& m : suite) {
+            const Element e(p.recs[m.k], p.recs[m.k + 1]);
+            b.Laisse(e, m.s0, m.s1);
+            if (e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau) b.gardee -= e.Longueur() * (m.s1 - m.s0);
+          }
+          continue;
+        }
+        std::vector<std::array<double, 3>> liaison;
+        if (h > a[2] + kNiveau) liaison.push_back({a[0], a[1], h});
+        if (h > depart[2] + kNiveau) liaison.push_back({depart[0], depart[1], h});
+        std::array<double, 3> ici = a;
+        for (const auto& l : liaison) {
+          q.recs.back()[0] = 0;
+          q.recs.push_back(Sommet(0, l, der));
+          const Rec de = Sommet(0, ici, der), vers = Sommet(0, l, der);
+          Couper(Element(de, vers), 0, 1, coupe);
+          ici = l;
+        }
+        q.recs.back()[0] = 0;
+        const Rec de = Sommet(0, ici, der), vers = Sommet(0, depart, der);
+        Couper(Element(de, vers), 0, 1, coupe);
       }
+      // What the stretch cuts is told once it is kept: the moves after it are held against
+      // the stock it leaves.
+      auto& q = sortie.back();
       for (const auto& m : suite) {
         const Element e(p.recs[m.k], p.recs[m.k + 1]);
         q.recs.push_back(m.s0 == 0 ? p.recs[m.k] : Sommet(p.recs[m.k][0], e.En(m.s0), p.recs[m.k]));
+        Couper(e, m.s0, m.s1, coupe);
       }
       const auto& dernier = suite.back();
       const bool auBout = dernier.s1 >= 1 && dernier.k + 2 == p.recs.size();
       const Element ef(p.recs[dernier.k], p.recs[dernier.k + 1]);
-      if (auBout) {
-        q.recs.push_back(p.recs[dernier.k + 1]);
-      } else {
-        const auto fin = ef.En(dernier.s1);
-        q.recs.push_back(Sommet(0, fin, p.recs[dernier.k + 1]));
-        const double zc = Reprise(niveaux, fin[2], zHaut);
-        if (zc > fin[2] + kNiveau) q.recs.push_back(Sommet(0, {fin[0], fin[1], zc}, p.recs[dernier.k + 1]));
-      }
-      if (q.recs.size() >= 2) sortie.push_back(std::move(q));
+      // The end of a stretch cut short: what follows joins it, or the coder rises from it.
+      q.recs.push_back(auBout ? p.recs[dernier.k + 1] : Sommet(0, ef.En(dernier.s1), p.recs[dernier.k + 1]));
     }
   }
+  // Profiles of a single point (a stretch whose moves were all left out) say nothing.
+  sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Profil& q) { return q.recs.size() < 2; }),
+               sortie.end());
   return sortie;
 }
 

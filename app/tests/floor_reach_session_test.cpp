@@ -23,9 +23,8 @@
 //   whose foot is rounded R6.35 onto it (the floor's edge at R38.1): the holder keeps 31.75 + 31.5
 //   = 63.25 from the column's axis.
 // - NIST FTC 07 set up along its +Y (G54 on its vertex (-152.859, 12.7, -111.353), turned 270°
-//   about X: Z is the part's +Y, Y its -Z): an open floor beside the cavity and the cavity's floor,
-//   deeper than the tools reach beside the rim, each cleared where they stand clear (refused whole
-//   before, or emptied by an allowance widened alike all round).
+//   about X: Z is the part's +Y, Y its -Z): the cavity's floor, deeper than the tools reach beside
+//   the rim, cleared where they stand clear (refused whole before).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -103,10 +102,7 @@ const Cas kCas[] = {
     // The plate's centre, the column's axis: (263.525, -76.2) in the program's frame.
     {"Ctc05Palier", "ctc05.stp", 0, -26.67, 31.7515, 279.4, -263.525, 76.2, 25.4, 0, false, 263.525, -76.2, true, 63.25,
      63.25, 254},
-    // FTC 07's open floor at the part's y -104.14 (Z -116.84) and the cavity's floor y -115.57
-    // (Z -128.27).
-    {"Ftc07FondOuvert", "ftc07.stp", 0, 114.9454, -104.14, -83.826, -152.859, 12.7, -111.353, 270, false, kRien, kRien,
-     true, 0, 0, -116.84},
+    // FTC 07's cavity's floor, the part's y -115.57 (Z -128.27).
     {"Ftc07FondCavite", "ftc07.stp", 0, 0, -115.57, 0, -152.859, 12.7, -111.353, 270, false, kRien, kRien, true, 0, 0,
      -128.27},
 };

@@ -27,6 +27,15 @@ TenueLeLong::TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOu
 bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, double z1) {
   if (!carte_ || !tenu_.longueursConnues) return true;
   const double bas = std::min(z0, z1);
+  // The cutter itself, less a touch: the moves that join what is kept run where no strategy
+  // held it off the part (a finishing along a wall touches it).
+  constexpr double kTouche = 0.05;
+  {
+    nc::MouvementCN m;
+    m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
+    if (rayon_ > kTouche && bas + kTouche < carte_->Sommet() && carte_->Atteint(&m, 1, rayon_ - kTouche, bas + kTouche))
+      return false;
+  }
   bool libre = true;
   // Levels within this are one.
   constexpr double kNiveau = 1e-4;
@@ -49,7 +58,9 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
     // The top it meets, for the box: the part's, or the stock's over the move's start.
     double haut = -std::numeric_limits<double>::infinity();
     if (dansBrut) {
-      for (const auto& b : bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, 0.01));
+      // The lowest the piece's bottom may come to, within the threshold it allows: the top.
+      constexpr double kSeuil = 0.01;
+      for (const auto& b : bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
       parBrut_ = true;
     } else {
       haut = carte_->PlusHaut(&m, 1, t.rayon, -std::numeric_limits<float>::infinity(), false);

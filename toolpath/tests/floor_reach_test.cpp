@@ -30,6 +30,13 @@ bool Libre(double x0, double y0, double z0, double x1, double y1, double z1) {
   return std::min(z0, z1) >= 50 || Distance(x0, y0, x1, y1) >= kAxe;
 }
 
+// The same beside a column whose top stands `haut` over the holder's height: clear above it.
+TenuLibreLeLong LibreAuDessus(double haut) {
+  return [haut](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return std::min(z0, z1) >= haut || Distance(x0, y0, x1, y1) >= kAxe;
+  };
+}
+
 // Records in metres from points in mm: a marker, then vertices (type, x, y, z, centre x, y).
 struct Chemin {
   std::vector<double> v;
@@ -66,14 +73,15 @@ std::vector<std::vector<std::array<double, 4>>> Profils(const rt::ValueCollectio
   return r;
 }
 
-// One level at Z 0 across the column, from X -100 to X 100, come down from Z 5 and risen back:
-// kept from -100 to -46.5 and from 46.5 to 100, the second stretch come down again from Z 5
-// (the path's top: no level above), the first risen there.
-TEST(CouperALaPortee, ALevelAcrossTheColumnIsKeptOnEitherSideAndEnteredAgainFromAbove) {
+// One level at Z 0 across the column, from X -100 to X 100, come down from Z 5 and risen back,
+// the held tool clear of the column from Z 4 up: kept from -100 to -46.5 and from 46.5 to 100,
+// joined over the column at the path's top (no level above), up from the first stretch's end
+// and down onto the second's start, in the same profile.
+TEST(CouperALaPortee, ALevelAcrossTheColumnIsKeptOnEitherSideAndJoinedOverIt) {
   Chemin c;
   c.Profil().P(0, -100, 0, 5).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 5);
   auto op = Operation(23, c);
-  const PorteeCoupee r = CouperALaPortee(*op, Libre);
+  const PorteeCoupee r = CouperALaPortee(*op, LibreAuDessus(4));
   ASSERT_TRUE(r.coupee);
   EXPECT_DOUBLE_EQ(r.zFond, 0);
   // 53.5 of 200 each side.
@@ -81,44 +89,56 @@ TEST(CouperALaPortee, ALevelAcrossTheColumnIsKeptOnEitherSideAndEnteredAgainFrom
   EXPECT_NEAR(r.x0, -46.5, 0.02);
   EXPECT_NEAR(r.x1, 46.5, 0.02);
   const auto p = Profils(*op->colTrajet);
-  ASSERT_EQ(p.size(), 2u);
-  ASSERT_EQ(p[0].size(), 4u);
-  EXPECT_EQ(p[0][0][3], 5);
-  EXPECT_EQ(p[0][1][1], -100);
+  ASSERT_EQ(p.size(), 1u);
+  const std::vector<std::array<double, 2>> attendus{{-100, 5}, {-100, 0}, {-46.5, 0}, {-46.5, 5},
+                                                    {46.5, 5},  {46.5, 0},  {100, 0},   {100, 5}};
+  ASSERT_EQ(p[0].size(), attendus.size());
+  for (size_t k = 0; k < attendus.size(); ++k) {
+    EXPECT_NEAR(p[0][k][1], attendus[k][0], 0.02) << k;
+    EXPECT_NEAR(p[0][k][3], attendus[k][1], 1e-9) << k;
+    EXPECT_EQ(p[0][k][0], 0) << k;
+  }
+  // The stretches end clear of the column, within the 64th of a millimetre they are found to.
   EXPECT_LE(p[0][2][1], -kAxe);
-  EXPECT_GT(p[0][2][1], -kAxe - 0.02);
-  EXPECT_EQ(p[0][2][3], 0);
-  EXPECT_NEAR(p[0][3][1], p[0][2][1], 1e-9);
-  EXPECT_NEAR(p[0][3][3], 5, 1e-9);
-  ASSERT_EQ(p[1].size(), 4u);
-  EXPECT_GE(p[1][0][1], kAxe);
-  EXPECT_LT(p[1][0][1], kAxe + 0.02);
-  EXPECT_NEAR(p[1][0][3], 5, 1e-9);
-  EXPECT_NEAR(p[1][1][1], p[1][0][1], 1e-9);
-  EXPECT_EQ(p[1][1][3], 0);
-  EXPECT_EQ(p[1][2][1], 100);
-  EXPECT_EQ(p[1][3][3], 5);
+  EXPECT_GE(p[0][5][1], kAxe);
   // The same in the centre's path, and its wire.
   EXPECT_EQ(op->colTrajet2->raw(), op->colTrajet->raw());
   EXPECT_TRUE(op->FilTrajet);
 }
 
-// Two levels, Z -4 and Z -8: a stretch of the lower one comes down again from the level above
-// plus 1 mm (Z -3), where that level cut; a level kept whole is left as it stands.
-TEST(CouperALaPortee, AStretchComesDownAgainFromOverTheLevelAbove) {
+// Nowhere over the column is the held tool clear: the stretch beyond it is left out, for no
+// move joins it.
+TEST(CouperALaPortee, AStretchNoMoveCanJoinIsLeftOut) {
+  Chemin c;
+  c.Profil().P(0, -100, 0, 5).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 5);
+  auto op = Operation(23, c);
+  const PorteeCoupee r = CouperALaPortee(*op, Libre);
+  ASSERT_TRUE(r.coupee);
+  EXPECT_NEAR(r.gardee, 53.5 / 200, 0.001);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(p[0].size(), 3u);
+  EXPECT_NEAR(p[0][2][1], -kAxe, 0.02);
+}
+
+// Two levels, Z -4 and Z -8, the held tool clear from Z -6 up: the lower level's stretches are
+// joined over the level above plus 1 mm (Z -3), where that level cut; the level kept whole is
+// left as it stands.
+TEST(CouperALaPortee, StretchesAreJoinedOverTheLevelAbove) {
   Chemin c;
   c.Profil().P(0, 60, 0, 5).P(0, 60, 0, -4).P(0, 100, 0, -4).P(0, 100, 0, 5);
   c.Profil().P(0, -100, 0, 5).P(0, -100, 0, -8).P(0, 100, 0, -8).P(0, 100, 0, 5);
   auto op = Operation(20, c);
-  const PorteeCoupee r = CouperALaPortee(*op, Libre);
+  const PorteeCoupee r = CouperALaPortee(*op, LibreAuDessus(-6));
   ASSERT_TRUE(r.coupee);
   EXPECT_DOUBLE_EQ(r.zFond, -8);
   const auto p = Profils(*op->colTrajet);
-  ASSERT_EQ(p.size(), 3u);
+  ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].size(), 4u);
-  EXPECT_NEAR(p[1].back()[3], -3, 1e-9);
-  EXPECT_NEAR(p[2][0][3], -3, 1e-9);
-  EXPECT_EQ(p[2][1][3], -8);
+  ASSERT_EQ(p[1].size(), 8u);
+  EXPECT_NEAR(p[1][3][3], -3, 1e-9);
+  EXPECT_NEAR(p[1][4][3], -3, 1e-9);
+  EXPECT_EQ(p[1][5][3], -8);
 }
 
 // Whole moves down: a ramp that ends beside the column is left out whole, its level then
@@ -215,20 +235,20 @@ TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
   auto op = Operation(23, c);
   double longueur = 0;
   bool dedans = false;
-  CouperALaPortee(*op, Libre, [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+  CouperALaPortee(*op, LibreAuDessus(4), [&](double x0, double y0, double z0, double x1, double y1, double z1) {
     longueur += std::hypot(x1 - x0, y1 - y0, z1 - z0);
-    dedans = dedans || Distance(x0, y0, x1, y1) < kAxe;
+    dedans = dedans || (std::min(z0, z1) < 4 && Distance(x0, y0, x1, y1) < kAxe);
   });
   EXPECT_FALSE(dedans);
-  // 5 down, 53.5 along, the second stretch's 5 down, 53.5 along and the path's own 5 up; the
-  // rise added at the first stretch's end is not told.
-  EXPECT_NEAR(longueur, 5 + 53.5 + 5 + 53.5 + 5, 0.05);
+  // 5 down, 53.5 along, 5 up, 93 across at Z 5, 5 down, 53.5 along and the path's own 5 up.
+  EXPECT_NEAR(longueur, 5 + 53.5 + 5 + 93 + 5 + 53.5 + 5, 0.05);
 }
 
 // Through the dispatch, an open groove 22 x 50 (X 0 to 50), 10 deep, its passes of a D10 at
 // Y 5, 9, 13, 17 from X -5 to 55 at Z 6.667, 3.333 and 0 (as the open pocket's own test works
 // them out), beside a wall beyond X 30 that the held tool reaches less far as it goes down: clear
-// up to X 30 + 10 z. The upper levels are kept whole; the floor's passes end at X 30, what is left of them after a pass's end entered again from Z 3.333 + 1. The same
+// up to X 30 + 10 z. The upper levels are kept whole; the floor's passes end at X 30, each joined
+// to the next there across the floor. The same
 // passes on a wall's contour geometry (kind 1) are not cut.
 TEST(CouperALaPortee, AnOpenPocketsFloorIsCutThroughTheDispatch) {
   auto groove = [](double genre) {
@@ -274,18 +294,15 @@ TEST(CouperALaPortee, AnOpenPocketsFloorIsCutThroughTheDispatch) {
   EXPECT_NEAR(r.y0, 5, 1e-6);
   EXPECT_NEAR(r.y1, 17, 1e-6);
   const auto p = Profils(*op->colTrajet);
-  ASSERT_EQ(p.size(), 5u);
-  for (size_t i = 2; i < p.size(); ++i)
-    for (size_t k = 0; k + 1 < p[i].size(); ++k)
-      if (std::fabs(p[i][k][3]) < 1e-9 && std::fabs(p[i][k + 1][3]) < 1e-9) {
-        EXPECT_LE(std::max(p[i][k][1], p[i][k + 1][1]), 30 + 1e-9) << i << " " << k;
-      }
-  // The second and third stretches come down from Z 4.333 onto the floor at X 30.
-  for (size_t i : {3u, 4u}) {
-    EXPECT_NEAR(p[i][0][3], 10.0 / 3 + 1, 1e-6);
-    EXPECT_NEAR(p[i][0][1], 30, 0.02);
-    EXPECT_NEAR(p[i][1][3], 0, 1e-9);
-  }
+  ASSERT_EQ(p.size(), 3u);
+  // On the floor, nothing beyond X 30; the stretches joined across at X 30 on the floor itself,
+  // where the held tool stands clear: the floor's profile leaves Z 0 only to come and go.
+  const auto& fond = p[2];
+  for (size_t k = 0; k + 1 < fond.size(); ++k)
+    if (std::fabs(fond[k][3]) < 1e-9 && std::fabs(fond[k + 1][3]) < 1e-9) {
+      EXPECT_LE(std::max(fond[k][1], fond[k + 1][1]), 30 + 1e-9) << k;
+    }
+  for (size_t k = 1; k + 1 < fond.size(); ++k) EXPECT_NEAR(fond[k][3], 0, 1e-9) << k;
   PorteeCoupee rien;
   const auto paroi = calculer(groove(1), rien);
   EXPECT_FALSE(rien.coupee);
