@@ -22,6 +22,8 @@ namespace {
 // mm between the points a move is held at, and how closely the end of a stretch kept is found.
 constexpr double kPas = 1.0;
 constexpr int kAffinages = 6;
+// mm: a stretch kept no longer than this is left out.
+constexpr double kCourt = 0.05;
 // m: moves within this in z are level; levels within it are one.
 constexpr double kNiveau = 1e-7;
 // m over the level above that a stretch kept starts again from.
@@ -108,7 +110,8 @@ struct Tenue {
 using Intervalles = std::vector<std::pair<double, double>>;
 
 Intervalles Garder(const Element& e, const Tenue& t) {
-  const int n = std::max(1, static_cast<int>(std::ceil(e.Longueur() * 1000 / kPas)));
+  const double longueur = e.Longueur() * 1000;
+  const int n = std::max(1, static_cast<int>(std::ceil(longueur / kPas)));
   if (!e.courbe && t.Libre(e.En(0), e.En(1))) return {{0, 1}};
   std::vector<char> libre(static_cast<size_t>(n));
   bool tout = true;
@@ -148,7 +151,9 @@ Intervalles Garder(const Element& e, const Tenue& t) {
       }
       fin = dehors;
     }
-    if (fin > debut) r.push_back({debut, fin});
+    // A stretch of a few micrometres is no move: the coder would write an arc ending where it
+    // starts as a whole turn.
+    if ((fin - debut) * longueur > kCourt) r.push_back({debut, fin});
     i = j + 1;
   }
   return r;
@@ -331,6 +336,8 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       for (const auto& m : suite) {
         const Element e(p.recs[m.k], p.recs[m.k + 1]);
         q.recs.push_back(m.s0 == 0 ? p.recs[m.k] : Sommet(p.recs[m.k][0], e.En(m.s0), p.recs[m.k]));
+        // What is kept of an arc too short to be written one is a line.
+        if (e.courbe && (m.s1 - m.s0) * e.Longueur() * 1000 < 10 * kCourt) q.recs.back()[0] = 0;
         Couper(e, m.s0, m.s1, coupe);
       }
       const auto& dernier = suite.back();

@@ -717,11 +717,10 @@ std::shared_ptr<TenueLeLong> TenueDuComposant(const std::shared_ptr<cad::Assembl
   if (!nc::OutilTenuDe(outil).longueursConnues || !(outil.Diametre > 0)) return nullptr;
   auto carte = CarteDuComposant(assemblage, composant);
   if (!carte) return nullptr;
-  // The stock held at half a millimetre: a holder's disc is read at every point of the passes,
-  // and a node is lowered only as far as the cutter really takes it.
-  constexpr double kPasBrut = 0.5;
+  // The stock held as the check at coding holds it: the allowance a roughing leaves along a wall
+  // stands up to the stock's top, a few tenths wide, and a holder passing over it meets it.
   return std::make_shared<TenueLeLong>(std::move(carte), outil,
-                                       doc ? BrutsDeLaPhase(*doc, assemblage, kPasBrut) : std::vector<CarteBrut>{});
+                                       doc ? BrutsDeLaPhase(*doc, assemblage) : std::vector<CarteBrut>{});
 }
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(

@@ -75,3 +75,4 @@ TEST(TenueLeLong, TheCutterIsHeldAgainstThePartLessATouch) {
 }
 
 }  // namespace
+
