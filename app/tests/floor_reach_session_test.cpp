@@ -63,7 +63,6 @@ namespace {
 using ardel_session::Num;
 
 constexpr double mm = 0.001;
-constexpr double kRien = std::numeric_limits<double>::quiet_NaN();
 
 // The pad with its column (mm): 160 x 160 x 20 under Z 0, the column R15 on (0, 0).
 TopoDS_Shape PatinAColonne(double hauteur) {

@@ -11,8 +11,10 @@
 
 namespace held_reach {
 
+// The stock is one for every operation, cut by each in turn as the program cuts it.
 inline app::PorteeTenue Portee(std::shared_ptr<const gouge::CartePiece> carte,
-                               std::vector<gouge::CarteBrut> bruts = {}) {
+                               std::vector<gouge::CarteBrut> stock = {}) {
+  auto bruts = std::make_shared<std::vector<gouge::CarteBrut>>(std::move(stock));
   return [carte, bruts](const ModeleEntite&, const ModeleOperation&, const ModeleOutil& outil) {
     auto t = std::make_shared<gouge::TenueLeLong>(carte, outil, bruts);
     app::TenueDuTrajet r;

@@ -196,6 +196,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     long rang = 0;
     int erreurs = 0;
     bool pocheRemplacee = false;
+    // The stock as the rows' operations cut it, one after the other (TypePhase "F").
+    std::shared_ptr<std::vector<gouge::CarteBrut>> brutsCoupes;
     struct Remplacement { long ancien, nouveau, position; };
     std::vector<Remplacement> table;
     // Template tools given another number: their operations' corrector follows the number.
@@ -334,7 +336,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         corvane::PorteeDuFond fond;
         if (TypePhase != "T")
           fond.Regler(ctx, pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, *op, *outil,
-                      doc.get());
+                      doc.get(), brutsCoupes);
         // The strategies title their refusals with the operation and its entity: the entity's
         // name is the operation's before the strategy runs.
         op->NomEU = tbEU->text().toStdString();

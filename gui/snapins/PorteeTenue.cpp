@@ -212,10 +212,11 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
 
 void PorteeDuFond::Regler(vektrajet::ContexteCalcul& ctx, const std::shared_ptr<cad::AssemblyDoc>& assemblage,
                           const std::string& composant, const ModeleOperation& op, const ModeleOutil& outil,
-                          const ModeleDocument* doc) {
+                          const ModeleDocument* doc, std::shared_ptr<std::vector<gouge::CarteBrut>>& bruts) {
   portee_ = {};
   outil_ = outil.Designation;
-  tenue_ = vektrajet::CoupeeALaPortee(op.Typoper) ? gouge::TenueDuComposant(assemblage, composant, outil, doc) : nullptr;
+  tenue_ = vektrajet::CoupeeALaPortee(op.Typoper) ? gouge::TenueDuComposant(assemblage, composant, outil, doc, &bruts)
+                                                  : nullptr;
   if (!tenue_) return;
   const auto t = tenue_;
   ctx.TenuLibre = [t](double x0, double y0, double z0, double x1, double y1, double z1) {

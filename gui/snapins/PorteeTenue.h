@@ -33,6 +33,7 @@ class IDMAddIns;
 }
 namespace gouge {
 class CartePiece;
+class CarteBrut;
 class TenueLeLong;
 }
 
@@ -118,11 +119,13 @@ struct FondCoupe {
   bool brut = false;                        // the stock left along the walls stopped it too
   double sortie = 0;                        // the length out of the holder that reaches the floor (0 unknown)
 };
+// `bruts` holds the stock as the operations computed before cut it: one for an entity's operations,
+// computed in their order.
 class PorteeDuFond {
  public:
   void Regler(vektrajet::ContexteCalcul& ctx, const std::shared_ptr<cad::AssemblyDoc>& assemblage,
               const std::string& composant, const ModeleOperation& op, const ModeleOutil& outil,
-              const ModeleDocument* doc);
+              const ModeleDocument* doc, std::shared_ptr<std::vector<gouge::CarteBrut>>& bruts);
   bool Coupee() const { return portee_.coupee; }
   double ZFond() const { return portee_.zFond; }
   FondCoupe Bilan(double dx, double dy) const;

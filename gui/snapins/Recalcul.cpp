@@ -329,6 +329,8 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
     const double diametreFinition = vektrajet::DiametreDeFinition(operations);
     std::vector<FondCoupe> fonds;
     double zFond = 0;
+    // The stock as the entity's operations cut it, one after the other.
+    std::shared_ptr<std::vector<gouge::CarteBrut>> brutsCoupes;
     for (long pos = 1; pos <= doc.Operations->Count(); ++pos) {
       auto opRef = doc.Operations->Item(pos);
       auto& op = rt::Obj(opRef);
@@ -395,7 +397,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       // A floor's passes kept where the tool the operation now has, as held, stands clear of the
       // walls beside it: worked out again at every computation, nothing of it kept.
       PorteeDuFond fond;
-      if (type == "F") fond.Regler(ctx, ad, ent.NomComposant, op, tool, &doc);
+      if (type == "F") fond.Regler(ctx, ad, ent.NomComposant, op, tool, &doc, brutsCoupes);
       std::string motif;
       const int typeAvant = op.Typoper;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx, &motif);

@@ -713,14 +713,16 @@ std::function<bool(double, double, double, double)> MatiereAutourDuComposant(
 
 std::shared_ptr<TenueLeLong> TenueDuComposant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
                                               const std::string& composant, const ModeleOutil& outil,
-                                              const ModeleDocument* doc) {
+                                              const ModeleDocument* doc, BrutsPartages* bruts) {
   if (!nc::OutilTenuDe(outil).longueursConnues || !(outil.Diametre > 0)) return nullptr;
   auto carte = CarteDuComposant(assemblage, composant);
   if (!carte) return nullptr;
   // The stock held as the check at coding holds it: the allowance a roughing leaves along a wall
   // stands up to the stock's top, a few tenths wide, and a holder passing over it meets it.
-  return std::make_shared<TenueLeLong>(std::move(carte), outil,
-                                       doc ? BrutsDeLaPhase(*doc, assemblage) : std::vector<CarteBrut>{});
+  BrutsPartages propres;
+  BrutsPartages& b = bruts ? *bruts : propres;
+  if (!b) b = std::make_shared<std::vector<CarteBrut>>(doc ? BrutsDeLaPhase(*doc, assemblage) : std::vector<CarteBrut>{});
+  return std::make_shared<TenueLeLong>(std::move(carte), outil, b);
 }
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(

@@ -17,9 +17,10 @@ FormeOutil Plat(double rayon) {
 }
 }  // namespace
 
-TenueLeLong::TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOutil& outil, std::vector<CarteBrut> bruts)
+TenueLeLong::TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOutil& outil, BrutsPartages bruts)
     : carte_(std::move(carte)), tenu_(nc::OutilTenuDe(outil)), coupe_(OutilDe(outil)), bruts_(std::move(bruts)),
       rayon_(outil.Diametre / 2) {
+  if (!bruts_) bruts_ = std::make_shared<std::vector<CarteBrut>>();
   portee_.assign(tenu_.troncons.size(), -std::numeric_limits<double>::infinity());
   arrets_.assign(tenu_.troncons.size(), 0);
 }
@@ -49,7 +50,7 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
     bool dansBrut = false;
     bool touche = niveau < carte_->Sommet() && carte_->Atteint(&m, 1, t.rayon, niveau);
     if (!touche)
-      for (const auto& b : bruts_)
+      for (const auto& b : *bruts_)
         if (niveau < b.Sommet() && b.Atteint(m, t.rayon, niveau)) {
           touche = dansBrut = true;
           break;
@@ -60,7 +61,7 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
     if (dansBrut) {
       // The lowest the piece's bottom may come to, within the threshold it allows: the top.
       constexpr double kSeuil = 0.01;
-      for (const auto& b : bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
+      for (const auto& b : *bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
       parBrut_ = true;
     } else {
       haut = carte_->PlusHaut(&m, 1, t.rayon, -std::numeric_limits<float>::infinity(), false);
@@ -79,10 +80,10 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
 }
 
 void TenueLeLong::Coupe(double x0, double y0, double z0, double x1, double y1, double z1) {
-  if (bruts_.empty()) return;
+  if (bruts_->empty()) return;
   nc::MouvementCN m;
   m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
-  for (auto& b : bruts_) b.Abaisser(coupe_, m);
+  for (auto& b : *bruts_) b.Abaisser(coupe_, m);
 }
 
 TenueLeLong::Arret TenueLeLong::ArretAu(double zFond) const {

@@ -22,9 +22,13 @@ class AssemblyDoc;
 
 namespace gouge {
 
+// The stock as the moves kept so far cut it, shared by the operations computed one after the
+// other (a finishing meets what its roughing left).
+using BrutsPartages = std::shared_ptr<std::vector<CarteBrut>>;
+
 class TenueLeLong {
  public:
-  TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOutil& outil, std::vector<CarteBrut> bruts);
+  TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOutil& outil, BrutsPartages bruts);
 
   // Whether every piece wider than the cutter stands clear of the part and of the stock along
   // the straight move of the tip from (x0, y0, z0) to (x1, y1, z1): no material within its
@@ -50,7 +54,7 @@ class TenueLeLong {
   std::shared_ptr<const CartePiece> carte_;
   nc::OutilTenu tenu_;
   FormeOutil coupe_;
-  std::vector<CarteBrut> bruts_;
+  BrutsPartages bruts_;
   double rayon_ = 0;
   // Per piece (index in tenu_.troncons): the highest top met above its bottom, less its bottom
   // (the lowest its tip may go there); -infinity while none. And how many moves it stopped at the
@@ -63,10 +67,11 @@ class TenueLeLong {
 };
 
 // The held tool `outil` against the component `composant` of the assembly as placed there and
-// the stock `doc`'s current phase declares (none: the part alone); nothing when the part is not
-// found or the tool's lengths are not known.
+// the stock `doc`'s current phase declares (none: the part alone), as `bruts` holds it when given
+// (it is made and kept there when empty); nothing when the part is not found or the tool's
+// lengths are not known.
 std::shared_ptr<TenueLeLong> TenueDuComposant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
                                               const std::string& composant, const ModeleOutil& outil,
-                                              const ModeleDocument* doc);
+                                              const ModeleDocument* doc, BrutsPartages* bruts = nullptr);
 
 }  // namespace gouge

@@ -42,7 +42,8 @@ const ModeleOutil& Fm2t10() {
 // 150 over X 20..180, no node of the stock within 8 + 31.5 of (100, 100) stands over Z 62: clear,
 // and the Ø63 holder's bottom, 122 over the tip, stands over the block.
 TEST(TenueLeLong, TheStockLeftStopsTheHeldToolUntilTheCutterHasClearedIt) {
-  TenueLeLong t(Plancher(), Fm2t10(), {CarteBrut::Bloc(0, 0, 200, 200, 100, 0.5)});
+  TenueLeLong t(Plancher(), Fm2t10(),
+                std::make_shared<std::vector<CarteBrut>>(std::vector<CarteBrut>{CarteBrut::Bloc(0, 0, 200, 200, 100, 0.5)}));
   EXPECT_FALSE(t.Libre(100, 100, 0, 100, 100, 0));
   const auto a = t.ArretAu(0);
   EXPECT_TRUE(a.arrete);
@@ -56,7 +57,7 @@ TEST(TenueLeLong, TheStockLeftStopsTheHeldToolUntilTheCutterHasClearedIt) {
   for (double y = 50; y <= 150; y += 5) t.Coupe(20, y, 0, 180, y, 0);
   EXPECT_TRUE(t.Libre(100, 100, 0, 100, 100, 0));
   // Without a stock, the floor alone: clear.
-  TenueLeLong nu(Plancher(), Fm2t10(), {});
+  TenueLeLong nu(Plancher(), Fm2t10(), nullptr);
   EXPECT_TRUE(nu.Libre(100, 100, 0, 150, 100, 0));
   EXPECT_FALSE(nu.ArretAu(0).arrete);
 }
@@ -69,7 +70,7 @@ TEST(TenueLeLong, TheCutterIsHeldAgainstThePartLessATouch) {
   tr.push_back({0, 0, 0, 200, 200, 0, 0, 200, 0});
   tr.push_back({100, 0, 0, 100, 200, 0, 100, 200, 10});
   tr.push_back({100, 0, 0, 100, 200, 10, 100, 0, 10});
-  TenueLeLong t(CartePiece::DepuisTriangles(tr), Fm2t10(), {});
+  TenueLeLong t(CartePiece::DepuisTriangles(tr), Fm2t10(), nullptr);
   EXPECT_FALSE(t.Libre(90, 50, 1, 110, 50, 1));
   EXPECT_TRUE(t.Libre(95, 50, 1, 95, 150, 1));
 }
