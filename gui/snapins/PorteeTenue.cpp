@@ -253,7 +253,7 @@ bool FondALaPorteeEnJeu(const rt::ValueCollection& g,
   for (const auto& [op, outil] : operations) {
     if (!op || !outil || !vektrajet::CoupeeALaPortee(op->Typoper)) continue;
     const nc::OutilTenu tenu = nc::OutilTenuDe(*outil);
-    if (tenu.longueursConnues && tenu.BasAuRayon(outil->Diametre / 2) < std::max({hauteur, op->Profondeur, op->Xsecu}))
+    if (tenu.longueursConnues && tenu.BasAuRayon(outil->Diametre / 2) < std::max(hauteur, op->Profondeur))
       return true;
   }
   return false;
