@@ -95,7 +95,8 @@ vektrajet::ContexteCalcul Contexte(const ModeleDocument& d, long phase) {
 
 }  // namespace
 
-void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle, const MatierePiece& matiere) {
+void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle, const MatierePiece& matiere,
+                const PorteeTenue& portee) {
   // Per entity, its clearing operation that failed: what finishes after it is refused.
   std::map<long, std::string> ebauchesEchouees, motifsEbauches;
   // Per entity, its operations with their tools' diameters: the one that finishes its walls.
@@ -124,6 +125,11 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       if (op->Typoper == 12 || vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Contourner ||
           vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Pocher)
         ctx.MatiereAutour = matiere;
+      if (portee && vektrajet::CoupeeALaPortee(op->Typoper)) {
+        const TenueDuTrajet t = portee(*eu, *op, *outil);
+        ctx.TenuLibre = t.libre;
+        ctx.TenuCoupe = t.coupe;
+      }
       std::string motif;
       const int typeAvant = op->Typoper;
       strategie =

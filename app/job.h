@@ -10,6 +10,7 @@
 
 #include "model/modele.h"
 #include "runtime/msgbox.h"
+#include "toolpath/floor_reach.h"
 
 namespace app {
 
@@ -45,8 +46,18 @@ using MatierePiece = std::function<bool(double x, double y, double rayon, double
 // matiere (when the part is known): given to the milling strategies as the operation dialog
 // gives them the part, so that the paths are the ones the dialog made (a facing's passes, an
 // open contour's ends held clear of the part).
+// Milling: the tool as held along a move of an operation's path, and the moves it keeps, for an
+// entity, its operation and the operation's tool (vektrajet::ContexteCalcul::TenuLibre and
+// TenuCoupe; empty members: not known).
+struct TenueDuTrajet {
+  vektrajet::TenuLibreLeLong libre;
+  vektrajet::CoupeGardee coupe;
+};
+using PorteeTenue = std::function<TenueDuTrajet(const ModeleEntite&, const ModeleOperation&, const ModeleOutil&)>;
+// portee (when the part is known): a floor's passes cut where the held tool does not reach, as
+// the operation dialog cuts them.
 void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& controle = {},
-                const MatierePiece& matiere = {});
+                const MatierePiece& matiere = {}, const PorteeTenue& portee = {});
 
 // Codes each phase through the shipped definition of its process into the folder `dossier`
 // (NC program and time file), printing the files written.

@@ -102,6 +102,15 @@ double DiametreDeFinition(const std::vector<std::pair<const ModeleOperation*, do
   return d;
 }
 
+namespace {
+// A pocket's geometry, closed or open: a floor among its walls.
+bool EntiteAFond(const rt::Values& geom) {
+  if (!geom || geom->Count() < 16 || geom->IsText(1) || geom->IsText(2)) return false;
+  const rt::ValueCollection& g = *geom;
+  return g(1) == -2 && (g(2) == 3 || g(2) == 4);
+}
+}  // namespace
+
 Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom,
                          ModeleOutil& out, double diam, const ContexteCalcul& ctx,
                          std::string* motif) {
@@ -117,6 +126,39 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   if (motif) motif->clear();
   rt::MsgBoxWitness temoin;
   const Strategie s = CalculerTrajetSansGarde(traj, op, geom, out, diam, ctx);
+  if (ctx.portee) *ctx.portee = PorteeCoupee{};
+  if (ctx.TenuLibre && op.Etat == 0 && EntiteAFond(geom)) {
+    // A contour of the walls run again further off them, on a copy, quietly: the operation keeps
+    // its own allowance.
+    const ContourElargi elargi = [&](double w, rt::ValueCollection& contour, rt::ValueCollection& centre) {
+      ModeleOperation copie;
+      model::CopyFields(op, copie);
+      copie.colTrajet = rt::NewValues();
+      copie.colTrajet2 = rt::NewValues();
+      copie.SurepXY = op.SurepXY + w;
+      auto g = rt::NewValues();
+      for (long i = 1; i <= geom->Count(); ++i) g->AddVariant(geom->ItemVariant(i));
+      ContexteCalcul sans = ctx;
+      sans.TenuLibre = nullptr;
+      sans.TenuCoupe = nullptr;
+      sans.portee = nullptr;
+      const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
+      try {
+        ClassTraj t;
+        PreparerOperation(copie);
+        CalculerTrajetSansGarde(t, copie, g, out, diam, sans);
+      } catch (const std::exception&) {
+        copie.Etat = -1;
+      }
+      rt::SetMsgBoxHandler(ancien);
+      if (copie.Etat != 0) return false;
+      contour = *copie.colTrajet;
+      centre = *copie.colTrajet2;
+      return true;
+    };
+    const PorteeCoupee p = CouperALaPortee(op, ctx.TenuLibre, ctx.TenuCoupe, elargi);
+    if (ctx.portee) *ctx.portee = p;
+  }
   garde.fini = true;
   if (op.Etat != 0) {
     // A failure nobody was told of leaves the user with a program short of an operation and

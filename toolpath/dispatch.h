@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/values.h"
+#include "toolpath/floor_reach.h"
 
 class ModeleDocument;
 class ModeleOperation;
@@ -84,6 +85,14 @@ struct ContexteCalcul {
   // The work origin's shift of the operation (mm: its DecalX and DecalY, as the coder takes
   // them off the toolpath's coordinates), so that a warning names places as the program does.
   double origineX = 0, origineY = 0;
+  // Milling, a floor's clearing and its walls' contour (an entity of kind 3 or 4): whether the
+  // tool as held stands clear along a move of its tip (floor_reach.h), of the part and of the
+  // stock still standing; empty when not known. The path is cut where it does not, and each
+  // move kept is given to `TenuCoupe` (when set), which lowers that stock.
+  TenuLibreLeLong TenuLibre;
+  CoupeGardee TenuCoupe;
+  // Where given: what that cut left of the floor.
+  PorteeCoupee* portee = nullptr;
 };
 
 // Sets ctx's work origin shift from the document's origin of op (none found: 0).

@@ -45,6 +45,7 @@
 
 #include "app/job.h"
 #include "app/tests/ardel_session.h"
+#include "app/tests/held_reach.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
 #include "app/tests/rs274_tour.h"
@@ -250,7 +251,7 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     // Computed again as the window computes them, the part known.
     const auto carte = gouge::CartePiece::DepuisSolide(forme, {}, piece.pasCarte);
     app::Messages messages;
-    app::Recalculer(*d, messages, {}, part_check::Matiere(carte));
+    app::Recalculer(*d, messages, {}, part_check::Matiere(carte), held_reach::Portee(carte));
     for (const auto& op : *d->Operations)
       if (!refusee(*op)) EXPECT_EQ(op->Etat, 0) << op->NomOper;
     const auto rep = rs274_check::Check(*d, programme, dir);
@@ -817,16 +818,17 @@ const CasFace kFacesSocle[] = {
     // stands 88.9 over the pad, and the proposal's Ø12, 64 mm out of its holder (nose Ø18, r 9),
     // run 6 + 0.3 off its side, would take the nose 9 - 6.3 = 2.7 into it (under the chamfer: the
     // tip no lower than -67.65, the pad's top needing the tool 85.25 out, 85.239 on the map); so
-    // would the Ø10's nose (r 8, 62 out) run 5 off it, 3 into it. Each keeps off the boss by as
-    // much more, and 0.05: allowances 0.3 + 2.7 + 0.05 = 3.05 and 0 + 3 + 0.05 = 3.05, a band of
-    // 2.75 and 3.05 left along the boss, said so with the lengths out that reach it (before, it
-    // was refused from the first level below -67.65, and before that the nose ran along the
-    // boss's side 2.7 mm deep).
+    // would the Ø10's nose (r 8, 62 out) run 5 off it, 3 into it. The roughing's passes stop
+    // where the nose stands clear of the boss, and the finishing contour runs 3 further off it,
+    // found to the tenth above (its arcs held along chords inside them): 3.1; said so with the
+    // length out that reaches the pad, 88.9 - 3.65 = 85.25 (before, the allowances themselves
+    // were widened and kept, 3.05 each; before that, refused from the first level below -67.65,
+    // and before that the nose ran along the boss's side 2.7 mm deep).
     {"DessusPatin", 480, 178, -88.9, "",
-     "L'outil FRAISE D'EBAUCHE D12 laisse une bande de 2.75 mm le long des parois (surépaisseur "
-     "latérale 3.05 mm) : plus près, le nez du porte-outil (Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une "
-     "paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de 3.05 mm le long des parois (surépaisseur "
-     "latérale 3.05 mm)",
+     "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
+     "3.1 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
+     "une paroi.\r\nPour usiner le fond jusqu'à ses parois, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins "
+     "85.25 mm de son porte-outil",
      -88.9},
     // The pad's side Y 146 (G54 Y -12), whose contour runs along it 5.3 off (Y -17.3) up to the
     // boss, where its end comes 6.35 from the boss's side (R 158.75 from its axis): the Ø10's
@@ -847,14 +849,14 @@ const CasFace kFacesSocle[] = {
     // pads 6 mm deep, and it was refused telling the user to take a smaller tool). Nothing
     // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
     // contour runs round the island down to the plate, Z -95.25. Beside the boss, as on the
-    // pad's top, the noses would come 2.7 and 3 into it: the same allowances, 3.05 each, keep
-    // them off it, said so (before, refused from the first level below -67.66, the plate needing
-    // the Ø12 95.25 - 3.66 = 91.59 out).
+    // pad's top, the noses would come 2.7 and 3 into it: the passes stop where the nose stands
+    // clear and the contour runs 3.1 further off, said so with the length out that reaches the
+    // plate, 95.25 - 3.65 = 91.6 (before, refused from the first level below -67.66).
     {"DessusPlaque", 20, 20, -95.25, "",
-     "L'outil FRAISE D'EBAUCHE D12 laisse une bande de 2.75 mm le long des parois (surépaisseur "
-     "latérale 3.05 mm) : plus près, le nez du porte-outil (Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une "
-     "paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de 3.05 mm le long des parois (surépaisseur "
-     "latérale 3.05 mm)",
+     "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
+     "3.1 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
+     "une paroi.\r\nPour usiner le fond jusqu'à ses parois, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins "
+     "91.6 mm de son porte-outil",
      -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
@@ -971,12 +973,12 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleSplines, ::testing::ValuesIn(kFacesSocl
 // (Z -88.9) up to the chamfer's foot (Z -6.35); but the block stands over it up to Z 6.35, which
 // no operation before cuts, so its levels are counted from there: 6.35 + 88.9 = 95.25 (before,
 // 82.55 from the wall's top, the first level meeting 12.7 mm of block). The proposal's Ø12, 64 mm
-// out of its holder (nose Ø18), cannot rough the pad beside the boss, 88.9 high: its passes 6.3
-// off the boss's side take the nose, r 9, 2.7 mm into it, whose chamfer stands at Z -3.65 over the
-// nose's edge (R 152.4 + 6.3 - 9 = 149.7: -6.35 + 2.7): the tip no lower than -3.65 - 64 = -67.65
-// (-67.661 on the map), the pad's top needing the tool 88.9 - 3.65 = 85.25 out (85.239). Refused
-// at the first level below it, -76.994, saying so, and no program is written; the levels stay
-// counted from the stock's top.
+// out of its holder (nose Ø18), cannot rough the pad beside the boss, 88.9 high: its nose would
+// enter the boss, and the band its levels above leave along the boss stands to the block's top.
+// Its passes stop where the nose stands clear of both, the box names the zone left, and the
+// program is written with it (before, it was refused whole, "LE PORTE-OUTIL ENTRE DANS LA PIECE",
+// and no program written); the finishing contour, whose nose would meet the block left along the
+// boss wherever it runs, is refused saying so. The levels stay counted from the stock's top.
 TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path dir = fs::temp_directory_path() / ("user part socle stock " + std::to_string(getpid()));
@@ -995,15 +997,20 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   ASSERT_TRUE(fin.normale) << fin.log;
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
   EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
-  EXPECT_NE(fin.log.find("OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA "
-                         "PIECE\r\nLe nez du porte-outil (Ø18) entre dans la pièce\r\nProfondeur : 2.700 "
-                         "mm\r\nPosition : X 187.013 Y 12.294 Z -76.994\r\nOutil D12 sorti de 64 mm : choisir un "
-                         "outil sorti d'au moins 85.239 mm de son porte-outil (Longueur de l'outil hors broche), ou "
-                         "limiter la profondeur à Z-67.661 à cet endroit"),
+  EXPECT_EQ(fin.log.find("OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE"), std::string::npos) << fin.log;
+  // The finishing contour finds no run along the boss whose nose keeps off the block its roughing
+  // left standing there: refused, saying what stops it.
+  EXPECT_NE(fin.log.find("OPERATION POCHE OUVERTE CONTOUR POCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE"),
+            std::string::npos)
+      << fin.log;
+  EXPECT_NE(fin.log.find("FOND USINE A DISTANCE DE SES PAROIS\r\nPOCHE OUVERTE : le fond à Z -88.9 "), std::string::npos)
+      << fin.log;
+  EXPECT_NE(fin.log.find("le nez du porte-outil (Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi ou "
+                         "dans le brut laissé le long d'elle"),
             std::string::npos)
       << fin.log;
   const fs::path programme = dir / "socle_F10.ngc";
-  EXPECT_FALSE(fs::exists(programme));
+  EXPECT_TRUE(fs::exists(programme));
   auto d = std::make_shared<ModeleDocument>();
   d->Charger((dir / "socle.Vek").string());
   ASSERT_EQ(d->Operations->Count(), 2);

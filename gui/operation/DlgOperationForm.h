@@ -185,12 +185,12 @@ public:
   void ArretALaPortee();
   double ArretAuCalcul();
   std::string PorteeDite;  // the stop's box as last shown
-  // A floor whose operations' tools, as held, would enter the walls rising beside it: each such
-  // operation keeps the side allowance that holds it clear, and a box names the band left
-  // (corvane::GarderLeFondALaPortee). At a template's loading and again at OK, with the rows'
-  // tools then.
-  void FondALaPortee();
-  std::string FondDit;  // the floor's box as last shown
+  // A floor whose operations' tools, as held, would enter the walls rising beside it or the stock
+  // left along them: each operation's passes are cut where its held tool stands clear as OK
+  // computes its path (corvane::PorteeDuFond), and one box then names the zone each tool leaves.
+  std::vector<corvane::FondCoupe> FondsCoupes;
+  double ZFondCoupe = 0;  // mm, the toolpaths' frame
+  void DireFondALaPortee();
   // An entity opened again whose contour was raised: its faces read again down to the foot,
   // its operations' depths counted from there (LeveOuverture, mm), given back when the dialog
   // is left without its OK (the geometry kept: GeomGardee).

@@ -196,6 +196,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     long rang = 0;
     int erreurs = 0;
     bool pocheRemplacee = false;
+    // The stock as the rows' operations cut it, one after the other (TypePhase "F").
+    std::shared_ptr<std::vector<gouge::CarteBrut>> brutsCoupes;
     struct Remplacement { long ancien, nouveau, position; };
     std::vector<Remplacement> table;
     // Template tools given another number: their operations' corrector follows the number.
@@ -331,6 +333,11 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.motifEbauche = motifEbauche;
         ctx.diametreFinition = diametreFinition;
         vektrajet::OrigineDuCalcul(*doc, *op, ctx);
+        // A floor's passes kept where the tool as held stands clear of the walls beside it.
+        corvane::PorteeDuFond fond;
+        if (TypePhase != "T")
+          fond.Regler(ctx, pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant, *op, *outil,
+                      doc.get(), brutsCoupes);
         // The strategies title their refusals with the operation and its entity: the entity's
         // name is the operation's before the strategy runs.
         op->NomEU = tbEU->text().toStdString();
@@ -345,6 +352,10 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         if (!entaille.empty()) {
           rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
           motif = entaille;
+        }
+        if (fond.Coupee() && op->Etat == 0) {
+          FondsCoupes.push_back(fond.Bilan(ctx.origineX, ctx.origineY));
+          ZFondCoupe = fond.ZFond();
         }
         // A turned profile refused as its coding would refuse it: from the chuck's side, or out
         // of its insert's reach.
@@ -384,6 +395,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
     }
 
     etape = 11;
+    DireFondALaPortee();
     if (pocheRemplacee) {
       const auto& g = *doc->GeomCour;
       entite->TypeEU = static_cast<::model::Integer>(g.Count() >= 2 ? g(2) : 0);

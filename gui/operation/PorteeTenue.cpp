@@ -1,6 +1,6 @@
 // The proposal's operations made from a template are right for the tools they are given: a
 // contour no deeper than its tools reach as held, a floor cleared no nearer its walls than they
-// stand clear of them, and levels from the top of a declared block.
+// stand clear of them (its box), and levels from the top of a declared block.
 #include <array>
 #include <cmath>
 
@@ -62,39 +62,11 @@ corvane::ArretPortee DlgOperationForm::PorteeDesLignes() {
                                    corvane::ZMini);
 }
 
-void DlgOperationForm::FondALaPortee() {
-  if (TypePhase == "T" || !doc->GeomCour) return;
-  // In a stock the phase declares, a band left beside the walls stands up to the stock's top:
-  // the held tool, wider than its cutter, would meet it at the levels below. The band is left
-  // only where no stock is declared; in a stock the operation is refused as its check finds it.
-  if (doc->Composants)
-    for (const auto& c : *doc->Composants)
-      if (c && c->NumPhase == doc->NumPhaseCour && c->TypeComposant == 2 &&
-          (c->TypeBrut == "P" || c->TypeBrut == "C" || c->TypeBrut == "Q"))
-        return;
-  const LignesCopiees l = CopierLesLignes(*LignesOper, DocOper(), *doc);
-  std::array<double, 6> extremes{};
-  for (int k = 0; k < 6; ++k) extremes[static_cast<size_t>(k)] = ExtremesComp[static_cast<size_t>(k) + 1];
-  const auto assemblage = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
-  const auto gardes = corvane::GarderLeFondALaPortee(doc->GeomCour, l.operations, assemblage, Composant, extremes,
-                                                     corvane::ZMaxi, corvane::ZMini);
-  if (gardes.empty()) return;
-  // The rows' operations take the allowance that keeps their held tools clear of the walls.
-  auto& ops = *DocOper().Operations;
-  for (const auto& d : gardes)
-    for (size_t i = 0; i < l.operations.size(); ++i)
-      if (l.operations[i].first == d.operation) {
-        auto& op = *ops.Item(l.positions[i]);
-        op.SurepXY = d.surep;
-        op.GardeAccoste = d.garde;
-      }
-  const auto& g = *doc->GeomCour;
-  const double zFond = g.Count() >= 12 && !g.IsText(12) ? ZProgramme(*doc, g(12)) : 0;
-  const std::string texte =
-      corvane::TexteFondALaPortee(DesignationTypeEU.empty() ? std::string("POCHE") : DesignationTypeEU, zFond, gardes);
-  // Told once while the dialog is open, as the contour's stop.
-  if (texte == FondDit) return;
-  FondDit = texte;
+void DlgOperationForm::DireFondALaPortee() {
+  if (FondsCoupes.empty()) return;
+  const std::string texte = corvane::TexteFondALaPortee(DesignationTypeEU.empty() ? std::string("POCHE") : DesignationTypeEU,
+                                                        ZProgramme(*doc, ZFondCoupe / 1000), FondsCoupes);
+  FondsCoupes.clear();
   rt::MsgBox(texte, rt::vbExclamation, "ARDEL");
 }
 
@@ -113,8 +85,6 @@ void DlgOperationForm::ArretALaPortee() {
   // OK stops it where the tools of the rows then reach (ArretAuCalcul). Told now, with the
   // template's tools.
   PorteeDite.clear();
-  FondDit.clear();
-  FondALaPortee();
   corvane::ArretPortee a = PorteeDesLignes();
   if (!a.leve) return;
   auto& g = *doc->GeomCour;
@@ -123,7 +93,6 @@ void DlgOperationForm::ArretALaPortee() {
 }
 
 double DlgOperationForm::ArretAuCalcul() {
-  FondALaPortee();
   const corvane::ArretPortee a = PorteeDesLignes();
   if (!a.leve) return 0;
   DirePortee(a);

@@ -3,6 +3,7 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "model/modele.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTournage.h"
+#include "nccode/controle/TenueLeLong.h"
 #include "recognition/ClasRfSelInterface.h"
 #include "runtime/msgbox.h"
 #include "runtime/numtext.h"
@@ -208,110 +210,83 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
   return r;
 }
 
-namespace {
-
-// The path an operation would have on a copy with the side allowance `surep` and the approach
-// clearance `garde` (mm), its moves
-// of the tool's centre (mm); empty when it cannot be computed. Quietly: what is wrong with it is
-// told when the operation itself is computed.
-std::vector<nc::MouvementCN> MouvementsALaSurep(const ModeleOperation& source, ModeleOutil& outil, double surep,
-                                                double garde, const rt::Values& geometrie,
-                                                const std::shared_ptr<const gouge::CartePiece>& carte,
-                                                const std::array<double, 6>& extremes, double zMaxi, double zMini) {
-  auto op = std::make_shared<ModeleOperation>();
-  model::CopyFields(source, *op);
-  op->SurepXY = surep;
-  op->GardeAccoste = garde;
-  // On a copy of the geometry: the strategies rewrite theirs (full circles into arcs, start
-  // points into the markers), and the entity keeps the one recognised.
-  rt::Values copie = rt::NewValues();
-  for (long i = 1; i <= geometrie->Count(); ++i) copie->AddVariant(geometrie->ItemVariant(i));
-  return MouvementsCalcules(*op, outil, copie, carte, extremes, zMaxi, zMini);
+void PorteeDuFond::Regler(vektrajet::ContexteCalcul& ctx, const std::shared_ptr<cad::AssemblyDoc>& assemblage,
+                          const std::string& composant, const ModeleOperation& op, const ModeleOutil& outil,
+                          const ModeleDocument* doc, std::shared_ptr<std::vector<gouge::CarteBrut>>& bruts) {
+  portee_ = {};
+  outil_ = outil.Designation;
+  tenue_ = vektrajet::CoupeeALaPortee(op.Typoper) ? gouge::TenueDuComposant(assemblage, composant, outil, doc, &bruts)
+                                                  : nullptr;
+  if (!tenue_) return;
+  const auto t = tenue_;
+  ctx.TenuLibre = [t](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return t->Libre(x0, y0, z0, x1, y1, z1);
+  };
+  ctx.TenuCoupe = [t](double x0, double y0, double z0, double x1, double y1, double z1) {
+    t->Coupe(x0, y0, z0, x1, y1, z1);
+  };
+  ctx.portee = &portee_;
 }
 
-}  // namespace
+FondCoupe PorteeDuFond::Bilan(double dx, double dy) const {
+  FondCoupe f;
+  f.outil = outil_;
+  f.gardee = portee_.gardee;
+  f.bande = portee_.bande;
+  f.x0 = portee_.x0 - dx, f.y0 = portee_.y0 - dy, f.x1 = portee_.x1 - dx, f.y1 = portee_.y1 - dy;
+  if (tenue_) {
+    const auto a = tenue_->ArretAu(portee_.zFond);
+    f.troncon = a.troncon;
+    f.hauteur = a.hauteur;
+    f.brut = a.brut;
+    f.sortie = a.sortie;
+  }
+  return f;
+}
 
-std::vector<GardeDuFond> GarderLeFondALaPortee(
-    const rt::Values& geometrie, const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
-    const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
-    const std::array<double, 6>& extremes, double zMaxi, double zMini) {
-  // The check at coding lets this much through (mm); a widened allowance takes this much more
-  // than the depth found, so that the next path is clear of it, and is written to the hundredth.
-  constexpr double kSeuil = 0.01;
-  constexpr double kMarge = 0.05;
-  constexpr int kEssais = 8;
-  std::vector<GardeDuFond> r;
-  if (!geometrie) return r;
-  const rt::ValueCollection& g = *geometrie;
-  if (g.Count() < 16 || g.IsText(1) || g(1) != -2 || g.IsText(2) || (g(2) != 3 && g(2) != 4)) return r;
-  // The walls' greatest height over the floor (mm): a tool whose every piece wider than its
-  // cutter starts higher above its tip never reaches them.
+bool FondALaPorteeEnJeu(const rt::ValueCollection& g,
+                        const std::vector<std::pair<const ModeleOperation*, const ModeleOutil*>>& operations) {
+  if (g.Count() < 16 || g.IsText(1) || g.IsText(2) || g(1) != -2 || (g(2) != 3 && g(2) != 4)) return false;
   double hauteur = 0;
   for (long p = 1; p + 7 <= g.Count(); p += 8)
     if (!g.IsText(p) && g(p) > -2 && !g.IsText(p + 4)) hauteur = std::max(hauteur, g(p + 4) * 1000);
-  std::shared_ptr<const gouge::CartePiece> carte;
-  for (const auto& [source, outil] : operations) {
-    if (!source || !outil || !SuitLesParois(source->Typoper)) continue;
+  for (const auto& [op, outil] : operations) {
+    if (!op || !outil || !vektrajet::CoupeeALaPortee(op->Typoper)) continue;
     const nc::OutilTenu tenu = nc::OutilTenuDe(*outil);
-    const double rayon = outil->Diametre / 2;
-    if (!tenu.longueursConnues || !(rayon > 0) || !(tenu.BasAuRayon(rayon) < hauteur)) continue;
-    if (!carte) carte = CartePlacee(assemblage, composant);
-    if (!carte) return r;
-    auto mouvements =
-        MouvementsALaSurep(*source, *outil, source->SurepXY, source->GardeAccoste, geometrie, carte, extremes, zMaxi, zMini);
-    if (mouvements.empty()) continue;
-    // As the check at coding judges it: the cutter first, then the tool as held. A path whose
-    // cutter already enters the part is not this one's to mend.
-    if (gouge::Verifier(*carte, gouge::OutilDe(*outil), mouvements, kSeuil)) continue;
-    const auto premier = gouge::VerifierTenu(*carte, tenu, rayon, mouvements, kSeuil);
-    if (!premier || premier->tenu != nc::Penetration::Tenu::Piece) continue;
-    double surep = source->SurepXY;
-    bool clair = false;
-    std::optional<nc::Penetration> p = premier;
-    for (int essai = 0; essai < kEssais && p; ++essai) {
-      surep = std::ceil((surep + p->profondeur + kMarge) * 100 - 1e-6) / 100;
-      // The tool comes in from beyond an opening as far again: clear of the allowance there too.
-      mouvements = MouvementsALaSurep(*source, *outil, surep, source->GardeAccoste + surep - source->SurepXY, geometrie,
-                                      carte, extremes, zMaxi, zMini);
-      if (mouvements.empty() || gouge::Verifier(*carte, gouge::OutilDe(*outil), mouvements, kSeuil)) break;
-      p = gouge::VerifierTenu(*carte, tenu, rayon, mouvements, kSeuil);
-      clair = !p;
-    }
-    if (!clair) continue;
-    GardeDuFond d;
-    d.operation = source;
-    d.surep = surep;
-    d.bande = surep - source->SurepXY;
-    d.garde = source->GardeAccoste + d.bande;
-    d.outil = outil->Designation;
-    d.troncon = premier->troncon;
-    for (const auto& t : tenu.troncons)
-      if (t.genre == premier->genreTroncon && t.rayon > rayon) {
-        d.hauteur = t.bas;
-        break;
-      }
-    d.sortie = premier->horsBrocheVoulue;
-    r.push_back(d);
+    if (tenu.longueursConnues && tenu.BasAuRayon(outil->Diametre / 2) < std::max(hauteur, op->Profondeur))
+      return true;
   }
-  return r;
+  return false;
 }
 
-std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<GardeDuFond>& gardes) {
+std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<FondCoupe>& coupes) {
+  bool brut = false;
+  for (const auto& c : coupes) brut = brut || c.brut;
+  const std::string dans = brut ? "dans une paroi ou dans le brut laissé le long d'elle" : "dans une paroi";
   std::string texte = "FOND USINE A DISTANCE DE SES PAROIS\r\n" + entite + " : le fond à Z " + Mm(zFond) +
                       " n'est pas usiné jusqu'à ses parois : les outils, tels qu'ils sont tenus, n'en approchent pas "
-                      "plus près sans entrer dans les parois qui s'élèvent au-dessus.";
+                      "plus près sans entrer dans les parois qui s'élèvent au-dessus" +
+                      (brut ? std::string(" ou dans le brut laissé le long d'elles") : std::string()) + ".";
+  auto arrondi = [](double mm) { return Mm(std::round(mm * 1000) / 1000); };
   std::string conseil;
-  for (const auto& d : gardes) {
-    texte += "\r\nL'outil " + d.outil + " laisse une bande de " + Mm(d.bande) +
-             " mm le long des parois (surépaisseur latérale " + Mm(d.surep) + " mm) : plus près, " + d.troncon +
-             (d.hauteur > 0 ? ", à " + Mm(d.hauteur) + " mm au-dessus de sa pointe," : std::string()) +
-             " entrerait dans une paroi.";
-    if (d.sortie > 0 && conseil.find(d.outil) == std::string::npos)
-      conseil += (conseil.empty() ? "" : ", ") + d.outil + " sorti d'au moins " + Mm(d.sortie) + " mm de son porte-outil";
+  for (const auto& c : coupes) {
+    const long pourcent = std::lround(std::clamp(c.gardee, 0.0, 1.0) * 100);
+    // A contour run further off its walls leaves a band of that width; passes cut short, a zone.
+    texte += "\r\nL'outil " + c.outil +
+             (c.bande > 0 ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois"
+                          : " laisse le fond non usiné le long des parois entre X " + arrondi(c.x0) + " et X " +
+                                arrondi(c.x1) + ", Y " + arrondi(c.y0) + " et Y " + arrondi(c.y1) +
+                                " (ses passes en usinent " + std::to_string(pourcent) + " %)") +
+             (c.troncon.empty() ? std::string(".")
+                                : " : plus près, " + c.troncon +
+                                      (c.hauteur > 0 ? ", à " + Mm(c.hauteur) + " mm au-dessus de sa pointe," : std::string()) +
+                                      " entrerait " + dans + ".");
+    if (c.sortie > 0 && conseil.find(c.outil) == std::string::npos)
+      conseil += (conseil.empty() ? "" : ", ") + c.outil + " sorti d'au moins " + Mm(c.sortie) + " mm de son porte-outil";
   }
   texte += "\r\nPour usiner le fond jusqu'à ses parois, prenez " +
            (conseil.empty() ? std::string("un outil qui sort davantage de son porte-outil") : "l'outil " + conseil) +
-           ", ou usinez cette bande depuis une autre phase.";
+           ", ou usinez cette zone depuis une autre phase.";
   return texte;
 }
 

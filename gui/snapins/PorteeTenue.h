@@ -13,11 +13,16 @@
 #include "nccode/ControleCoupe.h"
 #include "nccode/OutilTenu.h"
 #include "runtime/values.h"
+#include "toolpath/floor_reach.h"
 
 class ModeleDocument;
 class ModeleEntite;
 class ModeleOperation;
 class ModeleOutil;
+
+namespace vektrajet {
+struct ContexteCalcul;
+}
 
 namespace cad {
 class Application;
@@ -28,6 +33,8 @@ class IDMAddIns;
 }
 namespace gouge {
 class CartePiece;
+class CarteBrut;
+class TenueLeLong;
 }
 
 namespace corvane {
@@ -92,31 +99,55 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
                              const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
                              const std::array<double, 6>& extremes, double zMaxi, double zMini);
 
-// A floor cleared among walls (the geometry of a pocket, kinds 3 and 4) whose operations' tools,
-// as they are held, would go into the walls that rise beside it (a column standing on the
-// floor, taller than the tool comes out of its holder): each such operation's passes are kept
-// where the held tool stands clear, by a side allowance widened until its path passes the held
-// tool's check at coding. Only operations that this check would refuse are touched, and only
-// when the widened path is clear, cutter and held tool; the others are left as they are. For
-// each operation changed: its new allowance (mm), the band of the floor left along the walls
-// beyond its own allowance, its approach clearance widened as much (it comes in from beyond an
-// opening clear of the allowance too), the tool, the piece of it that stops it and that piece's
-// height above the tip, and the length out of its holder that reaches the walls' foot (0 unknown).
-struct GardeDuFond {
-  const ModeleOperation* operation = nullptr;
-  double surep = 0, bande = 0, garde = 0;
-  std::string outil, troncon;
-  double hauteur = 0, sortie = 0;
+// A floor cleared among walls (the geometry of a pocket, kinds 3 and 4) whose tools, as they are
+// held, would go into the walls that rise beside it (a column standing on the floor, taller than
+// the tool comes out of its holder) or into the stock the levels above leave along them: each
+// operation's passes are cut where the held tool does not stand clear, as its path is computed
+// (vektrajet::CouperALaPortee), so that nothing outlives the tool it was worked out for: a tool
+// that reaches clears to the walls at the operation's own allowance. `Regler` sets the context of
+// an operation computed with `outil` against the component `composant` of the assembly and the
+// stock the current phase of `doc` declares (nothing for a tool whose lengths are not known);
+// after the computation `Coupee` says whether its passes were cut and `Bilan` what they left, its
+// zone written less the work origin's shift (dx, dy, mm).
+struct FondCoupe {
+  std::string outil;
+  double gardee = 1;                        // the share of the floor's passes kept
+  double bande = 0;                         // a contour's: how much further off the walls it runs (mm)
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // mm: where the passes left out at the floor lie
+  std::string troncon;                      // the piece of the tool that stops it
+  double hauteur = 0;                       // its height above the tip (mm)
+  bool brut = false;                        // the stock left along the walls stopped it too
+  double sortie = 0;                        // the length out of the holder that reaches the floor (0 unknown)
 };
-std::vector<GardeDuFond> GarderLeFondALaPortee(
-    const rt::Values& geometrie, const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
-    const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
-    const std::array<double, 6>& extremes, double zMaxi, double zMini);
+// `bruts` holds the stock as the operations computed before cut it: one for an entity's operations,
+// computed in their order.
+class PorteeDuFond {
+ public:
+  void Regler(vektrajet::ContexteCalcul& ctx, const std::shared_ptr<cad::AssemblyDoc>& assemblage,
+              const std::string& composant, const ModeleOperation& op, const ModeleOutil& outil,
+              const ModeleDocument* doc, std::shared_ptr<std::vector<gouge::CarteBrut>>& bruts);
+  bool Coupee() const { return portee_.coupee; }
+  double ZFond() const { return portee_.zFond; }
+  FondCoupe Bilan(double dx, double dy) const;
+
+ private:
+  std::shared_ptr<gouge::TenueLeLong> tenue_;
+  vektrajet::PorteeCoupee portee_;
+  std::string outil_;
+};
+
+// Whether a floor's passes (the geometry of a pocket, kinds 3 and 4) may be cut by the reach of
+// its operations' tools as held: some piece of a tool wider than its cutter starts lower above
+// its tip than the walls rise over the floor or the operation clears from (its depth, counted
+// from a declared block's top). A recalculation then computes them again even when the entity is
+// unchanged: the tools may have changed.
+bool FondALaPorteeEnJeu(const rt::ValueCollection& geometrie,
+                        const std::vector<std::pair<const ModeleOperation*, const ModeleOutil*>>& operations);
 
 // The warning of a floor cleared no nearer its walls than the held tools reach: the entity's
-// kind, the floor's height (mm, as the program counts it), and for each operation changed its
-// tool, how wide a band it leaves along the walls, what stops it and the tool that would reach.
-std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<GardeDuFond>& gardes);
+// kind, the floor's height (mm, as the program counts it), and for each operation cut its tool,
+// where the zone it leaves lies, what stops it and the tool that would reach.
+std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<FondCoupe>& coupes);
 
 // How much (metres) the contour `gardee` an entity keeps was raised to its tools' reach from
 // `lue`, the same contour read down to its foot: every value alike but the elements' z on the

@@ -291,7 +291,14 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
         const auto& op = rt::Obj(doc.Operations->Item(i));
         if (op.IDEU == ent.IDEU && op.Etat != 0) valides = false;
       }
-      if (!change && valides) return "EU idem";
+      // A floor's passes are cut to the reach of the tools the operations have now.
+      std::vector<std::pair<const ModeleOperation*, const ModeleOutil*>> outils;
+      if (type == "F")
+        for (const auto& op : *doc.Operations)
+          if (op && op->IDEU == ent.IDEU)
+            for (const auto& t : *doc.Outils)
+              if (t && t->IdOutil == op->NumOutil) outils.push_back({op.get(), t.get()});
+      if (!change && valides && !FondALaPorteeEnJeu(geom, outils)) return "EU idem";
     }
     if (portee.leve) {
       const double z0 = origine ? origine->DecalZ : 0;
@@ -320,6 +327,10 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       operations.emplace_back(o.get(), d);
     }
     const double diametreFinition = vektrajet::DiametreDeFinition(operations);
+    std::vector<FondCoupe> fonds;
+    double zFond = 0;
+    // The stock as the entity's operations cut it, one after the other.
+    std::shared_ptr<std::vector<gouge::CarteBrut>> brutsCoupes;
     for (long pos = 1; pos <= doc.Operations->Count(); ++pos) {
       auto opRef = doc.Operations->Item(pos);
       auto& op = rt::Obj(opRef);
@@ -384,6 +395,10 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.motifEbauche = motifEbauche;
       ctx.diametreFinition = diametreFinition;
       vektrajet::OrigineDuCalcul(doc, op, ctx);
+      // A floor's passes kept where the tool the operation now has, as held, stands clear of the
+      // walls beside it: worked out again at every computation, nothing of it kept.
+      PorteeDuFond fond;
+      if (type == "F") fond.Regler(ctx, ad, ent.NomComposant, op, tool, &doc, brutsCoupes);
       std::string motif;
       const int typeAvant = op.Typoper;
       vektrajet::CalculerTrajet(*traj, op, doc.GeomCour, tool, tool.Diametre, ctx, &motif);
@@ -394,6 +409,10 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
         if (!entaille.empty()) {
           rt::MsgBox(entaille, rt::vbExclamation, "ARDEL");
           motif = entaille;
+        }
+        if (fond.Coupee() && op.Etat == 0) {
+          fonds.push_back(fond.Bilan(ctx.origineX, ctx.origineY));
+          zFond = fond.ZFond();
         }
       } else if (type == "T") {
         // A turned profile refused as the operation dialog refuses it.
@@ -417,6 +436,10 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
           pourquoi.replace(k, 2, " - ");
         echecs += "\r\n" + kBlancs + "Opération " + op.NomOper + " : " + pourquoi;
       }
+    }
+    if (!fonds.empty()) {
+      const double z0 = origine ? origine->DecalZ : 0;
+      rt::MsgBox(TexteFondALaPortee(nomEU, zFond - z0 * 1000, fonds), rt::vbExclamation, "ARDEL");
     }
     // An operation left without its toolpath is a failure of the recalculation, whatever the
     // entity's geometry did: it is counted among the errors and named.

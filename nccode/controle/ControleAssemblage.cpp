@@ -28,6 +28,7 @@
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTrajet.h"
 #include "nccode/controle/ControleTournage.h"
+#include "nccode/controle/TenueLeLong.h"
 
 namespace gouge {
 
@@ -157,7 +158,8 @@ constexpr double kJeuBrut = 0.02;
 // allowances on each side where those dimensions are not of the part's axes as placed); a
 // cylinder about the assembly's Z axis from the part's lowest point less its allowance, its
 // diameter and length the stock's; or the component named as the stock, as it stands.
-std::vector<CarteBrut> BrutsDeLaPhase(const ModeleDocument& doc, const std::shared_ptr<cad::AssemblyDoc>& a) {
+std::vector<CarteBrut> BrutsDeLaPhase(const ModeleDocument& doc, const std::shared_ptr<cad::AssemblyDoc>& a,
+                                      double pas = 0.1) {
   std::vector<CarteBrut> bruts;
   if (!a || !doc.Composants) return bruts;
   for (const auto& c : doc.Composants->raw()) {
@@ -178,12 +180,12 @@ std::vector<CarteBrut> BrutsDeLaPhase(const ModeleDocument& doc, const std::shar
       bool surCesAxes = true;
       for (int k = 0; k < 3; ++k) surCesAxes = surCesAxes && dim[k] + kJeuBrut >= requis[k];
       if (surCesAxes)
-        bruts.push_back(CarteBrut::Bloc(xmax - c->DimBrutX, ymax - c->DimBrutY, xmax, ymax, zmax));
+        bruts.push_back(CarteBrut::Bloc(xmax - c->DimBrutX, ymax - c->DimBrutY, xmax, ymax, zmax, pas));
       else
-        bruts.push_back(CarteBrut::Bloc(b[0] - c->SurepXm, b[1] - c->SurepYm, xmax, ymax, zmax));
+        bruts.push_back(CarteBrut::Bloc(b[0] - c->SurepXm, b[1] - c->SurepYm, xmax, ymax, zmax, pas));
     } else if (c->TypeBrut == "C") {
       if (!(c->DimBrutY > 0 && c->DimBrutZ > 0) || !Etendue(a, c->NomComposant, b)) continue;
-      bruts.push_back(CarteBrut::Cylindre(0, 0, c->DimBrutY / 2, b[2] - c->SurepZm + c->DimBrutZ));
+      bruts.push_back(CarteBrut::Cylindre(0, 0, c->DimBrutY / 2, b[2] - c->SurepZm + c->DimBrutZ, pas));
     } else if (c->TypeBrut == "Q") {
       if (const auto carte = CarteDuComposant(a, c->CompBrut)) bruts.push_back(CarteBrut::DepuisCarte(*carte));
     }
@@ -707,6 +709,20 @@ std::function<bool(double, double, double, double)> MatiereAutourDuComposant(
     m.z0 = m.z1 = z;
     return carte->Atteint(&m, 1, rayon, z);
   };
+}
+
+std::shared_ptr<TenueLeLong> TenueDuComposant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,
+                                              const std::string& composant, const ModeleOutil& outil,
+                                              const ModeleDocument* doc, BrutsPartages* bruts) {
+  if (!nc::OutilTenuDe(outil).longueursConnues || !(outil.Diametre > 0)) return nullptr;
+  auto carte = CarteDuComposant(assemblage, composant);
+  if (!carte) return nullptr;
+  // The stock held as the check at coding holds it: the allowance a roughing leaves along a wall
+  // stands up to the stock's top, a few tenths wide, and a holder passing over it meets it.
+  BrutsPartages propres;
+  BrutsPartages& b = bruts ? *bruts : propres;
+  if (!b) b = std::make_shared<std::vector<CarteBrut>>(doc ? BrutsDeLaPhase(*doc, assemblage) : std::vector<CarteBrut>{});
+  return std::make_shared<TenueLeLong>(std::move(carte), outil, b);
 }
 
 std::shared_ptr<nc::ControleCoupe> ControleAssemblage(

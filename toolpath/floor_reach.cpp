@@ -1,0 +1,539 @@
+// A floor's path cut where the tool as held does not reach (floor_reach.h).
+#include "toolpath/floor_reach.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "geometry/ClassPoint.h"
+#include "model/modele.h"
+#include "runtime/values.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/strategy_frame.h"
+
+namespace vektrajet {
+
+namespace {
+
+// mm between the points a move is held at, and how closely the end of a stretch kept is found.
+constexpr double kPas = 1.0;
+constexpr int kAffinages = 6;
+// mm: a stretch kept no longer than this is left out.
+constexpr double kCourt = 0.05;
+// m: moves within this in z are level; levels within it are one.
+constexpr double kNiveau = 1e-7;
+// m over the level above that a stretch kept starts again from.
+constexpr double kGarde = 0.001;
+
+using Rec = std::array<double, 8>;
+
+struct Profil {
+  Rec marqueur{};
+  std::vector<Rec> recs;  // what follows the marker, continuation records (-3) among them
+};
+
+bool Marqueur(double t) { return t == -2 || t == -4; }
+
+std::vector<Profil> Profils(const rt::ValueCollection& c, bool& lisible) {
+  std::vector<Profil> ps;
+  const auto& v = c.raw();
+  lisible = !c.HasTexts() && v.size() % 8 == 0 && !v.empty() && Marqueur(v[0]);
+  if (!lisible) return ps;
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    Rec r;
+    std::copy(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(i) + 8, r.begin());
+    if (Marqueur(r[0])) {
+      ps.push_back({r, {}});
+    } else {
+      // Records other than vertices and continuations (ends of the path, turning markers): a
+      // path this cut does not know how to read.
+      if (r[0] < -3 || (r[0] > 1 && r[0] != 7) || (r[0] > -3 && r[0] < -1)) lisible = false;
+      ps.back().recs.push_back(r);
+    }
+  }
+  return ps;
+}
+
+// One element of a profile, from vertex a to vertex b (metres), as the coder runs it.
+struct Element {
+  const Rec* a = nullptr;
+  const Rec* b = nullptr;
+  double cx = 0, cy = 0, r = 0, a0 = 0, balayage = 0;
+  bool courbe = false;
+
+  Element(const Rec& debut, const Rec& fin) : a(&debut), b(&fin) {
+    const double t = debut[0];
+    if (t != 1 && t != -1 && t != 7) return;
+    courbe = true;
+    cx = debut[5], cy = debut[6];
+    r = std::hypot(debut[1] - cx, debut[2] - cy);
+    a0 = std::atan2(debut[2] - cy, debut[1] - cx);
+    const double a1 = std::atan2(fin[2] - cy, fin[1] - cx);
+    const int sens = t == 7 ? (debut[4] <= 0 ? -1 : 1) : static_cast<int>(t);
+    double d = a1 - a0;
+    if (sens > 0)
+      while (d <= 1e-12) d += 2 * kPi;
+    else
+      while (d >= -1e-12) d -= 2 * kPi;
+    if (t == 7 && std::fabs(debut[4]) > 0) {
+      const double tours = std::max(0.0, std::round(std::fabs(fin[3] - debut[3]) / std::fabs(debut[4]) - std::fabs(d) / (2 * kPi)));
+      d += sens * tours * 2 * kPi;
+    }
+    balayage = d;
+  }
+  bool Niveau() const { return (*a)[0] != 7 && std::fabs((*a)[3] - (*b)[3]) < kNiveau; }
+  std::array<double, 3> En(double s) const {
+    if (s >= 1) return {(*b)[1], (*b)[2], (*b)[3]};
+    const double z = (*a)[3] + s * ((*b)[3] - (*a)[3]);
+    if (!courbe) return {(*a)[1] + s * ((*b)[1] - (*a)[1]), (*a)[2] + s * ((*b)[2] - (*a)[2]), z};
+    const double ang = a0 + s * balayage;
+    return {cx + r * std::cos(ang), cy + r * std::sin(ang), z};
+  }
+  double Longueur() const {  // metres
+    const double plan = courbe ? std::fabs(balayage) * r : std::hypot((*b)[1] - (*a)[1], (*b)[2] - (*a)[2]);
+    return std::hypot(plan, (*b)[3] - (*a)[3]);
+  }
+};
+
+struct Tenue {
+  const TenuLibreLeLong& libre;
+  bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q) const {
+    return libre(p[0] * 1000, p[1] * 1000, p[2] * 1000, q[0] * 1000, q[1] * 1000, q[2] * 1000);
+  }
+};
+
+// The stretches of an element kept (parameters from 0 to 1, in order).
+using Intervalles = std::vector<std::pair<double, double>>;
+
+Intervalles Garder(const Element& e, const Tenue& t) {
+  const double longueur = e.Longueur() * 1000;
+  const int n = std::max(1, static_cast<int>(std::ceil(longueur / kPas)));
+  if (!e.courbe && t.Libre(e.En(0), e.En(1))) return {{0, 1}};
+  std::vector<char> libre(static_cast<size_t>(n));
+  bool tout = true;
+  for (int i = 0; i < n; ++i) {
+    libre[static_cast<size_t>(i)] = t.Libre(e.En(double(i) / n), e.En(double(i + 1) / n));
+    tout = tout && libre[static_cast<size_t>(i)];
+  }
+  if (tout) return {{0, 1}};
+  // A move down is made whole or not at all: a ramp or a helix stopped half way is no plunge.
+  if (!e.Niveau()) return {};
+  Intervalles r;
+  int i = 0;
+  while (i < n) {
+    if (!libre[static_cast<size_t>(i)]) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j + 1 < n && libre[static_cast<size_t>(j + 1)]) ++j;
+    double debut = double(i) / n, fin = double(j + 1) / n;
+    // Into the chords held out on either side, as far as the tool stays clear.
+    if (i > 0) {
+      double dedans = double(i - 1) / n, dehors = debut;  // dedans: not clear; dehors: clear from there
+      for (int k = 0; k < kAffinages; ++k) {
+        const double m = (dedans + dehors) / 2;
+        if (t.Libre(e.En(m), e.En(debut))) dehors = m;
+        else dedans = m;
+      }
+      debut = dehors;
+    }
+    if (j + 1 < n) {
+      double dehors = fin, dedans = double(j + 2) / n;
+      for (int k = 0; k < kAffinages; ++k) {
+        const double m = (dedans + dehors) / 2;
+        if (t.Libre(e.En(fin), e.En(m))) dehors = m;
+        else dedans = m;
+      }
+      fin = dehors;
+    }
+    // A stretch of a few micrometres is no move: the coder would write an arc ending where it
+    // starts as a whole turn.
+    if ((fin - debut) * longueur > kCourt) r.push_back({debut, fin});
+    i = j + 1;
+  }
+  return r;
+}
+
+void Couper(const Element& e, double s0, double s1, const CoupeGardee& coupe) {
+  if (!coupe) return;
+  const int n = e.courbe ? std::max(1, static_cast<int>(std::ceil(e.Longueur() * 1000 * (s1 - s0) / kPas))) : 1;
+  for (int i = 0; i < n; ++i) {
+    const auto p = e.En(s0 + (s1 - s0) * i / n), q = e.En(s0 + (s1 - s0) * (i + 1) / n);
+    coupe(p[0] * 1000, p[1] * 1000, p[2] * 1000, q[0] * 1000, q[1] * 1000, q[2] * 1000);
+  }
+}
+
+Rec Sommet(double t, const std::array<double, 3>& p, const Rec& modele) {
+  Rec r = modele;
+  r[0] = t, r[1] = p[0], r[2] = p[1], r[3] = p[2];
+  if (t == 0) r[4] = r[5] = r[6] = r[7] = 0;
+  return r;
+}
+
+// The level's clearance a stretch at z starts again from: over the level above, which cleared
+// it, and no higher than where the path starts.
+double Reprise(const std::vector<double>& niveaux, double z, double zHaut) {
+  double dessus = zHaut;
+  for (double n : niveaux)
+    if (n > z + kNiveau) {
+      dessus = n;
+      break;
+    }
+  return std::min(zHaut, dessus + kGarde);
+}
+
+struct Bilan {
+  double zFond = std::numeric_limits<double>::infinity();
+  double total = 0, gardee = 0;
+  bool coupee = false;
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  void Laisse(const Element& e, double s0, double s1) {
+    coupee = true;
+    if (!e.Niveau() || std::fabs((*e.a)[3] - zFond) > kNiveau) return;
+    for (double s : {s0, (s0 + s1) / 2, s1}) {
+      const auto p = e.En(s);
+      x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+    }
+  }
+};
+
+void Ecrire(const std::vector<Profil>& ps, rt::ValueCollection& c) {
+  c.Clear();
+  for (const auto& p : ps) {
+    c.Append(p.marqueur.data(), 8);
+    for (const auto& r : p.recs) c.Append(r.data(), 8);
+  }
+}
+
+std::vector<double> Niveaux(const std::vector<Profil>& ps, double& zHaut) {
+  std::vector<double> niveaux;
+  zHaut = -std::numeric_limits<double>::infinity();
+  for (const auto& p : ps)
+    for (size_t k = 0; k < p.recs.size(); ++k) {
+      if (p.recs[k][0] <= -2) continue;
+      zHaut = std::max(zHaut, p.recs[k][3]);
+      if (k + 1 < p.recs.size() && p.recs[k + 1][0] > -2 && Element(p.recs[k], p.recs[k + 1]).Niveau()) {
+        const double z = p.recs[k][3];
+        if (std::none_of(niveaux.begin(), niveaux.end(), [z](double n) { return std::fabs(n - z) < kNiveau; }))
+          niveaux.push_back(z);
+      }
+    }
+  std::sort(niveaux.begin(), niveaux.end());
+  return niveaux;
+}
+
+// The height (m) of the move across from a (the end of a stretch kept) to b (the start of the
+// next): the lowest among their own levels, the levels above and the path's top at which the
+// held tool stands clear all along it, taken a clearance over a level it is not on; NaN when
+// none.
+double Liaison(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::vector<double>& niveaux,
+               double zHaut, const Tenue& t) {
+  const double bas = std::max(a[2], b[2]) - kNiveau;
+  std::vector<double> hauteurs{std::max(a[2], b[2])};
+  for (double n : niveaux)
+    if (n > bas) hauteurs.push_back(n);
+  hauteurs.push_back(zHaut);
+  std::sort(hauteurs.begin(), hauteurs.end());
+  for (double z : hauteurs) {
+    if (!t.Libre({a[0], a[1], z}, {b[0], b[1], z})) continue;
+    // On the level of both ends, across it; else over what that level cut.
+    const bool surNiveau = std::fabs(z - a[2]) < kNiveau && std::fabs(z - b[2]) < kNiveau;
+    return surNiveau ? z : std::max(std::min(zHaut, z + kGarde), std::max(a[2], b[2]));
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+// A clearing: its level moves kept where the held tool stands clear, the rest left out.
+std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, const CoupeGardee& coupe, Bilan& b) {
+  double zHaut = 0;
+  const auto niveaux = Niveaux(ps, zHaut);
+  std::vector<Profil> sortie;
+  for (const auto& p : ps) {
+    // Kept stretches of the profile: (element, s0, s1), element k from recs[k] to recs[k + 1].
+    struct Morceau {
+      size_t k;
+      double s0, s1;
+    };
+    std::vector<std::vector<Morceau>> suites;
+    bool ouverte = false;
+    for (size_t k = 0; k + 1 < p.recs.size(); ++k) {
+      if (p.recs[k][0] <= -2 || p.recs[k + 1][0] <= -2) {
+        ouverte = false;
+        continue;
+      }
+      const Element e(p.recs[k], p.recs[k + 1]);
+      const Intervalles gardes = Garder(e, t);
+      const bool fond = e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau;
+      if (fond) b.total += e.Longueur();
+      double avant = 0;
+      for (const auto& [s0, s1] : gardes) {
+        if (s0 > avant) b.Laisse(e, avant, s0);
+        if (!(ouverte && s0 == 0)) suites.emplace_back();
+        suites.back().push_back({k, s0, s1});
+        if (fond) b.gardee += e.Longueur() * (s1 - s0);
+        ouverte = s1 >= 1;
+        avant = s1;
+      }
+      if (avant < 1) {
+        b.Laisse(e, avant, 1);
+        ouverte = false;
+      }
+    }
+    for (const auto& suite : suites) {
+      const auto& premier = suite.front();
+      const Element e0(p.recs[premier.k], p.recs[premier.k + 1]);
+      const auto depart = e0.En(premier.s0);
+      const bool debut = premier.k == 0 && premier.s0 == 0;
+      if (debut || sortie.empty()) {
+        sortie.push_back({p.marqueur, {}});
+        if (!debut) {
+          // Onto the level from its clearance over the level above, which cleared it.
+          const double zc = Reprise(niveaux, depart[2], zHaut);
+          if (zc > depart[2] + kNiveau) {
+            sortie.back().recs.push_back(Sommet(0, {depart[0], depart[1], zc}, p.recs[premier.k]));
+            Couper(Element(sortie.back().recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+          }
+        }
+      } else {
+        // Joined to what was kept before it, where the held tool stands clear: at the lowest
+        // level over which the move across is clear (what that level cut lies under it), up
+        // from the stretch's end and down onto the next; none: the stretch is left out too.
+        auto& q = sortie.back();
+        const Rec der = q.recs.back();
+        const std::array<double, 3> a{der[1], der[2], der[3]};
+        const double h = Liaison(a, depart, niveaux, zHaut, t);
+        if (std::isnan(h)) {
+          for (const auto& m : suite) {
+            const Element e(p.recs[m.k], p.recs[m.k + 1]);
+            b.Laisse(e, m.s0, m.s1);
+            if (e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau) b.gardee -= e.Longueur() * (m.s1 - m.s0);
+          }
+          continue;
+        }
+        std::vector<std::array<double, 3>> liaison;
+        if (h > a[2] + kNiveau) liaison.push_back({a[0], a[1], h});
+        if (h > depart[2] + kNiveau) liaison.push_back({depart[0], depart[1], h});
+        std::array<double, 3> ici = a;
+        for (const auto& l : liaison) {
+          q.recs.back()[0] = 0;
+          q.recs.push_back(Sommet(0, l, der));
+          const Rec de = Sommet(0, ici, der), vers = Sommet(0, l, der);
+          Couper(Element(de, vers), 0, 1, coupe);
+          ici = l;
+        }
+        q.recs.back()[0] = 0;
+        const Rec de = Sommet(0, ici, der), vers = Sommet(0, depart, der);
+        Couper(Element(de, vers), 0, 1, coupe);
+      }
+      // What the stretch cuts is told once it is kept: the moves after it are held against
+      // the stock it leaves.
+      auto& q = sortie.back();
+      for (const auto& m : suite) {
+        const Element e(p.recs[m.k], p.recs[m.k + 1]);
+        q.recs.push_back(m.s0 == 0 ? p.recs[m.k] : Sommet(p.recs[m.k][0], e.En(m.s0), p.recs[m.k]));
+        // What is kept of an arc too short to be written one is a line.
+        if (e.courbe && (m.s1 - m.s0) * e.Longueur() * 1000 < 10 * kCourt) q.recs.back()[0] = 0;
+        Couper(e, m.s0, m.s1, coupe);
+      }
+      const auto& dernier = suite.back();
+      const bool auBout = dernier.s1 >= 1 && dernier.k + 2 == p.recs.size();
+      const Element ef(p.recs[dernier.k], p.recs[dernier.k + 1]);
+      // The end of a stretch cut short: what follows joins it, or the coder rises from it.
+      q.recs.push_back(auBout ? p.recs[dernier.k + 1] : Sommet(0, ef.En(dernier.s1), p.recs[dernier.k + 1]));
+    }
+  }
+  // Profiles of a single point (a stretch whose moves were all left out) say nothing.
+  sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Profil& q) { return q.recs.size() < 2; }),
+               sortie.end());
+  return sortie;
+}
+
+// Whether every move of the profile stands clear.
+bool ProfilLibre(const Profil& p, const Tenue& t) {
+  for (size_t k = 0; k + 1 < p.recs.size(); ++k)
+    if (p.recs[k][0] > -2 && p.recs[k + 1][0] > -2 && Garder(Element(p.recs[k], p.recs[k + 1]), t) != Intervalles{{0, 1}})
+      return false;
+  return true;
+}
+
+// The contour computed again with its allowance widened, by widening (mm): both paths as profiles.
+struct Elargis {
+  const ContourElargi& elargi;
+  size_t profils = 0;
+  std::map<double, std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>>> faits;
+  const std::pair<std::vector<Profil>, std::vector<Profil>>* A(double w) {
+    auto it = faits.find(w);
+    if (it == faits.end()) {
+      std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>> r;
+      rt::ValueCollection c1, c2;
+      bool l1 = false, l2 = false;
+      if (elargi(w, c1, c2)) {
+        auto p1 = Profils(c1, l1);
+        auto p2 = Profils(c2, l2);
+        // Read profile for profile against the path the operation has.
+        if (l1 && l2 && p1.size() == profils && p2.size() == profils) r.emplace(std::move(p1), std::move(p2));
+      }
+      it = faits.emplace(w, std::move(r)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+};
+
+// The least widening (mm, to a tenth) at which profile i of the centre's path stands clear; 0
+// when none up to a few times the holder's width does.
+double Elargissement(Elargis& e, size_t i, const Tenue& t) {
+  constexpr double kPlusLarge = 128, kAuDixieme = 0.1;
+  auto libre = [&](double w) {
+    const auto* p = e.A(w);
+    return p && ProfilLibre(p->second[i], t);
+  };
+  double dedans = 0, dehors = 1;
+  while (dehors <= kPlusLarge && !libre(dehors)) dedans = dehors, dehors *= 2;
+  if (dehors > kPlusLarge) return 0;
+  while (dehors - dedans > kAuDixieme) {
+    const double m = std::ceil((dedans + dehors) / 2 * 10) / 10;
+    if (m >= dehors) break;
+    if (libre(m)) dehors = m;
+    else dedans = m;
+  }
+  return dehors;
+}
+
+// A contour under compensation: each profile of the centre's path kept whole, or run at the
+// least widened allowance that holds it clear, or left out; the contour's own with it.
+void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe,
+                   const ContourElargi& elargi, Bilan& b, double& bande) {
+  Elargis e{elargi, centre.size(), {}};
+  std::vector<Profil> gardes, gardes2;
+  for (size_t i = 0; i < centre.size(); ++i) {
+    const Profil* p = &centre[i];
+    const Profil* q = &contour[i];
+    bool libre = ProfilLibre(*p, t);
+    double w = 0;
+    if (!libre && elargi && (w = Elargissement(e, i, t)) > 0) {
+      const auto* r = e.A(w);
+      q = &r->first[i];
+      p = &r->second[i];
+      libre = true;
+      bande = std::max(bande, w);
+    }
+    // The floor's length of the profile as it was: kept, or left (its place the zone left).
+    for (size_t k = 0; k + 1 < centre[i].recs.size(); ++k) {
+      const auto& recs = centre[i].recs;
+      if (recs[k][0] <= -2 || recs[k + 1][0] <= -2) continue;
+      const Element el(recs[k], recs[k + 1]);
+      const bool fond = el.Niveau() && std::fabs((*el.a)[3] - b.zFond) < kNiveau;
+      if (fond) b.total += el.Longueur();
+      if (libre && w == 0) {
+        if (fond) b.gardee += el.Longueur();
+      } else {
+        b.Laisse(el, 0, 1);
+      }
+    }
+    // The widened one runs along the floor too.
+    if (w > 0)
+      for (size_t k = 0; k + 1 < p->recs.size(); ++k) {
+        if (p->recs[k][0] <= -2 || p->recs[k + 1][0] <= -2) continue;
+        const Element el(p->recs[k], p->recs[k + 1]);
+        if (el.Niveau() && std::fabs((*el.a)[3] - b.zFond) < kNiveau) b.gardee += el.Longueur();
+      }
+    if (!libre) continue;
+    for (size_t k = 0; k + 1 < p->recs.size(); ++k)
+      if (p->recs[k][0] > -2 && p->recs[k + 1][0] > -2) Couper(Element(p->recs[k], p->recs[k + 1]), 0, 1, coupe);
+    gardes.push_back(*q);
+    gardes2.push_back(*p);
+  }
+  // A profile that no longer starts where the one kept before it ends is entered afresh: the
+  // control starts its compensation on its first move, which must run across, not down. Its move
+  // down onto the level is left out, its lead coming down instead from as high over the level as
+  // the operation's first profile starts over its own.
+  double garde = 0.001;
+  if (!centre.empty() && centre.front().recs.size() >= 2) {
+    const auto& r = centre.front().recs;
+    if (std::hypot(r[1][1] - r[0][1], r[1][2] - r[0][2]) > kNiveau && r[0][3] > r[1][3]) garde = r[0][3] - r[1][3];
+  }
+  for (size_t i = 1; i < gardes2.size(); ++i) {
+    const auto& avant = gardes2[i - 1].recs.back();
+    auto& p = gardes2[i].recs;
+    auto& q = gardes[i].recs;
+    const bool suit = std::hypot(p[0][1] - avant[1], p[0][2] - avant[2]) < 1e-4 && std::fabs(p[0][3] - avant[3]) < 1e-4;
+    if (suit || p.size() < 3 || q.size() < 3) continue;
+    auto descente = [](const std::vector<Rec>& r) {
+      return r[0][0] == 0 && std::hypot(r[1][1] - r[0][1], r[1][2] - r[0][2]) < kNiveau && r[1][3] < r[0][3] - kNiveau;
+    };
+    if (!descente(p) || !descente(q)) continue;
+    for (auto* r : {&p, &q}) {
+      r->erase(r->begin());
+      (*r)[0][3] += garde;
+    }
+  }
+  contour = std::move(gardes);
+  centre = std::move(gardes2);
+}
+
+std::shared_ptr<LintraPath> Fil(std::vector<Profil>& ps, rt::Values& valeurs) {
+  valeurs = rt::NewValues();
+  Ecrire(ps, *valeurs);
+  ClassGeom g;
+  g.colGeom = valeurs;
+  ClassTraj conv;
+  return CheminDe(conv, g);
+}
+
+}  // namespace
+
+bool CoupeeALaPortee(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 23) || t == 25; }
+
+PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe,
+                             const ContourElargi& elargi) {
+  PorteeCoupee r;
+  if (!libre || op.Etat != 0 || !CoupeeALaPortee(op.Typoper) || !op.colTrajet || !op.colTrajet2) return r;
+  const bool compense = op.Typoper == 15 || op.Typoper == 16 || op.Typoper == 25;
+  bool lisible = false, lisible2 = false;
+  auto ps = Profils(*op.colTrajet, lisible);
+  auto centre = Profils(*op.colTrajet2, lisible2);
+  if (!lisible || !lisible2 || (compense && ps.size() != centre.size())) return r;
+  double zHaut = 0;
+  const auto niveaux = Niveaux(compense ? centre : ps, zHaut);
+  if (niveaux.empty()) return r;
+  const Tenue t{libre};
+  Bilan b;
+  b.zFond = niveaux.front();
+  std::vector<Profil> coupes, coupes2;
+  double bande = 0;
+  if (compense) {
+    coupes = ps;
+    coupes2 = centre;
+    GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande);
+  } else {
+    coupes = CouperPasses(ps, t, coupe, b);
+    coupes2 = coupes;
+  }
+  // Nothing of the floor stands within the held tool's reach: the path stays whole, and its
+  // check refuses it saying what stops the tool.
+  if (!b.coupee || !(b.total > 0) || !(b.gardee > 1e-6) || coupes.empty()) return r;
+  rt::Values v1, v2;
+  auto f1 = Fil(coupes, v1);
+  auto f2 = compense ? Fil(coupes2, v2) : f1;
+  if (!compense) v2 = v1;
+  if (!f1 || !f2) return r;
+  op.colTrajet->Clear();
+  op.colTrajet->Append(v1->raw().data(), v1->raw().size());
+  op.colTrajet2->Clear();
+  op.colTrajet2->Append(v2->raw().data(), v2->raw().size());
+  op.FilTrajet = f1;
+  op.FilTrajet2 = f2;
+  r.coupee = true;
+  r.zFond = b.zFond * 1000;
+  r.gardee = std::min(1.0, b.gardee / b.total);
+  r.bande = bande;
+  if (std::isfinite(b.x0)) r.x0 = b.x0 * 1000, r.y0 = b.y0 * 1000, r.x1 = b.x1 * 1000, r.y1 = b.y1 * 1000;
+  return r;
+}
+
+}  // namespace vektrajet

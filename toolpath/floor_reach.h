@@ -1,0 +1,63 @@
+#pragma once
+// A floor's passes kept where the tool as held reaches: after its strategy, the path of a
+// floor's clearing (closed or open pocket) and of its walls' contour is cut where the tool's
+// body or holder, wider than its cutter, would meet the walls rising beside the floor (a
+// column standing on it, taller than the tool comes out of its holder) or the stock the levels
+// above left standing along them. The walls' contours stop where the held tool reaches in the
+// same way (gui/snapins/PorteeTenue).
+//
+// A clearing's moves are held one by one: a level move is kept up to where the held tool
+// stops standing clear, a move down (a ramp, a helix) whole or not at all. What is kept of a
+// level after a stretch left out starts again by a rise to the level's clearance over the
+// level above (which cleared it: the reach only grows upward), the coder's rapid, and a
+// straight plunge to the level. A contour run under the control's radius compensation is kept
+// or left out one profile at a time, with its leads: the control must never start it on the
+// wall. A profile left out is run instead as the contour computed with its side allowance
+// widened as little as keeps the held tool clear along it (to a tenth of a millimetre), when the
+// caller can compute it so: the edge of the band the clearing left, finished. Nothing of that
+// widening is kept in the operation.
+//
+// Millimetres for the callbacks and the report, metres in the path records.
+
+#include <functional>
+
+#include "runtime/values.h"
+
+class ModeleOperation;
+
+namespace vektrajet {
+
+// Whether the held tool stands clear all along the straight move of its tip from (x0, y0, z0)
+// to (x1, y1, z1) (mm, the toolpath's frame).
+using TenuLibreLeLong = std::function<bool(double, double, double, double, double, double)>;
+// A move the path keeps, in order, which cuts the stock the check above holds the tool against.
+using CoupeGardee = std::function<void(double, double, double, double, double, double)>;
+
+// The operation's contour computed again on a copy, quietly, with its side allowance widened by
+// `w` mm: its contour's and its centre's paths, or false when it cannot be.
+using ContourElargi = std::function<bool(double w, rt::ValueCollection& contour, rt::ValueCollection& centre)>;
+
+// What a cut left of the floor: whether anything was left out, the floor's level (mm: the
+// lowest level of the path), how much of the floor's passes were kept (0 to 1, their length),
+// where the passes left out at the floor's level lie (their tool centres, mm), and the widest
+// widening of a contour's allowance run instead (mm, 0: none).
+struct PorteeCoupee {
+  bool coupee = false;
+  double zFond = 0;
+  double gardee = 1;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double bande = 0;
+};
+
+// Whether the operation type is one whose path is cut so: a pocket's clearing and finishing,
+// a contour of the floor's walls.
+bool CoupeeALaPortee(int typoper);
+
+// Cuts op's path (colTrajet, colTrajet2 and their wires) where `libre` says the held tool does
+// not stand clear; `coupe`, when given, is told every move kept. When nothing of the floor's
+// level would be left, the path is left whole (its check refuses it then, saying why): a
+// refusal only where no position of the held tool on the floor stands clear.
+PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe = {},
+                             const ContourElargi& elargi = {});
+
+}  // namespace vektrajet

@@ -1,0 +1,312 @@
+// A floor's path cut where the held tool does not reach, on paths written by hand: a column
+// R15 on (0, 0) and a holder R31.5 whose axis must keep 15 + 31.5 = 46.5 from the column's
+// (below Z 50, the column's top less the holder's height over the tip; above it, clear).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "model/modele.h"
+#include "toolpath/dispatch.h"
+#include "toolpath/floor_reach.h"
+#include "toolpath/ClassTraj.h"
+#include "toolpath/tests/toolpath_checker.h"
+
+namespace vektrajet {
+namespace {
+
+constexpr double kAxe = 46.5;  // mm
+
+// The least distance (mm) of the segment p-q from the column's axis.
+double Distance(double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0, l = dx * dx + dy * dy;
+  const double t = l > 0 ? std::clamp(-(x0 * dx + y0 * dy) / l, 0.0, 1.0) : 0;
+  return std::hypot(x0 + t * dx, y0 + t * dy);
+}
+
+bool Libre(double x0, double y0, double z0, double x1, double y1, double z1) {
+  return std::min(z0, z1) >= 50 || Distance(x0, y0, x1, y1) >= kAxe;
+}
+
+// The same beside a column whose top stands `haut` over the holder's height: clear above it.
+TenuLibreLeLong LibreAuDessus(double haut) {
+  return [haut](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return std::min(z0, z1) >= haut || Distance(x0, y0, x1, y1) >= kAxe;
+  };
+}
+
+// Records in metres from points in mm: a marker, then vertices (type, x, y, z, centre x, y).
+struct Chemin {
+  std::vector<double> v;
+  Chemin& Profil(double forme = 4) {
+    v.insert(v.end(), {-2, forme, 3, 0, 0, 0, 0, 0});
+    return *this;
+  }
+  Chemin& P(double t, double x, double y, double z, double cx = 0, double cy = 0) {
+    v.insert(v.end(), {t, x / 1000, y / 1000, z / 1000, 0, cx / 1000, cy / 1000, z / 1000});
+    return *this;
+  }
+};
+
+std::shared_ptr<ModeleOperation> Operation(int type, const Chemin& c, const Chemin* centre = nullptr) {
+  auto op = std::make_shared<ModeleOperation>();
+  op->Typoper = type;
+  op->colTrajet->Append(c.v.data(), c.v.size());
+  const Chemin& c2 = centre ? *centre : c;
+  op->colTrajet2->Append(c2.v.data(), c2.v.size());
+  return op;
+}
+
+// The vertices of each profile (mm), markers left out.
+std::vector<std::vector<std::array<double, 4>>> Profils(const rt::ValueCollection& c) {
+  std::vector<std::vector<std::array<double, 4>>> r;
+  const auto& v = c.raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2) {
+      r.emplace_back();
+      continue;
+    }
+    r.back().push_back({v[i], v[i + 1] * 1000, v[i + 2] * 1000, v[i + 3] * 1000});
+  }
+  return r;
+}
+
+// One level at Z 0 across the column, from X -100 to X 100, come down from Z 5 and risen back,
+// the held tool clear of the column from Z 4 up: kept from -100 to -46.5 and from 46.5 to 100,
+// joined over the column at the path's top (no level above), up from the first stretch's end
+// and down onto the second's start, in the same profile.
+TEST(CouperALaPortee, ALevelAcrossTheColumnIsKeptOnEitherSideAndJoinedOverIt) {
+  Chemin c;
+  c.Profil().P(0, -100, 0, 5).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 5);
+  auto op = Operation(23, c);
+  const PorteeCoupee r = CouperALaPortee(*op, LibreAuDessus(4));
+  ASSERT_TRUE(r.coupee);
+  EXPECT_DOUBLE_EQ(r.zFond, 0);
+  // 53.5 of 200 each side.
+  EXPECT_NEAR(r.gardee, 107.0 / 200, 0.001);
+  EXPECT_NEAR(r.x0, -46.5, 0.02);
+  EXPECT_NEAR(r.x1, 46.5, 0.02);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 1u);
+  const std::vector<std::array<double, 2>> attendus{{-100, 5}, {-100, 0}, {-46.5, 0}, {-46.5, 5},
+                                                    {46.5, 5},  {46.5, 0},  {100, 0},   {100, 5}};
+  ASSERT_EQ(p[0].size(), attendus.size());
+  for (size_t k = 0; k < attendus.size(); ++k) {
+    EXPECT_NEAR(p[0][k][1], attendus[k][0], 0.02) << k;
+    EXPECT_NEAR(p[0][k][3], attendus[k][1], 1e-9) << k;
+    EXPECT_EQ(p[0][k][0], 0) << k;
+  }
+  // The stretches end clear of the column, within the 64th of a millimetre they are found to.
+  EXPECT_LE(p[0][2][1], -kAxe);
+  EXPECT_GE(p[0][5][1], kAxe);
+  // The same in the centre's path, and its wire.
+  EXPECT_EQ(op->colTrajet2->raw(), op->colTrajet->raw());
+  EXPECT_TRUE(op->FilTrajet);
+}
+
+// Nowhere over the column is the held tool clear: the stretch beyond it is left out, for no
+// move joins it.
+TEST(CouperALaPortee, AStretchNoMoveCanJoinIsLeftOut) {
+  Chemin c;
+  c.Profil().P(0, -100, 0, 5).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 5);
+  auto op = Operation(23, c);
+  const PorteeCoupee r = CouperALaPortee(*op, Libre);
+  ASSERT_TRUE(r.coupee);
+  EXPECT_NEAR(r.gardee, 53.5 / 200, 0.001);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(p[0].size(), 3u);
+  EXPECT_NEAR(p[0][2][1], -kAxe, 0.02);
+}
+
+// Two levels, Z -4 and Z -8, the held tool clear from Z -6 up: the lower level's stretches are
+// joined over the level above plus 1 mm (Z -3), where that level cut; the level kept whole is
+// left as it stands.
+TEST(CouperALaPortee, StretchesAreJoinedOverTheLevelAbove) {
+  Chemin c;
+  c.Profil().P(0, 60, 0, 5).P(0, 60, 0, -4).P(0, 100, 0, -4).P(0, 100, 0, 5);
+  c.Profil().P(0, -100, 0, 5).P(0, -100, 0, -8).P(0, 100, 0, -8).P(0, 100, 0, 5);
+  auto op = Operation(20, c);
+  const PorteeCoupee r = CouperALaPortee(*op, LibreAuDessus(-6));
+  ASSERT_TRUE(r.coupee);
+  EXPECT_DOUBLE_EQ(r.zFond, -8);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].size(), 4u);
+  ASSERT_EQ(p[1].size(), 8u);
+  EXPECT_NEAR(p[1][3][3], -3, 1e-9);
+  EXPECT_NEAR(p[1][4][3], -3, 1e-9);
+  EXPECT_EQ(p[1][5][3], -8);
+}
+
+// Whole moves down: a ramp that ends beside the column is left out whole, its level then
+// entered straight down from the clearance.
+TEST(CouperALaPortee, ARampIsKeptWholeOrLeftOut) {
+  Chemin c;
+  c.Profil().P(0, 20, 40, 5).P(0, 20, 80, 0).P(0, 20, 100, 0);
+  auto op = Operation(20, c);
+  const PorteeCoupee r = CouperALaPortee(*op, Libre);
+  ASSERT_TRUE(r.coupee);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(p[0].size(), 3u);
+  // sqrt(46.5² - 20²) = 41.98: the first point clear on the level.
+  EXPECT_NEAR(p[0][1][2], 80, 1e-9);
+  EXPECT_NEAR(p[0][0][2], 80, 1e-9);
+  EXPECT_NEAR(p[0][0][3], 5, 1e-9);
+}
+
+// An arc about the column at R 60 is clear; at R 40 it is not: nothing of the floor stands
+// within the held tool's reach, and the path is left whole for its check to refuse.
+TEST(CouperALaPortee, NothingOfTheFloorWithinReachLeavesThePathWhole) {
+  Chemin loin, pres;
+  loin.Profil().P(0, 60, 0, 5).P(1, 60, 0, 0, 0, 0).P(0, -60, 0, 0).P(0, -60, 0, 5);
+  pres.Profil().P(0, 40, 0, 5).P(1, 40, 0, 0, 0, 0).P(0, -40, 0, 0).P(0, -40, 0, 5);
+  auto a = Operation(20, loin);
+  EXPECT_FALSE(CouperALaPortee(*a, Libre).coupee);
+  EXPECT_EQ(a->colTrajet->raw(), loin.v);
+  auto b = Operation(20, pres);
+  EXPECT_FALSE(CouperALaPortee(*b, Libre).coupee);
+  EXPECT_EQ(b->colTrajet->raw(), pres.v);
+}
+
+// Under radius compensation: the contour round the column (its centre 20 from the axis) is left
+// out whole in both paths, the outer wall's contour kept.
+TEST(CouperALaPortee, ACompensatedContourIsLeftOutAProfileAtATime) {
+  Chemin contour, centre;
+  contour.Profil().P(0, 15, 0, 5).P(0, 15, 0, 0).P(1, 15, 0, 0, 0, 0).P(0, 15, 0, 0).P(0, 15, 0, 5);
+  centre.Profil().P(0, 20, 0, 5).P(0, 20, 0, 0).P(1, 20, 0, 0, 0, 0).P(0, -20, 0, 0).P(0, -20, 0, 5);
+  contour.Profil().P(0, 80, -80, 5).P(0, 80, -80, 0).P(0, 80, 80, 0).P(0, 80, 80, 5);
+  centre.Profil().P(0, 75, -80, 5).P(0, 75, -80, 0).P(0, 75, 80, 0).P(0, 75, 80, 5);
+  auto op = Operation(25, contour, &centre);
+  const PorteeCoupee r = CouperALaPortee(*op, Libre);
+  ASSERT_TRUE(r.coupee);
+  const auto p = Profils(*op->colTrajet), q = Profils(*op->colTrajet2);
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(p[0][0][1], 80);
+  EXPECT_EQ(q[0][0][1], 75);
+}
+
+// The same, the contour computable again further off its walls: the column's profile is run at
+// the least widening that holds the holder clear, found to a tenth: 46.5 - 20 = 26.5 puts the
+// centre's arc on the limit, and the arc is held along chords a millimetre long, which lie inside
+// it (by 1 / (8 x 46.5) = 0.003): 26.6. The outer wall's profile is kept as it was.
+TEST(CouperALaPortee, ACompensatedProfileLeftOutRunsFurtherOffItsWall) {
+  auto chemins = [](double w, Chemin& contour, Chemin& centre) {
+    const double rc = 15 + w, r = 20 + w;
+    contour.Profil().P(0, rc, 0, 5).P(0, rc, 0, 0).P(1, rc, 0, 0, 0, 0).P(0, -rc, 0, 0).P(0, -rc, 0, 5);
+    centre.Profil().P(0, r, 0, 5).P(0, r, 0, 0).P(1, r, 0, 0, 0, 0).P(0, -r, 0, 0).P(0, -r, 0, 5);
+    contour.Profil().P(0, 80, -80, 5).P(0, 80, -80, 0).P(0, 80, 80, 0).P(0, 80, 80, 5);
+    centre.Profil().P(0, 75, -80, 5).P(0, 75, -80, 0).P(0, 75, 80, 0).P(0, 75, 80, 5);
+  };
+  Chemin contour, centre;
+  chemins(0, contour, centre);
+  auto op = Operation(25, contour, &centre);
+  int calculs = 0;
+  const PorteeCoupee r = CouperALaPortee(*op, Libre, {}, [&](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
+    ++calculs;
+    Chemin a, b;
+    chemins(w, a, b);
+    c1.Append(a.v.data(), a.v.size());
+    c2.Append(b.v.data(), b.v.size());
+    return true;
+  });
+  ASSERT_TRUE(r.coupee);
+  EXPECT_NEAR(r.bande, 26.6, 1e-9);
+  EXPECT_LE(calculs, 16);
+  const auto p = Profils(*op->colTrajet), q = Profils(*op->colTrajet2);
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_NEAR(p[0][0][1], 41.6, 1e-9);
+  EXPECT_NEAR(q[0][0][1], 46.6, 1e-9);
+  EXPECT_EQ(q[1][0][1], 75);
+  // Where the column's contour ran: the zone left.
+  EXPECT_NEAR(r.x0, -20, 1e-9);
+  EXPECT_NEAR(r.x1, 20, 1e-9);
+}
+
+// The moves kept are told in order, the stretches left out never.
+TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
+  Chemin c;
+  c.Profil().P(0, -100, 0, 5).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 5);
+  auto op = Operation(23, c);
+  double longueur = 0;
+  bool dedans = false;
+  CouperALaPortee(*op, LibreAuDessus(4), [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    longueur += std::hypot(x1 - x0, y1 - y0, z1 - z0);
+    dedans = dedans || (std::min(z0, z1) < 4 && Distance(x0, y0, x1, y1) < kAxe);
+  });
+  EXPECT_FALSE(dedans);
+  // 5 down, 53.5 along, 5 up, 93 across at Z 5, 5 down, 53.5 along and the path's own 5 up.
+  EXPECT_NEAR(longueur, 5 + 53.5 + 5 + 93 + 5 + 53.5 + 5, 0.05);
+}
+
+// Through the dispatch, an open groove 22 x 50 (X 0 to 50), 10 deep, its passes of a D10 at
+// Y 5, 9, 13, 17 from X -5 to 55 at Z 6.667, 3.333 and 0 (as the open pocket's own test works
+// them out), beside a wall beyond X 30 that the held tool reaches less far as it goes down: clear
+// up to X 30 + 10 z. The upper levels are kept whole; the floor's passes end at X 30, each joined
+// to the next there across the floor. The same
+// passes on a wall's contour geometry (kind 1) are not cut.
+TEST(CouperALaPortee, AnOpenPocketsFloorIsCutThroughTheDispatch) {
+  auto groove = [](double genre) {
+    auto geom = toolpath_check::Build([] {
+      auto a = toolpath_check::Profile(3, {toolpath_check::Line(0, 0), toolpath_check::Line(0.05, 0)});
+      auto b = toolpath_check::Profile(3, {toolpath_check::Line(0.05, 0.022), toolpath_check::Line(0, 0.022)});
+      a.insert(a.end(), b.begin(), b.end());
+      return a;
+    }());
+    geom->Set(2, genre);
+    return geom;
+  };
+  auto calculer = [](const rt::Values& geom, PorteeCoupee& r) {
+    auto op = std::make_shared<ModeleOperation>();
+    op->Typoper = 23;
+    op->Profondeur = 10;
+    op->GardeZ = 2;
+    op->Passe = 4;
+    op->Pas = 50;
+    op->GardeAccoste = 2;
+    ModeleOutil out;
+    out.Diametre = 10;
+    ContexteCalcul ctx;
+    ctx.TenuLibre = [](double x0, double, double z0, double x1, double, double z1) {
+      return std::max(x0, x1) <= 30 + 10 * std::min(z0, z1) + 1e-9;
+    };
+    ctx.portee = &r;
+    PreparerOperation(*op);
+    ClassTraj t;
+    CalculerTrajet(t, *op, geom, out, 10, ctx);
+    EXPECT_EQ(op->Etat, 0);
+    return op;
+  };
+  PorteeCoupee r;
+  auto op = calculer(groove(4), r);
+  ASSERT_TRUE(r.coupee);
+  EXPECT_NEAR(r.zFond, 0, 1e-9);
+  // Of the floor's 4 x 60 of passes and 3 x 4 of steps between them, 4 x 35 and the step at
+  // X -5 kept.
+  EXPECT_NEAR(r.gardee, 144.0 / 252, 0.001);
+  EXPECT_NEAR(r.x0, 30, 0.02);
+  EXPECT_NEAR(r.x1, 55, 1e-6);
+  EXPECT_NEAR(r.y0, 5, 1e-6);
+  EXPECT_NEAR(r.y1, 17, 1e-6);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 3u);
+  // On the floor, nothing beyond X 30; the stretches joined across at X 30 on the floor itself,
+  // where the held tool stands clear: the floor's profile leaves Z 0 only to come and go.
+  const auto& fond = p[2];
+  for (size_t k = 0; k + 1 < fond.size(); ++k)
+    if (std::fabs(fond[k][3]) < 1e-9 && std::fabs(fond[k + 1][3]) < 1e-9) {
+      EXPECT_LE(std::max(fond[k][1], fond[k + 1][1]), 30 + 1e-9) << k;
+    }
+  for (size_t k = 1; k + 1 < fond.size(); ++k) EXPECT_NEAR(fond[k][3], 0, 1e-9) << k;
+  PorteeCoupee rien;
+  const auto paroi = calculer(groove(1), rien);
+  EXPECT_FALSE(rien.coupee);
+}
+
+}  // namespace
+}  // namespace vektrajet
