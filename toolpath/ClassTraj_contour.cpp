@@ -73,11 +73,11 @@ std::string ProfilTropPetit(double diametre) {
 // Metres: the height above the level below which the part is not looked at at an open profile's
 // ends (the floor the wall stands on).
 constexpr double kAuDessusDuNiveau = 1e-5;
-// Metres: the band a finishing level may leave on a wall or a round above the one below it,
-// where a closed pocket's section widens across the rounds at its floor, and the least height
-// between two levels put in for it.
-constexpr double kEcartSectionContour = 1e-4;
-constexpr double kPasSectionContour = 2e-4;
+// Metres: how finely the rounds' top is placed, where a closed pocket's section stops widening
+// across the rounds at its floor.
+constexpr double kPasSectionContour = 1e-4;
+// Metres: two levels' sections nearer than this are one wall's, read on the part's map.
+constexpr double kMemeSection = 5e-5;
 
 // Metres: two levels closer than this are one.
 constexpr double kJeuBande = 1e-6;
@@ -902,11 +902,11 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     const double hPoche = entree.NbProfil() >= 1 ? entree.Hauteur(1, 1) : 0;
     const bool debouchant = rt::Obj(geomEntree).Count() >= 5 && entree.item(5) == 1;
     std::vector<double> coins = hPoche > 0 && !debouchant ? CoinsBas(entree, hPoche) : std::vector<double>{};
-    // A closed pocket's levels, each contoured within the section the part leaves there: a floor
-    // that meets its walls across the rounds at its foot is the profile, and the levels above it
-    // run along the rounds and the walls. Levels are put between two whose sections differ by
-    // more than kEcartSectionContour, so that the wall above the rounds is finished down to their top.
-    std::vector<std::pair<double, double>> niveauxSection;  // (height above the lowest level, widening)
+    // A closed pocket whose floor meets its walls across the rounds at its foot has the floor's
+    // edge for profile: the levels up the walls are contoured along the walls, as the part leaves
+    // them, down to the rounds' top; those below, within the rounds, along the floor's edge.
+    // (height above the lowest level, widening) of each band's levels, from the top down.
+    std::vector<std::pair<double, double>> niveauxSection;
     if (coins.empty() && matiere && !debouchant && dzPointe == 0 && entree.item(2) == 3 && entree.NbProfil() >= 1 &&
         entree.IsClose(1)) {
       const NiveauxZ niv = PlanNiveaux(op, entree.item(12), false);
@@ -915,12 +915,33 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       zs.push_back(niv.zBas);
       ClassGeom profils;
       if (ProfilsDePoche(profils, geomEntree)) {
-        const std::map<double, double> sections =
-            SectionsDesNiveaux(zs, profils, matiere, kEcartSectionContour, kPasSectionContour);
-        if (std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; }))
-          for (auto it = sections.rbegin(); it != sections.rend(); ++it)
-            // To the hundredth of a millimetre, so that the levels over one wall make one band.
-            niveauxSection.push_back({it->first - niv.zBas, std::floor(it->second * 1e5) / 1e5});
+        // No level put in: the levels as planned, each with its section.
+        const std::map<double, double> sections = SectionsDesNiveaux(zs, profils, matiere, 1, 1);
+        double plusLarge = 0;
+        for (const auto& e : sections) plusLarge = std::max(plusLarge, e.second);
+        if (plusLarge > 0) {
+          // The walls' levels: those whose section is the widest; the lowest of them brought down to
+          // where the section stops widening (the rounds' top), so that the walls are finished
+          // down to it. Below it the contour runs on the floor's edge, as the rounds leave it.
+          auto auxParois = [&](double e) { return e >= plusLarge - kMemeSection; };
+          size_t bas = 0;
+          while (bas + 1 < zs.size() && auxParois(sections.at(zs[bas + 1]))) ++bas;
+          double haut = zs[bas], dessous = bas + 1 < zs.size() ? zs[bas + 1] : zs[bas];
+          if (bas + 1 < zs.size() && auxParois(sections.at(zs[bas]))) {
+            for (int k = 0; k < 24 && haut - dessous > kPasSectionContour; ++k) {
+              const double m = (haut + dessous) / 2;
+              (auxParois(ElargissementSection(profils, m, matiere)) ? haut : dessous) = m;
+            }
+          }
+          double large = plusLarge;
+          for (size_t k = 0; k <= bas; ++k) large = std::min(large, std::max(0.0, sections.at(zs[k])));
+          if (zs[bas] - haut > kPasSectionContour) large = std::min(large, ElargissementSection(profils, haut, matiere));
+          if (auxParois(large)) {
+            for (size_t k = 0; k <= bas; ++k) niveauxSection.push_back({zs[k] - niv.zBas, large});
+            if (zs[bas] - haut > kPasSectionContour) niveauxSection.push_back({haut - niv.zBas, large});
+            for (size_t k = bas + 1; k < zs.size(); ++k) niveauxSection.push_back({zs[k] - niv.zBas, 0.0});
+          }
+        }
       }
     }
     if (!niveauxSection.empty()) {

@@ -140,6 +140,8 @@ constexpr double kJeuNiveau = 1e-6;
 // allowance, where the section widens across the rounds at the floor; and the least height
 // between two levels put in for it.
 constexpr double kEcartSection = 1e-3;
+// Metres: two levels' sections nearer than this are one wall's, read on the part's map.
+constexpr double kMemeSection = 5e-5;
 
 // The profile set with its section widened by d (metres): the exterior pushed out, the islands
 // in (the offset engine's distances are to the left: the pocket lies left of every profile).
@@ -403,8 +405,10 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
         std::shared_ptr<ClassGeom> elargi = large > 0 ? SectionElargie(poche, large) : nullptr;
         ClassGeom& section = elargi ? *elargi : poche;
         std::shared_ptr<ClassGeom> base;
+        // The level above's clearing where its section is this one's as the map tells it (over one
+        // wall): no wider by more than the map's noise, well within the margin the section keeps.
         if (basePrecedente && obstacles == obstaclesPrecedents && passe == passePrecedente &&
-            std::fabs(large - largePrecedent) < 1e-9) {
+            std::fabs(large - largePrecedent) < kMemeSection) {
           base = std::make_shared<ClassGeom>();
           for (long i = 1; i <= static_cast<long>(rt::Obj(basePrecedente->colGeom).Count()); ++i)
             base->Add(basePrecedente->item(i));
