@@ -496,7 +496,11 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
         const auto& edge = edges[i];
         auto adj = FaceAdjacente(f, edge);
         ClassRfFace brouillon;
-        if (!brouillon.LireFace(adj, part, 0)) continue;
+        // A neighbour of no kind read here (a cone or a cylinder across Z, a spline: the round
+        // boss whose flat end is picked) is no wall to walk on to, but its edge still bounds the
+        // picked plane: its ends and heights are the wall's.
+        const bool lue = brouillon.LireFace(adj, part, 0);
+        if (!lue && !plan) continue;
         bool flagMin = false, flagMax = false;
         ClassRfPoint A, B;
         if (plan) {
@@ -539,8 +543,8 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
                 flagMax = true;
               }
             }
-            if (flagMin) InitParoiVoisine(prec, adj, part, false, debut.x, debut.y, facePtr);
-            if (flagMax) InitParoiVoisine(suiv, adj, part, true, fin.x, fin.y, facePtr);
+            if (flagMin && lue) InitParoiVoisine(prec, adj, part, false, debut.x, debut.y, facePtr);
+            if (flagMax && lue) InitParoiVoisine(suiv, adj, part, true, fin.x, fin.y, facePtr);
           }
           continue;
         }
