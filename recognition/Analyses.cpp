@@ -11,6 +11,11 @@ namespace forme {
 
 namespace {
 
+// How far off a shared edge a tangent neighbour is looked at (metres), and the least height it
+// must rise or fall by there to tell (a round R100 rises 5 µm 1 mm off its edge).
+constexpr double kSondeVoisin = 1e-3;
+constexpr double kHauteurVoisin = 1e-7;
+
 // Axis point and direction of a surface of revolution; false for any other surface.
 bool AxeDe(const cad::Surface& s, std::vector<double>& p) {
   if (s.IsCylinder()) p = s.CylinderParams();
@@ -93,6 +98,28 @@ int PositionRelative(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr
     if (std::fabs(v) >= kTol) return rt::Sgn(v);
     const bool p1 = s1->IsPlane(), p2 = s2->IsPlane();
     if (p1 && p2) return 2;
+    // Tangent to a plane: whether the neighbour rises off it or falls away is read on the
+    // neighbour itself, a little off the edge, against the plane's side out of the material. Its
+    // surface's own sense says nothing of it (a round written by another system as a spline,
+    // or run the other way round).
+    if (p1) {
+      const auto n = f1->normal();
+      if (n.size() >= 3) {
+        const ClassRfVect N(n[0], n[1], n[2]);
+        const auto W = T.ProduitVectoriel(N);
+        const double lw = std::sqrt(W->vx * W->vx + W->vy * W->vy + W->vz * W->vz);
+        double haut = 0;
+        for (const double s : {1.0, -1.0}) {
+          if (lw < 1e-12) break;
+          const double k = s * kSondeVoisin / lw;
+          const auto q = f2->GetClosestPointOn(P.x + k * W->vx, P.y + k * W->vy, P.z + k * W->vz);
+          if (q.size() < 3) continue;
+          const double h = (q[0] - P.x) * N.vx + (q[1] - P.y) * N.vy + (q[2] - P.z) * N.vz;
+          if (std::fabs(h) > std::fabs(haut)) haut = h;
+        }
+        if (std::fabs(haut) > kHauteurVoisin) return haut > 0 ? -2 : 2;
+      }
+    }
     if (p1) return sens2 ? -2 : 2;
     if (p2) return sens1 ? -2 : 2;
     const bool t1 = s1->IsTorus(), t2 = s2->IsTorus();
