@@ -296,10 +296,12 @@ double BasDeParoi(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr
     ClassRfFace R;
     if (!R.LireFace(adj, part, 0)) return zFond;
     if (PositionRelative(paroi, adj, a.edge) >= 0) return zFond;
-    // A round lying along the foot: a cylinder across Z, or a torus about the axis of a wall of
-    // revolution. Anything else met there (the bottom, a step, a slope) is what the wall
-    // stands on.
-    const bool rond = R.typeFace == 22 || R.typeFace == 23 || R.typeFace == 40 || R.typeFace == 41;
+    // A round lying along the foot: a cylinder across Z, a torus about the axis of a wall of
+    // revolution, or a sphere: the corner where the rounds at the feet of two walls meet, under
+    // an upright round of their own radius joining the walls. Anything else met there (the
+    // bottom, a step, a slope) is what the wall stands on.
+    const bool rond = R.typeFace == 22 || R.typeFace == 23 || R.typeFace == 40 || R.typeFace == 41 ||
+                      R.typeFace == 50 || R.typeFace == 51;
     if (!rond) return zFond;
     conge = true;
   }

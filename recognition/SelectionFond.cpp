@@ -148,8 +148,12 @@ void MemoriseArete(const std::shared_ptr<cad::Face>& face, const std::shared_ptr
       r.concave = s > 0 ? 1 : -1;
       return;
     }
-    if (!(r.typeFace == 10 && c.IsBcurve())) return;
-    auto pts = DiscretiserArete(edge, 0.0005, 0.005);
+    // A floor's edge along a curve that is neither a line nor a circle is cut into lines. An
+    // ellipse (where a round meets a floor at a slant) is cut finely: where it bulges into the
+    // floor, its chords stand over the round beside it by their sag.
+    const bool ellipse = c.Identity() == 3003;
+    if (!(r.typeFace == 10 && (c.IsBcurve() || ellipse))) return;
+    auto pts = ellipse ? DiscretiserArete(edge, 0.000005, 0.005) : DiscretiserArete(edge, 0.0005, 0.005);
     if (pts.size() < 3) return;
     auto inverse = [&] {
       std::vector<double> inv;
@@ -729,7 +733,10 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
                 }
                 break;
               default:
-                garde = false;
+                // A face rising from the floor that is read as none of those (a round or a wall
+                // of free form): the floor's edge along it stays in the outline, which would
+                // otherwise close across it by a chord over the round.
+                break;
             }
           }
         }

@@ -91,7 +91,9 @@ public:
   // profiles' less, for the regions its warning names.
   void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX = 0,
                     double origineY = 0);
-  void Pocher(ModeleOperation& op, const rt::Values& geom, double diam, double AngPlonge);
+  // With the part's map, each level is cleared within the section the part leaves there.
+  void Pocher(ModeleOperation& op, const rt::Values& geom, double diam, double AngPlonge,
+              const MatiereAutour& matiere = {});
   // Whether Pocher clears the closed pocket geom with a tool of diameter diam (mm) at the
   // allowance surepXY (mm), without reporting anything.
   bool OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY);

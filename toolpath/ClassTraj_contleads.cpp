@@ -11,6 +11,18 @@ namespace vektrajet::leads {
 
 namespace {
 
+// Metres: a closed profile whose end meets its start on a tangent has one lead point (a centre,
+// a normal's end), worked out from either end and found a few nanometres apart; closer than this
+// (a tenth of the program's last digit) the lead-out comes back to the lead-in's own, where the
+// next level comes down, so that no move too short to be written stands between them.
+constexpr double kMemePointDeLead = 1e-7;
+
+// Where a lead-out ending at `fin` comes back to: the lead-in's `debut` when that is the same
+// point, at the lead-out's height.
+ClassPoint Retour(const ClassPoint& fin, const ClassPoint& debut) {
+  return fin.Distance(AvecZ(debut, fin.z)) < kMemePointDeLead ? AvecZ(debut, fin.z) : fin;
+}
+
 // The companion's lead arc about C from a point garde away; with no clearance the arc has no
 // radius and stays a point of the path, written as a straight record.
 void ArcCompagnon(std::vector<double>& tb, int deport, const ClassPoint& p, const ClassPoint& C,
@@ -21,9 +33,10 @@ void ArcCompagnon(std::vector<double>& tb, int deport, const ClassPoint& p, cons
     Droite(tb, p);
 }
 
-// Tangent lead-in of both profiles onto their first points, the contact profile starting at S0.
-void LeadInTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& S0, double a1, double garde,
-                   double r, int deport, int profil) {
+// Tangent lead-in of both profiles onto their first points, the contact profile starting at S0;
+// its centre.
+ClassPoint LeadInTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& S0, double a1, double garde,
+                         double r, int deport, int profil) {
   const ClassPoint C = PolarDe(S0, a1 + deport * kPiSur2, r);
   const ClassPoint D = PolarDe(C, C.Angle(S0) - deport * kPi / 4, r);
   std::vector<double> tb;
@@ -35,24 +48,27 @@ void LeadInTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& S0, double a1, 
   Droite(tb, C);
   ArcCompagnon(tb, deport, Q, C, garde);
   s.AddStart(tb, profil);
+  return C;
 }
 
-// Tangent lead-out of both profiles off their last points, the contact profile ending at X.
+// Tangent lead-out of both profiles off their last points, the contact profile ending at X, back
+// to its centre (the lead-in's centre C1 when it is the same).
 void LeadOutTangent(ClassGeom& c, ClassGeom& s, const ClassPoint& X, double aN, double garde,
-                    double r, int deport, int profil) {
+                    double r, int deport, int profil, const ClassPoint& C1) {
   const ClassPoint C2 = PolarDe(X, aN + deport * kPiSur2, r);
   const ClassPoint E = PolarDe(C2, C2.Angle(X) + deport * kPi / 4, r);
+  const ClassPoint fin = Retour(C2, C1);
   std::vector<double> tb;
   ArcDe(tb, deport, X, C2);
   Droite(tb, E);
-  Droite(tb, C2);
+  Droite(tb, fin);
   c.AddEnd(tb, profil);
   const ClassPoint Xs = AvecZ(DernierPoint(s, profil), X.z);
   const ClassPoint Q2 = AvecZ(PolarDe(C2, C2.Angle(E), garde), E.z);
   tb.clear();
   ArcCompagnon(tb, deport, Xs, C2, garde);
   Droite(tb, Q2);
-  Droite(tb, C2);
+  Droite(tb, fin);
   s.AddEnd(tb, profil);
 }
 
@@ -65,10 +81,10 @@ bool ContAccostTg(ClassGeom& cgeo, ClassGeom& cgeoRec, ClassGeom& cgeos,
     const double r = garde + diam / 2;
     InsererFinProfil(cgeo, cgeoRec, profil);
     InsererFinProfil(cgeos, cgeosRec, profil);
-    LeadInTangent(cgeo, cgeos, PremierPoint(cgeo, profil), AngleDepart(cgeo, profil), garde, r,
-                  deport, profil);
+    const ClassPoint C1 = LeadInTangent(cgeo, cgeos, PremierPoint(cgeo, profil), AngleDepart(cgeo, profil),
+                                        garde, r, deport, profil);
     LeadOutTangent(cgeo, cgeos, DernierPoint(cgeo, profil), AngleArrivee(cgeo, profil), garde, r,
-                   deport, profil);
+                   deport, profil, C1);
     return true;
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Création de l'accostage tangent", e.Description);
@@ -93,7 +109,7 @@ bool ContAccostNormal(ClassGeom& cgeo, ClassGeom& cgeoRec, ClassGeom& cgeos,
     cgeos.AddStart(tb, profil);
 
     const ClassPoint PL = DernierPoint(cgeo, profil);
-    const ClassPoint B = PolarDe(PL, AngleArrivee(cgeo, profil) + deport * kPiSur2, r);
+    const ClassPoint B = Retour(PolarDe(PL, AngleArrivee(cgeo, profil) + deport * kPiSur2, r), A);
     tb.clear();
     Droite(tb, PL);
     Droite(tb, B);
@@ -129,7 +145,7 @@ bool ContAccostArcTg(ClassGeom& cgeo, ClassGeom& cgeos, double garde,
       cgeos.AddStart(tb, profil);
       S0 = B1;
     }
-    LeadInTangent(cgeo, cgeos, S0, a1, garde, r, deport, profil);
+    const ClassPoint C1 = LeadInTangent(cgeo, cgeos, S0, a1, garde, r, deport, profil);
 
     ClassPoint X = DernierPoint(cgeo, profil);
     if (longueur > 0) {
@@ -146,7 +162,7 @@ bool ContAccostArcTg(ClassGeom& cgeo, ClassGeom& cgeos, double garde,
       cgeos.AddEnd(tb, profil);
       X = AvecZ(E1, PLs.z);
     }
-    LeadOutTangent(cgeo, cgeos, X, aN, garde, r, deport, profil);
+    LeadOutTangent(cgeo, cgeos, X, aN, garde, r, deport, profil, C1);
     return true;
   } catch (const rt::RuntimeError& e) {
     rt::ErrorBox("Création de l'accostage arc tangent", e.Description);

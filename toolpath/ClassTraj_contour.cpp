@@ -5,6 +5,7 @@
 // effective diameter.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -72,6 +73,11 @@ std::string ProfilTropPetit(double diametre) {
 // Metres: the height above the level below which the part is not looked at at an open profile's
 // ends (the floor the wall stands on).
 constexpr double kAuDessusDuNiveau = 1e-5;
+// Metres: the band a finishing level may leave on a wall or a round above the one below it,
+// where a closed pocket's section widens across the rounds at its floor, and the least height
+// between two levels put in for it.
+constexpr double kEcartSectionContour = 1e-4;
+constexpr double kPasSectionContour = 2e-4;
 
 // Metres: two levels closer than this are one.
 constexpr double kJeuBande = 1e-6;
@@ -279,6 +285,9 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     const int accostDemande = op.Accostage;
     TraiterProfilsCirculaires(geomEntree);
     ClassGeom tc, tcs;  // contour toolpath, centre toolpath
+    // How far the band's profiles are pushed out to the part: a closed pocket's section at its
+    // levels, wider than its floor's edge across the rounds at its foot (metres).
+    double elargiBande = 0;
 
     // The contour of the profiles of geom at the levels asked (heights above the bottom level,
     // from the top down; all the operation's levels when none are given), added to tc and tcs.
@@ -343,7 +352,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       // by the tool radius: the allowance contour with a tool-radius arc in every corner the
       // tool cannot reach).
       DecalageInverse = false;
-      GeomPtr surep = in.Decale(op.SurepXY / 1000, 0, false);
+      GeomPtr surep = in.Decale(op.SurepXY / 1000 - elargiBande, 0, false);
       Exiger(surep != nullptr, kEchecSurep);
       GeomPtr centre = surep->Decale(R, 0, true);
       // Nothing left of a contour of arcs offset by the tool's radius: a round the tool cannot
@@ -893,7 +902,37 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     const double hPoche = entree.NbProfil() >= 1 ? entree.Hauteur(1, 1) : 0;
     const bool debouchant = rt::Obj(geomEntree).Count() >= 5 && entree.item(5) == 1;
     std::vector<double> coins = hPoche > 0 && !debouchant ? CoinsBas(entree, hPoche) : std::vector<double>{};
-    if (coins.empty()) {
+    // A closed pocket's levels, each contoured within the section the part leaves there: a floor
+    // that meets its walls across the rounds at its foot is the profile, and the levels above it
+    // run along the rounds and the walls. Levels are put between two whose sections differ by
+    // more than kEcartSectionContour, so that the wall above the rounds is finished down to their top.
+    std::vector<std::pair<double, double>> niveauxSection;  // (height above the lowest level, widening)
+    if (coins.empty() && matiere && !debouchant && dzPointe == 0 && entree.item(2) == 3 && entree.NbProfil() >= 1 &&
+        entree.IsClose(1)) {
+      const NiveauxZ niv = PlanNiveaux(op, entree.item(12), false);
+      std::vector<double> zs;
+      for (int q = 1; q <= niv.n; ++q) zs.push_back(niv.zBas + (niv.n - q) * niv.pas + niv.derniere);
+      zs.push_back(niv.zBas);
+      ClassGeom profils;
+      if (ProfilsDePoche(profils, geomEntree)) {
+        const std::map<double, double> sections =
+            SectionsDesNiveaux(zs, profils, matiere, kEcartSectionContour, kPasSectionContour);
+        if (std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; }))
+          for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+            // To the hundredth of a millimetre, so that the levels over one wall make one band.
+            niveauxSection.push_back({it->first - niv.zBas, std::floor(it->second * 1e5) / 1e5});
+      }
+    }
+    if (!niveauxSection.empty()) {
+      for (size_t q = 0; q < niveauxSection.size();) {
+        const double cle = niveauxSection[q].second;
+        std::vector<double> groupe;
+        for (; q < niveauxSection.size() && niveauxSection[q].second == cle; ++q) groupe.push_back(niveauxSection[q].first);
+        elargiBande = cle;
+        if (!bande(geomEntree, &groupe)) return;
+      }
+      elargiBande = 0;
+    } else if (coins.empty()) {
       if (!bande(geomEntree, nullptr)) return;
     } else {
       const double zFond = entree.item(12);

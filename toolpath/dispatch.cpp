@@ -182,7 +182,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
       }
       break;
     case Strategie::Contourner: traj.Contourner(op, geom, out, ctx.MatiereAutour); break;
-    case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge); break;
+    case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge, ctx.MatiereAutour); break;
     case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY); break;
     case Strategie::PocherHelice: traj.PocherHelice(op, geom, diam, out.AnglePlonge); break;
     case Strategie::PocherCirc: traj.PocherCirc(op, geom, diam, ctx.rayonBrut); break;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,27 @@ bool PreparerPoche(ClassGeom& travail, const rt::Values& geom, int& nbProfils) {
 
 // Metres: two levels closer than this are one.
 constexpr double kJeuNiveau = 1e-6;
+// Metres: the band a roughing level may leave on a wall above the one below it, beside its
+// allowance, where the section widens across the rounds at the floor; and the least height
+// between two levels put in for it.
+constexpr double kEcartSection = 1e-3;
+
+// The profile set with its section widened by d (metres): the exterior pushed out, the islands
+// in (the offset engine's distances are to the left: the pocket lies left of every profile).
+// Nothing when the offset fails.
+std::shared_ptr<ClassGeom> SectionElargie(ClassGeom& travail, double d) {
+  ClassTraj conv;
+  auto loop = std::make_shared<LintraWire>();
+  if (!conv.CreeLoop(travail, *loop)) return nullptr;
+  DeplaceWire(*loop, 0, 0, 0);
+  LintraOffset moteur;
+  UtilGeom util;
+  std::vector<double> pts = util.PointsDuWire(moteur.Clean(moteur.Offset(loop, -d, 0, 0)));
+  if (pts.size() < 24) return nullptr;
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  for (long k = 1; k <= 4 && k < static_cast<long>(pts.size()); ++k) pts[k] = w.Item(k + 1);
+  return conv.CreeCGeom(pts);
+}
 
 // An island whose top stands below the pocket's top: its profile number in the working set
 // and its height above the pocket's bottom.
@@ -159,6 +181,11 @@ ClassGeom SansIlots(ClassGeom& travail, const std::vector<IlotBas>& bas, const s
   return out;
 }
 }  // namespace
+
+bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom) {
+  int nbProfils = 0;
+  return PreparerPoche(travail, geom, nbProfils);
+}
 
 std::vector<double> CoinsBas(ClassGeom& travail, double hPoche) {
   rt::ValueCollection& w = rt::Obj(travail.colGeom);
@@ -254,7 +281,7 @@ bool ClassTraj::OutilEntreDansPoche(const rt::Values& geom, double diam, double 
 }
 
 void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
-                       double AngPlonge) {
+                       double AngPlonge, const MatiereAutour& matiere) {
   try {
     ClassGeom travail;
     int nbProfils = 0;
@@ -322,14 +349,15 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
     const double height = zStart - z0;
     double dz = (n - 1) * step + last;
 
+    // The levels from the top down: every step, then the finishing level.
+    const double zHaut = zStart - op.GardeZ / 1000;
+    std::vector<double> zs;
+    for (int k = 1; k <= n; ++k) zs.push_back(z0 + (n - k) * step + last);
+    zs.push_back(z0);
     // An island that stops below the pocket's top is no obstacle above it: the levels above
     // its top clear the area over it, down to a level on its top. So does a rib lower than the
     // pocket, standing from its wall: above it the outline runs along the wall behind.
     if ((!ilotsBas.empty() || !coinsBas.empty()) && pg.item(5) != 1) {
-      const double zHaut = zStart - op.GardeZ / 1000;
-      std::vector<double> zs;
-      for (int k = 1; k <= n; ++k) zs.push_back(z0 + (n - k) * step + last);
-      zs.push_back(z0);
       std::vector<double> hauts = coinsBas;
       for (const IlotBas& il : ilotsBas) hauts.push_back(il.hauteur);
       for (const double h : hauts) {
@@ -339,8 +367,24 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
           zs.push_back(zt);
       }
       std::sort(zs.begin(), zs.end(), std::greater<double>());
+    }
+    // The section the part leaves at each level: a floor that meets its walls across the rounds
+    // at its foot is the profile, and the levels above it clear out to the rounds and the walls.
+    // Where two levels' sections differ by more than this, a level between them takes the band
+    // the lower would leave on the wall.
+    std::map<double, double> sections;
+    if (pg.item(5) != 1 && travail.IsClose(1))
+      sections = SectionsDesNiveaux(zs, travail, matiere, std::max(kEcartSection, surep), kEcartSection);
+    const bool elargie = std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; });
+
+    if ((!ilotsBas.empty() || !coinsBas.empty() || elargie) && pg.item(5) != 1) {
       ClassGeom niveaux;
       double avant = zHaut;
+      // The clearing of the level before, kept for the next whose section and obstacles match.
+      std::shared_ptr<ClassGeom> basePrecedente;
+      std::vector<int> obstaclesPrecedents;
+      bool passePrecedente = false;
+      double largePrecedent = -1;
       for (size_t k = 0; k < zs.size(); ++k) {
         const double z = zs[k];
         // The islands whose top, allowance included, stands above this level.
@@ -350,25 +394,42 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
         // The rib's corners whose top, allowance included, stands no higher than this level.
         const double hPassee = z - zFond - op.SurepZ / 1000;
         const bool passe = std::any_of(coinsBas.begin(), coinsBas.end(), [&](double h) { return h <= hPassee + kJeuNiveau; });
+        const auto it = sections.find(z);
+        // To the hundredth of a millimetre, so that the levels over one wall share their clearing.
+        const double large = it == sections.end() ? 0 : std::floor(it->second * 1e5) / 1e5;
         ClassGeom sansIlots = SansIlots(travail, ilotsBas, obstacles);
         ClassGeom poche = passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
+        // The section at this level: the profiles pushed out to the part.
+        std::shared_ptr<ClassGeom> elargi = large > 0 ? SectionElargie(poche, large) : nullptr;
+        ClassGeom& section = elargi ? *elargi : poche;
         std::shared_ptr<ClassGeom> base;
-        if (obstacles.size() == ilotsBas.size() && !passe) {
+        if (basePrecedente && obstacles == obstaclesPrecedents && passe == passePrecedente &&
+            std::fabs(large - largePrecedent) < 1e-9) {
+          base = std::make_shared<ClassGeom>();
+          for (long i = 1; i <= static_cast<long>(rt::Obj(basePrecedente->colGeom).Count()); ++i)
+            base->Add(basePrecedente->item(i));
+          base->DeplZ(z0, 0);
+        } else if (obstacles.size() == ilotsBas.size() && !passe && !elargi) {
           base = std::make_shared<ClassGeom>();
           for (long i = 1; i <= static_cast<long>(rt::Obj(pg.colGeom).Count()); ++i) base->Add(pg.item(i));
         } else {
-          base = PassesDeVidage(op, poche, diam);
+          base = PassesDeVidage(op, section, diam);
           if (!base) return;
           if (base->item(12) != z0) base->DeplZ(z0, 0);
         }
+        basePrecedente = std::make_shared<ClassGeom>();
+        for (long i = 1; i <= static_cast<long>(rt::Obj(base->colGeom).Count()); ++i) basePrecedente->Add(base->item(i));
+        obstaclesPrecedents = obstacles;
+        passePrecedente = passe;
+        largePrecedent = large;
         base->ScinderArc(nbProfils == 0 ? 1 : nbProfils);
         const double descente = avant - z;
         double entree = op.GardeZ / 1000 + descente;
         if (op.Accostage == 2) {
-          PlongeHelice(*base, descente, AngPlonge, op.Pas * diam / 100000, &poche, surep + rOutil);
+          PlongeHelice(*base, descente, AngPlonge, op.Pas * diam / 100000, &section, surep + rOutil);
           entree = op.GardeZ / 1000;
         } else if (op.Accostage == 1) {
-          PlongeZigzag(*base, descente, op.GardeAccoste / 1000, &poche, surep + rOutil);
+          PlongeZigzag(*base, descente, op.GardeAccoste / 1000, &section, surep + rOutil);
           entree = op.GardeZ / 1000;
         }
         const bool fin = k + 1 == zs.size();

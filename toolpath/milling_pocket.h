@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of the pocket strategies. Internal to the toolpath library.
 
+#include <map>
 #include <vector>
 
 #include "geometry/ClassGeom.h"
 #include "runtime/values.h"
+#include "toolpath/ClassTraj.h"
 
 namespace vektrajet {
 
@@ -21,6 +23,26 @@ std::vector<double> CoinsBas(ClassGeom& travail, double hPoche);
 // A copy of the profiles with the exterior run straight past its low corners no higher than
 // haut above the bottom.
 ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut);
+
+// A working copy of the closed pocket geom: its exterior first, counter-clockwise, its islands
+// clockwise; false when every profile lies inside another.
+bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom);
+
+// How far (metres) a closed pocket's section at the level z (metres) lies beyond its profiles
+// (exterior counter-clockwise, islands clockwise), as the part stands there: the least, over
+// the profiles' elements, of the room from the element's middle to the first material above
+// the level, a little short of it. A floor that meets its walls across the rounds at its foot
+// has its own edge for profile: above it the section widens across the rounds up to the walls.
+// 0 where a wall stands on the profile, and without the part's map; -1 when no material stands
+// within 100 mm of any element above the level (over the part's top).
+double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere);
+// The sections of the levels zs (metres, from the top down), each level's widening by its z:
+// where two levels' sections differ by more than `ecart` (metres), the lower would leave that band
+// of the wall standing up to the higher, and a level is put half-way, down to levels `pasMini`
+// apart; zs receives them. A level with no material near (over the part's top, in its stock)
+// takes the section of the level below it. Empty without the map.
+std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& profils,
+                                            const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini);
 
 // A region of an open pocket that the tool fits in and that no pass of its clearing enters:
 // what the tool would clear there, as an extent (metres, the profiles' frame).

@@ -11,6 +11,9 @@
 //   where the spherical corners of the rounds touch it.
 // - The plate NIST CTC 04 (the shared parts): its two pockets, R5 rounds at their floor and their
 //   upright corners, floors at z 14.189 (Z -15.811 from the top at z 30).
+// - The tub NIST CTC 02 (the shared parts): its cavity's floor, refused before for the roughing
+//   cutter in a round where the floor's edge met a round of free form: the outline closed across
+//   it by a chord.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -79,6 +82,11 @@ struct Cas {
   // Where the finishing contour's tool stands when it rises to cancel its compensation (mm, the
   // program's frame; both 0: not looked at).
   double leveX = 0, leveY = 0;
+  // A wall of the pocket standing on the rounds at the floor's foot (the program's frame, mm):
+  // the plane x = murX, looked at over y murY0..murY1 and z murZ0..murZ1, above the rounds' top
+  // and below the part's. Its side is finished: some feed of the Ø10 stands within 0.05 mm of
+  // every point of it (the section is read 0.02 short of the part).
+  double murX = 0, murY0 = 0, murY1 = 0, murZ0 = 0, murZ1 = 0;
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -86,7 +94,8 @@ void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 const Cas kCas[] = {
     // The floor's middle (50, 40), 25 mm from its outline on X, 20 on Y: only a pocket's clearing
     // comes there, never a contour of its outline with the Ø10 or the Ø12.
-    {"PlaqueAPoche", "", 50, 40, -12, 0, 0, 0, 50, 40, -12},
+    // Its wall x = 20 above the rounds' top (Z -7).
+    {"PlaqueAPoche", "", 50, 40, -12, 0, 0, 0, 50, 40, -12, 0, 0, 20, 25, 55, -6.5, -0.5},
     // The pockets' floors: x 45..175 on y 92.702..377.982 (and its mirror about x 0), the origin
     // at (-250, 0, 30): the middle of the wide part (110, 235) is at X 360 Y 235, 65 - 0.3 mm
     // (the contour's side allowance) beyond the reach of the groove a contour of its outline cut.
@@ -96,8 +105,14 @@ const Cas kCas[] = {
     // (417.8685, 102.1665), and rises from there straight up, the compensation still on, before
     // G40 takes the centre back onto the lead's centre at the safety Z. (Cancelled down at the
     // floor, the rise would go from there to (414.333, 105.702) sideways.)
-    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811, 417.8685, 102.1665},
-    {"Ctc04PocheGauche", "ctc04.stp", -110, 387.7, 14.189, -250, 0, 30, 140, 235, -15.811},
+    // Their walls x = 40 (X 290) and x = -40 (X 210), standing from the rounds' top at z 19.189
+    // (Z -10.811) to the top.
+    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811, 0, 0, 290, 150, 300, -10.3, -0.5},
+    {"Ctc04PocheGauche", "ctc04.stp", -110, 387.7, 14.189, -250, 0, 30, 140, 235, -15.811, 0, 0, 210, 150, 300, -10.3, -0.5},
+    // The tub NIST CTC 02, its cavity 290 deep, drafted walls with R25 rounds at the foot of its
+    // floor z -290; two corners of the floor's edge run along rounds of free form. The origin on
+    // the rim top's vertex (-225.015, 0, 0): the floor's middle (0, 390) is at X 225.015 Y 390.
+    {"Ctc02Cuve", "ctc02.stp", 0, 390, -290, -225.015, 0, 0, 225.015, 390, -290},
 };
 
 class FondDePoche : public ::testing::TestWithParam<Cas> {};
@@ -186,6 +201,24 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
       if (p.z - dz < c.zFond + 1) plusPres = std::min(plusPres, std::hypot(p.x - dx - c.cx, p.y - dy - c.cy));
   }
   EXPECT_LE(plusPres, 6.0) << "the floor's middle (" << c.cx << ", " << c.cy << ") is left standing";
+
+  // The pocket's wall above the rounds at its foot is cut: before, every level kept inside the
+  // floor's edge and left a 5 mm band along the walls up to the top.
+  if (c.murY1 > c.murY0) {
+    std::vector<rs274_check::Point3> avances;
+    for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+      if (m.kind != rs274_check::Motion::Traverse)
+        for (const auto& p : rs274_check::Sample(m, 0.5)) avances.push_back({p.x - dx, p.y - dy, p.z - dz});
+    double pire = 0;
+    for (double y = c.murY0; y <= c.murY1; y += 5)
+      for (double z = c.murZ0; z <= c.murZ1 + 1e-9; z += 0.5) {
+        double reste = std::numeric_limits<double>::infinity();
+        for (const auto& p : avances)
+          if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - c.murX, p.y - y) - 5);
+        pire = std::max(pire, reste);
+      }
+    EXPECT_LE(pire, 0.05) << "stock left on the wall X" << c.murX;
+  }
 
   // Each cancel of the radius compensation is made as a machinist codes it: the tool rises
   // straight up from where the control holds its centre, the compensation still on, and the

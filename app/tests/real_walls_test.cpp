@@ -243,11 +243,12 @@ const CasParoi kParois[] = {
     // behind the wall. The wall z -31.75 rises to the block's top (Z 0) and the rim behind it stands to
     // Z 0 within the nose's reach: the tip goes no lower than 0 - 62, written -61.999 (rounded
     // up to the thousandth, from the part's map a fraction of a micrometre over Z 0); its
-    // contour, widened to the round in its inner corner which stands to the floor, names the
-    // floor as its foot.
+    // contour, widened to the upright R3.175 round in its inner corner, which stands on the
+    // sphere where the rounds at the feet of the two walls meet, names the rounds' top as its
+    // foot, -62.865, as the wall's own.
     {"BlocParoiZ31", &kBloc, -90.964, 64.786, -31.75,
      "PAROI USINEE AU-DESSUS DE SON PIED\r\nCONTOUR : une paroi du contour est usinée jusqu'à Z -61.999, son pied est à "
-     "Z -66.04 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -61.999 : plus bas, le nez du porte-outil "
+     "Z -62.865 : l'outil FRAISE 2T D10, tel qu'il est tenu, n'atteint que Z -61.999 : plus bas, le nez du porte-outil "
      "(Ø16), à 62 mm au-dessus de sa pointe, rencontrerait la matière qui s'élève jusqu'à Z 0 au-dessus.",
      -61.999},
     {"BlocParoiZ209", &kBloc, 22.86, 53.975, -209.55, "", -62.865},

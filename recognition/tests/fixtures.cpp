@@ -258,11 +258,26 @@ std::string PocheNervureBlob(double haut) {
 
 namespace formetest {
 
-std::string FondCongeBlob(bool marche, double r) {
+std::string FondCongeBlob(bool marche, double r, double rCoin) {
   const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.1, 0.08, 0)).Shape();
   const TopoDS_Shape outil = marche ? BRepPrimAPI_MakeBox(gp_Pnt(-0.01, -0.01, -0.008), gp_Pnt(0.11, 0.03, 0.01)).Shape()
                                     : BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, -0.01), gp_Pnt(0.07, 0.06, 0.01)).Shape();
   const double zBas = marche ? -0.008 : -0.01;
+  if (rCoin > 0) {
+    // The upright edges and the bottom's rounded in one go: where the radii are equal the
+    // rounds meet in a sphere at each corner of the bottom.
+    BRepFilletAPI_MakeFillet mk(outil);
+    for (TopExp_Explorer ex(outil, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+      double f, l;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+      const double za = c->Value(f).Z(), zb = c->Value(l).Z();
+      if (std::fabs(za - zb) > 1e-9) mk.Add(rCoin, e);
+      else if (r > 0 && std::fabs(za - zBas) < 1e-9) mk.Add(r, e);
+    }
+    mk.Build();
+    return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {mk.Shape()})));
+  }
   return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {r > 0 ? FilletBas(outil, zBas, r) : outil})));
 }
 

@@ -106,8 +106,9 @@ std::string PocheNervureBlob(double haut = -0.005);
 namespace formetest {
 // A block 0.1 x 0.08 (top at z 0) with a pocket 0.02-0.07 x 0.02-0.06, floor at z -0.01, or
 // (marche) a step across it along -Y, y 0-0.03 down to z -0.008; its wall meets its floor
-// through a round of radius r (a sharp corner for 0) (part frame).
-std::string FondCongeBlob(bool marche, double r);
+// through a round of radius r (a sharp corner for 0), the pocket's upright corners rounded
+// rCoin (sharp for 0) (part frame).
+std::string FondCongeBlob(bool marche, double r, double rCoin = 0);
 }  // namespace formetest
 
 namespace formetest {

@@ -640,9 +640,10 @@ TEST(PocheEcrite, APickedFloorIsClosedAcrossTheFootOfADraftWall) {
 // 20..70 x 20..60 mm (floor at Z -10) rounded R2 at its floor, its wall Y 20 picked: its closed
 // outline at Z -10 + 2 = -8, 8 deep. The same pocket sharp at its floor: at the floor, Z -10,
 // 10 deep. The step along -Y (floor at Z -8) rounded R1, its wall Y 30 picked: open, at
-// Z -8 + 1 = -7, 7 deep. Contoured by a Ø10 cutter without allowance, 8 deep in two passes, the
-// rounded pocket's tool centre runs 5 mm off its walls, X 25..65, Y 25..55, and comes no lower
-// than Z -8: the round lies below Z -8 everywhere, under the cutter's flat bottom.
+// Z -8 + 1 = -7, 7 deep. Contoured by a Ø10 cutter without allowance, as deep as the walls'
+// foot in two passes, the rounded pockets' tool centre runs 5 mm off their walls, X 25..65,
+// Y 25..55, and comes no lower than the foot (Z -8, Z -5): the round lies below it everywhere,
+// under the cutter's flat bottom.
 TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
   struct Cas {
     const char* what;
@@ -651,18 +652,22 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
     double x, y, z;
     int typeGeom;  // 2 closed, 4 open
     double zPied;
+    double rCoin = 0;  // the pocket's upright corners
   };
+  // The pocket's upright corners rounded R5 as its foot: the rounds of two walls meet in a
+  // sphere under the corner's round, whose foot stands on it at Z -10 + 5 = -5 as the walls'.
   const Cas cas[] = {
       {"pocket rounded R2", false, 0.002, 0.045, 0.02, -0.004, 2, -0.008},
       {"pocket sharp", false, 0, 0.045, 0.02, -0.004, 2, -0.01},
       {"step rounded R1", true, 0.001, 0.05, 0.03, -0.0035, 4, -0.007},
+      {"pocket rounded R5, its corners R5", false, 0.005, 0.045, 0.02, -0.002, 2, -0.005, 0.005},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     rt::MsgBoxRecorder boxes;
     ModeleDocument doc;
-    ASSERT_TRUE(Choisit(dir, formetest::FondCongeBlob(c.marche, c.rayon), c.x, c.y, c.z, doc));
+    ASSERT_TRUE(Choisit(dir, formetest::FondCongeBlob(c.marche, c.rayon, c.rCoin), c.x, c.y, c.z, doc));
     EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
     const auto r = Records(doc);
     ASSERT_GE(r.size(), 3u);
@@ -674,8 +679,9 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
     }
     if (c.marche || c.rayon == 0) continue;
 
+    // As deep as the wall's foot, in two passes.
     ModeleOperation op;
-    ContourD10(doc, "PAROI", op, 8, 4, 0);
+    ContourD10(doc, "PAROI", op, -c.zPied * 1000, -c.zPied * 500, 0);
     ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
     double xMin = 1, xMax = -1, yMin = 1, yMax = -1, zMin = 1;
     const auto& v = op.colTrajet2->raw();
@@ -691,7 +697,7 @@ TEST(PocheEcrite, AWallOnARoundIsFinishedDownToWhereTheRoundBegins) {
     EXPECT_NEAR(xMax, 0.065, 1e-9);
     EXPECT_NEAR(yMin, 0.025, 1e-9);
     EXPECT_NEAR(yMax, 0.055, 1e-9);
-    EXPECT_NEAR(zMin, -0.008, 1e-9);
+    EXPECT_NEAR(zMin, c.zPied, 1e-9);
   }
 }
 

@@ -300,3 +300,52 @@ TEST(RunOn, BothPathsRunOnInTheirEndElementsDirection) {
   leads::RunOn(c, s, 0, true, 1);
   EXPECT_EQ(Records(c), 5);
 }
+
+// A closed profile whose end meets its start on a tangent, as read from a part: a stadium 50 x 20
+// run counter-clockwise from the middle of its side y 0, its last side ending 3 pm and 2 pm off
+// the start. Worked from the start, the lead point is (0.025, 0.007) (the lead's radius 2 + 5 mm
+// to the left); from the end it would fall a few picometres away, a move too short for the
+// program to write between the lead-out and the next level's lead-in, on which the control's
+// radius compensation stops. Both leads end on the lead-in's own point, to the bit; a profile
+// ending a millimetre off its start keeps its own lead-out.
+TEST(ContAccostClosed, TheLeadOutComesBackToTheLeadInsOwnPoint) {
+  auto stade = [](double dx, double dy) {
+    return De(Profile(1, {Line(0.025, 0), Arc(1, 0.05, 0, 0.05, 0.01), Line(0.05, 0.02), Arc(1, 0, 0.02, 0, 0.01),
+                          Line(0, 0), Line(0.025 + dx, dy)}));
+  };
+  auto centre = [](double dx, double dy) {
+    return De(Profile(1, {Line(0.025, 0.005), Arc(1, 0.05, 0.005, 0.05, 0.01), Line(0.05, 0.015),
+                          Arc(1, 0, 0.015, 0, 0.01), Line(0, 0.005), Line(0.025 + dx, 0.005 + dy)}));
+  };
+  struct Cas {
+    const char* what;
+    bool normal;
+    double dx, dy;   // how far the profile's end stands off its start
+    double xFin;     // where the lead-out ends
+  };
+  const Cas cas[] = {
+      {"tangent, a few picometres off", false, 3e-12, 2e-12, 0.025},
+      {"normal, a few picometres off", true, 3e-12, 2e-12, 0.025},
+      {"tangent, a millimetre short", false, -0.001, 0, 0.024},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.what);
+    ClassTraj t;
+    ClassGeom c = stade(k.dx, k.dy), s = centre(k.dx, k.dy), v1, v2;
+    if (k.normal) ClassTrajTestAccess::ContAccostNormal(t, c, v1, s, v2, 0.002, 0.01, 1, 1);
+    else ClassTrajTestAccess::ContAccostTg(t, c, v1, s, v2, 0.002, 0.01, 1, 1);
+    ExpectPt(c, 2, 0.025, 0.007, 1e-12);
+    for (ClassGeom* g : {&c, &s}) {
+      const Record fin = Rec(*g, Records(*g));
+      if (k.xFin == 0.025) {
+        EXPECT_EQ(fin[1], Rec(c, 2)[1]);
+        EXPECT_EQ(fin[2], Rec(c, 2)[2]);
+      } else {
+        EXPECT_NEAR(fin[1], k.xFin, 1e-12);
+        EXPECT_NEAR(fin[2], 0.007, 1e-12);
+      }
+    }
+    EXPECT_TRUE(CheckStructure(*c.colGeom).empty());
+    EXPECT_TRUE(CheckStructure(*s.colGeom).empty());
+  }
+}

@@ -1,0 +1,158 @@
+// A closed pocket's section at a level, read from the part itself: a floor that meets its walls
+// across the rounds at its foot (a machined or cast pocket) has for profile the floor's own edge,
+// inside the rounds, while above it the pocket widens across the rounds to its walls. Each level
+// is cleared within the section the part leaves there.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "toolpath/milling_pocket.h"
+
+namespace vektrajet {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Metres. The march away from an element's middle: the step of its coarse probes and their
+// radius (each covers its step), the radius and step of the fine probes that place the first
+// material found (the map's nodes lie 0.1 mm apart: a fine probe always holds one), the bisection's
+// precision, and how far the march goes.
+constexpr double kPasGros = 1e-3;
+constexpr double kSondeGrosse = 0.5e-3 + 1e-5;
+constexpr double kSondeFine = 0.1e-3;
+constexpr double kPasFin = 0.05e-3;
+constexpr double kPrecision = 5e-6;
+constexpr double kLoin = 0.1;
+// Metres: the material is looked for this much above the level (the floor's own nodes stand on
+// it), and the section is kept this much short of the material found.
+constexpr double kAuDessus = 1e-6;
+constexpr double kJeu = 2e-5;
+// Below this (metres) a section is the profiles' own: the first hundredths of a round's rise.
+constexpr double kElargiMini = 2e-4;
+// A level with no material within reach of the profiles (above the part's top, in its stock).
+constexpr double kRienAutour = -1;
+
+// The middle of the element from record i - 8 to record i of c and its unit direction there.
+bool MilieuElement(rt::ValueCollection& c, long i, double& x, double& y, double& tx, double& ty) {
+  const double t = c.Item(i - 8);
+  const double ax = c.Item(i - 7), ay = c.Item(i - 6);
+  const double bx = c.Item(i + 1), by = c.Item(i + 2);
+  if (t == 0) {
+    const double l = std::hypot(bx - ax, by - ay);
+    if (l < 1e-7) return false;
+    x = (ax + bx) / 2;
+    y = (ay + by) / 2;
+    tx = (bx - ax) / l;
+    ty = (by - ay) / l;
+    return true;
+  }
+  const double cx = c.Item(i - 3), cy = c.Item(i - 2);
+  const double r = std::hypot(ax - cx, ay - cy);
+  if (r < 1e-7) return false;
+  const double a0 = std::atan2(ay - cy, ax - cx), a1 = std::atan2(by - cy, bx - cx);
+  double sweep = t > 0 ? a1 - a0 : a0 - a1;
+  while (sweep <= 1e-12) sweep += 2 * kPi;
+  while (sweep > 2 * kPi) sweep -= 2 * kPi;
+  const double am = a0 + (t > 0 ? 1 : -1) * sweep / 2;
+  x = cx + r * std::cos(am);
+  y = cy + r * std::sin(am);
+  // Counter-clockwise (t 1) the direction is the radius turned left.
+  tx = -std::sin(am) * (t > 0 ? 1 : -1);
+  ty = std::cos(am) * (t > 0 ? 1 : -1);
+  return true;
+}
+
+}  // namespace
+
+double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere) {
+  if (!matiere) return 0;
+  rt::ValueCollection& c = rt::Obj(profils.colGeom);
+  const double niveau = (z + kAuDessus) * 1000;
+  auto matiereA = [&](double x, double y, double rayon) { return matiere(x * 1000, y * 1000, rayon * 1000, niveau); };
+  double elargi = kLoin;
+  bool trouve = false;
+  const long n = c.Count();
+  for (long i = 9; i + 7 <= n; i += 8) {
+    const double t = c.Item(i - 8), u = c.Item(i);
+    if (t <= -2 || u <= -2 || (t != 0 && t != 1 && t != -1)) continue;
+    double x, y, tx, ty;
+    if (!MilieuElement(c, i, x, y, tx, ty)) continue;
+    // The pocket lies left of every profile (the exterior counter-clockwise, the islands
+    // clockwise): the part, to the right.
+    const double nx = ty, ny = -tx;
+    auto au = [&](double s, double rayon) { return matiereA(x + s * nx, y + s * ny, rayon); };
+    // Material on the profile itself: a wall standing straight on the floor.
+    if (au(kSondeFine, kSondeFine)) return 0;
+    // Coarse probes, each covering its step, as far as the least found so far.
+    double libre = kSondeFine, touche = -1;
+    for (double s = kSondeGrosse; s - kSondeGrosse < elargi; s += kPasGros) {
+      if (au(s, kSondeGrosse)) {
+        touche = s + kSondeGrosse;
+        break;
+      }
+      libre = s;
+    }
+    if (touche < 0) continue;
+    // Fine probes from the last free coarse one to the first holding material, then halves.
+    double avant = libre, apres = -1;
+    for (double s = libre; s <= touche + kPasFin; s += kPasFin) {
+      if (au(s, kSondeFine)) {
+        apres = s;
+        break;
+      }
+      avant = s;
+    }
+    if (apres < 0) continue;
+    while (apres - avant > kPrecision) {
+      const double m = (avant + apres) / 2;
+      (au(m, kSondeFine) ? apres : avant) = m;
+    }
+    trouve = true;
+    elargi = std::min(elargi, avant + kSondeFine - kJeu);
+    if (elargi < kElargiMini) return 0;
+  }
+  return trouve ? elargi : kRienAutour;
+}
+
+std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& profils,
+                                            const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini) {
+  std::map<double, double> d;
+  if (!matiere || zs.empty()) return d;
+  // A level with nothing within reach (over the part's top, in the stock) is cleared within the
+  // section of the level below it: the stock there stands over the walls.
+  auto section = [&](double z) {
+    const double e = ElargissementSection(profils, z, matiere);
+    if (e != kRienAutour) return e;
+    double sous = 0, zSous = -1e300;
+    for (const auto& [zl, dl] : d)
+      if (zl < z && zl > zSous && dl != kRienAutour) {
+        zSous = zl;
+        sous = dl;
+      }
+    return sous;
+  };
+  for (auto it = zs.rbegin(); it != zs.rend(); ++it) d[*it] = section(*it);
+  bool elargie = std::any_of(d.begin(), d.end(), [](const auto& e) { return e.second > 0; });
+  if (!elargie) return d;
+  // Between two levels whose sections differ by more than the gap, the lower leaves that band of
+  // the wall standing up to the higher: a level between them, as long as they are far enough apart.
+  std::vector<std::pair<double, double>> pile;
+  for (size_t k = 0; k + 1 < zs.size(); ++k) pile.push_back({zs[k], zs[k + 1]});
+  for (int tours = 0; !pile.empty() && tours < 256; ++tours) {
+    const auto [haut, bas] = pile.back();
+    pile.pop_back();
+    if (std::fabs(d[haut] - d[bas]) <= ecart || haut - bas < 2 * pasMini) continue;
+    const double m = (haut + bas) / 2;
+    d[m] = section(m);
+    pile.push_back({m, bas});
+    pile.push_back({haut, m});
+  }
+  zs.clear();
+  for (const auto& e : d) zs.push_back(e.first);
+  std::sort(zs.begin(), zs.end(), std::greater<double>());
+  return d;
+}
+
+}  // namespace vektrajet

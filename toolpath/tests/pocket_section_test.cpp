@@ -1,0 +1,142 @@
+// A closed pocket whose floor meets its walls across the rounds at its foot: the floor's own edge
+// is the profile, and each level is cleared within the section the part leaves there.
+//
+// The fixture, as the part's map tells it (mm): a floor at Z -12, its edge the rectangle
+// x 25..75, y 20..60; beyond it a round R5 rises to vertical walls 5 mm out (x 20..80,
+// y 15..65, their corners R5), up to the top at Z 0. At a height h above the floor the section
+// lies sqrt(25 - (5 - h)^2) beyond the floor's edge, 5 once h reaches 5 (Z -7).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolpath/milling_pocket.h"
+#include "toolpath/tests/milling_test_util.h"
+
+using namespace vektrajet;
+using namespace milling_test;
+namespace tc = toolpath_check;
+
+namespace {
+
+constexpr double kFond = -12, kRayon = 5;
+
+// Signed distance (mm) from (x, y) to the floor's edge, negative inside.
+double AuBord(double x, double y) {
+  const double dx = std::max(25 - x, x - 75), dy = std::max(20 - y, y - 60);
+  if (dx <= 0 && dy <= 0) return std::max(dx, dy);
+  return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+}
+// Height of the part (mm) at that distance from the floor's edge.
+double Hauteur(double e) {
+  if (e <= 0) return kFond;
+  if (e >= kRayon) return 0;
+  return kFond + kRayon - std::sqrt(kRayon * kRayon - e * e);
+}
+// Material above z within rayon of (x, y): the height only rises away from the floor's edge.
+bool Matiere(double x, double y, double rayon, double z) { return Hauteur(AuBord(x, y) + rayon) > z; }
+// The section's widening (mm) at h above the floor.
+double Section(double h) { return h >= kRayon ? kRayon : std::sqrt(kRayon * kRayon - (kRayon - h) * (kRayon - h)); }
+
+rt::Values Plancher() {
+  const double z = kFond / 1000;
+  return tc::Build(tc::Profile(3, {tc::Line(0.025, 0.020, z), tc::Line(0.075, 0.020, z), tc::Line(0.075, 0.060, z),
+                                   tc::Line(0.025, 0.060, z), tc::Line(0.025, 0.020, z)}));
+}
+
+}  // namespace
+
+// The widening read from the part at heights worked by hand: sqrt(25 - (5 - h)^2), kept 0.02
+// short of the material; a wall standing on the profile widens nothing; over the part, nothing
+// stands near.
+TEST(SectionDePoche, WideningAtEachHeightFollowsTheRoundThenTheWall) {
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
+  const ClassTraj::MatiereAutour matiere = Matiere;
+  const struct {
+    double h, attendu;
+  } cas[] = {{1, 3.0}, {2.5, 4.330127}, {4, 4.898979}, {5, 5}, {9, 5}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.h);
+    EXPECT_NEAR(ElargissementSection(profils, (kFond + c.h) / 1000, matiere) * 1000, c.attendu - 0.02, 0.01);
+  }
+  // On the floor the round's first rise stands on the profile.
+  EXPECT_EQ(ElargissementSection(profils, kFond / 1000, matiere), 0);
+  // A wall straight on the floor's edge.
+  const ClassTraj::MatiereAutour droite = [](double x, double y, double r, double z) {
+    return AuBord(x, y) + r > 0 && z < 0;
+  };
+  EXPECT_EQ(ElargissementSection(profils, -0.006, droite), 0);
+  // Above the part's top.
+  EXPECT_EQ(ElargissementSection(profils, 0.001, matiere), -1);
+  EXPECT_EQ(ElargissementSection(profils, -0.006, {}), 0);
+}
+
+// Levels are put half-way between two whose sections differ by more than the gap asked, down to
+// levels that far apart; a level over the part's top takes the section below it.
+TEST(SectionDePoche, LevelsPutWhereTheSectionChanges) {
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
+  // Z +2 (in a block over the part), -4, -8, -12.
+  std::vector<double> zs = {0.002, -0.004, -0.008, -0.012};
+  const auto d = SectionsDesNiveaux(zs, profils, Matiere, 0.001, 0.001);
+  // Between -8 (4.88) and -12 (0): -10 (3.98), then -11 (2.98); -10 to -8 differ by 0.9.
+  const std::vector<double> attendus = {0.002, -0.004, -0.008, -0.010, -0.011, -0.012};
+  ASSERT_EQ(zs.size(), attendus.size());
+  for (size_t k = 0; k < zs.size(); ++k) EXPECT_NEAR(zs[k], attendus[k], 1e-12) << k;
+  EXPECT_NEAR(d.at(zs[0]) * 1000, 4.98, 0.01);
+  EXPECT_NEAR(d.at(zs[1]) * 1000, 4.98, 0.01);
+  EXPECT_NEAR(d.at(zs[3]) * 1000, 3.98, 0.01);
+  EXPECT_EQ(d.at(zs[5]), 0);
+}
+
+// The roughing D12 with 0.3 on the walls: above the rounds its outer ring runs 6.3 off the walls
+// (x 26.32 to 26.33: the section 0.02 short, to the hundredth), at the floor 6.3 inside the floor's edge (x 31.3); at no level
+// does the tool come nearer than its allowance to the section there.
+TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnIt) {
+  auto op = NewOperation(20);
+  op->Profondeur = 12;
+  op->GardeZ = 2;
+  op->Passe = 4;
+  op->Pas = 50;
+  op->SurepXY = 0.3;
+  ClassTraj t;
+  rt::MsgBoxRecorder boxes;
+  t.Pocher(*op, Plancher(), 12, 3, Matiere);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  const auto lv = Levels(*op->colTrajet);
+  ASSERT_GE(lv.size(), 4u);
+  auto xMin = [&](double z) {
+    double x = INFINITY;
+    for (const auto& p : tc::SamplePath(*Niveau(*op->colTrajet, z), 1e-4)) x = std::min(x, p.x);
+    return x * 1000;
+  };
+  EXPECT_NEAR(lv.front() * 1000, -4, 1e-6);
+  // 20 + 6.3, the section read 0.02 short of the wall and taken to the hundredth below.
+  EXPECT_NEAR(xMin(lv.front()), 26.325, 0.0101);
+  EXPECT_NEAR(lv.back() * 1000, -12, 1e-6);
+  EXPECT_NEAR(xMin(lv.back()), 31.3, 1e-6);
+  // Every feed keeps the tool's side 0.3 inside the section at its level (0.01 for the probing).
+  for (const auto& p : tc::SamplePath(*op->colTrajet, 2e-4)) {
+    const double h = p.z * 1000 - kFond;
+    if (h > 12 - 1e-6) continue;
+    EXPECT_LE(AuBord(p.x * 1000, p.y * 1000) + 6.3, Section(std::max(0.0, h)) + 0.01)
+        << p.x * 1000 << " " << p.y * 1000 << " " << p.z * 1000;
+  }
+  // The same pocket without the part's map: its floor's edge at every level, as before.
+  auto seul = NewOperation(20);
+  seul->Profondeur = 12;
+  seul->GardeZ = 2;
+  seul->Passe = 4;
+  seul->Pas = 50;
+  seul->SurepXY = 0.3;
+  t.Pocher(*seul, Plancher(), 12, 3);
+  ASSERT_EQ(seul->Etat, 0);
+  for (const double z : Levels(*seul->colTrajet)) {
+    double x = INFINITY;
+    for (const auto& p : tc::SamplePath(*Niveau(*seul->colTrajet, z), 1e-4)) x = std::min(x, p.x);
+    EXPECT_NEAR(x * 1000, 31.3, 1e-6);
+  }
+}
