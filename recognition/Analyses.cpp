@@ -98,11 +98,12 @@ int PositionRelative(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr
     if (std::fabs(v) >= kTol) return rt::Sgn(v);
     const bool p1 = s1->IsPlane(), p2 = s2->IsPlane();
     if (p1 && p2) return 2;
-    // Tangent to a plane: whether the neighbour rises off it or falls away is read on the
+    // Tangent to a plane, a neighbour of free form (a round written by another system as a
+    // spline or an extrusion): whether it rises off the plane or falls away is read on the
     // neighbour itself, a little off the edge, against the plane's side out of the material. Its
-    // surface's own sense says nothing of it (a round written by another system as a spline,
-    // or run the other way round).
-    if (p1) {
+    // surface's own sense says nothing of it.
+    const bool libre = !(s2->IsCylinder() || s2->IsCone() || s2->IsSphere() || s2->IsTorus());
+    if (p1 && libre) {
       const auto n = f1->normal();
       if (n.size() >= 3) {
         const ClassRfVect N(n[0], n[1], n[2]);
