@@ -11,6 +11,11 @@ namespace forme {
 
 namespace {
 
+// How far off a shared edge a tangent neighbour is looked at (metres), and the least height it
+// must rise or fall by there to tell (a round R100 rises 5 µm 1 mm off its edge).
+constexpr double kSondeVoisin = 1e-3;
+constexpr double kHauteurVoisin = 1e-7;
+
 // Axis point and direction of a surface of revolution; false for any other surface.
 bool AxeDe(const cad::Surface& s, std::vector<double>& p) {
   if (s.IsCylinder()) p = s.CylinderParams();
@@ -28,15 +33,20 @@ ClassRfVect Normale(const cad::Surface& s, const ClassRfPoint& p, bool inSense) 
 }
 
 // Step 5 of the edge analysis: one sample G (general frame) pushes the ends and the heights.
-void Pousse(const ClassRfPoint& G, const ClassRfPoint& Q, double d2, ClassRfPoint& P1, ClassRfPoint& P2, double& zlo,
-            double& zhi) {
+// Q lies beyond P1, away from P2: the sample nearest Q is the end on P1's side, the farthest
+// the end on P2's side (d1, d2: their distances from Q so far). Each end moves to the extreme
+// sample only: an edge that bulges past its end (an arc, a spline) and comes back ends there.
+void Pousse(const ClassRfPoint& G, const ClassRfPoint& Q, double& d1, double& d2, ClassRfPoint& P1, ClassRfPoint& P2,
+            double& zlo, double& zhi) {
   const ClassRfPoint H(G.x, G.y, 0);
   const double d = Q.Distance(H);
-  if (d < 1000) {
+  if (d < d1) {
+    d1 = d;
     P1.x = H.x;
     P1.y = H.y;
   }
   if (d > d2) {
+    d2 = d;
     P2.x = H.x;
     P2.y = H.y;
   }
@@ -88,6 +98,29 @@ int PositionRelative(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr
     if (std::fabs(v) >= kTol) return rt::Sgn(v);
     const bool p1 = s1->IsPlane(), p2 = s2->IsPlane();
     if (p1 && p2) return 2;
+    // Tangent to a plane, a neighbour of free form (a round written by another system as a
+    // spline or an extrusion): whether it rises off the plane or falls away is read on the
+    // neighbour itself, a little off the edge, against the plane's side out of the material. Its
+    // surface's own sense says nothing of it.
+    const bool libre = !(s2->IsCylinder() || s2->IsCone() || s2->IsSphere() || s2->IsTorus());
+    if (p1 && libre) {
+      const auto n = f1->normal();
+      if (n.size() >= 3) {
+        const ClassRfVect N(n[0], n[1], n[2]);
+        const auto W = T.ProduitVectoriel(N);
+        const double lw = std::sqrt(W->vx * W->vx + W->vy * W->vy + W->vz * W->vz);
+        double haut = 0;
+        for (const double s : {1.0, -1.0}) {
+          if (lw < 1e-12) break;
+          const double k = s * kSondeVoisin / lw;
+          const auto q = f2->GetClosestPointOn(P.x + k * W->vx, P.y + k * W->vy, P.z + k * W->vz);
+          if (q.size() < 3) continue;
+          const double h = (q[0] - P.x) * N.vx + (q[1] - P.y) * N.vy + (q[2] - P.z) * N.vz;
+          if (std::fabs(h) > std::fabs(haut)) haut = h;
+        }
+        if (std::fabs(haut) > kHauteurVoisin) return haut > 0 ? -2 : 2;
+      }
+    }
     if (p1) return sens2 ? -2 : 2;
     if (p2) return sens1 ? -2 : 2;
     const bool t1 = s1->IsTorus(), t2 = s2->IsTorus();
@@ -121,28 +154,46 @@ bool AnalyseArete(const std::shared_ptr<cad::Edge>& e, ClassRfPoint& P1, ClassRf
       if (std::fabs(axe.vz) < kTol) {
         const double r = cp.at(6);
         const ClassRfPoint K = VersGeneral(cp.at(0), cp.at(1), cp.at(2));
+        // An arc in an upright plane is seen from above as a stretch of the plane's level
+        // direction, square to its axis: ends one above the other (a half circle from its top
+        // to its bottom) give no direction of their own.
+        const double a = P1.Distance(P2) > kTol ? P2.Angle(P1) : std::atan2(axe.vx, -axe.vy);
         ClassRfPoint Q;
-        Q.Polar(P1, P2.Angle(P1), 1000);
-        const double d2 = Q.Distance(P2);
+        Q.Polar(P1, a, 1000);
+        double d1 = 1000, d2 = Q.Distance(P2);
         ClassRfPoint sondes[4];
-        sondes[0].Polar(K, P1.Angle(P2), r);
+        sondes[0].Polar(K, a + kPi, r);
         sondes[1] = ClassRfPoint(K.x, K.y, K.z + r);
-        sondes[2].Polar(K, P2.Angle(P1), r);
+        sondes[2].Polar(K, a, r);
         sondes[3] = ClassRfPoint(K.x, K.y, K.z - r);
         for (const auto& s : sondes) {
           ClassRfPoint sp;
           TransPointGP(s.x, s.y, s.z, sp);
           const auto q = edge.GetClosestPointOn(sp.x, sp.y, sp.z);
-          Pousse(VersGeneral(q.at(0), q.at(1), q.at(2)), Q, d2, P1, P2, zlo, zhi);
+          Pousse(VersGeneral(q.at(0), q.at(1), q.at(2)), Q, d1, d2, P1, P2, zlo, zhi);
         }
       }
     } else if (id != 3001) {
       const auto pts = DiscretiserArete(e, 0.0001, 0.001);
+      // Ends seen from above at one point (a closed curve, one in an upright plane from its top
+      // to its bottom): the direction is the one towards its farthest sample.
+      double a = P2.Angle(P1);
+      if (P1.Distance(P2) <= kTol) {
+        double loin = kTol;
+        for (size_t k = 0; k + 2 < pts.size(); k += 3) {
+          ClassRfPoint H = VersGeneral(pts[k], pts[k + 1], pts[k + 2]);
+          H.z = 0;
+          if (H.Distance(P1) > loin) {
+            loin = H.Distance(P1);
+            a = H.Angle(P1);
+          }
+        }
+      }
       ClassRfPoint Q;
-      Q.Polar(P1, P2.Angle(P1), 1000);
-      const double d2 = Q.Distance(P2);
+      Q.Polar(P1, a, 1000);
+      double d1 = 1000, d2 = Q.Distance(P2);
       for (size_t k = 0; k + 2 < pts.size(); k += 3)
-        Pousse(VersGeneral(pts[k], pts[k + 1], pts[k + 2]), Q, d2, P1, P2, zlo, zhi);
+        Pousse(VersGeneral(pts[k], pts[k + 1], pts[k + 2]), Q, d1, d2, P1, P2, zlo, zhi);
     }
     P1.z = zlo;
     P2.z = zhi;

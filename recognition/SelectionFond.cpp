@@ -715,6 +715,10 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
                   pentes.push_back(adj);
                 }
                 break;
+              // A face of no kind read here rising off the bottom on its tangent (a round written
+              // by another system as a spline or an extrusion) raises it into its wall as a round
+              // does.
+              case 0:
               case 23: case 40: case 41: case 51:
                 etape = 22;
                 if (adj->concave == 1) {

@@ -492,11 +492,20 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
       } else {
         C = ClassRfPoint(face.ptc->x, face.ptc->y, 0);
       }
+      bool aucuneLue = true;
+      for (const auto& edge : edges) {
+        ClassRfFace voisine;
+        aucuneLue = aucuneLue && !voisine.LireFace(FaceAdjacente(f, edge), part, 0);
+      }
       for (size_t i = 0; i < edges.size(); ++i) {
         const auto& edge = edges[i];
         auto adj = FaceAdjacente(f, edge);
         ClassRfFace brouillon;
-        if (!brouillon.LireFace(adj, part, 0)) continue;
+        // A plane none of whose edges has a neighbour of a kind read here (the flat end of a round
+        // boss, ringed by a cone or a spline) has no wall to walk on to, but its edges still bound
+        // it: their ends and heights are the wall's.
+        const bool lue = brouillon.LireFace(adj, part, 0);
+        if (!lue && !(plan && aucuneLue)) continue;
         bool flagMin = false, flagMax = false;
         ClassRfPoint A, B;
         if (plan) {
@@ -539,8 +548,8 @@ std::int16_t AnalyseParois(const RfFace& facePtr, const std::shared_ptr<cad::Par
                 flagMax = true;
               }
             }
-            if (flagMin) InitParoiVoisine(prec, adj, part, false, debut.x, debut.y, facePtr);
-            if (flagMax) InitParoiVoisine(suiv, adj, part, true, fin.x, fin.y, facePtr);
+            if (flagMin && lue) InitParoiVoisine(prec, adj, part, false, debut.x, debut.y, facePtr);
+            if (flagMax && lue) InitParoiVoisine(suiv, adj, part, true, fin.x, fin.y, facePtr);
           }
           continue;
         }

@@ -76,10 +76,67 @@ std::vector<eng::Seg> ElementsOuvertures(rt::ValueCollection& o) {
   return out;
 }
 
+// Where a point stands beyond an opening element, on the side away from the pocket (`cote`: 1
+// when the pocket lies to the left of its openings), within `portee` of it: the foot of its
+// perpendicular on the element, and the direction out of the pocket there (radians). False
+// when the point lies on the pocket's side, on the element, farther than `portee`, or when its
+// foot falls off the element's ends.
+bool AuDelaDe(const eng::V2& p, const eng::Seg& s, int cote, double portee, eng::V2& pied, double& dir) {
+  constexpr double kSur = 1e-7;  // metres: a point this near the element lies on it
+  eng::V2 n{};
+  if (!s.IsArc()) {
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y, l2 = dx * dx + dy * dy;
+    if (l2 <= 0) return false;
+    const double t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / l2;
+    if (t <= 0 || t >= 1) return false;
+    pied = {s.a.x + t * dx, s.a.y + t * dy};
+    const double l = std::sqrt(l2);
+    n = {cote * dy / l, -cote * dx / l};
+  } else {
+    const double rx = p.x - s.c.x, ry = p.y - s.c.y, rp = std::hypot(rx, ry);
+    if (rp <= 0) return false;
+    double a = std::atan2(ry, rx) - std::atan2(s.a.y - s.c.y, s.a.x - s.c.x);
+    if (s.sw < 0) a = -a;
+    a = std::fmod(a, 2 * kPi);
+    if (a < 0) a += 2 * kPi;
+    if (a <= 0 || a >= std::fabs(s.sw)) return false;
+    pied = {s.c.x + s.r * rx / rp, s.c.y + s.r * ry / rp};
+    // A counter-clockwise opening arc has the pocket towards its centre when the pocket lies
+    // to its left.
+    const double k = (s.sw > 0 ? 1 : -1) * cote;
+    n = {k * rx / rp, k * ry / rp};
+  }
+  const double ex = p.x - pied.x, ey = p.y - pied.y, e = std::hypot(ex, ey);
+  if (e <= kSur || e > portee || ex * n.x + ey * n.y <= 0) return false;
+  dir = std::atan2(n.y, n.x);
+  return true;
+}
+
+// The nearest opening element beyond which p stands (see AuDelaDe); false when none.
+bool AuDelaDesOuvertures(const eng::V2& p, const std::vector<eng::Seg>& ouv, int cote, double portee, eng::V2& pied,
+                         double& dir) {
+  double best = INFINITY;
+  for (const eng::Seg& s : ouv) {
+    eng::V2 f{};
+    double d = 0;
+    if (!AuDelaDe(p, s, cote, portee, f, d)) continue;
+    const double e = std::hypot(p.x - f.x, p.y - f.y);
+    if (e < best) {
+      best = e;
+      pied = f;
+      dir = d;
+    }
+  }
+  return best < INFINITY;
+}
+
 // The offset engine starts its rings anywhere. A closed pass that meets an opening is turned
 // to start where it first meets it, so that it can be entered from outside the material.
-std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
-                                        const std::vector<eng::Seg>& ouv) {
+// A closed pass that meets no opening but stands beyond one (the outermost rings of a pocket
+// open all round, which keep outside its openings) is turned to start at its vertex nearest an
+// opening it stands beyond, within `portee`: it is entered from there.
+std::vector<double> DebutsSurOuvertures(const std::vector<double>& v, const std::vector<eng::Seg>& ouv, int cote,
+                                        double portee) {
   std::vector<double> out;
   out.reserve(v.size() + 16);
   const size_t n = v.size() / 8;
@@ -116,13 +173,29 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
         u = best;
       }
     }
+    const size_t ne = nr - 1;  // elements
+    auto record = [&](size_t k) { return rec + 8 * (k % ne); };
+    if (elem < 0 && pass.closed) {
+      double best = INFINITY;
+      for (size_t k = 0; k < ne; ++k) {
+        const eng::V2 q{record(k)[1], record(k)[2]};
+        eng::V2 pied{};
+        double dir = 0;
+        if (!AuDelaDesOuvertures(q, ouv, cote, portee, pied, dir)) continue;
+        const double e = std::hypot(q.x - pied.x, q.y - pied.y);
+        if (e < best) {
+          best = e;
+          elem = static_cast<long>(k);
+          x = q;
+        }
+      }
+      u = 0;
+    }
     if (elem < 0) {
       out.insert(out.end(), rec, rec + 8 * nr);
       i = j;
       continue;
     }
-    const size_t ne = nr - 1;  // elements
-    auto record = [&](size_t k) { return rec + 8 * (k % ne); };
     const double z = rec[3];
     size_t first = static_cast<size_t>(elem);
     bool coupe = u > 1e-9;
@@ -153,9 +226,11 @@ std::vector<double> DebutsSurOuvertures(const std::vector<double>& v,
 // starts on an opening nor lies inside a ring kept before it (a corner of the pocket wide
 // enough for the tool, or a chamber beyond a stretch too narrow for it, cut off from every
 // opening) would be plunged into material not yet cut, and is left out with the material it
-// would clear: no entry from an opening reaches it. Nothing is left when no pass starts on an
-// opening.
-std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv) {
+// would clear: no entry from an opening reaches it. A pass that starts beyond an opening, within
+// `portee` of it (the outermost rings of a pocket open all round), is reached from outside as
+// one on it. Nothing is left when no pass starts on or beyond an opening.
+std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vector<eng::Seg>& ouv, int cote,
+                                    double portee) {
   std::vector<double> out;
   std::vector<eng::Path> anneaux;  // the closed passes kept
   const size_t n = v.size() / 8;
@@ -167,6 +242,9 @@ std::vector<double> PassesAtteintes(const std::vector<double>& v, const std::vec
       const eng::V2 P0{v[8 * (i + 1) + 1], v[8 * (i + 1) + 2]};
       bool atteinte = false;
       for (const eng::Seg& s : ouv) atteinte = atteinte || eng::DistanceToSeg(P0, s) < 1e-7;
+      eng::V2 pied{};
+      double dir = 0;
+      atteinte = atteinte || AuDelaDesOuvertures(P0, ouv, cote, portee, pied, dir);
       for (const eng::Path& a : anneaux) atteinte = atteinte || eng::Inside(P0, a);
       if (atteinte) {
         out.insert(out.end(), v.begin() + static_cast<long>(8 * i), v.begin() + static_cast<long>(8 * j));
@@ -213,7 +291,10 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
       util.PointsDuWire(moteur.MultiOffset(loop, D / 1000, SurepXY / 1000, 100 - Pas));
   if (pts.empty()) return ClassTraj::kVidageVide;
   rt::ValueCollection& o = rt::Obj(ouvertures.colGeom);
-  pts = PassesAtteintes(DebutsSurOuvertures(pts, ElementsOuvertures(o)), ElementsOuvertures(o));
+  // Out of the pocket, the tool clear of its openings: where each pass is entered from.
+  const double garde = GardeAccoste / 1000 + D / 2000;
+  const std::vector<eng::Seg> ouv = ElementsOuvertures(o);
+  pts = PassesAtteintes(DebutsSurOuvertures(pts, ouv, cote, garde), ouv, cote, garde);
   if (pts.empty()) return ClassTraj::kVidageVide;
   for (size_t k = 1; k <= 4 && k < pts.size(); ++k) pts[k] = marque[k - 1];
   GeomPtr passes = conv.CreeCGeom(pts);
@@ -221,7 +302,6 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
   vidage = passes;
 
   rt::ValueCollection& c = rt::Obj(vidage->colGeom);
-  const double garde = GardeAccoste / 1000 + D / 2000;
   int profil = 0;
   for (long i = 1; i <= c.Count(); i += 8) {
     if (c.Item(i) != -2) continue;
@@ -249,9 +329,15 @@ int VidageDeFrontiere(ClassTraj& /*self*/, ClassGeom& frontiere, ClassGeom& ouve
       trouve = true;
       break;
     }
-    if (!trouve) continue;
     ClassPoint Q;
-    Q.Polar(P0, dir, garde);
+    if (trouve) {
+      Q.Polar(P0, dir, garde);
+    } else {
+      // A pass beyond an opening: entered square to it, from as far out as a pass on it.
+      eng::V2 pied{};
+      if (!AuDelaDesOuvertures({P0.x, P0.y}, ouv, cote, garde, pied, dir)) continue;
+      Q.Polar(ClassPoint(pied.x, pied.y, P0.z), dir, garde);
+    }
     ClassPoint fin;
     vidage->DerPoint(fin, profil);
     vidage->AddStart({0, Q.x, Q.y, Q.z, 0, 0, 0, 0}, profil);

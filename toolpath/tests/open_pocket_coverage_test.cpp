@@ -294,3 +294,64 @@ TEST(PocheOuverte, AFloorWhoseOutlineIsOpeningsOnlyIsCleared) {
   EXPECT_GE(mesure.Fraction(), 0.99) << mesure.balaye << " of " << mesure.atteignable << " cells (floor " << mesure.sol
                                      << ")";
 }
+
+TEST(PocheOuverte, AFloorOpenAllRoundOnOpeningsJoinedAcrossItsCornersIsCleared) {
+  // An octagonal floor, x 0..100, y 0..60, its corners cut 10 x 10 at 45°, with a square island
+  // 20 x 20 in its middle (x 40..60, y 20..40), open all round: its outline comes as its eight
+  // sides, each 1 mm short of its ends (the corners between them, where a blend falling away
+  // was written as a spline, left out), joined straight. The boundary, each side pushed out by
+  // the Ø12's radius and its 2 mm approach, 8 mm, turns 45° at each corner: its join there keeps
+  // 8 cos 22.5° = 7.39 mm from the sides' ends, more than the 6.3 at which the rings run inside
+  // it, so every ring keeps 1.7 mm beyond the sides and meets none. Once none was kept, the
+  // roughing replaced by a contour of the island ("TRAJECTOIRE D'EBAUCHE VIDE"). The Ø12 leaving
+  // 0.3 sweeps 99 % or more of the floor, keeps 6.3 from the island and nowhere runs farther than
+  // 8 mm beyond the sides.
+  const double m = 0.001;
+  const std::vector<std::array<double, 2>> oct = {{10, 0}, {90, 0}, {100, 10}, {100, 50}, {90, 60}, {10, 60}, {0, 50}, {0, 10}};
+  std::vector<Record> all;
+  for (size_t k = 0; k < oct.size(); ++k) {
+    const auto& a = oct[k];
+    const auto& b = oct[(k + 1) % oct.size()];
+    const double l = std::hypot(b[0] - a[0], b[1] - a[1]), ux = (b[0] - a[0]) / l, uy = (b[1] - a[1]) / l;
+    const auto p = tc::Profile(5, {tc::Line((a[0] + ux) * m, (a[1] + uy) * m), tc::Line((b[0] - ux) * m, (b[1] - uy) * m)});
+    all.insert(all.end(), p.begin(), p.end());
+  }
+  const auto ile = tc::Profile(2, {tc::Line(40 * m, 20 * m), tc::Line(40 * m, 40 * m), tc::Line(60 * m, 40 * m),
+                                   tc::Line(60 * m, 20 * m), tc::Line(40 * m, 20 * m)});
+  all.insert(all.end(), ile.begin(), ile.end());
+  const auto murs = tc::Build(ile);
+  auto g = tc::Build(all);
+  auto op = Ebauche();
+  auto out = std::make_shared<ModeleOutil>();
+  out->Diametre = 12;
+  rt::MsgBoxRecorder boxes;
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  EXPECT_EQ(op->Typoper, Ebauche()->Typoper);
+  EXPECT_EQ(Join(tc::CheckStructure(*op->colTrajet)), "");
+  EXPECT_EQ(Join(tc::CheckNoGouge(*op->colTrajet, *murs, 0.0063, 1)), "");
+  auto dansOct = [&](double x, double y) { return DansPolygone(oct, x, y); };
+  // Nothing of the clearing runs farther out than the 8 mm a pass is entered from.
+  auto horsDe = [&](double x, double y) {
+    double d = 1e9;
+    for (size_t k = 0; k < oct.size(); ++k) {
+      const auto& a = oct[k];
+      const auto& b = oct[(k + 1) % oct.size()];
+      const double l = std::hypot(b[0] - a[0], b[1] - a[1]);
+      d = std::min(d, std::fabs((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / l);
+    }
+    return dansOct(x, y) ? 0.0 : d;
+  };
+  double loin = 0;
+  for (const auto& r : Records(*op->colTrajet))
+    if (r[0] > -2) loin = std::max(loin, horsDe(r[1] / m, r[2] / m));
+  EXPECT_LE(loin, 8 + 1e-6);
+  auto ilot = [](double x, double y) { return x >= 40 && x <= 60 && y >= 20 && y <= 40; };
+  const auto mesure = couverture::Mesurer(
+      {-20, -20, 120, 80}, 0.1, [&](double x, double y) { return dansOct(x, y) && !ilot(x, y); },
+      [&](double x, double y) { return ilot(x, y); }, 6, 0.3, TraitsAuNiveau(*op->colTrajet, 0, 6));
+  EXPECT_GE(mesure.Fraction(), 0.99) << mesure.balaye << " of " << mesure.atteignable << " cells (floor " << mesure.sol
+                                     << ")";
+}
