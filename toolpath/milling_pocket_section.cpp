@@ -87,6 +87,9 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     auto au = [&](double s, double rayon) { return matiereA(x + s * nx, y + s * ny, rayon); };
     // Material on the profile itself: a wall standing straight on the floor.
     if (au(kSondeFine, kSondeFine)) return 0;
+    // Nothing as near as the least room found so far (one probe whose disc spans it): this
+    // element leaves more. Most elements of a pocket stand before walls as far off as the first.
+    if (elargi < kLoin && !au(elargi / 2, elargi / 2 + kSondeFine)) continue;
     // Coarse probes, each covering its step, as far as the least found so far.
     double libre = kSondeFine, touche = -1;
     for (double s = kSondeGrosse; s - kSondeGrosse < elargi; s += kPasGros) {

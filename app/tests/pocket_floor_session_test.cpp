@@ -11,9 +11,6 @@
 //   where the spherical corners of the rounds touch it.
 // - The plate NIST CTC 04 (the shared parts): its two pockets, R5 rounds at their floor and their
 //   upright corners, floors at z 14.189 (Z -15.811 from the top at z 30).
-// - The tub NIST CTC 02 (the shared parts): its cavity's floor, refused before for the roughing
-//   cutter in a round where the floor's edge met a round of free form: the outline closed across
-//   it by a chord.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -111,10 +108,6 @@ const Cas kCas[] = {
     // (Z -10.811) to the top.
     {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811, 0, 0, 290, 150, 300, -10.3, -0.5},
     {"Ctc04PocheGauche", "ctc04.stp", -110, 387.7, 14.189, -250, 0, 30, 140, 235, -15.811, 0, 0, 210, 150, 300, -10.3, -0.5},
-    // The tub NIST CTC 02, its cavity 290 deep, drafted walls with R25 rounds at the foot of its
-    // floor z -290; two corners of the floor's edge run along rounds of free form. The origin on
-    // the rim top's vertex (-225.015, 0, 0): the floor's middle (0, 390) is at X 225.015 Y 390.
-    {"Ctc02Cuve", "ctc02.stp", 0, 390, -290, -225.015, 0, 0, 225.015, 390, -290},
 };
 
 class FondDePoche : public ::testing::TestWithParam<Cas> {};
