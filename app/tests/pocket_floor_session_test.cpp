@@ -106,7 +106,7 @@ const Cas kCas[] = {
     // floor, the rise would go from there to (414.333, 105.702) sideways.)
     // Their walls x = 40 (X 290) and x = -40 (X 210), standing from the rounds' top at z 19.189
     // (Z -10.811) to the top.
-    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811, 0, 0, 290, 150, 300, -10.3, -0.5},
+    {"Ctc04PocheDroite", "ctc04.stp", 110, 387.7, 14.189, -250, 0, 30, 360, 235, -15.811, 417.8685, 102.1665, 290, 150, 300, -10.3, -0.5},
     {"Ctc04PocheGauche", "ctc04.stp", -110, 387.7, 14.189, -250, 0, 30, 140, 235, -15.811, 0, 0, 210, 150, 300, -10.3, -0.5},
 };
 
